@@ -1,0 +1,86 @@
+# ZtTargets.cmake: one helper per kind of deliverable, all over zt_add_target().
+#
+# Output names and places are the ones the loaders look up: shared libraries in
+# <build>/lib, programs in <build>/bin, found through the run path, so a build
+# tree runs as installed.
+
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
+
+set(ZT_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+
+if(ZT_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(ZT_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# zt_add_target(<name> <SHARED|MODULE|EXECUTABLE> SOURCES ... [LINK ...]
+#               [INCLUDES ...] [OUTPUT_NAME name])
+function(zt_add_target name kind)
+  cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
+  if(kind STREQUAL "EXECUTABLE")
+    add_executable(${name} ${A_SOURCES})
+  else()
+    add_library(${name} ${kind} ${A_SOURCES})
+    # Deliverable names already carry their "lib" where the product has one.
+    set_target_properties(${name} PROPERTIES PREFIX "")
+  endif()
+  if(A_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  target_compile_options(${name} PRIVATE ${ZT_WARNINGS})
+  if(A_INCLUDES)
+    target_include_directories(${name} PUBLIC ${A_INCLUDES})
+  endif()
+  if(A_LINK)
+    target_link_libraries(${name} PUBLIC ${A_LINK})
+  endif()
+  if(A_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+  endif()
+endfunction()
+
+# zt_add_shared_library(<libName> SOURCES ... LINK ... INCLUDES ...)
+function(zt_add_shared_library name)
+  zt_add_target(${name} SHARED ${ARGN})
+endfunction()
+
+# zt_add_test(<Name> SOURCES ... [LINK ...] [LABELS ...] [WORKDIR dir]
+#             [DEPENDS targets...])
+# One GoogleTest executable; each test case becomes a CTest entry so that
+# ctest can spread them over the cores.
+function(zt_add_test name)
+  if(NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "WORKDIR;TIMEOUT" "SOURCES;LINK;LABELS;DEPENDS;INCLUDES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZT_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gtest_main GTest::gmock
+                        Threads::Threads)
+  if(A_INCLUDES)
+    target_include_directories(${name} PRIVATE ${A_INCLUDES})
+  endif()
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  if(NOT A_WORKDIR)
+    set(A_WORKDIR ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${A_WORKDIR}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+endfunction()

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# install-deps.sh: installs every Debian package the project builds, tests or
+# runs with. Idempotent and quiet; run as root on a fresh machine.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and test tools
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # framework runtime
+  libupnp-dev uuid-dev libtar-dev zlib1g-dev libgcrypt20-dev
+  # UPnP SDK layer and its real-peer tests
+  libhttp-parser-dev iproute2 gupnp-tools util-linux
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
