@@ -14,3 +14,20 @@ set_target_properties(Zt::ixml PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${IXML_INCLUDE_DIR})
 
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+
+# Archive extraction of the framework runtime: libtar over zlib's gzip reader.
+find_package(ZLIB REQUIRED)
+find_path(LIBTAR_INCLUDE_DIR libtar.h REQUIRED)
+find_library(LIBTAR_LIBRARY tar REQUIRED)
+add_library(Zt::tar UNKNOWN IMPORTED)
+set_target_properties(Zt::tar PROPERTIES
+  IMPORTED_LOCATION ${LIBTAR_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${LIBTAR_INCLUDE_DIR})
+
+# HTTP and HTTPU parsing of the UPnP SDK layer (Debian's libhttp-parser).
+find_path(HTTP_PARSER_INCLUDE_DIR http_parser.h REQUIRED)
+find_library(HTTP_PARSER_LIBRARY http_parser REQUIRED)
+add_library(Zt::HttpParser UNKNOWN IMPORTED)
+set_target_properties(Zt::HttpParser PROPERTIES
+  IMPORTED_LOCATION ${HTTP_PARSER_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${HTTP_PARSER_INCLUDE_DIR})

@@ -53,7 +53,7 @@ function(zt_add_shared_library name)
   zt_add_target(${name} SHARED ${ARGN})
 endfunction()
 
-# zt_add_test(<Name> SOURCES ... [LINK ...] [LABELS ...] [WORKDIR dir]
+# zt_add_test(<Name> SOURCES ... [LINK ...] [LABELS label] [WORKDIR dir]
 #             [DEPENDS targets...])
 # One GoogleTest executable; each test case becomes a CTest entry so that
 # ctest can spread them over the cores.
@@ -61,7 +61,9 @@ function(zt_add_test name)
   if(NOT ZT_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "WORKDIR;TIMEOUT" "SOURCES;LINK;LABELS;DEPENDS;INCLUDES" ${ARGN})
+  # One label per test: discovery cannot pass a list through. ctest -L takes
+  # a regular expression, so "ZtCore-tsan" is selected by -L ZtCore and -L tsan.
+  cmake_parse_arguments(A "" "WORKDIR;TIMEOUT;LABELS" "SOURCES;LINK;DEPENDS;INCLUDES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${ZT_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gtest_main GTest::gmock
@@ -83,4 +85,24 @@ function(zt_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# zt_add_types_library(<libName> SOURCES ... [LINK ...] [INCLUDES ...]
+#                      [RUNTIME_UNLINKED])
+# A value-type library, opened by the framework loader under its bare file
+# name (<build>/lib/<libName>.so, found through the run path) or linked by
+# its users. Its sources export only what crosses the library: the classes
+# and the entry "NewZentorrFactory"; its allocator maps stay hidden. With
+# RUNTIME_UNLINKED the library records no link to libZtRuntime and uses the
+# runtime its process has already loaded (headers only at build time).
+function(zt_add_types_library name)
+  cmake_parse_arguments(A "RUNTIME_UNLINKED" "" "SOURCES;LINK;INCLUDES" ${ARGN})
+  set(includes ${A_INCLUDES} ${CMAKE_SOURCE_DIR}/ZtTypes/Common)
+  set(link ${A_LINK})
+  if(A_RUNTIME_UNLINKED)
+    list(APPEND includes ${CMAKE_SOURCE_DIR}/ZtCore)
+  else()
+    list(APPEND link libZtRuntime)
+  endif()
+  zt_add_target(${name} SHARED SOURCES ${A_SOURCES} INCLUDES ${includes} LINK ${link})
 endfunction()

@@ -15,5 +15,12 @@ cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# Lock, thread and timer tests once more under ThreadSanitizer, in a build of
+# their own; then every test, so that CTest's summary of the whole run ends
+# the output.
+if [ -z "${ZT_SKIP_TSAN:-}" ]; then
+  bash scripts/tsan.sh
+fi
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 300

@@ -1,13 +1,370 @@
 // UpnpSdk.h: the UPnP SDK interface the framework calls, a layer of our own.
+//
+// SSDP discovery, HTTP description serving, SOAP control and GENA eventing in
+// the published pupnp form (names, result codes, event types, callback
+// records), plus the extensions the framework relies on: the per-message
+// security hook, extended action sending and subscriptions with time-outs,
+// extra SSDP ports, notification to a URL, formed GENA notifications, handle
+// locking and per-item advertising.
 #ifndef ZT_PLATFORM_UPNPSDK_H
 #define ZT_PLATFORM_UPNPSDK_H
 
+#include <netinet/in.h>
 #include <stddef.h>
 #include <stdint.h>
+
+#include "ixml.h"
+#include "UpnpSdkBuffer.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* ---------------------------------------------------------------- sizes */
+
+/// Width of the text fields of discovery records and of error texts.
+#define LINE_SIZE 180
+/// Width of names (action, UDN, service id, control URL) in the records.
+#define NAME_SIZE 100
+/// Size of a subscription id buffer: at most 43 characters and the NUL.
+#define UPNP_SID_SIZE 44
+
+/* --------------------------------------------------------- result codes */
+
+#define UPNP_E_SUCCESS 0
+#define UPNP_E_INVALID_HANDLE -100
+#define UPNP_E_INVALID_PARAM -101
+#define UPNP_E_OUTOF_HANDLE -102
+#define UPNP_E_OUTOF_CONTEXT -103
+#define UPNP_E_OUTOF_MEMORY -104
+#define UPNP_E_INIT -105
+#define UPNP_E_BUFFER_TOO_SMALL -106
+#define UPNP_E_INVALID_DESC -107
+#define UPNP_E_INVALID_URL -108
+#define UPNP_E_INVALID_SID -109
+#define UPNP_E_INVALID_DEVICE -110
+#define UPNP_E_INVALID_SERVICE -111
+#define UPNP_E_BAD_RESPONSE -113
+#define UPNP_E_BAD_REQUEST -114
+#define UPNP_E_INVALID_ACTION -115
+#define UPNP_E_FINISH -116
+#define UPNP_E_INIT_FAILED -117
+#define UPNP_E_URL_TOO_BIG -118
+#define UPNP_E_BAD_HTTPMSG -119
+#define UPNP_E_ALREADY_REGISTERED -120
+#define UPNP_E_INVALID_INTERFACE -121
+#define UPNP_E_NETWORK_ERROR -200
+#define UPNP_E_SOCKET_WRITE -201
+#define UPNP_E_SOCKET_READ -202
+#define UPNP_E_SOCKET_BIND -203
+#define UPNP_E_SOCKET_CONNECT -204
+#define UPNP_E_OUTOF_SOCKET -205
+#define UPNP_E_LISTEN -206
+#define UPNP_E_TIMEDOUT -207
+#define UPNP_E_SOCKET_ERROR -208
+#define UPNP_E_FILE_WRITE_ERROR -209
+#define UPNP_E_CANCELED -210
+#define UPNP_E_EVENT_PROTOCOL -300
+#define UPNP_E_SUBSCRIBE_UNACCEPTED -301
+#define UPNP_E_UNSUBSCRIBE_UNACCEPTED -302
+#define UPNP_E_NOTIFY_UNACCEPTED -303
+#define UPNP_E_INVALID_ARGUMENT -501
+#define UPNP_E_FILE_NOT_FOUND -502
+#define UPNP_E_FILE_READ_ERROR -503
+#define UPNP_E_EXT_NOT_XML -504
+#define UPNP_E_NO_WEB_SERVER -505
+#define UPNP_E_OUTOF_BOUNDS -506
+#define UPNP_E_NOT_FOUND -507
+#define UPNP_E_INTERNAL_ERROR -911
+
+/// Renewal time-out meaning "never expires" (GENA "Second-infinite").
+#define UPNP_INFINITE -1
+
+/// Flags of UpnpAddSsdpPort. 0 means all three.
+#define UPNP_SSDP_PORT_IN 1     /* listen for advertisements and searches */
+#define UPNP_SSDP_PORT_OUT 2    /* send this host's advertisements there  */
+#define UPNP_SSDP_PORT_SEARCH 4 /* searches may be sent to it             */
+
+/* ---------------------------------------------------------- event types */
+
+/// The kinds of reports a callback receives. 0 to 14 are pupnp's; 15 to 18
+/// are the extension's.
+typedef enum Upnp_EventType_e {
+  UPNP_CONTROL_ACTION_REQUEST = 0,
+  UPNP_CONTROL_ACTION_COMPLETE = 1,
+  UPNP_CONTROL_GET_VAR_REQUEST = 2,
+  UPNP_CONTROL_GET_VAR_COMPLETE = 3,
+  UPNP_DISCOVERY_ADVERTISEMENT_ALIVE = 4,
+  UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE = 5,
+  UPNP_DISCOVERY_SEARCH_RESULT = 6,
+  UPNP_DISCOVERY_SEARCH_TIMEOUT = 7,
+  UPNP_EVENT_SUBSCRIPTION_REQUEST = 8,
+  UPNP_EVENT_RECEIVED = 9,
+  UPNP_EVENT_RENEWAL_COMPLETE = 10,
+  UPNP_EVENT_SUBSCRIBE_COMPLETE = 11,
+  UPNP_EVENT_UNSUBSCRIBE_COMPLETE = 12,
+  UPNP_EVENT_AUTORENEWAL_FAILED = 13,
+  UPNP_EVENT_SUBSCRIPTION_EXPIRED = 14,
+  /// Security hook: an HTTP message about to be sent (record: membuffer*).
+  UPNP_SECURITY_OUTGOING_MESSAGE = 15,
+  /// Security hook: an HTTP message just received (record: membuffer*).
+  UPNP_SECURITY_INCOMING_MESSAGE = 16,
+  /// An internal failure nobody else reports (record: Upnp_Error_Report*).
+  UPNP_ERROR_REPORT = 17,
+  /// Asks whether a subscription id is the receiver's (record: Upnp_Event*,
+  /// only Sid filled); answer 0 for yes, UPNP_E_INVALID_SID for no.
+  UPNP_EXTERNAL_SUBSCRIPTION_CHECK = 18
+} Upnp_EventType;
+
+typedef int UpnpClient_Handle;
+typedef int UpnpDevice_Handle;
+typedef char Upnp_SID[UPNP_SID_SIZE];
+
+/// The callback form of clients, devices and hooks. Runs on the SDK's worker
+/// threads; records are valid only during the call.
+typedef int (*Upnp_FunPtr)(Upnp_EventType EventType, void* Event, void* Cookie);
+
+/* -------------------------------------------------------------- records */
+
+/// Type 0: a SOAP action for a registered device. The callback fills
+/// ActionResult (success) or ErrCode and ErrStr (a fault). SoapHeader is the
+/// receiver's: it may free it and set the field to null; a header left in
+/// place is freed by the SDK after the callback.
+typedef struct Upnp_Action_Request {
+  int ErrCode;
+  int Socket;
+  char ErrStr[LINE_SIZE];
+  char ActionName[NAME_SIZE];
+  char DevUDN[NAME_SIZE];
+  char ServiceID[NAME_SIZE];
+  IXML_Document* ActionRequest;
+  IXML_Document* ActionResult;
+  struct in_addr CtrlPtIPAddr;
+  IXML_Document* SoapHeader;
+} Upnp_Action_Request;
+
+/// Type 1: completion of an asynchronous action. ErrCode is 0, a positive
+/// UPnP error code of a fault reply, or a negative SDK code.
+typedef struct Upnp_Action_Complete {
+  int ErrCode;
+  char CtrlUrl[NAME_SIZE];
+  IXML_Document* ActionRequest;
+  IXML_Document* ActionResult;
+  /// The SOAP header of the reply, or null.
+  IXML_Document* SoapHeader;
+} Upnp_Action_Complete;
+
+/// Types 4, 5 and 6: one SSDP advertisement or search reply.
+typedef struct Upnp_Discovery {
+  int ErrCode;
+  int Expires;
+  char DeviceId[LINE_SIZE];
+  char DeviceType[LINE_SIZE];
+  char ServiceType[LINE_SIZE];
+  char ServiceVer[LINE_SIZE];
+  char Location[LINE_SIZE];
+  char Os[LINE_SIZE];
+  char Date[LINE_SIZE];
+  char Ext[LINE_SIZE];
+  struct sockaddr_in* DestAddr;
+} Upnp_Discovery;
+
+/// Type 9 (and the layout read for types 13 and 18): a GENA event.
+typedef struct Upnp_Event {
+  Upnp_SID Sid;
+  int EventKey;
+  IXML_Document* ChangedVariables;
+} Upnp_Event;
+
+/// Types 10 to 14: completion of a subscribe, renewal or cancellation.
+typedef struct Upnp_Event_Subscribe {
+  Upnp_SID Sid;
+  int ErrCode;
+  char PublisherUrl[NAME_SIZE];
+  int TimeOut;
+} Upnp_Event_Subscribe;
+
+/// Type 8: a control point subscribes to a service of a registered device.
+/// The device accepts with UpnpAcceptSubscriptionExt during or after the
+/// callback; a subscription never accepted receives no events.
+typedef struct Upnp_Subscription_Request {
+  char* ServiceId;
+  char* UDN;
+  Upnp_SID Sid;
+} Upnp_Subscription_Request;
+
+/// Type 17: an internal failure.
+typedef struct Upnp_Error_Report {
+  int ErrCode;
+  int Line;
+  const char* File;
+} Upnp_Error_Report;
+
+/* --------------------------------------------------------- start, stop */
+
+/// Sets up the SDK: HTTP server on HostIP (null: the address
+/// getlocalhostname() finds) and DestPort (0: the first free port from
+/// 49152), SSDP on port 1900 and the added ports. Counted: a second call in
+/// the same process only counts and returns UPNP_E_INIT; the SDK stops with
+/// the last UpnpFinish.
+int UpnpInit(const char* HostIP, unsigned short DestPort);
+/// Undoes one UpnpInit; the last one byes-bye every device, cancels every
+/// subscription, joins the threads and frees everything. UPNP_E_FINISH when
+/// the SDK was not running.
+int UpnpFinish(void);
+/// The port and address the HTTP server listens on; 0 and null when stopped.
+unsigned short UpnpGetServerPort(void);
+char* UpnpGetServerIpAddress(void);
+
+/// Worker pool: threads kept, threads at most, queued jobs per thread before
+/// a new thread starts, idle milliseconds before a surplus thread ends.
+/// Before UpnpInit; 0 leaves a value at its default (2, 60, 2, 5000).
+int UpnpSetThreadPoolParams(int minThreads, int maxThreads, int jobsPerThread, int idleTimeMs);
+/// Multicast TTL of SSDP datagrams (default 1, 1..255). Before UpnpInit.
+int UpnpSetSsdpTTL(int ttl);
+/// Seconds before expiry at which subscriptions are renewed (default 60).
+int UpnpSetRenewLatency(int seconds);
+/// SSDP also on `port` (UPNP_SSDP_PORT_* flags, 0 for all). Before UpnpInit.
+int UpnpAddSsdpPort(unsigned short port, int flags);
+/// Closes and reopens the SSDP sockets (after an address or route change).
+int RestartSsdpSockets(void);
+
+/// Largest body accepted from a peer in one message (default 1 MiB).
+int UpnpSetMaxContentLength(size_t contentLength);
+
+/* ------------------------------------------------------- registration */
+
+int UpnpRegisterClient(Upnp_FunPtr Callback, const void* Cookie, UpnpClient_Handle* Hnd);
+int UpnpUnRegisterClient(UpnpClient_Handle Hnd);
+
+/// Registers a root device from the description file `DescPath`. The SDK
+/// keeps the parsed document (UpnpGetDescriptionDocument) and serves it at
+/// the path of `Location`. Advertisements carry `RuntimeLocation` when it is
+/// not null or empty, else `Location`. Devices and services whose "disabled"
+/// attribute is present and not "false" are not advertised.
+int UpnpRegisterRootDevice(const char* DescPath, const char* Location, const char* RuntimeLocation,
+                           Upnp_FunPtr Callback, const void* Cookie, UpnpDevice_Handle* Hnd);
+/// The same from a description document in memory (the SDK copies it).
+int UpnpRegisterRootDeviceDoc(IXML_Document* Description, const char* Location,
+                              Upnp_FunPtr Callback, const void* Cookie, UpnpDevice_Handle* Hnd);
+/// Byes-bye the device, ends its subscriptions and frees the handle.
+int UpnpUnRegisterRootDevice(UpnpDevice_Handle Hnd);
+
+/// The live description document of a registered root device; change it only
+/// between UpnpHandleLockW and UpnpHandleUnlockW. Null for a bad handle.
+IXML_Document* UpnpGetDescriptionDocument(UpnpDevice_Handle Hnd);
+/// Takes and releases the lock of every handle (recursive, per thread).
+int UpnpHandleLockW(void);
+int UpnpHandleUnlockW(void);
+
+/// Files under `rootDir` are served by the HTTP server (GET and HEAD).
+int UpnpSetWebServerRootDir(const char* rootDir);
+
+/* ---------------------------------------------------------- discovery */
+
+/// Sends one round of ssdp:alive for the device with max-age `Exp` seconds.
+int UpnpSendAdvertisement(UpnpDevice_Handle Hnd, int Exp);
+/// Advertises now and again every `interval` seconds (max-age 2 x interval;
+/// interval below 30 becomes 30) until the device is unregistered.
+int UpnpBeginAdvertising(UpnpDevice_Handle Hnd, int interval);
+/// Announces (1) or withdraws (-1) one embedded device (its own UDN, type
+/// and services) given by its element in the live description.
+int UpnpAdvertiseSingleDevice(UpnpDevice_Handle Hnd, IXML_Element* device, int mode);
+/// Announces (1) or withdraws (-1) one service of the device `udn`.
+int UpnpAdvertiseSingleService(UpnpDevice_Handle Hnd, const char* udn, IXML_Element* service,
+                               int mode);
+/// Watches the server address; `callback` (with the device's cookie, event
+/// type 0 and a null record) runs once when it is no longer this host's.
+int UpnpCheckDhcpLease(UpnpDevice_Handle Hnd, Upnp_FunPtr callback);
+
+/// Sends an M-SEARCH for `Target` to port `port` (0: 1900) of the SSDP
+/// group; each answer comes as type 6 and, after Mx seconds (1..120), one
+/// type 7, all with `Cookie`.
+int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target, const void* Cookie,
+                    int port);
+
+/* -------------------------------------------------------------- control */
+
+/// Sends a SOAP action and waits at most `TimeOut` seconds (<= 0: 30) for
+/// the reply. 0 with *RespNode the response document; a positive UPnP error
+/// code of a fault, with *RespNode the fault (an "exception" element in it
+/// when the error description is the XML form of one); or a negative code.
+int UpnpSendActionEx(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                     const char* DevUDN, IXML_Document* Header, IXML_Document* Action,
+                     int TimeOut, IXML_Document** RespNode);
+/// As UpnpSendActionEx, the reply handed to `Callback` as one type 1.
+int UpnpSendActionExAsync(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                          const char* DevUDN, IXML_Document* Header, IXML_Document* Action,
+                          Upnp_FunPtr Callback, const void* Cookie, int TimeOut);
+int UpnpSendAction(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                   const char* DevUDN, IXML_Document* Action, IXML_Document** RespNode);
+int UpnpSendActionAsync(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                        const char* DevUDN, IXML_Document* Action, Upnp_FunPtr Callback,
+                        const void* Cookie);
+/// The complete HTTP text of an action request (header block, empty line,
+/// SOAP envelope) in a new buffer the caller frees with free().
+int UpnpGetActionMessageStr(const char* ControlURL, const char* ServiceType,
+                            IXML_Document* Header, IXML_Document* Action, char** Message);
+
+/* ------------------------------------------------------------- eventing */
+
+/// Subscribes to the event URL; *TimeOut is the wish in seconds (-1
+/// infinite) and becomes the granted duration. The SDK renews the
+/// subscription UpnpSetRenewLatency seconds before it expires and reports a
+/// failed renewal as type 13. `a` and `b` are reserved and passed through.
+int UpnpSubscribeEx(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut,
+                    Upnp_SID SubsId, int a, int b);
+int UpnpSubscribeExAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut,
+                         Upnp_FunPtr Callback, const void* Cookie, int a, int b);
+int UpnpSubscribe(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut,
+                  Upnp_SID SubsId);
+int UpnpSubscribeAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut,
+                       Upnp_FunPtr Callback, const void* Cookie);
+int UpnpUnSubscribe(UpnpClient_Handle Hnd, const Upnp_SID SubsId);
+int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId, Upnp_FunPtr Callback,
+                         const void* Cookie);
+
+/// Accepts the subscription `SubsId` of the device's service and sends it
+/// the property set `PropSet` as initial event (SEQ 0).
+int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
+                              IXML_Document* PropSet, const Upnp_SID SubsId);
+/// Sends the property set to every accepted subscriber of the service.
+int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
+                  IXML_Document* PropSet);
+
+/// The header lines (ending with the empty line) and the body of a GENA
+/// NOTIFY for `sid` with SEQ `eventKey`, in new buffers freed with free().
+int UpnpFormGenaNotification(const char* sid, int eventKey, IXML_Document* changedVariables,
+                             char** headers, char** body);
+/// Delivers a notification of header lines (`first`) and body (`second`) to
+/// `url`: http:// over TCP (0 when the peer answers 200), httpu:// and
+/// httpmu:// as one datagram. A `first` that begins with "NOTIFY " is sent
+/// as the whole header block; otherwise the request line and HOST come first.
+int UpnpNotifyURL(const char* url, const char* first, const char* second);
+
+/// Asks `callback` (type 18) about a NOTIFY whose SID no client holds.
+int UpnpSetExternalSubscriptionCallback(Upnp_FunPtr callback, const void* cookie);
+/// The one process-wide hook that sees every HTTP message (type 15 before it
+/// is sent, type 16 after it is read) as a membuffer* it may change. A result
+/// other than 0 refuses the message: the send fails with UPNP_E_BAD_HTTPMSG,
+/// a received request is answered 403 and a received reply is dropped. Null
+/// removes the hook.
+int UpnpSetSecurityCallback(Upnp_FunPtr callback, const void* cookie);
+
+/* ----------------------------------------------------------------- HTTP */
+
+int UpnpOpenHttpGet(const char* url, void** handle, char** contentType, int* contentLength,
+                    int* httpStatus, int timeout);
+/// Reads up to *size body bytes (fewer only at the end); *size becomes the
+/// count read.
+int UpnpReadHttpGet(void* handle, char* buf, size_t* size, int timeout);
+/// Writes the rest of the body into the file `file` (created or truncated).
+int UpnpWriteToFileHttpGet(void* handle, const char* file, int timeout);
+int UpnpCloseHttpGet(void* handle);
+/// Downloads and parses the XML document at `url` (30-second time-out).
+int UpnpDownloadXmlDoc(const char* url, IXML_Document** xmlDoc);
+
+/* ----------------------------------------------------------- host info */
 
 /// A UUID in its field form (time, clock sequence, node).
 typedef struct {

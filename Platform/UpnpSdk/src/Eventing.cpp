@@ -1,0 +1,680 @@
+// Eventing.cpp: GENA: subscriptions of our devices' services and of our clients, and notifications.
+#include "SdkInternal.h"
+
+#include <arpa/inet.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace upnpsdk {
+
+namespace {
+
+constexpr int kNotifySeconds = 10;
+constexpr size_t kMaxQueuedEvents = 256;
+constexpr size_t kMaxCallbacks = 4;
+constexpr size_t kMaxSubscriptionsPerHandle = 1024;
+
+std::string NewSid() {
+  uuid_upnp id;
+  char text[40];
+  if (!uuid_create(&id)) return std::string();
+  uuid_unpack(&id, text);
+  return std::string("uuid:") + text;
+}
+
+// GENA TIMEOUT: "Second-N" or "Second-infinite"; anything else takes the default.
+int ParseTimeout(const std::string* text, int fallback) {
+  if (!text) return fallback;
+  if (strncasecmp(text->c_str(), "Second-", 7) != 0) return fallback;
+  std::string v = text->substr(7);
+  if (strcasecmp(v.c_str(), "infinite") == 0) return UPNP_INFINITE;
+  if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos) {
+    return fallback;
+  }
+  int n = std::atoi(v.c_str());
+  return n > 0 ? n : fallback;
+}
+
+std::string TimeoutText(int seconds) {
+  return seconds < 0 ? "Second-infinite" : "Second-" + std::to_string(seconds);
+}
+
+Clock::time_point ExpiryOf(int seconds) {
+  return seconds < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::seconds(seconds);
+}
+
+bool ParseCallbacks(const std::string& text, std::vector<std::string>& out) {
+  size_t pos = 0;
+  while ((pos = text.find('<', pos)) != std::string::npos) {
+    size_t end = text.find('>', pos);
+    if (end == std::string::npos) return false;
+    std::string url = text.substr(pos + 1, end - pos - 1);
+    Url u;
+    if (url.size() < 512 && ParseUrl(url.c_str(), u) && u.scheme == "http") out.push_back(url);
+    pos = end + 1;
+    if (out.size() >= kMaxCallbacks) break;
+  }
+  return !out.empty();
+}
+
+std::string PropertySetText(IXML_Document* doc) {
+  for (IXML_Node* c = doc ? ixmlNode_getFirstChild(reinterpret_cast<IXML_Node*>(doc)) : nullptr;
+       c; c = ixmlNode_getNextSibling(c)) {
+    if (ixmlNode_getNodeType(c) == eELEMENT_NODE) return PrintNode(c);
+  }
+  return std::string();
+}
+
+std::string GenaHeaders(const std::string& sid, uint32_t seq, size_t bodyLength) {
+  std::ostringstream os;
+  os << "CONTENT-TYPE: text/xml; charset=\"utf-8\"\r\n"
+     << "CONTENT-LENGTH: " << bodyLength << "\r\n"
+     << "NT: upnp:event\r\nNTS: upnp:propchange\r\n"
+     << "SID: " << sid << "\r\nSEQ: " << seq << "\r\n\r\n";
+  return os.str();
+}
+
+// Delivers one event to the first callback URL that takes it. 1 delivered,
+// 0 not, -1 the subscriber no longer knows the subscription.
+int SendEvent(const DeviceSubscription& sub, uint32_t seq, const std::string& body) {
+  for (const auto& cb : sub.callbacks) {
+    Url url;
+    if (!ParseUrl(cb.c_str(), url)) continue;
+    std::string request = "NOTIFY " + url.path + " HTTP/1.1\r\nHOST: " + url.hostPort + "\r\n" +
+                          GenaHeaders(sub.sid, seq, body.size()) + body;
+    HttpMessage reply;
+    if (HttpTransact(url, request, DeadlineIn(kNotifySeconds), reply) != 0) continue;
+    if (reply.status == 200) return 1;
+    if (reply.status == 412) return -1;
+  }
+  return 0;
+}
+
+void RemoveDeviceSubscription(const std::string& sid) {
+  Sdk& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  for (auto& h : s.handles) h.second->subscriptions.erase(sid);
+}
+
+// Sends the queued events of one subscription in order; one drain per
+// subscription runs at a time, so SEQ order holds on the wire.
+void Drain(std::shared_ptr<DeviceSubscription> sub) {
+  Sdk& s = State();
+  for (;;) {
+    std::pair<uint32_t, std::string> event;
+    {
+      std::lock_guard<std::recursive_mutex> g(s.lock);
+      if (sub->queue.empty()) {
+        sub->sending = false;
+        return;
+      }
+      event = std::move(sub->queue.front());
+      sub->queue.pop_front();
+    }
+    if (SendEvent(*sub, event.first, event.second) < 0) {
+      RemoveDeviceSubscription(sub->sid);
+      std::lock_guard<std::recursive_mutex> g(s.lock);
+      sub->queue.clear();
+      sub->sending = false;
+      return;
+    }
+  }
+}
+
+// Queues one event; the caller holds the lock.
+void Enqueue(const std::shared_ptr<DeviceSubscription>& sub, const std::string& body, bool first) {
+  uint32_t seq = sub->nextSeq;
+  // SEQ wraps to 1, never to 0: 0 marks the initial event.
+  sub->nextSeq = sub->nextSeq == UINT32_MAX ? 1 : sub->nextSeq + 1;
+  if (first) {
+    sub->queue.emplace_front(seq, body);
+  } else {
+    if (sub->queue.size() >= kMaxQueuedEvents) sub->queue.pop_front();
+    sub->queue.emplace_back(seq, body);
+  }
+  if (!sub->sending) {
+    sub->sending = true;
+    if (!State().pool.Submit([sub] { Drain(sub); }, true)) sub->sending = false;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- device side
+
+void HandleSubscribe(const HttpMessage& req, std::string& response, std::function<void()>& after) {
+  std::shared_ptr<Handle> handle;
+  std::string udn, serviceId, serviceType;
+  if (!FindService(UrlPath(req.uri), "eventSubURL", handle, udn, serviceId, serviceType)) {
+    response = SimpleResponse(404);
+    return;
+  }
+  const std::string* sidText = req.Header("SID");
+  const std::string* nt = req.Header("NT");
+  const std::string* callback = req.Header("CALLBACK");
+  int timeout = ParseTimeout(req.Header("TIMEOUT"), 1800);
+  Sdk& s = State();
+  if (sidText) {
+    if (nt || callback) {
+      response = SimpleResponse(400);
+      return;
+    }
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    auto it = handle->subscriptions.find(*sidText);
+    if (it == handle->subscriptions.end() || it->second->serviceId != serviceId ||
+        it->second->udn != udn || it->second->expiry < Clock::now()) {
+      response = SimpleResponse(412);
+      return;
+    }
+    it->second->timeoutSec = timeout;
+    it->second->expiry = ExpiryOf(timeout);
+    response = SimpleResponse(200, "SID: " + *sidText + "\r\nTIMEOUT: " + TimeoutText(timeout) + "\r\n");
+    return;
+  }
+  std::vector<std::string> callbacks;
+  if (!nt || *nt != "upnp:event" || !callback || !ParseCallbacks(*callback, callbacks)) {
+    response = SimpleResponse(412);
+    return;
+  }
+  auto sub = std::make_shared<DeviceSubscription>();
+  sub->sid = NewSid();
+  sub->udn = udn;
+  sub->serviceId = serviceId;
+  sub->callbacks = callbacks;
+  sub->timeoutSec = timeout;
+  sub->expiry = ExpiryOf(timeout);
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    if (sub->sid.empty() || handle->subscriptions.size() >= kMaxSubscriptionsPerHandle ||
+        !s.handles.count(handle->id)) {
+      response = SimpleResponse(503);
+      return;
+    }
+    handle->subscriptions[sub->sid] = sub;
+  }
+  response = SimpleResponse(200, "SID: " + sub->sid + "\r\nTIMEOUT: " + TimeoutText(timeout) + "\r\n");
+  // The device hears of the subscription after the subscriber has its SID,
+  // so the initial event cannot overtake the answer.
+  after = [handle, udn, serviceId, sub] {
+    std::string u = udn;
+    std::string id = serviceId;
+    Upnp_Subscription_Request rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.ServiceId = &id[0];
+    rec.UDN = &u[0];
+    CopyText(rec.Sid, UPNP_SID_SIZE, sub->sid);
+    handle->callback(UPNP_EVENT_SUBSCRIPTION_REQUEST, &rec, handle->cookie);
+  };
+}
+
+void HandleUnsubscribe(const HttpMessage& req, std::string& response) {
+  const std::string* sidText = req.Header("SID");
+  if (req.Header("NT") || req.Header("CALLBACK")) {
+    response = SimpleResponse(400);
+    return;
+  }
+  std::shared_ptr<Handle> handle;
+  std::string udn, serviceId, serviceType;
+  if (!FindService(UrlPath(req.uri), "eventSubURL", handle, udn, serviceId, serviceType)) {
+    response = SimpleResponse(404);
+    return;
+  }
+  Sdk& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  auto it = sidText ? handle->subscriptions.find(*sidText) : handle->subscriptions.end();
+  if (it == handle->subscriptions.end() || it->second->serviceId != serviceId) {
+    response = SimpleResponse(412);
+    return;
+  }
+  it->second->queue.clear();
+  handle->subscriptions.erase(it);
+  response = SimpleResponse(200);
+}
+
+void DropDeviceSubscriptions(Handle& h) {
+  for (auto& sub : h.subscriptions) sub.second->queue.clear();
+  h.subscriptions.clear();
+}
+
+void SweepSubscriptions() {
+  Sdk& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  auto now = Clock::now();
+  for (auto& h : s.handles) {
+    auto& subs = h.second->subscriptions;
+    for (auto it = subs.begin(); it != subs.end();) {
+      it = it->second->expiry < now ? subs.erase(it) : std::next(it);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- client side
+
+void HandleNotify(const HttpMessage& req, std::string& response, std::function<void()>& after) {
+  const std::string* nt = req.Header("NT");
+  const std::string* nts = req.Header("NTS");
+  const std::string* sid = req.Header("SID");
+  const std::string* seqText = req.Header("SEQ");
+  if (!nt || !nts || *nt != "upnp:event" || *nts != "upnp:propchange") {
+    response = SimpleResponse(400);
+    return;
+  }
+  if (!sid || sid->empty() || sid->size() >= UPNP_SID_SIZE || !seqText || seqText->empty() ||
+      seqText->size() > 10 || seqText->find_first_not_of("0123456789") != std::string::npos) {
+    response = SimpleResponse(412);
+    return;
+  }
+  unsigned long long seq = std::strtoull(seqText->c_str(), nullptr, 10);
+  IXML_Document* doc = nullptr;
+  if (req.body.empty() || ParsePeerXml(req.body, &doc) != IXML_SUCCESS) {
+    Log(LOG_WARNING, "UPnP SDK: event with a malformed property set dropped");
+    response = SimpleResponse(400);
+    return;
+  }
+  Sdk& s = State();
+  Upnp_FunPtr cb = nullptr;
+  void* cookie = nullptr;
+  {
+    std::unique_lock<std::recursive_mutex> g(s.lock);
+    auto find = [&] { return s.clientSubs.find(*sid); };
+    // An event may overtake the answer to our SUBSCRIBE: wait for it briefly.
+    if (find() == s.clientSubs.end() && s.pendingSubscribes > 0) {
+      s.subsChanged.wait_for(g, std::chrono::seconds(2), [&] {
+        return find() != s.clientSubs.end() || s.pendingSubscribes == 0;
+      });
+    }
+    auto it = find();
+    if (it != s.clientSubs.end()) {
+      auto h = s.handles.find(it->second.handle);
+      if (h != s.handles.end()) {
+        cb = h->second->callback;
+        cookie = h->second->cookie;
+      }
+    }
+    if (!cb && s.externalSubCallback) {
+      Upnp_Event probe;
+      std::memset(&probe, 0, sizeof probe);
+      CopyText(probe.Sid, UPNP_SID_SIZE, *sid);
+      Upnp_FunPtr ext = s.externalSubCallback;
+      void* extCookie = s.externalSubCookie;
+      g.unlock();
+      if (ext(UPNP_EXTERNAL_SUBSCRIPTION_CHECK, &probe, extCookie) == 0) {
+        cb = ext;
+        cookie = extCookie;
+      }
+    }
+  }
+  if (!cb) {
+    ixmlDocument_free(doc);
+    response = SimpleResponse(412);
+    return;
+  }
+  response = SimpleResponse(200);
+  std::string sidCopy = *sid;
+  after = [cb, cookie, doc, sidCopy, seq] {
+    Upnp_Event ev;
+    std::memset(&ev, 0, sizeof ev);
+    CopyText(ev.Sid, UPNP_SID_SIZE, sidCopy);
+    ev.EventKey = static_cast<int>(static_cast<uint32_t>(seq));
+    ev.ChangedVariables = doc;
+    cb(UPNP_EVENT_RECEIVED, &ev, cookie);
+    ixmlDocument_free(doc);
+  };
+}
+
+namespace {
+
+std::string CallbackUrl() {
+  Sdk& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  return "http://" + s.ip + ":" + std::to_string(s.port) + "/_upnp/event";
+}
+
+std::string SubscribeRequest(const Url& url, const std::string* sid, int timeout) {
+  std::string r = "SUBSCRIBE " + url.path + " HTTP/1.1\r\nHOST: " + url.hostPort + "\r\n";
+  if (sid) {
+    r += "SID: " + *sid + "\r\n";
+  } else {
+    r += "CALLBACK: <" + CallbackUrl() + ">\r\nNT: upnp:event\r\n";
+  }
+  r += "TIMEOUT: " + TimeoutText(timeout) + "\r\nUSER-AGENT: " + ServerHeader() +
+       "\r\nCONTENT-LENGTH: 0\r\n\r\n";
+  return r;
+}
+
+void ScheduleRenewal(const std::string& sid);
+
+void Renew(const std::string& sid) {
+  Sdk& s = State();
+  std::string eventUrl;
+  int timeout;
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    auto it = s.clientSubs.find(sid);
+    if (it == s.clientSubs.end()) return;
+    it->second.renewTimer = 0;
+    eventUrl = it->second.eventUrl;
+    timeout = it->second.timeoutSec;
+  }
+  Url url;
+  ParseUrl(eventUrl.c_str(), url);
+  HttpMessage reply;
+  int r = HttpTransact(url, SubscribeRequest(url, &sid, timeout), DeadlineIn(30), reply);
+  const std::string* replySid = reply.Header("SID");
+  if (r == 0 && (reply.status != 200 || !replySid || *replySid != sid)) {
+    r = UPNP_E_SUBSCRIBE_UNACCEPTED;
+  }
+  Upnp_FunPtr cb = nullptr;
+  void* cookie = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    auto it = s.clientSubs.find(sid);
+    if (it == s.clientSubs.end()) return;  // cancelled meanwhile
+    if (r == 0) {
+      it->second.timeoutSec = ParseTimeout(reply.Header("TIMEOUT"), timeout);
+      ScheduleRenewal(sid);
+      return;
+    }
+    auto h = s.handles.find(it->second.handle);
+    if (h != s.handles.end()) {
+      cb = h->second->callback;
+      cookie = h->second->cookie;
+    }
+    s.clientSubs.erase(it);
+  }
+  if (!cb) return;
+  Upnp_Event_Subscribe rec;
+  std::memset(&rec, 0, sizeof rec);
+  CopyText(rec.Sid, UPNP_SID_SIZE, sid);
+  rec.ErrCode = r;
+  CopyText(rec.PublisherUrl, NAME_SIZE, eventUrl);
+  rec.TimeOut = timeout;
+  cb(UPNP_EVENT_AUTORENEWAL_FAILED, &rec, cookie);
+}
+
+// Caller holds the lock.
+void ScheduleRenewal(const std::string& sid) {
+  Sdk& s = State();
+  auto it = s.clientSubs.find(sid);
+  if (it == s.clientSubs.end() || it->second.timeoutSec < 0) return;
+  int timeout = it->second.timeoutSec;
+  int latency = Config().renewLatency;
+  int64_t delayMs = timeout > latency ? int64_t(timeout - latency) * 1000 : int64_t(timeout) * 500;
+  if (delayMs < 1000) delayMs = 1000;
+  it->second.renewTimer = s.timers.Schedule(delayMs, [sid] { Renew(sid); });
+}
+
+int Subscribe(int hnd, const char* publisherUrl, int* timeout, std::string& sidOut) {
+  Url url;
+  if (!ParseUrl(publisherUrl, url) || url.scheme != "http") return UPNP_E_INVALID_URL;
+  if (std::strlen(publisherUrl) >= NAME_SIZE) return UPNP_E_URL_TOO_BIG;
+  if (!FindHandle(hnd, false)) return UPNP_E_INVALID_HANDLE;
+  Sdk& s = State();
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    ++s.pendingSubscribes;
+  }
+  int wanted = *timeout == 0 ? 1800 : *timeout;
+  HttpMessage reply;
+  int r = HttpTransact(url, SubscribeRequest(url, nullptr, wanted), DeadlineIn(30), reply);
+  const std::string* sid = reply.Header("SID");
+  if (r == 0 && (reply.status != 200 || !sid || sid->empty() || sid->size() >= UPNP_SID_SIZE)) {
+    r = UPNP_E_SUBSCRIBE_UNACCEPTED;
+  }
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  --s.pendingSubscribes;
+  if (r == 0) {
+    ClientSubscription sub;
+    sub.sid = *sid;
+    sub.eventUrl = publisherUrl;
+    sub.handle = hnd;
+    sub.timeoutSec = ParseTimeout(reply.Header("TIMEOUT"), wanted);
+    s.clientSubs[sub.sid] = sub;
+    ScheduleRenewal(sub.sid);
+    *timeout = sub.timeoutSec;
+    sidOut = sub.sid;
+  }
+  s.subsChanged.notify_all();
+  return r;
+}
+
+int Unsubscribe(int hnd, const std::string& sid, std::string& eventUrl) {
+  Sdk& s = State();
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    auto it = s.clientSubs.find(sid);
+    if (it == s.clientSubs.end() || it->second.handle != hnd) return UPNP_E_INVALID_SID;
+    eventUrl = it->second.eventUrl;
+    s.timers.Cancel(it->second.renewTimer);
+    s.clientSubs.erase(it);
+  }
+  Url url;
+  if (!ParseUrl(eventUrl.c_str(), url)) return UPNP_E_INVALID_URL;
+  std::string request = "UNSUBSCRIBE " + url.path + " HTTP/1.1\r\nHOST: " + url.hostPort +
+                        "\r\nSID: " + sid + "\r\nUSER-AGENT: " + ServerHeader() +
+                        "\r\nCONTENT-LENGTH: 0\r\n\r\n";
+  HttpMessage reply;
+  int r = HttpTransact(url, request, DeadlineIn(10), reply);
+  if (r == 0 && reply.status != 200) r = UPNP_E_UNSUBSCRIBE_UNACCEPTED;
+  return r;
+}
+
+void CompleteSubscribe(Upnp_FunPtr cb, void* cookie, Upnp_EventType type, int code,
+                       const std::string& sid, const std::string& url, int timeout) {
+  Upnp_Event_Subscribe rec;
+  std::memset(&rec, 0, sizeof rec);
+  CopyText(rec.Sid, UPNP_SID_SIZE, sid);
+  rec.ErrCode = code;
+  CopyText(rec.PublisherUrl, NAME_SIZE, url);
+  rec.TimeOut = timeout;
+  cb(type, &rec, cookie);
+}
+
+}  // namespace
+
+void DropClientSubscriptions(int handle, bool sendUnsubscribe) {
+  std::vector<std::string> sids;
+  {
+    Sdk& s = State();
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    for (auto& sub : s.clientSubs) {
+      if (sub.second.handle == handle) sids.push_back(sub.first);
+    }
+  }
+  for (const auto& sid : sids) {
+    std::string url;
+    if (sendUnsubscribe) {
+      Unsubscribe(handle, sid, url);
+    } else {
+      Sdk& s = State();
+      std::lock_guard<std::recursive_mutex> g(s.lock);
+      auto it = s.clientSubs.find(sid);
+      if (it != s.clientSubs.end()) {
+        s.timers.Cancel(it->second.renewTimer);
+        s.clientSubs.erase(it);
+      }
+    }
+  }
+}
+
+}  // namespace upnpsdk
+
+using namespace upnpsdk;
+
+extern "C" int UpnpSubscribeEx(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut,
+                               Upnp_SID SubsId, int a, int b) {
+  if (!PublisherUrl || !TimeOut || !SubsId) return UPNP_E_INVALID_PARAM;
+  std::string sid;
+  int r = Subscribe(Hnd, PublisherUrl, TimeOut, sid);
+  if (r == 0) CopyText(SubsId, UPNP_SID_SIZE, sid);
+  return r;
+}
+
+extern "C" int UpnpSubscribe(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut,
+                             Upnp_SID SubsId) {
+  return UpnpSubscribeEx(Hnd, PublisherUrl, TimeOut, SubsId, 0, 0);
+}
+
+extern "C" int UpnpSubscribeExAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut,
+                                    Upnp_FunPtr Callback, const void* Cookie, int a, int b) {
+  if (!PublisherUrl || !Callback) return UPNP_E_INVALID_PARAM;
+  Url url;
+  if (!ParseUrl(PublisherUrl, url) || url.scheme != "http") return UPNP_E_INVALID_URL;
+  if (!FindHandle(Hnd, false)) return UPNP_E_INVALID_HANDLE;
+  std::string publisher = PublisherUrl;
+  void* cookie = const_cast<void*>(Cookie);
+  bool queued = State().pool.Submit(
+      [=] {
+        int timeout = TimeOut;
+        std::string sid;
+        int r = Subscribe(Hnd, publisher.c_str(), &timeout, sid);
+        CompleteSubscribe(Callback, cookie, UPNP_EVENT_SUBSCRIBE_COMPLETE, r, sid, publisher,
+                          timeout);
+      },
+      true);
+  return queued ? UPNP_E_SUCCESS : UPNP_E_FINISH;
+}
+
+extern "C" int UpnpSubscribeAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut,
+                                  Upnp_FunPtr Callback, const void* Cookie) {
+  return UpnpSubscribeExAsync(Hnd, PublisherUrl, TimeOut, Callback, Cookie, 0, 0);
+}
+
+extern "C" int UpnpUnSubscribe(UpnpClient_Handle Hnd, const Upnp_SID SubsId) {
+  if (!SubsId) return UPNP_E_INVALID_PARAM;
+  if (!FindHandle(Hnd, false)) return UPNP_E_INVALID_HANDLE;
+  std::string url;
+  return Unsubscribe(Hnd, std::string(SubsId, strnlen(SubsId, UPNP_SID_SIZE)), url);
+}
+
+extern "C" int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId,
+                                    Upnp_FunPtr Callback, const void* Cookie) {
+  if (!SubsId || !Callback) return UPNP_E_INVALID_PARAM;
+  if (!FindHandle(Hnd, false)) return UPNP_E_INVALID_HANDLE;
+  std::string sid(SubsId, strnlen(SubsId, UPNP_SID_SIZE));
+  void* cookie = const_cast<void*>(Cookie);
+  bool queued = State().pool.Submit(
+      [=] {
+        std::string url;
+        int r = Unsubscribe(Hnd, sid, url);
+        CompleteSubscribe(Callback, cookie, UPNP_EVENT_UNSUBSCRIBE_COMPLETE, r, sid, url, 0);
+      },
+      true);
+  return queued ? UPNP_E_SUCCESS : UPNP_E_FINISH;
+}
+
+extern "C" int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevID,
+                                         const char* ServID, IXML_Document* PropSet,
+                                         const Upnp_SID SubsId) {
+  if (!DevID || !ServID || !PropSet || !SubsId) return UPNP_E_INVALID_PARAM;
+  auto h = FindHandle(Hnd, true);
+  if (!h) return UPNP_E_INVALID_HANDLE;
+  std::string body = PropertySetText(PropSet);
+  if (body.empty()) return UPNP_E_INVALID_PARAM;
+  Sdk& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  auto it = h->subscriptions.find(std::string(SubsId, strnlen(SubsId, UPNP_SID_SIZE)));
+  if (it == h->subscriptions.end() || it->second->udn != DevID ||
+      it->second->serviceId != ServID) {
+    return UPNP_E_INVALID_SID;
+  }
+  if (it->second->accepted) return UPNP_E_SUCCESS;
+  it->second->accepted = true;
+  it->second->nextSeq = 0;
+  Enqueue(it->second, body, true);
+  return UPNP_E_SUCCESS;
+}
+
+extern "C" int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
+                             IXML_Document* PropSet) {
+  if (!DevID || !ServID || !PropSet) return UPNP_E_INVALID_PARAM;
+  auto h = FindHandle(Hnd, true);
+  if (!h) return UPNP_E_INVALID_HANDLE;
+  std::string body = PropertySetText(PropSet);
+  if (body.empty()) return UPNP_E_INVALID_PARAM;
+  Sdk& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  auto now = Clock::now();
+  for (auto& entry : h->subscriptions) {
+    auto& sub = entry.second;
+    if (sub->accepted && sub->udn == DevID && sub->serviceId == ServID && sub->expiry >= now) {
+      Enqueue(sub, body, false);
+    }
+  }
+  return UPNP_E_SUCCESS;
+}
+
+extern "C" int UpnpFormGenaNotification(const char* sid, int eventKey,
+                                        IXML_Document* changedVariables, char** headers,
+                                        char** body) {
+  if (!sid || !changedVariables || !headers || !body || std::strpbrk(sid, "\r\n")) {
+    return UPNP_E_INVALID_PARAM;
+  }
+  std::string text = PropertySetText(changedVariables);
+  if (text.empty()) return UPNP_E_INVALID_PARAM;
+  std::string head = GenaHeaders(sid, static_cast<uint32_t>(eventKey), text.size());
+  char* h = strdup(head.c_str());
+  char* b = strdup(text.c_str());
+  if (!h || !b) {
+    std::free(h);
+    std::free(b);
+    return UPNP_E_OUTOF_MEMORY;
+  }
+  *headers = h;
+  *body = b;
+  return UPNP_E_SUCCESS;
+}
+
+extern "C" int UpnpNotifyURL(const char* url, const char* first, const char* second) {
+  if (!url || !first || !second) return UPNP_E_INVALID_PARAM;
+  Url u;
+  if (!ParseUrl(url, u)) return UPNP_E_INVALID_URL;
+  std::string head = first;
+  if (head.compare(0, 7, "NOTIFY ") != 0) {
+    head = "NOTIFY " + u.path + " HTTP/1.1\r\nHOST: " + u.hostPort + "\r\n" + head;
+  }
+  // The header block must end in exactly one empty line and state the length.
+  while (head.size() >= 2 && head.compare(head.size() - 2, 2, "\r\n") == 0) head.resize(head.size() - 2);
+  std::string lower;
+  for (char c : head) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.find("\r\ncontent-length:") == std::string::npos) {
+    head += "\r\nCONTENT-LENGTH: " + std::to_string(std::strlen(second));
+  }
+  std::string message = head + "\r\n\r\n" + second;
+  if (u.scheme == "http") {
+    HttpMessage reply;
+    int r = HttpTransact(u, message, DeadlineIn(kNotifySeconds), reply);
+    if (r != 0) return r;
+    return reply.status == 200 ? UPNP_E_SUCCESS : UPNP_E_NOTIFY_UNACCEPTED;
+  }
+  if (message.size() > 65000) return UPNP_E_OUTOF_BOUNDS;
+  if (!RunSecurityHook(UPNP_SECURITY_OUTGOING_MESSAGE, message)) return UPNP_E_BAD_HTTPMSG;
+  sockaddr_in to;
+  if (!ResolveIpv4(u.host, u.port, to)) return UPNP_E_INVALID_URL;
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return UPNP_E_OUTOF_SOCKET;
+  if (u.scheme == "httpmu") {
+    Sdk& s = State();
+    in_addr iface;
+    iface.s_addr = htonl(INADDR_ANY);
+    {
+      std::lock_guard<std::recursive_mutex> g(s.lock);
+      if (!s.ip.empty()) inet_pton(AF_INET, s.ip.c_str(), &iface);
+    }
+    unsigned char ttl = static_cast<unsigned char>(Config().ssdpTtl);
+    unsigned char loop = 1;
+    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &iface, sizeof iface);
+    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
+    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
+  }
+  ssize_t n = sendto(fd, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&to),
+                     sizeof to);
+  close(fd);
+  return n == static_cast<ssize_t>(message.size()) ? UPNP_E_SUCCESS : UPNP_E_SOCKET_WRITE;
+}

@@ -1,0 +1,82 @@
+// HttpMessageTest.cpp: parsing of HTTP and HTTPU messages from peers, within limits.
+#include "SdkInternal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using upnpsdk::HttpLimits;
+using upnpsdk::HttpMessage;
+using upnpsdk::ParseHttp;
+using upnpsdk::ReadStatus;
+
+TEST(HttpMessageTest, ParsesSsdpAndGenaForms) {
+  HttpLimits limits;
+  HttpMessage m;
+  std::string search =
+      "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\n"
+      "MX: 2\r\nST: ssdp:all\r\n\r\n";
+  ASSERT_EQ(ParseHttp(search.data(), search.size(), limits, m), ReadStatus::kOk);
+  EXPECT_TRUE(m.isRequest);
+  EXPECT_EQ(m.method, "M-SEARCH");
+  EXPECT_EQ(m.uri, "*");
+  ASSERT_NE(m.Header("st"), nullptr);
+  EXPECT_EQ(*m.Header("St"), "ssdp:all");
+
+  std::string reply = "HTTP/1.1 200 OK\r\nST: upnp:rootdevice\r\nUSN: uuid:a::upnp:rootdevice\r\n\r\n";
+  ASSERT_EQ(ParseHttp(reply.data(), reply.size(), limits, m), ReadStatus::kOk);
+  EXPECT_FALSE(m.isRequest);
+  EXPECT_EQ(m.status, 200);
+
+  std::string notify =
+      "NOTIFY /cb HTTP/1.1\r\nNT: upnp:event\r\nTRANSFER-ENCODING: chunked\r\n\r\n"
+      "4\r\n<a/>\r\n0\r\n\r\n";
+  ASSERT_EQ(ParseHttp(notify.data(), notify.size(), limits, m), ReadStatus::kOk);
+  EXPECT_EQ(m.method, "NOTIFY");
+  EXPECT_EQ(m.body, "<a/>");
+}
+
+TEST(HttpMessageTest, RefusesMalformedAndOversizedMessages) {
+  HttpLimits limits;
+  limits.maxHeader = 256;
+  limits.maxBody = 16;
+  const struct { std::string text; ReadStatus want; } kCases[] = {
+      {"", ReadStatus::kBadMessage},
+      {"garbage\r\n\r\n", ReadStatus::kBadMessage},
+      {"GET / HTTP/1.1\r\nBad Header\r\n\r\n", ReadStatus::kBadMessage},
+      {"POST / HTTP/1.1\r\nCONTENT-LENGTH: 99999999999\r\n\r\n", ReadStatus::kTooLarge},
+      {"POST / HTTP/1.1\r\nCONTENT-LENGTH: 17\r\n\r\n01234567890123456", ReadStatus::kTooLarge},
+      {"POST / HTTP/1.1\r\nTRANSFER-ENCODING: chunked\r\n\r\nffffffffffff\r\n", ReadStatus::kBadMessage},
+      {"GET / HTTP/1.1\r\nX: " + std::string(300, 'a') + "\r\n\r\n", ReadStatus::kTooLarge},
+      {"POST / HTTP/1.1\r\nCONTENT-LENGTH: 10\r\n\r\nshort", ReadStatus::kBadMessage},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    HttpMessage m;
+    EXPECT_EQ(ParseHttp(c.text.data(), c.text.size(), limits, m), c.want);
+  }
+}
+
+TEST(HttpMessageTest, PeerXmlWithTextAfterTheRootIsRefused) {
+  // ixml leaks a node for text after the root; such bodies never reach it.
+  const struct { const char* text; bool ok; } kCases[] = {
+      {"<a>x</a>", true},
+      {"<?xml version=\"1.0\"?>\n<a b='>'><c/><!-- </a> --></a>\r\n", true},
+      {"<a><![CDATA[</a>y]]></a><?pi?> ", true},
+      {"<a>x</a>y", false},
+      {"<a/>y<b/>", false},
+      {"<a/><b/>", false},
+      {"<a>x</a>y</a>", false},
+      {"<a>", false},
+      {"", false},
+      {"text", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(upnpsdk::XmlEndsAtRoot(c.text), c.ok);
+    IXML_Document* doc = nullptr;
+    int r = upnpsdk::ParsePeerXml(c.text, &doc);
+    EXPECT_EQ(r == IXML_SUCCESS, c.ok);
+    ixmlDocument_free(doc);
+  }
+}

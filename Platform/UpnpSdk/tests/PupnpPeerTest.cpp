@@ -1,0 +1,282 @@
+// PupnpPeerTest.cpp: Debian's pupnp and the SDK layer find, control and event each other across a veth pair.
+//
+// pupnp refuses loopback, so the peer runs in a network namespace that the
+// test makes and removes; without the right to make one the tests skip.
+#include "UpnpSdk.h"
+
+#include "SdkTestUtil.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+using namespace sdktest;
+
+namespace {
+
+constexpr const char* kPeerDeviceType = "urn:schemas-varno-com:device:PupnpPeer:1";
+
+bool Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+
+/// A namespace and a veth pair named and numbered after this process, so
+/// tests running side by side never share one.
+class Netns {
+ public:
+  bool Create() {
+    if (geteuid() != 0) return false;
+    unsigned pid = static_cast<unsigned>(getpid());
+    std::string tag = std::to_string(pid);
+    ns = "ztupnp" + tag;
+    hostIf = "zth" + tag;
+    peerIf = "ztp" + tag;
+    // One /30 of 10.64.0.0/10 per process id.
+    unsigned b = 64 + ((pid >> 14) & 63), c = (pid >> 6) & 255, d = (pid & 63) * 4;
+    std::string net = "10." + std::to_string(b) + "." + std::to_string(c) + ".";
+    hostIp = net + std::to_string(d + 1);
+    peerIp = net + std::to_string(d + 2);
+    std::string in = "ip netns exec " + ns + " ";
+    m_made = Run("ip netns add " + ns);
+    if (!m_made) return false;
+    return Run("ip link add " + hostIf + " type veth peer name " + peerIf) &&
+           Run("ip link set " + peerIf + " netns " + ns) &&
+           // Addresses must be usable at once: no duplicate-address wait.
+           Run("sysctl -qw net.ipv6.conf." + hostIf + ".accept_dad=0") &&
+           Run(in + "sysctl -qw net.ipv6.conf." + peerIf + ".accept_dad=0") &&
+           Run("ip addr add " + hostIp + "/30 dev " + hostIf) &&
+           Run("ip link set " + hostIf + " up") &&
+           Run(in + "ip addr add " + peerIp + "/30 dev " + peerIf) &&
+           Run(in + "ip link set " + peerIf + " up") && Run(in + "ip link set lo up") &&
+           Run(in + "ip route add 224.0.0.0/4 dev " + peerIf);
+  }
+  ~Netns() {
+    if (!m_made) return;
+    Run("ip link del " + hostIf);
+    Run("ip netns del " + ns);
+  }
+  std::string ns, hostIf, peerIf, hostIp, peerIp;
+
+ private:
+  bool m_made = false;
+};
+
+/// The pupnp peer as a child process: its stdin held open, its stdout read
+/// line by line with a bound on every wait.
+class Peer {
+ public:
+  bool Start(std::vector<std::string> args) {
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return false;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, in[1]);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    int r = posix_spawnp(&m_pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(in[0]);
+    close(out[1]);
+    m_in = in[1];
+    m_out = out[0];
+    return r == 0;
+  }
+  /// Waits up to `seconds` for a line that begins with `prefix`.
+  bool WaitLine(const std::string& prefix, std::string* line, int seconds,
+                const std::function<void()>& tick = nullptr) {
+    for (int i = 0; i < seconds * 10; ++i) {
+      size_t pos = 0, end;
+      while ((end = m_text.find('\n', pos)) != std::string::npos) {
+        std::string l = m_text.substr(pos, end - pos);
+        pos = end + 1;
+        if (l.compare(0, prefix.size(), prefix) == 0) {
+          if (line) *line = l;
+          m_text.erase(0, pos);
+          return true;
+        }
+      }
+      m_text.erase(0, pos);
+      if (tick) tick();
+      pollfd p{m_out, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[1024];
+      ssize_t n = read(m_out, buf, sizeof buf);
+      if (n <= 0) return false;
+      m_text.append(buf, static_cast<size_t>(n));
+      m_all.append(buf, static_cast<size_t>(n));
+    }
+    return false;
+  }
+  const std::string& All() const { return m_all; }
+  ~Peer() {
+    if (m_in >= 0) close(m_in);  // the device mode ends on this
+    if (m_pid > 0) {
+      for (int i = 0; i < 50; ++i) {
+        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+          m_pid = -1;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      if (m_pid > 0) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+      }
+    }
+    if (m_out >= 0) close(m_out);
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_in = -1, m_out = -1;
+  std::string m_text, m_all;
+};
+
+struct OurDevice {
+  Recorder seen;
+  UpnpDevice_Handle handle = -1;
+};
+
+int OurDeviceCallback(Upnp_EventType type, void* event, void* cookie) {
+  auto* dev = static_cast<OurDevice*>(cookie);
+  if (type == UPNP_CONTROL_ACTION_REQUEST) {
+    auto* req = static_cast<Upnp_Action_Request*>(event);
+    std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType + "\"><Out>zt:" +
+                       FirstText(req->ActionRequest, "In") + "</Out></u:EchoResponse>";
+    ixmlParseBufferEx(text.c_str(), &req->ActionResult);
+  } else if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
+    auto* req = static_cast<Upnp_Subscription_Request*>(event);
+    IXML_Document* props = nullptr;
+    ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
+                      "<Value>zt-initial</Value></e:property></e:propertyset>", &props);
+    UpnpAcceptSubscriptionExt(dev->handle, req->UDN, req->ServiceId, props, req->Sid);
+    ixmlDocument_free(props);
+    Seen s;
+    s.type = type;
+    s.sid = req->Sid;
+    dev->seen.Add(s);
+  }
+  return 0;
+}
+
+class PupnpPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(ZT_PUPNP_PEER, X_OK) != 0) GTEST_SKIP() << "pupnp peer not built";
+    if (!net.Create()) GTEST_SKIP() << "no right to make a network namespace";
+    ASSERT_EQ(UpnpInit(net.hostIp.c_str(), 0), UPNP_E_SUCCESS);
+    started = true;
+    base = "http://" + net.hostIp + ":" + std::to_string(UpnpGetServerPort());
+    dir = "/tmp/upnpsdk-pupnp-" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+  }
+  void TearDown() override {
+    if (started) {
+      EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
+    }
+    if (!dir.empty()) {
+      EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+    }
+  }
+  std::vector<std::string> InNs(std::vector<std::string> args) {
+    args.insert(args.begin(), {"ip", "netns", "exec", net.ns});
+    return args;
+  }
+  Netns net;
+  bool started = false;
+  std::string base, dir;
+};
+
+}  // namespace
+
+TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
+  Recorder client;
+  UpnpClient_Handle ch;
+  ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &ch), UPNP_E_SUCCESS);
+  std::string peerUdn = NewUdn();
+  Peer peer;
+  ASSERT_TRUE(peer.Start(InNs({ZT_PUPNP_PEER, "device", net.peerIf, dir, peerUdn})));
+  ASSERT_TRUE(peer.WaitLine("READY", nullptr, 20)) << peer.All();
+
+  Seen found;
+  bool seen = false;
+  for (int i = 0; i < 3 && !seen; ++i) {
+    ASSERT_EQ(UpnpSearchAsync(ch, 2, kPeerDeviceType, &client, 0), UPNP_E_SUCCESS);
+    seen = client.WaitFor([&](const Seen& s) {
+      return s.type == UPNP_DISCOVERY_SEARCH_RESULT && s.udn == peerUdn;
+    }, &found, 4);
+  }
+  ASSERT_TRUE(seen) << peer.All();
+  IXML_Document* desc = nullptr;
+  ASSERT_EQ(UpnpDownloadXmlDoc(found.location.c_str(), &desc), UPNP_E_SUCCESS);
+  std::string root = found.location.substr(0, found.location.find('/', 7));
+  std::string control = root + FirstText(desc, "controlURL");
+  std::string eventUrl = root + FirstText(desc, "eventSubURL");
+  ixmlDocument_free(desc);
+
+  IXML_Document* action = nullptr;
+  ixmlParseBufferEx((std::string("<u:Echo xmlns:u=\"") + kServiceType + "\"><In>hello</In></u:Echo>").c_str(),
+                    &action);
+  IXML_Document* resp = nullptr;
+  EXPECT_EQ(UpnpSendActionEx(ch, control.c_str(), kServiceType, nullptr, nullptr, action, 10, &resp),
+            UPNP_E_SUCCESS);
+  EXPECT_EQ(FirstText(resp, "Out"), "pupnp:hello");
+  ixmlDocument_free(action);
+  ixmlDocument_free(resp);
+
+  int timeout = 120;
+  Upnp_SID sid;
+  ASSERT_EQ(UpnpSubscribeEx(ch, eventUrl.c_str(), &timeout, sid, 0, 0), UPNP_E_SUCCESS);
+  EXPECT_TRUE(client.WaitFor([](const Seen& s) {
+    return s.type == UPNP_EVENT_RECEIVED && s.key == 0 && s.text == "pupnp-initial";
+  }, nullptr, 10)) << peer.All();
+  EXPECT_TRUE(client.WaitFor([](const Seen& s) {
+    return s.type == UPNP_EVENT_RECEIVED && s.key > 0 && s.text == "pupnp-changed";
+  }, nullptr, 10)) << peer.All();
+  EXPECT_EQ(UpnpUnSubscribe(ch, sid), UPNP_E_SUCCESS);
+}
+
+TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
+  OurDevice device;
+  std::string udn = NewUdn();
+  std::ofstream(dir + "/desc.xml") << Description(udn, NewUdn());
+  ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(),
+                                   nullptr, OurDeviceCallback, &device, &device.handle),
+            UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpBeginAdvertising(device.handle, 60), UPNP_E_SUCCESS);
+  Peer peer;
+  ASSERT_TRUE(peer.Start(InNs({ZT_PUPNP_PEER, "cp", net.peerIf, kDeviceType})));
+  std::string line;
+  ASSERT_TRUE(peer.WaitLine("FOUND", &line, 30)) << peer.All();
+  EXPECT_NE(line.find(base + "/desc.xml"), std::string::npos) << line;
+  ASSERT_TRUE(peer.WaitLine("ACTION", &line, 15)) << peer.All();
+  EXPECT_EQ(line, "ACTION 0 zt:from-pupnp");
+  ASSERT_TRUE(peer.WaitLine("SUBSCRIBED", &line, 15)) << peer.All();
+  EXPECT_EQ(line.rfind("SUBSCRIBED 0 uuid:", 0), 0u) << line;
+  ASSERT_TRUE(peer.WaitLine("EVENT 0 zt-initial", &line, 10)) << peer.All();
+  int ticks = 0;
+  auto notify = [&] {
+    if (++ticks % 5) return;
+    IXML_Document* props = nullptr;
+    ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
+                      "<Value>zt-changed</Value></e:property></e:propertyset>", &props);
+    UpnpNotifyExt(device.handle, udn.c_str(), kServiceId, props);
+    ixmlDocument_free(props);
+  };
+  EXPECT_TRUE(peer.WaitLine("EVENT 1 zt-changed", &line, 10, notify)) << peer.All();
+}

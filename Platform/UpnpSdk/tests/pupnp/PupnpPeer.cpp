@@ -1,0 +1,214 @@
+// PupnpPeer.cpp: a device or control point built on Debian's pupnp, the outside peer of the SDK layer's tests.
+//
+// Never linked with the SDK layer: it runs as its own process (in a network
+// namespace the test makes) and reports what it sees on standard output, one
+// line per fact, so the test can read it.
+//
+//   PupnpPeer device <ifname> <dir> <udn>   serves a test device until stdin closes
+//   PupnpPeer cp <ifname> <deviceType>      finds a device, calls Echo, subscribes
+#include <upnp.h>
+#include <upnptools.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr const char* kDeviceType = "urn:schemas-varno-com:device:PupnpPeer:1";
+constexpr const char* kServiceType = "urn:schemas-varno-com:service:Test:1";
+constexpr const char* kServiceId = "urn:varno-com:serviceId:Test";
+
+std::mutex g_out;
+UpnpDevice_Handle g_device = -1;
+UpnpClient_Handle g_client = -1;
+std::atomic<int> g_subscribers{0};
+std::atomic<bool> g_done{false};
+std::string g_wantedType;
+
+void Say(const std::string& line) {
+  std::lock_guard<std::mutex> g(g_out);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+std::string FirstText(IXML_Document* doc, const char* tag) {
+  std::string out;
+  IXML_NodeList* list = doc ? ixmlDocument_getElementsByTagName(doc, tag) : nullptr;
+  if (list && ixmlNodeList_length(list) > 0) {
+    IXML_Node* text = ixmlNode_getFirstChild(ixmlNodeList_item(list, 0));
+    if (text && ixmlNode_getNodeValue(text)) out = ixmlNode_getNodeValue(text);
+  }
+  if (list) ixmlNodeList_free(list);
+  return out;
+}
+
+IXML_Document* PropertySet(const std::string& value) {
+  IXML_Document* doc = nullptr;
+  std::string text = "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" +
+                     value + "</Value></e:property></e:propertyset>";
+  ixmlParseBufferEx(text.c_str(), &doc);
+  return doc;
+}
+
+int DeviceCallback(Upnp_EventType type, const void* event, void*) {
+  if (type == UPNP_CONTROL_ACTION_REQUEST) {
+    auto* req = const_cast<UpnpActionRequest*>(static_cast<const UpnpActionRequest*>(event));
+    std::string in = FirstText(UpnpActionRequest_get_ActionRequest(req), "In");
+    Say("ACTION " + std::string(UpnpActionRequest_get_ActionName_cstr(req)) + " " + in);
+    std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType +
+                       "\"><Out>pupnp:" + in + "</Out></u:EchoResponse>";
+    IXML_Document* result = nullptr;
+    ixmlParseBufferEx(text.c_str(), &result);
+    UpnpActionRequest_set_ActionResult(req, result);
+  } else if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
+    auto* req = static_cast<const UpnpSubscriptionRequest*>(event);
+    IXML_Document* props = PropertySet("pupnp-initial");
+    int r = UpnpAcceptSubscriptionExt(g_device, UpnpSubscriptionRequest_get_UDN_cstr(req),
+                                      UpnpSubscriptionRequest_get_ServiceId_cstr(req), props,
+                                      UpnpSubscriptionRequest_get_SID_cstr(req));
+    ixmlDocument_free(props);
+    Say("SUBSCRIBED " + std::string(UpnpSubscriptionRequest_get_SID_cstr(req)) + " " +
+        std::to_string(r));
+    ++g_subscribers;
+  }
+  return 0;
+}
+
+int RunDevice(const char* ifName, const std::string& dir, const std::string& udn) {
+  int r = UpnpInit2(ifName, 0);
+  if (r != UPNP_E_SUCCESS) {
+    Say("ERROR UpnpInit2 " + std::to_string(r));
+    return 1;
+  }
+  std::string ip = UpnpGetServerIpAddress();
+  std::string base = "http://" + ip + ":" + std::to_string(UpnpGetServerPort());
+  std::ofstream(dir + "/peer.xml")
+      << "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion>"
+         "<major>1</major><minor>0</minor></specVersion><device><deviceType>" << kDeviceType
+      << "</deviceType><friendlyName>Peer</friendlyName><manufacturer>test</manufacturer>"
+         "<modelName>peer</modelName><UDN>" << udn << "</UDN><serviceList><service><serviceType>"
+      << kServiceType << "</serviceType><serviceId>" << kServiceId << "</serviceId>"
+         "<SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/Test</controlURL>"
+         "<eventSubURL>/event/Test</eventSubURL></service></serviceList></device></root>\n";
+  UpnpSetWebServerRootDir(dir.c_str());
+  r = UpnpRegisterRootDevice((base + "/peer.xml").c_str(), DeviceCallback, nullptr, &g_device);
+  if (r != UPNP_E_SUCCESS) {
+    Say("ERROR UpnpRegisterRootDevice " + std::to_string(r));
+    UpnpFinish();
+    return 1;
+  }
+  UpnpSendAdvertisement(g_device, 100);
+  Say("READY " + base);
+  // Runs until the test closes our stdin, at most a minute.
+  for (int i = 0; i < 120; ++i) {
+    pollfd p{0, POLLIN, 0};
+    if (poll(&p, 1, 500) > 0) {
+      char c;
+      if (read(0, &c, 1) <= 0) break;
+    }
+    if (i % 2 == 0) UpnpSendAdvertisement(g_device, 100);
+    if (g_subscribers > 0) {
+      IXML_Document* props = PropertySet("pupnp-changed");
+      UpnpNotifyExt(g_device, udn.c_str(), kServiceId, props);
+      ixmlDocument_free(props);
+    }
+  }
+  UpnpUnRegisterRootDevice(g_device);
+  UpnpFinish();
+  return 0;
+}
+
+std::string g_location;
+std::mutex g_locLock;
+
+int ClientCallback(Upnp_EventType type, const void* event, void*) {
+  if (type == UPNP_DISCOVERY_SEARCH_RESULT || type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE) {
+    auto* d = static_cast<const UpnpDiscovery*>(event);
+    if (std::strcmp(UpnpDiscovery_get_DeviceType_cstr(d), g_wantedType.c_str()) == 0) {
+      std::lock_guard<std::mutex> g(g_locLock);
+      if (g_location.empty()) {
+        g_location = UpnpDiscovery_get_Location_cstr(d);
+        Say("FOUND " + g_location + " " + UpnpDiscovery_get_DeviceID_cstr(d));
+      }
+    }
+  } else if (type == UPNP_EVENT_RECEIVED) {
+    auto* e = static_cast<const UpnpEvent*>(event);
+    std::string value = FirstText(UpnpEvent_get_ChangedVariables(e), "Value");
+    Say("EVENT " + std::to_string(UpnpEvent_get_EventKey(e)) + " " + value);
+    if (UpnpEvent_get_EventKey(e) > 0) g_done = true;
+  }
+  return 0;
+}
+
+std::string Resolve(const std::string& base, const std::string& rel) {
+  char* out = nullptr;
+  std::string result;
+  if (UpnpResolveURL2(base.c_str(), rel.c_str(), &out) == UPNP_E_SUCCESS && out) result = out;
+  free(out);
+  return result;
+}
+
+int RunControlPoint(const char* ifName, const char* deviceType) {
+  g_wantedType = deviceType;
+  int r = UpnpInit2(ifName, 0);
+  if (r != UPNP_E_SUCCESS) {
+    Say("ERROR UpnpInit2 " + std::to_string(r));
+    return 1;
+  }
+  UpnpRegisterClient(ClientCallback, nullptr, &g_client);
+  std::string location;
+  for (int i = 0; i < 10 && location.empty(); ++i) {
+    UpnpSearchAsync(g_client, 2, deviceType, nullptr);
+    for (int k = 0; k < 30 && location.empty(); ++k) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::lock_guard<std::mutex> g(g_locLock);
+      location = g_location;
+    }
+  }
+  int status = 1;
+  IXML_Document* desc = nullptr;
+  if (!location.empty() && UpnpDownloadXmlDoc(location.c_str(), &desc) == UPNP_E_SUCCESS) {
+    std::string control = Resolve(location, FirstText(desc, "controlURL"));
+    std::string eventUrl = Resolve(location, FirstText(desc, "eventSubURL"));
+    std::string serviceType = FirstText(desc, "serviceType");
+    ixmlDocument_free(desc);
+    IXML_Document* action = UpnpMakeAction("Echo", serviceType.c_str(), 1, "In", "from-pupnp");
+    IXML_Document* resp = nullptr;
+    r = UpnpSendAction(g_client, control.c_str(), serviceType.c_str(), nullptr, action, &resp);
+    Say("ACTION " + std::to_string(r) + " " + FirstText(resp, "Out"));
+    ixmlDocument_free(action);
+    ixmlDocument_free(resp);
+    Upnp_SID sid;
+    int timeout = 60;
+    r = UpnpSubscribe(g_client, eventUrl.c_str(), &timeout, sid);
+    Say("SUBSCRIBED " + std::to_string(r) + " " + (r == 0 ? std::string(sid) : std::string()));
+    for (int i = 0; i < 150 && !g_done; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (r == 0) UpnpUnSubscribe(g_client, sid);
+    status = g_done ? 0 : 1;
+  } else {
+    Say("ERROR no device found");
+  }
+  UpnpUnRegisterClient(g_client);
+  UpnpFinish();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::strcmp(argv[1], "device") == 0) return RunDevice(argv[2], argv[3], argv[4]);
+  if (argc == 4 && std::strcmp(argv[1], "cp") == 0) return RunControlPoint(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: %s device <ifname> <dir> <udn> | cp <ifname> <deviceType>\n", argv[0]);
+  return 2;
+}

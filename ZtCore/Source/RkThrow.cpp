@@ -1,0 +1,37 @@
+// RkThrow.cpp: the generic throws of the framework (invalid and null arguments, foreign exceptions, allocation).
+#include "System/RkThrow.h"
+
+#include <cstdio>
+
+namespace {
+
+const char* const kMsgSystemGen = "System/MsgSystemGen";
+
+// A null name would make the catalogue text fail and leave a bare -6; an
+// empty parameter keeps the code and the message.
+const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+void RkThrowInvalidArg(const char* arg, const char* op, unsigned line, const char* src) {
+    RkThrow<0x23007530>(-7, kMsgSystemGen, line, src, OrEmpty(arg), OrEmpty(op));
+}
+
+void RkThrowNullArg(const char* arg, const char* op, unsigned line, const char* src) {
+    RkThrow<0x23007531>(-9, kMsgSystemGen, line, src, OrEmpty(arg), OrEmpty(op));
+}
+
+void RkThrowStdException(unsigned line, const char* src) {
+    RkThrow<0x03007532>(-21, kMsgSystemGen, line, src);
+}
+
+void RkThrowUnexpected(unsigned line, const char* src) {
+    RkThrow<0x03007532>(-6, kMsgSystemGen, line, src);
+}
+
+void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line, const char* src) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%lu", size);
+    RkThrow<0x23007533>(-5, kMsgSystemGen, line, src, static_cast<const char*>(digits),
+                        OrEmpty(what));
+}

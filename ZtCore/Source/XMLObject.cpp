@@ -1,0 +1,253 @@
+// XMLObject.cpp: the common handle on a DOM node, its navigation and child edits.
+#include "System/XMLObject.h"
+
+#include "XMLGuard.h"
+
+#include "ixml.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+using ZtXml::Dec;
+using ZtXml::Guarded;
+using ZtXml::kMsgXml;
+
+namespace {
+
+const char* const kSrc = "Source/XMLObject";
+
+std::string Text(const char* value) { return value == nullptr ? std::string() : std::string(value); }
+
+// Raises the framework code of a refused DOM call with the DOM result as text.
+template <RK_UINT32 Msg>
+void CheckDom(int rc, unsigned line) {
+    if (rc != IXML_SUCCESS) {
+        RkThrow<Msg>(XMLObject::MapDOMResult(rc), kMsgXml, line, kSrc, Dec(rc).c_str());
+    }
+}
+
+}  // namespace
+
+XMLObject::XMLObject() : m_ref(nullptr), m_kind(KIND_OBJECT) {}
+
+XMLObject::XMLObject(RK_UINT32 kind) : m_ref(nullptr), m_kind(kind) {}
+
+XMLObject::XMLObject(const XMLObject& other) : XMLObject(KIND_OBJECT, other) {}
+
+XMLObject::XMLObject(RK_UINT32 kind, const XMLObject& other)
+    : Zentorr<StaticRef<MultiLock> >(), m_ref(nullptr), m_kind(kind) {
+    // A handle of another kind would be refused by operator=; a constructor
+    // must not throw, so the copy just stays empty.
+    if (other.m_kind == m_kind) Share(other);
+}
+
+XMLObject::~XMLObject() { Free(); }
+
+XMLObject& XMLObject::operator=(const XMLObject& other) {
+    if (this == &other) return *this;
+    if (m_kind != other.m_kind) {
+        // The one failure of the handles that is raised without a throw point.
+        throw RkMakeException<0x23007530>(-7, ZtXml::kMsgGen, 0, nullptr, "obj",
+                                          "XMLObject::operator=()");
+    }
+    Share(other);
+    return *this;
+}
+
+void XMLObject::Share(const XMLObject& other) {
+    XMLReference* ref = other.m_ref;
+    if (ref != nullptr) ref->AddRef(1);
+    XMLReference* old = m_ref;
+    m_ref = ref;
+    if (old != nullptr) old->Release(-1);
+}
+
+void XMLObject::Create() {
+    if (m_ref != nullptr) m_ref->SetAllocated(1);
+}
+
+void XMLObject::Free() {
+    XMLReference* ref = m_ref;
+    m_ref = nullptr;
+    if (ref != nullptr) ref->Release(-1);
+}
+
+int XMLObject::IsEmpty() const { return m_ref == nullptr ? 1 : 0; }
+
+int XMLObject::GetType() const { return static_cast<int>(m_kind); }
+
+IXML_Node* XMLObject::GetDOMObject() { return m_ref == nullptr ? nullptr : m_ref->GetDOMObject(); }
+
+void XMLObject::SetDOMObject(IXML_Node* node) {
+    Free();
+    XMLReference* ref = new (std::nothrow) XMLReference();
+    if (ref == nullptr) {
+        RkThrowAllocFailed(sizeof(XMLReference), "XMLReference", __LINE__, kSrc);
+    }
+    try {
+        ref->SetDOMObject(node);
+    } catch (...) {
+        ref->Release(-1);
+        throw;
+    }
+    m_ref = ref;
+}
+
+void XMLObject::SetAllocated(int allocated) {
+    if (m_ref != nullptr) m_ref->SetAllocated(allocated);
+}
+
+int XMLObject::SameAs(XMLObject& other) { return GetDOMObject() == other.GetDOMObject() ? 1 : 0; }
+
+unsigned XMLObject::GetStrLen() {
+    IXML_Node* node = GetDOMObject();
+    return node == nullptr ? 0 : ZtXmlGetStrLen(node);
+}
+
+int XMLObject::GetObjectType() {
+    return Guarded<0x03007D26>([&] { return static_cast<int>(ixmlNode_getNodeType(GetDOMObject())); },
+                               -6, __LINE__, kSrc);
+}
+
+std::string XMLObject::GetObjectValue() {
+    return Guarded<0x03007D25>([&] { return Text(ixmlNode_getNodeValue(GetDOMObject())); }, -21,
+                               __LINE__, kSrc);
+}
+
+void XMLObject::SetObjectValue(const char* value) {
+    if (value == nullptr) RkThrowNullArg("value", "XMLObject::SetObjectValue()", __LINE__, kSrc);
+    Guarded<0x03007D28>(
+        [&] { CheckDom<0x13007D27>(ixmlNode_setNodeValue(GetDOMObject(), value), __LINE__); }, -6,
+        __LINE__, kSrc);
+}
+
+std::string XMLObject::GetNamespaceURI() {
+    return Guarded<0x03007D24>([&] { return Text(ixmlNode_getNamespaceURI(GetDOMObject())); }, -21,
+                               __LINE__, kSrc);
+}
+
+std::string XMLObject::GetLocalName() {
+    // The qualified name: callers recognise elements by their name as written.
+    return Guarded<0x03007D23>([&] { return Text(ixmlNode_getNodeName(GetDOMObject())); }, -21,
+                               __LINE__, kSrc);
+}
+
+namespace {
+
+int BindIfAny(IXML_Node* node, XMLObject& out) {
+    if (node == nullptr) return 0;
+    out.SetDOMObject(node);
+    return 1;
+}
+
+}  // namespace
+
+int XMLObject::GetFirstChild(XMLObject& out) {
+    return Guarded<0x03007D32>([&] { return BindIfAny(ixmlNode_getFirstChild(GetDOMObject()), out); },
+                               -6, __LINE__, kSrc);
+}
+
+int XMLObject::GetLastChild(XMLObject& out) {
+    return Guarded<0x03007D33>(
+        [&] {
+            IXML_Node* node = GetDOMObject();
+            // ixmlNode_getLastChild answers the node itself when it has no child.
+            if (node == nullptr || node->firstChild == nullptr) return 0;
+            return BindIfAny(ixmlNode_getLastChild(node), out);
+        },
+        -6, __LINE__, kSrc);
+}
+
+int XMLObject::GetNextChild(XMLObject& ref, XMLObject& out) {
+    return Guarded<0x03007D34>(
+        [&] { return BindIfAny(ixmlNode_getNextSibling(ref.GetDOMObject()), out); }, -6, __LINE__,
+        kSrc);
+}
+
+int XMLObject::GetPreviousChild(XMLObject& ref, XMLObject& out) {
+    return Guarded<0x03007D35>(
+        [&] { return BindIfAny(ixmlNode_getPreviousSibling(ref.GetDOMObject()), out); }, -6,
+        __LINE__, kSrc);
+}
+
+void XMLObject::AppendChild(XMLObject& child) {
+    if (child.IsEmpty()) RkThrowInvalidArg("newChild", "XMLObject::AppendChild()", __LINE__, kSrc);
+    Guarded<0x03007D2D>(
+        [&] {
+            CheckDom<0x13007D2C>(ixmlNode_appendChild(GetDOMObject(), child.GetDOMObject()),
+                                 __LINE__);
+            child.SetAllocated(0);
+        },
+        -6, __LINE__, kSrc);
+}
+
+void XMLObject::InsertChild(XMLObject& existingChild, XMLObject& newChild) {
+    if (existingChild.IsEmpty()) {
+        RkThrowInvalidArg("existingChild", "XMLObject::InsertChild()", __LINE__, kSrc);
+    }
+    if (newChild.IsEmpty()) RkThrowInvalidArg("newChild", "XMLObject::InsertChild()", __LINE__, kSrc);
+    Guarded<0x03007D2B>(
+        [&] {
+            IXML_Node* existing = existingChild.GetDOMObject();
+            CheckDom<0x13007D2A>(ixmlNode_insertBefore(ixmlNode_getParentNode(existing),
+                                                       newChild.GetDOMObject(), existing),
+                                 __LINE__);
+            newChild.SetAllocated(0);
+        },
+        -6, __LINE__, kSrc);
+}
+
+void XMLObject::RemoveChild(XMLObject& child) {
+    Guarded<0x03007D2F>(
+        [&] {
+            IXML_Node* removed = nullptr;
+            // With a null out-pointer ixml would free the node behind the
+            // handle's back.
+            CheckDom<0x13007D2E>(ixmlNode_removeChild(GetDOMObject(), child.GetDOMObject(), &removed),
+                                 __LINE__);
+            child.SetAllocated(1);
+        },
+        -6, __LINE__, kSrc);
+}
+
+void XMLObject::ReplaceChild(XMLObject& oldChild, XMLObject& newChild) {
+    Guarded<0x03007D31>(
+        [&] {
+            IXML_Node* replaced = nullptr;
+            CheckDom<0x13007D30>(ixmlNode_replaceChild(GetDOMObject(), newChild.GetDOMObject(),
+                                                       oldChild.GetDOMObject(), &replaced),
+                                 __LINE__);
+            oldChild.SetAllocated(1);
+            newChild.SetAllocated(0);
+        },
+        -6, __LINE__, kSrc);
+}
+
+int XMLObject::MapDOMResult(int domResult) {
+    switch (domResult) {
+    case IXML_SUCCESS: return 1;
+    case IXML_HIERARCHY_REQUEST_ERR: return -23;
+    case IXML_WRONG_DOCUMENT_ERR: return -24;
+    case IXML_INVALID_CHARACTER_ERR: return -28;
+    case IXML_NO_MODIFICATION_ALLOWED_ERR: return -25;
+    case IXML_NOT_FOUND_ERR: return -26;
+    case IXML_NAMESPACE_ERR: return -27;
+    case IXML_INSUFFICIENT_MEMORY: return -5;
+    case IXML_INVALID_PARAMETER: return -7;
+    default: return -22;
+    }
+}
+
+std::string& operator<<(std::string& text, XMLObject& object) {
+    text.clear();
+    IXML_Node* node = object.GetDOMObject();
+    if (node == nullptr) return text;
+    Guarded<0x03007D29>(
+        [&] {
+            std::unique_ptr<char, void (*)(void*)> printed(ixmlPrintNode(node), std::free);
+            if (printed) text = printed.get();
+        },
+        -21, __LINE__, kSrc);
+    return text;
+}

@@ -1,0 +1,93 @@
+// MutexPriorityQueue.h: a priority queue that carries the recursive mutex its sharers lock.
+#ifndef ZT_SYSTEM_MUTEXPRIORITYQUEUE_H
+#define ZT_SYSTEM_MUTEXPRIORITYQUEUE_H
+
+#include "System/RkException.h"
+#include "System/RkThrow.h"
+#include "System/RkTypes.h"
+
+#include <pthread.h>
+
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <queue>
+
+/// A heap with the greatest element by `Less` on top and a recursive mutex
+/// of its own, which the operations do NOT take: sharers hold GetLock()
+/// around an Empty() test and the Top or Pop after it. The order of equal
+/// elements is the heap's. Top and Pop on an empty queue throw -7
+/// (0x23007530); storage failures are thrown as CRkException (-21 for a
+/// std::exception, -6 for anything else).
+template <class T, class Less = std::less<T> >
+class MutexPriorityQueue {
+public:
+    MutexPriorityQueue()
+    {
+        pthread_mutexattr_t attr;
+        pthread_mutexattr_init(&attr);
+        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+        pthread_mutex_init(&m, &attr);
+        pthread_mutexattr_destroy(&attr);
+    }
+    MutexPriorityQueue(const MutexPriorityQueue&) = delete;
+    MutexPriorityQueue& operator=(const MutexPriorityQueue&) = delete;
+    virtual ~MutexPriorityQueue() { pthread_mutex_destroy(&m); }
+
+    virtual RK_BOOL Empty() { return queue.empty() ? 1 : 0; }
+
+    /// Removes the greatest element and returns a copy of it.
+    virtual T Pop()
+    {
+        if (queue.empty())
+            RkThrowInvalidArg("queue", "MutexPriorityQueue::Pop", __LINE__, "System/MutexPriorityQueue");
+        try {
+            T value = queue.top();
+            queue.pop();
+            return value;
+        } catch (const CRkException&) {
+            throw;
+        } catch (const std::exception&) {
+            RkThrowStdException(162, "System/MutexPriorityQueue");
+        } catch (...) {
+            RkThrowUnexpected(166, "System/MutexPriorityQueue");
+        }
+    }
+
+    virtual void Push(T value)
+    {
+        try {
+            queue.push(value);
+        } catch (const CRkException&) {
+            throw;
+        } catch (const std::exception&) {
+            RkThrowStdException(181, "System/MutexPriorityQueue");
+        } catch (...) {
+            RkThrowUnexpected(185, "System/MutexPriorityQueue");
+        }
+    }
+
+    virtual size_t Size() { return queue.size(); }
+
+    /// The greatest element.
+    virtual T& Top()
+    {
+        if (queue.empty())
+            RkThrowInvalidArg("queue", "MutexPriorityQueue::Top", __LINE__, "System/MutexPriorityQueue");
+        // priority_queue only hands out a read-only top; the element stays
+        // where it is, so the heap order holds as long as the caller keeps
+        // its key unchanged.
+        return const_cast<T&>(queue.top());
+    }
+
+    virtual void Lock() { pthread_mutex_lock(&m); }
+    virtual void Unlock() { pthread_mutex_unlock(&m); }
+    virtual pthread_mutex_t* GetLock() { return &m; }
+
+protected:
+    pthread_mutex_t m;
+    std::priority_queue<T, std::deque<T>, Less> queue;
+};
+
+#endif
