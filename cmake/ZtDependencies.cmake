@@ -31,3 +31,6 @@ add_library(Zt::HttpParser UNKNOWN IMPORTED)
 set_target_properties(Zt::HttpParser PROPERTIES
   IMPORTED_LOCATION ${HTTP_PARSER_LIBRARY}
   INTERFACE_INCLUDE_DIRECTORIES ${HTTP_PARSER_INCLUDE_DIR})
+
+# RSA key material and S-expressions of the exported key types (libgcrypt).
+pkg_check_modules(GCRYPT REQUIRED IMPORTED_TARGET libgcrypt)

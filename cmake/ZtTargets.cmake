@@ -10,6 +10,11 @@ set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
 set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
 
+# The run path goes in as DT_RPATH: it then serves every dlopen of the
+# process, also the ones the sanitizers' interceptors make on a library's
+# behalf, so the loader finds types libraries and plug-ins by bare name.
+add_link_options(-Wl,--disable-new-dtags)
+
 set(ZT_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
 
 if(ZT_SANITIZE)

@@ -15,6 +15,51 @@ extern const char* const kDefaultLanguage;
 int ExtractLanguageId(char const*& language, char const*& end, std::string& out);
 int ExtractFileId(char const*& cursor, std::string& out);
 
+/// Sets a cache's base path ("/" appended when missing) and its lower-cased
+/// language (the default when null or empty). `basePath` is not empty.
+void SetLocation(std::string& basePath, std::string& languageId, char const* base,
+                 char const* language);
+
+/// Calls `visit(fileId, languageId)` for each catalogue of the "|"-separated
+/// `fileIds` in lookup order: every id in the cache's own language first, then
+/// in each shorter language of the chain. Stops with 1 when `visit` answers
+/// true; 0 when every catalogue was visited. The cache's virtual extractors
+/// are used, so that a subclass's own forms apply.
+template <typename Cache, typename Visit>
+int ForEachCatalogue(const Cache& cache, const std::string& cacheLanguage, char const* fileIds,
+                     Visit visit)
+{
+    const char* language = cacheLanguage.c_str();
+    const char* end = nullptr;
+    std::string languageId;
+    while (cache.ExtractLanguageId(language, end, languageId)) {
+        const char* cursor = fileIds;
+        std::string fileId;
+        while (cache.ExtractFileId(cursor, fileId)) {
+            if (visit(fileId, languageId))
+                return 1;
+        }
+    }
+    return 0;
+}
+
+/// ClearSet of both caches: drops the first held catalogue of `fileIds` in
+/// lookup order and takes its size off `memory`; 1, or 0 when none is held.
+template <typename Cache, typename Map>
+int ClearFirstHeld(const Cache& cache, Map& sets, RK_UINT32& memory,
+                   const std::string& cacheLanguage, char const* fileIds)
+{
+    return ForEachCatalogue(cache, cacheLanguage, fileIds,
+                            [&](const std::string& fileId, const std::string& languageId) {
+                                typename Map::iterator it = sets.find(fileId + "." + languageId);
+                                if (it == sets.end())
+                                    return false;
+                                memory -= it->second.GetSize();
+                                sets.erase(it);
+                                return true;
+                            });
+}
+
 /// Removes the held catalogue with the fewest lookups (earliest load id among
 /// equals) when more than `maxCount` are held; never `keep`.
 template <typename Map, typename Node>

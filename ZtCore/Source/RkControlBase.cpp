@@ -1,6 +1,7 @@
 // RkControlBase.cpp: base of components with create, start, stop and free states.
 #include "System/RkControlBase.h"
 
+#include "Source/ThreadJoin.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/ZtMutex.h"
@@ -20,36 +21,68 @@ struct ThreadArg {
     unsigned long seq;
 };
 
-void InitRecursive(pthread_mutex_t* mutex)
-{
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(mutex, &attr);
-    pthread_mutexattr_destroy(&attr);
-}
-
 void JoinHandle(unsigned long* handle)
 {
-    const pthread_t thread = static_cast<pthread_t>(*handle);
-    if (pthread_equal(thread, pthread_self()))
-        pthread_detach(thread);
-    else
-        pthread_join(thread, nullptr);
+    ZtThread::JoinOrDetach(static_cast<pthread_t>(*handle));
     delete handle;
 }
 
 // The thread's own place in the order of spawns; callers' threads join every
 // pending thread.
 thread_local unsigned long t_spawnSeq = ULONG_MAX;
+
+// Start and Stop: nothing happens while the state is at or moving to
+// `target`. An asynchronous request that got its thread leaves the work to
+// it; otherwise the work runs here, where in asynchronous mode a failure goes
+// to the exception hook instead of the caller.
+template <typename Spawn, typename Run, typename OnException>
+void Request(pthread_mutex_t& stateMutex, std::atomic<int>& state, int moving, int target,
+             const std::atomic<int>& asyncFlag, Spawn spawn, Run run, OnException onException)
+{
+    pthread_mutex_lock(&stateMutex);
+    const int current = state.load();
+    if (current == moving || current == target) {
+        pthread_mutex_unlock(&stateMutex);
+        return;
+    }
+    state.store(moving);
+    const bool async = asyncFlag.load() != 0;
+    if (async && spawn() != 0) {
+        pthread_mutex_unlock(&stateMutex);
+        return;
+    }
+    pthread_mutex_unlock(&stateMutex);
+    if (!async) {
+        run();
+        return;
+    }
+    try {
+        run();
+    } catch (CRkException& e) {
+        onException(e);
+    }
+}
+
+// What a start or stop thread does first: takes its object and its place in
+// the order of spawns out of `object`, which it owns.
+CRkControlBase* TakeThreadArg(void* object)
+{
+    ThreadArg* arg = static_cast<ThreadArg*>(object);
+    if (arg == nullptr)
+        return nullptr;
+    CRkControlBase* self = arg->self;
+    t_spawnSeq = arg->seq;
+    delete arg;
+    return self;
+}
 }  // namespace
 
 CRkControlBase::CRkControlBase()
     : m_created(0), m_pStartThread(nullptr), m_pStopThread(nullptr), m_startAsync(0), m_stopAsync(0),
       m_state(STATE_STOPPED), m_startSeq(0), m_stopSeq(0), m_spawnCount(0)
 {
-    InitRecursive(&m_stateMutex);
-    InitRecursive(&m_createMutex);
+    ZtMutex::InitRecursive(m_stateMutex);
+    ZtMutex::InitRecursive(m_createMutex);
 }
 
 CRkControlBase::~CRkControlBase()
@@ -110,54 +143,16 @@ void CRkControlBase::Free()
 
 void CRkControlBase::Start()
 {
-    pthread_mutex_lock(&m_stateMutex);
-    const int state = m_state.load();
-    if (state == STATE_STARTING || state == STATE_ACTIVE) {
-        pthread_mutex_unlock(&m_stateMutex);
-        return;
-    }
-    m_state.store(STATE_STARTING);
-    const bool async = m_startAsync.load() != 0;
-    if (async && ThreadStartAsync() != 0) {
-        pthread_mutex_unlock(&m_stateMutex);
-        return;
-    }
-    pthread_mutex_unlock(&m_stateMutex);
-    if (!async) {
-        DoStart();
-        return;
-    }
-    try {
-        DoStart();
-    } catch (CRkException& e) {
-        OnStartException(e);
-    }
+    Request(m_stateMutex, m_state, STATE_STARTING, STATE_ACTIVE, m_startAsync,
+            [this] { return ThreadStartAsync(); }, [this] { DoStart(); },
+            [this](CRkException& e) { OnStartException(e); });
 }
 
 void CRkControlBase::Stop()
 {
-    pthread_mutex_lock(&m_stateMutex);
-    const int state = m_state.load();
-    if (state == STATE_STOPPING || state == STATE_STOPPED) {
-        pthread_mutex_unlock(&m_stateMutex);
-        return;
-    }
-    m_state.store(STATE_STOPPING);
-    const bool async = m_stopAsync.load() != 0;
-    if (async && ThreadStopAsync() != 0) {
-        pthread_mutex_unlock(&m_stateMutex);
-        return;
-    }
-    pthread_mutex_unlock(&m_stateMutex);
-    if (!async) {
-        DoStop(1);
-        return;
-    }
-    try {
-        DoStop(1);
-    } catch (CRkException& e) {
-        OnStopException(e);
-    }
+    Request(m_stateMutex, m_state, STATE_STOPPING, STATE_STOPPED, m_stopAsync,
+            [this] { return ThreadStopAsync(); }, [this] { DoStop(1); },
+            [this](CRkException& e) { OnStopException(e); });
 }
 
 void CRkControlBase::JoinPending(unsigned long*& field, const unsigned long& fieldSeq)
@@ -260,12 +255,9 @@ int CRkControlBase::ThreadStopAsync()
 
 void* CRkControlBase::StartThreadEntry(void* object)
 {
-    ThreadArg* arg = static_cast<ThreadArg*>(object);
-    if (arg == nullptr)
+    CRkControlBase* self = TakeThreadArg(object);
+    if (self == nullptr)
         return nullptr;
-    CRkControlBase* self = arg->self;
-    t_spawnSeq = arg->seq;
-    delete arg;
     try {
         self->DoStart();
     } catch (CRkException& e) {
@@ -276,12 +268,9 @@ void* CRkControlBase::StartThreadEntry(void* object)
 
 void* CRkControlBase::StopThreadEntry(void* object)
 {
-    ThreadArg* arg = static_cast<ThreadArg*>(object);
-    if (arg == nullptr)
+    CRkControlBase* self = TakeThreadArg(object);
+    if (self == nullptr)
         return nullptr;
-    CRkControlBase* self = arg->self;
-    t_spawnSeq = arg->seq;
-    delete arg;
     try {
         self->DoStop(1);
     } catch (CRkException& e) {

@@ -1,6 +1,7 @@
 // RkException.cpp: the framework exception: construction, chain of causes, XML and throw-string forms.
 #include "System/RkException.h"
 
+#include "Source/XmlChildHelpers.h"
 #include "System/RkTextDb.h"
 #include "System/XML.h"
 
@@ -10,22 +11,9 @@
 
 const unsigned int CRkException::SRC_NAME_PART_COUNT[6] = {0, 2, 3, 1, 1, 0};
 
+using XmlChild::ForEachChild;
+
 namespace {
-
-void AppendChild(XMLDocument& doc, XMLElement& parent, const char* name, const char* value) {
-    XMLElement child;
-    child.Create(doc, name, value);
-    parent.AppendElement(child);
-}
-
-// Moves `child` on to its next sibling node (of any kind); 0 after the last.
-int NextChild(XMLElement& parent, XMLElement& child) {
-    XMLElement next;
-    if (!parent.GetNextElement(child, next))
-        return 0;
-    child = next;
-    return 1;
-}
 
 // A number field of the throw string: unsigned decimal filling the whole
 // field, with leading white space and a sign accepted. A minus sign negates
@@ -612,10 +600,10 @@ int CRkException::ToXMLAux(XMLElement& element, int asChainEntry) {
     char digits[16];
 
     std::snprintf(digits, sizeof digits, "%d", m_eResult);
-    AppendChild(doc, element, XML_ELEM_E_RESULT, digits);
+    XmlChild::Append(element, XML_ELEM_E_RESULT, digits);
 
     if (!m_logId.empty()) {
-        AppendChild(doc, element, XML_ELEM_LOG_ID, m_logId.c_str());
+        XmlChild::Append(element, XML_ELEM_LOG_ID, m_logId.c_str());
         // A logged exception travels on as code and log id only.
         if (m_text.IsEmpty())
             return 1;
@@ -624,20 +612,20 @@ int CRkException::ToXMLAux(XMLElement& element, int asChainEntry) {
     XMLElement source;
     source.Create(doc, XML_ELEM_SOURCE, nullptr);
     std::snprintf(digits, sizeof digits, "%u", m_srcType);
-    AppendChild(doc, source, XML_ELEM_SOURCE_TYPE, digits);
+    XmlChild::Append(source, XML_ELEM_SOURCE_TYPE, digits);
     if (GetSrcNamePartCount(m_srcType) > 0) {
         XMLElement name;
         name.Create(doc, XML_ELEM_SOURCE_NAME, nullptr);
         for (const std::string& part : m_src)
-            AppendChild(doc, name, XML_ELEM_ENTRY, part.c_str());
+            XmlChild::Append(name, XML_ELEM_ENTRY, part.c_str());
         source.AppendElement(name);
     }
     element.AppendElement(source);
 
     if (!m_throwSrcFile.empty()) {
         std::snprintf(digits, sizeof digits, "%u", m_throwLine);
-        AppendChild(doc, element, XML_ELEM_THROW_LINE, digits);
-        AppendChild(doc, element, XML_ELEM_THROW_SRC_FILE, m_throwSrcFile.c_str());
+        XmlChild::Append(element, XML_ELEM_THROW_LINE, digits);
+        XmlChild::Append(element, XML_ELEM_THROW_SRC_FILE, m_throwSrcFile.c_str());
     }
 
     if (!m_text.IsEmpty()) {
@@ -677,33 +665,22 @@ RK_BOOL CRkException::FromXML(XMLElement& element) {
 
 int CRkException::FromXMLAux(XMLElement& element) {
     Clear();
-    XMLElement child;
-    if (!element.GetFirstElement(child))
-        return 0;
     int ok = 1;
-    do {
+    const bool hasChildren = ForEachChild(element, [&](XMLElement& child) {
         const std::string name = child.GetLocalName();
         if (name == XML_ELEM_LOG_ID) {
             m_logId = child.GetElementValue();
             if (m_logId.empty())
                 ok = 0;
         } else if (name == XML_ELEM_E_RESULT) {
-            int status = 1;
-            const RK_INT32 code = child.GetElementValueInt32(&status);
-            if (status < 0)
+            if (!XmlChild::ReadInt32Value(child, m_eResult))
                 ok = 0;
-            else
-                m_eResult = code;
         } else if (name == XML_ELEM_SOURCE) {
             if (!FromXMLSource(child))
                 ok = 0;
         } else if (name == XML_ELEM_THROW_LINE) {
-            int status = 1;
-            const RK_UINT32 line = child.GetElementValueUint32(&status);
-            if (status < 0)
+            if (!XmlChild::ReadUint32Value(child, m_throwLine))
                 ok = 0;
-            else
-                m_throwLine = line;
         } else if (name == XML_ELEM_THROW_SRC_FILE) {
             m_throwSrcFile = child.GetElementValue();
         } else if (name == XML_ELEM_TEXT) {
@@ -714,16 +691,14 @@ int CRkException::FromXMLAux(XMLElement& element) {
             if (!FromXMLChain(child))
                 ok = 0;
         }
-    } while (NextChild(element, child));
-    return ok;
+        return true;
+    });
+    return hasChildren ? ok : 0;
 }
 
 int CRkException::FromXMLSource(XMLElement& source) {
-    XMLElement child;
-    if (!source.GetFirstElement(child))
-        return 0;
     int ok = 1;
-    do {
+    const bool hasChildren = ForEachChild(source, [&](XMLElement& child) {
         const std::string name = child.GetLocalName();
         if (name == XML_ELEM_SOURCE_TYPE) {
             int status = 1;
@@ -736,7 +711,10 @@ int CRkException::FromXMLSource(XMLElement& source) {
             if (!FromXMLSrcName(child))
                 ok = 0;
         }
-    } while (NextChild(source, child));
+        return true;
+    });
+    if (!hasChildren)
+        return 0;
     if (m_src.size() != GetSrcNamePartCount(m_srcType))
         ok = 0;
     return ok;
@@ -744,35 +722,33 @@ int CRkException::FromXMLSource(XMLElement& source) {
 
 int CRkException::FromXMLSrcName(XMLElement& name) {
     m_src.clear();
-    XMLElement child;
-    if (!name.GetFirstElement(child))
-        return 0;
-    do {
+    const bool hasChildren = ForEachChild(name, [&](XMLElement& child) {
         if (child.GetLocalName() == XML_ELEM_ENTRY)
             m_src.push_back(child.GetElementValue());
-    } while (NextChild(name, child));
-    return 1;
+        return true;
+    });
+    return hasChildren ? 1 : 0;
 }
 
 int CRkException::FromXMLChain(XMLElement& chain) {
-    XMLElement child;
-    if (!chain.GetFirstElement(child))
-        return 0;
     int ok = 1;
     CRkException* tail = this;
-    do {
+    const bool hasChildren = ForEachChild(chain, [&](XMLElement& child) {
         if (child.GetLocalName() != XML_ELEM_ENTRY)
-            continue;
+            return true;
         CRkException* cause = Alloc();
-        if (cause == nullptr)
-            return 0;
+        if (cause == nullptr) {
+            ok = 0;
+            return false;
+        }
         if (!cause->FromXML(child))
             ok = 0;
         // Replacing the tail's next drops an earlier chain read into it.
         tail->m_next = cause;
         tail = cause;
-    } while (NextChild(chain, child));
-    return ok;
+        return true;
+    });
+    return hasChildren ? ok : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,17 @@ int MsgCacheCommon::ExtractLanguageId(char const*& language, char const*& end, s
     }
 }
 
+void MsgCacheCommon::SetLocation(std::string& basePath, std::string& languageId, char const* base,
+                                 char const* language)
+{
+    basePath = base;
+    if (basePath.back() != '/')
+        basePath += '/';
+    languageId = (language && *language) ? language : kDefaultLanguage;
+    for (char& c : languageId)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
 int MsgCacheCommon::ExtractFileId(char const*& cursor, std::string& out)
 {
     out.clear();
@@ -54,49 +65,6 @@ int MsgCacheCommon::ExtractFileId(char const*& cursor, std::string& out)
         cursor += out.size();
     }
     return 1;
-}
-
-CRkMsgCacheNode::CRkMsgCacheNode() : m_size(0), m_loadId(0), m_lookups(0)
-{
-}
-
-CRkMsgCacheNode::CRkMsgCacheNode(const CRkMsgCacheNode& other)
-    : m_set(other.m_set), m_size(other.m_size), m_loadId(other.m_loadId), m_lookups(0)
-{
-}
-
-CRkMsgCacheNode& CRkMsgCacheNode::operator=(const CRkMsgCacheNode& other)
-{
-    if (this != &other) {
-        m_set = other.m_set;
-        m_size = other.m_size;
-        m_loadId = other.m_loadId;
-        m_lookups = 0;
-    }
-    return *this;
-}
-
-int CRkMsgCacheNode::Init(std::string const& path, unsigned int loadId)
-{
-    Clear();
-    if (path.empty())
-        return -7;
-    int result = m_set.FromFile(path.c_str());
-    if (result < 0)
-        return result;
-    m_loadId = loadId;
-    int size = m_set.GetMemSize();
-    m_size = size > 0 ? static_cast<RK_UINT32>(size) : 0;
-    m_lookups = 1;
-    return 1;
-}
-
-void CRkMsgCacheNode::Clear()
-{
-    m_set.Clear();
-    m_size = 0;
-    m_loadId = 0;
-    m_lookups = 0;
 }
 
 CRkMsgCache::CRkMsgCache()
@@ -202,12 +170,7 @@ int CRkMsgCache::Init(char const* basePath, char const* languageId)
     CZtGenAutoLock<CRkMsgCache> lock(this);
     ClearAux(0);
     try {
-        m_basePath = basePath;
-        if (m_basePath.back() != '/')
-            m_basePath += '/';
-        m_languageId = (languageId && *languageId) ? languageId : MsgCacheCommon::kDefaultLanguage;
-        for (char& c : m_languageId)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        MsgCacheCommon::SetLocation(m_basePath, m_languageId, basePath, languageId);
     } catch (...) {
         ClearAux(0);
         return -5;
@@ -245,25 +208,21 @@ int CRkMsgCache::Get(CRkTextMf const* text, std::string& out)
     CZtGenAutoLock<CRkMsgCache> lock(this);
     int result = -1035;
     try {
-        const char* language = m_languageId.c_str();
-        const char* end = nullptr;
-        std::string languageId;
-        while (ExtractLanguageId(language, end, languageId)) {
-            const char* cursor = text->GetMfi();
-            std::string fileId;
-            while (ExtractFileId(cursor, fileId)) {
-                const CRkMsgSet* set = nullptr;
-                result = GetMsgSet(fileId, languageId, set);
-                if (result < 0)
-                    continue;
-                if (set->Get(text->GetMsgId(), out) == 1)
-                    return 1;
-                // A catalogue that lacks the number is a failure of its own,
-                // so that callers without missing data never take an empty
-                // text for a found one.
-                result = -1028;
-            }
-        }
+        auto lookUp = [&](const std::string& fileId, const std::string& languageId) {
+            const CRkMsgSet* set = nullptr;
+            result = GetMsgSet(fileId, languageId, set);
+            if (result < 0)
+                return false;
+            if (set->Get(text->GetMsgId(), out) == 1)
+                return true;
+            // A catalogue that lacks the number is a failure of its own, so
+            // that callers without missing data never take an empty text for
+            // a found one.
+            result = -1028;
+            return false;
+        };
+        if (MsgCacheCommon::ForEachCatalogue(*this, m_languageId, text->GetMfi(), lookUp))
+            return 1;
         if (m_allowMissingData) {
             GetWhenMissingData(text, out);
             return 0;
@@ -350,22 +309,7 @@ int CRkMsgCache::ClearSet(char const* fileIds)
     if (!fileIds)
         return 0;
     CZtGenAutoLock<CRkMsgCache> lock(this);
-    const char* language = m_languageId.c_str();
-    const char* end = nullptr;
-    std::string languageId;
-    while (ExtractLanguageId(language, end, languageId)) {
-        const char* cursor = fileIds;
-        std::string fileId;
-        while (ExtractFileId(cursor, fileId)) {
-            NodeMap::iterator it = m_msgSets.find(fileId + "." + languageId);
-            if (it != m_msgSets.end()) {
-                m_msgSetMemory -= it->second.GetSize();
-                m_msgSets.erase(it);
-                return 1;
-            }
-        }
-    }
-    return 0;
+    return MsgCacheCommon::ClearFirstHeld(*this, m_msgSets, m_msgSetMemory, m_languageId, fileIds);
 }
 
 void CRkMsgCache::GetWhenMissingData(CRkTextMf const* text, std::string& out)
@@ -406,11 +350,7 @@ CRkMsgCacheMt::~CRkMsgCacheMt()
 
 void CRkMsgCacheMt::InitLock()
 {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&m_lock, &attr);
-    pthread_mutexattr_destroy(&attr);
+    ZtMutex::InitRecursive(m_lock);
 }
 
 int CRkMsgCacheMt::Lock(int block) const

@@ -1,37 +1,24 @@
 // RkText.cpp: message texts: the abstract base, constant strings, catalogue messages and composites.
 #include "System/RkText.h"
 
+#include "Source/RkTextHelpers.h"
+#include "Source/XmlChildHelpers.h"
 #include "System/RkTextDb.h"
 #include "System/XML.h"
 
 #include <cstdio>
 #include <new>
 
-namespace {
+using RkTextHelpers::NewSet;
+using RkTextHelpers::SameKindEqual;
+using XmlChild::ForEachChild;
 
-// Appends a new child element named `name` (with `value` as its text when not
-// null) to `parent`, created in the document that owns `parent`.
-void AppendChild(XMLElement& parent, const char* name, const char* value) {
-    XMLDocument doc;
-    parent.GetDocument(doc);
-    XMLElement child;
-    child.Create(doc, name, value);
-    parent.AppendElement(child);
-}
+namespace {
 
 void AppendSignedChild(XMLElement& parent, const char* name, int value) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", value);
-    AppendChild(parent, name, digits);
-}
-
-// Moves `child` on to its next sibling node (of any kind); 0 after the last.
-int NextChild(XMLElement& parent, XMLElement& child) {
-    XMLElement next;
-    if (!parent.GetNextElement(child, next))
-        return 0;
-    child = next;
-    return 1;
+    XmlChild::Append(parent, name, digits);
 }
 
 }  // namespace
@@ -179,18 +166,17 @@ int CRkText::FromXMLAuxAlloc(XMLElement& element, CRkText*& out, CRkGuid* guid) 
 }
 
 int CRkText::FromXMLAuxGetGuid(XMLElement& element, CRkGuid& guid) {
-    XMLElement child;
-    if (!element.GetFirstElement(child))
-        return 0;
-    do {
-        if (child.GetLocalName() == RK_TEXT::XML_ELEM_RKT_OBJ_GUID) {
-            // Text that is no GUID throws here; the readers above turn it into
-            // a failed read.
-            guid = CRkGuid(child.GetElementValue().c_str());
-            return guid.IsEmpty() ? 0 : 1;
-        }
-    } while (NextChild(element, child));
-    return 0;
+    int found = 0;
+    ForEachChild(element, [&](XMLElement& child) {
+        if (child.GetLocalName() != RK_TEXT::XML_ELEM_RKT_OBJ_GUID)
+            return true;
+        // Text that is no GUID throws here; the readers above turn it into a
+        // failed read.
+        guid = CRkGuid(child.GetElementValue().c_str());
+        found = guid.IsEmpty() ? 0 : 1;
+        return false;
+    });
+    return found;
 }
 
 // ---------------------------------------------------------------------------
@@ -221,30 +207,16 @@ CRkTextCs* CRkTextCs::NewInst(const char* text) { return NewInst(-1, text); }
 CRkTextCs* CRkTextCs::NewInst(const std::string& text) { return NewInst(-1, text.c_str()); }
 
 CRkTextCs* CRkTextCs::NewInst(int paramNum, const char* text) {
-    CRkTextCs* result = Alloc();
-    if (result != nullptr && !result->Set(paramNum, text)) {
-        result->Release(-1);
-        result = nullptr;
-    }
-    return result;
+    return NewSet<CRkTextCs>([&](CRkTextCs& made) { return made.Set(paramNum, text); });
 }
 
 CRkTextCs* CRkTextCs::NewInst(const CRkTextCs& other) {
-    CRkTextCs* result = Alloc();
-    if (result != nullptr && !result->Set(other)) {
-        result->Release(-1);
-        result = nullptr;
-    }
-    return result;
+    return NewSet<CRkTextCs>([&](CRkTextCs& made) { return made.Set(other); });
 }
 
 CRkGuid CRkTextCs::ObjGuid() const { return Guid(); }
 
-int CRkTextCs::IsEqual(const CRkText* other) const {
-    if (other == nullptr || !ObjGuid().IsEqual(other->ObjGuid()))
-        return 0;
-    return *this == *static_cast<const CRkTextCs*>(other) ? 1 : 0;
-}
+int CRkTextCs::IsEqual(const CRkText* other) const { return SameKindEqual(*this, other); }
 
 int CRkTextCs::SetParamNum(int paramNum) {
     m_paramNum = paramNum;
@@ -252,32 +224,28 @@ int CRkTextCs::SetParamNum(int paramNum) {
 }
 
 int CRkTextCs::ToXMLAux(XMLElement& element) {
-    AppendChild(element, RK_TEXT::XML_ELEM_RKT_OBJ_GUID, Guid().ToStr().c_str());
+    XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_OBJ_GUID, Guid().ToStr().c_str());
     if (!m_text.empty())
-        AppendChild(element, RK_TEXT::XML_ELEM_RKT_TEXT, m_text.c_str());
+        XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_TEXT, m_text.c_str());
     if (m_paramNum >= 0)
         AppendSignedChild(element, RK_TEXT::XML_ELEM_RKT_PARAM_NUM, m_paramNum);
     return 1;
 }
 
 int CRkTextCs::FromXMLAux(XMLElement& element) {
-    XMLElement child;
-    if (!element.GetFirstElement(child))
-        return 1;
-    do {
+    int result = 1;
+    const bool hasChildren = ForEachChild(element, [&](XMLElement& child) {
         const std::string name = child.GetLocalName();
-        if (name == RK_TEXT::XML_ELEM_RKT_TEXT) {
+        if (name == RK_TEXT::XML_ELEM_RKT_TEXT)
             m_text = child.GetElementValue();
-        } else if (name == RK_TEXT::XML_ELEM_RKT_PARAM_NUM) {
-            int status = 1;
-            const RK_INT32 value = child.GetElementValueInt32(&status);
-            if (status < 0)
-                return 0;
-            m_paramNum = value;
-        }
-    } while (NextChild(element, child));
+        else if (name == RK_TEXT::XML_ELEM_RKT_PARAM_NUM)
+            result = XmlChild::ReadInt32Value(child, m_paramNum) ? 1 : 0;
+        return result != 0;
+    });
+    if (!hasChildren)
+        return 1;
     // An empty constant text has no XML form that reads back.
-    return m_text.empty() ? 0 : 1;
+    return result && !m_text.empty() ? 1 : 0;
 }
 
 int CRkTextCs::GetParamNum() const { return m_paramNum; }
@@ -364,64 +332,45 @@ CRkTextMf* CRkTextMf::Alloc() {
 }
 
 CRkTextMf* CRkTextMf::NewInst(const char* mfi, unsigned int msgId) {
-    CRkTextMf* result = Alloc();
-    if (result != nullptr && !result->Set(mfi, msgId)) {
-        result->Release(-1);
-        result = nullptr;
-    }
-    return result;
+    return NewSet<CRkTextMf>([&](CRkTextMf& made) { return made.Set(mfi, msgId); });
 }
 
 CRkTextMf* CRkTextMf::NewInst(const CRkTextMf& other) {
-    CRkTextMf* result = Alloc();
-    if (result != nullptr && !result->Set(other)) {
-        result->Release(-1);
-        result = nullptr;
-    }
-    return result;
+    return NewSet<CRkTextMf>([&](CRkTextMf& made) { return made.Set(other); });
 }
 
 CRkGuid CRkTextMf::ObjGuid() const { return Guid(); }
 
-int CRkTextMf::IsEqual(const CRkText* other) const {
-    if (other == nullptr || !ObjGuid().IsEqual(other->ObjGuid()))
-        return 0;
-    return *this == *static_cast<const CRkTextMf*>(other) ? 1 : 0;
-}
+int CRkTextMf::IsEqual(const CRkText* other) const { return SameKindEqual(*this, other); }
 
 int CRkTextMf::SetParamNum(int paramNum) {
     return paramNum < 0 || paramNum == GetParamNum() ? 1 : 0;
 }
 
 int CRkTextMf::ToXMLAux(XMLElement& element) {
-    AppendChild(element, RK_TEXT::XML_ELEM_RKT_OBJ_GUID, Guid().ToStr().c_str());
+    XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_OBJ_GUID, Guid().ToStr().c_str());
     if (!m_mfi.empty())
-        AppendChild(element, RK_TEXT::XML_ELEM_RKT_MFI, m_mfi.c_str());
+        XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_MFI, m_mfi.c_str());
     if (m_msgId != 0) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%u", m_msgId);
-        AppendChild(element, RK_TEXT::XML_ELEM_RKT_MSG_ID, digits);
+        XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_MSG_ID, digits);
     }
     return 1;
 }
 
 int CRkTextMf::FromXMLAux(XMLElement& element) {
-    XMLElement child;
-    if (!element.GetFirstElement(child))
-        return 1;
-    do {
+    int result = 1;
+    ForEachChild(element, [&](XMLElement& child) {
         const std::string name = child.GetLocalName();
         if (name == RK_TEXT::XML_ELEM_RKT_MFI) {
             m_mfi = child.GetElementValue();
         } else if (name == RK_TEXT::XML_ELEM_RKT_MSG_ID) {
-            int status = 1;
-            const RK_UINT32 value = child.GetElementValueUint32(&status);
-            if (status < 0)
-                return 0;
-            m_msgId = value;
+            result = XmlChild::ReadUint32Value(child, m_msgId) ? 1 : 0;
         }
-    } while (NextChild(element, child));
-    return 1;
+        return result != 0;
+    });
+    return result;
 }
 
 int CRkTextMf::GetParamNum() const { return static_cast<int>(m_msgId >> 28); }
@@ -540,12 +489,7 @@ CRkTextFm* CRkTextFm::Alloc() {
 }
 
 CRkTextFm* CRkTextFm::NewInst(int paramNum, va_list& params, CRkText* format) {
-    CRkTextFm* result = Alloc();
-    if (result != nullptr && !result->Set(paramNum, params, format)) {
-        result->Release(-1);
-        result = nullptr;
-    }
-    return result;
+    return NewSet<CRkTextFm>([&](CRkTextFm& made) { return made.Set(paramNum, params, format); });
 }
 
 CRkTextFm* CRkTextFm::NewInst(va_list& params, CRkText* format) {
@@ -569,21 +513,12 @@ CRkTextFm* CRkTextFm::NewInst(CRkText* format, ...) {
 }
 
 CRkTextFm* CRkTextFm::NewInst(const CRkTextFm& other) {
-    CRkTextFm* result = Alloc();
-    if (result != nullptr && !result->Set(other)) {
-        result->Release(-1);
-        result = nullptr;
-    }
-    return result;
+    return NewSet<CRkTextFm>([&](CRkTextFm& made) { return made.Set(other); });
 }
 
 CRkGuid CRkTextFm::ObjGuid() const { return Guid(); }
 
-int CRkTextFm::IsEqual(const CRkText* other) const {
-    if (other == nullptr || !ObjGuid().IsEqual(other->ObjGuid()))
-        return 0;
-    return *this == *static_cast<const CRkTextFm*>(other) ? 1 : 0;
-}
+int CRkTextFm::IsEqual(const CRkText* other) const { return SameKindEqual(*this, other); }
 
 int CRkTextFm::SetParamNum(int paramNum) {
     m_paramNum = paramNum;
@@ -591,7 +526,7 @@ int CRkTextFm::SetParamNum(int paramNum) {
 }
 
 int CRkTextFm::ToXMLAux(XMLElement& element) {
-    AppendChild(element, RK_TEXT::XML_ELEM_RKT_OBJ_GUID, Guid().ToStr().c_str());
+    XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_OBJ_GUID, Guid().ToStr().c_str());
     if (m_paramNum >= 0)
         AppendSignedChild(element, RK_TEXT::XML_ELEM_RKT_PARAM_NUM, m_paramNum);
     if (m_texts.empty())
@@ -612,41 +547,35 @@ int CRkTextFm::ToXMLAux(XMLElement& element) {
 }
 
 int CRkTextFm::FromXMLAux(XMLElement& element) {
-    XMLElement child;
-    if (!element.GetFirstElement(child))
-        return 1;
-    do {
+    int result = 1;
+    ForEachChild(element, [&](XMLElement& child) {
         const std::string name = child.GetLocalName();
-        if (name == RK_TEXT::XML_ELEM_RKT_PARAM_NUM) {
-            int status = 1;
-            const RK_INT32 value = child.GetElementValueInt32(&status);
-            if (status < 0)
-                return 0;
-            m_paramNum = value;
-        } else if (name == RK_TEXT::XML_ELEM_RKT_TEXTS) {
-            if (!FromXMLAuxGetEntries(child))
-                return 0;
-        }
-    } while (NextChild(element, child));
-    return 1;
+        if (name == RK_TEXT::XML_ELEM_RKT_PARAM_NUM)
+            result = XmlChild::ReadInt32Value(child, m_paramNum) ? 1 : 0;
+        else if (name == RK_TEXT::XML_ELEM_RKT_TEXTS)
+            result = FromXMLAuxGetEntries(child) ? 1 : 0;
+        return result != 0;
+    });
+    return result;
 }
 
 int CRkTextFm::FromXMLAuxGetEntries(XMLElement& texts) {
-    XMLElement entry;
-    if (!texts.GetFirstElement(entry))
-        return 1;
-    do {
+    int result = 1;
+    ForEachChild(texts, [&](XMLElement& entry) {
         if (entry.GetLocalName() != RK_TEXT::XML_ELEM_RKT_ENTRY)
-            continue;
+            return true;
         CRkText* text = nullptr;
-        if (!FromXMLAuxAlloc(entry, text, nullptr))
-            return 0;
+        if (!FromXMLAuxAlloc(entry, text, nullptr)) {
+            result = 0;
+            return false;
+        }
         const int stored = StoreRef(text);
         text->Release(-1);
         if (!stored)
-            return 0;
-    } while (NextChild(texts, entry));
-    return 1;
+            result = 0;
+        return result != 0;
+    });
+    return result;
 }
 
 int CRkTextFm::GetParamNum() const { return m_paramNum; }

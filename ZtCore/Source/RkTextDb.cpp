@@ -1,44 +1,16 @@
 // RkTextDb.cpp: database texts and their keys.
 #include "System/RkTextDb.h"
 
+#include "Source/RkTextHelpers.h"
+#include "Source/XmlChildHelpers.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
 
 #include <new>
 #include <string>
 
-namespace {
-
-// Appends a child element `name` holding `value` to `parent`, created in the
-// parent's own document.
-void AppendValueElement(XMLElement& parent, const char* name, const char* value)
-{
-    XMLDocument doc;
-    parent.GetDocument(doc);
-    XMLElement child;
-    child.Create(doc, name, value);
-    parent.AppendElement(child);
-}
-
-// Walks the child nodes of `element` in document order; `visit` answers
-// false to stop the walk.
-template <typename Visit>
-void ForEachChild(XMLElement& element, Visit visit)
-{
-    XMLElement child;
-    if (!element.GetFirstElement(child))
-        return;
-    for (;;) {
-        if (!visit(child))
-            return;
-        XMLElement next;
-        if (!element.GetNextElement(child, next))
-            return;
-        child = next;
-    }
-}
-
-} // namespace
+using RkTextHelpers::NewSet;
+using XmlChild::ForEachChild;
 
 // ---------------------------------------------------------------------------
 // CRkTextDbKey
@@ -164,9 +136,9 @@ CRkTextDbKey& CRkTextDbKey::operator=(const CRkTextDbKey& other)
 int CRkTextDbKey::ToXMLAux(XMLElement& element)
 {
     if (!m_field.empty())
-        AppendValueElement(element, RK_TEXT::XML_ELEM_RKT_KEY_FIELD, m_field.c_str());
+        XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_KEY_FIELD, m_field.c_str());
     if (!m_value.empty())
-        AppendValueElement(element, RK_TEXT::XML_ELEM_RKT_KEY_VALUE, m_value.c_str());
+        XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_KEY_VALUE, m_value.c_str());
     return 1;
 }
 
@@ -190,26 +162,12 @@ CRkTextDbKey* CRkTextDbKey::Alloc()
 
 CRkTextDbKey* CRkTextDbKey::NewInst(const char* field, const char* value)
 {
-    CRkTextDbKey* key = Alloc();
-    if (key == nullptr)
-        return nullptr;
-    if (!key->Set(field, value)) {
-        key->Release(-1);
-        return nullptr;
-    }
-    return key;
+    return NewSet<CRkTextDbKey>([&](CRkTextDbKey& key) { return key.Set(field, value); });
 }
 
 CRkTextDbKey* CRkTextDbKey::NewInst(const CRkTextDbKey& other)
 {
-    CRkTextDbKey* key = Alloc();
-    if (key == nullptr)
-        return nullptr;
-    if (!key->Set(other)) {
-        key->Release(-1);
-        return nullptr;
-    }
-    return key;
+    return NewSet<CRkTextDbKey>([&](CRkTextDbKey& key) { return key.Set(other); });
 }
 
 // ---------------------------------------------------------------------------
@@ -278,26 +236,13 @@ CRkTextDb* CRkTextDb::Alloc()
 
 CRkTextDb* CRkTextDb::NewInst(const CRkTextDb& other)
 {
-    CRkTextDb* text = Alloc();
-    if (text == nullptr)
-        return nullptr;
-    if (!text->Set(other)) {
-        text->Release(-1);
-        return nullptr;
-    }
-    return text;
+    return NewSet<CRkTextDb>([&](CRkTextDb& text) { return text.Set(other); });
 }
 
 CRkTextDb* CRkTextDb::NewInst(int paramNum, va_list& keys, const char* table, const char* field)
 {
-    CRkTextDb* text = Alloc();
-    if (text == nullptr)
-        return nullptr;
-    if (!text->Set(paramNum, keys, table, field)) {
-        text->Release(-1);
-        return nullptr;
-    }
-    return text;
+    return NewSet<CRkTextDb>(
+        [&](CRkTextDb& text) { return text.Set(paramNum, keys, table, field); });
 }
 
 CRkTextDb* CRkTextDb::NewInst(va_list& keys, const char* table, const char* field)
@@ -339,14 +284,8 @@ CRkTextDb* CRkTextDb::NewInst(const char* table, const char* field, CRkTextDbKey
 CRkTextDb* CRkTextDb::NewInstAux(int paramNum, CRkTextDbKey* key1, CRkTextDbKey* key2,
                                  va_list* rest, const char* table, const char* field)
 {
-    CRkTextDb* text = Alloc();
-    if (text == nullptr)
-        return nullptr;
-    if (!text->SetAux(paramNum, key1, key2, rest, table, field)) {
-        text->Release(-1);
-        return nullptr;
-    }
-    return text;
+    return NewSet<CRkTextDb>(
+        [&](CRkTextDb& text) { return text.SetAux(paramNum, key1, key2, rest, table, field); });
 }
 
 CRkGuid CRkTextDb::ObjGuid() const
@@ -356,9 +295,7 @@ CRkGuid CRkTextDb::ObjGuid() const
 
 int CRkTextDb::IsEqual(const CRkText* other) const
 {
-    if (other == nullptr || !other->ObjGuid().IsEqual(ObjGuid()))
-        return 0;
-    return *this == *static_cast<const CRkTextDb*>(other) ? 1 : 0;
+    return RkTextHelpers::SameKindEqual(*this, other);
 }
 
 int CRkTextDb::SetParamNum(int paramNum)
@@ -369,14 +306,14 @@ int CRkTextDb::SetParamNum(int paramNum)
 
 int CRkTextDb::ToXMLAux(XMLElement& element)
 {
-    AppendValueElement(element, RK_TEXT::XML_ELEM_RKT_OBJ_GUID, Guid().ToStr().c_str());
+    XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_OBJ_GUID, Guid().ToStr().c_str());
     if (m_paramNum >= 0)
-        AppendValueElement(element, RK_TEXT::XML_ELEM_RKT_PARAM_NUM,
-                           std::to_string(m_paramNum).c_str());
+        XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_PARAM_NUM,
+                         std::to_string(m_paramNum).c_str());
     if (!m_table.empty())
-        AppendValueElement(element, RK_TEXT::XML_ELEM_RKT_TABLE, m_table.c_str());
+        XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_TABLE, m_table.c_str());
     if (!m_field.empty())
-        AppendValueElement(element, RK_TEXT::XML_ELEM_RKT_FIELD, m_field.c_str());
+        XmlChild::Append(element, RK_TEXT::XML_ELEM_RKT_FIELD, m_field.c_str());
 
     XMLDocument doc;
     element.GetDocument(doc);
@@ -410,13 +347,10 @@ int CRkTextDb::FromXMLAux(XMLElement& element)
         } else if (name == RK_TEXT::XML_ELEM_RKT_FIELD) {
             m_field = child.GetElementValue();
         } else if (name == RK_TEXT::XML_ELEM_RKT_PARAM_NUM) {
-            int status = 1;
-            const RK_INT32 paramNum = child.GetElementValueInt32(&status);
-            if (status < 0) {
+            if (!XmlChild::ReadInt32Value(child, m_paramNum)) {
                 result = 0;
                 return false;
             }
-            m_paramNum = paramNum;
         } else if (name == RK_TEXT::XML_ELEM_RKT_KEYS) {
             if (!FromXMLAuxKeys(child)) {
                 result = 0;

@@ -1,17 +1,16 @@
 // RkThreadBase.cpp: base of objects that own one worker thread.
 #include "System/RkThreadBase.h"
 
+#include "Source/ThreadJoin.h"
+#include "System/ZtMutex.h"
+
 #include <errno.h>
 
 #include <new>
 
 CRkThreadBase::CRkThreadBase() : m_pThread(nullptr)
 {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&m_mutex, &attr);
-    pthread_mutexattr_destroy(&attr);
+    ZtMutex::InitRecursive(m_mutex);
     pthread_cond_init(&m_cond, nullptr);
 }
 
@@ -101,12 +100,7 @@ void CRkThreadBase::TbStopWait(unsigned long*& handle)
 {
     if (handle == nullptr)
         return;
-    const pthread_t thread = static_cast<pthread_t>(*handle);
-    // A worker that stops its own object can't join itself.
-    if (pthread_equal(thread, pthread_self()))
-        pthread_detach(thread);
-    else
-        pthread_join(thread, nullptr);
+    ZtThread::JoinOrDetach(static_cast<pthread_t>(*handle));
     delete handle;
     handle = nullptr;
 }

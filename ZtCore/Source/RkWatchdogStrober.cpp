@@ -12,6 +12,12 @@ namespace {
 const char* const kSrc = "Source/RkWatchdogStrober";
 const char* const kCatalogue = "System/MsgSystemGen";
 const unsigned int kTickPriority = 0xFFFFFFFFu;
+
+// Holding one more context, or a copy of each, ran out of memory.
+[[noreturn]] void ThrowNoContextMemory(unsigned line)
+{
+    RkThrow<0x23007533>(-21, kCatalogue, line, kSrc, "64", "CONTEXTS::value_type");
+}
 }  // namespace
 
 namespace RK_WATCHDOG_STROBER {
@@ -46,6 +52,14 @@ CRkWatchdogStrober::~CRkWatchdogStrober()
 bool CRkWatchdogStrober::IsReserved(const CRkGuid& id) const
 {
     return id.IsEqual(WDS_INVALID) != 0 || id.IsEqual(WDS_STROBER) != 0;
+}
+
+CRkContext* CRkWatchdogStrober::FindContext(const CRkGuid& id, bool enabledOnly)
+{
+    auto it = m_contexts.find(id);
+    if (it == m_contexts.end() || (enabledOnly && it->second.m_enabled == 0))
+        return nullptr;
+    return &it->second;
 }
 
 bool CRkWatchdogStrober::Start(long period, CALLBACK callback, void* context)
@@ -91,7 +105,7 @@ bool CRkWatchdogStrober::RegContext(const CRkGuid& id, long expireSecs, int enab
         EtDefine(id, &CRkWatchdogStrober::OnEventStrober, 0, 0, this);
     } catch (std::bad_alloc&) {
         m_contexts.erase(id);
-        RkThrow<0x23007533>(-21, kCatalogue, 449, kSrc, "64", "CONTEXTS::value_type");
+        ThrowNoContextMemory(449);
     }
     if (EtIsStarted() && enabled != 0)
         EtSetFireTime(id, now + expireSecs);
@@ -103,11 +117,10 @@ bool CRkWatchdogStrober::UnregContext(const CRkGuid& id)
     if (IsReserved(id))
         return false;
     CZtMutexAutoLock lock(EtGetLock());
-    auto it = m_contexts.find(id);
-    if (it == m_contexts.end())
+    if (FindContext(id, false) == nullptr)
         return false;
     EtDelete(id);
-    m_contexts.erase(it);
+    m_contexts.erase(id);
     return true;
 }
 
@@ -124,18 +137,17 @@ bool CRkWatchdogStrober::Enable(const CRkGuid& id, long expireSecs)
     if (IsReserved(id))
         return false;
     CZtMutexAutoLock lock(EtGetLock());
-    auto it = m_contexts.find(id);
-    if (!EtIsStarted() || it == m_contexts.end())
+    CRkContext* context = FindContext(id, false);
+    if (!EtIsStarted() || context == nullptr)
         return false;
-    CRkContext& context = it->second;
     if (expireSecs > 0) {
-        context.m_expireSecs = expireSecs;
-        context.ClearStats();
+        context->m_expireSecs = expireSecs;
+        context->ClearStats();
     }
     const long now = EtCurTime(1);
-    context.m_lastTouch = now;
-    EtSetFireTime(id, now + context.m_expireSecs);
-    context.m_enabled = 1;
+    context->m_lastTouch = now;
+    EtSetFireTime(id, now + context->m_expireSecs);
+    context->m_enabled = 1;
     return true;
 }
 
@@ -144,10 +156,10 @@ bool CRkWatchdogStrober::Disable(const CRkGuid& id)
     if (IsReserved(id))
         return false;
     CZtMutexAutoLock lock(EtGetLock());
-    auto it = m_contexts.find(id);
-    if (it == m_contexts.end())
+    CRkContext* context = FindContext(id, false);
+    if (context == nullptr)
         return false;
-    it->second.m_enabled = 0;
+    context->m_enabled = 0;
     return true;
 }
 
@@ -156,10 +168,10 @@ bool CRkWatchdogStrober::Strobe(const CRkGuid& id)
     if (IsReserved(id))
         return false;
     CZtMutexAutoLock lock(EtGetLock());
-    auto it = m_contexts.find(id);
-    if (it == m_contexts.end() || it->second.m_enabled == 0)
+    CRkContext* watched = FindContext(id, true);
+    if (watched == nullptr)
         return false;
-    CRkContext& context = it->second;
+    CRkContext& context = *watched;
     const long now = EtCurTime(1);
     const long elapsed = now - context.m_lastTouch;
     if (elapsed < 0)
@@ -189,11 +201,11 @@ bool CRkWatchdogStrober::AutoStrobe(const CRkGuid& id, long seconds)
     if (IsReserved(id))
         return false;
     CZtMutexAutoLock lock(EtGetLock());
-    auto it = m_contexts.find(id);
-    if (it == m_contexts.end() || it->second.m_enabled == 0)
+    CRkContext* context = FindContext(id, true);
+    if (context == nullptr)
         return false;
     Strobe(id);
-    it->second.m_autoStrobeSecs = seconds;
+    context->m_autoStrobeSecs = seconds;
     return true;
 }
 
@@ -218,10 +230,10 @@ bool CRkWatchdogStrober::ClearStats(const CRkGuid& id)
             clear(entry.second);
         return true;
     }
-    auto it = m_contexts.find(id);
-    if (it == m_contexts.end())
+    CRkContext* context = FindContext(id, false);
+    if (context == nullptr)
         return false;
-    clear(it->second);
+    clear(*context);
     return true;
 }
 
@@ -242,13 +254,13 @@ bool CRkWatchdogStrober::CheckStats(const CRkGuid& id)
                 for (const auto& entry : m_contexts)
                     copies.push_back(entry.second);
             } catch (std::bad_alloc&) {
-                RkThrow<0x23007533>(-21, kCatalogue, 950, kSrc, "64", "CONTEXTS::value_type");
+                ThrowNoContextMemory(950);
             }
         } else {
-            auto it = m_contexts.find(id);
-            if (it == m_contexts.end())
+            CRkContext* context = FindContext(id, false);
+            if (context == nullptr)
                 return false;
-            copies.push_back(it->second);
+            copies.push_back(*context);
         }
     }
     for (CRkContext& copy : copies)
@@ -282,9 +294,8 @@ void CRkWatchdogStrober::EtException(const CRkGuid& id, void* context, CRkExcept
     CRkContext* watched = nullptr;
     {
         CZtMutexAutoLock lock(EtGetLock());
-        auto it = m_contexts.find(id);
-        if (it != m_contexts.end()) {
-            copy = it->second;
+        if (CRkContext* context = FindContext(id, false)) {
+            copy = *context;
             watched = &copy;
         }
     }
@@ -317,10 +328,10 @@ void CRkWatchdogStrober::OnEventStroberAux(const CRkGuid& id)
     // Once the ticks have stopped, expiries are no longer reported.
     if (EtGetFireTime(WDS_STROBER) == 0)
         return;
-    auto it = m_contexts.find(id);
-    if (it == m_contexts.end() || it->second.m_enabled == 0)
+    CRkContext* watched = FindContext(id, true);
+    if (watched == nullptr)
         return;
-    CRkContext& context = it->second;
+    CRkContext& context = *watched;
     const long now = EtCurTime(1);
     if (now < context.m_lastTouch + context.m_expireSecs) {
         // Checked in meanwhile: the item moves on instead of each check-in moving it.
@@ -343,7 +354,6 @@ void CRkWatchdogStrober::OnEventStroberAux(const CRkGuid& id)
         return;
     }
     lock.Lock(EtGetLock());
-    it = m_contexts.find(id);
-    if (it != m_contexts.end())
-        EtSetFireTime(id, EtCurTime(1) + it->second.m_expireSecs);
+    if (CRkContext* after = FindContext(id, false))
+        EtSetFireTime(id, EtCurTime(1) + after->m_expireSecs);
 }

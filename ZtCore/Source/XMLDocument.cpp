@@ -5,6 +5,7 @@
 #include "System/XMLObjectList.h"
 #include "System/ZtOS.h"
 #include "XMLGuard.h"
+#include "XMLLookup.h"
 
 #include "ixml.h"
 
@@ -199,9 +200,7 @@ int XMLDocument::GetElementsByName(const char* name, XMLObjectList& list) {
             if (self == nullptr) return 0;
             IXML_NodeList* found =
                 ixmlDocument_getElementsByTagName(reinterpret_cast<IXML_Document*>(self), name);
-            if (found == nullptr) return 0;
-            list.SetDOMObjectList(found);
-            return 1;
+            return ZtXml::TakeNodeList(found, list);
         },
         -6, __LINE__, kSrc, name);
 }
@@ -220,39 +219,18 @@ int XMLDocument::GetElementsByNameNS(const char* namespaceURI, const char* local
             if (self == nullptr) return 0;
             IXML_NodeList* found = ixmlDocument_getElementsByTagNameNS(
                 reinterpret_cast<IXML_Document*>(self), namespaceURI, localName);
-            if (found == nullptr) return 0;
-            list.SetDOMObjectList(found);
-            return 1;
+            return ZtXml::TakeNodeList(found, list);
         },
         -6, __LINE__, kSrc, namespaceURI, localName);
 }
 
 int XMLDocument::GetElementByNameIdx(const char* name, unsigned index, XMLElement& out) {
-    if (name == nullptr) {
-        RkThrowNullArg("localName", "XMLDocument::GetElementsByNameIdx()", __LINE__, kSrc);
-    }
-    const std::string idx = Dec(index);
-    return Guarded<0x23007D0A>(
-        [&] {
-            XMLObjectList list;
-            return GetElementsByName(name, list) ? list.GetItem(index, out) : 0;
-        },
-        -6, __LINE__, kSrc, name, idx.c_str());
+    return ZtXml::ElementByNameIdx(*this, "XMLDocument::GetElementsByNameIdx()", name, index, out,
+                                   __LINE__, kSrc);
 }
 
 int XMLDocument::GetElementByNameNSIdx(const char* namespaceURI, const char* localName,
                                        unsigned index, XMLElement& out) {
-    if (namespaceURI == nullptr) {
-        RkThrowNullArg("namespaceURI", "XMLDocument::GetElementsByNameNSIdx()", __LINE__, kSrc);
-    }
-    if (localName == nullptr) {
-        RkThrowNullArg("localName", "XMLDocument::GetElementsByNameNSIdx()", __LINE__, kSrc);
-    }
-    const std::string idx = Dec(index);
-    return Guarded<0x33007D0C>(
-        [&] {
-            XMLObjectList list;
-            return GetElementsByNameNS(namespaceURI, localName, list) ? list.GetItem(index, out) : 0;
-        },
-        -6, __LINE__, kSrc, namespaceURI, localName, idx.c_str());
+    return ZtXml::ElementByNameNSIdx(*this, "XMLDocument::GetElementsByNameNSIdx()", namespaceURI,
+                                     localName, index, out, __LINE__, kSrc);
 }

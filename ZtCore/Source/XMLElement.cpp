@@ -7,6 +7,7 @@
 #include "System/XMLDocument.h"
 #include "System/XMLObjectList.h"
 #include "XMLGuard.h"
+#include "XMLLookup.h"
 
 #include "ixml.h"
 
@@ -243,9 +244,7 @@ int XMLElement::GetElementsByName(const char* name, XMLObjectList& list) {
             if (self == nullptr) return 0;
             IXML_NodeList* found =
                 WithoutSelf(ixmlElement_getElementsByTagName(AsElement(self), name), self);
-            if (found == nullptr) return 0;
-            list.SetDOMObjectList(found);
-            return 1;
+            return ZtXml::TakeNodeList(found, list);
         },
         -6, __LINE__, kSrc, name);
 }
@@ -264,41 +263,20 @@ int XMLElement::GetElementsByNameNS(const char* namespaceURI, const char* localN
             if (self == nullptr) return 0;
             IXML_NodeList* found = WithoutSelf(
                 ixmlElement_getElementsByTagNameNS(AsElement(self), namespaceURI, localName), self);
-            if (found == nullptr) return 0;
-            list.SetDOMObjectList(found);
-            return 1;
+            return ZtXml::TakeNodeList(found, list);
         },
         -6, __LINE__, kSrc, namespaceURI, localName);
 }
 
 int XMLElement::GetElementByNameIdx(const char* name, unsigned index, XMLElement& out) {
-    if (name == nullptr) {
-        RkThrowNullArg("localName", "XMLElement::GetElementsByNameIdx()", __LINE__, kSrc);
-    }
-    const std::string idx = Dec(index);
-    return Guarded<0x23007D0A>(
-        [&] {
-            XMLObjectList list;
-            return GetElementsByName(name, list) ? list.GetItem(index, out) : 0;
-        },
-        -6, __LINE__, kSrc, name, idx.c_str());
+    return ZtXml::ElementByNameIdx(*this, "XMLElement::GetElementsByNameIdx()", name, index, out,
+                                   __LINE__, kSrc);
 }
 
 int XMLElement::GetElementByNameNSIdx(const char* namespaceURI, const char* localName,
                                       unsigned index, XMLElement& out) {
-    if (namespaceURI == nullptr) {
-        RkThrowNullArg("namespaceURI", "XMLElement::GetElementsByNameNSIdx()", __LINE__, kSrc);
-    }
-    if (localName == nullptr) {
-        RkThrowNullArg("localName", "XMLElement::GetElementsByNameNSIdx()", __LINE__, kSrc);
-    }
-    const std::string idx = Dec(index);
-    return Guarded<0x33007D0C>(
-        [&] {
-            XMLObjectList list;
-            return GetElementsByNameNS(namespaceURI, localName, list) ? list.GetItem(index, out) : 0;
-        },
-        -6, __LINE__, kSrc, namespaceURI, localName, idx.c_str());
+    return ZtXml::ElementByNameNSIdx(*this, "XMLElement::GetElementsByNameNSIdx()", namespaceURI,
+                                     localName, index, out, __LINE__, kSrc);
 }
 
 // --- attributes ----------------------------------------------------------

@@ -52,6 +52,17 @@ void CZtExceptionDeprecated::InitOnConstruct()
     m_throwLine = 0;
 }
 
+// A null file id leaves the message without one, as SetMsg alone would.
+void CZtExceptionDeprecated::InitFromArgs(va_list& args, char const* fileId, int eResult,
+                                          unsigned int number, CZtExceptionDeprecated const* cause)
+{
+    InitOnConstruct();
+    m_eResult = eResult;
+    m_msg.Set(args, fileId, number);
+    if (cause)
+        Chain(*cause);
+}
+
 CZtExceptionDeprecated::CZtExceptionDeprecated()
 {
     InitOnConstruct();
@@ -65,81 +76,61 @@ CZtExceptionDeprecated::CZtExceptionDeprecated(CZtMsgDeprecated const& message)
 
 CZtExceptionDeprecated::CZtExceptionDeprecated(int eResult, unsigned int number, ...)
 {
-    InitOnConstruct();
     va_list args;
     va_start(args, number);
-    m_eResult = eResult;
-    m_msg.SetMsg(args, number);
+    InitFromArgs(args, nullptr, eResult, number, nullptr);
     va_end(args);
 }
 
 CZtExceptionDeprecated::CZtExceptionDeprecated(va_list& args, int eResult, unsigned int number)
 {
-    InitOnConstruct();
-    m_eResult = eResult;
-    m_msg.SetMsg(args, number);
+    InitFromArgs(args, nullptr, eResult, number, nullptr);
 }
 
 CZtExceptionDeprecated::CZtExceptionDeprecated(char const* fileId, int eResult,
                                                unsigned int number, ...)
 {
-    InitOnConstruct();
     va_list args;
     va_start(args, number);
-    m_eResult = eResult;
-    m_msg.Set(args, fileId, number);
+    InitFromArgs(args, fileId, eResult, number, nullptr);
     va_end(args);
 }
 
 CZtExceptionDeprecated::CZtExceptionDeprecated(va_list& args, char const* fileId, int eResult,
                                                unsigned int number)
 {
-    InitOnConstruct();
-    m_eResult = eResult;
-    m_msg.Set(args, fileId, number);
+    InitFromArgs(args, fileId, eResult, number, nullptr);
 }
 
 CZtExceptionDeprecated::CZtExceptionDeprecated(CZtExceptionDeprecated& cause, int eResult,
                                                unsigned int number, ...)
 {
-    InitOnConstruct();
     va_list args;
     va_start(args, number);
-    m_eResult = eResult;
-    m_msg.SetMsg(args, number);
+    InitFromArgs(args, nullptr, eResult, number, &cause);
     va_end(args);
-    Chain(cause);
 }
 
 CZtExceptionDeprecated::CZtExceptionDeprecated(va_list& args, CZtExceptionDeprecated& cause,
                                                int eResult, unsigned int number)
 {
-    InitOnConstruct();
-    m_eResult = eResult;
-    m_msg.SetMsg(args, number);
-    Chain(cause);
+    InitFromArgs(args, nullptr, eResult, number, &cause);
 }
 
 CZtExceptionDeprecated::CZtExceptionDeprecated(CZtExceptionDeprecated& cause, char const* fileId,
                                                int eResult, unsigned int number, ...)
 {
-    InitOnConstruct();
     va_list args;
     va_start(args, number);
-    m_eResult = eResult;
-    m_msg.Set(args, fileId, number);
+    InitFromArgs(args, fileId, eResult, number, &cause);
     va_end(args);
-    Chain(cause);
 }
 
 CZtExceptionDeprecated::CZtExceptionDeprecated(va_list& args, CZtExceptionDeprecated& cause,
                                                char const* fileId, int eResult,
                                                unsigned int number)
 {
-    InitOnConstruct();
-    m_eResult = eResult;
-    m_msg.Set(args, fileId, number);
-    Chain(cause);
+    InitFromArgs(args, fileId, eResult, number, &cause);
 }
 
 CZtExceptionDeprecated::CZtExceptionDeprecated(CZtExceptionDeprecated const& other)

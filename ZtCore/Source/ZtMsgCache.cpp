@@ -4,8 +4,8 @@
 #include "Source/MsgCacheCommon.h"
 #include "System/ZtExceptionDeprecated.h"
 #include "System/ZtMsgDeprecated.h"
+#include "System/ZtMutex.h"
 
-#include <cctype>
 #include <cstring>
 #include <sstream>
 
@@ -163,51 +163,6 @@ void CZtMsgSet::GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out
     out = s.str();
 }
 
-// --- CZtMsgCacheNode ---------------------------------------------------------
-
-CZtMsgCacheNode::CZtMsgCacheNode() : m_size(0), m_loadId(0), m_lookups(0)
-{
-}
-
-CZtMsgCacheNode::CZtMsgCacheNode(const CZtMsgCacheNode& other)
-    : m_set(other.m_set), m_size(other.m_size), m_loadId(other.m_loadId), m_lookups(0)
-{
-}
-
-CZtMsgCacheNode& CZtMsgCacheNode::operator=(const CZtMsgCacheNode& other)
-{
-    if (this != &other) {
-        m_set = other.m_set;
-        m_size = other.m_size;
-        m_loadId = other.m_loadId;
-        m_lookups = 0;
-    }
-    return *this;
-}
-
-int CZtMsgCacheNode::Init(std::string const& path, unsigned int loadId)
-{
-    Clear();
-    if (path.empty())
-        return -7;
-    int result = m_set.FromFile(path.c_str());
-    if (result < 0)
-        return result;
-    m_loadId = loadId;
-    int size = m_set.GetMemSize();
-    m_size = size > 0 ? static_cast<RK_UINT32>(size) : 0;
-    m_lookups = 1;
-    return 1;
-}
-
-void CZtMsgCacheNode::Clear()
-{
-    m_set.Clear();
-    m_size = 0;
-    m_loadId = 0;
-    m_lookups = 0;
-}
-
 // --- CZtMsgCache -------------------------------------------------------------
 
 CZtMsgCache::CZtMsgCache()
@@ -307,12 +262,7 @@ int CZtMsgCache::Init(char const* basePath, char const* languageId)
     CacheLock lock(this);
     ClearAux(0);
     try {
-        m_basePath = basePath;
-        if (m_basePath.back() != '/')
-            m_basePath += '/';
-        m_languageId = (languageId && *languageId) ? languageId : MsgCacheCommon::kDefaultLanguage;
-        for (char& c : m_languageId)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        MsgCacheCommon::SetLocation(m_basePath, m_languageId, basePath, languageId);
     } catch (...) {
         ClearAux(0);
         throw;
@@ -347,24 +297,18 @@ int CZtMsgCache::Get(std::string& out, CZtMsgDeprecated const& msg)
     out.clear();
     CacheLock lock(this);
     int result = -1035;
-    const char* language = m_languageId.c_str();
-    const char* end = nullptr;
-    std::string languageId;
     std::string text;
-    while (ExtractLanguageId(language, end, languageId)) {
-        const char* cursor = msg.GetFileId();
-        std::string fileId;
-        while (ExtractFileId(cursor, fileId)) {
-            const CZtMsgSet* set = nullptr;
-            result = GetMsgSet(fileId, languageId, set);
-            if (result < 0)
-                continue;
-            result = set->Get(msg, text, 0);
-            if (result < 0)
-                continue;
-            out = text;
-            return 1;
-        }
+    auto lookUp = [&](const std::string& fileId, const std::string& languageId) {
+        const CZtMsgSet* set = nullptr;
+        result = GetMsgSet(fileId, languageId, set);
+        if (result < 0)
+            return false;
+        result = set->Get(msg, text, 0);
+        return result >= 0;
+    };
+    if (MsgCacheCommon::ForEachCatalogue(*this, m_languageId, msg.GetFileId(), lookUp)) {
+        out = text;
+        return 1;
     }
     if (m_allowMissingData) {
         GetWhenMissingData(msg, out);
@@ -501,22 +445,7 @@ int CZtMsgCache::ClearSet(char const* fileIds)
     if (!fileIds)
         return 0;
     CacheLock lock(this);
-    const char* language = m_languageId.c_str();
-    const char* end = nullptr;
-    std::string languageId;
-    while (ExtractLanguageId(language, end, languageId)) {
-        const char* cursor = fileIds;
-        std::string fileId;
-        while (ExtractFileId(cursor, fileId)) {
-            NodeMap::iterator it = m_msgSets.find(fileId + "." + languageId);
-            if (it != m_msgSets.end()) {
-                m_msgSetMemory -= it->second.GetSize();
-                m_msgSets.erase(it);
-                return 1;
-            }
-        }
-    }
-    return 0;
+    return MsgCacheCommon::ClearFirstHeld(*this, m_msgSets, m_msgSetMemory, m_languageId, fileIds);
 }
 
 void CZtMsgCache::GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out)
@@ -553,11 +482,7 @@ CZtMsgCacheMt::~CZtMsgCacheMt()
 
 void CZtMsgCacheMt::InitLock()
 {
-    pthread_mutexattr_t attr;
-    pthread_mutexattr_init(&attr);
-    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&m_lock, &attr);
-    pthread_mutexattr_destroy(&attr);
+    ZtMutex::InitRecursive(m_lock);
 }
 
 void CZtMsgCacheMt::Lock() const

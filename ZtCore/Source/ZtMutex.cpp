@@ -3,15 +3,19 @@
 
 ZtMutex::ZtMutex(RK_BOOL recursive)
 {
-    if (recursive) {
-        pthread_mutexattr_t attr;
-        pthread_mutexattr_init(&attr);
-        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-        pthread_mutex_init(&mutex, &attr);
-        pthread_mutexattr_destroy(&attr);
-    } else {
+    if (recursive)
+        InitRecursive(mutex);
+    else
         mutex = PTHREAD_MUTEX_INITIALIZER;
-    }
+}
+
+void ZtMutex::InitRecursive(pthread_mutex_t& raw)
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&raw, &attr);
+    pthread_mutexattr_destroy(&attr);
 }
 
 ZtMutex::~ZtMutex()

@@ -1,6 +1,7 @@
 // ZtTerm.cpp: text command channel over a pair of System V message queues.
 #include "System/ZtTerm.h"
 
+#include "Source/ThreadJoin.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/ZtOS.h"
@@ -60,14 +61,6 @@ void DisableCancel()
     int old;
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old);
     pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &old);
-}
-
-void JoinThread(pthread_t thread)
-{
-    if (pthread_equal(thread, pthread_self()))
-        pthread_detach(thread);
-    else
-        pthread_join(thread, nullptr);
 }
 }  // namespace
 
@@ -130,12 +123,12 @@ int CZtTerm::Stop()
     m_running.store(0);
     if (m_serverThreadStarted != 0) {
         pthread_cancel(m_serverThread);
-        JoinThread(m_serverThread);
+        ZtThread::JoinOrDetach(m_serverThread);
         m_serverThreadStarted = 0;
     }
     if (m_clientThreadStarted != 0) {
         const int result = pthread_cancel(m_clientThread);
-        JoinThread(m_clientThread);
+        ZtThread::JoinOrDetach(m_clientThread);
         m_clientThreadStarted = 0;
         return result;
     }

@@ -6,6 +6,7 @@
 #include "System/RkThrow.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "System/ZtMutex.h"
 
 #include <pthread.h>
 
@@ -166,11 +167,7 @@ protected:
 private:
     void InitMutex()
     {
-        pthread_mutexattr_t attr;
-        pthread_mutexattr_init(&attr);
-        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-        pthread_mutex_init(&m, &attr);
-        pthread_mutexattr_destroy(&attr);
+        ZtMutex::InitRecursive(m);
     }
 };
 

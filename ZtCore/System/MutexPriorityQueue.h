@@ -5,6 +5,7 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/RkTypes.h"
+#include "System/ZtMutex.h"
 
 #include <pthread.h>
 
@@ -25,11 +26,7 @@ class MutexPriorityQueue {
 public:
     MutexPriorityQueue()
     {
-        pthread_mutexattr_t attr;
-        pthread_mutexattr_init(&attr);
-        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-        pthread_mutex_init(&m, &attr);
-        pthread_mutexattr_destroy(&attr);
+        ZtMutex::InitRecursive(m);
     }
     MutexPriorityQueue(const MutexPriorityQueue&) = delete;
     MutexPriorityQueue& operator=(const MutexPriorityQueue&) = delete;

@@ -12,29 +12,69 @@
 
 class CRkTextMf;
 
-/// One held catalogue with its size, load id and lookup count.
-class CRkMsgCacheNode {
+/// One held catalogue of type `Set` with its size, load id and lookup count:
+/// the node of both catalogue caches, which differ only in the catalogue.
+template <typename Set>
+class CRkMsgCacheNodeBase {
 public:
-    CRkMsgCacheNode();
+    CRkMsgCacheNodeBase() : m_size(0), m_loadId(0), m_lookups(0) {}
     /// Copies set, size and load id; the copy's lookup count starts at 0.
-    CRkMsgCacheNode(const CRkMsgCacheNode& other);
-    CRkMsgCacheNode& operator=(const CRkMsgCacheNode& other);
+    CRkMsgCacheNodeBase(const CRkMsgCacheNodeBase& other)
+        : m_set(other.m_set), m_size(other.m_size), m_loadId(other.m_loadId), m_lookups(0)
+    {
+    }
+    CRkMsgCacheNodeBase& operator=(const CRkMsgCacheNodeBase& other)
+    {
+        if (this != &other) {
+            m_set = other.m_set;
+            m_size = other.m_size;
+            m_loadId = other.m_loadId;
+            m_lookups = 0;
+        }
+        return *this;
+    }
 
-    const CRkMsgSet& GetSet() const { return m_set; }
     void IncLookups() const { ++m_lookups; }
     RK_UINT32 GetLookups() const { return m_lookups; }
     RK_UINT32 GetSize() const { return m_size; }
     RK_UINT32 GetLoadId() const { return m_loadId; }
     /// Loads the catalogue file: 1, -7 for an empty path, or the failure of
     /// the catalogue reader.
-    int Init(std::string const& path, unsigned int loadId);
-    void Clear();
+    int Init(std::string const& path, unsigned int loadId)
+    {
+        Clear();
+        if (path.empty())
+            return -7;
+        int result = m_set.FromFile(path.c_str());
+        if (result < 0)
+            return result;
+        m_loadId = loadId;
+        int size = m_set.GetMemSize();
+        m_size = size > 0 ? static_cast<RK_UINT32>(size) : 0;
+        m_lookups = 1;
+        return 1;
+    }
+    void Clear()
+    {
+        m_set.Clear();
+        m_size = 0;
+        m_loadId = 0;
+        m_lookups = 0;
+    }
+
+protected:
+    Set m_set;
 
 private:
-    CRkMsgSet m_set;
     RK_UINT32 m_size;
     RK_UINT32 m_loadId;
     mutable RK_UINT32 m_lookups;
+};
+
+/// One held catalogue of CRkMsgCache.
+class CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
+public:
+    const CRkMsgSet& GetSet() const { return m_set; }
 };
 
 /// Catalogues of message texts, read from "<base path><file id>.<language>"

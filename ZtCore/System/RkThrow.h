@@ -20,6 +20,15 @@ struct AllCStrings<First, Rest...>
     : std::integral_constant<bool, std::is_convertible<First, const char*>::value &&
                                        !std::is_integral<First>::value &&
                                        AllCStrings<Rest...>::value> {};
+
+// The compile-time checks every helper makes of its message and parameters.
+template <RK_UINT32 Msg, typename... P>
+constexpr bool CheckParams() {
+    static_assert(sizeof...(P) == (Msg >> 28),
+                  "the message number announces another number of parameters");
+    static_assert(AllCStrings<P...>::value, "parameters are C strings");
+    return true;
+}
 }  // namespace RkThrowDetail
 
 /// Builds the exception of catalogue message `Msg` of `catalogue` with the
@@ -28,9 +37,7 @@ struct AllCStrings<First, Rest...>
 template <RK_UINT32 Msg, typename... P>
 CRkException RkMakeException(E_RESULT code, const char* catalogue, unsigned line,
                              const char* srcFile, P... params) {
-    static_assert(sizeof...(P) == (Msg >> 28),
-                  "the message number announces another number of parameters");
-    static_assert(RkThrowDetail::AllCStrings<P...>::value, "parameters are C strings");
+    static_assert(RkThrowDetail::CheckParams<Msg, P...>(), "");
     CRkException e(catalogue, static_cast<int>(code), static_cast<unsigned int>(Msg),
                    static_cast<const char*>(params)...);
     e.SetThrowPoint(line, srcFile);
@@ -41,13 +48,7 @@ CRkException RkMakeException(E_RESULT code, const char* catalogue, unsigned line
 template <RK_UINT32 Msg, typename... P>
 [[noreturn]] void RkThrow(E_RESULT code, const char* catalogue, unsigned line,
                           const char* srcFile, P... params) {
-    static_assert(sizeof...(P) == (Msg >> 28),
-                  "the message number announces another number of parameters");
-    static_assert(RkThrowDetail::AllCStrings<P...>::value, "parameters are C strings");
-    CRkException e(catalogue, static_cast<int>(code), static_cast<unsigned int>(Msg),
-                   static_cast<const char*>(params)...);
-    e.SetThrowPoint(line, srcFile);
-    throw e;
+    throw RkMakeException<Msg>(code, catalogue, line, srcFile, params...);
 }
 
 /// Throws the exception of catalogue message `Msg` with `cause` (and the
@@ -56,9 +57,7 @@ template <RK_UINT32 Msg, typename... P>
 [[noreturn]] void RkThrowWithCause(const CRkException& cause, E_RESULT code,
                                    const char* catalogue, unsigned line, const char* srcFile,
                                    P... params) {
-    static_assert(sizeof...(P) == (Msg >> 28),
-                  "the message number announces another number of parameters");
-    static_assert(RkThrowDetail::AllCStrings<P...>::value, "parameters are C strings");
+    static_assert(RkThrowDetail::CheckParams<Msg, P...>(), "");
     CRkException e(cause, catalogue, static_cast<int>(code), static_cast<unsigned int>(Msg),
                    static_cast<const char*>(params)...);
     e.SetThrowPoint(line, srcFile);

@@ -99,6 +99,9 @@ protected:
 
 private:
     bool IsReserved(const CRkGuid& id) const;
+    // The context registered under `id`, or null; with `enabledOnly` also
+    // null for a disabled one. The caller holds the timer's lock.
+    RK_WATCHDOG_STROBER::CRkContext* FindContext(const CRkGuid& id, bool enabledOnly);
     void StopTicks();
 
     CONTEXTS m_contexts;

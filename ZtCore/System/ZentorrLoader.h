@@ -64,7 +64,10 @@ class CFactoryEntry : public Zentorr<DynamicRef<MultiLock> > {
 /// Failure modes: operations with a throw flag raise every failure as a
 /// CRkException when it is non-zero, and answer a negative code (or an empty
 /// or null result) when it is zero. Creation with the throw flag raises -1 (or
-/// -6) wrapping the real failure; without it the real code is answered. The
+/// -6) wrapping the real failure; without it the real code is answered,
+/// except that creation always reads the map with the throw flag set, so a
+/// map that can't be read answers -1. A class listed without GUID and id is
+/// -20 in both modes, never wrapped. The
 /// plug-in loaders and module queries always raise, never wrap, and never
 /// log, so -33 (no library) and -34 (no entry) reach the caller as such.
 ///

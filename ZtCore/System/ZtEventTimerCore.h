@@ -70,11 +70,7 @@ public:
 
     CZtEventTimerCore() : m_stopped(1), m_thread(0)
     {
-        pthread_mutexattr_t attr;
-        pthread_mutexattr_init(&attr);
-        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
-        pthread_mutex_init(&m_mutex, &attr);
-        pthread_mutexattr_destroy(&attr);
+        ZtMutex::InitRecursive(m_mutex);
         pthread_cond_init(&m_cond, nullptr);
     }
 

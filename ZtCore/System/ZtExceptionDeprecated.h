@@ -105,6 +105,10 @@ public:
 
 private:
     void InitOnConstruct();
+    // What every message constructor does: code, message from `args` (with
+    // `fileId` when not null) and, with a cause, the chain behind it.
+    void InitFromArgs(va_list& args, char const* fileId, int eResult, unsigned int number,
+                      CZtExceptionDeprecated const* cause);
 
     CZtMsgDeprecated m_msg;
     int m_eResult;

@@ -2,6 +2,7 @@
 #ifndef ZT_SYSTEM_ZTMSGCACHE_H
 #define ZT_SYSTEM_ZTMSGCACHE_H
 
+#include "System/RkMsgCache.h"
 #include "System/RkMsgSet.h"
 #include "System/RkTypes.h"
 
@@ -44,27 +45,10 @@ protected:
     int NoMemoryResult() const override { return -6; }
 };
 
-/// One held older catalogue with its size, load id and lookup count.
-class CZtMsgCacheNode {
+/// One held older catalogue (see CRkMsgCacheNodeBase).
+class CZtMsgCacheNode : public CRkMsgCacheNodeBase<CZtMsgSet> {
 public:
-    CZtMsgCacheNode();
-    /// Copies set, size and load id; the copy's lookup count starts at 0.
-    CZtMsgCacheNode(const CZtMsgCacheNode& other);
-    CZtMsgCacheNode& operator=(const CZtMsgCacheNode& other);
-
     CZtMsgSet& GetSet() { return m_set; }
-    void IncLookups() const { ++m_lookups; }
-    RK_UINT32 GetLookups() const { return m_lookups; }
-    RK_UINT32 GetSize() const { return m_size; }
-    RK_UINT32 GetLoadId() const { return m_loadId; }
-    int Init(std::string const& path, unsigned int loadId);
-    void Clear();
-
-private:
-    CZtMsgSet m_set;
-    RK_UINT32 m_size;
-    RK_UINT32 m_loadId;
-    mutable RK_UINT32 m_lookups;
 };
 
 /// Cache of catalogues for the older forms, with the file names, language

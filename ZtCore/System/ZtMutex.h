@@ -18,6 +18,9 @@ public:
     ZtMutex& operator=(const ZtMutex&) = delete;
 
     pthread_mutex_t& Raw() { return mutex; }
+    /// Initialises `raw` as a recursive, process-private mutex; for owners
+    /// that keep a bare pthread_mutex_t. Failures are not reported.
+    static void InitRecursive(pthread_mutex_t& raw);
 
     pthread_mutex_t mutex;
 };

@@ -9,6 +9,7 @@
 #include "System/RkText.h"
 #include "System/ZtAutoRef.h"
 #include "System/Zentorr.h"
+#include "ExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,16 +73,10 @@ Thrown Catch(const std::function<void()>& op)
         ADD_FAILURE() << "no exception";
     } catch (const CRkException& e) {
         t.code = e.GetEResult();
-        t.file = e.GetThrowSrcFile() ? e.GetThrowSrcFile() : "";
+        t.file = zttest::ThrowFileOf(e);
         t.line = e.GetThrowLine();
-        if (const auto* fm = dynamic_cast<const CRkTextFm*>(e.GetText())) {
-            if (const auto* mf = dynamic_cast<const CRkTextMf*>(fm->Get(0)))
-                t.msgId = mf->GetMsgId();
-            for (unsigned i = 1; i < fm->GetCount(); ++i) {
-                const auto* cs = dynamic_cast<const CRkTextCs*>(fm->Get(i));
-                t.params.push_back(cs && cs->GetValue() ? cs->GetValue() : "");
-            }
-        }
+        t.msgId = zttest::MsgIdOf(e);
+        t.params = zttest::ParamsOf(e);
     }
     return t;
 }

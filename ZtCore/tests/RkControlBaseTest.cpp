@@ -5,6 +5,7 @@
 #include "System/RkText.h"
 #include "System/RkThrow.h"
 #include "ThreadTestSupport.h"
+#include "ExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,6 @@ struct Holder {
     Component* c;
 };
 
-unsigned int MsgId(const CRkException& e)
-{
-    const CRkTextMf* text = dynamic_cast<const CRkTextMf*>(e.GetText());
-    return text != nullptr ? text->GetMsgId() : 0;
-}
-
 TEST(CRkControlBaseTest, GoesThroughItsStatesAndIgnoresRepeatedRequests)
 {
     Journal j;
@@ -129,7 +124,7 @@ TEST(CRkControlBaseTest, FailedStartStopsAndThrowsUnexpected)
             EXPECT_EQ(e.GetEResult(), -6);
             EXPECT_EQ(e.GetThrowLine(), 382u);
             EXPECT_STREQ(e.GetThrowSrcFile(), "RkControlBase");
-            EXPECT_EQ(MsgId(e), 0x03007532u);
+            EXPECT_EQ(zttest::MsgIdOf(e), 0x03007532u);
         }
         EXPECT_EQ(j.stops.load(), c.stopsAfterStart);
     }

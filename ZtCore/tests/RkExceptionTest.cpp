@@ -4,6 +4,7 @@
 #include "System/RkTextDb.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "XMLTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,18 +27,6 @@ public:
     CRkText* Clone() const override { return new UnwritableText(); }
 };
 
-std::vector<std::string> ChildNames(XMLElement& element) {
-    std::vector<std::string> names;
-    XMLElement child, next;
-    for (int has = element.GetFirstElement(child); has;) {
-        names.push_back(child.GetLocalName());
-        has = element.GetNextElement(child, next);
-        if (has)
-            child = next;
-    }
-    return names;
-}
-
 // Writes `e` under a root "exception" of a fresh document.
 struct Written {
     explicit Written(CRkException& e) {
@@ -51,35 +40,8 @@ struct Written {
     int result;
 };
 
-// Reads an exception from XML text through FromXML of its root.
-int ReadXml(const std::string& xml, CRkException& e) {
-    XMLDocument doc;
-    doc.CreateFromString(xml.c_str());
-    XMLElement root;
-    doc.GetFirstElement(root);
-    return e.FromXML(root);
-}
-
-// The catalogue message that an exception's text starts with.
-const CRkTextMf* MessageOf(const CRkException& e) {
-    const CRkText* text = e.GetText();
-    if (text != nullptr && text->ObjGuid().IsEqual(CRkTextFm::Guid()))
-        text = static_cast<const CRkTextFm*>(text)->Get(0);
-    if (text == nullptr || !text->ObjGuid().IsEqual(CRkTextMf::Guid()))
-        return nullptr;
-    return static_cast<const CRkTextMf*>(text);
-}
-
-// Parameter `i` (from 1) of a composite text, as a C string.
-const char* ParamOf(const CRkException& e, unsigned i) {
-    const CRkText* text = e.GetText();
-    if (text == nullptr || !text->ObjGuid().IsEqual(CRkTextFm::Guid()))
-        return nullptr;
-    const CRkText* param = static_cast<const CRkTextFm*>(text)->Get(i);
-    if (param == nullptr || !param->ObjGuid().IsEqual(CRkTextCs::Guid()))
-        return nullptr;
-    return static_cast<const CRkTextCs*>(param)->GetValue();
-}
+using zttest::MessageOf;
+using zttest::ParamOf;
 
 CRkException Caught(const char* throwString, int code) {
     try {

@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/RkText.h"
+#include "ExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,16 +15,6 @@ namespace {
 const char kZentorrUpper[] = "88E61EE3-E113-40dc-BA2E-6D259EB5744D";
 const char kZentorrLower[] = "88e61ee3-e113-40dc-ba2e-6d259eb5744d";
 
-// The catalogue message of an exception, whether its text is the message
-// itself or a composite with the message as its format.
-const CRkTextMf* MessageOf(const CRkException& e) {
-  const CRkText* text = e.GetText();
-  if (const auto* mf = dynamic_cast<const CRkTextMf*>(text)) return mf;
-  if (const auto* fm = dynamic_cast<const CRkTextFm*>(text))
-    return dynamic_cast<const CRkTextMf*>(fm->Get(0));
-  return nullptr;
-}
-
 template <class F>
 void ExpectThrows(F f, E_RESULT code, unsigned msg, const char* catalogue, unsigned line) {
   try {
@@ -34,7 +25,7 @@ void ExpectThrows(F f, E_RESULT code, unsigned msg, const char* catalogue, unsig
     EXPECT_EQ(e.GetThrowLine(), line);
     ASSERT_NE(e.GetThrowSrcFile(), nullptr);
     EXPECT_STREQ(e.GetThrowSrcFile(), "RkGuid");  // the thrower keeps only the file name
-    const CRkTextMf* mf = MessageOf(e);
+    const CRkTextMf* mf = zttest::MessageOf(e);
     ASSERT_NE(mf, nullptr);
     EXPECT_EQ(mf->GetMsgId(), msg);
     ASSERT_NE(mf->GetMfi(), nullptr);

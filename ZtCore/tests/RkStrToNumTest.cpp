@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/RkText.h"
+#include "ExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +25,8 @@ struct Message {
 Message MessageOf(const CRkException& e)
 {
     Message m;
-    const CRkText* text = e.GetText();
-    if (const auto* mf = dynamic_cast<const CRkTextMf*>(text)) {
-        m.msgId = mf->GetMsgId();
-    } else if (const auto* fm = dynamic_cast<const CRkTextFm*>(text)) {
-        if (const auto* format = dynamic_cast<const CRkTextMf*>(fm->Get(0)))
-            m.msgId = format->GetMsgId();
-        for (unsigned i = 1; i < fm->GetCount(); ++i) {
-            const auto* cs = dynamic_cast<const CRkTextCs*>(fm->Get(i));
-            m.params.push_back(cs != nullptr && cs->GetValue() != nullptr ? cs->GetValue() : "");
-        }
-    }
+    m.msgId = zttest::MsgIdOf(e);
+    m.params = zttest::ParamsOf(e);
     return m;
 }
 

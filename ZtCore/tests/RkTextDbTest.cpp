@@ -4,6 +4,7 @@
 #include "System/RkText.h"
 #include "System/XML.h"
 #include "System/ZtAutoRef.h"
+#include "XMLTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,19 +59,6 @@ struct XmlFixture {
         root.Create(doc, "text", nullptr);
         doc.AppendElement(root);
     }
-    static std::vector<std::string> Names(XMLElement& element)
-    {
-        std::vector<std::string> names;
-        XMLElement child;
-        XMLElement next;
-        for (int has = element.GetFirstElement(child); has;) {
-            names.push_back(child.GetLocalName());
-            has = element.GetNextElement(child, next);
-            if (has)
-                child = next;
-        }
-        return names;
-    }
     XMLElement Child(const char* name)
     {
         XMLElement found;
@@ -80,16 +68,6 @@ struct XmlFixture {
     XMLDocument doc;
     XMLElement root;
 };
-
-// Reads the XML text's root element into a fresh database text.
-int ReadDb(const std::string& xml, CRkTextDb& text)
-{
-    XMLDocument doc;
-    doc.CreateFromString(xml.c_str());
-    XMLElement root;
-    doc.GetFirstElement(root);
-    return text.FromXML(root);
-}
 
 const std::string kGuidElem = "<objGuid>" + CRkTextDb::Guid().ToStr() + "</objGuid>";
 
@@ -258,13 +236,13 @@ TEST(CRkTextDbTest, WritesKeysAlwaysAndReadsBack)
     CRkTextDb text(2, "Users", "Name", k1.Raw(), k2.Raw(), static_cast<CRkTextDbKey*>(nullptr));
     XmlFixture xml;
     ASSERT_EQ(text.ToXML(xml.root), 1);
-    EXPECT_EQ(XmlFixture::Names(xml.root),
+    EXPECT_EQ(ChildNames(xml.root),
               (std::vector<std::string>{"objGuid", "paramNum", "table", "field", "keys"}));
     XMLElement keys = xml.Child("keys");
-    EXPECT_EQ(XmlFixture::Names(keys), (std::vector<std::string>{"key", "key"}));
+    EXPECT_EQ(ChildNames(keys), (std::vector<std::string>{"key", "key"}));
     XMLElement second;
     ASSERT_TRUE(keys.GetElementByNameIdx("key", 1, second));
-    EXPECT_EQ(XmlFixture::Names(second), (std::vector<std::string>{"field"}));
+    EXPECT_EQ(ChildNames(second), (std::vector<std::string>{"field"}));
 
     CZtAutoRef<CRkText> read(CRkText::FromXMLGetText(xml.root), 0);
     ASSERT_FALSE(read.IsEmpty());
@@ -289,10 +267,10 @@ TEST(CRkTextDbTest, KeylessTextWritesEmptyKeysAndDoesNotReadBack)
     text.KeysClear();
     XmlFixture xml;
     ASSERT_EQ(text.ToXML(xml.root), 1);
-    EXPECT_EQ(XmlFixture::Names(xml.root),
+    EXPECT_EQ(ChildNames(xml.root),
               (std::vector<std::string>{"objGuid", "table", "field", "keys"}));
     XMLElement keys = xml.Child("keys");
-    EXPECT_TRUE(XmlFixture::Names(keys).empty());
+    EXPECT_TRUE(ChildNames(keys).empty());
 
     CRkTextDb read;
     EXPECT_EQ(read.FromXML(xml.root), 0);
@@ -324,11 +302,11 @@ TEST(CRkTextDbTest, ReaderCases)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         CRkTextDb text;
-        EXPECT_EQ(ReadDb(c.xml, text), c.result);
+        EXPECT_EQ(ReadXml(c.xml, text), c.result);
         EXPECT_EQ(text.GetKeyCount(), c.keys);
     }
     CRkTextDb later;
-    ReadDb("<text><table>A</table><table>T</table><field>F</field><keys><key/></keys></text>",
+    ReadXml("<text><table>A</table><table>T</table><field>F</field><keys><key/></keys></text>",
            later);
     EXPECT_STREQ(later.GetTable(), "T");
 }
@@ -344,7 +322,7 @@ TEST(CRkTextDbKeyTest, KeepsEmptyStringsAndWritesOnlyWhatIsSet)
 
     XmlFixture xml;
     ASSERT_EQ(key->ToXML(xml.root), 1);
-    EXPECT_EQ(XmlFixture::Names(xml.root), (std::vector<std::string>{"field"}));
+    EXPECT_EQ(ChildNames(xml.root), (std::vector<std::string>{"field"}));
 
     CRkTextDbKey read("old", "old");
     ASSERT_EQ(read.FromXML(xml.root), 1);

@@ -17,12 +17,6 @@
 
 namespace {
 
-std::string Print(XMLObject& object) {
-    std::string text;
-    text << object;
-    return text;
-}
-
 std::vector<std::pair<int, std::string>>* g_log = nullptr;
 
 void CaptureLog(int level, const char* text) {

@@ -12,21 +12,6 @@
 
 namespace {
 
-struct Tree {
-    XMLDocument doc;
-    XMLElement root;
-    explicit Tree(const char* xml) {
-        doc.CreateFromString(xml);
-        doc.GetFirstElement(root);
-    }
-};
-
-std::string Print(XMLObject& object) {
-    std::string text;
-    text << object;
-    return text;
-}
-
 int CountChildren(XMLElement& e) {
     int n = 0;
     XMLElement cur;

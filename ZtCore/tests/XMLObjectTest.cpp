@@ -10,26 +10,6 @@
 #include <functional>
 #include <string>
 
-namespace {
-
-// A parsed document and its root element; every test works on its own tree.
-struct Tree {
-    XMLDocument doc;
-    XMLElement root;
-    explicit Tree(const char* xml) {
-        doc.CreateFromString(xml);
-        doc.GetFirstElement(root);
-    }
-};
-
-std::string Print(XMLObject& object) {
-    std::string text;
-    text << object;
-    return text;
-}
-
-}  // namespace
-
 TEST(XMLObjectTest, EmptyHandlesAreAlikeAndHaveNoContent) {
     XMLObject a;
     XMLObject b;

@@ -1,46 +1,17 @@
-// XMLTestSupport.h: reading the code, message and parameters of an exception in the XML handle tests.
+// XMLTestSupport.h: the exception reader, small trees and XML readers shared by the tests of XML forms.
 #ifndef ZT_TESTS_XMLTESTSUPPORT_H
 #define ZT_TESTS_XMLTESTSUPPORT_H
 
-#include "System/RkException.h"
-#include "System/RkText.h"
+#include "ExceptionTestSupport.h"
+#include "System/XML.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
 /// What a test compares of a framework exception.
-struct XmlFault {
-    int code = 0;
-    std::string catalogue;
-    unsigned msg = 0;
-    std::vector<std::string> params;
-    std::string throwFile;
-    unsigned throwLine = 0;
-    std::shared_ptr<XmlFault> cause;  ///< the first exception of the chain
-};
+typedef zttest::Fault XmlFault;
 
-inline XmlFault XmlFaultOf(const CRkException& e) {
-    XmlFault f;
-    f.code = e.GetEResult();
-    f.throwFile = e.GetThrowSrcFile() ? e.GetThrowSrcFile() : "";
-    f.throwLine = e.GetThrowLine();
-    if (const CRkException* next = e.GetNext()) f.cause = std::make_shared<XmlFault>(XmlFaultOf(*next));
-    const CRkText* text = e.GetText();
-    const CRkTextMf* mf = dynamic_cast<const CRkTextMf*>(text);
-    if (const CRkTextFm* fm = dynamic_cast<const CRkTextFm*>(text)) {
-        mf = dynamic_cast<const CRkTextMf*>(fm->Get(0));
-        for (unsigned i = 1; i < fm->GetCount(); ++i) {
-            const CRkTextCs* cs = dynamic_cast<const CRkTextCs*>(fm->Get(i));
-            f.params.push_back(cs && cs->GetValue() ? cs->GetValue() : "");
-        }
-    }
-    if (mf) {
-        f.catalogue = mf->GetMfi() ? mf->GetMfi() : "";
-        f.msg = mf->GetMsgId();
-    }
-    return f;
-}
+inline XmlFault XmlFaultOf(const CRkException& e) { return zttest::FaultOf(e); }
 
 /// Runs `body`, which must throw a CRkException, and returns what it carried.
 template <typename F>
@@ -53,6 +24,43 @@ XmlFault XmlFaultFrom(F&& body) {
     XmlFault none;
     none.code = 999;  // nothing was thrown
     return none;
+}
+
+/// A parsed document and its root element; every test works on its own tree.
+struct Tree {
+    XMLDocument doc;
+    XMLElement root;
+    explicit Tree(const char* xml) {
+        doc.CreateFromString(xml);
+        doc.GetFirstElement(root);
+    }
+};
+
+/// The text form the stream operator writes of a node.
+inline std::string Print(XMLObject& object) {
+    std::string text;
+    text << object;
+    return text;
+}
+
+/// Parses `xml` and reads its root element into `object` through FromXML.
+template <typename T>
+int ReadXml(const std::string& xml, T& object) {
+    Tree tree(xml.c_str());
+    return object.FromXML(tree.root);
+}
+
+/// Names of the element's child elements, in order.
+inline std::vector<std::string> ChildNames(XMLElement& element) {
+    std::vector<std::string> names;
+    XMLElement child, next;
+    for (int has = element.GetFirstElement(child); has;) {
+        names.push_back(child.GetLocalName());
+        has = element.GetNextElement(child, next);
+        if (has)
+            child = next;
+    }
+    return names;
 }
 
 #endif

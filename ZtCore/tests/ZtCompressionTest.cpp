@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/RkText.h"
+#include "ExceptionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -112,16 +113,6 @@ protected:
     std::string m_dir;
 };
 
-// The message number, whether the text is the message alone or the message
-// with its parameter texts.
-unsigned int MsgId(const CRkException& e)
-{
-    const CRkText* text = e.GetText();
-    if (const auto* fm = dynamic_cast<const CRkTextFm*>(text))
-        text = fm->Get(0);
-    const auto* mf = dynamic_cast<const CRkTextMf*>(text);
-    return mf != nullptr ? mf->GetMsgId() : 0;
-}
 
 const std::vector<Entry> kPackage = {
     {"dir", '5', "", "", 0755},
@@ -174,7 +165,7 @@ TEST_F(ZtCompressionTest, MissingArchiveThrowsOpenFailure)
         FAIL() << "no exception";
     } catch (CRkException& e) {
         EXPECT_EQ(e.GetEResult(), -1);
-        EXPECT_EQ(MsgId(e), 0x13000BB8u);
+        EXPECT_EQ(zttest::MsgIdOf(e), 0x13000BB8u);
     }
 }
 
@@ -207,7 +198,7 @@ TEST_F(ZtCompressionTest, UnsafeEntriesAreRefused)
             } catch (CRkException& e) {
                 threw = true;
                 EXPECT_EQ(e.GetEResult(), -1);
-                EXPECT_EQ(MsgId(e), member != nullptr ? 0x33000BB9u : 0x23000BBAu);
+                EXPECT_EQ(zttest::MsgIdOf(e), member != nullptr ? 0x33000BB9u : 0x23000BBAu);
             }
             // A member name that libtar's own cleaning changed never matches;
             // the whole-archive run must fail.

@@ -5,6 +5,7 @@
 #include "System/RkText.h"
 #include "System/XML.h"
 #include "System/ZtAutoRef.h"
+#include "XMLTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,6 @@ std::vector<int> Codes(const CZtExceptionDeprecated& head)
     for (const CZtExceptionDeprecated* e = &head; e; e = e->GetNext())
         codes.push_back(e->GetEResult());
     return codes;
-}
-
-int ReadXml(const char* xml, CZtExceptionDeprecated& exception)
-{
-    XMLDocument document;
-    document.CreateFromString(xml);
-    XMLElement root;
-    document.GetFirstElement(root);
-    return exception.FromXML(root);
 }
 
 } // namespace

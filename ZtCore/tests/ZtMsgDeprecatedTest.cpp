@@ -5,6 +5,7 @@
 #include "System/RkTextDb.h"
 #include "System/XML.h"
 #include "System/ZtAutoRef.h"
+#include "XMLTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,6 @@ std::string WriteXml(CZtMsgDeprecated& msg, XMLDocument& document, XMLElement& e
     std::string text;
     text << element;
     return text;
-}
-
-int ReadXml(const char* xml, CZtMsgDeprecated& msg)
-{
-    XMLDocument document;
-    document.CreateFromString(xml);
-    XMLElement root;
-    document.GetFirstElement(root);
-    return msg.FromXML(root);
 }
 
 } // namespace

@@ -226,7 +226,8 @@ int UpnpSetSsdpTTL(int ttl);
 int UpnpSetRenewLatency(int seconds);
 /// SSDP also on `port` (UPNP_SSDP_PORT_* flags, 0 for all). Before UpnpInit.
 int UpnpAddSsdpPort(unsigned short port, int flags);
-/// Closes and reopens the SSDP sockets (after an address or route change).
+/// Closes and reopens the SSDP sockets (after an address or route change)
+/// and announces the advertising devices again.
 int RestartSsdpSockets(void);
 
 /// Largest body accepted from a peer in one message (default 1 MiB).
@@ -237,7 +238,8 @@ int UpnpSetMaxContentLength(size_t contentLength);
 int UpnpRegisterClient(Upnp_FunPtr Callback, const void* Cookie, UpnpClient_Handle* Hnd);
 int UpnpUnRegisterClient(UpnpClient_Handle Hnd);
 
-/// Registers a root device from the description file `DescPath`. The SDK
+/// Registers a root device from the description file `DescPath` (or the
+/// document at that URL when it begins "http://"). The SDK
 /// keeps the parsed document (UpnpGetDescriptionDocument) and serves it at
 /// the path of `Location`. Advertisements carry `RuntimeLocation` when it is
 /// not null or empty, else `Location`. Devices and services whose "disabled"

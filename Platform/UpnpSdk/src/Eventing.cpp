@@ -429,6 +429,8 @@ int Subscribe(int hnd, const char* publisherUrl, int* timeout, std::string& sidO
   }
   std::lock_guard<std::recursive_mutex> g(s.lock);
   --s.pendingSubscribes;
+  // A client unregistered meanwhile keeps no subscription (nor its renewals).
+  if (r == 0 && !s.handles.count(hnd)) r = UPNP_E_INVALID_HANDLE;
   if (r == 0) {
     ClientSubscription sub;
     sub.sid = *sid;

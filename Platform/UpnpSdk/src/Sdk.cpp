@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -160,6 +161,7 @@ bool SkipPast(const std::string& t, size_t& i, const char* open, const char* clo
 }  // namespace
 
 bool XmlEndsAtRoot(const std::string& t) {
+  constexpr int kMaxXmlDepth = 1024;
   int depth = 0;
   bool rootSeen = false;
   size_t i = 0;
@@ -199,7 +201,9 @@ bool XmlEndsAtRoot(const std::string& t) {
     if (closing) {
       if (--depth < 0) return false;
     } else if (t[j - 1] != '/') {
-      ++depth;
+      // Deep nesting from a peer would only exhaust the stack of whoever
+      // walks the tree recursively.
+      if (++depth > kMaxXmlDepth) return false;
     }
     rootSeen = true;
     i = j + 1;
@@ -227,7 +231,9 @@ std::string XmlEscape(const std::string& text) {
       case '&': out += "&amp;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
-      default: out += c;
+      default:
+        // Control characters are not allowed in XML 1.0 at all.
+        out += (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : c;
     }
   }
   return out;
@@ -458,7 +464,12 @@ void ListenerLoop() {
       }
     }
     int pr = poll(fds.data(), fds.size(), 1000);
-    if (pr < 0 && errno != EINTR) break;
+    if (pr < 0 && errno != EINTR) {
+      // Nothing is served from here on; the clients must hear of it.
+      Log(LOG_ERR, "UPnP SDK: the server stopped: %s", std::strerror(errno));
+      ReportError(UPNP_E_SOCKET_ERROR, __LINE__, __FILE__);
+      break;
+    }
     if (pr <= 0) continue;
     if (fds[0].revents) {
       char c[16];
@@ -498,12 +509,16 @@ int OpenListener(const std::string& ip, uint16_t wanted, uint16_t& bound) {
     a.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-      if (listen(fd, 128) != 0) {
-        close(fd);
-        return UPNP_E_LISTEN;
+      if (listen(fd, 128) == 0) {
+        bound = static_cast<uint16_t>(port);
+        return fd;
       }
-      bound = static_cast<uint16_t>(port);
-      return fd;
+      // Another process bound the same port at the same moment and listened
+      // first (both sockets reuse addresses): take the next port.
+      int err = errno;
+      close(fd);
+      if (wanted || err != EADDRINUSE) return UPNP_E_LISTEN;
+      continue;
     }
     int err = errno;
     close(fd);
@@ -718,6 +733,12 @@ extern "C" int RestartSsdpSockets(void) {
   SsdpClose();
   int r = SsdpOpen();
   Wake();
+  if (r == 0) {
+    // Peers on a new address or route have not heard of our devices yet.
+    for (auto& h : s.handles) {
+      if (h.second->isDevice && h.second->answersSearches) SsdpAdvertise(*h.second, true);
+    }
+  }
   return r;
 }
 
@@ -821,6 +842,11 @@ extern "C" int UpnpRegisterRootDevice(const char* DescPath, const char* Location
     if (!State().running) return UPNP_E_FINISH;
   }
   IXML_Document* doc = nullptr;
+  if (strncasecmp(DescPath, "http://", 7) == 0) {
+    int r = UpnpDownloadXmlDoc(DescPath, &doc);
+    if (r != UPNP_E_SUCCESS) return r;
+    return RegisterDevice(doc, Location, RuntimeLocation, Callback, Cookie, Hnd);
+  }
   int r = ixmlLoadDocumentEx(DescPath, &doc);
   if (r != IXML_SUCCESS || !doc) {
     struct stat st;
@@ -848,6 +874,7 @@ extern "C" int UpnpUnRegisterRootDevice(UpnpDevice_Handle Hnd) {
   s.timers.Cancel(h->dhcpTimer);
   h->advTimer = h->dhcpTimer = 0;
   h->advInterval = 0;
+  h->answersSearches = false;
   SsdpAdvertise(*h, false);
   DropDeviceSubscriptions(*h);
   ixmlDocument_free(h->description);

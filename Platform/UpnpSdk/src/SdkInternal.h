@@ -183,7 +183,8 @@ struct Handle {
   std::string advLocation;   // LOCATION of advertisements
   int maxAge = 1800;
   uint64_t advTimer = 0;
-  int advInterval = 0;
+  int advInterval = 0;       // > 0 while re-advertising runs
+  bool answersSearches = false;  // from the first advertisement on
   Upnp_FunPtr dhcpCallback = nullptr;
   uint64_t dhcpTimer = 0;
   bool dhcpFired = false;
@@ -315,7 +316,8 @@ std::string PrintNode(IXML_Node* node);
 IXML_Document* DocumentFromNode(IXML_Node* node);
 std::string XmlEscape(const std::string& text);
 /// True when nothing but blanks, comments and processing instructions
-/// follows the one root element (ixml leaks memory on anything else).
+/// follows the one root element (ixml leaks memory on anything else) and
+/// elements nest at most 1024 deep.
 bool XmlEndsAtRoot(const std::string& text);
 /// Parses XML that came from a peer; refuses what ixml would mishandle.
 int ParsePeerXml(const std::string& text, IXML_Document** doc);

@@ -7,6 +7,7 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -18,6 +19,8 @@ namespace {
 
 constexpr const char* kGroup = "239.255.255.250";
 constexpr size_t kMaxDatagram = 8192;
+constexpr int kMaxPendingAnswers = 256;
+std::atomic<int> g_pendingAnswers{0};
 
 /// One line of an advertisement or search answer.
 struct Entry {
@@ -167,7 +170,7 @@ void AnswerSearch(const std::string& st, sockaddr_in to) {
     if (!s.running) return;
     for (auto& hp : s.handles) {
       Handle& h = *hp.second;
-      if (!h.isDevice || h.advInterval <= 0) continue;
+      if (!h.isDevice || !h.answersSearches) continue;
       for (auto& a : Answers(h, st)) {
         std::ostringstream os;
         os << "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=" << h.maxAge << "\r\nDATE: "
@@ -298,8 +301,16 @@ void OnSearch(const HttpMessage& m, const sockaddr_in& from) {
   int window = std::max(0, std::min(mx, 5)) * 1000;
   static thread_local std::minstd_rand rng(std::random_device{}());
   int delay = window > 0 ? static_cast<int>(rng() % static_cast<unsigned>(window)) : 0;
+  // A flood of searches must not grow the timer queue without bound.
+  if (g_pendingAnswers.fetch_add(1) >= kMaxPendingAnswers) {
+    --g_pendingAnswers;
+    return;
+  }
   std::string target = *st;
-  State().timers.Schedule(delay, [target, from] { AnswerSearch(target, from); });
+  State().timers.Schedule(delay, [target, from] {
+    --g_pendingAnswers;
+    AnswerSearch(target, from);
+  });
 }
 
 int OpenReceiver(const std::string& ip, uint16_t port) {
@@ -454,7 +465,7 @@ extern "C" int UpnpSendAdvertisement(UpnpDevice_Handle Hnd, int Exp) {
   if (Exp <= 0) Exp = 1800;
   std::lock_guard<std::recursive_mutex> g(State().lock);
   h->maxAge = Exp;
-  if (h->advInterval == 0) h->advInterval = -1;  // answers searches from now on
+  h->answersSearches = true;
   return SsdpAdvertise(*h, true);
 }
 
@@ -480,6 +491,7 @@ extern "C" int UpnpBeginAdvertising(UpnpDevice_Handle Hnd, int interval) {
   if (interval < 30) interval = 30;
   s.timers.Cancel(h->advTimer);
   h->advInterval = interval;
+  h->answersSearches = true;
   h->maxAge = interval * 2;
   SsdpAdvertise(*h, true);
   h->advTimer = s.timers.Schedule(int64_t(interval) * 1000, [Hnd] { Readvertise(Hnd); });

@@ -67,17 +67,25 @@ std::string RunTool(std::vector<std::string> args, int seconds,
 
 struct PeerDevice {
   Recorder seen;
+  UpnpDevice_Handle handle = -1;
 };
 
+// Accepts every subscription: the tool may subscribe once per network
+// context it keeps, and contexts come and go with the interfaces that
+// parallel tests make.
 int PeerDeviceCallback(Upnp_EventType type, void* event, void* cookie) {
   if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
+    auto* dev = static_cast<PeerDevice*>(cookie);
     auto* req = static_cast<Upnp_Subscription_Request*>(event);
+    IXML_Document* props = nullptr;
+    ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
+                      "<Value>initial-value</Value></e:property></e:propertyset>", &props);
+    UpnpAcceptSubscriptionExt(dev->handle, req->UDN, req->ServiceId, props, req->Sid);
+    ixmlDocument_free(props);
     Seen s;
     s.type = type;
     s.sid = req->Sid;
-    s.udn = req->UDN;
-    s.serviceId = req->ServiceId;
-    static_cast<PeerDevice*>(cookie)->seen.Add(s);
+    dev->seen.Add(s);
   }
   return 0;
 }
@@ -101,6 +109,7 @@ class GupnpPeerTest : public ::testing::Test {
     ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(),
                                      nullptr, PeerDeviceCallback, &device, &handle),
               UPNP_E_SUCCESS);
+    device.handle = handle;
     ASSERT_EQ(UpnpSetWebServerRootDir(dir.c_str()), UPNP_E_SUCCESS);
     ASSERT_EQ(UpnpBeginAdvertising(handle, 60), UPNP_E_SUCCESS);
   }
@@ -121,7 +130,7 @@ TEST_F(GupnpPeerTest, GssdpDiscoverSeesTypeAndLocation) {
   std::string out = RunTool({"/usr/bin/gssdp-discover", "-i", "lo", "-t", kDeviceType, "-n", "8"},
                             10, [&](const std::string& o) {
                               return o.find(usn) != std::string::npos &&
-                                     o.find("/desc.xml") != std::string::npos;
+                                     o.find(base + "/desc.xml") != std::string::npos;
                             });
   EXPECT_NE(out.find(usn), std::string::npos) << out;
   EXPECT_NE(out.find(base + "/desc.xml"), std::string::npos) << out;
@@ -129,30 +138,22 @@ TEST_F(GupnpPeerTest, GssdpDiscoverSeesTypeAndLocation) {
 
 TEST_F(GupnpPeerTest, EventDumperSubscribesAndPrintsOurEvents) {
   if (!HaveTool("gupnp-event-dumper")) GTEST_SKIP() << "gupnp-tools not installed";
-  int sent = 0;
-  std::string sid;
+  int ticks = 0;
   auto tick = [&] {
-    Seen req;
-    if (sid.empty() && device.seen.WaitFor(
-            [](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST; }, &req, 0)) {
-      sid = req.sid;
-      IXML_Document* props = nullptr;
-      ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-                        "<Value>initial-value</Value></e:property></e:propertyset>", &props);
-      UpnpAcceptSubscriptionExt(handle, req.udn.c_str(), req.serviceId.c_str(), props, req.sid.c_str());
-      ixmlDocument_free(props);
-    } else if (!sid.empty() && sent < 50 && ++sent % 5 == 0) {
-      IXML_Document* props = nullptr;
-      ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-                        "<Value>changed-value</Value></e:property></e:propertyset>", &props);
-      UpnpNotifyExt(handle, udn.c_str(), kServiceId, props);
-      ixmlDocument_free(props);
-    }
+    bool subscribed = device.seen.Count([](const Seen& s) {
+      return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST;
+    }) > 0;
+    if (!subscribed || ++ticks % 5 != 0 || ticks > 200) return;
+    IXML_Document* props = nullptr;
+    ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
+                      "<Value>changed-value</Value></e:property></e:propertyset>", &props);
+    UpnpNotifyExt(handle, udn.c_str(), kServiceId, props);
+    ixmlDocument_free(props);
   };
   std::string out = RunTool({"/usr/bin/gupnp-event-dumper"}, 20, [](const std::string& o) {
     return o.find("changed-value") != std::string::npos;
   }, tick);
-  EXPECT_FALSE(sid.empty()) << out;
+  EXPECT_GT(device.seen.Count([](const Seen&) { return true; }), 0) << out;
   EXPECT_NE(out.find("initial-value"), std::string::npos) << out;
   EXPECT_NE(out.find("changed-value"), std::string::npos) << out;
 }

@@ -71,6 +71,11 @@ TEST(HttpMessageTest, PeerXmlWithTextAfterTheRootIsRefused) {
       {"", false},
       {"text", false},
   };
+  std::string deep, deeper;
+  for (int i = 0; i < 1024; ++i) deep = "<a>" + deep + "</a>";
+  deeper = "<a>" + deep + "</a>";
+  EXPECT_TRUE(upnpsdk::XmlEndsAtRoot(deep));
+  EXPECT_FALSE(upnpsdk::XmlEndsAtRoot(deeper));
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(upnpsdk::XmlEndsAtRoot(c.text), c.ok);

@@ -31,6 +31,14 @@ constexpr const char* kPeerDeviceType = "urn:schemas-varno-com:device:PupnpPeer:
 
 bool Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
 
+// Addresses must be usable at once: no duplicate-address wait. A host
+// without IPv6 has nothing to wait for.
+bool NoDad(const std::string& prefix, const std::string& ifName) {
+  std::string file = "/proc/sys/net/ipv6/conf/" + ifName + "/accept_dad";
+  Run(prefix + "sh -c 'test ! -e " + file + " || echo 0 > " + file + "'");
+  return true;
+}
+
 /// A namespace and a veth pair named and numbered after this process, so
 /// tests running side by side never share one.
 class Netns {
@@ -52,9 +60,7 @@ class Netns {
     if (!m_made) return false;
     return Run("ip link add " + hostIf + " type veth peer name " + peerIf) &&
            Run("ip link set " + peerIf + " netns " + ns) &&
-           // Addresses must be usable at once: no duplicate-address wait.
-           Run("sysctl -qw net.ipv6.conf." + hostIf + ".accept_dad=0") &&
-           Run(in + "sysctl -qw net.ipv6.conf." + peerIf + ".accept_dad=0") &&
+           NoDad("", hostIf) && NoDad(in, peerIf) &&
            Run("ip addr add " + hostIp + "/30 dev " + hostIf) &&
            Run("ip link set " + hostIf + " up") &&
            Run(in + "ip addr add " + peerIp + "/30 dev " + peerIf) &&
@@ -279,4 +285,40 @@ TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
     ixmlDocument_free(props);
   };
   EXPECT_TRUE(peer.WaitLine("EVENT 1 zt-changed", &line, 10, notify)) << peer.All();
+}
+
+namespace {
+
+struct LeaseWatch {
+  Recorder seen;
+};
+
+int LeaseCallback(Upnp_EventType type, void* event, void* cookie) {
+  Seen s;
+  s.type = type;
+  static_cast<LeaseWatch*>(cookie)->seen.Add(s);
+  return 0;
+}
+
+}  // namespace
+
+TEST(HostAddressTest, LeaseCheckTellsWhenTheServerAddressGoes) {
+  Netns net;
+  if (!net.Create()) GTEST_SKIP() << "no right to make a network namespace";
+  ASSERT_EQ(UpnpInit(net.hostIp.c_str(), 0), UPNP_E_SUCCESS);
+  std::string udn = NewUdn();
+  IXML_Document* desc = nullptr;
+  ixmlParseBufferEx(Description(udn, NewUdn()).c_str(), &desc);
+  LeaseWatch watch;
+  UpnpDevice_Handle dh;
+  std::string location = "http://" + net.hostIp + ":" + std::to_string(UpnpGetServerPort()) + "/d.xml";
+  ASSERT_EQ(UpnpRegisterRootDeviceDoc(desc, location.c_str(), LeaseCallback, &watch, &dh),
+            UPNP_E_SUCCESS);
+  ixmlDocument_free(desc);
+  ASSERT_EQ(UpnpCheckDhcpLease(dh, LeaseCallback), UPNP_E_SUCCESS);
+  EXPECT_EQ(UpnpCheckDhcpLease(dh + 1000, LeaseCallback), UPNP_E_INVALID_HANDLE);
+  ASSERT_TRUE(::Run("ip addr del " + net.hostIp + "/30 dev " + net.hostIf));
+  EXPECT_TRUE(watch.seen.WaitFor([](const Seen&) { return true; }, nullptr, 30));
+  EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
+  EXPECT_EQ(watch.seen.Count([](const Seen&) { return true; }), 1);
 }

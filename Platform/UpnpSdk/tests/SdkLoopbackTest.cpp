@@ -161,6 +161,46 @@ TEST(SdkLifecycleTest, InitIsCountedAndFinishUnwinds) {
   EXPECT_EQ(UpnpFinish(), UPNP_E_FINISH);
   UpnpClient_Handle h;
   EXPECT_EQ(UpnpRegisterClient(ClientCallback, nullptr, &h), UPNP_E_FINISH);
+  EXPECT_EQ(UpnpSetThreadPoolParams(-1, 4, 2, 100), UPNP_E_INVALID_PARAM);
+  EXPECT_EQ(UpnpSetSsdpTTL(0), UPNP_E_INVALID_PARAM);
+  EXPECT_EQ(UpnpSetSsdpTTL(256), UPNP_E_INVALID_PARAM);
+  EXPECT_EQ(UpnpAddSsdpPort(0, 0), UPNP_E_INVALID_PARAM);
+}
+
+TEST(SdkLifecycleTest, SmallPoolAndExtraPortStillServe) {
+  ASSERT_EQ(UpnpSetThreadPoolParams(1, 2, 1, 200), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpSetSsdpTTL(2), UPNP_E_SUCCESS);
+  // A port of our own keeps parallel test processes out of this search.
+  unsigned short extra = static_cast<unsigned short>(20000 + getpid() % 20000);
+  ASSERT_EQ(UpnpAddSsdpPort(extra, UPNP_SSDP_PORT_IN | UPNP_SSDP_PORT_OUT), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
+  std::string base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
+  std::string udn = NewUdn();
+  IXML_Document* desc = nullptr;
+  ixmlParseBufferEx(Description(udn, NewUdn()).c_str(), &desc);
+  UpnpDevice_Handle dh;
+  DeviceSide device;
+  ASSERT_EQ(UpnpRegisterRootDeviceDoc(desc, (base + "/d.xml").c_str(), DeviceCallback, &device, &dh),
+            UPNP_E_SUCCESS);
+  ixmlDocument_free(desc);
+  Recorder client;
+  UpnpClient_Handle ch;
+  ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &ch), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpSendAdvertisement(dh, 100), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpSearchAsync(ch, 1, kDeviceType, &client, extra), UPNP_E_SUCCESS);
+  EXPECT_TRUE(client.WaitFor([&](const Seen& s) {
+    return s.type == UPNP_DISCOVERY_SEARCH_RESULT && s.udn == udn;
+  }));
+  IXML_Document* req = Parse(std::string("<u:Echo xmlns:u=\"") + kServiceType + "\"><In>p</In></u:Echo>");
+  IXML_Document* resp = nullptr;
+  EXPECT_EQ(UpnpSendActionEx(ch, (base + "/control/Test-1").c_str(), kServiceType, nullptr, nullptr,
+                             req, 5, &resp),
+            UPNP_E_SUCCESS);
+  ixmlDocument_free(req);
+  ixmlDocument_free(resp);
+  EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
+  UpnpSetThreadPoolParams(2, 60, 2, 5000);
+  UpnpSetSsdpTTL(1);
 }
 
 TEST(SdkFormatTest, ActionMessageTextHasHeaderBlockAndEnvelope) {
@@ -240,6 +280,14 @@ TEST_F(SdkLoopbackTest, ServesDescriptionAndRootFilesOnly) {
   EXPECT_EQ(UpnpReadHttpGet(get, buf, &size, 5), 0);
   EXPECT_EQ(std::string(buf, size), "<runtime/>");
   EXPECT_EQ(UpnpCloseHttpGet(get), 0);
+  ASSERT_EQ(UpnpOpenHttpGet((base + "/Rtm1.xml").c_str(), &get, &type, &length, &status, 5), 0);
+  EXPECT_EQ(UpnpWriteToFileHttpGet(get, (dir + "/copy.xml").c_str(), 5), 0);
+  EXPECT_EQ(UpnpCloseHttpGet(get), 0);
+  std::ifstream copy(dir + "/copy.xml");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()),
+            "<runtime/>");
+  EXPECT_EQ(UpnpOpenHttpGet("http://127.0.0.1:1/x", &get, &type, &length, &status, 5),
+            UPNP_E_SOCKET_CONNECT);
 
   const char* kRefused[] = {"/../secret.txt", "/%2e%2e/secret.txt", "/missing.xml", "/"};
   for (const char* path : kRefused) {
@@ -345,8 +393,11 @@ TEST_F(SdkLoopbackTest, SubscriptionGetsInitialEventThenNotifications) {
   EXPECT_EQ(timeout, 300);
   EXPECT_EQ(std::string(sid).rfind("uuid:", 0), 0u);
   Seen request;
-  ASSERT_TRUE(device.seen.WaitFor(
-      [](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST; }, &request));
+  // Matched by SID: tools of parallel tests may subscribe to this device too.
+  std::string mine = sid;
+  ASSERT_TRUE(device.seen.WaitFor([&](const Seen& s) {
+    return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST && s.sid == mine;
+  }, &request));
   EXPECT_EQ(request.sid, sid);
   EXPECT_EQ(request.udn, udn);
   EXPECT_EQ(request.serviceId, kServiceId);
@@ -415,8 +466,10 @@ TEST_F(SdkLoopbackTest, AutoRenewalKeepsSubscriptionAndReportsFailure) {
   int timeout = 2;
   Upnp_SID sid = {0};
   ASSERT_EQ(UpnpSubscribeEx(clientHandle, eventUrl.c_str(), &timeout, sid, 0, 0), UPNP_E_SUCCESS);
-  ASSERT_TRUE(device.seen.WaitFor(
-      [](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST; }));
+  std::string mine = sid;
+  ASSERT_TRUE(device.seen.WaitFor([&](const Seen& s) {
+    return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST && s.sid == mine;
+  }));
   IXML_Document* props = PropertySet("x");
   ASSERT_EQ(UpnpAcceptSubscriptionExt(deviceHandle, udn.c_str(), kServiceId, props, sid), 0);
   ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED; }));
@@ -468,12 +521,41 @@ TEST_F(SdkLoopbackTest, AdvertisesAnswersSearchesAndByesBye) {
     return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == other;
   }));
   EXPECT_EQ(UpnpAdvertiseSingleDevice(deviceHandle, embedded, 0), UPNP_E_INVALID_PARAM);
+  IXML_NodeList* services = ixmlDocument_getElementsByTagName(live, "service");
+  auto* service = reinterpret_cast<IXML_Element*>(ixmlNodeList_item(services, 0));
+  ixmlNodeList_free(services);
+  ASSERT_EQ(UpnpAdvertiseSingleService(deviceHandle, udn.c_str(), service, -1), UPNP_E_SUCCESS);
+  EXPECT_TRUE(client.WaitFor([&](const Seen& s) {
+    return s.type == UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE && s.udn == mine &&
+           s.serviceType == kServiceType;
+  }));
 
   ASSERT_EQ(UpnpUnRegisterRootDevice(deviceHandle), UPNP_E_SUCCESS);
   EXPECT_TRUE(client.WaitFor([&](const Seen& s) {
     return s.type == UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE && s.udn == mine;
   }));
   EXPECT_EQ(UpnpUnRegisterRootDevice(deviceHandle), UPNP_E_INVALID_HANDLE);
+}
+
+TEST_F(SdkLoopbackTest, OneAdvertisementRoundAlsoAnswersSearches) {
+  Recorder search;
+  // Before any advertisement the device stays silent.
+  ASSERT_EQ(UpnpSearchAsync(clientHandle, 1, udn.c_str(), &search, 0), UPNP_E_SUCCESS);
+  ASSERT_TRUE(search.WaitFor([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_TIMEOUT; }));
+  EXPECT_EQ(search.Count([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_RESULT; }), 0);
+  ASSERT_EQ(UpnpSendAdvertisement(deviceHandle, 100), UPNP_E_SUCCESS);
+  Recorder again;
+  ASSERT_EQ(UpnpSearchAsync(clientHandle, 1, udn.c_str(), &again, 0), UPNP_E_SUCCESS);
+  Seen found;
+  ASSERT_TRUE(again.WaitFor([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_RESULT; },
+                            &found));
+  EXPECT_EQ(found.udn, udn);
+  EXPECT_EQ(found.key, 100);
+  EXPECT_EQ(RestartSsdpSockets(), UPNP_E_SUCCESS);
+  std::string mine = udn;
+  EXPECT_TRUE(client.WaitFor([&](const Seen& s) {
+    return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == mine;
+  }));
 }
 
 TEST_F(SdkLoopbackTest, MalformedRequestsGetHttpErrors) {

@@ -2,8 +2,8 @@
 #ifndef ZT_TESTS_LOADER_LOADERTESTSUPPORT_H
 #define ZT_TESTS_LOADER_LOADERTESTSUPPORT_H
 
+#include "../ExceptionTestSupport.h"
 #include "System/RkException.h"
-#include "System/RkText.h"
 #include "System/ZtOS.h"
 
 #include <mutex>
@@ -23,19 +23,9 @@ struct Message {
 
 inline Message MessageOf(const CRkException& e) {
   Message m;
-  const CRkText* text = e.GetText();
-  const CRkTextMf* format = dynamic_cast<const CRkTextMf*>(text);
-  if (const CRkTextFm* composite = dynamic_cast<const CRkTextFm*>(text)) {
-    format = dynamic_cast<const CRkTextMf*>(composite->Get(0));
-    for (unsigned int i = 1; i < composite->GetCount(); ++i) {
-      const CRkTextCs* param = dynamic_cast<const CRkTextCs*>(composite->Get(i));
-      m.params.push_back(param != nullptr && param->GetValue() != nullptr ? param->GetValue() : "?");
-    }
-  }
-  if (format != nullptr) {
-    m.msg = format->GetMsgId();
-    m.mfi = format->GetMfi() != nullptr ? format->GetMfi() : "";
-  }
+  m.msg = zttest::MsgIdOf(e);
+  m.mfi = zttest::CatalogueOf(e);
+  m.params = zttest::ParamsOf(e, "?");
   return m;
 }
 

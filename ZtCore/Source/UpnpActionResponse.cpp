@@ -1,0 +1,206 @@
+// UpnpActionResponse.cpp: the SDK's record of a completed action.
+#include "System/UpnpActionResponse.h"
+
+#include "System/RkException.h"
+#include "System/RkThrow.h"
+#include "System/XML.h"
+
+#include "UpnpSdk.h"
+
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr const char* kSrc = "Source/UpnpActionResponse";
+
+template <typename F>
+auto Guard(unsigned line, F&& body) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const CRkException&) {
+    throw;
+  } catch (const std::exception&) {
+    RkThrowStdException(line, kSrc);
+  } catch (...) {
+    RkThrowUnexpected(line, kSrc);
+  }
+}
+
+}  // namespace
+
+UpnpActionResponse::UpnpActionResponse() : m_message(nullptr) {}
+
+UpnpActionResponse::~UpnpActionResponse() {
+  try {
+    UpnpActionResponse::Free();
+  } catch (...) {
+  }
+}
+
+void UpnpActionResponse::Create(const char* deviceUDN, const char* serviceID) {
+  Guard(82, [&] {
+    // A record owned from an earlier Create is released, not leaked.
+    if (IsAllocated() && m_message != nullptr) Free();
+    UpnpAction::Create();
+    Upnp_Action_Complete* record = new (std::nothrow) Upnp_Action_Complete();
+    if (record == nullptr) RkThrowAllocFailed(sizeof(Upnp_Action_Complete), "message", 77, kSrc);
+    std::memset(record, 0, sizeof(*record));
+    m_message = record;
+  });
+}
+
+void UpnpActionResponse::Free() {
+  Guard(104, [&] {
+    if (IsAllocated() && m_message != nullptr) {
+      if (m_message->ActionRequest != nullptr) ixmlDocument_free(m_message->ActionRequest);
+      if (m_message->ActionResult != nullptr) ixmlDocument_free(m_message->ActionResult);
+      delete m_message;
+      m_message = nullptr;
+    }
+    UpnpAction::Free();
+  });
+}
+
+void UpnpActionResponse::SetUpnpMessage(Upnp_Action_Complete* message) {
+  if (message == nullptr) RkThrowInvalidArg("message", "UpnpActionResponse::SetUpnpMessage", 161, kSrc);
+  Guard(170, [&] {
+    m_message = message;
+    XMLDocument request;
+    request.SetDOMObject(reinterpret_cast<IXML_Node*>(message->ActionRequest));
+    XMLElement root;
+    std::string name;
+    if (request.GetFirstElement(root)) {
+      name = root.GetLocalName();
+      const std::string::size_type colon = name.find(':');
+      if (colon != std::string::npos) name.erase(0, colon + 1);
+    }
+    m_actionName = name;
+  });
+}
+
+int UpnpActionResponse::GetErrorCode() { return m_message ? m_message->ErrCode : 0; }
+
+void UpnpActionResponse::SetErrorCode(int errorCode) {
+  if (m_message == nullptr) RkThrowNullArg("message", "UpnpActionResponse::SetErrorCode", 226, kSrc);
+  m_message->ErrCode = errorCode;
+}
+
+void UpnpActionResponse::GetControlURL(std::string& url) {
+  Guard(260, [&] {
+    url = m_message ? std::string(m_message->CtrlUrl, strnlen(m_message->CtrlUrl, sizeof(m_message->CtrlUrl)))
+                    : std::string();
+  });
+}
+
+std::string UpnpActionResponse::GetActionName() {
+  try {
+    return m_actionName;
+  } catch (...) {
+    return std::string();
+  }
+}
+
+std::string UpnpActionResponse::GetDeviceUDN() {
+  try {
+    return m_deviceUDN;
+  } catch (...) {
+    return std::string();
+  }
+}
+
+std::string UpnpActionResponse::GetServiceID() {
+  try {
+    return m_serviceID;
+  } catch (...) {
+    return std::string();
+  }
+}
+
+void UpnpActionResponse::SetActionName(const char* actionName) {
+  if (actionName == nullptr) RkThrowInvalidArg("actionName", "UpnpActionResponse::SetActionName", 216, kSrc);
+  m_actionName = actionName;
+}
+
+void UpnpActionResponse::SetDeviceUDN(const char* deviceUDN) {
+  if (deviceUDN == nullptr) RkThrowInvalidArg("deviceUDN", "UpnpActionResponse::SetDeviceUDN", 179, kSrc);
+  m_deviceUDN = deviceUDN;
+}
+
+void UpnpActionResponse::SetServiceID(const char* serviceID) {
+  if (serviceID == nullptr) RkThrowInvalidArg("serviceID", "UpnpActionResponse::SetServiceID", 195, kSrc);
+  m_serviceID = serviceID;
+}
+
+void UpnpActionResponse::GetRequestDocument(XMLDocument& doc) {
+  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message ? m_message->ActionRequest : nullptr));
+}
+
+void UpnpActionResponse::GetResponseDocument(XMLDocument& doc) {
+  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message ? m_message->ActionResult : nullptr));
+}
+
+void UpnpActionResponse::GetHeaderDocument(XMLDocument& doc) {
+  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message ? m_message->SoapHeader : nullptr));
+}
+
+void UpnpActionResponse::GetDoc(MODE mode, XMLDocument& doc, int* status) {
+  static const char* const kOp = "UpnpActionResponse::GetDoc";
+  if (m_message == nullptr) {
+    if (status != nullptr) {
+      *status = -20;
+      return;
+    }
+    RkThrowNullArg("message", kOp, 276, kSrc);
+  }
+  IXML_Document* found = nullptr;
+  if (mode == REQUEST) {
+    found = m_message->ActionRequest;
+    if (found == nullptr) {
+      if (status != nullptr) {
+        *status = -20;
+        return;
+      }
+      RkThrowNullArg("message->ActionRequest", kOp, 297, kSrc);
+    }
+  } else if (mode == RESPONSE) {
+    found = m_message->ActionResult;
+    if (found == nullptr) {
+      if (status != nullptr) {
+        *status = -20;
+        return;
+      }
+      RkThrowNullArg("message->ActionResult", kOp, 320, kSrc);
+    }
+  } else {
+    if (status != nullptr) {
+      *status = -7;
+      return;
+    }
+    RkThrowInvalidArg("mode", kOp, 340, kSrc);
+  }
+  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(found));
+  if (status != nullptr) *status = 1;
+}
+
+void UpnpActionResponse::CreateResponse(const char* serviceURN, const char* actionName) {
+  Guard(141, [&] {
+    if (m_message == nullptr) Create(nullptr, nullptr);
+    m_message->ActionResult = ixmlDocument_createDocument();
+    XMLDocument doc;
+    doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message->ActionResult));
+    UpnpAction::CreateResponse(doc, serviceURN, actionName);
+  });
+}
+
+void UpnpActionResponse::CreateRequest(const char* serviceURN, const char* actionName) {
+  Guard(123, [&] {
+    if (m_message == nullptr) Create(nullptr, nullptr);
+    m_message->ActionRequest = ixmlDocument_createDocument();
+    XMLDocument doc;
+    doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message->ActionRequest));
+    UpnpAction::CreateRequest(doc, serviceURN, actionName);
+  });
+}

@@ -1,0 +1,112 @@
+// DmdPswd.cpp: the password record.
+#include "System/DmdPswd.h"
+
+#include "DmdXmlUtil.h"
+#include "System/Base64.h"
+#include "System/RkThrow.h"
+#include "System/XML.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+CDmdPswd::CDmdPswd() : m_type(0) { Clear(); }
+
+CDmdPswd::CDmdPswd(const CDmdPswd& other) : CDmdBase(), m_type(0) {
+  Clear();
+  operator=(other);
+}
+
+CDmdPswd::~CDmdPswd() {}
+
+CDmdPswd& CDmdPswd::operator=(const CDmdPswd& other) {
+  if (this != &other) {
+    CDmdBase::operator=(other);
+    m_type = other.m_type;
+    m_data = other.m_data;
+  }
+  return *this;
+}
+
+CDmdPswd& CDmdPswd::Clone(const CDmdPswd& other) {
+  if (this != &other) {
+    CDmdBase::Clone(other);
+    m_type = other.m_type;
+    m_data = other.m_data;
+  }
+  return *this;
+}
+
+void CDmdPswd::SetType(int type) { m_type = type; }
+
+void CDmdPswd::SetType(const char* text) {
+  if (text == nullptr || *text == '\0') return;
+  // The leading number as a 32-bit long would give it, clamped at the limits.
+  errno = 0;
+  long long value = std::strtoll(text, nullptr, 10);
+  if (value > INT_MAX) value = INT_MAX;
+  if (value < INT_MIN) value = INT_MIN;
+  m_type = static_cast<int>(value);
+}
+
+int CDmdPswd::GetType() const { return m_type; }
+
+void CDmdPswd::SetData(const void* bytes, unsigned int length) {
+  if (bytes == nullptr || length == 0) {
+    m_data.clear();
+    return;
+  }
+  char* text = nullptr;
+  int result = -1;
+  try {
+    result = Base64::Encode(static_cast<const unsigned char*>(bytes), length, &text, nullptr);
+  } catch (...) {
+    result = -1;
+  }
+  if (result < 0) {
+    delete[] text;
+    RkThrow<0x03007532>(result, "System/MsgSystemGen", __LINE__, "Source/DmdPswd");
+  }
+  std::string encoded(text != nullptr ? text : "");
+  delete[] text;
+  m_data.swap(encoded);
+}
+
+const std::string& CDmdPswd::GetData() const { return m_data; }
+
+void CDmdPswd::Clear() {
+  CDmdBase::Clear();
+  ClearThis();
+}
+
+void CDmdPswd::ClearThis() {
+  m_type = 0;
+  m_data.clear();
+}
+
+RK_BOOL CDmdPswd::ToXmlAux(XMLElement& element) {
+  if (CDmdBase::ToXmlAux(element) == 0) return 0;
+  DMD_XML::Append(element, "type", DMD_XML::Signed(m_type));
+  if (!m_data.empty()) DMD_XML::Append(element, "data", m_data);
+  return 1;
+}
+
+RK_BOOL CDmdPswd::FromXmlAux(XMLElement& element) {
+  ClearThis();
+  if (CDmdBase::FromXmlAux(element) == 0) return 0;
+  bool haveType = false;
+  XMLElement child;
+  for (int more = element.GetFirstElement(child); more != 0;) {
+    const std::string name = DMD_XML::Name(child);
+    if (name == "type") {
+      unsigned int value = 0;
+      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
+      m_type = static_cast<int>(value);
+      haveType = true;
+    } else if (name == "data") {
+      m_data = child.GetElementValue();
+    }
+    more = element.GetNextElement(child, child);
+  }
+  return haveType ? 1 : 0;
+}

@@ -1,0 +1,95 @@
+// ValueTypeTable.cpp: the classes of the value types library, their object ids and allocators.
+#include "ValueTypeTable.h"
+
+#include "System/DmMulticastConfig.h"
+#include "System/DmMulticastLease.h"
+#include "System/DmUpnpAttributes.h"
+#include "System/DmUpnpDbIds.h"
+#include "System/DmUpnpDeviceUdns.h"
+#include "System/DmUpnpRoleSvcPermissions.h"
+#include "System/DmUpnpRoleUsers.h"
+#include "System/DmUpnpRoles.h"
+#include "System/DmUpnpServiceIds.h"
+#include "System/DmUpnpStateDelta.h"
+#include "System/DmUpnpUserRoles.h"
+#include "System/DmUpnpUserSvcPermissions.h"
+#include "System/DmdAttr.h"
+#include "System/DmdDbId.h"
+#include "System/DmdKey.h"
+#include "System/DmdPerm.h"
+#include "System/DmdPermTokenPriority.h"
+#include "System/DmdPermTokenSet.h"
+#include "System/DmdPswd.h"
+#include "System/DmdQueryStr.h"
+#include "System/DmdRenewal.h"
+#include "System/DmdRole.h"
+#include "System/DmdStr.h"
+#include "System/DmdTimeZoneId.h"
+#include "System/DmdUpnpDvcInfo.h"
+#include "System/DmdUpnpDvcQuery.h"
+#include "System/DmdUpnpSvcInfo.h"
+#include "System/DmdUser.h"
+#include "System/ExportedPrivateKey.h"
+#include "System/ExportedPublicKey.h"
+#include "System/LogEntry.h"
+#include "System/SecurityConfig.h"
+#include "System/Types/DmdPermToken.h"
+#include "System/ZtObjListPageReq.h"
+#include "System/ZtObjListPageResp.h"
+
+namespace ZT_VALUE_TYPES {
+
+namespace {
+
+// Registration order is fixed; each class is added here, in its place, by
+// the change that brings the class. The class GUIDs come from the classes.
+const ZT_TYPES::TypeRow kRows[] = {
+    ZT_TYPE_ROW(CDmdAttr, 530),
+    ZT_TYPE_ROW(CDmdDbId, 750),
+    ZT_TYPE_ROW(CDmdKey, 950),
+    ZT_TYPE_ROW(CDmdPerm, 550),
+    ZT_TYPE_ROW(CDmdPermToken, 580),
+    ZT_TYPE_ROW(CDmdPermTokenPriority, 850),
+    ZT_TYPE_ROW(CDmdPermTokenSet, 590),
+    ZT_TYPE_ROW(CDmdPswd, 560),
+    ZT_TYPE_ROW(CDmdQueryStr, 910),
+    ZT_TYPE_ROW(CDmdRenewal, 1000),
+    ZT_TYPE_ROW(CDmdRole, 570),
+    ZT_TYPE_ROW(CDmdStr, 770),
+    ZT_TYPE_ROW(CDmdTimeZoneId, 1330),
+    ZT_TYPE_ROW(CDmdUpnpDvcInfo, 890),
+    ZT_TYPE_ROW(CDmdUpnpDvcQuery, 900),
+    ZT_TYPE_ROW(CDmdUpnpSvcInfo, 780),
+    ZT_TYPE_ROW(CDmdUser, 600),
+    ZT_TYPE_ROW(CDmUpnpAttributes, 240),
+    ZT_TYPE_ROW(CDmUpnpDbIds, 250),
+    ZT_TYPE_ROW(CDmUpnpDeviceUdns, 260),
+    ZT_TYPE_ROW(CDmUpnpRoles, 270),
+    ZT_TYPE_ROW(CDmUpnpRoleSvcPermissions, 280),
+    ZT_TYPE_ROW(CDmUpnpRoleUsers, 290),
+    ZT_TYPE_ROW(CDmUpnpServiceIds, 300),
+    ZT_TYPE_ROW(CDmUpnpStateDelta, 350),
+    ZT_TYPE_ROW(CDmUpnpUserRoles, 310),
+    ZT_TYPE_ROW(CDmUpnpUserSvcPermissions, 320),
+    ZT_TYPE_ROW(CZtObjListPageReq, 660),
+    ZT_TYPE_ROW(CZtObjListPageResp, 670),
+    ZT_TYPE_ROW(DmMulticastConfig, 620),
+    ZT_TYPE_ROW(DmMulticastLease, 610),
+    ZT_TYPE_ROW(ExportedPrivateKey, 50),
+    ZT_TYPE_ROW(ExportedPublicKey, 40),
+    // Implemented by the framework runtime, created through this library.
+    ZT_TYPE_ROW(LogEntry, 520),
+    ZT_TYPE_ROW(SecurityConfig, 1060),
+};
+
+}  // namespace
+
+ZT_TYPES::TypeTable ValueTypeTable() { return {kRows, sizeof(kRows) / sizeof(kRows[0])}; }
+
+const ComparatorRow* ComparatorRows(std::size_t* count) {
+  // Filled by the change that brings the alarm-states comparator.
+  *count = 0;
+  return nullptr;
+}
+
+}  // namespace ZT_VALUE_TYPES

@@ -1,0 +1,137 @@
+// ValueTypesBench.cpp: XML round trips of the value types through the wrappers, against raw ixml.
+//
+// Each wrapper case writes an object into a new document (ToXML), prints
+// it, parses the text back and reads a second object from it (FromXML). The
+// raw case parses and prints the same text with ixml alone. The ratios are
+// printed after the table.
+#include "System/DmdQueryStr.h"
+#include "System/PageHeader.h"
+#include "System/XML.h"
+
+#include "ixml.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+template <class T>
+std::string RoundTrip(T& from, T& to, const char* root) {
+  XMLDocument doc;
+  doc.Create();
+  XMLElement element;
+  element.Create(doc, root, nullptr);
+  doc.AppendElement(element);
+  from.ToXML(element);
+  std::string text;
+  text << doc;
+  XMLDocument parsed;
+  parsed.CreateFromString(text.c_str());
+  XMLElement back;
+  parsed.GetFirstElement(back);
+  to.FromXML(back);
+  return text;
+}
+
+void FillRecord(CDmdQueryStr& q) {
+  q.SetFlags(5, 0);
+  q.SetValue("urn:schemas-varno-com:device:Camera:1");
+  q.SetIsRegExpr(1);
+  q.SetNotMatch(1);
+}
+
+void FillHeader(PageHeader& h) {
+  h.SetQueryId("c6f1c1a2-2d31-4b5e-9f61-1b2d3c4d5e6f", 300);
+  h.SetNextEntry(11);
+  h.SetTotalEntries(5000);
+  h.SetMaxEntries(10);
+  h.SetResultURI("http://127.0.0.1:49152/pages/abc.psf");
+  h.SetTruncated(1);
+}
+
+void RawIxml(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    IXML_Document* doc = ixmlParseBuffer(text.c_str());
+    DOMString printed = ixmlPrintNode(reinterpret_cast<IXML_Node*>(doc));
+    benchmark::DoNotOptimize(printed);
+    ixmlFreeDOMString(printed);
+    ixmlDocument_free(doc);
+  }
+}
+
+std::string RecordText() {
+  CDmdQueryStr a;
+  CDmdQueryStr b;
+  FillRecord(a);
+  return RoundTrip(a, b, "name");
+}
+
+std::string HeaderText() {
+  PageHeader a;
+  PageHeader b;
+  FillHeader(a);
+  return RoundTrip(a, b, "pageHeader");
+}
+
+void BM_RecordWrappers(benchmark::State& state) {
+  CDmdQueryStr a;
+  CDmdQueryStr b;
+  FillRecord(a);
+  for (auto _ : state) benchmark::DoNotOptimize(RoundTrip(a, b, "name"));
+}
+
+void BM_RecordRawIxml(benchmark::State& state) { RawIxml(state, RecordText()); }
+
+void BM_PageHeaderWrappers(benchmark::State& state) {
+  PageHeader a;
+  PageHeader b;
+  FillHeader(a);
+  for (auto _ : state) benchmark::DoNotOptimize(RoundTrip(a, b, "pageHeader"));
+}
+
+void BM_PageHeaderRawIxml(benchmark::State& state) { RawIxml(state, HeaderText()); }
+
+BENCHMARK(BM_RecordWrappers);
+BENCHMARK(BM_RecordRawIxml);
+BENCHMARK(BM_PageHeaderWrappers);
+BENCHMARK(BM_PageHeaderRawIxml);
+
+/// Keeps the time per iteration of every run for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      // With repetitions, the mean stands for the benchmark.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const struct {
+    const char* what;
+    const char* wrappers;
+    const char* raw;
+  } kPairs[] = {{"record", "BM_RecordWrappers", "BM_RecordRawIxml"},
+                {"page header", "BM_PageHeaderWrappers", "BM_PageHeaderRawIxml"}};
+  for (const auto& p : kPairs) {
+    const auto w = reporter.times.find(p.wrappers);
+    const auto r = reporter.times.find(p.raw);
+    if (w == reporter.times.end() || r == reporter.times.end() || r->second <= 0) continue;
+    std::printf("%s: wrappers / raw ixml = %.2f\n", p.what, w->second / r->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,44 @@
+// LibmapGen.cpp: writes the library map of the types test device from the libraries' class tables.
+#include "CoreTypeTable.h"
+#include "ValueTypeTable.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void WriteRows(std::FILE* out, const ZT_TYPES::TypeTable& table, const char* library) {
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const ZT_TYPES::TypeRow& row = table.rows[i];
+    std::string name = row.name;
+    const std::string::size_type scope = name.rfind("::");
+    if (scope != std::string::npos) name.erase(0, scope + 2);
+    std::fprintf(out, "  <class linlib=\"%s\" guid=\"%s\"", library, row.guid().ToStr().c_str());
+    if (row.objectId != 0) std::fprintf(out, " id=\"%d\"", static_cast<int>(row.objectId));
+    std::fprintf(out, ">%s</class>\n", name.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <Libmap.xml>\n", argv[0]);
+    return 2;
+  }
+  const std::string temp = std::string(argv[1]) + ".wip";
+  std::FILE* out = std::fopen(temp.c_str(), "w");
+  if (out == nullptr) {
+    std::perror(temp.c_str());
+    return 1;
+  }
+  std::fprintf(out, "<?xml version=\"1.0\"?>\n<libmap>\n");
+  WriteRows(out, ZT_CORE_TYPES::CoreTypeTable(), "libZtCoreTypes.so");
+  WriteRows(out, ZT_VALUE_TYPES::ValueTypeTable(), "libZtValueTypes.so");
+  std::fprintf(out, "</libmap>\n");
+  if (std::fclose(out) != 0 || std::rename(temp.c_str(), argv[1]) != 0) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  return 0;
+}
