@@ -1,4 +1,4 @@
-// MsgCacheCommon.h: language chain, file-id list and eviction shared by both catalogue caches.
+// MsgCacheCommon.h: language chain, lookup order, file-id list and eviction shared by both catalogue caches.
 #ifndef ZT_SOURCE_MSGCACHECOMMON_H
 #define ZT_SOURCE_MSGCACHECOMMON_H
 
@@ -16,15 +16,15 @@ int ExtractLanguageId(char const*& language, char const*& end, std::string& out)
 int ExtractFileId(char const*& cursor, std::string& out);
 
 /// Sets a cache's base path ("/" appended when missing) and its lower-cased
-/// language (the default when null or empty). `basePath` is not empty.
+/// language (the default when null or empty). `base` is not empty.
 void SetLocation(std::string& basePath, std::string& languageId, char const* base,
                  char const* language);
 
 /// Calls `visit(fileId, languageId)` for each catalogue of the "|"-separated
 /// `fileIds` in lookup order: every id in the cache's own language first, then
 /// in each shorter language of the chain. Stops with 1 when `visit` answers
-/// true; 0 when every catalogue was visited. The cache's virtual extractors
-/// are used, so that a subclass's own forms apply.
+/// true; 0 when every catalogue was visited. The cache's own extractors are
+/// called, so that a subclass's ExtractFileId applies.
 template <typename Cache, typename Visit>
 int ForEachCatalogue(const Cache& cache, const std::string& cacheLanguage, char const* fileIds,
                      Visit visit)

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 
@@ -38,10 +39,13 @@ void BindOwned(XMLDocument& self, IXML_Document* doc) {
 // Writes the whole text and closes the file; with `sync` the data reaches the
 // disk before the file is renamed over the old one, so a power loss cannot
 // leave an empty file under the real name. False on any failure.
-bool WriteWholeFile(const std::string& path, const std::string& text, bool sync) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool WriteWholeFile(const std::string& path, const std::string& text, bool sync, bool ownerOnly) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                          ownerOnly ? 0600 : 0666);
     if (fd < 0) return false;
-    bool ok = true;
+    // An existing file keeps its mode through open(); narrow it before the
+    // secret goes in.
+    bool ok = !ownerOnly || ::fchmod(fd, 0600) == 0;
     const char* data = text.data();
     size_t left = text.size();
     while (ok && left > 0) {
@@ -96,6 +100,10 @@ void XMLDocument::CreateFromFile(const char* filename) {
                     ZtOS::ZtWriteLog(6, "Loaded backup version of %s", filename);
                     if (!ZtOS::ZtCopyTextFile(backup.c_str(), filename, 1)) {
                         ZtOS::ZtWriteLog(4, "Failed to replace %s with its backup file", filename);
+                    } else {
+                        // The restored file is as private as the backup it came from.
+                        struct stat st;
+                        if (::stat(backup.c_str(), &st) == 0) ::chmod(filename, st.st_mode & 07777);
                     }
                 }
             }
@@ -104,7 +112,7 @@ void XMLDocument::CreateFromFile(const char* filename) {
         -6, __LINE__, kSrc, filename);
 }
 
-void XMLDocument::WriteToFile(const char* filename, int safe) {
+void XMLDocument::WriteToFile(const char* filename, int safe, int ownerOnly) {
     if (filename == nullptr) RkThrowNullArg("filename", "XMLDocument::WriteToFile()", __LINE__, kSrc);
     bool written = true;
     Wrapped<0x13007D46>(
@@ -123,7 +131,7 @@ void XMLDocument::WriteToFile(const char* filename, int safe) {
                 // for this one.
                 if (ZtOS::ZtFileExists(temporary.c_str())) ZtOS::ZtDeleteFile(temporary.c_str());
             }
-            if (!WriteWholeFile(safe ? temporary : target, text, safe != 0)) {
+            if (!WriteWholeFile(safe ? temporary : target, text, safe != 0, ownerOnly != 0)) {
                 if (safe) ZtOS::ZtDeleteFile(temporary.c_str());
                 written = false;
                 return;
@@ -140,6 +148,8 @@ void XMLDocument::WriteToFile(const char* filename, int safe) {
                     }
                     bool backedUp = false;
                     if (ZtOS::ZtFileExists(target.c_str())) {
+                        // The previous version holds the same secrets as the new one.
+                        if (ownerOnly) ::chmod(target.c_str(), 0600);
                         if (!ZtOS::ZtRenameFile(target.c_str(), backup.c_str())) {
                             ZtOS::ZtDeleteFile(temporary.c_str());
                             RkThrow<0x130075D2>(-6, kMsgXml, __LINE__, kSrc, target.c_str());

@@ -433,14 +433,15 @@ void XMLElement::SetElementValue(const char* value) {
                     ixmlNode_free(created);
                     throw;
                 }
-                // Owned until appended, so a refused append frees it.
+                // Owned until appended, so a refused append frees it. It
+                // already holds the value.
                 text.SetAllocated(1);
             } else if (ixmlNode_getNodeType(first) != eTEXT_NODE) {
                 RkThrow<0x03007D14>(-23, kMsgXml, __LINE__, kSrc);
             } else {
                 text.SetDOMObject(first);
+                text.SetObjectValue(value);
             }
-            text.SetObjectValue(value);
             // An existing text node is appended again and so moves to the end.
             AppendChild(text);
         },

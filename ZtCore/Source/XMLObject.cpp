@@ -29,17 +29,23 @@ void CheckDom(int rc, unsigned line) {
 
 }  // namespace
 
-XMLObject::XMLObject() : m_ref(nullptr), m_kind(KIND_OBJECT) {}
+XMLObject::XMLObject() : m_ref(nullptr), m_node(nullptr), m_kind(KIND_OBJECT), m_allocated(0) {}
 
-XMLObject::XMLObject(RK_UINT32 kind) : m_ref(nullptr), m_kind(kind) {}
+XMLObject::XMLObject(RK_UINT32 kind) : m_ref(nullptr), m_node(nullptr), m_kind(kind), m_allocated(0) {}
 
 XMLObject::XMLObject(const XMLObject& other) : XMLObject(KIND_OBJECT, other) {}
 
 XMLObject::XMLObject(RK_UINT32 kind, const XMLObject& other)
-    : Zentorr<StaticRef<MultiLock> >(), m_ref(nullptr), m_kind(kind) {
-    // A handle of another kind would be refused by operator=; a constructor
-    // must not throw, so the copy just stays empty.
-    if (other.m_kind == m_kind) Share(other);
+    : Zentorr<StaticRef<MultiLock> >(), m_ref(nullptr), m_node(nullptr), m_kind(kind),
+      m_allocated(0) {
+    // A handle of another kind would be refused by operator=, and sharing can
+    // fail for want of memory; a constructor must not throw, so the copy just
+    // stays empty.
+    if (other.m_kind != m_kind) return;
+    try {
+        Share(other);
+    } catch (const CRkException&) {
+    }
 }
 
 XMLObject::~XMLObject() { Free(); }
@@ -55,47 +61,88 @@ XMLObject& XMLObject::operator=(const XMLObject& other) {
     return *this;
 }
 
-void XMLObject::Share(const XMLObject& other) {
-    XMLReference* ref = other.m_ref;
-    if (ref != nullptr) ref->AddRef(1);
-    XMLReference* old = m_ref;
-    m_ref = ref;
-    if (old != nullptr) old->Release(-1);
+namespace {
+
+// What the last reference to a node does: a holder decides for all its
+// handles, a handle alone on its node frees it when it owns it.
+void Drop(XMLReference* ref, IXML_Node* node, int allocated) {
+    if (ref != nullptr) {
+        ref->Release(-1);
+    } else if (node != nullptr && allocated == 1) {
+        ixmlNode_free(node);
+    }
 }
 
-void XMLObject::Create() {
-    if (m_ref != nullptr) m_ref->SetAllocated(1);
+}  // namespace
+
+XMLReference* XMLObject::SharedHolder() const {
+    XMLReference* ref = m_ref.load(std::memory_order_acquire);
+    if (ref != nullptr) return ref;
+    XMLReference* made = new (std::nothrow) XMLReference();
+    if (made == nullptr) {
+        RkThrowAllocFailed(sizeof(XMLReference), "XMLReference", __LINE__, kSrc);
+    }
+    made->SetDOMObject(m_node);
+    made->SetAllocated(m_allocated);
+    if (m_ref.compare_exchange_strong(ref, made, std::memory_order_acq_rel,
+                                      std::memory_order_acquire)) {
+        return made;
+    }
+    // Another copy of this handle made the holder first.
+    made->SetAllocated(0);
+    made->Release(-1);
+    return ref;
 }
+
+void XMLObject::Share(const XMLObject& other) {
+    // Nothing changes before the shared holder exists.
+    XMLReference* ref = other.m_node == nullptr ? nullptr : other.SharedHolder();
+    if (ref != nullptr) ref->AddRef(1);
+    XMLReference* oldRef = m_ref.load(std::memory_order_relaxed);
+    IXML_Node* oldNode = m_node;
+    const int oldAllocated = m_allocated;
+    m_ref.store(ref, std::memory_order_relaxed);
+    m_node = other.m_node;
+    m_allocated = 0;
+    Drop(oldRef, oldNode, oldAllocated);
+}
+
+void XMLObject::Create() { SetAllocated(1); }
 
 void XMLObject::Free() {
-    XMLReference* ref = m_ref;
-    m_ref = nullptr;
-    if (ref != nullptr) ref->Release(-1);
+    XMLReference* ref = m_ref.load(std::memory_order_relaxed);
+    IXML_Node* node = m_node;
+    const int allocated = m_allocated;
+    m_ref.store(nullptr, std::memory_order_relaxed);
+    m_node = nullptr;
+    m_allocated = 0;
+    Drop(ref, node, allocated);
 }
 
-int XMLObject::IsEmpty() const { return m_ref == nullptr ? 1 : 0; }
+int XMLObject::IsEmpty() const { return m_node == nullptr ? 1 : 0; }
 
 int XMLObject::GetType() const { return static_cast<int>(m_kind); }
 
-IXML_Node* XMLObject::GetDOMObject() { return m_ref == nullptr ? nullptr : m_ref->GetDOMObject(); }
+IXML_Node* XMLObject::GetDOMObject() { return m_node; }
 
 void XMLObject::SetDOMObject(IXML_Node* node) {
     Free();
-    XMLReference* ref = new (std::nothrow) XMLReference();
-    if (ref == nullptr) {
-        RkThrowAllocFailed(sizeof(XMLReference), "XMLReference", __LINE__, kSrc);
+    if (node == nullptr) {
+        // The holder refuses a null node, from the throw point callers know.
+        XMLReference refused;
+        refused.SetDOMObject(node);
     }
-    try {
-        ref->SetDOMObject(node);
-    } catch (...) {
-        ref->Release(-1);
-        throw;
-    }
-    m_ref = ref;
+    m_node = node;
+    m_allocated = 0;
 }
 
 void XMLObject::SetAllocated(int allocated) {
-    if (m_ref != nullptr) m_ref->SetAllocated(allocated);
+    XMLReference* ref = m_ref.load(std::memory_order_relaxed);
+    if (ref != nullptr) {
+        ref->SetAllocated(allocated);
+    } else if (m_node != nullptr) {
+        m_allocated = allocated;
+    }
 }
 
 int XMLObject::SameAs(XMLObject& other) { return GetDOMObject() == other.GetDOMObject() ? 1 : 0; }

@@ -12,8 +12,9 @@
 
 class CRkTextMf;
 
-/// One held catalogue of type `Set` with its size, load id and lookup count:
-/// the node of both catalogue caches, which differ only in the catalogue.
+/// One held catalogue of type `Set` with its size, load id and lookup count;
+/// shared by the nodes of both catalogue caches, which differ only in the
+/// catalogue class.
 template <typename Set>
 class CRkMsgCacheNodeBase {
 public:

@@ -25,8 +25,10 @@ public:
     /// Loads the file, or its ".bak" (then copied back over the file).
     void CreateFromFile(const char* filename);
     /// Writes the printed document. With `safe`, through ".wip" (read back
-    /// before it replaces the file) and ".bak" (the previous version).
-    void WriteToFile(const char* filename, int safe);
+    /// before it replaces the file) and ".bak" (the previous version). With
+    /// `ownerOnly` (files that hold keys) the file, its ".wip" and its ".bak"
+    /// are readable and writable by the owner only (mode 0600).
+    void WriteToFile(const char* filename, int safe, int ownerOnly = 0);
     /// Binds this handle to an owned deep copy of `source`'s document.
     void Clone(XMLDocument& source);
 

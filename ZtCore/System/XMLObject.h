@@ -5,6 +5,7 @@
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
 
+#include <atomic>
 #include <string>
 
 // The ixml types are only named here; ixml.h defines macros (TRUE, IN, OUT,
@@ -43,6 +44,10 @@ private:
 /// is freed with the last handle when it is owned (created, parsed or removed
 /// from its tree). Handles on borrowed nodes are valid only while the tree's
 /// owner keeps the tree. Every failure throws CRkException.
+///
+/// Most handles are never copied, so a handle alone on its node keeps the
+/// node and its owned flag itself; the shared XMLReference is made by the
+/// first copy, which is the only step that allocates.
 class XMLObject : public Zentorr<StaticRef<MultiLock> > {
 public:
     /// Kinds of handle; the values are the DOM node types of those nodes.
@@ -103,9 +108,16 @@ protected:
 
 private:
     void Share(const XMLObject& other);
+    /// The holder that copies of this handle share, made on first use (the
+    /// source of a copy is const, and two threads may copy it at once).
+    XMLReference* SharedHolder() const;
 
-    XMLReference* m_ref;
+    // A holder once one is shared; null for an empty handle and for a handle
+    // alone on its node, whose flag is then m_allocated.
+    mutable std::atomic<XMLReference*> m_ref;
+    IXML_Node* m_node;
     RK_UINT32 m_kind;
+    int m_allocated;
 };
 
 /// Replaces `text` with the printed form of the handle's node; empty for an

@@ -210,6 +210,37 @@ TEST_F(XMLDocumentFileTest, UnsafeWriteRewritesInPlace) {
     EXPECT_FALSE(Exists(file + ".wip"));
 }
 
+// Files holding keys: the file and every copy of it stay private to the
+// owner, whatever the umask and whatever mode an older version had.
+TEST_F(XMLDocumentFileTest, OwnerOnlyWritesKeepEveryCopyPrivate) {
+    const auto modeOf = [](const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    };
+    const mode_t oldMask = ::umask(022);
+    const std::string safeFile = Path("k.xml");
+    Doc("<r>1</r>").WriteToFile(safeFile.c_str(), 1);  // an older, world-readable version
+    ASSERT_EQ(modeOf(safeFile), 0644);
+    Doc("<r>2</r>").WriteToFile(safeFile.c_str(), 1, 1);
+    EXPECT_EQ(modeOf(safeFile), 0600);
+    EXPECT_EQ(modeOf(safeFile + ".bak"), 0600);
+    EXPECT_EQ(RootValue(safeFile), "2");
+
+    const std::string plainFile = Path("p.xml");
+    Write(plainFile, "<r>0</r>");
+    ASSERT_EQ(::chmod(plainFile.c_str(), 0644), 0);
+    Doc("<r>1</r>").WriteToFile(plainFile.c_str(), 0, 1);
+    EXPECT_EQ(modeOf(plainFile), 0600);
+
+    // A file restored from its backup is as private as the backup.
+    Write(safeFile, "<broken");
+    ASSERT_EQ(::chmod(safeFile.c_str(), 0644), 0);
+    XMLDocument restored;
+    restored.CreateFromFile(safeFile.c_str());
+    EXPECT_EQ(modeOf(safeFile), 0600);
+    ::umask(oldMask);
+}
+
 TEST_F(XMLDocumentFileTest, StaleTemporaryFileIsReplaced) {
     const std::string file = Path("s.xml");
     Write(file + ".wip", "<stale>this is longer than the new text</stale>");

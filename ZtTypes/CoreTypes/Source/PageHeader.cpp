@@ -4,20 +4,11 @@
 #include "System/RkStrToNum.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 namespace {
 
 const char kSrc[] = "Source/PageHeader";
-
-void AppendText(XMLElement& parent, XMLDocument& doc, const char* name, const std::string& text) {
-  XMLElement child;
-  child.Create(doc, name, text.c_str());
-  parent.AppendElement(child);
-}
-
-void AppendNumber(XMLElement& parent, XMLDocument& doc, const char* name, RK_UINT32 value) {
-  AppendText(parent, doc, name, std::to_string(value));
-}
 
 // The element names of the fields, in the order they are read.
 enum { kQueryId, kResultURI, kNextEntry, kTotalEntries, kMaxEntries, kTruncated, kFieldCount };
@@ -54,12 +45,7 @@ PageHeader::PageHeader()
 PageHeader::~PageHeader() {}
 
 E_RESULT PageHeader::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+  return TYPES_XML::QueryInterface(*this, iid, out);
 }
 
 void PageHeader::SetQueryId(const char* id, unsigned number) {
@@ -99,38 +85,14 @@ void PageHeader::Clear() {
 }
 
 int PageHeader::ToStr(const char* root, std::string& out) {
-  try {
-    XMLDocument doc;
-    doc.Create();
-    XMLElement element;
-    element.Create(doc, root, nullptr);
-    element << *this;
-    std::string text;
-    text << element;
-    out.swap(text);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return TYPES_XML::ToStr(root, *this, out);
 }
 
-RK_BOOL PageHeader::ToXML(XMLElement& element) {
-  try {
-    element << *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+RK_BOOL PageHeader::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
 
 RK_BOOL PageHeader::FromXML(XMLElement& element) {
-  try {
-    Clear();
-    element >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  Clear();
+  return TYPES_XML::Read(element, *this);
 }
 
 XMLElement& operator<<(XMLElement& element, PageHeader& header) {
@@ -146,10 +108,13 @@ XMLElement& operator<<(XMLElement& element, PageHeader& header) {
     }
     element.AppendElement(child);
   }
-  if (header.m_nextEntry != 0) AppendNumber(element, doc, "nextEntry", header.m_nextEntry);
-  if (header.m_totalEntries != 0) AppendNumber(element, doc, "totalEntries", header.m_totalEntries);
-  if (header.m_maxEntries != 0) AppendNumber(element, doc, "maxEntries", header.m_maxEntries);
-  if (!header.m_resultURI.empty()) AppendText(element, doc, "resultURI", header.m_resultURI);
+  if (header.m_nextEntry != 0)
+    TYPES_XML::Append(element, "nextEntry", std::to_string(header.m_nextEntry));
+  if (header.m_totalEntries != 0)
+    TYPES_XML::Append(element, "totalEntries", std::to_string(header.m_totalEntries));
+  if (header.m_maxEntries != 0)
+    TYPES_XML::Append(element, "maxEntries", std::to_string(header.m_maxEntries));
+  if (!header.m_resultURI.empty()) TYPES_XML::Append(element, "resultURI", header.m_resultURI);
   if (header.m_truncated != 0) {
     XMLElement child;
     child.Create(doc, "truncated", nullptr);

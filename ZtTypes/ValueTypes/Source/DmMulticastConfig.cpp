@@ -4,6 +4,7 @@
 #include "DmMulticastAddress.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 namespace {
 const char* const kSrc = "Source/DmMulticastConfig";
@@ -11,12 +12,6 @@ const char* const kSrc = "Source/DmMulticastConfig";
 const unsigned int kDefaultLeaseTime = 2400;
 const unsigned int kDefaultMin = 0xEF010102u;  // 239.1.1.2
 const unsigned int kDefaultMax = 0xEFEFEFEEu;  // 239.239.239.238
-
-void AppendText(XMLDocument& doc, XMLElement& parent, const char* name, const std::string& text) {
-  XMLElement child;
-  child.Create(doc, name, text.c_str());
-  parent.AppendElement(child);
-}
 }  // namespace
 
 DmMulticastConfig::DmMulticastConfig()
@@ -25,13 +20,7 @@ DmMulticastConfig::DmMulticastConfig()
 DmMulticastConfig::~DmMulticastConfig() {}
 
 E_RESULT DmMulticastConfig::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+  return TYPES_XML::QueryInterface(*this, iid, out);
 }
 
 void DmMulticastConfig::SetRange(const char* minAddress, const char* maxAddress) {
@@ -77,19 +66,7 @@ void DmMulticastConfig::Clear() {
 }
 
 int DmMulticastConfig::ToStr(const char* root, std::string& out) {
-  try {
-    XMLDocument doc;
-    doc.Create();
-    XMLElement element;
-    element.Create(doc, root, nullptr);
-    element << *this;
-    std::string text;
-    text << element;
-    out = text;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return TYPES_XML::ToStr(root, *this, out);
 }
 
 int DmMulticastConfig::ToFile(const char* path, const char* root) {
@@ -120,23 +97,8 @@ int DmMulticastConfig::FromFile(const char* path, const char* root) {
   }
 }
 
-RK_BOOL DmMulticastConfig::ToXML(XMLElement& element) {
-  try {
-    element << *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-RK_BOOL DmMulticastConfig::FromXML(XMLElement& element) {
-  try {
-    element >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+RK_BOOL DmMulticastConfig::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
+RK_BOOL DmMulticastConfig::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 XMLElement& operator<<(XMLElement& element, DmMulticastConfig& config) {
   XMLDocument doc;
@@ -146,30 +108,26 @@ XMLElement& operator<<(XMLElement& element, DmMulticastConfig& config) {
   config.GetRange(minText, maxText);
   XMLElement range;
   range.Create(doc, "range", nullptr);
-  AppendText(doc, range, "minAddress", minText);
-  AppendText(doc, range, "maxAddress", maxText);
+  TYPES_XML::Append(range, "minAddress", minText);
+  TYPES_XML::Append(range, "maxAddress", maxText);
   element.AppendElement(range);
-  AppendText(doc, element, "defaultLeaseTime", std::to_string(config.m_defaultLeaseTime));
+  TYPES_XML::Append(element, "defaultLeaseTime", std::to_string(config.m_defaultLeaseTime));
   return element;
 }
 
 XMLElement& operator>>(XMLElement& element, DmMulticastConfig& config) {
   XMLElement range;
-  if (element.GetElementByNameIdx("range", 0, range) != 0) {
+  if (TYPES_XML::FindFirst(element, "range", range)) {
     XMLElement end;
-    const std::string minText = range.GetElementByNameIdx("minAddress", 0, end) != 0
-                                    ? end.GetElementValue()
-                                    : std::string();
-    const std::string maxText = range.GetElementByNameIdx("maxAddress", 0, end) != 0
-                                    ? end.GetElementValue()
-                                    : std::string();
+    const std::string minText =
+        TYPES_XML::FindFirst(range, "minAddress", end) ? end.GetElementValue() : std::string();
+    const std::string maxText =
+        TYPES_XML::FindFirst(range, "maxAddress", end) ? end.GetElementValue() : std::string();
     config.SetRange(minText.c_str(), maxText.c_str());
   }
   XMLElement leaseTime;
-  if (element.GetElementByNameIdx("defaultLeaseTime", 0, leaseTime) != 0) {
-    // Stored as read, 0 included, although the setter refuses 0.
-    int status = 1;
-    config.m_defaultLeaseTime = leaseTime.GetElementValueUint32(&status);
-  }
+  // Stored as read, 0 included, although the setter refuses 0.
+  if (TYPES_XML::FindFirst(element, "defaultLeaseTime", leaseTime))
+    config.m_defaultLeaseTime = TYPES_XML::Uint32(leaseTime);
   return element;
 }

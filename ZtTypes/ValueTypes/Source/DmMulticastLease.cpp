@@ -4,24 +4,12 @@
 #include "DmMulticastAddress.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 #include <ctime>
 
 namespace {
 const char* const kSrc = "Source/DmMulticastLease";
-
-// Reads the first element `name` at any depth below `element` into `out`.
-bool FindFirst(XMLElement& element, const char* name, XMLElement& out) {
-  return element.GetElementByNameIdx(name, 0, out) != 0;
-}
-
-void AppendText(XMLElement& element, const char* name, const std::string& text) {
-  XMLDocument doc;
-  element.GetDocument(doc);
-  XMLElement child;
-  child.Create(doc, name, text.c_str());
-  element.AppendElement(child);
-}
 }  // namespace
 
 DmMulticastLease::DmMulticastLease() : m_address(0), m_leaseTime(0), m_timestamp(0) {}
@@ -29,13 +17,7 @@ DmMulticastLease::DmMulticastLease() : m_address(0), m_leaseTime(0), m_timestamp
 DmMulticastLease::~DmMulticastLease() {}
 
 E_RESULT DmMulticastLease::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+  return TYPES_XML::QueryInterface(*this, iid, out);
 }
 
 void DmMulticastLease::SetLeaseId(const char* id) {
@@ -85,62 +67,37 @@ void DmMulticastLease::Clear() {
 }
 
 int DmMulticastLease::ToStr(const char* root, std::string& out) {
-  try {
-    XMLDocument doc;
-    doc.Create();
-    XMLElement element;
-    element.Create(doc, root, nullptr);
-    element << *this;
-    std::string text;
-    text << element;
-    out = text;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return TYPES_XML::ToStr(root, *this, out);
 }
 
-RK_BOOL DmMulticastLease::ToXML(XMLElement& element) {
-  try {
-    element << *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-RK_BOOL DmMulticastLease::FromXML(XMLElement& element) {
-  try {
-    element >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+RK_BOOL DmMulticastLease::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
+RK_BOOL DmMulticastLease::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 XMLElement& operator<<(XMLElement& element, DmMulticastLease& lease) {
-  if (!lease.m_leaseId.empty()) AppendText(element, "leaseId", lease.m_leaseId);
+  if (!lease.m_leaseId.empty()) TYPES_XML::Append(element, "leaseId", lease.m_leaseId);
   if (lease.m_address != 0) {
     std::string text;
     lease.GetAddress(text);
-    AppendText(element, "address", text);
+    TYPES_XML::Append(element, "address", text);
   }
-  if (lease.m_leaseTime != 0) AppendText(element, "leaseTime", std::to_string(lease.m_leaseTime));
-  if (lease.m_timestamp != 0) AppendText(element, "timestamp", std::to_string(lease.m_timestamp));
+  if (lease.m_leaseTime != 0)
+    TYPES_XML::Append(element, "leaseTime", std::to_string(lease.m_leaseTime));
+  if (lease.m_timestamp != 0)
+    TYPES_XML::Append(element, "timestamp", std::to_string(lease.m_timestamp));
   return element;
 }
 
 XMLElement& operator>>(XMLElement& element, DmMulticastLease& lease) {
   lease.Clear();
   XMLElement child;
-  if (FindFirst(element, "leaseId", child)) lease.m_leaseId = child.GetElementValue();
-  if (FindFirst(element, "address", child)) lease.SetAddress(child.GetElementValue().c_str());
+  if (TYPES_XML::FindFirst(element, "leaseId", child)) lease.m_leaseId = child.GetElementValue();
+  if (TYPES_XML::FindFirst(element, "address", child))
+    lease.SetAddress(child.GetElementValue().c_str());
   // Lease time and timestamp are stored as read: a malformed text or 0 gives
   // 0 ("unset") without failing the read.
-  int status = 1;
-  if (FindFirst(element, "leaseTime", child))
-    lease.m_leaseTime = child.GetElementValueUint32(&status);
-  if (FindFirst(element, "timestamp", child))
-    lease.m_timestamp = child.GetElementValueUint32(&status);
+  if (TYPES_XML::FindFirst(element, "leaseTime", child))
+    lease.m_leaseTime = TYPES_XML::Uint32(child);
+  if (TYPES_XML::FindFirst(element, "timestamp", child))
+    lease.m_timestamp = TYPES_XML::Uint32(child);
   return element;
 }

@@ -2,9 +2,9 @@
 // deltas.
 #include "System/DmUpnpStateDelta.h"
 
-#include "DmdXmlUtil.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 #include <climits>
 #include <cstdlib>
@@ -163,11 +163,11 @@ int CDmUpnpItemStateDelta::FromXml(XMLElement& element) {
 }
 
 int CDmUpnpItemStateDelta::ToXmlAux(XMLElement& element) {
-  DMD_XML::Append(element, "id", m_id);
+  TYPES_XML::Append(element, "id", m_id);
   if (IsNewState(m_delta))
-    DMD_XML::Append(element, "state", DMD_XML::Signed(static_cast<int>(m_delta)));
-  if (m_attrChange != 0) DMD_XML::Append(element, "attrChange", nullptr);
-  if (m_disableCancel != 0) DMD_XML::Append(element, "disableCancel", nullptr);
+    TYPES_XML::Append(element, "state", TYPES_XML::Signed(static_cast<int>(m_delta)));
+  if (m_attrChange != 0) TYPES_XML::Append(element, "attrChange", nullptr);
+  if (m_disableCancel != 0) TYPES_XML::Append(element, "disableCancel", nullptr);
   return 1;
 }
 
@@ -176,7 +176,7 @@ int CDmUpnpItemStateDelta::FromXmlAux(XMLElement& element) {
   XMLElement child;
   if (element.GetFirstElement(child) == 0) return 0;
   for (int more = 1; more != 0;) {
-    const std::string name = DMD_XML::Name(child);
+    const std::string name = TYPES_XML::Name(child);
     if (name == "id") {
       if (!m_id.empty()) return 0;
       m_id = child.GetElementValue();
@@ -321,7 +321,7 @@ int CDmUpnpDvcStateDelta::FromXmlAux(XMLElement& element) {
   if (CDmUpnpItemStateDelta::FromXml(element) == 0) return 0;
   if (GetDelta() == DM_US_INVALID) SetDelta(DM_US_NONE);
   for (int more = 1; more != 0;) {
-    if (DMD_XML::Name(child) == "services" && FromXmlServices(child) == 0) return 0;
+    if (TYPES_XML::Name(child) == "services" && FromXmlServices(child) == 0) return 0;
     more = element.GetNextElement(child, child);
   }
   return (!m_services.empty() || GetDelta() != DM_US_NONE || GetAttrChange() != 0) ? 1 : 0;
@@ -332,7 +332,7 @@ int CDmUpnpDvcStateDelta::FromXmlServices(XMLElement& element) {
   if (element.GetFirstElement(child) == 0) return 0;
   int result = 1;
   for (int more = 1; more != 0;) {
-    if (DMD_XML::Name(child) == "service") {
+    if (TYPES_XML::Name(child) == "service") {
       CDmUpnpItemStateDelta read;
       if (read.FromXml(child) == 0) {
         result = 0;
@@ -521,7 +521,7 @@ int CDmUpnpStateDelta::TransferToXml(XMLElement& element, unsigned int maxLen,
 }
 
 int CDmUpnpStateDelta::ToXMLAux(XMLElement& element) {
-  if (m_seqNum != 0) DMD_XML::Append(element, "seqNum", DMD_XML::Signed(m_seqNum));
+  if (m_seqNum != 0) TYPES_XML::Append(element, "seqNum", TYPES_XML::Signed(m_seqNum));
   int result = 1;
   for (auto& entry : m_devices) {
     XMLElement device = NewElement(element, "device");
@@ -540,7 +540,7 @@ int CDmUpnpStateDelta::TransferToXmlAux(XMLElement& element, unsigned int maxLen
     sent->Clear();
     sent->SetSeqNum(m_seqNum);
   }
-  if (m_seqNum != 0) DMD_XML::Append(element, "seqNum", DMD_XML::Signed(m_seqNum));
+  if (m_seqNum != 0) TYPES_XML::Append(element, "seqNum", TYPES_XML::Signed(m_seqNum));
   int result = 1;
   unsigned long long total = 0;
   while (!m_devices.empty()) {
@@ -563,7 +563,7 @@ int CDmUpnpStateDelta::FromXMLAux(XMLElement& element) {
   XMLElement child;
   if (element.GetFirstElement(child) == 0) return 1;
   for (int more = 1; more != 0;) {
-    const std::string name = DMD_XML::Name(child);
+    const std::string name = TYPES_XML::Name(child);
     if (name == "device") {
       CDmUpnpDvcStateDelta read;
       if (read.FromXml(child) == 0) return 0;

@@ -2,6 +2,7 @@
 #include "System/DmdAttr.h"
 
 #include "System/XML.h"
+#include "TypesXml.h"
 
 CDmdAttr::CDmdAttr() { Clear(); }
 
@@ -67,16 +68,7 @@ RK_BOOL CDmdAttr::ToXmlAux(XMLElement& element) {
 RK_BOOL CDmdAttr::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0;) {
-    const std::string name = child.GetLocalName();
-    if (name == "name") {
-      m_name = child.GetElementValue();
-    } else if (name == "value") {
-      m_value = child.GetElementValue();
-    }
-    more = element.GetNextElement(child, child);
-  }
+  TYPES_XML::ReadFields(element, {{"name", m_name}, {"value", m_value}});
   // An attribute is known by its name: without one it is no attribute.
   return m_name.empty() ? 0 : 1;
 }

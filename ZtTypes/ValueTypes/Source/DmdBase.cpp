@@ -2,10 +2,7 @@
 #include "System/DmdBase.h"
 
 #include "System/XML.h"
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include "TypesXml.h"
 
 CDmdBase::CDmdBase() : m_flags(0) { Clear(); }
 
@@ -18,13 +15,7 @@ CDmdBase::CDmdBase(const CDmdBase& other)
 CDmdBase::~CDmdBase() {}
 
 E_RESULT CDmdBase::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+  return TYPES_XML::QueryInterface(*this, iid, out);
 }
 
 CDmdBase& CDmdBase::operator=(const CDmdBase& other) {
@@ -94,26 +85,9 @@ RK_BOOL CDmdBase::FromXmlAux(XMLElement& element) {
 }
 
 RK_BOOL CDmdBase::StrToNum(const std::string& text, unsigned int& out) const {
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  // Read as 64 bits and clamp, so that the range is the signed 32-bit one
-  // whatever the width of long.
-  const long long value = std::strtoll(begin, &end, 10);
-  if (end == begin) return 0;
-  if (end != begin + text.size()) return 0;
-  // strtoll accepts no digits after a lone sign: end == begin then.
-  long long clamped = value;
-  if (clamped > INT_MAX) clamped = INT_MAX;
-  if (clamped < INT_MIN) clamped = INT_MIN;
-  out = static_cast<unsigned int>(static_cast<int>(clamped));
-  return 1;
+  return TYPES_XML::StrToNum(text, out) ? 1 : 0;
 }
 
 void CDmdBase::AppendChild(XMLElement& element, const char* name, const char* text) {
-  XMLDocument doc;
-  element.GetDocument(doc);
-  XMLElement child;
-  child.Create(doc, name, text);
-  element.AppendElement(child);
+  TYPES_XML::Append(element, name, text);
 }

@@ -4,6 +4,7 @@
 #include "System/XML.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
+#include "TypesXml.h"
 
 namespace {
 const int kPublicKeyId = 40;
@@ -131,26 +132,17 @@ RK_BOOL CDmdKey::ToXmlAux(XMLElement& element) {
 RK_BOOL CDmdKey::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  int more = element.GetFirstElement(child);
-  if (more == 0) return 0;
-  while (more != 0) {
-    const std::string name = child.GetLocalName();
-    if (name == "deviceUdn") {
-      m_deviceUdn = child.GetElementValue();
-    } else if (name == "deviceName") {
-      m_deviceName = child.GetElementValue();
-    } else if (name == "publicKey") {
-      AllocPublicKey();
-      if (m_publicKey->FromXML(child) == 0) return 0;
-    } else if (name == "acceptedState") {
-      unsigned int value = 0;
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_acceptedState = static_cast<int>(value);
-    }
-    XMLElement next;
-    more = element.GetNextElement(child, next);
-    child = next;
-  }
-  return 1;
+  // A key record without any child element is refused.
+  XMLElement first;
+  if (element.GetFirstElement(first) == 0) return 0;
+  const bool read = TYPES_XML::ReadFields(
+      element, {{"deviceUdn", m_deviceUdn},
+                {"deviceName", m_deviceName},
+                {"publicKey",
+                 [this](XMLElement& child) {
+                   AllocPublicKey();
+                   return m_publicKey->FromXML(child) != 0;
+                 }},
+                {"acceptedState", m_acceptedState}});
+  return read ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 // DmdPerm.cpp: the permission record and its attribute expression's XML form.
 #include "System/DmdPerm.h"
 
-#include "DmdXmlUtil.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 namespace {
 const int kNoPriority = 2147483647;
@@ -72,9 +72,10 @@ void CDmdPerm::ClearThis() {
 
 RK_BOOL CDmdPerm::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
-  if (m_dbId != 0) DMD_XML::Append(element, "dbId", DMD_XML::Signed(m_dbId));
-  if (m_roleDbId != 0) DMD_XML::Append(element, "roleDbId", DMD_XML::Signed(m_roleDbId));
-  if (m_tokenSetDbId != 0) DMD_XML::Append(element, "tokenSetDbId", DMD_XML::Signed(m_tokenSetDbId));
+  if (m_dbId != 0) TYPES_XML::Append(element, "dbId", TYPES_XML::Signed(m_dbId));
+  if (m_roleDbId != 0) TYPES_XML::Append(element, "roleDbId", TYPES_XML::Signed(m_roleDbId));
+  if (m_tokenSetDbId != 0)
+    TYPES_XML::Append(element, "tokenSetDbId", TYPES_XML::Signed(m_tokenSetDbId));
 
   XMLDocument doc;
   element.GetDocument(doc);
@@ -92,35 +93,23 @@ RK_BOOL CDmdPerm::ToXmlAux(XMLElement& element) {
   // reader: leave it out, and the priority with it.
   if (written == 0) return 0;
   element.AppendElement(expr);
-  if (m_priority != kNoPriority) DMD_XML::Append(element, "priority", DMD_XML::Signed(m_priority));
+  if (m_priority != kNoPriority)
+    TYPES_XML::Append(element, "priority", TYPES_XML::Signed(m_priority));
   return 1;
 }
 
 RK_BOOL CDmdPerm::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  if (element.GetFirstElement(child) == 0) return 0;
-  for (int more = 1; more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    int* number = nullptr;
-    if (name == "dbId") {
-      number = &m_dbId;
-    } else if (name == "roleDbId") {
-      number = &m_roleDbId;
-    } else if (name == "tokenSetDbId") {
-      number = &m_tokenSetDbId;
-    } else if (name == "priority") {
-      number = &m_priority;
-    } else if (name == "attrExpr") {
-      if (m_attrExpr.FromXML(child) == 0) return 0;
-    }
-    if (number != nullptr) {
-      unsigned int value = 0;
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      *number = static_cast<int>(value);
-    }
-    more = element.GetNextElement(child, child);
-  }
-  return 1;
+  // A permission without any child element is refused.
+  XMLElement first;
+  if (element.GetFirstElement(first) == 0) return 0;
+  const bool read = TYPES_XML::ReadFields(
+      element,
+      {{"dbId", m_dbId},
+       {"roleDbId", m_roleDbId},
+       {"tokenSetDbId", m_tokenSetDbId},
+       {"priority", m_priority},
+       {"attrExpr", [this](XMLElement& child) { return m_attrExpr.FromXML(child) != 0; }}});
+  return read ? 1 : 0;
 }

@@ -1,9 +1,9 @@
 // DmdPermToken.cpp: the permission token record, composing and splitting token names.
 #include "System/Types/DmdPermToken.h"
 
-#include "DmdXmlUtil.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 #include <string>
 
@@ -149,25 +149,12 @@ void CDmdPermToken::ClearThis() {
 
 RK_BOOL CDmdPermToken::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
-  if (m_dbId != 0) DMD_XML::Append(element, "dbId", DMD_XML::Signed(m_dbId));
-  if (!m_name.empty()) DMD_XML::Append(element, "name", m_name);
+  TYPES_XML::AppendIdAndName(element, m_dbId, m_name);
   return 1;
 }
 
 RK_BOOL CDmdPermToken::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    if (name == "dbId") {
-      unsigned int value = 0;
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_dbId = static_cast<int>(value);
-    } else if (name == "name") {
-      m_name = child.GetElementValue();
-    }
-    more = element.GetNextElement(child, child);
-  }
-  return 1;
+  return TYPES_XML::ReadFields(element, {{"dbId", m_dbId}, {"name", m_name}}) ? 1 : 0;
 }

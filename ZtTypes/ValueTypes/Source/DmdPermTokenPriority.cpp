@@ -1,8 +1,8 @@
 // DmdPermTokenPriority.cpp: a token with the priority a user holds it with.
 #include "System/DmdPermTokenPriority.h"
 
-#include "DmdXmlUtil.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 CDmdPermTokenPriority::CDmdPermTokenPriority() : m_priority(-1) { Clear(); }
 
@@ -42,7 +42,7 @@ void CDmdPermTokenPriority::ClearThis() { m_priority = -1; }
 
 RK_BOOL CDmdPermTokenPriority::ToXmlAux(XMLElement& element) {
   if (CDmdPermToken::ToXmlAux(element) == 0) return 0;
-  if (m_priority >= 0) DMD_XML::Append(element, "priority", DMD_XML::Signed(m_priority));
+  if (m_priority >= 0) TYPES_XML::Append(element, "priority", TYPES_XML::Signed(m_priority));
   return 1;
 }
 
@@ -51,7 +51,7 @@ RK_BOOL CDmdPermTokenPriority::FromXmlAux(XMLElement& element) {
   if (CDmdPermToken::FromXmlAux(element) == 0) return 0;
   XMLElement child;
   for (int more = element.GetFirstElement(child); more != 0;) {
-    if (DMD_XML::Name(child) == "priority") {
+    if (TYPES_XML::Name(child) == "priority") {
       unsigned int value = 0;
       if (StrToNum(child.GetElementValue(), value) == 0) return 0;
       m_priority = static_cast<int>(value);

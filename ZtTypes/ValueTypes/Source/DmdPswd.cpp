@@ -1,10 +1,10 @@
 // DmdPswd.cpp: the password record.
 #include "System/DmdPswd.h"
 
-#include "DmdXmlUtil.h"
 #include "System/Base64.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 #include <cerrno>
 #include <climits>
@@ -86,27 +86,22 @@ void CDmdPswd::ClearThis() {
 
 RK_BOOL CDmdPswd::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
-  DMD_XML::Append(element, "type", DMD_XML::Signed(m_type));
-  if (!m_data.empty()) DMD_XML::Append(element, "data", m_data);
+  TYPES_XML::Append(element, "type", TYPES_XML::Signed(m_type));
+  if (!m_data.empty()) TYPES_XML::Append(element, "data", m_data);
   return 1;
 }
 
 RK_BOOL CDmdPswd::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
+  // The type is required; the data may be absent.
   bool haveType = false;
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    if (name == "type") {
-      unsigned int value = 0;
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_type = static_cast<int>(value);
-      haveType = true;
-    } else if (name == "data") {
-      m_data = child.GetElementValue();
-    }
-    more = element.GetNextElement(child, child);
-  }
-  return haveType ? 1 : 0;
+  const TYPES_XML::Field type("type", m_type);
+  const bool read = TYPES_XML::ReadFields(element, {{"type",
+                                                     [&](XMLElement& child) {
+                                                       haveType = type.Read(child);
+                                                       return haveType;
+                                                     }},
+                                                    {"data", m_data}});
+  return read && haveType ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 #include "System/DmdRenewal.h"
 
 #include "System/XML.h"
+#include "TypesXml.h"
 
 namespace {
 const unsigned short kMinTimeout = 300;
@@ -87,26 +88,21 @@ RK_BOOL CDmdRenewal::ToXmlAux(XMLElement& element) {
 RK_BOOL CDmdRenewal::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  int more = element.GetFirstElement(child);
-  if (more == 0) return 0;
-  while (more != 0) {
-    const std::string name = child.GetLocalName();
-    if (name == "udn") {
-      m_udn = child.GetElementValue();
-    } else if (name == "devDescUrl") {
-      m_devDescUrl = child.GetElementValue();
-    } else if (name == "timeout") {
-      unsigned int value = 0;
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      // Stored as sent, without the setter's lower bound.
-      m_timeout = static_cast<unsigned short>(value & 0xFFFFu);
-    } else if (name == "sysCfgQuery") {
-      if (m_sysCfgQueries.FromXML(child) == 0) return 0;
-    }
-    XMLElement next;
-    more = element.GetNextElement(child, next);
-    child = next;
-  }
-  return 1;
+  // A renewal without any child element is refused.
+  XMLElement first;
+  if (element.GetFirstElement(first) == 0) return 0;
+  const bool read = TYPES_XML::ReadFields(
+      element, {{"udn", m_udn},
+                {"devDescUrl", m_devDescUrl},
+                {"timeout",
+                 [this](XMLElement& child) {
+                   unsigned int value = 0;
+                   if (!TYPES_XML::StrToNum(child.GetElementValue(), value)) return false;
+                   // Stored as sent, without the setter's lower bound.
+                   m_timeout = static_cast<unsigned short>(value & 0xFFFFu);
+                   return true;
+                 }},
+                {"sysCfgQuery",
+                 [this](XMLElement& child) { return m_sysCfgQueries.FromXML(child) != 0; }}});
+  return read ? 1 : 0;
 }

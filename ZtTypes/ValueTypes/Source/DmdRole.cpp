@@ -1,8 +1,8 @@
 // DmdRole.cpp: the role record.
 #include "System/DmdRole.h"
 
-#include "DmdXmlUtil.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 namespace {
 const int kNoPriority = 2147483647;
@@ -61,30 +61,19 @@ void CDmdRole::ClearThis() {
 
 RK_BOOL CDmdRole::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
-  if (m_dbId != 0) DMD_XML::Append(element, "dbId", DMD_XML::Signed(m_dbId));
-  if (!m_name.empty()) DMD_XML::Append(element, "name", m_name);
-  if (m_priority != kNoPriority) DMD_XML::Append(element, "priority", DMD_XML::Signed(m_priority));
+  TYPES_XML::AppendIdAndName(element, m_dbId, m_name);
+  if (m_priority != kNoPriority)
+    TYPES_XML::Append(element, "priority", TYPES_XML::Signed(m_priority));
   return 1;
 }
 
 RK_BOOL CDmdRole::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    unsigned int value = 0;
-    if (name == "dbId") {
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_dbId = static_cast<int>(value);
-    } else if (name == "name") {
-      m_name = child.GetElementValue();
-    } else if (name == "priority") {
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_priority = static_cast<int>(value);
-      if (m_priority < 0) return 0;
-    }
-    more = element.GetNextElement(child, child);
-  }
-  return 1;
+  // A negative priority is stored as read and then fails the read.
+  const bool read = TYPES_XML::ReadFields(
+      element, {{"dbId", m_dbId},
+                {"name", m_name},
+                {"priority", m_priority, TYPES_XML::Field::kRefuseNegative}});
+  return read ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 #include "System/DmdTimeZoneId.h"
 
 #include "System/XML.h"
+#include "TypesXml.h"
 
 CDmdTimeZoneId::CDmdTimeZoneId() : m_type(0) { Clear(); }
 
@@ -63,19 +64,5 @@ RK_BOOL CDmdTimeZoneId::ToXmlAux(XMLElement& element) {
 RK_BOOL CDmdTimeZoneId::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0;) {
-    const std::string name = child.GetLocalName();
-    if (name == "type") {
-      unsigned int value = 0;
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_type = value;
-    } else if (name == "id") {
-      m_id = child.GetElementValue();
-    }
-    XMLElement next;
-    more = element.GetNextElement(child, next);
-    child = next;
-  }
-  return 1;
+  return TYPES_XML::ReadFields(element, {{"type", m_type}, {"id", m_id}}) ? 1 : 0;
 }

@@ -1,28 +1,14 @@
 // DmdUpnpDvcInfo.cpp: the registry's device record with its attribute and service lists.
 #include "System/DmdUpnpDvcInfo.h"
 
-#include "DmdXmlUtil.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 using namespace DM_DEVICE_REGISTRY_SERVICE;
 
 namespace {
 
 const char kItemTag[] = "item";
-
-// Writes a non-empty list as the element `name`; the element is appended
-// only when every item wrote itself.
-template <class List>
-RK_BOOL AppendList(XMLElement& element, const char* name, List& list) {
-  if (list.Empty() != 0) return 1;
-  XMLDocument doc;
-  element.GetDocument(doc);
-  XMLElement holder;
-  holder.Create(doc, name, nullptr);
-  if (list.ToXML(holder) != 1) return 0;
-  element.AppendElement(holder);
-  return 1;
-}
 
 }  // namespace
 
@@ -91,51 +77,36 @@ void CDmdUpnpDvcInfo::ClearThis() {
   m_udn.clear();
   m_type.clear();
   m_state = DM_US_INVALID;
-  while (m_attrs.Delete(0) != 0) {
-  }
-  while (m_svcInfo.Delete(0) != 0) {
-  }
+  TYPES_XML::DeleteAll(m_attrs);
+  TYPES_XML::DeleteAll(m_svcInfo);
   m_expiredTimeSec = 0;
 }
 
 RK_BOOL CDmdUpnpDvcInfo::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
-  if (m_dbId != 0) DMD_XML::Append(element, "dbId", DMD_XML::Signed(m_dbId));
-  if (!m_udn.empty()) DMD_XML::Append(element, "udn", m_udn);
-  if (!m_type.empty()) DMD_XML::Append(element, "type", m_type);
-  if (m_state != DM_US_INVALID) DMD_XML::Append(element, "state", DMD_XML::Signed(static_cast<int>(m_state)));
-  if (AppendList(element, "attrs", m_attrs) == 0) return 0;
-  if (AppendList(element, "svcInfo", m_svcInfo) == 0) return 0;
-  if (m_expiredTimeSec != 0) DMD_XML::Append(element, "expiredTimeSec", std::to_string(m_expiredTimeSec));
+  if (m_dbId != 0) TYPES_XML::Append(element, "dbId", TYPES_XML::Signed(m_dbId));
+  if (!m_udn.empty()) TYPES_XML::Append(element, "udn", m_udn);
+  if (!m_type.empty()) TYPES_XML::Append(element, "type", m_type);
+  if (m_state != DM_US_INVALID)
+    TYPES_XML::Append(element, "state", TYPES_XML::Signed(static_cast<int>(m_state)));
+  if (TYPES_XML::AppendList(element, "attrs", m_attrs) == 0) return 0;
+  if (TYPES_XML::AppendList(element, "svcInfo", m_svcInfo) == 0) return 0;
+  if (m_expiredTimeSec != 0)
+    TYPES_XML::Append(element, "expiredTimeSec", std::to_string(m_expiredTimeSec));
   return 1;
 }
 
 RK_BOOL CDmdUpnpDvcInfo::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  if (element.GetFirstElement(child) == 0) return 1;
-  for (int more = 1; more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    unsigned int value = 0;
-    if (name == "dbId") {
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_dbId = static_cast<int>(value);
-    } else if (name == "udn") {
-      m_udn = child.GetElementValue();
-    } else if (name == "type") {
-      m_type = child.GetElementValue();
-    } else if (name == "state") {
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_state = static_cast<DM_UPNP_STATE>(static_cast<RK_INT32>(value));
-    } else if (name == "attrs") {
-      if (m_attrs.FromXML(child) == 0) return 0;
-    } else if (name == "svcInfo") {
-      if (m_svcInfo.FromXML(child) == 0) return 0;
-    } else if (name == "expiredTimeSec") {
-      if (StrToNum(child.GetElementValue(), m_expiredTimeSec) == 0) return 0;
-    }
-    more = element.GetNextElement(child, child);
-  }
-  return 1;
+  const bool read = TYPES_XML::ReadFields(
+      element,
+      {{"dbId", m_dbId},
+       {"udn", m_udn},
+       {"type", m_type},
+       TYPES_XML::EnumField("state", m_state),
+       {"attrs", [this](XMLElement& child) { return m_attrs.FromXML(child) != 0; }},
+       {"svcInfo", [this](XMLElement& child) { return m_svcInfo.FromXML(child) != 0; }},
+       {"expiredTimeSec", m_expiredTimeSec}});
+  return read ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 // DmdUpnpDvcQuery.cpp: the registry device query and its XML form.
 #include "System/DmdUpnpDvcQuery.h"
 
-#include "DmdXmlUtil.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 #include <algorithm>
 
@@ -11,26 +11,6 @@ using namespace DM_DEVICE_REGISTRY_SERVICE;
 namespace {
 
 const char kItemTag[] = "item";
-
-// Writes a non-empty list as the element `name`; the element is appended
-// only when every item wrote itself.
-template <class List>
-RK_BOOL AppendList(XMLElement& element, const char* name, List& list) {
-  if (list.Empty() != 0) return 1;
-  XMLDocument doc;
-  element.GetDocument(doc);
-  XMLElement holder;
-  holder.Create(doc, name, nullptr);
-  if (list.ToXML(holder) != 1) return 0;
-  element.AppendElement(holder);
-  return 1;
-}
-
-template <class List>
-void DeleteAll(List& list) {
-  while (list.Delete(0) != 0) {
-  }
-}
 
 }  // namespace
 
@@ -164,12 +144,11 @@ void CDmdUpnpDvcQuery::ClearThis() {
   m_parentUdn.clear();
   m_permUserName.clear();
   m_upnpStates.clear();
-  // The item tags stay: a caller may have chosen another one.
-  DeleteAll(m_attrQueryStrs);
-  DeleteAll(m_dvcTypeQueryStrs);
-  DeleteAll(m_deviceUdns);
-  DeleteAll(m_roleDbIds);
-  DeleteAll(m_permTokenNames);
+  TYPES_XML::DeleteAll(m_attrQueryStrs);
+  TYPES_XML::DeleteAll(m_dvcTypeQueryStrs);
+  TYPES_XML::DeleteAll(m_deviceUdns);
+  TYPES_XML::DeleteAll(m_roleDbIds);
+  TYPES_XML::DeleteAll(m_permTokenNames);
 }
 
 RK_BOOL CDmdUpnpDvcQuery::ToXmlUpnpStates(XMLElement& element) {
@@ -177,7 +156,8 @@ RK_BOOL CDmdUpnpDvcQuery::ToXmlUpnpStates(XMLElement& element) {
   element.GetDocument(doc);
   XMLElement states;
   states.Create(doc, "upnpStates", nullptr);
-  for (DM_UPNP_STATE state : m_upnpStates) DMD_XML::Append(states, "upnpState", DMD_XML::Signed(static_cast<int>(state)));
+  for (DM_UPNP_STATE state : m_upnpStates)
+    TYPES_XML::Append(states, "upnpState", TYPES_XML::Signed(static_cast<int>(state)));
   element.AppendElement(states);
   return 1;
 }
@@ -185,7 +165,7 @@ RK_BOOL CDmdUpnpDvcQuery::ToXmlUpnpStates(XMLElement& element) {
 RK_BOOL CDmdUpnpDvcQuery::FromXmlUpnpStates(XMLElement& element) {
   XMLElement child;
   for (int more = element.GetFirstElement(child); more != 0;) {
-    if (DMD_XML::Name(child) == "upnpState") {
+    if (TYPES_XML::Name(child) == "upnpState") {
       unsigned int value = 0;
       if (StrToNum(child.GetElementValue(), value) == 0) return 0;
       m_upnpStates.push_back(static_cast<DM_UPNP_STATE>(static_cast<RK_INT32>(value)));
@@ -197,67 +177,47 @@ RK_BOOL CDmdUpnpDvcQuery::FromXmlUpnpStates(XMLElement& element) {
 
 RK_BOOL CDmdUpnpDvcQuery::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
-  if (m_queryFlags != 0) DMD_XML::Append(element, "queryFlags", std::to_string(m_queryFlags));
+  if (m_queryFlags != 0) TYPES_XML::Append(element, "queryFlags", std::to_string(m_queryFlags));
   if ((m_queryFlags & QF_IGNORE_PARENT_UDN) == 0 && !m_parentUdn.empty())
-    DMD_XML::Append(element, "parentUdn", m_parentUdn);
-  if (m_stateDeltaSeqNum != 0) DMD_XML::Append(element, "stateDeltaSeqNum", std::to_string(m_stateDeltaSeqNum));
+    TYPES_XML::Append(element, "parentUdn", m_parentUdn);
+  if (m_stateDeltaSeqNum != 0)
+    TYPES_XML::Append(element, "stateDeltaSeqNum", std::to_string(m_stateDeltaSeqNum));
   if (m_permUserDbId != 0) {
-    DMD_XML::Append(element, "permUserDbId", DMD_XML::Signed(m_permUserDbId));
+    TYPES_XML::Append(element, "permUserDbId", TYPES_XML::Signed(m_permUserDbId));
   } else if (!m_permUserName.empty()) {
-    DMD_XML::Append(element, "permUserName", m_permUserName);
+    TYPES_XML::Append(element, "permUserName", m_permUserName);
   }
   if (!m_upnpStates.empty()) ToXmlUpnpStates(element);
-  if ((m_queryFlags & QF_ALL_ATTRS) == 0 && AppendList(element, "attrQueryStrs", m_attrQueryStrs) == 0) return 0;
-  if (AppendList(element, "dvcTypeQueryStrs", m_dvcTypeQueryStrs) == 0) return 0;
-  if (AppendList(element, "deviceUdns", m_deviceUdns) == 0) return 0;
+  if ((m_queryFlags & QF_ALL_ATTRS) == 0 &&
+      TYPES_XML::AppendList(element, "attrQueryStrs", m_attrQueryStrs) == 0)
+    return 0;
+  if (TYPES_XML::AppendList(element, "dvcTypeQueryStrs", m_dvcTypeQueryStrs) == 0) return 0;
+  if (TYPES_XML::AppendList(element, "deviceUdns", m_deviceUdns) == 0) return 0;
   if (m_expiredTimeFilterSec != 0)
-    DMD_XML::Append(element, "expiredTimeFilterSec", std::to_string(m_expiredTimeFilterSec));
-  if (AppendList(element, "roleDbIds", m_roleDbIds) == 0) return 0;
-  if (AppendList(element, "permTokenNames", m_permTokenNames) == 0) return 0;
+    TYPES_XML::Append(element, "expiredTimeFilterSec", std::to_string(m_expiredTimeFilterSec));
+  if (TYPES_XML::AppendList(element, "roleDbIds", m_roleDbIds) == 0) return 0;
+  if (TYPES_XML::AppendList(element, "permTokenNames", m_permTokenNames) == 0) return 0;
   return 1;
 }
 
 RK_BOOL CDmdUpnpDvcQuery::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  if (element.GetFirstElement(child) == 0) return 1;
-  for (int more = 1; more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    unsigned int* number = nullptr;
-    unsigned int dbId = 0;
-    if (name == "queryFlags") {
-      number = &m_queryFlags;
-    } else if (name == "stateDeltaSeqNum") {
-      number = &m_stateDeltaSeqNum;
-    } else if (name == "permUserDbId") {
-      number = &dbId;
-    } else if (name == "expiredTimeFilterSec") {
-      number = &m_expiredTimeFilterSec;
-    } else if (name == "parentUdn") {
-      m_parentUdn = child.GetElementValue();
-    } else if (name == "permUserName") {
-      m_permUserName = child.GetElementValue();
-    } else if (name == "upnpStates") {
-      if (FromXmlUpnpStates(child) == 0) return 0;
-    } else if (name == "attrQueryStrs") {
-      if (m_attrQueryStrs.FromXML(child) == 0) return 0;
-    } else if (name == "dvcTypeQueryStrs") {
-      if (m_dvcTypeQueryStrs.FromXML(child) == 0) return 0;
-    } else if (name == "deviceUdns") {
-      if (m_deviceUdns.FromXML(child) == 0) return 0;
-    } else if (name == "roleDbIds") {
-      if (m_roleDbIds.FromXML(child) == 0) return 0;
-    } else if (name == "permTokenNames") {
-      if (m_permTokenNames.FromXML(child) == 0) return 0;
-    }
-    if (number != nullptr) {
-      unsigned int value = 0;
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      *number = value;
-      if (number == &dbId) m_permUserDbId = static_cast<int>(value);
-    }
-    more = element.GetNextElement(child, child);
-  }
-  return 1;
+  const bool read = TYPES_XML::ReadFields(
+      element,
+      {{"queryFlags", m_queryFlags},
+       {"stateDeltaSeqNum", m_stateDeltaSeqNum},
+       {"permUserDbId", m_permUserDbId},
+       {"expiredTimeFilterSec", m_expiredTimeFilterSec},
+       {"parentUdn", m_parentUdn},
+       {"permUserName", m_permUserName},
+       {"upnpStates", [this](XMLElement& child) { return FromXmlUpnpStates(child) != 0; }},
+       {"attrQueryStrs", [this](XMLElement& child) { return m_attrQueryStrs.FromXML(child) != 0; }},
+       {"dvcTypeQueryStrs",
+        [this](XMLElement& child) { return m_dvcTypeQueryStrs.FromXML(child) != 0; }},
+       {"deviceUdns", [this](XMLElement& child) { return m_deviceUdns.FromXML(child) != 0; }},
+       {"roleDbIds", [this](XMLElement& child) { return m_roleDbIds.FromXML(child) != 0; }},
+       {"permTokenNames",
+        [this](XMLElement& child) { return m_permTokenNames.FromXML(child) != 0; }}});
+  return read ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 // DmdUpnpSvcInfo.cpp: the registry's service record.
 #include "System/DmdUpnpSvcInfo.h"
 
-#include "DmdXmlUtil.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 using namespace DM_DEVICE_REGISTRY_SERVICE;
 
@@ -55,28 +55,17 @@ void CDmdUpnpSvcInfo::ClearThis() {
 
 RK_BOOL CDmdUpnpSvcInfo::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
-  if (!m_id.empty()) DMD_XML::Append(element, "id", m_id);
-  if (!m_type.empty()) DMD_XML::Append(element, "type", m_type);
-  if (m_state != DM_US_INVALID) DMD_XML::Append(element, "state", DMD_XML::Signed(static_cast<int>(m_state)));
+  if (!m_id.empty()) TYPES_XML::Append(element, "id", m_id);
+  if (!m_type.empty()) TYPES_XML::Append(element, "type", m_type);
+  if (m_state != DM_US_INVALID)
+    TYPES_XML::Append(element, "state", TYPES_XML::Signed(static_cast<int>(m_state)));
   return 1;
 }
 
 RK_BOOL CDmdUpnpSvcInfo::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    if (name == "id") {
-      m_id = child.GetElementValue();
-    } else if (name == "type") {
-      m_type = child.GetElementValue();
-    } else if (name == "state") {
-      unsigned int value = 0;
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_state = static_cast<DM_UPNP_STATE>(static_cast<RK_INT32>(value));
-    }
-    more = element.GetNextElement(child, child);
-  }
-  return 1;
+  const bool read = TYPES_XML::ReadFields(
+      element, {{"id", m_id}, {"type", m_type}, TYPES_XML::EnumField("state", m_state)});
+  return read ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 // DmdUser.cpp: the user record.
 #include "System/DmdUser.h"
 
-#include "DmdXmlUtil.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 const int CDmdUser::NO_MAX_LOGINS = 2147483647;
 
@@ -59,30 +59,17 @@ void CDmdUser::ClearThis() {
 
 RK_BOOL CDmdUser::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
-  if (m_dbId != 0) DMD_XML::Append(element, "dbId", DMD_XML::Signed(m_dbId));
-  if (!m_name.empty()) DMD_XML::Append(element, "name", m_name);
-  if (m_maxLogins != NO_MAX_LOGINS) DMD_XML::Append(element, "maxLogins", DMD_XML::Signed(m_maxLogins));
+  TYPES_XML::AppendIdAndName(element, m_dbId, m_name);
+  if (m_maxLogins != NO_MAX_LOGINS)
+    TYPES_XML::Append(element, "maxLogins", TYPES_XML::Signed(m_maxLogins));
   return 1;
 }
 
 RK_BOOL CDmdUser::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    unsigned int value = 0;
-    if (name == "dbId") {
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      m_dbId = static_cast<int>(value);
-    } else if (name == "name") {
-      m_name = child.GetElementValue();
-    } else if (name == "maxLogins") {
-      if (StrToNum(child.GetElementValue(), value) == 0) return 0;
-      // Stored as read: the service may hand out values the setter refuses.
-      m_maxLogins = static_cast<int>(value);
-    }
-    more = element.GetNextElement(child, child);
-  }
-  return 1;
+  // Stored as read: the service may hand out values the setter refuses.
+  const bool read = TYPES_XML::ReadFields(
+      element, {{"dbId", m_dbId}, {"name", m_name}, {"maxLogins", m_maxLogins}});
+  return read ? 1 : 0;
 }

@@ -1,12 +1,19 @@
-// ExportedKeyCoding.h: Base64 coding of key bytes for the exported key types, with wiped buffers.
+// ExportedKeyCoding.h: what the two exported key types share: wiped Base64 coding, XML parts, the 1-or-0 operations.
 #ifndef ZT_VALUETYPES_EXPORTEDKEYCODING_H
 #define ZT_VALUETYPES_EXPORTEDKEYCODING_H
 
 #include "System/Base64.h"
+#include "System/GCryAutoExp.h"
+#include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/XML.h"
+#include "System/ZtOS.h"
+#include "TypesXml.h"
 
+#include <gcrypt.h>
 #include <string.h>
 
+#include <cstring>
 #include <string>
 
 namespace EXPORTED_KEY {
@@ -76,6 +83,125 @@ inline int Decode(const std::string& text, WipedBuffer<unsigned char>& out, unsi
   const int result = Base64::Decode(text.c_str(), n, &out.data, &length);
   if (result < 0) ThrowBase64("Base64::Decode", result, line, src);
   return length;
+}
+
+/// Reads the first element `name` at any depth below `element` and decodes
+/// its whole text into `buffer` of `capacity` bytes, storing the count in
+/// `length`; false (and the part unchanged) when there is none. A coder
+/// failure raises the Base64 error at `line`; a result over `capacity` is
+/// refused with -7 naming `name` and `op` at `refuseLine`, the part kept.
+inline bool ReadPart(XMLElement& element, const char* name, unsigned line, const char* src,
+                     const char* op, unsigned refuseLine, unsigned char* buffer, int capacity,
+                     int& length) {
+  XMLElement child;
+  if (!TYPES_XML::FindFirst(element, name, child)) return false;
+  WipedString text;
+  text.text = child.GetElementValue();
+  WipedBuffer<unsigned char> bytes;
+  const int count = Decode(text.text, bytes, line, src);
+  if (count > capacity) RkThrowInvalidArg(name, op, refuseLine, src);
+  if (count > 0) std::memcpy(buffer, bytes.data, static_cast<std::size_t>(count));
+  length = count;
+  return true;
+}
+
+// The operations below answer 1 or 0 and let no exception out; they do the
+// same for both key types through the key's own stream operators.
+
+/// Reads the key from the first element `root` of the XML `text`.
+template <class Key>
+int FromStr(Key& key, const char* root, const char* text) {
+  try {
+    XMLDocument doc;
+    doc.CreateFromString(text);
+    XMLElement element;
+    if (doc.GetElementByNameIdx(root, 0, element) == 0) return 0;
+    element >> key;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+/// A new S-expression into `out`, which is left alone when none was built.
+template <class Key>
+int ToSExp(Key& key, gcry_sexp_t& out) {
+  try {
+    gcry_sexp_t fresh = nullptr;
+    fresh << key;
+    if (fresh == nullptr) return 0;
+    out = fresh;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class Key>
+int FromSExp(Key& key, gcry_sexp_t sexp) {
+  try {
+    sexp >> key;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class Key>
+int ToAutoSExp(Key& key, GCryAutoSExp& out) {
+  try {
+    out << key;
+    return out.IsEmpty() ? 0 : 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class Key>
+int FromAutoSExp(Key& key, GCryAutoSExp& in) {
+  try {
+    in >> key;
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+/// Runs `step`, answering 1, or 0 when it throws; a Base64 failure is
+/// logged at level 3: the exception names the coder and its result only,
+/// never the key.
+template <class Step>
+int Logged(Step step) {
+  try {
+    step();
+    return 1;
+  } catch (const CRkException& e) {
+    ZtOS::ZtWriteLog(3, e);
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+template <class Key>
+RK_BOOL ToXML(Key& key, XMLElement& element) {
+  return Logged([&] { element << key; });
+}
+
+/// The holder form of `<<`: the holder's previous S-expression is freed.
+template <class Key>
+GCryAutoSExp& ToHolder(GCryAutoSExp& out, Key& key) {
+  gcry_sexp_t fresh = nullptr;
+  fresh << key;
+  out.Reset(fresh);
+  return out;
+}
+
+template <class Key>
+GCryAutoSExp& FromHolder(GCryAutoSExp& in, Key& key) {
+  gcry_sexp_t handle = in.Get();
+  handle >> key;
+  return in;
 }
 
 }  // namespace EXPORTED_KEY

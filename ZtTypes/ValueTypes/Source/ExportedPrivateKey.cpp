@@ -2,10 +2,8 @@
 #include "System/ExportedPrivateKey.h"
 
 #include "ExportedKeyCoding.h"
-#include "System/RkException.h"
-#include "System/RkThrow.h"
 #include "System/XML.h"
-#include "System/ZtOS.h"
+#include "TypesXml.h"
 
 #include <string.h>
 
@@ -31,26 +29,15 @@ ExportedPrivateKey::ExportedPrivateKey(const ExportedPrivateKey& other)
 ExportedPrivateKey::~ExportedPrivateKey() { explicit_bzero(m_text, sizeof(m_text)); }
 
 E_RESULT ExportedPrivateKey::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+  return TYPES_XML::QueryInterface(*this, iid, out);
 }
 
 int ExportedPrivateKey::ToStr(const char* root, std::string& out) {
   try {
-    XMLDocument doc;
-    doc.Create();
-    XMLElement element;
-    element.Create(doc, root, nullptr);
-    element << *this;
-    std::string text;
-    text << element;
-    out.swap(text);
-    if (!text.empty()) explicit_bzero(&text[0], text.size());
+    // What `out` held before is wiped with the buffer it leaves in.
+    EXPORTED_KEY::WipedString text;
+    TYPES_XML::ElementText(root, *this, text.text);
+    out.swap(text.text);
     return 1;
   } catch (...) {
     return 0;
@@ -58,78 +45,21 @@ int ExportedPrivateKey::ToStr(const char* root, std::string& out) {
 }
 
 int ExportedPrivateKey::FromStr(const char* root, const char* text) {
-  try {
-    XMLDocument doc;
-    doc.CreateFromString(text);
-    XMLElement element;
-    if (doc.GetElementByNameIdx(root, 0, element) == 0) return 0;
-    element >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return EXPORTED_KEY::FromStr(*this, root, text);
 }
 
-int ExportedPrivateKey::ToSExp(gcry_sexp_t& out) {
-  try {
-    gcry_sexp_t fresh = nullptr;
-    fresh << *this;
-    if (fresh == nullptr) return 0;
-    out = fresh;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-int ExportedPrivateKey::FromSExp(gcry_sexp_t sexp) {
-  try {
-    sexp >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
+int ExportedPrivateKey::ToSExp(gcry_sexp_t& out) { return EXPORTED_KEY::ToSExp(*this, out); }
+int ExportedPrivateKey::FromSExp(gcry_sexp_t sexp) { return EXPORTED_KEY::FromSExp(*this, sexp); }
 int ExportedPrivateKey::ToAutoSExp(GCryAutoSExp& out) {
-  try {
-    out << *this;
-    return out.IsEmpty() ? 0 : 1;
-  } catch (...) {
-    return 0;
-  }
+  return EXPORTED_KEY::ToAutoSExp(*this, out);
 }
-
 int ExportedPrivateKey::FromAutoSExp(GCryAutoSExp& in) {
-  try {
-    in >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return EXPORTED_KEY::FromAutoSExp(*this, in);
 }
-
 RK_BOOL ExportedPrivateKey::ToXML(XMLElement& element) {
-  try {
-    element << *this;
-    return 1;
-  } catch (const CRkException& e) {
-    // The exception names the coder and its result only, never the key.
-    ZtOS::ZtWriteLog(3, e);
-    return 0;
-  } catch (...) {
-    return 0;
-  }
+  return EXPORTED_KEY::ToXML(*this, element);
 }
-
-RK_BOOL ExportedPrivateKey::FromXML(XMLElement& element) {
-  try {
-    element >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+RK_BOOL ExportedPrivateKey::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 ExportedPrivateKey& ExportedPrivateKey::operator=(const ExportedPrivateKey& other) {
   if (this != &other) {
@@ -168,55 +98,33 @@ gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPrivateKey& key) {
 }
 
 GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPrivateKey& key) {
-  gcry_sexp_t fresh = nullptr;
-  fresh << key;
-  out.Reset(fresh);
-  return out;
+  return EXPORTED_KEY::ToHolder(out, key);
 }
 
 GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPrivateKey& key) {
-  gcry_sexp_t handle = in.Get();
-  handle >> key;
-  return in;
+  return EXPORTED_KEY::FromHolder(in, key);
 }
 
 XMLElement& operator<<(XMLElement& element, ExportedPrivateKey& key) {
   EXPORTED_KEY::WipedString text;
   EXPORTED_KEY::Encode(key.m_text, key.m_length, text.text, kLineWrite, kSrc);
-  XMLDocument doc;
-  element.GetDocument(doc);
-  XMLElement child;
-  child.Create(doc, "dbuff", text.text.c_str());
-  element.AppendElement(child);
+  TYPES_XML::Append(element, "dbuff", text.text);
   return element;
 }
 
 XMLElement& operator>>(XMLElement& element, ExportedPrivateKey& key) {
-  XMLElement child;
-  if (element.GetElementByNameIdx("dbuff", 0, child) == 0) return element;
-  EXPORTED_KEY::WipedString text;
-  text.text = child.GetElementValue();
   // The whole text is decoded, so that every key the writer produced reads
   // back; a result that does not fit the key's buffer is refused.
-  EXPORTED_KEY::WipedBuffer<unsigned char> bytes;
-  const int count = EXPORTED_KEY::Decode(text.text, bytes, kLineRead, kSrc);
-  if (count > ExportedPrivateKey::kMaxText)
-    RkThrowInvalidArg("dbuff", "operator>>(XMLElement&, ExportedPrivateKey&)", __LINE__, kSrc);
-  if (count > 0) std::memcpy(key.m_text, bytes.data, static_cast<std::size_t>(count));
-  key.m_text[count] = 0;
-  key.m_length = count;
+  if (EXPORTED_KEY::ReadPart(element, "dbuff", kLineRead, kSrc,
+                             "operator>>(XMLElement&, ExportedPrivateKey&)", __LINE__, key.m_text,
+                             ExportedPrivateKey::kMaxText, key.m_length))
+    key.m_text[key.m_length] = 0;
   return element;
 }
 
 std::string operator<<(std::string& out, ExportedPrivateKey& key) {
-  XMLDocument doc;
-  doc.Create();
-  XMLElement element;
-  element.Create(doc, "privateKey", nullptr);
-  element << key;
-  std::string text;
-  text << element;
-  out = text;
-  if (!text.empty()) explicit_bzero(&text[0], text.size());
+  EXPORTED_KEY::WipedString text;
+  TYPES_XML::ElementText("privateKey", key, text.text);
+  out = text.text;
   return out;
 }

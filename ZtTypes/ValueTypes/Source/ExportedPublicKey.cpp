@@ -2,10 +2,8 @@
 #include "System/ExportedPublicKey.h"
 
 #include "ExportedKeyCoding.h"
-#include "System/RkException.h"
-#include "System/RkThrow.h"
 #include "System/XML.h"
-#include "System/ZtOS.h"
+#include "TypesXml.h"
 
 #include <cstring>
 
@@ -23,14 +21,6 @@ const unsigned kLineWriteExponent = 442;
 const unsigned kLineReadModulus = 481;
 const unsigned kLineReadExponent = 498;
 
-void AppendText(XMLElement& element, const char* name, const std::string& text) {
-  XMLDocument doc;
-  element.GetDocument(doc);
-  XMLElement child;
-  child.Create(doc, name, text.c_str());
-  element.AppendElement(child);
-}
-
 // The data of the first sub-list "token" of `sexp` into `holder`; the count
 // is 0 when there is none.
 const char* TokenData(gcry_sexp_t sexp, const char* token, GCryAutoSExp& holder,
@@ -42,20 +32,6 @@ const char* TokenData(gcry_sexp_t sexp, const char* token, GCryAutoSExp& holder,
   const char* data = gcry_sexp_nth_data(holder.Get(), 1, &count);
   if (data == nullptr) count = 0;
   return data;
-}
-
-// Decodes one part of the XML form and stores it, unless it would overflow
-// the key's buffer.
-void ReadPart(XMLElement& element, const char* name, unsigned line, unsigned char* buffer,
-              int& length) {
-  XMLElement child;
-  if (element.GetElementByNameIdx(name, 0, child) == 0) return;
-  EXPORTED_KEY::WipedBuffer<unsigned char> bytes;
-  const int count = EXPORTED_KEY::Decode(child.GetElementValue(), bytes, line, kSrc);
-  if (count > ExportedPublicKey::kBufferSize)
-    RkThrowInvalidArg(name, "operator>>(XMLElement&, ExportedPublicKey&)", __LINE__, kSrc);
-  if (count > 0) std::memcpy(buffer, bytes.data, static_cast<std::size_t>(count));
-  length = count;
 }
 
 }  // namespace
@@ -73,59 +49,26 @@ ExportedPublicKey::ExportedPublicKey(const ExportedPublicKey& other)
 ExportedPublicKey::~ExportedPublicKey() {}
 
 E_RESULT ExportedPublicKey::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+  return TYPES_XML::QueryInterface(*this, iid, out);
 }
 
 int ExportedPublicKey::ToStr(const char* root, std::string& out) {
-  try {
-    XMLDocument doc;
-    doc.Create();
-    XMLElement element;
-    element.Create(doc, root, nullptr);
-    element << *this;
-    std::string text;
-    text << element;
-    out = text;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return TYPES_XML::ToStr(root, *this, out);
 }
 
 int ExportedPublicKey::FromStr(const char* root, const char* text) {
-  try {
-    XMLDocument doc;
-    doc.CreateFromString(text);
-    XMLElement element;
-    if (doc.GetElementByNameIdx(root, 0, element) == 0) return 0;
-    element >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return EXPORTED_KEY::FromStr(*this, root, text);
 }
 
 int ExportedPublicKey::ToBase64(std::string& modulus, std::string& exponent) {
-  try {
+  return EXPORTED_KEY::Logged([&] {
     std::string n;
     std::string e;
     EXPORTED_KEY::Encode(m_modulus, m_modulusLength, n, kLineToBase64Modulus, kSrc);
     EXPORTED_KEY::Encode(m_exponent, m_exponentLength, e, kLineToBase64Exponent, kSrc);
     modulus = n;
     exponent = e;
-    return 1;
-  } catch (const CRkException& e) {
-    ZtOS::ZtWriteLog(3, e);
-    return 0;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int ExportedPublicKey::FromBase64(const char* modulus, const char* exponent) {
@@ -147,65 +90,18 @@ int ExportedPublicKey::FromBase64(const char* modulus, const char* exponent) {
   }
 }
 
-int ExportedPublicKey::ToSExp(gcry_sexp_t& out) {
-  try {
-    gcry_sexp_t fresh = nullptr;
-    fresh << *this;
-    if (fresh == nullptr) return 0;
-    out = fresh;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-int ExportedPublicKey::FromSExp(gcry_sexp_t sexp) {
-  try {
-    sexp >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
+int ExportedPublicKey::ToSExp(gcry_sexp_t& out) { return EXPORTED_KEY::ToSExp(*this, out); }
+int ExportedPublicKey::FromSExp(gcry_sexp_t sexp) { return EXPORTED_KEY::FromSExp(*this, sexp); }
 int ExportedPublicKey::ToAutoSExp(GCryAutoSExp& out) {
-  try {
-    out << *this;
-    return out.IsEmpty() ? 0 : 1;
-  } catch (...) {
-    return 0;
-  }
+  return EXPORTED_KEY::ToAutoSExp(*this, out);
 }
-
 int ExportedPublicKey::FromAutoSExp(GCryAutoSExp& in) {
-  try {
-    in >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return EXPORTED_KEY::FromAutoSExp(*this, in);
 }
-
 RK_BOOL ExportedPublicKey::ToXML(XMLElement& element) {
-  try {
-    element << *this;
-    return 1;
-  } catch (const CRkException& e) {
-    ZtOS::ZtWriteLog(3, e);
-    return 0;
-  } catch (...) {
-    return 0;
-  }
+  return EXPORTED_KEY::ToXML(*this, element);
 }
-
-RK_BOOL ExportedPublicKey::FromXML(XMLElement& element) {
-  try {
-    element >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+RK_BOOL ExportedPublicKey::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 ExportedPublicKey& ExportedPublicKey::operator=(const ExportedPublicKey& other) {
   if (this != &other) {
@@ -266,16 +162,11 @@ gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPublicKey& key) {
 }
 
 GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPublicKey& key) {
-  gcry_sexp_t fresh = nullptr;
-  fresh << key;
-  out.Reset(fresh);
-  return out;
+  return EXPORTED_KEY::ToHolder(out, key);
 }
 
 GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPublicKey& key) {
-  gcry_sexp_t handle = in.Get();
-  handle >> key;
-  return in;
+  return EXPORTED_KEY::FromHolder(in, key);
 }
 
 XMLElement& operator<<(XMLElement& element, ExportedPublicKey& key) {
@@ -283,13 +174,16 @@ XMLElement& operator<<(XMLElement& element, ExportedPublicKey& key) {
   std::string e;
   EXPORTED_KEY::Encode(key.m_modulus, key.m_modulusLength, n, kLineWriteModulus, kSrc);
   EXPORTED_KEY::Encode(key.m_exponent, key.m_exponentLength, e, kLineWriteExponent, kSrc);
-  AppendText(element, "nbuff", n);
-  AppendText(element, "ebuff", e);
+  TYPES_XML::Append(element, "nbuff", n);
+  TYPES_XML::Append(element, "ebuff", e);
   return element;
 }
 
 XMLElement& operator>>(XMLElement& element, ExportedPublicKey& key) {
-  ReadPart(element, "nbuff", kLineReadModulus, key.m_modulus, key.m_modulusLength);
-  ReadPart(element, "ebuff", kLineReadExponent, key.m_exponent, key.m_exponentLength);
+  const char* const op = "operator>>(XMLElement&, ExportedPublicKey&)";
+  EXPORTED_KEY::ReadPart(element, "nbuff", kLineReadModulus, kSrc, op, __LINE__, key.m_modulus,
+                         ExportedPublicKey::kBufferSize, key.m_modulusLength);
+  EXPORTED_KEY::ReadPart(element, "ebuff", kLineReadExponent, kSrc, op, __LINE__, key.m_exponent,
+                         ExportedPublicKey::kBufferSize, key.m_exponentLength);
   return element;
 }

@@ -7,6 +7,7 @@
 #include "System/XML.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "TypesXml.h"
 
 namespace {
 
@@ -38,16 +39,6 @@ T* NewKey(int objectId) {
   return static_cast<T*>(object);
 }
 
-bool FindFirst(XMLElement& element, const char* name, XMLElement& out) {
-  return element.GetElementByNameIdx(name, 0, out) != 0;
-}
-
-void AppendText(XMLDocument& doc, XMLElement& parent, const char* name, const std::string& text) {
-  XMLElement child;
-  child.Create(doc, name, text.c_str());
-  parent.AppendElement(child);
-}
-
 // Appends an element `name` into which `key` writes itself; with `always`
 // the element is appended also when the key writes nothing.
 template <class Key>
@@ -64,13 +55,7 @@ SecurityConfig::SecurityConfig() : m_registered(0), m_mode(2) {}
 SecurityConfig::~SecurityConfig() {}
 
 E_RESULT SecurityConfig::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+  return TYPES_XML::QueryInterface(*this, iid, out);
 }
 
 std::string SecurityConfig::GetUuid() const { return m_uuid; }
@@ -184,18 +169,18 @@ RK_BOOL SecurityConfig::ToXML(XMLElement& element) {
     AppendKey(doc, element, "publicKey", *publicKey, false);
     privateKey->FromAutoSExp(m_privateKey);
     AppendKey(doc, element, "privateKey", *privateKey, false);
-    AppendText(doc, element, "mode", std::to_string(m_mode));
+    TYPES_XML::Append(element, "mode", std::to_string(m_mode));
     if (!m_serverUdn.empty()) {
-      AppendText(doc, element, "serverUdn", m_serverUdn);
+      TYPES_XML::Append(element, "serverUdn", m_serverUdn);
       serverKey->FromAutoSExp(m_serverKey);
       AppendKey(doc, element, "serverKey", *serverKey, true);
     }
     if (!m_locatorUdn.empty()) {
-      AppendText(doc, element, "locatorUdn", m_locatorUdn);
+      TYPES_XML::Append(element, "locatorUdn", m_locatorUdn);
       locatorKey->FromAutoSExp(m_locatorKey);
       AppendKey(doc, element, "locatorKey", *locatorKey, true);
     }
-    AppendText(doc, element, "isRegistered", std::to_string(m_registered));
+    TYPES_XML::Append(element, "isRegistered", std::to_string(m_registered));
     return 1;
   } catch (const CRkException&) {
     throw;
@@ -213,28 +198,27 @@ RK_BOOL SecurityConfig::FromXML(XMLElement& element) {
 
     // The required part, in order; what was stored before a failure stays.
     XMLElement child;
-    if (!FindFirst(element, "publicKey", child)) return 0;
+    if (!TYPES_XML::FindFirst(element, "publicKey", child)) return 0;
     if (publicKey->FromXML(child) == 0) return 0;
     if (publicKey->ToAutoSExp(m_publicKey) == 0) return 0;
-    if (!FindFirst(element, "privateKey", child)) return 0;
+    if (!TYPES_XML::FindFirst(element, "privateKey", child)) return 0;
     if (privateKey->FromXML(child) == 0) return 0;
     if (privateKey->ToAutoSExp(m_privateKey) == 0) return 0;
-    if (!FindFirst(element, "mode", child)) return 0;
-    int status = 1;
+    if (!TYPES_XML::FindFirst(element, "mode", child)) return 0;
     // Outgoing messages are always signed once a configuration is read.
-    m_mode = child.GetElementValueUint32(&status) | 2u;
+    m_mode = TYPES_XML::Uint32(child) | 2u;
 
-    if (FindFirst(element, "serverUdn", child)) m_serverUdn = child.GetElementValue();
-    if (FindFirst(element, "serverKey", child) && serverKey->FromXML(child) == 1)
+    if (TYPES_XML::FindFirst(element, "serverUdn", child)) m_serverUdn = child.GetElementValue();
+    if (TYPES_XML::FindFirst(element, "serverKey", child) && serverKey->FromXML(child) == 1)
       serverKey->ToAutoSExp(m_serverKey);
-    if (FindFirst(element, "locatorUdn", child)) m_locatorUdn = child.GetElementValue();
-    if (FindFirst(element, "locatorKey", child) && locatorKey->FromXML(child) == 1)
+    if (TYPES_XML::FindFirst(element, "locatorUdn", child)) m_locatorUdn = child.GetElementValue();
+    if (TYPES_XML::FindFirst(element, "locatorKey", child) && locatorKey->FromXML(child) == 1)
       locatorKey->ToAutoSExp(m_locatorKey);
-    if (FindFirst(element, "isRegistered", child)) {
-      status = 1;
+    if (TYPES_XML::FindFirst(element, "isRegistered", child)) {
+      int status = 1;
       m_registered = child.GetElementValueBool(&status);
     }
-    if (FindFirst(element, "uuid", child)) m_uuid = child.GetElementValue();
+    if (TYPES_XML::FindFirst(element, "uuid", child)) m_uuid = child.GetElementValue();
     return 1;
   } catch (const CRkException&) {
     throw;

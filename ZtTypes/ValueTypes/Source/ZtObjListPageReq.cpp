@@ -1,9 +1,9 @@
 // ZtObjListPageReq.cpp: the page request, its follow-up from a response and its XML forms.
 #include "System/ZtObjListPageReq.h"
 
-#include "DmdXmlUtil.h"
 #include "System/XML.h"
 #include "System/ZtObjListPageResp.h"
+#include "TypesXml.h"
 
 CZtObjListPageReq::CZtObjListPageReq() : m_next(0), m_max(0xFFFFFFFFu), m_total(0), m_timeout(0) {
   Clear();
@@ -102,36 +102,24 @@ std::string CZtObjListPageReq::ToStr(const char* root) {
 }
 
 RK_BOOL CZtObjListPageReq::ToXmlAux(XMLElement& element, int omitTotal) {
-  if (m_next != 0) DMD_XML::Append(element, "next", DMD_XML::Signed(m_next));
-  if (m_max != 0xFFFFFFFFu) DMD_XML::Append(element, "max", DMD_XML::Signed(m_max));
-  if (m_total != 0 && omitTotal == 0) DMD_XML::Append(element, "total", DMD_XML::Signed(m_total));
-  if (m_timeout != 0) DMD_XML::Append(element, "timeout", DMD_XML::Signed(m_timeout));
-  if (!m_queryId.empty()) DMD_XML::Append(element, "queryId", m_queryId);
+  if (m_next != 0) TYPES_XML::Append(element, "next", TYPES_XML::Signed(m_next));
+  if (m_max != 0xFFFFFFFFu) TYPES_XML::Append(element, "max", TYPES_XML::Signed(m_max));
+  if (m_total != 0 && omitTotal == 0)
+    TYPES_XML::Append(element, "total", TYPES_XML::Signed(m_total));
+  if (m_timeout != 0) TYPES_XML::Append(element, "timeout", TYPES_XML::Signed(m_timeout));
+  if (!m_queryId.empty()) TYPES_XML::Append(element, "queryId", m_queryId);
   return 1;
 }
 
 RK_BOOL CZtObjListPageReq::FromXmlAux(XMLElement& element) {
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    unsigned int* number = nullptr;
-    if (name == "next") {
-      number = &m_next;
-    } else if (name == "max") {
-      number = &m_max;
-    } else if (name == "total") {
-      number = &m_total;
-    } else if (name == "timeout") {
-      number = &m_timeout;
-    } else if (name == "queryId") {
-      m_queryId = child.GetElementValue();
-    }
-    if (number != nullptr && StrToNum(child.GetElementValue(), *number) == 0) return 0;
-    more = element.GetNextElement(child, child);
-  }
-  return 1;
+  const bool read = TYPES_XML::ReadFields(element, {{"next", m_next},
+                                                    {"max", m_max},
+                                                    {"total", m_total},
+                                                    {"timeout", m_timeout},
+                                                    {"queryId", m_queryId}});
+  return read ? 1 : 0;
 }
 
 RK_BOOL CZtObjListPageReq::StrToNum(const std::string& text, unsigned int& out) const {
-  return DMD_XML::StrToNum(text, out) ? 1 : 0;
+  return TYPES_XML::StrToNum(text, out) ? 1 : 0;
 }

@@ -1,8 +1,8 @@
 // ZtObjListPageResp.cpp: the page response and its two XML forms.
 #include "System/ZtObjListPageResp.h"
 
-#include "DmdXmlUtil.h"
 #include "System/XML.h"
+#include "TypesXml.h"
 
 CZtObjListPageResp::CZtObjListPageResp() : m_next(0), m_total(0), m_timeout(0) { Clear(); }
 
@@ -71,40 +71,27 @@ RK_BOOL CZtObjListPageResp::FromXML(XMLElement& element) {
 }
 
 RK_BOOL CZtObjListPageResp::ToXmlAux(XMLElement& element, int pageState) {
-  if (m_next != 0) DMD_XML::Append(element, "next", DMD_XML::Signed(m_next));
+  if (m_next != 0) TYPES_XML::Append(element, "next", TYPES_XML::Signed(m_next));
   if (pageState == 0 ? m_total != 0 : m_next == 0)
-    DMD_XML::Append(element, "total", DMD_XML::Signed(m_total));
-  if (m_timeout != 0) DMD_XML::Append(element, "timeout", DMD_XML::Signed(m_timeout));
+    TYPES_XML::Append(element, "total", TYPES_XML::Signed(m_total));
+  if (m_timeout != 0) TYPES_XML::Append(element, "timeout", TYPES_XML::Signed(m_timeout));
   // A page state in the middle of a list names no cache: the requester
   // already holds it from the first page.
   if (pageState != 0 && m_next != 0) return 1;
-  if (pageState != 0 || !m_queryId.empty()) DMD_XML::Append(element, "queryId", m_queryId);
-  if (pageState != 0 || !m_url.empty()) DMD_XML::Append(element, "url", m_url);
+  if (pageState != 0 || !m_queryId.empty()) TYPES_XML::Append(element, "queryId", m_queryId);
+  if (pageState != 0 || !m_url.empty()) TYPES_XML::Append(element, "url", m_url);
   return 1;
 }
 
 RK_BOOL CZtObjListPageResp::FromXmlAux(XMLElement& element) {
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0;) {
-    const std::string name = DMD_XML::Name(child);
-    unsigned int* number = nullptr;
-    if (name == "next") {
-      number = &m_next;
-    } else if (name == "total") {
-      number = &m_total;
-    } else if (name == "timeout") {
-      number = &m_timeout;
-    } else if (name == "queryId") {
-      m_queryId = child.GetElementValue();
-    } else if (name == "url") {
-      m_url = child.GetElementValue();
-    }
-    if (number != nullptr && StrToNum(child.GetElementValue(), *number) == 0) return 0;
-    more = element.GetNextElement(child, child);
-  }
-  return 1;
+  const bool read = TYPES_XML::ReadFields(element, {{"next", m_next},
+                                                    {"total", m_total},
+                                                    {"timeout", m_timeout},
+                                                    {"queryId", m_queryId},
+                                                    {"url", m_url}});
+  return read ? 1 : 0;
 }
 
 RK_BOOL CZtObjListPageResp::StrToNum(const std::string& text, unsigned int& out) const {
-  return DMD_XML::StrToNum(text, out) ? 1 : 0;
+  return TYPES_XML::StrToNum(text, out) ? 1 : 0;
 }

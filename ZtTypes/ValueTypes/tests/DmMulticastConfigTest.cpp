@@ -110,16 +110,7 @@ TEST(DmMulticastConfigTest, RefusedArgumentsChangeNothing) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arg);
-    try {
-      c.call();
-      ADD_FAILURE() << "no exception";
-    } catch (const CRkException& e) {
-      EXPECT_EQ(e.GetEResult(), -7);
-      const loadertest::Message m = loadertest::MessageOf(e);
-      EXPECT_EQ(m.msg, 0x23007530u);
-      EXPECT_EQ(m.params, (std::vector<std::string>{c.arg, c.op}));
-      EXPECT_STREQ(e.GetThrowSrcFile(), "DmMulticastConfig");
-    }
+    vttest::ExpectInvalidArg(c.call, c.arg, c.op, "DmMulticastConfig");
     EXPECT_EQ(Range(*config), "239.1.1.2-239.239.239.238/2400");
   }
 }

@@ -107,16 +107,7 @@ TEST(DmMulticastLeaseTest, RefusedArgumentsLeaveTheLeaseUnchanged) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arg);
-    try {
-      c.call();
-      ADD_FAILURE() << "no exception";
-    } catch (const CRkException& e) {
-      EXPECT_EQ(e.GetEResult(), -7);
-      const loadertest::Message m = loadertest::MessageOf(e);
-      EXPECT_EQ(m.msg, 0x23007530u);
-      EXPECT_EQ(m.params, (std::vector<std::string>{c.arg, c.op}));
-      EXPECT_STREQ(e.GetThrowSrcFile(), "DmMulticastLease");
-    }
+    vttest::ExpectInvalidArg(c.call, c.arg, c.op, "DmMulticastLease");
   }
   EXPECT_EQ(vttest::Written(*lease),
             (std::vector<std::string>{"leaseId=keep", "address=239.1.1.9", "leaseTime=7"}));

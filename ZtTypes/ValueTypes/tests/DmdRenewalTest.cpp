@@ -1,7 +1,6 @@
 // DmdRenewalTest.cpp: the renewal record: timeout floor, query list sharing and XML form.
 #include "System/DmdRenewal.h"
 
-#include "KeyTestSupport.h"
 #include "ValueTypesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,7 @@ using vttest::New;
 namespace {
 
 // The query list creates its items through the loader's library map.
-class CDmdRenewalTest : public keytest::LibMapFixture {};
+class CDmdRenewalTest : public vttest::LibMapFixture {};
 
 void AddQuery(CDmdRenewal& renewal, const char* name) {
   renewal.GetSysCfgQueryList().Push(nullptr)->SetValue(name);

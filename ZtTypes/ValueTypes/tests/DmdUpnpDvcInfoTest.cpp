@@ -2,7 +2,6 @@
 #include "System/DmdUpnpDvcInfo.h"
 #include "System/DmdUpnpSvcInfo.h"
 
-#include "DmdTestLibMap.h"
 #include "ValueTypesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +14,8 @@ using vttest::New;
 
 namespace {
 
-class CDmdUpnpDvcInfoTest : public ::testing::Test {
+class CDmdUpnpDvcInfoTest : public vttest::LibMapFixture {
  protected:
-  void SetUp() override { ASSERT_TRUE(dmdtest::EnsureLibMap()); }
-
   // A device with one attribute and two services.
   static void Fill(CDmdUpnpDvcInfo& d) {
     d.SetDbId(3);

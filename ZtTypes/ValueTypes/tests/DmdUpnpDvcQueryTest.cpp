@@ -1,7 +1,6 @@
 // DmdUpnpDvcQueryTest.cpp: the registry device query, its flags, states, lists and XML form.
 #include "System/DmdUpnpDvcQuery.h"
 
-#include "DmdTestLibMap.h"
 #include "ValueTypesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +13,8 @@ using vttest::New;
 
 namespace {
 
-class CDmdUpnpDvcQueryTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(dmdtest::EnsureLibMap()); }
-};
+// Its lists create their items through the loader's library map.
+class CDmdUpnpDvcQueryTest : public vttest::LibMapFixture {};
 
 std::vector<std::string> Names(CDmdUpnpDvcQuery& q, int* result = nullptr) {
   std::vector<std::string> names;

@@ -3,7 +3,6 @@
 
 #include "KeyTestSupport.h"
 #include "LoaderTestSupport.h"
-#include "System/Base64.h"
 #include "System/XML.h"
 #include "ValueTypesTestSupport.h"
 
@@ -11,19 +10,10 @@
 
 #include <string>
 
+using keytest::B64;
 using vttest::New;
 
 namespace {
-
-std::string B64(const std::string& bytes) {
-  char* text = nullptr;
-  int length = 0;
-  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned>(bytes.size()), &text, &length);
-  std::string out(text, static_cast<std::size_t>(length));
-  delete[] text;
-  return out;
-}
 
 // The "dbuff" text the key writes.
 std::string Dbuff(ExportedPrivateKey& key) {
@@ -119,19 +109,5 @@ TEST(ExportedPrivateKeyTest, BadBase64IsTheCodersError) {
   EXPECT_EQ(vttest::Read(*key, "<other/>"), 1);
   EXPECT_EQ(Dbuff(*key), "dbuff=" + B64("abc"));
 
-  XMLDocument doc;
-  doc.CreateFromString("<r><dbuff>ab#d</dbuff></r>");
-  XMLElement root;
-  doc.GetFirstElement(root);
-  try {
-    root >> *key;
-    ADD_FAILURE() << "no exception";
-  } catch (const CRkException& e) {
-    EXPECT_EQ(e.GetEResult(), -6);
-    const loadertest::Message m = loadertest::MessageOf(e);
-    EXPECT_EQ(m.msg, 0x2300753Du);
-    EXPECT_EQ(m.params, (std::vector<std::string>{"Base64::Decode", "-1"}));
-    EXPECT_EQ(e.GetThrowLine(), 344u);
-    EXPECT_STREQ(e.GetThrowSrcFile(), "ExportedPrivateKey");
-  }
+  keytest::ExpectBase64DecodeError(*key, "<dbuff>ab#d</dbuff>", 344, "ExportedPrivateKey");
 }

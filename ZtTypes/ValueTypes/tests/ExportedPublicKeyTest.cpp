@@ -3,7 +3,6 @@
 
 #include "KeyTestSupport.h"
 #include "LoaderTestSupport.h"
-#include "System/Base64.h"
 #include "System/XML.h"
 #include "ValueTypesTestSupport.h"
 
@@ -11,19 +10,10 @@
 
 #include <string>
 
+using keytest::B64;
 using vttest::New;
 
 namespace {
-
-std::string B64(const std::string& bytes) {
-  char* text = nullptr;
-  int length = 0;
-  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned>(bytes.size()), &text, &length);
-  std::string out(text, static_cast<std::size_t>(length));
-  delete[] text;
-  return out;
-}
 
 std::string Pair(ExportedPublicKey& key) {
   std::string n;
@@ -159,22 +149,7 @@ TEST(ExportedPublicKeyTest, ReaderStopsAtBadBase64WithTheCodersError) {
   } kCases[] = {{"<nbuff>*</nbuff>", 481}, {"<ebuff>x</ebuff>", 498}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.xml);
-    XMLDocument doc;
-    doc.CreateFromString((std::string("<r>") + c.xml + "</r>").c_str());
-    XMLElement root;
-    doc.GetFirstElement(root);
-    try {
-      root >> *key;
-      ADD_FAILURE() << "no exception";
-    } catch (const CRkException& e) {
-      EXPECT_EQ(e.GetEResult(), -6);
-      const loadertest::Message m = loadertest::MessageOf(e);
-      EXPECT_EQ(m.mfi, "System/MsgSystemGen");
-      EXPECT_EQ(m.msg, 0x2300753Du);
-      EXPECT_EQ(m.params, (std::vector<std::string>{"Base64::Decode", "-1"}));
-      EXPECT_EQ(e.GetThrowLine(), c.line);
-      EXPECT_STREQ(e.GetThrowSrcFile(), "ExportedPublicKey");
-    }
+    keytest::ExpectBase64DecodeError(*key, c.xml, c.line, "ExportedPublicKey");
   }
 }
 

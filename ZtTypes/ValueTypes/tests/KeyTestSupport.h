@@ -1,19 +1,18 @@
-// KeyTestSupport.h: helpers of the key and security tests: quick libgcrypt keys and a library map.
+// KeyTestSupport.h: helpers of the key and security tests: quick libgcrypt keys, Base64 texts and errors.
 #ifndef ZT_VALUETYPES_TESTS_KEYTESTSUPPORT_H
 #define ZT_VALUETYPES_TESTS_KEYTESTSUPPORT_H
 
+#include "LoaderTestSupport.h"
+#include "System/Base64.h"
 #include "System/GCryAutoExp.h"
-#include "ValueTypeTable.h"
+#include "System/RkException.h"
+#include "System/XML.h"
 
 #include <gcrypt.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace keytest {
 
@@ -69,48 +68,40 @@ inline std::string Canonical(gcry_sexp_t sexp) {
   return text;
 }
 
-/// Runs a test in a directory of its own whose "Private/Libmap.xml" names
-/// every class of the value types library, so that creation by object id or
-/// by class GUID through the loader finds the library. The loader reads the
-/// map once per process.
-class LibMapFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-    m_previous = previous;
-    char pattern[] = "/tmp/ztkeysXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-    ASSERT_EQ(chdir(m_dir.c_str()), 0);
-    ASSERT_EQ(mkdir("Private", 0700), 0);
-    std::ofstream map("Private/Libmap.xml");
-    map << "<?xml version=\"1.0\"?>\n<libmap>";
-    const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
-    for (std::size_t i = 0; i < table.count; ++i) {
-      const ZT_TYPES::TypeRow& row = table.rows[i];
-      map << "<class linlib=\"libZtValueTypes.so\" guid=\"" << row.guid().ToStr() << "\"";
-      if (row.objectId != 0) map << " id=\"" << row.objectId << "\"";
-      map << ">" << row.name << "</class>";
-    }
-    map << "</libmap>\n";
-  }
-  void TearDown() override {
-    std::remove("Private/Libmap.xml");
-    rmdir("Private");
-    if (!m_previous.empty()) {
-      EXPECT_EQ(chdir(m_previous.c_str()), 0);
-    }
-    rmdir(m_dir.c_str());
-  }
+/// The Base64 text of `bytes`, as the coder writes it.
+inline std::string B64(const std::string& bytes) {
+  char* text = nullptr;
+  int length = 0;
+  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                 static_cast<unsigned>(bytes.size()), &text, &length);
+  std::string out(text, static_cast<std::size_t>(length));
+  delete[] text;
+  return out;
+}
 
-  /// The test's own directory (the working directory while it runs).
-  const std::string& Dir() const { return m_dir; }
-
- private:
-  std::string m_previous;
-  std::string m_dir;
-};
+/// Reads the `children` of a root element into `key` with `>>`, which must
+/// fail with the Base64 decoder's error: -6, "Base64::Decode" and its result
+/// -1, thrown at `line` of `srcFile`.
+template <class Key>
+void ExpectBase64DecodeError(Key& key, const std::string& children, unsigned line,
+                             const char* srcFile) {
+  XMLDocument doc;
+  doc.CreateFromString(("<r>" + children + "</r>").c_str());
+  XMLElement root;
+  doc.GetFirstElement(root);
+  try {
+    root >> key;
+    ADD_FAILURE() << "no exception";
+  } catch (const CRkException& e) {
+    EXPECT_EQ(e.GetEResult(), -6);
+    const loadertest::Message m = loadertest::MessageOf(e);
+    EXPECT_EQ(m.mfi, "System/MsgSystemGen");
+    EXPECT_EQ(m.msg, 0x2300753Du);
+    EXPECT_EQ(m.params, (std::vector<std::string>{"Base64::Decode", "-1"}));
+    EXPECT_EQ(e.GetThrowLine(), line);
+    EXPECT_STREQ(e.GetThrowSrcFile(), srcFile);
+  }
+}
 
 }  // namespace keytest
 

@@ -17,10 +17,10 @@ using vttest::New;
 
 namespace {
 
-class SecurityConfigTest : public keytest::LibMapFixture {
+class SecurityConfigTest : public vttest::LibMapFixture {
  protected:
   void SetUp() override {
-    keytest::LibMapFixture::SetUp();
+    vttest::LibMapFixture::SetUp();
     keytest::Generate(256, m_device);
     ASSERT_EQ(m_public->FromAutoSExp(m_device.publicKey), 1);
     ASSERT_EQ(m_private->FromAutoSExp(m_device.privateKey), 1);
@@ -218,16 +218,6 @@ TEST_F(SecurityConfigTest, NullArgumentsAreRefusedWithTheirNames) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.op);
-    try {
-      c.call();
-      ADD_FAILURE() << "no exception";
-    } catch (const CRkException& e) {
-      EXPECT_EQ(e.GetEResult(), -7);
-      const loadertest::Message m = loadertest::MessageOf(e);
-      EXPECT_EQ(m.msg, 0x23007530u);
-      EXPECT_EQ(m.params, (std::vector<std::string>{c.arg, c.op}));
-      EXPECT_EQ(e.GetThrowLine(), c.line);
-      EXPECT_STREQ(e.GetThrowSrcFile(), "SecurityConfig");
-    }
+    vttest::ExpectInvalidArg(c.call, c.arg, c.op, "SecurityConfig", c.line);
   }
 }
