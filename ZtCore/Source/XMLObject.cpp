@@ -44,7 +44,7 @@ XMLObject::XMLObject(RK_UINT32 kind, const XMLObject& other)
     if (other.m_kind != m_kind) return;
     try {
         Share(other);
-    } catch (const CRkException&) {
+    } catch (...) {
     }
 }
 

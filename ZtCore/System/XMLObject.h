@@ -54,13 +54,13 @@ public:
     enum { KIND_OBJECT = 0, KIND_ELEMENT = 1, KIND_ATTRIBUTE = 2, KIND_DOCUMENT = 9 };
 
     XMLObject();
-    /// Shares the other's node; a handle of another kind gives an empty handle
-    /// and no exception.
+    /// Shares the other's node; a handle of another kind, or a holder that
+    /// cannot be made, gives an empty handle and no exception.
     XMLObject(const XMLObject& other);
     ~XMLObject() override;
 
-    /// Shares the other's node. A handle of another kind is refused with -7
-    /// and this handle keeps its node.
+    /// Shares the other's node. A handle of another kind is refused with -7,
+    /// a holder that cannot be made with -5; this handle then keeps its node.
     XMLObject& operator=(const XMLObject& other);
 
     /// Marks the shared node owned; nothing for an empty handle.
@@ -71,8 +71,8 @@ public:
 
     int GetType() const;
     IXML_Node* GetDOMObject();
-    /// Binds to a new holder for `node` (borrowed). Null gives -9; after any
-    /// failure the handle is empty.
+    /// Binds to `node` (borrowed), alone: no holder is shared until the
+    /// handle is copied. Null gives -9; after any failure the handle is empty.
     void SetDOMObject(IXML_Node* node);
     void SetAllocated(int allocated);
     int SameAs(XMLObject& other);
@@ -115,6 +115,7 @@ private:
     // A holder once one is shared; null for an empty handle and for a handle
     // alone on its node, whose flag is then m_allocated.
     mutable std::atomic<XMLReference*> m_ref;
+    // The bound node, null for an empty handle (with a holder, its node).
     IXML_Node* m_node;
     RK_UINT32 m_kind;
     int m_allocated;
