@@ -6,8 +6,11 @@
 #include "System/XML.h"
 #include "System/XMLSerializable.h"
 
+#include "UpnpRecordSupport.h"
+
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -18,15 +21,7 @@ constexpr const char* kMsgUpnp = "System/MsgSystemUpnp";
 // A CRkException passes unchanged; anything else becomes -21 or -6.
 template <typename F>
 auto Guard(unsigned line, F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const CRkException&) {
-    throw;
-  } catch (const std::exception&) {
-    RkThrowStdException(line, kSrc);
-  } catch (...) {
-    RkThrowUnexpected(line, kSrc);
-  }
+  return UpnpRecordSupport::Guard(kSrc, line, std::forward<F>(body));
 }
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }

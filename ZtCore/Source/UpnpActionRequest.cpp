@@ -7,6 +7,7 @@
 #include "System/XML.h"
 #include "System/ZtOS.h"
 
+#include "UpnpRecordSupport.h"
 #include "UpnpSdk.h"
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -26,23 +28,33 @@ constexpr size_t kMaxErrStr = 179;
 
 template <typename F>
 auto Guard(unsigned line, F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const CRkException&) {
-    throw;
-  } catch (const std::exception&) {
-    RkThrowStdException(line, kSrc);
-  } catch (...) {
-    RkThrowUnexpected(line, kSrc);
-  }
+  return UpnpRecordSupport::Guard(kSrc, line, std::forward<F>(body));
 }
 
-std::string Field(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
+// The text of a fixed-width record field; empty when it cannot be copied.
+template <size_t N>
+std::string Field(const char (&field)[N]) {
+  try {
+    return std::string(field, strnlen(field, N));
+  } catch (...) {
+    return std::string();
+  }
+}
 
 void CopyField(char* field, const char* text) {
   const size_t n = std::strlen(text);
   std::memcpy(field, text, n);
   field[n] = '\0';
+}
+
+// Stores `value` in a name field of the record: no record is -9 naming
+// "message" at `noRecordLine`, a null or too long value -7 naming `arg`.
+template <size_t N>
+void SetNameField(Upnp_Action_Request* record, char (Upnp_Action_Request::*field)[N], const char* value,
+                  const char* arg, const char* op, unsigned noRecordLine, unsigned badValueLine) {
+  if (record == nullptr) RkThrowNullArg("message", op, noRecordLine, kSrc);
+  if (value == nullptr || std::strlen(value) > kMaxName) RkThrowInvalidArg(arg, op, badValueLine, kSrc);
+  CopyField(record->*field, value);
 }
 
 IXML_Document* NewDocument() {
@@ -67,10 +79,7 @@ void UpnpActionRequest::Create() {
     // A record owned from an earlier Create is released, not leaked.
     if (IsAllocated() && m_message != nullptr) Free();
     UpnpAction::Create();
-    Upnp_Action_Request* record = new (std::nothrow) Upnp_Action_Request();
-    if (record == nullptr) RkThrowAllocFailed(sizeof(Upnp_Action_Request), "message", 89, kSrc);
-    std::memset(record, 0, sizeof(*record));
-    m_message = record;
+    m_message = UpnpRecordSupport::NewRecord<Upnp_Action_Request>("message", 89, kSrc);
   });
 }
 
@@ -231,54 +240,20 @@ int UpnpActionRequest::ToStr(const char* controlURL, const char* serviceType, st
 }
 
 void UpnpActionRequest::GetDoc(MODE mode, XMLDocument& doc, int* status) {
-  static const char* const kOp = "UpnpActionRequest::GetDoc";
-  if (m_message == nullptr) {
-    if (status != nullptr) {
-      *status = -20;
-      return;
-    }
-    RkThrowNullArg("message", kOp, 690, kSrc);
-  }
-  IXML_Document* found = nullptr;
-  if (mode == REQUEST) {
-    found = m_message->ActionRequest;
-    if (found == nullptr) {
-      if (status != nullptr) {
-        *status = -20;
-        return;
-      }
-      RkThrowNullArg("message->ActionRequest", kOp, 711, kSrc);
-    }
-  } else if (mode == RESPONSE) {
-    found = m_message->ActionResult;
-    if (found == nullptr) {
-      if (status != nullptr) {
-        *status = -20;
-        return;
-      }
-      RkThrowNullArg("message->ActionResult", kOp, 734, kSrc);
-    }
-  } else {
-    if (status != nullptr) {
-      *status = -7;
-      return;
-    }
-    RkThrowInvalidArg("mode", kOp, 754, kSrc);
-  }
-  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(found));
-  if (status != nullptr) *status = 1;
+  UpnpRecordSupport::PickDoc(m_message, mode, doc, status, "UpnpActionRequest::GetDoc", kSrc,
+                             UpnpRecordSupport::DocLines{690, 711, 734, 754});
 }
 
 void UpnpActionRequest::GetRequestDocument(XMLDocument& doc) {
-  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message ? m_message->ActionRequest : nullptr));
+  UpnpRecordSupport::ShowDoc(doc, m_message ? m_message->ActionRequest : nullptr);
 }
 
 void UpnpActionRequest::GetResponseDocument(XMLDocument& doc) {
-  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message ? m_message->ActionResult : nullptr));
+  UpnpRecordSupport::ShowDoc(doc, m_message ? m_message->ActionResult : nullptr);
 }
 
 void UpnpActionRequest::GetSoapHeader(XMLDocument& doc) {
-  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message ? m_message->SoapHeader : nullptr));
+  UpnpRecordSupport::ShowDoc(doc, m_message ? m_message->SoapHeader : nullptr);
 }
 
 int UpnpActionRequest::RequestIsValid() {
@@ -290,59 +265,31 @@ int UpnpActionRequest::ResponseIsValid() {
 }
 
 std::string UpnpActionRequest::GetActionName() {
-  try {
-    return m_message ? Field(m_message->ActionName, sizeof(m_message->ActionName)) : std::string();
-  } catch (...) {
-    return std::string();
-  }
+  return m_message ? Field(m_message->ActionName) : std::string();
 }
 
 std::string UpnpActionRequest::GetServiceID() {
-  try {
-    return m_message ? Field(m_message->ServiceID, sizeof(m_message->ServiceID)) : std::string();
-  } catch (...) {
-    return std::string();
-  }
+  return m_message ? Field(m_message->ServiceID) : std::string();
 }
 
 std::string UpnpActionRequest::GetDeviceUDN() {
-  try {
-    return m_message ? Field(m_message->DevUDN, sizeof(m_message->DevUDN)) : std::string();
-  } catch (...) {
-    return std::string();
-  }
+  return m_message ? Field(m_message->DevUDN) : std::string();
 }
 
 std::string UpnpActionRequest::GetErrorString() {
-  try {
-    return m_message ? Field(m_message->ErrStr, sizeof(m_message->ErrStr)) : std::string();
-  } catch (...) {
-    return std::string();
-  }
+  return m_message ? Field(m_message->ErrStr) : std::string();
 }
 
 void UpnpActionRequest::SetActionName(const char* actionName) {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpActionRequest::SetActionName", 405, kSrc);
-  if (actionName == nullptr || std::strlen(actionName) > kMaxName) {
-    RkThrowInvalidArg("actionName", "UpnpActionRequest::SetActionName", 409, kSrc);
-  }
-  CopyField(m_message->ActionName, actionName);
+  SetNameField(m_message, &Upnp_Action_Request::ActionName, actionName, "actionName", "UpnpActionRequest::SetActionName", 405, 409);
 }
 
 void UpnpActionRequest::SetServiceID(const char* serviceID) {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpActionRequest::SetServiceID", 374, kSrc);
-  if (serviceID == nullptr || std::strlen(serviceID) > kMaxName) {
-    RkThrowInvalidArg("serviceID", "UpnpActionRequest::SetServiceID", 376, kSrc);
-  }
-  CopyField(m_message->ServiceID, serviceID);
+  SetNameField(m_message, &Upnp_Action_Request::ServiceID, serviceID, "serviceID", "UpnpActionRequest::SetServiceID", 374, 376);
 }
 
 void UpnpActionRequest::SetDeviceUDN(const char* deviceUDN) {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpActionRequest::SetDeviceUDN", 341, kSrc);
-  if (deviceUDN == nullptr || std::strlen(deviceUDN) > kMaxName) {
-    RkThrowInvalidArg("deviceUDN", "UpnpActionRequest::SetDeviceUDN", 343, kSrc);
-  }
-  CopyField(m_message->DevUDN, deviceUDN);
+  SetNameField(m_message, &Upnp_Action_Request::DevUDN, deviceUDN, "deviceUDN", "UpnpActionRequest::SetDeviceUDN", 341, 343);
 }
 
 int UpnpActionRequest::GetErrorCode() { return m_message ? m_message->ErrCode : 0; }

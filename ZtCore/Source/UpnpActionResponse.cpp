@@ -5,12 +5,14 @@
 #include "System/RkThrow.h"
 #include "System/XML.h"
 
+#include "UpnpRecordSupport.h"
 #include "UpnpSdk.h"
 
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -18,15 +20,7 @@ constexpr const char* kSrc = "Source/UpnpActionResponse";
 
 template <typename F>
 auto Guard(unsigned line, F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const CRkException&) {
-    throw;
-  } catch (const std::exception&) {
-    RkThrowStdException(line, kSrc);
-  } catch (...) {
-    RkThrowUnexpected(line, kSrc);
-  }
+  return UpnpRecordSupport::Guard(kSrc, line, std::forward<F>(body));
 }
 
 }  // namespace
@@ -45,10 +39,7 @@ void UpnpActionResponse::Create(const char* deviceUDN, const char* serviceID) {
     // A record owned from an earlier Create is released, not leaked.
     if (IsAllocated() && m_message != nullptr) Free();
     UpnpAction::Create();
-    Upnp_Action_Complete* record = new (std::nothrow) Upnp_Action_Complete();
-    if (record == nullptr) RkThrowAllocFailed(sizeof(Upnp_Action_Complete), "message", 77, kSrc);
-    std::memset(record, 0, sizeof(*record));
-    m_message = record;
+    m_message = UpnpRecordSupport::NewRecord<Upnp_Action_Complete>("message", 77, kSrc);
   });
 }
 
@@ -135,54 +126,20 @@ void UpnpActionResponse::SetServiceID(const char* serviceID) {
 }
 
 void UpnpActionResponse::GetRequestDocument(XMLDocument& doc) {
-  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message ? m_message->ActionRequest : nullptr));
+  UpnpRecordSupport::ShowDoc(doc, m_message ? m_message->ActionRequest : nullptr);
 }
 
 void UpnpActionResponse::GetResponseDocument(XMLDocument& doc) {
-  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message ? m_message->ActionResult : nullptr));
+  UpnpRecordSupport::ShowDoc(doc, m_message ? m_message->ActionResult : nullptr);
 }
 
 void UpnpActionResponse::GetHeaderDocument(XMLDocument& doc) {
-  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(m_message ? m_message->SoapHeader : nullptr));
+  UpnpRecordSupport::ShowDoc(doc, m_message ? m_message->SoapHeader : nullptr);
 }
 
 void UpnpActionResponse::GetDoc(MODE mode, XMLDocument& doc, int* status) {
-  static const char* const kOp = "UpnpActionResponse::GetDoc";
-  if (m_message == nullptr) {
-    if (status != nullptr) {
-      *status = -20;
-      return;
-    }
-    RkThrowNullArg("message", kOp, 276, kSrc);
-  }
-  IXML_Document* found = nullptr;
-  if (mode == REQUEST) {
-    found = m_message->ActionRequest;
-    if (found == nullptr) {
-      if (status != nullptr) {
-        *status = -20;
-        return;
-      }
-      RkThrowNullArg("message->ActionRequest", kOp, 297, kSrc);
-    }
-  } else if (mode == RESPONSE) {
-    found = m_message->ActionResult;
-    if (found == nullptr) {
-      if (status != nullptr) {
-        *status = -20;
-        return;
-      }
-      RkThrowNullArg("message->ActionResult", kOp, 320, kSrc);
-    }
-  } else {
-    if (status != nullptr) {
-      *status = -7;
-      return;
-    }
-    RkThrowInvalidArg("mode", kOp, 340, kSrc);
-  }
-  doc.SetDOMObject(reinterpret_cast<IXML_Node*>(found));
-  if (status != nullptr) *status = 1;
+  UpnpRecordSupport::PickDoc(m_message, mode, doc, status, "UpnpActionResponse::GetDoc", kSrc,
+                             UpnpRecordSupport::DocLines{276, 297, 320, 340});
 }
 
 void UpnpActionResponse::CreateResponse(const char* serviceURN, const char* actionName) {

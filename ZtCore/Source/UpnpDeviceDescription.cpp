@@ -29,6 +29,47 @@ bool ForEach(XMLObjectList& list, F&& visit) {
   return false;
 }
 
+// The first element that `fill` puts in a list and `match` accepts goes to
+// `out`; 0 when there is none or the search fails.
+template <typename Fill, typename Match>
+int FindIn(Fill&& fill, Match&& match, XMLElement& out) {
+  try {
+    XMLObjectList list;
+    if (!fill(list)) return 0;
+    return ForEach(list, [&](XMLElement& item) {
+      if (!match(item)) return false;
+      out = item;
+      return true;
+    }) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The `itemName` children of the `listName` child of `device`.
+int ItemsOf(XMLElement& device, const char* listName, const char* itemName, XMLObjectList& list) {
+  try {
+    XMLElement items;
+    if (!FirstNamed(device, listName, items)) return 0;
+    return items.GetElementsByName(itemName, list) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// Takes every element of `elements` out of its parent; one that cannot be
+// taken out stays where it is. The handles stay valid for the caller.
+void DetachAll(std::vector<XMLElement>& elements) {
+  for (XMLElement& element : elements) {
+    try {
+      XMLElement parent;
+      element.GetParent(parent);
+      parent.RemoveElement(element);
+    } catch (...) {
+    }
+  }
+}
+
 }  // namespace
 
 std::string UpnpDeviceDescription::GetSubElementValue(XMLElement& element, const char* name) {
@@ -66,40 +107,18 @@ std::string UpnpDeviceDescription::GetMACAddress() { return DocumentText(*this, 
 std::string UpnpDeviceDescription::GetSerialNumber() { return DocumentText(*this, "serialNumber"); }
 
 int UpnpDeviceDescription::GetDeviceList(XMLElement& device, XMLObjectList& list) {
-  try {
-    XMLElement devices;
-    if (!FirstNamed(device, "deviceList", devices)) return 0;
-    return devices.GetElementsByName("device", list) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return ItemsOf(device, "deviceList", "device", list);
 }
 
 int UpnpDeviceDescription::GetServiceList(XMLElement& device, XMLObjectList& list) {
-  try {
-    XMLElement services;
-    if (!FirstNamed(device, "serviceList", services)) return 0;
-    return services.GetElementsByName("service", list) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return ItemsOf(device, "serviceList", "service", list);
 }
 
 int UpnpDeviceDescription::FindByText(const char* elementName, const char* childName, const char* text,
                                       XMLElement& out) {
   if (text == nullptr) return 0;
-  try {
-    if (IsEmpty()) return 0;
-    XMLObjectList list;
-    if (!GetElementsByName(elementName, list)) return 0;
-    return ForEach(list, [&](XMLElement& item) {
-      if (GetSubElementValue(item, childName) != text) return false;
-      out = item;
-      return true;
-    }) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return FindIn([&](XMLObjectList& list) { return !IsEmpty() && GetElementsByName(elementName, list); },
+                [&](XMLElement& item) { return GetSubElementValue(item, childName) == text; }, out);
 }
 
 int UpnpDeviceDescription::GetDeviceByUDN(const char* udn, XMLElement& out) {
@@ -117,56 +136,37 @@ int UpnpDeviceDescription::GetServiceBySID(const char* serviceId, XMLElement& ou
 int UpnpDeviceDescription::GetDeviceByType(const char* deviceType, XMLElement& out, const char* parentUdn) {
   if (deviceType == nullptr) return 0;
   if (parentUdn == nullptr) return FindByText("device", "deviceType", deviceType, out);
-  try {
-    XMLElement parent;
-    if (!GetDeviceByUDN(parentUdn, parent)) return 0;
-    XMLObjectList list;
-    if (!GetDeviceList(parent, list)) return 0;
-    return ForEach(list, [&](XMLElement& item) {
-      if (GetSubElementValue(item, "deviceType") != deviceType) return false;
-      out = item;
-      return true;
-    }) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return FindIn(
+      [&](XMLObjectList& list) {
+        XMLElement parent;
+        return GetDeviceByUDN(parentUdn, parent) && GetDeviceList(parent, list);
+      },
+      [&](XMLElement& item) { return GetSubElementValue(item, "deviceType") == deviceType; }, out);
 }
 
 int UpnpDeviceDescription::GetServiceByType(const char* serviceType, XMLElement& out, const char* udn) {
   if (serviceType == nullptr) return 0;
   if (udn == nullptr) return FindByText("service", "serviceType", serviceType, out);
-  try {
-    XMLElement device;
-    if (!GetDeviceByUDN(udn, device)) return 0;
-    XMLObjectList list;
-    if (!GetServiceList(device, list)) return 0;
-    return ForEach(list, [&](XMLElement& item) {
-      if (GetSubElementValue(item, "serviceType") != serviceType) return false;
-      out = item;
-      return true;
-    }) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return FindIn(
+      [&](XMLObjectList& list) {
+        XMLElement device;
+        return GetDeviceByUDN(udn, device) && GetServiceList(device, list);
+      },
+      [&](XMLElement& item) { return GetSubElementValue(item, "serviceType") == serviceType; }, out);
 }
 
 int UpnpDeviceDescription::GetDeviceByTypeAndIndex(const char* deviceType, int index, XMLElement& out,
                                                    const char* parentUdn) {
   if (deviceType == nullptr || parentUdn == nullptr) return 0;
-  try {
-    XMLElement parent;
-    if (!GetDeviceByUDN(parentUdn, parent)) return 0;
-    XMLObjectList list;
-    if (!GetDeviceList(parent, list)) return 0;
-    return ForEach(list, [&](XMLElement& item) {
-      if (GetSubElementValue(item, "deviceType") != deviceType) return false;
-      if (GetDeviceIndex(item) != index) return false;
-      out = item;
-      return true;
-    }) ? 1 : 0;
-  } catch (...) {
-    return 0;
-  }
+  return FindIn(
+      [&](XMLObjectList& list) {
+        XMLElement parent;
+        return GetDeviceByUDN(parentUdn, parent) && GetDeviceList(parent, list);
+      },
+      [&](XMLElement& item) {
+        return GetSubElementValue(item, "deviceType") == deviceType && GetDeviceIndex(item) == index;
+      },
+      out);
 }
 
 int UpnpDeviceDescription::GetParentDevice(XMLElement& element, XMLElement& out) {
@@ -457,14 +457,7 @@ int UpnpDeviceDescription::StripItems(int stripDisabled, int stripFailed) {
         return false;
       });
     }
-    for (XMLElement& device : devices) {
-      try {
-        XMLElement parent;
-        device.GetParent(parent);
-        parent.RemoveElement(device);
-      } catch (...) {
-      }
-    }
+    DetachAll(devices);
     // Services marked failed stay: they are advertised as failed, not hidden.
     std::vector<XMLElement> services;
     XMLObjectList serviceList;
@@ -480,14 +473,7 @@ int UpnpDeviceDescription::StripItems(int stripDisabled, int stripFailed) {
         return false;
       });
     }
-    for (XMLElement& service : services) {
-      try {
-        XMLElement parent;
-        service.GetParent(parent);
-        parent.RemoveElement(service);
-      } catch (...) {
-      }
-    }
+    DetachAll(services);
     // Detached subtrees are freed only after every handle into them is gone.
     while (!services.empty()) services.pop_back();
     while (!devices.empty()) devices.pop_back();

@@ -10,6 +10,7 @@
 #include "System/ZtFormatDateTime.h"
 #include "System/ZtOS.h"
 
+#include "UpnpRecordSupport.h"
 #include "UpnpSdk.h"
 
 #include <cerrno>
@@ -17,7 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <exception>
+#include <utility>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -30,17 +31,16 @@ constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kPropertySet = "e:propertyset";
 constexpr const char* kProperty = "e:property";
 
+// A CRkException passes unchanged; a std::exception becomes -21 and
+// anything else -6, reported at `line` of this file. The rule is the one
+// every wrapper of an SDK record follows, so it lives in UpnpRecordSupport.h.
+//
+// The throws below report the source line they stand on (__LINE__) and
+// those lines reach the logs: keep the height of everything above the
+// first of them when editing, so that no report is renumbered.
 template <typename F>
 auto Guard(unsigned line, F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const CRkException&) {
-    throw;
-  } catch (const std::exception&) {
-    RkThrowStdException(line, kSrc);
-  } catch (...) {
-    RkThrowUnexpected(line, kSrc);
-  }
+  return UpnpRecordSupport::Guard(kSrc, line, std::forward<F>(body));
 }
 
 struct FreeDeleter {
