@@ -23,7 +23,9 @@ void FindFields(XMLElement& node, XMLElement (&found)[kFieldCount], int (&have)[
   const std::string name = node.GetLocalName();
   for (int i = 0; i < kFieldCount; ++i) {
     if (have[i] == 0 && name == kFieldNames[i]) {
-      found[i] = node;
+      // Bound alone, not copied: the found handles only borrow nodes of the
+      // caller's document while it is read, and need no shared holder.
+      found[i].SetDOMObject(node.GetDOMObject());
       have[i] = 1;
       --left;
     }
