@@ -57,7 +57,7 @@ void UpnpDiscovery::Free() {
 
 void UpnpDiscovery::SetUpnpMessage(Upnp_Discovery* message) {
   if (message == nullptr) RkThrowInvalidArg("message", "UpnpDiscovery::SetUpnpMessage", 92, kSrc);
-  try {
+  RkGuardForeign(kSrc, 121, 125, [&] {
     // A record owned from Create is released before a borrowed one replaces it.
     if (IsAllocated() && m_message != nullptr && m_message != message) {
       delete m_message;
@@ -82,18 +82,12 @@ void UpnpDiscovery::SetUpnpMessage(Upnp_Discovery* message) {
     if (ZentorrURN::ParseURN(urn.c_str(), m_namespace, kind, m_type, m_version) != 1) {
       RkThrow<0x1300791F>(-11, "System/MsgSystemGen", 112, kSrc, urn.c_str());
     }
-  } catch (const CRkException&) {
-    throw;
-  } catch (const std::exception&) {
-    RkThrowStdException(121, kSrc);
-  } catch (...) {
-    RkThrowUnexpected(125, kSrc);
-  }
+  });
 }
 
 Upnp_Discovery* UpnpDiscovery::GetUpnpMessage() {
   if (m_message == nullptr) RkThrowNullArg("message", "UpnpDiscovery::GetUpnpMessage", 137, kSrc);
-  try {
+  return RkGuardForeign(kSrc, 163, 167, [&] {
     if (m_adType == UPNP::AD_NONE) return m_message;
     const std::string urn = GetURN();
     // A rebuilt URN too long for the record's field is not written: a cut
@@ -103,13 +97,7 @@ Upnp_Discovery* UpnpDiscovery::GetUpnpMessage() {
       if (m_adType == UPNP::AD_SERVICE) std::memcpy(m_message->ServiceType, urn.c_str(), urn.size() + 1);
     }
     return m_message;
-  } catch (const CRkException&) {
-    throw;
-  } catch (const std::exception&) {
-    RkThrowStdException(163, kSrc);
-  } catch (...) {
-    RkThrowUnexpected(167, kSrc);
-  }
+  });
 }
 
 void UpnpDiscovery::SetNamespace(const char* nameSpace) {

@@ -18,19 +18,11 @@
 
 namespace UpnpRecordSupport {
 
-/// Runs `body`: a CRkException passes unchanged, anything else becomes -21
-/// (std::exception) or -6, thrown at `line` of `src`.
+/// Runs `body` under the framework's rule for foreign exceptions, all
+/// reported at `line` of `src`.
 template <typename F>
-auto Guard(const char* src, unsigned line, F&& body) -> decltype(body()) {
-  try {
-    return body();
-  } catch (const CRkException&) {
-    throw;
-  } catch (const std::exception&) {
-    RkThrowStdException(line, src);
-  } catch (...) {
-    RkThrowUnexpected(line, src);
-  }
+decltype(auto) Guard(const char* src, unsigned line, F&& body) {
+  return RkGuardForeign(src, line, line, std::forward<F>(body));
 }
 
 /// A zeroed SDK record, owned by the caller (delete); -5 naming `what` at

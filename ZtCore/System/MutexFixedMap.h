@@ -29,7 +29,7 @@ public:
     void SetKeyValue(K key, V value) override
     {
         typedef typename MutexMap<K, V>::iterator iterator;
-        try {
+        RkGuardForeign("System/MutexFixedMap", 45, 49, [&] {
             iterator found = this->hash.find(key);
             if (found != this->hash.end()) {
                 // An update must not cost an unrelated entry.
@@ -45,13 +45,7 @@ public:
                     smallest = std::next(smallest);
                 this->hash.erase(smallest);
             }
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(45, "System/MutexFixedMap");
-        } catch (...) {
-            RkThrowUnexpected(49, "System/MutexFixedMap");
-        }
+        });
     }
 
     virtual void SetSize(unsigned size)

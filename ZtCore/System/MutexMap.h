@@ -49,29 +49,17 @@ public:
     /// Inserts the key, or replaces the value of a present key by assignment.
     virtual void SetKeyValue(K key, V value)
     {
-        try {
+        RkGuardForeign("System/MutexMap", 83, 87, [&] {
             hash.insert_or_assign(key, value);
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(83, "System/MutexMap");
-        } catch (...) {
-            RkThrowUnexpected(87, "System/MutexMap");
-        }
+        });
     }
 
     /// Removes the key; an absent key changes nothing.
     virtual void RemoveKey(K key)
     {
-        try {
+        RkGuardForeign("System/MutexMap", 99, 103, [&] {
             hash.erase(key);
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(99, "System/MutexMap");
-        } catch (...) {
-            RkThrowUnexpected(103, "System/MutexMap");
-        }
+        });
     }
 
     /// Removes every entry; never throws.
@@ -86,35 +74,23 @@ public:
     /// A copy of the value of a present key.
     virtual V GetKeyValue(K key)
     {
-        try {
+        return RkGuardForeign("System/MutexMap", 140, 144, [&] {
             iterator it = hash.find(key);
             if (it == hash.end())
                 RkThrowInvalidArg("key", "MutexMap", 126, "System/MutexMap");
             return it->second;
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(140, "System/MutexMap");
-        } catch (...) {
-            RkThrowUnexpected(144, "System/MutexMap");
-        }
+        });
     }
 
     /// The stored value of a present key, valid until its entry is removed.
     virtual V& GetKeyValueByRef(K key)
     {
-        try {
+        return RkGuardForeign("System/MutexMap", 167, 171, [&]() -> V& {
             iterator it = hash.find(key);
             if (it == hash.end())
                 RkThrowInvalidArg("key", "MutexMap", 155, "System/MutexMap");
             return it->second;
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(167, "System/MutexMap");
-        } catch (...) {
-            RkThrowUnexpected(171, "System/MutexMap");
-        }
+        });
     }
 
     virtual RK_BOOL HasKey(K key) { return hash.find(key) != hash.end() ? 1 : 0; }

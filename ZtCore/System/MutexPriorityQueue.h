@@ -39,30 +39,18 @@ public:
     {
         if (queue.empty())
             RkThrowInvalidArg("queue", "MutexPriorityQueue::Pop", __LINE__, "System/MutexPriorityQueue");
-        try {
+        return RkGuardForeign("System/MutexPriorityQueue", 162, 166, [&] {
             T value = queue.top();
             queue.pop();
             return value;
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(162, "System/MutexPriorityQueue");
-        } catch (...) {
-            RkThrowUnexpected(166, "System/MutexPriorityQueue");
-        }
+        });
     }
 
     virtual void Push(T value)
     {
-        try {
+        RkGuardForeign("System/MutexPriorityQueue", 181, 185, [&] {
             queue.push(value);
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(181, "System/MutexPriorityQueue");
-        } catch (...) {
-            RkThrowUnexpected(185, "System/MutexPriorityQueue");
-        }
+        });
     }
 
     virtual size_t Size() { return queue.size(); }

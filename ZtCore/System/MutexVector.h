@@ -49,15 +49,9 @@ public:
     /// Appends at the end.
     virtual void Push(T value)
     {
-        try {
+        RkGuardForeign("System/MutexVector", 80, 84, [&] {
             list.push_back(value);
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(80, "System/MutexVector");
-        } catch (...) {
-            RkThrowUnexpected(84, "System/MutexVector");
-        }
+        });
     }
 
     /// Removes the last element and returns it.
@@ -75,17 +69,11 @@ public:
     {
         if (list.empty())
             RkThrowInvalidArg("list", "MutexVector::PopFront", __LINE__, "System/MutexVector");
-        try {
+        return RkGuardForeign("System/MutexVector", 121, 125, [&] {
             T value = list.front();
             Remove(value);
             return value;
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(121, "System/MutexVector");
-        } catch (...) {
-            RkThrowUnexpected(125, "System/MutexVector");
-        }
+        });
     }
 
     /// Removes every element equal to `value`, keeping the order of the rest.

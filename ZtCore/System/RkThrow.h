@@ -5,6 +5,7 @@
 #include "System/RkException.h"
 #include "System/RkTypes.h"
 
+#include <exception>
 #include <type_traits>
 
 // The catalogue constructor of CRkException reads exactly (Msg >> 28) C
@@ -80,5 +81,21 @@ template <RK_UINT32 Msg, typename... P>
 /// what failed to be created.
 [[noreturn]] void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line,
                                      const char* src);
+
+/// Runs `body` and gives back its result under the framework's rule for
+/// foreign exceptions: a CRkException passes unchanged, a std::exception
+/// becomes -21 thrown at `stdLine` of `src`, anything else -6 at `otherLine`.
+template <typename F>
+decltype(auto) RkGuardForeign(const char* src, unsigned stdLine, unsigned otherLine, F&& body) {
+    try {
+        return body();
+    } catch (const CRkException&) {
+        throw;
+    } catch (const std::exception&) {
+        RkThrowStdException(stdLine, src);
+    } catch (...) {
+        RkThrowUnexpected(otherLine, src);
+    }
+}
 
 #endif
