@@ -43,6 +43,10 @@ class RecordingTimer : public FakeClock<Timer> {
 public:
     typedef typename Timer::ID_ARG ID_ARG;
 
+    // The thread calls EtException of this class and reads its records, so
+    // it stops before they go.
+    ~RecordingTimer() override { this->EtStop(); }
+
     std::vector<Firing> Fired()
     {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -27,6 +27,9 @@ struct Call {
 
 class Watchdog : public FakeClock<CRkWatchdogStrober> {
 public:
+    // The callback records into this object, so the ticks stop before it goes.
+    ~Watchdog() override { Stop(); }
+
     // Answer of the callback for expiry reports (ticks always answer 1).
     int expiryAnswer = 1;
     bool throwOnExpiry = false;
