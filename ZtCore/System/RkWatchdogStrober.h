@@ -93,6 +93,7 @@ protected:
     using CRkEventTimer::EtEventNextWait;
     using CRkEventTimer::EtGetLock;
     using CRkEventTimer::EtInfiniteWaitTime;
+    using CRkEventTimer::EtIsStarted;
 
     static void OnEventStrober(const CRkGuid& id, void* strober);
     void OnEventStroberAux(const CRkGuid& id);

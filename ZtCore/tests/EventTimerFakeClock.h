@@ -87,6 +87,12 @@ protected:
         }
         bool timedOut = true;
         while (m_now.load() < target) {
+            // A stop's signal may come between two slices and be missed;
+            // the flag is not.
+            if (!this->EtIsStarted()) {
+                timedOut = false;
+                break;
+            }
             if (m_poke.exchange(false)) {
                 timedOut = false;
                 break;
