@@ -27,10 +27,12 @@ inline std::string Udn(int i) {
 
 inline std::string Description(const std::string& type, const std::string& udn) {
   return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion>"
-         "<major>1</major><minor>0</minor></specVersion><device><deviceType>" + type +
+         "<major>1</major><minor>0</minor></specVersion><device><deviceType>" +
+         type +
          "</deviceType><friendlyName>Bench</friendlyName><manufacturer>bench</manufacturer>"
-         "<modelName>bench</modelName><UDN>" + udn + "</UDN><serviceList><service><serviceType>" +
-         kServiceType + "</serviceType><serviceId>urn:varno-com:serviceId:Bench</serviceId>"
+         "<modelName>bench</modelName><UDN>" +
+         udn + "</UDN><serviceList><service><serviceType>" + kServiceType +
+         "</serviceType><serviceId>urn:varno-com:serviceId:Bench</serviceId>"
          "<SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/Bench</controlURL>"
          "<eventSubURL>/event/Bench</eventSubURL></service></serviceList></device></root>";
 }
@@ -76,8 +78,7 @@ double DiscoveryMs(F search, Discovered& found) {
   search();
   for (int i = 0; i < 10000; ++i) {
     if (found.Count() >= static_cast<size_t>(kDevices)) {
-      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-          .count();
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -16,8 +16,8 @@ bench::Discovered g_found;
 int DeviceCallback(Upnp_EventType type, const void* event, void*) {
   if (type == UPNP_CONTROL_ACTION_REQUEST) {
     auto* req = const_cast<UpnpActionRequest*>(static_cast<const UpnpActionRequest*>(event));
-    UpnpActionRequest_set_ActionResult(
-        req, UpnpMakeActionResponse("Echo", bench::kServiceType, 1, "Out", "x"));
+    UpnpActionRequest_set_ActionResult(req,
+                                       UpnpMakeActionResponse("Echo", bench::kServiceType, 1, "Out", "x"));
   }
   return 0;
 }
@@ -37,14 +37,14 @@ int main(int argc, char** argv) {
     std::printf("error=init\n");
     return 1;
   }
-  std::string base = std::string("http://") + UpnpGetServerIpAddress() + ":" +
-                     std::to_string(UpnpGetServerPort());
+  std::string base =
+      std::string("http://") + UpnpGetServerIpAddress() + ":" + std::to_string(UpnpGetServerPort());
   std::string desc = bench::Description("urn:schemas-varno-com:device:BenchHost:1",
                                         "uuid:5e1e0000-0000-4000-8000-000000000001");
   UpnpDevice_Handle host;
   UpnpClient_Handle client;
-  if (UpnpRegisterRootDevice2(UPNPREG_BUF_DESC, desc.c_str(), desc.size(), 1, DeviceCallback,
-                              nullptr, &host) != UPNP_E_SUCCESS ||
+  if (UpnpRegisterRootDevice2(UPNPREG_BUF_DESC, desc.c_str(), desc.size(), 1, DeviceCallback, nullptr,
+                              &host) != UPNP_E_SUCCESS ||
       UpnpRegisterClient(ClientCallback, nullptr, &client) != UPNP_E_SUCCESS) {
     std::printf("error=register\n");
     UpnpFinish();
@@ -52,30 +52,31 @@ int main(int argc, char** argv) {
   }
   std::string control = base + "/control/Bench";
   int failures = 0;
-  double rate = bench::Rate([&] {
-    IXML_Document* action = UpnpMakeAction("Echo", bench::kServiceType, 1, "In", "x");
-    IXML_Document* resp = nullptr;
-    int r = UpnpSendAction(client, control.c_str(), bench::kServiceType, nullptr, action, &resp);
-    ixmlDocument_free(action);
-    ixmlDocument_free(resp);
-    return r == UPNP_E_SUCCESS;
-  }, std::atoi(argv[2]), &failures);
+  double rate = bench::Rate(
+      [&] {
+        IXML_Document* action = UpnpMakeAction("Echo", bench::kServiceType, 1, "In", "x");
+        IXML_Document* resp = nullptr;
+        int r = UpnpSendAction(client, control.c_str(), bench::kServiceType, nullptr, action, &resp);
+        ixmlDocument_free(action);
+        ixmlDocument_free(resp);
+        return r == UPNP_E_SUCCESS;
+      },
+      std::atoi(argv[2]), &failures);
 
   std::vector<UpnpDevice_Handle> targets;
   for (int i = 0; i < bench::kDevices; ++i) {
     std::string d = bench::Description(bench::kTargetType, bench::Udn(i));
     UpnpDevice_Handle h;
-    if (UpnpRegisterRootDevice2(UPNPREG_BUF_DESC, d.c_str(), d.size(), 1, DeviceCallback, nullptr,
-                                &h) == UPNP_E_SUCCESS) {
+    if (UpnpRegisterRootDevice2(UPNPREG_BUF_DESC, d.c_str(), d.size(), 1, DeviceCallback, nullptr, &h) ==
+        UPNP_E_SUCCESS) {
       UpnpSendAdvertisement(h, 1800);
       targets.push_back(h);
     }
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  double ms = bench::DiscoveryMs([&] { UpnpSearchAsync(client, 1, bench::kTargetType, nullptr); },
-                                 g_found);
-  std::printf("actions_per_sec=%.1f action_failures=%d discover100_ms=%.1f registered=%zu found=%zu\n",
-              rate, failures, ms, targets.size(), g_found.Count());
+  double ms = bench::DiscoveryMs([&] { UpnpSearchAsync(client, 1, bench::kTargetType, nullptr); }, g_found);
+  std::printf("actions_per_sec=%.1f action_failures=%d discover100_ms=%.1f registered=%zu found=%zu\n", rate,
+              failures, ms, targets.size(), g_found.Count());
   for (auto h : targets) UpnpUnRegisterRootDevice(h);
   UpnpUnRegisterRootDevice(host);
   UpnpUnRegisterClient(client);

@@ -18,8 +18,8 @@ bench::Discovered g_found;
 int DeviceCallback(Upnp_EventType type, void* event, void*) {
   if (type == UPNP_CONTROL_ACTION_REQUEST) {
     auto* req = static_cast<Upnp_Action_Request*>(event);
-    std::string text = std::string("<u:EchoResponse xmlns:u=\"") + bench::kServiceType +
-                       "\"><Out>x</Out></u:EchoResponse>";
+    std::string text =
+        std::string("<u:EchoResponse xmlns:u=\"") + bench::kServiceType + "\"><Out>x</Out></u:EchoResponse>";
     ixmlParseBufferEx(text.c_str(), &req->ActionResult);
   }
   return 0;
@@ -57,16 +57,18 @@ Figures RunOurs(const std::string& ip, int seconds) {
   UpnpRegisterClient(ClientCallback, nullptr, &client);
   std::string control = base + "/control/Bench";
   int failures = 0;
-  f.rate = bench::Rate([&] {
-    IXML_Document* action = Doc(std::string("<u:Echo xmlns:u=\"") + bench::kServiceType +
-                                "\"><In>x</In></u:Echo>");
-    IXML_Document* resp = nullptr;
-    int r = UpnpSendActionEx(client, control.c_str(), bench::kServiceType, nullptr, nullptr,
-                             action, 10, &resp);
-    ixmlDocument_free(action);
-    ixmlDocument_free(resp);
-    return r == UPNP_E_SUCCESS;
-  }, seconds, &failures);
+  f.rate = bench::Rate(
+      [&] {
+        IXML_Document* action =
+            Doc(std::string("<u:Echo xmlns:u=\"") + bench::kServiceType + "\"><In>x</In></u:Echo>");
+        IXML_Document* resp = nullptr;
+        int r = UpnpSendActionEx(client, control.c_str(), bench::kServiceType, nullptr, nullptr, action, 10,
+                                 &resp);
+        ixmlDocument_free(action);
+        ixmlDocument_free(resp);
+        return r == UPNP_E_SUCCESS;
+      },
+      seconds, &failures);
   for (int i = 0; i < bench::kDevices; ++i) {
     IXML_Document* d = Doc(bench::Description(bench::kTargetType, bench::Udn(i)));
     UpnpDevice_Handle h;
@@ -77,10 +79,9 @@ Figures RunOurs(const std::string& ip, int seconds) {
     ixmlDocument_free(d);
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  f.ms = bench::DiscoveryMs([&] { UpnpSearchAsync(client, 1, bench::kTargetType, nullptr, 0); },
-                            g_found);
-  std::printf("this layer: actions_per_sec=%.1f action_failures=%d discover100_ms=%.1f found=%zu\n",
-              f.rate, failures, f.ms, g_found.Count());
+  f.ms = bench::DiscoveryMs([&] { UpnpSearchAsync(client, 1, bench::kTargetType, nullptr, 0); }, g_found);
+  std::printf("this layer: actions_per_sec=%.1f action_failures=%d discover100_ms=%.1f found=%zu\n", f.rate,
+              failures, f.ms, g_found.Count());
   UpnpFinish();
   f.ok = true;
   return f;
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("\n%-28s %14s %14s %10s\n", "", "this layer", "pupnp 1.8.4", "ratio");
-  std::printf("%-28s %14.1f %14.1f %10.2f\n", "SOAP round trips per second", ours.rate,
-              theirs.rate, theirs.rate > 0 ? ours.rate / theirs.rate : 0.0);
+  std::printf("%-28s %14.1f %14.1f %10.2f\n", "SOAP round trips per second", ours.rate, theirs.rate,
+              theirs.rate > 0 ? ours.rate / theirs.rate : 0.0);
   std::printf("%-28s %14.1f %14.1f %10.2f\n", "discover 100 devices (ms)", ours.ms, theirs.ms,
               ours.ms > 0 ? theirs.ms / ours.ms : 0.0);
   std::printf("(ratios above 1 mean this layer is faster)\n");

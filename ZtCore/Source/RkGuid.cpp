@@ -70,9 +70,7 @@ RK_INT16 CRkGuid::Compare(const CRkGuid& other) const {
   return 0;
 }
 
-RK_BOOL CRkGuid::IsValid(const std::string& text) {
-  return IsValidText(text.c_str(), text.size()) ? 1 : 0;
-}
+RK_BOOL CRkGuid::IsValid(const std::string& text) { return IsValidText(text.c_str(), text.size()) ? 1 : 0; }
 
 std::string CRkGuid::ToStr() const {
   std::string text;

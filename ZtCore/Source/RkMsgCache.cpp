@@ -11,356 +11,290 @@
 
 const char* const MsgCacheCommon::kDefaultLanguage = "en_us";
 
-int MsgCacheCommon::ExtractLanguageId(char const*& language, char const*& end, std::string& out)
-{
-    for (;;) {
-        out.clear();
-        if (!language)
-            return 0;
-        if (!end) {
-            out = language;
-            end = language + std::strlen(language);
-            return 1;
-        }
-        // Each step cuts the previous result at its last underscore. An
-        // underscore in the first place would leave an empty prefix that
-        // names no language, so the chain moves on to the default instead.
-        const char* p = end;
-        while (p != language && *p != '_')
-            --p;
-        if (*p == '_' && p != language) {
-            out.assign(language, static_cast<size_t>(p - language));
-            end = p - 1;
-            return 1;
-        }
-        if (std::strcmp(language, kDefaultLanguage) == 0)
-            return 0;
-        language = kDefaultLanguage;
-        end = nullptr;
+int MsgCacheCommon::ExtractLanguageId(char const*& language, char const*& end, std::string& out) {
+  for (;;) {
+    out.clear();
+    if (!language) return 0;
+    if (!end) {
+      out = language;
+      end = language + std::strlen(language);
+      return 1;
     }
+    // Each step cuts the previous result at its last underscore. An
+    // underscore in the first place would leave an empty prefix that
+    // names no language, so the chain moves on to the default instead.
+    const char* p = end;
+    while (p != language && *p != '_') --p;
+    if (*p == '_' && p != language) {
+      out.assign(language, static_cast<size_t>(p - language));
+      end = p - 1;
+      return 1;
+    }
+    if (std::strcmp(language, kDefaultLanguage) == 0) return 0;
+    language = kDefaultLanguage;
+    end = nullptr;
+  }
 }
 
 void MsgCacheCommon::SetLocation(std::string& basePath, std::string& languageId, char const* base,
-                                 char const* language)
-{
-    basePath = base;
-    if (basePath.back() != '/')
-        basePath += '/';
-    languageId = (language && *language) ? language : kDefaultLanguage;
-    for (char& c : languageId)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                                 char const* language) {
+  basePath = base;
+  if (basePath.back() != '/') basePath += '/';
+  languageId = (language && *language) ? language : kDefaultLanguage;
+  for (char& c : languageId) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-int MsgCacheCommon::ExtractFileId(char const*& cursor, std::string& out)
-{
-    out.clear();
-    if (!cursor || !*cursor)
-        return 0;
-    const char* bar = std::strchr(cursor, '|');
-    if (bar) {
-        out.assign(cursor, static_cast<size_t>(bar - cursor));
-        cursor = bar + 1;
-    } else {
-        out = cursor;
-        cursor += out.size();
-    }
-    return 1;
+int MsgCacheCommon::ExtractFileId(char const*& cursor, std::string& out) {
+  out.clear();
+  if (!cursor || !*cursor) return 0;
+  const char* bar = std::strchr(cursor, '|');
+  if (bar) {
+    out.assign(cursor, static_cast<size_t>(bar - cursor));
+    cursor = bar + 1;
+  } else {
+    out = cursor;
+    cursor += out.size();
+  }
+  return 1;
 }
 
-CRkMsgCache::CRkMsgCache()
-{
-    ResetFields();
+CRkMsgCache::CRkMsgCache() { ResetFields(); }
+
+CRkMsgCache::CRkMsgCache(const CRkMsgCache& other) : Zentorr<DynamicRef<MultiLock>>() {
+  ResetFields();
+  *this = other;
 }
 
-CRkMsgCache::CRkMsgCache(const CRkMsgCache& other) : Zentorr<DynamicRef<MultiLock> >()
-{
-    ResetFields();
-    *this = other;
+CRkMsgCache::~CRkMsgCache() {}
+
+void CRkMsgCache::ResetFields() {
+  m_basePath.clear();
+  m_languageId.clear();
+  m_maxMsgSetCount = 0;
+  m_maxMsgSetMemory = 0;
+  m_msgSetMemory = 0;
+  m_allowMissingData = 1;
+  m_loadCounter = 0;
+  m_msgSets.clear();
 }
 
-CRkMsgCache::~CRkMsgCache()
-{
-}
-
-void CRkMsgCache::ResetFields()
-{
-    m_basePath.clear();
-    m_languageId.clear();
-    m_maxMsgSetCount = 0;
-    m_maxMsgSetMemory = 0;
-    m_msgSetMemory = 0;
-    m_allowMissingData = 1;
-    m_loadCounter = 0;
-    m_msgSets.clear();
-}
-
-CRkMsgCache& CRkMsgCache::operator=(const CRkMsgCache& other)
-{
-    if (this == &other)
-        return *this;
-    CZtGenAutoLock<CRkMsgCache> lockThis(this);
-    CZtGenAutoLock<CRkMsgCache> lockOther(&other);
-    try {
-        m_basePath = other.m_basePath;
-        m_languageId = other.m_languageId;
-        m_maxMsgSetCount = other.m_maxMsgSetCount;
-        m_maxMsgSetMemory = other.m_maxMsgSetMemory;
-        m_msgSetMemory = other.m_msgSetMemory;
-        m_allowMissingData = other.m_allowMissingData;
-        m_loadCounter = other.m_loadCounter;
-        m_msgSets = other.m_msgSets;
-    } catch (...) {
-        ClearAux(0);
-    }
-    return *this;
-}
-
-int CRkMsgCache::Lock(int block) const
-{
-    return 1;
-}
-
-int CRkMsgCache::Unlock() const
-{
-    return 1;
-}
-
-int CRkMsgCache::SetMaxMsgSetCount(unsigned int count)
-{
-    CZtGenAutoLock<CRkMsgCache> lock(this);
-    m_maxMsgSetCount = count;
-    Shrink(nullptr);
-    return 1;
-}
-
-int CRkMsgCache::SetMaxMsgSetMemory(unsigned int bytes)
-{
-    CZtGenAutoLock<CRkMsgCache> lock(this);
-    m_maxMsgSetMemory = bytes;
-    Shrink(nullptr);
-    return 1;
-}
-
-int CRkMsgCache::AllowMissingData(int allow)
-{
-    CZtGenAutoLock<CRkMsgCache> lock(this);
-    m_allowMissingData = allow;
-    return 1;
-}
-
-int CRkMsgCache::Clear()
-{
-    ClearAux(1);
-    return 1;
-}
-
-int CRkMsgCache::ClearAux(int lock)
-{
-    CZtGenAutoLock<CRkMsgCache> guard(lock ? this : nullptr);
-    ResetFields();
-    return 1;
-}
-
-int CRkMsgCache::Init(char const* basePath, char const* languageId)
-{
-    if (!basePath)
-        return -9;
-    if (!*basePath)
-        return -7;
-    CZtGenAutoLock<CRkMsgCache> lock(this);
+CRkMsgCache& CRkMsgCache::operator=(const CRkMsgCache& other) {
+  if (this == &other) return *this;
+  CZtGenAutoLock<CRkMsgCache> lockThis(this);
+  CZtGenAutoLock<CRkMsgCache> lockOther(&other);
+  try {
+    m_basePath = other.m_basePath;
+    m_languageId = other.m_languageId;
+    m_maxMsgSetCount = other.m_maxMsgSetCount;
+    m_maxMsgSetMemory = other.m_maxMsgSetMemory;
+    m_msgSetMemory = other.m_msgSetMemory;
+    m_allowMissingData = other.m_allowMissingData;
+    m_loadCounter = other.m_loadCounter;
+    m_msgSets = other.m_msgSets;
+  } catch (...) {
     ClearAux(0);
-    try {
-        MsgCacheCommon::SetLocation(m_basePath, m_languageId, basePath, languageId);
-    } catch (...) {
-        ClearAux(0);
-        return -5;
+  }
+  return *this;
+}
+
+int CRkMsgCache::Lock(int block) const { return 1; }
+
+int CRkMsgCache::Unlock() const { return 1; }
+
+int CRkMsgCache::SetMaxMsgSetCount(unsigned int count) {
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  m_maxMsgSetCount = count;
+  Shrink(nullptr);
+  return 1;
+}
+
+int CRkMsgCache::SetMaxMsgSetMemory(unsigned int bytes) {
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  m_maxMsgSetMemory = bytes;
+  Shrink(nullptr);
+  return 1;
+}
+
+int CRkMsgCache::AllowMissingData(int allow) {
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  m_allowMissingData = allow;
+  return 1;
+}
+
+int CRkMsgCache::Clear() {
+  ClearAux(1);
+  return 1;
+}
+
+int CRkMsgCache::ClearAux(int lock) {
+  CZtGenAutoLock<CRkMsgCache> guard(lock ? this : nullptr);
+  ResetFields();
+  return 1;
+}
+
+int CRkMsgCache::Init(char const* basePath, char const* languageId) {
+  if (!basePath) return -9;
+  if (!*basePath) return -7;
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  ClearAux(0);
+  try {
+    MsgCacheCommon::SetLocation(m_basePath, m_languageId, basePath, languageId);
+  } catch (...) {
+    ClearAux(0);
+    return -5;
+  }
+  return 1;
+}
+
+std::string CRkMsgCache::GetBasePath() const {
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  return m_basePath;
+}
+
+std::string CRkMsgCache::GetLanguageId() const {
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  return m_languageId;
+}
+
+int CRkMsgCache::ExtractLanguageId(char const*& language, char const*& end, std::string& out) const {
+  return MsgCacheCommon::ExtractLanguageId(language, end, out);
+}
+
+int CRkMsgCache::ExtractFileId(char const*& cursor, std::string& fileId) const {
+  return MsgCacheCommon::ExtractFileId(cursor, fileId);
+}
+
+int CRkMsgCache::Get(CRkTextMf const* text, std::string& out) {
+  out.clear();
+  if (!text) return -7;
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  int result = -1035;
+  try {
+    auto lookUp = [&](const std::string& fileId, const std::string& languageId) {
+      const CRkMsgSet* set = nullptr;
+      result = GetMsgSet(fileId, languageId, set);
+      if (result < 0) return false;
+      if (set->Get(text->GetMsgId(), out) == 1) return true;
+      // A catalogue that lacks the number is a failure of its own, so
+      // that callers without missing data never take an empty text for
+      // a found one.
+      result = -1028;
+      return false;
+    };
+    if (MsgCacheCommon::ForEachCatalogue(*this, m_languageId, text->GetMfi(), lookUp)) return 1;
+    if (m_allowMissingData) {
+      GetWhenMissingData(text, out);
+      return 0;
     }
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return -5;
+  }
+  out.clear();
+  return result;
+}
+
+int CRkMsgCache::GetMsgSet(std::string const& fileId, std::string const& languageId, CRkMsgSet const*& set) {
+  set = nullptr;
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  try {
+    std::string key = fileId + "." + languageId;
+    NodeMap::const_iterator it = m_msgSets.find(key);
+    if (it != m_msgSets.end()) {
+      set = &it->second.GetSet();
+      return 1;
+    }
+    return LoadMsgSet(key, set);
+  } catch (const std::bad_alloc&) {
+    return -5;
+  }
+}
+
+int CRkMsgCache::LoadMsgSet(std::string const& key, CRkMsgSet const*& set) {
+  set = nullptr;
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  NodeMap::iterator it = m_msgSets.end();
+  try {
+    std::pair<NodeMap::iterator, bool> inserted = m_msgSets.emplace(key, CRkMsgCacheNode());
+    if (!inserted.second) {
+      inserted.first->second.IncLookups();
+      set = &inserted.first->second.GetSet();
+      return 1;
+    }
+    it = inserted.first;
+    ++m_loadCounter;
+    // A failed load leaves no node, so the next lookup tries the file again.
+    int result = it->second.Init(m_basePath + key, m_loadCounter);
+    if (result < 0) {
+      m_msgSets.erase(it);
+      return result;
+    }
+    m_msgSetMemory += it->second.GetSize();
+    set = &it->second.GetSet();
+    Shrink(&it->second);
     return 1;
-}
-
-std::string CRkMsgCache::GetBasePath() const
-{
-    CZtGenAutoLock<CRkMsgCache> lock(this);
-    return m_basePath;
-}
-
-std::string CRkMsgCache::GetLanguageId() const
-{
-    CZtGenAutoLock<CRkMsgCache> lock(this);
-    return m_languageId;
-}
-
-int CRkMsgCache::ExtractLanguageId(char const*& language, char const*& end, std::string& out) const
-{
-    return MsgCacheCommon::ExtractLanguageId(language, end, out);
-}
-
-int CRkMsgCache::ExtractFileId(char const*& cursor, std::string& fileId) const
-{
-    return MsgCacheCommon::ExtractFileId(cursor, fileId);
-}
-
-int CRkMsgCache::Get(CRkTextMf const* text, std::string& out)
-{
-    out.clear();
-    if (!text)
-        return -7;
-    CZtGenAutoLock<CRkMsgCache> lock(this);
-    int result = -1035;
-    try {
-        auto lookUp = [&](const std::string& fileId, const std::string& languageId) {
-            const CRkMsgSet* set = nullptr;
-            result = GetMsgSet(fileId, languageId, set);
-            if (result < 0)
-                return false;
-            if (set->Get(text->GetMsgId(), out) == 1)
-                return true;
-            // A catalogue that lacks the number is a failure of its own, so
-            // that callers without missing data never take an empty text for
-            // a found one.
-            result = -1028;
-            return false;
-        };
-        if (MsgCacheCommon::ForEachCatalogue(*this, m_languageId, text->GetMfi(), lookUp))
-            return 1;
-        if (m_allowMissingData) {
-            GetWhenMissingData(text, out);
-            return 0;
-        }
-    } catch (const std::bad_alloc&) {
-        out.clear();
-        return -5;
-    }
-    out.clear();
-    return result;
-}
-
-int CRkMsgCache::GetMsgSet(std::string const& fileId, std::string const& languageId,
-                           CRkMsgSet const*& set)
-{
+  } catch (const std::bad_alloc&) {
+    if (it != m_msgSets.end()) m_msgSets.erase(it);
     set = nullptr;
-    CZtGenAutoLock<CRkMsgCache> lock(this);
-    try {
-        std::string key = fileId + "." + languageId;
-        NodeMap::const_iterator it = m_msgSets.find(key);
-        if (it != m_msgSets.end()) {
-            set = &it->second.GetSet();
-            return 1;
-        }
-        return LoadMsgSet(key, set);
-    } catch (const std::bad_alloc&) {
-        return -5;
-    }
+    return -5;
+  }
 }
 
-int CRkMsgCache::LoadMsgSet(std::string const& key, CRkMsgSet const*& set)
-{
-    set = nullptr;
-    CZtGenAutoLock<CRkMsgCache> lock(this);
-    NodeMap::iterator it = m_msgSets.end();
-    try {
-        std::pair<NodeMap::iterator, bool> inserted = m_msgSets.emplace(key, CRkMsgCacheNode());
-        if (!inserted.second) {
-            inserted.first->second.IncLookups();
-            set = &inserted.first->second.GetSet();
-            return 1;
-        }
-        it = inserted.first;
-        ++m_loadCounter;
-        // A failed load leaves no node, so the next lookup tries the file again.
-        int result = it->second.Init(m_basePath + key, m_loadCounter);
-        if (result < 0) {
-            m_msgSets.erase(it);
-            return result;
-        }
-        m_msgSetMemory += it->second.GetSize();
-        set = &it->second.GetSet();
-        Shrink(&it->second);
-        return 1;
-    } catch (const std::bad_alloc&) {
-        if (it != m_msgSets.end())
-            m_msgSets.erase(it);
-        set = nullptr;
-        return -5;
-    }
+int CRkMsgCache::ShrinkOnMemBytes(CRkMsgCacheNode* keep) {
+  return MsgCacheCommon::ShrinkOnMemBytes(m_msgSets, m_maxMsgSetMemory, m_msgSetMemory, keep);
 }
 
-int CRkMsgCache::ShrinkOnMemBytes(CRkMsgCacheNode* keep)
-{
-    return MsgCacheCommon::ShrinkOnMemBytes(m_msgSets, m_maxMsgSetMemory, m_msgSetMemory, keep);
+int CRkMsgCache::ShrinkOnCount(CRkMsgCacheNode* keep) {
+  return MsgCacheCommon::ShrinkOnCount(m_msgSets, m_maxMsgSetCount, m_msgSetMemory, keep);
 }
 
-int CRkMsgCache::ShrinkOnCount(CRkMsgCacheNode* keep)
-{
-    return MsgCacheCommon::ShrinkOnCount(m_msgSets, m_maxMsgSetCount, m_msgSetMemory, keep);
+int CRkMsgCache::Shrink(CRkMsgCacheNode* keep) {
+  while (ShrinkOnMemBytes(keep)) {
+  }
+  while (ShrinkOnCount(keep)) {
+  }
+  return 1;
 }
 
-int CRkMsgCache::Shrink(CRkMsgCacheNode* keep)
-{
-    while (ShrinkOnMemBytes(keep)) {
-    }
-    while (ShrinkOnCount(keep)) {
-    }
-    return 1;
+int CRkMsgCache::ClearSet(char const* fileIds) {
+  if (!fileIds) return 0;
+  CZtGenAutoLock<CRkMsgCache> lock(this);
+  return MsgCacheCommon::ClearFirstHeld(*this, m_msgSets, m_msgSetMemory, m_languageId, fileIds);
 }
 
-int CRkMsgCache::ClearSet(char const* fileIds)
-{
-    if (!fileIds)
-        return 0;
-    CZtGenAutoLock<CRkMsgCache> lock(this);
-    return MsgCacheCommon::ClearFirstHeld(*this, m_msgSets, m_msgSetMemory, m_languageId, fileIds);
+void CRkMsgCache::GetWhenMissingData(CRkTextMf const* text, std::string& out) {
+  out.clear();
+  if (!text) return;
+  std::ostringstream s;
+  const char* mfi = text->GetMfi();
+  s << "FileId(" << (mfi ? mfi : "(NULL)") << ") msgId(" << text->GetMsgId() << ") ";
+  int count = text->GetParamNum();
+  for (int i = 1; i <= count; ++i) s << 'P' << i << "(\"%" << i << "\") ";
+  out = s.str();
 }
 
-void CRkMsgCache::GetWhenMissingData(CRkTextMf const* text, std::string& out)
-{
-    out.clear();
-    if (!text)
-        return;
-    std::ostringstream s;
-    const char* mfi = text->GetMfi();
-    s << "FileId(" << (mfi ? mfi : "(NULL)") << ") msgId(" << text->GetMsgId() << ") ";
-    int count = text->GetParamNum();
-    for (int i = 1; i <= count; ++i)
-        s << 'P' << i << "(\"%" << i << "\") ";
-    out = s.str();
+CRkMsgCacheMt::CRkMsgCacheMt() : CRkMsgCache() { InitLock(); }
+
+CRkMsgCacheMt::CRkMsgCacheMt(const CRkMsgCacheMt& other) : CRkMsgCache() {
+  InitLock();
+  CRkMsgCache::operator=(other);
 }
 
-CRkMsgCacheMt::CRkMsgCacheMt() : CRkMsgCache()
-{
-    InitLock();
+CRkMsgCacheMt& CRkMsgCacheMt::operator=(const CRkMsgCacheMt& other) {
+  CRkMsgCache::operator=(other);
+  return *this;
 }
 
-CRkMsgCacheMt::CRkMsgCacheMt(const CRkMsgCacheMt& other) : CRkMsgCache()
-{
-    InitLock();
-    CRkMsgCache::operator=(other);
+CRkMsgCacheMt::~CRkMsgCacheMt() { pthread_mutex_destroy(&m_lock); }
+
+void CRkMsgCacheMt::InitLock() { ZtMutex::InitRecursive(m_lock); }
+
+int CRkMsgCacheMt::Lock(int block) const {
+  pthread_mutex_lock(&m_lock);
+  return 1;
 }
 
-CRkMsgCacheMt& CRkMsgCacheMt::operator=(const CRkMsgCacheMt& other)
-{
-    CRkMsgCache::operator=(other);
-    return *this;
-}
-
-CRkMsgCacheMt::~CRkMsgCacheMt()
-{
-    pthread_mutex_destroy(&m_lock);
-}
-
-void CRkMsgCacheMt::InitLock()
-{
-    ZtMutex::InitRecursive(m_lock);
-}
-
-int CRkMsgCacheMt::Lock(int block) const
-{
-    pthread_mutex_lock(&m_lock);
-    return 1;
-}
-
-int CRkMsgCacheMt::Unlock() const
-{
-    pthread_mutex_unlock(&m_lock);
-    return 1;
+int CRkMsgCacheMt::Unlock() const {
+  pthread_mutex_unlock(&m_lock);
+  return 1;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 // Binds `child` to the first child of `element` named exactly `name` (a
 // namespace prefix makes another name); 0 when the element has no children,
@@ -59,8 +59,7 @@ E_RESULT CRkObjFromXml::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   return -20;
 }
 
-IXMLSerializable* CRkObjFromXml::CfgFromXML(ZentorrFactory* factory, Object** ppObject,
-                                            int throwFlag) {
+IXMLSerializable* CRkObjFromXml::CfgFromXML(ZentorrFactory* factory, Object** ppObject, int throwFlag) {
   m_pFactory = factory;
   m_ppObject = ppObject;
   m_throwFlag = throwFlag;
@@ -99,8 +98,7 @@ int CRkObjFromXml::FromXMLAux(XMLElement& element) {
   return 1;
 }
 
-int CRkObjFromXml::Create(ZentorrFactory* factory, XMLElement& element, Object** ppObject,
-                          int throwFlag) {
+int CRkObjFromXml::Create(ZentorrFactory* factory, XMLElement& element, Object** ppObject, int throwFlag) {
   CRkGuid guid;
   if (GetObjGuid(element, guid, throwFlag) == 1) {
     if (factory != nullptr) return CreateByFactory(factory, guid, ppObject, throwFlag);

@@ -1,4 +1,5 @@
-// RkThrow.cpp: the generic throws of the framework (invalid and null arguments, foreign exceptions, allocation).
+// RkThrow.cpp: the generic throws of the framework (invalid and null arguments, foreign exceptions,
+// allocation).
 #include "System/RkThrow.h"
 
 #include <cstdio>
@@ -14,24 +15,21 @@ const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 }  // namespace
 
 void RkThrowInvalidArg(const char* arg, const char* op, unsigned line, const char* src) {
-    RkThrow<0x23007530>(-7, kMsgSystemGen, line, src, OrEmpty(arg), OrEmpty(op));
+  RkThrow<0x23007530>(-7, kMsgSystemGen, line, src, OrEmpty(arg), OrEmpty(op));
 }
 
 void RkThrowNullArg(const char* arg, const char* op, unsigned line, const char* src) {
-    RkThrow<0x23007531>(-9, kMsgSystemGen, line, src, OrEmpty(arg), OrEmpty(op));
+  RkThrow<0x23007531>(-9, kMsgSystemGen, line, src, OrEmpty(arg), OrEmpty(op));
 }
 
 void RkThrowStdException(unsigned line, const char* src) {
-    RkThrow<0x03007532>(-21, kMsgSystemGen, line, src);
+  RkThrow<0x03007532>(-21, kMsgSystemGen, line, src);
 }
 
-void RkThrowUnexpected(unsigned line, const char* src) {
-    RkThrow<0x03007532>(-6, kMsgSystemGen, line, src);
-}
+void RkThrowUnexpected(unsigned line, const char* src) { RkThrow<0x03007532>(-6, kMsgSystemGen, line, src); }
 
 void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line, const char* src) {
-    char digits[24];
-    std::snprintf(digits, sizeof digits, "%lu", size);
-    RkThrow<0x23007533>(-5, kMsgSystemGen, line, src, static_cast<const char*>(digits),
-                        OrEmpty(what));
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%lu", size);
+  RkThrow<0x23007533>(-5, kMsgSystemGen, line, src, static_cast<const char*>(digits), OrEmpty(what));
 }

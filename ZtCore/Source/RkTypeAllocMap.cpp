@@ -24,7 +24,7 @@ CRkTypeAllocMap::CRkTypeAllocMap(Initializer initializer) : m_status(1) {
 
 CRkTypeAllocMap::~CRkTypeAllocMap() {}
 
-Zentorr<DynamicRef<MultiLock> >* CRkTypeAllocMap::New(const CRkGuid& guid) const {
+Zentorr<DynamicRef<MultiLock>>* CRkTypeAllocMap::New(const CRkGuid& guid) const {
   const MappingsType::const_iterator it = m_mappings.find(guid);
   if (it == m_mappings.end() || it->second.IsEmpty()) {
     const std::string text = guid.ToStr();

@@ -154,8 +154,8 @@ unsigned int SocketUtil::CreateUniqueMulticast(const char* address, std::string&
     if (m >= 15 && m <= 29) b ^= 0x80;
     if (m >= 30 && m <= 44) b ^= 0x40;
     if (m >= 45 && m <= 59) b ^= 0xC4;
-    const std::string made = ZENTORR::ToStdStr((a + n) % 15 + 225) + "." + ZENTORR::ToStdStr(b) + "." + parts[2] +
-                             "." + parts[3];
+    const std::string made =
+        ZENTORR::ToStdStr((a + n) % 15 + 225) + "." + ZENTORR::ToStdStr(b) + "." + parts[2] + "." + parts[3];
     const unsigned int result = static_cast<unsigned int>(inet_addr(made.c_str()));
     group = made;
     return result;
@@ -319,7 +319,8 @@ int SocketUtil::Connect(int* socket, const std::string& address, IP_PORT port, u
     if (ready > 0) {
       int soError = 0;
       socklen_t length = sizeof(soError);
-      if (getsockopt(*socket, SOL_SOCKET, SO_ERROR, &soError, &length) != 0) ThrowErrno<0x13007554>(errno, 398);
+      if (getsockopt(*socket, SOL_SOCKET, SO_ERROR, &soError, &length) != 0)
+        ThrowErrno<0x13007554>(errno, 398);
       if (soError != 0) ThrowErrno<0x13007554>(soError, 403);
       return 0;
     }
@@ -364,7 +365,8 @@ int SocketUtil::Send(int* socket, void* data, unsigned int length) {
   return static_cast<int>(send(*socket, data, length, MSG_NOSIGNAL));
 }
 
-int SocketUtil::SendTo(int* socket, const std::string& address, IP_PORT port, void* data, unsigned int length) {
+int SocketUtil::SendTo(int* socket, const std::string& address, IP_PORT port, void* data,
+                       unsigned int length) {
   if (socket == nullptr) {
     errno = EBADF;
     return -1;

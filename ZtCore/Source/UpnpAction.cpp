@@ -195,8 +195,7 @@ std::string UpnpAction::GetArgStr(MODE mode, const char* name, int* status) {
   return argument.GetElementValue(status);
 }
 
-static int GetStrNoThrow(UpnpAction& action, UpnpAction::MODE mode, const char* name,
-                         std::string& value) {
+static int GetStrNoThrow(UpnpAction& action, UpnpAction::MODE mode, const char* name, std::string& value) {
   value.clear();
   try {
     int status = 1;
@@ -281,20 +280,20 @@ void UpnpAction::AddArgObj(MODE mode, const char* name, IXMLSerializable* value)
   });
 }
 
-#define ZT_UPNP_ACTION_TYPED_IMPL(T, V, LINE)                                  \
-  V UpnpAction::GetArg##T(MODE mode, const char* name, int* status) {          \
-    XMLElement argument;                                                       \
-    if (!FindArg(mode, name, argument, status)) return 0;                      \
-    return argument.GetElementValue##T(status);                                \
-  }                                                                            \
-  void UpnpAction::AddArg##T(MODE mode, const char* name, V value) {           \
-    AddGuard(*this, name, LINE, [&] {                                          \
-      XMLDocument doc;                                                         \
-      GetDoc(mode, doc, nullptr);                                              \
-      XMLElement argument;                                                     \
-      CreateArgument(doc, name, argument);                                     \
-      argument.SetElementValue##T(value);                                      \
-    });                                                                        \
+#define ZT_UPNP_ACTION_TYPED_IMPL(T, V, LINE)                         \
+  V UpnpAction::GetArg##T(MODE mode, const char* name, int* status) { \
+    XMLElement argument;                                              \
+    if (!FindArg(mode, name, argument, status)) return 0;             \
+    return argument.GetElementValue##T(status);                       \
+  }                                                                   \
+  void UpnpAction::AddArg##T(MODE mode, const char* name, V value) {  \
+    AddGuard(*this, name, LINE, [&] {                                 \
+      XMLDocument doc;                                                \
+      GetDoc(mode, doc, nullptr);                                     \
+      XMLElement argument;                                            \
+      CreateArgument(doc, name, argument);                            \
+      argument.SetElementValue##T(value);                             \
+    });                                                               \
   }
 
 ZT_UPNP_ACTION_TYPED_IMPL(Uint64, RK_UINT64, 1433)
@@ -310,8 +309,8 @@ ZT_UPNP_ACTION_TYPED_IMPL(Double, double, 1685)
 ZT_UPNP_ACTION_TYPED_IMPL(Float, float, 1713)
 #undef ZT_UPNP_ACTION_TYPED_IMPL
 
-CZtMemRef<char, 0>& UpnpAction::GetArgBase64(MODE mode, const char* name,
-                                             CZtMemRef<char, 0>& buffer, int* status) {
+CZtMemRef<char, 0>& UpnpAction::GetArgBase64(MODE mode, const char* name, CZtMemRef<char, 0>& buffer,
+                                             int* status) {
   XMLElement argument;
   if (!FindArg(mode, name, argument, status)) {
     buffer.DecRef();

@@ -1,4 +1,5 @@
-// UpnpActionRequest.cpp: the SDK's action request record with its request, response and SOAP header documents.
+// UpnpActionRequest.cpp: the SDK's action request record with its request, response and SOAP header
+// documents.
 #include "System/UpnpActionRequest.h"
 
 #include "System/RkException.h"
@@ -110,7 +111,8 @@ void UpnpActionRequest::CreateRequest(const char* serviceURN, const char* action
     SetActionName(actionName);
 
     IXML_Document* header = NewDocument();
-    if (header == nullptr) RkThrow<0x23007533>(-5, "System/MsgSystemGen", 162, kSrc, "4", "message->SoapHeader");
+    if (header == nullptr)
+      RkThrow<0x23007533>(-5, "System/MsgSystemGen", 162, kSrc, "4", "message->SoapHeader");
     m_message->SoapHeader = header;
     XMLDocument headerDoc;
     headerDoc.SetDOMObject(reinterpret_cast<IXML_Node*>(header));
@@ -125,7 +127,8 @@ void UpnpActionRequest::CreateRequest(const char* serviceURN, const char* action
     zt.AppendElement(ucn);
 
     IXML_Document* request = NewDocument();
-    if (request == nullptr) RkThrow<0x23007533>(-5, "System/MsgSystemGen", 162, kSrc, "4", "message->ActionRequest");
+    if (request == nullptr)
+      RkThrow<0x23007533>(-5, "System/MsgSystemGen", 162, kSrc, "4", "message->ActionRequest");
     m_message->ActionRequest = request;
     XMLDocument requestDoc;
     requestDoc.SetDOMObject(reinterpret_cast<IXML_Node*>(request));
@@ -139,7 +142,8 @@ void UpnpActionRequest::CreateResponse(const char* serviceURN, const char* actio
   Guard(256, [&] {
     if (m_message == nullptr) Create();
     IXML_Document* result = NewDocument();
-    if (result == nullptr) RkThrow<0x23007533>(-5, "System/MsgSystemGen", 250, kSrc, "4", "message->ActionResult");
+    if (result == nullptr)
+      RkThrow<0x23007533>(-5, "System/MsgSystemGen", 250, kSrc, "4", "message->ActionResult");
     m_message->ActionResult = result;
     XMLDocument resultDoc;
     resultDoc.SetDOMObject(reinterpret_cast<IXML_Node*>(result));
@@ -166,8 +170,8 @@ void UpnpActionRequest::CreateRequestFromString(const char* text) {
     const std::string::size_type hash = section.find('#');
     if (hash != std::string::npos) {
       const std::string::size_type quote = section.find('"', hash + 1);
-      actionName = section.substr(hash + 1, quote == std::string::npos ? std::string::npos
-                                                                        : quote - hash - 1);
+      actionName =
+          section.substr(hash + 1, quote == std::string::npos ? std::string::npos : quote - hash - 1);
     }
     CreateRequest(serviceType.c_str(), actionName.c_str());
 
@@ -272,24 +276,25 @@ std::string UpnpActionRequest::GetServiceID() {
   return m_message ? Field(m_message->ServiceID) : std::string();
 }
 
-std::string UpnpActionRequest::GetDeviceUDN() {
-  return m_message ? Field(m_message->DevUDN) : std::string();
-}
+std::string UpnpActionRequest::GetDeviceUDN() { return m_message ? Field(m_message->DevUDN) : std::string(); }
 
 std::string UpnpActionRequest::GetErrorString() {
   return m_message ? Field(m_message->ErrStr) : std::string();
 }
 
 void UpnpActionRequest::SetActionName(const char* actionName) {
-  SetNameField(m_message, &Upnp_Action_Request::ActionName, actionName, "actionName", "UpnpActionRequest::SetActionName", 405, 409);
+  SetNameField(m_message, &Upnp_Action_Request::ActionName, actionName, "actionName",
+               "UpnpActionRequest::SetActionName", 405, 409);
 }
 
 void UpnpActionRequest::SetServiceID(const char* serviceID) {
-  SetNameField(m_message, &Upnp_Action_Request::ServiceID, serviceID, "serviceID", "UpnpActionRequest::SetServiceID", 374, 376);
+  SetNameField(m_message, &Upnp_Action_Request::ServiceID, serviceID, "serviceID",
+               "UpnpActionRequest::SetServiceID", 374, 376);
 }
 
 void UpnpActionRequest::SetDeviceUDN(const char* deviceUDN) {
-  SetNameField(m_message, &Upnp_Action_Request::DevUDN, deviceUDN, "deviceUDN", "UpnpActionRequest::SetDeviceUDN", 341, 343);
+  SetNameField(m_message, &Upnp_Action_Request::DevUDN, deviceUDN, "deviceUDN",
+               "UpnpActionRequest::SetDeviceUDN", 341, 343);
 }
 
 int UpnpActionRequest::GetErrorCode() { return m_message ? m_message->ErrCode : 0; }

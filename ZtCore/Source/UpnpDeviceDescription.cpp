@@ -36,11 +36,14 @@ int FindIn(Fill&& fill, Match&& match, XMLElement& out) {
   try {
     XMLObjectList list;
     if (!fill(list)) return 0;
-    return ForEach(list, [&](XMLElement& item) {
-      if (!match(item)) return false;
-      out = item;
-      return true;
-    }) ? 1 : 0;
+    return ForEach(list,
+                   [&](XMLElement& item) {
+                     if (!match(item)) return false;
+                     out = item;
+                     return true;
+                   })
+               ? 1
+               : 0;
   } catch (...) {
     return 0;
   }
@@ -83,13 +86,27 @@ std::string UpnpDeviceDescription::GetSubElementValue(XMLElement& element, const
   }
 }
 
-std::string UpnpDeviceDescription::GetDeviceUDN(XMLElement& device) { return GetSubElementValue(device, "UDN"); }
-std::string UpnpDeviceDescription::GetDeviceType(XMLElement& device) { return GetSubElementValue(device, "deviceType"); }
-std::string UpnpDeviceDescription::GetFriendlyName(XMLElement& device) { return GetSubElementValue(device, "friendlyName"); }
-std::string UpnpDeviceDescription::GetServiceType(XMLElement& service) { return GetSubElementValue(service, "serviceType"); }
-std::string UpnpDeviceDescription::GetServiceID(XMLElement& service) { return GetSubElementValue(service, "serviceId"); }
-std::string UpnpDeviceDescription::GetControlURL(XMLElement& service) { return GetSubElementValue(service, "controlURL"); }
-std::string UpnpDeviceDescription::GetEventURL(XMLElement& service) { return GetSubElementValue(service, "eventSubURL"); }
+std::string UpnpDeviceDescription::GetDeviceUDN(XMLElement& device) {
+  return GetSubElementValue(device, "UDN");
+}
+std::string UpnpDeviceDescription::GetDeviceType(XMLElement& device) {
+  return GetSubElementValue(device, "deviceType");
+}
+std::string UpnpDeviceDescription::GetFriendlyName(XMLElement& device) {
+  return GetSubElementValue(device, "friendlyName");
+}
+std::string UpnpDeviceDescription::GetServiceType(XMLElement& service) {
+  return GetSubElementValue(service, "serviceType");
+}
+std::string UpnpDeviceDescription::GetServiceID(XMLElement& service) {
+  return GetSubElementValue(service, "serviceId");
+}
+std::string UpnpDeviceDescription::GetControlURL(XMLElement& service) {
+  return GetSubElementValue(service, "controlURL");
+}
+std::string UpnpDeviceDescription::GetEventURL(XMLElement& service) {
+  return GetSubElementValue(service, "eventSubURL");
+}
 
 static std::string DocumentText(XMLDocument& doc, const char* name) {
   try {
@@ -261,7 +278,8 @@ int UpnpDeviceDescription::HasDeviceGotService(XMLElement& device, const char* s
   if (!FirstNamed(device, "serviceList", services)) return 0;
   XMLObjectList list;
   if (!services.GetElementsByName("service", list)) return 0;
-  return ForEach(list, [&](XMLElement& item) { return GetSubElementValue(item, "serviceType") == serviceType; })
+  return ForEach(list,
+                 [&](XMLElement& item) { return GetSubElementValue(item, "serviceType") == serviceType; })
              ? 1
              : 0;
 }
@@ -451,7 +469,8 @@ int UpnpDeviceDescription::StripItems(int stripDisabled, int stripFailed) {
           XMLAttribute attribute;
           if (!device.GetAttributeByName("disabled", attribute)) return false;
           const std::string text = attribute.GetAttributeValue();
-          if ((stripDisabled && text == "true") || (stripFailed && text == "failed")) devices.push_back(device);
+          if ((stripDisabled && text == "true") || (stripFailed && text == "failed"))
+            devices.push_back(device);
         } catch (...) {
         }
         return false;

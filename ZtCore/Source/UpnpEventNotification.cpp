@@ -294,7 +294,9 @@ void UpnpEventNotification::SetDeviceType(std::string deviceType) {
 
 std::string UpnpEventNotification::GetEventId() { return GetAttributeText("eventId"); }
 
-void UpnpEventNotification::SetEventId(std::string eventId) { SetArbiterAttribute("eventId", eventId.c_str()); }
+void UpnpEventNotification::SetEventId(std::string eventId) {
+  SetArbiterAttribute("eventId", eventId.c_str());
+}
 
 std::string UpnpEventNotification::GetUTCEventTime() { return GetAttributeText("utcEventTime"); }
 
@@ -479,8 +481,8 @@ bool UpnpEventNotification::ToStr(const char* url, const char* sid, unsigned seq
     if (m_event == nullptr || url == nullptr || sid == nullptr) return false;
     char* rawHeader = nullptr;
     char* rawBody = nullptr;
-    const int rc = UpnpFormGenaNotification(sid, static_cast<int>(seq), m_event->ChangedVariables,
-                                            &rawHeader, &rawBody);
+    const int rc =
+        UpnpFormGenaNotification(sid, static_cast<int>(seq), m_event->ChangedVariables, &rawHeader, &rawBody);
     SdkText sdkHeader(rawHeader);
     SdkText sdkBody(rawBody);
     if (rc != 0 || rawHeader == nullptr || rawBody == nullptr) return false;
@@ -489,7 +491,8 @@ bool UpnpEventNotification::ToStr(const char* url, const char* sid, unsigned seq
     if (scheme == std::string::npos) return false;
     const std::string::size_type hostAt = scheme + 3;
     const std::string::size_type slash = target.find('/', hostAt);
-    const std::string host = target.substr(hostAt, slash == std::string::npos ? std::string::npos : slash - hostAt);
+    const std::string host =
+        target.substr(hostAt, slash == std::string::npos ? std::string::npos : slash - hostAt);
     const std::string path = slash == std::string::npos ? std::string("/") : target.substr(slash);
     text = "NOTIFY " + path + " HTTP/1.1\r\nHOST: " + host + "\r\n" + rawHeader + rawBody;
     return true;

@@ -19,7 +19,8 @@ std::string TextOf(const char* text) { return text != nullptr ? std::string(text
 }  // namespace
 
 void UpnpSubscriptionRequest::SetUpnpMessage(Upnp_Subscription_Request* request) {
-  if (request == nullptr) RkThrowInvalidArg("message", "UpnpSubscriptionRequest::SetUpnpMessage", __LINE__, kSrc);
+  if (request == nullptr)
+    RkThrowInvalidArg("message", "UpnpSubscriptionRequest::SetUpnpMessage", __LINE__, kSrc);
   m_request = request;
 }
 
@@ -66,11 +67,13 @@ static void Overwrite(char* target, const char* text, const char* arg, const cha
 }
 
 void UpnpSubscriptionRequest::SetServiceID(const char* serviceId) {
-  if (m_request == nullptr) RkThrowNullArg("message", "UpnpSubscriptionRequest::SetServiceID", __LINE__, kSrc);
+  if (m_request == nullptr)
+    RkThrowNullArg("message", "UpnpSubscriptionRequest::SetServiceID", __LINE__, kSrc);
   Overwrite(m_request->ServiceId, serviceId, "serviceID", "UpnpSubscriptionRequest::SetServiceID", __LINE__);
 }
 
 void UpnpSubscriptionRequest::SetDeviceUDN(const char* udn) {
-  if (m_request == nullptr) RkThrowNullArg("message", "UpnpSubscriptionRequest::SetDeviceUDN", __LINE__, kSrc);
+  if (m_request == nullptr)
+    RkThrowNullArg("message", "UpnpSubscriptionRequest::SetDeviceUDN", __LINE__, kSrc);
   Overwrite(m_request->UDN, udn, "deviceUDN", "UpnpSubscriptionRequest::SetDeviceUDN", __LINE__);
 }

@@ -16,7 +16,8 @@ constexpr const char* kSrc = "Source/UpnpSubscriptionResponse";
 }  // namespace
 
 void UpnpSubscriptionResponse::SetUpnpMessage(Upnp_Event_Subscribe* response) {
-  if (response == nullptr) RkThrowInvalidArg("message", "UpnpSubscriptionResponse::SetUpnpMessage", __LINE__, kSrc);
+  if (response == nullptr)
+    RkThrowInvalidArg("message", "UpnpSubscriptionResponse::SetUpnpMessage", __LINE__, kSrc);
   m_response = response;
 }
 
@@ -40,16 +41,19 @@ void UpnpSubscriptionResponse::SetSID(const char* sid) {
 int UpnpSubscriptionResponse::GetErrorCode() { return m_response ? m_response->ErrCode : 0; }
 
 void UpnpSubscriptionResponse::SetErrorCode(int code) {
-  if (m_response == nullptr) RkThrowNullArg("message", "UpnpSubscriptionResponse::SetErrorCode", __LINE__, kSrc);
+  if (m_response == nullptr)
+    RkThrowNullArg("message", "UpnpSubscriptionResponse::SetErrorCode", __LINE__, kSrc);
   m_response->ErrCode = code;
 }
 
 int UpnpSubscriptionResponse::GetTimeout() {
-  if (m_response == nullptr) RkThrowNullArg("message", "UpnpSubscriptionResponse::GetTimeout", __LINE__, kSrc);
+  if (m_response == nullptr)
+    RkThrowNullArg("message", "UpnpSubscriptionResponse::GetTimeout", __LINE__, kSrc);
   return m_response->TimeOut;
 }
 
 void UpnpSubscriptionResponse::SetTimeout(int seconds) {
-  if (m_response == nullptr) RkThrowNullArg("message", "UpnpSubscriptionResponse::SetTimeout", __LINE__, kSrc);
+  if (m_response == nullptr)
+    RkThrowNullArg("message", "UpnpSubscriptionResponse::SetTimeout", __LINE__, kSrc);
   m_response->TimeOut = seconds;
 }

@@ -19,31 +19,29 @@ constexpr const char* kMsgGen = "System/MsgSystemGen";
 /// std::exception becomes `stdCode` and anything else -6, both with message
 /// `Msg` of "System/MsgSystemXml".
 template <RK_UINT32 Msg, typename F, typename... P>
-auto Guarded(F&& body, E_RESULT stdCode, unsigned line, const char* src, P... params)
-    -> decltype(body()) {
-    try {
-        return body();
-    } catch (const CRkException&) {
-        throw;
-    } catch (const std::exception&) {
-        RkThrow<Msg>(stdCode, kMsgXml, line, src, params...);
-    } catch (...) {
-        RkThrow<Msg>(-6, kMsgXml, line, src, params...);
-    }
+auto Guarded(F&& body, E_RESULT stdCode, unsigned line, const char* src, P... params) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const CRkException&) {
+    throw;
+  } catch (const std::exception&) {
+    RkThrow<Msg>(stdCode, kMsgXml, line, src, params...);
+  } catch (...) {
+    RkThrow<Msg>(-6, kMsgXml, line, src, params...);
+  }
 }
 
 /// Runs `body`. A CRkException raised inside becomes the cause of `code` with
 /// message `Msg`; anything else becomes -6 with that message.
 template <RK_UINT32 Msg, typename F, typename... P>
-auto Wrapped(F&& body, E_RESULT code, unsigned line, const char* src, P... params)
-    -> decltype(body()) {
-    try {
-        return body();
-    } catch (const CRkException& cause) {
-        RkThrowWithCause<Msg>(cause, code, kMsgXml, line, src, params...);
-    } catch (...) {
-        RkThrow<Msg>(-6, kMsgXml, line, src, params...);
-    }
+auto Wrapped(F&& body, E_RESULT code, unsigned line, const char* src, P... params) -> decltype(body()) {
+  try {
+    return body();
+  } catch (const CRkException& cause) {
+    RkThrowWithCause<Msg>(cause, code, kMsgXml, line, src, params...);
+  } catch (...) {
+    RkThrow<Msg>(-6, kMsgXml, line, src, params...);
+  }
 }
 
 /// Decimal text of a number, for message parameters.

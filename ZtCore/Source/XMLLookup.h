@@ -17,14 +17,14 @@ namespace ZtXml {
 template <typename Node>
 int ElementByNameIdx(Node& node, const char* op, const char* name, unsigned index, XMLElement& out,
                      unsigned line, const char* src) {
-    if (name == nullptr) RkThrowNullArg("localName", op, line, src);
-    const std::string idx = Dec(index);
-    return Guarded<0x23007D0A>(
-        [&] {
-            XMLObjectList list;
-            return node.GetElementsByName(name, list) ? list.GetItem(index, out) : 0;
-        },
-        -6, line, src, name, idx.c_str());
+  if (name == nullptr) RkThrowNullArg("localName", op, line, src);
+  const std::string idx = Dec(index);
+  return Guarded<0x23007D0A>(
+      [&] {
+        XMLObjectList list;
+        return node.GetElementsByName(name, list) ? list.GetItem(index, out) : 0;
+      },
+      -6, line, src, name, idx.c_str());
 }
 
 /// GetElementByNameNSIdx of `Node`, as ElementByNameIdx with a namespace;
@@ -32,23 +32,22 @@ int ElementByNameIdx(Node& node, const char* op, const char* name, unsigned inde
 template <typename Node>
 int ElementByNameNSIdx(Node& node, const char* op, const char* namespaceURI, const char* localName,
                        unsigned index, XMLElement& out, unsigned line, const char* src) {
-    if (namespaceURI == nullptr) RkThrowNullArg("namespaceURI", op, line, src);
-    if (localName == nullptr) RkThrowNullArg("localName", op, line, src);
-    const std::string idx = Dec(index);
-    return Guarded<0x33007D0C>(
-        [&] {
-            XMLObjectList list;
-            return node.GetElementsByNameNS(namespaceURI, localName, list) ? list.GetItem(index, out)
-                                                                          : 0;
-        },
-        -6, line, src, namespaceURI, localName, idx.c_str());
+  if (namespaceURI == nullptr) RkThrowNullArg("namespaceURI", op, line, src);
+  if (localName == nullptr) RkThrowNullArg("localName", op, line, src);
+  const std::string idx = Dec(index);
+  return Guarded<0x33007D0C>(
+      [&] {
+        XMLObjectList list;
+        return node.GetElementsByNameNS(namespaceURI, localName, list) ? list.GetItem(index, out) : 0;
+      },
+      -6, line, src, namespaceURI, localName, idx.c_str());
 }
 
 /// Hands a node list that a DOM lookup made to `list`: 1, or 0 for none.
 inline int TakeNodeList(IXML_NodeList* found, XMLObjectList& list) {
-    if (found == nullptr) return 0;
-    list.SetDOMObjectList(found);
-    return 1;
+  if (found == nullptr) return 0;
+  list.SetDOMObjectList(found);
+  return 1;
 }
 
 }  // namespace ZtXml

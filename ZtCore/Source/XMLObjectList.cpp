@@ -14,44 +14,44 @@ const char* const kSrc = "Source/XMLObjectList";
 XMLObjectList::XMLObjectList() : m_list(nullptr) {}
 
 XMLObjectList::~XMLObjectList() {
-    if (m_list != nullptr) ixmlNodeList_free(m_list);
+  if (m_list != nullptr) ixmlNodeList_free(m_list);
 }
 
 IXML_NodeList* XMLObjectList::GetDOMObjectList() { return m_list; }
 
 void XMLObjectList::SetDOMObjectList(IXML_NodeList* list) {
-    if (list == nullptr) {
-        RkThrowInvalidArg("objectList", "XMLObjectList::SetDOMObjectList()", __LINE__, kSrc);
-    }
-    if (list != m_list && m_list != nullptr) ixmlNodeList_free(m_list);
-    m_list = list;
+  if (list == nullptr) {
+    RkThrowInvalidArg("objectList", "XMLObjectList::SetDOMObjectList()", __LINE__, kSrc);
+  }
+  if (list != m_list && m_list != nullptr) ixmlNodeList_free(m_list);
+  m_list = list;
 }
 
 unsigned XMLObjectList::GetLength() {
-    return Guarded<0x03007D37>(
-        [&] { return m_list == nullptr ? 0u : static_cast<unsigned>(ixmlNodeList_length(m_list)); },
-        -6, __LINE__, kSrc);
+  return Guarded<0x03007D37>(
+      [&] { return m_list == nullptr ? 0u : static_cast<unsigned>(ixmlNodeList_length(m_list)); }, -6,
+      __LINE__, kSrc);
 }
 
 int XMLObjectList::GetItem(unsigned index, XMLObject& out) {
-    try {
-        if (m_list == nullptr || index >= ixmlNodeList_length(m_list)) return 0;
-        IXML_Node* node = ixmlNodeList_item(m_list, index);
-        if (node == nullptr) return 0;
-        out.SetDOMObject(node);
-        return 1;
-    } catch (const CRkException& cause) {
-        RkThrowWithCause<0x03007D38>(cause, -6, ZtXml::kMsgXml, __LINE__, kSrc);
-    } catch (...) {
-        RkThrow<0x03007D38>(-6, ZtXml::kMsgXml, __LINE__, kSrc);
-    }
+  try {
+    if (m_list == nullptr || index >= ixmlNodeList_length(m_list)) return 0;
+    IXML_Node* node = ixmlNodeList_item(m_list, index);
+    if (node == nullptr) return 0;
+    out.SetDOMObject(node);
+    return 1;
+  } catch (const CRkException& cause) {
+    RkThrowWithCause<0x03007D38>(cause, -6, ZtXml::kMsgXml, __LINE__, kSrc);
+  } catch (...) {
+    RkThrow<0x03007D38>(-6, ZtXml::kMsgXml, __LINE__, kSrc);
+  }
 }
 
 void XMLObjectList::Free() {
-    Guarded<0x03007D36>(
-        [&] {
-            if (m_list != nullptr) ixmlNodeList_free(m_list);
-            m_list = nullptr;
-        },
-        -6, __LINE__, kSrc);
+  Guarded<0x03007D36>(
+      [&] {
+        if (m_list != nullptr) ixmlNodeList_free(m_list);
+        m_list = nullptr;
+      },
+      -6, __LINE__, kSrc);
 }

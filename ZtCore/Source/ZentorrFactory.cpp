@@ -18,10 +18,9 @@ ZentorrFactory::ZentorrFactory(const CRkTypeAllocMap* objects, const CRkTypeAllo
 
 ZentorrFactory::~ZentorrFactory() {}
 
-Zentorr<DynamicRef<MultiLock> >* ZentorrFactory::CreateObject(
-    const CRkGuid& guid, Zentorr<DynamicRef<MultiLock> >** out) {
-  if (m_pObjects == nullptr)
-    RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateObject", 103, kSrc);
+Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateObject(const CRkGuid& guid,
+                                                             Zentorr<DynamicRef<MultiLock>>** out) {
+  if (m_pObjects == nullptr) RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateObject", 103, kSrc);
   try {
     return CreateObjectByMap(guid, out);
   } catch (...) {
@@ -32,8 +31,8 @@ Zentorr<DynamicRef<MultiLock> >* ZentorrFactory::CreateObject(
   }
 }
 
-Zentorr<DynamicRef<MultiLock> >* ZentorrFactory::CreateObject(
-    int objectId, Zentorr<DynamicRef<MultiLock> >** out) {
+Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateObject(int objectId,
+                                                             Zentorr<DynamicRef<MultiLock>>** out) {
   RkThrowInvalidArg("objectId", "ZentorrFactory::CreateObject", 149, kSrc);
 }
 
@@ -44,16 +43,15 @@ RK_BOOL ZentorrFactory::HasType(const CRkGuid& guid) const {
 
 void ZentorrFactory::GetGuids(std::list<CRkGuid>& guids) const { GetGuidsByMap(guids); }
 
-Zentorr<DynamicRef<MultiLock> >* ZentorrFactory::CreateComparator(
-    const CRkGuid& guid, Zentorr<DynamicRef<MultiLock> >** out) {
+Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateComparator(const CRkGuid& guid,
+                                                                 Zentorr<DynamicRef<MultiLock>>** out) {
   if (m_pComparators == nullptr)
     RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateComparator", 273, kSrc);
   try {
     return CreateComparatorByMap(guid, out);
   } catch (...) {
     const std::string text = guid.ToStr();
-    ZtOS::ZtWriteLog(3,
-                     "ZentorrFactory: Unable to create a comparator when using the UUID value of \"%s\".",
+    ZtOS::ZtWriteLog(3, "ZentorrFactory: Unable to create a comparator when using the UUID value of \"%s\".",
                      text.c_str());
     throw;
   }
@@ -64,10 +62,9 @@ RK_BOOL ZentorrFactory::HasComparator(const CRkGuid& guid) const {
   return m_pComparators->Mappings().count(guid) != 0 ? 1 : 0;
 }
 
-Zentorr<DynamicRef<MultiLock> >* ZentorrFactory::CreateObjectByMap(
-    const CRkGuid& guid, Zentorr<DynamicRef<MultiLock> >** out) {
-  if (out == nullptr)
-    RkThrowNullArg("ppObject", "ZentorrFactory::CreateObjectByMap()", 366, kSrc);
+Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateObjectByMap(const CRkGuid& guid,
+                                                                  Zentorr<DynamicRef<MultiLock>>** out) {
+  if (out == nullptr) RkThrowNullArg("ppObject", "ZentorrFactory::CreateObjectByMap()", 366, kSrc);
   *out = nullptr;
   if (guid.IsEmpty() || m_pObjects == nullptr)
     RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateObjectByMap()", 376, kSrc);
@@ -75,10 +72,9 @@ Zentorr<DynamicRef<MultiLock> >* ZentorrFactory::CreateObjectByMap(
   return *out;
 }
 
-Zentorr<DynamicRef<MultiLock> >* ZentorrFactory::CreateComparatorByMap(
-    const CRkGuid& guid, Zentorr<DynamicRef<MultiLock> >** out) {
-  if (out == nullptr)
-    RkThrowNullArg("ppObject", "ZentorrFactory::CreateComparatorByMap()", 453, kSrc);
+Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateComparatorByMap(const CRkGuid& guid,
+                                                                      Zentorr<DynamicRef<MultiLock>>** out) {
+  if (out == nullptr) RkThrowNullArg("ppObject", "ZentorrFactory::CreateComparatorByMap()", 453, kSrc);
   *out = nullptr;
   if (guid.IsEmpty() || m_pComparators == nullptr)
     RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateComparatorByMap()", 463, kSrc);

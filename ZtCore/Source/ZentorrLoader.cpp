@@ -22,9 +22,9 @@ namespace {
 const char* const kSrc = "Source/ZentorrLoader";
 const char* const kGen = "System/MsgSystemGen";
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 // Search keys live on the stack; counting them would be wrong.
-typedef RefMethod<CClassEntry, StaticRef<MultiLock> > CClassKey;
+typedef RefMethod<CClassEntry, StaticRef<MultiLock>> CClassKey;
 
 struct CClassEntryGuidKeyLessThan {
   bool operator()(const CClassEntry* a, const CClassEntry* b) const { return a->m_guid < b->m_guid; }
@@ -46,7 +46,7 @@ struct CClassEntryNameKeyLessThan {
 // once g_bLoaded is 1 they are read without a lock. Declared in creation
 // order, so that they are destroyed name, id, GUID, library: the class
 // entries go before the factory entries they point to.
-std::map<std::string, CZtAutoRef<CFactoryEntry> > g_factoryCache;
+std::map<std::string, CZtAutoRef<CFactoryEntry>> g_factoryCache;
 std::map<CClassEntry*, CFactoryEntry*, CClassEntryGuidKeyLessThan> g_guidCache;
 std::map<CClassEntry*, CFactoryEntry*, CClassEntryIdKeyLessThan> g_idCache;
 std::set<CZtAutoRef<CClassEntry>, CClassEntryNameKeyLessThan> g_nameCache;
@@ -105,8 +105,8 @@ const CClassEntry* FindByName(const std::string& name) {
 bool IsBareName(const std::string& name) {
   if (name.empty()) return false;
   for (const char c : name) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                    c == '_' || c == '-';
+    const bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -141,8 +141,8 @@ Fn EntryAs(const void* proc) {
 // around a framework exception, -6 for anything else) whose one parameter is
 // `param`, the class as the caller named it.
 template <RK_UINT32 Msg, class Body>
-int RunCreation(int throwFlag, const std::string& param, const char* logWithText,
-                const char* logAlone, unsigned line, Body body) {
+int RunCreation(int throwFlag, const std::string& param, const char* logWithText, const char* logAlone,
+                unsigned line, Body body) {
   try {
     return body();
   } catch (const CRkException& e) {
@@ -179,14 +179,13 @@ int ZentorrLoader::LoadLibMap(int throwFlag) {
     ClearIndexes();
     if (throwFlag == 0) return e.GetEResult();
     const std::string text = ZtOS::ZtGetMsg(e);
-    ZtOS::ZtWriteLog(3, "ZentorrLoader: Unable to load the file \"%s\" as expected. %s",
-                     ZENTORR::LIBMAP_FILE, text.c_str());
+    ZtOS::ZtWriteLog(3, "ZentorrLoader: Unable to load the file \"%s\" as expected. %s", ZENTORR::LIBMAP_FILE,
+                     text.c_str());
     RkThrowWithCause<0x130075E1>(e, -1, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
   } catch (...) {
     ClearIndexes();
     if (throwFlag == 0) return -6;
-    ZtOS::ZtWriteLog(3, "ZentorrLoader: Unable to load the file \"%s\" as expected.",
-                     ZENTORR::LIBMAP_FILE);
+    ZtOS::ZtWriteLog(3, "ZentorrLoader: Unable to load the file \"%s\" as expected.", ZENTORR::LIBMAP_FILE);
     RkThrow<0x130075E1>(-6, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
   }
   return 1;
@@ -235,8 +234,7 @@ void ZentorrLoader::LoadLibMapAux() {
         if (entry.GetAttributeByName(XML_ATTR_GUID, attribute) == 1) {
           // Text that is no GUID leaves the class without one.
           classEntry->m_guid.FromStr(attribute.GetAttributeValue());
-          if (!classEntry->m_guid.IsEmpty())
-            g_guidCache.emplace(classEntry.Raw(), factoryEntry);
+          if (!classEntry->m_guid.IsEmpty()) g_guidCache.emplace(classEntry.Raw(), factoryEntry);
         }
         if (entry.GetAttributeByName(XML_ATTR_ID, attribute) == 1) {
           classEntry->m_id = CRkStrToNum::Int32(attribute.GetAttributeValue());
@@ -279,8 +277,7 @@ std::string ZentorrLoader::GetLibraryName(int id, int throwFlag) {
 
 std::string ZentorrLoader::GetLibraryName(const CRkGuid& rGuid, int throwFlag) {
   if (rGuid.IsEmpty()) {
-    if (throwFlag != 0)
-      RkThrowInvalidArg("rGuid", "ZentorrLoader::GetLibraryName()", __LINE__, kSrc);
+    if (throwFlag != 0) RkThrowInvalidArg("rGuid", "ZentorrLoader::GetLibraryName()", __LINE__, kSrc);
     return std::string();
   }
   LoadLibMap(throwFlag);
@@ -292,8 +289,7 @@ std::string ZentorrLoader::GetLibraryName(const CRkGuid& rGuid, int throwFlag) {
 
 std::string ZentorrLoader::GetLibraryName(const char* pClassName, int throwFlag) {
   if (pClassName == nullptr) {
-    if (throwFlag != 0)
-      RkThrowNullArg("pClassName", "ZentorrLoader::GetLibraryName()", __LINE__, kSrc);
+    if (throwFlag != 0) RkThrowNullArg("pClassName", "ZentorrLoader::GetLibraryName()", __LINE__, kSrc);
     return std::string();
   }
   LoadLibMap(throwFlag);
@@ -418,32 +414,31 @@ int ZentorrLoader::LoadClass(const CRkGuid& rGuid, Object** ppObject, int throwF
   return RunCreation<0x130075DB>(
       throwFlag, rGuid.ToStr(), "ZentorrLoader: Unable to create an object using the UUID \"%s\". %s",
       "ZentorrLoader: Unable to create an object using the UUID \"%s\".", __LINE__, [&]() {
-        if (rGuid.IsEmpty())
-          RkThrowInvalidArg("rGuid", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
-        if (ppObject == nullptr)
-          RkThrowNullArg("ppObject", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
+        if (rGuid.IsEmpty()) RkThrowInvalidArg("rGuid", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
+        if (ppObject == nullptr) RkThrowNullArg("ppObject", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
         GetFactory(rGuid, 1)->CreateObject(rGuid, ppObject);
         return 1;
       });
 }
 
 int ZentorrLoader::LoadClass(int id, Object** ppObject, int throwFlag) {
-  return RunCreation<0x130075DB>(
-      throwFlag, ZENTORR::ToStdStr(id),
-      "ZentorrLoader: Unable to create an object using the object ID %s. %s",
-      "ZentorrLoader:Unable to create an object using the object ID %s.", __LINE__, [&]() {
-        if (id == 0) RkThrowInvalidArg("id", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
-        if (ppObject == nullptr)
-          RkThrowNullArg("ppObject", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
-        LoadLibMap(1);
-        CRkGuid classGuid;
-        if (FindById(id, &classGuid) != nullptr && !classGuid.IsEmpty()) {
-          GetFactory(classGuid, 1)->CreateObject(classGuid, ppObject);
-        } else {
-          GetFactory(id, 1)->CreateObject(id, ppObject);
-        }
-        return 1;
-      });
+  return RunCreation<0x130075DB>(throwFlag, ZENTORR::ToStdStr(id),
+                                 "ZentorrLoader: Unable to create an object using the object ID %s. %s",
+                                 "ZentorrLoader:Unable to create an object using the object ID %s.", __LINE__,
+                                 [&]() {
+                                   if (id == 0)
+                                     RkThrowInvalidArg("id", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
+                                   if (ppObject == nullptr)
+                                     RkThrowNullArg("ppObject", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
+                                   LoadLibMap(1);
+                                   CRkGuid classGuid;
+                                   if (FindById(id, &classGuid) != nullptr && !classGuid.IsEmpty()) {
+                                     GetFactory(classGuid, 1)->CreateObject(classGuid, ppObject);
+                                   } else {
+                                     GetFactory(id, 1)->CreateObject(id, ppObject);
+                                   }
+                                   return 1;
+                                 });
 }
 
 int ZentorrLoader::LoadClass(const char* pClassName, Object** ppObject, int throwFlag) {
@@ -452,8 +447,7 @@ int ZentorrLoader::LoadClass(const char* pClassName, Object** ppObject, int thro
   const int answer = RunCreation<0x130075DB>(
       throwFlag, name, "ZentorrLoader: Unable to create an object using the class name \"%s\". %s",
       "ZentorrLoader: Unable to create an object using the class name \"%s\".", __LINE__, [&]() {
-        if (pClassName == nullptr)
-          RkThrowNullArg("pClassName", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
+        if (pClassName == nullptr) RkThrowNullArg("pClassName", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
         LoadLibMap(1);
         const CClassEntry* entry = FindByName(name);
         if (entry == nullptr) {
@@ -485,11 +479,9 @@ int ZentorrLoader::LoadClass(const char* pClassName, Object** ppObject, int thro
 
 int ZentorrLoader::LoadComparator(const CRkGuid& rGuid, Object** ppObject, int throwFlag) {
   return RunCreation<0x130075DD>(
-      throwFlag, rGuid.ToStr(),
-      "ZentorrLoader: Unableto create a comparator using the UUID \"%s\". %s",
+      throwFlag, rGuid.ToStr(), "ZentorrLoader: Unableto create a comparator using the UUID \"%s\". %s",
       "ZentorrLoader:Unable to create a comparator using the UUID \"%s\".", __LINE__, [&]() {
-        if (rGuid.IsEmpty())
-          RkThrowInvalidArg("rGuid", "ZentorrLoader::LoadComparator()", __LINE__, kSrc);
+        if (rGuid.IsEmpty()) RkThrowInvalidArg("rGuid", "ZentorrLoader::LoadComparator()", __LINE__, kSrc);
         if (ppObject == nullptr)
           RkThrowNullArg("ppObject", "ZentorrLoader::LoadComparator()", __LINE__, kSrc);
         GetFactory(rGuid, 1)->CreateComparator(rGuid, ppObject);
@@ -500,8 +492,7 @@ int ZentorrLoader::LoadComparator(const CRkGuid& rGuid, Object** ppObject, int t
 int ZentorrLoader::LoadComparator(const char* pClassName, Object** ppObject, int throwFlag) {
   const std::string name = pClassName != nullptr ? pClassName : "";
   return RunCreation<0x130075DD>(
-      throwFlag, name,
-      "ZentorrLoader: Unable to create a comparator using the class name \"%s\". %s",
+      throwFlag, name, "ZentorrLoader: Unable to create a comparator using the class name \"%s\". %s",
       "ZentorrLoader:Unable to create a comparator using the class name \"%s\".", __LINE__, [&]() {
         if (pClassName == nullptr)
           RkThrowNullArg("pClassName", "ZentorrLoader::LoadComparator()", __LINE__, kSrc);
@@ -520,8 +511,7 @@ const void* ZentorrLoader::LoadEntryProc(const char* path, const char* name, int
   if (path == nullptr || name == nullptr) {
     // dlopen of a null path would hand out the program itself.
     if (throwFlag == 0) return nullptr;
-    RkThrowNullArg(path == nullptr ? "path" : "name", "ZentorrLoader::LoadEntryProc()", __LINE__,
-                   kSrc);
+    RkThrowNullArg(path == nullptr ? "path" : "name", "ZentorrLoader::LoadEntryProc()", __LINE__, kSrc);
   }
   void* handle = dlopen(path, RTLD_LAZY);
   if (handle == nullptr && std::strstr(path, ZENTORR::SHARED_LIB_PREFFIX) == nullptr) {
@@ -548,13 +538,11 @@ const void* ZentorrLoader::LoadEntryProc(const char* path, const char* name, int
 
 // --- plug-ins by URN ---------------------------------------------------------------
 
-ZentorrDevice* ZentorrLoader::LoadDevice(ZentorrDevice* device, const char* urn,
-                                         const char* library) {
+ZentorrDevice* ZentorrLoader::LoadDevice(ZentorrDevice* device, const char* urn, const char* library) {
   typedef int (*NewDeviceEntry)(ZentorrDevice*, const char*, ZentorrDevice**);
   if (urn == nullptr) RkThrowNullArg("pUrn", "ZentorrLoader::LoadDevice()", __LINE__, kSrc);
   const std::string type = PluginType(urn, false, __LINE__);
-  const std::string file = (library != nullptr ? std::string(library) : type) +
-                           ZENTORR::SHARED_LIB_SUFFIX;
+  const std::string file = (library != nullptr ? std::string(library) : type) + ZENTORR::SHARED_LIB_SUFFIX;
   const std::string entryName = "New" + type;
   const void* proc = LoadEntryProc(file.c_str(), entryName.c_str(), 1);
   ZentorrDevice* out = nullptr;
@@ -576,16 +564,13 @@ ServiceAgent* ZentorrLoader::LoadServiceAgent(DeviceAgent* agent, const char* ur
   return out;
 }
 
-ZentorrService* ZentorrLoader::LoadService(ZentorrDevice* device, const char* urn,
-                                           const char* library) {
+ZentorrService* ZentorrLoader::LoadService(ZentorrDevice* device, const char* urn, const char* library) {
   typedef int (*NewServiceEntry)(ZentorrDevice*, const char*, ZentorrService**);
-  if (device == nullptr)
-    RkThrowNullArg("pOwner", "ZentorrLoader::LoadService()", __LINE__, kSrc);
+  if (device == nullptr) RkThrowNullArg("pOwner", "ZentorrLoader::LoadService()", __LINE__, kSrc);
   if (urn == nullptr) RkThrowNullArg("pUrn", "ZentorrLoader::LoadService()", __LINE__, kSrc);
   const std::string type = PluginType(urn, true, __LINE__);
   if (library != nullptr && !IsBareName(library)) ThrowBadUrn(library, __LINE__);
-  const std::string base = (library != nullptr ? std::string(library) : type) +
-                           ZENTORR::SHARED_LIB_SUFFIX;
+  const std::string base = (library != nullptr ? std::string(library) : type) + ZENTORR::SHARED_LIB_SUFFIX;
   const std::string entryName = "New" + type;
   const std::string upnpFile = "Upnp" + base;
   const void* proc = LoadEntryProc(upnpFile.c_str(), entryName.c_str(), 0);
@@ -598,11 +583,9 @@ ZentorrService* ZentorrLoader::LoadService(ZentorrDevice* device, const char* ur
 
 ServiceManager* ZentorrLoader::LoadServiceManager(const char* urn, const char* library) {
   typedef int (*NewManagerEntry)(ServiceManager**);
-  if (urn == nullptr)
-    RkThrowNullArg("pUrn", "ZentorrLoader::LoadServiceManager()", __LINE__, kSrc);
+  if (urn == nullptr) RkThrowNullArg("pUrn", "ZentorrLoader::LoadServiceManager()", __LINE__, kSrc);
   const std::string type = PluginType(urn, false, __LINE__);
-  const std::string file = (library != nullptr ? std::string(library) : type) +
-                           ZENTORR::SHARED_LIB_SUFFIX;
+  const std::string file = (library != nullptr ? std::string(library) : type) + ZENTORR::SHARED_LIB_SUFFIX;
   const std::string entryName = "New" + type + "Manager";
   const void* proc = LoadEntryProc(file.c_str(), entryName.c_str(), 1);
   ServiceManager* out = nullptr;

@@ -8,14 +8,11 @@ namespace {
 
 // The number strtol reads from the start of the text; a text without digits
 // is 0, which no real version is.
-long VersionNumber(const std::string& version) {
-  return std::strtol(version.c_str(), nullptr, 10);
-}
+long VersionNumber(const std::string& version) { return std::strtol(version.c_str(), nullptr, 10); }
 
 }  // namespace
 
-std::string ZentorrURN::MakeURN(const char* domain, const char* kind, const char* type,
-                                const char* version) {
+std::string ZentorrURN::MakeURN(const char* domain, const char* kind, const char* type, const char* version) {
   try {
     std::string urn("urn:");
     urn += domain;
@@ -31,8 +28,8 @@ std::string ZentorrURN::MakeURN(const char* domain, const char* kind, const char
   }
 }
 
-E_RESULT ZentorrURN::ParseURN(const char* urn, std::string& domain, std::string& kind,
-                              std::string& type, std::string& version) {
+E_RESULT ZentorrURN::ParseURN(const char* urn, std::string& domain, std::string& kind, std::string& type,
+                              std::string& version) {
   try {
     if (urn == nullptr) return -11;
     const std::string text(urn);
@@ -92,8 +89,7 @@ bool ZentorrURN::IsServiceUrnInUrn(std::string urn, std::string pattern) {
     std::string pDomain, pKind, pType, pVersion;
     ParseURN(urn.c_str(), domain, kind, type, version);
     ParseURN(pattern.c_str(), pDomain, pKind, pType, pVersion);
-    return domain == pDomain && kind == pKind && type == pType &&
-           (pVersion.empty() || pVersion == version);
+    return domain == pDomain && kind == pKind && type == pType && (pVersion.empty() || pVersion == version);
   } catch (...) {
     return false;
   }

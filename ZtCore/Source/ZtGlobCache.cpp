@@ -3,7 +3,7 @@
 
 #include "System/ZtMutex.h"
 
-MutexMap<std::string, CZtAutoRef<IZentorr> > CZtGlobCache::m_container;
+MutexMap<std::string, CZtAutoRef<IZentorr>> CZtGlobCache::m_container;
 
 E_RESULT CZtGlobCache::AddEntry(const char* name, IZentorr* object) {
   if (name == nullptr || object == nullptr) return -7;

@@ -67,8 +67,9 @@ int CZtNameValueSet::ToStr(const std::string& section, std::string& text) {
     for (const auto& pair : m_values) {
       // Nothing is escaped, so a pair that would read back as other pairs is
       // refused instead of written.
-      if (pair.first.find_first_of("=\n") != std::string::npos || pair.second.find('\n') != std::string::npos ||
-          pair.first.size() > kMaxName || pair.second.size() > kMaxValue) {
+      if (pair.first.find_first_of("=\n") != std::string::npos ||
+          pair.second.find('\n') != std::string::npos || pair.first.size() > kMaxName ||
+          pair.second.size() > kMaxValue) {
         return 0;
       }
       out += pair.first;

@@ -10,24 +10,24 @@
 /// -1 for bad input or a caller's buffer that is too small, -5 when an
 /// allocation fails.
 class Base64 {
-public:
-    /// Buffer size Encode needs for n bytes: 4 * ((n + 2) / 3) + 2.
-    static int EncodeSize(unsigned n);
-    /// Buffer size Decode needs for n characters: 3 * n / 4 + 1.
-    static int DecodeSize(unsigned n);
-    /// Decoding class: 0 lower-case letter, 1 upper-case letter, 2 digit,
-    /// 3 "+", 4 "=", 5 "/", 6 line feed, 7 carriage return, 8 anything else.
-    static int GetCharClass(char c);
-    /// Encodes n bytes into a NUL-terminated text. With *out null a buffer of
-    /// EncodeSize(n) chars is allocated with new[] (the caller delete[]s it);
-    /// otherwise *length must hold the capacity of the caller's buffer. On
-    /// success *length (when length is not null) is the text length.
-    static int Encode(const unsigned char* data, unsigned n, char** out, int* length);
-    /// Decodes n characters. With *out null a buffer of DecodeSize(n) bytes is
-    /// allocated with new[] (freed again, *out null, when the text is bad);
-    /// otherwise *length must hold the capacity of the caller's buffer. On
-    /// success *length (when length is not null) is the number of bytes.
-    static int Decode(const char* text, unsigned n, unsigned char** out, int* length);
+ public:
+  /// Buffer size Encode needs for n bytes: 4 * ((n + 2) / 3) + 2.
+  static int EncodeSize(unsigned n);
+  /// Buffer size Decode needs for n characters: 3 * n / 4 + 1.
+  static int DecodeSize(unsigned n);
+  /// Decoding class: 0 lower-case letter, 1 upper-case letter, 2 digit,
+  /// 3 "+", 4 "=", 5 "/", 6 line feed, 7 carriage return, 8 anything else.
+  static int GetCharClass(char c);
+  /// Encodes n bytes into a NUL-terminated text. With *out null a buffer of
+  /// EncodeSize(n) chars is allocated with new[] (the caller delete[]s it);
+  /// otherwise *length must hold the capacity of the caller's buffer. On
+  /// success *length (when length is not null) is the text length.
+  static int Encode(const unsigned char* data, unsigned n, char** out, int* length);
+  /// Decodes n characters. With *out null a buffer of DecodeSize(n) bytes is
+  /// allocated with new[] (freed again, *out null, when the text is bad);
+  /// otherwise *length must hold the capacity of the caller's buffer. On
+  /// success *length (when length is not null) is the number of bytes.
+  static int Decode(const char* text, unsigned n, unsigned char** out, int* length);
 };
 
 #endif

@@ -12,53 +12,48 @@
 /// SetSize(0) throws -7 (0x23007530, "size", "MrSwFixedMap").
 template <class K, class V>
 class MutexFixedMap : public MutexMap<K, V> {
-public:
-    static constexpr RK_UINT32 DEFAULT_SIZE = 32;
+ public:
+  static constexpr RK_UINT32 DEFAULT_SIZE = 32;
 
-    MutexFixedMap() : m_maxSize(DEFAULT_SIZE) {}
-    MutexFixedMap(const MutexFixedMap& other) : MutexMap<K, V>(other), m_maxSize(other.m_maxSize) {}
-    MutexFixedMap& operator=(const MutexFixedMap& other)
-    {
-        if (this != &other) {
-            MutexMap<K, V>::operator=(other);
-            m_maxSize = other.m_maxSize;
-        }
-        return *this;
+  MutexFixedMap() : m_maxSize(DEFAULT_SIZE) {}
+  MutexFixedMap(const MutexFixedMap& other) : MutexMap<K, V>(other), m_maxSize(other.m_maxSize) {}
+  MutexFixedMap& operator=(const MutexFixedMap& other) {
+    if (this != &other) {
+      MutexMap<K, V>::operator=(other);
+      m_maxSize = other.m_maxSize;
     }
+    return *this;
+  }
 
-    void SetKeyValue(K key, V value) override
-    {
-        typedef typename MutexMap<K, V>::iterator iterator;
-        RkGuardForeign("System/MutexFixedMap", 45, 49, [&] {
-            iterator found = this->hash.find(key);
-            if (found != this->hash.end()) {
-                // An update must not cost an unrelated entry.
-                found->second = value;
-                return;
-            }
-            const bool full = this->hash.size() >= m_maxSize;
-            // Insert before evicting, so that a failed insert loses nothing.
-            iterator added = this->hash.emplace(key, value).first;
-            if (full) {
-                iterator smallest = this->hash.begin();
-                if (smallest == added)
-                    smallest = std::next(smallest);
-                this->hash.erase(smallest);
-            }
-        });
-    }
+  void SetKeyValue(K key, V value) override {
+    typedef typename MutexMap<K, V>::iterator iterator;
+    RkGuardForeign("System/MutexFixedMap", 45, 49, [&] {
+      iterator found = this->hash.find(key);
+      if (found != this->hash.end()) {
+        // An update must not cost an unrelated entry.
+        found->second = value;
+        return;
+      }
+      const bool full = this->hash.size() >= m_maxSize;
+      // Insert before evicting, so that a failed insert loses nothing.
+      iterator added = this->hash.emplace(key, value).first;
+      if (full) {
+        iterator smallest = this->hash.begin();
+        if (smallest == added) smallest = std::next(smallest);
+        this->hash.erase(smallest);
+      }
+    });
+  }
 
-    virtual void SetSize(unsigned size)
-    {
-        if (size == 0)
-            RkThrowInvalidArg("size", "MrSwFixedMap", 56, "System/MutexFixedMap");
-        m_maxSize = size;
-    }
+  virtual void SetSize(unsigned size) {
+    if (size == 0) RkThrowInvalidArg("size", "MrSwFixedMap", 56, "System/MutexFixedMap");
+    m_maxSize = size;
+  }
 
-    virtual RK_UINT32 GetSize() { return m_maxSize; }
+  virtual RK_UINT32 GetSize() { return m_maxSize; }
 
-private:
-    RK_UINT32 m_maxSize;
+ private:
+  RK_UINT32 m_maxSize;
 };
 
 #endif

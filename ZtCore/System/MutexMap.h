@@ -27,124 +27,102 @@
 /// Uncounted object owned by whatever contains it. A copy shares nothing
 /// with its source: it gets a mutex of its own.
 template <class K, class V>
-class MutexMap : public Zentorr<StaticRef<MultiLock> > {
-public:
-    typedef typename std::map<K, V>::iterator iterator;
-    typedef typename std::map<K, V>::const_iterator const_iterator;
+class MutexMap : public Zentorr<StaticRef<MultiLock>> {
+ public:
+  typedef typename std::map<K, V>::iterator iterator;
+  typedef typename std::map<K, V>::const_iterator const_iterator;
 
-    MutexMap() { InitMutex(); }
-    MutexMap(const MutexMap& other) : Zentorr<StaticRef<MultiLock> >(other), hash(other.hash)
-    {
-        InitMutex();
+  MutexMap() { InitMutex(); }
+  MutexMap(const MutexMap& other) : Zentorr<StaticRef<MultiLock>>(other), hash(other.hash) { InitMutex(); }
+  ~MutexMap() override {
+    try {
+      hash.clear();
+    } catch (...) {
     }
-    ~MutexMap() override
-    {
-        try {
-            hash.clear();
-        } catch (...) {
-        }
-        pthread_mutex_destroy(&m);
+    pthread_mutex_destroy(&m);
+  }
+
+  /// Inserts the key, or replaces the value of a present key by assignment.
+  virtual void SetKeyValue(K key, V value) {
+    RkGuardForeign("System/MutexMap", 83, 87, [&] { hash.insert_or_assign(key, value); });
+  }
+
+  /// Removes the key; an absent key changes nothing.
+  virtual void RemoveKey(K key) {
+    RkGuardForeign("System/MutexMap", 99, 103, [&] { hash.erase(key); });
+  }
+
+  /// Removes every entry; never throws.
+  virtual void Clear() {
+    try {
+      hash.clear();
+    } catch (...) {
     }
+  }
 
-    /// Inserts the key, or replaces the value of a present key by assignment.
-    virtual void SetKeyValue(K key, V value)
-    {
-        RkGuardForeign("System/MutexMap", 83, 87, [&] {
-            hash.insert_or_assign(key, value);
-        });
+  /// A copy of the value of a present key.
+  virtual V GetKeyValue(K key) {
+    return RkGuardForeign("System/MutexMap", 140, 144, [&] {
+      iterator it = hash.find(key);
+      if (it == hash.end()) RkThrowInvalidArg("key", "MutexMap", 126, "System/MutexMap");
+      return it->second;
+    });
+  }
+
+  /// The stored value of a present key, valid until its entry is removed.
+  virtual V& GetKeyValueByRef(K key) {
+    return RkGuardForeign("System/MutexMap", 167, 171, [&]() -> V& {
+      iterator it = hash.find(key);
+      if (it == hash.end()) RkThrowInvalidArg("key", "MutexMap", 155, "System/MutexMap");
+      return it->second;
+    });
+  }
+
+  virtual RK_BOOL HasKey(K key) { return hash.find(key) != hash.end() ? 1 : 0; }
+
+  /// When present, assigns the stored value to `value` and answers 1;
+  /// otherwise 0 with `value` unchanged.
+  virtual RK_BOOL HasKey(K key, V& value) {
+    iterator it = hash.find(key);
+    if (it == hash.end()) return 0;
+    value = it->second;
+    return 1;
+  }
+
+  /// The first entry in key order; Last() is one past the last entry.
+  virtual iterator First() { return hash.begin(); }
+  virtual iterator Last() { return hash.end(); }
+  virtual RK_UINT32 Size() { return static_cast<RK_UINT32>(hash.size()); }
+
+  virtual void Lock() { pthread_mutex_lock(&m); }
+  virtual void Unlock() { pthread_mutex_unlock(&m); }
+  virtual pthread_mutex_t* GetLock() { return &m; }
+
+  /// GetKeyValue: an absent key throws and nothing is inserted.
+  virtual V operator[](K key) { return GetKeyValue(key); }
+
+  /// Replaces the entries by copies of the other map's; the mutex stays.
+  virtual MutexMap& operator=(const MutexMap& other) {
+    if (this == &other) return *this;
+    try {
+      std::map<K, V> copy(other.hash);
+      hash.swap(copy);
+    } catch (const CRkException&) {
+      throw;
+    } catch (const std::exception&) {
+      RkThrowStdException(__LINE__, "System/MutexMap");
+    } catch (...) {
+      RkThrowUnexpected(__LINE__, "System/MutexMap");
     }
+    return *this;
+  }
 
-    /// Removes the key; an absent key changes nothing.
-    virtual void RemoveKey(K key)
-    {
-        RkGuardForeign("System/MutexMap", 99, 103, [&] {
-            hash.erase(key);
-        });
-    }
+ protected:
+  pthread_mutex_t m;
+  std::map<K, V> hash;
 
-    /// Removes every entry; never throws.
-    virtual void Clear()
-    {
-        try {
-            hash.clear();
-        } catch (...) {
-        }
-    }
-
-    /// A copy of the value of a present key.
-    virtual V GetKeyValue(K key)
-    {
-        return RkGuardForeign("System/MutexMap", 140, 144, [&] {
-            iterator it = hash.find(key);
-            if (it == hash.end())
-                RkThrowInvalidArg("key", "MutexMap", 126, "System/MutexMap");
-            return it->second;
-        });
-    }
-
-    /// The stored value of a present key, valid until its entry is removed.
-    virtual V& GetKeyValueByRef(K key)
-    {
-        return RkGuardForeign("System/MutexMap", 167, 171, [&]() -> V& {
-            iterator it = hash.find(key);
-            if (it == hash.end())
-                RkThrowInvalidArg("key", "MutexMap", 155, "System/MutexMap");
-            return it->second;
-        });
-    }
-
-    virtual RK_BOOL HasKey(K key) { return hash.find(key) != hash.end() ? 1 : 0; }
-
-    /// When present, assigns the stored value to `value` and answers 1;
-    /// otherwise 0 with `value` unchanged.
-    virtual RK_BOOL HasKey(K key, V& value)
-    {
-        iterator it = hash.find(key);
-        if (it == hash.end())
-            return 0;
-        value = it->second;
-        return 1;
-    }
-
-    /// The first entry in key order; Last() is one past the last entry.
-    virtual iterator First() { return hash.begin(); }
-    virtual iterator Last() { return hash.end(); }
-    virtual RK_UINT32 Size() { return static_cast<RK_UINT32>(hash.size()); }
-
-    virtual void Lock() { pthread_mutex_lock(&m); }
-    virtual void Unlock() { pthread_mutex_unlock(&m); }
-    virtual pthread_mutex_t* GetLock() { return &m; }
-
-    /// GetKeyValue: an absent key throws and nothing is inserted.
-    virtual V operator[](K key) { return GetKeyValue(key); }
-
-    /// Replaces the entries by copies of the other map's; the mutex stays.
-    virtual MutexMap& operator=(const MutexMap& other)
-    {
-        if (this == &other)
-            return *this;
-        try {
-            std::map<K, V> copy(other.hash);
-            hash.swap(copy);
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(__LINE__, "System/MutexMap");
-        } catch (...) {
-            RkThrowUnexpected(__LINE__, "System/MutexMap");
-        }
-        return *this;
-    }
-
-protected:
-    pthread_mutex_t m;
-    std::map<K, V> hash;
-
-private:
-    void InitMutex()
-    {
-        ZtMutex::InitRecursive(m);
-    }
+ private:
+  void InitMutex() { ZtMutex::InitRecursive(m); }
 };
 
 #endif

@@ -15,9 +15,9 @@ extern template class CZtEventTimerCore<RK_EVENT_TIMER::CItem>;
 /// A timer thread with GUID-keyed items, periodic or one-shot, fired in
 /// priority order (see CZtEventTimerCore).
 class CRkEventTimer : public CZtEventTimerCore<RK_EVENT_TIMER::CItem> {
-public:
-    CRkEventTimer();
-    ~CRkEventTimer() override;
+ public:
+  CRkEventTimer();
+  ~CRkEventTimer() override;
 };
 
 #endif

@@ -59,10 +59,7 @@ class CRkGuid {
   const _ZtGuid* Raw() const { return &m_bGuid; }
 
   RK_BOOL IsEmpty() const {
-    return m_bGuid.data1 == 0 && m_bGuid.data2 == 0 && m_bGuid.data3 == 0 &&
-                   m_bGuid.data4.ull == 0
-               ? 1
-               : 0;
+    return m_bGuid.data1 == 0 && m_bGuid.data2 == 0 && m_bGuid.data3 == 0 && m_bGuid.data4.ull == 0 ? 1 : 0;
   }
   RK_BOOL IsEqual(const CRkGuid& other) const { return Compare(other) == 0 ? 1 : 0; }
   /// 0 for text that is not valid, else whether it names this GUID.

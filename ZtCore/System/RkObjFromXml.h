@@ -28,21 +28,21 @@ inline constexpr const char* XML_ELEM_OBJ_ID = "objId";
 /// from below pass unchanged, with it clear `FromXML` answers 0 and `Create`
 /// a negative code (-26 when the element names no class, -5 when a given
 /// factory raised).
-class CRkObjFromXml : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class CRkObjFromXml : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   CRkObjFromXml();
   ~CRkObjFromXml() override;
 
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
   /// IXMLSerializable and IZentorr faces; -9 null out, -7 empty GUID, -20
   /// (and null) for any other interface.
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
 
   /// Configures the next read and answers this object's IXMLSerializable
   /// face (no reference added). `factory` is borrowed; null uses the loader.
-  virtual IXMLSerializable* CfgFromXML(ZentorrFactory* factory,
-                                       Zentorr<DynamicRef<MultiLock> >** ppObject, int throwFlag);
-  virtual IXMLSerializable* CfgFromXML(Zentorr<DynamicRef<MultiLock> >** ppObject, int throwFlag);
+  virtual IXMLSerializable* CfgFromXML(ZentorrFactory* factory, Zentorr<DynamicRef<MultiLock>>** ppObject,
+                                       int throwFlag);
+  virtual IXMLSerializable* CfgFromXML(Zentorr<DynamicRef<MultiLock>>** ppObject, int throwFlag);
   /// Writes nothing; 0.
   RK_BOOL ToXML(XMLElement& element) override;
   /// Sets the configured out pointer to null, then creates and fills the
@@ -53,10 +53,9 @@ class CRkObjFromXml : public Zentorr<DynamicRef<MultiLock> >, public IXMLSeriali
 
   /// The object that `element` names, in `*ppObject` with one reference for
   /// the caller: 1 (or the loader's answer), else a negative code.
-  static int Create(ZentorrFactory* factory, XMLElement& element,
-                    Zentorr<DynamicRef<MultiLock> >** ppObject, int throwFlag);
-  static int Create(XMLElement& element, Zentorr<DynamicRef<MultiLock> >** ppObject,
+  static int Create(ZentorrFactory* factory, XMLElement& element, Zentorr<DynamicRef<MultiLock>>** ppObject,
                     int throwFlag);
+  static int Create(XMLElement& element, Zentorr<DynamicRef<MultiLock>>** ppObject, int throwFlag);
   /// 1 with `guid` from the first "objGuid" child (empty when its text is no
   /// GUID); 0 when there is none.
   static int GetObjGuid(XMLElement& element, CRkGuid& guid, int throwFlag);
@@ -68,7 +67,7 @@ class CRkObjFromXml : public Zentorr<DynamicRef<MultiLock> >, public IXMLSeriali
 
  private:
   ZentorrFactory* m_pFactory;
-  Zentorr<DynamicRef<MultiLock> >** m_ppObject;
+  Zentorr<DynamicRef<MultiLock>>** m_ppObject;
   int m_throwFlag;
 };
 

@@ -17,9 +17,9 @@ std::string& RkSsLower(std::string& str);
 
 /// Flags of RkSsTrimSpace, freely combined.
 enum {
-    RKSS_TRIM_END = 1,   ///< remove the white space at the end
-    RKSS_TRIM_START = 2, ///< remove the white space at the start
-    RKSS_TRIM_INNER = 4  ///< cut inner runs of white space to their last character
+  RKSS_TRIM_END = 1,    ///< remove the white space at the end
+  RKSS_TRIM_START = 2,  ///< remove the white space at the start
+  RKSS_TRIM_INNER = 4   ///< cut inner runs of white space to their last character
 };
 /// Removes white space as `flags` ask. Runs at the start or end are never
 /// collapsed by RKSS_TRIM_INNER, only removed by the other two flags.

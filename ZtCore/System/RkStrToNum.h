@@ -25,33 +25,33 @@
 /// 0x030075D7 with the original as its cause; Bool does not wrap.
 /// The empty text converts to 0 with status 1. Only CRkException leaves.
 class CRkStrToNum {
-public:
-    static RK_INT8 Int8(const char* pNumStr, int* pStatus = nullptr);
-    static RK_INT8 Int8(const std::string& numStr, int* pStatus = nullptr);
-    static RK_INT16 Int16(const char* pNumStr, int* pStatus = nullptr);
-    static RK_INT16 Int16(const std::string& numStr, int* pStatus = nullptr);
-    static RK_INT32 Int32(const char* pNumStr, int* pStatus = nullptr);
-    static RK_INT32 Int32(const std::string& numStr, int* pStatus = nullptr);
-    static RK_INT64 Int64(const char* pNumStr, int* pStatus = nullptr);
-    static RK_INT64 Int64(const std::string& numStr, int* pStatus = nullptr);
-    static RK_UINT8 Uint8(const char* pNumStr, int* pStatus = nullptr);
-    static RK_UINT8 Uint8(const std::string& numStr, int* pStatus = nullptr);
-    static RK_UINT16 Uint16(const char* pNumStr, int* pStatus = nullptr);
-    static RK_UINT16 Uint16(const std::string& numStr, int* pStatus = nullptr);
-    static RK_UINT32 Uint32(const char* pNumStr, int* pStatus = nullptr);
-    static RK_UINT32 Uint32(const std::string& numStr, int* pStatus = nullptr);
-    static RK_UINT64 Uint64(const char* pNumStr, int* pStatus = nullptr);
-    static RK_UINT64 Uint64(const std::string& numStr, int* pStatus = nullptr);
-    /// Accepts 0, NaN, or a magnitude from the smallest normal to the largest
-    /// finite single-precision value; subnormals and infinities fail.
-    static float Float(const char* pNumStr, int* pStatus = nullptr);
-    static float Float(const std::string& numStr, int* pStatus = nullptr);
-    static double Double(const char* pNumStr, int* pStatus = nullptr);
-    static double Double(const std::string& numStr, int* pStatus = nullptr);
-    /// Only the numbers 0 and 1 in the syntax of Uint32 ("01" is true, "true"
-    /// fails).
-    static bool Bool(const char* pNumStr, int* pStatus = nullptr);
-    static bool Bool(const std::string& numStr, int* pStatus = nullptr);
+ public:
+  static RK_INT8 Int8(const char* pNumStr, int* pStatus = nullptr);
+  static RK_INT8 Int8(const std::string& numStr, int* pStatus = nullptr);
+  static RK_INT16 Int16(const char* pNumStr, int* pStatus = nullptr);
+  static RK_INT16 Int16(const std::string& numStr, int* pStatus = nullptr);
+  static RK_INT32 Int32(const char* pNumStr, int* pStatus = nullptr);
+  static RK_INT32 Int32(const std::string& numStr, int* pStatus = nullptr);
+  static RK_INT64 Int64(const char* pNumStr, int* pStatus = nullptr);
+  static RK_INT64 Int64(const std::string& numStr, int* pStatus = nullptr);
+  static RK_UINT8 Uint8(const char* pNumStr, int* pStatus = nullptr);
+  static RK_UINT8 Uint8(const std::string& numStr, int* pStatus = nullptr);
+  static RK_UINT16 Uint16(const char* pNumStr, int* pStatus = nullptr);
+  static RK_UINT16 Uint16(const std::string& numStr, int* pStatus = nullptr);
+  static RK_UINT32 Uint32(const char* pNumStr, int* pStatus = nullptr);
+  static RK_UINT32 Uint32(const std::string& numStr, int* pStatus = nullptr);
+  static RK_UINT64 Uint64(const char* pNumStr, int* pStatus = nullptr);
+  static RK_UINT64 Uint64(const std::string& numStr, int* pStatus = nullptr);
+  /// Accepts 0, NaN, or a magnitude from the smallest normal to the largest
+  /// finite single-precision value; subnormals and infinities fail.
+  static float Float(const char* pNumStr, int* pStatus = nullptr);
+  static float Float(const std::string& numStr, int* pStatus = nullptr);
+  static double Double(const char* pNumStr, int* pStatus = nullptr);
+  static double Double(const std::string& numStr, int* pStatus = nullptr);
+  /// Only the numbers 0 and 1 in the syntax of Uint32 ("01" is true, "true"
+  /// fails).
+  static bool Bool(const char* pNumStr, int* pStatus = nullptr);
+  static bool Bool(const std::string& numStr, int* pStatus = nullptr);
 };
 
 namespace ZENTORR {
@@ -59,13 +59,12 @@ namespace ZENTORR {
 /// The value as written by a default output string stream (decimal, "-" for
 /// negatives, no grouping); used for message parameters.
 template <typename T>
-std::string ToStdStr(const T& value)
-{
-    std::ostringstream out;
-    out << value;
-    return out.str();
+std::string ToStdStr(const T& value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
 }
 
-} // namespace ZENTORR
+}  // namespace ZENTORR
 
 #endif

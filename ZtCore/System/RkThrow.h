@@ -19,16 +19,14 @@ struct AllCStrings : std::true_type {};
 template <typename First, typename... Rest>
 struct AllCStrings<First, Rest...>
     : std::integral_constant<bool, std::is_convertible<First, const char*>::value &&
-                                       !std::is_integral<First>::value &&
-                                       AllCStrings<Rest...>::value> {};
+                                       !std::is_integral<First>::value && AllCStrings<Rest...>::value> {};
 
 // The compile-time checks every helper makes of its message and parameters.
 template <RK_UINT32 Msg, typename... P>
 constexpr bool CheckParams() {
-    static_assert(sizeof...(P) == (Msg >> 28),
-                  "the message number announces another number of parameters");
-    static_assert(AllCStrings<P...>::value, "parameters are C strings");
-    return true;
+  static_assert(sizeof...(P) == (Msg >> 28), "the message number announces another number of parameters");
+  static_assert(AllCStrings<P...>::value, "parameters are C strings");
+  return true;
 }
 }  // namespace RkThrowDetail
 
@@ -36,66 +34,62 @@ constexpr bool CheckParams() {
 /// code and throw point given, without throwing it. `srcFile` is the thrower
 /// as "Source/<Name>" or "System/<Name>"; only its file name is kept.
 template <RK_UINT32 Msg, typename... P>
-CRkException RkMakeException(E_RESULT code, const char* catalogue, unsigned line,
-                             const char* srcFile, P... params) {
-    static_assert(RkThrowDetail::CheckParams<Msg, P...>(), "");
-    CRkException e(catalogue, static_cast<int>(code), static_cast<unsigned int>(Msg),
-                   static_cast<const char*>(params)...);
-    e.SetThrowPoint(line, srcFile);
-    return e;
+CRkException RkMakeException(E_RESULT code, const char* catalogue, unsigned line, const char* srcFile,
+                             P... params) {
+  static_assert(RkThrowDetail::CheckParams<Msg, P...>(), "");
+  CRkException e(catalogue, static_cast<int>(code), static_cast<unsigned int>(Msg),
+                 static_cast<const char*>(params)...);
+  e.SetThrowPoint(line, srcFile);
+  return e;
 }
 
 /// Throws the exception of catalogue message `Msg` (see RkMakeException).
 template <RK_UINT32 Msg, typename... P>
-[[noreturn]] void RkThrow(E_RESULT code, const char* catalogue, unsigned line,
-                          const char* srcFile, P... params) {
-    throw RkMakeException<Msg>(code, catalogue, line, srcFile, params...);
+[[noreturn]] void RkThrow(E_RESULT code, const char* catalogue, unsigned line, const char* srcFile,
+                          P... params) {
+  throw RkMakeException<Msg>(code, catalogue, line, srcFile, params...);
 }
 
 /// Throws the exception of catalogue message `Msg` with `cause` (and the
 /// cause's own causes) as its chain.
 template <RK_UINT32 Msg, typename... P>
-[[noreturn]] void RkThrowWithCause(const CRkException& cause, E_RESULT code,
-                                   const char* catalogue, unsigned line, const char* srcFile,
-                                   P... params) {
-    static_assert(RkThrowDetail::CheckParams<Msg, P...>(), "");
-    CRkException e(cause, catalogue, static_cast<int>(code), static_cast<unsigned int>(Msg),
-                   static_cast<const char*>(params)...);
-    e.SetThrowPoint(line, srcFile);
-    throw e;
+[[noreturn]] void RkThrowWithCause(const CRkException& cause, E_RESULT code, const char* catalogue,
+                                   unsigned line, const char* srcFile, P... params) {
+  static_assert(RkThrowDetail::CheckParams<Msg, P...>(), "");
+  CRkException e(cause, catalogue, static_cast<int>(code), static_cast<unsigned int>(Msg),
+                 static_cast<const char*>(params)...);
+  e.SetThrowPoint(line, srcFile);
+  throw e;
 }
 
 /// -7, message 0x23007530 of "System/MsgSystemGen" with the argument's and
 /// the operation's names.
-[[noreturn]] void RkThrowInvalidArg(const char* arg, const char* op, unsigned line,
-                                    const char* src);
+[[noreturn]] void RkThrowInvalidArg(const char* arg, const char* op, unsigned line, const char* src);
 /// -9, message 0x23007531 of "System/MsgSystemGen" with the argument's and
 /// the operation's names.
-[[noreturn]] void RkThrowNullArg(const char* arg, const char* op, unsigned line,
-                                 const char* src);
+[[noreturn]] void RkThrowNullArg(const char* arg, const char* op, unsigned line, const char* src);
 /// -21, message 0x03007532: a std::exception was caught.
 [[noreturn]] void RkThrowStdException(unsigned line, const char* src);
 /// -6, message 0x03007532: any other foreign exception was caught.
 [[noreturn]] void RkThrowUnexpected(unsigned line, const char* src);
 /// -5, message 0x23007533 with the size asked for (decimal) and the name of
 /// what failed to be created.
-[[noreturn]] void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line,
-                                     const char* src);
+[[noreturn]] void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line, const char* src);
 
 /// Runs `body` and gives back its result under the framework's rule for
 /// foreign exceptions: a CRkException passes unchanged, a std::exception
 /// becomes -21 thrown at `stdLine` of `src`, anything else -6 at `otherLine`.
 template <typename F>
 decltype(auto) RkGuardForeign(const char* src, unsigned stdLine, unsigned otherLine, F&& body) {
-    try {
-        return body();
-    } catch (const CRkException&) {
-        throw;
-    } catch (const std::exception&) {
-        RkThrowStdException(stdLine, src);
-    } catch (...) {
-        RkThrowUnexpected(otherLine, src);
-    }
+  try {
+    return body();
+  } catch (const CRkException&) {
+    throw;
+  } catch (const std::exception&) {
+    RkThrowStdException(stdLine, src);
+  } catch (...) {
+    RkThrowUnexpected(otherLine, src);
+  }
 }
 
 #endif

@@ -16,9 +16,9 @@ namespace RK_TYPE_ALLOC_MAP {
 
 /// One allocator of a types table: `New()` makes a fresh default object of
 /// its class, holding one reference for the caller, or throws CRkException.
-class CRkEntry : public Zentorr<DynamicRef<MultiLock> > {
+class CRkEntry : public Zentorr<DynamicRef<MultiLock>> {
  public:
-  virtual Zentorr<DynamicRef<MultiLock> >* New() const = 0;
+  virtual Zentorr<DynamicRef<MultiLock>>* New() const = 0;
 };
 
 /// The allocator of class `T`, which gives its class GUID as the static
@@ -28,7 +28,7 @@ class CRkEntry : public Zentorr<DynamicRef<MultiLock> > {
 template <class T>
 class CRkAllocator : public CRkEntry {
  public:
-  Zentorr<DynamicRef<MultiLock> >* New() const override {
+  Zentorr<DynamicRef<MultiLock>>* New() const override {
     try {
       return new T();
     } catch (const CRkException& cause) {
@@ -39,14 +39,13 @@ class CRkAllocator : public CRkEntry {
     } catch (...) {
       const std::string size = std::to_string(sizeof(T));
       const std::string guid = T::Guid().ToStr();
-      RkThrow<0x23000BBE>(-5, "System/MsgZtCommon", 191, "System/RkTypeAllocMap", size.c_str(),
-                          guid.c_str());
+      RkThrow<0x23000BBE>(-5, "System/MsgZtCommon", 191, "System/RkTypeAllocMap", size.c_str(), guid.c_str());
     }
   }
 };
 
 /// The mappings of one table: class GUID to allocator, one reference each.
-typedef std::map<CRkGuid, CZtAutoRef<CRkEntry> > Mappings;
+typedef std::map<CRkGuid, CZtAutoRef<CRkEntry>> Mappings;
 
 /// Registers the allocator of `T` under `T::Guid()`; for use inside a table
 /// initializer. A GUID that is already registered throws the int -20, which
@@ -84,7 +83,7 @@ class CRkTypeAllocMap {
   /// the caller. An unknown GUID throws -5 (0x13000BBD of
   /// "System/MsgZtCommon" with the GUID's text); the allocator's own
   /// exceptions pass unchanged.
-  Zentorr<DynamicRef<MultiLock> >* New(const CRkGuid& guid) const;
+  Zentorr<DynamicRef<MultiLock>>* New(const CRkGuid& guid) const;
 
  private:
   E_RESULT m_status;

@@ -11,16 +11,16 @@
 /// thread keeps them blocked. The real-time signals SIGRTMIN..SIGRTMIN+10 stay
 /// blocked. When the mask can't be changed the worker ends at once.
 class CSignalHandling : public CRkThreadBase {
-public:
-    CSignalHandling();
-    ~CSignalHandling() override;
+ public:
+  CSignalHandling();
+  ~CSignalHandling() override;
 
-    /// Number of live instances.
-    static std::atomic<int> m_count;
+  /// Number of live instances.
+  static std::atomic<int> m_count;
 
-protected:
-    int TbOnStart(unsigned long* handle) override;
-    int TbOnSignal(unsigned long* handle, int timedOut) override;
+ protected:
+  int TbOnStart(unsigned long* handle) override;
+  int TbOnSignal(unsigned long* handle, int timedOut) override;
 };
 
 #endif

@@ -24,8 +24,7 @@ class SocketUtil {
   /// "address:port"; a bad port text throws the number conversion's error.
   static void ParseIPAddr(const std::string& text, std::string& address, IP_PORT& port);
   /// Splits "…//host:port/path"; a URL without an explicit port changes nothing.
-  static void ParseURL(const std::string& url, std::string& host, std::string& port,
-                       std::string& path);
+  static void ParseURL(const std::string& url, std::string& host, std::string& port, std::string& path);
   static unsigned int CreateUniqueMulticast(const char* address, std::string& group);
   /// A UDP port of start..start+range that could be bound just now, or 0.
   static IP_PORT GetFreePort(IP_PORT start, unsigned int range, int even);
@@ -41,10 +40,9 @@ class SocketUtil {
   static int WaitForRead(int* socket, unsigned int seconds);
   static int Recv(int* socket, void* buffer, unsigned int size, unsigned int seconds);
   static int Send(int* socket, void* data, unsigned int length);
-  static int SendTo(int* socket, const std::string& address, IP_PORT port, void* data,
-                    unsigned int length);
-  static int RecvFrom(int* socket, std::string& address, IP_PORT* port, void* buffer,
-                      unsigned int size, unsigned int seconds);
+  static int SendTo(int* socket, const std::string& address, IP_PORT port, void* data, unsigned int length);
+  static int RecvFrom(int* socket, std::string& address, IP_PORT* port, void* buffer, unsigned int size,
+                      unsigned int seconds);
 
   /// Raised by every `CreateUniqueMulticast`.
   static std::atomic<int> ip_count;

@@ -74,8 +74,12 @@ class UpnpAction : public UpnpMessage {
 
   // Objects.
   void GetArgObj(MODE mode, const char* name, IXMLSerializable* value, int* status);
-  void GetReqObj(const char* name, IXMLSerializable* value, int* status) { GetArgObj(REQUEST, name, value, status); }
-  void GetRespObj(const char* name, IXMLSerializable* value, int* status) { GetArgObj(RESPONSE, name, value, status); }
+  void GetReqObj(const char* name, IXMLSerializable* value, int* status) {
+    GetArgObj(REQUEST, name, value, status);
+  }
+  void GetRespObj(const char* name, IXMLSerializable* value, int* status) {
+    GetArgObj(RESPONSE, name, value, status);
+  }
   int GetRequestArgument(const char* name, IXMLSerializable* value);
   int GetResponseArgument(const char* name, IXMLSerializable* value);
   void AddArgObj(MODE mode, const char* name, IXMLSerializable* value);
@@ -84,12 +88,12 @@ class UpnpAction : public UpnpMessage {
   void AddRequestArgument(const char* name, IXMLSerializable* value) { AddReqObj(name, value); }
   void AddResponseArgument(const char* name, IXMLSerializable* value) { AddRespObj(name, value); }
 
-#define ZT_UPNP_ACTION_TYPED(T, V)                                                        \
-  V GetArg##T(MODE mode, const char* name, int* status);                                 \
-  V GetReq##T(const char* name, int* status) { return GetArg##T(REQUEST, name, status); } \
+#define ZT_UPNP_ACTION_TYPED(T, V)                                                          \
+  V GetArg##T(MODE mode, const char* name, int* status);                                    \
+  V GetReq##T(const char* name, int* status) { return GetArg##T(REQUEST, name, status); }   \
   V GetResp##T(const char* name, int* status) { return GetArg##T(RESPONSE, name, status); } \
-  void AddArg##T(MODE mode, const char* name, V value);                                  \
-  void AddReq##T(const char* name, V value) { AddArg##T(REQUEST, name, value); }          \
+  void AddArg##T(MODE mode, const char* name, V value);                                     \
+  void AddReq##T(const char* name, V value) { AddArg##T(REQUEST, name, value); }            \
   void AddResp##T(const char* name, V value) { AddArg##T(RESPONSE, name, value); }
   ZT_UPNP_ACTION_TYPED(Bool, int)
   ZT_UPNP_ACTION_TYPED(Int8, RK_INT8)
@@ -106,10 +110,13 @@ class UpnpAction : public UpnpMessage {
 
   // Byte data as Base64.
   CZtMemRef<char, 0> GetArgBase64(MODE mode, const char* name, int* status);
-  CZtMemRef<char, 0>& GetArgBase64(MODE mode, const char* name, CZtMemRef<char, 0>& buffer,
-                                   int* status);
-  CZtMemRef<char, 0> GetReqBase64(const char* name, int* status) { return GetArgBase64(REQUEST, name, status); }
-  CZtMemRef<char, 0> GetRespBase64(const char* name, int* status) { return GetArgBase64(RESPONSE, name, status); }
+  CZtMemRef<char, 0>& GetArgBase64(MODE mode, const char* name, CZtMemRef<char, 0>& buffer, int* status);
+  CZtMemRef<char, 0> GetReqBase64(const char* name, int* status) {
+    return GetArgBase64(REQUEST, name, status);
+  }
+  CZtMemRef<char, 0> GetRespBase64(const char* name, int* status) {
+    return GetArgBase64(RESPONSE, name, status);
+  }
   CZtMemRef<char, 0>& GetReqBase64(const char* name, CZtMemRef<char, 0>& buffer, int* status) {
     return GetArgBase64(REQUEST, name, buffer, status);
   }
@@ -117,8 +124,12 @@ class UpnpAction : public UpnpMessage {
     return GetArgBase64(RESPONSE, name, buffer, status);
   }
   void AddArgBase64(MODE mode, const char* name, const char* data, int length);
-  void AddReqBase64(const char* name, const char* data, int length) { AddArgBase64(REQUEST, name, data, length); }
-  void AddRespBase64(const char* name, const char* data, int length) { AddArgBase64(RESPONSE, name, data, length); }
+  void AddReqBase64(const char* name, const char* data, int length) {
+    AddArgBase64(REQUEST, name, data, length);
+  }
+  void AddRespBase64(const char* name, const char* data, int length) {
+    AddArgBase64(RESPONSE, name, data, length);
+  }
 };
 
 #endif

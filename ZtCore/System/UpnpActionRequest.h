@@ -1,4 +1,5 @@
-// UpnpActionRequest.h: wrapper of the SDK's action request record with its request, response and SOAP header documents.
+// UpnpActionRequest.h: wrapper of the SDK's action request record with its request, response and SOAP header
+// documents.
 #ifndef ZT_SYSTEM_UPNPACTIONREQUEST_H
 #define ZT_SYSTEM_UPNPACTIONREQUEST_H
 
@@ -80,9 +81,8 @@ class UpnpActionRequest : public UpnpAction {
   UpnpActionRequest(const UpnpActionRequest&) = delete;
   UpnpActionRequest& operator=(const UpnpActionRequest&) = delete;
 
-  void SetHeaderValue(const char* element, const char* value, const char* nullName,
-                      const char* missingName, const char* op, unsigned nullLine,
-                      unsigned missingLine, unsigned failLine);
+  void SetHeaderValue(const char* element, const char* value, const char* nullName, const char* missingName,
+                      const char* op, unsigned nullLine, unsigned missingLine, unsigned failLine);
   std::string GetHeaderValue(const char* element);
 
   Upnp_Action_Request* m_message;

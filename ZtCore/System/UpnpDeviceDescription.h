@@ -54,8 +54,7 @@ class UpnpDeviceDescription : public XMLDocument {
   int GetServiceBySID(const char* serviceId, XMLElement& out);
   int GetDeviceByType(const char* deviceType, XMLElement& out, const char* parentUdn);
   int GetServiceByType(const char* serviceType, XMLElement& out, const char* udn);
-  int GetDeviceByTypeAndIndex(const char* deviceType, int index, XMLElement& out,
-                              const char* parentUdn);
+  int GetDeviceByTypeAndIndex(const char* deviceType, int index, XMLElement& out, const char* parentUdn);
   int GetParentDevice(XMLElement& element, XMLElement& out);
   int GetParentDevice(const char* id, XMLElement& out);
 
@@ -88,8 +87,7 @@ class UpnpDeviceDescription : public XMLDocument {
   ZENTORR::DYNAMIC_UPNP_STATE GetServiceState(const char* serviceId);
   /// Keys holding "uuid:" are UDNs, else keys holding ":serviceId:" are
   /// service ids; with `forceDisabled` every state but 1 is applied as 0.
-  void SetDeviceServiceState(std::map<std::string, ZENTORR::DYNAMIC_UPNP_STATE>* states,
-                             int forceDisabled);
+  void SetDeviceServiceState(std::map<std::string, ZENTORR::DYNAMIC_UPNP_STATE>* states, int forceDisabled);
   /// Removes devices marked "true" (stripDisabled) or "failed" (stripFailed),
   /// then every service marked "true"; always 0.
   int StripItems(int stripDisabled, int stripFailed);

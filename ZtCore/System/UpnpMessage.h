@@ -9,7 +9,7 @@
 /// record (`Create`) frees it, one bound to a record handed over inside an SDK
 /// callback borrows it and leaves it to the SDK. Wrappers are not counted:
 /// they live as locals or members. Nothing here throws.
-class UpnpMessage : public Zentorr<StaticRef<MultiLock> > {
+class UpnpMessage : public Zentorr<StaticRef<MultiLock>> {
  public:
   UpnpMessage() : m_allocated(false) {}
   ~UpnpMessage() override { UpnpMessage::Free(); }

@@ -12,20 +12,19 @@ class XMLElement;
 /// element's document; XMLElement::AddAttribute attaches it. Failures throw
 /// CRkException.
 class XMLAttribute : public XMLObject {
-public:
-    XMLAttribute();
-    XMLAttribute(const XMLAttribute& other);
-    ~XMLAttribute() override;
-    XMLAttribute& operator=(const XMLAttribute& other);
+ public:
+  XMLAttribute();
+  XMLAttribute(const XMLAttribute& other);
+  ~XMLAttribute() override;
+  XMLAttribute& operator=(const XMLAttribute& other);
 
-    using XMLObject::Create;
-    /// `value` may be null (no value is set).
-    void Create(XMLElement& element, const char* name, const char* value);
-    void Create(XMLElement& element, const char* namespaceURI, const char* qualifiedName,
-                const char* value);
+  using XMLObject::Create;
+  /// `value` may be null (no value is set).
+  void Create(XMLElement& element, const char* name, const char* value);
+  void Create(XMLElement& element, const char* namespaceURI, const char* qualifiedName, const char* value);
 
-    std::string GetAttributeValue();
-    void SetAttributeValue(const char* value);
+  std::string GetAttributeValue();
+  void SetAttributeValue(const char* value);
 };
 
 #endif

@@ -7,24 +7,24 @@
 /// Owns one ixml node list (not the nodes in it) and frees it in Free() and in
 /// its destructor. Items are handed out as borrowed handles.
 class XMLObjectList {
-public:
-    XMLObjectList();
-    ~XMLObjectList();
+ public:
+  XMLObjectList();
+  ~XMLObjectList();
 
-    IXML_NodeList* GetDOMObjectList();
-    /// Takes the list (a list held before is freed); null gives -7.
-    void SetDOMObjectList(IXML_NodeList* list);
-    unsigned GetLength();
-    /// Binds `out` to the item and returns 1, or returns 0 and leaves `out`
-    /// unchanged when there is no such item.
-    int GetItem(unsigned index, XMLObject& out);
-    void Free();
+  IXML_NodeList* GetDOMObjectList();
+  /// Takes the list (a list held before is freed); null gives -7.
+  void SetDOMObjectList(IXML_NodeList* list);
+  unsigned GetLength();
+  /// Binds `out` to the item and returns 1, or returns 0 and leaves `out`
+  /// unchanged when there is no such item.
+  int GetItem(unsigned index, XMLObject& out);
+  void Free();
 
-private:
-    XMLObjectList(const XMLObjectList&) = delete;
-    XMLObjectList& operator=(const XMLObjectList&) = delete;
+ private:
+  XMLObjectList(const XMLObjectList&) = delete;
+  XMLObjectList& operator=(const XMLObjectList&) = delete;
 
-    IXML_NodeList* m_list;
+  IXML_NodeList* m_list;
 };
 
 #endif

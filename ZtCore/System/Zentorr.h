@@ -184,9 +184,7 @@ class RefMethod : public T {
   RefMethod() {}
 
   RK_INT32 AddRef(RK_INT32 delta) override { return m_ref.AddRef(delta); }
-  RK_INT32 Release(RK_INT32 delta) override {
-    return m_ref.Release(static_cast<IDelete*>(this), delta);
-  }
+  RK_INT32 Release(RK_INT32 delta) override { return m_ref.Release(static_cast<IDelete*>(this), delta); }
 
  protected:
   R m_ref;

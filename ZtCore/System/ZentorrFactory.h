@@ -19,7 +19,7 @@
 ///
 /// The order of the virtual operations is part of the interface between
 /// libraries.
-class ZentorrFactory : public Zentorr<DynamicRef<MultiLock> > {
+class ZentorrFactory : public Zentorr<DynamicRef<MultiLock>> {
  public:
   ZentorrFactory();
   ZentorrFactory(const CRkTypeAllocMap* objects, const CRkTypeAllocMap* comparators);
@@ -28,25 +28,24 @@ class ZentorrFactory : public Zentorr<DynamicRef<MultiLock> > {
   /// Stores a new object of class `guid` in `*out` with one reference for the
   /// caller and returns it. -7 without an object table or for the empty GUID,
   /// -9 for a null `out`, -5 for a GUID not in the table.
-  virtual Zentorr<DynamicRef<MultiLock> >* CreateObject(const CRkGuid& guid,
-                                                        Zentorr<DynamicRef<MultiLock> >** out);
+  virtual Zentorr<DynamicRef<MultiLock>>* CreateObject(const CRkGuid& guid,
+                                                       Zentorr<DynamicRef<MultiLock>>** out);
   /// Base form: throws -7 ("objectId") for every id.
-  virtual Zentorr<DynamicRef<MultiLock> >* CreateObject(int objectId,
-                                                        Zentorr<DynamicRef<MultiLock> >** out);
+  virtual Zentorr<DynamicRef<MultiLock>>* CreateObject(int objectId, Zentorr<DynamicRef<MultiLock>>** out);
   /// 1 when the object table holds `guid`.
   virtual RK_BOOL HasType(const CRkGuid& guid) const;
   /// Replaces the list with the object table's GUIDs in ascending order.
   virtual void GetGuids(std::list<CRkGuid>& guids) const;
   /// As CreateObject by GUID, on the comparator table.
-  virtual Zentorr<DynamicRef<MultiLock> >* CreateComparator(const CRkGuid& guid,
-                                                            Zentorr<DynamicRef<MultiLock> >** out);
+  virtual Zentorr<DynamicRef<MultiLock>>* CreateComparator(const CRkGuid& guid,
+                                                           Zentorr<DynamicRef<MultiLock>>** out);
   /// 1 when the comparator table holds `guid`.
   virtual RK_BOOL HasComparator(const CRkGuid& guid) const;
 
-  Zentorr<DynamicRef<MultiLock> >* CreateObjectByMap(const CRkGuid& guid,
-                                                     Zentorr<DynamicRef<MultiLock> >** out);
-  Zentorr<DynamicRef<MultiLock> >* CreateComparatorByMap(const CRkGuid& guid,
-                                                         Zentorr<DynamicRef<MultiLock> >** out);
+  Zentorr<DynamicRef<MultiLock>>* CreateObjectByMap(const CRkGuid& guid,
+                                                    Zentorr<DynamicRef<MultiLock>>** out);
+  Zentorr<DynamicRef<MultiLock>>* CreateComparatorByMap(const CRkGuid& guid,
+                                                        Zentorr<DynamicRef<MultiLock>>** out);
   void GetGuidsByMap(std::list<CRkGuid>& guids) const;
 
  private:

@@ -1,4 +1,5 @@
-// ZentorrLoader.h: finds framework code at run time: types factories through the library map, plug-ins by URN.
+// ZentorrLoader.h: finds framework code at run time: types factories through the library map, plug-ins by
+// URN.
 #ifndef ZT_SYSTEM_ZENTORRLOADER_H
 #define ZT_SYSTEM_ZENTORRLOADER_H
 
@@ -29,7 +30,7 @@ inline constexpr const char* SHARED_LIB_SUFFIX = ".so";
 /// One class of the library map: its name, object id (0 when the map gives
 /// none), class GUID (empty when the map gives none or an invalid one) and
 /// the library its element names.
-class CClassEntry : public Zentorr<DynamicRef<MultiLock> > {
+class CClassEntry : public Zentorr<DynamicRef<MultiLock>> {
  public:
   CClassEntry();
   ~CClassEntry() override;
@@ -42,7 +43,7 @@ class CClassEntry : public Zentorr<DynamicRef<MultiLock> > {
 
 /// One library of the map and its types factory, loaded at the first
 /// creation through it and kept (with one reference) until the process ends.
-class CFactoryEntry : public Zentorr<DynamicRef<MultiLock> > {
+class CFactoryEntry : public Zentorr<DynamicRef<MultiLock>> {
  public:
   CFactoryEntry();
   ~CFactoryEntry() override;
@@ -113,15 +114,11 @@ class ZentorrLoader {
   static ZentorrFactory* GetFactory(const CRkGuid& guid, int throwFlag);
 
   // --- creation: 1, or a negative code without the throw flag --------------
-  static int LoadClass(const CRkGuid& rGuid, Zentorr<DynamicRef<MultiLock> >** ppObject,
-                       int throwFlag);
-  static int LoadClass(int id, Zentorr<DynamicRef<MultiLock> >** ppObject, int throwFlag);
-  static int LoadClass(const char* pClassName, Zentorr<DynamicRef<MultiLock> >** ppObject,
-                       int throwFlag);
-  static int LoadComparator(const CRkGuid& rGuid, Zentorr<DynamicRef<MultiLock> >** ppObject,
-                            int throwFlag);
-  static int LoadComparator(const char* pClassName, Zentorr<DynamicRef<MultiLock> >** ppObject,
-                            int throwFlag);
+  static int LoadClass(const CRkGuid& rGuid, Zentorr<DynamicRef<MultiLock>>** ppObject, int throwFlag);
+  static int LoadClass(int id, Zentorr<DynamicRef<MultiLock>>** ppObject, int throwFlag);
+  static int LoadClass(const char* pClassName, Zentorr<DynamicRef<MultiLock>>** ppObject, int throwFlag);
+  static int LoadComparator(const CRkGuid& rGuid, Zentorr<DynamicRef<MultiLock>>** ppObject, int throwFlag);
+  static int LoadComparator(const char* pClassName, Zentorr<DynamicRef<MultiLock>>** ppObject, int throwFlag);
   /// An object of class `T` (static `T::Guid()`), owned by the caller. With a
   /// null `result` every failure raises; otherwise it is stored there (1 on
   /// success) and the answer is null.
@@ -168,7 +165,7 @@ class ZentorrLoader {
 template <class T>
 T* ZentorrLoader::LoadClass(int* result) {
   if (result != nullptr) *result = -1;
-  CZtAutoRef<Zentorr<DynamicRef<MultiLock> > > holder;
+  CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> holder;
   const int answer = LoadClass(T::Guid(), &holder.Raw(), result == nullptr ? 1 : 0);
   if (result != nullptr) *result = answer;
   if (holder.IsEmpty()) return nullptr;

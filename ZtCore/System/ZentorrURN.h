@@ -14,14 +14,13 @@ class ZentorrURN {
  public:
   /// "urn:" domain ":" kind ":" type ":" version; empty if building throws.
   /// No argument may be null.
-  static std::string MakeURN(const char* domain, const char* kind, const char* type,
-                             const char* version);
+  static std::string MakeURN(const char* domain, const char* kind, const char* type, const char* version);
   /// 1 with the four parts; -11 with fewer than three colons (the parts
   /// reached before the failure are assigned); -21 or -6 on an exception.
   /// Without a fourth colon the version is empty; after it the version is
   /// the whole rest, colons included. The leading part is not examined.
-  static E_RESULT ParseURN(const char* urn, std::string& domain, std::string& kind,
-                           std::string& type, std::string& version);
+  static E_RESULT ParseURN(const char* urn, std::string& domain, std::string& kind, std::string& type,
+                           std::string& version);
   /// True when both versions are non-zero and `offered` >= `required`.
   static bool VersionIsSupported(std::string offered, std::string required);
   /// The smaller version in decimal; empty if writing throws.

@@ -11,10 +11,10 @@
 /// not extracted earlier by the same call are refused (the extraction fails);
 /// set-uid and set-gid bits are cleared. Failures throw CRkException.
 class ZtCompression {
-public:
-    /// 1 on success. `destination` null: paths relative to the working
-    /// directory; `member` null: every entry. A missing member is no error.
-    static int Extract(const char* archive, const char* destination, const char* member);
+ public:
+  /// 1 on success. `destination` null: paths relative to the working
+  /// directory; `member` null: every entry. A missing member is no error.
+  static int Extract(const char* archive, const char* destination, const char* member);
 };
 
 extern "C" {

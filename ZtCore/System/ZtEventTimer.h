@@ -12,9 +12,9 @@ using CZtEventTimerItem = CZtEtItem<unsigned int, unsigned int, T>;
 /// priority order; `T` is the type of intervals and fire times (`long`).
 /// Behaves as CRkEventTimer (see CZtEventTimerCore).
 template <class T>
-class CZtEventTimer : public CZtEventTimerCore<CZtEventTimerItem<T> > {
-public:
-    CZtEventTimer() {}
+class CZtEventTimer : public CZtEventTimerCore<CZtEventTimerItem<T>> {
+ public:
+  CZtEventTimer() {}
 };
 
 #endif

@@ -27,7 +27,7 @@ class CZtGlobCache {
   static pthread_mutex_t* GetLock();
 
  private:
-  static MutexMap<std::string, CZtAutoRef<IZentorr> > m_container;
+  static MutexMap<std::string, CZtAutoRef<IZentorr>> m_container;
 };
 
 #endif

@@ -109,8 +109,8 @@ class CZtMemRef {
 
   // The header is padded to the elements' alignment: two 16-bit words
   // followed directly by 8-byte elements would misalign them on x86-64.
-  static constexpr std::size_t kAlign =
-      alignof(T) > alignof(CZtMemRefHdr) ? alignof(T) : alignof(CZtMemRefHdr);
+  static constexpr std::size_t kAlign = alignof(T) > alignof(CZtMemRefHdr) ? alignof(T)
+                                                                           : alignof(CZtMemRefHdr);
   static constexpr std::size_t kHdrSize = (sizeof(CZtMemRefHdr) + kAlign - 1) / kAlign * kAlign;
 
   static T* NewBlock(RK_UINT16 len) {

@@ -20,35 +20,35 @@ class CZtMsgDeprecated;
 /// always gives "<NULL>"). Loads as CRkMsgSet does, except that running out
 /// of memory gives -6.
 class CZtMsgSet : public CRkMsgSet {
-public:
-    /// Expands `pattern` (not null) with the message's parameters.
-    void BuildMsg(char const* pattern, CZtMsgDeprecated const& msg, std::string& out) const;
-    void AppendParam(unsigned char index, CZtMsgDeprecated const& msg, std::string& out) const;
-    /// 1 with the built text; a number not in the catalogue gives the
-    /// missing-data text and 1 with `whenMissing`, else -1028; -6 on any
-    /// exception.
-    int Get(CZtMsgDeprecated const& msg, std::string& out, int whenMissing) const;
-    std::string Get(CZtMsgDeprecated const& msg, int whenMissing) const;
-    std::string Get(va_list& args, unsigned int number) const;
-    std::string Get(va_list& args, int whenMissing, unsigned int number) const;
-    std::string Get(unsigned int number, ...) const;
-    std::string Get(int whenMissing, unsigned int number, ...) const;
-    int Get(va_list& args, std::string& out, unsigned int number) const;
-    int Get(va_list& args, int whenMissing, std::string& out, unsigned int number) const;
-    int Get(std::string& out, unsigned int number, ...) const;
-    int Get(int whenMissing, std::string& out, unsigned int number, ...) const;
-    /// "MsgId(<low 24 bits>)" followed by " P<i>(<parameter>)" for each
-    /// parameter; no trailing space.
-    static void GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out);
+ public:
+  /// Expands `pattern` (not null) with the message's parameters.
+  void BuildMsg(char const* pattern, CZtMsgDeprecated const& msg, std::string& out) const;
+  void AppendParam(unsigned char index, CZtMsgDeprecated const& msg, std::string& out) const;
+  /// 1 with the built text; a number not in the catalogue gives the
+  /// missing-data text and 1 with `whenMissing`, else -1028; -6 on any
+  /// exception.
+  int Get(CZtMsgDeprecated const& msg, std::string& out, int whenMissing) const;
+  std::string Get(CZtMsgDeprecated const& msg, int whenMissing) const;
+  std::string Get(va_list& args, unsigned int number) const;
+  std::string Get(va_list& args, int whenMissing, unsigned int number) const;
+  std::string Get(unsigned int number, ...) const;
+  std::string Get(int whenMissing, unsigned int number, ...) const;
+  int Get(va_list& args, std::string& out, unsigned int number) const;
+  int Get(va_list& args, int whenMissing, std::string& out, unsigned int number) const;
+  int Get(std::string& out, unsigned int number, ...) const;
+  int Get(int whenMissing, std::string& out, unsigned int number, ...) const;
+  /// "MsgId(<low 24 bits>)" followed by " P<i>(<parameter>)" for each
+  /// parameter; no trailing space.
+  static void GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out);
 
-protected:
-    int NoMemoryResult() const override { return -6; }
+ protected:
+  int NoMemoryResult() const override { return -6; }
 };
 
 /// One held older catalogue (see CRkMsgCacheNodeBase).
 class CZtMsgCacheNode : public CRkMsgCacheNodeBase<CZtMsgSet> {
-public:
-    CZtMsgSet& GetSet() { return m_set; }
+ public:
+  CZtMsgSet& GetSet() { return m_set; }
 };
 
 /// Cache of catalogues for the older forms, with the file names, language
@@ -58,79 +58,78 @@ public:
 /// tried, the catalogue reader's codes). Allocation failures propagate as
 /// exceptions. Not thread-safe: see CZtMsgCacheMt.
 class CZtMsgCache {
-public:
-    typedef std::map<std::string, CZtMsgCacheNode> NodeMap;
+ public:
+  typedef std::map<std::string, CZtMsgCacheNode> NodeMap;
 
-    CZtMsgCache();
-    CZtMsgCache(const CZtMsgCache& other);
-    CZtMsgCache& operator=(const CZtMsgCache& other);
-    virtual ~CZtMsgCache();
+  CZtMsgCache();
+  CZtMsgCache(const CZtMsgCache& other);
+  CZtMsgCache& operator=(const CZtMsgCache& other);
+  virtual ~CZtMsgCache();
 
-    virtual void SetMaxMsgSetCount(unsigned int count);
-    virtual void SetMaxMsgSetMemory(unsigned int bytes);
-    virtual void AllowMissingData(int allow);
-    /// One text per exception of the chain, in chain order; a message
-    /// without catalogue id is looked up in the nearest earlier one's.
-    virtual int Get(CZtExceptionDeprecated const& exception, std::vector<std::string>& texts);
-    virtual int Get(std::string& out, CZtMsgDeprecated const& msg);
-    virtual int Get(va_list& args, std::string& out, char const* fileId, unsigned int number);
-    virtual int Get(std::string& out, char const* fileId, unsigned int number, ...);
-    virtual std::string Get(CZtMsgDeprecated const& msg);
-    virtual std::string Get(va_list& args, char const* fileId, unsigned int number);
-    virtual std::string Get(char const* fileId, unsigned int number, ...);
-    virtual void Clear();
-    virtual void Lock() const;
-    virtual void Unlock() const;
-    virtual int LoadMsgSet(std::string const& key, CZtMsgSet const*& set);
-    virtual int GetMsgSet(std::string const& fileId, std::string const& languageId,
-                          CZtMsgSet const*& set);
-    virtual int ExtractFileId(char const*& cursor, std::string& fileId) const;
-    virtual int ShrinkOnMemBytes(CZtMsgCacheNode* keep);
-    virtual int ShrinkOnCount(CZtMsgCacheNode* keep);
-    virtual int Shrink(CZtMsgCacheNode* keep);
-    virtual void ClearAux(int lock);
+  virtual void SetMaxMsgSetCount(unsigned int count);
+  virtual void SetMaxMsgSetMemory(unsigned int bytes);
+  virtual void AllowMissingData(int allow);
+  /// One text per exception of the chain, in chain order; a message
+  /// without catalogue id is looked up in the nearest earlier one's.
+  virtual int Get(CZtExceptionDeprecated const& exception, std::vector<std::string>& texts);
+  virtual int Get(std::string& out, CZtMsgDeprecated const& msg);
+  virtual int Get(va_list& args, std::string& out, char const* fileId, unsigned int number);
+  virtual int Get(std::string& out, char const* fileId, unsigned int number, ...);
+  virtual std::string Get(CZtMsgDeprecated const& msg);
+  virtual std::string Get(va_list& args, char const* fileId, unsigned int number);
+  virtual std::string Get(char const* fileId, unsigned int number, ...);
+  virtual void Clear();
+  virtual void Lock() const;
+  virtual void Unlock() const;
+  virtual int LoadMsgSet(std::string const& key, CZtMsgSet const*& set);
+  virtual int GetMsgSet(std::string const& fileId, std::string const& languageId, CZtMsgSet const*& set);
+  virtual int ExtractFileId(char const*& cursor, std::string& fileId) const;
+  virtual int ShrinkOnMemBytes(CZtMsgCacheNode* keep);
+  virtual int ShrinkOnCount(CZtMsgCacheNode* keep);
+  virtual int Shrink(CZtMsgCacheNode* keep);
+  virtual void ClearAux(int lock);
 
-    int Init(char const* basePath, char const* languageId);
-    int ClearSet(char const* fileIds);
-    int ExtractLanguageId(char const*& language, char const*& end, std::string& out) const;
-    std::string GetBasePath() const;
-    std::string GetLanguageId() const;
-    /// "FileId(<id or (NULL)>) " followed by the catalogue's missing-data text.
-    static void GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out);
+  int Init(char const* basePath, char const* languageId);
+  int ClearSet(char const* fileIds);
+  int ExtractLanguageId(char const*& language, char const*& end, std::string& out) const;
+  std::string GetBasePath() const;
+  std::string GetLanguageId() const;
+  /// "FileId(<id or (NULL)>) " followed by the catalogue's missing-data text.
+  static void GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out);
 
-    unsigned int GetMsgSetMemory() const { return m_msgSetMemory; }
-    unsigned int GetMsgSetCount() const { return static_cast<unsigned int>(m_msgSets.size()); }
-    int IsHeld(std::string const& key) const { return m_msgSets.count(key) ? 1 : 0; }
+  unsigned int GetMsgSetMemory() const { return m_msgSetMemory; }
+  unsigned int GetMsgSetCount() const { return static_cast<unsigned int>(m_msgSets.size()); }
+  int IsHeld(std::string const& key) const { return m_msgSets.count(key) ? 1 : 0; }
 
-protected:
-    std::string m_basePath;
-    std::string m_languageId;
-    RK_UINT32 m_maxMsgSetCount;
-    RK_UINT32 m_maxMsgSetMemory;
-    RK_UINT32 m_msgSetMemory;
-    int m_allowMissingData;
-    RK_UINT32 m_loadCounter;
-    NodeMap m_msgSets;
+ protected:
+  std::string m_basePath;
+  std::string m_languageId;
+  RK_UINT32 m_maxMsgSetCount;
+  RK_UINT32 m_maxMsgSetMemory;
+  RK_UINT32 m_msgSetMemory;
+  int m_allowMissingData;
+  RK_UINT32 m_loadCounter;
+  NodeMap m_msgSets;
 
-private:
-    void ResetFields();
+ private:
+  void ResetFields();
 };
 
 /// The thread-safe older cache: a recursive mutex held for each public
 /// operation's whole run, file reads included.
 class CZtMsgCacheMt : public CZtMsgCache {
-public:
-    CZtMsgCacheMt();
-    CZtMsgCacheMt(const CZtMsgCacheMt& other);
-    CZtMsgCacheMt& operator=(const CZtMsgCacheMt& other);
-    ~CZtMsgCacheMt() override;
+ public:
+  CZtMsgCacheMt();
+  CZtMsgCacheMt(const CZtMsgCacheMt& other);
+  CZtMsgCacheMt& operator=(const CZtMsgCacheMt& other);
+  ~CZtMsgCacheMt() override;
 
-    void Lock() const override;
-    void Unlock() const override;
-    virtual void InitLock();
+  void Lock() const override;
+  void Unlock() const override;
+  virtual void InitLock();
 
-private:
-    mutable pthread_mutex_t m_lock;
+ private:
+  mutable pthread_mutex_t m_lock;
 };
 
 #endif

@@ -12,14 +12,14 @@
 /// "[section]\n" then "name=value\n" per pair, nothing escaped (section at
 /// most 62 bytes, name 511, value 1022). XML form: one child per pair with the
 /// attributes "name" and "value". Only `AddValue` and `operator=` throw.
-class CZtNameValueSet : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class CZtNameValueSet : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   typedef std::map<std::string, std::string>::const_iterator const_iterator;
 
   CZtNameValueSet() {}
   ~CZtNameValueSet() override {}
 
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
   /// The IXMLSerializable GUID answers before the empty-GUID check.
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
 

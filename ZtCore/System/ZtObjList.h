@@ -28,14 +28,14 @@ inline constexpr const char* kThrowFile = "System/ZtObjList";
 
 /// Raises the allocation failure of an allocator (-5, 0x23007533) for an
 /// object of `size` bytes, with `cause` as its chain when there is one.
-[[noreturn]] inline void ThrowAllocFailed(const CRkException* cause, unsigned long size,
-                                          const char* what, unsigned line) {
-    const std::string sizeText = std::to_string(size);
-    if (cause != nullptr) {
-        RkThrowWithCause<0x23007533u>(*cause, -5, "System/MsgSystemGen", line, kThrowFile,
-                                      sizeText.c_str(), what);
-    }
-    RkThrow<0x23007533u>(-5, "System/MsgSystemGen", line, kThrowFile, sizeText.c_str(), what);
+[[noreturn]] inline void ThrowAllocFailed(const CRkException* cause, unsigned long size, const char* what,
+                                          unsigned line) {
+  const std::string sizeText = std::to_string(size);
+  if (cause != nullptr) {
+    RkThrowWithCause<0x23007533u>(*cause, -5, "System/MsgSystemGen", line, kThrowFile, sizeText.c_str(),
+                                  what);
+  }
+  RkThrow<0x23007533u>(-5, "System/MsgSystemGen", line, kThrowFile, sizeText.c_str(), what);
 }
 }  // namespace Detail
 
@@ -47,23 +47,23 @@ inline constexpr const char* kThrowFile = "System/ZtObjList";
 template <class T>
 class COlLoadClassAlloc {
  public:
-    typedef T ObjType;
+  typedef T ObjType;
 
-    T* New() {
-        try {
-            if (m_arFactory.IsEmpty()) {
-                const std::string lib = ZentorrLoader::GetLibraryName(T::Guid(), 1);
-                m_arFactory = ZentorrLoader::LoadFactory(lib.c_str(), 1);
-            }
-            Zentorr<DynamicRef<MultiLock> >* object = nullptr;
-            m_arFactory->CreateObject(T::Guid(), &object);
-            return static_cast<T*>(object);
-        } catch (const CRkException& e) {
-            Detail::ThrowAllocFailed(&e, sizeof(T), "COlLoadClassAlloc<TpObj>::New()", __LINE__);
-        }
+  T* New() {
+    try {
+      if (m_arFactory.IsEmpty()) {
+        const std::string lib = ZentorrLoader::GetLibraryName(T::Guid(), 1);
+        m_arFactory = ZentorrLoader::LoadFactory(lib.c_str(), 1);
+      }
+      Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+      m_arFactory->CreateObject(T::Guid(), &object);
+      return static_cast<T*>(object);
+    } catch (const CRkException& e) {
+      Detail::ThrowAllocFailed(&e, sizeof(T), "COlLoadClassAlloc<TpObj>::New()", __LINE__);
     }
+  }
 
-    CZtAutoRef<ZentorrFactory> m_arFactory;
+  CZtAutoRef<ZentorrFactory> m_arFactory;
 };
 
 /// Creates `T` by its object id `id` through the value types library
@@ -72,20 +72,20 @@ class COlLoadClassAlloc {
 template <int id, class T>
 class COlTypesLibAlloc {
  public:
-    typedef T ObjType;
+  typedef T ObjType;
 
-    T* New() {
-        try {
-            if (m_arFactory.IsEmpty()) m_arFactory = ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1);
-            Zentorr<DynamicRef<MultiLock> >* object = nullptr;
-            m_arFactory->CreateObject(id, &object);
-            return static_cast<T*>(object);
-        } catch (const CRkException& e) {
-            Detail::ThrowAllocFailed(&e, sizeof(T), "COlTypesLibAlloc<TpObj>::New()", __LINE__);
-        }
+  T* New() {
+    try {
+      if (m_arFactory.IsEmpty()) m_arFactory = ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1);
+      Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+      m_arFactory->CreateObject(id, &object);
+      return static_cast<T*>(object);
+    } catch (const CRkException& e) {
+      Detail::ThrowAllocFailed(&e, sizeof(T), "COlTypesLibAlloc<TpObj>::New()", __LINE__);
     }
+  }
 
-    CZtAutoRef<ZentorrFactory> m_arFactory;
+  CZtAutoRef<ZentorrFactory> m_arFactory;
 };
 
 /// Creates `T` with a plain `new T()`, for lists of classes that the user's
@@ -94,17 +94,17 @@ class COlTypesLibAlloc {
 template <class T>
 class COlAlloc {
  public:
-    typedef T ObjType;
+  typedef T ObjType;
 
-    T* New() {
-        try {
-            return new T();
-        } catch (const CRkException& e) {
-            Detail::ThrowAllocFailed(&e, sizeof(T), "COlAlloc<TpObj>::New()", __LINE__);
-        } catch (...) {
-            Detail::ThrowAllocFailed(nullptr, sizeof(T), "COleAlloc<TpObj>::New()", __LINE__);
-        }
+  T* New() {
+    try {
+      return new T();
+    } catch (const CRkException& e) {
+      Detail::ThrowAllocFailed(&e, sizeof(T), "COlAlloc<TpObj>::New()", __LINE__);
+    } catch (...) {
+      Detail::ThrowAllocFailed(nullptr, sizeof(T), "COleAlloc<TpObj>::New()", __LINE__);
     }
+  }
 };
 
 }  // namespace ZT_OBJ_LIST
@@ -121,277 +121,274 @@ class COlAlloc {
 /// `ToXML`/`FromXML` answer 0 on any exception; `operator<<`/`operator>>` let
 /// CRkException through and turn other exceptions into CRkException -21/-6.
 /// Not guarded: one thread at a time.
-template <class T, class Alloc = ZT_OBJ_LIST::COlAlloc<T> >
-class CZtObjList : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+template <class T, class Alloc = ZT_OBJ_LIST::COlAlloc<T>>
+class CZtObjList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-    using Zentorr<DynamicRef<MultiLock> >::Delete;
+  using Zentorr<DynamicRef<MultiLock>>::Delete;
 
-    explicit CZtObjList(const char* tag = nullptr)
-        : m_objTag(tag != nullptr ? tag : ZT_OBJ_LIST::XML_ELEM_ITEM_TAG) {}
-    CZtObjList(const CZtObjList& other)
-        : Zentorr<DynamicRef<MultiLock> >(), IXMLSerializable(), m_objTag(ZT_OBJ_LIST::XML_ELEM_ITEM_TAG) {
-        operator=(other);
-    }
-    ~CZtObjList() override { ClearThis(); }
+  explicit CZtObjList(const char* tag = nullptr)
+      : m_objTag(tag != nullptr ? tag : ZT_OBJ_LIST::XML_ELEM_ITEM_TAG) {}
+  CZtObjList(const CZtObjList& other)
+      : Zentorr<DynamicRef<MultiLock>>(), IXMLSerializable(), m_objTag(ZT_OBJ_LIST::XML_ELEM_ITEM_TAG) {
+    operator=(other);
+  }
+  ~CZtObjList() override { ClearThis(); }
 
-    E_RESULT QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) override {
-        if (out == nullptr) return -9;
-        if (id == 220) {
-            *out = static_cast<IXMLSerializable*>(this);
-            return 1;
-        }
-        if (id == 10) {
-            *out = static_cast<IZentorr*>(this);
-            return 1;
-        }
-        const CRkGuid iid = ZENTORR::QiInterfaceIdToGuid(id);
-        if (iid.IsEmpty()) {
-            *out = nullptr;
-            return -2;
-        }
-        return QueryInterface(iid, out);
+  E_RESULT QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) override {
+    if (out == nullptr) return -9;
+    if (id == 220) {
+      *out = static_cast<IXMLSerializable*>(this);
+      return 1;
     }
-    E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-        if (out == nullptr) return -9;
-        if (iid.IsEqual(IXMLSerializable::Guid())) {
-            *out = static_cast<IXMLSerializable*>(this);
-            return 1;
-        }
-        return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+    if (id == 10) {
+      *out = static_cast<IZentorr*>(this);
+      return 1;
     }
+    const CRkGuid iid = ZENTORR::QiInterfaceIdToGuid(id);
+    if (iid.IsEmpty()) {
+      *out = nullptr;
+      return -2;
+    }
+    return QueryInterface(iid, out);
+  }
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
+    if (out == nullptr) return -9;
+    if (iid.IsEqual(IXMLSerializable::Guid())) {
+      *out = static_cast<IXMLSerializable*>(this);
+      return 1;
+    }
+    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  }
 
-    /// A new item from the allocator, owned by the caller; not added.
-    virtual T* CreateItem() { return m_allocator.New(); }
+  /// A new item from the allocator, owned by the caller; not added.
+  virtual T* CreateItem() { return m_allocator.New(); }
 
-    /// Appends `item` with a reference of the list's own, or, for null, a
-    /// new item whose creator's reference goes to the list. Returns the item.
-    virtual T* Push(T* item) {
-        item = Adopt(item);
-        try {
-            m_objects.push_back(item);
-        } catch (...) {
-            item->Release(-1);
-            throw;
-        }
-        return item;
+  /// Appends `item` with a reference of the list's own, or, for null, a
+  /// new item whose creator's reference goes to the list. Returns the item.
+  virtual T* Push(T* item) {
+    item = Adopt(item);
+    try {
+      m_objects.push_back(item);
+    } catch (...) {
+      item->Release(-1);
+      throw;
     }
-    /// As Push, at the front.
-    virtual T* PushFront(T* item) {
-        item = Adopt(item);
-        try {
-            m_objects.push_front(item);
-        } catch (...) {
-            item->Release(-1);
-            throw;
-        }
-        return item;
+    return item;
+  }
+  /// As Push, at the front.
+  virtual T* PushFront(T* item) {
+    item = Adopt(item);
+    try {
+      m_objects.push_front(item);
+    } catch (...) {
+      item->Release(-1);
+      throw;
     }
-    /// The last item with the list's reference; null when empty.
-    virtual T* Pop() {
-        if (m_objects.empty()) return nullptr;
-        T* item = m_objects.back();
-        m_objects.pop_back();
-        return item;
+    return item;
+  }
+  /// The last item with the list's reference; null when empty.
+  virtual T* Pop() {
+    if (m_objects.empty()) return nullptr;
+    T* item = m_objects.back();
+    m_objects.pop_back();
+    return item;
+  }
+  virtual T* PopFront() {
+    if (m_objects.empty()) return nullptr;
+    T* item = m_objects.front();
+    m_objects.pop_front();
+    return item;
+  }
+  /// Item `i` with the list's reference; null past the end.
+  virtual T* Remove(unsigned int i) {
+    if (i >= m_objects.size()) return nullptr;
+    T* item = m_objects[i];
+    m_objects.erase(m_objects.begin() + i);
+    return item;
+  }
+  /// Releases item `i`; 0 when there is none.
+  virtual RK_BOOL Delete(unsigned int i) {
+    T* item = Remove(i);
+    if (item == nullptr) return 0;
+    item->Release(-1);
+    return 1;
+  }
+  virtual unsigned int Size() const { return static_cast<unsigned int>(m_objects.size()); }
+  virtual RK_BOOL Empty() const { return m_objects.empty() ? 1 : 0; }
+  virtual void Clear() {
+    while (Delete(0) != 0) {
     }
-    virtual T* PopFront() {
-        if (m_objects.empty()) return nullptr;
-        T* item = m_objects.front();
-        m_objects.pop_front();
-        return item;
-    }
-    /// Item `i` with the list's reference; null past the end.
-    virtual T* Remove(unsigned int i) {
-        if (i >= m_objects.size()) return nullptr;
-        T* item = m_objects[i];
-        m_objects.erase(m_objects.begin() + i);
-        return item;
-    }
-    /// Releases item `i`; 0 when there is none.
-    virtual RK_BOOL Delete(unsigned int i) {
-        T* item = Remove(i);
-        if (item == nullptr) return 0;
-        item->Release(-1);
-        return 1;
-    }
-    virtual unsigned int Size() const { return static_cast<unsigned int>(m_objects.size()); }
-    virtual RK_BOOL Empty() const { return m_objects.empty() ? 1 : 0; }
-    virtual void Clear() {
-        while (Delete(0) != 0) {
-        }
-    }
-    virtual void SetObjTag(const char* tag) {
-        m_objTag = tag != nullptr ? tag : ZT_OBJ_LIST::XML_ELEM_ITEM_TAG;
-    }
-    virtual const std::string& GetObjTag() const { return m_objTag; }
+  }
+  virtual void SetObjTag(const char* tag) {
+    m_objTag = tag != nullptr ? tag : ZT_OBJ_LIST::XML_ELEM_ITEM_TAG;
+  }
+  virtual const std::string& GetObjTag() const { return m_objTag; }
 
-    RK_BOOL ToXML(XMLElement& element) override {
-        try {
-            return ToXmlAux(element);
-        } catch (...) {
-            return 0;
-        }
+  RK_BOOL ToXML(XMLElement& element) override {
+    try {
+      return ToXmlAux(element);
+    } catch (...) {
+      return 0;
     }
-    RK_BOOL FromXML(XMLElement& element) override {
-        try {
-            return FromXmlAux(element);
-        } catch (...) {
-            return 0;
-        }
+  }
+  RK_BOOL FromXML(XMLElement& element) override {
+    try {
+      return FromXmlAux(element);
+    } catch (...) {
+      return 0;
     }
+  }
 
-    /// Item `i` without a new reference; null past the end.
-    virtual T* operator[](unsigned int i) const {
-        return i < m_objects.size() ? m_objects[i] : nullptr;
+  /// Item `i` without a new reference; null past the end.
+  virtual T* operator[](unsigned int i) const { return i < m_objects.size() ? m_objects[i] : nullptr; }
+  /// Reads the items (see FromXmlAux); the result is not reported.
+  virtual CZtObjList& operator<<(XMLElement& element) {
+    try {
+      FromXmlAux(element);
+    } catch (const CRkException&) {
+      throw;
+    } catch (const std::exception&) {
+      RkThrowStdException(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
+    } catch (...) {
+      RkThrowUnexpected(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
     }
-    /// Reads the items (see FromXmlAux); the result is not reported.
-    virtual CZtObjList& operator<<(XMLElement& element) {
-        try {
-            FromXmlAux(element);
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
-        } catch (...) {
-            RkThrowUnexpected(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
-        }
-        return *this;
+    return *this;
+  }
+  /// Writes the items (see ToXmlAux); the result is not reported.
+  virtual XMLElement& operator>>(XMLElement& element) {
+    try {
+      ToXmlAux(element);
+    } catch (const CRkException&) {
+      throw;
+    } catch (const std::exception&) {
+      RkThrowStdException(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
+    } catch (...) {
+      RkThrowUnexpected(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
     }
-    /// Writes the items (see ToXmlAux); the result is not reported.
-    virtual XMLElement& operator>>(XMLElement& element) {
-        try {
-            ToXmlAux(element);
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
-        } catch (...) {
-            RkThrowUnexpected(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
-        }
-        return element;
-    }
+    return element;
+  }
 
-    /// Shares the other list's items (one more reference each) and its tag.
-    CZtObjList& operator=(const CZtObjList& other) {
-        if (this == &other) return *this;
-        ClearItems();
-        m_objTag = other.m_objTag;
-        for (T* item : other.m_objects) Push(item);
-        return *this;
-    }
-    /// Deep copies of the other list's items (`T::Clone`) and its tag.
-    CZtObjList& Clone(const CZtObjList& other) {
-        if (this == &other) return *this;
-        ClearItems();
-        m_objTag = other.m_objTag;
-        for (T* item : other.m_objects) Push(nullptr)->Clone(*item);
-        return *this;
-    }
+  /// Shares the other list's items (one more reference each) and its tag.
+  CZtObjList& operator=(const CZtObjList& other) {
+    if (this == &other) return *this;
+    ClearItems();
+    m_objTag = other.m_objTag;
+    for (T* item : other.m_objects) Push(item);
+    return *this;
+  }
+  /// Deep copies of the other list's items (`T::Clone`) and its tag.
+  CZtObjList& Clone(const CZtObjList& other) {
+    if (this == &other) return *this;
+    ClearItems();
+    m_objTag = other.m_objTag;
+    for (T* item : other.m_objects) Push(nullptr)->Clone(*item);
+    return *this;
+  }
 
-    /// Appends one element per item to `element`; an item whose ToXML answers
-    /// 0 is left out and makes the answer 0.
-    RK_BOOL ToXmlAux(XMLElement& element) {
-        if (m_objects.empty()) return 1;
-        XMLDocument doc;
-        element.GetDocument(doc);
-        RK_BOOL ok = 1;
-        for (T* item : m_objects) {
-            XMLElement child;
-            child.Create(doc, m_objTag.c_str(), nullptr);
-            if (item->ToXML(child) == 1) {
-                element.AppendElement(child);
-            } else {
-                ok = 0;
-            }
+  /// Appends one element per item to `element`; an item whose ToXML answers
+  /// 0 is left out and makes the answer 0.
+  RK_BOOL ToXmlAux(XMLElement& element) {
+    if (m_objects.empty()) return 1;
+    XMLDocument doc;
+    element.GetDocument(doc);
+    RK_BOOL ok = 1;
+    for (T* item : m_objects) {
+      XMLElement child;
+      child.Create(doc, m_objTag.c_str(), nullptr);
+      if (item->ToXML(child) == 1) {
+        element.AppendElement(child);
+      } else {
+        ok = 0;
+      }
+    }
+    return ok;
+  }
+  /// Replaces the items with one item per child named by the tag, in
+  /// document order; other children are skipped. An item that fails to read
+  /// is dropped and makes the answer 0.
+  RK_BOOL FromXmlAux(XMLElement& element) {
+    ClearItems();
+    XMLElement child;
+    if (element.GetFirstElement(child) == 0) return 1;
+    RK_BOOL ok = 1;
+    for (;;) {
+      if (child.GetLocalName() == m_objTag) {
+        T* item = Push(nullptr);
+        if (item->FromXML(child) == 0) {
+          Pop()->Release(-1);
+          ok = 0;
         }
-        return ok;
+      }
+      XMLElement next;
+      if (element.GetNextElement(child, next) == 0) break;
+      child = next;
     }
-    /// Replaces the items with one item per child named by the tag, in
-    /// document order; other children are skipped. An item that fails to read
-    /// is dropped and makes the answer 0.
-    RK_BOOL FromXmlAux(XMLElement& element) {
-        ClearItems();
-        XMLElement child;
-        if (element.GetFirstElement(child) == 0) return 1;
-        RK_BOOL ok = 1;
-        for (;;) {
-            if (child.GetLocalName() == m_objTag) {
-                T* item = Push(nullptr);
-                if (item->FromXML(child) == 0) {
-                    Pop()->Release(-1);
-                    ok = 0;
-                }
-            }
-            XMLElement next;
-            if (element.GetNextElement(child, next) == 0) break;
-            child = next;
-        }
-        return ok;
+    return ok;
+  }
+  /// Releases every item.
+  void ClearThis() { ClearItems(); }
+  /// Moves every item of `other` to the end of this list; `other` is left
+  /// empty. References move with the items.
+  void Transfer(CZtObjList& other) {
+    if (this == &other) return;
+    while (!other.m_objects.empty()) {
+      m_objects.push_back(other.m_objects.front());
+      other.m_objects.pop_front();
     }
-    /// Releases every item.
-    void ClearThis() { ClearItems(); }
-    /// Moves every item of `other` to the end of this list; `other` is left
-    /// empty. References move with the items.
-    void Transfer(CZtObjList& other) {
-        if (this == &other) return;
-        while (!other.m_objects.empty()) {
-            m_objects.push_back(other.m_objects.front());
-            other.m_objects.pop_front();
-        }
+  }
+  /// The list as a whole document whose root element is named `root`
+  /// ("list" for null or empty).
+  std::string ToStr(const char* root) {
+    XMLDocument doc;
+    doc.Create();
+    XMLElement rootElem;
+    rootElem.Create(doc, (root != nullptr && *root != '\0') ? root : "list", nullptr);
+    doc.AppendElement(rootElem);
+    ToXmlAux(rootElem);
+    std::string text;
+    text << doc;
+    return text;
+  }
+  /// Reads the items from the root element of the document `text`; 0 for a
+  /// null text or one that does not parse.
+  RK_BOOL FromStr(const char* text) {
+    if (text == nullptr) return 0;
+    try {
+      XMLDocument doc;
+      doc.CreateFromString(text);
+      XMLElement rootElem;
+      if (doc.GetFirstElement(rootElem) == 0) return 0;
+      return FromXmlAux(rootElem);
+    } catch (...) {
+      return 0;
     }
-    /// The list as a whole document whose root element is named `root`
-    /// ("list" for null or empty).
-    std::string ToStr(const char* root) {
-        XMLDocument doc;
-        doc.Create();
-        XMLElement rootElem;
-        rootElem.Create(doc, (root != nullptr && *root != '\0') ? root : "list", nullptr);
-        doc.AppendElement(rootElem);
-        ToXmlAux(rootElem);
-        std::string text;
-        text << doc;
-        return text;
-    }
-    /// Reads the items from the root element of the document `text`; 0 for a
-    /// null text or one that does not parse.
-    RK_BOOL FromStr(const char* text) {
-        if (text == nullptr) return 0;
-        try {
-            XMLDocument doc;
-            doc.CreateFromString(text);
-            XMLElement rootElem;
-            if (doc.GetFirstElement(rootElem) == 0) return 0;
-            return FromXmlAux(rootElem);
-        } catch (...) {
-            return 0;
-        }
-    }
+  }
 
  protected:
-    void ClearItems() {
-        while (!m_objects.empty()) {
-            T* item = m_objects.back();
-            m_objects.pop_back();
-            item->Release(-1);
-        }
+  void ClearItems() {
+    while (!m_objects.empty()) {
+      T* item = m_objects.back();
+      m_objects.pop_back();
+      item->Release(-1);
     }
+  }
 
-    Alloc m_allocator;
-    std::string m_objTag;
-    std::deque<T*> m_objects;
+  Alloc m_allocator;
+  std::string m_objTag;
+  std::deque<T*> m_objects;
 
  private:
-    T* Adopt(T* item) {
-        if (item != nullptr) {
-            item->AddRef(1);
-            return item;
-        }
-        item = CreateItem();
-        if (item == nullptr) {
-            ZT_OBJ_LIST::Detail::ThrowAllocFailed(nullptr, sizeof(T), "CZtObjList<TpObj>::CreateItem()",
-                                                  __LINE__);
-        }
-        return item;
+  T* Adopt(T* item) {
+    if (item != nullptr) {
+      item->AddRef(1);
+      return item;
     }
+    item = CreateItem();
+    if (item == nullptr) {
+      ZT_OBJ_LIST::Detail::ThrowAllocFailed(nullptr, sizeof(T), "CZtObjList<TpObj>::CreateItem()", __LINE__);
+    }
+    return item;
+  }
 };
 
 #endif

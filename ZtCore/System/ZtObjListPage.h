@@ -20,109 +20,108 @@ inline constexpr const char* XML_ELEM_PAGE_RESP = "pageResp";
 template <class T, class Alloc, class RespAlloc>
 class CZtObjListPage : public CZtObjList<T, Alloc> {
  public:
-    typedef CZtObjList<T, Alloc> List;
-    typedef typename RespAlloc::ObjType Resp;
+  typedef CZtObjList<T, Alloc> List;
+  typedef typename RespAlloc::ObjType Resp;
 
-    CZtObjListPage() : List(ZT_OBJ_LIST_PAGE::XML_ELEM_ITEM), m_pPageResp(nullptr) {}
-    /// Shares the other page's items and page response.
-    CZtObjListPage(const CZtObjListPage& other)
-        : List(ZT_OBJ_LIST_PAGE::XML_ELEM_ITEM), m_pPageResp(nullptr) {
-        operator=(other);
-    }
-    ~CZtObjListPage() override { ClearThis(); }
+  CZtObjListPage() : List(ZT_OBJ_LIST_PAGE::XML_ELEM_ITEM), m_pPageResp(nullptr) {}
+  /// Shares the other page's items and page response.
+  CZtObjListPage(const CZtObjListPage& other) : List(ZT_OBJ_LIST_PAGE::XML_ELEM_ITEM), m_pPageResp(nullptr) {
+    operator=(other);
+  }
+  ~CZtObjListPage() override { ClearThis(); }
 
-    /// Releases every item and the page response.
-    void Clear() override {
-        List::Clear();
-        ReleasePageResp();
+  /// Releases every item and the page response.
+  void Clear() override {
+    List::Clear();
+    ReleasePageResp();
+  }
+  RK_BOOL FromXML(XMLElement& element) override {
+    try {
+      return FromXmlAux(element);
+    } catch (...) {
+      return 0;
     }
-    RK_BOOL FromXML(XMLElement& element) override {
-        try {
-            return FromXmlAux(element);
-        } catch (...) {
-            return 0;
-        }
+  }
+  List& operator<<(XMLElement& element) override {
+    try {
+      FromXmlAux(element);
+    } catch (const CRkException&) {
+      throw;
+    } catch (const std::exception&) {
+      RkThrowStdException(__LINE__, "System/ZtObjListPage");
+    } catch (...) {
+      RkThrowUnexpected(__LINE__, "System/ZtObjListPage");
     }
-    List& operator<<(XMLElement& element) override {
-        try {
-            FromXmlAux(element);
-        } catch (const CRkException&) {
-            throw;
-        } catch (const std::exception&) {
-            RkThrowStdException(__LINE__, "System/ZtObjListPage");
-        } catch (...) {
-            RkThrowUnexpected(__LINE__, "System/ZtObjListPage");
-        }
-        return *this;
-    }
-    XMLElement& operator>>(XMLElement& element) override { return List::operator>>(element); }
+    return *this;
+  }
+  XMLElement& operator>>(XMLElement& element) override { return List::operator>>(element); }
 
-    /// The page response read last, without a new reference; null when the
-    /// last reply had none.
-    virtual Resp* GetPageResp() const { return m_pPageResp; }
+  /// The page response read last, without a new reference; null when the
+  /// last reply had none.
+  virtual Resp* GetPageResp() const { return m_pPageResp; }
 
-    /// A new page response from a fresh allocator, owned by the caller.
-    Resp* CreatePageResp() {
-        RespAlloc alloc;
-        return alloc.New();
+  /// A new page response from a fresh allocator, owned by the caller.
+  Resp* CreatePageResp() {
+    RespAlloc alloc;
+    return alloc.New();
+  }
+  void ClearThis() {
+    List::ClearThis();
+    ReleasePageResp();
+  }
+  /// Reads the items (a failing item is dropped, see CZtObjList) and then
+  /// the first "pageResp" child; answers what the page response's reader
+  /// answers, or 1 without one.
+  RK_BOOL FromXmlAux(XMLElement& element) {
+    ReleasePageResp();
+    XMLElement child;
+    if (element.GetFirstElement(child) == 0) return 1;
+    List::operator<<(element);
+    for (;;) {
+      if (child.GetLocalName() == ZT_OBJ_LIST_PAGE::XML_ELEM_PAGE_RESP) {
+        m_pPageResp = CreatePageResp();
+        if (m_pPageResp == nullptr) return 0;
+        return m_pPageResp->FromXML(child);
+      }
+      XMLElement next;
+      if (element.GetNextElement(child, next) == 0) break;
+      child = next;
     }
-    void ClearThis() {
-        List::ClearThis();
-        ReleasePageResp();
-    }
-    /// Reads the items (a failing item is dropped, see CZtObjList) and then
-    /// the first "pageResp" child; answers what the page response's reader
-    /// answers, or 1 without one.
-    RK_BOOL FromXmlAux(XMLElement& element) {
-        ReleasePageResp();
-        XMLElement child;
-        if (element.GetFirstElement(child) == 0) return 1;
-        List::operator<<(element);
-        for (;;) {
-            if (child.GetLocalName() == ZT_OBJ_LIST_PAGE::XML_ELEM_PAGE_RESP) {
-                m_pPageResp = CreatePageResp();
-                if (m_pPageResp == nullptr) return 0;
-                return m_pPageResp->FromXML(child);
-            }
-            XMLElement next;
-            if (element.GetNextElement(child, next) == 0) break;
-            child = next;
-        }
-        return 1;
-    }
+    return 1;
+  }
 
-    /// Shares the other page's items and page response.
-    CZtObjListPage& operator=(const CZtObjListPage& other) {
-        if (this == &other) return *this;
-        List::operator=(other);
-        Resp* resp = other.m_pPageResp;
-        if (resp != nullptr) resp->AddRef(1);
-        ReleasePageResp();
-        m_pPageResp = resp;
-        return *this;
+  /// Shares the other page's items and page response.
+  CZtObjListPage& operator=(const CZtObjListPage& other) {
+    if (this == &other) return *this;
+    List::operator=(other);
+    Resp* resp = other.m_pPageResp;
+    if (resp != nullptr) resp->AddRef(1);
+    ReleasePageResp();
+    m_pPageResp = resp;
+    return *this;
+  }
+  /// Deep copies of the other page's items and page response.
+  CZtObjListPage& Clone(const CZtObjListPage& other) {
+    if (this == &other) return *this;
+    List::Clone(other);
+    ReleasePageResp();
+    if (other.m_pPageResp != nullptr) {
+      m_pPageResp = CreatePageResp();
+      if (m_pPageResp != nullptr) m_pPageResp->Clone(*other.m_pPageResp);
     }
-    /// Deep copies of the other page's items and page response.
-    CZtObjListPage& Clone(const CZtObjListPage& other) {
-        if (this == &other) return *this;
-        List::Clone(other);
-        ReleasePageResp();
-        if (other.m_pPageResp != nullptr) {
-            m_pPageResp = CreatePageResp();
-            if (m_pPageResp != nullptr) m_pPageResp->Clone(*other.m_pPageResp);
-        }
-        return *this;
-    }
+    return *this;
+  }
 
  protected:
-    void ReleasePageResp() {
-        if (m_pPageResp != nullptr) {
-            Resp* resp = m_pPageResp;
-            m_pPageResp = nullptr;
-            resp->Release(-1);
-        }
+  void ReleasePageResp() {
+    if (m_pPageResp != nullptr) {
+      Resp* resp = m_pPageResp;
+      m_pPageResp = nullptr;
+      resp->Release(-1);
     }
+  }
 
-    Resp* m_pPageResp;
+  Resp* m_pPageResp;
 };
 
 #endif

@@ -19,12 +19,11 @@ class ZentorrFactory;
 /// its text takes.
 class CZtObjListPagerItem {
  public:
-    CZtObjListPagerItem() : m_length(0) {}
-    CZtObjListPagerItem(const XMLElement& element, RK_UINT32 length)
-        : m_element(element), m_length(length) {}
+  CZtObjListPagerItem() : m_length(0) {}
+  CZtObjListPagerItem(const XMLElement& element, RK_UINT32 length) : m_element(element), m_length(length) {}
 
-    XMLElement m_element;
-    RK_UINT32 m_length;
+  XMLElement m_element;
+  RK_UINT32 m_length;
 };
 
 /// Builds the reply of one list request of a paged query. A new query adds
@@ -47,97 +46,97 @@ class CZtObjListPagerItem {
 /// destructor on every path.
 class CZtObjListPager {
  public:
-    static constexpr RK_UINT32 DEF_REPLY_SIZE = 0x3F800;
-    static constexpr RK_UINT32 NO_MAX = 0xFFFFFFFFu;
-    static constexpr int PAGE_RESP_OBJ_ID = 670;
+  static constexpr RK_UINT32 DEF_REPLY_SIZE = 0x3F800;
+  static constexpr RK_UINT32 NO_MAX = 0xFFFFFFFFu;
+  static constexpr int PAGE_RESP_OBJ_ID = 670;
 
-    CZtObjListPager();
-    virtual ~CZtObjListPager();
+  CZtObjListPager();
+  virtual ~CZtObjListPager();
 
-    /// Starts a reply in `doc` for the list element named `root` (may be
-    /// null), with the service's page map and the request's paging part (a
-    /// CZtObjListPageReq, or null); `max` is the byte budget (0: the default
-    /// reply size minus the document's length).
-    virtual void Init(XMLDocument& doc, const char* root, IZtXmlPageMap* piPageMap, IZentorr* req,
-                      unsigned max);
-    virtual RK_BOOL IsInitialized();
-    /// Adds one object of a new query.
-    virtual void Add(IXMLSerializable* piItem);
-    /// Completes the reply and appends it to `list` (an element of the
-    /// pager's document).
-    virtual void GetXml(XMLElement& list);
-    virtual void Clear();
-    virtual void Finalize();
+  /// Starts a reply in `doc` for the list element named `root` (may be
+  /// null), with the service's page map and the request's paging part (a
+  /// CZtObjListPageReq, or null); `max` is the byte budget (0: the default
+  /// reply size minus the document's length).
+  virtual void Init(XMLDocument& doc, const char* root, IZtXmlPageMap* piPageMap, IZentorr* req,
+                    unsigned max);
+  virtual RK_BOOL IsInitialized();
+  /// Adds one object of a new query.
+  virtual void Add(IXMLSerializable* piItem);
+  /// Completes the reply and appends it to `list` (an element of the
+  /// pager's document).
+  virtual void GetXml(XMLElement& list);
+  virtual void Clear();
+  virtual void Finalize();
 
-    /// Init, naming who asks (the user id, or the peer when there is none).
-    void Init(XMLDocument& doc, const char* root, IZtXmlPageMap* piPageMap, IZentorr* req,
-              unsigned max, const std::string& requester);
-    /// Names who asks; call after Init.
-    void SetRequester(const std::string& requester) { m_requester = requester; }
-    /// Sets the types factory (one reference) when none is set and `factory`
-    /// is not null.
-    void SetTypeLibFactory(ZentorrFactory* factory);
+  /// Init, naming who asks (the user id, or the peer when there is none).
+  void Init(XMLDocument& doc, const char* root, IZtXmlPageMap* piPageMap, IZentorr* req, unsigned max,
+            const std::string& requester);
+  /// Names who asks; call after Init.
+  void SetRequester(const std::string& requester) { m_requester = requester; }
+  /// Sets the types factory (one reference) when none is set and `factory`
+  /// is not null.
+  void SetTypeLibFactory(ZentorrFactory* factory);
 
-    RK_UINT32 GetItemCount() const { return m_itemCount; }
-    RK_UINT32 GetBudget() const { return m_budget; }
-    RK_UINT32 GetBytesUsed() const { return m_bytesUsed; }
+  RK_UINT32 GetItemCount() const { return m_itemCount; }
+  RK_UINT32 GetBudget() const { return m_budget; }
+  RK_UINT32 GetBytesUsed() const { return m_bytesUsed; }
 
  protected:
-    RK_BOOL AddAux(XMLElement& element, RK_UINT32 length);
-    RK_BOOL AddToInMemList(XMLElement& element, RK_UINT32 length);
-    RK_BOOL AddToPageFile(XMLElement& element);
-    RK_BOOL WouldBeOverItemCountMax();
-    RK_BOOL InAddToMode();
-    void ShrinkInMemItems();
-    void CreatePageFile(XMLElement& element);
-    void CreatePageFileWriter();
-    RK_UINT32 CreatePageFileInitPageResp(const std::string& id);
-    void PageFileLoad();
-    RK_UINT32 PageFileLoadInitPageResp();
-    IZentorr* CreatePageResp();
-    RK_UINT32 GetPageRespXmlStrLen();
-    ZentorrFactory* GetTypeFactory();
+  RK_BOOL AddAux(XMLElement& element, RK_UINT32 length);
+  RK_BOOL AddToInMemList(XMLElement& element, RK_UINT32 length);
+  RK_BOOL AddToPageFile(XMLElement& element);
+  RK_BOOL WouldBeOverItemCountMax();
+  RK_BOOL InAddToMode();
+  void ShrinkInMemItems();
+  void CreatePageFile(XMLElement& element);
+  void CreatePageFileWriter();
+  RK_UINT32 CreatePageFileInitPageResp(const std::string& id);
+  void PageFileLoad();
+  RK_UINT32 PageFileLoadInitPageResp();
+  IZentorr* CreatePageResp();
+  RK_UINT32 GetPageRespXmlStrLen();
+  ZentorrFactory* GetTypeFactory();
 
  private:
-    CZtObjListPager(const CZtObjListPager&) = delete;
-    CZtObjListPager& operator=(const CZtObjListPager&) = delete;
+  CZtObjListPager(const CZtObjListPager&) = delete;
+  CZtObjListPager& operator=(const CZtObjListPager&) = delete;
 
-    /// The paging fields of the request, read from its XML form.
-    struct ReqFields {
-        RK_UINT32 next = 0;
-        RK_UINT32 max = NO_MAX;
-        RK_UINT32 timeout = 0;
-        std::string queryId;
-    };
-    /// The page response's fields, set through its XML form.
-    struct RespFields {
-        RK_UINT32 next = 0;
-        RK_UINT32 total = 0;
-        RK_UINT32 timeout = 0;
-        std::string queryId;
-        std::string url;
-    };
-    void ReadRequest();
-    void SetPageResp(const RespFields& fields);
-    void WritePageResp(XMLElement& target);
-    [[noreturn]] void ThrowBudget(RK_UINT32 length, unsigned line);
+  /// The paging fields of the request, read from its XML form.
+  struct ReqFields {
+    RK_UINT32 next = 0;
+    RK_UINT32 max = NO_MAX;
+    RK_UINT32 timeout = 0;
+    std::string queryId;
+  };
+  /// The page response's fields, set through its XML form.
+  struct RespFields {
+    RK_UINT32 next = 0;
+    RK_UINT32 total = 0;
+    RK_UINT32 timeout = 0;
+    std::string queryId;
+    std::string url;
+  };
+  void ReadRequest();
+  void SetPageResp(const RespFields& fields);
+  void WritePageResp(XMLElement& target);
+  [[noreturn]] void ThrowBudget(RK_UINT32 length, unsigned line);
 
-    XMLDocument* m_pDoc;
-    std::string m_root;
-    IZentorr* m_pReq;
-    IZtXmlPageMap* m_piPageMap;
-    ZentorrFactory* m_pTypeFactory;
-    IZentorr* m_pPageResp;
-    RK_UINT32 m_budget;
-    RK_UINT32 m_itemCount;
-    RK_UINT32 m_bytesUsed;
-    CZtXmlBlockWriter* m_pWriter;
-    CZtXmlPageMapAutoLock m_pageLock;
-    std::deque<CZtObjListPagerItem> m_items;
+  XMLDocument* m_pDoc;
+  std::string m_root;
+  IZentorr* m_pReq;
+  IZtXmlPageMap* m_piPageMap;
+  ZentorrFactory* m_pTypeFactory;
+  IZentorr* m_pPageResp;
+  RK_UINT32 m_budget;
+  RK_UINT32 m_itemCount;
+  RK_UINT32 m_bytesUsed;
+  CZtXmlBlockWriter* m_pWriter;
+  CZtXmlPageMapAutoLock m_pageLock;
+  std::deque<CZtObjListPagerItem> m_items;
 
-    ReqFields m_reqFields;
-    RespFields m_respFields;
-    std::string m_requester;
+  ReqFields m_reqFields;
+  RespFields m_respFields;
+  std::string m_requester;
 };
 
 #endif

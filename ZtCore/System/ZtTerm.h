@@ -19,46 +19,46 @@ enum CS_TYPE { CS_SERVER = 0, CS_CLIENT = 1 };
 /// joins both threads. A subclass calls `Stop` in its own destructor, so that
 /// no command reaches it while it is taken apart.
 class CZtTerm {
-public:
-    static constexpr int FIRST_KEY = 1385325874;
-    static constexpr int SECOND_KEY = 1385325875;
-    static constexpr int MSG_TEXT_SIZE = 1024;
-    static constexpr int MAX_WAITING = 1024;
-    static constexpr int SECOND_QUEUE_BYTES = 1048576;
+ public:
+  static constexpr int FIRST_KEY = 1385325874;
+  static constexpr int SECOND_KEY = 1385325875;
+  static constexpr int MSG_TEXT_SIZE = 1024;
+  static constexpr int MAX_WAITING = 1024;
+  static constexpr int SECOND_QUEUE_BYTES = 1048576;
 
-    CZtTerm();
-    virtual ~CZtTerm();
+  CZtTerm();
+  virtual ~CZtTerm();
 
-    CZtTerm(const CZtTerm&) = delete;
-    CZtTerm& operator=(const CZtTerm&) = delete;
+  CZtTerm(const CZtTerm&) = delete;
+  CZtTerm& operator=(const CZtTerm&) = delete;
 
-    /// Called on the receiving thread, one command at a time, in arrival order.
-    virtual void OnCommandReceived(const char* command) = 0;
+  /// Called on the receiving thread, one command at a time, in arrival order.
+  virtual void OnCommandReceived(const char* command) = 0;
 
-    int Start(CS_TYPE role);
-    int Stop();
-    /// 0 sent, -1 the queue can't be reached or the send failed, -2 dropped
-    /// because 1,024 commands already wait. Longer commands are cut to 1,023 characters.
-    int SendCommand(const char* command) const;
+  int Start(CS_TYPE role);
+  int Stop();
+  /// 0 sent, -1 the queue can't be reached or the send failed, -2 dropped
+  /// because 1,024 commands already wait. Longer commands are cut to 1,023 characters.
+  int SendCommand(const char* command) const;
 
-    int ServerMsqThread(void* unused);
-    int ClientMsqThread(void* unused);
+  int ServerMsqThread(void* unused);
+  int ClientMsqThread(void* unused);
 
-private:
-    int ReceiveLoop(int key, std::atomic<int>& queueId);
-    int CreateQueue(int key, std::atomic<int>& queueId, int setSize);
-    int SleepOneSecond();
+ private:
+  int ReceiveLoop(int key, std::atomic<int>& queueId);
+  int CreateQueue(int key, std::atomic<int>& queueId, int setSize);
+  int SleepOneSecond();
 
-    CS_TYPE m_role;
-    std::atomic<int> m_running;
-    int m_clientThreadStarted;
-    pthread_t m_clientThread;
-    std::atomic<int> m_firstQueueId;
-    int m_firstKey;
-    int m_serverThreadStarted;
-    pthread_t m_serverThread;
-    std::atomic<int> m_secondQueueId;
-    int m_secondKey;
+  CS_TYPE m_role;
+  std::atomic<int> m_running;
+  int m_clientThreadStarted;
+  pthread_t m_clientThread;
+  std::atomic<int> m_firstQueueId;
+  int m_firstKey;
+  int m_serverThreadStarted;
+  pthread_t m_serverThread;
+  std::atomic<int> m_secondQueueId;
+  int m_secondKey;
 };
 
 extern "C" {

@@ -17,30 +17,30 @@ class XMLElement;
 /// CRkException ("System/MsgZtXmlBlockWriter"); used by one thread at a time.
 class CZtXmlBlockWriter {
  public:
-    CZtXmlBlockWriter();
-    virtual ~CZtXmlBlockWriter();
+  CZtXmlBlockWriter();
+  virtual ~CZtXmlBlockWriter();
 
-    /// Closes any open file, creates or truncates `pFilePath` and writes the
-    /// header; `comment` may be null (no comment line).
-    virtual void Open(const char* pFilePath, const char* comment);
-    /// Writes the text's bytes; answers their number.
-    virtual unsigned Write(const char* text);
-    virtual unsigned Write(XMLElement& element);
-    /// Writes the object as an "item" element.
-    virtual unsigned Write(IXMLSerializable* piObject);
-    virtual unsigned Write(IZentorr* piObject);
-    /// Writes the footer and closes; nothing when no file is open.
-    virtual void Close();
-    virtual void WriteXmlHeader(const char* comment);
-    virtual void WriteXmlFooter();
+  /// Closes any open file, creates or truncates `pFilePath` and writes the
+  /// header; `comment` may be null (no comment line).
+  virtual void Open(const char* pFilePath, const char* comment);
+  /// Writes the text's bytes; answers their number.
+  virtual unsigned Write(const char* text);
+  virtual unsigned Write(XMLElement& element);
+  /// Writes the object as an "item" element.
+  virtual unsigned Write(IXMLSerializable* piObject);
+  virtual unsigned Write(IZentorr* piObject);
+  /// Writes the footer and closes; nothing when no file is open.
+  virtual void Close();
+  virtual void WriteXmlHeader(const char* comment);
+  virtual void WriteXmlFooter();
 
-    RK_BOOL IsOpen() const { return m_file != nullptr ? 1 : 0; }
+  RK_BOOL IsOpen() const { return m_file != nullptr ? 1 : 0; }
 
  private:
-    CZtXmlBlockWriter(const CZtXmlBlockWriter&) = delete;
-    CZtXmlBlockWriter& operator=(const CZtXmlBlockWriter&) = delete;
+  CZtXmlBlockWriter(const CZtXmlBlockWriter&) = delete;
+  CZtXmlBlockWriter& operator=(const CZtXmlBlockWriter&) = delete;
 
-    FILE* m_file;
+  FILE* m_file;
 };
 
 #endif

@@ -67,16 +67,16 @@ TEST(CRkGuidTest, EmptyGuid) {
 
 TEST(CRkGuidTest, RejectsInvalidText) {
   const char* const kBad[] = {
-      "88E61EE3-E113-40dc-BA2E-6D259EB5744",      // 35 characters
-      "88E61EE3-E113-40dc-BA2E-6D259EB5744D0",    // 37 characters
-      "{88E61EE3-E113-40dc-BA2E-6D259EB5744D}",   // braces
-      "88E61EE3-E113-40dc-BA2E06D259EB5744D",     // no "-" at 23, 35 long
-      "88E61EE3-E113-40dc-BA2E06D259EB5744DD",    // no "-" at 23, 36 long
-      "88E61EE3-E113-40dc-BA2E-6D259EB5744g",     // "g" at the end
-      "g8E61EE3-E113-40dc-BA2E-6D259EB5744D",     // "g" at the start
-      "88E61EE3-E113-40dc-BA2E-6D2-9EB5744D0",    // "-" in place of a digit
-      " 88E61EE3-E113-40dc-BA2E-6D259EB5744",     // leading space
-      "0x8E61EE3-E113-40dc-BA2E-6D259EB5744D",    // prefix
+      "88E61EE3-E113-40dc-BA2E-6D259EB5744",     // 35 characters
+      "88E61EE3-E113-40dc-BA2E-6D259EB5744D0",   // 37 characters
+      "{88E61EE3-E113-40dc-BA2E-6D259EB5744D}",  // braces
+      "88E61EE3-E113-40dc-BA2E06D259EB5744D",    // no "-" at 23, 35 long
+      "88E61EE3-E113-40dc-BA2E06D259EB5744DD",   // no "-" at 23, 36 long
+      "88E61EE3-E113-40dc-BA2E-6D259EB5744g",    // "g" at the end
+      "g8E61EE3-E113-40dc-BA2E-6D259EB5744D",    // "g" at the start
+      "88E61EE3-E113-40dc-BA2E-6D2-9EB5744D0",   // "-" in place of a digit
+      " 88E61EE3-E113-40dc-BA2E-6D259EB5744",    // leading space
+      "0x8E61EE3-E113-40dc-BA2E-6D259EB5744D",   // prefix
       "",
   };
   for (const char* text : kBad) {
@@ -95,8 +95,8 @@ TEST(CRkGuidTest, RejectsInvalidText) {
 }
 
 TEST(CRkGuidTest, NullTextThrowsInvalidArgument) {
-  ExpectThrows([] { CRkGuid bad(static_cast<const char*>(nullptr)); }, -7, 0x23007530,
-               "System/MsgSystemGen", 52);
+  ExpectThrows([] { CRkGuid bad(static_cast<const char*>(nullptr)); }, -7, 0x23007530, "System/MsgSystemGen",
+               52);
 }
 
 TEST(CRkGuidTest, ReadsValidTextIntoExistingGuid) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 std::atomic<int> g_live(0);
 
@@ -49,8 +49,8 @@ class Mute : public Object {
 };
 
 void Fill(RK_TYPE_ALLOC_MAP::Mappings& map) {
-  RK_TYPE_ALLOC_MAP::Register<Readable<1> >(map);
-  RK_TYPE_ALLOC_MAP::Register<Readable<2> >(map);
+  RK_TYPE_ALLOC_MAP::Register<Readable<1>>(map);
+  RK_TYPE_ALLOC_MAP::Register<Readable<2>>(map);
   RK_TYPE_ALLOC_MAP::Register<Mute>(map);
 }
 
@@ -97,8 +97,7 @@ TEST(CRkObjFromXmlTest, CreatesTheNamedClassAndLetsItRead) {
       {"by GUID", WithGuid(Readable<2>::Guid(), "<value>v</value>"), 2},
       {"by id", "<obj><value>v</value><objId>77</objId></obj>", 1},
       {"GUID wins over an id before it",
-       "<obj><objId>77</objId><value>v</value><objGuid>" + Readable<2>::Guid().ToStr() +
-           "</objGuid></obj>",
+       "<obj><objId>77</objId><value>v</value><objGuid>" + Readable<2>::Guid().ToStr() + "</objGuid></obj>",
        2},
       {"prefixed name is another name",
        "<obj xmlns:x=\"urn:x\"><x:objGuid>" + Readable<2>::Guid().ToStr() +

@@ -13,7 +13,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 template <unsigned N>
 class Plain : public Object {
@@ -37,16 +37,16 @@ class Exhausted : public Object {
 };
 
 void FillThree(RK_TYPE_ALLOC_MAP::Mappings& map) {
-  RK_TYPE_ALLOC_MAP::Register<Plain<3> >(map);
-  RK_TYPE_ALLOC_MAP::Register<Plain<1> >(map);
-  RK_TYPE_ALLOC_MAP::Register<Plain<2> >(map);
+  RK_TYPE_ALLOC_MAP::Register<Plain<3>>(map);
+  RK_TYPE_ALLOC_MAP::Register<Plain<1>>(map);
+  RK_TYPE_ALLOC_MAP::Register<Plain<2>>(map);
 }
 
 void FillWithDuplicate(RK_TYPE_ALLOC_MAP::Mappings& map) {
-  RK_TYPE_ALLOC_MAP::Register<Plain<1> >(map);
-  RK_TYPE_ALLOC_MAP::Register<Plain<2> >(map);
-  RK_TYPE_ALLOC_MAP::Register<Plain<1> >(map);
-  RK_TYPE_ALLOC_MAP::Register<Plain<3> >(map);
+  RK_TYPE_ALLOC_MAP::Register<Plain<1>>(map);
+  RK_TYPE_ALLOC_MAP::Register<Plain<2>>(map);
+  RK_TYPE_ALLOC_MAP::Register<Plain<1>>(map);
+  RK_TYPE_ALLOC_MAP::Register<Plain<3>>(map);
 }
 
 void FillFailing(RK_TYPE_ALLOC_MAP::Mappings& map) {
@@ -55,7 +55,7 @@ void FillFailing(RK_TYPE_ALLOC_MAP::Mappings& map) {
 }
 
 void ThrowFrameworkException(RK_TYPE_ALLOC_MAP::Mappings& map) {
-  RK_TYPE_ALLOC_MAP::Register<Plain<1> >(map);
+  RK_TYPE_ALLOC_MAP::Register<Plain<1>>(map);
   RkThrowNullArg("x", "y", 1, "Source/Test");
 }
 
@@ -124,8 +124,7 @@ TEST(CRkTypeAllocMapTest, FailedConstructionBecomesAllocationFailure) {
     bool hasCause;
   } kCases[] = {
       {"framework exception is the cause", Refusing::Guid(), std::to_string(sizeof(Refusing)), true},
-      {"foreign exception leaves no cause", Exhausted::Guid(), std::to_string(sizeof(Exhausted)),
-       false},
+      {"foreign exception leaves no cause", Exhausted::Guid(), std::to_string(sizeof(Exhausted)), false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -167,8 +166,7 @@ TEST(CRkTypeAllocMapTest, FactoryEntryAnswersTheTablesStatus) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     ZentorrFactory* factory = reinterpret_cast<ZentorrFactory*>(&factory);
-    EXPECT_EQ(ZENTORR::NewTypesFactory<ZentorrFactory>(&factory, c.objects, c.comparators),
-              c.answer);
+    EXPECT_EQ(ZENTORR::NewTypesFactory<ZentorrFactory>(&factory, c.objects, c.comparators), c.answer);
     if (c.answer == 1) {
       ASSERT_NE(factory, nullptr);
       EXPECT_EQ(factory->Release(-1), 0);

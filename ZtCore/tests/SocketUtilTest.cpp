@@ -61,8 +61,10 @@ unsigned short LocalPort(int fd) {
 }  // namespace
 
 TEST(SocketUtilTest, RecognisesMulticastAddresses) {
-  const struct { unsigned hostOrder; int multicast; } kHost[] = {
-      {0xE0000000u, 1}, {0xEFFFFFFFu, 1}, {0xDFFFFFFFu, 0}, {0xF0000000u, 0}};
+  const struct {
+    unsigned hostOrder;
+    int multicast;
+  } kHost[] = {{0xE0000000u, 1}, {0xEFFFFFFFu, 1}, {0xDFFFFFFFu, 0}, {0xF0000000u, 0}};
   for (const auto& c : kHost) {
     SCOPED_TRACE(c.hostOrder);
     EXPECT_EQ(SocketUtil::IsMulticast(c.hostOrder), c.multicast);
@@ -75,9 +77,15 @@ TEST(SocketUtilTest, RecognisesMulticastAddresses) {
 }
 
 TEST(SocketUtilTest, ParsesAddressAndPort) {
-  const struct { const char* text; const char* address; unsigned port; } kCases[] = {
-      {"10.1.2.3:8080", "10.1.2.3", 8080}, {"10.1.2.3", "10.1.2.3", 7}, {"10.1.2.3:", "10.1.2.3", 7},
-      {"abc:80", "", 80}, {"", "before", 7}};
+  const struct {
+    const char* text;
+    const char* address;
+    unsigned port;
+  } kCases[] = {{"10.1.2.3:8080", "10.1.2.3", 8080},
+                {"10.1.2.3", "10.1.2.3", 7},
+                {"10.1.2.3:", "10.1.2.3", 7},
+                {"abc:80", "", 80},
+                {"", "before", 7}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     std::string address = "before";
@@ -93,15 +101,19 @@ TEST(SocketUtilTest, ParsesAddressAndPort) {
 }
 
 TEST(SocketUtilTest, SplitsUrlsWithAnExplicitPort) {
-  const struct { const char* url; const char* host; const char* port; const char* path; } kCases[] = {
-      {"//10.1.2.3:49152/desc.xml", "10.1.2.3", "49152", "/desc.xml"},
-      {"http://10.1.2.3:49152/desc.xml", "10.1.2.3", "49152", "/desc.xml"},
-      {"http://10.1.2.3:49152", "10.1.2.3", "49152", ""},
-      {"http://10.1.2.3:1234567/x", "10.1.2.3", "12345", "/x"},
-      {"http://1234567890123456789:1/", "1234567890123456789", "1", "/"},
-      {"http://12345678901234567890:1/", "h", "p", "q"},
-      {"http://10.1.2.3/desc.xml", "h", "p", "q"},
-      {"10.1.2.3:80/x", "h", "p", "q"}};
+  const struct {
+    const char* url;
+    const char* host;
+    const char* port;
+    const char* path;
+  } kCases[] = {{"//10.1.2.3:49152/desc.xml", "10.1.2.3", "49152", "/desc.xml"},
+                {"http://10.1.2.3:49152/desc.xml", "10.1.2.3", "49152", "/desc.xml"},
+                {"http://10.1.2.3:49152", "10.1.2.3", "49152", ""},
+                {"http://10.1.2.3:1234567/x", "10.1.2.3", "12345", "/x"},
+                {"http://1234567890123456789:1/", "1234567890123456789", "1", "/"},
+                {"http://12345678901234567890:1/", "h", "p", "q"},
+                {"http://10.1.2.3/desc.xml", "h", "p", "q"},
+                {"10.1.2.3:80/x", "h", "p", "q"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.url);
     std::string host = "h", port = "p", path = "q";
@@ -122,9 +134,13 @@ TEST(SocketUtilTest, DerivesUniqueMulticastGroups) {
     std::string group;
     for (int n = 1; n <= 45; ++n) {
       const unsigned address = SocketUtil::CreateUniqueMulticast("10.20.30.40", group);
-      const char* expected = n == 1 ? "236.20.30.40" : n == 15 ? "235.148.30.40" : n == 30 ? "235.84.30.40"
-                                                                 : n == 45 ? "235.208.30.40" : nullptr;
-      if (expected != nullptr && (group != expected || address != inet_addr(expected))) failures |= 1 << (n % 8);
+      const char* expected = n == 1    ? "236.20.30.40"
+                             : n == 15 ? "235.148.30.40"
+                             : n == 30 ? "235.84.30.40"
+                             : n == 45 ? "235.208.30.40"
+                                       : nullptr;
+      if (expected != nullptr && (group != expected || address != inet_addr(expected)))
+        failures |= 1 << (n % 8);
     }
     _exit(failures);
   }
@@ -257,7 +273,8 @@ TEST(SocketUtilTest, ListenerReportsTheBindError) {
   int holder = BindUdp(0);
   ASSERT_GE(holder, 0);
   int listener = -1;
-  XmlFault f = XmlFaultFrom([&] { SocketUtil::OpenMulticastListener(&listener, "239.1.2.3", LocalPort(holder)); });
+  XmlFault f =
+      XmlFaultFrom([&] { SocketUtil::OpenMulticastListener(&listener, "239.1.2.3", LocalPort(holder)); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.msg, 0x13007555u);
   ASSERT_EQ(f.params.size(), 1u);

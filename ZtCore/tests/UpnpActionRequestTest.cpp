@@ -44,7 +44,8 @@ TEST(UpnpActionRequestTest, CreateRequestBuildsRecordHeaderAndRequest) {
   EXPECT_EQ(request.RequestIsValid(), 1);
   EXPECT_EQ(request.ResponseIsValid(), 0);
   EXPECT_EQ(request.GetActionName(), "Iris");
-  EXPECT_EQ(PrintDoc(request.GetUpnpMessage()->SoapHeader), "<ztHeader><userID></userID><UCN></UCN></ztHeader>");
+  EXPECT_EQ(PrintDoc(request.GetUpnpMessage()->SoapHeader),
+            "<ztHeader><userID></userID><UCN></UCN></ztHeader>");
   request.SetUserID("alice");
   request.SetUCN("ucn-7");
   EXPECT_EQ(request.GetUserID(), "alice");
@@ -70,8 +71,11 @@ TEST(UpnpActionRequestTest, NameLimitsAre99Characters) {
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[1], "UpnpAction::CreateRequest");
 
-  const struct { const char* what; void (UpnpActionRequest::*set)(const char*); } kSetters[] = {
-      {"serviceID", &UpnpActionRequest::SetServiceID}, {"deviceUDN", &UpnpActionRequest::SetDeviceUDN}};
+  const struct {
+    const char* what;
+    void (UpnpActionRequest::*set)(const char*);
+  } kSetters[] = {{"serviceID", &UpnpActionRequest::SetServiceID},
+                  {"deviceUDN", &UpnpActionRequest::SetDeviceUDN}};
   for (const auto& s : kSetters) {
     SCOPED_TRACE(s.what);
     (ok.*s.set)(Repeat('s', 99).c_str());
@@ -169,7 +173,7 @@ TEST(UpnpActionRequestTest, RendersAndRebuildsTheFirstArgument) {
   EXPECT_EQ(read.label, "wide & \"open\"");
   std::string value;
   EXPECT_EQ(rebuilt.GetRequestArgument("level", value), 0);  // only the first argument
-  EXPECT_EQ(rebuilt.GetUserID(), "");                          // the header is not carried
+  EXPECT_EQ(rebuilt.GetUserID(), "");                        // the header is not carried
 }
 
 TEST(UpnpActionRequestTest, RebuiltTextArgumentKeepsItsValue) {
@@ -195,13 +199,18 @@ TEST(UpnpActionRequestTest, RebuiltTextArgumentKeepsItsValue) {
 }
 
 TEST(UpnpActionRequestTest, MalformedRequestTextIsRefused) {
-  const std::string head = "POST /c HTTP/1.1\r\nSOAPACTION: \"urn:schemas-varno-com:service:Lens:1#Iris\"\r\n";
-  const std::string envelope = "\r\n<s:Envelope xmlns:s=\"s\"><s:Body><u:Iris xmlns:u=\"x\"><v>1</v></u:Iris></s:Body></s:Envelope>";
-  const struct { std::string text; int code; unsigned line; } kCases[] = {
-      {"no action line", -7, 185},
-      {head + envelope, -7, 188},
-      {head + "USER-AGENT: t\r\n\r\n<x/>", -21, 229},
-      {"SOAPACTION: \"Lens#Iris\"\r\nUSER-AGENT: t\r\n" + envelope, -21, 229}};
+  const std::string head =
+      "POST /c HTTP/1.1\r\nSOAPACTION: \"urn:schemas-varno-com:service:Lens:1#Iris\"\r\n";
+  const std::string envelope =
+      "\r\n<s:Envelope xmlns:s=\"s\"><s:Body><u:Iris xmlns:u=\"x\"><v>1</v></u:Iris></s:Body></s:Envelope>";
+  const struct {
+    std::string text;
+    int code;
+    unsigned line;
+  } kCases[] = {{"no action line", -7, 185},
+                {head + envelope, -7, 188},
+                {head + "USER-AGENT: t\r\n\r\n<x/>", -21, 229},
+                {"SOAPACTION: \"Lens#Iris\"\r\nUSER-AGENT: t\r\n" + envelope, -21, 229}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     UpnpActionRequest request;
@@ -230,8 +239,9 @@ TEST(UpnpActionRequestTest, DeviceReadsBorrowedRecordAndAnswers) {
     Upnp_Action_Request record = {};
     std::strcpy(record.ActionName, "Iris");
     std::strcpy(record.ServiceID, "urn:varno-com:serviceId:LensControl-1");
-    record.ActionRequest = ParseDoc(std::string("<u:Iris xmlns:u=\"") + kLens +
-                                    "\"><level>5</level><preset><iris>2</iris><label>tele</label></preset></u:Iris>");
+    record.ActionRequest =
+        ParseDoc(std::string("<u:Iris xmlns:u=\"") + kLens +
+                 "\"><level>5</level><preset><iris>2</iris><label>tele</label></preset></u:Iris>");
     record.SoapHeader = ParseDoc("<ztHeader><userID>alice</userID><UCN>u-1</UCN></ztHeader>");
     {
       UpnpActionRequest request;

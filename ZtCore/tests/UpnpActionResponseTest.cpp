@@ -34,8 +34,10 @@ TEST(UpnpActionResponseTest, NewWrapperAnswersEmpty) {
 }
 
 TEST(UpnpActionResponseTest, ActionNameIsTakenAfterTheFirstColon) {
-  const struct { const char* root; const char* name; } kCases[] = {
-      {"u:Iris", "Iris"}, {"Iris", "Iris"}, {"a:b:c", "b:c"}};
+  const struct {
+    const char* root;
+    const char* name;
+  } kCases[] = {{"u:Iris", "Iris"}, {"Iris", "Iris"}, {"a:b:c", "b:c"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.root);
     Upnp_Action_Complete record = {};

@@ -50,8 +50,11 @@ TEST(UpnpActionTest, CreatesRequestAndResponseRoots) {
 }
 
 TEST(UpnpActionTest, RootCreationChecksUrnBeforeActionName) {
-  const struct { const char* urn; const char* action; const char* arg; } kCases[] = {
-      {kLens, "", "actionName"}, {"", "", "serviceURN"}, {nullptr, "Iris", "serviceURN"}};
+  const struct {
+    const char* urn;
+    const char* action;
+    const char* arg;
+  } kCases[] = {{kLens, "", "actionName"}, {"", "", "serviceURN"}, {nullptr, "Iris", "serviceURN"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arg);
     UpnpActionRequest request;
@@ -79,10 +82,18 @@ TEST(UpnpActionTest, TypedAddersWriteTheFrameworkTexts) {
   request.AddRequestArgument("flag", 7);
   request.AddReqInt32("i32", -2147483647 - 1);
   request.AddReqUint16("u16", 65535);
-  const struct { const char* name; const char* text; } kCases[] = {
-      {"i8", "-5"}, {"u64", "18446744073709551615"}, {"f", "1.500000000e+00"},
-      {"d", "1.5000000000000000e+00"}, {"tenth", "1.0000000000000001e-01"}, {"b", "1"},
-      {"flag", "1"}, {"i32", "-2147483648"}, {"u16", "65535"}};
+  const struct {
+    const char* name;
+    const char* text;
+  } kCases[] = {{"i8", "-5"},
+                {"u64", "18446744073709551615"},
+                {"f", "1.500000000e+00"},
+                {"d", "1.5000000000000000e+00"},
+                {"tenth", "1.0000000000000001e-01"},
+                {"b", "1"},
+                {"flag", "1"},
+                {"i32", "-2147483648"},
+                {"u16", "65535"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ArgText(request, c.name), c.text);
@@ -120,7 +131,8 @@ TEST(UpnpActionTest, DuplicatesKeepOrderAndLookupFindsTheFirst) {
   request.AddRequestArgument("a", "1");
   request.AddRequestArgument("b", "2");
   request.AddRequestArgument("a", "3");
-  EXPECT_NE(PrintDoc(request.GetUpnpMessage()->ActionRequest).find("<a>1</a><b>2</b><a>3</a>"), std::string::npos);
+  EXPECT_NE(PrintDoc(request.GetUpnpMessage()->ActionRequest).find("<a>1</a><b>2</b><a>3</a>"),
+            std::string::npos);
   EXPECT_EQ(ArgText(request, "a"), "1");
   request.AddRequestArgument("empty", "");
   std::string value = "stale";
@@ -153,7 +165,8 @@ TEST(UpnpActionTest, MissingArgumentReportsOrThrows) {
 
 TEST(UpnpActionTest, ArgumentsMatchTheWholeTagName) {
   Upnp_Action_Request record = {};
-  record.ActionRequest = ParseDoc("<u:Iris xmlns:u=\"urn:x\" xmlns:p=\"urn:p\"><p:x>1</p:x><y>2</y></u:Iris>");
+  record.ActionRequest =
+      ParseDoc("<u:Iris xmlns:u=\"urn:x\" xmlns:p=\"urn:p\"><p:x>1</p:x><y>2</y></u:Iris>");
   UpnpActionRequest request;
   request.SetUpnpMessage(&record);
   std::string value;

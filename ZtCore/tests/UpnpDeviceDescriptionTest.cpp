@@ -15,7 +15,8 @@ namespace {
 
 std::string Service(const std::string& type, const std::string& id, const std::string& attr = "") {
   return "<service" + attr + "><serviceType>" + type + "</serviceType><serviceId>" + id +
-         "</serviceId><controlURL>/c/" + id + "</controlURL><eventSubURL>/e/" + id + "</eventSubURL></service>";
+         "</serviceId><controlURL>/c/" + id + "</controlURL><eventSubURL>/e/" + id +
+         "</eventSubURL></service>";
 }
 
 // A root with two cameras and a relay array between them; the second camera
@@ -27,17 +28,22 @@ const std::string kDescription =
     Service("urn:d:service:Stream:1", "urn:d:serviceId:Stream-1") +
     Service("urn:d:service:Lens:1", "urn:d:serviceId:Lens-1", " disabled=\"true\"") +
     "</serviceList><deviceList>"
-    "<device><deviceType>urn:d:device:Camera:1</deviceType><friendlyName>Cam1</friendlyName><UDN>uuid:cam1</UDN>"
-    "<serviceList>" + Service("urn:d:service:Lens:1", "urn:d:serviceId:Lens-2") +
+    "<device><deviceType>urn:d:device:Camera:1</deviceType><friendlyName>Cam1</friendlyName><UDN>uuid:cam1</"
+    "UDN>"
+    "<serviceList>" +
+    Service("urn:d:service:Lens:1", "urn:d:serviceId:Lens-2") +
     "</serviceList></device>"
     "<device disabled=\"failed\"><deviceType>urn:d:device:Relay:1</deviceType><UDN>uuid:relay</UDN>"
-    "<serviceList>" + Service("urn:d:service:Relay:1", "urn:d:serviceId:Relay-1", " disabled=\"failed\"") +
+    "<serviceList>" +
+    Service("urn:d:service:Relay:1", "urn:d:serviceId:Relay-1", " disabled=\"failed\"") +
     "</serviceList></device>"
     "<device><deviceType>urn:d:device:Camera:1</deviceType><UDN>uuid:cam2</UDN>"
     "<deviceList><device disabled=\"true\"><deviceType>urn:d:device:Camera:1</deviceType><UDN>uuid:cam3</UDN>"
     "</device></deviceList>"
-    "<serviceList>" + Service("urn:d:service:Lens:1", "urn:d:serviceId:Lens-3") +
-    Service("urn:d:service:Lens:1", "urn:d:serviceId:Lens-4") + "</serviceList></device>"
+    "<serviceList>" +
+    Service("urn:d:service:Lens:1", "urn:d:serviceId:Lens-3") +
+    Service("urn:d:service:Lens:1", "urn:d:serviceId:Lens-4") +
+    "</serviceList></device>"
     "</deviceList></device></root>";
 
 class UpnpDeviceDescriptionTest : public ::testing::Test {
@@ -47,7 +53,8 @@ class UpnpDeviceDescriptionTest : public ::testing::Test {
     std::string t;
     t << desc;
     std::string out;
-    for (char c : t) if (c != '\r' && c != '\n') out += c;
+    for (char c : t)
+      if (c != '\r' && c != '\n') out += c;
     return out;
   }
   UpnpDeviceDescription desc;
@@ -115,10 +122,9 @@ TEST_F(UpnpDeviceDescriptionTest, ListsServicesAndUris) {
 
   std::vector<std::string> uris = {"kept"};
   ASSERT_EQ(desc.GetServiceURIs(root, "urn:d:service:Lens:1", &uris), 1);
-  const std::vector<std::string> expected = {"kept", "uuid:root/urn:d:serviceId:Lens-1",
-                                             "uuid:cam1/urn:d:serviceId:Lens-2",
-                                             "uuid:cam2/urn:d:serviceId:Lens-3",
-                                             "uuid:cam2/urn:d:serviceId:Lens-4"};
+  const std::vector<std::string> expected = {
+      "kept", "uuid:root/urn:d:serviceId:Lens-1", "uuid:cam1/urn:d:serviceId:Lens-2",
+      "uuid:cam2/urn:d:serviceId:Lens-3", "uuid:cam2/urn:d:serviceId:Lens-4"};
   EXPECT_EQ(uris, expected);
 
   MutexMap<std::string, std::string> map = desc.GetServiceMap("uuid:cam2");
@@ -135,8 +141,10 @@ TEST_F(UpnpDeviceDescriptionTest, StatesLiveInTheDisabledAttribute) {
   XMLElement relay;
   ASSERT_EQ(desc.GetDeviceByUDN("uuid:relay", relay), 1);
   EXPECT_EQ(UpnpDeviceDescription::IsDeviceFailed(relay), 1);
-  const struct { const char* text; ZENTORR::DYNAMIC_UPNP_STATE state; } kTexts[] = {
-      {"false", ZENTORR::UPNP_STATE_ENABLED}, {"maybe", ZENTORR::UPNP_STATE_NONE}};
+  const struct {
+    const char* text;
+    ZENTORR::DYNAMIC_UPNP_STATE state;
+  } kTexts[] = {{"false", ZENTORR::UPNP_STATE_ENABLED}, {"maybe", ZENTORR::UPNP_STATE_NONE}};
   for (const auto& t : kTexts) {
     SCOPED_TRACE(t.text);
     XMLAttribute attribute;
@@ -152,7 +160,8 @@ TEST_F(UpnpDeviceDescriptionTest, StatesLiveInTheDisabledAttribute) {
         {"urn:d:serviceId:Lens-1", ZENTORR::UPNP_STATE_ENABLED},
         {"plain-key", ZENTORR::UPNP_STATE_DISABLED}};
     desc.SetDeviceServiceState(&states, force);
-    EXPECT_EQ(desc.GetDeviceState("uuid:cam1"), force ? ZENTORR::UPNP_STATE_DISABLED : ZENTORR::UPNP_STATE_FAILED);
+    EXPECT_EQ(desc.GetDeviceState("uuid:cam1"),
+              force ? ZENTORR::UPNP_STATE_DISABLED : ZENTORR::UPNP_STATE_FAILED);
     EXPECT_EQ(desc.GetServiceState("urn:d:serviceId:Lens-1"), ZENTORR::UPNP_STATE_ENABLED);
   }
   EXPECT_EQ(Text().find("plain-key"), std::string::npos);
@@ -182,8 +191,9 @@ TEST_F(UpnpDeviceDescriptionTest, FormatDocumentPutsServicesFirst) {
   EXPECT_EQ(desc.FormatDocument(), 0);
 
   UpnpDeviceDescription bare;
-  bare.CreateFromString("<root><device><UDN>uuid:a</UDN><deviceList><device><UDN>uuid:b</UDN></device>"
-                        "</deviceList></device></root>");
+  bare.CreateFromString(
+      "<root><device><UDN>uuid:a</UDN><deviceList><device><UDN>uuid:b</UDN></device>"
+      "</deviceList></device></root>");
   EXPECT_EQ(bare.FormatDocument(), 1);
   std::string t;
   t << bare;

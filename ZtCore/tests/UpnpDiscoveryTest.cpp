@@ -11,13 +11,19 @@
 #include <string>
 
 TEST(UpnpDiscoveryTest, KindAndPartsComeFromTheRecord) {
-  const struct { const char* device; const char* service; UPNP::_AD_TYPE kind; const char* ns; const char* type;
-                 const char* version; const char* urn; } kCases[] = {
-      {"urn:schemas-varno-com:device:Camera:1", "urn:schemas-varno-com:service:Lens:2", UPNP::AD_SERVICE,
-       "schemas-varno-com", "Lens", "2", "urn:schemas-varno-com:service:Lens:2"},
-      {"urn:schemas-varno-com:device:Camera", "", UPNP::AD_DEVICE, "schemas-varno-com", "Camera", "",
-       "urn:schemas-varno-com:device:Camera:"},
-      {"urn:a:device:T:1:beta", "", UPNP::AD_DEVICE, "a", "T", "1:beta", "urn:a:device:T:1:beta"}};
+  const struct {
+    const char* device;
+    const char* service;
+    UPNP::_AD_TYPE kind;
+    const char* ns;
+    const char* type;
+    const char* version;
+    const char* urn;
+  } kCases[] = {{"urn:schemas-varno-com:device:Camera:1", "urn:schemas-varno-com:service:Lens:2",
+                 UPNP::AD_SERVICE, "schemas-varno-com", "Lens", "2", "urn:schemas-varno-com:service:Lens:2"},
+                {"urn:schemas-varno-com:device:Camera", "", UPNP::AD_DEVICE, "schemas-varno-com", "Camera",
+                 "", "urn:schemas-varno-com:device:Camera:"},
+                {"urn:a:device:T:1:beta", "", UPNP::AD_DEVICE, "a", "T", "1:beta", "urn:a:device:T:1:beta"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.device);
     Upnp_Discovery record = {};
@@ -95,11 +101,13 @@ TEST(UpnpDiscoveryTest, UnboundWrapperRefusesRecordAccess) {
   UpnpDiscovery discovery;
   EXPECT_EQ(discovery.GetADType(), UPNP::AD_UNSET);
   EXPECT_EQ(discovery.GetLocation(), "");
-  const struct { const char* op; std::function<void()> call; } kCases[] = {
-      {"UpnpDiscovery::SetLocation", [&] { discovery.SetLocation("x"); }},
-      {"UpnpDiscovery::SetExpiration", [&] { discovery.SetExpiration(1); }},
-      {"UpnpDiscovery::GetExpiration", [&] { discovery.GetExpiration(); }},
-      {"UpnpDiscovery::GetUpnpMessage", [&] { discovery.GetUpnpMessage(); }}};
+  const struct {
+    const char* op;
+    std::function<void()> call;
+  } kCases[] = {{"UpnpDiscovery::SetLocation", [&] { discovery.SetLocation("x"); }},
+                {"UpnpDiscovery::SetExpiration", [&] { discovery.SetExpiration(1); }},
+                {"UpnpDiscovery::GetExpiration", [&] { discovery.GetExpiration(); }},
+                {"UpnpDiscovery::GetUpnpMessage", [&] { discovery.GetUpnpMessage(); }}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.op);
     XmlFault f = XmlFaultFrom(c.call);

@@ -31,9 +31,10 @@ TEST(UpnpEventNotificationTest, CreateWritesTheDefaultAttributesInOrder) {
   UpnpEventNotification n;
   n.Create();
   EXPECT_TRUE(n.IsAllocated());
-  EXPECT_EQ(DocText(n),
-            "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\" osid=\"\" status=\"0\" isCombined=\"0\" "
-            "requireAck=\"0\" eventURI=\"\" serviceType=\"\" deviceType=\"\"></e:propertyset>");
+  EXPECT_EQ(
+      DocText(n),
+      "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\" osid=\"\" status=\"0\" isCombined=\"0\" "
+      "requireAck=\"0\" eventURI=\"\" serviceType=\"\" deviceType=\"\"></e:propertyset>");
   EXPECT_EQ(n.GetStatus(), 0);
   EXPECT_EQ(n.GetEventId(), "");
   EXPECT_EQ(n.GetUTCEventTime(), "");
@@ -44,7 +45,10 @@ TEST(UpnpEventNotificationTest, CreateWritesTheDefaultAttributesInOrder) {
 TEST(UpnpEventNotificationTest, StatusAndFlagsReadAsTheyTravel) {
   UpnpEventNotification n;
   n.Create();
-  const struct { const char* text; int status; } kCases[] = {{"-2", -2}, {"1", 1}, {"x", 0}, {"12ab", 12}};
+  const struct {
+    const char* text;
+    int status;
+  } kCases[] = {{"-2", -2}, {"1", 1}, {"x", 0}, {"12ab", 12}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     n.SetArbiterAttribute("status", c.text);
@@ -109,7 +113,8 @@ TEST(UpnpEventNotificationTest, VariablesAreAddedRemovedAndMoved) {
   EXPECT_EQ(text, "3");
   n.SetVariable("b", "4");
   const std::string doc = DocText(n);
-  EXPECT_NE(doc.find("<e:property><a>3</a></e:property><e:property><b>4</b></e:property>"), std::string::npos);
+  EXPECT_NE(doc.find("<e:property><a>3</a></e:property><e:property><b>4</b></e:property>"),
+            std::string::npos);
   EXPECT_EQ(n.RemoveVariable("zzz"), 0);
 
   LensPreset preset;
@@ -207,7 +212,10 @@ TEST(UpnpEventNotificationTest, RendersNotifyText) {
   n.ToStr(1, header, body);
   EXPECT_EQ(header, "NOTIFY /event/Alarm-1 HTTP/1.1\r\nHOST: 10.0.0.1:80\r\n" + sdkHeader);
 
-  const struct { const char* url; const char* start; } kCases[] = {
+  const struct {
+    const char* url;
+    const char* start;
+  } kCases[] = {
       {"http://127.0.0.1:49152", "NOTIFY / HTTP/1.1\r\nHOST: 127.0.0.1:49152\r\n"},
       {"http://127.0.0.1:49152/notify/x", "NOTIFY /notify/x HTTP/1.1\r\nHOST: 127.0.0.1:49152\r\n"}};
   for (const auto& c : kCases) {
@@ -241,8 +249,10 @@ TEST(UpnpEventNotificationTest, ReadsNotifyTextReceivedOutsideTheSdk) {
   twoBlanks.CreateFromString(text);
   EXPECT_EQ(twoBlanks.GetDeliveryPath(), "");
 
-  const struct { const char* drop; const char* item; } kCases[] = {
-      {"SEQ: 17\r\n", "SEQ:"}, {"SID: uuid:1234-abcd\r\n", "SID"}, {"NOTIFY", "NOTIFY"}};
+  const struct {
+    const char* drop;
+    const char* item;
+  } kCases[] = {{"SEQ: 17\r\n", "SEQ:"}, {"SID: uuid:1234-abcd\r\n", "SID"}, {"NOTIFY", "NOTIFY"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.item);
     std::string broken = kNotifyText;

@@ -1,4 +1,5 @@
-// UpnpMessageLoopbackTest.cpp: one action and one event through the UPnP SDK layer over loopback, wrapped on both sides.
+// UpnpMessageLoopbackTest.cpp: one action and one event through the UPnP SDK layer over loopback, wrapped on
+// both sides.
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
 #include "System/UpnpEventNotification.h"
@@ -22,9 +23,10 @@ constexpr const char* kServiceId = "urn:varno-com:serviceId:LensControl-1";
 constexpr const char* kUdn = "uuid:4a1d0c55-1b2c-4d3e-8f90-a1b2c3d4e5f6";
 
 const std::string kDescription =
-    std::string("<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major><minor>0</minor>"
-                "</specVersion><device><deviceType>urn:schemas-varno-com:device:Camera:1</deviceType>"
-                "<friendlyName>Cam</friendlyName><UDN>") +
+    std::string(
+        "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major><minor>0</minor>"
+        "</specVersion><device><deviceType>urn:schemas-varno-com:device:Camera:1</deviceType>"
+        "<friendlyName>Cam</friendlyName><UDN>") +
     kUdn + "</UDN><serviceList><service><serviceType>" + kLens + "</serviceType><serviceId>" + kServiceId +
     "</serviceId><SCPDURL>/scpd/Lens.xml</SCPDURL><controlURL>/control/Lens-1</controlURL>"
     "<eventSubURL>/event/Lens-1</eventSubURL></service></serviceList></device></root>";
@@ -77,9 +79,8 @@ int DeviceCallback(Upnp_EventType type, void* event, void* cookie) {
       std::lock_guard<std::mutex> g(shared->lock);
       handle = shared->deviceHandle;
     }
-    UpnpAcceptSubscriptionExt(handle, request.GetDeviceUDN().c_str(),
-                              request.GetServiceID().c_str(), initial.GetUpnpMessage()->ChangedVariables,
-                              request.GetSID().c_str());
+    UpnpAcceptSubscriptionExt(handle, request.GetDeviceUDN().c_str(), request.GetServiceID().c_str(),
+                              initial.GetUpnpMessage()->ChangedVariables, request.GetSID().c_str());
     std::lock_guard<std::mutex> g(shared->lock);
     shared->subscriptionSid = request.GetSID();
     shared->changed.notify_all();
@@ -164,7 +165,8 @@ TEST(UpnpMessageLoopbackTest, ActionAndEventTravelThroughTheSdk) {
   // The event: subscribe, then one notification built by the framework.
   int timeout = 300;
   Upnp_SID sid = {0};
-  ASSERT_EQ(UpnpSubscribeEx(clientHandle, (base + "/event/Lens-1").c_str(), &timeout, sid, 0, 0), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpSubscribeEx(clientHandle, (base + "/event/Lens-1").c_str(), &timeout, sid, 0, 0),
+            UPNP_E_SUCCESS);
   ASSERT_TRUE(shared.WaitFor([&] { return !shared.subscriptionSid.empty(); }));
   UpnpEventNotification notification;
   notification.Create();

@@ -22,7 +22,10 @@ TEST(UpnpMessageTest, OwnershipFlagFollowsCreateAndFree) {
 }
 
 TEST(UpnpMessageTest, MapsSdkResults) {
-  const struct { int sdk; int mapped; } kCases[] = {{0, 1}, {-101, -7}, {-104, -5}, {-100, -1}, {3, -1}};
+  const struct {
+    int sdk;
+    int mapped;
+  } kCases[] = {{0, 1}, {-101, -7}, {-104, -5}, {-100, -1}, {3, -1}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.sdk);
     EXPECT_EQ(UpnpMessage::MapUpnpResult(c.sdk), c.mapped);

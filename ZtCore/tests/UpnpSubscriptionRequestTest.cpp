@@ -46,7 +46,8 @@ TEST(UpnpSubscriptionRequestTest, SettersKeepWithinTheRecord) {
   request.SetUpnpMessage(&record);
   request.SetSID(std::string(43, 's').c_str());
   EXPECT_EQ(request.GetSID(), std::string(43, 's'));
-  for (const char* bad : {static_cast<const char*>(nullptr), "uuid:44-characters-is-one-too-many-for-a-sid"}) {
+  for (const char* bad :
+       {static_cast<const char*>(nullptr), "uuid:44-characters-is-one-too-many-for-a-sid"}) {
     f = XmlFaultFrom([&] { request.SetSID(bad); });
     EXPECT_EQ(f.code, -7);
   }

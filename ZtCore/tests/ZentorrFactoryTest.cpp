@@ -11,7 +11,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 template <unsigned N>
 class Value : public Object {
@@ -21,14 +21,12 @@ class Value : public Object {
 };
 
 void FillObjects(RK_TYPE_ALLOC_MAP::Mappings& map) {
-  RK_TYPE_ALLOC_MAP::Register<Value<3> >(map);
-  RK_TYPE_ALLOC_MAP::Register<Value<1> >(map);
-  RK_TYPE_ALLOC_MAP::Register<Value<2> >(map);
+  RK_TYPE_ALLOC_MAP::Register<Value<3>>(map);
+  RK_TYPE_ALLOC_MAP::Register<Value<1>>(map);
+  RK_TYPE_ALLOC_MAP::Register<Value<2>>(map);
 }
 
-void FillComparators(RK_TYPE_ALLOC_MAP::Mappings& map) {
-  RK_TYPE_ALLOC_MAP::Register<Value<9> >(map);
-}
+void FillComparators(RK_TYPE_ALLOC_MAP::Mappings& map) { RK_TYPE_ALLOC_MAP::Register<Value<9>>(map); }
 
 const CRkTypeAllocMap& Objects() {
   static CRkTypeAllocMap table(&FillObjects);
@@ -95,12 +93,14 @@ TEST(ZentorrFactoryTest, UnknownGuidLogsAndThrowsWithOutCleared) {
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(failure.first, -5);
   EXPECT_EQ(failure.second.params, std::vector<std::string>{unknown.ToStr()});
-  EXPECT_TRUE(log.Has(3, "ZentorrFactory: Unable to create an object when using the UUID value of "
-                         "\"deadbeef-00ab-00cd-1234-567890abcdef\"."));
+  EXPECT_TRUE(log.Has(3,
+                      "ZentorrFactory: Unable to create an object when using the UUID value of "
+                      "\"deadbeef-00ab-00cd-1234-567890abcdef\"."));
 
   Failure([&] { factory.CreateComparator(unknown, &out); });
-  EXPECT_TRUE(log.Has(3, "ZentorrFactory: Unable to create a comparator when using the UUID value "
-                         "of \"deadbeef-00ab-00cd-1234-567890abcdef\"."));
+  EXPECT_TRUE(log.Has(3,
+                      "ZentorrFactory: Unable to create a comparator when using the UUID value "
+                      "of \"deadbeef-00ab-00cd-1234-567890abcdef\"."));
 }
 
 TEST(ZentorrFactoryTest, RefusesBadArguments) {
@@ -114,17 +114,35 @@ TEST(ZentorrFactoryTest, RefusesBadArguments) {
     unsigned int msg;
     std::vector<std::string> params;
   } kCases[] = {
-      {"empty GUID", [&] { factory.CreateObject(CRkGuid(), &out); }, -7, 0x23007530u,
+      {"empty GUID",
+       [&] { factory.CreateObject(CRkGuid(), &out); },
+       -7,
+       0x23007530u,
        {"rObjectGuid", "ZentorrFactory::CreateObjectByMap()"}},
-      {"null out", [&] { factory.CreateObject(Value<1>::Guid(), nullptr); }, -9, 0x23007531u,
+      {"null out",
+       [&] { factory.CreateObject(Value<1>::Guid(), nullptr); },
+       -9,
+       0x23007531u,
        {"ppObject", "ZentorrFactory::CreateObjectByMap()"}},
-      {"no object table", [&] { none.CreateObject(Value<1>::Guid(), &out); }, -7, 0x23007530u,
+      {"no object table",
+       [&] { none.CreateObject(Value<1>::Guid(), &out); },
+       -7,
+       0x23007530u,
        {"rObjectGuid", "ZentorrFactory::CreateObject"}},
-      {"no comparator table", [&] { factory.CreateComparator(Value<9>::Guid(), &out); }, -7,
-       0x23007530u, {"rObjectGuid", "ZentorrFactory::CreateComparator"}},
-      {"comparator with null out", [&] { factory.CreateComparatorByMap(Value<9>::Guid(), nullptr); },
-       -9, 0x23007531u, {"ppObject", "ZentorrFactory::CreateComparatorByMap()"}},
-      {"object id on the base", [&] { factory.CreateObject(650, &out); }, -7, 0x23007530u,
+      {"no comparator table",
+       [&] { factory.CreateComparator(Value<9>::Guid(), &out); },
+       -7,
+       0x23007530u,
+       {"rObjectGuid", "ZentorrFactory::CreateComparator"}},
+      {"comparator with null out",
+       [&] { factory.CreateComparatorByMap(Value<9>::Guid(), nullptr); },
+       -9,
+       0x23007531u,
+       {"ppObject", "ZentorrFactory::CreateComparatorByMap()"}},
+      {"object id on the base",
+       [&] { factory.CreateObject(650, &out); },
+       -7,
+       0x23007530u,
        {"objectId", "ZentorrFactory::CreateObject"}},
   };
   for (const auto& c : kCases) {

@@ -13,8 +13,8 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Counted;
-typedef Zentorr<StaticRef<MultiLock> > Uncounted;
+typedef Zentorr<DynamicRef<MultiLock>> Counted;
+typedef Zentorr<StaticRef<MultiLock>> Uncounted;
 
 // What the object saw at the moment it was deleted.
 struct DeleteLog {
@@ -152,7 +152,7 @@ TEST(ZentorrTest, UncountedObjectIgnoresCounting) {
 TEST(ZentorrTest, StaticRefMethodLetsCountedClassLiveOnTheStack) {
   DeleteLog log;
   {
-    RefMethod<CountedObj, StaticRef<MultiLock> > key(&log);
+    RefMethod<CountedObj, StaticRef<MultiLock>> key(&log);
     EXPECT_EQ(key.AddRef(1), 0);
     EXPECT_EQ(key.Release(-1), 0);
     EXPECT_EQ(key.Release(-1), 0);
@@ -164,7 +164,7 @@ TEST(ZentorrTest, StaticRefMethodLetsCountedClassLiveOnTheStack) {
 
 TEST(ZentorrTest, DynamicRefMethodCountsAnUncountedClass) {
   DeleteLog log;
-  auto* obj = new RefMethod<UncountedObj, DynamicRef<MultiLock> >(&log);
+  auto* obj = new RefMethod<UncountedObj, DynamicRef<MultiLock>>(&log);
   EXPECT_EQ(obj->AddRef(1), 2);
   EXPECT_EQ(obj->Release(-1), 1);
   EXPECT_EQ(log.destructs, 0);

@@ -48,9 +48,8 @@ TEST(ZentorrURNTest, ComparesVersionsAsNumbers) {
     bool supported;
     const char* lowest;
   } kCases[] = {
-      {"2", "1", true, "1"}, {"1", "2", false, "1"},  {"0", "0", false, "0"},
-      {"3", "abc", false, "0"}, {"x", "3", false, "0"}, {"10", "9", true, "9"},
-      {" 4", "4x", true, "4"},
+      {"2", "1", true, "1"},  {"1", "2", false, "1"}, {"0", "0", false, "0"},  {"3", "abc", false, "0"},
+      {"x", "3", false, "0"}, {"10", "9", true, "9"}, {" 4", "4x", true, "4"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.offered) + " / " + c.required);

@@ -5,7 +5,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 // Counts of the objects are read through AddRef(0).
 RK_INT32 Refs(Object* object) { return object->AddRef(0); }

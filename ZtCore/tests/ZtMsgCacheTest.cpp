@@ -7,97 +7,90 @@
 
 #include <gtest/gtest.h>
 
-TEST(CZtMsgSetTest, ParametersComeFromTheMessage)
-{
-    CZtMsgSet set;
-    ASSERT_EQ(set.FromStr(CatalogueXml({{"1", "%2 then %1"}, {"2", "%3|%0|%%|%n|end%"}}).c_str()),
-              1);
-    CZtMsgDeprecated swap("F", 0x20000001u, "a", "b");
-    std::string out;
-    EXPECT_EQ(set.Get(swap, out, 0), 1);
-    EXPECT_EQ(out, "b then a");
-    CZtMsgDeprecated other("F", 0x20000002u, "a", "b");
-    EXPECT_EQ(set.Get(other, out, 0), 1);
-    EXPECT_EQ(out, "<NULL>|<NULL>|%|\n|end");
-    CZtMsgDeprecated missing("F", 0x20000063u, "a", "b");
-    EXPECT_EQ(set.Get(missing, out, 0), -1028);
-    EXPECT_EQ(set.Get(missing, out, 1), 1);
-    EXPECT_EQ(out, "MsgId(99) P0(a) P1(b)");
-    EXPECT_EQ(set.Get(1, 0x10000001u, "only"), "<NULL> then only");
+TEST(CZtMsgSetTest, ParametersComeFromTheMessage) {
+  CZtMsgSet set;
+  ASSERT_EQ(set.FromStr(CatalogueXml({{"1", "%2 then %1"}, {"2", "%3|%0|%%|%n|end%"}}).c_str()), 1);
+  CZtMsgDeprecated swap("F", 0x20000001u, "a", "b");
+  std::string out;
+  EXPECT_EQ(set.Get(swap, out, 0), 1);
+  EXPECT_EQ(out, "b then a");
+  CZtMsgDeprecated other("F", 0x20000002u, "a", "b");
+  EXPECT_EQ(set.Get(other, out, 0), 1);
+  EXPECT_EQ(out, "<NULL>|<NULL>|%|\n|end");
+  CZtMsgDeprecated missing("F", 0x20000063u, "a", "b");
+  EXPECT_EQ(set.Get(missing, out, 0), -1028);
+  EXPECT_EQ(set.Get(missing, out, 1), 1);
+  EXPECT_EQ(out, "MsgId(99) P0(a) P1(b)");
+  EXPECT_EQ(set.Get(1, 0x10000001u, "only"), "<NULL> then only");
 }
 
 class CZtMsgCacheFilesTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_EQ(cache.Init(dir.Path().c_str(), nullptr), 1); }
+ protected:
+  void SetUp() override { ASSERT_EQ(cache.Init(dir.Path().c_str(), nullptr), 1); }
 
-    TempDir dir;
-    CZtMsgCacheMt cache;
+  TempDir dir;
+  CZtMsgCacheMt cache;
 };
 
-TEST_F(CZtMsgCacheFilesTest, MissingTextNamesTheIdentifierAndParameterValues)
-{
-    std::string out;
-    CZtMsgDeprecated msg("System/MsgSystemGen", 587232560u, "a", "b");
-    EXPECT_EQ(cache.Get(out, msg), 0);
-    EXPECT_EQ(out, "FileId(System/MsgSystemGen) MsgId(30000) P0(a) P1(b)");
-    CZtMsgDeprecated bare(0x03000005u);
-    EXPECT_EQ(cache.Get(out, bare), 0);
-    EXPECT_EQ(out, "FileId((NULL)) MsgId(5)");
+TEST_F(CZtMsgCacheFilesTest, MissingTextNamesTheIdentifierAndParameterValues) {
+  std::string out;
+  CZtMsgDeprecated msg("System/MsgSystemGen", 587232560u, "a", "b");
+  EXPECT_EQ(cache.Get(out, msg), 0);
+  EXPECT_EQ(out, "FileId(System/MsgSystemGen) MsgId(30000) P0(a) P1(b)");
+  CZtMsgDeprecated bare(0x03000005u);
+  EXPECT_EQ(cache.Get(out, bare), 0);
+  EXPECT_EQ(out, "FileId((NULL)) MsgId(5)");
 }
 
-TEST_F(CZtMsgCacheFilesTest, SecondFileIdIsTriedAfterTheFirstLacksTheNumber)
-{
-    dir.Write("A.en_us", CatalogueXml({{"1", "in A"}}));
-    dir.Write("B.en_us", CatalogueXml({{"2", "in B %1"}}));
-    std::string out;
-    EXPECT_EQ(cache.Get(out, "A|B", 0x10000002u, "x"), 1);
-    EXPECT_EQ(out, "in B x");
-    EXPECT_EQ(cache.Get("A|B", 0x00000001u), "in A");
+TEST_F(CZtMsgCacheFilesTest, SecondFileIdIsTriedAfterTheFirstLacksTheNumber) {
+  dir.Write("A.en_us", CatalogueXml({{"1", "in A"}}));
+  dir.Write("B.en_us", CatalogueXml({{"2", "in B %1"}}));
+  std::string out;
+  EXPECT_EQ(cache.Get(out, "A|B", 0x10000002u, "x"), 1);
+  EXPECT_EQ(out, "in B x");
+  EXPECT_EQ(cache.Get("A|B", 0x00000001u), "in A");
 }
 
-TEST_F(CZtMsgCacheFilesTest, WithoutMissingDataALackingCatalogueGivesMinus1028)
-{
-    dir.Write("A.en", CatalogueXml({{"1", "in A"}}));
-    cache.AllowMissingData(0);
-    std::string out = "x";
-    CZtMsgDeprecated msg("A", 7u);
-    EXPECT_EQ(cache.Get(out, msg), -1028);
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(cache.Get(msg), "");
+TEST_F(CZtMsgCacheFilesTest, WithoutMissingDataALackingCatalogueGivesMinus1028) {
+  dir.Write("A.en", CatalogueXml({{"1", "in A"}}));
+  cache.AllowMissingData(0);
+  std::string out = "x";
+  CZtMsgDeprecated msg("A", 7u);
+  EXPECT_EQ(cache.Get(out, msg), -1028);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(cache.Get(msg), "");
 }
 
-TEST_F(CZtMsgCacheFilesTest, ChainMessagesWithoutCatalogueUseTheNearestEarlierOne)
-{
-    dir.Write("A.en_us", CatalogueXml({{"1", "one"}, {"2", "two"}, {"3", "three"}}));
-    CZtExceptionDeprecated third(-3, 3u);
-    CZtExceptionDeprecated second(-2, 2u);
-    CZtExceptionDeprecated head("A", -1, 1u);
-    head.Chain(third);
-    head.Chain(second);
-    std::vector<std::string> texts;
-    EXPECT_EQ(cache.Get(head, texts), 1);
-    EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
+TEST_F(CZtMsgCacheFilesTest, ChainMessagesWithoutCatalogueUseTheNearestEarlierOne) {
+  dir.Write("A.en_us", CatalogueXml({{"1", "one"}, {"2", "two"}, {"3", "three"}}));
+  CZtExceptionDeprecated third(-3, 3u);
+  CZtExceptionDeprecated second(-2, 2u);
+  CZtExceptionDeprecated head("A", -1, 1u);
+  head.Chain(third);
+  head.Chain(second);
+  std::vector<std::string> texts;
+  EXPECT_EQ(cache.Get(head, texts), 1);
+  EXPECT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
 
-    // A member whose number no catalogue holds ends the walk with the
-    // failure of the last catalogue tried ("A.en" lacks it too).
-    dir.Write("A.en", CatalogueXml({{"1", "one"}}));
-    cache.AllowMissingData(0);
-    CZtExceptionDeprecated lost(-4, 9u);
-    head.Chain(lost);
-    EXPECT_EQ(cache.Get(head, texts), -1028);
+  // A member whose number no catalogue holds ends the walk with the
+  // failure of the last catalogue tried ("A.en" lacks it too).
+  dir.Write("A.en", CatalogueXml({{"1", "one"}}));
+  cache.AllowMissingData(0);
+  CZtExceptionDeprecated lost(-4, 9u);
+  head.Chain(lost);
+  EXPECT_EQ(cache.Get(head, texts), -1028);
 }
 
-TEST_F(CZtMsgCacheFilesTest, CountLimitEvictsTheEarliestLoaded)
-{
-    dir.Write("A.en_us", CatalogueXml({{"1", "a"}}));
-    dir.Write("B.en_us", CatalogueXml({{"1", "b"}}));
-    dir.Write("C.en_us", CatalogueXml({{"1", "c"}}));
-    cache.SetMaxMsgSetCount(2);
-    EXPECT_EQ(cache.Get("B", 1u), "b");
-    EXPECT_EQ(cache.Get("A", 1u), "a");
-    EXPECT_EQ(cache.Get("C", 1u), "c");
-    EXPECT_FALSE(cache.IsHeld("B.en_us"));
-    EXPECT_TRUE(cache.IsHeld("A.en_us"));
-    EXPECT_EQ(cache.ClearSet("C"), 1);
-    EXPECT_EQ(cache.GetMsgSetCount(), 1u);
+TEST_F(CZtMsgCacheFilesTest, CountLimitEvictsTheEarliestLoaded) {
+  dir.Write("A.en_us", CatalogueXml({{"1", "a"}}));
+  dir.Write("B.en_us", CatalogueXml({{"1", "b"}}));
+  dir.Write("C.en_us", CatalogueXml({{"1", "c"}}));
+  cache.SetMaxMsgSetCount(2);
+  EXPECT_EQ(cache.Get("B", 1u), "b");
+  EXPECT_EQ(cache.Get("A", 1u), "a");
+  EXPECT_EQ(cache.Get("C", 1u), "c");
+  EXPECT_FALSE(cache.IsHeld("B.en_us"));
+  EXPECT_TRUE(cache.IsHeld("A.en_us"));
+  EXPECT_EQ(cache.ClearSet("C"), 1);
+  EXPECT_EQ(cache.GetMsgSetCount(), 1u);
 }

@@ -15,130 +15,122 @@ typedef CZtMutexLockFarm<unsigned int> Farm;
 
 // Runs `f` on another thread and returns its result.
 template <class F>
-auto OnOtherThread(F f)
-{
-    decltype(f()) result{};
-    std::thread t([&] { result = f(); });
-    t.join();
-    return result;
+auto OnOtherThread(F f) {
+  decltype(f()) result{};
+  std::thread t([&] { result = f(); });
+  t.join();
+  return result;
 }
 
-TEST(CZtMutexLockFarmTest, FreeKeyIsAssignedAndLockIsRecursive)
-{
-    Farm farm;
-    unsigned int key = Farm::UNLOCKED;
-    EXPECT_TRUE(farm.Lock(key, 0));
-    EXPECT_EQ(key, 1u);
-    EXPECT_TRUE(farm.Lock(key, 0));
-    farm.Unlock(key);
-    EXPECT_EQ(key, 1u);
-    farm.Unlock(key);
-    EXPECT_EQ(key, 0u);
+TEST(CZtMutexLockFarmTest, FreeKeyIsAssignedAndLockIsRecursive) {
+  Farm farm;
+  unsigned int key = Farm::UNLOCKED;
+  EXPECT_TRUE(farm.Lock(key, 0));
+  EXPECT_EQ(key, 1u);
+  EXPECT_TRUE(farm.Lock(key, 0));
+  farm.Unlock(key);
+  EXPECT_EQ(key, 1u);
+  farm.Unlock(key);
+  EXPECT_EQ(key, 0u);
 }
 
-TEST(CZtMutexLockFarmTest, OtherThreadFailsWithoutWaitAndBlocksWithWait)
-{
-    Farm farm;
-    unsigned int key = 0;
-    ASSERT_TRUE(farm.Lock(key, 1));
-    ASSERT_TRUE(farm.Lock(key, 1));
-    EXPECT_FALSE(OnOtherThread([&] { return farm.Lock(key, 0); }));
+TEST(CZtMutexLockFarmTest, OtherThreadFailsWithoutWaitAndBlocksWithWait) {
+  Farm farm;
+  unsigned int key = 0;
+  ASSERT_TRUE(farm.Lock(key, 1));
+  ASSERT_TRUE(farm.Lock(key, 1));
+  EXPECT_FALSE(OnOtherThread([&] { return farm.Lock(key, 0); }));
 
-    std::atomic<bool> got{false};
-    std::atomic<unsigned int> seen{0};
-    std::thread waiter([&] {
-        got = farm.Lock(key, 1);
-        seen = key;
-        farm.Unlock(key);
+  std::atomic<bool> got{false};
+  std::atomic<unsigned int> seen{0};
+  std::thread waiter([&] {
+    got = farm.Lock(key, 1);
+    seen = key;
+    farm.Unlock(key);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  farm.Unlock(key);
+  EXPECT_FALSE(got.load());  // one level is still held
+  EXPECT_EQ(key, 1u);
+  farm.Unlock(key);
+  waiter.join();
+  EXPECT_TRUE(got.load());
+  EXPECT_EQ(seen.load(), 1u);  // the key stayed assigned through the hand-over
+  EXPECT_EQ(key, 0u);
+}
+
+TEST(CZtMutexLockFarmTest, FreedKeysAreReusedOldestFirst) {
+  Farm farm;
+  unsigned int a = 0, b = 0, c = 0, d = 0;
+  ASSERT_TRUE(farm.Lock(a, 0));
+  ASSERT_TRUE(farm.Lock(b, 0));
+  EXPECT_EQ(a, 1u);
+  EXPECT_EQ(b, 2u);
+  farm.Unlock(b);
+  farm.Unlock(a);
+  ASSERT_TRUE(farm.Lock(c, 0));
+  ASSERT_TRUE(farm.Lock(d, 0));
+  EXPECT_EQ(c, 2u);
+  EXPECT_EQ(d, 1u);
+  farm.Unlock(c);
+  farm.Unlock(d);
+  // The pool did not grow: a third object still gets one of the two keys.
+  unsigned int e = 0;
+  ASSERT_TRUE(farm.Lock(e, 0));
+  EXPECT_EQ(e, 2u);
+  farm.Unlock(e);
+}
+
+TEST(CZtMutexLockFarmTest, InvalidKeysAndForeignUnlocksChangeNothing) {
+  Farm farm;
+  unsigned int bogus = 5;
+  EXPECT_FALSE(farm.Lock(bogus, 1));
+  farm.Unlock(bogus);
+  EXPECT_EQ(bogus, 5u);
+
+  unsigned int key = 0;
+  ASSERT_TRUE(farm.Lock(key, 0));
+  std::thread([&] { farm.Unlock(key); }).join();
+  EXPECT_EQ(key, 1u);
+  EXPECT_FALSE(OnOtherThread([&] { return farm.Lock(key, 0); }));
+  farm.Unlock(key);
+  EXPECT_EQ(key, 0u);
+}
+
+TEST(CZtMutexLockFarmTest, ScopedLockUnlocksOnlyWhatItLocked) {
+  Farm farm;
+  unsigned int key = 0;
+  {
+    CZtMutexLfAutoLock<unsigned int> scoped(&farm, &key, 0);
+    EXPECT_TRUE(scoped.HaveLock());
+    EXPECT_EQ(key, 1u);
+    std::thread([&] {
+      CZtMutexLfAutoLock<unsigned int> failed(&farm, &key, 0);
+      EXPECT_FALSE(failed.HaveLock());
+    }).join();
+    EXPECT_EQ(key, 1u);
+  }
+  EXPECT_EQ(key, 0u);
+  CZtMutexLfAutoLock<unsigned int> none(nullptr, &key, 1);
+  EXPECT_FALSE(none.HaveLock());
+}
+
+TEST(CZtMutexLockFarmTest, KeyedLockExcludesOtherThreads) {
+  Farm farm;
+  unsigned int keys[3] = {0, 0, 0};
+  int counters[3] = {0, 0, 0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) {
+        const int k = (t + i) % 3;
+        CZtMutexLfAutoLock<unsigned int> lock(&farm, &keys[k], 1);
+        ++counters[k];
+      }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    farm.Unlock(key);
-    EXPECT_FALSE(got.load());  // one level is still held
-    EXPECT_EQ(key, 1u);
-    farm.Unlock(key);
-    waiter.join();
-    EXPECT_TRUE(got.load());
-    EXPECT_EQ(seen.load(), 1u);  // the key stayed assigned through the hand-over
-    EXPECT_EQ(key, 0u);
-}
-
-TEST(CZtMutexLockFarmTest, FreedKeysAreReusedOldestFirst)
-{
-    Farm farm;
-    unsigned int a = 0, b = 0, c = 0, d = 0;
-    ASSERT_TRUE(farm.Lock(a, 0));
-    ASSERT_TRUE(farm.Lock(b, 0));
-    EXPECT_EQ(a, 1u);
-    EXPECT_EQ(b, 2u);
-    farm.Unlock(b);
-    farm.Unlock(a);
-    ASSERT_TRUE(farm.Lock(c, 0));
-    ASSERT_TRUE(farm.Lock(d, 0));
-    EXPECT_EQ(c, 2u);
-    EXPECT_EQ(d, 1u);
-    farm.Unlock(c);
-    farm.Unlock(d);
-    // The pool did not grow: a third object still gets one of the two keys.
-    unsigned int e = 0;
-    ASSERT_TRUE(farm.Lock(e, 0));
-    EXPECT_EQ(e, 2u);
-    farm.Unlock(e);
-}
-
-TEST(CZtMutexLockFarmTest, InvalidKeysAndForeignUnlocksChangeNothing)
-{
-    Farm farm;
-    unsigned int bogus = 5;
-    EXPECT_FALSE(farm.Lock(bogus, 1));
-    farm.Unlock(bogus);
-    EXPECT_EQ(bogus, 5u);
-
-    unsigned int key = 0;
-    ASSERT_TRUE(farm.Lock(key, 0));
-    std::thread([&] { farm.Unlock(key); }).join();
-    EXPECT_EQ(key, 1u);
-    EXPECT_FALSE(OnOtherThread([&] { return farm.Lock(key, 0); }));
-    farm.Unlock(key);
-    EXPECT_EQ(key, 0u);
-}
-
-TEST(CZtMutexLockFarmTest, ScopedLockUnlocksOnlyWhatItLocked)
-{
-    Farm farm;
-    unsigned int key = 0;
-    {
-        CZtMutexLfAutoLock<unsigned int> scoped(&farm, &key, 0);
-        EXPECT_TRUE(scoped.HaveLock());
-        EXPECT_EQ(key, 1u);
-        std::thread([&] {
-            CZtMutexLfAutoLock<unsigned int> failed(&farm, &key, 0);
-            EXPECT_FALSE(failed.HaveLock());
-        }).join();
-        EXPECT_EQ(key, 1u);
-    }
-    EXPECT_EQ(key, 0u);
-    CZtMutexLfAutoLock<unsigned int> none(nullptr, &key, 1);
-    EXPECT_FALSE(none.HaveLock());
-}
-
-TEST(CZtMutexLockFarmTest, KeyedLockExcludesOtherThreads)
-{
-    Farm farm;
-    unsigned int keys[3] = {0, 0, 0};
-    int counters[3] = {0, 0, 0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 6; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 500; ++i) {
-                const int k = (t + i) % 3;
-                CZtMutexLfAutoLock<unsigned int> lock(&farm, &keys[k], 1);
-                ++counters[k];
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
-    EXPECT_EQ(counters[0] + counters[1] + counters[2], 3000);
-    EXPECT_EQ(keys[0] + keys[1] + keys[2], 0u);
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(counters[0] + counters[1] + counters[2], 3000);
+  EXPECT_EQ(keys[0] + keys[1] + keys[2], 0u);
 }
 
 }  // namespace

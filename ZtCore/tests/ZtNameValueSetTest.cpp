@@ -44,23 +44,27 @@ TEST(ZtNameValueSetTest, TextFormRoundTrips) {
 TEST(ZtNameValueSetTest, ReadsTheTextFormByItsRules) {
   const std::string name511(511, 'n');
   const std::string value1022(1022, 'v');
-  const struct { std::string text; int result; const char* section; std::string pairs; } kCases[] = {
-      {"[]\n", 1, "", ""},
-      {"[" + std::string(62, 's') + "]\n", 1, nullptr, ""},
-      {"[" + std::string(63, 's') + "]\n", 0, "old", ""},
-      {"[s]", 0, "old", ""},
-      {"[s]x\n", 0, "old", ""},
-      {"s]\n", 0, "old", ""},
-      {"[s]\n=v\n", 1, "s", "{|v}"},
-      {"[s]\nk=1\nk=2\n", 1, "s", "{k|2}"},
-      {"[s]\na\nb=c\n", 1, "s", "{a\nb|c}"},
-      {"[s]\n k = v\r\n", 1, "s", "{ k | v\r}"},
-      {"[s]\na=1\nb=2", 0, "s", "{a|1}"},
-      {"[s]\n" + name511 + "=1\n", 1, "s", "{" + name511 + "|1}"},
-      {"[s]\n" + name511 + "n=1\n", 0, "s", ""},
-      {"[s]\nv=" + value1022 + "\n", 1, "s", "{v|" + value1022 + "}"},
-      {"[s]\nv=" + value1022 + "v\n", 0, "s", ""},
-      {"", 0, "old", ""}};
+  const struct {
+    std::string text;
+    int result;
+    const char* section;
+    std::string pairs;
+  } kCases[] = {{"[]\n", 1, "", ""},
+                {"[" + std::string(62, 's') + "]\n", 1, nullptr, ""},
+                {"[" + std::string(63, 's') + "]\n", 0, "old", ""},
+                {"[s]", 0, "old", ""},
+                {"[s]x\n", 0, "old", ""},
+                {"s]\n", 0, "old", ""},
+                {"[s]\n=v\n", 1, "s", "{|v}"},
+                {"[s]\nk=1\nk=2\n", 1, "s", "{k|2}"},
+                {"[s]\na\nb=c\n", 1, "s", "{a\nb|c}"},
+                {"[s]\n k = v\r\n", 1, "s", "{ k | v\r}"},
+                {"[s]\na=1\nb=2", 0, "s", "{a|1}"},
+                {"[s]\n" + name511 + "=1\n", 1, "s", "{" + name511 + "|1}"},
+                {"[s]\n" + name511 + "n=1\n", 0, "s", ""},
+                {"[s]\nv=" + value1022 + "\n", 1, "s", "{v|" + value1022 + "}"},
+                {"[s]\nv=" + value1022 + "v\n", 0, "s", ""},
+                {"", 0, "old", ""}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text.substr(0, 40));
     CZtNameValueSet set;
@@ -77,8 +81,14 @@ TEST(ZtNameValueSetTest, ReadsTheTextFormByItsRules) {
 // The text form escapes nothing, so pairs that would read back as other
 // pairs are refused rather than written.
 TEST(ZtNameValueSetTest, RefusesPairsTheTextFormCannotCarry) {
-  const struct { std::string name; std::string value; } kCases[] = {
-      {"a=b", "1"}, {"a\nb", "1"}, {"a", "1\n2"}, {std::string(512, 'n'), "1"}, {"a", std::string(1023, 'v')}};
+  const struct {
+    std::string name;
+    std::string value;
+  } kCases[] = {{"a=b", "1"},
+                {"a\nb", "1"},
+                {"a", "1\n2"},
+                {std::string(512, 'n'), "1"},
+                {"a", std::string(1023, 'v')}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name.substr(0, 10));
     CZtNameValueSet set;

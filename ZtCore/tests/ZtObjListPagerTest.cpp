@@ -24,28 +24,28 @@
 namespace {
 
 RK_UINT32 ReadNumber(XMLElement& e) {
-    return static_cast<RK_UINT32>(std::strtoll(e.GetElementValue().c_str(), nullptr, 10));
+  return static_cast<RK_UINT32>(std::strtoll(e.GetElementValue().c_str(), nullptr, 10));
 }
 
 void AppendText(XMLElement& parent, const char* name, const std::string& value) {
-    XMLDocument doc;
-    parent.GetDocument(doc);
-    XMLElement child;
-    child.Create(doc, name, value.c_str());
-    parent.AppendElement(child);
+  XMLDocument doc;
+  parent.GetDocument(doc);
+  XMLElement child;
+  child.Create(doc, name, value.c_str());
+  parent.AppendElement(child);
 }
 
 /// Counted test value with the XML face the framework asks for.
-class XmlValue : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class XmlValue : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-    using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
-    E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-        if (out != nullptr && iid.IsEqual(IXMLSerializable::Guid())) {
-            *out = static_cast<IXMLSerializable*>(this);
-            return 1;
-        }
-        return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
+    if (out != nullptr && iid.IsEqual(IXMLSerializable::Guid())) {
+      *out = static_cast<IXMLSerializable*>(this);
+      return 1;
     }
+    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  }
 };
 
 /// Stand-in for the page response of the value types library: numbers as
@@ -53,369 +53,369 @@ class XmlValue : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable
 /// document leaves out.
 class FakeResp : public XmlValue {
  public:
-    RK_BOOL ToXML(XMLElement& e) override {
-        if (next != 0) AppendText(e, "next", std::to_string(static_cast<RK_INT32>(next)));
-        if (total != 0) AppendText(e, "total", std::to_string(static_cast<RK_INT32>(total)));
-        if (timeout != 0) AppendText(e, "timeout", std::to_string(static_cast<RK_INT32>(timeout)));
-        if (!queryId.empty()) AppendText(e, "queryId", queryId);
-        if (!url.empty()) AppendText(e, "url", url);
-        return 1;
-    }
-    RK_BOOL FromXML(XMLElement& e) override {
-        XMLElement c;
-        if (e.GetElementByNameIdx("next", 0, c)) next = ReadNumber(c);
-        if (e.GetElementByNameIdx("total", 0, c)) total = ReadNumber(c);
-        if (e.GetElementByNameIdx("timeout", 0, c)) timeout = ReadNumber(c);
-        if (e.GetElementByNameIdx("queryId", 0, c)) queryId = c.GetElementValue();
-        if (e.GetElementByNameIdx("url", 0, c)) url = c.GetElementValue();
-        return 1;
-    }
-    RK_UINT32 next = 0, total = 0, timeout = 0;
-    std::string queryId, url;
+  RK_BOOL ToXML(XMLElement& e) override {
+    if (next != 0) AppendText(e, "next", std::to_string(static_cast<RK_INT32>(next)));
+    if (total != 0) AppendText(e, "total", std::to_string(static_cast<RK_INT32>(total)));
+    if (timeout != 0) AppendText(e, "timeout", std::to_string(static_cast<RK_INT32>(timeout)));
+    if (!queryId.empty()) AppendText(e, "queryId", queryId);
+    if (!url.empty()) AppendText(e, "url", url);
+    return 1;
+  }
+  RK_BOOL FromXML(XMLElement& e) override {
+    XMLElement c;
+    if (e.GetElementByNameIdx("next", 0, c)) next = ReadNumber(c);
+    if (e.GetElementByNameIdx("total", 0, c)) total = ReadNumber(c);
+    if (e.GetElementByNameIdx("timeout", 0, c)) timeout = ReadNumber(c);
+    if (e.GetElementByNameIdx("queryId", 0, c)) queryId = c.GetElementValue();
+    if (e.GetElementByNameIdx("url", 0, c)) url = c.GetElementValue();
+    return 1;
+  }
+  RK_UINT32 next = 0, total = 0, timeout = 0;
+  std::string queryId, url;
 };
 
 /// Stand-in for the page request.
 class FakeReq : public XmlValue {
  public:
-    RK_BOOL ToXML(XMLElement& e) override {
-        if (next != 0) AppendText(e, "next", std::to_string(static_cast<RK_INT32>(next)));
-        if (max != 0xFFFFFFFFu) AppendText(e, "max", std::to_string(static_cast<RK_INT32>(max)));
-        if (timeout != 0) AppendText(e, "timeout", std::to_string(timeout));
-        if (!queryId.empty()) AppendText(e, "queryId", queryId);
-        return 1;
-    }
-    RK_BOOL FromXML(XMLElement&) override { return 1; }
-    /// What a client does with the page response of a reply.
-    void Follow(const FakeResp& r) {
-        if (r.next != 0) next = r.next;
-        if (!r.queryId.empty()) queryId = r.queryId;
-    }
-    RK_UINT32 next = 0, max = 0xFFFFFFFFu, timeout = 0;
-    std::string queryId;
+  RK_BOOL ToXML(XMLElement& e) override {
+    if (next != 0) AppendText(e, "next", std::to_string(static_cast<RK_INT32>(next)));
+    if (max != 0xFFFFFFFFu) AppendText(e, "max", std::to_string(static_cast<RK_INT32>(max)));
+    if (timeout != 0) AppendText(e, "timeout", std::to_string(timeout));
+    if (!queryId.empty()) AppendText(e, "queryId", queryId);
+    return 1;
+  }
+  RK_BOOL FromXML(XMLElement&) override { return 1; }
+  /// What a client does with the page response of a reply.
+  void Follow(const FakeResp& r) {
+    if (r.next != 0) next = r.next;
+    if (!r.queryId.empty()) queryId = r.queryId;
+  }
+  RK_UINT32 next = 0, max = 0xFFFFFFFFu, timeout = 0;
+  std::string queryId;
 };
 
 /// One user of the listed query.
 class Entry : public XmlValue {
  public:
-    RK_BOOL ToXML(XMLElement& e) override {
-        AppendText(e, "name", name);
-        return 1;
-    }
-    RK_BOOL FromXML(XMLElement& e) override {
-        XMLElement c;
-        if (!e.GetElementByNameIdx("name", 0, c)) return 0;
-        name = c.GetElementValue();
-        return 1;
-    }
-    Entry& Clone(const Entry& other) {
-        name = other.name;
-        return *this;
-    }
-    std::string name;
+  RK_BOOL ToXML(XMLElement& e) override {
+    AppendText(e, "name", name);
+    return 1;
+  }
+  RK_BOOL FromXML(XMLElement& e) override {
+    XMLElement c;
+    if (!e.GetElementByNameIdx("name", 0, c)) return 0;
+    name = c.GetElementValue();
+    return 1;
+  }
+  Entry& Clone(const Entry& other) {
+    name = other.name;
+    return *this;
+  }
+  std::string name;
 };
 
 /// The types factory the pager creates its page responses with.
 class FakeTypesFactory : public ZentorrFactory {
  public:
-    Zentorr<DynamicRef<MultiLock> >* CreateObject(int objectId, Zentorr<DynamicRef<MultiLock> >** out) override {
-        if (objectId != 670) return ZentorrFactory::CreateObject(objectId, out);
-        *out = new FakeResp();
-        return *out;
-    }
-    using ZentorrFactory::CreateObject;
+  Zentorr<DynamicRef<MultiLock>>* CreateObject(int objectId, Zentorr<DynamicRef<MultiLock>>** out) override {
+    if (objectId != 670) return ZentorrFactory::CreateObject(objectId, out);
+    *out = new FakeResp();
+    return *out;
+  }
+  using ZentorrFactory::CreateObject;
 };
 
-typedef CZtObjListPage<Entry, ZT_OBJ_LIST::COlAlloc<Entry>, ZT_OBJ_LIST::COlAlloc<FakeResp> > Page;
+typedef CZtObjListPage<Entry, ZT_OBJ_LIST::COlAlloc<Entry>, ZT_OBJ_LIST::COlAlloc<FakeResp>> Page;
 
 /// A service with a page map over a private directory that lists `count`
 /// users "user00", "user01", ...
 class TestService {
  public:
-    explicit TestService(int count) : map(new CZtXmlPageMap()), factory(new FakeTypesFactory()) {
-        char pattern[] = "/tmp/ztpagerXXXXXX";
-        const char* made = ::mkdtemp(pattern);
-        dir = made != nullptr ? made : "";
-        map->Init(dir.c_str(), "/pages", 0, nullptr);
-        for (int i = 0; i < count; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "user%02d", i);
-            users.push_back(name);
-        }
+  explicit TestService(int count) : map(new CZtXmlPageMap()), factory(new FakeTypesFactory()) {
+    char pattern[] = "/tmp/ztpagerXXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    dir = made != nullptr ? made : "";
+    map->Init(dir.c_str(), "/pages", 0, nullptr);
+    for (int i = 0; i < count; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "user%02d", i);
+      users.push_back(name);
     }
-    ~TestService() {
-        map->Release(-1);
-        factory->Release(-1);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
-    }
+  }
+  ~TestService() {
+    map->Release(-1);
+    factory->Release(-1);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
 
-    /// The reply document of one request; `max` is the pager's byte budget.
-    XMLDocument Answer(FakeReq* req, const std::string& requester = "alice", unsigned max = 0) {
-        XMLDocument doc;
-        doc.Create();
-        XMLElement root;
-        root.Create(doc, "QueryUsersResponse", nullptr);
-        doc.AppendElement(root);
-        XMLElement list;
-        list.Create(doc, "users", nullptr);
-        root.AppendElement(list);
-        CZtObjListPager pager;
-        pager.Init(doc, "users", map, req, max, requester);
-        pager.SetTypeLibFactory(factory);
-        if (req == nullptr || req->queryId.empty()) {
-            for (const std::string& name : users) {
-                Entry e;
-                e.name = name;
-                pager.Add(&e);
-            }
-        }
-        pager.GetXml(list);
-        return doc;
+  /// The reply document of one request; `max` is the pager's byte budget.
+  XMLDocument Answer(FakeReq* req, const std::string& requester = "alice", unsigned max = 0) {
+    XMLDocument doc;
+    doc.Create();
+    XMLElement root;
+    root.Create(doc, "QueryUsersResponse", nullptr);
+    doc.AppendElement(root);
+    XMLElement list;
+    list.Create(doc, "users", nullptr);
+    root.AppendElement(list);
+    CZtObjListPager pager;
+    pager.Init(doc, "users", map, req, max, requester);
+    pager.SetTypeLibFactory(factory);
+    if (req == nullptr || req->queryId.empty()) {
+      for (const std::string& name : users) {
+        Entry e;
+        e.name = name;
+        pager.Add(&e);
+      }
     }
+    pager.GetXml(list);
+    return doc;
+  }
 
-    /// Forces the time-out of `id` to now and runs the scan.
-    void Expire(const std::string& id) {
-        map->SetTimeout(id, 0);
-        map->Touch(id);
-        map->TimeoutScan();
-    }
+  /// Forces the time-out of `id` to now and runs the scan.
+  void Expire(const std::string& id) {
+    map->SetTimeout(id, 0);
+    map->Touch(id);
+    map->TimeoutScan();
+  }
 
-    std::string dir;
-    CZtXmlPageMap* map;
-    FakeTypesFactory* factory;
-    std::vector<std::string> users;
+  std::string dir;
+  CZtXmlPageMap* map;
+  FakeTypesFactory* factory;
+  std::vector<std::string> users;
 };
 
 /// Reads a reply as the client does.
 struct Reply {
-    explicit Reply(XMLDocument doc) {
-        XMLElement list;
-        doc.GetElementByNameIdx("users", 0, list);
-        ok = page.FromXML(list);
-        for (unsigned i = 0; i < page.Size(); ++i) names.push_back(page[i]->name);
-    }
-    Page page;
-    RK_BOOL ok = 0;
-    std::vector<std::string> names;
+  explicit Reply(XMLDocument doc) {
+    XMLElement list;
+    doc.GetElementByNameIdx("users", 0, list);
+    ok = page.FromXML(list);
+    for (unsigned i = 0; i < page.Size(); ++i) names.push_back(page[i]->name);
+  }
+  Page page;
+  RK_BOOL ok = 0;
+  std::vector<std::string> names;
 };
 
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 unsigned CountItems(const std::string& path) {
-    CZtXmlBlockReader reader;
-    reader.Open(path.c_str());
-    unsigned n = 0;
-    while (reader.ElemScanBeg("item") && reader.ElemScanEnd("item")) ++n;
-    return n;
+  CZtXmlBlockReader reader;
+  reader.Open(path.c_str());
+  unsigned n = 0;
+  while (reader.ElemScanBeg("item") && reader.ElemScanEnd("item")) ++n;
+  return n;
 }
 
 }  // namespace
 
 TEST(CZtObjListPagerTest, ListThatFitsNeedsNoPageFile) {
-    TestService service(5);
-    Reply reply(service.Answer(nullptr));
-    EXPECT_EQ(reply.ok, 1);
-    EXPECT_EQ(reply.names, service.users);
-    EXPECT_EQ(reply.page.GetPageResp(), nullptr);
-    EXPECT_EQ(service.map->GetFile("00000001"), "") << "no page id was taken";
+  TestService service(5);
+  Reply reply(service.Answer(nullptr));
+  EXPECT_EQ(reply.ok, 1);
+  EXPECT_EQ(reply.names, service.users);
+  EXPECT_EQ(reply.page.GetPageResp(), nullptr);
+  EXPECT_EQ(service.map->GetFile("00000001"), "") << "no page id was taken";
 }
 
 TEST(CZtObjListPagerTest, TwentyFiveItemsInPagesOfTen) {
-    TestService service(25);
-    FakeReq req;
-    req.max = 10;
-    Reply first(service.Answer(&req));
-    EXPECT_EQ(first.names.size(), 10u);
-    ASSERT_NE(first.page.GetPageResp(), nullptr);
-    const FakeResp& r1 = *first.page.GetPageResp();
-    EXPECT_EQ(r1.next, 10u);
-    EXPECT_EQ(r1.total, 25u);
-    EXPECT_EQ(r1.queryId, "00000001");
-    EXPECT_EQ(r1.url, "/pages/00000001.psf");
-    const std::string file = service.map->GetFile(r1.queryId);
-    EXPECT_EQ(CountItems(file), 25u) << "the page file holds the whole list";
-    struct stat st;
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  TestService service(25);
+  FakeReq req;
+  req.max = 10;
+  Reply first(service.Answer(&req));
+  EXPECT_EQ(first.names.size(), 10u);
+  ASSERT_NE(first.page.GetPageResp(), nullptr);
+  const FakeResp& r1 = *first.page.GetPageResp();
+  EXPECT_EQ(r1.next, 10u);
+  EXPECT_EQ(r1.total, 25u);
+  EXPECT_EQ(r1.queryId, "00000001");
+  EXPECT_EQ(r1.url, "/pages/00000001.psf");
+  const std::string file = service.map->GetFile(r1.queryId);
+  EXPECT_EQ(CountItems(file), 25u) << "the page file holds the whole list";
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    std::vector<std::string> all = first.names;
-    req.Follow(r1);
-    Reply second(service.Answer(&req));
-    EXPECT_EQ(second.names.size(), 10u);
-    ASSERT_NE(second.page.GetPageResp(), nullptr);
-    EXPECT_EQ(second.page.GetPageResp()->next, 10u) << "later pages repeat the request's next";
-    EXPECT_EQ(second.page.GetPageResp()->queryId, "");
-    all.insert(all.end(), second.names.begin(), second.names.end());
+  std::vector<std::string> all = first.names;
+  req.Follow(r1);
+  Reply second(service.Answer(&req));
+  EXPECT_EQ(second.names.size(), 10u);
+  ASSERT_NE(second.page.GetPageResp(), nullptr);
+  EXPECT_EQ(second.page.GetPageResp()->next, 10u) << "later pages repeat the request's next";
+  EXPECT_EQ(second.page.GetPageResp()->queryId, "");
+  all.insert(all.end(), second.names.begin(), second.names.end());
 
-    req.Follow(*second.page.GetPageResp());
-    Reply third(service.Answer(&req));
-    EXPECT_EQ(third.names.size(), 5u);
-    EXPECT_EQ(third.page.GetPageResp(), nullptr) << "the last page";
-    all.insert(all.end(), third.names.begin(), third.names.end());
-    EXPECT_EQ(all, service.users) << "every item exactly once, in order";
+  req.Follow(*second.page.GetPageResp());
+  Reply third(service.Answer(&req));
+  EXPECT_EQ(third.names.size(), 5u);
+  EXPECT_EQ(third.page.GetPageResp(), nullptr) << "the last page";
+  all.insert(all.end(), third.names.begin(), third.names.end());
+  EXPECT_EQ(all, service.users) << "every item exactly once, in order";
 
-    service.map->TimeoutScan();
-    EXPECT_TRUE(std::filesystem::exists(file)) << "kept until its time-out";
-    service.Expire(r1.queryId);
-    EXPECT_FALSE(std::filesystem::exists(file));
-    const XmlFault gone = XmlFaultFrom([&] { service.Answer(&req); });
-    EXPECT_EQ(gone.code, -30);
-    EXPECT_EQ(gone.msg, 0x13000BBBu);
-    EXPECT_EQ(gone.params, (std::vector<std::string>{"00000001"}));
+  service.map->TimeoutScan();
+  EXPECT_TRUE(std::filesystem::exists(file)) << "kept until its time-out";
+  service.Expire(r1.queryId);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const XmlFault gone = XmlFaultFrom([&] { service.Answer(&req); });
+  EXPECT_EQ(gone.code, -30);
+  EXPECT_EQ(gone.msg, 0x13000BBBu);
+  EXPECT_EQ(gone.params, (std::vector<std::string>{"00000001"}));
 }
 
 TEST(CZtObjListPagerTest, ByteBudgetAloneLimitsPages) {
-    TestService service(12);
-    FakeReq req;
-    std::vector<std::string> all;
-    bool done = false;
-    for (int round = 0; round < 30 && !done; ++round) {
-        Reply reply(service.Answer(&req, "alice", 300));
-        EXPECT_FALSE(reply.names.empty());
-        all.insert(all.end(), reply.names.begin(), reply.names.end());
-        if (reply.page.GetPageResp() == nullptr) {
-            done = true;
-        } else {
-            req.Follow(*reply.page.GetPageResp());
-        }
+  TestService service(12);
+  FakeReq req;
+  std::vector<std::string> all;
+  bool done = false;
+  for (int round = 0; round < 30 && !done; ++round) {
+    Reply reply(service.Answer(&req, "alice", 300));
+    EXPECT_FALSE(reply.names.empty());
+    all.insert(all.end(), reply.names.begin(), reply.names.end());
+    if (reply.page.GetPageResp() == nullptr) {
+      done = true;
+    } else {
+      req.Follow(*reply.page.GetPageResp());
     }
-    EXPECT_TRUE(done);
-    EXPECT_EQ(all, service.users);
+  }
+  EXPECT_TRUE(done);
+  EXPECT_EQ(all, service.users);
 }
 
 TEST(CZtObjListPagerTest, ContinuationsAreRefusedToOthersAndForUnknownIds) {
-    TestService service(25);
-    FakeReq req;
-    req.max = 10;
-    Reply first(service.Answer(&req, "alice"));
-    req.Follow(*first.page.GetPageResp());
-    const XmlFault foreign = XmlFaultFrom([&] { service.Answer(&req, "mallory"); });
-    EXPECT_EQ(foreign.code, -30);
-    FakeReq unknown;
-    unknown.queryId = "0000ABCD";
-    unknown.next = 10;
-    EXPECT_EQ(XmlFaultFrom([&] { service.Answer(&unknown); }).code, -30);
-    Reply second(service.Answer(&req, "alice"));
-    EXPECT_EQ(second.names.front(), "user10") << "the refused request moved nothing";
+  TestService service(25);
+  FakeReq req;
+  req.max = 10;
+  Reply first(service.Answer(&req, "alice"));
+  req.Follow(*first.page.GetPageResp());
+  const XmlFault foreign = XmlFaultFrom([&] { service.Answer(&req, "mallory"); });
+  EXPECT_EQ(foreign.code, -30);
+  FakeReq unknown;
+  unknown.queryId = "0000ABCD";
+  unknown.next = 10;
+  EXPECT_EQ(XmlFaultFrom([&] { service.Answer(&unknown); }).code, -30);
+  Reply second(service.Answer(&req, "alice"));
+  EXPECT_EQ(second.names.front(), "user10") << "the refused request moved nothing";
 }
 
 TEST(CZtObjListPagerTest, RequestErrors) {
-    TestService service(3);
-    XMLDocument doc;
-    doc.Create();
-    XMLElement root;
-    root.Create(doc, "r", nullptr);
-    doc.AppendElement(root);
-    CZtObjListPager pager;
-    const XmlFault noMap = XmlFaultFrom([&] { pager.Init(doc, "r", nullptr, nullptr, 0); });
-    EXPECT_EQ(noMap.code, -9);
-    EXPECT_EQ(noMap.params, (std::vector<std::string>{"piPageMap", "CZtObjListPager::Init()"}));
+  TestService service(3);
+  XMLDocument doc;
+  doc.Create();
+  XMLElement root;
+  root.Create(doc, "r", nullptr);
+  doc.AppendElement(root);
+  CZtObjListPager pager;
+  const XmlFault noMap = XmlFaultFrom([&] { pager.Init(doc, "r", nullptr, nullptr, 0); });
+  EXPECT_EQ(noMap.code, -9);
+  EXPECT_EQ(noMap.params, (std::vector<std::string>{"piPageMap", "CZtObjListPager::Init()"}));
 
-    FakeReq later;
-    later.queryId = "00000001";
-    pager.Init(doc, "r", service.map, &later, 0);
-    Entry e;
-    const XmlFault pageMode = XmlFaultFrom([&] { pager.Add(&e); });
-    EXPECT_EQ(pageMode.code, -20);
-    EXPECT_EQ(pageMode.msg, 0x03000BB9u);
-    EXPECT_EQ(XmlFaultFrom([&] { pager.Add(nullptr); }).code, -9);
+  FakeReq later;
+  later.queryId = "00000001";
+  pager.Init(doc, "r", service.map, &later, 0);
+  Entry e;
+  const XmlFault pageMode = XmlFaultFrom([&] { pager.Add(&e); });
+  EXPECT_EQ(pageMode.code, -20);
+  EXPECT_EQ(pageMode.msg, 0x03000BB9u);
+  EXPECT_EQ(XmlFaultFrom([&] { pager.Add(nullptr); }).code, -9);
 
-    pager.Init(doc, "r", service.map, nullptr, 0);
-    pager.Add(&e);
-    XMLDocument other;
-    other.Create();
-    XMLElement foreign;
-    foreign.Create(other, "list", nullptr);
-    other.AppendElement(foreign);
-    const XmlFault otherDoc = XmlFaultFrom([&] { pager.GetXml(foreign); });
-    EXPECT_EQ(otherDoc.code, -24);
-    EXPECT_EQ(otherDoc.msg, 0x03000BBAu);
+  pager.Init(doc, "r", service.map, nullptr, 0);
+  pager.Add(&e);
+  XMLDocument other;
+  other.Create();
+  XMLElement foreign;
+  foreign.Create(other, "list", nullptr);
+  other.AppendElement(foreign);
+  const XmlFault otherDoc = XmlFaultFrom([&] { pager.GetXml(foreign); });
+  EXPECT_EQ(otherDoc.code, -24);
+  EXPECT_EQ(otherDoc.msg, 0x03000BBAu);
 }
 
 TEST(CZtObjListPagerTest, PagesThatCanHoldNoItemRaiseTheBudgetError) {
-    // A document already beyond the reply size leaves no budget; an item
-    // maximum of 0 allows no item. Both would answer empty pages forever.
-    TestService service(3);
-    FakeReq zeroMax;
-    zeroMax.max = 0;
-    const XmlFault f = XmlFaultFrom([&] { service.Answer(&zeroMax); });
-    EXPECT_EQ(f.code, -1);
-    EXPECT_EQ(f.catalogue, "System/MsgZtObjListPager");
-    EXPECT_EQ(f.msg, 0x23000BB8u);
+  // A document already beyond the reply size leaves no budget; an item
+  // maximum of 0 allows no item. Both would answer empty pages forever.
+  TestService service(3);
+  FakeReq zeroMax;
+  zeroMax.max = 0;
+  const XmlFault f = XmlFaultFrom([&] { service.Answer(&zeroMax); });
+  EXPECT_EQ(f.code, -1);
+  EXPECT_EQ(f.catalogue, "System/MsgZtObjListPager");
+  EXPECT_EQ(f.msg, 0x23000BB8u);
 
-    XMLDocument doc;
-    doc.Create();
-    XMLElement root;
-    root.Create(doc, "r", std::string(260100, 'x').c_str());
-    doc.AppendElement(root);
-    CZtObjListPager pager;
-    pager.Init(doc, "r", service.map, nullptr, 0);
-    pager.SetTypeLibFactory(service.factory);
-    EXPECT_EQ(pager.GetBudget(), 0u);
-    Entry e;
-    e.name = "x";
-    const XmlFault full = XmlFaultFrom([&] { pager.Add(&e); });
-    EXPECT_EQ(full.code, -1);
-    ASSERT_EQ(full.params.size(), 2u);
-    EXPECT_EQ(full.params[0], "0");
-    pager.Clear();
-    // Both spilled queries gave their page lock back: they expire.
-    service.Expire("00000001");
-    service.Expire("00000002");
-    EXPECT_EQ(service.map->GetFile("00000001"), "");
-    EXPECT_EQ(service.map->GetFile("00000002"), "");
+  XMLDocument doc;
+  doc.Create();
+  XMLElement root;
+  root.Create(doc, "r", std::string(260100, 'x').c_str());
+  doc.AppendElement(root);
+  CZtObjListPager pager;
+  pager.Init(doc, "r", service.map, nullptr, 0);
+  pager.SetTypeLibFactory(service.factory);
+  EXPECT_EQ(pager.GetBudget(), 0u);
+  Entry e;
+  e.name = "x";
+  const XmlFault full = XmlFaultFrom([&] { pager.Add(&e); });
+  EXPECT_EQ(full.code, -1);
+  ASSERT_EQ(full.params.size(), 2u);
+  EXPECT_EQ(full.params[0], "0");
+  pager.Clear();
+  // Both spilled queries gave their page lock back: they expire.
+  service.Expire("00000001");
+  service.Expire("00000002");
+  EXPECT_EQ(service.map->GetFile("00000001"), "");
+  EXPECT_EQ(service.map->GetFile("00000002"), "");
 }
 
 TEST(CZtObjListPagerTest, DamagedPageFiles) {
-    TestService service(25);
-    FakeReq req;
-    req.max = 10;
-    Reply first(service.Answer(&req));
-    const std::string id = first.page.GetPageResp()->queryId;
-    const std::string file = service.map->GetFile(id);
+  TestService service(25);
+  FakeReq req;
+  req.max = 10;
+  Reply first(service.Answer(&req));
+  const std::string id = first.page.GetPageResp()->queryId;
+  const std::string file = service.map->GetFile(id);
 
-    FakeReq jump = req;
-    jump.Follow(*first.page.GetPageResp());
-    jump.next = 100;
-    const XmlFault tooFew = XmlFaultFrom([&] { service.Answer(&jump); });
-    EXPECT_EQ(tooFew.code, -7);
-    EXPECT_EQ(tooFew.params, (std::vector<std::string>{"100", id}));
+  FakeReq jump = req;
+  jump.Follow(*first.page.GetPageResp());
+  jump.next = 100;
+  const XmlFault tooFew = XmlFaultFrom([&] { service.Answer(&jump); });
+  EXPECT_EQ(tooFew.code, -7);
+  EXPECT_EQ(tooFew.params, (std::vector<std::string>{"100", id}));
 
-    // Cut the file inside the item of user15.
-    const std::string text = ReadAll(file);
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text.substr(0, text.find("user15"));
-    req.Follow(*first.page.GetPageResp());
-    const XmlFault cut = XmlFaultFrom([&] { service.Answer(&req); });
-    EXPECT_EQ(cut.code, -26);
-    EXPECT_EQ(cut.msg, 0x23000BBDu);
-    EXPECT_EQ(cut.params, (std::vector<std::string>{id, "15"}));
+  // Cut the file inside the item of user15.
+  const std::string text = ReadAll(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text.substr(0, text.find("user15"));
+  req.Follow(*first.page.GetPageResp());
+  const XmlFault cut = XmlFaultFrom([&] { service.Answer(&req); });
+  EXPECT_EQ(cut.code, -26);
+  EXPECT_EQ(cut.msg, 0x23000BBDu);
+  EXPECT_EQ(cut.params, (std::vector<std::string>{id, "15"}));
 }
 
 TEST(CZtObjListPagerTest, RequestTimeoutAndJumpsCountFromTheStart) {
-    TestService service(25);
-    FakeReq req;
-    req.max = 10;
-    req.timeout = 45;
-    Reply first(service.Answer(&req));
-    const FakeResp& r1 = *first.page.GetPageResp();
-    EXPECT_EQ(r1.timeout, 45u);
-    EXPECT_EQ(service.map->GetTimeout(r1.queryId), 45u) << "the page file stays as long as asked";
-    req.Follow(r1);
-    Reply second(service.Answer(&req));
-    EXPECT_EQ(second.names.front(), "user10");
-    // A client that restarts from item 5 gets items 5 to 14, not the page
-    // after the last one served.
-    FakeReq jump = req;
-    jump.next = 5;
-    Reply again(service.Answer(&jump));
-    ASSERT_EQ(again.names.size(), 10u);
-    EXPECT_EQ(again.names.front(), "user05");
-    EXPECT_EQ(again.names.back(), "user14");
-    ASSERT_NE(again.page.GetPageResp(), nullptr);
-    EXPECT_EQ(again.page.GetPageResp()->next, 5u);
+  TestService service(25);
+  FakeReq req;
+  req.max = 10;
+  req.timeout = 45;
+  Reply first(service.Answer(&req));
+  const FakeResp& r1 = *first.page.GetPageResp();
+  EXPECT_EQ(r1.timeout, 45u);
+  EXPECT_EQ(service.map->GetTimeout(r1.queryId), 45u) << "the page file stays as long as asked";
+  req.Follow(r1);
+  Reply second(service.Answer(&req));
+  EXPECT_EQ(second.names.front(), "user10");
+  // A client that restarts from item 5 gets items 5 to 14, not the page
+  // after the last one served.
+  FakeReq jump = req;
+  jump.next = 5;
+  Reply again(service.Answer(&jump));
+  ASSERT_EQ(again.names.size(), 10u);
+  EXPECT_EQ(again.names.front(), "user05");
+  EXPECT_EQ(again.names.back(), "user14");
+  ASSERT_NE(again.page.GetPageResp(), nullptr);
+  EXPECT_EQ(again.page.GetPageResp()->next, 5u);
 }

@@ -11,7 +11,7 @@
 
 namespace ZT_TYPES {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 /// One class of a types library. The rows are constant data (names and
 /// function addresses only), so a table is complete before any static
@@ -41,8 +41,7 @@ Object* CreateDefault() {
 template <class TCompared, class TComparator>
 void RegisterComparator(RK_TYPE_ALLOC_MAP::Mappings& map) {
   CZtAutoRef<RK_TYPE_ALLOC_MAP::CRkEntry> entry(new RK_TYPE_ALLOC_MAP::CRkAllocator<TComparator>(), 0);
-  if (!map.insert(RK_TYPE_ALLOC_MAP::Mappings::value_type(TCompared::Guid(), entry)).second)
-    throw -20;
+  if (!map.insert(RK_TYPE_ALLOC_MAP::Mappings::value_type(TCompared::Guid(), entry)).second) throw -20;
 }
 
 /// A span of rows.
@@ -54,9 +53,7 @@ struct TypeTable {
 }  // namespace ZT_TYPES
 
 /// One row for class T: its name, object id (0 for none), GUID and allocator.
-#define ZT_TYPE_ROW(T, objectId)                                                      \
-  {                                                                                   \
-#T, objectId, &T::Guid, &RK_TYPE_ALLOC_MAP::Register<T>, &ZT_TYPES::CreateDefault<T> \
-  }
+#define ZT_TYPE_ROW(T, objectId) \
+  { #T, objectId, &T::Guid, &RK_TYPE_ALLOC_MAP::Register < T>, &ZT_TYPES::CreateDefault < T> }
 
 #endif

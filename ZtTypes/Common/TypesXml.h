@@ -26,8 +26,8 @@ E_RESULT QueryInterface(T& record, const CRkGuid& iid, INTERFACE_ZT* out) {
     *out = static_cast<IXMLSerializable*>(&record);
     return 1;
   }
-  Zentorr<DynamicRef<MultiLock> >& object = record;
-  return object.Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+  Zentorr<DynamicRef<MultiLock>>& object = record;
+  return object.Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
 }
 
 /// Appends a child `name` with `text` (none when null) to `element`, which
@@ -122,8 +122,7 @@ class Field {
   Field(const char* name, int& number, Sign sign = kAnySign)
       : m_name(name), m_signed(&number), m_refuseNegative(sign == kRefuseNegative) {}
   /// `read` answers false to fail the record's read.
-  Field(const char* name, std::function<bool(XMLElement&)> read)
-      : m_name(name), m_read(std::move(read)) {}
+  Field(const char* name, std::function<bool(XMLElement&)> read) : m_name(name), m_read(std::move(read)) {}
 
   const char* Name() const { return m_name; }
 

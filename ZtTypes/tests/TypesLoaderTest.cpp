@@ -1,4 +1,5 @@
-// TypesLoaderTest.cpp: both types libraries as their users reach them: through the loader and the library map.
+// TypesLoaderTest.cpp: both types libraries as their users reach them: through the loader and the library
+// map.
 //
 // Runs in a device directory whose "Private/Libmap.xml" is generated from the
 // libraries' class tables. Objects are made through the loader and used
@@ -22,7 +23,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 template <class T>
 T* As(CZtAutoRef<Object>& held) {

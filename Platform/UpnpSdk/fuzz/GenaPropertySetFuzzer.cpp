@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   notify.isRequest = true;
   notify.method = "NOTIFY";
   notify.uri = "/_upnp/event";
-  notify.headers = {{"NT", "upnp:event"}, {"NTS", "upnp:propchange"}, {"SID", fuzzdev::kSid},
-                    {"SEQ", "1"}};
+  notify.headers = {{"NT", "upnp:event"}, {"NTS", "upnp:propchange"}, {"SID", fuzzdev::kSid}, {"SEQ", "1"}};
   notify.body = body;
   std::string response;
   std::function<void()> after;

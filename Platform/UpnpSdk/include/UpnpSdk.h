@@ -247,8 +247,8 @@ int UpnpUnRegisterClient(UpnpClient_Handle Hnd);
 int UpnpRegisterRootDevice(const char* DescPath, const char* Location, const char* RuntimeLocation,
                            Upnp_FunPtr Callback, const void* Cookie, UpnpDevice_Handle* Hnd);
 /// The same from a description document in memory (the SDK copies it).
-int UpnpRegisterRootDeviceDoc(IXML_Document* Description, const char* Location,
-                              Upnp_FunPtr Callback, const void* Cookie, UpnpDevice_Handle* Hnd);
+int UpnpRegisterRootDeviceDoc(IXML_Document* Description, const char* Location, Upnp_FunPtr Callback,
+                              const void* Cookie, UpnpDevice_Handle* Hnd);
 /// Byes-bye the device, ends its subscriptions and frees the handle.
 int UpnpUnRegisterRootDevice(UpnpDevice_Handle Hnd);
 
@@ -273,8 +273,7 @@ int UpnpBeginAdvertising(UpnpDevice_Handle Hnd, int interval);
 /// and services) given by its element in the live description.
 int UpnpAdvertiseSingleDevice(UpnpDevice_Handle Hnd, IXML_Element* device, int mode);
 /// Announces (1) or withdraws (-1) one service of the device `udn`.
-int UpnpAdvertiseSingleService(UpnpDevice_Handle Hnd, const char* udn, IXML_Element* service,
-                               int mode);
+int UpnpAdvertiseSingleService(UpnpDevice_Handle Hnd, const char* udn, IXML_Element* service, int mode);
 /// Watches the server address; `callback` (with the device's cookie, event
 /// type 0 and a null record) runs once when it is no longer this host's.
 int UpnpCheckDhcpLease(UpnpDevice_Handle Hnd, Upnp_FunPtr callback);
@@ -282,8 +281,7 @@ int UpnpCheckDhcpLease(UpnpDevice_Handle Hnd, Upnp_FunPtr callback);
 /// Sends an M-SEARCH for `Target` to port `port` (0: 1900) of the SSDP
 /// group; each answer comes as type 6 and, after Mx seconds (1..120), one
 /// type 7, all with `Cookie`.
-int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target, const void* Cookie,
-                    int port);
+int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target, const void* Cookie, int port);
 
 /* -------------------------------------------------------------- control */
 
@@ -292,21 +290,20 @@ int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target, const voi
 /// code of a fault, with *RespNode the fault (an "exception" element in it
 /// when the error description is the XML form of one); or a negative code.
 int UpnpSendActionEx(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
-                     const char* DevUDN, IXML_Document* Header, IXML_Document* Action,
-                     int TimeOut, IXML_Document** RespNode);
+                     const char* DevUDN, IXML_Document* Header, IXML_Document* Action, int TimeOut,
+                     IXML_Document** RespNode);
 /// As UpnpSendActionEx, the reply handed to `Callback` as one type 1.
 int UpnpSendActionExAsync(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
                           const char* DevUDN, IXML_Document* Header, IXML_Document* Action,
                           Upnp_FunPtr Callback, const void* Cookie, int TimeOut);
-int UpnpSendAction(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
-                   const char* DevUDN, IXML_Document* Action, IXML_Document** RespNode);
+int UpnpSendAction(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType, const char* DevUDN,
+                   IXML_Document* Action, IXML_Document** RespNode);
 int UpnpSendActionAsync(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
-                        const char* DevUDN, IXML_Document* Action, Upnp_FunPtr Callback,
-                        const void* Cookie);
+                        const char* DevUDN, IXML_Document* Action, Upnp_FunPtr Callback, const void* Cookie);
 /// The complete HTTP text of an action request (header block, empty line,
 /// SOAP envelope) in a new buffer the caller frees with free().
-int UpnpGetActionMessageStr(const char* ControlURL, const char* ServiceType,
-                            IXML_Document* Header, IXML_Document* Action, char** Message);
+int UpnpGetActionMessageStr(const char* ControlURL, const char* ServiceType, IXML_Document* Header,
+                            IXML_Document* Action, char** Message);
 
 /* ------------------------------------------------------------- eventing */
 
@@ -314,14 +311,13 @@ int UpnpGetActionMessageStr(const char* ControlURL, const char* ServiceType,
 /// infinite) and becomes the granted duration. The SDK renews the
 /// subscription UpnpSetRenewLatency seconds before it expires and reports a
 /// failed renewal as type 13. `a` and `b` are reserved and passed through.
-int UpnpSubscribeEx(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut,
-                    Upnp_SID SubsId, int a, int b);
-int UpnpSubscribeExAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut,
-                         Upnp_FunPtr Callback, const void* Cookie, int a, int b);
-int UpnpSubscribe(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut,
-                  Upnp_SID SubsId);
-int UpnpSubscribeAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut,
-                       Upnp_FunPtr Callback, const void* Cookie);
+int UpnpSubscribeEx(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut, Upnp_SID SubsId, int a,
+                    int b);
+int UpnpSubscribeExAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut, Upnp_FunPtr Callback,
+                         const void* Cookie, int a, int b);
+int UpnpSubscribe(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut, Upnp_SID SubsId);
+int UpnpSubscribeAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut, Upnp_FunPtr Callback,
+                       const void* Cookie);
 int UpnpUnSubscribe(UpnpClient_Handle Hnd, const Upnp_SID SubsId);
 int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId, Upnp_FunPtr Callback,
                          const void* Cookie);
@@ -331,13 +327,12 @@ int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId, Upnp_FunP
 int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
                               IXML_Document* PropSet, const Upnp_SID SubsId);
 /// Sends the property set to every accepted subscriber of the service.
-int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
-                  IXML_Document* PropSet);
+int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID, IXML_Document* PropSet);
 
 /// The header lines (ending with the empty line) and the body of a GENA
 /// NOTIFY for `sid` with SEQ `eventKey`, in new buffers freed with free().
-int UpnpFormGenaNotification(const char* sid, int eventKey, IXML_Document* changedVariables,
-                             char** headers, char** body);
+int UpnpFormGenaNotification(const char* sid, int eventKey, IXML_Document* changedVariables, char** headers,
+                             char** body);
 /// Delivers a notification of header lines (`first`) and body (`second`) to
 /// `url`: http:// over TCP (0 when the peer answers 200), httpu:// and
 /// httpmu:// as one datagram. A `first` that begins with "NOTIFY " is sent
@@ -355,8 +350,8 @@ int UpnpSetSecurityCallback(Upnp_FunPtr callback, const void* cookie);
 
 /* ----------------------------------------------------------------- HTTP */
 
-int UpnpOpenHttpGet(const char* url, void** handle, char** contentType, int* contentLength,
-                    int* httpStatus, int timeout);
+int UpnpOpenHttpGet(const char* url, void** handle, char** contentType, int* contentLength, int* httpStatus,
+                    int timeout);
 /// Reads up to *size body bytes (fewer only at the end); *size becomes the
 /// count read.
 int UpnpReadHttpGet(void* handle, char* buf, size_t* size, int timeout);

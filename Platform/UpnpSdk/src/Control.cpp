@@ -17,24 +17,22 @@ constexpr const char* kEnvelopeOpen =
     "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">";
 
 IXML_Node* RootElement(IXML_Document* doc) {
-  for (IXML_Node* c = doc ? ixmlNode_getFirstChild(reinterpret_cast<IXML_Node*>(doc)) : nullptr;
-       c; c = ixmlNode_getNextSibling(c)) {
+  for (IXML_Node* c = doc ? ixmlNode_getFirstChild(reinterpret_cast<IXML_Node*>(doc)) : nullptr; c;
+       c = ixmlNode_getNextSibling(c)) {
     if (ixmlNode_getNodeType(c) == eELEMENT_NODE) return c;
   }
   return nullptr;
 }
 
 IXML_Node* FirstElement(IXML_Node* parent) {
-  for (IXML_Node* c = parent ? ixmlNode_getFirstChild(parent) : nullptr; c;
-       c = ixmlNode_getNextSibling(c)) {
+  for (IXML_Node* c = parent ? ixmlNode_getFirstChild(parent) : nullptr; c; c = ixmlNode_getNextSibling(c)) {
     if (ixmlNode_getNodeType(c) == eELEMENT_NODE) return c;
   }
   return nullptr;
 }
 
 IXML_Node* ChildElement(IXML_Node* parent, const char* localName) {
-  for (IXML_Node* c = parent ? ixmlNode_getFirstChild(parent) : nullptr; c;
-       c = ixmlNode_getNextSibling(c)) {
+  for (IXML_Node* c = parent ? ixmlNode_getFirstChild(parent) : nullptr; c; c = ixmlNode_getNextSibling(c)) {
     if (ixmlNode_getNodeType(c) == eELEMENT_NODE && std::strcmp(LocalName(c), localName) == 0) {
       return c;
     }
@@ -43,8 +41,8 @@ IXML_Node* ChildElement(IXML_Node* parent, const char* localName) {
 }
 
 // The full request text; false when an argument cannot be rendered.
-bool FormActionRequest(const Url& url, const char* serviceType, IXML_Document* header,
-                       IXML_Document* action, std::string& out) {
+bool FormActionRequest(const Url& url, const char* serviceType, IXML_Document* header, IXML_Document* action,
+                       std::string& out) {
   IXML_Node* actionRoot = RootElement(action);
   if (!actionRoot) return false;
   std::string body = kEnvelopeOpen;
@@ -82,8 +80,8 @@ void ReadReply(const HttpMessage& reply, ActionOutcome& out) {
     return;
   }
   IXML_Node* root = RootElement(env);
-  IXML_Node* body = root && std::strcmp(LocalName(root), "Envelope") == 0
-                        ? ChildElement(root, "Body") : nullptr;
+  IXML_Node* body =
+      root && std::strcmp(LocalName(root), "Envelope") == 0 ? ChildElement(root, "Body") : nullptr;
   IXML_Node* first = FirstElement(body);
   if (!first) {
     ixmlDocument_free(env);
@@ -109,8 +107,7 @@ void ReadReply(const HttpMessage& reply, ActionOutcome& out) {
   out.result = DocumentFromNode(upnpError);
   std::string desc = ChildText(upnpError, "errorDescription");
   IXML_Document* inner = nullptr;
-  if (out.result && !desc.empty() && desc[0] == '<' &&
-      ParsePeerXml(desc, &inner) == IXML_SUCCESS) {
+  if (out.result && !desc.empty() && desc[0] == '<' && ParsePeerXml(desc, &inner) == IXML_SUCCESS) {
     IXML_Node* innerRoot = RootElement(inner);
     IXML_Node* copy = nullptr;
     if (innerRoot && ixmlDocument_importNode(out.result, innerRoot, 1, &copy) == IXML_SUCCESS) {
@@ -153,8 +150,7 @@ ActionOutcome SendAction(const char* ActionURL, const char* ServiceType, IXML_Do
 }
 
 bool ValidActionArgs(const char* ActionURL, const char* ServiceType, IXML_Document* Action) {
-  return ActionURL && ServiceType && *ServiceType && Action &&
-         !std::strpbrk(ServiceType, "\r\n\"");
+  return ActionURL && ServiceType && *ServiceType && Action && !std::strpbrk(ServiceType, "\r\n\"");
 }
 
 std::string PathOf(const std::string& url, const std::string& base) {
@@ -228,8 +224,7 @@ std::string SoapFault(int code, const std::string& description) {
 
 }  // namespace
 
-void HandleSoapRequest(int fd, const HttpMessage& req, const sockaddr_in& peer,
-                       std::string& response) {
+void HandleSoapRequest(int fd, const HttpMessage& req, const sockaddr_in& peer, std::string& response) {
   std::string path = UrlPath(req.uri);
   std::shared_ptr<Handle> handle;
   std::string udn, serviceId, serviceType;
@@ -245,8 +240,8 @@ void HandleSoapRequest(int fd, const HttpMessage& req, const sockaddr_in& peer,
     return;
   }
   IXML_Node* root = RootElement(env);
-  IXML_Node* body = root && std::strcmp(LocalName(root), "Envelope") == 0
-                        ? ChildElement(root, "Body") : nullptr;
+  IXML_Node* body =
+      root && std::strcmp(LocalName(root), "Envelope") == 0 ? ChildElement(root, "Body") : nullptr;
   IXML_Node* action = FirstElement(body);
   std::string actionName = action ? LocalName(action) : "";
   // The SOAPACTION names the same action as the body, or the request is bad.
@@ -255,8 +250,8 @@ void HandleSoapRequest(int fd, const HttpMessage& req, const sockaddr_in& peer,
   while (!headerAction.empty() && (headerAction.back() == '"' || headerAction.back() == ' ')) {
     headerAction.pop_back();
   }
-  if (!action || actionName.empty() || actionName.size() >= NAME_SIZE ||
-      headerAction != actionName || udn.size() >= NAME_SIZE || serviceId.size() >= NAME_SIZE) {
+  if (!action || actionName.empty() || actionName.size() >= NAME_SIZE || headerAction != actionName ||
+      udn.size() >= NAME_SIZE || serviceId.size() >= NAME_SIZE) {
     ixmlDocument_free(env);
     response = SoapFault(401, "Invalid Action");
     return;
@@ -283,8 +278,8 @@ void HandleSoapRequest(int fd, const HttpMessage& req, const sockaddr_in& peer,
     response = SoapResponse(200, PrintNode(result));
   } else {
     // Neither result nor fault (an acknowledgement, say): an empty success.
-    response = SoapResponse(200, "<u:" + actionName + "Response xmlns:u=\"" +
-                                     XmlEscape(serviceType) + "\"/>");
+    response =
+        SoapResponse(200, "<u:" + actionName + "Response xmlns:u=\"" + XmlEscape(serviceType) + "\"/>");
   }
   ixmlDocument_free(rec.ActionRequest);
   ixmlDocument_free(rec.ActionResult);
@@ -295,9 +290,8 @@ void HandleSoapRequest(int fd, const HttpMessage& req, const sockaddr_in& peer,
 
 using namespace upnpsdk;
 
-extern "C" int UpnpGetActionMessageStr(const char* ControlURL, const char* ServiceType,
-                                       IXML_Document* Header, IXML_Document* Action,
-                                       char** Message) {
+extern "C" int UpnpGetActionMessageStr(const char* ControlURL, const char* ServiceType, IXML_Document* Header,
+                                       IXML_Document* Action, char** Message) {
   if (!ControlURL || !ValidActionArgs(ControlURL, ServiceType, Action) || !Message) {
     return UPNP_E_INVALID_PARAM;
   }
@@ -312,9 +306,8 @@ extern "C" int UpnpGetActionMessageStr(const char* ControlURL, const char* Servi
   return UPNP_E_SUCCESS;
 }
 
-extern "C" int UpnpSendActionEx(UpnpClient_Handle Hnd, const char* ActionURL,
-                                const char* ServiceType, const char* DevUDN,
-                                IXML_Document* Header, IXML_Document* Action, int TimeOut,
+extern "C" int UpnpSendActionEx(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                                const char* DevUDN, IXML_Document* Header, IXML_Document* Action, int TimeOut,
                                 IXML_Document** RespNode) {
   if (!RespNode) return UPNP_E_INVALID_PARAM;
   *RespNode = nullptr;
@@ -326,24 +319,22 @@ extern "C" int UpnpSendActionEx(UpnpClient_Handle Hnd, const char* ActionURL,
   return out.code;
 }
 
-extern "C" int UpnpSendAction(UpnpClient_Handle Hnd, const char* ActionURL,
-                              const char* ServiceType, const char* DevUDN, IXML_Document* Action,
-                              IXML_Document** RespNode) {
+extern "C" int UpnpSendAction(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                              const char* DevUDN, IXML_Document* Action, IXML_Document** RespNode) {
   return UpnpSendActionEx(Hnd, ActionURL, ServiceType, DevUDN, nullptr, Action, 0, RespNode);
 }
 
-extern "C" int UpnpSendActionExAsync(UpnpClient_Handle Hnd, const char* ActionURL,
-                                     const char* ServiceType, const char* DevUDN,
-                                     IXML_Document* Header, IXML_Document* Action,
+extern "C" int UpnpSendActionExAsync(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                                     const char* DevUDN, IXML_Document* Header, IXML_Document* Action,
                                      Upnp_FunPtr Callback, const void* Cookie, int TimeOut) {
   if (!Callback || !ValidActionArgs(ActionURL, ServiceType, Action)) return UPNP_E_INVALID_PARAM;
   if (!FindHandle(Hnd, false)) return UPNP_E_INVALID_HANDLE;
   // The caller may free its documents as soon as this returns.
-  IXML_Document* action = reinterpret_cast<IXML_Document*>(
-      ixmlNode_cloneNode(reinterpret_cast<IXML_Node*>(Action), 1));
-  IXML_Document* header = Header ? reinterpret_cast<IXML_Document*>(ixmlNode_cloneNode(
-                                       reinterpret_cast<IXML_Node*>(Header), 1))
-                                 : nullptr;
+  IXML_Document* action =
+      reinterpret_cast<IXML_Document*>(ixmlNode_cloneNode(reinterpret_cast<IXML_Node*>(Action), 1));
+  IXML_Document* header =
+      Header ? reinterpret_cast<IXML_Document*>(ixmlNode_cloneNode(reinterpret_cast<IXML_Node*>(Header), 1))
+             : nullptr;
   if (!action || (Header && !header)) {
     ixmlDocument_free(action);
     ixmlDocument_free(header);
@@ -377,10 +368,8 @@ extern "C" int UpnpSendActionExAsync(UpnpClient_Handle Hnd, const char* ActionUR
   return UPNP_E_SUCCESS;
 }
 
-extern "C" int UpnpSendActionAsync(UpnpClient_Handle Hnd, const char* ActionURL,
-                                   const char* ServiceType, const char* DevUDN,
-                                   IXML_Document* Action, Upnp_FunPtr Callback,
+extern "C" int UpnpSendActionAsync(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                                   const char* DevUDN, IXML_Document* Action, Upnp_FunPtr Callback,
                                    const void* Cookie) {
-  return UpnpSendActionExAsync(Hnd, ActionURL, ServiceType, DevUDN, nullptr, Action, Callback,
-                               Cookie, 0);
+  return UpnpSendActionExAsync(Hnd, ActionURL, ServiceType, DevUDN, nullptr, Action, Callback, Cookie, 0);
 }

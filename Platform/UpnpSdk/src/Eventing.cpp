@@ -64,8 +64,8 @@ bool ParseCallbacks(const std::string& text, std::vector<std::string>& out) {
 }
 
 std::string PropertySetText(IXML_Document* doc) {
-  for (IXML_Node* c = doc ? ixmlNode_getFirstChild(reinterpret_cast<IXML_Node*>(doc)) : nullptr;
-       c; c = ixmlNode_getNextSibling(c)) {
+  for (IXML_Node* c = doc ? ixmlNode_getFirstChild(reinterpret_cast<IXML_Node*>(doc)) : nullptr; c;
+       c = ixmlNode_getNextSibling(c)) {
     if (ixmlNode_getNodeType(c) == eELEMENT_NODE) return PrintNode(c);
   }
   return std::string();
@@ -167,8 +167,8 @@ void HandleSubscribe(const HttpMessage& req, std::string& response, std::functio
     }
     std::lock_guard<std::recursive_mutex> g(s.lock);
     auto it = handle->subscriptions.find(*sidText);
-    if (it == handle->subscriptions.end() || it->second->serviceId != serviceId ||
-        it->second->udn != udn || it->second->expiry < Clock::now()) {
+    if (it == handle->subscriptions.end() || it->second->serviceId != serviceId || it->second->udn != udn ||
+        it->second->expiry < Clock::now()) {
       response = SimpleResponse(412);
       return;
     }
@@ -285,9 +285,8 @@ void HandleNotify(const HttpMessage& req, std::string& response, std::function<v
     auto find = [&] { return s.clientSubs.find(*sid); };
     // An event may overtake the answer to our SUBSCRIBE: wait for it briefly.
     if (find() == s.clientSubs.end() && s.pendingSubscribes > 0) {
-      s.subsChanged.wait_for(g, std::chrono::seconds(2), [&] {
-        return find() != s.clientSubs.end() || s.pendingSubscribes == 0;
-      });
+      s.subsChanged.wait_for(g, std::chrono::seconds(2),
+                             [&] { return find() != s.clientSubs.end() || s.pendingSubscribes == 0; });
     }
     auto it = find();
     if (it != s.clientSubs.end()) {
@@ -458,17 +457,16 @@ int Unsubscribe(int hnd, const std::string& sid, std::string& eventUrl) {
   }
   Url url;
   if (!ParseUrl(eventUrl.c_str(), url)) return UPNP_E_INVALID_URL;
-  std::string request = "UNSUBSCRIBE " + url.path + " HTTP/1.1\r\nHOST: " + url.hostPort +
-                        "\r\nSID: " + sid + "\r\nUSER-AGENT: " + ServerHeader() +
-                        "\r\nCONTENT-LENGTH: 0\r\n\r\n";
+  std::string request = "UNSUBSCRIBE " + url.path + " HTTP/1.1\r\nHOST: " + url.hostPort + "\r\nSID: " + sid +
+                        "\r\nUSER-AGENT: " + ServerHeader() + "\r\nCONTENT-LENGTH: 0\r\n\r\n";
   HttpMessage reply;
   int r = HttpTransact(url, request, DeadlineIn(10), reply);
   if (r == 0 && reply.status != 200) r = UPNP_E_UNSUBSCRIBE_UNACCEPTED;
   return r;
 }
 
-void CompleteSubscribe(Upnp_FunPtr cb, void* cookie, Upnp_EventType type, int code,
-                       const std::string& sid, const std::string& url, int timeout) {
+void CompleteSubscribe(Upnp_FunPtr cb, void* cookie, Upnp_EventType type, int code, const std::string& sid,
+                       const std::string& url, int timeout) {
   Upnp_Event_Subscribe rec;
   std::memset(&rec, 0, sizeof rec);
   CopyText(rec.Sid, UPNP_SID_SIZE, sid);
@@ -509,8 +507,8 @@ void DropClientSubscriptions(int handle, bool sendUnsubscribe) {
 
 using namespace upnpsdk;
 
-extern "C" int UpnpSubscribeEx(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut,
-                               Upnp_SID SubsId, int a, int b) {
+extern "C" int UpnpSubscribeEx(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut, Upnp_SID SubsId,
+                               int a, int b) {
   if (!PublisherUrl || !TimeOut || !SubsId) return UPNP_E_INVALID_PARAM;
   std::string sid;
   int r = Subscribe(Hnd, PublisherUrl, TimeOut, sid);
@@ -518,8 +516,7 @@ extern "C" int UpnpSubscribeEx(UpnpClient_Handle Hnd, const char* PublisherUrl, 
   return r;
 }
 
-extern "C" int UpnpSubscribe(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut,
-                             Upnp_SID SubsId) {
+extern "C" int UpnpSubscribe(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut, Upnp_SID SubsId) {
   return UpnpSubscribeEx(Hnd, PublisherUrl, TimeOut, SubsId, 0, 0);
 }
 
@@ -536,8 +533,7 @@ extern "C" int UpnpSubscribeExAsync(UpnpClient_Handle Hnd, const char* Publisher
         int timeout = TimeOut;
         std::string sid;
         int r = Subscribe(Hnd, publisher.c_str(), &timeout, sid);
-        CompleteSubscribe(Callback, cookie, UPNP_EVENT_SUBSCRIBE_COMPLETE, r, sid, publisher,
-                          timeout);
+        CompleteSubscribe(Callback, cookie, UPNP_EVENT_SUBSCRIBE_COMPLETE, r, sid, publisher, timeout);
       },
       true);
   return queued ? UPNP_E_SUCCESS : UPNP_E_FINISH;
@@ -555,8 +551,8 @@ extern "C" int UpnpUnSubscribe(UpnpClient_Handle Hnd, const Upnp_SID SubsId) {
   return Unsubscribe(Hnd, std::string(SubsId, strnlen(SubsId, UPNP_SID_SIZE)), url);
 }
 
-extern "C" int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId,
-                                    Upnp_FunPtr Callback, const void* Cookie) {
+extern "C" int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId, Upnp_FunPtr Callback,
+                                    const void* Cookie) {
   if (!SubsId || !Callback) return UPNP_E_INVALID_PARAM;
   if (!FindHandle(Hnd, false)) return UPNP_E_INVALID_HANDLE;
   std::string sid(SubsId, strnlen(SubsId, UPNP_SID_SIZE));
@@ -571,9 +567,8 @@ extern "C" int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId
   return queued ? UPNP_E_SUCCESS : UPNP_E_FINISH;
 }
 
-extern "C" int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevID,
-                                         const char* ServID, IXML_Document* PropSet,
-                                         const Upnp_SID SubsId) {
+extern "C" int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
+                                         IXML_Document* PropSet, const Upnp_SID SubsId) {
   if (!DevID || !ServID || !PropSet || !SubsId) return UPNP_E_INVALID_PARAM;
   auto h = FindHandle(Hnd, true);
   if (!h) return UPNP_E_INVALID_HANDLE;
@@ -582,8 +577,7 @@ extern "C" int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevI
   Sdk& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   auto it = h->subscriptions.find(std::string(SubsId, strnlen(SubsId, UPNP_SID_SIZE)));
-  if (it == h->subscriptions.end() || it->second->udn != DevID ||
-      it->second->serviceId != ServID) {
+  if (it == h->subscriptions.end() || it->second->udn != DevID || it->second->serviceId != ServID) {
     return UPNP_E_INVALID_SID;
   }
   if (it->second->accepted) return UPNP_E_SUCCESS;
@@ -612,9 +606,8 @@ extern "C" int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const cha
   return UPNP_E_SUCCESS;
 }
 
-extern "C" int UpnpFormGenaNotification(const char* sid, int eventKey,
-                                        IXML_Document* changedVariables, char** headers,
-                                        char** body) {
+extern "C" int UpnpFormGenaNotification(const char* sid, int eventKey, IXML_Document* changedVariables,
+                                        char** headers, char** body) {
   if (!sid || !changedVariables || !headers || !body || std::strpbrk(sid, "\r\n")) {
     return UPNP_E_INVALID_PARAM;
   }
@@ -675,8 +668,7 @@ extern "C" int UpnpNotifyURL(const char* url, const char* first, const char* sec
     setsockopt(fd, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
     setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
   }
-  ssize_t n = sendto(fd, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&to),
-                     sizeof to);
+  ssize_t n = sendto(fd, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   close(fd);
   return n == static_cast<ssize_t>(message.size()) ? UPNP_E_SUCCESS : UPNP_E_SOCKET_WRITE;
 }

@@ -46,8 +46,7 @@ extern "C" int uuid_create(uuid_upnp* id) {
   // uuid_generate_random reads the kernel's random source; UUIDs name
   // devices and sessions, so they must not be predictable.
   uuid_generate_random(raw);
-  id->time_low = (uint32_t(raw[0]) << 24) | (uint32_t(raw[1]) << 16) |
-                 (uint32_t(raw[2]) << 8) | raw[3];
+  id->time_low = (uint32_t(raw[0]) << 24) | (uint32_t(raw[1]) << 16) | (uint32_t(raw[2]) << 8) | raw[3];
   id->time_mid = uint16_t((raw[4] << 8) | raw[5]);
   id->time_hi_and_version = uint16_t((raw[6] << 8) | raw[7]);
   id->clock_seq_hi_and_reserved = raw[8];
@@ -58,10 +57,9 @@ extern "C" int uuid_create(uuid_upnp* id) {
 
 extern "C" void uuid_unpack(const uuid_upnp* id, char* out) {
   if (!id || !out) return;
-  std::snprintf(out, 37, "%8.8x-%4.4x-%4.4x-%2.2x%2.2x-%2.2x%2.2x%2.2x%2.2x%2.2x%2.2x",
-                id->time_low, id->time_mid, id->time_hi_and_version,
-                id->clock_seq_hi_and_reserved, id->clock_seq_low, id->node[0], id->node[1],
-                id->node[2], id->node[3], id->node[4], id->node[5]);
+  std::snprintf(out, 37, "%8.8x-%4.4x-%4.4x-%2.2x%2.2x-%2.2x%2.2x%2.2x%2.2x%2.2x%2.2x", id->time_low,
+                id->time_mid, id->time_hi_and_version, id->clock_seq_hi_and_reserved, id->clock_seq_low,
+                id->node[0], id->node[1], id->node[2], id->node[3], id->node[4], id->node[5]);
 }
 
 extern "C" int getlocalhostname(const char* ifName, char* out, size_t outLen) {
@@ -69,8 +67,7 @@ extern "C" int getlocalhostname(const char* ifName, char* out, size_t outLen) {
   if (!ifName) {
     const char* configured = std::getenv("VARNO_UPNP_NET_CONFIG");
     in_addr probe;
-    if (configured && inet_pton(AF_INET, configured, &probe) == 1)
-      return CopyOut(configured, out, outLen);
+    if (configured && inet_pton(AF_INET, configured, &probe) == 1) return CopyOut(configured, out, outLen);
   }
   IfAddrs addrs;
   std::string loopback;

@@ -30,8 +30,8 @@ int Fetch(const char* url, int timeout, HttpMessage& reply) {
 
 using namespace upnpsdk;
 
-extern "C" int UpnpOpenHttpGet(const char* url, void** handle, char** contentType,
-                               int* contentLength, int* httpStatus, int timeout) {
+extern "C" int UpnpOpenHttpGet(const char* url, void** handle, char** contentType, int* contentLength,
+                               int* httpStatus, int timeout) {
   if (!url || !handle || !contentType || !contentLength || !httpStatus) {
     return UPNP_E_INVALID_PARAM;
   }

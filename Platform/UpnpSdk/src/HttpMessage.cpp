@@ -189,8 +189,8 @@ ReadStatus ParseHttp(const char* data, size_t len, const HttpLimits& limits, Htt
   return f == Feed::kDone ? ReadStatus::kOk : ReadStatus::kBadMessage;
 }
 
-ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool isResponse,
-                    bool headOnly, std::string& raw, HttpMessage& out) {
+ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool isResponse, bool headOnly,
+                    std::string& raw, HttpMessage& out) {
   out = HttpMessage();
   raw.clear();
   ParseContext ctx;
@@ -235,19 +235,32 @@ ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool is
 
 const char* StatusReason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 408: return "Request Timeout";
-    case 412: return "Precondition Failed";
-    case 413: return "Request Entity Too Large";
-    case 415: return "Unsupported Media Type";
-    case 500: return "Internal Server Error";
-    case 501: return "Not Implemented";
-    case 503: return "Service Unavailable";
-    default: return "Error";
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 412:
+      return "Precondition Failed";
+    case 413:
+      return "Request Entity Too Large";
+    case 415:
+      return "Unsupported Media Type";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Error";
   }
 }
 

@@ -21,12 +21,13 @@ bool ParseUrl(const char* url, Url& out) {
   size_t sep = text.find("://");
   if (sep == std::string::npos || sep == 0) return false;
   out = Url();
-  for (size_t i = 0; i < sep; ++i) out.scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+  for (size_t i = 0; i < sep; ++i)
+    out.scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
   if (out.scheme != "http" && out.scheme != "httpu" && out.scheme != "httpmu") return false;
   size_t hostStart = sep + 3;
   size_t pathStart = text.find('/', hostStart);
-  out.hostPort = text.substr(hostStart, pathStart == std::string::npos ? std::string::npos
-                                                                        : pathStart - hostStart);
+  out.hostPort =
+      text.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
   out.path = pathStart == std::string::npos ? "/" : text.substr(pathStart);
   if (out.hostPort.empty()) return false;
   for (char c : text) {

@@ -51,8 +51,9 @@ bool RunSecurityHook(Upnp_EventType type, std::string& message) {
   int r = hook(type, &buf, cookie);
   if (r == 0) message.assign(buf.buf ? buf.buf : "", buf.length);
   membuffer_destroy(&buf);
-  if (r != 0) Log(LOG_WARNING, "UPnP SDK: security check refused a%s message (%d)",
-                  type == UPNP_SECURITY_OUTGOING_MESSAGE ? "n outgoing" : "n incoming", r);
+  if (r != 0)
+    Log(LOG_WARNING, "UPnP SDK: security check refused a%s message (%d)",
+        type == UPNP_SECURITY_OUTGOING_MESSAGE ? "n outgoing" : "n incoming", r);
   return r == 0;
 }
 
@@ -97,8 +98,7 @@ const char* LocalName(IXML_Node* node) {
 
 std::string NodeText(IXML_Node* node) {
   std::string text;
-  for (IXML_Node* c = node ? ixmlNode_getFirstChild(node) : nullptr; c;
-       c = ixmlNode_getNextSibling(c)) {
+  for (IXML_Node* c = node ? ixmlNode_getFirstChild(node) : nullptr; c; c = ixmlNode_getNextSibling(c)) {
     if (ixmlNode_getNodeType(c) == eTEXT_NODE || ixmlNode_getNodeType(c) == eCDATA_SECTION_NODE) {
       const char* v = ixmlNode_getNodeValue(c);
       if (v) text += v;
@@ -108,8 +108,7 @@ std::string NodeText(IXML_Node* node) {
 }
 
 std::string ChildText(IXML_Node* parent, const char* localName) {
-  for (IXML_Node* c = parent ? ixmlNode_getFirstChild(parent) : nullptr; c;
-       c = ixmlNode_getNextSibling(c)) {
+  for (IXML_Node* c = parent ? ixmlNode_getFirstChild(parent) : nullptr; c; c = ixmlNode_getNextSibling(c)) {
     if (ixmlNode_getNodeType(c) == eELEMENT_NODE && std::strcmp(LocalName(c), localName) == 0) {
       return NodeText(c);
     }
@@ -174,8 +173,7 @@ bool XmlEndsAtRoot(const std::string& t) {
       continue;
     }
     size_t before = i;
-    if (SkipPast(t, i, "<!--", "-->") || SkipPast(t, i, "<![CDATA[", "]]>") ||
-        SkipPast(t, i, "<?", "?>")) {
+    if (SkipPast(t, i, "<!--", "-->") || SkipPast(t, i, "<![CDATA[", "]]>") || SkipPast(t, i, "<?", "?>")) {
       continue;
     }
     if (i != before) return false;
@@ -226,11 +224,21 @@ std::string XmlEscape(const std::string& text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         // Control characters are not allowed in XML 1.0 at all.
         out += (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : c;
@@ -260,8 +268,8 @@ std::string SimpleResponse(int status, const std::string& extraHeaders) {
 
 // ---------------------------------------------------------------- HTTP client
 
-int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMessage& response,
-                 bool headOnly, size_t maxBody) {
+int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMessage& response, bool headOnly,
+                 size_t maxBody) {
   if (!RunSecurityHook(UPNP_SECURITY_OUTGOING_MESSAGE, request)) return UPNP_E_BAD_HTTPMSG;
   sockaddr_in to;
   if (!ResolveIpv4(url.host, url.port, to)) return UPNP_E_INVALID_URL;
@@ -278,13 +286,17 @@ int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMes
   ReadStatus st = ReadHttp(fd, deadline, limits, true, headOnly, raw, response);
   CloseFd(fd);
   switch (st) {
-    case ReadStatus::kOk: break;
-    case ReadStatus::kTimeout: return UPNP_E_TIMEDOUT;
-    case ReadStatus::kTooLarge: return UPNP_E_OUTOF_BOUNDS;
+    case ReadStatus::kOk:
+      break;
+    case ReadStatus::kTimeout:
+      return UPNP_E_TIMEDOUT;
+    case ReadStatus::kTooLarge:
+      return UPNP_E_OUTOF_BOUNDS;
     case ReadStatus::kBadMessage:
       Log(LOG_WARNING, "UPnP SDK: malformed reply from %s", url.hostPort.c_str());
       return UPNP_E_BAD_RESPONSE;
-    default: return UPNP_E_SOCKET_READ;
+    default:
+      return UPNP_E_SOCKET_READ;
   }
   std::string checked = raw;
   if (!RunSecurityHook(UPNP_SECURITY_INCOMING_MESSAGE, checked)) return UPNP_E_BAD_HTTPMSG;
@@ -331,8 +343,7 @@ std::string ContentTypeOf(const std::string& path) {
   return "application/octet-stream";
 }
 
-std::string BodyResponse(int status, const std::string& type, const std::string& body,
-                         bool head) {
+std::string BodyResponse(int status, const std::string& type, const std::string& body, bool head) {
   std::ostringstream os;
   os << "HTTP/1.1 " << status << ' ' << StatusReason(status) << "\r\n"
      << "CONTENT-TYPE: " << type << "\r\n"
@@ -401,7 +412,8 @@ void ServeConnection(int fd, sockaddr_in peer) {
   char peerText[INET_ADDRSTRLEN] = "?";
   inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof peerText);
   switch (st) {
-    case ReadStatus::kOk: break;
+    case ReadStatus::kOk:
+      break;
     case ReadStatus::kTooLarge:
       Log(LOG_WARNING, "UPnP SDK: request from %s too large", peerText);
       response = SimpleResponse(413);
@@ -419,9 +431,8 @@ void ServeConnection(int fd, sockaddr_in peer) {
     std::string checked = raw;
     if (!RunSecurityHook(UPNP_SECURITY_INCOMING_MESSAGE, checked)) {
       response = SimpleResponse(403);
-    } else if (checked != raw &&
-               (ParseHttp(checked.data(), checked.size(), limits, req) != ReadStatus::kOk ||
-                !req.isRequest)) {
+    } else if (checked != raw && (ParseHttp(checked.data(), checked.size(), limits, req) != ReadStatus::kOk ||
+                                  !req.isRequest)) {
       response = SimpleResponse(400);
     }
   }
@@ -482,8 +493,7 @@ void ListenerLoop() {
     if (fds[1].revents & POLLIN) {
       sockaddr_in peer;
       socklen_t len = sizeof peer;
-      int cfd = accept4(s.listenFd, reinterpret_cast<sockaddr*>(&peer), &len,
-                        SOCK_NONBLOCK | SOCK_CLOEXEC);
+      int cfd = accept4(s.listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (cfd >= 0) {
         if (!s.pool.Submit([cfd, peer] { ServeConnection(cfd, peer); })) {
           // Every worker busy and the queue full: shed the connection.
@@ -671,8 +681,7 @@ extern "C" char* UpnpGetServerIpAddress(void) {
   return text;
 }
 
-extern "C" int UpnpSetThreadPoolParams(int minThreads, int maxThreads, int jobsPerThread,
-                                       int idleTimeMs) {
+extern "C" int UpnpSetThreadPoolParams(int minThreads, int maxThreads, int jobsPerThread, int idleTimeMs) {
   if (minThreads < 0 || maxThreads < 0 || jobsPerThread < 0 || idleTimeMs < 0) {
     return UPNP_E_INVALID_PARAM;
   }
@@ -768,8 +777,7 @@ extern "C" int UpnpSetExternalSubscriptionCallback(Upnp_FunPtr callback, const v
   return UPNP_E_SUCCESS;
 }
 
-extern "C" int UpnpRegisterClient(Upnp_FunPtr Callback, const void* Cookie,
-                                  UpnpClient_Handle* Hnd) {
+extern "C" int UpnpRegisterClient(Upnp_FunPtr Callback, const void* Cookie, UpnpClient_Handle* Hnd) {
   if (!Callback || !Hnd) return UPNP_E_INVALID_PARAM;
   Sdk& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
@@ -797,8 +805,8 @@ extern "C" int UpnpUnRegisterClient(UpnpClient_Handle Hnd) {
 
 namespace {
 
-int RegisterDevice(IXML_Document* doc, const char* Location, const char* advLocation,
-                   Upnp_FunPtr Callback, const void* Cookie, UpnpDevice_Handle* Hnd) {
+int RegisterDevice(IXML_Document* doc, const char* Location, const char* advLocation, Upnp_FunPtr Callback,
+                   const void* Cookie, UpnpDevice_Handle* Hnd) {
   Url url;
   if (!ParseUrl(Location, url) || url.scheme != "http") {
     ixmlDocument_free(doc);
@@ -833,9 +841,8 @@ int RegisterDevice(IXML_Document* doc, const char* Location, const char* advLoca
 
 }  // namespace
 
-extern "C" int UpnpRegisterRootDevice(const char* DescPath, const char* Location,
-                                      const char* RuntimeLocation, Upnp_FunPtr Callback,
-                                      const void* Cookie, UpnpDevice_Handle* Hnd) {
+extern "C" int UpnpRegisterRootDevice(const char* DescPath, const char* Location, const char* RuntimeLocation,
+                                      Upnp_FunPtr Callback, const void* Cookie, UpnpDevice_Handle* Hnd) {
   if (!DescPath || !Location || !Callback || !Hnd) return UPNP_E_INVALID_PARAM;
   {
     std::lock_guard<std::recursive_mutex> g(State().lock);
@@ -856,13 +863,11 @@ extern "C" int UpnpRegisterRootDevice(const char* DescPath, const char* Location
 }
 
 extern "C" int UpnpRegisterRootDeviceDoc(IXML_Document* Description, const char* Location,
-                                         Upnp_FunPtr Callback, const void* Cookie,
-                                         UpnpDevice_Handle* Hnd) {
+                                         Upnp_FunPtr Callback, const void* Cookie, UpnpDevice_Handle* Hnd) {
   if (!Description || !Location || !Callback || !Hnd) return UPNP_E_INVALID_PARAM;
   IXML_Node* copy = ixmlNode_cloneNode(reinterpret_cast<IXML_Node*>(Description), 1);
   if (!copy) return UPNP_E_OUTOF_MEMORY;
-  return RegisterDevice(reinterpret_cast<IXML_Document*>(copy), Location, nullptr, Callback,
-                        Cookie, Hnd);
+  return RegisterDevice(reinterpret_cast<IXML_Document*>(copy), Location, nullptr, Callback, Cookie, Hnd);
 }
 
 extern "C" int UpnpUnRegisterRootDevice(UpnpDevice_Handle Hnd) {

@@ -64,8 +64,8 @@ ReadStatus ParseHttp(const char* data, size_t len, const HttpLimits& limits, Htt
 /// Reads one message from a stream socket until it is complete, the peer
 /// closes, a limit is passed or the deadline comes. `raw` receives the bytes
 /// as read (the security hook works on them).
-ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool isResponse,
-                    bool headOnly, std::string& raw, HttpMessage& out);
+ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool isResponse, bool headOnly,
+                    std::string& raw, HttpMessage& out);
 
 /// HTTP status line reason of a code.
 const char* StatusReason(int status);
@@ -179,11 +179,11 @@ struct Handle {
   void* cookie = nullptr;
   // Device side.
   IXML_Document* description = nullptr;
-  std::string descPath;      // URL path the description is served at
-  std::string advLocation;   // LOCATION of advertisements
+  std::string descPath;     // URL path the description is served at
+  std::string advLocation;  // LOCATION of advertisements
   int maxAge = 1800;
   uint64_t advTimer = 0;
-  int advInterval = 0;       // > 0 while re-advertising runs
+  int advInterval = 0;           // > 0 while re-advertising runs
   bool answersSearches = false;  // from the first advertisement on
   Upnp_FunPtr dhcpCallback = nullptr;
   uint64_t dhcpTimer = 0;
@@ -268,10 +268,8 @@ int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMes
 
 /// HTTP server side: one accepted connection, on a worker.
 void ServeConnection(int fd, sockaddr_in peer);
-void HandleSoapRequest(int fd, const HttpMessage& req, const sockaddr_in& peer,
-                       std::string& response);
-void HandleSubscribe(const HttpMessage& req, std::string& response,
-                     std::function<void()>& after);
+void HandleSoapRequest(int fd, const HttpMessage& req, const sockaddr_in& peer, std::string& response);
+void HandleSubscribe(const HttpMessage& req, std::string& response, std::function<void()>& after);
 void HandleUnsubscribe(const HttpMessage& req, std::string& response);
 void HandleNotify(const HttpMessage& req, std::string& response, std::function<void()>& after);
 
@@ -298,8 +296,7 @@ void SsdpReceive(int fd);
 /// Handles one received SSDP datagram (search, advertisement or answer).
 void SsdpHandleDatagram(const char* data, size_t len, const sockaddr_in& from);
 int SsdpAdvertise(Handle& h, bool alive);
-int SsdpAdvertiseElement(Handle& h, IXML_Element* element, bool isService, const char* udn,
-                         bool alive);
+int SsdpAdvertiseElement(Handle& h, IXML_Element* element, bool isService, const char* udn, bool alive);
 
 /// Device side: ends every subscription of a handle.
 void DropDeviceSubscriptions(Handle& h);

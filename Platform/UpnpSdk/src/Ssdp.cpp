@@ -36,8 +36,7 @@ bool IsDisabled(IXML_Node* element) {
 }
 
 IXML_Node* FirstChild(IXML_Node* parent, const char* localName) {
-  for (IXML_Node* c = parent ? ixmlNode_getFirstChild(parent) : nullptr; c;
-       c = ixmlNode_getNextSibling(c)) {
+  for (IXML_Node* c = parent ? ixmlNode_getFirstChild(parent) : nullptr; c; c = ixmlNode_getNextSibling(c)) {
     if (ixmlNode_getNodeType(c) == eELEMENT_NODE && std::strcmp(LocalName(c), localName) == 0) {
       return c;
     }
@@ -99,8 +98,8 @@ sockaddr_in GroupAddress(uint16_t port) {
 void SendDatagram(const std::string& text, const sockaddr_in& to) {
   Sdk& s = State();
   if (s.ssdpSendFd < 0) return;
-  sendto(s.ssdpSendFd, text.data(), text.size(), MSG_NOSIGNAL,
-         reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  sendto(s.ssdpSendFd, text.data(), text.size(), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&to),
+         sizeof to);
 }
 
 std::vector<uint16_t> PortsWith(int flag) {
@@ -173,9 +172,9 @@ void AnswerSearch(const std::string& st, sockaddr_in to) {
       if (!h.isDevice || !h.answersSearches) continue;
       for (auto& a : Answers(h, st)) {
         std::ostringstream os;
-        os << "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=" << h.maxAge << "\r\nDATE: "
-           << HttpDate() << "\r\nEXT:\r\nLOCATION: " << h.advLocation << "\r\nSERVER: "
-           << ServerHeader() << "\r\nST: " << a.first << "\r\nUSN: " << a.second << "\r\n\r\n";
+        os << "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=" << h.maxAge << "\r\nDATE: " << HttpDate()
+           << "\r\nEXT:\r\nLOCATION: " << h.advLocation << "\r\nSERVER: " << ServerHeader()
+           << "\r\nST: " << a.first << "\r\nUSN: " << a.second << "\r\n\r\n";
         replies.push_back(os.str());
       }
     }
@@ -205,8 +204,7 @@ bool ParseMaxAge(const std::string* cc, int& maxAge) {
 }
 
 // Fills a discovery record; false when a field does not fit or is missing.
-bool FillDiscovery(const HttpMessage& m, const std::string& type, bool needLocation,
-                   Upnp_Discovery& d) {
+bool FillDiscovery(const HttpMessage& m, const std::string& type, bool needLocation, Upnp_Discovery& d) {
   std::memset(&d, 0, sizeof d);
   const std::string* usn = m.Header("USN");
   const std::string* loc = m.Header("LOCATION");
@@ -253,8 +251,7 @@ void OnNotify(const HttpMessage& m, const sockaddr_in& from) {
   for (auto& h : s.handles) {
     if (h.second->isDevice) continue;
     Deliver(h.second->callback, h.second->cookie,
-            alive ? UPNP_DISCOVERY_ADVERTISEMENT_ALIVE : UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE, d,
-            from);
+            alive ? UPNP_DISCOVERY_ADVERTISEMENT_ALIVE : UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE, d, from);
   }
 }
 
@@ -423,8 +420,7 @@ int SsdpAdvertise(Handle& h, bool alive) {
   return UPNP_E_SUCCESS;
 }
 
-int SsdpAdvertiseElement(Handle& h, IXML_Element* element, bool isService, const char* udn,
-                         bool alive) {
+int SsdpAdvertiseElement(Handle& h, IXML_Element* element, bool isService, const char* udn, bool alive) {
   std::vector<Entry> entries;
   IXML_Node* node = reinterpret_cast<IXML_Node*>(element);
   if (isService) {
@@ -506,8 +502,8 @@ extern "C" int UpnpAdvertiseSingleDevice(UpnpDevice_Handle Hnd, IXML_Element* de
   return SsdpAdvertiseElement(*h, device, false, nullptr, mode == 1);
 }
 
-extern "C" int UpnpAdvertiseSingleService(UpnpDevice_Handle Hnd, const char* udn,
-                                          IXML_Element* service, int mode) {
+extern "C" int UpnpAdvertiseSingleService(UpnpDevice_Handle Hnd, const char* udn, IXML_Element* service,
+                                          int mode) {
   if (!udn || !*udn || !service || (mode != 1 && mode != -1)) return UPNP_E_INVALID_PARAM;
   auto h = FindHandle(Hnd, true);
   if (!h) return UPNP_E_INVALID_HANDLE;
@@ -515,8 +511,8 @@ extern "C" int UpnpAdvertiseSingleService(UpnpDevice_Handle Hnd, const char* udn
   return SsdpAdvertiseElement(*h, service, true, udn, mode == 1);
 }
 
-extern "C" int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target,
-                               const void* Cookie, int port) {
+extern "C" int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target, const void* Cookie,
+                               int port) {
   if (!Target || !*Target || std::strlen(Target) >= LINE_SIZE || port < 0 || port > 65535 ||
       std::strpbrk(Target, "\r\n")) {
     return UPNP_E_INVALID_PARAM;
@@ -535,9 +531,8 @@ extern "C" int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target
   search.cookie = const_cast<void*>(Cookie);
   s.searches[search.id] = search;
   std::ostringstream os;
-  os << "M-SEARCH * HTTP/1.1\r\nHOST: " << kGroup << ':' << port
-     << "\r\nMAN: \"ssdp:discover\"\r\nMX: " << Mx << "\r\nST: " << Target
-     << "\r\nUSER-AGENT: " << ServerHeader() << "\r\n\r\n";
+  os << "M-SEARCH * HTTP/1.1\r\nHOST: " << kGroup << ':' << port << "\r\nMAN: \"ssdp:discover\"\r\nMX: " << Mx
+     << "\r\nST: " << Target << "\r\nUSER-AGENT: " << ServerHeader() << "\r\n\r\n";
   sockaddr_in to = GroupAddress(static_cast<uint16_t>(port));
   // Two copies: a lost datagram must not lose the whole search.
   SendDatagram(os.str(), to);

@@ -78,8 +78,10 @@ int PeerDeviceCallback(Upnp_EventType type, void* event, void* cookie) {
     auto* dev = static_cast<PeerDevice*>(cookie);
     auto* req = static_cast<Upnp_Subscription_Request*>(event);
     IXML_Document* props = nullptr;
-    ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-                      "<Value>initial-value</Value></e:property></e:propertyset>", &props);
+    ixmlParseBufferEx(
+        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
+        "<Value>initial-value</Value></e:property></e:propertyset>",
+        &props);
     UpnpAcceptSubscriptionExt(dev->handle, req->UDN, req->ServiceId, props, req->Sid);
     ixmlDocument_free(props);
     Seen s;
@@ -106,8 +108,8 @@ class GupnpPeerTest : public ::testing::Test {
     ASSERT_EQ(std::system(("mkdir -p " + dir + "/scpd").c_str()), 0);
     std::ofstream(dir + "/desc.xml") << Description(udn, NewUdn());
     std::ofstream(dir + "/scpd/Test.xml") << kScpd;
-    ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(),
-                                     nullptr, PeerDeviceCallback, &device, &handle),
+    ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(), nullptr,
+                                     PeerDeviceCallback, &device, &handle),
               UPNP_E_SUCCESS);
     device.handle = handle;
     ASSERT_EQ(UpnpSetWebServerRootDir(dir.c_str()), UPNP_E_SUCCESS);
@@ -127,11 +129,10 @@ class GupnpPeerTest : public ::testing::Test {
 TEST_F(GupnpPeerTest, GssdpDiscoverSeesTypeAndLocation) {
   if (!HaveTool("gssdp-discover")) GTEST_SKIP() << "gupnp-tools not installed";
   std::string usn = udn + "::" + kDeviceType;
-  std::string out = RunTool({"/usr/bin/gssdp-discover", "-i", "lo", "-t", kDeviceType, "-n", "8"},
-                            10, [&](const std::string& o) {
-                              return o.find(usn) != std::string::npos &&
-                                     o.find(base + "/desc.xml") != std::string::npos;
-                            });
+  std::string out = RunTool(
+      {"/usr/bin/gssdp-discover", "-i", "lo", "-t", kDeviceType, "-n", "8"}, 10, [&](const std::string& o) {
+        return o.find(usn) != std::string::npos && o.find(base + "/desc.xml") != std::string::npos;
+      });
   EXPECT_NE(out.find(usn), std::string::npos) << out;
   EXPECT_NE(out.find(base + "/desc.xml"), std::string::npos) << out;
 }
@@ -140,19 +141,20 @@ TEST_F(GupnpPeerTest, EventDumperSubscribesAndPrintsOurEvents) {
   if (!HaveTool("gupnp-event-dumper")) GTEST_SKIP() << "gupnp-tools not installed";
   int ticks = 0;
   auto tick = [&] {
-    bool subscribed = device.seen.Count([](const Seen& s) {
-      return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST;
-    }) > 0;
+    bool subscribed =
+        device.seen.Count([](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST; }) > 0;
     if (!subscribed || ++ticks % 5 != 0 || ticks > 200) return;
     IXML_Document* props = nullptr;
-    ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-                      "<Value>changed-value</Value></e:property></e:propertyset>", &props);
+    ixmlParseBufferEx(
+        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
+        "<Value>changed-value</Value></e:property></e:propertyset>",
+        &props);
     UpnpNotifyExt(handle, udn.c_str(), kServiceId, props);
     ixmlDocument_free(props);
   };
-  std::string out = RunTool({"/usr/bin/gupnp-event-dumper"}, 20, [](const std::string& o) {
-    return o.find("changed-value") != std::string::npos;
-  }, tick);
+  std::string out = RunTool(
+      {"/usr/bin/gupnp-event-dumper"}, 20,
+      [](const std::string& o) { return o.find("changed-value") != std::string::npos; }, tick);
   EXPECT_GT(device.seen.Count([](const Seen&) { return true; }), 0) << out;
   EXPECT_NE(out.find("initial-value"), std::string::npos) << out;
   EXPECT_NE(out.find("changed-value"), std::string::npos) << out;

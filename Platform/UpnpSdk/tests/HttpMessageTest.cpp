@@ -40,7 +40,10 @@ TEST(HttpMessageTest, RefusesMalformedAndOversizedMessages) {
   HttpLimits limits;
   limits.maxHeader = 256;
   limits.maxBody = 16;
-  const struct { std::string text; ReadStatus want; } kCases[] = {
+  const struct {
+    std::string text;
+    ReadStatus want;
+  } kCases[] = {
       {"", ReadStatus::kBadMessage},
       {"garbage\r\n\r\n", ReadStatus::kBadMessage},
       {"GET / HTTP/1.1\r\nBad Header\r\n\r\n", ReadStatus::kBadMessage},
@@ -59,7 +62,10 @@ TEST(HttpMessageTest, RefusesMalformedAndOversizedMessages) {
 
 TEST(HttpMessageTest, PeerXmlWithTextAfterTheRootIsRefused) {
   // ixml leaks a node for text after the root; such bodies never reach it.
-  const struct { const char* text; bool ok; } kCases[] = {
+  const struct {
+    const char* text;
+    bool ok;
+  } kCases[] = {
       {"<a>x</a>", true},
       {"<?xml version=\"1.0\"?>\n<a b='>'><c/><!-- </a> --></a>\r\n", true},
       {"<a><![CDATA[</a>y]]></a><?pi?> ", true},

@@ -43,8 +43,11 @@ TEST(MembufferTest, StrindexFindsFromStartOrAnswersMinusOne) {
   membuffer_init(&m);
   EXPECT_EQ(membuffer_strindex(&m, "a", 0), -1);
   membuffer_assign_str(&m, "abcabc");
-  const struct { const char* text; size_t start; int want; } kCases[] = {
-      {"abc", 0, 0}, {"abc", 1, 3}, {"abc", 4, -1}, {"c", 6, -1}, {"x", 0, -1}, {"abc", 7, -1}};
+  const struct {
+    const char* text;
+    size_t start;
+    int want;
+  } kCases[] = {{"abc", 0, 0}, {"abc", 1, 3}, {"abc", 4, -1}, {"c", 6, -1}, {"x", 0, -1}, {"abc", 7, -1}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.text) + "@" + std::to_string(c.start));
     EXPECT_EQ(membuffer_strindex(&m, c.text, c.start), c.want);

@@ -59,10 +59,8 @@ class Netns {
     m_made = Run("ip netns add " + ns);
     if (!m_made) return false;
     return Run("ip link add " + hostIf + " type veth peer name " + peerIf) &&
-           Run("ip link set " + peerIf + " netns " + ns) &&
-           NoDad("", hostIf) && NoDad(in, peerIf) &&
-           Run("ip addr add " + hostIp + "/30 dev " + hostIf) &&
-           Run("ip link set " + hostIf + " up") &&
+           Run("ip link set " + peerIf + " netns " + ns) && NoDad("", hostIf) && NoDad(in, peerIf) &&
+           Run("ip addr add " + hostIp + "/30 dev " + hostIf) && Run("ip link set " + hostIf + " up") &&
            Run(in + "ip addr add " + peerIp + "/30 dev " + peerIf) &&
            Run(in + "ip link set " + peerIf + " up") && Run(in + "ip link set lo up") &&
            Run(in + "ip route add 224.0.0.0/4 dev " + peerIf);
@@ -162,14 +160,16 @@ int OurDeviceCallback(Upnp_EventType type, void* event, void* cookie) {
   auto* dev = static_cast<OurDevice*>(cookie);
   if (type == UPNP_CONTROL_ACTION_REQUEST) {
     auto* req = static_cast<Upnp_Action_Request*>(event);
-    std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType + "\"><Out>zt:" +
-                       FirstText(req->ActionRequest, "In") + "</Out></u:EchoResponse>";
+    std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType +
+                       "\"><Out>zt:" + FirstText(req->ActionRequest, "In") + "</Out></u:EchoResponse>";
     ixmlParseBufferEx(text.c_str(), &req->ActionResult);
   } else if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
     auto* req = static_cast<Upnp_Subscription_Request*>(event);
     IXML_Document* props = nullptr;
-    ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-                      "<Value>zt-initial</Value></e:property></e:propertyset>", &props);
+    ixmlParseBufferEx(
+        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
+        "<Value>zt-initial</Value></e:property></e:propertyset>",
+        &props);
     UpnpAcceptSubscriptionExt(dev->handle, req->UDN, req->ServiceId, props, req->Sid);
     ixmlDocument_free(props);
     Seen s;
@@ -223,9 +223,8 @@ TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
   bool seen = false;
   for (int i = 0; i < 3 && !seen; ++i) {
     ASSERT_EQ(UpnpSearchAsync(ch, 2, kPeerDeviceType, &client, 0), UPNP_E_SUCCESS);
-    seen = client.WaitFor([&](const Seen& s) {
-      return s.type == UPNP_DISCOVERY_SEARCH_RESULT && s.udn == peerUdn;
-    }, &found, 4);
+    seen = client.WaitFor(
+        [&](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_RESULT && s.udn == peerUdn; }, &found, 4);
   }
   ASSERT_TRUE(seen) << peer.All();
   IXML_Document* desc = nullptr;
@@ -248,12 +247,14 @@ TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
   int timeout = 120;
   Upnp_SID sid;
   ASSERT_EQ(UpnpSubscribeEx(ch, eventUrl.c_str(), &timeout, sid, 0, 0), UPNP_E_SUCCESS);
-  EXPECT_TRUE(client.WaitFor([](const Seen& s) {
-    return s.type == UPNP_EVENT_RECEIVED && s.key == 0 && s.text == "pupnp-initial";
-  }, nullptr, 10)) << peer.All();
-  EXPECT_TRUE(client.WaitFor([](const Seen& s) {
-    return s.type == UPNP_EVENT_RECEIVED && s.key > 0 && s.text == "pupnp-changed";
-  }, nullptr, 10)) << peer.All();
+  EXPECT_TRUE(client.WaitFor(
+      [](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 0 && s.text == "pupnp-initial"; },
+      nullptr, 10))
+      << peer.All();
+  EXPECT_TRUE(client.WaitFor(
+      [](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key > 0 && s.text == "pupnp-changed"; },
+      nullptr, 10))
+      << peer.All();
   EXPECT_EQ(UpnpUnSubscribe(ch, sid), UPNP_E_SUCCESS);
 }
 
@@ -261,8 +262,8 @@ TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
   OurDevice device;
   std::string udn = NewUdn();
   std::ofstream(dir + "/desc.xml") << Description(udn, NewUdn());
-  ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(),
-                                   nullptr, OurDeviceCallback, &device, &device.handle),
+  ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(), nullptr,
+                                   OurDeviceCallback, &device, &device.handle),
             UPNP_E_SUCCESS);
   ASSERT_EQ(UpnpBeginAdvertising(device.handle, 60), UPNP_E_SUCCESS);
   Peer peer;
@@ -279,8 +280,10 @@ TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
   auto notify = [&] {
     if (++ticks % 5) return;
     IXML_Document* props = nullptr;
-    ixmlParseBufferEx("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-                      "<Value>zt-changed</Value></e:property></e:propertyset>", &props);
+    ixmlParseBufferEx(
+        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
+        "<Value>zt-changed</Value></e:property></e:propertyset>",
+        &props);
     UpnpNotifyExt(device.handle, udn.c_str(), kServiceId, props);
     ixmlDocument_free(props);
   };
@@ -312,8 +315,7 @@ TEST(HostAddressTest, LeaseCheckTellsWhenTheServerAddressGoes) {
   LeaseWatch watch;
   UpnpDevice_Handle dh;
   std::string location = "http://" + net.hostIp + ":" + std::to_string(UpnpGetServerPort()) + "/d.xml";
-  ASSERT_EQ(UpnpRegisterRootDeviceDoc(desc, location.c_str(), LeaseCallback, &watch, &dh),
-            UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpRegisterRootDeviceDoc(desc, location.c_str(), LeaseCallback, &watch, &dh), UPNP_E_SUCCESS);
   ixmlDocument_free(desc);
   ASSERT_EQ(UpnpCheckDhcpLease(dh, LeaseCallback), UPNP_E_SUCCESS);
   EXPECT_EQ(UpnpCheckDhcpLease(dh + 1000, LeaseCallback), UPNP_E_INVALID_HANDLE);

@@ -33,11 +33,10 @@ int DeviceCallback(Upnp_EventType type, void* event, void* cookie) {
     ++dev->actions;
     std::string name = req->ActionName;
     if (name == "Echo") {
-      std::string out = FirstText(req->ActionRequest, "In") + "|" +
-                        FirstText(req->SoapHeader, "userID") + "|" + req->DevUDN + "|" +
-                        req->ServiceID;
-      std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType + "\"><Out>" +
-                         out + "</Out></u:EchoResponse>";
+      std::string out = FirstText(req->ActionRequest, "In") + "|" + FirstText(req->SoapHeader, "userID") +
+                        "|" + req->DevUDN + "|" + req->ServiceID;
+      std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType + "\"><Out>" + out +
+                         "</Out></u:EchoResponse>";
       ixmlParseBufferEx(text.c_str(), &req->ActionResult);
     } else if (name == "Fail") {
       req->ErrCode = 701;
@@ -63,8 +62,8 @@ IXML_Document* Parse(const std::string& text) {
 }
 
 IXML_Document* PropertySet(const std::string& value) {
-  return Parse("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" +
-               value + "</Value></e:property></e:propertyset>");
+  return Parse("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" + value +
+               "</Value></e:property></e:propertyset>");
 }
 
 /// Sends raw bytes to a port of loopback and returns the status line of the
@@ -108,8 +107,7 @@ class SdkLoopbackTest : public ::testing::Test {
     std::ofstream(dir + "/www/Rtm1.xml") << "<runtime/>";
     std::ofstream(dir + "/secret.txt") << "secret";
     ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(),
-                                     (base + "/Rtm1.xml").c_str(), DeviceCallback, &device,
-                                     &deviceHandle),
+                                     (base + "/Rtm1.xml").c_str(), DeviceCallback, &device, &deviceHandle),
               UPNP_E_SUCCESS);
     ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &clientHandle), UPNP_E_SUCCESS);
     ASSERT_EQ(UpnpSetWebServerRootDir((dir + "/www").c_str()), UPNP_E_SUCCESS);
@@ -124,10 +122,10 @@ class SdkLoopbackTest : public ::testing::Test {
 
   int Echo(const std::string& in, IXML_Document** resp, const char* action = "Echo") {
     IXML_Document* header = Parse("<ztHeader><userID>alice</userID><UCN/></ztHeader>");
-    IXML_Document* req = Parse(std::string("<u:") + action + " xmlns:u=\"" + kServiceType +
-                               "\"><In>" + in + "</In></u:" + action + ">");
-    int r = UpnpSendActionEx(clientHandle, (base + "/control/Test-1").c_str(), kServiceType,
-                             nullptr, header, req, 5, resp);
+    IXML_Document* req = Parse(std::string("<u:") + action + " xmlns:u=\"" + kServiceType + "\"><In>" + in +
+                               "</In></u:" + action + ">");
+    int r = UpnpSendActionEx(clientHandle, (base + "/control/Test-1").c_str(), kServiceType, nullptr, header,
+                             req, 5, resp);
     ixmlDocument_free(header);
     ixmlDocument_free(req);
     return r;
@@ -188,14 +186,13 @@ TEST(SdkLifecycleTest, SmallPoolAndExtraPortStillServe) {
   ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &ch), UPNP_E_SUCCESS);
   ASSERT_EQ(UpnpSendAdvertisement(dh, 100), UPNP_E_SUCCESS);
   ASSERT_EQ(UpnpSearchAsync(ch, 1, kDeviceType, &client, extra), UPNP_E_SUCCESS);
-  EXPECT_TRUE(client.WaitFor([&](const Seen& s) {
-    return s.type == UPNP_DISCOVERY_SEARCH_RESULT && s.udn == udn;
-  }));
+  EXPECT_TRUE(
+      client.WaitFor([&](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_RESULT && s.udn == udn; }));
   IXML_Document* req = Parse(std::string("<u:Echo xmlns:u=\"") + kServiceType + "\"><In>p</In></u:Echo>");
   IXML_Document* resp = nullptr;
-  EXPECT_EQ(UpnpSendActionEx(ch, (base + "/control/Test-1").c_str(), kServiceType, nullptr, nullptr,
-                             req, 5, &resp),
-            UPNP_E_SUCCESS);
+  EXPECT_EQ(
+      UpnpSendActionEx(ch, (base + "/control/Test-1").c_str(), kServiceType, nullptr, nullptr, req, 5, &resp),
+      UPNP_E_SUCCESS);
   ixmlDocument_free(req);
   ixmlDocument_free(resp);
   EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
@@ -207,8 +204,7 @@ TEST(SdkFormatTest, ActionMessageTextHasHeaderBlockAndEnvelope) {
   IXML_Document* header = nullptr;
   IXML_Document* action = nullptr;
   ixmlParseBufferEx("<ztHeader><userID>7</userID><UCN>u</UCN></ztHeader>", &header);
-  ixmlParseBufferEx("<u:Iris xmlns:u=\"urn:schemas-varno-com:service:Lens:1\"><v>3</v></u:Iris>",
-                    &action);
+  ixmlParseBufferEx("<u:Iris xmlns:u=\"urn:schemas-varno-com:service:Lens:1\"><v>3</v></u:Iris>", &action);
   char* text = nullptr;
   ASSERT_EQ(UpnpGetActionMessageStr("http://10.0.0.1:49152/control/Lens-1",
                                     "urn:schemas-varno-com:service:Lens:1", header, action, &text),
@@ -225,11 +221,9 @@ TEST(SdkFormatTest, ActionMessageTextHasHeaderBlockAndEnvelope) {
   EXPECT_NE(s.find("<s:Header><ztHeader><userID>7</userID>"), std::string::npos);
   EXPECT_NE(s.find("<s:Body><u:Iris xmlns:u=\"urn:schemas-varno-com:service:Lens:1\"><v>3</v>"),
             std::string::npos);
-  EXPECT_NE(s.find("CONTENT-LENGTH: " + std::to_string(s.size() - split - 4) + "\r\n"),
-            std::string::npos);
+  EXPECT_NE(s.find("CONTENT-LENGTH: " + std::to_string(s.size() - split - 4) + "\r\n"), std::string::npos);
   EXPECT_EQ(UpnpGetActionMessageStr("no url", "urn:x", header, action, &text), UPNP_E_INVALID_URL);
-  EXPECT_EQ(UpnpGetActionMessageStr("http://a/", "urn:x", header, nullptr, &text),
-            UPNP_E_INVALID_PARAM);
+  EXPECT_EQ(UpnpGetActionMessageStr("http://a/", "urn:x", header, nullptr, &text), UPNP_E_INVALID_PARAM);
   ixmlDocument_free(header);
   ixmlDocument_free(action);
 }
@@ -286,8 +280,7 @@ TEST_F(SdkLoopbackTest, ServesDescriptionAndRootFilesOnly) {
   std::ifstream copy(dir + "/copy.xml");
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>()),
             "<runtime/>");
-  EXPECT_EQ(UpnpOpenHttpGet("http://127.0.0.1:1/x", &get, &type, &length, &status, 5),
-            UPNP_E_SOCKET_CONNECT);
+  EXPECT_EQ(UpnpOpenHttpGet("http://127.0.0.1:1/x", &get, &type, &length, &status, 5), UPNP_E_SOCKET_CONNECT);
 
   const char* kRefused[] = {"/../secret.txt", "/%2e%2e/secret.txt", "/missing.xml", "/"};
   for (const char* path : kRefused) {
@@ -308,13 +301,13 @@ TEST_F(SdkLoopbackTest, ActionRoundTripCarriesHeaderAndResult) {
   ixmlDocument_free(resp);
   // Wrong URLs and handles.
   IXML_Document* req = Parse(std::string("<u:Echo xmlns:u=\"") + kServiceType + "\"/>");
-  EXPECT_EQ(UpnpSendActionEx(clientHandle, (base + "/control/None").c_str(), kServiceType, nullptr,
-                             nullptr, req, 5, &resp),
+  EXPECT_EQ(UpnpSendActionEx(clientHandle, (base + "/control/None").c_str(), kServiceType, nullptr, nullptr,
+                             req, 5, &resp),
             UPNP_E_BAD_RESPONSE);
   EXPECT_EQ(UpnpSendActionEx(clientHandle, "ftp://x/", kServiceType, nullptr, nullptr, req, 5, &resp),
             UPNP_E_INVALID_URL);
-  EXPECT_EQ(UpnpSendActionEx(deviceHandle, (base + "/control/Test-1").c_str(), kServiceType,
-                             nullptr, nullptr, req, 5, &resp),
+  EXPECT_EQ(UpnpSendActionEx(deviceHandle, (base + "/control/Test-1").c_str(), kServiceType, nullptr, nullptr,
+                             req, 5, &resp),
             UPNP_E_INVALID_HANDLE);
   EXPECT_EQ(resp, nullptr);
   ixmlDocument_free(req);
@@ -340,13 +333,12 @@ TEST_F(SdkLoopbackTest, AsyncActionCompletesOnceWithCookie) {
             UPNP_E_SUCCESS);
   ixmlDocument_free(req);  // the SDK keeps its own copy
   Seen done;
-  ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_CONTROL_ACTION_COMPLETE; },
-                             &done));
+  ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_CONTROL_ACTION_COMPLETE; }, &done));
   EXPECT_EQ(done.code, 0);
   EXPECT_EQ(done.text, "a||" + udn + "|" + kServiceId);
   EXPECT_EQ(done.location, url);
-  EXPECT_EQ(UpnpSendActionExAsync(clientHandle, url.c_str(), kServiceType, nullptr, nullptr,
-                                  nullptr, ClientCallback, &client, 5),
+  EXPECT_EQ(UpnpSendActionExAsync(clientHandle, url.c_str(), kServiceType, nullptr, nullptr, nullptr,
+                                  ClientCallback, &client, 5),
             UPNP_E_INVALID_PARAM);
   EXPECT_EQ(client.Count([](const Seen& s) { return s.type == UPNP_CONTROL_ACTION_COMPLETE; }), 1);
 }
@@ -364,8 +356,7 @@ TEST_F(SdkLoopbackTest, SilentPeerTimesOutTheActionAndHoldsNoWorker) {
   std::string url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/control";
   IXML_Document* req = Parse(std::string("<u:Echo xmlns:u=\"") + kServiceType + "\"/>");
   IXML_Document* resp = nullptr;
-  EXPECT_EQ(UpnpSendActionEx(clientHandle, url.c_str(), kServiceType, nullptr, nullptr, req, 1,
-                             &resp),
+  EXPECT_EQ(UpnpSendActionEx(clientHandle, url.c_str(), kServiceType, nullptr, nullptr, req, 1, &resp),
             UPNP_E_TIMEDOUT);
   ixmlDocument_free(req);
   // Clients that connect to our server and say nothing do not starve it.
@@ -395,9 +386,8 @@ TEST_F(SdkLoopbackTest, SubscriptionGetsInitialEventThenNotifications) {
   Seen request;
   // Matched by SID: tools of parallel tests may subscribe to this device too.
   std::string mine = sid;
-  ASSERT_TRUE(device.seen.WaitFor([&](const Seen& s) {
-    return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST && s.sid == mine;
-  }, &request));
+  ASSERT_TRUE(device.seen.WaitFor(
+      [&](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST && s.sid == mine; }, &request));
   EXPECT_EQ(request.sid, sid);
   EXPECT_EQ(request.udn, udn);
   EXPECT_EQ(request.serviceId, kServiceId);
@@ -408,8 +398,7 @@ TEST_F(SdkLoopbackTest, SubscriptionGetsInitialEventThenNotifications) {
   IXML_Document* initial = PropertySet("initial");
   EXPECT_EQ(UpnpAcceptSubscriptionExt(deviceHandle, udn.c_str(), "urn:other", initial, sid),
             UPNP_E_INVALID_SID);
-  ASSERT_EQ(UpnpAcceptSubscriptionExt(deviceHandle, udn.c_str(), kServiceId, initial, sid),
-            UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpAcceptSubscriptionExt(deviceHandle, udn.c_str(), kServiceId, initial, sid), UPNP_E_SUCCESS);
   ixmlDocument_free(initial);
   for (int i = 1; i <= 3; ++i) {
     IXML_Document* props = PropertySet("v" + std::to_string(i));
@@ -417,21 +406,21 @@ TEST_F(SdkLoopbackTest, SubscriptionGetsInitialEventThenNotifications) {
     ixmlDocument_free(props);
   }
   Seen last;
-  ASSERT_TRUE(client.WaitFor(
-      [](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 3; }, &last));
+  ASSERT_TRUE(
+      client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 3; }, &last));
   EXPECT_EQ(last.text, "v3");
   EXPECT_EQ(last.sid, sid);
   Seen first;
-  ASSERT_TRUE(client.WaitFor(
-      [](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 0; }, &first, 1));
+  ASSERT_TRUE(
+      client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 0; }, &first, 1));
   EXPECT_EQ(first.text, "initial");
   EXPECT_EQ(client.Count([](const Seen& s) { return s.text == "early"; }), 0);
 
   EXPECT_EQ(UpnpUnSubscribe(clientHandle, sid), UPNP_E_SUCCESS);
   EXPECT_EQ(UpnpUnSubscribe(clientHandle, sid), UPNP_E_INVALID_SID);
   // The device forgot it too: a renewal by SID is refused.
-  EXPECT_EQ(RawExchange(port, "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nSID: " +
-                                  std::string(sid) + "\r\nTIMEOUT: Second-60\r\n\r\n"),
+  EXPECT_EQ(RawExchange(port, "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nSID: " + std::string(sid) +
+                                  "\r\nTIMEOUT: Second-60\r\n\r\n"),
             "HTTP/1.1 412 Precondition Failed");
 }
 
@@ -440,23 +429,20 @@ TEST_F(SdkLoopbackTest, AsyncSubscribeAndCancelComplete) {
   ASSERT_EQ(UpnpSubscribeExAsync(clientHandle, eventUrl.c_str(), 120, ClientCallback, &client, 0, 0),
             UPNP_E_SUCCESS);
   Seen done;
-  ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIBE_COMPLETE; },
-                             &done));
+  ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIBE_COMPLETE; }, &done));
   EXPECT_EQ(done.code, 0);
   EXPECT_EQ(done.key, 120);
   Upnp_SID sid;
   std::strcpy(sid, done.sid.c_str());
   ASSERT_EQ(UpnpUnSubscribeAsync(clientHandle, sid, ClientCallback, &client), UPNP_E_SUCCESS);
-  ASSERT_TRUE(client.WaitFor(
-      [](const Seen& s) { return s.type == UPNP_EVENT_UNSUBSCRIBE_COMPLETE; }, &done));
+  ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_UNSUBSCRIBE_COMPLETE; }, &done));
   EXPECT_EQ(done.code, 0);
   EXPECT_EQ(done.sid, sid);
-  ASSERT_EQ(UpnpSubscribeExAsync(clientHandle, (base + "/event/None").c_str(), 120, ClientCallback,
-                                 &client, 0, 0),
-            UPNP_E_SUCCESS);
-  ASSERT_TRUE(client.WaitFor([](const Seen& s) {
-    return s.type == UPNP_EVENT_SUBSCRIBE_COMPLETE && s.code != 0;
-  }, &done));
+  ASSERT_EQ(
+      UpnpSubscribeExAsync(clientHandle, (base + "/event/None").c_str(), 120, ClientCallback, &client, 0, 0),
+      UPNP_E_SUCCESS);
+  ASSERT_TRUE(client.WaitFor(
+      [](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIBE_COMPLETE && s.code != 0; }, &done));
   EXPECT_EQ(done.code, UPNP_E_SUBSCRIBE_UNACCEPTED);
 }
 
@@ -467,9 +453,8 @@ TEST_F(SdkLoopbackTest, AutoRenewalKeepsSubscriptionAndReportsFailure) {
   Upnp_SID sid = {0};
   ASSERT_EQ(UpnpSubscribeEx(clientHandle, eventUrl.c_str(), &timeout, sid, 0, 0), UPNP_E_SUCCESS);
   std::string mine = sid;
-  ASSERT_TRUE(device.seen.WaitFor([&](const Seen& s) {
-    return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST && s.sid == mine;
-  }));
+  ASSERT_TRUE(device.seen.WaitFor(
+      [&](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST && s.sid == mine; }));
   IXML_Document* props = PropertySet("x");
   ASSERT_EQ(UpnpAcceptSubscriptionExt(deviceHandle, udn.c_str(), kServiceId, props, sid), 0);
   ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED; }));
@@ -481,8 +466,7 @@ TEST_F(SdkLoopbackTest, AutoRenewalKeepsSubscriptionAndReportsFailure) {
   // The publisher goes away: the next renewal fails and is reported once.
   ASSERT_EQ(UpnpUnRegisterRootDevice(deviceHandle), UPNP_E_SUCCESS);
   Seen failed;
-  ASSERT_TRUE(client.WaitFor(
-      [](const Seen& s) { return s.type == UPNP_EVENT_AUTORENEWAL_FAILED; }, &failed));
+  ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_AUTORENEWAL_FAILED; }, &failed));
   EXPECT_EQ(failed.sid, sid);
   EXPECT_NE(failed.code, 0);
   UpnpSetRenewLatency(60);
@@ -492,9 +476,11 @@ TEST_F(SdkLoopbackTest, AdvertisesAnswersSearchesAndByesBye) {
   ASSERT_EQ(UpnpBeginAdvertising(deviceHandle, 1800), UPNP_E_SUCCESS);
   std::string mine = udn;
   Seen alive;
-  ASSERT_TRUE(client.WaitFor([&](const Seen& s) {
-    return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == mine && !s.deviceType.empty();
-  }, &alive));
+  ASSERT_TRUE(client.WaitFor(
+      [&](const Seen& s) {
+        return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == mine && !s.deviceType.empty();
+      },
+      &alive));
   EXPECT_EQ(alive.deviceType, kDeviceType);
   EXPECT_EQ(alive.location, base + "/Rtm1.xml");
   EXPECT_EQ(alive.key, 3600);
@@ -507,7 +493,8 @@ TEST_F(SdkLoopbackTest, AdvertisesAnswersSearchesAndByesBye) {
   ASSERT_TRUE(search.WaitFor([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_TIMEOUT; }));
   EXPECT_GE(search.Count([&](const Seen& s) {
     return s.type == UPNP_DISCOVERY_SEARCH_RESULT && s.udn == mine && s.serviceType == kServiceType;
-  }), 1);
+  }),
+            1);
   EXPECT_EQ(UpnpSearchAsync(clientHandle, 1, nullptr, &search, 0), UPNP_E_INVALID_PARAM);
   EXPECT_EQ(UpnpSearchAsync(deviceHandle, 1, "ssdp:all", &search, 0), UPNP_E_INVALID_HANDLE);
 
@@ -517,23 +504,20 @@ TEST_F(SdkLoopbackTest, AdvertisesAnswersSearchesAndByesBye) {
   auto* embedded = reinterpret_cast<IXML_Element*>(ixmlNodeList_item(devs, 1));
   ixmlNodeList_free(devs);
   ASSERT_EQ(UpnpAdvertiseSingleDevice(deviceHandle, embedded, 1), UPNP_E_SUCCESS);
-  EXPECT_TRUE(client.WaitFor([&](const Seen& s) {
-    return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == other;
-  }));
+  EXPECT_TRUE(client.WaitFor(
+      [&](const Seen& s) { return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == other; }));
   EXPECT_EQ(UpnpAdvertiseSingleDevice(deviceHandle, embedded, 0), UPNP_E_INVALID_PARAM);
   IXML_NodeList* services = ixmlDocument_getElementsByTagName(live, "service");
   auto* service = reinterpret_cast<IXML_Element*>(ixmlNodeList_item(services, 0));
   ixmlNodeList_free(services);
   ASSERT_EQ(UpnpAdvertiseSingleService(deviceHandle, udn.c_str(), service, -1), UPNP_E_SUCCESS);
   EXPECT_TRUE(client.WaitFor([&](const Seen& s) {
-    return s.type == UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE && s.udn == mine &&
-           s.serviceType == kServiceType;
+    return s.type == UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE && s.udn == mine && s.serviceType == kServiceType;
   }));
 
   ASSERT_EQ(UpnpUnRegisterRootDevice(deviceHandle), UPNP_E_SUCCESS);
-  EXPECT_TRUE(client.WaitFor([&](const Seen& s) {
-    return s.type == UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE && s.udn == mine;
-  }));
+  EXPECT_TRUE(client.WaitFor(
+      [&](const Seen& s) { return s.type == UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE && s.udn == mine; }));
   EXPECT_EQ(UpnpUnRegisterRootDevice(deviceHandle), UPNP_E_INVALID_HANDLE);
 }
 
@@ -547,15 +531,13 @@ TEST_F(SdkLoopbackTest, OneAdvertisementRoundAlsoAnswersSearches) {
   Recorder again;
   ASSERT_EQ(UpnpSearchAsync(clientHandle, 1, udn.c_str(), &again, 0), UPNP_E_SUCCESS);
   Seen found;
-  ASSERT_TRUE(again.WaitFor([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_RESULT; },
-                            &found));
+  ASSERT_TRUE(again.WaitFor([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_RESULT; }, &found));
   EXPECT_EQ(found.udn, udn);
   EXPECT_EQ(found.key, 100);
   EXPECT_EQ(RestartSsdpSockets(), UPNP_E_SUCCESS);
   std::string mine = udn;
-  EXPECT_TRUE(client.WaitFor([&](const Seen& s) {
-    return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == mine;
-  }));
+  EXPECT_TRUE(client.WaitFor(
+      [&](const Seen& s) { return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == mine; }));
 }
 
 TEST_F(SdkLoopbackTest, MalformedRequestsGetHttpErrors) {
@@ -563,7 +545,10 @@ TEST_F(SdkLoopbackTest, MalformedRequestsGetHttpErrors) {
   const std::string kEnvelope =
       "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
       "<u:Echo xmlns:u=\"urn:x\"/></s:Body></s:Envelope>";
-  const struct { std::string request; const char* status; } kCases[] = {
+  const struct {
+    std::string request;
+    const char* status;
+  } kCases[] = {
       {"BLAH\r\n\r\n", "HTTP/1.1 400 Bad Request"},
       {"POST /control/Test-1 HTTP/1.1\r\nCONTENT-LENGTH: 99999999999\r\n\r\n",
        "HTTP/1.1 413 Request Entity Too Large"},
@@ -572,14 +557,12 @@ TEST_F(SdkLoopbackTest, MalformedRequestsGetHttpErrors) {
       {"POST /control/Test-1 HTTP/1.1\r\nSOAPACTION: \"x#Other\"\r\nCONTENT-LENGTH: " +
            std::to_string(kEnvelope.size()) + "\r\n\r\n" + kEnvelope,
        "HTTP/1.1 500 Internal Server Error"},
-      {"SUBSCRIBE /event/Test-1 HTTP/1.1\r\nNT: upnp:event\r\n\r\n",
-       "HTTP/1.1 412 Precondition Failed"},
+      {"SUBSCRIBE /event/Test-1 HTTP/1.1\r\nNT: upnp:event\r\n\r\n", "HTTP/1.1 412 Precondition Failed"},
       {"SUBSCRIBE /event/Test-1 HTTP/1.1\r\nNT: upnp:event\r\nCALLBACK: <ftp://x/>\r\n\r\n",
        "HTTP/1.1 412 Precondition Failed"},
       {"SUBSCRIBE /event/Test-1 HTTP/1.1\r\nSID: uuid:x\r\nNT: upnp:event\r\n\r\n",
        "HTTP/1.1 400 Bad Request"},
-      {"UNSUBSCRIBE /event/Test-1 HTTP/1.1\r\nSID: uuid:nope\r\n\r\n",
-       "HTTP/1.1 412 Precondition Failed"},
+      {"UNSUBSCRIBE /event/Test-1 HTTP/1.1\r\nSID: uuid:nope\r\n\r\n", "HTTP/1.1 412 Precondition Failed"},
       {"NOTIFY /cb HTTP/1.1\r\nNT: upnp:event\r\nNTS: upnp:propchange\r\nSID: uuid:nope\r\n"
        "SEQ: 0\r\nCONTENT-LENGTH: 4\r\n\r\n<a/>",
        "HTTP/1.1 412 Precondition Failed"},
@@ -691,9 +674,11 @@ TEST_F(SdkLoopbackTest, ExternalCheckTakesEventsOfSubscriptionsItKnows) {
     std::string body =
         "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>ext"
         "</Value></e:property></e:propertyset>";
-    return RawExchange(port, "NOTIFY /x HTTP/1.1\r\nNT: upnp:event\r\nNTS: upnp:propchange\r\n"
-                             "SID: " + sid + "\r\nSEQ: 5\r\nCONTENT-LENGTH: " +
-                                 std::to_string(body.size()) + "\r\n\r\n" + body);
+    return RawExchange(port,
+                       "NOTIFY /x HTTP/1.1\r\nNT: upnp:event\r\nNTS: upnp:propchange\r\n"
+                       "SID: " +
+                           sid + "\r\nSEQ: 5\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" +
+                           body);
   };
   EXPECT_EQ(notify("uuid:external-2"), "HTTP/1.1 412 Precondition Failed");
   EXPECT_EQ(notify("uuid:external-1"), "HTTP/1.1 200 OK");

@@ -31,15 +31,20 @@ inline std::string NewUdn() {
 
 /// A description with one service and one disabled embedded device.
 inline std::string Description(const std::string& udn, const std::string& embeddedUdn) {
-  return std::string("<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
-                     "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
-                     "<deviceType>") + kDeviceType + "</deviceType><friendlyName>Test</friendlyName>"
-         "<UDN>" + udn + "</UDN><serviceList><service><serviceType>" + kServiceType +
-         "</serviceType><serviceId>" + kServiceId + "</serviceId><SCPDURL>/scpd/Test.xml</SCPDURL>"
+  return std::string(
+             "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\">"
+             "<specVersion><major>1</major><minor>0</minor></specVersion><device>"
+             "<deviceType>") +
+         kDeviceType +
+         "</deviceType><friendlyName>Test</friendlyName>"
+         "<UDN>" +
+         udn + "</UDN><serviceList><service><serviceType>" + kServiceType + "</serviceType><serviceId>" +
+         kServiceId +
+         "</serviceId><SCPDURL>/scpd/Test.xml</SCPDURL>"
          "<controlURL>/control/Test-1</controlURL><eventSubURL>/event/Test-1</eventSubURL>"
          "</service></serviceList><deviceList><device disabled=\"true\"><deviceType>"
-         "urn:schemas-varno-com:device:Hidden:1</deviceType><UDN>" + embeddedUdn +
-         "</UDN></device></deviceList></device></root>\n";
+         "urn:schemas-varno-com:device:Hidden:1</deviceType><UDN>" +
+         embeddedUdn + "</UDN></device></deviceList></device></root>\n";
 }
 
 /// One callback as the test saw it, copied out of the SDK's record.
@@ -60,8 +65,7 @@ class Recorder {
     m_changed.notify_all();
   }
   /// Waits at most `seconds` for an entry that matches; copies it out.
-  bool WaitFor(const std::function<bool(const Seen&)>& match, Seen* out = nullptr,
-               int seconds = 10) {
+  bool WaitFor(const std::function<bool(const Seen&)>& match, Seen* out = nullptr, int seconds = 10) {
     std::unique_lock<std::mutex> g(m_lock);
     bool found = m_changed.wait_for(g, std::chrono::seconds(seconds), [&] {
       for (const auto& s : m_seen) {

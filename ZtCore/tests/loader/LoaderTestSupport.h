@@ -38,8 +38,8 @@ class LogCapture {
   }
   ~LogCapture() { ZtOS::SetSyslogWriter(m_previous); }
 
-  static std::vector<std::pair<int, std::string> >& Lines() {
-    static std::vector<std::pair<int, std::string> > lines;
+  static std::vector<std::pair<int, std::string>>& Lines() {
+    static std::vector<std::pair<int, std::string>> lines;
     return lines;
   }
   /// Whether a line of `level` equals `text`.

@@ -21,7 +21,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 // The scenario that the working directory was prepared for. Each scenario's
 // tests skip elsewhere, since the map is read only once per process.
@@ -32,8 +32,8 @@ std::string ReadFile(const char* path) {
   return text.str();
 }
 
-#define REQUIRE_SCENARIO(name)                                                      \
-  if (ReadFile("Scenario") != (name))                                               \
+#define REQUIRE_SCENARIO(name)        \
+  if (ReadFile("Scenario") != (name)) \
   GTEST_SKIP() << "runs in the working directory of the scenario " << (name)
 
 const CRkGuid kGuidD("d0000000-0000-0000-0000-00000000000d");
@@ -157,13 +157,13 @@ TEST(ZentorrLoaderFullMapTest, CreatesByGuidIdAndNameThroughTheFirstElementOfAKe
 TEST(ZentorrLoaderFullMapTest, TemplateFormHandsOutTheTypedObject) {
   REQUIRE_SCENARIO("full");
   int result = 0;
-  fixture::Value<1, 1>* object = ZentorrLoader::LoadClass<fixture::Value<1, 1> >(&result);
+  fixture::Value<1, 1>* object = ZentorrLoader::LoadClass<fixture::Value<1, 1>>(&result);
   EXPECT_EQ(result, 1);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetObjId(), 101);
   EXPECT_EQ(object->Release(-1), 0);
 
-  object = ZentorrLoader::LoadClass<fixture::Value<1, 1> >(nullptr);
+  object = ZentorrLoader::LoadClass<fixture::Value<1, 1>>(nullptr);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->Release(-1), 0);
 }
@@ -179,8 +179,7 @@ TEST(ZentorrLoaderFullMapTest, AnswersTheRealFailureWithoutTheThrowFlag) {
       {"empty GUID", [&] { return ZentorrLoader::LoadClass(CRkGuid(), &out, 0); }, -7},
       {"null out", [&] { return ZentorrLoader::LoadClass(fixture::GuidA(), nullptr, 0); }, -9},
       {"id 0", [&] { return ZentorrLoader::LoadClass(0, &out, 0); }, -7},
-      {"null name", [&] { return ZentorrLoader::LoadClass(static_cast<const char*>(nullptr), &out, 0); },
-       -9},
+      {"null name", [&] { return ZentorrLoader::LoadClass(static_cast<const char*>(nullptr), &out, 0); }, -9},
       {"unlisted GUID", [&] { return ZentorrLoader::LoadClass(kGuidUnlisted, &out, 0); }, -30},
       {"unlisted id", [&] { return ZentorrLoader::LoadClass(777, &out, 0); }, -30},
       {"unlisted name", [&] { return ZentorrLoader::LoadClass("Nobody", &out, 0); }, -30},
@@ -216,25 +215,69 @@ TEST(ZentorrLoaderFullMapTest, WrapsFailuresWithTheThrowFlag) {
     unsigned int causeMsg;
     std::vector<std::string> causeParams;  // empty: not compared
   } kCases[] = {
-      {"unlisted GUID", [&] { ZentorrLoader::LoadClass(kGuidUnlisted, &out, 1); }, 0x130075DBu,
-       kGuidUnlisted.ToStr(), -30, 0x130075DCu, {kGuidUnlisted.ToStr()}},
-      {"unlisted id", [&] { ZentorrLoader::LoadClass(777, &out, 1); }, 0x130075DBu, "777", -30,
-       0x130075DCu, {"777"}},
-      {"unlisted name", [&] { ZentorrLoader::LoadClass("Nobody", &out, 1); }, 0x130075DBu,
-       "Nobody", -30, 0x130075DCu, {"Nobody"}},
-      {"empty GUID", [&] { ZentorrLoader::LoadClass(CRkGuid(), &out, 1); }, 0x130075DBu,
-       CRkGuid().ToStr(), -7, 0x23007530u, {"rGuid", "ZentorrLoader::LoadClass()"}},
+      {"unlisted GUID",
+       [&] { ZentorrLoader::LoadClass(kGuidUnlisted, &out, 1); },
+       0x130075DBu,
+       kGuidUnlisted.ToStr(),
+       -30,
+       0x130075DCu,
+       {kGuidUnlisted.ToStr()}},
+      {"unlisted id",
+       [&] { ZentorrLoader::LoadClass(777, &out, 1); },
+       0x130075DBu,
+       "777",
+       -30,
+       0x130075DCu,
+       {"777"}},
+      {"unlisted name",
+       [&] { ZentorrLoader::LoadClass("Nobody", &out, 1); },
+       0x130075DBu,
+       "Nobody",
+       -30,
+       0x130075DCu,
+       {"Nobody"}},
+      {"empty GUID",
+       [&] { ZentorrLoader::LoadClass(CRkGuid(), &out, 1); },
+       0x130075DBu,
+       CRkGuid().ToStr(),
+       -7,
+       0x23007530u,
+       {"rGuid", "ZentorrLoader::LoadClass()"}},
       {"comparator with null out",
-       [&] { ZentorrLoader::LoadComparator(fixture::GuidA(), nullptr, 1); }, 0x130075DDu,
-       fixture::GuidA().ToStr(), -9, 0x23007531u, {"ppObject", "ZentorrLoader::LoadComparator()"}},
-      {"library missing", [&] { ZentorrLoader::LoadClass(kGuidE, &out, 1); }, 0x130075DBu,
-       kGuidE.ToStr(), -33, 0x230075BEu, {}},
-      {"entry missing", [&] { ZentorrLoader::LoadClass("NoEntry", &out, 1); }, 0x130075DBu,
-       "NoEntry", -34, 0x330075BFu, {}},
-      {"entry failed", [&] { ZentorrLoader::LoadClass(kGuidF, &out, 1); }, 0x130075DBu,
-       kGuidF.ToStr(), -16, 0x33007536u, {"NewZentorrFactory", "libLdrFailing.so", "-5"}},
-      {"unlisted comparator name", [&] { ZentorrLoader::LoadComparator("Nobody", &out, 1); },
-       0x130075DDu, "Nobody", -30, 0x130075DEu, {"Nobody"}},
+       [&] { ZentorrLoader::LoadComparator(fixture::GuidA(), nullptr, 1); },
+       0x130075DDu,
+       fixture::GuidA().ToStr(),
+       -9,
+       0x23007531u,
+       {"ppObject", "ZentorrLoader::LoadComparator()"}},
+      {"library missing",
+       [&] { ZentorrLoader::LoadClass(kGuidE, &out, 1); },
+       0x130075DBu,
+       kGuidE.ToStr(),
+       -33,
+       0x230075BEu,
+       {}},
+      {"entry missing",
+       [&] { ZentorrLoader::LoadClass("NoEntry", &out, 1); },
+       0x130075DBu,
+       "NoEntry",
+       -34,
+       0x330075BFu,
+       {}},
+      {"entry failed",
+       [&] { ZentorrLoader::LoadClass(kGuidF, &out, 1); },
+       0x130075DBu,
+       kGuidF.ToStr(),
+       -16,
+       0x33007536u,
+       {"NewZentorrFactory", "libLdrFailing.so", "-5"}},
+      {"unlisted comparator name",
+       [&] { ZentorrLoader::LoadComparator("Nobody", &out, 1); },
+       0x130075DDu,
+       "Nobody",
+       -30,
+       0x130075DEu,
+       {"Nobody"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -351,20 +394,16 @@ TEST(ZentorrLoaderFullMapTest, NamesTheLibraryOfAClass) {
       {"GUID", [] { return ZentorrLoader::GetLibraryName(fixture::GuidA(), 1); }, "libLdrTypesA.so"},
       {"id", [] { return ZentorrLoader::GetLibraryName(302, 1); }, "LdrTypesB.so"},
       {"id named twice", [] { return ZentorrLoader::GetLibraryName(301, 0); }, "libLdrTypesA.so"},
-      {"id of a repeated name is not indexed", [] { return ZentorrLoader::GetLibraryName(202, 1); },
-       ""},
+      {"id of a repeated name is not indexed", [] { return ZentorrLoader::GetLibraryName(202, 1); }, ""},
       {"name: the library of its element", [] { return ZentorrLoader::GetLibraryName("FixADup", 1); },
        "LdrTypesB.so"},
       {"name named twice: its first element", [] { return ZentorrLoader::GetLibraryName("FixB", 1); },
        "libLdrTypesA.so"},
-      {"name without keys", [] { return ZentorrLoader::GetLibraryName("NoKeys", 1); },
-       "libLdrTypesA.so"},
-      {"unlisted GUID, throw flag", [] { return ZentorrLoader::GetLibraryName(kGuidUnlisted, 1); },
-       ""},
+      {"name without keys", [] { return ZentorrLoader::GetLibraryName("NoKeys", 1); }, "libLdrTypesA.so"},
+      {"unlisted GUID, throw flag", [] { return ZentorrLoader::GetLibraryName(kGuidUnlisted, 1); }, ""},
       {"unlisted name", [] { return ZentorrLoader::GetLibraryName("Nobody", 1); }, ""},
       {"id 0 without throw flag", [] { return ZentorrLoader::GetLibraryName(0, 0); }, ""},
-      {"empty GUID without throw flag", [] { return ZentorrLoader::GetLibraryName(CRkGuid(), 0); },
-       ""},
+      {"empty GUID without throw flag", [] { return ZentorrLoader::GetLibraryName(CRkGuid(), 0); }, ""},
       {"null name without throw flag",
        [] { return ZentorrLoader::GetLibraryName(static_cast<const char*>(nullptr), 0); }, ""},
   };
@@ -374,8 +413,7 @@ TEST(ZentorrLoaderFullMapTest, NamesTheLibraryOfAClass) {
   }
   EXPECT_EQ(Raised([] { ZentorrLoader::GetLibraryName(0, 1); }).GetEResult(), -7);
   EXPECT_EQ(Raised([] { ZentorrLoader::GetLibraryName(CRkGuid(), 1); }).GetEResult(), -7);
-  EXPECT_EQ(Raised([] { ZentorrLoader::GetLibraryName(static_cast<const char*>(nullptr), 1); })
-                .GetEResult(),
+  EXPECT_EQ(Raised([] { ZentorrLoader::GetLibraryName(static_cast<const char*>(nullptr), 1); }).GetEResult(),
             -9);
 }
 
@@ -420,8 +458,8 @@ TEST(ZentorrLoaderMissingMapTest, TriesTheFileAgainUntilItAppears) {
   Object* out = nullptr;
   // Creation reads the map with the throw flag set, whatever the caller's flag.
   EXPECT_EQ(ZentorrLoader::LoadClass(fixture::GuidA(), &out, 0), -1);
-  EXPECT_TRUE(log.HasPrefix(
-      3, "ZentorrLoader: Unable to load the file \"Private/Libmap.xml\" as expected. "));
+  EXPECT_TRUE(
+      log.HasPrefix(3, "ZentorrLoader: Unable to load the file \"Private/Libmap.xml\" as expected. "));
   EXPECT_EQ(ZentorrLoader::HasClass(fixture::GuidA(), 0), 0);
   EXPECT_EQ(ZentorrLoader::HasClass("FixA", 0), 0);
   EXPECT_EQ(ZentorrLoader::GetLibraryName(fixture::GuidA(), 0), "");

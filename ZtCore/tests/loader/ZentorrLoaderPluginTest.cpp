@@ -121,8 +121,7 @@ TEST(ZentorrLoaderPluginTest, LoadsServicesInTheirNameOrder) {
     EXPECT_EQ(Tag(ZentorrLoader::LoadService(kDevice, urn.c_str(), nullptr)), c.file);
   }
   const std::string none = Urn("service", "LdrSvcNone", "1");
-  const Failure missing =
-      Raised([&] { ZentorrLoader::LoadService(kDevice, none.c_str(), nullptr); });
+  const Failure missing = Raised([&] { ZentorrLoader::LoadService(kDevice, none.c_str(), nullptr); });
   EXPECT_EQ(missing.code, -33);
   ASSERT_FALSE(missing.message.params.empty());
   EXPECT_EQ(missing.message.params[0], "LdrSvcNone.so");
@@ -167,8 +166,7 @@ TEST(ZentorrLoaderPluginTest, AgentDeviceAndManagerEntriesMustAnswerOne) {
   const std::string cam = Urn("device", "LdrCam", "1");
   const Failure manager = Raised([&] { ZentorrLoader::LoadServiceManager(cam.c_str(), nullptr); });
   EXPECT_EQ(manager.code, -16);
-  EXPECT_EQ(manager.message.params,
-            (std::vector<std::string>{"NewLdrCamManager", "LdrCam.so", "0"}));
+  EXPECT_EQ(manager.message.params, (std::vector<std::string>{"NewLdrCamManager", "LdrCam.so", "0"}));
 }
 
 TEST(ZentorrLoaderPluginTest, MissingLibrariesAndEntriesReachTheCallerUnwrapped) {
@@ -204,16 +202,16 @@ TEST(ZentorrLoaderPluginTest, MissingLibrariesAndEntriesReachTheCallerUnwrapped)
 TEST(ZentorrLoaderPluginTest, RefusesUrnsAndNamesThatAreNotBareNames) {
   REQUIRE_PLUGINS();
   const char* const kUrns[] = {
-      "urn:schemas-varno-com:service",       // too few colons
-      "urn:schemas-varno-com:service::1",    // empty type
-      "urn:x:service:../LdrSvcD:1",          // a path
-      "urn:x:service:/tmp/LdrSvcD:1",        // an absolute path
-      "urn:x:service:LdrSvcD.so:1",          // an extension
-      "urn:x:service:Ldr Svc:1",             // a blank
+      "urn:schemas-varno-com:service",     // too few colons
+      "urn:schemas-varno-com:service::1",  // empty type
+      "urn:x:service:../LdrSvcD:1",        // a path
+      "urn:x:service:/tmp/LdrSvcD:1",      // an absolute path
+      "urn:x:service:LdrSvcD.so:1",        // an extension
+      "urn:x:service:Ldr Svc:1",           // a blank
   };
   for (const char* urn : kUrns) {
     SCOPED_TRACE(urn);
-    const std::vector<std::function<void()> > loaders = {
+    const std::vector<std::function<void()>> loaders = {
         [&] { ZentorrLoader::LoadServiceAgent(nullptr, urn); },
         [&] { ZentorrLoader::LoadService(kDevice, urn, nullptr); },
         [&] { ZentorrLoader::LoadDevice(kDevice, urn, nullptr); },
@@ -237,8 +235,7 @@ TEST(ZentorrLoaderPluginTest, RefusesUrnsAndNamesThatAreNotBareNames) {
 
   const Failure owner = Raised([&] { ZentorrLoader::LoadService(nullptr, urn.c_str(), nullptr); });
   EXPECT_EQ(owner.code, -9);
-  EXPECT_EQ(owner.message.params,
-            (std::vector<std::string>{"pOwner", "ZentorrLoader::LoadService()"}));
+  EXPECT_EQ(owner.message.params, (std::vector<std::string>{"pOwner", "ZentorrLoader::LoadService()"}));
   const Failure noUrn = Raised([&] { ZentorrLoader::LoadService(kDevice, nullptr, nullptr); });
   EXPECT_EQ(noUrn.code, -9);
   EXPECT_EQ(noUrn.message.params, (std::vector<std::string>{"pUrn", "ZentorrLoader::LoadService()"}));
@@ -248,14 +245,11 @@ TEST(ZentorrLoaderModuleTest, ReadsVersionsFallingBackToThePlainEntry) {
   REQUIRE_PLUGINS();
   unsigned int major = 0, minor = 0, patch = 9, build = 0;
   EXPECT_EQ(ZentorrLoader::GetModuleVersionEx("libLdrModEx.so", &major, &minor, &patch, &build), 0);
-  EXPECT_EQ((std::vector<unsigned int>{major, minor, patch, build}),
-            (std::vector<unsigned int>{1, 2, 3, 4}));
+  EXPECT_EQ((std::vector<unsigned int>{major, minor, patch, build}), (std::vector<unsigned int>{1, 2, 3, 4}));
 
   patch = 9;
-  EXPECT_EQ(ZentorrLoader::GetModuleVersionEx("libLdrModPlain.so", &major, &minor, &patch, &build),
-            0);
-  EXPECT_EQ((std::vector<unsigned int>{major, minor, patch, build}),
-            (std::vector<unsigned int>{5, 6, 0, 7}));
+  EXPECT_EQ(ZentorrLoader::GetModuleVersionEx("libLdrModPlain.so", &major, &minor, &patch, &build), 0);
+  EXPECT_EQ((std::vector<unsigned int>{major, minor, patch, build}), (std::vector<unsigned int>{5, 6, 0, 7}));
 
   EXPECT_EQ(ZentorrLoader::GetModuleVersion("libLdrModEx.so", &major, &minor, &build), 0);
   EXPECT_EQ((std::vector<unsigned int>{major, minor, build}), (std::vector<unsigned int>{1, 2, 4}));
@@ -279,24 +273,28 @@ TEST(ZentorrLoaderModuleTest, RaisesFailuresNamingTheEntry) {
   } kCases[] = {
       {"neither version entry",
        [&] { ZentorrLoader::GetModuleVersionEx("libLdrNoEntry.so", &major, &minor, &patch, &build); },
-       -34, {"GetModuleVersion", "libLdrNoEntry.so"}},
+       -34,
+       {"GetModuleVersion", "libLdrNoEntry.so"}},
       {"extended entry fails",
-       [&] { ZentorrLoader::GetModuleVersion("libLdrModBadEx.so", &major, &minor, &build); }, -16,
+       [&] { ZentorrLoader::GetModuleVersion("libLdrModBadEx.so", &major, &minor, &build); },
+       -16,
        {"GetModuleVersionEx", "libLdrModBadEx.so", "0"}},
-      {"tag entry fails", [&] { ZentorrLoader::GetModuleTag("libLdrModPlain.so", text); }, -16,
+      {"tag entry fails",
+       [&] { ZentorrLoader::GetModuleTag("libLdrModPlain.so", text); },
+       -16,
        {"GetModuleTag", "libLdrModPlain.so", "-1"}},
-      {"no platform entry", [&] { ZentorrLoader::GetModulePlatform("libLdrModBadEx.so", text); },
-       -34, {"GetModulePlatform", "libLdrModBadEx.so"}},
-      {"no library", [&] { ZentorrLoader::GetModuleTag("LdrNoModule.so", text); }, -33,
-       {"LdrNoModule.so"}},
+      {"no platform entry",
+       [&] { ZentorrLoader::GetModulePlatform("libLdrModBadEx.so", text); },
+       -34,
+       {"GetModulePlatform", "libLdrModBadEx.so"}},
+      {"no library", [&] { ZentorrLoader::GetModuleTag("LdrNoModule.so", text); }, -33, {"LdrNoModule.so"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const Failure f = Raised(c.call);
     EXPECT_EQ(f.code, c.code);
     ASSERT_GE(f.message.params.size(), c.params.size());
-    EXPECT_EQ(std::vector<std::string>(f.message.params.begin(),
-                                       f.message.params.begin() + c.params.size()),
+    EXPECT_EQ(std::vector<std::string>(f.message.params.begin(), f.message.params.begin() + c.params.size()),
               c.params);
   }
 }
@@ -310,8 +308,7 @@ TEST(ZentorrLoaderModuleTest, FillsModuleInfoOrLeavesItUnchanged) {
   EXPECT_EQ(info.tag, "fixture-tag");
 
   TestModuleInfo untouched;
-  EXPECT_EQ(Raised([&] { ZentorrLoader::GetModuleInfo("libLdrModPlain.so", &untouched); }).code,
-            -16);
+  EXPECT_EQ(Raised([&] { ZentorrLoader::GetModuleInfo("libLdrModPlain.so", &untouched); }).code, -16);
   EXPECT_EQ((std::vector<unsigned int>{untouched.major, untouched.minor, untouched.build}),
             (std::vector<unsigned int>{99, 99, 99}));
   EXPECT_EQ(untouched.tag, "unchanged");

@@ -71,8 +71,7 @@ std::string DateTime::GetValueAsSourceTimeString() {
 
 std::string DateTime::SourceTimeToFormatString(std::string format) {
   try {
-    return ZtFormatDateTime::TimeToFormatString(format, m_value.time, m_value.timezone,
-                                                m_value.dstflag);
+    return ZtFormatDateTime::TimeToFormatString(format, m_value.time, m_value.timezone, m_value.dstflag);
   } catch (...) {
     return std::string();
   }

@@ -18,8 +18,7 @@ const char* const kFieldNames[kFieldCount] = {"queryId",      "resultURI",  "nex
 // Binds found[i] to the first element named kFieldNames[i] at or below
 // `node` in document order, the element that GetElementByNameIdx(name, 0)
 // gives, in one walk of the tree instead of one node list per name.
-void FindFields(XMLElement& node, XMLElement (&found)[kFieldCount], int (&have)[kFieldCount],
-                int& left) {
+void FindFields(XMLElement& node, XMLElement (&found)[kFieldCount], int (&have)[kFieldCount], int& left) {
   const std::string name = node.GetLocalName();
   for (int i = 0; i < kFieldCount; ++i) {
     if (have[i] == 0 && name == kFieldNames[i]) {
@@ -86,9 +85,7 @@ void PageHeader::Clear() {
   m_resultURI.clear();
 }
 
-int PageHeader::ToStr(const char* root, std::string& out) {
-  return TYPES_XML::ToStr(root, *this, out);
-}
+int PageHeader::ToStr(const char* root, std::string& out) { return TYPES_XML::ToStr(root, *this, out); }
 
 RK_BOOL PageHeader::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
 
@@ -110,12 +107,10 @@ XMLElement& operator<<(XMLElement& element, PageHeader& header) {
     }
     element.AppendElement(child);
   }
-  if (header.m_nextEntry != 0)
-    TYPES_XML::Append(element, "nextEntry", std::to_string(header.m_nextEntry));
+  if (header.m_nextEntry != 0) TYPES_XML::Append(element, "nextEntry", std::to_string(header.m_nextEntry));
   if (header.m_totalEntries != 0)
     TYPES_XML::Append(element, "totalEntries", std::to_string(header.m_totalEntries));
-  if (header.m_maxEntries != 0)
-    TYPES_XML::Append(element, "maxEntries", std::to_string(header.m_maxEntries));
+  if (header.m_maxEntries != 0) TYPES_XML::Append(element, "maxEntries", std::to_string(header.m_maxEntries));
   if (!header.m_resultURI.empty()) TYPES_XML::Append(element, "resultURI", header.m_resultURI);
   if (header.m_truncated != 0) {
     XMLElement child;

@@ -65,8 +65,7 @@ int SecurityToken::FromStr(const char* text) {
   return Deserialize(reinterpret_cast<const unsigned char*>(text), static_cast<unsigned>(n + 1));
 }
 
-int SecurityToken::ExtractTokenField(const unsigned char* text, const char* name,
-                                     std::string& out) {
+int SecurityToken::ExtractTokenField(const unsigned char* text, const char* name, std::string& out) {
   if (text == nullptr || name == nullptr || *name == '\0') return 0;
   const char* all = reinterpret_cast<const char*>(text);
   // A field's name counts only where a field starts, so that text inside
@@ -90,8 +89,7 @@ int SecurityToken::ExtractTokenField(const unsigned char* text, const char* name
 }
 
 int SecurityToken::Serialize(unsigned char** out, unsigned* length) {
-  const std::size_t total =
-      kFixedLength + m_uuid.size() + m_hash.size() + m_enc.size() + m_sig.size();
+  const std::size_t total = kFixedLength + m_uuid.size() + m_hash.size() + m_enc.size() + m_sig.size();
   if (total > UINT32_MAX) return 0;
   const RK_UINT32 n = static_cast<RK_UINT32>(total);
   *length = n;

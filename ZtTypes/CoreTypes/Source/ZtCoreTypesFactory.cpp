@@ -14,14 +14,13 @@ namespace {
 const char kSrc[] = "Source/ZtCoreTypesFactory";
 const char kCatalogue[] = "System/MsgZentorrTypes";
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 }  // namespace
 
 // The map and its initializer are hidden: the value types library has its
 // own of the same names, and neither may bind to the other's.
-__attribute__((visibility("hidden"))) void __RkTypeAllocMapInitializer__(
-    RK_TYPE_ALLOC_MAP::Mappings& map) {
+__attribute__((visibility("hidden"))) void __RkTypeAllocMapInitializer__(RK_TYPE_ALLOC_MAP::Mappings& map) {
   const ZT_TYPES::TypeTable table = ZT_CORE_TYPES::CoreTypeTable();
   for (std::size_t i = 0; i < table.count; ++i) table.rows[i].registerIn(map);
 }
@@ -30,8 +29,7 @@ __attribute__((visibility("hidden"))) CRkTypeAllocMap g_typeAllocMap(&__RkTypeAl
 
 ZtCoreTypesFactory::ZtCoreTypesFactory() {}
 
-ZtCoreTypesFactory::ZtCoreTypesFactory(const CRkTypeAllocMap* types,
-                                       const CRkTypeAllocMap* comparators)
+ZtCoreTypesFactory::ZtCoreTypesFactory(const CRkTypeAllocMap* types, const CRkTypeAllocMap* comparators)
     : ZentorrFactory(types, comparators) {}
 
 ZtCoreTypesFactory::~ZtCoreTypesFactory() {}

@@ -20,15 +20,15 @@ namespace ZENTORR {
 /// Only SetValue throws (CRkException -7 for a null record); parsing answers
 /// 0, the format operations answer an empty text on failure. The object mutex
 /// guards the reference count only: a shared object needs outside locking.
-class DateTime : public Zentorr<DynamicRef<MultiLock> > {
+class DateTime : public Zentorr<DynamicRef<MultiLock>> {
  public:
   /// The whole value. `time` is 64-bit, so instants after 2038 keep their
   /// meaning. The source offset is `timezone` - `dstflag` minutes west of UTC.
   struct TIME_INFO {
-    time_t time;         ///< seconds since 1970-01-01 00:00:00 UTC
-    RK_UINT32 microtm;   ///< microseconds within the second (not checked)
-    RK_INT16 timezone;   ///< standard offset of the source, minutes, positive west
-    RK_INT16 dstflag;    ///< daylight shift of the source in minutes, 0 when none
+    time_t time;        ///< seconds since 1970-01-01 00:00:00 UTC
+    RK_UINT32 microtm;  ///< microseconds within the second (not checked)
+    RK_INT16 timezone;  ///< standard offset of the source, minutes, positive west
+    RK_INT16 dstflag;   ///< daylight shift of the source in minutes, 0 when none
   };
 
   DateTime();

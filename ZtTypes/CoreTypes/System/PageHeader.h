@@ -17,9 +17,9 @@ class XMLElement;
 /// field up by name and stores what the typed getters give (0 for malformed
 /// numbers). The setters of texts throw CRkException -7 for null; ToXML,
 /// FromXML and ToStr answer 0 instead of throwing. Not locked.
-class PageHeader : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class PageHeader : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   PageHeader();
   ~PageHeader() override;

@@ -16,7 +16,7 @@
 /// valid until its next `Serialize` or its destruction; the buffer grows to
 /// the largest block built and never shrinks. Not locked: a token and its
 /// buffer are used by one thread at a time.
-class SecurityToken : public Zentorr<DynamicRef<MultiLock> > {
+class SecurityToken : public Zentorr<DynamicRef<MultiLock>> {
  public:
   SecurityToken();
   ~SecurityToken() override;

@@ -21,10 +21,9 @@ class ZtCoreTypesFactory : public ZentorrFactory {
   ZtCoreTypesFactory(const CRkTypeAllocMap* types, const CRkTypeAllocMap* comparators);
   ~ZtCoreTypesFactory() override;
 
-  Zentorr<DynamicRef<MultiLock> >* CreateObject(int id,
-                                                Zentorr<DynamicRef<MultiLock> >** out) override;
+  Zentorr<DynamicRef<MultiLock>>* CreateObject(int id, Zentorr<DynamicRef<MultiLock>>** out) override;
   /// CreateObject by id without its exception translation.
-  Zentorr<DynamicRef<MultiLock> >* CreateObjectAux(int id, Zentorr<DynamicRef<MultiLock> >** out);
+  Zentorr<DynamicRef<MultiLock>>* CreateObjectAux(int id, Zentorr<DynamicRef<MultiLock>>** out);
 };
 
 #endif

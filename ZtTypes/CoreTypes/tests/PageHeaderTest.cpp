@@ -109,8 +109,9 @@ TEST(PageHeaderTest, RoundTripAndAnyOrder) {
   EXPECT_EQ(b.p->GetTruncated(), 1);
 
   Header c;
-  ASSERT_EQ(Read(*c.p, "<truncated>1</truncated><maxEntries>2</maxEntries><nextEntry>3</nextEntry>"
-                       "<nextEntry>9</nextEntry><other>x</other><queryId ttl=\"7\">q1</queryId>"),
+  ASSERT_EQ(Read(*c.p,
+                 "<truncated>1</truncated><maxEntries>2</maxEntries><nextEntry>3</nextEntry>"
+                 "<nextEntry>9</nextEntry><other>x</other><queryId ttl=\"7\">q1</queryId>"),
             1);
   EXPECT_EQ(c.p->GetNextEntry(), 3u);
   EXPECT_EQ(c.p->GetMaxEntries(), 2u);

@@ -151,19 +151,14 @@ TEST(SecurityTokenTest, ExtractTokenFieldLeavesOutputOnFailure) {
     int result;
     const char* value;
   } kCases[] = {
-      {"{UUID=a;}", "UUID", 1, "a"},
-      {"{UUID=;}", "UUID", 1, ""},
-      {"UUID=a;", "UUID", 1, "a"},
-      {"{UUID}", "UUID", 0, "keep"},
-      {"{UUID=a}", "UUID", 0, "keep"},
-      {"{XUUID=a;}", "UUID", 0, "keep"},
+      {"{UUID=a;}", "UUID", 1, "a"},    {"{UUID=;}", "UUID", 1, ""},     {"UUID=a;", "UUID", 1, "a"},
+      {"{UUID}", "UUID", 0, "keep"},    {"{UUID=a}", "UUID", 0, "keep"}, {"{XUUID=a;}", "UUID", 0, "keep"},
       {"{HASH=b;}", "UUID", 0, "keep"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     std::string out = "keep";
-    EXPECT_EQ(t.p->ExtractTokenField(reinterpret_cast<const unsigned char*>(c.text), c.name, out),
-              c.result);
+    EXPECT_EQ(t.p->ExtractTokenField(reinterpret_cast<const unsigned char*>(c.text), c.name, out), c.result);
     EXPECT_EQ(out, c.value);
   }
 }

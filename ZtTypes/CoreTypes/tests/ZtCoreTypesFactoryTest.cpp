@@ -19,7 +19,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 typedef int (*EntryFn)(ZentorrFactory**);
 
 // The entry of this very library: the value types library exports one of

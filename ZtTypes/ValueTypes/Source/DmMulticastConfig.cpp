@@ -24,10 +24,8 @@ E_RESULT DmMulticastConfig::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out
 }
 
 void DmMulticastConfig::SetRange(const char* minAddress, const char* maxAddress) {
-  if (minAddress == nullptr)
-    RkThrowInvalidArg("minAddress", "DmMulticastConfig::SetRange", __LINE__, kSrc);
-  if (maxAddress == nullptr)
-    RkThrowInvalidArg("maxAddress", "DmMulticastConfig::SetRange", __LINE__, kSrc);
+  if (minAddress == nullptr) RkThrowInvalidArg("minAddress", "DmMulticastConfig::SetRange", __LINE__, kSrc);
+  if (maxAddress == nullptr) RkThrowInvalidArg("maxAddress", "DmMulticastConfig::SetRange", __LINE__, kSrc);
   m_minAddress = DM_MULTICAST::AddressNumber(minAddress);
   m_maxAddress = DM_MULTICAST::AddressNumber(maxAddress);
 }
@@ -38,10 +36,8 @@ void DmMulticastConfig::GetRange(std::string& minAddress, std::string& maxAddres
 }
 
 void DmMulticastConfig::SetRange(unsigned int minAddress, unsigned int maxAddress) {
-  if (minAddress == 0)
-    RkThrowInvalidArg("minAddress", "DmMulticastConfig::SetRange", __LINE__, kSrc);
-  if (maxAddress == 0)
-    RkThrowInvalidArg("maxAddress", "DmMulticastConfig::SetRange", __LINE__, kSrc);
+  if (minAddress == 0) RkThrowInvalidArg("minAddress", "DmMulticastConfig::SetRange", __LINE__, kSrc);
+  if (maxAddress == 0) RkThrowInvalidArg("maxAddress", "DmMulticastConfig::SetRange", __LINE__, kSrc);
   m_minAddress = minAddress;
   m_maxAddress = maxAddress;
 }

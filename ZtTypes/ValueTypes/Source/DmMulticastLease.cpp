@@ -32,9 +32,7 @@ void DmMulticastLease::SetAddress(const char* text) {
   m_address = DM_MULTICAST::AddressNumber(text);
 }
 
-void DmMulticastLease::GetAddress(std::string& text) {
-  text = DM_MULTICAST::AddressText(m_address);
-}
+void DmMulticastLease::GetAddress(std::string& text) { text = DM_MULTICAST::AddressText(m_address); }
 
 void DmMulticastLease::SetAddress(unsigned int address) {
   if (address == 0) RkThrowInvalidArg("address", "DmMulticastLease::SetAddress", __LINE__, kSrc);
@@ -46,8 +44,7 @@ void DmMulticastLease::GetAddress(unsigned int* address) {
 }
 
 void DmMulticastLease::SetLeaseTime(unsigned int leaseTime) {
-  if (leaseTime == 0)
-    RkThrowInvalidArg("leaseTime", "DmMulticastLease::SetLeaseTime", __LINE__, kSrc);
+  if (leaseTime == 0) RkThrowInvalidArg("leaseTime", "DmMulticastLease::SetLeaseTime", __LINE__, kSrc);
   m_leaseTime = leaseTime;
 }
 
@@ -66,9 +63,7 @@ void DmMulticastLease::Clear() {
   m_timestamp = 0;
 }
 
-int DmMulticastLease::ToStr(const char* root, std::string& out) {
-  return TYPES_XML::ToStr(root, *this, out);
-}
+int DmMulticastLease::ToStr(const char* root, std::string& out) { return TYPES_XML::ToStr(root, *this, out); }
 
 RK_BOOL DmMulticastLease::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
 RK_BOOL DmMulticastLease::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
@@ -80,10 +75,8 @@ XMLElement& operator<<(XMLElement& element, DmMulticastLease& lease) {
     lease.GetAddress(text);
     TYPES_XML::Append(element, "address", text);
   }
-  if (lease.m_leaseTime != 0)
-    TYPES_XML::Append(element, "leaseTime", std::to_string(lease.m_leaseTime));
-  if (lease.m_timestamp != 0)
-    TYPES_XML::Append(element, "timestamp", std::to_string(lease.m_timestamp));
+  if (lease.m_leaseTime != 0) TYPES_XML::Append(element, "leaseTime", std::to_string(lease.m_leaseTime));
+  if (lease.m_timestamp != 0) TYPES_XML::Append(element, "timestamp", std::to_string(lease.m_timestamp));
   return element;
 }
 
@@ -91,13 +84,10 @@ XMLElement& operator>>(XMLElement& element, DmMulticastLease& lease) {
   lease.Clear();
   XMLElement child;
   if (TYPES_XML::FindFirst(element, "leaseId", child)) lease.m_leaseId = child.GetElementValue();
-  if (TYPES_XML::FindFirst(element, "address", child))
-    lease.SetAddress(child.GetElementValue().c_str());
+  if (TYPES_XML::FindFirst(element, "address", child)) lease.SetAddress(child.GetElementValue().c_str());
   // Lease time and timestamp are stored as read: a malformed text or 0 gives
   // 0 ("unset") without failing the read.
-  if (TYPES_XML::FindFirst(element, "leaseTime", child))
-    lease.m_leaseTime = TYPES_XML::Uint32(child);
-  if (TYPES_XML::FindFirst(element, "timestamp", child))
-    lease.m_timestamp = TYPES_XML::Uint32(child);
+  if (TYPES_XML::FindFirst(element, "leaseTime", child)) lease.m_leaseTime = TYPES_XML::Uint32(child);
+  if (TYPES_XML::FindFirst(element, "timestamp", child)) lease.m_timestamp = TYPES_XML::Uint32(child);
   return element;
 }

@@ -44,9 +44,7 @@ struct ListRow {
 bool Always(const ItemData&) { return true; }
 bool HasName(const ItemData& d) { return !d.text[0].empty(); }
 bool HasNameAndId(const ItemData& d) { return !d.text[0].empty() && d.num[0] != 0; }
-bool IsPermission(const ItemData& d) {
-  return d.num[0] != 0 && !d.text[0].empty() && !d.text[1].empty();
-}
+bool IsPermission(const ItemData& d) { return d.num[0] != 0 && !d.text[0].empty() && !d.text[1].empty(); }
 bool IsUserPermission(const ItemData& d) { return IsPermission(d) && d.num[1] != 0; }
 
 // One row per list. Element names, write conditions, clearing and acceptance
@@ -230,8 +228,7 @@ ReadResult Engine::ReadChild(ListKind kind, XMLElement& child, ItemData& out) {
     return row.stopOnReject ? kStop : kRejected;
   }
   while (more != 0) {
-    if (const Field* f = FindField(row, field.GetLocalName()))
-      StoreField(*f, field.GetElementValue(), out);
+    if (const Field* f = FindField(row, field.GetLocalName())) StoreField(*f, field.GetElementValue(), out);
     // An attribute is complete as soon as it has a name and a value; later
     // children of its element are not read.
     if (row.style == kWalkUntilPair && !out.text[0].empty() && !out.text[1].empty()) return kAdded;

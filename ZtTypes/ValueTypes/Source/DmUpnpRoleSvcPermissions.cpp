@@ -4,8 +4,7 @@
 CDmUpnpRoleSvcPermissionsItem::CDmUpnpRoleSvcPermissionsItem() {}
 
 CDmUpnpRoleSvcPermissionsItem::CDmUpnpRoleSvcPermissionsItem(int dbId, const std::string& deviceUdn,
-                                                             const std::string& serviceId,
-                                                             int hasPriority,
+                                                             const std::string& serviceId, int hasPriority,
                                                              unsigned char priority) {
   m_data.num[0] = dbId;
   m_data.text[0] = deviceUdn;
@@ -13,8 +12,7 @@ CDmUpnpRoleSvcPermissionsItem::CDmUpnpRoleSvcPermissionsItem(int dbId, const std
   if (hasPriority != 0) SetPriority(priority);
 }
 
-CDmUpnpRoleSvcPermissionsItem::CDmUpnpRoleSvcPermissionsItem(
-    const CDmUpnpRoleSvcPermissionsItem& other)
+CDmUpnpRoleSvcPermissionsItem::CDmUpnpRoleSvcPermissionsItem(const CDmUpnpRoleSvcPermissionsItem& other)
     : DM_UPNP_LIST::ItemBase(other) {}
 
 CDmUpnpRoleSvcPermissionsItem::~CDmUpnpRoleSvcPermissionsItem() {}
@@ -28,13 +26,9 @@ CDmUpnpRoleSvcPermissionsItem& CDmUpnpRoleSvcPermissionsItem::operator=(
 int CDmUpnpRoleSvcPermissionsItem::GetDbId() const { return m_data.num[0]; }
 void CDmUpnpRoleSvcPermissionsItem::SetDbId(int dbId) { m_data.num[0] = dbId; }
 const std::string& CDmUpnpRoleSvcPermissionsItem::GetDeviceUdn() const { return m_data.text[0]; }
-void CDmUpnpRoleSvcPermissionsItem::SetDeviceUdn(const std::string& deviceUdn) {
-  m_data.text[0] = deviceUdn;
-}
+void CDmUpnpRoleSvcPermissionsItem::SetDeviceUdn(const std::string& deviceUdn) { m_data.text[0] = deviceUdn; }
 const std::string& CDmUpnpRoleSvcPermissionsItem::GetServiceId() const { return m_data.text[1]; }
-void CDmUpnpRoleSvcPermissionsItem::SetServiceId(const std::string& serviceId) {
-  m_data.text[1] = serviceId;
-}
+void CDmUpnpRoleSvcPermissionsItem::SetServiceId(const std::string& serviceId) { m_data.text[1] = serviceId; }
 int CDmUpnpRoleSvcPermissionsItem::HasPriority() const { return m_data.hasPriority; }
 void CDmUpnpRoleSvcPermissionsItem::ClearPriority() {
   m_data.priority = 255;

@@ -25,9 +25,7 @@ void CDmUpnpRoleUsersItem::SetDbId(int dbId) { m_data.num[0] = dbId; }
 const std::string& CDmUpnpRoleUsersItem::GetName() const { return m_data.text[0]; }
 void CDmUpnpRoleUsersItem::SetName(const std::string& name) { m_data.text[0] = name; }
 const std::string& CDmUpnpRoleUsersItem::GetFriendlyName() const { return m_data.text[1]; }
-void CDmUpnpRoleUsersItem::SetFriendlyName(const std::string& friendlyName) {
-  m_data.text[1] = friendlyName;
-}
+void CDmUpnpRoleUsersItem::SetFriendlyName(const std::string& friendlyName) { m_data.text[1] = friendlyName; }
 
 CDmUpnpRoleUsers::CDmUpnpRoleUsers() {}
 

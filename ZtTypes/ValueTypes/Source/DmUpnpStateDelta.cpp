@@ -42,9 +42,7 @@ const DM_UPNP_STATE g_dmUpnpStateMap[6][6] = {
 
 namespace {
 
-bool IsNewState(DM_UPNP_STATE s) {
-  return s == DM_US_ONLINE || s == DM_US_OFFLINE || s == DM_US_OUT_OF_SYNC;
-}
+bool IsNewState(DM_UPNP_STATE s) { return s == DM_US_ONLINE || s == DM_US_OFFLINE || s == DM_US_OUT_OF_SYNC; }
 
 // Merges `s` into `entry`; true when the entry now carries nothing and must
 // go. `hasServices` keeps a cancelled device entry alive for its services.
@@ -102,8 +100,7 @@ XMLElement NewElement(XMLElement& parent, const char* name) {
 // ---------------------------------------------------------------------------
 // CDmUpnpItemStateDelta
 
-CDmUpnpItemStateDelta::CDmUpnpItemStateDelta()
-    : m_delta(DM_US_INVALID), m_attrChange(0), m_disableCancel(0) {
+CDmUpnpItemStateDelta::CDmUpnpItemStateDelta() : m_delta(DM_US_INVALID), m_attrChange(0), m_disableCancel(0) {
   Clear();
 }
 
@@ -164,8 +161,7 @@ int CDmUpnpItemStateDelta::FromXml(XMLElement& element) {
 
 int CDmUpnpItemStateDelta::ToXmlAux(XMLElement& element) {
   TYPES_XML::Append(element, "id", m_id);
-  if (IsNewState(m_delta))
-    TYPES_XML::Append(element, "state", TYPES_XML::Signed(static_cast<int>(m_delta)));
+  if (IsNewState(m_delta)) TYPES_XML::Append(element, "state", TYPES_XML::Signed(static_cast<int>(m_delta)));
   if (m_attrChange != 0) TYPES_XML::Append(element, "attrChange", nullptr);
   if (m_disableCancel != 0) TYPES_XML::Append(element, "disableCancel", nullptr);
   return 1;
@@ -204,8 +200,7 @@ int CDmUpnpItemStateDelta::FromXmlAux(XMLElement& element) {
 
 CDmUpnpDvcStateDelta::CDmUpnpDvcStateDelta() {}
 
-CDmUpnpDvcStateDelta::CDmUpnpDvcStateDelta(const CDmUpnpDvcStateDelta& other)
-    : CDmUpnpItemStateDelta() {
+CDmUpnpDvcStateDelta::CDmUpnpDvcStateDelta(const CDmUpnpDvcStateDelta& other) : CDmUpnpItemStateDelta() {
   operator=(other);
 }
 
@@ -353,11 +348,10 @@ int CDmUpnpDvcStateDelta::FromXmlServices(XMLElement& element) {
 // ---------------------------------------------------------------------------
 // CDmUpnpStateDelta
 
-CDmUpnpStateDelta::CDmUpnpStateDelta()
-    : m_seqNum(0), m_xmlTransferMaxLen(0), m_xmlTransferSent(nullptr) {}
+CDmUpnpStateDelta::CDmUpnpStateDelta() : m_seqNum(0), m_xmlTransferMaxLen(0), m_xmlTransferSent(nullptr) {}
 
 CDmUpnpStateDelta::CDmUpnpStateDelta(const CDmUpnpStateDelta& other)
-    : Zentorr<DynamicRef<MultiLock> >(),
+    : Zentorr<DynamicRef<MultiLock>>(),
       IXMLSerializable(other),
       m_seqNum(0),
       m_xmlTransferMaxLen(0),
@@ -420,8 +414,7 @@ void CDmUpnpStateDelta::DvcSetDisableCancel(const std::string& udn, int on) {
   if (entry != nullptr) entry->SetDisableCancel(on);
 }
 
-void CDmUpnpStateDelta::SvcSet(const std::string& udn, const std::string& svcId,
-                               DM_UPNP_STATE state) {
+void CDmUpnpStateDelta::SvcSet(const std::string& udn, const std::string& svcId, DM_UPNP_STATE state) {
   if (!IsNewState(state)) return;
   CDmUpnpDvcStateDelta* entry = DvcGet(udn, 0);
   const int left = entry->SvcSet(svcId, state);
@@ -443,22 +436,19 @@ void CDmUpnpStateDelta::SvcSetAttrChange(const std::string& udn, const std::stri
   }
 }
 
-void CDmUpnpStateDelta::SvcSetDisableCancel(const std::string& udn, const std::string& svcId,
-                                            int on) {
+void CDmUpnpStateDelta::SvcSetDisableCancel(const std::string& udn, const std::string& svcId, int on) {
   CDmUpnpDvcStateDelta* entry = DvcGet(udn, 1);
   if (entry != nullptr) entry->SvcSetDisableCancel(svcId, on);
 }
 
-const CDmUpnpDvcStateDelta* CDmUpnpStateDelta::DvcGetFirst(
-    CZtMemRef<DEVICES::const_iterator, 0>& h) const {
+const CDmUpnpDvcStateDelta* CDmUpnpStateDelta::DvcGetFirst(CZtMemRef<DEVICES::const_iterator, 0>& h) const {
   if (m_devices.empty()) return nullptr;
   DEVICES::const_iterator* position = PositionIn(h, "DEVICES::const_iterator");
   *position = m_devices.begin();
   return &(*position)->second;
 }
 
-const CDmUpnpDvcStateDelta* CDmUpnpStateDelta::DvcGetNext(
-    CZtMemRef<DEVICES::const_iterator, 0>& h) const {
+const CDmUpnpDvcStateDelta* CDmUpnpStateDelta::DvcGetNext(CZtMemRef<DEVICES::const_iterator, 0>& h) const {
   DEVICES::const_iterator* position = h.Ptr();
   if (position == nullptr || *position == m_devices.end()) return nullptr;
   ++*position;
@@ -494,8 +484,7 @@ void CDmUpnpStateDelta::SetToXmlTransferParams(unsigned int maxLen, CDmUpnpState
 }
 
 RK_BOOL CDmUpnpStateDelta::ToXML(XMLElement& element) {
-  if (m_xmlTransferMaxLen != 0)
-    return TransferToXml(element, m_xmlTransferMaxLen, m_xmlTransferSent);
+  if (m_xmlTransferMaxLen != 0) return TransferToXml(element, m_xmlTransferMaxLen, m_xmlTransferSent);
   try {
     return ToXMLAux(element);
   } catch (...) {
@@ -511,8 +500,7 @@ RK_BOOL CDmUpnpStateDelta::FromXML(XMLElement& element) {
   }
 }
 
-int CDmUpnpStateDelta::TransferToXml(XMLElement& element, unsigned int maxLen,
-                                     CDmUpnpStateDelta* sent) {
+int CDmUpnpStateDelta::TransferToXml(XMLElement& element, unsigned int maxLen, CDmUpnpStateDelta* sent) {
   try {
     return TransferToXmlAux(element, maxLen, sent);
   } catch (...) {
@@ -534,8 +522,7 @@ int CDmUpnpStateDelta::ToXMLAux(XMLElement& element) {
   return result;
 }
 
-int CDmUpnpStateDelta::TransferToXmlAux(XMLElement& element, unsigned int maxLen,
-                                        CDmUpnpStateDelta* sent) {
+int CDmUpnpStateDelta::TransferToXmlAux(XMLElement& element, unsigned int maxLen, CDmUpnpStateDelta* sent) {
   if (sent != nullptr) {
     sent->Clear();
     sent->SetSeqNum(m_seqNum);

@@ -13,8 +13,7 @@ CDmUpnpUserSvcPermissionsItem::CDmUpnpUserSvcPermissionsItem(int dbId, const std
   m_data.num[1] = roleDbId;
 }
 
-CDmUpnpUserSvcPermissionsItem::CDmUpnpUserSvcPermissionsItem(
-    const CDmUpnpUserSvcPermissionsItem& other)
+CDmUpnpUserSvcPermissionsItem::CDmUpnpUserSvcPermissionsItem(const CDmUpnpUserSvcPermissionsItem& other)
     : DM_UPNP_LIST::ItemBase(other) {}
 
 CDmUpnpUserSvcPermissionsItem::~CDmUpnpUserSvcPermissionsItem() {}
@@ -28,17 +27,11 @@ CDmUpnpUserSvcPermissionsItem& CDmUpnpUserSvcPermissionsItem::operator=(
 int CDmUpnpUserSvcPermissionsItem::GetDbId() const { return m_data.num[0]; }
 void CDmUpnpUserSvcPermissionsItem::SetDbId(int dbId) { m_data.num[0] = dbId; }
 const std::string& CDmUpnpUserSvcPermissionsItem::GetDeviceUdn() const { return m_data.text[0]; }
-void CDmUpnpUserSvcPermissionsItem::SetDeviceUdn(const std::string& deviceUdn) {
-  m_data.text[0] = deviceUdn;
-}
+void CDmUpnpUserSvcPermissionsItem::SetDeviceUdn(const std::string& deviceUdn) { m_data.text[0] = deviceUdn; }
 const std::string& CDmUpnpUserSvcPermissionsItem::GetServiceId() const { return m_data.text[1]; }
-void CDmUpnpUserSvcPermissionsItem::SetServiceId(const std::string& serviceId) {
-  m_data.text[1] = serviceId;
-}
+void CDmUpnpUserSvcPermissionsItem::SetServiceId(const std::string& serviceId) { m_data.text[1] = serviceId; }
 unsigned char CDmUpnpUserSvcPermissionsItem::GetPriority() const { return m_data.priority; }
-void CDmUpnpUserSvcPermissionsItem::SetPriority(unsigned char priority) {
-  m_data.priority = priority;
-}
+void CDmUpnpUserSvcPermissionsItem::SetPriority(unsigned char priority) { m_data.priority = priority; }
 int CDmUpnpUserSvcPermissionsItem::GetRoleDbId() const { return m_data.num[1]; }
 void CDmUpnpUserSvcPermissionsItem::SetRoleDbId(int roleDbId) { m_data.num[1] = roleDbId; }
 

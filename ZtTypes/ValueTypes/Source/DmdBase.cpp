@@ -7,7 +7,7 @@
 CDmdBase::CDmdBase() : m_flags(0) { Clear(); }
 
 CDmdBase::CDmdBase(const CDmdBase& other)
-    : Zentorr<DynamicRef<MultiLock> >(other), IXMLSerializable(other), m_flags(0) {
+    : Zentorr<DynamicRef<MultiLock>>(other), IXMLSerializable(other), m_flags(0) {
   Clear();
   operator=(other);
 }

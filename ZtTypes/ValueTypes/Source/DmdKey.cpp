@@ -83,9 +83,7 @@ int CDmdKey::SetPublicKey(const char* modulus, const char* exponent) {
   return m_publicKey->FromBase64(modulus, exponent);
 }
 
-ExportedPublicKey* CDmdKey::GetPublicKey() const {
-  return const_cast<ExportedPublicKey*>(m_publicKey.Raw());
-}
+ExportedPublicKey* CDmdKey::GetPublicKey() const { return const_cast<ExportedPublicKey*>(m_publicKey.Raw()); }
 
 void CDmdKey::SetAcceptedState(int state) { m_acceptedState = state; }
 int CDmdKey::GetAcceptedState() const { return m_acceptedState; }
@@ -95,7 +93,7 @@ void CDmdKey::AllocPublicKey() {
   // The key comes from the value types library's own factory, loaded by
   // name, so that it is the library's class whoever holds the record.
   CZtAutoRef<ZentorrFactory> factory(ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1), 0);
-  Zentorr<DynamicRef<MultiLock> >* object = nullptr;
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   factory->CreateObject(kPublicKeyId, &object);
   m_publicKey = static_cast<ExportedPublicKey*>(object);
 }
@@ -124,8 +122,7 @@ RK_BOOL CDmdKey::ToXmlAux(XMLElement& element) {
     if (m_publicKey->ToXML(key) == 0) return 0;
     element.AppendElement(key);
   }
-  if (m_acceptedState != -1)
-    AppendChild(element, "acceptedState", std::to_string(m_acceptedState).c_str());
+  if (m_acceptedState != -1) AppendChild(element, "acceptedState", std::to_string(m_acceptedState).c_str());
   return 1;
 }
 
@@ -135,14 +132,13 @@ RK_BOOL CDmdKey::FromXmlAux(XMLElement& element) {
   // A key record without any child element is refused.
   XMLElement first;
   if (element.GetFirstElement(first) == 0) return 0;
-  const bool read = TYPES_XML::ReadFields(
-      element, {{"deviceUdn", m_deviceUdn},
-                {"deviceName", m_deviceName},
-                {"publicKey",
-                 [this](XMLElement& child) {
-                   AllocPublicKey();
-                   return m_publicKey->FromXML(child) != 0;
-                 }},
-                {"acceptedState", m_acceptedState}});
+  const bool read = TYPES_XML::ReadFields(element, {{"deviceUdn", m_deviceUdn},
+                                                    {"deviceName", m_deviceName},
+                                                    {"publicKey",
+                                                     [this](XMLElement& child) {
+                                                       AllocPublicKey();
+                                                       return m_publicKey->FromXML(child) != 0;
+                                                     }},
+                                                    {"acceptedState", m_acceptedState}});
   return read ? 1 : 0;
 }

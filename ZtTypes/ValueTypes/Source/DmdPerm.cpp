@@ -74,8 +74,7 @@ RK_BOOL CDmdPerm::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
   if (m_dbId != 0) TYPES_XML::Append(element, "dbId", TYPES_XML::Signed(m_dbId));
   if (m_roleDbId != 0) TYPES_XML::Append(element, "roleDbId", TYPES_XML::Signed(m_roleDbId));
-  if (m_tokenSetDbId != 0)
-    TYPES_XML::Append(element, "tokenSetDbId", TYPES_XML::Signed(m_tokenSetDbId));
+  if (m_tokenSetDbId != 0) TYPES_XML::Append(element, "tokenSetDbId", TYPES_XML::Signed(m_tokenSetDbId));
 
   XMLDocument doc;
   element.GetDocument(doc);
@@ -93,8 +92,7 @@ RK_BOOL CDmdPerm::ToXmlAux(XMLElement& element) {
   // reader: leave it out, and the priority with it.
   if (written == 0) return 0;
   element.AppendElement(expr);
-  if (m_priority != kNoPriority)
-    TYPES_XML::Append(element, "priority", TYPES_XML::Signed(m_priority));
+  if (m_priority != kNoPriority) TYPES_XML::Append(element, "priority", TYPES_XML::Signed(m_priority));
   return 1;
 }
 
@@ -105,11 +103,10 @@ RK_BOOL CDmdPerm::FromXmlAux(XMLElement& element) {
   XMLElement first;
   if (element.GetFirstElement(first) == 0) return 0;
   const bool read = TYPES_XML::ReadFields(
-      element,
-      {{"dbId", m_dbId},
-       {"roleDbId", m_roleDbId},
-       {"tokenSetDbId", m_tokenSetDbId},
-       {"priority", m_priority},
-       {"attrExpr", [this](XMLElement& child) { return m_attrExpr.FromXML(child) != 0; }}});
+      element, {{"dbId", m_dbId},
+                {"roleDbId", m_roleDbId},
+                {"tokenSetDbId", m_tokenSetDbId},
+                {"priority", m_priority},
+                {"attrExpr", [this](XMLElement& child) { return m_attrExpr.FromXML(child) != 0; }}});
   return read ? 1 : 0;
 }

@@ -13,11 +13,11 @@ const char kCatalogue[] = "System/MsgDmdTypes";
 const char kSrc[] = "Source/DmdPermToken";
 
 // Messages of the token-name grammar.
-const RK_UINT32 kMsgEmptyPart = 0x13007530;     // 318797104: position
-const RK_UINT32 kMsgPartHolds = 0x23007531;     // 587232561: position, delimiter
-const RK_UINT32 kMsgTooManyParts = 0x13007532;  // 318797106: bound
-const RK_UINT32 kMsgTooManyPlaces = 0x13007533; // 318797107: bound
-const RK_UINT32 kMsgNullPart = 0x13007534;      // 318797108: position
+const RK_UINT32 kMsgEmptyPart = 0x13007530;      // 318797104: position
+const RK_UINT32 kMsgPartHolds = 0x23007531;      // 587232561: position, delimiter
+const RK_UINT32 kMsgTooManyParts = 0x13007532;   // 318797106: bound
+const RK_UINT32 kMsgTooManyPlaces = 0x13007533;  // 318797107: bound
+const RK_UINT32 kMsgNullPart = 0x13007534;       // 318797108: position
 
 const char kBound[] = "10";
 

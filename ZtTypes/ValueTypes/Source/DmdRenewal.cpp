@@ -8,8 +8,7 @@ namespace {
 const unsigned short kMinTimeout = 300;
 }  // namespace
 
-CDmdRenewal::CDmdRenewal()
-    : m_timeout(kMinTimeout), m_sysCfgQueries(ZT_OBJ_LIST::XML_ELEM_ITEM_TAG) {
+CDmdRenewal::CDmdRenewal() : m_timeout(kMinTimeout), m_sysCfgQueries(ZT_OBJ_LIST::XML_ELEM_ITEM_TAG) {
   Clear();
 }
 
@@ -102,7 +101,6 @@ RK_BOOL CDmdRenewal::FromXmlAux(XMLElement& element) {
                    m_timeout = static_cast<unsigned short>(value & 0xFFFFu);
                    return true;
                  }},
-                {"sysCfgQuery",
-                 [this](XMLElement& child) { return m_sysCfgQueries.FromXML(child) != 0; }}});
+                {"sysCfgQuery", [this](XMLElement& child) { return m_sysCfgQueries.FromXML(child) != 0; }}});
   return read ? 1 : 0;
 }

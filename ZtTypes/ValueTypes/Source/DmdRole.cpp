@@ -62,8 +62,7 @@ void CDmdRole::ClearThis() {
 RK_BOOL CDmdRole::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
   TYPES_XML::AppendIdAndName(element, m_dbId, m_name);
-  if (m_priority != kNoPriority)
-    TYPES_XML::Append(element, "priority", TYPES_XML::Signed(m_priority));
+  if (m_priority != kNoPriority) TYPES_XML::Append(element, "priority", TYPES_XML::Signed(m_priority));
   return 1;
 }
 
@@ -72,8 +71,7 @@ RK_BOOL CDmdRole::FromXmlAux(XMLElement& element) {
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
   // A negative priority is stored as read and then fails the read.
   const bool read = TYPES_XML::ReadFields(
-      element, {{"dbId", m_dbId},
-                {"name", m_name},
-                {"priority", m_priority, TYPES_XML::Field::kRefuseNegative}});
+      element,
+      {{"dbId", m_dbId}, {"name", m_name}, {"priority", m_priority, TYPES_XML::Field::kRefuseNegative}});
   return read ? 1 : 0;
 }

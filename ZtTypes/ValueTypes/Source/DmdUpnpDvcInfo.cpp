@@ -18,7 +18,11 @@ CDmdUpnpDvcInfo::CDmdUpnpDvcInfo()
 }
 
 CDmdUpnpDvcInfo::CDmdUpnpDvcInfo(const CDmdUpnpDvcInfo& other)
-    : CDmdBase(), m_dbId(0), m_state(DM_US_INVALID), m_attrs(kItemTag), m_svcInfo(kItemTag),
+    : CDmdBase(),
+      m_dbId(0),
+      m_state(DM_US_INVALID),
+      m_attrs(kItemTag),
+      m_svcInfo(kItemTag),
       m_expiredTimeSec(0) {
   Clear();
   operator=(other);
@@ -91,8 +95,7 @@ RK_BOOL CDmdUpnpDvcInfo::ToXmlAux(XMLElement& element) {
     TYPES_XML::Append(element, "state", TYPES_XML::Signed(static_cast<int>(m_state)));
   if (TYPES_XML::AppendList(element, "attrs", m_attrs) == 0) return 0;
   if (TYPES_XML::AppendList(element, "svcInfo", m_svcInfo) == 0) return 0;
-  if (m_expiredTimeSec != 0)
-    TYPES_XML::Append(element, "expiredTimeSec", std::to_string(m_expiredTimeSec));
+  if (m_expiredTimeSec != 0) TYPES_XML::Append(element, "expiredTimeSec", std::to_string(m_expiredTimeSec));
   return 1;
 }
 
@@ -100,13 +103,12 @@ RK_BOOL CDmdUpnpDvcInfo::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
   const bool read = TYPES_XML::ReadFields(
-      element,
-      {{"dbId", m_dbId},
-       {"udn", m_udn},
-       {"type", m_type},
-       TYPES_XML::EnumField("state", m_state),
-       {"attrs", [this](XMLElement& child) { return m_attrs.FromXML(child) != 0; }},
-       {"svcInfo", [this](XMLElement& child) { return m_svcInfo.FromXML(child) != 0; }},
-       {"expiredTimeSec", m_expiredTimeSec}});
+      element, {{"dbId", m_dbId},
+                {"udn", m_udn},
+                {"type", m_type},
+                TYPES_XML::EnumField("state", m_state),
+                {"attrs", [this](XMLElement& child) { return m_attrs.FromXML(child) != 0; }},
+                {"svcInfo", [this](XMLElement& child) { return m_svcInfo.FromXML(child) != 0; }},
+                {"expiredTimeSec", m_expiredTimeSec}});
   return read ? 1 : 0;
 }

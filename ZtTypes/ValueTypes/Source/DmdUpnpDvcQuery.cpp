@@ -88,7 +88,9 @@ void CDmdUpnpDvcQuery::SetQueryFlags(unsigned int set, unsigned int clear) {
 
 unsigned int CDmdUpnpDvcQuery::GetQueryFlags() const { return m_queryFlags; }
 
-int CDmdUpnpDvcQuery::IsQueryFlagSet(unsigned int mask) const { return (m_queryFlags & mask) == mask ? 1 : 0; }
+int CDmdUpnpDvcQuery::IsQueryFlagSet(unsigned int mask) const {
+  return (m_queryFlags & mask) == mask ? 1 : 0;
+}
 
 void CDmdUpnpDvcQuery::SetStateDeltaSeqNum(unsigned int seqNum) { m_stateDeltaSeqNum = seqNum; }
 unsigned int CDmdUpnpDvcQuery::GetStateDeltaSeqNum() const { return m_stateDeltaSeqNum; }
@@ -213,11 +215,9 @@ RK_BOOL CDmdUpnpDvcQuery::FromXmlAux(XMLElement& element) {
        {"permUserName", m_permUserName},
        {"upnpStates", [this](XMLElement& child) { return FromXmlUpnpStates(child) != 0; }},
        {"attrQueryStrs", [this](XMLElement& child) { return m_attrQueryStrs.FromXML(child) != 0; }},
-       {"dvcTypeQueryStrs",
-        [this](XMLElement& child) { return m_dvcTypeQueryStrs.FromXML(child) != 0; }},
+       {"dvcTypeQueryStrs", [this](XMLElement& child) { return m_dvcTypeQueryStrs.FromXML(child) != 0; }},
        {"deviceUdns", [this](XMLElement& child) { return m_deviceUdns.FromXML(child) != 0; }},
        {"roleDbIds", [this](XMLElement& child) { return m_roleDbIds.FromXML(child) != 0; }},
-       {"permTokenNames",
-        [this](XMLElement& child) { return m_permTokenNames.FromXML(child) != 0; }}});
+       {"permTokenNames", [this](XMLElement& child) { return m_permTokenNames.FromXML(child) != 0; }}});
   return read ? 1 : 0;
 }

@@ -60,8 +60,7 @@ void CDmdUser::ClearThis() {
 RK_BOOL CDmdUser::ToXmlAux(XMLElement& element) {
   if (CDmdBase::ToXmlAux(element) == 0) return 0;
   TYPES_XML::AppendIdAndName(element, m_dbId, m_name);
-  if (m_maxLogins != NO_MAX_LOGINS)
-    TYPES_XML::Append(element, "maxLogins", TYPES_XML::Signed(m_maxLogins));
+  if (m_maxLogins != NO_MAX_LOGINS) TYPES_XML::Append(element, "maxLogins", TYPES_XML::Signed(m_maxLogins));
   return 1;
 }
 
@@ -69,7 +68,7 @@ RK_BOOL CDmdUser::FromXmlAux(XMLElement& element) {
   ClearThis();
   if (CDmdBase::FromXmlAux(element) == 0) return 0;
   // Stored as read: the service may hand out values the setter refuses.
-  const bool read = TYPES_XML::ReadFields(
-      element, {{"dbId", m_dbId}, {"name", m_name}, {"maxLogins", m_maxLogins}});
+  const bool read =
+      TYPES_XML::ReadFields(element, {{"dbId", m_dbId}, {"name", m_name}, {"maxLogins", m_maxLogins}});
   return read ? 1 : 0;
 }

@@ -1,4 +1,5 @@
-// ExportedKeyCoding.h: what the two exported key types share: wiped Base64 coding, XML parts, the 1-or-0 operations.
+// ExportedKeyCoding.h: what the two exported key types share: wiped Base64 coding, XML parts, the 1-or-0
+// operations.
 #ifndef ZT_VALUETYPES_EXPORTEDKEYCODING_H
 #define ZT_VALUETYPES_EXPORTEDKEYCODING_H
 
@@ -22,8 +23,7 @@ namespace EXPORTED_KEY {
 const RK_UINT32 kMsgBase64Failed = 0x2300753Du;
 
 /// Raises the Base64 failure (-6) with the routine's name and result.
-[[noreturn]] inline void ThrowBase64(const char* routine, int result, unsigned line,
-                                     const char* src) {
+[[noreturn]] inline void ThrowBase64(const char* routine, int result, unsigned line, const char* src) {
   const std::string code = std::to_string(result);
   RkThrow<kMsgBase64Failed>(-6, "System/MsgSystemGen", line, src, routine, code.c_str());
 }
@@ -62,8 +62,7 @@ class WipedString {
 
 /// The Base64 text of `count` bytes into `out`; a coder failure raises the
 /// Base64 error at `line` of `src`.
-inline void Encode(const unsigned char* bytes, int count, std::string& out, unsigned line,
-                   const char* src) {
+inline void Encode(const unsigned char* bytes, int count, std::string& out, unsigned line, const char* src) {
   WipedBuffer<char> buffer;
   int length = 0;
   const unsigned n = count > 0 ? static_cast<unsigned>(count) : 0u;
@@ -75,8 +74,7 @@ inline void Encode(const unsigned char* bytes, int count, std::string& out, unsi
 
 /// Decodes the whole of `text` into `out` (allocated by the coder); a coder
 /// failure raises the Base64 error at `line` of `src`. Answers the count.
-inline int Decode(const std::string& text, WipedBuffer<unsigned char>& out, unsigned line,
-                  const char* src) {
+inline int Decode(const std::string& text, WipedBuffer<unsigned char>& out, unsigned line, const char* src) {
   int length = 0;
   const unsigned n = static_cast<unsigned>(text.size());
   out.size = static_cast<std::size_t>(Base64::DecodeSize(n));
@@ -90,9 +88,8 @@ inline int Decode(const std::string& text, WipedBuffer<unsigned char>& out, unsi
 /// `length`; false (and the part unchanged) when there is none. A coder
 /// failure raises the Base64 error at `line`; a result over `capacity` is
 /// refused with -7 naming `name` and `op` at `refuseLine`, the part kept.
-inline bool ReadPart(XMLElement& element, const char* name, unsigned line, const char* src,
-                     const char* op, unsigned refuseLine, unsigned char* buffer, int capacity,
-                     int& length) {
+inline bool ReadPart(XMLElement& element, const char* name, unsigned line, const char* src, const char* op,
+                     unsigned refuseLine, unsigned char* buffer, int capacity, int& length) {
   XMLElement child;
   if (!TYPES_XML::FindFirst(element, name, child)) return false;
   WipedString text;

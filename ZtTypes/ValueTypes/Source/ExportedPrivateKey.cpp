@@ -22,7 +22,7 @@ const unsigned kLineRead = 344;
 ExportedPrivateKey::ExportedPrivateKey() : m_length(0) {}
 
 ExportedPrivateKey::ExportedPrivateKey(const ExportedPrivateKey& other)
-    : Zentorr<DynamicRef<MultiLock> >(), IXMLSerializable(), m_length(0) {
+    : Zentorr<DynamicRef<MultiLock>>(), IXMLSerializable(), m_length(0) {
   operator=(other);
 }
 
@@ -50,15 +50,9 @@ int ExportedPrivateKey::FromStr(const char* root, const char* text) {
 
 int ExportedPrivateKey::ToSExp(gcry_sexp_t& out) { return EXPORTED_KEY::ToSExp(*this, out); }
 int ExportedPrivateKey::FromSExp(gcry_sexp_t sexp) { return EXPORTED_KEY::FromSExp(*this, sexp); }
-int ExportedPrivateKey::ToAutoSExp(GCryAutoSExp& out) {
-  return EXPORTED_KEY::ToAutoSExp(*this, out);
-}
-int ExportedPrivateKey::FromAutoSExp(GCryAutoSExp& in) {
-  return EXPORTED_KEY::FromAutoSExp(*this, in);
-}
-RK_BOOL ExportedPrivateKey::ToXML(XMLElement& element) {
-  return EXPORTED_KEY::ToXML(*this, element);
-}
+int ExportedPrivateKey::ToAutoSExp(GCryAutoSExp& out) { return EXPORTED_KEY::ToAutoSExp(*this, out); }
+int ExportedPrivateKey::FromAutoSExp(GCryAutoSExp& in) { return EXPORTED_KEY::FromAutoSExp(*this, in); }
+RK_BOOL ExportedPrivateKey::ToXML(XMLElement& element) { return EXPORTED_KEY::ToXML(*this, element); }
 RK_BOOL ExportedPrivateKey::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 ExportedPrivateKey& ExportedPrivateKey::operator=(const ExportedPrivateKey& other) {
@@ -92,8 +86,7 @@ gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPrivateKey& key) {
 gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPrivateKey& key) {
   // The library writes the text and its zero byte, and answers 0 when both
   // do not fit: an oversized key is held with length 0.
-  key.m_length =
-      static_cast<int>(gcry_sexp_sprint(in, GCRYSEXP_FMT_CANON, key.m_text, sizeof(key.m_text)));
+  key.m_length = static_cast<int>(gcry_sexp_sprint(in, GCRYSEXP_FMT_CANON, key.m_text, sizeof(key.m_text)));
   return in;
 }
 

@@ -23,8 +23,7 @@ const unsigned kLineReadExponent = 498;
 
 // The data of the first sub-list "token" of `sexp` into `holder`; the count
 // is 0 when there is none.
-const char* TokenData(gcry_sexp_t sexp, const char* token, GCryAutoSExp& holder,
-                      std::size_t& count) {
+const char* TokenData(gcry_sexp_t sexp, const char* token, GCryAutoSExp& holder, std::size_t& count) {
   count = 0;
   if (sexp == nullptr) return nullptr;
   holder.Reset(gcry_sexp_find_token(sexp, token, 1));
@@ -39,10 +38,7 @@ const char* TokenData(gcry_sexp_t sexp, const char* token, GCryAutoSExp& holder,
 ExportedPublicKey::ExportedPublicKey() : m_modulusLength(0), m_exponentLength(0) {}
 
 ExportedPublicKey::ExportedPublicKey(const ExportedPublicKey& other)
-    : Zentorr<DynamicRef<MultiLock> >(),
-      IXMLSerializable(),
-      m_modulusLength(0),
-      m_exponentLength(0) {
+    : Zentorr<DynamicRef<MultiLock>>(), IXMLSerializable(), m_modulusLength(0), m_exponentLength(0) {
   operator=(other);
 }
 
@@ -92,15 +88,9 @@ int ExportedPublicKey::FromBase64(const char* modulus, const char* exponent) {
 
 int ExportedPublicKey::ToSExp(gcry_sexp_t& out) { return EXPORTED_KEY::ToSExp(*this, out); }
 int ExportedPublicKey::FromSExp(gcry_sexp_t sexp) { return EXPORTED_KEY::FromSExp(*this, sexp); }
-int ExportedPublicKey::ToAutoSExp(GCryAutoSExp& out) {
-  return EXPORTED_KEY::ToAutoSExp(*this, out);
-}
-int ExportedPublicKey::FromAutoSExp(GCryAutoSExp& in) {
-  return EXPORTED_KEY::FromAutoSExp(*this, in);
-}
-RK_BOOL ExportedPublicKey::ToXML(XMLElement& element) {
-  return EXPORTED_KEY::ToXML(*this, element);
-}
+int ExportedPublicKey::ToAutoSExp(GCryAutoSExp& out) { return EXPORTED_KEY::ToAutoSExp(*this, out); }
+int ExportedPublicKey::FromAutoSExp(GCryAutoSExp& in) { return EXPORTED_KEY::FromAutoSExp(*this, in); }
+RK_BOOL ExportedPublicKey::ToXML(XMLElement& element) { return EXPORTED_KEY::ToXML(*this, element); }
 RK_BOOL ExportedPublicKey::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 ExportedPublicKey& ExportedPublicKey::operator=(const ExportedPublicKey& other) {
@@ -116,10 +106,8 @@ ExportedPublicKey& ExportedPublicKey::operator=(const ExportedPublicKey& other) 
 int ExportedPublicKey::operator==(const ExportedPublicKey& other) const {
   if (m_exponentLength != other.m_exponentLength) return 0;
   if (m_modulusLength != other.m_modulusLength) return 0;
-  if (std::memcmp(m_exponent, other.m_exponent, static_cast<std::size_t>(m_exponentLength)) != 0)
-    return 0;
-  if (std::memcmp(m_modulus, other.m_modulus, static_cast<std::size_t>(m_modulusLength)) != 0)
-    return 0;
+  if (std::memcmp(m_exponent, other.m_exponent, static_cast<std::size_t>(m_exponentLength)) != 0) return 0;
+  if (std::memcmp(m_modulus, other.m_modulus, static_cast<std::size_t>(m_modulusLength)) != 0) return 0;
   return 1;
 }
 
@@ -127,13 +115,13 @@ gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPublicKey& key) {
   GCryAutoMpi n;
   GCryAutoMpi e;
   gcry_mpi_t scanned = nullptr;
-  if (gcry_mpi_scan(&scanned, GCRYMPI_FMT_USG, key.m_modulus,
-                    static_cast<std::size_t>(key.m_modulusLength), nullptr) != 0)
+  if (gcry_mpi_scan(&scanned, GCRYMPI_FMT_USG, key.m_modulus, static_cast<std::size_t>(key.m_modulusLength),
+                    nullptr) != 0)
     return out;
   n.Reset(scanned);
   scanned = nullptr;
-  if (gcry_mpi_scan(&scanned, GCRYMPI_FMT_USG, key.m_exponent,
-                    static_cast<std::size_t>(key.m_exponentLength), nullptr) != 0)
+  if (gcry_mpi_scan(&scanned, GCRYMPI_FMT_USG, key.m_exponent, static_cast<std::size_t>(key.m_exponentLength),
+                    nullptr) != 0)
     return out;
   e.Reset(scanned);
   // A fresh handle, so that the caller's handle is replaced only by a built

@@ -29,9 +29,9 @@ const int kPrivateKeyId = 50;
 // the loader (which throws on failure), with the caller's one reference.
 template <class T>
 T* NewKey(int objectId) {
-  Zentorr<DynamicRef<MultiLock> >* object = nullptr;
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   ZentorrLoader::LoadClass(objectId, &object, 1);
-  CZtAutoRef<Zentorr<DynamicRef<MultiLock> > > held(object, 0);
+  CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> held(object, 0);
   // The library map decides which class an id makes: only the expected one
   // may be used as a key.
   if (object == nullptr || !object->ObjGuid().IsEqual(T::Guid())) RkThrowUnexpected(__LINE__, kSrc);
@@ -70,8 +70,7 @@ void SecurityConfig::ResetUuid() {}
 std::string SecurityConfig::GetServerUdn() const { return m_serverUdn; }
 
 void SecurityConfig::SetServerUdn(const char* udn) {
-  if (udn == nullptr)
-    RkThrowInvalidArg("serverUdn", "SecurityConfig::SetServerUdn", kLineSetServerUdn, kSrc);
+  if (udn == nullptr) RkThrowInvalidArg("serverUdn", "SecurityConfig::SetServerUdn", kLineSetServerUdn, kSrc);
   m_serverUdn = udn;
 }
 
@@ -89,8 +88,7 @@ unsigned int SecurityConfig::GetMode() const { return m_mode; }
 void SecurityConfig::SetMode(unsigned int mode) { m_mode = mode; }
 
 int SecurityConfig::SetPublicKey(ExportedPublicKey* key) {
-  if (key == nullptr)
-    RkThrowInvalidArg("pKey", "SecurityConfig::SetPublicKey", kLineSetPublicKey, kSrc);
+  if (key == nullptr) RkThrowInvalidArg("pKey", "SecurityConfig::SetPublicKey", kLineSetPublicKey, kSrc);
   m_publicKey.Free();
   return key->ToAutoSExp(m_publicKey);
 }
@@ -101,8 +99,7 @@ int SecurityConfig::GetPublicKey(ExportedPublicKey* key) {
 }
 
 void SecurityConfig::SetPrivateKey(ExportedPrivateKey* key) {
-  if (key == nullptr)
-    RkThrowInvalidArg("pKey", "SecurityConfig::SetPrivateKey", kLineSetPrivateKey, kSrc);
+  if (key == nullptr) RkThrowInvalidArg("pKey", "SecurityConfig::SetPrivateKey", kLineSetPrivateKey, kSrc);
   m_privateKey.Free();
   try {
     key->ToAutoSExp(m_privateKey);
@@ -122,8 +119,7 @@ int SecurityConfig::GetPrivateKey(ExportedPrivateKey* key) {
 
 int SecurityConfig::SetLocatorPublicKey(ExportedPublicKey* key) {
   if (key == nullptr)
-    RkThrowInvalidArg("pKey", "SecurityConfig::SetLocatorPublicKey", kLineSetLocatorPublicKey,
-                      kSrc);
+    RkThrowInvalidArg("pKey", "SecurityConfig::SetLocatorPublicKey", kLineSetLocatorPublicKey, kSrc);
   m_locatorKey.Free();
   return key->ToAutoSExp(m_locatorKey);
 }

@@ -11,7 +11,7 @@ namespace {
 const char kSrc[] = "Source/ZentorrTypesFactory";
 const char kCatalogue[] = "System/MsgSystemGen";
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 }  // namespace
 
@@ -26,8 +26,7 @@ const char ENV_VAR_STARTUP_INTERVAL[] = "VARNO_STARTUP_INTERVAL";
 
 // The maps and their initializers are hidden: the core types library has
 // its own of the same names, and neither may bind to the other's.
-__attribute__((visibility("hidden"))) void __RkTypeAllocMapInitializer__(
-    RK_TYPE_ALLOC_MAP::Mappings& map) {
+__attribute__((visibility("hidden"))) void __RkTypeAllocMapInitializer__(RK_TYPE_ALLOC_MAP::Mappings& map) {
   const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
   for (std::size_t i = 0; i < table.count; ++i) table.rows[i].registerIn(map);
 }
@@ -43,13 +42,11 @@ __attribute__((visibility("hidden"))) void __RkCmpTypeAllocMapInitializer__(
 // comparator map, both while the library is loaded, before its entry can be
 // reached.
 __attribute__((visibility("hidden"))) CRkTypeAllocMap g_typeAllocMap(&__RkTypeAllocMapInitializer__);
-__attribute__((visibility("hidden"))) CRkTypeAllocMap g_cmpTypeAllocMap(
-    &__RkCmpTypeAllocMapInitializer__);
+__attribute__((visibility("hidden"))) CRkTypeAllocMap g_cmpTypeAllocMap(&__RkCmpTypeAllocMapInitializer__);
 
 ZentorrTypesFactory::ZentorrTypesFactory() {}
 
-ZentorrTypesFactory::ZentorrTypesFactory(const CRkTypeAllocMap* typeMap,
-                                         const CRkTypeAllocMap* comparatorMap)
+ZentorrTypesFactory::ZentorrTypesFactory(const CRkTypeAllocMap* typeMap, const CRkTypeAllocMap* comparatorMap)
     : ZentorrFactory(typeMap, comparatorMap) {}
 
 ZentorrTypesFactory::~ZentorrTypesFactory() {}
@@ -61,8 +58,7 @@ Object* ZentorrTypesFactory::CreateObject(int objectId, Object** ppObject) {
   std::snprintf(param, sizeof(param), "ObjectId(%d)", objectId);
   try {
     if (ppObject == nullptr) {
-      RkThrow<0x23007531>(-9, kCatalogue, 395, kSrc, "ppObject",
-                          "ZentorrTypesFactory::CreateObject");
+      RkThrow<0x23007531>(-9, kCatalogue, 395, kSrc, "ppObject", "ZentorrTypesFactory::CreateObject");
     }
     const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
     const ZT_TYPES::TypeRow* row = nullptr;
@@ -82,6 +78,5 @@ Object* ZentorrTypesFactory::CreateObject(int objectId, Object** ppObject) {
 }
 
 extern "C" __attribute__((visibility("default"))) int NewZentorrFactory(ZentorrFactory** ppFactory) {
-  return ZENTORR::NewTypesFactory<ZentorrTypesFactory>(ppFactory, &g_typeAllocMap,
-                                                       &g_cmpTypeAllocMap);
+  return ZENTORR::NewTypesFactory<ZentorrTypesFactory>(ppFactory, &g_typeAllocMap, &g_cmpTypeAllocMap);
 }

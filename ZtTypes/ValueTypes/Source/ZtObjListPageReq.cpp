@@ -5,12 +5,10 @@
 #include "System/ZtObjListPageResp.h"
 #include "TypesXml.h"
 
-CZtObjListPageReq::CZtObjListPageReq() : m_next(0), m_max(0xFFFFFFFFu), m_total(0), m_timeout(0) {
-  Clear();
-}
+CZtObjListPageReq::CZtObjListPageReq() : m_next(0), m_max(0xFFFFFFFFu), m_total(0), m_timeout(0) { Clear(); }
 
 CZtObjListPageReq::CZtObjListPageReq(const CZtObjListPageReq& other)
-    : Zentorr<DynamicRef<MultiLock> >(),
+    : Zentorr<DynamicRef<MultiLock>>(),
       IXMLSerializable(other),
       m_next(0),
       m_max(0xFFFFFFFFu),
@@ -104,19 +102,16 @@ std::string CZtObjListPageReq::ToStr(const char* root) {
 RK_BOOL CZtObjListPageReq::ToXmlAux(XMLElement& element, int omitTotal) {
   if (m_next != 0) TYPES_XML::Append(element, "next", TYPES_XML::Signed(m_next));
   if (m_max != 0xFFFFFFFFu) TYPES_XML::Append(element, "max", TYPES_XML::Signed(m_max));
-  if (m_total != 0 && omitTotal == 0)
-    TYPES_XML::Append(element, "total", TYPES_XML::Signed(m_total));
+  if (m_total != 0 && omitTotal == 0) TYPES_XML::Append(element, "total", TYPES_XML::Signed(m_total));
   if (m_timeout != 0) TYPES_XML::Append(element, "timeout", TYPES_XML::Signed(m_timeout));
   if (!m_queryId.empty()) TYPES_XML::Append(element, "queryId", m_queryId);
   return 1;
 }
 
 RK_BOOL CZtObjListPageReq::FromXmlAux(XMLElement& element) {
-  const bool read = TYPES_XML::ReadFields(element, {{"next", m_next},
-                                                    {"max", m_max},
-                                                    {"total", m_total},
-                                                    {"timeout", m_timeout},
-                                                    {"queryId", m_queryId}});
+  const bool read = TYPES_XML::ReadFields(
+      element,
+      {{"next", m_next}, {"max", m_max}, {"total", m_total}, {"timeout", m_timeout}, {"queryId", m_queryId}});
   return read ? 1 : 0;
 }
 

@@ -7,7 +7,7 @@
 CZtObjListPageResp::CZtObjListPageResp() : m_next(0), m_total(0), m_timeout(0) { Clear(); }
 
 CZtObjListPageResp::CZtObjListPageResp(const CZtObjListPageResp& other)
-    : Zentorr<DynamicRef<MultiLock> >(), IXMLSerializable(other), m_next(0), m_total(0), m_timeout(0) {
+    : Zentorr<DynamicRef<MultiLock>>(), IXMLSerializable(other), m_next(0), m_total(0), m_timeout(0) {
   Clear();
   operator=(other);
 }
@@ -84,11 +84,9 @@ RK_BOOL CZtObjListPageResp::ToXmlAux(XMLElement& element, int pageState) {
 }
 
 RK_BOOL CZtObjListPageResp::FromXmlAux(XMLElement& element) {
-  const bool read = TYPES_XML::ReadFields(element, {{"next", m_next},
-                                                    {"total", m_total},
-                                                    {"timeout", m_timeout},
-                                                    {"queryId", m_queryId},
-                                                    {"url", m_url}});
+  const bool read = TYPES_XML::ReadFields(
+      element,
+      {{"next", m_next}, {"total", m_total}, {"timeout", m_timeout}, {"queryId", m_queryId}, {"url", m_url}});
   return read ? 1 : 0;
 }
 

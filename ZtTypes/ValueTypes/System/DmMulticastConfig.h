@@ -21,9 +21,9 @@ class XMLElement;
 /// "defaultLeaseTime", always in full. The reader does not clear first and
 /// finds names at any depth. Refused setter values throw CRkException -7
 /// and change nothing; the XML and file operations answer 1 or 0.
-class DmMulticastConfig : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class DmMulticastConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   DmMulticastConfig();
   DmMulticastConfig(const DmMulticastConfig&) = delete;

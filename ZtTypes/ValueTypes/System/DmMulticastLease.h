@@ -19,9 +19,9 @@ class XMLElement;
 ///
 /// Refused setter values (null text, 0) throw CRkException -7 and leave the
 /// lease unchanged; ToXML/FromXML/ToStr answer 1 or 0. Takes no lock.
-class DmMulticastLease : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class DmMulticastLease : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   DmMulticastLease();
   DmMulticastLease(const DmMulticastLease&) = delete;

@@ -87,9 +87,9 @@ inline const ItemData& Engine::Data(const ItemBase& item) { return item.m_data; 
 /// answers 0 when an item was rejected or an exception passed, and keeps
 /// the items read before. No lock is taken; nothing is logged.
 template <class Self, class Item, DM_UPNP_LIST::ListKind Kind, class... AddArgs>
-class CDmUpnpList : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class CDmUpnpList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   CDmUpnpList() {}
   ~CDmUpnpList() override {}
@@ -103,7 +103,7 @@ class CDmUpnpList : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializa
       *out = static_cast<IXMLSerializable*>(this);
       return 1;
     }
-    return Zentorr<DynamicRef<MultiLock> >::QueryInterface(iid, out);
+    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
   }
 
   /// The item at `index` (0: first added), owned by the list; null past the end.

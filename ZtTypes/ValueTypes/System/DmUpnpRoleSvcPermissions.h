@@ -10,9 +10,8 @@
 class CDmUpnpRoleSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpRoleSvcPermissionsItem();
-  CDmUpnpRoleSvcPermissionsItem(int dbId, const std::string& deviceUdn,
-                                const std::string& serviceId, int hasPriority,
-                                unsigned char priority);
+  CDmUpnpRoleSvcPermissionsItem(int dbId, const std::string& deviceUdn, const std::string& serviceId,
+                                int hasPriority, unsigned char priority);
   CDmUpnpRoleSvcPermissionsItem(const CDmUpnpRoleSvcPermissionsItem& other);
   virtual ~CDmUpnpRoleSvcPermissionsItem();
   virtual CDmUpnpRoleSvcPermissionsItem& operator=(const CDmUpnpRoleSvcPermissionsItem& other);
@@ -35,8 +34,8 @@ class CDmUpnpRoleSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
 /// The list of the service permissions of a role carried as one UPnP argument.
 class CDmUpnpRoleSvcPermissions
     : public CDmUpnpList<CDmUpnpRoleSvcPermissions, CDmUpnpRoleSvcPermissionsItem,
-                         DM_UPNP_LIST::kRoleSvcPermissions, int, const std::string&,
-                         const std::string&, int, unsigned char> {
+                         DM_UPNP_LIST::kRoleSvcPermissions, int, const std::string&, const std::string&, int,
+                         unsigned char> {
  public:
   CDmUpnpRoleSvcPermissions();
   ~CDmUpnpRoleSvcPermissions() override;

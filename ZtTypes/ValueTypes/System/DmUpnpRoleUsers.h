@@ -23,9 +23,8 @@ class CDmUpnpRoleUsersItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of the users of a role carried as one UPnP argument.
-class CDmUpnpRoleUsers
-    : public CDmUpnpList<CDmUpnpRoleUsers, CDmUpnpRoleUsersItem, DM_UPNP_LIST::kRoleUsers, int,
-                         const std::string&, const std::string&> {
+class CDmUpnpRoleUsers : public CDmUpnpList<CDmUpnpRoleUsers, CDmUpnpRoleUsersItem, DM_UPNP_LIST::kRoleUsers,
+                                            int, const std::string&, const std::string&> {
  public:
   CDmUpnpRoleUsers();
   ~CDmUpnpRoleUsers() override;

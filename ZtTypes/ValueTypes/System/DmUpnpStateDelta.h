@@ -108,7 +108,7 @@ class CDmUpnpDvcStateDelta : public CDmUpnpItemStateDelta {
 /// Once SetToXmlTransferParams gave a non-zero limit, every ToXML, whoever
 /// calls it, is a bounded write that MOVES the written device entries out of
 /// this delta into the `sent` delta: serialise such a delta once per piece.
-class CDmUpnpStateDelta : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class CDmUpnpStateDelta : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   typedef DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE DM_UPNP_STATE;
   typedef std::map<std::string, CDmUpnpDvcStateDelta> DEVICES;

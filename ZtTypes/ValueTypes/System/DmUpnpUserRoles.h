@@ -21,8 +21,8 @@ class CDmUpnpUserRolesItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of the roles of a user carried as one UPnP argument.
-class CDmUpnpUserRoles : public CDmUpnpList<CDmUpnpUserRoles, CDmUpnpUserRolesItem,
-                                            DM_UPNP_LIST::kUserRoles, int, const std::string&> {
+class CDmUpnpUserRoles : public CDmUpnpList<CDmUpnpUserRoles, CDmUpnpUserRolesItem, DM_UPNP_LIST::kUserRoles,
+                                            int, const std::string&> {
  public:
   CDmUpnpUserRoles();
   ~CDmUpnpUserRoles() override;

@@ -10,8 +10,8 @@
 class CDmUpnpUserSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpUserSvcPermissionsItem();
-  CDmUpnpUserSvcPermissionsItem(int dbId, const std::string& deviceUdn,
-                                const std::string& serviceId, unsigned char priority, int roleDbId);
+  CDmUpnpUserSvcPermissionsItem(int dbId, const std::string& deviceUdn, const std::string& serviceId,
+                                unsigned char priority, int roleDbId);
   CDmUpnpUserSvcPermissionsItem(const CDmUpnpUserSvcPermissionsItem& other);
   virtual ~CDmUpnpUserSvcPermissionsItem();
   virtual CDmUpnpUserSvcPermissionsItem& operator=(const CDmUpnpUserSvcPermissionsItem& other);
@@ -30,8 +30,8 @@ class CDmUpnpUserSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
 /// The list of the service permissions of a user carried as one UPnP argument.
 class CDmUpnpUserSvcPermissions
     : public CDmUpnpList<CDmUpnpUserSvcPermissions, CDmUpnpUserSvcPermissionsItem,
-                         DM_UPNP_LIST::kUserSvcPermissions, int, const std::string&,
-                         const std::string&, unsigned char, int> {
+                         DM_UPNP_LIST::kUserSvcPermissions, int, const std::string&, const std::string&,
+                         unsigned char, int> {
  public:
   CDmUpnpUserSvcPermissions();
   ~CDmUpnpUserSvcPermissions() override;

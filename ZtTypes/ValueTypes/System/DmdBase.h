@@ -21,9 +21,9 @@ class XMLElement;
 /// ToXML and FromXML answer 0 on failure and let no exception out; ToStr
 /// passes exceptions of the XML layer on. The object mutex guards the
 /// reference count only. A bare CDmdBase has no class GUID and no object id.
-class CDmdBase : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class CDmdBase : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   CDmdBase();
   /// A new object (count 1, own mutex) with the flags of `other`.

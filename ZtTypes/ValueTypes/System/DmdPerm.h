@@ -9,7 +9,7 @@
 #include <functional>
 
 /// The attribute expression: terms are attributes in attribute order.
-typedef CZtLogicExpr<CDmdAttr, ZT_LOGIC_EXPR::CLeTypesLibAlloc<530, CDmdAttr>, std::less<CDmdAttr> >
+typedef CZtLogicExpr<CDmdAttr, ZT_LOGIC_EXPR::CLeTypesLibAlloc<530, CDmdAttr>, std::less<CDmdAttr>>
     CDmdAttrExpr;
 
 /// A permission: its id, the role it belongs to, the token set it grants,

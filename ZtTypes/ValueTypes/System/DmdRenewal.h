@@ -18,7 +18,7 @@
 /// query items with the source, `Clone` copies them.
 class CDmdRenewal : public CDmdBase {
  public:
-  typedef CZtObjList<CDmdStr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdStr> > QueryList;
+  typedef CZtObjList<CDmdStr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdStr>> QueryList;
 
   using CDmdBase::operator=;
   using CDmdBase::Clone;

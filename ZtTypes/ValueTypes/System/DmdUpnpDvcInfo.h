@@ -20,8 +20,8 @@ class CDmdUpnpDvcInfo : public CDmdBase {
   using CDmdBase::operator=;
   using CDmdBase::Clone;
   typedef DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE DM_UPNP_STATE;
-  typedef CZtObjList<CDmdAttr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdAttr> > AttrList;
-  typedef CZtObjList<CDmdUpnpSvcInfo, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdUpnpSvcInfo> > SvcList;
+  typedef CZtObjList<CDmdAttr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdAttr>> AttrList;
+  typedef CZtObjList<CDmdUpnpSvcInfo, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdUpnpSvcInfo>> SvcList;
 
   CDmdUpnpDvcInfo();
   CDmdUpnpDvcInfo(const CDmdUpnpDvcInfo& other);

@@ -23,9 +23,9 @@ class CDmdUpnpDvcQuery : public CDmdBase {
   using CDmdBase::operator=;
   using CDmdBase::Clone;
   typedef DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE DM_UPNP_STATE;
-  typedef CZtObjList<CDmdQueryStr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdQueryStr> > QueryStrList;
-  typedef CZtObjList<CDmdStr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdStr> > StrList;
-  typedef CZtObjList<CDmdDbId, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdDbId> > DbIdList;
+  typedef CZtObjList<CDmdQueryStr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdQueryStr>> QueryStrList;
+  typedef CZtObjList<CDmdStr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdStr>> StrList;
+  typedef CZtObjList<CDmdDbId, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdDbId>> DbIdList;
 
   static const unsigned int QF_GET_STATES = 0x04;
   static const unsigned int QF_IGNORE_PARENT_UDN = 0x08;

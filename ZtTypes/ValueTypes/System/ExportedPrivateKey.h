@@ -24,9 +24,9 @@ class XMLElement;
 /// S-expression answer 0 when no handle was built (an empty or malformed
 /// key) and never release what the caller's handle held. The key bytes are
 /// wiped when the object goes. Takes no lock.
-class ExportedPrivateKey : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class ExportedPrivateKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   /// Largest canonical text held, without its closing zero byte.
   static constexpr int kMaxText = 256;

@@ -25,9 +25,9 @@ class XMLElement;
 /// is never stored: the reader and `FromBase64` then answer 0 and keep the
 /// old value. Conversions to an S-expression answer 0 when no handle was
 /// built and never release what the caller's handle held. Takes no lock.
-class ExportedPublicKey : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class ExportedPublicKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   /// Size of each byte buffer.
   static constexpr int kBufferSize = 33;

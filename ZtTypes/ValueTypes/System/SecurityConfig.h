@@ -26,9 +26,9 @@ class XMLElement;
 /// log it. `ToXML`/`FromXML` let CRkException through (from the loader that
 /// creates the temporary keys); callers must catch. Null arguments of the
 /// setters throw CRkException -7. Takes no lock.
-class SecurityConfig : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class SecurityConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
-  using Zentorr<DynamicRef<MultiLock> >::QueryInterface;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   SecurityConfig();
   ~SecurityConfig() override;

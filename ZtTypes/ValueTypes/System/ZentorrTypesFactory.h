@@ -24,8 +24,8 @@ class ZentorrTypesFactory : public ZentorrFactory {
   /// "System/MsgSystemGen", "ObjectId(<id>)") caused by the framework
   /// exception met (-9 null `ppObject`, -7 unknown id), or -21 without a
   /// cause for any other failure.
-  Zentorr<DynamicRef<MultiLock> >* CreateObject(int objectId,
-                                                Zentorr<DynamicRef<MultiLock> >** ppObject) override;
+  Zentorr<DynamicRef<MultiLock>>* CreateObject(int objectId,
+                                               Zentorr<DynamicRef<MultiLock>>** ppObject) override;
 };
 
 // Names of environment variables used across the system, exported as data.

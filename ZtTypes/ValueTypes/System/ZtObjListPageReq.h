@@ -19,7 +19,7 @@ class XMLElement;
 /// from XML. Numbers are written as the signed text of their 32 bits; the
 /// reader does not clear first. ToXML, ToXmlFull and FromXML answer 0 on
 /// failure and let nothing out. QueryInterface is the object base's.
-class CZtObjListPageReq : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class CZtObjListPageReq : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   CZtObjListPageReq();
   CZtObjListPageReq(const CZtObjListPageReq& other);

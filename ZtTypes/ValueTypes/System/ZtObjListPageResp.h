@@ -18,7 +18,7 @@ class XMLElement;
 /// first: fields whose elements are absent keep their values. ToXML,
 /// PageStateToXml and FromXML answer 0 on failure and let nothing out.
 /// QueryInterface is the object base's (no IXMLSerializable by GUID).
-class CZtObjListPageResp : public Zentorr<DynamicRef<MultiLock> >, public IXMLSerializable {
+class CZtObjListPageResp : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   CZtObjListPageResp();
   CZtObjListPageResp(const CZtObjListPageResp& other);

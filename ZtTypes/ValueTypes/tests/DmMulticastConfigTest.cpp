@@ -56,8 +56,8 @@ std::vector<std::string> Tree(DmMulticastConfig& config) {
 TEST(DmMulticastConfigTest, NewConfigurationWritesItsDefaults) {
   New<DmMulticastConfig> config;
   EXPECT_EQ(Tree(*config),
-            (std::vector<std::string>{"range=", "  minAddress=239.1.1.2",
-                                      "  maxAddress=239.239.239.238", "defaultLeaseTime=2400"}));
+            (std::vector<std::string>{"range=", "  minAddress=239.1.1.2", "  maxAddress=239.239.239.238",
+                                      "defaultLeaseTime=2400"}));
   unsigned int min = 0;
   unsigned int max = 0;
   config->GetRange(&min, &max);
@@ -101,12 +101,10 @@ TEST(DmMulticastConfigTest, RefusedArgumentsChangeNothing) {
   } kCases[] = {
       {[&] { config->SetRange(static_cast<const char*>(nullptr), nullptr); }, "minAddress",
        "DmMulticastConfig::SetRange"},
-      {[&] { config->SetRange("239.9.9.9", nullptr); }, "maxAddress",
-       "DmMulticastConfig::SetRange"},
+      {[&] { config->SetRange("239.9.9.9", nullptr); }, "maxAddress", "DmMulticastConfig::SetRange"},
       {[&] { config->SetRange(0u, 0u); }, "minAddress", "DmMulticastConfig::SetRange"},
       {[&] { config->SetRange(0xEF010102u, 0u); }, "maxAddress", "DmMulticastConfig::SetRange"},
-      {[&] { config->SetDefaultLeaseTime(0); }, "defLeaseTime",
-       "DmMulticastConfig::SetDefaultLeaseTime"},
+      {[&] { config->SetDefaultLeaseTime(0); }, "defLeaseTime", "DmMulticastConfig::SetDefaultLeaseTime"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.arg);

@@ -126,10 +126,8 @@ TEST(CDmUpnpListTest, RoleSvcPermissionsReadLenientNumbersAndRejectIncompleteIte
        "1,u,s,1,44"},
       {"<dbId>1</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId><priority>-1</priority>", 1,
        "1,u,s,1,255"},
-      {"<dbId>99999999999</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId>", 1,
-       "2147483647,u,s,0,255"},
-      {"<dbId>1</dbId><dbId>2</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId><x/>", 1,
-       "2,u,s,0,255"},
+      {"<dbId>99999999999</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId>", 1, "2147483647,u,s,0,255"},
+      {"<dbId>1</dbId><dbId>2</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId><x/>", 1, "2,u,s,0,255"},
       {"<dbId>a1</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId>", 0, ""},
       {"<deviceUdn>u</deviceUdn><serviceId>s</serviceId>", 0, ""},
       {"<dbId>1</dbId><deviceUdn>u</deviceUdn>", 0, ""},
@@ -142,8 +140,8 @@ TEST(CDmUpnpListTest, RoleSvcPermissionsReadLenientNumbersAndRejectIncompleteIte
     const std::string good =
         "<roleSvcPermission><dbId>7</dbId><deviceUdn>g</deviceUdn><serviceId>g</serviceId>"
         "</roleSvcPermission>";
-    EXPECT_EQ(vttest::Read(*list, good + "<roleSvcPermission>" + c.item + "</roleSvcPermission>" +
-                                      good + "<other><dbId>1</dbId></other>"),
+    EXPECT_EQ(vttest::Read(*list, good + "<roleSvcPermission>" + c.item + "</roleSvcPermission>" + good +
+                                      "<other><dbId>1</dbId></other>"),
               c.result);
     const bool added = *c.read != '\0';
     ASSERT_EQ(Count(*list), added ? 3u : 2u);
@@ -195,8 +193,7 @@ TEST(CDmUpnpListTest, ClearingAndAcceptanceDifferPerList) {
          int r = vttest::Read(*l, x);
          return r * 100 + static_cast<int>(Count(*l));
        },
-       "<roleUser><dbId>2</dbId><name>n</name></roleUser><roleUser><name>n</name></roleUser>", 0,
-       2},
+       "<roleUser><dbId>2</dbId><name>n</name></roleUser><roleUser><name>n</name></roleUser>", 0, 2},
       {"UserRoles clear and need name and id",
        [](const std::string& x) {
          New<CDmUpnpUserRoles> l;
@@ -204,8 +201,7 @@ TEST(CDmUpnpListTest, ClearingAndAcceptanceDifferPerList) {
          int r = vttest::Read(*l, x);
          return r * 100 + static_cast<int>(Count(*l));
        },
-       "<userRole><name>n</name></userRole><userRole><dbId>2</dbId><name>m</name></userRole>", 0,
-       1},
+       "<userRole><name>n</name></userRole><userRole><dbId>2</dbId><name>m</name></userRole>", 0, 1},
       {"UserSvcPermissions clear, need a role id, default the priority",
        [](const std::string& x) {
          New<CDmUpnpUserSvcPermissions> l;
@@ -223,8 +219,7 @@ TEST(CDmUpnpListTest, ClearingAndAcceptanceDifferPerList) {
          New<CDmUpnpServiceIds> l;
          l->Add("old", "");
          int r = vttest::Read(*l, x);
-         EXPECT_EQ(l->Get(1) != nullptr ? l->Get(1)->GetId() + "|" + l->Get(1)->GetType() : "",
-                   "|urn:t");
+         EXPECT_EQ(l->Get(1) != nullptr ? l->Get(1)->GetId() + "|" + l->Get(1)->GetType() : "", "|urn:t");
          return r * 100 + static_cast<int>(Count(*l));
        },
        "<service><type>urn:t</type></service><service/><service><x/></service>", 1, 3},

@@ -236,9 +236,7 @@ TEST(CDmUpnpStateDeltaTest, ServiceStateMerge) {
          d.SvcSet(u, "s", DM_US_OFFLINE);
        },
        "u:0{t:3}"},
-      {"service attribute mark",
-       [&](CDmUpnpStateDelta& d) { d.SvcSetAttrChange(u, "s", 1); },
-       "u:0{s:0+a}"},
+      {"service attribute mark", [&](CDmUpnpStateDelta& d) { d.SvcSetAttrChange(u, "s", 1); }, "u:0{s:0+a}"},
       {"service attribute mark on and off",
        [&](CDmUpnpStateDelta& d) {
          d.SvcSetAttrChange(u, "s", 1);
@@ -358,8 +356,9 @@ TEST(CDmUpnpStateDeltaTest, CopiesLeaveTheTransferParameters) {
   EXPECT_EQ(Describe(*copy), "u:2{s:3}");
   EXPECT_EQ(copy->GetSeqNum(), 3);
   // Without transfer parameters ToXML writes all and changes nothing.
-  EXPECT_EQ(WriteWhole(*copy), "<r><seqNum>3</seqNum><device><id>u</id><state>2</state><services><service>"
-                               "<id>s</id><state>3</state></service></services></device></r>");
+  EXPECT_EQ(WriteWhole(*copy),
+            "<r><seqNum>3</seqNum><device><id>u</id><state>2</state><services><service>"
+            "<id>s</id><state>3</state></service></services></device></r>");
   EXPECT_EQ(copy->DvcCount(), 1);
   copy->Release(-1);
 
@@ -387,10 +386,11 @@ TEST(CDmUpnpStateDeltaTest, WritesTheWholeDelta) {
   d->DvcSetAttrChange("v", 1);
   d->SvcSetAttrChange("w", "s", 1);
   int result = 0;
-  EXPECT_EQ(WriteWhole(*d, &result),
-            "<r><device><id>u</id><state>2</state></device><device><id>v</id><attrChange></attrChange></device>"
-            "<device><id>w</id><services><service><id>s</id><attrChange></attrChange></service></services>"
-            "</device></r>");
+  EXPECT_EQ(
+      WriteWhole(*d, &result),
+      "<r><device><id>u</id><state>2</state></device><device><id>v</id><attrChange></attrChange></device>"
+      "<device><id>w</id><services><service><id>s</id><attrChange></attrChange></service></services>"
+      "</device></r>");
   EXPECT_EQ(result, 1);
 }
 
@@ -460,12 +460,9 @@ TEST(CDmUpnpStateDeltaTest, SequenceNumberReader) {
     int result;
     int seqNum;
   } kCases[] = {
-      {"<seqNum></seqNum>", 0, 5},
-      {"<seqNum>-1</seqNum>", 0, 5},
-      {"<seqNum>12a</seqNum>", 0, 5},
-      {"<seqNum>4294967295</seqNum>", 1, -1},
-      {"<seqNum>8</seqNum>", 1, 8},
-      {"", 1, 5},
+      {"<seqNum></seqNum>", 0, 5},    {"<seqNum>-1</seqNum>", 0, 5},
+      {"<seqNum>12a</seqNum>", 0, 5}, {"<seqNum>4294967295</seqNum>", 1, -1},
+      {"<seqNum>8</seqNum>", 1, 8},   {"", 1, 5},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.xml);
@@ -520,7 +517,8 @@ TEST(CDmUpnpStateDeltaTest, BoundedWriteMovesWhatFits) {
 
   root = Root();
   EXPECT_EQ(d->TransferToXml(root, first, sent.p), 1);
-  EXPECT_EQ(Print(root), "<r><seqNum>3</seqNum><device><id>a&quot;quoted&quot;</id><state>2</state></device></r>");
+  EXPECT_EQ(Print(root),
+            "<r><seqNum>3</seqNum><device><id>a&quot;quoted&quot;</id><state>2</state></device></r>");
   EXPECT_EQ(Describe(*d), "b:3");
   EXPECT_EQ(Describe(*sent), "a\"quoted\":2");
 

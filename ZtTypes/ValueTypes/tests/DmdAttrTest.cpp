@@ -112,10 +112,11 @@ TEST(CDmdAttrExprTest, TermStoreKeepsAttributeOrderAndRenumbersOperators) {
   EXPECT_EQ(e.TermStore(Attr("b", "1")), 1);
   New<CDmdPerm> carrier;
   // An operator that names term 1 (b) must follow b when a is put in front.
-  ASSERT_EQ(vttest::Read(*carrier,
-                         "<attrExpr><terms><term><tpTerm><name>b</name><value>1</value></tpTerm></term></terms>"
-                         "<ops><op><type>0</type><terms><term>1</term></terms></op></ops></attrExpr>"),
-            1);
+  ASSERT_EQ(
+      vttest::Read(*carrier,
+                   "<attrExpr><terms><term><tpTerm><name>b</name><value>1</value></tpTerm></term></terms>"
+                   "<ops><op><type>0</type><terms><term>1</term></terms></op></ops></attrExpr>"),
+      1);
   CDmdAttrExpr& x = carrier->GetAttrExpr();
   EXPECT_EQ(x.TermStore(Attr("a", "1")), 1);
   EXPECT_EQ(x.GetTermCount(), 2u);

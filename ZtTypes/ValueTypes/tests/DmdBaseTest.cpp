@@ -88,7 +88,11 @@ TEST(CDmdBaseTest, StrToNumIsSigned32BitAndWhole) {
     EXPECT_EQ(value, c.value);
   }
   unsigned value = 77;
-  EXPECT_EQ(b->StrToNum(std::string("5\0" "1", 3), value), 0);
+  EXPECT_EQ(b->StrToNum(std::string("5\0"
+                                    "1",
+                                    3),
+                        value),
+            0);
 }
 
 TEST(CDmdBaseTest, ReadsTheFirstFlags) {

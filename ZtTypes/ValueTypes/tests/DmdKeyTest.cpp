@@ -66,8 +66,7 @@ TEST(CDmdKeyTest, ReaderFailures) {
     const char* udn;
   } kCases[] = {
       {"<deviceUdn>a</deviceUdn><acceptedState>1x</acceptedState>", 0, "a"},
-      {"<deviceUdn>a</deviceUdn><publicKey><nbuff>#</nbuff></publicKey><deviceUdn>b</deviceUdn>", 0,
-       "a"},
+      {"<deviceUdn>a</deviceUdn><publicKey><nbuff>#</nbuff></publicKey><deviceUdn>b</deviceUdn>", 0, "a"},
       {"<deviceUdn>a</deviceUdn><deviceUdn>b</deviceUdn><other/>", 1, "b"},
       {"<flags>x</flags><deviceUdn>a</deviceUdn>", 0, ""},
   };

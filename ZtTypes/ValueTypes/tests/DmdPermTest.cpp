@@ -57,10 +57,11 @@ TEST(CDmdPermTest, WritesItsFieldsInOrder) {
   udn.SetName("SYS_PERM_DeviceUdn");
   udn.SetValue("uuid:cam-1");
   p->GetAttrExpr().TermStore(udn);
-  EXPECT_EQ(Text(*p),
-            "<perm><dbId>5</dbId><roleDbId>2</roleDbId><tokenSetDbId>9</tokenSetDbId><attrExpr><terms><term>"
-            "<tpTerm><name>SYS_PERM_DeviceUdn</name><value>uuid:cam-1</value></tpTerm></term></terms></attrExpr>"
-            "<priority>1</priority></perm>");
+  EXPECT_EQ(
+      Text(*p),
+      "<perm><dbId>5</dbId><roleDbId>2</roleDbId><tokenSetDbId>9</tokenSetDbId><attrExpr><terms><term>"
+      "<tpTerm><name>SYS_PERM_DeviceUdn</name><value>uuid:cam-1</value></tpTerm></term></terms></attrExpr>"
+      "<priority>1</priority></perm>");
   p->SetPriority(2147483647);
   EXPECT_EQ(vttest::Written(*p).back().substr(0, 9), "attrExpr=");
 }
@@ -82,8 +83,8 @@ TEST(CDmdPermTest, ReadsFieldsAndFailsAsItShould) {
            Term("c", "1") + "</terms></attrExpr>",
        1, 0, 0, 2147483647, 2},
       // A term whose attribute has no name does not read.
-      {"<attrExpr><terms><term><tpTerm><value>v</value></tpTerm></term></terms></attrExpr>", 0, 0, 0, 2147483647,
-       0},
+      {"<attrExpr><terms><term><tpTerm><value>v</value></tpTerm></term></terms></attrExpr>", 0, 0, 0,
+       2147483647, 0},
       {"<flags>x</flags><dbId>5</dbId>", 0, 0, 0, 2147483647, 0},
   };
   for (const auto& c : kCases) {
@@ -97,9 +98,10 @@ TEST(CDmdPermTest, ReadsFieldsAndFailsAsItShould) {
     EXPECT_EQ(r->GetAttrExpr().GetTermCount(), c.terms);
   }
   New<CDmdPerm> second;
-  ASSERT_EQ(vttest::Read(*second, "<attrExpr><terms>" + Term("a", "1") + "</terms></attrExpr><attrExpr><terms>" +
-                                      Term("b", "1") + "</terms></attrExpr>"),
-            1);
+  ASSERT_EQ(
+      vttest::Read(*second, "<attrExpr><terms>" + Term("a", "1") + "</terms></attrExpr><attrExpr><terms>" +
+                                Term("b", "1") + "</terms></attrExpr>"),
+      1);
   EXPECT_EQ(second->GetAttrExpr().GetTerm(0)->GetTpTerm()->GetName(), "b");
 }
 

@@ -52,8 +52,18 @@ TEST(CDmdPermTokenTest, RefusesBadPartsAndKeepsTheName) {
     std::vector<std::string> params;
     unsigned int line;
   } kCases[] = {
-      {"null first part", [](CDmdPermToken& t) { t.SetName(nullptr, "b", kEnd); }, -7, 0x13007534, {"1"}, 187},
-      {"empty third part", [](CDmdPermToken& t) { t.SetName("a", "b", "", kEnd); }, -7, 0x13007530, {"3"}, 196},
+      {"null first part",
+       [](CDmdPermToken& t) { t.SetName(nullptr, "b", kEnd); },
+       -7,
+       0x13007534,
+       {"1"},
+       187},
+      {"empty third part",
+       [](CDmdPermToken& t) { t.SetName("a", "b", "", kEnd); },
+       -7,
+       0x13007530,
+       {"3"},
+       196},
       {"delimiter in fourth part",
        [](CDmdPermToken& t) { t.SetName("a", "b", "c", "d#e", kEnd); },
        -7,
@@ -61,7 +71,9 @@ TEST(CDmdPermTokenTest, RefusesBadPartsAndKeepsTheName) {
        {"4", "#"},
        205},
       {"twelfth part",
-       [](CDmdPermToken& t) { t.SetName("1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", kEnd); },
+       [](CDmdPermToken& t) {
+         t.SetName("1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", kEnd);
+       },
        -1,
        0x13007532,
        {"10"},
@@ -156,7 +168,8 @@ TEST(CDmdPermTokenTest, TooManyPlacesToEmptyThrowsAtTheBound) {
     for (auto& s : p) s = "old";
   };
   auto split = [&](CDmdPermToken& t) {
-    t.GetName(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8], &p[9], &p[10], &p[11], kPlacesEnd);
+    t.GetName(&p[0], &p[1], &p[2], &p[3], &p[4], &p[5], &p[6], &p[7], &p[8], &p[9], &p[10], &p[11],
+              kPlacesEnd);
   };
   New<CDmdPermToken> t;
 
@@ -223,9 +236,10 @@ TEST(CDmdPermTokenPriorityTest, PriorityIsWrittenOnlyWhenNotNegative) {
   t->SetDbId(12);
   t->SetName(std::string("urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration"));
   t->SetPriority(3);
-  EXPECT_EQ(vttest::Written(*t),
-            (std::vector<std::string>{"dbId=12", "name=urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration",
-                                      "priority=3"}));
+  EXPECT_EQ(
+      vttest::Written(*t),
+      (std::vector<std::string>{"dbId=12", "name=urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration",
+                                "priority=3"}));
   t->SetPriority(0);
   EXPECT_EQ(vttest::Written(*t).back(), "priority=0");
   t->SetPriority(-1);

@@ -23,10 +23,8 @@ TEST(CDmdDbIdTest, WritesAndReadsTheId) {
     int result;
     int id;
   } kCases[] = {
-      {"<dbId>12</dbId><dbId>x</dbId>", 1, 12},
-      {"<dbId>1a</dbId>", 0, 0},
-      {"<flags>z</flags><dbId>3</dbId>", 0, 0},
-      {"<other/>", 1, 0},
+      {"<dbId>12</dbId><dbId>x</dbId>", 1, 12},   {"<dbId>1a</dbId>", 0, 0},
+      {"<flags>z</flags><dbId>3</dbId>", 0, 0},   {"<other/>", 1, 0},
       {"<dbId>4294967295</dbId>", 1, 2147483647},
   };
   for (const auto& c : kCases) {

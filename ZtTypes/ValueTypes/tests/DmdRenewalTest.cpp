@@ -54,10 +54,9 @@ TEST_F(CDmdRenewalTest, WritesAndReadsItsFields) {
   AddQuery(*renewal, "a");
   AddQuery(*renewal, "b");
   AddQuery(*renewal, "c");
-  EXPECT_EQ(
-      vttest::Written(*renewal),
-      (std::vector<std::string>{"flags=5", "udn=uuid:dev", "devDescUrl=http://127.0.0.1/desc.xml",
-                                "timeout=600", "sysCfgQuery="}));
+  EXPECT_EQ(vttest::Written(*renewal),
+            (std::vector<std::string>{"flags=5", "udn=uuid:dev", "devDescUrl=http://127.0.0.1/desc.xml",
+                                      "timeout=600", "sysCfgQuery="}));
   const std::string text = renewal->ToStr("renewal");
   XMLDocument doc;
   doc.CreateFromString(text.c_str());

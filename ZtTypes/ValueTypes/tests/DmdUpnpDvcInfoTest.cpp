@@ -110,7 +110,8 @@ TEST_F(CDmdUpnpDvcInfoTest, ListsRoundTrip) {
   const std::vector<std::string> written = vttest::Written(*d);
   std::vector<std::string> names;
   for (const std::string& w : written) names.push_back(w.substr(0, w.find('=')));
-  EXPECT_EQ(names, (std::vector<std::string>{"dbId", "udn", "type", "state", "attrs", "svcInfo", "expiredTimeSec"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"dbId", "udn", "type", "state", "attrs", "svcInfo", "expiredTimeSec"}));
 
   XMLDocument doc;
   doc.CreateFromString(text.c_str());
@@ -126,10 +127,11 @@ TEST_F(CDmdUpnpDvcInfoTest, ListsRoundTrip) {
 
 TEST_F(CDmdUpnpDvcInfoTest, FailingListItemIsDroppedAndFailsTheRecord) {
   New<CDmdUpnpDvcInfo> d;
-  EXPECT_EQ(vttest::Read(*d,
-                         "<udn>u</udn><svcInfo><item><id>a</id></item><item><id>b</id><state>on</state></item>"
-                         "<item><id>c</id></item></svcInfo><expiredTimeSec>5</expiredTimeSec>"),
-            0);
+  EXPECT_EQ(
+      vttest::Read(*d,
+                   "<udn>u</udn><svcInfo><item><id>a</id></item><item><id>b</id><state>on</state></item>"
+                   "<item><id>c</id></item></svcInfo><expiredTimeSec>5</expiredTimeSec>"),
+      0);
   EXPECT_EQ(d->GetUdn(), "u");
   ASSERT_EQ(d->GetSvcs().Size(), 2u);
   EXPECT_EQ(d->GetSvcs()[0]->GetId(), "a");

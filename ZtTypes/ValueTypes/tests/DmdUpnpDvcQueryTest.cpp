@@ -52,8 +52,9 @@ TEST(CDmdUpnpDvcQueryFlagsTest, SetClearAndTest) {
   EXPECT_EQ(q->IsQueryFlagSet(0x14), 0);
   EXPECT_EQ(q->IsQueryFlagSet(CDmdUpnpDvcQuery::QF_GET_STATES), 1);
   EXPECT_EQ(q->IsQueryFlagSet(0), 1);
-  EXPECT_EQ(CDmdUpnpDvcQuery::QF_GET_STATES | CDmdUpnpDvcQuery::QF_ALL_ATTRS | CDmdUpnpDvcQuery::QF_ALL_SVC_INFO,
-            0x34u);
+  EXPECT_EQ(
+      CDmdUpnpDvcQuery::QF_GET_STATES | CDmdUpnpDvcQuery::QF_ALL_ATTRS | CDmdUpnpDvcQuery::QF_ALL_SVC_INFO,
+      0x34u);
 }
 
 TEST(CDmdUpnpDvcQueryStatesTest, AddDelAndGet) {
@@ -80,11 +81,12 @@ TEST_F(CDmdUpnpDvcQueryTest, TheDeviceManagersQueryByUdn) {
   q->AddUpnpState(DM_US_ONLINE);
   for (const char* udn : {"uuid:a", "uuid:b"}) q->GetDeviceUdns().Push(nullptr)->SetValue(udn);
   q->GetAttrQueryStrs().Push(nullptr)->SetValue("hidden by 0x10");
-  EXPECT_NE(Compact(q->ToStr("upnpDvcQuery"))
-                .find("<upnpDvcQuery><queryFlags>52</queryFlags><permUserDbId>12</permUserDbId><upnpStates>"
-                      "<upnpState>3</upnpState><upnpState>2</upnpState></upnpStates><deviceUdns><item><str>uuid:a"
-                      "</str></item><item><str>uuid:b</str></item></deviceUdns></upnpDvcQuery>"),
-            std::string::npos);
+  EXPECT_NE(
+      Compact(q->ToStr("upnpDvcQuery"))
+          .find("<upnpDvcQuery><queryFlags>52</queryFlags><permUserDbId>12</permUserDbId><upnpStates>"
+                "<upnpState>3</upnpState><upnpState>2</upnpState></upnpStates><deviceUdns><item><str>uuid:a"
+                "</str></item><item><str>uuid:b</str></item></deviceUdns></upnpDvcQuery>"),
+      std::string::npos);
 }
 
 TEST_F(CDmdUpnpDvcQueryTest, FlagsAndUserIdHideElementsInTheWriterOnly) {
@@ -98,11 +100,12 @@ TEST_F(CDmdUpnpDvcQueryTest, FlagsAndUserIdHideElementsInTheWriterOnly) {
   EXPECT_EQ(Names(*q), (std::vector<std::string>{"queryFlags", "permUserDbId"}));
 
   New<CDmdUpnpDvcQuery> r;
-  ASSERT_EQ(vttest::Read(*r,
-                         "<queryFlags>24</queryFlags><parentUdn>p</parentUdn><permUserDbId>7</permUserDbId>"
-                         "<permUserName>op</permUserName><attrQueryStrs><item><str>a.*</str><isRegExpr/></item>"
-                         "</attrQueryStrs>"),
-            1);
+  ASSERT_EQ(
+      vttest::Read(*r,
+                   "<queryFlags>24</queryFlags><parentUdn>p</parentUdn><permUserDbId>7</permUserDbId>"
+                   "<permUserName>op</permUserName><attrQueryStrs><item><str>a.*</str><isRegExpr/></item>"
+                   "</attrQueryStrs>"),
+      1);
   EXPECT_EQ(r->GetParentUdn(), "p");
   EXPECT_EQ(r->GetPermUserDbId(), 7);
   EXPECT_EQ(r->GetPermUserName(), "op");
@@ -117,17 +120,26 @@ TEST_F(CDmdUpnpDvcQueryTest, ReaderCases) {
     std::vector<int> states;
     unsigned int udns;
   } kCases[] = {
-      {"<upnpStates><upnpState>2</upnpState><upnpState>2</upnpState><upnpState>5</upnpState></upnpStates>", 1,
-       {2, 2, 5}, 0},
+      {"<upnpStates><upnpState>2</upnpState><upnpState>2</upnpState><upnpState>5</upnpState></upnpStates>",
+       1,
+       {2, 2, 5},
+       0},
       {"<upnpStates><upnpState>2</upnpState><upnpState>x</upnpState></upnpStates>", 0, {2}, 0},
-      {"<upnpStates><upnpState>4</upnpState></upnpStates><upnpStates><upnpState>3</upnpState></upnpStates>", 1,
-       {4, 3}, 0},
+      {"<upnpStates><upnpState>4</upnpState></upnpStates><upnpStates><upnpState>3</upnpState></upnpStates>",
+       1,
+       {4, 3},
+       0},
       {"<deviceUdns><item><str>a</str></item></deviceUdns><deviceUdns><item><str>b</str></item>"
        "<item><str>c</str></item></deviceUdns>",
-       1, {}, 2},
-      {"<deviceUdns><item><str>a</str></item><item><flags>x</flags></item><item><str>c</str></item></deviceUdns>"
+       1,
+       {},
+       2},
+      {"<deviceUdns><item><str>a</str></item><item><flags>x</flags></item><item><str>c</str></item></"
+       "deviceUdns>"
        "<stateDeltaSeqNum>4</stateDeltaSeqNum>",
-       0, {}, 2},
+       0,
+       {},
+       2},
       {"<queryFlags>1x</queryFlags>", 0, {}, 0},
       // Names are compared whole, a prefix included.
       {"<q:deviceUdns><item><str>a</str></item></q:deviceUdns>", 1, {}, 0},
@@ -213,7 +225,8 @@ TEST_F(CDmdUpnpDvcQueryTest, ItemTagSurvivesClear) {
   q->Clear();
   EXPECT_EQ(q->GetDeviceUdns().GetObjTag(), "udn");
   q->GetDeviceUdns().Push(nullptr)->SetValue("b");
-  EXPECT_NE(Compact(q->ToStr("q")).find("<deviceUdns><udn><str>b</str></udn></deviceUdns>"), std::string::npos);
+  EXPECT_NE(Compact(q->ToStr("q")).find("<deviceUdns><udn><str>b</str></udn></deviceUdns>"),
+            std::string::npos);
   ASSERT_EQ(vttest::Read(*q, "<deviceUdns><item><str>x</str></item><udn><str>y</str></udn></deviceUdns>"), 1);
   ASSERT_EQ(q->GetDeviceUdns().Size(), 1u);
   EXPECT_EQ(q->GetDeviceUdns()[0]->GetValue(), "y");

@@ -133,7 +133,8 @@ TEST(CDmdPswdTest, DataIsHeldAsBase64Text) {
   EXPECT_EQ(p->GetData(), "YWJj=");
   unsigned char* bytes = nullptr;
   int length = 0;
-  ASSERT_EQ(Base64::Decode(p->GetData().c_str(), static_cast<unsigned>(p->GetData().size()), &bytes, &length), 1);
+  ASSERT_EQ(Base64::Decode(p->GetData().c_str(), static_cast<unsigned>(p->GetData().size()), &bytes, &length),
+            1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), length), "abc");
   delete[] bytes;
   EXPECT_EQ(vttest::Written(*p).back(), "data=YWJj=");

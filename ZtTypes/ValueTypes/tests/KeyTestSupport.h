@@ -36,8 +36,8 @@ struct KeyPair {
 
 inline void Generate(int bits, KeyPair& pair) {
   InitGcrypt();
-  const std::string spec = "(genkey(rsa(nbits " + std::to_string(std::to_string(bits).size()) +
-                           ":" + std::to_string(bits) + ")))";
+  const std::string spec =
+      "(genkey(rsa(nbits " + std::to_string(std::to_string(bits).size()) + ":" + std::to_string(bits) + ")))";
   GCryAutoSExp parameters;
   gcry_sexp_t handle = nullptr;
   ASSERT_EQ(gcry_sexp_new(&handle, spec.c_str(), 0, 1), 0u);
@@ -72,8 +72,8 @@ inline std::string Canonical(gcry_sexp_t sexp) {
 inline std::string B64(const std::string& bytes) {
   char* text = nullptr;
   int length = 0;
-  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned>(bytes.size()), &text, &length);
+  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                 &text, &length);
   std::string out(text, static_cast<std::size_t>(length));
   delete[] text;
   return out;
@@ -83,8 +83,7 @@ inline std::string B64(const std::string& bytes) {
 /// fail with the Base64 decoder's error: -6, "Base64::Decode" and its result
 /// -1, thrown at `line` of `srcFile`.
 template <class Key>
-void ExpectBase64DecodeError(Key& key, const std::string& children, unsigned line,
-                             const char* srcFile) {
+void ExpectBase64DecodeError(Key& key, const std::string& children, unsigned line, const char* srcFile) {
   XMLDocument doc;
   doc.CreateFromString(("<r>" + children + "</r>").c_str());
   XMLElement root;

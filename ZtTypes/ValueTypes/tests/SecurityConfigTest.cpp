@@ -44,8 +44,7 @@ class SecurityConfigTest : public vttest::LibMapFixture {
 
 std::vector<std::string> Names(SecurityConfig& config) {
   std::vector<std::string> names;
-  for (const std::string& child : vttest::Written(config))
-    names.push_back(child.substr(0, child.find('=')));
+  for (const std::string& child : vttest::Written(config)) names.push_back(child.substr(0, child.find('=')));
   return names;
 }
 
@@ -135,13 +134,12 @@ TEST_F(SecurityConfigTest, RoundTripKeepsKeysPeersAndRegistration) {
 TEST_F(SecurityConfigTest, ServerKeyNeedsTheServerUdn) {
   New<SecurityConfig> config;
   ASSERT_EQ(config->SetServerPublicKey(m_server.p), 1);
-  EXPECT_EQ(Names(*config),
-            (std::vector<std::string>{"publicKey", "privateKey", "mode", "isRegistered"}));
+  EXPECT_EQ(Names(*config), (std::vector<std::string>{"publicKey", "privateKey", "mode", "isRegistered"}));
   // "serverKey" follows the UDN, also without a key.
   New<SecurityConfig> udnOnly;
   udnOnly->SetServerUdn("uuid:server");
-  EXPECT_EQ(Names(*udnOnly), (std::vector<std::string>{"publicKey", "privateKey", "mode",
-                                                       "serverUdn", "serverKey", "isRegistered"}));
+  EXPECT_EQ(Names(*udnOnly), (std::vector<std::string>{"publicKey", "privateKey", "mode", "serverUdn",
+                                                       "serverKey", "isRegistered"}));
 }
 
 TEST_F(SecurityConfigTest, ModeIsReadWithTheSigningBit) {
@@ -211,10 +209,8 @@ TEST_F(SecurityConfigTest, NullArgumentsAreRefusedWithTheirNames) {
       {[&] { config->SetLocatorUdn(nullptr); }, "locatorUdn", "SecurityConfig::SetLocatorUdn", 88},
       {[&] { config->SetPublicKey(nullptr); }, "pKey", "SecurityConfig::SetPublicKey", 120},
       {[&] { config->SetPrivateKey(nullptr); }, "pKey", "SecurityConfig::SetPrivateKey", 153},
-      {[&] { config->SetLocatorPublicKey(nullptr); }, "pKey", "SecurityConfig::SetLocatorPublicKey",
-       186},
-      {[&] { config->SetServerPublicKey(nullptr); }, "pKey", "SecurityConfig::SetServerPublicKey",
-       219},
+      {[&] { config->SetLocatorPublicKey(nullptr); }, "pKey", "SecurityConfig::SetLocatorPublicKey", 186},
+      {[&] { config->SetServerPublicKey(nullptr); }, "pKey", "SecurityConfig::SetServerPublicKey", 219},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.op);

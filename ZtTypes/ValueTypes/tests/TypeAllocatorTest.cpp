@@ -13,7 +13,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 
 // Test classes with chosen failures of storage or construction.
 struct NoStorage : Object {

@@ -143,8 +143,7 @@ TEST(ValueTypeTableTest, RegistryIsConsistent) {
 // order, and no GUID or id is used twice.
 TEST(ValueTypeTableTest, RowsFollowTheRegistry) {
   std::map<std::string, std::size_t> position;
-  for (std::size_t i = 0; i < sizeof(kRegistry) / sizeof(kRegistry[0]); ++i)
-    position[kRegistry[i].name] = i;
+  for (std::size_t i = 0; i < sizeof(kRegistry) / sizeof(kRegistry[0]); ++i) position[kRegistry[i].name] = i;
   const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
   ASSERT_GT(table.count, 0u);
   std::set<CRkGuid> guids;
@@ -166,7 +165,7 @@ TEST(ValueTypeTableTest, RowsFollowTheRegistry) {
       EXPECT_TRUE(ids.insert(row.objectId).second);
     }
     // The allocator and the direct creation make the class of the row.
-    Zentorr<DynamicRef<MultiLock> >* object = row.create();
+    Zentorr<DynamicRef<MultiLock>>* object = row.create();
     EXPECT_TRUE(object->ObjGuid().IsEqual(row.guid()));
     EXPECT_EQ(object->AddRef(0), 1);
     object->Release(-1);

@@ -1,4 +1,5 @@
-// ValueTypesTestSupport.h: helpers of the value types tests: XML texts of records, the library map, refused arguments.
+// ValueTypesTestSupport.h: helpers of the value types tests: XML texts of records, the library map, refused
+// arguments.
 #ifndef ZT_VALUETYPES_TESTS_SUPPORT_H
 #define ZT_VALUETYPES_TESTS_SUPPORT_H
 
@@ -80,8 +81,7 @@ inline bool EnsureLibMap() {
     const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
     for (std::size_t i = 0; i < table.count; ++i) {
       const ZT_TYPES::TypeRow& row = table.rows[i];
-      std::fprintf(out, "  <class linlib=\"libZtValueTypes.so\" guid=\"%s\"",
-                   row.guid().ToStr().c_str());
+      std::fprintf(out, "  <class linlib=\"libZtValueTypes.so\" guid=\"%s\"", row.guid().ToStr().c_str());
       if (row.objectId != 0) std::fprintf(out, " id=\"%d\"", static_cast<int>(row.objectId));
       std::fprintf(out, ">%s</class>\n", row.name);
     }

@@ -21,7 +21,7 @@
 
 namespace {
 
-typedef Zentorr<DynamicRef<MultiLock> > Object;
+typedef Zentorr<DynamicRef<MultiLock>> Object;
 typedef int (*EntryFn)(ZentorrFactory**);
 
 // The library's own symbols, through its own handle: the core types library
@@ -100,11 +100,8 @@ TEST(ZentorrTypesFactoryTest, IdFailuresAreWrapped) {
     int causeCode;
     const char* param;
   } kCases[] = {
-      {0, false, -7, "ObjectId(0)"},
-      {230, false, -7, "ObjectId(230)"},
-      {-5, false, -7, "ObjectId(-5)"},
-      {771, false, -7, "ObjectId(771)"},
-      {770, true, -9, "ObjectId(770)"},
+      {0, false, -7, "ObjectId(0)"},     {230, false, -7, "ObjectId(230)"}, {-5, false, -7, "ObjectId(-5)"},
+      {771, false, -7, "ObjectId(771)"}, {770, true, -9, "ObjectId(770)"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.param);

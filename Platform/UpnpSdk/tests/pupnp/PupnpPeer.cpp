@@ -1,4 +1,5 @@
-// PupnpPeer.cpp: a device or control point built on Debian's pupnp, the outside peer of the SDK layer's tests.
+// PupnpPeer.cpp: a device or control point built on Debian's pupnp, the outside peer of the SDK layer's
+// tests.
 //
 // Never linked with the SDK layer: it runs as its own process (in a network
 // namespace the test makes) and reports what it sees on standard output, one
@@ -53,8 +54,8 @@ std::string FirstText(IXML_Document* doc, const char* tag) {
 
 IXML_Document* PropertySet(const std::string& value) {
   IXML_Document* doc = nullptr;
-  std::string text = "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" +
-                     value + "</Value></e:property></e:propertyset>";
+  std::string text = "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" + value +
+                     "</Value></e:property></e:propertyset>";
   ixmlParseBufferEx(text.c_str(), &doc);
   return doc;
 }
@@ -64,8 +65,8 @@ int DeviceCallback(Upnp_EventType type, const void* event, void*) {
     auto* req = const_cast<UpnpActionRequest*>(static_cast<const UpnpActionRequest*>(event));
     std::string in = FirstText(UpnpActionRequest_get_ActionRequest(req), "In");
     Say("ACTION " + std::string(UpnpActionRequest_get_ActionName_cstr(req)) + " " + in);
-    std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType +
-                       "\"><Out>pupnp:" + in + "</Out></u:EchoResponse>";
+    std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType + "\"><Out>pupnp:" + in +
+                       "</Out></u:EchoResponse>";
     IXML_Document* result = nullptr;
     ixmlParseBufferEx(text.c_str(), &result);
     UpnpActionRequest_set_ActionResult(req, result);
@@ -76,8 +77,7 @@ int DeviceCallback(Upnp_EventType type, const void* event, void*) {
                                       UpnpSubscriptionRequest_get_ServiceId_cstr(req), props,
                                       UpnpSubscriptionRequest_get_SID_cstr(req));
     ixmlDocument_free(props);
-    Say("SUBSCRIBED " + std::string(UpnpSubscriptionRequest_get_SID_cstr(req)) + " " +
-        std::to_string(r));
+    Say("SUBSCRIBED " + std::string(UpnpSubscriptionRequest_get_SID_cstr(req)) + " " + std::to_string(r));
     ++g_subscribers;
   }
   return 0;
@@ -93,10 +93,13 @@ int RunDevice(const char* ifName, const std::string& dir, const std::string& udn
   std::string base = "http://" + ip + ":" + std::to_string(UpnpGetServerPort());
   std::ofstream(dir + "/peer.xml")
       << "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion>"
-         "<major>1</major><minor>0</minor></specVersion><device><deviceType>" << kDeviceType
+         "<major>1</major><minor>0</minor></specVersion><device><deviceType>"
+      << kDeviceType
       << "</deviceType><friendlyName>Peer</friendlyName><manufacturer>test</manufacturer>"
-         "<modelName>peer</modelName><UDN>" << udn << "</UDN><serviceList><service><serviceType>"
-      << kServiceType << "</serviceType><serviceId>" << kServiceId << "</serviceId>"
+         "<modelName>peer</modelName><UDN>"
+      << udn << "</UDN><serviceList><service><serviceType>" << kServiceType << "</serviceType><serviceId>"
+      << kServiceId
+      << "</serviceId>"
          "<SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/Test</controlURL>"
          "<eventSubURL>/event/Test</eventSubURL></service></serviceList></device></root>\n";
   UpnpSetWebServerRootDir(dir.c_str());
