@@ -6,10 +6,11 @@ namespace ZENTORR {
 namespace {
 
 // The GUID text of `id`; the empty GUID's text for ids without one. The ids
-// and texts are constants shared by every deliverable: never change an entry.
-// Ids marked "reserved" belong to no interface the system answers; their
-// GUIDs were chosen once at random, distinct from every other GUID the system
-// uses.
+// and texts are constants shared by every deliverable and by the managers and
+// listeners built outside it: never change an entry that names an interface.
+// Ids marked "reserved" have no published interface GUID; theirs were chosen
+// once at random, distinct from every other GUID the system uses, and no
+// object of the system answers them.
 const char* InterfaceIdText(int id) {
   switch (id) {
     case 10:
@@ -41,9 +42,9 @@ const char* InterfaceIdText(int id) {
     case 330:
       return "FF24A262-FE99-4933-9043-9B3945598AE1";  // IStreamControlAsync
     case 340:
-      return "2171E616-4AF0-484d-BC18-DB6B0186E8E0";  // async replies of CombinedEventConfigurationAgent
+      return "2171E616-4AF0-484d-BC18-DB6B0186E8E0";  // ICombinedEventConfigurationAsync
     case 350:
-      return "1AEC8D1C-0FFC-4100-BBCA-7FA8888E6B7B";  // async replies of EventArbitrationAgent
+      return "1AEC8D1C-0FFC-4100-BBCA-7FA8888E6B7B";  // IEventArbitrationAsync
     case 360:
       return "2A4B757A-D4A8-4b7e-9656-A63FE5DD7B16";  // IRecordingScheduleAsync
     case 370:
@@ -61,21 +62,21 @@ const char* InterfaceIdText(int id) {
     case 500:
       return "3CE57834-4896-4246-8F70-1CBCA8CD65AF";  // IEventArbitrationAgent
     case 510:
-      return "880A6EF2-7B44-47bd-8E2E-932B97C2DF6B";  // async replies of RelayControlAgent
+      return "880A6EF2-7B44-47bd-8E2E-932B97C2DF6B";  // IRelayControlAsync
     case 520:
-      return "62746DE4-12B0-4fd7-A449-224E1D6FCE90";  // async replies of CameraConfigurationAgent
+      return "62746DE4-12B0-4fd7-A449-224E1D6FCE90";  // ICameraConfigurationAsync
     case 530:
-      return "F559BB6F-AE13-40c4-B5AD-5C500688B09B";  // async replies of NVRConfigurationAgent
+      return "F559BB6F-AE13-40c4-B5AD-5C500688B09B";  // INVRConfigurationAsync
     case 550:
       return "8FB1BDE9-5A64-430d-B1C3-E5D47B990B8A";  // IDiagnosticReportingAsync
     case 560:
       return "3bbd28c0-ed11-4b8b-9da0-81554f79deaf";  // reserved
     case 580:
-      return "2EB61022-9B33-4473-8CD2-793DA98112E9";  // async replies of MonitorConfigurationAgent
+      return "2EB61022-9B33-4473-8CD2-793DA98112E9";  // IMonitorConfigurationAsync
     case 590:
-      return "A2B1ED84-5447-451e-864C-6D361BFC4302";  // async replies of EncoderConfigurationAgent
+      return "A2B1ED84-5447-451e-864C-6D361BFC4302";  // IEncoderConfigurationAsync
     case 600:
-      return "639E5F96-C83B-4a22-AEE4-F096CFEFE514";  // IDecoderConfigurationAgent
+      return "639E5F96-C83B-4a22-AEE4-F096CFEFE514";  // IDecoderConfigurationAgent, asked of its reply sink
     case 610:
       return "10BAAFDE-B5B3-41b2-B1FA-AE429089A715";  // ISystemLogAsync
     case 620:
@@ -89,13 +90,13 @@ const char* InterfaceIdText(int id) {
     case 670:
       return "B567A965-4D52-47e3-B4D6-5FEA50019B32";  // IDmDeviceRegistryServiceAgent
     case 680:
-      return "3ABE1885-161A-4afd-A41B-7A80CD27325A";  // async replies of ScriptControlAgent
+      return "3ABE1885-161A-4afd-A41B-7A80CD27325A";  // IScriptControlAsync
     case 690:
-      return "15810cff-2235-420a-ba96-9345368ace92";  // reserved
+      return "B6B4901D-D159-45ed-A493-306CC5B425D4";  // IScriptControlManager
     case 700:
       return "9C4D1644-2D8A-4bd4-AADC-70E94735C1A3";  // IDmLocatorServiceAgent
     case 710:
-      return "0FA7C33C-9283-4f08-9451-E34CB1A398EB";  // async replies of ScriptingScheduleAgent
+      return "0FA7C33C-9283-4f08-9451-E34CB1A398EB";  // IScriptingScheduleAsync
     case 720:
       return "5e7c76d4-0195-40b8-996c-1368ac622992";  // reserved
     case 730:
@@ -107,21 +108,21 @@ const char* InterfaceIdText(int id) {
     case 760:
       return "b750070a-2977-445e-908a-fc15f34ac235";  // reserved
     case 780:
-      return "62191AFD-03AC-4d03-9C81-47DCC768924B";  // async replies of VarnoConfigurationAgent
+      return "62191AFD-03AC-4d03-9C81-47DCC768924B";  // IVarnoConfigurationAsync
     case 790:
       return "0d3871af-7325-4444-9172-6ce8b6720374";  // reserved
     case 800:
       return "08f9cd4b-3a17-44fb-967b-10711d4a3501";  // reserved
     case 810:
-      return "aea92e98-79e6-41d8-b382-6fdad4f1820b";  // reserved
+      return "aea92e98-79e6-41d8-b382-6fdad4f1820b";  // reserved (IDeviceAgentAsync, asked for by id only)
     case 820:
       return "25A2FDB3-BC6F-4ceb-9ED5-5A47F573DB9C";  // ISystemLogAgent
     case 830:
       return "9066A40D-1A50-4aec-BD75-8AFB4C8A8453";  // IAlarmRelayConfigurationAsync
     case 840:
-      return "63369088-5B60-4a96-93AB-00EE0C0A1836";  // async replies of TXRConfigurationAgent
+      return "63369088-5B60-4a96-93AB-00EE0C0A1836";  // ITXRConfigurationAsync
     case 850:
-      return "955acfbc-c85c-4afd-9fd7-e3ef29efbe39";  // async replies of AlarmArrayConfigurationAgent
+      return "955acfbc-c85c-4afd-9fd7-e3ef29efbe39";  // IAlarmArrayConfigurationAsync
     case 870:
       return "948A24F0-35DC-49b5-BE7C-B17AE9DD2502";  // IMediaAsync
     case 880:
@@ -131,41 +132,41 @@ const char* InterfaceIdText(int id) {
     case 900:
       return "d49f3ce5-b182-4021-ba0b-cb531e770fb9";  // reserved
     case 910:
-      return "6d3c5035-9926-4c71-82e8-a409b03e7058";  // reserved
+      return "AD607CC6-2E4B-4258-8B85-C81E2BF6B0F3";  // IEncoderConfigurationManager
     case 920:
-      return "949ecb86-8878-4166-a59d-cd1d7d418d60";  // reserved
+      return "8E08B003-1CFC-4639-A2F7-9DAD927902A9";  // ILensControlManager
     case 930:
-      return "0f5961fa-48d0-4205-af33-8881ccbe8ac5";  // reserved
+      return "5AA3F73E-8D08-43b1-8E21-5908BE642759";  // ICameraConfigurationManager
     case 940:
       return "a0ab5b01-849d-47ca-bfbf-fbaa12a704b9";  // reserved
     case 960:
       return "8D48453F-4EBE-4d09-A63C-665116B529F2";  // IDmUserAndRoleServiceAgent
     case 970:
-      return "d9e8f225-daa9-431e-acd7-95ada563acfe";  // reserved
+      return "15D131AF-1137-46e5-BE93-4C9151DC74F9";  // IAlarmArrayConfigurationManager
     case 980:
-      return "a32015e0-f07d-4740-8496-639cf82f4c9e";  // reserved
+      return "97AF8596-C045-4d85-BE55-A1B0CF040DB1";  // IMenuControlManager
     case 990:
       return "60f3a878-1ff8-4a0f-ab08-7b9f5c64b325";  // reserved
     case 1000:
       return "c3310198-a45b-4ffa-9064-02395986355c";  // reserved
     case 1010:
-      return "5896358b-784e-4b54-99c3-cda9ea8a9f76";  // reserved
+      return "A92003E0-5A79-4ff0-972D-16DD446D5201";  // INVRConfigurationManager
     case 1020:
-      return "dc6f52a5-0d8f-40a0-b5cd-8988c7649dbc";  // reserved
+      return "5FC31552-35E1-48c6-A177-79E700C2F602";  // IRecordingScheduleManager
     case 1030:
-      return "a33aebc5-ad74-4a5f-a9db-be7f2a88e4c5";  // reserved
+      return "1C016FE0-61BD-4f3c-977A-BE3CF985EBAF";  // IPositioningControlManager
     case 1040:
       return "f5c88a9e-2624-432b-96c1-54407801307b";  // reserved
     case 1050:
-      return "66e8ca1b-b39a-4340-98fd-47e3735f3cc9";  // reserved
+      return "887C368D-B24F-4585-B5E7-9BEDD45021EB";  // IRelayArrayConfigurationManager
     case 1060:
-      return "84500bce-ec85-42b3-aaa4-26bcbee75792";  // reserved
+      return "2371C8C1-2352-4629-B1E9-9F65571FC639";  // IAlarmControlManager
     case 1070:
       return "9a8541d5-ea8d-4e01-8806-44a48505be45";  // reserved
     case 1080:
-      return "5fa6a3dd-9166-4980-b5bf-8de7f7978dd7";  // reserved
+      return "1CBBC0D6-1CDF-494a-A5F0-047621BC6311";  // IAlarmRelayConfigurationManager
     case 1090:
-      return "63221C92-1FCE-48c1-87F7-57E609E43581";  // async replies of RelayArrayConfigurationAgent
+      return "63221C92-1FCE-48c1-87F7-57E609E43581";  // IRelayArrayConfigurationAsync
     case 1120:
       return "6de0c136-2c22-4a94-8f48-93ae07eaa589";  // reserved
     case 1130:
@@ -181,13 +182,13 @@ const char* InterfaceIdText(int id) {
     case 1180:
       return "448B075B-7FF0-422c-B923-7C3AEE29CE8D";  // IRkDiagFans
     case 1190:
-      return "6bca6fc7-0bf9-4f95-9229-7179e90e4197";  // reserved
+      return "8776055D-1EFA-4137-9E94-AAF786D0CC12";  // IRelayControlManager
     case 1200:
-      return "5e9a0c84-7585-4d1e-8d7f-fdb031cdbcbe";  // reserved
+      return "43809C77-C881-4330-B9A8-ECFD751740B0";  // IConfigUpdate
     case 1440:
       return "79189D6B-DE8C-4cf7-BB95-64032C7A7D5E";  // IRkText
     case 1460:
-      return "059325b7-12a6-49f0-ae05-17e05a1e7444";  // replies of VideoAnalyticsAgent
+      return "059325b7-12a6-49f0-ae05-17e05a1e7444";  // IVideoAnalyticsAsync
     case 2010:
       return "fbd4a5c8-90ae-4f78-8857-4be21d226bf5";  // reserved
     case 2020:

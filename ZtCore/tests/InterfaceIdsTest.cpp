@@ -32,6 +32,27 @@ TEST(InterfaceIdsTest, MapsKnownIds) {
   }
 }
 
+// Managers and listeners built outside the system are asked for by these ids
+// and carry these GUIDs, so the table has to give exactly them.
+TEST(InterfaceIdsTest, ManagerAndListenerIdsGiveTheirPublishedGuids) {
+  const struct {
+    int id;
+    const char* guid;
+  } kCases[] = {
+      {690, "B6B4901D-D159-45ed-A493-306CC5B425D4"},  {910, "AD607CC6-2E4B-4258-8B85-C81E2BF6B0F3"},
+      {920, "8E08B003-1CFC-4639-A2F7-9DAD927902A9"},  {930, "5AA3F73E-8D08-43b1-8E21-5908BE642759"},
+      {970, "15D131AF-1137-46e5-BE93-4C9151DC74F9"},  {980, "97AF8596-C045-4d85-BE55-A1B0CF040DB1"},
+      {1010, "A92003E0-5A79-4ff0-972D-16DD446D5201"}, {1020, "5FC31552-35E1-48c6-A177-79E700C2F602"},
+      {1030, "1C016FE0-61BD-4f3c-977A-BE3CF985EBAF"}, {1050, "887C368D-B24F-4585-B5E7-9BEDD45021EB"},
+      {1060, "2371C8C1-2352-4629-B1E9-9F65571FC639"}, {1080, "1CBBC0D6-1CDF-494a-A5F0-047621BC6311"},
+      {1190, "8776055D-1EFA-4137-9E94-AAF786D0CC12"}, {1200, "43809C77-C881-4330-B9A8-ECFD751740B0"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(QiInterfaceIdToGuid(c.id).IsEqual(CRkGuid(c.guid)), 1);
+  }
+}
+
 TEST(InterfaceIdsTest, IdsOutsideTheTableGiveTheEmptyGuid) {
   for (int id : {0, -10, 11, 15, 1210, 3300, 11040, 2000000000, -2147483647 - 1}) {
     SCOPED_TRACE(id);
@@ -39,8 +60,8 @@ TEST(InterfaceIdsTest, IdsOutsideTheTableGiveTheEmptyGuid) {
   }
 }
 
-// Every entry, the 60 without an interface included, has a GUID of its own:
-// only 600 and 3060 share one.
+// Every entry, the reserved ones included, has a GUID of its own: only 600
+// and 3060 share one.
 TEST(InterfaceIdsTest, TableHas145EntriesWithDistinctGuids) {
   std::map<std::string, int> owners;
   int entries = 0;
