@@ -2,7 +2,7 @@
 #ifndef ZT_PLATFORM_UPNPSDK_FUZZDEVICE_H
 #define ZT_PLATFORM_UPNPSDK_FUZZDEVICE_H
 
-#include "SdkInternal.h"
+#include "SdkState.h"
 
 #include <cstring>
 #include <string>

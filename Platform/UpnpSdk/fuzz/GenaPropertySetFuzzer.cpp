@@ -1,6 +1,11 @@
 // GenaPropertySetFuzzer.cpp: libFuzzer target for GENA property sets and SOAP replies from peers.
 #include "FuzzDevice.h"
 
+#include "Control.h"
+#include "Eventing.h"
+#include "HttpMessage.h"
+#include "PeerXml.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <functional>

@@ -1,6 +1,9 @@
 // HttpSsdpFuzzer.cpp: libFuzzer target for SSDP datagrams and HTTP requests as peers send them.
 #include "FuzzDevice.h"
 
+#include "HttpServer.h"
+#include "Ssdp.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 

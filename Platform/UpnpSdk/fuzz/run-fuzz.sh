@@ -14,7 +14,8 @@ fi
 mkdir -p "$work/obj"
 cxx=(clang++ -std=c++17 -O1 -g -fno-omit-frame-pointer -I"$sdk/include" -I"$sdk/src"
      -I/usr/include/upnp)
-sources=(HostInfo Membuffer HttpMessage Net WorkerPool Sdk Ssdp Control Eventing HttpClient)
+sources=(HostInfo Membuffer SdkLog HttpMessage Net WorkerPool SdkState SecurityHook IxmlHelpers PeerXml
+         HttpClient HttpServer Api Ssdp Control Eventing)
 objects=()
 for s in "${sources[@]}"; do
   "${cxx[@]}" -fsanitize=fuzzer-no-link,address,undefined -c "$sdk/src/$s.cpp" -o "$work/obj/$s.o"

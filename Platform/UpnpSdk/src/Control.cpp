@@ -1,5 +1,13 @@
 // Control.cpp: SOAP control: sending actions with time-outs, and serving them to devices.
-#include "SdkInternal.h"
+#include "Control.h"
+
+#include "Deadline.h"
+#include "HttpClient.h"
+#include "HttpServer.h"
+#include "IxmlHelpers.h"
+#include "Net.h"
+#include "PeerXml.h"
+#include "SdkLog.h"
 
 #include <arpa/inet.h>
 #include <syslog.h>

@@ -1,5 +1,15 @@
 // Eventing.cpp: GENA: subscriptions of our devices' services and of our clients, and notifications.
-#include "SdkInternal.h"
+#include "Eventing.h"
+
+#include "Control.h"
+#include "Deadline.h"
+#include "HttpClient.h"
+#include "HttpServer.h"
+#include "IxmlHelpers.h"
+#include "Net.h"
+#include "PeerXml.h"
+#include "SdkLog.h"
+#include "SecurityHook.h"
 
 #include <arpa/inet.h>
 #include <strings.h>

@@ -1,11 +1,65 @@
-// HttpClient.cpp: HTTP GET helpers and XML document download of the SDK layer.
-#include "SdkInternal.h"
+// HttpClient.cpp: HTTP requests of the SDK layer: one request and its answer, GET helpers and XML
+// document download.
+#include "HttpClient.h"
+
+#include "HttpServer.h"
+#include "PeerXml.h"
+#include "SdkLog.h"
+#include "SdkState.h"
+#include "SecurityHook.h"
+#include "UpnpSdk.h"
+
+#include <syslog.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace upnpsdk {
+
+int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMessage& response, bool headOnly,
+                 size_t maxBody) {
+  if (!RunSecurityHook(UPNP_SECURITY_OUTGOING_MESSAGE, request)) return UPNP_E_BAD_HTTPMSG;
+  sockaddr_in to;
+  if (!ResolveIpv4(url.host, url.port, to)) return UPNP_E_INVALID_URL;
+  int fd = ConnectTcp(to, deadline);
+  if (fd < 0) return fd;
+  int r = SendAll(fd, request.data(), request.size(), deadline);
+  if (r != 0) {
+    CloseFd(fd);
+    return r;
+  }
+  HttpLimits limits;
+  limits.maxBody = maxBody ? maxBody : Config().maxContentLength;
+  std::string raw;
+  ReadStatus st = ReadHttp(fd, deadline, limits, true, headOnly, raw, response);
+  CloseFd(fd);
+  switch (st) {
+    case ReadStatus::kOk:
+      break;
+    case ReadStatus::kTimeout:
+      return UPNP_E_TIMEDOUT;
+    case ReadStatus::kTooLarge:
+      return UPNP_E_OUTOF_BOUNDS;
+    case ReadStatus::kBadMessage:
+      Log(LOG_WARNING, "UPnP SDK: malformed reply from %s", url.hostPort.c_str());
+      return UPNP_E_BAD_RESPONSE;
+    default:
+      return UPNP_E_SOCKET_READ;
+  }
+  std::string checked = raw;
+  if (!RunSecurityHook(UPNP_SECURITY_INCOMING_MESSAGE, checked)) return UPNP_E_BAD_HTTPMSG;
+  if (checked != raw) {
+    HttpMessage reparsed;
+    if (ParseHttp(checked.data(), checked.size(), limits, reparsed) != ReadStatus::kOk ||
+        reparsed.isRequest) {
+      return UPNP_E_BAD_RESPONSE;
+    }
+    response = std::move(reparsed);
+  }
+  return 0;
+}
+
 namespace {
 
 // A file fetched through GET may be larger than any control message.

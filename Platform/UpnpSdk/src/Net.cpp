@@ -1,5 +1,7 @@
 // Net.cpp: URLs and socket helpers of the SDK layer, every wait bounded by a deadline.
-#include "SdkInternal.h"
+#include "Net.h"
+
+#include "UpnpSdk.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,5 +1,11 @@
 // Ssdp.cpp: SSDP over UDP multicast: advertising, searching and answering searches.
-#include "SdkInternal.h"
+#include "Ssdp.h"
+
+#include "HttpMessage.h"
+#include "HttpServer.h"
+#include "IxmlHelpers.h"
+#include "Net.h"
+#include "SdkLog.h"
 
 #include <arpa/inet.h>
 #include <strings.h>

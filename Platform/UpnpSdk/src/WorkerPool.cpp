@@ -1,5 +1,5 @@
 // WorkerPool.cpp: the bounded worker threads and the timer thread of the SDK layer.
-#include "SdkInternal.h"
+#include "WorkerPool.h"
 
 #include <algorithm>
 

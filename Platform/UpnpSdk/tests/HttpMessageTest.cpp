@@ -1,5 +1,6 @@
 // HttpMessageTest.cpp: parsing of HTTP and HTTPU messages from peers, within limits.
-#include "SdkInternal.h"
+#include "HttpMessage.h"
+#include "PeerXml.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,40 @@
+// Net.h: URLs and socket helpers of the SDK layer, every wait bounded by a deadline.
+#ifndef ZT_PLATFORM_UPNPSDK_NET_H
+#define ZT_PLATFORM_UPNPSDK_NET_H
+
+#include "Deadline.h"
+
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace upnpsdk {
+
+struct Url {
+  std::string scheme;  // lower case
+  std::string host;
+  uint16_t port = 80;
+  std::string path;  // begins with "/"
+  std::string hostPort;
+};
+
+/// Splits an absolute http/httpu/httpmu URL. False for anything else.
+bool ParseUrl(const char* url, Url& out);
+
+/// Resolves a host (numeric or name) to an IPv4 address.
+bool ResolveIpv4(const std::string& host, uint16_t port, sockaddr_in& out);
+
+/// Connects a non-blocking TCP socket within the deadline. Returns the fd or
+/// a negative UPNP_E_* code.
+int ConnectTcp(const sockaddr_in& to, Deadline deadline);
+
+/// Writes every byte before the deadline. 0 or a negative UPNP_E_* code.
+int SendAll(int fd, const char* data, size_t len, Deadline deadline);
+
+void CloseFd(int fd);
+
+}  // namespace upnpsdk
+
+#endif

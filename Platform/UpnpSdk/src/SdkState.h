@@ -1,0 +1,135 @@
+// SdkState.h: the running SDK's state: settings, handles, searches and subscriptions.
+#ifndef ZT_PLATFORM_UPNPSDK_SDKSTATE_H
+#define ZT_PLATFORM_UPNPSDK_SDKSTATE_H
+
+#include "UpnpSdk.h"
+
+#include "Deadline.h"
+#include "WorkerPool.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace upnpsdk {
+
+/// A subscriber of a service of one of our devices.
+struct DeviceSubscription {
+  std::string sid;
+  std::string udn;
+  std::string serviceId;
+  std::vector<std::string> callbacks;
+  int timeoutSec = 1800;  // -1: infinite
+  Clock::time_point expiry;
+  bool accepted = false;
+  uint32_t nextSeq = 0;
+  std::deque<std::pair<uint32_t, std::string>> queue;  // SEQ, property set text
+  bool sending = false;
+};
+
+/// One of our subscriptions to a remote service.
+struct ClientSubscription {
+  std::string sid;
+  std::string eventUrl;
+  int handle = -1;
+  int timeoutSec = 0;
+  uint64_t renewTimer = 0;
+};
+
+struct Handle {
+  int id = 0;
+  bool isDevice = false;
+  Upnp_FunPtr callback = nullptr;
+  void* cookie = nullptr;
+  // Device side.
+  IXML_Document* description = nullptr;
+  std::string descPath;     // URL path the description is served at
+  std::string advLocation;  // LOCATION of advertisements
+  int maxAge = 1800;
+  uint64_t advTimer = 0;
+  int advInterval = 0;           // > 0 while re-advertising runs
+  bool answersSearches = false;  // from the first advertisement on
+  Upnp_FunPtr dhcpCallback = nullptr;
+  uint64_t dhcpTimer = 0;
+  bool dhcpFired = false;
+  std::map<std::string, std::shared_ptr<DeviceSubscription>> subscriptions;
+};
+
+/// The search a client started: answers go to it until it times out.
+struct Search {
+  uint64_t id = 0;
+  int handle = -1;
+  std::string target;
+  void* cookie = nullptr;
+};
+
+/// A socket listening for SSDP on one port.
+struct SsdpPort {
+  uint16_t port = 1900;
+  int flags = UPNP_SSDP_PORT_IN | UPNP_SSDP_PORT_OUT | UPNP_SSDP_PORT_SEARCH;
+  int fd = -1;
+};
+
+struct Settings {
+  int minThreads = 2, maxThreads = 60, jobsPerThread = 2, idleMs = 5000;
+  int ssdpTtl = 1;
+  int renewLatency = 60;
+  size_t maxContentLength = 1024 * 1024;
+  std::vector<SsdpPort> extraPorts;
+};
+
+/// Everything one running SDK holds. Guarded by `lock` (recursive: the
+/// framework holds it through UpnpHandleLockW while it calls back in).
+struct Sdk {
+  std::recursive_mutex lock;
+  int initCount = 0;
+  bool running = false;
+  std::string ip;
+  uint16_t port = 0;
+  std::string webRoot;
+  int listenFd = -1;
+  int wakePipe[2] = {-1, -1};
+  int ssdpSendFd = -1;
+  std::vector<SsdpPort> ssdpPorts;
+  std::thread listener;
+  WorkerPool pool;
+  TimerQueue timers;
+  std::map<int, std::shared_ptr<Handle>> handles;
+  int nextHandle = 1;
+  std::map<uint64_t, Search> searches;
+  uint64_t nextSearch = 1;
+  std::map<std::string, ClientSubscription> clientSubs;
+  int pendingSubscribes = 0;
+  std::condition_variable_any subsChanged;
+  uint64_t sweepTimer = 0;
+
+  Upnp_FunPtr securityHook = nullptr;
+  void* securityCookie = nullptr;
+  Upnp_FunPtr externalSubCallback = nullptr;
+  void* externalSubCookie = nullptr;
+};
+
+Sdk& State();
+Settings& Config();
+
+/// Reports an internal failure to every client as type 17.
+void ReportError(int code, int line, const char* file);
+
+/// The handle `id` when it is of the kind wanted, else null.
+std::shared_ptr<Handle> FindHandle(int id, bool device);
+
+/// Copies text into a fixed-size field of a callback record, cut to fit and
+/// always terminated.
+void CopyText(char* dst, size_t size, const std::string& text);
+
+}  // namespace upnpsdk
+
+#endif

@@ -1,0 +1,69 @@
+// WorkerPool.h: the bounded worker threads and the timer thread of the SDK layer.
+#ifndef ZT_PLATFORM_UPNPSDK_WORKERPOOL_H
+#define ZT_PLATFORM_UPNPSDK_WORKERPOOL_H
+
+#include "Deadline.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace upnpsdk {
+
+/// A bounded set of worker threads that run jobs in submission order. A
+/// thread starts whenever queued jobs outnumber idle threads (up to the
+/// maximum); the queue holds at most maximum x jobs-per-thread x 8 jobs.
+class WorkerPool {
+ public:
+  void Start(int minThreads, int maxThreads, int jobsPerThread, int idleMs);
+  /// Runs the queued jobs, then joins every thread.
+  void Stop();
+  /// Queues a job; false when the queue is full or the pool stopped.
+  /// `mustRun` jobs (timers, completions the SDK promised) pass the limit.
+  bool Submit(std::function<void()> job, bool mustRun = false);
+
+ private:
+  void Worker();
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::condition_variable m_done;
+  std::deque<std::function<void()>> m_jobs;
+  int m_threads = 0;
+  int m_idle = 0;
+  int m_min = 2, m_max = 60, m_perThread = 2, m_idleMs = 5000;
+  size_t m_maxQueue = 1000;
+  bool m_stopping = false;
+  std::vector<std::thread> m_handles;
+  std::vector<std::thread::id> m_finished;
+};
+
+/// One thread that hands due timers to the worker pool.
+class TimerQueue {
+ public:
+  void Start(WorkerPool* pool);
+  void Stop();
+  /// Runs `job` on the pool after `delayMs`; returns an id for Cancel.
+  uint64_t Schedule(int64_t delayMs, std::function<void()> job);
+  void Cancel(uint64_t id);
+
+ private:
+  void Run();
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::multimap<Clock::time_point, std::pair<uint64_t, std::function<void()>>> m_timers;
+  uint64_t m_nextId = 1;
+  bool m_stopping = false;
+  WorkerPool* m_pool = nullptr;
+  std::thread m_thread;
+};
+
+}  // namespace upnpsdk
+
+#endif
