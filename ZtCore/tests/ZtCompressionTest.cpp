@@ -4,7 +4,7 @@
 
 #include "System/RkException.h"
 #include "System/RkText.h"
-#include "ExceptionTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,7 +7,8 @@
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -85,16 +86,8 @@ std::string SampleFile() {
 
 class NotSerializable : public Zentorr<DynamicRef<MultiLock>> {};
 
-class Named : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class Named : public zttest::XmlObject {
  public:
-  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out != nullptr && iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
-  }
   RK_BOOL ToXML(XMLElement& element) override {
     XMLDocument doc;
     element.GetDocument(doc);
@@ -150,7 +143,7 @@ TEST(CZtXmlBlockReaderTest, BufferGrowsOnlyUpToItsMaximum) {
   reader.SetBuffInc(16);
   reader.SetBuffMax(40);
   reader.Open(path.c_str());
-  const XmlFault f = XmlFaultFrom([&] { ScanItems(reader); });
+  const zttest::Fault f = zttest::FaultFrom([&] { ScanItems(reader); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.catalogue, "System/MsgZtXmlBlockReader");
   EXPECT_EQ(f.msg, 0x13000BBAu);
@@ -215,10 +208,10 @@ TEST(CZtXmlBlockReaderTest, MarkLockTerminatesInPlaceAndUnlockRestores) {
 
 TEST(CZtXmlBlockReaderTest, OpenFailures) {
   CZtXmlBlockReader reader;
-  const XmlFault empty = XmlFaultFrom([&] { reader.Open(""); });
+  const zttest::Fault empty = zttest::FaultFrom([&] { reader.Open(""); });
   EXPECT_EQ(empty.code, -7);
   EXPECT_EQ(empty.params, (std::vector<std::string>{"pFilePath", "CZtXmlBlockReader::Open()"}));
-  const XmlFault missing = XmlFaultFrom([&] { reader.Open("/nonexistent/dir/x.psf"); });
+  const zttest::Fault missing = zttest::FaultFrom([&] { reader.Open("/nonexistent/dir/x.psf"); });
   EXPECT_EQ(missing.code, -1);
   EXPECT_EQ(missing.msg, 0x13000BB8u);
   EXPECT_EQ(missing.params, (std::vector<std::string>{"/nonexistent/dir/x.psf"}));
@@ -261,16 +254,16 @@ TEST(CZtXmlBlockWriterTest, ObjectWithoutXmlFormWritesNothing) {
   CZtXmlBlockWriter writer;
   writer.Open(path.c_str(), nullptr);
   NotSerializable object;
-  const XmlFault f = XmlFaultFrom([&] { writer.Write(static_cast<IZentorr*>(&object)); });
+  const zttest::Fault f = zttest::FaultFrom([&] { writer.Write(static_cast<IZentorr*>(&object)); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.catalogue, "System/MsgZtXmlBlockWriter");
   EXPECT_EQ(f.msg, 0x13000BB8u);
   EXPECT_EQ(f.params, (std::vector<std::string>{"IXMLSerializable"}));
-  const XmlFault null = XmlFaultFrom([&] { writer.Write(static_cast<IZentorr*>(nullptr)); });
+  const zttest::Fault null = zttest::FaultFrom([&] { writer.Write(static_cast<IZentorr*>(nullptr)); });
   EXPECT_EQ(null.code, -7);
   writer.Close();
   EXPECT_EQ(ReadAll(path), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<root>\n</root>\n");
-  const XmlFault bad = XmlFaultFrom([&] { writer.Open("/nonexistent/dir/x.psf", nullptr); });
+  const zttest::Fault bad = zttest::FaultFrom([&] { writer.Open("/nonexistent/dir/x.psf", nullptr); });
   EXPECT_EQ(bad.code, -1);
   EXPECT_EQ(bad.msg, 0x13000BB9u);
 }
@@ -278,7 +271,7 @@ TEST(CZtXmlBlockWriterTest, ObjectWithoutXmlFormWritesNothing) {
 TEST(CZtXmlBlockReaderTest, ShortReadBeforeTheEndIsAnError) {
   // A directory opens for reading but yields no bytes and no end of file.
   CZtXmlBlockReader reader;
-  const XmlFault f = XmlFaultFrom([&] { reader.Open("/tmp"); });
+  const zttest::Fault f = zttest::FaultFrom([&] { reader.Open("/tmp"); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.msg, 0x23000BBCu);
   EXPECT_EQ(f.params, (std::vector<std::string>{"0", "512"}));
@@ -290,7 +283,7 @@ TEST(CZtXmlBlockWriterTest, ShortWriteIsAnError) {
   CZtXmlBlockWriter writer;
   writer.Open("/dev/full", nullptr);
   const std::string big(20000, 'x');
-  const XmlFault f = XmlFaultFrom([&] { writer.Write(big.c_str()); });
+  const zttest::Fault f = zttest::FaultFrom([&] { writer.Write(big.c_str()); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.catalogue, "System/MsgZtXmlBlockWriter");
   EXPECT_EQ(f.msg, 0x23000BBAu);

@@ -1,7 +1,7 @@
 // ZtXmlPageMapTest.cpp: page ids, paths, locks, time-outs, reading state and the wipe of old page files.
 #include "System/ZtXmlPageMap.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -166,11 +166,11 @@ TEST(CZtXmlPageMapTest, InitFailures) {
                 {"/tmp", "/p", "", "pFileExt"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.param);
-    const XmlFault f = XmlFaultFrom([&] { map.Init(c.dir, c.url, 0, c.ext); });
+    const zttest::Fault f = zttest::FaultFrom([&] { map.Init(c.dir, c.url, 0, c.ext); });
     EXPECT_EQ(f.code, -7);
     EXPECT_EQ(f.params, (std::vector<std::string>{c.param, "CZtXmlPageMap::Init()"}));
   }
-  const XmlFault missing = XmlFaultFrom([&] { map.Init("/nonexistent/pages", "/p", 0, nullptr); });
+  const zttest::Fault missing = zttest::FaultFrom([&] { map.Init("/nonexistent/pages", "/p", 0, nullptr); });
   EXPECT_EQ(missing.code, -1);
   EXPECT_EQ(missing.catalogue, "System/MsgZtXmlPageMap");
   EXPECT_EQ(missing.msg, 0x13000BB8u);

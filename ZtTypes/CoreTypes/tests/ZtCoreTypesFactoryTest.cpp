@@ -2,7 +2,7 @@
 #include "System/ZtCoreTypesFactory.h"
 
 #include "CoreTypeTable.h"
-#include "LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
 #include "System/DateTime.h"
 #include "System/PageHeader.h"
 #include "System/SecurityToken.h"
@@ -88,7 +88,7 @@ TEST(ZtCoreTypesFactoryTest, UnknownIdsAreWrapped) {
       ADD_FAILURE() << "no exception";
     } catch (const CRkException& e) {
       EXPECT_EQ(e.GetEResult(), -1);
-      const loadertest::Message m = loadertest::MessageOf(e);
+      const zttest::Message m = zttest::CatalogueMessageOf(e);
       EXPECT_EQ(m.mfi, "System/MsgZentorrTypes");
       EXPECT_EQ(m.msg, 0x13000BB8u);
       EXPECT_EQ(m.params, std::vector<std::string>{std::to_string(id)});
@@ -96,7 +96,7 @@ TEST(ZtCoreTypesFactoryTest, UnknownIdsAreWrapped) {
       EXPECT_STREQ(e.GetThrowSrcFile(), "ZtCoreTypesFactory");
       ASSERT_NE(e.GetNext(), nullptr);
       EXPECT_EQ(e.GetNext()->GetEResult(), -7);
-      EXPECT_EQ(loadertest::MessageOf(*e.GetNext()).mfi, "System/MsgSystemGen");
+      EXPECT_EQ(zttest::CatalogueMessageOf(*e.GetNext()).mfi, "System/MsgSystemGen");
     }
     EXPECT_EQ(object, reinterpret_cast<Object*>(0x1));
   }

@@ -1,7 +1,6 @@
 // DmMulticastConfigTest.cpp: the multicast range: defaults, refusals, XML and file forms.
 #include "System/DmMulticastConfig.h"
 
-#include "LoaderTestSupport.h"
 #include "System/RkException.h"
 #include "ValueTypesTestSupport.h"
 

@@ -3,13 +3,14 @@
 #ifndef ZT_VALUETYPES_TESTS_SUPPORT_H
 #define ZT_VALUETYPES_TESTS_SUPPORT_H
 
-#include "LoaderTestSupport.h"
 #include "System/DmdStr.h"
 #include "System/RkException.h"
 #include "System/XML.h"
 #include "System/XMLSerializable.h"
 #include "System/ZentorrLoader.h"
 #include "ValueTypeTable.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,11 +27,7 @@ namespace vttest {
 
 /// `FromXML` of `object` on the root of "<r>" + children + "</r>".
 inline int Read(IXMLSerializable& object, const std::string& children) {
-  XMLDocument doc;
-  doc.CreateFromString(("<r>" + children + "</r>").c_str());
-  XMLElement root;
-  doc.GetFirstElement(root);
-  return object.FromXML(root);
+  return zttest::ReadXml("<r>" + children + "</r>", object);
 }
 
 /// The children `object` writes, as "name=text" in order.
@@ -118,7 +115,7 @@ inline void ExpectInvalidArg(const std::function<void()>& call, const char* arg,
     ADD_FAILURE() << "no exception";
   } catch (const CRkException& e) {
     EXPECT_EQ(e.GetEResult(), -7);
-    const loadertest::Message m = loadertest::MessageOf(e);
+    const zttest::Message m = zttest::CatalogueMessageOf(e);
     EXPECT_EQ(m.msg, 0x23007530u);
     EXPECT_EQ(m.params, (std::vector<std::string>{arg, op}));
     if (line != 0) {

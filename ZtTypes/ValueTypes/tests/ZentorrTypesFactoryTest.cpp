@@ -1,7 +1,7 @@
 // ZentorrTypesFactoryTest.cpp: the value types library's entry, factory, allocator maps and exported names.
 #include "System/ZentorrTypesFactory.h"
 
-#include "LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
 #include "System/DmdDbId.h"
 #include "System/DmdQueryStr.h"
 #include "System/DmdStr.h"
@@ -111,7 +111,7 @@ TEST(ZentorrTypesFactoryTest, IdFailuresAreWrapped) {
       ADD_FAILURE() << "no exception";
     } catch (const CRkException& e) {
       EXPECT_EQ(e.GetEResult(), -5);
-      const loadertest::Message m = loadertest::MessageOf(e);
+      const zttest::Message m = zttest::CatalogueMessageOf(e);
       EXPECT_EQ(m.mfi, "System/MsgSystemGen");
       EXPECT_EQ(m.msg, 0x1300753Fu);
       EXPECT_EQ(m.params, std::vector<std::string>{c.param});
@@ -120,7 +120,7 @@ TEST(ZentorrTypesFactoryTest, IdFailuresAreWrapped) {
       ASSERT_NE(e.GetNext(), nullptr);
       EXPECT_EQ(e.GetNext()->GetEResult(), c.causeCode);
       if (c.nullOut) {
-        EXPECT_EQ(loadertest::MessageOf(*e.GetNext()).params,
+        EXPECT_EQ(zttest::CatalogueMessageOf(*e.GetNext()).params,
                   (std::vector<std::string>{"ppObject", "ZentorrTypesFactory::CreateObject"}));
         EXPECT_EQ(e.GetNext()->GetThrowLine(), 395u);
       }
