@@ -5,6 +5,7 @@
 #include "System/ZtOS.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
 #include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
@@ -24,18 +25,15 @@ namespace {
 class XMLDocumentFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/xmldoc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
+    ASSERT_FALSE(m_dir.Path().empty());
     m_previousPrintf = ZtOS::SetZtWriteLogUsePrintf(0);
   }
   void TearDown() override {
     ZtOS::SetZtWriteLogUsePrintf(m_previousPrintf);
-    const std::string cmd = "rm -rf '" + m_dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(m_dir.Remove());
   }
 
-  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+  std::string Path(const std::string& name) const { return m_dir.Path(name); }
 
   static bool Exists(const std::string& path) {
     struct stat st;
@@ -62,7 +60,7 @@ class XMLDocumentFileTest : public ::testing::Test {
     return root.GetElementValue();
   }
 
-  std::string m_dir;
+  zttest::TempDir m_dir;
   zttest::LogCapture m_log;
   int m_previousPrintf = 0;
 };

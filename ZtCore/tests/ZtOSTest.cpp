@@ -11,6 +11,7 @@
 #include "System/ZtMsgDeprecated.h"
 #include "UpnpSdk.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(ZtOSTest, SyslogGetsFormattedTextCutAt65535) {
 }
 
 TEST(ZtOSTest, PercentSignsReachTheLogUnchangedThroughEveryOverload) {
-  TempDir dir;
+  zttest::TempDir dir;
   dir.Write("Gen.en_us", CatalogueXml({{"5", "rate 100%% of %1"}}));
   GlobalCataloguesAt global(dir.Path());
   zttest::LogCapture capture;
@@ -85,7 +86,7 @@ TEST(ZtOSTest, PercentSignsReachTheLogUnchangedThroughEveryOverload) {
 }
 
 TEST(ZtOSTest, ExceptionChainTextForm) {
-  TempDir dir;
+  zttest::TempDir dir;
   dir.Write("Gen.en_us", CatalogueXml({{"1", "outer %1"}, {"2", "inner"}}));
   GlobalCataloguesAt global(dir.Path());
 
@@ -108,7 +109,7 @@ TEST(ZtOSTest, ExceptionChainTextForm) {
 }
 
 TEST(ZtOSTest, OlderExceptionChainTextForm) {
-  TempDir dir;
+  zttest::TempDir dir;
   dir.Write("Gen.en_us", CatalogueXml({{"1", "outer %1"}, {"2", "inner"}}));
   GlobalCataloguesAt global(dir.Path());
   zttest::LogCapture capture;
@@ -122,7 +123,7 @@ TEST(ZtOSTest, OlderExceptionChainTextForm) {
 }
 
 TEST(ZtOSTest, ZtGetMsgOfOlderMessageUsesTheOlderCache) {
-  TempDir dir;
+  zttest::TempDir dir;
   GlobalCataloguesAt global(dir.Path());
   CZtMsgDeprecated message("System/MsgSystemGen", 587232560u, "a", "b");
   std::string out;
@@ -131,7 +132,7 @@ TEST(ZtOSTest, ZtGetMsgOfOlderMessageUsesTheOlderCache) {
 }
 
 TEST(ZtOSTest, ChmodWalksRegularFilesAndDirectoriesButNotLinks) {
-  TempDir dir;
+  zttest::TempDir dir;
   std::string file = dir.Write("top/file", "x");
   std::string nested = dir.Write("top/sub/deep", "y");
   std::string outside = dir.Write("outside", "z");
@@ -152,7 +153,7 @@ TEST(ZtOSTest, ChmodWalksRegularFilesAndDirectoriesButNotLinks) {
 }
 
 TEST(ZtOSTest, CopyTextFile) {
-  TempDir dir;
+  zttest::TempDir dir;
   std::string source = dir.Write("source", "line 1\nline 2\n");
   std::string target = dir.Write("target", "keep me");
   EXPECT_EQ(ZtOS::ZtCopyTextFile(source.c_str(), target.c_str(), 0), 0);
@@ -165,7 +166,7 @@ TEST(ZtOSTest, CopyTextFile) {
 }
 
 TEST(ZtOSTest, ResolveSymlink) {
-  TempDir dir;
+  zttest::TempDir dir;
   std::string real = dir.Write("d/real", "r");
   const std::string d = dir.Path() + "/d";
   ASSERT_EQ(symlink("real", (d + "/rel").c_str()), 0);
@@ -191,7 +192,7 @@ TEST(ZtOSTest, ResolveSymlink) {
 }
 
 TEST(ZtOSTest, FileHelpers) {
-  TempDir dir;
+  zttest::TempDir dir;
   std::string made = dir.Path() + "/made";
   EXPECT_EQ(ZtOS::ZtCreateDirectory(made.c_str()), 0);
   EXPECT_EQ(ModeOf(made), 0u);

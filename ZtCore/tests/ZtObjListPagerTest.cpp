@@ -7,6 +7,7 @@
 #include "System/ZtXmlPageMap.h"
 
 #include "ZtTesting/Exception.h"
+#include "ZtTesting/TempDir.h"
 #include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
@@ -123,10 +124,7 @@ typedef CZtObjListPage<Entry, ZT_OBJ_LIST::COlAlloc<Entry>, ZT_OBJ_LIST::COlAllo
 class TestService {
  public:
   explicit TestService(int count) : map(new CZtXmlPageMap()), factory(new FakeTypesFactory()) {
-    char pattern[] = "/tmp/ztpagerXXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    dir = made != nullptr ? made : "";
-    map->Init(dir.c_str(), "/pages", 0, nullptr);
+    map->Init(dir.Path().c_str(), "/pages", 0, nullptr);
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "user%02d", i);
@@ -136,8 +134,6 @@ class TestService {
   ~TestService() {
     map->Release(-1);
     factory->Release(-1);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 
   /// The reply document of one request; `max` is the pager's byte budget.
@@ -171,7 +167,7 @@ class TestService {
     map->TimeoutScan();
   }
 
-  std::string dir;
+  zttest::TempDir dir;
   CZtXmlPageMap* map;
   FakeTypesFactory* factory;
   std::vector<std::string> users;

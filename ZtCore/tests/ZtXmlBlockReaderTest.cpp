@@ -8,6 +8,7 @@
 #include "System/Zentorr.h"
 
 #include "ZtTesting/Exception.h"
+#include "ZtTesting/TempDir.h"
 #include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
@@ -23,31 +24,6 @@
 #include <vector>
 
 namespace {
-
-/// A private directory for the files of one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/ztblockXXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    path = made != nullptr ? made : "";
-  }
-  ~TempDir() {
-    for (const std::string& f : files) ::unlink(f.c_str());
-    ::rmdir(path.c_str());
-  }
-  std::string File(const char* name) {
-    files.push_back(path + "/" + name);
-    return files.back();
-  }
-  std::string Write(const char* name, const std::string& content) {
-    const std::string f = File(name);
-    std::ofstream(f, std::ios::binary) << content;
-    return f;
-  }
-  std::string path;
-  std::vector<std::string> files;
-};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -102,7 +78,7 @@ class Named : public zttest::XmlObject {
 }  // namespace
 
 TEST(CZtXmlBlockReaderTest, SameItemsWhateverTheBufferIncrement) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path = dir.Write("sample.psf", SampleFile());
   // "<item/>" is an empty-element tag, which a scan for begin tags passes.
   const std::vector<std::string> expected = {kItems[0], kItems[2], kItems[3]};
@@ -118,7 +94,7 @@ TEST(CZtXmlBlockReaderTest, SameItemsWhateverTheBufferIncrement) {
 }
 
 TEST(CZtXmlBlockReaderTest, TagNamesAndKindsAcrossBlockBoundaries) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path =
       dir.Write("tags.psf", "<?x?><!-- c --><root><long-name-here a='b'/><e/><f ></f></root>");
   const std::vector<std::pair<std::string, int>> expected = {
@@ -137,7 +113,7 @@ TEST(CZtXmlBlockReaderTest, TagNamesAndKindsAcrossBlockBoundaries) {
 }
 
 TEST(CZtXmlBlockReaderTest, BufferGrowsOnlyUpToItsMaximum) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path = dir.Write("long.psf", SampleFile());
   CZtXmlBlockReader reader;
   reader.SetBuffInc(16);
@@ -151,7 +127,7 @@ TEST(CZtXmlBlockReaderTest, BufferGrowsOnlyUpToItsMaximum) {
 }
 
 TEST(CZtXmlBlockReaderTest, PositionSemantics) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path = dir.Write("pos.psf", "0123456789");
   for (unsigned inc : {1u, 3u, 512u}) {
     SCOPED_TRACE(inc);
@@ -176,7 +152,7 @@ TEST(CZtXmlBlockReaderTest, PositionSemantics) {
 }
 
 TEST(CZtXmlBlockReaderTest, NulByteEndsTheInputAndEmptyFileHasNoItem) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string withNul = dir.Write("nul.psf", std::string("<root><a", 8) + '\0' + "/><item/></root>");
   CZtXmlBlockReader reader;
   reader.Open(withNul.c_str());
@@ -189,7 +165,7 @@ TEST(CZtXmlBlockReaderTest, NulByteEndsTheInputAndEmptyFileHasNoItem) {
 }
 
 TEST(CZtXmlBlockReaderTest, MarkLockTerminatesInPlaceAndUnlockRestores) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path = dir.Write("mark.psf", "<root><item>x</item><item>y</item></root>");
   CZtXmlBlockReader reader;
   reader.Open(path.c_str());
@@ -219,8 +195,8 @@ TEST(CZtXmlBlockReaderTest, OpenFailures) {
 }
 
 TEST(CZtXmlBlockWriterTest, HeaderItemsAndFooter) {
-  TempDir dir;
-  const std::string withComment = dir.File("c.psf");
+  zttest::TempDir dir;
+  const std::string withComment = dir.Path("c.psf");
   {
     CZtXmlBlockWriter writer;
     writer.Open(withComment.c_str(), "users of x");
@@ -237,7 +213,7 @@ TEST(CZtXmlBlockWriterTest, HeaderItemsAndFooter) {
   reader.Open(withComment.c_str());
   EXPECT_EQ(ScanItems(reader).size(), 1u);
 
-  const std::string plain = dir.File("p.psf");
+  const std::string plain = dir.Path("p.psf");
   CZtXmlBlockWriter writer;
   writer.Open(plain.c_str(), nullptr);
   writer.Close();
@@ -249,8 +225,8 @@ TEST(CZtXmlBlockWriterTest, HeaderItemsAndFooter) {
 }
 
 TEST(CZtXmlBlockWriterTest, ObjectWithoutXmlFormWritesNothing) {
-  TempDir dir;
-  const std::string path = dir.File("n.psf");
+  zttest::TempDir dir;
+  const std::string path = dir.Path("n.psf");
   CZtXmlBlockWriter writer;
   writer.Open(path.c_str(), nullptr);
   NotSerializable object;

@@ -2,6 +2,7 @@
 #include "UpnpSdk.h"
 
 #include "SdkTestUtil.h"
+#include "ZtTesting/TempDir.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,10 +104,10 @@ class GupnpPeerTest : public ::testing::Test {
     ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
     base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
     udn = NewUdn();
-    dir = "/tmp/upnpsdk-peer-" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p " + dir + "/scpd").c_str()), 0);
-    std::ofstream(dir + "/desc.xml") << Description(udn, NewUdn());
-    std::ofstream(dir + "/scpd/Test.xml") << kScpd;
+    dir = tmp.Path();
+    ASSERT_FALSE(dir.empty());
+    tmp.Write("desc.xml", Description(udn, NewUdn()));
+    tmp.Write("scpd/Test.xml", kScpd);
     ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(), nullptr,
                                      PeerDeviceCallback, &device, &handle),
               UPNP_E_SUCCESS);
@@ -117,8 +117,9 @@ class GupnpPeerTest : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
-    EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+    EXPECT_TRUE(tmp.Remove());
   }
+  zttest::TempDir tmp{"upnpsdk"};
   std::string base, udn, dir;
   PeerDevice device;
   UpnpDevice_Handle handle = -1;

@@ -5,6 +5,7 @@
 #include "UpnpSdk.h"
 
 #include "SdkTestUtil.h"
+#include "ZtTesting/TempDir.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,15 +188,15 @@ class PupnpPeerTest : public ::testing::Test {
     ASSERT_EQ(UpnpInit(net.hostIp.c_str(), 0), UPNP_E_SUCCESS);
     started = true;
     base = "http://" + net.hostIp + ":" + std::to_string(UpnpGetServerPort());
-    dir = "/tmp/upnpsdk-pupnp-" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+    dir = tmp.Path();
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     if (started) {
       EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
     }
     if (!dir.empty()) {
-      EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+      EXPECT_TRUE(tmp.Remove());
     }
   }
   std::vector<std::string> InNs(std::vector<std::string> args) {
@@ -205,6 +205,7 @@ class PupnpPeerTest : public ::testing::Test {
   }
   Netns net;
   bool started = false;
+  zttest::TempDir tmp{"upnpsdk"};
   std::string base, dir;
 };
 
@@ -261,7 +262,7 @@ TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
 TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
   OurDevice device;
   std::string udn = NewUdn();
-  std::ofstream(dir + "/desc.xml") << Description(udn, NewUdn());
+  tmp.Write("desc.xml", Description(udn, NewUdn()));
   ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(), nullptr,
                                    OurDeviceCallback, &device, &device.handle),
             UPNP_E_SUCCESS);
