@@ -7,6 +7,7 @@
 #include "System/ExportedPublicKey.h"
 #include "System/XML.h"
 #include "ValueTypesTestSupport.h"
+#include "ZtTesting/LibMap.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@ using vttest::New;
 
 namespace {
 
-class SecurityConfigTest : public vttest::LibMapFixture {
+class SecurityConfigTest : public zttest::LibMapFixture {
  protected:
   void SetUp() override {
-    vttest::LibMapFixture::SetUp();
+    zttest::LibMapFixture::SetUp();
     keytest::Generate(256, m_device);
     ASSERT_EQ(m_public->FromAutoSExp(m_device.publicKey), 1);
     ASSERT_EQ(m_private->FromAutoSExp(m_device.privateKey), 1);
