@@ -5,6 +5,7 @@
 #include "UpnpSdk.h"
 
 #include "SdkTestUtil.h"
+#include "ZtTesting/Netns.h"
 #include "ZtTesting/TempDir.h"
 
 #include <fcntl.h>
@@ -28,53 +29,6 @@ using namespace sdktest;
 namespace {
 
 constexpr const char* kPeerDeviceType = "urn:schemas-varno-com:device:PupnpPeer:1";
-
-bool Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Addresses must be usable at once: no duplicate-address wait. A host
-// without IPv6 has nothing to wait for.
-bool NoDad(const std::string& prefix, const std::string& ifName) {
-  std::string file = "/proc/sys/net/ipv6/conf/" + ifName + "/accept_dad";
-  Run(prefix + "sh -c 'test ! -e " + file + " || echo 0 > " + file + "'");
-  return true;
-}
-
-/// A namespace and a veth pair named and numbered after this process, so
-/// tests running side by side never share one.
-class Netns {
- public:
-  bool Create() {
-    if (geteuid() != 0) return false;
-    unsigned pid = static_cast<unsigned>(getpid());
-    std::string tag = std::to_string(pid);
-    ns = "ztupnp" + tag;
-    hostIf = "zth" + tag;
-    peerIf = "ztp" + tag;
-    // One /30 of 10.64.0.0/10 per process id.
-    unsigned b = 64 + ((pid >> 14) & 63), c = (pid >> 6) & 255, d = (pid & 63) * 4;
-    std::string net = "10." + std::to_string(b) + "." + std::to_string(c) + ".";
-    hostIp = net + std::to_string(d + 1);
-    peerIp = net + std::to_string(d + 2);
-    std::string in = "ip netns exec " + ns + " ";
-    m_made = Run("ip netns add " + ns);
-    if (!m_made) return false;
-    return Run("ip link add " + hostIf + " type veth peer name " + peerIf) &&
-           Run("ip link set " + peerIf + " netns " + ns) && NoDad("", hostIf) && NoDad(in, peerIf) &&
-           Run("ip addr add " + hostIp + "/30 dev " + hostIf) && Run("ip link set " + hostIf + " up") &&
-           Run(in + "ip addr add " + peerIp + "/30 dev " + peerIf) &&
-           Run(in + "ip link set " + peerIf + " up") && Run(in + "ip link set lo up") &&
-           Run(in + "ip route add 224.0.0.0/4 dev " + peerIf);
-  }
-  ~Netns() {
-    if (!m_made) return;
-    Run("ip link del " + hostIf);
-    Run("ip netns del " + ns);
-  }
-  std::string ns, hostIf, peerIf, hostIp, peerIp;
-
- private:
-  bool m_made = false;
-};
 
 /// The pupnp peer as a child process: its stdin held open, its stdout read
 /// line by line with a bound on every wait.
@@ -199,11 +153,7 @@ class PupnpPeerTest : public ::testing::Test {
       EXPECT_TRUE(tmp.Remove());
     }
   }
-  std::vector<std::string> InNs(std::vector<std::string> args) {
-    args.insert(args.begin(), {"ip", "netns", "exec", net.ns});
-    return args;
-  }
-  Netns net;
+  zttest::Netns net;
   bool started = false;
   zttest::TempDir tmp{"upnpsdk"};
   std::string base, dir;
@@ -217,7 +167,7 @@ TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
   ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &ch), UPNP_E_SUCCESS);
   std::string peerUdn = NewUdn();
   Peer peer;
-  ASSERT_TRUE(peer.Start(InNs({ZT_PUPNP_PEER, "device", net.peerIf, dir, peerUdn})));
+  ASSERT_TRUE(peer.Start(net.InNamespace({ZT_PUPNP_PEER, "device", net.peerIf, dir, peerUdn})));
   ASSERT_TRUE(peer.WaitLine("READY", nullptr, 20)) << peer.All();
 
   Seen found;
@@ -268,7 +218,7 @@ TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
             UPNP_E_SUCCESS);
   ASSERT_EQ(UpnpBeginAdvertising(device.handle, 60), UPNP_E_SUCCESS);
   Peer peer;
-  ASSERT_TRUE(peer.Start(InNs({ZT_PUPNP_PEER, "cp", net.peerIf, kDeviceType})));
+  ASSERT_TRUE(peer.Start(net.InNamespace({ZT_PUPNP_PEER, "cp", net.peerIf, kDeviceType})));
   std::string line;
   ASSERT_TRUE(peer.WaitLine("FOUND", &line, 30)) << peer.All();
   EXPECT_NE(line.find(base + "/desc.xml"), std::string::npos) << line;
@@ -307,7 +257,7 @@ int LeaseCallback(Upnp_EventType type, void* event, void* cookie) {
 }  // namespace
 
 TEST(HostAddressTest, LeaseCheckTellsWhenTheServerAddressGoes) {
-  Netns net;
+  zttest::Netns net;
   if (!net.Create()) GTEST_SKIP() << "no right to make a network namespace";
   ASSERT_EQ(UpnpInit(net.hostIp.c_str(), 0), UPNP_E_SUCCESS);
   std::string udn = NewUdn();
@@ -320,7 +270,7 @@ TEST(HostAddressTest, LeaseCheckTellsWhenTheServerAddressGoes) {
   ixmlDocument_free(desc);
   ASSERT_EQ(UpnpCheckDhcpLease(dh, LeaseCallback), UPNP_E_SUCCESS);
   EXPECT_EQ(UpnpCheckDhcpLease(dh + 1000, LeaseCallback), UPNP_E_INVALID_HANDLE);
-  ASSERT_TRUE(::Run("ip addr del " + net.hostIp + "/30 dev " + net.hostIf));
+  ASSERT_TRUE(zttest::RunQuiet("ip addr del " + net.hostIp + "/30 dev " + net.hostIf));
   EXPECT_TRUE(watch.seen.WaitFor([](const Seen&) { return true; }, nullptr, 30));
   EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
   EXPECT_EQ(watch.seen.Count([](const Seen&) { return true; }), 1);
