@@ -76,18 +76,8 @@ struct PeerDevice {
 int PeerDeviceCallback(Upnp_EventType type, void* event, void* cookie) {
   if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
     auto* dev = static_cast<PeerDevice*>(cookie);
-    auto* req = static_cast<Upnp_Subscription_Request*>(event);
-    IXML_Document* props = nullptr;
-    ixmlParseBufferEx(
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-        "<Value>initial-value</Value></e:property></e:propertyset>",
-        &props);
-    UpnpAcceptSubscriptionExt(dev->handle, req->UDN, req->ServiceId, props, req->Sid);
-    ixmlDocument_free(props);
-    Seen s;
-    s.type = type;
-    s.sid = req->Sid;
-    dev->seen.Add(s);
+    AcceptSubscription(dev->handle, *static_cast<Upnp_Subscription_Request*>(event), "initial-value",
+                       dev->seen);
   }
   return 0;
 }
@@ -145,13 +135,7 @@ TEST_F(GupnpPeerTest, EventDumperSubscribesAndPrintsOurEvents) {
     bool subscribed =
         device.seen.Count([](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST; }) > 0;
     if (!subscribed || ++ticks % 5 != 0 || ticks > 200) return;
-    IXML_Document* props = nullptr;
-    ixmlParseBufferEx(
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-        "<Value>changed-value</Value></e:property></e:propertyset>",
-        &props);
-    UpnpNotifyExt(handle, udn.c_str(), kServiceId, props);
-    ixmlDocument_free(props);
+    NotifyValue(handle, udn, "changed-value");
   };
   std::string out = RunTool(
       {"/usr/bin/gupnp-event-dumper"}, 20,

@@ -118,18 +118,7 @@ int OurDeviceCallback(Upnp_EventType type, void* event, void* cookie) {
                        "\"><Out>zt:" + FirstText(req->ActionRequest, "In") + "</Out></u:EchoResponse>";
     ixmlParseBufferEx(text.c_str(), &req->ActionResult);
   } else if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
-    auto* req = static_cast<Upnp_Subscription_Request*>(event);
-    IXML_Document* props = nullptr;
-    ixmlParseBufferEx(
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-        "<Value>zt-initial</Value></e:property></e:propertyset>",
-        &props);
-    UpnpAcceptSubscriptionExt(dev->handle, req->UDN, req->ServiceId, props, req->Sid);
-    ixmlDocument_free(props);
-    Seen s;
-    s.type = type;
-    s.sid = req->Sid;
-    dev->seen.Add(s);
+    AcceptSubscription(dev->handle, *static_cast<Upnp_Subscription_Request*>(event), "zt-initial", dev->seen);
   }
   return 0;
 }
@@ -230,13 +219,7 @@ TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
   int ticks = 0;
   auto notify = [&] {
     if (++ticks % 5) return;
-    IXML_Document* props = nullptr;
-    ixmlParseBufferEx(
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-        "<Value>zt-changed</Value></e:property></e:propertyset>",
-        &props);
-    UpnpNotifyExt(device.handle, udn.c_str(), kServiceId, props);
-    ixmlDocument_free(props);
+    NotifyValue(device.handle, udn, "zt-changed");
   };
   EXPECT_TRUE(peer.WaitLine("EVENT 1 zt-changed", &line, 10, notify)) << peer.All();
 }

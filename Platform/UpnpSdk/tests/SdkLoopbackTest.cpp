@@ -62,10 +62,7 @@ IXML_Document* Parse(const std::string& text) {
   return doc;
 }
 
-IXML_Document* PropertySet(const std::string& value) {
-  return Parse("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" + value +
-               "</Value></e:property></e:propertyset>");
-}
+IXML_Document* PropertySet(const std::string& value) { return Parse(PropertySetText(value)); }
 
 /// Sends raw bytes to a port of loopback and returns the status line of the
 /// answer ("" when none came within five seconds).
@@ -671,9 +668,7 @@ TEST_F(SdkLoopbackTest, ExternalCheckTakesEventsOfSubscriptionsItKnows) {
   ext.known = "uuid:external-1";
   ASSERT_EQ(UpnpSetExternalSubscriptionCallback(ExternalCallback, &ext), UPNP_E_SUCCESS);
   auto notify = [&](const std::string& sid) {
-    std::string body =
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>ext"
-        "</Value></e:property></e:propertyset>";
+    std::string body = PropertySetText("ext");
     return RawExchange(port,
                        "NOTIFY /x HTTP/1.1\r\nNT: upnp:event\r\nNTS: upnp:propchange\r\n"
                        "SID: " +
