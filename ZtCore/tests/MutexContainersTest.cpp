@@ -9,7 +9,7 @@
 #include "System/RkText.h"
 #include "System/ZtAutoRef.h"
 #include "System/Zentorr.h"
-#include "ExceptionTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "UpnpSdk.h"
 
 #include "SdkTestUtil.h"
+#include "ZtTesting/TempDir.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -61,10 +62,7 @@ IXML_Document* Parse(const std::string& text) {
   return doc;
 }
 
-IXML_Document* PropertySet(const std::string& value) {
-  return Parse("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" + value +
-               "</Value></e:property></e:propertyset>");
-}
+IXML_Document* PropertySet(const std::string& value) { return Parse(PropertySetText(value)); }
 
 /// Sends raw bytes to a port of loopback and returns the status line of the
 /// answer ("" when none came within five seconds).
@@ -100,12 +98,11 @@ class SdkLoopbackTest : public ::testing::Test {
     base = "http://127.0.0.1:" + std::to_string(port);
     udn = NewUdn();
     hidden = NewUdn();
-    dir = "/tmp/upnpsdk-test-" + std::to_string(getpid());
-    std::string mk = "mkdir -p " + dir + "/www";
-    ASSERT_EQ(std::system(mk.c_str()), 0);
-    std::ofstream(dir + "/desc.xml") << Description(udn, hidden);
-    std::ofstream(dir + "/www/Rtm1.xml") << "<runtime/>";
-    std::ofstream(dir + "/secret.txt") << "secret";
+    dir = tmp.Path();
+    ASSERT_FALSE(dir.empty());
+    tmp.Write("desc.xml", Description(udn, hidden));
+    tmp.Write("www/Rtm1.xml", "<runtime/>");
+    tmp.Write("secret.txt", "secret");
     ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(),
                                      (base + "/Rtm1.xml").c_str(), DeviceCallback, &device, &deviceHandle),
               UPNP_E_SUCCESS);
@@ -116,8 +113,7 @@ class SdkLoopbackTest : public ::testing::Test {
     UpnpSetSecurityCallback(nullptr, nullptr);
     UpnpSetExternalSubscriptionCallback(nullptr, nullptr);
     EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
-    std::string rm = "rm -rf " + dir;
-    EXPECT_EQ(std::system(rm.c_str()), 0);
+    EXPECT_TRUE(tmp.Remove());
   }
 
   int Echo(const std::string& in, IXML_Document** resp, const char* action = "Echo") {
@@ -132,6 +128,7 @@ class SdkLoopbackTest : public ::testing::Test {
   }
 
   unsigned short port = 0;
+  zttest::TempDir tmp{"upnpsdk"};
   std::string base, udn, hidden, dir;
   DeviceSide device;
   Recorder client;
@@ -671,9 +668,7 @@ TEST_F(SdkLoopbackTest, ExternalCheckTakesEventsOfSubscriptionsItKnows) {
   ext.known = "uuid:external-1";
   ASSERT_EQ(UpnpSetExternalSubscriptionCallback(ExternalCallback, &ext), UPNP_E_SUCCESS);
   auto notify = [&](const std::string& sid) {
-    std::string body =
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>ext"
-        "</Value></e:property></e:propertyset>";
+    std::string body = PropertySetText("ext");
     return RawExchange(port,
                        "NOTIFY /x HTTP/1.1\r\nNT: upnp:event\r\nNTS: upnp:propchange\r\n"
                        "SID: " +

@@ -1,4 +1,5 @@
-// LibmapGen.cpp: writes the library map of the types test device from the libraries' class tables.
+// LibmapGen.cpp: writes the library map of the types tests' device directory from the libraries' class
+// tables.
 #include "CoreTypeTable.h"
 #include "ValueTypeTable.h"
 
