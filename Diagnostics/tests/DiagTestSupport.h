@@ -4,6 +4,7 @@
 #define DIAG_TESTS_DIAGTESTSUPPORT_H
 
 #include "System/RkException.h"
+#include "System/RkText.h"
 #include "System/XML.h"
 #include "System/XMLSerializable.h"
 #include "ZtTesting/Exception.h"
@@ -86,6 +87,26 @@ inline std::string Describe(const zttest::Fault& f) {
 template <typename F>
 std::string FaultText(F&& body) {
   return Describe(zttest::FaultFrom(std::forward<F>(body)));
+}
+
+/// The report text an object's GetMsg builds, as "0x<number> [param]...",
+/// or "none" when GetMsg answers 0 (the text must then be empty).
+template <class T>
+std::string MsgOf(const T& object) {
+  CRkTextFm text;
+  if (object.GetMsg(text) == 0) return text.GetCount() == 0 ? "none" : "failed, text not empty";
+  const CRkTextMf* message = dynamic_cast<const CRkTextMf*>(text.Get(0));
+  if (message == nullptr) return "no message";
+  char number[16];
+  std::snprintf(number, sizeof number, "0x%08X", message->GetMsgId());
+  std::string out = number;
+  if (message->GetMfi() == nullptr || std::string(message->GetMfi()) != "System/MsgRkDiagnostics")
+    out += " of another catalogue";
+  for (unsigned int i = 1; i < text.GetCount(); ++i) {
+    const CRkTextCs* p = dynamic_cast<const CRkTextCs*>(text.Get(i));
+    out += " [" + std::string(p != nullptr && p->GetValue() != nullptr ? p->GetValue() : "") + "]";
+  }
+  return out;
 }
 
 /// Makes allocation number `nth` (from 1) of the calling thread, counted
