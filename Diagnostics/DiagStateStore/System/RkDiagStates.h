@@ -52,6 +52,8 @@ class CRkDiagStates : public Zentorr<DynamicRef<MultiLock>> {
   typedef std::map<CRkDiagStateNode*, CZtAutoRef<CRkDiagStateNode>, NodeLess> NodeMap;
   typedef NodeMap::iterator position;
 
+  using Zentorr<DynamicRef<MultiLock>>::Delete;
+
   CRkDiagStates();
   ~CRkDiagStates() override;
   CRkDiagStates(const CRkDiagStates&) = delete;

@@ -29,6 +29,7 @@ class CRkDiagInputStreams : public CRkDiagnostic, public IRkDiagAlarm, public IR
   using CRkDiagnostic::operator=;
   using CRkDiagnostic::operator==;
   using CRkDiagnostic::operator!=;
+  using CRkDiagnostic::Delete;
 
   CRkDiagInputStreams();
   CRkDiagInputStreams(const CRkDiagInputStreams& other);
