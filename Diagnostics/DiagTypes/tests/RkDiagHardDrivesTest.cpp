@@ -94,6 +94,11 @@ TEST(CRkDiagHardDrivesTest, GrowingByIndexAndReadingPastTheEnd) {
   EXPECT_EQ(hd->DhdGetState(5), RK_DIAG::HD_STATE_3);
   EXPECT_EQ(hd->DhdGetPrevState(5), RK_DIAG::HD_STATE_1);
   EXPECT_EQ(hd->DhdGetCount(), 6u);
+  // Just past the end reads as unset, not as the state left behind there.
+  hd->SetState(2, RK_DIAG::HD_STATE_4);
+  hd->SetCount(2);
+  EXPECT_EQ(hd->GetState(2), RK_DIAG::HD_STATE_UNSET);
+  EXPECT_EQ(hd->GetPrevState(2), RK_DIAG::HD_STATE_UNSET);
   hd->SetCount(1);
   EXPECT_EQ(hd->GetCount(), 1u);
   // The last index would need one element more than a count can hold.
