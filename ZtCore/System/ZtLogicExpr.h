@@ -13,6 +13,7 @@
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtQueryInterface.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -264,12 +265,7 @@ class CZtLogicExpr : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
 
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
-    if (iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+    return ZENTORR::QueryXmlInterface(*this, iid, out);
   }
 
   /// Clears this expression, then copies the operators (with their results)

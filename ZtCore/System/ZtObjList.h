@@ -2,7 +2,6 @@
 #ifndef ZT_SYSTEM_ZTOBJLIST_H
 #define ZT_SYSTEM_ZTOBJLIST_H
 
-#include "System/InterfaceIds.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/RkTypes.h"
@@ -13,6 +12,7 @@
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtQueryInterface.h"
 
 #include <deque>
 #include <exception>
@@ -125,6 +125,7 @@ template <class T, class Alloc = ZT_OBJ_LIST::COlAlloc<T>>
 class CZtObjList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::Delete;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   explicit CZtObjList(const char* tag = nullptr)
       : m_objTag(tag != nullptr ? tag : ZT_OBJ_LIST::XML_ELEM_ITEM_TAG) {}
@@ -134,30 +135,8 @@ class CZtObjList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
   }
   ~CZtObjList() override { ClearThis(); }
 
-  E_RESULT QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
-    if (id == 220) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    if (id == 10) {
-      *out = static_cast<IZentorr*>(this);
-      return 1;
-    }
-    const CRkGuid iid = ZENTORR::QiInterfaceIdToGuid(id);
-    if (iid.IsEmpty()) {
-      *out = nullptr;
-      return -2;
-    }
-    return QueryInterface(iid, out);
-  }
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
-    if (iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+    return ZENTORR::QueryXmlInterface(*this, iid, out);
   }
 
   /// A new item from the allocator, owned by the caller; not added.

@@ -16,20 +16,6 @@
 
 namespace TYPES_XML {
 
-/// QueryInterface of a record with an IXMLSerializable face: that face for
-/// its GUID, otherwise the object base's answer (-9 for a null `out`, -7 for
-/// the empty GUID, IZentorr, else -2 and null). No reference is added.
-template <class T>
-E_RESULT QueryInterface(T& record, const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(&record);
-    return 1;
-  }
-  Zentorr<DynamicRef<MultiLock>>& object = record;
-  return object.Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
-}
-
 /// Appends a child `name` with `text` (none when null) to `element`, which
 /// need not be in its document's tree yet.
 inline void Append(XMLElement& element, const char* name, const char* text) {

@@ -3,6 +3,7 @@
 
 #include "ExportedKeyCoding.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 #include "TypesXml.h"
 
 #include <string.h>
@@ -29,7 +30,7 @@ ExportedPrivateKey::ExportedPrivateKey(const ExportedPrivateKey& other)
 ExportedPrivateKey::~ExportedPrivateKey() { explicit_bzero(m_text, sizeof(m_text)); }
 
 E_RESULT ExportedPrivateKey::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 int ExportedPrivateKey::ToStr(const char* root, std::string& out) {

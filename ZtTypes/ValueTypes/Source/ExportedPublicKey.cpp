@@ -3,6 +3,7 @@
 
 #include "ExportedKeyCoding.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 #include "TypesXml.h"
 
 #include <cstring>
@@ -45,7 +46,7 @@ ExportedPublicKey::ExportedPublicKey(const ExportedPublicKey& other)
 ExportedPublicKey::~ExportedPublicKey() {}
 
 E_RESULT ExportedPublicKey::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 int ExportedPublicKey::ToStr(const char* root, std::string& out) {
