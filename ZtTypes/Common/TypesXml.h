@@ -81,6 +81,17 @@ inline bool StrToNum(const std::string& text, unsigned int& out) {
   return true;
 }
 
+/// The leading signed decimal of `text` (not null) as strtol reads it, for
+/// the records that have always been read leniently: white space and a sign
+/// may lead, what follows the digits is ignored and a text without digits
+/// reads as 0. Clamped to the signed 32-bit range whatever the width of long.
+inline int LenientNumber(const char* text) {
+  const long long value = std::strtoll(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
 /// The node name of a child, prefix included: readers compare whole names.
 inline std::string Name(XMLElement& child) { return child.GetLocalName(); }
 
