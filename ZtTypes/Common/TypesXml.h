@@ -178,18 +178,25 @@ inline bool ReadFields(XMLElement& element, std::initializer_list<Field> fields)
   return true;
 }
 
-/// `out` becomes the XML text of a new element `root` into which `object`
-/// writes itself with `<<`; `out` keeps its old text when that throws.
-template <class T>
-void ElementText(const char* root, T& object, std::string& out) {
+/// `out` becomes the XML text of a new element `root` that `write` (called
+/// with the element) fills; `out` keeps its old text when that throws.
+template <class Write>
+void WriteElementText(const char* root, Write write, std::string& out) {
   XMLDocument doc;
   doc.Create();
   XMLElement element;
   element.Create(doc, root, nullptr);
-  element << object;
+  write(element);
   std::string text;
   text << element;
   out.swap(text);
+}
+
+/// WriteElementText with `object` writing itself with `<<`.
+template <class T>
+void ElementText(const char* root, T& object, std::string& out) {
+  WriteElementText(
+      root, [&object](XMLElement& element) { element << object; }, out);
 }
 
 /// ElementText answering 1, or 0 for any failure.
