@@ -5,6 +5,7 @@
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtQueryInterface.h"
 
 #include <string>
 
@@ -45,18 +46,7 @@ CRkObjFromXml::CRkObjFromXml() : m_pFactory(nullptr), m_ppObject(nullptr), m_thr
 CRkObjFromXml::~CRkObjFromXml() {}
 
 E_RESULT CRkObjFromXml::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  if (iid.IsEqual(IZentorr::Guid())) {
-    *out = static_cast<IZentorr*>(this);
-    return 1;
-  }
-  *out = nullptr;
-  return -20;
+  return ZENTORR::QueryXmlInterface(*this, iid, out, -20);
 }
 
 IXMLSerializable* CRkObjFromXml::CfgFromXML(ZentorrFactory* factory, Object** ppObject, int throwFlag) {

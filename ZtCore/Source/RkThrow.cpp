@@ -33,3 +33,11 @@ void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line, con
   std::snprintf(digits, sizeof digits, "%lu", size);
   RkThrow<0x23007533>(-5, kMsgSystemGen, line, src, static_cast<const char*>(digits), OrEmpty(what));
 }
+
+void RkThrowAllocFailed(const CRkException& cause, unsigned long size, const char* what, unsigned line,
+                        const char* src) {
+  char digits[24];
+  std::snprintf(digits, sizeof digits, "%lu", size);
+  RkThrowWithCause<0x23007533>(cause, -5, kMsgSystemGen, line, src, static_cast<const char*>(digits),
+                               OrEmpty(what));
+}

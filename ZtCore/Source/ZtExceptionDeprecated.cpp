@@ -4,6 +4,7 @@
 #include "Source/XmlChildHelpers.h"
 #include "System/RkException.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 
 #include <cstdio>
 #include <memory>
@@ -311,12 +312,7 @@ RK_BOOL CZtExceptionDeprecated::Convert(CRkException const* source) {
 }
 
 E_RESULT CZtExceptionDeprecated::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (!out) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<StaticRef<MultiLock>>::QueryInterface(iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 RK_BOOL CZtExceptionDeprecated::ToXML(XMLElement& element) {

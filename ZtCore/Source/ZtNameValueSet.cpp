@@ -4,6 +4,7 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 
 #include <exception>
 #include <string>
@@ -18,18 +19,7 @@ constexpr std::string::size_type kMaxValue = 1022;
 }  // namespace
 
 E_RESULT CZtNameValueSet::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IZentorr::Guid())) {
-    *out = static_cast<IZentorr*>(this);
-    return 1;
-  }
-  *out = nullptr;
-  return -2;
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 void CZtNameValueSet::AddValue(const std::string& name, const std::string& value) {

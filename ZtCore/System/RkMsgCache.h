@@ -71,6 +71,42 @@ class CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
   const CRkMsgSet& GetSet() const { return m_set; }
 };
 
+/// What both catalogue caches hold, with nodes of type `Node`: where the
+/// catalogues are read from, the language, the limits, and the held
+/// catalogues by "<file id>.<language>". A copy holds the same catalogues,
+/// their lookup counts starting at 0.
+template <typename Node>
+struct CRkMsgCacheState {
+  typedef std::map<std::string, Node> NodeMap;
+
+  /// The state of a new or cleared cache: no location, no limits, nothing
+  /// held, missing-data texts allowed.
+  void ResetFields() {
+    m_basePath.clear();
+    m_languageId.clear();
+    m_maxMsgSetCount = 0;
+    m_maxMsgSetMemory = 0;
+    m_msgSetMemory = 0;
+    m_allowMissingData = 1;
+    m_loadCounter = 0;
+    m_msgSets.clear();
+  }
+
+  // Read-only views for diagnostics and tests.
+  unsigned int GetMsgSetMemory() const { return m_msgSetMemory; }
+  unsigned int GetMsgSetCount() const { return static_cast<unsigned int>(m_msgSets.size()); }
+  int IsHeld(std::string const& key) const { return m_msgSets.count(key) ? 1 : 0; }
+
+  std::string m_basePath;
+  std::string m_languageId;
+  RK_UINT32 m_maxMsgSetCount;
+  RK_UINT32 m_maxMsgSetMemory;
+  RK_UINT32 m_msgSetMemory;
+  int m_allowMissingData;
+  RK_UINT32 m_loadCounter;
+  NodeMap m_msgSets;
+};
+
 /// Catalogues of message texts, read from "<base path><file id>.<language>"
 /// on first use and held until evicted or cleared. A lookup tries every file
 /// id of a "|"-separated list in the most specific language first, then the
@@ -79,9 +115,9 @@ class CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
 /// negative codes for failures (-5 no memory, -7 empty path or null text,
 /// -9 null path, -1028 message not in the catalogue with missing data not
 /// allowed, -1035 no catalogue tried, and the catalogue reader's codes).
-class CRkMsgCache : public Zentorr<DynamicRef<MultiLock>> {
+class CRkMsgCache : public Zentorr<DynamicRef<MultiLock>>, protected CRkMsgCacheState<CRkMsgCacheNode> {
  public:
-  typedef std::map<std::string, CRkMsgCacheNode> NodeMap;
+  typedef CRkMsgCacheState<CRkMsgCacheNode>::NodeMap NodeMap;
 
   CRkMsgCache();
   CRkMsgCache(const CRkMsgCache& other);
@@ -121,23 +157,9 @@ class CRkMsgCache : public Zentorr<DynamicRef<MultiLock>> {
   /// "%1"... placeholders for its parameters.
   static void GetWhenMissingData(CRkTextMf const* text, std::string& out);
 
-  // Read-only views for diagnostics and tests.
-  unsigned int GetMsgSetMemory() const { return m_msgSetMemory; }
-  unsigned int GetMsgSetCount() const { return static_cast<unsigned int>(m_msgSets.size()); }
-  int IsHeld(std::string const& key) const { return m_msgSets.count(key) ? 1 : 0; }
-
- protected:
-  std::string m_basePath;
-  std::string m_languageId;
-  RK_UINT32 m_maxMsgSetCount;
-  RK_UINT32 m_maxMsgSetMemory;
-  RK_UINT32 m_msgSetMemory;
-  int m_allowMissingData;
-  RK_UINT32 m_loadCounter;
-  NodeMap m_msgSets;
-
- private:
-  void ResetFields();
+  using CRkMsgCacheState::GetMsgSetCount;
+  using CRkMsgCacheState::GetMsgSetMemory;
+  using CRkMsgCacheState::IsHeld;
 };
 
 /// The thread-safe cache: every public operation holds a recursive mutex for

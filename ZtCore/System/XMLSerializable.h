@@ -21,4 +21,15 @@ class IXMLSerializable {
   static CRkGuid Guid() { return CRkGuid(0xF9178025u, 0x4A4B, 0x4547, 0x826312F84AA8EDC7ull); }
 };
 
+/// Runs the body of a `ToXML` or `FromXML` and answers its result, or 0
+/// when it throws: these operations report every failure as 0.
+template <class Step>
+RK_BOOL XmlAnswer(Step step) {
+  try {
+    return step();
+  } catch (...) {
+    return 0;
+  }
+}
+
 #endif

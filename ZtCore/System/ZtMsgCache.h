@@ -57,9 +57,9 @@ class CZtMsgCacheNode : public CRkMsgCacheNodeBase<CZtMsgSet> {
 /// code (-1028 number not in the last catalogue tried, -1035 no catalogue
 /// tried, the catalogue reader's codes). Allocation failures propagate as
 /// exceptions. Not thread-safe: see CZtMsgCacheMt.
-class CZtMsgCache {
+class CZtMsgCache : protected CRkMsgCacheState<CZtMsgCacheNode> {
  public:
-  typedef std::map<std::string, CZtMsgCacheNode> NodeMap;
+  typedef CRkMsgCacheState<CZtMsgCacheNode>::NodeMap NodeMap;
 
   CZtMsgCache();
   CZtMsgCache(const CZtMsgCache& other);
@@ -97,22 +97,9 @@ class CZtMsgCache {
   /// "FileId(<id or (NULL)>) " followed by the catalogue's missing-data text.
   static void GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out);
 
-  unsigned int GetMsgSetMemory() const { return m_msgSetMemory; }
-  unsigned int GetMsgSetCount() const { return static_cast<unsigned int>(m_msgSets.size()); }
-  int IsHeld(std::string const& key) const { return m_msgSets.count(key) ? 1 : 0; }
-
- protected:
-  std::string m_basePath;
-  std::string m_languageId;
-  RK_UINT32 m_maxMsgSetCount;
-  RK_UINT32 m_maxMsgSetMemory;
-  RK_UINT32 m_msgSetMemory;
-  int m_allowMissingData;
-  RK_UINT32 m_loadCounter;
-  NodeMap m_msgSets;
-
- private:
-  void ResetFields();
+  using CRkMsgCacheState::GetMsgSetCount;
+  using CRkMsgCacheState::GetMsgSetMemory;
+  using CRkMsgCacheState::IsHeld;
 };
 
 /// The thread-safe older cache: a recursive mutex held for each public

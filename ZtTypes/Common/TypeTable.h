@@ -50,6 +50,15 @@ struct TypeTable {
   std::size_t count;
 };
 
+/// The row whose class the factory creates under `objectId`; null for an id
+/// no row has, and for 0, which names no class.
+inline const TypeRow* FindByObjectId(const TypeTable& table, OBJECT_ID objectId) {
+  if (objectId == 0) return nullptr;
+  for (std::size_t i = 0; i < table.count; ++i)
+    if (table.rows[i].objectId == objectId) return &table.rows[i];
+  return nullptr;
+}
+
 }  // namespace ZT_TYPES
 
 /// One row for class T: its name, object id (0 for none), GUID and allocator.

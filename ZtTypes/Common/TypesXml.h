@@ -16,20 +16,6 @@
 
 namespace TYPES_XML {
 
-/// QueryInterface of a record with an IXMLSerializable face: that face for
-/// its GUID, otherwise the object base's answer (-9 for a null `out`, -7 for
-/// the empty GUID, IZentorr, else -2 and null). No reference is added.
-template <class T>
-E_RESULT QueryInterface(T& record, const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(&record);
-    return 1;
-  }
-  Zentorr<DynamicRef<MultiLock>>& object = record;
-  return object.Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
-}
-
 /// Appends a child `name` with `text` (none when null) to `element`, which
 /// need not be in its document's tree yet.
 inline void Append(XMLElement& element, const char* name, const char* text) {
@@ -93,6 +79,17 @@ inline bool StrToNum(const std::string& text, unsigned int& out) {
   if (clamped < INT_MIN) clamped = INT_MIN;
   out = static_cast<unsigned int>(static_cast<int>(clamped));
   return true;
+}
+
+/// The leading signed decimal of `text` (not null) as strtol reads it, for
+/// the records that have always been read leniently: white space and a sign
+/// may lead, what follows the digits is ignored and a text without digits
+/// reads as 0. Clamped to the signed 32-bit range whatever the width of long.
+inline int LenientNumber(const char* text) {
+  const long long value = std::strtoll(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
 }
 
 /// The node name of a child, prefix included: readers compare whole names.
@@ -181,18 +178,25 @@ inline bool ReadFields(XMLElement& element, std::initializer_list<Field> fields)
   return true;
 }
 
-/// `out` becomes the XML text of a new element `root` into which `object`
-/// writes itself with `<<`; `out` keeps its old text when that throws.
-template <class T>
-void ElementText(const char* root, T& object, std::string& out) {
+/// `out` becomes the XML text of a new element `root` that `write` (called
+/// with the element) fills; `out` keeps its old text when that throws.
+template <class Write>
+void WriteElementText(const char* root, Write write, std::string& out) {
   XMLDocument doc;
   doc.Create();
   XMLElement element;
   element.Create(doc, root, nullptr);
-  element << object;
+  write(element);
   std::string text;
   text << element;
   out.swap(text);
+}
+
+/// WriteElementText with `object` writing itself with `<<`.
+template <class T>
+void ElementText(const char* root, T& object, std::string& out) {
+  WriteElementText(
+      root, [&object](XMLElement& element) { element << object; }, out);
 }
 
 /// ElementText answering 1, or 0 for any failure.

@@ -4,6 +4,7 @@
 #include "System/RkStrToNum.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 #include "TypesXml.h"
 
 namespace {
@@ -46,7 +47,7 @@ PageHeader::PageHeader()
 PageHeader::~PageHeader() {}
 
 E_RESULT PageHeader::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 void PageHeader::SetQueryId(const char* id, unsigned number) {

@@ -2,9 +2,7 @@
 #include "System/ZtCoreTypesFactory.h"
 
 #include "CoreTypeTable.h"
-#include "System/PageHeader.h"
 #include "System/RkThrow.h"
-#include "System/SecurityToken.h"
 
 #include <cstdio>
 #include <exception>
@@ -36,16 +34,9 @@ ZtCoreTypesFactory::~ZtCoreTypesFactory() {}
 
 Object* ZtCoreTypesFactory::CreateObjectAux(int id, Object** out) {
   if (out == nullptr) RkThrowNullArg("ppObject", "ZtCoreTypesFactory::CreateObjectAux", __LINE__, kSrc);
-  switch (id) {
-    case 650:
-      *out = new SecurityToken();
-      break;
-    case 1220:
-      *out = new PageHeader();
-      break;
-    default:
-      return ZentorrFactory::CreateObject(id, out);
-  }
+  const ZT_TYPES::TypeRow* row = ZT_TYPES::FindByObjectId(ZT_CORE_TYPES::CoreTypeTable(), id);
+  if (row == nullptr) return ZentorrFactory::CreateObject(id, out);
+  *out = row->create();
   if (*out == nullptr) RkThrow<0x03000BB9>(-5, kCatalogue, 207, kSrc);
   return *out;
 }

@@ -6,9 +6,6 @@
 #include "System/XML.h"
 #include "TypesXml.h"
 
-#include <climits>
-#include <cstdlib>
-
 using namespace DM_DEVICE_REGISTRY_SERVICE;
 
 namespace {
@@ -180,7 +177,7 @@ int CDmUpnpItemStateDelta::FromXmlAux(XMLElement& element) {
       if (m_delta != DM_US_INVALID) return 0;
       // The leading number, as strtol reads it: "3abc" is 3, "" is 0.
       const std::string text = child.GetElementValue();
-      const long long value = std::strtoll(text.c_str(), nullptr, 10);
+      const int value = TYPES_XML::LenientNumber(text.c_str());
       if (value != DM_US_NONE && value != DM_US_ONLINE && value != DM_US_OFFLINE &&
           value != DM_US_OUT_OF_SYNC)
         return 0;

@@ -6,10 +6,6 @@
 #include "System/XML.h"
 #include "TypesXml.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
-
 CDmdPswd::CDmdPswd() : m_type(0) { Clear(); }
 
 CDmdPswd::CDmdPswd(const CDmdPswd& other) : CDmdBase(), m_type(0) {
@@ -41,12 +37,7 @@ void CDmdPswd::SetType(int type) { m_type = type; }
 
 void CDmdPswd::SetType(const char* text) {
   if (text == nullptr || *text == '\0') return;
-  // The leading number as a 32-bit long would give it, clamped at the limits.
-  errno = 0;
-  long long value = std::strtoll(text, nullptr, 10);
-  if (value > INT_MAX) value = INT_MAX;
-  if (value < INT_MIN) value = INT_MIN;
-  m_type = static_cast<int>(value);
+  m_type = TYPES_XML::LenientNumber(text);
 }
 
 int CDmdPswd::GetType() const { return m_type; }

@@ -60,12 +60,7 @@ Object* ZentorrTypesFactory::CreateObject(int objectId, Object** ppObject) {
     if (ppObject == nullptr) {
       RkThrow<0x23007531>(-9, kCatalogue, 395, kSrc, "ppObject", "ZentorrTypesFactory::CreateObject");
     }
-    const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
-    const ZT_TYPES::TypeRow* row = nullptr;
-    if (objectId != 0) {
-      for (std::size_t i = 0; i < table.count && row == nullptr; ++i)
-        if (table.rows[i].objectId == objectId) row = &table.rows[i];
-    }
+    const ZT_TYPES::TypeRow* row = ZT_TYPES::FindByObjectId(ZT_VALUE_TYPES::ValueTypeTable(), objectId);
     if (row == nullptr) return ZentorrFactory::CreateObject(objectId, ppObject);
     Object* object = row->create();
     *ppObject = object;

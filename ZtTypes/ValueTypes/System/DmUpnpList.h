@@ -7,6 +7,7 @@
 #include "System/XMLElement.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "System/ZtQueryInterface.h"
 
 #include <string>
 #include <vector>
@@ -97,13 +98,7 @@ class CDmUpnpList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializab
   CRkGuid ObjGuid() const override { return Self::Guid(); }
 
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
-    if (iid.IsEmpty()) return -7;
-    if (iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+    return ZENTORR::QueryXmlInterface(*this, iid, out);
   }
 
   /// The item at `index` (0: first added), owned by the list; null past the end.

@@ -2,11 +2,9 @@
 #ifndef ZT_VALUETYPES_EXPORTEDPRIVATEKEY_H
 #define ZT_VALUETYPES_EXPORTEDPRIVATEKEY_H
 
+#include "System/ExportedKey.h"
 #include "System/GCryAutoExp.h"
 #include "System/RkGuid.h"
-#include "System/RkTypes.h"
-#include "System/XMLSerializable.h"
-#include "System/Zentorr.h"
 
 #include <gcrypt.h>
 
@@ -18,16 +16,12 @@ class XMLElement;
 /// the canonical format, at most 256 bytes; a key that does not fit is held
 /// with length 0. XML form: "dbuff" with the Base64 text.
 ///
-/// Every operation answers 1 or 0 and lets no exception out; `ToXML` logs a
-/// Base64 failure at level 3 (never the key). The reader refuses a text that
-/// decodes to more than 256 bytes and keeps the old key. Conversions to an
-/// S-expression answer 0 when no handle was built (an empty or malformed
-/// key) and never release what the caller's handle held. The key bytes are
-/// wiped when the object goes. Takes no lock.
-class ExportedPrivateKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+/// The operations are those of every exported key (see ExportedKey). The
+/// reader refuses a text that decodes to more than 256 bytes and keeps the
+/// old key. An empty or malformed key builds no S-expression. The key bytes
+/// are wiped when the object goes.
+class ExportedPrivateKey : public ExportedKeyOf<ExportedPrivateKey> {
  public:
-  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
-
   /// Largest canonical text held, without its closing zero byte.
   static constexpr int kMaxText = 256;
 
@@ -38,17 +32,6 @@ class ExportedPrivateKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSer
   /// 473B8A07-30EC-4591-821F-5A7421456005
   static CRkGuid Guid() { return CRkGuid(0x473B8A07u, 0x30EC, 0x4591, 0x821F5A7421456005ull); }
   CRkGuid ObjGuid() const override { return Guid(); }
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
-
-  virtual int ToStr(const char* root, std::string& out);
-  virtual int FromStr(const char* root, const char* text);
-  /// A new S-expression parsed from the held text into `out`.
-  virtual int ToSExp(gcry_sexp_t& out);
-  virtual int FromSExp(gcry_sexp_t sexp);
-  virtual int ToAutoSExp(GCryAutoSExp& out);
-  virtual int FromAutoSExp(GCryAutoSExp& in);
-  RK_BOOL ToXML(XMLElement& element) override;
-  RK_BOOL FromXML(XMLElement& element) override;
 
   /// Copies the whole buffer and the length.
   ExportedPrivateKey& operator=(const ExportedPrivateKey& other);

@@ -2,11 +2,9 @@
 #ifndef ZT_VALUETYPES_EXPORTEDPUBLICKEY_H
 #define ZT_VALUETYPES_EXPORTEDPUBLICKEY_H
 
+#include "System/ExportedKey.h"
 #include "System/GCryAutoExp.h"
 #include "System/RkGuid.h"
-#include "System/RkTypes.h"
-#include "System/XMLSerializable.h"
-#include "System/Zentorr.h"
 
 #include <gcrypt.h>
 
@@ -19,16 +17,13 @@ class XMLElement;
 /// 256-bit modulus with its leading zero byte). Only the counted bytes of a
 /// buffer take part in comparison, conversion and the XML form.
 ///
-/// XML form: "nbuff" and "ebuff" with the Base64 texts, always both. Every
-/// operation answers 1 or 0 and lets no exception out; `ToXML` and
-/// `ToBase64` log a Base64 failure at level 3. A value longer than 33 bytes
-/// is never stored: the reader and `FromBase64` then answer 0 and keep the
-/// old value. Conversions to an S-expression answer 0 when no handle was
-/// built and never release what the caller's handle held. Takes no lock.
-class ExportedPublicKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+/// XML form: "nbuff" and "ebuff" with the Base64 texts, always both. The
+/// operations are those of every exported key (see ExportedKey) and the
+/// Base64 pair; `ToBase64` logs a Base64 failure at level 3 as `ToXML`
+/// does. A value longer than 33 bytes is never stored: the reader and
+/// `FromBase64` then answer 0 and keep the old value.
+class ExportedPublicKey : public ExportedKeyOf<ExportedPublicKey> {
  public:
-  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
-
   /// Size of each byte buffer.
   static constexpr int kBufferSize = 33;
 
@@ -40,23 +35,10 @@ class ExportedPublicKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSeri
   /// dd313db6-a762-4c8a-a14c-3dcaea0bf081
   static CRkGuid Guid() { return CRkGuid(0xDD313DB6u, 0xA762, 0x4C8A, 0xA14C3DCAEA0BF081ull); }
   CRkGuid ObjGuid() const override { return Guid(); }
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
 
-  /// `out` becomes the XML text of an element `root` holding the key.
-  virtual int ToStr(const char* root, std::string& out);
-  /// Reads the key from the first element `root` of the XML `text`.
-  virtual int FromStr(const char* root, const char* text);
   virtual int ToBase64(std::string& modulus, std::string& exponent);
   /// Stores both values only when both decode and fit.
   virtual int FromBase64(const char* modulus, const char* exponent);
-  /// A new "public-key" S-expression into `out`, which the caller owns.
-  virtual int ToSExp(gcry_sexp_t& out);
-  virtual int FromSExp(gcry_sexp_t sexp);
-  /// As ToSExp; the holder's previous S-expression is freed.
-  virtual int ToAutoSExp(GCryAutoSExp& out);
-  virtual int FromAutoSExp(GCryAutoSExp& in);
-  RK_BOOL ToXML(XMLElement& element) override;
-  RK_BOOL FromXML(XMLElement& element) override;
   /// Copies both whole buffers and both lengths.
   virtual ExportedPublicKey& operator=(const ExportedPublicKey& other);
   /// 1 when lengths and counted bytes are equal.
