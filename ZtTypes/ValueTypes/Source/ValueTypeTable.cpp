@@ -33,6 +33,7 @@
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
 #include "System/SecurityConfig.h"
+#include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
 #include "System/ZtObjListPageReq.h"
 #include "System/ZtObjListPageResp.h"
@@ -80,6 +81,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     // Implemented by the framework runtime, created through this library.
     ZT_TYPE_ROW(LogEntry, 520),
     ZT_TYPE_ROW(SecurityConfig, 1060),
+    ZT_TYPE_ROW(StringList, 330),
 };
 
 }  // namespace
