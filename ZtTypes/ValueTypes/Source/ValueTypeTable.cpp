@@ -36,6 +36,7 @@
 #include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
 #include "System/ZtObjListPageReq.h"
+#include "System/ZentorrConfig.h"
 #include "System/ZtObjListPageResp.h"
 
 namespace ZT_VALUE_TYPES {
@@ -76,6 +77,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CZtObjListPageResp, 670),
     ZT_TYPE_ROW(DmMulticastConfig, 620),
     ZT_TYPE_ROW(DmMulticastLease, 610),
+    ZT_TYPE_ROW(ZentorrConfig, 870),
     ZT_TYPE_ROW(ExportedPrivateKey, 50),
     ZT_TYPE_ROW(ExportedPublicKey, 40),
     // Implemented by the framework runtime, created through this library.
