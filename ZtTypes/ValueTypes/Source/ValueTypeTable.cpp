@@ -35,6 +35,7 @@
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
+#include "System/VarnoConfig.h"
 #include "System/ZtObjListPageReq.h"
 #include "System/ZentorrConfig.h"
 #include "System/ZtObjListPageResp.h"
@@ -82,6 +83,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(ExportedPublicKey, 40),
     // Implemented by the framework runtime, created through this library.
     ZT_TYPE_ROW(LogEntry, 520),
+    ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),
 };
