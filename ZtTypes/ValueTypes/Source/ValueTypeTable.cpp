@@ -35,6 +35,8 @@
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
+#include "System/UIConfig.h"
+#include "System/UpnpConfig.h"
 #include "System/VarnoConfig.h"
 #include "System/ZtObjListPageReq.h"
 #include "System/ZentorrConfig.h"
@@ -86,6 +88,8 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),
+    ZT_TYPE_ROW(UIConfig, 680),
+    ZT_TYPE_ROW(UpnpConfig, 400),
 };
 
 }  // namespace
