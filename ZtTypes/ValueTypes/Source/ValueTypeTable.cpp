@@ -1,6 +1,8 @@
 // ValueTypeTable.cpp: the classes of the value types library, their object ids and allocators.
 #include "ValueTypeTable.h"
 
+#include "System/AxisLimits.h"
+#include "System/AxisParameters.h"
 #include "System/DmMulticastConfig.h"
 #include "System/DmMulticastLease.h"
 #include "System/DmUpnpAttributes.h"
@@ -49,6 +51,8 @@ namespace {
 // Registration order is fixed; each class is added here, in its place, by
 // the change that brings the class. The class GUIDs come from the classes.
 const ZT_TYPES::TypeRow kRows[] = {
+    ZT_TYPE_ROW(AxisLimits, 140),
+    ZT_TYPE_ROW(AxisParameters, 130),
     ZT_TYPE_ROW(CDmdAttr, 530),
     ZT_TYPE_ROW(CDmdDbId, 750),
     ZT_TYPE_ROW(CDmdKey, 950),
