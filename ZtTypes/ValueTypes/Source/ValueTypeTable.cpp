@@ -34,6 +34,8 @@
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
+#include "System/MDRegion.h"
+#include "System/MDRegionList.h"
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
@@ -89,6 +91,8 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(ExportedPublicKey, 40),
     // Implemented by the framework runtime, created through this library.
     ZT_TYPE_ROW(LogEntry, 520),
+    ZT_TYPE_ROW(MDRegion, 60),
+    ZT_TYPE_ROW(MDRegionList, 70),
     ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),
