@@ -34,8 +34,10 @@
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
+#include "System/MDConfig.h"
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
+#include "System/MDSettings.h"
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
@@ -91,8 +93,10 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(ExportedPublicKey, 40),
     // Implemented by the framework runtime, created through this library.
     ZT_TYPE_ROW(LogEntry, 520),
+    ZT_TYPE_ROW(MDConfig, 970),
     ZT_TYPE_ROW(MDRegion, 60),
     ZT_TYPE_ROW(MDRegionList, 70),
+    ZT_TYPE_ROW(MDSettings, 1240),
     ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),

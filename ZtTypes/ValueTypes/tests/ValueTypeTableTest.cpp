@@ -1,6 +1,8 @@
 // ValueTypeTableTest.cpp: the class table of the value types library against the registry it implements.
 #include "ValueTypeTable.h"
 
+#include "ValueTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -142,6 +144,8 @@ TEST(ValueTypeTableTest, RegistryIsConsistent) {
 // Each live row is a registry row, with the class's own GUID, in registration
 // order, and no GUID or id is used twice.
 TEST(ValueTypeTableTest, RowsFollowTheRegistry) {
+  // Some classes create their parts through the loader's library map.
+  ASSERT_TRUE(vttest::EnsureLibMap());
   std::map<std::string, std::size_t> position;
   for (std::size_t i = 0; i < sizeof(kRegistry) / sizeof(kRegistry[0]); ++i) position[kRegistry[i].name] = i;
   const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();

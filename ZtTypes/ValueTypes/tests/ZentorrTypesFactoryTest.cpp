@@ -9,6 +9,7 @@
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
 #include "ValueTypeTable.h"
+#include "ValueTypesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ TEST(ZentorrTypesFactoryTest, EntryHandsOutANewFactoryEachTime) {
 }
 
 TEST(ZentorrTypesFactoryTest, CreatesEveryRowByIdAndGuid) {
+  // Some classes create their parts through the loader's library map.
+  ASSERT_TRUE(vttest::EnsureLibMap());
   Factory f;
   const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
   for (std::size_t i = 0; i < table.count; ++i) {
