@@ -288,21 +288,6 @@ int FromFile(const char* path, const char* root, T& object) {
   }
 }
 
-/// FromFile for an XML text.
-template <class T>
-int FromStr(const char* root, const char* text, T& object) {
-  try {
-    XMLDocument doc;
-    doc.CreateFromString(text);
-    XMLElement element;
-    if (doc.GetElementByNameIdx(root, 0, element) == 0) return 0;
-    element >> object;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
 /// `element << object`, answering 1, or 0 for any failure.
 template <class T>
 RK_BOOL Write(XMLElement& element, T& object) {
