@@ -91,8 +91,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(ZentorrConfig, 870),
     ZT_TYPE_ROW(ExportedPrivateKey, 50),
     ZT_TYPE_ROW(ExportedPublicKey, 40),
-    // Implemented by the framework runtime, created through this library.
-    ZT_TYPE_ROW(LogEntry, 520),
+    ZT_TYPE_ROW(LogEntry, 520),  // implemented by the framework runtime, created through this library
     ZT_TYPE_ROW(MDConfig, 970),
     ZT_TYPE_ROW(MDRegion, 60),
     ZT_TYPE_ROW(MDRegionList, 70),

@@ -83,7 +83,10 @@ VarnoConfig::VarnoConfig() {
 
 VarnoConfig::~VarnoConfig() {
   pthread_mutex_destroy(&m_lock);
-  Clear();
+  try {
+    VarnoConfig::Clear();
+  } catch (...) {
+  }
 }
 
 E_RESULT VarnoConfig::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
