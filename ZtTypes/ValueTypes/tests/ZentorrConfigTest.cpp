@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -328,9 +329,18 @@ TEST_F(ZentorrConfigTest, ConfinedNamesStayInsideTheWorkingDirectory) {
   std::filesystem::create_symlink(m_dir + "/outside.xml", device + "/Private/Link.xml");
   std::filesystem::create_symlink(m_dir + "/dev2", device + "/Private/Dir");
   std::filesystem::create_symlink(device + "/Private/Config.xml", device + "/Private/Inner.xml");
-  char previous[PATH_MAX];
-  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(chdir(device.c_str()), 0);
+  // Back to the previous directory however the test ends.
+  struct WorkingDirectory {
+    char previous[PATH_MAX] = {};
+    bool entered = false;
+    explicit WorkingDirectory(const std::string& dir) {
+      entered = getcwd(previous, sizeof previous) != nullptr && chdir(dir.c_str()) == 0;
+    }
+    ~WorkingDirectory() {
+      if (entered && chdir(previous) != 0) std::abort();
+    }
+  } inside(device);
+  ASSERT_TRUE(inside.entered);
 
   const struct {
     std::string path;
@@ -371,7 +381,6 @@ TEST_F(ZentorrConfigTest, ConfinedNamesStayInsideTheWorkingDirectory) {
   config.ConfineToDeviceDirectory(0);
   Probe probe("1");
   EXPECT_EQ(config.SetConfiguration("A", &probe, "../outside.xml"), 1);
-  ASSERT_EQ(chdir(previous), 0);
 }
 
 // A stored object may use configuration files from its own writer: the
