@@ -206,12 +206,16 @@ class PupnpPeerTest : public ::testing::Test {
   Netns net;
   bool started = false;
   std::string base, dir;
+  // The callbacks' cookies live until UpnpFinish in TearDown has stopped the
+  // workers: a late message of the peer (its bye-bye as it ends) may still be
+  // on its way to them when the test body returns.
+  Recorder client;
+  OurDevice device;
 };
 
 }  // namespace
 
 TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
-  Recorder client;
   UpnpClient_Handle ch;
   ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &ch), UPNP_E_SUCCESS);
   std::string peerUdn = NewUdn();
@@ -259,7 +263,6 @@ TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
 }
 
 TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
-  OurDevice device;
   std::string udn = NewUdn();
   std::ofstream(dir + "/desc.xml") << Description(udn, NewUdn());
   ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(), nullptr,
