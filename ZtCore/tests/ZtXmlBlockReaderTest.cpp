@@ -40,7 +40,7 @@ class TempDir {
     return files.back();
   }
   std::string Write(const char* name, const std::string& content) {
-    const std::string f = File(name);
+    std::string f = File(name);
     std::ofstream(f, std::ios::binary) << content;
     return f;
   }

@@ -34,7 +34,7 @@ class PageDir {
     std::filesystem::remove_all(path, ignored);
   }
   std::string Touch(const std::string& name) {
-    const std::string f = path + "/" + name;
+    std::string f = path + "/" + name;
     std::ofstream(f) << "x";
     return f;
   }

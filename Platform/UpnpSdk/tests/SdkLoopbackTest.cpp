@@ -367,7 +367,7 @@ TEST_F(SdkLoopbackTest, SilentPeerTimesOutTheActionAndHoldsNoWorker) {
     s.sin_family = AF_INET;
     s.sin_port = htons(port);
     inet_pton(AF_INET, "127.0.0.1", &s.sin_addr);
-    connect(fd, reinterpret_cast<sockaddr*>(&s), sizeof s);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&s), sizeof s), 0);
     idle.push_back(fd);
   }
   ASSERT_EQ(Echo("still", &resp), UPNP_E_SUCCESS);

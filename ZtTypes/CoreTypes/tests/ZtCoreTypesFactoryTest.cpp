@@ -145,6 +145,7 @@ TEST(ZtCoreTypesFactoryTest, TableMatchesTheClassesAndIds) {
   ASSERT_EQ(table.count, 3u);
   Factory f;
   for (std::size_t i = 0; i < table.count; ++i) {
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): ASSERT_EQ above keeps i within kExpected.
     SCOPED_TRACE(kExpected[i].name);
     EXPECT_STREQ(table.rows[i].name, kExpected[i].name);
     EXPECT_TRUE(table.rows[i].guid().IsEqual(CRkGuid(kExpected[i].guid)));
