@@ -7,6 +7,8 @@ PACKAGES=(
   # toolchain and test tools
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # format and static checks
+  clang-format clang-tidy
   # framework runtime
   libupnp-dev uuid-dev libtar-dev zlib1g-dev libgcrypt20-dev
   # UPnP SDK layer and its real-peer tests

@@ -7,6 +7,10 @@ cd "$top"
 
 bash scripts/install-deps.sh
 
+# Format and static checks first: together about a minute, and they fail fast.
+bash scripts/format.sh --check
+bash scripts/tidy.sh
+
 build=${ZT_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_SANITIZE=ON \

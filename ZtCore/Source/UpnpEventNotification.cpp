@@ -150,6 +150,7 @@ void UpnpEventNotification::Clone(UpnpEventNotification& other) {
   }
 }
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): Clone returns at once when given itself.
 UpnpEventNotification& UpnpEventNotification::operator=(UpnpEventNotification& other) {
   Clone(other);
   return *this;

@@ -162,7 +162,7 @@ void CZtXmlPageMap::ClearCachedContent(std::string id) {
 
 std::string CZtXmlPageMap::Create(unsigned timeout) {
   CZtMutexAutoLock lock(&m_mutex);
-  const std::string id = GetPageFileId();
+  std::string id = GetPageFileId();
   if (m_entries.count(id) != 0) RkThrow<0x03000BBAu>(-1, kMsg, __LINE__, kSrc);
   CZtXmlPageMapEntry entry;
   entry.m_lockCount = 1;

@@ -16,8 +16,8 @@ class UpnpSubscriptionRequest : public UpnpEvent {
   UpnpSubscriptionRequest() : m_request(nullptr) {}
   ~UpnpSubscriptionRequest() override { UpnpSubscriptionRequest::Free(); }
 
-  void Create() override { UpnpMessage::Create(); }
-  void Free() override { UpnpMessage::Free(); }
+  void Create() override { UpnpEvent::Create(); }
+  void Free() override { UpnpEvent::Free(); }
 
   /// Null throws -7 and keeps an earlier binding.
   void SetUpnpMessage(Upnp_Subscription_Request* request);

@@ -15,8 +15,8 @@ class UpnpSubscriptionResponse : public UpnpEvent {
   UpnpSubscriptionResponse() : m_response(nullptr) {}
   ~UpnpSubscriptionResponse() override { UpnpSubscriptionResponse::Free(); }
 
-  void Create() override { UpnpMessage::Create(); }
-  void Free() override { UpnpMessage::Free(); }
+  void Create() override { UpnpEvent::Create(); }
+  void Free() override { UpnpEvent::Free(); }
 
   void SetUpnpMessage(Upnp_Event_Subscribe* response);
   Upnp_Event_Subscribe* GetUpnpMessage() { return m_response; }

@@ -139,7 +139,7 @@ TEST(CRkGuidTest, OrdersFieldsAsUnsignedNumbers) {
 
 TEST(CRkGuidTest, CopiesAndAssigns) {
   CRkGuid a(kZentorrUpper);
-  CRkGuid b(a);
+  CRkGuid b(a);  // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
   EXPECT_EQ(b.IsEqual(a), 1);
   CRkGuid c;
   EXPECT_EQ(&(c = a), &c);

@@ -239,6 +239,7 @@ TEST(CZtAutoRefTest, AdoptsOrTakesAReference) {
   {
     CZtAutoRef<CountedObj> holder(obj, 1);
     EXPECT_EQ(obj->Refs(), 2);
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is under test.
     CZtAutoRef<CountedObj> copy(holder);
     EXPECT_EQ(obj->Refs(), 3);
   }

@@ -31,6 +31,8 @@ extern "C" {
 
 /* --------------------------------------------------------- result codes */
 
+// Bare negative literals, spelt as pupnp spells them; they need no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define UPNP_E_SUCCESS 0
 #define UPNP_E_INVALID_HANDLE -100
 #define UPNP_E_INVALID_PARAM -101
@@ -79,6 +81,7 @@ extern "C" {
 
 /// Renewal time-out meaning "never expires" (GENA "Second-infinite").
 #define UPNP_INFINITE -1
+// NOLINTEND(bugprone-macro-parentheses)
 
 /// Flags of UpnpAddSsdpPort. 0 means all three.
 #define UPNP_SSDP_PORT_IN 1     /* listen for advertisements and searches */
