@@ -28,9 +28,11 @@ if(ZT_TSAN)
 endif()
 
 # zt_add_target(<name> <SHARED|MODULE|EXECUTABLE> SOURCES ... [LINK ...]
-#               [INCLUDES ...] [OUTPUT_NAME name])
+#               [PUBLIC_LINK ...] [INCLUDES ...] [PUBLIC_INCLUDES ...]
+#               [DEFINES ...] [OUTPUT_NAME name])
 function(zt_add_target name kind)
-  cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
+  cmake_parse_arguments(A "" "OUTPUT_NAME"
+    "SOURCES;LINK;PUBLIC_LINK;INCLUDES;PUBLIC_INCLUDES;DEFINES" ${ARGN})
   if(kind STREQUAL "EXECUTABLE")
     add_executable(${name} ${A_SOURCES})
   else()
@@ -42,21 +44,54 @@ function(zt_add_target name kind)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
   endif()
   target_compile_options(${name} PRIVATE ${ZT_WARNINGS})
+  _zt_frame_scope(${name} ${kind} scope)
   if(A_INCLUDES)
-    target_include_directories(${name} PUBLIC ${A_INCLUDES})
+    target_include_directories(${name} ${scope} ${A_INCLUDES})
+  endif()
+  if(A_PUBLIC_INCLUDES)
+    target_include_directories(${name} PUBLIC ${A_PUBLIC_INCLUDES})
   endif()
   if(A_LINK)
-    target_link_libraries(${name} PUBLIC ${A_LINK})
+    target_link_libraries(${name} ${scope} ${A_LINK})
+  endif()
+  if(A_PUBLIC_LINK)
+    target_link_libraries(${name} PUBLIC ${A_PUBLIC_LINK})
   endif()
   if(A_DEFINES)
     target_compile_definitions(${name} PRIVATE ${A_DEFINES})
   endif()
 endfunction()
 
-# zt_add_shared_library(<libName> SOURCES ... LINK ... INCLUDES ...)
+# zt_add_shared_library(<libName> SOURCES ... [LINK ...] [PUBLIC_LINK ...]
+#                       [INCLUDES ...] [PUBLIC_INCLUDES ...])
 function(zt_add_shared_library name)
   zt_add_target(${name} SHARED ${ARGN})
 endfunction()
+
+# --- Stand-in for the reworked build frame's contract, until it lands -------
+# Targets defined while ZT_HIDDEN_SYMBOLS is on (the media side) already build
+# the way every target will: symbols hidden unless marked for export, LINK and
+# INCLUDES private to the target. Every shared library gets an export header
+# <build>/include/<Base>Export.h (libRkFoundation -> RkFoundationExport.h with
+# RKFOUNDATION_EXPORT), its folder a public include directory.
+include(GenerateExportHeader)
+function(_zt_frame_scope name kind out)
+  set(scope PUBLIC)
+  if(ZT_HIDDEN_SYMBOLS AND NOT kind STREQUAL "OBJECT")
+    set(scope PRIVATE)
+    set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                          C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+  if(kind STREQUAL "SHARED")
+    string(REGEX REPLACE "^lib" "" base ${name})
+    string(TOUPPER ${base} upper)
+    generate_export_header(${name} BASE_NAME ${upper}
+      EXPORT_FILE_NAME ${CMAKE_BINARY_DIR}/include/${base}Export.h)
+    target_include_directories(${name} PUBLIC ${CMAKE_BINARY_DIR}/include)
+  endif()
+  set(${out} ${scope} PARENT_SCOPE)
+endfunction()
+# --- end of the stand-in ------------------------------------------------------
 
 # zt_add_test(<Name> SOURCES ... [LINK ...] [LABELS label] [WORKDIR dir]
 #             [DEPENDS targets...])

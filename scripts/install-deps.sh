@@ -13,6 +13,9 @@ PACKAGES=(
   libupnp-dev uuid-dev libtar-dev zlib1g-dev libgcrypt20-dev
   # UPnP SDK layer and its real-peer tests
   libhttp-parser-dev iproute2 gupnp-tools util-linux
+  # media side: ACE for the plug-in set, ffmpeg for the parser's real-peer
+  # tests, libavcodec/libavformat for the parser benchmark
+  libace-dev ffmpeg libavcodec-dev libavformat-dev
 )
 
 missing=()
