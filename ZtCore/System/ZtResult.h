@@ -33,7 +33,7 @@ constexpr E_RESULT kEntryFailed = -16;      // a plug-in entry answered a failur
 
 // Requests that the classes, libraries or state at hand do not fit.
 constexpr E_RESULT kDuplicate = -20;         // a class GUID is listed twice in a types table
-constexpr E_RESULT kUnsupported = -20;       // a class's own "no such interface", or a step out of turn
+constexpr E_RESULT kUnavailable = -20;       // not available as asked: an interface, a document, a step
 constexpr E_RESULT kMissing = -30;           // not there: a class the library map lacks, an argument
 constexpr E_RESULT kNetworkFailure = -31;    // a peer does not answer, or a listener can't be opened
 constexpr E_RESULT kLibraryNotOpened = -33;  // the dynamic linker can't open a library
