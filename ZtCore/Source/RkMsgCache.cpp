@@ -4,6 +4,7 @@
 #include "Source/MsgCacheCommon.h"
 #include "System/RkText.h"
 #include "System/ZtMutex.h"
+#include "System/ZtResult.h"
 
 #include <cctype>
 #include <new>
@@ -115,17 +116,17 @@ int CRkMsgCache::ClearAux(int lock) {
 }
 
 int CRkMsgCache::Init(char const* basePath, char const* languageId) {
-  if (!basePath) return -9;
-  if (!*basePath) return -7;
+  if (!basePath) return ZT_RESULT::kNullArgument;
+  if (!*basePath) return ZT_RESULT::kInvalidArgument;
   CZtGenAutoLock<CRkMsgCache> lock(this);
   ClearAux(0);
   try {
     MsgCacheCommon::SetLocation(m_basePath, m_languageId, basePath, languageId);
   } catch (...) {
     ClearAux(0);
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
-  return 1;
+  return ZT_RESULT::kOk;
 }
 
 std::string CRkMsgCache::GetBasePath() const {
@@ -148,9 +149,9 @@ int CRkMsgCache::ExtractFileId(char const*& cursor, std::string& fileId) const {
 
 int CRkMsgCache::Get(CRkTextMf const* text, std::string& out) {
   out.clear();
-  if (!text) return -7;
+  if (!text) return ZT_RESULT::kInvalidArgument;
   CZtGenAutoLock<CRkMsgCache> lock(this);
-  int result = -1035;
+  int result = ZT_RESULT::kNoCatalogue;
   try {
     auto lookUp = [&](const std::string& fileId, const std::string& languageId) {
       const CRkMsgSet* set = nullptr;
@@ -160,17 +161,17 @@ int CRkMsgCache::Get(CRkTextMf const* text, std::string& out) {
       // A catalogue that lacks the number is a failure of its own, so
       // that callers without missing data never take an empty text for
       // a found one.
-      result = -1028;
+      result = ZT_RESULT::kNoMessage;
       return false;
     };
-    if (MsgCacheCommon::ForEachCatalogue(*this, m_languageId, text->GetMfi(), lookUp)) return 1;
+    if (MsgCacheCommon::ForEachCatalogue(*this, m_languageId, text->GetMfi(), lookUp)) return ZT_RESULT::kOk;
     if (m_allowMissingData) {
       GetWhenMissingData(text, out);
       return 0;
     }
   } catch (const std::bad_alloc&) {
     out.clear();
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
   out.clear();
   return result;
@@ -181,7 +182,7 @@ int CRkMsgCache::GetMsgSet(std::string const& fileId, std::string const& languag
   try {
     return MsgCacheCommon::GetMsgSet(*this, *this, fileId, languageId, set);
   } catch (const std::bad_alloc&) {
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
 }
 
@@ -191,7 +192,7 @@ int CRkMsgCache::LoadMsgSet(std::string const& key, CRkMsgSet const*& set) {
     return MsgCacheCommon::LoadMsgSet(*this, *this, key, set);
   } catch (const std::bad_alloc&) {
     set = nullptr;
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
 }
 

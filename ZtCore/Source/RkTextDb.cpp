@@ -6,6 +6,7 @@
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
 #include "System/ZtQueryInterface.h"
+#include "System/ZtResult.h"
 
 #include <new>
 #include <string>
@@ -30,7 +31,7 @@ CRkTextDbKey::CRkTextDbKey(const CRkTextDbKey& other)
 CRkTextDbKey::~CRkTextDbKey() {}
 
 E_RESULT CRkTextDbKey::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return ZENTORR::QueryXmlInterface(*this, iid, out, -20);
+  return ZENTORR::QueryXmlInterface(*this, iid, out, ZT_RESULT::kUnavailable);
 }
 
 CRkGuid CRkTextDbKey::ObjGuid() const { return Guid(); }

@@ -5,6 +5,7 @@
 #include "System/RkException.h"
 #include "System/XML.h"
 #include "System/ZtQueryInterface.h"
+#include "System/ZtResult.h"
 
 #include <cstdio>
 #include <memory>
@@ -42,7 +43,7 @@ std::string Decimal(long long value) {
 }  // namespace
 
 void CZtExceptionDeprecated::InitOnConstruct() {
-  m_eResult = -6;
+  m_eResult = ZT_RESULT::kUnexpected;
   m_srcType = 0;
   m_next = nullptr;
   m_chainCount = 0;
@@ -236,13 +237,13 @@ void CZtExceptionDeprecated::Chain(CZtExceptionDeprecated const& cause) {
     m_next = head;
   } catch (const std::bad_alloc&) {
     if (head) head->DecRef();
-    m_eResult = -29;
+    m_eResult = ZT_RESULT::kChainFailed;
   }
 }
 
 void CZtExceptionDeprecated::Clear() {
   m_msg.Clear();
-  m_eResult = -6;
+  m_eResult = ZT_RESULT::kUnexpected;
   m_logId.clear();
   m_srcType = 0;
   m_srcParts.clear();

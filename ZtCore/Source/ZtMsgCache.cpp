@@ -5,6 +5,7 @@
 #include "System/ZtExceptionDeprecated.h"
 #include "System/ZtMsgDeprecated.h"
 #include "System/ZtMutex.h"
+#include "System/ZtResult.h"
 
 #include <cstring>
 #include <sstream>
@@ -66,15 +67,15 @@ int CZtMsgSet::Get(CZtMsgDeprecated const& msg, std::string& out, int whenMissin
     out.clear();
     const char* pattern = Lookup(msg.GetId());
     if (!pattern) {
-      if (!whenMissing) return -1028;
+      if (!whenMissing) return ZT_RESULT::kNoMessage;
       GetWhenMissingData(msg, out);
-      return 1;
+      return ZT_RESULT::kOk;
     }
     BuildMsg(pattern, msg, out);
-    return 1;
+    return ZT_RESULT::kOk;
   } catch (...) {
     out.clear();
-    return -6;
+    return ZT_RESULT::kUnexpected;
   }
 }
 
@@ -193,8 +194,8 @@ void CZtMsgCache::ClearAux(int lock) {
 }
 
 int CZtMsgCache::Init(char const* basePath, char const* languageId) {
-  if (!basePath) return -9;
-  if (!*basePath) return -7;
+  if (!basePath) return ZT_RESULT::kNullArgument;
+  if (!*basePath) return ZT_RESULT::kInvalidArgument;
   CacheLock lock(this);
   ClearAux(0);
   try {
@@ -203,7 +204,7 @@ int CZtMsgCache::Init(char const* basePath, char const* languageId) {
     ClearAux(0);
     throw;
   }
-  return 1;
+  return ZT_RESULT::kOk;
 }
 
 std::string CZtMsgCache::GetBasePath() const {
@@ -227,7 +228,7 @@ int CZtMsgCache::ExtractFileId(char const*& cursor, std::string& fileId) const {
 int CZtMsgCache::Get(std::string& out, CZtMsgDeprecated const& msg) {
   out.clear();
   CacheLock lock(this);
-  int result = -1035;
+  int result = ZT_RESULT::kNoCatalogue;
   std::string text;
   auto lookUp = [&](const std::string& fileId, const std::string& languageId) {
     const CZtMsgSet* set = nullptr;

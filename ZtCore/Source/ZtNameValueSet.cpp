@@ -16,6 +16,11 @@ constexpr std::string::size_type kMaxSection = 62;
 constexpr std::string::size_type kMaxName = 511;
 constexpr std::string::size_type kMaxValue = 1022;
 
+// Throw points of the set's failures; peers and support tools know them.
+constexpr unsigned kLineAssign = 72;
+constexpr unsigned kLineAddValueStd = 87;
+constexpr unsigned kLineAddValueOther = 91;
+
 }  // namespace
 
 E_RESULT CZtNameValueSet::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
@@ -26,9 +31,9 @@ void CZtNameValueSet::AddValue(const std::string& name, const std::string& value
   try {
     m_values[name] = value;
   } catch (const std::exception&) {
-    RkThrowStdException(87, kSrc);
+    RkThrowStdException(kLineAddValueStd, kSrc);
   } catch (...) {
-    RkThrowUnexpected(91, kSrc);
+    RkThrowUnexpected(kLineAddValueOther, kSrc);
   }
 }
 
@@ -152,7 +157,7 @@ CZtNameValueSet& CZtNameValueSet::operator=(CZtNameValueSet& other) {
     }
   } catch (...) {
     Clear();
-    RkThrowStdException(72, kSrc);
+    RkThrowStdException(kLineAssign, kSrc);
   }
   return *this;
 }

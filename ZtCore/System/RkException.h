@@ -8,6 +8,7 @@
 #include "System/XMLSerializable.h"
 #include "System/ZtAutoRef.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
 
 #include <cstdarg>
 #include <exception>
@@ -39,7 +40,7 @@ class __attribute__((visibility("default"))) CRkException : public std::exceptio
   /// Kind of the source the failure belongs to (0 to 5).
   typedef RK_UINT32 SRC_TYPE;
 
-  static constexpr E_RESULT DEFAULT_ERROR_CODE = -6;
+  static constexpr E_RESULT DEFAULT_ERROR_CODE = ZT_RESULT::kUnexpected;
   static constexpr unsigned int THROW_STR_VERSION = 0;
   /// Number of source name parts of each source kind.
   static const unsigned int SRC_NAME_PART_COUNT[6];

@@ -5,6 +5,7 @@
 #include "System/RkMsgSet.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
 
 #include <map>
 #include <pthread.h>
@@ -40,7 +41,7 @@ class CRkMsgCacheNodeBase {
   /// the catalogue reader.
   int Init(std::string const& path, unsigned int loadId) {
     Clear();
-    if (path.empty()) return -7;
+    if (path.empty()) return ZT_RESULT::kInvalidArgument;
     int result = m_set.FromFile(path.c_str());
     if (result < 0) return result;
     m_loadId = loadId;

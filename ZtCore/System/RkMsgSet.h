@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_RKMSGSET_H
 
 #include "System/RkTypes.h"
+#include "System/ZtResult.h"
 
 #include <string>
 
@@ -103,7 +104,7 @@ class CRkMsgSet {
 
  protected:
   /// Result of a load that runs out of memory.
-  virtual int NoMemoryResult() const { return -5; }
+  virtual int NoMemoryResult() const { return ZT_RESULT::kAllocFailed; }
 
   RkMsgSetEntry* m_begin;
   RkMsgSetEntry* m_end;

@@ -6,6 +6,7 @@
 #include "System/RkTypeAllocMap.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
 
 #include <list>
 
@@ -64,22 +65,22 @@ namespace ZENTORR {
 template <class TFactory>
 int NewTypesFactory(ZentorrFactory** out, const CRkTypeAllocMap* objects,
                     const CRkTypeAllocMap* comparators) {
-  if (out == nullptr) return -9;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   *out = nullptr;
   ZentorrFactory* factory = nullptr;
   try {
     factory = new TFactory(objects, comparators);
   } catch (...) {
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
-  E_RESULT status = objects != nullptr ? objects->GetEResult() : 1;
+  E_RESULT status = objects != nullptr ? objects->GetEResult() : ZT_RESULT::kOk;
   if (status >= 0 && comparators != nullptr) status = comparators->GetEResult();
   if (status < 0) {
     factory->Release(-1);
     return status;
   }
   *out = factory;
-  return 1;
+  return ZT_RESULT::kOk;
 }
 
 }  // namespace ZENTORR

@@ -8,6 +8,7 @@
 #include "System/Zentorr.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtResult.h"
 
 #include <list>
 #include <string>
@@ -164,7 +165,7 @@ class ZentorrLoader {
 
 template <class T>
 T* ZentorrLoader::LoadClass(int* result) {
-  if (result != nullptr) *result = -1;
+  if (result != nullptr) *result = ZT_RESULT::kFailed;
   CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> holder;
   const int answer = LoadClass(T::Guid(), &holder.Raw(), result == nullptr ? 1 : 0);
   if (result != nullptr) *result = answer;

@@ -5,6 +5,7 @@
 #include "System/RkMsgCache.h"
 #include "System/RkMsgSet.h"
 #include "System/RkTypes.h"
+#include "System/ZtResult.h"
 
 #include <cstdarg>
 #include <map>
@@ -42,7 +43,7 @@ class CZtMsgSet : public CRkMsgSet {
   static void GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out);
 
  protected:
-  int NoMemoryResult() const override { return -6; }
+  int NoMemoryResult() const override { return ZT_RESULT::kUnexpected; }
 };
 
 /// One held older catalogue (see CRkMsgCacheNodeBase).

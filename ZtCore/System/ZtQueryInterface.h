@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
 
 namespace ZENTORR {
 
@@ -25,14 +26,15 @@ E_RESULT ObjectBaseAnswer(Zentorr<R>& object, const CRkGuid& iid, INTERFACE_ZT* 
 /// the class has always answered foreign GUIDs with a code of its own. No
 /// reference is added.
 template <class T>
-E_RESULT QueryXmlInterface(T& object, const CRkGuid& iid, INTERFACE_ZT* out, E_RESULT unknown = -2) {
-  if (out == nullptr) return -9;
+E_RESULT QueryXmlInterface(T& object, const CRkGuid& iid, INTERFACE_ZT* out,
+                           E_RESULT unknown = ZT_RESULT::kNoInterface) {
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (iid.IsEqual(IXMLSerializable::Guid())) {
     *out = static_cast<IXMLSerializable*>(&object);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   const E_RESULT result = Detail::ObjectBaseAnswer(object, iid, out);
-  return result == -2 ? unknown : result;
+  return result == ZT_RESULT::kNoInterface ? unknown : result;
 }
 
 }  // namespace ZENTORR

@@ -6,6 +6,7 @@
 #include "System/RkTypeAllocMap.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
 
 #include <cstddef>
 
@@ -41,7 +42,8 @@ Object* CreateDefault() {
 template <class TCompared, class TComparator>
 void RegisterComparator(RK_TYPE_ALLOC_MAP::Mappings& map) {
   CZtAutoRef<RK_TYPE_ALLOC_MAP::CRkEntry> entry(new RK_TYPE_ALLOC_MAP::CRkAllocator<TComparator>(), 0);
-  if (!map.insert(RK_TYPE_ALLOC_MAP::Mappings::value_type(TCompared::Guid(), entry)).second) throw -20;
+  if (!map.insert(RK_TYPE_ALLOC_MAP::Mappings::value_type(TCompared::Guid(), entry)).second)
+    throw ZT_RESULT::kDuplicate;
 }
 
 /// A span of rows.

@@ -3,6 +3,7 @@
 
 #include "CoreTypeTable.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <cstdio>
 #include <exception>
@@ -11,6 +12,12 @@ namespace {
 
 const char kSrc[] = "Source/ZtCoreTypesFactory";
 const char kCatalogue[] = "System/MsgZentorrTypes";
+
+// Throw points of object creation's failures; peers and support tools know them.
+const unsigned kLineNoObject = 207;
+const unsigned kLineCreateFailed = 233;
+const unsigned kLineCreateStd = 239;
+const unsigned kLineCreateOther = 245;
 
 typedef Zentorr<DynamicRef<MultiLock>> Object;
 
@@ -37,7 +44,7 @@ Object* ZtCoreTypesFactory::CreateObjectAux(int id, Object** out) {
   const ZT_TYPES::TypeRow* row = ZT_TYPES::FindByObjectId(ZT_CORE_TYPES::CoreTypeTable(), id);
   if (row == nullptr) return ZentorrFactory::CreateObject(id, out);
   *out = row->create();
-  if (*out == nullptr) RkThrow<0x03000BB9>(-5, kCatalogue, 207, kSrc);
+  if (*out == nullptr) RkThrow<0x03000BB9>(ZT_RESULT::kAllocFailed, kCatalogue, kLineNoObject, kSrc);
   return *out;
 }
 
@@ -49,11 +56,14 @@ Object* ZtCoreTypesFactory::CreateObject(int id, Object** out) {
   try {
     return CreateObjectAux(id, out);
   } catch (const CRkException& cause) {
-    RkThrowWithCause<0x13000BB8>(cause, -1, kCatalogue, 233, kSrc, static_cast<const char*>(idText));
+    RkThrowWithCause<0x13000BB8>(cause, ZT_RESULT::kWrapped, kCatalogue, kLineCreateFailed, kSrc,
+                                 static_cast<const char*>(idText));
   } catch (const std::exception&) {
-    RkThrow<0x13000BB8>(-21, kCatalogue, 239, kSrc, static_cast<const char*>(idText));
+    RkThrow<0x13000BB8>(ZT_RESULT::kStdException, kCatalogue, kLineCreateStd, kSrc,
+                        static_cast<const char*>(idText));
   } catch (...) {
-    RkThrow<0x13000BB8>(-6, kCatalogue, 245, kSrc, static_cast<const char*>(idText));
+    RkThrow<0x13000BB8>(ZT_RESULT::kUnexpected, kCatalogue, kLineCreateOther, kSrc,
+                        static_cast<const char*>(idText));
   }
 }
 

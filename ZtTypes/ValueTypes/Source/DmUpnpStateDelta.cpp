@@ -4,6 +4,7 @@
 
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 #include "TypesXml.h"
 
 using namespace DM_DEVICE_REGISTRY_SERVICE;
@@ -70,7 +71,7 @@ It* PositionIn(CZtMemRef<It, 0>& h, const char* what) {
   It* position = h.Alloc(1);
   if (position == nullptr) {
     const std::string size = std::to_string(sizeof(It));
-    RkThrow<0x23007533>(-5, "System/MsgSystemGen", __LINE__, kSrc, size.c_str(), what);
+    RkThrow<0x23007533>(ZT_RESULT::kAllocFailed, "System/MsgSystemGen", __LINE__, kSrc, size.c_str(), what);
   }
   return position;
 }

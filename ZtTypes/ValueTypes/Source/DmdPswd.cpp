@@ -4,6 +4,7 @@
 #include "System/Base64.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 #include "TypesXml.h"
 
 CDmdPswd::CDmdPswd() : m_type(0) { Clear(); }
@@ -48,11 +49,11 @@ void CDmdPswd::SetData(const void* bytes, unsigned int length) {
     return;
   }
   char* text = nullptr;
-  int result = -1;
+  int result = ZT_RESULT::kFailed;
   try {
     result = Base64::Encode(static_cast<const unsigned char*>(bytes), length, &text, nullptr);
   } catch (...) {
-    result = -1;
+    result = ZT_RESULT::kFailed;
   }
   if (result < 0) {
     delete[] text;

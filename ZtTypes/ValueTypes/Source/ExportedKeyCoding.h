@@ -9,6 +9,7 @@
 #include "System/RkThrow.h"
 #include "System/XML.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 #include "TypesXml.h"
 
 #include <gcrypt.h>
@@ -25,7 +26,7 @@ const RK_UINT32 kMsgBase64Failed = 0x2300753Du;
 /// Raises the Base64 failure (-6) with the routine's name and result.
 [[noreturn]] inline void ThrowBase64(const char* routine, int result, unsigned line, const char* src) {
   const std::string code = std::to_string(result);
-  RkThrow<kMsgBase64Failed>(-6, "System/MsgSystemGen", line, src, routine, code.c_str());
+  RkThrow<kMsgBase64Failed>(ZT_RESULT::kUnexpected, "System/MsgSystemGen", line, src, routine, code.c_str());
 }
 
 /// Owns a buffer the Base64 coder allocated and wipes it before freeing:
