@@ -8,6 +8,7 @@
 #include "System/XMLSerializable.h"
 #include "System/ZtAutoRef.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdarg>
 #include <exception>
@@ -30,9 +31,9 @@ class XMLElement;
 /// The class is exported with default visibility and its key function (the
 /// destructor) lives in libZtRuntime, so that every library, plug-ins opened
 /// with dlopen included, throws and catches the same type.
-class __attribute__((visibility("default"))) CRkException : public std::exception,
-                                                            public Zentorr<DynamicRef<MultiLock>>,
-                                                            public IXMLSerializable {
+class ZTRUNTIME_EXPORT CRkException : public std::exception,
+                                      public Zentorr<DynamicRef<MultiLock>>,
+                                      public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 

@@ -5,6 +5,7 @@
 #include "System/RkMsgSet.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <map>
 #include <pthread.h>
@@ -66,7 +67,7 @@ class CRkMsgCacheNodeBase {
 };
 
 /// One held catalogue of CRkMsgCache.
-class CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
+class ZTRUNTIME_EXPORT CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
  public:
   const CRkMsgSet& GetSet() const { return m_set; }
 };
@@ -79,7 +80,7 @@ class CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
 /// negative codes for failures (-5 no memory, -7 empty path or null text,
 /// -9 null path, -1028 message not in the catalogue with missing data not
 /// allowed, -1035 no catalogue tried, and the catalogue reader's codes).
-class CRkMsgCache : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT CRkMsgCache : public Zentorr<DynamicRef<MultiLock>> {
  public:
   typedef std::map<std::string, CRkMsgCacheNode> NodeMap;
 
@@ -142,7 +143,7 @@ class CRkMsgCache : public Zentorr<DynamicRef<MultiLock>> {
 
 /// The thread-safe cache: every public operation holds a recursive mutex for
 /// its whole run, reading of catalogue files included.
-class CRkMsgCacheMt : public CRkMsgCache {
+class ZTRUNTIME_EXPORT CRkMsgCacheMt : public CRkMsgCache {
  public:
   CRkMsgCacheMt();
   CRkMsgCacheMt(const CRkMsgCacheMt& other);

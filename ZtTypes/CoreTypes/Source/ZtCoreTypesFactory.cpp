@@ -5,6 +5,7 @@
 #include "System/PageHeader.h"
 #include "System/RkThrow.h"
 #include "System/SecurityToken.h"
+#include "System/ZtPluginEntry.h"
 
 #include <cstdio>
 #include <exception>
@@ -66,6 +67,4 @@ Object* ZtCoreTypesFactory::CreateObject(int id, Object** out) {
   }
 }
 
-extern "C" __attribute__((visibility("default"))) int NewZentorrFactory(ZentorrFactory** factory) {
-  return ZENTORR::NewTypesFactory<ZtCoreTypesFactory>(factory, &g_typeAllocMap, nullptr);
-}
+ZT_TYPES_FACTORY_ENTRY(ZtCoreTypesFactory, &g_typeAllocMap, nullptr)

@@ -2,6 +2,7 @@
 #include "System/ZentorrTypesFactory.h"
 
 #include "System/RkThrow.h"
+#include "System/ZtPluginEntry.h"
 #include "ValueTypeTable.h"
 
 #include <cstdio>
@@ -77,6 +78,4 @@ Object* ZentorrTypesFactory::CreateObject(int objectId, Object** ppObject) {
   }
 }
 
-extern "C" __attribute__((visibility("default"))) int NewZentorrFactory(ZentorrFactory** ppFactory) {
-  return ZENTORR::NewTypesFactory<ZentorrTypesFactory>(ppFactory, &g_typeAllocMap, &g_cmpTypeAllocMap);
-}
+ZT_TYPES_FACTORY_ENTRY(ZentorrTypesFactory, &g_typeAllocMap, &g_cmpTypeAllocMap)

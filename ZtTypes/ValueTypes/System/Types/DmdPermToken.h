@@ -3,6 +3,7 @@
 #define ZT_VALUETYPES_TYPES_DMDPERMTOKEN_H
 
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -27,7 +28,7 @@
 /// pointer (`(const char*)nullptr`, `(std::string*)nullptr`). In a `GetName`
 /// list, SkipMarker() passes a part over without touching its place.
 /// Failures throw CRkException ("System/MsgDmdTypes").
-class CDmdPermToken : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdPermToken : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;
