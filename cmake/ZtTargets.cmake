@@ -2,7 +2,7 @@
 #
 # Output names and places are the ones the loaders look up: shared libraries in
 # <build>/lib, programs in <build>/bin, found through the run path, so a build
-# tree runs as installed.
+# tree runs as installed (cmake --install lays out the same bin/ and lib/).
 include(GenerateExportHeader)
 
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
@@ -59,6 +59,8 @@ endif()
 # INTERNALS also makes the sources an OBJECT library of that name, of which the
 # shared library is built: tests of internals link it instead of the shared
 # library (never both in one process: the globals would exist twice).
+# Shared libraries, plug-ins and programs are installed (lib/, bin/) unless
+# NO_INSTALL.
 function(zt_add_target name kind)
   cmake_parse_arguments(A "NO_INSTALL"
     "OUTPUT_NAME;SUFFIX;OUTPUT_DIRECTORY;INTERNALS"
@@ -170,6 +172,10 @@ function(zt_add_target name kind)
     set_target_properties(${name} PROPERTIES
       LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIRECTORY} RUNTIME_OUTPUT_DIRECTORY ${A_OUTPUT_DIRECTORY})
   endif()
+
+  if(NOT A_NO_INSTALL AND kind MATCHES "^(SHARED|MODULE|EXECUTABLE)$")
+    install(TARGETS ${name} LIBRARY DESTINATION lib RUNTIME DESTINATION bin)
+  endif()
 endfunction()
 
 # zt_add_shared_library(<libName> SOURCES ... [LINK ...] [PUBLIC_LINK ...]
@@ -216,7 +222,8 @@ endfunction()
 
 # zt_add_test_program(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...]
 #                     [COMPILE_OPTIONS ...] [LINK_OPTIONS ...])
-# A helper program that tests run (an outside peer, a fixture generator).
+# A helper program that tests run (an outside peer, a fixture generator);
+# never installed.
 function(zt_add_test_program name)
   zt_add_target(${name} EXECUTABLE NO_INSTALL ${ARGN})
 endfunction()
@@ -224,13 +231,13 @@ endfunction()
 # zt_add_test_module(<target> SOURCES ... [OUTPUT_NAME file] [OUTPUT_DIRECTORY dir]
 #                    [LINK ...] [INCLUDES ...] [DEFINES ...])
 # A library that tests dlopen (a fixture plug-in or types library), under
-# exactly the file name given.
+# exactly the file name given; never installed.
 function(zt_add_test_module name)
   zt_add_target(${name} MODULE NO_INSTALL SUFFIX "" ${ARGN})
 endfunction()
 
 # zt_add_benchmark(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...])
-# A benchmark program (built with -DZT_BUILD_BENCH=ON).
+# A benchmark program (built with -DZT_BUILD_BENCH=ON); never installed.
 function(zt_add_benchmark name)
   zt_add_target(${name} EXECUTABLE NO_INSTALL ${ARGN})
 endfunction()
