@@ -39,6 +39,15 @@ if(ZT_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+if(ZT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZT_FUZZ needs clang (libFuzzer)")
+  endif()
+  # Everything is instrumented for coverage; only fuzz targets link the
+  # fuzzer's main().
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
 # zt_add_target(<name> <SHARED|MODULE|STATIC|OBJECT|EXECUTABLE> SOURCES ...
 #               [LINK ...] [PUBLIC_LINK ...] [INCLUDES ...] [PUBLIC_INCLUDES ...]
@@ -240,6 +249,27 @@ endfunction()
 # A benchmark program (built with -DZT_BUILD_BENCH=ON); never installed.
 function(zt_add_benchmark name)
   zt_add_target(${name} EXECUTABLE NO_INSTALL ${ARGN})
+endfunction()
+
+# zt_add_fuzzer(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [CORPUS dir])
+# A libFuzzer target, built where the compiler is clang. Only a build with
+# ZT_FUZZ=ON instruments the code it calls (see Platform/UpnpSdk/fuzz/run-fuzz.sh);
+# elsewhere it is built to keep it compiling. Each fuzzer is listed with its
+# seed corpus in <build>/fuzzers.txt for the scripts that run them.
+function(zt_add_fuzzer name)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LINK;INCLUDES" ${ARGN})
+  zt_add_target(${name} EXECUTABLE NO_INSTALL
+    SOURCES ${A_SOURCES} LINK ${A_LINK} INCLUDES ${A_INCLUDES}
+    COMPILE_OPTIONS -fsanitize=fuzzer LINK_OPTIONS -fsanitize=fuzzer)
+  if(NOT TARGET ZtFuzzers)
+    add_custom_target(ZtFuzzers)
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "")
+  endif()
+  add_dependencies(ZtFuzzers ${name})
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${A_CORPUS}\n")
 endfunction()
 
 # zt_add_types_library(<libName> SOURCES ... [LINK ...] [INCLUDES ...]
