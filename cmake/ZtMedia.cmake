@@ -42,21 +42,19 @@ function(zt_add_media_plugin name)
   if(NOT A_KIND IN_LIST ZT_MEDIA_PLUGIN_KINDS)
     message(FATAL_ERROR "zt_add_media_plugin(${name}): KIND must be one of ${ZT_MEDIA_PLUGIN_KINDS}")
   endif()
-  set(ZT_HIDDEN_SYMBOLS ON)
-  zt_add_target(${name} MODULE SOURCES ${A_SOURCES} LINK ${ZT_MEDIA_PLUGIN_SET} ${A_LINK})
+  set(exports ${CMAKE_SOURCE_DIR}/cmake/MediaPluginExports.map)
+  zt_add_target(${name} MODULE SOURCES ${A_SOURCES} LINK ${ZT_MEDIA_PLUGIN_SET} ${A_LINK}
+                VERSION_SCRIPT ${exports})
   _zt_media_after_framework(${name} LINK)
   if(A_FIXTURE)
     set(dir ${A_FIXTURE})
   else()
     set(dir ${ZT_MEDIA_PLUGIN_DIR})
   endif()
-  set(exports ${CMAKE_SOURCE_DIR}/cmake/MediaPluginExports.map)
   set_target_properties(${name} PROPERTIES
     PREFIX "" SUFFIX ".so" OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${dir}
-    ZT_MEDIA_PLUGIN_KIND ${A_KIND}
-    LINK_DEPENDS ${exports})
-  target_link_options(${name} PRIVATE -Wl,--version-script=${exports})
+    ZT_MEDIA_PLUGIN_KIND ${A_KIND})
   set_property(GLOBAL APPEND PROPERTY ZT_MEDIA_PLUGINS ${name})
 endfunction()
 
@@ -71,7 +69,6 @@ endfunction()
 function(zt_add_media_host name)
   cmake_parse_arguments(A "TEST" "LABELS;TIMEOUT" "SOURCES;LINK;INCLUDES;PLUGINS" ${ARGN})
   set(depends ${A_PLUGINS})
-  set(ZT_HIDDEN_SYMBOLS ON)
   if(A_TEST)
     if(NOT ZT_BUILD_TESTS)
       return()

@@ -2,6 +2,8 @@
 #ifndef ZT_SYSTEM_DMDPERMTOKENUTIL_H
 #define ZT_SYSTEM_DMDPERMTOKENUTIL_H
 
+#include "ZtRuntimeExport.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,10 +32,10 @@
 /// typed null `(const char*)nullptr`; with ten parts the null is still read.
 /// An eleventh part throws CRkException -1 (0x13007535 of
 /// "System/MsgDmdTypes", parameter "10"); a null `first` throws -9.
-std::string PermTokenCreateFilter(const char* first, ...);
+ZTRUNTIME_EXPORT std::string PermTokenCreateFilter(const char* first, ...);
 
 /// Escapes the characters that a POSIX extended or ECMAScript regular
 /// expression treats specially.
-std::string PermTokenEscapeRegex(const char* text);
+ZTRUNTIME_EXPORT std::string PermTokenEscapeRegex(const char* text);
 
 #endif

@@ -9,6 +9,7 @@
 #include "System/ZtAutoRef.h"
 #include "System/Zentorr.h"
 #include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdarg>
 #include <exception>
@@ -31,9 +32,9 @@ class XMLElement;
 /// The class is exported with default visibility and its key function (the
 /// destructor) lives in libZtRuntime, so that every library, plug-ins opened
 /// with dlopen included, throws and catches the same type.
-class __attribute__((visibility("default"))) CRkException : public std::exception,
-                                                            public Zentorr<DynamicRef<MultiLock>>,
-                                                            public IXMLSerializable {
+class ZTRUNTIME_EXPORT CRkException : public std::exception,
+                                      public Zentorr<DynamicRef<MultiLock>>,
+                                      public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
 #include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <map>
 #include <pthread.h>
@@ -67,7 +68,7 @@ class CRkMsgCacheNodeBase {
 };
 
 /// One held catalogue of CRkMsgCache.
-class CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
+class ZTRUNTIME_EXPORT CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
  public:
   const CRkMsgSet& GetSet() const { return m_set; }
 };
@@ -116,7 +117,7 @@ struct CRkMsgCacheState {
 /// negative codes for failures (-5 no memory, -7 empty path or null text,
 /// -9 null path, -1028 message not in the catalogue with missing data not
 /// allowed, -1035 no catalogue tried, and the catalogue reader's codes).
-class CRkMsgCache : public Zentorr<DynamicRef<MultiLock>>, protected CRkMsgCacheState<CRkMsgCacheNode> {
+class ZTRUNTIME_EXPORT CRkMsgCache : public Zentorr<DynamicRef<MultiLock>>, protected CRkMsgCacheState<CRkMsgCacheNode> {
  public:
   typedef CRkMsgCacheState<CRkMsgCacheNode>::NodeMap NodeMap;
 
@@ -165,7 +166,7 @@ class CRkMsgCache : public Zentorr<DynamicRef<MultiLock>>, protected CRkMsgCache
 
 /// The thread-safe cache: every public operation holds a recursive mutex for
 /// its whole run, reading of catalogue files included.
-class CRkMsgCacheMt : public CRkMsgCache {
+class ZTRUNTIME_EXPORT CRkMsgCacheMt : public CRkMsgCache {
  public:
   CRkMsgCacheMt();
   CRkMsgCacheMt(const CRkMsgCacheMt& other);

@@ -9,6 +9,7 @@
 #include "System/Zentorr.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <map>
 #include <string>
@@ -20,7 +21,7 @@ constexpr unsigned kLineNewFailed = 191;
 
 /// One allocator of a types table: `New()` makes a fresh default object of
 /// its class, holding one reference for the caller, or throws CRkException.
-class CRkEntry : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT CRkEntry : public Zentorr<DynamicRef<MultiLock>> {
  public:
   virtual Zentorr<DynamicRef<MultiLock>>* New() const = 0;
 };
@@ -70,7 +71,7 @@ void Register(Mappings& map) {
 /// the outcome of the fill is its status, 1 when complete, otherwise -7 for a
 /// null initializer, the int it threw, a framework exception's code, or -6;
 /// entries inserted before a failure stay.
-class CRkTypeAllocMap {
+class ZTRUNTIME_EXPORT CRkTypeAllocMap {
  public:
   typedef RK_TYPE_ALLOC_MAP::Mappings MappingsType;
   typedef void (*Initializer)(MappingsType& mappings);

@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_UPNPSUBSCRIPTIONRESPONSE_H
 
 #include "System/UpnpEvent.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -10,7 +11,7 @@ struct Upnp_Event_Subscribe;
 
 /// The completion of a subscription operation the control point started:
 /// SID, SDK result and granted time-out. Only refers to the SDK's record.
-class UpnpSubscriptionResponse : public UpnpEvent {
+class ZTRUNTIME_EXPORT UpnpSubscriptionResponse : public UpnpEvent {
  public:
   UpnpSubscriptionResponse() : m_response(nullptr) {}
   ~UpnpSubscriptionResponse() override { UpnpSubscriptionResponse::Free(); }

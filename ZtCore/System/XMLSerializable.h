@@ -4,6 +4,7 @@
 
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 class XMLElement;
 
@@ -11,7 +12,7 @@ class XMLElement;
 /// network boundary. `ToXML` appends the object's fields as child elements
 /// of `element`, `FromXML` reads them back; both answer 1 on success and 0
 /// on failure. Integer interface id 220.
-class IXMLSerializable {
+class ZTRUNTIME_EXPORT IXMLSerializable {
  public:
   virtual ~IXMLSerializable() {}
   virtual RK_BOOL ToXML(XMLElement& element) = 0;

@@ -6,6 +6,7 @@
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <pthread.h>
 
@@ -13,7 +14,7 @@
 /// interface queries. Objects cross library boundaries only as pointers to
 /// these interfaces, so the order of the virtual operations is fixed.
 /// Integer interface id 10.
-class IZentorr {
+class ZTRUNTIME_EXPORT IZentorr {
  public:
   virtual ~IZentorr() {}
   virtual RK_INT32 AddRef(RK_INT32 delta) = 0;
@@ -27,7 +28,7 @@ class IZentorr {
 
 /// Root interface through which an object destroys itself, so that its
 /// memory is always freed by the code of the library that created it.
-class IDelete {
+class ZTRUNTIME_EXPORT IDelete {
  public:
   virtual ~IDelete() {}
   virtual void Delete() = 0;
@@ -35,7 +36,7 @@ class IDelete {
 
 /// A plain (not recursive), process-private POSIX mutex. A copy gets a mutex
 /// of its own; assignment leaves the target's mutex alone.
-class MultiLock {
+class ZTRUNTIME_EXPORT MultiLock {
  public:
   MultiLock() { pthread_mutex_init(&lock, nullptr); }
   MultiLock(const MultiLock&) : MultiLock() {}

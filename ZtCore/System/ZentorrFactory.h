@@ -7,6 +7,7 @@
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
 #include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <list>
 
@@ -20,7 +21,7 @@
 ///
 /// The order of the virtual operations is part of the interface between
 /// libraries.
-class ZentorrFactory : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT ZentorrFactory : public Zentorr<DynamicRef<MultiLock>> {
  public:
   ZentorrFactory();
   ZentorrFactory(const CRkTypeAllocMap* objects, const CRkTypeAllocMap* comparators);

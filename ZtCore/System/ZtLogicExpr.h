@@ -15,6 +15,7 @@
 #include "System/ZtAutoRef.h"
 #include "System/ZtQueryInterface.h"
 #include "System/ZtTypesLibAlloc.h"
+#include "ZtRuntimeExport.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -45,18 +46,18 @@ inline constexpr const char* XML_TAG_OPS = "ops";
 inline constexpr const char* XML_TAG_OP = "op";
 
 /// 1 for 0 and 1; for -1 (undetermined) `allowUndef` as given; else 0.
-RK_BOOL LeIsValidResult(int result, int allowUndef);
+ZTRUNTIME_EXPORT RK_BOOL LeIsValidResult(int result, int allowUndef);
 
 /// Reads a term's "result" text: the whole text a base-10 number (an empty
 /// text is 0) that LeIsValidResult accepts with undetermined allowed.
 /// 1 and the value, or 0.
-RK_BOOL LeParseResultText(const std::string& text, LE_RESULT& result);
+ZTRUNTIME_EXPORT RK_BOOL LeParseResultText(const std::string& text, LE_RESULT& result);
 
 /// One operator of an expression: its type, its operands (term or operator
 /// indices, in order) and its result. A plain value held by value in the
 /// expression's operator table. The reader answers 0 on any failure (what it
 /// read before the failure stays); the writer lets exceptions through.
-class CZtLogicExprOp : public IXMLSerializable {
+class ZTRUNTIME_EXPORT CZtLogicExprOp : public IXMLSerializable {
  public:
   enum OP_TYPE : RK_INT32 { OT_AND = 0, OT_OR = 1, OT_XOR = 2, OT_NOT = 3, OT_INVALID = 4 };
 
@@ -106,7 +107,7 @@ namespace Detail {
 inline constexpr const char* kThrowFile = "System/ZtLogicExpr";
 
 /// Appends a child `name` holding the decimal `value` to `parent`.
-void AppendNumber(XMLDocument& doc, XMLElement& parent, const char* name, long value);
+ZTRUNTIME_EXPORT void AppendNumber(XMLDocument& doc, XMLElement& parent, const char* name, long value);
 
 /// Appends to `element` a child `group` holding one child `item` per entry
 /// of `entries` (nothing at all when there is none), each filled by

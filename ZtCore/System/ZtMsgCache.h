@@ -6,6 +6,7 @@
 #include "System/RkMsgSet.h"
 #include "System/RkTypes.h"
 #include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdarg>
 #include <map>
@@ -20,7 +21,7 @@ class CZtMsgDeprecated;
 /// takes the message's parameter d - 1 ("<NULL>" when it has none, so "%0"
 /// always gives "<NULL>"). Loads as CRkMsgSet does, except that running out
 /// of memory gives -6.
-class CZtMsgSet : public CRkMsgSet {
+class ZTRUNTIME_EXPORT CZtMsgSet : public CRkMsgSet {
  public:
   /// Expands `pattern` (not null) with the message's parameters.
   void BuildMsg(char const* pattern, CZtMsgDeprecated const& msg, std::string& out) const;
@@ -47,7 +48,7 @@ class CZtMsgSet : public CRkMsgSet {
 };
 
 /// One held older catalogue (see CRkMsgCacheNodeBase).
-class CZtMsgCacheNode : public CRkMsgCacheNodeBase<CZtMsgSet> {
+class ZTRUNTIME_EXPORT CZtMsgCacheNode : public CRkMsgCacheNodeBase<CZtMsgSet> {
  public:
   CZtMsgSet& GetSet() { return m_set; }
 };
@@ -58,7 +59,7 @@ class CZtMsgCacheNode : public CRkMsgCacheNodeBase<CZtMsgSet> {
 /// code (-1028 number not in the last catalogue tried, -1035 no catalogue
 /// tried, the catalogue reader's codes). Allocation failures propagate as
 /// exceptions. Not thread-safe: see CZtMsgCacheMt.
-class CZtMsgCache : protected CRkMsgCacheState<CZtMsgCacheNode> {
+class ZTRUNTIME_EXPORT CZtMsgCache : protected CRkMsgCacheState<CZtMsgCacheNode> {
  public:
   typedef CRkMsgCacheState<CZtMsgCacheNode>::NodeMap NodeMap;
 
@@ -105,7 +106,7 @@ class CZtMsgCache : protected CRkMsgCacheState<CZtMsgCacheNode> {
 
 /// The thread-safe older cache: a recursive mutex held for each public
 /// operation's whole run, file reads included.
-class CZtMsgCacheMt : public CZtMsgCache {
+class ZTRUNTIME_EXPORT CZtMsgCacheMt : public CZtMsgCache {
  public:
   CZtMsgCacheMt();
   CZtMsgCacheMt(const CZtMsgCacheMt& other);

@@ -144,7 +144,8 @@ TEST(CRkGuidTest, CopiesAndAssigns) {
   CRkGuid c;
   EXPECT_EQ(&(c = a), &c);
   EXPECT_EQ(c.IsEqual(a), 1);
-  c = c;
+  auto& same = c;  // through a reference: clang warns on "x = x"
+  c = same;
   EXPECT_EQ(c.IsEqual(a), 1);
   CRkGuid d;
   d.Assign(a);

@@ -256,7 +256,8 @@ TEST(CZtAutoRefTest, AssignmentMovesReferencesCorrectly) {
   CZtAutoRef<CountedObj> a(new CountedObj(&logA), 0);
   CZtAutoRef<CountedObj> b(new CountedObj(&logB), 0);
 
-  a = a;
+  auto& same = a;  // through a reference: clang warns on "x = x"
+  a = same;
   EXPECT_EQ(a->Refs(), 1);
 
   b = a;  // b's old pointee goes away, a's is shared

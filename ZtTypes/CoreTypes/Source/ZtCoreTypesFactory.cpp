@@ -4,6 +4,8 @@
 #include "CoreTypeTable.h"
 #include "System/RkThrow.h"
 #include "System/ZtResult.h"
+#include "System/SecurityToken.h"
+#include "System/ZtPluginEntry.h"
 
 #include <cstdio>
 #include <exception>
@@ -67,6 +69,4 @@ Object* ZtCoreTypesFactory::CreateObject(int id, Object** out) {
   }
 }
 
-extern "C" __attribute__((visibility("default"))) int NewZentorrFactory(ZentorrFactory** factory) {
-  return ZENTORR::NewTypesFactory<ZtCoreTypesFactory>(factory, &g_typeAllocMap, nullptr);
-}
+ZT_TYPES_FACTORY_ENTRY(ZtCoreTypesFactory, &g_typeAllocMap, nullptr)

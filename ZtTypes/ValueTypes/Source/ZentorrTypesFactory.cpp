@@ -3,6 +3,7 @@
 
 #include "System/RkThrow.h"
 #include "System/ZtResult.h"
+#include "System/ZtPluginEntry.h"
 #include "ValueTypeTable.h"
 
 #include <cstdio>
@@ -81,6 +82,4 @@ Object* ZentorrTypesFactory::CreateObject(int objectId, Object** ppObject) {
   }
 }
 
-extern "C" __attribute__((visibility("default"))) int NewZentorrFactory(ZentorrFactory** ppFactory) {
-  return ZENTORR::NewTypesFactory<ZentorrTypesFactory>(ppFactory, &g_typeAllocMap, &g_cmpTypeAllocMap);
-}
+ZT_TYPES_FACTORY_ENTRY(ZentorrTypesFactory, &g_typeAllocMap, &g_cmpTypeAllocMap)

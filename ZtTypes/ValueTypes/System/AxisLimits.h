@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -22,7 +23,7 @@ class XMLElement;
 /// The reader unsets every field first (`Initialize`) and looks the values
 /// up only inside their container: an empty or non-numeric text reads as 0,
 /// which is a set value. `ToXML`/`FromXML` answer 0 for any failure.
-class AxisLimits : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT AxisLimits : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -89,10 +90,10 @@ class AxisLimits : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
 
 /// The writer and reader that `ToXML` and `FromXML` wrap; they let
 /// exceptions through.
-XMLElement& operator<<(XMLElement& element, AxisLimits& limits);
-XMLElement& operator>>(XMLElement& element, AxisLimits& limits);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, AxisLimits& limits);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, AxisLimits& limits);
 /// `text` becomes the XML text of an element "axisLimits" holding the
 /// limits; a copy of it is returned. Lets exceptions through.
-std::string operator<<(std::string& text, AxisLimits& limits);
+ZTVALUETYPES_EXPORT std::string operator<<(std::string& text, AxisLimits& limits);
 
 #endif

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -22,7 +23,7 @@ class XMLElement;
 /// first (`Initialize`) and looks the values up only inside their
 /// container: an empty or non-numeric text reads as 0, which is a set
 /// value. `ToXML`/`FromXML` answer 0 for any failure.
-class AxisParameters : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT AxisParameters : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -71,10 +72,10 @@ class AxisParameters : public Zentorr<DynamicRef<MultiLock>>, public IXMLSeriali
 
 /// The writer and reader that `ToXML` and `FromXML` wrap; they let
 /// exceptions through.
-XMLElement& operator<<(XMLElement& element, AxisParameters& parameters);
-XMLElement& operator>>(XMLElement& element, AxisParameters& parameters);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, AxisParameters& parameters);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, AxisParameters& parameters);
 /// `text` becomes the XML text of an element "axisParameters" holding the
 /// parameters; a copy of it is returned. Lets exceptions through.
-std::string operator<<(std::string& text, AxisParameters& parameters);
+ZTVALUETYPES_EXPORT std::string operator<<(std::string& text, AxisParameters& parameters);
 
 #endif

@@ -8,6 +8,7 @@
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
 #include "System/ZtQueryInterface.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +32,7 @@ enum ListKind {
 
 /// The values of one item. Each item class names the slots it uses; the
 /// list table maps slots to elements.
-struct ItemData {
+struct ZTVALUETYPES_EXPORT ItemData {
   int num[2] = {0, 0};
   std::string text[3];
   unsigned char priority = 255;
@@ -50,7 +51,7 @@ class ItemBase;
 
 /// Writing and reading driven by the list table. The writers throw what the
 /// XML layer throws; the readers never fail by a number's text alone.
-class Engine {
+class ZTVALUETYPES_EXPORT Engine {
  public:
   static bool ClearsFirst(ListKind kind);
   /// Appends the item's elements (inside its item element, where the list
@@ -64,7 +65,7 @@ class Engine {
 };
 
 /// Storage of an item class; only the list machinery reaches it directly.
-class ItemBase {
+class ZTVALUETYPES_EXPORT ItemBase {
  protected:
   ItemData m_data;
 

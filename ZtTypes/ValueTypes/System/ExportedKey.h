@@ -7,6 +7,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <gcrypt.h>
 
@@ -22,7 +23,7 @@ class XMLElement;
 /// Base64 failure at level 3 (the exception names the coder and its result,
 /// never the key). Conversions to an S-expression answer 0 when no handle
 /// was built and never release what the caller's handle held. Takes no lock.
-class ExportedKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT ExportedKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;

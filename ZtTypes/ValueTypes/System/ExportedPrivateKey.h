@@ -5,6 +5,10 @@
 #include "System/ExportedKey.h"
 #include "System/GCryAutoExp.h"
 #include "System/RkGuid.h"
+#include "System/RkTypes.h"
+#include "System/XMLSerializable.h"
+#include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <gcrypt.h>
 
@@ -20,7 +24,7 @@ class XMLElement;
 /// reader refuses a text that decodes to more than 256 bytes and keeps the
 /// old key. An empty or malformed key builds no S-expression. The key bytes
 /// are wiped when the object goes.
-class ExportedPrivateKey : public ExportedKeyOf<ExportedPrivateKey> {
+class ZTVALUETYPES_EXPORT ExportedPrivateKey : public ExportedKeyOf<ExportedPrivateKey> {
  public:
   /// Largest canonical text held, without its closing zero byte.
   static constexpr int kMaxText = 256;
@@ -49,19 +53,19 @@ class ExportedPrivateKey : public ExportedKeyOf<ExportedPrivateKey> {
 
 /// Parses the key's text into a new S-expression in `out` (left as it was
 /// when nothing could be built). Reports nothing.
-gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPrivateKey& key);
 /// Prints the S-expression canonically into the key (length 0 when it does
 /// not fit). Reports nothing.
-gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPrivateKey& key);
-GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPrivateKey& key);
-GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPrivateKey& key);
 /// Appends "dbuff". Throws CRkException -6 (Base64 failure).
-XMLElement& operator<<(XMLElement& element, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, ExportedPrivateKey& key);
 /// Reads the first "dbuff" at any depth (absent: key unchanged). Throws
 /// CRkException -6 for bad Base64, -7 for more than 256 bytes.
-XMLElement& operator>>(XMLElement& element, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, ExportedPrivateKey& key);
 /// `out` becomes the XML text of an element "privateKey" holding the key;
 /// answers a copy of it. Throws as the XML writer does.
-std::string operator<<(std::string& out, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT std::string operator<<(std::string& out, ExportedPrivateKey& key);
 
 #endif

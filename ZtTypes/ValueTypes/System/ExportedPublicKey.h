@@ -5,6 +5,10 @@
 #include "System/ExportedKey.h"
 #include "System/GCryAutoExp.h"
 #include "System/RkGuid.h"
+#include "System/RkTypes.h"
+#include "System/XMLSerializable.h"
+#include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <gcrypt.h>
 
@@ -22,7 +26,7 @@ class XMLElement;
 /// Base64 pair; `ToBase64` logs a Base64 failure at level 3 as `ToXML`
 /// does. A value longer than 33 bytes is never stored: the reader and
 /// `FromBase64` then answer 0 and keep the old value.
-class ExportedPublicKey : public ExportedKeyOf<ExportedPublicKey> {
+class ZTVALUETYPES_EXPORT ExportedPublicKey : public ExportedKeyOf<ExportedPublicKey> {
  public:
   /// Size of each byte buffer.
   static constexpr int kBufferSize = 33;
@@ -58,17 +62,17 @@ class ExportedPublicKey : public ExportedKeyOf<ExportedPublicKey> {
 
 /// Builds a public-key S-expression from the key into `out` (left as it was
 /// when nothing could be built). Reports nothing.
-gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPublicKey& key);
 /// Reads "n" and "e" of the S-expression into the key. Reports nothing.
-gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPublicKey& key);
 /// As the handle forms; `<<` frees the holder's previous S-expression.
-GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPublicKey& key);
-GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPublicKey& key);
 /// Appends "nbuff" and "ebuff". Throws CRkException -6 (Base64 failure).
-XMLElement& operator<<(XMLElement& element, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, ExportedPublicKey& key);
 /// Reads "nbuff" and "ebuff" (first of each name at any depth; an absent one
 /// leaves its part). Throws CRkException -6 for bad Base64, -7 for a value
 /// longer than 33 bytes.
-XMLElement& operator>>(XMLElement& element, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, ExportedPublicKey& key);
 
 #endif

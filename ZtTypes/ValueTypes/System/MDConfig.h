@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ class XMLElement;
 /// order, unlike the fields) and "alarmEnabled", always all five.
 /// `FromXML` clears first; `ToXML`, `FromXML` and `ToStr` answer 0 for any
 /// failure.
-class MDConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT MDConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -65,7 +66,7 @@ class MDConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable 
 
 /// The writer and reader that `ToXML` and `FromXML` wrap; they let
 /// exceptions through.
-XMLElement& operator<<(XMLElement& element, MDConfig& config);
-XMLElement& operator>>(XMLElement& element, MDConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, MDConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, MDConfig& config);
 
 #endif

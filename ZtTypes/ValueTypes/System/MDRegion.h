@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <memory>
 #include <string>
@@ -30,7 +31,7 @@ class XMLElement;
 /// and a mask must match them; otherwise CRkException -7. Unlike most value
 /// types, `ToXML` and `FromXML` let exceptions through; there is no
 /// `Clear()`.
-class MDRegion : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT MDRegion : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -106,7 +107,7 @@ class MDRegion : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable 
 };
 
 /// The writer and reader of a zone; they let exceptions through.
-XMLElement& operator<<(XMLElement& element, MDRegion& region);
-XMLElement& operator>>(XMLElement& element, MDRegion& region);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, MDRegion& region);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, MDRegion& region);
 
 #endif

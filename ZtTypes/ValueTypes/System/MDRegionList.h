@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <vector>
 
@@ -20,7 +21,7 @@ class XMLElement;
 /// found in the subtree; a zone that cannot be read is dropped and ends the
 /// read with result 0, the zones before it staying. `ToXML` and `FromXML`
 /// answer 0 for any failure.
-class MDRegionList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT MDRegionList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -47,7 +48,7 @@ class MDRegionList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
 };
 
 /// The writer and reader of the list; they let exceptions through.
-XMLElement& operator<<(XMLElement& element, MDRegionList& list);
-XMLElement& operator>>(XMLElement& element, MDRegionList& list);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, MDRegionList& list);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, MDRegionList& list);
 
 #endif

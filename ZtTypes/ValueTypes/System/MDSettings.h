@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 class MDConfig;
 class MDRegionList;
@@ -22,7 +23,7 @@ class XMLElement;
 /// reset: the grid is read afresh when "mdConfig" is there, zones are
 /// appended. `ToXML` and `FromXML` answer 0 for any failure; a part read
 /// only in part still gives 1.
-class MDSettings : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT MDSettings : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -61,7 +62,7 @@ class MDSettings : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
 
 /// The writer and reader that `ToXML` and `FromXML` wrap; they let
 /// exceptions through.
-XMLElement& operator<<(XMLElement& element, MDSettings& settings);
-XMLElement& operator>>(XMLElement& element, MDSettings& settings);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, MDSettings& settings);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, MDSettings& settings);
 
 #endif

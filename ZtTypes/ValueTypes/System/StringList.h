@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 #include <vector>
@@ -23,9 +24,9 @@ class XMLElement;
 /// `FromXML` and `ToStr` answer 0 for any failure; `SetItemTag` and `Push`
 /// throw CRkException (-7 for a null text, -21 when the text cannot be
 /// stored, -6 otherwise). Takes no lock.
-class StringList : public Zentorr<DynamicRef<MultiLock>>,
-                   public std::vector<std::string>,
-                   public IXMLSerializable {
+class ZTVALUETYPES_EXPORT StringList : public Zentorr<DynamicRef<MultiLock>>,
+                                       public std::vector<std::string>,
+                                       public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -65,8 +66,8 @@ class StringList : public Zentorr<DynamicRef<MultiLock>>,
 };
 
 /// Appends one element per text; lets the XML layer's exceptions through.
-XMLElement& operator<<(XMLElement& element, const StringList& list);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, const StringList& list);
 /// Appends the texts found (see StringList); lets exceptions through.
-const XMLElement& operator>>(const XMLElement& element, StringList& list);
+ZTVALUETYPES_EXPORT const XMLElement& operator>>(const XMLElement& element, StringList& list);
 
 #endif

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ class XMLElement;
 /// there is one and does not reset, so `FromFile` keeps the language when
 /// the file has none; `FromXML` clears first. A null language is refused
 /// with CRkException -7.
-class UIConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT UIConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -50,7 +51,7 @@ class UIConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable 
 
 /// The writer and reader that `ToXML` and `FromXML` wrap; they let
 /// exceptions through.
-XMLElement& operator<<(XMLElement& element, UIConfig& config);
-XMLElement& operator>>(XMLElement& element, UIConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, UIConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, UIConfig& config);
 
 #endif

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ class XMLElement;
 /// of its subtree, inside "ssdp" or not, through `AddSsdpPort`: a port or
 /// flags that read as 0 end the read with result 0, the ports before staying
 /// and the thread pool keeping its defaults.
-class UpnpConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT UpnpConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -82,7 +83,7 @@ class UpnpConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
 
 /// The writer and reader that `ToXML` and `FromXML` wrap; they let
 /// exceptions through.
-XMLElement& operator<<(XMLElement& element, UpnpConfig& config);
-XMLElement& operator>>(XMLElement& element, UpnpConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, UpnpConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, UpnpConfig& config);
 
 #endif

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <pthread.h>
 
@@ -28,7 +29,7 @@ class XMLElement;
 ///
 /// The accessors take no lock; `GetLock` hands out a recursive mutex that
 /// users hold around groups of reads and changes that belong together.
-class VarnoConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT VarnoConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -140,7 +141,7 @@ class VarnoConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializab
 
 /// The writer and reader that `ToXML` and `FromXML` wrap; they let
 /// exceptions through.
-XMLElement& operator<<(XMLElement& element, VarnoConfig& config);
-XMLElement& operator>>(XMLElement& element, VarnoConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, VarnoConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, VarnoConfig& config);
 
 #endif

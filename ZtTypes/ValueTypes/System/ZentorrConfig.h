@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/ZtMutex.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 class IXMLSerializable;
 
@@ -22,7 +23,7 @@ class IXMLSerializable;
 /// own `ToXML` or `FromXML`. Every failure (null argument, unreadable file,
 /// XML error, failed write) is logged at level 3 and answered with 0; nothing
 /// is thrown. The object holds no state between calls.
-class ZentorrConfig : public Zentorr<DynamicRef<MultiLock>> {
+class ZTVALUETYPES_EXPORT ZentorrConfig : public Zentorr<DynamicRef<MultiLock>> {
  public:
   ZentorrConfig();
   ZentorrConfig(const ZentorrConfig&) = delete;

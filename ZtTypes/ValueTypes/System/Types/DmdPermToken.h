@@ -4,6 +4,7 @@
 
 #include "System/DmdBase.h"
 #include "System/DmdPermTokenUtil.h"
+#include "ZtValueTypesExport.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -17,7 +18,7 @@
 /// pointer (`(const char*)nullptr`, `(std::string*)nullptr`). In a `GetName`
 /// list, SkipMarker() passes a part over without touching its place.
 /// Failures throw CRkException ("System/MsgDmdTypes").
-class CDmdPermToken : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdPermToken : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;
