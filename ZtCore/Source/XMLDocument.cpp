@@ -4,6 +4,7 @@
 #include "System/XMLElement.h"
 #include "System/XMLObjectList.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 #include "XMLGuard.h"
 #include "XMLLookup.h"
 
@@ -76,12 +77,14 @@ XMLDocument& XMLDocument::operator=(const XMLDocument& other) {
 }
 
 void XMLDocument::Create() {
-  Wrapped<0x03007D05>([&] { BindOwned(*this, ixmlDocument_createDocument()); }, -6, __LINE__, kSrc);
+  Wrapped<0x03007D05>([&] { BindOwned(*this, ixmlDocument_createDocument()); }, ZT_RESULT::kUnexpected,
+                      __LINE__, kSrc);
 }
 
 void XMLDocument::CreateFromString(const char* xml) {
   if (xml == nullptr) RkThrowNullArg("xml", "XMLDocument::CreateFromString()", __LINE__, kSrc);
-  Wrapped<0x03007D06>([&] { BindOwned(*this, ixmlParseBuffer(xml)); }, -6, __LINE__, kSrc);
+  Wrapped<0x03007D06>([&] { BindOwned(*this, ixmlParseBuffer(xml)); }, ZT_RESULT::kUnexpected, __LINE__,
+                      kSrc);
 }
 
 void XMLDocument::CreateFromFile(const char* filename) {
@@ -106,7 +109,7 @@ void XMLDocument::CreateFromFile(const char* filename) {
         }
         BindOwned(*this, doc);
       },
-      -6, __LINE__, kSrc, filename);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, filename);
 }
 
 void XMLDocument::WriteToFile(const char* filename, int safe, int ownerOnly) {
@@ -141,7 +144,7 @@ void XMLDocument::WriteToFile(const char* filename, int safe, int ownerOnly) {
               check.CreateFromFile(temporary.c_str());
               if (ZtOS::ZtFileExists(backup.c_str()) && !ZtOS::ZtDeleteFile(backup.c_str())) {
                 ZtOS::ZtDeleteFile(temporary.c_str());
-                RkThrow<0x130075D1>(-6, kMsgXml, __LINE__, kSrc, backup.c_str());
+                RkThrow<0x130075D1>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, backup.c_str());
               }
               bool backedUp = false;
               if (ZtOS::ZtFileExists(target.c_str())) {
@@ -149,7 +152,7 @@ void XMLDocument::WriteToFile(const char* filename, int safe, int ownerOnly) {
                 if (ownerOnly) ::chmod(target.c_str(), 0600);
                 if (!ZtOS::ZtRenameFile(target.c_str(), backup.c_str())) {
                   ZtOS::ZtDeleteFile(temporary.c_str());
-                  RkThrow<0x130075D2>(-6, kMsgXml, __LINE__, kSrc, target.c_str());
+                  RkThrow<0x130075D2>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, target.c_str());
                 }
                 backedUp = true;
               }
@@ -160,13 +163,13 @@ void XMLDocument::WriteToFile(const char* filename, int safe, int ownerOnly) {
                   ZtOS::ZtRenameFile(backup.c_str(), target.c_str());
                 }
                 ZtOS::ZtDeleteFile(temporary.c_str());
-                RkThrow<0x130075D2>(-6, kMsgXml, __LINE__, kSrc, target.c_str());
+                RkThrow<0x130075D2>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, target.c_str());
               }
             },
-            -6, __LINE__, kSrc, temporary.c_str());
+            ZT_RESULT::kUnexpected, __LINE__, kSrc, temporary.c_str());
       },
-      -6, __LINE__, kSrc, filename);
-  if (!written) RkThrow<0x13007D46>(-6, kMsgXml, __LINE__, kSrc, filename);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, filename);
+  if (!written) RkThrow<0x13007D46>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, filename);
 }
 
 void XMLDocument::Clone(XMLDocument& source) {
@@ -178,7 +181,7 @@ void XMLDocument::Clone(XMLDocument& source) {
         text << source;
         BindOwned(*this, ixmlParseBuffer(text.c_str()));
       },
-      -6, __LINE__, kSrc);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 int XMLDocument::GetFirstElement(XMLElement& out) { return GetFirstChild(out); }
@@ -207,7 +210,7 @@ int XMLDocument::GetElementsByName(const char* name, XMLObjectList& list) {
             ixmlDocument_getElementsByTagName(reinterpret_cast<IXML_Document*>(self), name);
         return ZtXml::TakeNodeList(found, list);
       },
-      -6, __LINE__, kSrc, name);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, name);
 }
 
 int XMLDocument::GetElementsByNameNS(const char* namespaceURI, const char* localName, XMLObjectList& list) {
@@ -225,7 +228,7 @@ int XMLDocument::GetElementsByNameNS(const char* namespaceURI, const char* local
                                                                    namespaceURI, localName);
         return ZtXml::TakeNodeList(found, list);
       },
-      -6, __LINE__, kSrc, namespaceURI, localName);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, namespaceURI, localName);
 }
 
 int XMLDocument::GetElementByNameIdx(const char* name, unsigned index, XMLElement& out) {

@@ -255,7 +255,8 @@ TEST(MutexMapTest, CopiesShareNothing) {
   assigned.SetKeyValue(9, 9);
   assigned = copy;
   EXPECT_EQ(KeysOf(assigned), (std::vector<int>{1, 2}));
-  assigned = assigned;
+  auto& same = assigned;  // through a reference: clang warns on "x = x"
+  assigned = same;
   EXPECT_EQ(assigned.Size(), 2u);
 }
 

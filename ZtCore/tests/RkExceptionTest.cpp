@@ -255,7 +255,8 @@ TEST(CRkExceptionTest, CopiesCloneTheTextAndShareTheCauses) {
   CRkException copy(outer);
   EXPECT_EQ(copy.GetNext(), first);
   EXPECT_NE(copy.GetText(), outer.GetText());
-  copy = copy;
+  auto& same = copy;  // through a reference: clang warns on "x = x"
+  copy = same;
   EXPECT_EQ(copy.GetNext(), first);
 
   CZtAutoRef<CRkException> bare(outer.CloneAux(0), 0);

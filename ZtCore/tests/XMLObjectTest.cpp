@@ -54,7 +54,8 @@ TEST(XMLObjectTest, CopiesShareOneNode) {
   copy.Free();
   EXPECT_EQ(copy.IsEmpty(), 1);
   EXPECT_EQ(c.GetElementValue(), "y");
-  c = c;  // self-assignment keeps the node
+  auto& same = c;  // through a reference: clang warns on "x = x"
+  c = same;        // self-assignment keeps the node
   EXPECT_EQ(c.GetElementName(), "c");
 }
 

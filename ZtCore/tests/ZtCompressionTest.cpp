@@ -82,7 +82,7 @@ class ZtCompressionTest : public ::testing::Test {
 
   std::string Write(const std::string& name, const std::vector<Entry>& entries, bool gzip) {
     const std::string tar = TarOf(entries);
-    const std::string path = Path(name);
+    std::string path = Path(name);
     if (gzip) {
       gzFile gz = gzopen(path.c_str(), "wb");
       EXPECT_NE(gz, nullptr);

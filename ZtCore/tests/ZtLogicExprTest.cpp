@@ -287,6 +287,7 @@ TEST_F(CZtLogicExprTest, TermReaderRules) {
       {"<term><result>2</result><tpTerm><name>a</name></tpTerm></term>", 0, 0},
       {"<term><result>1</result></term>", 0, 0},
       {"<term><tpTerm/></term>", 0, 0},
+      {"<term/>", 0, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.term);

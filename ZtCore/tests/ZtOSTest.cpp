@@ -206,6 +206,8 @@ TEST(ZtOSTest, FileHelpers) {
   EXPECT_EQ(ZtOS::ZtFileExists(nullptr), 0);
 }
 
+// The test changes the environment while no other thread of the process runs.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 TEST(ZtOSTest, GetEnvVariable) {
   int exists = 7;
   EXPECT_EQ(ZtOS::GetEnvVariable(nullptr, &exists), "");
@@ -220,6 +222,7 @@ TEST(ZtOSTest, GetEnvVariable) {
   EXPECT_EQ(ZtOS::GetEnvVariable("ZT_OS_TEST_VALUE", &exists), "");
   EXPECT_EQ(exists, 0);
 }
+// NOLINTEND(concurrency-mt-unsafe)
 
 namespace {
 void PlainHandler(int) {}

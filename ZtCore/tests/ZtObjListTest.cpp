@@ -153,7 +153,8 @@ TEST(CZtObjListTest, AssignmentSharesItemsAndCloneCopiesThem) {
   EXPECT_EQ(copied[0]->name, "one");
   EXPECT_EQ(copied.GetObjTag(), "entry");
   EXPECT_EQ(source[0]->Refs(), 2);
-  shared = shared;
+  auto& same = shared;  // through a reference: clang warns on "x = x"
+  shared = same;
   EXPECT_EQ(shared.Size(), 1u);
   List constructed(source);
   EXPECT_EQ(constructed[0], source[0]) << "the copy constructor shares too";

@@ -1,41 +1,43 @@
 #!/usr/bin/env bash
-# run-fuzz.sh: builds the UPnP SDK layer's libFuzzer targets with clang and runs each for a
-# bounded time. Usage: run-fuzz.sh [work-dir] [seconds-per-target]. Exit 77 when clang is missing.
+# run-fuzz.sh: builds the fuzz targets (zt_add_fuzzer) in a clang build of their own, instrumented
+# with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for a bounded time.
+# Usage: run-fuzz.sh [work-dir] [seconds-per-target]. Exit 77 when clang is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-sdk="$here/.."
+top=$(cd "$here/../../.." && pwd)
 work=${1:-/tmp/upnpsdk-fuzz}
 seconds=${2:-15}
 
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "clang++ is not installed: fuzz run skipped"
+if ! command -v clang++ >/dev/null 2>&1 || ! command -v clang >/dev/null 2>&1; then
+  echo "clang is not installed: fuzz run skipped"
   exit 77
 fi
-mkdir -p "$work/obj"
-cxx=(clang++ -std=c++17 -O1 -g -fno-omit-frame-pointer -I"$sdk/include" -I"$sdk/src"
-     -I/usr/include/upnp)
-sources=(HostInfo Membuffer SdkLog HttpMessage Net WorkerPool SdkState SecurityHook IxmlHelpers PeerXml
-         HttpClient HttpServer Api Ssdp Control Eventing)
-objects=()
-for s in "${sources[@]}"; do
-  "${cxx[@]}" -fsanitize=fuzzer-no-link,address,undefined -c "$sdk/src/$s.cpp" -o "$work/obj/$s.o"
-  objects+=("$work/obj/$s.o")
-done
+build="$work/build"
+mkdir -p "$work"
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+# The build runs beside the other tests: a few jobs only.
+CC=clang CXX=clang++ cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZT_FUZZ=ON -DZT_BUILD_TESTS=OFF -DZT_BUILD_BENCH=OFF >"$work/configure.log" 2>&1 ||
+  { cat "$work/configure.log"; exit 1; }
+cmake --build "$build" --target ZtFuzzers -j "${ZT_FUZZ_JOBS:-4}" >"$work/build.log" 2>&1 ||
+  { tail -n 60 "$work/build.log"; exit 1; }
 
 status=0
-for target in HttpSsdpFuzzer GenaPropertySetFuzzer; do
-  "${cxx[@]}" -fsanitize=fuzzer,address,undefined "$here/$target.cpp" "${objects[@]}" \
-      -o "$work/$target" -lixml -lhttp_parser -luuid -pthread
+while read -r target seeds; do
+  [ -n "$target" ] || continue
   corpus="$work/corpus-$target"
   mkdir -p "$corpus"
+  dirs=("$corpus")
+  if [ -n "$seeds" ]; then dirs+=("$seeds"); fi
   # New inputs go to the work corpus; the seeds in the tree stay as they are.
-  if ! "$work/$target" -max_total_time="$seconds" -max_len=16384 -timeout=20 -artifact_prefix="$work/" \
-         -print_final_stats=1 "$corpus" "$here/corpus/$target" >"$work/$target.log" 2>&1; then
+  if ! "$build/bin/$target" -max_total_time="$seconds" -max_len=16384 -timeout=20 -artifact_prefix="$work/" \
+         -print_final_stats=1 "${dirs[@]}" </dev/null >"$work/$target.log" 2>&1; then
     echo "$target found a fault; see $work/$target.log"
     tail -n 40 "$work/$target.log"
     status=1
   else
     grep -E "stat::number_of_executed_units|Done" "$work/$target.log" | tail -n 2 || true
   fi
-done
+done <"$build/fuzzers.txt"
 exit $status

@@ -146,12 +146,16 @@ class PupnpPeerTest : public ::testing::Test {
   bool started = false;
   zttest::TempDir tmp{"upnpsdk"};
   std::string base, dir;
+  // The callbacks' cookies live until UpnpFinish in TearDown has stopped the
+  // workers: a late message of the peer (its bye-bye as it ends) may still be
+  // on its way to them when the test body returns.
+  Recorder client;
+  OurDevice device;
 };
 
 }  // namespace
 
 TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
-  Recorder client;
   UpnpClient_Handle ch;
   ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &ch), UPNP_E_SUCCESS);
   std::string peerUdn = NewUdn();
@@ -199,7 +203,6 @@ TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
 }
 
 TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
-  OurDevice device;
   std::string udn = NewUdn();
   tmp.Write("desc.xml", Description(udn, NewUdn()));
   ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(), nullptr,

@@ -364,7 +364,7 @@ TEST_F(SdkLoopbackTest, SilentPeerTimesOutTheActionAndHoldsNoWorker) {
     s.sin_family = AF_INET;
     s.sin_port = htons(port);
     inet_pton(AF_INET, "127.0.0.1", &s.sin_addr);
-    connect(fd, reinterpret_cast<sockaddr*>(&s), sizeof s);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&s), sizeof s), 0);
     idle.push_back(fd);
   }
   ASSERT_EQ(Echo("still", &resp), UPNP_E_SUCCESS);
@@ -535,6 +535,25 @@ TEST_F(SdkLoopbackTest, OneAdvertisementRoundAlsoAnswersSearches) {
   std::string mine = udn;
   EXPECT_TRUE(client.WaitFor(
       [&](const Seen& s) { return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == mine; }));
+}
+
+TEST_F(SdkLoopbackTest, SearchForAVersionBeyondIntIsNotAnswered) {
+  ASSERT_EQ(UpnpSendAdvertisement(deviceHandle, 100), UPNP_E_SUCCESS);
+  // Digits past int must not wrap: 2^32 + 1 would read as version 1 and
+  // 2^64 + 1 as -1, and the device of version 1 would answer both.
+  const struct {
+    const char* version;
+    bool answered;
+  } kCases[] = {{"1", true}, {"4294967297", false}, {"18446744073709551617", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.version);
+    const std::string target = std::string("urn:schemas-varno-com:service:Test:") + c.version;
+    Recorder search;
+    ASSERT_EQ(UpnpSearchAsync(clientHandle, 1, target.c_str(), &search, 0), UPNP_E_SUCCESS);
+    ASSERT_TRUE(search.WaitFor([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_TIMEOUT; }));
+    EXPECT_EQ(search.Count([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_RESULT; }) > 0,
+              c.answered);
+  }
 }
 
 TEST_F(SdkLoopbackTest, MalformedRequestsGetHttpErrors) {

@@ -147,6 +147,7 @@ TEST(ZtCoreTypesFactoryTest, TableMatchesTheClassesAndIds) {
   ASSERT_EQ(table.size(), 3u);
   Factory f;
   for (std::size_t i = 0; i < table.size(); ++i) {
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): ASSERT_EQ above keeps i within kExpected.
     SCOPED_TRACE(kExpected[i].name);
     EXPECT_EQ(table[i].name, kExpected[i].name);
     EXPECT_TRUE(table[i].guid.IsEqual(CRkGuid(kExpected[i].guid)));

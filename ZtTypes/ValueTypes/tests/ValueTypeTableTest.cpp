@@ -3,6 +3,8 @@
 #include "System/ZtAutoRef.h"
 #include "ZtTesting/LibMap.h"
 
+#include "ValueTypesTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -145,6 +147,8 @@ TEST(ValueTypeTableTest, RegistryIsConsistent) {
 // order, and no GUID or id is used twice. The rows are read from the library
 // map the build writes from the library's table, in the table's order.
 TEST(ValueTypeTableTest, RowsFollowTheRegistry) {
+  // Some classes create their parts through the loader's library map.
+  ASSERT_TRUE(zttest::EnsureLibMap());
   std::map<std::string, std::size_t> position;
   for (std::size_t i = 0; i < sizeof(kRegistry) / sizeof(kRegistry[0]); ++i) position[kRegistry[i].name] = i;
   const std::vector<zttest::MapRow> table = zttest::LibMapRows("libZtValueTypes.so");

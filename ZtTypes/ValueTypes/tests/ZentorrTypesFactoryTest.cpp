@@ -9,6 +9,7 @@
 #include "System/LogEntry.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "ZtTesting/LibMap.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ TEST(ZentorrTypesFactoryTest, EntryHandsOutANewFactoryEachTime) {
 }
 
 TEST(ZentorrTypesFactoryTest, CreatesEveryRowByIdAndGuid) {
+  // Some classes create their parts through the loader's library map.
+  ASSERT_TRUE(zttest::EnsureLibMap());
   Factory f;
   for (const zttest::MapRow& row : zttest::LibMapRows("libZtValueTypes.so")) {
     SCOPED_TRACE(row.name);

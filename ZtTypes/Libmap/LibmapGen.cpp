@@ -1,5 +1,4 @@
-// LibmapGen.cpp: writes the library map of the types tests' device directory from the libraries' class
-// tables.
+// LibmapGen.cpp: writes the library map of a device directory from the types libraries' class tables.
 #include "CoreTypeTable.h"
 #include "DiagTypeTable.h"
 #include "ValueTypeTable.h"
