@@ -2,12 +2,13 @@
 #ifndef DIAG_SYSTEM_IRKDIAGALARM_H
 #define DIAG_SYSTEM_IRKDIAGALARM_H
 
+#include "DiagBaseExport.h"
 #include "System/InterfaceIds.h"
 #include "System/RkGuid.h"
 
 /// Whether a diagnostic state is an alarm, for readers that do not know its
 /// class. Integer interface id 1140.
-class IRkDiagAlarm {
+class DIAGBASE_EXPORT IRkDiagAlarm {
  public:
   virtual ~IRkDiagAlarm() {}
   /// Non-zero while the state is an alarm.

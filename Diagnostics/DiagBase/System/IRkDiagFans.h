@@ -2,6 +2,7 @@
 #ifndef DIAG_SYSTEM_IRKDIAGFANS_H
 #define DIAG_SYSTEM_IRKDIAGFANS_H
 
+#include "DiagBaseExport.h"
 #include "System/InterfaceIds.h"
 #include "System/RkGuid.h"
 
@@ -13,7 +14,7 @@ enum FAN_STATE : int { FAN_STATE_0 = 0, FAN_STATE_1, FAN_STATE_UNSET };
 }  // namespace RK_DIAG
 
 /// The fans of a fans diagnostic, by index from 0. Integer interface id 1180.
-class IRkDiagFans {
+class DIAGBASE_EXPORT IRkDiagFans {
  public:
   virtual ~IRkDiagFans() {}
   /// Current state of fan `index`; 2 past the end.

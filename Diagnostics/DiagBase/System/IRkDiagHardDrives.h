@@ -2,6 +2,7 @@
 #ifndef DIAG_SYSTEM_IRKDIAGHARDDRIVES_H
 #define DIAG_SYSTEM_IRKDIAGHARDDRIVES_H
 
+#include "DiagBaseExport.h"
 #include "System/InterfaceIds.h"
 #include "System/RkGuid.h"
 
@@ -22,7 +23,7 @@ enum HD_STATE : int {
 
 /// The drives of a hard-drive diagnostic, by index from 0. Integer interface
 /// id 1150.
-class IRkDiagHardDrives {
+class DIAGBASE_EXPORT IRkDiagHardDrives {
  public:
   virtual ~IRkDiagHardDrives() {}
   /// Current state of drive `index`; 6 past the end.

@@ -2,6 +2,7 @@
 #ifndef DIAG_SYSTEM_IRKDIAGINPUTSTREAMS_H
 #define DIAG_SYSTEM_IRKDIAGINPUTSTREAMS_H
 
+#include "DiagBaseExport.h"
 #include "System/InterfaceIds.h"
 #include "System/RkGuid.h"
 
@@ -30,7 +31,7 @@ enum MEDIA_TYPE : int { MEDIA_TYPE_VIDEO = 0, MEDIA_TYPE_AUDIO = 1, MEDIA_TYPE_U
 /// one stream of the object; it stays valid until that stream is deleted,
 /// the streams are cleared or the object goes, and it is not checked. A null
 /// handle reads as an empty, unset stream. Integer interface id 1160.
-class IRkDiagInputStreams {
+class DIAGBASE_EXPORT IRkDiagInputStreams {
  public:
   virtual ~IRkDiagInputStreams() {}
   /// The union of the streams' has-set flags (1 id, 2 media type, 4

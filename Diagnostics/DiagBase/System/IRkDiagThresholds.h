@@ -2,13 +2,14 @@
 #ifndef DIAG_SYSTEM_IRKDIAGTHRESHOLDS_H
 #define DIAG_SYSTEM_IRKDIAGTHRESHOLDS_H
 
+#include "DiagBaseExport.h"
 #include "System/InterfaceIds.h"
 #include "System/RkGuid.h"
 
 /// The numeric values of a diagnostic state, each named by one bit of the
 /// class's own choosing (minimum, current, maximum, warning limits...).
 /// Integer interface id 1130.
-class IRkDiagThresholds {
+class DIAGBASE_EXPORT IRkDiagThresholds {
  public:
   virtual ~IRkDiagThresholds() {}
   /// 1 and the value of `which` in `*value` when the object holds it;

@@ -2,6 +2,7 @@
 #ifndef DIAG_SYSTEM_RKDIAGNOSTIC_H
 #define DIAG_SYSTEM_RKDIAGNOSTIC_H
 
+#include "DiagBaseExport.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
@@ -26,7 +27,7 @@ class XMLElement;
 /// "System/MsgRkDiagnostics"); `Assign` leaves the target cleared then. The
 /// XML and text forms answer 0 or "" instead of throwing. An object does no
 /// locking beyond its reference count: it is used by one thread at a time.
-class CRkDiagnostic : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class DIAGBASE_EXPORT CRkDiagnostic : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 

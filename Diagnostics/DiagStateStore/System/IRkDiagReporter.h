@@ -2,6 +2,8 @@
 #ifndef DIAGSTORE_SYSTEM_IRKDIAGREPORTER_H
 #define DIAGSTORE_SYSTEM_IRKDIAGREPORTER_H
 
+#include "DiagStateStoreExport.h"
+
 class CRkDiagnostic;
 
 /// Receives every state change that the store decides to report. Called on
@@ -9,7 +11,7 @@ class CRkDiagnostic;
 /// reporter lock held, so reports never overlap: it must be short and must
 /// not call the store. The store ignores the result and holds no reference:
 /// unregister before the reporter goes.
-class IRkDiagReporter {
+class DIAGSTATESTORE_EXPORT IRkDiagReporter {
  public:
   virtual ~IRkDiagReporter() {}
   /// `state` holds the new state; it is the store's, valid for the call.

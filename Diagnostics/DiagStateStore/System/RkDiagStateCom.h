@@ -2,12 +2,13 @@
 #ifndef DIAGSTORE_SYSTEM_RKDIAGSTATECOM_H
 #define DIAGSTORE_SYSTEM_RKDIAGSTATECOM_H
 
+#include "DiagStateStoreExport.h"
 #include "System/RkDiagStateCore.h"
 
 /// Puts back, when it goes, whatever its core still holds, so that a state
 /// taken out is returned on every path. A failure of that put-back is
 /// logged, never thrown: the node is unlocked and the core emptied anyway.
-class CRkDiagStateCom {
+class DIAGSTATESTORE_EXPORT CRkDiagStateCom {
  public:
   CRkDiagStateCom();
   virtual ~CRkDiagStateCom();

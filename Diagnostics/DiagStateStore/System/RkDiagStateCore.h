@@ -2,6 +2,8 @@
 #ifndef DIAGSTORE_SYSTEM_RKDIAGSTATECORE_H
 #define DIAGSTORE_SYSTEM_RKDIAGSTATECORE_H
 
+#include "DiagStateStoreExport.h"
+
 class CRkDiagnostic;
 class CRkDiagStateNode;
 class CRkDiagStates;
@@ -9,7 +11,7 @@ class CRkDiagStates;
 /// What a take-out hands over and `PutBack` takes back: the mode, the
 /// store, the node and the object to work on. All zero when empty. Holds no
 /// references; the node stays locked by the taking thread until put back.
-struct CRkDiagStateCore {
+struct DIAGSTATESTORE_EXPORT CRkDiagStateCore {
   enum Mode { EMPTY = 0, CONFIGURE = 1, UPDATE = 2, PEEK = 3 };
 
   int mode;

@@ -2,6 +2,7 @@
 #ifndef DIAGSTORE_SYSTEM_RKDIAGSTATENODE_H
 #define DIAGSTORE_SYSTEM_RKDIAGSTATENODE_H
 
+#include "DiagStateStoreExport.h"
 #include "System/RkGuid.h"
 #include "System/Zentorr.h"
 
@@ -13,7 +14,7 @@ class CRkDiagnostic;
 /// copy that takers and the iteration use, so that nothing is created once
 /// the node exists. Owned by its store, which guards every field: the lock
 /// handle through its lock farm, the rest under that lock.
-class CRkDiagStateNode : public Zentorr<DynamicRef<MultiLock>> {
+class DIAGSTATESTORE_EXPORT CRkDiagStateNode : public Zentorr<DynamicRef<MultiLock>> {
  public:
   CRkDiagStateNode();
   ~CRkDiagStateNode() override;

@@ -2,6 +2,7 @@
 #ifndef DIAGSTORE_SYSTEM_RKDIAGSTATES_H
 #define DIAGSTORE_SYSTEM_RKDIAGSTATES_H
 
+#include "DiagStateStoreExport.h"
 #include "System/IRkDiagReporter.h"
 #include "System/RkDiagStateCore.h"
 #include "System/RkDiagStateNode.h"
@@ -36,7 +37,7 @@ class CRkDiagStatesIter;
 /// failure); a failed put-back -1 (0x23007536) after the node was unlocked
 /// and the core emptied. A failure after a take-out filled the core leaves
 /// the state taken: the holder puts it back.
-class CRkDiagStates : public Zentorr<DynamicRef<MultiLock>> {
+class DIAGSTATESTORE_EXPORT CRkDiagStates : public Zentorr<DynamicRef<MultiLock>> {
  public:
   struct NodeLess {
     typedef void is_transparent;

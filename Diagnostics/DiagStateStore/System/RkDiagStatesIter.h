@@ -2,6 +2,7 @@
 #ifndef DIAGSTORE_SYSTEM_RKDIAGSTATESITER_H
 #define DIAGSTORE_SYSTEM_RKDIAGSTATESITER_H
 
+#include "DiagStateStoreExport.h"
 #include "System/RkDiagStates.h"
 #include "System/Zentorr.h"
 
@@ -14,7 +15,7 @@ class CRkDiagnostic;
 /// its release, even after `Next` answered 0: other threads cannot take out,
 /// create or delete states meanwhile. Cleared and released by the thread
 /// that got it, before the store goes.
-class CRkDiagStatesIter : public Zentorr<DynamicRef<MultiLock>> {
+class DIAGSTATESTORE_EXPORT CRkDiagStatesIter : public Zentorr<DynamicRef<MultiLock>> {
  public:
   CRkDiagStatesIter(CRkDiagStates* store, CRkDiagStates::position at, CRkDiagnostic* current);
   ~CRkDiagStatesIter() override;

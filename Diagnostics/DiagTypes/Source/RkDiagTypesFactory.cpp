@@ -4,6 +4,7 @@
 #include "DiagTypeTable.h"
 #include "System/RkDiagObjIdToGuidMap.h"
 #include "System/RkThrow.h"
+#include "System/ZtPluginEntry.h"
 
 #include <cstdio>
 
@@ -50,6 +51,4 @@ Object* CRkDiagTypesFactory::CreateObject(int id, Object** object) {
   }
 }
 
-extern "C" __attribute__((visibility("default"))) int NewZentorrFactory(ZentorrFactory** factory) {
-  return ZENTORR::NewTypesFactory<CRkDiagTypesFactory>(factory, &g_typeAllocMap, nullptr);
-}
+ZT_TYPES_FACTORY_ENTRY(CRkDiagTypesFactory, &g_typeAllocMap, nullptr)

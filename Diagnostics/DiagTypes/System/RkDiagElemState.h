@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGELEMSTATE_H
 #define DIAGTYPES_SYSTEM_RKDIAGELEMSTATE_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagFans.h"
 #include "System/IRkDiagHardDrives.h"
 
@@ -11,7 +12,7 @@ class XMLElement;
 /// over the enumeration `E` whose last value `Unset` is the state of an
 /// element never given one. A plain value.
 template <class E, E Unset>
-class CRkDiagElemState {
+class DIAGTYPES_EXPORT CRkDiagElemState {
  public:
   CRkDiagElemState() : m_cur(Unset), m_prev(Unset) {}
 

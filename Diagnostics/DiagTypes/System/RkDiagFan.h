@@ -2,13 +2,14 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGFAN_H
 #define DIAGTYPES_SYSTEM_RKDIAGFAN_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagAlarm.h"
 #include "System/RkDiagnostic.h"
 
 /// One fan's alarm flag, stored as given (any value but 0 is an alarm). A
 /// change of the stored flag is reported. XML: an empty "inAlarm" while the
 /// flag is set; reading sets the flag to 1 at the first "inAlarm".
-class CRkDiagFan : public CRkDiagnostic, public IRkDiagAlarm {
+class DIAGTYPES_EXPORT CRkDiagFan : public CRkDiagnostic, public IRkDiagAlarm {
  public:
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;

@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGFANS_H
 #define DIAGTYPES_SYSTEM_RKDIAGFANS_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagAlarm.h"
 #include "System/IRkDiagFans.h"
 #include "System/RkDiagElemState.h"
@@ -17,7 +18,7 @@
 ///
 /// A list that cannot grow throws CRkException -5 (0x13007545 of
 /// "System/MsgRkDiagnostics" with the count asked for).
-class CRkDiagFans : public CRkDiagnostic, public IRkDiagAlarm, public IRkDiagFans {
+class DIAGTYPES_EXPORT CRkDiagFans : public CRkDiagnostic, public IRkDiagAlarm, public IRkDiagFans {
  public:
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;

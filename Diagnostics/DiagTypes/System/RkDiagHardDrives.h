@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGHARDDRIVES_H
 #define DIAGTYPES_SYSTEM_RKDIAGHARDDRIVES_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagAlarm.h"
 #include "System/IRkDiagHardDrives.h"
 #include "System/RkDiagElemState.h"
@@ -19,7 +20,9 @@
 ///
 /// A list that cannot grow throws CRkException -5 (0x13007537 of
 /// "System/MsgRkDiagnostics" with the count asked for).
-class CRkDiagHardDrives : public CRkDiagnostic, public IRkDiagAlarm, public IRkDiagHardDrives {
+class DIAGTYPES_EXPORT CRkDiagHardDrives : public CRkDiagnostic,
+                                           public IRkDiagAlarm,
+                                           public IRkDiagHardDrives {
  public:
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;

@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGINPUTSTREAM_H
 #define DIAGTYPES_SYSTEM_RKDIAGINPUTSTREAM_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagInputStreams.h"
 
 #include <string>
@@ -17,7 +18,7 @@ class XMLElement;
 /// A null text throws CRkException -7 (0x23007530 of "System/MsgSystemGen");
 /// a text that cannot be copied throws -21 (0x03007532). Not a framework
 /// object: its owner creates and destroys it.
-class CRkDiagInputStream {
+class DIAGTYPES_EXPORT CRkDiagInputStream {
  public:
   CRkDiagInputStream();
   CRkDiagInputStream(const CRkDiagInputStream& other);

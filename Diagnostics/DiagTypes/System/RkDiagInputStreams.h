@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGINPUTSTREAMS_H
 #define DIAGTYPES_SYSTEM_RKDIAGINPUTSTREAMS_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagAlarm.h"
 #include "System/IRkDiagInputStreams.h"
 #include "System/RkDiagInputStream.h"
@@ -23,7 +24,9 @@
 /// a stream that cannot be made throws -5 (0x23007533), one that cannot be
 /// added -21 (0x03007532); the object is unchanged then. Reading XML keeps
 /// the streams read before a failing one.
-class CRkDiagInputStreams : public CRkDiagnostic, public IRkDiagAlarm, public IRkDiagInputStreams {
+class DIAGTYPES_EXPORT CRkDiagInputStreams : public CRkDiagnostic,
+                                             public IRkDiagAlarm,
+                                             public IRkDiagInputStreams {
  public:
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;

@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGPOWEROUTPUT_H
 #define DIAGTYPES_SYSTEM_RKDIAGPOWEROUTPUT_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagAlarm.h"
 #include "System/RkDiagnostic.h"
 
@@ -11,7 +12,7 @@
 /// in alarm and reads 0 V, so a caller checks in only outputs it could read.
 /// XML: an empty "inAlarm" while the flag is set, then always "volts"; a
 /// malformed "volts" clears the object and fails the read.
-class CRkDiagPowerOutput : public CRkDiagnostic, public IRkDiagAlarm {
+class DIAGTYPES_EXPORT CRkDiagPowerOutput : public CRkDiagnostic, public IRkDiagAlarm {
  public:
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;

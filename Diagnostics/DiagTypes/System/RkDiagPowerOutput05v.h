@@ -2,11 +2,12 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGPOWEROUTPUT05V_H
 #define DIAGTYPES_SYSTEM_RKDIAGPOWEROUTPUT05V_H
 
+#include "DiagTypesExport.h"
 #include "System/RkDiagPowerOutput.h"
 
 /// The 5 V output: a power output with a class and report texts of its own.
 /// Being another class, it neither takes nor judges a plain output's state.
-class CRkDiagPowerOutput05v : public CRkDiagPowerOutput {
+class DIAGTYPES_EXPORT CRkDiagPowerOutput05v : public CRkDiagPowerOutput {
  public:
   CRkDiagPowerOutput05v();
   CRkDiagPowerOutput05v(const CRkDiagPowerOutput05v& other);

@@ -2,11 +2,12 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGPOWEROUTPUT12V_H
 #define DIAGTYPES_SYSTEM_RKDIAGPOWEROUTPUT12V_H
 
+#include "DiagTypesExport.h"
 #include "System/RkDiagPowerOutput.h"
 
 /// The 12 V output: a power output with a class and report texts of its own.
 /// Being another class, it neither takes nor judges a plain output's state.
-class CRkDiagPowerOutput12v : public CRkDiagPowerOutput {
+class DIAGTYPES_EXPORT CRkDiagPowerOutput12v : public CRkDiagPowerOutput {
  public:
   CRkDiagPowerOutput12v();
   CRkDiagPowerOutput12v(const CRkDiagPowerOutput12v& other);

@@ -2,13 +2,14 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGPOWERSUPPLY_H
 #define DIAGTYPES_SYSTEM_RKDIAGPOWERSUPPLY_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagAlarm.h"
 #include "System/RkDiagnostic.h"
 
 /// The power supply's alarm flag, stored as given (any value but 0 is an alarm). A
 /// change of the stored flag is reported. XML: an empty "inAlarm" while the
 /// flag is set; reading sets the flag to 1 at the first "inAlarm".
-class CRkDiagPowerSupply : public CRkDiagnostic, public IRkDiagAlarm {
+class DIAGTYPES_EXPORT CRkDiagPowerSupply : public CRkDiagnostic, public IRkDiagAlarm {
  public:
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;

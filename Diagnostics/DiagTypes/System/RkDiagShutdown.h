@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGSHUTDOWN_H
 #define DIAGTYPES_SYSTEM_RKDIAGSHUTDOWN_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagAlarm.h"
 #include "System/RkDiagnostic.h"
 
@@ -23,7 +24,7 @@ enum SHUTDOWN_MODE : int {
 /// instantaneous, so every check-in is reported and the store never lists
 /// it; its text depends on the mode only. XML: "mode", left out for the
 /// default 5; a malformed "mode" clears the object and fails the read.
-class CRkDiagShutdown : public CRkDiagnostic, public IRkDiagAlarm {
+class DIAGTYPES_EXPORT CRkDiagShutdown : public CRkDiagnostic, public IRkDiagAlarm {
  public:
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;

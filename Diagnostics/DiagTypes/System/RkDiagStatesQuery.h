@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGSTATESQUERY_H
 #define DIAGTYPES_SYSTEM_RKDIAGSTATESQUERY_H
 
+#include "DiagTypesExport.h"
 #include "System/RkDiagStatesQueryNode.h"
 #include "System/RkGuid.h"
 #include "System/XMLSerializable.h"
@@ -20,7 +21,7 @@
 /// "System/MsgRkDiagnostics") caused by the entry's refusal, and changes
 /// nothing then. The XML forms answer 0 and leave a query that failed to
 /// read empty. Used by one thread at a time.
-class CRkDiagStatesQuery : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class DIAGTYPES_EXPORT CRkDiagStatesQuery : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   CRkDiagStatesQuery();
   /// Applies `operator=`, whose exception ends the construction.

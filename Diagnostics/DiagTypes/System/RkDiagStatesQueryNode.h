@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGSTATESQUERYNODE_H
 #define DIAGTYPES_SYSTEM_RKDIAGSTATESQUERYNODE_H
 
+#include "DiagTypesExport.h"
 #include "System/RkGuid.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
@@ -18,7 +19,8 @@
 /// An id outside the table is refused with CRkException -7 (0x23007530 of
 /// "System/MsgSystemGen"); a list that cannot grow throws -21 (0x1300753F
 /// of "System/MsgRkDiagnostics"). The XML forms answer 0 instead.
-class CRkDiagStatesQueryNode : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class DIAGTYPES_EXPORT CRkDiagStatesQueryNode : public Zentorr<DynamicRef<MultiLock>>,
+                                                public IXMLSerializable {
  public:
   CRkDiagStatesQueryNode();
   /// Copies context and lists; throws -1 (0x0300753D) when it cannot.

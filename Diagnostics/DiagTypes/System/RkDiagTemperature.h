@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGTEMPERATURE_H
 #define DIAGTYPES_SYSTEM_RKDIAGTEMPERATURE_H
 
+#include "DiagTypesExport.h"
 #include "System/IRkDiagAlarm.h"
 #include "System/IRkDiagThresholds.h"
 #include "System/RkDiagnostic.h"
@@ -13,7 +14,9 @@
 /// an alarm; a change is reported when a limit changes or the reading moves
 /// into or out of the range, never for a warning crossing alone. Without a
 /// reading the sensor is not in alarm and has no report text.
-class CRkDiagTemperature : public CRkDiagnostic, public IRkDiagThresholds, public IRkDiagAlarm {
+class DIAGTYPES_EXPORT CRkDiagTemperature : public CRkDiagnostic,
+                                            public IRkDiagThresholds,
+                                            public IRkDiagAlarm {
  public:
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;

@@ -2,6 +2,7 @@
 #ifndef DIAGTYPES_SYSTEM_RKDIAGTYPESFACTORY_H
 #define DIAGTYPES_SYSTEM_RKDIAGTYPESFACTORY_H
 
+#include "DiagTypesExport.h"
 #include "System/RkTypeAllocMap.h"
 #include "System/ZentorrFactory.h"
 
@@ -16,7 +17,7 @@
 /// "ObjectId(<id>)"), as does any failure that is no framework exception;
 /// the type map's own exceptions pass unchanged. The out pointer is null
 /// after a failure. Takes no lock.
-class CRkDiagTypesFactory : public ZentorrFactory {
+class DIAGTYPES_EXPORT CRkDiagTypesFactory : public ZentorrFactory {
  public:
   using ZentorrFactory::CreateObject;
 
