@@ -7,6 +7,8 @@
 #include "System/XML.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtQueryInterface.h"
+#include "System/ZtResult.h"
 
 #include <cstdio>
 #include <new>
@@ -22,7 +24,8 @@ typedef Zentorr<DynamicRef<MultiLock>> Object;
 [[noreturn]] void ThrowClassMismatch(const CRkDiagnostic& other, const CRkDiagnostic& self, unsigned line) {
   const std::string otherGuid = other.ObjGuid().ToStr();
   const std::string selfGuid = self.ObjGuid().ToStr();
-  RkThrow<0x23007532>(-7, kCatalogue, line, kSrc, otherGuid.c_str(), selfGuid.c_str());
+  RkThrow<0x23007532>(ZT_RESULT::kInvalidArgument, kCatalogue, line, kSrc, otherGuid.c_str(),
+                      selfGuid.c_str());
 }
 
 // Replaces `field` with a copy of `text`, leaving it as it was when the copy
@@ -33,7 +36,7 @@ void CopyText(std::string& field, const char* text, unsigned line) {
     std::string copy(text);
     field.swap(copy);
   } catch (const std::exception&) {
-    RkThrow<Msg>(-21, kCatalogue, line, kSrc);
+    RkThrow<Msg>(ZT_RESULT::kStdException, kCatalogue, line, kSrc);
   }
 }
 
@@ -51,18 +54,8 @@ CRkDiagnostic::CRkDiagnostic(const CRkDiagnostic& other)
 CRkDiagnostic::~CRkDiagnostic() {}
 
 E_RESULT CRkDiagnostic::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IZentorr::Guid())) {
-    *out = static_cast<IZentorr*>(this);
-    return 1;
-  }
-  *out = nullptr;
-  return -20;
+  // Foreign GUIDs have always been answered with -20 here, not the base's -2.
+  return ZENTORR::QueryXmlInterface(*this, iid, out, ZT_RESULT::kUnavailable);
 }
 
 CRkDiagnostic& CRkDiagnostic::operator=(const CRkDiagnostic& other) {
@@ -192,7 +185,7 @@ CRkDiagnostic* CRkDiagnostic::Clone(const CRkDiagnostic& source) {
   if (created.IsEmpty() || !created->ObjGuid().IsEqual(guid)) {
     const std::string want = guid.ToStr();
     const std::string got = created.IsEmpty() ? CRkGuid().ToStr() : created->ObjGuid().ToStr();
-    RkThrow<0x23007532>(-7, kCatalogue, __LINE__, kSrc, want.c_str(), got.c_str());
+    RkThrow<0x23007532>(ZT_RESULT::kInvalidArgument, kCatalogue, __LINE__, kSrc, want.c_str(), got.c_str());
   }
   CRkDiagnostic* copy = static_cast<CRkDiagnostic*>(created.Raw());
   copy->Assign(source);

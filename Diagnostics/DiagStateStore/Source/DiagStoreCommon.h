@@ -5,6 +5,7 @@
 #include "System/RkException.h"
 #include "System/RkGuid.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <exception>
 #include <string>
@@ -19,7 +20,7 @@ constexpr const char* kCatalogue = "System/MsgRkDiagnostics";
                                             const char* src) {
   const std::string gotText = got.ToStr();
   const std::string wantText = want.ToStr();
-  RkThrow<0x23007534>(-20, kCatalogue, line, src, gotText.c_str(), wantText.c_str());
+  RkThrow<0x23007534>(ZT_RESULT::kUnavailable, kCatalogue, line, src, gotText.c_str(), wantText.c_str());
 }
 
 /// Called inside a catch handler: throws message `Msg` with `params` in
@@ -30,11 +31,11 @@ template <RK_UINT32 Msg, typename... P>
   try {
     throw;
   } catch (const CRkException& cause) {
-    RkThrowWithCause<Msg>(cause, -1, kCatalogue, line, src, params...);
+    RkThrowWithCause<Msg>(cause, ZT_RESULT::kWrapped, kCatalogue, line, src, params...);
   } catch (const std::exception&) {
-    RkThrow<Msg>(-21, kCatalogue, line, src, params...);
+    RkThrow<Msg>(ZT_RESULT::kStdException, kCatalogue, line, src, params...);
   } catch (...) {
-    RkThrow<Msg>(-6, kCatalogue, line, src, params...);
+    RkThrow<Msg>(ZT_RESULT::kUnexpected, kCatalogue, line, src, params...);
   }
 }
 

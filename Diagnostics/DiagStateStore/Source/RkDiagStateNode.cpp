@@ -6,6 +6,7 @@
 #include "System/RkThrow.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtResult.h"
 
 #include <cstring>
 
@@ -40,7 +41,7 @@ void CRkDiagStateNode::Init(const CRkGuid& guid, const char* context) {
     try {
       m_context = context;
     } catch (const std::exception&) {
-      RkThrow<0x03007531>(-21, RK_DIAG_STORE::kCatalogue, __LINE__, kSrc);
+      RkThrow<0x03007531>(ZT_RESULT::kStdException, RK_DIAG_STORE::kCatalogue, __LINE__, kSrc);
     }
     m_guid = guid;
     m_pCurrent = NewState(guid);

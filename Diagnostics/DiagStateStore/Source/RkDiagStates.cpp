@@ -8,6 +8,7 @@
 #include "System/RkDiagnostic.h"
 #include "System/RkThrow.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 
 #include <cstdio>
 #include <cstring>
@@ -123,7 +124,8 @@ CRkDiagStatesIter* CRkDiagStates::GetIter() {
     IterUnlock(at);
     char size[24];
     std::snprintf(size, sizeof size, "%zu", sizeof(CRkDiagStatesIter));
-    RkThrow<0x1300753B>(-5, RK_DIAG_STORE::kCatalogue, __LINE__, kSrc, static_cast<const char*>(size));
+    RkThrow<0x1300753B>(ZT_RESULT::kAllocFailed, RK_DIAG_STORE::kCatalogue, __LINE__, kSrc,
+                        static_cast<const char*>(size));
   }
   return iter;
 }

@@ -3,6 +3,7 @@
 
 #include "DiagStoreCommon.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 namespace {
 
@@ -35,12 +36,14 @@ int CRkDiagStatesIter::Next() {
 }
 
 const std::string& CRkDiagStatesIter::GetContext() const {
-  if (m_pCurrent == nullptr) RkThrow<0x0300753C>(-20, RK_DIAG_STORE::kCatalogue, __LINE__, kSrc);
+  if (m_pCurrent == nullptr)
+    RkThrow<0x0300753C>(ZT_RESULT::kUnavailable, RK_DIAG_STORE::kCatalogue, __LINE__, kSrc);
   return m_at->first->m_context;
 }
 
 CRkDiagnostic* CRkDiagStatesIter::GetDiag() {
-  if (m_pCurrent == nullptr) RkThrow<0x0300753C>(-20, RK_DIAG_STORE::kCatalogue, __LINE__, kSrc);
+  if (m_pCurrent == nullptr)
+    RkThrow<0x0300753C>(ZT_RESULT::kUnavailable, RK_DIAG_STORE::kCatalogue, __LINE__, kSrc);
   return m_pCurrent;
 }
 

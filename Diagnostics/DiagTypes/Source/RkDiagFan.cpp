@@ -3,6 +3,7 @@
 
 #include "DiagFlagXml.h"
 #include "DiagTypesCommon.h"
+#include "System/ZtResult.h"
 
 CRkDiagFan::CRkDiagFan() { Clear(); }
 
@@ -14,10 +15,10 @@ CRkDiagFan::CRkDiagFan(const CRkDiagFan& other) : CRkDiagnostic() {
 CRkDiagFan::~CRkDiagFan() {}
 
 E_RESULT CRkDiagFan::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (iid.IsEqual(IRkDiagAlarm::Guid())) {
     *out = static_cast<IRkDiagAlarm*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   return CRkDiagnostic::QueryInterface(iid, out);
 }

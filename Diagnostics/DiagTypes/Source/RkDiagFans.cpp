@@ -4,6 +4,7 @@
 #include "DiagElemList.h"
 #include "DiagTypesCommon.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <climits>
 #include <exception>
@@ -23,7 +24,8 @@ const RK_DIAG_TYPES::StateTable<3> kTable = {{
 // -5 with the count that could not be held.
 [[noreturn]] void ThrowNoMemory(std::size_t count, unsigned line) {
   const RK_DIAG_TYPES::Decimal digits(static_cast<unsigned long>(count));
-  RkThrow<0x13007545>(-5, RK_DIAG_TYPES::kCatalogue, line, kSrc, static_cast<const char*>(digits.text));
+  RkThrow<0x13007545>(ZT_RESULT::kAllocFailed, RK_DIAG_TYPES::kCatalogue, line, kSrc,
+                      static_cast<const char*>(digits.text));
 }
 
 }  // namespace
@@ -38,14 +40,14 @@ CRkDiagFans::CRkDiagFans(const CRkDiagFans& other) : CRkDiagnostic() {
 CRkDiagFans::~CRkDiagFans() {}
 
 E_RESULT CRkDiagFans::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (iid.IsEqual(IRkDiagAlarm::Guid())) {
     *out = static_cast<IRkDiagAlarm*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   if (iid.IsEqual(IRkDiagFans::Guid())) {
     *out = static_cast<IRkDiagFans*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   return CRkDiagnostic::QueryInterface(iid, out);
 }

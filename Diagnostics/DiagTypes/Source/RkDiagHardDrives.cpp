@@ -4,6 +4,7 @@
 #include "DiagElemList.h"
 #include "DiagTypesCommon.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <climits>
 #include <exception>
@@ -27,7 +28,8 @@ const RK_DIAG_TYPES::StateTable<7> kTable = {{
 // -5 with the count that could not be held.
 [[noreturn]] void ThrowNoMemory(std::size_t count, unsigned line) {
   const RK_DIAG_TYPES::Decimal digits(static_cast<unsigned long>(count));
-  RkThrow<0x13007537>(-5, RK_DIAG_TYPES::kCatalogue, line, kSrc, static_cast<const char*>(digits.text));
+  RkThrow<0x13007537>(ZT_RESULT::kAllocFailed, RK_DIAG_TYPES::kCatalogue, line, kSrc,
+                      static_cast<const char*>(digits.text));
 }
 
 }  // namespace
@@ -42,14 +44,14 @@ CRkDiagHardDrives::CRkDiagHardDrives(const CRkDiagHardDrives& other) : CRkDiagno
 CRkDiagHardDrives::~CRkDiagHardDrives() {}
 
 E_RESULT CRkDiagHardDrives::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (iid.IsEqual(IRkDiagAlarm::Guid())) {
     *out = static_cast<IRkDiagAlarm*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   if (iid.IsEqual(IRkDiagHardDrives::Guid())) {
     *out = static_cast<IRkDiagHardDrives*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   return CRkDiagnostic::QueryInterface(iid, out);
 }

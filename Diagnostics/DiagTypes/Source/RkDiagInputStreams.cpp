@@ -5,6 +5,7 @@
 #include "System/RkDiagXml.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 
 #include <new>
 
@@ -42,14 +43,14 @@ CRkDiagInputStreams::CRkDiagInputStreams(const CRkDiagInputStreams& other) : CRk
 CRkDiagInputStreams::~CRkDiagInputStreams() { ClearStreams(); }
 
 E_RESULT CRkDiagInputStreams::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (iid.IsEqual(IRkDiagAlarm::Guid())) {
     *out = static_cast<IRkDiagAlarm*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   if (iid.IsEqual(IRkDiagInputStreams::Guid())) {
     *out = static_cast<IRkDiagInputStreams*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   return CRkDiagnostic::QueryInterface(iid, out);
 }

@@ -3,6 +3,7 @@
 
 #include "DiagFlagXml.h"
 #include "DiagTypesCommon.h"
+#include "System/ZtResult.h"
 
 #include <string>
 
@@ -16,10 +17,10 @@ CRkDiagPowerOutput::CRkDiagPowerOutput(const CRkDiagPowerOutput& other) : CRkDia
 CRkDiagPowerOutput::~CRkDiagPowerOutput() {}
 
 E_RESULT CRkDiagPowerOutput::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (iid.IsEqual(IRkDiagAlarm::Guid())) {
     *out = static_cast<IRkDiagAlarm*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   return CRkDiagnostic::QueryInterface(iid, out);
 }

@@ -4,6 +4,7 @@
 #include "DiagTypesCommon.h"
 #include "System/RkDiagXml.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 
 #include <string>
 
@@ -17,10 +18,10 @@ CRkDiagShutdown::CRkDiagShutdown(const CRkDiagShutdown& other) : CRkDiagnostic()
 CRkDiagShutdown::~CRkDiagShutdown() {}
 
 E_RESULT CRkDiagShutdown::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (iid.IsEqual(IRkDiagAlarm::Guid())) {
     *out = static_cast<IRkDiagAlarm*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   return CRkDiagnostic::QueryInterface(iid, out);
 }

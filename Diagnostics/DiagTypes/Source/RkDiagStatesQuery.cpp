@@ -5,6 +5,7 @@
 #include "System/RkDiagXml.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 
 #include <exception>
 
@@ -49,10 +50,10 @@ CRkDiagStatesQuery& CRkDiagStatesQuery::operator=(const CRkDiagStatesQuery& othe
     }
   } catch (const CRkException& cause) {
     Clear();
-    RkThrowWithCause<0x03007540>(cause, -1, RK_DIAG_TYPES::kCatalogue, __LINE__, kSrc);
+    RkThrowWithCause<0x03007540>(cause, ZT_RESULT::kWrapped, RK_DIAG_TYPES::kCatalogue, __LINE__, kSrc);
   } catch (...) {
     Clear();
-    RkThrow<0x03007540>(-1, RK_DIAG_TYPES::kCatalogue, __LINE__, kSrc);
+    RkThrow<0x03007540>(ZT_RESULT::kFailed, RK_DIAG_TYPES::kCatalogue, __LINE__, kSrc);
   }
   return *this;
 }
@@ -70,9 +71,9 @@ CRkDiagStatesQueryNode* CRkDiagStatesQuery::AddWrapped(const Key& key, const cha
   try {
     return AddAux(key, context);
   } catch (const CRkException& cause) {
-    RkThrowWithCause<0x03007541>(cause, -1, RK_DIAG_TYPES::kCatalogue, line, kSrc);
+    RkThrowWithCause<0x03007541>(cause, ZT_RESULT::kWrapped, RK_DIAG_TYPES::kCatalogue, line, kSrc);
   } catch (...) {
-    RkThrow<0x03007541>(-21, RK_DIAG_TYPES::kCatalogue, line, kSrc);
+    RkThrow<0x03007541>(ZT_RESULT::kStdException, RK_DIAG_TYPES::kCatalogue, line, kSrc);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "System/RkDiagXml.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 
 #include <algorithm>
 #include <exception>
@@ -24,7 +25,7 @@ void InsertSorted(std::vector<T>& list, const T& key, const char* text, unsigned
   try {
     list.insert(at, key);
   } catch (const std::exception&) {
-    RkThrow<0x1300753F>(-21, RK_DIAG_TYPES::kCatalogue, line, kSrc, text);
+    RkThrow<0x1300753F>(ZT_RESULT::kStdException, RK_DIAG_TYPES::kCatalogue, line, kSrc, text);
   }
 }
 
@@ -80,7 +81,7 @@ void CRkDiagStatesQueryNode::SetContext(const char* context) {
   try {
     m_context = context != nullptr ? context : "";
   } catch (const std::exception&) {
-    RkThrow<0x0300753E>(-1, RK_DIAG_TYPES::kCatalogue, __LINE__, kSrc);
+    RkThrow<0x0300753E>(ZT_RESULT::kFailed, RK_DIAG_TYPES::kCatalogue, __LINE__, kSrc);
   }
 }
 
@@ -152,7 +153,7 @@ CRkDiagStatesQueryNode& CRkDiagStatesQueryNode::operator=(const CRkDiagStatesQue
     m_guids.swap(guids);
     m_ids.swap(ids);
   } catch (const std::exception&) {
-    RkThrow<0x0300753D>(-1, RK_DIAG_TYPES::kCatalogue, __LINE__, kSrc);
+    RkThrow<0x0300753D>(ZT_RESULT::kFailed, RK_DIAG_TYPES::kCatalogue, __LINE__, kSrc);
   }
   return *this;
 }

@@ -4,6 +4,7 @@
 #include "DiagTypesCommon.h"
 #include "System/RkDiagXml.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 
 CRkDiagTemperature::CRkDiagTemperature() { Clear(); }
 
@@ -20,14 +21,14 @@ CRkDiagTemperature::CRkDiagTemperature(const CRkDiagTemperature& other) : CRkDia
 CRkDiagTemperature::~CRkDiagTemperature() {}
 
 E_RESULT CRkDiagTemperature::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (iid.IsEqual(IRkDiagThresholds::Guid())) {
     *out = static_cast<IRkDiagThresholds*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   if (iid.IsEqual(IRkDiagAlarm::Guid())) {
     *out = static_cast<IRkDiagAlarm*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   return CRkDiagnostic::QueryInterface(iid, out);
 }

@@ -5,6 +5,7 @@
 #include "System/RkDiagObjIdToGuidMap.h"
 #include "System/RkThrow.h"
 #include "System/ZtPluginEntry.h"
+#include "System/ZtResult.h"
 
 #include <cstdio>
 
@@ -40,14 +41,15 @@ Object* CRkDiagTypesFactory::CreateObject(int id, Object** object) {
   char param[32];
   std::snprintf(param, sizeof param, "ObjectId(%d)", id);
   const CRkGuid guid = RkDiagObjIdToGuidMap(id);
-  if (guid.IsEmpty()) RkThrow<0x1300753F>(-5, kCatalogue, __LINE__, kSrc, static_cast<const char*>(param));
+  if (guid.IsEmpty())
+    RkThrow<0x1300753F>(ZT_RESULT::kAllocFailed, kCatalogue, __LINE__, kSrc, static_cast<const char*>(param));
   try {
     return ZentorrFactory::CreateObject(guid, object);
   } catch (const CRkException&) {
     throw;
   } catch (...) {
     *object = nullptr;
-    RkThrow<0x1300753F>(-5, kCatalogue, __LINE__, kSrc, static_cast<const char*>(param));
+    RkThrow<0x1300753F>(ZT_RESULT::kAllocFailed, kCatalogue, __LINE__, kSrc, static_cast<const char*>(param));
   }
 }
 
