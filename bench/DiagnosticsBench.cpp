@@ -186,7 +186,7 @@ double OthersRate(int threads, bool slow, double seconds, long* reports) {
   store->UnregCallback();
   *reports = reporter.reports;
   store->Release(-1);
-  return updates / seconds;
+  return static_cast<double>(updates.load()) / seconds;
 }
 
 /// Keeps the time per iteration and the items per second of every run.
