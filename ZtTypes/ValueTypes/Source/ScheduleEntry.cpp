@@ -182,14 +182,8 @@ XMLElement& operator<<(XMLElement& element, ScheduleEntry& entry) {
   SCHED_XML::AppendStrings(element, "daysOfWeek", entry.m_daysOfWeek);
   SCHED_XML::AppendStrings(element, "months", entry.m_months);
   SCHED_XML::AppendStrings(element, "daysOfMonth", entry.m_daysOfMonth);
-  if (entry.m_scheduleEvent != nullptr) {
-    XMLDocument doc;
-    element.GetDocument(doc);
-    XMLElement holder;
-    holder.Create(doc, "scheduleEvent", nullptr);
-    entry.m_scheduleEvent->ToXML(holder);
-    element.AppendElement(holder);
-  }
+  if (entry.m_scheduleEvent != nullptr)
+    SCHED_XML::AppendObject(element, "scheduleEvent", *entry.m_scheduleEvent, kSrc, __LINE__);
   if (entry.m_outputs.Size() > 0)
     SCHED_XML::AppendItems(element, "scheduleVideoOutputs", entry.m_outputs, kSrc, __LINE__);
   return element;

@@ -189,13 +189,8 @@ XMLElement& operator<<(XMLElement& element, ScheduleQuery& query) {
   SCHED_XML::AppendStrings(element, "daysOfWeek", query.m_daysOfWeek, query.IsSelected("daysOfWeek"));
   SCHED_XML::AppendStrings(element, "months", query.m_months, query.IsSelected("months"));
   SCHED_XML::AppendStrings(element, "daysOfMonth", query.m_daysOfMonth, query.IsSelected("daysOfMonth"));
-  if (query.IsSelected("scheduleEvent")) {
-    XMLElement event;
-    event.Create(doc, "scheduleEvent", nullptr);
-    query.m_scheduleEvent->ToXML(event);
-    SCHED_XML::Mark(event);
-    element.AppendElement(event);
-  }
+  if (query.IsSelected("scheduleEvent"))
+    SCHED_XML::AppendObject(element, "scheduleEvent", *query.m_scheduleEvent, kSrc, __LINE__, true);
   const bool outputsSelected = query.IsSelected("scheduleVideoOutputs");
   if (query.m_outputs.Size() > 0 || outputsSelected)
     SCHED_XML::AppendItems(element, "scheduleVideoOutputs", query.m_outputs, kSrc, __LINE__, outputsSelected);

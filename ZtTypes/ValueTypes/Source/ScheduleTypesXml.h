@@ -151,6 +151,20 @@ void AppendItems(XMLElement& element, const char* name, SerializableList<T>& lis
   element.AppendElement(holder);
 }
 
+/// A child `name` holding `object`'s XML form, with select="true" when
+/// `marked`. A nested object that fails to write fails the write (-6
+/// thrown at `line` of `src`), as a list entry does.
+inline void AppendObject(XMLElement& element, const char* name, IXMLSerializable& object, const char* src,
+                         unsigned line, bool marked = false) {
+  XMLDocument doc;
+  element.GetDocument(doc);
+  XMLElement holder;
+  holder.Create(doc, name, nullptr);
+  if (object.ToXML(holder) != 1) RkThrowUnexpected(line, src);
+  if (marked) Mark(holder);
+  element.AppendElement(holder);
+}
+
 /// The first direct child `name` of `element`, else the first element of
 /// that name anywhere below it. The paging fields and names of a container
 /// come first from its own children, so that a nested list's fields of the

@@ -38,15 +38,6 @@ void SetTexts(StringList& target, StringList* source, unsigned line) {
   });
 }
 
-void AppendObject(XMLElement& element, const char* name, IXMLSerializable& object) {
-  XMLDocument doc;
-  element.GetDocument(doc);
-  XMLElement holder;
-  holder.Create(doc, name, nullptr);
-  object.ToXML(holder);
-  element.AppendElement(holder);
-}
-
 }  // namespace
 
 ScriptScheduleEntry::ScriptScheduleEntry()
@@ -199,8 +190,10 @@ XMLElement& operator<<(XMLElement& element, ScriptScheduleEntry& entry) {
   SCHED_XML::AppendStrings(element, "daysOfWeek", entry.m_daysOfWeek);
   SCHED_XML::AppendStrings(element, "months", entry.m_months);
   SCHED_XML::AppendStrings(element, "daysOfMonth", entry.m_daysOfMonth);
-  if (entry.m_scheduleEvent != nullptr) AppendObject(element, "scheduleEvent", *entry.m_scheduleEvent);
-  if (entry.m_scriptList != nullptr) AppendObject(element, "scriptList", *entry.m_scriptList);
+  if (entry.m_scheduleEvent != nullptr)
+    SCHED_XML::AppendObject(element, "scheduleEvent", *entry.m_scheduleEvent, kSrc, __LINE__);
+  if (entry.m_scriptList != nullptr)
+    SCHED_XML::AppendObject(element, "scriptList", *entry.m_scriptList, kSrc, __LINE__);
   return element;
 }
 

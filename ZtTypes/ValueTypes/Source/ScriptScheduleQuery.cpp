@@ -155,8 +155,6 @@ void ScriptScheduleQuery::ClearQuery() {
 }
 
 XMLElement& operator<<(XMLElement& element, ScriptScheduleQuery& query) {
-  XMLDocument doc;
-  element.GetDocument(doc);
   if (query.IsSelected("*")) SCHED_XML::Mark(element);
   const bool userId = query.IsSelected("userId");
   if (query.m_userId != 0 || userId)
@@ -179,14 +177,9 @@ XMLElement& operator<<(XMLElement& element, ScriptScheduleQuery& query) {
     const char* name;
     IXMLSerializable* object;
   } objects[] = {{"scheduleEvent", query.m_scheduleEvent}, {"scriptList", query.m_scriptList}};
-  for (const auto& o : objects) {
-    if (o.object == nullptr || !query.IsSelected(o.name)) continue;
-    XMLElement holder;
-    holder.Create(doc, o.name, nullptr);
-    o.object->ToXML(holder);
-    SCHED_XML::Mark(holder);
-    element.AppendElement(holder);
-  }
+  for (const auto& o : objects)
+    if (o.object != nullptr && query.IsSelected(o.name))
+      SCHED_XML::AppendObject(element, o.name, *o.object, kSrc, __LINE__, true);
   if (!query.m_queryId.empty()) TYPES_XML::Append(element, "queryId", query.m_queryId);
   TYPES_XML::Append(element, "nextEntry", std::to_string(query.m_nextEntry));
   TYPES_XML::Append(element, "maxEntries", std::to_string(query.m_maxEntries));

@@ -29,7 +29,8 @@ class XMLElement;
 /// "daysOfWeek", "months", "daysOfMonth" (when not empty, one "day",
 /// "month", "day" per text), "scheduleEvent" (when held) and
 /// "scheduleVideoOutputs" (when not empty, one "scheduleVideoOutput" each).
-/// An output that fails to write fails the write. The reader clears first
+/// An output or the event that fails to write fails the write. The reader
+/// clears first
 /// and takes each field from the first element of its name anywhere below
 /// the given element; "entryNumber" is read as strtoul reads it, and an
 /// unknown "scheduleType" stops the read with CRkException -7 (`FromXML`

@@ -31,7 +31,7 @@ class XMLElement;
 /// "daysOfMonth" (when not empty), "scheduleEvent" (only when selected) and
 /// "scheduleVideoOutputs" (when not empty or selected); a selected field
 /// carries select="true", and a selected "*" marks the query's own element.
-/// An output that fails to write fails the write. The reader reads only an
+/// An output or the event that fails to write fails the write. The reader reads only an
 /// element named "scheduleQuery" (prefix included) and changes nothing for
 /// any other; it takes the selections of the five texts, and of "*" from a
 /// "select" or "selected" on its own element, by the mark's presence.

@@ -26,7 +26,8 @@ class XMLElement;
 /// XML form: "entryId" and "userId" (always), the four date and time texts
 /// (when not empty), "daysOfWeek", "months", "daysOfMonth" (when not empty,
 /// one "day", "month", "day" per text), "scheduleEvent" and "scriptList"
-/// (when held). The reader clears first (the user id stays unless the input
+/// (when held); an event or script list that fails to write fails the
+/// write. The reader clears first (the user id stays unless the input
 /// has one) and takes each field from the first element of its name
 /// anywhere below the given element; a user id that is not a whole decimal
 /// reads as 0.

@@ -30,7 +30,8 @@ class XMLElement;
 /// "daysOfMonth" (when not empty), "scheduleEvent" and "scriptList" (when
 /// selected and held), each selected one with select="true"; then
 /// "queryId" (when not empty), "nextEntry" and "maxEntries" (always). A
-/// selected "*" marks the query's own element. The reader reads only an
+/// selected "*" marks the query's own element. An event or script list that
+/// fails to write fails the write. The reader reads only an
 /// element named "scriptScheduleQuery" (prefix included) and changes nothing
 /// for any other; it takes the paging fields from the query's own children,
 /// else from the first of the name below, selections by the presence of a

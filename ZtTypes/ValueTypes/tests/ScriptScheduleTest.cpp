@@ -44,6 +44,11 @@ class BrokenEntry : public ScriptScheduleEntry {
   RK_BOOL ToXML(XMLElement&) override { return 0; }
 };
 
+class BrokenList : public ScriptList {
+ public:
+  RK_BOOL ToXML(XMLElement&) override { return 0; }
+};
+
 }  // namespace
 
 TEST(ScriptScheduleEntryTest, WritesIdsAlwaysAndTheRestWhenSet) {
@@ -68,6 +73,24 @@ TEST(ScriptScheduleEntryTest, WritesIdsAlwaysAndTheRestWhenSet) {
   New<ScriptScheduleEntry> read;
   text >> *read;
   EXPECT_EQ(Outline(*read), Outline(*entry));
+}
+
+// A nested script list that fails to write fails the entry's write, and so
+// the schedule's: a peer never takes a part for the whole.
+TEST(ScriptScheduleEntryTest, ANestedListThatFailsToWriteFailsTheWrite) {
+  New<ScriptSchedule> schedule;
+  ScriptScheduleEntry* entry = new ScriptScheduleEntry();
+  BrokenList* scripts = new BrokenList();
+  entry->SetScriptList(scripts);
+  scripts->Release(-1);
+  schedule->AddEntry(entry);
+  int result = 1;
+  Outline(*entry, {}, &result);
+  EXPECT_EQ(result, 0);
+  entry->Release(-1);
+  std::string text = "old";
+  EXPECT_EQ(schedule->ToStr("scriptSchedule", text), 0);
+  EXPECT_EQ(text, "old");
 }
 
 TEST(ScriptScheduleEntryTest, SetListsCopyTextsAndKeepTheirTags) {
