@@ -3,6 +3,8 @@
 
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
+#include "System/CommSettings.h"
+#include "System/DecoderConfig.h"
 #include "System/DmMulticastConfig.h"
 #include "System/DmMulticastLease.h"
 #include "System/DmUpnpAttributes.h"
@@ -31,6 +33,7 @@
 #include "System/DmdUpnpDvcQuery.h"
 #include "System/DmdUpnpSvcInfo.h"
 #include "System/DmdUser.h"
+#include "System/EncoderConfig.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
@@ -86,8 +89,11 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CDmUpnpUserSvcPermissions, 320),
     ZT_TYPE_ROW(CZtObjListPageReq, 660),
     ZT_TYPE_ROW(CZtObjListPageResp, 670),
+    ZT_TYPE_ROW(CommSettings, 1170),
+    ZT_TYPE_ROW(DecoderConfig, 500),
     ZT_TYPE_ROW(DmMulticastConfig, 620),
     ZT_TYPE_ROW(DmMulticastLease, 610),
+    ZT_TYPE_ROW(EncoderConfig, 490),
     ZT_TYPE_ROW(ZentorrConfig, 870),
     ZT_TYPE_ROW(ExportedPrivateKey, 50),
     ZT_TYPE_ROW(ExportedPublicKey, 40),

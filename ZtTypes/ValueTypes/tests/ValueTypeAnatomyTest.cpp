@@ -2,6 +2,9 @@
 // readers' lookups and the reset to a new object's state.
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
+#include "System/CommSettings.h"
+#include "System/DecoderConfig.h"
+#include "System/EncoderConfig.h"
 #include "System/MDConfig.h"
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
@@ -26,8 +29,9 @@ namespace {
 template <class T>
 class ValueTypeAnatomyTest : public zttest::LibMapFixture {};
 
-using Types = ::testing::Types<AxisLimits, AxisParameters, MDConfig, MDRegion, MDRegionList, MDSettings,
-                               StringList, UIConfig, UpnpConfig, VarnoConfig>;
+using Types =
+    ::testing::Types<AxisLimits, AxisParameters, CommSettings, DecoderConfig, EncoderConfig, MDConfig,
+                     MDRegion, MDRegionList, MDSettings, StringList, UIConfig, UpnpConfig, VarnoConfig>;
 TYPED_TEST_SUITE(ValueTypeAnatomyTest, Types);
 
 }  // namespace
