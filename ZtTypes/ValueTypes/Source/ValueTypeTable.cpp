@@ -41,6 +41,8 @@
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
 #include "System/MDSettings.h"
+#include "System/MonitorChannelConfig.h"
+#include "System/MonitorConfig.h"
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
@@ -102,6 +104,8 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(MDRegion, 60),
     ZT_TYPE_ROW(MDRegionList, 70),
     ZT_TYPE_ROW(MDSettings, 1240),
+    ZT_TYPE_ROW(MonitorChannelConfig, 460),
+    ZT_TYPE_ROW(MonitorConfig, 440),
     ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),
