@@ -41,6 +41,8 @@
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
 #include "System/MDSettings.h"
+#include "System/ModuleCatalog.h"
+#include "System/ModuleInfo.h"
 #include "System/MonitorChannelConfig.h"
 #include "System/MonitorConfig.h"
 #include "System/SecurityConfig.h"
@@ -104,6 +106,8 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(MDRegion, 60),
     ZT_TYPE_ROW(MDRegionList, 70),
     ZT_TYPE_ROW(MDSettings, 1240),
+    ZT_TYPE_ROW(ModuleCatalog, 480),
+    ZT_TYPE_ROW(ModuleInfo, 470),
     ZT_TYPE_ROW(MonitorChannelConfig, 460),
     ZT_TYPE_ROW(MonitorConfig, 440),
     ZT_TYPE_ROW(VarnoConfig, 880),

@@ -9,6 +9,8 @@
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
 #include "System/MDSettings.h"
+#include "System/ModuleCatalog.h"
+#include "System/ModuleInfo.h"
 #include "System/MonitorChannelConfig.h"
 #include "System/MonitorConfig.h"
 #include "System/StringList.h"
