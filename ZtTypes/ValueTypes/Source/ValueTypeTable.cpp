@@ -45,6 +45,7 @@
 #include "System/ModuleInfo.h"
 #include "System/MonitorChannelConfig.h"
 #include "System/MonitorConfig.h"
+#include "System/RecordingInfo.h"
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
@@ -111,6 +112,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(MonitorChannelConfig, 460),
     ZT_TYPE_ROW(MonitorConfig, 440),
     ZT_TYPE_ROW(VarnoConfig, 880),
+    ZT_TYPE_ROW(RecordingInfo, 0),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),
     ZT_TYPE_ROW(UIConfig, 680),
