@@ -46,6 +46,7 @@
 #include "System/MonitorChannelConfig.h"
 #include "System/MonitorConfig.h"
 #include "System/RecordingInfo.h"
+#include "System/RkTimeZone.h"
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
@@ -95,6 +96,8 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CZtObjListPageReq, 660),
     ZT_TYPE_ROW(CZtObjListPageResp, 670),
     ZT_TYPE_ROW(CommSettings, 1170),
+    ZT_TYPE_ROW(CRkTimeZone, 1310),       // implemented by the runtime, created through this library
+    ZT_TYPE_ROW(CRkDstTransition, 1320),  // implemented by the runtime, created through this library
     ZT_TYPE_ROW(DecoderConfig, 500),
     ZT_TYPE_ROW(DmMulticastConfig, 620),
     ZT_TYPE_ROW(DmMulticastLease, 610),

@@ -13,6 +13,7 @@
 #include "System/ModuleInfo.h"
 #include "System/MonitorChannelConfig.h"
 #include "System/MonitorConfig.h"
+#include "System/RkTimeZone.h"
 #include "System/StringList.h"
 #include "System/UIConfig.h"
 #include "System/UpnpConfig.h"
