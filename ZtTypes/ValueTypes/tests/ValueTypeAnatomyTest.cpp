@@ -35,8 +35,9 @@ template <class T>
 class ValueTypeAnatomyTest : public zttest::LibMapFixture {};
 
 using Types =
-    ::testing::Types<AxisLimits, AxisParameters, CommSettings, DecoderConfig, EncoderConfig, MDConfig,
-                     MDRegion, MDRegionList, MDSettings, StringList, UIConfig, UpnpConfig, VarnoConfig>;
+    ::testing::Types<AxisLimits, AxisParameters, CommSettings, CRkDstTransition, CRkTimeZone, DecoderConfig,
+                     EncoderConfig, MDConfig, MDRegion, MDRegionList, MDSettings, ModuleCatalog, ModuleInfo,
+                     MonitorChannelConfig, MonitorConfig, StringList, UIConfig, UpnpConfig, VarnoConfig>;
 TYPED_TEST_SUITE(ValueTypeAnatomyTest, Types);
 
 }  // namespace
