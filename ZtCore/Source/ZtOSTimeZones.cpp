@@ -167,7 +167,7 @@ bool IsListedZone(const std::string& name) {
 // "" when it names no file that may be read.
 std::string ZoneFileOf(const char* nameOrPath) {
   if (nameOrPath == nullptr || *nameOrPath != '/') return ZtOS::GetTimeZonePath(nameOrPath);
-  const std::string path(nameOrPath);
+  std::string path(nameOrPath);
   if (path == ZtOS::TIME_ZONE_OS_DEFAULT) return path;
   const std::string root = std::string(ZtOS::TIME_ZONE_ROOT_PATH) + "/";
   if (path.compare(0, root.size(), root) != 0 || !IsListedZone(path.substr(root.size()))) return "";

@@ -277,14 +277,14 @@ TEST(EncoderConfigDeathTest, ConstructionFailsWithoutSerialSettings) {
         const std::string priv = std::string(dir != nullptr ? dir : "/nonexistent") + "/Private";
         mkdir(priv.c_str(), 0700);
         std::FILE* out = std::fopen((priv + "/Libmap.xml").c_str(), "w");
-        if (out == nullptr) std::exit(3);
+        if (out == nullptr) _exit(3);
         std::fprintf(
             out,
             "<libmap><class linlib=\"libZtValueTypes.so\" guid=\"%s\" id=\"490\">EncoderConfig</class>"
             "</libmap>\n",
             EncoderConfig::Guid().ToStr().c_str());
         std::fclose(out);
-        if (chdir(dir) != 0) std::exit(4);
+        if (chdir(dir) != 0) _exit(4);
         zttest::LogCapture log;
         int code = 5;
         try {
@@ -297,7 +297,7 @@ TEST(EncoderConfigDeathTest, ConstructionFailsWithoutSerialSettings) {
         std::remove((priv + "/Libmap.xml").c_str());
         rmdir(priv.c_str());
         rmdir(dir);
-        std::exit(code);
+        _exit(code);
       },
       ::testing::ExitedWithCode(0), "");
 }
