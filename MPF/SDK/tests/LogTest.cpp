@@ -1,0 +1,128 @@
+// LogTest.cpp: the media logging front end: levels, state, prefixes and services.
+#include "MPF/SDK/Log.h"
+
+#include "SdkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <unistd.h>
+
+using MPF_SDK::Log;
+using SdkTest::CaptureService;
+using SdkTest::RefCount;
+using SdkTest::ScopedLogCapture;
+
+namespace {
+
+// A service that narrows what it is offered, as a service may.
+class NarrowingService : public CaptureService {
+ public:
+  int OnSetLogState(int) override { return 1; }
+  MPF_SDK::_LOG_LEVEL OnSetLogLevel(MPF_SDK::_LOG_LEVEL level) override {
+    return level > MPF_SDK::LOGLEVEL_NOTICE ? MPF_SDK::LOGLEVEL_NOTICE : level;
+  }
+  unsigned OnSetLogFlags(unsigned) override { return MPF_SDK::kLogFileLine; }
+};
+
+}  // namespace
+
+TEST(LogTest, StartsQuietAndChangesNothingWithoutAService) {
+  EXPECT_EQ(Log::GetLogLevel(), MPF_SDK::LOGLEVEL_WARNING);
+  EXPECT_EQ(Log::GetLogState(), 0);
+  EXPECT_EQ(Log::GetLogFlags(), 0u);
+  EXPECT_EQ(Log::Write(MPF_SDK::LOGLEVEL_ERROR, "dropped %d\n", 1), 1);
+  Log::SetLogLevel(MPF_SDK::LOGLEVEL_DEBUG);
+  Log::SetLogState(1);
+  Log::SetLogFlags(7);
+  EXPECT_EQ(Log::GetLogLevel(), MPF_SDK::LOGLEVEL_WARNING);
+  EXPECT_EQ(Log::GetLogState(), 0);
+  EXPECT_EQ(Log::GetLogFlags(), 0u);
+}
+
+TEST(LogTest, LevelAboveTheThresholdIsDropped) {
+  ScopedLogCapture log;
+  Log::SetLogLevel(MPF_SDK::LOGLEVEL_INFO);
+  EXPECT_EQ(Log::Write(MPF_SDK::LOGLEVEL_DEBUG, "debug\n"), 1);
+  EXPECT_EQ(Log::Write(MPF_SDK::LOGLEVEL_INFO, "info %s\n", "line"), 1);
+  const auto lines = log->Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], std::make_pair(static_cast<int>(MPF_SDK::LOGLEVEL_INFO), std::string("info line\n")));
+
+  Log::SetLogState(0);
+  EXPECT_EQ(Log::Write(MPF_SDK::LOGLEVEL_ERROR, "off\n"), 1);
+  EXPECT_EQ(log->Lines().size(), 1u);
+}
+
+TEST(LogTest, NullOrEmptyFormatWritesNothing) {
+  ScopedLogCapture log;
+  const char* none = nullptr;
+  EXPECT_EQ(Log::Write(MPF_SDK::LOGLEVEL_ERROR, none, 0), 0);
+  EXPECT_EQ(Log::Write(MPF_SDK::LOGLEVEL_ERROR, "%s", ""), 0);
+  EXPECT_TRUE(log->Lines().empty());
+}
+
+TEST(LogTest, PrefixesComeInTheirOrder) {
+  ScopedLogCapture log;
+  Log::SetLogFlags(MPF_SDK::kLogTimestamp | MPF_SDK::kLogThreadId | MPF_SDK::kLogFileLine);
+  Log::Write(MPF_SDK::LOGLEVEL_ERROR, "no file\n");
+  Log::Write(MPF_SDK::LOGLEVEL_ERROR, 37, "Source.cpp", "with %s\n", "file");
+  Log::SetLogFlags(MPF_SDK::kLogFileLine);
+  Log::Write(MPF_SDK::LOGLEVEL_ERROR, 5, "Only.cpp", "line only\n");
+  const std::string thread = "\\[ThreadId: " + std::to_string(gettid()) + "\\] ";
+  const std::string stamp = "\\[[0-9/]+ [0-9:]+\\] ";
+  const auto lines = log->Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_TRUE(std::regex_match(lines[0].second, std::regex(stamp + thread + "no file\n"))) << lines[0].second;
+  EXPECT_TRUE(
+      std::regex_match(lines[1].second, std::regex(stamp + thread + "Source\\.cpp\\(37\\): with file\n")))
+      << lines[1].second;
+  EXPECT_EQ(lines[2].second, "Only.cpp(5): line only\n");
+}
+
+TEST(LogTest, AFailingServiceFailsTheWriteButOthersStillGetTheLine) {
+  ScopedLogCapture log;
+  auto* failing = new CaptureService;
+  failing->SetWriteResult(0);
+  ASSERT_TRUE(Log::AddLoggingService("a-failing", failing));
+  EXPECT_EQ(Log::Write(MPF_SDK::LOGLEVEL_ERROR, "to both\n"), 0);
+  EXPECT_TRUE(failing->Contains("to both"));
+  EXPECT_TRUE(log->Contains("to both"));
+  failing->Release();
+}
+
+TEST(LogTest, ServicesAnswerSettingsInNameOrder) {
+  ScopedLogCapture log;  // "capture" accepts everything; "narrowing" comes after it
+  auto* narrowing = new NarrowingService;
+  ASSERT_TRUE(Log::AddLoggingService("narrowing", narrowing));
+  Log::SetLogLevel(MPF_SDK::LOGLEVEL_DEBUG);
+  Log::SetLogFlags(MPF_SDK::kLogThreadId);
+  Log::SetLogState(0);
+  EXPECT_EQ(Log::GetLogLevel(), MPF_SDK::LOGLEVEL_NOTICE);
+  EXPECT_EQ(Log::GetLogFlags(), MPF_SDK::kLogFileLine);
+  EXPECT_EQ(Log::GetLogState(), 1);
+  // Gone before the capture puts the initial values back, which it would narrow.
+  EXPECT_TRUE(Log::RemoveLoggingService("narrowing"));
+  narrowing->Release();
+}
+
+TEST(LogTest, ReplacingAServiceReleasesTheOldOne) {
+  ScopedLogCapture log;
+  auto* first = new CaptureService;
+  auto* second = new CaptureService;
+  EXPECT_FALSE(Log::AddLoggingService("default", nullptr));
+  ASSERT_TRUE(Log::AddLoggingService("default", first));
+  EXPECT_EQ(RefCount(first), 2);
+  ASSERT_TRUE(Log::AddLoggingService("default", second));
+  EXPECT_EQ(RefCount(first), 1);
+  Log::Write(MPF_SDK::LOGLEVEL_ERROR, "after\n");
+  EXPECT_FALSE(first->Contains("after"));
+  EXPECT_TRUE(second->Contains("after"));
+
+  EXPECT_TRUE(Log::RemoveLoggingService("default"));
+  EXPECT_TRUE(Log::RemoveLoggingService("never there"));
+  EXPECT_EQ(RefCount(second), 1);
+  first->Release();
+  second->Release();
+}
