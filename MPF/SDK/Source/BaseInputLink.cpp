@@ -25,9 +25,9 @@ BaseInputLink::~BaseInputLink() {
   m_queue.clear();
 }
 
-int BaseInputLink::AddRef() { return BaseObject::AddRef(); }
+int BaseInputLink::AddRef() { return BaseLink::AddRef(); }
 
-int BaseInputLink::Release() { return BaseObject::Release(); }
+int BaseInputLink::Release() { return BaseLink::Release(); }
 
 int BaseInputLink::QueryInterface(const _RK_UUID& iid, void** out) {
   if (!out) MPF_THROW_MSG(kFrameworkModuleId, MPF::F_NULL_POINTER, "Null pointer passed to QueryInterface");
@@ -47,7 +47,7 @@ int BaseInputLink::QueryInterface(const _RK_UUID& iid, void** out) {
     *out = static_cast<MPF::ILink*>(this);
     return 1;
   }
-  return BaseObject::QueryInterface(iid, out);
+  return BaseLink::QueryInterface(iid, out);
 }
 
 _RK_UUID BaseInputLink::GetClassId() { return kClsIdBaseInputLink; }

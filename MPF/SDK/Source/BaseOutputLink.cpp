@@ -29,9 +29,9 @@ BaseOutputLink::~BaseOutputLink() {
   }
 }
 
-int BaseOutputLink::AddRef() { return BaseObject::AddRef(); }
+int BaseOutputLink::AddRef() { return BaseLink::AddRef(); }
 
-int BaseOutputLink::Release() { return BaseObject::Release(); }
+int BaseOutputLink::Release() { return BaseLink::Release(); }
 
 int BaseOutputLink::QueryInterface(const _RK_UUID& iid, void** out) {
   if (!out) MPF_THROW_MSG(kFrameworkModuleId, MPF::F_NULL_POINTER, "Null pointer passed to QueryInterface");
@@ -46,7 +46,7 @@ int BaseOutputLink::QueryInterface(const _RK_UUID& iid, void** out) {
     *out = static_cast<MPF::ILink*>(this);
     return 1;
   }
-  return BaseObject::QueryInterface(iid, out);
+  return BaseLink::QueryInterface(iid, out);
 }
 
 _RK_UUID BaseOutputLink::GetClassId() { return kClsIdBaseOutputLink; }

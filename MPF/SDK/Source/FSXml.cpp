@@ -18,7 +18,7 @@ FSXmlNode::FSXmlNode(const std::string& text, FSXmlNode* parent) : m_text(text),
 FSXmlNode::FSXmlNode(const FSXmlNode& other) = default;
 
 FSXmlNode& FSXmlNode::operator=(const FSXmlNode& other) {
-  Copy(other);
+  if (this != &other) Copy(other);
   return *this;
 }
 

@@ -16,7 +16,7 @@ void ThrowError(const char* file, int line, const char* moduleId, int errorId) {
   RkException e(moduleId, errorId, "%s", "");
   e.SetThrowPoint(line, file);
   LogException(e);
-  throw e;
+  throw e;  // NOLINT(cert-err60-cpp): the media side's one exception type; its copy fails only without memory
 }
 
 void ThrowError(const char* file, int line, const char* moduleId, int errorId, const char* format, ...) {
@@ -26,7 +26,7 @@ void ThrowError(const char* file, int line, const char* moduleId, int errorId, c
   va_end(args);
   e.SetThrowPoint(line, file);
   LogException(e);
-  throw e;
+  throw e;  // NOLINT(cert-err60-cpp): the media side's one exception type; its copy fails only without memory
 }
 
 }  // namespace MPF_SDK

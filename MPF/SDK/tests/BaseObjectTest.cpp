@@ -112,7 +112,7 @@ TEST(BaseObjectTest, AutoRefCountsEveryHolder) {
     RkAutoRef<BaseObject> copy(adopted);
     EXPECT_EQ(RefCount(object), 2);
     RkAutoRef<BaseObject> moved(std::move(copy));
-    EXPECT_FALSE(copy);
+    EXPECT_FALSE(copy);  // NOLINT(bugprone-use-after-move): the moved-from holder is under test
     EXPECT_EQ(RefCount(object), 2);
     moved.RawPtrAssign(object, 1);  // the same pointer again: one more, one less
     EXPECT_EQ(RefCount(object), 2);

@@ -27,7 +27,7 @@ class FSXmlTest : public ::testing::Test {
     rmdir(m_dir.c_str());
   }
   std::string Write(const std::string& content) {
-    const std::string path = m_dir + "/" + std::to_string(m_files.size()) + ".xml";
+    std::string path = m_dir + "/" + std::to_string(m_files.size()) + ".xml";
     std::ofstream(path, std::ios::binary) << content;
     m_files.push_back(path);
     return path;

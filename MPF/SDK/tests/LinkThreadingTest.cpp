@@ -138,6 +138,7 @@ TEST(SdkThreadingTest, ObjectsAndLogAreSharedBetweenThreads) {
     threads.emplace_back([&, t] {
       while (!go) std::this_thread::yield();
       for (int i = 0; i < 200; ++i) {
+        // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy's reference is under test
         RkAutoRef<MPF_SDK::BaseObject> copy(object);
         MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO, "thread %d line %d\n", t, i);
       }

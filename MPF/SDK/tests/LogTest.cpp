@@ -83,19 +83,18 @@ TEST(LogTest, PrefixesComeInTheirOrder) {
 
 TEST(LogTest, AFailingServiceFailsTheWriteButOthersStillGetTheLine) {
   ScopedLogCapture log;
-  auto* failing = new CaptureService;
+  RkAutoRef<CaptureService> failing(new CaptureService, 0);
   failing->SetWriteResult(0);
-  ASSERT_TRUE(Log::AddLoggingService("a-failing", failing));
+  ASSERT_TRUE(Log::AddLoggingService("a-failing", failing.RawPtr()));
   EXPECT_EQ(Log::Write(MPF_SDK::LOGLEVEL_ERROR, "to both\n"), 0);
   EXPECT_TRUE(failing->Contains("to both"));
   EXPECT_TRUE(log->Contains("to both"));
-  failing->Release();
 }
 
 TEST(LogTest, ServicesAnswerSettingsInNameOrder) {
   ScopedLogCapture log;  // "capture" accepts everything; "narrowing" comes after it
-  auto* narrowing = new NarrowingService;
-  ASSERT_TRUE(Log::AddLoggingService("narrowing", narrowing));
+  RkAutoRef<NarrowingService> narrowing(new NarrowingService, 0);
+  ASSERT_TRUE(Log::AddLoggingService("narrowing", narrowing.RawPtr()));
   Log::SetLogLevel(MPF_SDK::LOGLEVEL_DEBUG);
   Log::SetLogFlags(MPF_SDK::kLogThreadId);
   Log::SetLogState(0);
@@ -104,25 +103,22 @@ TEST(LogTest, ServicesAnswerSettingsInNameOrder) {
   EXPECT_EQ(Log::GetLogState(), 1);
   // Gone before the capture puts the initial values back, which it would narrow.
   EXPECT_TRUE(Log::RemoveLoggingService("narrowing"));
-  narrowing->Release();
 }
 
 TEST(LogTest, ReplacingAServiceReleasesTheOldOne) {
   ScopedLogCapture log;
-  auto* first = new CaptureService;
-  auto* second = new CaptureService;
+  RkAutoRef<CaptureService> first(new CaptureService, 0);
+  RkAutoRef<CaptureService> second(new CaptureService, 0);
   EXPECT_FALSE(Log::AddLoggingService("default", nullptr));
-  ASSERT_TRUE(Log::AddLoggingService("default", first));
-  EXPECT_EQ(RefCount(first), 2);
-  ASSERT_TRUE(Log::AddLoggingService("default", second));
-  EXPECT_EQ(RefCount(first), 1);
+  ASSERT_TRUE(Log::AddLoggingService("default", first.RawPtr()));
+  EXPECT_EQ(RefCount(first.RawPtr()), 2);
+  ASSERT_TRUE(Log::AddLoggingService("default", second.RawPtr()));
+  EXPECT_EQ(RefCount(first.RawPtr()), 1);
   Log::Write(MPF_SDK::LOGLEVEL_ERROR, "after\n");
   EXPECT_FALSE(first->Contains("after"));
   EXPECT_TRUE(second->Contains("after"));
 
   EXPECT_TRUE(Log::RemoveLoggingService("default"));
   EXPECT_TRUE(Log::RemoveLoggingService("never there"));
-  EXPECT_EQ(RefCount(second), 1);
-  first->Release();
-  second->Release();
+  EXPECT_EQ(RefCount(second.RawPtr()), 1);
 }

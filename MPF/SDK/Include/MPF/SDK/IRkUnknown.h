@@ -42,7 +42,8 @@ class MEDIAFLOWSDK_EXPORT IRkUnknown {
   [[noreturn]] static void ThrowMissingInterface() {
     RkException e("", 0, "IRkUnknown::GetInterface failed to find the specified interface.");
     e.SetThrowPoint(__LINE__, __FILE__);
-    throw e;
+    throw e;  // NOLINT(cert-err60-cpp): the media side's one exception type; its copy fails only without
+              // memory
   }
 };
 

@@ -19,7 +19,7 @@ class RkAutoRef {
   ~RkAutoRef() { RawPtrRelease(); }
 
   RkAutoRef& operator=(const RkAutoRef& other) {
-    RawPtrAssign(other.m_p, 1);
+    if (this != &other) RawPtrAssign(other.m_p, 1);
     return *this;
   }
   RkAutoRef& operator=(RkAutoRef&& other) noexcept {
