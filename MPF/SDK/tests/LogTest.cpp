@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <unistd.h>
 
@@ -70,14 +69,20 @@ TEST(LogTest, PrefixesComeInTheirOrder) {
   Log::Write(MPF_SDK::LOGLEVEL_ERROR, 37, "Source.cpp", "with %s\n", "file");
   Log::SetLogFlags(MPF_SDK::kLogFileLine);
   Log::Write(MPF_SDK::LOGLEVEL_ERROR, 5, "Only.cpp", "line only\n");
-  const std::string thread = "\\[ThreadId: " + std::to_string(gettid()) + "\\] ";
-  const std::string stamp = "\\[[0-9/]+ [0-9:]+\\] ";
+  const std::string thread = "[ThreadId: " + std::to_string(gettid()) + "] ";
   const auto lines = log->Lines();
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_TRUE(std::regex_match(lines[0].second, std::regex(stamp + thread + "no file\n"))) << lines[0].second;
-  EXPECT_TRUE(
-      std::regex_match(lines[1].second, std::regex(stamp + thread + "Source\\.cpp\\(37\\): with file\n")))
-      << lines[1].second;
+  // "[%x %X] ": the date and time of the C locale, such as "[12/31/25 23:59:59] ".
+  const std::string expected[] = {thread + "no file\n", thread + "Source.cpp(37): with file\n"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& line = lines[i].second;
+    SCOPED_TRACE(line);
+    const size_t stampEnd = line.find("] ");
+    ASSERT_NE(stampEnd, std::string::npos);
+    EXPECT_EQ(line[0], '[');
+    EXPECT_EQ(line.find_first_not_of("0123456789/: ", 1), stampEnd);
+    EXPECT_EQ(line.substr(stampEnd + 2), expected[i]);
+  }
   EXPECT_EQ(lines[2].second, "Only.cpp(5): line only\n");
 }
 
