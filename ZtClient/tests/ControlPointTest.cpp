@@ -2,6 +2,7 @@
 #include "System/ZentorrControlPoint.h"
 
 #include "ClientTestSupport.h"
+#include "System/DeviceAgent.h"
 #include "System/ServiceAgent.h"
 #include "System/ZentorrLoader.h"
 #include "ZtTesting/Exception.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -243,4 +245,30 @@ TEST_F(ControlPointTest, GetFactoryHandsOutTheValueTypesFactory) {
   factory->CreateObject(330, &made);
   Held<Object> list(made);
   EXPECT_TRUE(made->ObjGuid().IsEqual(CRkGuid("9A42430A-FCF5-485f-9523-DD523E6CBE7B")));
+}
+
+TEST_F(ControlPointTest, AnOnlineSystemDeviceGivesItsOwnAgentAndAnOfflineOneRefusesFor180Seconds) {
+  ZentorrControlPoint::SYSDEVICE_INFO& manager = ZentorrControlPoint::sysDeviceInfo[0];
+  const char* type = "urn:schemas-varno-com:device:SystemManagerDevice:1";
+  const RK_UINT32 now = static_cast<RK_UINT32>(std::time(nullptr));
+  manager.lastLookup = now - 180;
+  const zttest::Fault f = zttest::FaultFrom([&] { cp->GetDeviceAgent(type, "<root/>"); });
+  EXPECT_EQ(f.code, -11);
+  EXPECT_EQ(f.msg, 0x13007927u);
+  EXPECT_EQ(f.params, std::vector<std::string>{type});
+
+  Held<DeviceAgent> cached(new DeviceAgent());
+  cached->Create("uuid:manager", RichDescription("uuid:manager").c_str(), cp.ptr);
+  manager.udn = "uuid:manager";
+  manager.deviceAgent = cached.ptr;
+  manager.alive = 1;
+  Held<DeviceAgent> byUdn(cp->GetDeviceAgent("uuid:manager", "ignored"));
+  Held<DeviceAgent> byType(cp->GetDeviceAgent(type, 2u));
+  EXPECT_EQ(byUdn.ptr, cached.ptr);
+  EXPECT_EQ(byType.ptr, cached.ptr);
+  EXPECT_EQ(cached->AddRef(0), 3);
+  manager.alive = 0;
+  manager.deviceAgent = nullptr;
+  manager.udn.clear();
+  manager.lastLookup = 0;
 }
