@@ -24,13 +24,13 @@ constexpr const char* kSmNotFound = "SM_NOT_FOUND";
 }  // namespace
 
 void ZentorrControlPoint::SetPreassignedSmIpAddr(const char* address) {
-  CZtMutexAutoLock lock(&m_locatorLock);
+  CZtMutexAutoLock lock(&m_preassignedLock);
   m_preassignedSmIpAddr = address != nullptr ? address : "";
 }
 
 int ZentorrControlPoint::LookForPreconfiguredSM() {
   {
-    CZtMutexAutoLock lock(&m_locatorLock);
+    CZtMutexAutoLock lock(&m_preassignedLock);
     if (m_preassignedSmIpAddr.empty()) m_preassignedSmIpAddr = ZtOS::GetEnvVariable(kEnvSmNetConfig, nullptr);
   }
   return SetSmConfiguration();

@@ -193,27 +193,34 @@ int ZentorrControlPoint::UpnpCallback(int type, void* event, void* cookie) {
       case UPNP_DISCOVERY_SEARCH_RESULT:
       case UPNP_DISCOVERY_SEARCH_TIMEOUT: {
         const unsigned int id = static_cast<unsigned int>(reinterpret_cast<uintptr_t>(cookie));
+        // The locator-wait lock, held across the call, puts the results and
+        // the end of every search in one order. The map is locked only to
+        // look the client up: a device agent holds its search lock while it
+        // sends a search, and its client handler takes that lock.
         ZentorrControlPoint* current = m_pThisPtr.load();
         CZtMutexAutoLock locatorLock(current != nullptr ? &current->m_locatorLock : nullptr);
-        CZtMutexAutoLock searchLock(searchAgents.GetLock());
-        IZentorr* client = nullptr;
-        if (!searchAgents.HasKey(id, client)) break;
+        CZtAutoRef<IZentorr> client;
+        {
+          CZtMutexAutoLock searchLock(searchAgents.GetLock());
+          IZentorr* found = nullptr;
+          if (!searchAgents.HasKey(id, found) || found == nullptr) break;
+          if (type == UPNP_DISCOVERY_SEARCH_RESULT) {
+            client.RawPtrAssign(found, 1);
+          } else {
+            // The map's reference is adopted with the entry.
+            searchAgents.RemoveKey(id);
+            client = found;
+          }
+        }
+        void* face = nullptr;
+        if (client->QueryInterface(IDiscovery::kInterfaceId, &face) != ZT_RESULT::kOk) break;
         if (type == UPNP_DISCOVERY_SEARCH_RESULT) {
-          void* face = nullptr;
-          if (event == nullptr || client->QueryInterface(IDiscovery::kInterfaceId, &face) != ZT_RESULT::kOk)
-            break;
+          if (event == nullptr) break;
           UpnpDiscovery discovery;
           discovery.SetUpnpMessage(static_cast<Upnp_Discovery*>(event));
           static_cast<IDiscovery*>(face)->OnSearchResponse(discovery);
         } else {
-          // The key goes before the client is told: a handler that throws
-          // must not leave the map holding a reference already given back.
-          CZtAutoRef<IZentorr> adopted(client, 0);
-          searchAgents.RemoveKey(id);
-          void* face = nullptr;
-          if (client->QueryInterface(IDiscovery::kInterfaceId, &face) == ZT_RESULT::kOk) {
-            static_cast<IDiscovery*>(face)->OnSearchComplete();
-          }
+          static_cast<IDiscovery*>(face)->OnSearchComplete();
         }
         break;
       }

@@ -87,6 +87,7 @@ ZentorrControlPoint::ZentorrControlPoint()
   m_pThisPtr.store(this);
   ZtMutex::InitRecursive(m_locatorLock);
   pthread_cond_init(&m_locatorCond, nullptr);
+  pthread_mutex_init(&m_preassignedLock, nullptr);
   // The script manager is cached only on request (EnableSystemCache).
   for (int i = 0; i < MAX_SYSTEM_DEVICES - 1; ++i) {
     m_sysCache.SetKeyValue(sysDeviceInfo[i].deviceType, &sysDeviceInfo[i]);
@@ -100,6 +101,7 @@ ZentorrControlPoint::~ZentorrControlPoint() {
   }
   pthread_cond_destroy(&m_locatorCond);
   pthread_mutex_destroy(&m_locatorLock);
+  pthread_mutex_destroy(&m_preassignedLock);
   // A control point made after this one stays the current one.
   ZentorrControlPoint* self = this;
   m_pThisPtr.compare_exchange_strong(self, nullptr);

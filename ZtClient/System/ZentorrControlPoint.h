@@ -374,6 +374,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   pthread_cond_t m_locatorCond;
   int m_lastLocatorTime;
   std::string m_preassignedSmIpAddr;
+  /// Guards the pre-assigned address alone, which announcements on the SDK's
+  /// threads may set while other locks are held.
+  pthread_mutex_t m_preassignedLock;
   /// Whether this control point holds one count of the SDK's initialisation,
   /// which it gives back exactly once.
   bool m_holdsUpnpInit;

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,7 +180,10 @@ TEST_F(ControlPointNetworkTest, StartingWithoutConfigurationWaitsForTheLocator) 
 
 TEST_F(ControlPointNetworkTest, FindsTheDeviceByUdnAndCallsItsServiceAgentBothWays) {
   StartPoint();
-  Held<DeviceAgent> device(cp->GetDeviceAgent(udn.c_str(), 1u));
+  // Devices spread their answers over at most five seconds of the MX
+  // window (time-out + 2), and the wait ends at a whole second: a time-out of
+  // 5 leaves every answer a second at least.
+  Held<DeviceAgent> device(cp->GetDeviceAgent(udn.c_str(), 5u));
   EXPECT_EQ(device->GetURN(), sdktest::kDeviceType);
   EXPECT_EQ(device->GetURLBase(), base);
   Held<ServiceAgent> service(device->GetServiceAgent(sdktest::kServiceType));
@@ -450,4 +454,22 @@ TEST(ControlPointCommandTest, SystemCommandsAreMulticastCountTimesIntoTheNamespa
   EXPECT_EQ(got[0].find(cp->GetDeviceUDN()), std::string::npos);
   cp->Stop();
   close(listener);
+}
+
+TEST(ControlPointLocatorTest, TheEndOfASearchEndsTheWaitForTheLocator) {
+  Held<ZentorrControlPoint> cp(new ZentorrControlPoint());
+  std::atomic<bool> done{false};
+  const Clock::time_point start = Clock::now();
+  std::thread waiter([&] {
+    cp->WaitForDmLocator(10);
+    done = true;
+  });
+  // One wait without a predicate: a signal before it begins is lost, so the
+  // end of a search is told until the wait is over.
+  while (!done && SecondsSince(start) < 12.0) {
+    cp->OnSearchComplete();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  waiter.join();
+  EXPECT_LT(SecondsSince(start), 5.0);
 }
