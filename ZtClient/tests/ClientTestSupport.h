@@ -178,7 +178,9 @@ struct Held {
   T* ptr;
 };
 
-/// Sets (or with null unsets) an environment variable for a scope.
+/// Sets (or with null unsets) an environment variable for a scope. Tests set
+/// them before anything they start reads them.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : m_name(name) {
@@ -206,6 +208,7 @@ class ScopedEnv {
   std::string m_old;
   bool m_had;
 };
+// NOLINTEND(concurrency-mt-unsafe)
 
 /// A control point whose outgoing requests are recorded instead of sent,
 /// through the same virtual operations agents call; it also reaches the

@@ -41,10 +41,14 @@ void ExpectSlots(const std::vector<Slot>& slots) {
   }
 }
 
+// The return type, class and argument list are pasted into a member pointer
+// type, where parentheses would change its meaning.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define ZT_SLOT(C, R, N, A, E) \
   Slot { #N #A, SlotOf(static_cast <R(C::*) A>(&C::N)), E }
 #define ZT_CSLOT(C, R, N, A, E) \
   Slot { #N #A " const", SlotOf(static_cast <R(C::*) A const>(&C::N)), E }
+// NOLINTEND(bugprone-macro-parentheses)
 
 typedef Zentorr<DynamicRef<MultiLock>> Base;
 using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
