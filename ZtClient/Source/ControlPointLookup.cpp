@@ -60,7 +60,7 @@ DeviceAgent* ZentorrControlPoint::CachedSystemDevice(const char* arg) {
   }
   for (SYSDEVICE_INFO* record : records) {
     CZtMutexAutoLock lock(&record->lock);
-    if (record->deviceType != arg && record->udn != arg) continue;
+    if (record->deviceType != arg && (record->udn.empty() || record->udn != arg)) continue;
     if (record->alive != 0 && record->deviceAgent != nullptr) {
       record->deviceAgent->AddRef(1);
       return static_cast<DeviceAgent*>(record->deviceAgent);

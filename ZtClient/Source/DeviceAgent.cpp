@@ -197,22 +197,31 @@ void DeviceAgent::Free() {
   });
 }
 
-void DeviceAgent::StopServiceAgents() {
-  CZtMutexAutoLock lock(m_serviceAgents.GetLock());
-  for (auto it = m_serviceAgents.First(); it != m_serviceAgents.Last(); ++it) {
-    if (it->second != nullptr) it->second->Stop();
+namespace {
+
+// The cached agents, each held for the caller. They are worked on after the
+// cache's lock is let go: an agent's completions hold its lock and may look
+// agents up in this cache.
+std::vector<CZtAutoRef<ServiceAgent>> HoldAll(MutexMap<std::string, ServiceAgent*>& agents, bool empty) {
+  std::vector<CZtAutoRef<ServiceAgent>> held;
+  CZtMutexAutoLock lock(agents.GetLock());
+  for (auto it = agents.First(); it != agents.Last(); ++it) {
+    // Emptying hands the cache's own reference over.
+    if (it->second != nullptr) held.emplace_back(it->second, empty ? 0 : 1);
   }
+  if (empty) agents.Clear();
+  return held;
+}
+
+}  // namespace
+
+void DeviceAgent::StopServiceAgents() {
+  for (CZtAutoRef<ServiceAgent>& agent : HoldAll(m_serviceAgents, false)) agent->Stop();
 }
 
 void DeviceAgent::FreeServiceAgents() {
-  CZtMutexAutoLock lock(m_serviceAgents.GetLock());
-  for (auto it = m_serviceAgents.First(); it != m_serviceAgents.Last(); ++it) {
-    if (it->second == nullptr) continue;
-    // Clients may keep the agent after this device agent has gone.
-    it->second->DetachOwner();
-    it->second->Release(-1);
-  }
-  m_serviceAgents.Clear();
+  // Clients may keep an agent after this device agent has gone.
+  for (CZtAutoRef<ServiceAgent>& agent : HoldAll(m_serviceAgents, true)) agent->DetachOwner();
 }
 
 // ---- accessors ----------------------------------------------------------------------
