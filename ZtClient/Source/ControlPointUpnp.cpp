@@ -125,8 +125,14 @@ std::string ZentorrControlPoint::ResolveHostConfiguration(const char* envName, c
 
 int ZentorrControlPoint::UpnpCallback(int type, void* event, void* cookie) {
   InFlight running;
-  if (upnpCallbackEnabled.load() == 0 || cookie == nullptr || type < 0 ||
-      type > UPNP_EXTERNAL_SUBSCRIPTION_CHECK) {
+  if (cookie == nullptr || type < 0 || type > UPNP_EXTERNAL_SUBSCRIPTION_CHECK) return 0;
+  if (upnpCallbackEnabled.load() == 0) {
+    // A completion that comes after the stop still gives back the reference
+    // its request held, or its target would never go.
+    if (type == UPNP_CONTROL_ACTION_COMPLETE || type == UPNP_EVENT_SUBSCRIBE_COMPLETE ||
+        type == UPNP_EVENT_UNSUBSCRIBE_COMPLETE) {
+      static_cast<IZentorr*>(cookie)->Release(-1);
+    }
     return 0;
   }
   try {

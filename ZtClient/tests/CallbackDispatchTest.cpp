@@ -56,6 +56,14 @@ TEST_F(CallbackDispatchTest, WhileSwitchedOffNothingIsDelivered) {
   cp->DisableUpnpCallback();
   EXPECT_EQ(Call(UPNP_DISCOVERY_ADVERTISEMENT_ALIVE, &alive, cp.ptr), 0);
   EXPECT_TRUE(agent.heard.Lines().empty());
+  // A completion after the stop reaches nobody but gives back its reference.
+  Held<Probe> target(new Probe({IResponse::kInterfaceId}));
+  target->AddRef(1);
+  Upnp_Action_Complete done;
+  std::memset(&done, 0, sizeof done);
+  EXPECT_EQ(Call(UPNP_CONTROL_ACTION_COMPLETE, &done, target.ptr), 0);
+  EXPECT_EQ(target->Refs(), 1);
+  EXPECT_TRUE(target->heard.Lines().empty());
   cp->EnableUpnpCallback();
   EXPECT_EQ(Call(UPNP_DISCOVERY_ADVERTISEMENT_ALIVE, &alive, nullptr), 0);
   EXPECT_EQ(Call(19, &alive, cp.ptr), 0);
