@@ -5,6 +5,7 @@
 #include "Eventing.h"
 #include "HttpServer.h"
 #include "IxmlHelpers.h"
+#include "Limits.h"
 #include "Net.h"
 #include "SdkState.h"
 #include "SecurityHook.h"
@@ -28,7 +29,7 @@ namespace {
 
 void ScheduleSweep() {
   Sdk& s = State();
-  s.sweepTimer = s.timers.Schedule(30000, [] {
+  s.sweepTimer = s.timers.Schedule(limits::kSweepMs, [] {
     SweepSubscriptions();
     Sdk& st = State();
     std::lock_guard<std::recursive_mutex> g(st.lock);
@@ -114,6 +115,7 @@ extern "C" int UpnpInit(const char* HostIP, unsigned short DestPort) {
   s.ip = ip;
   s.port = port;
   int r = SsdpOpen();
+  if (r == 0) r = PrepareListener();
   if (r != 0) {
     SsdpClose();
     CloseFd(s.listenFd);
@@ -128,7 +130,7 @@ extern "C" int UpnpInit(const char* HostIP, unsigned short DestPort) {
   s.timers.Start(&s.pool);
   s.running = true;
   s.initCount = 1;
-  s.listener = std::thread(ListenerLoop);
+  StartListener();
   ScheduleSweep();
   return UPNP_E_SUCCESS;
 }

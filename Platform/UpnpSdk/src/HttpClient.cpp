@@ -30,7 +30,7 @@ int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMes
     return r;
   }
   HttpLimits limits;
-  limits.maxBody = maxBody ? maxBody : Config().maxContentLength;
+  limits.maxBody = maxBody ? maxBody : Config().maxContentLength.load();
   std::string raw;
   ReadStatus st = ReadHttp(fd, deadline, limits, true, headOnly, raw, response);
   CloseFd(fd);

@@ -5,8 +5,10 @@
 #include "UpnpSdk.h"
 
 #include "Deadline.h"
+#include "Limits.h"
 #include "WorkerPool.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -82,7 +84,8 @@ struct Settings {
   int minThreads = 2, maxThreads = 60, jobsPerThread = 2, idleMs = 5000;
   int ssdpTtl = 1;
   int renewLatency = 60;
-  size_t maxContentLength = 1024 * 1024;
+  // Read by the event loop without the state's lock.
+  std::atomic<size_t> maxContentLength{limits::kDefaultMaxBody};
   std::vector<SsdpPort> extraPorts;
 };
 
