@@ -4,6 +4,9 @@
 
 #include "UpnpSdk.h"
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +48,62 @@ inline std::string Description(const std::string& udn, const std::string& embedd
          "</service></serviceList><deviceList><device disabled=\"true\"><deviceType>"
          "urn:schemas-varno-com:device:Hidden:1</deviceType><UDN>" +
          embeddedUdn + "</UDN></device></deviceList></device></root>\n";
+}
+
+/// A TCP connection to a port of loopback, from the loopback address `from`
+/// (the whole 127/8 is loopback, so tests can speak as several peers). The
+/// socket, or -1.
+inline int ConnectLoopback(unsigned short port, const char* from = "127.0.0.1") {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, from, &a.sin_addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  a.sin_port = htons(port);
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+/// Sends raw bytes to a port of loopback and returns the whole answer, read
+/// until the server closes ("" when nothing came within `seconds`).
+inline std::string RawReply(unsigned short port, const std::string& text, int seconds = 5,
+                            const char* from = "127.0.0.1") {
+  int fd = ConnectLoopback(port, from);
+  if (fd < 0) return "";
+  send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+  std::string reply;
+  char buf[4096];
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    reply.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return reply;
+}
+
+/// The status line of the answer to raw bytes ("" when none came).
+inline std::string RawExchange(unsigned short port, const std::string& text) {
+  std::string reply = RawReply(port, text);
+  return reply.substr(0, reply.find("\r\n"));
+}
+
+/// The value of a header in a raw answer, "" when it has none.
+inline std::string HeaderOf(const std::string& reply, const std::string& name) {
+  size_t at = reply.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return "";
+  at += name.size() + 4;
+  return reply.substr(at, reply.find("\r\n", at) - at);
 }
 
 /// One callback as the test saw it, copied out of the SDK's record.
