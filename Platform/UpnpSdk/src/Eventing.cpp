@@ -65,6 +65,10 @@ Clock::time_point ExpiryOf(int seconds) {
   return seconds < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::seconds(seconds);
 }
 
+// The callback URLs of a CALLBACK header that we deliver to: http, and the
+// host an IPv4 address, as subscribers on the LAN name themselves. A name
+// would have to be looked up for each delivery, and a slow resolver would
+// hold the delivery threads.
 bool ParseCallbacks(const std::string& text, std::vector<std::string>& out) {
   size_t pos = 0;
   while ((pos = text.find('<', pos)) != std::string::npos) {
@@ -72,7 +76,9 @@ bool ParseCallbacks(const std::string& text, std::vector<std::string>& out) {
     if (end == std::string::npos) return false;
     std::string url = text.substr(pos + 1, end - pos - 1);
     Url u;
-    if (url.size() < limits::kMaxCallbackUrl && ParseUrl(url.c_str(), u) && u.scheme == "http") {
+    in_addr numeric;
+    if (url.size() < limits::kMaxCallbackUrl && ParseUrl(url.c_str(), u) && u.scheme == "http" &&
+        inet_pton(AF_INET, u.host.c_str(), &numeric) == 1) {
       out.push_back(url);
     }
     pos = end + 1;
