@@ -353,83 +353,8 @@ TEST_F(SdkGuardTest, SeqWrapsToOneAndBeyondThirtyTwoBitsIsRefused) {
   }
 }
 
-namespace {
-
-/// A subscriber of our own on loopback: answers every NOTIFY with 200 and
-/// notes its SEQ, the first one only once the test opens the gate.
-class HeldSubscriber {
- public:
-  HeldSubscriber() {
-    listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(listener, 64);
-    socklen_t len = sizeof a;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-    url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/held";
-    thread = std::thread([this] { Run(); });
-  }
-  ~HeldSubscriber() {
-    stop = true;
-    thread.join();
-    close(listener);
-  }
-  void Open() { gate = true; }
-  std::vector<long long> Seqs() {
-    std::lock_guard<std::mutex> g(lock);
-    return seqs;
-  }
-
-  std::string url;
-  std::atomic<int> received{0};
-
- private:
-  void Run() {
-    while (!stop) {
-      pollfd p{listener, POLLIN, 0};
-      if (poll(&p, 1, 50) <= 0) continue;
-      int fd = accept(listener, nullptr, nullptr);
-      std::string text;
-      char buf[4096];
-      // Headers, then as much body as they announce.
-      for (int i = 0; i < 100 && !stop; ++i) {
-        size_t end = text.find("\r\n\r\n");
-        if (end != std::string::npos &&
-            text.size() >= end + 4 + std::strtoul(HeaderOf(text, "CONTENT-LENGTH").c_str(), nullptr, 10)) {
-          break;
-        }
-        pollfd q{fd, POLLIN, 0};
-        if (poll(&q, 1, 50) <= 0) continue;
-        ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        text.append(buf, static_cast<size_t>(n));
-      }
-      {
-        std::lock_guard<std::mutex> g(lock);
-        seqs.push_back(std::atoll(HeaderOf(text, "SEQ").c_str()));
-      }
-      ++received;
-      while (!gate && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      const char ok[] = "HTTP/1.1 200 OK\r\nCONTENT-LENGTH: 0\r\n\r\n";
-      send(fd, ok, sizeof ok - 1, MSG_NOSIGNAL);
-      close(fd);
-    }
-  }
-
-  int listener = -1;
-  std::thread thread;
-  std::atomic<bool> stop{false};
-  std::atomic<bool> gate{false};
-  std::mutex lock;
-  std::vector<long long> seqs;
-};
-
-}  // namespace
-
 TEST_F(SdkGuardTest, TheTwoHundredFiftySeventhQueuedEventDropsTheOldest) {
-  HeldSubscriber subscriber;
+  EventSink subscriber(200, true);
   std::string sid = HeaderOf(NewSubscription(subscriber.url), "SID");
   ASSERT_FALSE(sid.empty());
   IXML_Document* props = PropertySet("v");
