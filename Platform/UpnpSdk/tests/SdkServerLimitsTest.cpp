@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -70,6 +73,25 @@ double SecondsUntilClosed(int fd, std::chrono::steady_clock::time_point from, in
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n <= 0) return ms / 1000;
   }
+}
+
+/// Bytes that arrived at the device's connections on `port` and that it has
+/// not read yet, as the kernel shows them.
+long UnreadAtDevice(unsigned short port) {
+  std::ifstream tcp("/proc/net/tcp");
+  std::string line;
+  std::getline(tcp, line);
+  long unread = 0;
+  while (std::getline(tcp, line)) {
+    char local[64], remote[64];
+    unsigned state = 0;
+    unsigned long tx = 0, rx = 0;
+    if (std::sscanf(line.c_str(), "%*d: %63s %63s %x %lx:%lx", local, remote, &state, &tx, &rx) != 5)
+      continue;
+    const char* colon = std::strchr(local, ':');
+    if (colon && std::strtoul(colon + 1, nullptr, 16) == port) unread += static_cast<long>(rx);
+  }
+  return unread;
 }
 
 /// A connection that has sent the start of a request and goes quiet.
@@ -175,8 +197,10 @@ TEST_F(ServerLimitsTest, BytesBeingReadAreBoundedInAll) {
     fds.push_back(fd);
     ASSERT_EQ(send(fd, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
   }
-  // Time for the device to read it all.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Until the device has read it all.
+  for (int i = 0; i < 400 && UnreadAtDevice(port) > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(UnreadAtDevice(port), 0);
   int kept = 0;
   for (int fd : fds) kept += ClosedByDevice(fd, 0) ? 0 : 1;
   EXPECT_EQ(kept, 64);
