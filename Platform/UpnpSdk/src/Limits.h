@@ -12,8 +12,8 @@ namespace limits {
 /// Request line and headers of one request: a UPnP request carries well
 /// under 2 KiB of them, the framework's signed header included.
 constexpr size_t kMaxHeaderBytes = 16 * 1024;
-/// Default body bound (UpnpSetMaxContentLength changes it): the largest SOAP
-/// request the framework sends, a full page of a list reply, stays far below.
+/// Default body bound (UpnpSetMaxContentLength changes it): the framework's
+/// SOAP and GENA bodies are far smaller.
 constexpr size_t kDefaultMaxBody = 1024 * 1024;
 /// Chunk framing a peer may add around a body of the bound.
 constexpr size_t kMaxChunkFraming = 64 * 1024;
@@ -32,8 +32,9 @@ constexpr int kLingerSeconds = 2;
 /// A whole request waiting for a worker of its peer's share is dropped after
 /// this: the peer keeps its share of the workers busy with its own requests.
 constexpr int kWorkerWaitSeconds = 10;
-/// Open connections from one peer address: a control point waits for each
-/// answer and runs a few dozen agents at most.
+/// Open connections from one peer address: a control point holds one per
+/// request it waits for; 64 leave room for a busy console and keep one host
+/// from taking the connections of all others.
 constexpr int kMaxConnectionsPerPeer = 64;
 /// Open connections in all; further ones push out the oldest that is still
 /// being read. Lowered to a quarter of the process's file limit, so the
@@ -53,6 +54,10 @@ constexpr size_t kReadSlice = 64 * 1024;
 constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
 /// Pending connections the kernel holds for the accepting loop.
 constexpr int kListenBacklog = 128;
+/// Jobs a worker pool queues, per thread and job-per-thread it may run:
+/// whole requests beyond it are shed, as the workers cannot catch up.
+constexpr size_t kJobQueueFactor = 8;
+constexpr size_t kMinJobQueue = 64;
 
 // ----------------------------------------------------------- GENA publisher
 
