@@ -704,6 +704,8 @@ void EventLoop::Run() {
     int n = epoll_wait(m_ep, events.data(), static_cast<int>(events.size()), timeout);
     if (n < 0 && errno != EINTR) {
       // Nothing is served from here on; the clients must hear of it.
+      // epoll's errors are known codes, whose texts glibc returns from a constant table.
+      // NOLINTNEXTLINE(concurrency-mt-unsafe)
       Log(LOG_ERR, "UPnP SDK: the server stopped: %s", std::strerror(errno));
       ReportError(UPNP_E_SOCKET_ERROR, __LINE__, __FILE__);
       break;

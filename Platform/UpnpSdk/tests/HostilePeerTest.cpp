@@ -104,8 +104,8 @@ class SilentHost {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     inet_pton(AF_INET, address, &a.sin_addr);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd, 4096);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(listen(fd, 4096), 0);
     socklen_t len = sizeof a;
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     url = std::string("http://") + address + ":" + std::to_string(ntohs(a.sin_port)) + "/cb";
@@ -295,7 +295,7 @@ TEST_F(HostilePeerTest, SubscriptionFlood) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   inet_pton(AF_INET, kClosedHost, &a.sin_addr);
-  bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
   socklen_t len = sizeof a;
   getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len);
   close(probe);
@@ -351,12 +351,20 @@ TEST_F(HostilePeerTest, SlowClients) {
           sockaddr_in from{};
           from.sin_family = AF_INET;
           inet_pton(AF_INET, kSlowPeer, &from.sin_addr);
-          bind(c.fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+          if (bind(c.fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            close(c.fd);
+            c.fd = -1;
+            continue;
+          }
           sockaddr_in to{};
           to.sin_family = AF_INET;
           to.sin_port = htons(port);
           inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-          connect(c.fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+          if (connect(c.fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
+            close(c.fd);
+            c.fd = -1;
+            continue;
+          }
           c.sent = 0;
           ++opened;
           continue;

@@ -185,7 +185,7 @@ class Searcher {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     in_addr iface{};
     inet_pton(AF_INET, "127.0.0.1", &iface);
     setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &iface, sizeof iface);

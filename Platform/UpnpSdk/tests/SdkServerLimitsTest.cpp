@@ -10,9 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -83,13 +82,16 @@ long UnreadAtDevice(unsigned short port) {
   std::getline(tcp, line);
   long unread = 0;
   while (std::getline(tcp, line)) {
-    char local[64], remote[64];
-    unsigned state = 0;
-    unsigned long tx = 0, rx = 0;
-    if (std::sscanf(line.c_str(), "%*d: %63s %63s %x %lx:%lx", local, remote, &state, &tx, &rx) != 5)
-      continue;
-    const char* colon = std::strchr(local, ':');
-    if (colon && std::strtoul(colon + 1, nullptr, 16) == port) unread += static_cast<long>(rx);
+    // "sl: local remote state tx_queue:rx_queue ...", addresses and queues in hex.
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    if (!(fields >> slot >> local >> remote >> state >> queues)) continue;
+    size_t colon = local.find(':');
+    size_t split = queues.find(':');
+    if (colon == std::string::npos || split == std::string::npos) continue;
+    if (std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port) {
+      unread += static_cast<long>(std::strtoul(queues.c_str() + split + 1, nullptr, 16));
+    }
   }
   return unread;
 }

@@ -120,11 +120,12 @@ class EventSink {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-    bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(m_listener, 1024);
     socklen_t len = sizeof a;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len);
-    url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/sink";
+    // Without a socket the URL stays empty, and the test's SUBSCRIBE fails.
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(m_listener, 1024) == 0 &&
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+      url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/sink";
+    }
     m_thread = std::thread([this] { Run(); });
   }
   ~EventSink() {
@@ -189,7 +190,7 @@ class EventSink {
                 end + 4 + std::strtoul(HeaderOf(c.text, "CONTENT-LENGTH").c_str(), nullptr, 10)) {
           c.noted = true;
           std::lock_guard<std::mutex> g(m_lock);
-          m_seqs.push_back(std::atoll(HeaderOf(c.text, "SEQ").c_str()));
+          m_seqs.push_back(std::strtoll(HeaderOf(c.text, "SEQ").c_str(), nullptr, 10));
           ++received;
         }
         if (c.noted && m_status != 0 && m_gate) {
