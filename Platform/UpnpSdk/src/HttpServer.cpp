@@ -247,8 +247,8 @@ class EventLoop {
   void Wake(bool stateChanged);
   /// A connection of `addr` is closed, by whoever held it.
   void ConnectionClosed(uint32_t addr);
-  /// A worker finished a request of `addr`.
-  void RequestDone(uint32_t addr);
+  /// A worker finished a request of `addr`, and `closed` its connection.
+  void RequestDone(uint32_t addr, bool closed);
 
  private:
   friend class ServerConnection;
@@ -433,13 +433,13 @@ void RunRequest(WholeRequest& r) {
   if (sent >= 0 && (static_cast<size_t>(sent) < response.size() || linger)) {
     LoopAdd(std::make_unique<ReplyWriter>(r.fd, addr, response.substr(static_cast<size_t>(sent)),
                                           std::move(after), linger));
-  } else {
-    shutdown(r.fd, SHUT_WR);
-    CloseFd(r.fd);
-    Loop().ConnectionClosed(addr);
-    if (after) after();
+    Loop().RequestDone(addr, false);
+    return;
   }
-  Loop().RequestDone(addr);
+  shutdown(r.fd, SHUT_WR);
+  CloseFd(r.fd);
+  if (after) after();
+  Loop().RequestDone(addr, true);
 }
 
 bool EventLoop::Prepare() {
@@ -525,12 +525,14 @@ void EventLoop::ConnectionClosed(uint32_t addr) {
   if (--it->second.open <= 0 && it->second.busy <= 0 && it->second.parked.empty()) m_peers.erase(it);
 }
 
-void EventLoop::RequestDone(uint32_t addr) {
+void EventLoop::RequestDone(uint32_t addr, bool closed) {
   bool wake = false;
   {
     std::lock_guard<std::mutex> g(m_lock);
+    if (closed) --m_open;
     auto it = m_peers.find(addr);
     if (it == m_peers.end()) return;
+    if (closed) --it->second.open;
     --it->second.busy;
     if (!it->second.parked.empty()) {
       m_freed.push_back(addr);
@@ -626,9 +628,16 @@ void EventLoop::Accept() {
     }
     uint64_t key = m_nextKey++;
     auto conn = std::make_unique<ServerConnection>(fd, peer);
-    LoopItem& item = *conn;
+    ServerConnection& item = *conn;
     m_items[key] = std::move(conn);
+    // A peer on the LAN has usually sent its whole request by now: read it
+    // before watching the socket, which then often needs no watching at all.
+    if (!item.OnReady(EPOLLIN)) {
+      Remove(key);
+      continue;
+    }
     Watch(key, item, 0, Deadline::max());
+    if (item.whole) Dispatch(key);
   }
 }
 
@@ -638,8 +647,7 @@ void EventLoop::Submit(WholeRequest request) {
   if (!State().pool.Submit([job] { RunRequest(*job); })) {
     // Every worker busy and the queue full: shed the connection.
     CloseFd(job->fd);
-    ConnectionClosed(addr);
-    RequestDone(addr);
+    RequestDone(addr, true);
   }
 }
 
