@@ -52,8 +52,10 @@ constexpr size_t kReadSlice = 64 * 1024;
 /// Largest file of the web-server root served: descriptions and icons are
 /// kilobytes; anything this large is not a UPnP document.
 constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
-/// Pending connections the kernel holds for the accepting loop.
-constexpr int kListenBacklog = 128;
+/// Connections the kernel holds until the loop accepts them: a burst from
+/// one peer (refused at once, but accepted first) must not fill the queue,
+/// or the SYN of a normal client is dropped and it waits a second to retry.
+constexpr int kListenBacklog = 1024;
 /// Jobs a worker pool queues, per thread and job-per-thread it may run:
 /// whole requests beyond it are shed, as the workers cannot catch up.
 constexpr size_t kJobQueueFactor = 8;
