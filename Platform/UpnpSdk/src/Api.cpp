@@ -5,6 +5,7 @@
 #include "Eventing.h"
 #include "HttpServer.h"
 #include "IxmlHelpers.h"
+#include "Limits.h"
 #include "Net.h"
 #include "SdkState.h"
 #include "SecurityHook.h"
@@ -13,9 +14,11 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -28,7 +31,7 @@ namespace {
 
 void ScheduleSweep() {
   Sdk& s = State();
-  s.sweepTimer = s.timers.Schedule(30000, [] {
+  s.sweepTimer = s.timers.Schedule(limits::kSweepMs, [] {
     SweepSubscriptions();
     Sdk& st = State();
     std::lock_guard<std::recursive_mutex> g(st.lock);
@@ -55,8 +58,11 @@ void Shutdown() {
     s.running = false;
   }
   WakeListener();
+  // The loop ends the exchanges it runs; their outcome goes to the delivery
+  // threads, which the timers may still feed until they stop.
   if (s.listener.joinable()) s.listener.join();
   s.timers.Stop();
+  s.deliveryPool.Stop();
   s.pool.Stop();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   SsdpClose();
@@ -68,6 +74,8 @@ void Shutdown() {
   s.handles.clear();
   s.searches.clear();
   s.clientSubs.clear();
+  s.deliveryWaiting.clear();
+  s.deliveriesInFlight = 0;
   s.ip.clear();
   s.port = 0;
   s.webRoot.clear();
@@ -114,6 +122,7 @@ extern "C" int UpnpInit(const char* HostIP, unsigned short DestPort) {
   s.ip = ip;
   s.port = port;
   int r = SsdpOpen();
+  if (r == 0) r = PrepareListener();
   if (r != 0) {
     SsdpClose();
     CloseFd(s.listenFd);
@@ -125,10 +134,18 @@ extern "C" int UpnpInit(const char* HostIP, unsigned short DestPort) {
   }
   Settings& c = Config();
   s.pool.Start(c.minThreads, c.maxThreads, c.jobsPerThread, c.idleMs);
+  s.deliveryPool.Start(1, limits::kDeliveryThreads, 2, c.idleMs);
+  // Exchanges of deliveries stay below the file limit, whatever the bound says.
+  s.maxDeliveries = limits::kMaxDeliveriesInFlight;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    s.maxDeliveries =
+        static_cast<int>(std::min<rlim_t>(s.maxDeliveries, std::max<rlim_t>(4, files.rlim_cur / 4)));
+  }
   s.timers.Start(&s.pool);
   s.running = true;
   s.initCount = 1;
-  s.listener = std::thread(ListenerLoop);
+  StartListener();
   ScheduleSweep();
   return UPNP_E_SUCCESS;
 }

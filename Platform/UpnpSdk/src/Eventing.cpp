@@ -6,6 +6,7 @@
 #include "HttpClient.h"
 #include "HttpServer.h"
 #include "IxmlHelpers.h"
+#include "Limits.h"
 #include "Net.h"
 #include "PeerXml.h"
 #include "SdkLog.h"
@@ -25,11 +26,6 @@ namespace upnpsdk {
 
 namespace {
 
-constexpr int kNotifySeconds = 10;
-constexpr size_t kMaxQueuedEvents = 256;
-constexpr size_t kMaxCallbacks = 4;
-constexpr size_t kMaxSubscriptionsPerHandle = 1024;
-
 std::string NewSid() {
   uuid_upnp id;
   char text[40];
@@ -38,7 +34,8 @@ std::string NewSid() {
   return std::string("uuid:") + text;
 }
 
-// GENA TIMEOUT: "Second-N" or "Second-infinite"; anything else takes the default.
+// GENA TIMEOUT as a publisher states it: "Second-N" or "Second-infinite";
+// anything else takes the fallback.
 int ParseTimeout(const std::string* text, int fallback) {
   if (!text) return fallback;
   if (strncasecmp(text->c_str(), "Second-", 7) != 0) return fallback;
@@ -51,6 +48,15 @@ int ParseTimeout(const std::string* text, int fallback) {
   return n > 0 ? n : fallback;
 }
 
+// The lease we grant for a subscriber's TIMEOUT: the default for none, for
+// "Second-0" and for anything unreadable, the maximum for "Second-infinite"
+// and for anything longer.
+int LeaseOf(const std::string* text) {
+  int asked = ParseTimeout(text, limits::kDefaultLeaseSeconds);
+  if (asked == UPNP_INFINITE || asked > limits::kMaxLeaseSeconds) return limits::kMaxLeaseSeconds;
+  return asked;
+}
+
 std::string TimeoutText(int seconds) {
   return seconds < 0 ? "Second-infinite" : "Second-" + std::to_string(seconds);
 }
@@ -59,6 +65,10 @@ Clock::time_point ExpiryOf(int seconds) {
   return seconds < 0 ? Clock::time_point::max() : Clock::now() + std::chrono::seconds(seconds);
 }
 
+// The callback URLs of a CALLBACK header that we deliver to: http, and the
+// host an IPv4 address, as subscribers on the LAN name themselves. A name
+// would have to be looked up for each delivery, and a slow resolver would
+// hold the delivery threads.
 bool ParseCallbacks(const std::string& text, std::vector<std::string>& out) {
   size_t pos = 0;
   while ((pos = text.find('<', pos)) != std::string::npos) {
@@ -66,9 +76,13 @@ bool ParseCallbacks(const std::string& text, std::vector<std::string>& out) {
     if (end == std::string::npos) return false;
     std::string url = text.substr(pos + 1, end - pos - 1);
     Url u;
-    if (url.size() < 512 && ParseUrl(url.c_str(), u) && u.scheme == "http") out.push_back(url);
+    in_addr numeric;
+    if (url.size() < limits::kMaxCallbackUrl && ParseUrl(url.c_str(), u) && u.scheme == "http" &&
+        inet_pton(AF_INET, u.host.c_str(), &numeric) == 1) {
+      out.push_back(url);
+    }
     pos = end + 1;
-    if (out.size() >= kMaxCallbacks) break;
+    if (out.size() >= limits::kMaxCallbacks) break;
   }
   return !out.empty();
 }
@@ -90,67 +104,154 @@ std::string GenaHeaders(const std::string& sid, uint32_t seq, size_t bodyLength)
   return os.str();
 }
 
-// Delivers one event to the first callback URL that takes it. 1 delivered,
-// 0 not, -1 the subscriber no longer knows the subscription.
-int SendEvent(const DeviceSubscription& sub, uint32_t seq, const std::string& body) {
-  for (const auto& cb : sub.callbacks) {
-    Url url;
-    if (!ParseUrl(cb.c_str(), url)) continue;
-    std::string request = "NOTIFY " + url.path + " HTTP/1.1\r\nHOST: " + url.hostPort + "\r\n" +
-                          GenaHeaders(sub.sid, seq, body.size()) + body;
-    HttpMessage reply;
-    if (HttpTransact(url, request, DeadlineIn(kNotifySeconds), reply) != 0) continue;
-    if (reply.status == 200) return 1;
-    if (reply.status == 412) return -1;
-  }
-  return 0;
-}
-
-void RemoveDeviceSubscription(const std::string& sid) {
-  Sdk& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
-  for (auto& h : s.handles) h.second->subscriptions.erase(sid);
-}
-
-// Sends the queued events of one subscription in order; one drain per
-// subscription runs at a time, so SEQ order holds on the wire.
-void Drain(std::shared_ptr<DeviceSubscription> sub) {
-  Sdk& s = State();
-  for (;;) {
-    std::pair<uint32_t, std::string> event;
-    {
-      std::lock_guard<std::recursive_mutex> g(s.lock);
-      if (sub->queue.empty()) {
-        sub->sending = false;
-        return;
-      }
-      event = std::move(sub->queue.front());
-      sub->queue.pop_front();
+// Ends the subscriptions of a device whose lease ran out; the caller holds
+// the lock.
+void SweepExpired(Handle& h) {
+  auto now = Clock::now();
+  for (auto it = h.subscriptions.begin(); it != h.subscriptions.end();) {
+    if (it->second->expiry < now) {
+      it->second->ended = true;
+      it->second->queue.clear();
+      it = h.subscriptions.erase(it);
+    } else {
+      ++it;
     }
-    if (SendEvent(*sub, event.first, event.second) < 0) {
-      RemoveDeviceSubscription(sub->sid);
-      std::lock_guard<std::recursive_mutex> g(s.lock);
-      sub->queue.clear();
+  }
+}
+
+// Takes a subscription out of its device's table and stops its deliveries;
+// the caller holds the lock.
+void EndSubscription(const std::shared_ptr<DeviceSubscription>& sub) {
+  Sdk& s = State();
+  for (auto& h : s.handles) {
+    auto it = h.second->subscriptions.find(sub->sid);
+    if (it != h.second->subscriptions.end() && it->second == sub) h.second->subscriptions.erase(it);
+  }
+  sub->ended = true;
+  sub->queue.clear();
+}
+
+void SendCurrent(std::shared_ptr<DeviceSubscription> sub);
+
+// The next step of a subscription's deliveries: the event under way (again)
+// or the next queued one, when a place among the exchanges is free. The
+// caller holds the lock and `sub->sending` is set.
+void Continue(const std::shared_ptr<DeviceSubscription>& sub) {
+  Sdk& s = State();
+  if (sub->ended || sub->expiry < Clock::now()) {
+    if (!sub->ended) EndSubscription(sub);
+    sub->current = QueuedEvent();
+    sub->sending = false;
+    return;
+  }
+  if (!sub->current.second) {
+    if (sub->queue.empty()) {
       sub->sending = false;
       return;
     }
+    sub->current = std::move(sub->queue.front());
+    sub->queue.pop_front();
+    sub->callbackIndex = 0;
+  }
+  if (s.deliveriesInFlight >= s.maxDeliveries) {
+    s.deliveryWaiting.push_back(sub);
+    return;
+  }
+  ++s.deliveriesInFlight;
+  // The security hook may sign the request: not under the lock, and not on
+  // the event loop.
+  if (!s.deliveryPool.Submit([sub] { SendCurrent(sub); }, true)) {
+    --s.deliveriesInFlight;
+    sub->sending = false;
   }
 }
 
+void OnDelivered(const std::shared_ptr<DeviceSubscription>& sub, int code, int status);
+
+// Sends the event under way to the callback URL it is at; on a delivery thread.
+void SendCurrent(std::shared_ptr<DeviceSubscription> sub) {
+  Sdk& s = State();
+  std::string callback, request;
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    callback = sub->callbacks[sub->callbackIndex];
+    const std::string& body = *sub->current.second;
+    Url url;
+    ParseUrl(callback.c_str(), url);
+    request = "NOTIFY " + url.path + " HTTP/1.1\r\nHOST: " + url.hostPort + "\r\n" +
+              GenaHeaders(sub->sid, sub->current.first, body.size()) + body;
+  }
+  Url url;
+  ParseUrl(callback.c_str(), url);
+  HttpTransactAsync(url, std::move(request), limits::kDeliverySeconds, s.deliveryPool,
+                    [sub](int code, HttpMessage& reply) { OnDelivered(sub, code, reply.status); });
+}
+
+// The outcome of one NOTIFY; on a delivery thread. The event goes to the
+// next callback URL when one failed; an attempt that reached none of them
+// is repeated after a pause, and after the last one the subscriber is taken
+// for gone and its subscription ended.
+void OnDelivered(const std::shared_ptr<DeviceSubscription>& sub, int code, int status) {
+  Sdk& s = State();
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  --s.deliveriesInFlight;
+  while (s.deliveriesInFlight < s.maxDeliveries && !s.deliveryWaiting.empty()) {
+    auto next = std::move(s.deliveryWaiting.front());
+    s.deliveryWaiting.pop_front();
+    Continue(next);
+  }
+  if (code == UPNP_E_CANCELED || !s.running || sub->ended) {
+    sub->current = QueuedEvent();
+    sub->sending = false;
+    return;
+  }
+  if (code == 0 && status == 200) {
+    sub->failedAttempts = 0;
+    sub->current = QueuedEvent();
+    Continue(sub);
+    return;
+  }
+  if (code == 0 && status == 412) {
+    // The subscriber no longer knows the subscription.
+    EndSubscription(sub);
+    Continue(sub);
+    return;
+  }
+  if (++sub->callbackIndex < sub->callbacks.size()) {
+    Continue(sub);
+    return;
+  }
+  sub->callbackIndex = 0;
+  if (++sub->failedAttempts >= limits::kDeliveryAttempts) {
+    Log(LOG_WARNING, "UPnP SDK: subscriber %s unreachable, subscription %s ended", sub->callbacks[0].c_str(),
+        sub->sid.c_str());
+    EndSubscription(sub);
+    Continue(sub);
+    return;
+  }
+  uint64_t timer = s.timers.Schedule(limits::kDeliveryRetryMs, [sub] {
+    Sdk& st = State();
+    std::lock_guard<std::recursive_mutex> lk(st.lock);
+    Continue(sub);
+  });
+  if (timer == 0) sub->sending = false;
+}
+
 // Queues one event; the caller holds the lock.
-void Enqueue(const std::shared_ptr<DeviceSubscription>& sub, const std::string& body, bool first) {
+void Enqueue(const std::shared_ptr<DeviceSubscription>& sub, const std::shared_ptr<const std::string>& body,
+             bool first) {
   uint32_t seq = sub->nextSeq;
   // SEQ wraps to 1, never to 0: 0 marks the initial event.
   sub->nextSeq = sub->nextSeq == UINT32_MAX ? 1 : sub->nextSeq + 1;
   if (first) {
     sub->queue.emplace_front(seq, body);
   } else {
-    if (sub->queue.size() >= kMaxQueuedEvents) sub->queue.pop_front();
+    if (sub->queue.size() >= limits::kMaxQueuedEvents) sub->queue.pop_front();
     sub->queue.emplace_back(seq, body);
   }
   if (!sub->sending) {
     sub->sending = true;
-    if (!State().pool.Submit([sub] { Drain(sub); }, true)) sub->sending = false;
+    Continue(sub);
   }
 }
 
@@ -168,7 +269,7 @@ void HandleSubscribe(const HttpMessage& req, std::string& response, std::functio
   const std::string* sidText = req.Header("SID");
   const std::string* nt = req.Header("NT");
   const std::string* callback = req.Header("CALLBACK");
-  int timeout = ParseTimeout(req.Header("TIMEOUT"), 1800);
+  int timeout = LeaseOf(req.Header("TIMEOUT"));
   Sdk& s = State();
   if (sidText) {
     if (nt || callback) {
@@ -201,7 +302,9 @@ void HandleSubscribe(const HttpMessage& req, std::string& response, std::functio
   sub->expiry = ExpiryOf(timeout);
   {
     std::lock_guard<std::recursive_mutex> g(s.lock);
-    if (sub->sid.empty() || handle->subscriptions.size() >= kMaxSubscriptionsPerHandle ||
+    // A full table first loses the subscriptions whose lease ran out.
+    if (handle->subscriptions.size() >= limits::kMaxSubscriptionsPerDevice) SweepExpired(*handle);
+    if (sub->sid.empty() || handle->subscriptions.size() >= limits::kMaxSubscriptionsPerDevice ||
         !s.handles.count(handle->id)) {
       response = SimpleResponse(503);
       return;
@@ -242,26 +345,24 @@ void HandleUnsubscribe(const HttpMessage& req, std::string& response) {
     response = SimpleResponse(412);
     return;
   }
+  it->second->ended = true;
   it->second->queue.clear();
   handle->subscriptions.erase(it);
   response = SimpleResponse(200);
 }
 
 void DropDeviceSubscriptions(Handle& h) {
-  for (auto& sub : h.subscriptions) sub.second->queue.clear();
+  for (auto& sub : h.subscriptions) {
+    sub.second->ended = true;
+    sub.second->queue.clear();
+  }
   h.subscriptions.clear();
 }
 
 void SweepSubscriptions() {
   Sdk& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
-  auto now = Clock::now();
-  for (auto& h : s.handles) {
-    auto& subs = h.second->subscriptions;
-    for (auto it = subs.begin(); it != subs.end();) {
-      it = it->second->expiry < now ? subs.erase(it) : std::next(it);
-    }
-  }
+  for (auto& h : s.handles) SweepExpired(*h.second);
 }
 
 // ---------------------------------------------------------------- client side
@@ -281,6 +382,11 @@ void HandleNotify(const HttpMessage& req, std::string& response, std::function<v
     return;
   }
   unsigned long long seq = std::strtoull(seqText->c_str(), nullptr, 10);
+  if (seq > limits::kMaxSeq) {
+    // Ten digits pass the length check; SEQ is a 32-bit counter.
+    response = SimpleResponse(412);
+    return;
+  }
   IXML_Document* doc = nullptr;
   if (req.body.empty() || ParsePeerXml(req.body, &doc) != IXML_SUCCESS) {
     Log(LOG_WARNING, "UPnP SDK: event with a malformed property set dropped");
@@ -295,7 +401,7 @@ void HandleNotify(const HttpMessage& req, std::string& response, std::function<v
     auto find = [&] { return s.clientSubs.find(*sid); };
     // An event may overtake the answer to our SUBSCRIBE: wait for it briefly.
     if (find() == s.clientSubs.end() && s.pendingSubscribes > 0) {
-      s.subsChanged.wait_for(g, std::chrono::seconds(2),
+      s.subsChanged.wait_for(g, std::chrono::seconds(limits::kEarlyEventWaitSeconds),
                              [&] { return find() != s.clientSubs.end() || s.pendingSubscribes == 0; });
     }
     auto it = find();
@@ -374,7 +480,8 @@ void Renew(const std::string& sid) {
   Url url;
   ParseUrl(eventUrl.c_str(), url);
   HttpMessage reply;
-  int r = HttpTransact(url, SubscribeRequest(url, &sid, timeout), DeadlineIn(30), reply);
+  int r =
+      HttpTransact(url, SubscribeRequest(url, &sid, timeout), DeadlineIn(limits::kSubscribeSeconds), reply);
   const std::string* replySid = reply.Header("SID");
   if (r == 0 && (reply.status != 200 || !replySid || *replySid != sid)) {
     r = UPNP_E_SUBSCRIBE_UNACCEPTED;
@@ -431,7 +538,8 @@ int Subscribe(int hnd, const char* publisherUrl, int* timeout, std::string& sidO
   }
   int wanted = *timeout == 0 ? 1800 : *timeout;
   HttpMessage reply;
-  int r = HttpTransact(url, SubscribeRequest(url, nullptr, wanted), DeadlineIn(30), reply);
+  int r =
+      HttpTransact(url, SubscribeRequest(url, nullptr, wanted), DeadlineIn(limits::kSubscribeSeconds), reply);
   const std::string* sid = reply.Header("SID");
   if (r == 0 && (reply.status != 200 || !sid || sid->empty() || sid->size() >= UPNP_SID_SIZE)) {
     r = UPNP_E_SUBSCRIBE_UNACCEPTED;
@@ -470,7 +578,7 @@ int Unsubscribe(int hnd, const std::string& sid, std::string& eventUrl) {
   std::string request = "UNSUBSCRIBE " + url.path + " HTTP/1.1\r\nHOST: " + url.hostPort + "\r\nSID: " + sid +
                         "\r\nUSER-AGENT: " + ServerHeader() + "\r\nCONTENT-LENGTH: 0\r\n\r\n";
   HttpMessage reply;
-  int r = HttpTransact(url, request, DeadlineIn(10), reply);
+  int r = HttpTransact(url, request, DeadlineIn(limits::kUnsubscribeSeconds), reply);
   if (r == 0 && reply.status != 200) r = UPNP_E_UNSUBSCRIBE_UNACCEPTED;
   return r;
 }
@@ -582,8 +690,8 @@ extern "C" int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevI
   if (!DevID || !ServID || !PropSet || !SubsId) return UPNP_E_INVALID_PARAM;
   auto h = FindHandle(Hnd, true);
   if (!h) return UPNP_E_INVALID_HANDLE;
-  std::string body = PropertySetText(PropSet);
-  if (body.empty()) return UPNP_E_INVALID_PARAM;
+  auto body = std::make_shared<const std::string>(PropertySetText(PropSet));
+  if (body->empty()) return UPNP_E_INVALID_PARAM;
   Sdk& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   auto it = h->subscriptions.find(std::string(SubsId, strnlen(SubsId, UPNP_SID_SIZE)));
@@ -602,8 +710,9 @@ extern "C" int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const cha
   if (!DevID || !ServID || !PropSet) return UPNP_E_INVALID_PARAM;
   auto h = FindHandle(Hnd, true);
   if (!h) return UPNP_E_INVALID_HANDLE;
-  std::string body = PropertySetText(PropSet);
-  if (body.empty()) return UPNP_E_INVALID_PARAM;
+  // One copy of the text for every subscriber.
+  auto body = std::make_shared<const std::string>(PropertySetText(PropSet));
+  if (body->empty()) return UPNP_E_INVALID_PARAM;
   Sdk& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   auto now = Clock::now();
@@ -654,7 +763,7 @@ extern "C" int UpnpNotifyURL(const char* url, const char* first, const char* sec
   std::string message = head + "\r\n\r\n" + second;
   if (u.scheme == "http") {
     HttpMessage reply;
-    int r = HttpTransact(u, message, DeadlineIn(kNotifySeconds), reply);
+    int r = HttpTransact(u, message, DeadlineIn(limits::kNotifyUrlSeconds), reply);
     if (r != 0) return r;
     return reply.status == 200 ? UPNP_E_SUCCESS : UPNP_E_NOTIFY_UNACCEPTED;
   }

@@ -3,19 +3,61 @@
 #include "HttpClient.h"
 
 #include "HttpServer.h"
+#include "Limits.h"
 #include "PeerXml.h"
 #include "SdkLog.h"
 #include "SdkState.h"
 #include "SecurityHook.h"
 #include "UpnpSdk.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
 #include <syslog.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace upnpsdk {
+
+namespace {
+
+// Maps how reading an answer ended to a result code.
+int ReadResult(ReadStatus st, const Url& url) {
+  switch (st) {
+    case ReadStatus::kOk:
+      return 0;
+    case ReadStatus::kTimeout:
+      return UPNP_E_TIMEDOUT;
+    case ReadStatus::kTooLarge:
+      return UPNP_E_OUTOF_BOUNDS;
+    case ReadStatus::kBadMessage:
+      Log(LOG_WARNING, "UPnP SDK: malformed reply from %s", url.hostPort.c_str());
+      return UPNP_E_BAD_RESPONSE;
+    default:
+      return UPNP_E_SOCKET_READ;
+  }
+}
+
+// The security hook on an answer as read; it may change it.
+int CheckReply(const std::string& raw, const HttpLimits& limits, HttpMessage& response) {
+  std::string checked = raw;
+  if (!RunSecurityHook(UPNP_SECURITY_INCOMING_MESSAGE, checked)) return UPNP_E_BAD_HTTPMSG;
+  if (checked != raw) {
+    HttpMessage reparsed;
+    if (ParseHttp(checked.data(), checked.size(), limits, reparsed) != ReadStatus::kOk ||
+        reparsed.isRequest) {
+      return UPNP_E_BAD_RESPONSE;
+    }
+    response = std::move(reparsed);
+  }
+  return 0;
+}
+
+}  // namespace
 
 int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMessage& response, bool headOnly,
                  size_t maxBody) {
@@ -30,40 +72,123 @@ int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMes
     return r;
   }
   HttpLimits limits;
-  limits.maxBody = maxBody ? maxBody : Config().maxContentLength;
+  limits.maxBody = maxBody ? maxBody : Config().maxContentLength.load();
   std::string raw;
   ReadStatus st = ReadHttp(fd, deadline, limits, true, headOnly, raw, response);
   CloseFd(fd);
-  switch (st) {
-    case ReadStatus::kOk:
-      break;
-    case ReadStatus::kTimeout:
-      return UPNP_E_TIMEDOUT;
-    case ReadStatus::kTooLarge:
-      return UPNP_E_OUTOF_BOUNDS;
-    case ReadStatus::kBadMessage:
-      Log(LOG_WARNING, "UPnP SDK: malformed reply from %s", url.hostPort.c_str());
-      return UPNP_E_BAD_RESPONSE;
-    default:
-      return UPNP_E_SOCKET_READ;
-  }
-  std::string checked = raw;
-  if (!RunSecurityHook(UPNP_SECURITY_INCOMING_MESSAGE, checked)) return UPNP_E_BAD_HTTPMSG;
-  if (checked != raw) {
-    HttpMessage reparsed;
-    if (ParseHttp(checked.data(), checked.size(), limits, reparsed) != ReadStatus::kOk ||
-        reparsed.isRequest) {
-      return UPNP_E_BAD_RESPONSE;
-    }
-    response = std::move(reparsed);
-  }
-  return 0;
+  r = ReadResult(st, url);
+  return r != 0 ? r : CheckReply(raw, limits, response);
 }
 
 namespace {
 
-// A file fetched through GET may be larger than any control message.
-constexpr size_t kMaxGetBody = 64 * 1024 * 1024;
+/// One exchange of HttpTransactAsync on the event loop: connect, send the
+/// request, read the answer, each step as the socket allows.
+class Exchange : public LoopItem {
+ public:
+  Exchange(int socket, const Url& to, std::string text, const HttpLimits& limits, int seconds,
+           WorkerPool& workers, std::function<void(int, HttpMessage&)> then)
+      : url(to),
+        request(std::move(text)),
+        readLimits(limits),
+        reader(limits, HTTP_RESPONSE),
+        pool(workers),
+        done(std::move(then)) {
+    fd = socket;
+    events = EPOLLOUT;
+    deadline = DeadlineIn(seconds);
+  }
+  ~Exchange() override { CloseFd(fd); }
+
+  bool OnReady(uint32_t ready) override {
+    if (!connected) {
+      int err = 0;
+      socklen_t len = sizeof err;
+      if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
+        return Finish(UPNP_E_SOCKET_CONNECT);
+      connected = true;
+    }
+    if (sent < request.size()) {
+      ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        return Finish(UPNP_E_SOCKET_WRITE);
+      if (n > 0) sent += static_cast<size_t>(n);
+      if (sent == request.size()) events = EPOLLIN;
+      return true;
+    }
+    char buf[8192];
+    for (;;) {
+      ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n < 0) return Finish(UPNP_E_SOCKET_READ);
+      ReadStatus st = reader.Feed(buf, static_cast<size_t>(n));
+      if (st != ReadStatus::kMore) return Finish(ReadResult(st, url));
+    }
+  }
+
+  void OnEnd(bool stopping) override { Finish(stopping ? UPNP_E_CANCELED : UPNP_E_TIMEDOUT); }
+
+ private:
+  // Hands the outcome to the pool; false, as the item is done.
+  bool Finish(int code) {
+    if (!done) return false;
+    auto reply = std::make_shared<HttpMessage>(std::move(reader.Message()));
+    auto raw = std::make_shared<std::string>(reader.TakeRaw());
+    HttpLimits l = readLimits;
+    auto then = std::move(done);
+    done = nullptr;
+    pool.Submit(
+        [code, reply, raw, l, then] {
+          int r = code == 0 ? CheckReply(*raw, l, *reply) : code;
+          then(r, *reply);
+        },
+        true);
+    return false;
+  }
+
+  Url url;
+  std::string request;
+  size_t sent = 0;
+  bool connected = false;
+  HttpLimits readLimits;
+  HttpReader reader;
+  WorkerPool& pool;
+  std::function<void(int, HttpMessage&)> done;
+};
+
+}  // namespace
+
+void HttpTransactAsync(const Url& url, std::string request, int seconds, WorkerPool& pool,
+                       std::function<void(int, HttpMessage&)> done) {
+  auto fail = [&](int code) {
+    pool.Submit(
+        [code, done] {
+          HttpMessage none;
+          done(code, none);
+        },
+        true);
+  };
+  if (!RunSecurityHook(UPNP_SECURITY_OUTGOING_MESSAGE, request)) return fail(UPNP_E_BAD_HTTPMSG);
+  sockaddr_in to;
+  if (!ResolveIpv4(url.host, url.port, to)) return fail(UPNP_E_INVALID_URL);
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail(UPNP_E_OUTOF_SOCKET);
+  int one = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
+    CloseFd(fd);
+    return fail(UPNP_E_SOCKET_CONNECT);
+  }
+  HttpLimits limits;
+  limits.maxBody = Config().maxContentLength;
+  // When the loop no longer runs, the item ends at once (cancelled).
+  LoopAdd(std::make_unique<Exchange>(fd, url, std::move(request), limits, seconds, pool, std::move(done)));
+}
+
+namespace {
+
+using limits::kMaxGetBody;
 
 /// An open GET: the whole answer, read once, and how much the caller took.
 struct HttpGet {

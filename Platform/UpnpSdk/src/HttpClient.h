@@ -7,14 +7,24 @@
 #include "Net.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace upnpsdk {
+
+class WorkerPool;
 
 /// Sends a request and reads the answer (one connection, security hook on
 /// both). 0 or a negative UPNP_E_* code.
 int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMessage& response,
                  bool headOnly = false, size_t maxBody = 0);
+
+/// As HttpTransact without holding the calling thread: the exchange runs on
+/// the event loop within `seconds`, and `done` runs on `pool` with 0 or a
+/// negative UPNP_E_* code (UPNP_E_CANCELED when the SDK stops) and the
+/// answer. `done` is dropped only when `pool` no longer takes jobs.
+void HttpTransactAsync(const Url& url, std::string request, int seconds, WorkerPool& pool,
+                       std::function<void(int, HttpMessage&)> done);
 
 }  // namespace upnpsdk
 

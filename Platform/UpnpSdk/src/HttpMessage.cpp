@@ -1,7 +1,6 @@
 // HttpMessage.cpp: bounded reading and parsing of HTTP and HTTPU messages with http-parser.
 #include "HttpMessage.h"
 
-#include <http_parser.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -20,161 +19,161 @@ const std::string* HttpMessage::Header(const char* name) const {
   return nullptr;
 }
 
-namespace {
+// The parser's callbacks reach the reader's fields through this.
+struct ReaderAccess {
+  static HttpReader* Of(http_parser* p) { return static_cast<HttpReader*>(p->data); }
 
-// Collects one message from http-parser's callbacks and enforces the limits.
-struct ParseContext {
-  HttpMessage* msg = nullptr;
-  HttpLimits limits;
-  size_t headerBytes = 0;
-  bool lastWasValue = false;
-  bool done = false;
-  bool tooLarge = false;
-  bool headOnly = false;
-
-  bool CountHeader(size_t len) {
-    headerBytes += len;
-    if (headerBytes > limits.maxHeader) {
-      tooLarge = true;
+  static bool CountHeader(HttpReader* r, size_t len) {
+    r->m_headerBytes += len;
+    if (r->m_headerBytes > r->m_limits.maxHeader) {
+      r->m_tooLarge = true;
       return false;
     }
     return true;
   }
+
+  static int OnUrl(http_parser* p, const char* at, size_t len) {
+    HttpReader* r = Of(p);
+    if (!CountHeader(r, len)) return 1;
+    r->m_msg.uri.append(at, len);
+    return 0;
+  }
+
+  static int OnStatus(http_parser* p, const char* at, size_t len) {
+    HttpReader* r = Of(p);
+    if (!CountHeader(r, len)) return 1;
+    r->m_msg.reason.append(at, len);
+    return 0;
+  }
+
+  static int OnHeaderField(http_parser* p, const char* at, size_t len) {
+    HttpReader* r = Of(p);
+    if (!CountHeader(r, len + 4)) return 1;
+    if (r->m_lastWasValue || r->m_msg.headers.empty()) r->m_msg.headers.emplace_back();
+    r->m_msg.headers.back().first.append(at, len);
+    r->m_lastWasValue = false;
+    return 0;
+  }
+
+  static int OnHeaderValue(http_parser* p, const char* at, size_t len) {
+    HttpReader* r = Of(p);
+    if (!CountHeader(r, len)) return 1;
+    if (r->m_msg.headers.empty()) return 1;
+    r->m_msg.headers.back().second.append(at, len);
+    r->m_lastWasValue = true;
+    return 0;
+  }
+
+  static int OnHeadersComplete(http_parser* p) {
+    HttpReader* r = Of(p);
+    HttpMessage* m = &r->m_msg;
+    r->m_headersDone = true;
+    if (p->type == HTTP_REQUEST || (p->type == HTTP_BOTH && p->status_code == 0)) {
+      m->isRequest = true;
+      m->method = http_method_str(static_cast<http_method>(p->method));
+    } else {
+      m->isRequest = false;
+      m->status = p->status_code;
+    }
+    for (auto& h : m->headers) {
+      // Trailing blanks of values are not part of them.
+      while (!h.second.empty() && (h.second.back() == ' ' || h.second.back() == '\t')) {
+        h.second.pop_back();
+      }
+    }
+    m->hasContentLength = m->Header("CONTENT-LENGTH") != nullptr;
+    if (p->content_length != ULLONG_MAX && p->content_length > r->m_limits.maxBody) {
+      r->m_tooLarge = true;
+      return -1;
+    }
+    // A response to HEAD announces a length but carries no body.
+    return r->m_headOnly ? 1 : 0;
+  }
+
+  static int OnBody(http_parser* p, const char* at, size_t len) {
+    HttpReader* r = Of(p);
+    if (r->m_msg.body.size() + len > r->m_limits.maxBody) {
+      r->m_tooLarge = true;
+      return 1;
+    }
+    r->m_msg.body.append(at, len);
+    return 0;
+  }
+
+  static int OnMessageComplete(http_parser* p) {
+    Of(p)->m_done = true;
+    // Bytes after the first message (pipelining, garbage) are not ours to read.
+    http_parser_pause(p, 1);
+    return 0;
+  }
 };
 
-ParseContext* Ctx(http_parser* p) { return static_cast<ParseContext*>(p->data); }
-
-int OnUrl(http_parser* p, const char* at, size_t len) {
-  if (!Ctx(p)->CountHeader(len)) return 1;
-  Ctx(p)->msg->uri.append(at, len);
-  return 0;
-}
-
-int OnStatus(http_parser* p, const char* at, size_t len) {
-  if (!Ctx(p)->CountHeader(len)) return 1;
-  Ctx(p)->msg->reason.append(at, len);
-  return 0;
-}
-
-int OnHeaderField(http_parser* p, const char* at, size_t len) {
-  ParseContext* c = Ctx(p);
-  if (!c->CountHeader(len + 4)) return 1;
-  if (c->lastWasValue || c->msg->headers.empty()) c->msg->headers.emplace_back();
-  c->msg->headers.back().first.append(at, len);
-  c->lastWasValue = false;
-  return 0;
-}
-
-int OnHeaderValue(http_parser* p, const char* at, size_t len) {
-  ParseContext* c = Ctx(p);
-  if (!c->CountHeader(len)) return 1;
-  if (c->msg->headers.empty()) return 1;
-  c->msg->headers.back().second.append(at, len);
-  c->lastWasValue = true;
-  return 0;
-}
-
-int OnHeadersComplete(http_parser* p) {
-  ParseContext* c = Ctx(p);
-  HttpMessage* m = c->msg;
-  if (p->type == HTTP_REQUEST || (p->type == HTTP_BOTH && p->status_code == 0)) {
-    m->isRequest = true;
-    m->method = http_method_str(static_cast<http_method>(p->method));
-  } else {
-    m->isRequest = false;
-    m->status = p->status_code;
-  }
-  for (auto& h : m->headers) {
-    // Trailing blanks of values are not part of them.
-    while (!h.second.empty() && (h.second.back() == ' ' || h.second.back() == '\t')) {
-      h.second.pop_back();
-    }
-  }
-  m->hasContentLength = m->Header("CONTENT-LENGTH") != nullptr;
-  if (p->content_length != ULLONG_MAX && p->content_length > c->limits.maxBody) {
-    c->tooLarge = true;
-    return -1;
-  }
-  // A response to HEAD announces a length but carries no body.
-  return c->headOnly ? 1 : 0;
-}
-
-int OnBody(http_parser* p, const char* at, size_t len) {
-  ParseContext* c = Ctx(p);
-  if (c->msg->body.size() + len > c->limits.maxBody) {
-    c->tooLarge = true;
-    return 1;
-  }
-  c->msg->body.append(at, len);
-  return 0;
-}
-
-int OnMessageComplete(http_parser* p) {
-  Ctx(p)->done = true;
-  // Bytes after the first message (pipelining, garbage) are not ours to read.
-  http_parser_pause(p, 1);
-  return 0;
-}
+namespace {
 
 const http_parser_settings& Settings() {
   static const http_parser_settings s = [] {
     http_parser_settings v;
     http_parser_settings_init(&v);
-    v.on_url = OnUrl;
-    v.on_status = OnStatus;
-    v.on_header_field = OnHeaderField;
-    v.on_header_value = OnHeaderValue;
-    v.on_headers_complete = OnHeadersComplete;
-    v.on_body = OnBody;
-    v.on_message_complete = OnMessageComplete;
+    v.on_url = ReaderAccess::OnUrl;
+    v.on_status = ReaderAccess::OnStatus;
+    v.on_header_field = ReaderAccess::OnHeaderField;
+    v.on_header_value = ReaderAccess::OnHeaderValue;
+    v.on_headers_complete = ReaderAccess::OnHeadersComplete;
+    v.on_body = ReaderAccess::OnBody;
+    v.on_message_complete = ReaderAccess::OnMessageComplete;
     return v;
   }();
   return s;
 }
 
-// Feeds bytes (or the end of the stream when len is 0) and tells what came of it.
-enum class Feed { kMore, kDone, kError };
+}  // namespace
 
-Feed Execute(http_parser& parser, ParseContext& ctx, const char* data, size_t len) {
-  http_parser_execute(&parser, &Settings(), data, len);
-  if (ctx.done) return Feed::kDone;
-  http_errno e = HTTP_PARSER_ERRNO(&parser);
-  if (e != HPE_OK) return Feed::kError;
-  return Feed::kMore;
+HttpReader::HttpReader(const HttpLimits& limits, http_parser_type type, bool headOnly)
+    : m_limits(limits),
+      // Chunk framing may add to the body, but never more than this.
+      m_rawLimit(limits.maxHeader + limits.maxBody + limits::kMaxChunkFraming),
+      m_headOnly(headOnly) {
+  http_parser_init(&m_parser, type);
+  m_parser.data = this;
 }
 
-}  // namespace
+ReadStatus HttpReader::Feed(const char* data, size_t len) {
+  if (m_final != ReadStatus::kMore) return m_final;
+  if (len == 0) {
+    // The end of the stream ends a message that runs to it, or cuts one short.
+    if (m_raw.empty()) return m_final = ReadStatus::kClosed;
+    http_parser_execute(&m_parser, &Settings(), nullptr, 0);
+    if (m_tooLarge) return m_final = ReadStatus::kTooLarge;
+    return m_final = m_done ? ReadStatus::kOk : ReadStatus::kBadMessage;
+  }
+  if (m_raw.size() + len > m_rawLimit) return m_final = ReadStatus::kTooLarge;
+  m_raw.append(data, len);
+  http_parser_execute(&m_parser, &Settings(), data, len);
+  if (m_tooLarge) return m_final = ReadStatus::kTooLarge;
+  if (m_done) return m_final = ReadStatus::kOk;
+  if (HTTP_PARSER_ERRNO(&m_parser) != HPE_OK) return m_final = ReadStatus::kBadMessage;
+  return ReadStatus::kMore;
+}
 
 ReadStatus ParseHttp(const char* data, size_t len, const HttpLimits& limits, HttpMessage& out) {
   out = HttpMessage();
-  ParseContext ctx;
-  ctx.msg = &out;
-  ctx.limits = limits;
-  http_parser parser;
-  http_parser_init(&parser, HTTP_BOTH);
-  parser.data = &ctx;
   if (len == 0) return ReadStatus::kBadMessage;
-  Feed f = Execute(parser, ctx, data, len);
-  if (f == Feed::kMore) f = Execute(parser, ctx, nullptr, 0);
-  if (ctx.tooLarge) return ReadStatus::kTooLarge;
-  return f == Feed::kDone ? ReadStatus::kOk : ReadStatus::kBadMessage;
+  HttpReader reader(limits, HTTP_BOTH);
+  ReadStatus st = reader.Feed(data, len);
+  if (st == ReadStatus::kMore) st = reader.Feed(nullptr, 0);
+  if (st == ReadStatus::kClosed) st = ReadStatus::kBadMessage;
+  out = std::move(reader.Message());
+  return st;
 }
 
 ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool isResponse, bool headOnly,
                     std::string& raw, HttpMessage& out) {
   out = HttpMessage();
   raw.clear();
-  ParseContext ctx;
-  ctx.msg = &out;
-  ctx.limits = limits;
-  ctx.headOnly = headOnly;
-  http_parser parser;
-  http_parser_init(&parser, isResponse ? HTTP_RESPONSE : HTTP_REQUEST);
-  parser.data = &ctx;
-  // Chunk framing may add to the body, but never more than this.
-  const size_t rawLimit = limits.maxHeader + limits.maxBody + 64 * 1024;
+  HttpReader reader(limits, isResponse ? HTTP_RESPONSE : HTTP_REQUEST, headOnly);
   char buf[8192];
-  for (;;) {
+  ReadStatus st = ReadStatus::kMore;
+  while (st == ReadStatus::kMore) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return ReadStatus::kTimeout;
     pollfd pfd{fd, POLLIN, 0};
@@ -189,19 +188,11 @@ ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool is
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
       return ReadStatus::kSocketError;
     }
-    if (n == 0) {
-      if (raw.empty()) return ReadStatus::kClosed;
-      Feed f = Execute(parser, ctx, nullptr, 0);
-      if (ctx.tooLarge) return ReadStatus::kTooLarge;
-      return f == Feed::kDone ? ReadStatus::kOk : ReadStatus::kBadMessage;
-    }
-    if (raw.size() + static_cast<size_t>(n) > rawLimit) return ReadStatus::kTooLarge;
-    raw.append(buf, static_cast<size_t>(n));
-    Feed f = Execute(parser, ctx, buf, static_cast<size_t>(n));
-    if (ctx.tooLarge) return ReadStatus::kTooLarge;
-    if (f == Feed::kDone) return ReadStatus::kOk;
-    if (f == Feed::kError) return ReadStatus::kBadMessage;
+    st = reader.Feed(buf, static_cast<size_t>(n));
   }
+  raw = reader.Raw();
+  out = std::move(reader.Message());
+  return st;
 }
 
 const char* StatusReason(int status) {

@@ -1,9 +1,11 @@
-// HttpServer.cpp: the listener thread and the HTTP server of descriptions, files, control and events.
+// HttpServer.cpp: the event loop of the SDK layer and the HTTP server of descriptions, files, control
+// and events.
 #include "HttpServer.h"
 
 #include "Control.h"
 #include "Eventing.h"
 #include "HttpMessage.h"
+#include "Limits.h"
 #include "Net.h"
 #include "SdkLog.h"
 #include "SdkState.h"
@@ -11,8 +13,10 @@
 #include "Ssdp.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <limits.h>
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -21,12 +25,21 @@
 #include <syslog.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace upnpsdk {
@@ -64,8 +77,6 @@ std::string UrlPath(const std::string& uri) {
 }
 
 namespace {
-
-constexpr int kServerReadSeconds = 10;
 
 std::string ContentTypeOf(const std::string& path) {
   auto ends = [&](const char* ext) {
@@ -128,41 +139,29 @@ std::string HandleGet(const HttpMessage& req) {
   }
   struct stat st;
   if (stat(resolved, &st) != 0 || !S_ISREG(st.st_mode)) return SimpleResponse(404);
-  if (static_cast<unsigned long long>(st.st_size) > 64ull * 1024 * 1024) return SimpleResponse(500);
+  if (static_cast<unsigned long long>(st.st_size) > limits::kMaxFileBytes) return SimpleResponse(500);
   std::ifstream in(resolved, std::ios::binary);
   if (!in) return SimpleResponse(404);
   std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return BodyResponse(200, ContentTypeOf(path), body, head);
 }
 
-}  // namespace
-
-void ServeConnection(int fd, sockaddr_in peer) {
+// Answers one request read from a peer; `status` tells how the reading
+// ended (whole, malformed or too large). `response` is the answer as it
+// goes out ("" when the security hook refused it), `after` what must run
+// once it has been sent.
+void ServeRequest(int fd, const sockaddr_in& peer, ReadStatus status, const std::string& raw,
+                  HttpMessage& req, std::string& response, std::function<void()>& after) {
   HttpLimits limits;
   limits.maxBody = Config().maxContentLength;
-  std::string raw;
-  HttpMessage req;
-  Deadline deadline = DeadlineIn(kServerReadSeconds);
-  ReadStatus st = ReadHttp(fd, deadline, limits, false, false, raw, req);
-  std::string response;
-  std::function<void()> after;
   char peerText[INET_ADDRSTRLEN] = "?";
   inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof peerText);
-  switch (st) {
-    case ReadStatus::kOk:
-      break;
-    case ReadStatus::kTooLarge:
-      Log(LOG_WARNING, "UPnP SDK: request from %s too large", peerText);
-      response = SimpleResponse(413);
-      break;
-    case ReadStatus::kBadMessage:
-      Log(LOG_WARNING, "UPnP SDK: malformed request from %s", peerText);
-      response = SimpleResponse(400);
-      break;
-    default:
-      // A peer that went silent or away gets no answer.
-      CloseFd(fd);
-      return;
+  if (status == ReadStatus::kTooLarge) {
+    Log(LOG_WARNING, "UPnP SDK: request from %s too large", peerText);
+    response = SimpleResponse(413);
+  } else if (status != ReadStatus::kOk) {
+    Log(LOG_WARNING, "UPnP SDK: malformed request from %s", peerText);
+    response = SimpleResponse(400);
   }
   if (response.empty()) {
     std::string checked = raw;
@@ -188,61 +187,656 @@ void ServeConnection(int fd, sockaddr_in peer) {
       response = SimpleResponse(501);
     }
   }
-  if (RunSecurityHook(UPNP_SECURITY_OUTGOING_MESSAGE, response)) {
-    SendAll(fd, response.data(), response.size(), DeadlineIn(kServerReadSeconds));
-  }
-  shutdown(fd, SHUT_WR);
-  CloseFd(fd);
-  if (after) after();
+  if (!RunSecurityHook(UPNP_SECURITY_OUTGOING_MESSAGE, response)) response.clear();
 }
 
-void ListenerLoop() {
-  Sdk& s = State();
-  for (;;) {
-    std::vector<pollfd> fds;
-    {
-      std::lock_guard<std::recursive_mutex> g(s.lock);
-      fds.push_back({s.wakePipe[0], POLLIN, 0});
-      fds.push_back({s.listenFd, POLLIN, 0});
-      if (s.ssdpSendFd >= 0) fds.push_back({s.ssdpSendFd, POLLIN, 0});
-      for (auto& p : s.ssdpPorts) {
-        if (p.fd >= 0) fds.push_back({p.fd, POLLIN, 0});
-      }
+// Sends what the socket takes without waiting: the bytes sent, or -1 when
+// the connection failed.
+ssize_t SendSome(int fd, const char* data, size_t len) {
+  size_t sent = 0;
+  while (sent < len) {
+    ssize_t n = send(fd, data + sent, len - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      break;
+    } else {
+      return -1;
     }
-    int pr = poll(fds.data(), fds.size(), 1000);
-    if (pr < 0 && errno != EINTR) {
+  }
+  return static_cast<ssize_t>(sent);
+}
+
+void RunAfter(std::function<void()> after) {
+  if (!after) return;
+  // A job of its own: the loop thread must not run the device's callback.
+  if (!State().pool.Submit(after, true)) after();
+}
+
+// ------------------------------------------------------------- event loop
+
+// epoll keys of the loop's fixed sockets; items have keys from kFirstItem on.
+constexpr uint64_t kWakeKey = 1;
+constexpr uint64_t kListenKey = 2;
+constexpr uint64_t kSsdpTag = uint64_t(1) << 62;
+constexpr uint64_t kFirstItem = 16;
+
+/// A request handed to a worker: the connection and what was read from it.
+struct WholeRequest {
+  int fd = -1;
+  sockaddr_in peer{};
+  ReadStatus status = ReadStatus::kOk;
+  std::string raw;
+  HttpMessage msg;
+};
+
+/// What the loop knows of one peer address.
+struct PeerState {
+  int open = 0;                 // connections, whoever holds them
+  int busy = 0;                 // requests on workers
+  std::deque<uint64_t> parked;  // whole requests waiting for the peer's share
+};
+
+class EventLoop {
+ public:
+  bool Prepare();
+  void Run();
+  bool Add(std::unique_ptr<LoopItem> item);
+  void Wake(bool stateChanged);
+  /// A connection of `addr` is closed, by whoever held it.
+  void ConnectionClosed(uint32_t addr);
+  /// A worker finished a request of `addr`, and `closed` its connection.
+  void RequestDone(uint32_t addr, bool closed);
+
+ private:
+  friend class ServerConnection;
+  void Accept();
+  void Dispatch(uint64_t key);
+  void Submit(WholeRequest request);
+  void Watch(uint64_t key, LoopItem& item, uint32_t before, Deadline beforeDeadline);
+  void Remove(uint64_t key);
+  void EndAll();
+  void RegisterSsdp();
+  bool EvictOldestReader();
+
+  // Loop thread only.
+  int m_ep = -1;
+  int m_spare = -1;  // given up for a moment when no descriptor is left
+  std::unordered_map<uint64_t, std::unique_ptr<LoopItem>> m_items;
+  std::set<std::pair<Deadline, uint64_t>> m_deadlines;
+  uint64_t m_nextKey = kFirstItem;
+  size_t m_buffered = 0;
+  int m_maxOpen = limits::kMaxConnections;
+  int m_share = 1;
+
+  // Shared with the workers and other threads.
+  std::mutex m_lock;
+  bool m_running = false;
+  std::vector<std::unique_ptr<LoopItem>> m_incoming;
+  std::unordered_map<uint32_t, PeerState> m_peers;
+  std::vector<uint32_t> m_freed;  // peers with parked requests and a free share
+  int m_open = 0;
+  std::atomic<bool> m_stateChanged{false};
+};
+
+EventLoop& Loop() {
+  static EventLoop* loop = new EventLoop();  // never destroyed, like the state
+  return *loop;
+}
+
+uint32_t AddrOf(const sockaddr_in& a) { return a.sin_addr.s_addr; }
+
+/// A connection of our server, read until its request is whole.
+class ServerConnection : public LoopItem {
+ public:
+  ServerConnection(int socket, const sockaddr_in& from) : peer(from), reader(MakeLimits(), HTTP_REQUEST) {
+    fd = socket;
+    events = EPOLLIN;
+    deadline = DeadlineIn(limits::kHeaderSeconds);
+  }
+  ~ServerConnection() override {
+    Loop().m_buffered -= reader.Raw().size();
+    if (fd >= 0) {
+      CloseFd(fd);
+      Loop().ConnectionClosed(AddrOf(peer));
+    }
+  }
+
+  bool OnReady(uint32_t) override {
+    char buf[8192];
+    size_t taken = 0;
+    while (taken < limits::kReadSlice) {
+      ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+      if (n < 0) return false;
+      taken += static_cast<size_t>(n);
+      size_t before = reader.Raw().size();
+      status = reader.Feed(buf, static_cast<size_t>(n));
+      EventLoop& loop = Loop();
+      loop.m_buffered += reader.Raw().size() - before;
+      if (loop.m_buffered > limits::kMaxBufferedBytes) {
+        Log(LOG_WARNING, "UPnP SDK: too many requests being read, one dropped");
+        return false;
+      }
+      if (status == ReadStatus::kMore) {
+        if (reader.HeadersDone() && !bodyPhase) {
+          bodyPhase = true;
+          deadline = DeadlineIn(limits::kBodySeconds);
+        }
+        continue;
+      }
+      // Whole, refused or cut short: a peer that went away gets no answer.
+      if (status != ReadStatus::kOk && status != ReadStatus::kBadMessage && status != ReadStatus::kTooLarge) {
+        return false;
+      }
+      whole = true;
+      events = 0;
+      return true;
+    }
+    return true;
+  }
+
+  void OnEnd(bool) override {}
+
+  /// The request and the connection for a worker; the item gives them up.
+  WholeRequest Take() {
+    WholeRequest r;
+    r.fd = fd;
+    r.peer = peer;
+    r.status = status;
+    Loop().m_buffered -= reader.Raw().size();
+    r.raw = reader.TakeRaw();
+    r.msg = std::move(reader.Message());
+    fd = -1;
+    return r;
+  }
+
+  static HttpLimits MakeLimits() {
+    HttpLimits l;
+    l.maxBody = Config().maxContentLength;
+    return l;
+  }
+
+  sockaddr_in peer;
+  HttpReader reader;
+  ReadStatus status = ReadStatus::kMore;
+  bool bodyPhase = false;
+  bool whole = false;  // read to the end, waiting for a worker
+  bool parked = false;
+};
+
+/// The rest of an answer that did not fit the socket buffer at once; with
+/// `linger`, what the peer still sends after it is read and dropped for a
+/// while, as closing on unread bytes resets the connection and the peer
+/// may lose the answer (a refusal of a request it is still sending).
+class ReplyWriter : public LoopItem {
+ public:
+  ReplyWriter(int socket, uint32_t from, std::string rest, std::function<void()> then, bool lingering)
+      : addr(from), text(std::move(rest)), after(std::move(then)), linger(lingering) {
+    fd = socket;
+    events = EPOLLOUT;
+    deadline = DeadlineIn(limits::kReplySeconds);
+    if (text.empty()) StartLinger();
+  }
+  ~ReplyWriter() override {
+    shutdown(fd, SHUT_WR);
+    CloseFd(fd);
+    Loop().ConnectionClosed(addr);
+    RunAfter(std::move(after));
+  }
+  bool OnReady(uint32_t) override {
+    if (events == EPOLLIN) {
+      char buf[8192];
+      for (int i = 0; i < 8; ++i) {
+        ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return true;
+        if (n <= 0) return false;
+      }
+      return true;
+    }
+    ssize_t n = SendSome(fd, text.data() + offset, text.size() - offset);
+    if (n < 0) return false;
+    offset += static_cast<size_t>(n);
+    if (offset < text.size()) return true;
+    if (!linger) return false;
+    StartLinger();
+    return true;
+  }
+  void OnEnd(bool) override {}
+
+  uint32_t addr;
+  std::string text;
+  size_t offset = 0;
+  std::function<void()> after;
+  bool linger;
+
+ private:
+  void StartLinger() {
+    shutdown(fd, SHUT_WR);
+    events = EPOLLIN;
+    deadline = DeadlineIn(limits::kLingerSeconds);
+  }
+};
+
+// On a worker: answers one whole request and closes its connection, or
+// hands the rest of the answer to the loop.
+void RunRequest(WholeRequest& r) {
+  std::string response;
+  std::function<void()> after;
+  ServeRequest(r.fd, r.peer, r.status, r.raw, r.msg, response, after);
+  uint32_t addr = AddrOf(r.peer);
+  ssize_t sent = SendSome(r.fd, response.data(), response.size());
+  bool linger = r.status != ReadStatus::kOk;
+  if (sent >= 0 && (static_cast<size_t>(sent) < response.size() || linger)) {
+    LoopAdd(std::make_unique<ReplyWriter>(r.fd, addr, response.substr(static_cast<size_t>(sent)),
+                                          std::move(after), linger));
+    Loop().RequestDone(addr, false);
+    return;
+  }
+  shutdown(r.fd, SHUT_WR);
+  CloseFd(r.fd);
+  if (after) after();
+  Loop().RequestDone(addr, true);
+}
+
+bool EventLoop::Prepare() {
+  Sdk& s = State();
+  m_ep = epoll_create1(EPOLL_CLOEXEC);
+  if (m_ep < 0) return false;
+  m_spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  m_buffered = 0;
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = kWakeKey;
+  epoll_ctl(m_ep, EPOLL_CTL_ADD, s.wakePipe[0], &ev);
+  ev.data.u64 = kListenKey;
+  epoll_ctl(m_ep, EPOLL_CTL_ADD, s.listenFd, &ev);
+  RegisterSsdp();
+  // Connections are capped below the file limit, whatever the constant says.
+  rlimit files{};
+  m_maxOpen = limits::kMaxConnections;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+    m_maxOpen = static_cast<int>(std::min<rlim_t>(m_maxOpen, std::max<rlim_t>(16, files.rlim_cur / 4)));
+  }
+  m_share = std::max(1, Config().maxThreads / limits::kPeerWorkerShareDivisor);
+  // The workers of the last run are all joined: no count is in flight.
+  std::lock_guard<std::mutex> g(m_lock);
+  m_peers.clear();
+  m_freed.clear();
+  m_open = 0;
+  m_running = true;
+  return true;
+}
+
+void EventLoop::RegisterSsdp() {
+  Sdk& s = State();
+  std::vector<int> fds;
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    if (s.ssdpSendFd >= 0) fds.push_back(s.ssdpSendFd);
+    for (auto& p : s.ssdpPorts) {
+      if (p.fd >= 0) fds.push_back(p.fd);
+    }
+  }
+  for (int fd : fds) {
+    // A socket closed by a restart left the set on its own; one kept by it
+    // is still there (EEXIST).
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kSsdpTag | static_cast<uint32_t>(fd);
+    epoll_ctl(m_ep, EPOLL_CTL_ADD, fd, &ev);
+  }
+}
+
+bool EventLoop::Add(std::unique_ptr<LoopItem> item) {
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_running) {
+      m_incoming.push_back(std::move(item));
+      item.reset();
+    }
+  }
+  if (item) {
+    item->OnEnd(true);
+    return false;
+  }
+  Wake(false);
+  return true;
+}
+
+void EventLoop::Wake(bool stateChanged) {
+  if (stateChanged) m_stateChanged = true;
+  Sdk& s = State();
+  if (s.wakePipe[1] >= 0) {
+    char c = 1;
+    ssize_t n = write(s.wakePipe[1], &c, 1);
+    (void)n;
+  }
+}
+
+void EventLoop::ConnectionClosed(uint32_t addr) {
+  std::lock_guard<std::mutex> g(m_lock);
+  --m_open;
+  auto it = m_peers.find(addr);
+  if (it == m_peers.end()) return;
+  if (--it->second.open <= 0 && it->second.busy <= 0 && it->second.parked.empty()) m_peers.erase(it);
+}
+
+void EventLoop::RequestDone(uint32_t addr, bool closed) {
+  bool wake = false;
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (closed) --m_open;
+    auto it = m_peers.find(addr);
+    if (it == m_peers.end()) return;
+    if (closed) --it->second.open;
+    --it->second.busy;
+    if (!it->second.parked.empty()) {
+      m_freed.push_back(addr);
+      wake = true;
+    } else if (it->second.open <= 0 && it->second.busy <= 0) {
+      m_peers.erase(it);
+    }
+  }
+  if (wake) Wake(false);
+}
+
+void EventLoop::Watch(uint64_t key, LoopItem& item, uint32_t before, Deadline beforeDeadline) {
+  if (item.events != before) {
+    epoll_event ev{};
+    ev.events = item.events;
+    ev.data.u64 = key;
+    if (before == 0) {
+      epoll_ctl(m_ep, EPOLL_CTL_ADD, item.fd, &ev);
+    } else if (item.events == 0) {
+      epoll_ctl(m_ep, EPOLL_CTL_DEL, item.fd, nullptr);
+    } else {
+      epoll_ctl(m_ep, EPOLL_CTL_MOD, item.fd, &ev);
+    }
+  }
+  if (item.deadline != beforeDeadline) {
+    m_deadlines.erase({beforeDeadline, key});
+    m_deadlines.insert({item.deadline, key});
+  }
+}
+
+void EventLoop::Remove(uint64_t key) {
+  auto it = m_items.find(key);
+  if (it == m_items.end()) return;
+  // Out of the set before the socket closes, as the number may come back.
+  if (it->second->fd >= 0) epoll_ctl(m_ep, EPOLL_CTL_DEL, it->second->fd, nullptr);
+  m_deadlines.erase({it->second->deadline, key});
+  std::unique_ptr<LoopItem> item = std::move(it->second);
+  m_items.erase(it);
+  item.reset();
+}
+
+bool EventLoop::EvictOldestReader() {
+  // The earliest deadline is the oldest connection still in its header.
+  for (auto& d : m_deadlines) {
+    auto it = m_items.find(d.second);
+    auto* conn = it == m_items.end() ? nullptr : dynamic_cast<ServerConnection*>(it->second.get());
+    if (conn && !conn->whole) {
+      Remove(d.second);
+      return true;
+    }
+  }
+  return false;
+}
+
+void EventLoop::Accept() {
+  Sdk& s = State();
+  // A burst of connections is taken in slices so the others get their turn.
+  for (int i = 0; i < 64; ++i) {
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    int fd = accept4(s.listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EMFILE || errno == ENFILE) {
+        // No descriptor left: make room by the oldest unfinished request,
+        // else refuse the connection through the spare descriptor (left in
+        // the backlog it would wake the loop at once, again and again).
+        if (EvictOldestReader()) continue;
+        if (m_spare < 0) return;
+        CloseFd(m_spare);
+        CloseFd(accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC));
+        m_spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        continue;
+      }
+      return;
+    }
+    uint32_t addr = AddrOf(peer);
+    bool full;
+    bool peerFull;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      peerFull = m_peers.count(addr) && m_peers[addr].open >= limits::kMaxConnectionsPerPeer;
+      full = m_open >= m_maxOpen;
+    }
+    if (peerFull || (full && !EvictOldestReader())) {
+      CloseFd(fd);
+      continue;
+    }
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      ++m_peers[addr].open;
+      ++m_open;
+    }
+    uint64_t key = m_nextKey++;
+    auto conn = std::make_unique<ServerConnection>(fd, peer);
+    ServerConnection& item = *conn;
+    m_items[key] = std::move(conn);
+    // A peer on the LAN has usually sent its whole request by now: read it
+    // before watching the socket, which then often needs no watching at all.
+    if (!item.OnReady(EPOLLIN)) {
+      Remove(key);
+      continue;
+    }
+    Watch(key, item, 0, Deadline::max());
+    if (item.whole) Dispatch(key);
+  }
+}
+
+void EventLoop::Submit(WholeRequest request) {
+  uint32_t addr = AddrOf(request.peer);
+  auto job = std::make_shared<WholeRequest>(std::move(request));
+  if (!State().pool.Submit([job] { RunRequest(*job); })) {
+    // Every worker busy and the queue full: shed the connection.
+    CloseFd(job->fd);
+    RequestDone(addr, true);
+  }
+}
+
+// A whole request goes to a worker when its peer has a free share, else it
+// waits, not watched, until one of the peer's requests is done.
+void EventLoop::Dispatch(uint64_t key) {
+  auto* conn = static_cast<ServerConnection*>(m_items[key].get());
+  uint32_t addr = AddrOf(conn->peer);
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    PeerState& p = m_peers[addr];
+    if (p.busy >= m_share) {
+      if (!conn->parked) {
+        conn->parked = true;
+        p.parked.push_back(key);
+        Deadline before = conn->deadline;
+        conn->deadline = DeadlineIn(limits::kWorkerWaitSeconds);
+        m_deadlines.erase({before, key});
+        m_deadlines.insert({conn->deadline, key});
+      }
+      return;
+    }
+    ++p.busy;
+  }
+  WholeRequest r = conn->Take();
+  Remove(key);
+  Submit(std::move(r));
+}
+
+void EventLoop::EndAll() {
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_running = false;
+    for (auto& item : m_incoming) {
+      uint64_t key = m_nextKey++;
+      m_items[key] = std::move(item);
+    }
+    m_incoming.clear();
+  }
+  std::vector<uint64_t> keys;
+  for (auto& i : m_items) keys.push_back(i.first);
+  for (uint64_t key : keys) {
+    m_items[key]->OnEnd(true);
+    Remove(key);
+  }
+  CloseFd(m_ep);
+  m_ep = -1;
+  CloseFd(m_spare);
+  m_spare = -1;
+}
+
+void EventLoop::Run() {
+  Sdk& s = State();
+  std::vector<epoll_event> events(256);
+  for (;;) {
+    int timeout = 1000;
+    if (!m_deadlines.empty()) {
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(m_deadlines.begin()->first - Clock::now());
+      timeout = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(timeout, left.count() + 1)));
+    }
+    int n = epoll_wait(m_ep, events.data(), static_cast<int>(events.size()), timeout);
+    if (n < 0 && errno != EINTR) {
       // Nothing is served from here on; the clients must hear of it.
-      // poll's errors are known codes, whose texts glibc returns from a constant table.
+      // epoll's errors are known codes, whose texts glibc returns from a constant table.
       // NOLINTNEXTLINE(concurrency-mt-unsafe)
       Log(LOG_ERR, "UPnP SDK: the server stopped: %s", std::strerror(errno));
       ReportError(UPNP_E_SOCKET_ERROR, __LINE__, __FILE__);
       break;
     }
-    if (pr <= 0) continue;
-    if (fds[0].revents) {
-      char c[16];
-      ssize_t n = read(s.wakePipe[0], c, sizeof c);
-      (void)n;
-      std::lock_guard<std::recursive_mutex> g(s.lock);
-      if (!s.running) break;
-      continue;  // the socket set changed
+    bool woken = false;
+    for (int i = 0; i < n; ++i) {
+      uint64_t key = events[i].data.u64;
+      if (key == kWakeKey) {
+        woken = true;
+      } else if (key == kListenKey) {
+        Accept();
+      } else if (key & kSsdpTag) {
+        SsdpReceive(static_cast<int>(key & 0xffffffffu));
+      } else {
+        auto it = m_items.find(key);
+        if (it == m_items.end()) continue;
+        LoopItem& item = *it->second;
+        uint32_t before = item.events;
+        Deadline beforeDeadline = item.deadline;
+        if (!item.OnReady(events[i].events)) {
+          Remove(key);
+          continue;
+        }
+        Watch(key, item, before, beforeDeadline);
+        auto* conn = dynamic_cast<ServerConnection*>(&item);
+        if (conn && conn->whole) Dispatch(key);
+      }
     }
-    if (fds[1].revents & POLLIN) {
-      sockaddr_in peer;
-      socklen_t len = sizeof peer;
-      int cfd = accept4(s.listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-      if (cfd >= 0) {
-        if (!s.pool.Submit([cfd, peer] { ServeConnection(cfd, peer); })) {
-          // Every worker busy and the queue full: shed the connection.
-          CloseFd(cfd);
+    if (woken) {
+      char c[64];
+      while (read(s.wakePipe[0], c, sizeof c) > 0) {
+      }
+      if (m_stateChanged.exchange(false)) {
+        {
+          std::lock_guard<std::recursive_mutex> g(s.lock);
+          if (!s.running) break;
+        }
+        RegisterSsdp();
+      }
+      std::vector<std::unique_ptr<LoopItem>> incoming;
+      std::vector<uint32_t> freed;
+      {
+        std::lock_guard<std::mutex> g(m_lock);
+        incoming.swap(m_incoming);
+        freed.swap(m_freed);
+      }
+      for (auto& item : incoming) {
+        uint64_t key = m_nextKey++;
+        LoopItem& ref = *item;
+        m_items[key] = std::move(item);
+        Watch(key, ref, 0, Deadline::max());
+      }
+      for (uint32_t addr : freed) {
+        // The peer's next waiting request, while its share has room.
+        for (;;) {
+          uint64_t key = 0;
+          {
+            std::lock_guard<std::mutex> g(m_lock);
+            auto it = m_peers.find(addr);
+            if (it == m_peers.end() || it->second.parked.empty() || it->second.busy >= m_share) break;
+            key = it->second.parked.front();
+            it->second.parked.pop_front();
+          }
+          auto it = m_items.find(key);
+          if (it == m_items.end()) continue;
+          static_cast<ServerConnection*>(it->second.get())->parked = false;
+          Dispatch(key);
         }
       }
     }
-    for (size_t i = 2; i < fds.size(); ++i) {
-      if (fds[i].revents & POLLIN) SsdpReceive(fds[i].fd);
+    // Items past their deadline end.
+    auto now = Clock::now();
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+      uint64_t key = m_deadlines.begin()->second;
+      auto it = m_items.find(key);
+      if (it == m_items.end()) {
+        m_deadlines.erase(m_deadlines.begin());
+        continue;
+      }
+      if (auto* conn = dynamic_cast<ServerConnection*>(it->second.get())) {
+        if (conn->parked) {
+          std::lock_guard<std::mutex> g(m_lock);
+          auto& q = m_peers[AddrOf(conn->peer)].parked;
+          q.erase(std::remove(q.begin(), q.end(), key), q.end());
+        }
+      }
+      it->second->OnEnd(false);
+      Remove(key);
     }
   }
+  EndAll();
 }
+
+void ListenerThread() { Loop().Run(); }
+
+}  // namespace
+
+void ServeConnection(int fd, sockaddr_in peer) {
+  HttpLimits limits;
+  limits.maxBody = Config().maxContentLength;
+  std::string raw;
+  HttpMessage req;
+  ReadStatus st =
+      ReadHttp(fd, DeadlineIn(limits::kHeaderSeconds + limits::kBodySeconds), limits, false, false, raw, req);
+  if (st != ReadStatus::kOk && st != ReadStatus::kBadMessage && st != ReadStatus::kTooLarge) {
+    // A peer that went silent or away gets no answer.
+    CloseFd(fd);
+    return;
+  }
+  std::string response;
+  std::function<void()> after;
+  ServeRequest(fd, peer, st, raw, req, response, after);
+  SendAll(fd, response.data(), response.size(), DeadlineIn(limits::kReplySeconds));
+  shutdown(fd, SHUT_WR);
+  CloseFd(fd);
+  if (after) after();
+}
+
+int PrepareListener() { return Loop().Prepare() ? 0 : UPNP_E_OUTOF_SOCKET; }
+
+void StartListener() { State().listener = std::thread(ListenerThread); }
+
+bool LoopAdd(std::unique_ptr<LoopItem> item) { return Loop().Add(std::move(item)); }
 
 int OpenListener(const std::string& ip, uint16_t wanted, uint16_t& bound) {
   for (uint32_t port = wanted ? wanted : 49152; port <= 65535; ++port) {
@@ -256,7 +850,7 @@ int OpenListener(const std::string& ip, uint16_t wanted, uint16_t& bound) {
     a.sin_port = htons(static_cast<uint16_t>(port));
     inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-      if (listen(fd, 128) == 0) {
+      if (listen(fd, limits::kListenBacklog) == 0) {
         bound = static_cast<uint16_t>(port);
         return fd;
       }
@@ -274,13 +868,6 @@ int OpenListener(const std::string& ip, uint16_t wanted, uint16_t& bound) {
   return UPNP_E_SOCKET_BIND;
 }
 
-void WakeListener() {
-  Sdk& s = State();
-  if (s.wakePipe[1] >= 0) {
-    char c = 1;
-    ssize_t n = write(s.wakePipe[1], &c, 1);
-    (void)n;
-  }
-}
+void WakeListener() { Loop().Wake(true); }
 
 }  // namespace upnpsdk

@@ -1,10 +1,14 @@
-// HttpServer.h: the listener thread and the HTTP server of descriptions, files, control and events.
+// HttpServer.h: the event loop of the SDK layer and the HTTP server of descriptions, files, control
+// and events.
 #ifndef ZT_PLATFORM_UPNPSDK_HTTPSERVER_H
 #define ZT_PLATFORM_UPNPSDK_HTTPSERVER_H
+
+#include "Deadline.h"
 
 #include <netinet/in.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace upnpsdk {
@@ -14,15 +18,44 @@ namespace upnpsdk {
 /// UPNP_E_* code.
 int OpenListener(const std::string& ip, uint16_t wanted, uint16_t& bound);
 
-/// The listener thread: accepts connections onto the worker pool and reads
-/// the SSDP sockets, until the SDK stops.
-void ListenerLoop();
+/// A socket the event loop watches for one job until the job is done.
+/// Its handlers run on the loop thread only and must never block.
+class LoopItem {
+ public:
+  virtual ~LoopItem() = default;
+  /// The socket is ready (epoll's `events`). False when the job is done:
+  /// the loop forgets the item and deletes it.
+  virtual bool OnReady(uint32_t events) = 0;
+  /// The deadline passed, or the loop ends (`stopping`); deleted after.
+  virtual void OnEnd(bool stopping) = 0;
 
-/// Makes the listener thread look again at its sockets and at whether the
+  int fd = -1;
+  /// What the loop waits for (EPOLLIN, EPOLLOUT); 0 watches nothing. The
+  /// handlers may change it and the deadline.
+  uint32_t events = 0;
+  Deadline deadline = Deadline::max();
+};
+
+/// Prepares the event loop over the listening, wake and SSDP sockets of the
+/// state: 0 or a negative UPNP_E_* code. Items may be handed to it from then on.
+int PrepareListener();
+
+/// Starts the event loop's thread: it accepts and reads requests until they
+/// are whole and hands them to the worker pool, reads the SSDP sockets and
+/// runs the items handed to it, until the SDK stops.
+void StartListener();
+
+/// Hands an item to the event loop, from any thread. When the loop does not
+/// run, the item is ended (stopping) and deleted at once; false then.
+bool LoopAdd(std::unique_ptr<LoopItem> item);
+
+/// Makes the event loop look again at the SSDP sockets and at whether the
 /// SDK still runs.
 void WakeListener();
 
-/// HTTP server side: one accepted connection, on a worker.
+/// One accepted connection read, answered and closed on the calling
+/// thread, with the header and body deadlines (the event loop does the
+/// same without holding a thread).
 void ServeConnection(int fd, sockaddr_in peer);
 
 /// The path part of a request URI.

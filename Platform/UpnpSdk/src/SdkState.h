@@ -5,8 +5,10 @@
 #include "UpnpSdk.h"
 
 #include "Deadline.h"
+#include "Limits.h"
 #include "WorkerPool.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -21,18 +23,30 @@
 
 namespace upnpsdk {
 
+/// One event as queued for a subscriber: SEQ and the property set text,
+/// shared by every subscription it goes to.
+using QueuedEvent = std::pair<uint32_t, std::shared_ptr<const std::string>>;
+
 /// A subscriber of a service of one of our devices.
 struct DeviceSubscription {
   std::string sid;
   std::string udn;
   std::string serviceId;
   std::vector<std::string> callbacks;
-  int timeoutSec = 1800;  // -1: infinite
+  int timeoutSec = limits::kDefaultLeaseSeconds;
   Clock::time_point expiry;
   bool accepted = false;
   uint32_t nextSeq = 0;
-  std::deque<std::pair<uint32_t, std::string>> queue;  // SEQ, property set text
+  std::deque<QueuedEvent> queue;
+  /// A delivery runs or waits for its turn; one at a time keeps SEQ order.
   bool sending = false;
+  /// The event being delivered, the callback URL it is at and the attempts
+  /// at it that reached no URL.
+  QueuedEvent current;
+  size_t callbackIndex = 0;
+  int failedAttempts = 0;
+  /// Out of the table (unsubscribed, expired or given up): nothing more is sent.
+  bool ended = false;
 };
 
 /// One of our subscriptions to a remote service.
@@ -82,7 +96,8 @@ struct Settings {
   int minThreads = 2, maxThreads = 60, jobsPerThread = 2, idleMs = 5000;
   int ssdpTtl = 1;
   int renewLatency = 60;
-  size_t maxContentLength = 1024 * 1024;
+  // Read by the event loop without the state's lock.
+  std::atomic<size_t> maxContentLength{limits::kDefaultMaxBody};
   std::vector<SsdpPort> extraPorts;
 };
 
@@ -101,6 +116,13 @@ struct Sdk {
   std::vector<SsdpPort> ssdpPorts;
   std::thread listener;
   WorkerPool pool;
+  /// Prepares event deliveries and reads their outcome, apart from the
+  /// workers that serve requests.
+  WorkerPool deliveryPool;
+  int deliveriesInFlight = 0;
+  int maxDeliveries = limits::kMaxDeliveriesInFlight;
+  /// Subscriptions whose next delivery waits for a free place.
+  std::deque<std::shared_ptr<DeviceSubscription>> deliveryWaiting;
   TimerQueue timers;
   std::map<int, std::shared_ptr<Handle>> handles;
   int nextHandle = 1;

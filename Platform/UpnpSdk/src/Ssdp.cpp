@@ -4,6 +4,7 @@
 #include "HttpMessage.h"
 #include "HttpServer.h"
 #include "IxmlHelpers.h"
+#include "Limits.h"
 #include "Net.h"
 #include "SdkLog.h"
 
@@ -25,8 +26,8 @@ namespace upnpsdk {
 namespace {
 
 constexpr const char* kGroup = "239.255.255.250";
-constexpr size_t kMaxDatagram = 8192;
-constexpr int kMaxPendingAnswers = 256;
+using limits::kMaxDatagram;
+using limits::kMaxPendingAnswers;
 std::atomic<int> g_pendingAnswers{0};
 
 /// One line of an advertisement or search answer.
@@ -305,7 +306,7 @@ void OnSearch(const HttpMessage& m, const sockaddr_in& from) {
   }
   // Answers are spread over the MX window so a crowd of devices does not
   // answer at once; the window is capped to keep the timer queue short.
-  int window = std::max(0, std::min(mx, 5)) * 1000;
+  int window = std::max(0, std::min(mx, limits::kMaxAnswerWindowSeconds)) * 1000;
   static thread_local std::minstd_rand rng(std::random_device{}());
   int delay = window > 0 ? static_cast<int>(rng() % static_cast<unsigned>(window)) : 0;
   // A flood of searches must not grow the timer queue without bound.

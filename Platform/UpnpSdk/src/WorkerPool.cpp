@@ -1,6 +1,8 @@
 // WorkerPool.cpp: the bounded worker threads and the timer thread of the SDK layer.
 #include "WorkerPool.h"
 
+#include "Limits.h"
+
 #include <algorithm>
 
 namespace upnpsdk {
@@ -11,7 +13,8 @@ void WorkerPool::Start(int minThreads, int maxThreads, int jobsPerThread, int id
   m_max = std::max(m_min, maxThreads);
   m_perThread = std::max(1, jobsPerThread);
   m_idleMs = std::max(100, idleMs);
-  m_maxQueue = std::max<size_t>(64, static_cast<size_t>(m_max) * m_perThread * 8);
+  m_maxQueue = std::max<size_t>(limits::kMinJobQueue,
+                                static_cast<size_t>(m_max) * m_perThread * limits::kJobQueueFactor);
   m_stopping = false;
   for (int i = 0; i < m_min; ++i) {
     ++m_threads;

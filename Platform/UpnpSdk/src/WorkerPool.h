@@ -19,7 +19,8 @@ namespace upnpsdk {
 
 /// A bounded set of worker threads that run jobs in submission order. A
 /// thread starts whenever queued jobs outnumber idle threads (up to the
-/// maximum); the queue holds at most maximum x jobs-per-thread x 8 jobs.
+/// maximum); the queue holds at most maximum x jobs-per-thread x
+/// limits::kJobQueueFactor jobs.
 class WorkerPool {
  public:
   void Start(int minThreads, int maxThreads, int jobsPerThread, int idleMs);

@@ -64,32 +64,6 @@ IXML_Document* Parse(const std::string& text) {
 
 IXML_Document* PropertySet(const std::string& value) { return Parse(PropertySetText(value)); }
 
-/// Sends raw bytes to a port of loopback and returns the status line of the
-/// answer ("" when none came within five seconds).
-std::string RawExchange(unsigned short port, const std::string& text) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return "";
-  }
-  send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-  std::string reply;
-  char buf[4096];
-  for (int i = 0; i < 50; ++i) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 100) <= 0) continue;
-    ssize_t n = recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) break;
-    reply.append(buf, static_cast<size_t>(n));
-  }
-  close(fd);
-  return reply.substr(0, reply.find("\r\n"));
-}
-
 class SdkLoopbackTest : public ::testing::Test {
  protected:
   void SetUp() override {

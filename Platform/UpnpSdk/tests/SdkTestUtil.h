@@ -4,15 +4,21 @@
 
 #include "UpnpSdk.h"
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace sdktest {
@@ -46,6 +52,179 @@ inline std::string Description(const std::string& udn, const std::string& embedd
          "urn:schemas-varno-com:device:Hidden:1</deviceType><UDN>" +
          embeddedUdn + "</UDN></device></deviceList></device></root>\n";
 }
+
+/// A TCP connection to a port of loopback, from the loopback address `from`
+/// (the whole 127/8 is loopback, so tests can speak as several peers). The
+/// socket, or -1.
+inline int ConnectLoopback(unsigned short port, const char* from = "127.0.0.1") {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, from, &a.sin_addr);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  a.sin_port = htons(port);
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+/// Sends raw bytes to a port of loopback and returns the whole answer, read
+/// until the server closes ("" when nothing came within `seconds`).
+inline std::string RawReply(unsigned short port, const std::string& text, int seconds = 5,
+                            const char* from = "127.0.0.1") {
+  int fd = ConnectLoopback(port, from);
+  if (fd < 0) return "";
+  send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+  std::string reply;
+  char buf[4096];
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    reply.append(buf, static_cast<size_t>(n));
+  }
+  close(fd);
+  return reply;
+}
+
+/// The status line of the answer to raw bytes ("" when none came).
+inline std::string RawExchange(unsigned short port, const std::string& text) {
+  std::string reply = RawReply(port, text);
+  return reply.substr(0, reply.find("\r\n"));
+}
+
+/// The value of a header in a raw answer, "" when it has none.
+inline std::string HeaderOf(const std::string& reply, const std::string& name) {
+  size_t at = reply.find("\r\n" + name + ": ");
+  if (at == std::string::npos) return "";
+  at += name.size() + 4;
+  return reply.substr(at, reply.find("\r\n", at) - at);
+}
+
+/// A subscriber's callback server on loopback: takes every NOTIFY, notes
+/// its SEQ and when it came, and answers it with `status`, or never when
+/// `status` is 0 (the sender gives up on its own). With `held`, the answer
+/// to the first NOTIFY waits until Open().
+class EventSink {
+ public:
+  explicit EventSink(int answer = 200, bool held = false) : m_status(answer), m_gate(!held) {
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    socklen_t len = sizeof a;
+    // Without a socket the URL stays empty, and the test's SUBSCRIBE fails.
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(m_listener, 1024) == 0 &&
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+      url = "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/sink";
+    }
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~EventSink() {
+    m_stop = true;
+    m_thread.join();
+    for (auto& c : m_conns) close(c.fd);
+    close(m_listener);
+  }
+  void Open() { m_gate = true; }
+  /// SEQ of each NOTIFY, in the order they came.
+  std::vector<long long> Seqs() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_seqs;
+  }
+  /// When each connection came, in ms from the sink's start.
+  std::vector<double> Arrivals() {
+    std::lock_guard<std::mutex> g(m_lock);
+    return m_arrivals;
+  }
+  /// Waits at most `ms` for `n` NOTIFYs.
+  bool WaitFor(size_t n, int ms) {
+    for (int waited = 0; waited < ms; waited += 10) {
+      if (received >= static_cast<int>(n)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return received >= static_cast<int>(n);
+  }
+
+  std::string url;
+  std::atomic<int> received{0};
+  std::atomic<int> connections{0};
+
+ private:
+  struct Conn {
+    int fd;
+    std::string text;
+    bool noted;  // its SEQ is taken down
+  };
+
+  void Run() {
+    auto start = std::chrono::steady_clock::now();
+    while (!m_stop) {
+      std::vector<pollfd> fds{{m_listener, POLLIN, 0}};
+      for (auto& c : m_conns) fds.push_back({c.fd, POLLIN, 0});
+      poll(fds.data(), fds.size(), 20);
+      std::vector<Conn> kept;
+      for (size_t i = 0; i < m_conns.size(); ++i) {
+        Conn& c = m_conns[i];
+        if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) {
+          char buf[4096];
+          ssize_t n = recv(c.fd, buf, sizeof buf, 0);
+          if (n <= 0) {
+            // The sender gave up on us.
+            close(c.fd);
+            continue;
+          }
+          c.text.append(buf, static_cast<size_t>(n));
+        }
+        size_t end = c.text.find("\r\n\r\n");
+        if (!c.noted && end != std::string::npos &&
+            c.text.size() >=
+                end + 4 + std::strtoul(HeaderOf(c.text, "CONTENT-LENGTH").c_str(), nullptr, 10)) {
+          c.noted = true;
+          std::lock_guard<std::mutex> g(m_lock);
+          m_seqs.push_back(std::strtoll(HeaderOf(c.text, "SEQ").c_str(), nullptr, 10));
+          ++received;
+        }
+        if (c.noted && m_status != 0 && m_gate) {
+          std::string reply = "HTTP/1.1 " + std::to_string(m_status) + " X\r\nCONTENT-LENGTH: 0\r\n\r\n";
+          send(c.fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+          close(c.fd);
+          continue;
+        }
+        kept.push_back(std::move(c));
+      }
+      m_conns.swap(kept);
+      if (fds[0].revents & POLLIN) {
+        int fd = accept(m_listener, nullptr, nullptr);
+        if (fd >= 0) {
+          m_conns.push_back({fd, std::string(), false});
+          ++connections;
+          std::lock_guard<std::mutex> g(m_lock);
+          m_arrivals.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+      }
+    }
+  }
+
+  int m_status;
+  std::atomic<bool> m_gate;
+  std::atomic<bool> m_stop{false};
+  int m_listener = -1;
+  std::thread m_thread;
+  std::vector<Conn> m_conns;
+  std::mutex m_lock;
+  std::vector<long long> m_seqs;
+  std::vector<double> m_arrivals;
+};
 
 /// One callback as the test saw it, copied out of the SDK's record.
 struct Seen {

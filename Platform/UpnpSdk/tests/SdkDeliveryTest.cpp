@@ -1,0 +1,158 @@
+// SdkDeliveryTest.cpp: how the SDK layer delivers events to subscribers that fail: attempts, deadlines,
+// callback URLs and the exchanges under way at once.
+#include "UpnpSdk.h"
+
+#include "SdkTestUtil.h"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace sdktest;
+
+namespace {
+
+int DeviceCallback(Upnp_EventType, void*, void*) { return 0; }
+
+/// A loopback URL where nobody listens: connections are refused at once.
+std::string RefusingUrl() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  close(fd);
+  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/none";
+}
+
+class DeliveryTest : public ::testing::Test {
+ protected:
+  /// Starts the SDK; with `files`, under that soft file limit.
+  void Start(rlim_t files = 0) {
+    getrlimit(RLIMIT_NOFILE, &saved);
+    if (files) {
+      rlimit lowered = saved;
+      lowered.rlim_cur = files;
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
+    port = UpnpGetServerPort();
+    udn = NewUdn();
+    IXML_Document* desc = nullptr;
+    ASSERT_EQ(ixmlParseBufferEx(Description(udn, NewUdn()).c_str(), &desc), IXML_SUCCESS);
+    std::string location = "http://127.0.0.1:" + std::to_string(port) + "/desc.xml";
+    ASSERT_EQ(UpnpRegisterRootDeviceDoc(desc, location.c_str(), DeviceCallback, nullptr, &handle),
+              UPNP_E_SUCCESS);
+    ixmlDocument_free(desc);
+    ixmlParseBufferEx(
+        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>0</Value>"
+        "</e:property></e:propertyset>",
+        &props);
+    started = true;
+  }
+  void TearDown() override {
+    ixmlDocument_free(props);
+    if (started) {
+      EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+  }
+
+  /// Subscribes with these callback URLs and has the device accept, which
+  /// sends the initial event; the SID.
+  std::string Subscribe(const std::vector<std::string>& callbacks) {
+    std::string header;
+    for (const auto& c : callbacks) header += "<" + c + ">";
+    std::string reply = RawReply(
+        port,
+        "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nNT: upnp:event\r\nCALLBACK: " + header + "\r\n\r\n");
+    std::string sid = HeaderOf(reply, "SID");
+    EXPECT_FALSE(sid.empty()) << reply;
+    EXPECT_EQ(UpnpAcceptSubscriptionExt(handle, udn.c_str(), kServiceId, props, sid.c_str()), UPNP_E_SUCCESS);
+    return sid;
+  }
+
+  /// The status of a renewal: 412 once the device ended the subscription.
+  std::string Renew(const std::string& sid) {
+    return RawExchange(port, "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nSID: " + sid + "\r\n\r\n");
+  }
+
+  unsigned short port = 0;
+  std::string udn;
+  UpnpDevice_Handle handle = -1;
+  IXML_Document* props = nullptr;
+  rlimit saved{};
+  bool started = false;
+};
+
+}  // namespace
+
+TEST_F(DeliveryTest, EventThatReachesNobodyIsTriedThreeTimesThenTheSubscriptionEnds) {
+  Start();
+  EventSink failing(500);
+  std::string sid = Subscribe({failing.url});
+  ASSERT_TRUE(failing.WaitFor(3, 5000));
+  // A second apart.
+  std::vector<double> at = failing.Arrivals();
+  ASSERT_EQ(at.size(), 3u);
+  for (size_t i = 1; i < at.size(); ++i) {
+    EXPECT_GT(at[i] - at[i - 1], 900);
+    EXPECT_LT(at[i] - at[i - 1], 1700);
+  }
+  std::string status;
+  for (int i = 0; i < 40 && status != "HTTP/1.1 412 Precondition Failed"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    status = Renew(sid);
+  }
+  EXPECT_EQ(status, "HTTP/1.1 412 Precondition Failed");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(failing.received.load(), 3);
+  EXPECT_EQ(failing.Seqs(), std::vector<long long>({0, 0, 0}));
+}
+
+TEST_F(DeliveryTest, SilentSubscriberHasThreeSecondsPerAttempt) {
+  Start();
+  EventSink silent(0);
+  Subscribe({silent.url});
+  ASSERT_TRUE(silent.WaitFor(2, 8000));
+  // Three seconds of waiting for the answer, then the pause of a second.
+  std::vector<double> at = silent.Arrivals();
+  ASSERT_GE(at.size(), 2u);
+  EXPECT_GT(at[1] - at[0], 3700);
+  EXPECT_LT(at[1] - at[0], 4700);
+}
+
+TEST_F(DeliveryTest, FourCallbackUrlsAreTriedInOrderAndAFifthNever) {
+  Start();
+  EventSink fourth, fifth;
+  Subscribe({RefusingUrl(), RefusingUrl(), RefusingUrl(), fourth.url});
+  Subscribe({RefusingUrl(), RefusingUrl(), RefusingUrl(), RefusingUrl(), fifth.url});
+  EXPECT_TRUE(fourth.WaitFor(1, 5000));
+  // Three attempts a second apart, all over.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_EQ(fifth.received.load(), 0);
+  // Subscribers on the LAN name themselves by address, never by a name
+  // that a slow resolver would have to look up for each event.
+  EXPECT_EQ(RawExchange(port,
+                        "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nNT: upnp:event\r\nCALLBACK: "
+                        "<http://localhost:1/cb>\r\n\r\n"),
+            "HTTP/1.1 412 Precondition Failed");
+}
+
+TEST_F(DeliveryTest, ExchangesUnderWayAreBoundedByTheFileLimit) {
+  // A quarter of 96 descriptors: 24 NOTIFYs at once.
+  Start(96);
+  EventSink silent(0);
+  for (int i = 0; i < 30; ++i) Subscribe({silent.url});
+  // The first 24 wait for their three seconds; the others wait their turn.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(silent.connections.load(), 24);
+  EXPECT_TRUE(silent.WaitFor(30, 6000));
+}

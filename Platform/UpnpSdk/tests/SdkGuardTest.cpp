@@ -1,0 +1,417 @@
+// SdkGuardTest.cpp: the guards of the SDK layer against its peers, each shown where it bites: web-root
+// containment, escapes, search matching, SEQ, leases, the subscription cap, the event queue and the
+// body bound.
+#include "UpnpSdk.h"
+
+#include "SdkState.h"
+#include "SdkTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace sdktest;
+
+namespace {
+
+// A service type with "&": the device's answers must escape it.
+constexpr const char* kAmpServiceType = "urn:schemas-varno-com:service:A&B:1";
+
+std::string XmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '&' ? std::string("&amp;") : std::string(1, c);
+  return out;
+}
+
+std::string DeviceDescription(const std::string& udn, const std::string& deviceType,
+                              const std::string& serviceType) {
+  return "<?xml version=\"1.0\"?>\n<root "
+         "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
+         "<minor>0</minor></specVersion><device><deviceType>" +
+         deviceType + "</deviceType><friendlyName>Guard</friendlyName><UDN>" + udn +
+         "</UDN><serviceList><service><serviceType>" + XmlEscaped(serviceType) + "</serviceType><serviceId>" +
+         kServiceId +
+         "</serviceId><SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/Test-1</controlURL>"
+         "<eventSubURL>/event/Test-1</eventSubURL></service></serviceList></device></root>\n";
+}
+
+struct DeviceSide {
+  Recorder seen;
+};
+
+int DeviceCallback(Upnp_EventType type, void* event, void* cookie) {
+  auto* dev = static_cast<DeviceSide*>(cookie);
+  if (type == UPNP_CONTROL_ACTION_REQUEST) {
+    auto* req = static_cast<Upnp_Action_Request*>(event);
+    std::string name = req->ActionName;
+    if (name == "Echo") {
+      std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType + "\"><Out>" +
+                         FirstText(req->ActionRequest, "In") + "</Out></u:EchoResponse>";
+      ixmlParseBufferEx(text.c_str(), &req->ActionResult);
+    } else if (name == "Fail") {
+      req->ErrCode = 701;
+      std::strcpy(req->ErrStr, "a & b <c>");
+    }
+  } else if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
+    Seen s;
+    s.type = type;
+    s.sid = static_cast<Upnp_Subscription_Request*>(event)->Sid;
+    dev->seen.Add(s);
+  }
+  return 0;
+}
+
+IXML_Document* Parse(const std::string& text) {
+  IXML_Document* doc = nullptr;
+  EXPECT_EQ(ixmlParseBufferEx(text.c_str(), &doc), IXML_SUCCESS);
+  return doc;
+}
+
+IXML_Document* PropertySet(const std::string& value) {
+  return Parse("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" + value +
+               "</Value></e:property></e:propertyset>");
+}
+
+std::string SoapBody(const std::string& action, const std::string& in) {
+  return std::string("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><u:") +
+         action + " xmlns:u=\"" + kServiceType + "\"><In>" + in + "</In></u:" + action +
+         "></s:Body></s:Envelope>";
+}
+
+class SdkGuardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
+    port = UpnpGetServerPort();
+    base = "http://127.0.0.1:" + std::to_string(port);
+    udn = NewUdn();
+    dir = "/tmp/upnpsdk-guard-" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("rm -rf " + dir + " && mkdir -p " + dir + "/www " + dir + "/www2").c_str()), 0);
+    IXML_Document* desc = Parse(DeviceDescription(udn, kDeviceType, kAmpServiceType));
+    ASSERT_EQ(
+        UpnpRegisterRootDeviceDoc(desc, (base + "/desc.xml").c_str(), DeviceCallback, &device, &deviceHandle),
+        UPNP_E_SUCCESS);
+    ixmlDocument_free(desc);
+    ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &clientHandle), UPNP_E_SUCCESS);
+  }
+  void TearDown() override {
+    UpnpSetExternalSubscriptionCallback(nullptr, nullptr);
+    UpnpSetMaxContentLength(1024 * 1024);
+    EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
+    EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+  }
+
+  /// A raw SUBSCRIBE of the test service with `headers`; the whole answer.
+  std::string Subscribe(const std::string& headers) {
+    return RawReply(port, "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\n" + headers + "\r\n");
+  }
+  std::string NewSubscription(const std::string& callback, const std::string& timeout = "") {
+    std::string extra = timeout.empty() ? "" : "TIMEOUT: " + timeout + "\r\n";
+    return Subscribe("NT: upnp:event\r\nCALLBACK: <" + callback + ">\r\n" + extra);
+  }
+
+  unsigned short port = 0;
+  std::string base, udn, dir;
+  DeviceSide device;
+  Recorder client;
+  UpnpDevice_Handle deviceHandle = -1;
+  UpnpClient_Handle clientHandle = -1;
+};
+
+}  // namespace
+
+TEST_F(SdkGuardTest, WebRootServesNothingOutsideIt) {
+  std::ofstream(dir + "/www/inside.txt") << "inside";
+  std::ofstream(dir + "/secret.txt") << "secret";
+  std::ofstream(dir + "/www2/secret.txt") << "sibling";
+  ASSERT_EQ(symlink("inside.txt", (dir + "/www/alias.txt").c_str()), 0);
+  ASSERT_EQ(symlink("../secret.txt", (dir + "/www/out.txt").c_str()), 0);
+  // The sibling's resolved path begins with the root's: only the separator
+  // after the root tells them apart.
+  ASSERT_EQ(symlink("../www2", (dir + "/www/sib").c_str()), 0);
+  ASSERT_EQ(UpnpSetWebServerRootDir((dir + "/www").c_str()), UPNP_E_SUCCESS);
+  const struct {
+    const char* path;
+    const char* status;
+  } kCases[] = {
+      {"/inside.txt", "HTTP/1.1 200 OK"},
+      {"/alias.txt", "HTTP/1.1 200 OK"},
+      {"/out.txt", "HTTP/1.1 404 Not Found"},
+      {"/sib/secret.txt", "HTTP/1.1 404 Not Found"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(RawExchange(port, std::string("GET ") + c.path + " HTTP/1.1\r\nHOST: x\r\n\r\n"), c.status);
+  }
+}
+
+TEST_F(SdkGuardTest, FaultTextAndServiceTypeArriveEscaped) {
+  std::string control = base + "/control/Test-1";
+  IXML_Document* req = Parse(std::string("<u:Fail xmlns:u=\"") + XmlEscaped(kAmpServiceType) + "\"/>");
+  IXML_Document* resp = nullptr;
+  EXPECT_EQ(UpnpSendActionEx(clientHandle, control.c_str(), kAmpServiceType, nullptr, nullptr, req, 5, &resp),
+            701);
+  EXPECT_EQ(FirstText(resp, "errorDescription"), "a & b <c>");
+  ixmlDocument_free(req);
+  ixmlDocument_free(resp);
+  resp = nullptr;
+  // An action the device answers with nothing: the answer names the type.
+  req = Parse(std::string("<u:Ack xmlns:u=\"") + XmlEscaped(kAmpServiceType) + "\"/>");
+  ASSERT_EQ(UpnpSendActionEx(clientHandle, control.c_str(), kAmpServiceType, nullptr, nullptr, req, 5, &resp),
+            UPNP_E_SUCCESS);
+  IXML_Node* root = ixmlNode_getFirstChild(reinterpret_cast<IXML_Node*>(resp));
+  ASSERT_NE(root, nullptr);
+  const char* ns = ixmlElement_getAttribute(reinterpret_cast<IXML_Element*>(root), "xmlns:u");
+  EXPECT_STREQ(ns, kAmpServiceType);
+  ixmlDocument_free(req);
+  ixmlDocument_free(resp);
+}
+
+namespace {
+
+/// A UDP socket on loopback that sends an M-SEARCH to the SSDP group and
+/// collects the USNs of the answers.
+class Searcher {
+ public:
+  Searcher() {
+    fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    in_addr iface{};
+    inet_pton(AF_INET, "127.0.0.1", &iface);
+    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &iface, sizeof iface);
+    unsigned char loop = 1;
+    setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
+  }
+  ~Searcher() { close(fd); }
+  void Send(const std::string& man, const std::string& st) {
+    std::string text =
+        "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\n" + man + "MX: 1\r\nST: " + st + "\r\n\r\n";
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(1900);
+    inet_pton(AF_INET, "239.255.255.250", &to.sin_addr);
+    sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  /// Answers that arrived, by USN.
+  void Collect(std::set<std::string>& usns) {
+    char buf[2048];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0) return;
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) return;
+      usns.insert(HeaderOf(std::string(buf, static_cast<size_t>(n)), "USN"));
+    }
+  }
+  int fd = -1;
+};
+
+bool AnsweredBy(const std::set<std::string>& usns, const std::string& udn) {
+  for (const auto& u : usns) {
+    if (u.rfind(udn, 0) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST_F(SdkGuardTest, SearchAnswersNeedDiscoverAndAVersionAsNewAsAsked) {
+  // A second root device, of the same type one version newer.
+  std::string newer = NewUdn();
+  const std::string typeStem = "urn:schemas-varno-com:device:TestDevice:";
+  IXML_Document* desc = Parse(DeviceDescription(newer, typeStem + "2", kServiceType));
+  UpnpDevice_Handle newerHandle;
+  ASSERT_EQ(
+      UpnpRegisterRootDeviceDoc(desc, (base + "/newer.xml").c_str(), DeviceCallback, &device, &newerHandle),
+      UPNP_E_SUCCESS);
+  ixmlDocument_free(desc);
+  ASSERT_EQ(UpnpSendAdvertisement(deviceHandle, 100), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpSendAdvertisement(newerHandle, 100), UPNP_E_SUCCESS);
+  const std::string discover = "MAN: \"ssdp:discover\"\r\n";
+  const struct {
+    std::string man, st, answering;
+    bool answered;
+  } kCases[] = {
+      {discover, udn, udn, true},
+      {"", udn, udn, false},
+      {"MAN: ssdp:discover\r\n", udn, udn, false},
+      {"MAN: \"ssdp:update\"\r\n", udn, udn, false},
+      {discover, typeStem + "1", udn, true},
+      {discover, typeStem + "1", newer, true},
+      {discover, typeStem + "2", newer, true},
+      {discover, typeStem + "2", udn, false},
+  };
+  // Each case from a socket of its own: the answers come back to the asker.
+  std::vector<std::unique_ptr<Searcher>> searchers;
+  for (const auto& c : kCases) {
+    searchers.push_back(std::make_unique<Searcher>());
+    searchers.back()->Send(c.man, c.st);
+  }
+  std::vector<std::set<std::string>> usns(searchers.size());
+  // MX 1: every answer comes within a second.
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (size_t k = 0; k < searchers.size(); ++k) searchers[k]->Collect(usns[k]);
+  }
+  for (size_t k = 0; k < searchers.size(); ++k) {
+    SCOPED_TRACE(kCases[k].man + kCases[k].st + " by " + kCases[k].answering);
+    EXPECT_EQ(AnsweredBy(usns[k], kCases[k].answering), kCases[k].answered);
+  }
+}
+
+TEST_F(SdkGuardTest, LeasesAreFiniteAndTheDefaultIsHalfAnHour) {
+  const std::string callback = "http://127.0.0.1:9/cb";
+  const struct {
+    const char* asked;
+    const char* granted;
+  } kCases[] = {
+      {"", "Second-1800"},
+      {"Second-0", "Second-1800"},
+      {"Second-x", "Second-1800"},
+      {"Second-300", "Second-300"},
+      {"Second-3600", "Second-3600"},
+      {"Second-3601", "Second-3600"},
+      {"Second-infinite", "Second-3600"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.asked);
+    std::string reply = NewSubscription(callback, c.asked);
+    EXPECT_EQ(reply.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_EQ(HeaderOf(reply, "TIMEOUT"), c.granted);
+  }
+  // A renewal is bounded the same way.
+  std::string sid = HeaderOf(NewSubscription(callback), "SID");
+  std::string renewed = Subscribe("SID: " + sid + "\r\nTIMEOUT: Second-infinite\r\n");
+  EXPECT_EQ(HeaderOf(renewed, "TIMEOUT"), "Second-3600");
+}
+
+TEST_F(SdkGuardTest, TableHoldsAThousandTwentyFourAndExpiredOnesLeaveIt) {
+  const std::string callback = "http://127.0.0.1:9/cb";
+  for (int i = 0; i < 1024; ++i) {
+    std::string reply = NewSubscription(callback);
+    ASSERT_EQ(reply.substr(0, 15), "HTTP/1.1 200 OK") << "subscription " << i;
+  }
+  EXPECT_EQ(NewSubscription(callback).substr(0, 12), "HTTP/1.1 503");
+  {
+    // Every lease runs out; the next subscriber finds room at once.
+    upnpsdk::Sdk& s = upnpsdk::State();
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    for (auto& sub : s.handles[deviceHandle]->subscriptions) sub.second->expiry = upnpsdk::Clock::now();
+  }
+  EXPECT_EQ(NewSubscription(callback).substr(0, 15), "HTTP/1.1 200 OK");
+}
+
+TEST_F(SdkGuardTest, SeqWrapsToOneAndBeyondThirtyTwoBitsIsRefused) {
+  int timeout = 300;
+  Upnp_SID sid = {0};
+  ASSERT_EQ(UpnpSubscribeEx(clientHandle, (base + "/event/Test-1").c_str(), &timeout, sid, 0, 0),
+            UPNP_E_SUCCESS);
+  IXML_Document* props = PropertySet("v");
+  ASSERT_EQ(UpnpAcceptSubscriptionExt(deviceHandle, udn.c_str(), kServiceId, props, sid), UPNP_E_SUCCESS);
+  ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 0; }));
+  {
+    upnpsdk::Sdk& s = upnpsdk::State();
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    s.handles[deviceHandle]->subscriptions[sid]->nextSeq = UINT32_MAX;
+  }
+  ASSERT_EQ(UpnpNotifyExt(deviceHandle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpNotifyExt(deviceHandle, udn.c_str(), kServiceId, props), UPNP_E_SUCCESS);
+  ixmlDocument_free(props);
+  // The 32-bit SEQ arrives in the record's signed key.
+  EXPECT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == -1; }));
+  EXPECT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 1; }));
+  EXPECT_EQ(client.Count([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.key == 0; }), 1);
+
+  // As a receiver: SEQ is read as 32 bits or refused.
+  const std::string body =
+      "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>x</Value></e:property>"
+      "</e:propertyset>";
+  const struct {
+    const char* seq;
+    const char* status;
+  } kCases[] = {
+      {"4294967295", "HTTP/1.1 200 OK"},
+      {"4294967296", "HTTP/1.1 412 Precondition Failed"},
+      {"9999999999", "HTTP/1.1 412 Precondition Failed"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.seq);
+    EXPECT_EQ(RawExchange(port, "NOTIFY /cb HTTP/1.1\r\nNT: upnp:event\r\nNTS: upnp:propchange\r\nSID: " +
+                                    std::string(sid) + "\r\nSEQ: " + c.seq +
+                                    "\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" + body),
+              c.status);
+  }
+}
+
+TEST_F(SdkGuardTest, TheTwoHundredFiftySeventhQueuedEventDropsTheOldest) {
+  EventSink subscriber(200, true);
+  std::string sid = HeaderOf(NewSubscription(subscriber.url), "SID");
+  ASSERT_FALSE(sid.empty());
+  IXML_Document* props = PropertySet("v");
+  ASSERT_EQ(UpnpAcceptSubscriptionExt(deviceHandle, udn.c_str(), kServiceId, props, sid.c_str()),
+            UPNP_E_SUCCESS);
+  // The initial event is on its way and held: whatever comes now queues.
+  for (int i = 0; i < 200 && subscriber.received == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(subscriber.received.load(), 1);
+  for (int i = 1; i <= 257; ++i) ASSERT_EQ(UpnpNotifyExt(deviceHandle, udn.c_str(), kServiceId, props), 0);
+  ixmlDocument_free(props);
+  subscriber.Open();
+  for (int i = 0; i < 1000 && subscriber.received < 257; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::vector<long long> want = {0};
+  for (long long seq = 2; seq <= 257; ++seq) want.push_back(seq);
+  EXPECT_EQ(subscriber.Seqs(), want);
+}
+
+TEST_F(SdkGuardTest, BodyOfExactlyTheBoundIsTakenAndOneMoreRefused) {
+  constexpr size_t kBound = 4096;
+  ASSERT_EQ(UpnpSetMaxContentLength(kBound), UPNP_E_SUCCESS);
+  enum Form { kLength, kChunked, kAnnounced };
+  auto request = [](size_t size, Form form) {
+    std::string body = SoapBody("Echo", "bound");
+    body.append(size - body.size(), ' ');  // blanks after the root element
+    std::string head = "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nSOAPACTION: \"" +
+                       std::string(kServiceType) + "#Echo\"\r\nCONTENT-TYPE: text/xml\r\n";
+    std::string length = "CONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n";
+    if (form == kLength) return head + length + body;
+    // The length alone, without the body: refused before it comes.
+    if (form == kAnnounced) return head + length;
+    // Two chunks, so the bound is checked as the body grows.
+    size_t half = body.size() / 2;
+    auto hex = [](size_t n) {
+      char t[32];
+      std::snprintf(t, sizeof t, "%zx", n);
+      return std::string(t);
+    };
+    return head + "TRANSFER-ENCODING: chunked\r\n\r\n" + hex(half) + "\r\n" + body.substr(0, half) + "\r\n" +
+           hex(body.size() - half) + "\r\n" + body.substr(half) + "\r\n0\r\n\r\n";
+  };
+  const struct {
+    size_t size;
+    Form form;
+    const char* status;
+  } kCases[] = {
+      {kBound, kLength, "HTTP/1.1 200 OK"},
+      {kBound + 1, kLength, "HTTP/1.1 413 Request Entity Too Large"},
+      {kBound + 1, kAnnounced, "HTTP/1.1 413 Request Entity Too Large"},
+      {kBound, kChunked, "HTTP/1.1 200 OK"},
+      {kBound + 1, kChunked, "HTTP/1.1 413 Request Entity Too Large"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.size) + " form " + std::to_string(c.form));
+    std::string reply = RawReply(port, request(c.size, c.form), 2);
+    EXPECT_EQ(reply.substr(0, reply.find("\r\n")), c.status);
+  }
+}

@@ -1,0 +1,318 @@
+// SdkServerLimitsTest.cpp: the bounds of the SDK layer's server against its peers: connections per
+// address and in all, bytes being read, the workers one address may hold, and the deadlines of reading,
+// waiting and refusing.
+#include "UpnpSdk.h"
+
+#include "SdkTestUtil.h"
+
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace sdktest;
+
+namespace {
+
+/// The device: "Echo" answers at once, "Hold" waits for the test's gate.
+struct Device {
+  std::mutex lock;
+  std::condition_variable changed;
+  int holding = 0;
+  bool open = false;
+};
+
+int DeviceCallback(Upnp_EventType type, void* event, void* cookie) {
+  auto* dev = static_cast<Device*>(cookie);
+  if (type != UPNP_CONTROL_ACTION_REQUEST) return 0;
+  auto* req = static_cast<Upnp_Action_Request*>(event);
+  if (std::string(req->ActionName) == "Hold") {
+    std::unique_lock<std::mutex> g(dev->lock);
+    ++dev->holding;
+    dev->changed.notify_all();
+    dev->changed.wait_for(g, std::chrono::seconds(30), [dev] { return dev->open; });
+  }
+  return 0;
+}
+
+std::string Action(const std::string& name) {
+  std::string body =
+      std::string("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><u:") + name +
+      " xmlns:u=\"" + kServiceType + "\"/></s:Body></s:Envelope>";
+  return "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nSOAPACTION: \"" + std::string(kServiceType) + "#" +
+         name + "\"\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+/// Whether the device has closed a connection: it ended (0) or was reset.
+bool ClosedByDevice(int fd, int waitMs) {
+  pollfd p{fd, POLLIN, 0};
+  if (poll(&p, 1, waitMs) <= 0) return false;
+  char c;
+  ssize_t n = recv(fd, &c, 1, MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+/// Seconds until the device closes `fd`, reading and dropping what it says;
+/// -1 when it did not within `limitMs`.
+double SecondsUntilClosed(int fd, std::chrono::steady_clock::time_point from, int limitMs) {
+  char buf[4096];
+  for (;;) {
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+    if (ms > limitMs) return -1;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return ms / 1000;
+  }
+}
+
+/// Bytes that arrived at the device's connections on `port` and that it has
+/// not read yet, as the kernel shows them.
+long UnreadAtDevice(unsigned short port) {
+  std::ifstream tcp("/proc/net/tcp");
+  std::string line;
+  std::getline(tcp, line);
+  long unread = 0;
+  while (std::getline(tcp, line)) {
+    // "sl: local remote state tx_queue:rx_queue ...", addresses and queues in hex.
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    if (!(fields >> slot >> local >> remote >> state >> queues)) continue;
+    size_t colon = local.find(':');
+    size_t split = queues.find(':');
+    if (colon == std::string::npos || split == std::string::npos) continue;
+    if (std::strtoul(local.c_str() + colon + 1, nullptr, 16) == port) {
+      unread += static_cast<long>(std::strtoul(queues.c_str() + split + 1, nullptr, 16));
+    }
+  }
+  return unread;
+}
+
+/// A connection that has sent the start of a request and goes quiet.
+int Unfinished(unsigned short port, const char* from) {
+  int fd = ConnectLoopback(port, from);
+  const char head[] = "GET /desc.xml HTTP/1.1\r\n";
+  if (fd >= 0) send(fd, head, sizeof head - 1, MSG_NOSIGNAL);
+  return fd;
+}
+
+class ServerLimitsTest : public ::testing::Test {
+ protected:
+  /// Starts the SDK; with `files`, under that soft file limit.
+  void Start(rlim_t files = 0) {
+    getrlimit(RLIMIT_NOFILE, &saved);
+    if (files) {
+      rlimit lowered = saved;
+      lowered.rlim_cur = files;
+      ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    }
+    ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
+    port = UpnpGetServerPort();
+    std::string base = "http://127.0.0.1:" + std::to_string(port);
+    IXML_Document* desc = nullptr;
+    ASSERT_EQ(ixmlParseBufferEx(Description(NewUdn(), NewUdn()).c_str(), &desc), IXML_SUCCESS);
+    ASSERT_EQ(UpnpRegisterRootDeviceDoc(desc, (base + "/desc.xml").c_str(), DeviceCallback, &device, &handle),
+              UPNP_E_SUCCESS);
+    ixmlDocument_free(desc);
+    started = true;
+  }
+  void TearDown() override {
+    {
+      std::lock_guard<std::mutex> g(device.lock);
+      device.open = true;
+      device.changed.notify_all();
+    }
+    for (int fd : fds) close(fd);
+    if (started) {
+      EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    UpnpSetThreadPoolParams(2, 60, 2, 5000);
+  }
+
+  bool NormalGetServed() {
+    return RawExchange(port, "GET /desc.xml HTTP/1.1\r\nHOST: x\r\n\r\n") == "HTTP/1.1 200 OK";
+  }
+
+  unsigned short port = 0;
+  Device device;
+  UpnpDevice_Handle handle = -1;
+  std::vector<int> fds;
+  rlimit saved{};
+  bool started = false;
+};
+
+}  // namespace
+
+TEST_F(ServerLimitsTest, EachAddressKeepsSixtyFourConnections) {
+  Start();
+  for (int i = 0; i < 64; ++i) fds.push_back(Unfinished(port, "127.0.0.6"));
+  int last = Unfinished(port, "127.0.0.6");
+  fds.push_back(last);
+  EXPECT_TRUE(ClosedByDevice(last, 2000));
+  int kept = 0;
+  for (size_t i = 0; i < 64; ++i) kept += ClosedByDevice(fds[i], 0) ? 0 : 1;
+  EXPECT_EQ(kept, 64);
+  // Other addresses are not affected.
+  EXPECT_TRUE(NormalGetServed());
+}
+
+TEST_F(ServerLimitsTest, OldestUnfinishedConnectionMakesRoomWhenAllAreTaken) {
+  // A quarter of 400 descriptors: room for 100 connections.
+  Start(400);
+  const char* kFrom[] = {"127.0.1.1", "127.0.1.2", "127.0.1.3", "127.0.1.4"};
+  for (int i = 0; i < 100; ++i) {
+    fds.push_back(Unfinished(port, kFrom[i % 4]));
+    // In order, so the device sees which is oldest.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int kept = 0;
+  for (int fd : fds) kept += ClosedByDevice(fd, 0) ? 0 : 1;
+  EXPECT_EQ(kept, 100);
+  int newest = Unfinished(port, "127.0.1.5");
+  fds.push_back(newest);
+  EXPECT_TRUE(ClosedByDevice(fds[0], 2000));
+  kept = 0;
+  for (size_t i = 1; i < fds.size(); ++i) kept += ClosedByDevice(fds[i], 0) ? 0 : 1;
+  EXPECT_EQ(kept, 100);
+}
+
+TEST_F(ServerLimitsTest, BytesBeingReadAreBoundedInAll) {
+  Start();
+  // Sixty-four requests of exactly 1 MiB read so far fill the 64 MiB.
+  const size_t kEach = 1024 * 1024;
+  std::string head =
+      "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nCONTENT-LENGTH: " + std::to_string(kEach) + "\r\n\r\n";
+  std::string part = head + std::string(kEach - head.size(), ' ');
+  for (int i = 0; i < 64; ++i) {
+    int fd = ConnectLoopback(port, i % 2 ? "127.0.2.1" : "127.0.2.2");
+    ASSERT_GE(fd, 0);
+    fds.push_back(fd);
+    ASSERT_EQ(send(fd, part.data(), part.size(), MSG_NOSIGNAL), static_cast<ssize_t>(part.size()));
+  }
+  // Until the device has read it all.
+  for (int i = 0; i < 400 && UnreadAtDevice(port) > 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(UnreadAtDevice(port), 0);
+  int kept = 0;
+  for (int fd : fds) kept += ClosedByDevice(fd, 0) ? 0 : 1;
+  EXPECT_EQ(kept, 64);
+  // One byte more, from anybody, is refused.
+  int more = ConnectLoopback(port, "127.0.2.3");
+  fds.push_back(more);
+  send(more, "P", 1, MSG_NOSIGNAL);
+  EXPECT_TRUE(ClosedByDevice(more, 2000));
+  kept = 0;
+  for (size_t i = 0; i < 64; ++i) kept += ClosedByDevice(fds[i], 0) ? 0 : 1;
+  EXPECT_EQ(kept, 64);
+}
+
+TEST_F(ServerLimitsTest, OneAddressHoldsHalfTheWorkersAndItsNextRequestWaitsTenSeconds) {
+  ASSERT_EQ(UpnpSetThreadPoolParams(2, 4, 2, 5000), UPNP_E_SUCCESS);
+  Start();
+  std::vector<std::thread> holders;
+  std::vector<std::string> answers(3);
+  std::vector<double> seconds(3);
+  for (int i = 0; i < 3; ++i) {
+    holders.emplace_back([&, i] {
+      // One after the other, so the third is the one that waits.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100 * i));
+      auto t = std::chrono::steady_clock::now();
+      std::string reply = RawReply(port, Action("Hold"), 20, "127.0.0.7");
+      answers[i] = reply.substr(0, reply.find("\r\n"));
+      seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    });
+  }
+  {
+    std::unique_lock<std::mutex> g(device.lock);
+    ASSERT_TRUE(device.changed.wait_for(g, std::chrono::seconds(5), [&] { return device.holding == 2; }));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  {
+    std::lock_guard<std::mutex> g(device.lock);
+    EXPECT_EQ(device.holding, 2);
+  }
+  // The other half serves everybody else.
+  std::string echo = RawReply(port, Action("Echo"), 5, "127.0.0.8");
+  EXPECT_EQ(echo.substr(0, echo.find("\r\n")), "HTTP/1.1 200 OK");
+  // The waiting request is dropped unanswered after ten seconds.
+  holders[2].join();
+  EXPECT_EQ(answers[2], "");
+  EXPECT_GT(seconds[2], 9.4);
+  EXPECT_LT(seconds[2], 10.9);
+  {
+    std::lock_guard<std::mutex> g(device.lock);
+    device.open = true;
+    device.changed.notify_all();
+  }
+  holders[0].join();
+  holders[1].join();
+  EXPECT_EQ(answers[0], "HTTP/1.1 200 OK");
+  EXPECT_EQ(answers[1], "HTTP/1.1 200 OK");
+}
+
+TEST_F(ServerLimitsTest, SilentPeersAreClosedAtTheHeaderAndBodyDeadlines) {
+  Start();
+  auto t = std::chrono::steady_clock::now();
+  int header = Unfinished(port, "127.0.0.1");
+  int body = ConnectLoopback(port);
+  fds = {header, body};
+  double headerClosed = -1;
+  std::thread watch([&] { headerClosed = SecondsUntilClosed(header, t, 15000); });
+  // Headers two seconds late: the body has its own ten seconds from there.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const char head[] = "POST /control/Test-1 HTTP/1.1\r\nCONTENT-LENGTH: 100\r\n\r\n0123456789";
+  send(body, head, sizeof head - 1, MSG_NOSIGNAL);
+  double bodyClosed = SecondsUntilClosed(body, t, 15000);
+  watch.join();
+  EXPECT_GT(headerClosed, 9.5);
+  EXPECT_LT(headerClosed, 10.9);
+  EXPECT_GT(bodyClosed, 11.5);
+  EXPECT_LT(bodyClosed, 12.9);
+}
+
+TEST_F(ServerLimitsTest, RefusalOfARequestStillComingReachesThePeer) {
+  Start();
+  int fd = ConnectLoopback(port);
+  fds.push_back(fd);
+  std::string head = "POST /control/Test-1 HTTP/1.1\r\nCONTENT-LENGTH: 99999999\r\n\r\n";
+  auto t = std::chrono::steady_clock::now();
+  send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+  // The peer goes on sending the body it announced, until the device
+  // stops taking it.
+  double refused = -1;
+  std::thread sender([&] {
+    std::string chunk(4096, 'x');
+    while (std::chrono::steady_clock::now() - t < std::chrono::seconds(6)) {
+      if (send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) < 0) {
+        refused = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  std::string reply;
+  char buf[4096];
+  while (std::chrono::steady_clock::now() - t < std::chrono::seconds(6)) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    ssize_t n = recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) break;
+    reply.append(buf, static_cast<size_t>(n));
+  }
+  sender.join();
+  EXPECT_EQ(reply.substr(0, reply.find("\r\n")), "HTTP/1.1 413 Request Entity Too Large");
+  // What the peer still sends is dropped for two seconds, then the
+  // connection is gone.
+  EXPECT_GT(refused, 1.5);
+  EXPECT_LT(refused, 2.9);
+}
