@@ -7,9 +7,11 @@
 #include "XMLGuard.h"
 #include "XMLLookup.h"
 
+#include "UpnpSdkPeerXml.h"
 #include "ixml.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string>
@@ -81,7 +83,21 @@ void XMLDocument::Create() {
 
 void XMLDocument::CreateFromString(const char* xml) {
   if (xml == nullptr) RkThrowNullArg("xml", "XMLDocument::CreateFromString()", __LINE__, kSrc);
-  Wrapped<0x03007D06>([&] { BindOwned(*this, ixmlParseBuffer(xml)); }, -6, __LINE__, kSrc);
+  // Documents are read from peers' text: the SDK's bounded reader keeps
+  // ixml from leaking on text after the root and from deep or wide trees.
+  Wrapped<0x03007D06>(
+      [&] {
+        // Blank text has always given an empty document.
+        const size_t length = std::strlen(xml);
+        IXML_Document* doc = nullptr;
+        if (length > 0 && std::strspn(xml, " \t\r\n") == length) {
+          doc = ixmlDocument_createDocument();
+        } else {
+          upnpsdk::ParsePeerXml(xml, length, &doc);
+        }
+        BindOwned(*this, doc);
+      },
+      -6, __LINE__, kSrc);
 }
 
 void XMLDocument::CreateFromFile(const char* filename) {
