@@ -16,7 +16,6 @@ namespace {
 
 const char kCatalogue[] = "System/MsgSystemGen";
 const char kSrc[] = "Source/RkStrToNum";
-const char kRangeErrno[] = "34";  // ERANGE, also reported for values outside a narrower type
 
 constexpr RK_UINT32 kMsgNullArg = 0x23007530;
 constexpr RK_UINT32 kMsgRange = 0x130075D8;
