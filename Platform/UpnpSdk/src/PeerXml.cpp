@@ -149,11 +149,11 @@ class Scanner {
   }
 
   // ixml ends a comment at the first "-->" counted from its "<!--", and
-  // refuses one whose "-->" follows a '-'; "<!-->" and "<!---->" are
-  // refused here too.
+  // refuses one whose "-->" follows a '-'. So are "<!-->" (ending inside the
+  // opener) and "<!---->" here.
   bool Comment() {
     const size_t end = Find("-->", i_ + 2);
-    if (end == npos || end <= i_ + 4 || t_[end - 1] == '-') return false;
+    if (end == npos || end < i_ + 4 || t_[end - 1] == '-') return false;
     if (std::string_view(t_ + i_ + 4, end - i_ - 4).find("--") != npos) return false;
     i_ = end + 3;
     return true;
@@ -238,10 +238,12 @@ class Scanner {
     return true;
   }
 
-  bool Node(size_t ancestorSteps) {
-    steps_ += ancestorSteps;
-    return ++nodes_ <= limits_.maxNodes && steps_ <= limits_.maxAncestorSteps;
+  bool Steps(size_t steps) {
+    steps_ += steps;
+    return steps_ <= limits_.maxAncestorSteps;
   }
+
+  bool Node(size_t ancestorSteps) { return ++nodes_ <= limits_.maxNodes && Steps(ancestorSteps); }
 
   void Insert(size_t at, std::string_view s) {
     if (grouped_ == nullptr) return;
@@ -362,7 +364,7 @@ class Scanner {
   // every text.
   bool Namespaces(Open& element, size_t depth) {
     if (!element.prefix.empty()) {
-      steps_ += depth + listedTotal_;
+      if (!Steps(depth + listedTotal_)) return false;
       const bool known = Count(prefixed_, element.prefix) > 0 || Count(listed_, element.prefix) > 0;
       element.hasNamespace = known;
       if (!known) pending_ = Pending{true, element.name, element.prefix};
@@ -370,7 +372,6 @@ class Scanner {
       element.hasNamespace = withDefault_ > 0;
       if (!element.hasNamespace && !attributes_.empty()) pending_ = Pending{true, element.name, {}};
     }
-    if (steps_ > limits_.maxAncestorSteps) return false;
     for (const Attr& a : attributes_) {
       if (a.name == "xmlns") {
         element.hasNamespace = true;

@@ -72,6 +72,7 @@ TEST(PeerXmlTest, TakesOnlyWhatIxmlParsesCleanly) {
       {"<e</e>", false},
       // It ends a comment at the first "-->" from "<!--".
       {"<a/><!-->x-->", false},
+      {"<a><!--></a>", false},
       {"<a/><!--->x-->", false},
       {"<a><!----></a>", false},
       {"<a><!-- x--></a>", true},
@@ -80,6 +81,7 @@ TEST(PeerXmlTest, TakesOnlyWhatIxmlParsesCleanly) {
       // 0x7F and reads on three bytes later.
       {"<a><![CDATA[]]></a>", false},
       {"<a><![CDATA[\xC3\xA9]]></a>", false},
+      {"<a><![CDATA[x\xC3\xA9]]></a>", false},
       {"<a>\xC3\xA9</a>", true},
       {"<a><![CDATA[x]]>]]></a>", false},
       // The declaration only first, in ixml's spelling.
@@ -125,6 +127,8 @@ TEST(PeerXmlTest, TakesOnlyWhatIxmlParsesCleanly) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     const std::string text(c.text);
+    // The scan itself refuses what ixml would fail on.
+    EXPECT_EQ(upnpsdk::XmlEndsAtRoot(text), c.ok);
     IXML_Document* doc = nullptr;
     EXPECT_EQ(ParsePeerXml(text, &doc) == IXML_SUCCESS, c.ok);
     EXPECT_EQ(doc != nullptr, c.ok);
