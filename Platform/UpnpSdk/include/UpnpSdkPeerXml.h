@@ -11,13 +11,13 @@ namespace upnpsdk {
 
 /// Parses XML text that a peer sent, or that anyone on the network could
 /// have written. The text is scanned first, in time linear in its length:
-/// ixml only sees one well-formed root element, namespace prefixes declared,
-/// nothing but blanks, comments and processing instructions around it, and
-/// nesting, attributes, nodes and parsing work within the bounds of
-/// PeerXml.h. `text[length]` must be the terminating NUL. Answers
-/// IXML_SUCCESS with a document the caller frees; else IXML_SYNTAX_ERR for
-/// refused text (IXML_INSUFFICIENT_MEMORY when memory ran out) and a null
-/// document. Never throws.
+/// ixml only sees one well-formed root element with nothing but blanks,
+/// comments and processing instructions around it, within the SDK's bounds
+/// on nesting, attributes per element, nodes and ixml's own work (set in one
+/// place, PeerXmlLimits of the SDK's sources). `text[length]` must be the
+/// terminating NUL. Answers IXML_SUCCESS with a document the caller frees;
+/// else IXML_SYNTAX_ERR for refused text (IXML_INSUFFICIENT_MEMORY when
+/// memory ran out) and a null document. Never throws.
 int ParsePeerXml(const char* text, std::size_t length, IXML_Document** doc);
 
 inline int ParsePeerXml(const std::string& text, IXML_Document** doc) {
