@@ -67,7 +67,7 @@ double Rate(F action, int seconds, int* failures) {
     }
   }
   double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return ok / elapsed;
+  return static_cast<double>(ok) / elapsed;
 }
 
 /// Starts a search and returns the milliseconds until every device answered

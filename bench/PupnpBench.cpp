@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         ixmlDocument_free(resp);
         return r == UPNP_E_SUCCESS;
       },
-      std::atoi(argv[2]), &failures);
+      static_cast<int>(std::strtol(argv[2], nullptr, 10)), &failures);
 
   std::vector<UpnpDevice_Handle> targets;
   for (int i = 0; i < bench::kDevices; ++i) {

@@ -34,3 +34,7 @@ set_target_properties(Zt::HttpParser PROPERTIES
 
 # RSA key material and S-expressions of the exported key types (libgcrypt).
 pkg_check_modules(GCRYPT REQUIRED IMPORTED_TARGET libgcrypt)
+
+# ACE: threads, locks, timers and library loading of the media side.
+pkg_check_modules(ACE REQUIRED IMPORTED_TARGET ACE)
+add_library(Zt::ACE ALIAS PkgConfig::ACE)

@@ -2,7 +2,8 @@
 #
 # Output names and places are the ones the loaders look up: shared libraries in
 # <build>/lib, programs in <build>/bin, found through the run path, so a build
-# tree runs as installed.
+# tree runs as installed (cmake --install lays out the same bin/ and lib/).
+include(GenerateExportHeader)
 
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
@@ -15,7 +16,19 @@ set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib")
 # behalf, so the loader finds types libraries and plug-ins by bare name.
 add_link_options(-Wl,--disable-new-dtags)
 
-set(ZT_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+# Shared libraries and plug-ins export what their export macros mark and
+# nothing of the standard library's code instantiated in them.
+set(ZT_LIBRARY_MAP ${CMAKE_CURRENT_LIST_DIR}/ZtLibrary.map)
+
+# Export headers of the shared libraries (<Base>Export.h), one folder for all.
+set(ZT_EXPORT_HEADER_DIR ${CMAKE_BINARY_DIR}/include)
+
+# The one warning list. -Werror only where the compiler is known (ZT_WERROR,
+# set by CI for g++ and clang); other compilers may warn differently.
+set(ZT_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(ZT_WERROR)
+  list(APPEND ZT_WARNINGS -Werror)
+endif()
 
 if(ZT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
@@ -26,58 +39,187 @@ if(ZT_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+if(ZT_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ZT_FUZZ needs clang (libFuzzer)")
+  endif()
+  # Everything is instrumented for coverage; only fuzz targets link the
+  # fuzzer's main().
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
-# zt_add_target(<name> <SHARED|MODULE|EXECUTABLE> SOURCES ... [LINK ...]
-#               [INCLUDES ...] [OUTPUT_NAME name])
+# zt_add_target(<name> <SHARED|MODULE|STATIC|OBJECT|EXECUTABLE> SOURCES ...
+#               [LINK ...] [PUBLIC_LINK ...] [INCLUDES ...] [PUBLIC_INCLUDES ...]
+#               [DEFINES ...] [OUTPUT_NAME name] [SUFFIX suffix]
+#               [OUTPUT_DIRECTORY dir] [COMPILE_OPTIONS ...] [LINK_OPTIONS ...]
+#               [DEPENDS targets...] [INTERNALS <objects>] [ENTRIES names...]
+#               [REQUIRED_EXPORTS names...] [NO_INSTALL])
+#
+# LINK and INCLUDES serve the target's own sources (PRIVATE); PUBLIC_LINK and
+# PUBLIC_INCLUDES are what its public headers need, so its users get them too.
+# Symbols are hidden unless marked: a SHARED library gets the export header
+# <build>/include/<Base>Export.h (Base: the name without its "lib"; macro
+# <BASE>_EXPORT) for the classes and functions of its public headers; ENTRIES
+# names the C entries that loaders look up in it (ZT_PLUGIN_ENTRY in
+# System/ZtPluginEntry.h), REQUIRED_EXPORTS other symbols (demangled) that
+# must stay exported. zt_add_export_check() then tests that it exports these
+# and nothing else.
+# INTERNALS also makes the sources an OBJECT library of that name, of which the
+# shared library is built: tests of internals link it instead of the shared
+# library (never both in one process: the globals would exist twice).
+# Shared libraries, plug-ins and programs are installed (lib/, bin/) unless
+# NO_INSTALL.
 function(zt_add_target name kind)
-  cmake_parse_arguments(A "" "OUTPUT_NAME" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
+  cmake_parse_arguments(A "NO_INSTALL"
+    "OUTPUT_NAME;SUFFIX;OUTPUT_DIRECTORY;INTERNALS;VERSION_SCRIPT"
+    "SOURCES;LINK;PUBLIC_LINK;INCLUDES;PUBLIC_INCLUDES;DEFINES;PUBLIC_DEFINES;COMPILE_OPTIONS;LINK_OPTIONS;DEPENDS;ENTRIES;REQUIRED_EXPORTS"
+    ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zt_add_target(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
+  if(A_INTERNALS AND NOT kind STREQUAL "SHARED")
+    message(FATAL_ERROR "zt_add_target(${name}): INTERNALS is for SHARED libraries")
+  endif()
+
+  set(built ${name})
   if(kind STREQUAL "EXECUTABLE")
     add_executable(${name} ${A_SOURCES})
-  else()
-    add_library(${name} ${kind} ${A_SOURCES})
+  elseif(kind MATCHES "^(SHARED|MODULE|STATIC|OBJECT)$")
+    if(A_INTERNALS)
+      # The internals carry everything the sources need, publicly, so that
+      # a test linking them builds as the library does.
+      add_library(${A_INTERNALS} OBJECT ${A_SOURCES})
+      add_library(${name} SHARED)
+      target_link_libraries(${name} PRIVATE ${A_INTERNALS})
+      set(built ${name} ${A_INTERNALS})
+    else()
+      add_library(${name} ${kind} ${A_SOURCES})
+    endif()
     # Deliverable names already carry their "lib" where the product has one.
     set_target_properties(${name} PROPERTIES PREFIX "")
+  else()
+    message(FATAL_ERROR "zt_add_target(${name}): unknown kind ${kind}")
   endif()
+  foreach(t ${built})
+    set_target_properties(${t} PROPERTIES
+      CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_compile_options(${t} PRIVATE ${ZT_WARNINGS} ${A_COMPILE_OPTIONS})
+  endforeach()
+
+  if(A_INTERNALS)
+    set(scope PUBLIC)
+    set(target ${A_INTERNALS})
+  else()
+    set(scope PRIVATE)
+    set(target ${name})
+  endif()
+  if(A_INCLUDES)
+    target_include_directories(${target} ${scope} ${A_INCLUDES})
+  endif()
+  if(A_LINK)
+    target_link_libraries(${target} ${scope} ${A_LINK})
+  endif()
+  if(A_DEFINES)
+    target_compile_definitions(${target} ${scope} ${A_DEFINES})
+  endif()
+  foreach(t ${built})
+    if(A_PUBLIC_INCLUDES)
+      target_include_directories(${t} PUBLIC ${A_PUBLIC_INCLUDES})
+    endif()
+    if(A_PUBLIC_LINK)
+      target_link_libraries(${t} PUBLIC ${A_PUBLIC_LINK})
+    endif()
+    if(A_PUBLIC_DEFINES)
+      target_compile_definitions(${t} PUBLIC ${A_PUBLIC_DEFINES})
+    endif()
+  endforeach()
+  if(kind MATCHES "^(SHARED|MODULE)$")
+    # A plug-in kind with a fixed list of entries brings a script of its own.
+    set(script ${ZT_LIBRARY_MAP})
+    if(A_VERSION_SCRIPT)
+      set(script ${A_VERSION_SCRIPT})
+    endif()
+    target_link_options(${name} PRIVATE -Wl,--version-script=${script})
+    set_target_properties(${name} PROPERTIES LINK_DEPENDS ${script})
+  endif()
+  if(A_LINK_OPTIONS)
+    target_link_options(${name} PRIVATE ${A_LINK_OPTIONS})
+  endif()
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+
+  if(kind STREQUAL "SHARED")
+    string(REGEX REPLACE "^lib" "" base ${name})
+    generate_export_header(${name} BASE_NAME ${base}
+      EXPORT_FILE_NAME ${ZT_EXPORT_HEADER_DIR}/${base}Export.h)
+    foreach(t ${built})
+      target_include_directories(${t} PUBLIC ${ZT_EXPORT_HEADER_DIR})
+    endforeach()
+    # Its public headers: the System/ folder of each public include folder
+    # (included as "System/..."), or the folder itself.
+    set(headers "")
+    foreach(dir ${A_PUBLIC_INCLUDES})
+      if(dir MATCHES "^\\$<")
+        continue()
+      elseif(IS_DIRECTORY ${dir}/System)
+        list(APPEND headers ${dir}/System)
+      else()
+        list(APPEND headers ${dir})
+      endif()
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY ZT_SHARED_LIBRARIES ${name})
+    set_property(GLOBAL APPEND PROPERTY ZT_PUBLIC_HEADER_DIRS ${headers})
+    set_target_properties(${name} PROPERTIES ZT_PUBLIC_HEADERS "${headers}" ZT_ENTRIES "${A_ENTRIES}"
+                          ZT_REQUIRED_EXPORTS "${A_REQUIRED_EXPORTS}")
+  endif()
+
   if(A_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
   endif()
-  target_compile_options(${name} PRIVATE ${ZT_WARNINGS})
-  if(A_INCLUDES)
-    target_include_directories(${name} PUBLIC ${A_INCLUDES})
+  # An empty SUFFIX ("the name as given") arrives as a keyword without value.
+  if(DEFINED A_SUFFIX OR "SUFFIX" IN_LIST A_KEYWORDS_MISSING_VALUES)
+    set_target_properties(${name} PROPERTIES SUFFIX "${A_SUFFIX}")
   endif()
-  if(A_LINK)
-    target_link_libraries(${name} PUBLIC ${A_LINK})
+  if(A_OUTPUT_DIRECTORY)
+    set_target_properties(${name} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIRECTORY} RUNTIME_OUTPUT_DIRECTORY ${A_OUTPUT_DIRECTORY})
   endif()
-  if(A_DEFINES)
-    target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+
+  if(NOT A_NO_INSTALL AND kind MATCHES "^(SHARED|MODULE|EXECUTABLE)$")
+    install(TARGETS ${name} LIBRARY DESTINATION lib RUNTIME DESTINATION bin)
   endif()
 endfunction()
 
-# zt_add_shared_library(<libName> SOURCES ... LINK ... INCLUDES ...)
+# zt_add_shared_library(<libName> SOURCES ... [LINK ...] [PUBLIC_LINK ...]
+#                       [INCLUDES ...] [PUBLIC_INCLUDES ...] ...)
 function(zt_add_shared_library name)
   zt_add_target(${name} SHARED ${ARGN})
 endfunction()
 
-# zt_add_test(<Name> SOURCES ... [LINK ...] [LABELS label] [WORKDIR dir]
-#             [DEPENDS targets...])
+# zt_add_test(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [LABELS label]
+#             [WORKDIR dir] [TIMEOUT s] [DEPENDS targets...] [MANUAL])
 # One GoogleTest executable; each test case becomes a CTest entry so that
-# ctest can spread them over the cores.
+# ctest can spread them over the cores. MANUAL builds the executable only: the
+# caller adds its CTest entries (a process per scenario, a wrapper).
 function(zt_add_test name)
   if(NOT ZT_BUILD_TESTS)
     return()
   endif()
   # One label per test: discovery cannot pass a list through. ctest -L takes
   # a regular expression, so "ZtCore-tsan" is selected by -L ZtCore and -L tsan.
-  cmake_parse_arguments(A "" "WORKDIR;TIMEOUT;LABELS" "SOURCES;LINK;DEPENDS;INCLUDES" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  target_compile_options(${name} PRIVATE ${ZT_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_LINK} GTest::gtest GTest::gtest_main GTest::gmock
-                        Threads::Threads)
-  if(A_INCLUDES)
-    target_include_directories(${name} PRIVATE ${A_INCLUDES})
+  cmake_parse_arguments(A "MANUAL" "WORKDIR;TIMEOUT;LABELS" "SOURCES;LINK;DEPENDS;INCLUDES" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zt_add_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
-  if(A_DEPENDS)
-    add_dependencies(${name} ${A_DEPENDS})
+  zt_add_target(${name} EXECUTABLE NO_INSTALL
+    SOURCES ${A_SOURCES}
+    LINK ${A_LINK} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads
+    INCLUDES ${A_INCLUDES}
+    DEPENDS ${A_DEPENDS})
+  if(A_MANUAL)
+    return()
   endif()
   if(NOT A_WORKDIR)
     set(A_WORKDIR ${CMAKE_CURRENT_BINARY_DIR})
@@ -92,22 +234,106 @@ function(zt_add_test name)
     PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
 endfunction()
 
+# zt_add_test_program(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...]
+#                     [COMPILE_OPTIONS ...] [LINK_OPTIONS ...])
+# A helper program that tests run (an outside peer, a fixture generator);
+# never installed.
+function(zt_add_test_program name)
+  zt_add_target(${name} EXECUTABLE NO_INSTALL ${ARGN})
+endfunction()
+
+# zt_add_test_module(<target> SOURCES ... [OUTPUT_NAME file] [OUTPUT_DIRECTORY dir]
+#                    [LINK ...] [INCLUDES ...] [DEFINES ...])
+# A library that tests dlopen (a fixture plug-in or types library), under
+# exactly the file name given; never installed.
+function(zt_add_test_module name)
+  zt_add_target(${name} MODULE NO_INSTALL SUFFIX "" ${ARGN})
+endfunction()
+
+# zt_add_benchmark(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...])
+# A benchmark program (built with -DZT_BUILD_BENCH=ON); never installed.
+function(zt_add_benchmark name)
+  zt_add_target(${name} EXECUTABLE NO_INSTALL ${ARGN})
+endfunction()
+
+# zt_add_fuzzer(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [CORPUS dir])
+# A libFuzzer target, built where the compiler is clang. Only a build with
+# ZT_FUZZ=ON instruments the code it calls (see Platform/UpnpSdk/fuzz/run-fuzz.sh);
+# elsewhere it is built to keep it compiling. Each fuzzer is listed with its
+# seed corpus in <build>/fuzzers.txt for the scripts that run them.
+function(zt_add_fuzzer name)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LINK;INCLUDES" ${ARGN})
+  zt_add_target(${name} EXECUTABLE NO_INSTALL
+    SOURCES ${A_SOURCES} LINK ${A_LINK} INCLUDES ${A_INCLUDES}
+    COMPILE_OPTIONS -fsanitize=fuzzer LINK_OPTIONS -fsanitize=fuzzer)
+  if(NOT TARGET ZtFuzzers)
+    add_custom_target(ZtFuzzers)
+    file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "")
+  endif()
+  add_dependencies(ZtFuzzers ${name})
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${A_CORPUS}\n")
+endfunction()
+
 # zt_add_types_library(<libName> SOURCES ... [LINK ...] [INCLUDES ...]
-#                      [RUNTIME_UNLINKED])
+#                      [PUBLIC_LINK ...] [PUBLIC_INCLUDES ...] [RUNTIME_UNLINKED])
 # A value-type library, opened by the framework loader under its bare file
 # name (<build>/lib/<libName>.so, found through the run path) or linked by
-# its users. Its sources export only what crosses the library: the classes
-# and the entry "NewZentorrFactory"; its allocator maps stay hidden. With
-# RUNTIME_UNLINKED the library records no link to libZtRuntime and uses the
-# runtime its process has already loaded (headers only at build time).
+# its users. It exports the classes of its public headers (System/) and the
+# entry "NewZentorrFactory" (ZT_TYPES_FACTORY_ENTRY of ZtPluginEntry.h); its
+# allocator maps stay hidden. With RUNTIME_UNLINKED the library records no
+# link to libZtRuntime and uses the runtime its process has already loaded
+# (headers only at build time).
 function(zt_add_types_library name)
-  cmake_parse_arguments(A "RUNTIME_UNLINKED" "" "SOURCES;LINK;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "RUNTIME_UNLINKED" "" "SOURCES;LINK;INCLUDES;PUBLIC_LINK;PUBLIC_INCLUDES"
+                        ${ARGN})
   set(includes ${A_INCLUDES} ${CMAKE_SOURCE_DIR}/ZtTypes/Common)
   set(link ${A_LINK})
+  set(public_includes ${A_PUBLIC_INCLUDES})
+  set(public_link ${A_PUBLIC_LINK})
   if(A_RUNTIME_UNLINKED)
-    list(APPEND includes ${CMAKE_SOURCE_DIR}/ZtCore)
+    list(APPEND public_includes $<TARGET_PROPERTY:libZtRuntime,INTERFACE_INCLUDE_DIRECTORIES>)
   else()
-    list(APPEND link libZtRuntime)
+    list(APPEND public_link libZtRuntime)
   endif()
-  zt_add_target(${name} SHARED SOURCES ${A_SOURCES} INCLUDES ${includes} LINK ${link})
+  zt_add_target(${name} SHARED SOURCES ${A_SOURCES}
+    INCLUDES ${includes} LINK ${link}
+    PUBLIC_INCLUDES ${public_includes} PUBLIC_LINK ${public_link}
+    ENTRIES NewZentorrFactory)
+endfunction()
+
+# zt_add_export_check(): after every library is declared. The CTest entry
+# "ZtLibraryExports" lists what each shared library exports and fails on any
+# name its public headers do not declare (cmake/ZtCheckExports.py): a class
+# or function of Source/ that lost its hidden visibility, or an export macro
+# on a private class.
+function(zt_add_export_check)
+  if(NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND)
+    message(WARNING "python3 not found: the export check is not built")
+    return()
+  endif()
+  get_property(libraries GLOBAL PROPERTY ZT_SHARED_LIBRARIES)
+  get_property(context GLOBAL PROPERTY ZT_PUBLIC_HEADER_DIRS)
+  set(arguments "")
+  foreach(lib ${libraries})
+    get_target_property(headers ${lib} ZT_PUBLIC_HEADERS)
+    get_target_property(entries ${lib} ZT_ENTRIES)
+    get_target_property(required ${lib} ZT_REQUIRED_EXPORTS)
+    list(APPEND arguments --lib $<TARGET_FILE:${lib}> --own ${headers})
+    if(entries)
+      list(APPEND arguments --entries ${entries})
+    endif()
+    if(required)
+      list(APPEND arguments --required ${required})
+    endif()
+  endforeach()
+  add_test(NAME ZtLibraryExports
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/ZtCheckExports.py ${arguments} --context ${context})
+  set_tests_properties(ZtLibraryExports PROPERTIES LABELS cmake TIMEOUT 120)
 endfunction()

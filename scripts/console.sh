@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # console.sh: sets up the machine, builds the product and starts the console.
-# Until the console program exists it builds every deliverable and lists them.
+# Until the console program exists it builds the libraries, says so and ends
+# with status 0.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -14,6 +15,6 @@ cmake --build "$build" -j "$(nproc)"
 if [ -x "$build/bin/console" ]; then
   exec "$build/bin/console" "$@"
 fi
-echo "The console program is not part of this build yet. Built deliverables:"
-find "$build/lib" "$build/bin" -maxdepth 1 -type f \( -name '*.so' -o -perm -u+x \) 2>/dev/null \
-  | sort | sed "s|^$build/|  |"
+shopt -s nullglob
+libs=("$build"/lib/*.so)
+echo "The console program does not exist yet; built ${#libs[@]} libraries in $build/lib."

@@ -5,12 +5,17 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain and test tools
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev python3
   libgtest-dev libgmock-dev libbenchmark-dev
+  # format and static checks
+  clang-format clang-tidy
   # framework runtime
   libupnp-dev uuid-dev libtar-dev zlib1g-dev libgcrypt20-dev
   # UPnP SDK layer and its real-peer tests
   libhttp-parser-dev iproute2 gupnp-tools util-linux
+  # media side: ACE for the plug-in set, ffmpeg for the parser's real-peer
+  # tests, libavcodec/libavformat for the parser benchmark
+  libace-dev ffmpeg libavcodec-dev libavformat-dev
 )
 
 missing=()

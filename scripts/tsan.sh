@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# tsan.sh: builds the lock, thread and timer tests (CTest label "tsan") with
+# tsan.sh: builds the lock, thread, timer and reference-count tests and the UPnP
+# SDK layer's tests, real-peer ones included (CTest labels ending in "-tsan"), with
 # ThreadSanitizer in build-tsan and runs them, bounded in time. Exits non-zero
 # on a data race, a failed test or a time-out.
 set -euo pipefail
@@ -10,7 +11,7 @@ build=${ZT_TSAN_BUILD_DIR:-build-tsan}
 jobs=${ZT_TSAN_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_TSAN=ON -DZT_SANITIZE=OFF \
       -DZT_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target ZtThreadingTests
+cmake --build "$build" -j "$jobs" --target ZtThreadingTests UpnpSdkTests RkFoundationThreadingTests
 
 # halt_on_error turns the first race into a failed test instead of a warning.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}

@@ -1,6 +1,8 @@
 // Base64.cpp: the framework's Base64 coding of byte buffers.
 #include "System/Base64.h"
 
+#include "System/ZtResult.h"
+
 #include <cctype>
 #include <new>
 
@@ -74,20 +76,20 @@ int Base64::GetCharClass(char c) {
 int Base64::Encode(const unsigned char* data, unsigned n, char** out, int* length) {
   // Beyond this count the 32-bit size formula wraps and would pass a
   // too-small caller buffer.
-  if (out == nullptr || n > kMaxEncodeInput) return -1;
+  if (out == nullptr || n > kMaxEncodeInput) return ZT_RESULT::kFailed;
   const int size = EncodeSize(n);
   if (*out == nullptr) {
     *out = new (std::nothrow) char[static_cast<unsigned>(size)];
-    if (*out == nullptr) return -5;
+    if (*out == nullptr) return ZT_RESULT::kAllocFailed;
   } else if (length == nullptr || *length < size) {
     // Without a capacity the caller's buffer cannot be trusted.
-    return -1;
+    return ZT_RESULT::kFailed;
   }
   char* text = *out;
   if (data == nullptr || n == 0) {
     text[0] = '\0';
     if (length != nullptr) *length = 0;
-    return 1;
+    return ZT_RESULT::kOk;
   }
 
   unsigned pos = 0;
@@ -119,18 +121,18 @@ int Base64::Encode(const unsigned char* data, unsigned n, char** out, int* lengt
   }
   text[pos] = '\0';
   if (length != nullptr) *length = static_cast<int>(pos);
-  return 1;
+  return ZT_RESULT::kOk;
 }
 
 int Base64::Decode(const char* text, unsigned n, unsigned char** out, int* length) {
-  if (n < 2 || out == nullptr || text == nullptr || n > kMaxDecodeInput) return -1;
+  if (n < 2 || out == nullptr || text == nullptr || n > kMaxDecodeInput) return ZT_RESULT::kFailed;
   const int size = DecodeSize(n);
   const bool ownBuffer = *out == nullptr;
   if (ownBuffer) {
     *out = new (std::nothrow) unsigned char[static_cast<unsigned>(size)];
-    if (*out == nullptr) return -5;
+    if (*out == nullptr) return ZT_RESULT::kAllocFailed;
   } else if (length == nullptr || *length < size) {
-    return -1;
+    return ZT_RESULT::kFailed;
   }
   unsigned char* bytes = *out;
 
@@ -143,7 +145,7 @@ int Base64::Decode(const char* text, unsigned n, unsigned char** out, int* lengt
         delete[] * out;
         *out = nullptr;
       }
-      return -1;
+      return ZT_RESULT::kFailed;
     }
     if (charClass == kLineFeed || charClass == kReturn) continue;
     if (charClass == kPad) break;
@@ -172,5 +174,5 @@ int Base64::Decode(const char* text, unsigned n, unsigned char** out, int* lengt
   // Bits of an incomplete last group are dropped under the closing 0 byte.
   bytes[index] = 0;
   if (length != nullptr) *length = static_cast<int>(index);
-  return 1;
+  return ZT_RESULT::kOk;
 }

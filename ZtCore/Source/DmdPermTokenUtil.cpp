@@ -2,6 +2,7 @@
 #include "System/DmdPermTokenUtil.h"
 
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -49,7 +50,7 @@ std::string PermTokenCreateFilter(const char* first, ...) {
     va_end(args);
     filter += PT_DELIM;
     const std::string max = std::to_string(PT_MAX_TOKEN_NAME_FIELDS);
-    RkThrow<0x13007535u>(-1, "System/MsgDmdTypes", kTooManyPartsLine, kSrc, max.c_str());
+    RkThrow<0x13007535u>(ZT_RESULT::kFailed, "System/MsgDmdTypes", kTooManyPartsLine, kSrc, max.c_str());
   }
   va_end(args);
   filter += "$";

@@ -8,6 +8,7 @@
 #include "System/XML.h"
 #include "System/ZtExceptionDeprecated.h"
 #include "System/ZtMsgDeprecated.h"
+#include "System/ZtQueryInterface.h"
 
 #include <new>
 
@@ -50,12 +51,7 @@ CRkGuid LogEntry::Guid() { return CRkGuid(0x98242012u, 0x1CBE, 0x4904, 0x9BDE610
 CRkGuid LogEntry::ObjGuid() const { return Guid(); }
 
 E_RESULT LogEntry::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (!out) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 void LogEntry::SetUserName(char const* userName) { Assign(m_userName, userName, __LINE__); }

@@ -1,12 +1,16 @@
-// MsgCacheCommon.h: language chain, lookup order, file-id list and eviction shared by both catalogue caches.
+// MsgCacheCommon.h: language chain, lookup order, loading and eviction shared by both catalogue caches.
 #ifndef ZT_SOURCE_MSGCACHECOMMON_H
 #define ZT_SOURCE_MSGCACHECOMMON_H
 
+#include "System/RkMsgCache.h"
 #include "System/RkTypes.h"
 
 #include <cstring>
 #include <string>
 
+// The steps below that take a cache take it twice: as the cache, for the
+// steps a subclass may override, and as its state, which only the cache
+// itself can hand out.
 namespace MsgCacheCommon {
 
 /// The language every chain ends with.
@@ -40,25 +44,89 @@ int ForEachCatalogue(const Cache& cache, const std::string& cacheLanguage, char 
 }
 
 /// ClearSet of both caches: drops the first held catalogue of `fileIds` in
-/// lookup order and takes its size off `memory`; 1, or 0 when none is held.
-template <typename Cache, typename Map>
-int ClearFirstHeld(const Cache& cache, Map& sets, RK_UINT32& memory, const std::string& cacheLanguage,
-                   char const* fileIds) {
-  return ForEachCatalogue(cache, cacheLanguage, fileIds,
+/// lookup order and takes its size off the held memory; 1, or 0 when none
+/// is held.
+template <typename Cache, typename Node>
+int ClearFirstHeld(const Cache& cache, CRkMsgCacheState<Node>& state, char const* fileIds) {
+  typedef typename CRkMsgCacheState<Node>::NodeMap Map;
+  Map& sets = state.m_msgSets;
+  return ForEachCatalogue(cache, state.m_languageId, fileIds,
                           [&](const std::string& fileId, const std::string& languageId) {
                             typename Map::iterator it = sets.find(fileId + "." + languageId);
                             if (it == sets.end()) return false;
-                            memory -= it->second.GetSize();
+                            state.m_msgSetMemory -= it->second.GetSize();
                             sets.erase(it);
                             return true;
                           });
 }
 
+/// GetMsgSet of both caches, the lock held: the held catalogue of `fileId`
+/// in `languageId`, else what the cache's (overridable) LoadMsgSet gives.
+/// A hit does not count as a lookup.
+template <typename Cache, typename Node, typename Set>
+int GetMsgSet(Cache& cache, CRkMsgCacheState<Node>& state, std::string const& fileId,
+              std::string const& languageId, Set const*& set) {
+  set = nullptr;
+  std::string key = fileId + "." + languageId;
+  typename CRkMsgCacheState<Node>::NodeMap::iterator it = state.m_msgSets.find(key);
+  if (it != state.m_msgSets.end()) {
+    set = &it->second.GetSet();
+    return 1;
+  }
+  return cache.LoadMsgSet(key, set);
+}
+
+/// LoadMsgSet of both caches, the lock held: a held catalogue counts one
+/// more lookup; otherwise "<base path><key>" is read and the cache shrunk to
+/// its limits through its own Shrink, never evicting the new catalogue. A
+/// failed read, or an exception while reading, leaves no node behind, so
+/// that the next lookup tries the file again; the exception goes on.
+template <typename Cache, typename Node, typename Set>
+int LoadMsgSet(Cache& cache, CRkMsgCacheState<Node>& state, std::string const& key, Set const*& set) {
+  typedef typename CRkMsgCacheState<Node>::NodeMap Map;
+  set = nullptr;
+  std::pair<typename Map::iterator, bool> inserted = state.m_msgSets.emplace(key, Node());
+  if (!inserted.second) {
+    inserted.first->second.IncLookups();
+    set = &inserted.first->second.GetSet();
+    return 1;
+  }
+  typename Map::iterator it = inserted.first;
+  int result;
+  try {
+    ++state.m_loadCounter;
+    result = it->second.Init(state.m_basePath + key, state.m_loadCounter);
+  } catch (...) {
+    state.m_msgSets.erase(it);
+    throw;
+  }
+  if (result < 0) {
+    state.m_msgSets.erase(it);
+    return result;
+  }
+  state.m_msgSetMemory += it->second.GetSize();
+  set = &it->second.GetSet();
+  cache.Shrink(&it->second);
+  return 1;
+}
+
+/// Shrink of both caches: evicts by memory, then by count, each step
+/// through the cache's own (overridable) one, until neither removes more.
+template <typename Cache, typename Node>
+void Shrink(Cache& cache, Node* keep) {
+  while (cache.ShrinkOnMemBytes(keep)) {
+  }
+  while (cache.ShrinkOnCount(keep)) {
+  }
+}
+
 /// Removes the held catalogue with the fewest lookups (earliest load id among
-/// equals) when more than `maxCount` are held; never `keep`.
-template <typename Map, typename Node>
-int ShrinkOnCount(Map& sets, RK_UINT32 maxCount, RK_UINT32& memory, const Node* keep) {
-  if (maxCount == 0 || sets.size() <= maxCount) return 0;
+/// equals) when more than the count limit are held; never `keep`.
+template <typename Node>
+int ShrinkOnCount(CRkMsgCacheState<Node>& state, const Node* keep) {
+  typedef typename CRkMsgCacheState<Node>::NodeMap Map;
+  Map& sets = state.m_msgSets;
+  if (state.m_maxMsgSetCount == 0 || sets.size() <= state.m_maxMsgSetCount) return 0;
   typename Map::iterator victim = sets.end();
   for (typename Map::iterator it = sets.begin(); it != sets.end(); ++it) {
     if (&it->second == keep) continue;
@@ -68,18 +136,20 @@ int ShrinkOnCount(Map& sets, RK_UINT32 maxCount, RK_UINT32& memory, const Node* 
       victim = it;
   }
   if (victim == sets.end()) return 0;
-  memory -= victim->second.GetSize();
+  state.m_msgSetMemory -= victim->second.GetSize();
   sets.erase(victim);
   return 1;
 }
 
-/// Removes one catalogue while more than `maxMemory` bytes are held: one
+/// Removes one catalogue while more than the memory limit is held: one
 /// large enough to cover the excess with fewer lookups than the first,
 /// else the largest; never `keep`.
-template <typename Map, typename Node>
-int ShrinkOnMemBytes(Map& sets, RK_UINT32 maxMemory, RK_UINT32& memory, const Node* keep) {
-  if (maxMemory == 0 || memory <= maxMemory) return 0;
-  RK_UINT32 excess = memory - maxMemory;
+template <typename Node>
+int ShrinkOnMemBytes(CRkMsgCacheState<Node>& state, const Node* keep) {
+  typedef typename CRkMsgCacheState<Node>::NodeMap Map;
+  Map& sets = state.m_msgSets;
+  if (state.m_maxMsgSetMemory == 0 || state.m_msgSetMemory <= state.m_maxMsgSetMemory) return 0;
+  RK_UINT32 excess = state.m_msgSetMemory - state.m_maxMsgSetMemory;
   typename Map::iterator candidate = sets.end();
   typename Map::iterator largest = sets.end();
   for (typename Map::iterator it = sets.begin(); it != sets.end(); ++it) {
@@ -94,7 +164,7 @@ int ShrinkOnMemBytes(Map& sets, RK_UINT32 maxMemory, RK_UINT32& memory, const No
   }
   if (candidate == sets.end()) return 0;
   if (candidate->second.GetSize() < excess) candidate = largest;
-  memory -= candidate->second.GetSize();
+  state.m_msgSetMemory -= candidate->second.GetSize();
   sets.erase(candidate);
   return 1;
 }

@@ -13,6 +13,11 @@
 namespace {
 const char* const kSrc = "Source/RkControlBase";
 
+// Throw points of the control's failures; peers and support tools know them.
+const unsigned kLineCreate = 82;
+const unsigned kLineStart = 382;
+const unsigned kLineStop = 421;
+
 // What a start or stop thread is given: its object and its place in the
 // order of spawns, so that it joins only threads spawned before it (two
 // threads that joined each other would wait forever).
@@ -119,7 +124,7 @@ void CRkControlBase::Create() {
   } catch (CRkException&) {
     throw;
   } catch (...) {
-    RkThrowUnexpected(82, kSrc);
+    RkThrowUnexpected(kLineCreate, kSrc);
   }
   m_created.store(1);
 }
@@ -172,14 +177,14 @@ void CRkControlBase::DoStart() {
         m_state.store(STATE_STOPPING);
         StopAux();
         m_state.store(STATE_STOPPED);
-        RkThrowUnexpected(382, kSrc);
+        RkThrowUnexpected(kLineStart, kSrc);
       }
       m_state.store(STATE_ACTIVE);
     }
   } catch (CRkException&) {
     throw;
   } catch (...) {
-    RkThrowUnexpected(382, kSrc);
+    RkThrowUnexpected(kLineStart, kSrc);
   }
 }
 
@@ -194,7 +199,7 @@ void CRkControlBase::DoStop(int passOn) {
     } catch (CRkException&) {
       throw;
     } catch (...) {
-      RkThrowUnexpected(421, kSrc);
+      RkThrowUnexpected(kLineStop, kSrc);
     }
   } catch (...) {
     if (passOn != 0) throw;

@@ -1,6 +1,8 @@
 // RkException.cpp: the framework exception: construction, setters, accessors and the chain of causes.
 #include "System/RkException.h"
 
+#include "System/ZtQueryInterface.h"
+
 #include <new>
 
 const unsigned int CRkException::SRC_NAME_PART_COUNT[6] = {0, 2, 3, 1, 1, 0};
@@ -505,10 +507,5 @@ int CRkException::Chain(const CRkException& other, int asFirst) {
 }
 
 E_RESULT CRkException::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }

@@ -2,6 +2,7 @@
 #include "System/RkGuid.h"
 
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 #include "UpnpSdk.h"
 
 #include <cstdio>
@@ -12,6 +13,11 @@ namespace {
 
 const char kSrcFile[] = "Source/RkGuid";
 const size_t kTextLen = 36;
+
+// Throw points of the refused texts; peers and support tools know them.
+const unsigned kLineNullText = 52;
+const unsigned kLineBadText = 54;
+const unsigned kLineBadStreamText = 321;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -49,9 +55,10 @@ CRkGuid ParseValidText(const char* text) {
 
 CRkGuid::CRkGuid(const char* text) {
   Clear();
-  if (text == nullptr) RkThrowInvalidArg("guidStr", "CRkGuid::CRkGuid", 52, kSrcFile);
+  if (text == nullptr) RkThrowInvalidArg("guidStr", "CRkGuid::CRkGuid", kLineNullText, kSrcFile);
   const size_t len = std::strlen(text);
-  if (!IsValidText(text, len)) RkThrow<0x03000BBC>(-1, "System/MsgZtCommon", 54, kSrcFile);
+  if (!IsValidText(text, len))
+    RkThrow<0x03000BBC>(ZT_RESULT::kFailed, "System/MsgZtCommon", kLineBadText, kSrcFile);
   *this = ParseValidText(text);
 }
 
@@ -79,9 +86,9 @@ std::string CRkGuid::ToStr() const {
 }
 
 E_RESULT CRkGuid::FromStr(const std::string& text) {
-  if (!IsValidText(text.c_str(), text.size())) return -7;
+  if (!IsValidText(text.c_str(), text.size())) return ZT_RESULT::kInvalidArgument;
   *this = ParseValidText(text.c_str());
-  return 1;
+  return ZT_RESULT::kOk;
 }
 
 E_RESULT CRkGuid::Generate() {
@@ -89,15 +96,15 @@ E_RESULT CRkGuid::Generate() {
     uuid_upnp id;
     std::memset(&id, 0, sizeof(id));
     // A generator failure must not pass as a fresh GUID made of zeros.
-    if (uuid_create(&id) != 1) return -5;
+    if (uuid_create(&id) != 1) return ZT_RESULT::kAllocFailed;
     char text[37];
     uuid_unpack(&id, text);
     text[36] = '\0';
     return FromStr(text);
   } catch (const std::exception&) {
-    return -21;
+    return ZT_RESULT::kStdException;
   } catch (...) {
-    return -6;
+    return ZT_RESULT::kUnexpected;
   }
 }
 
@@ -114,7 +121,7 @@ std::string& operator<<(std::string& text, const CRkGuid& guid) {
 
 CRkGuid& operator>>(const std::string& text, CRkGuid& guid) {
   if (!IsValidText(text.c_str(), text.size()))
-    RkThrowInvalidArg("guidString", "CRkGuid::operator>>", 321, kSrcFile);
+    RkThrowInvalidArg("guidString", "CRkGuid::operator>>", kLineBadStreamText, kSrcFile);
   guid = ParseValidText(text.c_str());
   return guid;
 }

@@ -4,6 +4,7 @@
 #include "Source/MsgCacheCommon.h"
 #include "System/RkText.h"
 #include "System/ZtMutex.h"
+#include "System/ZtResult.h"
 
 #include <cctype>
 #include <new>
@@ -67,30 +68,12 @@ CRkMsgCache::CRkMsgCache(const CRkMsgCache& other) : Zentorr<DynamicRef<MultiLoc
 
 CRkMsgCache::~CRkMsgCache() {}
 
-void CRkMsgCache::ResetFields() {
-  m_basePath.clear();
-  m_languageId.clear();
-  m_maxMsgSetCount = 0;
-  m_maxMsgSetMemory = 0;
-  m_msgSetMemory = 0;
-  m_allowMissingData = 1;
-  m_loadCounter = 0;
-  m_msgSets.clear();
-}
-
 CRkMsgCache& CRkMsgCache::operator=(const CRkMsgCache& other) {
   if (this == &other) return *this;
   CZtGenAutoLock<CRkMsgCache> lockThis(this);
   CZtGenAutoLock<CRkMsgCache> lockOther(&other);
   try {
-    m_basePath = other.m_basePath;
-    m_languageId = other.m_languageId;
-    m_maxMsgSetCount = other.m_maxMsgSetCount;
-    m_maxMsgSetMemory = other.m_maxMsgSetMemory;
-    m_msgSetMemory = other.m_msgSetMemory;
-    m_allowMissingData = other.m_allowMissingData;
-    m_loadCounter = other.m_loadCounter;
-    m_msgSets = other.m_msgSets;
+    CRkMsgCacheState::operator=(other);
   } catch (...) {
     ClearAux(0);
   }
@@ -133,17 +116,17 @@ int CRkMsgCache::ClearAux(int lock) {
 }
 
 int CRkMsgCache::Init(char const* basePath, char const* languageId) {
-  if (!basePath) return -9;
-  if (!*basePath) return -7;
+  if (!basePath) return ZT_RESULT::kNullArgument;
+  if (!*basePath) return ZT_RESULT::kInvalidArgument;
   CZtGenAutoLock<CRkMsgCache> lock(this);
   ClearAux(0);
   try {
     MsgCacheCommon::SetLocation(m_basePath, m_languageId, basePath, languageId);
   } catch (...) {
     ClearAux(0);
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
-  return 1;
+  return ZT_RESULT::kOk;
 }
 
 std::string CRkMsgCache::GetBasePath() const {
@@ -166,9 +149,9 @@ int CRkMsgCache::ExtractFileId(char const*& cursor, std::string& fileId) const {
 
 int CRkMsgCache::Get(CRkTextMf const* text, std::string& out) {
   out.clear();
-  if (!text) return -7;
+  if (!text) return ZT_RESULT::kInvalidArgument;
   CZtGenAutoLock<CRkMsgCache> lock(this);
-  int result = -1035;
+  int result = ZT_RESULT::kNoCatalogue;
   try {
     auto lookUp = [&](const std::string& fileId, const std::string& languageId) {
       const CRkMsgSet* set = nullptr;
@@ -178,88 +161,56 @@ int CRkMsgCache::Get(CRkTextMf const* text, std::string& out) {
       // A catalogue that lacks the number is a failure of its own, so
       // that callers without missing data never take an empty text for
       // a found one.
-      result = -1028;
+      result = ZT_RESULT::kNoMessage;
       return false;
     };
-    if (MsgCacheCommon::ForEachCatalogue(*this, m_languageId, text->GetMfi(), lookUp)) return 1;
+    if (MsgCacheCommon::ForEachCatalogue(*this, m_languageId, text->GetMfi(), lookUp)) return ZT_RESULT::kOk;
     if (m_allowMissingData) {
       GetWhenMissingData(text, out);
       return 0;
     }
   } catch (const std::bad_alloc&) {
     out.clear();
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
   out.clear();
   return result;
 }
 
 int CRkMsgCache::GetMsgSet(std::string const& fileId, std::string const& languageId, CRkMsgSet const*& set) {
-  set = nullptr;
   CZtGenAutoLock<CRkMsgCache> lock(this);
   try {
-    std::string key = fileId + "." + languageId;
-    NodeMap::const_iterator it = m_msgSets.find(key);
-    if (it != m_msgSets.end()) {
-      set = &it->second.GetSet();
-      return 1;
-    }
-    return LoadMsgSet(key, set);
+    return MsgCacheCommon::GetMsgSet(*this, *this, fileId, languageId, set);
   } catch (const std::bad_alloc&) {
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
 }
 
 int CRkMsgCache::LoadMsgSet(std::string const& key, CRkMsgSet const*& set) {
-  set = nullptr;
   CZtGenAutoLock<CRkMsgCache> lock(this);
-  NodeMap::iterator it = m_msgSets.end();
   try {
-    std::pair<NodeMap::iterator, bool> inserted = m_msgSets.emplace(key, CRkMsgCacheNode());
-    if (!inserted.second) {
-      inserted.first->second.IncLookups();
-      set = &inserted.first->second.GetSet();
-      return 1;
-    }
-    it = inserted.first;
-    ++m_loadCounter;
-    // A failed load leaves no node, so the next lookup tries the file again.
-    int result = it->second.Init(m_basePath + key, m_loadCounter);
-    if (result < 0) {
-      m_msgSets.erase(it);
-      return result;
-    }
-    m_msgSetMemory += it->second.GetSize();
-    set = &it->second.GetSet();
-    Shrink(&it->second);
-    return 1;
+    return MsgCacheCommon::LoadMsgSet(*this, *this, key, set);
   } catch (const std::bad_alloc&) {
-    if (it != m_msgSets.end()) m_msgSets.erase(it);
     set = nullptr;
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
 }
 
 int CRkMsgCache::ShrinkOnMemBytes(CRkMsgCacheNode* keep) {
-  return MsgCacheCommon::ShrinkOnMemBytes(m_msgSets, m_maxMsgSetMemory, m_msgSetMemory, keep);
+  return MsgCacheCommon::ShrinkOnMemBytes(*this, keep);
 }
 
-int CRkMsgCache::ShrinkOnCount(CRkMsgCacheNode* keep) {
-  return MsgCacheCommon::ShrinkOnCount(m_msgSets, m_maxMsgSetCount, m_msgSetMemory, keep);
-}
+int CRkMsgCache::ShrinkOnCount(CRkMsgCacheNode* keep) { return MsgCacheCommon::ShrinkOnCount(*this, keep); }
 
 int CRkMsgCache::Shrink(CRkMsgCacheNode* keep) {
-  while (ShrinkOnMemBytes(keep)) {
-  }
-  while (ShrinkOnCount(keep)) {
-  }
+  MsgCacheCommon::Shrink(*this, keep);
   return 1;
 }
 
 int CRkMsgCache::ClearSet(char const* fileIds) {
   if (!fileIds) return 0;
   CZtGenAutoLock<CRkMsgCache> lock(this);
-  return MsgCacheCommon::ClearFirstHeld(*this, m_msgSets, m_msgSetMemory, m_languageId, fileIds);
+  return MsgCacheCommon::ClearFirstHeld(*this, *this, fileIds);
 }
 
 void CRkMsgCache::GetWhenMissingData(CRkTextMf const* text, std::string& out) {

@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,36 +44,37 @@ int CSetBuilder::Process(int kind, std::string const& value) {
     case 0:
       m_id = 0;
       m_text.clear();
-      return 1;
+      return ZT_RESULT::kOk;
     case 1: {
       // Decimal only, as strtol reads it: "0x10" is 0 and so refused, and
       // trailing characters after the digits are ignored.
       long id = std::strtol(value.c_str(), nullptr, 10);
-      if (id <= 0 || id > kMaxId) return -1028;
+      if (id <= 0 || id > kMaxId) return ZT_RESULT::kNoMessage;
       m_id = static_cast<RK_UINT32>(id);
-      return 1;
+      return ZT_RESULT::kOk;
     }
     case 2:
       m_text = value;
-      return 1;
+      return ZT_RESULT::kOk;
     case 3: {
-      if (m_id == 0) return -1028;
+      if (m_id == 0) return ZT_RESULT::kNoMessage;
       RkMsgSetEntry* end = *m_end;
       RkMsgSetEntry* pos = LowerBound(m_begin, end, m_id);
-      if (pos != end && pos->id == m_id) return -1029;
+      if (pos != end && pos->id == m_id) return ZT_RESULT::kDuplicateMessage;
       // The first pass sized the block from the same document, so this
       // only trips if the walk changed between the passes.
-      if (reinterpret_cast<char*>(end + 1) > m_texts || m_write + m_text.size() + 1 > m_blockEnd) return -5;
+      if (reinterpret_cast<char*>(end + 1) > m_texts || m_write + m_text.size() + 1 > m_blockEnd)
+        return ZT_RESULT::kAllocFailed;
       std::memmove(pos + 1, pos, static_cast<size_t>(end - pos) * sizeof(RkMsgSetEntry));
       pos->id = m_id;
       pos->offset = static_cast<RK_UINT32>(m_write - m_texts);
       *m_end = end + 1;
       std::memcpy(m_write, m_text.c_str(), m_text.size() + 1);
       m_write += m_text.size() + 1;
-      return 1;
+      return ZT_RESULT::kOk;
     }
     default:
-      return 1;
+      return ZT_RESULT::kOk;
   }
 }
 
@@ -140,14 +142,14 @@ int CRkMsgSet::Get(unsigned int number, std::string& out) const {
 
 int CRkMsgSet::FromFile(char const* path) {
   Clear();
-  if (!path) return -9;
-  if (!*path) return -7;
+  if (!path) return ZT_RESULT::kNullArgument;
+  if (!*path) return ZT_RESULT::kInvalidArgument;
   FILE* file = std::fopen(path, "rb");
-  if (!file) return -1025;
+  if (!file) return ZT_RESULT::kFileNotOpened;
   struct stat info;
   if (fstat(fileno(file), &info) != 0 || info.st_size < 0) {
     std::fclose(file);
-    return -1026;
+    return ZT_RESULT::kFileSizeUnknown;
   }
   size_t size = static_cast<size_t>(info.st_size);
   char* buffer = static_cast<char*>(std::malloc(size + 1));
@@ -159,7 +161,7 @@ int CRkMsgSet::FromFile(char const* path) {
   std::fclose(file);
   if (got < size) {
     std::free(buffer);
-    return -1027;
+    return ZT_RESULT::kFileShort;
   }
   buffer[size] = '\0';
   int result = FromStrAux(buffer, 1);
@@ -193,7 +195,7 @@ int CRkMsgSet::FromStrAux(char*& text, int own) {
   } catch (const CRkException& e) {
     return e.GetEResult();
   } catch (...) {
-    return -6;
+    return ZT_RESULT::kUnexpected;
   }
 }
 
@@ -204,7 +206,7 @@ int CRkMsgSet::FromXml(XMLDocument& document) {
   } catch (const CRkException& e) {
     return e.GetEResult();
   } catch (...) {
-    return -6;
+    return ZT_RESULT::kUnexpected;
   }
 }
 
@@ -215,13 +217,13 @@ int CRkMsgSet::FromXml(XMLElement& messages) {
   } catch (const CRkException& e) {
     return e.GetEResult();
   } catch (...) {
-    return -6;
+    return ZT_RESULT::kUnexpected;
   }
 }
 
 int CRkMsgSet::FromXmlAux(XMLDocument& document) {
   XMLElement root;
-  if (document.GetFirstElement(root) != 1 || root.GetLocalName() != kMessages) return -26;
+  if (document.GetFirstElement(root) != 1 || root.GetLocalName() != kMessages) return ZT_RESULT::kNotFound;
   return FromXmlAux(root);
 }
 
@@ -262,7 +264,7 @@ int CRkMsgSet::FromXmlMessages(XMLElement& messages, IRkMsgSetBuilder* builder) 
 
 int CRkMsgSet::FromXmlMessage(XMLElement& message, IRkMsgSetBuilder* builder) {
   XMLElement child;
-  if (message.GetFirstElement(child) != 1) return -26;
+  if (message.GetFirstElement(child) != 1) return ZT_RESULT::kNotFound;
   for (;;) {
     std::string name = child.GetLocalName();
     int result = 1;
@@ -272,7 +274,7 @@ int CRkMsgSet::FromXmlMessage(XMLElement& message, IRkMsgSetBuilder* builder) {
       result = builder->Process(2, child.GetElementValue());
     if (result < 0) return result;
     XMLElement next;
-    if (message.GetNextElement(child, next) != 1) return 1;
+    if (message.GetNextElement(child, next) != 1) return ZT_RESULT::kOk;
     child = next;
   }
 }

@@ -5,6 +5,8 @@
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtQueryInterface.h"
+#include "System/ZtResult.h"
 
 #include <string>
 
@@ -31,10 +33,10 @@ template <class Key>
 int CreateByFactory(ZentorrFactory* factory, const Key& key, Object** ppObject, int throwFlag) {
   try {
     factory->CreateObject(key, ppObject);
-    return 1;
+    return ZT_RESULT::kOk;
   } catch (...) {
     if (throwFlag != 0) throw;
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
 }
 
@@ -45,18 +47,7 @@ CRkObjFromXml::CRkObjFromXml() : m_pFactory(nullptr), m_ppObject(nullptr), m_thr
 CRkObjFromXml::~CRkObjFromXml() {}
 
 E_RESULT CRkObjFromXml::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  if (iid.IsEqual(IZentorr::Guid())) {
-    *out = static_cast<IZentorr*>(this);
-    return 1;
-  }
-  *out = nullptr;
-  return -20;
+  return ZENTORR::QueryXmlInterface(*this, iid, out, ZT_RESULT::kUnavailable);
 }
 
 IXMLSerializable* CRkObjFromXml::CfgFromXML(ZentorrFactory* factory, Object** ppObject, int throwFlag) {
@@ -105,7 +96,7 @@ int CRkObjFromXml::Create(ZentorrFactory* factory, XMLElement& element, Object**
     return ZentorrLoader::LoadClass(guid, ppObject, throwFlag);
   }
   int id = 0;
-  if (GetObjId(element, id, throwFlag) == 0) return -26;
+  if (GetObjId(element, id, throwFlag) == 0) return ZT_RESULT::kNotFound;
   if (factory != nullptr) return CreateByFactory(factory, id, ppObject, throwFlag);
   return ZentorrLoader::LoadClass(id, ppObject, throwFlag);
 }

@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -30,7 +31,7 @@ struct ErrnoText {
 };
 
 [[noreturn]] void ThrowNull(const char* op, unsigned line) {
-  RkThrow<kMsgNullArg>(-9, kCatalogue, line, kSrc, "pNumStr", op);
+  RkThrow<kMsgNullArg>(ZT_RESULT::kNullArgument, kCatalogue, line, kSrc, "pNumStr", op);
 }
 
 [[noreturn]] void ThrowRange(E_RESULT code, int err, unsigned line) {
@@ -39,7 +40,7 @@ struct ErrnoText {
 }
 
 [[noreturn]] void ThrowNotNumber(const char* numStr, unsigned line) {
-  RkThrow<kMsgNotNumber>(-7, kCatalogue, line, kSrc, numStr);
+  RkThrow<kMsgNotNumber>(ZT_RESULT::kInvalidArgument, kCatalogue, line, kSrc, numStr);
 }
 
 template <typename T>
@@ -50,7 +51,7 @@ T Fail(int* pStatus, int code) {
 
 template <typename T>
 T Succeed(int* pStatus, T value) {
-  if (pStatus != nullptr) *pStatus = 1;
+  if (pStatus != nullptr) *pStatus = ZT_RESULT::kOk;
   return value;
 }
 
@@ -70,7 +71,7 @@ T Wrapped(F convert) {
   try {
     return convert();
   } catch (const CRkException& cause) {
-    RkThrowWithCause<kMsgNarrowed>(cause, -7, kCatalogue, __LINE__, kSrc);
+    RkThrowWithCause<kMsgNarrowed>(cause, ZT_RESULT::kInvalidArgument, kCatalogue, __LINE__, kSrc);
   }
 }
 
@@ -79,12 +80,12 @@ T Narrow(const char* pNumStr, int* pStatus, Base base, InRange inRange) {
   if (pStatus != nullptr) {
     const auto value = base(pNumStr, pStatus);
     if (*pStatus < 0) return T(0);
-    if (!inRange(value)) return Fail<T>(pStatus, -7);
+    if (!inRange(value)) return Fail<T>(pStatus, ZT_RESULT::kInvalidArgument);
     return static_cast<T>(value);
   }
   return Wrapped<T>([&]() -> T {
     const auto value = base(pNumStr, nullptr);
-    if (!inRange(value)) ThrowRange(-7, ERANGE, __LINE__);
+    if (!inRange(value)) ThrowRange(ZT_RESULT::kInvalidArgument, ERANGE, __LINE__);
     return static_cast<T>(value);
   });
 }
@@ -99,7 +100,7 @@ double (*const kDouble)(const char*, int*) = &CRkStrToNum::Double;
 
 RK_INT32 CRkStrToNum::Int32(const char* pNumStr, int* pStatus) {
   if (pNumStr == nullptr) {
-    if (pStatus != nullptr) return Fail<RK_INT32>(pStatus, -9);
+    if (pStatus != nullptr) return Fail<RK_INT32>(pStatus, ZT_RESULT::kNullArgument);
     ThrowNull("CRkStrToNum::Int32", __LINE__);
   }
   errno = 0;
@@ -110,11 +111,11 @@ RK_INT32 CRkStrToNum::Int32(const char* pNumStr, int* pStatus) {
   // overflow; report it as the range error it is on a 32-bit long.
   if (err == 0 && (value < INT32_MIN || value > INT32_MAX)) err = ERANGE;
   if (err != 0) {
-    if (pStatus != nullptr) return Fail<RK_INT32>(pStatus, -7);
-    ThrowRange(-7, err, __LINE__);
+    if (pStatus != nullptr) return Fail<RK_INT32>(pStatus, ZT_RESULT::kInvalidArgument);
+    ThrowRange(ZT_RESULT::kInvalidArgument, err, __LINE__);
   }
   if (end == nullptr || *end != '\0') {
-    if (pStatus != nullptr) return Fail<RK_INT32>(pStatus, -7);
+    if (pStatus != nullptr) return Fail<RK_INT32>(pStatus, ZT_RESULT::kInvalidArgument);
     ThrowNotNumber(pNumStr, __LINE__);
   }
   return Succeed(pStatus, static_cast<RK_INT32>(value));
@@ -122,7 +123,7 @@ RK_INT32 CRkStrToNum::Int32(const char* pNumStr, int* pStatus) {
 
 RK_INT64 CRkStrToNum::Int64(const char* pNumStr, int* pStatus) {
   if (pNumStr == nullptr) {
-    if (pStatus != nullptr) return Fail<RK_INT64>(pStatus, -9);
+    if (pStatus != nullptr) return Fail<RK_INT64>(pStatus, ZT_RESULT::kNullArgument);
     ThrowNull("CRkStrToNum::Int64", __LINE__);
   }
   errno = 0;
@@ -130,11 +131,11 @@ RK_INT64 CRkStrToNum::Int64(const char* pNumStr, int* pStatus) {
   const long long value = std::strtoll(pNumStr, &end, 10);
   const int err = errno;
   if (err != 0) {
-    if (pStatus != nullptr) return Fail<RK_INT64>(pStatus, -7);
-    ThrowRange(-7, err, __LINE__);
+    if (pStatus != nullptr) return Fail<RK_INT64>(pStatus, ZT_RESULT::kInvalidArgument);
+    ThrowRange(ZT_RESULT::kInvalidArgument, err, __LINE__);
   }
   if (end == nullptr || *end != '\0') {
-    if (pStatus != nullptr) return Fail<RK_INT64>(pStatus, -7);
+    if (pStatus != nullptr) return Fail<RK_INT64>(pStatus, ZT_RESULT::kInvalidArgument);
     ThrowNotNumber(pNumStr, __LINE__);
   }
   return Succeed(pStatus, static_cast<RK_INT64>(value));
@@ -142,7 +143,7 @@ RK_INT64 CRkStrToNum::Int64(const char* pNumStr, int* pStatus) {
 
 double CRkStrToNum::Double(const char* pNumStr, int* pStatus) {
   if (pNumStr == nullptr) {
-    if (pStatus != nullptr) return Fail<double>(pStatus, -9);
+    if (pStatus != nullptr) return Fail<double>(pStatus, ZT_RESULT::kNullArgument);
     ThrowNull("CRkStrToNum::Double", __LINE__);
   }
   errno = 0;
@@ -150,11 +151,11 @@ double CRkStrToNum::Double(const char* pNumStr, int* pStatus) {
   const double value = std::strtod(pNumStr, &end);
   const int err = errno;
   if (err != 0) {
-    if (pStatus != nullptr) return Fail<double>(pStatus, -1);
-    ThrowRange(-1, err, __LINE__);
+    if (pStatus != nullptr) return Fail<double>(pStatus, ZT_RESULT::kFailed);
+    ThrowRange(ZT_RESULT::kFailed, err, __LINE__);
   }
   if (end == nullptr || *end != '\0') {
-    if (pStatus != nullptr) return Fail<double>(pStatus, -7);
+    if (pStatus != nullptr) return Fail<double>(pStatus, ZT_RESULT::kInvalidArgument);
     ThrowNotNumber(pNumStr, __LINE__);
   }
   return Succeed(pStatus, value);
@@ -162,11 +163,11 @@ double CRkStrToNum::Double(const char* pNumStr, int* pStatus) {
 
 RK_UINT32 CRkStrToNum::Uint32(const char* pNumStr, int* pStatus) {
   if (pNumStr == nullptr) {
-    if (pStatus != nullptr) return Fail<RK_UINT32>(pStatus, -9);
+    if (pStatus != nullptr) return Fail<RK_UINT32>(pStatus, ZT_RESULT::kNullArgument);
     ThrowNull("CRkStrToNum::Uint32", __LINE__);
   }
   if (HasLeadingMinus(pNumStr)) {
-    if (pStatus != nullptr) return Fail<RK_UINT32>(pStatus, -7);
+    if (pStatus != nullptr) return Fail<RK_UINT32>(pStatus, ZT_RESULT::kInvalidArgument);
     ThrowNotNumber(pNumStr, __LINE__);
   }
   errno = 0;
@@ -178,11 +179,11 @@ RK_UINT32 CRkStrToNum::Uint32(const char* pNumStr, int* pStatus) {
   if (err != 0) {
     // The status and the thrown code differ on purpose: callers test the
     // status for -1 and the exception for -7.
-    if (pStatus != nullptr) return Fail<RK_UINT32>(pStatus, -1);
-    ThrowRange(-7, err, __LINE__);
+    if (pStatus != nullptr) return Fail<RK_UINT32>(pStatus, ZT_RESULT::kFailed);
+    ThrowRange(ZT_RESULT::kInvalidArgument, err, __LINE__);
   }
   if (end == nullptr || *end != '\0') {
-    if (pStatus != nullptr) return Fail<RK_UINT32>(pStatus, -7);
+    if (pStatus != nullptr) return Fail<RK_UINT32>(pStatus, ZT_RESULT::kInvalidArgument);
     ThrowNotNumber(pNumStr, __LINE__);
   }
   return Succeed(pStatus, static_cast<RK_UINT32>(value));
@@ -190,11 +191,11 @@ RK_UINT32 CRkStrToNum::Uint32(const char* pNumStr, int* pStatus) {
 
 RK_UINT64 CRkStrToNum::Uint64(const char* pNumStr, int* pStatus) {
   if (pNumStr == nullptr) {
-    if (pStatus != nullptr) return Fail<RK_UINT64>(pStatus, -9);
+    if (pStatus != nullptr) return Fail<RK_UINT64>(pStatus, ZT_RESULT::kNullArgument);
     ThrowNull("CRkStrToNum::Uint64", __LINE__);
   }
   if (HasLeadingMinus(pNumStr)) {
-    if (pStatus != nullptr) return Fail<RK_UINT64>(pStatus, -7);
+    if (pStatus != nullptr) return Fail<RK_UINT64>(pStatus, ZT_RESULT::kInvalidArgument);
     ThrowNotNumber(pNumStr, __LINE__);
   }
   errno = 0;
@@ -202,11 +203,11 @@ RK_UINT64 CRkStrToNum::Uint64(const char* pNumStr, int* pStatus) {
   const unsigned long long value = std::strtoull(pNumStr, &end, 10);
   const int err = errno;
   if (err != 0) {
-    if (pStatus != nullptr) return Fail<RK_UINT64>(pStatus, -1);
-    ThrowRange(-7, err, __LINE__);
+    if (pStatus != nullptr) return Fail<RK_UINT64>(pStatus, ZT_RESULT::kFailed);
+    ThrowRange(ZT_RESULT::kInvalidArgument, err, __LINE__);
   }
   if (end == nullptr || *end != '\0') {
-    if (pStatus != nullptr) return Fail<RK_UINT64>(pStatus, -7);
+    if (pStatus != nullptr) return Fail<RK_UINT64>(pStatus, ZT_RESULT::kInvalidArgument);
     ThrowNotNumber(pNumStr, __LINE__);
   }
   return Succeed(pStatus, static_cast<RK_UINT64>(value));
@@ -244,13 +245,13 @@ bool CRkStrToNum::Bool(const char* pNumStr, int* pStatus) {
   if (pStatus != nullptr) {
     const RK_UINT8 value = Uint8(pNumStr, pStatus);
     if (*pStatus < 0) return false;
-    if (value > 1) return Fail<bool>(pStatus, -7);
+    if (value > 1) return Fail<bool>(pStatus, ZT_RESULT::kInvalidArgument);
     return value == 1;
   }
   // Unlike the narrowed conversions Bool does not wrap: the base's
   // exception passes unchanged and the range error is thrown as it is.
   const RK_UINT8 value = Uint8(pNumStr, nullptr);
-  if (value > 1) ThrowRange(-7, ERANGE, __LINE__);
+  if (value > 1) ThrowRange(ZT_RESULT::kInvalidArgument, ERANGE, __LINE__);
   return value == 1;
 }
 

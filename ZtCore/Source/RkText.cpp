@@ -5,6 +5,7 @@
 #include "Source/XmlChildHelpers.h"
 #include "System/RkTextDb.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 
 #include <cstdio>
 #include <new>
@@ -46,16 +47,11 @@ CRkText::~CRkText() {}
 CRkText& CRkText::operator=(const CRkText&) { return *this; }
 
 E_RESULT CRkText::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  if (iid.IsEqual(IRkText::Guid())) {
+  if (out != nullptr && iid.IsEqual(IRkText::Guid())) {
     *out = static_cast<IRkText*>(this);
     return 1;
   }
-  return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 CRkGuid CRkText::ObjGuid() const { return CRkGuid(0x7318F6D5u, 0x425B, 0x44D3, 0x90A8FF3F0F4506DAull); }

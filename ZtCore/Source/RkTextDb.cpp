@@ -5,6 +5,8 @@
 #include "Source/XmlChildHelpers.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
+#include "System/ZtQueryInterface.h"
+#include "System/ZtResult.h"
 
 #include <new>
 #include <string>
@@ -29,18 +31,7 @@ CRkTextDbKey::CRkTextDbKey(const CRkTextDbKey& other)
 CRkTextDbKey::~CRkTextDbKey() {}
 
 E_RESULT CRkTextDbKey::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  if (iid.IsEqual(IZentorr::Guid())) {
-    *out = static_cast<IZentorr*>(this);
-    return 1;
-  }
-  *out = nullptr;
-  return -20;
+  return ZENTORR::QueryXmlInterface(*this, iid, out, ZT_RESULT::kUnavailable);
 }
 
 CRkGuid CRkTextDbKey::ObjGuid() const { return Guid(); }

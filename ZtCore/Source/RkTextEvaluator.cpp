@@ -4,6 +4,7 @@
 #include "System/RkMsgCache.h"
 #include "System/ZtOS.h"
 #include "System/RkTextDb.h"
+#include "System/ZtResult.h"
 
 #include <cstring>
 #include <sstream>
@@ -33,14 +34,14 @@ int CRkTextEvaluator::MfCfg(CRkMsgCache* cache) {
 }
 
 E_RESULT CRkTextEvaluator::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (!out) return -9;
-  if (iid.IsEmpty()) return -7;
+  if (!out) return ZT_RESULT::kNullArgument;
+  if (iid.IsEmpty()) return ZT_RESULT::kInvalidArgument;
   if (iid.IsEqual(IRkTextEvaluator::Guid())) {
     *out = static_cast<IRkTextEvaluator*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   E_RESULT result = Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
-  return result == 1 ? 1 : -20;
+  return result == ZT_RESULT::kOk ? ZT_RESULT::kOk : ZT_RESULT::kUnavailable;
 }
 
 int CRkTextEvaluator::EvalCsText(char const* text, std::string& out, void* context) {

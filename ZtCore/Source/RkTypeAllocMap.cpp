@@ -3,10 +3,16 @@
 
 #include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
-CRkTypeAllocMap::CRkTypeAllocMap(Initializer initializer) : m_status(1) {
+namespace {
+// Throw point of a GUID the table lacks; peers and support tools know it.
+const unsigned kLineUnknownGuid = 137;
+}  // namespace
+
+CRkTypeAllocMap::CRkTypeAllocMap(Initializer initializer) : m_status(ZT_RESULT::kOk) {
   if (initializer == nullptr) {
-    m_status = -7;
+    m_status = ZT_RESULT::kInvalidArgument;
     return;
   }
   // Runs during the library's static initialisation, where nothing may
@@ -18,7 +24,7 @@ CRkTypeAllocMap::CRkTypeAllocMap(Initializer initializer) : m_status(1) {
   } catch (const CRkException& e) {
     m_status = e.GetEResult();
   } catch (...) {
-    m_status = -6;
+    m_status = ZT_RESULT::kUnexpected;
   }
 }
 
@@ -28,7 +34,8 @@ Zentorr<DynamicRef<MultiLock>>* CRkTypeAllocMap::New(const CRkGuid& guid) const 
   const MappingsType::const_iterator it = m_mappings.find(guid);
   if (it == m_mappings.end() || it->second.IsEmpty()) {
     const std::string text = guid.ToStr();
-    RkThrow<0x13000BBD>(-5, "System/MsgZtCommon", 137, "Source/RkTypeAllocMap", text.c_str());
+    RkThrow<0x13000BBD>(ZT_RESULT::kAllocFailed, "System/MsgZtCommon", kLineUnknownGuid,
+                        "Source/RkTypeAllocMap", text.c_str());
   }
   return it->second->New();
 }

@@ -4,6 +4,7 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/ZtMutex.h"
+#include "System/ZtResult.h"
 
 #include <new>
 #include <vector>
@@ -11,11 +12,15 @@
 namespace {
 const char* const kSrc = "Source/RkWatchdogStrober";
 const char* const kCatalogue = "System/MsgSystemGen";
+// Throw points of a context list out of memory; peers and support tools know them.
+const unsigned kLineAddContext = 449;
+const unsigned kLineCopyContexts = 950;
+
 const unsigned int kTickPriority = 0xFFFFFFFFu;
 
 // Holding one more context, or a copy of each, ran out of memory.
 [[noreturn]] void ThrowNoContextMemory(unsigned line) {
-  RkThrow<0x23007533>(-21, kCatalogue, line, kSrc, "64", "CONTEXTS::value_type");
+  RkThrow<0x23007533>(ZT_RESULT::kStdException, kCatalogue, line, kSrc, "64", "CONTEXTS::value_type");
 }
 }  // namespace
 
@@ -87,7 +92,7 @@ bool CRkWatchdogStrober::RegContext(const CRkGuid& id, long expireSecs, int enab
     EtDefine(id, &CRkWatchdogStrober::OnEventStrober, 0, 0, this);
   } catch (std::bad_alloc&) {
     m_contexts.erase(id);
-    ThrowNoContextMemory(449);
+    ThrowNoContextMemory(kLineAddContext);
   }
   if (EtIsStarted() && enabled != 0) EtSetFireTime(id, now + expireSecs);
   return true;
@@ -209,7 +214,7 @@ bool CRkWatchdogStrober::CheckStats(const CRkGuid& id) {
         copies.reserve(m_contexts.size());
         for (const auto& entry : m_contexts) copies.push_back(entry.second);
       } catch (std::bad_alloc&) {
-        ThrowNoContextMemory(950);
+        ThrowNoContextMemory(kLineCopyContexts);
       }
     } else {
       CRkContext* context = FindContext(id, false);

@@ -4,6 +4,7 @@
 #include "System/RkException.h"
 #include "System/RkStrToNum.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -25,10 +26,31 @@ namespace {
 constexpr const char* kSrc = "Source/SocketUtil";
 constexpr const char* kMsgGen = "System/MsgSystemGen";
 
+// Throw points of the socket failures; peers and support tools know them.
+constexpr unsigned kLineListenerSocket = 50;
+constexpr unsigned kLineListenerReuse = 57;
+constexpr unsigned kLineListenerBind = 69;
+constexpr unsigned kLineListenerJoin = 91;
+constexpr unsigned kLineListenerBroadcast = 102;
+constexpr unsigned kLineWriterSocket = 136;
+constexpr unsigned kLineWriterInterface = 145;
+constexpr unsigned kLineWriterTtl = 154;
+constexpr unsigned kLineUdpSocket = 186;
+constexpr unsigned kLineUdpBind = 199;
+constexpr unsigned kLineTcpSocket = 220;
+constexpr unsigned kLineTcpBind = 232;
+constexpr unsigned kLineTcpNonBlocking = 241;
+constexpr unsigned kLineConnectStatus = 398;
+constexpr unsigned kLineConnectRefused = 403;
+constexpr unsigned kLineConnectTimeout = 413;
+constexpr unsigned kLineConnectWait = 419;
+constexpr unsigned kLineConnect = 428;
+constexpr unsigned kLineConnectOther = 440;
+
 template <RK_UINT32 Msg>
 [[noreturn]] void ThrowErrno(int error, unsigned line) {
   const std::string text = ZENTORR::ToStdStr(error);
-  RkThrow<Msg>(-1, kMsgGen, line, kSrc, text.c_str());
+  RkThrow<Msg>(ZT_RESULT::kFailed, kMsgGen, line, kSrc, text.c_str());
 }
 
 // Whole seconds as a poll time-out; very long waits are capped, not wrapped.
@@ -218,13 +240,13 @@ void SocketUtil::OpenUDPSocket(int* socket, IP_PORT port) {
   if (*socket < 0) {
     const int error = errno;
     *socket = -1;
-    ThrowErrno<0x13007556>(error, 186);
+    ThrowErrno<0x13007556>(error, kLineUdpSocket);
   }
   sockaddr_in address = AnyAddress(port);
   if (bind(*socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
     const int error = errno;
     CloseFd(socket);
-    ThrowErrno<0x13007555>(error, 199);
+    ThrowErrno<0x13007555>(error, kLineUdpBind);
   }
 }
 
@@ -234,20 +256,20 @@ void SocketUtil::OpenMulticastWriter(int* socket, const std::string& interfaceAd
   if (*socket < 0) {
     const int error = errno;
     *socket = -1;
-    ThrowErrno<0x13007556>(error, 136);
+    ThrowErrno<0x13007556>(error, kLineWriterSocket);
   }
   in_addr interface;
   interface.s_addr = inet_addr(interfaceAddress.c_str());
   if (setsockopt(*socket, IPPROTO_IP, IP_MULTICAST_IF, &interface, sizeof(interface)) != 0) {
     const int error = errno;
     CloseFd(socket);
-    ThrowErrno<0x13007556>(error, 145);
+    ThrowErrno<0x13007556>(error, kLineWriterInterface);
   }
   const unsigned char ttl = 4;
   if (setsockopt(*socket, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof(ttl)) != 0) {
     const int error = errno;
     CloseFd(socket);
-    ThrowErrno<0x13007556>(error, 154);
+    ThrowErrno<0x13007556>(error, kLineWriterTtl);
   }
 }
 
@@ -256,17 +278,17 @@ void SocketUtil::OpenMulticastListener(int* socket, const std::string& group, IP
   if (*socket < 0) {
     const int error = errno;
     *socket = -1;
-    ThrowErrno<0x13007556>(error, 50);
+    ThrowErrno<0x13007556>(error, kLineListenerSocket);
   }
   const int on = 1;
   if (setsockopt(*socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0) {
-    ThrowErrno<0x13007556>(errno, 57);
+    ThrowErrno<0x13007556>(errno, kLineListenerReuse);
   }
   sockaddr_in address = AnyAddress(port);
   if (bind(*socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
     const int error = errno;
     ShutCloseFd(socket);
-    ThrowErrno<0x13007555>(error, 69);
+    ThrowErrno<0x13007555>(error, kLineListenerBind);
   }
   ip_mreq membership = {};
   membership.imr_multiaddr.s_addr = inet_addr(group.c_str());
@@ -274,14 +296,14 @@ void SocketUtil::OpenMulticastListener(int* socket, const std::string& group, IP
   if (setsockopt(*socket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof(membership)) != 0) {
     const int error = errno;
     ShutCloseFd(socket);
-    ThrowErrno<0x13007556>(error, 91);
+    ThrowErrno<0x13007556>(error, kLineListenerJoin);
   }
   const unsigned char ttl = 4;
   (void)setsockopt(*socket, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof(ttl));
   if (setsockopt(*socket, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) != 0) {
     const int error = errno;
     ShutCloseFd(socket);
-    ThrowErrno<0x13007556>(error, 102);
+    ThrowErrno<0x13007556>(error, kLineListenerBroadcast);
   }
 }
 
@@ -290,19 +312,19 @@ void SocketUtil::OpenTCPClient(int* socket) {
   if (*socket < 0) {
     const int error = errno;
     *socket = -1;
-    ThrowErrno<0x13007556>(error, 220);
+    ThrowErrno<0x13007556>(error, kLineTcpSocket);
   }
   sockaddr_in address = AnyAddress(0);
   if (bind(*socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
     const int error = errno;
     CloseFd(socket);
-    ThrowErrno<0x13007555>(error, 232);
+    ThrowErrno<0x13007555>(error, kLineTcpBind);
   }
   int nonBlocking = 1;
   if (ioctl(*socket, FIONBIO, &nonBlocking) != 0) {
     const int error = errno;
     CloseFd(socket);
-    ThrowErrno<0x130075E4>(error, 241);
+    ThrowErrno<0x130075E4>(error, kLineTcpNonBlocking);
   }
 }
 
@@ -314,22 +336,22 @@ int SocketUtil::Connect(int* socket, const std::string& address, IP_PORT port, u
     peer.sin_port = htons(port);
     if (connect(*socket, reinterpret_cast<sockaddr*>(&peer), sizeof(peer)) == 0) return 0;
     const int error = errno;
-    if (error != EINPROGRESS) ThrowErrno<0x13007554>(error, 428);
+    if (error != EINPROGRESS) ThrowErrno<0x13007554>(error, kLineConnect);
     const int ready = WaitFor(*socket, POLLOUT, seconds);
     if (ready > 0) {
       int soError = 0;
       socklen_t length = sizeof(soError);
       if (getsockopt(*socket, SOL_SOCKET, SO_ERROR, &soError, &length) != 0)
-        ThrowErrno<0x13007554>(errno, 398);
-      if (soError != 0) ThrowErrno<0x13007554>(soError, 403);
+        ThrowErrno<0x13007554>(errno, kLineConnectStatus);
+      if (soError != 0) ThrowErrno<0x13007554>(soError, kLineConnectRefused);
       return 0;
     }
-    if (ready == 0) ThrowErrno<0x13007554>(ETIMEDOUT, 413);
-    ThrowErrno<0x13007554>(errno, 419);
+    if (ready == 0) ThrowErrno<0x13007554>(ETIMEDOUT, kLineConnectTimeout);
+    ThrowErrno<0x13007554>(errno, kLineConnectWait);
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrowUnexpected(440, kSrc);
+    RkThrowUnexpected(kLineConnectOther, kSrc);
   }
 }
 

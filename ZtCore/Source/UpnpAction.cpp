@@ -5,6 +5,7 @@
 #include "System/RkThrow.h"
 #include "System/XML.h"
 #include "System/XMLSerializable.h"
+#include "System/ZtResult.h"
 
 #include "UpnpRecordSupport.h"
 
@@ -17,6 +18,36 @@ namespace {
 constexpr const char* kSrc = "Source/UpnpAction";
 constexpr const char* kMsgGen = "System/MsgSystemGen";
 constexpr const char* kMsgUpnp = "System/MsgSystemUpnp";
+
+// Throw points of the actions' failures; peers and support tools know them.
+constexpr unsigned kLineCreate = 93;
+constexpr unsigned kLineFree = 102;
+constexpr unsigned kLineCreateRequestUrn = 119;
+constexpr unsigned kLineCreateRequestName = 123;
+constexpr unsigned kLineCreateRequestRoot = 133;
+constexpr unsigned kLineCreateResponseUrn = 149;
+constexpr unsigned kLineCreateResponseName = 153;
+constexpr unsigned kLineCreateResponseRoot = 164;
+constexpr unsigned kLineCreateArgumentName = 177;
+constexpr unsigned kLineCreateArgumentRoot = 187;
+constexpr unsigned kLineAddTextName = 208;
+constexpr unsigned kLineAddTextValue = 215;
+constexpr unsigned kLineAddText = 226;
+constexpr unsigned kLineAddObjectName = 239;
+constexpr unsigned kLineAddObjectValue = 246;
+constexpr unsigned kLineAddObject = 257;
+constexpr unsigned kLineAddArgObjName = 1344;
+constexpr unsigned kLineAddArgObjValue = 1346;
+constexpr unsigned kLineAddArgObj = 1357;
+constexpr unsigned kLineAddArgStrName = 1372;
+constexpr unsigned kLineAddArgStrValue = 1374;
+constexpr unsigned kLineAddArgStr = 1385;
+constexpr unsigned kLineAddArgStdStr = 1405;
+constexpr unsigned kLineAddArgBase64 = 1742;
+constexpr unsigned kLineGetArgObjValue = 1762;
+constexpr unsigned kLineGetArgObjMissing = 1801;
+constexpr unsigned kLineGetArgStrMissing = 1843;
+constexpr unsigned kLineFindArgMissing = 1880;
 
 // A CRkException passes unchanged; anything else becomes -21 or -6.
 template <typename F>
@@ -36,19 +67,20 @@ static void AddGuard(UpnpAction& action, const char* name, unsigned line, F&& bo
     body();
   } catch (const CRkException& cause) {
     const std::string actionName = action.GetActionName();
-    RkThrowWithCause<0x21007937>(cause, -1, kMsgUpnp, line, kSrc, OrEmpty(name), actionName.c_str());
+    RkThrowWithCause<0x21007937>(cause, ZT_RESULT::kWrapped, kMsgUpnp, line, kSrc, OrEmpty(name),
+                                 actionName.c_str());
   } catch (...) {
     const std::string actionName = action.GetActionName();
-    RkThrow<0x21007937>(-6, kMsgUpnp, line, kSrc, OrEmpty(name), actionName.c_str());
+    RkThrow<0x21007937>(ZT_RESULT::kUnexpected, kMsgUpnp, line, kSrc, OrEmpty(name), actionName.c_str());
   }
 }
 
 void UpnpAction::Create() {
-  Guard(93, [&] { UpnpMessage::Create(); });
+  Guard(kLineCreate, [&] { UpnpMessage::Create(); });
 }
 
 void UpnpAction::Free() {
-  Guard(102, [&] { UpnpMessage::Free(); });
+  Guard(kLineFree, [&] { UpnpMessage::Free(); });
 }
 
 std::string UpnpAction::GetActionName() { return std::string(); }
@@ -64,22 +96,23 @@ static void CreateRoot(XMLDocument& doc, const char* serviceURN, const std::stri
 
 void UpnpAction::CreateRequest(XMLDocument& doc, const char* serviceURN, const char* actionName) {
   if (serviceURN == nullptr || *serviceURN == '\0') {
-    RkThrowInvalidArg("serviceURN", "UpnpAction::CreateRequest", 119, kSrc);
+    RkThrowInvalidArg("serviceURN", "UpnpAction::CreateRequest", kLineCreateRequestUrn, kSrc);
   }
   if (actionName == nullptr || *actionName == '\0') {
-    RkThrowInvalidArg("actionName", "UpnpAction::CreateRequest", 123, kSrc);
+    RkThrowInvalidArg("actionName", "UpnpAction::CreateRequest", kLineCreateRequestName, kSrc);
   }
-  Guard(133, [&] { CreateRoot(doc, serviceURN, std::string("u:") + actionName); });
+  Guard(kLineCreateRequestRoot, [&] { CreateRoot(doc, serviceURN, std::string("u:") + actionName); });
 }
 
 void UpnpAction::CreateResponse(XMLDocument& doc, const char* serviceURN, const char* actionName) {
   if (serviceURN == nullptr || *serviceURN == '\0') {
-    RkThrowInvalidArg("serviceURN", "UpnpAction::CreateResponse", 149, kSrc);
+    RkThrowInvalidArg("serviceURN", "UpnpAction::CreateResponse", kLineCreateResponseUrn, kSrc);
   }
   if (actionName == nullptr || *actionName == '\0') {
-    RkThrowInvalidArg("actionName", "UpnpAction::CreateResponse", 153, kSrc);
+    RkThrowInvalidArg("actionName", "UpnpAction::CreateResponse", kLineCreateResponseName, kSrc);
   }
-  Guard(164, [&] { CreateRoot(doc, serviceURN, std::string("u:") + actionName + "Response"); });
+  Guard(kLineCreateResponseRoot,
+        [&] { CreateRoot(doc, serviceURN, std::string("u:") + actionName + "Response"); });
 }
 
 int UpnpAction::FindArgument(XMLDocument& doc, const char* name, XMLElement& out) {
@@ -110,16 +143,17 @@ int UpnpAction::FindArg(MODE mode, const char* name, XMLElement& out, int* statu
   if (status != nullptr && *status < 0) return 0;
   if (FindArgument(doc, name, out)) return 1;
   if (status != nullptr) {
-    *status = -30;
+    *status = ZT_RESULT::kMissing;
     return 0;
   }
-  RkThrow<0x030075DA>(-30, kMsgGen, 1880, kSrc);
+  RkThrow<0x030075DA>(ZT_RESULT::kMissing, kMsgGen, kLineFindArgMissing, kSrc);
 }
 
 void UpnpAction::CreateArgument(XMLDocument& doc, const char* name, XMLElement& out) {
-  if (name == nullptr) RkThrowNullArg("pName", "UpnpAction::CreateArgument()", 177, kSrc);
+  if (name == nullptr) RkThrowNullArg("pName", "UpnpAction::CreateArgument()", kLineCreateArgumentName, kSrc);
   XMLElement root;
-  if (!doc.GetFirstElement(root)) RkThrow<0x03007939>(-30, kMsgUpnp, 187, kSrc);
+  if (!doc.GetFirstElement(root))
+    RkThrow<0x03007939>(ZT_RESULT::kMissing, kMsgUpnp, kLineCreateArgumentRoot, kSrc);
   XMLElement argument;
   argument.Create(doc, name, nullptr);
   root.AppendElement(argument);
@@ -127,9 +161,9 @@ void UpnpAction::CreateArgument(XMLDocument& doc, const char* name, XMLElement& 
 }
 
 void UpnpAction::AddArgument(XMLDocument& doc, const char* name, const char* value) {
-  if (name == nullptr) RkThrowNullArg("name", "UpnpAction::AddArgument()", 208, kSrc);
-  if (value == nullptr) RkThrowNullArg("value", "UpnpAction::AddArgument()", 215, kSrc);
-  Guard(226, [&] {
+  if (name == nullptr) RkThrowNullArg("name", "UpnpAction::AddArgument()", kLineAddTextName, kSrc);
+  if (value == nullptr) RkThrowNullArg("value", "UpnpAction::AddArgument()", kLineAddTextValue, kSrc);
+  Guard(kLineAddText, [&] {
     XMLElement argument;
     CreateArgument(doc, name, argument);
     argument.SetElementValue(value);
@@ -137,13 +171,13 @@ void UpnpAction::AddArgument(XMLDocument& doc, const char* name, const char* val
 }
 
 void UpnpAction::AddArgument(XMLDocument& doc, const char* name, IXMLSerializable* value) {
-  if (name == nullptr) RkThrowNullArg("name", "UpnpAction::AddArgument()", 239, kSrc);
-  if (value == nullptr) RkThrowNullArg("value", "UpnpAction::AddArgument()", 246, kSrc);
-  Guard(257, [&] {
+  if (name == nullptr) RkThrowNullArg("name", "UpnpAction::AddArgument()", kLineAddObjectName, kSrc);
+  if (value == nullptr) RkThrowNullArg("value", "UpnpAction::AddArgument()", kLineAddObjectValue, kSrc);
+  Guard(kLineAddObject, [&] {
     XMLElement argument;
     CreateArgument(doc, name, argument);
     // A value that could not write itself must not travel as if complete.
-    if (!value->ToXML(argument)) RkThrowUnexpected(257, kSrc);
+    if (!value->ToXML(argument)) RkThrowUnexpected(kLineAddObject, kSrc);
   });
 }
 
@@ -187,10 +221,10 @@ std::string UpnpAction::GetArgStr(MODE mode, const char* name, int* status) {
   XMLElement argument;
   if (!FindArgument(doc, name, argument)) {
     if (status != nullptr) {
-      *status = -30;
+      *status = ZT_RESULT::kMissing;
       return std::string();
     }
-    RkThrow<0x030075DA>(-30, kMsgGen, 1843, kSrc);
+    RkThrow<0x030075DA>(ZT_RESULT::kMissing, kMsgGen, kLineGetArgStrMissing, kSrc);
   }
   return argument.GetElementValue(status);
 }
@@ -216,9 +250,9 @@ int UpnpAction::GetResponseArgument(const char* name, std::string& value) {
 }
 
 void UpnpAction::AddArgStr(MODE mode, const char* name, const char* value) {
-  if (name == nullptr) RkThrowInvalidArg("name", "UpnpAction::AddArgStr", 1372, kSrc);
-  if (value == nullptr) RkThrowInvalidArg("value", "UpnpAction::AddArgStr", 1374, kSrc);
-  Guard(1385, [&] {
+  if (name == nullptr) RkThrowInvalidArg("name", "UpnpAction::AddArgStr", kLineAddArgStrName, kSrc);
+  if (value == nullptr) RkThrowInvalidArg("value", "UpnpAction::AddArgStr", kLineAddArgStrValue, kSrc);
+  Guard(kLineAddArgStr, [&] {
     XMLDocument doc;
     GetDoc(mode, doc, nullptr);
     AddArgument(doc, name, value);
@@ -226,29 +260,29 @@ void UpnpAction::AddArgStr(MODE mode, const char* name, const char* value) {
 }
 
 void UpnpAction::AddArgStr(MODE mode, const char* name, const std::string& value) {
-  AddGuard(*this, name, 1405, [&] { AddArgStr(mode, name, value.c_str()); });
+  AddGuard(*this, name, kLineAddArgStdStr, [&] { AddArgStr(mode, name, value.c_str()); });
 }
 
 void UpnpAction::GetArgObj(MODE mode, const char* name, IXMLSerializable* value, int* status) {
   if (value == nullptr) {
     if (status != nullptr) {
-      *status = -9;
+      *status = ZT_RESULT::kNullArgument;
       return;
     }
-    RkThrowInvalidArg("pValue", "UpnpAction::GetArg()", 1762, kSrc);
+    RkThrowInvalidArg("pValue", "UpnpAction::GetArg()", kLineGetArgObjValue, kSrc);
   }
   XMLDocument doc;
   GetDoc(mode, doc, status);
   if (status != nullptr && *status < 0) return;
   if (GetArgument(doc, name, value)) {
-    if (status != nullptr) *status = 1;
+    if (status != nullptr) *status = ZT_RESULT::kOk;
     return;
   }
   if (status != nullptr) {
-    *status = -30;
+    *status = ZT_RESULT::kMissing;
     return;
   }
-  RkThrow<0x030075DA>(-30, kMsgGen, 1801, kSrc);
+  RkThrow<0x030075DA>(ZT_RESULT::kMissing, kMsgGen, kLineGetArgObjMissing, kSrc);
 }
 
 static int GetObjNoThrow(UpnpAction& action, UpnpAction::MODE mode, const char* name,
@@ -271,23 +305,24 @@ int UpnpAction::GetResponseArgument(const char* name, IXMLSerializable* value) {
 }
 
 void UpnpAction::AddArgObj(MODE mode, const char* name, IXMLSerializable* value) {
-  if (name == nullptr) RkThrowInvalidArg("name", "UpnpAction::AddArgObj", 1344, kSrc);
-  if (value == nullptr) RkThrowInvalidArg("value", "UpnpAction::AddArgObj", 1346, kSrc);
-  Guard(1357, [&] {
+  if (name == nullptr) RkThrowInvalidArg("name", "UpnpAction::AddArgObj", kLineAddArgObjName, kSrc);
+  if (value == nullptr) RkThrowInvalidArg("value", "UpnpAction::AddArgObj", kLineAddArgObjValue, kSrc);
+  Guard(kLineAddArgObj, [&] {
     XMLDocument doc;
     GetDoc(mode, doc, nullptr);
     AddArgument(doc, name, value);
   });
 }
 
-#define ZT_UPNP_ACTION_TYPED_IMPL(T, V, LINE)                         \
+// The last argument is the typed adder's throw point, which peers and support tools know.
+#define ZT_UPNP_ACTION_TYPED_IMPL(T, V, THROW_LINE)                   \
   V UpnpAction::GetArg##T(MODE mode, const char* name, int* status) { \
     XMLElement argument;                                              \
     if (!FindArg(mode, name, argument, status)) return 0;             \
     return argument.GetElementValue##T(status);                       \
   }                                                                   \
   void UpnpAction::AddArg##T(MODE mode, const char* name, V value) {  \
-    AddGuard(*this, name, LINE, [&] {                                 \
+    AddGuard(*this, name, THROW_LINE, [&] {                           \
       XMLDocument doc;                                                \
       GetDoc(mode, doc, nullptr);                                     \
       XMLElement argument;                                            \
@@ -326,7 +361,7 @@ CZtMemRef<char, 0> UpnpAction::GetArgBase64(MODE mode, const char* name, int* st
 }
 
 void UpnpAction::AddArgBase64(MODE mode, const char* name, const char* data, int length) {
-  AddGuard(*this, name, 1742, [&] {
+  AddGuard(*this, name, kLineAddArgBase64, [&] {
     XMLDocument doc;
     GetDoc(mode, doc, nullptr);
     XMLElement argument;

@@ -7,6 +7,7 @@
 #include "System/RkThrow.h"
 #include "System/XML.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 
 #include "UpnpRecordSupport.h"
 #include "UpnpSdk.h"
@@ -21,6 +22,38 @@
 namespace {
 
 constexpr const char* kSrc = "Source/UpnpActionRequest";
+
+// Throw points of the request's failures; peers and support tools know them.
+constexpr unsigned kLineCreateRecord = 89;
+constexpr unsigned kLineCreate = 94;
+constexpr unsigned kLineFree = 128;
+constexpr unsigned kLineCreateRequestUrn = 140;
+constexpr unsigned kLineCreateRequestName = 142;
+constexpr unsigned kLineCreateRequestDocument = 162;
+constexpr unsigned kLineCreateRequest = 168;
+constexpr unsigned kLineFromStringNull = 176;
+constexpr unsigned kLineFromStringNoAction = 185;
+constexpr unsigned kLineFromStringNoAgent = 188;
+constexpr unsigned kLineFromString = 229;
+constexpr unsigned kLineCreateResponseUrn = 241;
+constexpr unsigned kLineCreateResponseName = 243;
+constexpr unsigned kLineCreateResponseDocument = 250;
+constexpr unsigned kLineCreateResponse = 256;
+constexpr unsigned kLineSetUserIdNull = 297;
+constexpr unsigned kLineSetUserIdNoHeader = 299;
+constexpr unsigned kLineSetUserId = 308;
+constexpr unsigned kLineSetDeviceUdnNoRecord = 341;
+constexpr unsigned kLineSetDeviceUdnBad = 343;
+constexpr unsigned kLineSetServiceIdNoRecord = 374;
+constexpr unsigned kLineSetServiceIdBad = 376;
+constexpr unsigned kLineSetActionNameNoRecord = 405;
+constexpr unsigned kLineSetActionNameBad = 409;
+constexpr unsigned kLineSetControlPointIp = 443;
+constexpr unsigned kLineSetUcnNull = 471;
+constexpr unsigned kLineSetUcnNoHeader = 473;
+constexpr unsigned kLineSetUcn = 482;
+// GetDoc's refusals: no record, no request, no result, a bad mode.
+constexpr UpnpRecordSupport::DocLines kGetDocLines{690, 711, 734, 754};
 
 // The record's texts hold at most this many characters whatever the SDK's
 // field widths are.
@@ -76,16 +109,16 @@ UpnpActionRequest::~UpnpActionRequest() {
 }
 
 void UpnpActionRequest::Create() {
-  Guard(94, [&] {
+  Guard(kLineCreate, [&] {
     // A record owned from an earlier Create is released, not leaked.
     if (IsAllocated() && m_message != nullptr) Free();
     UpnpAction::Create();
-    m_message = UpnpRecordSupport::NewRecord<Upnp_Action_Request>("message", 89, kSrc);
+    m_message = UpnpRecordSupport::NewRecord<Upnp_Action_Request>("message", kLineCreateRecord, kSrc);
   });
 }
 
 void UpnpActionRequest::Free() {
-  Guard(128, [&] {
+  Guard(kLineFree, [&] {
     if (m_message != nullptr) {
       if (IsAllocated()) {
         if (m_message->ActionRequest != nullptr) ixmlDocument_free(m_message->ActionRequest);
@@ -104,15 +137,18 @@ void UpnpActionRequest::Free() {
 }
 
 void UpnpActionRequest::CreateRequest(const char* serviceURN, const char* actionName) {
-  if (serviceURN == nullptr) RkThrowInvalidArg("serviceURN", "UpnpActionRequest::CreateRequest", 140, kSrc);
-  if (actionName == nullptr) RkThrowInvalidArg("actionName", "UpnpActionRequest::CreateRequest", 142, kSrc);
-  Guard(168, [&] {
+  if (serviceURN == nullptr)
+    RkThrowInvalidArg("serviceURN", "UpnpActionRequest::CreateRequest", kLineCreateRequestUrn, kSrc);
+  if (actionName == nullptr)
+    RkThrowInvalidArg("actionName", "UpnpActionRequest::CreateRequest", kLineCreateRequestName, kSrc);
+  Guard(kLineCreateRequest, [&] {
     if (m_message == nullptr) Create();
     SetActionName(actionName);
 
     IXML_Document* header = NewDocument();
     if (header == nullptr)
-      RkThrow<0x23007533>(-5, "System/MsgSystemGen", 162, kSrc, "4", "message->SoapHeader");
+      RkThrow<0x23007533>(ZT_RESULT::kAllocFailed, "System/MsgSystemGen", kLineCreateRequestDocument, kSrc,
+                          "4", "message->SoapHeader");
     m_message->SoapHeader = header;
     XMLDocument headerDoc;
     headerDoc.SetDOMObject(reinterpret_cast<IXML_Node*>(header));
@@ -128,7 +164,8 @@ void UpnpActionRequest::CreateRequest(const char* serviceURN, const char* action
 
     IXML_Document* request = NewDocument();
     if (request == nullptr)
-      RkThrow<0x23007533>(-5, "System/MsgSystemGen", 162, kSrc, "4", "message->ActionRequest");
+      RkThrow<0x23007533>(ZT_RESULT::kAllocFailed, "System/MsgSystemGen", kLineCreateRequestDocument, kSrc,
+                          "4", "message->ActionRequest");
     m_message->ActionRequest = request;
     XMLDocument requestDoc;
     requestDoc.SetDOMObject(reinterpret_cast<IXML_Node*>(request));
@@ -137,13 +174,16 @@ void UpnpActionRequest::CreateRequest(const char* serviceURN, const char* action
 }
 
 void UpnpActionRequest::CreateResponse(const char* serviceURN, const char* actionName) {
-  if (serviceURN == nullptr) RkThrowInvalidArg("serviceURN", "UpnpActionRequest::CreateResponse", 241, kSrc);
-  if (actionName == nullptr) RkThrowInvalidArg("actionName", "UpnpActionRequest::CreateResponse", 243, kSrc);
-  Guard(256, [&] {
+  if (serviceURN == nullptr)
+    RkThrowInvalidArg("serviceURN", "UpnpActionRequest::CreateResponse", kLineCreateResponseUrn, kSrc);
+  if (actionName == nullptr)
+    RkThrowInvalidArg("actionName", "UpnpActionRequest::CreateResponse", kLineCreateResponseName, kSrc);
+  Guard(kLineCreateResponse, [&] {
     if (m_message == nullptr) Create();
     IXML_Document* result = NewDocument();
     if (result == nullptr)
-      RkThrow<0x23007533>(-5, "System/MsgSystemGen", 250, kSrc, "4", "message->ActionResult");
+      RkThrow<0x23007533>(ZT_RESULT::kAllocFailed, "System/MsgSystemGen", kLineCreateResponseDocument, kSrc,
+                          "4", "message->ActionResult");
     m_message->ActionResult = result;
     XMLDocument resultDoc;
     resultDoc.SetDOMObject(reinterpret_cast<IXML_Node*>(result));
@@ -153,16 +193,16 @@ void UpnpActionRequest::CreateResponse(const char* serviceURN, const char* actio
 
 void UpnpActionRequest::CreateRequestFromString(const char* text) {
   static const char* const kOp = "UpnpActionRequest::CreateRequestFromString";
-  if (text == nullptr) RkThrowInvalidArg("str", kOp, 176, kSrc);
+  if (text == nullptr) RkThrowInvalidArg("str", kOp, kLineFromStringNull, kSrc);
   const std::string all(text);
   const std::string::size_type soapAction = all.find("SOAPACTION:");
-  if (soapAction == std::string::npos) RkThrowInvalidArg("str", kOp, 185, kSrc);
+  if (soapAction == std::string::npos) RkThrowInvalidArg("str", kOp, kLineFromStringNoAction, kSrc);
   const std::string::size_type userAgent = all.find("USER-AGENT:", soapAction);
-  if (userAgent == std::string::npos) RkThrowInvalidArg("str", kOp, 188, kSrc);
-  Guard(229, [&] {
+  if (userAgent == std::string::npos) RkThrowInvalidArg("str", kOp, kLineFromStringNoAgent, kSrc);
+  Guard(kLineFromString, [&] {
     const std::string section = all.substr(soapAction, userAgent - soapAction);
     const std::string::size_type urn = section.find("urn:");
-    if (urn == std::string::npos) RkThrowStdException(229, kSrc);
+    if (urn == std::string::npos) RkThrowStdException(kLineFromString, kSrc);
     const std::string::size_type typeEnd = section.find('#', urn);
     const std::string serviceType =
         section.substr(urn, typeEnd == std::string::npos ? std::string::npos : typeEnd - urn);
@@ -176,7 +216,7 @@ void UpnpActionRequest::CreateRequestFromString(const char* text) {
     CreateRequest(serviceType.c_str(), actionName.c_str());
 
     const std::string::size_type envelopeAt = all.find("<s:Envelope");
-    if (envelopeAt == std::string::npos) RkThrowStdException(229, kSrc);
+    if (envelopeAt == std::string::npos) RkThrowStdException(kLineFromString, kSrc);
     XMLDocument envelope;
     envelope.CreateFromString(all.c_str() + envelopeAt);
 
@@ -244,8 +284,7 @@ int UpnpActionRequest::ToStr(const char* controlURL, const char* serviceType, st
 }
 
 void UpnpActionRequest::GetDoc(MODE mode, XMLDocument& doc, int* status) {
-  UpnpRecordSupport::PickDoc(m_message, mode, doc, status, "UpnpActionRequest::GetDoc", kSrc,
-                             UpnpRecordSupport::DocLines{690, 711, 734, 754});
+  UpnpRecordSupport::PickDoc(m_message, mode, doc, status, "UpnpActionRequest::GetDoc", kSrc, kGetDocLines);
 }
 
 void UpnpActionRequest::GetRequestDocument(XMLDocument& doc) {
@@ -284,17 +323,17 @@ std::string UpnpActionRequest::GetErrorString() {
 
 void UpnpActionRequest::SetActionName(const char* actionName) {
   SetNameField(m_message, &Upnp_Action_Request::ActionName, actionName, "actionName",
-               "UpnpActionRequest::SetActionName", 405, 409);
+               "UpnpActionRequest::SetActionName", kLineSetActionNameNoRecord, kLineSetActionNameBad);
 }
 
 void UpnpActionRequest::SetServiceID(const char* serviceID) {
   SetNameField(m_message, &Upnp_Action_Request::ServiceID, serviceID, "serviceID",
-               "UpnpActionRequest::SetServiceID", 374, 376);
+               "UpnpActionRequest::SetServiceID", kLineSetServiceIdNoRecord, kLineSetServiceIdBad);
 }
 
 void UpnpActionRequest::SetDeviceUDN(const char* deviceUDN) {
   SetNameField(m_message, &Upnp_Action_Request::DevUDN, deviceUDN, "deviceUDN",
-               "UpnpActionRequest::SetDeviceUDN", 341, 343);
+               "UpnpActionRequest::SetDeviceUDN", kLineSetDeviceUdnNoRecord, kLineSetDeviceUdnBad);
 }
 
 int UpnpActionRequest::GetErrorCode() { return m_message ? m_message->ErrCode : 0; }
@@ -334,7 +373,8 @@ unsigned int UpnpActionRequest::GetControlPointIP() {
 }
 
 void UpnpActionRequest::SetControlPointIP(unsigned int address) {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpActionRequest::SetControlPointIP", 443, kSrc);
+  if (m_message == nullptr)
+    RkThrowNullArg("message", "UpnpActionRequest::SetControlPointIP", kLineSetControlPointIp, kSrc);
   m_message->CtrlPtIPAddr.s_addr = address;
 }
 
@@ -372,9 +412,11 @@ void UpnpActionRequest::SetHeaderValue(const char* element, const char* value, c
 }
 
 void UpnpActionRequest::SetUserID(const char* userID) {
-  SetHeaderValue("userID", userID, "userID", "userId", "UpnpActionRequest::SetUserID", 297, 299, 308);
+  SetHeaderValue("userID", userID, "userID", "userId", "UpnpActionRequest::SetUserID", kLineSetUserIdNull,
+                 kLineSetUserIdNoHeader, kLineSetUserId);
 }
 
 void UpnpActionRequest::SetUCN(const char* ucn) {
-  SetHeaderValue("UCN", ucn, "uuid", "message", "UpnpActionRequest::SetUCN", 471, 473, 482);
+  SetHeaderValue("UCN", ucn, "uuid", "message", "UpnpActionRequest::SetUCN", kLineSetUcnNull,
+                 kLineSetUcnNoHeader, kLineSetUcn);
 }

@@ -18,6 +18,22 @@ namespace {
 
 constexpr const char* kSrc = "Source/UpnpActionResponse";
 
+// Throw points of the record's failures; peers and support tools know them.
+constexpr unsigned kLineCreateRecord = 77;
+constexpr unsigned kLineCreate = 82;
+constexpr unsigned kLineFree = 104;
+constexpr unsigned kLineCreateRequest = 123;
+constexpr unsigned kLineCreateResponse = 141;
+constexpr unsigned kLineSetMessageNull = 161;
+constexpr unsigned kLineSetMessage = 170;
+constexpr unsigned kLineSetDeviceUdn = 179;
+constexpr unsigned kLineSetServiceId = 195;
+constexpr unsigned kLineSetActionName = 216;
+constexpr unsigned kLineSetErrorCode = 226;
+constexpr unsigned kLineGetControlUrl = 260;
+// GetDoc's refusals: no record, no request, no result, a bad mode.
+constexpr UpnpRecordSupport::DocLines kGetDocLines{276, 297, 320, 340};
+
 template <typename F>
 auto Guard(unsigned line, F&& body) -> decltype(body()) {
   return UpnpRecordSupport::Guard(kSrc, line, std::forward<F>(body));
@@ -35,16 +51,16 @@ UpnpActionResponse::~UpnpActionResponse() {
 }
 
 void UpnpActionResponse::Create(const char* deviceUDN, const char* serviceID) {
-  Guard(82, [&] {
+  Guard(kLineCreate, [&] {
     // A record owned from an earlier Create is released, not leaked.
     if (IsAllocated() && m_message != nullptr) Free();
     UpnpAction::Create();
-    m_message = UpnpRecordSupport::NewRecord<Upnp_Action_Complete>("message", 77, kSrc);
+    m_message = UpnpRecordSupport::NewRecord<Upnp_Action_Complete>("message", kLineCreateRecord, kSrc);
   });
 }
 
 void UpnpActionResponse::Free() {
-  Guard(104, [&] {
+  Guard(kLineFree, [&] {
     if (IsAllocated() && m_message != nullptr) {
       if (m_message->ActionRequest != nullptr) ixmlDocument_free(m_message->ActionRequest);
       if (m_message->ActionResult != nullptr) ixmlDocument_free(m_message->ActionResult);
@@ -56,8 +72,9 @@ void UpnpActionResponse::Free() {
 }
 
 void UpnpActionResponse::SetUpnpMessage(Upnp_Action_Complete* message) {
-  if (message == nullptr) RkThrowInvalidArg("message", "UpnpActionResponse::SetUpnpMessage", 161, kSrc);
-  Guard(170, [&] {
+  if (message == nullptr)
+    RkThrowInvalidArg("message", "UpnpActionResponse::SetUpnpMessage", kLineSetMessageNull, kSrc);
+  Guard(kLineSetMessage, [&] {
     m_message = message;
     XMLDocument request;
     request.SetDOMObject(reinterpret_cast<IXML_Node*>(message->ActionRequest));
@@ -75,12 +92,13 @@ void UpnpActionResponse::SetUpnpMessage(Upnp_Action_Complete* message) {
 int UpnpActionResponse::GetErrorCode() { return m_message ? m_message->ErrCode : 0; }
 
 void UpnpActionResponse::SetErrorCode(int errorCode) {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpActionResponse::SetErrorCode", 226, kSrc);
+  if (m_message == nullptr)
+    RkThrowNullArg("message", "UpnpActionResponse::SetErrorCode", kLineSetErrorCode, kSrc);
   m_message->ErrCode = errorCode;
 }
 
 void UpnpActionResponse::GetControlURL(std::string& url) {
-  Guard(260, [&] {
+  Guard(kLineGetControlUrl, [&] {
     url = m_message ? std::string(m_message->CtrlUrl, strnlen(m_message->CtrlUrl, sizeof(m_message->CtrlUrl)))
                     : std::string();
   });
@@ -111,17 +129,20 @@ std::string UpnpActionResponse::GetServiceID() {
 }
 
 void UpnpActionResponse::SetActionName(const char* actionName) {
-  if (actionName == nullptr) RkThrowInvalidArg("actionName", "UpnpActionResponse::SetActionName", 216, kSrc);
+  if (actionName == nullptr)
+    RkThrowInvalidArg("actionName", "UpnpActionResponse::SetActionName", kLineSetActionName, kSrc);
   m_actionName = actionName;
 }
 
 void UpnpActionResponse::SetDeviceUDN(const char* deviceUDN) {
-  if (deviceUDN == nullptr) RkThrowInvalidArg("deviceUDN", "UpnpActionResponse::SetDeviceUDN", 179, kSrc);
+  if (deviceUDN == nullptr)
+    RkThrowInvalidArg("deviceUDN", "UpnpActionResponse::SetDeviceUDN", kLineSetDeviceUdn, kSrc);
   m_deviceUDN = deviceUDN;
 }
 
 void UpnpActionResponse::SetServiceID(const char* serviceID) {
-  if (serviceID == nullptr) RkThrowInvalidArg("serviceID", "UpnpActionResponse::SetServiceID", 195, kSrc);
+  if (serviceID == nullptr)
+    RkThrowInvalidArg("serviceID", "UpnpActionResponse::SetServiceID", kLineSetServiceId, kSrc);
   m_serviceID = serviceID;
 }
 
@@ -138,12 +159,11 @@ void UpnpActionResponse::GetHeaderDocument(XMLDocument& doc) {
 }
 
 void UpnpActionResponse::GetDoc(MODE mode, XMLDocument& doc, int* status) {
-  UpnpRecordSupport::PickDoc(m_message, mode, doc, status, "UpnpActionResponse::GetDoc", kSrc,
-                             UpnpRecordSupport::DocLines{276, 297, 320, 340});
+  UpnpRecordSupport::PickDoc(m_message, mode, doc, status, "UpnpActionResponse::GetDoc", kSrc, kGetDocLines);
 }
 
 void UpnpActionResponse::CreateResponse(const char* serviceURN, const char* actionName) {
-  Guard(141, [&] {
+  Guard(kLineCreateResponse, [&] {
     if (m_message == nullptr) Create(nullptr, nullptr);
     m_message->ActionResult = ixmlDocument_createDocument();
     XMLDocument doc;
@@ -153,7 +173,7 @@ void UpnpActionResponse::CreateResponse(const char* serviceURN, const char* acti
 }
 
 void UpnpActionResponse::CreateRequest(const char* serviceURN, const char* actionName) {
-  Guard(123, [&] {
+  Guard(kLineCreateRequest, [&] {
     if (m_message == nullptr) Create(nullptr, nullptr);
     m_message->ActionRequest = ixmlDocument_createDocument();
     XMLDocument doc;

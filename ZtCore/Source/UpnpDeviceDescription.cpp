@@ -4,6 +4,7 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@
 namespace {
 
 constexpr const char* kSrc = "Source/UpnpDeviceDescription";
+
+// Throw points of HasDeviceGotService's refusals; peers and support tools know them.
+constexpr unsigned kLineHasServiceType = 822;
+constexpr unsigned kLineHasServiceDevice = 824;
+constexpr unsigned kLineHasServiceOwner = 833;
 
 int FirstNamed(XMLElement& scope, const char* name, XMLElement& out) {
   return scope.GetElementByNameIdx(name, 0, out);
@@ -264,16 +270,18 @@ int UpnpDeviceDescription::GetDeviceIndex(const char* udn) {
 
 int UpnpDeviceDescription::HasDeviceGotService(XMLElement& device, const char* serviceType) {
   if (serviceType == nullptr) {
-    RkThrowInvalidArg("serviceType", "UpnpDeviceDescription::HasDeviceGotService", 822, kSrc);
+    RkThrowInvalidArg("serviceType", "UpnpDeviceDescription::HasDeviceGotService", kLineHasServiceType, kSrc);
   }
-  if (device.IsEmpty()) RkThrowInvalidArg("device", "UpnpDeviceDescription::HasDeviceGotService", 824, kSrc);
+  if (device.IsEmpty())
+    RkThrowInvalidArg("device", "UpnpDeviceDescription::HasDeviceGotService", kLineHasServiceDevice, kSrc);
   XMLDocument owner;
   try {
     device.GetDocument(owner);
   } catch (...) {
     owner.Free();
   }
-  if (owner.IsEmpty()) RkThrow<0x13007D12>(-6, "System/MsgSystemXml", 833, kSrc, "device");
+  if (owner.IsEmpty())
+    RkThrow<0x13007D12>(ZT_RESULT::kUnexpected, "System/MsgSystemXml", kLineHasServiceOwner, kSrc, "device");
   XMLElement services;
   if (!FirstNamed(device, "serviceList", services)) return 0;
   XMLObjectList list;

@@ -4,6 +4,7 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/ZentorrURN.h"
+#include "System/ZtResult.h"
 
 #include "UpnpSdk.h"
 
@@ -15,6 +16,30 @@
 namespace {
 
 constexpr const char* kSrc = "Source/UpnpDiscovery";
+
+// Throw points of the record's failures; peers and support tools know them.
+constexpr unsigned kLineCreate = 58;
+constexpr unsigned kLineFree = 80;
+constexpr unsigned kLineSetMessageNull = 92;
+constexpr unsigned kLineSetMessageUrn = 112;
+constexpr unsigned kLineSetMessageStd = 121;
+constexpr unsigned kLineSetMessageOther = 125;
+constexpr unsigned kLineGetMessageNull = 137;
+constexpr unsigned kLineGetMessageStd = 163;
+constexpr unsigned kLineGetMessageOther = 167;
+constexpr unsigned kLineSetDeviceUdnNoRecord = 174;
+constexpr unsigned kLineSetDeviceUdnBad = 178;
+constexpr unsigned kLineSetNamespace = 206;
+constexpr unsigned kLineSetTypeRefused = 228;
+constexpr unsigned kLineSetType = 233;
+constexpr unsigned kLineSetVersion = 270;
+constexpr unsigned kLineSetVersionOther = 274;
+constexpr unsigned kLineSetLocationNoRecord = 286;
+constexpr unsigned kLineSetLocationBad = 290;
+constexpr unsigned kLineSetExpirationNoRecord = 320;
+constexpr unsigned kLineSetExpiration = 329;
+constexpr unsigned kLineGetExpirationNoRecord = 338;
+constexpr unsigned kLineGetExpiration = 347;
 
 std::string Field(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
 
@@ -37,7 +62,7 @@ void UpnpDiscovery::Create() {
     std::memset(record, 0, sizeof(*record));
     m_message = record;
   } catch (...) {
-    RkThrowUnexpected(58, kSrc);
+    RkThrowUnexpected(kLineCreate, kSrc);
   }
 }
 
@@ -51,13 +76,14 @@ void UpnpDiscovery::Free() {
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrowUnexpected(80, kSrc);
+    RkThrowUnexpected(kLineFree, kSrc);
   }
 }
 
 void UpnpDiscovery::SetUpnpMessage(Upnp_Discovery* message) {
-  if (message == nullptr) RkThrowInvalidArg("message", "UpnpDiscovery::SetUpnpMessage", 92, kSrc);
-  RkGuardForeign(kSrc, 121, 125, [&] {
+  if (message == nullptr)
+    RkThrowInvalidArg("message", "UpnpDiscovery::SetUpnpMessage", kLineSetMessageNull, kSrc);
+  RkGuardForeign(kSrc, kLineSetMessageStd, kLineSetMessageOther, [&] {
     // A record owned from Create is released before a borrowed one replaces it.
     if (IsAllocated() && m_message != nullptr && m_message != message) {
       delete m_message;
@@ -80,14 +106,15 @@ void UpnpDiscovery::SetUpnpMessage(Upnp_Discovery* message) {
     }
     std::string kind;
     if (ZentorrURN::ParseURN(urn.c_str(), m_namespace, kind, m_type, m_version) != 1) {
-      RkThrow<0x1300791F>(-11, "System/MsgSystemGen", 112, kSrc, urn.c_str());
+      RkThrow<0x1300791F>(ZT_RESULT::kBadUrn, "System/MsgSystemGen", kLineSetMessageUrn, kSrc, urn.c_str());
     }
   });
 }
 
 Upnp_Discovery* UpnpDiscovery::GetUpnpMessage() {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpDiscovery::GetUpnpMessage", 137, kSrc);
-  return RkGuardForeign(kSrc, 163, 167, [&] {
+  if (m_message == nullptr)
+    RkThrowNullArg("message", "UpnpDiscovery::GetUpnpMessage", kLineGetMessageNull, kSrc);
+  return RkGuardForeign(kSrc, kLineGetMessageStd, kLineGetMessageOther, [&] {
     if (m_adType == UPNP::AD_NONE) return m_message;
     const std::string urn = GetURN();
     // A rebuilt URN too long for the record's field is not written: a cut
@@ -101,11 +128,12 @@ Upnp_Discovery* UpnpDiscovery::GetUpnpMessage() {
 }
 
 void UpnpDiscovery::SetNamespace(const char* nameSpace) {
-  if (nameSpace == nullptr) RkThrowInvalidArg("nameSpace", "UpnpDiscovery::SetNamespace", 206, kSrc);
+  if (nameSpace == nullptr)
+    RkThrowInvalidArg("nameSpace", "UpnpDiscovery::SetNamespace", kLineSetNamespace, kSrc);
   try {
     m_namespace = nameSpace;
   } catch (...) {
-    RkThrowUnexpected(206, kSrc);
+    RkThrowUnexpected(kLineSetNamespace, kSrc);
   }
 }
 
@@ -119,13 +147,13 @@ std::string UpnpDiscovery::GetNamespace() {
 
 void UpnpDiscovery::SetType(const char* type) {
   if (m_adType != UPNP::AD_DEVICE && m_adType != UPNP::AD_SERVICE) {
-    RkThrowInvalidArg("type", "UpnpDiscovery::SetType", 228, kSrc);
+    RkThrowInvalidArg("type", "UpnpDiscovery::SetType", kLineSetTypeRefused, kSrc);
   }
-  if (type == nullptr) RkThrowNullArg("type", "UpnpDiscovery::SetType", 228, kSrc);
+  if (type == nullptr) RkThrowNullArg("type", "UpnpDiscovery::SetType", kLineSetTypeRefused, kSrc);
   try {
     m_type = type;
   } catch (...) {
-    RkThrowUnexpected(233, kSrc);
+    RkThrowUnexpected(kLineSetType, kSrc);
   }
 }
 
@@ -139,13 +167,13 @@ std::string UpnpDiscovery::GetType() {
 }
 
 void UpnpDiscovery::SetVersion(const char* version) {
-  if (version == nullptr) RkThrowNullArg("version", "UpnpDiscovery::SetVersion", 270, kSrc);
+  if (version == nullptr) RkThrowNullArg("version", "UpnpDiscovery::SetVersion", kLineSetVersion, kSrc);
   try {
     m_version = version;
   } catch (const std::exception&) {
-    RkThrowStdException(270, kSrc);
+    RkThrowStdException(kLineSetVersion, kSrc);
   } catch (...) {
-    RkThrowUnexpected(274, kSrc);
+    RkThrowUnexpected(kLineSetVersionOther, kSrc);
   }
 }
 
@@ -173,9 +201,10 @@ std::string UpnpDiscovery::GetDeviceUDN() {
 }
 
 void UpnpDiscovery::SetDeviceUDN(const char* udn) {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpDiscovery::SetDeviceUDN", 174, kSrc);
+  if (m_message == nullptr)
+    RkThrowNullArg("message", "UpnpDiscovery::SetDeviceUDN", kLineSetDeviceUdnNoRecord, kSrc);
   if (udn == nullptr || std::strlen(udn) >= LINE_SIZE) {
-    RkThrowInvalidArg("deviceUDN", "UpnpDiscovery::SetDeviceUDN", 178, kSrc);
+    RkThrowInvalidArg("deviceUDN", "UpnpDiscovery::SetDeviceUDN", kLineSetDeviceUdnBad, kSrc);
   }
   Upnp_Discovery* record = GetUpnpMessage();
   std::memcpy(record->DeviceId, udn, std::strlen(udn) + 1);
@@ -192,16 +221,18 @@ std::string UpnpDiscovery::GetLocation() {
 }
 
 void UpnpDiscovery::SetLocation(const char* location) {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpDiscovery::SetLocation", 286, kSrc);
+  if (m_message == nullptr)
+    RkThrowNullArg("message", "UpnpDiscovery::SetLocation", kLineSetLocationNoRecord, kSrc);
   if (location == nullptr || std::strlen(location) >= LINE_SIZE) {
-    RkThrowInvalidArg("location", "UpnpDiscovery::SetLocation", 290, kSrc);
+    RkThrowInvalidArg("location", "UpnpDiscovery::SetLocation", kLineSetLocationBad, kSrc);
   }
   Upnp_Discovery* record = GetUpnpMessage();
   std::memcpy(record->Location, location, std::strlen(location) + 1);
 }
 
 unsigned short UpnpDiscovery::GetExpiration() {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpDiscovery::GetExpiration", 338, kSrc);
+  if (m_message == nullptr)
+    RkThrowNullArg("message", "UpnpDiscovery::GetExpiration", kLineGetExpirationNoRecord, kSrc);
   try {
     const int expires = GetUpnpMessage()->Expires;
     // A max-age beyond 16 bits (86400 is common) must not wrap to a short
@@ -212,17 +243,18 @@ unsigned short UpnpDiscovery::GetExpiration() {
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrowUnexpected(347, kSrc);
+    RkThrowUnexpected(kLineGetExpiration, kSrc);
   }
 }
 
 void UpnpDiscovery::SetExpiration(unsigned short seconds) {
-  if (m_message == nullptr) RkThrowNullArg("message", "UpnpDiscovery::SetExpiration", 320, kSrc);
+  if (m_message == nullptr)
+    RkThrowNullArg("message", "UpnpDiscovery::SetExpiration", kLineSetExpirationNoRecord, kSrc);
   try {
     GetUpnpMessage()->Expires = static_cast<int>(seconds);
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrowUnexpected(329, kSrc);
+    RkThrowUnexpected(kLineSetExpiration, kSrc);
   }
 }

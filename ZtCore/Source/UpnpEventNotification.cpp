@@ -9,6 +9,7 @@
 #include "System/XMLSerializable.h"
 #include "System/ZtFormatDateTime.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 
 #include "UpnpRecordSupport.h"
 #include "UpnpSdk.h"
@@ -150,6 +151,7 @@ void UpnpEventNotification::Clone(UpnpEventNotification& other) {
   }
 }
 
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): Clone returns at once when given itself.
 UpnpEventNotification& UpnpEventNotification::operator=(UpnpEventNotification& other) {
   Clone(other);
   return *this;
@@ -199,7 +201,7 @@ int UpnpEventNotification::GetArbiterAttribute(const char* name, XMLAttribute& a
 void UpnpEventNotification::SetArbiterAttribute(const char* name, const char* value) {
   Guard(__LINE__, [&] {
     XMLElement root;
-    if (!RootOf(m_doc, root)) RkThrow<0x03007D32>(-22, kMsgGen, __LINE__, kSrc);
+    if (!RootOf(m_doc, root)) RkThrow<0x03007D32>(ZT_RESULT::kXmlFailure, kMsgGen, __LINE__, kSrc);
     XMLAttribute attribute;
     if (root.GetAttributeByName(name, attribute)) {
       attribute.SetAttributeValue(value);
@@ -323,7 +325,7 @@ void UpnpEventNotification::SetUTCEventTime() {
 void UpnpEventNotification::AppendProperty(const char* name, const char* text, IXMLSerializable* value) {
   XMLElement root;
   if (m_doc.IsEmpty() || !m_doc.GetElementByNameIdx(kPropertySet, 0, root)) {
-    RkThrow<0x03007D32>(-22, kMsgGen, __LINE__, kSrc);
+    RkThrow<0x03007D32>(ZT_RESULT::kXmlFailure, kMsgGen, __LINE__, kSrc);
   }
   XMLElement property;
   property.Create(m_doc, kProperty, nullptr);

@@ -8,6 +8,7 @@
 #include "System/RkThrow.h"
 #include "System/UpnpAction.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 
 #include "ixml.h"
 
@@ -51,7 +52,7 @@ void PickDoc(Record* record, UpnpAction::MODE mode, XMLDocument& doc, int* statu
              const char* src, const DocLines& lines) {
   if (record == nullptr) {
     if (status != nullptr) {
-      *status = -20;
+      *status = ZT_RESULT::kUnavailable;
       return;
     }
     RkThrowNullArg("message", op, lines.noRecord, src);
@@ -61,7 +62,7 @@ void PickDoc(Record* record, UpnpAction::MODE mode, XMLDocument& doc, int* statu
     found = record->ActionRequest;
     if (found == nullptr) {
       if (status != nullptr) {
-        *status = -20;
+        *status = ZT_RESULT::kUnavailable;
         return;
       }
       RkThrowNullArg("message->ActionRequest", op, lines.noRequest, src);
@@ -70,20 +71,20 @@ void PickDoc(Record* record, UpnpAction::MODE mode, XMLDocument& doc, int* statu
     found = record->ActionResult;
     if (found == nullptr) {
       if (status != nullptr) {
-        *status = -20;
+        *status = ZT_RESULT::kUnavailable;
         return;
       }
       RkThrowNullArg("message->ActionResult", op, lines.noResult, src);
     }
   } else {
     if (status != nullptr) {
-      *status = -7;
+      *status = ZT_RESULT::kInvalidArgument;
       return;
     }
     RkThrowInvalidArg("mode", op, lines.badMode, src);
   }
   doc.SetDOMObject(reinterpret_cast<IXML_Node*>(found));
-  if (status != nullptr) *status = 1;
+  if (status != nullptr) *status = ZT_RESULT::kOk;
 }
 
 /// Points `doc` at `part`, which may be null.

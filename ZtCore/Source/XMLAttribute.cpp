@@ -2,6 +2,7 @@
 #include "System/XMLAttribute.h"
 
 #include "System/XMLElement.h"
+#include "System/ZtResult.h"
 #include "XMLGuard.h"
 
 #include "ixml.h"
@@ -67,7 +68,7 @@ void XMLAttribute::Create(XMLElement& element, const char* name, const char* val
         }
         BindNew(*this, attr, value);
       },
-      -6, __LINE__, kSrc, name, OrNull(value));
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, name, OrNull(value));
 }
 
 void XMLAttribute::Create(XMLElement& element, const char* namespaceURI, const char* qualifiedName,
@@ -87,7 +88,7 @@ void XMLAttribute::Create(XMLElement& element, const char* namespaceURI, const c
         }
         BindNew(*this, attr, value);
       },
-      -6, __LINE__, kSrc, namespaceURI, qualifiedName, OrNull(value));
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, namespaceURI, qualifiedName, OrNull(value));
 }
 
 std::string XMLAttribute::GetAttributeValue() { return GetObjectValue(); }

@@ -4,6 +4,7 @@
 #include "System/XMLElement.h"
 #include "System/XMLObjectList.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 #include "XMLGuard.h"
 #include "XMLLookup.h"
 
@@ -78,7 +79,8 @@ XMLDocument& XMLDocument::operator=(const XMLDocument& other) {
 }
 
 void XMLDocument::Create() {
-  Wrapped<0x03007D05>([&] { BindOwned(*this, ixmlDocument_createDocument()); }, -6, __LINE__, kSrc);
+  Wrapped<0x03007D05>([&] { BindOwned(*this, ixmlDocument_createDocument()); }, ZT_RESULT::kUnexpected,
+                      __LINE__, kSrc);
 }
 
 void XMLDocument::CreateFromString(const char* xml) {
@@ -97,7 +99,7 @@ void XMLDocument::CreateFromString(const char* xml) {
         }
         BindOwned(*this, doc);
       },
-      -6, __LINE__, kSrc);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 void XMLDocument::CreateFromFile(const char* filename) {
@@ -122,7 +124,7 @@ void XMLDocument::CreateFromFile(const char* filename) {
         }
         BindOwned(*this, doc);
       },
-      -6, __LINE__, kSrc, filename);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, filename);
 }
 
 void XMLDocument::WriteToFile(const char* filename, int safe, int ownerOnly) {
@@ -157,7 +159,7 @@ void XMLDocument::WriteToFile(const char* filename, int safe, int ownerOnly) {
               check.CreateFromFile(temporary.c_str());
               if (ZtOS::ZtFileExists(backup.c_str()) && !ZtOS::ZtDeleteFile(backup.c_str())) {
                 ZtOS::ZtDeleteFile(temporary.c_str());
-                RkThrow<0x130075D1>(-6, kMsgXml, __LINE__, kSrc, backup.c_str());
+                RkThrow<0x130075D1>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, backup.c_str());
               }
               bool backedUp = false;
               if (ZtOS::ZtFileExists(target.c_str())) {
@@ -165,7 +167,7 @@ void XMLDocument::WriteToFile(const char* filename, int safe, int ownerOnly) {
                 if (ownerOnly) ::chmod(target.c_str(), 0600);
                 if (!ZtOS::ZtRenameFile(target.c_str(), backup.c_str())) {
                   ZtOS::ZtDeleteFile(temporary.c_str());
-                  RkThrow<0x130075D2>(-6, kMsgXml, __LINE__, kSrc, target.c_str());
+                  RkThrow<0x130075D2>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, target.c_str());
                 }
                 backedUp = true;
               }
@@ -176,13 +178,13 @@ void XMLDocument::WriteToFile(const char* filename, int safe, int ownerOnly) {
                   ZtOS::ZtRenameFile(backup.c_str(), target.c_str());
                 }
                 ZtOS::ZtDeleteFile(temporary.c_str());
-                RkThrow<0x130075D2>(-6, kMsgXml, __LINE__, kSrc, target.c_str());
+                RkThrow<0x130075D2>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, target.c_str());
               }
             },
-            -6, __LINE__, kSrc, temporary.c_str());
+            ZT_RESULT::kUnexpected, __LINE__, kSrc, temporary.c_str());
       },
-      -6, __LINE__, kSrc, filename);
-  if (!written) RkThrow<0x13007D46>(-6, kMsgXml, __LINE__, kSrc, filename);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, filename);
+  if (!written) RkThrow<0x13007D46>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, filename);
 }
 
 void XMLDocument::Clone(XMLDocument& source) {
@@ -194,7 +196,7 @@ void XMLDocument::Clone(XMLDocument& source) {
         text << source;
         BindOwned(*this, ixmlParseBuffer(text.c_str()));
       },
-      -6, __LINE__, kSrc);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 int XMLDocument::GetFirstElement(XMLElement& out) { return GetFirstChild(out); }
@@ -223,7 +225,7 @@ int XMLDocument::GetElementsByName(const char* name, XMLObjectList& list) {
             ixmlDocument_getElementsByTagName(reinterpret_cast<IXML_Document*>(self), name);
         return ZtXml::TakeNodeList(found, list);
       },
-      -6, __LINE__, kSrc, name);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, name);
 }
 
 int XMLDocument::GetElementsByNameNS(const char* namespaceURI, const char* localName, XMLObjectList& list) {
@@ -241,7 +243,7 @@ int XMLDocument::GetElementsByNameNS(const char* namespaceURI, const char* local
                                                                    namespaceURI, localName);
         return ZtXml::TakeNodeList(found, list);
       },
-      -6, __LINE__, kSrc, namespaceURI, localName);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, namespaceURI, localName);
 }
 
 int XMLDocument::GetElementByNameIdx(const char* name, unsigned index, XMLElement& out) {

@@ -6,6 +6,7 @@
 #include "System/XMLAttribute.h"
 #include "System/XMLDocument.h"
 #include "System/XMLObjectList.h"
+#include "System/ZtResult.h"
 #include "XMLGuard.h"
 #include "XMLLookup.h"
 
@@ -107,7 +108,7 @@ void XMLElement::Create(XMLDocument& doc, const char* name, const char* value) {
         }
         BindNew(*this, element, value);
       },
-      -6, __LINE__, kSrc, name, OrNull(value));
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, name, OrNull(value));
 }
 
 void XMLElement::Create(XMLDocument& doc, const char* namespaceURI, const char* qualifiedName,
@@ -125,7 +126,7 @@ void XMLElement::Create(XMLDocument& doc, const char* namespaceURI, const char* 
         }
         BindNew(*this, element, value);
       },
-      -6, __LINE__, kSrc, namespaceURI, qualifiedName, OrNull(value));
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, namespaceURI, qualifiedName, OrNull(value));
 }
 
 void XMLElement::CreateByXmlStr(XMLDocument& document, const char* pXmlStr) {
@@ -164,10 +165,10 @@ void XMLElement::CreateByXmlStr(XMLDocument& document, const char* pXmlStr) {
     SetAllocated(1);
   } catch (const CRkException& cause) {
     if (parsed != nullptr) ixmlDocument_free(parsed);
-    RkThrowWithCause<0x03007D45>(cause, -1, kMsgXml, __LINE__, kSrc);
+    RkThrowWithCause<0x03007D45>(cause, ZT_RESULT::kWrapped, kMsgXml, __LINE__, kSrc);
   } catch (...) {
     if (parsed != nullptr) ixmlDocument_free(parsed);
-    RkThrow<0x03007D45>(-6, kMsgXml, __LINE__, kSrc);
+    RkThrow<0x03007D45>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc);
   }
 }
 
@@ -179,9 +180,10 @@ void XMLElement::AppendXmlStr(const char* pXmlStr) {
     fragment.CreateByXmlStr(document, pXmlStr);
     AppendElement(fragment);
   } catch (const CRkException& cause) {
-    RkThrowWithCause<0x13007D42>(cause, -1, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
+    RkThrowWithCause<0x13007D42>(cause, ZT_RESULT::kWrapped, kMsgXml, __LINE__, kSrc,
+                                 NameOf(GetDOMObject()).c_str());
   } catch (...) {
-    RkThrow<0x13007D42>(-6, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
+    RkThrow<0x13007D42>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
   }
 }
 
@@ -193,7 +195,7 @@ void XMLElement::GetDocument(XMLDocument& doc) {
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrow<0x13007D17>(-6, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
+    RkThrow<0x13007D17>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
   }
 }
 
@@ -201,16 +203,18 @@ void XMLElement::GetParent(XMLElement& parent) {
   try {
     IXML_Node* node = GetDOMObject();
     IXML_Node* up = ixmlNode_getParentNode(node);
-    if (up == nullptr) RkThrow<0x13007D18>(-23, kMsgXml, __LINE__, kSrc, NameOf(node).c_str());
+    if (up == nullptr)
+      RkThrow<0x13007D18>(ZT_RESULT::kDomHierarchy, kMsgXml, __LINE__, kSrc, NameOf(node).c_str());
     const int type = ixmlNode_getNodeType(up);
     if (type != eELEMENT_NODE) {
-      RkThrow<0x23007D19>(-23, kMsgXml, __LINE__, kSrc, Dec(type).c_str(), NameOf(node).c_str());
+      RkThrow<0x23007D19>(ZT_RESULT::kDomHierarchy, kMsgXml, __LINE__, kSrc, Dec(type).c_str(),
+                          NameOf(node).c_str());
     }
     parent.SetDOMObject(up);
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrow<0x13007D18>(-6, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
+    RkThrow<0x13007D18>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
   }
 }
 
@@ -246,7 +250,7 @@ int XMLElement::GetElementsByName(const char* name, XMLObjectList& list) {
         IXML_NodeList* found = WithoutSelf(ixmlElement_getElementsByTagName(AsElement(self), name), self);
         return ZtXml::TakeNodeList(found, list);
       },
-      -6, __LINE__, kSrc, name);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, name);
 }
 
 int XMLElement::GetElementsByNameNS(const char* namespaceURI, const char* localName, XMLObjectList& list) {
@@ -264,7 +268,7 @@ int XMLElement::GetElementsByNameNS(const char* namespaceURI, const char* localN
             WithoutSelf(ixmlElement_getElementsByTagNameNS(AsElement(self), namespaceURI, localName), self);
         return ZtXml::TakeNodeList(found, list);
       },
-      -6, __LINE__, kSrc, namespaceURI, localName);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, namespaceURI, localName);
 }
 
 int XMLElement::GetElementByNameIdx(const char* name, unsigned index, XMLElement& out) {
@@ -287,7 +291,8 @@ int XMLElement::HasAttribute(const char* name) {
     if (self == nullptr) return 0;
     return ixmlElement_hasAttribute(AsElement(self), name) == 1 ? 1 : 0;
   } catch (...) {
-    RkThrow<0x23007D22>(-6, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str(), name);
+    RkThrow<0x23007D22>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str(),
+                        name);
   }
 }
 
@@ -303,7 +308,8 @@ int XMLElement::GetAttributeByName(const char* name, XMLAttribute& attribute) {
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrow<0x23007D20>(-6, kMsgXml, __LINE__, kSrc, name, NameOf(GetDOMObject()).c_str());
+    RkThrow<0x23007D20>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, name,
+                        NameOf(GetDOMObject()).c_str());
   }
 }
 
@@ -324,7 +330,7 @@ int XMLElement::GetAttributeByNameNS(const char* namespaceURI, const char* local
         attribute.SetDOMObject(reinterpret_cast<IXML_Node*>(attr));
         return 1;
       },
-      -6, __LINE__, kSrc, namespaceURI, localName);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, namespaceURI, localName);
 }
 
 void XMLElement::AddAttribute(XMLAttribute& attribute) {
@@ -352,7 +358,7 @@ void XMLElement::AddAttribute(XMLAttribute& attribute) {
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrow<0x13007D1D>(-6, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
+    RkThrow<0x13007D1D>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
   }
 }
 
@@ -372,7 +378,7 @@ void XMLElement::RemoveAttribute(XMLAttribute& attribute) {
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrow<0x13007D1F>(-6, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
+    RkThrow<0x13007D1F>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc, NameOf(GetDOMObject()).c_str());
   }
 }
 
@@ -384,11 +390,11 @@ std::string XMLElement::GetElementName() {
         const char* name = ixmlNode_getNodeName(GetDOMObject());
         return name == nullptr ? std::string() : std::string(name);
       },
-      -21, __LINE__, kSrc);
+      ZT_RESULT::kStdException, __LINE__, kSrc);
 }
 
 std::string XMLElement::GetElementValue(int* status) {
-  if (status != nullptr) *status = 1;
+  if (status != nullptr) *status = ZT_RESULT::kOk;
   try {
     IXML_Node* first = ixmlNode_getFirstChild(GetDOMObject());
     if (first == nullptr || ixmlNode_getNodeType(first) != eTEXT_NODE) return std::string();
@@ -396,16 +402,16 @@ std::string XMLElement::GetElementValue(int* status) {
     return value == nullptr ? std::string() : std::string(value);
   } catch (const std::exception&) {
     if (status != nullptr) {
-      *status = -21;
+      *status = ZT_RESULT::kStdException;
       return std::string();
     }
-    RkThrow<0x03007D16>(-21, kMsgXml, __LINE__, kSrc);
+    RkThrow<0x03007D16>(ZT_RESULT::kStdException, kMsgXml, __LINE__, kSrc);
   } catch (...) {
     if (status != nullptr) {
-      *status = -6;
+      *status = ZT_RESULT::kUnexpected;
       return std::string();
     }
-    RkThrow<0x03007D16>(-6, kMsgXml, __LINE__, kSrc);
+    RkThrow<0x03007D16>(ZT_RESULT::kUnexpected, kMsgXml, __LINE__, kSrc);
   }
 }
 
@@ -415,7 +421,8 @@ void XMLElement::SetElementValue(const char* value) {
       [&] {
         IXML_Node* self = GetDOMObject();
         IXML_Document* doc = ixmlNode_getOwnerDocument(self);
-        if (doc == nullptr) RkThrow<0x13007D12>(-23, kMsgXml, __LINE__, kSrc, NameOf(self).c_str());
+        if (doc == nullptr)
+          RkThrow<0x13007D12>(ZT_RESULT::kDomHierarchy, kMsgXml, __LINE__, kSrc, NameOf(self).c_str());
         XMLObject text;
         IXML_Node* first = ixmlNode_getFirstChild(self);
         if (first == nullptr) {
@@ -434,7 +441,7 @@ void XMLElement::SetElementValue(const char* value) {
           // already holds the value.
           text.SetAllocated(1);
         } else if (ixmlNode_getNodeType(first) != eTEXT_NODE) {
-          RkThrow<0x03007D14>(-23, kMsgXml, __LINE__, kSrc);
+          RkThrow<0x03007D14>(ZT_RESULT::kDomHierarchy, kMsgXml, __LINE__, kSrc);
         } else {
           text.SetDOMObject(first);
           text.SetObjectValue(value);
@@ -442,7 +449,7 @@ void XMLElement::SetElementValue(const char* value) {
         // An existing text node is appended again and so moves to the end.
         AppendChild(text);
       },
-      -6, __LINE__, kSrc, value);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc, value);
 }
 
 void XMLElement::SetElementValue(const std::string& value) { SetElementValue(value.c_str()); }
@@ -455,7 +462,7 @@ namespace {
 // exception as its cause.
 template <typename F>
 void TypedSet(F&& body, unsigned line) {
-  ZtXml::Wrapped<0x03007D48>(body, -1, line, kSrc);
+  ZtXml::Wrapped<0x03007D48>(body, ZT_RESULT::kWrapped, line, kSrc);
 }
 
 }  // namespace
@@ -549,10 +556,10 @@ CZtMemRef<char, 0>& XMLElement::GetElementValueBase64(CZtMemRef<char, 0>& out, i
   }
   if (out.Ptr() == nullptr) {
     if (status != nullptr) {
-      *status = -5;
+      *status = ZT_RESULT::kAllocFailed;
       return out;
     }
-    RkThrow<0x1300753F>(-5, kMsgGen, __LINE__, kSrc, Dec(size).c_str());
+    RkThrow<0x1300753F>(ZT_RESULT::kAllocFailed, kMsgGen, __LINE__, kSrc, Dec(size).c_str());
   }
   unsigned char* buffer = reinterpret_cast<unsigned char*>(out.Ptr());
   int length = out.Len();

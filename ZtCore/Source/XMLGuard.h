@@ -6,6 +6,7 @@
 #include "System/RkStrToNum.h"
 #include "System/RkThrow.h"
 #include "System/RkTypes.h"
+#include "System/ZtResult.h"
 
 #include <exception>
 #include <string>
@@ -27,7 +28,7 @@ auto Guarded(F&& body, E_RESULT stdCode, unsigned line, const char* src, P... pa
   } catch (const std::exception&) {
     RkThrow<Msg>(stdCode, kMsgXml, line, src, params...);
   } catch (...) {
-    RkThrow<Msg>(-6, kMsgXml, line, src, params...);
+    RkThrow<Msg>(ZT_RESULT::kUnexpected, kMsgXml, line, src, params...);
   }
 }
 
@@ -40,7 +41,7 @@ auto Wrapped(F&& body, E_RESULT code, unsigned line, const char* src, P... param
   } catch (const CRkException& cause) {
     RkThrowWithCause<Msg>(cause, code, kMsgXml, line, src, params...);
   } catch (...) {
-    RkThrow<Msg>(-6, kMsgXml, line, src, params...);
+    RkThrow<Msg>(ZT_RESULT::kUnexpected, kMsgXml, line, src, params...);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "System/RkThrow.h"
 #include "System/XMLElement.h"
 #include "System/XMLObjectList.h"
+#include "System/ZtResult.h"
 #include "XMLGuard.h"
 
 #include <string>
@@ -24,7 +25,7 @@ int ElementByNameIdx(Node& node, const char* op, const char* name, unsigned inde
         XMLObjectList list;
         return node.GetElementsByName(name, list) ? list.GetItem(index, out) : 0;
       },
-      -6, line, src, name, idx.c_str());
+      ZT_RESULT::kUnexpected, line, src, name, idx.c_str());
 }
 
 /// GetElementByNameNSIdx of `Node`, as ElementByNameIdx with a namespace;
@@ -40,7 +41,7 @@ int ElementByNameNSIdx(Node& node, const char* op, const char* namespaceURI, con
         XMLObjectList list;
         return node.GetElementsByNameNS(namespaceURI, localName, list) ? list.GetItem(index, out) : 0;
       },
-      -6, line, src, namespaceURI, localName, idx.c_str());
+      ZT_RESULT::kUnexpected, line, src, namespaceURI, localName, idx.c_str());
 }
 
 /// Hands a node list that a DOM lookup made to `list`: 1, or 0 for none.

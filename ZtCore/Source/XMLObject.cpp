@@ -1,6 +1,7 @@
 // XMLObject.cpp: the common handle on a DOM node, its navigation and child edits.
 #include "System/XMLObject.h"
 
+#include "System/ZtResult.h"
 #include "XMLGuard.h"
 
 #include "ixml.h"
@@ -53,7 +54,8 @@ XMLObject& XMLObject::operator=(const XMLObject& other) {
   if (this == &other) return *this;
   if (m_kind != other.m_kind) {
     // The one failure of the handles that is raised without a throw point.
-    throw RkMakeException<0x23007530>(-7, ZtXml::kMsgGen, 0, nullptr, "obj", "XMLObject::operator=()");
+    throw RkMakeException<0x23007530>(ZT_RESULT::kInvalidArgument, ZtXml::kMsgGen, 0, nullptr, "obj",
+                                      "XMLObject::operator=()");
   }
   Share(other);
   return *this;
@@ -150,29 +152,30 @@ unsigned XMLObject::GetStrLen() {
 }
 
 int XMLObject::GetObjectType() {
-  return Guarded<0x03007D26>([&] { return static_cast<int>(ixmlNode_getNodeType(GetDOMObject())); }, -6,
-                             __LINE__, kSrc);
+  return Guarded<0x03007D26>([&] { return static_cast<int>(ixmlNode_getNodeType(GetDOMObject())); },
+                             ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 std::string XMLObject::GetObjectValue() {
-  return Guarded<0x03007D25>([&] { return Text(ixmlNode_getNodeValue(GetDOMObject())); }, -21, __LINE__,
-                             kSrc);
+  return Guarded<0x03007D25>([&] { return Text(ixmlNode_getNodeValue(GetDOMObject())); },
+                             ZT_RESULT::kStdException, __LINE__, kSrc);
 }
 
 void XMLObject::SetObjectValue(const char* value) {
   if (value == nullptr) RkThrowNullArg("value", "XMLObject::SetObjectValue()", __LINE__, kSrc);
   Guarded<0x03007D28>([&] { CheckDom<0x13007D27>(ixmlNode_setNodeValue(GetDOMObject(), value), __LINE__); },
-                      -6, __LINE__, kSrc);
+                      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 std::string XMLObject::GetNamespaceURI() {
-  return Guarded<0x03007D24>([&] { return Text(ixmlNode_getNamespaceURI(GetDOMObject())); }, -21, __LINE__,
-                             kSrc);
+  return Guarded<0x03007D24>([&] { return Text(ixmlNode_getNamespaceURI(GetDOMObject())); },
+                             ZT_RESULT::kStdException, __LINE__, kSrc);
 }
 
 std::string XMLObject::GetLocalName() {
   // The qualified name: callers recognise elements by their name as written.
-  return Guarded<0x03007D23>([&] { return Text(ixmlNode_getNodeName(GetDOMObject())); }, -21, __LINE__, kSrc);
+  return Guarded<0x03007D23>([&] { return Text(ixmlNode_getNodeName(GetDOMObject())); },
+                             ZT_RESULT::kStdException, __LINE__, kSrc);
 }
 
 namespace {
@@ -186,8 +189,8 @@ int BindIfAny(IXML_Node* node, XMLObject& out) {
 }  // namespace
 
 int XMLObject::GetFirstChild(XMLObject& out) {
-  return Guarded<0x03007D32>([&] { return BindIfAny(ixmlNode_getFirstChild(GetDOMObject()), out); }, -6,
-                             __LINE__, kSrc);
+  return Guarded<0x03007D32>([&] { return BindIfAny(ixmlNode_getFirstChild(GetDOMObject()), out); },
+                             ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 int XMLObject::GetLastChild(XMLObject& out) {
@@ -198,17 +201,17 @@ int XMLObject::GetLastChild(XMLObject& out) {
         if (node == nullptr || node->firstChild == nullptr) return 0;
         return BindIfAny(ixmlNode_getLastChild(node), out);
       },
-      -6, __LINE__, kSrc);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 int XMLObject::GetNextChild(XMLObject& ref, XMLObject& out) {
-  return Guarded<0x03007D34>([&] { return BindIfAny(ixmlNode_getNextSibling(ref.GetDOMObject()), out); }, -6,
-                             __LINE__, kSrc);
+  return Guarded<0x03007D34>([&] { return BindIfAny(ixmlNode_getNextSibling(ref.GetDOMObject()), out); },
+                             ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 int XMLObject::GetPreviousChild(XMLObject& ref, XMLObject& out) {
   return Guarded<0x03007D35>([&] { return BindIfAny(ixmlNode_getPreviousSibling(ref.GetDOMObject()), out); },
-                             -6, __LINE__, kSrc);
+                             ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 void XMLObject::AppendChild(XMLObject& child) {
@@ -218,7 +221,7 @@ void XMLObject::AppendChild(XMLObject& child) {
         CheckDom<0x13007D2C>(ixmlNode_appendChild(GetDOMObject(), child.GetDOMObject()), __LINE__);
         child.SetAllocated(0);
       },
-      -6, __LINE__, kSrc);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 void XMLObject::InsertChild(XMLObject& existingChild, XMLObject& newChild) {
@@ -234,7 +237,7 @@ void XMLObject::InsertChild(XMLObject& existingChild, XMLObject& newChild) {
             __LINE__);
         newChild.SetAllocated(0);
       },
-      -6, __LINE__, kSrc);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 void XMLObject::RemoveChild(XMLObject& child) {
@@ -246,7 +249,7 @@ void XMLObject::RemoveChild(XMLObject& child) {
         CheckDom<0x13007D2E>(ixmlNode_removeChild(GetDOMObject(), child.GetDOMObject(), &removed), __LINE__);
         child.SetAllocated(1);
       },
-      -6, __LINE__, kSrc);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 void XMLObject::ReplaceChild(XMLObject& oldChild, XMLObject& newChild) {
@@ -259,31 +262,31 @@ void XMLObject::ReplaceChild(XMLObject& oldChild, XMLObject& newChild) {
         oldChild.SetAllocated(1);
         newChild.SetAllocated(0);
       },
-      -6, __LINE__, kSrc);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 int XMLObject::MapDOMResult(int domResult) {
   switch (domResult) {
     case IXML_SUCCESS:
-      return 1;
+      return ZT_RESULT::kOk;
     case IXML_HIERARCHY_REQUEST_ERR:
-      return -23;
+      return ZT_RESULT::kDomHierarchy;
     case IXML_WRONG_DOCUMENT_ERR:
-      return -24;
+      return ZT_RESULT::kWrongDocument;
     case IXML_INVALID_CHARACTER_ERR:
-      return -28;
+      return ZT_RESULT::kInvalidCharacter;
     case IXML_NO_MODIFICATION_ALLOWED_ERR:
-      return -25;
+      return ZT_RESULT::kReadOnly;
     case IXML_NOT_FOUND_ERR:
-      return -26;
+      return ZT_RESULT::kNotFound;
     case IXML_NAMESPACE_ERR:
-      return -27;
+      return ZT_RESULT::kNamespaceError;
     case IXML_INSUFFICIENT_MEMORY:
-      return -5;
+      return ZT_RESULT::kAllocFailed;
     case IXML_INVALID_PARAMETER:
-      return -7;
+      return ZT_RESULT::kInvalidArgument;
     default:
-      return -22;
+      return ZT_RESULT::kXmlFailure;
   }
 }
 
@@ -296,6 +299,6 @@ std::string& operator<<(std::string& text, XMLObject& object) {
         std::unique_ptr<char, void (*)(void*)> printed(ixmlPrintNode(node), std::free);
         if (printed) text = printed.get();
       },
-      -21, __LINE__, kSrc);
+      ZT_RESULT::kStdException, __LINE__, kSrc);
   return text;
 }

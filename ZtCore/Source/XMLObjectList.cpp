@@ -1,6 +1,7 @@
 // XMLObjectList.cpp: owner of the node list of an element lookup.
 #include "System/XMLObjectList.h"
 
+#include "System/ZtResult.h"
 #include "XMLGuard.h"
 
 #include "ixml.h"
@@ -29,8 +30,8 @@ void XMLObjectList::SetDOMObjectList(IXML_NodeList* list) {
 
 unsigned XMLObjectList::GetLength() {
   return Guarded<0x03007D37>(
-      [&] { return m_list == nullptr ? 0u : static_cast<unsigned>(ixmlNodeList_length(m_list)); }, -6,
-      __LINE__, kSrc);
+      [&] { return m_list == nullptr ? 0u : static_cast<unsigned>(ixmlNodeList_length(m_list)); },
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 int XMLObjectList::GetItem(unsigned index, XMLObject& out) {
@@ -41,9 +42,9 @@ int XMLObjectList::GetItem(unsigned index, XMLObject& out) {
     out.SetDOMObject(node);
     return 1;
   } catch (const CRkException& cause) {
-    RkThrowWithCause<0x03007D38>(cause, -6, ZtXml::kMsgXml, __LINE__, kSrc);
+    RkThrowWithCause<0x03007D38>(cause, ZT_RESULT::kUnexpected, ZtXml::kMsgXml, __LINE__, kSrc);
   } catch (...) {
-    RkThrow<0x03007D38>(-6, ZtXml::kMsgXml, __LINE__, kSrc);
+    RkThrow<0x03007D38>(ZT_RESULT::kUnexpected, ZtXml::kMsgXml, __LINE__, kSrc);
   }
 }
 
@@ -53,5 +54,5 @@ void XMLObjectList::Free() {
         if (m_list != nullptr) ixmlNodeList_free(m_list);
         m_list = nullptr;
       },
-      -6, __LINE__, kSrc);
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }

@@ -9,6 +9,16 @@
 
 namespace {
 const char* const kSrc = "Source/ZentorrFactory";
+
+// Throw points of the factory's refusals; peers and support tools know them.
+const unsigned kLineCreateObjectNoTable = 103;
+const unsigned kLineCreateObjectById = 149;
+const unsigned kLineCreateComparatorNoTable = 273;
+const unsigned kLineObjectByMapNull = 366;
+const unsigned kLineObjectByMapGuid = 376;
+const unsigned kLineGetGuids = 421;
+const unsigned kLineComparatorByMapNull = 453;
+const unsigned kLineComparatorByMapGuid = 463;
 }  // namespace
 
 ZentorrFactory::ZentorrFactory() : m_pObjects(nullptr), m_pComparators(nullptr) {}
@@ -20,7 +30,8 @@ ZentorrFactory::~ZentorrFactory() {}
 
 Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateObject(const CRkGuid& guid,
                                                              Zentorr<DynamicRef<MultiLock>>** out) {
-  if (m_pObjects == nullptr) RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateObject", 103, kSrc);
+  if (m_pObjects == nullptr)
+    RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateObject", kLineCreateObjectNoTable, kSrc);
   try {
     return CreateObjectByMap(guid, out);
   } catch (...) {
@@ -33,7 +44,7 @@ Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateObject(const CRkGuid& guid
 
 Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateObject(int objectId,
                                                              Zentorr<DynamicRef<MultiLock>>** out) {
-  RkThrowInvalidArg("objectId", "ZentorrFactory::CreateObject", 149, kSrc);
+  RkThrowInvalidArg("objectId", "ZentorrFactory::CreateObject", kLineCreateObjectById, kSrc);
 }
 
 RK_BOOL ZentorrFactory::HasType(const CRkGuid& guid) const {
@@ -46,7 +57,7 @@ void ZentorrFactory::GetGuids(std::list<CRkGuid>& guids) const { GetGuidsByMap(g
 Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateComparator(const CRkGuid& guid,
                                                                  Zentorr<DynamicRef<MultiLock>>** out) {
   if (m_pComparators == nullptr)
-    RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateComparator", 273, kSrc);
+    RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateComparator", kLineCreateComparatorNoTable, kSrc);
   try {
     return CreateComparatorByMap(guid, out);
   } catch (...) {
@@ -64,20 +75,23 @@ RK_BOOL ZentorrFactory::HasComparator(const CRkGuid& guid) const {
 
 Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateObjectByMap(const CRkGuid& guid,
                                                                   Zentorr<DynamicRef<MultiLock>>** out) {
-  if (out == nullptr) RkThrowNullArg("ppObject", "ZentorrFactory::CreateObjectByMap()", 366, kSrc);
+  if (out == nullptr)
+    RkThrowNullArg("ppObject", "ZentorrFactory::CreateObjectByMap()", kLineObjectByMapNull, kSrc);
   *out = nullptr;
   if (guid.IsEmpty() || m_pObjects == nullptr)
-    RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateObjectByMap()", 376, kSrc);
+    RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateObjectByMap()", kLineObjectByMapGuid, kSrc);
   *out = m_pObjects->New(guid);
   return *out;
 }
 
 Zentorr<DynamicRef<MultiLock>>* ZentorrFactory::CreateComparatorByMap(const CRkGuid& guid,
                                                                       Zentorr<DynamicRef<MultiLock>>** out) {
-  if (out == nullptr) RkThrowNullArg("ppObject", "ZentorrFactory::CreateComparatorByMap()", 453, kSrc);
+  if (out == nullptr)
+    RkThrowNullArg("ppObject", "ZentorrFactory::CreateComparatorByMap()", kLineComparatorByMapNull, kSrc);
   *out = nullptr;
   if (guid.IsEmpty() || m_pComparators == nullptr)
-    RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateComparatorByMap()", 463, kSrc);
+    RkThrowInvalidArg("rObjectGuid", "ZentorrFactory::CreateComparatorByMap()", kLineComparatorByMapGuid,
+                      kSrc);
   *out = m_pComparators->New(guid);
   return *out;
 }
@@ -90,6 +104,6 @@ void ZentorrFactory::GetGuidsByMap(std::list<CRkGuid>& guids) const {
   } catch (const CRkException&) {
     throw;
   } catch (...) {
-    RkThrowStdException(421, kSrc);
+    RkThrowStdException(kLineGetGuids, kSrc);
   }
 }

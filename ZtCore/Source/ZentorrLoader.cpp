@@ -9,6 +9,7 @@
 #include "System/ZentorrURN.h"
 #include "System/ZtMutex.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 
 #include <exception>
 
@@ -44,7 +45,7 @@ bool IsBareName(const std::string& name) {
 }
 
 [[noreturn]] void ThrowBadUrn(const char* text, unsigned line) {
-  RkThrow<0x1300791F>(-11, "System/MsgSystemUpnp", line, kSrc, text);
+  RkThrow<0x1300791F>(ZT_RESULT::kBadUrn, "System/MsgSystemUpnp", line, kSrc, text);
 }
 
 // The type part of a plug-in's URN; refuses what the loaders can't use.
@@ -69,11 +70,11 @@ int RunCreation(int throwFlag, const std::string& param, const char* logWithText
     if (throwFlag == 0) return e.GetEResult();
     const std::string text = ZtOS::ZtGetMsg(e);
     ZtOS::ZtWriteLog(3, logWithText, param.c_str(), text.c_str());
-    RkThrowWithCause<Msg>(e, -1, kGen, line, kSrc, param.c_str());
+    RkThrowWithCause<Msg>(e, ZT_RESULT::kWrapped, kGen, line, kSrc, param.c_str());
   } catch (...) {
-    if (throwFlag == 0) return -6;
+    if (throwFlag == 0) return ZT_RESULT::kUnexpected;
     ZtOS::ZtWriteLog(3, logAlone, param.c_str());
-    RkThrow<Msg>(-6, kGen, line, kSrc, param.c_str());
+    RkThrow<Msg>(ZT_RESULT::kUnexpected, kGen, line, kSrc, param.c_str());
   }
 }
 
@@ -120,7 +121,7 @@ ZentorrFactory* ZentorrLoader::GetFactory(int id, int throwFlag) {
                      "to use when creating an object having an object ID value of %d",
                      id);
     const std::string text = ZENTORR::ToStdStr(id);
-    RkThrow<0x130075DC>(-30, kGen, __LINE__, kSrc, text.c_str());
+    RkThrow<0x130075DC>(ZT_RESULT::kMissing, kGen, __LINE__, kSrc, text.c_str());
   }
   ZentorrFactory* factory = PeekFactory(*entry);
   return factory != nullptr ? factory : GetFactory(*entry, throwFlag);
@@ -135,7 +136,7 @@ ZentorrFactory* ZentorrLoader::GetFactory(const CRkGuid& guid, int throwFlag) {
                      "ZentorrLoader: Unable to find an object creation mapping indicating a library "
                      "to use when creating an object having a UUID value of \"%s\".",
                      text.c_str());
-    RkThrow<0x130075DC>(-30, kGen, __LINE__, kSrc, text.c_str());
+    RkThrow<0x130075DC>(ZT_RESULT::kMissing, kGen, __LINE__, kSrc, text.c_str());
   }
   ZentorrFactory* factory = PeekFactory(*entry);
   return factory != nullptr ? factory : GetFactory(*entry, throwFlag);
@@ -150,7 +151,7 @@ int ZentorrLoader::LoadClass(const CRkGuid& rGuid, Object** ppObject, int throwF
         if (rGuid.IsEmpty()) RkThrowInvalidArg("rGuid", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
         if (ppObject == nullptr) RkThrowNullArg("ppObject", "ZentorrLoader::LoadClass()", __LINE__, kSrc);
         GetFactory(rGuid, 1)->CreateObject(rGuid, ppObject);
-        return 1;
+        return ZT_RESULT::kOk;
       });
 }
 
@@ -170,7 +171,7 @@ int ZentorrLoader::LoadClass(int id, Object** ppObject, int throwFlag) {
                                    } else {
                                      GetFactory(id, 1)->CreateObject(id, ppObject);
                                    }
-                                   return 1;
+                                   return ZT_RESULT::kOk;
                                  });
 }
 
@@ -188,7 +189,7 @@ int ZentorrLoader::LoadClass(const char* pClassName, Object** ppObject, int thro
                            "ZentorrLoader: Unable to find an object creation mapping indicating a "
                            "library to use when creating an object having the class name of \"%s\".",
                            name.c_str());
-          RkThrow<0x130075DC>(-30, kGen, __LINE__, kSrc, name.c_str());
+          RkThrow<0x130075DC>(ZT_RESULT::kMissing, kGen, __LINE__, kSrc, name.c_str());
         }
         if (!entry->m_guid.IsEmpty()) {
           GetFactory(entry->m_guid, 1)->CreateObject(entry->m_guid, ppObject);
@@ -196,16 +197,16 @@ int ZentorrLoader::LoadClass(const char* pClassName, Object** ppObject, int thro
           GetFactory(entry->m_id, 1)->CreateObject(entry->m_id, ppObject);
         } else {
           unusable = true;
-          return -20;
+          return ZT_RESULT::kUnavailable;
         }
-        return 1;
+        return ZT_RESULT::kOk;
       });
   // A class listed without GUID and id is the map's fault, not a failure
   // below: it is reported as -20 itself, without a wrapping exception.
   if (unusable && throwFlag != 0) {
     ZtOS::ZtWriteLog(3, "ZentorrLoader: Unable to create an object using the class name \"%s\".",
                      name.c_str());
-    RkThrow<0x130075DB>(-20, kGen, __LINE__, kSrc, name.c_str());
+    RkThrow<0x130075DB>(ZT_RESULT::kUnavailable, kGen, __LINE__, kSrc, name.c_str());
   }
   return answer;
 }
@@ -218,7 +219,7 @@ int ZentorrLoader::LoadComparator(const CRkGuid& rGuid, Object** ppObject, int t
         if (ppObject == nullptr)
           RkThrowNullArg("ppObject", "ZentorrLoader::LoadComparator()", __LINE__, kSrc);
         GetFactory(rGuid, 1)->CreateComparator(rGuid, ppObject);
-        return 1;
+        return ZT_RESULT::kOk;
       });
 }
 
@@ -232,9 +233,9 @@ int ZentorrLoader::LoadComparator(const char* pClassName, Object** ppObject, int
         LoadLibMap(1);
         const CClassEntry* entry = FindByName(name);
         if (entry == nullptr || entry->m_guid.IsEmpty())
-          RkThrow<0x130075DE>(-30, kGen, __LINE__, kSrc, name.c_str());
+          RkThrow<0x130075DE>(ZT_RESULT::kMissing, kGen, __LINE__, kSrc, name.c_str());
         GetFactory(entry->m_guid, 1)->CreateComparator(entry->m_guid, ppObject);
-        return 1;
+        return ZT_RESULT::kOk;
       });
 }
 

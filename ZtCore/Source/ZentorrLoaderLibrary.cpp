@@ -5,6 +5,7 @@
 #include "System/RkException.h"
 #include "System/RkStrToNum.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <dlfcn.h>
 
@@ -20,7 +21,8 @@ namespace LoaderEntries {
 [[noreturn]] void ThrowEntryFailed(const std::string& entry, const std::string& library, int answer,
                                    unsigned line) {
   const std::string text = ZENTORR::ToStdStr(answer);
-  RkThrow<0x33007536>(-16, kGen, line, kSrc, entry.c_str(), library.c_str(), text.c_str());
+  RkThrow<0x33007536>(ZT_RESULT::kEntryFailed, kGen, line, kSrc, entry.c_str(), library.c_str(),
+                      text.c_str());
 }
 
 }  // namespace LoaderEntries
@@ -41,9 +43,9 @@ const void* ZentorrLoader::LoadEntryProc(const char* path, const char* name, int
   if (handle == nullptr) {
     const char* error = dlerror();
     if (throwFlag == 0) return nullptr;
-    if (error == nullptr) RkThrow<0x13007534>(-33, kGen, __LINE__, kSrc, path);
+    if (error == nullptr) RkThrow<0x13007534>(ZT_RESULT::kLibraryNotOpened, kGen, __LINE__, kSrc, path);
     const std::string text(error);
-    RkThrow<0x230075BE>(-33, kGen, __LINE__, kSrc, path, text.c_str());
+    RkThrow<0x230075BE>(ZT_RESULT::kLibraryNotOpened, kGen, __LINE__, kSrc, path, text.c_str());
   }
   // A failed first attempt leaves its error pending; only the lookup's own
   // error may decide.
@@ -53,7 +55,7 @@ const void* ZentorrLoader::LoadEntryProc(const char* path, const char* name, int
   if (error == nullptr) return proc;
   if (throwFlag == 0) return nullptr;
   const std::string text(error);
-  RkThrow<0x330075BF>(-34, kGen, __LINE__, kSrc, name, path, text.c_str());
+  RkThrow<0x330075BF>(ZT_RESULT::kEntryMissing, kGen, __LINE__, kSrc, name, path, text.c_str());
 }
 
 // --- module queries ----------------------------------------------------------------

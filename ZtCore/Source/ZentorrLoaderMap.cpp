@@ -9,6 +9,7 @@
 #include "System/XML.h"
 #include "System/ZtMutex.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 
 #include <atomic>
 #include <map>
@@ -108,10 +109,10 @@ CFactoryEntry::~CFactoryEntry() {}
 // --- library map -------------------------------------------------------------
 
 int ZentorrLoader::LoadLibMap(int throwFlag) {
-  if (MapLoaded()) return 1;
+  if (MapLoaded()) return ZT_RESULT::kOk;
   // A lock that can't be taken must not stop the read.
   CZtMutexAutoLock lock(&LibMapLoadLock());
-  if (MapLoaded()) return 1;
+  if (MapLoaded()) return ZT_RESULT::kOk;
   try {
     LoadLibMapAux();
     g_bLoaded.store(1, std::memory_order_release);
@@ -121,21 +122,21 @@ int ZentorrLoader::LoadLibMap(int throwFlag) {
     const std::string text = ZtOS::ZtGetMsg(e);
     ZtOS::ZtWriteLog(3, "ZentorrLoader: Unable to load the file \"%s\" as expected. %s", ZENTORR::LIBMAP_FILE,
                      text.c_str());
-    RkThrowWithCause<0x130075E1>(e, -1, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
+    RkThrowWithCause<0x130075E1>(e, ZT_RESULT::kWrapped, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
   } catch (...) {
     ClearIndexes();
-    if (throwFlag == 0) return -6;
+    if (throwFlag == 0) return ZT_RESULT::kUnexpected;
     ZtOS::ZtWriteLog(3, "ZentorrLoader: Unable to load the file \"%s\" as expected.", ZENTORR::LIBMAP_FILE);
-    RkThrow<0x130075E1>(-6, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
+    RkThrow<0x130075E1>(ZT_RESULT::kUnexpected, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
   }
-  return 1;
+  return ZT_RESULT::kOk;
 }
 
 void ZentorrLoader::LoadLibMapAux() {
   XMLDocument doc;
   doc.CreateFromFile(ZENTORR::LIBMAP_FILE);
   XMLElement root;
-  if (doc.GetFirstElement(root) != 1) RkThrow<0x03007D32>(-22, kGen, __LINE__, kSrc);
+  if (doc.GetFirstElement(root) != 1) RkThrow<0x03007D32>(ZT_RESULT::kXmlFailure, kGen, __LINE__, kSrc);
 
   XMLElement entry;
   if (root.GetFirstElement(entry) != 1) return;  // an empty map is a valid map
@@ -144,10 +145,10 @@ void ZentorrLoader::LoadLibMapAux() {
     // Every child of the root is an entry: a parser that kept white space or
     // comments as nodes would fail here for want of a class name.
     const std::string name = entry.GetElementValue();
-    if (name.empty()) RkThrow<0x130075DF>(-30, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
+    if (name.empty()) RkThrow<0x130075DF>(ZT_RESULT::kMissing, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
     XMLAttribute attribute;
     if (entry.GetAttributeByName(XML_ATTR_LIB, attribute) != 1)
-      RkThrow<0x130075E0>(-30, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
+      RkThrow<0x130075E0>(ZT_RESULT::kMissing, kGen, __LINE__, kSrc, ZENTORR::LIBMAP_FILE);
     const std::string library = attribute.GetAttributeValue();
     if (!library.empty()) {
       auto lib = g_factoryCache.find(library);

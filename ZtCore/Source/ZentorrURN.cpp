@@ -1,6 +1,8 @@
 // ZentorrURN.cpp: building, splitting and comparing device-type and service-type URNs.
 #include "System/ZentorrURN.h"
 
+#include "System/ZtResult.h"
+
 #include <cstdlib>
 #include <exception>
 
@@ -31,29 +33,29 @@ std::string ZentorrURN::MakeURN(const char* domain, const char* kind, const char
 E_RESULT ZentorrURN::ParseURN(const char* urn, std::string& domain, std::string& kind, std::string& type,
                               std::string& version) {
   try {
-    if (urn == nullptr) return -11;
+    if (urn == nullptr) return ZT_RESULT::kBadUrn;
     const std::string text(urn);
     const std::string::size_type c1 = text.find(':');
-    if (c1 == std::string::npos) return -11;
+    if (c1 == std::string::npos) return ZT_RESULT::kBadUrn;
     const std::string::size_type c2 = text.find(':', c1 + 1);
-    if (c2 == std::string::npos) return -11;
+    if (c2 == std::string::npos) return ZT_RESULT::kBadUrn;
     domain = text.substr(c1 + 1, c2 - c1 - 1);
     const std::string::size_type c3 = text.find(':', c2 + 1);
-    if (c3 == std::string::npos) return -11;
+    if (c3 == std::string::npos) return ZT_RESULT::kBadUrn;
     kind = text.substr(c2 + 1, c3 - c2 - 1);
     const std::string::size_type c4 = text.find(':', c3 + 1);
     if (c4 == std::string::npos) {
       type = text.substr(c3 + 1);
       version.clear();
-      return 1;
+      return ZT_RESULT::kOk;
     }
     type = text.substr(c3 + 1, c4 - c3 - 1);
     version = text.substr(c4 + 1);
-    return 1;
+    return ZT_RESULT::kOk;
   } catch (const std::exception&) {
-    return -21;
+    return ZT_RESULT::kStdException;
   } catch (...) {
-    return -6;
+    return ZT_RESULT::kUnexpected;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -189,11 +190,11 @@ int ZtCompression::Extract(const char* archive, const char* destination, const c
     // libtar loses its name table when its open function fails, so an
     // archive that can't be opened is caught before libtar sees it.
     const int probe = open(archive, O_RDONLY | O_CLOEXEC);
-    if (probe < 0) RkThrow<0x13000BB8>(-1, kCatalogue, __LINE__, kSrc, archive);
+    if (probe < 0) RkThrow<0x13000BB8>(ZT_RESULT::kFailed, kCatalogue, __LINE__, kSrc, archive);
     close(probe);
     TAR* t = nullptr;
     if (tar_open(&t, archive, &g_gzType, O_RDONLY, 0, 0) != 0)
-      RkThrow<0x13000BB8>(-1, kCatalogue, __LINE__, kSrc, archive);
+      RkThrow<0x13000BB8>(ZT_RESULT::kFailed, kCatalogue, __LINE__, kSrc, archive);
     int result;
     try {
       result = member != nullptr ? tar_extract_single(t, destination, member)
@@ -204,11 +205,12 @@ int ZtCompression::Extract(const char* archive, const char* destination, const c
     if (result != 0) {
       tar_close(t);
       if (member != nullptr)
-        RkThrow<0x33000BB9>(-1, kCatalogue, __LINE__, kSrc, archive, member,
+        RkThrow<0x33000BB9>(ZT_RESULT::kFailed, kCatalogue, __LINE__, kSrc, archive, member,
                             destination != nullptr ? destination : "");
-      RkThrow<0x23000BBA>(-1, kCatalogue, __LINE__, kSrc, archive, destination != nullptr ? destination : "");
+      RkThrow<0x23000BBA>(ZT_RESULT::kFailed, kCatalogue, __LINE__, kSrc, archive,
+                          destination != nullptr ? destination : "");
     }
-    if (tar_close(t) != 0) RkThrow<0x13000BBB>(-1, kCatalogue, __LINE__, kSrc, archive);
+    if (tar_close(t) != 0) RkThrow<0x13000BBB>(ZT_RESULT::kFailed, kCatalogue, __LINE__, kSrc, archive);
     return 1;
   } catch (CRkException&) {
     throw;

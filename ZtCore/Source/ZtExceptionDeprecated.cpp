@@ -4,6 +4,8 @@
 #include "Source/XmlChildHelpers.h"
 #include "System/RkException.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
+#include "System/ZtResult.h"
 
 #include <cstdio>
 #include <memory>
@@ -41,7 +43,7 @@ std::string Decimal(long long value) {
 }  // namespace
 
 void CZtExceptionDeprecated::InitOnConstruct() {
-  m_eResult = -6;
+  m_eResult = ZT_RESULT::kUnexpected;
   m_srcType = 0;
   m_next = nullptr;
   m_chainCount = 0;
@@ -235,13 +237,13 @@ void CZtExceptionDeprecated::Chain(CZtExceptionDeprecated const& cause) {
     m_next = head;
   } catch (const std::bad_alloc&) {
     if (head) head->DecRef();
-    m_eResult = -29;
+    m_eResult = ZT_RESULT::kChainFailed;
   }
 }
 
 void CZtExceptionDeprecated::Clear() {
   m_msg.Clear();
-  m_eResult = -6;
+  m_eResult = ZT_RESULT::kUnexpected;
   m_logId.clear();
   m_srcType = 0;
   m_srcParts.clear();
@@ -311,12 +313,7 @@ RK_BOOL CZtExceptionDeprecated::Convert(CRkException const* source) {
 }
 
 E_RESULT CZtExceptionDeprecated::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (!out) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<StaticRef<MultiLock>>::QueryInterface(iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 RK_BOOL CZtExceptionDeprecated::ToXML(XMLElement& element) {

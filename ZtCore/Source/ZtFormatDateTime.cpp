@@ -104,6 +104,8 @@ int ZtFormatDateTime::UTCStringToTime(std::string text, long* time, int* millise
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   char separator = 0;
   char rest[33] = {};
+  // Every field has a width, so no value can overflow; the ranges are checked below.
+  // NOLINTNEXTLINE(cert-err34-c)
   if (std::sscanf(buffer, "%04d-%02d-%02d%c%02d:%02d:%02d%32s", &year, &month, &day, &separator, &hour,
                   &minute, &second, rest) < 8)
     return 0;

@@ -119,9 +119,10 @@ RK_BOOL CZtLogicExprOp::FromXMLAux(XMLElement& element) {
   m_type = OT_INVALID;
   m_result = LER_UNDEF;
   m_termIndices.clear();
-  XMLElement child;
-  if (element.GetFirstElement(child) == 0) return 0;
-  for (;;) {
+  // An operator element without children is no operator.
+  RK_BOOL any = 0;
+  const RK_BOOL read = Detail::ReadChildren(element, [&](XMLElement& child) -> RK_BOOL {
+    any = 1;
     const std::string name = child.GetLocalName();
     if (name == XML_TAG_TYPE) {
       int status = 1;
@@ -136,28 +137,20 @@ RK_BOOL CZtLogicExprOp::FromXMLAux(XMLElement& element) {
       if (status < 0 || LeIsValidResult(result, 1) == 0) return 0;
       m_result = result;
     }
-    XMLElement next;
-    if (element.GetNextElement(child, next) == 0) break;
-    child = next;
-  }
-  return 1;
+    return 1;
+  });
+  return read == 1 ? any : 0;
 }
 
 RK_BOOL CZtLogicExprOp::FromXMLTerms(XMLElement& element) {
-  XMLElement child;
-  if (element.GetFirstElement(child) == 0) return 1;
-  for (;;) {
-    if (child.GetLocalName() == XML_TAG_TERM) {
-      int status = 1;
-      const RK_INT32 operand = child.GetElementValueInt32(&status);
-      if (status < 0 || operand == 0) return 0;
-      m_termIndices.push_back(operand);
-    }
-    XMLElement next;
-    if (element.GetNextElement(child, next) == 0) break;
-    child = next;
-  }
-  return 1;
+  return Detail::ReadChildren(element, [&](XMLElement& child) -> RK_BOOL {
+    if (child.GetLocalName() != XML_TAG_TERM) return 1;
+    int status = 1;
+    const RK_INT32 operand = child.GetElementValueInt32(&status);
+    if (status < 0 || operand == 0) return 0;
+    m_termIndices.push_back(operand);
+    return 1;
+  });
 }
 
 }  // namespace ZT_LOGIC_EXPR

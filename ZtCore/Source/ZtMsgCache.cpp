@@ -5,6 +5,7 @@
 #include "System/ZtExceptionDeprecated.h"
 #include "System/ZtMsgDeprecated.h"
 #include "System/ZtMutex.h"
+#include "System/ZtResult.h"
 
 #include <cstring>
 #include <sstream>
@@ -66,15 +67,15 @@ int CZtMsgSet::Get(CZtMsgDeprecated const& msg, std::string& out, int whenMissin
     out.clear();
     const char* pattern = Lookup(msg.GetId());
     if (!pattern) {
-      if (!whenMissing) return -1028;
+      if (!whenMissing) return ZT_RESULT::kNoMessage;
       GetWhenMissingData(msg, out);
-      return 1;
+      return ZT_RESULT::kOk;
     }
     BuildMsg(pattern, msg, out);
-    return 1;
+    return ZT_RESULT::kOk;
   } catch (...) {
     out.clear();
-    return -6;
+    return ZT_RESULT::kUnexpected;
   }
 }
 
@@ -151,30 +152,12 @@ CZtMsgCache::CZtMsgCache(const CZtMsgCache& other) {
 
 CZtMsgCache::~CZtMsgCache() {}
 
-void CZtMsgCache::ResetFields() {
-  m_basePath.clear();
-  m_languageId.clear();
-  m_maxMsgSetCount = 0;
-  m_maxMsgSetMemory = 0;
-  m_msgSetMemory = 0;
-  m_allowMissingData = 1;
-  m_loadCounter = 0;
-  m_msgSets.clear();
-}
-
 CZtMsgCache& CZtMsgCache::operator=(const CZtMsgCache& other) {
   if (this == &other) return *this;
   CacheLock lockThis(this);
   CacheLock lockOther(&other);
   try {
-    m_basePath = other.m_basePath;
-    m_languageId = other.m_languageId;
-    m_maxMsgSetCount = other.m_maxMsgSetCount;
-    m_maxMsgSetMemory = other.m_maxMsgSetMemory;
-    m_msgSetMemory = other.m_msgSetMemory;
-    m_allowMissingData = other.m_allowMissingData;
-    m_loadCounter = other.m_loadCounter;
-    m_msgSets = other.m_msgSets;
+    CRkMsgCacheState::operator=(other);
   } catch (...) {
     ClearAux(0);
     throw;
@@ -211,8 +194,8 @@ void CZtMsgCache::ClearAux(int lock) {
 }
 
 int CZtMsgCache::Init(char const* basePath, char const* languageId) {
-  if (!basePath) return -9;
-  if (!*basePath) return -7;
+  if (!basePath) return ZT_RESULT::kNullArgument;
+  if (!*basePath) return ZT_RESULT::kInvalidArgument;
   CacheLock lock(this);
   ClearAux(0);
   try {
@@ -221,7 +204,7 @@ int CZtMsgCache::Init(char const* basePath, char const* languageId) {
     ClearAux(0);
     throw;
   }
-  return 1;
+  return ZT_RESULT::kOk;
 }
 
 std::string CZtMsgCache::GetBasePath() const {
@@ -245,7 +228,7 @@ int CZtMsgCache::ExtractFileId(char const*& cursor, std::string& fileId) const {
 int CZtMsgCache::Get(std::string& out, CZtMsgDeprecated const& msg) {
   out.clear();
   CacheLock lock(this);
-  int result = -1035;
+  int result = ZT_RESULT::kNoCatalogue;
   std::string text;
   auto lookUp = [&](const std::string& fileId, const std::string& languageId) {
     const CZtMsgSet* set = nullptr;
@@ -318,65 +301,30 @@ std::string CZtMsgCache::Get(char const* fileId, unsigned int number, ...) {
 }
 
 int CZtMsgCache::GetMsgSet(std::string const& fileId, std::string const& languageId, CZtMsgSet const*& set) {
-  set = nullptr;
   CacheLock lock(this);
-  std::string key = fileId + "." + languageId;
-  NodeMap::iterator it = m_msgSets.find(key);
-  if (it != m_msgSets.end()) {
-    set = &it->second.GetSet();
-    return 1;
-  }
-  return LoadMsgSet(key, set);
+  return MsgCacheCommon::GetMsgSet(*this, *this, fileId, languageId, set);
 }
 
 int CZtMsgCache::LoadMsgSet(std::string const& key, CZtMsgSet const*& set) {
-  set = nullptr;
   CacheLock lock(this);
-  std::pair<NodeMap::iterator, bool> inserted = m_msgSets.emplace(key, CZtMsgCacheNode());
-  if (!inserted.second) {
-    inserted.first->second.IncLookups();
-    set = &inserted.first->second.GetSet();
-    return 1;
-  }
-  NodeMap::iterator it = inserted.first;
-  int result;
-  try {
-    ++m_loadCounter;
-    result = it->second.Init(m_basePath + key, m_loadCounter);
-  } catch (...) {
-    m_msgSets.erase(it);
-    throw;
-  }
-  if (result < 0) {
-    m_msgSets.erase(it);
-    return result;
-  }
-  m_msgSetMemory += it->second.GetSize();
-  set = &it->second.GetSet();
-  Shrink(&it->second);
-  return 1;
+  return MsgCacheCommon::LoadMsgSet(*this, *this, key, set);
 }
 
 int CZtMsgCache::ShrinkOnMemBytes(CZtMsgCacheNode* keep) {
-  return MsgCacheCommon::ShrinkOnMemBytes(m_msgSets, m_maxMsgSetMemory, m_msgSetMemory, keep);
+  return MsgCacheCommon::ShrinkOnMemBytes(*this, keep);
 }
 
-int CZtMsgCache::ShrinkOnCount(CZtMsgCacheNode* keep) {
-  return MsgCacheCommon::ShrinkOnCount(m_msgSets, m_maxMsgSetCount, m_msgSetMemory, keep);
-}
+int CZtMsgCache::ShrinkOnCount(CZtMsgCacheNode* keep) { return MsgCacheCommon::ShrinkOnCount(*this, keep); }
 
 int CZtMsgCache::Shrink(CZtMsgCacheNode* keep) {
-  while (ShrinkOnMemBytes(keep)) {
-  }
-  while (ShrinkOnCount(keep)) {
-  }
+  MsgCacheCommon::Shrink(*this, keep);
   return 1;
 }
 
 int CZtMsgCache::ClearSet(char const* fileIds) {
   if (!fileIds) return 0;
   CacheLock lock(this);
-  return MsgCacheCommon::ClearFirstHeld(*this, m_msgSets, m_msgSetMemory, m_languageId, fileIds);
+  return MsgCacheCommon::ClearFirstHeld(*this, *this, fileIds);
 }
 
 void CZtMsgCache::GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out) {

@@ -5,6 +5,7 @@
 #include "System/RkText.h"
 #include "System/XML.h"
 #include "System/RkTextDb.h"
+#include "System/ZtQueryInterface.h"
 
 #include <cstdio>
 #include <new>
@@ -143,12 +144,7 @@ CZtMsgDeprecated& CZtMsgDeprecated::operator=(const CZtMsgDeprecated& other) {
 }
 
 E_RESULT CZtMsgDeprecated::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (!out) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  return Zentorr<StaticRef<MultiLock>>::QueryInterface(iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 CRkText* CZtMsgDeprecated::ToRkText() const {

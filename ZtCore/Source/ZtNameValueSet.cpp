@@ -4,6 +4,7 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 
 #include <exception>
 #include <string>
@@ -15,30 +16,24 @@ constexpr std::string::size_type kMaxSection = 62;
 constexpr std::string::size_type kMaxName = 511;
 constexpr std::string::size_type kMaxValue = 1022;
 
+// Throw points of the set's failures; peers and support tools know them.
+constexpr unsigned kLineAssign = 72;
+constexpr unsigned kLineAddValueStd = 87;
+constexpr unsigned kLineAddValueOther = 91;
+
 }  // namespace
 
 E_RESULT CZtNameValueSet::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(this);
-    return 1;
-  }
-  if (iid.IsEmpty()) return -7;
-  if (iid.IsEqual(IZentorr::Guid())) {
-    *out = static_cast<IZentorr*>(this);
-    return 1;
-  }
-  *out = nullptr;
-  return -2;
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 void CZtNameValueSet::AddValue(const std::string& name, const std::string& value) {
   try {
     m_values[name] = value;
   } catch (const std::exception&) {
-    RkThrowStdException(87, kSrc);
+    RkThrowStdException(kLineAddValueStd, kSrc);
   } catch (...) {
-    RkThrowUnexpected(91, kSrc);
+    RkThrowUnexpected(kLineAddValueOther, kSrc);
   }
 }
 
@@ -162,7 +157,7 @@ CZtNameValueSet& CZtNameValueSet::operator=(CZtNameValueSet& other) {
     }
   } catch (...) {
     Clear();
-    RkThrowStdException(72, kSrc);
+    RkThrowStdException(kLineAssign, kSrc);
   }
   return *this;
 }

@@ -338,6 +338,8 @@ int ZtOS::ResolveSymlink(const std::string& path, std::string& out) {
 
 int ZtOS::ZtMSleep(int milliseconds) { return usleep(static_cast<useconds_t>(milliseconds) * 1000); }
 
+// glibc marks sleep unsafe for its handling of an ignored SIGCHLD, which nothing here relies on.
+// NOLINTNEXTLINE(concurrency-mt-unsafe)
 int ZtOS::ZtSleep(int seconds) { return static_cast<int>(sleep(static_cast<unsigned int>(seconds))); }
 
 std::string ZtOS::GetEnvVariable(const char* name, int* exists) {

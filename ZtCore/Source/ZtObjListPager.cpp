@@ -6,6 +6,7 @@
 #include "System/Zentorr.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZtResult.h"
 #include "System/ZtXmlBlockReader.h"
 #include "System/ZtXmlBlockWriter.h"
 
@@ -31,7 +32,7 @@ IXMLSerializable* XmlFace(IZentorr* object, unsigned line) {
     xml = dynamic_cast<IXMLSerializable*>(object);
   }
   if (xml == nullptr) {
-    RkThrow<0x13000BB8u>(-1, "System/MsgZtXmlBlockWriter", line, kSrc, "IXMLSerializable");
+    RkThrow<0x13000BB8u>(ZT_RESULT::kFailed, "System/MsgZtXmlBlockWriter", line, kSrc, "IXMLSerializable");
   }
   return xml;
 }
@@ -112,7 +113,7 @@ RK_BOOL CZtObjListPager::IsInitialized() { return m_piPageMap != nullptr ? 1 : 0
 
 void CZtObjListPager::Add(IXMLSerializable* piItem) {
   if (piItem == nullptr) RkThrowNullArg("piItem", "CZtObjListPager::Add()", __LINE__, kSrc);
-  if (InAddToMode() == 0) RkThrow<0x03000BB9u>(-20, kMsg, __LINE__, kSrc);
+  if (InAddToMode() == 0) RkThrow<0x03000BB9u>(ZT_RESULT::kUnavailable, kMsg, __LINE__, kSrc);
   XMLElement element;
   element.Create(*m_pDoc, kItem, nullptr);
   piItem->ToXML(element);
@@ -125,7 +126,7 @@ void CZtObjListPager::GetXml(XMLElement& list) {
   XMLDocument listDoc;
   list.GetDocument(listDoc);
   if (m_pDoc == nullptr || listDoc.GetDOMObject() != m_pDoc->GetDOMObject()) {
-    RkThrow<0x03000BBAu>(-24, kMsg, __LINE__, kSrc);
+    RkThrow<0x03000BBAu>(ZT_RESULT::kWrongDocument, kMsg, __LINE__, kSrc);
   }
   if (m_pPageResp != nullptr) {
     XMLElement resp;
@@ -299,7 +300,8 @@ void CZtObjListPager::PageFileLoad() {
       m_pageLock.Hold(m_piPageMap, queryId);
     }
   }
-  if (m_pageLock.IsHeld() == 0) RkThrow<0x13000BBBu>(-30, kMsg, __LINE__, kSrc, queryId.c_str());
+  if (m_pageLock.IsHeld() == 0)
+    RkThrow<0x13000BBBu>(ZT_RESULT::kMissing, kMsg, __LINE__, kSrc, queryId.c_str());
 
   const RK_UINT32 next = m_reqFields.next;
   if (m_piPageMap->GetNext(queryId) != next) m_piPageMap->SetIsCached(queryId, 0);
@@ -315,7 +317,8 @@ void CZtObjListPager::PageFileLoad() {
     for (RK_UINT32 i = 0; i < next; ++i) {
       if (reader.ElemScanBeg(kItem) == 0 || reader.ElemScanEnd(kItem) == 0) {
         const std::string nextText = std::to_string(next);
-        RkThrow<0x23000BBCu>(-7, kMsg, __LINE__, kSrc, nextText.c_str(), queryId.c_str());
+        RkThrow<0x23000BBCu>(ZT_RESULT::kInvalidArgument, kMsg, __LINE__, kSrc, nextText.c_str(),
+                             queryId.c_str());
       }
     }
     m_piPageMap->SetIsCached(queryId, 1);
@@ -343,7 +346,7 @@ void CZtObjListPager::PageFileLoad() {
   if (!full) {
     if (reader.MarkIsSet() != 0) {
       const std::string index = std::to_string(static_cast<RK_UINT64>(m_items.size()) + next);
-      RkThrow<0x23000BBDu>(-26, kMsg, __LINE__, kSrc, queryId.c_str(), index.c_str());
+      RkThrow<0x23000BBDu>(ZT_RESULT::kNotFound, kMsg, __LINE__, kSrc, queryId.c_str(), index.c_str());
     }
     return;
   }
@@ -439,5 +442,5 @@ void CZtObjListPager::WritePageResp(XMLElement& target) { XmlFace(m_pPageResp, _
 void CZtObjListPager::ThrowBudget(RK_UINT32 length, unsigned line) {
   const std::string budget = std::to_string(m_budget);
   const std::string lengthText = std::to_string(length);
-  RkThrow<0x23000BB8u>(-1, kMsg, line, kSrc, budget.c_str(), lengthText.c_str());
+  RkThrow<0x23000BB8u>(ZT_RESULT::kFailed, kMsg, line, kSrc, budget.c_str(), lengthText.c_str());
 }

@@ -5,6 +5,7 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 
 #include <errno.h>
 #include <sys/ipc.h>
@@ -27,7 +28,7 @@ struct Message {
 
 [[noreturn]] void ThrowCallFailed(const char* call, int error, unsigned line) {
   const std::string number = std::to_string(error);
-  RkThrow<0x2300753C>(-6, kCatalogue, line, kSrc, call, number.c_str());
+  RkThrow<0x2300753C>(ZT_RESULT::kUnexpected, kCatalogue, line, kSrc, call, number.c_str());
 }
 
 // A queue of another user could feed or swallow our commands: only queues of

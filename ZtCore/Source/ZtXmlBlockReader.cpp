@@ -2,6 +2,7 @@
 #include "System/ZtXmlBlockReader.h"
 
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 
 #include <cctype>
 #include <cerrno>
@@ -51,10 +52,10 @@ void CZtXmlBlockReader::Open(const char* pFilePath) {
     RkThrowInvalidArg("pFilePath", "CZtXmlBlockReader::Open()", __LINE__, kSrc);
   }
   FILE* file = std::fopen(pFilePath, "rbe");
-  if (file == nullptr) RkThrow<0x13000BB8u>(-1, kMsg, __LINE__, kSrc, pFilePath);
+  if (file == nullptr) RkThrow<0x13000BB8u>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc, pFilePath);
   if (std::fseek(file, static_cast<long>(static_cast<RK_UINT32>(m_position)), SEEK_SET) != 0) {
     std::fclose(file);
-    RkThrow<0x13000BB8u>(-1, kMsg, __LINE__, kSrc, pFilePath);
+    RkThrow<0x13000BB8u>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc, pFilePath);
   }
   m_file = file;
   try {
@@ -71,7 +72,7 @@ void CZtXmlBlockReader::Rewind() {
   if (m_file == nullptr) return;
   if (std::fseek(m_file, 0, SEEK_SET) != 0) {
     const std::string err = std::to_string(errno);
-    RkThrow<0x13000BB9u>(-1, kMsg, __LINE__, kSrc, err.c_str());
+    RkThrow<0x13000BB9u>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc, err.c_str());
   }
   BuffReset();
   BuffLoad();
@@ -214,14 +215,14 @@ void CZtXmlBlockReader::BuffInc(char*& free, unsigned& count) {
   if (m_buffMax != 0 && newSize > m_buffMax) {
     if (m_buffSize >= m_buffMax) {
       const std::string max = std::to_string(m_buffMax);
-      RkThrow<0x13000BBAu>(-1, kMsg, __LINE__, kSrc, max.c_str());
+      RkThrow<0x13000BBAu>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc, max.c_str());
     }
     newSize = m_buffMax;
   }
   char* alloc = new (std::nothrow) char[static_cast<size_t>(newSize) + 2];
   if (alloc == nullptr) {
     const std::string bytes = std::to_string(static_cast<unsigned long>(newSize) + 1);
-    RkThrow<0x13000BBBu>(-5, "System/MsgSystemGen", __LINE__, kSrc, bytes.c_str());
+    RkThrow<0x13000BBBu>(ZT_RESULT::kAllocFailed, "System/MsgSystemGen", __LINE__, kSrc, bytes.c_str());
   }
   char* start = alloc + 1;
   alloc[0] = '\0';
@@ -269,7 +270,7 @@ void CZtXmlBlockReader::BuffLoad() {
       m_dataEnd = free;
       *m_dataEnd = '\0';
       m_current = m_dataEnd;
-      RkThrow<0x23000BBCu>(-1, kMsg, __LINE__, kSrc, gotText.c_str(), wantText.c_str());
+      RkThrow<0x23000BBCu>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc, gotText.c_str(), wantText.c_str());
     }
   }
   m_dataEnd = free + got;

@@ -6,6 +6,7 @@
 #include "System/XMLElement.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,7 +44,7 @@ void CZtXmlBlockWriter::Open(const char* pFilePath, const char* comment) {
   FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
   if (file == nullptr) {
     if (fd >= 0) ::close(fd);
-    RkThrow<0x13000BB9u>(-1, kMsg, __LINE__, kSrc, pFilePath);
+    RkThrow<0x13000BB9u>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc, pFilePath);
   }
   m_file = file;
   try {
@@ -63,7 +64,7 @@ unsigned CZtXmlBlockWriter::Write(const char* text) {
   if (written != length) {
     const std::string want = std::to_string(length);
     const std::string got = std::to_string(written);
-    RkThrow<0x23000BBAu>(-1, kMsg, __LINE__, kSrc, want.c_str(), got.c_str());
+    RkThrow<0x23000BBAu>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc, want.c_str(), got.c_str());
   }
   return static_cast<unsigned>(written);
 }
@@ -94,7 +95,7 @@ unsigned CZtXmlBlockWriter::Write(IZentorr* piObject) {
   IXMLSerializable* xml = nullptr;
   if (piObject->QueryInterface(IXMLSerializable::Guid(), reinterpret_cast<INTERFACE_ZT*>(&xml)) < 0 ||
       xml == nullptr) {
-    RkThrow<0x13000BB8u>(-1, kMsg, __LINE__, kSrc, "IXMLSerializable");
+    RkThrow<0x13000BB8u>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc, "IXMLSerializable");
   }
   return Write(xml);
 }

@@ -1,6 +1,7 @@
 // ZtXmlGetStrLen.cpp: length of the printed form of a DOM node, counted without printing it.
 #include "System/XMLObject.h"
 
+#include "System/ZtResult.h"
 #include "XMLGuard.h"
 
 #include "ixml.h"
@@ -111,8 +112,8 @@ unsigned ZtXmlGetStrLen(void* node) {
   try {
     return TopLevel(static_cast<IXML_Node*>(node));
   } catch (const CRkException& cause) {
-    RkThrowWithCause<0x03007D41>(cause, -1, ZtXml::kMsgXml, __LINE__, kSrc);
+    RkThrowWithCause<0x03007D41>(cause, ZT_RESULT::kWrapped, ZtXml::kMsgXml, __LINE__, kSrc);
   } catch (...) {
-    RkThrow<0x03007D41>(-1, ZtXml::kMsgXml, __LINE__, kSrc);
+    RkThrow<0x03007D41>(ZT_RESULT::kFailed, ZtXml::kMsgXml, __LINE__, kSrc);
   }
 }

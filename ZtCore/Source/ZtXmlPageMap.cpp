@@ -4,6 +4,7 @@
 #include "System/RkThrow.h"
 #include "System/ZtMutex.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -43,11 +44,11 @@ CZtXmlPageMap::CZtXmlPageMap() : m_defTimeout(kDefTimeout), m_idCounter(0) {
 CZtXmlPageMap::~CZtXmlPageMap() { pthread_mutex_destroy(&m_mutex); }
 
 E_RESULT CZtXmlPageMap::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEmpty()) return -7;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
+  if (iid.IsEmpty()) return ZT_RESULT::kInvalidArgument;
   if (iid.IsEqual(IZtXmlPageMap::Guid())) {
     *out = static_cast<IZtXmlPageMap*>(this);
-    return 1;
+    return ZT_RESULT::kOk;
   }
   return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
 }
@@ -83,7 +84,7 @@ void CZtXmlPageMap::Init(const char* pDirPath, const char* pUrlPath, unsigned ti
 void CZtXmlPageMap::ClearPageFiles() {
   CZtMutexAutoLock lock(&m_mutex);
   DIR* dir = ::opendir(m_dirPath.c_str());
-  if (dir == nullptr) RkThrow<0x13000BB8u>(-1, kMsg, __LINE__, kSrc, m_dirPath.c_str());
+  if (dir == nullptr) RkThrow<0x13000BB8u>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc, m_dirPath.c_str());
   std::vector<std::string> doomed;
   try {
     DirCloser closer(dir);
@@ -97,9 +98,10 @@ void CZtXmlPageMap::ClearPageFiles() {
       doomed.push_back(path);
     }
   } catch (const CRkException& e) {
-    RkThrowWithCause<0x23000BB9u>(e, -1, kMsg, __LINE__, kSrc, m_fileExt.c_str(), m_dirPath.c_str());
+    RkThrowWithCause<0x23000BB9u>(e, ZT_RESULT::kWrapped, kMsg, __LINE__, kSrc, m_fileExt.c_str(),
+                                  m_dirPath.c_str());
   } catch (...) {
-    RkThrow<0x23000BB9u>(-6, kMsg, __LINE__, kSrc, m_fileExt.c_str(), m_dirPath.c_str());
+    RkThrow<0x23000BB9u>(ZT_RESULT::kUnexpected, kMsg, __LINE__, kSrc, m_fileExt.c_str(), m_dirPath.c_str());
   }
   for (const std::string& path : doomed) ::unlink(path.c_str());
 }
@@ -162,8 +164,8 @@ void CZtXmlPageMap::ClearCachedContent(std::string id) {
 
 std::string CZtXmlPageMap::Create(unsigned timeout) {
   CZtMutexAutoLock lock(&m_mutex);
-  const std::string id = GetPageFileId();
-  if (m_entries.count(id) != 0) RkThrow<0x03000BBAu>(-1, kMsg, __LINE__, kSrc);
+  std::string id = GetPageFileId();
+  if (m_entries.count(id) != 0) RkThrow<0x03000BBAu>(ZT_RESULT::kFailed, kMsg, __LINE__, kSrc);
   CZtXmlPageMapEntry entry;
   entry.m_lockCount = 1;
   entry.m_timeoutWait = timeout != 0 ? timeout : m_defTimeout;

@@ -2,6 +2,8 @@
 #ifndef ZT_SYSTEM_BASE64_H
 #define ZT_SYSTEM_BASE64_H
 
+#include "ZtRuntimeExport.h"
+
 /// Base64 with the standard alphabet and "=" padding, in the framework's own
 /// dialect that stored data and peers rely on: a byte count that is a
 /// multiple of three is followed by one extra "=" ("abc" is "YWJj="), and the
@@ -9,7 +11,7 @@
 /// uncounted 0 byte after the data. Never throws: results are 1 on success,
 /// -1 for bad input or a caller's buffer that is too small, -5 when an
 /// allocation fails.
-class Base64 {
+class ZTRUNTIME_EXPORT Base64 {
  public:
   /// Buffer size Encode needs for n bytes: 4 * ((n + 2) / 3) + 2.
   static int EncodeSize(unsigned n);

@@ -1,31 +1,27 @@
-// DmdPermTokenUtil.h: the regular expression that selects permission-token names for an access check.
+// DmdPermTokenUtil.h: the name constants of permission tokens and the regular expression that selects names.
 #ifndef ZT_SYSTEM_DMDPERMTOKENUTIL_H
 #define ZT_SYSTEM_DMDPERMTOKENUTIL_H
+
+#include "ZtRuntimeExport.h"
 
 #include <cstdint>
 #include <string>
 
-// The name constants of permission tokens. The value types library defines
-// the same macros with the same values; identical definitions may meet.
-#ifndef PT_DELIM
+// The name constants of permission tokens, for the filters below and for
+// the tokens of the value types library.
+
+/// Separator of the parts of a permission-token name.
 #define PT_DELIM "#"
-#endif
-#ifndef PT_MAX_TOKEN_NAME_FIELDS
+/// Bound on the parts of a name after the first, and on the places that a
+/// split may have to empty.
 #define PT_MAX_TOKEN_NAME_FIELDS 10
-#endif
-#ifndef PT_NS_VARNO
+/// The system's own naming domain of permission tokens.
 #define PT_NS_VARNO "schemas-varno-com"
-#endif
-#ifndef PT_TYPE_ACTION
+/// Token kinds: an action of a service, a feature of the console.
 #define PT_TYPE_ACTION "action"
-#endif
-#ifndef PT_TYPE_GUI
 #define PT_TYPE_GUI "gui"
-#endif
 /// The wildcard part of PermTokenCreateFilter: matches any one part.
-#ifndef PT_ANY_FIELD
 #define PT_ANY_FIELD (reinterpret_cast<const char*>(static_cast<intptr_t>(-1)))
-#endif
 
 /// A regular expression that matches the permission-token names
 /// "urn:<first>#<part>#...": "^urn:", then each part, "#" between parts, and
@@ -36,10 +32,10 @@
 /// typed null `(const char*)nullptr`; with ten parts the null is still read.
 /// An eleventh part throws CRkException -1 (0x13007535 of
 /// "System/MsgDmdTypes", parameter "10"); a null `first` throws -9.
-std::string PermTokenCreateFilter(const char* first, ...);
+ZTRUNTIME_EXPORT std::string PermTokenCreateFilter(const char* first, ...);
 
 /// Escapes the characters that a POSIX extended or ECMAScript regular
 /// expression treats specially.
-std::string PermTokenEscapeRegex(const char* text);
+ZTRUNTIME_EXPORT std::string PermTokenEscapeRegex(const char* text);
 
 #endif

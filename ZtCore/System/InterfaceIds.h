@@ -3,13 +3,14 @@
 #define ZT_SYSTEM_INTERFACEIDS_H
 
 #include "System/RkGuid.h"
+#include "ZtRuntimeExport.h"
 
 namespace ZENTORR {
 
 /// The interface GUID of the integer interface id `id`, or the empty GUID
 /// for an id that is not in the table. The ids and their GUIDs are shared by
 /// every deliverable and never change. Never throws; keeps no state.
-CRkGuid QiInterfaceIdToGuid(int id);
+ZTRUNTIME_EXPORT CRkGuid QiInterfaceIdToGuid(int id);
 
 }  // namespace ZENTORR
 

@@ -5,6 +5,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ class XMLElement;
 /// and one package (an older message or exception) held as XML text. A
 /// counted object. Text setters throw CRkException -6 only when memory runs
 /// out; the package and XML operations answer 0 instead of throwing.
-class LogEntry : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTRUNTIME_EXPORT LogEntry : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -94,7 +95,7 @@ class LogEntry : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable 
   unsigned char m_packageKind;
 };
 
-XMLElement& operator<<(XMLElement& element, LogEntry& entry);
-XMLElement& operator>>(XMLElement& element, LogEntry& entry);
+ZTRUNTIME_EXPORT XMLElement& operator<<(XMLElement& element, LogEntry& entry);
+ZTRUNTIME_EXPORT XMLElement& operator>>(XMLElement& element, LogEntry& entry);
 
 #endif

@@ -3,13 +3,14 @@
 #define ZT_SYSTEM_MRSWLOCK_H
 
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <pthread.h>
 
 #include <vector>
 
 /// One holder of a CMrSwLock: its thread (0 when empty) and how often it holds the lock.
-class CMrSwLockerNode {
+class ZTRUNTIME_EXPORT CMrSwLockerNode {
  public:
   CMrSwLockerNode() : m_thread(0), m_count(0) {}
   CMrSwLockerNode(pthread_t thread, RK_UINT16 count) : m_thread(thread), m_count(count) {}
@@ -28,7 +29,7 @@ class CMrSwLockerNode {
 /// until every read lock, its own included, is gone. When the lock is free
 /// but woken waiters have not run yet, new requests queue behind them.
 /// Results are 16-bit counts.
-class CMrSwLock {
+class ZTRUNTIME_EXPORT CMrSwLock {
  public:
   typedef int MODE;
   enum { PREFER_WRITERS = 1, PREFER_READERS = 2 };
@@ -77,7 +78,7 @@ class CMrSwLock {
 
 /// A CMrSwLock behind virtual operations, so that a class can be its own lock
 /// by deriving from it. Room for 10 readers.
-class CMrSwLockImpl {
+class ZTRUNTIME_EXPORT CMrSwLockImpl {
  public:
   explicit CMrSwLockImpl(CMrSwLock::MODE mode) : m_lock(mode, 10) {}
   virtual ~CMrSwLockImpl() {}

@@ -27,7 +27,7 @@ class MutexFixedMap : public MutexMap<K, V> {
 
   void SetKeyValue(K key, V value) override {
     typedef typename MutexMap<K, V>::iterator iterator;
-    RkGuardForeign("System/MutexFixedMap", 45, 49, [&] {
+    RkGuardForeign("System/MutexFixedMap", kLineSetStd, kLineSetOther, [&] {
       iterator found = this->hash.find(key);
       if (found != this->hash.end()) {
         // An update must not cost an unrelated entry.
@@ -46,7 +46,7 @@ class MutexFixedMap : public MutexMap<K, V> {
   }
 
   virtual void SetSize(unsigned size) {
-    if (size == 0) RkThrowInvalidArg("size", "MrSwFixedMap", 56, "System/MutexFixedMap");
+    if (size == 0) RkThrowInvalidArg("size", "MrSwFixedMap", kLineSetSizeZero, "System/MutexFixedMap");
     m_maxSize = size;
   }
 
@@ -54,6 +54,11 @@ class MutexFixedMap : public MutexMap<K, V> {
 
  private:
   RK_UINT32 m_maxSize;
+
+  // Throw points of the failures above; peers and support tools know them.
+  static constexpr unsigned kLineSetStd = 45;
+  static constexpr unsigned kLineSetOther = 49;
+  static constexpr unsigned kLineSetSizeZero = 56;
 };
 
 #endif

@@ -44,12 +44,12 @@ class MutexMap : public Zentorr<StaticRef<MultiLock>> {
 
   /// Inserts the key, or replaces the value of a present key by assignment.
   virtual void SetKeyValue(K key, V value) {
-    RkGuardForeign("System/MutexMap", 83, 87, [&] { hash.insert_or_assign(key, value); });
+    RkGuardForeign("System/MutexMap", kLineSetStd, kLineSetOther, [&] { hash.insert_or_assign(key, value); });
   }
 
   /// Removes the key; an absent key changes nothing.
   virtual void RemoveKey(K key) {
-    RkGuardForeign("System/MutexMap", 99, 103, [&] { hash.erase(key); });
+    RkGuardForeign("System/MutexMap", kLineRemoveStd, kLineRemoveOther, [&] { hash.erase(key); });
   }
 
   /// Removes every entry; never throws.
@@ -62,18 +62,18 @@ class MutexMap : public Zentorr<StaticRef<MultiLock>> {
 
   /// A copy of the value of a present key.
   virtual V GetKeyValue(K key) {
-    return RkGuardForeign("System/MutexMap", 140, 144, [&] {
+    return RkGuardForeign("System/MutexMap", kLineGetStd, kLineGetOther, [&] {
       iterator it = hash.find(key);
-      if (it == hash.end()) RkThrowInvalidArg("key", "MutexMap", 126, "System/MutexMap");
+      if (it == hash.end()) RkThrowInvalidArg("key", "MutexMap", kLineGetAbsent, "System/MutexMap");
       return it->second;
     });
   }
 
   /// The stored value of a present key, valid until its entry is removed.
   virtual V& GetKeyValueByRef(K key) {
-    return RkGuardForeign("System/MutexMap", 167, 171, [&]() -> V& {
+    return RkGuardForeign("System/MutexMap", kLineGetByRefStd, kLineGetByRefOther, [&]() -> V& {
       iterator it = hash.find(key);
-      if (it == hash.end()) RkThrowInvalidArg("key", "MutexMap", 155, "System/MutexMap");
+      if (it == hash.end()) RkThrowInvalidArg("key", "MutexMap", kLineGetByRefAbsent, "System/MutexMap");
       return it->second;
     });
   }
@@ -123,6 +123,18 @@ class MutexMap : public Zentorr<StaticRef<MultiLock>> {
 
  private:
   void InitMutex() { ZtMutex::InitRecursive(m); }
+
+  // Throw points of the failures above; peers and support tools know them.
+  static constexpr unsigned kLineSetStd = 83;
+  static constexpr unsigned kLineSetOther = 87;
+  static constexpr unsigned kLineRemoveStd = 99;
+  static constexpr unsigned kLineRemoveOther = 103;
+  static constexpr unsigned kLineGetAbsent = 126;
+  static constexpr unsigned kLineGetStd = 140;
+  static constexpr unsigned kLineGetOther = 144;
+  static constexpr unsigned kLineGetByRefAbsent = 155;
+  static constexpr unsigned kLineGetByRefStd = 167;
+  static constexpr unsigned kLineGetByRefOther = 171;
 };
 
 #endif

@@ -35,7 +35,7 @@ class MutexPriorityQueue {
   virtual T Pop() {
     if (queue.empty())
       RkThrowInvalidArg("queue", "MutexPriorityQueue::Pop", __LINE__, "System/MutexPriorityQueue");
-    return RkGuardForeign("System/MutexPriorityQueue", 162, 166, [&] {
+    return RkGuardForeign("System/MutexPriorityQueue", kLinePopStd, kLinePopOther, [&] {
       T value = queue.top();
       queue.pop();
       return value;
@@ -43,7 +43,7 @@ class MutexPriorityQueue {
   }
 
   virtual void Push(T value) {
-    RkGuardForeign("System/MutexPriorityQueue", 181, 185, [&] { queue.push(value); });
+    RkGuardForeign("System/MutexPriorityQueue", kLinePushStd, kLinePushOther, [&] { queue.push(value); });
   }
 
   virtual size_t Size() { return queue.size(); }
@@ -65,6 +65,13 @@ class MutexPriorityQueue {
  protected:
   pthread_mutex_t m;
   std::priority_queue<T, std::deque<T>, Less> queue;
+
+ private:
+  // Throw points of the failures above; peers and support tools know them.
+  static constexpr unsigned kLinePopStd = 162;
+  static constexpr unsigned kLinePopOther = 166;
+  static constexpr unsigned kLinePushStd = 181;
+  static constexpr unsigned kLinePushOther = 185;
 };
 
 #endif

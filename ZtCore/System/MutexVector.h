@@ -44,7 +44,7 @@ class MutexVector : public Zentorr<StaticRef<MultiLock>> {
 
   /// Appends at the end.
   virtual void Push(T value) {
-    RkGuardForeign("System/MutexVector", 80, 84, [&] { list.push_back(value); });
+    RkGuardForeign("System/MutexVector", kLinePushStd, kLinePushOther, [&] { list.push_back(value); });
   }
 
   /// Removes the last element and returns it.
@@ -58,7 +58,7 @@ class MutexVector : public Zentorr<StaticRef<MultiLock>> {
   /// Returns the first element and removes every element equal to it.
   virtual T PopFront() {
     if (list.empty()) RkThrowInvalidArg("list", "MutexVector::PopFront", __LINE__, "System/MutexVector");
-    return RkGuardForeign("System/MutexVector", 121, 125, [&] {
+    return RkGuardForeign("System/MutexVector", kLinePopFrontStd, kLinePopFrontOther, [&] {
       T value = list.front();
       Remove(value);
       return value;
@@ -98,6 +98,12 @@ class MutexVector : public Zentorr<StaticRef<MultiLock>> {
     pthread_mutexattr_settype(&m_attr, PTHREAD_MUTEX_RECURSIVE);
     pthread_mutex_init(&m, &m_attr);
   }
+
+  // Throw points of the failures above; peers and support tools know them.
+  static constexpr unsigned kLinePushStd = 80;
+  static constexpr unsigned kLinePushOther = 84;
+  static constexpr unsigned kLinePopFrontStd = 121;
+  static constexpr unsigned kLinePopFrontOther = 125;
 };
 
 #endif

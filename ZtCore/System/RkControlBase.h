@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_RKCONTROLBASE_H
 
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <pthread.h>
 
@@ -18,7 +19,7 @@ class CRkException;
 /// the caller; in asynchronous mode they go to `OnStartException` and
 /// `OnStopException`. A subclass stops and frees itself in its own
 /// destructor; the base destructor only runs the base's own hooks.
-class CRkControlBase : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT CRkControlBase : public Zentorr<DynamicRef<MultiLock>> {
  public:
   enum { STATE_STARTING = 0, STATE_ACTIVE = 1, STATE_STOPPING = 2, STATE_STOPPED = 3 };
 

@@ -4,17 +4,18 @@
 
 #include "System/RkGuid.h"
 #include "System/ZtEventTimerCore.h"
+#include "ZtRuntimeExport.h"
 
 namespace RK_EVENT_TIMER {
 /// An item of CRkEventTimer, keyed by a GUID (the empty GUID stands for none).
 typedef CZtEtItem<CRkGuid, const CRkGuid&, long> CItem;
 }  // namespace RK_EVENT_TIMER
 
-extern template class CZtEventTimerCore<RK_EVENT_TIMER::CItem>;
+extern template class ZTRUNTIME_EXPORT CZtEventTimerCore<RK_EVENT_TIMER::CItem>;
 
 /// A timer thread with GUID-keyed items, periodic or one-shot, fired in
 /// priority order (see CZtEventTimerCore).
-class CRkEventTimer : public CZtEventTimerCore<RK_EVENT_TIMER::CItem> {
+class ZTRUNTIME_EXPORT CRkEventTimer : public CZtEventTimerCore<RK_EVENT_TIMER::CItem> {
  public:
   CRkEventTimer();
   ~CRkEventTimer() override;

@@ -8,6 +8,8 @@
 #include "System/XMLSerializable.h"
 #include "System/ZtAutoRef.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdarg>
 #include <exception>
@@ -30,16 +32,16 @@ class XMLElement;
 /// The class is exported with default visibility and its key function (the
 /// destructor) lives in libZtRuntime, so that every library, plug-ins opened
 /// with dlopen included, throws and catches the same type.
-class __attribute__((visibility("default"))) CRkException : public std::exception,
-                                                            public Zentorr<DynamicRef<MultiLock>>,
-                                                            public IXMLSerializable {
+class ZTRUNTIME_EXPORT CRkException : public std::exception,
+                                      public Zentorr<DynamicRef<MultiLock>>,
+                                      public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   /// Kind of the source the failure belongs to (0 to 5).
   typedef RK_UINT32 SRC_TYPE;
 
-  static constexpr E_RESULT DEFAULT_ERROR_CODE = -6;
+  static constexpr E_RESULT DEFAULT_ERROR_CODE = ZT_RESULT::kUnexpected;
   static constexpr unsigned int THROW_STR_VERSION = 0;
   /// Number of source name parts of each source kind.
   static const unsigned int SRC_NAME_PART_COUNT[6];

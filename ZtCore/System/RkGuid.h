@@ -3,12 +3,13 @@
 #define ZT_SYSTEM_RKGUID_H
 
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
 /// The four fields of a GUID. `data4` is used only as one 64-bit number, so
 /// that ordering and the text form do not depend on the host's byte order.
-struct _ZtGuid {
+struct ZTRUNTIME_EXPORT _ZtGuid {
   RK_UINT32 data1;
   RK_UINT16 data2;
   RK_UINT16 data3;
@@ -27,7 +28,7 @@ struct _ZtGuid {
 /// CRkException for null (-7) or invalid (-1) text, `operator>>` throws -7;
 /// `FromStr`, `IsEqual(text)`, `IsValid` and `Generate` report through their
 /// results and never throw.
-class CRkGuid {
+class ZTRUNTIME_EXPORT CRkGuid {
  public:
   /// The empty GUID (all 128 bits zero).
   CRkGuid() { Clear(); }
@@ -90,7 +91,7 @@ class CRkGuid {
   _ZtGuid m_bGuid;
 };
 
-std::string& operator<<(std::string& text, const CRkGuid& guid);
-CRkGuid& operator>>(const std::string& text, CRkGuid& guid);
+ZTRUNTIME_EXPORT std::string& operator<<(std::string& text, const CRkGuid& guid);
+ZTRUNTIME_EXPORT CRkGuid& operator>>(const std::string& text, CRkGuid& guid);
 
 #endif

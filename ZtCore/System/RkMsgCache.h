@@ -5,6 +5,8 @@
 #include "System/RkMsgSet.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <map>
 #include <pthread.h>
@@ -40,7 +42,7 @@ class CRkMsgCacheNodeBase {
   /// the catalogue reader.
   int Init(std::string const& path, unsigned int loadId) {
     Clear();
-    if (path.empty()) return -7;
+    if (path.empty()) return ZT_RESULT::kInvalidArgument;
     int result = m_set.FromFile(path.c_str());
     if (result < 0) return result;
     m_loadId = loadId;
@@ -66,9 +68,45 @@ class CRkMsgCacheNodeBase {
 };
 
 /// One held catalogue of CRkMsgCache.
-class CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
+class ZTRUNTIME_EXPORT CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
  public:
   const CRkMsgSet& GetSet() const { return m_set; }
+};
+
+/// What both catalogue caches hold, with nodes of type `Node`: where the
+/// catalogues are read from, the language, the limits, and the held
+/// catalogues by "<file id>.<language>". A copy holds the same catalogues,
+/// their lookup counts starting at 0.
+template <typename Node>
+struct CRkMsgCacheState {
+  typedef std::map<std::string, Node> NodeMap;
+
+  /// The state of a new or cleared cache: no location, no limits, nothing
+  /// held, missing-data texts allowed.
+  void ResetFields() {
+    m_basePath.clear();
+    m_languageId.clear();
+    m_maxMsgSetCount = 0;
+    m_maxMsgSetMemory = 0;
+    m_msgSetMemory = 0;
+    m_allowMissingData = 1;
+    m_loadCounter = 0;
+    m_msgSets.clear();
+  }
+
+  // Read-only views for diagnostics and tests.
+  unsigned int GetMsgSetMemory() const { return m_msgSetMemory; }
+  unsigned int GetMsgSetCount() const { return static_cast<unsigned int>(m_msgSets.size()); }
+  int IsHeld(std::string const& key) const { return m_msgSets.count(key) ? 1 : 0; }
+
+  std::string m_basePath;
+  std::string m_languageId;
+  RK_UINT32 m_maxMsgSetCount;
+  RK_UINT32 m_maxMsgSetMemory;
+  RK_UINT32 m_msgSetMemory;
+  int m_allowMissingData;
+  RK_UINT32 m_loadCounter;
+  NodeMap m_msgSets;
 };
 
 /// Catalogues of message texts, read from "<base path><file id>.<language>"
@@ -79,9 +117,9 @@ class CRkMsgCacheNode : public CRkMsgCacheNodeBase<CRkMsgSet> {
 /// negative codes for failures (-5 no memory, -7 empty path or null text,
 /// -9 null path, -1028 message not in the catalogue with missing data not
 /// allowed, -1035 no catalogue tried, and the catalogue reader's codes).
-class CRkMsgCache : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT CRkMsgCache : public Zentorr<DynamicRef<MultiLock>>, protected CRkMsgCacheState<CRkMsgCacheNode> {
  public:
-  typedef std::map<std::string, CRkMsgCacheNode> NodeMap;
+  typedef CRkMsgCacheState<CRkMsgCacheNode>::NodeMap NodeMap;
 
   CRkMsgCache();
   CRkMsgCache(const CRkMsgCache& other);
@@ -121,28 +159,14 @@ class CRkMsgCache : public Zentorr<DynamicRef<MultiLock>> {
   /// "%1"... placeholders for its parameters.
   static void GetWhenMissingData(CRkTextMf const* text, std::string& out);
 
-  // Read-only views for diagnostics and tests.
-  unsigned int GetMsgSetMemory() const { return m_msgSetMemory; }
-  unsigned int GetMsgSetCount() const { return static_cast<unsigned int>(m_msgSets.size()); }
-  int IsHeld(std::string const& key) const { return m_msgSets.count(key) ? 1 : 0; }
-
- protected:
-  std::string m_basePath;
-  std::string m_languageId;
-  RK_UINT32 m_maxMsgSetCount;
-  RK_UINT32 m_maxMsgSetMemory;
-  RK_UINT32 m_msgSetMemory;
-  int m_allowMissingData;
-  RK_UINT32 m_loadCounter;
-  NodeMap m_msgSets;
-
- private:
-  void ResetFields();
+  using CRkMsgCacheState::GetMsgSetCount;
+  using CRkMsgCacheState::GetMsgSetMemory;
+  using CRkMsgCacheState::IsHeld;
 };
 
 /// The thread-safe cache: every public operation holds a recursive mutex for
 /// its whole run, reading of catalogue files included.
-class CRkMsgCacheMt : public CRkMsgCache {
+class ZTRUNTIME_EXPORT CRkMsgCacheMt : public CRkMsgCache {
  public:
   CRkMsgCacheMt();
   CRkMsgCacheMt(const CRkMsgCacheMt& other);

@@ -3,6 +3,8 @@
 #define ZT_SYSTEM_RKMSGSET_H
 
 #include "System/RkTypes.h"
+#include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -12,14 +14,14 @@ class XMLElement;
 /// Receives the walk over a catalogue document: kind 0 a message begins,
 /// 1 an "identifier" value, 2 a "text" value, 3 the message ends. A negative
 /// result stops the walk and becomes its result.
-class IRkMsgSetBuilder {
+class ZTRUNTIME_EXPORT IRkMsgSetBuilder {
  public:
   virtual ~IRkMsgSetBuilder() {}
   virtual int Process(int kind, std::string const& value) = 0;
 };
 
 /// The same walk as seen by the older catalogues.
-class ISetBuilder {
+class ZTRUNTIME_EXPORT ISetBuilder {
  public:
   virtual ~ISetBuilder() {}
   virtual int Process(int kind, std::string const& value) = 0;
@@ -27,13 +29,13 @@ class ISetBuilder {
 
 /// One catalogue entry: the 24-bit identifier and the offset of its text
 /// from the start of the text area.
-struct RkMsgSetEntry {
+struct ZTRUNTIME_EXPORT RkMsgSetEntry {
   RK_UINT32 id;
   RK_UINT32 offset;
 };
 
 /// First pass: counts identifiers and the total length of the texts.
-class CSetAnalyzer : public IRkMsgSetBuilder, public ISetBuilder {
+class ZTRUNTIME_EXPORT CSetAnalyzer : public IRkMsgSetBuilder, public ISetBuilder {
  public:
   CSetAnalyzer() : m_count(0), m_textLength(0) {}
   int Process(int kind, std::string const& value) override;
@@ -48,7 +50,7 @@ class CSetAnalyzer : public IRkMsgSetBuilder, public ISetBuilder {
 /// Second pass: fills a block sized by the first pass, keeping the entries
 /// sorted by identifier and the texts in file order. -1028 for an identifier
 /// that is missing or outside 1..16777215, -1029 for a duplicate.
-class CSetBuilder : public IRkMsgSetBuilder, public ISetBuilder {
+class ZTRUNTIME_EXPORT CSetBuilder : public IRkMsgSetBuilder, public ISetBuilder {
  public:
   /// `end` points at the set's end-of-entries field, `blockEnd` one past
   /// the block (nothing is ever written there or beyond).
@@ -71,7 +73,7 @@ class CSetBuilder : public IRkMsgSetBuilder, public ISetBuilder {
 /// empty path, -9 null path, -26 wrong document shape, -1025 file not
 /// opened, -1026 size unreadable, -1027 short read, -1028 bad or missing
 /// identifier, -1029 duplicate identifier. Every load empties the set first.
-class CRkMsgSet {
+class ZTRUNTIME_EXPORT CRkMsgSet {
  public:
   CRkMsgSet();
   CRkMsgSet(const CRkMsgSet& other);
@@ -103,7 +105,7 @@ class CRkMsgSet {
 
  protected:
   /// Result of a load that runs out of memory.
-  virtual int NoMemoryResult() const { return -5; }
+  virtual int NoMemoryResult() const { return ZT_RESULT::kAllocFailed; }
 
   RkMsgSetEntry* m_begin;
   RkMsgSetEntry* m_end;

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 class XMLElement;
 class ZentorrFactory;
@@ -28,7 +29,7 @@ inline constexpr const char* XML_ELEM_OBJ_ID = "objId";
 /// from below pass unchanged, with it clear `FromXML` answers 0 and `Create`
 /// a negative code (-26 when the element names no class, -5 when a given
 /// factory raised).
-class CRkObjFromXml : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTRUNTIME_EXPORT CRkObjFromXml : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   CRkObjFromXml();
   ~CRkObjFromXml() override;

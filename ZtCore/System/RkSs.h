@@ -2,6 +2,8 @@
 #ifndef ZT_SYSTEM_RKSS_H
 #define ZT_SYSTEM_RKSS_H
 
+#include "ZtRuntimeExport.h"
+
 #include <cstdarg>
 #include <string>
 #include <vector>
@@ -11,9 +13,9 @@
 // (allocation failures) pass to the caller; nothing else is thrown.
 
 /// Every character through toupper, in place.
-std::string& RkSsUpper(std::string& str);
+ZTRUNTIME_EXPORT std::string& RkSsUpper(std::string& str);
 /// Every character through tolower, in place.
-std::string& RkSsLower(std::string& str);
+ZTRUNTIME_EXPORT std::string& RkSsLower(std::string& str);
 
 /// Flags of RkSsTrimSpace, freely combined.
 enum {
@@ -23,25 +25,25 @@ enum {
 };
 /// Removes white space as `flags` ask. Runs at the start or end are never
 /// collapsed by RKSS_TRIM_INNER, only removed by the other two flags.
-std::string& RkSsTrimSpace(std::string& str, unsigned flags);
+ZTRUNTIME_EXPORT std::string& RkSsTrimSpace(std::string& str, unsigned flags);
 
 /// printf-style formatting into a string of any length; a null format or a
 /// formatting error gives the empty string.
-std::string RkSsFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+ZTRUNTIME_EXPORT std::string RkSsFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 /// RkSsFormat over an argument list the caller started. The list is read
 /// twice (measure, then format) through copies, so the caller's list is left
 /// as it was and the caller still ends it.
-std::string RkSsFormatArgs(const char* format, va_list& args);
+ZTRUNTIME_EXPORT std::string RkSsFormatArgs(const char* format, va_list& args);
 /// The same, written into `out`, which is returned.
-std::string& RkSsFormatArgs(std::string& out, const char* format, va_list& args);
+ZTRUNTIME_EXPORT std::string& RkSsFormatArgs(std::string& out, const char* format, va_list& args);
 
 /// 1 when `str` begins with `text`; a null or empty text gives 0.
-int RkSsStartsWith(const std::string& str, const char* text);
+ZTRUNTIME_EXPORT int RkSsStartsWith(const std::string& str, const char* text);
 /// 1 when `str` ends with `text`; a null or empty text gives 0.
-int RkSsEndsWith(const std::string& str, const char* text);
+ZTRUNTIME_EXPORT int RkSsEndsWith(const std::string& str, const char* text);
 
 /// Splits `str` at every `sep` into `pieces` (emptied first) and answers the
 /// number of pieces: "a,b," gives "a", "b" and "" (3), "" gives none (0).
-int RkSsSplit(char sep, const std::string& str, std::vector<std::string>& pieces);
+ZTRUNTIME_EXPORT int RkSsSplit(char sep, const std::string& str, std::vector<std::string>& pieces);
 
 #endif

@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_RKSTRTONUM_H
 
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <sstream>
 #include <string>
@@ -24,7 +25,7 @@
 /// Int8, Int16, Uint8, Uint16 and Float throw every failure wrapped in -7
 /// 0x030075D7 with the original as its cause; Bool does not wrap.
 /// The empty text converts to 0 with status 1. Only CRkException leaves.
-class CRkStrToNum {
+class ZTRUNTIME_EXPORT CRkStrToNum {
  public:
   static RK_INT8 Int8(const char* pNumStr, int* pStatus = nullptr);
   static RK_INT8 Int8(const std::string& numStr, int* pStatus = nullptr);

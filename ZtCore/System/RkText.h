@@ -7,6 +7,7 @@
 #include "System/XMLSerializable.h"
 #include "System/ZtAutoRef.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdarg>
 #include <sstream>
@@ -35,7 +36,7 @@ class IRkText;
 /// operation of its kind from its Eval. Every operation answers 1 when `out`
 /// holds the words and 0 on failure; `context` belongs to the caller of Eval
 /// and is handed on untouched.
-class IRkTextEvaluator {
+class ZTRUNTIME_EXPORT IRkTextEvaluator {
  public:
   virtual ~IRkTextEvaluator() {}
   virtual int EvalFmText(const IRkText* format, std::vector<const IRkText*>& params, std::string& out,
@@ -51,7 +52,7 @@ class IRkTextEvaluator {
 };
 
 /// The operations every text kind offers through QueryInterface.
-class IRkText {
+class ZTRUNTIME_EXPORT IRkText {
  public:
   virtual ~IRkText() {}
   /// Number of parameter texts the text expects as the format of a
@@ -71,7 +72,9 @@ class IRkText {
 /// Abstract base of the text kinds: reference counted, serialisable to XML
 /// under its class GUID, and recreated from XML by FromXMLGetText. No
 /// operation throws; failures are answered with 0 or null.
-class CRkText : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable, public IRkText {
+class ZTRUNTIME_EXPORT CRkText : public Zentorr<DynamicRef<MultiLock>>,
+                                 public IXMLSerializable,
+                                 public IRkText {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -119,7 +122,7 @@ class CRkText : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable, 
 };
 
 /// Constant string text. Empty when its text is empty.
-class CRkTextCs : public CRkText {
+class ZTRUNTIME_EXPORT CRkTextCs : public CRkText {
  public:
   CRkTextCs();
   explicit CRkTextCs(const char* text);
@@ -189,7 +192,7 @@ CRkTextCs::NewInst(T value) {
 
 /// Catalogue message text: catalogue id and 32-bit message number, whose bits
 /// 31-28 are its parameter count. Empty when the catalogue id is empty.
-class CRkTextMf : public CRkText {
+class ZTRUNTIME_EXPORT CRkTextMf : public CRkText {
  public:
   CRkTextMf();
   CRkTextMf(const char* mfi, unsigned int msgId);
@@ -236,7 +239,7 @@ class CRkTextMf : public CRkText {
 /// Composite text: element 0 is the format, elements 1..n its parameters.
 /// Well formed when the format's count is 0 or more and exactly that many
 /// parameters follow. The composite holds one reference to each element.
-class CRkTextFm : public CRkText {
+class ZTRUNTIME_EXPORT CRkTextFm : public CRkText {
  public:
   typedef std::vector<CZtAutoRef<CRkText>> Texts;
 

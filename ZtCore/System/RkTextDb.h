@@ -8,6 +8,7 @@
 #include "System/XMLSerializable.h"
 #include "System/ZtAutoRef.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdarg>
 #include <string>
@@ -29,7 +30,7 @@ constexpr const char* XML_ELEM_RKT_KEY_VALUE = "value";
 /// row; both may be empty. Reference counted and serialisable, but not a text
 /// itself: QueryInterface answers -20 for every interface but IZentorr and
 /// IXMLSerializable. Failures are answered with 0 or null; nothing throws.
-class CRkTextDbKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTRUNTIME_EXPORT CRkTextDbKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -86,7 +87,7 @@ class CRkTextDbKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
 ///
 /// The key lists of the variable forms end at the first null key. A refused
 /// Set leaves the text cleared. Failures are answered with 0 or null.
-class CRkTextDb : public CRkText {
+class ZTRUNTIME_EXPORT CRkTextDb : public CRkText {
  public:
   typedef std::vector<CZtAutoRef<CRkTextDbKey>> Keys;
 

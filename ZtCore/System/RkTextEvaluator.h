@@ -4,6 +4,7 @@
 
 #include "System/RkText.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ class CRkMsgCache;
 /// then holds a reference on). Every Eval operation answers 1 with the words
 /// in `out`, or 0 with `out` empty; EvalMfText passes negative cache
 /// results through. Usually made on the stack for one evaluation.
-class CRkTextEvaluator : public Zentorr<DynamicRef<MultiLock>>, public IRkTextEvaluator {
+class ZTRUNTIME_EXPORT CRkTextEvaluator : public Zentorr<DynamicRef<MultiLock>>, public IRkTextEvaluator {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 

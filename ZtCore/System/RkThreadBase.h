@@ -2,6 +2,8 @@
 #ifndef ZT_SYSTEM_RKTHREADBASE_H
 #define ZT_SYSTEM_RKTHREADBASE_H
 
+#include "ZtRuntimeExport.h"
+
 #include <pthread.h>
 #include <time.h>
 
@@ -14,7 +16,7 @@
 /// A subclass must stop its worker (`TbStop`) in its own destructor: the base
 /// destructor stops it only as a last resort, when the subclass's hooks are
 /// already gone. A failed thread creation makes `TbStart` answer false.
-class CRkThreadBase {
+class ZTRUNTIME_EXPORT CRkThreadBase {
  public:
   CRkThreadBase();
   virtual ~CRkThreadBase();

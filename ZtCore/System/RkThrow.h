@@ -4,6 +4,7 @@
 
 #include "System/RkException.h"
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <exception>
 #include <type_traits>
@@ -64,17 +65,22 @@ template <RK_UINT32 Msg, typename... P>
 
 /// -7, message 0x23007530 of "System/MsgSystemGen" with the argument's and
 /// the operation's names.
-[[noreturn]] void RkThrowInvalidArg(const char* arg, const char* op, unsigned line, const char* src);
+[[noreturn]] ZTRUNTIME_EXPORT void RkThrowInvalidArg(const char* arg, const char* op, unsigned line,
+                                                     const char* src);
 /// -9, message 0x23007531 of "System/MsgSystemGen" with the argument's and
 /// the operation's names.
-[[noreturn]] void RkThrowNullArg(const char* arg, const char* op, unsigned line, const char* src);
+[[noreturn]] ZTRUNTIME_EXPORT void RkThrowNullArg(const char* arg, const char* op, unsigned line,
+                                                  const char* src);
 /// -21, message 0x03007532: a std::exception was caught.
-[[noreturn]] void RkThrowStdException(unsigned line, const char* src);
+[[noreturn]] ZTRUNTIME_EXPORT void RkThrowStdException(unsigned line, const char* src);
 /// -6, message 0x03007532: any other foreign exception was caught.
-[[noreturn]] void RkThrowUnexpected(unsigned line, const char* src);
+[[noreturn]] ZTRUNTIME_EXPORT void RkThrowUnexpected(unsigned line, const char* src);
 /// -5, message 0x23007533 with the size asked for (decimal) and the name of
 /// what failed to be created.
-[[noreturn]] void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line, const char* src);
+[[noreturn]] ZTRUNTIME_EXPORT void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line, const char* src);
+/// As above, with `cause` (and the cause's own causes) as the chain.
+[[noreturn]] ZTRUNTIME_EXPORT void RkThrowAllocFailed(const CRkException& cause, unsigned long size, const char* what,
+                                     unsigned line, const char* src);
 
 /// Runs `body` and gives back its result under the framework's rule for
 /// foreign exceptions: a CRkException passes unchanged, a std::exception

@@ -8,15 +8,20 @@
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <map>
 #include <string>
 
 namespace RK_TYPE_ALLOC_MAP {
 
+// Throw point of a failed construction; peers and support tools know it.
+constexpr unsigned kLineNewFailed = 191;
+
 /// One allocator of a types table: `New()` makes a fresh default object of
 /// its class, holding one reference for the caller, or throws CRkException.
-class CRkEntry : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT CRkEntry : public Zentorr<DynamicRef<MultiLock>> {
  public:
   virtual Zentorr<DynamicRef<MultiLock>>* New() const = 0;
 };
@@ -34,12 +39,13 @@ class CRkAllocator : public CRkEntry {
     } catch (const CRkException& cause) {
       const std::string size = std::to_string(sizeof(T));
       const std::string guid = T::Guid().ToStr();
-      RkThrowWithCause<0x23000BBE>(cause, -5, "System/MsgZtCommon", 191, "System/RkTypeAllocMap",
-                                   size.c_str(), guid.c_str());
+      RkThrowWithCause<0x23000BBE>(cause, ZT_RESULT::kAllocFailed, "System/MsgZtCommon", kLineNewFailed,
+                                   "System/RkTypeAllocMap", size.c_str(), guid.c_str());
     } catch (...) {
       const std::string size = std::to_string(sizeof(T));
       const std::string guid = T::Guid().ToStr();
-      RkThrow<0x23000BBE>(-5, "System/MsgZtCommon", 191, "System/RkTypeAllocMap", size.c_str(), guid.c_str());
+      RkThrow<0x23000BBE>(ZT_RESULT::kAllocFailed, "System/MsgZtCommon", kLineNewFailed,
+                          "System/RkTypeAllocMap", size.c_str(), guid.c_str());
     }
   }
 };
@@ -54,7 +60,7 @@ template <class T>
 void Register(Mappings& map) {
   CZtAutoRef<CRkEntry> entry(new CRkAllocator<T>(), 0);
   const bool added = map.insert(Mappings::value_type(T::Guid(), entry)).second;
-  if (!added) throw -20;
+  if (!added) throw ZT_RESULT::kDuplicate;
 }
 
 }  // namespace RK_TYPE_ALLOC_MAP
@@ -65,7 +71,7 @@ void Register(Mappings& map) {
 /// the outcome of the fill is its status, 1 when complete, otherwise -7 for a
 /// null initializer, the int it threw, a framework exception's code, or -6;
 /// entries inserted before a failure stay.
-class CRkTypeAllocMap {
+class ZTRUNTIME_EXPORT CRkTypeAllocMap {
  public:
   typedef RK_TYPE_ALLOC_MAP::Mappings MappingsType;
   typedef void (*Initializer)(MappingsType& mappings);

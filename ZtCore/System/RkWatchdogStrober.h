@@ -4,6 +4,7 @@
 
 #include "System/RkEventTimer.h"
 #include "System/RkGuid.h"
+#include "ZtRuntimeExport.h"
 
 #include <map>
 
@@ -12,7 +13,7 @@ class CRkException;
 namespace RK_WATCHDOG_STROBER {
 /// One watched context with the statistics of the times between its check-ins
 /// (-1: no sample yet).
-class CRkContext {
+class ZTRUNTIME_EXPORT CRkContext {
  public:
   CRkContext();
 
@@ -48,7 +49,7 @@ class CRkContext {
 /// checks in. A callback that answers 0 or throws stops the ticks and every
 /// later expiry report. Callbacks run on the timer thread without the lock,
 /// with copies of the contexts; `Stop` must not be called from a callback.
-class CRkWatchdogStrober : private CRkEventTimer {
+class ZTRUNTIME_EXPORT CRkWatchdogStrober : private CRkEventTimer {
  public:
   typedef int (*CALLBACK)(void* context, RK_WATCHDOG_STROBER::CRkContext* watched, int isStats);
   typedef std::map<CRkGuid, RK_WATCHDOG_STROBER::CRkContext> CONTEXTS;

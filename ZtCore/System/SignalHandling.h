@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_SIGNALHANDLING_H
 
 #include "System/RkThreadBase.h"
+#include "ZtRuntimeExport.h"
 
 #include <atomic>
 
@@ -10,7 +11,7 @@
 /// process-directed signals run their handlers on it while every other
 /// thread keeps them blocked. The real-time signals SIGRTMIN..SIGRTMIN+10 stay
 /// blocked. When the mask can't be changed the worker ends at once.
-class CSignalHandling : public CRkThreadBase {
+class ZTRUNTIME_EXPORT CSignalHandling : public CRkThreadBase {
  public:
   CSignalHandling();
   ~CSignalHandling() override;

@@ -2,6 +2,8 @@
 #ifndef ZT_SYSTEM_SOCKETUTIL_H
 #define ZT_SYSTEM_SOCKETUTIL_H
 
+#include "ZtRuntimeExport.h"
+
 #include <atomic>
 #include <string>
 
@@ -10,7 +12,7 @@
 /// `IsMulticast(unsigned int)`, which takes host order. Time-outs are whole
 /// seconds. The open operations and `Connect` throw CRkException -1 with the
 /// error number as text; the others answer -1, 0 or an empty text.
-class SocketUtil {
+class ZTRUNTIME_EXPORT SocketUtil {
  public:
   typedef unsigned short IP_PORT;
 

@@ -5,6 +5,7 @@
 #include "System/RkTypes.h"
 #include "System/UpnpMessage.h"
 #include "System/ZtMemRef.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -23,7 +24,7 @@ class XMLElement;
 /// null (the result is then 0 or empty; success sets 1) and throw
 /// CRkException when it is null: -30 argument missing, -20 record or document
 /// missing, -9 null argument, -7 bad mode or bad number text. Adders throw.
-class UpnpAction : public UpnpMessage {
+class ZTRUNTIME_EXPORT UpnpAction : public UpnpMessage {
  public:
   enum MODE { REQUEST = 0, RESPONSE = 1 };
 

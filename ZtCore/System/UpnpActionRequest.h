@@ -4,6 +4,7 @@
 #define ZT_SYSTEM_UPNPACTIONREQUEST_H
 
 #include "System/UpnpAction.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -23,7 +24,7 @@ struct Upnp_Action_Request;
 /// `Free` of a borrowed record releases only its SOAP header (the receiver's
 /// to free); an owned record is released with its three documents. Action
 /// name, service id and UDN hold at most 99 characters, the error text 179.
-class UpnpActionRequest : public UpnpAction {
+class ZTRUNTIME_EXPORT UpnpActionRequest : public UpnpAction {
  public:
   UpnpActionRequest();
   ~UpnpActionRequest() override;

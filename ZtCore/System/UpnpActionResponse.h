@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_UPNPACTIONRESPONSE_H
 
 #include "System/UpnpAction.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -13,7 +14,7 @@ struct Upnp_Action_Complete;
 /// received, plus texts of its own (device UDN, service id and action name)
 /// that survive `Free`. Binding a record takes the action name from the
 /// request's root element.
-class UpnpActionResponse : public UpnpAction {
+class ZTRUNTIME_EXPORT UpnpActionResponse : public UpnpAction {
  public:
   UpnpActionResponse();
   ~UpnpActionResponse() override;

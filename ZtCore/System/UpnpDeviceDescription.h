@@ -4,6 +4,7 @@
 
 #include "System/MutexMap.h"
 #include "System/XMLDocument.h"
+#include "ZtRuntimeExport.h"
 
 #include <map>
 #include <string>
@@ -29,7 +30,7 @@ enum DYNAMIC_UPNP_STATE {
 /// device. Every lookup walks the document again (no index). Apart from
 /// `SetDisabledAttribute` and `HasDeviceGotService`, nothing throws: failures
 /// give an empty text, 0, -1 or 100.
-class UpnpDeviceDescription : public XMLDocument {
+class ZTRUNTIME_EXPORT UpnpDeviceDescription : public XMLDocument {
  public:
   UpnpDeviceDescription() {}
   ~UpnpDeviceDescription() override {}

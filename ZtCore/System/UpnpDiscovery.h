@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_UPNPDISCOVERY_H
 
 #include "System/UpnpMessage.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ enum _AD_TYPE { AD_NONE = 0, AD_DEVICE = 1, AD_SERVICE = 2, AD_UNSET = 3 };
 /// advertised URN is split into namespace, type and version; every record
 /// access writes the URN rebuilt from them back into the record. Texts of
 /// the record hold at most 179 characters.
-class UpnpDiscovery : public UpnpMessage {
+class ZTRUNTIME_EXPORT UpnpDiscovery : public UpnpMessage {
  public:
   UpnpDiscovery();
   ~UpnpDiscovery() override;

@@ -3,10 +3,11 @@
 #define ZT_SYSTEM_UPNPEVENT_H
 
 #include "System/UpnpMessage.h"
+#include "ZtRuntimeExport.h"
 
 /// Base of the GENA wrappers (notifications, subscription requests and their
 /// completions); owns nothing beyond `UpnpMessage`'s flag.
-class UpnpEvent : public UpnpMessage {
+class ZTRUNTIME_EXPORT UpnpEvent : public UpnpMessage {
  public:
   UpnpEvent() {}
   ~UpnpEvent() override { UpnpEvent::Free(); }

@@ -4,6 +4,7 @@
 
 #include "System/UpnpEvent.h"
 #include "System/XMLDocument.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -20,7 +21,7 @@ struct Upnp_Event;
 /// A record bound with `SetUpnpMessage` belongs to the SDK and lives only
 /// during its callback; `Clone` (or assignment) makes an owned copy. Setters
 /// throw CRkException; getters never throw and answer as for a missing value.
-class UpnpEventNotification : public UpnpEvent {
+class ZTRUNTIME_EXPORT UpnpEventNotification : public UpnpEvent {
  public:
   enum STATUS { STATUS_MISSING = -3, STATUS_UNSUBSCRIBED = -2, STATUS_OK = 0, STATUS_ONE = 1 };
 

@@ -3,13 +3,14 @@
 #define ZT_SYSTEM_UPNPMESSAGE_H
 
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 /// Base of every wrapper of an SDK record (actions, discovery, GENA). It only
 /// remembers whether the wrapper owns its record: a wrapper that made its
 /// record (`Create`) frees it, one bound to a record handed over inside an SDK
 /// callback borrows it and leaves it to the SDK. Wrappers are not counted:
 /// they live as locals or members. Nothing here throws.
-class UpnpMessage : public Zentorr<StaticRef<MultiLock>> {
+class ZTRUNTIME_EXPORT UpnpMessage : public Zentorr<StaticRef<MultiLock>> {
  public:
   UpnpMessage() : m_allocated(false) {}
   ~UpnpMessage() override { UpnpMessage::Free(); }

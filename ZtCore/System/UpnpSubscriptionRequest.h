@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_UPNPSUBSCRIPTIONREQUEST_H
 
 #include "System/UpnpEvent.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -11,13 +12,13 @@ struct Upnp_Subscription_Request;
 /// A control point's request to subscribe to a service of a device hosted
 /// here. Only refers to the SDK's record, valid during its callback; never
 /// allocates or frees it. Text getters never throw.
-class UpnpSubscriptionRequest : public UpnpEvent {
+class ZTRUNTIME_EXPORT UpnpSubscriptionRequest : public UpnpEvent {
  public:
   UpnpSubscriptionRequest() : m_request(nullptr) {}
   ~UpnpSubscriptionRequest() override { UpnpSubscriptionRequest::Free(); }
 
-  void Create() override { UpnpMessage::Create(); }
-  void Free() override { UpnpMessage::Free(); }
+  void Create() override { UpnpEvent::Create(); }
+  void Free() override { UpnpEvent::Free(); }
 
   /// Null throws -7 and keeps an earlier binding.
   void SetUpnpMessage(Upnp_Subscription_Request* request);

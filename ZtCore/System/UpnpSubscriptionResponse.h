@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_UPNPSUBSCRIPTIONRESPONSE_H
 
 #include "System/UpnpEvent.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -10,13 +11,13 @@ struct Upnp_Event_Subscribe;
 
 /// The completion of a subscription operation the control point started:
 /// SID, SDK result and granted time-out. Only refers to the SDK's record.
-class UpnpSubscriptionResponse : public UpnpEvent {
+class ZTRUNTIME_EXPORT UpnpSubscriptionResponse : public UpnpEvent {
  public:
   UpnpSubscriptionResponse() : m_response(nullptr) {}
   ~UpnpSubscriptionResponse() override { UpnpSubscriptionResponse::Free(); }
 
-  void Create() override { UpnpMessage::Create(); }
-  void Free() override { UpnpMessage::Free(); }
+  void Create() override { UpnpEvent::Create(); }
+  void Free() override { UpnpEvent::Free(); }
 
   void SetUpnpMessage(Upnp_Event_Subscribe* response);
   Upnp_Event_Subscribe* GetUpnpMessage() { return m_response; }

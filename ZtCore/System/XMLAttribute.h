@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_XMLATTRIBUTE_H
 
 #include "System/XMLObject.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ class XMLElement;
 /// Attribute handle. Create() makes an unattached, owned attribute in the
 /// element's document; XMLElement::AddAttribute attaches it. Failures throw
 /// CRkException.
-class XMLAttribute : public XMLObject {
+class ZTRUNTIME_EXPORT XMLAttribute : public XMLObject {
  public:
   XMLAttribute();
   XMLAttribute(const XMLAttribute& other);

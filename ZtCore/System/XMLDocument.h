@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_XMLDOCUMENT_H
 
 #include "System/XMLObject.h"
+#include "ZtRuntimeExport.h"
 
 class XMLElement;
 class XMLObjectList;
@@ -12,7 +13,7 @@ class XMLObjectList;
 /// their nodes from it. Files are written through "<file>.wip" and kept as
 /// "<file>.bak"; a file that does not load is read from its ".bak". Failures
 /// throw CRkException.
-class XMLDocument : public XMLObject {
+class ZTRUNTIME_EXPORT XMLDocument : public XMLObject {
  public:
   XMLDocument();
   XMLDocument(const XMLDocument& other);

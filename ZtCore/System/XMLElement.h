@@ -5,6 +5,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLObject.h"
 #include "System/ZtMemRef.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -18,7 +19,7 @@ class XMLObjectList;
 /// "%.9e", doubles as "%.16e", flags as "1"/"0", byte strings as Base64.
 /// Failures throw CRkException; getters given a status pointer report a
 /// conversion failure there instead (result 0, status negative).
-class XMLElement : public XMLObject {
+class ZTRUNTIME_EXPORT XMLElement : public XMLObject {
  public:
   XMLElement();
   XMLElement(const XMLElement& other);

@@ -4,6 +4,7 @@
 
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <atomic>
 #include <string>
@@ -18,7 +19,7 @@ typedef struct _IXML_NodeList IXML_NodeList;
 /// Reference-counted holder of one DOM node, shared by every handle bound to
 /// it. When the last reference goes, an owned node is freed with its subtree;
 /// a borrowed node (one that belongs to a tree) is left alone.
-class XMLReference : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT XMLReference : public Zentorr<DynamicRef<MultiLock>> {
  public:
   XMLReference();
   ~XMLReference() override;
@@ -48,7 +49,7 @@ class XMLReference : public Zentorr<DynamicRef<MultiLock>> {
 /// Most handles are never copied, so a handle alone on its node keeps the
 /// node and its owned flag itself; the shared XMLReference is made by the
 /// first copy, which is the only step that allocates.
-class XMLObject : public Zentorr<StaticRef<MultiLock>> {
+class ZTRUNTIME_EXPORT XMLObject : public Zentorr<StaticRef<MultiLock>> {
  public:
   /// Kinds of handle; the values are the DOM node types of those nodes.
   enum { KIND_OBJECT = 0, KIND_ELEMENT = 1, KIND_ATTRIBUTE = 2, KIND_DOCUMENT = 9 };
@@ -123,12 +124,12 @@ class XMLObject : public Zentorr<StaticRef<MultiLock>> {
 
 /// Replaces `text` with the printed form of the handle's node; empty for an
 /// empty handle or a failed print.
-std::string& operator<<(std::string& text, XMLObject& object);
+ZTRUNTIME_EXPORT std::string& operator<<(std::string& text, XMLObject& object);
 
 /// Estimated length in bytes of the printed form of an ixml node, counted by a
 /// walk over the tree without printing it (0 for null). Line ends count one
 /// byte, so the real print (with "\r\n") can be longer: keep headroom where a
 /// hard byte limit matters.
-unsigned ZtXmlGetStrLen(void* node);
+ZTRUNTIME_EXPORT unsigned ZtXmlGetStrLen(void* node);
 
 #endif

@@ -3,10 +3,11 @@
 #define ZT_SYSTEM_XMLOBJECTLIST_H
 
 #include "System/XMLObject.h"
+#include "ZtRuntimeExport.h"
 
 /// Owns one ixml node list (not the nodes in it) and frees it in Free() and in
 /// its destructor. Items are handed out as borrowed handles.
-class XMLObjectList {
+class ZTRUNTIME_EXPORT XMLObjectList {
  public:
   XMLObjectList();
   ~XMLObjectList();

@@ -5,6 +5,8 @@
 #include "System/InterfaceIds.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
+#include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <pthread.h>
 
@@ -12,7 +14,7 @@
 /// interface queries. Objects cross library boundaries only as pointers to
 /// these interfaces, so the order of the virtual operations is fixed.
 /// Integer interface id 10.
-class IZentorr {
+class ZTRUNTIME_EXPORT IZentorr {
  public:
   virtual ~IZentorr() {}
   virtual RK_INT32 AddRef(RK_INT32 delta) = 0;
@@ -26,7 +28,7 @@ class IZentorr {
 
 /// Root interface through which an object destroys itself, so that its
 /// memory is always freed by the code of the library that created it.
-class IDelete {
+class ZTRUNTIME_EXPORT IDelete {
  public:
   virtual ~IDelete() {}
   virtual void Delete() = 0;
@@ -34,7 +36,7 @@ class IDelete {
 
 /// A plain (not recursive), process-private POSIX mutex. A copy gets a mutex
 /// of its own; assignment leaves the target's mutex alone.
-class MultiLock {
+class ZTRUNTIME_EXPORT MultiLock {
  public:
   MultiLock() { pthread_mutex_init(&lock, nullptr); }
   MultiLock(const MultiLock&) : MultiLock() {}
@@ -139,15 +141,15 @@ class Zentorr : public IZentorr, public IDelete {
   /// Id 10 answers the object itself; any other id is mapped to its GUID and
   /// asked through the (virtual) GUID form. -2 for an id without a GUID.
   E_RESULT QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
+    if (out == nullptr) return ZT_RESULT::kNullArgument;
     if (id == 10) {
       *out = static_cast<IZentorr*>(this);
-      return 1;
+      return ZT_RESULT::kOk;
     }
     const CRkGuid iid = ZENTORR::QiInterfaceIdToGuid(id);
     if (iid.IsEmpty()) {
       *out = nullptr;
-      return -2;
+      return ZT_RESULT::kNoInterface;
     }
     return QueryInterface(iid, out);
   }
@@ -155,14 +157,14 @@ class Zentorr : public IZentorr, public IDelete {
   /// -9 for a null `out`, -7 for the empty GUID (`*out` untouched), 1 and the
   /// object for the IZentorr GUID, else -2 and null.
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
-    if (iid.IsEmpty()) return -7;
+    if (out == nullptr) return ZT_RESULT::kNullArgument;
+    if (iid.IsEmpty()) return ZT_RESULT::kInvalidArgument;
     if (iid.IsEqual(IZentorr::Guid())) {
       *out = static_cast<IZentorr*>(this);
-      return 1;
+      return ZT_RESULT::kOk;
     }
     *out = nullptr;
-    return -2;
+    return ZT_RESULT::kNoInterface;
   }
 
   void Delete() override { delete this; }

@@ -6,6 +6,8 @@
 #include "System/RkTypeAllocMap.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <list>
 
@@ -19,7 +21,7 @@
 ///
 /// The order of the virtual operations is part of the interface between
 /// libraries.
-class ZentorrFactory : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT ZentorrFactory : public Zentorr<DynamicRef<MultiLock>> {
  public:
   ZentorrFactory();
   ZentorrFactory(const CRkTypeAllocMap* objects, const CRkTypeAllocMap* comparators);
@@ -64,22 +66,22 @@ namespace ZENTORR {
 template <class TFactory>
 int NewTypesFactory(ZentorrFactory** out, const CRkTypeAllocMap* objects,
                     const CRkTypeAllocMap* comparators) {
-  if (out == nullptr) return -9;
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
   *out = nullptr;
   ZentorrFactory* factory = nullptr;
   try {
     factory = new TFactory(objects, comparators);
   } catch (...) {
-    return -5;
+    return ZT_RESULT::kAllocFailed;
   }
-  E_RESULT status = objects != nullptr ? objects->GetEResult() : 1;
+  E_RESULT status = objects != nullptr ? objects->GetEResult() : ZT_RESULT::kOk;
   if (status >= 0 && comparators != nullptr) status = comparators->GetEResult();
   if (status < 0) {
     factory->Release(-1);
     return status;
   }
   *out = factory;
-  return 1;
+  return ZT_RESULT::kOk;
 }
 
 }  // namespace ZENTORR

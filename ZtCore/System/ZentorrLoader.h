@@ -8,6 +8,8 @@
 #include "System/Zentorr.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <list>
 #include <string>
@@ -30,7 +32,7 @@ inline constexpr const char* SHARED_LIB_SUFFIX = ".so";
 /// One class of the library map: its name, object id (0 when the map gives
 /// none), class GUID (empty when the map gives none or an invalid one) and
 /// the library its element names.
-class CClassEntry : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT CClassEntry : public Zentorr<DynamicRef<MultiLock>> {
  public:
   CClassEntry();
   ~CClassEntry() override;
@@ -43,7 +45,7 @@ class CClassEntry : public Zentorr<DynamicRef<MultiLock>> {
 
 /// One library of the map and its types factory, loaded at the first
 /// creation through it and kept (with one reference) until the process ends.
-class CFactoryEntry : public Zentorr<DynamicRef<MultiLock>> {
+class ZTRUNTIME_EXPORT CFactoryEntry : public Zentorr<DynamicRef<MultiLock>> {
  public:
   CFactoryEntry();
   ~CFactoryEntry() override;
@@ -78,7 +80,7 @@ class CFactoryEntry : public Zentorr<DynamicRef<MultiLock>> {
 /// therefore never make the loader load another factory (a LoadClass,
 /// LoadComparator or GetFactory whose library has no factory yet): the thread
 /// would wait on itself for ever.
-class ZentorrLoader {
+class ZTRUNTIME_EXPORT ZentorrLoader {
  public:
   static constexpr const char* XML_ATTR_LIB = "linlib";
   static constexpr const char* XML_ATTR_GUID = "guid";
@@ -164,7 +166,7 @@ class ZentorrLoader {
 
 template <class T>
 T* ZentorrLoader::LoadClass(int* result) {
-  if (result != nullptr) *result = -1;
+  if (result != nullptr) *result = ZT_RESULT::kFailed;
   CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> holder;
   const int answer = LoadClass(T::Guid(), &holder.Raw(), result == nullptr ? 1 : 0);
   if (result != nullptr) *result = answer;

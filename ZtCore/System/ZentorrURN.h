@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_ZENTORRURN_H
 
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <string>
 
@@ -10,7 +11,7 @@
 /// Versions compare as the number strtol reads from the start of the text
 /// (0 when it has no digits). Static operations only; nothing throws:
 /// failures are result codes, empty results or false.
-class ZentorrURN {
+class ZTRUNTIME_EXPORT ZentorrURN {
  public:
   /// "urn:" domain ":" kind ":" type ":" version; empty if building throws.
   /// No argument may be null.

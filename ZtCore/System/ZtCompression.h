@@ -2,6 +2,8 @@
 #ifndef ZT_SYSTEM_ZTCOMPRESSION_H
 #define ZT_SYSTEM_ZTCOMPRESSION_H
 
+#include "ZtRuntimeExport.h"
+
 #include <libtar.h>
 
 /// Unpacks a tar archive, gzip-compressed or plain, into a directory: the
@@ -10,7 +12,7 @@
 /// absolute link targets, device and FIFO entries and hard links to anything
 /// not extracted earlier by the same call are refused (the extraction fails);
 /// set-uid and set-gid bits are cleared. Failures throw CRkException.
-class ZtCompression {
+class ZTRUNTIME_EXPORT ZtCompression {
  public:
   /// 1 on success. `destination` null: paths relative to the working
   /// directory; `member` null: every entry. A missing member is no error.
@@ -21,7 +23,7 @@ extern "C" {
 /// Extracts every entry named `member` of the open archive under `prefix`
 /// (null: at the entry's own path); 0 at the end of the archive, -1 on a read
 /// or extraction error or a refused entry.
-int tar_extract_single(TAR* t, const char* prefix, const char* member);
+ZTRUNTIME_EXPORT int tar_extract_single(TAR* t, const char* prefix, const char* member);
 }
 
 #endif

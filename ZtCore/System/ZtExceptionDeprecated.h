@@ -6,6 +6,7 @@
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
 #include "System/ZtMsgDeprecated.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdarg>
 #include <string>
@@ -19,7 +20,8 @@ class XMLElement;
 /// uncounted; chain members live on the heap and are counted by a 16-bit
 /// chain count (IncRef/DecRef), so a chain goes with its last holder. XML
 /// and text forms never throw: they answer 0 on failure. Not thread-safe.
-class CZtExceptionDeprecated : public Zentorr<StaticRef<MultiLock>>, public IXMLSerializable {
+class ZTRUNTIME_EXPORT CZtExceptionDeprecated : public Zentorr<StaticRef<MultiLock>>,
+                                                public IXMLSerializable {
  public:
   using Zentorr<StaticRef<MultiLock>>::QueryInterface;
   typedef RK_UINT32 SRC_TYPE;

@@ -2,6 +2,8 @@
 #ifndef ZT_SYSTEM_ZTFORMATDATETIME_H
 #define ZT_SYSTEM_ZTFORMATDATETIME_H
 
+#include "ZtRuntimeExport.h"
+
 #include <time.h>
 
 #include <string>
@@ -11,7 +13,7 @@
 /// is UTC minus (bias minus daylight bias) minutes. The process's own time
 /// zone is never consulted. Nothing throws: formatting failures give the
 /// empty string, parsing failures 0.
-class ZtFormatDateTime {
+class ZTRUNTIME_EXPORT ZtFormatDateTime {
  public:
   /// Day shift (-1, 0, 1) when a local time of day is moved to UTC by adding `bias`.
   static int GetUtcDayOffset(int hours, int minutes, int bias);

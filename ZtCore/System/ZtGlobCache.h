@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
 #include "System/ZtAutoRef.h"
+#include "ZtRuntimeExport.h"
 
 #include <pthread.h>
 #include <string>
@@ -14,7 +15,7 @@
 /// The cache holds one reference to each registered object until it is
 /// replaced or the process ends; there is no removal. Any thread may call;
 /// the cache's mutex is recursive, so a holder of GetLock() may call too.
-class CZtGlobCache {
+class ZTRUNTIME_EXPORT CZtGlobCache {
  public:
   /// Registers `object` under `name`, replacing (and releasing) an earlier
   /// one. 1; -7 for a null name or object; -6 on an exception.

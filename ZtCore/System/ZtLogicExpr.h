@@ -13,6 +13,9 @@
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtQueryInterface.h"
+#include "System/ZtTypesLibAlloc.h"
+#include "ZtRuntimeExport.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,18 +46,18 @@ inline constexpr const char* XML_TAG_OPS = "ops";
 inline constexpr const char* XML_TAG_OP = "op";
 
 /// 1 for 0 and 1; for -1 (undetermined) `allowUndef` as given; else 0.
-RK_BOOL LeIsValidResult(int result, int allowUndef);
+ZTRUNTIME_EXPORT RK_BOOL LeIsValidResult(int result, int allowUndef);
 
 /// Reads a term's "result" text: the whole text a base-10 number (an empty
 /// text is 0) that LeIsValidResult accepts with undetermined allowed.
 /// 1 and the value, or 0.
-RK_BOOL LeParseResultText(const std::string& text, LE_RESULT& result);
+ZTRUNTIME_EXPORT RK_BOOL LeParseResultText(const std::string& text, LE_RESULT& result);
 
 /// One operator of an expression: its type, its operands (term or operator
 /// indices, in order) and its result. A plain value held by value in the
 /// expression's operator table. The reader answers 0 on any failure (what it
 /// read before the failure stays); the writer lets exceptions through.
-class CZtLogicExprOp : public IXMLSerializable {
+class ZTRUNTIME_EXPORT CZtLogicExprOp : public IXMLSerializable {
  public:
   enum OP_TYPE : RK_INT32 { OT_AND = 0, OT_OR = 1, OT_XOR = 2, OT_NOT = 3, OT_INVALID = 4 };
 
@@ -104,7 +107,43 @@ namespace Detail {
 inline constexpr const char* kThrowFile = "System/ZtLogicExpr";
 
 /// Appends a child `name` holding the decimal `value` to `parent`.
-void AppendNumber(XMLDocument& doc, XMLElement& parent, const char* name, long value);
+ZTRUNTIME_EXPORT void AppendNumber(XMLDocument& doc, XMLElement& parent, const char* name, long value);
+
+/// Appends to `element` a child `group` holding one child `item` per entry
+/// of `entries` (nothing at all when there is none), each filled by
+/// `write(entry, child)`; 0 when any of them answered 0 (its child stays).
+template <class Entries, class Write>
+RK_BOOL WriteGroup(XMLElement& element, const char* group, const char* item, Entries& entries, Write write) {
+  if (entries.empty()) return 1;
+  XMLDocument doc;
+  element.GetDocument(doc);
+  XMLElement holder;
+  holder.Create(doc, group, nullptr);
+  RK_BOOL ok = 1;
+  for (auto& entry : entries) {
+    XMLElement child;
+    child.Create(doc, item, nullptr);
+    if (write(entry, child) == 0) ok = 0;
+    holder.AppendElement(child);
+  }
+  element.AppendElement(holder);
+  return ok;
+}
+
+/// Hands each direct child of `element` to `read` in document order: 0 at
+/// the first child it answers 0 for (what was read before stays), else 1,
+/// also when there is no child.
+template <class Read>
+RK_BOOL ReadChildren(XMLElement& element, Read read) {
+  XMLElement child;
+  if (element.GetFirstElement(child) == 0) return 1;
+  for (;;) {
+    if (read(child) == 0) return 0;
+    XMLElement next;
+    if (element.GetNextElement(child, next) == 0) return 1;
+    child = next;
+  }
+}
 }  // namespace Detail
 
 /// Allocator of term values: creates `T` by object id `id` through the value
@@ -112,31 +151,20 @@ void AppendNumber(XMLDocument& doc, XMLElement& parent, const char* name, long v
 /// call and keeps. Failures: CRkException -5 (0x23007533) with the loader's or
 /// factory's exception as cause.
 template <int id, class T>
-class CLeTypesLibAlloc {
+class CLeTypesLibAlloc : public CZtTypesLibAlloc<id, T> {
  public:
-  typedef T ObjType;
-
   T* New() {
     try {
-      if (m_arFactory.IsEmpty()) m_arFactory = ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1);
-      Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-      m_arFactory->CreateObject(id, &object);
-      return static_cast<T*>(object);
+      return this->Create();
     } catch (const CRkException& e) {
-      const std::string size = std::to_string(sizeof(T));
-      RkThrowWithCause<0x23007533u>(e, -5, "System/MsgSystemGen", __LINE__, Detail::kThrowFile, size.c_str(),
-                                    "CLeTypesLibAlloc<TpTerm>::New()");
+      RkThrowAllocFailed(e, sizeof(T), "CLeTypesLibAlloc<TpTerm>::New()", __LINE__, Detail::kThrowFile);
     } catch (...) {
-      const std::string size = std::to_string(sizeof(T));
-      RkThrow<0x23007533u>(-5, "System/MsgSystemGen", __LINE__, Detail::kThrowFile, size.c_str(),
-                           "CLeTypesLibAlloc<TpTerm>::New()");
+      RkThrowAllocFailed(sizeof(T), "CLeTypesLibAlloc<TpTerm>::New()", __LINE__, Detail::kThrowFile);
     }
   }
   void Delete(T* p) {
     if (p != nullptr) p->Release(-1);
   }
-
-  CZtAutoRef<ZentorrFactory> m_arFactory;
 };
 
 /// One term of an expression: a value (one reference, given back through the
@@ -173,18 +201,10 @@ class CZtLogicExprTerm : public IXMLSerializable {
   }
 
   RK_BOOL ToXML(XMLElement& element) override {
-    try {
-      return ToXMLAux(element);
-    } catch (...) {
-      return 0;
-    }
+    return XmlAnswer([&] { return ToXMLAux(element); });
   }
   RK_BOOL FromXML(XMLElement& element) override {
-    try {
-      return FromXMLAux(element);
-    } catch (...) {
-      return 0;
-    }
+    return XmlAnswer([&] { return FromXMLAux(element); });
   }
 
   RK_BOOL ToXMLAux(XMLElement& element) {
@@ -197,12 +217,11 @@ class CZtLogicExprTerm : public IXMLSerializable {
     element.AppendElement(tp);
     return ok;
   }
+  /// 0 unless a value ("tpTerm") was read, so also for an element without children.
   RK_BOOL FromXMLAux(XMLElement& element) {
     m_result = LER_UNDEF;
-    XMLElement child;
-    if (element.GetFirstElement(child) == 0) return 0;
     RK_BOOL haveValue = 0;
-    for (;;) {
+    const RK_BOOL read = Detail::ReadChildren(element, [&](XMLElement& child) -> RK_BOOL {
       const std::string name = child.GetLocalName();
       if (name == XML_TAG_RESULT) {
         LE_RESULT r = LER_UNDEF;
@@ -212,11 +231,9 @@ class CZtLogicExprTerm : public IXMLSerializable {
         if (m_pTpTerm == nullptr || m_pTpTerm->FromXML(child) == 0) return 0;
         haveValue = 1;
       }
-      XMLElement next;
-      if (element.GetNextElement(child, next) == 0) break;
-      child = next;
-    }
-    return haveValue;
+      return 1;
+    });
+    return read == 1 ? haveValue : 0;
   }
 
  private:
@@ -264,12 +281,7 @@ class CZtLogicExpr : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
 
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
-    if (iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+    return ZENTORR::QueryXmlInterface(*this, iid, out);
   }
 
   /// Clears this expression, then copies the operators (with their results)
@@ -309,23 +321,17 @@ class CZtLogicExpr : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
   /// Writes "terms" (when there are terms), then "ops" (when there are
   /// operators); 1 when every term and operator wrote itself.
   RK_BOOL ToXML(XMLElement& element) override {
-    try {
+    return XmlAnswer([&] {
       const RK_BOOL terms = ToXMLTerms(element);
       const RK_BOOL ops = ToXMLOps(element);
       return terms == 1 && ops == 1 ? 1 : 0;
-    } catch (...) {
-      return 0;
-    }
+    });
   }
   /// Clears, then reads "terms" and "ops" in any order, as many as given.
   /// On failure what was read before it stays.
   RK_BOOL FromXML(XMLElement& element) override {
     Clear(0);
-    try {
-      return FromXMLAux(element);
-    } catch (...) {
-      return 0;
-    }
+    return XmlAnswer([&] { return FromXMLAux(element); });
   }
 
   /// CLR_RESULTS_ONLY (whatever else is set): only the results become
@@ -354,16 +360,7 @@ class CZtLogicExpr : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
   /// operand and stack entry at or after the new number.
   LE_TERM_INDEX TermStore(const T& value) {
     Term* term = TermAlloc(&value);
-    size_t lo = 0;
-    size_t hi = m_terms.size();
-    while (lo < hi) {
-      const size_t mid = lo + (hi - lo) / 2;
-      if (TermLessThan(m_terms[mid], term)) {
-        lo = mid + 1;
-      } else {
-        hi = mid;
-      }
-    }
+    const size_t lo = LowerBound(term);
     if (lo < m_terms.size() && !TermLessThan(term, m_terms[lo])) {
       TermDel(term);
       return static_cast<LE_TERM_INDEX>(lo + 1);
@@ -398,9 +395,8 @@ class CZtLogicExpr : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
       term = nullptr;
     }
     if (term == nullptr) {
-      const std::string size = std::to_string(sizeof(Term));
-      RkThrow<0x23007533u>(-5, "System/MsgSystemGen", __LINE__, ZT_LOGIC_EXPR::Detail::kThrowFile,
-                           size.c_str(), "ZT_LOGIC_EXPR_TYPE::TermAlloc()");
+      RkThrowAllocFailed(sizeof(Term), "ZT_LOGIC_EXPR_TYPE::TermAlloc()", __LINE__,
+                         ZT_LOGIC_EXPR::Detail::kThrowFile);
     }
     return term;
   }
@@ -541,92 +537,48 @@ class CZtLogicExpr : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
   // --- XML parts ------------------------------------------------------------
   RK_BOOL ToXMLTerms(XMLElement& element) {
     using namespace ZT_LOGIC_EXPR;
-    if (m_terms.empty()) return 1;
-    XMLDocument doc;
-    element.GetDocument(doc);
-    XMLElement terms;
-    terms.Create(doc, XML_TAG_TERMS, nullptr);
-    RK_BOOL ok = 1;
-    for (Term* term : m_terms) {
-      XMLElement e;
-      e.Create(doc, XML_TAG_TERM, nullptr);
-      if (term->ToXML(e) == 0) ok = 0;
-      terms.AppendElement(e);
-    }
-    element.AppendElement(terms);
-    return ok;
+    return Detail::WriteGroup(element, XML_TAG_TERMS, XML_TAG_TERM, m_terms,
+                              [](Term* term, XMLElement& child) { return term->ToXML(child); });
   }
   RK_BOOL ToXMLOps(XMLElement& element) {
     using namespace ZT_LOGIC_EXPR;
-    if (m_ops.empty()) return 1;
-    XMLDocument doc;
-    element.GetDocument(doc);
-    XMLElement ops;
-    ops.Create(doc, XML_TAG_OPS, nullptr);
-    RK_BOOL ok = 1;
-    for (Op& op : m_ops) {
-      XMLElement e;
-      e.Create(doc, XML_TAG_OP, nullptr);
-      if (op.ToXML(e) == 0) ok = 0;
-      ops.AppendElement(e);
-    }
-    element.AppendElement(ops);
-    return ok;
+    return Detail::WriteGroup(element, XML_TAG_OPS, XML_TAG_OP, m_ops,
+                              [](Op& op, XMLElement& child) { return op.ToXML(child); });
   }
   RK_BOOL FromXMLAux(XMLElement& element) {
     using namespace ZT_LOGIC_EXPR;
-    XMLElement child;
-    if (element.GetFirstElement(child) == 0) return 1;
-    for (;;) {
+    return Detail::ReadChildren(element, [&](XMLElement& child) -> RK_BOOL {
       const std::string name = child.GetLocalName();
-      if (name == XML_TAG_OPS) {
-        if (FromXMLOps(child) == 0) return 0;
-      } else if (name == XML_TAG_TERMS) {
-        if (FromXMLTerms(child) == 0) return 0;
-      }
-      XMLElement next;
-      if (element.GetNextElement(child, next) == 0) break;
-      child = next;
-    }
-    return 1;
+      if (name == XML_TAG_OPS) return FromXMLOps(child);
+      if (name == XML_TAG_TERMS) return FromXMLTerms(child);
+      return 1;
+    });
   }
   RK_BOOL FromXMLOps(XMLElement& element) {
-    XMLElement child;
-    if (element.GetFirstElement(child) == 0) return 1;
-    for (;;) {
-      if (child.GetLocalName() == ZT_LOGIC_EXPR::XML_TAG_OP) {
-        Op op;
-        if (op.FromXML(child) == 0) return 0;
-        m_ops.push_back(op);
-      }
-      XMLElement next;
-      if (element.GetNextElement(child, next) == 0) break;
-      child = next;
-    }
-    return 1;
+    return ZT_LOGIC_EXPR::Detail::ReadChildren(element, [&](XMLElement& child) -> RK_BOOL {
+      if (child.GetLocalName() != ZT_LOGIC_EXPR::XML_TAG_OP) return 1;
+      Op op;
+      if (op.FromXML(child) == 0) return 0;
+      m_ops.push_back(op);
+      return 1;
+    });
   }
   RK_BOOL FromXMLTerms(XMLElement& element) {
-    XMLElement child;
-    if (element.GetFirstElement(child) == 0) return 1;
-    for (;;) {
-      if (child.GetLocalName() == ZT_LOGIC_EXPR::XML_TAG_TERM) {
-        Term* term = TermAlloc(nullptr);
-        if (term->FromXML(child) == 0) {
-          TermDel(term);
-          return 0;
-        }
-        try {
-          m_terms.push_back(term);
-        } catch (...) {
-          TermDel(term);
-          throw;
-        }
+    return ZT_LOGIC_EXPR::Detail::ReadChildren(element, [&](XMLElement& child) -> RK_BOOL {
+      if (child.GetLocalName() != ZT_LOGIC_EXPR::XML_TAG_TERM) return 1;
+      Term* term = TermAlloc(nullptr);
+      if (term->FromXML(child) == 0) {
+        TermDel(term);
+        return 0;
       }
-      XMLElement next;
-      if (element.GetNextElement(child, next) == 0) break;
-      child = next;
-    }
-    return 1;
+      try {
+        m_terms.push_back(term);
+      } catch (...) {
+        TermDel(term);
+        throw;
+      }
+      return 1;
+    });
   }
 
  protected:
@@ -658,8 +610,9 @@ class CZtLogicExpr : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
     if (const Op* op = TermIndexGetOp(index)) return op->GetResult();
     return ZT_LOGIC_EXPR::LER_UNDEF;
   }
-  /// Number of the stored term equal to `probe`'s value, or 0.
-  LE_TERM_INDEX FindTerm(const Term* probe) const {
+  /// Position of the first stored term whose value is not less than
+  /// `probe`'s (the number of terms when there is none).
+  size_t LowerBound(const Term* probe) const {
     size_t lo = 0;
     size_t hi = m_terms.size();
     while (lo < hi) {
@@ -670,6 +623,11 @@ class CZtLogicExpr : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializa
         hi = mid;
       }
     }
+    return lo;
+  }
+  /// Number of the stored term equal to `probe`'s value, or 0.
+  LE_TERM_INDEX FindTerm(const Term* probe) const {
+    const size_t lo = LowerBound(probe);
     if (lo < m_terms.size() && !TermLessThan(probe, m_terms[lo])) {
       return static_cast<LE_TERM_INDEX>(lo + 1);
     }

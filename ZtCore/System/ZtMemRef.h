@@ -3,12 +3,13 @@
 #define ZT_SYSTEM_ZTMEMREF_H
 
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstddef>
 #include <new>
 
 /// Header in front of the elements of a CZtMemRef block.
-struct CZtMemRefHdr {
+struct ZTRUNTIME_EXPORT CZtMemRefHdr {
   RK_UINT16 m_refs;  ///< holders sharing the block, 1 at allocation
   RK_UINT16 m_len;   ///< number of elements
 };

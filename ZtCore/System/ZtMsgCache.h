@@ -5,6 +5,8 @@
 #include "System/RkMsgCache.h"
 #include "System/RkMsgSet.h"
 #include "System/RkTypes.h"
+#include "System/ZtResult.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdarg>
 #include <map>
@@ -19,7 +21,7 @@ class CZtMsgDeprecated;
 /// takes the message's parameter d - 1 ("<NULL>" when it has none, so "%0"
 /// always gives "<NULL>"). Loads as CRkMsgSet does, except that running out
 /// of memory gives -6.
-class CZtMsgSet : public CRkMsgSet {
+class ZTRUNTIME_EXPORT CZtMsgSet : public CRkMsgSet {
  public:
   /// Expands `pattern` (not null) with the message's parameters.
   void BuildMsg(char const* pattern, CZtMsgDeprecated const& msg, std::string& out) const;
@@ -42,11 +44,11 @@ class CZtMsgSet : public CRkMsgSet {
   static void GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out);
 
  protected:
-  int NoMemoryResult() const override { return -6; }
+  int NoMemoryResult() const override { return ZT_RESULT::kUnexpected; }
 };
 
 /// One held older catalogue (see CRkMsgCacheNodeBase).
-class CZtMsgCacheNode : public CRkMsgCacheNodeBase<CZtMsgSet> {
+class ZTRUNTIME_EXPORT CZtMsgCacheNode : public CRkMsgCacheNodeBase<CZtMsgSet> {
  public:
   CZtMsgSet& GetSet() { return m_set; }
 };
@@ -57,9 +59,9 @@ class CZtMsgCacheNode : public CRkMsgCacheNodeBase<CZtMsgSet> {
 /// code (-1028 number not in the last catalogue tried, -1035 no catalogue
 /// tried, the catalogue reader's codes). Allocation failures propagate as
 /// exceptions. Not thread-safe: see CZtMsgCacheMt.
-class CZtMsgCache {
+class ZTRUNTIME_EXPORT CZtMsgCache : protected CRkMsgCacheState<CZtMsgCacheNode> {
  public:
-  typedef std::map<std::string, CZtMsgCacheNode> NodeMap;
+  typedef CRkMsgCacheState<CZtMsgCacheNode>::NodeMap NodeMap;
 
   CZtMsgCache();
   CZtMsgCache(const CZtMsgCache& other);
@@ -97,27 +99,14 @@ class CZtMsgCache {
   /// "FileId(<id or (NULL)>) " followed by the catalogue's missing-data text.
   static void GetWhenMissingData(CZtMsgDeprecated const& msg, std::string& out);
 
-  unsigned int GetMsgSetMemory() const { return m_msgSetMemory; }
-  unsigned int GetMsgSetCount() const { return static_cast<unsigned int>(m_msgSets.size()); }
-  int IsHeld(std::string const& key) const { return m_msgSets.count(key) ? 1 : 0; }
-
- protected:
-  std::string m_basePath;
-  std::string m_languageId;
-  RK_UINT32 m_maxMsgSetCount;
-  RK_UINT32 m_maxMsgSetMemory;
-  RK_UINT32 m_msgSetMemory;
-  int m_allowMissingData;
-  RK_UINT32 m_loadCounter;
-  NodeMap m_msgSets;
-
- private:
-  void ResetFields();
+  using CRkMsgCacheState::GetMsgSetCount;
+  using CRkMsgCacheState::GetMsgSetMemory;
+  using CRkMsgCacheState::IsHeld;
 };
 
 /// The thread-safe older cache: a recursive mutex held for each public
 /// operation's whole run, file reads included.
-class CZtMsgCacheMt : public CZtMsgCache {
+class ZTRUNTIME_EXPORT CZtMsgCacheMt : public CZtMsgCache {
  public:
   CZtMsgCacheMt();
   CZtMsgCacheMt(const CZtMsgCacheMt& other);

@@ -5,6 +5,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdarg>
 #include <string>
@@ -20,7 +21,7 @@ class XMLElement;
 /// message number (bits 31-28: parameter count) and the parameter strings.
 /// Variadic forms read exactly the number's parameter count of C strings.
 /// XML reading and writing never throw: they answer 0 on failure.
-class CZtMsgDeprecated : public Zentorr<StaticRef<MultiLock>>, public IXMLSerializable {
+class ZTRUNTIME_EXPORT CZtMsgDeprecated : public Zentorr<StaticRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<StaticRef<MultiLock>>::QueryInterface;
 

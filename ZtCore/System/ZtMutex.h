@@ -3,13 +3,14 @@
 #define ZT_SYSTEM_ZTMUTEX_H
 
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <pthread.h>
 
 /// A POSIX mutex owned by its holder: recursive, or plain (the static default
 /// initializer: not recursive, process-private). A plain mutex must not be
 /// locked twice by one thread. Creation failures are not reported.
-class ZtMutex {
+class ZTRUNTIME_EXPORT ZtMutex {
  public:
   explicit ZtMutex(RK_BOOL recursive = 0);
   ~ZtMutex();
@@ -28,7 +29,7 @@ class ZtMutex {
 /// Scoped lock over a POSIX mutex: holds at most one mutex and unlocks it when
 /// it is destroyed. Used by one thread, on the stack. A failed lock leaves it
 /// holding nothing (Lock answers 0, HaveLock 0).
-class CZtMutexAutoLock {
+class ZTRUNTIME_EXPORT CZtMutexAutoLock {
  public:
   CZtMutexAutoLock();
   /// Locks `mutex` (waiting when `block` is non-zero, trying once when 0) and

@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_ZTMUTEXLOCKFARMLOCK_H
 
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <pthread.h>
 
@@ -12,7 +13,7 @@
 /// thread, the owner's recursion depth and the number of waiters. The
 /// counters are changed under the farm's lock; the owner is atomic because a
 /// waiter writes it right after it got the mutex, outside the farm's lock.
-class CZtMutexLockFarmLock {
+class ZTRUNTIME_EXPORT CZtMutexLockFarmLock {
  public:
   CZtMutexLockFarmLock();
   ~CZtMutexLockFarmLock();

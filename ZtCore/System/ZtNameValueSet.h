@@ -4,6 +4,7 @@
 
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <map>
 #include <string>
@@ -12,7 +13,7 @@
 /// "[section]\n" then "name=value\n" per pair, nothing escaped (section at
 /// most 62 bytes, name 511, value 1022). XML form: one child per pair with the
 /// attributes "name" and "value". Only `AddValue` and `operator=` throw.
-class CZtNameValueSet : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTRUNTIME_EXPORT CZtNameValueSet : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   typedef std::map<std::string, std::string>::const_iterator const_iterator;
 

@@ -2,6 +2,8 @@
 #ifndef ZT_SYSTEM_ZTOS_H
 #define ZT_SYSTEM_ZTOS_H
 
+#include "ZtRuntimeExport.h"
+
 #include <cstdarg>
 #include <string>
 
@@ -17,7 +19,7 @@ class CZtMsgCacheMt;
 /// text, the two process-wide message-catalogue caches, and file, process,
 /// signal and network helpers. Nothing here throws except ZtGetMsgAux;
 /// failures are the return values documented per operation.
-class ZtOS {
+class ZTRUNTIME_EXPORT ZtOS {
  public:
   /// Syslog priorities the framework logs with.
   enum { LevelError = 3, LevelWarning = 4, LevelInfo = 6 };

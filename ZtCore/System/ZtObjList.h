@@ -2,7 +2,6 @@
 #ifndef ZT_SYSTEM_ZTOBJLIST_H
 #define ZT_SYSTEM_ZTOBJLIST_H
 
-#include "System/InterfaceIds.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/RkTypes.h"
@@ -13,6 +12,8 @@
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtQueryInterface.h"
+#include "System/ZtTypesLibAlloc.h"
 
 #include <deque>
 #include <exception>
@@ -25,18 +26,6 @@ inline constexpr const char* XML_ELEM_ITEM_TAG = "item";
 
 namespace Detail {
 inline constexpr const char* kThrowFile = "System/ZtObjList";
-
-/// Raises the allocation failure of an allocator (-5, 0x23007533) for an
-/// object of `size` bytes, with `cause` as its chain when there is one.
-[[noreturn]] inline void ThrowAllocFailed(const CRkException* cause, unsigned long size, const char* what,
-                                          unsigned line) {
-  const std::string sizeText = std::to_string(size);
-  if (cause != nullptr) {
-    RkThrowWithCause<0x23007533u>(*cause, -5, "System/MsgSystemGen", line, kThrowFile, sizeText.c_str(),
-                                  what);
-  }
-  RkThrow<0x23007533u>(-5, "System/MsgSystemGen", line, kThrowFile, sizeText.c_str(), what);
-}
 }  // namespace Detail
 
 /// Creates `T` by its class GUID through the types library that the library
@@ -59,7 +48,7 @@ class COlLoadClassAlloc {
       m_arFactory->CreateObject(T::Guid(), &object);
       return static_cast<T*>(object);
     } catch (const CRkException& e) {
-      Detail::ThrowAllocFailed(&e, sizeof(T), "COlLoadClassAlloc<TpObj>::New()", __LINE__);
+      RkThrowAllocFailed(e, sizeof(T), "COlLoadClassAlloc<TpObj>::New()", __LINE__, Detail::kThrowFile);
     }
   }
 
@@ -70,22 +59,15 @@ class COlLoadClassAlloc {
 /// ("libZtValueTypes.so"), whose factory it loads on the first call and keeps.
 /// Failures: CRkException -5 (0x23007533) with the cause attached.
 template <int id, class T>
-class COlTypesLibAlloc {
+class COlTypesLibAlloc : public CZtTypesLibAlloc<id, T> {
  public:
-  typedef T ObjType;
-
   T* New() {
     try {
-      if (m_arFactory.IsEmpty()) m_arFactory = ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1);
-      Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-      m_arFactory->CreateObject(id, &object);
-      return static_cast<T*>(object);
+      return this->Create();
     } catch (const CRkException& e) {
-      Detail::ThrowAllocFailed(&e, sizeof(T), "COlTypesLibAlloc<TpObj>::New()", __LINE__);
+      RkThrowAllocFailed(e, sizeof(T), "COlTypesLibAlloc<TpObj>::New()", __LINE__, Detail::kThrowFile);
     }
   }
-
-  CZtAutoRef<ZentorrFactory> m_arFactory;
 };
 
 /// Creates `T` with a plain `new T()`, for lists of classes that the user's
@@ -100,9 +82,9 @@ class COlAlloc {
     try {
       return new T();
     } catch (const CRkException& e) {
-      Detail::ThrowAllocFailed(&e, sizeof(T), "COlAlloc<TpObj>::New()", __LINE__);
+      RkThrowAllocFailed(e, sizeof(T), "COlAlloc<TpObj>::New()", __LINE__, Detail::kThrowFile);
     } catch (...) {
-      Detail::ThrowAllocFailed(nullptr, sizeof(T), "COleAlloc<TpObj>::New()", __LINE__);
+      RkThrowAllocFailed(sizeof(T), "COleAlloc<TpObj>::New()", __LINE__, Detail::kThrowFile);
     }
   }
 };
@@ -125,6 +107,7 @@ template <class T, class Alloc = ZT_OBJ_LIST::COlAlloc<T>>
 class CZtObjList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::Delete;
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
   explicit CZtObjList(const char* tag = nullptr)
       : m_objTag(tag != nullptr ? tag : ZT_OBJ_LIST::XML_ELEM_ITEM_TAG) {}
@@ -134,30 +117,8 @@ class CZtObjList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
   }
   ~CZtObjList() override { ClearThis(); }
 
-  E_RESULT QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
-    if (id == 220) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    if (id == 10) {
-      *out = static_cast<IZentorr*>(this);
-      return 1;
-    }
-    const CRkGuid iid = ZENTORR::QiInterfaceIdToGuid(id);
-    if (iid.IsEmpty()) {
-      *out = nullptr;
-      return -2;
-    }
-    return QueryInterface(iid, out);
-  }
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
-    if (iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+    return ZENTORR::QueryXmlInterface(*this, iid, out);
   }
 
   /// A new item from the allocator, owned by the caller; not added.
@@ -166,25 +127,11 @@ class CZtObjList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
   /// Appends `item` with a reference of the list's own, or, for null, a
   /// new item whose creator's reference goes to the list. Returns the item.
   virtual T* Push(T* item) {
-    item = Adopt(item);
-    try {
-      m_objects.push_back(item);
-    } catch (...) {
-      item->Release(-1);
-      throw;
-    }
-    return item;
+    return Insert(item, [this](T* adopted) { m_objects.push_back(adopted); });
   }
   /// As Push, at the front.
   virtual T* PushFront(T* item) {
-    item = Adopt(item);
-    try {
-      m_objects.push_front(item);
-    } catch (...) {
-      item->Release(-1);
-      throw;
-    }
-    return item;
+    return Insert(item, [this](T* adopted) { m_objects.push_front(adopted); });
   }
   /// The last item with the list's reference; null when empty.
   virtual T* Pop() {
@@ -225,46 +172,22 @@ class CZtObjList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
   virtual const std::string& GetObjTag() const { return m_objTag; }
 
   RK_BOOL ToXML(XMLElement& element) override {
-    try {
-      return ToXmlAux(element);
-    } catch (...) {
-      return 0;
-    }
+    return XmlAnswer([&] { return ToXmlAux(element); });
   }
   RK_BOOL FromXML(XMLElement& element) override {
-    try {
-      return FromXmlAux(element);
-    } catch (...) {
-      return 0;
-    }
+    return XmlAnswer([&] { return FromXmlAux(element); });
   }
 
   /// Item `i` without a new reference; null past the end.
   virtual T* operator[](unsigned int i) const { return i < m_objects.size() ? m_objects[i] : nullptr; }
   /// Reads the items (see FromXmlAux); the result is not reported.
   virtual CZtObjList& operator<<(XMLElement& element) {
-    try {
-      FromXmlAux(element);
-    } catch (const CRkException&) {
-      throw;
-    } catch (const std::exception&) {
-      RkThrowStdException(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
-    } catch (...) {
-      RkThrowUnexpected(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
-    }
+    RkGuardForeign(ZT_OBJ_LIST::Detail::kThrowFile, __LINE__, __LINE__, [&] { return FromXmlAux(element); });
     return *this;
   }
   /// Writes the items (see ToXmlAux); the result is not reported.
   virtual XMLElement& operator>>(XMLElement& element) {
-    try {
-      ToXmlAux(element);
-    } catch (const CRkException&) {
-      throw;
-    } catch (const std::exception&) {
-      RkThrowStdException(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
-    } catch (...) {
-      RkThrowUnexpected(__LINE__, ZT_OBJ_LIST::Detail::kThrowFile);
-    }
+    RkGuardForeign(ZT_OBJ_LIST::Detail::kThrowFile, __LINE__, __LINE__, [&] { return ToXmlAux(element); });
     return element;
   }
 
@@ -378,6 +301,19 @@ class CZtObjList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
   std::deque<T*> m_objects;
 
  private:
+  // Adopts `item` (see Push) and hands it to `place`; the list's reference
+  // goes again when placing fails.
+  template <class Place>
+  T* Insert(T* item, Place place) {
+    item = Adopt(item);
+    try {
+      place(item);
+    } catch (...) {
+      item->Release(-1);
+      throw;
+    }
+    return item;
+  }
   T* Adopt(T* item) {
     if (item != nullptr) {
       item->AddRef(1);
@@ -385,7 +321,8 @@ class CZtObjList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
     }
     item = CreateItem();
     if (item == nullptr) {
-      ZT_OBJ_LIST::Detail::ThrowAllocFailed(nullptr, sizeof(T), "CZtObjList<TpObj>::CreateItem()", __LINE__);
+      RkThrowAllocFailed(sizeof(T), "CZtObjList<TpObj>::CreateItem()", __LINE__,
+                         ZT_OBJ_LIST::Detail::kThrowFile);
     }
     return item;
   }

@@ -36,22 +36,10 @@ class CZtObjListPage : public CZtObjList<T, Alloc> {
     ReleasePageResp();
   }
   RK_BOOL FromXML(XMLElement& element) override {
-    try {
-      return FromXmlAux(element);
-    } catch (...) {
-      return 0;
-    }
+    return XmlAnswer([&] { return FromXmlAux(element); });
   }
   List& operator<<(XMLElement& element) override {
-    try {
-      FromXmlAux(element);
-    } catch (const CRkException&) {
-      throw;
-    } catch (const std::exception&) {
-      RkThrowStdException(__LINE__, "System/ZtObjListPage");
-    } catch (...) {
-      RkThrowUnexpected(__LINE__, "System/ZtObjListPage");
-    }
+    RkGuardForeign("System/ZtObjListPage", __LINE__, __LINE__, [&] { return FromXmlAux(element); });
     return *this;
   }
   XMLElement& operator>>(XMLElement& element) override { return List::operator>>(element); }

@@ -6,6 +6,7 @@
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
 #include "System/ZtXmlPageMap.h"
+#include "ZtRuntimeExport.h"
 
 #include <deque>
 #include <string>
@@ -17,7 +18,7 @@ class ZentorrFactory;
 
 /// One item kept in memory: its element in the reply document and the bytes
 /// its text takes.
-class CZtObjListPagerItem {
+class ZTRUNTIME_EXPORT CZtObjListPagerItem {
  public:
   CZtObjListPagerItem() : m_length(0) {}
   CZtObjListPagerItem(const XMLElement& element, RK_UINT32 length) : m_element(element), m_length(length) {}
@@ -44,7 +45,7 @@ class CZtObjListPagerItem {
 /// answer an empty page that would never end. Failures throw CRkException
 /// ("System/MsgZtObjListPager"); the page lock is released by Clear and the
 /// destructor on every path.
-class CZtObjListPager {
+class ZTRUNTIME_EXPORT CZtObjListPager {
  public:
   static constexpr RK_UINT32 DEF_REPLY_SIZE = 0x3F800;
   static constexpr RK_UINT32 NO_MAX = 0xFFFFFFFFu;

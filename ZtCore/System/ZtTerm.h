@@ -2,6 +2,8 @@
 #ifndef ZT_SYSTEM_ZTTERM_H
 #define ZT_SYSTEM_ZTTERM_H
 
+#include "ZtRuntimeExport.h"
+
 #include <pthread.h>
 
 #include <atomic>
@@ -18,7 +20,7 @@ enum CS_TYPE { CS_SERVER = 0, CS_CLIENT = 1 };
 /// belongs to another user; `Stop` (also run by the destructor) wakes and
 /// joins both threads. A subclass calls `Stop` in its own destructor, so that
 /// no command reaches it while it is taken apart.
-class CZtTerm {
+class ZTRUNTIME_EXPORT CZtTerm {
  public:
   static constexpr int FIRST_KEY = 1385325874;
   static constexpr int SECOND_KEY = 1385325875;
@@ -62,8 +64,8 @@ class CZtTerm {
 };
 
 extern "C" {
-void* StartServerMsqThread(void* term);
-void* StartClientMsqThread(void* term);
+ZTRUNTIME_EXPORT void* StartServerMsqThread(void* term);
+ZTRUNTIME_EXPORT void* StartClientMsqThread(void* term);
 }
 
 #endif

@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_ZTXMLBLOCKREADER_H
 
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdio>
 #include <string>
@@ -17,7 +18,7 @@
 /// (0: none) caps that growth. A NUL byte in the file ends the input.
 /// Failures throw CRkException ("System/MsgZtXmlBlockReader"); used by one
 /// thread at a time.
-class CZtXmlBlockReader {
+class ZTRUNTIME_EXPORT CZtXmlBlockReader {
  public:
   enum { TAG_BEGIN = 1, TAG_EMPTY = 0, TAG_END = -1 };
 

@@ -3,6 +3,7 @@
 #define ZT_SYSTEM_ZTXMLBLOCKWRITER_H
 
 #include "System/RkTypes.h"
+#include "ZtRuntimeExport.h"
 
 #include <cstdio>
 
@@ -15,7 +16,7 @@ class XMLElement;
 /// closed. Files are created readable by their owner only (mode 0600), since
 /// they hold list replies meant for one requester. Failures throw
 /// CRkException ("System/MsgZtXmlBlockWriter"); used by one thread at a time.
-class CZtXmlBlockWriter {
+class ZTRUNTIME_EXPORT CZtXmlBlockWriter {
  public:
   CZtXmlBlockWriter();
   virtual ~CZtXmlBlockWriter();

@@ -5,6 +5,7 @@
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "ZtRuntimeExport.h"
 
 #include <pthread.h>
 
@@ -14,7 +15,7 @@
 /// What a page-map user needs: page ids with their files, locks, time-outs,
 /// the reading state of the next page and the requester each id belongs to.
 /// Integer interface id 620.
-class IZtXmlPageMap {
+class ZTRUNTIME_EXPORT IZtXmlPageMap {
  public:
   virtual ~IZtXmlPageMap() {}
   /// A new page id, locked once, with the time-out wait `timeout` (the
@@ -47,7 +48,7 @@ class IZtXmlPageMap {
 };
 
 /// One page id's entry: time-out wait, expiry time, lock count and requester.
-class CZtXmlPageMapEntry {
+class ZTRUNTIME_EXPORT CZtXmlPageMapEntry {
  public:
   CZtXmlPageMapEntry() : m_timeoutWait(0), m_expiry(0), m_lockCount(0) {}
 
@@ -63,7 +64,7 @@ class CZtXmlPageMapEntry {
 /// file by the first TimeoutScan at or after its expiry. Every operation holds
 /// the map's recursive mutex, so any thread may call it. Failures throw
 /// CRkException ("System/MsgZtXmlPageMap").
-class CZtXmlPageMap : public Zentorr<DynamicRef<MultiLock>>, public IZtXmlPageMap {
+class ZTRUNTIME_EXPORT CZtXmlPageMap : public Zentorr<DynamicRef<MultiLock>>, public IZtXmlPageMap {
  public:
   static constexpr const char* DEF_FILE_EXT = ".psf";
 
@@ -122,7 +123,7 @@ class CZtXmlPageMap : public Zentorr<DynamicRef<MultiLock>>, public IZtXmlPageMa
 
 /// Holds at most one lock of a page map and gives it back (Unlock with touch)
 /// when released or destroyed.
-class CZtXmlPageMapAutoLock {
+class ZTRUNTIME_EXPORT CZtXmlPageMapAutoLock {
  public:
   CZtXmlPageMapAutoLock() : m_piPageMap(nullptr) {}
   ~CZtXmlPageMapAutoLock();

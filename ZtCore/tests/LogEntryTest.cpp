@@ -7,27 +7,16 @@
 #include "System/ZtAutoRef.h"
 #include "System/ZtExceptionDeprecated.h"
 #include "System/ZtMsgDeprecated.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Names of the element's direct child elements, in order.
+// Names of the root's direct child elements in `xml`, in order.
 std::vector<std::string> ChildNames(const std::string& xml) {
-  XMLDocument document;
-  document.CreateFromString(xml.c_str());
-  XMLElement root;
-  document.GetFirstElement(root);
-  std::vector<std::string> names;
-  XMLElement child;
-  if (root.GetFirstElement(child) != 1) return names;
-  for (;;) {
-    names.push_back(child.GetLocalName());
-    XMLElement next;
-    if (root.GetNextElement(child, next) != 1) break;
-    child = next;
-  }
-  return names;
+  zttest::Tree tree(xml.c_str());
+  return zttest::ChildNames(tree.root);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "System/RkText.h"
 #include "System/ZtAutoRef.h"
 #include "System/Zentorr.h"
-#include "ExceptionTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -255,7 +255,8 @@ TEST(MutexMapTest, CopiesShareNothing) {
   assigned.SetKeyValue(9, 9);
   assigned = copy;
   EXPECT_EQ(KeysOf(assigned), (std::vector<int>{1, 2}));
-  assigned = assigned;
+  auto& same = assigned;  // through a reference: clang warns on "x = x"
+  assigned = same;
   EXPECT_EQ(assigned.Size(), 2u);
 }
 

@@ -5,7 +5,7 @@
 #include "System/RkText.h"
 #include "System/RkThrow.h"
 #include "ThreadTestSupport.h"
-#include "ExceptionTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 

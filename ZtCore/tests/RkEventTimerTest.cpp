@@ -2,9 +2,9 @@
 #include "System/RkEventTimer.h"
 #include "System/ZtEventTimer.h"
 
-#include "EventTimerFakeClock.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "ZtTesting/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ struct Firing {
 
 // What fired, and the exceptions the timer reported.
 template <class Timer>
-class RecordingTimer : public FakeClock<Timer> {
+class RecordingTimer : public zttest::FakeClock<Timer> {
  public:
   typedef typename Timer::ID_ARG ID_ARG;
 

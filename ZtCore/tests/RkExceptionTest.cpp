@@ -5,7 +5,8 @@
 #include "System/RkTextDb.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +255,8 @@ TEST(CRkExceptionTest, CopiesCloneTheTextAndShareTheCauses) {
   CRkException copy(outer);
   EXPECT_EQ(copy.GetNext(), first);
   EXPECT_NE(copy.GetText(), outer.GetText());
-  copy = copy;
+  auto& same = copy;  // through a reference: clang warns on "x = x"
+  copy = same;
   EXPECT_EQ(copy.GetNext(), first);
 
   CZtAutoRef<CRkException> bare(outer.CloneAux(0), 0);
@@ -320,7 +322,7 @@ TEST(CRkExceptionTest, LoggedExceptionWritesCodeAndLogIdOnly) {
   e.SetThrowPoint(5, "Source/Any");
   Written xml(e);
   ASSERT_EQ(xml.result, 1);
-  EXPECT_EQ(ChildNames(xml.root), (std::vector<std::string>{"eResult", "logId"}));
+  EXPECT_EQ(zttest::ChildNames(xml.root), (std::vector<std::string>{"eResult", "logId"}));
 
   CRkException back;
   EXPECT_EQ(back.FromXML(xml.root), 1);
@@ -338,19 +340,19 @@ TEST(CRkExceptionTest, XmlRoundTripRestoresEverything) {
 
   Written xml(e);
   ASSERT_EQ(xml.result, 1);
-  EXPECT_EQ(ChildNames(xml.root),
+  EXPECT_EQ(zttest::ChildNames(xml.root),
             (std::vector<std::string>{"eResult", "source", "throwLine", "throwSrcFile", "text", "chain"}));
   // The chain is one flat list: no entry holds a chain of its own.
   XMLElement chain;
   ASSERT_EQ(xml.root.GetElementByNameIdx("chain", 0, chain), 1);
-  EXPECT_EQ(ChildNames(chain), (std::vector<std::string>{"entry", "entry"}));
+  EXPECT_EQ(zttest::ChildNames(chain), (std::vector<std::string>{"entry", "entry"}));
   XMLElement nested;
   EXPECT_EQ(chain.GetElementByNameIdx("chain", 0, nested), 0);
 
   std::string printed;
   printed << xml.root;
   CRkException back;
-  ASSERT_EQ(ReadXml(printed, back), 1);
+  ASSERT_EQ(zttest::ReadXml(printed, back), 1);
   EXPECT_EQ(back.GetEResult(), -5);
   EXPECT_EQ(back.GetSrcType(), 2u);
   EXPECT_STREQ(back.GetSrc(0), "uuid:dev");
@@ -372,7 +374,7 @@ TEST(CRkExceptionTest, WriterLeavesOutEmptyThrowPointAndFailsOnUnwritableText) {
   CRkException plain;
   Written xml(plain);
   ASSERT_EQ(xml.result, 1);
-  EXPECT_EQ(ChildNames(xml.root), (std::vector<std::string>{"eResult", "source"}));
+  EXPECT_EQ(zttest::ChildNames(xml.root), (std::vector<std::string>{"eResult", "source"}));
 
   CZtAutoRef<UnwritableText> text(new UnwritableText(), 0);
   CRkException e(-5, text.Raw());
@@ -438,7 +440,7 @@ TEST(CRkExceptionTest, ReaderGoesOnPastBadChildren) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.xml);
     CRkException e;
-    EXPECT_EQ(ReadXml(c.xml, e), c.result);
+    EXPECT_EQ(zttest::ReadXml(c.xml, e), c.result);
     EXPECT_EQ(e.GetEResult(), c.code);
     EXPECT_EQ(e.GetThrowLine(), c.line);
     unsigned length = 0;
@@ -446,7 +448,7 @@ TEST(CRkExceptionTest, ReaderGoesOnPastBadChildren) {
     EXPECT_EQ(length, c.chainLength);
   }
   CRkException replaced;
-  ReadXml(kCases[13].xml, replaced);
+  zttest::ReadXml(kCases[13].xml, replaced);
   EXPECT_EQ(replaced.GetNext()->GetEResult(), -9);
 }
 

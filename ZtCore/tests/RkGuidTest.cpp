@@ -3,7 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/RkText.h"
-#include "ExceptionTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -139,12 +139,13 @@ TEST(CRkGuidTest, OrdersFieldsAsUnsignedNumbers) {
 
 TEST(CRkGuidTest, CopiesAndAssigns) {
   CRkGuid a(kZentorrUpper);
-  CRkGuid b(a);
+  CRkGuid b(a);  // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
   EXPECT_EQ(b.IsEqual(a), 1);
   CRkGuid c;
   EXPECT_EQ(&(c = a), &c);
   EXPECT_EQ(c.IsEqual(a), 1);
-  c = c;
+  auto& same = c;  // through a reference: clang warns on "x = x"
+  c = same;
   EXPECT_EQ(c.IsEqual(a), 1);
   CRkGuid d;
   d.Assign(a);

@@ -2,6 +2,7 @@
 #include "System/RkMsgCache.h"
 
 #include "CatalogueFixture.h"
+#include "ZtTesting/TempDir.h"
 #include "System/RkText.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ class CRkMsgCacheFilesTest : public ::testing::Test {
     return cache.Get(&text, out);
   }
 
-  TempDir dir;
+  zttest::TempDir dir;
   CRkMsgCacheMt cache;
 };
 

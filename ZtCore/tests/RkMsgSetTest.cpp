@@ -2,6 +2,7 @@
 #include "System/RkMsgSet.h"
 
 #include "CatalogueFixture.h"
+#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST(CRkMsgSetTest, CopyKeepsEntriesAndTexts) {
 }
 
 TEST(CRkMsgSetTest, FromFileCodes) {
-  TempDir dir;
+  zttest::TempDir dir;
   CRkMsgSet set;
   EXPECT_EQ(set.FromFile(nullptr), -9);
   EXPECT_EQ(set.FromFile(""), -7);

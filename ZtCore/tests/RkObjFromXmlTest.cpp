@@ -4,6 +4,7 @@
 #include "System/RkException.h"
 #include "System/XML.h"
 #include "System/ZentorrFactory.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,12 @@ std::atomic<int> g_live(0);
 
 // A value type that reads its child "value"; the text "bad" makes it fail.
 template <unsigned N>
-class Readable : public Object, public IXMLSerializable {
+class Readable : public zttest::XmlObject {
  public:
   Readable() { ++g_live; }
   ~Readable() override { --g_live; }
   static CRkGuid Guid() { return CRkGuid(0x0B1E0000u + N, 0, 0, N); }
   OBJECT_ID GetObjId() const override { return static_cast<OBJECT_ID>(N); }
-  using Object::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out != nullptr && iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Object::QueryInterface(iid, out);
-  }
   RK_BOOL ToXML(XMLElement&) override { return 0; }
   RK_BOOL FromXML(XMLElement& element) override {
     XMLElement child;

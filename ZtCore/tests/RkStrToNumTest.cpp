@@ -3,7 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/RkText.h"
-#include "ExceptionTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "System/RkText.h"
 #include "System/XML.h"
 #include "System/ZtAutoRef.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -218,13 +218,13 @@ TEST(CRkTextDbTest, WritesKeysAlwaysAndReadsBack) {
   CRkTextDb text(2, "Users", "Name", k1.Raw(), k2.Raw(), static_cast<CRkTextDbKey*>(nullptr));
   XmlFixture xml;
   ASSERT_EQ(text.ToXML(xml.root), 1);
-  EXPECT_EQ(ChildNames(xml.root),
+  EXPECT_EQ(zttest::ChildNames(xml.root),
             (std::vector<std::string>{"objGuid", "paramNum", "table", "field", "keys"}));
   XMLElement keys = xml.Child("keys");
-  EXPECT_EQ(ChildNames(keys), (std::vector<std::string>{"key", "key"}));
+  EXPECT_EQ(zttest::ChildNames(keys), (std::vector<std::string>{"key", "key"}));
   XMLElement second;
   ASSERT_TRUE(keys.GetElementByNameIdx("key", 1, second));
-  EXPECT_EQ(ChildNames(second), (std::vector<std::string>{"field"}));
+  EXPECT_EQ(zttest::ChildNames(second), (std::vector<std::string>{"field"}));
 
   CZtAutoRef<CRkText> read(CRkText::FromXMLGetText(xml.root), 0);
   ASSERT_FALSE(read.IsEmpty());
@@ -248,9 +248,9 @@ TEST(CRkTextDbTest, KeylessTextWritesEmptyKeysAndDoesNotReadBack) {
   text.KeysClear();
   XmlFixture xml;
   ASSERT_EQ(text.ToXML(xml.root), 1);
-  EXPECT_EQ(ChildNames(xml.root), (std::vector<std::string>{"objGuid", "table", "field", "keys"}));
+  EXPECT_EQ(zttest::ChildNames(xml.root), (std::vector<std::string>{"objGuid", "table", "field", "keys"}));
   XMLElement keys = xml.Child("keys");
-  EXPECT_TRUE(ChildNames(keys).empty());
+  EXPECT_TRUE(zttest::ChildNames(keys).empty());
 
   CRkTextDb read;
   EXPECT_EQ(read.FromXML(xml.root), 0);
@@ -285,11 +285,11 @@ TEST(CRkTextDbTest, ReaderCases) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     CRkTextDb text;
-    EXPECT_EQ(ReadXml(c.xml, text), c.result);
+    EXPECT_EQ(zttest::ReadXml(c.xml, text), c.result);
     EXPECT_EQ(text.GetKeyCount(), c.keys);
   }
   CRkTextDb later;
-  ReadXml("<text><table>A</table><table>T</table><field>F</field><keys><key/></keys></text>", later);
+  zttest::ReadXml("<text><table>A</table><table>T</table><field>F</field><keys><key/></keys></text>", later);
   EXPECT_STREQ(later.GetTable(), "T");
 }
 
@@ -303,7 +303,7 @@ TEST(CRkTextDbKeyTest, KeepsEmptyStringsAndWritesOnlyWhatIsSet) {
 
   XmlFixture xml;
   ASSERT_EQ(key->ToXML(xml.root), 1);
-  EXPECT_EQ(ChildNames(xml.root), (std::vector<std::string>{"field"}));
+  EXPECT_EQ(zttest::ChildNames(xml.root), (std::vector<std::string>{"field"}));
 
   CRkTextDbKey read("old", "old");
   ASSERT_EQ(read.FromXML(xml.root), 1);

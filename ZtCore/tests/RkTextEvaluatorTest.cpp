@@ -2,6 +2,7 @@
 #include "System/RkTextEvaluator.h"
 
 #include "CatalogueFixture.h"
+#include "ZtTesting/TempDir.h"
 #include "System/RkMsgCache.h"
 #include "System/RkText.h"
 #include "System/RkTextDb.h"
@@ -56,7 +57,7 @@ class CRkTextEvaluatorCatalogueTest : public ::testing::Test {
     return out;
   }
 
-  TempDir dir;
+  zttest::TempDir dir;
   CRkMsgCache* cache = nullptr;
   CRkTextEvaluator evaluator;
 };

@@ -2,7 +2,7 @@
 #include "System/RkText.h"
 
 #include "System/XML.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +170,7 @@ TEST(CRkTextTest, EmptyConstantTextEvaluatesButDoesNotReadBack) {
 
   XmlFixture xml;
   ASSERT_EQ(empty->ToXML(xml.root), 1);
-  EXPECT_EQ(ChildNames(xml.root), std::vector<std::string>{"objGuid"});
+  EXPECT_EQ(zttest::ChildNames(xml.root), std::vector<std::string>{"objGuid"});
   EXPECT_EQ(CRkText::FromXMLGetText(xml.root), nullptr);
   // Clone of an empty constant text still works.
   CZtAutoRef<CRkText> clone(empty->Clone(), 0);
@@ -299,20 +299,20 @@ TEST(CRkTextTest, CompositeXmlFormMatchesTheWireLayout) {
   CZtAutoRef<CRkText> text(CRkText::MfiMsg(kGen, 0x23007530u, "guidStr", "CRkGuid::CRkGuid"), 0);
   XmlFixture xml;
   ASSERT_EQ(text->ToXML(xml.root), 1);
-  EXPECT_EQ(ChildNames(xml.root), (std::vector<std::string>{"objGuid", "texts"}));
+  EXPECT_EQ(zttest::ChildNames(xml.root), (std::vector<std::string>{"objGuid", "texts"}));
   EXPECT_EQ(XmlFixture::Value(xml.root, "objGuid"), "85c840c7-9653-4c19-8386-bb2a7f3e10cc");
 
   XMLElement texts;
   ASSERT_EQ(xml.root.GetElementByNameIdx("texts", 0, texts), 1);
-  EXPECT_EQ(ChildNames(texts), (std::vector<std::string>{"entry", "entry", "entry"}));
+  EXPECT_EQ(zttest::ChildNames(texts), (std::vector<std::string>{"entry", "entry", "entry"}));
   XMLElement entry;
   ASSERT_EQ(texts.GetElementByNameIdx("entry", 0, entry), 1);
-  EXPECT_EQ(ChildNames(entry), (std::vector<std::string>{"objGuid", "mfi", "msgId"}));
+  EXPECT_EQ(zttest::ChildNames(entry), (std::vector<std::string>{"objGuid", "mfi", "msgId"}));
   EXPECT_EQ(XmlFixture::Value(entry, "objGuid"), "3d047f46-5112-408b-aaa7-d8a19c4564f3");
   EXPECT_EQ(XmlFixture::Value(entry, "mfi"), kGen);
   EXPECT_EQ(XmlFixture::Value(entry, "msgId"), "587232560");
   ASSERT_EQ(texts.GetElementByNameIdx("entry", 2, entry), 1);
-  EXPECT_EQ(ChildNames(entry), (std::vector<std::string>{"objGuid", "text"}));
+  EXPECT_EQ(zttest::ChildNames(entry), (std::vector<std::string>{"objGuid", "text"}));
   EXPECT_EQ(XmlFixture::Value(entry, "objGuid"), "f77a3580-df8f-4498-adce-b51cb46bf434");
   EXPECT_EQ(XmlFixture::Value(entry, "text"), "CRkGuid::CRkGuid");
 
@@ -330,7 +330,7 @@ TEST(CRkTextTest, CountsTravelInXml) {
   ASSERT_FALSE(fm.IsEmpty());
   XmlFixture xml;
   ASSERT_EQ(fm->ToXML(xml.root), 1);
-  EXPECT_EQ(ChildNames(xml.root), (std::vector<std::string>{"objGuid", "paramNum", "texts"}));
+  EXPECT_EQ(zttest::ChildNames(xml.root), (std::vector<std::string>{"objGuid", "paramNum", "texts"}));
   CZtAutoRef<CRkText> back(CRkText::FromXMLGetText(xml.root), 0);
   ASSERT_FALSE(back.IsEmpty());
   EXPECT_EQ(back->GetParamNum(), 3);
@@ -364,7 +364,7 @@ TEST(CRkTextTest, CatalogueMessageXmlReading) {
   CZtAutoRef<CRkTextMf> zero(CRkTextMf::NewInst(kGen, 0), 0);
   XmlFixture xml;
   ASSERT_EQ(zero->ToXML(xml.root), 1);
-  EXPECT_EQ(ChildNames(xml.root), (std::vector<std::string>{"objGuid", "mfi"}));
+  EXPECT_EQ(zttest::ChildNames(xml.root), (std::vector<std::string>{"objGuid", "mfi"}));
 }
 
 TEST(CRkTextTest, ReaderChoosesTheKindByObjGuid) {

@@ -4,7 +4,7 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/ZentorrFactory.h"
-#include "loader/LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ TEST(CRkTypeAllocMapTest, UnknownGuidThrowsAllocationFailureNamingIt) {
     EXPECT_EQ(e.GetEResult(), -5);
     EXPECT_EQ(e.GetThrowLine(), 137u);
     EXPECT_STREQ(e.GetThrowSrcFile(), "RkTypeAllocMap");
-    const loadertest::Message m = loadertest::MessageOf(e);
+    const zttest::Message m = zttest::CatalogueMessageOf(e);
     EXPECT_EQ(m.msg, 0x13000BBDu);
     EXPECT_EQ(m.mfi, "System/MsgZtCommon");
     EXPECT_EQ(m.params, std::vector<std::string>{unknown.ToStr()});
@@ -135,7 +135,7 @@ TEST(CRkTypeAllocMapTest, FailedConstructionBecomesAllocationFailure) {
       EXPECT_EQ(e.GetEResult(), -5);
       EXPECT_EQ(e.GetThrowLine(), 191u);
       EXPECT_STREQ(e.GetThrowSrcFile(), "RkTypeAllocMap");
-      const loadertest::Message m = loadertest::MessageOf(e);
+      const zttest::Message m = zttest::CatalogueMessageOf(e);
       EXPECT_EQ(m.msg, 0x23000BBEu);
       EXPECT_EQ(m.mfi, "System/MsgZtCommon");
       EXPECT_EQ(m.params, (std::vector<std::string>{c.size, c.guid.ToStr()}));

@@ -2,8 +2,8 @@
 // statistics.
 #include "System/RkWatchdogStrober.h"
 
-#include "EventTimerFakeClock.h"
 #include "System/RkException.h"
+#include "ZtTesting/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct Call {
   CRkContext copy;
 };
 
-class Watchdog : public FakeClock<CRkWatchdogStrober> {
+class Watchdog : public zttest::FakeClock<CRkWatchdogStrober> {
  public:
   // The callback records into this object, so the ticks stop before it goes.
   ~Watchdog() override { Stop(); }

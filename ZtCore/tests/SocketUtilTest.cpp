@@ -1,7 +1,7 @@
 // SocketUtilTest.cpp: address texts, unique groups, free ports and socket transfers over loopback.
 #include "System/SocketUtil.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ TEST(SocketUtilTest, ParsesAddressAndPort) {
   }
   std::string address;
   SocketUtil::IP_PORT port = 0;
-  XmlFault f = XmlFaultFrom([&] { SocketUtil::ParseIPAddr("10.1.2.3:80x", address, port); });
+  zttest::Fault f = zttest::FaultFrom([&] { SocketUtil::ParseIPAddr("10.1.2.3:80x", address, port); });
   EXPECT_EQ(f.code, -7);
 }
 
@@ -250,7 +250,7 @@ TEST(SocketUtilTest, ConnectsOrReportsTheErrorNumber) {
     try {
       SocketUtil::Connect(&c, "127.0.0.1", port, 1);
     } catch (const CRkException& e) {
-      XmlFault f = XmlFaultOf(e);
+      zttest::Fault f = zttest::FaultOf(e);
       EXPECT_EQ(f.msg, 0x13007554u);
       if (!f.params.empty()) timedOut = f.params[0];
     }
@@ -261,7 +261,7 @@ TEST(SocketUtilTest, ConnectsOrReportsTheErrorNumber) {
 
   int refused = -1;
   SocketUtil::OpenTCPClient(&refused);
-  XmlFault f = XmlFaultFrom([&] { SocketUtil::Connect(&refused, "127.0.0.1", port, 5); });
+  zttest::Fault f = zttest::FaultFrom([&] { SocketUtil::Connect(&refused, "127.0.0.1", port, 5); });
   EXPECT_EQ(f.code, -1);
   ASSERT_EQ(f.params.size(), 1u);
   EXPECT_EQ(f.params[0], "111");
@@ -273,8 +273,8 @@ TEST(SocketUtilTest, ListenerReportsTheBindError) {
   int holder = BindUdp(0);
   ASSERT_GE(holder, 0);
   int listener = -1;
-  XmlFault f =
-      XmlFaultFrom([&] { SocketUtil::OpenMulticastListener(&listener, "239.1.2.3", LocalPort(holder)); });
+  zttest::Fault f = zttest::FaultFrom(
+      [&] { SocketUtil::OpenMulticastListener(&listener, "239.1.2.3", LocalPort(holder)); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.msg, 0x13007555u);
   ASSERT_EQ(f.params.size(), 1u);

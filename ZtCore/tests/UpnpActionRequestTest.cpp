@@ -5,7 +5,7 @@
 
 #include "UpnpSdk.h"
 #include "UpnpTestSupport.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +60,14 @@ TEST(UpnpActionRequestTest, NameLimitsAre99Characters) {
   EXPECT_EQ(ok.GetActionName().size(), 99u);
 
   UpnpActionRequest tooLong;
-  XmlFault f = XmlFaultFrom([&] { tooLong.CreateRequest(kLens, Repeat('a', 100).c_str()); });
+  zttest::Fault f = zttest::FaultFrom([&] { tooLong.CreateRequest(kLens, Repeat('a', 100).c_str()); });
   EXPECT_EQ(f.code, -7);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "actionName");
   EXPECT_EQ(f.params[1], "UpnpActionRequest::SetActionName");
 
   UpnpActionRequest empty;
-  f = XmlFaultFrom([&] { empty.CreateRequest(kLens, ""); });
+  f = zttest::FaultFrom([&] { empty.CreateRequest(kLens, ""); });
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[1], "UpnpAction::CreateRequest");
 
@@ -79,7 +79,7 @@ TEST(UpnpActionRequestTest, NameLimitsAre99Characters) {
   for (const auto& s : kSetters) {
     SCOPED_TRACE(s.what);
     (ok.*s.set)(Repeat('s', 99).c_str());
-    f = XmlFaultFrom([&] { (ok.*s.set)(Repeat('s', 100).c_str()); });
+    f = zttest::FaultFrom([&] { (ok.*s.set)(Repeat('s', 100).c_str()); });
     EXPECT_EQ(f.code, -7);
     ASSERT_EQ(f.params.size(), 2u);
     EXPECT_EQ(f.params[0], s.what);
@@ -102,12 +102,12 @@ TEST(UpnpActionRequestTest, ErrorStringOverflowIsReplaced) {
 TEST(UpnpActionRequestTest, HeaderSettersNeedAHeader) {
   UpnpActionRequest request;
   request.Create();
-  XmlFault f = XmlFaultFrom([&] { request.SetUserID("alice"); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.SetUserID("alice"); });
   EXPECT_EQ(f.code, -9);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "userId");
   EXPECT_EQ(f.throwLine, 299u);
-  f = XmlFaultFrom([&] { request.SetUCN(nullptr); });
+  f = zttest::FaultFrom([&] { request.SetUCN(nullptr); });
   EXPECT_EQ(f.code, -7);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "uuid");
@@ -117,7 +117,7 @@ TEST(UpnpActionRequestTest, HeaderSettersNeedAHeader) {
   record.SoapHeader = ParseDoc("<ztHeader><UCN>u</UCN></ztHeader>");
   UpnpActionRequest borrowed;
   borrowed.SetUpnpMessage(&record);
-  f = XmlFaultFrom([&] { borrowed.SetUserID("alice"); });
+  f = zttest::FaultFrom([&] { borrowed.SetUserID("alice"); });
   EXPECT_EQ(f.code, -23);
   EXPECT_EQ(borrowed.GetUserID(), "");
   EXPECT_EQ(borrowed.GetUCN(), "u");
@@ -129,17 +129,17 @@ TEST(UpnpActionRequestTest, GetDocReportsMissingDocumentsAndBadModes) {
   int status = 0;
   request.GetDoc(UpnpAction::REQUEST, doc, &status);
   EXPECT_EQ(status, -20);
-  XmlFault f = XmlFaultFrom([&] { request.GetDoc(UpnpAction::REQUEST, doc, nullptr); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.GetDoc(UpnpAction::REQUEST, doc, nullptr); });
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "message");
   request.CreateRequest(kLens, "Iris");
-  f = XmlFaultFrom([&] { request.GetDoc(UpnpAction::RESPONSE, doc, nullptr); });
+  f = zttest::FaultFrom([&] { request.GetDoc(UpnpAction::RESPONSE, doc, nullptr); });
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "message->ActionResult");
   EXPECT_EQ(f.throwLine, 734u);
   request.GetDoc(static_cast<UpnpAction::MODE>(2), doc, &status);
   EXPECT_EQ(status, -7);
-  f = XmlFaultFrom([&] { request.GetDoc(static_cast<UpnpAction::MODE>(2), doc, nullptr); });
+  f = zttest::FaultFrom([&] { request.GetDoc(static_cast<UpnpAction::MODE>(2), doc, nullptr); });
   EXPECT_EQ(f.code, -7);
   request.GetDoc(UpnpAction::REQUEST, doc, &status);
   EXPECT_EQ(status, 1);
@@ -214,12 +214,12 @@ TEST(UpnpActionRequestTest, MalformedRequestTextIsRefused) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     UpnpActionRequest request;
-    XmlFault f = XmlFaultFrom([&] { request.CreateRequestFromString(c.text.c_str()); });
+    zttest::Fault f = zttest::FaultFrom([&] { request.CreateRequestFromString(c.text.c_str()); });
     EXPECT_EQ(f.code, c.code);
     EXPECT_EQ(f.throwLine, c.line);
   }
   UpnpActionRequest request;
-  XmlFault f = XmlFaultFrom([&] { request.CreateRequestFromString(nullptr); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.CreateRequestFromString(nullptr); });
   EXPECT_EQ(f.throwLine, 176u);
 }
 

@@ -5,7 +5,7 @@
 
 #include "UpnpSdk.h"
 #include "UpnpTestSupport.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(UpnpActionResponseTest, NewWrapperAnswersEmpty) {
   std::string url = "x";
   response.GetControlURL(url);
   EXPECT_EQ(url, "");
-  XmlFault f = XmlFaultFrom([&] { response.SetErrorCode(1); });
+  zttest::Fault f = zttest::FaultFrom([&] { response.SetErrorCode(1); });
   EXPECT_EQ(f.code, -9);
   EXPECT_EQ(f.throwLine, 226u);
 }
@@ -51,7 +51,7 @@ TEST(UpnpActionResponseTest, ActionNameIsTakenAfterTheFirstColon) {
     ixmlDocument_free(record.ActionRequest);
   }
   UpnpActionResponse response;
-  XmlFault f = XmlFaultFrom([&] { response.SetUpnpMessage(nullptr); });
+  zttest::Fault f = zttest::FaultFrom([&] { response.SetUpnpMessage(nullptr); });
   EXPECT_EQ(f.code, -7);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "message");
@@ -61,7 +61,7 @@ TEST(UpnpActionResponseTest, RecordWithoutRequestStaysBound) {
   Upnp_Action_Complete record = {};
   UpnpActionResponse response;
   response.SetActionName("Earlier");
-  XmlFault f = XmlFaultFrom([&] { response.SetUpnpMessage(&record); });
+  zttest::Fault f = zttest::FaultFrom([&] { response.SetUpnpMessage(&record); });
   EXPECT_EQ(f.code, -9);
   EXPECT_EQ(response.GetUpnpMessage(), &record);
   EXPECT_EQ(response.GetActionName(), "Earlier");
@@ -89,7 +89,7 @@ TEST(UpnpActionResponseTest, ReadsResultAndRequestAsSent) {
     response.SetServiceID("sid");
     EXPECT_EQ(response.GetDeviceUDN(), "uuid:dev");
     XMLDocument header;
-    XmlFault f = XmlFaultFrom([&] { response.GetHeaderDocument(header); });
+    zttest::Fault f = zttest::FaultFrom([&] { response.GetHeaderDocument(header); });
     EXPECT_EQ(f.code, -9);
   }
   // The borrowed documents are still the SDK's.
@@ -108,7 +108,7 @@ TEST(UpnpActionResponseTest, MissingResultIsReported) {
   int status = 0;
   EXPECT_EQ(response.GetRespInt32("level", &status), 0);
   EXPECT_EQ(status, -20);
-  XmlFault f = XmlFaultFrom([&] { response.GetRespInt32("level", nullptr); });
+  zttest::Fault f = zttest::FaultFrom([&] { response.GetRespInt32("level", nullptr); });
   EXPECT_EQ(f.code, -9);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "message->ActionResult");
@@ -136,6 +136,6 @@ TEST(UpnpActionResponseTest, OwnedRecordIsReleasedAndTextsSurvive) {
   response.Free();
   EXPECT_EQ(response.GetUpnpMessage(), nullptr);
   EXPECT_EQ(response.GetServiceID(), "sid");
-  XmlFault f = XmlFaultFrom([&] { response.CreateResponse(kLens, ""); });
+  zttest::Fault f = zttest::FaultFrom([&] { response.CreateResponse(kLens, ""); });
   EXPECT_EQ(f.code, -7);
 }

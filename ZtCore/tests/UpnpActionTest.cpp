@@ -6,7 +6,7 @@
 
 #include "UpnpSdk.h"
 #include "UpnpTestSupport.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ TEST(UpnpActionTest, RootCreationChecksUrnBeforeActionName) {
     request.Create();
     XMLDocument doc;
     doc.Create();
-    XmlFault f = XmlFaultFrom([&] { request.UpnpAction::CreateRequest(doc, c.urn, c.action); });
+    zttest::Fault f = zttest::FaultFrom([&] { request.UpnpAction::CreateRequest(doc, c.urn, c.action); });
     EXPECT_EQ(f.code, -7);
     EXPECT_EQ(f.msg, 0x23007530u);
     ASSERT_EQ(f.params.size(), 2u);
@@ -146,12 +146,12 @@ TEST(UpnpActionTest, MissingArgumentReportsOrThrows) {
   int status = 0;
   EXPECT_EQ(request.GetReqInt32("nope", &status), 0);
   EXPECT_EQ(status, -30);
-  XmlFault f = XmlFaultFrom([&] { request.GetReqInt32("nope", nullptr); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.GetReqInt32("nope", nullptr); });
   EXPECT_EQ(f.code, -30);
   EXPECT_EQ(f.msg, 0x030075DAu);
   EXPECT_EQ(f.throwLine, 1880u);
   EXPECT_EQ(f.throwFile, "UpnpAction");
-  f = XmlFaultFrom([&] { request.GetReqStr("nope", nullptr); });
+  f = zttest::FaultFrom([&] { request.GetReqStr("nope", nullptr); });
   EXPECT_EQ(f.code, -30);
   EXPECT_EQ(f.throwLine, 1843u);
 
@@ -203,7 +203,7 @@ TEST(UpnpActionTest, ObjectsTravelAsChildElementsOrEscapedText) {
   int status = 0;
   request.GetReqObj("preset", nullptr, &status);
   EXPECT_EQ(status, -9);
-  XmlFault f = XmlFaultFrom([&] { request.GetReqObj("preset", nullptr, nullptr); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.GetReqObj("preset", nullptr, nullptr); });
   EXPECT_EQ(f.code, -7);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "pValue");
@@ -217,7 +217,7 @@ TEST(UpnpActionTest, HalfWrittenObjectIsRefused) {
   request.CreateRequest(kLens, "Iris");
   LensPreset broken;
   broken.failWrite = true;
-  XmlFault f = XmlFaultFrom([&] { request.AddReqObj("preset", &broken); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.AddReqObj("preset", &broken); });
   EXPECT_EQ(f.code, -6);
   EXPECT_EQ(f.msg, 0x03007532u);
 }
@@ -226,7 +226,7 @@ TEST(UpnpActionTest, TypedAdderFailureNamesArgumentAndAction) {
   UpnpActionRequest request;
   request.CreateRequest(kLens, "Iris");
   // No response document yet: the adder wraps GetDoc's -9.
-  XmlFault f = XmlFaultFrom([&] { request.AddRespInt32("level", 3); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.AddRespInt32("level", 3); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.catalogue, "System/MsgSystemUpnp");
   EXPECT_EQ(f.msg, 0x21007937u);
@@ -237,7 +237,7 @@ TEST(UpnpActionTest, TypedAdderFailureNamesArgumentAndAction) {
   ASSERT_TRUE(f.cause);
   EXPECT_EQ(f.cause->code, -9);
 
-  f = XmlFaultFrom([&] { request.AddArgStr(UpnpAction::REQUEST, nullptr, "v"); });
+  f = zttest::FaultFrom([&] { request.AddArgStr(UpnpAction::REQUEST, nullptr, "v"); });
   EXPECT_EQ(f.code, -7);
   EXPECT_EQ(f.throwLine, 1372u);
 }
@@ -247,10 +247,10 @@ TEST(UpnpActionTest, CreateArgumentNeedsARoot) {
   XMLDocument doc;
   doc.Create();
   XMLElement out;
-  XmlFault f = XmlFaultFrom([&] { request.CreateArgument(doc, "x", out); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.CreateArgument(doc, "x", out); });
   EXPECT_EQ(f.code, -30);
   EXPECT_EQ(f.catalogue, "System/MsgSystemUpnp");
   EXPECT_EQ(f.msg, 0x03007939u);
-  f = XmlFaultFrom([&] { request.CreateArgument(doc, nullptr, out); });
+  f = zttest::FaultFrom([&] { request.CreateArgument(doc, nullptr, out); });
   EXPECT_EQ(f.code, -9);
 }

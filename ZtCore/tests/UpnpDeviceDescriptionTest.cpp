@@ -3,7 +3,7 @@
 
 #include "System/XML.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -114,10 +114,10 @@ TEST_F(UpnpDeviceDescriptionTest, ListsServicesAndUris) {
   EXPECT_EQ(services.GetLength(), 2u);
   EXPECT_EQ(UpnpDeviceDescription::HasDeviceGotService(root, "urn:d:service:Stream:1"), 1);
   EXPECT_EQ(UpnpDeviceDescription::HasDeviceGotService(root, "urn:d:service:Relay:1"), 0);
-  XmlFault f = XmlFaultFrom([&] { UpnpDeviceDescription::HasDeviceGotService(root, nullptr); });
+  zttest::Fault f = zttest::FaultFrom([&] { UpnpDeviceDescription::HasDeviceGotService(root, nullptr); });
   EXPECT_EQ(f.throwLine, 822u);
   XMLElement empty;
-  f = XmlFaultFrom([&] { UpnpDeviceDescription::HasDeviceGotService(empty, "x"); });
+  f = zttest::FaultFrom([&] { UpnpDeviceDescription::HasDeviceGotService(empty, "x"); });
   EXPECT_EQ(f.throwLine, 824u);
 
   std::vector<std::string> uris = {"kept"};

@@ -2,7 +2,7 @@
 #include "System/UpnpDiscovery.h"
 
 #include "UpnpSdk.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -57,14 +57,14 @@ TEST(UpnpDiscoveryTest, UnsplittableUrnThrowsAfterBinding) {
   Upnp_Discovery record = {};
   std::strcpy(record.DeviceType, "urn:only-two");
   UpnpDiscovery discovery;
-  XmlFault f = XmlFaultFrom([&] { discovery.SetUpnpMessage(&record); });
+  zttest::Fault f = zttest::FaultFrom([&] { discovery.SetUpnpMessage(&record); });
   EXPECT_EQ(f.code, -11);
   EXPECT_EQ(f.msg, 0x1300791Fu);
   ASSERT_EQ(f.params.size(), 1u);
   EXPECT_EQ(f.params[0], "urn:only-two");
   EXPECT_EQ(discovery.GetADType(), UPNP::AD_DEVICE);
   EXPECT_EQ(discovery.GetDeviceUDN(), "");
-  f = XmlFaultFrom([&] { discovery.SetUpnpMessage(nullptr); });
+  f = zttest::FaultFrom([&] { discovery.SetUpnpMessage(nullptr); });
   EXPECT_EQ(f.code, -7);
 }
 
@@ -75,12 +75,12 @@ TEST(UpnpDiscoveryTest, TextsHoldAtMost179Characters) {
   discovery.SetLocation(fits.c_str());
   discovery.SetDeviceUDN("uuid:dev");
   EXPECT_EQ(discovery.GetLocation(), fits);
-  XmlFault f = XmlFaultFrom([&] { discovery.SetLocation(std::string(180, 'x').c_str()); });
+  zttest::Fault f = zttest::FaultFrom([&] { discovery.SetLocation(std::string(180, 'x').c_str()); });
   EXPECT_EQ(f.code, -7);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "location");
   EXPECT_EQ(discovery.GetLocation(), fits);
-  f = XmlFaultFrom([&] { discovery.SetDeviceUDN(nullptr); });
+  f = zttest::FaultFrom([&] { discovery.SetDeviceUDN(nullptr); });
   EXPECT_EQ(f.code, -7);
   EXPECT_EQ(discovery.GetDeviceUDN(), "uuid:dev");
 }
@@ -110,7 +110,7 @@ TEST(UpnpDiscoveryTest, UnboundWrapperRefusesRecordAccess) {
                 {"UpnpDiscovery::GetUpnpMessage", [&] { discovery.GetUpnpMessage(); }}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.op);
-    XmlFault f = XmlFaultFrom(c.call);
+    zttest::Fault f = zttest::FaultFrom(c.call);
     EXPECT_EQ(f.code, -9);
     ASSERT_EQ(f.params.size(), 2u);
     EXPECT_EQ(f.params[1], c.op);
@@ -119,7 +119,7 @@ TEST(UpnpDiscoveryTest, UnboundWrapperRefusesRecordAccess) {
 
 TEST(UpnpDiscoveryTest, TypeNeedsADeviceOrServiceKind) {
   UpnpDiscovery discovery;
-  XmlFault f = XmlFaultFrom([&] { discovery.SetType("Camera"); });
+  zttest::Fault f = zttest::FaultFrom([&] { discovery.SetType("Camera"); });
   EXPECT_EQ(f.code, -7);
   EXPECT_EQ(f.throwLine, 228u);
   discovery.SetADType(UPNP::AD_DEVICE);

@@ -5,7 +5,7 @@
 
 #include "UpnpSdk.h"
 #include "UpnpTestSupport.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +127,7 @@ TEST(UpnpEventNotificationTest, VariablesAreAddedRemovedAndMoved) {
   // A value that stops half way is not left in the property set.
   LensPreset broken;
   broken.failWrite = true;
-  XmlFault f = XmlFaultFrom([&] { n.AddVariable("broken", &broken); });
+  zttest::Fault f = zttest::FaultFrom([&] { n.AddVariable("broken", &broken); });
   EXPECT_EQ(f.code, -6);
   EXPECT_EQ(n.HasVariable("broken"), 0);
 }
@@ -164,7 +164,7 @@ TEST(UpnpEventNotificationTest, SidHoldsAtMost43Characters) {
   n.Create();
   n.SetSID(std::string(43, 's').c_str());
   EXPECT_EQ(n.GetSID(), std::string(43, 's'));
-  XmlFault f = XmlFaultFrom([&] { n.SetSID(std::string(44, 's').c_str()); });
+  zttest::Fault f = zttest::FaultFrom([&] { n.SetSID(std::string(44, 's').c_str()); });
   EXPECT_EQ(f.code, -7);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[0], "sid");
@@ -178,7 +178,7 @@ TEST(UpnpEventNotificationTest, UnboundNotificationAnswersEmpty) {
   EXPECT_EQ(n.GetEventKey(), 0);
   EXPECT_EQ(n.GetSID(), "");
   EXPECT_EQ(n.GetStatus(), -3);
-  XmlFault f = XmlFaultFrom([&] { n.AddVariable("a", "1"); });
+  zttest::Fault f = zttest::FaultFrom([&] { n.AddVariable("a", "1"); });
   EXPECT_EQ(f.code, -9);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[1], "UpnpEventNotification::AddVariable");
@@ -187,7 +187,7 @@ TEST(UpnpEventNotificationTest, UnboundNotificationAnswersEmpty) {
   EXPECT_EQ(header, "");
   EXPECT_EQ(body, "");
   EXPECT_FALSE(n.ToStr("http://127.0.0.1:1/x", "uuid:s", 1, text));
-  f = XmlFaultFrom([&] { n.SetUpnpMessage(nullptr); });
+  f = zttest::FaultFrom([&] { n.SetUpnpMessage(nullptr); });
   EXPECT_EQ(f.code, -7);
 }
 
@@ -258,7 +258,7 @@ TEST(UpnpEventNotificationTest, ReadsNotifyTextReceivedOutsideTheSdk) {
     std::string broken = kNotifyText;
     broken.erase(broken.find(c.drop), std::string(c.drop).size());
     UpnpEventNotification failed;
-    XmlFault f = XmlFaultFrom([&] { failed.CreateFromString(broken); });
+    zttest::Fault f = zttest::FaultFrom([&] { failed.CreateFromString(broken); });
     EXPECT_EQ(f.code, -7);
     ASSERT_EQ(f.params.size(), 2u);
     EXPECT_EQ(f.params[0], c.item);
@@ -302,7 +302,7 @@ TEST(UpnpEventNotificationTest, CloneIsIndependent) {
 TEST(UpnpEventNotificationTest, FailedCloneLeavesNoHalfCopy) {
   Upnp_Event record = {};
   UpnpEventNotification empty;
-  XmlFault f = XmlFaultFrom([&] { empty.SetUpnpMessage(&record); });
+  zttest::Fault f = zttest::FaultFrom([&] { empty.SetUpnpMessage(&record); });
   EXPECT_EQ(f.code, -9);
   EXPECT_EQ(empty.GetUpnpMessage(), &record);
 

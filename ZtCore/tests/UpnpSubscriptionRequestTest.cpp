@@ -4,7 +4,7 @@
 #include "System/RkUpnpService.h"
 
 #include "UpnpSdk.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(UpnpSubscriptionRequestTest, ReadsTheRecordAndAnswersEmptyWhenUnbound) {
   EXPECT_EQ(request.GetServiceID(), serviceId);
   EXPECT_EQ(request.GetDeviceUDN(), "");
 
-  XmlFault f = XmlFaultFrom([&] { request.SetUpnpMessage(nullptr); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.SetUpnpMessage(nullptr); });
   EXPECT_EQ(f.code, -7);
   EXPECT_EQ(request.GetUpnpMessage(), &record);
   request.Create();
@@ -39,7 +39,7 @@ TEST(UpnpSubscriptionRequestTest, SettersKeepWithinTheRecord) {
   Upnp_Subscription_Request record = {};
   record.ServiceId = serviceId;
   UpnpSubscriptionRequest request;
-  XmlFault f = XmlFaultFrom([&] { request.SetSID("uuid:x"); });
+  zttest::Fault f = zttest::FaultFrom([&] { request.SetSID("uuid:x"); });
   EXPECT_EQ(f.code, -9);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[1], "UpnpSubscriptionRequest::SetSID");
@@ -48,14 +48,14 @@ TEST(UpnpSubscriptionRequestTest, SettersKeepWithinTheRecord) {
   EXPECT_EQ(request.GetSID(), std::string(43, 's'));
   for (const char* bad :
        {static_cast<const char*>(nullptr), "uuid:44-characters-is-one-too-many-for-a-sid"}) {
-    f = XmlFaultFrom([&] { request.SetSID(bad); });
+    f = zttest::FaultFrom([&] { request.SetSID(bad); });
     EXPECT_EQ(f.code, -7);
   }
   request.SetServiceID("urn:short");
   EXPECT_EQ(request.GetServiceID(), "urn:short");
-  f = XmlFaultFrom([&] { request.SetServiceID("urn:varno-com:serviceId:Alarm-1-longer"); });
+  f = zttest::FaultFrom([&] { request.SetServiceID("urn:varno-com:serviceId:Alarm-1-longer"); });
   EXPECT_EQ(f.code, -7);
-  f = XmlFaultFrom([&] { request.SetDeviceUDN("uuid:x"); });  // no UDN text to write into
+  f = zttest::FaultFrom([&] { request.SetDeviceUDN("uuid:x"); });  // no UDN text to write into
   EXPECT_EQ(f.code, -7);
 }
 

@@ -2,7 +2,7 @@
 #include "System/UpnpSubscriptionResponse.h"
 
 #include "UpnpSdk.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@ TEST(UpnpSubscriptionResponseTest, UnboundResponseAnswersOrRefuses) {
   UpnpSubscriptionResponse response;
   EXPECT_EQ(response.GetSID(), "");
   EXPECT_EQ(response.GetErrorCode(), 0);
-  XmlFault f = XmlFaultFrom([&] { response.GetTimeout(); });
+  zttest::Fault f = zttest::FaultFrom([&] { response.GetTimeout(); });
   EXPECT_EQ(f.code, -9);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[1], "UpnpSubscriptionResponse::GetTimeout");
-  f = XmlFaultFrom([&] { response.SetUpnpMessage(nullptr); });
+  f = zttest::FaultFrom([&] { response.SetUpnpMessage(nullptr); });
   EXPECT_EQ(f.code, -7);
 }
 
@@ -36,7 +36,7 @@ TEST(UpnpSubscriptionResponseTest, ReadsAndWritesTheRecord) {
   EXPECT_EQ(record.TimeOut, 60);
   EXPECT_EQ(record.ErrCode, 0);
   EXPECT_EQ(std::string(record.Sid), std::string(43, 'x'));
-  XmlFault f = XmlFaultFrom([&] { response.SetSID(std::string(44, 'x').c_str()); });
+  zttest::Fault f = zttest::FaultFrom([&] { response.SetSID(std::string(44, 'x').c_str()); });
   EXPECT_EQ(f.code, -7);
   response.Create();
   response.Free();

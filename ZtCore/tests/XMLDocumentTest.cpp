@@ -3,7 +3,10 @@
 #include "System/XML.h"
 
 #include "System/ZtOS.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -18,32 +21,19 @@
 
 namespace {
 
-std::vector<std::pair<int, std::string>>* g_log = nullptr;
-
-void CaptureLog(int level, const char* text) {
-  if (g_log) g_log->emplace_back(level, text);
-}
-
 // Each test gets its own directory, removed afterwards.
 class XMLDocumentFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/xmldoc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
-    g_log = &m_log;
-    m_previousWriter = ZtOS::SetSyslogWriter(&CaptureLog);
+    ASSERT_FALSE(m_dir.Path().empty());
     m_previousPrintf = ZtOS::SetZtWriteLogUsePrintf(0);
   }
   void TearDown() override {
-    ZtOS::SetSyslogWriter(m_previousWriter);
     ZtOS::SetZtWriteLogUsePrintf(m_previousPrintf);
-    g_log = nullptr;
-    const std::string cmd = "rm -rf '" + m_dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(m_dir.Remove());
   }
 
-  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+  std::string Path(const std::string& name) const { return m_dir.Path(name); }
 
   static bool Exists(const std::string& path) {
     struct stat st;
@@ -70,9 +60,8 @@ class XMLDocumentFileTest : public ::testing::Test {
     return root.GetElementValue();
   }
 
-  std::string m_dir;
-  std::vector<std::pair<int, std::string>> m_log;
-  ZtOS::SyslogWriter m_previousWriter = nullptr;
+  zttest::TempDir m_dir;
+  zttest::LogCapture m_log;
   int m_previousPrintf = 0;
 };
 
@@ -85,7 +74,7 @@ TEST(XMLDocumentTest, CreateFromStringAndBadText) {
   ASSERT_EQ(doc.GetFirstElement(root), 1);
   EXPECT_EQ(root.GetElementName(), "r");
 
-  const XmlFault f = XmlFaultFrom([&] { doc.CreateFromString("<r><c></r>"); });
+  const zttest::Fault f = zttest::FaultFrom([&] { doc.CreateFromString("<r><c></r>"); });
   EXPECT_EQ(f.code, -6);
   EXPECT_EQ(f.catalogue, "System/MsgSystemXml");
   EXPECT_EQ(f.msg, 0x03007D06u);
@@ -98,7 +87,7 @@ TEST(XMLDocumentTest, CreateFromStringAndBadText) {
   // it is just dropped here.
   root.Free();
 
-  const XmlFault null = XmlFaultFrom([&] { doc.CreateFromString(nullptr); });
+  const zttest::Fault null = zttest::FaultFrom([&] { doc.CreateFromString(nullptr); });
   EXPECT_EQ(null.code, -9);
   EXPECT_EQ(null.params, (std::vector<std::string>{"xml", "XMLDocument::CreateFromString()"}));
 }
@@ -123,7 +112,7 @@ TEST(XMLDocumentTest, PeersTextIsReadWithinTheSdksBounds) {
       EXPECT_EQ(doc.IsEmpty(), 0);
       continue;
     }
-    const XmlFault f = XmlFaultFrom([&] { doc.CreateFromString(c.text.c_str()); });
+    const zttest::Fault f = zttest::FaultFrom([&] { doc.CreateFromString(c.text.c_str()); });
     EXPECT_EQ(f.code, -6);
     EXPECT_EQ(f.msg, 0x03007D06u);
     EXPECT_EQ(doc.IsEmpty(), 1);
@@ -133,13 +122,13 @@ TEST(XMLDocumentTest, PeersTextIsReadWithinTheSdksBounds) {
   blank.CreateFromString(" \r\n");
   XMLElement root;
   EXPECT_EQ(blank.GetFirstElement(root), 0);
-  EXPECT_EQ(XmlFaultFrom([&] { blank.CreateFromString(""); }).code, -6);
+  EXPECT_EQ(zttest::FaultFrom([&] { blank.CreateFromString(""); }).code, -6);
 
   // Fragments are read the same way.
   XMLDocument doc;
   doc.CreateFromString("<r/>");
   XMLElement fragment;
-  EXPECT_EQ(XmlFaultFrom([&] { fragment.CreateByXmlStr(doc, "<f/>x"); }).code, -1);
+  EXPECT_EQ(zttest::FaultFrom([&] { fragment.CreateByXmlStr(doc, "<f/>x"); }).code, -1);
   fragment.CreateByXmlStr(doc, "<f>1</f>");
   EXPECT_EQ(fragment.GetElementValue(), "1");
 }
@@ -151,7 +140,7 @@ TEST(XMLDocumentTest, CreateBuildsAnEmptyDocument) {
   EXPECT_EQ(doc.GetFirstElement(root), 0);
   root.Create(doc, "r", "v");
   doc.AppendElement(root);
-  EXPECT_NE(Print(doc).find("<r>v</r>"), std::string::npos);
+  EXPECT_NE(zttest::Print(doc).find("<r>v</r>"), std::string::npos);
 }
 
 TEST(XMLDocumentTest, CloneIsIndependent) {
@@ -168,7 +157,7 @@ TEST(XMLDocumentTest, CloneIsIndependent) {
   EXPECT_EQ(root.GetElementValue(), "2");
 
   XMLDocument empty;
-  const XmlFault f = XmlFaultFrom([&] { copy.Clone(empty); });
+  const zttest::Fault f = zttest::FaultFrom([&] { copy.Clone(empty); });
   EXPECT_EQ(f.code, -6);
   EXPECT_EQ(f.msg, 0x03007D40u);
 }
@@ -186,7 +175,7 @@ TEST(XMLDocumentTest, LookupsByName) {
   ASSERT_EQ(doc.GetElementsByName("r", list), 1);
   EXPECT_EQ(list.GetLength(), 1u);
   EXPECT_EQ(doc.GetElementsByName("none", list), 0);
-  const XmlFault f = XmlFaultFrom([&] { doc.GetElementByNameIdx(nullptr, 0, out); });
+  const zttest::Fault f = zttest::FaultFrom([&] { doc.GetElementByNameIdx(nullptr, 0, out); });
   EXPECT_EQ(f.code, -9);
   EXPECT_EQ(f.params, (std::vector<std::string>{"localName", "XMLDocument::GetElementsByNameIdx()"}));
 }
@@ -220,7 +209,7 @@ TEST_F(XMLDocumentFileTest, SafeWritesKeepThePreviousVersion) {
   EXPECT_EQ(RootValue(file), "2");
   EXPECT_EQ(RootValue(file + ".bak"), "1");
   EXPECT_FALSE(Exists(file + ".wip"));
-  EXPECT_EQ(Read(file), Print(two));
+  EXPECT_EQ(Read(file), zttest::Print(two));
 
   XMLDocument three = Doc("<r>3</r>");
   three.WriteToFile(file.c_str(), 1);
@@ -296,14 +285,14 @@ TEST_F(XMLDocumentFileTest, FailureToCreateTheFileIsReported) {
   for (int safe : {0, 1}) {
     SCOPED_TRACE(safe);
     XMLDocument doc = Doc("<r/>");
-    const XmlFault f = XmlFaultFrom([&] { doc.WriteToFile(file.c_str(), safe); });
+    const zttest::Fault f = zttest::FaultFrom([&] { doc.WriteToFile(file.c_str(), safe); });
     EXPECT_EQ(f.code, -6);
     EXPECT_EQ(f.catalogue, "System/MsgSystemXml");
     EXPECT_EQ(f.msg, 0x13007D46u);
     EXPECT_EQ(f.params, (std::vector<std::string>{file}));
   }
   XMLDocument doc = Doc("<r/>");
-  const XmlFault null = XmlFaultFrom([&] { doc.WriteToFile(nullptr, 1); });
+  const zttest::Fault null = zttest::FaultFrom([&] { doc.WriteToFile(nullptr, 1); });
   EXPECT_EQ(null.code, -9);
   EXPECT_EQ(null.params, (std::vector<std::string>{"filename", "XMLDocument::WriteToFile()"}));
 }
@@ -313,7 +302,7 @@ TEST_F(XMLDocumentFileTest, UnreadableTemporaryFileStopsTheWrite) {
   Doc("<r>1</r>").WriteToFile(file.c_str(), 1);
   Doc("<r>2</r>").WriteToFile(file.c_str(), 1);
   XMLDocument empty;  // prints nothing, so the read-back fails
-  const XmlFault f = XmlFaultFrom([&] { empty.WriteToFile(file.c_str(), 1); });
+  const zttest::Fault f = zttest::FaultFrom([&] { empty.WriteToFile(file.c_str(), 1); });
   EXPECT_EQ(f.code, -6);
   EXPECT_EQ(f.msg, 0x13007D46u);
   EXPECT_EQ(f.params, (std::vector<std::string>{file}));
@@ -333,7 +322,7 @@ TEST_F(XMLDocumentFileTest, BackupThatCannotBeDeletedStopsTheWrite) {
   // A directory under the backup's name cannot be unlinked.
   ASSERT_EQ(mkdir((file + ".bak").c_str(), 0700), 0);
   Write(file + ".bak/keep", "x");
-  const XmlFault f = XmlFaultFrom([&] { Doc("<r>2</r>").WriteToFile(file.c_str(), 1); });
+  const zttest::Fault f = zttest::FaultFrom([&] { Doc("<r>2</r>").WriteToFile(file.c_str(), 1); });
   EXPECT_EQ(f.msg, 0x13007D46u);
   ASSERT_TRUE(f.cause && f.cause->cause);
   EXPECT_EQ(f.cause->msg, 0x13007D47u);
@@ -353,9 +342,9 @@ TEST_F(XMLDocumentFileTest, MissingFileIsReloadedFromItsBackup) {
   doc.GetFirstElement(root);
   EXPECT_EQ(root.GetElementValue(), "old");
   EXPECT_EQ(RootValue(file), "old");  // the backup was copied back
-  ASSERT_EQ(m_log.size(), 1u);
-  EXPECT_EQ(m_log[0].first, 6);
-  EXPECT_NE(m_log[0].second.find("Loaded backup version of " + file), std::string::npos);
+  ASSERT_EQ(m_log.Lines().size(), 1u);
+  EXPECT_EQ(m_log.Lines()[0].first, 6);
+  EXPECT_NE(m_log.Lines()[0].second.find("Loaded backup version of " + file), std::string::npos);
 }
 
 TEST_F(XMLDocumentFileTest, BrokenFileIsReloadedFromItsBackup) {
@@ -370,15 +359,15 @@ TEST_F(XMLDocumentFileTest, BrokenFileWithoutBackupFails) {
   const std::string file = Path("n.xml");
   Write(file, "<r>cut off");
   XMLDocument doc;
-  const XmlFault f = XmlFaultFrom([&] { doc.CreateFromFile(file.c_str()); });
+  const zttest::Fault f = zttest::FaultFrom([&] { doc.CreateFromFile(file.c_str()); });
   EXPECT_EQ(f.code, -6);
   EXPECT_EQ(f.msg, 0x13007D07u);
   EXPECT_EQ(f.params, (std::vector<std::string>{file}));
   ASSERT_TRUE(f.cause);
   EXPECT_EQ(f.cause->code, -9);
   EXPECT_EQ(f.cause->msg, 0x23007531u);
-  EXPECT_TRUE(m_log.empty());
+  EXPECT_TRUE(m_log.Lines().empty());
   EXPECT_EQ(doc.IsEmpty(), 1);
-  const XmlFault null = XmlFaultFrom([&] { doc.CreateFromFile(nullptr); });
+  const zttest::Fault null = zttest::FaultFrom([&] { doc.CreateFromFile(nullptr); });
   EXPECT_EQ(null.params, (std::vector<std::string>{"filename", "XMLDocument::CreateFromFile()"}));
 }

@@ -1,7 +1,8 @@
 // XMLElementTest.cpp: element values in their text forms, lookups below an element, attributes and fragments.
 #include "System/XML.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ int CountChildren(XMLElement& e) {
 }  // namespace
 
 TEST(XMLElementTest, TypedSettersWriteTheWireTexts) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   const struct {
     std::function<void(XMLElement&)> set;
     const char* text;
@@ -90,7 +91,7 @@ TEST(XMLElementTest, TypedGettersReportStatus) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     SCOPED_TRACE(c.kind);
-    Tree t("<r/>");
+    zttest::Tree t("<r/>");
     if (*c.text) t.root.SetElementValue(c.text);
     int status = 0;
     double got = 0;
@@ -123,16 +124,16 @@ TEST(XMLElementTest, TypedGettersReportStatus) {
 }
 
 TEST(XMLElementTest, GettersWithoutStatusThrow) {
-  Tree t("<r>12x</r>");
-  EXPECT_EQ(XmlFaultFrom([&] { t.root.GetElementValueInt32(nullptr); }).code, -7);
+  zttest::Tree t("<r>12x</r>");
+  EXPECT_EQ(zttest::FaultFrom([&] { t.root.GetElementValueInt32(nullptr); }).code, -7);
   t.root.SetElementValue("4294967296");
-  EXPECT_EQ(XmlFaultFrom([&] { t.root.GetElementValueUint32(nullptr); }).code, -7);
+  EXPECT_EQ(zttest::FaultFrom([&] { t.root.GetElementValueUint32(nullptr); }).code, -7);
   t.root.SetElementValue("1.5");
   EXPECT_EQ(t.root.GetElementValueFloat(nullptr), 1.5f);
 }
 
 TEST(XMLElementTest, RoundTripsThroughText) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   t.root.SetElementValueFloat(0.1f);
   EXPECT_EQ(t.root.GetElementValueFloat(), 0.1f);
   t.root.SetElementValueDouble(0.1);
@@ -142,7 +143,7 @@ TEST(XMLElementTest, RoundTripsThroughText) {
 }
 
 TEST(XMLElementTest, SetElementValueKeepsOneTextNode) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   t.root.SetElementValue("a");
   t.root.SetElementValue("b");
   EXPECT_EQ(CountChildren(t.root), 1);
@@ -151,7 +152,7 @@ TEST(XMLElementTest, SetElementValueKeepsOneTextNode) {
 }
 
 TEST(XMLElementTest, SetElementValueMovesTheTextToTheEnd) {
-  Tree t("<r>t<c/></r>");
+  zttest::Tree t("<r>t<c/></r>");
   t.root.SetElementValue("u");
   XMLElement first;
   XMLElement last;
@@ -165,31 +166,32 @@ TEST(XMLElementTest, SetElementValueMovesTheTextToTheEnd) {
 }
 
 TEST(XMLElementTest, SetElementValueRefusesElementContent) {
-  Tree t("<r><c>1</c></r>");
-  const std::string before = Print(t.doc);
-  const XmlFault f = XmlFaultFrom([&] { t.root.SetElementValue("x"); });
+  zttest::Tree t("<r><c>1</c></r>");
+  const std::string before = zttest::Print(t.doc);
+  const zttest::Fault f = zttest::FaultFrom([&] { t.root.SetElementValue("x"); });
   EXPECT_EQ(f.code, -23);
   EXPECT_EQ(f.catalogue, "System/MsgSystemXml");
   EXPECT_EQ(f.msg, 0x03007D14u);
   EXPECT_EQ(f.throwFile, "XMLElement");
-  EXPECT_EQ(Print(t.doc), before);
+  EXPECT_EQ(zttest::Print(t.doc), before);
   EXPECT_EQ(t.root.GetElementValue(), "");
   EXPECT_EQ(t.root.HasSubElements(), 1);
 
   // A typed setter wraps it.
-  const XmlFault typed = XmlFaultFrom([&] { t.root.SetElementValueInt32(1); });
+  const zttest::Fault typed = zttest::FaultFrom([&] { t.root.SetElementValueInt32(1); });
   EXPECT_EQ(typed.code, -1);
   EXPECT_EQ(typed.msg, 0x03007D48u);
   ASSERT_TRUE(typed.cause);
   EXPECT_EQ(typed.cause->msg, 0x03007D14u);
 
-  const XmlFault null = XmlFaultFrom([&] { t.root.SetElementValue(static_cast<const char*>(nullptr)); });
+  const zttest::Fault null =
+      zttest::FaultFrom([&] { t.root.SetElementValue(static_cast<const char*>(nullptr)); });
   EXPECT_EQ(null.code, -9);
   EXPECT_EQ(null.params, (std::vector<std::string>{"value", "XMLElement::SetElementValue()"}));
 }
 
 TEST(XMLElementTest, LookupsSearchBelowTheElementOnly) {
-  Tree t("<x><x><y>1</y><x/></x><y>2</y></x>");
+  zttest::Tree t("<x><x><y>1</y><x/></x><y>2</y></x>");
   XMLObjectList list;
   ASSERT_EQ(t.root.GetElementsByName("x", list), 1);
   EXPECT_EQ(list.GetLength(), 2u);
@@ -209,13 +211,13 @@ TEST(XMLElementTest, LookupsSearchBelowTheElementOnly) {
   XMLElement empty;
   EXPECT_EQ(empty.GetElementByNameIdx("x", 0, out), 0);
 
-  const XmlFault f = XmlFaultFrom([&] { t.root.GetElementByNameIdx(nullptr, 0, out); });
+  const zttest::Fault f = zttest::FaultFrom([&] { t.root.GetElementByNameIdx(nullptr, 0, out); });
   EXPECT_EQ(f.code, -9);
   EXPECT_EQ(f.params, (std::vector<std::string>{"localName", "XMLElement::GetElementsByNameIdx()"}));
 }
 
 TEST(XMLElementTest, NamespaceLookups) {
-  Tree t("<a:r xmlns:a=\"urn:a\"><a:i>1</a:i><a:i>2</a:i><i>3</i></a:r>");
+  zttest::Tree t("<a:r xmlns:a=\"urn:a\"><a:i>1</a:i><a:i>2</a:i><i>3</i></a:r>");
   XMLObjectList list;
   ASSERT_EQ(t.root.GetElementsByNameNS("urn:a", "i", list), 1);
   EXPECT_EQ(list.GetLength(), 2u);
@@ -226,19 +228,19 @@ TEST(XMLElementTest, NamespaceLookups) {
 }
 
 TEST(XMLElementTest, ParentAndDocument) {
-  Tree t("<r><c/></r>");
+  zttest::Tree t("<r><c/></r>");
   XMLElement c;
   t.root.GetFirstElement(c);
   XMLElement parent;
   c.GetParent(parent);
   EXPECT_EQ(parent.SameAs(t.root), 1);
-  const XmlFault f = XmlFaultFrom([&] { t.root.GetParent(parent); });
+  const zttest::Fault f = zttest::FaultFrom([&] { t.root.GetParent(parent); });
   EXPECT_EQ(f.code, -23);
   EXPECT_EQ(f.msg, 0x23007D19u);
   EXPECT_EQ(f.params, (std::vector<std::string>{"9", "r"}));
   XMLElement loose;
   loose.Create(t.doc, "l", nullptr);
-  const XmlFault orphan = XmlFaultFrom([&] { loose.GetParent(parent); });
+  const zttest::Fault orphan = zttest::FaultFrom([&] { loose.GetParent(parent); });
   EXPECT_EQ(orphan.code, -23);
   EXPECT_EQ(orphan.msg, 0x13007D18u);
   EXPECT_EQ(orphan.params, (std::vector<std::string>{"l"}));
@@ -255,18 +257,18 @@ TEST(XMLElementTest, CreateWithValueAndNamespace) {
   EXPECT_EQ(e.GetElementName(), "q:e");
   EXPECT_EQ(e.GetNamespaceURI(), "urn:q");
   EXPECT_EQ(e.GetElementValue(), "v");
-  const XmlFault f = XmlFaultFrom([&] { e.Create(doc, nullptr, "v"); });
+  const zttest::Fault f = zttest::FaultFrom([&] { e.Create(doc, nullptr, "v"); });
   EXPECT_EQ(f.code, -9);
   EXPECT_EQ(f.params, (std::vector<std::string>{"localName", "XMLElement::Create()"}));
   XMLDocument empty;
-  const XmlFault noDoc = XmlFaultFrom([&] { e.Create(empty, "n", nullptr); });
+  const zttest::Fault noDoc = zttest::FaultFrom([&] { e.Create(empty, "n", nullptr); });
   EXPECT_EQ(noDoc.code, -7);
   EXPECT_EQ(noDoc.msg, 0x33007D0Du);
   EXPECT_EQ(noDoc.params, (std::vector<std::string>{"n", "NULL", "105"}));
 }
 
 TEST(XMLElementTest, AttributesReplaceAndRemove) {
-  Tree t("<r a=\"1\" b=\"2\" c=\"3\"/>");
+  zttest::Tree t("<r a=\"1\" b=\"2\" c=\"3\"/>");
   EXPECT_EQ(t.root.HasAttribute("a"), 1);
   EXPECT_EQ(t.root.HasAttribute("z"), 0);
   XMLAttribute a2;
@@ -277,25 +279,25 @@ TEST(XMLElementTest, AttributesReplaceAndRemove) {
   EXPECT_EQ(found.GetAttributeValue(), "new");
   EXPECT_EQ(found.SameAs(a2), 1);
   // ixml alone would lose the attributes after a replaced one.
-  EXPECT_NE(Print(t.root).find("<r a=\"new\" b=\"2\" c=\"3\">"), std::string::npos);
+  EXPECT_NE(zttest::Print(t.root).find("<r a=\"new\" b=\"2\" c=\"3\">"), std::string::npos);
   // Adding an attribute that is already attached is refused by the DOM.
-  EXPECT_EQ(XmlFaultFrom([&] { t.root.AddAttribute(found); }).msg, 0x23007D1Cu);
+  EXPECT_EQ(zttest::FaultFrom([&] { t.root.AddAttribute(found); }).msg, 0x23007D1Cu);
 
   XMLAttribute b;
   ASSERT_EQ(t.root.GetAttributeByName("b", b), 1);
   t.root.RemoveAttribute(b);
   b.Free();
   EXPECT_EQ(t.root.HasAttribute("b"), 0);
-  EXPECT_EQ(Print(t.root).find("b="), std::string::npos);
-  const XmlFault f = XmlFaultFrom([&] { t.root.HasAttribute(nullptr); });
+  EXPECT_EQ(zttest::Print(t.root).find("b="), std::string::npos);
+  const zttest::Fault f = zttest::FaultFrom([&] { t.root.HasAttribute(nullptr); });
   EXPECT_EQ(f.params, (std::vector<std::string>{"localName", "XMLElement::HasAttribute()"}));
 }
 
 TEST(XMLElementTest, Base64Values) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   // Empty text: the decoder refuses it even with a status pointer.
   int status = 0;
-  XmlFault f = XmlFaultFrom([&] { t.root.GetElementValueBase64(&status); });
+  zttest::Fault f = zttest::FaultFrom([&] { t.root.GetElementValueBase64(&status); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.catalogue, "System/MsgSystemGen");
   EXPECT_EQ(f.msg, 0x13007543u);
@@ -313,11 +315,11 @@ TEST(XMLElementTest, Base64Values) {
   EXPECT_EQ(std::string(two.Ptr(), 4), std::string("ab\0\0", 4));
 
   t.root.SetElementValue("Y");
-  EXPECT_EQ(XmlFaultFrom([&] { t.root.GetElementValueBase64(&status); }).code, -1);
+  EXPECT_EQ(zttest::FaultFrom([&] { t.root.GetElementValueBase64(&status); }).code, -1);
 }
 
 TEST(XMLElementTest, Base64ReusesALargeEnoughBuffer) {
-  Tree t("<r>eHk=</r>");
+  zttest::Tree t("<r>eHk=</r>");
   CZtMemRef<char, 0> buffer(10);
   std::memset(buffer.Ptr(), 'z', 10);
   CZtMemRef<char, 0> sharer(buffer);
@@ -333,7 +335,7 @@ TEST(XMLElementTest, Base64ReusesALargeEnoughBuffer) {
 }
 
 TEST(XMLElementTest, Base64Setter) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   t.root.SetElementValueBase64("abc", 0);
   EXPECT_EQ(t.root.GetElementValue(), "");
   t.root.SetElementValueBase64("ab\0cd", -1);
@@ -349,28 +351,28 @@ TEST(XMLElementTest, Base64Setter) {
   CZtMemRef<char, 0> decoded = t.root.GetElementValueBase64(nullptr);
   EXPECT_EQ(std::string(decoded.Ptr(), big.size()), big);
   const std::string tooBig(49150, 'q');
-  const XmlFault f =
-      XmlFaultFrom([&] { t.root.SetElementValueBase64(tooBig.data(), static_cast<int>(tooBig.size())); });
+  const zttest::Fault f = zttest::FaultFrom(
+      [&] { t.root.SetElementValueBase64(tooBig.data(), static_cast<int>(tooBig.size())); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.msg, 0x03007D48u);
   ASSERT_TRUE(f.cause);
   EXPECT_EQ(f.cause->code, -5);
   EXPECT_EQ(f.cause->msg, 0x23007533u);
 
-  const XmlFault null = XmlFaultFrom([&] { t.root.SetElementValueBase64(nullptr, 1); });
+  const zttest::Fault null = zttest::FaultFrom([&] { t.root.SetElementValueBase64(nullptr, 1); });
   EXPECT_EQ(null.code, -9);
   EXPECT_EQ(null.params, (std::vector<std::string>{"pData", "XMLElement::SetElementValueBase64()"}));
 }
 
 TEST(XMLElementTest, Base64GetterLimitIsAnAllocationFailure) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   // 87384 characters decode to more than 65535 bytes.
   t.root.SetElementValue(std::string(87384, 'A'));
   int status = 0;
   CZtMemRef<char, 0> out = t.root.GetElementValueBase64(&status);
   EXPECT_EQ(status, -5);
   EXPECT_EQ(out.Ptr(), nullptr);
-  const XmlFault f = XmlFaultFrom([&] { t.root.GetElementValueBase64(nullptr); });
+  const zttest::Fault f = zttest::FaultFrom([&] { t.root.GetElementValueBase64(nullptr); });
   EXPECT_EQ(f.code, -5);
   EXPECT_EQ(f.msg, 0x1300753Fu);
   EXPECT_EQ(f.params, (std::vector<std::string>{"65539"}));
@@ -388,7 +390,7 @@ TEST(XMLElementTest, CreateByXmlStr) {
   XMLObject nothing;
   EXPECT_EQ(doc.GetFirstChild(nothing), 0);  // not attached
 
-  const XmlFault bad = XmlFaultFrom([&] { e.CreateByXmlStr(doc, "<f><g></f>"); });
+  const zttest::Fault bad = zttest::FaultFrom([&] { e.CreateByXmlStr(doc, "<f><g></f>"); });
   EXPECT_EQ(bad.code, -1);
   EXPECT_EQ(bad.msg, 0x03007D45u);
   ASSERT_TRUE(bad.cause);
@@ -396,22 +398,22 @@ TEST(XMLElementTest, CreateByXmlStr) {
   EXPECT_EQ(e.GetElementName(), "f");
 
   XMLDocument empty;
-  const XmlFault noDoc = XmlFaultFrom([&] { e.CreateByXmlStr(empty, "<f/>"); });
+  const zttest::Fault noDoc = zttest::FaultFrom([&] { e.CreateByXmlStr(empty, "<f/>"); });
   EXPECT_EQ(noDoc.code, -7);
   EXPECT_EQ(noDoc.params, (std::vector<std::string>{"document", "XMLElement::CreateByXmlStr()"}));
-  const XmlFault null = XmlFaultFrom([&] { e.CreateByXmlStr(doc, nullptr); });
+  const zttest::Fault null = zttest::FaultFrom([&] { e.CreateByXmlStr(doc, nullptr); });
   EXPECT_EQ(null.code, -9);
   EXPECT_EQ(null.params, (std::vector<std::string>{"pXmlStr", "XMLElement::CreateByXmlStr()"}));
 }
 
 TEST(XMLElementTest, AppendXmlStr) {
-  Tree t("<r><a/></r>");
+  zttest::Tree t("<r><a/></r>");
   t.root.AppendXmlStr("<b>1</b>");
   XMLElement last;
   t.root.GetLastElement(last);
   EXPECT_EQ(last.GetElementName(), "b");
   EXPECT_EQ(last.GetElementValue(), "1");
-  const XmlFault f = XmlFaultFrom([&] { t.root.AppendXmlStr("<b>"); });
+  const zttest::Fault f = zttest::FaultFrom([&] { t.root.AppendXmlStr("<b>"); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.msg, 0x13007D42u);
   EXPECT_EQ(f.params, (std::vector<std::string>{"r"}));

@@ -1,7 +1,8 @@
 // XMLObjectTest.cpp: node handles, shared holders, ownership, lists, attributes and the length estimate.
 #include "System/XML.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Xml.h"
 
 #include "ixml.h"
 
@@ -23,7 +24,7 @@ TEST(XMLObjectTest, EmptyHandlesAreAlikeAndHaveNoContent) {
   EXPECT_EQ(a.GetObjectValue(), "");
   EXPECT_EQ(a.GetLocalName(), "");
   EXPECT_EQ(a.GetObjectType(), 0);
-  EXPECT_EQ(Print(a), "");
+  EXPECT_EQ(zttest::Print(a), "");
   EXPECT_EQ(a.GetType(), 0);
   EXPECT_EQ(e.GetType(), 1);
   EXPECT_EQ(at.GetType(), 2);
@@ -41,7 +42,7 @@ TEST(XMLObjectTest, QueryInterfaceAnswersOnlyTheRoot) {
 }
 
 TEST(XMLObjectTest, CopiesShareOneNode) {
-  Tree t("<r><c>x</c></r>");
+  zttest::Tree t("<r><c>x</c></r>");
   XMLElement c;
   ASSERT_EQ(t.root.GetFirstElement(c), 1);
   XMLElement copy(c);
@@ -53,12 +54,13 @@ TEST(XMLObjectTest, CopiesShareOneNode) {
   copy.Free();
   EXPECT_EQ(copy.IsEmpty(), 1);
   EXPECT_EQ(c.GetElementValue(), "y");
-  c = c;  // self-assignment keeps the node
+  auto& same = c;  // through a reference: clang warns on "x = x"
+  c = same;        // self-assignment keeps the node
   EXPECT_EQ(c.GetElementName(), "c");
 }
 
 TEST(XMLObjectTest, PlainCopyOfAnotherKindIsEmpty) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   XMLObject plain(t.root);
   EXPECT_EQ(plain.IsEmpty(), 1);
   XMLObject fromDoc(t.doc);
@@ -66,11 +68,11 @@ TEST(XMLObjectTest, PlainCopyOfAnotherKindIsEmpty) {
 }
 
 TEST(XMLObjectTest, AssignmentBetweenKindsIsRefusedWithoutThrowPoint) {
-  Tree t("<r a=\"1\"/>");
+  zttest::Tree t("<r a=\"1\"/>");
   XMLAttribute attr;
   ASSERT_EQ(t.root.GetAttributeByName("a", attr), 1);
   XMLObject& asObject = attr;
-  const XmlFault f = XmlFaultFrom([&] { asObject = t.root; });
+  const zttest::Fault f = zttest::FaultFrom([&] { asObject = t.root; });
   EXPECT_EQ(f.code, -7);
   EXPECT_EQ(f.catalogue, "System/MsgSystemGen");
   EXPECT_EQ(f.msg, 0x23007530u);
@@ -81,9 +83,9 @@ TEST(XMLObjectTest, AssignmentBetweenKindsIsRefusedWithoutThrowPoint) {
 }
 
 TEST(XMLObjectTest, SetDOMObjectRefusesNullAndLeavesHandleEmpty) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   XMLElement e(t.root);
-  const XmlFault f = XmlFaultFrom([&] { e.SetDOMObject(nullptr); });
+  const zttest::Fault f = zttest::FaultFrom([&] { e.SetDOMObject(nullptr); });
   EXPECT_EQ(f.code, -9);
   EXPECT_EQ(f.msg, 0x23007531u);
   EXPECT_EQ(f.params, (std::vector<std::string>{"object", "XMLReference::SetDOMObject()"}));
@@ -104,11 +106,11 @@ TEST(XMLObjectTest, AppendedNodeBelongsToTheTree) {
     child.Create(doc, "c", "v");
     root.AppendElement(child);
   }
-  EXPECT_NE(Print(doc).find("<c>v</c>"), std::string::npos);
+  EXPECT_NE(zttest::Print(doc).find("<c>v</c>"), std::string::npos);
 }
 
 TEST(XMLObjectTest, RemovedNodeIsOwnedByItsHandle) {
-  Tree t("<r><a>1</a><b>2</b></r>");
+  zttest::Tree t("<r><a>1</a><b>2</b></r>");
   XMLElement a;
   ASSERT_EQ(t.root.GetFirstElement(a), 1);
   t.root.RemoveElement(a);
@@ -119,12 +121,12 @@ TEST(XMLObjectTest, RemovedNodeIsOwnedByItsHandle) {
 }
 
 TEST(XMLObjectTest, RefusedAppendKeepsOwnership) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   XMLDocument other;
   other.Create();
   XMLElement foreign;
   foreign.Create(other, "f", nullptr);
-  const XmlFault f = XmlFaultFrom([&] { t.root.AppendElement(foreign); });
+  const zttest::Fault f = zttest::FaultFrom([&] { t.root.AppendElement(foreign); });
   EXPECT_EQ(f.code, -24);
   EXPECT_EQ(f.catalogue, "System/MsgSystemXml");
   EXPECT_EQ(f.msg, 0x13007D2Cu);
@@ -134,7 +136,7 @@ TEST(XMLObjectTest, RefusedAppendKeepsOwnership) {
 }
 
 TEST(XMLObjectTest, EmptyChildIsRefusedBeforeTheDom) {
-  Tree t("<r><a/></r>");
+  zttest::Tree t("<r><a/></r>");
   XMLElement empty;
   XMLElement a;
   t.root.GetFirstElement(a);
@@ -150,7 +152,7 @@ TEST(XMLObjectTest, EmptyChildIsRefusedBeforeTheDom) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    const XmlFault f = XmlFaultFrom(c.call);
+    const zttest::Fault f = zttest::FaultFrom(c.call);
     EXPECT_EQ(f.code, -7);
     EXPECT_EQ(f.msg, 0x23007530u);
     EXPECT_EQ(f.params, (std::vector<std::string>{c.arg, c.op}));
@@ -158,7 +160,7 @@ TEST(XMLObjectTest, EmptyChildIsRefusedBeforeTheDom) {
 }
 
 TEST(XMLObjectTest, InsertAndReplaceMoveOwnership) {
-  Tree t("<r><a/><b/></r>");
+  zttest::Tree t("<r><a/><b/></r>");
   XMLElement a;
   XMLElement b;
   t.root.GetFirstElement(a);
@@ -182,7 +184,7 @@ TEST(XMLObjectTest, InsertAndReplaceMoveOwnership) {
 }
 
 TEST(XMLObjectTest, NavigationLeavesOutUnchangedAtTheEnds) {
-  Tree t("<r><a/><b/></r>");
+  zttest::Tree t("<r><a/><b/></r>");
   XMLElement first;
   XMLElement last;
   ASSERT_EQ(t.root.GetFirstChild(first), 1);
@@ -203,14 +205,14 @@ TEST(XMLObjectTest, NavigationLeavesOutUnchangedAtTheEnds) {
 }
 
 TEST(XMLObjectTest, SetObjectValueRefusesNull) {
-  Tree t("<r>x</r>");
-  const XmlFault f = XmlFaultFrom([&] { t.root.SetObjectValue(nullptr); });
+  zttest::Tree t("<r>x</r>");
+  const zttest::Fault f = zttest::FaultFrom([&] { t.root.SetObjectValue(nullptr); });
   EXPECT_EQ(f.code, -9);
   EXPECT_EQ(f.params, (std::vector<std::string>{"value", "XMLObject::SetObjectValue()"}));
 }
 
 TEST(XMLObjectTest, NamesValuesAndTypes) {
-  Tree t("<p:r xmlns:p=\"urn:x\">t</p:r>");
+  zttest::Tree t("<p:r xmlns:p=\"urn:x\">t</p:r>");
   EXPECT_EQ(t.root.GetLocalName(), "p:r");
   EXPECT_EQ(t.root.GetNamespaceURI(), "urn:x");
   EXPECT_EQ(t.root.GetObjectType(), 1);
@@ -251,7 +253,7 @@ TEST(XMLObjectTest, LengthEstimate) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.xml);
-    Tree t(c.xml);
+    zttest::Tree t(c.xml);
     const std::string path = c.path;
     if (path.empty()) {
       EXPECT_EQ(t.doc.GetStrLen(), c.len);
@@ -272,15 +274,15 @@ TEST(XMLObjectTest, LengthEstimate) {
 
 // ixml ends every line with "\r\n" where the estimate counts one byte.
 TEST(XMLObjectTest, EstimateCountsOneByteForEachLineEnd) {
-  Tree t("<r><c a=\"1\">x</c><d/></r>");
-  const std::string printed = Print(t.root);
+  zttest::Tree t("<r><c a=\"1\">x</c><d/></r>");
+  const std::string printed = zttest::Print(t.root);
   size_t lines = 0;
   for (char ch : printed) lines += ch == '\n';
   EXPECT_EQ(printed.size(), t.root.GetStrLen() + lines);
 }
 
 TEST(XMLObjectListTest, ItemsAndBounds) {
-  Tree t("<r><i>0</i><i>1</i></r>");
+  zttest::Tree t("<r><i>0</i><i>1</i></r>");
   XMLObjectList list;
   EXPECT_EQ(list.GetLength(), 0u);
   XMLElement out;
@@ -293,13 +295,13 @@ TEST(XMLObjectListTest, ItemsAndBounds) {
   EXPECT_EQ(out.GetElementValue(), "1");
   list.Free();
   EXPECT_EQ(list.GetLength(), 0u);
-  const XmlFault f = XmlFaultFrom([&] { list.SetDOMObjectList(nullptr); });
+  const zttest::Fault f = zttest::FaultFrom([&] { list.SetDOMObjectList(nullptr); });
   EXPECT_EQ(f.code, -7);
   EXPECT_EQ(f.params, (std::vector<std::string>{"objectList", "XMLObjectList::SetDOMObjectList()"}));
 }
 
 TEST(XMLAttributeTest, UnattachedAttributeGoesWithItsHandle) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   {
     XMLAttribute loose;
     loose.Create(t.root, "x", "1");
@@ -318,7 +320,7 @@ TEST(XMLAttributeTest, UnattachedAttributeGoesWithItsHandle) {
 }
 
 TEST(XMLAttributeTest, NamespaceForm) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   XMLAttribute a;
   a.Create(t.root, "urn:n", "n:k", "v");
   t.root.AddAttribute(a);
@@ -329,7 +331,7 @@ TEST(XMLAttributeTest, NamespaceForm) {
 }
 
 TEST(XMLAttributeTest, CreateFailures) {
-  Tree t("<r/>");
+  zttest::Tree t("<r/>");
   XMLElement empty;
   XMLAttribute a;
   const struct {
@@ -357,7 +359,7 @@ TEST(XMLAttributeTest, CreateFailures) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    const XmlFault f = XmlFaultFrom(c.call);
+    const zttest::Fault f = zttest::FaultFrom(c.call);
     EXPECT_EQ(f.code, c.code);
     EXPECT_EQ(f.msg, c.msg);
     EXPECT_EQ(f.params, c.params);

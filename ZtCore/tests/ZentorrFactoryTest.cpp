@@ -2,7 +2,8 @@
 #include "System/ZentorrFactory.h"
 
 #include "System/RkException.h"
-#include "loader/LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,14 @@ const CRkTypeAllocMap& Comparators() {
 
 // Runs `call`, which must throw, and answers the exception's code and message.
 template <class Call>
-std::pair<E_RESULT, loadertest::Message> Failure(Call call) {
+std::pair<E_RESULT, zttest::Message> Failure(Call call) {
   try {
     call();
   } catch (const CRkException& e) {
-    return {e.GetEResult(), loadertest::MessageOf(e)};
+    return {e.GetEResult(), zttest::CatalogueMessageOf(e)};
   }
   ADD_FAILURE() << "no exception";
-  return {0, loadertest::Message()};
+  return {0, zttest::Message()};
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ TEST(ZentorrFactoryTest, CreatesDistinctObjectsOwnedByTheCaller) {
 }
 
 TEST(ZentorrFactoryTest, UnknownGuidLogsAndThrowsWithOutCleared) {
-  loadertest::LogCapture log;
+  zttest::LogCapture log;
   ZentorrFactory factory(&Objects(), &Comparators());
   const CRkGuid unknown(0xDEADBEEFu, 0xAB, 0xCD, 0x1234567890ABCDEFull);
   Object* out = reinterpret_cast<Object*>(&factory);

@@ -239,6 +239,7 @@ TEST(CZtAutoRefTest, AdoptsOrTakesAReference) {
   {
     CZtAutoRef<CountedObj> holder(obj, 1);
     EXPECT_EQ(obj->Refs(), 2);
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is under test.
     CZtAutoRef<CountedObj> copy(holder);
     EXPECT_EQ(obj->Refs(), 3);
   }
@@ -255,7 +256,8 @@ TEST(CZtAutoRefTest, AssignmentMovesReferencesCorrectly) {
   CZtAutoRef<CountedObj> a(new CountedObj(&logA), 0);
   CZtAutoRef<CountedObj> b(new CountedObj(&logB), 0);
 
-  a = a;
+  auto& same = a;  // through a reference: clang warns on "x = x"
+  a = same;
   EXPECT_EQ(a->Refs(), 1);
 
   b = a;  // b's old pointee goes away, a's is shared

@@ -4,7 +4,8 @@
 
 #include "System/RkException.h"
 #include "System/RkText.h"
-#include "ExceptionTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -72,19 +73,16 @@ std::string TarOf(const std::vector<Entry>& entries) {
 class ZtCompressionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/ztcompressionXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_dir = pattern;
+    ASSERT_FALSE(m_dir.Path().empty());
     Mkdir("out");
   }
-  void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
 
-  std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+  std::string Path(const std::string& name) const { return m_dir.Path(name); }
   void Mkdir(const std::string& name) { ::mkdir(Path(name).c_str(), 0755); }
 
   std::string Write(const std::string& name, const std::vector<Entry>& entries, bool gzip) {
     const std::string tar = TarOf(entries);
-    const std::string path = Path(name);
+    std::string path = Path(name);
     if (gzip) {
       gzFile gz = gzopen(path.c_str(), "wb");
       EXPECT_NE(gz, nullptr);
@@ -107,7 +105,7 @@ class ZtCompressionTest : public ::testing::Test {
     return lstat(Path(name).c_str(), &st) == 0;
   }
 
-  std::string m_dir;
+  zttest::TempDir m_dir;
 };
 
 const std::vector<Entry> kPackage = {

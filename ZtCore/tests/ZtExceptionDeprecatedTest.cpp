@@ -5,7 +5,7 @@
 #include "System/RkText.h"
 #include "System/XML.h"
 #include "System/ZtAutoRef.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -150,7 +150,7 @@ TEST(CZtExceptionDeprecatedTest, XmlForms) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.xml);
     CZtExceptionDeprecated e;
-    EXPECT_EQ(ReadXml(c.xml, e), c.result);
+    EXPECT_EQ(zttest::ReadXml(c.xml, e), c.result);
   }
   CZtExceptionDeprecated e;
   EXPECT_EQ(e.FromStr("<e><oops>"), 0);

@@ -4,7 +4,8 @@
 
 #include "System/DmdPermTokenUtil.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -87,25 +88,6 @@ AttrVal Val(const char* name, const char* value = "") {
   return v;
 }
 
-struct Doc {
-  explicit Doc(const char* text) {
-    doc.CreateFromString(text);
-    doc.GetFirstElement(root);
-  }
-  XMLDocument doc;
-  XMLElement root;
-};
-
-std::string Print(XMLElement& element) {
-  std::string text;
-  text << element;
-  std::string flat;
-  for (char c : text) {
-    if (c != '\r' && c != '\n') flat += c;
-  }
-  return flat;
-}
-
 std::vector<std::string> TermNames(const Expr& e) {
   std::vector<std::string> names;
   for (unsigned i = 0; i < e.GetTermCount(); ++i) names.push_back(e.GetTerm(i)->GetTpTerm()->name);
@@ -172,9 +154,9 @@ TEST(CZtLogicExprOpTest, ResultOperandsAndAdjustment) {
 
 TEST(CZtLogicExprOpTest, NewNodeRoundTripsThroughXml) {
   CZtLogicExprOp op;
-  Doc d("<op/>");
+  zttest::Tree d("<op/>");
   EXPECT_EQ(op.ToXML(d.root), 1);
-  EXPECT_EQ(Print(d.root), "<op><type>4</type><terms></terms></op>");
+  EXPECT_EQ(zttest::PrintFlat(d.root), "<op><type>4</type><terms></terms></op>");
   CZtLogicExprOp back;
   back.SetResult(1);
   EXPECT_EQ(back.FromXML(d.root), 1);
@@ -197,7 +179,7 @@ TEST(CZtLogicExprOpTest, ReaderRefusesBadOperandsAndResults) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.xml);
-    Doc d(c.xml);
+    zttest::Tree d(c.xml);
     CZtLogicExprOp op;
     EXPECT_EQ(op.FromXML(d.root), c.ok);
   }
@@ -210,7 +192,7 @@ TEST_F(CZtLogicExprTest, TermStoreMergesEqualValuesAndRenumbers) {
   EXPECT_EQ(e->TermStore(Val("m")), 1);
   EXPECT_EQ(e->GetTermCount(), 2u);
   // Operators and the construction stack name terms 1 and 2.
-  Doc d(
+  zttest::Tree d(
       "<e><ops><op><type>0</type><terms><term>1</term><term>2</term><term>-1</term></terms></op></ops></e>");
   XMLElement opsElem;
   d.root.GetFirstElement(opsElem);
@@ -235,7 +217,7 @@ TEST_F(CZtLogicExprTest, OrderComparesBytesUnsigned) {
 }
 
 TEST_F(CZtLogicExprTest, ClearFlags) {
-  Doc d(
+  zttest::Tree d(
       "<e><terms><term><result>1</result><tpTerm><name>a</name></tpTerm></term></terms>"
       "<ops><op><type>3</type><terms><term>1</term></terms><result>0</result></op></ops></e>");
   const struct {
@@ -267,27 +249,27 @@ TEST_F(CZtLogicExprTest, ClearFlags) {
 
 TEST_F(CZtLogicExprTest, WriterAndReaderAgreeInAnyChildOrder) {
   Expr e;
-  Doc d(
+  zttest::Tree d(
       "<attrExpr><ops><op><type>1</type><terms><term>1</term><term>2</term></terms></op></ops>"
       "<junk/><terms><term><tpTerm><name>a</name><value>1</value></tpTerm></term>"
       "<term><result>0</result><tpTerm><name>b</name></tpTerm></term></terms></attrExpr>");
   ASSERT_EQ(e.FromXML(d.root), 1);
-  Doc out("<attrExpr/>");
+  zttest::Tree out("<attrExpr/>");
   EXPECT_EQ(e.ToXML(out.root), 1);
-  EXPECT_EQ(Print(out.root),
+  EXPECT_EQ(zttest::PrintFlat(out.root),
             "<attrExpr><terms><term><tpTerm><name>a</name><value>1</value></tpTerm></term>"
             "<term><result>0</result><tpTerm><name>b</name><value></value></tpTerm></term></terms>"
             "<ops><op><type>1</type><terms><term>1</term><term>2</term></terms></op></ops></attrExpr>");
   Expr back;
   ASSERT_EQ(back.FromXML(out.root), 1);
-  Doc again("<attrExpr/>");
+  zttest::Tree again("<attrExpr/>");
   back.ToXML(again.root);
-  EXPECT_EQ(Print(again.root), Print(out.root));
+  EXPECT_EQ(zttest::PrintFlat(again.root), zttest::PrintFlat(out.root));
 
   Expr empty;
-  Doc none("<attrExpr/>");
+  zttest::Tree none("<attrExpr/>");
   EXPECT_EQ(empty.ToXML(none.root), 1);
-  EXPECT_EQ(Print(none.root), "<attrExpr></attrExpr>");
+  EXPECT_EQ(zttest::PrintFlat(none.root), "<attrExpr></attrExpr>");
   EXPECT_EQ(back.FromXML(none.root), 1);
   EXPECT_EQ(back.IsEmpty(), 1);
 }
@@ -305,11 +287,12 @@ TEST_F(CZtLogicExprTest, TermReaderRules) {
       {"<term><result>2</result><tpTerm><name>a</name></tpTerm></term>", 0, 0},
       {"<term><result>1</result></term>", 0, 0},
       {"<term><tpTerm/></term>", 0, 0},
+      {"<term/>", 0, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.term);
     const std::string xml = std::string("<e><terms>") + c.term + "</terms></e>";
-    Doc d(xml.c_str());
+    zttest::Tree d(xml.c_str());
     Expr e;
     EXPECT_EQ(e.FromXML(d.root), c.ok);
     if (c.ok) {
@@ -319,7 +302,7 @@ TEST_F(CZtLogicExprTest, TermReaderRules) {
 }
 
 TEST_F(CZtLogicExprTest, ExpressionWithOperatorsButNoTermsIsEmpty) {
-  Doc d("<e><ops><op><type>3</type><terms><term>-1</term></terms></op></ops></e>");
+  zttest::Tree d("<e><ops><op><type>3</type><terms><term>-1</term></terms></op></ops></e>");
   Expr e;
   ASSERT_EQ(e.FromXML(d.root), 1);
   EXPECT_EQ(e.IsEmpty(), 1);
@@ -330,7 +313,7 @@ TEST_F(CZtLogicExprTest, ExpressionWithOperatorsButNoTermsIsEmpty) {
 }
 
 TEST_F(CZtLogicExprTest, CopiesKeepValuesOperatorsAndResetTermResults) {
-  Doc d(
+  zttest::Tree d(
       "<e><terms><term><result>1</result><tpTerm><name>a</name></tpTerm></term>"
       "<term><result>0</result><tpTerm><name>b</name></tpTerm></term></terms>"
       "<ops><op><type>0</type><terms><term>1</term><term>2</term></terms><result>1</result></op></ops></e>");
@@ -354,7 +337,7 @@ TEST_F(CZtLogicExprTest, CopiesKeepValuesOperatorsAndResetTermResults) {
 
 TEST_F(CZtLogicExprTest, CopyOfUnsortedExpressionKeepsItsMeaning) {
   // Terms read out of order and repeated: "z" (1), "a" (2), "z" again (3).
-  Doc d(
+  zttest::Tree d(
       "<e><terms><term><tpTerm><name>z</name></tpTerm></term><term><tpTerm><name>a</name></tpTerm></term>"
       "<term><tpTerm><name>z</name></tpTerm></term></terms>"
       "<ops><op><type>0</type><terms><term>1</term><term>2</term></terms></op>"
@@ -377,13 +360,13 @@ TEST_F(CZtLogicExprTest, CopyOfUnsortedExpressionKeepsItsMeaning) {
 TEST_F(CZtLogicExprTest, TermCreationFailureIsAnAllocationError) {
   Expr e;
   TestAlloc::failNext = true;
-  const XmlFault f = XmlFaultFrom([&] { e.TermStore(Val("a")); });
+  const zttest::Fault f = zttest::FaultFrom([&] { e.TermStore(Val("a")); });
   EXPECT_EQ(f.code, -5);
   EXPECT_EQ(f.msg, 0x23007533u);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[1], "ZT_LOGIC_EXPR_TYPE::TermAlloc()");
   EXPECT_EQ(f.cause, nullptr);
-  Doc d("<e><terms><term><tpTerm><name>a</name></tpTerm></term></terms></e>");
+  zttest::Tree d("<e><terms><term><tpTerm><name>a</name></tpTerm></term></terms></e>");
   TestAlloc::failNext = true;
   EXPECT_EQ(e.FromXML(d.root), 0);
 }
@@ -391,7 +374,7 @@ TEST_F(CZtLogicExprTest, TermCreationFailureIsAnAllocationError) {
 TEST_F(CZtLogicExprTest, TypesLibraryAllocatorWrapsTheLoaderFailure) {
   // An object id that no value types library knows (or no library at all).
   CLeTypesLibAlloc<987654, AttrVal> alloc;
-  const XmlFault f = XmlFaultFrom([&] { alloc.New(); });
+  const zttest::Fault f = zttest::FaultFrom([&] { alloc.New(); });
   EXPECT_EQ(f.code, -5);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[1], "CLeTypesLibAlloc<TpTerm>::New()");
@@ -418,7 +401,7 @@ TEST(PermTokenCreateFilterTest, TenFurtherPartsAreTheMost) {
   const std::string ten =
       PermTokenCreateFilter("f", p, p, p, p, p, p, p, p, p, p, static_cast<const char*>(nullptr));
   EXPECT_EQ(ten, "^urn:f#p#p#p#p#p#p#p#p#p#p$");
-  const XmlFault f = XmlFaultFrom([&] {
+  const zttest::Fault f = zttest::FaultFrom([&] {
     PermTokenCreateFilter("f", p, p, p, p, p, p, p, p, p, p, p, static_cast<const char*>(nullptr));
   });
   EXPECT_EQ(f.code, -1);

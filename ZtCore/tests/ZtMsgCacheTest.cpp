@@ -2,6 +2,7 @@
 #include "System/ZtMsgCache.h"
 
 #include "CatalogueFixture.h"
+#include "ZtTesting/TempDir.h"
 #include "System/ZtExceptionDeprecated.h"
 #include "System/ZtMsgDeprecated.h"
 
@@ -28,7 +29,7 @@ class CZtMsgCacheFilesTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(cache.Init(dir.Path().c_str(), nullptr), 1); }
 
-  TempDir dir;
+  zttest::TempDir dir;
   CZtMsgCacheMt cache;
 };
 

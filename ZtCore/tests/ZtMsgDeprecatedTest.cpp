@@ -5,7 +5,7 @@
 #include "System/RkTextDb.h"
 #include "System/XML.h"
 #include "System/ZtAutoRef.h"
-#include "XMLTestSupport.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST(CZtMsgDeprecatedTest, XmlReadingResults) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.xml);
     CZtMsgDeprecated msg;
-    EXPECT_EQ(ReadXml(c.xml, msg), c.result);
+    EXPECT_EQ(zttest::ReadXml(c.xml, msg), c.result);
     EXPECT_EQ(msg.GetId(), c.id);
     EXPECT_EQ(msg.GetParamCount(), c.params);
   }

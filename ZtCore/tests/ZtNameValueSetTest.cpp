@@ -144,6 +144,7 @@ TEST(ZtNameValueSetTest, AssignmentCopiesUpToTheFirstNul) {
   CZtNameValueSet copy;
   copy.AddValue("old", "x");
   copy = source;
-  copy = copy;
+  auto& same = copy;  // through a reference: clang warns on "x = x"
+  copy = same;
   EXPECT_EQ(Pairs(copy), "{a|1}{c|3}");
 }

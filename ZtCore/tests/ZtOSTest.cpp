@@ -10,6 +10,8 @@
 #include "System/ZtMsgCache.h"
 #include "System/ZtMsgDeprecated.h"
 #include "UpnpSdk.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +24,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::vector<std::pair<int, std::string>> g_lines;
-
-void Capture(int level, const char* text) { g_lines.emplace_back(level, text); }
-
-// Routes syslog lines into g_lines for the test's lifetime.
-class SyslogCapture {
- public:
-  SyslogCapture() : m_previous(ZtOS::SetSyslogWriter(&Capture)) { g_lines.clear(); }
-  ~SyslogCapture() {
-    ZtOS::SetSyslogWriter(m_previous);
-    g_lines.clear();
-  }
-
- private:
-  ZtOS::SyslogWriter m_previous;
-};
 
 // Points both process-wide caches at a fixture directory and back.
 class GlobalCataloguesAt {
@@ -66,42 +51,42 @@ mode_t ModeOf(const std::string& path) {
 }  // namespace
 
 TEST(ZtOSTest, PrintSwitchSendsPrefixedLinesToStandardOutputOnly) {
-  SyslogCapture capture;
+  zttest::LogCapture capture;
   ASSERT_EQ(ZtOS::SetZtWriteLogUsePrintf(1), 1);
   testing::internal::CaptureStdout();
   EXPECT_EQ(ZtOS::ZtWriteLog(6, "value %d", 42), 1);
   std::string printed = testing::internal::GetCapturedStdout();
   ZtOS::SetZtWriteLogUsePrintf(0);
   EXPECT_EQ(printed, "ZtOS::value 42\n");
-  EXPECT_TRUE(g_lines.empty());
+  EXPECT_TRUE(capture.Lines().empty());
 }
 
 TEST(ZtOSTest, SyslogGetsFormattedTextCutAt65535) {
-  SyslogCapture capture;
+  zttest::LogCapture capture;
   std::string longText(70000, 'x');
   EXPECT_EQ(ZtOS::ZtWriteLog(3, "%s", longText.c_str()), 1);
-  ASSERT_EQ(g_lines.size(), 1u);
-  EXPECT_EQ(g_lines[0].first, 3);
-  EXPECT_EQ(g_lines[0].second.size(), 65535u);
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0].first, 3);
+  EXPECT_EQ(capture.Lines()[0].second.size(), 65535u);
 }
 
 TEST(ZtOSTest, PercentSignsReachTheLogUnchangedThroughEveryOverload) {
-  TempDir dir;
+  zttest::TempDir dir;
   dir.Write("Gen.en_us", CatalogueXml({{"5", "rate 100%% of %1"}}));
   GlobalCataloguesAt global(dir.Path());
-  SyslogCapture capture;
+  zttest::LogCapture capture;
 
   CZtAutoRef<CRkTextCs> constant(CRkTextCs::NewInst("50%s %n done"), 0);
   EXPECT_EQ(ZtOS::ZtWriteLog(4, *constant), 1);
   CZtMsgDeprecated message("Gen", 0x10000005u, "%s");
   EXPECT_EQ(ZtOS::ZtWriteLog(4, message), 1);
-  ASSERT_EQ(g_lines.size(), 2u);
-  EXPECT_EQ(g_lines[0].second, "50%s %n done");
-  EXPECT_EQ(g_lines[1].second, "rate 100% of %s");
+  ASSERT_EQ(capture.Lines().size(), 2u);
+  EXPECT_EQ(capture.Lines()[0].second, "50%s %n done");
+  EXPECT_EQ(capture.Lines()[1].second, "rate 100% of %s");
 }
 
 TEST(ZtOSTest, ExceptionChainTextForm) {
-  TempDir dir;
+  zttest::TempDir dir;
   dir.Write("Gen.en_us", CatalogueXml({{"1", "outer %1"}, {"2", "inner"}}));
   GlobalCataloguesAt global(dir.Path());
 
@@ -117,28 +102,28 @@ TEST(ZtOSTest, ExceptionChainTextForm) {
   CRkException single("Gen", -5, 0x00000002u);
   EXPECT_EQ(ZtOS::ZtGetMsg(single), "[[\nER(-5) inner\n]]\n");
 
-  SyslogCapture capture;
+  zttest::LogCapture capture;
   EXPECT_EQ(ZtOS::ZtWriteLog(3, single), 1);
-  ASSERT_EQ(g_lines.size(), 1u);
-  EXPECT_EQ(g_lines[0].second, "[[\nER(-5) inner\n]]\n");
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0].second, "[[\nER(-5) inner\n]]\n");
 }
 
 TEST(ZtOSTest, OlderExceptionChainTextForm) {
-  TempDir dir;
+  zttest::TempDir dir;
   dir.Write("Gen.en_us", CatalogueXml({{"1", "outer %1"}, {"2", "inner"}}));
   GlobalCataloguesAt global(dir.Path());
-  SyslogCapture capture;
+  zttest::LogCapture capture;
 
   CZtExceptionDeprecated cause("Gen", -9, 0x00000002u);
   CZtExceptionDeprecated head(cause, "Gen", -7, 0x10000001u, "x");
   head.SetThrowPoint(3, "a/b.cpp");
   EXPECT_EQ(ZtOS::ZtWriteLog(6, head), 1);
-  ASSERT_EQ(g_lines.size(), 1u);
-  EXPECT_EQ(g_lines[0].second, "[[\n(3,b.cpp) ER(-7) outer x\nER(-9) inner\n]] ");
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0].second, "[[\n(3,b.cpp) ER(-7) outer x\nER(-9) inner\n]] ");
 }
 
 TEST(ZtOSTest, ZtGetMsgOfOlderMessageUsesTheOlderCache) {
-  TempDir dir;
+  zttest::TempDir dir;
   GlobalCataloguesAt global(dir.Path());
   CZtMsgDeprecated message("System/MsgSystemGen", 587232560u, "a", "b");
   std::string out;
@@ -147,7 +132,7 @@ TEST(ZtOSTest, ZtGetMsgOfOlderMessageUsesTheOlderCache) {
 }
 
 TEST(ZtOSTest, ChmodWalksRegularFilesAndDirectoriesButNotLinks) {
-  TempDir dir;
+  zttest::TempDir dir;
   std::string file = dir.Write("top/file", "x");
   std::string nested = dir.Write("top/sub/deep", "y");
   std::string outside = dir.Write("outside", "z");
@@ -168,7 +153,7 @@ TEST(ZtOSTest, ChmodWalksRegularFilesAndDirectoriesButNotLinks) {
 }
 
 TEST(ZtOSTest, CopyTextFile) {
-  TempDir dir;
+  zttest::TempDir dir;
   std::string source = dir.Write("source", "line 1\nline 2\n");
   std::string target = dir.Write("target", "keep me");
   EXPECT_EQ(ZtOS::ZtCopyTextFile(source.c_str(), target.c_str(), 0), 0);
@@ -181,7 +166,7 @@ TEST(ZtOSTest, CopyTextFile) {
 }
 
 TEST(ZtOSTest, ResolveSymlink) {
-  TempDir dir;
+  zttest::TempDir dir;
   std::string real = dir.Write("d/real", "r");
   const std::string d = dir.Path() + "/d";
   ASSERT_EQ(symlink("real", (d + "/rel").c_str()), 0);
@@ -207,7 +192,7 @@ TEST(ZtOSTest, ResolveSymlink) {
 }
 
 TEST(ZtOSTest, FileHelpers) {
-  TempDir dir;
+  zttest::TempDir dir;
   std::string made = dir.Path() + "/made";
   EXPECT_EQ(ZtOS::ZtCreateDirectory(made.c_str()), 0);
   EXPECT_EQ(ModeOf(made), 0u);
@@ -221,6 +206,8 @@ TEST(ZtOSTest, FileHelpers) {
   EXPECT_EQ(ZtOS::ZtFileExists(nullptr), 0);
 }
 
+// The test changes the environment while no other thread of the process runs.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 TEST(ZtOSTest, GetEnvVariable) {
   int exists = 7;
   EXPECT_EQ(ZtOS::GetEnvVariable(nullptr, &exists), "");
@@ -235,6 +222,7 @@ TEST(ZtOSTest, GetEnvVariable) {
   EXPECT_EQ(ZtOS::GetEnvVariable("ZT_OS_TEST_VALUE", &exists), "");
   EXPECT_EQ(exists, 0);
 }
+// NOLINTEND(concurrency-mt-unsafe)
 
 namespace {
 void PlainHandler(int) {}

@@ -6,7 +6,9 @@
 #include "System/ZtXmlBlockReader.h"
 #include "System/ZtXmlPageMap.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/TempDir.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -36,17 +38,7 @@ void AppendText(XMLElement& parent, const char* name, const std::string& value) 
 }
 
 /// Counted test value with the XML face the framework asks for.
-class XmlValue : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
- public:
-  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out != nullptr && iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
-  }
-};
+typedef zttest::XmlObject XmlValue;
 
 /// Stand-in for the page response of the value types library: numbers as
 /// signed text, zero and empty fields left out, a reader that keeps what a
@@ -132,10 +124,7 @@ typedef CZtObjListPage<Entry, ZT_OBJ_LIST::COlAlloc<Entry>, ZT_OBJ_LIST::COlAllo
 class TestService {
  public:
   explicit TestService(int count) : map(new CZtXmlPageMap()), factory(new FakeTypesFactory()) {
-    char pattern[] = "/tmp/ztpagerXXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    dir = made != nullptr ? made : "";
-    map->Init(dir.c_str(), "/pages", 0, nullptr);
+    map->Init(dir.Path().c_str(), "/pages", 0, nullptr);
     for (int i = 0; i < count; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "user%02d", i);
@@ -145,8 +134,6 @@ class TestService {
   ~TestService() {
     map->Release(-1);
     factory->Release(-1);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 
   /// The reply document of one request; `max` is the pager's byte budget.
@@ -180,7 +167,7 @@ class TestService {
     map->TimeoutScan();
   }
 
-  std::string dir;
+  zttest::TempDir dir;
   CZtXmlPageMap* map;
   FakeTypesFactory* factory;
   std::vector<std::string> users;
@@ -263,7 +250,7 @@ TEST(CZtObjListPagerTest, TwentyFiveItemsInPagesOfTen) {
   EXPECT_TRUE(std::filesystem::exists(file)) << "kept until its time-out";
   service.Expire(r1.queryId);
   EXPECT_FALSE(std::filesystem::exists(file));
-  const XmlFault gone = XmlFaultFrom([&] { service.Answer(&req); });
+  const zttest::Fault gone = zttest::FaultFrom([&] { service.Answer(&req); });
   EXPECT_EQ(gone.code, -30);
   EXPECT_EQ(gone.msg, 0x13000BBBu);
   EXPECT_EQ(gone.params, (std::vector<std::string>{"00000001"}));
@@ -317,12 +304,12 @@ TEST(CZtObjListPagerTest, ContinuationsAreRefusedToOthersAndForUnknownIds) {
   req.max = 10;
   Reply first(service.Answer(&req, "alice"));
   req.Follow(*first.page.GetPageResp());
-  const XmlFault foreign = XmlFaultFrom([&] { service.Answer(&req, "mallory"); });
+  const zttest::Fault foreign = zttest::FaultFrom([&] { service.Answer(&req, "mallory"); });
   EXPECT_EQ(foreign.code, -30);
   FakeReq unknown;
   unknown.queryId = "0000ABCD";
   unknown.next = 10;
-  EXPECT_EQ(XmlFaultFrom([&] { service.Answer(&unknown); }).code, -30);
+  EXPECT_EQ(zttest::FaultFrom([&] { service.Answer(&unknown); }).code, -30);
   Reply second(service.Answer(&req, "alice"));
   EXPECT_EQ(second.names.front(), "user10") << "the refused request moved nothing";
 }
@@ -335,7 +322,7 @@ TEST(CZtObjListPagerTest, RequestErrors) {
   root.Create(doc, "r", nullptr);
   doc.AppendElement(root);
   CZtObjListPager pager;
-  const XmlFault noMap = XmlFaultFrom([&] { pager.Init(doc, "r", nullptr, nullptr, 0); });
+  const zttest::Fault noMap = zttest::FaultFrom([&] { pager.Init(doc, "r", nullptr, nullptr, 0); });
   EXPECT_EQ(noMap.code, -9);
   EXPECT_EQ(noMap.params, (std::vector<std::string>{"piPageMap", "CZtObjListPager::Init()"}));
 
@@ -343,10 +330,10 @@ TEST(CZtObjListPagerTest, RequestErrors) {
   later.queryId = "00000001";
   pager.Init(doc, "r", service.map, &later, 0);
   Entry e;
-  const XmlFault pageMode = XmlFaultFrom([&] { pager.Add(&e); });
+  const zttest::Fault pageMode = zttest::FaultFrom([&] { pager.Add(&e); });
   EXPECT_EQ(pageMode.code, -20);
   EXPECT_EQ(pageMode.msg, 0x03000BB9u);
-  EXPECT_EQ(XmlFaultFrom([&] { pager.Add(nullptr); }).code, -9);
+  EXPECT_EQ(zttest::FaultFrom([&] { pager.Add(nullptr); }).code, -9);
 
   pager.Init(doc, "r", service.map, nullptr, 0);
   pager.Add(&e);
@@ -355,7 +342,7 @@ TEST(CZtObjListPagerTest, RequestErrors) {
   XMLElement foreign;
   foreign.Create(other, "list", nullptr);
   other.AppendElement(foreign);
-  const XmlFault otherDoc = XmlFaultFrom([&] { pager.GetXml(foreign); });
+  const zttest::Fault otherDoc = zttest::FaultFrom([&] { pager.GetXml(foreign); });
   EXPECT_EQ(otherDoc.code, -24);
   EXPECT_EQ(otherDoc.msg, 0x03000BBAu);
 }
@@ -366,7 +353,7 @@ TEST(CZtObjListPagerTest, PagesThatCanHoldNoItemRaiseTheBudgetError) {
   TestService service(3);
   FakeReq zeroMax;
   zeroMax.max = 0;
-  const XmlFault f = XmlFaultFrom([&] { service.Answer(&zeroMax); });
+  const zttest::Fault f = zttest::FaultFrom([&] { service.Answer(&zeroMax); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.catalogue, "System/MsgZtObjListPager");
   EXPECT_EQ(f.msg, 0x23000BB8u);
@@ -382,7 +369,7 @@ TEST(CZtObjListPagerTest, PagesThatCanHoldNoItemRaiseTheBudgetError) {
   EXPECT_EQ(pager.GetBudget(), 0u);
   Entry e;
   e.name = "x";
-  const XmlFault full = XmlFaultFrom([&] { pager.Add(&e); });
+  const zttest::Fault full = zttest::FaultFrom([&] { pager.Add(&e); });
   EXPECT_EQ(full.code, -1);
   ASSERT_EQ(full.params.size(), 2u);
   EXPECT_EQ(full.params[0], "0");
@@ -405,7 +392,7 @@ TEST(CZtObjListPagerTest, DamagedPageFiles) {
   FakeReq jump = req;
   jump.Follow(*first.page.GetPageResp());
   jump.next = 100;
-  const XmlFault tooFew = XmlFaultFrom([&] { service.Answer(&jump); });
+  const zttest::Fault tooFew = zttest::FaultFrom([&] { service.Answer(&jump); });
   EXPECT_EQ(tooFew.code, -7);
   EXPECT_EQ(tooFew.params, (std::vector<std::string>{"100", id}));
 
@@ -413,7 +400,7 @@ TEST(CZtObjListPagerTest, DamagedPageFiles) {
   const std::string text = ReadAll(file);
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text.substr(0, text.find("user15"));
   req.Follow(*first.page.GetPageResp());
-  const XmlFault cut = XmlFaultFrom([&] { service.Answer(&req); });
+  const zttest::Fault cut = zttest::FaultFrom([&] { service.Answer(&req); });
   EXPECT_EQ(cut.code, -26);
   EXPECT_EQ(cut.msg, 0x23000BBDu);
   EXPECT_EQ(cut.params, (std::vector<std::string>{id, "15"}));

@@ -3,7 +3,8 @@
 #include "System/ZtObjList.h"
 #include "System/ZtObjListPage.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,9 @@
 namespace {
 
 /// A small counted value: one "name" child; a name "bad" fails to read.
-class ListItem : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ListItem : public zttest::XmlObject {
  public:
-  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
   static CRkGuid Guid() { return CRkGuid(0x0B1E0001u, 0x1, 0x2, 0x0102030405060708ull); }
-
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out != nullptr && iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
-  }
   RK_BOOL ToXML(XMLElement& element) override {
     if (name == "unwritable") return 0;
     XMLDocument doc;
@@ -63,26 +55,6 @@ class FakeResp : public ListItem {
 typedef CZtObjList<ListItem> List;
 typedef CZtObjListPage<ListItem, ZT_OBJ_LIST::COlAlloc<ListItem>, ZT_OBJ_LIST::COlAlloc<FakeResp>> Page;
 
-/// Parses `text` and binds `root` to its root element.
-struct Doc {
-  explicit Doc(const char* text) {
-    doc.CreateFromString(text);
-    doc.GetFirstElement(root);
-  }
-  XMLDocument doc;
-  XMLElement root;
-};
-
-std::string Print(XMLElement& element) {
-  std::string text;
-  text << element;
-  std::string flat;
-  for (char c : text) {
-    if (c != '\r' && c != '\n') flat += c;
-  }
-  return flat;
-}
-
 ListItem* NewItem(const char* name) {
   ListItem* item = new ListItem();
   item->name = name;
@@ -96,9 +68,9 @@ TEST(CZtObjListTest, NullTagWritesItemElements) {
   ListItem* a = NewItem("a");
   list.Push(a);
   a->Release(-1);
-  Doc d("<list/>");
+  zttest::Tree d("<list/>");
   EXPECT_EQ(list.ToXML(d.root), 1);
-  EXPECT_EQ(Print(d.root), "<list><item><name>a</name></item></list>");
+  EXPECT_EQ(zttest::PrintFlat(d.root), "<list><item><name>a</name></item></list>");
   list.SetObjTag("x");
   list.SetObjTag(nullptr);
   EXPECT_EQ(list.GetObjTag(), "item");
@@ -151,7 +123,7 @@ TEST(CZtObjListTest, ReaderKeepsGoodItemsAndDropsFailingOnes) {
     SCOPED_TRACE(c.xml);
     List list("item");
     list.Push(nullptr)->name = "old";
-    Doc d(c.xml);
+    zttest::Tree d(c.xml);
     EXPECT_EQ(list.FromXML(d.root), c.result);
     std::vector<std::string> names;
     for (unsigned i = 0; i < list.Size(); ++i) names.push_back(list[i]->name);
@@ -163,9 +135,9 @@ TEST(CZtObjListTest, WriterLeavesOutItemsThatFailToWrite) {
   List list("item");
   list.Push(nullptr)->name = "a";
   list.Push(nullptr)->name = "unwritable";
-  Doc d("<l/>");
+  zttest::Tree d("<l/>");
   EXPECT_EQ(list.ToXML(d.root), 0);
-  EXPECT_EQ(Print(d.root), "<l><item><name>a</name></item></l>");
+  EXPECT_EQ(zttest::PrintFlat(d.root), "<l><item><name>a</name></item></l>");
 }
 
 TEST(CZtObjListTest, AssignmentSharesItemsAndCloneCopiesThem) {
@@ -181,7 +153,8 @@ TEST(CZtObjListTest, AssignmentSharesItemsAndCloneCopiesThem) {
   EXPECT_EQ(copied[0]->name, "one");
   EXPECT_EQ(copied.GetObjTag(), "entry");
   EXPECT_EQ(source[0]->Refs(), 2);
-  shared = shared;
+  auto& same = shared;  // through a reference: clang warns on "x = x"
+  shared = same;
   EXPECT_EQ(shared.Size(), 1u);
   List constructed(source);
   EXPECT_EQ(constructed[0], source[0]) << "the copy constructor shares too";
@@ -228,7 +201,7 @@ TEST(CZtObjListTest, TransferAndStringFormRoundTrip) {
 TEST(COlAllocTest, AllocatorFailuresCarryTheAllocatorsName) {
   // A class GUID that no library map lists: the loader's failure is the cause.
   ZT_OBJ_LIST::COlLoadClassAlloc<ListItem> byGuid;
-  const XmlFault f = XmlFaultFrom([&] { byGuid.New(); });
+  const zttest::Fault f = zttest::FaultFrom([&] { byGuid.New(); });
   EXPECT_EQ(f.code, -5);
   EXPECT_EQ(f.msg, 0x23007533u);
   EXPECT_EQ(f.catalogue, "System/MsgSystemGen");
@@ -247,7 +220,7 @@ struct Unconstructible : ListItem {
 
 TEST(COlAllocTest, ForeignFailureUsesTheNameWithoutCause) {
   CZtObjList<Unconstructible> list("item");
-  const XmlFault f = XmlFaultFrom([&] { list.Push(nullptr); });
+  const zttest::Fault f = zttest::FaultFrom([&] { list.Push(nullptr); });
   EXPECT_EQ(f.code, -5);
   ASSERT_EQ(f.params.size(), 2u);
   EXPECT_EQ(f.params[1], "COleAlloc<TpObj>::New()");
@@ -257,7 +230,7 @@ TEST(COlAllocTest, ForeignFailureUsesTheNameWithoutCause) {
 
 TEST(CZtObjListPageTest, ReadsItemsAndTheFirstPageResponse) {
   Page page;
-  Doc d(
+  zttest::Tree d(
       "<reply><pageResp><name>first</name></pageResp><item><name>a</name></item>"
       "<pageResp><name>second</name></pageResp><item><name>b</name></item></reply>");
   EXPECT_EQ(page.FromXML(d.root), 1);
@@ -265,11 +238,11 @@ TEST(CZtObjListPageTest, ReadsItemsAndTheFirstPageResponse) {
   ASSERT_NE(page.GetPageResp(), nullptr);
   EXPECT_EQ(page.GetPageResp()->name, "first");
 
-  Doc again("<reply><item><name>c</name></item><pageResp><name>next</name></pageResp></reply>");
+  zttest::Tree again("<reply><item><name>c</name></item><pageResp><name>next</name></pageResp></reply>");
   EXPECT_EQ(page.FromXML(again.root), 1);
   EXPECT_EQ(page.GetPageResp()->name, "next");
 
-  Doc last("<reply><item><name>z</name></item></reply>");
+  zttest::Tree last("<reply><item><name>z</name></item></reply>");
   EXPECT_EQ(page.FromXML(last.root), 1);
   EXPECT_EQ(page.Size(), 1u);
   EXPECT_EQ(page.GetPageResp(), nullptr);
@@ -277,7 +250,7 @@ TEST(CZtObjListPageTest, ReadsItemsAndTheFirstPageResponse) {
 
 TEST(CZtObjListPageTest, AnswerIsThePageResponsesAndABadItemIsDropped) {
   Page page;
-  Doc d(
+  zttest::Tree d(
       "<reply><item><name>bad</name></item><item><name>b</name></item>"
       "<pageResp><name>bad</name></pageResp></reply>");
   EXPECT_EQ(page.FromXML(d.root), 0);
@@ -286,11 +259,11 @@ TEST(CZtObjListPageTest, AnswerIsThePageResponsesAndABadItemIsDropped) {
 
 TEST(CZtObjListPageTest, WritesOnlyItsItemsAndClearDropsTheResponse) {
   Page page;
-  Doc d("<reply><pageResp><name>r</name></pageResp><item><name>a</name></item></reply>");
+  zttest::Tree d("<reply><pageResp><name>r</name></pageResp><item><name>a</name></item></reply>");
   page << d.root;
-  Doc out("<out/>");
+  zttest::Tree out("<out/>");
   page >> out.root;
-  EXPECT_EQ(Print(out.root), "<out><item><name>a</name></item></out>");
+  EXPECT_EQ(zttest::PrintFlat(out.root), "<out><item><name>a</name></item></out>");
   Page copy;
   copy.Clone(page);
   Page shared(page);
@@ -308,7 +281,7 @@ TEST(SerializableListTest, ReaderAppendsMatchingDescendantsAtAnyDepth) {
   ListItem* held = NewItem("held");
   list.Push(held);
   held->Release(-1);
-  Doc d(
+  zttest::Tree d(
       "<props><property><name>a</name></property><group><property><name>b</name></property>"
       "</group><other/></props>");
   EXPECT_EQ(list.FromXML(d.root), 1);
@@ -344,9 +317,10 @@ TEST(SerializableListTest, WriterInsertAssignmentAndBounds) {
   list.Insert(0, a);
   EXPECT_THROW(list.Insert(5, a), CRkException);
   EXPECT_THROW(list.Push(nullptr), CRkException);
-  Doc d("<l/>");
+  zttest::Tree d("<l/>");
   EXPECT_EQ(list.ToXML(d.root), 1);
-  EXPECT_EQ(Print(d.root), "<l><object><name>a</name></object><object><name>b</name></object></l>");
+  EXPECT_EQ(zttest::PrintFlat(d.root),
+            "<l><object><name>a</name></object><object><name>b</name></object></l>");
   SerializableList<ListItem> other;
   EXPECT_EQ(other = list, 2);
   SerializableList<ListItem> constructed(list);

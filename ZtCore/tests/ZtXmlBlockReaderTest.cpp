@@ -7,7 +7,9 @@
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/TempDir.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 
@@ -22,31 +24,6 @@
 #include <vector>
 
 namespace {
-
-/// A private directory for the files of one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/ztblockXXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    path = made != nullptr ? made : "";
-  }
-  ~TempDir() {
-    for (const std::string& f : files) ::unlink(f.c_str());
-    ::rmdir(path.c_str());
-  }
-  std::string File(const char* name) {
-    files.push_back(path + "/" + name);
-    return files.back();
-  }
-  std::string Write(const char* name, const std::string& content) {
-    const std::string f = File(name);
-    std::ofstream(f, std::ios::binary) << content;
-    return f;
-  }
-  std::string path;
-  std::vector<std::string> files;
-};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -85,16 +62,8 @@ std::string SampleFile() {
 
 class NotSerializable : public Zentorr<DynamicRef<MultiLock>> {};
 
-class Named : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class Named : public zttest::XmlObject {
  public:
-  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out != nullptr && iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
-  }
   RK_BOOL ToXML(XMLElement& element) override {
     XMLDocument doc;
     element.GetDocument(doc);
@@ -109,7 +78,7 @@ class Named : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
 }  // namespace
 
 TEST(CZtXmlBlockReaderTest, SameItemsWhateverTheBufferIncrement) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path = dir.Write("sample.psf", SampleFile());
   // "<item/>" is an empty-element tag, which a scan for begin tags passes.
   const std::vector<std::string> expected = {kItems[0], kItems[2], kItems[3]};
@@ -125,7 +94,7 @@ TEST(CZtXmlBlockReaderTest, SameItemsWhateverTheBufferIncrement) {
 }
 
 TEST(CZtXmlBlockReaderTest, TagNamesAndKindsAcrossBlockBoundaries) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path =
       dir.Write("tags.psf", "<?x?><!-- c --><root><long-name-here a='b'/><e/><f ></f></root>");
   const std::vector<std::pair<std::string, int>> expected = {
@@ -144,13 +113,13 @@ TEST(CZtXmlBlockReaderTest, TagNamesAndKindsAcrossBlockBoundaries) {
 }
 
 TEST(CZtXmlBlockReaderTest, BufferGrowsOnlyUpToItsMaximum) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path = dir.Write("long.psf", SampleFile());
   CZtXmlBlockReader reader;
   reader.SetBuffInc(16);
   reader.SetBuffMax(40);
   reader.Open(path.c_str());
-  const XmlFault f = XmlFaultFrom([&] { ScanItems(reader); });
+  const zttest::Fault f = zttest::FaultFrom([&] { ScanItems(reader); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.catalogue, "System/MsgZtXmlBlockReader");
   EXPECT_EQ(f.msg, 0x13000BBAu);
@@ -158,7 +127,7 @@ TEST(CZtXmlBlockReaderTest, BufferGrowsOnlyUpToItsMaximum) {
 }
 
 TEST(CZtXmlBlockReaderTest, PositionSemantics) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path = dir.Write("pos.psf", "0123456789");
   for (unsigned inc : {1u, 3u, 512u}) {
     SCOPED_TRACE(inc);
@@ -183,7 +152,7 @@ TEST(CZtXmlBlockReaderTest, PositionSemantics) {
 }
 
 TEST(CZtXmlBlockReaderTest, NulByteEndsTheInputAndEmptyFileHasNoItem) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string withNul = dir.Write("nul.psf", std::string("<root><a", 8) + '\0' + "/><item/></root>");
   CZtXmlBlockReader reader;
   reader.Open(withNul.c_str());
@@ -196,7 +165,7 @@ TEST(CZtXmlBlockReaderTest, NulByteEndsTheInputAndEmptyFileHasNoItem) {
 }
 
 TEST(CZtXmlBlockReaderTest, MarkLockTerminatesInPlaceAndUnlockRestores) {
-  TempDir dir;
+  zttest::TempDir dir;
   const std::string path = dir.Write("mark.psf", "<root><item>x</item><item>y</item></root>");
   CZtXmlBlockReader reader;
   reader.Open(path.c_str());
@@ -215,10 +184,10 @@ TEST(CZtXmlBlockReaderTest, MarkLockTerminatesInPlaceAndUnlockRestores) {
 
 TEST(CZtXmlBlockReaderTest, OpenFailures) {
   CZtXmlBlockReader reader;
-  const XmlFault empty = XmlFaultFrom([&] { reader.Open(""); });
+  const zttest::Fault empty = zttest::FaultFrom([&] { reader.Open(""); });
   EXPECT_EQ(empty.code, -7);
   EXPECT_EQ(empty.params, (std::vector<std::string>{"pFilePath", "CZtXmlBlockReader::Open()"}));
-  const XmlFault missing = XmlFaultFrom([&] { reader.Open("/nonexistent/dir/x.psf"); });
+  const zttest::Fault missing = zttest::FaultFrom([&] { reader.Open("/nonexistent/dir/x.psf"); });
   EXPECT_EQ(missing.code, -1);
   EXPECT_EQ(missing.msg, 0x13000BB8u);
   EXPECT_EQ(missing.params, (std::vector<std::string>{"/nonexistent/dir/x.psf"}));
@@ -226,8 +195,8 @@ TEST(CZtXmlBlockReaderTest, OpenFailures) {
 }
 
 TEST(CZtXmlBlockWriterTest, HeaderItemsAndFooter) {
-  TempDir dir;
-  const std::string withComment = dir.File("c.psf");
+  zttest::TempDir dir;
+  const std::string withComment = dir.Path("c.psf");
   {
     CZtXmlBlockWriter writer;
     writer.Open(withComment.c_str(), "users of x");
@@ -244,7 +213,7 @@ TEST(CZtXmlBlockWriterTest, HeaderItemsAndFooter) {
   reader.Open(withComment.c_str());
   EXPECT_EQ(ScanItems(reader).size(), 1u);
 
-  const std::string plain = dir.File("p.psf");
+  const std::string plain = dir.Path("p.psf");
   CZtXmlBlockWriter writer;
   writer.Open(plain.c_str(), nullptr);
   writer.Close();
@@ -256,21 +225,21 @@ TEST(CZtXmlBlockWriterTest, HeaderItemsAndFooter) {
 }
 
 TEST(CZtXmlBlockWriterTest, ObjectWithoutXmlFormWritesNothing) {
-  TempDir dir;
-  const std::string path = dir.File("n.psf");
+  zttest::TempDir dir;
+  const std::string path = dir.Path("n.psf");
   CZtXmlBlockWriter writer;
   writer.Open(path.c_str(), nullptr);
   NotSerializable object;
-  const XmlFault f = XmlFaultFrom([&] { writer.Write(static_cast<IZentorr*>(&object)); });
+  const zttest::Fault f = zttest::FaultFrom([&] { writer.Write(static_cast<IZentorr*>(&object)); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.catalogue, "System/MsgZtXmlBlockWriter");
   EXPECT_EQ(f.msg, 0x13000BB8u);
   EXPECT_EQ(f.params, (std::vector<std::string>{"IXMLSerializable"}));
-  const XmlFault null = XmlFaultFrom([&] { writer.Write(static_cast<IZentorr*>(nullptr)); });
+  const zttest::Fault null = zttest::FaultFrom([&] { writer.Write(static_cast<IZentorr*>(nullptr)); });
   EXPECT_EQ(null.code, -7);
   writer.Close();
   EXPECT_EQ(ReadAll(path), "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<root>\n</root>\n");
-  const XmlFault bad = XmlFaultFrom([&] { writer.Open("/nonexistent/dir/x.psf", nullptr); });
+  const zttest::Fault bad = zttest::FaultFrom([&] { writer.Open("/nonexistent/dir/x.psf", nullptr); });
   EXPECT_EQ(bad.code, -1);
   EXPECT_EQ(bad.msg, 0x13000BB9u);
 }
@@ -278,7 +247,7 @@ TEST(CZtXmlBlockWriterTest, ObjectWithoutXmlFormWritesNothing) {
 TEST(CZtXmlBlockReaderTest, ShortReadBeforeTheEndIsAnError) {
   // A directory opens for reading but yields no bytes and no end of file.
   CZtXmlBlockReader reader;
-  const XmlFault f = XmlFaultFrom([&] { reader.Open("/tmp"); });
+  const zttest::Fault f = zttest::FaultFrom([&] { reader.Open("/tmp"); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.msg, 0x23000BBCu);
   EXPECT_EQ(f.params, (std::vector<std::string>{"0", "512"}));
@@ -290,7 +259,7 @@ TEST(CZtXmlBlockWriterTest, ShortWriteIsAnError) {
   CZtXmlBlockWriter writer;
   writer.Open("/dev/full", nullptr);
   const std::string big(20000, 'x');
-  const XmlFault f = XmlFaultFrom([&] { writer.Write(big.c_str()); });
+  const zttest::Fault f = zttest::FaultFrom([&] { writer.Write(big.c_str()); });
   EXPECT_EQ(f.code, -1);
   EXPECT_EQ(f.catalogue, "System/MsgZtXmlBlockWriter");
   EXPECT_EQ(f.msg, 0x23000BBAu);

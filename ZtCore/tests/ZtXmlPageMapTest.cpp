@@ -1,7 +1,8 @@
 // ZtXmlPageMapTest.cpp: page ids, paths, locks, time-outs, reading state and the wipe of old page files.
 #include "System/ZtXmlPageMap.h"
 
-#include "XMLTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,32 +22,12 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-/// A private directory with the files and links a test puts there.
-class PageDir {
- public:
-  PageDir() {
-    char pattern[] = "/tmp/ztpagesXXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    path = made != nullptr ? made : "";
-  }
-  ~PageDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string Touch(const std::string& name) {
-    const std::string f = path + "/" + name;
-    std::ofstream(f) << "x";
-    return f;
-  }
-  std::string path;
-};
-
 }  // namespace
 
 TEST(CZtXmlPageMapTest, InitNormalisesPathsAndIdsCountUp) {
-  PageDir dir;
+  zttest::TempDir dir;
   CZtXmlPageMap* map = new CZtXmlPageMap();
-  map->Init(dir.path.c_str(), "/pages", 0, nullptr);
+  map->Init(dir.Path().c_str(), "/pages", 0, nullptr);
   std::string id;
   for (int i = 0; i < 255; ++i) {
     id = map->Create(0);
@@ -55,19 +36,19 @@ TEST(CZtXmlPageMapTest, InitNormalisesPathsAndIdsCountUp) {
     }
   }
   EXPECT_EQ(id, "000000FF");
-  EXPECT_EQ(map->GetFile(id), dir.path + "/000000FF.psf");
+  EXPECT_EQ(map->GetFile(id), dir.Path() + "/000000FF.psf");
   EXPECT_EQ(map->GetUrl(id), "/pages/000000FF.psf");
   EXPECT_EQ(map->GetTimeout(id), 300u);
-  map->Init((dir.path + "/").c_str(), "/p/", 20, "txt");
+  map->Init((dir.Path() + "/").c_str(), "/p/", 20, "txt");
   EXPECT_EQ(map->GetUrl(id), "/p/000000FF.txt");
   EXPECT_EQ(map->GetTimeout(map->Create(0)), 20u);
   map->Release(-1);
 }
 
 TEST(CZtXmlPageMapTest, IdsWithoutEntryReadAsEmpty) {
-  PageDir dir;
+  zttest::TempDir dir;
   CZtXmlPageMap map;
-  map.Init(dir.path.c_str(), "/pages", 0, nullptr);
+  map.Init(dir.Path().c_str(), "/pages", 0, nullptr);
   EXPECT_EQ(map.GetFile("00000009"), "");
   EXPECT_EQ(map.GetUrl("../etc/passwd"), "");
   EXPECT_EQ(map.Lock("00000009"), 0);
@@ -95,11 +76,11 @@ TEST(CZtXmlPageMapTest, TimeoutScanRespectsLocksAndTouches) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    PageDir dir;
+    zttest::TempDir dir;
     CZtXmlPageMap map;
-    map.Init(dir.path.c_str(), "/pages", 0, nullptr);
+    map.Init(dir.Path().c_str(), "/pages", 0, nullptr);
     const std::string id = map.Create(0);
-    const std::string file = dir.Touch(id + ".psf");
+    const std::string file = dir.Write(id + ".psf", "x");
     map.SetPosition(id, 11);
     map.SetIsCached(id, 1);
     map.SetNext(id, 10);
@@ -119,9 +100,9 @@ TEST(CZtXmlPageMapTest, TimeoutScanRespectsLocksAndTouches) {
 }
 
 TEST(CZtXmlPageMapTest, UnlockAtZeroDoesNothing) {
-  PageDir dir;
+  zttest::TempDir dir;
   CZtXmlPageMap map;
-  map.Init(dir.path.c_str(), "/pages", 0, nullptr);
+  map.Init(dir.Path().c_str(), "/pages", 0, nullptr);
   const std::string id = map.Create(0);
   map.Unlock(id, 0);
   map.Unlock(id, 0);
@@ -133,27 +114,27 @@ TEST(CZtXmlPageMapTest, UnlockAtZeroDoesNothing) {
 }
 
 TEST(CZtXmlPageMapTest, InitWipesOnlyRegularFilesWithTheExtension) {
-  PageDir dir;
-  const std::string doomed1 = dir.Touch("00000001.psf");
-  const std::string doomed2 = dir.Touch("a.b.psf");
-  const std::vector<std::string> kept = {dir.Touch("a.psf.bak"), dir.Touch("noext"), dir.Touch("a.PSF"),
-                                         dir.Touch("psf")};
-  PageDir outside;
-  const std::string target = outside.Touch("target.psf");
-  ASSERT_EQ(::symlink(target.c_str(), (dir.path + "/link.psf").c_str()), 0);
-  ASSERT_EQ(::mkdir((dir.path + "/sub.psf").c_str(), 0700), 0);
-  ::chmod(dir.path.c_str(), 0755);
+  zttest::TempDir dir;
+  const std::string doomed1 = dir.Write("00000001.psf", "x");
+  const std::string doomed2 = dir.Write("a.b.psf", "x");
+  const std::vector<std::string> kept = {dir.Write("a.psf.bak", "x"), dir.Write("noext", "x"),
+                                         dir.Write("a.PSF", "x"), dir.Write("psf", "x")};
+  zttest::TempDir outside;
+  const std::string target = outside.Write("target.psf", "x");
+  ASSERT_EQ(::symlink(target.c_str(), (dir.Path() + "/link.psf").c_str()), 0);
+  ASSERT_EQ(::mkdir((dir.Path() + "/sub.psf").c_str(), 0700), 0);
+  ::chmod(dir.Path().c_str(), 0755);
 
   CZtXmlPageMap map;
-  map.Init(dir.path.c_str(), "/pages", 0, ".psf");
+  map.Init(dir.Path().c_str(), "/pages", 0, ".psf");
   EXPECT_FALSE(Exists(doomed1));
   EXPECT_FALSE(Exists(doomed2));
   for (const std::string& k : kept) EXPECT_TRUE(Exists(k)) << k;
-  EXPECT_TRUE(Exists(dir.path + "/link.psf"));
+  EXPECT_TRUE(Exists(dir.Path() + "/link.psf"));
   EXPECT_TRUE(Exists(target));
-  EXPECT_TRUE(Exists(dir.path + "/sub.psf"));
+  EXPECT_TRUE(Exists(dir.Path() + "/sub.psf"));
   struct stat st;
-  ASSERT_EQ(::stat(dir.path.c_str(), &st), 0);
+  ASSERT_EQ(::stat(dir.Path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u) << "the page directory is closed to other accounts";
 }
 
@@ -166,11 +147,11 @@ TEST(CZtXmlPageMapTest, InitFailures) {
                 {"/tmp", "/p", "", "pFileExt"}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.param);
-    const XmlFault f = XmlFaultFrom([&] { map.Init(c.dir, c.url, 0, c.ext); });
+    const zttest::Fault f = zttest::FaultFrom([&] { map.Init(c.dir, c.url, 0, c.ext); });
     EXPECT_EQ(f.code, -7);
     EXPECT_EQ(f.params, (std::vector<std::string>{c.param, "CZtXmlPageMap::Init()"}));
   }
-  const XmlFault missing = XmlFaultFrom([&] { map.Init("/nonexistent/pages", "/p", 0, nullptr); });
+  const zttest::Fault missing = zttest::FaultFrom([&] { map.Init("/nonexistent/pages", "/p", 0, nullptr); });
   EXPECT_EQ(missing.code, -1);
   EXPECT_EQ(missing.catalogue, "System/MsgZtXmlPageMap");
   EXPECT_EQ(missing.msg, 0x13000BB8u);
@@ -178,9 +159,9 @@ TEST(CZtXmlPageMapTest, InitFailures) {
 }
 
 TEST(CZtXmlPageMapTest, InterfaceAndOwner) {
-  PageDir dir;
+  zttest::TempDir dir;
   CZtXmlPageMap map;
-  map.Init(dir.path.c_str(), "/pages", 0, nullptr);
+  map.Init(dir.Path().c_str(), "/pages", 0, nullptr);
   void* out = nullptr;
   EXPECT_EQ(map.QueryInterface(620, &out), 1);
   EXPECT_EQ(out, static_cast<IZtXmlPageMap*>(&map));
@@ -196,9 +177,9 @@ TEST(CZtXmlPageMapTest, InterfaceAndOwner) {
 }
 
 TEST(CZtXmlPageMapAutoLockTest, ReleasesOnceAndOnDestruction) {
-  PageDir dir;
+  zttest::TempDir dir;
   CZtXmlPageMap map;
-  map.Init(dir.path.c_str(), "/pages", 0, nullptr);
+  map.Init(dir.Path().c_str(), "/pages", 0, nullptr);
   const std::string id = map.Create(0);
   map.Lock(id);
   {

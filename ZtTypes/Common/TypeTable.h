@@ -6,6 +6,7 @@
 #include "System/RkTypeAllocMap.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "System/ZtResult.h"
 
 #include <cstddef>
 
@@ -41,7 +42,8 @@ Object* CreateDefault() {
 template <class TCompared, class TComparator>
 void RegisterComparator(RK_TYPE_ALLOC_MAP::Mappings& map) {
   CZtAutoRef<RK_TYPE_ALLOC_MAP::CRkEntry> entry(new RK_TYPE_ALLOC_MAP::CRkAllocator<TComparator>(), 0);
-  if (!map.insert(RK_TYPE_ALLOC_MAP::Mappings::value_type(TCompared::Guid(), entry)).second) throw -20;
+  if (!map.insert(RK_TYPE_ALLOC_MAP::Mappings::value_type(TCompared::Guid(), entry)).second)
+    throw ZT_RESULT::kDuplicate;
 }
 
 /// A span of rows.
@@ -49,6 +51,15 @@ struct TypeTable {
   const TypeRow* rows;
   std::size_t count;
 };
+
+/// The row whose class the factory creates under `objectId`; null for an id
+/// no row has, and for 0, which names no class.
+inline const TypeRow* FindByObjectId(const TypeTable& table, OBJECT_ID objectId) {
+  if (objectId == 0) return nullptr;
+  for (std::size_t i = 0; i < table.count; ++i)
+    if (table.rows[i].objectId == objectId) return &table.rows[i];
+  return nullptr;
+}
 
 }  // namespace ZT_TYPES
 

@@ -13,22 +13,9 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace TYPES_XML {
-
-/// QueryInterface of a record with an IXMLSerializable face: that face for
-/// its GUID, otherwise the object base's answer (-9 for a null `out`, -7 for
-/// the empty GUID, IZentorr, else -2 and null). No reference is added.
-template <class T>
-E_RESULT QueryInterface(T& record, const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return -9;
-  if (iid.IsEqual(IXMLSerializable::Guid())) {
-    *out = static_cast<IXMLSerializable*>(&record);
-    return 1;
-  }
-  Zentorr<DynamicRef<MultiLock>>& object = record;
-  return object.Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
-}
 
 /// Appends a child `name` with `text` (none when null) to `element`, which
 /// need not be in its document's tree yet.
@@ -95,6 +82,17 @@ inline bool StrToNum(const std::string& text, unsigned int& out) {
   return true;
 }
 
+/// The leading signed decimal of `text` (not null) as strtol reads it, for
+/// the records that have always been read leniently: white space and a sign
+/// may lead, what follows the digits is ignored and a text without digits
+/// reads as 0. Clamped to the signed 32-bit range whatever the width of long.
+inline int LenientNumber(const char* text) {
+  const long long value = std::strtoll(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
 /// The node name of a child, prefix included: readers compare whole names.
 inline std::string Name(XMLElement& child) { return child.GetLocalName(); }
 
@@ -108,6 +106,52 @@ inline bool FindFirst(XMLElement& element, const char* name, XMLElement& out) {
 inline unsigned int Uint32(XMLElement& child) {
   int status = 1;
   return child.GetElementValueUint32(&status);
+}
+
+/// Uint32 for signed numbers: 0 for a malformed text.
+inline int Int32(XMLElement& child) {
+  int status = 1;
+  return child.GetElementValueInt32(&status);
+}
+
+/// Uint32 for 16 bits: 0 also for a number above 65535.
+inline unsigned short Uint16(XMLElement& child) {
+  int status = 1;
+  return child.GetElementValueUint16(&status);
+}
+
+/// A flag as the typed getter reads it: 1 only for a text that is the
+/// number 1 ("2", "true" and "" are 0).
+inline int Flag(XMLElement& child) {
+  int status = 1;
+  return child.GetElementValueBool(&status);
+}
+
+/// Every element `name` of the subtree of `element` in document order, the
+/// element itself first when it bears the name. This is the lookup rule of
+/// the value types' readers; the handles' own lookups leave the element out.
+inline std::vector<XMLElement> SubtreeElements(XMLElement& element, const char* name) {
+  std::vector<XMLElement> found;
+  if (Name(element) == name) found.push_back(element);
+  XMLObjectList list;
+  if (element.GetElementsByName(name, list) != 0) {
+    const unsigned count = list.GetLength();
+    for (unsigned i = 0; i < count; ++i) {
+      XMLElement item;
+      if (list.GetItem(i, item) != 0) found.push_back(item);
+    }
+  }
+  return found;
+}
+
+/// The first element of SubtreeElements into `out`: the element itself when
+/// it bears the name, else the first one below it.
+inline bool Lookup(XMLElement& element, const char* name, XMLElement& out) {
+  if (Name(element) == name) {
+    out = element;
+    return true;
+  }
+  return FindFirst(element, name, out);
 }
 
 /// One direct child that a record reads (see ReadFields): a text, a number
@@ -181,18 +225,25 @@ inline bool ReadFields(XMLElement& element, std::initializer_list<Field> fields)
   return true;
 }
 
-/// `out` becomes the XML text of a new element `root` into which `object`
-/// writes itself with `<<`; `out` keeps its old text when that throws.
-template <class T>
-void ElementText(const char* root, T& object, std::string& out) {
+/// `out` becomes the XML text of a new element `root` that `write` (called
+/// with the element) fills; `out` keeps its old text when that throws.
+template <class Write>
+void WriteElementText(const char* root, Write write, std::string& out) {
   XMLDocument doc;
   doc.Create();
   XMLElement element;
   element.Create(doc, root, nullptr);
-  element << object;
+  write(element);
   std::string text;
   text << element;
   out.swap(text);
+}
+
+/// WriteElementText with `object` writing itself with `<<`.
+template <class T>
+void ElementText(const char* root, T& object, std::string& out) {
+  WriteElementText(
+      root, [&object](XMLElement& element) { element << object; }, out);
 }
 
 /// ElementText answering 1, or 0 for any failure.
@@ -200,6 +251,41 @@ template <class T>
 int ToStr(const char* root, T& object, std::string& out) {
   try {
     ElementText(root, object, out);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+/// A new document whose root `root` `object` writes itself into, written to
+/// `path` in safe mode (".wip", ".bak"); 1, or 0 for any failure.
+template <class T>
+int ToFile(const char* path, const char* root, T& object) {
+  try {
+    XMLDocument doc;
+    doc.Create();
+    XMLElement element;
+    element.Create(doc, root, nullptr);
+    element << object;
+    doc.AppendElement(element);
+    doc.WriteToFile(path, 1);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+/// Reads `object` with `>>` from the first element `root` of the file (or of
+/// its ".bak"), without resetting it first; 0, the object untouched, when
+/// the file cannot be read or holds no such element, and for any failure.
+template <class T>
+int FromFile(const char* path, const char* root, T& object) {
+  try {
+    XMLDocument doc;
+    doc.CreateFromFile(path);
+    XMLElement element;
+    if (doc.GetElementByNameIdx(root, 0, element) == 0) return 0;
+    element >> object;
     return 1;
   } catch (...) {
     return 0;

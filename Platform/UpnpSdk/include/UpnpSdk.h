@@ -15,6 +15,7 @@
 
 #include "ixml.h"
 #include "UpnpSdkBuffer.h"
+#include "UpnpSdkExport.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -31,6 +32,8 @@ extern "C" {
 
 /* --------------------------------------------------------- result codes */
 
+// Bare negative literals, spelt as pupnp spells them; they need no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define UPNP_E_SUCCESS 0
 #define UPNP_E_INVALID_HANDLE -100
 #define UPNP_E_INVALID_PARAM -101
@@ -79,6 +82,7 @@ extern "C" {
 
 /// Renewal time-out meaning "never expires" (GENA "Second-infinite").
 #define UPNP_INFINITE -1
+// NOLINTEND(bugprone-macro-parentheses)
 
 /// Flags of UpnpAddSsdpPort. 0 means all three.
 #define UPNP_SSDP_PORT_IN 1     /* listen for advertisements and searches */
@@ -200,43 +204,45 @@ typedef struct Upnp_Error_Report {
   const char* File;
 } Upnp_Error_Report;
 
-/* --------------------------------------------------------- start, stop */
+UPNPSDK_EXPORT /* --------------------------------------------------------- start, stop */
 
-/// Sets up the SDK: HTTP server on HostIP (null: the address
-/// getlocalhostname() finds) and DestPort (0: the first free port from
-/// 49152), SSDP on port 1900 and the added ports. Counted: a second call in
-/// the same process only counts and returns UPNP_E_INIT; the SDK stops with
-/// the last UpnpFinish.
-int UpnpInit(const char* HostIP, unsigned short DestPort);
+    /// Sets up the SDK: HTTP server on HostIP (null: the address
+    /// getlocalhostname() finds) and DestPort (0: the first free port from
+    /// 49152), SSDP on port 1900 and the added ports. Counted: a second call in
+    /// the same process only counts and returns UPNP_E_INIT; the SDK stops with
+    /// the last UpnpFinish.
+    int
+    UpnpInit(const char* HostIP, unsigned short DestPort);
 /// Undoes one UpnpInit; the last one byes-bye every device, cancels every
 /// subscription, joins the threads and frees everything. UPNP_E_FINISH when
 /// the SDK was not running.
-int UpnpFinish(void);
+UPNPSDK_EXPORT int UpnpFinish(void);
 /// The port and address the HTTP server listens on; 0 and null when stopped.
-unsigned short UpnpGetServerPort(void);
-char* UpnpGetServerIpAddress(void);
+UPNPSDK_EXPORT unsigned short UpnpGetServerPort(void);
+UPNPSDK_EXPORT char* UpnpGetServerIpAddress(void);
 
 /// Worker pool: threads kept, threads at most, queued jobs per thread before
 /// a new thread starts, idle milliseconds before a surplus thread ends.
 /// Before UpnpInit; 0 leaves a value at its default (2, 60, 2, 5000).
-int UpnpSetThreadPoolParams(int minThreads, int maxThreads, int jobsPerThread, int idleTimeMs);
+UPNPSDK_EXPORT int UpnpSetThreadPoolParams(int minThreads, int maxThreads, int jobsPerThread, int idleTimeMs);
 /// Multicast TTL of SSDP datagrams (default 1, 1..255). Before UpnpInit.
-int UpnpSetSsdpTTL(int ttl);
+UPNPSDK_EXPORT int UpnpSetSsdpTTL(int ttl);
 /// Seconds before expiry at which subscriptions are renewed (default 60).
-int UpnpSetRenewLatency(int seconds);
+UPNPSDK_EXPORT int UpnpSetRenewLatency(int seconds);
 /// SSDP also on `port` (UPNP_SSDP_PORT_* flags, 0 for all). Before UpnpInit.
-int UpnpAddSsdpPort(unsigned short port, int flags);
+UPNPSDK_EXPORT int UpnpAddSsdpPort(unsigned short port, int flags);
 /// Closes and reopens the SSDP sockets (after an address or route change)
 /// and announces the advertising devices again.
-int RestartSsdpSockets(void);
+UPNPSDK_EXPORT int RestartSsdpSockets(void);
 
 /// Largest body accepted from a peer in one message (default 1 MiB).
-int UpnpSetMaxContentLength(size_t contentLength);
+UPNPSDK_EXPORT int UpnpSetMaxContentLength(size_t contentLength);
 
-/* ------------------------------------------------------- registration */
+UPNPSDK_EXPORT /* ------------------------------------------------------- registration */
 
-int UpnpRegisterClient(Upnp_FunPtr Callback, const void* Cookie, UpnpClient_Handle* Hnd);
-int UpnpUnRegisterClient(UpnpClient_Handle Hnd);
+    int
+    UpnpRegisterClient(Upnp_FunPtr Callback, const void* Cookie, UpnpClient_Handle* Hnd);
+UPNPSDK_EXPORT int UpnpUnRegisterClient(UpnpClient_Handle Hnd);
 
 /// Registers a root device from the description file `DescPath` (or the
 /// document at that URL when it begins "http://"). The SDK
@@ -244,122 +250,134 @@ int UpnpUnRegisterClient(UpnpClient_Handle Hnd);
 /// the path of `Location`. Advertisements carry `RuntimeLocation` when it is
 /// not null or empty, else `Location`. Devices and services whose "disabled"
 /// attribute is present and not "false" are not advertised.
-int UpnpRegisterRootDevice(const char* DescPath, const char* Location, const char* RuntimeLocation,
-                           Upnp_FunPtr Callback, const void* Cookie, UpnpDevice_Handle* Hnd);
+UPNPSDK_EXPORT int UpnpRegisterRootDevice(const char* DescPath, const char* Location,
+                                          const char* RuntimeLocation, Upnp_FunPtr Callback,
+                                          const void* Cookie, UpnpDevice_Handle* Hnd);
 /// The same from a description document in memory (the SDK copies it).
-int UpnpRegisterRootDeviceDoc(IXML_Document* Description, const char* Location, Upnp_FunPtr Callback,
-                              const void* Cookie, UpnpDevice_Handle* Hnd);
+UPNPSDK_EXPORT int UpnpRegisterRootDeviceDoc(IXML_Document* Description, const char* Location,
+                                             Upnp_FunPtr Callback, const void* Cookie,
+                                             UpnpDevice_Handle* Hnd);
 /// Byes-bye the device, ends its subscriptions and frees the handle.
-int UpnpUnRegisterRootDevice(UpnpDevice_Handle Hnd);
+UPNPSDK_EXPORT int UpnpUnRegisterRootDevice(UpnpDevice_Handle Hnd);
 
 /// The live description document of a registered root device; change it only
 /// between UpnpHandleLockW and UpnpHandleUnlockW. Null for a bad handle.
-IXML_Document* UpnpGetDescriptionDocument(UpnpDevice_Handle Hnd);
+UPNPSDK_EXPORT IXML_Document* UpnpGetDescriptionDocument(UpnpDevice_Handle Hnd);
 /// Takes and releases the lock of every handle (recursive, per thread).
-int UpnpHandleLockW(void);
-int UpnpHandleUnlockW(void);
+UPNPSDK_EXPORT int UpnpHandleLockW(void);
+UPNPSDK_EXPORT int UpnpHandleUnlockW(void);
 
 /// Files under `rootDir` are served by the HTTP server (GET and HEAD).
-int UpnpSetWebServerRootDir(const char* rootDir);
+UPNPSDK_EXPORT int UpnpSetWebServerRootDir(const char* rootDir);
 
-/* ---------------------------------------------------------- discovery */
+UPNPSDK_EXPORT /* ---------------------------------------------------------- discovery */
 
-/// Sends one round of ssdp:alive for the device with max-age `Exp` seconds.
-int UpnpSendAdvertisement(UpnpDevice_Handle Hnd, int Exp);
+    /// Sends one round of ssdp:alive for the device with max-age `Exp` seconds.
+    int
+    UpnpSendAdvertisement(UpnpDevice_Handle Hnd, int Exp);
 /// Advertises now and again every `interval` seconds (max-age 2 x interval;
 /// interval below 30 becomes 30) until the device is unregistered.
-int UpnpBeginAdvertising(UpnpDevice_Handle Hnd, int interval);
+UPNPSDK_EXPORT int UpnpBeginAdvertising(UpnpDevice_Handle Hnd, int interval);
 /// Announces (1) or withdraws (-1) one embedded device (its own UDN, type
 /// and services) given by its element in the live description.
-int UpnpAdvertiseSingleDevice(UpnpDevice_Handle Hnd, IXML_Element* device, int mode);
+UPNPSDK_EXPORT int UpnpAdvertiseSingleDevice(UpnpDevice_Handle Hnd, IXML_Element* device, int mode);
 /// Announces (1) or withdraws (-1) one service of the device `udn`.
-int UpnpAdvertiseSingleService(UpnpDevice_Handle Hnd, const char* udn, IXML_Element* service, int mode);
+UPNPSDK_EXPORT int UpnpAdvertiseSingleService(UpnpDevice_Handle Hnd, const char* udn, IXML_Element* service,
+                                              int mode);
 /// Watches the server address; `callback` (with the device's cookie, event
 /// type 0 and a null record) runs once when it is no longer this host's.
-int UpnpCheckDhcpLease(UpnpDevice_Handle Hnd, Upnp_FunPtr callback);
+UPNPSDK_EXPORT int UpnpCheckDhcpLease(UpnpDevice_Handle Hnd, Upnp_FunPtr callback);
 
 /// Sends an M-SEARCH for `Target` to port `port` (0: 1900) of the SSDP
 /// group; each answer comes as type 6 and, after Mx seconds (1..120), one
 /// type 7, all with `Cookie`.
-int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target, const void* Cookie, int port);
+UPNPSDK_EXPORT int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target, const void* Cookie,
+                                   int port);
 
-/* -------------------------------------------------------------- control */
+UPNPSDK_EXPORT /* -------------------------------------------------------------- control */
 
-/// Sends a SOAP action and waits at most `TimeOut` seconds (<= 0: 30) for
-/// the reply. 0 with *RespNode the response document; a positive UPnP error
-/// code of a fault, with *RespNode the fault (an "exception" element in it
-/// when the error description is the XML form of one); or a negative code.
-int UpnpSendActionEx(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+    /// Sends a SOAP action and waits at most `TimeOut` seconds (<= 0: 30) for
+    /// the reply. 0 with *RespNode the response document; a positive UPnP error
+    /// code of a fault, with *RespNode the fault (an "exception" element in it
+    /// when the error description is the XML form of one); or a negative code.
+    int
+    UpnpSendActionEx(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
                      const char* DevUDN, IXML_Document* Header, IXML_Document* Action, int TimeOut,
                      IXML_Document** RespNode);
 /// As UpnpSendActionEx, the reply handed to `Callback` as one type 1.
-int UpnpSendActionExAsync(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
-                          const char* DevUDN, IXML_Document* Header, IXML_Document* Action,
-                          Upnp_FunPtr Callback, const void* Cookie, int TimeOut);
-int UpnpSendAction(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType, const char* DevUDN,
-                   IXML_Document* Action, IXML_Document** RespNode);
-int UpnpSendActionAsync(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
-                        const char* DevUDN, IXML_Document* Action, Upnp_FunPtr Callback, const void* Cookie);
+UPNPSDK_EXPORT int UpnpSendActionExAsync(UpnpClient_Handle Hnd, const char* ActionURL,
+                                         const char* ServiceType, const char* DevUDN, IXML_Document* Header,
+                                         IXML_Document* Action, Upnp_FunPtr Callback, const void* Cookie,
+                                         int TimeOut);
+UPNPSDK_EXPORT int UpnpSendAction(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                                  const char* DevUDN, IXML_Document* Action, IXML_Document** RespNode);
+UPNPSDK_EXPORT int UpnpSendActionAsync(UpnpClient_Handle Hnd, const char* ActionURL, const char* ServiceType,
+                                       const char* DevUDN, IXML_Document* Action, Upnp_FunPtr Callback,
+                                       const void* Cookie);
 /// The complete HTTP text of an action request (header block, empty line,
 /// SOAP envelope) in a new buffer the caller frees with free().
-int UpnpGetActionMessageStr(const char* ControlURL, const char* ServiceType, IXML_Document* Header,
-                            IXML_Document* Action, char** Message);
+UPNPSDK_EXPORT int UpnpGetActionMessageStr(const char* ControlURL, const char* ServiceType,
+                                           IXML_Document* Header, IXML_Document* Action, char** Message);
 
-/* ------------------------------------------------------------- eventing */
+UPNPSDK_EXPORT /* ------------------------------------------------------------- eventing */
 
-/// Subscribes to the event URL; *TimeOut is the wish in seconds (-1
-/// infinite) and becomes the granted duration. The SDK renews the
-/// subscription UpnpSetRenewLatency seconds before it expires and reports a
-/// failed renewal as type 13. `a` and `b` are reserved and passed through.
-int UpnpSubscribeEx(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut, Upnp_SID SubsId, int a,
+    /// Subscribes to the event URL; *TimeOut is the wish in seconds (-1
+    /// infinite) and becomes the granted duration. The SDK renews the
+    /// subscription UpnpSetRenewLatency seconds before it expires and reports a
+    /// failed renewal as type 13. `a` and `b` are reserved and passed through.
+    int
+    UpnpSubscribeEx(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut, Upnp_SID SubsId, int a,
                     int b);
-int UpnpSubscribeExAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut, Upnp_FunPtr Callback,
-                         const void* Cookie, int a, int b);
-int UpnpSubscribe(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut, Upnp_SID SubsId);
-int UpnpSubscribeAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut, Upnp_FunPtr Callback,
-                       const void* Cookie);
-int UpnpUnSubscribe(UpnpClient_Handle Hnd, const Upnp_SID SubsId);
-int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId, Upnp_FunPtr Callback,
-                         const void* Cookie);
+UPNPSDK_EXPORT int UpnpSubscribeExAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut,
+                                        Upnp_FunPtr Callback, const void* Cookie, int a, int b);
+UPNPSDK_EXPORT int UpnpSubscribe(UpnpClient_Handle Hnd, const char* PublisherUrl, int* TimeOut,
+                                 Upnp_SID SubsId);
+UPNPSDK_EXPORT int UpnpSubscribeAsync(UpnpClient_Handle Hnd, const char* PublisherUrl, int TimeOut,
+                                      Upnp_FunPtr Callback, const void* Cookie);
+UPNPSDK_EXPORT int UpnpUnSubscribe(UpnpClient_Handle Hnd, const Upnp_SID SubsId);
+UPNPSDK_EXPORT int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId, Upnp_FunPtr Callback,
+                                        const void* Cookie);
 
 /// Accepts the subscription `SubsId` of the device's service and sends it
 /// the property set `PropSet` as initial event (SEQ 0).
-int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
-                              IXML_Document* PropSet, const Upnp_SID SubsId);
+UPNPSDK_EXPORT int UpnpAcceptSubscriptionExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
+                                             IXML_Document* PropSet, const Upnp_SID SubsId);
 /// Sends the property set to every accepted subscriber of the service.
-int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID, IXML_Document* PropSet);
+UPNPSDK_EXPORT int UpnpNotifyExt(UpnpDevice_Handle Hnd, const char* DevID, const char* ServID,
+                                 IXML_Document* PropSet);
 
 /// The header lines (ending with the empty line) and the body of a GENA
 /// NOTIFY for `sid` with SEQ `eventKey`, in new buffers freed with free().
-int UpnpFormGenaNotification(const char* sid, int eventKey, IXML_Document* changedVariables, char** headers,
-                             char** body);
+UPNPSDK_EXPORT int UpnpFormGenaNotification(const char* sid, int eventKey, IXML_Document* changedVariables,
+                                            char** headers, char** body);
 /// Delivers a notification of header lines (`first`) and body (`second`) to
 /// `url`: http:// over TCP (0 when the peer answers 200), httpu:// and
 /// httpmu:// as one datagram. A `first` that begins with "NOTIFY " is sent
 /// as the whole header block; otherwise the request line and HOST come first.
-int UpnpNotifyURL(const char* url, const char* first, const char* second);
+UPNPSDK_EXPORT int UpnpNotifyURL(const char* url, const char* first, const char* second);
 
 /// Asks `callback` (type 18) about a NOTIFY whose SID no client holds.
-int UpnpSetExternalSubscriptionCallback(Upnp_FunPtr callback, const void* cookie);
+UPNPSDK_EXPORT int UpnpSetExternalSubscriptionCallback(Upnp_FunPtr callback, const void* cookie);
 /// The one process-wide hook that sees every HTTP message (type 15 before it
 /// is sent, type 16 after it is read) as a membuffer* it may change. A result
 /// other than 0 refuses the message: the send fails with UPNP_E_BAD_HTTPMSG,
 /// a received request is answered 403 and a received reply is dropped. Null
 /// removes the hook.
-int UpnpSetSecurityCallback(Upnp_FunPtr callback, const void* cookie);
+UPNPSDK_EXPORT int UpnpSetSecurityCallback(Upnp_FunPtr callback, const void* cookie);
 
-/* ----------------------------------------------------------------- HTTP */
+UPNPSDK_EXPORT /* ----------------------------------------------------------------- HTTP */
 
-int UpnpOpenHttpGet(const char* url, void** handle, char** contentType, int* contentLength, int* httpStatus,
+    int
+    UpnpOpenHttpGet(const char* url, void** handle, char** contentType, int* contentLength, int* httpStatus,
                     int timeout);
 /// Reads up to *size body bytes (fewer only at the end); *size becomes the
 /// count read.
-int UpnpReadHttpGet(void* handle, char* buf, size_t* size, int timeout);
+UPNPSDK_EXPORT int UpnpReadHttpGet(void* handle, char* buf, size_t* size, int timeout);
 /// Writes the rest of the body into the file `file` (created or truncated).
-int UpnpWriteToFileHttpGet(void* handle, const char* file, int timeout);
-int UpnpCloseHttpGet(void* handle);
+UPNPSDK_EXPORT int UpnpWriteToFileHttpGet(void* handle, const char* file, int timeout);
+UPNPSDK_EXPORT int UpnpCloseHttpGet(void* handle);
 /// Downloads and parses the XML document at `url` (30-second time-out).
-int UpnpDownloadXmlDoc(const char* url, IXML_Document** xmlDoc);
+UPNPSDK_EXPORT int UpnpDownloadXmlDoc(const char* url, IXML_Document** xmlDoc);
 
 /* ----------------------------------------------------------- host info */
 
@@ -375,22 +393,22 @@ typedef struct {
 
 /// Makes a new random (version 4) UUID from the system's random source.
 /// Returns 1 on success, 0 when no UUID could be made.
-int uuid_create(uuid_upnp* id);
+UPNPSDK_EXPORT int uuid_create(uuid_upnp* id);
 
 /// Writes the 36-character lower-case text of `id` and its NUL into `out`,
 /// which must hold at least 37 characters.
-void uuid_unpack(const uuid_upnp* id, char* out);
+UPNPSDK_EXPORT void uuid_unpack(const uuid_upnp* id, char* out);
 
 /// Writes the text of this host's UPnP address into `out`. With a non-null
 /// `ifName` the address of that interface is taken; otherwise the address
 /// named by the environment variable VARNO_UPNP_NET_CONFIG, or else the first
 /// up, non-loopback IPv4 interface, or else the loopback one.
 /// Returns 0 on success, -1 when no address is found or `out` is too small.
-int getlocalhostname(const char* ifName, char* out, size_t outLen);
+UPNPSDK_EXPORT int getlocalhostname(const char* ifName, char* out, size_t outLen);
 
 /// Writes the name of the interface that carries the IPv4 address `address`
 /// into `out`. Returns 0 on success, -1 when no interface carries it.
-int getinterfacename(const char* address, char* out, size_t outLen);
+UPNPSDK_EXPORT int getinterfacename(const char* address, char* out, size_t outLen);
 
 #ifdef __cplusplus
 }

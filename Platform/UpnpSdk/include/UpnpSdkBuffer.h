@@ -2,6 +2,8 @@
 #ifndef ZT_PLATFORM_UPNPSDKBUFFER_H
 #define ZT_PLATFORM_UPNPSDKBUFFER_H
 
+#include "UpnpSdkExport.h"
+
 #include <stddef.h>
 
 #ifdef __cplusplus
@@ -19,25 +21,25 @@ typedef struct {
   size_t size_inc;
 } membuffer;
 
-void membuffer_init(membuffer* m);
+UPNPSDK_EXPORT void membuffer_init(membuffer* m);
 /// Frees the bytes and leaves an empty buffer.
-void membuffer_destroy(membuffer* m);
-int membuffer_set_size(membuffer* m, size_t new_length);
-int membuffer_assign(membuffer* m, const void* buf, size_t buf_len);
-int membuffer_assign_str(membuffer* m, const char* c_str);
-int membuffer_append(membuffer* m, const void* buf, size_t buf_len);
-int membuffer_append_str(membuffer* m, const char* c_str);
+UPNPSDK_EXPORT void membuffer_destroy(membuffer* m);
+UPNPSDK_EXPORT int membuffer_set_size(membuffer* m, size_t new_length);
+UPNPSDK_EXPORT int membuffer_assign(membuffer* m, const void* buf, size_t buf_len);
+UPNPSDK_EXPORT int membuffer_assign_str(membuffer* m, const char* c_str);
+UPNPSDK_EXPORT int membuffer_append(membuffer* m, const void* buf, size_t buf_len);
+UPNPSDK_EXPORT int membuffer_append_str(membuffer* m, const char* c_str);
 /// Inserts the bytes before `index` (0..length).
-int membuffer_insert(membuffer* m, const void* buf, size_t buf_len, size_t index);
+UPNPSDK_EXPORT int membuffer_insert(membuffer* m, const void* buf, size_t buf_len, size_t index);
 /// Removes up to `num_bytes` bytes from `index`; out of range is clipped.
-void membuffer_delete(membuffer* m, size_t index, size_t num_bytes);
+UPNPSDK_EXPORT void membuffer_delete(membuffer* m, size_t index, size_t num_bytes);
 /// Hands the bytes (NUL-terminated, freed with free()) to the caller and
 /// leaves an empty buffer.
-char* membuffer_detach(membuffer* m);
+UPNPSDK_EXPORT char* membuffer_detach(membuffer* m);
 /// Takes over `new_buf` (malloc'ed, at least buf_len + 1 bytes).
-void membuffer_attach(membuffer* m, char* new_buf, size_t buf_len);
+UPNPSDK_EXPORT void membuffer_attach(membuffer* m, char* new_buf, size_t buf_len);
 /// Index of the first `text` at or after `start`, -1 when absent.
-int membuffer_strindex(const membuffer* m, const char* text, size_t start);
+UPNPSDK_EXPORT int membuffer_strindex(const membuffer* m, const char* text, size_t start);
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,7 @@
 #ifndef ZT_PLATFORM_UPNPSDK_UPNPSDKPEERXML_H
 #define ZT_PLATFORM_UPNPSDK_UPNPSDKPEERXML_H
 
+#include "UpnpSdkExport.h"
 #include "ixml.h"
 
 #include <cstddef>
@@ -18,9 +19,9 @@ namespace upnpsdk {
 /// terminating NUL. Answers IXML_SUCCESS with a document the caller frees;
 /// else IXML_SYNTAX_ERR for refused text (IXML_INSUFFICIENT_MEMORY when
 /// memory ran out) and a null document. Never throws.
-int ParsePeerXml(const char* text, std::size_t length, IXML_Document** doc);
+UPNPSDK_EXPORT int ParsePeerXml(const char* text, std::size_t length, IXML_Document** doc);
 
-inline int ParsePeerXml(const std::string& text, IXML_Document** doc) {
+UPNPSDK_EXPORT inline int ParsePeerXml(const std::string& text, IXML_Document** doc) {
   return ParsePeerXml(text.c_str(), text.size(), doc);
 }
 

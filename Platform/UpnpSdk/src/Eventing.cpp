@@ -47,7 +47,7 @@ int ParseTimeout(const std::string* text, int fallback) {
   if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos) {
     return fallback;
   }
-  int n = std::atoi(v.c_str());
+  int n = static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
   return n > 0 ? n : fallback;
 }
 

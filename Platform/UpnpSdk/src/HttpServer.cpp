@@ -212,6 +212,8 @@ void ListenerLoop() {
     int pr = poll(fds.data(), fds.size(), 1000);
     if (pr < 0 && errno != EINTR) {
       // Nothing is served from here on; the clients must hear of it.
+      // poll's errors are known codes, whose texts glibc returns from a constant table.
+      // NOLINTNEXTLINE(concurrency-mt-unsafe)
       Log(LOG_ERR, "UPnP SDK: the server stopped: %s", std::strerror(errno));
       ReportError(UPNP_E_SOCKET_ERROR, __LINE__, __FILE__);
       break;

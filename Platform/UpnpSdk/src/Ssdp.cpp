@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -143,7 +144,10 @@ int UrnVersion(const std::string& urn, std::string& stem) {
   const std::string tail = urn.substr(colon + 1);
   if (tail.empty() || tail.find_first_not_of("0123456789") != std::string::npos) return 0;
   stem = urn.substr(0, colon);
-  return std::atoi(tail.c_str());
+  // The digits come from the network: a version too long for an int ranks
+  // above every real one instead of wrapping to a small or negative number.
+  const long version = std::strtol(tail.c_str(), nullptr, 10);
+  return version > INT_MAX ? INT_MAX : static_cast<int>(version);
 }
 
 // The answers of one device handle to a search target, as (ST, USN) pairs.
@@ -297,7 +301,7 @@ void OnSearch(const HttpMessage& m, const sockaddr_in& from) {
         mxText->find_first_not_of("0123456789") != std::string::npos) {
       return;
     }
-    mx = std::atoi(mxText->c_str());
+    mx = static_cast<int>(std::strtol(mxText->c_str(), nullptr, 10));
   }
   // Answers are spread over the MX window so a crowd of devices does not
   // answer at once; the window is capped to keep the timer queue short.

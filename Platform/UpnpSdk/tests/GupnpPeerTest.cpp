@@ -2,6 +2,7 @@
 #include "UpnpSdk.h"
 
 #include "SdkTestUtil.h"
+#include "ZtTesting/TempDir.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,18 +76,8 @@ struct PeerDevice {
 int PeerDeviceCallback(Upnp_EventType type, void* event, void* cookie) {
   if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
     auto* dev = static_cast<PeerDevice*>(cookie);
-    auto* req = static_cast<Upnp_Subscription_Request*>(event);
-    IXML_Document* props = nullptr;
-    ixmlParseBufferEx(
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-        "<Value>initial-value</Value></e:property></e:propertyset>",
-        &props);
-    UpnpAcceptSubscriptionExt(dev->handle, req->UDN, req->ServiceId, props, req->Sid);
-    ixmlDocument_free(props);
-    Seen s;
-    s.type = type;
-    s.sid = req->Sid;
-    dev->seen.Add(s);
+    AcceptSubscription(dev->handle, *static_cast<Upnp_Subscription_Request*>(event), "initial-value",
+                       dev->seen);
   }
   return 0;
 }
@@ -104,10 +94,10 @@ class GupnpPeerTest : public ::testing::Test {
     ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
     base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
     udn = NewUdn();
-    dir = "/tmp/upnpsdk-peer-" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p " + dir + "/scpd").c_str()), 0);
-    std::ofstream(dir + "/desc.xml") << Description(udn, NewUdn());
-    std::ofstream(dir + "/scpd/Test.xml") << kScpd;
+    dir = tmp.Path();
+    ASSERT_FALSE(dir.empty());
+    tmp.Write("desc.xml", Description(udn, NewUdn()));
+    tmp.Write("scpd/Test.xml", kScpd);
     ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(), nullptr,
                                      PeerDeviceCallback, &device, &handle),
               UPNP_E_SUCCESS);
@@ -117,8 +107,9 @@ class GupnpPeerTest : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
-    EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+    EXPECT_TRUE(tmp.Remove());
   }
+  zttest::TempDir tmp{"upnpsdk"};
   std::string base, udn, dir;
   PeerDevice device;
   UpnpDevice_Handle handle = -1;
@@ -144,13 +135,7 @@ TEST_F(GupnpPeerTest, EventDumperSubscribesAndPrintsOurEvents) {
     bool subscribed =
         device.seen.Count([](const Seen& s) { return s.type == UPNP_EVENT_SUBSCRIPTION_REQUEST; }) > 0;
     if (!subscribed || ++ticks % 5 != 0 || ticks > 200) return;
-    IXML_Document* props = nullptr;
-    ixmlParseBufferEx(
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-        "<Value>changed-value</Value></e:property></e:propertyset>",
-        &props);
-    UpnpNotifyExt(handle, udn.c_str(), kServiceId, props);
-    ixmlDocument_free(props);
+    NotifyValue(handle, udn, "changed-value");
   };
   std::string out = RunTool(
       {"/usr/bin/gupnp-event-dumper"}, 20,

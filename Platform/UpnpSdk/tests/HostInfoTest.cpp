@@ -43,6 +43,8 @@ TEST(HostInfoTest, RefusesUnknownInterfacesAndSmallBuffers) {
   EXPECT_EQ(getinterfacename(nullptr, name, sizeof name), -1);
 }
 
+// The test changes the environment while no other thread of the process runs.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 TEST(HostInfoTest, DefaultAddressFollowsConfiguration) {
   setenv("VARNO_UPNP_NET_CONFIG", "127.0.0.1", 1);
   char addr[180] = {0};
@@ -52,3 +54,4 @@ TEST(HostInfoTest, DefaultAddressFollowsConfiguration) {
   EXPECT_EQ(getlocalhostname(nullptr, addr, sizeof addr), 0);
   EXPECT_GT(std::strlen(addr), 6u);
 }
+// NOLINTEND(concurrency-mt-unsafe)

@@ -5,6 +5,8 @@
 #include "UpnpSdk.h"
 
 #include "SdkTestUtil.h"
+#include "ZtTesting/Netns.h"
+#include "ZtTesting/TempDir.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,53 +29,6 @@ using namespace sdktest;
 namespace {
 
 constexpr const char* kPeerDeviceType = "urn:schemas-varno-com:device:PupnpPeer:1";
-
-bool Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
-
-// Addresses must be usable at once: no duplicate-address wait. A host
-// without IPv6 has nothing to wait for.
-bool NoDad(const std::string& prefix, const std::string& ifName) {
-  std::string file = "/proc/sys/net/ipv6/conf/" + ifName + "/accept_dad";
-  Run(prefix + "sh -c 'test ! -e " + file + " || echo 0 > " + file + "'");
-  return true;
-}
-
-/// A namespace and a veth pair named and numbered after this process, so
-/// tests running side by side never share one.
-class Netns {
- public:
-  bool Create() {
-    if (geteuid() != 0) return false;
-    unsigned pid = static_cast<unsigned>(getpid());
-    std::string tag = std::to_string(pid);
-    ns = "ztupnp" + tag;
-    hostIf = "zth" + tag;
-    peerIf = "ztp" + tag;
-    // One /30 of 10.64.0.0/10 per process id.
-    unsigned b = 64 + ((pid >> 14) & 63), c = (pid >> 6) & 255, d = (pid & 63) * 4;
-    std::string net = "10." + std::to_string(b) + "." + std::to_string(c) + ".";
-    hostIp = net + std::to_string(d + 1);
-    peerIp = net + std::to_string(d + 2);
-    std::string in = "ip netns exec " + ns + " ";
-    m_made = Run("ip netns add " + ns);
-    if (!m_made) return false;
-    return Run("ip link add " + hostIf + " type veth peer name " + peerIf) &&
-           Run("ip link set " + peerIf + " netns " + ns) && NoDad("", hostIf) && NoDad(in, peerIf) &&
-           Run("ip addr add " + hostIp + "/30 dev " + hostIf) && Run("ip link set " + hostIf + " up") &&
-           Run(in + "ip addr add " + peerIp + "/30 dev " + peerIf) &&
-           Run(in + "ip link set " + peerIf + " up") && Run(in + "ip link set lo up") &&
-           Run(in + "ip route add 224.0.0.0/4 dev " + peerIf);
-  }
-  ~Netns() {
-    if (!m_made) return;
-    Run("ip link del " + hostIf);
-    Run("ip netns del " + ns);
-  }
-  std::string ns, hostIf, peerIf, hostIp, peerIp;
-
- private:
-  bool m_made = false;
-};
 
 /// The pupnp peer as a child process: its stdin held open, its stdout read
 /// line by line with a bound on every wait.
@@ -164,18 +118,7 @@ int OurDeviceCallback(Upnp_EventType type, void* event, void* cookie) {
                        "\"><Out>zt:" + FirstText(req->ActionRequest, "In") + "</Out></u:EchoResponse>";
     ixmlParseBufferEx(text.c_str(), &req->ActionResult);
   } else if (type == UPNP_EVENT_SUBSCRIPTION_REQUEST) {
-    auto* req = static_cast<Upnp_Subscription_Request*>(event);
-    IXML_Document* props = nullptr;
-    ixmlParseBufferEx(
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-        "<Value>zt-initial</Value></e:property></e:propertyset>",
-        &props);
-    UpnpAcceptSubscriptionExt(dev->handle, req->UDN, req->ServiceId, props, req->Sid);
-    ixmlDocument_free(props);
-    Seen s;
-    s.type = type;
-    s.sid = req->Sid;
-    dev->seen.Add(s);
+    AcceptSubscription(dev->handle, *static_cast<Upnp_Subscription_Request*>(event), "zt-initial", dev->seen);
   }
   return 0;
 }
@@ -188,35 +131,36 @@ class PupnpPeerTest : public ::testing::Test {
     ASSERT_EQ(UpnpInit(net.hostIp.c_str(), 0), UPNP_E_SUCCESS);
     started = true;
     base = "http://" + net.hostIp + ":" + std::to_string(UpnpGetServerPort());
-    dir = "/tmp/upnpsdk-pupnp-" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p " + dir).c_str()), 0);
+    dir = tmp.Path();
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     if (started) {
       EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
     }
     if (!dir.empty()) {
-      EXPECT_EQ(std::system(("rm -rf " + dir).c_str()), 0);
+      EXPECT_TRUE(tmp.Remove());
     }
   }
-  std::vector<std::string> InNs(std::vector<std::string> args) {
-    args.insert(args.begin(), {"ip", "netns", "exec", net.ns});
-    return args;
-  }
-  Netns net;
+  zttest::Netns net;
   bool started = false;
+  zttest::TempDir tmp{"upnpsdk"};
   std::string base, dir;
+  // The callbacks' cookies live until UpnpFinish in TearDown has stopped the
+  // workers: a late message of the peer (its bye-bye as it ends) may still be
+  // on its way to them when the test body returns.
+  Recorder client;
+  OurDevice device;
 };
 
 }  // namespace
 
 TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
-  Recorder client;
   UpnpClient_Handle ch;
   ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &ch), UPNP_E_SUCCESS);
   std::string peerUdn = NewUdn();
   Peer peer;
-  ASSERT_TRUE(peer.Start(InNs({ZT_PUPNP_PEER, "device", net.peerIf, dir, peerUdn})));
+  ASSERT_TRUE(peer.Start(net.InNamespace({ZT_PUPNP_PEER, "device", net.peerIf, dir, peerUdn})));
   ASSERT_TRUE(peer.WaitLine("READY", nullptr, 20)) << peer.All();
 
   Seen found;
@@ -259,15 +203,14 @@ TEST_F(PupnpPeerTest, OurControlPointFindsCallsAndHearsPupnpDevice) {
 }
 
 TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
-  OurDevice device;
   std::string udn = NewUdn();
-  std::ofstream(dir + "/desc.xml") << Description(udn, NewUdn());
+  tmp.Write("desc.xml", Description(udn, NewUdn()));
   ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(), nullptr,
                                    OurDeviceCallback, &device, &device.handle),
             UPNP_E_SUCCESS);
   ASSERT_EQ(UpnpBeginAdvertising(device.handle, 60), UPNP_E_SUCCESS);
   Peer peer;
-  ASSERT_TRUE(peer.Start(InNs({ZT_PUPNP_PEER, "cp", net.peerIf, kDeviceType})));
+  ASSERT_TRUE(peer.Start(net.InNamespace({ZT_PUPNP_PEER, "cp", net.peerIf, kDeviceType})));
   std::string line;
   ASSERT_TRUE(peer.WaitLine("FOUND", &line, 30)) << peer.All();
   EXPECT_NE(line.find(base + "/desc.xml"), std::string::npos) << line;
@@ -279,13 +222,7 @@ TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
   int ticks = 0;
   auto notify = [&] {
     if (++ticks % 5) return;
-    IXML_Document* props = nullptr;
-    ixmlParseBufferEx(
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property>"
-        "<Value>zt-changed</Value></e:property></e:propertyset>",
-        &props);
-    UpnpNotifyExt(device.handle, udn.c_str(), kServiceId, props);
-    ixmlDocument_free(props);
+    NotifyValue(device.handle, udn, "zt-changed");
   };
   EXPECT_TRUE(peer.WaitLine("EVENT 1 zt-changed", &line, 10, notify)) << peer.All();
 }
@@ -306,7 +243,7 @@ int LeaseCallback(Upnp_EventType type, void* event, void* cookie) {
 }  // namespace
 
 TEST(HostAddressTest, LeaseCheckTellsWhenTheServerAddressGoes) {
-  Netns net;
+  zttest::Netns net;
   if (!net.Create()) GTEST_SKIP() << "no right to make a network namespace";
   ASSERT_EQ(UpnpInit(net.hostIp.c_str(), 0), UPNP_E_SUCCESS);
   std::string udn = NewUdn();
@@ -319,7 +256,7 @@ TEST(HostAddressTest, LeaseCheckTellsWhenTheServerAddressGoes) {
   ixmlDocument_free(desc);
   ASSERT_EQ(UpnpCheckDhcpLease(dh, LeaseCallback), UPNP_E_SUCCESS);
   EXPECT_EQ(UpnpCheckDhcpLease(dh + 1000, LeaseCallback), UPNP_E_INVALID_HANDLE);
-  ASSERT_TRUE(::Run("ip addr del " + net.hostIp + "/30 dev " + net.hostIf));
+  ASSERT_TRUE(zttest::RunQuiet("ip addr del " + net.hostIp + "/30 dev " + net.hostIf));
   EXPECT_TRUE(watch.seen.WaitFor([](const Seen&) { return true; }, nullptr, 30));
   EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
   EXPECT_EQ(watch.seen.Count([](const Seen&) { return true; }), 1);

@@ -2,6 +2,7 @@
 #include "UpnpSdk.h"
 
 #include "SdkTestUtil.h"
+#include "ZtTesting/TempDir.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -61,10 +62,7 @@ IXML_Document* Parse(const std::string& text) {
   return doc;
 }
 
-IXML_Document* PropertySet(const std::string& value) {
-  return Parse("<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" + value +
-               "</Value></e:property></e:propertyset>");
-}
+IXML_Document* PropertySet(const std::string& value) { return Parse(PropertySetText(value)); }
 
 /// Sends raw bytes to a port of loopback and returns the status line of the
 /// answer ("" when none came within five seconds).
@@ -100,12 +98,11 @@ class SdkLoopbackTest : public ::testing::Test {
     base = "http://127.0.0.1:" + std::to_string(port);
     udn = NewUdn();
     hidden = NewUdn();
-    dir = "/tmp/upnpsdk-test-" + std::to_string(getpid());
-    std::string mk = "mkdir -p " + dir + "/www";
-    ASSERT_EQ(std::system(mk.c_str()), 0);
-    std::ofstream(dir + "/desc.xml") << Description(udn, hidden);
-    std::ofstream(dir + "/www/Rtm1.xml") << "<runtime/>";
-    std::ofstream(dir + "/secret.txt") << "secret";
+    dir = tmp.Path();
+    ASSERT_FALSE(dir.empty());
+    tmp.Write("desc.xml", Description(udn, hidden));
+    tmp.Write("www/Rtm1.xml", "<runtime/>");
+    tmp.Write("secret.txt", "secret");
     ASSERT_EQ(UpnpRegisterRootDevice((dir + "/desc.xml").c_str(), (base + "/desc.xml").c_str(),
                                      (base + "/Rtm1.xml").c_str(), DeviceCallback, &device, &deviceHandle),
               UPNP_E_SUCCESS);
@@ -116,8 +113,7 @@ class SdkLoopbackTest : public ::testing::Test {
     UpnpSetSecurityCallback(nullptr, nullptr);
     UpnpSetExternalSubscriptionCallback(nullptr, nullptr);
     EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
-    std::string rm = "rm -rf " + dir;
-    EXPECT_EQ(std::system(rm.c_str()), 0);
+    EXPECT_TRUE(tmp.Remove());
   }
 
   int Echo(const std::string& in, IXML_Document** resp, const char* action = "Echo") {
@@ -132,6 +128,7 @@ class SdkLoopbackTest : public ::testing::Test {
   }
 
   unsigned short port = 0;
+  zttest::TempDir tmp{"upnpsdk"};
   std::string base, udn, hidden, dir;
   DeviceSide device;
   Recorder client;
@@ -367,7 +364,7 @@ TEST_F(SdkLoopbackTest, SilentPeerTimesOutTheActionAndHoldsNoWorker) {
     s.sin_family = AF_INET;
     s.sin_port = htons(port);
     inet_pton(AF_INET, "127.0.0.1", &s.sin_addr);
-    connect(fd, reinterpret_cast<sockaddr*>(&s), sizeof s);
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&s), sizeof s), 0);
     idle.push_back(fd);
   }
   ASSERT_EQ(Echo("still", &resp), UPNP_E_SUCCESS);
@@ -540,6 +537,25 @@ TEST_F(SdkLoopbackTest, OneAdvertisementRoundAlsoAnswersSearches) {
       [&](const Seen& s) { return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == mine; }));
 }
 
+TEST_F(SdkLoopbackTest, SearchForAVersionBeyondIntIsNotAnswered) {
+  ASSERT_EQ(UpnpSendAdvertisement(deviceHandle, 100), UPNP_E_SUCCESS);
+  // Digits past int must not wrap: 2^32 + 1 would read as version 1 and
+  // 2^64 + 1 as -1, and the device of version 1 would answer both.
+  const struct {
+    const char* version;
+    bool answered;
+  } kCases[] = {{"1", true}, {"4294967297", false}, {"18446744073709551617", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.version);
+    const std::string target = std::string("urn:schemas-varno-com:service:Test:") + c.version;
+    Recorder search;
+    ASSERT_EQ(UpnpSearchAsync(clientHandle, 1, target.c_str(), &search, 0), UPNP_E_SUCCESS);
+    ASSERT_TRUE(search.WaitFor([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_TIMEOUT; }));
+    EXPECT_EQ(search.Count([](const Seen& s) { return s.type == UPNP_DISCOVERY_SEARCH_RESULT; }) > 0,
+              c.answered);
+  }
+}
+
 TEST_F(SdkLoopbackTest, MalformedRequestsGetHttpErrors) {
   // A body naming another action than the SOAPACTION header is a fault.
   const std::string kEnvelope =
@@ -671,9 +687,7 @@ TEST_F(SdkLoopbackTest, ExternalCheckTakesEventsOfSubscriptionsItKnows) {
   ext.known = "uuid:external-1";
   ASSERT_EQ(UpnpSetExternalSubscriptionCallback(ExternalCallback, &ext), UPNP_E_SUCCESS);
   auto notify = [&](const std::string& sid) {
-    std::string body =
-        "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>ext"
-        "</Value></e:property></e:propertyset>";
+    std::string body = PropertySetText("ext");
     return RawExchange(port,
                        "NOTIFY /x HTTP/1.1\r\nNT: upnp:event\r\nNTS: upnp:propchange\r\n"
                        "SID: " +

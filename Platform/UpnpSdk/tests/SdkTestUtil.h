@@ -111,6 +111,35 @@ inline std::string FirstText(IXML_Document* doc, const char* tag) {
   return out;
 }
 
+/// The text of a property set holding the one evented variable "Value".
+inline std::string PropertySetText(const std::string& value) {
+  return "<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\"><e:property><Value>" + value +
+         "</Value></e:property></e:propertyset>";
+}
+
+/// Sends "Value" = `value` to the subscribers of the test service of `udn`.
+inline int NotifyValue(UpnpDevice_Handle handle, const std::string& udn, const std::string& value) {
+  IXML_Document* props = nullptr;
+  ixmlParseBufferEx(PropertySetText(value).c_str(), &props);
+  const int result = UpnpNotifyExt(handle, udn.c_str(), kServiceId, props);
+  ixmlDocument_free(props);
+  return result;
+}
+
+/// Accepts a subscription request with "Value" = `value` as its initial
+/// event and records the request (its SID) in `seen`.
+inline void AcceptSubscription(UpnpDevice_Handle handle, const Upnp_Subscription_Request& req,
+                               const std::string& value, Recorder& seen) {
+  IXML_Document* props = nullptr;
+  ixmlParseBufferEx(PropertySetText(value).c_str(), &props);
+  UpnpAcceptSubscriptionExt(handle, req.UDN, req.ServiceId, props, req.Sid);
+  ixmlDocument_free(props);
+  Seen s;
+  s.type = UPNP_EVENT_SUBSCRIPTION_REQUEST;
+  s.sid = req.Sid;
+  seen.Add(s);
+}
+
 /// Records every client-side callback into a Recorder (the cookie).
 inline int ClientCallback(Upnp_EventType type, void* event, void* cookie) {
   Seen s;

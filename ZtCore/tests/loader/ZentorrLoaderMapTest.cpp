@@ -2,7 +2,8 @@
 #include "System/ZentorrLoader.h"
 
 #include "FixtureTypes.h"
-#include "LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
 #include "System/RkException.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(ZentorrLoaderFirstReadTest, ListsGuidsOnlyAfterTheMapWasReadAndWarnsOfRepea
   ZentorrLoader::GetClassGuids(guids);
   EXPECT_TRUE(guids.empty());
 
-  loadertest::LogCapture log;
+  zttest::LogCapture log;
   ASSERT_EQ(ZentorrLoader::LoadLibMap(1), 1);
   EXPECT_TRUE(log.Has(4,
                       "ZentorrLoader: The class name \"FixB\" appears more than once in the file "
@@ -204,7 +205,7 @@ TEST(ZentorrLoaderFullMapTest, AnswersTheRealFailureWithoutTheThrowFlag) {
 
 TEST(ZentorrLoaderFullMapTest, WrapsFailuresWithTheThrowFlag) {
   REQUIRE_SCENARIO("full");
-  loadertest::LogCapture log;
+  zttest::LogCapture log;
   Object* out = nullptr;
   const struct {
     const char* name;
@@ -283,13 +284,13 @@ TEST(ZentorrLoaderFullMapTest, WrapsFailuresWithTheThrowFlag) {
     SCOPED_TRACE(c.name);
     const CRkException e = Raised(c.call);
     EXPECT_EQ(e.GetEResult(), -1);
-    const loadertest::Message m = loadertest::MessageOf(e);
+    const zttest::Message m = zttest::CatalogueMessageOf(e);
     EXPECT_EQ(m.msg, c.msg);
     EXPECT_EQ(m.mfi, "System/MsgSystemGen");
     EXPECT_EQ(m.params, std::vector<std::string>{c.param});
     ASSERT_NE(e.GetNext(), nullptr);
     EXPECT_EQ(e.GetNext()->GetEResult(), c.cause);
-    const loadertest::Message cause = loadertest::MessageOf(*e.GetNext());
+    const zttest::Message cause = zttest::CatalogueMessageOf(*e.GetNext());
     EXPECT_EQ(cause.msg, c.causeMsg);
     if (!c.causeParams.empty()) {
       EXPECT_EQ(cause.params, c.causeParams);
@@ -311,12 +312,12 @@ TEST(ZentorrLoaderFullMapTest, WrapsFailuresWithTheThrowFlag) {
 
 TEST(ZentorrLoaderFullMapTest, ClassWithoutKeysIsReportedAsItselfNotWrapped) {
   REQUIRE_SCENARIO("full");
-  loadertest::LogCapture log;
+  zttest::LogCapture log;
   Object* out = nullptr;
   const CRkException e = Raised([&] { ZentorrLoader::LoadClass("NoKeys", &out, 1); });
   EXPECT_EQ(e.GetEResult(), -20);
   EXPECT_EQ(e.GetNext(), nullptr);
-  const loadertest::Message m = loadertest::MessageOf(e);
+  const zttest::Message m = zttest::CatalogueMessageOf(e);
   EXPECT_EQ(m.msg, 0x130075DBu);
   EXPECT_EQ(m.params, std::vector<std::string>{"NoKeys"});
   EXPECT_TRUE(log.Has(3, "ZentorrLoader: Unable to create an object using the class name \"NoKeys\"."));
@@ -327,7 +328,7 @@ TEST(ZentorrLoaderFullMapTest, MissingLibraryIsNamedAsTheMapGivesIt) {
   Object* out = nullptr;
   const CRkException e = Raised([&] { ZentorrLoader::LoadClass("Missing", &out, 1); });
   ASSERT_NE(e.GetNext(), nullptr);
-  const loadertest::Message cause = loadertest::MessageOf(*e.GetNext());
+  const zttest::Message cause = zttest::CatalogueMessageOf(*e.GetNext());
   ASSERT_EQ(cause.params.size(), 2u);
   EXPECT_EQ(cause.params[0], "LdrMissing.so");
   EXPECT_NE(cause.params[1].find("libLdrMissing.so"), std::string::npos)
@@ -351,7 +352,7 @@ TEST(ZentorrLoaderFullMapTest, EntryAnsweringSuccessWithoutAFactoryFails) {
   EXPECT_EQ(ZentorrLoader::LoadFactory("libLdrNullFactory.so", 0), nullptr);
   const CRkException e = Raised([] { ZentorrLoader::LoadFactory("libLdrNullFactory.so", 1); });
   EXPECT_EQ(e.GetEResult(), -16);
-  const loadertest::Message m = loadertest::MessageOf(e);
+  const zttest::Message m = zttest::CatalogueMessageOf(e);
   EXPECT_EQ(m.msg, 0x33007536u);
   EXPECT_EQ(m.params, (std::vector<std::string>{"NewZentorrFactory", "libLdrNullFactory.so", "0"}));
   EXPECT_EQ(FactoryCalls("libLdrNullFactory.so"), before + 2);
@@ -443,7 +444,7 @@ TEST(ZentorrLoaderFullMapTest, ReadsTheMapOnlyOnce) {
 
 TEST(ZentorrLoaderEmptyMapTest, ReadsAndListsNothing) {
   REQUIRE_SCENARIO("empty");
-  loadertest::LogCapture log;
+  zttest::LogCapture log;
   EXPECT_EQ(ZentorrLoader::LoadLibMap(0), 1);
   Object* out = nullptr;
   EXPECT_EQ(ZentorrLoader::LoadClass(fixture::GuidA(), &out, 0), -30);
@@ -451,7 +452,7 @@ TEST(ZentorrLoaderEmptyMapTest, ReadsAndListsNothing) {
   EXPECT_EQ(e.GetEResult(), -1);
   ASSERT_NE(e.GetNext(), nullptr);
   EXPECT_EQ(e.GetNext()->GetEResult(), -30);
-  EXPECT_EQ(loadertest::MessageOf(*e.GetNext()).msg, 0x130075DCu);
+  EXPECT_EQ(zttest::CatalogueMessageOf(*e.GetNext()).msg, 0x130075DCu);
   const std::string unmapped =
       "ZentorrLoader: Unable to find an object creation mapping indicating a library to use when "
       "creating an object having a UUID value of \"aaaaaaaa-0000-0000-0000-00000000000a\".";
@@ -466,7 +467,7 @@ TEST(ZentorrLoaderEmptyMapTest, ReadsAndListsNothing) {
 TEST(ZentorrLoaderMissingMapTest, TriesTheFileAgainUntilItAppears) {
   REQUIRE_SCENARIO("missing");
   std::remove("Private/Libmap.xml");
-  loadertest::LogCapture log;
+  zttest::LogCapture log;
   EXPECT_EQ(ZentorrLoader::LoadLibMap(0), -6);
   EXPECT_EQ(ZentorrLoader::LoadLibMap(0), -6);
   Object* out = nullptr;
@@ -479,7 +480,7 @@ TEST(ZentorrLoaderMissingMapTest, TriesTheFileAgainUntilItAppears) {
   EXPECT_EQ(ZentorrLoader::GetLibraryName(fixture::GuidA(), 0), "");
   const CRkException e = Raised([] { ZentorrLoader::LoadLibMap(1); });
   EXPECT_EQ(e.GetEResult(), -1);
-  EXPECT_EQ(loadertest::MessageOf(e).params, std::vector<std::string>{"Private/Libmap.xml"});
+  EXPECT_EQ(zttest::CatalogueMessageOf(e).params, std::vector<std::string>{"Private/Libmap.xml"});
   ASSERT_NE(e.GetNext(), nullptr);
   EXPECT_EQ(e.GetNext()->GetEResult(), -6);
 

@@ -1,7 +1,7 @@
 // ZentorrLoaderPluginTest.cpp: libraries and entries, plug-ins by URN and module versions.
 #include "System/ZentorrLoader.h"
 
-#include "LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 
@@ -38,7 +38,7 @@ ZentorrDevice* const kDevice = reinterpret_cast<ZentorrDevice*>(0x1000);
 
 struct Failure {
   E_RESULT code = 0;
-  loadertest::Message message;
+  zttest::Message message;
 };
 
 Failure Raised(const std::function<void()>& call) {
@@ -48,7 +48,7 @@ Failure Raised(const std::function<void()>& call) {
     ADD_FAILURE() << "no exception";
   } catch (const CRkException& e) {
     f.code = e.GetEResult();
-    f.message = loadertest::MessageOf(e);
+    f.message = zttest::CatalogueMessageOf(e);
     EXPECT_EQ(e.GetNext(), nullptr) << "not wrapped";
   }
   return f;

@@ -3,6 +3,7 @@
 
 #include "System/RkThrow.h"
 #include "System/ZtFormatDateTime.h"
+#include "System/ZtResult.h"
 
 #include <sys/time.h>
 
@@ -10,6 +11,8 @@ namespace ZENTORR {
 
 namespace {
 const char kSrc[] = "Source/DateTime";
+// Throw point of a refused time; peers and support tools know it.
+const unsigned kLineSetValueNull = 73;
 }  // namespace
 
 DateTime::DateTime() : m_value() { ResetValue(); }
@@ -17,7 +20,7 @@ DateTime::DateTime() : m_value() { ResetValue(); }
 DateTime::~DateTime() {}
 
 void DateTime::SetValue(TIME_INFO* info) {
-  if (info == nullptr) RkThrowInvalidArg("dateTime", "DateTime::SetValue", 73, kSrc);
+  if (info == nullptr) RkThrowInvalidArg("dateTime", "DateTime::SetValue", kLineSetValueNull, kSrc);
   m_value = *info;
 }
 

@@ -4,11 +4,17 @@
 #include "System/RkStrToNum.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
+#include "System/ZtResult.h"
 #include "TypesXml.h"
 
 namespace {
 
 const char kSrc[] = "Source/PageHeader";
+
+// Throw points of the refused texts; peers and support tools know them.
+const unsigned kLineSetQueryId = 51;
+const unsigned kLineSetResultUri = 97;
 
 // The element names of the fields, in the order they are read.
 enum { kQueryId, kResultURI, kNextEntry, kTotalEntries, kMaxEntries, kTruncated, kFieldCount };
@@ -46,11 +52,11 @@ PageHeader::PageHeader()
 PageHeader::~PageHeader() {}
 
 E_RESULT PageHeader::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 void PageHeader::SetQueryId(const char* id, unsigned number) {
-  if (id == nullptr) RkThrowInvalidArg("queryId", "PageHeader::SetQueryId", 51, kSrc);
+  if (id == nullptr) RkThrowInvalidArg("queryId", "PageHeader::SetQueryId", kLineSetQueryId, kSrc);
   m_queryId = id;
   m_queryNumber = number;
 }
@@ -68,7 +74,7 @@ void PageHeader::SetTotalEntries(unsigned value) { m_totalEntries = value; }
 unsigned PageHeader::GetTotalEntries() { return m_totalEntries; }
 
 void PageHeader::SetResultURI(const char* uri) {
-  if (uri == nullptr) RkThrowInvalidArg("resultURI", "PageHeader::SetResultURI", 97, kSrc);
+  if (uri == nullptr) RkThrowInvalidArg("resultURI", "PageHeader::SetResultURI", kLineSetResultUri, kSrc);
   m_resultURI = uri;
 }
 

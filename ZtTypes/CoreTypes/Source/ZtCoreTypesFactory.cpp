@@ -2,9 +2,10 @@
 #include "System/ZtCoreTypesFactory.h"
 
 #include "CoreTypeTable.h"
-#include "System/PageHeader.h"
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
 #include "System/SecurityToken.h"
+#include "System/ZtPluginEntry.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,6 +14,12 @@ namespace {
 
 const char kSrc[] = "Source/ZtCoreTypesFactory";
 const char kCatalogue[] = "System/MsgZentorrTypes";
+
+// Throw points of object creation's failures; peers and support tools know them.
+const unsigned kLineNoObject = 207;
+const unsigned kLineCreateFailed = 233;
+const unsigned kLineCreateStd = 239;
+const unsigned kLineCreateOther = 245;
 
 typedef Zentorr<DynamicRef<MultiLock>> Object;
 
@@ -36,17 +43,10 @@ ZtCoreTypesFactory::~ZtCoreTypesFactory() {}
 
 Object* ZtCoreTypesFactory::CreateObjectAux(int id, Object** out) {
   if (out == nullptr) RkThrowNullArg("ppObject", "ZtCoreTypesFactory::CreateObjectAux", __LINE__, kSrc);
-  switch (id) {
-    case 650:
-      *out = new SecurityToken();
-      break;
-    case 1220:
-      *out = new PageHeader();
-      break;
-    default:
-      return ZentorrFactory::CreateObject(id, out);
-  }
-  if (*out == nullptr) RkThrow<0x03000BB9>(-5, kCatalogue, 207, kSrc);
+  const ZT_TYPES::TypeRow* row = ZT_TYPES::FindByObjectId(ZT_CORE_TYPES::CoreTypeTable(), id);
+  if (row == nullptr) return ZentorrFactory::CreateObject(id, out);
+  *out = row->create();
+  if (*out == nullptr) RkThrow<0x03000BB9>(ZT_RESULT::kAllocFailed, kCatalogue, kLineNoObject, kSrc);
   return *out;
 }
 
@@ -58,14 +58,15 @@ Object* ZtCoreTypesFactory::CreateObject(int id, Object** out) {
   try {
     return CreateObjectAux(id, out);
   } catch (const CRkException& cause) {
-    RkThrowWithCause<0x13000BB8>(cause, -1, kCatalogue, 233, kSrc, static_cast<const char*>(idText));
+    RkThrowWithCause<0x13000BB8>(cause, ZT_RESULT::kWrapped, kCatalogue, kLineCreateFailed, kSrc,
+                                 static_cast<const char*>(idText));
   } catch (const std::exception&) {
-    RkThrow<0x13000BB8>(-21, kCatalogue, 239, kSrc, static_cast<const char*>(idText));
+    RkThrow<0x13000BB8>(ZT_RESULT::kStdException, kCatalogue, kLineCreateStd, kSrc,
+                        static_cast<const char*>(idText));
   } catch (...) {
-    RkThrow<0x13000BB8>(-6, kCatalogue, 245, kSrc, static_cast<const char*>(idText));
+    RkThrow<0x13000BB8>(ZT_RESULT::kUnexpected, kCatalogue, kLineCreateOther, kSrc,
+                        static_cast<const char*>(idText));
   }
 }
 
-extern "C" __attribute__((visibility("default"))) int NewZentorrFactory(ZentorrFactory** factory) {
-  return ZENTORR::NewTypesFactory<ZtCoreTypesFactory>(factory, &g_typeAllocMap, nullptr);
-}
+ZT_TYPES_FACTORY_ENTRY(ZtCoreTypesFactory, &g_typeAllocMap, nullptr)

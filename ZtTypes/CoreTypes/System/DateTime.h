@@ -5,6 +5,7 @@
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "ZtCoreTypesExport.h"
 
 #include <ctime>
 #include <string>
@@ -20,7 +21,7 @@ namespace ZENTORR {
 /// Only SetValue throws (CRkException -7 for a null record); parsing answers
 /// 0, the format operations answer an empty text on failure. The object mutex
 /// guards the reference count only: a shared object needs outside locking.
-class DateTime : public Zentorr<DynamicRef<MultiLock>> {
+class ZTCORETYPES_EXPORT DateTime : public Zentorr<DynamicRef<MultiLock>> {
  public:
   /// The whole value. `time` is 64-bit, so instants after 2038 keep their
   /// meaning. The source offset is `timezone` - `dstflag` minutes west of UTC.

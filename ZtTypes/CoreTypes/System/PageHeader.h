@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtCoreTypesExport.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ class XMLElement;
 /// field up by name and stores what the typed getters give (0 for malformed
 /// numbers). The setters of texts throw CRkException -7 for null; ToXML,
 /// FromXML and ToStr answer 0 instead of throwing. Not locked.
-class PageHeader : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTCORETYPES_EXPORT PageHeader : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -68,8 +69,8 @@ class PageHeader : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializabl
 };
 
 /// Appends the header's XML form to `element`; throws CRkException on failure.
-XMLElement& operator<<(XMLElement& element, PageHeader& header);
+ZTCORETYPES_EXPORT XMLElement& operator<<(XMLElement& element, PageHeader& header);
 /// Reads the header's XML form from `element`; throws CRkException on failure.
-XMLElement& operator>>(XMLElement& element, PageHeader& header);
+ZTCORETYPES_EXPORT XMLElement& operator>>(XMLElement& element, PageHeader& header);
 
 #endif

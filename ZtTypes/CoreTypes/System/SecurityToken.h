@@ -5,6 +5,7 @@
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/Zentorr.h"
+#include "ZtCoreTypesExport.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@
 /// valid until its next `Serialize` or its destruction; the buffer grows to
 /// the largest block built and never shrinks. Not locked: a token and its
 /// buffer are used by one thread at a time.
-class SecurityToken : public Zentorr<DynamicRef<MultiLock>> {
+class ZTCORETYPES_EXPORT SecurityToken : public Zentorr<DynamicRef<MultiLock>> {
  public:
   SecurityToken();
   ~SecurityToken() override;

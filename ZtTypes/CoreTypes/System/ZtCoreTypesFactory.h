@@ -4,6 +4,7 @@
 
 #include "System/RkTypeAllocMap.h"
 #include "System/ZentorrFactory.h"
+#include "ZtCoreTypesExport.h"
 
 /// Creates the core types by class GUID (the base's, over the library's
 /// type map) and the security token (650) and page header (1220) by object
@@ -13,7 +14,7 @@
 /// An unknown id, or a failure while creating, throws CRkException -1 (-21,
 /// -6 for foreign failures) of "System/MsgZentorrTypes" naming the id, with
 /// the original framework exception as its cause.
-class ZtCoreTypesFactory : public ZentorrFactory {
+class ZTCORETYPES_EXPORT ZtCoreTypesFactory : public ZentorrFactory {
  public:
   using ZentorrFactory::CreateObject;
 

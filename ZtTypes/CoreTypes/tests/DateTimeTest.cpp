@@ -1,7 +1,7 @@
 // DateTimeTest.cpp: the date-time value: its texts, parsing, offsets and failures.
 #include "System/DateTime.h"
 
-#include "LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
 #include "System/RkException.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST(DateTimeTest, NullRecords) {
     FAIL() << "no exception";
   } catch (const CRkException& e) {
     EXPECT_EQ(e.GetEResult(), -7);
-    const loadertest::Message m = loadertest::MessageOf(e);
+    const zttest::Message m = zttest::CatalogueMessageOf(e);
     EXPECT_EQ(m.msg, 0x23007530u);
     EXPECT_EQ(m.mfi, "System/MsgSystemGen");
     EXPECT_EQ(m.params, (std::vector<std::string>{"dateTime", "DateTime::SetValue"}));

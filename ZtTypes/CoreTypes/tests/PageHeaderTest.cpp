@@ -1,7 +1,7 @@
 // PageHeaderTest.cpp: the page header's fields and XML form.
 #include "System/PageHeader.h"
 
-#include "LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
 #include "System/RkException.h"
 #include "System/XML.h"
 
@@ -175,7 +175,7 @@ TEST(PageHeaderTest, NullTextsThrow) {
       ADD_FAILURE() << "no exception";
     } catch (const CRkException& e) {
       EXPECT_EQ(e.GetEResult(), -7);
-      const loadertest::Message m = loadertest::MessageOf(e);
+      const zttest::Message m = zttest::CatalogueMessageOf(e);
       EXPECT_EQ(m.msg, 0x23007530u);
       EXPECT_EQ(m.params, (std::vector<std::string>{c.arg, c.op}));
       EXPECT_EQ(e.GetThrowLine(), c.line);

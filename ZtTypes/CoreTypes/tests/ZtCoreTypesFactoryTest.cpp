@@ -1,13 +1,13 @@
 // ZtCoreTypesFactoryTest.cpp: the core types library's entry, factory and class table.
 #include "System/ZtCoreTypesFactory.h"
 
-#include "CoreTypeTable.h"
-#include "LoaderTestSupport.h"
 #include "System/DateTime.h"
 #include "System/PageHeader.h"
 #include "System/SecurityToken.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LibMap.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST(ZtCoreTypesFactoryTest, UnknownIdsAreWrapped) {
       ADD_FAILURE() << "no exception";
     } catch (const CRkException& e) {
       EXPECT_EQ(e.GetEResult(), -1);
-      const loadertest::Message m = loadertest::MessageOf(e);
+      const zttest::Message m = zttest::CatalogueMessageOf(e);
       EXPECT_EQ(m.mfi, "System/MsgZentorrTypes");
       EXPECT_EQ(m.msg, 0x13000BB8u);
       EXPECT_EQ(m.params, std::vector<std::string>{std::to_string(id)});
@@ -96,7 +96,7 @@ TEST(ZtCoreTypesFactoryTest, UnknownIdsAreWrapped) {
       EXPECT_STREQ(e.GetThrowSrcFile(), "ZtCoreTypesFactory");
       ASSERT_NE(e.GetNext(), nullptr);
       EXPECT_EQ(e.GetNext()->GetEResult(), -7);
-      EXPECT_EQ(loadertest::MessageOf(*e.GetNext()).mfi, "System/MsgSystemGen");
+      EXPECT_EQ(zttest::CatalogueMessageOf(*e.GetNext()).mfi, "System/MsgSystemGen");
     }
     EXPECT_EQ(object, reinterpret_cast<Object*>(0x1));
   }
@@ -131,29 +131,32 @@ TEST(ZtCoreTypesFactoryTest, LookupsAndComparators) {
   EXPECT_EQ(object, nullptr);
 }
 
+// The table is read through the library map the build writes from it, in
+// the table's order; the map names each class without its namespace.
 TEST(ZtCoreTypesFactoryTest, TableMatchesTheClassesAndIds) {
   const struct {
     const char* name;
     const char* guid;
     int id;
   } kExpected[] = {
-      {"ZENTORR::DateTime", "CBFED5A3-8DF2-4ba7-B767-CF64708FA524", 0},
+      {"DateTime", "CBFED5A3-8DF2-4ba7-B767-CF64708FA524", 0},
       {"PageHeader", "21C266CE-E93C-45a9-8529-AB45F81E6C61", 1220},
       {"SecurityToken", "6C95E5EE-5DF5-4e4d-BA93-0CA968269B5A", 650},
   };
-  const ZT_TYPES::TypeTable table = ZT_CORE_TYPES::CoreTypeTable();
-  ASSERT_EQ(table.count, 3u);
+  const std::vector<zttest::MapRow> table = zttest::LibMapRows("libZtCoreTypes.so");
+  ASSERT_EQ(table.size(), 3u);
   Factory f;
-  for (std::size_t i = 0; i < table.count; ++i) {
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): ASSERT_EQ above keeps i within kExpected.
     SCOPED_TRACE(kExpected[i].name);
-    EXPECT_STREQ(table.rows[i].name, kExpected[i].name);
-    EXPECT_TRUE(table.rows[i].guid().IsEqual(CRkGuid(kExpected[i].guid)));
-    EXPECT_EQ(table.rows[i].objectId, kExpected[i].id);
+    EXPECT_EQ(table[i].name, kExpected[i].name);
+    EXPECT_TRUE(table[i].guid.IsEqual(CRkGuid(kExpected[i].guid)));
+    EXPECT_EQ(table[i].objectId, kExpected[i].id);
     if (kExpected[i].id != 0) {
       Object* object = nullptr;
       f->CreateObject(kExpected[i].id, &object);
       CZtAutoRef<Object> held(object, 0);
-      EXPECT_TRUE(object->ObjGuid().IsEqual(table.rows[i].guid()));
+      EXPECT_TRUE(object->ObjGuid().IsEqual(table[i].guid));
     }
   }
 }

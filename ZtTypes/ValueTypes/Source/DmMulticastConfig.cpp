@@ -4,6 +4,7 @@
 #include "DmMulticastAddress.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 #include "TypesXml.h"
 
 namespace {
@@ -20,7 +21,7 @@ DmMulticastConfig::DmMulticastConfig()
 DmMulticastConfig::~DmMulticastConfig() {}
 
 E_RESULT DmMulticastConfig::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 void DmMulticastConfig::SetRange(const char* minAddress, const char* maxAddress) {

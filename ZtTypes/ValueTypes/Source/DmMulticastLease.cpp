@@ -4,6 +4,7 @@
 #include "DmMulticastAddress.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 #include "TypesXml.h"
 
 #include <ctime>
@@ -17,7 +18,7 @@ DmMulticastLease::DmMulticastLease() : m_address(0), m_leaseTime(0), m_timestamp
 DmMulticastLease::~DmMulticastLease() {}
 
 E_RESULT DmMulticastLease::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 void DmMulticastLease::SetLeaseId(const char* id) {

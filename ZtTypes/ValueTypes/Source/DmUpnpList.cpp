@@ -2,10 +2,9 @@
 #include "System/DmUpnpList.h"
 
 #include "System/XML.h"
+#include "TypesXml.h"
 
 #include <cassert>
-#include <climits>
-#include <cstdlib>
 
 namespace DM_UPNP_LIST {
 
@@ -117,16 +116,6 @@ const ListRow& Row(ListKind kind) {
   return kLists[0];
 }
 
-// Numbers of these lists are read leniently, as strtol does: what follows the
-// number is ignored and a text without a number reads as 0; the range is
-// the signed 32-bit one whatever the width of long.
-int LenientNumber(const std::string& text) {
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
 bool IsText(Slot slot) { return slot == kText0 || slot == kText1 || slot == kText2; }
 int TextIndex(Slot slot) { return slot - kText0; }
 
@@ -160,7 +149,8 @@ void StoreField(const Field& f, const std::string& text, ItemData& d) {
     d.text[TextIndex(f.slot)] = text;
     return;
   }
-  const int value = LenientNumber(text);
+  // Numbers of these lists are read leniently: "3abc" is 3, "" is 0.
+  const int value = TYPES_XML::LenientNumber(text.c_str());
   switch (f.slot) {
     case kNum0:
       d.num[0] = value;

@@ -4,10 +4,8 @@
 
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 #include "TypesXml.h"
-
-#include <climits>
-#include <cstdlib>
 
 using namespace DM_DEVICE_REGISTRY_SERVICE;
 
@@ -73,7 +71,7 @@ It* PositionIn(CZtMemRef<It, 0>& h, const char* what) {
   It* position = h.Alloc(1);
   if (position == nullptr) {
     const std::string size = std::to_string(sizeof(It));
-    RkThrow<0x23007533>(-5, "System/MsgSystemGen", __LINE__, kSrc, size.c_str(), what);
+    RkThrow<0x23007533>(ZT_RESULT::kAllocFailed, "System/MsgSystemGen", __LINE__, kSrc, size.c_str(), what);
   }
   return position;
 }
@@ -180,7 +178,7 @@ int CDmUpnpItemStateDelta::FromXmlAux(XMLElement& element) {
       if (m_delta != DM_US_INVALID) return 0;
       // The leading number, as strtol reads it: "3abc" is 3, "" is 0.
       const std::string text = child.GetElementValue();
-      const long long value = std::strtoll(text.c_str(), nullptr, 10);
+      const int value = TYPES_XML::LenientNumber(text.c_str());
       if (value != DM_US_NONE && value != DM_US_ONLINE && value != DM_US_OFFLINE &&
           value != DM_US_OUT_OF_SYNC)
         return 0;

@@ -2,6 +2,7 @@
 #include "System/DmdBase.h"
 
 #include "System/XML.h"
+#include "System/ZtQueryInterface.h"
 #include "TypesXml.h"
 
 CDmdBase::CDmdBase() : m_flags(0) { Clear(); }
@@ -15,7 +16,7 @@ CDmdBase::CDmdBase(const CDmdBase& other)
 CDmdBase::~CDmdBase() {}
 
 E_RESULT CDmdBase::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 CDmdBase& CDmdBase::operator=(const CDmdBase& other) {

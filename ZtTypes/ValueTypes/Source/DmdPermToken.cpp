@@ -3,6 +3,7 @@
 
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 #include "TypesXml.h"
 
 #include <string>
@@ -18,6 +19,13 @@ const RK_UINT32 kMsgPartHolds = 0x23007531;      // 587232561: position, delimit
 const RK_UINT32 kMsgTooManyParts = 0x13007532;   // 318797106: bound
 const RK_UINT32 kMsgTooManyPlaces = 0x13007533;  // 318797107: bound
 const RK_UINT32 kMsgNullPart = 0x13007534;       // 318797108: position
+
+// Throw points of the grammar's refusals; peers and support tools know them.
+const unsigned kLineNullPart = 187;
+const unsigned kLineEmptyPart = 196;
+const unsigned kLinePartHolds = 205;
+const unsigned kLineTooManyParts = 274;
+const unsigned kLineTooManyPlaces = 322;
 
 const char kBound[] = "10";
 
@@ -57,10 +65,13 @@ const std::string& CDmdPermToken::GetName() const { return m_name; }
 
 void CDmdPermToken::SetNameCheckTokenField(const char* part, unsigned int position) {
   const std::string pos = std::to_string(position);
-  if (part == nullptr) RkThrow<kMsgNullPart>(-7, kCatalogue, 187, kSrc, pos.c_str());
-  if (*part == '\0') RkThrow<kMsgEmptyPart>(-7, kCatalogue, 196, kSrc, pos.c_str());
+  if (part == nullptr)
+    RkThrow<kMsgNullPart>(ZT_RESULT::kInvalidArgument, kCatalogue, kLineNullPart, kSrc, pos.c_str());
+  if (*part == '\0')
+    RkThrow<kMsgEmptyPart>(ZT_RESULT::kInvalidArgument, kCatalogue, kLineEmptyPart, kSrc, pos.c_str());
   if (std::string(part).find(PT_DELIM) != std::string::npos)
-    RkThrow<kMsgPartHolds>(-7, kCatalogue, 205, kSrc, pos.c_str(), PT_DELIM);
+    RkThrow<kMsgPartHolds>(ZT_RESULT::kInvalidArgument, kCatalogue, kLinePartHolds, kSrc, pos.c_str(),
+                           PT_DELIM);
 }
 
 void CDmdPermToken::SetName(const char* part1, const char* part2, ...) {
@@ -79,7 +90,7 @@ void CDmdPermToken::SetName(const char* part1, const char* part2, ...) {
       text += part;
     }
     if (position > PT_MAX_TOKEN_NAME_FIELDS + 1 && va_arg(args, const char*) != nullptr)
-      RkThrow<kMsgTooManyParts>(-1, kCatalogue, 274, kSrc, kBound);
+      RkThrow<kMsgTooManyParts>(ZT_RESULT::kFailed, kCatalogue, kLineTooManyParts, kSrc, kBound);
   } catch (...) {
     va_end(args);
     throw;
@@ -92,7 +103,8 @@ void CDmdPermToken::GetNameClearBuffs(va_list& cursor, unsigned int& count) {
   for (std::string* place = va_arg(cursor, std::string*); place != nullptr;
        place = va_arg(cursor, std::string*)) {
     ++count;
-    if (count > PT_MAX_TOKEN_NAME_FIELDS) RkThrow<kMsgTooManyPlaces>(-1, kCatalogue, 322, kSrc, kBound);
+    if (count > PT_MAX_TOKEN_NAME_FIELDS)
+      RkThrow<kMsgTooManyPlaces>(ZT_RESULT::kFailed, kCatalogue, kLineTooManyPlaces, kSrc, kBound);
     if (place != SkipMarker()) place->clear();
   }
 }

@@ -4,11 +4,8 @@
 #include "System/Base64.h"
 #include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZtResult.h"
 #include "TypesXml.h"
-
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 CDmdPswd::CDmdPswd() : m_type(0) { Clear(); }
 
@@ -41,12 +38,7 @@ void CDmdPswd::SetType(int type) { m_type = type; }
 
 void CDmdPswd::SetType(const char* text) {
   if (text == nullptr || *text == '\0') return;
-  // The leading number as a 32-bit long would give it, clamped at the limits.
-  errno = 0;
-  long long value = std::strtoll(text, nullptr, 10);
-  if (value > INT_MAX) value = INT_MAX;
-  if (value < INT_MIN) value = INT_MIN;
-  m_type = static_cast<int>(value);
+  m_type = TYPES_XML::LenientNumber(text);
 }
 
 int CDmdPswd::GetType() const { return m_type; }
@@ -57,11 +49,11 @@ void CDmdPswd::SetData(const void* bytes, unsigned int length) {
     return;
   }
   char* text = nullptr;
-  int result = -1;
+  int result = ZT_RESULT::kFailed;
   try {
     result = Base64::Encode(static_cast<const unsigned char*>(bytes), length, &text, nullptr);
   } catch (...) {
-    result = -1;
+    result = ZT_RESULT::kFailed;
   }
   if (result < 0) {
     delete[] text;

@@ -1,5 +1,5 @@
-// ExportedKeyCoding.h: what the two exported key types share: wiped Base64 coding, XML parts, the 1-or-0
-// operations.
+// ExportedKeyCoding.h: what the two exported key types share: wiped Base64 coding, XML parts, logged
+// steps and holder forms.
 #ifndef ZT_VALUETYPES_EXPORTEDKEYCODING_H
 #define ZT_VALUETYPES_EXPORTEDKEYCODING_H
 
@@ -9,6 +9,7 @@
 #include "System/RkThrow.h"
 #include "System/XML.h"
 #include "System/ZtOS.h"
+#include "System/ZtResult.h"
 #include "TypesXml.h"
 
 #include <gcrypt.h>
@@ -25,7 +26,7 @@ const RK_UINT32 kMsgBase64Failed = 0x2300753Du;
 /// Raises the Base64 failure (-6) with the routine's name and result.
 [[noreturn]] inline void ThrowBase64(const char* routine, int result, unsigned line, const char* src) {
   const std::string code = std::to_string(result);
-  RkThrow<kMsgBase64Failed>(-6, "System/MsgSystemGen", line, src, routine, code.c_str());
+  RkThrow<kMsgBase64Failed>(ZT_RESULT::kUnexpected, "System/MsgSystemGen", line, src, routine, code.c_str());
 }
 
 /// Owns a buffer the Base64 coder allocated and wipes it before freeing:
@@ -102,68 +103,6 @@ inline bool ReadPart(XMLElement& element, const char* name, unsigned line, const
   return true;
 }
 
-// The operations below answer 1 or 0 and let no exception out; they do the
-// same for both key types through the key's own stream operators.
-
-/// Reads the key from the first element `root` of the XML `text`.
-template <class Key>
-int FromStr(Key& key, const char* root, const char* text) {
-  try {
-    XMLDocument doc;
-    doc.CreateFromString(text);
-    XMLElement element;
-    if (doc.GetElementByNameIdx(root, 0, element) == 0) return 0;
-    element >> key;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-/// A new S-expression into `out`, which is left alone when none was built.
-template <class Key>
-int ToSExp(Key& key, gcry_sexp_t& out) {
-  try {
-    gcry_sexp_t fresh = nullptr;
-    fresh << key;
-    if (fresh == nullptr) return 0;
-    out = fresh;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-template <class Key>
-int FromSExp(Key& key, gcry_sexp_t sexp) {
-  try {
-    sexp >> key;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-template <class Key>
-int ToAutoSExp(Key& key, GCryAutoSExp& out) {
-  try {
-    out << key;
-    return out.IsEmpty() ? 0 : 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-template <class Key>
-int FromAutoSExp(Key& key, GCryAutoSExp& in) {
-  try {
-    in >> key;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
 /// Runs `step`, answering 1, or 0 when it throws; a Base64 failure is
 /// logged at level 3: the exception names the coder and its result only,
 /// never the key.
@@ -178,11 +117,6 @@ int Logged(Step step) {
   } catch (...) {
     return 0;
   }
-}
-
-template <class Key>
-RK_BOOL ToXML(Key& key, XMLElement& element) {
-  return Logged([&] { element << key; });
 }
 
 /// The holder form of `<<`: the holder's previous S-expression is freed.

@@ -21,39 +21,11 @@ const unsigned kLineRead = 344;
 
 ExportedPrivateKey::ExportedPrivateKey() : m_length(0) {}
 
-ExportedPrivateKey::ExportedPrivateKey(const ExportedPrivateKey& other)
-    : Zentorr<DynamicRef<MultiLock>>(), IXMLSerializable(), m_length(0) {
+ExportedPrivateKey::ExportedPrivateKey(const ExportedPrivateKey& other) : ExportedKeyOf(other), m_length(0) {
   operator=(other);
 }
 
 ExportedPrivateKey::~ExportedPrivateKey() { explicit_bzero(m_text, sizeof(m_text)); }
-
-E_RESULT ExportedPrivateKey::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
-}
-
-int ExportedPrivateKey::ToStr(const char* root, std::string& out) {
-  try {
-    // What `out` held before is wiped with the buffer it leaves in.
-    EXPORTED_KEY::WipedString text;
-    TYPES_XML::ElementText(root, *this, text.text);
-    out.swap(text.text);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
-
-int ExportedPrivateKey::FromStr(const char* root, const char* text) {
-  return EXPORTED_KEY::FromStr(*this, root, text);
-}
-
-int ExportedPrivateKey::ToSExp(gcry_sexp_t& out) { return EXPORTED_KEY::ToSExp(*this, out); }
-int ExportedPrivateKey::FromSExp(gcry_sexp_t sexp) { return EXPORTED_KEY::FromSExp(*this, sexp); }
-int ExportedPrivateKey::ToAutoSExp(GCryAutoSExp& out) { return EXPORTED_KEY::ToAutoSExp(*this, out); }
-int ExportedPrivateKey::FromAutoSExp(GCryAutoSExp& in) { return EXPORTED_KEY::FromAutoSExp(*this, in); }
-RK_BOOL ExportedPrivateKey::ToXML(XMLElement& element) { return EXPORTED_KEY::ToXML(*this, element); }
-RK_BOOL ExportedPrivateKey::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 ExportedPrivateKey& ExportedPrivateKey::operator=(const ExportedPrivateKey& other) {
   if (this != &other) {

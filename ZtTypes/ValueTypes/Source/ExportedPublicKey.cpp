@@ -38,23 +38,11 @@ const char* TokenData(gcry_sexp_t sexp, const char* token, GCryAutoSExp& holder,
 ExportedPublicKey::ExportedPublicKey() : m_modulusLength(0), m_exponentLength(0) {}
 
 ExportedPublicKey::ExportedPublicKey(const ExportedPublicKey& other)
-    : Zentorr<DynamicRef<MultiLock>>(), IXMLSerializable(), m_modulusLength(0), m_exponentLength(0) {
+    : ExportedKeyOf(other), m_modulusLength(0), m_exponentLength(0) {
   operator=(other);
 }
 
 ExportedPublicKey::~ExportedPublicKey() {}
-
-E_RESULT ExportedPublicKey::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
-}
-
-int ExportedPublicKey::ToStr(const char* root, std::string& out) {
-  return TYPES_XML::ToStr(root, *this, out);
-}
-
-int ExportedPublicKey::FromStr(const char* root, const char* text) {
-  return EXPORTED_KEY::FromStr(*this, root, text);
-}
 
 int ExportedPublicKey::ToBase64(std::string& modulus, std::string& exponent) {
   return EXPORTED_KEY::Logged([&] {
@@ -85,13 +73,6 @@ int ExportedPublicKey::FromBase64(const char* modulus, const char* exponent) {
     return 0;
   }
 }
-
-int ExportedPublicKey::ToSExp(gcry_sexp_t& out) { return EXPORTED_KEY::ToSExp(*this, out); }
-int ExportedPublicKey::FromSExp(gcry_sexp_t sexp) { return EXPORTED_KEY::FromSExp(*this, sexp); }
-int ExportedPublicKey::ToAutoSExp(GCryAutoSExp& out) { return EXPORTED_KEY::ToAutoSExp(*this, out); }
-int ExportedPublicKey::FromAutoSExp(GCryAutoSExp& in) { return EXPORTED_KEY::FromAutoSExp(*this, in); }
-RK_BOOL ExportedPublicKey::ToXML(XMLElement& element) { return EXPORTED_KEY::ToXML(*this, element); }
-RK_BOOL ExportedPublicKey::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 ExportedPublicKey& ExportedPublicKey::operator=(const ExportedPublicKey& other) {
   if (this != &other) {

@@ -7,6 +7,7 @@
 #include "System/XML.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtQueryInterface.h"
 #include "TypesXml.h"
 
 namespace {
@@ -55,7 +56,7 @@ SecurityConfig::SecurityConfig() : m_registered(0), m_mode(2) {}
 SecurityConfig::~SecurityConfig() {}
 
 E_RESULT SecurityConfig::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return TYPES_XML::QueryInterface(*this, iid, out);
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
 std::string SecurityConfig::GetUuid() const { return m_uuid; }

@@ -1,6 +1,8 @@
 // ValueTypeTable.cpp: the classes of the value types library, their object ids and allocators.
 #include "ValueTypeTable.h"
 
+#include "System/AxisLimits.h"
+#include "System/AxisParameters.h"
 #include "System/DmMulticastConfig.h"
 #include "System/DmMulticastLease.h"
 #include "System/DmUpnpAttributes.h"
@@ -32,9 +34,18 @@
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
+#include "System/MDConfig.h"
+#include "System/MDRegion.h"
+#include "System/MDRegionList.h"
+#include "System/MDSettings.h"
 #include "System/SecurityConfig.h"
+#include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
+#include "System/UIConfig.h"
+#include "System/UpnpConfig.h"
+#include "System/VarnoConfig.h"
 #include "System/ZtObjListPageReq.h"
+#include "System/ZentorrConfig.h"
 #include "System/ZtObjListPageResp.h"
 
 namespace ZT_VALUE_TYPES {
@@ -44,6 +55,8 @@ namespace {
 // Registration order is fixed; each class is added here, in its place, by
 // the change that brings the class. The class GUIDs come from the classes.
 const ZT_TYPES::TypeRow kRows[] = {
+    ZT_TYPE_ROW(AxisLimits, 140),
+    ZT_TYPE_ROW(AxisParameters, 130),
     ZT_TYPE_ROW(CDmdAttr, 530),
     ZT_TYPE_ROW(CDmdDbId, 750),
     ZT_TYPE_ROW(CDmdKey, 950),
@@ -75,11 +88,19 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CZtObjListPageResp, 670),
     ZT_TYPE_ROW(DmMulticastConfig, 620),
     ZT_TYPE_ROW(DmMulticastLease, 610),
+    ZT_TYPE_ROW(ZentorrConfig, 870),
     ZT_TYPE_ROW(ExportedPrivateKey, 50),
     ZT_TYPE_ROW(ExportedPublicKey, 40),
-    // Implemented by the framework runtime, created through this library.
-    ZT_TYPE_ROW(LogEntry, 520),
+    ZT_TYPE_ROW(LogEntry, 520),  // implemented by the framework runtime, created through this library
+    ZT_TYPE_ROW(MDConfig, 970),
+    ZT_TYPE_ROW(MDRegion, 60),
+    ZT_TYPE_ROW(MDRegionList, 70),
+    ZT_TYPE_ROW(MDSettings, 1240),
+    ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(SecurityConfig, 1060),
+    ZT_TYPE_ROW(StringList, 330),
+    ZT_TYPE_ROW(UIConfig, 680),
+    ZT_TYPE_ROW(UpnpConfig, 400),
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "System/ZentorrTypesFactory.h"
 
 #include "System/RkThrow.h"
+#include "System/ZtResult.h"
+#include "System/ZtPluginEntry.h"
 #include "ValueTypeTable.h"
 
 #include <cstdio>
@@ -10,6 +12,11 @@ namespace {
 
 const char kSrc[] = "Source/ZentorrTypesFactory";
 const char kCatalogue[] = "System/MsgSystemGen";
+
+// Throw points of CreateObject's failures; peers and support tools know them.
+const unsigned kLineCreateNull = 395;
+const unsigned kLineCreateFailed = 772;
+const unsigned kLineCreateOther = 778;
 
 typedef Zentorr<DynamicRef<MultiLock>> Object;
 
@@ -58,25 +65,21 @@ Object* ZentorrTypesFactory::CreateObject(int objectId, Object** ppObject) {
   std::snprintf(param, sizeof(param), "ObjectId(%d)", objectId);
   try {
     if (ppObject == nullptr) {
-      RkThrow<0x23007531>(-9, kCatalogue, 395, kSrc, "ppObject", "ZentorrTypesFactory::CreateObject");
+      RkThrow<0x23007531>(ZT_RESULT::kNullArgument, kCatalogue, kLineCreateNull, kSrc, "ppObject",
+                          "ZentorrTypesFactory::CreateObject");
     }
-    const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
-    const ZT_TYPES::TypeRow* row = nullptr;
-    if (objectId != 0) {
-      for (std::size_t i = 0; i < table.count && row == nullptr; ++i)
-        if (table.rows[i].objectId == objectId) row = &table.rows[i];
-    }
+    const ZT_TYPES::TypeRow* row = ZT_TYPES::FindByObjectId(ZT_VALUE_TYPES::ValueTypeTable(), objectId);
     if (row == nullptr) return ZentorrFactory::CreateObject(objectId, ppObject);
     Object* object = row->create();
     *ppObject = object;
     return object;
   } catch (const CRkException& cause) {
-    RkThrowWithCause<0x1300753F>(cause, -5, kCatalogue, 772, kSrc, static_cast<const char*>(param));
+    RkThrowWithCause<0x1300753F>(cause, ZT_RESULT::kAllocFailed, kCatalogue, kLineCreateFailed, kSrc,
+                                 static_cast<const char*>(param));
   } catch (...) {
-    RkThrow<0x1300753F>(-21, kCatalogue, 778, kSrc, static_cast<const char*>(param));
+    RkThrow<0x1300753F>(ZT_RESULT::kStdException, kCatalogue, kLineCreateOther, kSrc,
+                        static_cast<const char*>(param));
   }
 }
 
-extern "C" __attribute__((visibility("default"))) int NewZentorrFactory(ZentorrFactory** ppFactory) {
-  return ZENTORR::NewTypesFactory<ZentorrTypesFactory>(ppFactory, &g_typeAllocMap, &g_cmpTypeAllocMap);
-}
+ZT_TYPES_FACTORY_ENTRY(ZentorrTypesFactory, &g_typeAllocMap, &g_cmpTypeAllocMap)

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -21,7 +22,7 @@ class XMLElement;
 /// "defaultLeaseTime", always in full. The reader does not clear first and
 /// finds names at any depth. Refused setter values throw CRkException -7
 /// and change nothing; the XML and file operations answer 1 or 0.
-class DmMulticastConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT DmMulticastConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -60,7 +61,7 @@ class DmMulticastConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSeri
   unsigned int m_maxAddress;
 };
 
-XMLElement& operator<<(XMLElement& element, DmMulticastConfig& config);
-XMLElement& operator>>(XMLElement& element, DmMulticastConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, DmMulticastConfig& config);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, DmMulticastConfig& config);
 
 #endif

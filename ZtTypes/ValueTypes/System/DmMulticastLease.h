@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ class XMLElement;
 ///
 /// Refused setter values (null text, 0) throw CRkException -7 and leave the
 /// lease unchanged; ToXML/FromXML/ToStr answer 1 or 0. Takes no lock.
-class DmMulticastLease : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT DmMulticastLease : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -60,8 +61,8 @@ class DmMulticastLease : public Zentorr<DynamicRef<MultiLock>>, public IXMLSeria
 };
 
 /// Writes the lease's elements; throws on failure of the XML layer.
-XMLElement& operator<<(XMLElement& element, DmMulticastLease& lease);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, DmMulticastLease& lease);
 /// Clears the lease and reads it; throws on failure of the XML layer.
-XMLElement& operator>>(XMLElement& element, DmMulticastLease& lease);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, DmMulticastLease& lease);
 
 #endif

@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMUPNPATTRIBUTES_H
 
 #include "System/DmUpnpList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One item of CDmUpnpAttributes; a plain value (not counted).
-class CDmUpnpAttributesItem : public DM_UPNP_LIST::ItemBase {
+class ZTVALUETYPES_EXPORT CDmUpnpAttributesItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpAttributesItem();
   CDmUpnpAttributesItem(const std::string& name, const std::string& value);
@@ -21,7 +22,7 @@ class CDmUpnpAttributesItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of name/value attributes carried as one UPnP argument.
-class CDmUpnpAttributes
+class ZTVALUETYPES_EXPORT CDmUpnpAttributes
     : public CDmUpnpList<CDmUpnpAttributes, CDmUpnpAttributesItem, DM_UPNP_LIST::kAttributes,
                          const std::string&, const std::string&> {
  public:

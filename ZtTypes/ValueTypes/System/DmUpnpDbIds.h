@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMUPNPDBIDS_H
 
 #include "System/DmUpnpList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One item of CDmUpnpDbIds; a plain value (not counted).
-class CDmUpnpDbIdsItem : public DM_UPNP_LIST::ItemBase {
+class ZTVALUETYPES_EXPORT CDmUpnpDbIdsItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpDbIdsItem();
   CDmUpnpDbIdsItem(int dbId);
@@ -19,7 +20,8 @@ class CDmUpnpDbIdsItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of database ids carried as one UPnP argument.
-class CDmUpnpDbIds : public CDmUpnpList<CDmUpnpDbIds, CDmUpnpDbIdsItem, DM_UPNP_LIST::kDbIds, int> {
+class ZTVALUETYPES_EXPORT CDmUpnpDbIds
+    : public CDmUpnpList<CDmUpnpDbIds, CDmUpnpDbIdsItem, DM_UPNP_LIST::kDbIds, int> {
  public:
   CDmUpnpDbIds();
   ~CDmUpnpDbIds() override;

@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMUPNPDEVICEUDNS_H
 
 #include "System/DmUpnpList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One item of CDmUpnpDeviceUdns; a plain value (not counted).
-class CDmUpnpDeviceUdnsItem : public DM_UPNP_LIST::ItemBase {
+class ZTVALUETYPES_EXPORT CDmUpnpDeviceUdnsItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpDeviceUdnsItem();
   CDmUpnpDeviceUdnsItem(const std::string& udn);
@@ -19,8 +20,9 @@ class CDmUpnpDeviceUdnsItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of device UDNs carried as one UPnP argument.
-class CDmUpnpDeviceUdns : public CDmUpnpList<CDmUpnpDeviceUdns, CDmUpnpDeviceUdnsItem,
-                                             DM_UPNP_LIST::kDeviceUdns, const std::string&> {
+class ZTVALUETYPES_EXPORT CDmUpnpDeviceUdns
+    : public CDmUpnpList<CDmUpnpDeviceUdns, CDmUpnpDeviceUdnsItem, DM_UPNP_LIST::kDeviceUdns,
+                         const std::string&> {
  public:
   CDmUpnpDeviceUdns();
   ~CDmUpnpDeviceUdns() override;

@@ -7,6 +7,8 @@
 #include "System/XMLElement.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "System/ZtQueryInterface.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 #include <vector>
@@ -30,7 +32,7 @@ enum ListKind {
 
 /// The values of one item. Each item class names the slots it uses; the
 /// list table maps slots to elements.
-struct ItemData {
+struct ZTVALUETYPES_EXPORT ItemData {
   int num[2] = {0, 0};
   std::string text[3];
   unsigned char priority = 255;
@@ -49,7 +51,7 @@ class ItemBase;
 
 /// Writing and reading driven by the list table. The writers throw what the
 /// XML layer throws; the readers never fail by a number's text alone.
-class Engine {
+class ZTVALUETYPES_EXPORT Engine {
  public:
   static bool ClearsFirst(ListKind kind);
   /// Appends the item's elements (inside its item element, where the list
@@ -63,7 +65,7 @@ class Engine {
 };
 
 /// Storage of an item class; only the list machinery reaches it directly.
-class ItemBase {
+class ZTVALUETYPES_EXPORT ItemBase {
  protected:
   ItemData m_data;
 
@@ -97,13 +99,7 @@ class CDmUpnpList : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializab
   CRkGuid ObjGuid() const override { return Self::Guid(); }
 
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out == nullptr) return -9;
-    if (iid.IsEmpty()) return -7;
-    if (iid.IsEqual(IXMLSerializable::Guid())) {
-      *out = static_cast<IXMLSerializable*>(this);
-      return 1;
-    }
-    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+    return ZENTORR::QueryXmlInterface(*this, iid, out);
   }
 
   /// The item at `index` (0: first added), owned by the list; null past the end.

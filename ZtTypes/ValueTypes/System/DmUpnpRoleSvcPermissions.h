@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMUPNPROLESVCPERMISSIONS_H
 
 #include "System/DmUpnpList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One item of CDmUpnpRoleSvcPermissions; a plain value (not counted).
-class CDmUpnpRoleSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
+class ZTVALUETYPES_EXPORT CDmUpnpRoleSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpRoleSvcPermissionsItem();
   CDmUpnpRoleSvcPermissionsItem(int dbId, const std::string& deviceUdn, const std::string& serviceId,
@@ -32,7 +33,7 @@ class CDmUpnpRoleSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of the service permissions of a role carried as one UPnP argument.
-class CDmUpnpRoleSvcPermissions
+class ZTVALUETYPES_EXPORT CDmUpnpRoleSvcPermissions
     : public CDmUpnpList<CDmUpnpRoleSvcPermissions, CDmUpnpRoleSvcPermissionsItem,
                          DM_UPNP_LIST::kRoleSvcPermissions, int, const std::string&, const std::string&, int,
                          unsigned char> {

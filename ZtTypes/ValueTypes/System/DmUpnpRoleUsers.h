@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMUPNPROLEUSERS_H
 
 #include "System/DmUpnpList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One item of CDmUpnpRoleUsers; a plain value (not counted).
-class CDmUpnpRoleUsersItem : public DM_UPNP_LIST::ItemBase {
+class ZTVALUETYPES_EXPORT CDmUpnpRoleUsersItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpRoleUsersItem();
   CDmUpnpRoleUsersItem(int dbId, const std::string& name, const std::string& friendlyName);
@@ -23,8 +24,9 @@ class CDmUpnpRoleUsersItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of the users of a role carried as one UPnP argument.
-class CDmUpnpRoleUsers : public CDmUpnpList<CDmUpnpRoleUsers, CDmUpnpRoleUsersItem, DM_UPNP_LIST::kRoleUsers,
-                                            int, const std::string&, const std::string&> {
+class ZTVALUETYPES_EXPORT CDmUpnpRoleUsers
+    : public CDmUpnpList<CDmUpnpRoleUsers, CDmUpnpRoleUsersItem, DM_UPNP_LIST::kRoleUsers, int,
+                         const std::string&, const std::string&> {
  public:
   CDmUpnpRoleUsers();
   ~CDmUpnpRoleUsers() override;

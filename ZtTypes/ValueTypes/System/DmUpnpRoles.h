@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMUPNPROLES_H
 
 #include "System/DmUpnpList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One item of CDmUpnpRoles; a plain value (not counted).
-class CDmUpnpRolesItem : public DM_UPNP_LIST::ItemBase {
+class ZTVALUETYPES_EXPORT CDmUpnpRolesItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpRolesItem();
   CDmUpnpRolesItem(int dbId, const std::string& name, unsigned char priority);
@@ -23,8 +24,9 @@ class CDmUpnpRolesItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of roles with their priorities carried as one UPnP argument.
-class CDmUpnpRoles : public CDmUpnpList<CDmUpnpRoles, CDmUpnpRolesItem, DM_UPNP_LIST::kRoles, int,
-                                        const std::string&, unsigned char> {
+class ZTVALUETYPES_EXPORT CDmUpnpRoles
+    : public CDmUpnpList<CDmUpnpRoles, CDmUpnpRolesItem, DM_UPNP_LIST::kRoles, int, const std::string&,
+                         unsigned char> {
  public:
   CDmUpnpRoles();
   ~CDmUpnpRoles() override;

@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMUPNPSERVICEIDS_H
 
 #include "System/DmUpnpList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One item of CDmUpnpServiceIds; a plain value (not counted).
-class CDmUpnpServiceIdsItem : public DM_UPNP_LIST::ItemBase {
+class ZTVALUETYPES_EXPORT CDmUpnpServiceIdsItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpServiceIdsItem();
   CDmUpnpServiceIdsItem(const std::string& id, const std::string& type);
@@ -21,7 +22,7 @@ class CDmUpnpServiceIdsItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of service ids and types carried as one UPnP argument.
-class CDmUpnpServiceIds
+class ZTVALUETYPES_EXPORT CDmUpnpServiceIds
     : public CDmUpnpList<CDmUpnpServiceIds, CDmUpnpServiceIdsItem, DM_UPNP_LIST::kServiceIds,
                          const std::string&, const std::string&> {
  public:

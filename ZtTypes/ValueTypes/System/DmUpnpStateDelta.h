@@ -8,6 +8,7 @@
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
 #include "System/ZtMemRef.h"
+#include "ZtValueTypesExport.h"
 
 #include <map>
 #include <string>
@@ -19,7 +20,7 @@ class XMLElement;
 /// attribute-change mark and a disable-cancel mark. A plain value held by the
 /// delta; its setters store anything, the delta's set operations keep the
 /// rules. ToXml/FromXml answer 0 on failure and let nothing out.
-class CDmUpnpItemStateDelta {
+class ZTVALUETYPES_EXPORT CDmUpnpItemStateDelta {
  public:
   typedef DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE DM_UPNP_STATE;
 
@@ -59,7 +60,7 @@ class CDmUpnpItemStateDelta {
 };
 
 /// A device's pending change with its services' pending changes by id.
-class CDmUpnpDvcStateDelta : public CDmUpnpItemStateDelta {
+class ZTVALUETYPES_EXPORT CDmUpnpDvcStateDelta : public CDmUpnpItemStateDelta {
  public:
   typedef std::map<std::string, CDmUpnpItemStateDelta> SERVICES;
   using CDmUpnpItemStateDelta::operator=;
@@ -108,7 +109,7 @@ class CDmUpnpDvcStateDelta : public CDmUpnpItemStateDelta {
 /// Once SetToXmlTransferParams gave a non-zero limit, every ToXML, whoever
 /// calls it, is a bounded write that MOVES the written device entries out of
 /// this delta into the `sent` delta: serialise such a delta once per piece.
-class CDmUpnpStateDelta : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT CDmUpnpStateDelta : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   typedef DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE DM_UPNP_STATE;
   typedef std::map<std::string, CDmUpnpDvcStateDelta> DEVICES;

@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMUPNPUSERROLES_H
 
 #include "System/DmUpnpList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One item of CDmUpnpUserRoles; a plain value (not counted).
-class CDmUpnpUserRolesItem : public DM_UPNP_LIST::ItemBase {
+class ZTVALUETYPES_EXPORT CDmUpnpUserRolesItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpUserRolesItem();
   CDmUpnpUserRolesItem(int dbId, const std::string& name);
@@ -21,8 +22,9 @@ class CDmUpnpUserRolesItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of the roles of a user carried as one UPnP argument.
-class CDmUpnpUserRoles : public CDmUpnpList<CDmUpnpUserRoles, CDmUpnpUserRolesItem, DM_UPNP_LIST::kUserRoles,
-                                            int, const std::string&> {
+class ZTVALUETYPES_EXPORT CDmUpnpUserRoles
+    : public CDmUpnpList<CDmUpnpUserRoles, CDmUpnpUserRolesItem, DM_UPNP_LIST::kUserRoles, int,
+                         const std::string&> {
  public:
   CDmUpnpUserRoles();
   ~CDmUpnpUserRoles() override;

@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMUPNPUSERSVCPERMISSIONS_H
 
 #include "System/DmUpnpList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One item of CDmUpnpUserSvcPermissions; a plain value (not counted).
-class CDmUpnpUserSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
+class ZTVALUETYPES_EXPORT CDmUpnpUserSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
  public:
   CDmUpnpUserSvcPermissionsItem();
   CDmUpnpUserSvcPermissionsItem(int dbId, const std::string& deviceUdn, const std::string& serviceId,
@@ -28,7 +29,7 @@ class CDmUpnpUserSvcPermissionsItem : public DM_UPNP_LIST::ItemBase {
 };
 
 /// The list of the service permissions of a user carried as one UPnP argument.
-class CDmUpnpUserSvcPermissions
+class ZTVALUETYPES_EXPORT CDmUpnpUserSvcPermissions
     : public CDmUpnpList<CDmUpnpUserSvcPermissions, CDmUpnpUserSvcPermissionsItem,
                          DM_UPNP_LIST::kUserSvcPermissions, int, const std::string&, const std::string&,
                          unsigned char, int> {

@@ -3,6 +3,7 @@
 #define ZT_VALUETYPES_DMDATTR_H
 
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 #include <functional>
 #include <string>
@@ -11,7 +12,7 @@
 /// as unsigned byte strings (`LeIsLessThan`); `Match` is byte equality of
 /// both, the flags taking no part in either. Written as "name" and "value"
 /// when not empty; an element without a non-empty "name" does not read.
-class CDmdAttr : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdAttr : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -21,7 +22,7 @@ class XMLElement;
 /// ToXML and FromXML answer 0 on failure and let no exception out; ToStr
 /// passes exceptions of the XML layer on. The object mutex guards the
 /// reference count only. A bare CDmdBase has no class GUID and no object id.
-class CDmdBase : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT CDmdBase : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 

@@ -3,10 +3,11 @@
 #define ZT_VALUETYPES_DMDDBID_H
 
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 /// One signed 32-bit database id (0: none), the item of id lists. Written as
 /// "dbId" when not 0; a malformed "dbId" fails the read.
-class CDmdDbId : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdDbId : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

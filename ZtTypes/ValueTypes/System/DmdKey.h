@@ -5,6 +5,7 @@
 #include "System/DmdBase.h"
 #include "System/ExportedPublicKey.h"
 #include "System/ZtAutoRef.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@
 /// key is held, "acceptedState" when not -1. A record without any child
 /// does not read. The key is created through the types library's factory,
 /// whose CRkException passes through the setters, assignment and Clone.
-class CDmdKey : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdKey : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

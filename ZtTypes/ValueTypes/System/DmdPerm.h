@@ -5,6 +5,7 @@
 #include "System/DmdAttr.h"
 #include "System/DmdBase.h"
 #include "System/ZtLogicExpr.h"
+#include "ZtValueTypesExport.h"
 
 #include <functional>
 
@@ -18,7 +19,7 @@ typedef CZtLogicExpr<CDmdAttr, ZT_LOGIC_EXPR::CLeTypesLibAlloc<530, CDmdAttr>, s
 /// fails to write, neither it nor "priority" is appended. Copies of the
 /// expression start with undetermined term results. Copying may throw the
 /// expression's CRkException -5.
-class CDmdPerm : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdPerm : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

@@ -3,11 +3,12 @@
 #define ZT_VALUETYPES_DMDPERMTOKENPRIORITY_H
 
 #include "System/Types/DmdPermToken.h"
+#include "ZtValueTypesExport.h"
 
 /// A token and its priority (-1: none). "priority" is written only when it
 /// is 0 or more; of several "priority" elements the first counts. Copying
 /// through the token's signatures leaves the priority alone.
-class CDmdPermTokenPriority : public CDmdPermToken {
+class ZTVALUETYPES_EXPORT CDmdPermTokenPriority : public CDmdPermToken {
  public:
   using CDmdPermToken::operator=;
   using CDmdPermToken::Clone;

@@ -3,12 +3,13 @@
 #define ZT_VALUETYPES_DMDPERMTOKENSET_H
 
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// A token set: database id and a free-text name, written as "dbId" (not 0)
 /// and "name" (not empty); of repeated elements the last counts.
-class CDmdPermTokenSet : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdPermTokenSet : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

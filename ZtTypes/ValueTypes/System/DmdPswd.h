@@ -3,6 +3,7 @@
 #define ZT_VALUETYPES_DMDPSWD_H
 
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -10,7 +11,7 @@
 /// (never decoded here; `GetData` gives that text). "type" is always
 /// written, "data" when not empty; a "pswd" element without "type" does not
 /// read. `SetData` throws CRkException when the encoder fails.
-class CDmdPswd : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdPswd : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

@@ -3,12 +3,13 @@
 #define ZT_VALUETYPES_DMDQUERYSTR_H
 
 #include "System/DmdStr.h"
+#include "ZtValueTypesExport.h"
 
 /// A CDmdStr whose text may be a regular expression ("isRegExpr") and whose
 /// match may be inverted ("notMatch"). Both marks are written as elements
 /// without text when set, and any such child, whatever its text, reads as
 /// set. How the text is matched is up to the service that receives it.
-class CDmdQueryStr : public CDmdStr {
+class ZTVALUETYPES_EXPORT CDmdQueryStr : public CDmdStr {
  public:
   using CDmdStr::operator=;
   using CDmdStr::Clone;

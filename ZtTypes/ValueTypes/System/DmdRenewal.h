@@ -5,6 +5,7 @@
 #include "System/DmdBase.h"
 #include "System/DmdStr.h"
 #include "System/ZtObjList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@
 /// "sysCfgQuery" with one "item" per query when there are any. The reader
 /// stores the low 16 bits of "timeout" as they are. `operator=` shares the
 /// query items with the source, `Clone` copies them.
-class CDmdRenewal : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdRenewal : public CDmdBase {
  public:
   typedef CZtObjList<CDmdStr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdStr>> QueryList;
 

@@ -3,13 +3,14 @@
 #define ZT_VALUETYPES_DMDROLE_H
 
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// A role: database id, name and priority (2147483647: none), written as
 /// "dbId", "name" and "priority" when set. `SetPriority` ignores a negative
 /// value; the reader stores a negative "priority" and then fails.
-class CDmdRole : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdRole : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

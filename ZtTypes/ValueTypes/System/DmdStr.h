@@ -3,12 +3,13 @@
 #define ZT_VALUETYPES_DMDSTR_H
 
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One text, the item of string lists. Written as "str" when not empty.
 /// `operator=` copies the whole text, `Clone` only up to its first NUL.
-class CDmdStr : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdStr : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

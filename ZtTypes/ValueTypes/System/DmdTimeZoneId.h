@@ -3,6 +3,7 @@
 #define ZT_VALUETYPES_DMDTIMEZONEID_H
 
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -10,7 +11,7 @@
 /// (type 2); type 0 and no id ask for no zone in particular. XML form:
 /// "type" when not 0, "id" when not empty; on reading, the last "type" and
 /// the last "id" count and a type that is not a number fails the read.
-class CDmdTimeZoneId : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdTimeZoneId : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

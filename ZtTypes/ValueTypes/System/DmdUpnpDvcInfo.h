@@ -7,6 +7,7 @@
 #include "System/DmdBase.h"
 #include "System/DmdUpnpSvcInfo.h"
 #include "System/ZtObjList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -15,7 +16,7 @@
 /// the list items with the source; `Clone` copies them. The writer stops at
 /// the first list that fails (that list is not appended); the reader drops a
 /// list item that fails, reads the rest and then fails.
-class CDmdUpnpDvcInfo : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdUpnpDvcInfo : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

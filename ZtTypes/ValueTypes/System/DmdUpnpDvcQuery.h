@@ -8,6 +8,7 @@
 #include "System/DmdQueryStr.h"
 #include "System/DmdStr.h"
 #include "System/ZtObjList.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@
 /// names, plus an expiry filter. Flag 0x08 keeps "parentUdn" and 0x10 keeps
 /// "attrQueryStrs" out of the written form (the reader takes both). Copies
 /// by `operator=` share list items with the source, `Clone` copies them.
-class CDmdUpnpDvcQuery : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdUpnpDvcQuery : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

@@ -4,13 +4,14 @@
 
 #include "System/DmUpnpState.h"
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// One service of a registered device: service id, service type and state.
 /// "id" and "type" are written when not empty, "state" unless it is
 /// DM_US_INVALID; the state is stored unchecked.
-class CDmdUpnpSvcInfo : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdUpnpSvcInfo : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

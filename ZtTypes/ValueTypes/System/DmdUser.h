@@ -3,13 +3,14 @@
 #define ZT_VALUETYPES_DMDUSER_H
 
 #include "System/DmdBase.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
 /// A user: database id, name and login limit (NO_MAX_LOGINS: none), written
 /// as "dbId", "name" and "maxLogins" when set. `SetMaxLogins` ignores a
 /// negative value; the reader stores what it reads.
-class CDmdUser : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdUser : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

@@ -2,11 +2,13 @@
 #ifndef ZT_VALUETYPES_EXPORTEDPRIVATEKEY_H
 #define ZT_VALUETYPES_EXPORTEDPRIVATEKEY_H
 
+#include "System/ExportedKey.h"
 #include "System/GCryAutoExp.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <gcrypt.h>
 
@@ -18,16 +20,12 @@ class XMLElement;
 /// the canonical format, at most 256 bytes; a key that does not fit is held
 /// with length 0. XML form: "dbuff" with the Base64 text.
 ///
-/// Every operation answers 1 or 0 and lets no exception out; `ToXML` logs a
-/// Base64 failure at level 3 (never the key). The reader refuses a text that
-/// decodes to more than 256 bytes and keeps the old key. Conversions to an
-/// S-expression answer 0 when no handle was built (an empty or malformed
-/// key) and never release what the caller's handle held. The key bytes are
-/// wiped when the object goes. Takes no lock.
-class ExportedPrivateKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+/// The operations are those of every exported key (see ExportedKey). The
+/// reader refuses a text that decodes to more than 256 bytes and keeps the
+/// old key. An empty or malformed key builds no S-expression. The key bytes
+/// are wiped when the object goes.
+class ZTVALUETYPES_EXPORT ExportedPrivateKey : public ExportedKeyOf<ExportedPrivateKey> {
  public:
-  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
-
   /// Largest canonical text held, without its closing zero byte.
   static constexpr int kMaxText = 256;
 
@@ -38,17 +36,6 @@ class ExportedPrivateKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSer
   /// 473B8A07-30EC-4591-821F-5A7421456005
   static CRkGuid Guid() { return CRkGuid(0x473B8A07u, 0x30EC, 0x4591, 0x821F5A7421456005ull); }
   CRkGuid ObjGuid() const override { return Guid(); }
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
-
-  virtual int ToStr(const char* root, std::string& out);
-  virtual int FromStr(const char* root, const char* text);
-  /// A new S-expression parsed from the held text into `out`.
-  virtual int ToSExp(gcry_sexp_t& out);
-  virtual int FromSExp(gcry_sexp_t sexp);
-  virtual int ToAutoSExp(GCryAutoSExp& out);
-  virtual int FromAutoSExp(GCryAutoSExp& in);
-  RK_BOOL ToXML(XMLElement& element) override;
-  RK_BOOL FromXML(XMLElement& element) override;
 
   /// Copies the whole buffer and the length.
   ExportedPrivateKey& operator=(const ExportedPrivateKey& other);
@@ -66,19 +53,19 @@ class ExportedPrivateKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSer
 
 /// Parses the key's text into a new S-expression in `out` (left as it was
 /// when nothing could be built). Reports nothing.
-gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPrivateKey& key);
 /// Prints the S-expression canonically into the key (length 0 when it does
 /// not fit). Reports nothing.
-gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPrivateKey& key);
-GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPrivateKey& key);
-GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPrivateKey& key);
 /// Appends "dbuff". Throws CRkException -6 (Base64 failure).
-XMLElement& operator<<(XMLElement& element, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, ExportedPrivateKey& key);
 /// Reads the first "dbuff" at any depth (absent: key unchanged). Throws
 /// CRkException -6 for bad Base64, -7 for more than 256 bytes.
-XMLElement& operator>>(XMLElement& element, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, ExportedPrivateKey& key);
 /// `out` becomes the XML text of an element "privateKey" holding the key;
 /// answers a copy of it. Throws as the XML writer does.
-std::string operator<<(std::string& out, ExportedPrivateKey& key);
+ZTVALUETYPES_EXPORT std::string operator<<(std::string& out, ExportedPrivateKey& key);
 
 #endif

@@ -2,11 +2,13 @@
 #ifndef ZT_VALUETYPES_EXPORTEDPUBLICKEY_H
 #define ZT_VALUETYPES_EXPORTEDPUBLICKEY_H
 
+#include "System/ExportedKey.h"
 #include "System/GCryAutoExp.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <gcrypt.h>
 
@@ -19,16 +21,13 @@ class XMLElement;
 /// 256-bit modulus with its leading zero byte). Only the counted bytes of a
 /// buffer take part in comparison, conversion and the XML form.
 ///
-/// XML form: "nbuff" and "ebuff" with the Base64 texts, always both. Every
-/// operation answers 1 or 0 and lets no exception out; `ToXML` and
-/// `ToBase64` log a Base64 failure at level 3. A value longer than 33 bytes
-/// is never stored: the reader and `FromBase64` then answer 0 and keep the
-/// old value. Conversions to an S-expression answer 0 when no handle was
-/// built and never release what the caller's handle held. Takes no lock.
-class ExportedPublicKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+/// XML form: "nbuff" and "ebuff" with the Base64 texts, always both. The
+/// operations are those of every exported key (see ExportedKey) and the
+/// Base64 pair; `ToBase64` logs a Base64 failure at level 3 as `ToXML`
+/// does. A value longer than 33 bytes is never stored: the reader and
+/// `FromBase64` then answer 0 and keep the old value.
+class ZTVALUETYPES_EXPORT ExportedPublicKey : public ExportedKeyOf<ExportedPublicKey> {
  public:
-  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
-
   /// Size of each byte buffer.
   static constexpr int kBufferSize = 33;
 
@@ -40,23 +39,10 @@ class ExportedPublicKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSeri
   /// dd313db6-a762-4c8a-a14c-3dcaea0bf081
   static CRkGuid Guid() { return CRkGuid(0xDD313DB6u, 0xA762, 0x4C8A, 0xA14C3DCAEA0BF081ull); }
   CRkGuid ObjGuid() const override { return Guid(); }
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
 
-  /// `out` becomes the XML text of an element `root` holding the key.
-  virtual int ToStr(const char* root, std::string& out);
-  /// Reads the key from the first element `root` of the XML `text`.
-  virtual int FromStr(const char* root, const char* text);
   virtual int ToBase64(std::string& modulus, std::string& exponent);
   /// Stores both values only when both decode and fit.
   virtual int FromBase64(const char* modulus, const char* exponent);
-  /// A new "public-key" S-expression into `out`, which the caller owns.
-  virtual int ToSExp(gcry_sexp_t& out);
-  virtual int FromSExp(gcry_sexp_t sexp);
-  /// As ToSExp; the holder's previous S-expression is freed.
-  virtual int ToAutoSExp(GCryAutoSExp& out);
-  virtual int FromAutoSExp(GCryAutoSExp& in);
-  RK_BOOL ToXML(XMLElement& element) override;
-  RK_BOOL FromXML(XMLElement& element) override;
   /// Copies both whole buffers and both lengths.
   virtual ExportedPublicKey& operator=(const ExportedPublicKey& other);
   /// 1 when lengths and counted bytes are equal.
@@ -76,17 +62,17 @@ class ExportedPublicKey : public Zentorr<DynamicRef<MultiLock>>, public IXMLSeri
 
 /// Builds a public-key S-expression from the key into `out` (left as it was
 /// when nothing could be built). Reports nothing.
-gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT gcry_sexp_t& operator<<(gcry_sexp_t& out, ExportedPublicKey& key);
 /// Reads "n" and "e" of the S-expression into the key. Reports nothing.
-gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT gcry_sexp_t& operator>>(gcry_sexp_t& in, ExportedPublicKey& key);
 /// As the handle forms; `<<` frees the holder's previous S-expression.
-GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPublicKey& key);
-GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT GCryAutoSExp& operator<<(GCryAutoSExp& out, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT GCryAutoSExp& operator>>(GCryAutoSExp& in, ExportedPublicKey& key);
 /// Appends "nbuff" and "ebuff". Throws CRkException -6 (Base64 failure).
-XMLElement& operator<<(XMLElement& element, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, ExportedPublicKey& key);
 /// Reads "nbuff" and "ebuff" (first of each name at any depth; an absent one
 /// leaves its part). Throws CRkException -6 for bad Base64, -7 for a value
 /// longer than 33 bytes.
-XMLElement& operator>>(XMLElement& element, ExportedPublicKey& key);
+ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, ExportedPublicKey& key);
 
 #endif

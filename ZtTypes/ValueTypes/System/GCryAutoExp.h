@@ -2,6 +2,8 @@
 #ifndef ZT_VALUETYPES_GCRYAUTOEXP_H
 #define ZT_VALUETYPES_GCRYAUTOEXP_H
 
+#include "ZtValueTypesExport.h"
+
 #include <gcrypt.h>
 
 /// Owns at most one libgcrypt handle (null when empty) and gives it back to
@@ -32,7 +34,7 @@ class GCryAutoExp {
 };
 
 /// Holder of an S-expression, released with gcry_sexp_release.
-class GCryAutoSExp : public GCryAutoExp<gcry_sexp_t> {
+class ZTVALUETYPES_EXPORT GCryAutoSExp : public GCryAutoExp<gcry_sexp_t> {
  public:
   GCryAutoSExp() {}
   explicit GCryAutoSExp(gcry_sexp_t handle) : GCryAutoExp<gcry_sexp_t>(handle) {}
@@ -49,7 +51,7 @@ class GCryAutoSExp : public GCryAutoExp<gcry_sexp_t> {
 };
 
 /// Holder of a multi-precision integer, released with gcry_mpi_release.
-class GCryAutoMpi : public GCryAutoExp<gcry_mpi_t> {
+class ZTVALUETYPES_EXPORT GCryAutoMpi : public GCryAutoExp<gcry_mpi_t> {
  public:
   GCryAutoMpi() {}
   explicit GCryAutoMpi(gcry_mpi_t handle) : GCryAutoExp<gcry_mpi_t>(handle) {}

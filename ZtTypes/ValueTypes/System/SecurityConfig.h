@@ -7,6 +7,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -26,7 +27,7 @@ class XMLElement;
 /// log it. `ToXML`/`FromXML` let CRkException through (from the loader that
 /// creates the temporary keys); callers must catch. Null arguments of the
 /// setters throw CRkException -7. Takes no lock.
-class SecurityConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT SecurityConfig : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 

@@ -4,13 +4,14 @@
 
 #include "System/RkTypeAllocMap.h"
 #include "System/ZentorrFactory.h"
+#include "ZtValueTypesExport.h"
 
 /// The value types library's factory: creation by class GUID, comparators
 /// and lookups are the base's over the library's two allocator maps; this
 /// class adds creation by numeric object id from the library's class table.
 /// Handed out by the library's exported entry `NewZentorrFactory` (loaded
 /// through ZentorrLoader from "libZtValueTypes.so"). Takes no lock.
-class ZentorrTypesFactory : public ZentorrFactory {
+class ZTVALUETYPES_EXPORT ZentorrTypesFactory : public ZentorrFactory {
  public:
   using ZentorrFactory::CreateObject;
 
@@ -30,12 +31,12 @@ class ZentorrTypesFactory : public ZentorrFactory {
 
 // Names of environment variables used across the system, exported as data.
 extern "C" {
-extern __attribute__((visibility("default"))) const char ENV_VAR_UPNP_NET_CONFIG[];
-extern __attribute__((visibility("default"))) const char ENV_VAR_SM_NET_CONFIG[];
-extern __attribute__((visibility("default"))) const char ENV_VAR_PRODUCT[];
-extern __attribute__((visibility("default"))) const char ENV_VAR_IMAGE_VERSION[];
-extern __attribute__((visibility("default"))) const char ENV_VAR_GCRYPT_USE_URANDOM[];
-extern __attribute__((visibility("default"))) const char ENV_VAR_STARTUP_INTERVAL[];
+extern ZTVALUETYPES_EXPORT const char ENV_VAR_UPNP_NET_CONFIG[];
+extern ZTVALUETYPES_EXPORT const char ENV_VAR_SM_NET_CONFIG[];
+extern ZTVALUETYPES_EXPORT const char ENV_VAR_PRODUCT[];
+extern ZTVALUETYPES_EXPORT const char ENV_VAR_IMAGE_VERSION[];
+extern ZTVALUETYPES_EXPORT const char ENV_VAR_GCRYPT_USE_URANDOM[];
+extern ZTVALUETYPES_EXPORT const char ENV_VAR_STARTUP_INTERVAL[];
 }
 
 #endif

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -19,7 +20,7 @@ class XMLElement;
 /// from XML. Numbers are written as the signed text of their 32 bits; the
 /// reader does not clear first. ToXML, ToXmlFull and FromXML answer 0 on
 /// failure and let nothing out. QueryInterface is the object base's.
-class CZtObjListPageReq : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT CZtObjListPageReq : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   CZtObjListPageReq();
   CZtObjListPageReq(const CZtObjListPageReq& other);

@@ -6,6 +6,7 @@
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
+#include "ZtValueTypesExport.h"
 
 #include <string>
 
@@ -18,7 +19,8 @@ class XMLElement;
 /// first: fields whose elements are absent keep their values. ToXML,
 /// PageStateToXml and FromXML answer 0 on failure and let nothing out.
 /// QueryInterface is the object base's (no IXMLSerializable by GUID).
-class CZtObjListPageResp : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTVALUETYPES_EXPORT CZtObjListPageResp : public Zentorr<DynamicRef<MultiLock>>,
+                                               public IXMLSerializable {
  public:
   CZtObjListPageResp();
   CZtObjListPageResp(const CZtObjListPageResp& other);

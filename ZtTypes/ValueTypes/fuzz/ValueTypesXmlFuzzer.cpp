@@ -5,7 +5,8 @@
 // the text. The object is made by the types factory, as the framework makes
 // it; it reads the text's root element through FromXML (and the text through
 // FromStr where the class has one) and writes itself back out. Leaks are
-// left to the leak checker.
+// left to the leak checker. Each seed under corpus/ is named after its class
+// and starts with that class's row number, so a row added before it moves it.
 #include "ValueTypeTable.h"
 
 #include "System/ExportedPrivateKey.h"
@@ -33,7 +34,8 @@ void Read(Object& object, const std::string& text) {
   IXMLSerializable* xml = nullptr;
   if (object.QueryInterface(IXMLSerializable::Guid(), &face) == 1) xml = static_cast<IXMLSerializable*>(face);
   if (xml == nullptr) xml = dynamic_cast<IXMLSerializable*>(&object);
-  if (xml == nullptr) std::abort();
+  // The configuration-file store has no XML face: it has no reader to feed.
+  if (xml == nullptr) return;
   IXMLSerializable& reader = *xml;
   std::string root = "v";
   try {

@@ -1,9 +1,9 @@
 // DmMulticastConfigTest.cpp: the multicast range: defaults, refusals, XML and file forms.
 #include "System/DmMulticastConfig.h"
 
-#include "LoaderTestSupport.h"
 #include "System/RkException.h"
 #include "ValueTypesTestSupport.h"
+#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -114,9 +114,9 @@ TEST(DmMulticastConfigTest, RefusedArgumentsChangeNothing) {
 }
 
 TEST(DmMulticastConfigTest, FileRoundTrip) {
-  char pattern[] = "/tmp/ztmcastXXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string path = std::string(pattern) + "/Multicast.xml";
+  zttest::TempDir dir;
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string path = dir.Path("Multicast.xml");
   New<DmMulticastConfig> config;
   config->SetRange("239.4.4.4", "239.5.5.5");
   config->SetDefaultLeaseTime(120);
@@ -129,8 +129,4 @@ TEST(DmMulticastConfigTest, FileRoundTrip) {
   EXPECT_EQ(back->FromFile(path.c_str(), "multicastConfig"), 1);
   EXPECT_EQ(Range(*back), "239.4.4.4-239.5.5.5/120");
   EXPECT_EQ(back->FromFile((path + ".missing").c_str(), "multicastConfig"), 0);
-
-  std::remove(path.c_str());
-  std::remove((path + ".bak").c_str());
-  rmdir(pattern);
 }

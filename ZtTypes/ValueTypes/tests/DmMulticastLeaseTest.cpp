@@ -1,7 +1,6 @@
 // DmMulticastLeaseTest.cpp: the multicast lease: address numbers, refused arguments and XML form.
 #include "System/DmMulticastLease.h"
 
-#include "LoaderTestSupport.h"
 #include "System/RkException.h"
 #include "ValueTypesTestSupport.h"
 

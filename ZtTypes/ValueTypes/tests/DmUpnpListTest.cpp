@@ -127,6 +127,10 @@ TEST(CDmUpnpListTest, RoleSvcPermissionsReadLenientNumbersAndRejectIncompleteIte
       {"<dbId>1</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId><priority>-1</priority>", 1,
        "1,u,s,1,255"},
       {"<dbId>99999999999</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId>", 1, "2147483647,u,s,0,255"},
+      // Clamped at the 32-bit limits, from one past each.
+      {"<dbId>2147483648</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId>", 1, "2147483647,u,s,0,255"},
+      {"<dbId>-2147483649</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId>", 1,
+       "-2147483648,u,s,0,255"},
       {"<dbId>1</dbId><dbId>2</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId><x/>", 1, "2,u,s,0,255"},
       {"<dbId>a1</dbId><deviceUdn>u</deviceUdn><serviceId>s</serviceId>", 0, ""},
       {"<deviceUdn>u</deviceUdn><serviceId>s</serviceId>", 0, ""},

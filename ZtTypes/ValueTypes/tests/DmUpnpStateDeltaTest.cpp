@@ -98,7 +98,8 @@ TEST(CDmUpnpStateDeltaTest, AccessorsOfANewDeltaAndItsEntries) {
   EXPECT_EQ(b.GetDelta(), DM_US_OFFLINE);
   EXPECT_EQ(b.GetAttrChange(), 2);
   EXPECT_EQ(b.GetDisableCancel(), 1);
-  b = b;
+  auto& same = b;  // through a reference: clang warns on "x = x"
+  b = same;
   EXPECT_EQ(b.GetId(), "svc");
   EXPECT_EQ(b.ObjGuid().ToStr(), "aa2167bb-7f6f-4500-b166-a121d2d955da");
   CDmUpnpItemStateDelta c;

@@ -3,7 +3,7 @@
 #include "System/DmdPermTokenSet.h"
 #include "System/Types/DmdPermToken.h"
 
-#include "LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
 #include "ValueTypesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "System/DmdRenewal.h"
 
 #include "ValueTypesTestSupport.h"
+#include "ZtTesting/LibMap.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using vttest::New;
 namespace {
 
 // The query list creates its items through the loader's library map.
-class CDmdRenewalTest : public vttest::LibMapFixture {};
+class CDmdRenewalTest : public zttest::LibMapFixture {};
 
 void AddQuery(CDmdRenewal& renewal, const char* name) {
   renewal.GetSysCfgQueryList().Push(nullptr)->SetValue(name);

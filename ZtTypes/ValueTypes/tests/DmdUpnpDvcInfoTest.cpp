@@ -3,6 +3,7 @@
 #include "System/DmdUpnpSvcInfo.h"
 
 #include "ValueTypesTestSupport.h"
+#include "ZtTesting/LibMap.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using vttest::New;
 
 namespace {
 
-class CDmdUpnpDvcInfoTest : public vttest::LibMapFixture {
+class CDmdUpnpDvcInfoTest : public zttest::LibMapFixture {
  protected:
   // A device with one attribute and two services.
   static void Fill(CDmdUpnpDvcInfo& d) {

@@ -2,6 +2,7 @@
 #include "System/DmdUpnpDvcQuery.h"
 
 #include "ValueTypesTestSupport.h"
+#include "ZtTesting/LibMap.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using vttest::New;
 namespace {
 
 // Its lists create their items through the loader's library map.
-class CDmdUpnpDvcQueryTest : public vttest::LibMapFixture {};
+class CDmdUpnpDvcQueryTest : public zttest::LibMapFixture {};
 
 std::vector<std::string> Names(CDmdUpnpDvcQuery& q, int* result = nullptr) {
   std::vector<std::string> names;

@@ -2,7 +2,6 @@
 #include "System/ExportedPrivateKey.h"
 
 #include "KeyTestSupport.h"
-#include "LoaderTestSupport.h"
 #include "System/XML.h"
 #include "ValueTypesTestSupport.h"
 

@@ -2,11 +2,11 @@
 #ifndef ZT_VALUETYPES_TESTS_KEYTESTSUPPORT_H
 #define ZT_VALUETYPES_TESTS_KEYTESTSUPPORT_H
 
-#include "LoaderTestSupport.h"
 #include "System/Base64.h"
 #include "System/GCryAutoExp.h"
 #include "System/RkException.h"
 #include "System/XML.h"
+#include "ZtTesting/Exception.h"
 
 #include <gcrypt.h>
 #include <gtest/gtest.h>
@@ -93,7 +93,7 @@ void ExpectBase64DecodeError(Key& key, const std::string& children, unsigned lin
     ADD_FAILURE() << "no exception";
   } catch (const CRkException& e) {
     EXPECT_EQ(e.GetEResult(), -6);
-    const loadertest::Message m = loadertest::MessageOf(e);
+    const zttest::Message m = zttest::CatalogueMessageOf(e);
     EXPECT_EQ(m.mfi, "System/MsgSystemGen");
     EXPECT_EQ(m.msg, 0x2300753Du);
     EXPECT_EQ(m.params, (std::vector<std::string>{"Base64::Decode", "-1"}));

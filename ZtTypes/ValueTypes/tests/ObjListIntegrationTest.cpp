@@ -11,6 +11,7 @@
 #include "System/DmdPermTokenUtil.h"
 #include "System/ZtObjListPager.h"
 #include "System/ZtXmlPageMap.h"
+#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,7 @@ typedef CZtObjListPage<CDmdAttr, ZT_OBJ_LIST::COlTypesLibAlloc<530, CDmdAttr>,
 class AttrService {
  public:
   AttrService() : map(new CZtXmlPageMap()), factory(new ZentorrTypesFactory()) {
-    char pattern[] = "/tmp/ztobjlistXXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    dir = made != nullptr ? made : "";
-    map->Init(dir.c_str(), "/pages", 0, nullptr);
+    map->Init(dir.Path().c_str(), "/pages", 0, nullptr);
     for (int i = 0; i < 25; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "attr%02d", i);
@@ -44,8 +42,6 @@ class AttrService {
   ~AttrService() {
     map->Release(-1);
     factory->Release(-1);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
   }
 
   XMLDocument Answer(CZtObjListPageReq* req) {
@@ -73,7 +69,7 @@ class AttrService {
     return doc;
   }
 
-  std::string dir;
+  zttest::TempDir dir;
   CZtXmlPageMap* map;
   ZentorrTypesFactory* factory;
   std::vector<std::string> names;

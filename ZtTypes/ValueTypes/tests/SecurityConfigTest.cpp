@@ -2,11 +2,12 @@
 #include "System/SecurityConfig.h"
 
 #include "KeyTestSupport.h"
-#include "LoaderTestSupport.h"
+#include "ZtTesting/LogCapture.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/XML.h"
 #include "ValueTypesTestSupport.h"
+#include "ZtTesting/LibMap.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,10 @@ using vttest::New;
 
 namespace {
 
-class SecurityConfigTest : public vttest::LibMapFixture {
+class SecurityConfigTest : public zttest::LibMapFixture {
  protected:
   void SetUp() override {
-    vttest::LibMapFixture::SetUp();
+    zttest::LibMapFixture::SetUp();
     keytest::Generate(256, m_device);
     ASSERT_EQ(m_public->FromAutoSExp(m_device.publicKey), 1);
     ASSERT_EQ(m_private->FromAutoSExp(m_device.privateKey), 1);
@@ -74,7 +75,7 @@ TEST_F(SecurityConfigTest, DefaultsAndClear) {
 
 TEST_F(SecurityConfigTest, RoundTripKeepsKeysPeersAndRegistration) {
   // Nothing of the configuration may reach the log.
-  loadertest::LogCapture log;
+  zttest::LogCapture log;
   New<SecurityConfig> config;
   ASSERT_EQ(config->SetPublicKey(m_public.p), 1);
   config->SetPrivateKey(m_private.p);
@@ -128,7 +129,7 @@ TEST_F(SecurityConfigTest, RoundTripKeepsKeysPeersAndRegistration) {
   EXPECT_EQ(gcry_pk_sign(&signature, data.Get(), privateKey.Get()), 0u);
   GCryAutoSExp signatureHolder(signature);
   EXPECT_EQ(gcry_pk_verify(signature, data.Get(), m_device.publicKey.Get()), 0u);
-  EXPECT_TRUE(loadertest::LogCapture::Lines().empty());
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SecurityConfigTest, ServerKeyNeedsTheServerUdn) {

@@ -1,7 +1,7 @@
 // TypeAllocatorTest.cpp: the allocators of the type maps: creation, failure reports and map filling.
 #include "System/RkTypeAllocMap.h"
 
-#include "LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
 #include "System/DmdStr.h"
 #include "System/ZentorrTypesFactory.h"
 #include "TypeTable.h"
@@ -62,7 +62,7 @@ void FillDuplicate(RK_TYPE_ALLOC_MAP::Mappings& map) {
 
 void ExpectReport(const CRkException& e, std::size_t size, const char* guid) {
   EXPECT_EQ(e.GetEResult(), -5);
-  const loadertest::Message m = loadertest::MessageOf(e);
+  const zttest::Message m = zttest::CatalogueMessageOf(e);
   EXPECT_EQ(m.mfi, "System/MsgZtCommon");
   EXPECT_EQ(m.msg, 0x23000BBEu);
   EXPECT_EQ(m.params, (std::vector<std::string>{std::to_string(size), guid}));

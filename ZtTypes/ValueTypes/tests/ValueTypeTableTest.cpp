@@ -1,5 +1,9 @@
 // ValueTypeTableTest.cpp: the class table of the value types library against the registry it implements.
-#include "ValueTypeTable.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZtAutoRef.h"
+#include "ZtTesting/LibMap.h"
+
+#include "ValueTypesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -140,17 +144,21 @@ TEST(ValueTypeTableTest, RegistryIsConsistent) {
 }
 
 // Each live row is a registry row, with the class's own GUID, in registration
-// order, and no GUID or id is used twice.
+// order, and no GUID or id is used twice. The rows are read from the library
+// map the build writes from the library's table, in the table's order.
 TEST(ValueTypeTableTest, RowsFollowTheRegistry) {
+  // Some classes create their parts through the loader's library map.
+  ASSERT_TRUE(zttest::EnsureLibMap());
   std::map<std::string, std::size_t> position;
   for (std::size_t i = 0; i < sizeof(kRegistry) / sizeof(kRegistry[0]); ++i) position[kRegistry[i].name] = i;
-  const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
-  ASSERT_GT(table.count, 0u);
+  const std::vector<zttest::MapRow> table = zttest::LibMapRows("libZtValueTypes.so");
+  ASSERT_GT(table.size(), 0u);
+  CZtAutoRef<ZentorrFactory> factory(ZentorrLoader::LoadFactory("libZtValueTypes.so", 1), 0);
   std::set<CRkGuid> guids;
   std::set<int> ids;
   std::size_t last = 0;
-  for (std::size_t i = 0; i < table.count; ++i) {
-    const ZT_TYPES::TypeRow& row = table.rows[i];
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const zttest::MapRow& row = table[i];
     SCOPED_TRACE(row.name);
     const auto at = position.find(row.name);
     ASSERT_NE(at, position.end()) << "not a class of the registry";
@@ -158,15 +166,16 @@ TEST(ValueTypeTableTest, RowsFollowTheRegistry) {
       EXPECT_GT(at->second, last) << "out of registration order";
     }
     last = at->second;
-    EXPECT_TRUE(row.guid().IsEqual(CRkGuid(kRegistry[at->second].guid)));
+    EXPECT_TRUE(row.guid.IsEqual(CRkGuid(kRegistry[at->second].guid)));
     EXPECT_EQ(row.objectId, kRegistry[at->second].id);
-    EXPECT_TRUE(guids.insert(row.guid()).second);
+    EXPECT_TRUE(guids.insert(row.guid).second);
     if (row.objectId != 0) {
       EXPECT_TRUE(ids.insert(row.objectId).second);
     }
-    // The allocator and the direct creation make the class of the row.
-    Zentorr<DynamicRef<MultiLock>>* object = row.create();
-    EXPECT_TRUE(object->ObjGuid().IsEqual(row.guid()));
+    // The allocator the row registers makes the class of the row.
+    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+    ASSERT_NE(factory->CreateObject(row.guid, &object), nullptr);
+    EXPECT_TRUE(object->ObjGuid().IsEqual(row.guid));
     EXPECT_EQ(object->AddRef(0), 1);
     object->Release(-1);
   }

@@ -1,14 +1,15 @@
 // ZentorrTypesFactoryTest.cpp: the value types library's entry, factory, allocator maps and exported names.
 #include "System/ZentorrTypesFactory.h"
 
-#include "LoaderTestSupport.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LibMap.h"
 #include "System/DmdDbId.h"
 #include "System/DmdQueryStr.h"
 #include "System/DmdStr.h"
 #include "System/LogEntry.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
-#include "ValueTypeTable.h"
+#include "ZtTesting/LibMap.h"
 
 #include <gtest/gtest.h>
 
@@ -67,21 +68,21 @@ TEST(ZentorrTypesFactoryTest, EntryHandsOutANewFactoryEachTime) {
 }
 
 TEST(ZentorrTypesFactoryTest, CreatesEveryRowByIdAndGuid) {
+  // Some classes create their parts through the loader's library map.
+  ASSERT_TRUE(zttest::EnsureLibMap());
   Factory f;
-  const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
-  for (std::size_t i = 0; i < table.count; ++i) {
-    const ZT_TYPES::TypeRow& row = table.rows[i];
+  for (const zttest::MapRow& row : zttest::LibMapRows("libZtValueTypes.so")) {
     SCOPED_TRACE(row.name);
     Object* byGuid = nullptr;
-    ASSERT_NE(f->CreateObject(row.guid(), &byGuid), nullptr);
-    EXPECT_TRUE(byGuid->ObjGuid().IsEqual(row.guid()));
+    ASSERT_NE(f->CreateObject(row.guid, &byGuid), nullptr);
+    EXPECT_TRUE(byGuid->ObjGuid().IsEqual(row.guid));
     EXPECT_EQ(byGuid->AddRef(0), 1);
     EXPECT_EQ(byGuid->Release(-1), 0);
-    EXPECT_EQ(f->HasType(row.guid()), 1);
+    EXPECT_EQ(f->HasType(row.guid), 1);
     if (row.objectId == 0) continue;
     Object* byId = nullptr;
     ASSERT_NE(f->CreateObject(row.objectId, &byId), nullptr);
-    EXPECT_TRUE(byId->ObjGuid().IsEqual(row.guid()));
+    EXPECT_TRUE(byId->ObjGuid().IsEqual(row.guid));
     EXPECT_EQ(byId->AddRef(0), 1);
     EXPECT_EQ(byId->GetObjId(), 0);
     EXPECT_EQ(byId->Release(-1), 0);
@@ -111,7 +112,7 @@ TEST(ZentorrTypesFactoryTest, IdFailuresAreWrapped) {
       ADD_FAILURE() << "no exception";
     } catch (const CRkException& e) {
       EXPECT_EQ(e.GetEResult(), -5);
-      const loadertest::Message m = loadertest::MessageOf(e);
+      const zttest::Message m = zttest::CatalogueMessageOf(e);
       EXPECT_EQ(m.mfi, "System/MsgSystemGen");
       EXPECT_EQ(m.msg, 0x1300753Fu);
       EXPECT_EQ(m.params, std::vector<std::string>{c.param});
@@ -120,7 +121,7 @@ TEST(ZentorrTypesFactoryTest, IdFailuresAreWrapped) {
       ASSERT_NE(e.GetNext(), nullptr);
       EXPECT_EQ(e.GetNext()->GetEResult(), c.causeCode);
       if (c.nullOut) {
-        EXPECT_EQ(loadertest::MessageOf(*e.GetNext()).params,
+        EXPECT_EQ(zttest::CatalogueMessageOf(*e.GetNext()).params,
                   (std::vector<std::string>{"ppObject", "ZentorrTypesFactory::CreateObject"}));
         EXPECT_EQ(e.GetNext()->GetThrowLine(), 395u);
       }
@@ -141,7 +142,7 @@ TEST(ZentorrTypesFactoryTest, GuidLookups) {
 
   std::list<CRkGuid> guids;
   f->GetGuids(guids);
-  EXPECT_EQ(guids.size(), ZT_VALUE_TYPES::ValueTypeTable().count);
+  EXPECT_EQ(guids.size(), zttest::LibMapRows("libZtValueTypes.so").size());
   EXPECT_TRUE(std::is_sorted(guids.begin(), guids.end()));
   EXPECT_EQ(std::set<CRkGuid>(guids.begin(), guids.end()).size(), guids.size());
 

@@ -1,23 +1,14 @@
-// DmdPermToken.h: permission tokens, the grammar of their names and the name constants.
+// DmdPermToken.h: permission tokens and the grammar of their names.
 #ifndef ZT_VALUETYPES_TYPES_DMDPERMTOKEN_H
 #define ZT_VALUETYPES_TYPES_DMDPERMTOKEN_H
 
 #include "System/DmdBase.h"
+#include "System/DmdPermTokenUtil.h"
+#include "ZtValueTypesExport.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <string>
-
-/// Separator of the parts of a permission-token name.
-#define PT_DELIM "#"
-/// Bound on the parts of a name after the first, and on the places that a
-/// split may have to empty.
-#define PT_MAX_TOKEN_NAME_FIELDS 10
-/// The system's own naming domain of permission tokens.
-#define PT_NS_VARNO "schemas-varno-com"
-/// Token kinds: an action of a service, a feature of the console.
-#define PT_TYPE_ACTION "action"
-#define PT_TYPE_GUI "gui"
 
 /// A permission token: database id and name. A name is "urn:" and 2 to 11
 /// parts separated by "#". `SetName(std::string)` and the XML reader store a
@@ -27,7 +18,7 @@
 /// pointer (`(const char*)nullptr`, `(std::string*)nullptr`). In a `GetName`
 /// list, SkipMarker() passes a part over without touching its place.
 /// Failures throw CRkException ("System/MsgDmdTypes").
-class CDmdPermToken : public CDmdBase {
+class ZTVALUETYPES_EXPORT CDmdPermToken : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;

@@ -1,6 +1,6 @@
-// EventTimerFakeClock.h: runs an event timer (or the watchdog on one) on a virtual clock for tests.
-#ifndef ZT_TESTS_EVENTTIMERFAKECLOCK_H
-#define ZT_TESTS_EVENTTIMERFAKECLOCK_H
+// FakeClock.h: runs an event timer (or the watchdog on one) on a virtual clock for tests.
+#ifndef ZTTESTING_FAKECLOCK_H
+#define ZTTESTING_FAKECLOCK_H
 
 #include "System/RkWatchdogStrober.h"
 
@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+
+namespace zttest {
 
 /// `Base` with its clock and wait hooks replaced: time is `Now()`, moved by
 /// `Advance`, and the timer thread's waits end when the virtual deadline is
@@ -115,5 +117,7 @@ class FakeClock : public Base {
   unsigned long m_entries = 0;
   std::atomic<bool> m_poke{false};
 };
+
+}  // namespace zttest
 
 #endif

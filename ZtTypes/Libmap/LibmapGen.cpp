@@ -1,4 +1,4 @@
-// LibmapGen.cpp: writes the library map of the types test device from the libraries' class tables.
+// LibmapGen.cpp: writes the library map of a device directory from the types libraries' class tables.
 #include "CoreTypeTable.h"
 #include "ValueTypeTable.h"
 

@@ -1,0 +1,149 @@
+// MediaParserBench.cpp: classifying and parsing every access unit of a 10 s 1080p H.264 stream,
+// against libavcodec's H.264 parser over the same bytes.
+//
+// The stream is made by the ffmpeg command line into a temporary directory at
+// start. The parser case runs what a receiver runs per frame: detection by
+// bytes, then H264MediaParser::Parse. The baseline hands the same access
+// units to av_parser_parse2. The throughput ratio is printed after the table.
+#include "EsParser/H264MediaParser.h"
+#include "EsParser/MediaParser.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+std::vector<Bytes> g_units;
+size_t g_bytes = 0;
+
+// Access units: a new one at an SEI, parameter set or delimiter after a
+// slice, or at a slice that starts a picture.
+std::vector<Bytes> CutH264(const Bytes& s) {
+  std::vector<size_t> starts;
+  bool sliceSeen = true;
+  for (size_t i = 0; i + 4 < s.size(); ++i) {
+    if (s[i] != 0 || s[i + 1] != 0 || s[i + 2] != 1) continue;
+    const size_t begin = i > 0 && s[i - 1] == 0 ? i - 1 : i;
+    const int type = s[i + 3] & 0x1F;
+    const bool slice = type >= 1 && type <= 5;
+    const bool opens = (type >= 6 && type <= 9) || (slice && (s[i + 4] & 0x80));
+    if (sliceSeen && opens) {
+      starts.push_back(begin);
+      sliceSeen = false;
+    }
+    sliceSeen |= slice;
+    i += 2;
+  }
+  std::vector<Bytes> units;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const size_t end = k + 1 < starts.size() ? starts[k + 1] : s.size();
+    units.emplace_back(s.begin() + static_cast<long>(starts[k]), s.begin() + static_cast<long>(end));
+  }
+  return units;
+}
+
+bool MakeStream() {
+  char dir[] = "/tmp/parserbenchXXXXXX";
+  if (!mkdtemp(dir)) return false;
+  const std::string file = std::string(dir) + "/bench.h264";
+  const std::string command =
+      "ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -t 10 "
+      "-c:v libx264 -f h264 '" +
+      file + "'";
+  const bool made = std::system(command.c_str()) == 0;
+  std::ifstream in(file, std::ios::binary);
+  const Bytes stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::remove(file.c_str());
+  std::remove(dir);
+  if (!made || stream.empty()) return false;
+  g_units = CutH264(stream);
+  g_bytes = stream.size();
+  return !g_units.empty();
+}
+
+void BM_EsParser(benchmark::State& state) {
+  MEDIA_PARSER::H264Info info;
+  for (auto _ : state) {
+    for (const Bytes& unit : g_units) {
+      const unsigned int size = static_cast<unsigned int>(unit.size());
+      benchmark::DoNotOptimize(MEDIA_PARSER::MediaParser::GetMediaType(unit.data(), size));
+      benchmark::DoNotOptimize(MEDIA_PARSER::H264MediaParser(unit.data(), size, true).Parse(info));
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
+}
+
+void BM_LibavcodecParser(benchmark::State& state) {
+  const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
+  AVCodecContext* context = avcodec_alloc_context3(codec);
+  for (auto _ : state) {
+    AVCodecParserContext* parser = av_parser_init(AV_CODEC_ID_H264);
+    uint8_t* out = nullptr;
+    int outSize = 0;
+    for (const Bytes& unit : g_units) {
+      const uint8_t* data = unit.data();
+      int left = static_cast<int>(unit.size());
+      while (left > 0) {
+        const int used =
+            av_parser_parse2(parser, context, &out, &outSize, data, left, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+        data += used;
+        left -= used;
+        benchmark::DoNotOptimize(out);
+      }
+    }
+    av_parser_parse2(parser, context, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    av_parser_close(parser);
+  }
+  avcodec_free_context(&context);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * g_bytes));
+}
+
+BENCHMARK(BM_EsParser)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibavcodecParser)->Unit(benchmark::kMillisecond);
+
+/// Keeps the time per iteration of every run for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (!MakeStream()) {
+    std::printf("ffmpeg with libx264 is needed to make the stream: benchmark skipped\n");
+    return 0;
+  }
+  std::printf("%zu access units, %zu bytes\n", g_units.size(), g_bytes);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto ours = reporter.times.find("BM_EsParser");
+  const auto theirs = reporter.times.find("BM_LibavcodecParser");
+  if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0) {
+    std::printf("throughput: parser / libavcodec = %.2f (target at least 0.5)\n",
+                theirs->second / ours->second);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
