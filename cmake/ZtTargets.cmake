@@ -49,7 +49,7 @@ if(ZT_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# zt_add_target(<name> <SHARED|MODULE|STATIC|OBJECT|EXECUTABLE> SOURCES ...
+# zt_add_target(<name> <SHARED|MODULE|STATIC|OBJECT|INTERFACE|EXECUTABLE> SOURCES ...
 #               [LINK ...] [PUBLIC_LINK ...] [INCLUDES ...] [PUBLIC_INCLUDES ...]
 #               [DEFINES ...] [OUTPUT_NAME name] [SUFFIX suffix]
 #               [OUTPUT_DIRECTORY dir] [COMPILE_OPTIONS ...] [LINK_OPTIONS ...]
@@ -70,6 +70,8 @@ endif()
 # library (never both in one process: the globals would exist twice).
 # Shared libraries, plug-ins and programs are installed (lib/, bin/) unless
 # NO_INSTALL.
+# An INTERFACE target compiles nothing: it only hands its PUBLIC_INCLUDES,
+# PUBLIC_LINK and PUBLIC_DEFINES to the targets that link it.
 function(zt_add_target name kind)
   cmake_parse_arguments(A "NO_INSTALL"
     "OUTPUT_NAME;SUFFIX;OUTPUT_DIRECTORY;INTERNALS;VERSION_SCRIPT"
@@ -77,6 +79,26 @@ function(zt_add_target name kind)
     ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_target(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
+  if(kind STREQUAL "INTERFACE")
+    set(own SOURCES LINK INCLUDES DEFINES COMPILE_OPTIONS LINK_OPTIONS DEPENDS INTERNALS ENTRIES
+            REQUIRED_EXPORTS)
+    foreach(arg ${own})
+      if(A_${arg})
+        message(FATAL_ERROR "zt_add_target(${name}): an INTERFACE target takes no ${arg}")
+      endif()
+    endforeach()
+    add_library(${name} INTERFACE)
+    if(A_PUBLIC_INCLUDES)
+      target_include_directories(${name} INTERFACE ${A_PUBLIC_INCLUDES})
+    endif()
+    if(A_PUBLIC_LINK)
+      target_link_libraries(${name} INTERFACE ${A_PUBLIC_LINK})
+    endif()
+    if(A_PUBLIC_DEFINES)
+      target_compile_definitions(${name} INTERFACE ${A_PUBLIC_DEFINES})
+    endif()
+    return()
   endif()
   if(A_INTERNALS AND NOT kind STREQUAL "SHARED")
     message(FATAL_ERROR "zt_add_target(${name}): INTERNALS is for SHARED libraries")

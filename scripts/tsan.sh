@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# tsan.sh: builds the lock, thread, timer and reference-count tests and the UPnP
-# SDK layer's tests, real-peer ones included (CTest labels ending in "-tsan"), with
-# ThreadSanitizer in build-tsan and runs them, bounded in time. Exits non-zero
-# on a data race, a failed test or a time-out.
+# tsan.sh: builds the lock, thread, timer and reference-count tests, the UPnP
+# SDK layer's tests, real-peer ones included, and the diagnostic state store's
+# threaded tests (CTest labels ending in "-tsan") with ThreadSanitizer in
+# build-tsan and runs them, bounded in time. Exits non-zero on a data race, a
+# failed test or a time-out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -11,9 +12,11 @@ build=${ZT_TSAN_BUILD_DIR:-build-tsan}
 jobs=${ZT_TSAN_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_TSAN=ON -DZT_SANITIZE=OFF \
       -DZT_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target ZtThreadingTests UpnpSdkTests RkFoundationThreadingTests
+cmake --build "$build" -j "$jobs" --target ZtThreadingTests UpnpSdkTests RkFoundationThreadingTests \
+      DiagStateStoreThreadTests
 
-# halt_on_error turns the first race into a failed test instead of a warning.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# halt_on_error turns the first race into a failed test instead of a warning;
+# tsan.supp says which lock-order reports the lock farm's pooling makes up.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$top/scripts/tsan.supp}
 cd "$build"
 timeout 900 ctest --output-on-failure -L tsan -j "$jobs" --timeout 120

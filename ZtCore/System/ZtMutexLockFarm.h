@@ -75,6 +75,16 @@ class CZtMutexLockFarm {
     return result;
   }
 
+  /// The key field's value, read under the farm's lock: for a user that
+  /// shares one key field between threads and must see whether it is free
+  /// again, since `Unlock` may write it from another thread at any time.
+  K Read(const K& key) {
+    pthread_mutex_lock(&m_farmLock);
+    const K value = key;
+    pthread_mutex_unlock(&m_farmLock);
+    return value;
+  }
+
   /// Grows the pool until it has at least `count` keys.
   bool Reserve(unsigned short count) {
     pthread_mutex_lock(&m_farmLock);

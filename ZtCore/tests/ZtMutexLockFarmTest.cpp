@@ -97,6 +97,49 @@ TEST(CZtMutexLockFarmTest, InvalidKeysAndForeignUnlocksChangeNothing) {
   EXPECT_EQ(key, 0u);
 }
 
+TEST(CZtMutexLockFarmTest, KeyOfAGivenBackSlotIsRefusedAndKept) {
+  Farm farm;
+  unsigned int a = 0, b = 0;
+  ASSERT_TRUE(farm.Lock(a, 0));
+  ASSERT_TRUE(farm.Lock(b, 0));
+  unsigned int stale = a;  // a copy that outlives the hold
+  farm.Unlock(a);
+  // Slot 1 is inside the vector but empty: no lock, no change, no new slot.
+  EXPECT_FALSE(farm.Lock(stale, 1));
+  EXPECT_EQ(stale, 1u);
+  farm.Unlock(stale);
+  EXPECT_EQ(stale, 1u);
+  unsigned int c = 0;
+  ASSERT_TRUE(farm.Lock(c, 0));
+  EXPECT_EQ(c, 1u);  // the given-back slot is still the next one lent
+  farm.Unlock(c);
+  farm.Unlock(b);
+}
+
+TEST(CZtMutexLockFarmTest, ReadSeesTheKeyThatAnotherThreadGivesBack) {
+  Farm farm;
+  unsigned int key = 0;
+  EXPECT_EQ(farm.Read(key), 0u);
+  ASSERT_TRUE(farm.Lock(key, 1));
+  std::atomic<bool> locked{false};
+  std::atomic<bool> release{false};
+  unsigned int shared = 0;
+  std::thread holder([&] {
+    farm.Lock(shared, 1);
+    locked = true;
+    while (!release) std::this_thread::yield();
+    farm.Unlock(shared);
+  });
+  while (!locked) std::this_thread::yield();
+  EXPECT_EQ(farm.Read(shared), 2u);  // slot 1 is ours, so the holder has 2
+  release = true;
+  holder.join();
+  EXPECT_EQ(farm.Read(shared), 0u);
+  EXPECT_EQ(farm.Read(key), 1u);
+  farm.Unlock(key);
+  EXPECT_EQ(farm.Read(key), 0u);
+}
+
 TEST(CZtMutexLockFarmTest, ScopedLockUnlocksOnlyWhatItLocked) {
   Farm farm;
   unsigned int key = 0;

@@ -1,5 +1,6 @@
 // LibmapGen.cpp: writes the library map of a device directory from the types libraries' class tables.
 #include "CoreTypeTable.h"
+#include "DiagTypeTable.h"
 #include "ValueTypeTable.h"
 
 #include <cstdio>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   std::fprintf(out, "<?xml version=\"1.0\"?>\n<libmap>\n");
   WriteRows(out, ZT_CORE_TYPES::CoreTypeTable(), "libZtCoreTypes.so");
   WriteRows(out, ZT_VALUE_TYPES::ValueTypeTable(), "libZtValueTypes.so");
+  WriteRows(out, RK_DIAG_TYPES::DiagTypeTable(), "libDiagTypes.so");
   std::fprintf(out, "</libmap>\n");
   if (std::fclose(out) != 0 || std::rename(temp.c_str(), argv[1]) != 0) {
     std::perror(argv[1]);

@@ -21,8 +21,9 @@ struct MapRow {
 };
 
 /// The device directory the build writes for the types tests. Its
-/// "Private/Libmap.xml" lists every class of both types libraries, written
-/// from the libraries' own class tables by the tool ZtTypesLibmap.
+/// "Private/Libmap.xml" lists every class of the framework's two types
+/// libraries and of the diagnostic types library, written from the
+/// libraries' own class tables by the tool ZtTypesLibmap.
 const char* DeviceDir();
 
 /// The classes the map gives to `library`, in the order of that library's

@@ -1,0 +1,87 @@
+// DiagTypesCommon.h: the steps that the diagnostic classes of this library share (internal).
+#ifndef DIAGTYPES_SOURCE_DIAGTYPESCOMMON_H
+#define DIAGTYPES_SOURCE_DIAGTYPESCOMMON_H
+
+#include "System/RkText.h"
+#include "System/RkTypes.h"
+#include "System/ZtAutoRef.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace RK_DIAG_TYPES {
+
+/// The catalogue of every report text and of most failures of the library.
+constexpr const char* kCatalogue = "System/MsgRkDiagnostics";
+
+/// Decimal texts of numbers, made on the stack so that a report of a failed
+/// allocation can still be built.
+struct Decimal {
+  explicit Decimal(int value) { std::snprintf(text, sizeof text, "%d", value); }
+  explicit Decimal(unsigned int value) { std::snprintf(text, sizeof text, "%u", value); }
+  explicit Decimal(unsigned long value) { std::snprintf(text, sizeof text, "%lu", value); }
+  char text[24];
+};
+
+/// Empties `text` and sets it to message `Msg` of the catalogue with the
+/// given parameter texts, whose number the message number announces in its
+/// top four bits. 1 when the message and every parameter were stored, else
+/// 0 (a text that could not be made counts as missing). The texts made here
+/// are released once `text` holds its own references.
+template <RK_UINT32 Msg>
+int SetMsg(CRkTextFm& text) {
+  static_assert((Msg >> 28) == 0, "the message takes parameters");
+  text.Clear();
+  CZtAutoRef<CRkText> message(CRkTextMf::NewInst(kCatalogue, Msg), 0);
+  return text.Set(0, message.Raw());
+}
+
+template <RK_UINT32 Msg>
+int SetMsg(CRkTextFm& text, const std::string& first) {
+  static_assert((Msg >> 28) == 1, "the message takes another number of parameters");
+  text.Clear();
+  CZtAutoRef<CRkText> message(CRkTextMf::NewInst(kCatalogue, Msg), 0);
+  CZtAutoRef<CRkText> p1(CRkTextCs::NewInst(first), 0);
+  return text.Set(0, message.Raw(), p1.Raw());
+}
+
+template <RK_UINT32 Msg>
+int SetMsg(CRkTextFm& text, const std::string& first, const std::string& second) {
+  static_assert((Msg >> 28) == 2, "the message takes another number of parameters");
+  text.Clear();
+  CZtAutoRef<CRkText> message(CRkTextMf::NewInst(kCatalogue, Msg), 0);
+  CZtAutoRef<CRkText> p1(CRkTextCs::NewInst(first), 0);
+  CZtAutoRef<CRkText> p2(CRkTextCs::NewInst(second), 0);
+  return text.Set(0, message.Raw(), p1.Raw(), p2.Raw());
+}
+
+/// A per-state table of the list diagnostics: one row per state of the
+/// enumeration, each the alarm flag, the message priority (0 for none) and
+/// one report flag per state changed to. Looked up only inside its rows: a
+/// state outside the enumeration counts as in alarm, any change to or from
+/// it reports, and it has no message of its own.
+template <std::size_t N>
+struct StateTable {
+  int rows[N][N + 2];
+
+  static bool Has(int state) { return state >= 0 && static_cast<std::size_t>(state) < N; }
+
+  bool InAlarm(int state) const { return !Has(state) || rows[state][0] != 0; }
+
+  bool Reports(int from, int to) const {
+    if (!Has(from) || !Has(to)) return from != to;
+    return rows[from][2 + to] != 0;
+  }
+
+  /// The first state of the table in alarm with `priority`; -1 for none.
+  int StateOfPriority(int priority) const {
+    for (std::size_t s = 0; s < N; ++s)
+      if (rows[s][0] != 0 && rows[s][1] == priority) return static_cast<int>(s);
+    return -1;
+  }
+};
+
+}  // namespace RK_DIAG_TYPES
+
+#endif

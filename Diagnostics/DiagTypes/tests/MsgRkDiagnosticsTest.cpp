@@ -1,0 +1,42 @@
+// MsgRkDiagnosticsTest.cpp: every number of the diagnostics catalogue has a text with its parameters.
+#include "System/RkMsgCache.h"
+#include "System/RkText.h"
+#include "System/RkTextEvaluator.h"
+#include "System/ZtAutoRef.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Every message of "System/MsgRkDiagnostics" that the diagnostics libraries
+// build: failures first, then report texts.
+const unsigned int kNumbers[] = {
+    0x03007531, 0x23007532, 0x23007533, 0x23007534, 0x03007535, 0x23007536, 0x13007537,
+    0x1300753B, 0x0300753C, 0x0300753D, 0x0300753E, 0x1300753F, 0x03007540, 0x03007541,
+    0x13007545, 0x03007959, 0x23007919, 0x2300791A, 0x21007957, 0x21007958, 0x11007954,
+    0x0100791C, 0x0300791D, 0x0300791E, 0x0300791F, 0x01007920, 0x03007921, 0x01007949,
+    0x0300794A, 0x0300794B, 0x11007922, 0x13007923, 0x11007924, 0x13007925, 0x11007926,
+    0x13007927, 0x01007928, 0x03007929, 0x03007934, 0x03007935, 0x01007936, 0x01007937,
+    0x03007938, 0x03007939, 0x0100792A, 0x0300792B, 0x0300792C, 0x0300794E, 0x0300792D,
+};
+
+TEST(MsgRkDiagnosticsTest, EveryNumberHasATextWithItsPlaceholders) {
+  CZtAutoRef<CRkMsgCache> cache(new CRkMsgCache(), 0);
+  ASSERT_EQ(cache->Init(ZT_MESSAGES_DIR, nullptr), 1);
+  cache->AllowMissingData(0);
+  CRkTextEvaluator evaluator;
+  ASSERT_EQ(evaluator.MfCfg(cache.Raw()), 1);
+  for (unsigned int number : kNumbers) {
+    SCOPED_TRACE(number);
+    CZtAutoRef<CRkTextMf> text(CRkTextMf::NewInst("System/MsgRkDiagnostics", number), 0);
+    std::string words;
+    ASSERT_EQ(text->Eval(&evaluator, words, nullptr), 1);
+    EXPECT_FALSE(words.empty());
+    for (unsigned int p = 1; p <= 3; ++p)
+      EXPECT_EQ(words.find("%" + std::to_string(p)) != std::string::npos, p <= (number >> 28)) << words;
+  }
+}
+
+}  // namespace
