@@ -163,13 +163,13 @@ TEST(MDSettingsDeathTest, ConstructionFailsWithThePartThatCannotBeMade) {
         const std::string priv = std::string(dir != nullptr ? dir : "/nonexistent") + "/Private";
         mkdir(priv.c_str(), 0700);
         std::FILE* out = std::fopen((priv + "/Libmap.xml").c_str(), "w");
-        if (out == nullptr) std::exit(3);
+        if (out == nullptr) std::exit(3);  // NOLINT(concurrency-mt-unsafe): the death test's own process
         std::fprintf(out,
                      "<libmap><class linlib=\"libZtValueTypes.so\" guid=\"%s\" id=\"970\">MDConfig</class>"
                      "</libmap>\n",
                      MDConfig::Guid().ToStr().c_str());
         std::fclose(out);
-        if (chdir(dir) != 0) std::exit(4);
+        if (chdir(dir) != 0) std::exit(4);  // NOLINT(concurrency-mt-unsafe): the death test's own process
         zttest::LogCapture log;
         int code = 5;
         try {
@@ -182,7 +182,7 @@ TEST(MDSettingsDeathTest, ConstructionFailsWithThePartThatCannotBeMade) {
         std::remove((priv + "/Libmap.xml").c_str());
         rmdir(priv.c_str());
         rmdir(dir);
-        std::exit(code);
+        std::exit(code);  // NOLINT(concurrency-mt-unsafe): the death test's own process
       },
       ::testing::ExitedWithCode(0), "");
 }

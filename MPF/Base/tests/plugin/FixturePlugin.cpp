@@ -17,7 +17,7 @@ class Probe : public FixtureProbe {
   void Raise() override {
     RkException e(kModuleId, -13, "no class %s here", "6B29FC40-CA47-1067-B31D-00DD010662DA");
     e.SetThrowPoint(__LINE__, __FILE__);
-    throw e;
+    throw e;  // NOLINT(cert-err60-cpp): the media exception is what hosts catch, by reference
   }
   void Release() override { delete this; }
 };
