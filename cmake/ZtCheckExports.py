@@ -34,19 +34,26 @@ WEAK = set('VWuvw')
 def header_words(dirs):
     """The words of the headers, and patterns of the names they paste together (A##B)."""
     words, pasted = set(), set()
+    paths = []
     for top in dirs:
+        # A single header stands for itself (a class a library builds but
+        # declares in another library's folder); a folder for all it holds.
+        if os.path.isfile(top):
+            paths.append(top)
+            continue
         for root, _, files in os.walk(top):
-            for name in files:
-                if not name.endswith(('.h', '.hpp')):
-                    continue
-                with open(os.path.join(root, name), encoding='utf-8', errors='replace') as f:
-                    text = f.read()
-                text = re.sub(r'/\*.*?\*/', ' ', text, flags=re.S)
-                text = re.sub(r'//[^\n]*', ' ', text)
-                text = re.sub(r'"(\\.|[^"\\\n])*"', ' ', text)
-                words.update(re.findall(r'[A-Za-z_]\w*', text))
-                for m in re.finditer(r'(\w*)\s*##\s*\w+(?:\s*##\s*(\w+))?', text):
-                    pasted.add('^%s\\w+%s$' % (re.escape(m.group(1)), re.escape(m.group(2) or '')))
+            paths.extend(os.path.join(root, name) for name in files)
+    for path in paths:
+        if not path.endswith(('.h', '.hpp')):
+            continue
+        with open(path, encoding='utf-8', errors='replace') as f:
+            text = f.read()
+        text = re.sub(r'/\*.*?\*/', ' ', text, flags=re.S)
+        text = re.sub(r'//[^\n]*', ' ', text)
+        text = re.sub(r'"(\\.|[^"\\\n])*"', ' ', text)
+        words.update(re.findall(r'[A-Za-z_]\w*', text))
+        for m in re.finditer(r'(\w*)\s*##\s*\w+(?:\s*##\s*(\w+))?', text):
+            pasted.add('^%s\\w+%s$' % (re.escape(m.group(1)), re.escape(m.group(2) or '')))
     return Words(words, pasted)
 
 

@@ -240,6 +240,11 @@ function(zt_add_test name)
     LINK ${A_LINK} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads
     INCLUDES ${A_INCLUDES}
     DEPENDS ${A_DEPENDS})
+  # Tests labelled "...-tsan" also run under ThreadSanitizer (scripts/tsan.sh
+  # builds them all through the target ZtTsanTests).
+  if(A_LABELS MATCHES "-tsan$")
+    set_property(GLOBAL APPEND PROPERTY ZT_TSAN_TESTS ${name})
+  endif()
   if(A_MANUAL)
     return()
   endif()
@@ -358,4 +363,13 @@ function(zt_add_export_check)
   add_test(NAME ZtLibraryExports
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/ZtCheckExports.py ${arguments} --context ${context})
   set_tests_properties(ZtLibraryExports PROPERTIES LABELS cmake TIMEOUT 120)
+endfunction()
+
+# zt_add_tsan_target(): the target ZtTsanTests, building every test labelled
+# "...-tsan". Called once, after every folder has been added.
+function(zt_add_tsan_target)
+  get_property(tests GLOBAL PROPERTY ZT_TSAN_TESTS)
+  if(tests)
+    add_custom_target(ZtTsanTests DEPENDS ${tests})
+  endif()
 endfunction()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# tsan.sh: builds the lock, thread, timer and reference-count tests, the UPnP
-# SDK layer's tests, real-peer ones included, and the diagnostic state store's
-# threaded tests (CTest labels ending in "-tsan") with ThreadSanitizer in
-# build-tsan and runs them, bounded in time. Exits non-zero on a data race, a
-# failed test or a time-out.
+# tsan.sh: builds every test labelled "...-tsan" (the target ZtTsanTests: lock,
+# thread, timer, schedule-engine and reference-count tests, the UPnP SDK
+# layer's tests, real-peer ones included, and the diagnostic state store's
+# threaded tests) with ThreadSanitizer in build-tsan and runs them, bounded in
+# time. Exits non-zero on a data race, a failed test or a time-out.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -12,8 +12,7 @@ build=${ZT_TSAN_BUILD_DIR:-build-tsan}
 jobs=${ZT_TSAN_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_TSAN=ON -DZT_SANITIZE=OFF \
       -DZT_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target ZtThreadingTests UpnpSdkTests RkFoundationThreadingTests \
-      DiagStateStoreThreadTests
+cmake --build "$build" -j "$jobs" --target ZtTsanTests
 
 # halt_on_error turns the first race into a failed test instead of a warning;
 # tsan.supp says which lock-order reports the lock farm's pooling makes up.

@@ -31,13 +31,32 @@
 #include "System/DmdUpnpDvcQuery.h"
 #include "System/DmdUpnpSvcInfo.h"
 #include "System/DmdUser.h"
+#include "System/EventEntry.h"
+#include "System/EventProperty.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
+#include "System/LoggableEvent.h"
+#include "System/LoggableParameter.h"
 #include "System/MDConfig.h"
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
 #include "System/MDSettings.h"
+#include "System/OfficerTour.h"
+#include "System/OfficerTourStep.h"
+#include "System/RecordSchedule.h"
+#include "System/ScheduleEntry.h"
+#include "System/ScheduleQuery.h"
+#include "System/ScheduleVideoOutput.h"
+#include "System/ScriptAction.h"
+#include "System/ScriptActionList.h"
+#include "System/ScriptArgument.h"
+#include "System/ScriptList.h"
+#include "System/ScriptListObj.h"
+#include "System/ScriptQuery.h"
+#include "System/ScriptSchedule.h"
+#include "System/ScriptScheduleEntry.h"
+#include "System/ScriptScheduleQuery.h"
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
 #include "System/Types/DmdPermToken.h"
@@ -47,6 +66,7 @@
 #include "System/ZtObjListPageReq.h"
 #include "System/ZentorrConfig.h"
 #include "System/ZtObjListPageResp.h"
+#include "System/ZtScheduleItem.h"
 
 namespace ZT_VALUE_TYPES {
 
@@ -88,15 +108,36 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CZtObjListPageResp, 670),
     ZT_TYPE_ROW(DmMulticastConfig, 620),
     ZT_TYPE_ROW(DmMulticastLease, 610),
+    ZT_TYPE_ROW(EventEntry, 100),
+    ZT_TYPE_ROW(EventProperty, 420),
     ZT_TYPE_ROW(ZentorrConfig, 870),
     ZT_TYPE_ROW(ExportedPrivateKey, 50),
     ZT_TYPE_ROW(ExportedPublicKey, 40),
+    ZT_TYPE_ROW(ZtScheduleItem, 690),
+    ZT_TYPE_ROW(ZtScheduleItemCatalog, 700),
     ZT_TYPE_ROW(LogEntry, 520),  // implemented by the framework runtime, created through this library
+    ZT_TYPE_ROW(LoggableEvent, 0),
+    ZT_TYPE_ROW(LoggableParameter, 0),
     ZT_TYPE_ROW(MDConfig, 970),
     ZT_TYPE_ROW(MDRegion, 60),
     ZT_TYPE_ROW(MDRegionList, 70),
     ZT_TYPE_ROW(MDSettings, 1240),
+    ZT_TYPE_ROW(OfficerTour, 0),
+    ZT_TYPE_ROW(OfficerTourStep, 0),
     ZT_TYPE_ROW(VarnoConfig, 880),
+    ZT_TYPE_ROW(RecordSchedule, 120),
+    ZT_TYPE_ROW(ScheduleEntry, 90),
+    ZT_TYPE_ROW(ScheduleQuery, 110),
+    ZT_TYPE_ROW(ScheduleVideoOutput, 80),
+    ZT_TYPE_ROW(ScriptAction, 790),
+    ZT_TYPE_ROW(ScriptActionList, 800),
+    ZT_TYPE_ROW(ScriptArgument, 810),
+    ZT_TYPE_ROW(ScriptList, 720),
+    ZT_TYPE_ROW(ScriptListObj, 710),
+    ZT_TYPE_ROW(ScriptSchedule, 820),
+    ZT_TYPE_ROW(ScriptScheduleEntry, 830),
+    ZT_TYPE_ROW(ScriptScheduleQuery, 840),
+    ZT_TYPE_ROW(ScriptQuery, 740),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),
     ZT_TYPE_ROW(UIConfig, 680),

@@ -1,0 +1,255 @@
+// ScheduleTypesXml.h: the writing, reading and guarding steps that the schedule, script and tour types share.
+#ifndef ZT_VALUETYPES_SCHEDULETYPESXML_H
+#define ZT_VALUETYPES_SCHEDULETYPESXML_H
+
+#include "System/RkException.h"
+#include "System/RkStrToNum.h"
+#include "System/RkThrow.h"
+#include "System/SerializableList.h"
+#include "System/StringList.h"
+#include "System/XML.h"
+#include "System/ZtResult.h"
+#include "TypesXml.h"
+
+#include <cctype>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <string>
+
+namespace SCHED_XML {
+
+/// Runs `body`; a CRkException passes unchanged, any other exception becomes
+/// `code` (-6 or -21) with message 0x03007532 thrown at `line` of `src`. The
+/// types differ in which code a look-alike operation gives, so the code is
+/// the caller's.
+template <class F>
+decltype(auto) GuardAs(E_RESULT code, const char* src, unsigned line, F&& body) {
+  try {
+    return body();
+  } catch (const CRkException&) {
+    throw;
+  } catch (...) {
+    if (code == ZT_RESULT::kStdException) RkThrowStdException(line, src);
+    RkThrowUnexpected(line, src);
+  }
+}
+
+/// Throws `code` (-6 or -21) with message 0x03007532: the failure the text
+/// operations report, also for a null text.
+[[noreturn]] inline void Fail(E_RESULT code, const char* src, unsigned line) {
+  if (code == ZT_RESULT::kStdException) RkThrowStdException(line, src);
+  RkThrowUnexpected(line, src);
+}
+
+/// Stores `text` in `field`; a null text, or a copy that fails, throws
+/// `code` and leaves the field as it was.
+inline void SetText(std::string& field, const char* text, E_RESULT code, const char* src, unsigned line) {
+  if (text == nullptr) Fail(code, src, line);
+  GuardAs(code, src, line, [&] { field = text; });
+}
+
+/// Appends `text` to `list`; null or a failure throws `code`, the list unchanged.
+inline void AddText(StringList& list, const char* text, E_RESULT code, const char* src, unsigned line) {
+  if (text == nullptr) Fail(code, src, line);
+  GuardAs(code, src, line, [&] { list.push_back(text); });
+}
+
+/// A child `name` holding `text` (an empty element for an empty text), with
+/// select="true" when `marked`.
+inline void AppendMarked(XMLElement& element, const char* name, const std::string& text, bool marked) {
+  XMLDocument doc;
+  element.GetDocument(doc);
+  XMLElement child;
+  child.Create(doc, name, text.c_str());
+  if (marked) {
+    XMLAttribute select;
+    select.Create(child, "select", "true");
+    child.AddAttribute(select);
+  }
+  element.AppendElement(child);
+}
+
+/// Puts select="true" on `element` itself.
+inline void Mark(XMLElement& element) {
+  XMLAttribute select;
+  select.Create(element, "select", "true");
+  element.AddAttribute(select);
+}
+
+/// Whether `element` carries the attribute `name`, whatever its value.
+inline bool HasAttribute(XMLElement& element, const char* name) {
+  XMLAttribute attribute;
+  return element.GetAttributeByName(name, attribute) != 0;
+}
+
+/// The query readers take a mark by its presence: the writer's "select" and
+/// the "selected" that older peers put on the query's own element.
+inline bool HasQueryMark(XMLElement& element) {
+  return HasAttribute(element, "select") || HasAttribute(element, "selected");
+}
+
+/// The unsigned number of attribute `name`, 0 when it is malformed; `present`
+/// tells whether the attribute is there.
+inline unsigned int UnsignedAttribute(XMLElement& element, const char* name, bool& present) {
+  XMLAttribute attribute;
+  present = element.GetAttributeByName(name, attribute) != 0;
+  if (!present) return 0;
+  int status = 1;
+  return CRkStrToNum::Uint32(attribute.GetAttributeValue(), &status);
+}
+
+/// A child `name` holding the list's texts, one element per text named by
+/// its item tag; nothing for an empty list. `marked` adds select="true".
+inline void AppendStrings(XMLElement& element, const char* name, StringList& list, bool marked = false) {
+  if (list.empty()) return;
+  XMLDocument doc;
+  element.GetDocument(doc);
+  XMLElement holder;
+  holder.Create(doc, name, nullptr);
+  holder << list;
+  if (marked) Mark(holder);
+  element.AppendElement(holder);
+}
+
+/// Replaces the texts of `target` with those of `source` and takes its item
+/// tag.
+inline void CopyStrings(StringList& target, StringList& source) {
+  target.clear();
+  target.SetItemTag(source.GetItemTag().c_str());
+  for (const std::string& text : source) target.push_back(text);
+}
+
+/// A child `name` holding one element per item of `list`, named by its item
+/// tag, with select="true" when `marked`. An item whose own writer fails
+/// fails the whole list (-6 thrown at `line` of `src`) before the child is
+/// appended: a peer must never take a shortened list for the whole one.
+template <class T>
+void AppendItems(XMLElement& element, const char* name, SerializableList<T>& list, const char* src,
+                 unsigned line, bool marked = false) {
+  XMLDocument doc;
+  element.GetDocument(doc);
+  XMLElement holder;
+  holder.Create(doc, name, nullptr);
+  const std::string tag = list.GetItemTag();
+  for (int i = 0; i < list.Size(); ++i) {
+    T* item = list[i];
+    RK_BOOL written = 0;
+    try {
+      XMLElement child;
+      child.Create(doc, tag.c_str(), nullptr);
+      written = item->ToXML(child);
+      if (written == 1) holder.AppendElement(child);
+    } catch (...) {
+      item->Release(-1);
+      throw;
+    }
+    item->Release(-1);
+    if (written != 1) RkThrowUnexpected(line, src);
+  }
+  if (marked) Mark(holder);
+  element.AppendElement(holder);
+}
+
+/// A child `name` holding `object`'s XML form, with select="true" when
+/// `marked`. A nested object that fails to write fails the write (-6
+/// thrown at `line` of `src`), as a list entry does.
+inline void AppendObject(XMLElement& element, const char* name, IXMLSerializable& object, const char* src,
+                         unsigned line, bool marked = false) {
+  XMLDocument doc;
+  element.GetDocument(doc);
+  XMLElement holder;
+  holder.Create(doc, name, nullptr);
+  if (object.ToXML(holder) != 1) RkThrowUnexpected(line, src);
+  if (marked) Mark(holder);
+  element.AppendElement(holder);
+}
+
+/// The first direct child `name` of `element`, else the first element of
+/// that name anywhere below it. The paging fields and names of a container
+/// come first from its own children, so that a nested list's fields of the
+/// same names stand in only for missing ones.
+inline bool FindOwn(XMLElement& element, const char* name, XMLElement& out) {
+  XMLElement child;
+  for (int more = element.GetFirstElement(child); more != 0; more = element.GetNextElement(child, child)) {
+    if (child.GetLocalName() == name) {
+      out = child;
+      return true;
+    }
+  }
+  return TYPES_XML::FindFirst(element, name, out);
+}
+
+/// The leading number of `text` as a 32-bit strtoul reads it: white space and
+/// a sign may lead, reading stops at the first character that is not a
+/// digit, no digits give 0, a minus sign negates modulo 2^32 and a magnitude
+/// beyond 32 bits gives 4294967295. (The lenient signed reader of TypesXml.h
+/// clamps to the signed range and would change large entry numbers.)
+inline unsigned int LenientUnsigned(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::uint64_t value = 0;
+  bool saturated = false;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    if (value > 0xFFFFFFFFull) {
+      saturated = true;
+      value = 0xFFFFFFFFull;
+    }
+  }
+  if (saturated) return 0xFFFFFFFFu;
+  const unsigned int magnitude = static_cast<unsigned int>(value);
+  return negative ? 0u - magnitude : magnitude;
+}
+
+/// Reads `object` from the first element `root` of the XML `text` with
+/// `read`; without one, `missing` runs instead (the clearing with which the
+/// type's reader begins, or nothing). A text that does not parse throws.
+template <class Read, class Missing>
+void ReadText(const std::string& text, const char* root, Read read, Missing missing) {
+  XMLDocument doc;
+  doc.CreateFromString(text.c_str());
+  XMLElement element;
+  if (doc.GetElementByNameIdx(root, 0, element) != 0)
+    read(element);
+  else
+    missing();
+}
+
+/// Writes into the document's root element whatever its name, or into a new
+/// root `root` when the document has none: the document form of the queries.
+template <class Write>
+void WriteDocument(XMLDocument& doc, const char* root, Write write) {
+  XMLElement element;
+  if (doc.GetFirstElement(element) != 0) {
+    write(element);
+    return;
+  }
+  element.Create(doc, root, nullptr);
+  write(element);
+  doc.AppendElement(element);
+}
+
+/// The selection flag of `name`, false when it was never set.
+inline bool Selected(const std::map<std::string, bool>& map, const std::string& name) {
+  const auto at = map.find(name);
+  return at != map.end() && at->second;
+}
+
+/// `first` + `count` in 64 bits: the next entry of a page, which is 0 when it
+/// is not below the total (so a sum past 32 bits can't wrap below it).
+inline unsigned int NextEntry(unsigned int first, unsigned int count, unsigned int total) {
+  const std::uint64_t next = static_cast<std::uint64_t>(first) + count;
+  return next >= total ? 0u : static_cast<unsigned int>(next);
+}
+
+/// Whether position `p` lies in the page from `first` of `count` entries.
+inline bool InPage(std::uint64_t p, unsigned int first, unsigned int count) {
+  return p < static_cast<std::uint64_t>(first) + count;
+}
+
+}  // namespace SCHED_XML
+
+#endif
