@@ -1,12 +1,13 @@
 // ValueTypesXmlFuzzer.cpp: libFuzzer target feeding XML text to the reader of every value type the factory
 // makes.
 //
-// The first byte picks a class of the library's class table, the rest is
-// the text. The object is made by the types factory, as the framework makes
-// it; it reads the text's root element through FromXML (and the text through
-// FromStr where the class has one) and writes itself back out. Leaks are
-// left to the leak checker. Each seed under corpus/ is named after its class
-// and starts with that class's row number, so a row added before it moves it.
+// An input names a class of the library's class table on its first line
+// ("CDmdAttr\n<attr .../>"), as the seeds under corpus/ do, so that rows
+// added to the table leave them on their class; an input that names none has
+// its class picked by its first byte. The rest is the text. The object is
+// made by the types factory, as the framework makes it; it reads the text's
+// root element through FromXML (and the text through FromStr where the class
+// has one) and writes itself back out. Leaks are left to the leak checker.
 #include "ValueTypeTable.h"
 
 #include "System/ExportedPrivateKey.h"
@@ -19,8 +20,10 @@
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -59,13 +62,35 @@ void Read(Object& object, const std::string& text) {
   if (auto* entry = dynamic_cast<LogEntry*>(&object)) entry->FromStr(root.c_str(), text);
 }
 
+// The row the input names and the text after the name, or the row of its
+// first byte and the text after that byte; null for an empty input.
+const ZT_TYPES::TypeRow* Pick(const ZT_TYPES::TypeTable& table, const uint8_t* data, size_t size,
+                              std::string* text) {
+  if (size == 0 || table.count == 0) return nullptr;
+  const void* end = std::memchr(data, '\n', std::min<size_t>(size, 64));
+  if (end != nullptr) {
+    const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(end) - data);
+    for (size_t i = 0; i < table.count; ++i) {
+      const char* name = table.rows[i].name;
+      if (std::strlen(name) == length && std::memcmp(name, data, length) == 0) {
+        text->assign(reinterpret_cast<const char*>(data) + length + 1, size - length - 1);
+        return &table.rows[i];
+      }
+    }
+  }
+  text->assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+  return &table.rows[data[0] % table.count];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static ZentorrFactory* const factory = ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1);
   static const ZT_TYPES::TypeTable table = ZT_VALUE_TYPES::ValueTypeTable();
-  if (size == 0 || table.count == 0) return 0;
-  const ZT_TYPES::TypeRow& row = table.rows[data[0] % table.count];
+  std::string text;
+  const ZT_TYPES::TypeRow* const picked = Pick(table, data, size, &text);
+  if (picked == nullptr) return 0;
+  const ZT_TYPES::TypeRow& row = *picked;
   CZtAutoRef<Object> object;
   if (row.objectId != 0) {
     factory->CreateObject(row.objectId, &object.Raw());
@@ -75,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every class of the table is made by the factory; anything else is a
   // fault of its own.
   if (object.IsEmpty()) std::abort();
-  Read(*object, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+  Read(*object, text);
   return 0;
 }
