@@ -9,8 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # format and static checks
   clang-format clang-tidy
-  # framework runtime
-  libupnp-dev uuid-dev libtar-dev zlib1g-dev libgcrypt20-dev
+  # framework runtime (tzdata: the zone table and files its OS layer reads)
+  libupnp-dev uuid-dev libtar-dev zlib1g-dev libgcrypt20-dev tzdata
   # UPnP SDK layer and its real-peer tests
   libhttp-parser-dev iproute2 gupnp-tools util-linux
   # media side: ACE for the plug-in set, ffmpeg for the parser's real-peer

@@ -2,10 +2,15 @@
 #ifndef ZT_SYSTEM_ZTOS_H
 #define ZT_SYSTEM_ZTOS_H
 
+#include "System/RkTimeZone.h"
+#include "System/ZtAutoRef.h"
 #include "ZtRuntimeExport.h"
 
 #include <cstdarg>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 class CRkException;
 class CRkText;
@@ -16,9 +21,11 @@ class CZtMsgCacheMt;
 
 /// Static OS layer of the framework: logging to syslog (or standard output
 /// with the print switch), evaluation of texts and exception chains into log
-/// text, the two process-wide message-catalogue caches, and file, process,
-/// signal and network helpers. Nothing here throws except ZtGetMsgAux;
-/// failures are the return values documented per operation.
+/// text, the two process-wide message-catalogue caches, file, process,
+/// signal and network helpers, and the system's time-zone database. Nothing
+/// here throws except ZtGetMsgAux and the zone listing (GetTimeZones, its Aux
+/// and Next, GetTimeZoneNameByCoord); failures are the return values
+/// documented per operation.
 class ZTRUNTIME_EXPORT ZtOS {
  public:
   /// Syslog priorities the framework logs with.
@@ -105,6 +112,82 @@ class ZTRUNTIME_EXPORT ZtOS {
   static std::string GetMAC();
   /// Seeds rand() from the MAC address. Only for non-security uses.
   static void SetRandomSeed();
+
+  // --- time zones --------------------------------------------------------
+  //
+  // Read from the zone table "zone.tab" and the compiled zone files under
+  // the zone root; the objects are made through the types library (object
+  // ids 1310 and 1320). Offsets are minutes, positive west of Greenwich:
+  // the GMT offset is the standard one, the DST offset what daylight saving
+  // time adds. Instants are seconds since 1970 in 64 bits. Only the first
+  // (32-bit) block of a zone file is read, so its changes end in 2037.
+  //
+  // Zone names may come from peers: a name becomes a path only when the zone
+  // table lists it (and has no ".." part and no leading "/"); a path is taken
+  // only when it is the system's own zone or the file of such a name. Zone
+  // files are opened without blocking and must be regular files that start
+  // with "TZif". Every call opens and closes its own files; no shared state.
+
+  static constexpr const char* TIME_ZONE_ROOT_PATH = "/usr/share/zoneinfo";
+  static constexpr const char* TIME_ZONE_TAB_FILE = "zone.tab";
+  static constexpr const char* TIME_ZONE_OS_DEFAULT = "/etc/localtime";
+
+  typedef std::vector<CZtAutoRef<CRkTimeZone>> TimeZones;
+  typedef std::vector<CZtAutoRef<CRkDstTransition>> DstTransitions;
+
+  /// Replaces `zones` with every usable zone of the table, in its order;
+  /// with `when` not 0 each also carries its offsets and next change after
+  /// `when` (a zone whose file cannot be read is then left out). Throws
+  /// CRkException (-1 wrapping the cause, or -21), `zones` then empty.
+  static void GetTimeZones(TimeZones& zones, std::int64_t when);
+  /// The work of GetTimeZones with the raw exceptions: -1 when the table
+  /// cannot be opened or a read of it fails, or what making a zone throws.
+  static void GetTimeZonesAux(TimeZones& zones, std::int64_t when);
+  /// The next usable zone of an open zone table (one reference for the
+  /// caller), or null at its end. Lines of 255 characters or more, a last
+  /// line without a line end, comments, lines of fewer than three fields or
+  /// with an empty one, names with a ".." part or a leading "/", and names
+  /// without a regular compiled file are passed over; with `when` not 0 so
+  /// is a zone whose next change cannot be read.
+  static CRkTimeZone* GetTimeZonesNext(std::FILE* table, std::int64_t when);
+  /// The compiled file of a zone: the system's own zone for null, "" and
+  /// "/etc/localtime", the file under the zone root for a name the table
+  /// lists, and "" (no path) for any other name.
+  static std::string GetTimeZonePath(const char* name);
+  /// The name of the first zone of the table whose coordinates are exactly
+  /// `coord`; "" when none is; the system's own zone for null and "".
+  /// Throws what the listing throws.
+  static std::string GetTimeZoneNameByCoord(const char* coord);
+  /// Replaces `out` with the changes of the open zone file around the
+  /// window (`from`, `from` + `range`]: the change in force at `from`, those
+  /// in the window and the first one after it (or the file's last). When
+  /// `from` precedes every change, or the file has a single type or change,
+  /// one entry carries only the GMT offset of the file's last change. 1, or
+  /// 0 for a file that is not a zone file or is cut short (`out` empty), and
+  /// for a change of an unknown type (the changes before it stay). Never
+  /// throws.
+  static int GetDstTransitionTimes(std::FILE* file, std::int64_t from, unsigned int range,
+                                   DstTransitions& out);
+  /// GetDstTransitionTimes with the raw exceptions.
+  static int GetDstTransitionTimesAux(std::FILE* file, std::int64_t from, unsigned int range,
+                                      DstTransitions& out);
+  /// GetDstTransitionTimes on the file of a zone name or path (see
+  /// GetTimeZonePath; a path must be one of those it gives). 0 when there is
+  /// no such file. Never throws.
+  static int GetDstTransitionTimesByName(const char* name, std::int64_t from, unsigned int range,
+                                         DstTransitions& out);
+  /// GetDstTransitionTimesByName on the zone of the coordinates. Never
+  /// throws.
+  static int GetDstTransitionTimesByCoord(const char* coord, std::int64_t from, unsigned int range,
+                                          DstTransitions& out);
+  /// The next daylight-saving change of a zone (name or path as for
+  /// GetDstTransitionTimesByName) after `when`: its time, positive when
+  /// daylight saving time begins then and negated when it ends, the DST
+  /// offset of that daylight saving time and the GMT offset. With no change
+  /// ahead only the GMT offset is set (the others 0). 1, or 0 when an output
+  /// is null or the zone cannot be read. Never throws.
+  static int GetNextDSTTransition(std::int64_t when, std::int64_t* changeTime, int* dstOffset, int* gmtOffset,
+                                  const char* name);
 
   /// Test seam: replaces the call that hands a finished line to syslog
   /// (null restores syslog); returns the previous writer.

@@ -3,6 +3,8 @@
 
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
+#include "System/CommSettings.h"
+#include "System/DecoderConfig.h"
 #include "System/DmMulticastConfig.h"
 #include "System/DmMulticastLease.h"
 #include "System/DmUpnpAttributes.h"
@@ -31,6 +33,7 @@
 #include "System/DmdUpnpDvcQuery.h"
 #include "System/DmdUpnpSvcInfo.h"
 #include "System/DmdUser.h"
+#include "System/EncoderConfig.h"
 #include "System/EventEntry.h"
 #include "System/EventProperty.h"
 #include "System/ExportedPrivateKey.h"
@@ -42,9 +45,15 @@
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
 #include "System/MDSettings.h"
+#include "System/ModuleCatalog.h"
+#include "System/ModuleInfo.h"
+#include "System/MonitorChannelConfig.h"
+#include "System/MonitorConfig.h"
 #include "System/OfficerTour.h"
 #include "System/OfficerTourStep.h"
 #include "System/RecordSchedule.h"
+#include "System/RecordingInfo.h"
+#include "System/RkTimeZone.h"
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleQuery.h"
 #include "System/ScheduleVideoOutput.h"
@@ -106,8 +115,13 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CDmUpnpUserSvcPermissions, 320),
     ZT_TYPE_ROW(CZtObjListPageReq, 660),
     ZT_TYPE_ROW(CZtObjListPageResp, 670),
+    ZT_TYPE_ROW(CommSettings, 1170),
+    ZT_TYPE_ROW(CRkTimeZone, 1310),       // implemented by the runtime, created through this library
+    ZT_TYPE_ROW(CRkDstTransition, 1320),  // implemented by the runtime, created through this library
+    ZT_TYPE_ROW(DecoderConfig, 500),
     ZT_TYPE_ROW(DmMulticastConfig, 620),
     ZT_TYPE_ROW(DmMulticastLease, 610),
+    ZT_TYPE_ROW(EncoderConfig, 490),
     ZT_TYPE_ROW(EventEntry, 100),
     ZT_TYPE_ROW(EventProperty, 420),
     ZT_TYPE_ROW(ZentorrConfig, 870),
@@ -122,9 +136,14 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(MDRegion, 60),
     ZT_TYPE_ROW(MDRegionList, 70),
     ZT_TYPE_ROW(MDSettings, 1240),
+    ZT_TYPE_ROW(ModuleCatalog, 480),
+    ZT_TYPE_ROW(ModuleInfo, 470),
+    ZT_TYPE_ROW(MonitorChannelConfig, 460),
+    ZT_TYPE_ROW(MonitorConfig, 440),
     ZT_TYPE_ROW(OfficerTour, 0),
     ZT_TYPE_ROW(OfficerTourStep, 0),
     ZT_TYPE_ROW(VarnoConfig, 880),
+    ZT_TYPE_ROW(RecordingInfo, 0),
     ZT_TYPE_ROW(RecordSchedule, 120),
     ZT_TYPE_ROW(ScheduleEntry, 90),
     ZT_TYPE_ROW(ScheduleQuery, 110),

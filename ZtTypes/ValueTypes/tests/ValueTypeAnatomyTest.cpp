@@ -2,10 +2,18 @@
 // readers' lookups and the reset to a new object's state.
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
+#include "System/CommSettings.h"
+#include "System/DecoderConfig.h"
+#include "System/EncoderConfig.h"
 #include "System/MDConfig.h"
 #include "System/MDRegion.h"
 #include "System/MDRegionList.h"
 #include "System/MDSettings.h"
+#include "System/ModuleCatalog.h"
+#include "System/ModuleInfo.h"
+#include "System/MonitorChannelConfig.h"
+#include "System/MonitorConfig.h"
+#include "System/RkTimeZone.h"
 #include "System/StringList.h"
 #include "System/UIConfig.h"
 #include "System/UpnpConfig.h"
@@ -26,8 +34,10 @@ namespace {
 template <class T>
 class ValueTypeAnatomyTest : public zttest::LibMapFixture {};
 
-using Types = ::testing::Types<AxisLimits, AxisParameters, MDConfig, MDRegion, MDRegionList, MDSettings,
-                               StringList, UIConfig, UpnpConfig, VarnoConfig>;
+using Types =
+    ::testing::Types<AxisLimits, AxisParameters, CommSettings, CRkDstTransition, CRkTimeZone, DecoderConfig,
+                     EncoderConfig, MDConfig, MDRegion, MDRegionList, MDSettings, ModuleCatalog, ModuleInfo,
+                     MonitorChannelConfig, MonitorConfig, StringList, UIConfig, UpnpConfig, VarnoConfig>;
 TYPED_TEST_SUITE(ValueTypeAnatomyTest, Types);
 
 }  // namespace

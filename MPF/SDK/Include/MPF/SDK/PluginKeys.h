@@ -1,0 +1,26 @@
+// PluginKeys.h: key texts that plug-ins share; the texts are the contract between them.
+#ifndef MPF_SDK_PLUGINKEYS_H
+#define MPF_SDK_PLUGINKEYS_H
+
+namespace MPF_PLUGINS {
+
+// Event data keys; the kind of value under each is set by the plug-in that raises the event.
+constexpr char kEventDataTimestampTime[] = "timestamp_time";
+constexpr char kEventDataTimestampTimeMicro[] = "timestamp_microtm";
+constexpr char kEventDataTimestampTimeZone[] = "timestamp_timezone";
+constexpr char kEventDataTimestampDSTOffset[] = "timestamp_dstoffset";
+constexpr char kEventDataStreamInfoFormat[] = "stream_info_format";
+constexpr char kEventDataStreamInfoFrameWidth[] = "stream_info_frame_width";
+constexpr char kEventDataStreamInfoFrameHeight[] = "stream_info_frame_height";
+constexpr char kEventDataStreamInfoFrameRate[] = "stream_info_frame_rate";
+constexpr char kEventDataStreamInfoBitRate[] = "stream_info_bit_rate";
+constexpr char kEventDataQuartzLatency[] = "quartz_latency";
+constexpr char kEventDataQuartzFrameRate[] = "quartz_frame_rate";
+constexpr char kEventDataQuartzNumBuffersQueued[] = "quartz_num_buffers_queued";
+constexpr char kEventDataNewFrameWidth[] = "new_frame_width";
+constexpr char kEventDataNewFrameHeight[] = "new_frame_height";
+constexpr char kEventDataNewDecodedFrameBufSize[] = "new_decoded_frame_bufsize";
+
+}  // namespace MPF_PLUGINS
+
+#endif
