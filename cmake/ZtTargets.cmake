@@ -331,6 +331,33 @@ function(zt_add_types_library name)
     ENTRIES NewZentorrFactory)
 endfunction()
 
+# zt_add_agent(<Type> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...] [NO_INSTALL])
+# A service agent plug-in: "<Type>Agent.so" in <build>/lib, opened by the
+# framework loader under that bare name (found through the run path) for the
+# service type "urn:<domain>:service:<Type>:<version>". Its one entry,
+# "New<Type>", is declared with ZT_PLUGIN_ENTRY (System/ZtPluginEntry.h) and
+# answers 1 with a new agent; everything else stays hidden. Agents derive
+# from the control point library's ServiceAgent, which they link.
+function(zt_add_agent type)
+  cmake_parse_arguments(A "NO_INSTALL" "" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zt_add_agent(${type}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
+  set(extra)
+  if(A_NO_INSTALL)
+    list(APPEND extra NO_INSTALL)
+  endif()
+  zt_add_target(${type}Agent MODULE
+    SOURCES ${A_SOURCES}
+    LINK libZtClient ${A_LINK}
+    INCLUDES ${A_INCLUDES}
+    DEFINES ${A_DEFINES}
+    OUTPUT_NAME ${type}Agent
+    SUFFIX ".so"
+    ENTRIES New${type}
+    ${extra})
+endfunction()
+
 # zt_add_export_check(): after every library is declared. The CTest entry
 # "ZtLibraryExports" lists what each shared library exports and fails on any
 # name its public headers do not declare (cmake/ZtCheckExports.py): a class

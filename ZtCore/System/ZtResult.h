@@ -31,6 +31,9 @@ constexpr E_RESULT kOtherType = -14;        // the URN names another type than t
 constexpr E_RESULT kVersionMismatch = -15;  // the version asked for is not one that is offered
 constexpr E_RESULT kEntryFailed = -16;      // a plug-in entry answered a failure
 
+// The UPnP SDK.
+constexpr E_RESULT kUpnpFailed = -19;  // an SDK call failed, or a search found nothing in time
+
 // Requests that the classes, libraries or state at hand do not fit.
 constexpr E_RESULT kDuplicate = -20;         // a class GUID is listed twice in a types table
 constexpr E_RESULT kUnavailable = -20;       // not available as asked: an interface, a document, a step

@@ -1,0 +1,153 @@
+// ControlPointDiscovery.cpp: discovery agents, SSDP searches and the control point's own discovery reactions.
+#include "System/ZentorrControlPoint.h"
+
+#include "Source/ClientSupport.h"
+#include "System/RkThrow.h"
+#include "System/ZtMutex.h"
+#include "System/ZtOS.h"
+
+#include "UpnpSdk.h"
+
+#include <pthread.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+using namespace ZtClientDetail;
+
+namespace {
+constexpr const char* kSrc = "Source/ZentorrControlPoint";
+}  // namespace
+
+void ZentorrControlPoint::AddDiscoveryAgent(IDiscovery* agent) {
+  RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+    CZtMutexAutoLock lock(m_discoveryAgents.GetLock());
+    m_discoveryAgents.Push(agent);
+  });
+}
+
+void ZentorrControlPoint::RemoveDiscoveryAgent(IDiscovery* agent) {
+  CZtMutexAutoLock lock(m_discoveryAgents.GetLock());
+  m_discoveryAgents.Remove(agent);
+}
+
+void ZentorrControlPoint::ClearDiscoveryAgents() {
+  CZtMutexAutoLock lock(m_discoveryAgents.GetLock());
+  m_discoveryAgents.Clear();
+}
+
+void ZentorrControlPoint::ClearSearchAgents() {
+  CZtMutexAutoLock lock(searchAgents.GetLock());
+  for (auto it = searchAgents.First(); it != searchAgents.Last(); ++it) {
+    if (it->second != nullptr) it->second->Release(-1);
+  }
+  searchAgents.Clear();
+}
+
+void ZentorrControlPoint::SendSearch(const char* target, int mx, IZentorr* client, unsigned short port) {
+  RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+    if (client == nullptr) RkThrowInvalidArg("clientPtr", "ZentorrControlPoint::SendSearch", __LINE__, kSrc);
+    void* face = nullptr;
+    if (client->QueryInterface(IDiscovery::kInterfaceId, &face) != ZT_RESULT::kOk) {
+      ThrowNoInterface("IDiscovery", "clientPtr", __LINE__, kSrc);
+    }
+    // While the system manager is online its registry knows every device's
+    // description URL: a search for one UDN is answered from there.
+    SYSDEVICE_INFO* record = nullptr;
+    if (target != nullptr && std::strstr(target, "uuid:") != nullptr &&
+        IsSysDeviceAlive(kSystemManagerType, &record) != 0) {
+      QueryRegistryForURL(target, client);
+      return;
+    }
+    client->AddRef(1);
+    unsigned int id = 0;
+    {
+      CZtMutexAutoLock lock(searchAgents.GetLock());
+      // 0 would be a null cookie, which the callback ignores.
+      if (++searchId == 0) ++searchId;
+      id = searchId;
+      try {
+        searchAgents.SetKeyValue(id, client);
+      } catch (...) {
+        client->Release(-1);
+        throw;
+      }
+    }
+    const int result = UpnpSearchAsync(m_clientHandle, mx, target,
+                                       reinterpret_cast<void*>(static_cast<uintptr_t>(id)), port);
+    if (result != UPNP_E_SUCCESS) {
+      // Nothing will ever end this search: its entry and reference go now.
+      IZentorr* held = nullptr;
+      {
+        CZtMutexAutoLock lock(searchAgents.GetLock());
+        if (searchAgents.HasKey(id, held)) searchAgents.RemoveKey(id);
+      }
+      if (held != nullptr) held->Release(-1);
+      ThrowUpnpFailure("UpnpSearchAsync", result, __LINE__, kSrc);
+    }
+  });
+}
+
+void ZentorrControlPoint::StartSearchResponseThread(SearchInfo* info) {
+  pthread_t thread;
+  const int error = pthread_create(&thread, nullptr, &ZentorrControlPoint::SearchResponseThread, info);
+  if (error != 0) {
+    if (info != nullptr) info->Release(-1);
+    ThrowNoThread("SearchResponseThread", error, __LINE__, kSrc);
+  }
+  pthread_detach(thread);
+}
+
+void* ZentorrControlPoint::SearchResponseThread(void* argument) {
+  SearchInfo* info = static_cast<SearchInfo*>(argument);
+  if (info == nullptr) return nullptr;
+  try {
+    CZtAutoRef<IZentorr> client(info->client.Raw(), 1);
+    void* face = nullptr;
+    if (!client.IsEmpty() && client->QueryInterface(IDiscovery::kInterfaceId, &face) == ZT_RESULT::kOk) {
+      IDiscovery* discovery = static_cast<IDiscovery*>(face);
+      if (info->response != 0) discovery->OnSearchResponse(info->discovery);
+      discovery->OnSearchComplete();
+    }
+  } catch (...) {
+  }
+  info->Release(-1);
+  return nullptr;
+}
+
+void ZentorrControlPoint::OnSearchResponse(UpnpDiscovery& discovery) {
+  const UPNP::_AD_TYPE kind = discovery.GetADType();
+  if (kind == UPNP::AD_DEVICE || kind == UPNP::AD_SERVICE) OnAlive(discovery);
+}
+
+void ZentorrControlPoint::OnSearchComplete() {
+  CZtMutexAutoLock lock(&m_locatorLock);
+  pthread_cond_signal(&m_locatorCond);
+}
+
+void ZentorrControlPoint::OnAlive(UpnpDiscovery& discovery) {
+  try {
+    if (discovery.GetADType() == UPNP::AD_DEVICE) {
+      AnnounceSystemDevice(discovery);
+    } else if (discovery.GetADType() == UPNP::AD_SERVICE && discovery.GetURN() == kLocatorServiceType) {
+      AnnounceLocator(discovery);
+    }
+  } catch (const CRkException& e) {
+    std::string text;
+    e.ToStr("exception", text);
+    ZtOS::ZtWriteLog(3, "OnAlive - Exception Occured Attempting to Cache System Device: (%s)", text.c_str());
+  } catch (...) {
+  }
+}
+
+void ZentorrControlPoint::OnByeBye(UpnpDiscovery& discovery) {
+  try {
+    if (discovery.GetADType() == UPNP::AD_DEVICE) WithdrawSystemDevice(discovery);
+  } catch (const CRkException& e) {
+    std::string text;
+    e.ToStr("exception", text);
+    ZtOS::ZtWriteLog(3, "OnByeBye - Exception Occured Attempting to Cache System Device: (%s)", text.c_str());
+  } catch (...) {
+  }
+}

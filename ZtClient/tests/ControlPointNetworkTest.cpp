@@ -1,0 +1,475 @@
+// ControlPointNetworkTest.cpp: a control point finds, describes and calls a test device over the UPnP SDK.
+//
+// The device is the SDK layer's own, registered in this process on loopback;
+// the control point shares the SDK with it, as a control point shares it
+// with the device runtime. Multicast system commands leave only into a
+// network namespace the test makes.
+#include "System/ZentorrControlPoint.h"
+
+#include "ClientTestSupport.h"
+#include "SdkTestUtil.h"
+#include "System/DeviceAgent.h"
+#include "System/ServiceAgent.h"
+#include "System/VarnoConfig.h"
+#include "System/ZentorrLoader.h"
+#include "TestAgent.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/Netns.h"
+#include "ZtTesting/TempDir.h"
+
+#include "UpnpSdk.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace cptest;
+using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// The test device: "Echo" answers "In|UCN" (and echoes "asyncId" as the
+/// device runtime does), "Fail" a fault carrying a framework exception,
+/// "Plain" a fault without one.
+int DeviceCallback(Upnp_EventType type, void* event, void* cookie) {
+  if (type != UPNP_CONTROL_ACTION_REQUEST) return 0;
+  auto* request = static_cast<Upnp_Action_Request*>(event);
+  const std::string name = request->ActionName;
+  if (name == "Echo") {
+    const std::string asyncId = sdktest::FirstText(request->ActionRequest, "asyncId");
+    const std::string text = std::string("<u:EchoResponse xmlns:u=\"") + sdktest::kServiceType + "\"><Out>" +
+                             sdktest::FirstText(request->ActionRequest, "In") + "|" +
+                             sdktest::FirstText(request->SoapHeader, "UCN") + "</Out>" +
+                             (asyncId.empty() ? "" : "<asyncId>" + asyncId + "</asyncId>") +
+                             "</u:EchoResponse>";
+    ixmlParseBufferEx(text.c_str(), &request->ActionResult);
+  } else if (name == "Fail") {
+    request->ErrCode = 701;
+    std::strcpy(request->ErrStr, "<exception><eResult>-33</eResult></exception>");
+  } else {
+    request->ErrCode = 702;
+    std::strcpy(request->ErrStr, "plain failure");
+  }
+  return 0;
+}
+
+// The test agent's operations, called as its callers call any agent: through
+// its table, its type information staying in its plug-in.
+#define ZT_AGENT_CALL __attribute__((no_sanitize("vptr")))
+ZT_AGENT_CALL std::string EchoSync(ServiceAgent* agent, const char* in, const char* action) {
+  return static_cast<TestAgent*>(agent)->EchoSync(in, action);
+}
+ZT_AGENT_CALL void EchoAsync(ServiceAgent* agent, const char* in) {
+  static_cast<TestAgent*>(agent)->EchoAsync(in);
+}
+ZT_AGENT_CALL int TakeEcho(ServiceAgent* agent, int seconds, std::string& out) {
+  return static_cast<TestAgent*>(agent)->TakeEcho(seconds, out);
+}
+ZT_AGENT_CALL int EchoCount(ServiceAgent* agent) { return static_cast<TestAgent*>(agent)->EchoCount(); }
+
+class ControlPointNetworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(tmp.Path().empty());
+    ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
+    base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
+    IXML_Document* description = nullptr;
+    ASSERT_EQ(ixmlParseBufferEx(sdktest::Description(udn, sdktest::NewUdn()).c_str(), &description),
+              IXML_SUCCESS);
+    ASSERT_EQ(UpnpRegisterRootDeviceDoc(description, (base + "/desc.xml").c_str(), &DeviceCallback, nullptr,
+                                        &deviceHandle),
+              UPNP_E_SUCCESS);
+    ixmlDocument_free(description);
+    // The device answers searches from its first advertisement on.
+    ASSERT_EQ(UpnpSendAdvertisement(deviceHandle, 100), UPNP_E_SUCCESS);
+    cp->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+    // A known system manager: the start does not listen for one.
+    config.SetSmIpAddr("127.0.0.1:60000");
+  }
+  void TearDown() override {
+    cp->Stop();
+    EXPECT_EQ(UpnpUnRegisterRootDevice(deviceHandle), UPNP_E_SUCCESS);
+    // The control point gave back exactly the count it took: this finish
+    // stops the SDK.
+    EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
+    EXPECT_EQ(UpnpGetServerPort(), 0);
+  }
+
+  void StartPoint() { cp->Start("127.0.0.1", 0, &config); }
+
+  ScopedEnv smEnv{"VARNO_SM_NET_CONFIG", nullptr};
+  ScopedEnv intervalEnv{"VARNO_STARTUP_INTERVAL", nullptr};
+  zttest::LogCapture log;
+  zttest::TempDir tmp{"ztclient"};
+  std::string base;
+  std::string udn = sdktest::NewUdn();
+  UpnpDevice_Handle deviceHandle = -1;
+  ControlPointConfig config;
+  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+};
+
+}  // namespace
+
+TEST_F(ControlPointNetworkTest, StartsAsAClientOfTheSharedSdkAndStops) {
+  StartPoint();
+  EXPECT_EQ(cp->IsActive(), 1);
+  EXPECT_EQ(cp->GetURLBase(), base);
+  // A started control point is a discovery interface of its own.
+  EXPECT_EQ(cp->AddRef(0), 2);
+  cp->Start("127.0.0.1", 0, &config);
+  EXPECT_EQ(cp->AddRef(0), 2);
+  cp->Stop();
+  EXPECT_EQ(cp->GetState(), ZENTORR::DEVICE_STOPPED);
+  EXPECT_EQ(cp->AddRef(0), 1);
+  StartPoint();
+  EXPECT_EQ(cp->IsActive(), 1);
+}
+
+TEST_F(ControlPointNetworkTest, AFailedStartStopsAndGivesBackOnlyItsOwnCountOfTheSdk) {
+  cp->Create(nullptr, "", tmp.Path("Private").c_str());
+  const zttest::Fault f = zttest::FaultFrom([&] { StartPoint(); });
+  EXPECT_EQ(f.code, -19);
+  EXPECT_EQ(f.params, (std::vector<std::string>{"UpnpSetWebServerRootDir", "-101"}));
+  EXPECT_EQ(cp->GetState(), ZENTORR::DEVICE_STOPPED);
+  EXPECT_EQ(cp->AddRef(0), 1);
+  // The device's count still holds the SDK up; TearDown's finish ends it.
+  EXPECT_NE(UpnpGetServerPort(), 0);
+}
+
+TEST_F(ControlPointNetworkTest, TheFrameworkConfigurationStartsItToo) {
+  Held<VarnoConfig> varno(ZentorrLoader::LoadClass<VarnoConfig>(nullptr));
+  varno->SetSmIpAddr("127.0.0.1");
+  cp->Start("127.0.0.1", 0, varno.ptr);
+  EXPECT_EQ(cp->IsActive(), 1);
+}
+
+TEST_F(ControlPointNetworkTest, AStartupIntervalOfZeroOverridesTheConfiguredDelay) {
+  ScopedEnv zero("VARNO_STARTUP_INTERVAL", "0");
+  config.SetStartupDelay(30);
+  const Clock::time_point start = Clock::now();
+  StartPoint();
+  EXPECT_LT(SecondsSince(start), 5.0);
+  EXPECT_EQ(cp->IsActive(), 1);
+}
+
+TEST_F(ControlPointNetworkTest, StartingWithoutConfigurationWaitsForTheLocator) {
+  const Clock::time_point start = Clock::now();
+  cp->Start("127.0.0.1", 0);
+  EXPECT_GE(SecondsSince(start), 9.0);
+  EXPECT_EQ(cp->IsActive(), 1);
+}
+
+TEST_F(ControlPointNetworkTest, FindsTheDeviceByUdnAndCallsItsServiceAgentBothWays) {
+  StartPoint();
+  // Devices spread their answers over at most five seconds of the MX
+  // window (time-out + 2), and the wait ends at a whole second: a time-out of
+  // 5 leaves every answer a second at least.
+  Held<DeviceAgent> device(cp->GetDeviceAgent(udn.c_str(), 5u));
+  EXPECT_EQ(device->GetURN(), sdktest::kDeviceType);
+  EXPECT_EQ(device->GetURLBase(), base);
+  Held<ServiceAgent> service(device->GetServiceAgent(sdktest::kServiceType));
+  EXPECT_EQ(service->GetControlURL(), base + "/control/Test-1");
+  // The control point stamps its own UDN on every unicast request.
+  EXPECT_EQ(EchoSync(service.ptr, "hello", "Echo"), "hello|" + cp->GetDeviceUDN());
+
+  Held<Probe> sink(new Probe({IControlAsync::kInterfaceId}));
+  service->SetControlAsync(sink.ptr);
+  EchoAsync(service.ptr, "later");
+  std::string reply;
+  ASSERT_EQ(TakeEcho(service.ptr, 10, reply), 1);
+  EXPECT_EQ(reply, "later|" + cp->GetDeviceUDN());
+  EXPECT_EQ(EchoCount(service.ptr), 1);
+}
+
+TEST_F(ControlPointNetworkTest, FindsTheDeviceByTypeAndDescribesItFromItsUrl) {
+  StartPoint();
+  Held<Probe> client(new Probe({IDiscovery::kInterfaceId}));
+  cp->SendSearch(sdktest::kDeviceType, 1, client.ptr, 1900);
+  EXPECT_EQ(client->Refs(), 2);
+  ASSERT_TRUE(client->heard.WaitFor("response " + udn, 10));
+  ASSERT_TRUE(client->heard.WaitFor("complete", 10));
+  // The search's reference goes right after the end is told.
+  for (int i = 0; i < 100 && client->Refs() != 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(client->Refs(), 1);
+  Held<DeviceAgent> device(cp->GetDeviceAgent(udn.c_str(), (base + "/desc.xml").c_str()));
+  EXPECT_EQ(device->GetURLBase(), base);
+  EXPECT_EQ(device->GetFriendlyName(), "Test");
+  Held<DeviceAgent> again(device->GetDeviceAgent(sdktest::kDeviceType));
+  EXPECT_EQ(again->GetDeviceUDN(), udn);
+}
+
+TEST_F(ControlPointNetworkTest, AFailedActionThrowsTheDevicesExceptionElseMinusNineteen) {
+  StartPoint();
+  Held<DeviceAgent> device(cp->GetDeviceAgent(udn.c_str(), (base + "/desc.xml").c_str()));
+  Held<ServiceAgent> service(device->GetServiceAgent(sdktest::kServiceType));
+  EXPECT_EQ(zttest::FaultFrom([&] { EchoSync(service.ptr, "x", "Fail"); }).code, -33);
+  const zttest::Fault plain = zttest::FaultFrom([&] { EchoSync(service.ptr, "x", "Plain"); });
+  EXPECT_EQ(plain.code, -19);
+  EXPECT_EQ(plain.msg, 0x23007923u);
+  EXPECT_EQ(plain.params, (std::vector<std::string>{"UpnpSendActionRequestEx", "702"}));
+  // The request holds the fault after the failure.
+  UpnpActionRequest request;
+  request.CreateRequest(sdktest::kServiceType, "Plain");
+  EXPECT_THROW(
+      cp->SendActionRequestSync(service->GetControlURL().c_str(), sdktest::kServiceType, request, 15),
+      CRkException);
+  EXPECT_EQ(request.ResponseIsValid(), 1);
+  std::string code;
+  EXPECT_EQ(request.GetResponseArgument("errorCode", code), 1);
+  EXPECT_EQ(code, "702");
+
+  Held<Probe> sink(new Probe({IControlAsync::kInterfaceId}));
+  service->SetControlAsync(sink.ptr);
+  UpnpActionRequest failing;
+  failing.CreateRequest(sdktest::kServiceType, "Fail");
+  service->SendActionRequestAsync(failing, 15);
+  EXPECT_TRUE(sink->heard.WaitFor("actionerror -33 " + udn, 10));
+}
+
+TEST_F(ControlPointNetworkTest, AnAsynchronousActionThatCannotBeSentHoldsNoReference) {
+  StartPoint();
+  Held<Probe> target(new Probe({IResponse::kInterfaceId}));
+  UpnpActionRequest request;
+  request.CreateRequest(sdktest::kServiceType, "Echo");
+  EXPECT_EQ(zttest::FaultFrom([&] {
+              cp->SendActionRequestAsync("http://x/", sdktest::kServiceType, request, nullptr, 15);
+            }).params,
+            (std::vector<std::string>{"agentPtr", "ZentorrControlPoint::SendActionRequestAsync"}));
+  const zttest::Fault f = zttest::FaultFrom(
+      [&] { cp->SendActionRequestAsync(nullptr, sdktest::kServiceType, request, target.ptr, 15); });
+  EXPECT_EQ(f.code, -19);
+  EXPECT_EQ(f.params, (std::vector<std::string>{"UpnpSendActionRequest", "-101"}));
+  EXPECT_EQ(target->Refs(), 1);
+  cp->SendActionRequestAsync((base + "/control/Test-1").c_str(), sdktest::kServiceType, request, target.ptr,
+                             15);
+  EXPECT_TRUE(target->heard.WaitFor("action 0", 10));
+  for (int i = 0; i < 100 && target->Refs() != 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(target->Refs(), 1);
+}
+
+TEST_F(ControlPointNetworkTest, AsynchronousLookUpsAnswerOnAThreadOfTheirOwn) {
+  StartPoint();
+  Held<Probe> sink(new Probe({IDeviceAgentAsync::kInterfaceId}));
+  cp->GetDeviceAgent(udn.c_str(), (base + "/desc.xml").c_str(), sink.ptr);
+  const std::string nobody = "uuid:nobody-" + std::to_string(getpid());
+  cp->GetDeviceAgent(nobody.c_str(), sink.ptr, 0u);
+  EXPECT_TRUE(sink->heard.WaitFor("agent " + udn + " " + udn, 10));
+  // A search of 0 seconds waits two.
+  EXPECT_TRUE(sink->heard.WaitFor("lookuperror " + nobody + " -19", 10));
+  for (const std::thread::id& id : sink->heard.Threads()) EXPECT_NE(id, std::this_thread::get_id());
+  for (int i = 0; i < 100 && sink->Refs() != 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(sink->Refs(), 1);
+}
+
+TEST_F(ControlPointNetworkTest, AsynchronousLookUpsCheckTheirArgumentsBeforeAnyThread) {
+  Held<Probe> sink(new Probe({IDeviceAgentAsync::kInterfaceId}));
+  Held<Probe> plain(new Probe({}));
+  const std::string tooLong = "uuid:" + std::string(175, 'a');
+  const struct {
+    const char* name;
+    std::function<void()> call;
+    int code;
+    std::vector<std::string> params;
+  } kCases[] = {
+      {"null udn",
+       [&] { cp->GetDeviceAgent(nullptr, "http://x/", sink.ptr); },
+       -7,
+       {"udn", "ZentorrControlPoint::GetDeviceAgent"}},
+      {"null location",
+       [&] { cp->GetDeviceAgent("uuid:a", static_cast<const char*>(nullptr), sink.ptr); },
+       -7,
+       {"url", "ZentorrControlPoint::GetDeviceAgent"}},
+      {"null sink",
+       [&] { cp->GetDeviceAgent("uuid:a", static_cast<IZentorr*>(nullptr), 1u); },
+       -7,
+       {"asyncPtr", "ZentorrControlPoint::GetDeviceAgent"}},
+      {"sink without 810",
+       [&] { cp->GetDeviceAgent("uuid:a", plain.ptr, 1u); },
+       -2,
+       {"IDeviceAgentAsync", "asyncPtr"}},
+      {"udn of 180 characters",
+       [&] { cp->GetDeviceAgent(tooLong.c_str(), sink.ptr, 1u); },
+       -7,
+       {"deviceUDN", "UpnpDiscovery::SetDeviceUDN"}},
+  };
+  ASSERT_EQ(tooLong.size(), 180u);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const zttest::Fault f = zttest::FaultFrom(c.call);
+    EXPECT_EQ(f.code, c.code);
+    EXPECT_EQ(f.params, c.params);
+  }
+  EXPECT_EQ(sink->Refs(), 1);
+  EXPECT_TRUE(sink->heard.Lines().empty());
+}
+
+TEST_F(ControlPointNetworkTest, SearchesRefuseClientsWithoutIDiscoveryAndGiveBackRefusedOnes) {
+  StartPoint();
+  Held<Probe> plain(new Probe({}));
+  Held<Probe> client(new Probe({IDiscovery::kInterfaceId}));
+  EXPECT_EQ(zttest::FaultFrom([&] { cp->SendSearch(sdktest::kDeviceType, 1, nullptr, 1900); }).params,
+            (std::vector<std::string>{"clientPtr", "ZentorrControlPoint::SendSearch"}));
+  const zttest::Fault noFace =
+      zttest::FaultFrom([&] { cp->SendSearch(sdktest::kDeviceType, 1, plain.ptr, 1900); });
+  EXPECT_EQ(noFace.code, -2);
+  EXPECT_EQ(noFace.params, (std::vector<std::string>{"IDiscovery", "clientPtr"}));
+  const zttest::Fault refused = zttest::FaultFrom([&] { cp->SendSearch(nullptr, 1, client.ptr, 1900); });
+  EXPECT_EQ(refused.code, -19);
+  EXPECT_EQ(refused.params, (std::vector<std::string>{"UpnpSearchAsync", "-101"}));
+  EXPECT_EQ(client->Refs(), 1);
+}
+
+TEST_F(ControlPointNetworkTest, ASearchNobodyAnswersFailsAfterItsWait) {
+  StartPoint();
+  const std::string nobody = "uuid:nobody-" + std::to_string(getpid());
+  const Clock::time_point start = Clock::now();
+  const zttest::Fault f = zttest::FaultFrom([&] { cp->GetDeviceAgent(nobody.c_str(), 0u); });
+  EXPECT_EQ(f.code, -19);
+  EXPECT_EQ(f.msg, 0x13007925u);
+  EXPECT_EQ(f.params, std::vector<std::string>{nobody});
+  EXPECT_GE(SecondsSince(start), 1.0);
+  EXPECT_LT(SecondsSince(start), 6.0);
+}
+
+TEST_F(ControlPointNetworkTest, AnOfflineSystemDeviceIsLookedForAtMostOnceIn180Seconds) {
+  StartPoint();
+  ZentorrControlPoint::SYSDEVICE_INFO& record = ZentorrControlPoint::sysDeviceInfo[2];
+  const char* type = "urn:schemas-varno-com:device:SystemLogDevice:1";
+  const RK_UINT32 now = static_cast<RK_UINT32>(std::time(nullptr));
+  record.lastLookup = now - 180;
+  const zttest::Fault recent = zttest::FaultFrom([&] { cp->GetDeviceAgent(type, 0u); });
+  EXPECT_EQ(recent.code, -11);
+  EXPECT_EQ(recent.msg, 0x13007927u);
+  EXPECT_EQ(recent.params, std::vector<std::string>{type});
+  EXPECT_EQ(record.lastLookup, now - 180);
+  // One second older: the look-up goes to the network and is stamped.
+  record.lastLookup = now - 181;
+  EXPECT_EQ(zttest::FaultFrom([&] { cp->GetDeviceAgent(type, 0u); }).code, -19);
+  EXPECT_GE(record.lastLookup, now);
+  EXPECT_EQ(zttest::FaultFrom([&] { cp->GetDeviceAgent(type, 0u); }).code, -11);
+  record.lastLookup = 0;
+}
+
+TEST(ControlPointSsdpPortTest, ConfiguredPortsServeSearchesOfTheStartedSdk) {
+  ScopedEnv smEnv("VARNO_SM_NET_CONFIG", nullptr);
+  zttest::LogCapture log;
+  zttest::TempDir tmp("ztclient");
+  // A port of this process keeps parallel test processes out of the search.
+  const unsigned short extra = static_cast<unsigned short>(20000 + getpid() % 20000);
+  ControlPointConfig config;
+  config.SetSmIpAddr("127.0.0.1:60000");
+  config.SetSsdpPortFlags(extra, UPNP_SSDP_PORT_IN | UPNP_SSDP_PORT_OUT);
+  Held<ZentorrControlPoint> cp(new ZentorrControlPoint());
+  cp->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+  cp->Start("127.0.0.1", 0, &config);
+  const std::string udn = sdktest::NewUdn();
+  IXML_Document* description = nullptr;
+  ixmlParseBufferEx(sdktest::Description(udn, sdktest::NewUdn()).c_str(), &description);
+  UpnpDevice_Handle handle = -1;
+  ASSERT_EQ(UpnpRegisterRootDeviceDoc(description, (cp->GetURLBase() + "/d.xml").c_str(), &DeviceCallback,
+                                      nullptr, &handle),
+            UPNP_E_SUCCESS);
+  ixmlDocument_free(description);
+  ASSERT_EQ(UpnpSendAdvertisement(handle, 100), UPNP_E_SUCCESS);
+  Held<Probe> client(new Probe({IDiscovery::kInterfaceId}));
+  cp->SendSearch(sdktest::kDeviceType, 1, client.ptr, extra);
+  EXPECT_TRUE(client->heard.WaitFor("response " + udn, 10));
+  EXPECT_TRUE(client->heard.WaitFor("complete", 10));
+  EXPECT_EQ(UpnpUnRegisterRootDevice(handle), UPNP_E_SUCCESS);
+  cp->Stop();
+  EXPECT_EQ(UpnpGetServerPort(), 0);
+}
+
+TEST(ControlPointCommandTest, SystemCommandsAreMulticastCountTimesIntoTheNamespace) {
+  zttest::Netns net;
+  if (!net.Create()) GTEST_SKIP() << "no right to make a network namespace";
+  ScopedEnv smEnv("VARNO_SM_NET_CONFIG", nullptr);
+  zttest::LogCapture log;
+  zttest::TempDir tmp("ztclient");
+  // This process hears its own datagrams on the interface they leave by.
+  int listener = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(listener, 0);
+  int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in any = {};
+  any.sin_family = AF_INET;
+  any.sin_port = htons(2900);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+  ip_mreq join = {};
+  inet_pton(AF_INET, "239.255.255.250", &join.imr_multiaddr);
+  inet_pton(AF_INET, net.hostIp.c_str(), &join.imr_interface);
+  ASSERT_EQ(setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join), 0);
+  auto receive = [&](int milliseconds) {
+    std::vector<std::string> got;
+    for (;;) {
+      pollfd p{listener, POLLIN, 0};
+      if (poll(&p, 1, milliseconds) <= 0) return got;
+      char buffer[8192];
+      const ssize_t n = recv(listener, buffer, sizeof buffer, 0);
+      if (n > 0) got.emplace_back(buffer, static_cast<size_t>(n));
+    }
+  };
+
+  ControlPointConfig config;
+  config.SetSmIpAddr("127.0.0.1:60000");
+  Held<ZentorrControlPoint> cp(new ZentorrControlPoint());
+  cp->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+  cp->Start(net.hostIp.c_str(), 0, &config);
+  UpnpActionRequest request;
+  request.CreateRequest(sdktest::kServiceType, "Reset");
+  request.AddRequestArgument("level", "2");
+  cp->SendSystemActionRequest(sdktest::kServiceType, request, 0);
+  EXPECT_TRUE(receive(500).empty());
+  cp->SendSystemActionRequest(sdktest::kServiceType, request, 3);
+  const std::vector<std::string> got = receive(1000);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], got[1]);
+  EXPECT_EQ(got[1], got[2]);
+  EXPECT_EQ(got[0].rfind("POST /* HTTP/1.1\r\n", 0), 0u);
+  EXPECT_NE(got[0].find("HOST: 239.255.255.250:2900\r\n"), std::string::npos);
+  EXPECT_NE(got[0].find("<level>2</level>"), std::string::npos);
+  // The command carries no UCN of its own.
+  EXPECT_EQ(got[0].find(cp->GetDeviceUDN()), std::string::npos);
+  cp->Stop();
+  close(listener);
+}
+
+TEST(ControlPointLocatorTest, TheEndOfASearchEndsTheWaitForTheLocator) {
+  Held<ZentorrControlPoint> cp(new ZentorrControlPoint());
+  std::atomic<bool> done{false};
+  const Clock::time_point start = Clock::now();
+  std::thread waiter([&] {
+    cp->WaitForDmLocator(10);
+    done = true;
+  });
+  // One wait without a predicate: a signal before it begins is lost, so the
+  // end of a search is told until the wait is over.
+  while (!done && SecondsSince(start) < 12.0) {
+    cp->OnSearchComplete();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  waiter.join();
+  EXPECT_LT(SecondsSince(start), 5.0);
+}
