@@ -117,7 +117,8 @@ struct CRkMsgCacheState {
 /// negative codes for failures (-5 no memory, -7 empty path or null text,
 /// -9 null path, -1028 message not in the catalogue with missing data not
 /// allowed, -1035 no catalogue tried, and the catalogue reader's codes).
-class ZTRUNTIME_EXPORT CRkMsgCache : public Zentorr<DynamicRef<MultiLock>>, protected CRkMsgCacheState<CRkMsgCacheNode> {
+class ZTRUNTIME_EXPORT CRkMsgCache : public Zentorr<DynamicRef<MultiLock>>,
+                                     protected CRkMsgCacheState<CRkMsgCacheNode> {
  public:
   typedef CRkMsgCacheState<CRkMsgCacheNode>::NodeMap NodeMap;
 

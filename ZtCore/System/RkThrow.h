@@ -77,10 +77,11 @@ template <RK_UINT32 Msg, typename... P>
 [[noreturn]] ZTRUNTIME_EXPORT void RkThrowUnexpected(unsigned line, const char* src);
 /// -5, message 0x23007533 with the size asked for (decimal) and the name of
 /// what failed to be created.
-[[noreturn]] ZTRUNTIME_EXPORT void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line, const char* src);
+[[noreturn]] ZTRUNTIME_EXPORT void RkThrowAllocFailed(unsigned long size, const char* what, unsigned line,
+                                                      const char* src);
 /// As above, with `cause` (and the cause's own causes) as the chain.
-[[noreturn]] ZTRUNTIME_EXPORT void RkThrowAllocFailed(const CRkException& cause, unsigned long size, const char* what,
-                                     unsigned line, const char* src);
+[[noreturn]] ZTRUNTIME_EXPORT void RkThrowAllocFailed(const CRkException& cause, unsigned long size,
+                                                      const char* what, unsigned line, const char* src);
 
 /// Runs `body` and gives back its result under the framework's rule for
 /// foreign exceptions: a CRkException passes unchanged, a std::exception
