@@ -151,8 +151,9 @@ std::vector<bool> ProbeKeys(const std::string& file, bool* ok) {
 
 double Rational(const std::string& text) {
   const size_t slash = text.find('/');
-  if (slash == std::string::npos) return std::atof(text.c_str());
-  return std::atof(text.substr(0, slash).c_str()) / std::atof(text.substr(slash + 1).c_str());
+  if (slash == std::string::npos) return std::strtod(text.c_str(), nullptr);
+  return std::strtod(text.substr(0, slash).c_str(), nullptr) /
+         std::strtod(text.substr(slash + 1).c_str(), nullptr);
 }
 
 const char kSource[] = "-f lavfi -i testsrc2=size=1920x1080:rate=25 -t 1";

@@ -127,7 +127,7 @@ TEST(Base64Test, AgreesWithCoreutils) {
   char dir[] = "/tmp/base64testXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string file = std::string(dir) + "/in";
-  std::mt19937 random(21);
+  std::mt19937 random(21);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats a failure
   bool available = true;
   for (unsigned length = 0; length <= 64 && available; ++length) {
     std::string bytes(length, '\0');
