@@ -169,10 +169,18 @@ function(zt_add_target name kind)
         list(APPEND headers ${dir})
       endif()
     endforeach()
+    # Its private code: the folders of its sources (Source/, src/).
+    set(private "")
+    foreach(source ${A_SOURCES})
+      get_filename_component(dir ${source} DIRECTORY)
+      get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND private ${dir})
+    endforeach()
+    list(REMOVE_DUPLICATES private)
     set_property(GLOBAL APPEND PROPERTY ZT_SHARED_LIBRARIES ${name})
     set_property(GLOBAL APPEND PROPERTY ZT_PUBLIC_HEADER_DIRS ${headers})
-    set_target_properties(${name} PROPERTIES ZT_PUBLIC_HEADERS "${headers}" ZT_ENTRIES "${A_ENTRIES}"
-                          ZT_REQUIRED_EXPORTS "${A_REQUIRED_EXPORTS}")
+    set_target_properties(${name} PROPERTIES ZT_PUBLIC_HEADERS "${headers}" ZT_PRIVATE_CODE "${private}"
+                          ZT_ENTRIES "${A_ENTRIES}" ZT_REQUIRED_EXPORTS "${A_REQUIRED_EXPORTS}")
   endif()
 
   if(A_OUTPUT_NAME)
@@ -306,9 +314,10 @@ endfunction()
 
 # zt_add_export_check(): after every library is declared. The CTest entry
 # "ZtLibraryExports" lists what each shared library exports and fails on any
-# name its public headers do not declare (cmake/ZtCheckExports.py): a class
-# or function of Source/ that lost its hidden visibility, or an export macro
-# on a private class.
+# name its public headers do not declare, or any class its private code (the
+# folders of its sources) defines (cmake/ZtCheckExports.py): a class or
+# function of Source/ that lost its hidden visibility, or an export macro on
+# a private class.
 function(zt_add_export_check)
   if(NOT ZT_BUILD_TESTS)
     return()
@@ -323,9 +332,10 @@ function(zt_add_export_check)
   set(arguments "")
   foreach(lib ${libraries})
     get_target_property(headers ${lib} ZT_PUBLIC_HEADERS)
+    get_target_property(private ${lib} ZT_PRIVATE_CODE)
     get_target_property(entries ${lib} ZT_ENTRIES)
     get_target_property(required ${lib} ZT_REQUIRED_EXPORTS)
-    list(APPEND arguments --lib $<TARGET_FILE:${lib}> --own ${headers})
+    list(APPEND arguments --lib $<TARGET_FILE:${lib}> --own ${headers} --private ${private})
     if(entries)
       list(APPEND arguments --entries ${entries})
     endif()
@@ -336,4 +346,19 @@ function(zt_add_export_check)
   add_test(NAME ZtLibraryExports
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/ZtCheckExports.py ${arguments} --context ${context})
   set_tests_properties(ZtLibraryExports PROPERTIES LABELS cmake TIMEOUT 120)
+
+  # The check itself: a fixture library whose private class carries the
+  # export macro is reported, its public class is not.
+  set(fixture ${CMAKE_SOURCE_DIR}/cmake/tests/ExportsFixture)
+  zt_add_test_module(ZtExportsFixture.so
+    SOURCES ${fixture}/Source/Widget.cpp
+    INCLUDES ${fixture}/Include
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/cmake)
+  add_test(NAME ZtLibraryExportsCheck
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/ZtCheckExports.py
+            --lib $<TARGET_FILE:ZtExportsFixture.so>
+            --own ${fixture}/Include --private ${fixture}/Source)
+  set_tests_properties(ZtLibraryExportsCheck PROPERTIES LABELS cmake TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "a class of its private code: T fixture::Parts::Count\\(\\) const"
+    FAIL_REGULAR_EXPRESSION "not declared in its public headers")
 endfunction()
