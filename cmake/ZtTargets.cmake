@@ -44,8 +44,9 @@ if(ZT_FUZZ)
     message(FATAL_ERROR "ZT_FUZZ needs clang (libFuzzer)")
   endif()
   # Everything is instrumented for coverage; only fuzz targets link the
-  # fuzzer's main().
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # fuzzer's main(). Undefined behaviour ends the run as a fault.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -264,16 +265,20 @@ function(zt_add_benchmark name)
   zt_add_target(${name} EXECUTABLE NO_INSTALL ${ARGN})
 endfunction()
 
-# zt_add_fuzzer(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [CORPUS dir])
+# zt_add_fuzzer(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [CORPUS dir] [MAX_LEN bytes])
 # A libFuzzer target, built where the compiler is clang. Only a build with
-# ZT_FUZZ=ON instruments the code it calls (see Platform/UpnpSdk/fuzz/run-fuzz.sh);
-# elsewhere it is built to keep it compiling. Each fuzzer is listed with its
-# seed corpus in <build>/fuzzers.txt for the scripts that run them.
+# ZT_FUZZ=ON instruments the code it calls (scripts/run-fuzz.sh makes one);
+# elsewhere it is built to keep it compiling. Each fuzzer is listed with the
+# longest input it tries (4096 bytes unless MAX_LEN) and its seed corpus in
+# <build>/fuzzers.txt for the script that runs them.
 function(zt_add_fuzzer name)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
-  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LINK;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "" "CORPUS;MAX_LEN" "SOURCES;LINK;INCLUDES" ${ARGN})
+  if(NOT A_MAX_LEN)
+    set(A_MAX_LEN 4096)
+  endif()
   zt_add_target(${name} EXECUTABLE NO_INSTALL
     SOURCES ${A_SOURCES} LINK ${A_LINK} INCLUDES ${A_INCLUDES}
     COMPILE_OPTIONS -fsanitize=fuzzer LINK_OPTIONS -fsanitize=fuzzer)
@@ -282,7 +287,26 @@ function(zt_add_fuzzer name)
     file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "")
   endif()
   add_dependencies(ZtFuzzers ${name})
-  file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${A_CORPUS}\n")
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${A_MAX_LEN} ${A_CORPUS}\n")
+endfunction()
+
+# zt_add_fuzz_smoke(<TestName> TARGETS fuzzers... SECONDS s [LABELS label])
+# A CTest entry that runs the fuzz targets named (zt_add_fuzzer) for s seconds
+# each through scripts/run-fuzz.sh, in the fuzz build that every smoke entry
+# of this build shares (<build>/fuzz). The entry is there with any compiler:
+# the script builds with clang, and the entry is skipped where clang is
+# missing.
+function(zt_add_fuzz_smoke name)
+  if(NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "SECONDS;LABELS" "TARGETS" ${ARGN})
+  if(NOT A_TARGETS OR NOT A_SECONDS)
+    message(FATAL_ERROR "zt_add_fuzz_smoke(${name}): TARGETS and SECONDS are needed")
+  endif()
+  add_test(NAME ${name}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/run-fuzz.sh ${CMAKE_BINARY_DIR}/fuzz ${A_SECONDS} ${A_TARGETS})
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT 300 SKIP_RETURN_CODE 77)
 endfunction()
 
 # zt_add_types_library(<libName> SOURCES ... [LINK ...] [INCLUDES ...]
