@@ -52,13 +52,14 @@ endif()
 
 # zt_add_target(<name> <SHARED|MODULE|STATIC|OBJECT|EXECUTABLE> SOURCES ...
 #               [LINK ...] [PUBLIC_LINK ...] [INCLUDES ...] [PUBLIC_INCLUDES ...]
-#               [DEFINES ...] [OUTPUT_NAME name] [SUFFIX suffix]
+#               [DEFINES ...] [PUBLIC_DEFINES ...] [OUTPUT_NAME name] [SUFFIX suffix]
 #               [OUTPUT_DIRECTORY dir] [COMPILE_OPTIONS ...] [LINK_OPTIONS ...]
 #               [DEPENDS targets...] [INTERNALS <objects>] [ENTRIES names...]
-#               [REQUIRED_EXPORTS names...] [NO_INSTALL])
+#               [REQUIRED_EXPORTS names...] [VERSION_SCRIPT file] [NO_INSTALL])
 #
-# LINK and INCLUDES serve the target's own sources (PRIVATE); PUBLIC_LINK and
-# PUBLIC_INCLUDES are what its public headers need, so its users get them too.
+# LINK, INCLUDES and DEFINES serve the target's own sources (PRIVATE);
+# PUBLIC_LINK, PUBLIC_INCLUDES and PUBLIC_DEFINES are what its public headers
+# need, so its users get them too.
 # Symbols are hidden unless marked: a SHARED library gets the export header
 # <build>/include/<Base>Export.h (Base: the name without its "lib"; macro
 # <BASE>_EXPORT) for the classes and functions of its public headers; ENTRIES
@@ -69,6 +70,9 @@ endif()
 # INTERNALS also makes the sources an OBJECT library of that name, of which the
 # shared library is built: tests of internals link it instead of the shared
 # library (never both in one process: the globals would exist twice).
+# Shared libraries and plug-ins link with the version script
+# cmake/ZtLibrary.map (the standard library's code stays local);
+# VERSION_SCRIPT gives a plug-in kind with a fixed list of entries its own.
 # Shared libraries, plug-ins and programs are installed (lib/, bin/) unless
 # NO_INSTALL.
 function(zt_add_target name kind)
