@@ -13,6 +13,8 @@
 /// thread, the owner's recursion depth and the number of waiters. The
 /// counters are changed under the farm's lock; the owner is atomic because a
 /// waiter writes it right after it got the mutex, outside the farm's lock.
+/// Everything a lock or unlock touches is inline: the farm calls it on every
+/// lock and unlock.
 class ZTRUNTIME_EXPORT CZtMutexLockFarmLock {
  public:
   CZtMutexLockFarmLock();
@@ -22,19 +24,34 @@ class ZTRUNTIME_EXPORT CZtMutexLockFarmLock {
   CZtMutexLockFarmLock& operator=(const CZtMutexLockFarmLock&) = delete;
 
   /// Locks the mutex (blocking), then records the calling thread as owner.
-  void Lock();
+  void Lock() {
+    pthread_mutex_lock(&m_lock);
+    m_pid.store(pthread_self(), std::memory_order_relaxed);
+  }
   /// Locks the mutex only when it is free at once (false otherwise), then
   /// records the owner. For spare locks, which nobody holds.
-  bool TryLock();
+  bool TryLock() {
+    if (pthread_mutex_trylock(&m_lock) != 0) return false;
+    m_pid.store(pthread_self(), std::memory_order_relaxed);
+    return true;
+  }
   /// Clears the owner, then unlocks the mutex.
-  void Unlock();
-  bool IsOwner() const;
+  void Unlock() {
+    m_pid.store(0, std::memory_order_relaxed);
+    pthread_mutex_unlock(&m_lock);
+  }
+  bool IsOwner() const { return pthread_equal(m_pid.load(std::memory_order_relaxed), pthread_self()) != 0; }
   /// Adds `delta` with a floor of 0; the new count (delta 0 reads it).
-  RK_UINT16 DeltaOwnerLocks(short delta);
-  RK_UINT16 DeltaWaiters(short delta);
+  RK_UINT16 DeltaOwnerLocks(short delta) { return Delta(m_ownerLocks, delta); }
+  RK_UINT16 DeltaWaiters(short delta) { return Delta(m_waiters, delta); }
 
  private:
-  static RK_UINT16 Delta(RK_UINT16& count, short delta);
+  static RK_UINT16 Delta(RK_UINT16& count, short delta) {
+    int value = static_cast<int>(count) + delta;
+    if (value < 0) value = 0;
+    count = static_cast<RK_UINT16>(value);
+    return count;
+  }
 
   std::atomic<pthread_t> m_pid;
   RK_UINT16 m_ownerLocks;
