@@ -10,9 +10,11 @@
 #include <atomic>
 
 /// One lock of a CZtMutexLockFarm's pool: a plain mutex with its owning
-/// thread, the owner's recursion depth and the number of waiters. The
-/// counters are changed under the farm's lock; the owner is atomic because a
-/// waiter writes it right after it got the mutex, outside the farm's lock.
+/// thread, the owner's recursion depth and the number of waiters. The waiter
+/// count is changed under the farm's lock. The depth is changed only by the
+/// thread that holds the mutex, so the mutex itself guards it. The owner is
+/// atomic because any thread asks `IsOwner` without the farm's lock; a thread
+/// that finds itself there holds the mutex, since nobody else writes its id.
 /// Everything a lock or unlock touches is inline: the farm calls it on every
 /// lock and unlock.
 class ZTRUNTIME_EXPORT CZtMutexLockFarmLock {
@@ -40,6 +42,8 @@ class ZTRUNTIME_EXPORT CZtMutexLockFarmLock {
     m_pid.store(0, std::memory_order_relaxed);
     pthread_mutex_unlock(&m_lock);
   }
+  // Relaxed is enough: only the calling thread ever stores its own id here,
+  // and it clears it before it unlocks, so reading its id means holding.
   bool IsOwner() const { return pthread_equal(m_pid.load(std::memory_order_relaxed), pthread_self()) != 0; }
   /// Adds `delta` with a floor of 0; the new count (delta 0 reads it).
   RK_UINT16 DeltaOwnerLocks(short delta) { return Delta(m_ownerLocks, delta); }

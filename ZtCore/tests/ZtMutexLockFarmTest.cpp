@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -138,6 +139,41 @@ TEST(CZtMutexLockFarmTest, ReadSeesTheKeyThatAnotherThreadGivesBack) {
   EXPECT_EQ(farm.Read(key), 1u);
   farm.Unlock(key);
   EXPECT_EQ(farm.Read(key), 0u);
+}
+
+TEST(CZtMutexLockFarmTest, KeysStopAtTheLargestKeyValue) {
+  // A 256th key would be stored as 0 in an unsigned char, a lock lent to a
+  // field that reads as free: the pool stops at 255.
+  CZtMutexLockFarm<unsigned char> farm;
+  EXPECT_TRUE(farm.Reserve(255));
+  EXPECT_FALSE(farm.AllocLock());
+  EXPECT_FALSE(farm.Reserve(256));
+
+  // Every key lent at once, 51 to each of five threads (ThreadSanitizer
+  // follows at most 64 locks held by one thread): no key is left.
+  std::vector<unsigned char> keys(255, 0);
+  std::atomic<int> lent{0};
+  std::atomic<int> ready{0};
+  std::atomic<bool> release{false};
+  std::vector<std::thread> holders;
+  for (int t = 0; t < 5; ++t)
+    holders.emplace_back([&, t] {
+      for (int i = t * 51; i < (t + 1) * 51; ++i) lent += farm.Lock(keys[i], 0) ? 1 : 0;
+      ++ready;
+      while (!release) std::this_thread::yield();
+      for (int i = t * 51; i < (t + 1) * 51; ++i) farm.Unlock(keys[i]);
+    });
+  while (ready < 5) std::this_thread::yield();
+  EXPECT_EQ(lent.load(), 255);
+  unsigned char extra = 0;
+  EXPECT_FALSE(farm.Lock(extra, 1));
+  EXPECT_EQ(extra, 0);
+  std::vector<unsigned char> seen(keys);
+  std::sort(seen.begin(), seen.end());
+  for (int i = 0; i < 255; ++i) EXPECT_EQ(seen[i], i + 1);
+  release = true;
+  for (std::thread& t : holders) t.join();
+  for (int i = 0; i < 255; ++i) EXPECT_EQ(keys[i], 0) << i;
 }
 
 TEST(CZtMutexLockFarmTest, ScopedLockUnlocksOnlyWhatItLocked) {
