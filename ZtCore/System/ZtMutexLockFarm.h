@@ -160,7 +160,11 @@ class CZtMutexLockFarm {
     return slot.lock.IsOwner() ? &slot : nullptr;
   }
 
+  // One more level for the owner. At the deepest level the counter can hold
+  // the lock is refused: one more would wrap the depth to 0, and the next
+  // unlock would let the lock go.
   static bool Relock(CZtMutexLockFarmLock& lock) {
+    if (lock.DeltaOwnerLocks(0) == std::numeric_limits<RK_UINT16>::max()) return false;
     lock.DeltaOwnerLocks(1);
     return true;
   }

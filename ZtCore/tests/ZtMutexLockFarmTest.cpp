@@ -176,6 +176,20 @@ TEST(CZtMutexLockFarmTest, KeysStopAtTheLargestKeyValue) {
   for (int i = 0; i < 255; ++i) EXPECT_EQ(keys[i], 0) << i;
 }
 
+TEST(CZtMutexLockFarmTest, DepthStopsAtTheCountersLimit) {
+  Farm farm;
+  unsigned int key = 0;
+  for (int i = 0; i < 65535; ++i) ASSERT_TRUE(farm.Lock(key, 0)) << i;
+  // One more level would wrap the 16-bit depth to 0, and the next unlock
+  // would let the lock go while 65535 levels are still held.
+  EXPECT_FALSE(farm.Lock(key, 1));
+  farm.Unlock(key);
+  EXPECT_EQ(key, 1u);
+  EXPECT_FALSE(OnOtherThread([&] { return farm.Lock(key, 0); }));
+  for (int i = 1; i < 65535; ++i) farm.Unlock(key);
+  EXPECT_EQ(key, 0u);
+}
+
 TEST(CZtMutexLockFarmTest, ScopedLockUnlocksOnlyWhatItLocked) {
   Farm farm;
   unsigned int key = 0;
