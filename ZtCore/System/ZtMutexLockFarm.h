@@ -81,6 +81,10 @@ class CZtMutexLockFarm {
     if (slot->lock.DeltaWaiters(0) == 0) {
       StoreKey(key, UNLOCKED);
       slot->lent = false;
+      // The next key this lock serves gets a new mutex: one mutex serving a
+      // map now and a node later would look to a lock-order checker such as
+      // ThreadSanitizer like two opposite orders of the same pair.
+      slot->lock.Renew();
       PushFree(index);
     }
     pthread_mutex_unlock(&m_farmLock);

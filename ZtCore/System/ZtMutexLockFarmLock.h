@@ -9,6 +9,16 @@
 
 #include <atomic>
 
+// ThreadSanitizer checks the order of locks per mutex: defined while it is
+// compiled in (g++ says so with a macro, clang through __has_feature).
+#if defined(__SANITIZE_THREAD__)
+#define ZT_LOCK_ORDER_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZT_LOCK_ORDER_CHECKED 1
+#endif
+#endif
+
 /// One lock of a CZtMutexLockFarm's pool: a plain mutex with its owning
 /// thread, the owner's recursion depth and the number of waiters. The waiter
 /// count is changed under the farm's lock. The depth is changed only by the
@@ -48,6 +58,16 @@ class ZTRUNTIME_EXPORT CZtMutexLockFarmLock {
   /// Adds `delta` with a floor of 0; the new count (delta 0 reads it).
   RK_UINT16 DeltaOwnerLocks(short delta) { return Delta(m_ownerLocks, delta); }
   RK_UINT16 DeltaWaiters(short delta) { return Delta(m_waiters, delta); }
+  /// For a lock that nobody holds or waits for: under ThreadSanitizer,
+  /// replaces the mutex by a new one, so that the next key the lock serves
+  /// starts without the lock order that the checker saw under the previous
+  /// one. Elsewhere the mutex keeps no history and nothing is done.
+  void Renew() {
+#ifdef ZT_LOCK_ORDER_CHECKED
+    pthread_mutex_destroy(&m_lock);
+    pthread_mutex_init(&m_lock, nullptr);
+#endif
+  }
 
  private:
   static RK_UINT16 Delta(RK_UINT16& count, short delta) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -188,6 +189,38 @@ TEST(CZtMutexLockFarmTest, DepthStopsAtTheCountersLimit) {
   EXPECT_FALSE(OnOtherThread([&] { return farm.Lock(key, 0); }));
   for (int i = 1; i < 65535; ++i) farm.Unlock(key);
   EXPECT_EQ(key, 0u);
+}
+
+TEST(CZtMutexLockFarmTest, LocksPassingBetweenKeysMakeNoLockOrder) {
+  // Twice: another thread holds the inner key, this one locks the outer key
+  // and then waits for the inner one. The second time the freed keys come
+  // back the other way round, so each lock serves the other key. That is no
+  // inversion, and a lock-order checker must not see one: ThreadSanitizer
+  // fails this test when a lock keeps its history across lendings.
+  Farm farm;
+  for (unsigned int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    unsigned int outer = 0, inner = 0;
+    std::atomic<bool> held{false};
+    std::atomic<bool> waiting{false};
+    std::thread holder([&] {
+      farm.Lock(inner, 1);
+      held = true;
+      while (!waiting) std::this_thread::yield();
+      // Long enough for the other thread to block on the lock.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      farm.Unlock(inner);
+    });
+    while (!held) std::this_thread::yield();
+    EXPECT_TRUE(farm.Lock(outer, 1));
+    EXPECT_EQ(outer, 2u - round);
+    waiting = true;
+    EXPECT_TRUE(farm.Lock(inner, 1));
+    EXPECT_EQ(inner, 1u + round);
+    farm.Unlock(outer);
+    farm.Unlock(inner);
+    holder.join();
+  }
 }
 
 TEST(CZtMutexLockFarmTest, ScopedLockUnlocksOnlyWhatItLocked) {
