@@ -63,9 +63,17 @@ class CZtMutexLockFarm {
     Slot* held = HeldSlot(key, index);
     if (held != nullptr) return Relock(held->lock);
     pthread_mutex_lock(&m_farmLock);
-    const bool result = LockLocked(key, wait);
+    CZtMutexLockFarmLock* waitFor = nullptr;
+    const bool result = LockLocked(key, wait, waitFor);
     pthread_mutex_unlock(&m_farmLock);
-    return result;
+    if (waitFor == nullptr) return result;
+    // Registered as a waiter under the farm's lock, so the owner's last
+    // Unlock keeps the key assigned until this thread has the lock. Only the
+    // holder of the mutex counts itself off: no farm lock is needed for it.
+    waitFor->Lock();
+    waitFor->DeltaWaiters(-1);
+    waitFor->DeltaOwnerLocks(1);
+    return true;
   }
 
   /// Releases one level of the caller's lock; a free or invalid key or a
@@ -76,17 +84,22 @@ class CZtMutexLockFarm {
     // Levels above the last are the owner's alone: no farm lock needed.
     if (slot == nullptr || slot->lock.DeltaOwnerLocks(-1) > 0) return;
     pthread_mutex_lock(&m_farmLock);
-    slot->lock.Unlock();
-    // With waiters the key stays assigned until one of them has the lock.
-    if (slot->lock.DeltaWaiters(0) == 0) {
-      StoreKey(key, UNLOCKED);
-      slot->lent = false;
-      // The next key this lock serves gets a new mutex: one mutex serving a
-      // map now and a node later would look to a lock-order checker such as
-      // ThreadSanitizer like two opposite orders of the same pair.
-      slot->lock.Renew();
-      PushFree(index);
+    if (slot->lock.DeltaWaiters(0) > 0) {
+      // A waiter takes the lock over and the key stays assigned. Nobody
+      // counts a waiter off while this thread holds the mutex, so the count
+      // stays above 0, and waking the waiter needs no farm lock.
+      pthread_mutex_unlock(&m_farmLock);
+      slot->lock.Unlock();
+      return;
     }
+    slot->lock.Unlock();
+    StoreKey(key, UNLOCKED);
+    slot->lent = false;
+    // The next key this lock serves gets a new mutex: one mutex serving a
+    // map now and a node later would look to a lock-order checker such as
+    // ThreadSanitizer like two opposite orders of the same pair.
+    slot->lock.Renew();
+    PushFree(index);
     pthread_mutex_unlock(&m_farmLock);
   }
 
@@ -173,7 +186,10 @@ class CZtMutexLockFarm {
     return true;
   }
 
-  bool LockLocked(K& key, int wait) {
+  // Under the farm's lock. A caller that must wait for another thread's
+  // lock gets it in `waitFor`, registered as a waiter, and locks it after
+  // giving the farm's lock back.
+  bool LockLocked(K& key, int wait, CZtMutexLockFarmLock*& waitFor) {
     const K value = LoadKey(key);
     if (value == UNLOCKED) {
       if (m_freeCount == 0 && !AllocLockLocked()) return false;
@@ -192,14 +208,8 @@ class CZtMutexLockFarm {
     CZtMutexLockFarmLock& lock = SlotAt(index).lock;
     if (lock.IsOwner()) return Relock(lock);
     if (wait == 0) return false;
-    // Registered before blocking, so the owner's Unlock keeps the key
-    // assigned until this thread has the lock.
     lock.DeltaWaiters(1);
-    pthread_mutex_unlock(&m_farmLock);
-    lock.Lock();
-    pthread_mutex_lock(&m_farmLock);
-    lock.DeltaWaiters(-1);
-    lock.DeltaOwnerLocks(1);
+    waitFor = &lock;
     return true;
   }
 

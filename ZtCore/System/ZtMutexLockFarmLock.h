@@ -20,11 +20,13 @@
 #endif
 
 /// One lock of a CZtMutexLockFarm's pool: a plain mutex with its owning
-/// thread, the owner's recursion depth and the number of waiters. The waiter
-/// count is changed under the farm's lock. The depth is changed only by the
-/// thread that holds the mutex, so the mutex itself guards it. The owner is
-/// atomic because any thread asks `IsOwner` without the farm's lock; a thread
-/// that finds itself there holds the mutex, since nobody else writes its id.
+/// thread, the owner's recursion depth and the number of waiters. A thread
+/// counts itself in as a waiter under the farm's lock and off once it has
+/// the mutex, outside that lock: the count is atomic. The depth is changed
+/// only by the thread that holds the mutex, so the mutex itself guards it.
+/// The owner is atomic because any thread asks `IsOwner` without the farm's
+/// lock; a thread that finds itself there holds the mutex, since nobody
+/// else writes its id.
 /// Everything a lock or unlock touches is inline: the farm calls it on every
 /// lock and unlock.
 class ZTRUNTIME_EXPORT CZtMutexLockFarmLock {
@@ -57,7 +59,15 @@ class ZTRUNTIME_EXPORT CZtMutexLockFarmLock {
   bool IsOwner() const { return pthread_equal(m_pid.load(std::memory_order_relaxed), pthread_self()) != 0; }
   /// Adds `delta` with a floor of 0; the new count (delta 0 reads it).
   RK_UINT16 DeltaOwnerLocks(short delta) { return Delta(m_ownerLocks, delta); }
-  RK_UINT16 DeltaWaiters(short delta) { return Delta(m_waiters, delta); }
+  RK_UINT16 DeltaWaiters(short delta) {
+    RK_UINT16 count = m_waiters.load(std::memory_order_relaxed);
+    RK_UINT16 next = count;
+    do {
+      next = count;
+      Delta(next, delta);
+    } while (delta != 0 && !m_waiters.compare_exchange_weak(count, next, std::memory_order_relaxed));
+    return next;
+  }
   /// For a lock that nobody holds or waits for: under ThreadSanitizer,
   /// replaces the mutex by a new one, so that the next key the lock serves
   /// starts without the lock order that the checker saw under the previous
@@ -79,7 +89,7 @@ class ZTRUNTIME_EXPORT CZtMutexLockFarmLock {
 
   std::atomic<pthread_t> m_pid;
   RK_UINT16 m_ownerLocks;
-  RK_UINT16 m_waiters;
+  std::atomic<RK_UINT16> m_waiters;
   pthread_mutex_t m_lock;
 };
 
