@@ -37,15 +37,17 @@ class Held {
 
 }  // namespace
 
+// One GUID comparison per step of a lookup: the same order as the node's
+// operator<, which asks the GUIDs twice.
 bool CRkDiagStates::NodeLess::operator()(const CRkDiagStateNode* a, const Key& b) const {
-  if (a->m_guid < b.guid) return true;
-  if (b.guid < a->m_guid) return false;
+  const RK_INT16 byGuid = a->m_guid.Compare(b.guid);
+  if (byGuid != 0) return byGuid < 0;
   return a->m_context.compare(0, std::string::npos, b.context, b.length) < 0;
 }
 
 bool CRkDiagStates::NodeLess::operator()(const Key& a, const CRkDiagStateNode* b) const {
-  if (a.guid < b->m_guid) return true;
-  if (b->m_guid < a.guid) return false;
+  const RK_INT16 byGuid = a.guid.Compare(b->m_guid);
+  if (byGuid != 0) return byGuid < 0;
   return b->m_context.compare(0, std::string::npos, a.context, a.length) > 0;
 }
 
