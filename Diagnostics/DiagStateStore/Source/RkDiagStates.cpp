@@ -30,6 +30,8 @@ class Held {
     if (!m_lock.HaveLock())
       RkThrowAllocFailed(sizeof(CZtMutexLockFarmLock), "CZtMutexLockFarmLock", line, kSrc);
   }
+  /// Gives the lock back before the end of the scope.
+  void Release() { m_lock.Unlock(); }
 
  private:
   CZtMutexLfAutoLock<unsigned int> m_lock;
@@ -218,7 +220,7 @@ CRkDiagStateNode* CRkDiagStates::Create(const CRkGuid& guid, const char* context
 
 int CRkDiagStates::TakeOut(int mode, const CRkGuid& guid, const char* context, CRkDiagStateCore& core) {
   PutBack(core);
-  Held lock(m_farm, m_mapLock, __LINE__);
+  Held map(m_farm, m_mapLock, __LINE__);
   CRkDiagStateNode* node = Lookup(guid, OrEmpty(context), mode != CRkDiagStateCore::PEEK);
   if (node == nullptr) return 0;
   // Waits for another taker while the map lock is held: map, then node, is
@@ -232,6 +234,10 @@ int CRkDiagStates::TakeOut(int mode, const CRkGuid& guid, const char* context, C
   core.store = this;
   core.node = node;
   core.diag = mode == CRkDiagStateCore::CONFIGURE ? node->m_pCurrent : node->m_pScratch;
+  // The node's lock alone keeps others off the node from here: taking it
+  // out, deleting it and iterating past it all wait for that lock. So the
+  // map is free for other threads while the copy is made.
+  map.Release();
   // From here a failure leaves the core filled: the holder puts it back.
   if (mode != CRkDiagStateCore::CONFIGURE) node->m_pScratch->Assign(*node->m_pCurrent);
   Validate(*node);
