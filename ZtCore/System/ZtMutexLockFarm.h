@@ -150,7 +150,7 @@ class CZtMutexLockFarm {
                        std::numeric_limits<size_t>::max() / (2 * sizeof(Slot)));
   static constexpr size_t ChunkOf(size_t index) {
     return static_cast<size_t>(std::numeric_limits<unsigned long long>::digits - 1 -
-                               __builtin_clzll(static_cast<unsigned long long>(index + kFirstChunk))) -
+                               __builtin_clzll(static_cast<unsigned long long>(index) + kFirstChunk)) -
            3;
   }
   static constexpr size_t ChunkStart(size_t chunk) { return kFirstChunk * ((size_t{1} << chunk) - 1); }
