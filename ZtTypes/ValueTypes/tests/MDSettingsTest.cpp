@@ -153,7 +153,9 @@ TEST_F(MDSettingsTest, SettersHoldTheObjectGiven) {
 
 // Runs in a process of its own, whose library map knows the grid but not
 // the zone list: the grid made first is released again and the loader's
-// failure leaves the constructor.
+// failure leaves the constructor. The child ends with exit() while no other
+// thread of it runs.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 TEST(MDSettingsDeathTest, ConstructionFailsWithThePartThatCannotBeMade) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -163,13 +165,13 @@ TEST(MDSettingsDeathTest, ConstructionFailsWithThePartThatCannotBeMade) {
         const std::string priv = std::string(dir != nullptr ? dir : "/nonexistent") + "/Private";
         mkdir(priv.c_str(), 0700);
         std::FILE* out = std::fopen((priv + "/Libmap.xml").c_str(), "w");
-        if (out == nullptr) std::exit(3);  // NOLINT(concurrency-mt-unsafe): the death test's own process
+        if (out == nullptr) std::exit(3);
         std::fprintf(out,
                      "<libmap><class linlib=\"libZtValueTypes.so\" guid=\"%s\" id=\"970\">MDConfig</class>"
                      "</libmap>\n",
                      MDConfig::Guid().ToStr().c_str());
         std::fclose(out);
-        if (chdir(dir) != 0) std::exit(4);  // NOLINT(concurrency-mt-unsafe): the death test's own process
+        if (chdir(dir) != 0) std::exit(4);
         zttest::LogCapture log;
         int code = 5;
         try {
@@ -182,7 +184,8 @@ TEST(MDSettingsDeathTest, ConstructionFailsWithThePartThatCannotBeMade) {
         std::remove((priv + "/Libmap.xml").c_str());
         rmdir(priv.c_str());
         rmdir(dir);
-        std::exit(code);  // NOLINT(concurrency-mt-unsafe): the death test's own process
+        std::exit(code);
       },
       ::testing::ExitedWithCode(0), "");
 }
+// NOLINTEND(concurrency-mt-unsafe)
