@@ -7,6 +7,7 @@
 // units to av_parser_parse2. The throughput ratio is printed after the table.
 #include "EsParser/H264MediaParser.h"
 #include "EsParser/MediaParser.h"
+#include "RatioReporter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,7 +19,6 @@ extern "C" {
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -114,19 +114,6 @@ void BM_LibavcodecParser(benchmark::State& state) {
 BENCHMARK(BM_EsParser)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibavcodecParser)->Unit(benchmark::kMillisecond);
 
-/// Keeps the time per iteration of every run for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-      times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,11 +125,9 @@ int main(int argc, char** argv) {
   std::printf("%zu access units, %zu bytes\n", g_units.size(), g_bytes);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.times.find("BM_EsParser");
-  const auto theirs = reporter.times.find("BM_LibavcodecParser");
-  if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0) {
-    std::printf("throughput: parser / libavcodec = %.2f (target at least 0.5)\n",
-                theirs->second / ours->second);
+  double ratio = 0;
+  if (reporter.Ratio("BM_LibavcodecParser", "BM_EsParser", &ratio)) {
+    std::printf("throughput: parser / libavcodec = %.2f (target at least 0.5)\n", ratio);
   }
   benchmark::Shutdown();
   return 0;

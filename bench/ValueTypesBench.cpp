@@ -7,6 +7,7 @@
 #include "System/DmdQueryStr.h"
 #include "System/PageHeader.h"
 #include "System/XML.h"
+#include "RatioReporter.h"
 
 #include "ixml.h"
 
@@ -14,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
@@ -100,20 +100,6 @@ BENCHMARK(BM_RecordRawIxml);
 BENCHMARK(BM_PageHeaderWrappers);
 BENCHMARK(BM_PageHeaderRawIxml);
 
-/// Keeps the time per iteration of every run for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      // With repetitions, the mean stands for the benchmark.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
-      times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,10 +113,9 @@ int main(int argc, char** argv) {
   } kPairs[] = {{"record", "BM_RecordWrappers", "BM_RecordRawIxml"},
                 {"page header", "BM_PageHeaderWrappers", "BM_PageHeaderRawIxml"}};
   for (const auto& p : kPairs) {
-    const auto w = reporter.times.find(p.wrappers);
-    const auto r = reporter.times.find(p.raw);
-    if (w == reporter.times.end() || r == reporter.times.end() || r->second <= 0) continue;
-    std::printf("%s: wrappers / raw ixml = %.2f\n", p.what, w->second / r->second);
+    double ratio = 0;
+    if (reporter.Ratio(p.wrappers, p.raw, &ratio))
+      std::printf("%s: wrappers / raw ixml = %.2f\n", p.what, ratio);
   }
   benchmark::Shutdown();
   return 0;

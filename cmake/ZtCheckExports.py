@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """ZtCheckExports.py: fails when a shared library exports a name its public headers do not declare.
 
-Usage: ZtCheckExports.py --lib <file> --own <dir>... [--entries <name>...] [--required <name>...]
-                         [--lib ...]... [--context <dir>...]
+Usage: ZtCheckExports.py --lib <file> --own <dir>... [--private <dir>...] [--entries <name>...]
+                         [--required <name>...] [--lib ...]... [--context <dir>...]
 
 Each exported (defined, dynamic) symbol is demangled and split into its scope
 and name parts; every part must be a word of the library's own public headers
@@ -10,7 +10,10 @@ and name parts; every part must be a word of the library's own public headers
 that each user of a class emits - may also name words of the other libraries'
 public headers (--context). Comments and string literals of the headers do not
 count; names pasted together by a header's macros (Get##T) match their pattern.
-A free operator must take a class of the library's own headers. --entries
+A free operator must take a class of the library's own headers. A class that
+the library's private code (--private: the folders of its sources) defines
+must not be named at all, even where a public header declares it ahead (a
+pointer to its private parts). --entries
 names the C entries a loader looks up (they are defined in the library's
 sources with ZT_PLUGIN_ENTRY); they, and the demangled names given with
 --required, must be exported. Prints each library's export count and the
@@ -55,6 +58,34 @@ def header_words(dirs):
         for m in re.finditer(r'(\w*)\s*##\s*\w+(?:\s*##\s*(\w+))?', text):
             pasted.add('^%s\\w+%s$' % (re.escape(m.group(1)), re.escape(m.group(2) or '')))
     return Words(words, pasted)
+
+
+# A class body: the key, macros (export, alignment), the name, "final" and a
+# base list, then the brace.
+CLASS_DEFINITION = re.compile(r'\b(?:class|struct|union)\s+(?:[A-Z][A-Z0-9_]*\s+)*([A-Za-z_]\w*)\s*'
+                              r'(?:final\s*)?(?::[^;{]*)?\{')
+
+
+def defined_classes(places, suffixes, below=True):
+    """The names of the classes that the files in places (files, or folders and, with below, what lies
+    below them) define, comments left out."""
+    paths = []
+    for top in places:
+        if os.path.isfile(top):
+            paths.append(top)
+            continue
+        for root, subdirs, files in os.walk(top):
+            if not below:
+                subdirs.clear()
+            paths.extend(os.path.join(root, name) for name in files)
+    names = set()
+    for path in paths:
+        if not path.endswith(suffixes):
+            continue
+        with open(path, encoding='utf-8', errors='replace') as f:
+            text = re.sub(r'/\*.*?\*/|//[^\n]*', ' ', f.read(), flags=re.S)
+        names.update(CLASS_DEFINITION.findall(text))
+    return names
 
 
 class Words:
@@ -131,7 +162,15 @@ def name_parts(demangled):
     return parts
 
 
-def check(lib, own, context, entries, required):
+def private_scopes(parts, demangled):
+    """The parts of a symbol that name a class: its scopes, and the class itself
+    for its type information and virtual tables."""
+    if demangled.startswith(PREFIXES):
+        return parts
+    return parts[:-1]
+
+
+def check(lib, own, private, context, entries, required):
     result = subprocess.run(['nm', '-D', '--defined-only', '-C', lib], check=True, capture_output=True,
                             text=True)
     symbols = []
@@ -139,7 +178,7 @@ def check(lib, own, context, entries, required):
         fields = line.split(' ', 2)
         if len(fields) == 3:
             symbols.append((fields[1], fields[2]))
-    bad = []
+    bad, hidden = [], []
     for kind, name in symbols:
         if TOOLCHAIN.match(name):
             continue
@@ -154,24 +193,30 @@ def check(lib, own, context, entries, required):
             ok = bool(parts) and all(p in allowed for p in parts)
         if not ok:
             bad.append('%s %s' % (kind, name))
+        elif parts and any(p in private for p in private_scopes(parts, name)):
+            hidden.append('%s %s' % (kind, name))
     present = set(name for _, name in symbols)
     missing = sorted((entries | required) - present)
     print('%s: %d exported symbols' % (os.path.basename(lib), len(symbols)))
     for b in bad:
         print('  not declared in its public headers: ' + b)
+    for h in hidden:
+        print('  a class of its private code: ' + h)
     for m in missing:
         print('  not exported, but loaders and users need it: ' + m)
-    return not bad and not missing
+    return not bad and not hidden and not missing
 
 
 def main(argv):
     libs, context, current, mode = [], [], None, None
     for arg in argv:
-        if arg in ('--lib', '--own', '--entries', '--required', '--context'):
+        if arg in ('--lib', '--own', '--private', '--entries', '--required', '--context'):
             mode = arg
         elif mode == '--lib':
-            current = (arg, [], set(), set())
+            current = (arg, [], set(), set(), [])
             libs.append(current)
+        elif mode == '--private':
+            current[4].append(arg)
         elif mode == '--required':
             current[3].add(arg)
         elif mode == '--own':
@@ -185,8 +230,12 @@ def main(argv):
         return 2
     context_words = header_words(context)
     ok = True
-    for lib, own, entries, required in libs:
-        ok = check(lib, header_words(own), context_words, entries, required) and ok
+    for lib, own, entries, required, private in libs:
+        # The folders of its sources only, not what lies below them (tests, fixtures); a class its
+        # public headers define is public, wherever else a class of that name is defined.
+        private_classes = (defined_classes(private, ('.h', '.hpp', '.cpp', '.cc'), below=False) -
+                           defined_classes(own, ('.h', '.hpp')))
+        ok = check(lib, header_words(own), private_classes, context_words, entries, required) and ok
     return 0 if ok else 1
 
 

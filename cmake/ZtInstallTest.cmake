@@ -18,11 +18,17 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${result})")
 endif()
 foreach(expected lib/libZtRuntime.so lib/libZtValueTypes.so lib/libZtCoreTypes.so lib/libUpnpSdk.so
+                 lib/libRkFoundation.so lib/libRkCore.so lib/libEsParser.so lib/libApiCommon.so
                  Private/Libmap.xml Messages/System/MsgSystemGen.en_us)
   if(NOT EXISTS ${PREFIX}/${expected})
     message(FATAL_ERROR "not installed: ${expected}")
   endif()
 endforeach()
+# Test fixtures (plug-ins, types libraries) stay in the build tree.
+file(GLOB_RECURSE fixtures ${PREFIX}/*Fixture*)
+if(fixtures)
+  message(FATAL_ERROR "test fixtures installed: ${fixtures}")
+endif()
 
 get_filename_component(name ${PROGRAM} NAME)
 file(COPY ${PROGRAM} DESTINATION ${PREFIX}/bin)

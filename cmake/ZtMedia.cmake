@@ -2,9 +2,9 @@
 #
 # Plug-ins are modules "<Name>.so" in the build tree's plug-ins directory
 # <build>/Plugins, the directory the SDK loader scans by default (it takes
-# only files ending in ".so" after the last "."). Installed, they find the
-# libraries through the run path $ORIGIN/../lib, as they do from the build
-# tree through <build>/lib.
+# only files ending in ".so" after the last "."). cmake --install puts them in
+# <prefix>/Plugins beside lib/; there they find the libraries through the run
+# path $ORIGIN/../lib, as they do from the build tree through <build>/lib.
 
 set(ZT_MEDIA_PLUGIN_DIR ${CMAKE_BINARY_DIR}/Plugins)
 
@@ -48,14 +48,15 @@ endfunction()
 # zt_add_media_plugin(<Name> KIND source|transform|renderer|sink|exporter
 #                     SOURCES ... [LINK ...] [FIXTURE <dir>])
 # FIXTURE writes a test plug-in into <dir> instead of the plug-ins directory,
-# so that no test plug-in is ever found by a scan of <build>/Plugins.
+# so that no test plug-in is ever found by a scan of <build>/Plugins; it is
+# never installed.
 function(zt_add_media_plugin name)
   cmake_parse_arguments(A "" "KIND;FIXTURE" "SOURCES;LINK" ${ARGN})
   if(NOT A_KIND IN_LIST ZT_MEDIA_PLUGIN_KINDS)
     message(FATAL_ERROR "zt_add_media_plugin(${name}): KIND must be one of ${ZT_MEDIA_PLUGIN_KINDS}")
   endif()
   set(exports ${CMAKE_SOURCE_DIR}/cmake/MediaPluginExports.map)
-  zt_add_target(${name} MODULE SOURCES ${A_SOURCES} LINK ${ZT_MEDIA_PLUGIN_SET} ${A_LINK}
+  zt_add_target(${name} MODULE NO_INSTALL SOURCES ${A_SOURCES} LINK ${ZT_MEDIA_PLUGIN_SET} ${A_LINK}
                 VERSION_SCRIPT ${exports})
   _zt_media_after_framework(${name} LINK)
   if(A_FIXTURE)
@@ -68,6 +69,9 @@ function(zt_add_media_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${dir}
     ZT_MEDIA_PLUGIN_KIND ${A_KIND})
   set_property(GLOBAL APPEND PROPERTY ZT_MEDIA_PLUGINS ${name})
+  if(NOT A_FIXTURE)
+    install(TARGETS ${name} LIBRARY DESTINATION Plugins)
+  endif()
 endfunction()
 
 # zt_add_media_host(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [PLUGINS ...]

@@ -44,20 +44,22 @@ if(ZT_FUZZ)
     message(FATAL_ERROR "ZT_FUZZ needs clang (libFuzzer)")
   endif()
   # Everything is instrumented for coverage; only fuzz targets link the
-  # fuzzer's main().
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # fuzzer's main(). Undefined behaviour ends the run as a fault.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 # zt_add_target(<name> <SHARED|MODULE|STATIC|OBJECT|INTERFACE|EXECUTABLE> SOURCES ...
 #               [LINK ...] [PUBLIC_LINK ...] [INCLUDES ...] [PUBLIC_INCLUDES ...]
-#               [DEFINES ...] [OUTPUT_NAME name] [SUFFIX suffix]
+#               [DEFINES ...] [PUBLIC_DEFINES ...] [OUTPUT_NAME name] [SUFFIX suffix]
 #               [OUTPUT_DIRECTORY dir] [COMPILE_OPTIONS ...] [LINK_OPTIONS ...]
 #               [DEPENDS targets...] [INTERNALS <objects>] [ENTRIES names...]
-#               [REQUIRED_EXPORTS names...] [NO_INSTALL])
+#               [REQUIRED_EXPORTS names...] [VERSION_SCRIPT file] [NO_INSTALL])
 #
-# LINK and INCLUDES serve the target's own sources (PRIVATE); PUBLIC_LINK and
-# PUBLIC_INCLUDES are what its public headers need, so its users get them too.
+# LINK, INCLUDES and DEFINES serve the target's own sources (PRIVATE);
+# PUBLIC_LINK, PUBLIC_INCLUDES and PUBLIC_DEFINES are what its public headers
+# need, so its users get them too.
 # Symbols are hidden unless marked: a SHARED library gets the export header
 # <build>/include/<Base>Export.h (Base: the name without its "lib"; macro
 # <BASE>_EXPORT) for the classes and functions of its public headers; ENTRIES
@@ -68,6 +70,9 @@ endif()
 # INTERNALS also makes the sources an OBJECT library of that name, of which the
 # shared library is built: tests of internals link it instead of the shared
 # library (never both in one process: the globals would exist twice).
+# Shared libraries and plug-ins link with the version script
+# cmake/ZtLibrary.map (the standard library's code stays local);
+# VERSION_SCRIPT gives a plug-in kind with a fixed list of entries its own.
 # Shared libraries, plug-ins and programs are installed (lib/, bin/) unless
 # NO_INSTALL.
 # An INTERFACE target compiles nothing: it only hands its PUBLIC_INCLUDES,
@@ -191,10 +196,18 @@ function(zt_add_target name kind)
         list(APPEND headers ${dir})
       endif()
     endforeach()
+    # Its private code: the folders of its sources (Source/, src/).
+    set(private "")
+    foreach(source ${A_SOURCES})
+      get_filename_component(dir ${source} DIRECTORY)
+      get_filename_component(dir "${dir}" ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND private ${dir})
+    endforeach()
+    list(REMOVE_DUPLICATES private)
     set_property(GLOBAL APPEND PROPERTY ZT_SHARED_LIBRARIES ${name})
     set_property(GLOBAL APPEND PROPERTY ZT_PUBLIC_HEADER_DIRS ${headers})
-    set_target_properties(${name} PROPERTIES ZT_PUBLIC_HEADERS "${headers}" ZT_ENTRIES "${A_ENTRIES}"
-                          ZT_REQUIRED_EXPORTS "${A_REQUIRED_EXPORTS}")
+    set_target_properties(${name} PROPERTIES ZT_PUBLIC_HEADERS "${headers}" ZT_PRIVATE_CODE "${private}"
+                          ZT_ENTRIES "${A_ENTRIES}" ZT_REQUIRED_EXPORTS "${A_REQUIRED_EXPORTS}")
   endif()
 
   if(A_OUTPUT_NAME)
@@ -283,16 +296,20 @@ function(zt_add_benchmark name)
   zt_add_target(${name} EXECUTABLE NO_INSTALL ${ARGN})
 endfunction()
 
-# zt_add_fuzzer(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [CORPUS dir])
+# zt_add_fuzzer(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [CORPUS dir] [MAX_LEN bytes])
 # A libFuzzer target, built where the compiler is clang. Only a build with
-# ZT_FUZZ=ON instruments the code it calls (see Platform/UpnpSdk/fuzz/run-fuzz.sh);
-# elsewhere it is built to keep it compiling. Each fuzzer is listed with its
-# seed corpus in <build>/fuzzers.txt for the scripts that run them.
+# ZT_FUZZ=ON instruments the code it calls (scripts/run-fuzz.sh makes one);
+# elsewhere it is built to keep it compiling. Each fuzzer is listed with the
+# longest input it tries (4096 bytes unless MAX_LEN) and its seed corpus in
+# <build>/fuzzers.txt for the script that runs them.
 function(zt_add_fuzzer name)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
   endif()
-  cmake_parse_arguments(A "" "CORPUS" "SOURCES;LINK;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "" "CORPUS;MAX_LEN" "SOURCES;LINK;INCLUDES" ${ARGN})
+  if(NOT A_MAX_LEN)
+    set(A_MAX_LEN 4096)
+  endif()
   zt_add_target(${name} EXECUTABLE NO_INSTALL
     SOURCES ${A_SOURCES} LINK ${A_LINK} INCLUDES ${A_INCLUDES}
     COMPILE_OPTIONS -fsanitize=fuzzer LINK_OPTIONS -fsanitize=fuzzer)
@@ -301,7 +318,31 @@ function(zt_add_fuzzer name)
     file(WRITE ${CMAKE_BINARY_DIR}/fuzzers.txt "")
   endif()
   add_dependencies(ZtFuzzers ${name})
-  file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${A_CORPUS}\n")
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${name} ${A_MAX_LEN} ${A_CORPUS}\n")
+endfunction()
+
+# zt_add_fuzz_smoke(<TestName> TARGETS fuzzers... SECONDS s [LABELS label]
+#                   [TIMEOUT s])
+# A CTest entry that runs the fuzz targets named (zt_add_fuzzer) side by side
+# for s seconds each through scripts/run-fuzz.sh, in the fuzz build that every
+# smoke entry of this build shares (<build>/fuzz). The entry is there with any
+# compiler: the script builds with clang, and the entry is skipped where clang
+# is missing. TIMEOUT (300 unless given) covers the fuzz build as well as the
+# run.
+function(zt_add_fuzz_smoke name)
+  if(NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "SECONDS;LABELS;TIMEOUT" "TARGETS" ${ARGN})
+  if(NOT A_TARGETS OR NOT A_SECONDS)
+    message(FATAL_ERROR "zt_add_fuzz_smoke(${name}): TARGETS and SECONDS are needed")
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  add_test(NAME ${name}
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/run-fuzz.sh ${CMAKE_BINARY_DIR}/fuzz ${A_SECONDS} ${A_TARGETS})
+  set_tests_properties(${name} PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} SKIP_RETURN_CODE 77)
 endfunction()
 
 # zt_add_types_library(<libName> SOURCES ... [LINK ...] [INCLUDES ...]
@@ -360,9 +401,10 @@ endfunction()
 
 # zt_add_export_check(): after every library is declared. The CTest entry
 # "ZtLibraryExports" lists what each shared library exports and fails on any
-# name its public headers do not declare (cmake/ZtCheckExports.py): a class
-# or function of Source/ that lost its hidden visibility, or an export macro
-# on a private class.
+# name its public headers do not declare, or any class its private code (the
+# folders of its sources) defines (cmake/ZtCheckExports.py): a class or
+# function of Source/ that lost its hidden visibility, or an export macro on
+# a private class.
 function(zt_add_export_check)
   if(NOT ZT_BUILD_TESTS)
     return()
@@ -377,9 +419,10 @@ function(zt_add_export_check)
   set(arguments "")
   foreach(lib ${libraries})
     get_target_property(headers ${lib} ZT_PUBLIC_HEADERS)
+    get_target_property(private ${lib} ZT_PRIVATE_CODE)
     get_target_property(entries ${lib} ZT_ENTRIES)
     get_target_property(required ${lib} ZT_REQUIRED_EXPORTS)
-    list(APPEND arguments --lib $<TARGET_FILE:${lib}> --own ${headers})
+    list(APPEND arguments --lib $<TARGET_FILE:${lib}> --own ${headers} --private ${private})
     if(entries)
       list(APPEND arguments --entries ${entries})
     endif()
@@ -390,6 +433,21 @@ function(zt_add_export_check)
   add_test(NAME ZtLibraryExports
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/ZtCheckExports.py ${arguments} --context ${context})
   set_tests_properties(ZtLibraryExports PROPERTIES LABELS cmake TIMEOUT 120)
+
+  # The check itself: a fixture library whose private class carries the
+  # export macro is reported, its public class is not.
+  set(fixture ${CMAKE_SOURCE_DIR}/cmake/tests/ExportsFixture)
+  zt_add_test_module(ZtExportsFixture.so
+    SOURCES ${fixture}/Source/Widget.cpp
+    INCLUDES ${fixture}/Include
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/cmake)
+  add_test(NAME ZtLibraryExportsCheck
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/ZtCheckExports.py
+            --lib $<TARGET_FILE:ZtExportsFixture.so>
+            --own ${fixture}/Include --private ${fixture}/Source)
+  set_tests_properties(ZtLibraryExportsCheck PROPERTIES LABELS cmake TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "a class of its private code: T fixture::Parts::Count\\(\\) const"
+    FAIL_REGULAR_EXPRESSION "not declared in its public headers")
 endfunction()
 
 # zt_add_tsan_target(): the target ZtTsanTests, building every test labelled

@@ -20,13 +20,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_SANITIZE=
 cmake --build "$build" -j "$jobs"
 
 # The second compiler, in a build of its own; its tests run here, before the
-# sanitizer runs below.
+# sanitizer runs below. The fuzz smoke runs are left to those: they make the
+# same clang build of their own whatever the compiler of the build.
 if [ -z "${ZT_SKIP_CLANG:-}" ]; then
   clang_build=${ZT_CLANG_BUILD_DIR:-build-clang}
   CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZT_WERROR=ON -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
   cmake --build "$clang_build" -j "$jobs"
-  (cd "$clang_build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+  (cd "$clang_build" && ctest --output-on-failure -j "$jobs" --timeout 300 -E 'FuzzSmoke$')
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}

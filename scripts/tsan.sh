@@ -14,8 +14,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_TSAN=ON -
       -DZT_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target ZtTsanTests
 
-# halt_on_error turns the first race into a failed test instead of a warning;
-# tsan.supp says which lock-order reports the lock farm's pooling makes up.
-export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$top/scripts/tsan.supp}
+# halt_on_error turns the first race or lock-order inversion into a failed
+# test instead of a warning. Nothing is suppressed.
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cd "$build"
 timeout 900 ctest --output-on-failure -L tsan -j "$jobs" --timeout 120

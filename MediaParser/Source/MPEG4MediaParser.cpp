@@ -71,6 +71,9 @@ bool MPEG4MediaParser::Parse(MPEG4Info& info) const {
         info.m_fixedVopRate = true;
         const unsigned long increment = bits.GetBits(Bitsy::NeededBits(resolution));
         info.m_fixedVopTimeIncrement = static_cast<unsigned int>(increment);
+        // The rate is the whole quotient (30000 / 1001 gives 29), as the users of
+        // this parser have always been told.
+        // NOLINTNEXTLINE(bugprone-integer-division)
         if (increment != 0) info.SetFrameRate(static_cast<double>(resolution / increment));
       }
       if (shape == 0) {

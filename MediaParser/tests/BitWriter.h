@@ -8,7 +8,7 @@
 class BitWriter {
  public:
   BitWriter& Bits(uint64_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) Bit((value >> i) & 1);
+    for (int i = count - 1; i >= 0; --i) Bit(static_cast<int>((value >> i) & 1));
     return *this;
   }
   BitWriter& Ue(uint32_t value) {

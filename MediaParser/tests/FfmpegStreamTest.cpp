@@ -3,10 +3,10 @@
 #include "EsParser/H264MediaParser.h"
 #include "EsParser/MPEG4MediaParser.h"
 #include "EsParser/MediaParser.h"
+#include "ZtTesting/Command.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -22,17 +22,7 @@ namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
-std::string RunCommand(const std::string& command, bool* ok) {
-  *ok = false;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  std::string out;
-  char buffer[8192];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  *ok = pclose(pipe) == 0;
-  return out;
-}
+using zttest::RunCommand;
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -151,8 +141,9 @@ std::vector<bool> ProbeKeys(const std::string& file, bool* ok) {
 
 double Rational(const std::string& text) {
   const size_t slash = text.find('/');
-  if (slash == std::string::npos) return std::atof(text.c_str());
-  return std::atof(text.substr(0, slash).c_str()) / std::atof(text.substr(slash + 1).c_str());
+  if (slash == std::string::npos) return std::strtod(text.c_str(), nullptr);
+  return std::strtod(text.substr(0, slash).c_str(), nullptr) /
+         std::strtod(text.substr(slash + 1).c_str(), nullptr);
 }
 
 const char kSource[] = "-f lavfi -i testsrc2=size=1920x1080:rate=25 -t 1";

@@ -32,7 +32,7 @@ std::vector<MapRow> AllRows() {
     row.library = Attribute(entry, "linlib");
     row.name = entry.GetElementValue();
     row.guid = CRkGuid(Attribute(entry, "guid").c_str());
-    row.objectId = std::atoi(Attribute(entry, "id").c_str());
+    row.objectId = static_cast<int>(std::strtol(Attribute(entry, "id").c_str(), nullptr, 10));
     rows.push_back(row);
     has = root.GetNextElement(entry, next);
     if (has == 1) entry = next;

@@ -22,7 +22,7 @@ TempDir::~TempDir() { Remove(); }
 std::string TempDir::Path(const std::string& relative) const { return m_path + "/" + relative; }
 
 std::string TempDir::Write(const std::string& relative, const std::string& content) const {
-  const std::string full = Path(relative);
+  std::string full = Path(relative);
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(full).parent_path(), ignored);
   std::ofstream(full, std::ios::binary | std::ios::trunc) << content;

@@ -8,9 +8,11 @@
 #include "XMLGuard.h"
 #include "XMLLookup.h"
 
+#include "UpnpSdkPeerXml.h"
 #include "ixml.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string>
@@ -83,8 +85,21 @@ void XMLDocument::Create() {
 
 void XMLDocument::CreateFromString(const char* xml) {
   if (xml == nullptr) RkThrowNullArg("xml", "XMLDocument::CreateFromString()", __LINE__, kSrc);
-  Wrapped<0x03007D06>([&] { BindOwned(*this, ixmlParseBuffer(xml)); }, ZT_RESULT::kUnexpected, __LINE__,
-                      kSrc);
+  // Documents are read from peers' text: the SDK's bounded reader keeps
+  // ixml from leaking on text after the root and from deep or wide trees.
+  Wrapped<0x03007D06>(
+      [&] {
+        // Blank text has always given an empty document.
+        const size_t length = std::strlen(xml);
+        IXML_Document* doc = nullptr;
+        if (length > 0 && std::strspn(xml, " \t\r\n") == length) {
+          doc = ixmlDocument_createDocument();
+        } else {
+          upnpsdk::ParsePeerXml(xml, length, &doc);
+        }
+        BindOwned(*this, doc);
+      },
+      ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }
 
 void XMLDocument::CreateFromFile(const char* filename) {

@@ -10,6 +10,7 @@
 #include "XMLGuard.h"
 #include "XMLLookup.h"
 
+#include "UpnpSdkPeerXml.h"
 #include "ixml.h"
 
 #include <cstdarg>
@@ -138,7 +139,11 @@ void XMLElement::CreateByXmlStr(XMLDocument& document, const char* pXmlStr) {
   // leaves.
   IXML_Document* parsed = nullptr;
   try {
-    int rc = ixmlParseBufferEx(pXmlStr, &parsed);
+    // Blank text has always given no element, and empty text a bad
+    // argument.
+    const size_t length = std::strlen(pXmlStr);
+    if (length > 0 && std::strspn(pXmlStr, " \t\r\n") == length) return;
+    int rc = length == 0 ? IXML_INVALID_PARAMETER : upnpsdk::ParsePeerXml(pXmlStr, length, &parsed);
     if (rc != IXML_SUCCESS) RkThrow<0x03007D43>(MapDOMResult(rc), kMsgXml, __LINE__, kSrc);
     IXML_Node* first = ixmlNode_getFirstChild(reinterpret_cast<IXML_Node*>(parsed));
     if (first == nullptr) {

@@ -120,13 +120,15 @@ class CZtEventTimerCore {
   void EtDefine(ID_ARG id, CALLBACK callback, TIME interval, unsigned int priority, void* context) {
     CZtMutexAutoLock lock(&m_mutex);
     Item* item = Find(id);
-    unsigned int previous = 0;
+    // A new item, and one whose priority or interval changes, may belong
+    // elsewhere in the firing order; a stopped timer sorts when it starts.
+    bool moves = true;
     if (item == nullptr) {
       m_items.push_back(Item());
       item = &m_items.back();
       item->m_id = id;
     } else {
-      previous = item->m_priority;
+      moves = item->m_priority != priority || item->m_interval != interval;
     }
     item->m_priority = priority;
     item->m_interval = interval;
@@ -137,7 +139,7 @@ class CZtEventTimerCore {
       item->m_fireTime = EtCurTime(1) + interval;
       pthread_cond_signal(&m_cond);
     }
-    if (priority != previous) std::sort(m_items.begin(), m_items.end());
+    if (moves) std::sort(m_items.begin(), m_items.end());
   }
 
   void EtSetUserData(ID_ARG id, void* context) {
@@ -145,9 +147,14 @@ class CZtEventTimerCore {
     if (Item* item = Find(id)) item->m_context = context;
   }
 
+  /// Replaces the interval; the fire time stays and the thread is not woken.
   void EtSetInterval(ID_ARG id, TIME interval) {
     CZtMutexAutoLock lock(&m_mutex);
-    if (Item* item = Find(id)) item->m_interval = interval;
+    Item* item = Find(id);
+    if (item == nullptr || item->m_interval == interval) return;
+    item->m_interval = interval;
+    // The interval is the second key of the firing order.
+    std::sort(m_items.begin(), m_items.end());
   }
 
   void EtSetPriority(ID_ARG id, unsigned int priority) {

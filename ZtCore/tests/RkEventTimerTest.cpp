@@ -167,6 +167,29 @@ TYPED_TEST(EventTimerTest, ItemsDueTogetherFireByPriorityThenLongerInterval) {
   EXPECT_EQ(this->FiredIds(), (std::vector<unsigned int>{4, 2, 3, 1, 5}));
 }
 
+TYPED_TEST(EventTimerTest, ItemsDefinedOrChangedWhileRunningKeepTheFiringOrder) {
+  auto& t = this->timer;
+  auto fireTogether = [&](std::vector<unsigned int> ids) {
+    const long due = t.Now() + 1;
+    for (unsigned int id : ids) t.EtSetFireTime(this->Id(id), due);
+    return t.Run(1);
+  };
+  t.EtDefine(this->Id(1), &TestFixture::T::OnFire, 30, 0, &t);
+  t.EtDefine(this->Id(2), &TestFixture::T::OnFire, 20, 0, &t);
+  ASSERT_TRUE(t.EtStart(0));
+  // A new item of priority 0 with the longest interval.
+  t.EtDefine(this->Id(3), &TestFixture::T::OnFire, 50, 0, &t);
+  ASSERT_TRUE(fireTogether({1, 2, 3}));
+  EXPECT_EQ(this->FiredIds(), (std::vector<unsigned int>{3, 1, 2}));
+  // Item 2 redefined with its priority kept and an interval beyond item 1's.
+  t.EtDefine(this->Id(2), &TestFixture::T::OnFire, 40, 0, &t);
+  ASSERT_TRUE(fireTogether({1, 2, 3}));
+  // Item 1's interval changed beyond all others.
+  t.EtSetInterval(this->Id(1), 60);
+  ASSERT_TRUE(fireTogether({1, 2, 3}));
+  EXPECT_EQ(this->FiredIds(), (std::vector<unsigned int>{3, 1, 2, 3, 2, 1, 1, 3, 2}));
+}
+
 TYPED_TEST(EventTimerTest, DefineKeepsFireTimeOfExistingItem) {
   auto& t = this->timer;
   ASSERT_TRUE(t.EtStart(1));

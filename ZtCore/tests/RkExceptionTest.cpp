@@ -453,8 +453,13 @@ TEST(CRkExceptionTest, ReaderGoesOnPastBadChildren) {
 }
 
 TEST(CRkExceptionTest, ThrowStringGrammar) {
+  // Message numbers carry their parameter count in the top four bits.
+  std::string eight;
+  std::string fifteen;
+  for (int i = 0; i < 15; ++i) (i < 8 ? eight : fifteen) += "CST,;p,:";
+  fifteen = eight + fifteen;
   const struct {
-    const char* text;
+    std::string text;
     bool hasText;
     unsigned line;
     const char* file;
@@ -497,6 +502,13 @@ TEST(CRkExceptionTest, ThrowStringGrammar) {
       // The catalogue message's bits must match the number of parameters.
       {"0,:F,;1,:MFT,;587232563,;Cat,:CST,;a,:,:", false, 1, "F", 0, {}, 0},
       {"0,:F,;1,:MFT,;4294967296,;Cat,:,:", false, 1, "F", 0, {}, 0},
+      // Numbers take all 32 bits, unsigned.
+      {"0,:F,;4294967295,:MFT,;4294967295,;Cat,:" + fifteen + ",:", true, 4294967295u, "F", 0xFFFFFFFFu,
+       std::vector<std::string>(15, "p"), 0},
+      {"0,:F,;2147483648,:MFT,;2147483648,;Cat,:" + eight + ",:", true, 2147483648u, "F", 0x80000000u,
+       std::vector<std::string>(8, "p"), 0},
+      {"0,:F,;-1,:CST,;a,:,:", true, 4294967295u, "F", 0, {}, 0},
+      {"0,:F,;4294967296,:CST,;a,:,:", false, 0, "F", 0, {}, 0},
       {"0,:F,;1,:MFT,;1,;,:,:", false, 1, "F", 0, {}, 0},
       // An entry may not end the string, nor a field lack its terminator.
       {"0,:F,;1,:CST,;a,:", false, 1, "F", 0, {}, 0},
@@ -506,7 +518,7 @@ TEST(CRkExceptionTest, ThrowStringGrammar) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
-    const CRkException e = Caught(c.text, -42);
+    const CRkException e = Caught(c.text.c_str(), -42);
     EXPECT_EQ(e.GetEResult(), -42);
     EXPECT_EQ(e.GetText() != nullptr, c.hasText);
     EXPECT_EQ(e.GetThrowLine(), c.line);

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -80,6 +82,32 @@ class Watchdog : public zttest::FakeClock<CRkWatchdogStrober> {
   std::mutex m_lock;
   std::vector<Call> m_calls;
 };
+
+TEST(CRkWatchdogStroberTest, StrobeRacesTheRunningTimer) {
+  // Check-ins from another thread while the timer thread ticks every second
+  // and checks the same one-second context; the ThreadSanitizer run
+  // (scripts/tsan.sh) reports any access outside the timer's lock.
+  Watchdog w;
+  ASSERT_TRUE(w.RegContext(kA, 1, 1));
+  ASSERT_TRUE(w.Begin(1));
+  std::atomic<bool> done{false};
+  std::atomic<int> strobes{0};
+  std::thread checker([&] {
+    while (!done.load()) {
+      if (w.Strobe(kA)) ++strobes;
+      std::this_thread::yield();
+    }
+  });
+  const bool ran = w.Run(200);
+  done = true;
+  checker.join();
+  ASSERT_TRUE(ran);
+  EXPECT_GT(strobes.load(), 0);
+  EXPECT_EQ(w.Ticks(), 200u);
+  const CRkContext stats = w.Stats(kA);
+  EXPECT_GE(stats.GetMinElapsedSecs(), 0);
+  EXPECT_LE(stats.GetMaxElapsedSecs(), 200);
+}
 
 TEST(CRkWatchdogStroberTest, StartWithoutCallbackFails) {
   Watchdog w;

@@ -92,6 +92,47 @@ TEST(XMLDocumentTest, CreateFromStringAndBadText) {
   EXPECT_EQ(null.params, (std::vector<std::string>{"xml", "XMLDocument::CreateFromString()"}));
 }
 
+TEST(XMLDocumentTest, PeersTextIsReadWithinTheSdksBounds) {
+  // Text after the root made ixml leak a node; deep trees exhaust whoever
+  // walks them. Both fail as any bad text does.
+  std::string deep;
+  for (int i = 0; i < 1024; ++i) deep = "<a>" + deep + "</a>";
+  const struct {
+    std::string text;
+    bool ok;
+  } kCases[] = {
+      {"<r/>", true},        {"<r/>x", false}, {"<r><c/></r><![CDATA[x]]>", false},
+      {"<e</e>-</>", false}, {deep, true},     {"<a>" + deep + "</a>", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    XMLDocument doc;
+    if (c.ok) {
+      doc.CreateFromString(c.text.c_str());
+      EXPECT_EQ(doc.IsEmpty(), 0);
+      continue;
+    }
+    const zttest::Fault f = zttest::FaultFrom([&] { doc.CreateFromString(c.text.c_str()); });
+    EXPECT_EQ(f.code, -6);
+    EXPECT_EQ(f.msg, 0x03007D06u);
+    EXPECT_EQ(doc.IsEmpty(), 1);
+  }
+  // Blank text still gives an empty document, and empty text still fails.
+  XMLDocument blank;
+  blank.CreateFromString(" \r\n");
+  XMLElement root;
+  EXPECT_EQ(blank.GetFirstElement(root), 0);
+  EXPECT_EQ(zttest::FaultFrom([&] { blank.CreateFromString(""); }).code, -6);
+
+  // Fragments are read the same way.
+  XMLDocument doc;
+  doc.CreateFromString("<r/>");
+  XMLElement fragment;
+  EXPECT_EQ(zttest::FaultFrom([&] { fragment.CreateByXmlStr(doc, "<f/>x"); }).code, -1);
+  fragment.CreateByXmlStr(doc, "<f>1</f>");
+  EXPECT_EQ(fragment.GetElementValue(), "1");
+}
+
 TEST(XMLDocumentTest, CreateBuildsAnEmptyDocument) {
   XMLDocument doc;
   doc.Create();

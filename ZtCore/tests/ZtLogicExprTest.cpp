@@ -411,6 +411,32 @@ TEST(PermTokenCreateFilterTest, TenFurtherPartsAreTheMost) {
   EXPECT_EQ(f.throwLine, 95u);
 }
 
+TEST_F(CZtLogicExprTest, TermSortingBeforeStackedOnesRenumbersStackAndOperands) {
+  // (z AND m) OR a, pushed in reverse order: each new term sorts before the
+  // ones already stacked or taken by an operator.
+  Expr e;
+  e.Push(Val("z"));
+  e.Push(Val("m"));
+  EXPECT_EQ(e.GetTermStack(), (LE_TERM_MAP{2, 1}));
+  EXPECT_EQ(e.And(2u), -1);
+  e.Push(Val("a"));
+  EXPECT_EQ(e.GetTermStack(), (LE_TERM_MAP{-1, 1})) << "the operator on the stack keeps its reference";
+  EXPECT_EQ(e.GetOp(0)->GetTermIndices(), (LE_TERM_MAP{3, 2}));
+  EXPECT_EQ(e.Or(2u), -2);
+  EXPECT_EQ(OperandNames(e, 0), (std::vector<std::string>{"z", "m"}));
+  EXPECT_EQ(OperandNames(e, 1), (std::vector<std::string>{"op", "a"}));
+  const struct {
+    LE_RESULT z, m, a, result;
+  } kCases[] = {{1, 1, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 1}, {0, 1, 0, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.z << c.m << c.a);
+    e.AssignTermValues(Val("z"), c.z);
+    e.AssignTermValues(Val("m"), c.m);
+    e.AssignTermValues(Val("a"), c.a);
+    EXPECT_EQ(e.EvalResult(), c.result);
+  }
+}
+
 TEST_F(CZtLogicExprTest, BuildsAndEvaluatesInCode) {
   // (a AND b) OR NOT c
   Expr e;

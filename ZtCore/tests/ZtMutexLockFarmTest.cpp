@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -138,6 +140,87 @@ TEST(CZtMutexLockFarmTest, ReadSeesTheKeyThatAnotherThreadGivesBack) {
   EXPECT_EQ(farm.Read(key), 1u);
   farm.Unlock(key);
   EXPECT_EQ(farm.Read(key), 0u);
+}
+
+TEST(CZtMutexLockFarmTest, KeysStopAtTheLargestKeyValue) {
+  // A 256th key would be stored as 0 in an unsigned char, a lock lent to a
+  // field that reads as free: the pool stops at 255.
+  CZtMutexLockFarm<unsigned char> farm;
+  EXPECT_TRUE(farm.Reserve(255));
+  EXPECT_FALSE(farm.AllocLock());
+  EXPECT_FALSE(farm.Reserve(256));
+
+  // Every key lent at once, 51 to each of five threads (ThreadSanitizer
+  // follows at most 64 locks held by one thread): no key is left.
+  std::vector<unsigned char> keys(255, 0);
+  std::atomic<int> lent{0};
+  std::atomic<int> ready{0};
+  std::atomic<bool> release{false};
+  std::vector<std::thread> holders;
+  for (int t = 0; t < 5; ++t)
+    holders.emplace_back([&, t] {
+      for (int i = t * 51; i < (t + 1) * 51; ++i) lent += farm.Lock(keys[i], 0) ? 1 : 0;
+      ++ready;
+      while (!release) std::this_thread::yield();
+      for (int i = t * 51; i < (t + 1) * 51; ++i) farm.Unlock(keys[i]);
+    });
+  while (ready < 5) std::this_thread::yield();
+  EXPECT_EQ(lent.load(), 255);
+  unsigned char extra = 0;
+  EXPECT_FALSE(farm.Lock(extra, 1));
+  EXPECT_EQ(extra, 0);
+  std::vector<unsigned char> seen(keys);
+  std::sort(seen.begin(), seen.end());
+  for (int i = 0; i < 255; ++i) EXPECT_EQ(seen[i], i + 1);
+  release = true;
+  for (std::thread& t : holders) t.join();
+  for (int i = 0; i < 255; ++i) EXPECT_EQ(keys[i], 0) << i;
+}
+
+TEST(CZtMutexLockFarmTest, DepthStopsAtTheCountersLimit) {
+  Farm farm;
+  unsigned int key = 0;
+  for (int i = 0; i < 65535; ++i) ASSERT_TRUE(farm.Lock(key, 0)) << i;
+  // One more level would wrap the 16-bit depth to 0, and the next unlock
+  // would let the lock go while 65535 levels are still held.
+  EXPECT_FALSE(farm.Lock(key, 1));
+  farm.Unlock(key);
+  EXPECT_EQ(key, 1u);
+  EXPECT_FALSE(OnOtherThread([&] { return farm.Lock(key, 0); }));
+  for (int i = 1; i < 65535; ++i) farm.Unlock(key);
+  EXPECT_EQ(key, 0u);
+}
+
+TEST(CZtMutexLockFarmTest, LocksPassingBetweenKeysMakeNoLockOrder) {
+  // Twice: another thread holds the inner key, this one locks the outer key
+  // and then waits for the inner one. The second time the freed keys come
+  // back the other way round, so each lock serves the other key. That is no
+  // inversion, and a lock-order checker must not see one: ThreadSanitizer
+  // fails this test when a lock keeps its history across lendings.
+  Farm farm;
+  for (unsigned int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    unsigned int outer = 0, inner = 0;
+    std::atomic<bool> held{false};
+    std::atomic<bool> waiting{false};
+    std::thread holder([&] {
+      farm.Lock(inner, 1);
+      held = true;
+      while (!waiting) std::this_thread::yield();
+      // Long enough for the other thread to block on the lock.
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      farm.Unlock(inner);
+    });
+    while (!held) std::this_thread::yield();
+    EXPECT_TRUE(farm.Lock(outer, 1));
+    EXPECT_EQ(outer, 2u - round);
+    waiting = true;
+    EXPECT_TRUE(farm.Lock(inner, 1));
+    EXPECT_EQ(inner, 1u + round);
+    farm.Unlock(outer);
+    farm.Unlock(inner);
+    holder.join();
+  }
 }
 
 TEST(CZtMutexLockFarmTest, ScopedLockUnlocksOnlyWhatItLocked) {

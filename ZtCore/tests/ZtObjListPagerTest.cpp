@@ -275,6 +275,29 @@ TEST(CZtObjListPagerTest, ByteBudgetAloneLimitsPages) {
   EXPECT_EQ(all, service.users);
 }
 
+TEST(CZtObjListPagerTest, ItemExactlyFillingTheBudgetGoesOnThePage) {
+  TestService service(20);
+  // The pager counts the printed list element and each item's printed
+  // element; the names are equally long.
+  XMLDocument doc;
+  doc.Create();
+  XMLElement list;
+  list.Create(doc, "users", nullptr);
+  XMLElement item;
+  item.Create(doc, "item", nullptr);
+  Entry entry;
+  entry.name = service.users[0];
+  entry.ToXML(item);
+  const unsigned full = list.GetStrLen() + 20 * item.GetStrLen();
+  FakeReq req;
+  Reply exact(service.Answer(&req, "alice", full));
+  EXPECT_EQ(exact.names, service.users);
+  EXPECT_EQ(exact.page.GetPageResp(), nullptr) << "the whole list fits: no page file";
+  Reply over(service.Answer(&req, "alice", full - 1));
+  EXPECT_LT(over.names.size(), 20u);
+  EXPECT_NE(over.page.GetPageResp(), nullptr);
+}
+
 TEST(CZtObjListPagerTest, ContinuationsAreRefusedToOthersAndForUnknownIds) {
   TestService service(25);
   FakeReq req;

@@ -30,6 +30,8 @@ class Held {
     if (!m_lock.HaveLock())
       RkThrowAllocFailed(sizeof(CZtMutexLockFarmLock), "CZtMutexLockFarmLock", line, kSrc);
   }
+  /// Gives the lock back before the end of the scope.
+  void Release() { m_lock.Unlock(); }
 
  private:
   CZtMutexLfAutoLock<unsigned int> m_lock;
@@ -37,15 +39,17 @@ class Held {
 
 }  // namespace
 
+// One GUID comparison per step of a lookup: the same order as the node's
+// operator<, which asks the GUIDs twice.
 bool CRkDiagStates::NodeLess::operator()(const CRkDiagStateNode* a, const Key& b) const {
-  if (a->m_guid < b.guid) return true;
-  if (b.guid < a->m_guid) return false;
+  const RK_INT16 byGuid = a->m_guid.Compare(b.guid);
+  if (byGuid != 0) return byGuid < 0;
   return a->m_context.compare(0, std::string::npos, b.context, b.length) < 0;
 }
 
 bool CRkDiagStates::NodeLess::operator()(const Key& a, const CRkDiagStateNode* b) const {
-  if (a.guid < b->m_guid) return true;
-  if (b->m_guid < a.guid) return false;
+  const RK_INT16 byGuid = a.guid.Compare(b->m_guid);
+  if (byGuid != 0) return byGuid < 0;
   return b->m_context.compare(0, std::string::npos, a.context, a.length) > 0;
 }
 
@@ -216,7 +220,7 @@ CRkDiagStateNode* CRkDiagStates::Create(const CRkGuid& guid, const char* context
 
 int CRkDiagStates::TakeOut(int mode, const CRkGuid& guid, const char* context, CRkDiagStateCore& core) {
   PutBack(core);
-  Held lock(m_farm, m_mapLock, __LINE__);
+  Held map(m_farm, m_mapLock, __LINE__);
   CRkDiagStateNode* node = Lookup(guid, OrEmpty(context), mode != CRkDiagStateCore::PEEK);
   if (node == nullptr) return 0;
   // Waits for another taker while the map lock is held: map, then node, is
@@ -230,6 +234,10 @@ int CRkDiagStates::TakeOut(int mode, const CRkGuid& guid, const char* context, C
   core.store = this;
   core.node = node;
   core.diag = mode == CRkDiagStateCore::CONFIGURE ? node->m_pCurrent : node->m_pScratch;
+  // The node's lock alone keeps others off the node from here: taking it
+  // out, deleting it and iterating past it all wait for that lock. So the
+  // map is free for other threads while the copy is made.
+  map.Release();
   // From here a failure leaves the core filled: the holder puts it back.
   if (mode != CRkDiagStateCore::CONFIGURE) node->m_pScratch->Assign(*node->m_pCurrent);
   Validate(*node);

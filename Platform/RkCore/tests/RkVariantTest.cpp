@@ -26,7 +26,8 @@ template <typename T>
 void ExpectByteEqual(T value) {
   const RK_BASE::_RK_VARIANT a = BuiltOverDirt(value);
   const RK_BASE::_RK_VARIANT b = RkVariant(value);
-  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  // Byte for byte on purpose: the constructors clear the padding too.
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);  // NOLINT(bugprone-suspicious-memory-comparison)
 }
 
 }  // namespace
@@ -64,6 +65,7 @@ TEST(RkVariantTest, EqualValuesAreEqualInAllTwentyBytes) {
   ExpectByteEqual(7.0);
   const RK_BASE::_RK_VARIANT empty = RkVariant();
   const unsigned char zero[20] = {};
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): an empty variant is all zero bytes
   EXPECT_EQ(std::memcmp(&empty, zero, sizeof zero), 0);
 }
 
@@ -75,8 +77,10 @@ TEST(RkVariantTest, RecordsCopyWhole) {
   RkVariant v(record);
   EXPECT_DOUBLE_EQ(v.GetAsDouble(), 1234567890123.0);
   const RK_BASE::_RK_VARIANT& back = v;
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): whole records, padding included
   EXPECT_EQ(std::memcmp(&back, &record, sizeof record), 0);
   RkVariant assigned;
   assigned = record;
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): whole records, padding included
   EXPECT_EQ(std::memcmp(&static_cast<const RK_BASE::_RK_VARIANT&>(assigned), &record, sizeof record), 0);
 }

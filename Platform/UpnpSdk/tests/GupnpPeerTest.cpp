@@ -137,10 +137,13 @@ TEST_F(GupnpPeerTest, EventDumperSubscribesAndPrintsOurEvents) {
     if (!subscribed || ++ticks % 5 != 0 || ticks > 200) return;
     NotifyValue(handle, udn, "changed-value");
   };
+  // The tool prints the events of every device it finds on lo, those of other
+  // processes' test devices too: only the lines of this device count.
+  const std::string ours = udn + "|" + kServiceId + "|Value|";
   std::string out = RunTool(
       {"/usr/bin/gupnp-event-dumper"}, 20,
-      [](const std::string& o) { return o.find("changed-value") != std::string::npos; }, tick);
+      [&](const std::string& o) { return o.find(ours + "changed-value") != std::string::npos; }, tick);
   EXPECT_GT(device.seen.Count([](const Seen&) { return true; }), 0) << out;
-  EXPECT_NE(out.find("initial-value"), std::string::npos) << out;
-  EXPECT_NE(out.find("changed-value"), std::string::npos) << out;
+  EXPECT_NE(out.find(ours + "initial-value"), std::string::npos) << out;
+  EXPECT_NE(out.find(ours + "changed-value"), std::string::npos) << out;
 }

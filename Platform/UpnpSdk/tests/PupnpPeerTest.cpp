@@ -54,21 +54,21 @@ class Peer {
     m_out = out[0];
     return r == 0;
   }
-  /// Waits up to `seconds` for a line that begins with `prefix`.
+  /// Waits up to `seconds` for a line that begins with `prefix`, and takes it.
+  /// The lines before it stay for later waits: the peer prints from several
+  /// threads (the initial event may come before the subscription's answer).
   bool WaitLine(const std::string& prefix, std::string* line, int seconds,
                 const std::function<void()>& tick = nullptr) {
     for (int i = 0; i < seconds * 10; ++i) {
       size_t pos = 0, end;
       while ((end = m_text.find('\n', pos)) != std::string::npos) {
-        std::string l = m_text.substr(pos, end - pos);
-        pos = end + 1;
-        if (l.compare(0, prefix.size(), prefix) == 0) {
-          if (line) *line = l;
-          m_text.erase(0, pos);
+        if (m_text.compare(pos, prefix.size(), prefix) == 0 && end - pos >= prefix.size()) {
+          if (line) *line = m_text.substr(pos, end - pos);
+          m_text.erase(pos, end + 1 - pos);
           return true;
         }
+        pos = end + 1;
       }
-      m_text.erase(0, pos);
       if (tick) tick();
       pollfd p{m_out, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;

@@ -191,7 +191,8 @@ bool TimeUtil::Duration(timeval* a, timeval* b, float& out) {
     Note("Calculated duration is negative\n");
     return false;
   }
-  out = static_cast<float>(delta.tv_sec + delta.tv_usec / 1000000.0);
+  out =
+      static_cast<float>(static_cast<double>(delta.tv_sec) + static_cast<double>(delta.tv_usec) / 1000000.0);
   return true;
 }
 

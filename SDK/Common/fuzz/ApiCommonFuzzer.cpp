@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   float duration = 0;
   TimeUtil::Duration(text.substr(0, half), text.substr(half), duration);
   std::string position;
-  TimeUtil::GetTimePosition(text.substr(0, half), text.substr(half), size ? data[0] * 3.7f - 100 : 0,
-                            position);
+  TimeUtil::GetTimePosition(text.substr(0, half), text.substr(half),
+                            size ? static_cast<float>(data[0]) * 3.7f - 100 : 0.0f, position);
 
   // The identifier texts read NUL-terminated strings.
   const std::string terminated = text.c_str();

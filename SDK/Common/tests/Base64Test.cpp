@@ -2,6 +2,7 @@
 #include "ApiCommon/Base64.h"
 
 #include "TraceCapture.h"
+#include "ZtTesting/Command.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,7 @@ TEST(Base64Test, AgreesWithCoreutils) {
   char dir[] = "/tmp/base64testXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string file = std::string(dir) + "/in";
-  std::mt19937 random(21);
+  std::mt19937 random(21);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats a failure
   bool available = true;
   for (unsigned length = 0; length <= 64 && available; ++length) {
     std::string bytes(length, '\0');
@@ -137,7 +138,7 @@ TEST(Base64Test, AgreesWithCoreutils) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     bool ran = false;
-    std::string expected = RunCommand("base64 -w0 " + file, &ran);
+    std::string expected = zttest::RunCommand("base64 -w0 " + file, &ran);
     if (!ran) {
       available = false;
       break;
@@ -154,7 +155,7 @@ TEST(Base64Test, AgreesWithCoreutils) {
     // And coreutils reads this encoder's output back, once the extra pad is gone.
     const std::string standard = expected.substr(0, expected.size() - (length > 0 && length % 3 == 0));
     const std::string decoded =
-        RunCommand("printf %s '" + standard + "' | base64 -d | od -An -tx1 | tr -d ' \\n'", &ran);
+        zttest::RunCommand("printf %s '" + standard + "' | base64 -d | od -An -tx1 | tr -d ' \\n'", &ran);
     std::string hex;
     char part[3];
     for (unsigned char b : bytes) {

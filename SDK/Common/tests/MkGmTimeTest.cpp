@@ -33,7 +33,7 @@ TEST(MkGmTimeTest, AgreesWithTimegmOverTheWholeRange) {
   EXPECT_EQ(mkgmtime(nullptr), -1);
 
   // Every broken-down time glibc produces converts back to its second.
-  std::mt19937_64 random(27);
+  std::mt19937_64 random(27);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats a failure
   std::uniform_int_distribution<long long> seconds(-(1LL << 40), 1LL << 40);
   for (int i = 0; i < 20000; ++i) {
     const time_t t = static_cast<time_t>(seconds(random));

@@ -2,6 +2,7 @@
 #include "ApiCommon/TimeUtil.h"
 
 #include "TraceCapture.h"
+#include "ZtTesting/Command.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 // `date -u` of a command-line argument, or "" with *ran false.
 std::string DateU(const std::string& args, bool* ran) {
-  std::string out = RunCommand("LC_ALL=C date -u " + args + " 2>/dev/null", ran);
+  std::string out = zttest::RunCommand("LC_ALL=C date -u " + args + " 2>/dev/null", ran);
   while (!out.empty() && out.back() == '\n') out.pop_back();
   return out;
 }

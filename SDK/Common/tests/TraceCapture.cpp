@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -52,16 +51,4 @@ std::string TraceCapture::Joined() const {
   std::string all;
   for (const auto& line : g_lines) all += line;
   return all;
-}
-
-std::string RunCommand(const std::string& command, bool* ran) {
-  *ran = false;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  *ran = pclose(pipe) == 0;
-  return out;
 }

@@ -22,8 +22,4 @@ class TraceCapture {
   VarnoAPI::Trace::SyslogWriter m_previous;
 };
 
-/// Runs a program and returns its standard output, or an empty text with
-/// *ran false when the program could not be run.
-std::string RunCommand(const std::string& command, bool* ran);
-
 #endif

@@ -344,6 +344,20 @@ TEST(ZentorrLoaderFullMapTest, FailedFactoryIsTriedAgainAtTheNextCreation) {
   EXPECT_EQ(FactoryCalls("libLdrFailing.so"), before + 2);
 }
 
+TEST(ZentorrLoaderFullMapTest, EntryAnsweringSuccessWithoutAFactoryFails) {
+  REQUIRE_SCENARIO("full");
+  // A null factory taken for success would be created with by the next
+  // caller.
+  const int before = FactoryCalls("libLdrNullFactory.so");
+  EXPECT_EQ(ZentorrLoader::LoadFactory("libLdrNullFactory.so", 0), nullptr);
+  const CRkException e = Raised([] { ZentorrLoader::LoadFactory("libLdrNullFactory.so", 1); });
+  EXPECT_EQ(e.GetEResult(), -16);
+  const zttest::Message m = zttest::CatalogueMessageOf(e);
+  EXPECT_EQ(m.msg, 0x33007536u);
+  EXPECT_EQ(m.params, (std::vector<std::string>{"NewZentorrFactory", "libLdrNullFactory.so", "0"}));
+  EXPECT_EQ(FactoryCalls("libLdrNullFactory.so"), before + 2);
+}
+
 TEST(ZentorrLoaderFullMapTest, CreatesComparators) {
   REQUIRE_SCENARIO("full");
   for (const bool byName : {false, true}) {

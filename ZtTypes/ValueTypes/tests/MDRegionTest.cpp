@@ -144,6 +144,7 @@ TEST(MDRegionTest, SetMaskNeedsTheCornersLength) {
   }
   vttest::ExpectInvalidArg([&] { region->SetMask(nullptr, 2); }, "mask", "MDRegion::SetMask", "MDRegion");
   try {
+    // NOLINTNEXTLINE(bugprone-unused-raii): the constructor must throw
     MDRegion(0, 0, 1, 1, 0, 0, const_cast<unsigned char*>(bytes), 2);
     ADD_FAILURE() << "no exception";
   } catch (const CRkException& e) {

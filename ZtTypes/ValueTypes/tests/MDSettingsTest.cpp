@@ -153,7 +153,9 @@ TEST_F(MDSettingsTest, SettersHoldTheObjectGiven) {
 
 // Runs in a process of its own, whose library map knows the grid but not
 // the zone list: the grid made first is released again and the loader's
-// failure leaves the constructor.
+// failure leaves the constructor. The child ends with exit() while no other
+// thread of it runs.
+// NOLINTBEGIN(concurrency-mt-unsafe)
 TEST(MDSettingsDeathTest, ConstructionFailsWithThePartThatCannotBeMade) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -186,3 +188,4 @@ TEST(MDSettingsDeathTest, ConstructionFailsWithThePartThatCannotBeMade) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+// NOLINTEND(concurrency-mt-unsafe)

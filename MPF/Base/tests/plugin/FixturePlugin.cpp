@@ -17,7 +17,8 @@ class Probe : public FixtureProbe {
   void Raise() override {
     RkException e(kModuleId, -13, "no class %s here", "6B29FC40-CA47-1067-B31D-00DD010662DA");
     e.SetThrowPoint(__LINE__, __FILE__);
-    throw e;
+    // Thrown by value, as the media code does; its copy fails only without memory.
+    throw e;  // NOLINT(cert-err60-cpp)
   }
   void Release() override { delete this; }
 };

@@ -16,7 +16,7 @@ class RKCORE_EXPORT RkUuid {
   RkUuid();
   RkUuid(const _RK_UUID& id);  // NOLINT: converts implicitly, like the record it wraps
   RkUuid& operator=(const _RK_UUID& id);
-  ~RkUuid();
+  ~RkUuid();  // NOLINT(performance-trivially-destructible): defined in the library, part of its exports
 
   operator const _RK_UUID&() const { return m_id; }
   bool operator==(const _RK_UUID& other) const;

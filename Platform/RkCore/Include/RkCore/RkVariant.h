@@ -24,7 +24,7 @@ class RKCORE_EXPORT RkVariant {
   RkVariant(float value);                        // NOLINT
   RkVariant(double value);                       // NOLINT
   RkVariant& operator=(const RK_BASE::_RK_VARIANT& value);
-  ~RkVariant();
+  ~RkVariant();  // NOLINT(performance-trivially-destructible): defined in the library, part of its exports
 
   operator const RK_BASE::_RK_VARIANT&() const { return m_value; }
 

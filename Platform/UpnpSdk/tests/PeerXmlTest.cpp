@@ -1,0 +1,214 @@
+// PeerXmlTest.cpp: the bounded reader of peers' XML: its verdicts agree with ixml's, its bounds hold to the
+// node.
+#include "PeerXml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using upnpsdk::ParsePeerXml;
+using upnpsdk::PeerXmlLimits;
+
+std::string Repeat(const std::string& s, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Parses with the given bounds and says whether the text was taken.
+bool Takes(const std::string& text, const PeerXmlLimits& limits = PeerXmlLimits()) {
+  IXML_Document* doc = nullptr;
+  const int r = ParsePeerXml(text.c_str(), text.size(), limits, &doc);
+  ixmlDocument_free(doc);
+  return r == IXML_SUCCESS;
+}
+
+bool SameText(const char* a, const char* b) { return a == nullptr ? b == nullptr : b && !std::strcmp(a, b); }
+
+// Names, values, namespaces and links of two trees, attributes included.
+bool SameTree(const IXML_Node* a, const IXML_Node* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  if (a->nodeType != b->nodeType || !SameText(a->nodeName, b->nodeName) ||
+      !SameText(a->nodeValue, b->nodeValue) || !SameText(a->namespaceURI, b->namespaceURI) ||
+      !SameText(a->prefix, b->prefix)) {
+    return false;
+  }
+  const IXML_Node* x = a->firstAttr;
+  const IXML_Node* y = b->firstAttr;
+  for (; x && y; x = x->nextSibling, y = y->nextSibling) {
+    if (!SameTree(x, y)) return false;
+  }
+  if (x || y) return false;
+  const IXML_Node* before = nullptr;
+  for (x = a->firstChild, y = b->firstChild; x && y; x = x->nextSibling, y = y->nextSibling) {
+    if (x->parentNode != a || x->prevSibling != before || !SameTree(x, y)) return false;
+    before = x;
+  }
+  return !x && !y;
+}
+
+TEST(PeerXmlTest, TakesOnlyWhatIxmlParsesCleanly) {
+  // Each refused text is one ixml misreads, leaks on or fails on; a taken
+  // text must then parse in ixml too. The sanitizer build reports a leak.
+  const struct {
+    const char* text;
+    bool ok;
+  } kCases[] = {
+      {"<a>x</a>", true},
+      {" <?xml version=\"1.0\"?>\n<!-- c --><?pi d?><a b='>' c = "
+       "\"&lt;&#x41;&#66;\"><c/>t<![CDATA[</a>]]></a>\r\n",
+       true},
+      {"<a/><!-- after --><?pi?> ", true},
+      // Text or CDATA after the root: ixml makes a node it cannot place and
+      // leaks it.
+      {"<a>x</a>y", false},
+      {"<a/><![CDATA[x]]>", false},
+      {"<a/>&amp;", false},
+      // ixml reads "<e</e>" as "<e></e>", so "-" is text after its root.
+      {"<e</e>-</>", false},
+      {"<e</e>", false},
+      // It ends a comment at the first "-->" from "<!--".
+      {"<a/><!-->x-->", false},
+      {"<a><!--></a>", false},
+      {"<a/><!--->x-->", false},
+      {"<a><!----></a>", false},
+      {"<a><!-- x--></a>", true},
+      {"<a><!-- a--b --></a>", false},
+      // A CDATA section must be non-empty ASCII: ixml stops at a byte above
+      // 0x7F and reads on three bytes later.
+      {"<a><![CDATA[]]></a>", false},
+      {"<a><![CDATA[\xC3\xA9]]></a>", false},
+      {"<a><![CDATA[x\xC3\xA9]]></a>", false},
+      {"<a>\xC3\xA9</a>", true},
+      {"<a><![CDATA[x]]>]]></a>", false},
+      // The declaration only first, in ixml's spelling.
+      {"<?XML version=\"1.0\"?><a/>", false},
+      {"<a/><?xml version=\"1.0\"?>", false},
+      {"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", false},
+      // Only exact predefined entities and character references of XML
+      // characters, short enough not to overflow ixml's sum.
+      {"<a>&LT;</a>", false},
+      {"<a>&#X41;</a>", false},
+      {"<a>&#0;</a>", false},
+      {"<a>&#x110000;</a>", false},
+      {"<a>&#x10FFFF;</a>", true},
+      {"<a>&#0000065;</a>", true},
+      {"<a>&#00000065;</a>", false},
+      {"<a>&</a>", false},
+      // Characters: well-formed UTF-8 of XML characters only.
+      {"<a>\x01</a>", false},
+      {"<a>\xC0\xBC</a>", false},
+      {"<a>\xED\xA0\x80</a>", false},
+      {"<a>\xEF\xBF\xBE</a>", false},
+      {"\xEF\xBB\xBF<a/>", false},
+      // Tags and attributes.
+      {"<a b='1' b='2'/>", false},
+      {"<a b='1'c='2'/>", false},
+      {"<a b='<'/>", false},
+      {"<a b=1/>", false},
+      {"<a:b:c/>", false},
+      {"<a></b>", false},
+      {"<a>", false},
+      {"<a/ >", false},
+      {"<zt.peerxml.group/>", false},
+      // Prefixes as ixml resolves them: undeclared ones pass (fragments), but
+      // an element left pending fails at a later element's attribute.
+      {"<p:a><p:b/></p:a>", true},
+      {"<p:a xmlns:p='u' q:x='1'><b y='2'/></p:a>", true},
+      {"<p:a xmlns:q='u' x='1'><q:b y='1'/></p:a>", false},
+      {"<a x='1'><b y='2'/></a>", true},
+      {"", false},
+      {" ", false},
+      {"text", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const std::string text(c.text);
+    // The scan itself refuses what ixml would fail on.
+    EXPECT_EQ(upnpsdk::XmlEndsAtRoot(text), c.ok);
+    IXML_Document* doc = nullptr;
+    EXPECT_EQ(ParsePeerXml(text, &doc) == IXML_SUCCESS, c.ok);
+    EXPECT_EQ(doc != nullptr, c.ok);
+    ixmlDocument_free(doc);
+    if (c.ok) {
+      IXML_Document* plain = nullptr;
+      EXPECT_EQ(ixmlParseBufferEx(c.text, &plain), IXML_SUCCESS);
+      ixmlDocument_free(plain);
+    }
+  }
+  IXML_Document* doc = nullptr;
+  EXPECT_EQ(ParsePeerXml(std::string("<a/>\0", 5), &doc), IXML_SYNTAX_ERR);
+  EXPECT_EQ(doc, nullptr);
+}
+
+TEST(PeerXmlTest, DepthAndAttributesStopAtTheirBounds) {
+  std::string deep;
+  for (int i = 0; i < 1024; ++i) deep = "<a>" + deep + "</a>";
+  EXPECT_TRUE(Takes(deep));
+  EXPECT_FALSE(Takes("<a>" + deep + "</a>"));
+  EXPECT_FALSE(Takes(deep.substr(0, 3 * 1024) + "<a/>" + deep.substr(3 * 1024)));
+
+  auto attributes = [](size_t n) {
+    std::string t = "<a";
+    for (size_t i = 0; i < n; ++i) t += " n" + std::to_string(i) + "=''";
+    return t + "/>";
+  };
+  EXPECT_TRUE(Takes(attributes(64)));
+  EXPECT_FALSE(Takes(attributes(65)));
+}
+
+TEST(PeerXmlTest, NodesAndAncestorStepsStopAtTheirBounds) {
+  // 300,000 nodes in one flat list: taken, and parsed in linear time only
+  // because the siblings are grouped; one node more is refused.
+  const std::string list = "<r>" + Repeat("<a/>", 299999);
+  EXPECT_TRUE(Takes(list + "</r>"));
+  EXPECT_FALSE(Takes(list + "<a/></r>"));
+  EXPECT_FALSE(Takes("<r x=''>" + list.substr(3) + "</r>"));
+
+  // Texts, CDATA sections and attributes count as nodes too.
+  PeerXmlLimits five;
+  five.maxNodes = 5;
+  EXPECT_TRUE(Takes("<r x=''>t<![CDATA[c]]><a/></r>", five));
+  EXPECT_FALSE(Takes("<r x='' y=''>t<![CDATA[c]]><a/></r>", five));
+  EXPECT_FALSE(Takes("<r x=''>t<![CDATA[c]]><a/>u</r>", five));
+
+  // Each node costs its depth, an attribute the attributes before it, and a
+  // prefix its element's depth and the declarations in scope once more. Here:
+  // b 1, c 2, the text 3, p:d 1 + (1 + 1), y 1: 10 in all.
+  const std::string steps = "<r xmlns:p='u'><b><c>t</c></b><p:d x='' y=''/></r>";
+  PeerXmlLimits ten;
+  ten.maxAncestorSteps = 10;
+  EXPECT_TRUE(Takes(steps, ten));
+  ten.maxAncestorSteps = 9;
+  EXPECT_FALSE(Takes(steps, ten));
+}
+
+TEST(PeerXmlTest, GroupedSiblingsGiveIxmlsOwnTree) {
+  const char* kTexts[] = {
+      "<r><a/><b/><c>1</c>t<d/>u<![CDATA[x]]><e/> <!--c-->v<f>w</f> </r>",
+      "<r xmlns='u' xmlns:q='v'><q:a q:x='1'/><b/><c/><q:d>x</q:d> <e y='2'/></r>",
+      "<r><s><a/><b/><c/></s><t>1<x/>2<x/>3<x/>4</t><u><v/><v/><v/><v/><v/><v/><v/></u></r>",
+  };
+  for (const char* text : kTexts) {
+    IXML_Document* plain = nullptr;
+    ASSERT_EQ(ixmlParseBufferEx(text, &plain), IXML_SUCCESS);
+    for (size_t size : {1, 2, 3}) {
+      SCOPED_TRACE(std::string(text) + " in groups of " + std::to_string(size));
+      PeerXmlLimits limits;
+      limits.groupSize = size;
+      std::string grouped;
+      ASSERT_TRUE(upnpsdk::ScanPeerXml(text, std::strlen(text), limits, &grouped));
+      EXPECT_NE(grouped.find("zt.peerxml.group"), std::string::npos);
+      IXML_Document* doc = nullptr;
+      ASSERT_EQ(ParsePeerXml(text, std::strlen(text), limits, &doc), IXML_SUCCESS);
+      EXPECT_TRUE(SameTree(reinterpret_cast<IXML_Node*>(doc), reinterpret_cast<IXML_Node*>(plain)));
+      ixmlDocument_free(doc);
+    }
+    ixmlDocument_free(plain);
+  }
+}
+
+}  // namespace
