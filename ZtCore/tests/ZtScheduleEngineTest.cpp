@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -275,9 +276,13 @@ TEST(ZtScheduleEngineTest, ForcedReadAsksForTheRestOfTheHour) {
   ASSERT_EQ(f.engine.Start(), 0);
   ASSERT_TRUE(f.engine.AwaitPasses(1));
   f.engine.SetNow("2009-03-01T12:34:00");
-  const unsigned long next = f.engine.Passes() + 1;
   f.engine.ForceDbRead();
-  ASSERT_TRUE(f.engine.AwaitPasses(next));
+  // Moving the clock may already wake an ordinary pass before the forced
+  // read is asked for, so wait for the read itself, not for the next pass.
+  for (int i = 0; i < 500 && f.store.Reads().size() < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(f.store.Reads().size(), 2u);
   ASSERT_TRUE(f.engine.RunTo("2009-03-01T13:00:00"));
   EXPECT_EQ(f.store.Reads(), (std::vector<Window>{{"", "2009-03-01T12:59:59"},
                                                   {"2009-03-01T12:34:00", "2009-03-01T12:59:59"},
