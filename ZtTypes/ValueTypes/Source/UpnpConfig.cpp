@@ -5,6 +5,7 @@
 #include "System/RkThrow.h"
 #include "System/XML.h"
 #include "TypesXml.h"
+#include "UpnpSettingsCommon.h"
 
 namespace {
 
@@ -51,21 +52,15 @@ void UpnpConfig::AddSsdpPort(unsigned short port, unsigned char flags) {
 }
 
 int UpnpConfig::GetSsdpPort(unsigned int index, unsigned short* port, unsigned char* flags) {
-  if (index >= m_ports.size()) return 0;
-  if (port != nullptr) *port = m_ports[index].port;
-  if (flags != nullptr) *flags = m_ports[index].flags;
-  return 1;
+  return UPNP_SETTINGS::GetSsdpPort(m_ports, index, port, flags);
 }
 
 unsigned int UpnpConfig::GetNumberOfPorts() { return static_cast<unsigned int>(m_ports.size()); }
 
 void UpnpConfig::SetThreadPool(unsigned int minThreads, unsigned int maxThreads, unsigned int jobsPerThread,
                                unsigned int threadIdleTime) {
-  const char* const op = "UpnpConfig::SetThreadPool";
-  if (minThreads == 0 || maxThreads < minThreads) RkThrowInvalidArg("minThreads", op, __LINE__, kSrc);
-  if (maxThreads == 0) RkThrowInvalidArg("maxThreads", op, __LINE__, kSrc);
-  if (jobsPerThread == 0) RkThrowInvalidArg("jobsPerThread", op, __LINE__, kSrc);
-  if (threadIdleTime == 0) RkThrowInvalidArg("threadIdleTime", op, __LINE__, kSrc);
+  UPNP_SETTINGS::CheckThreadPool("UpnpConfig::SetThreadPool", kSrc, minThreads, maxThreads, jobsPerThread,
+                                 threadIdleTime);
   m_minThreads = minThreads;
   m_maxThreads = maxThreads;
   m_jobsPerThread = jobsPerThread;
@@ -74,10 +69,10 @@ void UpnpConfig::SetThreadPool(unsigned int minThreads, unsigned int maxThreads,
 
 void UpnpConfig::GetThreadPool(unsigned int* minThreads, unsigned int* maxThreads,
                                unsigned int* jobsPerThread, unsigned int* threadIdleTime) {
-  if (minThreads != nullptr) *minThreads = m_minThreads;
-  if (maxThreads != nullptr) *maxThreads = m_maxThreads;
-  if (jobsPerThread != nullptr) *jobsPerThread = m_jobsPerThread;
-  if (threadIdleTime != nullptr) *threadIdleTime = m_threadIdleTime;
+  UPNP_SETTINGS::Put(m_minThreads, minThreads);
+  UPNP_SETTINGS::Put(m_maxThreads, maxThreads);
+  UPNP_SETTINGS::Put(m_jobsPerThread, jobsPerThread);
+  UPNP_SETTINGS::Put(m_threadIdleTime, threadIdleTime);
 }
 
 void UpnpConfig::Clear() {

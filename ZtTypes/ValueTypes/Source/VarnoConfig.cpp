@@ -8,6 +8,7 @@
 #include "System/XML.h"
 #include "System/ZtMutex.h"
 #include "TypesXml.h"
+#include "UpnpSettingsCommon.h"
 
 #include <cctype>
 #include <climits>
@@ -135,21 +136,15 @@ void VarnoConfig::AddSsdpPort(unsigned short port, unsigned char flags) {
 }
 
 int VarnoConfig::GetSsdpPort(unsigned int index, unsigned short* port, unsigned char* flags) {
-  if (index >= m_ports.size()) return 0;
-  if (port != nullptr) *port = m_ports[index].port;
-  if (flags != nullptr) *flags = m_ports[index].flags;
-  return 1;
+  return UPNP_SETTINGS::GetSsdpPort(m_ports, index, port, flags);
 }
 
 unsigned int VarnoConfig::GetNumberOfPorts() { return static_cast<unsigned int>(m_ports.size()); }
 
 void VarnoConfig::SetThreadPool(unsigned int minThreads, unsigned int maxThreads, unsigned int jobsPerThread,
                                 unsigned int threadIdleTime) {
-  const char* const op = "VarnoConfig::SetThreadPool";
-  if (minThreads == 0 || maxThreads < minThreads) RkThrowInvalidArg("minThreads", op, __LINE__, kSrc);
-  if (maxThreads == 0) RkThrowInvalidArg("maxThreads", op, __LINE__, kSrc);
-  if (jobsPerThread == 0) RkThrowInvalidArg("jobsPerThread", op, __LINE__, kSrc);
-  if (threadIdleTime == 0) RkThrowInvalidArg("threadIdleTime", op, __LINE__, kSrc);
+  UPNP_SETTINGS::CheckThreadPool("VarnoConfig::SetThreadPool", kSrc, minThreads, maxThreads, jobsPerThread,
+                                 threadIdleTime);
   m_minThreads = minThreads;
   m_maxThreads = maxThreads;
   m_jobsPerThread = jobsPerThread;
@@ -158,10 +153,10 @@ void VarnoConfig::SetThreadPool(unsigned int minThreads, unsigned int maxThreads
 
 void VarnoConfig::GetThreadPool(unsigned int* minThreads, unsigned int* maxThreads,
                                 unsigned int* jobsPerThread, unsigned int* threadIdleTime) {
-  if (minThreads != nullptr) *minThreads = m_minThreads;
-  if (maxThreads != nullptr) *maxThreads = m_maxThreads;
-  if (jobsPerThread != nullptr) *jobsPerThread = m_jobsPerThread;
-  if (threadIdleTime != nullptr) *threadIdleTime = m_threadIdleTime;
+  UPNP_SETTINGS::Put(m_minThreads, minThreads);
+  UPNP_SETTINGS::Put(m_maxThreads, maxThreads);
+  UPNP_SETTINGS::Put(m_jobsPerThread, jobsPerThread);
+  UPNP_SETTINGS::Put(m_threadIdleTime, threadIdleTime);
 }
 
 void VarnoConfig::SetNtpAddress(const char* address) {
