@@ -147,8 +147,12 @@ bool IsBase64Text(const std::string& text) {
 
 size_t Find(const unsigned char* hay, size_t hayLength, const unsigned char* needle, size_t needleLength) {
   if (needleLength == 0 || hayLength < needleLength) return npos;
-  for (size_t i = 0; i + needleLength <= hayLength; ++i) {
-    if (hay[i] == needle[0] && std::memcmp(hay + i, needle, needleLength) == 0) return i;
+  const size_t last = hayLength - needleLength;
+  for (size_t i = 0; i <= last; ++i) {
+    const void* first = std::memchr(hay + i, needle[0], last - i + 1);
+    if (first == nullptr) return npos;
+    i = static_cast<size_t>(static_cast<const unsigned char*>(first) - hay);
+    if (std::memcmp(hay + i, needle, needleLength) == 0) return i;
   }
   return npos;
 }

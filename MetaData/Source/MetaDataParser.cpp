@@ -98,7 +98,8 @@ class MetaDataParserPrivate : public block::SectionHandler {
   block::SecurityToken m_token;
 
  private:
-  std::vector<VARNO_SECURITY::Digest> Candidates(VARNO_SECURITY::HashType type) const;
+  template <class Check>
+  bool AnyCandidate(VARNO_SECURITY::HashType type, Check check) const;
 };
 
 bool MetaDataParserPrivate::Parse() {
@@ -108,9 +109,13 @@ bool MetaDataParserPrivate::Parse() {
   bool securityResult = false;
   // Every offset is tried, also inside blocks already read: a payload may
   // itself hold a block, and peers expect it to be read.
-  for (size_t i = 0; i < m_frameLength - 4; ++i) {
+  const size_t limit = m_frameLength - 4;
+  for (size_t i = 0; i < limit; ++i) {
+    const void* v = std::memchr(m_frame + i, 'V', limit - i);
+    if (v == nullptr) break;
+    i = static_cast<size_t>(static_cast<const unsigned char*>(v) - m_frame);
     const unsigned char* p = m_frame + i;
-    if (p[0] != 'V' || p[1] != 'R' || p[2] != 'N') continue;
+    if (p[1] != 'R' || p[2] != 'N') continue;
     if (p[3] == MetaDataCommon::kVarnoSecurityId[3]) {
       securityResult = ReadSecurityBlock(i);
     } else if (p[3] == MetaDataCommon::kVarnoDataId[3]) {
@@ -191,38 +196,38 @@ bool MetaDataParserPrivate::GetTimestamp(bool local, timeval* time, tm* broken, 
   return true;
 }
 
-std::vector<VARNO_SECURITY::Digest> MetaDataParserPrivate::Candidates(VARNO_SECURITY::HashType type) const {
+template <class Check>
+bool MetaDataParserPrivate::AnyCandidate(VARNO_SECURITY::HashType type, Check check) const {
+  // Candidates are made one at a time and the first that verifies ends the
+  // search, so that a frame signed over its first candidate is hashed once.
   using VARNO_SECURITY::Digest;
-  std::vector<Digest> list;
   const unsigned char* frame = m_frame;
   const size_t vrns = m_securityPos;
   const int codec = MEDIA_PARSER::MediaParser::GetMediaType(frame, static_cast<unsigned int>(m_frameLength));
   if (codec == MEDIA_PARSER::MEDIA_TYPE_H264) {
     // The slice behind the security block, then the metadata in front of it.
     const size_t q = block::Find(frame + vrns, m_frameLength - vrns, kStartCode, sizeof(kStartCode));
-    if (q == block::npos) return list;
+    if (q == block::npos) return false;
     const size_t p = block::Find(frame, m_frameLength, MetaDataCommon::kVarnoDataId, 4);
-    if (p == block::npos || p >= vrns) return list;
+    if (p == block::npos || p >= vrns) return false;
     Digest digest(type);
     const size_t sliceStart = vrns + q + 4;
     digest.HashBytes(frame + sliceStart, static_cast<unsigned int>(m_frameLength - sliceStart));
     digest.HashBytes(frame + p, static_cast<unsigned int>(vrns - p));
-    if (digest.Finalize() == 0) list.push_back(digest);
-    return list;
+    return digest.Finalize() == 0 && check(digest);
   }
   // Up to the user-data start code that carries the security block.
-  if (vrns < 4) return list;
+  if (vrns < 4) return false;
   const size_t end = vrns - 4;
   const size_t v = block::Find(frame, m_frameLength, kVopStartCode, sizeof(kVopStartCode));
   if (v != block::npos && v < end) {
     Digest vop(type);
     vop.HashBytes(frame + v, static_cast<unsigned int>(end - v));
-    if (vop.Finalize() == 0) list.push_back(vop);
+    if (vop.Finalize() == 0 && check(vop)) return true;
   }
   Digest prefix(type);
   prefix.HashBytes(frame, static_cast<unsigned int>(end));
-  if (prefix.Finalize() == 0) list.push_back(prefix);
-  return list;
+  return prefix.Finalize() == 0 && check(prefix);
 }
 
 bool MetaDataParserPrivate::VerifySignature(const std::string& modulus, const std::string& exponent) const {
@@ -238,16 +243,10 @@ bool MetaDataParserPrivate::VerifySignature(const std::string& modulus, const st
     return false;
   }
   const std::unique_ptr<unsigned char[]> owned(signature);
-  try {
-    for (const VARNO_SECURITY::Digest& candidate :
-         Candidates(VARNO_SECURITY::HashTypeFromName(m_token.hash))) {
-      if (VARNO_SECURITY::VarnoSecurity::VerifySig(modulus, exponent, candidate, owned.get(), length))
-        return true;
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  return false;
+  return AnyCandidate(
+      VARNO_SECURITY::HashTypeFromName(m_token.hash), [&](const VARNO_SECURITY::Digest& digest) {
+        return VARNO_SECURITY::VarnoSecurity::VerifySig(modulus, exponent, digest, owned.get(), length);
+      });
 }
 
 MetaDataParser::MetaDataParser() : m_private(detail::NewPrivate<MetaDataParserPrivate>()) {}
