@@ -5,6 +5,7 @@
 #include "System/AxisParameters.h"
 #include "System/CommSettings.h"
 #include "System/DecoderConfig.h"
+#include "System/DiagnosticState.h"
 #include "System/DmMulticastConfig.h"
 #include "System/DmMulticastLease.h"
 #include "System/DmUpnpAttributes.h"
@@ -119,6 +120,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CRkTimeZone, 1310),       // implemented by the runtime, created through this library
     ZT_TYPE_ROW(CRkDstTransition, 1320),  // implemented by the runtime, created through this library
     ZT_TYPE_ROW(DecoderConfig, 500),
+    ZT_TYPE_ROW(DiagnosticState, 410),
     ZT_TYPE_ROW(DmMulticastConfig, 620),
     ZT_TYPE_ROW(DmMulticastLease, 610),
     ZT_TYPE_ROW(EncoderConfig, 490),
