@@ -200,6 +200,13 @@ bool MemoryPool::IsBlockFromPool(const void* block) {
   return false;
 }
 
+unsigned MemoryPool::ReleaseSlabs() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  const auto count = static_cast<unsigned>(m_slabs.size());
+  m_slabs.clear();
+  return count;
+}
+
 // ---- InUseAverage -----------------------------------------------------------------
 
 void InUseAverage::AddSample(int value) {
@@ -467,6 +474,14 @@ void MemoryManager::CreateMemoryPool(unsigned blockSize) {
   for (int i = k - 1; i >= 0; --i) {
     if (previous ? m_pools[i].RawPtr() != previous : static_cast<bool>(m_pools[i])) break;
     m_pools[i] = pool;
+  }
+  // A pool of the same block size replaced the previous one everywhere: its slabs go
+  // with it and no longer count as held.
+  if (previous && previous->GetBlockSize() == pool->GetBlockSize()) {
+    const unsigned slabs = previous->ReleaseSlabs();
+    m_usage -= slabs * m_slabSize;
+    m_slabsInUse -= static_cast<int>(slabs);
+    _CheckDestroy();
   }
 }
 

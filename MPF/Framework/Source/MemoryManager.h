@@ -90,6 +90,8 @@ class MemoryPool : public MPF_SDK::BaseObject {
   unsigned GetBlockSize();
   /// A null block raises -2.
   bool IsBlockFromPool(const void* block);
+  /// Lets every slab go (the pool has left the table); returns how many it held.
+  unsigned ReleaseSlabs();
 
  private:
   std::recursive_mutex m_lock;
