@@ -182,6 +182,45 @@ TEST_F(PumpTest, StopClearsThePendingCount) {
   ASSERT_TRUE(WaitFor([&] { return m_object->Buffers().size() == before + 1; }));
 }
 
+TEST_F(MediaObjectWorkerTest, RendererPumpRetriesARefusedBufferFirst) {
+  Owned<SdkTest::TestRenderer> renderer(new SdkTest::TestRenderer(1));
+  Owned<RecordingObject> upstream(new RecordingObject(0));
+  auto types = MediaTypes({kAudio});
+  RkAutoRef<MPF::ILink> in = renderer->AddLink(MPF::LINKTYPE_INPUT, types.RawPtr());
+  RkAutoRef<MPF::ILink> out = upstream->AddLink(MPF::LINKTYPE_OUTPUT, types.RawPtr());
+  out->Connect(in.RawPtr());
+  auto input = SdkTest::AsInput(in.RawPtr());
+  renderer->m_refusals = 1;
+  renderer->Run(1.0F);
+  RkAutoRef<SdkTest::FrameBuffer> first(new SdkTest::FrameBuffer({1}), 0);
+  RkAutoRef<SdkTest::FrameBuffer> second(new SdkTest::FrameBuffer({2}), 0);
+  {
+    ACE_Guard<ACE_Recursive_Thread_Mutex> hold(renderer->GetCommandQueueLock());
+    EXPECT_EQ(input->WriteData(first.RawPtr(), 1), 1);
+    EXPECT_EQ(input->WriteData(second.RawPtr(), 1), 1);
+  }
+  ASSERT_TRUE(WaitFor([&] { return renderer->Presented().size() == 3; }));
+  const auto presented = renderer->Presented();
+  EXPECT_EQ(presented[0].second, first.RawPtr());
+  EXPECT_EQ(presented[1].second, first.RawPtr());
+  EXPECT_EQ(presented[2].second, second.RawPtr());
+  // The last presented buffer is what a frame grab copies.
+  ASSERT_TRUE(WaitFor([&] { return renderer->GetFrameSize(MPF::FRAME_YV12) == 1; }));
+  unsigned char byte = 0;
+  uint32_t size = 1;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  EXPECT_EQ(renderer->GetFrame(&byte, MPF::FRAME_YV12, size, width, height), 1);
+  EXPECT_EQ(byte, 2);
+  // Repaint goes through the worker while paused.
+  renderer->Pause();
+  renderer->Repaint();
+  ASSERT_TRUE(WaitFor([&] { return renderer->Presented().size() == 4; }));
+  EXPECT_EQ(renderer->Presented()[3].second, second.RawPtr());
+  renderer->Stop();
+  out->Disconnect(1);
+}
+
 class SourceFlushTest : public MediaObjectWorkerTest {
  protected:
   void SetUp() override {
