@@ -60,7 +60,7 @@ gcry_mpi_t Part(gcry_sexp_t key, const char* name) {
 
 bool Setup() {
   VARNO_SECURITY::VarnoSecurity::GCryptInit();
-  std::mt19937 random(11);
+  std::mt19937 random(11);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same bytes in every run
   g_plain.resize(256 * 1024);
   for (auto& b : g_plain) b = static_cast<unsigned char>(random());
 

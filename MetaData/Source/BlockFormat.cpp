@@ -67,15 +67,13 @@ size_t UnescapedSize(const unsigned char* escaped, size_t length) {
   size_t size = 0;
   size_t i = 0;
   while (i < length) {
-    if (escaped[i] != 0) {
+    // A nonzero byte stands for itself, and so does a zero in the last place.
+    if (escaped[i] != 0 || i + 1 == length) {
       ++size;
       ++i;
-    } else if (i + 1 < length) {
+    } else {
       size += escaped[i + 1];
       i += 2;
-    } else {
-      ++size;
-      ++i;
     }
   }
   return size;
@@ -85,17 +83,14 @@ size_t Unescape(const unsigned char* escaped, size_t length, unsigned char* out)
   size_t w = 0;
   size_t i = 0;
   while (i < length) {
-    if (escaped[i] != 0) {
+    if (escaped[i] != 0 || i + 1 == length) {
       out[w++] = escaped[i++];
-    } else if (i + 1 < length) {
+    } else {
       // A count of 0 writes nothing, and out may then be null.
       const unsigned int count = escaped[i + 1];
       if (count != 0) std::memset(out + w, 0, count);
       w += count;
       i += 2;
-    } else {
-      out[w++] = 0;
-      ++i;
     }
   }
   return w;

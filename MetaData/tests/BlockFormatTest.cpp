@@ -51,7 +51,7 @@ TEST(BlockFormatTest, EscapesZeroRuns) {
 }
 
 TEST(BlockFormatTest, EscapedPayloadNeverHoldsTwoZerosAndRoundTrips) {
-  std::mt19937 random(7);
+  std::mt19937 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): a fixed seed repeats a failure
   for (int round = 0; round < 200; ++round) {
     Bytes raw(random() % 2000);
     // Mostly zeros, so that long runs and run ends at every length occur.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -108,7 +109,7 @@ int CountFrames(const std::string& file, const std::string& select) {
       RunCommand("ffprobe -v error -count_frames -select_streams " + select +
                      " -show_entries stream=nb_read_frames -of csv=p=0 '" + file + "' 2>/dev/null",
                  &ok);
-  return ok ? std::atoi(out.c_str()) : -1;
+  return ok ? static_cast<int>(std::strtol(out.c_str(), nullptr, 10)) : -1;
 }
 
 class FfmpegStreamTest : public ::testing::Test {

@@ -50,14 +50,15 @@ int RendererMediaObject::Release() { return BaseRenderer::Release(); }
 int RendererMediaObject::QueryInterface(const _RK_UUID& iid, void** out) {
   if (out == nullptr) MPF_THROW_MSG(kModuleId, MPF::F_NULL_POINTER, "Null pointer passed to QueryInterface");
   if (std::memcmp(&iid, &RK_BASE::IRkUnknown::Uuid(), sizeof(_RK_UUID)) == 0) {
-    return MPF_SDK::BaseObject::QueryInterface(iid, out);
+    // The object base answers for the root interface, as for every SDK object.
+    return MPF_SDK::BaseObject::QueryInterface(iid, out);  // NOLINT(bugprone-parent-virtual-call)
   }
   if (std::memcmp(&iid, &MPF_PLUGINS::IRenderer::Uuid(), sizeof(_RK_UUID)) == 0) {
     *out = static_cast<MPF_PLUGINS::IRenderer*>(this);
     AddRef();
     return 1;
   }
-  return BaseMediaObject::QueryInterface(iid, out);
+  return BaseMediaObject::QueryInterface(iid, out);  // NOLINT(bugprone-parent-virtual-call): see Run
 }
 
 _RK_UUID RendererMediaObject::GetClassId() { return kClsIdRendererObject; }
@@ -66,17 +67,19 @@ void RendererMediaObject::ParamsChanged(MPF::IObjectParams*, std::string, int) {
 
 void RendererMediaObject::Run(float rate) {
   PrintLine("Run");
-  BaseMediaObject::Run(rate);
+  // The media object base's commands, not the renderer base's: this renderer keeps no
+  // watchdog, whose set-up is all the renderer base adds.
+  BaseMediaObject::Run(rate);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 void RendererMediaObject::Pause() {
   PrintLine("Pause");
-  BaseMediaObject::Pause();
+  BaseMediaObject::Pause();  // NOLINT(bugprone-parent-virtual-call): see Run
 }
 
 void RendererMediaObject::Stop() {
   PrintLine("Stop");
-  BaseMediaObject::Stop();
+  BaseMediaObject::Stop();  // NOLINT(bugprone-parent-virtual-call): see Run
 }
 
 int RendererMediaObject::ProcessBuffer(MPF::IInputLink*, MPF::IBuffer*) {

@@ -60,7 +60,7 @@ struct PluginIdentity {
   RK_BASE::RkException e(moduleId, errorId, nullptr);
   e.SetThrowPoint(line, file);
   if (log) MPF_SDK::LogException(e);
-  throw e;
+  throw e;  // NOLINT(cert-err60-cpp): the media side's one exception type; its copy fails only without memory
 }
 
 #define MEDIA_PLUGIN_RAISE(moduleId, errorId, log) \
@@ -146,7 +146,7 @@ class SimplePlugin : public MPF_SDK::BasePlugin {
               ? *error
               : RK_BASE::RkException(Derived::Identity().moduleId, MPF::F_UNKNOWN_EXCEPTION, nullptr));
       if (error != nullptr) error->Release();
-      throw failure;
+      throw failure;  // NOLINT(cert-err60-cpp): the media side's one exception type
     }
     RkAutoRef<MPF::IFactory> factory;
     factory.Query(framework.RawPtr());
