@@ -4,6 +4,7 @@
 #include "StreamMetadata/MetaDataParser.h"
 
 #include "EsParser/MediaParser.h"
+#include "Signer.h"
 #include "TestFrames.h"
 #include "ZtTesting/Command.h"
 #include "ZtTesting/TempDir.h"
@@ -230,5 +231,83 @@ TEST_F(FfmpegStreamTest, MuLawPacketsCarryTheirTimestampBehindThePayload) {
     Frame frame(out);
     ASSERT_TRUE(parser.SetData(frame.Data(), frame.Size()));
     ExpectStamp(parser, i);
+  }
+}
+
+namespace {
+
+std::string Token(const std::string& sig) { return "{UUID=CAM-1;HASH=SHA256;ENC=NONE;SIG=" + sig + ";}"; }
+
+Bytes Sei(const Bytes& block) {
+  Bytes b = Hex("00 00 00 01 06 05");
+  b.push_back(static_cast<unsigned char>(block.size() + 16));
+  Append(b, Hex("15 05 A8 A8 AF 94 4B B4 BD 9E 65 71 83 66 25 AE"));
+  Append(b, block);
+  return b;
+}
+
+size_t FindText(const Bytes& b, const std::string& text) {
+  return std::string(b.begin(), b.end()).find(text);
+}
+
+bool Verify(const Bytes& bytes, Signer& signer) {
+  Frame frame(bytes);
+  MetaDataParser parser;
+  parser.SetData(frame.Data(), frame.Size());
+  return parser.VerifySignature(signer.ModulusBase64(), signer.ExponentBase64());
+}
+
+}  // namespace
+
+TEST_F(FfmpegStreamTest, SignedFramesOfRealStreamsVerifyAndTamperedOnesDoNot) {
+  Signer signer;
+  if (!signer.Ready()) GTEST_SKIP() << "openssl or python3 is missing: no independent signer";
+  const std::string h264 =
+      Make("signed.h264", "-f lavfi -i testsrc=size=320x240:rate=25 -t 0.2 -c:v libx264 -g 10 -f h264");
+  const std::string m4v =
+      Make("signed.m4v", "-f lavfi -i testsrc=size=320x240:rate=25 -t 0.2 -c:v mpeg4 -f m4v");
+  ASSERT_FALSE(m4v.empty());
+  const std::string placeholder(172, 'A');  // Base64 of a 1024-bit signature
+
+  if (!h264.empty()) {
+    // The metadata and security SEIs in front of a picture; the signature covers the
+    // picture behind its first start code, then the bytes from "VRNO" to "VRNS".
+    const Bytes meta = Block("VRNO", Section(640, TimestampData(1700000000, 0, 0, 0)));
+    for (const Bytes& au : CutH264(ReadFile(h264))) {
+      ASSERT_EQ(Bytes(au.begin(), au.begin() + 4), Hex("00 00 00 01"));
+      const auto build = [&](const std::string& sig) {
+        Bytes b = Sei(meta);
+        Append(b, Sei(SecurityBlock(Token(sig))));
+        Append(b, au);
+        return b;
+      };
+      const Bytes probe = build(placeholder);
+      const size_t vrno = FindText(probe, "VRNO");
+      const size_t vrns = FindText(probe, "VRNS");
+      Bytes covered(au.begin() + 4, au.end());
+      covered.insert(covered.end(), probe.begin() + static_cast<long>(vrno),
+                     probe.begin() + static_cast<long>(vrns));
+      const Bytes frame = build(signer.Sign("sha256", covered));
+      ASSERT_EQ(frame.size(), probe.size());
+      EXPECT_EQ(MEDIA_PARSER::MediaParser::GetMediaType(frame.data(), static_cast<unsigned>(frame.size())),
+                MEDIA_PARSER::MEDIA_TYPE_H264);
+      EXPECT_TRUE(Verify(frame, signer));
+      Bytes tampered = frame;
+      tampered[frame.size() - 2] ^= 0x10;
+      EXPECT_FALSE(Verify(tampered, signer));
+    }
+  }
+
+  // MPEG-4: the security block in user data behind the frame, signed over the VOP.
+  for (const Bytes& frame : CutMpeg4(ReadFile(m4v))) {
+    Bytes vop(frame.begin() + static_cast<long>(FindText(frame, std::string("\x00\x00\x01\xB6", 4))),
+              frame.end());
+    Bytes signedFrame = frame;
+    Append(signedFrame, Hex("00 00 01 B2"));
+    Append(signedFrame, SecurityBlock(Token(signer.Sign("sha256", vop))));
+    EXPECT_TRUE(Verify(signedFrame, signer));
+    Bytes tampered = signedFrame;
+    tampered[frame.size() - 1] ^= 0x01;
+    EXPECT_FALSE(Verify(tampered, signer));
   }
 }
