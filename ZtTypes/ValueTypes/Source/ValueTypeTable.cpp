@@ -5,6 +5,9 @@
 #include "System/AlarmStatesComparator.h"
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
+#include "System/CombinedEventCatalog.h"
+#include "System/CombinedEventEntry.h"
+#include "System/CombinedEventQuery.h"
 #include "System/CommSettings.h"
 #include "System/DecoderConfig.h"
 #include "System/DiagnosticState.h"
@@ -121,6 +124,9 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CDmUpnpUserSvcPermissions, 320),
     ZT_TYPE_ROW(CZtObjListPageReq, 660),
     ZT_TYPE_ROW(CZtObjListPageResp, 670),
+    ZT_TYPE_ROW(CombinedEventCatalog, 170),
+    ZT_TYPE_ROW(CombinedEventEntry, 150),
+    ZT_TYPE_ROW(CombinedEventQuery, 160),
     ZT_TYPE_ROW(CommSettings, 1170),
     ZT_TYPE_ROW(CRkTimeZone, 1310),       // implemented by the runtime, created through this library
     ZT_TYPE_ROW(CRkDstTransition, 1320),  // implemented by the runtime, created through this library
