@@ -1,6 +1,8 @@
 // ValueTypeTable.cpp: the classes of the value types library, their object ids and allocators.
 #include "ValueTypeTable.h"
 
+#include "System/AlarmConfig.h"
+#include "System/AlarmRelayConfig.h"
 #include "System/AlarmStates.h"
 #include "System/AlarmStatesComparator.h"
 #include "System/AxisLimits.h"
@@ -59,6 +61,7 @@
 #include "System/OfficerTourStep.h"
 #include "System/RecordSchedule.h"
 #include "System/RecordingInfo.h"
+#include "System/RelayConfig.h"
 #include "System/RelayStates.h"
 #include "System/RkTimeZone.h"
 #include "System/ScheduleEntry.h"
@@ -91,6 +94,8 @@ namespace {
 // Registration order is fixed; each class is added here, in its place, by
 // the change that brings the class. The class GUIDs come from the classes.
 const ZT_TYPES::TypeRow kRows[] = {
+    ZT_TYPE_ROW(AlarmConfig, 360),
+    ZT_TYPE_ROW(AlarmRelayConfig, 940),
     ZT_TYPE_ROW(AlarmStates, 990),
     ZT_TYPE_ROW(AlarmStatesComparator, 10000990),
     ZT_TYPE_ROW(AxisLimits, 140),
@@ -158,6 +163,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(RecordingInfo, 0),
     ZT_TYPE_ROW(RecordSchedule, 120),
+    ZT_TYPE_ROW(RelayConfig, 380),
     ZT_TYPE_ROW(RelayStates, 1030),
     ZT_TYPE_ROW(ScheduleEntry, 90),
     ZT_TYPE_ROW(ScheduleQuery, 110),
