@@ -47,6 +47,7 @@
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
+#include "System/LogQuery.h"
 #include "System/LoggableEvent.h"
 #include "System/LoggableParameter.h"
 #include "System/MDConfig.h"
@@ -78,6 +79,8 @@
 #include "System/ScriptScheduleQuery.h"
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
+#include "System/SystemLogConfig.h"
+#include "System/SystemLogDatabase.h"
 #include "System/Types/DmdPermToken.h"
 #include "System/UIConfig.h"
 #include "System/UpnpConfig.h"
@@ -150,6 +153,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(LogEntry, 520),  // implemented by the framework runtime, created through this library
     ZT_TYPE_ROW(LoggableEvent, 0),
     ZT_TYPE_ROW(LoggableParameter, 0),
+    ZT_TYPE_ROW(LogQuery, 510),
     ZT_TYPE_ROW(MDConfig, 970),
     ZT_TYPE_ROW(MDRegion, 60),
     ZT_TYPE_ROW(MDRegionList, 70),
@@ -179,6 +183,8 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(ScriptQuery, 740),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),
+    ZT_TYPE_ROW(SystemLogConfig, 920),
+    ZT_TYPE_ROW(SystemLogDatabase, 930),
     ZT_TYPE_ROW(UIConfig, 680),
     ZT_TYPE_ROW(UpnpConfig, 400),
 };
