@@ -44,6 +44,10 @@
 #include "System/EncoderConfig.h"
 #include "System/EventEntry.h"
 #include "System/EventProperty.h"
+#include "System/EventReportingConfig.h"
+#include "System/EventRouterConfig.h"
+#include "System/EventVideoConfig.h"
+#include "System/EventsRequest.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
@@ -145,6 +149,10 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(EncoderConfig, 490),
     ZT_TYPE_ROW(EventEntry, 100),
     ZT_TYPE_ROW(EventProperty, 420),
+    ZT_TYPE_ROW(EventReportingConfig, 0),
+    ZT_TYPE_ROW(EventsRequest, 0),
+    ZT_TYPE_ROW(EventRouterConfig, 0),
+    ZT_TYPE_ROW(EventVideoConfig, 430),
     ZT_TYPE_ROW(ZentorrConfig, 870),
     ZT_TYPE_ROW(ExportedPrivateKey, 50),
     ZT_TYPE_ROW(ExportedPublicKey, 40),
