@@ -26,6 +26,7 @@ class ZTAVTYPES_EXPORT AudioQuality : public MediaQuality {
   using MediaQuality::Assign;
   using MediaQuality::Clone;
   using MediaQuality::Compare;
+  using MediaQuality::QueryInterface;
   using MediaQuality::operator==;
   using MediaQuality::operator=;
 

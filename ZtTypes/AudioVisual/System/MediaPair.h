@@ -27,7 +27,7 @@ const char* const XML_TAG_SECONDARY = "secondary";
 /// reads (its `AllocMediaQuality` makes nothing): `VideoPair` and
 /// `AudioPair` do. Not locked.
 template <class Q>
-class TMediaPair : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class ZTAVTYPES_EXPORT TMediaPair : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 

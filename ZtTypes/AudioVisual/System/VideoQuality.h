@@ -72,6 +72,7 @@ class ZTAVTYPES_EXPORT VideoQuality : public MediaQuality, public IAVUserData {
   using MediaQuality::Assign;
   using MediaQuality::Clone;
   using MediaQuality::Compare;
+  using MediaQuality::QueryInterface;
   using MediaQuality::operator==;
   using MediaQuality::operator=;
 

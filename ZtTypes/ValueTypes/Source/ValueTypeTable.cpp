@@ -3,6 +3,7 @@
 
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
+#include "System/CameraConfig.h"
 #include "System/CommSettings.h"
 #include "System/DecoderConfig.h"
 #include "System/DmMulticastConfig.h"
@@ -86,6 +87,7 @@ namespace {
 const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(AxisLimits, 140),
     ZT_TYPE_ROW(AxisParameters, 130),
+    ZT_TYPE_ROW(CameraConfig, 390),
     ZT_TYPE_ROW(CDmdAttr, 530),
     ZT_TYPE_ROW(CDmdDbId, 750),
     ZT_TYPE_ROW(CDmdKey, 950),
