@@ -2,6 +2,11 @@
 #include "System/AudioVisualTypesFactory.h"
 
 #include "AvTypeTable.h"
+#include "System/AVDateTime.h"
+#include "System/AVMetaData.h"
+#include "System/AVMotionData.h"
+#include "System/AVSecurityToken.h"
+#include "System/AVVideoSigningParameters.h"
 #include "System/RkThrow.h"
 #include "System/ZtPluginEntry.h"
 #include "System/ZtResult.h"
@@ -39,7 +44,27 @@ AudioVisualTypesFactory::~AudioVisualTypesFactory() {}
 Object* AudioVisualTypesFactory::CreateObjectAux(int objectId, Object** object) {
   // The user-data items of the library are made here, by their ids; every
   // other id is the base's, which refuses it.
-  Object* made = ZentorrFactory::CreateObject(objectId, object);
+  Object* made = nullptr;
+  switch (objectId) {
+    case 640:
+      made = new AVDateTime();
+      break;
+    case 650:
+      made = new AVSecurityToken();
+      break;
+    case 760:
+      made = new AVMotionData();
+      break;
+    case 1270:
+      made = new AVVideoSigningParameters();
+      break;
+    case 1490:
+      made = new AVMetaData();
+      break;
+    default:
+      return ZentorrFactory::CreateObject(objectId, object);
+  }
+  if (object != nullptr) *object = made;
   if (made == nullptr) RkThrow<0x03000BB9>(ZT_RESULT::kAllocFailed, kCatalogue, __LINE__, kSrc);
   return made;
 }

@@ -125,8 +125,7 @@ TEST_F(MediaQualityTest, RefusedVideoXmlChangesNothing) {
       "<r><tvformat>-2</tvformat><videosize>1</videosize></r>",
       "<r><tvformat>1</tvformat><videosize>1</videosize><customResWidth>5</customResWidth></r>",
       "<r><tvformat>1</tvformat><videosize>1</videosize><pruneStoredVideo>x</pruneStoredVideo></r>",
-      "<r><tvformat>1</tvformat><videosize>1</videosize><gop>3</gop><customResHeight>-4</customResHeight></"
-      "r>",
+      "<r><tvformat>1</tvformat><videosize>1</videosize><customResHeight>-4</customResHeight></r>",
       // Only direct children count.
       "<r><x><tvformat>1</tvformat><videosize>1</videosize></x></r>",
   };
