@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace AV_XML {
 
@@ -36,6 +37,36 @@ inline bool FindNumber(XMLElement& element, const char* name, int& out) {
   if (!FindText(element, name, text)) return false;
   out = TYPES_XML::LenientNumber(text.c_str());
   return true;
+}
+
+/// Every element `name` strictly below `element`, in document order.
+inline std::vector<XMLElement> Below(XMLElement& element, const char* name) {
+  std::vector<XMLElement> found;
+  XMLObjectList list;
+  if (element.GetElementsByName(name, list) != 0) {
+    const unsigned count = list.GetLength();
+    for (unsigned i = 0; i < count; ++i) {
+      XMLElement item;
+      if (list.GetItem(i, item) != 0) found.push_back(item);
+    }
+  }
+  return found;
+}
+
+/// The first child node of `element` that is not a text of white space
+/// alone, so that pretty-printed input reads as compact input does; false
+/// when there is none.
+inline bool FirstSignificantChild(XMLElement& element, XMLObject& out) {
+  XMLObject child;
+  for (int more = element.GetFirstChild(child); more != 0; more = element.GetNextChild(child, child)) {
+    if (child.GetObjectType() == 3) {
+      const std::string text = child.GetObjectValue();
+      if (text.find_first_not_of(" \t\r\n") == std::string::npos) continue;
+    }
+    out = child;
+    return true;
+  }
+  return false;
 }
 
 /// strtod of the text, unchecked: no digits read as 0.
