@@ -1,6 +1,7 @@
 // AvTypeTable.cpp: the classes of the audio-visual types library and their allocators.
 #include "AvTypeTable.h"
 #include "System/AlgorithmAlarm.h"
+#include "System/AlgorithmConfig.h"
 #include "System/AlgorithmModes.h"
 #include "System/AlgorithmProfileList.h"
 
@@ -32,31 +33,19 @@ namespace {
 // Registration order is fixed; each class is added here, in its place, by
 // the change that brings the class. The class GUIDs come from the classes.
 const ZT_TYPES::TypeRow kRows[] = {
-    ZT_TYPE_ROW(AlgorithmAlarm, 0),
-    ZT_TYPE_ROW(AlgorithmModes, 0),
-    ZT_TYPE_ROW(AlgorithmProfileList, 0),
-    ZT_TYPE_ROW(AudioFrame, 0),
-    ZT_TYPE_ROW(AudioPair, 0),
-    ZT_TYPE_ROW(AudioQuality, 0),
-    ZT_TYPE_ROW(AVDateTime, 0),
-    ZT_TYPE_ROW(AVDrawingData, 0),
-    ZT_TYPE_ROW(AVMotionData, 0),
-    ZT_TYPE_ROW(AVMetaData, 0),
-    ZT_TYPE_ROW(AVSecurityToken, 0),
-    ZT_TYPE_ROW(AVUserData, 0),
-    ZT_TYPE_ROW(AVVideoSigningParameters, 0),
-    ZT_TYPE_ROW(DrawingPrimitive, 0),
-    ZT_TYPE_ROW(MediaFrame, 0),
-    ZT_TYPE_ROW(MediaQuality, 0),
-    ZT_TYPE_ROW(MediaSettings, 0),
-    ZT_TYPE_ROW(MotionFrame, 0),
-    ZT_TYPE_ROW(StreamCatalog, 0),
-    ZT_TYPE_ROW(StreamParameters, 0),
-    ZT_TYPE_ROW(StreamQuery, 0),
-    ZT_TYPE_ROW(StreamSession, 0),
-    ZT_TYPE_ROW(VideoFrame, 0),
-    ZT_TYPE_ROW(VideoPair, 0),
-    ZT_TYPE_ROW(VideoProperties, 0),
+    ZT_TYPE_ROW(AlgorithmAlarm, 0),   ZT_TYPE_ROW(AlgorithmConfig, 0),
+    ZT_TYPE_ROW(AlgorithmModes, 0),   ZT_TYPE_ROW(AlgorithmProfileList, 0),
+    ZT_TYPE_ROW(AudioFrame, 0),       ZT_TYPE_ROW(AudioPair, 0),
+    ZT_TYPE_ROW(AudioQuality, 0),     ZT_TYPE_ROW(AVDateTime, 0),
+    ZT_TYPE_ROW(AVDrawingData, 0),    ZT_TYPE_ROW(AVMotionData, 0),
+    ZT_TYPE_ROW(AVMetaData, 0),       ZT_TYPE_ROW(AVSecurityToken, 0),
+    ZT_TYPE_ROW(AVUserData, 0),       ZT_TYPE_ROW(AVVideoSigningParameters, 0),
+    ZT_TYPE_ROW(DrawingPrimitive, 0), ZT_TYPE_ROW(MediaFrame, 0),
+    ZT_TYPE_ROW(MediaQuality, 0),     ZT_TYPE_ROW(MediaSettings, 0),
+    ZT_TYPE_ROW(MotionFrame, 0),      ZT_TYPE_ROW(StreamCatalog, 0),
+    ZT_TYPE_ROW(StreamParameters, 0), ZT_TYPE_ROW(StreamQuery, 0),
+    ZT_TYPE_ROW(StreamSession, 0),    ZT_TYPE_ROW(VideoFrame, 0),
+    ZT_TYPE_ROW(VideoPair, 0),        ZT_TYPE_ROW(VideoProperties, 0),
     ZT_TYPE_ROW(VideoQuality, 0),
 };
 
