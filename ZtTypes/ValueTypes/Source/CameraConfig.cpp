@@ -429,7 +429,7 @@ void CameraConfig::SetDistinguisher(CAMERA_CONFIGURATION::DISTINGUISHER bit, int
 int CameraConfig::HasDistinguisher(CAMERA_CONFIGURATION::DISTINGUISHER bit) {
   const unsigned int index = static_cast<unsigned int>(bit);
   if (index >= kDistinguisherBits) return 0;
-  return (m_distinguishers >> index) & 1u;
+  return static_cast<int>((m_distinguishers >> index) & 1u);
 }
 
 void CameraConfig::ClearDistinguishers() { m_distinguishers = 0; }
