@@ -33,6 +33,9 @@ constexpr const char* kServiceSrc = "Source/ZentorrService";
 /// One subscription to accept: the worker holds a reference to the service
 /// and its own copies of the SID and the first event until it is done.
 struct SubscriptionJob {
+  /// Held as well, so that the service, which does not count its owner,
+  /// never outlives it here.
+  CZtAutoRef<ZentorrDevice> owner;
   CZtAutoRef<ZentorrService> service;
   std::string sid;
   std::unique_ptr<UpnpEventNotification> notification;
@@ -87,6 +90,7 @@ class SubscriptionPool {
       lock.unlock();
       Accept(job);
       job.service.Clear();
+      job.owner.Clear();
       lock.lock();
     }
   }
@@ -94,10 +98,8 @@ class SubscriptionPool {
   static void Accept(SubscriptionJob& job) {
     try {
       const std::string serviceId = job.service->GetServiceID();
-      ZentorrDevice* owner = job.service->GetOwner();
-      if (owner == nullptr) return;
-      owner->AcceptSubscription(serviceId.c_str(), job.sid.c_str(), *job.notification);
-      owner->Release(-1);
+      if (job.owner.IsEmpty()) return;
+      job.owner->AcceptSubscription(serviceId.c_str(), job.sid.c_str(), *job.notification);
     } catch (...) {
     }
   }
@@ -233,6 +235,7 @@ int ZentorrService::AcceptSubscription(const char* sid, UpnpEventNotification& n
     }
     job.sid = sid != nullptr ? sid : "";
     job.service.RawPtrAssign(this, 1);
+    job.owner.RawPtrAssign(GetOwner(), 0);
     int error = 0;
     if (!Pool().Post(job, &error)) {
       const std::string code = std::to_string(error);

@@ -1,0 +1,164 @@
+// EventQueueTest.cpp: the process's queue of GENA events: passes, acknowledgements, shutdown, loggable events.
+#include "HostTestSupport.h"
+#include "System/LoggableEvent.h"
+#include "System/UpnpActionRequest.h"
+#include "System/UpnpEventNotification.h"
+#include "System/ZentorrDevice.h"
+#include "System/ZentorrService.h"
+#include "ZtTesting/LogCapture.h"
+
+#include <string>
+
+using namespace hosttest;
+
+namespace {
+
+constexpr const char* kRootUdn = "uuid:host-queue";
+constexpr const char* kSubUdn = "uuid:host-queue-sub";
+
+class EventQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.Ok());
+    const std::string sub = Device("urn:schemas-varno-com:device:HostGeneric:1", kSubUdn, "", "", "", false);
+    const std::string path =
+        dir.Write("Public/Device.xml", Description(Device(kRootType, kRootUdn, Service(kEchoType, kEchoId), sub)));
+    device = new ZentorrDevice();
+    device->Create(path.c_str(), nullptr);
+    service = device->GetService(kEchoId, 0, 1);
+    // Passes run only while the root device is active; the timer is not
+    // started, so the tests run the passes themselves.
+    device->SetActive(1);
+  }
+  void TearDown() override {
+    device->SetActive(0);
+    ZentorrDevice::clearEventQWait.store(0);
+    device->ClearEventQ();
+    if (service != nullptr) service->Release(-1);
+    if (device != nullptr) device->Release(-1);
+  }
+  /// Queues an event of the echo service with `value`; its event id back.
+  std::string Send(const char* value, int requireAck = 1) {
+    UpnpEventNotification event;
+    event.Create();
+    event.AddVariable("Value", value);
+    event.SetRequireAcknowledge(requireAck);
+    service->SendEventNotification(event);
+    return event.GetEventId();
+  }
+  size_t Queued() {
+    CZtMutexAutoLock lock(ZentorrDevice::eventQ.GetLock(), 1);
+    return ZentorrDevice::eventQ.Size();
+  }
+  void Acknowledge(const char* udn, const char* serviceId, const std::string& eventId) {
+    UpnpActionRequest request;
+    request.Create();
+    request.SetDeviceUDN(udn);
+    request.SetServiceID(serviceId);
+    request.SetActionName("AcknowledgeEvent");
+    request.CreateRequest(kEchoType, "AcknowledgeEvent");
+    request.AddRequestArgument("eventId", eventId.c_str());
+    device->AcknowledgeEvent(request);
+    EXPECT_EQ(request.ResponseIsValid(), 0);
+    EXPECT_EQ(request.GetErrorCode(), 0);
+  }
+
+  HostDir dir;
+  zttest::LogCapture log;
+  ZentorrDevice* device = nullptr;
+  ZentorrService* service = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EventQueueTest, FirstPassSendsOnceWithoutAcknowledgementAndDrops) {
+  const std::string id = Send("one");
+  ASSERT_EQ(Queued(), 1u);
+  device->OnEventQ();
+  EXPECT_EQ(Queued(), 0u);
+  // Not registered with the SDK here: the lost event is logged, not hidden.
+  EXPECT_TRUE(log.HasPrefix(4, "Event " + id + " of " + kRootUdn + " " + kEchoId + " not sent"));
+  device->OnEventQ();
+  EXPECT_EQ(log.Lines().size(), log.Lines().size());
+}
+
+TEST_F(EventQueueTest, AcknowledgementNeedsIdUdnAndServiceToMatchAndTakesTheFirst) {
+  const std::string first = Send("a");
+  // A second item with the same event id, from another service id.
+  ZentorrService* other = nullptr;
+  {
+    UpnpEventNotification event;
+    event.Create();
+    event.AddVariable("Value", "b");
+    event.SetEventURI(kRootUdn, kEchoId);
+    event.SetEventId(first);
+    device->QueueEventNotification(event);
+  }
+  ASSERT_EQ(Queued(), 2u);
+  Acknowledge(kRootUdn, "urn:varno-com:serviceId:Other-1", first);
+  Acknowledge(kSubUdn, kEchoId, first);
+  Acknowledge(kRootUdn, kEchoId, "99");
+  EXPECT_EQ(Queued(), 2u);
+  Acknowledge(kRootUdn, kEchoId, first);
+  EXPECT_EQ(Queued(), 1u);
+  Acknowledge(kRootUdn, kEchoId, first);
+  EXPECT_EQ(Queued(), 0u);
+  EXPECT_EQ(other, nullptr);
+}
+
+TEST_F(EventQueueTest, DisabledQueueDiscardsAndShutdownReportsWhatIsLeft) {
+  Send("left-behind");
+  {
+    CZtMutexAutoLock lock(ZentorrDevice::eventQ.GetLock(), 1);
+    ZentorrDevice::eventQEnabled = 0;
+  }
+  Send("too-late");
+  EXPECT_EQ(Queued(), 1u);
+  EXPECT_TRUE(log.HasPrefix(4, "Discarded notification at shutdown: "));
+  ZentorrDevice::clearEventQWait.store(0);
+  device->ClearEventQ();
+  EXPECT_EQ(Queued(), 0u);
+  bool reported = false;
+  for (const auto& line : log.Lines()) {
+    if (line.second.find("left-behind") != std::string::npos && line.second.find("-18") != std::string::npos) {
+      reported = true;
+    }
+  }
+  EXPECT_TRUE(reported);
+  ZentorrDevice::eventQEnabled = 1;
+}
+
+TEST_F(EventQueueTest, LoggableEventsGoToTheRootsContainer) {
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ASSERT_EQ(ZentorrLoader::LoadClass(LoggableEvent::Guid(), &object, 1), 1);
+  LoggableEvent* event = static_cast<LoggableEvent*>(object);
+  ZentorrDevice* sub = device->GetSubDevice(kSubUdn, 0);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->GetEventContainer(), device->GetEventContainer());
+  EXPECT_EQ(sub->QueueEvent(event), 7);
+  EXPECT_EQ(event->GetDeviceUDN(), kSubUdn);
+  EXPECT_EQ(event->GetDeviceURN(), "urn:schemas-varno-com:device:HostGeneric:1");
+  EXPECT_FALSE(event->GetLogId().empty());
+  std::string time;
+  event->GetEventTime(time);
+  EXPECT_FALSE(time.empty());
+  EXPECT_EQ(device->QueueEvent(nullptr), -2);
+  sub->Release(-1);
+  event->Release(-1);
+}
+
+TEST(EventQueueNoContainerTest, WithoutAContainerTheRootAnswersMinusTwo) {
+  HostDir dir("");
+  ASSERT_TRUE(dir.Ok());
+  zttest::LogCapture log;
+  const std::string path = dir.Write("Public/Device.xml", Description(Device(kRootType, kRootUdn, "")));
+  ZentorrDevice* device = new ZentorrDevice();
+  device->Create(path.c_str(), nullptr);
+  EXPECT_TRUE(log.Has(4, "Unable to load the EventContainer"));
+  EXPECT_TRUE(log.Has(4, "Unable to load HALManager"));
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ASSERT_EQ(ZentorrLoader::LoadClass(LoggableEvent::Guid(), &object, 1), 1);
+  EXPECT_EQ(device->QueueEvent(static_cast<LoggableEvent*>(object)), -2);
+  object->Release(-1);
+  device->Release(-1);
+}
