@@ -364,7 +364,5 @@ void ZentorrDevice::GenerateRuntimeDescr(const char* descriptionFile, int stripF
 }
 
 int ZentorrDevice::GetRuntimeDescriptionFileName(std::string udn, std::string& fileName) {
-  (void)udn;
-  fileName.clear();
-  return 0;
+  return ZentorrSecurity::GetRuntimeDescriptionFileName(udn, fileName);
 }

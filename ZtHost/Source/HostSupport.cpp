@@ -14,10 +14,7 @@ LoggableEvent* NewStateEvent(int state, const std::string& udn, const std::strin
   }
   LoggableEvent* event = static_cast<LoggableEvent*>(object);
   try {
-    (void)state;
-    event->SetDeviceUDN(udn.c_str());
-    event->SetDeviceURN(urn.c_str());
-    if (serviceUrn != nullptr) event->SetServiceURN(serviceUrn);
+    event->CreateStateEvent(state, udn.c_str(), urn.c_str(), serviceUrn);
   } catch (...) {
     event->Release(-1);
     return nullptr;
