@@ -250,7 +250,9 @@ TEST(GenerateRuntimeDescrTest, RuntimeCopyDropsDisabledItemsAndKeepsTheMac) {
   ZentorrDevice* device = new ZentorrDevice();
   device->GenerateRuntimeDescr(path.c_str(), 0);
   const std::string first = ZentorrDevice::runtimeDescription;
-  ASSERT_FALSE(first.empty());
+  // Named after the root UDN: "Public/Rtm<number>.xml".
+  EXPECT_EQ(first.rfind("Public/Rtm", 0), 0u) << first;
+  EXPECT_NE(first, "Public/RtmRuntime.xml");
   const std::string runtime = ReadFile(first);
   EXPECT_EQ(runtime.find("uuid:host-off"), std::string::npos);
   EXPECT_EQ(runtime.find("urn:varno-com:serviceId:Off-1"), std::string::npos);

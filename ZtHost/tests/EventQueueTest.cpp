@@ -1,5 +1,8 @@
 // EventQueueTest.cpp: the process's queue of GENA events: passes, acknowledgements, shutdown, loggable events.
 #include "HostTestSupport.h"
+#include "System/AlarmStates.h"
+#include "System/DiagnosticState.h"
+#include "System/DmUpnpStateDelta.h"
 #include "System/LoggableEvent.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpEventNotification.h"
@@ -7,6 +10,7 @@
 #include "System/ZentorrService.h"
 #include "ZtTesting/LogCapture.h"
 
+#include <functional>
 #include <string>
 
 using namespace hosttest;
@@ -161,4 +165,102 @@ TEST(EventQueueNoContainerTest, WithoutAContainerTheRootAnswersMinusTwo) {
   EXPECT_EQ(device->QueueEvent(static_cast<LoggableEvent*>(object)), -2);
   object->Release(-1);
   device->Release(-1);
+}
+
+TEST_F(EventQueueTest, LimitedDeltaQueuedOnceSendsEachPieceOnce) {
+  CDmUpnpStateDelta delta;
+  CDmUpnpStateDelta sent;
+  for (const char* udn : {"uuid:delta-a", "uuid:delta-b", "uuid:delta-c"}) {
+    delta.DvcSet(udn, DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
+  }
+  // Room for about one device entry per write.
+  delta.SetToXmlTransferParams(120, &sent);
+  UpnpEventNotification event;
+  event.Create();
+  event.AddVariable("delta", static_cast<IXMLSerializable*>(&delta));
+  const int left = delta.DvcCount();
+  ASSERT_LT(left, 3);
+  ASSERT_GT(sent.DvcCount(), 0);
+  service->SendEventNotification(event);
+  device->OnEventQ();
+  // Copy, send and log entry read the text written once: nothing more moved.
+  EXPECT_EQ(delta.DvcCount(), left);
+  EXPECT_EQ(sent.DvcCount(), 3 - left);
+}
+
+namespace {
+
+/// A control point's record of what the device logged to the system log.
+class LogNotificationTest : public EventQueueTest {
+ protected:
+  void Log(const char* serviceType, const std::function<void(UpnpEventNotification&)>& fill) {
+    UpnpEventNotification event;
+    event.Create();
+    event.SetServiceType(serviceType);
+    event.SetDeviceType(kRootType);
+    event.SetEventURI(kRootUdn, kEchoId);
+    fill(event);
+    before = log.Lines().size();
+    device->LogNotification(event);
+  }
+  /// The level-4 lines written by the last Log.
+  size_t Level4Lines() {
+    size_t n = 0;
+    const auto lines = log.Lines();
+    for (size_t i = before; i < lines.size(); ++i) n += lines[i].first == 4 ? 1 : 0;
+    return n;
+  }
+  size_t before = 0;
+};
+
+}  // namespace
+
+TEST_F(LogNotificationTest, AlarmsGoToSyslogMotionDoesNot) {
+  const struct {
+    const char* type;
+    const char* state;
+    size_t lines;
+  } kCases[] = {
+      {"urn:schemas-varno-com:service:AlarmControl:1", "1", 1},
+      {"urn:schemas-varno-com:service:AlarmControl:1", "true", 1},
+      {"urn:schemas-varno-com:service:MotionDetection:1", "1", 0},
+      {"urn:schemas-varno-com:service:Other:1", "1", 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.type) + " " + c.state);
+    Log(c.type, [&](UpnpEventNotification& e) { e.AddVariable("alarmState", c.state); });
+    EXPECT_EQ(Level4Lines(), c.lines);
+  }
+}
+
+TEST_F(LogNotificationTest, AlarmArrayLogsEachChangedPositionInAKnownState) {
+  CZtAutoRef<AlarmStates> states(new AlarmStates(), 0);
+  states->SetLength(4);
+  const int kStates[] = {1, 0, 2, 3};
+  for (int p = 0; p < 4; ++p) {
+    states->SetEnabled(p, p != 2 ? 1 : 0);
+    states->SetState(p, kStates[p]);
+    states->SetChanged(p, p != 3 ? 1 : 0);
+  }
+  Log("urn:schemas-varno-com:service:AlarmArrayConfiguration:1",
+      [&](UpnpEventNotification& e) { e.AddVariable("alarmStates", static_cast<IXMLSerializable*>(states.Raw())); });
+  // Positions 0 and 1; 2 is not enabled, 3 did not change.
+  EXPECT_EQ(Level4Lines(), 2u);
+}
+
+TEST_F(LogNotificationTest, DiagnosticsAreLoggedThroughTheEmbeddedDeviceTheyName) {
+  const struct {
+    const char* udn;
+    size_t lines;
+  } kCases[] = {{kSubUdn, 1}, {kRootUdn, 0}, {"", 0}, {"uuid:nobody", 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.udn);
+    CZtAutoRef<DiagnosticState> state(new DiagnosticState(), 0);
+    state->Create(0x00001234);
+    state->SetDeviceUDN(c.udn);
+    Log("urn:schemas-varno-com:service:DiagnosticReporting:1", [&](UpnpEventNotification& e) {
+      e.AddVariable("diagnosticState", static_cast<IXMLSerializable*>(state.Raw()));
+    });
+    EXPECT_EQ(Level4Lines(), c.lines);
+  }
 }

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -100,6 +102,30 @@ TEST_F(RunTest, ShutdownFromAnotherThreadStopsTheDevice) {
   EXPECT_TRUE(log.Has(4, "Unable to load HALManager"));
   EXPECT_TRUE(log.Has(4, "Unable to initialization \"device startup\" watchdog"));
   EXPECT_TRUE(log.Has(4, "Unable to initialization \"device shutdown\" watchdog"));
+}
+
+TEST_F(RunTest, StoredStatesOfFailedDevicesReachBothDescriptions) {
+  const std::string broken = "<device><deviceType>urn:schemas-varno-com:device:HostGeneric:1</deviceType>"
+                             "<UDN>uuid:zthost-broken</UDN></device>";
+  path = dir.Write("Public/Device.xml", Description(Device(kRootType, Udn("states"), "", broken)));
+  device = new ZentorrDevice();
+  ZentorrDevice* d = device;
+  const std::string p = path;
+  std::future<int> run = std::async(std::launch::async, [d, p] { return d->Run(p.c_str(), "127.0.0.1", 0, nullptr); });
+  ASSERT_TRUE(Started());
+  std::ifstream described(path), runtime(ZentorrDevice::runtimeDescription);
+  std::stringstream describedText, runtimeText;
+  describedText << described.rdbuf();
+  runtimeText << runtime.rdbuf();
+  EXPECT_NE(describedText.str().find("disabled=\"failed\""), std::string::npos) << describedText.str();
+  EXPECT_EQ(runtimeText.str().find("uuid:zthost-broken"), std::string::npos) << runtimeText.str();
+  {
+    CZtMutexAutoLock lock(ZentorrDevice::failedDevices.GetLock(), 1);
+    EXPECT_EQ(ZentorrDevice::failedDevices.Size(), 0u);
+  }
+  device->Shutdown(0);
+  ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(run.get(), 0);
 }
 
 TEST_F(RunTest, DescriptionWithoutDeviceEndsWithOne) {
