@@ -16,21 +16,50 @@ namespace {
 
 void Call(IRunStatus* agent, int selector, ZentorrDevice* device, ZentorrService* service) {
   switch (selector) {
-    case ZentorrDevice::RS_DEVICE_PRE_START: agent->OnDevicePreStart(device); break;
-    case ZentorrDevice::RS_DEVICE_POST_START: agent->OnDevicePostStart(device); break;
-    case ZentorrDevice::RS_DEVICE_PRE_STOP: agent->OnDevicePreStop(device); break;
-    case ZentorrDevice::RS_DEVICE_POST_STOP: agent->OnDevicePostStop(device); break;
-    case ZentorrDevice::RS_SERVICE_PRE_START: agent->OnServicePreStart(service); break;
-    case ZentorrDevice::RS_SERVICE_POST_START: agent->OnServicePostStart(service); break;
-    case ZentorrDevice::RS_SERVICE_PRE_STOP: agent->OnServicePreStop(service); break;
-    case ZentorrDevice::RS_SERVICE_POST_STOP: agent->OnServicePostStop(service); break;
-    case ZentorrDevice::RS_CP_PRE_START: agent->OnControlPointPreStart(device); break;
-    case ZentorrDevice::RS_CP_POST_START: agent->OnControlPointPostStart(device); break;
-    case ZentorrDevice::RS_CP_PRE_STOP: agent->OnControlPointPreStop(device); break;
-    case ZentorrDevice::RS_CP_POST_STOP: agent->OnControlPointPostStop(device); break;
-    case ZentorrDevice::RS_FULLY_STARTED: agent->OnFullyStarted(device); break;
-    case ZentorrDevice::RS_FULLY_STOPPED: agent->OnFullyStopped(device); break;
-    default: break;
+    case ZentorrDevice::RS_DEVICE_PRE_START:
+      agent->OnDevicePreStart(device);
+      break;
+    case ZentorrDevice::RS_DEVICE_POST_START:
+      agent->OnDevicePostStart(device);
+      break;
+    case ZentorrDevice::RS_DEVICE_PRE_STOP:
+      agent->OnDevicePreStop(device);
+      break;
+    case ZentorrDevice::RS_DEVICE_POST_STOP:
+      agent->OnDevicePostStop(device);
+      break;
+    case ZentorrDevice::RS_SERVICE_PRE_START:
+      agent->OnServicePreStart(service);
+      break;
+    case ZentorrDevice::RS_SERVICE_POST_START:
+      agent->OnServicePostStart(service);
+      break;
+    case ZentorrDevice::RS_SERVICE_PRE_STOP:
+      agent->OnServicePreStop(service);
+      break;
+    case ZentorrDevice::RS_SERVICE_POST_STOP:
+      agent->OnServicePostStop(service);
+      break;
+    case ZentorrDevice::RS_CP_PRE_START:
+      agent->OnControlPointPreStart(device);
+      break;
+    case ZentorrDevice::RS_CP_POST_START:
+      agent->OnControlPointPostStart(device);
+      break;
+    case ZentorrDevice::RS_CP_PRE_STOP:
+      agent->OnControlPointPreStop(device);
+      break;
+    case ZentorrDevice::RS_CP_POST_STOP:
+      agent->OnControlPointPostStop(device);
+      break;
+    case ZentorrDevice::RS_FULLY_STARTED:
+      agent->OnFullyStarted(device);
+      break;
+    case ZentorrDevice::RS_FULLY_STOPPED:
+      agent->OnFullyStopped(device);
+      break;
+    default:
+      break;
   }
 }
 

@@ -1,4 +1,4 @@
-// DeviceDispatch.cpp: actions and subscriptions routed to the device and service they address, faults and logging.
+// DeviceDispatch.cpp: actions and subscriptions routed to their device and service; faults, logging.
 #include "System/ZentorrDevice.h"
 
 #include "HostSupport.h"
@@ -60,9 +60,9 @@ int ZentorrDevice::OnActionRequest(UpnpActionRequest& request) {
       const std::string action = request.GetActionName();
       const std::string deviceType = GetType();
       const std::string serviceType = found.service->GetType();
-      const std::string filter = PermTokenCreateFilter("schemas-varno-com", "action", deviceType.c_str(),
-                                                       serviceType.c_str(), action.c_str(),
-                                                       static_cast<const char*>(nullptr));
+      const std::string filter =
+          PermTokenCreateFilter("schemas-varno-com", "action", deviceType.c_str(), serviceType.c_str(),
+                                action.c_str(), static_cast<const char*>(nullptr));
       permissions.CheckPermissionAndPriority(request.GetUserID(), udn, filter);
       static_cast<IRequest*>(found.service)->OnActionRequest(request);
       if (request.GetErrorCode() == 0 && request.ResponseIsValid() == 0) {
@@ -108,7 +108,8 @@ int ZentorrDevice::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   }
 }
 
-int ZentorrDevice::AcceptSubscription(const char* serviceId, const char* sid, UpnpEventNotification& initialEvent) {
+int ZentorrDevice::AcceptSubscription(const char* serviceId, const char* sid,
+                                      UpnpEventNotification& initialEvent) {
   try {
     XMLDocument propertySet;
     initialEvent.GetXMLDocument(propertySet);

@@ -61,7 +61,8 @@ void ZentorrDevice::LogNotification(UpnpEventNotification& event) noexcept {
       event.GetVariable("alarmState", state);
       const bool active = state == "1";
       if (event.GetVariable("alarmIndex", index) != 0) {
-        message.Set(kMsgAlarm, active ? 0x12004E24u : 0x12004E25u, index.c_str(), static_cast<const char*>(nullptr));
+        message.Set(kMsgAlarm, active ? 0x12004E24u : 0x12004E25u, index.c_str(),
+                    static_cast<const char*>(nullptr));
       } else {
         message.Set(kMsgAlarm, active ? 0x02004E20u : 0x02004E21u, static_cast<const char*>(nullptr));
       }

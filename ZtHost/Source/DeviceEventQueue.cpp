@@ -1,4 +1,4 @@
-// DeviceEventQueue.cpp: the process's queue of GENA events with acknowledgement, and loggable events to the container.
+// DeviceEventQueue.cpp: the queue of GENA events with acknowledgement; loggable events.
 #include "System/ZentorrDevice.h"
 
 #include "HostSupport.h"

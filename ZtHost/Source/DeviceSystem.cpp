@@ -40,7 +40,8 @@ void ZentorrDevice::SetVarnoConfig(VarnoConfig* config) {
 void ZentorrDevice::CreateDiagStates() {
   if (m_diagStates != nullptr) return;
   m_diagStates = new (std::nothrow) CRkDiagStates();
-  if (m_diagStates == nullptr) RkThrowAllocFailed(sizeof(CRkDiagStates), "CRkDiagStates", __LINE__, kDeviceSrc);
+  if (m_diagStates == nullptr)
+    RkThrowAllocFailed(sizeof(CRkDiagStates), "CRkDiagStates", __LINE__, kDeviceSrc);
 }
 
 CRkDiagStates* ZentorrDevice::GetDiagStates() { return m_diagStates; }

@@ -1,4 +1,4 @@
-// DeviceTree.cpp: the description of a device process turned into its tree of devices and services, and look-ups in it.
+// DeviceTree.cpp: the tree of devices and services made from the description, and look-ups in it.
 #include "System/ZentorrDevice.h"
 
 #include "HostSupport.h"
@@ -103,7 +103,8 @@ void ZentorrDevice::CreateServices(XMLElement& deviceElement) {
     ZentorrService* replaced = nullptr;
     // The map keeps bare pointers; the entry a duplicate id replaces would
     // otherwise keep its reference for ever.
-    if (m_services.HasKey(id, replaced) != 0 && replaced != nullptr && replaced != service) replaced->Release(-1);
+    if (m_services.HasKey(id, replaced) != 0 && replaced != nullptr && replaced != service)
+      replaced->Release(-1);
     m_services.SetKeyValue(id, service);
   }
 }
@@ -165,7 +166,8 @@ void ZentorrDevice::CreateDevices(XMLElement& deviceElement) {
       const std::string udn = device->GetDeviceUDN();
       CZtMutexAutoLock lock(m_devices.GetLock(), 1);
       ZentorrDevice* replaced = nullptr;
-      if (m_devices.HasKey(udn, replaced) != 0 && replaced != nullptr && replaced != device) replaced->Release(-1);
+      if (m_devices.HasKey(udn, replaced) != 0 && replaced != nullptr && replaced != device)
+        replaced->Release(-1);
       m_devices.SetKeyValue(udn, device);
     }
     XMLElement next;

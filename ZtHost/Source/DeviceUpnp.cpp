@@ -1,4 +1,4 @@
-// DeviceUpnp.cpp: the root device's registration with the UPnP SDK, its callback, advertising and address changes.
+// DeviceUpnp.cpp: registration with the UPnP SDK, its callback, advertising, address changes.
 #include "System/ZentorrDevice.h"
 
 #include "HostSupport.h"
@@ -67,8 +67,8 @@ void ZentorrDevice::StartUpnp(const char* ip, unsigned short port, unsigned int 
     runtimeLocation = urlBase + "/" + FileNameOf(runtimeDescription);
 
     EnableUpnpCallback();
-    result = UpnpRegisterRootDevice(description.c_str(), location.c_str(), runtimeLocation.c_str(), DeviceCallback,
-                                    this, &handle);
+    result = UpnpRegisterRootDevice(description.c_str(), location.c_str(), runtimeLocation.c_str(),
+                                    DeviceCallback, this, &handle);
     if (result != UPNP_E_SUCCESS) ThrowUpnpFailure("UpnpRegisterRootDevice", result, __LINE__);
     registered = true;
 
@@ -84,8 +84,9 @@ void ZentorrDevice::StartUpnp(const char* ip, unsigned short port, unsigned int 
       if (live != nullptr) liveDocument.SetDOMObject(reinterpret_cast<IXML_Node*>(live));
       CZtMutexAutoLock lock(failedDevices.GetLock(), 1);
       for (auto it = failedDevices.First(); it != failedDevices.Last(); ++it) {
-        const ZENTORR::DYNAMIC_UPNP_STATE running =
-            it->second == ZENTORR::UPNP_STATE_ENABLED ? ZENTORR::UPNP_STATE_ENABLED : ZENTORR::UPNP_STATE_DISABLED;
+        const ZENTORR::DYNAMIC_UPNP_STATE running = it->second == ZENTORR::UPNP_STATE_ENABLED
+                                                        ? ZENTORR::UPNP_STATE_ENABLED
+                                                        : ZENTORR::UPNP_STATE_DISABLED;
         deviceDocument.SetDeviceState(it->first.c_str(), it->second);
         runtimeDocument.SetDeviceState(it->first.c_str(), running);
         if (live != nullptr) liveDocument.SetDeviceState(it->first.c_str(), running);

@@ -6,7 +6,8 @@
 
 namespace zthost {
 
-LoggableEvent* NewStateEvent(int state, const std::string& udn, const std::string& urn, const char* serviceUrn) {
+LoggableEvent* NewStateEvent(int state, const std::string& udn, const std::string& urn,
+                             const char* serviceUrn) {
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   if (ZentorrLoader::LoadClass(LoggableEvent::Guid(), &object, 0) != 1 || object == nullptr) {
     if (object != nullptr) object->Release(-1);

@@ -27,8 +27,8 @@ decltype(auto) Guard(const char* src, unsigned line, F&& body) {
 /// A new LoggableEvent made the state event (1 online, 0 offline) of a
 /// device, or of a service when `serviceUrn` is given; null when the class
 /// cannot be loaded. One reference for the caller.
-LoggableEvent* NewStateEvent(int state, const std::string& udn, const std::string& urn, const char* serviceUrn);
-
+LoggableEvent* NewStateEvent(int state, const std::string& udn, const std::string& urn,
+                             const char* serviceUrn);
 
 }  // namespace zthost
 

@@ -1,4 +1,4 @@
-// ZentorrDevice.cpp: the device object, its process-wide state and its lifecycle: run, create, start, stop, free.
+// ZentorrDevice.cpp: the device object, its process-wide state and its lifecycle.
 #include "System/ZentorrDevice.h"
 
 #include "HostSupport.h"
@@ -116,7 +116,8 @@ int ZentorrDevice::bFirstAd = 1;
 std::atomic<int> ZentorrDevice::clearEventQWait(11);
 
 // ---- construction -----------------------------------------------------------
-ZentorrDevice::ZentorrDevice() : m_active(0), m_owner(nullptr), m_diagStates(nullptr), m_serviceManager(nullptr) {}
+ZentorrDevice::ZentorrDevice()
+    : m_active(0), m_owner(nullptr), m_diagStates(nullptr), m_serviceManager(nullptr) {}
 
 ZentorrDevice::~ZentorrDevice() {
   try {
@@ -409,7 +410,8 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
   return Guard(kDeviceSrc, __LINE__, [&]() -> int {
     const bool root = IsRoot() != 0;
     if (m_active.load() == 0) {
-      std::string resolved = ZentorrControlPoint::ResolveHostConfiguration("VARNO_UPNP_NET_CONFIG", address, port);
+      std::string resolved =
+          ZentorrControlPoint::ResolveHostConfiguration("VARNO_UPNP_NET_CONFIG", address, port);
       const char* ip = resolved.empty() ? address : resolved.c_str();
 
       SendRunStatus(RS_DEVICE_PRE_START, nullptr);
@@ -450,7 +452,8 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
           ZentorrService* reporting = GetService(kEventReportingId, 1, 1);
           if (reporting != nullptr) reporting->Release(-1);
         } catch (...) {
-          ZtOS::ZtWriteLog(3, "Dropping Event Container. The corresponding EventRouter will not get any events");
+          ZtOS::ZtWriteLog(3,
+                           "Dropping Event Container. The corresponding EventRouter will not get any events");
           m_eventContainer.Clear();
         }
       } else {
@@ -626,16 +629,20 @@ std::string ZentorrDevice::GetRuntimeLocation() { return runtimeLocation; }
 std::string ZentorrDevice::GetURLBase() { return urlBase; }
 
 std::string ZentorrDevice::GetPublicDir() {
-  if (controlPtr == nullptr) RkThrowNullArg("controlPtr", "ZentorrDevice::GetPublicDir", __LINE__, kDeviceSrc);
+  if (controlPtr == nullptr)
+    RkThrowNullArg("controlPtr", "ZentorrDevice::GetPublicDir", __LINE__, kDeviceSrc);
   return controlPtr->GetPublicDir();
 }
 
 std::string ZentorrDevice::GetPrivateDir() {
-  if (controlPtr == nullptr) RkThrowNullArg("controlPtr", "ZentorrDevice::GetPrivateDir", __LINE__, kDeviceSrc);
+  if (controlPtr == nullptr)
+    RkThrowNullArg("controlPtr", "ZentorrDevice::GetPrivateDir", __LINE__, kDeviceSrc);
   return controlPtr->GetPrivateDir();
 }
 
-ZentorrSecurity* ZentorrDevice::GetSecurity() { return controlPtr != nullptr ? controlPtr->GetSecurity() : nullptr; }
+ZentorrSecurity* ZentorrDevice::GetSecurity() {
+  return controlPtr != nullptr ? controlPtr->GetSecurity() : nullptr;
+}
 
 ZentorrFactory* ZentorrDevice::GetFactory() {
   if (controlPtr == nullptr) RkThrowNullArg("controlPtr", "ZentorrDevice::GetFactory", __LINE__, kDeviceSrc);

@@ -1,4 +1,4 @@
-// ZentorrService.cpp: the device-side service base: identity, start and stop, events, and accepting subscriptions.
+// ZentorrService.cpp: the device-side service base: identity, start, stop, events, subscriptions.
 #include "System/ZentorrService.h"
 
 #include "HostSupport.h"
@@ -78,8 +78,7 @@ class SubscriptionPool {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
       ++m_idle;
-      const bool woken =
-          m_wake.wait_for(lock, std::chrono::seconds(2), [this] { return !m_jobs.empty(); });
+      const bool woken = m_wake.wait_for(lock, std::chrono::seconds(2), [this] { return !m_jobs.empty(); });
       --m_idle;
       if (!woken) {
         --m_workers;
@@ -154,7 +153,8 @@ E_RESULT ZentorrService::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
 }
 
 int ZentorrService::Start() {
-  const int result = m_owner != nullptr ? m_owner->SendRunStatus(ZentorrDevice::RS_SERVICE_PRE_START, this) : 0;
+  const int result =
+      m_owner != nullptr ? m_owner->SendRunStatus(ZentorrDevice::RS_SERVICE_PRE_START, this) : 0;
   m_active = 1;
   return result;
 }
@@ -172,7 +172,8 @@ int ZentorrService::StopAux() {
   } else {
     ZtOS::ZtWriteLog(3, "Failure to create offline event for service %s", m_serviceId.c_str());
   }
-  const int result = m_owner != nullptr ? m_owner->SendRunStatus(ZentorrDevice::RS_SERVICE_PRE_STOP, this) : 0;
+  const int result =
+      m_owner != nullptr ? m_owner->SendRunStatus(ZentorrDevice::RS_SERVICE_PRE_STOP, this) : 0;
   m_active = 0;
   return result;
 }

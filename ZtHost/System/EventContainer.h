@@ -1,4 +1,4 @@
-// EventContainer.h: the event-reporting service's container of loggable events, as the device runtime reaches it.
+// EventContainer.h: the event-reporting service's container of loggable events.
 #ifndef ZT_ZTHOST_EVENTCONTAINER_H
 #define ZT_ZTHOST_EVENTCONTAINER_H
 

@@ -167,8 +167,8 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   virtual int LogException(CRkException& exception);
   virtual int LogMessage(CZtMsgDeprecated& message, const char* serviceUrn, const char* deviceUdn,
                          const char* deviceUrn, int index);
-  virtual int LogMessage(CRkText& message, const char* serviceUrn, const char* deviceUdn, const char* deviceUrn,
-                         int index);
+  virtual int LogMessage(CRkText& message, const char* serviceUrn, const char* deviceUdn,
+                         const char* deviceUrn, int index);
   virtual void AddStatusAgent(ISystemStatus* agent);
   virtual void RemoveStatusAgent(ISystemStatus* agent);
   virtual void RegisterSystemVariable(const char* name);
@@ -249,7 +249,8 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   void InitServiceProtocolShim(IRkPsService* shim, XMLElement& serviceElement);
 
   // Registration with the UPnP SDK (root device only).
-  void StartUpnp(const char* ip, unsigned short port, unsigned int startupInterval, unsigned int renewInterval);
+  void StartUpnp(const char* ip, unsigned short port, unsigned int startupInterval,
+                 unsigned int renewInterval);
   void StopUpnp();
   void RestartMulticastListners();
   static void EnableUpnpCallback();

@@ -1,4 +1,4 @@
-// DeviceTreeTest.cpp: the tree of devices and services made from a description, its look-ups, paths and runtime copy.
+// DeviceTreeTest.cpp: the tree made from a description, its look-ups, paths and runtime copy.
 #include "HostTestSupport.h"
 #include "System/ServiceManager.h"
 #include "System/ZentorrDevice.h"
@@ -39,7 +39,9 @@ class DeviceTreeTest : public ::testing::Test {
   void TearDown() override {
     if (device != nullptr) device->Release(-1);
   }
-  ZentorrService* Find(ZentorrDevice* on, const char* id, int recurse) { return on->GetService(id, recurse, 0); }
+  ZentorrService* Find(ZentorrDevice* on, const char* id, int recurse) {
+    return on->GetService(id, recurse, 0);
+  }
 
   HostDir dir;
   zttest::LogCapture log;
@@ -56,7 +58,8 @@ struct Held {
 }  // namespace
 
 TEST_F(DeviceTreeTest, BuildsServicesAndDevicesAndSkipsWhatCannotBeLoaded) {
-  const std::string generic = Device(kGenericType, "uuid:host-generic", Service(kEchoType, kEchoId), "", "", false);
+  const std::string generic =
+      Device(kGenericType, "uuid:host-generic", Service(kEchoType, kEchoId), "", "", false);
   const std::string camChild = Device(kGenericType, "uuid:host-cam-child", "", "", "", false);
   const std::string cam = Device(kCamType, "uuid:host-cam", "", camChild, "", false);
   Build(Device(kRootType, "uuid:host-root",
@@ -71,8 +74,9 @@ TEST_F(DeviceTreeTest, BuildsServicesAndDevicesAndSkipsWhatCannotBeLoaded) {
   Held echo{Find(device, kEchoId, 0)};
   ASSERT_NE(echo.object, nullptr) << "the service after the one that failed is still made";
   EXPECT_TRUE(log.Has(6, "echo prefix [p1]"));
-  EXPECT_TRUE(log.Has(6, "Unable to open device library.  Creating generic device for URN "
-                         "urn:schemas-varno-com:device:HostGeneric:1."));
+  EXPECT_TRUE(log.Has(6,
+                      "Unable to open device library.  Creating generic device for URN "
+                      "urn:schemas-varno-com:device:HostGeneric:1."));
 
   Held sub{device->GetSubDevice("uuid:host-generic", 0)};
   ASSERT_NE(sub.object, nullptr);
@@ -122,7 +126,8 @@ TEST_F(DeviceTreeTest, RequiredElementsOfTheRootAreChecked) {
       {"<device><deviceType>" + std::string(kRootType) + "</deviceType><UDN>uuid:x</UDN></device>", -30,
        "friendlyName"},
       {Device("no-urn", "uuid:host-root", ""), -11, "no-urn"},
-      {Device(kRootType, "uuid:host-root", "<service><serviceId>x</serviceId></service>"), -30, "serviceType"},
+      {Device(kRootType, "uuid:host-root", "<service><serviceId>x</serviceId></service>"), -30,
+       "serviceType"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.argument);
@@ -143,7 +148,8 @@ TEST_F(DeviceTreeTest, RequiredElementsOfTheRootAreChecked) {
 TEST_F(DeviceTreeTest, LibraryWithoutTheEntriesGivesAGenericDevice) {
   const std::string type = "urn:schemas-varno-com:device:UpnpHostEcho:1";
   Build(Device(kRootType, "uuid:host-root", "", Device(type, "uuid:host-odd", "", "", "", false)));
-  EXPECT_TRUE(log.Has(6, "Unable to locate device entry point.  Creating generic device for URN " + type + "."));
+  EXPECT_TRUE(
+      log.Has(6, "Unable to locate device entry point.  Creating generic device for URN " + type + "."));
   EXPECT_TRUE(log.Has(3, "No entry points found in library for URN " + type));
   Held odd{device->GetSubDevice("uuid:host-odd", 0)};
   EXPECT_NE(odd.object, nullptr);

@@ -1,4 +1,4 @@
-// DispatchTest.cpp: actions and subscriptions reach the device and service they name, and failures become faults.
+// DispatchTest.cpp: actions and subscriptions reach their device and service; failures are faults.
 #include "HostTestSupport.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpSubscriptionRequest.h"
@@ -47,8 +47,8 @@ class DispatchTest : public ::testing::Test {
     ASSERT_TRUE(dir.Ok());
     const std::string sub = Device("urn:schemas-varno-com:device:HostGeneric:1", kSubUdn,
                                    Service(kEchoType, kEchoId), "", "", false);
-    const std::string path =
-        dir.Write("Public/Device.xml", Description(Device(kRootType, kRootUdn, Service(kEchoType, kEchoId), sub)));
+    const std::string path = dir.Write(
+        "Public/Device.xml", Description(Device(kRootType, kRootUdn, Service(kEchoType, kEchoId), sub)));
     device = new ZentorrDevice();
     device->Create(path.c_str(), nullptr);
     for (ZentorrDevice* d : {device, device->GetSubDevice(kSubUdn, 0)}) {
@@ -138,7 +138,8 @@ TEST_F(DispatchTest, InactiveServiceRefusesActions) {
   Request r(kRootUdn, kEchoId, "Echo", "x");
   EXPECT_EQ(device->OnActionRequest(r.request), 1);
   EXPECT_EQ(r.request.GetErrorCode(), 500);
-  EXPECT_NE(std::string(r.request.GetUpnpMessage()->ErrStr).find("<eResult>-10</eResult>"), std::string::npos);
+  EXPECT_NE(std::string(r.request.GetUpnpMessage()->ErrStr).find("<eResult>-10</eResult>"),
+            std::string::npos);
   EXPECT_FALSE(log.HasPrefix(6, "echo action"));
 }
 
@@ -169,17 +170,20 @@ TEST_F(DispatchTest, CallbackRoutesAcknowledgementsAwayAndIgnoresLateCalls) {
   Request ack(kRootUdn, kEchoId, "AcknowledgeEvent");
   ack.request.AddRequestArgument("eventId", "0");
   ZentorrDevice::EnableUpnpCallback();
-  EXPECT_EQ(ZentorrDevice::UpnpCallback(UPNP_CONTROL_ACTION_REQUEST, ack.request.GetUpnpMessage(), device), 0);
+  EXPECT_EQ(ZentorrDevice::UpnpCallback(UPNP_CONTROL_ACTION_REQUEST, ack.request.GetUpnpMessage(), device),
+            0);
   EXPECT_FALSE(log.HasPrefix(6, "echo action"));
   EXPECT_EQ(ack.request.ResponseIsValid(), 0);
 
   Request echo(kRootUdn, kEchoId, "Echo", "cb");
-  EXPECT_EQ(ZentorrDevice::UpnpCallback(UPNP_CONTROL_ACTION_REQUEST, echo.request.GetUpnpMessage(), device), 0);
+  EXPECT_EQ(ZentorrDevice::UpnpCallback(UPNP_CONTROL_ACTION_REQUEST, echo.request.GetUpnpMessage(), device),
+            0);
   EXPECT_EQ(echo.Response("Out"), "zt:cb");
 
   ZentorrDevice::DisableUpnpCallback();
   Request late(kRootUdn, kEchoId, "Echo", "late");
-  EXPECT_EQ(ZentorrDevice::UpnpCallback(UPNP_CONTROL_ACTION_REQUEST, late.request.GetUpnpMessage(), device), 0);
+  EXPECT_EQ(ZentorrDevice::UpnpCallback(UPNP_CONTROL_ACTION_REQUEST, late.request.GetUpnpMessage(), device),
+            0);
   EXPECT_EQ(late.request.ResponseIsValid(), 0);
 }
 

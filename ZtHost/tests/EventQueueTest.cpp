@@ -1,4 +1,4 @@
-// EventQueueTest.cpp: the process's queue of GENA events: passes, acknowledgements, shutdown, loggable events.
+// EventQueueTest.cpp: the queue of GENA events, loggable events and the system-log entries of events.
 #include "HostTestSupport.h"
 #include "System/AlarmStates.h"
 #include "System/DiagnosticState.h"
@@ -25,8 +25,8 @@ class EventQueueTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
     const std::string sub = Device("urn:schemas-varno-com:device:HostGeneric:1", kSubUdn, "", "", "", false);
-    const std::string path =
-        dir.Write("Public/Device.xml", Description(Device(kRootType, kRootUdn, Service(kEchoType, kEchoId), sub)));
+    const std::string path = dir.Write(
+        "Public/Device.xml", Description(Device(kRootType, kRootUdn, Service(kEchoType, kEchoId), sub)));
     device = new ZentorrDevice();
     device->Create(path.c_str(), nullptr);
     service = device->GetService(kEchoId, 0, 1);
@@ -124,7 +124,8 @@ TEST_F(EventQueueTest, DisabledQueueDiscardsAndShutdownReportsWhatIsLeft) {
   EXPECT_EQ(Queued(), 0u);
   bool reported = false;
   for (const auto& line : log.Lines()) {
-    if (line.second.find("left-behind") != std::string::npos && line.second.find("-18") != std::string::npos) {
+    if (line.second.find("left-behind") != std::string::npos &&
+        line.second.find("-18") != std::string::npos) {
       reported = true;
     }
   }
@@ -242,8 +243,9 @@ TEST_F(LogNotificationTest, AlarmArrayLogsEachChangedPositionInAKnownState) {
     states->SetState(p, kStates[p]);
     states->SetChanged(p, p != 3 ? 1 : 0);
   }
-  Log("urn:schemas-varno-com:service:AlarmArrayConfiguration:1",
-      [&](UpnpEventNotification& e) { e.AddVariable("alarmStates", static_cast<IXMLSerializable*>(states.Raw())); });
+  Log("urn:schemas-varno-com:service:AlarmArrayConfiguration:1", [&](UpnpEventNotification& e) {
+    e.AddVariable("alarmStates", static_cast<IXMLSerializable*>(states.Raw()));
+  });
   // Positions 0 and 1; 2 is not enabled, 3 did not change.
   EXPECT_EQ(Level4Lines(), 2u);
 }

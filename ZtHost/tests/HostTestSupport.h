@@ -1,4 +1,4 @@
-// HostTestSupport.h: what the device runtime's tests share: a device directory per test, descriptions, fixtures.
+// HostTestSupport.h: what the device runtime's tests share: device directories, descriptions.
 #ifndef ZT_ZTHOST_TESTS_HOSTTESTSUPPORT_H
 #define ZT_ZTHOST_TESTS_HOSTTESTSUPPORT_H
 
@@ -21,9 +21,11 @@ constexpr const char* kCamType = "urn:schemas-varno-com:device:HostTestCam:1";
 
 /// Rows of the fixture library for the library map.
 constexpr const char* kContainerRow =
-    "  <class linlib=\"ZtHostFixtures.so\" guid=\"8e52d903-3d81-4936-8e7c-55b371df9893\">EventContainer</class>\n";
+    "  <class linlib=\"ZtHostFixtures.so\" "
+    "guid=\"8e52d903-3d81-4936-8e7c-55b371df9893\">EventContainer</class>\n";
 constexpr const char* kHalRow =
-    "  <class linlib=\"ZtHostFixtures.so\" guid=\"0575d0a4-ab83-4e62-b00c-d036811cafb1\">CRkHALManager</class>\n";
+    "  <class linlib=\"ZtHostFixtures.so\" "
+    "guid=\"0575d0a4-ab83-4e62-b00c-d036811cafb1\">CRkHALManager</class>\n";
 
 /// A device directory of one test: a temporary directory made the working
 /// directory, with "Private/Libmap.xml" (the types' map plus `rows`) and an
@@ -45,7 +47,8 @@ class HostDir {
     m_ok = !m_dir.Path().empty() && end != std::string::npos && chdir(m_dir.Path().c_str()) == 0;
   }
   ~HostDir() {
-    if (!m_previous.empty() && chdir(m_previous.c_str()) != 0) ADD_FAILURE() << "cannot return to " << m_previous;
+    if (!m_previous.empty() && chdir(m_previous.c_str()) != 0)
+      ADD_FAILURE() << "cannot return to " << m_previous;
   }
   HostDir(const HostDir&) = delete;
   HostDir& operator=(const HostDir&) = delete;
@@ -86,7 +89,8 @@ inline std::string Device(const std::string& type, const std::string& udn, const
 
 /// A whole description around its root device element.
 inline std::string Description(const std::string& root) {
-  return "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
+  return "<?xml version=\"1.0\"?>\n<root "
+         "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
          "<minor>0</minor></specVersion>" +
          root + "</root>\n";
 }

@@ -1,4 +1,4 @@
-// NetworkTest.cpp: a device built from its description, found by outside tools, controlled and evented over UPnP.
+// NetworkTest.cpp: a device found by outside tools, controlled and evented over UPnP.
 //
 // The device runs on loopback (the SDK layer's own client and gssdp-discover),
 // or on the host end of a veth pair for Debian's pupnp, which refuses
@@ -47,7 +47,8 @@ class NetworkTest : public ::testing::Test {
         dir.Write("Public/Device.xml", Description(Device(kNetType, udn, Service(kEchoType, kEchoId))));
     device = new ZentorrDevice();
     ZentorrDevice* d = device;
-    run = std::async(std::launch::async, [d, path, address] { return d->Run(path.c_str(), address.c_str(), 0, nullptr); });
+    run = std::async(std::launch::async,
+                     [d, path, address] { return d->Run(path.c_str(), address.c_str(), 0, nullptr); });
     ASSERT_TRUE(WaitFor([this] { return log.HasPrefix(6, "Varno Device Started"); }, 30));
     service = device->GetService(kEchoId, 0, 1);
   }
@@ -102,9 +103,9 @@ TEST_F(NetworkTest, ControlPointCallsSubscribesAndHearsEvents) {
   const std::string events = Url(std::string("/event/") + kEchoId);
 
   IXML_Document* action = nullptr;
-  ixmlParseBufferEx((std::string("<u:Echo xmlns:u=\"") + kEchoType + "\"><In>hi</In><asyncId>5</asyncId></u:Echo>")
-                        .c_str(),
-                    &action);
+  ixmlParseBufferEx(
+      (std::string("<u:Echo xmlns:u=\"") + kEchoType + "\"><In>hi</In><asyncId>5</asyncId></u:Echo>").c_str(),
+      &action);
   IXML_Document* response = nullptr;
   EXPECT_EQ(UpnpSendAction(client, control.c_str(), kEchoType, nullptr, action, &response), UPNP_E_SUCCESS);
   EXPECT_EQ(sdktest::FirstText(response, "Out"), "zt:hi");
@@ -115,11 +116,13 @@ TEST_F(NetworkTest, ControlPointCallsSubscribesAndHearsEvents) {
   int timeout = 60;
   Upnp_SID sid;
   ASSERT_EQ(UpnpSubscribe(client, events.c_str(), &timeout, sid), UPNP_E_SUCCESS);
-  EXPECT_TRUE(seen.WaitFor([](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "zt-initial"; },
-                           nullptr, 10));
+  EXPECT_TRUE(seen.WaitFor(
+      [](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "zt-initial"; }, nullptr,
+      10));
   Emit("changed");
-  EXPECT_TRUE(seen.WaitFor([](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "changed"; },
-                           nullptr, 10));
+  EXPECT_TRUE(seen.WaitFor(
+      [](const sdktest::Seen& s) { return s.type == UPNP_EVENT_RECEIVED && s.text == "changed"; }, nullptr,
+      10));
 
   // The receiver's acknowledgement is taken without a service seeing it.
   IXML_Document* ack = nullptr;

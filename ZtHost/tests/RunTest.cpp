@@ -1,4 +1,4 @@
-// RunTest.cpp: a device process's whole life through Run: start, wait, shut-down requests, signals, exit codes, watchdogs.
+// RunTest.cpp: a device process's whole life through Run: shut-down, signals, exit codes, watchdogs.
 #include "HostTestSupport.h"
 #include "System/IRunStatus.h"
 #include "System/ZentorrDevice.h"
@@ -49,7 +49,9 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-std::string Udn(const char* what) { return std::string("uuid:zthost-run-") + what + "-" + std::to_string(getpid()); }
+std::string Udn(const char* what) {
+  return std::string("uuid:zthost-run-") + what + "-" + std::to_string(getpid());
+}
 
 class RunTest : public ::testing::Test {
  protected:
@@ -105,13 +107,15 @@ TEST_F(RunTest, ShutdownFromAnotherThreadStopsTheDevice) {
 }
 
 TEST_F(RunTest, StoredStatesOfFailedDevicesReachBothDescriptions) {
-  const std::string broken = "<device><deviceType>urn:schemas-varno-com:device:HostGeneric:1</deviceType>"
-                             "<UDN>uuid:zthost-broken</UDN></device>";
+  const std::string broken =
+      "<device><deviceType>urn:schemas-varno-com:device:HostGeneric:1</deviceType>"
+      "<UDN>uuid:zthost-broken</UDN></device>";
   path = dir.Write("Public/Device.xml", Description(Device(kRootType, Udn("states"), "", broken)));
   device = new ZentorrDevice();
   ZentorrDevice* d = device;
   const std::string p = path;
-  std::future<int> run = std::async(std::launch::async, [d, p] { return d->Run(p.c_str(), "127.0.0.1", 0, nullptr); });
+  std::future<int> run =
+      std::async(std::launch::async, [d, p] { return d->Run(p.c_str(), "127.0.0.1", 0, nullptr); });
   ASSERT_TRUE(Started());
   std::ifstream described(path), runtime(ZentorrDevice::runtimeDescription);
   std::stringstream describedText, runtimeText;
@@ -211,12 +215,18 @@ TEST_F(RunWithHalTest, WatchdogsAreArmedStrobedAndWithdrawnInOrder) {
   EXPECT_EQ(run.get(), 0);
   const std::string start = "457d18ac-261f-4093-9285-d90d4d3f6468";
   const std::string stop = "4c3c97d9-a55f-4de7-9afe-614f64fc8173";
-  const std::vector<std::string> expected = {
-      "fixture load HcWatchdog",       "fixture identity " + Udn("hal") + " 60 0 0",
-      "fixture register " + start + " 300 1", "fixture strobe " + start, "fixture strobe " + start,
-      "fixture strobe " + start,       "fixture strobe " + start, "fixture unregister " + start,
-      "fixture register " + stop + " 600 1", "fixture strobe " + stop, "fixture strobe " + stop,
-      "fixture unregister " + stop};
+  const std::vector<std::string> expected = {"fixture load HcWatchdog",
+                                             "fixture identity " + Udn("hal") + " 60 0 0",
+                                             "fixture register " + start + " 300 1",
+                                             "fixture strobe " + start,
+                                             "fixture strobe " + start,
+                                             "fixture strobe " + start,
+                                             "fixture strobe " + start,
+                                             "fixture unregister " + start,
+                                             "fixture register " + stop + " 600 1",
+                                             "fixture strobe " + stop,
+                                             "fixture strobe " + stop,
+                                             "fixture unregister " + stop};
   std::vector<std::string> seen;
   for (const auto& line : log.Lines()) {
     if (line.second.rfind("fixture ", 0) == 0 && line.second.rfind("fixture event", 0) != 0 &&

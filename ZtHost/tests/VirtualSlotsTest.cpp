@@ -1,4 +1,4 @@
-// VirtualSlotsTest.cpp: the virtual operations of the device and of the service base sit in their fixed slots.
+// VirtualSlotsTest.cpp: the virtual operations of the device and the service base keep their slots.
 //
 // Device classes and service plug-ins of other libraries call and override
 // these tables, so a declaration moved, added or dropped in a header breaks

@@ -1,4 +1,4 @@
-// ZentorrServiceTest.cpp: the service base: identity, interfaces, event ids, offline events and subscriptions.
+// ZentorrServiceTest.cpp: the service base: identity, interfaces, event ids, offline events.
 #include "HostTestSupport.h"
 #include "System/LoggableEvent.h"
 #include "System/UpnpEventNotification.h"
@@ -15,7 +15,8 @@ namespace {
 /// A bare service of the base class, as a plug-in would make it.
 class PlainService : public ZentorrService {
  public:
-  PlainService(ZentorrDevice* owner, const char* version) : ZentorrService(owner, "schemas-varno-com", "Plain", version) {}
+  PlainService(ZentorrDevice* owner, const char* version)
+      : ZentorrService(owner, "schemas-varno-com", "Plain", version) {}
   int OnActionRequest(UpnpActionRequest&) override { return 0; }
   int OnSubscriptionRequest(UpnpSubscriptionRequest&) override { return 0; }
 };
@@ -26,8 +27,7 @@ class ZentorrServiceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
     const std::string path = dir.Write(
-        "Public/Device.xml",
-        Description(Device(kRootType, "uuid:host-svc", Service(kEchoType, kEchoId))));
+        "Public/Device.xml", Description(Device(kRootType, "uuid:host-svc", Service(kEchoType, kEchoId))));
     device = new ZentorrDevice();
     device->Create(path.c_str(), nullptr);
     service = device->GetService(kEchoId, 0, 1);
@@ -127,8 +127,8 @@ TEST_F(ZentorrServiceTest, StopAndReleaseQueueTheOfflineEvent) {
   plain->Start();
   plain->Release(-1);
   EXPECT_EQ(ContainerQueued(), before + 2);
-  EXPECT_TRUE(log.HasPrefix(6, "fixture event uuid:host-svc " + std::string(kRootType) +
-                                   " urn:schemas-varno-com:service:Plain:1"));
+  EXPECT_TRUE(log.HasPrefix(
+      6, "fixture event uuid:host-svc " + std::string(kRootType) + " urn:schemas-varno-com:service:Plain:1"));
 }
 
 TEST_F(ZentorrServiceTest, LoggableEventThatNamesAServiceKeepsIt) {

@@ -1,4 +1,4 @@
-// RkHALManager.h: the hardware-abstraction manager's interface, and those of its watchdog and network components.
+// RkHALManager.h: the hardware-abstraction manager and its watchdog and network components.
 #ifndef ZT_PLATFORM_RKHALMANAGER_H
 #define ZT_PLATFORM_RKHALMANAGER_H
 

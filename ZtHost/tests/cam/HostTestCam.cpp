@@ -1,4 +1,4 @@
-// HostTestCam.cpp: the tests' device library "HostTestCam": a device class derived in another library, and its manager.
+// HostTestCam.cpp: the tests' device library: a device class derived in another library, and a manager.
 //
 // The class overrides exactly what a device process's own class overrides,
 // and has a second counted base it answers for, so that the tests see the

@@ -27,7 +27,9 @@ E_RESULT CHostEchoService::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
   return ZentorrService::QueryInterface(iid, out);
 }
 
-void CHostEchoService::SetServicePrefix(const char* prefix) { ZtOS::ZtWriteLog(6, "echo prefix [%s]", prefix); }
+void CHostEchoService::SetServicePrefix(const char* prefix) {
+  ZtOS::ZtWriteLog(6, "echo prefix [%s]", prefix);
+}
 
 int CHostEchoService::OnActionRequest(UpnpActionRequest& request) {
   const std::string action = request.GetActionName();

@@ -1,4 +1,4 @@
-// HostEchoService.h: the tests' device-side service "HostEcho": answers Echo, faults on demand, raises events.
+// HostEchoService.h: the tests' device-side service "HostEcho".
 #ifndef ZT_ZTHOST_TESTS_HOSTECHOSERVICE_H
 #define ZT_ZTHOST_TESTS_HOSTECHOSERVICE_H
 
