@@ -53,7 +53,7 @@ void ZentorrDevice::QueueEventNotification(UpnpEventNotification& event) {
     if (eventQEnabled == 1) {
       item->m_notification = copy.release();
       eventQ.Push(item.get());
-      item.release();
+      static_cast<void>(item.release());  // the queue owns it now
       eventQTimer.EtSetFireTime(1, 0);
       return;
     }
