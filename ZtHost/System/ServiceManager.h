@@ -4,10 +4,12 @@
 
 #include "System/IInterfaceRegistration.h"
 #include "System/IRunStatus.h"
+#include "System/MutexMap.h"
 #include "System/RkGuid.h"
 #include "System/Zentorr.h"
 #include "ZtHostExport.h"
 
+class CRkServiceBase;
 class XMLElement;
 class ZentorrDevice;
 
@@ -42,9 +44,22 @@ class ZTHOST_EXPORT ServiceManager : public Zentorr<DynamicRef<MultiLock>>,
 
   /// The device served, without a reference; null before `Create`.
   ZentorrDevice* Owner() const { return m_owner; }
+  /// The id of the owner's service of `serviceType` (its first one), or "".
+  /// `udn` is not used: the manager serves its owner's services.
+  std::string GetServiceId(const char* serviceType, const char* udn);
+  /// Keeps `base` under `serviceId` without a reference: the object
+  /// withdraws itself when it goes.
+  void RegisterServiceBase(const std::string& serviceId, CRkServiceBase* base);
+  void UnregisterServiceBase(const std::string& serviceId);
+  /// The object registered under `serviceId`, without a reference, or null.
+  CRkServiceBase* GetServiceBase(const std::string& serviceId);
 
  protected:
+  MutexMap<std::string, CRkServiceBase*> m_serviceBases;
   ZentorrDevice* m_owner;
+  /// Service type to service id of the owner's services, from the
+  /// description the device runs with.
+  MutexMap<std::string, std::string> m_serviceMap;
 };
 
 #endif

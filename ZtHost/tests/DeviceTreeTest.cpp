@@ -1,5 +1,6 @@
 // DeviceTreeTest.cpp: the tree made from a description, its look-ups, paths and runtime copy.
 #include "HostTestSupport.h"
+#include "System/RkServiceBase.h"
 #include "System/ServiceManager.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrService.h"
@@ -293,4 +294,34 @@ TEST(GenerateRuntimeDescrTest, UnchangedMacLeavesTheDescriptionAlone) {
   device->GenerateRuntimeDescr(path.c_str(), 0);
   EXPECT_EQ(ReadFile(path), text);
   device->Release(-1);
+}
+
+TEST_F(DeviceTreeTest, ManagersObjectsTakeTheIdOfTheirServiceType) {
+  Build(Device(kRootType, "uuid:host-root", "",
+               Device(kCamType, "uuid:host-cam", Service(kEchoType, "urn:varno-com:serviceId:CamEcho-1"), "",
+                      "", false)));
+  Held cam{device->GetSubDevice("uuid:host-cam", 0)};
+  ASSERT_NE(cam.object, nullptr);
+  ServiceManager* manager = static_cast<ZentorrDevice*>(cam.object)->GetServiceManager();
+  ASSERT_NE(manager, nullptr);
+  {
+    CRkServiceBase echo(manager, kEchoType);
+    EXPECT_EQ(echo.GetServiceId(), "urn:varno-com:serviceId:CamEcho-1");
+    EXPECT_EQ(echo.GetTypeName(), "HostEcho");
+    EXPECT_EQ(manager->GetServiceBase("urn:varno-com:serviceId:CamEcho-1"), &echo);
+    EXPECT_FALSE(echo.IsActive(0));
+    try {
+      echo.IsActive(1);
+      ADD_FAILURE() << "active";
+    } catch (CRkException& e) {
+      EXPECT_EQ(e.GetEResult(), -1);
+      EXPECT_EQ(zttest::ParamsOf(e), std::vector<std::string>{"HostEcho"});
+    }
+    CRkServiceBase odd(manager, "not a urn");
+    EXPECT_EQ(odd.GetTypeName(), "not a urn");
+    EXPECT_EQ(odd.GetServiceId(), "");
+  }
+  // Gone objects withdraw themselves.
+  EXPECT_EQ(manager->GetServiceBase("urn:varno-com:serviceId:CamEcho-1"), nullptr);
+  manager->Release(-1);
 }
