@@ -456,8 +456,6 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
                            "Dropping Event Container. The corresponding EventRouter will not get any events");
           m_eventContainer.Clear();
         }
-      } else {
-        startTime = startTime != 0 ? startTime : time(nullptr);
       }
       SetActive(1);
       ZtOS::ZtWriteLog(6, "Varno Device Started (%s, %s, %s)", modelName.c_str(), m_friendlyName.c_str(),

@@ -5,7 +5,9 @@
 // loopback and runs in a network namespace the test makes (root only).
 #include "HostTestSupport.h"
 #include "SdkTestUtil.h"
+#include "System/UpnpActionRequest.h"
 #include "System/UpnpEventNotification.h"
+#include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrService.h"
 #include "ZtTesting/Command.h"
@@ -157,4 +159,32 @@ TEST_F(NetworkTest, PupnpControlPointFindsCallsAndHearsTheDevice) {
   EXPECT_TRUE(peer.WaitLine("EVENT 1 zt-changed", &line, 10, [&] {
     if (++ticks % 10 == 1) Emit("zt-changed");
   })) << peer.All();
+}
+
+TEST_F(NetworkTest, FrameworkControlPointGetsAnswersAndFaults) {
+  Launch("127.0.0.1");
+  ZentorrControlPoint* cp = device->GetControlPoint();
+  ASSERT_NE(cp, nullptr);
+  const std::string control = Url(std::string("/control/") + kEchoId);
+
+  UpnpActionRequest echo;
+  echo.Create();
+  echo.CreateRequest(kEchoType, "Echo");
+  echo.AddRequestArgument("In", "cp");
+  cp->SendActionRequestSync(control.c_str(), kEchoType, echo, 10);
+  std::string out;
+  echo.GetResponseArgument("Out", out);
+  EXPECT_EQ(out, "zt:cp");
+
+  // The device's exception comes back whole enough to be thrown again.
+  UpnpActionRequest fail;
+  fail.Create();
+  fail.CreateRequest(kEchoType, "Fail");
+  try {
+    cp->SendActionRequestSync(control.c_str(), kEchoType, fail, 10);
+    ADD_FAILURE() << "no fault";
+  } catch (CRkException& e) {
+    EXPECT_EQ(e.GetEResult(), -42);
+  }
+  cp->Release(-1);
 }
