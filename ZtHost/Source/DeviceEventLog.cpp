@@ -9,8 +9,6 @@
 #include "System/RkObjFromXml.h"
 #include "System/RkText.h"
 #include "System/UpnpEventNotification.h"
-#include "System/XMLDocument.h"
-#include "System/XMLElement.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtMsgDeprecated.h"
@@ -104,12 +102,11 @@ void ZentorrDevice::LogNotification(UpnpEventNotification& event) noexcept {
         state->BuildMessage(&message);
         concerned = state->GetDeviceUDN();
       } else if (event.GetVariable("rkDiagnostic", text) != 0) {
-        XMLDocument propertySet;
-        event.GetXMLDocument(propertySet);
-        XMLElement variable;
-        if (propertySet.GetElementByNameIdx("rkDiagnostic", 0, variable) == 0) return;
+        // Made from the class the event's XML names, and read from it.
         Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-        CRkObjFromXml::Create(variable, &object, 0);
+        CRkObjFromXml reader;
+        IXMLSerializable* made = reader.CfgFromXML(&object, 0);
+        if (made == nullptr || event.GetVariable("rkDiagnostic", made) == 0) return;
         CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> held(object, 0);
         if (object == nullptr || !IsDiagnosticId(object->GetObjId())) return;
         const CRkDiagnostic* diagnostic = static_cast<const CRkDiagnostic*>(object);

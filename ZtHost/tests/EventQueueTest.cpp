@@ -4,6 +4,7 @@
 #include "System/DiagnosticState.h"
 #include "System/DmUpnpStateDelta.h"
 #include "System/LoggableEvent.h"
+#include "System/RkDiagTemperature.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpEventNotification.h"
 #include "System/ZentorrDevice.h"
@@ -265,4 +266,33 @@ TEST_F(LogNotificationTest, DiagnosticsAreLoggedThroughTheEmbeddedDeviceTheyName
     });
     EXPECT_EQ(Level4Lines(), c.lines);
   }
+}
+
+TEST_F(LogNotificationTest, DiagnosticObjectsAreLoggedThroughTheDeviceOfTheirContext) {
+  const struct {
+    const char* context;
+    size_t lines;
+  } kCases[] = {{kSubUdn, 1}, {"uuid:nobody", 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.context);
+    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+    ASSERT_EQ(ZentorrLoader::LoadClass(20140, &object, 1), 1);
+    CZtAutoRef<CRkDiagTemperature> diagnostic(static_cast<CRkDiagTemperature*>(object), 0);
+    diagnostic->SetContext(c.context);
+    diagnostic->SetCur(55);
+    Log("urn:schemas-varno-com:service:DiagnosticReporting:1", [&](UpnpEventNotification& e) {
+      e.AddVariable("rkDiagnostic", static_cast<IXMLSerializable*>(diagnostic.Raw()));
+    });
+    EXPECT_EQ(Level4Lines(), c.lines);
+  }
+}
+
+TEST_F(EventQueueTest, ContainerThatFailsIsReportedWithTheEvent) {
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ASSERT_EQ(ZentorrLoader::LoadClass(LoggableEvent::Guid(), &object, 1), 1);
+  CZtAutoRef<LoggableEvent> event(static_cast<LoggableEvent*>(object), 0);
+  // The fixture container throws for this service.
+  event->SetServiceURN("urn:fixture:service:Throw:1");
+  EXPECT_EQ(device->QueueEvent(event.Raw()), -1);
+  EXPECT_TRUE(log.HasPrefix(3, "Could not add event to EventContainer [ <loggableEvent"));
 }

@@ -5,6 +5,7 @@
 #include "ZtTesting/LogCapture.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -104,6 +105,42 @@ TEST_F(RunTest, ShutdownFromAnotherThreadStopsTheDevice) {
   EXPECT_TRUE(log.Has(4, "Unable to load HALManager"));
   EXPECT_TRUE(log.Has(4, "Unable to initialization \"device startup\" watchdog"));
   EXPECT_TRUE(log.Has(4, "Unable to initialization \"device shutdown\" watchdog"));
+  EXPECT_TRUE(log.Has(3, "Dropping Event Container. The corresponding EventRouter will not get any events"));
+}
+
+TEST_F(RunTest, AddressAndPortComeFromTheEnvironmentWhenNoneIsGiven) {
+  ASSERT_EQ(setenv("VARNO_UPNP_NET_CONFIG", "127.0.0.1:0", 1), 0);
+  path = dir.Write("Public/Device.xml", Description(Device(kRootType, Udn("env"), "")));
+  device = new ZentorrDevice();
+  ZentorrDevice* d = device;
+  const std::string p = path;
+  std::future<int> run =
+      std::async(std::launch::async, [d, p] { return d->Run(p.c_str(), nullptr, 0, nullptr); });
+  ASSERT_TRUE(Started());
+  EXPECT_TRUE(log.Has(6, "Upnp Started Successfully (127.0.0.1, 0, 0, 1800)"));
+  EXPECT_EQ(ZentorrDevice::urlBase.rfind("http://127.0.0.1:", 0), 0u);
+  device->Shutdown(0);
+  ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(run.get(), 0);
+  unsetenv("VARNO_UPNP_NET_CONFIG");
+}
+
+TEST_F(RunTest, StartOfARunningRootOnlyTellsItIsFullyStarted) {
+  agent = new Agent();
+  std::atomic<int> fully{0};
+  agent->fullyStarted = [&](ZentorrDevice*) { ++fully; };
+  std::future<int> run = Launch(Udn("again"));
+  ASSERT_TRUE(Started());
+  ASSERT_TRUE(WaitFor([&] { return fully.load() == 1; }, 10));
+  device->Start(nullptr, 0);
+  EXPECT_EQ(fully.load(), 2);
+  int started = 0;
+  for (const auto& line : log.Lines()) started += line.second.rfind("Varno Device Started", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(started, 1);
+  device->Shutdown(0);
+  ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(run.get(), 0);
+  device->Stop();
 }
 
 TEST_F(RunTest, StoredStatesOfFailedDevicesReachBothDescriptions) {
