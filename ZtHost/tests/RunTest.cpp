@@ -109,7 +109,9 @@ TEST_F(RunTest, ShutdownFromAnotherThreadStopsTheDevice) {
 }
 
 TEST_F(RunTest, AddressAndPortComeFromTheEnvironmentWhenNoneIsGiven) {
-  ASSERT_EQ(setenv("VARNO_UPNP_NET_CONFIG", "127.0.0.1:0", 1), 0);
+  // Before any thread of the test exists; the other tests give an address,
+  // so the variable is never read there.
+  ASSERT_EQ(setenv("VARNO_UPNP_NET_CONFIG", "127.0.0.1:0", 1), 0);  // NOLINT(concurrency-mt-unsafe)
   path = dir.Write("Public/Device.xml", Description(Device(kRootType, Udn("env"), "")));
   device = new ZentorrDevice();
   ZentorrDevice* d = device;
@@ -122,7 +124,6 @@ TEST_F(RunTest, AddressAndPortComeFromTheEnvironmentWhenNoneIsGiven) {
   device->Shutdown(0);
   ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(run.get(), 0);
-  unsetenv("VARNO_UPNP_NET_CONFIG");
 }
 
 TEST_F(RunTest, StartOfARunningRootOnlyTellsItIsFullyStarted) {
