@@ -34,7 +34,6 @@ constexpr RK_UINT32 kMaxCachedKeys = 256;
 constexpr unsigned int kGetKeyFlags = 12;
 // The system login, as which key look-ups ask the registry.
 constexpr const char* kSystemLoginId = "0";
-constexpr const char* kDeviceRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 
 // True when the public key holds a modulus (an absent key reads as empty).
 ZT_CALLS_VALUE_TYPES bool HasModulus(ExportedPublicKey* key) {

@@ -35,7 +35,6 @@ using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 
 namespace {
 
-constexpr const char* kLogService = "urn:schemas-varno-com:service:SystemLog:1";
 constexpr const char* kArbitrationService = "urn:schemas-varno-com:service:EventArbitration:1";
 
 /// A key pair with the Base64 texts of its public part.
