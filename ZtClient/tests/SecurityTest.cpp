@@ -1,5 +1,6 @@
 // SecurityTest.cpp: tokens in the PRAGMA line, raw RSA signatures and their checks, the hook, and the key
 // store.
+#include "ClientTestSupport.h"
 #include "System/DmdKey.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
@@ -480,16 +481,16 @@ TEST_F(SecurityFixture, TheConfigurationFileIsOwnerOnlyAndReadsBack) {
   struct stat st = {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ExportedPublicKey* before = new ExportedPublicKey();
-  ExportedPublicKey* after = new ExportedPublicKey();
-  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, before), 1);
+  cptest::Held<ExportedPublicKey> before(new ExportedPublicKey());
+  cptest::Held<ExportedPublicKey> after(new ExportedPublicKey());
+  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, before.ptr), 1);
   // New keys reset the mode to 0: it reads back with bit 2.
   Security().SetUUID("uuid:other");
   ASSERT_EQ(Security().FromFile(file.c_str(), "security"), 1);
   EXPECT_EQ(Security().GetMode(), 2u);
   EXPECT_EQ(Security().GetUUID(), "uuid:other");
-  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, after), 1);
-  EXPECT_EQ(*before == *after, 1);
+  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, after.ptr), 1);
+  EXPECT_EQ(*before.ptr == *after.ptr, 1);
   // A section without it, or a missing file, leaves things as they are.
   EXPECT_EQ(Security().FromFile(file.c_str(), "nothing"), 0);
   EXPECT_EQ(Security().FromFile(tmp.Path("missing.xml").c_str(), "security"), 0);
@@ -497,8 +498,6 @@ TEST_F(SecurityFixture, TheConfigurationFileIsOwnerOnlyAndReadsBack) {
   std::string signedText = kRequest;
   EXPECT_EQ(Security().InsertSecurityPragma(signedText), 1);
   EXPECT_NE(signedText.find("UUID=uuid:other;"), std::string::npos);
-  before->Release(-1);
-  after->Release(-1);
 }
 
 TEST_F(SecurityFixture, RegisteredWithAKeyServerKeyTurnsValidationOn) {

@@ -28,6 +28,8 @@ void Send(ServiceAgent& agent, UpnpActionRequest& request, const char* action, A
   agent.SendActionRequestSync(request, 15);
 }
 
+int Int(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+
 std::string Response(UpnpActionRequest& request, const char* name) {
   std::string value;
   request.GetResponseArgument(name, value);
@@ -73,8 +75,8 @@ void TestRegistryAgent::GetDeviceStateSync(std::string udn,
   Send(*this, request, "GetDeviceState",
        [&](UpnpActionRequest& r) { r.AddRequestArgument("deviceUdn", udn.c_str()); });
   if (state != nullptr)
-    *state = static_cast<DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE>(
-        std::atoi(Response(request, "upnpState").c_str()));
+    *state =
+        static_cast<DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE>(Int(Response(request, "upnpState").c_str()));
 }
 
 void TestRegistryAgent::GetDeviceAttributeValueSync(std::string udn, std::string name, std::string* value,
@@ -85,7 +87,7 @@ void TestRegistryAgent::GetDeviceAttributeValueSync(std::string udn, std::string
     r.AddRequestArgument("attributeName", name.c_str());
   });
   if (value != nullptr) *value = Response(request, "attributeValue");
-  if (found != nullptr) *found = std::atoi(Response(request, "found").c_str());
+  if (found != nullptr) *found = Int(Response(request, "found").c_str());
 }
 
 void TestRegistryAgent::GetKeySync(unsigned int queryFlags, std::string deviceUdn, CDmdKey* key, int* found) {
@@ -94,12 +96,12 @@ void TestRegistryAgent::GetKeySync(unsigned int queryFlags, std::string deviceUd
     r.AddRequestArgument("queryFlags", std::to_string(queryFlags).c_str());
     r.AddRequestArgument("deviceUdn", deviceUdn.c_str());
   });
-  if (found != nullptr) *found = std::atoi(Response(request, "found").c_str());
+  if (found != nullptr) *found = Int(Response(request, "found").c_str());
   if (key != nullptr) {
     const std::string n = Response(request, "keyN");
     const std::string e = Response(request, "keyE");
     if (!n.empty()) key->SetPublicKey(n.c_str(), e.c_str());
-    key->SetAcceptedState(std::atoi(Response(request, "accepted").c_str()));
+    key->SetAcceptedState(Int(Response(request, "accepted").c_str()));
   }
 }
 
