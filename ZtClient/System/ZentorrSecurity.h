@@ -27,6 +27,11 @@ class SecurityConfig;
 class SecurityToken;
 class ServiceAgent;
 
+namespace ZtClientDetail {
+/// The signing key in parsed form and the identity written into tokens.
+struct SigningContext;
+}  // namespace ZtClientDetail
+
 namespace SECURITY {
 /// Hash algorithms of security tokens; 0 is none.
 enum HASH_ALG_ID : unsigned int {
@@ -223,7 +228,7 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   static std::string Fingerprint(ExportedPublicKey* key);
 
  private:
-  struct SigningContext;
+  typedef ZtClientDetail::SigningContext SigningContext;
 
   std::shared_ptr<const SigningContext> Context() const;
   void StoreContext(std::shared_ptr<const SigningContext> context);
