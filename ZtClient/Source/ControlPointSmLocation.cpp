@@ -381,8 +381,8 @@ int OpenGet(const char* url, HttpGet& get, int timeout) {
   char* contentType = nullptr;
   int contentLength = 0;
   int status = 0;
+  // The content type belongs to the open request.
   const int result = UpnpOpenHttpGet(url, &get.handle, &contentType, &contentLength, &status, timeout);
-  if (contentType != nullptr) free(contentType);
   if (result != UPNP_E_SUCCESS) ThrowUpnpFailure("UpnpOpenHttpGet", result, __LINE__, kSrc);
   if (status != 200) {
     ZtOS::ZtWriteLog(6, "Unable to get file %s, received http status %d", url, status);

@@ -13,6 +13,7 @@
 #include "System/ISystemStatus.h"
 #include "System/ServiceAgent.h"
 #include "System/ZtMsgDeprecated.h"
+#include "System/ZtMutex.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
@@ -25,6 +26,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -436,4 +439,92 @@ TEST_F(SystemDevicesNetworkTest, AKeyServerThatSaysNothingFailsAfterFifteenSecon
   EXPECT_EQ(f.msg, 0x1300753Eu);
   EXPECT_EQ(f.params, std::vector<std::string>{"0"});
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(14));
+}
+
+namespace {
+
+void AnnounceLocator(ZentorrControlPoint& cp, const std::string& udn, const std::string& location) {
+  UpnpDiscovery discovery;
+  discovery.Create();
+  discovery.SetADType(UPNP::AD_SERVICE);
+  discovery.SetNamespace("schemas-varno-com");
+  discovery.SetType("SystemManagerLocator");
+  discovery.SetVersion("1");
+  discovery.SetDeviceUDN(udn.c_str());
+  discovery.SetLocation(location.c_str());
+  discovery.SetExpiration(1800);
+  cp.OnAlive(discovery);
+  discovery.Free();
+}
+
+}  // namespace
+
+TEST_F(SystemDevicesNetworkTest, TheLocatorLeadsToTheKeyServerAndTheSystemManager) {
+  if (skipped) return;
+  sm.SetLocation("127.0.0.1", keys.Port(), dmKey.n, dmKey.e);
+  // Without an address the start waits for the locator; its announcement
+  // comes meanwhile.
+  std::thread locator([&] {
+    for (int i = 0; i < 100 && cp->GetURLBase().empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    AnnounceLocator(*cp.ptr, sm.smUdn, sm.smLocation);
+  });
+  cp->Start("127.0.0.1", 0);
+  locator.join();
+  ASSERT_TRUE(Alive(TestSystemManager::kSmType));
+  EXPECT_EQ(ZentorrControlPoint::security.GetLocatorUdn(), sm.basicUdn);
+  EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), sm.smUdn);
+  ZentorrControlPoint::SYSDEVICE_INFO& record = ZentorrControlPoint::sysDeviceInfo[0];
+  {
+    CZtMutexAutoLock lock(&record.lock);
+    EXPECT_EQ(record.location, sm.smLocation);
+    EXPECT_GT(record.expiry, static_cast<RK_INT32>(std::time(nullptr) + 3500));
+  }
+  // The locator's key is served from the configuration.
+  gcry_sexp_t key = nullptr;
+  EXPECT_EQ(ZentorrControlPoint::security.GetPublicKey(sm.basicUdn.c_str(), &key), 1);
+  gcry_sexp_release(key);
+  // At most one attempt a minute.
+  AnnounceLocator(*cp.ptr, sm.smUdn, sm.smLocation);
+  EXPECT_EQ(sm.CountCalls("GetLocation"), 1);
+  EXPECT_EQ(keys.Requests().size(), 1u);
+}
+
+TEST(DownloadTest, FilesComeWholeOrFailWithTheStatus) {
+  zttest::LogCapture log;
+  zttest::TempDir tmp("ztdownload");
+  tmp.Write("www/empty.txt", "");
+  tmp.Write("www/some.txt", "some text");
+  ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpSetWebServerRootDir(tmp.Path("www").c_str()), UPNP_E_SUCCESS);
+  const std::string base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
+  Held<ZentorrControlPoint> cp(new ZentorrControlPoint());
+  // Every request is signed: the control point's keys first.
+  cp->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+  cp->InitializeSecurity();
+  unsigned char* data = nullptr;
+  int length = -1;
+  cp->GetFileFromURL((base + "/some.txt").c_str(), &data, &length, 5);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(length, 9);
+  EXPECT_STREQ(reinterpret_cast<char*>(data), "some text");
+  delete[] data;
+  cp->GetFileFromURL((base + "/empty.txt").c_str(), &data, &length, 5);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(data[0], 0);
+  delete[] data;
+  const zttest::Fault f =
+      zttest::FaultFrom([&] { cp->GetFileFromURL((base + "/missing.txt").c_str(), &data, &length, 5); });
+  EXPECT_EQ(f.code, -19);
+  EXPECT_EQ(f.params, (std::vector<std::string>{"UpnpOpenHttpGet", "-108"}));
+  EXPECT_EQ(data, nullptr);
+  EXPECT_TRUE(log.Has(6, "Unable to get file " + base + "/missing.txt, received http status 404"));
+  // Into an open file.
+  FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(cp->GetFileFromURL((base + "/some.txt").c_str(), out, 5), 0);
+  EXPECT_EQ(std::ftell(out), 9);
+  std::fclose(out);
+  EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
 }
