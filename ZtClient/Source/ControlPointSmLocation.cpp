@@ -25,6 +25,7 @@
 #include <climits>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -49,6 +50,9 @@ constexpr int kObjectIdPageReq = 660;
 
 // "http://" address ":" (port + 1) "/SystemManagerDevice.xml". The port is
 // widened first: 65535 gives 65536, which no one serves, rather than 0.
+// Serialises the locator roads of the process.
+std::mutex g_locatorRoad;
+
 std::string SmDescriptionUrl(const std::string& address, unsigned short port) {
   return "http://" + address + ":" + std::to_string(static_cast<int>(port) + 1) + "/SystemManagerDevice.xml";
 }
@@ -188,31 +192,38 @@ ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::AnnounceLocator(UpnpDiscovery& di
     if (now - static_cast<long>(m_lastLocatorTime) <= kLocatorSpacing) return;
     m_lastLocatorTime = static_cast<int>(now);
   }
+  // One road at a time: a second one waits, then finds the system manager
+  // alive. The record's own lock is not held across the network, since the
+  // device-agent look-up takes the system cache's lock, which comes first.
+  std::lock_guard<std::mutex> road(g_locatorRoad);
   {
-    // Held across the network steps: a second road waits, then finds the
-    // system manager alive.
     CZtMutexAutoLock lock(&record->lock);
     if (record->alive != 0 || record->expiry == -1) return;
-    CZtAutoRef<DeviceAgent> locator(
-        GetDeviceAgent(discovery.GetDeviceUDN().c_str(), discovery.GetLocation().c_str()), 0);
-    CZtAutoRef<DeviceAgent> basic(locator->GetDeviceAgent(kBasicDeviceType), 0);
-    CZtAutoRef<ServiceAgent> service(basic->GetServiceAgent(kLocatorServiceType), 0);
-    void* face = nullptr;
-    if (service.IsEmpty() ||
-        service->QueryInterface(IDmLocatorServiceAgent::kInterfaceId, &face) != ZT_RESULT::kOk ||
-        face == nullptr)
-      ThrowNoInterface("700", "servicePtr", __LINE__, kSrc);
-    ZentorrFactory* factory = GetFactory();
-    CZtAutoRef<ZentorrFactory> heldFactory(factory, 0);
-    ValueRef<ExportedPublicKey> key(
-        CreateValueObject<ExportedPublicKey>(factory, SECURITY_SUPPORT::kPublicKeyId));
-    std::string address;
-    unsigned short port = 0;
-    static_cast<IDmLocatorServiceAgent*>(face)->GetLocationSync(address, &port, key.Get());
-    if (security.IsRegistered() == 0) {
-      const std::string basicUdn = basic->GetDeviceUDN();
-      RegisterPublicKey(address.c_str(), port, basicUdn.c_str(), key.Get());
-    }
+  }
+  CZtAutoRef<DeviceAgent> locator(
+      GetDeviceAgent(discovery.GetDeviceUDN().c_str(), discovery.GetLocation().c_str()), 0);
+  CZtAutoRef<DeviceAgent> basic(locator->GetDeviceAgent(kBasicDeviceType), 0);
+  CZtAutoRef<ServiceAgent> service(basic->GetServiceAgent(kLocatorServiceType), 0);
+  void* face = nullptr;
+  if (service.IsEmpty() ||
+      service->QueryInterface(IDmLocatorServiceAgent::kInterfaceId, &face) != ZT_RESULT::kOk ||
+      face == nullptr)
+    ThrowNoInterface("700", "servicePtr", __LINE__, kSrc);
+  ZentorrFactory* factory = GetFactory();
+  CZtAutoRef<ZentorrFactory> heldFactory(factory, 0);
+  ValueRef<ExportedPublicKey> key(
+      CreateValueObject<ExportedPublicKey>(factory, SECURITY_SUPPORT::kPublicKeyId));
+  std::string address;
+  unsigned short port = 0;
+  static_cast<IDmLocatorServiceAgent*>(face)->GetLocationSync(address, &port, key.Get());
+  if (security.IsRegistered() == 0) {
+    const std::string basicUdn = basic->GetDeviceUDN();
+    RegisterPublicKey(address.c_str(), port, basicUdn.c_str(), key.Get());
+  }
+  {
+    CZtMutexAutoLock lock(&record->lock);
+    // A system manager configured meanwhile wins.
+    if (record->alive != 0 || record->expiry == -1) return;
     record->udn = security.GetKeyServerUdn();
     record->location = SmDescriptionUrl(address, port);
     record->expiry = static_cast<RK_INT32>(Now() + kLocatedSeconds);

@@ -197,6 +197,10 @@ void TestKeyServer::Run() {
 
 // ---- devices ---------------------------------------------------------------------------------
 
+int TestSystemManager::SdkCallback(Upnp_EventType type, void* event, void* cookie) {
+  return Callback(static_cast<int>(type), event, cookie);
+}
+
 TestSystemManager::TestSystemManager()
     : smUdn(NewUdn()), basicUdn(NewUdn()), logUdn(NewUdn()), arbiterUdn(NewUdn()) {}
 
@@ -220,8 +224,7 @@ bool TestSystemManager::Register(const std::string& urlBase) {
     if (ixmlParseBufferEx(document[0].c_str(), &description) != IXML_SUCCESS) return false;
     UpnpDevice_Handle handle = -1;
     const int result =
-        UpnpRegisterRootDeviceDoc(description, document[1].c_str(),
-                                  reinterpret_cast<Upnp_FunPtr>(&TestSystemManager::Callback), this, &handle);
+        UpnpRegisterRootDeviceDoc(description, document[1].c_str(), &SdkCallback, this, &handle);
     ixmlDocument_free(description);
     if (result != UPNP_E_SUCCESS) return false;
     m_handles.push_back(handle);

@@ -3,6 +3,8 @@
 #ifndef ZT_ZTCLIENT_TESTS_TESTSYSTEMMANAGER_H
 #define ZT_ZTCLIENT_TESTS_TESTSYSTEMMANAGER_H
 
+#include "UpnpSdk.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -99,6 +101,7 @@ class TestSystemManager {
 
  private:
   static int Callback(int type, void* event, void* cookie);
+  static int SdkCallback(Upnp_EventType type, void* event, void* cookie);
   std::string Answer(const std::string& action, const std::map<std::string, std::string>& args);
 
   std::vector<int> m_handles;
