@@ -1,10 +1,18 @@
 // ValueTypeTable.cpp: the classes of the value types library, their object ids and allocators.
 #include "ValueTypeTable.h"
 
+#include "System/AlarmConfig.h"
+#include "System/AlarmRelayConfig.h"
+#include "System/AlarmStates.h"
+#include "System/AlarmStatesComparator.h"
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
+#include "System/CombinedEventCatalog.h"
+#include "System/CombinedEventEntry.h"
+#include "System/CombinedEventQuery.h"
 #include "System/CommSettings.h"
 #include "System/DecoderConfig.h"
+#include "System/DiagnosticState.h"
 #include "System/DmMulticastConfig.h"
 #include "System/DmMulticastLease.h"
 #include "System/DmUpnpAttributes.h"
@@ -36,9 +44,14 @@
 #include "System/EncoderConfig.h"
 #include "System/EventEntry.h"
 #include "System/EventProperty.h"
+#include "System/EventReportingConfig.h"
+#include "System/EventRouterConfig.h"
+#include "System/EventVideoConfig.h"
+#include "System/EventsRequest.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
+#include "System/LogQuery.h"
 #include "System/LoggableEvent.h"
 #include "System/LoggableParameter.h"
 #include "System/MDConfig.h"
@@ -53,6 +66,8 @@
 #include "System/OfficerTourStep.h"
 #include "System/RecordSchedule.h"
 #include "System/RecordingInfo.h"
+#include "System/RelayConfig.h"
+#include "System/RelayStates.h"
 #include "System/RkTimeZone.h"
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleQuery.h"
@@ -68,6 +83,8 @@
 #include "System/ScriptScheduleQuery.h"
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
+#include "System/SystemLogConfig.h"
+#include "System/SystemLogDatabase.h"
 #include "System/Types/DmdPermToken.h"
 #include "System/UIConfig.h"
 #include "System/UpnpConfig.h"
@@ -84,6 +101,10 @@ namespace {
 // Registration order is fixed; each class is added here, in its place, by
 // the change that brings the class. The class GUIDs come from the classes.
 const ZT_TYPES::TypeRow kRows[] = {
+    ZT_TYPE_ROW(AlarmConfig, 360),
+    ZT_TYPE_ROW(AlarmRelayConfig, 940),
+    ZT_TYPE_ROW(AlarmStates, 990),
+    ZT_TYPE_ROW(AlarmStatesComparator, 10000990),
     ZT_TYPE_ROW(AxisLimits, 140),
     ZT_TYPE_ROW(AxisParameters, 130),
     ZT_TYPE_ROW(CDmdAttr, 530),
@@ -115,15 +136,23 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CDmUpnpUserSvcPermissions, 320),
     ZT_TYPE_ROW(CZtObjListPageReq, 660),
     ZT_TYPE_ROW(CZtObjListPageResp, 670),
+    ZT_TYPE_ROW(CombinedEventCatalog, 170),
+    ZT_TYPE_ROW(CombinedEventEntry, 150),
+    ZT_TYPE_ROW(CombinedEventQuery, 160),
     ZT_TYPE_ROW(CommSettings, 1170),
     ZT_TYPE_ROW(CRkTimeZone, 1310),       // implemented by the runtime, created through this library
     ZT_TYPE_ROW(CRkDstTransition, 1320),  // implemented by the runtime, created through this library
     ZT_TYPE_ROW(DecoderConfig, 500),
+    ZT_TYPE_ROW(DiagnosticState, 410),
     ZT_TYPE_ROW(DmMulticastConfig, 620),
     ZT_TYPE_ROW(DmMulticastLease, 610),
     ZT_TYPE_ROW(EncoderConfig, 490),
     ZT_TYPE_ROW(EventEntry, 100),
     ZT_TYPE_ROW(EventProperty, 420),
+    ZT_TYPE_ROW(EventReportingConfig, 0),
+    ZT_TYPE_ROW(EventsRequest, 0),
+    ZT_TYPE_ROW(EventRouterConfig, 0),
+    ZT_TYPE_ROW(EventVideoConfig, 430),
     ZT_TYPE_ROW(ZentorrConfig, 870),
     ZT_TYPE_ROW(ExportedPrivateKey, 50),
     ZT_TYPE_ROW(ExportedPublicKey, 40),
@@ -132,6 +161,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(LogEntry, 520),  // implemented by the framework runtime, created through this library
     ZT_TYPE_ROW(LoggableEvent, 0),
     ZT_TYPE_ROW(LoggableParameter, 0),
+    ZT_TYPE_ROW(LogQuery, 510),
     ZT_TYPE_ROW(MDConfig, 970),
     ZT_TYPE_ROW(MDRegion, 60),
     ZT_TYPE_ROW(MDRegionList, 70),
@@ -145,6 +175,8 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(RecordingInfo, 0),
     ZT_TYPE_ROW(RecordSchedule, 120),
+    ZT_TYPE_ROW(RelayConfig, 380),
+    ZT_TYPE_ROW(RelayStates, 1030),
     ZT_TYPE_ROW(ScheduleEntry, 90),
     ZT_TYPE_ROW(ScheduleQuery, 110),
     ZT_TYPE_ROW(ScheduleVideoOutput, 80),
@@ -159,6 +191,8 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(ScriptQuery, 740),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),
+    ZT_TYPE_ROW(SystemLogConfig, 920),
+    ZT_TYPE_ROW(SystemLogDatabase, 930),
     ZT_TYPE_ROW(UIConfig, 680),
     ZT_TYPE_ROW(UpnpConfig, 400),
 };
@@ -167,10 +201,17 @@ const ZT_TYPES::TypeRow kRows[] = {
 
 ZT_TYPES::TypeTable ValueTypeTable() { return {kRows, sizeof(kRows) / sizeof(kRows[0])}; }
 
+namespace {
+
+const ComparatorRow kComparatorRows[] = {
+    {&AlarmStates::Guid, &ZT_TYPES::RegisterComparator<AlarmStates, AlarmStatesComparator>},
+};
+
+}  // namespace
+
 const ComparatorRow* ComparatorRows(std::size_t* count) {
-  // Filled by the change that brings the alarm-states comparator.
-  *count = 0;
-  return nullptr;
+  *count = sizeof(kComparatorRows) / sizeof(kComparatorRows[0]);
+  return kComparatorRows;
 }
 
 }  // namespace ZT_VALUE_TYPES
