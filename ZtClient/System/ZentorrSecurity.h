@@ -218,7 +218,8 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   /// "VARNO_SECURITY_ALLOW_WEAK_HASH" is "1").
   void SetAllowWeakHashes(int allow) { m_allowWeakHashes.store(allow != 0 ? 1 : 0); }
   /// The key server's public key that a registration reply must carry; null
-  /// pins nothing. A copy is kept.
+  /// pins nothing. A copy is kept. Without it, a key server's key that the
+  /// configuration holds is the pin.
   void SetPinnedKeyServerKey(ExportedPublicKey* key);
   /// 1 when no key is pinned or `key` equals the pinned one.
   int MatchesPinnedKeyServerKey(ExportedPublicKey* key);

@@ -330,6 +330,37 @@ TEST_F(SecurityFixture, RawSignaturesMatchTheLibraryAndBadValuesAreRefused) {
   EXPECT_EQ(Security().RSASign(const_cast<unsigned char*>(n1Bytes.data()),
                                static_cast<unsigned>(n1Bytes.size()), sig, &sigLength),
             0);
+  // The same value as libgcrypt's own raw signature of the bare digest.
+  {
+    gcry_sexp_t priv = nullptr;
+    gcry_sexp_t pub = nullptr;
+    Security().GenerateKeyPair(priv, pub);
+    Security().SetSignPrivKey(priv);
+    unsigned char ours[33];
+    unsigned int oursLength = sizeof ours;
+    ASSERT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), ours, &oursLength), 1);
+    gcry_mpi_t m = nullptr;
+    gcry_mpi_scan(&m, GCRYMPI_FMT_USG, digest.Ptr(), digest.Len(), nullptr);
+    gcry_sexp_t data = nullptr;
+    gcry_sexp_build(&data, nullptr, "(%m)", m);
+    gcry_sexp_t theirs = nullptr;
+    ASSERT_EQ(gcry_pk_sign(&theirs, data, priv), 0u);
+    gcry_sexp_t s = gcry_sexp_find_token(theirs, "s", 0);
+    gcry_mpi_t value = gcry_sexp_nth_mpi(s, 1, GCRYMPI_FMT_USG);
+    unsigned char* bytes = nullptr;
+    size_t count = 0;
+    gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, value);
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + count),
+              std::vector<unsigned char>(ours, ours + oursLength));
+    gcry_free(bytes);
+    gcry_mpi_release(value);
+    gcry_sexp_release(s);
+    gcry_sexp_release(theirs);
+    gcry_sexp_release(data);
+    gcry_mpi_release(m);
+    gcry_sexp_release(priv);
+    gcry_sexp_release(pub);
+  }
   gcry_mpi_release(s);
   gcry_mpi_release(n);
   gcry_mpi_release(n1);

@@ -426,6 +426,13 @@ TEST_F(SystemDevicesNetworkTest, KeyRegistrationFailuresLeaveTheControlPointUnre
   EXPECT_EQ(ZentorrControlPoint::security.GetMode(), 2u);
   ZentorrControlPoint::security.SetPinnedKeyServerKey(nullptr);
   pinned->Release(-1);
+  // Registered again (the flag cleared by hand): the key held in the
+  // configuration is the pin now.
+  ZentorrControlPoint::security.SetRegistered(0);
+  keys.SetReply(TestKeyServer::Reply(sm.smUdn, "0", other.n, other.e));
+  EXPECT_EQ(
+      zttest::FaultFrom([&] { cp->RegisterPublicKey("127.0.0.1", keys.Port(), nullptr, nullptr); }).code, -7);
+  EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 0);
 }
 
 TEST_F(SystemDevicesNetworkTest, AKeyServerThatSaysNothingFailsAfterFifteenSeconds) {
