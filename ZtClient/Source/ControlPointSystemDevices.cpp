@@ -400,6 +400,7 @@ void ZentorrControlPoint::OnSearchSystemDevices() {
     }
   }
   for (const std::string& type : missing) {
+    if (m_stopping.load() != 0) break;
     try {
       SearchSystemDevice(type.c_str(), 2);
     } catch (const CRkException& e) {
@@ -431,7 +432,7 @@ void ZentorrControlPoint::SearchSystemDevice(const char* deviceType, unsigned in
     // One wait without a predicate: the end of the search or the locator ends it.
     timespec deadline = {};
     deadline.tv_sec = static_cast<time_t>(Now() + static_cast<long>(seconds) + 2);
-    pthread_cond_timedwait(&m_locatorCond, &m_locatorLock, &deadline);
+    if (m_stopping.load() == 0) pthread_cond_timedwait(&m_locatorCond, &m_locatorLock, &deadline);
   });
 }
 

@@ -330,7 +330,15 @@ void ZentorrControlPoint::Stop() {
   const ZENTORR::DEVICE_STATE state = GetState();
   if (state != ZENTORR::DEVICE_ACTIVE && state != ZENTORR::DEVICE_STARTING) return;
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+    // A search for system devices under way on the timer's thread ends its
+    // wait and looks for nothing more.
+    m_stopping.store(1);
+    {
+      CZtMutexAutoLock lock(&m_locatorLock);
+      pthread_cond_broadcast(&m_locatorCond);
+    }
     m_eventTimer.EtStop();
+    m_stopping.store(0);
     ClearLogQ();
     SetState(ZENTORR::DEVICE_STOPPED);
     FreeSystemCache();

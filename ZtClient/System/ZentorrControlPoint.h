@@ -400,6 +400,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// Whether this control point holds one count of the SDK's initialisation,
   /// which it gives back exactly once.
   bool m_holdsUpnpInit;
+  /// Set while a stop is under way: the search for missing system devices
+  /// gives up instead of holding the stop for its waits.
+  std::atomic<int> m_stopping{0};
 };
 
 #endif

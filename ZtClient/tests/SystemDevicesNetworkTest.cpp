@@ -336,15 +336,27 @@ TEST_F(SystemDevicesNetworkTest, EventsOfADirectSubscriptionReachTheirReceiver) 
   Held<Probe> receiver(new Probe({IEvent::kInterfaceId}));
   unsigned int timeout = 300;
   std::string sid;
+  // The receiver is not counted: it leaves the registry before it goes.
+  struct Unregister {
+    ZentorrControlPoint* cp;
+    std::string* sid;
+    ~Unregister() {
+      if (!sid->empty()) cp->RemoveNotificationAgent(sid->c_str());
+    }
+  } unregister{cp.ptr, &sid};
   // The event URL is derived from the key: URL base, "/event/", the rest.
   const std::string key = sm.logUdn + "/urn:varno-com:serviceId:SystemLog";
-  cp->SendSubscriptionSync(key.c_str(), &timeout, sid, receiver.ptr);
+  const zttest::Fault subscribed =
+      zttest::FaultFrom([&] { cp->SendSubscriptionSync(key.c_str(), &timeout, sid, receiver.ptr); });
+  ASSERT_EQ(subscribed.code, 999) << subscribed.msg << " " << ::testing::PrintToString(subscribed.params);
   ASSERT_FALSE(sid.empty());
   EXPECT_TRUE(sm.WaitForCall("SUBSCRIBE urn:varno-com:serviceId:SystemLog", 5));
   EXPECT_EQ(sm.Notify(sm.logUdn, "SystemLog", sdktest::PropertySetText("42")), UPNP_E_SUCCESS);
   EXPECT_TRUE(receiver->heard.WaitFor("event " + sid, 5));
   cp->RemoveNotificationAgent(sid.c_str());
-  cp->SendCancellationSync(nullptr, nullptr, nullptr, sid.c_str());
+  const zttest::Fault cancelled =
+      zttest::FaultFrom([&] { cp->SendCancellationSync(nullptr, nullptr, nullptr, sid.c_str()); });
+  EXPECT_EQ(cancelled.code, 999) << cancelled.msg << " " << ::testing::PrintToString(cancelled.params);
   // A subscription id of 44 characters or more is cut to 43 for the SDK:
   // no such subscription there.
   const zttest::Fault f = zttest::FaultFrom(
