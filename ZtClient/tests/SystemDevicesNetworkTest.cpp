@@ -481,15 +481,12 @@ void AnnounceLocator(ZentorrControlPoint& cp, const std::string& udn, const std:
 TEST_F(SystemDevicesNetworkTest, TheLocatorLeadsToTheKeyServerAndTheSystemManager) {
   if (skipped) return;
   sm.SetLocation("127.0.0.1", keys.Port(), dmKey.n, dmKey.e);
-  // Without an address the start waits for the locator; its announcement
-  // comes meanwhile.
-  std::thread locator([&] {
-    for (int i = 0; i < 100 && cp->GetURLBase().empty(); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    AnnounceLocator(*cp.ptr, sm.smUdn, sm.smLocation);
-  });
-  cp->Start("127.0.0.1", 0);
-  locator.join();
+  // A host name configures nothing: the system manager is left to its
+  // locator, whose announcement comes after the start.
+  config.SetSmIpAddr("smhost:60000");
+  Start();
+  EXPECT_FALSE(Alive(TestSystemManager::kSmType));
+  AnnounceLocator(*cp.ptr, sm.smUdn, sm.smLocation);
   ASSERT_TRUE(Alive(TestSystemManager::kSmType));
   EXPECT_EQ(ZentorrControlPoint::security.GetLocatorUdn(), sm.basicUdn);
   EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), sm.smUdn);
