@@ -4,14 +4,10 @@
 // Both sign the bare SHA-1 digest of a message with one 256-bit key: the
 // security with the key's numbers taken out once (CRT exponentiation), the
 // baseline with gcry_pk_sign on the key's S-expression for every signature,
-// as a parsed key is not kept by libgcrypt any more. The whole outgoing
-// message path (digest, signature, token, header insertion) is measured too,
-// without a counterpart.
+// as a parsed key is not kept by libgcrypt any more.
 #include "RatioReporter.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrSecurity.h"
-
-#include "UpnpSdkBuffer.h"
 
 #include <benchmark/benchmark.h>
 #include <gcrypt.h>
@@ -86,25 +82,8 @@ void BM_GcryptPkSign(benchmark::State& state) {
   }
 }
 
-void BM_SignOutgoingMessage(benchmark::State& state) {
-  TheKeys();
-  const std::string message =
-      "HTTP/1.1 200 OK\r\nCONTENT-TYPE: text/xml\r\nCONTENT-LENGTH: 200\r\n\r\n" + std::string(200, 'x');
-  membuffer buffer;
-  membuffer_init(&buffer);
-  for (auto _ : state) {
-    membuffer_assign(&buffer, message.data(), message.size());
-    if (ZentorrControlPoint::security.InsertSecurityPragma(&buffer) != 1) {
-      state.SkipWithError("insertion failed");
-      break;
-    }
-  }
-  membuffer_destroy(&buffer);
-}
-
 BENCHMARK(BM_SecurityRawSign);
 BENCHMARK(BM_GcryptPkSign);
-BENCHMARK(BM_SignOutgoingMessage);
 
 }  // namespace
 
