@@ -75,6 +75,9 @@ bool MemorySlab::SetBlockSize(unsigned blockSize) {
   if (c < 0 || !m_memory) return false;
   const unsigned size = 1u << c;
   if (size < sizeof(void*) || size > m_slabSize) return false;
+  // A wholly free slab already cut for this size has every block on its list: cutting
+  // it again would only reorder them, at one link per block (65,536 for 256 bytes).
+  if (size == m_blockSize && IsSlabFree()) return true;
   m_blockSize = size;
   const unsigned count = m_slabSize / size;
   // Built from the end so that the list runs in address order from the region's start.
