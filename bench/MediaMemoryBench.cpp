@@ -121,7 +121,9 @@ void BM_MallocPair(benchmark::State& state) {
   const auto size = static_cast<size_t>(state.range(0));
   for (auto _ : state) {
     void* p = std::malloc(size);
-    benchmark::DoNotOptimize(p);
+    // A copy is handed over, so that the pointer freed is the one allocated.
+    void* seen = p;
+    benchmark::DoNotOptimize(seen);
     std::free(p);
   }
 }

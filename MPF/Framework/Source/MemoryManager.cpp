@@ -269,9 +269,11 @@ bool ManagerLock::Wait(std::condition_variable& condition,
   std::unique_lock<std::mutex> held(m_mutex, std::adopt_lock);
   bool inTime = true;
   if (deadline) {
-    inTime = condition.wait_until(held, *deadline) == std::cv_status::no_timeout;
+    // One wait: the caller looks at the memory again and decides whether to wait more.
+    inTime = condition.wait_until(held, *deadline) ==  // NOLINT(bugprone-spuriously-wake-up-functions)
+             std::cv_status::no_timeout;
   } else {
-    condition.wait(held);
+    condition.wait(held);  // NOLINT(bugprone-spuriously-wake-up-functions): the caller loops
   }
   held.release();
   m_owner.store(self, std::memory_order_relaxed);
