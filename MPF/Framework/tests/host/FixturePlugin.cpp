@@ -1,6 +1,6 @@
-// FixturePlugin.cpp: the framework's fixture plug-ins, one source built four ways (FW_FIXTURE_KIND): Alpha
-// with two devices, Beta without devices, Gamma whose device listing is not implemented, and Refusing,
-// whose load entry stores an exception and returns nothing.
+// FixturePlugin.cpp: the framework's fixture plug-ins, one source built five ways (FW_FIXTURE_KIND): Alpha
+// with two devices, Beta without devices, Gamma whose device listing is not implemented, Refusing, whose load
+// entry stores an exception and returns nothing, and Delta, whose device offers no factory.
 #include "FixtureProbe.h"
 
 #include "MPF/Framework/MediaFlow.h"
@@ -23,6 +23,7 @@
 #define FW_FIXTURE_BETA 2
 #define FW_FIXTURE_GAMMA 3
 #define FW_FIXTURE_REFUSING 4
+#define FW_FIXTURE_DELTA 5
 
 namespace FW_FIXTURE {
 
@@ -34,6 +35,8 @@ constexpr char kName[] = "Alpha";
 constexpr char kName[] = "Beta";
 #elif FW_FIXTURE_KIND == FW_FIXTURE_GAMMA
 constexpr char kName[] = "Gamma";
+#elif FW_FIXTURE_KIND == FW_FIXTURE_DELTA
+constexpr char kName[] = "Delta";
 #else
 constexpr char kName[] = "Refusing";
 #endif
@@ -129,7 +132,8 @@ class FixtureDevice : public MPF_SDK::BaseObject, public MPF::IDevice, public MP
       *out = static_cast<MPF::IDevice*>(this);
       return 1;
     }
-    if (out && id == MPF::IFactory::Uuid()) {
+    // Delta's device lacks its factory, which fails the plug-in's load.
+    if (out && id == MPF::IFactory::Uuid() && FW_FIXTURE_KIND != FW_FIXTURE_DELTA) {
       AddRef();
       *out = static_cast<MPF::IFactory*>(this);
       return 1;
@@ -184,7 +188,7 @@ constexpr int kDevices = 0;
 const OBJECT_INFORMATION kObjects[] = {
     {{MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_OUTPUT_TARGET, kClassProbe}, "GammaProbe"},
 };
-constexpr int kDevices = 0;
+constexpr int kDevices = FW_FIXTURE_KIND == FW_FIXTURE_DELTA ? 1 : 0;
 #endif
 
 class Plugin : public MPF_SDK::BasePlugin {

@@ -77,6 +77,7 @@ class FrameworkHostTest : public ::testing::Test {
     namespace fs = std::filesystem;
     for (const char* name : kPlugins) fs::copy_file(FixtureDir() + "/" + name, m_dir + "/" + name);
     fs::copy_file(FixtureDir() + "/FwFixtureRefusing.so", m_dir + "/FwFixtureRefusing.so");
+    fs::copy_file(FixtureDir() + "/FwFixtureDelta.so", m_dir + "/FwFixtureDelta.so");
     fs::copy_file(FixtureDir() + "/libFwNotAPlugin.so", m_dir + "/libFwNotAPlugin.so");
     fs::copy_file(FixtureDir() + "/FwFixtureBeta.so", m_dir + "/libx.so.1");
     fs::create_directory(m_dir + "/d.so");
@@ -143,6 +144,11 @@ TEST_F(FrameworkHostTest, LoadsExactlyTheValidPluginsInListingOrder) {
   EXPECT_FALSE(SyslogCapture::Contains("NotAPlugin"));
   EXPECT_FALSE(SyslogCapture::Contains("libx.so"));
   EXPECT_FALSE(SyslogCapture::Contains("Error: -39"));
+  // A device without a factory fails its plug-in's load, reported once.
+  EXPECT_EQ(
+      SyslogCapture::Count("MPF: [ERROR] Exception thrown. Error: -33, Msg: \"The device object doesn't "
+                           "implement the IFactory interface.\""),
+      1);
 }
 
 TEST_F(FrameworkHostTest, ListsObjectInfosOfTheFactoriesThenThePlugins) {
