@@ -5,6 +5,7 @@
 #include "MPF/Framework/MediaFlow.h"
 #include "MPF/SDK/ObjectInfo.h"
 #include "RkCore/RkUuid.h"
+#include "SyncGroup.h"
 #include "SystemClock.h"
 
 #include <ace/Guard_T.h>
@@ -25,8 +26,8 @@ RK_BASE::IRkUnknown* _Allocator<T>::New() {
 
 namespace {
 
-// The classes whose objects the next part of the framework brings; until then their
-// rows are listed and create nothing.
+// The pipeline, whose class the next part of the framework brings; until then its row is
+// listed and creates nothing.
 class _PendingAllocator : public _AllocBase {
  public:
   explicit _PendingAllocator(const char* name) : m_name(name) {}
@@ -48,10 +49,6 @@ _PendingAllocator& PipelineAllocator() {
   return allocator;
 }
 
-_PendingAllocator& SyncGroupAllocator() {
-  static _PendingAllocator allocator("MPF::SyncGroup");
-  return allocator;
-}
 
 // Filled when the library is loaded, so the allocators exist before first use.
 const ObjectRow kObjectTable[] = {
@@ -60,8 +57,8 @@ const ObjectRow kObjectTable[] = {
      &_Allocator<SystemClock>::Instance("MPF::SystemClock")},
     {{OBJCLS_SERVICE, OBJSUBCLS_PIPELINE, kClsIdPipeline}, &PipelineAllocator().Name(), &PipelineAllocator()},
     {{OBJCLS_SERVICE, OBJSUBCLS_SYNC_GROUP, kClsIdSyncGroup},
-     &SyncGroupAllocator().Name(),
-     &SyncGroupAllocator()},
+     &_Allocator<SyncGroup>::Instance("MPF::SyncGroup").Name(),
+     &_Allocator<SyncGroup>::Instance("MPF::SyncGroup")},
 };
 
 }  // namespace
