@@ -127,7 +127,7 @@ class TemplateTest : public ::testing::Test {
     std::filesystem::remove_all(m_dir);
   }
   std::string Write(const std::string& file, const std::string& text) {
-    const std::string path = m_dir + "/" + file;
+    std::string path = m_dir + "/" + file;
     std::ofstream(path) << text;
     return path;
   }
