@@ -8,6 +8,7 @@
 #include "MPF/SDK/IFramework.h"
 #include "MPF/SDK/ITemplate.h"
 #include "MPF/SDK/Log.h"
+#include "MPF/SDK/ObjectInfo.h"
 #include "ObjectFactory.h"
 #include "PipelineTestSupport.h"
 #include "SyslogCapture.h"
@@ -110,6 +111,59 @@ const char kThreePositions[] = R"(<?xml version="1.0"?>
 </template>
 </templates>
 )";
+
+// A device whose factory makes the renderer the template leaves open; `withFactory`
+// false gives a device without one.
+class TestDevice : public MPF_SDK::BaseObject, public MPF::IDevice, public MPF::IFactory {
+ public:
+  TestDevice(CallLog& log, bool withFactory) : m_log(log), m_withFactory(withFactory) {}
+  int AddRef() override { return BaseObject::AddRef(); }
+  int Release() override { return BaseObject::Release(); }
+  int QueryInterface(const _RK_UUID& iid, void** out) override {
+    const RK_CORE::RkUuid id(iid);
+    if (out && id == MPF::IDevice::Uuid()) {
+      *out = static_cast<MPF::IDevice*>(this);
+    } else if (out && id == MPF::IFactory::Uuid() && m_withFactory) {
+      *out = static_cast<MPF::IFactory*>(this);
+    } else {
+      return BaseObject::QueryInterface(iid, out);
+    }
+    AddRef();
+    return 1;
+  }
+  _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
+  MPF::_DEVICE_TYPE GetType() override { return {MPF::DEVCLS_VIDEO_RENDER, MPF::DEVSUBCLS_NONE, _RK_UUID{}}; }
+  std::string GetName() override { return "screen"; }
+  unsigned GetInstanceId() override { return 0; }
+  MPF::IPlugin* GetPlugin() override { return nullptr; }
+  void StartUp() override {}
+  void ShutDown() override {}
+  MPF::ICollection<RK_BASE::IRkUnknown>* GetObjectInfo() override {
+    RkAutoRef<MPF_SDK::Collection<RK_BASE::IRkUnknown>> infos(new MPF_SDK::Collection<RK_BASE::IRkUnknown>(),
+                                                              0);
+    for (const char* name : {"other", "render"}) {
+      RkAutoRef<MPF::IObjectInfo> info(
+          MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_OUTPUT_TARGET, Id(kRendererId)},
+                                        name),
+          0);
+      infos->Add(info.RawPtr());
+    }
+    void* out = nullptr;
+    infos->QueryInterface(MPF::ICollection<RK_BASE::IRkUnknown>::Uuid(), &out);
+    return static_cast<MPF::ICollection<RK_BASE::IRkUnknown>*>(out);
+  }
+  int CanCreateObject(const _RK_UUID&) override { return 1; }
+  RK_BASE::IRkUnknown* CreateObject(const _RK_UUID& classId) override {
+    RkAutoRef<TestObject> object(
+        new TestObject(m_log, "render", MPF::OBJSUBCLS_OUTPUT_TARGET, false, classId), 0);
+    object->AddLink(MPF::LINKTYPE_INPUT, nullptr);
+    return object->GetIRkUnknown();
+  }
+
+ private:
+  CallLog& m_log;
+  bool m_withFactory;
+};
 
 class TemplateTest : public ::testing::Test {
  protected:
@@ -284,6 +338,32 @@ TEST_F(TemplateTest, ALinkIndexPastTheLinksFailsTheBuildWhichStillCounts) {
   const std::string name = "render";
   EXPECT_EQ(Raised([&] { made->AddObject(renderer.RawPtr(), &name, 0); }).GetErrorId(),
             MPF::F_CHANGE_NOT_ALLOWED);
+}
+
+TEST_F(TemplateTest, ADeviceFillsAPositionWithAnObjectOfItsOwn) {
+  Write("template_definition.xml", kThreePositions);
+  m_factory.Initialize(m_framework.RawPtr(), m_dir);
+  RkAutoRef<MPF::ITemplate> made = Create(kTemplateId);
+  RkAutoRef<TestDevice> device(new TestDevice(m_log, true), 0);
+  RkAutoRef<TestDevice> bare(new TestDevice(m_log, false), 0);
+  const std::string name = "render";
+  const std::string unknown = "nope";
+  MPF::IMediaObject* out = nullptr;
+  EXPECT_EQ(Raised([&] { made->AddObjectFromDevice(bare.RawPtr(), &name, 0, &out); }).GetErrorId(),
+            MPF::F_MISSING_INTERFACE);
+  const RK_BASE::RkException missing =
+      Raised([&] { made->AddObjectFromDevice(device.RawPtr(), &unknown, 0, &out); });
+  EXPECT_EQ(missing.GetErrorId(), MPF::F_OBJECT_NOT_FOUND);
+  EXPECT_STREQ(missing.GetMsg(), "Failed to find media object of name \"nope\" on the device.");
+  EXPECT_EQ(Raised([&] { made->AddObjectFromDevice(device.RawPtr(), &name, 3, &out); }).GetErrorId(),
+            MPF::F_NO_POSITION_AVAILABLE);
+  EXPECT_EQ(out, nullptr);
+  made->AddObjectFromDevice(device.RawPtr(), &name, 0, &out);
+  ASSERT_NE(out, nullptr);
+  RkAutoRef<MPF::IMediaObject> renderer(out, 0);
+  RkAutoRef<MPF::IPipeline> pipeline(made->Build(), 0);
+  RkAutoRef<MPF::IMediaObject> found(pipeline->FindObjectByName("render"), 0);
+  EXPECT_EQ(found.RawPtr(), renderer.RawPtr());
 }
 
 TEST_F(TemplateTest, TemplatesOutliveTheFactorysReset) {
