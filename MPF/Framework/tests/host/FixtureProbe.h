@@ -21,6 +21,25 @@ inline constexpr _RK_UUID kClassDeviceOne = MPF_SDK::MakeUuid("6A1E0C3D-2B4F-4A5
 inline constexpr _RK_UUID kDeviceOne = MPF_SDK::MakeUuid("6A1E0C3D-2B4F-4A5E-8C7D-0000000000D1");
 inline constexpr _RK_UUID kDeviceTwo = MPF_SDK::MakeUuid("6A1E0C3D-2B4F-4A5E-8C7D-0000000000D2");
 
+/// Media objects of the Media fixture plug-in: a source and a transform.
+inline constexpr _RK_UUID kClassMediaSource = MPF_SDK::MakeUuid("6A1E0C3D-2B4F-4A5E-8C7D-000000000011");
+inline constexpr _RK_UUID kClassMediaTransform = MPF_SDK::MakeUuid("6A1E0C3D-2B4F-4A5E-8C7D-000000000012");
+
+/// What the Media fixture's objects tell their host: every call they received, in
+/// order, and the sync time they last read.
+class IMediaProbe : public RK_BASE::IRkUnknown {
+ public:
+  static const _RK_UUID& Uuid() {
+    static constexpr _RK_UUID kId = MPF_SDK::MakeUuid("6A1E0C3D-2B4F-4A5E-8C7D-00000000BBBB");
+    return kId;
+  }
+
+  /// The calls so far, each followed by a line break.
+  virtual std::string Calls() = 0;
+  /// Whether the object has joined a sync group and left none since.
+  virtual int InSyncGroup() = 0;
+};
+
 /// What a fixture object offers its host.
 class IFixtureProbe : public RK_BASE::IRkUnknown {
  public:
