@@ -19,8 +19,6 @@ namespace {
 
 typedef ACE_Guard<ACE_Recursive_Thread_Mutex> Guard;
 
-
-
 bool ParseUuid(const std::string& text, _RK_UUID& id) {
   return RkUuidIsStringValid(text.c_str()) && RkUuidFromString(text.c_str(), &id);
 }
