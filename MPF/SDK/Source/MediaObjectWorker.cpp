@@ -71,6 +71,11 @@ void BaseMediaObject::Run(float rate) {
     WaitForStateHandler(before);
   }
   m_state = MPF::OBJSTATE_RUNNING;
+  if (m_threaded) {
+    // The worker may be waiting already: wake it for the hooks and queues of the running state.
+    Guard guard(m_commandQueueLock);
+    m_commandCondition.signal();
+  }
 }
 
 void BaseMediaObject::Pause() {
@@ -212,6 +217,7 @@ int BaseMediaObject::RemoveCustomCommand(int code, int all) {
 
 bool BaseMediaObject::TakeCommand(bool mayWait, Command& command) {
   Guard guard(m_commandQueueLock);
+  bool waited = false;
   for (;;) {
     if (!m_controlQueue.empty()) {
       command = m_controlQueue.front();
@@ -231,11 +237,13 @@ bool BaseMediaObject::TakeCommand(bool mayWait, Command& command) {
       command = Command(CMD_PROCESS_BUFFERS, kEmptyArg);
       return true;
     }
-    if (!mayWait) return false;
+    // One wait per pass: after it the queues are looked at once more, then the pass ends
+    // so that the quantum hooks run again (a run wakes the wait to start them at once).
+    if (!mayWait || waited) return false;
     const ACE_Time_Value deadline = ACE_OS::gettimeofday() + ACE_Time_Value(0, 100000);
-    const int waited = Internal::WaitReleasingAllLevels(m_commandCondition, m_commandQueueLock, &deadline);
-    // A slice that ran out ends the pass, so that the quantum hooks run again.
-    if (m_thread.IsExiting() || waited == -1) return false;
+    Internal::WaitReleasingAllLevels(m_commandCondition, m_commandQueueLock, &deadline);
+    if (m_thread.IsExiting()) return false;
+    waited = true;
   }
 }
 
