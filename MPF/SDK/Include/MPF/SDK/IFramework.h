@@ -1,4 +1,4 @@
-// IFramework.h: the media framework as a host sees it after loading the framework library.
+// IFramework.h: the media framework as a host sees it: initialisation, plug-ins, devices, templates.
 #ifndef MPF_SDK_IFRAMEWORK_H
 #define MPF_SDK_IFRAMEWORK_H
 
@@ -10,6 +10,8 @@
 
 namespace MPF {
 
+/// The one framework of the process; it also answers MPF::IFactory (once initialised),
+/// MPF::ILogControl and MPF::IMemoryManager.
 class MEDIAFLOWSDK_EXPORT IFramework : public RK_BASE::IRkUnknown {
  public:
   static const _RK_UUID& Uuid() {
@@ -19,9 +21,10 @@ class MEDIAFLOWSDK_EXPORT IFramework : public RK_BASE::IRkUnknown {
 
   /// Loads the plug-ins of `pluginsDir`; a second call raises -32.
   virtual void Initialize(const std::string& pluginsDir) = 0;
-  /// The loaded plug-ins (all for a null id, else those that create the class).
+  /// A new collection of the loaded plug-ins' MPF::IPlugin (all for null, else those
+  /// that can create the class), with a reference for the caller.
   virtual ICollection<RK_BASE::IRkUnknown>* GetPlugins(const _RK_UUID* classId) = 0;
-  /// The plug-ins' devices, filtered by class and subclass where given.
+  /// A new collection of the devices of every plug-in that match; null filters match all.
   virtual ICollection<RK_BASE::IRkUnknown>* GetDevices(const _DEVICE_CLASS* deviceClass,
                                                        const _DEVICE_SUBCLASS* deviceSubclass) = 0;
   virtual void LoadTemplateDefinition(std::string path) = 0;
