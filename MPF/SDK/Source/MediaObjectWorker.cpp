@@ -71,11 +71,21 @@ void BaseMediaObject::Run(float rate) {
     WaitForStateHandler(before);
   }
   m_state = MPF::OBJSTATE_RUNNING;
-  if (m_threaded) {
-    // The worker may be waiting already: wake it for the hooks and queues of the running state.
-    Guard guard(m_commandQueueLock);
-    m_commandCondition.signal();
+  if (!m_threaded) return;
+  std::vector<RkAutoRef<MPF::IInputLink>> links = InputLinks();
+  Guard guard(m_commandQueueLock);
+  // A stop zeroed the count but left the buffers queued: armed for them again, or a full
+  // queue would never be served, and its blocked writer never let go.
+  int queued = 0;
+  for (const auto& link : links) {
+    void* out = nullptr;
+    if (!link->QueryInterface(MPF::IQueueReader::Uuid(), &out)) continue;
+    RkAutoRef<MPF::IQueueReader> reader(static_cast<MPF::IQueueReader*>(out), 0);
+    queued += static_cast<int>(reader->Count());
   }
+  if (m_pendingBuffers < queued) m_pendingBuffers = queued;
+  // The worker may be waiting already: wake it for the hooks and queues of the running state.
+  m_commandCondition.signal();
 }
 
 void BaseMediaObject::Pause() {

@@ -2,6 +2,7 @@
 #include "FakeSourceIds.h"
 #include "FakeSourceMediaObject.h"
 
+#include "MPF/Framework/MediaFlow.h"
 #include "MPF/SDK/BasePlugin.h"
 #include "MPF/SDK/IFramework.h"
 #include "MPF/SDK/ObjectInfo.h"
@@ -11,9 +12,6 @@
 
 #include <memory>
 #include <new>
-
-// The framework library's entry, which the plug-in is loaded by.
-extern "C" MPF::IFramework* GetFramework(const void* reserved, RK_BASE::RkException** error);
 
 namespace VARNO_FAKE_SOURCE_PLUGIN {
 
