@@ -328,7 +328,7 @@ int BaseMediaObject::WriteToLink(MPF::IBuffer* buffer, MPF::IOutputLink* link) {
   RkAutoRef<MPF::ILink> peer(output->GetConnectedLink(), 0);
   RkAutoRef<MPF::IInputLink> input;
   input.Query(peer.RawPtr());
-  return input->WriteData(buffer, static_cast<int>(m_outputWriteBlocking));
+  return input->WriteData(buffer, static_cast<int>(m_outputWriteBlocking.load()));
 }
 
 int BaseMediaObject::WriteBuffer(MPF::IBuffer* buffer, MPF::IOutputLink* link) {

@@ -49,6 +49,8 @@ FakeSourceMediaObject::~FakeSourceMediaObject() = default;
 
 void FakeSourceMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string name, int strict) {
   using namespace MPF_PLUGINS;
+  // The worker reads these under the object lock.
+  Guard guard(m_lock);
   if (name == kFakeSourceMode) {
     m_mode = params->GetString(name) == kFakeSourceModeVideo ? 0 : 1;
   } else if (name == kFakeSourceAudioChunkSize) {

@@ -246,7 +246,8 @@ class MEDIAFLOWSDK_EXPORT BaseMediaObject : public BaseObjectParams,
   ACE_Thread_Mutex m_linkListLock;
   std::vector<RkAutoRef<MPF::IInputLink>> m_inputLinks;
   std::vector<RkAutoRef<MPF::IOutputLink>> m_outputLinks;
-  unsigned m_outputWriteBlocking = 1;
+  // Set by the control thread, read by the writing thread.
+  std::atomic<unsigned> m_outputWriteBlocking{1};
   unsigned m_getBufferBlocking = 1;
   ACE_Thread_Mutex m_controlLock;
   ACE_Thread_Mutex m_stateLock;
