@@ -323,9 +323,18 @@ std::vector<RkAutoRef<MPF::IInputLink>> BaseMediaObject::InputLinks() {
 }
 
 int BaseMediaObject::WriteToLink(MPF::IBuffer* buffer, MPF::IOutputLink* link) {
-  RkAutoRef<MPF::ILink> output;
-  output.Query(link);
+  // The SDK's links are reached by a cast, which spares a counted query per buffer; other
+  // links are queried.
+  RkAutoRef<MPF::ILink> queried;
+  auto* output = dynamic_cast<MPF::ILink*>(link);
+  if (!output) {
+    queried.Query(link);
+    output = queried.RawPtr();
+  }
   RkAutoRef<MPF::ILink> peer(output->GetConnectedLink(), 0);
+  if (auto* input = dynamic_cast<MPF::IInputLink*>(peer.RawPtr())) {
+    return input->WriteData(buffer, static_cast<int>(m_outputWriteBlocking.load()));
+  }
   RkAutoRef<MPF::IInputLink> input;
   input.Query(peer.RawPtr());
   return input->WriteData(buffer, static_cast<int>(m_outputWriteBlocking.load()));

@@ -156,12 +156,10 @@ void BaseMediaObject::UnblockInputLinks(const std::vector<RkAutoRef<MPF::IInputL
 
 void BaseMediaObject::SignalCommand(int code, RK_BASE::_RK_VARIANT arg) {
   if (!m_threaded) return;
-  StartWorker();
-  // The link list is read before the command-queue lock is taken: elsewhere the object
-  // lock comes first.
   std::vector<RkAutoRef<MPF::IInputLink>> links;
   if (code == CMD_PAUSE || code == CMD_STOP) links = InputLinks();
   Guard guard(m_commandQueueLock);
+  if (!m_workerStarted) StartWorker();
   switch (code) {
     case CMD_EXIT_THREAD:
       m_controlQueue.emplace_front(code, arg);
