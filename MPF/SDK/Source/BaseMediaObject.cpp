@@ -62,6 +62,7 @@ int BaseMediaObject::Release() { return BaseObjectParams::Release(); }
 int BaseMediaObject::QueryInterface(const _RK_UUID& iid, void** out) {
   if (!out) MPF_THROW_MSG(kFrameworkModuleId, MPF::F_NULL_POINTER, "Null pointer passed to QueryInterface");
   const RK_CORE::RkUuid id(iid);
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the object base answers these ids, as for every SDK object
   if (id == RK_BASE::IRkUnknown::Uuid()) return BaseObject::QueryInterface(iid, out);
   void* found = nullptr;
   if (id == MPF::IObjectInfo::Uuid()) {
@@ -77,6 +78,7 @@ int BaseMediaObject::QueryInterface(const _RK_UUID& iid, void** out) {
   } else if (id == MPF::IObjectParams::Uuid()) {
     found = static_cast<MPF::IObjectParams*>(this);
   }
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the object base answers these ids, as for every SDK object
   if (!found) return BaseObject::QueryInterface(iid, out);
   AddRef();
   *out = found;
