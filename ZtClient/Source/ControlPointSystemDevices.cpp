@@ -230,12 +230,17 @@ void ZentorrControlPoint::OnSysDeviceAlive(ZentorrControlPoint* cp, SYSDEVICE_IN
       throw;
     }
     SYSDEVICE_INFO::HANDLER handler = nullptr;
+    IZentorr* replaced = nullptr;
     {
       CZtMutexAutoLock lock(&record->lock);
+      // Announcements come on several SDK threads: an alive step that ran
+      // meanwhile left its agent here, which this one replaces.
+      replaced = record->deviceAgent;
       record->deviceAgent = agent;
       record->alive = 1;
       handler = record->onAlive;
     }
+    if (replaced != nullptr) replaced->Release(-1);
     if (handler != nullptr) handler(cp, record);
     ZtOS::ZtWriteLog(6, "%s Online(%s, %s, %s)", record->deviceType.c_str(), udn.c_str(), location.c_str(),
                      CTimeNow().c_str());

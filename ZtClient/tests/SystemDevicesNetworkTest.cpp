@@ -544,3 +544,23 @@ TEST(DownloadTest, FilesComeWholeOrFailWithTheStatus) {
   std::fclose(out);
   EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
 }
+
+TEST_F(SystemDevicesNetworkTest, TheRegistryAnswersTheSearchForAMissingSystemDevice) {
+  if (skipped) return;
+  Start();
+  ASSERT_TRUE(Alive(TestSystemManager::kSmType));
+  // Several devices of the type: the last of the page is taken.
+  sm.SetDevice("uuid:first-log", 2, sm.logLocation);
+  sm.AddListed(TestSystemManager::kLogType, "uuid:first-log", sm.logLocation);
+  sm.AddListed(TestSystemManager::kLogType, sm.logUdn, sm.logLocation);
+  cp->SearchSystemDevice(TestSystemManager::kLogType, 2);
+  EXPECT_GE(sm.CountCalls("GetDevices"), 1);
+  for (int i = 0; i < 50 && !Alive(TestSystemManager::kLogType); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(Alive(TestSystemManager::kLogType));
+  ZentorrControlPoint::SYSDEVICE_INFO& record = ZentorrControlPoint::sysDeviceInfo[2];
+  CZtMutexAutoLock lock(&record.lock);
+  EXPECT_EQ(record.udn, sm.logUdn);
+  // The registry's answer holds for an hour.
+  EXPECT_GT(record.expiry, static_cast<RK_INT32>(std::time(nullptr) + 3500));
+}

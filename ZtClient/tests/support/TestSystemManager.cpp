@@ -1,6 +1,9 @@
 // TestSystemManager.cpp: the test installation's devices, their actions, and the key server.
 #include "TestSystemManager.h"
 
+#include "System/DmdAttr.h"
+#include "System/DmdUpnpDvcInfo.h"
+#include "System/ZtAutoRef.h"
 #include "UpnpSdk.h"
 #include "ixml.h"
 
@@ -265,6 +268,11 @@ void TestSystemManager::SetKey(const std::string& udn, const std::string& n, con
   m_keys[udn] = {n, e, std::to_string(accepted)};
 }
 
+void TestSystemManager::AddListed(const std::string& type, const std::string& udn, const std::string& url) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_listed.push_back({type, udn, url});
+}
+
 void TestSystemManager::SetLocation(const std::string& address, unsigned short port, const std::string& n,
                                     const std::string& e) {
   std::lock_guard<std::mutex> g(m_lock);
@@ -314,6 +322,22 @@ std::string TestSystemManager::Answer(const std::string& action,
     if (it == m_keys.end()) return "<found>0</found>";
     return "<found>1</found><keyN>" + it->second[0] + "</keyN><keyE>" + it->second[1] + "</keyE><accepted>" +
            it->second[2] + "</accepted>";
+  }
+  if (action == "GetDevices") {
+    // The page as child elements: one "item" per listed device of the type.
+    std::string items;
+    const std::string query = arg("upnpDvcQuery");
+    for (const auto& listed : m_listed) {
+      if (query.find(listed[0]) == std::string::npos) continue;
+      CZtAutoRef<CDmdUpnpDvcInfo> info(new CDmdUpnpDvcInfo(), 0);
+      info->SetUdn(listed[1]);
+      info->SetType(listed[0]);
+      CDmdAttr* attr = info->GetAttrs().Push(nullptr);
+      attr->SetName("SYS_UpnpDevDescUrl");
+      attr->SetValue(listed[2]);
+      items += info->ToStr("item");
+    }
+    return "<stateDeltaSeqNum>7</stateDeltaSeqNum><page>" + items + "</page>";
   }
   if (action == "GetLocation") {
     if (m_location.size() != 4) return std::string();

@@ -73,6 +73,9 @@ class TestSystemManager {
   void SetDevice(const std::string& udn, int state, const std::string& url);
   /// The key the registry gives for `udn`, as Base64 modulus and exponent.
   void SetKey(const std::string& udn, const std::string& n, const std::string& e, int accepted);
+  /// A device "GetDevices" lists for a query naming `type`, with its
+  /// description URL as first attribute; in the order added.
+  void AddListed(const std::string& type, const std::string& udn, const std::string& url);
   /// What "GetLocation" answers.
   void SetLocation(const std::string& address, unsigned short port, const std::string& n,
                    const std::string& e);
@@ -112,6 +115,7 @@ class TestSystemManager {
   std::map<std::string, std::pair<int, std::string>> m_devices;
   std::map<std::string, std::vector<std::string>> m_keys;
   std::vector<std::string> m_location;
+  std::vector<std::vector<std::string>> m_listed;
   int m_nextSid = 0;
 };
 
