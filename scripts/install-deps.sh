@@ -18,6 +18,8 @@ PACKAGES=(
   # media side: ACE for the plug-in set, ffmpeg for the parser's real-peer
   # tests, libavcodec/libavformat for the parser benchmark
   libace-dev ffmpeg libavcodec-dev libavformat-dev
+  # GStreamer core, which the pipeline benchmark sets beside the framework
+  libgstreamer1.0-dev
 )
 
 missing=()
