@@ -18,11 +18,13 @@ set(ZT_MEDIA_PLUGIN_KINDS source transform renderer sink exporter)
 # The version script of the media libraries built on ACE: the tree's library map, with
 # ACE's inline code kept local too. ACE marks its classes with default visibility, so
 # the out-of-line copies of their inline members (a mutex's acquire and release) would
-# otherwise be exported by every library that calls them.
+# otherwise be exported by every library that calls them; the type data of their
+# nested classes (an event handler's reference-counting policy) likewise.
 set(ZT_MEDIA_LIBRARY_MAP ${CMAKE_BINARY_DIR}/MediaLibrary.map)
 file(READ ${ZT_LIBRARY_MAP} _zt_media_map)
 string(REPLACE "};" "    _ZN?ACE_*; _ZN??ACE_*; _ZNK?ACE_*; _ZNK??ACE_*; _ZN3ACE*;
     _ZTV?ACE_*; _ZTV??ACE_*; _ZTI?ACE_*; _ZTI??ACE_*; _ZTS?ACE_*; _ZTS??ACE_*;
+    _ZTVN?ACE_*; _ZTVN??ACE_*; _ZTIN?ACE_*; _ZTIN??ACE_*; _ZTSN?ACE_*; _ZTSN??ACE_*;
 };" _zt_media_map "${_zt_media_map}")
 file(CONFIGURE OUTPUT ${ZT_MEDIA_LIBRARY_MAP} CONTENT "${_zt_media_map}" @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZT_LIBRARY_MAP})

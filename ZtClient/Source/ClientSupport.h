@@ -27,6 +27,7 @@ constexpr const char* kMsgXml = "System/MsgSystemXml";
 constexpr const char* kEnvSmNetConfig = "VARNO_SM_NET_CONFIG";
 constexpr const char* kEnvStartupInterval = "VARNO_STARTUP_INTERVAL";
 constexpr const char* kEnvUpnpNetConfig = "VARNO_UPNP_NET_CONFIG";
+constexpr const char* kEnvGcryptUseUrandom = "VARNO_GCRYPT_USE_URANDOM";
 
 constexpr const char* kSystemManagerType = "urn:schemas-varno-com:device:SystemManagerDevice:1";
 constexpr const char* kEventArbiterType = "urn:schemas-varno-com:device:EventArbiter:1";

@@ -450,8 +450,12 @@ TEST(ControlPointCommandTest, SystemCommandsAreMulticastCountTimesIntoTheNamespa
   EXPECT_EQ(got[0].rfind("POST /* HTTP/1.1\r\n", 0), 0u);
   EXPECT_NE(got[0].find("HOST: 239.255.255.250:2900\r\n"), std::string::npos);
   EXPECT_NE(got[0].find("<level>2</level>"), std::string::npos);
-  // The command carries no UCN of its own.
-  EXPECT_EQ(got[0].find(cp->GetDeviceUDN()), std::string::npos);
+  // Signed: the token names the control point right after the request
+  // line, and the command carries no UCN of its own besides.
+  const std::string pragma =
+      "POST /* HTTP/1.1\r\nPRAGMA: {UUID=" + cp->GetDeviceUDN() + ";HASH=SHA1;ENC=RSA;SIG=";
+  EXPECT_EQ(got[0].rfind(pragma, 0), 0u);
+  EXPECT_EQ(got[0].find(cp->GetDeviceUDN(), pragma.size()), std::string::npos);
   cp->Stop();
   close(listener);
 }

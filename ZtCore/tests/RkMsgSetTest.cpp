@@ -139,9 +139,7 @@ TEST(CRkMsgSetTest, FromFileCodes) {
 }
 
 TEST(CRkMsgSetTest, ShippedCataloguesLoad) {
-  // The repository's catalogues sit two levels above this file's folder.
-  std::string root = __FILE__;
-  for (int i = 0; i < 3; ++i) root = root.substr(0, root.rfind('/'));
+  const std::string root = ZT_SOURCE_ROOT;
   const char* kShipped[] = {"System/MsgSystemGen", "System/MsgSystemXml", "System/MsgSystemUpnp",
                             "System/MsgZtCommon"};
   for (const char* catalogue : kShipped) {

@@ -71,6 +71,37 @@ int Collection<RK_BASE::IRkUnknown>::Add(RK_BASE::IRkUnknown* item) {
   return static_cast<int>(m_items.size() - 1);
 }
 
+void Collection<RK_BASE::IRkUnknown>::Merge(MPF::ICollection<RK_BASE::IRkUnknown>* other) {
+  if (!other) MPF_THROW(kSdkModuleId, MPF::F_NULL_POINTER);
+  const int count = other->Count();
+  for (int i = 0; i < count; ++i) {
+    RK_BASE::IRkUnknown* item = nullptr;
+    try {
+      item = other->Item(static_cast<unsigned>(i));
+    } catch (const RK_BASE::RkException& e) {
+      if (e.GetErrorId() == MPF::F_OBJECT_REMOVED) continue;
+      throw;
+    }
+    // Add takes a reference of its own; the one Item handed out is dropped either way.
+    try {
+      Add(item);
+    } catch (...) {
+      item->Release();
+      throw;
+    }
+    item->Release();
+  }
+}
+
+void Collection<RK_BASE::IRkUnknown>::RemoveAll() {
+  ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_mutex);
+  for (RK_BASE::IRkUnknown*& item : m_items) {
+    RK_BASE::IRkUnknown* old = item;
+    item = nullptr;
+    if (old) old->Release();
+  }
+}
+
 Collection<MPF::_MEDIA_TYPE>::Collection() : BaseObject(kCollectionName) {}
 
 Collection<MPF::_MEDIA_TYPE>::~Collection() {

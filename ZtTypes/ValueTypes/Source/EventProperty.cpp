@@ -2,7 +2,10 @@
 #include "System/EventProperty.h"
 
 #include "ScheduleTypesXml.h"
+#include "System/RkThrow.h"
 #include "System/XML.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtQueryInterface.h"
 #include "TypesXml.h"
 
@@ -29,6 +32,41 @@ void EventProperty::SetValue(const char* value) {
 }
 
 std::string EventProperty::GetValue() { return m_value; }
+
+int EventProperty::SetValue(Zentorr<DynamicRef<MultiLock>>* object) {
+  IXMLSerializable* xml = nullptr;
+  if (object == nullptr || object->QueryInterface(220, reinterpret_cast<INTERFACE_ZT*>(&xml)) < 0 ||
+      xml == nullptr)
+    RkThrow<0x23007537u>(-1, "System/MsgSystemGen", __LINE__, kSrc, "EventProperty", "SetValue");
+  std::string text;
+  TYPES_XML::WriteElementText(
+      "complexType", [xml](XMLElement& element) { xml->ToXML(element); }, text);
+  SetValue(text.c_str());
+  m_valueObjectId = object->GetObjId();
+  return m_valueObjectId;
+}
+
+void EventProperty::GetValue(Zentorr<DynamicRef<MultiLock>>** out) {
+  if (out == nullptr) return;
+  *out = nullptr;
+  if (m_valueObjectId == 0) return;
+  try {
+    XMLDocument doc;
+    doc.CreateFromString(m_value.c_str());
+    XMLElement element;
+    if (doc.GetElementByNameIdx("complexType", 0, element) == 0) return;
+    CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> object;
+    ZentorrLoader::LoadClass(m_valueObjectId, &object.Raw(), 1);
+    IXMLSerializable* xml = nullptr;
+    if (object.IsEmpty() != 0 || object->QueryInterface(220, reinterpret_cast<INTERFACE_ZT*>(&xml)) < 0 ||
+        xml == nullptr || xml->FromXML(element) != 1)
+      return;
+    *out = object.Raw();
+    object.Raw() = nullptr;
+  } catch (...) {
+    *out = nullptr;
+  }
+}
 
 void EventProperty::SetComparator(const char* comparator) {
   SCHED_XML::SetText(m_comparator, comparator, ZT_RESULT::kUnexpected, kSrc, __LINE__);
@@ -86,4 +124,15 @@ XMLElement& operator>>(XMLElement& element, EventProperty& property) {
   if (TYPES_XML::Lookup(element, "comparator", found))
     property.SetComparator(found.GetElementValue().c_str());
   return element;
+}
+
+std::string operator<<(std::string& text, EventProperty& property) {
+  TYPES_XML::ElementText("property", property, text);
+  return text;
+}
+
+EventProperty& operator>>(const std::string& text, EventProperty& property) {
+  SCHED_XML::ReadText(
+      text, "property", [&](XMLElement& element) { element >> property; }, [] {});
+  return property;
 }

@@ -12,7 +12,27 @@ const char* const kSrc = "Source/LoggableParameter";
 
 LoggableParameter::LoggableParameter() : m_paramId(-1), m_type(LPARAM_TYPE_NONE) {}
 
+LoggableParameter::LoggableParameter(int id, const char* name, const char* value, _LPARAM_TYPE type)
+    : m_paramId(-1), m_type(LPARAM_TYPE_NONE) {
+  Create(id, name, value, type);
+}
+
 LoggableParameter::~LoggableParameter() {}
+
+LoggableParameter& LoggableParameter::operator=(const LoggableParameter& other) {
+  if (this == &other) return *this;
+  m_name = other.m_name;
+  m_value = other.m_value;
+  m_type = other.m_type;
+  return *this;
+}
+
+void LoggableParameter::Create(int id, const char* name, const char* value, _LPARAM_TYPE type) {
+  SetParamId(id);
+  SetName(name);
+  SetValue(value);
+  SetType(type);
+}
 
 E_RESULT LoggableParameter::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   return ZENTORR::QueryXmlInterface(*this, iid, out);

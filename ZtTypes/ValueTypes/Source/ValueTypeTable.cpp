@@ -1,10 +1,13 @@
 // ValueTypeTable.cpp: the classes of the value types library, their object ids and allocators.
 #include "ValueTypeTable.h"
 
+#include "System/AlarmStates.h"
+#include "System/AlarmStatesComparator.h"
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
 #include "System/CommSettings.h"
 #include "System/DecoderConfig.h"
+#include "System/DiagnosticState.h"
 #include "System/DmMulticastConfig.h"
 #include "System/DmMulticastLease.h"
 #include "System/DmUpnpAttributes.h"
@@ -53,6 +56,7 @@
 #include "System/OfficerTourStep.h"
 #include "System/RecordSchedule.h"
 #include "System/RecordingInfo.h"
+#include "System/RelayStates.h"
 #include "System/RkTimeZone.h"
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleQuery.h"
@@ -84,6 +88,8 @@ namespace {
 // Registration order is fixed; each class is added here, in its place, by
 // the change that brings the class. The class GUIDs come from the classes.
 const ZT_TYPES::TypeRow kRows[] = {
+    ZT_TYPE_ROW(AlarmStates, 990),
+    ZT_TYPE_ROW(AlarmStatesComparator, 10000990),
     ZT_TYPE_ROW(AxisLimits, 140),
     ZT_TYPE_ROW(AxisParameters, 130),
     ZT_TYPE_ROW(CDmdAttr, 530),
@@ -119,6 +125,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CRkTimeZone, 1310),       // implemented by the runtime, created through this library
     ZT_TYPE_ROW(CRkDstTransition, 1320),  // implemented by the runtime, created through this library
     ZT_TYPE_ROW(DecoderConfig, 500),
+    ZT_TYPE_ROW(DiagnosticState, 410),
     ZT_TYPE_ROW(DmMulticastConfig, 620),
     ZT_TYPE_ROW(DmMulticastLease, 610),
     ZT_TYPE_ROW(EncoderConfig, 490),
@@ -145,6 +152,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(RecordingInfo, 0),
     ZT_TYPE_ROW(RecordSchedule, 120),
+    ZT_TYPE_ROW(RelayStates, 1030),
     ZT_TYPE_ROW(ScheduleEntry, 90),
     ZT_TYPE_ROW(ScheduleQuery, 110),
     ZT_TYPE_ROW(ScheduleVideoOutput, 80),
@@ -167,10 +175,17 @@ const ZT_TYPES::TypeRow kRows[] = {
 
 ZT_TYPES::TypeTable ValueTypeTable() { return {kRows, sizeof(kRows) / sizeof(kRows[0])}; }
 
+namespace {
+
+const ComparatorRow kComparatorRows[] = {
+    {&AlarmStates::Guid, &ZT_TYPES::RegisterComparator<AlarmStates, AlarmStatesComparator>},
+};
+
+}  // namespace
+
 const ComparatorRow* ComparatorRows(std::size_t* count) {
-  // Filled by the change that brings the alarm-states comparator.
-  *count = 0;
-  return nullptr;
+  *count = sizeof(kComparatorRows) / sizeof(kComparatorRows[0]);
+  return kComparatorRows;
 }
 
 }  // namespace ZT_VALUE_TYPES

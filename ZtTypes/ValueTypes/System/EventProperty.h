@@ -42,6 +42,16 @@ class ZTVALUETYPES_EXPORT EventProperty : public Zentorr<DynamicRef<MultiLock>>,
   /// Leaves the value object id as it is.
   virtual void SetValue(const char* value);
   virtual std::string GetValue();
+  /// Stores the XML text of a "complexType" element that `object` writes
+  /// itself into, and the object's GetObjId (0 for every class but the
+  /// alarm states, so those values read back as plain text); returns that
+  /// id. The object gains no reference. An object without a serialisable
+  /// face throws -1 and changes nothing.
+  virtual int SetValue(Zentorr<DynamicRef<MultiLock>>* object);
+  /// A new object (one reference for the caller) of the class of the value
+  /// object id, read from the value text; null for id 0 and for any failure.
+  /// Never throws.
+  virtual void GetValue(Zentorr<DynamicRef<MultiLock>>** out);
   virtual void SetComparator(const char* comparator);
   virtual std::string GetComparator();
   virtual int GetValueObjectId();
@@ -64,5 +74,11 @@ class ZTVALUETYPES_EXPORT EventProperty : public Zentorr<DynamicRef<MultiLock>>,
 
 ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, EventProperty& property);
 ZTVALUETYPES_EXPORT XMLElement& operator>>(XMLElement& element, EventProperty& property);
+/// `text` becomes the XML text of the property under the element "property";
+/// returns a copy of it.
+ZTVALUETYPES_EXPORT std::string operator<<(std::string& text, EventProperty& property);
+/// Reads the first element "property" of `text` into the property without
+/// clearing it; a text that does not parse throws the XML layer's exception.
+ZTVALUETYPES_EXPORT EventProperty& operator>>(const std::string& text, EventProperty& property);
 
 #endif

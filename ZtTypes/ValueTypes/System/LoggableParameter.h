@@ -28,8 +28,12 @@ class ZTVALUETYPES_EXPORT LoggableParameter : public Zentorr<DynamicRef<MultiLoc
   enum _LPARAM_TYPE : int { LPARAM_TYPE_NONE = -1 };
 
   LoggableParameter();
+  /// A new parameter filled by Create; its exception passes on.
+  LoggableParameter(int id, const char* name, const char* value, _LPARAM_TYPE type);
   LoggableParameter(const LoggableParameter&) = delete;
-  LoggableParameter& operator=(const LoggableParameter&) = delete;
+  /// Copies name, value and type, which make a parameter's identity; the
+  /// id stays.
+  LoggableParameter& operator=(const LoggableParameter& other);
   ~LoggableParameter() override;
 
   /// 78E12ACB-8117-DD55-AAAF-432C817B0497
@@ -39,6 +43,9 @@ class ZTVALUETYPES_EXPORT LoggableParameter : public Zentorr<DynamicRef<MultiLoc
 
   /// Id -1, empty texts, type -1.
   virtual void Clear();
+  /// SetParamId, SetName, SetValue, SetType in this order; a null text
+  /// throws -7 with the fields before it set.
+  virtual void Create(int id, const char* name, const char* value, _LPARAM_TYPE type);
   virtual void SetParamId(int id);
   virtual int GetParamId();
   virtual void SetName(const char* name);

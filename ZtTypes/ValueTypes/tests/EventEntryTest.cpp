@@ -1,17 +1,22 @@
 // EventEntryTest.cpp: events and loggable events as the schedule and tour types hold them: their XML forms,
 // what clearing keeps, properties and parameters kept once, and assignment sharing properties.
 #include "System/EventEntry.h"
+#include "System/AlarmStates.h"
+#include "System/AlarmStatesComparator.h"
 #include "System/EventProperty.h"
 #include "System/LoggableEvent.h"
 #include "System/LoggableParameter.h"
 
 #include "System/RkException.h"
 #include "ValueTypesTestSupport.h"
+#include "VirtualSlots.h"
 #include "XmlOutline.h"
+#include "ZtTesting/LibMap.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using vttest::New;
 using vttest::Outline;
@@ -93,4 +98,73 @@ TEST(LoggableEventTest, WritesItsTextsAlwaysAndReadsBackTimeAndParameters) {
   vttest::ExpectInvalidArg([&] { read->SetDeviceURN(nullptr); }, "device_urn", "LoggableEvent::SetDeviceURN",
                            "LoggableEvent");
   EXPECT_EQ(read->FromStr("LoggableEvent", "not xml"), 0);
+}
+
+// An object value travels as the escaped text of its "complexType" element
+// and comes back as a new object of the class its id names.
+TEST(EventPropertyTest, ObjectValuesTravelAsTextAndComeBack) {
+  ASSERT_TRUE(zttest::EnsureLibMap());
+  New<AlarmStates> states;
+  states->SetOffset(3);
+  states->SetLength(2);
+  states->SetState(4, 2);
+  New<EventProperty> property;
+  property->SetName("alarmStates");
+  property->SetComparator("0");
+  EXPECT_EQ(property->SetValue(states.p), 990);
+  EXPECT_EQ(states->AddRef(0), 1);
+  std::string text;
+  text << *property;
+  EXPECT_NE(text.find("<name objectId=\"990\">alarmStates</name>"), std::string::npos);
+  EXPECT_NE(text.find("<value>&lt;complexType&gt;"), std::string::npos);
+  EXPECT_NE(text.find("&lt;objId&gt;990&lt;/objId&gt;"), std::string::npos);
+
+  New<EventProperty> back;
+  text >> *back;
+  EXPECT_EQ(back->GetValueObjectId(), 990);
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  back->GetValue(&object);
+  ASSERT_NE(object, nullptr);
+  AlarmStates* read = dynamic_cast<AlarmStates*>(object);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(Outline(*read), Outline(*states));
+  object->Release(-1);
+
+  // Other objects keep id 0 and read back as plain text; a broken value or
+  // an unknown id gives nothing.
+  New<LoggableParameter> parameter;
+  EXPECT_EQ(back->SetValue(parameter.p), 0);
+  back->GetValue(&object);
+  EXPECT_EQ(object, nullptr);
+  const zttest::Fault fault = zttest::FaultFrom([&] {
+    New<AlarmStatesComparator> comparator;
+    back->SetValue(comparator.p);
+  });
+  EXPECT_EQ(fault.code, -1);
+  EXPECT_EQ(fault.msg, 0x23007537u);
+  EXPECT_EQ(fault.params, (std::vector<std::string>{"EventProperty", "SetValue"}));
+  for (const char* doc :
+       {"<property><name objectId=\"990\">n</name><value>&lt;complexType</value></property>",
+        "<property><name objectId=\"77777\">n</name><value>&lt;complexType/&gt;</value></property>",
+        "<property><name objectId=\"x\">n</name><value>&lt;complexType/&gt;</value></property>"}) {
+    SCOPED_TRACE(doc);
+    New<EventProperty> broken;
+    std::string(doc) >> *broken;
+    object = reinterpret_cast<Zentorr<DynamicRef<MultiLock>>*>(1);
+    broken->GetValue(&object);
+    EXPECT_EQ(object, nullptr);
+  }
+  EXPECT_THROW(std::string("<property") >> *back, CRkException);
+}
+
+TEST(EventPropertyTest, OperationsKeepTheirSlots) {
+  using vttest::SlotOf;
+  using P = EventProperty;
+  vttest::ExpectOwnSlots({SlotOf(&P::SetName), SlotOf(&P::GetName),
+                          SlotOf(static_cast<void (P::*)(const char*)>(&P::SetValue)),
+                          SlotOf(static_cast<std::string (P::*)()>(&P::GetValue)),
+                          SlotOf(static_cast<int (P::*)(Zentorr<DynamicRef<MultiLock>>*)>(&P::SetValue)),
+                          SlotOf(static_cast<void (P::*)(Zentorr<DynamicRef<MultiLock>>**)>(&P::GetValue)),
+                          SlotOf(&P::SetComparator), SlotOf(&P::GetComparator), SlotOf(&P::GetValueObjectId),
+                          SlotOf(&P::ToStr), SlotOf(&P::ToXML), SlotOf(&P::FromXML), SlotOf(&P::Clear)});
 }

@@ -84,7 +84,9 @@ TEST(ZentorrTypesFactoryTest, CreatesEveryRowByIdAndGuid) {
     ASSERT_NE(f->CreateObject(row.objectId, &byId), nullptr);
     EXPECT_TRUE(byId->ObjGuid().IsEqual(row.guid));
     EXPECT_EQ(byId->AddRef(0), 1);
-    EXPECT_EQ(byId->GetObjId(), 0);
+    // Only the alarm states answer their object id, so that comparators
+    // recognise them.
+    EXPECT_EQ(byId->GetObjId(), row.name == "AlarmStates" ? 990 : 0);
     EXPECT_EQ(byId->Release(-1), 0);
   }
   Object* object = nullptr;
@@ -172,12 +174,17 @@ TEST(ZentorrTypesFactoryTest, EachLibraryKeepsItsOwnMap) {
   EXPECT_EQ(values->HasType(CDmdStr::Guid()), 1);
 }
 
-TEST(ZentorrTypesFactoryTest, ComparatorMapHoldsNoClassYet) {
+// The one comparator is that of the alarm states, under their class GUID.
+TEST(ZentorrTypesFactoryTest, ComparatorMapHoldsTheAlarmStatesComparator) {
   Factory f;
-  EXPECT_EQ(f->HasComparator(CRkGuid("0BC296C7-859C-433c-9407-C2CC77BAE076")), 0);
+  EXPECT_EQ(f->HasComparator(CRkGuid("0BC296C7-859C-433c-9407-C2CC77BAE076")), 1);
   EXPECT_EQ(f->HasComparator(CDmdStr::Guid()), 0);
   Object* object = nullptr;
   EXPECT_THROW(f->CreateComparator(CDmdStr::Guid(), &object), CRkException);
+  ASSERT_NE(f->CreateComparator(CRkGuid("0BC296C7-859C-433c-9407-C2CC77BAE076"), &object), nullptr);
+  EXPECT_TRUE(object->ObjGuid().IsEqual(CRkGuid("49CBCA05-262F-412a-9107-B020E73676C3")));
+  EXPECT_EQ(object->AddRef(0), 1);
+  object->Release(-1);
 }
 
 TEST(ZentorrTypesFactoryTest, ExportsTheEnvironmentVariableNames) {

@@ -44,6 +44,13 @@ class MEDIAFLOWSDK_EXPORT Collection<RK_BASE::IRkUnknown> : public BaseObject,
   /// raises -2, a failure to grow -35.
   virtual int Add(RK_BASE::IRkUnknown* item);
 
+  /// Appends every item of `other` in order, skipping its empty slots (-36); other
+  /// failures pass on. A null `other` raises -2 (module id "/MPF/SDK").
+  void Merge(MPF::ICollection<RK_BASE::IRkUnknown>* other);
+  /// Releases every item and leaves an empty slot in its place: Count() stays, and Item
+  /// on those slots raises -36.
+  void RemoveAll();
+
  private:
   std::vector<RK_BASE::IRkUnknown*> m_items;
   ACE_Recursive_Thread_Mutex m_mutex;

@@ -21,6 +21,26 @@ constexpr char kEventDataNewFrameWidth[] = "new_frame_width";
 constexpr char kEventDataNewFrameHeight[] = "new_frame_height";
 constexpr char kEventDataNewDecodedFrameBufSize[] = "new_decoded_frame_bufsize";
 
+// Parameters every media object understands.
+constexpr char _PARAM_OUTPUT_WRITE_BLOCKING[] = "output_write_blocking";
+constexpr char _PARAM_INPUT_QUEUE_SIZE[] = "input_queue_size";
+constexpr char _PARAM_GET_BUFFER_BLOCKING[] = "get_buffer_blocking";
+constexpr char _PARAM_MEMORY_POOL_MIN_SIZE[] = "memory_pool_min_size";
+constexpr char _PARAM_MEMORY_POOL_MAX_SIZE[] = "memory_pool_max_size";
+constexpr char _PARAM_MEMORY_POOL_BUFFER_SIZE[] = "memory_pool_buffer_size";
+
+// Buffer metadata keys.
+constexpr char kMetaDataInputCodecId[] = "input_codec_id";
+constexpr char kMetaDataFrameWidth[] = "frame_width";
+constexpr char kMetaDataFrameHeight[] = "frame_height";
+
+// Parameters of the test source.
+constexpr char kFakeSourceMode[] = "fake_source_mode";
+constexpr char kFakeSourceModeVideo[] = "FAKE_SOURCE_MODE_VIDEO";
+constexpr char kFakeSourceAudioChunkSize[] = "audio_chunk_size";
+constexpr char kSourceFile[] = "source_file";
+constexpr char kParamInputCodecId[] = "input_codec_id";
+
 }  // namespace MPF_PLUGINS
 
 #endif

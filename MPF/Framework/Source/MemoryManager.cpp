@@ -1,0 +1,606 @@
+// MemoryManager.cpp: slabs, pools and the memory manager with its ceiling, waits and recycled buffers.
+#include "MemoryManager.h"
+
+#include "Buffer.h"
+#include "FrameworkInternal.h"
+#include "RkCore/RkUuid.h"
+
+#include <cstring>
+#include <exception>
+#include <new>
+
+namespace MPF {
+
+namespace {
+
+// Every public operation holds the manager's lock through one of these. When the
+// operation leaves the manager ready to go (released by its owner, nothing out), the
+// outermost scope deletes it once the lock is given up, so nothing of the manager is
+// touched after its deletion and no lock of its own is held while it is destroyed.
+}  // namespace
+
+class ManagerScope {
+ public:
+  explicit ManagerScope(MemoryManager* manager) : m_manager(manager) { m_manager->m_lock.lock(); }
+  ~ManagerScope() {
+    bool destroy = false;
+    if (m_manager->m_destroyReady && m_manager->m_lock.Depth() == 1) {
+      m_manager->m_destroyReady = false;
+      destroy = true;
+    }
+    m_manager->m_lock.unlock();
+    if (destroy) delete m_manager;
+  }
+  ManagerScope(const ManagerScope&) = delete;
+  ManagerScope& operator=(const ManagerScope&) = delete;
+
+ private:
+  MemoryManager* m_manager;
+};
+
+int SizeClass(unsigned n) {
+  if (n == 0) return -1;
+  const int high = 31 - __builtin_clz(n);
+  if ((n & (n - 1)) == 0) return high;
+  return high == 31 ? -1 : high + 1;
+}
+
+// ---- MemorySlab -------------------------------------------------------------------
+
+MemorySlab::MemorySlab() : BaseObject("MPF::MemorySlab") {}
+
+MemorySlab::~MemorySlab() { delete[] m_memory; }
+
+int MemorySlab::QueryInterface(const _RK_UUID& iid, void** out) {
+  if (!out) MPF_FW_THROW(F_NULL_POINTER, "Null pointer passed to QueryInterface");
+  return BaseObject::QueryInterface(iid, out);
+}
+
+_RK_UUID MemorySlab::GetClassId() { return kClsIdMemorySlab; }
+
+bool MemorySlab::Initialize(unsigned size) {
+  const int c = SizeClass(size);
+  if (c < 0) return false;
+  delete[] m_memory;
+  m_slabSize = 1u << c;
+  m_memory = new (std::nothrow) unsigned char[m_slabSize];
+  m_freeHead = nullptr;
+  m_freeCount = 0;
+  m_blockSize = 0;
+  return m_memory != nullptr;
+}
+
+bool MemorySlab::SetBlockSize(unsigned blockSize) {
+  const int c = SizeClass(blockSize);
+  if (c < 0 || !m_memory) return false;
+  const unsigned size = 1u << c;
+  if (size < sizeof(void*) || size > m_slabSize) return false;
+  m_blockSize = size;
+  const unsigned count = m_slabSize / size;
+  // Built from the end so that the list runs in address order from the region's start.
+  void* next = nullptr;
+  for (unsigned i = count; i-- > 0;) {
+    unsigned char* block = m_memory + static_cast<size_t>(i) * size;
+    std::memcpy(block, &next, sizeof next);
+    next = block;
+  }
+  m_freeHead = next;
+  m_freeCount = count;
+  return true;
+}
+
+void* MemorySlab::GetFreeBlock() {
+  void* block = m_freeHead;
+  if (!block) return nullptr;
+  std::memcpy(&m_freeHead, block, sizeof m_freeHead);
+  --m_freeCount;
+  return block;
+}
+
+void MemorySlab::ReturnBlockToSlab(void* block) {
+  std::memcpy(block, &m_freeHead, sizeof m_freeHead);
+  m_freeHead = block;
+  ++m_freeCount;
+}
+
+bool MemorySlab::IsBlockFromSlab(const void* block) const {
+  const auto at = reinterpret_cast<uintptr_t>(block);
+  const auto start = reinterpret_cast<uintptr_t>(m_memory);
+  return m_memory && at >= start && at < start + m_slabSize;
+}
+
+// ---- MemoryPool -------------------------------------------------------------------
+
+MemoryPool::MemoryPool() : BaseObject("MPF::MemoryPool") {}
+
+MemoryPool::~MemoryPool() = default;
+
+int MemoryPool::QueryInterface(const _RK_UUID& iid, void** out) {
+  if (!out) MPF_FW_THROW(F_NULL_POINTER, "Null pointer passed to QueryInterface");
+  return BaseObject::QueryInterface(iid, out);
+}
+
+_RK_UUID MemoryPool::GetClassId() { return kClsIdMemoryPool; }
+
+void MemoryPool::Initialize(MemoryManager* manager, unsigned blockSize) {
+  // A free block holds the link to the next one.
+  if (blockSize < sizeof(void*)) {
+    MPF_FW_THROW(F_INVALID_ARGUMENT, "MemoryPool::Initialize: 'blockSize' cannot be less than %d.",
+                 static_cast<int>(sizeof(void*)));
+  }
+  const int c = SizeClass(blockSize);
+  if (c < 0) {
+    MPF_FW_THROW(F_INVALID_ARGUMENT,
+                 "MemoryPool::Initialize: Failed to round the block size up to the nearest power of 2.");
+  }
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_manager = manager;
+  m_blockSize = 1u << c;
+  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO, "[INFO] MemoryPool Created. BlockSize = %d\n",
+                      static_cast<int>(m_blockSize));
+}
+
+void* MemoryPool::AllocateBlock(unsigned timeout) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (RkAutoRef<MemorySlab>& slab : m_slabs) {
+      if (void* block = slab->GetFreeBlock()) return block;
+    }
+  }
+  // Asked without the pool's lock: the manager may wait for memory, and other threads
+  // must be able to give blocks back to this pool meanwhile.
+  RkAutoRef<MemorySlab> slab = m_manager->_AllocateSlab(timeout);
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (!slab->SetBlockSize(m_blockSize)) {
+    m_manager->_FreeSlab(slab);
+    MPF_FW_THROW_CRITICAL(F_MEM_ALLOCATION, "Failed to set the block size for a slab in MemoryPool %d.",
+                          static_cast<int>(m_blockSize));
+  }
+  void* block = slab->GetFreeBlock();
+  try {
+    m_slabs.push_back(slab);
+  } catch (const std::exception& e) {
+    slab->ReturnBlockToSlab(block);
+    m_manager->_FreeSlab(slab);
+    MPF_FW_THROW_CRITICAL(F_STL_EXCEPTION,
+                          "A STL exception was thrown while adding the slab to the list. ex.what = %s",
+                          e.what());
+  }
+  return block;
+}
+
+bool MemoryPool::FreeBlock(void* block) {
+  if (!block) return true;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (auto it = m_slabs.begin(); it != m_slabs.end(); ++it) {
+    if (!(*it)->IsBlockFromSlab(block)) continue;
+    (*it)->ReturnBlockToSlab(block);
+    if ((*it)->IsSlabFree()) {
+      RkAutoRef<MemorySlab> slab = std::move(*it);
+      m_slabs.erase(it);
+      m_manager->_FreeSlab(std::move(slab));
+    }
+    return true;
+  }
+  return false;
+}
+
+unsigned MemoryPool::GetBlockSize() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  if (m_blockSize == 0) MPF_FW_THROW(F_NOT_INITIALIZED, "The memory pool has not been initialized.");
+  return m_blockSize;
+}
+
+bool MemoryPool::IsBlockFromPool(const void* block) {
+  if (!block) MPF_FW_THROW(F_NULL_POINTER, "The block pointer is NULL.");
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (const RkAutoRef<MemorySlab>& slab : m_slabs) {
+    if (slab->IsBlockFromSlab(block)) return true;
+  }
+  return false;
+}
+
+unsigned MemoryPool::ReleaseSlabs() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  const auto count = static_cast<unsigned>(m_slabs.size());
+  m_slabs.clear();
+  return count;
+}
+
+// ---- InUseAverage -----------------------------------------------------------------
+
+void InUseAverage::AddSample(int value) {
+  if (m_samples.empty()) return;
+  if (m_count == m_samples.size()) {
+    m_sum -= m_samples[m_next];
+  } else {
+    ++m_count;
+  }
+  m_samples[m_next] = value;
+  m_sum += value;
+  m_next = (m_next + 1) % static_cast<unsigned>(m_samples.size());
+}
+
+unsigned InUseAverage::GetAverage(double& average) const {
+  average = m_count ? static_cast<double>(m_sum) / m_count : 0.0;
+  return m_count;
+}
+
+void InUseAverage::Clear() {
+  m_next = 0;
+  m_count = 0;
+  m_sum = 0;
+}
+
+// ---- ManagerLock ------------------------------------------------------------------
+
+void ManagerLock::lock() {
+  const std::thread::id self = std::this_thread::get_id();
+  // Only this thread ever stores its own id, so a relaxed read that sees it is exact.
+  if (m_owner.load(std::memory_order_relaxed) == self) {
+    ++m_depth;
+    return;
+  }
+  m_mutex.lock();
+  m_owner.store(self, std::memory_order_relaxed);
+  m_depth = 1;
+}
+
+void ManagerLock::unlock() {
+  if (--m_depth == 0) {
+    m_owner.store(std::thread::id(), std::memory_order_relaxed);
+    m_mutex.unlock();
+  }
+}
+
+int ManagerLock::Depth() const {
+  return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id() ? m_depth : 0;
+}
+
+bool ManagerLock::Wait(std::condition_variable& condition,
+                       const std::chrono::steady_clock::time_point* deadline) {
+  const std::thread::id self = std::this_thread::get_id();
+  const int depth = m_depth;
+  m_depth = 0;
+  m_owner.store(std::thread::id(), std::memory_order_relaxed);
+  std::unique_lock<std::mutex> held(m_mutex, std::adopt_lock);
+  bool inTime = true;
+  if (deadline) {
+    inTime = condition.wait_until(held, *deadline) == std::cv_status::no_timeout;
+  } else {
+    condition.wait(held);
+  }
+  held.release();
+  m_owner.store(self, std::memory_order_relaxed);
+  m_depth = depth;
+  return inTime;
+}
+
+// ---- MemoryManager ----------------------------------------------------------------
+
+MemoryManager::MemoryManager(unsigned slabSize) {
+  const int c = SizeClass(slabSize);
+  m_slabSize = c < 0 ? 0x80000000u : 1u << c;
+}
+
+MemoryManager::~MemoryManager() {
+  {
+    std::lock_guard<ManagerLock> guard(m_lock);
+    try {
+      _DestroyRecycledBuffers();
+    } catch (const RK_BASE::RkException&) {
+      MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_NOTICE,
+                          "[NOTICE] An exception was thrown while destroying the MemoryManager.\n");
+    }
+    m_freeSlabs.clear();
+    for (int i = 31; i >= 0; --i) m_pools[i].RawPtrRelease();
+  }
+}
+
+int MemoryManager::AddRef() {
+  std::lock_guard<std::mutex> guard(m_countLock);
+  return ++m_refCount;
+}
+
+int MemoryManager::Release() {
+  int count;
+  {
+    std::lock_guard<std::mutex> guard(m_countLock);
+    count = --m_refCount;
+  }
+  if (count == 0) {
+    ManagerScope scope(this);
+    _DestroyRecycledBuffers();
+    m_releasedByOwner = 1;
+    _CheckDestroy();
+  }
+  return count;
+}
+
+int MemoryManager::QueryInterface(const _RK_UUID& iid, void** out) {
+  if (!out) return 0;
+  const RK_CORE::RkUuid id(iid);
+  if (id == RK_BASE::IRkUnknown::Uuid() || id == IMemoryManager::Uuid()) {
+    AddRef();
+    *out = static_cast<IMemoryManager*>(this);
+    return 1;
+  }
+  if (id == IMemoryAllocator::Uuid()) {
+    AddRef();
+    *out = static_cast<IMemoryAllocator*>(this);
+    return 1;
+  }
+  return 0;
+}
+
+_RK_UUID MemoryManager::GetClassId() { return kClsIdMemoryManager; }
+
+void MemoryManager::SetMaxMemUsage(unsigned size) {
+  if (size == 0) MPF_FW_THROW(F_INVALID_ARGUMENT, "SetMaxMemUsage: The 'size' cannot be 0.");
+  ManagerScope scope(this);
+  m_limit = size;
+}
+
+unsigned MemoryManager::GetMaxMemUsage() {
+  ManagerScope scope(this);
+  return m_limit;
+}
+
+unsigned MemoryManager::GetCurrentMemUsage() {
+  ManagerScope scope(this);
+  return m_usage;
+}
+
+void MemoryManager::FreeUnusedMemory() {
+  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO,
+                      "[INFO] MemoryManager::FreeUnusedMemory: Attempting to release unused memory.\n");
+  ManagerScope scope(this);
+  _DestroyRecycledBuffers();
+  m_usage -= static_cast<unsigned>(m_freeSlabs.size()) * m_slabSize;
+  m_freeSlabs.clear();
+}
+
+void* MemoryManager::Allocate(unsigned size, unsigned timeout, unsigned* blockSize) {
+  if (size == 0) MPF_FW_THROW_CRITICAL(F_MEM_ALLOCATION, "MemoryManager::Allocate: Cannot allocate 0 bytes.");
+  ManagerScope scope(this);
+  const int c = SizeClass(size);
+  if (c < 0) {
+    MPF_FW_THROW_CRITICAL(
+        F_MEM_ALLOCATION,
+        "MemoryManager::Allocate: Cannot allocate a buffer of size %u. Too large for the address space.",
+        size);
+  }
+  // Held by reference: a wait for memory gives up the lock, and a pool created meanwhile
+  // may take this one's table entries.
+  RkAutoRef<MemoryPool> pool = m_pools[c];
+  if (!pool) {
+    MPF_FW_THROW_CRITICAL(F_MEM_ALLOCATION,
+                          "MemoryManager::Allocate: No memory pool available to satisfy request size %u.",
+                          size);
+  }
+  void* block = pool->AllocateBlock(timeout);
+  if (blockSize) *blockSize = pool->GetBlockSize();
+  return block;
+}
+
+MemoryPool* MemoryManager::_PoolFor(void* block, unsigned size) {
+  if (size != 0) {
+    const int c = SizeClass(size);
+    if (c < 0)
+      MPF_FW_THROW(F_INVALID_ARGUMENT, "MemoryManager::Free: Invalid size argument. size = %u.", size);
+    MemoryPool* pool = m_pools[c].RawPtr();
+    if (pool && pool->IsBlockFromPool(block)) return pool;
+  }
+  // A size of 0, or a size whose pool does not hold the block: find the owner by address.
+  MemoryPool* asked = nullptr;
+  for (const RkAutoRef<MemoryPool>& entry : m_pools) {
+    MemoryPool* pool = entry.RawPtr();
+    if (!pool || pool == asked) continue;
+    asked = pool;
+    if (pool->IsBlockFromPool(block)) return pool;
+  }
+  MPF_FW_THROW(F_INVALID_ARGUMENT, "MemoryManager::Free: No memory pool can be found for size %u.", size);
+}
+
+void MemoryManager::Free(void* block, unsigned size) {
+  if (!block) return;
+  ManagerScope scope(this);
+  RkAutoRef<MemoryPool> pool(_PoolFor(block, size), 1);
+  pool->FreeBlock(block);
+  m_memoryReturned.notify_all();
+}
+
+RkAutoRef<IBuffer> MemoryManager::GetBuffer(unsigned size, unsigned timeout) {
+  ManagerScope scope(this);
+  Buffer* buffer = nullptr;
+  if (!m_recycled.empty()) {
+    buffer = m_recycled.front();
+    m_recycled.pop_front();
+  } else {
+    void* block = Allocate(sizeof(Buffer), timeout, nullptr);
+    buffer = new (block) Buffer();
+  }
+  try {
+    buffer->Initialize(this, size, timeout);
+  } catch (...) {
+    // The object is kept for the next request; the count of buffers in use stays.
+    try {
+      m_recycled.push_front(buffer);
+    } catch (const std::exception& e) {
+      MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_NOTICE,
+                          "[NOTICE] MemoryManager::ReturnBuffer: Failed to add buffer back to the buffer "
+                          "pool. ex.what() = %s.\n",
+                          e.what());
+      _DestroyBuffer(buffer);
+    }
+    throw;
+  }
+  ++m_buffersInUse;
+  m_inUse.AddSample(m_buffersInUse);
+  return RkAutoRef<IBuffer>(static_cast<IBuffer*>(buffer), 0);
+}
+
+void MemoryManager::ReturnBuffer(Buffer* buffer) {
+  ManagerScope scope(this);
+  if (m_releasedByOwner) {
+    _DestroyBuffer(buffer);
+  } else {
+    try {
+      m_recycled.push_front(buffer);
+    } catch (const std::exception& e) {
+      MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_NOTICE,
+                          "[NOTICE] MemoryManager::ReturnBuffer: Failed to add buffer back to the buffer "
+                          "pool. ex.what() = %s.\n",
+                          e.what());
+      _DestroyBuffer(buffer);
+    }
+  }
+  --m_buffersInUse;
+  _PruneExtraBuffersFromPool();
+  m_memoryReturned.notify_all();
+  _CheckDestroy();
+}
+
+void MemoryManager::CreateMemoryPool(unsigned blockSize) {
+  RkAutoRef<MemoryPool> pool(new (std::nothrow) MemoryPool(), 0);
+  if (!pool) MPF_FW_THROW_CRITICAL(F_MEM_ALLOCATION, "MemoryManager failed to allocate a new pool.");
+  pool->Initialize(this, blockSize);
+  ManagerScope scope(this);
+  const int k = SizeClass(pool->GetBlockSize());
+  MemoryPool* previous = m_pools[k].RawPtr();
+  // Keeps the previous pool alive until its last entry has been replaced.
+  RkAutoRef<MemoryPool> keep(previous, 1);
+  m_pools[k] = pool;
+  for (int i = k - 1; i >= 0; --i) {
+    if (previous ? m_pools[i].RawPtr() != previous : static_cast<bool>(m_pools[i])) break;
+    m_pools[i] = pool;
+  }
+  // A pool of the same block size replaced the previous one everywhere: its slabs go
+  // with it and no longer count as held.
+  if (previous && previous->GetBlockSize() == pool->GetBlockSize()) {
+    const unsigned slabs = previous->ReleaseSlabs();
+    m_usage -= slabs * m_slabSize;
+    m_slabsInUse -= static_cast<int>(slabs);
+    _CheckDestroy();
+  }
+}
+
+MemorySlab* MemoryManager::_TakeSlab() {
+  if (!m_freeSlabs.empty()) {
+    try {
+      RkAutoRef<MemorySlab> slab = std::move(m_freeSlabs.front());
+      m_freeSlabs.pop_front();
+      return slab.Detach();
+    } catch (const std::exception& e) {
+      MPF_FW_THROW(F_STL_EXCEPTION,
+                   "MemoryManager::_AllocateSlab: A STL exception occurred while popping a slab out of the "
+                   "pool. ex.what() = %s.",
+                   e.what());
+    }
+  }
+  if (static_cast<uint64_t>(m_usage) + m_slabSize > m_limit) return nullptr;
+  RkAutoRef<MemorySlab> slab(new (std::nothrow) MemorySlab(), 0);
+  if (!slab) {
+    MPF_FW_THROW_CRITICAL(
+        F_MEM_ALLOCATION,
+        "MemoryManager::_AllocateSlab: Attempting to 'new' a MemorySlab object from the heap returned NULL.");
+  }
+  if (!slab->Initialize(m_slabSize)) {
+    MPF_FW_THROW_CRITICAL(F_MEM_ALLOCATION,
+                          "MemoryManager::_AllocateSlab: Failed to 'new' the slab memory from the heap.");
+  }
+  m_usage += m_slabSize;
+  return slab.Detach();
+}
+
+RkAutoRef<MemorySlab> MemoryManager::_AllocateSlab(unsigned timeout) {
+  std::lock_guard<ManagerLock> guard(m_lock);
+  // A monotonic deadline: setting the time of day neither shortens nor lengthens a wait.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+  MemorySlab* slab = _TakeSlab();
+  if (!slab) {
+    FreeUnusedMemory();
+    if (timeout == 0) {
+      slab = _TakeSlab();
+      if (!slab) {
+        MPF_FW_THROW_CRITICAL(
+            F_MEM_ALLOCATION,
+            "MemoryManager::_AllocateSlab: Out of memory. Maximum memory usage limit reached.");
+      }
+    } else {
+      while (!(slab = _TakeSlab())) {
+        if (!m_lock.Wait(m_memoryReturned, timeout == kWaitForever ? nullptr : &deadline)) {
+          MPF_FW_THROW_CRITICAL(
+              F_MEM_ALLOCATION,
+              "MemoryManager::_AllocateSlab: Out of memory timeout. Maximum memory usage limit reached.");
+        }
+        FreeUnusedMemory();
+      }
+    }
+  }
+  ++m_slabsInUse;
+  return RkAutoRef<MemorySlab>(slab, 0);
+}
+
+void MemoryManager::_FreeSlab(RkAutoRef<MemorySlab> slab) {
+  std::lock_guard<ManagerLock> guard(m_lock);
+  try {
+    m_freeSlabs.push_front(std::move(slab));
+  } catch (const std::exception& e) {
+    MPF_SDK::Log::Write(
+        MPF_SDK::LOGLEVEL_NOTICE,
+        "[NOTICE] MemoryManager::_FreeSlab: Failed to add slab back to the slab pool. ex.what() = %s.\n",
+        e.what());
+    return;
+  }
+  --m_slabsInUse;
+  m_memoryReturned.notify_all();
+  _CheckDestroy();
+}
+
+void MemoryManager::_DestroyBuffer(Buffer* buffer) {
+  buffer->~Buffer();
+  Free(buffer, sizeof(Buffer));
+}
+
+void MemoryManager::_DestroyRecycledBuffers() {
+  while (!m_recycled.empty()) {
+    Buffer* buffer = m_recycled.front();
+    m_recycled.pop_front();
+    _DestroyBuffer(buffer);
+  }
+}
+
+void MemoryManager::_PruneExtraBuffersFromPool() {
+  double average = 0;
+  if (m_inUse.GetAverage(average) < 1000) return;
+  const long keep = static_cast<long>(average * 1.5);
+  const long excess = static_cast<long>(m_recycled.size()) - keep;
+  if (excess <= 250) return;
+  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO,
+                      "[INFO] MemoryManager: Freeing %d Buffer objects from the pool. Pool size = %d, "
+                      "Average buffers in-use = %d.\n",
+                      static_cast<int>(excess), static_cast<int>(m_recycled.size()),
+                      static_cast<int>(average));
+  for (long i = 0; i < excess; ++i) {
+    Buffer* buffer = m_recycled.front();
+    m_recycled.pop_front();
+    _DestroyBuffer(buffer);
+  }
+}
+
+void MemoryManager::_CheckDestroy() {
+  if (m_releasedByOwner && m_buffersInUse == 0 && m_slabsInUse == 0) m_destroyReady = true;
+}
+
+int MemoryManager::GetBuffersInUse() {
+  ManagerScope scope(this);
+  return m_buffersInUse;
+}
+
+size_t MemoryManager::GetRecycledCount() {
+  ManagerScope scope(this);
+  return m_recycled.size();
+}
+
+}  // namespace MPF

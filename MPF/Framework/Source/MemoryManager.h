@@ -1,0 +1,207 @@
+// MemoryManager.h: the framework's pooled memory: slabs cut into equal blocks, pools by block size, and the
+// manager that holds them, its ceiling and the recycled buffer objects.
+#ifndef MPF_FRAMEWORK_SOURCE_MEMORYMANAGER_H
+#define MPF_FRAMEWORK_SOURCE_MEMORYMANAGER_H
+
+#include "MPF/SDK/BaseObject.h"
+#include "MPF/SDK/IMemoryAllocator.h"
+#include "MPF/SDK/IMemoryManager.h"
+#include "MPF/SDK/RkAutoRef.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace MPF {
+
+class Buffer;
+class MemoryManager;
+
+inline constexpr _RK_UUID kClsIdMemoryManager = MPF_SDK::MakeUuid("787A6E40-E11D-436E-8D59-11474F9410EB");
+// The object factory reports this same class id.
+inline constexpr _RK_UUID kClsIdMemoryPool = MPF_SDK::MakeUuid("80FBE2BE-D938-4C71-8681-64D8CA9119DB");
+inline constexpr _RK_UUID kClsIdMemorySlab = MPF_SDK::MakeUuid("17321B88-34FD-48AC-A5B0-0330790DF7C7");
+
+/// The exponent of the smallest power of two at or above `n`, or -1 when there is none
+/// (n = 0, or above 2^31).
+int SizeClass(unsigned n);
+
+/// A wait without a time limit, in milliseconds.
+constexpr unsigned kWaitForever = 0xFFFFFFFFu;
+
+/// One region cut into equal blocks; the free list lives inside the free blocks (a
+/// block's first pointer-sized bytes link to the next free one). Not guarded: its pool's
+/// and manager's locks serialise it.
+class MemorySlab : public MPF_SDK::BaseObject {
+ public:
+  MemorySlab();
+  ~MemorySlab() override;
+
+  /// A null `out` raises -2 "Null pointer passed to QueryInterface".
+  int QueryInterface(const _RK_UUID& iid, void** out) override;
+  _RK_UUID GetClassId() override;
+
+  /// Allocates the region, `size` rounded up to a power of two; false when it cannot.
+  bool Initialize(unsigned size);
+  /// Cuts the whole region again into blocks of `blockSize` (rounded up), in address
+  /// order; false when not even one block fits or the size is below a pointer.
+  bool SetBlockSize(unsigned blockSize);
+  void* GetFreeBlock();
+  void ReturnBlockToSlab(void* block);
+  bool IsBlockFromSlab(const void* block) const;
+  unsigned GetFreeBlockCount() const { return m_freeCount; }
+  unsigned GetBlockPerSlabCount() const { return m_blockSize ? m_slabSize / m_blockSize : 0; }
+  bool IsSlabFree() const { return m_freeCount == GetBlockPerSlabCount(); }
+
+ private:
+  unsigned char* m_memory = nullptr;
+  void* m_freeHead = nullptr;
+  unsigned m_freeCount = 0;
+  unsigned m_blockSize = 0;
+  unsigned m_slabSize = 0;
+};
+
+/// The slabs that serve one block size. Entered only through the manager with the
+/// manager's lock held.
+class MemoryPool : public MPF_SDK::BaseObject {
+ public:
+  MemoryPool();
+  ~MemoryPool() override;
+
+  /// A null `out` raises -2 "Null pointer passed to QueryInterface".
+  int QueryInterface(const _RK_UUID& iid, void** out) override;
+  _RK_UUID GetClassId() override;
+
+  /// A size below a pointer, or one that cannot be rounded up, raises -47.
+  void Initialize(MemoryManager* manager, unsigned blockSize);
+  /// A free block, adding a slab from the manager when none is free (waiting up to
+  /// `timeout` ms for one). The pool's own lock is not held while it asks.
+  void* AllocateBlock(unsigned timeout);
+  /// Returns the block to its slab and hands a slab that became wholly free back to the
+  /// manager. False when no slab of this pool holds the block (nothing changes).
+  bool FreeBlock(void* block);
+  /// -19 on a pool that was never initialised.
+  unsigned GetBlockSize();
+  /// A null block raises -2.
+  bool IsBlockFromPool(const void* block);
+  /// Lets every slab go (the pool has left the table); returns how many it held.
+  unsigned ReleaseSlabs();
+
+ private:
+  std::recursive_mutex m_lock;
+  MemoryManager* m_manager = nullptr;
+  unsigned m_blockSize = 0;
+  std::list<RkAutoRef<MemorySlab>> m_slabs;
+};
+
+/// The mean of the last `window` samples of the buffers in use, kept as a running sum so
+/// that reading it costs nothing (the manager reads it on every buffer return).
+class InUseAverage {
+ public:
+  explicit InUseAverage(unsigned window) : m_samples(window, 0) {}
+  void AddSample(int value);
+  /// The number of samples held; the mean goes to `average` (0 when there are none).
+  unsigned GetAverage(double& average) const;
+  void Clear();
+
+ private:
+  std::vector<int> m_samples;
+  unsigned m_next = 0;
+  unsigned m_count = 0;
+  int64_t m_sum = 0;
+};
+
+/// The manager's recursive lock, which knows its owner's depth so that a waiter can give
+/// up every level at once: the memory waits happen up to three calls deep (GetBuffer,
+/// Allocate, slab allocation), and a condition wait over an ordinary recursive mutex
+/// would release one level only, leaving the lock held while waiting.
+class ManagerLock {
+ public:
+  void lock();
+  void unlock();
+  int Depth() const;
+  /// Waits on `condition` with every level released, until `deadline` when given;
+  /// false when the deadline passed. The caller holds the lock.
+  bool Wait(std::condition_variable& condition, const std::chrono::steady_clock::time_point* deadline);
+
+ private:
+  std::mutex m_mutex;
+  std::atomic<std::thread::id> m_owner{};
+  int m_depth = 0;
+};
+
+/// The framework's one memory manager (IMemoryManager and IMemoryAllocator). Counted,
+/// but it outlives its owner's last reference while buffers or slabs are still out, and
+/// goes when the last of them comes back. Any thread may allocate and free.
+class MemoryManager : public IMemoryManager, public IMemoryAllocator {
+ public:
+  /// `slabSize` is rounded up to a power of two; no pool exists yet.
+  explicit MemoryManager(unsigned slabSize);
+
+  int AddRef() override;
+  int Release() override;
+  /// 0 for a null `out`; IRkUnknown and IMemoryManager give the manager,
+  /// IMemoryAllocator its allocator face.
+  int QueryInterface(const _RK_UUID& iid, void** out) override;
+  _RK_UUID GetClassId() override;
+
+  void SetMaxMemUsage(unsigned size) override;
+  unsigned GetMaxMemUsage() override;
+  unsigned GetCurrentMemUsage() override;
+  void FreeUnusedMemory() override;
+
+  void* Allocate(unsigned size, unsigned timeout, unsigned* blockSize) override;
+  void Free(void* block, unsigned size) override;
+  RkAutoRef<IBuffer> GetBuffer(unsigned size, unsigned timeout) override;
+
+  /// Enters a new pool for `blockSize` in every table entry it serves best.
+  void CreateMemoryPool(unsigned blockSize);
+  /// Called by a buffer whose last reference went; recycles or destroys it.
+  void ReturnBuffer(Buffer* buffer);
+
+  /// Called by a pool with the manager's lock held.
+  RkAutoRef<MemorySlab> _AllocateSlab(unsigned timeout);
+  void _FreeSlab(RkAutoRef<MemorySlab> slab);
+
+  // Read by the tests.
+  int GetBuffersInUse();
+  size_t GetRecycledCount();
+  InUseAverage& GetInUseAverage() { return m_inUse; }
+
+ private:
+  friend class ManagerScope;
+  ~MemoryManager() override;
+
+  MemorySlab* _TakeSlab();
+  void _DestroyBuffer(Buffer* buffer);
+  void _DestroyRecycledBuffers();
+  void _PruneExtraBuffersFromPool();
+  void _CheckDestroy();
+  MemoryPool* _PoolFor(void* block, unsigned size);
+
+  int m_refCount = 1;
+  std::mutex m_countLock;
+  int m_releasedByOwner = 0;
+  int m_buffersInUse = 0;
+  ManagerLock m_lock;
+  unsigned m_limit = 0x40000000u;
+  unsigned m_usage = 0;
+  RkAutoRef<MemoryPool> m_pools[32];
+  std::deque<Buffer*> m_recycled;
+  InUseAverage m_inUse{1000};
+  unsigned m_slabSize;
+  int m_slabsInUse = 0;
+  std::list<RkAutoRef<MemorySlab>> m_freeSlabs;
+  std::condition_variable m_memoryReturned;
+  bool m_destroyReady = false;
+};
+
+}  // namespace MPF
+
+#endif

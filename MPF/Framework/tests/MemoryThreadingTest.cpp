@@ -1,0 +1,105 @@
+// MemoryThreadingTest.cpp: many threads allocating, freeing and passing buffers, and waits for memory that
+// end by a return or by their deadline.
+#include "MemoryManager.h"
+
+#include "FrameworkTestSupport.h"
+#include "MPF/SDK/MPFErrors.h"
+#include "MPF/SDK/RkAutoRef.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using FrameworkTest::Raised;
+
+namespace {
+
+const unsigned kSlab = 0x1000000;
+const unsigned kPools[] = {0x100, 0x400, 0x4000, 0x10000, 0x40000, 0x100000, 0x400000, 0x1000000};
+
+MPF::MemoryManager* NewManager() {
+  auto* manager = new MPF::MemoryManager(kSlab);
+  for (unsigned size : kPools) manager->CreateMemoryPool(size);
+  return manager;
+}
+
+TEST(MemoryThreadingTest, SixteenThreadsAllocateFreeAndShareBuffers) {
+  MPF::MemoryManager* manager = NewManager();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t) {
+    threads.emplace_back([manager, t] {
+      const unsigned sizes[] = {100, 1500, 20000, 65536};
+      for (int i = 0; i < 200; ++i) {
+        const unsigned size = sizes[(i + t) % 4];
+        auto* block = static_cast<unsigned char*>(manager->Allocate(size, MPF::kWaitForever, nullptr));
+        std::memset(block, t, size);
+        RkAutoRef<MPF::IBuffer> buffer = manager->GetBuffer(size, MPF::kWaitForever);
+        buffer->LockForWriting();
+        std::memset(buffer->Map(), t, size);
+        buffer->SetDataLength(size);
+        buffer->Unlock();
+        // A second holder on another thread's count, as a pipeline passes buffers on.
+        RkAutoRef<MPF::IBuffer> shared = buffer;
+        EXPECT_EQ(block[size - 1], static_cast<unsigned char>(t));
+        manager->Free(block, (i % 2) ? size : 0);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(manager->GetBuffersInUse(), 0);
+  manager->Release();
+}
+
+TEST(MemoryThreadingTest, AWaitEndsWhenMemoryComesBack) {
+  MPF::MemoryManager* manager = NewManager();
+  // A buffer takes blocks of two pools (its object and data, its store).
+  manager->SetMaxMemUsage(2 * kSlab);
+  void* held[] = {manager->Allocate(kSlab, 0, nullptr), manager->Allocate(kSlab, 0, nullptr)};
+  std::thread freer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (void* block : held) manager->Free(block, kSlab);
+  });
+  // The caller's GetBuffer holds the manager lock several levels deep while it waits.
+  RkAutoRef<MPF::IBuffer> buffer = manager->GetBuffer(10, 5000);
+  EXPECT_TRUE(buffer);
+  freer.join();
+  buffer.RawPtrRelease();
+  manager->Release();
+}
+
+TEST(MemoryThreadingTest, AWaitEndsAtItsDeadline) {
+  MPF::MemoryManager* manager = NewManager();
+  manager->SetMaxMemUsage(kSlab);
+  void* held = manager->Allocate(kSlab, 0, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const RK_BASE::RkException e = Raised([&] { manager->Allocate(1, 300, nullptr); });
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_STREQ(e.GetMsg(),
+               "MemoryManager::_AllocateSlab: Out of memory timeout. Maximum memory usage limit reached.");
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
+  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  // Another thread could use the manager meanwhile: the wait held none of its locks.
+  std::thread other([&] { EXPECT_EQ(manager->GetCurrentMemUsage(), kSlab); });
+  other.join();
+  manager->Free(held, 0);
+  manager->Release();
+}
+
+TEST(MemoryThreadingTest, AWaiterDoesNotBlockOthersFromTheManager) {
+  MPF::MemoryManager* manager = NewManager();
+  manager->SetMaxMemUsage(kSlab);
+  void* held = manager->Allocate(kSlab, 0, nullptr);
+  std::thread waiter([&] { EXPECT_THROW(manager->GetBuffer(10, 1000), RK_BASE::RkException); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(manager->GetMaxMemUsage(), kSlab);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  waiter.join();
+  manager->Free(held, 0);
+  manager->Release();
+}
+
+}  // namespace

@@ -1,0 +1,520 @@
+// SecurityTest.cpp: tokens in the PRAGMA line, raw RSA signatures and their checks, the hook, and the key
+// store.
+#include "System/DmdKey.h"
+#include "System/ExportedPrivateKey.h"
+#include "System/ExportedPublicKey.h"
+#include "System/IKeyQuery.h"
+#include "System/SecurityConfig.h"
+#include "System/SecurityToken.h"
+#include "System/ZentorrControlPoint.h"
+#include "System/ZentorrSecurity.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+
+#include "UpnpSdk.h"
+#include "UpnpSdkBuffer.h"
+
+#include <gcrypt.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+ZentorrSecurity& Security() { return ZentorrControlPoint::security; }
+
+std::string Text(const membuffer& m) { return std::string(m.buf, m.length); }
+
+struct Buffer {
+  explicit Buffer(const std::string& text) {
+    membuffer_init(&m);
+    membuffer_assign(&m, text.data(), text.size());
+  }
+  ~Buffer() { membuffer_destroy(&m); }
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+  std::string Str() const { return Text(m); }
+  membuffer m;
+};
+
+const std::string kRequest =
+    "NOTIFY /event HTTP/1.1\r\nHOST: 127.0.0.1:49152\r\nCONTENT-LENGTH: 5\r\nSID: uuid:s\r\n\r\nhello";
+const std::string kResponse = "HTTP/1.1 200 OK\r\nSERVER: test\r\nCONTENT-LENGTH: 2\r\n\r\nok";
+
+// A fresh identity and key pair for the class-wide security, signing on and
+// validation as asked; the key cache and the permanent keys empty.
+class SecurityFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Security().Reset();
+    Security().ClearCache(1);
+    Security().SetRequiredMode(0);
+    Security().SetAllowWeakHashes(0);
+    Security().SetUUID("uuid:security-test");
+    gcry_sexp_t priv = nullptr;
+    gcry_sexp_t pub = nullptr;
+    Security().GenerateKeyPair(priv, pub);
+    Security().SetLocalKeyPair(priv, pub);
+    gcry_sexp_release(priv);
+    gcry_sexp_release(pub);
+    Security().SetRegistered(0);
+    Security().Disable();
+  }
+  void TearDown() override {
+    Security().Reset();
+    Security().ClearCache(1);
+  }
+
+  // The local public key's S-expression.
+  gcry_sexp_t LocalKey() {
+    ExportedPublicKey* pub = new ExportedPublicKey();
+    EXPECT_EQ(Security().GetLocalKeyPair(nullptr, pub), 1);
+    gcry_sexp_t sexp = nullptr;
+    pub->ToSExp(sexp);
+    pub->Release(-1);
+    return sexp;
+  }
+};
+
+// The modulus n of a public key.
+gcry_mpi_t Modulus(gcry_sexp_t key) {
+  gcry_sexp_t n = gcry_sexp_find_token(key, "n", 0);
+  gcry_mpi_t mpi = gcry_sexp_nth_mpi(n, 1, GCRYMPI_FMT_USG);
+  gcry_sexp_release(n);
+  return mpi;
+}
+
+std::vector<unsigned char> Bytes(gcry_mpi_t mpi) {
+  unsigned char* out = nullptr;
+  size_t n = 0;
+  gcry_mpi_aprint(GCRYMPI_FMT_USG, &out, &n, mpi);
+  std::vector<unsigned char> bytes(out, out + n);
+  gcry_free(out);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(SecurityNamesTest, RuntimeDescriptionFileNameReadsTheDigestLittleEndian) {
+  std::string name;
+  ASSERT_EQ(ZentorrSecurity::GetRuntimeDescriptionFileName("abc", name), 1);
+  EXPECT_EQ(name, "Rtm910072233.xml");
+  // SHA-1 of nothing starts da 39 a3 ee.
+  ASSERT_EQ(ZentorrSecurity::GetRuntimeDescriptionFileName("", name), 1);
+  EXPECT_EQ(name, "Rtm4003674586.xml");
+}
+
+TEST(SecurityNamesTest, HashNamesAreWholeAndCaseSensitive) {
+  struct Case {
+    const char* name;
+    int known;
+    SECURITY::HASH_ALG_ID id;
+  } cases[] = {{"CRC32", 1, SECURITY::HAN_CRC32},   {"SHA1", 1, SECURITY::HAN_SHA1},
+               {"RMD160", 1, SECURITY::HAN_RMD160}, {"MD5", 1, SECURITY::HAN_MD5},
+               {"SHA256", 1, SECURITY::HAN_SHA256}, {"sha1", 0, SECURITY::HAN_NONE},
+               {"SHA", 0, SECURITY::HAN_NONE},      {"SHA11", 0, SECURITY::HAN_NONE},
+               {"", 0, SECURITY::HAN_NONE}};
+  for (const Case& c : cases) {
+    SECURITY::HASH_ALG_ID id = SECURITY::HAN_NONE;
+    EXPECT_EQ(ZentorrSecurity::GetHashAlgId(c.name, id), c.known) << c.name;
+    if (c.known) {
+      EXPECT_EQ(id, c.id);
+      EXPECT_EQ(ZentorrSecurity::GetHashAlgName(c.id), c.name);
+    }
+  }
+  EXPECT_EQ(ZentorrSecurity::GetHashAlgName(SECURITY::HAN_NONE), "");
+  EXPECT_EQ(ZentorrSecurity::GetHashAlgName(static_cast<SECURITY::HASH_ALG_ID>(6)), "");
+  EXPECT_EQ(
+      ZentorrSecurity::HashCalc(SECURITY::HAN_CRC32, reinterpret_cast<const unsigned char*>("x"), 1).Len(),
+      4);
+  EXPECT_EQ(ZentorrSecurity::HashCalc(static_cast<SECURITY::HASH_ALG_ID>(6),
+                                      reinterpret_cast<const unsigned char*>("x"), 1)
+                .Len(),
+            0);
+}
+
+TEST_F(SecurityFixture, TheHeaderGoesRightAfterTheStartLineAndCoversTheWholeMessage) {
+  for (const std::string& original : {kRequest, kResponse}) {
+    Buffer b(original);
+    ASSERT_EQ(Security().InsertSecurityPragma(&b.m), 1);
+    const std::string signedText = b.Str();
+    const size_t lineEnd = original.find("\r\n") + 2;
+    ASSERT_EQ(signedText.compare(0, lineEnd, original, 0, lineEnd), 0);
+    const std::string rest = signedText.substr(lineEnd);
+    ASSERT_EQ(rest.rfind("PRAGMA: {UUID=uuid:security-test;HASH=SHA1;ENC=RSA;SIG=", 0), 0u) << rest;
+    const size_t pragmaEnd = rest.find("}\r\n") + 3;
+    // Every other byte keeps its place and value.
+    EXPECT_EQ(signedText.substr(0, lineEnd) + rest.substr(pragmaEnd), original);
+    // Signing and validating in one process with the own key.
+    Security().Enable(1);
+    EXPECT_EQ(Security().ValidateSecurityPragma(&b.m), 1);
+    EXPECT_EQ(b.Str(), original);
+    Security().Disable();
+  }
+}
+
+TEST_F(SecurityFixture, ChangingAnyByteAfterSigningFailsTheCheck) {
+  Buffer reference(kRequest);
+  ASSERT_EQ(Security().InsertSecurityPragma(&reference.m), 1);
+  const std::string signedText = reference.Str();
+  const size_t pragma = signedText.find("PRAGMA:");
+  const size_t pragmaEnd = signedText.find("}\r\n") + 3;
+  Security().Enable(1);
+  // The start line, a header and the body.
+  for (size_t at : {size_t(0), pragmaEnd + 2, signedText.size() - 1}) {
+    ASSERT_TRUE(at < pragma || at >= pragmaEnd);
+    std::string changed = signedText;
+    changed[at] = static_cast<char>(changed[at] ^ 0x01);
+    Buffer b(changed);
+    EXPECT_EQ(Security().ValidateSecurityPragma(&b.m), 0) << at;
+  }
+  Buffer intact(signedText);
+  EXPECT_EQ(Security().ValidateSecurityPragma(&intact.m), 1);
+}
+
+TEST_F(SecurityFixture, BuffersWithoutAStartLineAreNotSignedAndTheHookRefusesThem) {
+  for (const std::string& text : {std::string("no start line here\r\n\r\n"), std::string("GET / HTTP/1.1")}) {
+    Buffer b(text);
+    EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_OUTGOING_MESSAGE, &b.m, &Security()),
+              UPNP_E_BAD_HTTPMSG);
+    EXPECT_EQ(b.Str(), text);
+  }
+  // The text form has nothing to sign in such a text.
+  std::string text = "no start line";
+  EXPECT_EQ(Security().InsertSecurityPragma(text), 1);
+  EXPECT_EQ(text, "no start line");
+}
+
+TEST_F(SecurityFixture, TheHookFollowsTheModeBits) {
+  Buffer b(kRequest);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_OUTGOING_MESSAGE, &b.m, nullptr),
+            UPNP_E_INVALID_PARAM);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_EVENT_RECEIVED, &b.m, &Security()),
+            UPNP_E_INVALID_PARAM);
+  EXPECT_EQ(b.Str(), kRequest);
+  // Validation off: anything is accepted, a PRAGMA line included, counted.
+  const unsigned long before = Security().GetUnvalidatedCount();
+  Buffer withPragma("GET / HTTP/1.1\r\nPRAGMA: {UUID=x;HASH=SHA1;ENC=RSA;SIG=AAAA;}\r\n\r\n");
+  const std::string kept = withPragma.Str();
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_INCOMING_MESSAGE, &withPragma.m, &Security()),
+            0);
+  EXPECT_EQ(withPragma.Str(), kept);
+  EXPECT_EQ(Security().GetUnvalidatedCount(), before + 1);
+  // Validation on: an unsigned message is refused.
+  Security().Enable(1);
+  Buffer unsigned_(kRequest);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_INCOMING_MESSAGE, &unsigned_.m, &Security()),
+            UPNP_E_BAD_HTTPMSG);
+  // Signed by the hook, checked by the hook.
+  Buffer out(kRequest);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_OUTGOING_MESSAGE, &out.m, &Security()), 0);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_INCOMING_MESSAGE, &out.m, &Security()), 0);
+  EXPECT_EQ(out.Str(), kRequest);
+  // Enable and Disable keep signing on.
+  EXPECT_EQ(Security().GetMode(), 3u);
+  Security().Disable();
+  EXPECT_EQ(Security().GetMode(), 2u);
+}
+
+TEST_F(SecurityFixture, ALocalRequirementKeepsValidationOn) {
+  Security().SetRequiredMode(1);
+  Security().Disable();
+  EXPECT_EQ(Security().GetMode(), 3u);
+  // A key server's answer of mode 0 does not lower it.
+  Security().Enable(0);
+  EXPECT_EQ(Security().GetMode(), 3u);
+  Buffer b(kRequest);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_INCOMING_MESSAGE, &b.m, &Security()),
+            UPNP_E_BAD_HTTPMSG);
+  Security().SetRequiredMode(0);
+}
+
+TEST_F(SecurityFixture, TheFirstPragmaAnywhereIsTakenWithTheTwoBytesAfterIt) {
+  Buffer reference(kResponse);
+  ASSERT_EQ(Security().InsertSecurityPragma(&reference.m), 1);
+  // Moved to the end of the body: still found, and the two bytes after its
+  // "}" go with it.
+  std::string signedText = reference.Str();
+  const size_t pragma = signedText.find("PRAGMA:");
+  const size_t end = signedText.find("}\r\n") + 3;
+  const std::string line = signedText.substr(pragma, end - pragma);
+  signedText.erase(pragma, end - pragma);
+  Buffer moved(signedText + line);
+  SecurityToken* token = new SecurityToken();
+  EXPECT_EQ(Security().ParseSecurityPragma(&moved.m, token), 1);
+  EXPECT_EQ(moved.Str(), kResponse);
+  token->Release(-1);
+}
+
+TEST_F(SecurityFixture, ATokenIsReadOnlyUpTo511CharactersAndWithEachFieldOnce) {
+  auto tokenOf = [](size_t sigLength) {
+    std::string t = "{UUID=u;HASH=SHA1;ENC=RSA;SIG=" + std::string(sigLength, 'A') + ";}";
+    return t;
+  };
+  const size_t base = tokenOf(0).size();
+  struct Case {
+    std::string token;
+    int parsed;
+  } cases[] = {
+      {tokenOf(511 - base), 1},
+      {tokenOf(512 - base), 0},
+      {"{UUID=u;HASH=SHA1;ENC=RSA;SIG=AAAA;UUID=v;}", 0},
+      {"{UUID=u;HASH=SHA1;HASH=MD5;ENC=RSA;SIG=AAAA;}", 0},
+      {"{UUID=u;HASH=SHA1;ENC=RSA;SIG=AAAA;}", 1},
+      // A name inside a value is no field.
+      {"{UUID=uSIG=x;HASH=SHA1;ENC=RSA;SIG=AAAA;}", 1},
+      {"{UUID=u;HASH=SHA1;ENC=RSA;}", 0},
+  };
+  for (const Case& c : cases) {
+    Buffer b("GET / HTTP/1.1\r\nPRAGMA: " + c.token + "\r\n\r\n");
+    SecurityToken* token = new SecurityToken();
+    EXPECT_EQ(Security().ParseSecurityPragma(&b.m, token), c.parsed) << c.token.size() << " " << c.token;
+    token->Release(-1);
+  }
+  for (const char* text : {"GET / HTTP/1.1\r\n\r\n", "GET / HTTP/1.1\r\nPRAGMA: no braces\r\n",
+                           "GET / HTTP/1.1\r\nPRAGMA: {open only\r\n"}) {
+    Buffer b(text);
+    SecurityToken* token = new SecurityToken();
+    EXPECT_EQ(Security().ParseSecurityPragma(&b.m, token), 0) << text;
+    token->Release(-1);
+  }
+}
+
+TEST_F(SecurityFixture, RawSignaturesMatchTheLibraryAndBadValuesAreRefused) {
+  gcry_sexp_t key = LocalKey();
+  ASSERT_NE(key, nullptr);
+  const unsigned char data[] = "the digest is of these bytes";
+  CZtMemRef<unsigned char, 0> digest = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
+  unsigned char sig[33];
+  unsigned int sigLength = sizeof sig;
+  ASSERT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), sig, &sigLength), 1);
+  EXPECT_EQ(Security().RSAVerify(key, digest.Ptr(), digest.Len(), sig, sigLength), 1);
+  // The standard form: a leading zero only when the top bit is set.
+  if (sigLength == 33) {
+    EXPECT_EQ(sig[0], 0);
+  }
+  if (sig[0] == 0) {
+    EXPECT_NE(sig[1] & 0x80, 0);
+  }
+  // 0, 1, n and n + 1 are no signatures.
+  gcry_mpi_t n = Modulus(key);
+  gcry_mpi_t n1 = gcry_mpi_new(0);
+  gcry_mpi_add_ui(n1, n, 1);
+  const std::vector<unsigned char> nBytes = Bytes(n);
+  const std::vector<unsigned char> n1Bytes = Bytes(n1);
+  unsigned char zero[1] = {0};
+  unsigned char one[1] = {1};
+  unsigned char oneDigest[1] = {1};
+  EXPECT_EQ(Security().RSAVerify(key, zero, 1, zero, 1), 0);
+  EXPECT_EQ(Security().RSAVerify(key, oneDigest, 1, one, 1), 0);
+  EXPECT_EQ(Security().RSAVerify(key, digest.Ptr(), digest.Len(), const_cast<unsigned char*>(nBytes.data()),
+                                 static_cast<unsigned>(nBytes.size())),
+            0);
+  // s + n is another name of s: refused even though it would verify.
+  gcry_mpi_t s = nullptr;
+  gcry_mpi_scan(&s, GCRYMPI_FMT_USG, sig, sigLength, nullptr);
+  gcry_mpi_add(s, s, n);
+  const std::vector<unsigned char> aliased = Bytes(s);
+  EXPECT_EQ(Security().RSAVerify(key, digest.Ptr(), digest.Len(), const_cast<unsigned char*>(aliased.data()),
+                                 static_cast<unsigned>(aliased.size())),
+            0);
+  EXPECT_LE(n1Bytes.size(), 33u);
+  // A capacity too small for the value.
+  unsigned int tiny = 4;
+  EXPECT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), sig, &tiny), 0);
+  // A digest at or above the modulus can't be signed.
+  EXPECT_EQ(Security().RSASign(const_cast<unsigned char*>(n1Bytes.data()),
+                               static_cast<unsigned>(n1Bytes.size()), sig, &sigLength),
+            0);
+  gcry_mpi_release(s);
+  gcry_mpi_release(n);
+  gcry_mpi_release(n1);
+  gcry_sexp_release(key);
+}
+
+TEST_F(SecurityFixture, WeakHashesAreRefusedUnlessAllowed) {
+  gcry_sexp_t key = LocalKey();
+  const unsigned char data[] = "message";
+  for (SECURITY::HASH_ALG_ID id :
+       {SECURITY::HAN_CRC32, SECURITY::HAN_MD5, SECURITY::HAN_RMD160, SECURITY::HAN_SHA1}) {
+    std::string sig;
+    Security().GenerateSignature(id, data, sizeof data, sig);
+    const std::string name = ZentorrSecurity::GetHashAlgName(id);
+    const int strong = id == SECURITY::HAN_RMD160 || id == SECURITY::HAN_SHA1 ? 1 : 0;
+    EXPECT_EQ(Security().ValidateSignature(data, sizeof data, name.c_str(), sig.c_str(), key), strong)
+        << name;
+    Security().SetAllowWeakHashes(1);
+    EXPECT_EQ(Security().ValidateSignature(data, sizeof data, name.c_str(), sig.c_str(), key), 1) << name;
+    Security().SetAllowWeakHashes(0);
+    EXPECT_EQ(Security().ValidateSignature(data, sizeof data, "sha1", sig.c_str(), key), 0);
+  }
+  // A signature text that decodes to more than 256 bytes.
+  EXPECT_EQ(Security().ValidateSignature(data, sizeof data, "SHA1", std::string(344, 'A').c_str(), key), 0);
+  gcry_sexp_release(key);
+}
+
+TEST_F(SecurityFixture, TokensKeepTheCallersIdentityAndRefuseUnknownIds) {
+  unsigned char data[] = "data";
+  SecurityToken* token = new SecurityToken();
+  token->SetUUID("uuid:caller");
+  token->SetENC("XYZ");
+  token->SetHASH("old");
+  Security().GenerateSecurityToken(SECURITY::HAN_RMD160, data, sizeof data, token);
+  EXPECT_EQ(token->GetUUID(), "uuid:caller");
+  EXPECT_EQ(token->GetENC(), "XYZ");
+  EXPECT_EQ(token->GetHASH(), "RMD160");
+  EXPECT_FALSE(token->GetSIG().empty());
+  for (unsigned id : {0u, 6u}) {
+    const zttest::Fault f = zttest::FaultFrom([&] {
+      Security().GenerateSecurityToken(static_cast<SECURITY::HASH_ALG_ID>(id), data, sizeof data, token);
+    });
+    EXPECT_EQ(f.code, -1);
+    EXPECT_EQ(f.msg, 0x130075C7u);
+    EXPECT_EQ(f.params, std::vector<std::string>{std::to_string(id)});
+  }
+  EXPECT_EQ(zttest::FaultFrom([&] { Security().GenerateSecurityToken(data, sizeof data, nullptr); }).params,
+            (std::vector<std::string>{"tokenPtr", "ZentorrSecurity::GenerateSecurityToken"}));
+  token->Release(-1);
+}
+
+namespace {
+
+// A key query registered as an object: answers 770 in its own QueryInterface.
+class KeyQuery : public Zentorr<DynamicRef<MultiLock>>, public IKeyQuery {
+ public:
+  explicit KeyQuery(gcry_sexp_t key) : m_key(key), m_answers(true) {}
+  ~KeyQuery() override {
+    if (m_key != nullptr) gcry_sexp_release(m_key);
+  }
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
+  E_RESULT QueryInterface(INTERFACE_ID id, INTERFACE_ZT* out) override {
+    if (id == IKeyQuery::kInterfaceId && m_answers) {
+      *out = static_cast<IKeyQuery*>(this);
+      return 1;
+    }
+    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(id, out);
+  }
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
+    if (iid.IsEqual(IKeyQuery::Guid()) && m_answers) {
+      *out = static_cast<IKeyQuery*>(this);
+      return 1;
+    }
+    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  }
+  int GetPublicKey(const char* udn, gcry_sexp_t* key) override {
+    ++calls;
+    return ZentorrSecurity::CopyGCryptKey(m_key, key);
+  }
+  gcry_sexp_t m_key;
+  bool m_answers;
+  int calls = 0;
+};
+
+}  // namespace
+
+TEST_F(SecurityFixture, ARegisteredKeyQueryComesFirstAndIsNotCached) {
+  KeyQuery* query = new KeyQuery(LocalKey());
+  EXPECT_EQ(Security().RegisterInterface(770, nullptr), -9);
+  EXPECT_EQ(Security().RegisterInterface(771, query), -7);
+  EXPECT_EQ(Security().RegisterInterface(770, query), 1);
+  EXPECT_EQ(query->AddRef(0), 2);
+  gcry_sexp_t key = nullptr;
+  EXPECT_EQ(Security().GetPublicKey("uuid:peer", &key), 1);
+  gcry_sexp_release(key);
+  EXPECT_EQ(Security().GetPublicKey("uuid:peer", &key), 1);
+  gcry_sexp_release(key);
+  EXPECT_EQ(query->calls, 2);
+  // An object that stops answering 770 makes every look-up fail.
+  query->m_answers = false;
+  EXPECT_EQ(Security().GetPublicKey("uuid:security-test", &key), 0);
+  query->m_answers = true;
+  EXPECT_EQ(Security().UnregisterInterface(770, query), 1);
+  EXPECT_EQ(query->AddRef(0), 1);
+  // Without it, the own key comes from the configuration.
+  EXPECT_EQ(Security().GetPublicKey("uuid:security-test", &key), 1);
+  gcry_sexp_release(key);
+  query->Release(-1);
+}
+
+TEST_F(SecurityFixture, TheKeyCacheKeeps256AndEvictsTheSmallestUdn) {
+  gcry_sexp_t key = LocalKey();
+  for (int i = 0; i < 256; ++i) {
+    gcry_sexp_t copy = nullptr;
+    ASSERT_EQ(ZentorrSecurity::CopyGCryptKey(key, &copy), 1);
+    Security().SetPublicKey(("uuid:k" + std::to_string(1000 + i)).c_str(), copy, 0);
+  }
+  gcry_sexp_t copy = nullptr;
+  ZentorrSecurity::CopyGCryptKey(key, &copy);
+  // Full: storing one more evicts the smallest UDN in byte order, not the
+  // oldest entry and not the new one ("uuid:0" sorts first: digits before
+  // letters).
+  Security().SetPublicKey("uuid:0", copy, 0);
+  gcry_sexp_t found = nullptr;
+  EXPECT_EQ(Security().GetPublicKey("uuid:0", &found), 1);
+  gcry_sexp_release(found);
+  EXPECT_EQ(Security().GetPublicKey("uuid:k1000", &found), 0);
+  EXPECT_EQ(Security().GetPublicKey("uuid:k1001", &found), 1);
+  gcry_sexp_release(found);
+  // A permanent key outlives ClearCache(0), not ClearCache(1).
+  ZentorrSecurity::CopyGCryptKey(key, &copy);
+  Security().SetPublicKey("uuid:perm", copy, 1);
+  Security().ClearCache(0);
+  EXPECT_EQ(Security().GetPublicKey("uuid:k1001", &found), 0);
+  EXPECT_EQ(Security().GetPublicKey("uuid:perm", &found), 1);
+  gcry_sexp_release(found);
+  Security().ClearCache(1);
+  EXPECT_EQ(Security().GetPublicKey("uuid:perm", &found), 0);
+  EXPECT_EQ(
+      zttest::FaultFrom([&] { Security().SetPublicKey("", static_cast<gcry_sexp_t>(nullptr), 0); }).params,
+      (std::vector<std::string>{"uuid", "ZentorrSecurity::SetPublicKey"}));
+  gcry_sexp_release(key);
+}
+
+TEST_F(SecurityFixture, TheConfigurationFileIsOwnerOnlyAndReadsBack) {
+  zttest::TempDir tmp("ztsec");
+  const std::string file = tmp.Path("Config.xml");
+  ASSERT_EQ(Security().ToFile(file.c_str(), "security", 1), 1);
+  struct stat st = {};
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ExportedPublicKey* before = new ExportedPublicKey();
+  ExportedPublicKey* after = new ExportedPublicKey();
+  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, before), 1);
+  // New keys reset the mode to 0: it reads back with bit 2.
+  Security().SetUUID("uuid:other");
+  ASSERT_EQ(Security().FromFile(file.c_str(), "security"), 1);
+  EXPECT_EQ(Security().GetMode(), 2u);
+  EXPECT_EQ(Security().GetUUID(), "uuid:other");
+  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, after), 1);
+  EXPECT_EQ(*before == *after, 1);
+  // A section without it, or a missing file, leaves things as they are.
+  EXPECT_EQ(Security().FromFile(file.c_str(), "nothing"), 0);
+  EXPECT_EQ(Security().FromFile(tmp.Path("missing.xml").c_str(), "security"), 0);
+  EXPECT_EQ(Security().ToFile("", "security", 0), 0);
+  std::string signedText = kRequest;
+  EXPECT_EQ(Security().InsertSecurityPragma(signedText), 1);
+  EXPECT_NE(signedText.find("UUID=uuid:other;"), std::string::npos);
+  before->Release(-1);
+  after->Release(-1);
+}
+
+TEST_F(SecurityFixture, RegisteredWithAKeyServerKeyTurnsValidationOn) {
+  ExportedPublicKey* server = new ExportedPublicKey();
+  Security().GetLocalKeyPair(nullptr, server);
+  Security().SetKeyServerUdn("uuid:sm");
+  Security().SetKeyServerPublicKey(server);
+  Buffer b(kRequest);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_INCOMING_MESSAGE, &b.m, &Security()), 0);
+  Security().SetRegistered(1);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_INCOMING_MESSAGE, &b.m, &Security()),
+            UPNP_E_BAD_HTTPMSG);
+  // The key server's key is served from the configuration.
+  gcry_sexp_t key = nullptr;
+  EXPECT_EQ(Security().GetPublicKey("uuid:sm", &key), 1);
+  gcry_sexp_release(key);
+  Security().SetRegistered(0);
+  server->Release(-1);
+}
