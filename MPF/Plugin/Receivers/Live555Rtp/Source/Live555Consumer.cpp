@@ -1,4 +1,5 @@
-// Live555Consumer.cpp: frame copies, the NAL split, parameter-set injection, metadata, the queue and the watchdog.
+// Live555Consumer.cpp: frame copies, the NAL split, parameter-set injection, metadata, the queue and the
+// watchdog.
 #include "Live555Consumer.h"
 
 #include "EsParser/H264MediaParser.h"
@@ -44,7 +45,9 @@ RK_BASE::_RK_VARIANT IntVariant(int value) {
 }  // namespace
 
 Live555Consumer::Live555Consumer(ReceiverLive555MediaObject* object, RTSPAUX::Wrapper* wrapper)
-    : BaseObject("VARNO_RECEIVER_LIVE555_RTP_PLUGIN::Live555Consumer"), m_object(object), m_wrapper(wrapper) {}
+    : BaseObject("VARNO_RECEIVER_LIVE555_RTP_PLUGIN::Live555Consumer"),
+      m_object(object),
+      m_wrapper(wrapper) {}
 
 Live555Consumer::~Live555Consumer() {
   RTSPAUX::AutoResume resume(m_wrapper);
@@ -129,7 +132,8 @@ void Live555Consumer::MediaChangeTask(void* self) {
     consumer->m_object->MediaTypeChange(type);
   } catch (...) {
     // The loop must go on; the depacketiser stays as it was.
-    MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR, "[ERROR] The depacketiser could not be changed to codec %d\n",
+    MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR,
+                        "[ERROR] The depacketiser could not be changed to codec %d\n",
                         static_cast<int>(type));
   }
 }
@@ -160,7 +164,8 @@ void Live555Consumer::WriteMeta(MPF::IBuffer* buffer, const FrameMeta& meta) {
       store->SetVariant(MPF_PLUGINS::kMetaDataRtpPresentationTimeMicro,
                         UIntVariant(static_cast<unsigned>(meta.presentation.tv_usec)));
     }
-    if (meta.duration != 0) store->SetVariant(MPF_PLUGINS::kMetaDataRtpDurationMicro, UIntVariant(meta.duration));
+    if (meta.duration != 0)
+      store->SetVariant(MPF_PLUGINS::kMetaDataRtpDurationMicro, UIntVariant(meta.duration));
   }
   store->SetVariant(MPF_PLUGINS::kMetaDataInputCodecId, IntVariant(static_cast<int>(m_mediaType)));
   if (m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264)
@@ -246,6 +251,8 @@ void Live555Consumer::FramePush(RkAutoRef<MPF::IBuffer> buffer) {
       switch (FrameType(data, length)) {
         case MEDIA_PARSER::FRAME_TYPE_I_FRAME:
           if (m_inject == 1) Inject();
+          // Until an SPS comes in the stream, every I-frame gets the stored sets.
+          m_inject = 1;
           break;
         case MEDIA_PARSER::FRAME_TYPE_SPS_FRAME:
           m_inject = 0;
@@ -358,8 +365,8 @@ void Live555Consumer::OnData(unsigned char* data, unsigned int frameSize, unsign
         m_mediaType = detected;
         m_detectedType = detected;
         if (m_mediaChangeTask == nullptr)
-          m_mediaChangeTask =
-              m_wrapper->Envir().taskScheduler().scheduleDelayedTask(0, &Live555Consumer::MediaChangeTask, this);
+          m_mediaChangeTask = m_wrapper->Envir().taskScheduler().scheduleDelayedTask(
+              0, &Live555Consumer::MediaChangeTask, this);
       }
     }
     bool discontinuous = false;
@@ -377,8 +384,8 @@ void Live555Consumer::OnData(unsigned char* data, unsigned int frameSize, unsign
         FrameMeta meta;
         meta.presentation = presentationTime;
         meta.duration = durationInMicroseconds;
-        const bool h264 = m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264 ||
-                          m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264_RAW;
+        const bool h264 =
+            m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264 || m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264_RAW;
         {
           MPF_SDK::BufferGuard out(buffer.RawPtr());
           unsigned char* bytes = out.Map();
@@ -409,7 +416,8 @@ void Live555Consumer::OnData(unsigned char* data, unsigned int frameSize, unsign
         m_object->Notify(MPF::MakeEvent(FRAME_RECEIVED_EVENT), event.RawPtr());
         m_object->BufferReady();
       } catch (const RK_BASE::RkException&) {
-        MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR, "[ERROR] Exception thrown when processing incoming data");
+        MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR,
+                            "[ERROR] Exception thrown when processing incoming data");
         lost = true;
       }
     }

@@ -33,8 +33,8 @@ class Live555Consumer : public MPF_SDK::BaseObject, public RTSPAUX::IConsumer {
   int QueryInterface(const _RK_UUID& iid, void** out) override;
   _RK_UUID GetClassId() override;
 
-  void OnData(unsigned char* data, unsigned int frameSize, unsigned int numTruncatedBytes, timeval presentationTime,
-              unsigned int durationInMicroseconds) override;
+  void OnData(unsigned char* data, unsigned int frameSize, unsigned int numTruncatedBytes,
+              timeval presentationTime, unsigned int durationInMicroseconds) override;
   void OnEndOfStream() override;
 
   void SetMediaType(MEDIA_PARSER::_MEDIA_TYPE type);

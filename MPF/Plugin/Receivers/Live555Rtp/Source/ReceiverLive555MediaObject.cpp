@@ -1,4 +1,5 @@
-// ReceiverLive555MediaObject.cpp: parameters, session set-up and tear-down, the state handlers and the draining.
+// ReceiverLive555MediaObject.cpp: parameters, session set-up and tear-down, the state handlers and the
+// draining.
 #include "ReceiverLive555MediaObject.h"
 
 #include "EsParser/MediaParser.h"
@@ -28,13 +29,15 @@ void Error(const char* line) { MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR, "%s"
 ReceiverLive555MediaObject::ReceiverLive555MediaObject(MPF::IFactory* factory,
                                                        RkAutoRef<MPF::IMemoryAllocator> allocator)
     : SourceMediaObject(kObjectClassName, kModuleId, factory, std::move(allocator), 1, 1) {
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> types(new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> types(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
   if (!types) MPF_THROW(kModuleId, MPF::F_MEM_ALLOCATION);
   MPF::_MEDIA_TYPE video{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
   types->Add(&video);
   AddLink(MPF::LINKTYPE_OUTPUT, types.RawPtr());
-  for (const uint32_t event : {FRAME_RECEIVED_EVENT, FRAME_LOST_EVENT, PACKET_LOST_EVENT, MAX_FRAME_QUEUE_SIZE_EVENT,
-                               END_OF_STREAM_EVENT, STOPPED_RECEIVING_PACKETS_EVENT})
+  for (const uint32_t event :
+       {FRAME_RECEIVED_EVENT, FRAME_LOST_EVENT, PACKET_LOST_EVENT, MAX_FRAME_QUEUE_SIZE_EVENT,
+        END_OF_STREAM_EVENT, STOPPED_RECEIVING_PACKETS_EVENT})
     AddSupportedEvent(MPF::MakeEvent(event));
   m_wrapper = new (std::nothrow) RTSPAUX::Wrapper(0);
   if (m_wrapper != nullptr) m_consumer = new (std::nothrow) Live555Consumer(this, m_wrapper);
@@ -273,6 +276,8 @@ void ReceiverLive555MediaObject::MediaTypeChange(MEDIA_PARSER::_MEDIA_TYPE type)
   m_rtp->SetMediaType(type);
 }
 
-RkAutoRef<MPF::IBuffer> ReceiverLive555MediaObject::GetBufferFromPool(unsigned int size) { return GetBuffer(size, 100); }
+RkAutoRef<MPF::IBuffer> ReceiverLive555MediaObject::GetBufferFromPool(unsigned int size) {
+  return GetBuffer(size, 100);
+}
 
 }  // namespace VARNO_RECEIVER_LIVE555_RTP_PLUGIN

@@ -1,4 +1,5 @@
-// ReceiverLive555MediaObject.h: the media object of the RTSP receiver: parameters, session life and the output.
+// ReceiverLive555MediaObject.h: the media object of the RTSP receiver: parameters, session life and the
+// output.
 #ifndef VARNO_RECEIVER_LIVE555_RTP_PLUGIN_RECEIVERLIVE555MEDIAOBJECT_H
 #define VARNO_RECEIVER_LIVE555_RTP_PLUGIN_RECEIVERLIVE555MEDIAOBJECT_H
 

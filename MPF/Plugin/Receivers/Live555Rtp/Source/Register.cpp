@@ -10,4 +10,6 @@ MPF_PLUGIN_ENTRY MPF::IPlugin* MPFLoadPlugin(RK_BASE::IRkUnknown* host, RK_BASE:
                              &MPF_SDK::NewPlugin<VARNO_RECEIVER_LIVE555_RTP_PLUGIN::Plugin>, "");
 }
 
-MPF_PLUGIN_ENTRY void MPFUnloadPlugin() { MPF_SDK::UnloadPlugin(VARNO_RECEIVER_LIVE555_RTP_PLUGIN::kPluginName); }
+MPF_PLUGIN_ENTRY void MPFUnloadPlugin() {
+  MPF_SDK::UnloadPlugin(VARNO_RECEIVER_LIVE555_RTP_PLUGIN::kPluginName);
+}

@@ -1,4 +1,5 @@
-// RtpReceiver.cpp: opening the sockets for unicast, any-source or source-specific multicast, and the depacketiser choice.
+// RtpReceiver.cpp: opening the sockets for unicast, any-source or source-specific multicast, and the
+// depacketiser choice.
 #include "RtpReceiver.h"
 
 #include "MPF/SDK/RkThrow.h"
@@ -10,7 +11,9 @@ namespace VARNO_RECEIVER_LIVE555_RTP_PLUGIN {
 
 namespace {
 bool IsMulticast(uint32_t address) { return (ntohl(address) & 0xF0000000u) == 0xE0000000u; }
-bool IsRealSource(uint32_t address) { return address != 0 && address != INADDR_NONE && !IsMulticast(address); }
+bool IsRealSource(uint32_t address) {
+  return address != 0 && address != INADDR_NONE && !IsMulticast(address);
+}
 const unsigned char kCname[] = "VARNO RECEIVER";
 }  // namespace
 
@@ -111,7 +114,8 @@ void RtpReceiver::SetMediaTypeLocked(MEDIA_PARSER::_MEDIA_TYPE type) {
       m_source = RTSPAUX::MPEG4ESVideoRTPSource::createNew(env, m_rtpSocket, m_payloadType, 90000);
       break;
     default:
-      m_source = RTSPAUX::SimpleRTPSource::createNew(env, m_rtpSocket, m_payloadType, 90000, "data/unknown", 0, true);
+      m_source = RTSPAUX::SimpleRTPSource::createNew(env, m_rtpSocket, m_payloadType, 90000, "data/unknown",
+                                                     0, true);
       break;
   }
   m_source->setPacketReorderingThresholdTime(100000);

@@ -1,4 +1,5 @@
-// RtpReceiver.h: the RTP and RTCP sockets, the depacketiser of the stream's codec and the sink of the RTSP receiver.
+// RtpReceiver.h: the RTP and RTCP sockets, the depacketiser of the stream's codec and the sink of the RTSP
+// receiver.
 #ifndef VARNO_RECEIVER_LIVE555_RTP_PLUGIN_RTPRECEIVER_H
 #define VARNO_RECEIVER_LIVE555_RTP_PLUGIN_RTPRECEIVER_H
 
@@ -22,8 +23,8 @@ class RtpReceiver : public MPF_SDK::BaseObject {
   RtpReceiver(RTSPAUX::Wrapper* wrapper, RTSPAUX::IConsumer* consumer);
   ~RtpReceiver() override;
 
-  void Connect(std::string sourceAddress, unsigned short sourcePort, std::string destAddress, unsigned short port,
-               MEDIA_PARSER::_MEDIA_TYPE type, unsigned char payloadType);
+  void Connect(std::string sourceAddress, unsigned short sourcePort, std::string destAddress,
+               unsigned short port, MEDIA_PARSER::_MEDIA_TYPE type, unsigned char payloadType);
   void SetMediaType(MEDIA_PARSER::_MEDIA_TYPE type);
   void Start();
   void Stop();
