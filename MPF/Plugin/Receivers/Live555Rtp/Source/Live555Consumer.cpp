@@ -12,6 +12,7 @@
 #include "MPF/SDK/Log.h"
 #include "MPF/SDK/PluginKeys.h"
 #include "MPF/SDK/RkThrow.h"
+#include "NalSplit.h"
 #include "PluginInfo.h"
 #include "ReceiverLive555MediaObject.h"
 #include "RkCore/RkUuid.h"
@@ -283,34 +284,28 @@ void Live555Consumer::NalSplit(RkAutoRef<MPF::IBuffer> buffer, bool push, const 
   MPF_SDK::BufferGuard guard(buffer.RawPtr());
   const unsigned char* data = guard.Map();
   const unsigned length = guard.GetDataLength();
-  unsigned p = 0;
-  while (p < length) {
-    int start = 0;
-    int end = 0;
-    const int size = MEDIA_PARSER::H264MediaParser::FindH264NalUnit(data + p, length - p, start, end);
-    if (size < 1) return;
-    if (p + static_cast<unsigned>(end) >= length) {
+  ForEachNalUnit(data, length, [&](const NalUnitSpan& span) {
+    if (span.last) {
       // The last unit keeps the frame's buffer: its data now begins at this unit's start code.
       const unsigned base = guard.GetOffset();
       guard.SetBuffer(nullptr);
-      buffer->SetOffset(base + p);
+      buffer->SetOffset(base + span.from);
       if (push)
         FramePush(buffer);
       else
         CaptureParameterSet(buffer.RawPtr());
       return;
     }
-    // Every other unit is copied behind a 4-byte start code of its own: a unit may have
-    // a 3-byte one, and the bytes before it belong to the previous unit (or lie outside
-    // the data altogether).
-    RkAutoRef<MPF::IBuffer> unit = m_object->GetBufferFromPool(static_cast<unsigned>(size) + 4);
+    // Every other unit is copied behind a 4-byte start code of its own: a unit may have a
+    // 3-byte one, and the byte before it belongs to the previous unit (or lies before the
+    // data altogether).
+    RkAutoRef<MPF::IBuffer> unit = m_object->GetBufferFromPool(span.size + 4);
     {
       MPF_SDK::BufferGuard out(unit.RawPtr());
       unsigned char* bytes = out.Map();
-      const unsigned room = out.GetSize();
-      const unsigned n = std::min(static_cast<unsigned>(size) + 4, room);
+      const unsigned n = std::min(span.size + 4, out.GetSize());
       std::memcpy(bytes, kStartCode, std::min(4u, n));
-      if (n > 4) std::memcpy(bytes + 4, data + p + start, n - 4);
+      if (n > 4) std::memcpy(bytes + 4, data + span.start, n - 4);
       out.SetDataLength(n);
     }
     WriteMeta(unit.RawPtr(), meta);
@@ -318,8 +313,7 @@ void Live555Consumer::NalSplit(RkAutoRef<MPF::IBuffer> buffer, bool push, const 
       FramePush(unit);
     else
       CaptureParameterSet(unit.RawPtr());
-    p += static_cast<unsigned>(end);
-  }
+  });
 }
 
 void Live555Consumer::SetCustomHeader(unsigned char* data, unsigned int length) {
