@@ -184,20 +184,43 @@ struct RTPSession::Impl {
     }
   }
 
+  // Datagrams are read in batches; each slot holds the largest UDP datagram.
+  static constexpr unsigned kSlots = 16;
+  static constexpr size_t kSlotSize = 65536;
+  std::vector<uint8_t> slots;
+  std::vector<mmsghdr> messages;
+  std::vector<iovec> vectors;
+  std::vector<sockaddr_in> senders;
+
   void Drain(UdpSocket& socket, bool isRtcp) {
-    uint8_t buffer[65536];
-    for (int i = 0; i < 1024; ++i) {
-      sockaddr_in from{};
-      socklen_t length = sizeof from;
-      const ssize_t n = recvfrom(socket.Fd(), buffer, sizeof buffer, MSG_DONTWAIT,
-                                 reinterpret_cast<sockaddr*>(&from), &length);
-      if (n < 0) return;
-      const uint32_t address = ntohl(from.sin_addr.s_addr);
-      const uint16_t port = ntohs(from.sin_port);
-      if (isRtcp)
-        OnRtcp(buffer, static_cast<size_t>(n), address, port);
-      else
-        OnRtp(buffer, static_cast<size_t>(n), address, port, WallNow());
+    if (slots.empty()) {
+      slots.resize(kSlots * kSlotSize);
+      messages.resize(kSlots);
+      vectors.resize(kSlots);
+      senders.resize(kSlots);
+    }
+    for (int round = 0; round < 64; ++round) {
+      for (unsigned i = 0; i < kSlots; ++i) {
+        vectors[i] = {slots.data() + i * kSlotSize, kSlotSize};
+        messages[i] = mmsghdr{};
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_name = &senders[i];
+        messages[i].msg_hdr.msg_namelen = sizeof(sockaddr_in);
+      }
+      const int count = recvmmsg(socket.Fd(), messages.data(), kSlots, MSG_DONTWAIT, nullptr);
+      if (count <= 0) return;
+      const timeval arrival = WallNow();
+      for (int i = 0; i < count; ++i) {
+        const uint8_t* data = slots.data() + static_cast<size_t>(i) * kSlotSize;
+        const uint32_t address = ntohl(senders[i].sin_addr.s_addr);
+        const uint16_t port = ntohs(senders[i].sin_port);
+        if (isRtcp)
+          OnRtcp(data, messages[i].msg_len, address, port);
+        else
+          OnRtp(data, messages[i].msg_len, address, port, arrival);
+      }
+      if (count < static_cast<int>(kSlots)) return;
     }
   }
 };
