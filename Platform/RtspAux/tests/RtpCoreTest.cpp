@@ -4,6 +4,8 @@
 #include "RtspAux/LiveMedia.h"
 #include "RtspAux/RtpSession.h"
 #include "RtspAux/RtspClient.h"
+#include "MPF/SDK/BaseObject.h"
+#include "MPF/SDK/Log.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -354,6 +356,13 @@ TEST(RtspClientTest, ResponsesAreReadWithinBounds) {
 
   std::string bigHeader = "RTSP/1.0 200 OK\r\nX: " + std::string(kMaxRtspHeaderBytes, 'a');
   EXPECT_EQ(RtspResponse::Parse(bigHeader.data(), bigHeader.size(), r), -1);
+  // A head of exactly the bound is read; one byte more is refused.
+  std::string head = "RTSP/1.0 200 OK\r\nX: ";
+  head += std::string(kMaxRtspHeaderBytes - head.size(), 'a');
+  const std::string exact = head + "\r\n\r\n";
+  EXPECT_GT(RtspResponse::Parse(exact.data(), exact.size(), r), 0);
+  const std::string over = head + "a\r\n\r\n";
+  EXPECT_EQ(RtspResponse::Parse(over.data(), over.size(), r), -1);
   const std::string notRtsp = "HTTP/1.1 200 OK\r\n\r\n";
   EXPECT_EQ(RtspResponse::Parse(notRtsp.data(), notRtsp.size(), r), -1);
 }
@@ -495,4 +504,76 @@ TEST(RtpSessionTest, AbortWaitEndsAWaitAtOnceAndDatagramsArrive) {
   EXPECT_EQ(p->GetPayloadData()[0], 0x41);
   session.DeletePacket(p);
   session.EndDataAccess();
+}
+
+TEST(RtpCoreTest, AGapIsGivenUpWhenTooManyPacketsWaitBehindIt) {
+  SourceFixture f;
+  SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+  source->setPacketReorderingThresholdTime(60 * 1000000);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 1, true, {'a'}));
+  // 2 is missing; 256 packets may wait for it.
+  for (uint16_t seq = 3; seq < 3 + 256; ++seq) f.Feed(source, Rtp(seq, seq, true, {'b'}));
+  EXPECT_EQ(out.frames.size(), 1u);
+  f.Feed(source, Rtp(259, 259, true, {'c'}));
+  ASSERT_EQ(out.frames.size(), 1u + 257u);
+  EXPECT_EQ(out.frames[1], "LOST");  // the frame right after the gap may have lost its start
+  EXPECT_EQ(out.frames.back(), "c");
+  Medium::close(source);
+}
+
+TEST(RtpSessionTest, SendersAndTheirQueuesAreBounded) {
+  RTPSession session;
+  RTPSessionParams params;
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(0);
+  transmission.SetBindIP(0x7F000001);
+  ASSERT_EQ(session.Create(params, &transmission), 0);
+  for (uint32_t ssrc = 1; ssrc <= 33; ++ssrc) {
+    const auto p = Rtp(1, 1, true, {1}, ssrc);
+    session.HandleDatagram(p.data(), p.size(), 0x7F000001, 5000, false);
+  }
+  EXPECT_EQ(session.GetDroppedDatagrams(), 1u);  // 32 senders are kept
+  for (uint32_t i = 0; i < 8192; ++i) {
+    const auto p = Rtp(static_cast<uint16_t>(i + 2), 1, false, {1}, 1);
+    session.HandleDatagram(p.data(), p.size(), 0x7F000001, 5000, false);
+  }
+  // The first sender now holds 8193 packets: one too many.
+  EXPECT_EQ(session.GetDroppedDatagrams(), 2u);
+  session.Destroy();
+}
+
+TEST(RtpCoreTest, AReceiveBufferBelowTheRequestIsLogged) {
+  struct Capture : MPF_SDK::BaseObject, MPF_SDK::ILoggingService {
+    int AddRef() override { return BaseObject::AddRef(); }
+    int Release() override { return BaseObject::Release(); }
+    int QueryInterface(const _RK_UUID& iid, void** out) override {
+      return BaseObject::QueryInterface(iid, out);
+    }
+    _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
+    int Write(MPF_SDK::_LOG_LEVEL, const char* text) override {
+      lines += text;
+      return 1;
+    }
+    int OnSetLogState(int enabled) override { return enabled; }
+    MPF_SDK::_LOG_LEVEL OnSetLogLevel(MPF_SDK::_LOG_LEVEL level) override { return level; }
+    unsigned OnSetLogFlags(unsigned flags) override { return flags; }
+    std::string lines;
+  };
+  auto* capture = new Capture;
+  MPF_SDK::Log::AddLoggingService("rtspaux-test", capture);
+  MPF_SDK::Log::SetLogState(1);
+  MPF_SDK::Log::SetLogLevel(MPF_SDK::LOGLEVEL_DEBUG);
+  UdpSocket socket;
+  ASSERT_TRUE(socket.Open(0, htonl(0x7F000001), 0, 0, 0));
+  Wrapper loop;
+  const unsigned granted = increaseReceiveBufferTo(loop.Envir(), socket.Fd(), 1u << 30);
+  EXPECT_LT(granted, 1u << 30);
+  EXPECT_NE(capture->lines.find("RTP receive buffer is"), std::string::npos);
+  capture->lines.clear();
+  EXPECT_GE(increaseReceiveBufferTo(loop.Envir(), socket.Fd(), 4096), 4096u);
+  EXPECT_TRUE(capture->lines.empty());
+  MPF_SDK::Log::RemoveLoggingService("rtspaux-test");
+  capture->Release();
 }

@@ -585,17 +585,24 @@ TEST_F(DirectModeTest, ARefusedBufferIsKeptAndTheQueueDropsItsOldest) {
   m_control->Run(1.0F);
   m_downstream->refuse = true;
   Sender sender(m_port);
-  for (int i = 0; i < 16; ++i) sender.Rtp(kSlice, true);
-  ASSERT_TRUE(WaitUntil([&] { return m_events->Count(kMaxQueue) >= 1; }, 5000));
+  // The first frame is refused and kept; the next fifteen fill the queue, which keeps
+  // ten before each arrival: frames 2 to 5 are dropped as 13 to 16 arrive.
+  sender.Rtp(kSlice, true);
+  ASSERT_TRUE(WaitUntil([&] { return m_events->Count(kFrameReceived) == 1; }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 15; ++i) sender.Rtp(kSlice, true);
+  ASSERT_TRUE(WaitUntil([&] { return m_events->Count(kFrameReceived) == 16; }, 5000));
+  EXPECT_EQ(m_events->Count(kMaxQueue), 4);
   m_downstream->refuse = false;
-  ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() >= 11; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() >= 12; }, 5000));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const auto buffers = m_downstream->Take();
-  EXPECT_LE(buffers.size(), 12u);  // the refused one and at most the limit
+  ASSERT_EQ(buffers.size(), 12u);
   int marked = 0;
   for (const auto& b : buffers) marked += b.discontinuity;
-  EXPECT_GE(marked, 1);
+  EXPECT_EQ(marked, 4);
   EXPECT_EQ(buffers.front().discontinuity, 0);
+  EXPECT_EQ(buffers.back().discontinuity, 1);
 }
 
 TEST_F(DirectModeTest, SilenceRaisesItsEventEveryPeriodUntilPaused) {
