@@ -466,6 +466,13 @@ struct RtspClient::Impl {
 
   ~Impl() { Close(); }
 
+  // Where PLAY and TEARDOWN go: the session's aggregate control, else the media's.
+  std::string SessionUrl() const {
+    if (sdp.sessionControl.empty()) return controlUrl;
+    const Url url = ParseUrl(ResolveControl(baseUrl, sdp.sessionControl));
+    return url.valid ? url.clean : controlUrl;
+  }
+
   void Close() {
     StopKeepAlive();
     std::lock_guard<std::mutex> guard(lock);
@@ -763,8 +770,11 @@ bool RtspClient::Describe(MEDIA_PARSER::_MEDIA_TYPE& type) {
     return false;
   }
   const std::string sessionBase = ResolveControl(s.baseUrl, s.sdp.sessionControl);
-  s.controlUrl = ResolveControl(s.sdp.sessionControl.empty() ? s.baseUrl : sessionBase, s.sdp.control);
-  if (!ParseUrl(s.controlUrl).valid) s.controlUrl = s.baseUrl;
+  // A control URL the server wrote may carry user information too: it never goes into
+  // a request line.
+  const Url control =
+      ParseUrl(ResolveControl(s.sdp.sessionControl.empty() ? s.baseUrl : sessionBase, s.sdp.control));
+  s.controlUrl = control.valid ? control.clean : s.baseUrl;
   std::string name = s.sdp.encoding;
   const std::string upper = [&] {
     std::string u = name;
@@ -886,8 +896,7 @@ bool RtspClient::Play(double scale, double start, double end) {
     std::snprintf(text, sizeof text, "Scale: %.3f\r\n", scale);
     extra += text;
   }
-  const std::string target =
-      s.sdp.sessionControl.empty() ? s.controlUrl : ResolveControl(s.baseUrl, s.sdp.sessionControl);
+  const std::string target = s.SessionUrl();
   RtspResponse response;
   if (!s.Exchange("PLAY", target, extra, response)) {
     MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR, "[ERROR] RTSP PLAY of %s failed (status %d)\n",
@@ -905,8 +914,7 @@ bool RtspClient::Teardown() {
     s.CloseSocket();
     return false;
   }
-  const std::string target =
-      s.sdp.sessionControl.empty() ? s.controlUrl : ResolveControl(s.baseUrl, s.sdp.sessionControl);
+  const std::string target = s.SessionUrl();
   RtspResponse response;
   const bool ok = s.fd >= 0 && s.Exchange("TEARDOWN", target, "", response);
   s.session.clear();

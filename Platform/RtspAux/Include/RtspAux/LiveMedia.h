@@ -77,7 +77,8 @@ class RTSPAUX_EXPORT Groupsock {
   /// The granted size (the kernel caps it silently).
   int setReceiveBuffer(int bytes);
 
-  struct Impl;
+  // Kept out of the library's interface: nested in an exported class, it would be exported too.
+  struct __attribute__((visibility("hidden"))) Impl;
 
  private:
   std::unique_ptr<Impl> m_impl;

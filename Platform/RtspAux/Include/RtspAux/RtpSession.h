@@ -239,7 +239,8 @@ class RTSPAUX_EXPORT RTPSession {
   /// Handles one datagram as if it came to the RTP (or RTCP) port; for tests and fuzzing.
   void HandleDatagram(const uint8_t* data, size_t size, uint32_t fromAddress, uint16_t fromPort, bool rtcp);
 
-  struct Impl;
+  // Kept out of the library's interface: nested in an exported class, it would be exported too.
+  struct __attribute__((visibility("hidden"))) Impl;
 
  private:
   std::unique_ptr<Impl> m_impl;

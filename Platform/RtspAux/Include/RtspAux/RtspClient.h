@@ -58,7 +58,8 @@ class RTSPAUX_EXPORT RtspClient {
   /// Keep-alive requests sent since the session was set up.
   unsigned GetKeepAliveCount() const;
 
-  struct Impl;
+  // Kept out of the library's interface: nested in an exported class, it would be exported too.
+  struct __attribute__((visibility("hidden"))) Impl;
 
  private:
   std::unique_ptr<Impl> m_impl;

@@ -73,7 +73,8 @@ class RTSPAUX_EXPORT Wrapper {
   /// True on the loop's own thread.
   bool OnLoopThread() const;
 
-  struct Impl;
+  // Kept out of the library's interface: nested in an exported class, it would be exported too.
+  struct __attribute__((visibility("hidden"))) Impl;
 
  private:
   friend class TaskScheduler;
