@@ -858,9 +858,8 @@ bool RtspClient::Setup(std::string& destAddress, unsigned short& port, std::stri
         s.serverSsrc = static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 16));
       } else if (key == "destination" && multicast != 0 && our_inet_addr(value.c_str()) != INADDR_NONE) {
         destination = value;
-      } else if (key == "client_port" && multicast == 0) {
-        firstPort(receivePort);
-      } else if (key == "port" && multicast != 0) {
+      } else if ((key == "client_port" && multicast == 0) || (key == "port" && multicast != 0)) {
+        // Where RTP arrives: this host's ports, or the group's.
         firstPort(receivePort);
       }
     }

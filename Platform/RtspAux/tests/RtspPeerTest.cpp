@@ -180,7 +180,10 @@ uint16_t FreeEvenPort() {
     sockaddr_in local{};
     local.sin_family = AF_INET;
     socklen_t length = sizeof local;
-    bind(a, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    if (bind(a, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      close(a);
+      continue;
+    }
     getsockname(a, reinterpret_cast<sockaddr*>(&local), &length);
     close(a);
     const uint16_t p = static_cast<uint16_t>(ntohs(local.sin_port) & ~1u);
@@ -275,7 +278,7 @@ TEST_F(RtspServerTest, DigestSessionGivesDecodableH264) {
       << AnnexB(std::string(reinterpret_cast<const char*>(header), length), units);
   const std::string probe = Probe(file, "h264");
   EXPECT_EQ(probe.substr(0, 8), "640,480,") << probe;
-  EXPECT_GT(std::atoi(probe.substr(8).c_str()), 5) << probe;
+  EXPECT_GT(std::strtol(probe.substr(8).c_str(), nullptr, 10), 5) << probe;
   const auto& seen = server->Seen(500);
   for (const char* request : {"REQ DESCRIBE", "REQ SETUP", "REQ PLAY", "REQ TEARDOWN"})
     EXPECT_NE(std::find(seen.begin(), seen.end(), request), seen.end()) << request;
@@ -402,7 +405,7 @@ TEST_P(DirectRtpTest, FramesFromFfmpegDecodeAndItsByeEndsTheStream) {
   }
   const std::string probe = Probe(file, format.c_str());
   EXPECT_EQ(probe.substr(0, 8), "320,240,") << probe;
-  EXPECT_GE(std::atoi(probe.substr(8).c_str()), 50) << probe;
+  EXPECT_GE(std::strtol(probe.substr(8).c_str(), nullptr, 10), 50) << probe;
   if (codec != Codec::H264) {
     EXPECT_GE(frames.size(), 50u);
   }
@@ -445,7 +448,7 @@ TEST(MulticastTest, AnySourceAndSourceSpecificGroupsAreReceived) {
       sockaddr_in from{};
       from.sin_family = AF_INET;
       from.sin_addr.s_addr = htonl(0x7F000002);
-      bind(other, reinterpret_cast<sockaddr*>(&from), sizeof from);
+      ASSERT_EQ(bind(other, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
       PeerProcess sender({kFfmpeg, "-loglevel", "error", "-re", "-f", "lavfi", "-i",
                           "testsrc2=size=160x120:rate=25", "-t", "2", "-c:v", "mjpeg", "-huffman", "default",
                           "-pix_fmt", "yuvj420p", "-f", "rtp",

@@ -39,16 +39,31 @@ ReceiverLive555MediaObject::ReceiverLive555MediaObject(MPF::IFactory* factory,
        {FRAME_RECEIVED_EVENT, FRAME_LOST_EVENT, PACKET_LOST_EVENT, MAX_FRAME_QUEUE_SIZE_EVENT,
         END_OF_STREAM_EVENT, STOPPED_RECEIVING_PACKETS_EVENT})
     AddSupportedEvent(MPF::MakeEvent(event));
-  m_wrapper = new (std::nothrow) RTSPAUX::Wrapper(0);
-  if (m_wrapper != nullptr) m_consumer = new (std::nothrow) Live555Consumer(this, m_wrapper);
-  if (m_consumer != nullptr) m_rtp = new (std::nothrow) RtpReceiver(m_wrapper, m_consumer);
-  if (m_rtp != nullptr) m_client = new (std::nothrow) RTSPAUX::RtspClient(m_wrapper);
-  if (m_client == nullptr) {
-    if (m_rtp != nullptr) m_rtp->Release();
-    if (m_consumer != nullptr) m_consumer->Release();
-    delete m_wrapper;
+  // Each owned object in turn; a failure releases those made before it.
+  auto* wrapper = new (std::nothrow) RTSPAUX::Wrapper(0);
+  if (wrapper == nullptr) MPF_THROW(kModuleId, MPF::F_MEM_ALLOCATION);
+  auto* consumer = new (std::nothrow) Live555Consumer(this, wrapper);
+  if (consumer == nullptr) {
+    delete wrapper;
     MPF_THROW(kModuleId, MPF::F_MEM_ALLOCATION);
   }
+  auto* rtp = new (std::nothrow) RtpReceiver(wrapper, consumer);
+  if (rtp == nullptr) {
+    consumer->Release();
+    delete wrapper;
+    MPF_THROW(kModuleId, MPF::F_MEM_ALLOCATION);
+  }
+  auto* client = new (std::nothrow) RTSPAUX::RtspClient(wrapper);
+  if (client == nullptr) {
+    rtp->Release();
+    consumer->Release();
+    delete wrapper;
+    MPF_THROW(kModuleId, MPF::F_MEM_ALLOCATION);
+  }
+  m_wrapper = wrapper;
+  m_consumer = consumer;
+  m_rtp = rtp;
+  m_client = client;
   m_wrapper->Start();
 }
 

@@ -340,7 +340,7 @@ TEST_F(RtspSessionTest, DeliversOneBufferPerNalUnitWithParameterSetsBeforeEveryI
           file,
       &ran);
   EXPECT_EQ(probe.substr(0, 8), "640,480,") << probe;
-  EXPECT_GE(std::atoi(probe.substr(8).c_str()), 50) << probe;
+  EXPECT_GE(std::strtol(probe.substr(8).c_str(), nullptr, 10), 50) << probe;
   EXPECT_GT(m_events->Count(kFrameReceived), 0);
 }
 
@@ -448,7 +448,10 @@ uint16_t FreeEvenPort() {
     sockaddr_in local{};
     local.sin_family = AF_INET;
     socklen_t length = sizeof local;
-    bind(a, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    if (bind(a, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      close(a);
+      continue;
+    }
     getsockname(a, reinterpret_cast<sockaddr*>(&local), &length);
     close(a);
     const uint16_t p = static_cast<uint16_t>(ntohs(local.sin_port) & ~1u);
@@ -706,7 +709,7 @@ TEST_P(FfmpegDirectTest, FramesDecodeAndTheSendersByeEndsTheStream) {
                              file,
                          &ran);
   EXPECT_EQ(probe.substr(0, 8), "320,240,") << probe;
-  EXPECT_GE(std::atoi(probe.substr(8).c_str()), 50) << probe;
+  EXPECT_GE(std::strtol(probe.substr(8).c_str(), nullptr, 10), 50) << probe;
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, FfmpegDirectTest, ::testing::Values("h264", "mpeg4", "mjpeg"));
