@@ -233,13 +233,18 @@ void ReceiverLive555MediaObject::ApplySprop() {
 void ReceiverLive555MediaObject::StartSession() {
   m_consumer->SetTimeout(m_noPacketTimeout);
   m_rtp->Start();
-  // A run from pause resumes reception only: the server kept sending.
-  if (m_direct == 0 && m_runState != MPF::OBJSTATE_PAUSED) m_client->Play(1.0, 0.0, -1.0);
+  // A run from pause resumes reception only: the server kept sending. A session set up
+  // anew while paused was never played, and is played now.
+  if (m_direct == 0 && (m_runState != MPF::OBJSTATE_PAUSED || !m_sessionPlayed)) {
+    m_client->Play(1.0, 0.0, -1.0);
+    m_sessionPlayed = true;
+  }
 }
 
 void ReceiverLive555MediaObject::StopSession() {
   m_consumer->SetTimeout(0);
   if (m_direct == 0) m_client->Teardown();
+  m_sessionPlayed = false;
   m_rtp->Stop();
   m_rtp->Disconnect();
 }

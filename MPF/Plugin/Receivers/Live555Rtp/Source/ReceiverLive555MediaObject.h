@@ -85,6 +85,9 @@ class ReceiverLive555MediaObject : public MPF_SDK::SourceMediaObject {
   unsigned short m_sourcePort = 0;
   unsigned char m_payloadType = 0;
   unsigned int m_noPacketTimeout = 0;
+  // Whether the RTSP session set up last has been played: one set up while paused (a
+  // parameter batch) has not, and the next run must play it.
+  bool m_sessionPlayed = false;
   RTSPAUX::Wrapper* m_wrapper = nullptr;
   Live555Consumer* m_consumer = nullptr;
   RtpReceiver* m_rtp = nullptr;

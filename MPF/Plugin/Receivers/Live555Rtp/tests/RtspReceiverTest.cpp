@@ -20,6 +20,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -370,6 +372,22 @@ TEST_F(RtspSessionTest, PauseKeepsTheSessionAndStopMakesANewOne) {
   EXPECT_TRUE(WaitUntil([&] { return m_downstream->Count() > now + 10; }, 15000));
 }
 
+TEST_F(RtspSessionTest, ASessionSetUpWhilePausedIsPlayedAtTheNextRun) {
+  StartServer("none");
+  Set({{MPF_PLUGINS::kRTSPUrl, m_url}});
+  m_control->Run(1.0F);
+  ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() > 10; }, 15000));
+  m_control->Pause();
+  // A batch while paused sets the session up again without starting it.
+  Set({{MPF_PLUGINS::kRTSPUrl, m_url}});
+  ASSERT_TRUE(WaitUntil([&] { return Requests("SETUP") == 2; }, 15000));
+  EXPECT_EQ(Requests("PLAY"), 1);
+  m_control->Run(1.0F);
+  ASSERT_TRUE(WaitUntil([&] { return Requests("PLAY") == 2; }, 15000));
+  const size_t before = m_downstream->Count();
+  EXPECT_TRUE(WaitUntil([&] { return m_downstream->Count() > before + 10; }, 15000));
+}
+
 TEST_F(RtspSessionTest, AWrongPasswordEndsTheStream) {
   StartServer("digest");
   Set({{MPF_PLUGINS::kRTSPUrl, m_url},
@@ -713,3 +731,41 @@ TEST_P(FfmpegDirectTest, FramesDecodeAndTheSendersByeEndsTheStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, FfmpegDirectTest, ::testing::Values("h264", "mpeg4", "mjpeg"));
+
+namespace {
+
+// Direct mode on a multicast group, inside a network namespace of this test's own: it is
+// entered before the framework starts, so that the receiver's threads, its sockets and
+// the sender all live in it.
+class MulticastModeTest : public DirectModeTest {
+ protected:
+  void SetUp() override {
+    if (access(kFfmpeg, X_OK) != 0) GTEST_SKIP() << "ffmpeg missing";
+    if (unshare(CLONE_NEWNET) != 0) GTEST_SKIP() << "no permission for a network namespace";
+    if (std::system("ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo "
+                    ">/dev/null 2>&1") != 0)
+      GTEST_SKIP() << "the namespace's loopback could not carry multicast";
+    DirectModeTest::SetUp();
+  }
+
+  void Receive(const std::string& source) {
+    Set({{MPF_PLUGINS::kRTPDestAddress, "239.20.30.40"},
+         {MPF_PLUGINS::kParamInputCodecId, "JPEG"},
+         {MPF_PLUGINS::kRTPSourceAddress, source}},
+        {{MPF_PLUGINS::kRTPPort, m_port}});
+    m_control->Run(1.0F);
+    PeerProcess sender({kFfmpeg, "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                        "testsrc2=size=160x120:rate=25", "-t", "2", "-c:v", "mjpeg", "-huffman", "default",
+                        "-pix_fmt", "yuvj420p", "-f", "rtp",
+                        "rtp://239.20.30.40:" + std::to_string(m_port) + "?ttl=1&localaddr=127.0.0.1"});
+    EXPECT_TRUE(WaitUntil([&] { return m_downstream->Count() >= 10; }, 8000)) << m_downstream->Count();
+    sender.Wait(10000);
+    m_control->Stop();
+  }
+};
+
+}  // namespace
+
+TEST_F(MulticastModeTest, AnySourceGroupIsReceived) { Receive(""); }
+
+TEST_F(MulticastModeTest, SourceSpecificGroupIsReceived) { Receive("127.0.0.1"); }
