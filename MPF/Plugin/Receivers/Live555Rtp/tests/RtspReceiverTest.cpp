@@ -396,6 +396,10 @@ TEST_F(RtspSessionTest, AWrongPasswordEndsTheStream) {
   m_control->Run(1.0F);
   EXPECT_TRUE(WaitUntil([&] { return m_events->Count(kEndOfStream) == 1; }, 10000));
   EXPECT_EQ(Requests("SETUP"), 0);
+  EXPECT_EQ(m_log->Count("[ERROR] ERROR: Failed to connect to RTSP Session\n"), 1);
+  // Neither the password nor an Authorization header is ever logged.
+  EXPECT_EQ(m_log->Count("nope"), 0);
+  EXPECT_EQ(m_log->Count("Authorization"), 0);
   // The receiver's own state stays stopped: a batch queues no new session, even with
   // the right password, until it is stopped and run again.
   Set({{MPF_PLUGINS::kRTSPPassword, "s3cret"}});
@@ -769,3 +773,37 @@ class MulticastModeTest : public DirectModeTest {
 TEST_F(MulticastModeTest, AnySourceGroupIsReceived) { Receive(""); }
 
 TEST_F(MulticastModeTest, SourceSpecificGroupIsReceived) { Receive("127.0.0.1"); }
+
+TEST_F(DirectModeTest, TheLastModeSettingKeyDecidesTheMode) {
+  // RTSP mode tries the (unreachable) server and ends the stream; direct mode only listens.
+  const std::string url = "rtsp://user:secret@127.0.0.1:1/none";
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> strings;
+    std::vector<std::pair<const char*, unsigned>> numbers;
+    bool rtsp;
+  } cases[] = {
+      {"url after port", {{MPF_PLUGINS::kRTSPUrl, url}}, {{MPF_PLUGINS::kRTPPort, m_port}}, true},
+      {"sprop after url", {{MPF_PLUGINS::kRTSPUrl, url}, {MPF_PLUGINS::kRTSPFmtpSprop, ""}}, {}, false},
+      {"source address sets no mode",
+       {{MPF_PLUGINS::kRTSPUrl, url}, {MPF_PLUGINS::kRTPSourceAddress, "127.0.0.1"}},
+       {},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Numbers are set first, so that a string key comes last where a case wants it.
+    m_params->BeginParams();
+    for (const auto& n : c.numbers) m_params->SetUInt(n.first, n.second);
+    for (const auto& str : c.strings) m_params->SetString(str.first, str.second, 0);
+    m_params->EndParams();
+    const int before = m_events->Count(kEndOfStream);
+    m_control->Run(1.0F);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(m_events->Count(kEndOfStream) - before, c.rtsp ? 1 : 0);
+    m_control->Stop();
+  }
+  EXPECT_EQ(m_log->Count("[ERROR] ERROR: Error initializing stream, notifying the stream ended\n"), 2);
+  // The URL's user information never reaches the log.
+  EXPECT_EQ(m_log->Count("secret"), 0);
+}
