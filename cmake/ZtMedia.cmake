@@ -58,7 +58,9 @@ function(zt_add_media_plugin name)
     message(FATAL_ERROR "zt_add_media_plugin(${name}): KIND must be one of ${ZT_MEDIA_PLUGIN_KINDS}")
   endif()
   set(exports ${CMAKE_SOURCE_DIR}/cmake/MediaPluginExports.map)
+  # Every plug-in shares the packaging template of MPF/Plugin/Common (entries and Plugin shapes).
   zt_add_target(${name} MODULE NO_INSTALL SOURCES ${A_SOURCES} LINK ${ZT_MEDIA_PLUGIN_SET} ${A_LINK}
+                INCLUDES ${CMAKE_SOURCE_DIR}/MPF/Plugin/Common/Include
                 VERSION_SCRIPT ${exports})
   _zt_media_after_framework(${name} LINK)
   if(A_FIXTURE)
