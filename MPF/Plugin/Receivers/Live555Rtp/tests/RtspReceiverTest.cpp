@@ -497,6 +497,8 @@ class Sender {
     if (marker) m_ts += 3600;
     Send(p + payload, m_port);
   }
+  /// A packet lost on the way: its sequence number is used up.
+  void Skip() { m_seq = (m_seq + 1) & 0xFFFF; }
   void Bye(uint32_t ssrc) {
     Send(Bytes({0x81, 203, 0, 1, static_cast<int>(ssrc >> 24), static_cast<int>(ssrc >> 16 & 0xFF),
                 static_cast<int>(ssrc >> 8 & 0xFF), static_cast<int>(ssrc & 0xFF)}),
@@ -806,4 +808,18 @@ TEST_F(DirectModeTest, TheLastModeSettingKeyDecidesTheMode) {
   EXPECT_EQ(m_log->Count("[ERROR] ERROR: Error initializing stream, notifying the stream ended\n"), 2);
   // The URL's user information never reaches the log.
   EXPECT_EQ(m_log->Count("secret"), 0);
+}
+
+TEST_F(DirectModeTest, ANalUnitWithALostFragmentIsAFrameLost) {
+  constexpr uint32_t kFrameLost = 0xC0000;
+  Configure("H264");
+  m_control->Run(1.0F);
+  Sender sender(m_port);
+  sender.Rtp(Bytes({0x7C, 0x85, 1, 2}), false);  // FU-A start
+  sender.Skip();                                 // a middle fragment lost
+  sender.Rtp(Bytes({0x7C, 0x45, 3}), true);      // FU-A end
+  sender.Rtp(kSlice, true);
+  ASSERT_TRUE(WaitUntil([&] { return m_events->Count(kFrameLost) == 1; }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() == 1; }, 5000));
+  EXPECT_EQ(m_downstream->Take()[0].data, kStart + kSlice);
 }
