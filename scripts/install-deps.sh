@@ -18,6 +18,8 @@ PACKAGES=(
   # media side: ACE for the plug-in set, ffmpeg for the parser's real-peer
   # tests, libavcodec/libavformat for the parser benchmark
   libace-dev ffmpeg libavcodec-dev libavformat-dev
+  # decoding library, file importer and the live-road tests (GStreamer RTSP server, decodebin)
+  libavutil-dev libswscale-dev gstreamer1.0-tools gstreamer1.0-libav gstreamer1.0-plugins-bad
 )
 
 missing=()
