@@ -69,18 +69,20 @@ inline const std::vector<MPF::_MEDIA_TYPE>& AllTypes() {
   return types;
 }
 
-/// The framework over a plug-ins directory of its own holding only the named files.
+/// The framework over a plug-ins directory of its own holding only the named files: one
+/// per process, since CTest runs the cases side by side.
 class Framework {
  public:
-  Framework(const std::string& scratch, const std::vector<std::string>& plugins) {
-    mkdir(scratch.c_str(), 0755);
+  Framework(const std::string& scratch, const std::vector<std::string>& plugins)
+      : m_dir(scratch + "-" + std::to_string(getpid())) {
+    mkdir(m_dir.c_str(), 0755);
     for (const std::string& file : plugins) {
-      const std::string link = scratch + file.substr(file.rfind('/'));
+      const std::string link = m_dir + file.substr(file.rfind('/'));
+      m_links.push_back(link);
       unlink(link.c_str());
       if (symlink(file.c_str(), link.c_str()) != 0) return;
     }
-    std::string dir = scratch;
-    m_loader.reset(new MPF_SDK::MPFLibrary(dir));
+    m_loader.reset(new MPF_SDK::MPFLibrary(m_dir));
     RkAutoRef<MPF::IFramework> framework(m_loader->GetFrameworkPtr(), 0);
     if (!framework) return;
     m_framework = framework;
@@ -91,6 +93,8 @@ class Framework {
     m_factory.RawPtrRelease();
     m_framework.RawPtrRelease();
     m_loader.reset();
+    for (const std::string& link : m_links) unlink(link.c_str());
+    rmdir(m_dir.c_str());
   }
   bool Ready() const { return static_cast<bool>(m_factory); }
   MPF::IFactory* Factory() { return m_factory.RawPtr(); }
@@ -112,6 +116,8 @@ class Framework {
   }
 
  private:
+  std::string m_dir;
+  std::vector<std::string> m_links;
   std::unique_ptr<MPF_SDK::MPFLibrary> m_loader;
   RkAutoRef<MPF::IFramework> m_framework;
   RkAutoRef<MPF::IFactory> m_factory;
