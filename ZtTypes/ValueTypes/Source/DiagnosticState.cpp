@@ -1,6 +1,7 @@
 // DiagnosticState.cpp: a device's diagnostic report, its message and its XML form.
 #include "System/DiagnosticState.h"
 
+#include "OwnChild.h"
 #include "System/RkException.h"
 #include "System/RkText.h"
 #include "System/XML.h"
@@ -28,20 +29,6 @@ const char* NextArg(char*& args) {
   std::memcpy(&text, args, sizeof text);
   args += sizeof text;
   return text;
-}
-
-// A child named `name` that is a direct child of `element`, the last of
-// that name counting as the writers never repeat one.
-bool OwnChild(XMLElement& element, const char* name, XMLElement& out) {
-  bool found = false;
-  XMLElement child;
-  for (int more = element.GetFirstElement(child); more != 0; more = element.GetNextElement(child, child)) {
-    if (TYPES_XML::Name(child) == name) {
-      out = child;
-      found = true;
-    }
-  }
-  return found;
 }
 
 // The text of an element up to its first NUL.
@@ -236,14 +223,14 @@ void DiagnosticState::Set(char*& args, int id) {
 void DiagnosticState::Read(XMLElement& element, int depth) {
   Clear();
   XMLElement found;
-  if (OwnChild(element, "diagnosticId", found)) m_diagnosticId = TYPES_XML::Int32(found);
-  if (OwnChild(element, "modelName", found)) m_modelName = TextOf(found);
-  if (OwnChild(element, "friendlyName", found)) m_friendlyName = TextOf(found);
-  if (OwnChild(element, "udn", found)) m_udn = TextOf(found);
-  if (OwnChild(element, "paramList", found)) {
+  if (OWN_CHILD::Find(element, "diagnosticId", found)) m_diagnosticId = TYPES_XML::Int32(found);
+  if (OWN_CHILD::Find(element, "modelName", found)) m_modelName = TextOf(found);
+  if (OWN_CHILD::Find(element, "friendlyName", found)) m_friendlyName = TextOf(found);
+  if (OWN_CHILD::Find(element, "udn", found)) m_udn = TextOf(found);
+  if (OWN_CHILD::Find(element, "paramList", found)) {
     for (XMLElement& param : TYPES_XML::SubtreeElements(found, "param")) m_params.push_back(TextOf(param));
   }
-  if (depth < kMaxLinkedDepth && OwnChild(element, "linkedState", found)) {
+  if (depth < kMaxLinkedDepth && OWN_CHILD::Find(element, "linkedState", found)) {
     CZtAutoRef<DiagnosticState> linked(new DiagnosticState(), 0);
     linked->Read(found, depth + 1);
     m_linked = linked.Raw();

@@ -76,7 +76,8 @@ std::string LoggableEvent::GetServiceURN() const { return m_serviceUrn; }
 void LoggableEvent::GetEventCategory(int& major, int& minor, int& type, int& reason) const {
   const unsigned int value = static_cast<unsigned int>(m_category);
   // The major byte is signed: a top byte of 0x80 or more reads negative.
-  major = static_cast<signed char>(static_cast<unsigned char>(value >> 24));
+  const int top = static_cast<int>(value >> 24);
+  major = top >= 0x80 ? top - 0x100 : top;
   minor = static_cast<int>((value >> 16) & 0xFFu);
   type = static_cast<int>((value >> 8) & 0xFFu);
   reason = static_cast<int>(value & 0xFFu);

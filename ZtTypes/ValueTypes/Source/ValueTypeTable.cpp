@@ -1,10 +1,16 @@
 // ValueTypeTable.cpp: the classes of the value types library, their object ids and allocators.
 #include "ValueTypeTable.h"
 
+#include "System/AlarmConfig.h"
+#include "System/AlarmRelayConfig.h"
 #include "System/AlarmStates.h"
 #include "System/AlarmStatesComparator.h"
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
+#include "System/CameraConfig.h"
+#include "System/CombinedEventCatalog.h"
+#include "System/CombinedEventEntry.h"
+#include "System/CombinedEventQuery.h"
 #include "System/CommSettings.h"
 #include "System/DecoderConfig.h"
 #include "System/DiagnosticState.h"
@@ -39,9 +45,14 @@
 #include "System/EncoderConfig.h"
 #include "System/EventEntry.h"
 #include "System/EventProperty.h"
+#include "System/EventReportingConfig.h"
+#include "System/EventRouterConfig.h"
+#include "System/EventVideoConfig.h"
+#include "System/EventsRequest.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/LogEntry.h"
+#include "System/LogQuery.h"
 #include "System/LoggableEvent.h"
 #include "System/LoggableParameter.h"
 #include "System/MDConfig.h"
@@ -56,6 +67,7 @@
 #include "System/OfficerTourStep.h"
 #include "System/RecordSchedule.h"
 #include "System/RecordingInfo.h"
+#include "System/RelayConfig.h"
 #include "System/RelayStates.h"
 #include "System/RkTimeZone.h"
 #include "System/ScheduleEntry.h"
@@ -72,6 +84,8 @@
 #include "System/ScriptScheduleQuery.h"
 #include "System/SecurityConfig.h"
 #include "System/StringList.h"
+#include "System/SystemLogConfig.h"
+#include "System/SystemLogDatabase.h"
 #include "System/Types/DmdPermToken.h"
 #include "System/UIConfig.h"
 #include "System/UpnpConfig.h"
@@ -88,10 +102,13 @@ namespace {
 // Registration order is fixed; each class is added here, in its place, by
 // the change that brings the class. The class GUIDs come from the classes.
 const ZT_TYPES::TypeRow kRows[] = {
+    ZT_TYPE_ROW(AlarmConfig, 360),
+    ZT_TYPE_ROW(AlarmRelayConfig, 940),
     ZT_TYPE_ROW(AlarmStates, 990),
     ZT_TYPE_ROW(AlarmStatesComparator, 10000990),
     ZT_TYPE_ROW(AxisLimits, 140),
     ZT_TYPE_ROW(AxisParameters, 130),
+    ZT_TYPE_ROW(CameraConfig, 390),
     ZT_TYPE_ROW(CDmdAttr, 530),
     ZT_TYPE_ROW(CDmdDbId, 750),
     ZT_TYPE_ROW(CDmdKey, 950),
@@ -121,6 +138,9 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CDmUpnpUserSvcPermissions, 320),
     ZT_TYPE_ROW(CZtObjListPageReq, 660),
     ZT_TYPE_ROW(CZtObjListPageResp, 670),
+    ZT_TYPE_ROW(CombinedEventCatalog, 170),
+    ZT_TYPE_ROW(CombinedEventEntry, 150),
+    ZT_TYPE_ROW(CombinedEventQuery, 160),
     ZT_TYPE_ROW(CommSettings, 1170),
     ZT_TYPE_ROW(CRkTimeZone, 1310),       // implemented by the runtime, created through this library
     ZT_TYPE_ROW(CRkDstTransition, 1320),  // implemented by the runtime, created through this library
@@ -131,6 +151,10 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(EncoderConfig, 490),
     ZT_TYPE_ROW(EventEntry, 100),
     ZT_TYPE_ROW(EventProperty, 420),
+    ZT_TYPE_ROW(EventReportingConfig, 0),
+    ZT_TYPE_ROW(EventsRequest, 0),
+    ZT_TYPE_ROW(EventRouterConfig, 0),
+    ZT_TYPE_ROW(EventVideoConfig, 430),
     ZT_TYPE_ROW(ZentorrConfig, 870),
     ZT_TYPE_ROW(ExportedPrivateKey, 50),
     ZT_TYPE_ROW(ExportedPublicKey, 40),
@@ -139,6 +163,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(LogEntry, 520),  // implemented by the framework runtime, created through this library
     ZT_TYPE_ROW(LoggableEvent, 0),
     ZT_TYPE_ROW(LoggableParameter, 0),
+    ZT_TYPE_ROW(LogQuery, 510),
     ZT_TYPE_ROW(MDConfig, 970),
     ZT_TYPE_ROW(MDRegion, 60),
     ZT_TYPE_ROW(MDRegionList, 70),
@@ -152,6 +177,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(VarnoConfig, 880),
     ZT_TYPE_ROW(RecordingInfo, 0),
     ZT_TYPE_ROW(RecordSchedule, 120),
+    ZT_TYPE_ROW(RelayConfig, 380),
     ZT_TYPE_ROW(RelayStates, 1030),
     ZT_TYPE_ROW(ScheduleEntry, 90),
     ZT_TYPE_ROW(ScheduleQuery, 110),
@@ -167,6 +193,8 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(ScriptQuery, 740),
     ZT_TYPE_ROW(SecurityConfig, 1060),
     ZT_TYPE_ROW(StringList, 330),
+    ZT_TYPE_ROW(SystemLogConfig, 920),
+    ZT_TYPE_ROW(SystemLogDatabase, 930),
     ZT_TYPE_ROW(UIConfig, 680),
     ZT_TYPE_ROW(UpnpConfig, 400),
 };
