@@ -159,6 +159,7 @@ class Feeder : public MPF_SDK::BaseMediaObject {
 
 /// What reached a sink: the bytes and the metadata variants of one buffer.
 struct Received {
+  const void* identity;
   std::vector<unsigned char> data;
   std::map<std::string, RK_BASE::_RK_VARIANT> meta;
 };
@@ -176,6 +177,7 @@ class Sink : public MPF_SDK::BaseMediaObject {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_refuse) return 0;
     Received r;
+    r.identity = buffer;
     {
       MPF_SDK::BufferGuard guard(buffer);
       guard.LockForReading();
