@@ -24,6 +24,8 @@ PACKAGES=(
   # RTSP server through Python (GObject introspection)
   libavutil-dev python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  # decoding library, file importer and the live-road tests (decodebin)
+  libswscale-dev gstreamer1.0-tools gstreamer1.0-libav
 )
 
 missing=()
