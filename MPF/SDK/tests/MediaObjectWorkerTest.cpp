@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <thread>
 
@@ -105,6 +107,31 @@ TEST_F(MediaObjectWorkerTest, CleanUpEndsTheWorkerOnce) {
   auto* plain = new RecordingObject(0);
   plain->CleanUp();
   plain->Release();
+}
+
+TEST_F(MediaObjectWorkerTest, WorkerHasA256KiBStackAndIsJoinable) {
+  struct StackProbe : public RecordingObject {
+    StackProbe() : RecordingObject(1) {}
+    void ProcessCommand(unsigned, RK_BASE::_RK_VARIANT) override {
+      pthread_attr_t attr;
+      size_t size = 0;
+      if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstacksize(&attr, &size);
+        int detach = -1;
+        pthread_attr_getdetachstate(&attr, &detach);
+        m_joinable = detach == PTHREAD_CREATE_JOINABLE;
+        pthread_attr_destroy(&attr);
+      }
+      m_stack = size;
+    }
+    std::atomic<size_t> m_stack{0};
+    std::atomic<bool> m_joinable{false};
+  };
+  Owned<StackProbe> object(new StackProbe);
+  object->SignalCommand(1, kNoArg);
+  ASSERT_TRUE(WaitFor([&] { return object->m_stack.load() != 0; }));
+  EXPECT_EQ(object->m_stack.load(), 256U * 1024U);
+  EXPECT_TRUE(object->m_joinable.load());
 }
 
 // A threaded object fed through one input link by an unthreaded upstream object.
