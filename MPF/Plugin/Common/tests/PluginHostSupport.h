@@ -152,11 +152,11 @@ struct Seen {
   std::map<std::string, std::vector<unsigned char>> blobs;  // byte buffers
 };
 
-/// Without a worker, both ends: a source whose Send writes a buffer downstream from the
-/// test's thread, and a pass-through that records each buffer and hands it on.
+/// Without a worker, any of: a source whose Send writes a buffer downstream from the test's
+/// thread, a sink that records each buffer, or a pass-through that records and hands it on.
 class Recorder : public MPF_SDK::BaseMediaObject {
  public:
-  Recorder(const std::vector<MPF::_MEDIA_TYPE>& types, bool input)
+  Recorder(const std::vector<MPF::_MEDIA_TYPE>& types, bool input, bool output = true)
       : BaseMediaObject("PluginHostTest::Recorder", kTestModule, nullptr, RkAutoRef<MPF::IMemoryAllocator>(), 0,
                         0) {
     RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> in(new MPF_SDK::Collection<MPF::_MEDIA_TYPE>(), 0);
@@ -166,7 +166,7 @@ class Recorder : public MPF_SDK::BaseMediaObject {
       out->Add(&type);
     }
     if (input) AddLink(MPF::LINKTYPE_INPUT, in.RawPtr());
-    AddLink(MPF::LINKTYPE_OUTPUT, out.RawPtr());
+    if (output) AddLink(MPF::LINKTYPE_OUTPUT, out.RawPtr());
   }
 
   int Send(MPF::IBuffer* buffer) { return WriteBuffer(buffer, nullptr); }
@@ -214,7 +214,7 @@ class Recorder : public MPF_SDK::BaseMediaObject {
 };
 
 /// Creates a recorder with an information record, as the framework's creations get one.
-inline RkAutoRef<Recorder> NewRecorder(const std::vector<MPF::_MEDIA_TYPE>& types, bool input) {
+inline RkAutoRef<Recorder> NewRecorder(const std::vector<MPF::_MEDIA_TYPE>& types, bool input, bool output = true) {
   RkAutoRef<Recorder> recorder(new Recorder(types, input), 0);
   return recorder;
 }
