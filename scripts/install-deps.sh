@@ -18,6 +18,8 @@ PACKAGES=(
   # media side: ACE for the plug-in set, ffmpeg for the parser's real-peer
   # tests, libavcodec/libavformat for the parser benchmark
   libace-dev ffmpeg libavcodec-dev libavformat-dev
+  # the audio sink's tests through the OSS emulation (libaoss over an ALSA file PCM)
+  alsa-oss
 )
 
 missing=()

@@ -86,7 +86,9 @@ class ScratchFramework {
 };
 
 /// The root interface of a media object made in the test.
-inline RK_BASE::IRkUnknown* Unknown(MPF_SDK::BaseMediaObject* object) { return static_cast<MPF::IMediaObject*>(object); }
+inline RK_BASE::IRkUnknown* Unknown(MPF_SDK::BaseMediaObject* object) {
+  return static_cast<MPF::IMediaObject*>(object);
+}
 
 /// The media object base of an object the framework created: its buffer pool.
 inline MPF_SDK::BaseMediaObject* AsBase(RK_BASE::IRkUnknown* object) {
@@ -112,8 +114,9 @@ inline void Run(RK_BASE::IRkUnknown* object) { As<MPF::IMediaControl>(object)->R
 inline void Stop(RK_BASE::IRkUnknown* object) { As<MPF::IMediaControl>(object)->Stop(); }
 
 /// A pooled buffer holding `bytes`, from the pool of `pool`.
-inline RkAutoRef<MPF::IBuffer> NewBuffer(MPF_SDK::BaseMediaObject* pool, const std::vector<unsigned char>& bytes,
-                                         int paceable = 1, unsigned room = 0) {
+inline RkAutoRef<MPF::IBuffer> NewBuffer(MPF_SDK::BaseMediaObject* pool,
+                                         const std::vector<unsigned char>& bytes, int paceable = 1,
+                                         unsigned room = 0) {
   const unsigned size = static_cast<unsigned>(bytes.size()) + room;
   RkAutoRef<MPF::IBuffer> buffer = pool->GetBuffer(size == 0 ? 1 : size, 1000);
   if (!buffer) return buffer;
@@ -128,7 +131,8 @@ inline RkAutoRef<MPF::IBuffer> NewBuffer(MPF_SDK::BaseMediaObject* pool, const s
 inline RkAutoRef<MPF::IMetaData> MetaOf(MPF::IBuffer* buffer) {
   void* out = nullptr;
   RkAutoRef<MPF::IMetaData> meta;
-  if (buffer->QueryInterface(MPF::IMetaData::Uuid(), &out)) meta.RawPtrAssign(static_cast<MPF::IMetaData*>(out), 0);
+  if (buffer->QueryInterface(MPF::IMetaData::Uuid(), &out))
+    meta.RawPtrAssign(static_cast<MPF::IMetaData*>(out), 0);
   return meta;
 }
 
@@ -148,7 +152,7 @@ struct Seen {
   std::vector<unsigned char> data;
   int paceable = 0;
   unsigned long long sampleTime = 0;
-  std::map<std::string, unsigned> values;                    // unsigned variants
+  std::map<std::string, unsigned> values;                   // unsigned variants
   std::map<std::string, std::vector<unsigned char>> blobs;  // byte buffers
 };
 
@@ -157,8 +161,8 @@ struct Seen {
 class Recorder : public MPF_SDK::BaseMediaObject {
  public:
   Recorder(const std::vector<MPF::_MEDIA_TYPE>& types, bool input, bool output = true)
-      : BaseMediaObject("PluginHostTest::Recorder", kTestModule, nullptr, RkAutoRef<MPF::IMemoryAllocator>(), 0,
-                        0) {
+      : BaseMediaObject("PluginHostTest::Recorder", kTestModule, nullptr, RkAutoRef<MPF::IMemoryAllocator>(),
+                        0, 0) {
     RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> in(new MPF_SDK::Collection<MPF::_MEDIA_TYPE>(), 0);
     RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> out(new MPF_SDK::Collection<MPF::_MEDIA_TYPE>(), 0);
     for (MPF::_MEDIA_TYPE type : types) {
@@ -182,9 +186,10 @@ class Recorder : public MPF_SDK::BaseMediaObject {
     }
     seen.sampleTime = buffer->GetSampleTime();
     RkAutoRef<MPF::IMetaData> meta = MetaOf(buffer);
-    for (const char* name : {"timestamp_time", "timestamp_microtm", "timestamp_timezone", "timestamp_dstoffset",
-                             "user_data_offset", "input_codec_id"}) {
-      if (meta && meta->HasValue(name)) seen.values[name] = RK_CORE::RkVariant(meta->GetVariant(name)).GetAsUint32();
+    for (const char* name : {"timestamp_time", "timestamp_microtm", "timestamp_timezone",
+                             "timestamp_dstoffset", "user_data_offset", "input_codec_id"}) {
+      if (meta && meta->HasValue(name))
+        seen.values[name] = RK_CORE::RkVariant(meta->GetVariant(name)).GetAsUint32();
     }
     for (const char* name : {"motion_data", "drawing_data"}) {
       unsigned length = 0;
@@ -214,7 +219,8 @@ class Recorder : public MPF_SDK::BaseMediaObject {
 };
 
 /// Creates a recorder with an information record, as the framework's creations get one.
-inline RkAutoRef<Recorder> NewRecorder(const std::vector<MPF::_MEDIA_TYPE>& types, bool input, bool output = true) {
+inline RkAutoRef<Recorder> NewRecorder(const std::vector<MPF::_MEDIA_TYPE>& types, bool input,
+                                       bool output = true) {
   RkAutoRef<Recorder> recorder(new Recorder(types, input), 0);
   return recorder;
 }
@@ -241,7 +247,8 @@ inline std::vector<std::vector<unsigned char>> AccessUnits(const std::vector<uns
   std::vector<std::vector<unsigned char>> units;
   for (size_t k = 0; k < starts.size(); ++k) {
     const size_t end = k + 1 < starts.size() ? starts[k + 1] : stream.size();
-    units.emplace_back(stream.begin() + static_cast<long>(starts[k]), stream.begin() + static_cast<long>(end));
+    units.emplace_back(stream.begin() + static_cast<long>(starts[k]),
+                       stream.begin() + static_cast<long>(end));
   }
   return units;
 }

@@ -65,13 +65,16 @@ class MetaDataInjectorTest : public ::testing::Test {
     m_source.RawPtrAssign(new Recorder({kVideo}, false), 0);
     m_sink.RawPtrAssign(new Recorder({kVideo}, true, false), 0);
     RkAutoRef<MPF::IObjectInfo> info(
-        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, RK_EMPTY_UUID}, "Recorder"), 0);
+        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, RK_EMPTY_UUID},
+                                      "Recorder"),
+        0);
     m_source->Initialize(info.RawPtr());
     m_sink->Initialize(info.RawPtr());
     PluginHostTest::LinkOf(Source(), 0)->Connect(PluginHostTest::LinkOf(m_object.RawPtr(), 0).RawPtr());
     PluginHostTest::LinkOf(m_object.RawPtr(), 1)->Connect(PluginHostTest::LinkOf(Sink(), 0).RawPtr());
     for (IRkUnknown* object : {Sink(), m_object.RawPtr(), Source()}) PluginHostTest::Run(object);
-    PluginHostTest::SetParams(m_object.RawPtr(), {{"inject_timestamp", "1"}, {"utc_offset", "-120"}, {"dst_offset", "60"}});
+    PluginHostTest::SetParams(m_object.RawPtr(),
+                              {{"inject_timestamp", "1"}, {"utc_offset", "-120"}, {"dst_offset", "60"}});
   }
   void TearDown() override {
     PluginHostTest::LinkOf(Source(), 0)->Disconnect(1);
@@ -85,11 +88,13 @@ class MetaDataInjectorTest : public ::testing::Test {
   IRkUnknown* Sink() { return PluginHostTest::Unknown(m_sink.RawPtr()); }
 
   // Sends one frame (with room behind its data) and returns what reached the sink.
-  std::vector<PluginHostTest::Seen> Pass(const Bytes& data, const std::map<std::string, unsigned>& values = {},
-                                         int paceable = 1, unsigned room = 256) {
+  std::vector<PluginHostTest::Seen> Pass(const Bytes& data,
+                                         const std::map<std::string, unsigned>& values = {}, int paceable = 1,
+                                         unsigned room = 256) {
     RkAutoRef<MPF::IBuffer> buffer =
         PluginHostTest::NewBuffer(PluginHostTest::AsBase(m_object.RawPtr()), data, paceable, room);
-    for (const auto& value : values) PluginHostTest::SetUint(buffer.RawPtr(), value.first.c_str(), value.second);
+    for (const auto& value : values)
+      PluginHostTest::SetUint(buffer.RawPtr(), value.first.c_str(), value.second);
     m_source->Send(buffer.RawPtr());
     return m_sink->TakeSeen();
   }
@@ -152,8 +157,9 @@ TEST_F(MetaDataInjectorTest, OtherCodecsGetTheBlockAppendedInPlace) {
   const Bytes& out = seen[0].data;
   ASSERT_GT(out.size(), kH264.size() + 4);
   EXPECT_EQ(Bytes(out.begin(), out.begin() + static_cast<long>(kH264.size())), kH264);
-  EXPECT_EQ(Bytes(out.begin() + static_cast<long>(kH264.size()), out.begin() + static_cast<long>(kH264.size()) + 4),
-            Bytes({0x00, 0x00, 0x01, 0xB2}));
+  EXPECT_EQ(
+      Bytes(out.begin() + static_cast<long>(kH264.size()), out.begin() + static_cast<long>(kH264.size()) + 4),
+      Bytes({0x00, 0x00, 0x01, 0xB2}));
   EXPECT_TRUE(Read(out).found);
 
   // Without room behind the data the frame goes on unstamped, with a log line: a frame

@@ -44,8 +44,8 @@ const Bytes kPacket = {0, 0, 0, 0, 0, 0, 7};
 const MPF::_MEDIA_TYPE kVideo = {MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
 
 // An SPS and a PPS as x264 writes them, each behind a 4-byte start code.
-const Bytes kSps = {0x67, 0x64, 0x00, 0x28, 0xac, 0xd9, 0x40, 0x78, 0x02, 0x27, 0xe5, 0xc0, 0x44, 0x00, 0x00, 0x03,
-                    0x00, 0x04, 0x00, 0x00, 0x03, 0x00, 0xc8, 0x3c, 0x60, 0xc6, 0x58};
+const Bytes kSps = {0x67, 0x64, 0x00, 0x28, 0xac, 0xd9, 0x40, 0x78, 0x02, 0x27, 0xe5, 0xc0, 0x44, 0x00,
+                    0x00, 0x03, 0x00, 0x04, 0x00, 0x00, 0x03, 0x00, 0xc8, 0x3c, 0x60, 0xc6, 0x58};
 const Bytes kPps = {0x68, 0xeb, 0xe3, 0xcb, 0x22, 0xc0};
 const Bytes kIdr = {0x65, 0x88, 0x84, 0x00, 0x21, 0xff};
 
@@ -110,7 +110,8 @@ class PipeWriterTest : public ::testing::Test {
     ASSERT_TRUE(m_writer);
     m_source = NewSource();
     m_source->Initialize(Info().RawPtr());
-    PluginHostTest::LinkOf(PluginHostTest::Unknown(m_source.RawPtr()), 0)->Connect(PluginHostTest::LinkOf(m_writer.RawPtr(), 0).RawPtr());
+    PluginHostTest::LinkOf(PluginHostTest::Unknown(m_source.RawPtr()), 0)
+        ->Connect(PluginHostTest::LinkOf(m_writer.RawPtr(), 0).RawPtr());
     PluginHostTest::Run(m_writer.RawPtr());
     PluginHostTest::Run(PluginHostTest::Unknown(m_source.RawPtr()));
   }
@@ -126,7 +127,9 @@ class PipeWriterTest : public ::testing::Test {
   static RkAutoRef<Recorder> NewSource() { return RkAutoRef<Recorder>(new Recorder({kVideo}, false), 0); }
   static RkAutoRef<MPF::IObjectInfo> Info() {
     return RkAutoRef<MPF::IObjectInfo>(
-        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, RK_EMPTY_UUID}, "Recorder"), 0);
+        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, RK_EMPTY_UUID},
+                                      "Recorder"),
+        0);
   }
 
   void Enable(int fd, const std::string& delimiters = "1", const std::string& nal = "0") {
@@ -136,7 +139,8 @@ class PipeWriterTest : public ::testing::Test {
                                                   {"pipe_enabled", "1"}});
   }
   int Send(const Bytes& bytes, int paceable = 1) {
-    RkAutoRef<MPF::IBuffer> buffer = PluginHostTest::NewBuffer(PluginHostTest::AsBase(m_writer.RawPtr()), bytes, paceable);
+    RkAutoRef<MPF::IBuffer> buffer =
+        PluginHostTest::NewBuffer(PluginHostTest::AsBase(m_writer.RawPtr()), bytes, paceable);
     return m_source->Send(buffer.RawPtr());
   }
 
@@ -256,9 +260,11 @@ class H264Stream {
     if (mkdtemp(pattern) == nullptr) return;
     m_dir = pattern;
     const std::string file = m_dir + "/stream.h264";
-    const std::string command = "ffmpeg -nostdin -v error -f lavfi -i testsrc=size=160x120:rate=25 -frames:v " +
-                                std::to_string(frames) + " -c:v libx264 -bf 0 -x264-params aud=1 -f h264 " + file;
-    if (std::system(command.c_str()) == 0) units = PluginHostTest::AccessUnits(PluginHostTest::ReadFile(file));
+    const std::string command =
+        "ffmpeg -nostdin -v error -f lavfi -i testsrc=size=160x120:rate=25 -frames:v " +
+        std::to_string(frames) + " -c:v libx264 -bf 0 -x264-params aud=1 -f h264 " + file;
+    if (std::system(command.c_str()) == 0)
+      units = PluginHostTest::AccessUnits(PluginHostTest::ReadFile(file));
   }
   ~H264Stream() {
     if (!m_dir.empty()) std::system(("rm -rf " + m_dir).c_str());
@@ -278,8 +284,21 @@ class Ffprobe {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, m_in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, m_out[1], STDOUT_FILENO);
-    const char* argv[] = {"ffprobe", "-v", "error", "-f", "h264", "-count_frames", "-select_streams", "v:0",
-                          "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", "-i", "pipe:0", nullptr};
+    const char* argv[] = {"ffprobe",
+                          "-v",
+                          "error",
+                          "-f",
+                          "h264",
+                          "-count_frames",
+                          "-select_streams",
+                          "v:0",
+                          "-show_entries",
+                          "stream=nb_read_frames",
+                          "-of",
+                          "csv=p=0",
+                          "-i",
+                          "pipe:0",
+                          nullptr};
     m_ok = posix_spawnp(&m_pid, "ffprobe", &actions, nullptr, const_cast<char* const*>(argv), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(m_in[0]);
@@ -334,7 +353,8 @@ TEST_F(PipeWriterTest, AStampedAndParsedH264StreamDecodesFrameByFrameFromThePipe
     const unsigned out = i == 0 ? 0 : 1;
     PluginHostTest::LinkOf(chain[i], out)->Connect(PluginHostTest::LinkOf(chain[i + 1], 0).RawPtr());
   }
-  PluginHostTest::SetParams(injector.RawPtr(), {{"inject_timestamp", "1"}, {"utc_offset", "-120"}, {"dst_offset", "60"}});
+  PluginHostTest::SetParams(injector.RawPtr(),
+                            {{"inject_timestamp", "1"}, {"utc_offset", "-120"}, {"dst_offset", "60"}});
   Enable(m_pipe.fds[1], "0");
   for (IRkUnknown* object : chain) PluginHostTest::Run(object);
 
@@ -361,7 +381,8 @@ TEST_F(PipeWriterTest, AStampedAndParsedH264StreamDecodesFrameByFrameFromThePipe
   std::vector<PluginHostTest::Seen> seen;
   size_t total = 0;
   for (const Bytes& unit : stream.units) {
-    RkAutoRef<MPF::IBuffer> buffer = PluginHostTest::NewBuffer(PluginHostTest::AsBase(m_writer.RawPtr()), unit, 1);
+    RkAutoRef<MPF::IBuffer> buffer =
+        PluginHostTest::NewBuffer(PluginHostTest::AsBase(m_writer.RawPtr()), unit, 1);
     ASSERT_TRUE(buffer);
     PluginHostTest::SetUint(buffer.RawPtr(), "input_codec_id", 2);
     m_source->Send(buffer.RawPtr());
@@ -413,7 +434,8 @@ TEST_F(PipeWriterTest, NalUnitSeparationDelimitsEveryUnitOfAnH264Stream) {
         const unsigned char type = unit[i + 3] & 0x1F;
         if (type == 7 || type == 8) {
           size_t end = i + 3;
-          while (end + 2 < unit.size() && !(unit[end] == 0 && unit[end + 1] == 0 && unit[end + 2] <= 1)) ++end;
+          while (end + 2 < unit.size() && !(unit[end] == 0 && unit[end + 1] == 0 && unit[end + 2] <= 1))
+            ++end;
           sets.emplace_back(unit.begin() + static_cast<long>(i + 3), unit.begin() + static_cast<long>(end));
         }
       }

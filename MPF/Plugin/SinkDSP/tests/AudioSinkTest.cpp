@@ -48,7 +48,9 @@ class SyncGroup : public MPF_SDK::BaseObject, public MPF::ISyncGroup {
  public:
   int AddRef() override { return BaseObject::AddRef(); }
   int Release() override { return BaseObject::Release(); }
-  int QueryInterface(const _RK_UUID& iid, void** out) override { return BaseObject::QueryInterface(iid, out); }
+  int QueryInterface(const _RK_UUID& iid, void** out) override {
+    return BaseObject::QueryInterface(iid, out);
+  }
   _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
   void SetInitialSyncTime(unsigned, unsigned) override {}
   void AddPipeline(MPF::IPipeline*) override {}
@@ -95,7 +97,7 @@ TEST_F(AudioDeviceTest, TheFirstBufferOpensConfiguresAndWrites) {
   m_device->SetCurrentToken(0);
   const Bytes pcm = Pcm(640, 1);
   m_device->PlayBuffer(0, const_cast<unsigned char*>(pcm.data()), 640);
-  const Calls expected = {"open /fake/dsp rw", "SETFRAGMENT 262154", "NONBLOCK", "SYNC", "SETFMT 16",
+  const Calls expected = {"open /fake/dsp rw", "SETFRAGMENT 262154", "NONBLOCK",  "SYNC",     "SETFMT 16",
                           "CHANNELS 1",        "RATE 8000",          "GETODELAY", "write 640"};
   EXPECT_EQ(m_oss.TakeCalls(), expected);
   EXPECT_EQ(m_oss.Pcm(), pcm);
@@ -110,7 +112,8 @@ TEST_F(AudioDeviceTest, OnlyTheOwnersBuffersPlay) {
   const Bytes pcm = Pcm(64, 3);
   m_device->PlayBuffer(0, const_cast<unsigned char*>(pcm.data()), 64);
   EXPECT_TRUE(m_oss.Pcm().empty());
-  EXPECT_TRUE(log->Contains("[WARNING] AudioDevice:PlayBuffer - CurrentToken(1) is different from passed in token(0)"));
+  EXPECT_TRUE(log->Contains(
+      "[WARNING] AudioDevice:PlayBuffer - CurrentToken(1) is different from passed in token(0)"));
   // Another token's invalidation leaves the owner; its own clears it.
   m_device->InvalidateToken(0);
   EXPECT_EQ(m_device->GetCurrentToken(), 1);
@@ -134,13 +137,15 @@ TEST_F(AudioDeviceTest, CommitsChangeTheFormatLazilyAndInKeyOrder) {
   EXPECT_EQ(m_oss.TakeCalls(), Calls({"GETODELAY", "write 64"}));
   Commit({{"audio_num_channels", "2"}});
   play();
-  EXPECT_EQ(m_oss.TakeCalls(), Calls({"SYNC", "SETFMT 16", "CHANNELS 2", "RATE 8000", "GETODELAY", "write 64"}));
+  EXPECT_EQ(m_oss.TakeCalls(),
+            Calls({"SYNC", "SETFMT 16", "CHANNELS 2", "RATE 8000", "GETODELAY", "write 64"}));
 
   // Bits other than 8 and 16 mean other formats to OSS.
   EXPECT_EQ(ErrorOf([&] { Commit({{"audio_bits_per_sample", "24"}}); }), MPF::F_INVALID_ARGUMENT);
   Commit({{"audio_bits_per_sample", "8"}});
   play();
-  EXPECT_EQ(m_oss.TakeCalls(), Calls({"SYNC", "SETFMT 8", "CHANNELS 2", "RATE 8000", "GETODELAY", "write 64"}));
+  EXPECT_EQ(m_oss.TakeCalls(),
+            Calls({"SYNC", "SETFMT 8", "CHANNELS 2", "RATE 8000", "GETODELAY", "write 64"}));
 
   // The same node is not reopened; another opens at once; an empty one stops the walk.
   Commit({{"sound_device_dsp", SinkDspTest::kDsp}});
@@ -148,7 +153,11 @@ TEST_F(AudioDeviceTest, CommitsChangeTheFormatLazilyAndInKeyOrder) {
   Commit({{"sound_device_dsp", "/fake/dsp1"}});
   EXPECT_EQ(m_oss.TakeCalls(), Calls({"close dsp", "open /fake/dsp1 rw", "SETFRAGMENT 262154", "NONBLOCK"}));
   std::string message;
-  EXPECT_EQ(ErrorOf([&] { Commit({{"sound_device_dsp", ""}, {"sound_device_mixer", "/fake/other"}}); }, &message),
+  EXPECT_EQ(ErrorOf(
+                [&] {
+                  Commit({{"sound_device_dsp", ""}, {"sound_device_mixer", "/fake/other"}});
+                },
+                &message),
             MPF::F_INVALID_ARGUMENT);
   EXPECT_EQ(message, "AudioDevice Specified DSP device is empty.");
   m_device->GetMasterVolume();
@@ -229,9 +238,9 @@ TEST_F(AudioDeviceTest, AFailedFormatRequestIsRetriedWithAReopen) {
   const Bytes pcm = Pcm(64, 1);
   EXPECT_EQ(ErrorOf([&] { m_device->PlayBuffer(0, const_cast<unsigned char*>(pcm.data()), 64); }),
             MPF::F_INVALID_ARGUMENT);
-  EXPECT_EQ(m_oss.TakeCalls(), Calls({"SYNC", "SETFMT 16", "CHANNELS 1", "RATE 8000", "close dsp", "open /fake/dsp rw",
-                                      "SETFRAGMENT 262154", "NONBLOCK", "SYNC", "SETFMT 16", "CHANNELS 1",
-                                      "RATE 8000"}));
+  EXPECT_EQ(m_oss.TakeCalls(),
+            Calls({"SYNC", "SETFMT 16", "CHANNELS 1", "RATE 8000", "close dsp", "open /fake/dsp rw",
+                   "SETFRAGMENT 262154", "NONBLOCK", "SYNC", "SETFMT 16", "CHANNELS 1", "RATE 8000"}));
   // The mark stays: once the driver takes it, the next buffer configures and plays.
   m_oss.m_fail.clear();
   m_device->PlayBuffer(0, const_cast<unsigned char*>(pcm.data()), 64);
@@ -256,7 +265,8 @@ TEST_F(AudioDeviceTest, OneObjectTypeIsPublished) {
   EXPECT_EQ(m_device->GetObjectCount(), 1U);
   RkAutoRef<MPF::IObjectInfo> info(m_device->GetObjectInfoByIndex(0), 0);
   ASSERT_TRUE(info);
-  EXPECT_EQ(info->GetName(), "VarnoSinkDSP: SinkDSPMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_OUTPUT_TARGET");
+  EXPECT_EQ(info->GetName(),
+            "VarnoSinkDSP: SinkDSPMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_OUTPUT_TARGET");
   EXPECT_TRUE(m_device->CanCreateObject(DSP::kClsIdAudioMediaObject));
   EXPECT_FALSE(m_device->CanCreateObject(DSP::kClsIdAudioObject));
   EXPECT_EQ(m_device->CreateObject(DSP::kClsIdAudioObject), nullptr);
@@ -267,8 +277,8 @@ class AudioMediaObjectTest : public AudioDeviceTest {
   DSP::AudioMediaObject* NewObject(int token) {
     auto* object = new DSP::AudioMediaObject(nullptr, RkAutoRef<MPF::IMemoryAllocator>(), m_device, token);
     RkAutoRef<MPF::IObjectInfo> info(
-        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_OUTPUT_TARGET, DSP::kClsIdAudioMediaObject},
-                                      "audio"),
+        MPF_SDK::ObjectInfoUtils::New(
+            {MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_OUTPUT_TARGET, DSP::kClsIdAudioMediaObject}, "audio"),
         0);
     object->Initialize(info.RawPtr());
     return object;
@@ -364,7 +374,8 @@ TEST_F(AudioMediaObjectTest, ParametersReachTheDeviceAtRunAndWithTheNextBuffer) 
   Params(object.get(), {{"audio_num_channels", "2"}});
   Feed(object.get(), frame.RawPtr());
   ASSERT_TRUE(WaitForPcm(128));
-  EXPECT_EQ(m_oss.TakeCalls(), Calls({"SYNC", "SETFMT 16", "CHANNELS 2", "RATE 8000", "GETODELAY", "write 64"}));
+  EXPECT_EQ(m_oss.TakeCalls(),
+            Calls({"SYNC", "SETFMT 16", "CHANNELS 2", "RATE 8000", "GETODELAY", "write 64"}));
   // Stop and run again: the whole store is committed again, the node path included.
   object->Stop();
   Params(object.get(), {{"sound_device_dsp", "/fake/dsp2"}});

@@ -43,7 +43,8 @@ class FakeOss : public VARNO_SINK_DSP::OssPort {
   int Ioctl(int fd, unsigned long request, void* arg) override {
     std::lock_guard<std::mutex> lock(m_mutex);
     int* value = static_cast<int*>(arg);
-    m_calls.push_back(Name(request) + (value != nullptr && request != SNDCTL_DSP_GETODELAY && request != SOUND_MIXER_READ_VOLUME
+    m_calls.push_back(Name(request) + (value != nullptr && request != SNDCTL_DSP_GETODELAY &&
+                                               request != SOUND_MIXER_READ_VOLUME
                                            ? " " + std::to_string(*value)
                                            : std::string()));
     if (m_fail.count(request) != 0) {

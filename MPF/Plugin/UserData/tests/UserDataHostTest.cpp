@@ -35,8 +35,8 @@ Bytes Stamp(uint32_t seconds, uint32_t micro, int16_t zone, int16_t dst) {
 class UserDataTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    s_framework = new PluginHostTest::ScratchFramework(ZT_USERDATA_SCRATCH,
-                                                       {std::string(ZT_MEDIA_PLUGIN_DIR) + "/userDataParser.so"});
+    s_framework = new PluginHostTest::ScratchFramework(
+        ZT_USERDATA_SCRATCH, {std::string(ZT_MEDIA_PLUGIN_DIR) + "/userDataParser.so"});
   }
   static void TearDownTestSuite() {
     delete s_framework;
@@ -50,12 +50,17 @@ class UserDataTest : public ::testing::Test {
     m_source.RawPtrAssign(new Recorder({kVideo, kAudio}, false), 0);
     m_sink.RawPtrAssign(new Recorder({kVideo, kAudio}, true, false), 0);
     RkAutoRef<MPF::IObjectInfo> info(
-        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, RK_EMPTY_UUID}, "Recorder"), 0);
+        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, RK_EMPTY_UUID},
+                                      "Recorder"),
+        0);
     m_source->Initialize(info.RawPtr());
     m_sink->Initialize(info.RawPtr());
-    PluginHostTest::LinkOf(Unknown(m_source), 0)->Connect(PluginHostTest::LinkOf(m_object.RawPtr(), 0).RawPtr());
-    PluginHostTest::LinkOf(m_object.RawPtr(), 1)->Connect(PluginHostTest::LinkOf(Unknown(m_sink), 0).RawPtr());
-    for (IRkUnknown* object : {Unknown(m_sink), m_object.RawPtr(), Unknown(m_source)}) PluginHostTest::Run(object);
+    PluginHostTest::LinkOf(Unknown(m_source), 0)
+        ->Connect(PluginHostTest::LinkOf(m_object.RawPtr(), 0).RawPtr());
+    PluginHostTest::LinkOf(m_object.RawPtr(), 1)
+        ->Connect(PluginHostTest::LinkOf(Unknown(m_sink), 0).RawPtr());
+    for (IRkUnknown* object : {Unknown(m_sink), m_object.RawPtr(), Unknown(m_source)})
+      PluginHostTest::Run(object);
   }
   void TearDown() override {
     PluginHostTest::LinkOf(Unknown(m_source), 0)->Disconnect(1);
@@ -68,7 +73,8 @@ class UserDataTest : public ::testing::Test {
   static IRkUnknown* Unknown(const RkAutoRef<Recorder>& r) { return PluginHostTest::Unknown(r.RawPtr()); }
 
   PluginHostTest::Seen Pass(const Bytes& data, int codec = -1) {
-    RkAutoRef<MPF::IBuffer> buffer = PluginHostTest::NewBuffer(PluginHostTest::AsBase(m_object.RawPtr()), data);
+    RkAutoRef<MPF::IBuffer> buffer =
+        PluginHostTest::NewBuffer(PluginHostTest::AsBase(m_object.RawPtr()), data);
     if (codec >= 0) PluginHostTest::SetUint(buffer.RawPtr(), "input_codec_id", static_cast<unsigned>(codec));
     buffer->SetSampleTime(12345);
     try {
