@@ -85,7 +85,8 @@ void BM_PipeWriter(benchmark::State& state) {
   const size_t size = static_cast<size_t>(state.range(0));
   PluginHostTest::ScratchFramework framework(ZT_MEDIA_PLUGIN_DIR "/../bench-scratch",
                                              {std::string(ZT_MEDIA_PLUGIN_DIR) + "/pipeWriter.so"});
-  RkAutoRef<RK_BASE::IRkUnknown> writer = framework.Create(VARNO_PIPE_WRITER_PLUGIN::kClsIdPipeWriterMediaObject);
+  RkAutoRef<RK_BASE::IRkUnknown> writer =
+      framework.Create(VARNO_PIPE_WRITER_PLUGIN::kClsIdPipeWriterMediaObject);
   if (!writer) {
     state.SkipWithError("no pipe writer");
     return;

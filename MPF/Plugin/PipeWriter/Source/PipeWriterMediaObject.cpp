@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace VARNO_PIPE_WRITER_PLUGIN {
 
@@ -123,6 +125,7 @@ PipeWriterMediaObject::~PipeWriterMediaObject() {
     }
   }
   if (m_writer.joinable()) m_writer.join();
+  if (m_ownFd >= 0) close(m_ownFd);
   ReleaseQueue();
 }
 
@@ -336,38 +339,69 @@ void PipeWriterMediaObject::SendBufferToPipe(MPF::IBuffer* buffer) {
   }
 }
 
+int PipeWriterMediaObject::WritableFor(int fd, bool& nonBlocking) {
+  const int flags = fcntl(fd, F_GETFL);
+  nonBlocking = flags >= 0 && (flags & O_NONBLOCK) != 0;
+  if (nonBlocking) return fd;
+  if (m_ownFor == fd && m_ownFd >= 0) {
+    nonBlocking = true;
+    return m_ownFd;
+  }
+  if (m_ownFd >= 0) close(m_ownFd);
+  m_ownFd = -1;
+  m_ownFor = fd;
+  // A blocking pipe of the host: a descriptor of the writer's own on the same pipe, opened
+  // anew so that its non-blocking flag leaves the host's descriptor as it is. Whole buffers
+  // then go in one write where the pipe has room.
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    m_ownFd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  }
+  if (m_ownFd < 0) return fd;
+  nonBlocking = true;
+  return m_ownFd;
+}
+
 bool PipeWriterMediaObject::WriteAll(const unsigned char* data, size_t length, int& error) {
-  const int fd = m_writeHandle.load();
-  if (fd < 0) {
+  const int handle = m_writeHandle.load();
+  if (handle < 0) {
     error = EBADF;
     return false;
   }
-  // The host's descriptor may block: then at most PIPE_BUF bytes go per write once poll
-  // has seen room, which a pipe takes without blocking.
-  const int flags = fcntl(fd, F_GETFL);
-  const bool nonBlocking = flags >= 0 && (flags & O_NONBLOCK) != 0;
+  // On a descriptor that blocks, at most PIPE_BUF bytes go per write once poll has seen
+  // room, which a pipe takes without blocking.
+  bool nonBlocking = false;
+  const int fd = WritableFor(handle, nonBlocking);
   size_t done = 0;
+  bool mayWrite = nonBlocking;
   while (done < length) {
     if (m_running.load() != 1) {
       error = ECANCELED;
       return false;
     }
-    pollfd ready = {fd, POLLOUT, 0};
-    const int polled = poll(&ready, 1, kPollMilliseconds);
-    if (polled < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    if (polled == 0) continue;
-    if ((ready.revents & POLLNVAL) != 0) {
-      error = EBADF;
-      return false;
+    if (!mayWrite) {
+      pollfd ready = {fd, POLLOUT, 0};
+      const int polled = poll(&ready, 1, kPollMilliseconds);
+      if (polled < 0) {
+        if (errno == EINTR) continue;
+        error = errno;
+        return false;
+      }
+      if (polled == 0) continue;
+      if ((ready.revents & POLLNVAL) != 0) {
+        error = EBADF;
+        return false;
+      }
     }
     const size_t chunk = nonBlocking ? length - done : std::min<size_t>(length - done, PIPE_BUF);
     const ssize_t written = write(fd, data + done, chunk);
     if (written < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        mayWrite = false;
+        continue;
+      }
       error = errno;
       if (error == EPIPE) ConsumeSigpipe();
       return false;
@@ -377,6 +411,7 @@ bool PipeWriterMediaObject::WriteAll(const unsigned char* data, size_t length, i
       return false;
     }
     done += static_cast<size_t>(written);
+    mayWrite = nonBlocking;
   }
   return true;
 }

@@ -49,6 +49,9 @@ class PipeWriterMediaObject : public MPF_SDK::BaseMediaObject {
   void SendBufferToPipe(MPF::IBuffer* buffer);
   /// Every byte, or false with the errno in `error`.
   bool WriteAll(const unsigned char* data, size_t length, int& error);
+  /// The descriptor the writer writes to for the host's handle `fd`: for a blocking pipe,
+  /// a non-blocking descriptor of the writer's own on the same pipe.
+  int WritableFor(int fd, bool& nonBlocking);
   void HandleError(int error);
   void ReleaseQueue();
 
@@ -71,6 +74,10 @@ class PipeWriterMediaObject : public MPF_SDK::BaseMediaObject {
   // Serialises error counting; taken inside the queue lock when a flush counts.
   std::mutex m_errorLock;
   std::thread m_writer;
+  // The writer thread's own non-blocking descriptor of the host's pipe, and the handle it
+  // was opened for; used and closed only by the writer thread and the destructor.
+  int m_ownFd = -1;
+  int m_ownFor = -1;
 };
 
 }  // namespace VARNO_PIPE_WRITER_PLUGIN
