@@ -318,7 +318,7 @@ class Ffprobe {
   int Frames() {
     CloseInput();
     const Bytes text = ReadPipe(m_out[0], 64, 20000);
-    return std::atoi(std::string(text.begin(), text.end()).c_str());
+    return static_cast<int>(std::strtol(std::string(text.begin(), text.end()).c_str(), nullptr, 10));
   }
   bool Ok() const { return m_ok; }
 
