@@ -184,7 +184,8 @@ class FakeOss : public VARNO_SINK_DSP::OssPort {
     const double seconds = std::chrono::duration<double>(now - m_last).count();
     m_last = now;
     if (m_stuck) return;
-    const auto rate = static_cast<double>(m_channels * m_rate * (m_bits / 8));
+    const int bytesPerSample = m_bits / 8;
+    const auto rate = static_cast<double>(m_channels * m_rate * bytesPerSample);
     m_drained += seconds * rate;
     const auto whole = static_cast<size_t>(m_drained);
     m_drained -= static_cast<double>(whole);
