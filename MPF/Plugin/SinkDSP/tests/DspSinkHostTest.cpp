@@ -49,7 +49,9 @@ class AudioPipeline {
     sink = m_framework.Create(DSP::kClsIdAudioMediaObject);
     if (!sink) return;
     RkAutoRef<MPF::IObjectInfo> info(
-        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_INPUT_SOURCE, RK_EMPTY_UUID}, "source"), 0);
+        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_INPUT_SOURCE, RK_EMPTY_UUID},
+                                      "source"),
+        0);
     m_source->Initialize(info.RawPtr());
     PluginHostTest::LinkOf(Source(), 0)->Connect(PluginHostTest::LinkOf(sink.RawPtr(), 0).RawPtr());
     PluginHostTest::Run(Source());
@@ -82,15 +84,18 @@ TEST(DspSinkHostTest, WithoutTheNodeTheSinkReportsAndRunsOn) {
   PluginHostTest::SetParams(pipeline.sink.RawPtr(), {{"sound_device_dsp", "/dev/zt-no-such-dsp"}});
   try {
     PluginHostTest::Run(pipeline.sink.RawPtr());
-  } catch (const RK_BASE::RkException&) {  // NOLINT(bugprone-empty-catch): the run's commit may report the node
+  } catch (
+      const RK_BASE::RkException&) {  // NOLINT(bugprone-empty-catch): the run's commit may report the node
   }
   for (int i = 0; i < 5; ++i) pipeline.Send(Pattern(320));
-  EXPECT_TRUE(SdkTest::WaitFor([&] { return log->Contains("unable to open DSP device - /dev/zt-no-such-dsp."); }));
-  EXPECT_EQ(PluginHostTest::As<MPF::IMediaControl>(pipeline.sink.RawPtr())->GetState(), MPF::OBJSTATE_RUNNING);
+  EXPECT_TRUE(
+      SdkTest::WaitFor([&] { return log->Contains("unable to open DSP device - /dev/zt-no-such-dsp."); }));
+  EXPECT_EQ(PluginHostTest::As<MPF::IMediaControl>(pipeline.sink.RawPtr())->GetState(),
+            MPF::OBJSTATE_RUNNING);
   // No mixer either: the volume fails with the mixer's error.
   try {
-    PluginHostTest::SetParams(pipeline.sink.RawPtr(), {{"sound_device_mixer", "/dev/zt-no-such-mixer"},
-                                                       {"sound_volume", "50"}});
+    PluginHostTest::SetParams(pipeline.sink.RawPtr(),
+                              {{"sound_device_mixer", "/dev/zt-no-such-mixer"}, {"sound_volume", "50"}});
     ADD_FAILURE() << "a volume without a mixer was taken";
   } catch (const RK_BASE::RkException& e) {
     EXPECT_EQ(e.GetErrorId(), MPF::F_NO_DEVICE_AVAILABLE);
@@ -99,12 +104,14 @@ TEST(DspSinkHostTest, WithoutTheNodeTheSinkReportsAndRunsOn) {
 
 // Run only in the child that the next test starts with libaoss preloaded.
 TEST(DspSinkAossChild, PlaysThroughTheOssEmulation) {
-  if (std::getenv("ZT_AOSS_CHILD") == nullptr) GTEST_SKIP() << "run by DspSinkHostTest with libaoss preloaded";
+  if (std::getenv("ZT_AOSS_CHILD") == nullptr)
+    GTEST_SKIP() << "run by DspSinkHostTest with libaoss preloaded";
   AudioPipeline pipeline;
   ASSERT_TRUE(pipeline.sink);
   PluginHostTest::Run(pipeline.sink.RawPtr());
   const Bytes pcm = Pattern(8000);
-  for (size_t at = 0; at < pcm.size(); at += 800) pipeline.Send(Bytes(pcm.begin() + static_cast<long>(at), pcm.begin() + static_cast<long>(at + 800)));
+  for (size_t at = 0; at < pcm.size(); at += 800)
+    pipeline.Send(Bytes(pcm.begin() + static_cast<long>(at), pcm.begin() + static_cast<long>(at + 800)));
   // Paced at 16000 bytes a second with 62.5 ms left queued.
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
 }
@@ -124,8 +131,8 @@ TEST(DspSinkHostTest, PcmArrivesByteForByteThroughTheOssEmulation) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry(*e);
-    if (entry.rfind("HOME=", 0) == 0 || entry.rfind("LD_PRELOAD=", 0) == 0 || entry.rfind("ASAN_OPTIONS=", 0) == 0 ||
-        entry.rfind("LSAN_OPTIONS=", 0) == 0) {
+    if (entry.rfind("HOME=", 0) == 0 || entry.rfind("LD_PRELOAD=", 0) == 0 ||
+        entry.rfind("ASAN_OPTIONS=", 0) == 0 || entry.rfind("LSAN_OPTIONS=", 0) == 0) {
       continue;
     }
     env.push_back(entry);
@@ -134,7 +141,8 @@ TEST(DspSinkHostTest, PcmArrivesByteForByteThroughTheOssEmulation) {
   env.push_back("HOME=" + dir);
   env.push_back(std::string("LD_PRELOAD=") + kAoss);
   env.push_back("ZT_AOSS_CHILD=1");
-  env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "verify_asan_link_order=0");
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                "verify_asan_link_order=0");
   env.push_back("LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp");
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(&e[0]);
