@@ -153,6 +153,7 @@ void PipeWriterMediaObject::ParamsChanged(MPF::IObjectParams* params, std::strin
   if (name == MPF_PLUGINS::kParamPipeFd) {
     std::lock_guard<std::mutex> lock(m_queueLock);
     m_writeHandle = params->GetInt(name);
+    ++m_handleVersion;
     ++m_generation;
     m_queueCondition.notify_all();
   } else if (name == MPF_PLUGINS::kParamPipeDeliminatorsEnabled) {
@@ -339,17 +340,17 @@ void PipeWriterMediaObject::SendBufferToPipe(MPF::IBuffer* buffer) {
   }
 }
 
-int PipeWriterMediaObject::WritableFor(int fd, bool& nonBlocking) {
+int PipeWriterMediaObject::WritableFor(int fd, unsigned version, bool& nonBlocking) {
   const int flags = fcntl(fd, F_GETFL);
   nonBlocking = flags >= 0 && (flags & O_NONBLOCK) != 0;
   if (nonBlocking) return fd;
-  if (m_ownFor == fd && m_ownFd >= 0) {
-    nonBlocking = true;
-    return m_ownFd;
+  if (m_ownFor == version) {
+    nonBlocking = m_ownFd >= 0;
+    return nonBlocking ? m_ownFd : fd;
   }
   if (m_ownFd >= 0) close(m_ownFd);
   m_ownFd = -1;
-  m_ownFor = fd;
+  m_ownFor = version;
   // A blocking pipe of the host: a descriptor of the writer's own on the same pipe, opened
   // anew so that its non-blocking flag leaves the host's descriptor as it is. Whole buffers
   // then go in one write where the pipe has room.
@@ -364,6 +365,9 @@ int PipeWriterMediaObject::WritableFor(int fd, bool& nonBlocking) {
 }
 
 bool PipeWriterMediaObject::WriteAll(const unsigned char* data, size_t length, int& error) {
+  // The version first: "pipe_fd" stores the handle before it bumps the version, so a
+  // version read here never goes with an older handle.
+  const unsigned version = m_handleVersion.load();
   const int handle = m_writeHandle.load();
   if (handle < 0) {
     error = EBADF;
@@ -372,7 +376,7 @@ bool PipeWriterMediaObject::WriteAll(const unsigned char* data, size_t length, i
   // On a descriptor that blocks, at most PIPE_BUF bytes go per write once poll has seen
   // room, which a pipe takes without blocking.
   bool nonBlocking = false;
-  const int fd = WritableFor(handle, nonBlocking);
+  const int fd = WritableFor(handle, version, nonBlocking);
   size_t done = 0;
   bool mayWrite = nonBlocking;
   while (done < length) {

@@ -51,7 +51,7 @@ class PipeWriterMediaObject : public MPF_SDK::BaseMediaObject {
   bool WriteAll(const unsigned char* data, size_t length, int& error);
   /// The descriptor the writer writes to for the host's handle `fd`: for a blocking pipe,
   /// a non-blocking descriptor of the writer's own on the same pipe.
-  int WritableFor(int fd, bool& nonBlocking);
+  int WritableFor(int fd, unsigned version, bool& nonBlocking);
   void HandleError(int error);
   void ReleaseQueue();
 
@@ -77,7 +77,10 @@ class PipeWriterMediaObject : public MPF_SDK::BaseMediaObject {
   // The writer thread's own non-blocking descriptor of the host's pipe, and the handle it
   // was opened for; used and closed only by the writer thread and the destructor.
   int m_ownFd = -1;
-  int m_ownFor = -1;
+  unsigned m_ownFor = 0;
+  // Bumped by every "pipe_fd": a handle number the host reuses for another pipe must not
+  // find the old pipe's descriptor.
+  std::atomic<unsigned> m_handleVersion{1};
 };
 
 }  // namespace VARNO_PIPE_WRITER_PLUGIN

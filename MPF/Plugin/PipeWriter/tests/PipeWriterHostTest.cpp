@@ -236,6 +236,19 @@ TEST_F(PipeWriterTest, NalUnitSeparationWritesParameterSetsAsPackets) {
   EXPECT_TRUE(ReadPipe(m_pipe.fds[0], 1, 200).empty());
 }
 
+TEST_F(PipeWriterTest, AHandleNumberReusedForAnotherPipeWritesToTheNewPipe) {
+  Enable(m_pipe.fds[1], "0");
+  Send({1, 2, 3});
+  EXPECT_EQ(ReadPipe(m_pipe.fds[0], 3), Bytes({1, 2, 3}));
+  // The host puts another pipe under the same number and passes it again.
+  Pipe other;
+  ASSERT_EQ(dup3(other.fds[1], m_pipe.fds[1], O_CLOEXEC), m_pipe.fds[1]);
+  PluginHostTest::SetParams(m_writer.RawPtr(), {{"pipe_fd", std::to_string(m_pipe.fds[1])}});
+  Send({4, 5});
+  EXPECT_EQ(ReadPipe(other.fds[0], 2), Bytes({4, 5}));
+  EXPECT_TRUE(ReadPipe(m_pipe.fds[0], 1, 200).empty());
+}
+
 TEST_F(PipeWriterTest, DestructionEndsWhileNobodyReads) {
   // A full pipe that nobody drains: the writer waits for room and still lets go.
   const int flags = fcntl(m_pipe.fds[1], F_GETFL);
