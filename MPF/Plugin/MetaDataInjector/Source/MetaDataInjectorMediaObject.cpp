@@ -113,18 +113,22 @@ void MetaDataInjectorMediaObject::InjectTimestamp(MPF::IBuffer* buffer) {
   }
   m_injector.SetTimestamp(&stamp);
 
+  if (codec == MEDIA_PARSER::MEDIA_TYPE_H264) {
+    // The frame stays as it is, so it is not locked while the SEI buffer goes downstream:
+    // holding it there would order its lock before the links' locks, and the objects
+    // downstream take them the other way round.
+    if (!InjectH264()) LogError(__LINE__, "[ERROR] Could not inject meta data\n");
+    return;
+  }
+  if (codec == MEDIA_PARSER::MEDIA_TYPE_UNKNOWN) {
+    LogError(__LINE__, "[ERROR] Will not add meta data to unknown media type\n");
+    LogError(__LINE__, "[ERROR] Could not inject meta data\n");
+    return;
+  }
   guard.LockForWriting();
   unsigned char* data = guard.Map();
   unsigned length = guard.GetDataLength();
-  bool injected = false;
-  if (codec == MEDIA_PARSER::MEDIA_TYPE_H264) {
-    injected = InjectH264();
-  } else if (codec == MEDIA_PARSER::MEDIA_TYPE_UNKNOWN) {
-    LogError(__LINE__, "[ERROR] Will not add meta data to unknown media type\n");
-  } else {
-    injected = m_injector.InjectAsMpeg4UserData(&data, guard.GetSize(), length);
-  }
-  if (injected) {
+  if (m_injector.InjectAsMpeg4UserData(&data, guard.GetSize(), length)) {
     guard.SetDataLength(length);
   } else {
     LogError(__LINE__, "[ERROR] Could not inject meta data\n");

@@ -259,16 +259,21 @@ void PipeWriterMediaObject::CreateBufferForPipe(MPF::IBuffer* buffer) {
     m_previousWriteFailed = 0;
   }
   try {
-    MPF_SDK::BufferGuard guard(buffer);
-    guard.LockForReading();
     if (m_nalUnitSeparation.load() == 0) {
       SendBufferToPipe(buffer);
-    } else {
-      const unsigned char* data = guard.Map();
-      SeparateNalUnits(buffer, data, guard.GetDataLength());
-      guard.Unmap();
+      return;
     }
-    guard.Unlock();
+    // The units are cut from a copy, so that no buffer stays locked while the pieces are
+    // filled and written: locks of pooled buffers are never held two at a time.
+    {
+      MPF_SDK::BufferGuard guard(buffer);
+      guard.LockForReading();
+      const unsigned char* data = guard.Map();
+      m_scratch.assign(data, data + guard.GetDataLength());
+      guard.Unmap();
+      guard.Unlock();
+    }
+    SeparateNalUnits(buffer, m_scratch.data(), static_cast<unsigned>(m_scratch.size()));
   } catch (const RK_BASE::RkException& e) {
     TraceException(e);
   }

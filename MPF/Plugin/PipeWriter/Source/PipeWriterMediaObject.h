@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace VARNO_PIPE_WRITER_PLUGIN {
 
@@ -77,6 +78,8 @@ class PipeWriterMediaObject : public MPF_SDK::BaseMediaObject {
   // The writer thread's own non-blocking descriptor of the host's pipe, and the handle it
   // was opened for; used and closed only by the writer thread and the destructor.
   int m_ownFd = -1;
+  // The writer thread's copy of the buffer being cut into NAL units.
+  std::vector<unsigned char> m_scratch;
   unsigned m_ownFor = 0;
   // Bumped by every "pipe_fd": a handle number the host reuses for another pipe must not
   // find the old pipe's descriptor.

@@ -209,7 +209,7 @@ TEST_F(AudioDeviceTest, ShortWritesLoseNothingAndRefusedBytesAreDroppedOnce) {
   // A device that takes nothing: the wait is bounded by the play time plus the window.
   SdkTest::ScopedLogCapture log;
   m_oss.m_stuck = true;
-  m_oss.m_capacity = 640;
+  m_oss.m_capacity = 0;
   const auto start = std::chrono::steady_clock::now();
   m_device->PlayBuffer(0, const_cast<unsigned char*>(pcm.data()), 640);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
