@@ -145,8 +145,16 @@ void BM_AudioPacing(benchmark::State& state) {
   device->Release();
 }
 
-BENCHMARK(BM_PlainWrite)->Arg(4096)->Arg(65536)->UseRealTime();
-BENCHMARK(BM_PipeWriter)->Arg(4096)->Arg(65536)->UseRealTime();
+// One function per chunk size: the ratio reporter keys its times by function name.
+void BM_PlainWrite4K(benchmark::State& state) { BM_PlainWrite(state); }
+void BM_PlainWrite64K(benchmark::State& state) { BM_PlainWrite(state); }
+void BM_PipeWriter4K(benchmark::State& state) { BM_PipeWriter(state); }
+void BM_PipeWriter64K(benchmark::State& state) { BM_PipeWriter(state); }
+
+BENCHMARK(BM_PlainWrite4K)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_PlainWrite64K)->Arg(65536)->UseRealTime();
+BENCHMARK(BM_PipeWriter4K)->Arg(4096)->UseRealTime();
+BENCHMARK(BM_PipeWriter64K)->Arg(65536)->UseRealTime();
 BENCHMARK(BM_AudioPacing)->Iterations(250)->UseRealTime();
 
 }  // namespace
@@ -155,11 +163,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const char* size : {"4096", "65536"}) {
+  for (const char* size : {"4K", "64K"}) {
     double ratio = 0;
-    if (reporter.Ratio(std::string("BM_PlainWrite/") + size + "/real_time",
-                       std::string("BM_PipeWriter/") + size + "/real_time", &ratio)) {
-      std::printf("pipe writer throughput / plain write, %s-byte chunks: %.2f\n", size, ratio);
+    if (reporter.Ratio(std::string("BM_PlainWrite") + size, std::string("BM_PipeWriter") + size, &ratio)) {
+      std::printf("pipe writer throughput / plain write, %s chunks: %.2f (target 0.8 or more at 64K)\n", size,
+                  ratio);
     }
   }
   return 0;
