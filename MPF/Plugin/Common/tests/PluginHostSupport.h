@@ -140,13 +140,6 @@ inline void SetUint(MPF::IBuffer* buffer, const char* name, unsigned value) {
   MetaOf(buffer)->SetVariant(name, RK_CORE::RkVariant(value));
 }
 
-inline RK_BASE::_RK_VARIANT BoolVariant(bool value) {
-  RK_BASE::_RK_VARIANT v{};
-  v.type = RK_BASE::RKVARTYPE_BOOL;
-  v.value.b = value;
-  return v;
-}
-
 /// What a recorder saw of one buffer.
 struct Seen {
   std::vector<unsigned char> data;
