@@ -26,6 +26,8 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   # decoding library, file importer and the live-road tests (decodebin)
   libswscale-dev gstreamer1.0-tools gstreamer1.0-libav
+  # the audio sink's tests through the OSS emulation (libaoss over an ALSA file PCM)
+  alsa-oss
 )
 
 missing=()
