@@ -160,7 +160,8 @@ class LogLines : public MPF_SDK::BaseObject, public MPF_SDK::ILoggingService {
 };
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -274,7 +275,7 @@ class RtspSessionTest : public RtspReceiverTest {
   }
 
   int Requests(const char* method) {
-    const auto& seen = m_server->Seen(300);
+    const auto& seen = m_server->Seen(50);
     return static_cast<int>(std::count(seen.begin(), seen.end(), std::string("REQ ") + method));
   }
 
@@ -361,7 +362,9 @@ TEST_F(RtspSessionTest, PauseKeepsTheSessionAndStopMakesANewOne) {
   EXPECT_EQ(Requests("DESCRIBE"), 1);
   m_control->Stop();
   m_control->Run(1.0F);
-  ASSERT_TRUE(WaitUntil([&] { return Requests("PLAY") == 2; }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return Requests("PLAY") == 2; }, 30000))
+      << Requests("PLAY") << " PLAY, " << Requests("SETUP") << " SETUP, " << m_events->Count(kEndOfStream)
+      << " end of stream, " << m_log->Count("Failed to") << " failures logged";
   EXPECT_EQ(Requests("DESCRIBE"), 2);
   EXPECT_EQ(Requests("SETUP"), 2);
   EXPECT_GE(Requests("TEARDOWN"), 1);
