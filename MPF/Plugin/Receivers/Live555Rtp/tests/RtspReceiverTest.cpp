@@ -176,7 +176,12 @@ class RtspReceiverTest : public ::testing::Test {
     MPF_SDK::Log::AddLoggingService("rtsp-test", m_log.RawPtr());
     MPF_SDK::Log::SetLogState(1);
     MPF_SDK::Log::SetLogLevel(MPF_SDK::LOGLEVEL_DEBUG);
-    std::string plugins = ZT_MEDIA_PLUGIN_DIR;
+    // A plug-ins directory of its own holding this plug-in alone: whatever else the build
+    // tree's directory holds stays out of these tests.
+    m_plugins = std::make_unique<zttest::TempDir>("rtspplugins");
+    ASSERT_FALSE(m_plugins->Path().empty());
+    ASSERT_EQ(symlink(ZT_MEDIA_PLUGIN_DIR "/rtspReceiver.so", m_plugins->Path("rtspReceiver.so").c_str()), 0);
+    std::string plugins = m_plugins->Path();
     m_library = std::make_unique<MPF_SDK::MPFLibrary>(plugins);
     m_framework.RawPtrAssign(m_library->GetFrameworkPtr(), 0);
     ASSERT_TRUE(m_framework);
@@ -232,6 +237,7 @@ class RtspReceiverTest : public ::testing::Test {
     m_params->EndParams();
   }
 
+  std::unique_ptr<zttest::TempDir> m_plugins;
   std::unique_ptr<MPF_SDK::MPFLibrary> m_library;
   RkAutoRef<MPF::IFramework> m_framework;
   RkAutoRef<MPF::IFactory> m_factory;
