@@ -148,7 +148,7 @@ TEST(VirtualSlotsTest, DeviceKeepsItsTableOrder) {
       ZT_SLOT(D, void, SignalDeviceStopped, ()),
       ZT_SLOT(D, void, OnDeviceStopped, ()),
       ZT_SLOT(D, void, InitializeVarnoConfig, ()),
-      ZT_SLOT(D, void, CheckDefaultVarnoConfig, (VarnoConfig*)),
+      ZT_SLOT(D, int, CheckDefaultVarnoConfig, (VarnoConfig*)),
       ZT_SLOT(D, void, CreateService, (const char*, ZentorrService**)),
       ZT_SLOT(D, void, CreateDevice, (const char*, ZentorrDevice**)),
       ZT_SLOT(D, void, CreateServiceManager, (const char*, ServiceManager**)),
