@@ -37,13 +37,7 @@ int ZentorrDevice::SendDiagnosticReport(CRkDiagnostic* /*diagnostic*/) { return 
 void ZentorrDevice::AddDeviceServiceControlQ(std::string /*name*/, ZENTORR::DYNAMIC_UPNP_STATE /*state*/,
                                              int /*force*/) {}
 void ZentorrDevice::OnApplyDeviceServiceStateChanges(std::map<std::string, ZENTORR::DYNAMIC_UPNP_STATE>*) {}
-void ZentorrDevice::InitMulticastSysCmdListenerSocket() {}
-int ZentorrDevice::OnSystemActionRequest(UpnpActionRequest& /*request*/) { return 0; }
 void ZentorrDevice::ResetPermissionsCache() {}
-void ZentorrDevice::OnSystemDeviceAlive(const char*, const char*, const char*) {}
-void ZentorrDevice::OnSystemDeviceByeBye(const char*, const char*, const char*) {}
-void ZentorrDevice::OnDeviceAliveEntry(unsigned int /*id*/, void* /*context*/) {}
-void ZentorrDevice::OnSystemActionEntry(unsigned int /*id*/, void* /*context*/) {}
 
 ZentorrPermissions::ZentorrPermissions() : m_enabled(0) {}
 ZentorrPermissions::~ZentorrPermissions() {}

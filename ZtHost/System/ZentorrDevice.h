@@ -22,7 +22,10 @@
 #include <string>
 
 class CRkDiagnostic;
+class CDmdRenewal;
 class CRkDiagStates;
+class CZtObjListPageReq;
+class IDmDeviceRegistryServiceAgent;
 class CRkException;
 class CRkHALManager;
 class CRkText;
@@ -266,6 +269,13 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   // System commands and the reports to the system manager (root device).
   void OnSystemAction();
   void OnDeviceAlive();
+  /// One report and its answer: the variables of every page are applied.
+  void SendDeviceAlive(IDmDeviceRegistryServiceAgent* registry, CDmdRenewal* renewal,
+                       CZtObjListPageReq* pageReq, int* eResult);
+  /// Seconds to the next report, from the settings before (0) and after (1)
+  /// the answer; intervals are capped at 65535.
+  static long DeviceAliveSpan(unsigned int interval0, unsigned int latency0, unsigned int interval1,
+                              unsigned int latency1);
   void ForceFullSMSync();
   void DeviceByeBye();
 
