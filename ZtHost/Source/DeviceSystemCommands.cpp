@@ -89,24 +89,33 @@ void ZentorrDevice::OnSystemAction() {
     UpnpActionRequest request;
     std::string actionName;
     std::string serviceType;
+    XMLDocument envelope;
+    envelope.CreateFromString(body);
+    // The services read their arguments below the root of the request
+    // document, as the SDK hands actions over: the action element becomes
+    // a document of its own.
     XMLDocument doc;
-    doc.CreateFromString(body);
     {
       XMLElement sBody;
       XMLElement action;
-      if (doc.GetElementByNameIdx("s:Body", 0, sBody) == 1 && sBody.GetFirstElement(action) == 1) {
+      if (envelope.GetElementByNameIdx("s:Body", 0, sBody) == 1 && sBody.GetFirstElement(action) == 1) {
         actionName = action.GetElementName();
         const std::string::size_type colon = actionName.rfind(':');
         if (colon != std::string::npos) actionName.erase(0, colon + 1);
         XMLAttribute ns;
         if (action.GetAttributeByName("xmlns:u", ns) == 1) serviceType = ns.GetObjectValue();
+        std::string actionText;
+        actionText << action;
+        doc.CreateFromString(actionText.c_str());
       }
     }
     request.Create();
     Upnp_Action_Request* record = request.GetUpnpMessage();
-    // The request takes the parsed document over.
-    record->ActionRequest = reinterpret_cast<IXML_Document*>(doc.GetDOMObject());
-    doc.SetAllocated(0);
+    if (doc.GetDOMObject() != nullptr) {
+      // The request takes the document over.
+      record->ActionRequest = reinterpret_cast<IXML_Document*>(doc.GetDOMObject());
+      doc.SetAllocated(0);
+    }
     record->CtrlPtIPAddr.s_addr = SocketUtil::IpAddressLong(sender);
     CopyField(record->ActionName, sizeof record->ActionName, actionName);
     CopyField(record->ServiceID, sizeof record->ServiceID, serviceType);
