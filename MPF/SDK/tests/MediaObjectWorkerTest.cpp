@@ -165,21 +165,28 @@ TEST_F(PumpTest, SignalProcessBufferFollowsTheState) {
   ASSERT_TRUE(WaitFor([&] { return m_object->Buffers().size() == 1; }));
 }
 
-TEST_F(PumpTest, StopClearsThePendingCount) {
+TEST_F(PumpTest, StopClearsThePendingCountAndRunArmsItForWhatIsQueued) {
+  m_object->SetInputQueueSize(0, 2);
   m_object->Run(1.0F);
+  std::thread pauser;
   {
+    // Paused with a full queue: a third writer blocks.
     ACE_Guard<ACE_Recursive_Thread_Mutex> hold(m_object->GetCommandQueueLock());
     EXPECT_EQ(m_input->WriteData(m_buffers[0].RawPtr(), 1), 1);
     EXPECT_EQ(m_input->WriteData(m_buffers[1].RawPtr(), 1), 1);
+    pauser = std::thread([&] { m_object->Stop(); });
+    ASSERT_TRUE(WaitFor([&] { return m_object->GetState() == MPF::OBJSTATE_STOPPED; }));
   }
-  m_object->Stop();
-  // The worker may have taken one before the stop.
-  const size_t before = m_object->Buffers().size();
-  m_object->Run(1.0F);
+  pauser.join();
   std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(m_object->Buffers().size(), before);
+  EXPECT_TRUE(m_object->Buffers().empty());
+  // The next run serves the buffers still queued, so that writers find room again.
+  m_object->Run(1.0F);
+  ASSERT_TRUE(WaitFor([&] { return m_object->Buffers().size() == 2; }));
   EXPECT_EQ(m_input->WriteData(m_buffers[2].RawPtr(), 1), 1);
-  ASSERT_TRUE(WaitFor([&] { return m_object->Buffers().size() == before + 1; }));
+  EXPECT_EQ(m_input->WriteData(m_buffers[3].RawPtr(), 1), 1);
+  EXPECT_EQ(m_input->WriteData(m_buffers[0].RawPtr(), 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return m_object->Buffers().size() == 5; }));
 }
 
 TEST_F(MediaObjectWorkerTest, RendererPumpRetriesARefusedBufferFirst) {
