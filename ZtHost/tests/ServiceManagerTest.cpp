@@ -189,9 +189,9 @@ TEST_F(ServiceManagerTest, OwnDeviceChangesGoToTheParent) {
 }
 
 TEST_F(ServiceManagerTest, ARootDevicesManagerCannotChangeItsOwnDevice) {
-  ServiceManager* own = new ServiceManager();
   XMLElement element;
   ASSERT_EQ(ServiceManager::s_masterDoc.GetDeviceByUDN("uuid:sm-root", element), 1);
+  ServiceManager* own = new ServiceManager();
   own->Create(root, element);
   const zttest::Fault fault = zttest::FaultFrom(
       [&] { own->AddDeviceServiceControlQ("uuid:sm-root", ZENTORR::DYNAMIC_UPNP_STATE(0), 0); });
