@@ -267,7 +267,7 @@ void QuartzMediaObject::Raise(uint32_t event, const std::function<void(MPF_SDK::
 
 int QuartzMediaObject::ProcessBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) {
   try {
-    return Process(buffer);
+    return HandleBuffer(buffer);
   } catch (const RK_BASE::RkException& e) {
     RK_BASE::RkException wrapped(e, kModuleId, e.GetErrorId(), "%s", e.GetMsg());
     wrapped.SetThrowPoint(__LINE__, __FILE__);
@@ -276,7 +276,7 @@ int QuartzMediaObject::ProcessBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) {
   }
 }
 
-int QuartzMediaObject::Process(MPF::IBuffer* buffer) {
+int QuartzMediaObject::HandleBuffer(MPF::IBuffer* buffer) {
   RkAutoRef<MPF::IMetaData> metadata = MetaDataOf(buffer);
   if (m_forcedLowLatency && metadata) metadata->SetVariant(kMetaDataLowLatencyMode, Int(1));
   {

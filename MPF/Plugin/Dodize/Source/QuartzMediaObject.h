@@ -69,7 +69,7 @@ class QuartzMediaObject : public MPF_SDK::BaseMediaObject,
   void SetSleepHook(SleepHook hook) { m_sleep = std::move(hook); }
 
  private:
-  int Process(MPF::IBuffer* buffer);
+  int HandleBuffer(MPF::IBuffer* buffer);
   bool ReleaseBuffer(MPF::IBuffer* buffer);
   bool SyncWait(MPF::IMetaData* metadata);
   double SyncDistance(MPF::IMetaData* metadata);
