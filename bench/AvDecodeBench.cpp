@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <thread>
 
@@ -112,7 +113,7 @@ double PipelineSeconds(const std::string& file) {
 
 }  // namespace
 
-int main() {
+int main() try {
   char dir[] = "/tmp/avdecode-benchXXXXXX";
   if (mkdtemp(dir) == nullptr) return 1;
   const std::string file = std::string(dir) + "/bench.h264";
@@ -145,4 +146,7 @@ int main() {
   }
   Run("rm -rf '" + std::string(dir) + "'");
   return 0;
+} catch (const std::exception& e) {
+  std::printf("AvDecodeBench: %s\n", e.what());
+  return 1;
 }

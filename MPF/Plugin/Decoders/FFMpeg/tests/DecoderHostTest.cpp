@@ -55,6 +55,13 @@ TEST(AvDecoderEntryTest, IdentityRowAndNoDevice) {
         mediatest::Same(info->GetType().ClassId, MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0")));
     RkAutoRef<MPF::ICollection<IRkUnknown>> devices(plugin->GetDevices(), 0);
     EXPECT_EQ(devices->Count(), 0);
+    int error = 0;
+    try {
+      static_cast<MPF_SDK::BasePlugin*>(plugin.RawPtr())->GetObjectInfoByIndex(1);
+    } catch (const RK_BASE::RkException& e) {
+      error = e.GetErrorId();
+    }
+    EXPECT_EQ(error, MPF::F_INDEX_OUT_OF_RANGE);
   }
   dlclose(handle);
 }
