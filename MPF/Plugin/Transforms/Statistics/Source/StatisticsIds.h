@@ -3,6 +3,7 @@
 #define STATISTICS_STATISTICSIDS_H
 
 #include "MPF/SDK/MediaEvents.h"
+#include "MPF/SDK/PluginKeys.h"
 #include "MPF/SDK/UuidLiteral.h"
 #include "RkFoundation/RkModuleId.h"
 
@@ -31,7 +32,6 @@ namespace MPF_PLUGINS {
 inline constexpr char kParamStatisticsEnabled[] = "statistics_enabled";
 inline constexpr char kParamEventInterval[] = "statistics_event_interval";
 inline constexpr char kParamSampleSize[] = "statistics_sample_size";
-inline constexpr char kMetaDataH264ByteStreamFmt[] = "h264_byte_stream_fmt";
 
 }  // namespace MPF_PLUGINS
 
