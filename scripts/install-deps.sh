@@ -18,6 +18,9 @@ PACKAGES=(
   # media side: ACE for the plug-in set, ffmpeg for the parser's real-peer
   # tests, libavcodec/libavformat for the parser benchmark
   libace-dev ffmpeg libavcodec-dev libavformat-dev
+  # OpenGL renderer: GL, GLU, X, FTGL with FreeType, NV-CONTROL; its tests draw under Xvfb with Mesa's
+  # software GL and the Vera font
+  libgl1-mesa-dri libglu1-mesa-dev libx11-dev libftgl-dev libxnvctrl-dev xvfb ttf-bitstream-vera
 )
 
 missing=()
