@@ -5,6 +5,7 @@
 
 #include "GlTestSupport.h"
 
+#include "MPF/SDK/RkAutoRef.h"
 #include "StreamMetadata/DrawingPrimitive.h"
 
 #include <vector>

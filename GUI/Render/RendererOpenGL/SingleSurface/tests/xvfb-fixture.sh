@@ -19,7 +19,9 @@ start)
     echo "another X server serves :0" >"$state"
     exit 0
   fi
-  Xvfb :0 -screen 0 1280x1024x24 -screen 1 1024x768x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  # -noreset: the server would otherwise reset whenever its last client leaves, and refuse the
+  # connections that arrive meanwhile.
+  Xvfb :0 -screen 0 1280x1024x24 -screen 1 1024x768x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 &
   echo $! >"$pidfile"
   for _ in $(seq 1 100); do
     if [ -S /tmp/.X11-unix/X0 ]; then
