@@ -5,6 +5,8 @@
 
 #include "RendererDevice.h"
 
+#include "MPF/SDK/MPFErrors.h"
+
 #include "GlFrames.h"
 #include "GlTestSupport.h"
 
@@ -199,4 +201,48 @@ TEST_F(GlDeviceTest, WithoutTheFragmentProgramTheScreenStaysUninitedAndFramesAre
   EXPECT_EQ(chdir(here), 0);
   EXPECT_EQ(frame->Refs(), 0);
   EXPECT_FALSE(m_device->IsScreenInited(0));
+}
+
+namespace {
+
+int Reports7500(Display*, int, int* mask) {
+  *mask = 0x100;
+  return 7500;
+}
+
+}  // namespace
+
+TEST_F(GlDeviceTest, RefreshRateComesFromTheDisplayWhenItKnowsIt) {
+  RendererDevice::SetRefreshRateQuery(Reports7500);
+  const Window parent = Parent(0, 320, 240);
+  m_device->StartUp();
+  m_device->CreateRenderer(0);
+  Layout(0, 0, parent, 0, 0);
+  RendererDevice::SetRefreshRateQuery(nullptr);
+  EXPECT_EQ(m_device->GetXInfo(0).refreshRateHz, 75);
+  EXPECT_EQ(m_device->GetXInfo(0).updateRate, 266666ULL);
+}
+
+TEST_F(GlDeviceTest, AWindowThatDoesNotExistIsAnExceptionAndTheBatchIsNotStored) {
+  m_device->CreateRenderer(0);
+  // A window id no client holds: the X error becomes the device's exception, and the process goes on.
+  const std::string bogus = std::to_string(RootWindow(m_display, 0) + 0x3ffff0);
+  std::map<std::string, std::string> batch = {
+      {"screen_number", "0"}, {"window_handle", bogus}, {"left", "7"}};
+  try {
+    m_device->CommitParams(0, batch);
+    ADD_FAILURE() << "an unknown window was taken";
+  } catch (const RK_BASE::RkException& e) {
+    EXPECT_EQ(e.GetErrorId(), MPF::F_UNKNOWN_EXCEPTION);
+    EXPECT_STREQ(e.GetMsg(), "Failed to query window attributes of invalid window handle.");
+  }
+  EXPECT_EQ(m_device->GetDescriptor(0).GetScreenNumber(), -1);
+  EXPECT_EQ(m_device->GetDescriptor(0).GetX(), 0);
+  // The screen takes a real window afterwards.
+  const Window parent = Parent(0, 640, 480);
+  m_device->StartUp();
+  Layout(0, 0, parent, 40, 30);
+  const std::vector<std::string> failures =
+      ShowUntilMatch({{0, s_bars}}, parent, *s_bars, {40, 30}, "device-after-error.png");
+  EXPECT_TRUE(failures.empty()) << Join(failures);
 }

@@ -136,6 +136,8 @@ TEST_F(RendererDeviceTest, QueueBoundIsAtLeastOne) {
 }
 
 TEST_F(RendererDeviceTest, InterfacesAndObjectRow) {
+  // Without the "debug_render" marker the core lock blocks.
+  EXPECT_FALSE(VARNO_RENDERER_OPENGL_DEVICE::LockupDetectionOn());
   void* out = nullptr;
   ASSERT_EQ(m_device->QueryInterface(MPF_PLUGINS::ISingleSurfaceRendererDevice::Uuid(), &out), 1);
   static_cast<MPF_PLUGINS::ISingleSurfaceRendererDevice*>(out)->ZoomTo(0);
