@@ -25,36 +25,58 @@ class RendererDescriptor {
   virtual ~RendererDescriptor();
   void Copy(const RendererDescriptor& other) { *this = other; }
 
-#define RD_FIELD(Type, Name, field)     \
-  void Set##Name(Type v) { field = v; } \
-  Type Get##Name() const { return field; }
-  RD_FIELD(int, RendererId, _rendererId)
-  RD_FIELD(int, X, _x)
-  RD_FIELD(int, Y, _y)
-  RD_FIELD(int, W, _w)
-  RD_FIELD(int, H, _h)
-  RD_FIELD(int, FrameWidth, _frameWidth)
-  RD_FIELD(int, FrameHeight, _frameHeight)
-  RD_FIELD(double, TL, _tl)
-  RD_FIELD(double, TT, _tt)
-  RD_FIELD(double, TR, _tr)
-  RD_FIELD(double, TB, _tb)
-  RD_FIELD(int, TextureIdY, _texIdY)
-  RD_FIELD(int, TextureIdU, _texIdU)
-  RD_FIELD(int, TextureIdV, _texIdV)
-  RD_FIELD(bool, TextureState, _texturesNeedInit)
-  RD_FIELD(int, ZoomGroupId, _zoomGroupId)
-  RD_FIELD(int, ScreenNumber, _screenNumber)
-  RD_FIELD(int, DisplayListId, _displayListId)
-  RD_FIELD(bool, MaintainAspectRatio, _maintainAspectRatio)
-  RD_FIELD(double, AspectRatio, _aspectRatio)
-  RD_FIELD(bool, Visible, _visible)
-  RD_FIELD(VARNO_RENDERER_OPENGL_PLUGIN::OGLMetaDataRenderer*, MDRenderer, _mdRenderer)
-  RD_FIELD(bool, RenderAnalytics, _renderAnalytics)
-  RD_FIELD(bool, RenderMotionBlocks, _renderMotionBlocks)
-  RD_FIELD(unsigned long, MotionBlockColor, _motionBlockColor)
-  RD_FIELD(MEDIA_TIME, RenderTicks, _lastRenderTicks)
-#undef RD_FIELD
+  void SetRendererId(int v) { _rendererId = v; }
+  int GetRendererId() const { return _rendererId; }
+  void SetX(int v) { _x = v; }
+  int GetX() const { return _x; }
+  void SetY(int v) { _y = v; }
+  int GetY() const { return _y; }
+  void SetW(int v) { _w = v; }
+  int GetW() const { return _w; }
+  void SetH(int v) { _h = v; }
+  int GetH() const { return _h; }
+  void SetFrameWidth(int v) { _frameWidth = v; }
+  int GetFrameWidth() const { return _frameWidth; }
+  void SetFrameHeight(int v) { _frameHeight = v; }
+  int GetFrameHeight() const { return _frameHeight; }
+  void SetTL(double v) { _tl = v; }
+  double GetTL() const { return _tl; }
+  void SetTT(double v) { _tt = v; }
+  double GetTT() const { return _tt; }
+  void SetTR(double v) { _tr = v; }
+  double GetTR() const { return _tr; }
+  void SetTB(double v) { _tb = v; }
+  double GetTB() const { return _tb; }
+  void SetTextureIdY(int v) { _texIdY = v; }
+  int GetTextureIdY() const { return _texIdY; }
+  void SetTextureIdU(int v) { _texIdU = v; }
+  int GetTextureIdU() const { return _texIdU; }
+  void SetTextureIdV(int v) { _texIdV = v; }
+  int GetTextureIdV() const { return _texIdV; }
+  void SetTextureState(bool v) { _texturesNeedInit = v; }
+  bool GetTextureState() const { return _texturesNeedInit; }
+  void SetZoomGroupId(int v) { _zoomGroupId = v; }
+  int GetZoomGroupId() const { return _zoomGroupId; }
+  void SetScreenNumber(int v) { _screenNumber = v; }
+  int GetScreenNumber() const { return _screenNumber; }
+  void SetDisplayListId(int v) { _displayListId = v; }
+  int GetDisplayListId() const { return _displayListId; }
+  void SetMaintainAspectRatio(bool v) { _maintainAspectRatio = v; }
+  bool GetMaintainAspectRatio() const { return _maintainAspectRatio; }
+  void SetAspectRatio(double v) { _aspectRatio = v; }
+  double GetAspectRatio() const { return _aspectRatio; }
+  void SetVisible(bool v) { _visible = v; }
+  bool GetVisible() const { return _visible; }
+  void SetMDRenderer(VARNO_RENDERER_OPENGL_PLUGIN::OGLMetaDataRenderer* v) { _mdRenderer = v; }
+  VARNO_RENDERER_OPENGL_PLUGIN::OGLMetaDataRenderer* GetMDRenderer() const { return _mdRenderer; }
+  void SetRenderAnalytics(bool v) { _renderAnalytics = v; }
+  bool GetRenderAnalytics() const { return _renderAnalytics; }
+  void SetRenderMotionBlocks(bool v) { _renderMotionBlocks = v; }
+  bool GetRenderMotionBlocks() const { return _renderMotionBlocks; }
+  void SetMotionBlockColor(unsigned long v) { _motionBlockColor = v; }
+  unsigned long GetMotionBlockColor() const { return _motionBlockColor; }
+  void SetRenderTicks(MEDIA_TIME v) { _lastRenderTicks = v; }
+  MEDIA_TIME GetRenderTicks() const { return _lastRenderTicks; }
 
   bool TexturesNeedInit() const { return _texturesNeedInit; }
   void InvalidateDisplayList() { _validDisplayListId = false; }

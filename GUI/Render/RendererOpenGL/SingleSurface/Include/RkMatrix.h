@@ -8,29 +8,42 @@ typedef double RkMatrix33d[9];
 typedef float RkMatrix44f[16];
 typedef double RkMatrix44d[16];
 
-#define RK_MATRIX_DECLARE(T, S)                                                            \
-  void SetRowColRkMatrix33##S(T* m, int row, int col, T value);                            \
-  void SetRowColRkMatrix44##S(T* m, int row, int col, T value);                            \
-  T GetRowColRkMatrix33##S(const T* m, int row, int col);                                  \
-  T GetRowColRkMatrix44##S(const T* m, int row, int col);                                  \
-  void SetColumnRkMatrix33##S(T* m, const T* v, int column);                               \
-  void SetColumnRkMatrix44##S(T* m, const T* v, int column);                               \
-  void GetColumnRkMatrix33##S(T* v, const T* m, int column);                               \
-  void GetColumnRkMatrix44##S(T* v, const T* m, int column);                               \
-  void LoadIdentityRkMatrix33##S(T* m);                                                    \
-  void LoadIdentityRkMatrix44##S(T* m);                                                    \
-  void CopyRkMatrix33##S(T* dst, const T* src);                                            \
-  void CopyRkMatrix44##S(T* dst, const T* src);                                            \
-  /** Rotation by angle radians about (x, y, z); a zero-length axis gives the identity. */ \
-  void RotationRkMatrix33##S(T* m, T angle, T x, T y, T z);                                \
-  void RotationRkMatrix44##S(T* m, T angle, T x, T y, T z);                                \
-  void TransposeRkMatrix44##S(T* dst, const T* src);                                       \
-  /** False, with dst untouched, when src is singular. */                                  \
-  bool InvertRkMatrix44##S(T* dst, const T* src);
+void SetRowColRkMatrix33f(float* m, int row, int col, float value);
+void SetRowColRkMatrix44f(float* m, int row, int col, float value);
+float GetRowColRkMatrix33f(const float* m, int row, int col);
+float GetRowColRkMatrix44f(const float* m, int row, int col);
+void SetColumnRkMatrix33f(float* m, const float* v, int column);
+void SetColumnRkMatrix44f(float* m, const float* v, int column);
+void GetColumnRkMatrix33f(float* v, const float* m, int column);
+void GetColumnRkMatrix44f(float* v, const float* m, int column);
+void LoadIdentityRkMatrix33f(float* m);
+void LoadIdentityRkMatrix44f(float* m);
+void CopyRkMatrix33f(float* dst, const float* src);
+void CopyRkMatrix44f(float* dst, const float* src);
+/// Rotation by angle radians about (x, y, z); a zero-length axis gives the identity.
+void RotationRkMatrix33f(float* m, float angle, float x, float y, float z);
+void RotationRkMatrix44f(float* m, float angle, float x, float y, float z);
+void TransposeRkMatrix44f(float* dst, const float* src);
+/// False, with dst untouched, when src is singular.
+bool InvertRkMatrix44f(float* dst, const float* src);
 
-RK_MATRIX_DECLARE(float, f)
-RK_MATRIX_DECLARE(double, d)
-
-#undef RK_MATRIX_DECLARE
+void SetRowColRkMatrix33d(double* m, int row, int col, double value);
+void SetRowColRkMatrix44d(double* m, int row, int col, double value);
+double GetRowColRkMatrix33d(const double* m, int row, int col);
+double GetRowColRkMatrix44d(const double* m, int row, int col);
+void SetColumnRkMatrix33d(double* m, const double* v, int column);
+void SetColumnRkMatrix44d(double* m, const double* v, int column);
+void GetColumnRkMatrix33d(double* v, const double* m, int column);
+void GetColumnRkMatrix44d(double* v, const double* m, int column);
+void LoadIdentityRkMatrix33d(double* m);
+void LoadIdentityRkMatrix44d(double* m);
+void CopyRkMatrix33d(double* dst, const double* src);
+void CopyRkMatrix44d(double* dst, const double* src);
+/// Rotation by angle radians about (x, y, z); a zero-length axis gives the identity.
+void RotationRkMatrix33d(double* m, double angle, double x, double y, double z);
+void RotationRkMatrix44d(double* m, double angle, double x, double y, double z);
+void TransposeRkMatrix44d(double* dst, const double* src);
+/// False, with dst untouched, when src is singular.
+bool InvertRkMatrix44d(double* dst, const double* src);
 
 #endif

@@ -190,7 +190,8 @@ class RendererDevice::RtmGuard {
       if (++failures > settings.retries) {
         RunDiagnostics();
         if (settings.park == nullptr) {
-          for (;;) sleep(1);
+          // The lock-up is left in place for the diagnostics to look at.
+          for (;;) sleep(1);  // NOLINT(concurrency-mt-unsafe): this thread only waits now
         }
         settings.park();
         m_mutex.acquire();

@@ -72,42 +72,108 @@ bool Invert(T* dst, const T* src) {
   return true;
 }
 
+template <class T>
+void Transpose(T* dst, const T* src) {
+  T t[16];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) t[r * 4 + c] = src[c * 4 + r];
+  for (int i = 0; i < 16; ++i) dst[i] = t[i];
+}
+
 }  // namespace
 
-#define RK_MATRIX_DEFINE(T, S)                                                                    \
-  void SetRowColRkMatrix33##S(T* m, int row, int col, T value) { m[col * 3 + row] = value; }      \
-  void SetRowColRkMatrix44##S(T* m, int row, int col, T value) { m[col * 4 + row] = value; }      \
-  T GetRowColRkMatrix33##S(const T* m, int row, int col) { return m[col * 3 + row]; }             \
-  T GetRowColRkMatrix44##S(const T* m, int row, int col) { return m[col * 4 + row]; }             \
-  void SetColumnRkMatrix33##S(T* m, const T* v, int column) {                                     \
-    for (int i = 0; i < 3; ++i) m[column * 3 + i] = v[i];                                         \
-  }                                                                                               \
-  void SetColumnRkMatrix44##S(T* m, const T* v, int column) {                                     \
-    for (int i = 0; i < 4; ++i) m[column * 4 + i] = v[i];                                         \
-  }                                                                                               \
-  void GetColumnRkMatrix33##S(T* v, const T* m, int column) {                                     \
-    for (int i = 0; i < 3; ++i) v[i] = m[column * 3 + i];                                         \
-  }                                                                                               \
-  void GetColumnRkMatrix44##S(T* v, const T* m, int column) {                                     \
-    for (int i = 0; i < 4; ++i) v[i] = m[column * 4 + i];                                         \
-  }                                                                                               \
-  void LoadIdentityRkMatrix33##S(T* m) { Identity<T, 3>(m); }                                     \
-  void LoadIdentityRkMatrix44##S(T* m) { Identity<T, 4>(m); }                                     \
-  void CopyRkMatrix33##S(T* dst, const T* src) {                                                  \
-    for (int i = 0; i < 9; ++i) dst[i] = src[i];                                                  \
-  }                                                                                               \
-  void CopyRkMatrix44##S(T* dst, const T* src) {                                                  \
-    for (int i = 0; i < 16; ++i) dst[i] = src[i];                                                 \
-  }                                                                                               \
-  void RotationRkMatrix33##S(T* m, T angle, T x, T y, T z) { Rotation<T, 3>(m, angle, x, y, z); } \
-  void RotationRkMatrix44##S(T* m, T angle, T x, T y, T z) { Rotation<T, 4>(m, angle, x, y, z); } \
-  void TransposeRkMatrix44##S(T* dst, const T* src) {                                             \
-    T t[16];                                                                                      \
-    for (int r = 0; r < 4; ++r)                                                                   \
-      for (int c = 0; c < 4; ++c) t[r * 4 + c] = src[c * 4 + r];                                  \
-    for (int i = 0; i < 16; ++i) dst[i] = t[i];                                                   \
-  }                                                                                               \
-  bool InvertRkMatrix44##S(T* dst, const T* src) { return Invert(dst, src); }
+void SetRowColRkMatrix33f(float* m, int row, int col, float value) { m[col * 3 + row] = value; }
 
-RK_MATRIX_DEFINE(float, f)
-RK_MATRIX_DEFINE(double, d)
+void SetRowColRkMatrix44f(float* m, int row, int col, float value) { m[col * 4 + row] = value; }
+
+float GetRowColRkMatrix33f(const float* m, int row, int col) { return m[col * 3 + row]; }
+
+float GetRowColRkMatrix44f(const float* m, int row, int col) { return m[col * 4 + row]; }
+
+void SetColumnRkMatrix33f(float* m, const float* v, int column) {
+  for (int i = 0; i < 3; ++i) m[column * 3 + i] = v[i];
+}
+
+void SetColumnRkMatrix44f(float* m, const float* v, int column) {
+  for (int i = 0; i < 4; ++i) m[column * 4 + i] = v[i];
+}
+
+void GetColumnRkMatrix33f(float* v, const float* m, int column) {
+  for (int i = 0; i < 3; ++i) v[i] = m[column * 3 + i];
+}
+
+void GetColumnRkMatrix44f(float* v, const float* m, int column) {
+  for (int i = 0; i < 4; ++i) v[i] = m[column * 4 + i];
+}
+
+void LoadIdentityRkMatrix33f(float* m) { Identity<float, 3>(m); }
+
+void LoadIdentityRkMatrix44f(float* m) { Identity<float, 4>(m); }
+
+void CopyRkMatrix33f(float* dst, const float* src) {
+  for (int i = 0; i < 9; ++i) dst[i] = src[i];
+}
+
+void CopyRkMatrix44f(float* dst, const float* src) {
+  for (int i = 0; i < 16; ++i) dst[i] = src[i];
+}
+
+void RotationRkMatrix33f(float* m, float angle, float x, float y, float z) {
+  Rotation<float, 3>(m, angle, x, y, z);
+}
+
+void RotationRkMatrix44f(float* m, float angle, float x, float y, float z) {
+  Rotation<float, 4>(m, angle, x, y, z);
+}
+
+void TransposeRkMatrix44f(float* dst, const float* src) { Transpose(dst, src); }
+
+bool InvertRkMatrix44f(float* dst, const float* src) { return Invert(dst, src); }
+
+void SetRowColRkMatrix33d(double* m, int row, int col, double value) { m[col * 3 + row] = value; }
+
+void SetRowColRkMatrix44d(double* m, int row, int col, double value) { m[col * 4 + row] = value; }
+
+double GetRowColRkMatrix33d(const double* m, int row, int col) { return m[col * 3 + row]; }
+
+double GetRowColRkMatrix44d(const double* m, int row, int col) { return m[col * 4 + row]; }
+
+void SetColumnRkMatrix33d(double* m, const double* v, int column) {
+  for (int i = 0; i < 3; ++i) m[column * 3 + i] = v[i];
+}
+
+void SetColumnRkMatrix44d(double* m, const double* v, int column) {
+  for (int i = 0; i < 4; ++i) m[column * 4 + i] = v[i];
+}
+
+void GetColumnRkMatrix33d(double* v, const double* m, int column) {
+  for (int i = 0; i < 3; ++i) v[i] = m[column * 3 + i];
+}
+
+void GetColumnRkMatrix44d(double* v, const double* m, int column) {
+  for (int i = 0; i < 4; ++i) v[i] = m[column * 4 + i];
+}
+
+void LoadIdentityRkMatrix33d(double* m) { Identity<double, 3>(m); }
+
+void LoadIdentityRkMatrix44d(double* m) { Identity<double, 4>(m); }
+
+void CopyRkMatrix33d(double* dst, const double* src) {
+  for (int i = 0; i < 9; ++i) dst[i] = src[i];
+}
+
+void CopyRkMatrix44d(double* dst, const double* src) {
+  for (int i = 0; i < 16; ++i) dst[i] = src[i];
+}
+
+void RotationRkMatrix33d(double* m, double angle, double x, double y, double z) {
+  Rotation<double, 3>(m, angle, x, y, z);
+}
+
+void RotationRkMatrix44d(double* m, double angle, double x, double y, double z) {
+  Rotation<double, 4>(m, angle, x, y, z);
+}
+
+void TransposeRkMatrix44d(double* dst, const double* src) { Transpose(dst, src); }
+
+bool InvertRkMatrix44d(double* dst, const double* src) { return Invert(dst, src); }

@@ -25,7 +25,8 @@ ZoomGroup::ZoomGroup(int left, int top, int width, int height)
 ZoomGroup::~ZoomGroup() = default;
 
 int ZoomGroup::CalculateZoomDistance(float fovy) const {
-  const auto distance = static_cast<float>((_height / 2) / std::tan(HalfAngle(fovy)));
+  const int half = _height / 2;
+  const auto distance = static_cast<float>(half / std::tan(HalfAngle(fovy)));
   return static_cast<int>(distance);
 }
 
@@ -103,7 +104,10 @@ int ZoomGroupManager::GetCameraPositionY(int id) {
 
 int ZoomGroupManager::GetCameraPositionZ(int id) {
   std::lock_guard<std::recursive_mutex> guard(_coreLock);
-  if (id == 0) return static_cast<int>((_wallHeight / 2) / std::tan(HalfAngle(_fovy)));
+  if (id == 0) {
+    const int half = _wallHeight / 2;
+    return static_cast<int>(half / std::tan(HalfAngle(_fovy)));
+  }
   const ZoomGroup* group = Find(id);
   if (group == nullptr) return 0;
   return group->CalculateZoomDistance(_fovy);

@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <X11/Xutil.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -139,7 +140,7 @@ struct Rgb {
 
 /// BT.601 video range, as ffmpeg's default conversion.
 inline Rgb YuvToRgb(int y, int u, int v) {
-  auto clamp = [](double x) { return x < 0 ? 0 : x > 255 ? 255 : static_cast<int>(x + 0.5); };
+  auto clamp = [](double x) { return x < 0 ? 0 : x > 255 ? 255 : static_cast<int>(std::lround(x)); };
   const double c = 1.164383 * (y - 16);
   return {clamp(c + 1.596027 * (v - 128)), clamp(c - 0.391762 * (u - 128) - 0.812968 * (v - 128)),
           clamp(c + 2.017232 * (u - 128))};
