@@ -16,6 +16,7 @@
 #include "MPF/SDK/RkThrow.h"
 #include "RkCore/RkUuid.h"
 #include "RkCore/RkVariant.h"
+#include "System/RkException.h"
 
 #include <NVCtrl/NVCtrlLib.h>
 
@@ -551,6 +552,11 @@ void RendererDevice::_SetWindowHandle(const std::string& text, int screen) {
 void RendererDevice::_ReportThreadException(int screen) {
   try {
     throw;
+  } catch (const CRkException& e) {
+    std::printf("%s(%d): CZtException:\n", __FILE__, __LINE__);
+    for (const CRkException* c = &e; c != nullptr; c = c->GetNext())
+      std::printf("-----> %s(%d): %s", c->GetThrowSrcFile() ? c->GetThrowSrcFile() : "", c->GetThrowLine(),
+                  c->what());
   } catch (const RK_BASE::RkException& e) {
     std::printf("%s(%d): RkException:\n", __FILE__, __LINE__);
     for (const RK_BASE::RkException* c = &e; c != nullptr; c = c->GetNext())
