@@ -31,6 +31,11 @@ OGLMetaDataRenderer::~OGLMetaDataRenderer() { delete _font; }
 void OGLMetaDataRenderer::Initialize() {
   delete _font;
   _font = new (std::nothrow) FTPixmapFont("Vera.ttf");
+  // FTGL crashes when a face that failed to load is sized: such a font is no font.
+  if (_font != nullptr && _font->Error() != 0) {
+    delete _font;
+    _font = nullptr;
+  }
 }
 
 void OGLMetaDataRenderer::SetDrawingTransform(const _VECTOR& offset, const _VECTOR& scale) {

@@ -12,7 +12,11 @@
 #include <GL/glu.h>
 #include <GL/glx.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -173,4 +177,22 @@ TEST_F(GlContextTest, TextIsBlackOnAnOpaqueWhiteBox) {
   GLfloat bias = 1.0F;
   glGetFloatv(GL_RED_BIAS, &bias);
   EXPECT_FLOAT_EQ(bias, 0.0F);
+}
+
+TEST_F(GlContextTest, AFontFileThatCannotBeReadDrawsNoText) {
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+  const std::string empty = std::string(ZT_GL_SCRATCH) + "/no-font";
+  mkdir(empty.c_str(), 0755);
+  ASSERT_EQ(chdir(empty.c_str()), 0);
+  VARNO_RENDERER_OPENGL_PLUGIN::OGLMetaDataRenderer drawer;
+  drawer.Initialize();
+  ASSERT_EQ(chdir(here), 0);
+  drawer.SetRenderDimensions(400, 200);
+  drawer.DrawText("car", {20, 20, 0}, VarnoAPI::_COLOR::FromRgba(255, 0, 0, 255));
+  glFinish();
+  EXPECT_TRUE(GlTest::Near(Pixel(30, 25), {0, 0, 0}, 0));
+  GLfloat width = 0.0F;
+  glGetFloatv(GL_LINE_WIDTH, &width);
+  EXPECT_FLOAT_EQ(width, 1.5F);
 }
