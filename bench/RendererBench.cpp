@@ -235,17 +235,24 @@ int main() {
     g_uploaded = 0;
     long produced = 0;
     size_t deepest = 0;
+    std::vector<RkAutoRef<BenchFrame>> kept;  // ours until the end: only the device's release counts
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     auto next = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < end) {
-      RkAutoRef<BenchFrame> frame(new BenchFrame(bytes), 0);
-      device->RenderBuffer(0, frame.RawPtr());
+      kept.emplace_back(new BenchFrame(bytes), 0);
+      device->RenderBuffer(0, kept.back().RawPtr());
       ++produced;
       deepest = std::max(deepest, device->QueuedFrames(0));
       next += std::chrono::nanoseconds(period * 100 / 2);
       std::this_thread::sleep_until(next);
     }
+    // Frames still queued at the end are neither dropped nor shown.
+    g_producer = std::thread::id();
+    const long dropped = g_dropped.load();
+    const long uploaded = g_uploaded.load();
     device.RawPtrRelease();
+    g_dropped = dropped;
+    g_uploaded = uploaded;
     const double ratio = static_cast<double>(g_dropped.load()) / static_cast<double>(produced);
     std::printf(
         "queue, producer at twice the display rate: dropped / produced = %ld / %ld = %.3f, uploaded %ld, "
