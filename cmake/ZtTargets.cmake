@@ -399,6 +399,38 @@ function(zt_add_agent type)
     ${extra})
 endfunction()
 
+# zt_add_service(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...] [NO_INSTALL])
+# A device-side service plug-in, or a device library of a device type:
+# "<Name>.so" in <build>/lib, opened by the device runtime's loader under that
+# bare name (found through the run path): "Upnp<Type>.so" or "<Type>.so" for
+# the service type "urn:<domain>:service:<Type>:<version>", "<Type>.so" for a
+# device type. ENTRIES names the entries that must stay exported ("New<Type>"
+# of a service or device, "New<Type>Manager" of a service manager); they are
+# declared with ZT_PLUGIN_ENTRY. Services derive from the device runtime's
+# ZentorrService and devices from ZentorrDevice, so both link libZtHost.
+function(zt_add_service name)
+  cmake_parse_arguments(A "NO_INSTALL" "" "SOURCES;LINK;INCLUDES;DEFINES;ENTRIES" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zt_add_service(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT A_ENTRIES)
+    message(FATAL_ERROR "zt_add_service(${name}): ENTRIES names the plug-in's entries")
+  endif()
+  set(extra)
+  if(A_NO_INSTALL)
+    list(APPEND extra NO_INSTALL)
+  endif()
+  zt_add_target(${name} MODULE
+    SOURCES ${A_SOURCES}
+    LINK libZtHost ${A_LINK}
+    INCLUDES ${A_INCLUDES}
+    DEFINES ${A_DEFINES}
+    OUTPUT_NAME ${name}
+    SUFFIX ".so"
+    ENTRIES ${A_ENTRIES}
+    ${extra})
+endfunction()
+
 # zt_add_export_check(): after every library is declared. The CTest entry
 # "ZtLibraryExports" lists what each shared library exports and fails on any
 # name its public headers do not declare, or any class its private code (the

@@ -168,7 +168,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrControlPoint::RegisterPublicKey(const char* addr
       answer->GetValue(kException, value);
       if (!value.empty()) {
         CRkException sent;
-        sent.FromStr(value.c_str());
+        if (sent.FromStr(value.c_str()) == 0) RkThrowUnexpected(__LINE__, kSrc);
         throw sent;
       }
       std::string dmUdn;

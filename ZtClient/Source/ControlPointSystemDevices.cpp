@@ -1,19 +1,41 @@
-// ControlPointSystemDevices.cpp: the system-device records as the control point reads them, and its status
-// agents.
-//
-// The records are not taken online by anything yet: announcements of system
-// devices, their time-outs and the search for missing ones are left as they
-// arrive, so every record stays offline and the hooks below change nothing.
+// ControlPointSystemDevices.cpp: the system-device records: announcements, alive and bye-bye steps,
+// time-outs, the search for missing ones, the system cache, and the status agents told of them.
 #include "System/ZentorrControlPoint.h"
 
 #include "Source/ClientSupport.h"
+#include "System/DeviceAgent.h"
+#include "System/IDmDeviceRegistryServiceAgent.h"
+#include "System/IEventArbitrationAgent.h"
 #include "System/ISystemDeviceStatus.h"
 #include "System/ISystemStatus.h"
+#include "System/RkThrow.h"
+#include "System/ServiceAgent.h"
 #include "System/ZtMutex.h"
+#include "System/ZtOS.h"
 
+#include <pthread.h>
+
+#include <ctime>
 #include <string>
+#include <vector>
 
 using namespace ZtClientDetail;
+
+namespace {
+constexpr const char* kSrc = "Source/ZentorrControlPoint";
+constexpr const char* kDeviceRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
+constexpr const char* kArbitrationServiceType = "urn:schemas-varno-com:service:EventArbitration:1";
+// Port argument of the search for system devices.
+constexpr unsigned short kSystemSearchPort = 2901;
+
+std::string CTimeNow() {
+  const time_t now = std::time(nullptr);
+  char text[32] = {};
+  // ctime's text, which ends in a newline.
+  if (ctime_r(&now, text) == nullptr) return std::string();
+  return text;
+}
+}  // namespace
 
 int ZentorrControlPoint::IsSysDeviceAlive(const char* deviceType, SYSDEVICE_INFO** record) {
   if (deviceType == nullptr) return 0;
@@ -84,25 +106,402 @@ void ZentorrControlPoint::ForwardOnlineStatus(ISystemDeviceStatus* listener) {
   }
 }
 
-void ZentorrControlPoint::FreeSystemCache() {}
-void ZentorrControlPoint::EnableSystemCache(const char* deviceType) {}
-void ZentorrControlPoint::DisableSystemCache(const char* deviceType) {}
-void ZentorrControlPoint::SearchSystemDevice(const char* deviceType, unsigned int seconds) {}
-void ZentorrControlPoint::AnnounceSystemDevice(UpnpDiscovery& discovery) {}
-void ZentorrControlPoint::WithdrawSystemDevice(UpnpDiscovery& discovery) {}
+// ---- the status of the system devices ------------------------------------------------------
 
-void ZentorrControlPoint::OnSysDeviceTimeoutEntry(unsigned int id, void* context) {}
-
-void ZentorrControlPoint::OnSysDeviceSearchEntry(unsigned int id, void* context) {
-  // The search runs once per start.
-  if (context != nullptr) static_cast<ZentorrControlPoint*>(context)->m_eventTimer.EtDisable(2);
+void ZentorrControlPoint::SendSystemDeviceStatus(int online, const char* deviceType, const char* udn,
+                                                 const char* location) {
+  if (deviceType == nullptr || udn == nullptr || location == nullptr)
+    RkThrowInvalidArg("Invalid Args", "ZentorrControlPoint::SendSystemDeviceStatus", __LINE__, kSrc);
+  try {
+    CZtMutexAutoLock lock(statusAgents.GetLock());
+    for (unsigned i = 0; i < statusAgents.Size(); ++i) {
+      void* face = nullptr;
+      if (statusAgents[i]->QueryInterface(ISystemDeviceStatus::kInterfaceId, &face) != ZT_RESULT::kOk ||
+          face == nullptr)
+        continue;
+      ISystemDeviceStatus* listener = static_cast<ISystemDeviceStatus*>(face);
+      if (online != 0) {
+        listener->OnSystemDeviceAlive(deviceType, udn, location);
+      } else {
+        listener->OnSystemDeviceByeBye(deviceType, udn, location);
+      }
+    }
+  } catch (...) {
+  }
 }
 
-void ZentorrControlPoint::OnDmAlive(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {}
-void ZentorrControlPoint::OnDmByeBye(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {}
-void ZentorrControlPoint::OnArbiterAlive(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {}
-void ZentorrControlPoint::OnArbiterByeBye(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {}
-void ZentorrControlPoint::OnSystemLogAlive(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {}
-void ZentorrControlPoint::OnSystemLogByeBye(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {}
-void ZentorrControlPoint::OnScriptManagerAlive(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {}
-void ZentorrControlPoint::OnScriptManagerByeBye(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {}
+namespace {
+
+typedef void (ISystemStatus::*AliveCall)(const char*, const char*);
+typedef void (ISystemStatus::*ByeByeCall)();
+
+struct RecordCopy {
+  std::string type;
+  std::string udn;
+  std::string location;
+  int alive = 0;
+};
+
+RecordCopy CopyOf(ZentorrControlPoint::SYSDEVICE_INFO* record) {
+  CZtMutexAutoLock lock(&record->lock);
+  RecordCopy copy;
+  copy.type = record->deviceType;
+  copy.udn = record->udn;
+  copy.location = record->location;
+  copy.alive = record->alive;
+  return copy;
+}
+
+}  // namespace
+
+// The per-kind handlers, each under the status-agent list's lock for its
+// whole run: the status agents, then every system-device status interface.
+#define ZT_SYSDEVICE_HANDLERS(Alive, ByeBye)                                                        \
+  void ZentorrControlPoint::Alive(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {                \
+    CZtMutexAutoLock lock(cp->m_statusAgents.GetLock());                                            \
+    const RecordCopy copy = CopyOf(record);                                                         \
+    for (unsigned i = 0; i < cp->m_statusAgents.Size(); ++i)                                        \
+      cp->m_statusAgents[i]->Alive(copy.udn.c_str(), copy.location.c_str());                        \
+    SendSystemDeviceStatus(copy.alive, copy.type.c_str(), copy.udn.c_str(), copy.location.c_str()); \
+    AliveExtra(cp, record);                                                                         \
+  }                                                                                                 \
+  void ZentorrControlPoint::ByeBye(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {               \
+    CZtMutexAutoLock lock(cp->m_statusAgents.GetLock());                                            \
+    const RecordCopy copy = CopyOf(record);                                                         \
+    for (unsigned i = 0; i < cp->m_statusAgents.Size(); ++i) cp->m_statusAgents[i]->ByeBye();       \
+    SendSystemDeviceStatus(copy.alive, copy.type.c_str(), copy.udn.c_str(), copy.location.c_str()); \
+  }
+
+namespace {
+
+void AliveExtra(ZentorrControlPoint* cp, ZentorrControlPoint::SYSDEVICE_INFO* record) {
+  CZtMutexAutoLock lock(&record->lock);
+  if (record->deviceAgent == nullptr) return;
+  DeviceAgent* device = static_cast<DeviceAgent*>(record->deviceAgent);
+  if (record == &ZentorrControlPoint::sysDeviceInfo[0]) {
+    // The registry also answers the key look-ups of the security.
+    CZtAutoRef<ServiceAgent> registry(device->GetServiceAgent(kDeviceRegistryType), 0);
+    if (!registry.IsEmpty()) ZentorrControlPoint::security.SetServiceAgent(registry.Raw());
+  } else if (record == &ZentorrControlPoint::sysDeviceInfo[1]) {
+    CZtAutoRef<ServiceAgent> arbitration(device->GetServiceAgent(kArbitrationServiceType), 0);
+    void* face = nullptr;
+    if (!arbitration.IsEmpty() &&
+        arbitration->QueryInterface(IEventArbitrationAgent::kInterfaceId, &face) == ZT_RESULT::kOk &&
+        face != nullptr)
+      static_cast<IEventArbitrationAgent*>(face)->SetIEventPtr(static_cast<IEvent*>(cp));
+  }
+}
+
+}  // namespace
+
+ZT_SYSDEVICE_HANDLERS(OnDmAlive, OnDmByeBye)
+ZT_SYSDEVICE_HANDLERS(OnArbiterAlive, OnArbiterByeBye)
+ZT_SYSDEVICE_HANDLERS(OnSystemLogAlive, OnSystemLogByeBye)
+ZT_SYSDEVICE_HANDLERS(OnScriptManagerAlive, OnScriptManagerByeBye)
+#undef ZT_SYSDEVICE_HANDLERS
+
+// ---- alive and bye-bye steps ---------------------------------------------------------------
+
+void ZentorrControlPoint::OnSysDeviceAlive(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {
+  RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+    bool wasAlive = false;
+    IZentorr* old = nullptr;
+    std::string udn;
+    std::string location;
+    {
+      CZtMutexAutoLock lock(&record->lock);
+      wasAlive = record->alive != 0;
+      if (record->deviceAgent != nullptr) {
+        record->alive = 0;
+        old = record->deviceAgent;
+        record->deviceAgent = nullptr;
+      }
+      record->lastLookup = 0;
+      udn = record->udn;
+      location = record->location;
+    }
+    // The old agent goes before the new one is asked for.
+    if (old != nullptr) old->Release(-1);
+    DeviceAgent* agent = nullptr;
+    try {
+      agent = cp->GetDeviceAgent(udn.c_str(), location.c_str());
+    } catch (const CRkException&) {
+      if (wasAlive) OnSysDeviceByeBye(cp, record);
+      throw;
+    }
+    SYSDEVICE_INFO::HANDLER handler = nullptr;
+    IZentorr* replaced = nullptr;
+    {
+      CZtMutexAutoLock lock(&record->lock);
+      // Announcements come on several SDK threads: an alive step that ran
+      // meanwhile left its agent here, which this one replaces.
+      replaced = record->deviceAgent;
+      record->deviceAgent = agent;
+      record->alive = 1;
+      handler = record->onAlive;
+    }
+    if (replaced != nullptr) replaced->Release(-1);
+    if (handler != nullptr) handler(cp, record);
+    ZtOS::ZtWriteLog(6, "%s Online(%s, %s, %s)", record->deviceType.c_str(), udn.c_str(), location.c_str(),
+                     CTimeNow().c_str());
+  });
+}
+
+void ZentorrControlPoint::OnSysDeviceByeBye(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {
+  RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+    IZentorr* agent = nullptr;
+    std::string udn;
+    std::string location;
+    SYSDEVICE_INFO::HANDLER handler = nullptr;
+    {
+      CZtMutexAutoLock lock(&record->lock);
+      record->alive = 0;
+      agent = record->deviceAgent;
+      record->deviceAgent = nullptr;
+      udn = record->udn;
+      location = record->location;
+      handler = record->onByeBye;
+    }
+    CZtAutoRef<IZentorr> held(agent, 0);
+    auto forget = [&] {
+      CZtMutexAutoLock lock(&record->lock);
+      record->udn.clear();
+      record->location.clear();
+      record->lastLookup = 0;
+    };
+    try {
+      if (handler != nullptr) handler(cp, record);
+      ZtOS::ZtWriteLog(6, "%s Offline(%s, %s, %s)", record->deviceType.c_str(), udn.c_str(), location.c_str(),
+                       CTimeNow().c_str());
+    } catch (...) {
+      forget();
+      throw;
+    }
+    forget();
+  });
+}
+
+// ---- announcements ---------------------------------------------------------------------------
+
+void ZentorrControlPoint::ReachRegistry(CZtAutoRef<DeviceAgent>& device, CZtAutoRef<ServiceAgent>& service,
+                                        void** registry) {
+  device = GetDeviceAgent(kSystemManagerType, 2u);
+  service = device->GetServiceAgent(kDeviceRegistryType);
+  *registry = nullptr;
+  if (service.IsEmpty() ||
+      service->QueryInterface(IDmDeviceRegistryServiceAgent::kInterfaceId, registry) != ZT_RESULT::kOk ||
+      *registry == nullptr)
+    ThrowNoInterface("IDmDeviceRegistryServiceAgent", "clientPtr", __LINE__, kSrc);
+}
+
+bool ZentorrControlPoint::RegistryAccepts(const std::string& udn) {
+  SYSDEVICE_INFO* manager = nullptr;
+  if (IsSysDeviceAlive(kSystemManagerType, &manager) == 0) return true;
+  // An announcement names itself: while the system manager is there, only
+  // a device its registry holds usable is taken.
+  try {
+    CZtAutoRef<DeviceAgent> device;
+    CZtAutoRef<ServiceAgent> service;
+    void* face = nullptr;
+    ReachRegistry(device, service, &face);
+    DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state = DM_DEVICE_REGISTRY_SERVICE::DM_US_INVALID;
+    static_cast<IDmDeviceRegistryServiceAgent*>(face)->GetDeviceStateSync(udn, &state);
+    if (state == DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE) return true;
+    ZtOS::ZtWriteLog(4, "The system device %s is not usable in the registry (state %d); ignored", udn.c_str(),
+                     static_cast<int>(state));
+  } catch (const CRkException& e) {
+    ZtOS::ZtWriteLog(4, e);
+  }
+  return false;
+}
+
+void ZentorrControlPoint::AnnounceSystemDevice(UpnpDiscovery& discovery) {
+  const std::string urn = discovery.GetURN();
+  SYSDEVICE_INFO* record = nullptr;
+  {
+    CZtMutexAutoLock lock(m_sysCache.GetLock());
+    if (!m_sysCache.HasKey(urn, record) || record == nullptr) return;
+  }
+  const std::string udn = discovery.GetDeviceUDN();
+  const std::string location = discovery.GetLocation();
+  bool take = false;
+  {
+    CZtMutexAutoLock lock(&record->lock);
+    // Every announcement of the type moves the expiry, another device's too.
+    if (record->expiry != -1) record->expiry = static_cast<RK_INT32>(Now() + discovery.GetExpiration());
+    if (record->alive == 0) {
+      // The system manager comes only through its locator or its address.
+      take = record != &sysDeviceInfo[0];
+    } else {
+      take = record->udn == udn && record->location != location;
+    }
+  }
+  if (!take || !RegistryAccepts(udn)) return;
+  {
+    CZtMutexAutoLock lock(&record->lock);
+    record->udn = udn;
+    record->location = location;
+  }
+  OnSysDeviceAlive(this, record);
+  m_eventTimer.EtSetFireTime(1, 0);
+}
+
+void ZentorrControlPoint::WithdrawSystemDevice(UpnpDiscovery& discovery) {
+  SYSDEVICE_INFO* record = nullptr;
+  if (IsSysDeviceAlive(discovery.GetURN().c_str(), &record) == 0) return;
+  std::string udn;
+  {
+    CZtMutexAutoLock lock(&record->lock);
+    udn = record->udn;
+  }
+  if (udn == discovery.GetDeviceUDN()) OnSysDeviceByeBye(this, record);
+}
+
+// ---- time-outs and the search for missing devices ----------------------------------------------
+
+void ZentorrControlPoint::OnSysDeviceTimeout() {
+  try {
+    const long now = Now();
+    bool pending = false;
+    RK_UINT32 earliest = 0;
+    for (int i = 0; i < MAX_SYSTEM_DEVICES; ++i) {
+      SYSDEVICE_INFO* record = &sysDeviceInfo[i];
+      CZtMutexAutoLock lock(&record->lock);
+      if (record->alive == 0 || record->expiry == -1) continue;
+      if (now >= static_cast<long>(record->expiry)) {
+        lock.Unlock();
+        OnSysDeviceByeBye(this, record);
+        continue;
+      }
+      const RK_UINT32 expiry = static_cast<RK_UINT32>(record->expiry);
+      if (!pending || expiry < earliest) earliest = expiry;
+      pending = true;
+    }
+    if (pending) {
+      m_eventTimer.EtSetFireTime(1, static_cast<long>(earliest));
+    } else {
+      // Nothing left to time out: idle until an alive step fires it again.
+      m_eventTimer.EtDisable(1);
+    }
+  } catch (CRkException& e) {
+    LogException(e);
+  } catch (...) {
+  }
+}
+
+void ZentorrControlPoint::OnSysDeviceTimeoutEntry(unsigned int id, void* context) {
+  if (context != nullptr) static_cast<ZentorrControlPoint*>(context)->OnSysDeviceTimeout();
+}
+
+void ZentorrControlPoint::OnSearchSystemDevices() {
+  std::vector<std::string> missing;
+  {
+    CZtMutexAutoLock lock(m_sysCache.GetLock());
+    for (auto it = m_sysCache.First(); it != m_sysCache.Last(); ++it) {
+      SYSDEVICE_INFO* record = it->second;
+      if (record == nullptr || record == &sysDeviceInfo[0]) continue;
+      CZtMutexAutoLock recordLock(&record->lock);
+      if (record->alive == 0) missing.push_back(it->first);
+    }
+  }
+  for (const std::string& type : missing) {
+    if (m_stopping.load() != 0) break;
+    try {
+      SearchSystemDevice(type.c_str(), 2);
+    } catch (const CRkException& e) {
+      std::string text;
+      e.ToStr("exception", text);
+      ZtOS::ZtWriteLog(6, "Failed to Find System Device (%s).  Exception: %s", type.c_str(), text.c_str());
+    } catch (...) {
+    }
+  }
+  // Once per start.
+  m_eventTimer.EtDisable(2);
+}
+
+void ZentorrControlPoint::OnSysDeviceSearchEntry(unsigned int id, void* context) {
+  if (context != nullptr) static_cast<ZentorrControlPoint*>(context)->OnSearchSystemDevices();
+}
+
+void ZentorrControlPoint::SearchSystemDevice(const char* deviceType, unsigned int seconds) {
+  RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+    if (deviceType == nullptr)
+      RkThrowInvalidArg("deviceType", "ZentorrControlPoint::SearchSystemDevice", __LINE__, kSrc);
+    CZtMutexAutoLock lock(&m_locatorLock);
+    SYSDEVICE_INFO* manager = nullptr;
+    if (IsSysDeviceAlive(kSystemManagerType, &manager) != 0) {
+      QueryRegistryForSysURL(deviceType, this);
+    } else {
+      SendSearch(deviceType, static_cast<int>(seconds), this, kSystemSearchPort);
+    }
+    // One wait without a predicate: the end of the search or the locator ends it.
+    timespec deadline = {};
+    deadline.tv_sec = static_cast<time_t>(Now() + static_cast<long>(seconds) + 2);
+    if (m_stopping.load() == 0) pthread_cond_timedwait(&m_locatorCond, &m_locatorLock, &deadline);
+  });
+}
+
+// ---- the system cache ------------------------------------------------------------------------
+
+void ZentorrControlPoint::EnableSystemCache(const char* deviceType) {
+  try {
+    std::string search;
+    {
+      CZtMutexAutoLock lock(m_sysCache.GetLock());
+      for (int i = 0; i < MAX_SYSTEM_DEVICES; ++i) {
+        const std::string& type = sysDeviceInfo[i].deviceType;
+        if (deviceType != nullptr ? type != deviceType : m_sysCache.HasKey(type) != 0) continue;
+        if (m_sysCache.HasKey(type) != 0) return;
+        m_sysCache.SetKeyValue(type, &sysDeviceInfo[i]);
+        search = type;
+        break;
+      }
+    }
+    if (!search.empty() && IsActive() != 0) SearchSystemDevice(search.c_str(), 2);
+  } catch (...) {
+  }
+}
+
+void ZentorrControlPoint::DisableSystemCache(const char* deviceType) {
+  try {
+    std::vector<SYSDEVICE_INFO*> removed;
+    {
+      CZtMutexAutoLock lock(m_sysCache.GetLock());
+      if (deviceType != nullptr) {
+        SYSDEVICE_INFO* record = nullptr;
+        if (!m_sysCache.HasKey(deviceType, record)) return;
+        m_sysCache.RemoveKey(deviceType);
+        removed.push_back(record);
+      } else {
+        for (auto it = m_sysCache.First(); it != m_sysCache.Last(); ++it) removed.push_back(it->second);
+        m_sysCache.Clear();
+      }
+    }
+    // Other control points of the process share the record: it stays as it
+    // is, only this control point's listeners hear the kind is gone.
+    for (SYSDEVICE_INFO* record : removed) {
+      if (record == nullptr) continue;
+      SYSDEVICE_INFO::HANDLER handler = nullptr;
+      {
+        CZtMutexAutoLock lock(&record->lock);
+        if (record->alive != 0) handler = record->onByeBye;
+      }
+      if (handler != nullptr) handler(this, record);
+    }
+  } catch (...) {
+  }
+}
+
+void ZentorrControlPoint::FreeSystemCache() {
+  std::vector<SYSDEVICE_INFO*> online;
+  {
+    CZtMutexAutoLock lock(m_sysCache.GetLock());
+    for (auto it = m_sysCache.First(); it != m_sysCache.Last(); ++it) {
+      SYSDEVICE_INFO* record = it->second;
+      if (record == nullptr) continue;
+      CZtMutexAutoLock recordLock(&record->lock);
+      if (record->alive != 0) online.push_back(record);
+    }
+  }
+  for (SYSDEVICE_INFO* record : online) OnSysDeviceByeBye(this, record);
+}

@@ -15,7 +15,8 @@
 
 /// The signing key in parsed form and the identity written into tokens:
 /// made whole, swapped whole, never changed while in use.
-struct ZentorrSecurity::SigningContext {
+namespace ZtClientDetail {
+struct SigningContext {
   SigningContext() = default;
   SigningContext(const SigningContext&) = delete;
   SigningContext& operator=(const SigningContext&) = delete;
@@ -50,6 +51,7 @@ struct ZentorrSecurity::SigningContext {
   gcry_mpi_t dp = nullptr;
   gcry_mpi_t dq = nullptr;
 };
+}  // namespace ZtClientDetail
 
 namespace SECURITY_SUPPORT {
 // Object ids of the value types the security creates.

@@ -12,6 +12,8 @@
 
 #include "UpnpSdk.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -151,9 +153,22 @@ void ZentorrControlPoint::CreateSafe(const char* udn, const char* publicDir, con
     // Existing directories are used as they are; the modes are set anyway.
     ZtOS::ZtCreateDirectory(m_publicDir.c_str());
     ZtOS::ZtCreateDirectory(m_privateDir.c_str());
-    ZtOS::ZtChmod(m_publicDir.c_str(), 0775, 1);
-    // The private directory holds the control point's private key.
+    // The web server's root is made readable to all: never through a link
+    // that points elsewhere (links inside it are left alone too).
+    struct stat publicStat = {};
+    if (lstat(m_publicDir.c_str(), &publicStat) == 0 && S_ISLNK(publicStat.st_mode)) {
+      ZtOS::ZtWriteLog(4, "ZentorrControlPoint: %s is a symbolic link; its modes are left as they are",
+                       m_publicDir.c_str());
+    } else {
+      ZtOS::ZtChmod(m_publicDir.c_str(), 0775, 1);
+    }
+    // The private directory holds the control point's private key; the
+    // files that hold keys are the owner's alone.
     ZtOS::ZtChmod(m_privateDir.c_str(), 0700, 1);
+    for (const char* name : {"/Config.xml", "/Config.xml.wip", "/Config.xml.bak", "/Security.xml"}) {
+      const std::string file = m_privateDir + name;
+      if (ZtOS::ZtFileExists(file.c_str()) != 0) ZtOS::ZtChmod(file.c_str(), 0600, 0);
+    }
   });
 }
 
@@ -315,7 +330,15 @@ void ZentorrControlPoint::Stop() {
   const ZENTORR::DEVICE_STATE state = GetState();
   if (state != ZENTORR::DEVICE_ACTIVE && state != ZENTORR::DEVICE_STARTING) return;
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+    // A search for system devices under way on the timer's thread ends its
+    // wait and looks for nothing more.
+    m_stopping.store(1);
+    {
+      CZtMutexAutoLock lock(&m_locatorLock);
+      pthread_cond_broadcast(&m_locatorCond);
+    }
     m_eventTimer.EtStop();
+    m_stopping.store(0);
     ClearLogQ();
     SetState(ZENTORR::DEVICE_STOPPED);
     FreeSystemCache();

@@ -34,7 +34,6 @@ constexpr RK_UINT32 kMaxCachedKeys = 256;
 constexpr unsigned int kGetKeyFlags = 12;
 // The system login, as which key look-ups ask the registry.
 constexpr const char* kSystemLoginId = "0";
-constexpr const char* kDeviceRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 
 // True when the public key holds a modulus (an absent key reads as empty).
 ZT_CALLS_VALUE_TYPES bool HasModulus(ExportedPublicKey* key) {
@@ -596,11 +595,20 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::SetPinnedKeyServerKey(ExportedPublicK
 
 ZT_CALLS_VALUE_TYPES int ZentorrSecurity::MatchesPinnedKeyServerKey(ExportedPublicKey* key) {
   CZtMutexAutoLock lock(&m_configLock);
-  if (m_pinnedN.empty()) return 1;
+  std::string pinnedN = m_pinnedN;
+  std::string pinnedE = m_pinnedE;
+  // Without a pin of its own, a key server's key that the configuration
+  // already holds (provisioned, or from an earlier registration) is the pin.
+  if (pinnedN.empty() && m_config != nullptr) {
+    ValueRef<ExportedPublicKey> held(NewPublicKey());
+    if (m_config->GetServerPublicKey(held.Get()) != 0 && HasModulus(held.Get()))
+      held->ToBase64(pinnedN, pinnedE);
+  }
+  if (pinnedN.empty()) return 1;
   std::string n;
   std::string e;
   if (key == nullptr || key->ToBase64(n, e) == 0) return 0;
-  return n == m_pinnedN && e == m_pinnedE ? 1 : 0;
+  return n == pinnedN && e == pinnedE ? 1 : 0;
 }
 
 ZT_CALLS_VALUE_TYPES std::string ZentorrSecurity::Fingerprint(ExportedPublicKey* key) {

@@ -277,6 +277,21 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   void ForwardOnlineStatus(ISystemStatus* agent);
   void ForwardOnlineStatus(ISystemDeviceStatus* listener);
 
+  /// Tells every registered ISystemDeviceStatus, in order; -7 for a null
+  /// text, and a listener's failure ends the walk silently.
+  static void SendSystemDeviceStatus(int online, const char* deviceType, const char* udn,
+                                     const char* location);
+  /// The alive step of a record: a new device agent, then the kind's handler.
+  static void OnSysDeviceAlive(ZentorrControlPoint* cp, SYSDEVICE_INFO* record);
+  /// The bye-bye step: the agent released, the kind's handler told.
+  static void OnSysDeviceByeBye(ZentorrControlPoint* cp, SYSDEVICE_INFO* record);
+  /// Takes online records past their expiry offline and schedules itself
+  /// at the earliest expiry left.
+  void OnSysDeviceTimeout();
+  /// Looks once for every followed system device that is offline (not the
+  /// system manager).
+  void OnSearchSystemDevices();
+
   /// Runs `info`'s search response on a detached thread, which takes over
   /// the reference to `info` (also when this throws -6).
   void StartSearchResponseThread(SearchInfo* info);
@@ -354,6 +369,11 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// null to go on as for any device.
   DeviceAgent* CachedSystemDevice(const char* arg);
   void AnnounceSystemDevice(UpnpDiscovery& discovery);
+  /// While the system manager is online, whether its registry reports the
+  /// device `udn` usable (state 2); true while it is not.
+  bool RegistryAccepts(const std::string& udn);
+  /// The system manager's device-registry agent; throws -2 without it.
+  void ReachRegistry(CZtAutoRef<DeviceAgent>& device, CZtAutoRef<ServiceAgent>& service, void** registry);
   void AnnounceLocator(UpnpDiscovery& discovery);
   void WithdrawSystemDevice(UpnpDiscovery& discovery);
 
@@ -380,6 +400,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// Whether this control point holds one count of the SDK's initialisation,
   /// which it gives back exactly once.
   bool m_holdsUpnpInit;
+  /// Set while a stop is under way: the search for missing system devices
+  /// gives up instead of holding the stop for its waits.
+  std::atomic<int> m_stopping{0};
 };
 
 #endif

@@ -27,6 +27,11 @@ class SecurityConfig;
 class SecurityToken;
 class ServiceAgent;
 
+namespace ZtClientDetail {
+/// The signing key in parsed form and the identity written into tokens.
+struct SigningContext;
+}  // namespace ZtClientDetail
+
 namespace SECURITY {
 /// Hash algorithms of security tokens; 0 is none.
 enum HASH_ALG_ID : unsigned int {
@@ -213,7 +218,8 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   /// "VARNO_SECURITY_ALLOW_WEAK_HASH" is "1").
   void SetAllowWeakHashes(int allow) { m_allowWeakHashes.store(allow != 0 ? 1 : 0); }
   /// The key server's public key that a registration reply must carry; null
-  /// pins nothing. A copy is kept.
+  /// pins nothing. A copy is kept. Without it, a key server's key that the
+  /// configuration holds is the pin.
   void SetPinnedKeyServerKey(ExportedPublicKey* key);
   /// 1 when no key is pinned or `key` equals the pinned one.
   int MatchesPinnedKeyServerKey(ExportedPublicKey* key);
@@ -223,7 +229,7 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   static std::string Fingerprint(ExportedPublicKey* key);
 
  private:
-  struct SigningContext;
+  typedef ZtClientDetail::SigningContext SigningContext;
 
   std::shared_ptr<const SigningContext> Context() const;
   void StoreContext(std::shared_ptr<const SigningContext> context);

@@ -130,6 +130,9 @@ class ControlPointNetworkTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ControlPointNetworkTest, StartsAsAClientOfTheSharedSdkAndStops) {
+  // No system device is followed: the search for missing ones, which holds
+  // the control point while it runs, finds nothing to look for.
+  cp->DisableSystemCache(nullptr);
   StartPoint();
   EXPECT_EQ(cp->IsActive(), 1);
   EXPECT_EQ(cp->GetURLBase(), base);

@@ -1,5 +1,6 @@
 // SecurityTest.cpp: tokens in the PRAGMA line, raw RSA signatures and their checks, the hook, and the key
 // store.
+#include "ClientTestSupport.h"
 #include "System/DmdKey.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
@@ -329,6 +330,37 @@ TEST_F(SecurityFixture, RawSignaturesMatchTheLibraryAndBadValuesAreRefused) {
   EXPECT_EQ(Security().RSASign(const_cast<unsigned char*>(n1Bytes.data()),
                                static_cast<unsigned>(n1Bytes.size()), sig, &sigLength),
             0);
+  // The same value as libgcrypt's own raw signature of the bare digest.
+  {
+    gcry_sexp_t priv = nullptr;
+    gcry_sexp_t pub = nullptr;
+    Security().GenerateKeyPair(priv, pub);
+    Security().SetSignPrivKey(priv);
+    unsigned char ours[33];
+    unsigned int oursLength = sizeof ours;
+    ASSERT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), ours, &oursLength), 1);
+    gcry_mpi_t m = nullptr;
+    gcry_mpi_scan(&m, GCRYMPI_FMT_USG, digest.Ptr(), digest.Len(), nullptr);
+    gcry_sexp_t data = nullptr;
+    gcry_sexp_build(&data, nullptr, "(%m)", m);
+    gcry_sexp_t theirs = nullptr;
+    ASSERT_EQ(gcry_pk_sign(&theirs, data, priv), 0u);
+    gcry_sexp_t s = gcry_sexp_find_token(theirs, "s", 0);
+    gcry_mpi_t value = gcry_sexp_nth_mpi(s, 1, GCRYMPI_FMT_USG);
+    unsigned char* bytes = nullptr;
+    size_t count = 0;
+    gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, value);
+    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + count),
+              std::vector<unsigned char>(ours, ours + oursLength));
+    gcry_free(bytes);
+    gcry_mpi_release(value);
+    gcry_sexp_release(s);
+    gcry_sexp_release(theirs);
+    gcry_sexp_release(data);
+    gcry_mpi_release(m);
+    gcry_sexp_release(priv);
+    gcry_sexp_release(pub);
+  }
   gcry_mpi_release(s);
   gcry_mpi_release(n);
   gcry_mpi_release(n1);
@@ -480,16 +512,16 @@ TEST_F(SecurityFixture, TheConfigurationFileIsOwnerOnlyAndReadsBack) {
   struct stat st = {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ExportedPublicKey* before = new ExportedPublicKey();
-  ExportedPublicKey* after = new ExportedPublicKey();
-  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, before), 1);
+  cptest::Held<ExportedPublicKey> before(new ExportedPublicKey());
+  cptest::Held<ExportedPublicKey> after(new ExportedPublicKey());
+  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, before.ptr), 1);
   // New keys reset the mode to 0: it reads back with bit 2.
   Security().SetUUID("uuid:other");
   ASSERT_EQ(Security().FromFile(file.c_str(), "security"), 1);
   EXPECT_EQ(Security().GetMode(), 2u);
   EXPECT_EQ(Security().GetUUID(), "uuid:other");
-  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, after), 1);
-  EXPECT_EQ(*before == *after, 1);
+  ASSERT_EQ(Security().GetLocalKeyPair(nullptr, after.ptr), 1);
+  EXPECT_EQ(*before.ptr == *after.ptr, 1);
   // A section without it, or a missing file, leaves things as they are.
   EXPECT_EQ(Security().FromFile(file.c_str(), "nothing"), 0);
   EXPECT_EQ(Security().FromFile(tmp.Path("missing.xml").c_str(), "security"), 0);
@@ -497,8 +529,6 @@ TEST_F(SecurityFixture, TheConfigurationFileIsOwnerOnlyAndReadsBack) {
   std::string signedText = kRequest;
   EXPECT_EQ(Security().InsertSecurityPragma(signedText), 1);
   EXPECT_NE(signedText.find("UUID=uuid:other;"), std::string::npos);
-  before->Release(-1);
-  after->Release(-1);
 }
 
 TEST_F(SecurityFixture, RegisteredWithAKeyServerKeyTurnsValidationOn) {

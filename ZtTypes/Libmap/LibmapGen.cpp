@@ -1,4 +1,5 @@
 // LibmapGen.cpp: writes the library map of a device directory from the types libraries' class tables.
+#include "AvTypeTable.h"
 #include "CoreTypeTable.h"
 #include "DiagTypeTable.h"
 #include "ValueTypeTable.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   WriteRows(out, ZT_CORE_TYPES::CoreTypeTable(), "libZtCoreTypes.so");
   WriteRows(out, ZT_VALUE_TYPES::ValueTypeTable(), "libZtValueTypes.so");
   WriteRows(out, RK_DIAG_TYPES::DiagTypeTable(), "libDiagTypes.so");
+  WriteRows(out, ZT_AV_TYPES::AvTypeTable(), "libZtAvTypes.so");
   std::fprintf(out, "</libmap>\n");
   if (std::fclose(out) != 0 || std::rename(temp.c_str(), argv[1]) != 0) {
     std::perror(argv[1]);

@@ -75,6 +75,9 @@ bool MemorySlab::SetBlockSize(unsigned blockSize) {
   if (c < 0 || !m_memory) return false;
   const unsigned size = 1u << c;
   if (size < sizeof(void*) || size > m_slabSize) return false;
+  // A wholly free slab already cut for this size has every block on its list: cutting
+  // it again would only reorder them, at one link per block (65,536 for 256 bytes).
+  if (size == m_blockSize && IsSlabFree()) return true;
   m_blockSize = size;
   const unsigned count = m_slabSize / size;
   // Built from the end so that the list runs in address order from the region's start.
@@ -266,9 +269,11 @@ bool ManagerLock::Wait(std::condition_variable& condition,
   std::unique_lock<std::mutex> held(m_mutex, std::adopt_lock);
   bool inTime = true;
   if (deadline) {
-    inTime = condition.wait_until(held, *deadline) == std::cv_status::no_timeout;
+    // One wait: the caller looks at the memory again and decides whether to wait more.
+    inTime = condition.wait_until(held, *deadline) ==  // NOLINT(bugprone-spuriously-wake-up-functions)
+             std::cv_status::no_timeout;
   } else {
-    condition.wait(held);
+    condition.wait(held);  // NOLINT(bugprone-spuriously-wake-up-functions): the caller loops
   }
   held.release();
   m_owner.store(self, std::memory_order_relaxed);

@@ -5,6 +5,8 @@
 #include "MPF/Framework/MediaFlow.h"
 #include "MPF/SDK/ObjectInfo.h"
 #include "RkCore/RkUuid.h"
+#include "Pipeline.h"
+#include "SyncGroup.h"
 #include "SystemClock.h"
 
 #include <ace/Guard_T.h>
@@ -25,43 +27,23 @@ RK_BASE::IRkUnknown* _Allocator<T>::New() {
 
 namespace {
 
-// The classes whose objects the next part of the framework brings; until then their
-// rows are listed and create nothing.
-class _PendingAllocator : public _AllocBase {
- public:
-  explicit _PendingAllocator(const char* name) : m_name(name) {}
-  RK_BASE::IRkUnknown* New() override { return nullptr; }
-  const std::string& Name() const { return m_name; }
-
- private:
-  std::string m_name;
-};
-
 struct ObjectRow {
   _OBJECT_TYPE type;
   const std::string* name;
   _AllocBase* allocator;
 };
 
-_PendingAllocator& PipelineAllocator() {
-  static _PendingAllocator allocator("MPF::Pipeline");
-  return allocator;
-}
-
-_PendingAllocator& SyncGroupAllocator() {
-  static _PendingAllocator allocator("MPF::SyncGroup");
-  return allocator;
-}
-
 // Filled when the library is loaded, so the allocators exist before first use.
 const ObjectRow kObjectTable[] = {
     {{OBJCLS_SERVICE, OBJSUBCLS_REFERENCE_CLOCK, kClsIdDefaultSystemClock},
      &_Allocator<SystemClock>::Instance("MPF::SystemClock").Name(),
      &_Allocator<SystemClock>::Instance("MPF::SystemClock")},
-    {{OBJCLS_SERVICE, OBJSUBCLS_PIPELINE, kClsIdPipeline}, &PipelineAllocator().Name(), &PipelineAllocator()},
+    {{OBJCLS_SERVICE, OBJSUBCLS_PIPELINE, kClsIdPipeline},
+     &_Allocator<Pipeline>::Instance("MPF::Pipeline").Name(),
+     &_Allocator<Pipeline>::Instance("MPF::Pipeline")},
     {{OBJCLS_SERVICE, OBJSUBCLS_SYNC_GROUP, kClsIdSyncGroup},
-     &SyncGroupAllocator().Name(),
-     &SyncGroupAllocator()},
+     &_Allocator<SyncGroup>::Instance("MPF::SyncGroup").Name(),
+     &_Allocator<SyncGroup>::Instance("MPF::SyncGroup")},
 };
 
 }  // namespace

@@ -43,6 +43,8 @@ TEST(MemoryThreadingTest, SixteenThreadsAllocateFreeAndShareBuffers) {
         buffer->Unlock();
         // A second holder on another thread's count, as a pipeline passes buffers on.
         RkAutoRef<MPF::IBuffer> shared = buffer;
+        buffer.RawPtrRelease();
+        EXPECT_EQ(shared->Map()[size - 1], static_cast<unsigned char>(t));
         EXPECT_EQ(block[size - 1], static_cast<unsigned char>(t));
         manager->Free(block, (i % 2) ? size : 0);
       }

@@ -54,23 +54,27 @@ int Count(const std::string& text) {
 extern "C" {
 
 // NOLINTBEGIN(cert-dcl37-c,cert-dcl51-cpp,bugprone-reserved-identifier): the C library's own names, replaced
-void syslog(int priority, const char* format, ...) {
+// Visible, so that a library opened at run time binds to them too.
+#define SYSLOG_CAPTURE_ENTRY __attribute__((visibility("default")))
+SYSLOG_CAPTURE_ENTRY void syslog(int priority, const char* format, ...) {
   va_list args;
   va_start(args, format);
   SyslogCapture::Add(priority, format, args);
   va_end(args);
 }
 
-void vsyslog(int priority, const char* format, va_list args) { SyslogCapture::Add(priority, format, args); }
+SYSLOG_CAPTURE_ENTRY void vsyslog(int priority, const char* format, va_list args) {
+  SyslogCapture::Add(priority, format, args);
+}
 
-void __syslog_chk(int priority, int /*flag*/, const char* format, ...) {
+SYSLOG_CAPTURE_ENTRY void __syslog_chk(int priority, int /*flag*/, const char* format, ...) {
   va_list args;
   va_start(args, format);
   SyslogCapture::Add(priority, format, args);
   va_end(args);
 }
 
-void __vsyslog_chk(int priority, int /*flag*/, const char* format, va_list args) {
+SYSLOG_CAPTURE_ENTRY void __vsyslog_chk(int priority, int /*flag*/, const char* format, va_list args) {
   SyslogCapture::Add(priority, format, args);
 }
 // NOLINTEND(cert-dcl37-c,cert-dcl51-cpp,bugprone-reserved-identifier)

@@ -17,6 +17,7 @@ int Base3DRenderer::Release() { return BaseRenderer::Release(); }
 int Base3DRenderer::QueryInterface(const _RK_UUID& iid, void** out) {
   if (!out) MPF_THROW_MSG(kFrameworkModuleId, MPF::F_NULL_POINTER, "Null pointer passed to QueryInterface");
   const RK_CORE::RkUuid id(iid);
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the object base answers these ids, as for every SDK object
   if (id == RK_BASE::IRkUnknown::Uuid()) return BaseObject::QueryInterface(iid, out);
   if (id == MPF_PLUGINS::I3DRenderer::Uuid()) {
     AddRef();

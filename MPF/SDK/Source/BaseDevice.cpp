@@ -27,6 +27,7 @@ int BaseDevice::QueryInterface(const _RK_UUID& iid, void** out) {
   if (!out) MPF_THROW_MSG(kFrameworkModuleId, MPF::F_NULL_POINTER, "Null pointer passed to QueryInterface");
   const RK_CORE::RkUuid id(iid);
   void* found = nullptr;
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the object base answers these ids, as for every SDK object
   if (id == RK_BASE::IRkUnknown::Uuid()) return BaseObject::QueryInterface(iid, out);
   if (id == MPF::IFactory::Uuid()) {
     found = static_cast<MPF::IFactory*>(this);
@@ -35,6 +36,7 @@ int BaseDevice::QueryInterface(const _RK_UUID& iid, void** out) {
   } else if (id == MPF::IObjectParams::Uuid()) {
     found = static_cast<MPF::IObjectParams*>(this);
   }
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the object base answers these ids, as for every SDK object
   if (!found) return BaseObject::QueryInterface(iid, out);
   AddRef();
   *out = found;

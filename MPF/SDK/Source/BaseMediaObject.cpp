@@ -19,6 +19,7 @@
 namespace MPF_SDK {
 
 using Guard = ACE_Guard<ACE_Recursive_Thread_Mutex>;
+using ListGuard = ACE_Guard<ACE_Thread_Mutex>;
 
 BaseMediaObject::BaseMediaObject(const std::string& name, std::string moduleId, MPF::IFactory* factory,
                                  RkAutoRef<MPF::IMemoryAllocator> allocator, int threaded, int reserved)
@@ -61,6 +62,7 @@ int BaseMediaObject::Release() { return BaseObjectParams::Release(); }
 int BaseMediaObject::QueryInterface(const _RK_UUID& iid, void** out) {
   if (!out) MPF_THROW_MSG(kFrameworkModuleId, MPF::F_NULL_POINTER, "Null pointer passed to QueryInterface");
   const RK_CORE::RkUuid id(iid);
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the object base answers these ids, as for every SDK object
   if (id == RK_BASE::IRkUnknown::Uuid()) return BaseObject::QueryInterface(iid, out);
   void* found = nullptr;
   if (id == MPF::IObjectInfo::Uuid()) {
@@ -76,6 +78,7 @@ int BaseMediaObject::QueryInterface(const _RK_UUID& iid, void** out) {
   } else if (id == MPF::IObjectParams::Uuid()) {
     found = static_cast<MPF::IObjectParams*>(this);
   }
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the object base answers these ids, as for every SDK object
   if (!found) return BaseObject::QueryInterface(iid, out);
   AddRef();
   *out = found;
@@ -156,8 +159,15 @@ MPF::ICollection<RK_BASE::IRkUnknown>* BaseMediaObject::GetLinks() {
     unknown.Query(link);
     collection->Add(unknown.RawPtr());
   };
-  for (auto& link : m_inputLinks) add(link.RawPtr());
-  for (auto& link : m_outputLinks) add(link.RawPtr());
+  std::vector<RkAutoRef<MPF::IInputLink>> inputs;
+  std::vector<RkAutoRef<MPF::IOutputLink>> outputs;
+  {
+    ListGuard lists(m_linkListLock);
+    inputs = m_inputLinks;
+    outputs = m_outputLinks;
+  }
+  for (auto& link : inputs) add(link.RawPtr());
+  for (auto& link : outputs) add(link.RawPtr());
   RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> result;
   result.Query(collection.RawPtr());
   return result.Detach();
@@ -177,6 +187,7 @@ RkAutoRef<MPF::ILink> BaseMediaObject::AddLink(MPF::_LINK_TYPE type,
     }
     RkAutoRef<BaseInputLink> created(link, 0);
     result.Query(link);
+    ListGuard lists(m_linkListLock);
     m_inputLinks.emplace_back(static_cast<MPF::IInputLink*>(link), 1);
   } else if (type == MPF::LINKTYPE_OUTPUT) {
     auto* link = new (std::nothrow) BaseOutputLink("MPF_SDK::BaseOutputLink", mediaTypes, kSdkModuleId,
@@ -187,6 +198,7 @@ RkAutoRef<MPF::ILink> BaseMediaObject::AddLink(MPF::_LINK_TYPE type,
     }
     RkAutoRef<BaseOutputLink> created(link, 0);
     result.Query(link);
+    ListGuard lists(m_linkListLock);
     m_outputLinks.emplace_back(static_cast<MPF::IOutputLink*>(link), 1);
   } else {
     MPF_THROW_MSG(kSdkModuleId, MPF::F_INVALID_ARGUMENT,
@@ -197,12 +209,18 @@ RkAutoRef<MPF::ILink> BaseMediaObject::AddLink(MPF::_LINK_TYPE type,
 
 namespace {
 
-// Removes the first entry that is `link`, dropping the list's reference.
+// Takes the first entry that is `link` out of the list, with the list's reference, which
+// the caller drops once the list lock is given back.
 template <class T>
-void RemoveFirst(std::vector<RkAutoRef<T>>& links, T* link) {
+RkAutoRef<T> RemoveFirst(std::vector<RkAutoRef<T>>& links, T* link) {
+  RkAutoRef<T> removed;
   auto found = std::find_if(links.begin(), links.end(),
                             [&](const RkAutoRef<T>& held) { return held.RawPtr() == link; });
-  if (found != links.end()) links.erase(found);
+  if (found != links.end()) {
+    removed = std::move(*found);
+    links.erase(found);
+  }
+  return removed;
 }
 
 }  // namespace
@@ -215,13 +233,21 @@ void BaseMediaObject::RemoveLink(MPF::ILink* link) {
     if (!link->QueryInterface(MPF::IOutputLink::Uuid(), &out))
       MPF_THROW(kSdkModuleId, MPF::F_INVALID_ARGUMENT);
     RkAutoRef<MPF::IOutputLink> output(static_cast<MPF::IOutputLink*>(out), 0);
-    MPF_STL_GUARDED(kSdkModuleId, "%s", [&] { RemoveFirst(m_outputLinks, output.RawPtr()); });
+    auto take = [&] {
+      ListGuard lists(m_linkListLock);
+      return RemoveFirst(m_outputLinks, output.RawPtr());
+    };
+    RkAutoRef<MPF::IOutputLink> removed = MPF_STL_GUARDED(kSdkModuleId, "%s", take);
     return;
   }
   void* out = nullptr;
   if (!link->QueryInterface(MPF::IInputLink::Uuid(), &out)) return;
   RkAutoRef<MPF::IInputLink> input(static_cast<MPF::IInputLink*>(out), 0);
-  MPF_STL_GUARDED(kSdkModuleId, "%s", [&] { RemoveFirst(m_inputLinks, input.RawPtr()); });
+  auto take = [&] {
+    ListGuard lists(m_linkListLock);
+    return RemoveFirst(m_inputLinks, input.RawPtr());
+  };
+  RkAutoRef<MPF::IInputLink> removed = MPF_STL_GUARDED(kSdkModuleId, "%s", take);
 }
 
 void BaseMediaObject::SetSyncSource(MPF::IReferenceClock* clock) {
@@ -282,29 +308,38 @@ void BaseMediaObject::Notify(MPF::EVENT event, MPF::IEventData* data) {
 }
 
 RkAutoRef<MPF::IInputLink> BaseMediaObject::InputLinkAt(std::size_t index) {
-  Guard guard(m_objectLock);
+  ListGuard lists(m_linkListLock);
   if (index >= m_inputLinks.size()) return RkAutoRef<MPF::IInputLink>();
   return m_inputLinks[index];
 }
 
 RkAutoRef<MPF::IOutputLink> BaseMediaObject::OutputLinkAt(std::size_t index) {
-  Guard guard(m_objectLock);
+  ListGuard lists(m_linkListLock);
   if (index >= m_outputLinks.size()) return RkAutoRef<MPF::IOutputLink>();
   return m_outputLinks[index];
 }
 
 std::vector<RkAutoRef<MPF::IInputLink>> BaseMediaObject::InputLinks() {
-  Guard guard(m_objectLock);
+  ListGuard lists(m_linkListLock);
   return m_inputLinks;
 }
 
 int BaseMediaObject::WriteToLink(MPF::IBuffer* buffer, MPF::IOutputLink* link) {
-  RkAutoRef<MPF::ILink> output;
-  output.Query(link);
+  // The SDK's links are reached by a cast, which spares a counted query per buffer; other
+  // links are queried.
+  RkAutoRef<MPF::ILink> queried;
+  auto* output = dynamic_cast<MPF::ILink*>(link);
+  if (!output) {
+    queried.Query(link);
+    output = queried.RawPtr();
+  }
   RkAutoRef<MPF::ILink> peer(output->GetConnectedLink(), 0);
+  if (auto* input = dynamic_cast<MPF::IInputLink*>(peer.RawPtr())) {
+    return input->WriteData(buffer, static_cast<int>(m_outputWriteBlocking.load()));
+  }
   RkAutoRef<MPF::IInputLink> input;
   input.Query(peer.RawPtr());
-  return input->WriteData(buffer, static_cast<int>(m_outputWriteBlocking));
+  return input->WriteData(buffer, static_cast<int>(m_outputWriteBlocking.load()));
 }
 
 int BaseMediaObject::WriteBuffer(MPF::IBuffer* buffer, MPF::IOutputLink* link) {
@@ -325,19 +360,19 @@ RkAutoRef<MPF::IBuffer> BaseMediaObject::GetBuffer(unsigned size, unsigned timeo
 }
 
 void BaseMediaObject::SetInputQueueSize(unsigned index, unsigned size) {
-  Guard guard(m_objectLock);
-  if (index >= m_inputLinks.size()) return;
+  // The queue is reached without the object lock: the link runs under the command-queue
+  // lock, which input links hold while they call into this object.
+  RkAutoRef<MPF::IInputLink> link = InputLinkAt(index);
+  if (!link) return;
   void* out = nullptr;
-  if (!m_inputLinks[index]->QueryInterface(MPF::IQueueReader::Uuid(), &out)) {
+  if (!link->QueryInterface(MPF::IQueueReader::Uuid(), &out))
     MPF_THROW(ModuleId().c_str(), MPF::F_MISSING_INTERFACE);
-  }
   RkAutoRef<MPF::IQueueReader> reader(static_cast<MPF::IQueueReader*>(out), 0);
   reader->SetMaxItems(size);
 }
 
 int BaseMediaObject::IsAllQueuesEmpty() {
-  Guard guard(m_objectLock);
-  for (auto& link : m_inputLinks) {
+  for (auto& link : InputLinks()) {
     void* out = nullptr;
     if (!link->QueryInterface(MPF::IQueueReader::Uuid(), &out)) {
       MPF_THROW(ModuleId().c_str(), MPF::F_MISSING_INTERFACE);

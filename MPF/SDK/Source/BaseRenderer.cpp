@@ -132,6 +132,7 @@ int BaseRenderer::Release() { return BaseMediaObject::Release(); }
 int BaseRenderer::QueryInterface(const _RK_UUID& iid, void** out) {
   if (!out) MPF_THROW_MSG(kSdkModuleId, MPF::F_NULL_POINTER, "Null pointer passed to QueryInterface");
   const RK_CORE::RkUuid id(iid);
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the object base answers these ids, as for every SDK object
   if (id == RK_BASE::IRkUnknown::Uuid()) return BaseObject::QueryInterface(iid, out);
   if (id == MPF_PLUGINS::IRenderer::Uuid()) {
     AddRef();

@@ -71,6 +71,21 @@ void BaseMediaObject::Run(float rate) {
     WaitForStateHandler(before);
   }
   m_state = MPF::OBJSTATE_RUNNING;
+  if (!m_threaded) return;
+  std::vector<RkAutoRef<MPF::IInputLink>> links = InputLinks();
+  Guard guard(m_commandQueueLock);
+  // A stop zeroed the count but left the buffers queued: armed for them again, or a full
+  // queue would never be served, and its blocked writer never let go.
+  int queued = 0;
+  for (const auto& link : links) {
+    void* out = nullptr;
+    if (!link->QueryInterface(MPF::IQueueReader::Uuid(), &out)) continue;
+    RkAutoRef<MPF::IQueueReader> reader(static_cast<MPF::IQueueReader*>(out), 0);
+    queued += static_cast<int>(reader->Count());
+  }
+  if (m_pendingBuffers < queued) m_pendingBuffers = queued;
+  // The worker may be waiting already: wake it for the hooks and queues of the running state.
+  m_commandCondition.signal();
 }
 
 void BaseMediaObject::Pause() {
@@ -141,12 +156,10 @@ void BaseMediaObject::UnblockInputLinks(const std::vector<RkAutoRef<MPF::IInputL
 
 void BaseMediaObject::SignalCommand(int code, RK_BASE::_RK_VARIANT arg) {
   if (!m_threaded) return;
-  StartWorker();
-  // The link list is read before the command-queue lock is taken: elsewhere the object
-  // lock comes first.
   std::vector<RkAutoRef<MPF::IInputLink>> links;
   if (code == CMD_PAUSE || code == CMD_STOP) links = InputLinks();
   Guard guard(m_commandQueueLock);
+  if (!m_workerStarted) StartWorker();
   switch (code) {
     case CMD_EXIT_THREAD:
       m_controlQueue.emplace_front(code, arg);
@@ -212,6 +225,7 @@ int BaseMediaObject::RemoveCustomCommand(int code, int all) {
 
 bool BaseMediaObject::TakeCommand(bool mayWait, Command& command) {
   Guard guard(m_commandQueueLock);
+  bool waited = false;
   for (;;) {
     if (!m_controlQueue.empty()) {
       command = m_controlQueue.front();
@@ -231,11 +245,13 @@ bool BaseMediaObject::TakeCommand(bool mayWait, Command& command) {
       command = Command(CMD_PROCESS_BUFFERS, kEmptyArg);
       return true;
     }
-    if (!mayWait) return false;
+    // One wait per pass: after it the queues are looked at once more, then the pass ends
+    // so that the quantum hooks run again (a run wakes the wait to start them at once).
+    if (!mayWait || waited) return false;
     const ACE_Time_Value deadline = ACE_OS::gettimeofday() + ACE_Time_Value(0, 100000);
-    const int waited = Internal::WaitReleasingAllLevels(m_commandCondition, m_commandQueueLock, &deadline);
-    // A slice that ran out ends the pass, so that the quantum hooks run again.
-    if (m_thread.IsExiting() || waited == -1) return false;
+    Internal::WaitReleasingAllLevels(m_commandCondition, m_commandQueueLock, &deadline);
+    if (m_thread.IsExiting()) return false;
+    waited = true;
   }
 }
 

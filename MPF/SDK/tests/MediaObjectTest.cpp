@@ -36,6 +36,14 @@ class TestPipeline : public MPF_SDK::BaseObject, public MPF::IPipeline {
     return BaseObject::QueryInterface(iid, out);
   }
   _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
+  // Only membership matters here.
+  void AddObject(MPF::IMediaObject*, const std::string*) override {}
+  void RemoveObject(MPF::IMediaObject*, unsigned int) override {}
+  MPF::ICollection<RK_BASE::IRkUnknown>* GetObjects() override { return nullptr; }
+  MPF::IMediaObject* FindObjectByName(const std::string&) override { return nullptr; }
+  void Connect(MPF::ILink*, MPF::ILink*) override {}
+  void Disconnect(MPF::ILink*) override {}
+  void SetDefaultSyncSource() override {}
 };
 
 TEST_F(MediaObjectTest, FreshObjectIsStoppedAndEmpty) {

@@ -7,6 +7,7 @@
 #include "MPF/SDK/BaseRenderer.h"
 #include "MPF/SDK/IMetaData.h"
 #include "MPF/SDK/IReferenceClock.h"
+#include "MPF/SDK/RkThrow.h"
 #include "MPF/SDK/SourceMediaObject.h"
 
 #include "LinkTestSupport.h"
@@ -123,7 +124,8 @@ class TimerClock : public TestClock {
 /// A buffer with data and a metadata store that answers "frame_width" and "frame_height".
 class FrameBuffer : public TestBuffer, public MPF::IMetaData {
  public:
-  explicit FrameBuffer(std::vector<unsigned char> data = {}) : m_data(std::move(data)) {}
+  explicit FrameBuffer(std::vector<unsigned char> data = {})
+      : m_data(std::move(data)), m_length(static_cast<unsigned>(m_data.size())) {}
   int AddRef() override { return TestBuffer::AddRef(); }
   int Release() override { return TestBuffer::Release(); }
   int QueryInterface(const _RK_UUID& iid, void** out) override {
@@ -135,7 +137,9 @@ class FrameBuffer : public TestBuffer, public MPF::IMetaData {
     return TestBuffer::QueryInterface(iid, out);
   }
   _RK_UUID GetClassId() override { return TestBuffer::GetClassId(); }
-  unsigned GetDataLength() override { return static_cast<unsigned>(m_data.size()); }
+  unsigned GetDataLength() override { return m_length; }
+  void SetDataLength(unsigned length) override { m_length = length; }
+  unsigned GetSize() override { return static_cast<unsigned>(m_data.size()); }
   unsigned char* Map() override {
     ++m_maps;
     return m_data.data();
@@ -163,7 +167,12 @@ class FrameBuffer : public TestBuffer, public MPF::IMetaData {
   const void* GetBuffer(const std::string&, unsigned*) override { return nullptr; }
   void SetString(const std::string&, const std::string&) override {}
   void SetVariant(const std::string& key, const RK_BASE::_RK_VARIANT& value) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_variants[key] = value;
+  }
+  RK_BASE::_RK_VARIANT Variant(const std::string& key) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_variants.at(key);
   }
   void SetUuid(const std::string&, const _RK_UUID&) override {}
   void SetIRkUnknown(const std::string&, RK_BASE::IRkUnknown*) override {}
@@ -174,10 +183,24 @@ class FrameBuffer : public TestBuffer, public MPF::IMetaData {
   void CopyData(MPF::IBuffer*) override {}
 
   std::vector<unsigned char> m_data;
+  unsigned m_length;
   std::map<std::string, unsigned> m_values;
+  std::mutex m_mutex;
   std::map<std::string, RK_BASE::_RK_VARIANT> m_variants;
   int m_maps = 0;
   int m_locks = 0;
+};
+
+/// An allocator whose buffers hold `size` bytes and a metadata store; it can be told to fail.
+class FrameAllocator : public TestAllocator {
+ public:
+  RkAutoRef<MPF::IBuffer> GetBuffer(unsigned size, unsigned) override {
+    if (m_fail) MPF_THROW_MSG(MPF_SDK::kFrameworkModuleId, MPF::F_MEM_ALLOCATION, "no buffer");
+    auto* buffer = new FrameBuffer(std::vector<unsigned char>(size));
+    buffer->m_length = 0;
+    return RkAutoRef<MPF::IBuffer>(static_cast<MPF::IBuffer*>(buffer), 0);
+  }
+  std::atomic<bool> m_fail{false};
 };
 
 /// A renderer that supports YV12 only and records what it is asked to present.

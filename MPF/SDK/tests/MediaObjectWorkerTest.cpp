@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <thread>
 
@@ -18,6 +20,17 @@ using SdkTest::Raised;
 using SdkTest::RecordingObject;
 using SdkTest::RecordingSource;
 using SdkTest::WaitFor;
+
+#if defined(__SANITIZE_THREAD__)
+#define SDK_TEST_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SDK_TEST_UNDER_TSAN 1
+#endif
+#endif
+#ifndef SDK_TEST_UNDER_TSAN
+#define SDK_TEST_UNDER_TSAN 0
+#endif
 
 namespace {
 
@@ -107,6 +120,35 @@ TEST_F(MediaObjectWorkerTest, CleanUpEndsTheWorkerOnce) {
   plain->Release();
 }
 
+TEST_F(MediaObjectWorkerTest, WorkerHasA256KiBStackAndIsJoinable) {
+  struct StackProbe : public RecordingObject {
+    StackProbe() : RecordingObject(1) {}
+    void ProcessCommand(unsigned, RK_BASE::_RK_VARIANT) override {
+      pthread_attr_t attr;
+      size_t size = 0;
+      if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstacksize(&attr, &size);
+        int detach = -1;
+        pthread_attr_getdetachstate(&attr, &detach);
+        m_joinable = detach == PTHREAD_CREATE_JOINABLE;
+        pthread_attr_destroy(&attr);
+      }
+      m_stack = size;
+    }
+    std::atomic<size_t> m_stack{0};
+    std::atomic<bool> m_joinable{false};
+  };
+  Owned<StackProbe> object(new StackProbe);
+  object->SignalCommand(1, kNoArg);
+  ASSERT_TRUE(WaitFor([&] { return object->m_stack.load() != 0; }));
+#if SDK_TEST_UNDER_TSAN
+  EXPECT_GE(object->m_stack.load(), 256U * 1024U);  // the sanitizer adds room of its own
+#else
+  EXPECT_EQ(object->m_stack.load(), 256U * 1024U);
+#endif
+  EXPECT_TRUE(object->m_joinable.load());
+}
+
 // A threaded object fed through one input link by an unthreaded upstream object.
 class PumpTest : public MediaObjectWorkerTest {
  protected:
@@ -165,21 +207,28 @@ TEST_F(PumpTest, SignalProcessBufferFollowsTheState) {
   ASSERT_TRUE(WaitFor([&] { return m_object->Buffers().size() == 1; }));
 }
 
-TEST_F(PumpTest, StopClearsThePendingCount) {
+TEST_F(PumpTest, StopClearsThePendingCountAndRunArmsItForWhatIsQueued) {
+  m_object->SetInputQueueSize(0, 2);
   m_object->Run(1.0F);
+  std::thread pauser;
   {
+    // Paused with a full queue: a third writer blocks.
     ACE_Guard<ACE_Recursive_Thread_Mutex> hold(m_object->GetCommandQueueLock());
     EXPECT_EQ(m_input->WriteData(m_buffers[0].RawPtr(), 1), 1);
     EXPECT_EQ(m_input->WriteData(m_buffers[1].RawPtr(), 1), 1);
+    pauser = std::thread([&] { m_object->Stop(); });
+    ASSERT_TRUE(WaitFor([&] { return m_object->GetState() == MPF::OBJSTATE_STOPPED; }));
   }
-  m_object->Stop();
-  // The worker may have taken one before the stop.
-  const size_t before = m_object->Buffers().size();
-  m_object->Run(1.0F);
+  pauser.join();
   std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(m_object->Buffers().size(), before);
+  EXPECT_TRUE(m_object->Buffers().empty());
+  // The next run serves the buffers still queued, so that writers find room again.
+  m_object->Run(1.0F);
+  ASSERT_TRUE(WaitFor([&] { return m_object->Buffers().size() == 2; }));
   EXPECT_EQ(m_input->WriteData(m_buffers[2].RawPtr(), 1), 1);
-  ASSERT_TRUE(WaitFor([&] { return m_object->Buffers().size() == before + 1; }));
+  EXPECT_EQ(m_input->WriteData(m_buffers[3].RawPtr(), 1), 1);
+  EXPECT_EQ(m_input->WriteData(m_buffers[0].RawPtr(), 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return m_object->Buffers().size() == 5; }));
 }
 
 TEST_F(MediaObjectWorkerTest, RendererPumpRetriesARefusedBufferFirst) {

@@ -5,6 +5,7 @@
 #include "UpnpSdk.h"
 
 #include "SdkTestUtil.h"
+#include "ZtTesting/LinePeer.h"
 #include "ZtTesting/Netns.h"
 #include "ZtTesting/TempDir.h"
 
@@ -30,80 +31,8 @@ namespace {
 
 constexpr const char* kPeerDeviceType = "urn:schemas-varno-com:device:PupnpPeer:1";
 
-/// The pupnp peer as a child process: its stdin held open, its stdout read
-/// line by line with a bound on every wait.
-class Peer {
- public:
-  bool Start(std::vector<std::string> args) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return false;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    int r = posix_spawnp(&m_pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    close(in[0]);
-    close(out[1]);
-    m_in = in[1];
-    m_out = out[0];
-    return r == 0;
-  }
-  /// Waits up to `seconds` for a line that begins with `prefix`, and takes it.
-  /// The lines before it stay for later waits: the peer prints from several
-  /// threads (the initial event may come before the subscription's answer).
-  bool WaitLine(const std::string& prefix, std::string* line, int seconds,
-                const std::function<void()>& tick = nullptr) {
-    for (int i = 0; i < seconds * 10; ++i) {
-      size_t pos = 0, end;
-      while ((end = m_text.find('\n', pos)) != std::string::npos) {
-        if (m_text.compare(pos, prefix.size(), prefix) == 0 && end - pos >= prefix.size()) {
-          if (line) *line = m_text.substr(pos, end - pos);
-          m_text.erase(pos, end + 1 - pos);
-          return true;
-        }
-        pos = end + 1;
-      }
-      if (tick) tick();
-      pollfd p{m_out, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[1024];
-      ssize_t n = read(m_out, buf, sizeof buf);
-      if (n <= 0) return false;
-      m_text.append(buf, static_cast<size_t>(n));
-      m_all.append(buf, static_cast<size_t>(n));
-    }
-    return false;
-  }
-  const std::string& All() const { return m_all; }
-  ~Peer() {
-    if (m_in >= 0) close(m_in);  // the device mode ends on this
-    if (m_pid > 0) {
-      for (int i = 0; i < 50; ++i) {
-        if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-          m_pid = -1;
-          break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-      }
-    }
-    if (m_out >= 0) close(m_out);
-  }
-
- private:
-  pid_t m_pid = -1;
-  int m_in = -1, m_out = -1;
-  std::string m_text, m_all;
-};
+/// The pupnp peer as a child process.
+using Peer = zttest::LinePeer;
 
 struct OurDevice {
   Recorder seen;

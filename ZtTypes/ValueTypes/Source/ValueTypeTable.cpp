@@ -7,6 +7,7 @@
 #include "System/AlarmStatesComparator.h"
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
+#include "System/CameraConfig.h"
 #include "System/CombinedEventCatalog.h"
 #include "System/CombinedEventEntry.h"
 #include "System/CombinedEventQuery.h"
@@ -107,6 +108,7 @@ const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(AlarmStatesComparator, 10000990),
     ZT_TYPE_ROW(AxisLimits, 140),
     ZT_TYPE_ROW(AxisParameters, 130),
+    ZT_TYPE_ROW(CameraConfig, 390),
     ZT_TYPE_ROW(CDmdAttr, 530),
     ZT_TYPE_ROW(CDmdDbId, 750),
     ZT_TYPE_ROW(CDmdKey, 950),

@@ -159,19 +159,26 @@ TEST(ZentorrTypesFactoryTest, GuidLookups) {
   EXPECT_THROW(f->CreateObject(CRkGuid(), &object), CRkException);
 }
 
-// Both types libraries are linked into this process and both define maps and
+// The types libraries are linked into this process and define maps and
 // initializers of the same names: each factory must see its own map only.
 TEST(ZentorrTypesFactoryTest, EachLibraryKeepsItsOwnMap) {
   Factory values;
   CZtAutoRef<ZentorrFactory> core(ZentorrLoader::LoadFactory("libZtCoreTypes.so", 1), 0);
+  CZtAutoRef<ZentorrFactory> av(ZentorrLoader::LoadFactory("libZtAvTypes.so", 1), 0);
   std::list<CRkGuid> coreGuids;
   core->GetGuids(coreGuids);
   EXPECT_EQ(coreGuids.size(), 3u);
   const CRkGuid dateTime("CBFED5A3-8DF2-4ba7-B767-CF64708FA524");
+  const CRkGuid videoPair("9E9E14DF-C375-47c4-A573-12B1A711422D");
   EXPECT_EQ(core->HasType(dateTime), 1);
   EXPECT_EQ(values->HasType(dateTime), 0);
+  EXPECT_EQ(av->HasType(dateTime), 0);
   EXPECT_EQ(core->HasType(CDmdStr::Guid()), 0);
   EXPECT_EQ(values->HasType(CDmdStr::Guid()), 1);
+  EXPECT_EQ(av->HasType(CDmdStr::Guid()), 0);
+  EXPECT_EQ(av->HasType(videoPair), 1);
+  EXPECT_EQ(values->HasType(videoPair), 0);
+  EXPECT_EQ(core->HasType(videoPair), 0);
 }
 
 // The one comparator is that of the alarm states, under their class GUID.

@@ -224,19 +224,23 @@ class NullRendererFrameworkTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // A plug-ins directory of its own: the renderer and the test source, nothing else
-    // of the build tree.
-    std::string dir = ZT_NULLRENDERER_SCRATCH;
-    mkdir(dir.c_str(), 0755);
+    // of the build tree. One per process, since CTest runs the cases side by side.
+    s_dir = std::string(ZT_NULLRENDERER_SCRATCH) + "-" + std::to_string(getpid());
+    mkdir(s_dir.c_str(), 0755);
     for (const std::string& file : {kPluginFile, std::string(ZT_NULLRENDERER_SOURCE)}) {
-      const std::string link = dir + file.substr(file.rfind('/'));
+      const std::string link = s_dir + file.substr(file.rfind('/'));
+      s_links.push_back(link);
       unlink(link.c_str());
       if (symlink(file.c_str(), link.c_str()) != 0) return;
     }
-    s_loader = new MPF_SDK::MPFLibrary(dir);
+    s_loader = new MPF_SDK::MPFLibrary(s_dir);
   }
   static void TearDownTestSuite() {
     delete s_loader;
     s_loader = nullptr;
+    for (const std::string& link : s_links) unlink(link.c_str());
+    s_links.clear();
+    rmdir(s_dir.c_str());
   }
 
   void SetUp() override {
@@ -262,10 +266,14 @@ class NullRendererFrameworkTest : public ::testing::Test {
   }
 
   static MPF_SDK::MPFLibrary* s_loader;
+  static std::string s_dir;
+  static std::vector<std::string> s_links;
   RkAutoRef<MPF::IFactory> m_factory;
 };
 
 MPF_SDK::MPFLibrary* NullRendererFrameworkTest::s_loader = nullptr;
+std::string NullRendererFrameworkTest::s_dir;
+std::vector<std::string> NullRendererFrameworkTest::s_links;
 
 TEST_F(NullRendererFrameworkTest, FramesFromASourceReachTheRendererAndTickEvery30) {
   ASSERT_TRUE(m_factory->CanCreateObject(NR::kClsIdRendererMediaObject));

@@ -215,10 +215,10 @@ class MEDIAFLOWSDK_EXPORT BaseMediaObject : public BaseObjectParams,
   const std::string& ModuleId() const { return GetModuleId(); }
   /// "name(0x<address>)" of the log lines.
   std::string LogName() const;
-  /// The input links in creation order, each with a reference, taken under the object lock.
+  /// The input links in creation order, each with a reference.
   std::vector<RkAutoRef<MPF::IInputLink>> InputLinks();
-  /// The input link at `index`, or empty past the end; taken under the object lock so
-  /// that a walk stays safe against AddLink and RemoveLink.
+  /// The input link at `index`, or empty past the end; a walk by index stays safe against
+  /// AddLink and RemoveLink.
   RkAutoRef<MPF::IInputLink> InputLinkAt(std::size_t index);
   RkAutoRef<MPF::IOutputLink> OutputLinkAt(std::size_t index);
 
@@ -240,9 +240,14 @@ class MEDIAFLOWSDK_EXPORT BaseMediaObject : public BaseObjectParams,
   RkAutoRef<MPF::IFactory> m_factory;
   RkAutoRef<MPF::IMemoryAllocator> m_allocator;
   RkAutoRef<MPF::IReferenceClock> m_syncSource;
+  // The link lists are changed under the object lock and this one, and walked under this
+  // one alone, which is taken last and never held across a call into a link: input links
+  // call into the object (a flush passed on) with the command-queue lock held.
+  ACE_Thread_Mutex m_linkListLock;
   std::vector<RkAutoRef<MPF::IInputLink>> m_inputLinks;
   std::vector<RkAutoRef<MPF::IOutputLink>> m_outputLinks;
-  unsigned m_outputWriteBlocking = 1;
+  // Set by the control thread, read by the writing thread.
+  std::atomic<unsigned> m_outputWriteBlocking{1};
   unsigned m_getBufferBlocking = 1;
   ACE_Thread_Mutex m_controlLock;
   ACE_Thread_Mutex m_stateLock;

@@ -1,0 +1,566 @@
+// SystemDevicesNetworkTest.cpp: a control point against a test installation on loopback: key registration,
+// the system manager and its registry, system devices, the log queue, events and signed messages.
+#include "System/ZentorrControlPoint.h"
+
+#include "ClientTestSupport.h"
+#include "SdkTestUtil.h"
+#include "SystemAgents.h"
+#include "TestSystemManager.h"
+#include "System/Base64.h"
+#include "System/DeviceAgent.h"
+#include "System/ExportedPrivateKey.h"
+#include "System/ExportedPublicKey.h"
+#include "System/ISystemStatus.h"
+#include "System/ServiceAgent.h"
+#include "System/ZtMsgDeprecated.h"
+#include "System/ZtMutex.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+
+#include "UpnpSdk.h"
+#include "UpnpSdkBuffer.h"
+
+#include <gcrypt.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace cptest;
+using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+
+namespace {
+
+constexpr const char* kArbitrationService = "urn:schemas-varno-com:service:EventArbitration:1";
+
+/// A key pair with the Base64 texts of its public part.
+struct PeerKey {
+  PeerKey() {
+    gcry_sexp_t pub = nullptr;
+    ZentorrControlPoint::security.GenerateKeyPair(priv, pub);
+    ExportedPublicKey* key = new ExportedPublicKey();
+    key->FromSExp(pub);
+    key->ToBase64(n, e);
+    key->Release(-1);
+    gcry_sexp_release(pub);
+  }
+  ~PeerKey() { gcry_sexp_release(priv); }
+  PeerKey(const PeerKey&) = delete;
+  PeerKey& operator=(const PeerKey&) = delete;
+
+  /// `message` with the PRAGMA line of a token by `uuid`, signed with this key
+  /// as peers sign: raw RSA of the SHA-1 digest.
+  std::string Sign(const std::string& message, const std::string& uuid) {
+    unsigned char digest[20];
+    gcry_md_hash_buffer(GCRY_MD_SHA1, digest, message.data(), message.size());
+    gcry_mpi_t m = nullptr;
+    gcry_mpi_scan(&m, GCRYMPI_FMT_USG, digest, sizeof digest, nullptr);
+    gcry_sexp_t data = nullptr;
+    gcry_sexp_build(&data, nullptr, "(%m)", m);
+    gcry_sexp_t sig = nullptr;
+    EXPECT_EQ(gcry_pk_sign(&sig, data, priv), 0u);
+    gcry_sexp_t s = gcry_sexp_find_token(sig, "s", 0);
+    gcry_mpi_t value = gcry_sexp_nth_mpi(s, 1, GCRYMPI_FMT_USG);
+    unsigned char* bytes = nullptr;
+    size_t count = 0;
+    gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, value);
+    char* text = nullptr;
+    int length = 0;
+    Base64::Encode(bytes, static_cast<unsigned>(count), &text, &length);
+    const std::string line =
+        "PRAGMA: {UUID=" + uuid + ";HASH=SHA1;ENC=RSA;SIG=" + std::string(text, length) + ";}\r\n";
+    delete[] text;
+    gcry_free(bytes);
+    gcry_mpi_release(value);
+    gcry_sexp_release(s);
+    gcry_sexp_release(sig);
+    gcry_sexp_release(data);
+    gcry_mpi_release(m);
+    const size_t at = message.find("\r\n") + 2;
+    return message.substr(0, at) + line + message.substr(at);
+  }
+
+  gcry_sexp_t priv = nullptr;
+  std::string n;
+  std::string e;
+};
+
+/// A status agent that writes every call into `heard`.
+class StatusProbe : public ISystemStatus {
+ public:
+  void OnDmAlive(const char* udn, const char* location) override {
+    heard.Add(std::string("dm ") + udn + " " + location);
+  }
+  void OnDmByeBye() override { heard.Add("dm gone"); }
+  void OnArbiterAlive(const char* udn, const char* location) override {
+    heard.Add(std::string("arbiter ") + udn);
+  }
+  void OnArbiterByeBye() override { heard.Add("arbiter gone"); }
+  void OnSystemLogAlive(const char* udn, const char* location) override {
+    heard.Add(std::string("log ") + udn);
+  }
+  void OnSystemLogByeBye() override { heard.Add("log gone"); }
+  void OnScriptManagerAlive(const char*, const char*) override {}
+  void OnScriptManagerByeBye() override {}
+  void OnNtpServerUpdate(const char*) override {}
+  void OnSystemVariableUpdate(const char*, const char*) override {}
+  void OnSystemShutdown() override {}
+  void OnUserShutdown() override {}
+  void OnReloadConfiguration(int*) override {}
+  void OnSoftwareUpdate(int*) override {}
+  void OnDiagnosticQuery(int, DiagnosticState*) override {}
+  void OnDiagnosticSubscription(UpnpEventNotification*) override {}
+  void OnClearDiagnostic(int) override {}
+  void OnTimeZoneUpdate(int, int) override {}
+  Heard heard;
+};
+
+// The announcement of a device of the system type `type`.
+void Announce(ZentorrControlPoint& cp, const std::string& type, const std::string& udn,
+              const std::string& location, unsigned short maxAge = 1800) {
+  UpnpDiscovery discovery;
+  discovery.Create();
+  discovery.SetADType(UPNP::AD_DEVICE);
+  // "urn:schemas-varno-com:device:<Type>:1"
+  const size_t typeStart = type.find(":device:") + 8;
+  const size_t typeEnd = type.rfind(':');
+  discovery.SetNamespace("schemas-varno-com");
+  discovery.SetType(type.substr(typeStart, typeEnd - typeStart).c_str());
+  discovery.SetVersion(type.substr(typeEnd + 1).c_str());
+  discovery.SetDeviceUDN(udn.c_str());
+  discovery.SetLocation(location.c_str());
+  discovery.SetExpiration(maxAge);
+  ASSERT_EQ(discovery.GetURN(), type);
+  cp.OnAlive(discovery);
+  discovery.Free();
+}
+
+// The stand-in agents' own operations, called through their tables.
+#define ZT_AGENT_CALL __attribute__((no_sanitize("vptr")))
+ZT_AGENT_CALL IEvent* ArbiterReceiver(ServiceAgent* agent) {
+  return static_cast<TestArbitrationAgent*>(agent)->GetIEventPtr();
+}
+ZT_AGENT_CALL std::string ArbiterListening(ServiceAgent* agent) {
+  return static_cast<TestArbitrationAgent*>(agent)->GetListening();
+}
+
+class SystemDevicesNetworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The system manager's description is served one port above the key
+    // server's: the SDK's web server takes that port.
+    bool started = false;
+    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
+      if (!keys.Start(0)) continue;
+      const unsigned short sdkPort = static_cast<unsigned short>(keys.Port() + 1);
+      if (sdkPort != 0 && UpnpInit("127.0.0.1", sdkPort) == UPNP_E_SUCCESS) {
+        if (UpnpGetServerPort() == sdkPort) {
+          started = true;
+          break;
+        }
+        UpnpFinish();
+      }
+      keys.Stop();
+    }
+    if (!started) {
+      skipped = true;
+      GTEST_SKIP() << "no pair of free ports for the key server and the SDK";
+    }
+    base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
+    ASSERT_TRUE(sm.Register(base));
+    keys.SetReply(TestKeyServer::Reply(sm.smUdn, "0", dmKey.n, dmKey.e));
+    sm.SetDevice(sm.logUdn, 2, sm.logLocation);
+    sm.SetDevice(sm.arbiterUdn, 2, sm.arbiterLocation);
+    cp->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+    config.SetSmIpAddr(("127.0.0.1:" + std::to_string(keys.Port())).c_str());
+  }
+  void TearDown() override {
+    if (skipped) return;
+    cp->Stop();
+    keys.Stop();
+    sm.Unregister();
+    UpnpFinish();
+  }
+  void Start() {
+    cp->Start("127.0.0.1", 0, &config);
+    ASSERT_EQ(cp->IsActive(), 1);
+  }
+  bool Alive(const char* type) {
+    ZentorrControlPoint::SYSDEVICE_INFO* record = nullptr;
+    return cp->IsSysDeviceAlive(type, &record) != 0;
+  }
+
+  ScopedEnv smEnv{"VARNO_SM_NET_CONFIG", nullptr};
+  ScopedEnv intervalEnv{"VARNO_STARTUP_INTERVAL", nullptr};
+  zttest::LogCapture log;
+  zttest::TempDir tmp{"ztsysdev"};
+  std::string base;
+  TestSystemManager sm;
+  TestKeyServer keys;
+  PeerKey dmKey;
+  bool skipped = false;
+  ControlPointConfig config;
+  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+};
+
+}  // namespace
+
+TEST_F(SystemDevicesNetworkTest, AConfiguredSystemManagerIsRegisteredWithAndComesAlive) {
+  StatusProbe status;
+  cp->AddStatusAgent(&status);
+  Start();
+  ASSERT_TRUE(keys.WaitForRequests(1, 5));
+  // The request: sorted names, "devUdn" before "deviceName", one send.
+  std::string n;
+  std::string e;
+  ExportedPublicKey* own = new ExportedPublicKey();
+  ASSERT_EQ(ZentorrControlPoint::security.GetLocalKeyPair(nullptr, own), 1);
+  own->ToBase64(n, e);
+  own->Release(-1);
+  const std::string udn = cp->GetDeviceUDN();
+  EXPECT_EQ(keys.Requests()[0], "[keyRegRequest]\ndevUdn=" + udn + "\ndeviceName=" + udn +
+                                    "\nkeyNBits=256\npubKeyEBuff=AQAB=\npubKeyNBuff=" + n + "\n");
+  // The runtime's Base64 dialect ends a full last group with "=" too.
+  EXPECT_EQ(e, "AQAB=");
+  EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 1);
+  EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), sm.smUdn);
+  ASSERT_TRUE(Alive(TestSystemManager::kSmType));
+  EXPECT_TRUE(status.heard.WaitFor("dm " + sm.smUdn + " " + sm.smLocation, 1));
+  EXPECT_TRUE(log.HasPrefix(4, "Registered with the key server " + sm.smUdn + " (SHA1:"));
+  // Saved, owner-only, with the key server.
+  struct stat st = {};
+  ASSERT_EQ(stat(tmp.Path("Private/Config.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Registered with the key server's key: validation is on; this process's
+  // own messages (signed with its key) pass, an unsigned one does not.
+  membuffer unsignedMessage;
+  membuffer_init(&unsignedMessage);
+  membuffer_assign_str(&unsignedMessage, "HTTP/1.1 200 OK\r\nCONTENT-LENGTH: 0\r\n\r\n");
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_INCOMING_MESSAGE, &unsignedMessage,
+                                                  &ZentorrControlPoint::security),
+            UPNP_E_BAD_HTTPMSG);
+  membuffer_destroy(&unsignedMessage);
+  // A device of the installation is reached over signed and checked messages.
+  Announce(*cp.ptr, TestSystemManager::kLogType, sm.logUdn, sm.logLocation);
+  EXPECT_TRUE(Alive(TestSystemManager::kLogType));
+  cp->RemoveStatusAgent(&status);
+}
+
+TEST_F(SystemDevicesNetworkTest, PeersKeysComeFromTheRegistryOnceAndSignedMessagesAreChecked) {
+  Start();
+  ASSERT_TRUE(Alive(TestSystemManager::kSmType));
+  PeerKey peer;
+  sm.SetKey("uuid:peer", peer.n, peer.e, 1);
+  sm.SetKey("uuid:refused", peer.n, peer.e, 0);
+  const std::string message = "NOTIFY /x HTTP/1.1\r\nHOST: 127.0.0.1:1\r\nCONTENT-LENGTH: 2\r\n\r\nhi";
+  const std::string signedText = peer.Sign(message, "uuid:peer");
+  EXPECT_EQ(ZentorrControlPoint::security.ValidateSecurityPragma(signedText.c_str()), 1);
+  EXPECT_EQ(ZentorrControlPoint::security.ValidateSecurityPragma(signedText.c_str()), 1);
+  EXPECT_EQ(sm.CountCalls("GetKey deviceUdn=uuid:peer queryFlags=12"), 1);
+  std::string tampered = signedText;
+  tampered[tampered.size() - 1] = '!';
+  EXPECT_EQ(ZentorrControlPoint::security.ValidateSecurityPragma(tampered.c_str()), 0);
+  // Signed by the peer's key but claiming another identity.
+  EXPECT_EQ(ZentorrControlPoint::security.ValidateSecurityPragma(peer.Sign(message, "uuid:refused").c_str()),
+            0);
+  EXPECT_EQ(ZentorrControlPoint::security.ValidateSecurityPragma(peer.Sign(message, "uuid:refused").c_str()),
+            0);
+  EXPECT_EQ(ZentorrControlPoint::security.ValidateSecurityPragma(peer.Sign(message, "uuid:nobody").c_str()),
+            0);
+  EXPECT_EQ(ZentorrControlPoint::security.ValidateSecurityPragma(peer.Sign(message, "uuid:nobody").c_str()),
+            0);
+  // Refusals are remembered: the registry is asked once for each.
+  EXPECT_EQ(sm.CountCalls("GetKey deviceUdn=uuid:refused"), 1);
+  EXPECT_EQ(sm.CountCalls("GetKey deviceUdn=uuid:nobody"), 1);
+}
+
+TEST_F(SystemDevicesNetworkTest, SystemDevicesAreTakenOnlyWhenTheRegistryHoldsThemUsable) {
+  StatusProbe status;
+  cp->AddStatusAgent(&status);
+  Start();
+  ASSERT_TRUE(Alive(TestSystemManager::kSmType));
+  // Announced, but unknown to the registry or not online there.
+  Announce(*cp.ptr, TestSystemManager::kLogType, "uuid:stranger", sm.logLocation);
+  EXPECT_FALSE(Alive(TestSystemManager::kLogType));
+  sm.SetDevice(sm.arbiterUdn, 3, sm.arbiterLocation);
+  Announce(*cp.ptr, TestSystemManager::kArbiterType, sm.arbiterUdn, sm.arbiterLocation);
+  EXPECT_FALSE(Alive(TestSystemManager::kArbiterType));
+  // Usable: taken, and the status agents hear it.
+  Announce(*cp.ptr, TestSystemManager::kLogType, sm.logUdn, sm.logLocation);
+  EXPECT_TRUE(Alive(TestSystemManager::kLogType));
+  EXPECT_TRUE(status.heard.WaitFor("log " + sm.logUdn, 1));
+  EXPECT_TRUE(log.HasPrefix(6, std::string(TestSystemManager::kLogType) + " Online(" + sm.logUdn));
+  // A device announcement of the system manager itself changes nothing.
+  Announce(*cp.ptr, TestSystemManager::kSmType, "uuid:another-manager", sm.smLocation);
+  EXPECT_EQ(status.heard.Count("dm "), 1);
+  // Gone on its bye-bye; one from another device is ignored.
+  cp->RemoveStatusAgent(&status);
+}
+
+TEST_F(SystemDevicesNetworkTest, LogRecordsReachTheSystemLogDevice) {
+  Start();
+  Announce(*cp.ptr, TestSystemManager::kLogType, sm.logUdn, sm.logLocation);
+  ASSERT_TRUE(Alive(TestSystemManager::kLogType));
+  CZtMsgDeprecated message;
+  message.Set("System/MsgSystemGen", 0x030075BDu);
+  EXPECT_EQ(cp->LogMessage(message, nullptr, "urn:x:device:D:1", nullptr, "operator", 7), 1);
+  ASSERT_TRUE(sm.WaitForCall("Log ", 5));
+  const std::vector<std::string> calls = sm.Calls();
+  std::string logCall;
+  for (const std::string& c : calls)
+    if (c.compare(0, 4, "Log ") == 0) logCall = c;
+  EXPECT_NE(logCall.find(cp->GetDeviceUDN()), std::string::npos) << logCall;
+  EXPECT_NE(logCall.find("operator"), std::string::npos) << logCall;
+  // Exceptions are logged once, under a new log id.
+  CRkException e("System/MsgSystemGen", -7, 0x23007530u, "arg", "Op");
+  EXPECT_EQ(cp->LogException(e), 1);
+  ASSERT_NE(e.GetLogId(), nullptr);
+  const std::string id = e.GetLogId();
+  EXPECT_EQ(id.compare(0, 5, "uuid:"), 0);
+  EXPECT_EQ(cp->LogException(e), 1);
+  ASSERT_TRUE(sm.WaitForCall("Log logEntry", 5));
+  for (int i = 0; i < 50 && sm.CountCalls("Log ") < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(sm.CountCalls("Log "), 2);
+}
+
+TEST_F(SystemDevicesNetworkTest, EventsOfADirectSubscriptionReachTheirReceiver) {
+  Start();
+  Held<Probe> receiver(new Probe({IEvent::kInterfaceId}));
+  unsigned int timeout = 300;
+  std::string sid;
+  // The receiver is not counted: it leaves the registry before it goes.
+  struct Unregister {
+    ZentorrControlPoint* cp;
+    std::string* sid;
+    ~Unregister() {
+      if (!sid->empty()) cp->RemoveNotificationAgent(sid->c_str());
+    }
+  } unregister{cp.ptr, &sid};
+  // The event URL is derived from the key: URL base, "/event/", the rest.
+  const std::string key = sm.logUdn + "/urn:varno-com:serviceId:SystemLog";
+  const zttest::Fault subscribed =
+      zttest::FaultFrom([&] { cp->SendSubscriptionSync(key.c_str(), &timeout, sid, receiver.ptr); });
+  ASSERT_EQ(subscribed.code, 999) << subscribed.msg << " " << ::testing::PrintToString(subscribed.params);
+  ASSERT_FALSE(sid.empty());
+  EXPECT_TRUE(sm.WaitForCall("SUBSCRIBE urn:varno-com:serviceId:SystemLog", 5));
+  EXPECT_EQ(sm.Notify(sm.logUdn, "SystemLog", sdktest::PropertySetText("42")), UPNP_E_SUCCESS);
+  EXPECT_TRUE(receiver->heard.WaitFor("event " + sid, 5));
+  cp->RemoveNotificationAgent(sid.c_str());
+  const zttest::Fault cancelled =
+      zttest::FaultFrom([&] { cp->SendCancellationSync(nullptr, nullptr, nullptr, sid.c_str()); });
+  EXPECT_EQ(cancelled.code, 999) << cancelled.msg << " " << ::testing::PrintToString(cancelled.params);
+  // A subscription id of 44 characters or more is cut to 43 for the SDK:
+  // no such subscription there.
+  const zttest::Fault f = zttest::FaultFrom(
+      [&] { cp->SendCancellationSync(nullptr, nullptr, nullptr, (sid + std::string(50, 'x')).c_str()); });
+  EXPECT_EQ(f.code, -19);
+}
+
+TEST_F(SystemDevicesNetworkTest, WithTheArbiterAliveSubscriptionsGoThroughIt) {
+  Start();
+  Announce(*cp.ptr, TestSystemManager::kArbiterType, sm.arbiterUdn, sm.arbiterLocation);
+  ASSERT_TRUE(Alive(TestSystemManager::kArbiterType));
+  Held<Probe> receiver(new Probe({IEvent::kInterfaceId}));
+  unsigned int timeout = 77;
+  std::string sid;
+  cp->SendSubscriptionSync("uuid:x/urn:varno-com:serviceId:Alarm#zone", &timeout, sid, receiver.ptr);
+  EXPECT_EQ(sid, "uuid:arbiter-sid-1");
+  EXPECT_EQ(timeout, 77u);
+  EXPECT_EQ(sm.CountCalls("SubscribeToEvent callbackURL=httpmu://239.255.255.250:2902/ duration=77 "
+                          "eventURI=uuid:x/urn:varno-com:serviceId:Alarm#zone guaranteedDelivery=1"),
+            1);
+  // The arbiter's agent listens on the group and hands its events to the
+  // control point, which routes them by subscription id.
+  CZtAutoRef<DeviceAgent> device(cp->GetDeviceAgent(TestSystemManager::kArbiterType, 2u), 0);
+  CZtAutoRef<ServiceAgent> agent(device->GetServiceAgent(kArbitrationService), 0);
+  EXPECT_EQ(ArbiterListening(agent.Raw()), "239.255.255.250:2902");
+  IEvent* arbiterReceiver = ArbiterReceiver(agent.Raw());
+  ASSERT_EQ(arbiterReceiver, static_cast<IEvent*>(cp.ptr));
+  // Cancelled at the arbiter; one it does not hold goes to the SDK.
+  cp->SendCancellationSync(nullptr, nullptr, nullptr, sid.c_str());
+  EXPECT_EQ(sm.CountCalls("UnsubscribeFromEvent arbiterSubscriptionID=uuid:arbiter-sid-1"), 1);
+  const zttest::Fault f =
+      zttest::FaultFrom([&] { cp->SendCancellationSync(nullptr, nullptr, nullptr, "uuid:direct-one"); });
+  EXPECT_EQ(f.code, -19);
+  EXPECT_EQ(f.params.at(0), "UpnpUnSubscribe");
+}
+
+TEST_F(SystemDevicesNetworkTest, KeyRegistrationFailuresLeaveTheControlPointUnregistered) {
+  if (skipped) return;
+  cp->InitializeSecurity();
+  // The exception's text as one line of the reply.
+  std::string sent =
+      CRkException("System/MsgSystemGen", -7, 0x23007530u, "sent", "ByTheServer").ToStr("exception");
+  for (char& ch : sent) {
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  }
+  struct Case {
+    std::string reply;
+    int code;
+    std::vector<std::string> params;
+  } cases[] = {
+      {TestKeyServer::Reply("", "1", dmKey.n, dmKey.e), -7, {"udn", "ZentorrSecurity::SetKeyServerUdn"}},
+      {"[keyRegReply]\nexception=" + sent + "\n", -7, {"sent", "ByTheServer"}},
+      // An exception text that can't be read back is still a failure.
+      {"[keyRegReply]\nexception=<exception><eResult>\n", -6, {}},
+  };
+  for (const Case& c : cases) {
+    keys.SetReply(c.reply);
+    const zttest::Fault f =
+        zttest::FaultFrom([&] { cp->RegisterPublicKey("127.0.0.1", keys.Port(), nullptr, nullptr); });
+    EXPECT_EQ(f.code, c.code) << c.reply;
+    EXPECT_EQ(f.params, c.params) << c.reply;
+    EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 0);
+  }
+  // A pinned key server key that the reply does not carry is refused.
+  PeerKey other;
+  ExportedPublicKey* pinned = new ExportedPublicKey();
+  pinned->FromBase64(other.n.c_str(), other.e.c_str());
+  ZentorrControlPoint::security.SetPinnedKeyServerKey(pinned);
+  keys.SetReply(TestKeyServer::Reply(sm.smUdn, "0", dmKey.n, dmKey.e));
+  EXPECT_EQ(
+      zttest::FaultFrom([&] { cp->RegisterPublicKey("127.0.0.1", keys.Port(), nullptr, nullptr); }).code, -7);
+  EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 0);
+  // The matching key is taken; a reply without a mode registers with mode 2.
+  pinned->FromBase64(dmKey.n.c_str(), dmKey.e.c_str());
+  ZentorrControlPoint::security.SetPinnedKeyServerKey(pinned);
+  keys.SetReply(TestKeyServer::Reply(sm.smUdn, "", dmKey.n, dmKey.e));
+  EXPECT_EQ(cp->RegisterPublicKey("127.0.0.1", keys.Port(), nullptr, nullptr), 1);
+  EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 1);
+  EXPECT_EQ(ZentorrControlPoint::security.GetMode(), 2u);
+  ZentorrControlPoint::security.SetPinnedKeyServerKey(nullptr);
+  pinned->Release(-1);
+  // Registered again (the flag cleared by hand): the key held in the
+  // configuration is the pin now.
+  ZentorrControlPoint::security.SetRegistered(0);
+  keys.SetReply(TestKeyServer::Reply(sm.smUdn, "0", other.n, other.e));
+  EXPECT_EQ(
+      zttest::FaultFrom([&] { cp->RegisterPublicKey("127.0.0.1", keys.Port(), nullptr, nullptr); }).code, -7);
+  EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 0);
+}
+
+TEST_F(SystemDevicesNetworkTest, AKeyServerThatSaysNothingFailsAfterFifteenSeconds) {
+  if (skipped) return;
+  cp->InitializeSecurity();
+  keys.SetReply("");
+  const auto start = std::chrono::steady_clock::now();
+  const zttest::Fault f =
+      zttest::FaultFrom([&] { cp->RegisterPublicKey("127.0.0.1", keys.Port(), nullptr, nullptr); });
+  EXPECT_EQ(f.code, -31);
+  EXPECT_EQ(f.msg, 0x1300753Eu);
+  EXPECT_EQ(f.params, std::vector<std::string>{"0"});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(14));
+}
+
+namespace {
+
+void AnnounceLocator(ZentorrControlPoint& cp, const std::string& udn, const std::string& location) {
+  UpnpDiscovery discovery;
+  discovery.Create();
+  discovery.SetADType(UPNP::AD_SERVICE);
+  discovery.SetNamespace("schemas-varno-com");
+  discovery.SetType("SystemManagerLocator");
+  discovery.SetVersion("1");
+  discovery.SetDeviceUDN(udn.c_str());
+  discovery.SetLocation(location.c_str());
+  discovery.SetExpiration(1800);
+  cp.OnAlive(discovery);
+  discovery.Free();
+}
+
+}  // namespace
+
+TEST_F(SystemDevicesNetworkTest, TheLocatorLeadsToTheKeyServerAndTheSystemManager) {
+  if (skipped) return;
+  sm.SetLocation("127.0.0.1", keys.Port(), dmKey.n, dmKey.e);
+  // A host name configures nothing: the system manager is left to its
+  // locator, whose announcement comes after the start.
+  config.SetSmIpAddr("smhost:60000");
+  Start();
+  EXPECT_FALSE(Alive(TestSystemManager::kSmType));
+  AnnounceLocator(*cp.ptr, sm.smUdn, sm.smLocation);
+  ASSERT_TRUE(Alive(TestSystemManager::kSmType));
+  EXPECT_EQ(ZentorrControlPoint::security.GetLocatorUdn(), sm.basicUdn);
+  EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), sm.smUdn);
+  ZentorrControlPoint::SYSDEVICE_INFO& record = ZentorrControlPoint::sysDeviceInfo[0];
+  {
+    CZtMutexAutoLock lock(&record.lock);
+    EXPECT_EQ(record.location, sm.smLocation);
+    EXPECT_GT(record.expiry, static_cast<RK_INT32>(std::time(nullptr) + 3500));
+  }
+  // The locator's key is served from the configuration.
+  gcry_sexp_t key = nullptr;
+  EXPECT_EQ(ZentorrControlPoint::security.GetPublicKey(sm.basicUdn.c_str(), &key), 1);
+  gcry_sexp_release(key);
+  // At most one attempt a minute.
+  AnnounceLocator(*cp.ptr, sm.smUdn, sm.smLocation);
+  EXPECT_EQ(sm.CountCalls("GetLocation"), 1);
+  EXPECT_EQ(keys.Requests().size(), 1u);
+}
+
+TEST(DownloadTest, FilesComeWholeOrFailWithTheStatus) {
+  zttest::LogCapture log;
+  zttest::TempDir tmp("ztdownload");
+  tmp.Write("www/empty.txt", "");
+  tmp.Write("www/some.txt", "some text");
+  ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
+  ASSERT_EQ(UpnpSetWebServerRootDir(tmp.Path("www").c_str()), UPNP_E_SUCCESS);
+  const std::string base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
+  Held<ZentorrControlPoint> cp(new ZentorrControlPoint());
+  // Every request is signed: the control point's keys first.
+  cp->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+  cp->InitializeSecurity();
+  unsigned char* data = nullptr;
+  int length = -1;
+  cp->GetFileFromURL((base + "/some.txt").c_str(), &data, &length, 5);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(length, 9);
+  EXPECT_STREQ(reinterpret_cast<char*>(data), "some text");
+  delete[] data;
+  cp->GetFileFromURL((base + "/empty.txt").c_str(), &data, &length, 5);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(length, 0);
+  EXPECT_EQ(data[0], 0);
+  delete[] data;
+  const zttest::Fault f =
+      zttest::FaultFrom([&] { cp->GetFileFromURL((base + "/missing.txt").c_str(), &data, &length, 5); });
+  EXPECT_EQ(f.code, -19);
+  EXPECT_EQ(f.params, (std::vector<std::string>{"UpnpOpenHttpGet", "-108"}));
+  EXPECT_EQ(data, nullptr);
+  EXPECT_TRUE(log.Has(6, "Unable to get file " + base + "/missing.txt, received http status 404"));
+  // Into an open file.
+  FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(cp->GetFileFromURL((base + "/some.txt").c_str(), out, 5), 0);
+  EXPECT_EQ(std::ftell(out), 9);
+  std::fclose(out);
+  EXPECT_EQ(UpnpFinish(), UPNP_E_SUCCESS);
+}
+
+TEST_F(SystemDevicesNetworkTest, TheRegistryAnswersTheSearchForAMissingSystemDevice) {
+  if (skipped) return;
+  Start();
+  ASSERT_TRUE(Alive(TestSystemManager::kSmType));
+  // Several devices of the type: the last of the page is taken.
+  sm.SetDevice("uuid:first-log", 2, sm.logLocation);
+  sm.AddListed(TestSystemManager::kLogType, "uuid:first-log", sm.logLocation);
+  sm.AddListed(TestSystemManager::kLogType, sm.logUdn, sm.logLocation);
+  cp->SearchSystemDevice(TestSystemManager::kLogType, 2);
+  EXPECT_GE(sm.CountCalls("GetDevices"), 1);
+  for (int i = 0; i < 50 && !Alive(TestSystemManager::kLogType); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(Alive(TestSystemManager::kLogType));
+  ZentorrControlPoint::SYSDEVICE_INFO& record = ZentorrControlPoint::sysDeviceInfo[2];
+  CZtMutexAutoLock lock(&record.lock);
+  EXPECT_EQ(record.udn, sm.logUdn);
+  // The registry's answer holds for an hour.
+  EXPECT_GT(record.expiry, static_cast<RK_INT32>(std::time(nullptr) + 3500));
+}
