@@ -4,6 +4,7 @@
 
 #include "MPF/SDK/IRkUnknown.h"
 #include "MPF/SDK/MediaEvents.h"
+#include "MPF/SDK/PluginKeys.h"
 #include "MPF/SDK/UuidLiteral.h"
 #include "RkFoundation/RkModuleId.h"
 
@@ -60,7 +61,6 @@ inline constexpr char kParamLatentEventTotalSamples[] = "latent_event_total_samp
 inline constexpr char kParamLatentEventSampleLifetime[] = "latent_event_sample_lifetime";
 inline constexpr char kParamNumSamplesForRateCalc[] = "num_samples_for_rate_calc";
 
-inline constexpr char kMetaDataLowLatencyMode[] = "low_latency_mode";
 inline constexpr char kMetaDataStreamInfoFrameRate[] = "stream_info_frame_rate";
 inline constexpr char kMetaDataQuartzInternalFrameRate[] = "quartz_internal_frame_rate";
 inline constexpr char kMetaDataQuartzFrameRate[] = "quartz_frame_rate";

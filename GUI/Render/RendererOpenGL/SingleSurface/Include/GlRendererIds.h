@@ -4,6 +4,7 @@
 #define GLRENDERER_GLRENDERERIDS_H
 
 #include "MPF/SDK/IRkUnknown.h"
+#include "MPF/SDK/PluginKeys.h"
 #include "MPF/SDK/UuidLiteral.h"
 #include "RkFoundation/RkModuleId.h"
 
@@ -28,10 +29,6 @@ inline constexpr char kParamShowAnalytics[] = "renderer_show_analytics";
 inline constexpr char kParamShowMotionBlocks[] = "renderer_show_motion_blocks";
 inline constexpr char kParamMotionBlockColor[] = "renderer_motion_block_color";
 inline constexpr char WINDOW_HANDLE[] = "window_handle";
-inline constexpr char kMetaDataFrameWidth[] = "frame_width";
-inline constexpr char kMetaDataFrameHeight[] = "frame_height";
-inline constexpr char kMetaDataDrawingData[] = "drawing_data";
-inline constexpr char kMetaDataMotionData[] = "motion_data";
 
 /// The renderer media object's own interface: the device's id of its renderer instance.
 class ISingleSurfaceRenderer : public RK_BASE::IRkUnknown {
