@@ -281,6 +281,19 @@ TEST_F(LogNotificationTest, AnalyticsLogEachRegionAlarmWithACatalogueMessage) {
     });
     EXPECT_EQ(Level4Lines(), c.lines);
   }
+  // What syslog got are the alarms' own texts, in the order of the alarms.
+  Log(kAnalytics, [&](UpnpEventNotification& e) {
+    e.AddVariable("analyticAlarm", static_cast<IXMLSerializable*>(alarm.Raw()));
+  });
+  const auto lines = log.Lines();
+  ASSERT_EQ(lines.size(), before + 2);
+  ZtOS::ZtWriteLog(4, *entered);
+  ZtOS::ZtWriteLog(4, *left);
+  const auto expected = log.Lines();
+  ASSERT_EQ(expected.size(), before + 4);
+  EXPECT_EQ(lines[before], expected[before + 2]);
+  EXPECT_EQ(lines[before + 1], expected[before + 3]);
+  EXPECT_NE(lines[before], lines[before + 1]);
   // An alarm without region alarms has no entry.
   alarm->Clear();
   Log(kAnalytics, [&](UpnpEventNotification& e) {
