@@ -1,8 +1,10 @@
-// DeviceEventLog.cpp: system-log entries for the alarm, motion and diagnostic events a device sends.
+// DeviceEventLog.cpp: system-log entries for the alarm, motion, video-analytics and diagnostic events a
+// device sends.
 #include "System/ZentorrDevice.h"
 
 #include "HostSupport.h"
 #include "System/AlarmStates.h"
+#include "System/AlgorithmAlarm.h"
 #include "System/DiagnosticState.h"
 #include "System/RkDiagnostic.h"
 #include "System/RkException.h"
@@ -24,15 +26,18 @@ constexpr const char* kMsgAlarm = "System/MsgZtAlarm";
 constexpr const char* kAlarmControl = "urn:schemas-varno-com:service:AlarmControl:1";
 constexpr const char* kMotionDetection = "urn:schemas-varno-com:service:MotionDetection:1";
 constexpr const char* kAlarmArray = "urn:schemas-varno-com:service:AlarmArrayConfiguration:1";
+constexpr const char* kVideoAnalytics = "urn:schemas-varno-com:service:VideoAnalytics:1";
 constexpr const char* kDiagnosticReporting = "urn:schemas-varno-com:service:DiagnosticReporting:1";
 
-/// A value object made by object id for the call; empty when the loader
-/// cannot make it.
-template <class T>
-CZtAutoRef<T> Make(int objectId) {
+/// A value object made by object id or class GUID for the call; empty when
+/// the loader cannot make it. The analytics types come this way too: this
+/// library does not link their library, and uses them through their virtual
+/// operations only.
+template <class T, class Key>
+CZtAutoRef<T> Make(const Key& key) {
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   CZtAutoRef<T> held;
-  if (ZentorrLoader::LoadClass(objectId, &object, 0) == 1 && object != nullptr) {
+  if (ZentorrLoader::LoadClass(key, &object, 0) == 1 && object != nullptr) {
     held.RawPtrAssign(static_cast<T*>(object), 0);
   } else if (object != nullptr) {
     object->Release(-1);
@@ -88,6 +93,18 @@ void ZentorrDevice::LogNotification(UpnpEventNotification& event) noexcept {
         LogMessage(message, serviceType.c_str(), udn.c_str(), deviceType.c_str(), p);
         ZtOS::ZtWriteLog(4, message);
         message.Clear();
+      }
+    } else if (serviceType == kVideoAnalytics) {
+      CZtAutoRef<AlgorithmAlarm> alarm = Make<AlgorithmAlarm>(AlgorithmAlarm::Guid());
+      if (alarm.IsEmpty() || event.GetVariable("analyticAlarm", alarm.Raw()) == 0) return;
+      const int size = alarm->GetSize();
+      for (int i = 0; i < size; ++i) {
+        const AlgorithmAlarm::RoiAlarm roi = alarm->GetAlarm(static_cast<unsigned int>(i));
+        // A text that is no catalogue message would make an entry with no
+        // message at all: such a region alarm is left out like one without text.
+        if (roi.message.IsEmpty() || message.Convert(roi.message.Raw()) == 0) continue;
+        LogMessage(message, serviceType.c_str(), udn.c_str(), deviceType.c_str(), -1);
+        ZtOS::ZtWriteLog(4, *roi.message.Raw());
       }
     } else if (serviceType == kDiagnosticReporting) {
       std::string concerned;

@@ -1,6 +1,7 @@
 // EventQueueTest.cpp: the queue of GENA events, loggable events and the system-log entries of events.
 #include "HostTestSupport.h"
 #include "System/AlarmStates.h"
+#include "System/AlgorithmAlarm.h"
 #include "System/DiagnosticState.h"
 #include "System/DmUpnpStateDelta.h"
 #include "System/LoggableEvent.h"
@@ -249,6 +250,56 @@ TEST_F(LogNotificationTest, AlarmArrayLogsEachChangedPositionInAKnownState) {
   });
   // Positions 0 and 1; 2 is not enabled, 3 did not change.
   EXPECT_EQ(Level4Lines(), 2u);
+}
+
+TEST_F(LogNotificationTest, AnalyticsLogEachRegionAlarmWithACatalogueMessage) {
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ASSERT_EQ(ZentorrLoader::LoadClass(AlgorithmAlarm::Guid(), &object, 1), 1);
+  CZtAutoRef<AlgorithmAlarm> alarm(static_cast<AlgorithmAlarm*>(object), 0);
+  CZtAutoRef<CRkTextMf> entered(CRkTextMf::NewInst("System/MsgZtAlarm", 0x02004E20u), 0);
+  CZtAutoRef<CRkTextMf> left(CRkTextMf::NewInst("System/MsgZtAlarm", 0x02004E21u), 0);
+  CZtAutoRef<CRkTextCs> plain(CRkTextCs::NewInst("no catalogue message"), 0);
+  const ALARM::ALARM_SEVERITY severity{};
+  alarm->AddAlarm("door", 1, severity, entered.Raw());
+  alarm->AddAlarm("fence", 1, severity, nullptr);
+  alarm->AddAlarm("gate", 0, severity, left.Raw());
+  alarm->AddAlarm("yard", 1, severity, plain.Raw());
+  const char* kAnalytics = "urn:schemas-varno-com:service:VideoAnalytics:1";
+  const struct {
+    const char* variable;
+    size_t lines;
+  } kCases[] = {
+      // The region alarms with a catalogue message, in order; those without
+      // one, or with a plain text, give no entry.
+      {"analyticAlarm", 2},
+      {"otherAlarm", 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.variable);
+    Log(kAnalytics, [&](UpnpEventNotification& e) {
+      e.AddVariable(c.variable, static_cast<IXMLSerializable*>(alarm.Raw()));
+    });
+    EXPECT_EQ(Level4Lines(), c.lines);
+  }
+  // What syslog got are the alarms' own texts, in the order of the alarms.
+  Log(kAnalytics, [&](UpnpEventNotification& e) {
+    e.AddVariable("analyticAlarm", static_cast<IXMLSerializable*>(alarm.Raw()));
+  });
+  const auto lines = log.Lines();
+  ASSERT_EQ(lines.size(), before + 2);
+  ZtOS::ZtWriteLog(4, *entered);
+  ZtOS::ZtWriteLog(4, *left);
+  const auto expected = log.Lines();
+  ASSERT_EQ(expected.size(), before + 4);
+  EXPECT_EQ(lines[before], expected[before + 2]);
+  EXPECT_EQ(lines[before + 1], expected[before + 3]);
+  EXPECT_NE(lines[before], lines[before + 1]);
+  // An alarm without region alarms has no entry.
+  alarm->Clear();
+  Log(kAnalytics, [&](UpnpEventNotification& e) {
+    e.AddVariable("analyticAlarm", static_cast<IXMLSerializable*>(alarm.Raw()));
+  });
+  EXPECT_EQ(Level4Lines(), 0u);
 }
 
 TEST_F(LogNotificationTest, DiagnosticsAreLoggedThroughTheEmbeddedDeviceTheyName) {
