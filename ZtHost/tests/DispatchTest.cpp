@@ -11,8 +11,10 @@
 
 #include <arpa/inet.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 using namespace hosttest;
 
@@ -202,5 +204,9 @@ TEST_F(DispatchTest, SubscriptionsReachTheirServiceOrAreRefused) {
 
   record.UDN = root;
   EXPECT_EQ(device->OnSubscriptionRequest(request), 1);
+  // An accepted subscription runs on a pool worker: wait for it, boundedly.
+  for (int i = 0; i < 500 && !log.Has(6, "echo subscription uuid:sid-1"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_TRUE(log.Has(6, "echo subscription uuid:sid-1"));
 }
