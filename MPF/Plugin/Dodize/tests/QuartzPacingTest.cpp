@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -295,6 +296,161 @@ TEST_F(QuartzTest, StreamAnalysisRaisesFormatSizeAndBitRate) {
   EXPECT_GT(mediatest::AsUInt(bitRate[0].values.at(MPF_PLUGINS::kEventDataStreamInfoBitRate)), 0u);
   RkAutoRef<MPF::IMetaData> meta = As<MPF::IMetaData>(frame.RawPtr());
   EXPECT_EQ(mediatest::AsUInt(meta->GetVariant(MPF_PLUGINS::kEventDataStreamInfoFrameWidth)), 704u);
+}
+
+// Fed through its input link, whose depth the corrections read: the worker is held inside
+// the second buffer's sleep while the test queues a backlog, then drains it, each buffer
+// seeing the depth left behind it.
+class QuartzQueueTest : public QuartzTest {
+ protected:
+  void SetUp() override {
+    QuartzTest::SetUp();
+    if (HasFatalFailure()) return;
+    m_pacer->SetSleepHook([this](long long micro) {
+      std::unique_lock<std::mutex> lock(m_sleepMutex);
+      m_sleeps.push_back(micro);
+      m_clock->m_time += static_cast<unsigned long long>(micro) * 10;
+      m_group->Advance(micro);
+      m_entered.notify_all();
+      m_release.wait(lock, [this] { return !m_hold; });
+    });
+    m_alarms.RawPtrAssign(new mediatest::EventRecorder({MPF_PLUGINS::kEventDataQuartzLatency}), 0);
+    m_pacer->RegisterForEvent(m_alarms.RawPtr(), MPF::MakeEvent(Q::MAX_LATENCY_EXCEEDED_EVENT), nullptr);
+    // Room for the whole backlog: the default five would block the writer.
+    m_pacer->SetInputQueueSize(0, 16);
+    mediatest::LinkAt(static_cast<MPF::IMediaObject*>(m_feeder.RawPtr()), 0)
+        ->Connect(mediatest::LinkAt(static_cast<MPF::IMediaObject*>(m_pacer.RawPtr()), 0).RawPtr());
+    m_feeder->Run(1.0F);
+  }
+  void TearDown() override {
+    Hold(false);
+    m_feeder->Stop();
+    mediatest::LinkAt(static_cast<MPF::IMediaObject*>(m_feeder.RawPtr()), 0)->Disconnect(1);
+    QuartzTest::TearDown();
+  }
+  void Hold(bool hold) {
+    std::lock_guard<std::mutex> lock(m_sleepMutex);
+    m_hold = hold;
+    m_release.notify_all();
+  }
+  int Write() {
+    return m_feeder->Write({1, 2, 3, 4}, {{MPF_PLUGINS::kMetaDataInputCodecId,
+                                           mediatest::Int16(MEDIA_PARSER::MEDIA_TYPE_H264)}});
+  }
+  // Two buffers, the second held in its sleep; then `backlog` more, drained at once.
+  bool Drain(unsigned backlog) {
+    const size_t before = m_sink->Count();
+    Hold(true);
+    if (!Write() || !Write()) return false;
+    {
+      std::unique_lock<std::mutex> lock(m_sleepMutex);
+      if (!m_entered.wait_for(lock, std::chrono::seconds(10), [this] { return !m_sleeps.empty(); }))
+        return false;
+    }
+    for (unsigned i = 0; i < backlog; ++i) {
+      if (!Write()) return false;
+    }
+    Hold(false);
+    return m_sink->WaitFor(before + backlog + 2, 10000).size() == before + backlog + 2;
+  }
+
+  std::condition_variable m_entered;
+  std::condition_variable m_release;
+  bool m_hold = false;
+  RkAutoRef<mediatest::EventRecorder> m_alarms;
+};
+
+// 25 frames/s, tweak 3 ms, maximum latency 0.2 s: m = 5 queued frames. The backlog of nine
+// drains with depths 8 down to 0: depth 8 and 7 (n − m ≥ 2) take a whole frame period off,
+// 6 and 5 (n − m ≤ 1) the tweak, below 5 nothing. With smoothing and a minimum latency of
+// the same 5 frames, smoothing defers to that rule from depth 5 up and adds the tweak below.
+TEST_F(QuartzQueueTest, LatencyCorrectionsFollowTheQueueDepth) {
+  const struct {
+    const char* name;
+    unsigned smoothing;
+    std::vector<long long> sleeps;
+  } kCases[] = {
+      {"maximum latency", 0, {40000, 37000, 37000, 40000, 40000, 40000, 40000, 40000}},
+      {"smoothing", 1, {43000, 37000, 37000, 43000, 43000, 43000, 43000, 43000}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_pacer->Stop();
+    Set([&](MPF::IObjectParams* p) {
+      p->SetDouble(MPF_PLUGINS::kParamQuartzFrameRate, 25);
+      p->SetInt(MPF_PLUGINS::kParamTweakValue, 3);
+      p->SetDouble(MPF_PLUGINS::kParamQuartzMaxLatency, 0.2);
+      p->SetDouble(MPF_PLUGINS::kParamQuartzMinLatency, 0.2);
+      p->SetUInt(MPF_PLUGINS::kParamQuartzEnableSmoothing, c.smoothing);
+    });
+    m_pacer->Run(1.0F);
+    const size_t before = m_sink->Count();
+    ASSERT_TRUE(Drain(9));
+    EXPECT_EQ(Sleeps(), c.sleeps);
+    EXPECT_EQ(m_sink->Count(), before + 11);
+  }
+}
+
+// Alarm threshold 0.1 s at the 30 frames/s decided without any timing: more than 3 queued.
+// The analysis runs as each buffer is queued, seeing the depth before it.
+TEST_F(QuartzQueueTest, LatencyAlarmAboveTheThreshold) {
+  Set([](MPF::IObjectParams* p) {
+    p->SetDouble(MPF_PLUGINS::kParamQuartzFrameRate, 25);
+    p->SetDouble(MPF_PLUGINS::kParamQuartzLatencyAlarm, 0.1);
+  });
+  ASSERT_TRUE(Drain(6));
+  const std::vector<mediatest::Event> alarms = m_alarms->Of(Q::MAX_LATENCY_EXCEEDED_EVENT);
+  ASSERT_EQ(alarms.size(), 2u);
+  EXPECT_EQ(alarms[0].code, 0x1D0000u);
+  EXPECT_NEAR(RK_CORE::RkVariant(alarms[0].values.at(MPF_PLUGINS::kEventDataQuartzLatency)).GetAsDouble(),
+              4.0 / 30, 1e-9);
+  EXPECT_NEAR(RK_CORE::RkVariant(alarms[1].values.at(MPF_PLUGINS::kEventDataQuartzLatency)).GetAsDouble(),
+              5.0 / 30, 1e-9);
+}
+
+// AUDIO_PLAYBACK waits for the group's time once, then lets everything through; its queue
+// event is the audio one.
+TEST_F(QuartzTest, AudioPlaybackWaitsForTheGroupOnce) {
+  Set([](MPF::IObjectParams* p) {
+    p->SetString(MPF_PLUGINS::kParamQuartzMode, "QUARTZ_MODE_AUDIO_PLAYBACK", 0);
+    p->SetUInt(MPF_PLUGINS::kParamQuartzMinQueuedFrames, 3);
+  });
+  m_pacer->RegisterForEvent(m_events.RawPtr(), MPF::MakeEvent(Q::NEED_MORE_AUDIO_DATA_EVENT), nullptr);
+  m_pacer->JoinSyncGroup(m_group.RawPtr());
+  RkAutoRef<MPF::IBuffer> first = Frame(Stamp(1000, 250000));
+  EXPECT_EQ(Process(first.RawPtr()), 0);
+  EXPECT_EQ(Process(first.RawPtr()), 0);
+  EXPECT_EQ(Process(first.RawPtr()), 1);
+  const std::vector<long long> waits = Sleeps();
+  ASSERT_EQ(waits.size(), 3u);
+  EXPECT_NEAR(waits[2], 50000, 1);
+  EXPECT_EQ(Process(Frame(Stamp(1005, 0)).RawPtr()), 1);
+  EXPECT_TRUE(Sleeps().empty());
+  EXPECT_EQ(m_sink->Count(), 2u);
+  EXPECT_EQ(m_events->Of(Q::NEED_MORE_AUDIO_DATA_EVENT).size(), 2u);
+  EXPECT_TRUE(m_events->Of(Q::NEED_MORE_DATA_EVENT).empty());
+}
+
+// A balance of exactly −100 ms is kept and paid back by later buffers; one millisecond
+// more is forgotten.
+TEST_F(QuartzTest, ExactlyMinus100msOfBalanceStays) {
+  const struct {
+    unsigned long long late;
+    std::vector<long long> sleeps;
+  } kCases[] = {{1800000, {20000}}, {1810000, {40000, 40000, 40000}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.late);
+    m_pacer->Stop();
+    Set([](MPF::IObjectParams* p) {
+      p->SetDouble(MPF_PLUGINS::kParamQuartzFrameRate, 25);
+      p->SetUInt(MPF_PLUGINS::kParamQuartzTimerErrorCompensation, 1);
+    });
+    m_pacer->Run(1.0F);
+    Process(Frame({}).RawPtr());
+    m_clock->m_time += c.late;
+    for (int i = 0; i < 4; ++i) Process(Frame({}).RawPtr());
+    EXPECT_EQ(Sleeps(), c.sleeps);
+  }
 }
 
 }  // namespace
