@@ -346,7 +346,8 @@ int RTPSession::JoinMulticastGroup(const RTPAddress& group, const RTPAddress& so
   if (!s.created) return ERR_RTP_SESSION_NOTCREATED;
   const auto* v4 = dynamic_cast<const RTPIPv4Address*>(&group);
   const auto* from = dynamic_cast<const RTPIPv4Address*>(&source);
-  if (v4 == nullptr || from == nullptr || !IsMulticast(htonl(v4->GetIP()))) return ERR_RTP_SESSION_NOTMULTICAST;
+  if (v4 == nullptr || from == nullptr || !IsMulticast(htonl(v4->GetIP())))
+    return ERR_RTP_SESSION_NOTMULTICAST;
   const uint32_t address = htonl(v4->GetIP());
   const uint32_t sender = htonl(from->GetIP());
   if (!s.rtp.JoinGroup(address, sender, s.interfaceIp) || !s.rtcp.JoinGroup(address, sender, s.interfaceIp)) {

@@ -74,17 +74,17 @@ int ReceiverRTPThread::svc() {
 
 ReceiverMediaObject::ReceiverMediaObject(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator)
     : SourceMediaObject(kObjectClassName, kModuleId, factory, std::move(allocator), 1, 0) {
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> types(new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>,
-                                                         0);
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> types(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
   if (!types) MPF_THROW(kModuleId, MPF::F_MEM_ALLOCATION);
   MPF::_MEDIA_TYPE video{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
   MPF::_MEDIA_TYPE audio{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM};
   types->Add(&video);
   types->Add(&audio);
   AddLink(MPF::LINKTYPE_OUTPUT, types.RawPtr());
-  for (const uint32_t event : {FRAME_RECEIVED_EVENT, FRAME_LOST_EVENT, PACKET_LOST_EVENT, PACKET_OUT_OF_ORDER_EVENT,
-                               MAX_PACKET_QUEUE_SIZE_EVENT, MISSING_PACKET_EVENT, STOPPED_RECEIVING_PACKETS_EVENT,
-                               LOW_LATENCY_MODE})
+  for (const uint32_t event :
+       {FRAME_RECEIVED_EVENT, FRAME_LOST_EVENT, PACKET_LOST_EVENT, PACKET_OUT_OF_ORDER_EVENT,
+        MAX_PACKET_QUEUE_SIZE_EVENT, MISSING_PACKET_EVENT, STOPPED_RECEIVING_PACKETS_EVENT, LOW_LATENCY_MODE})
     AddSupportedEvent(MPF::MakeEvent(event));
   m_thread = new (std::nothrow) ReceiverRTPThread(this);
   if (m_thread == nullptr)
@@ -113,9 +113,10 @@ void ReceiverMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string 
   auto address = [&](uint32_t& into, const char* what) {
     into = ParseAddress(params->GetString(name));
     if (into == kBadAddress)
-      MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR,
-                          "[ERROR] Invalid RTP %s address ReceiverMediaObject::ParamsChanged() in media object\"%s\".\n",
-                          what, LogName().c_str());
+      MPF_SDK::Log::Write(
+          MPF_SDK::LOGLEVEL_ERROR,
+          "[ERROR] Invalid RTP %s address ReceiverMediaObject::ParamsChanged() in media object\"%s\".\n",
+          what, LogName().c_str());
   };
   if (name == kRTPLocalAddress) {
     address(m_localAddress, "local");
@@ -186,7 +187,9 @@ void ReceiverMediaObject::ProcessCommand(unsigned command, RK_BASE::_RK_VARIANT 
   }
 }
 
-void ReceiverMediaObject::Notify(MPF::EVENT event, MPF::IEventData* data) { BaseMediaObject::Notify(event, data); }
+void ReceiverMediaObject::Notify(MPF::EVENT event, MPF::IEventData* data) {
+  BaseMediaObject::Notify(event, data);
+}
 
 void ReceiverMediaObject::ProcessRun() {
   if (m_runState == MPF::OBJSTATE_STOPPED) _Initialize();
@@ -233,9 +236,10 @@ void ReceiverMediaObject::_InitializeRTP() {
       {m_destAddress, "destination"}, {m_sourceAddress, "source"}, {m_localAddress, "local"}};
   for (const auto& check : checks) {
     if (check.first != kBadAddress) continue;
-    MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR,
-                        "[ERROR] ReceiverMediaObject::_InitializeRTP() has a bad %s IP address in media object\"%s\".\n",
-                        check.second, LogName().c_str());
+    MPF_SDK::Log::Write(
+        MPF_SDK::LOGLEVEL_ERROR,
+        "[ERROR] ReceiverMediaObject::_InitializeRTP() has a bad %s IP address in media object\"%s\".\n",
+        check.second, LogName().c_str());
     bad = true;
   }
   if (bad) MPF_THROW_MSG(kModuleId, MPF::F_CONNECTION_FAILURE, "The RTP session has a bad address.");
@@ -311,8 +315,7 @@ void ReceiverMediaObject::RTPProcess() {
   try {
     RTSPAUX::RTPSession* session = m_session;
     const RTSPAUX::RTPTime delay = session->GetRTCPDelay();
-    const RTSPAUX::RTPTime wait =
-        delay.GetDouble() < 100.0 ? RTSPAUX::RTPTime(0, 100000) : delay;
+    const RTSPAUX::RTPTime wait = delay.GetDouble() < 100.0 ? RTSPAUX::RTPTime(0, 100000) : delay;
     bool available = false;
     const int waited = session->WaitForIncomingData(wait, &available);
     if (waited < 0) std::this_thread::sleep_for(kFailedWaitRest);
@@ -336,10 +339,11 @@ void ReceiverMediaObject::RTPProcess() {
       }
     }
   } catch (const RK_BASE::RkException& e) {
-    MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR,
-                        "[ERROR] ReceiverMediaObject::RTPProcess - Exception @ line %d in file %s errorid(%d) "
-                        "message(%s) in media object\"%s\".\n",
-                        e.GetLineNum(), e.GetSrcFile(), e.GetErrorId(), e.GetMsg(), LogName().c_str());
+    MPF_SDK::Log::Write(
+        MPF_SDK::LOGLEVEL_ERROR,
+        "[ERROR] ReceiverMediaObject::RTPProcess - Exception @ line %d in file %s errorid(%d) "
+        "message(%s) in media object\"%s\".\n",
+        e.GetLineNum(), e.GetSrcFile(), e.GetErrorId(), e.GetMsg(), LogName().c_str());
   }
 }
 
@@ -480,7 +484,8 @@ void ReceiverMediaObject::_WriteUnits(MPF::IBuffer* frame) {
     while (position < total) {
       int start = 0;
       int end = 0;
-      const int size = MEDIA_PARSER::H264MediaParser::FindH264NalUnit(data + position, total - position, start, end);
+      const int size =
+          MEDIA_PARSER::H264MediaParser::FindH264NalUnit(data + position, total - position, start, end);
       if (size <= 0) return;
       if (position + static_cast<unsigned>(end) >= total) {
         if (position + 5 <= total && std::memcmp(data + position + 1, "\0\0\0\1", 4) == 0) position += 5;

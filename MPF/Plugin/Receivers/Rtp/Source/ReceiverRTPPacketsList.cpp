@@ -46,12 +46,14 @@ void ForEachAggregated(const uint8_t* payload, size_t length, unsigned skip, Vis
 }  // namespace
 
 ReceiverRTPPacketsList::ReceiverRTPPacketsList(ReceiverMediaObject* owner) : m_owner(owner) {
-  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO, "[INFO] ReceiverRTPPacketsList Constructor in media object\"%s\".\n",
+  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO,
+                      "[INFO] ReceiverRTPPacketsList Constructor in media object\"%s\".\n",
                       m_owner->ObjectLogName().c_str());
 }
 
 ReceiverRTPPacketsList::~ReceiverRTPPacketsList() {
-  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO, "[INFO] ReceiverRTPPacketsList Destructor in media object\"%s\".\n",
+  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO,
+                      "[INFO] ReceiverRTPPacketsList Destructor in media object\"%s\".\n",
                       m_owner->ObjectLogName().c_str());
 }
 
@@ -77,9 +79,10 @@ void ReceiverRTPPacketsList::ResetSeqeunceNo() {
 }
 
 void ReceiverRTPPacketsList::SetMaxFutureSequenceNoOffset(unsigned short window) {
-  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO,
-                      "[INFO] ReceiverRTPPacketsList::SetMaxSequenceNumberWindow() : %d in media object\"%s\".\n",
-                      window, m_owner->ObjectLogName().c_str());
+  MPF_SDK::Log::Write(
+      MPF_SDK::LOGLEVEL_INFO,
+      "[INFO] ReceiverRTPPacketsList::SetMaxSequenceNumberWindow() : %d in media object\"%s\".\n", window,
+      m_owner->ObjectLogName().c_str());
   m_window = window;
 }
 
@@ -221,7 +224,8 @@ unsigned ReceiverRTPPacketsList::_GetNextFrameSize() {
 }
 
 void ReceiverRTPPacketsList::_ProcessHeaderExtensions(const RTSPAUX::RTPPacket* packet, _RTPInfo* info) {
-  if (!packet->HasExtension() || packet->GetExtensionID() != 0xBEDE || packet->GetExtensionLength() == 0) return;
+  if (!packet->HasExtension() || packet->GetExtensionID() != 0xBEDE || packet->GetExtensionLength() == 0)
+    return;
   info->flags |= kRtpInfoExtension;
   const uint8_t* e = packet->GetExtensionData();
   const size_t length = packet->GetExtensionLength();
@@ -241,7 +245,8 @@ void ReceiverRTPPacketsList::_DropRestOfFrame() {
 
 void ReceiverRTPPacketsList::_RaiseFrameReceived(unsigned written) {
   RkAutoRef<MPF_SDK::EventData> data(new (std::nothrow) MPF_SDK::EventData(kModuleId, kModuleId), 0);
-  if (!data) MPF_THROW_MSG(kModuleId, MPF::F_MEM_ALLOCATION, "GetFrame: Failed to allocate event data object.");
+  if (!data)
+    MPF_THROW_MSG(kModuleId, MPF::F_MEM_ALLOCATION, "GetFrame: Failed to allocate event data object.");
   RK_BASE::_RK_VARIANT value{};
   value.type = RK_BASE::RKVARTYPE_UINT;
   value.value.u = written;
@@ -292,7 +297,8 @@ RkAutoRef<MPF::IBuffer> ReceiverRTPPacketsList::GetFrame(RTSPAUX::RTPSession* se
       MPF_THROW_MSG(kModuleId, MPF::F_INVALID_VALUE, "Payload length is zero.");
     }
     if (m_codec == MEDIA_PARSER::MEDIA_TYPE_UNKNOWN)
-      m_codec = MEDIA_PARSER::MediaParser::GetMediaType(payload, static_cast<unsigned>(std::min<size_t>(p, 32)));
+      m_codec =
+          MEDIA_PARSER::MediaParser::GetMediaType(payload, static_cast<unsigned>(std::min<size_t>(p, 32)));
     const bool depacketise = m_codec == MEDIA_PARSER::MEDIA_TYPE_H264 && m_byteStream == 0;
     const unsigned type = payload[0] & 0x1Fu;
     if (depacketise && IsH264Fragment(type) && p < 3) {

@@ -21,9 +21,7 @@ class Plugin : public MEDIA_PLUGIN::SimplePlugin<Plugin> {
  public:
   using SimplePlugin::SimplePlugin;
 
-  static const MEDIA_PLUGIN::PluginIdentity& Identity() {
-    return VARNO_RECEIVER_RTP_PLUGIN::Identity();
-  }
+  static const MEDIA_PLUGIN::PluginIdentity& Identity() { return VARNO_RECEIVER_RTP_PLUGIN::Identity(); }
   // A function-local table: filled on first use, whatever the order in which the
   // library's files are initialised.
   static const OBJECT_INFORMATION& Row() {
@@ -40,10 +38,8 @@ class Plugin : public MEDIA_PLUGIN::SimplePlugin<Plugin> {
 }  // namespace VARNO_RECEIVER_RTP_PLUGIN
 
 MPF_PLUGIN_ENTRY MPF::IPlugin* MPFLoadPlugin(RK_BASE::IRkUnknown* manager, RK_BASE::RkException** error) {
-  return MEDIA_PLUGIN::LoadPlugin<VARNO_RECEIVER_RTP_PLUGIN::Plugin>(
-      VARNO_RECEIVER_RTP_PLUGIN::Identity(), manager, error);
+  return MEDIA_PLUGIN::LoadPlugin<VARNO_RECEIVER_RTP_PLUGIN::Plugin>(VARNO_RECEIVER_RTP_PLUGIN::Identity(),
+                                                                     manager, error);
 }
 
-MPF_PLUGIN_ENTRY void MPFUnloadPlugin() {
-  MEDIA_PLUGIN::UnloadPlugin(VARNO_RECEIVER_RTP_PLUGIN::Identity());
-}
+MPF_PLUGIN_ENTRY void MPFUnloadPlugin() { MEDIA_PLUGIN::UnloadPlugin(VARNO_RECEIVER_RTP_PLUGIN::Identity()); }

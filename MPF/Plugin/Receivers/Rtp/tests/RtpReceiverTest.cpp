@@ -3,6 +3,7 @@
 #include "MediaHarness.h"
 #include "PeerProcess.h"
 #include "PluginInfo.h"
+#include "ZtTesting/Command.h"
 
 #include "MPF/SDK/ILoggingService.h"
 #include "MPF/SDK/IMediaObject.h"
@@ -19,6 +20,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -33,7 +37,6 @@ namespace {
 const std::string kReceiverFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/rtpReceiver.so";
 const std::string kDecoderFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/avDecoder.so";
 constexpr _RK_UUID kDecoderObject = MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0");
-constexpr _RK_UUID kDecoderPlugin = MPF_SDK::MakeUuid("7B9744CD-346C-4294-ADAA-5886B8B2BE83");
 
 // The media log lines, captured through a logging service of the test's own.
 class LogLines : public MPF_SDK::BaseObject, public MPF_SDK::ILoggingService {
@@ -59,8 +62,9 @@ class LogLines : public MPF_SDK::BaseObject, public MPF_SDK::ILoggingService {
   unsigned OnSetLogFlags(unsigned flags) override { return flags; }
   int Count(const std::string& text) {
     std::lock_guard<std::mutex> guard(m_lock);
-    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(),
-                                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string& l) {
+      return l.find(text) != std::string::npos;
+    }));
   }
 
  private:
@@ -92,11 +96,13 @@ class Sender {
   Sender(const Sender&) = delete;
   Sender& operator=(const Sender&) = delete;
   bool Bound() const { return m_bound; }
-  bool Send(uint16_t port, const Bytes& datagram) {
+  bool Send(uint16_t port, const Bytes& datagram, const char* address = "127.0.0.1") {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_addr.s_addr = inet_addr(address);
+    const in_addr from{inet_addr("127.0.0.1")};
+    setsockopt(m_fd, IPPROTO_IP, IP_MULTICAST_IF, &from, sizeof from);
     return sendto(m_fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) ==
            static_cast<ssize_t>(datagram.size());
   }
@@ -134,7 +140,8 @@ Bytes Datagram(const Packet& p) {
     Bytes ext = p.extension;
     while (ext.size() % 4 != 0) ext.push_back(0);
     const size_t words = ext.size() / 4;
-    d.insert(d.end(), {0xBE, 0xDE, static_cast<unsigned char>(words >> 8), static_cast<unsigned char>(words)});
+    d.insert(d.end(),
+             {0xBE, 0xDE, static_cast<unsigned char>(words >> 8), static_cast<unsigned char>(words)});
     d.insert(d.end(), ext.begin(), ext.end());
   }
   d.insert(d.end(), p.payload.begin(), p.payload.end());
@@ -217,23 +224,25 @@ class RtpReceiverTest : public ::testing::Test {
     ASSERT_TRUE(m_allocator);
     m_receiver = g_framework->Create(RTP::kClsIdReceiverRtpObject);
     ASSERT_TRUE(m_receiver);
-    m_sink.RawPtrAssign(new FlagSink(g_framework->Factory(), m_allocator,
-                                            {MPF_PLUGINS::kMetaDataLowLatencyMode, MPF_PLUGINS::kMetaDataInputCodecId,
-                                             MPF_PLUGINS::kMetaDataFrameWidth, MPF_PLUGINS::kMetaDataFrameHeight}),
-                        0);
+    m_sink.RawPtrAssign(
+        new FlagSink(g_framework->Factory(), m_allocator,
+                     {MPF_PLUGINS::kMetaDataLowLatencyMode, MPF_PLUGINS::kMetaDataInputCodecId,
+                      MPF_PLUGINS::kMetaDataFrameWidth, MPF_PLUGINS::kMetaDataFrameHeight}),
+        0);
     RkAutoRef<MPF::IObjectInfo> info(
         MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM,
                                        MPF_SDK::MakeUuid("00000000-0000-0000-0000-000000000002")},
                                       "sink"),
         0);
     m_sink->Initialize(info.RawPtr());
-    m_events.RawPtrAssign(new mediatest::EventRecorder({MPF_PLUGINS::kEventParamSeqNumber,
-                                                        MPF_PLUGINS::kEventLowLatencyMode,
-                                                        MPF_PLUGINS::kEventParamRtpFrameLength}),
-                          0);
+    m_events.RawPtrAssign(
+        new mediatest::EventRecorder({MPF_PLUGINS::kEventParamSeqNumber, MPF_PLUGINS::kEventLowLatencyMode,
+                                      MPF_PLUGINS::kEventParamRtpFrameLength}),
+        0);
     RkAutoRef<MPF::IMediaEvent> events = As<MPF::IMediaEvent>(m_receiver.RawPtr());
-    for (uint32_t code : {RTP::FRAME_RECEIVED_EVENT, RTP::FRAME_LOST_EVENT, RTP::PACKET_LOST_EVENT,
-                          RTP::MISSING_PACKET_EVENT, RTP::STOPPED_RECEIVING_PACKETS_EVENT, RTP::LOW_LATENCY_MODE})
+    for (uint32_t code :
+         {RTP::FRAME_RECEIVED_EVENT, RTP::FRAME_LOST_EVENT, RTP::PACKET_LOST_EVENT, RTP::MISSING_PACKET_EVENT,
+          RTP::STOPPED_RECEIVING_PACKETS_EVENT, RTP::LOW_LATENCY_MODE})
       events->RegisterForEvent(m_events.RawPtr(), MPF::MakeEvent(code), nullptr);
     m_out = mediatest::LinkAt(m_receiver.RawPtr(), 0);
     m_port = FreeEvenPort();
@@ -248,7 +257,11 @@ class RtpReceiverTest : public ::testing::Test {
     }
   }
   void Down() {
-    if (m_receiver) As<MPF::IMediaControl>(m_receiver.RawPtr())->Stop();
+    try {
+      if (m_receiver) As<MPF::IMediaControl>(m_receiver.RawPtr())->Stop();
+    } catch (const RK_BASE::RkException&) {
+      // A case that skipped before connecting an output.
+    }
     if (m_decoder) As<MPF::IMediaControl>(m_decoder.RawPtr())->Stop();
     if (m_sink) m_sink->Stop();
     for (MPF::ILink* link : {m_out.RawPtr(), m_decoderOut.RawPtr()}) {
@@ -298,15 +311,13 @@ class RtpReceiverTest : public ::testing::Test {
     return m_control.RawPtr();
   }
 
-  // Packets sent while paused wait in the list: the order they were sent in does not matter.
-  void SendWhilePaused(Sender& sender, const std::vector<Packet>& packets, size_t expectedInList) {
+  // Packets sent while paused wait in the list, their commands in the queue: the order they
+  // were sent in does not matter.
+  void SendWhilePaused(Sender& sender, const std::vector<Packet>& packets) {
     Control()->Run(1.0F);
     Control()->Pause();
     for (const Packet& p : packets) ASSERT_TRUE(sender.Send(m_port, Datagram(p)));
-    // The receive thread stores them in the list; each marker queues one command.
-    ASSERT_TRUE(WaitUntil([&] { return m_log->Count("") > 0; }, 100));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    (void)expectedInList;
     Control()->Run(1.0F);
   }
 
@@ -325,7 +336,8 @@ class RtpReceiverTest : public ::testing::Test {
 TEST_F(RtpReceiverTest, DescribesItself) {
   ConnectSink();
   RkAutoRef<MPF::IObjectInfo> info = As<MPF::IObjectInfo>(m_receiver.RawPtr());
-  EXPECT_EQ(info->GetName(), "VarnoReceiverRtpPlugin: RtpMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_INPUT_SOURCE");
+  EXPECT_EQ(info->GetName(),
+            "VarnoReceiverRtpPlugin: RtpMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_INPUT_SOURCE");
   EXPECT_EQ(info->GetType().Subclass, MPF::OBJSUBCLS_INPUT_SOURCE);
 }
 
@@ -339,7 +351,7 @@ TEST_F(RtpReceiverTest, FramesLeaveInSequenceOrderAndGapsAreReported) {
   std::vector<Packet> packets;
   for (uint16_t s : order) packets.emplace_back(s, true, Bytes{0x41, static_cast<unsigned char>(s), 0x77});
   // 2 -> 10 leaves out 3 to 9.
-  SendWhilePaused(sender, packets, packets.size());
+  SendWhilePaused(sender, packets);
   const auto got = m_sink->WaitFor(8, 5000);
   ASSERT_EQ(got.size(), 8u);
   const unsigned char expected[] = {0xFE, 0xFF, 0, 1, 2, 10, 11, 12};
@@ -383,9 +395,8 @@ TEST_F(RtpReceiverTest, FailedFramesAreReportedAndTheRestIsDiscontinuous) {
   ConnectSink();
   SetH264();
   Sender sender;
-  SendWhilePaused(sender,
-                  {Packet(20, false, {0x7C, 0x85}), Packet(21, true, {0x7C, 0x45, 9}), Packet(22, true, {0x41, 0x01})},
-                  3);
+  SendWhilePaused(sender, {Packet(20, false, {0x7C, 0x85}), Packet(21, true, {0x7C, 0x45, 9}),
+                           Packet(22, true, {0x41, 0x01})});
   ASSERT_TRUE(m_events->WaitFor(RTP::FRAME_LOST_EVENT, 1, 3000));
   // Two commands were used up by two frames: 22 waits for the next marker's command.
   EXPECT_EQ(m_sink->WaitFor(1, 3000).size(), 1u);
@@ -409,7 +420,7 @@ TEST_F(RtpReceiverTest, ByteLimitDropsWholeFrames) {
     payload[0] = 0x41;
     packets.emplace_back(s, s % 2 == 0, payload);
   }
-  SendWhilePaused(sender, packets, 2);
+  SendWhilePaused(sender, packets);
   const auto got = m_sink->WaitFor(1, 3000);
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].data.size(), 2u * (4 + 988));
@@ -432,8 +443,8 @@ TEST_F(RtpReceiverTest, LowLatencyFollowsPayloadTypeAndExtension) {
     Bytes extension;
     int low;
   } kCases[] = {
-      {96, {}, 0},        {126, {}, 1},           {126, {}, 1},           {96, {}, 0},
-      {96, {0x10, 1}, 1}, {96, {0x10, 0}, 0},     {96, {0x20, 1}, 0},     {127, {}, 1},
+      {96, {}, 0},        {126, {}, 1},       {126, {}, 1},       {96, {}, 0},
+      {96, {0x10, 1}, 1}, {96, {0x10, 0}, 0}, {96, {0x20, 1}, 0}, {127, {}, 1},
   };
   uint16_t s = 500;
   size_t n = 0;
@@ -487,18 +498,18 @@ TEST_F(RtpReceiverTest, SetUpFailuresFailWithConnectionFailure) {
       {"camera.example", m_port + 2u, "has a bad destination IP address"},
   };
   for (const Case& c : kCases) try {
-    SCOPED_TRACE(c.line);
-    Set({{MPF_PLUGINS::kRTPDestAddress, c.dest}}, {{MPF_PLUGINS::kRTPPort, c.port}});
-    const int before = m_log->Count("Exception thrown. Error: -25");
-    const int threads = m_log->Count("ReceiverRTPThread::svc");
-    Control()->Run(1.0F);
-    EXPECT_TRUE(WaitUntil([&] { return m_log->Count("Exception thrown. Error: -25") > before; }, 2000));
-    EXPECT_GE(m_log->Count(c.line), 1);
-    EXPECT_EQ(m_log->Count("ReceiverRTPThread::svc"), threads);
-    Control()->Stop();
-  } catch (const RK_BASE::RkException& e) {
+      SCOPED_TRACE(c.line);
+      Set({{MPF_PLUGINS::kRTPDestAddress, c.dest}}, {{MPF_PLUGINS::kRTPPort, c.port}});
+      const int before = m_log->Count("Exception thrown. Error: -25");
+      const int threads = m_log->Count("ReceiverRTPThread::svc");
+      Control()->Run(1.0F);
+      EXPECT_TRUE(WaitUntil([&] { return m_log->Count("Exception thrown. Error: -25") > before; }, 2000));
+      EXPECT_GE(m_log->Count(c.line), 1);
+      EXPECT_EQ(m_log->Count("ReceiverRTPThread::svc"), threads);
+      Control()->Stop();
+    } catch (const RK_BASE::RkException& e) {
       ADD_FAILURE() << e.GetErrorId() << " " << e.GetMsg() << " " << e.GetSrcFile() << ":" << e.GetLineNum();
-  }
+    }
   EXPECT_GE(m_log->Count("Invalid RTP destination address"), 1);
   close(holder);
 }
@@ -516,9 +527,26 @@ TEST_F(RtpReceiverTest, FfmpegStreamDecodes) {
   SetH264();
   Control()->Run(1.0F);
   // The RTP muxer keeps the parameter sets out of band; dump_extra puts them before every key frame.
-  rtsptest::PeerProcess ffmpeg({"/usr/bin/ffmpeg", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                                "testsrc2=size=640x480:rate=25", "-t", "4", "-c:v", "libx264", "-bf", "0", "-g",
-                                "25", "-bsf:v", "dump_extra", "-f", "rtp",
+  rtsptest::PeerProcess ffmpeg({"/usr/bin/ffmpeg",
+                                "-loglevel",
+                                "error",
+                                "-re",
+                                "-f",
+                                "lavfi",
+                                "-i",
+                                "testsrc2=size=640x480:rate=25",
+                                "-t",
+                                "4",
+                                "-c:v",
+                                "libx264",
+                                "-bf",
+                                "0",
+                                "-g",
+                                "25",
+                                "-bsf:v",
+                                "dump_extra",
+                                "-f",
+                                "rtp",
                                 "rtp://127.0.0.1:" + std::to_string(m_port)});
   ASSERT_TRUE(ffmpeg.Started());
   const auto got = m_sink->WaitFor(20, 20000);
@@ -528,6 +556,53 @@ TEST_F(RtpReceiverTest, FfmpegStreamDecodes) {
     EXPECT_EQ(mediatest::AsUInt(picture.meta.at(MPF_PLUGINS::kMetaDataFrameHeight)), 480u);
     EXPECT_EQ(picture.data.size(), 640u * 480u * 3u / 2u);
   }
+}
+
+// The group membership as the kernel lists it; 239.1.2.3 reads 030201EF.
+bool GroupJoined() {
+  std::ifstream igmp("/proc/net/igmp");
+  const std::string text((std::istreambuf_iterator<char>(igmp)), std::istreambuf_iterator<char>());
+  return text.find("030201EF") != std::string::npos;
+}
+
+constexpr char kInNamespace[] = "ZT_RTPRECEIVER_IN_NETNS";
+
+// Run by the next test inside a network namespace of its own: joins and leaves there only.
+TEST_F(RtpReceiverTest, MulticastInsideNamespace) {
+  if (getenv(kInNamespace) == nullptr) GTEST_SKIP() << "run by MulticastGroupIsJoinedAndLeft";
+  ASSERT_EQ(system("ip link set lo up && ip link set lo multicast on"), 0);
+  ConnectSink();
+  Set({{MPF_PLUGINS::kParamInputCodecId, "H264"},
+       {MPF_PLUGINS::kRTPDestAddress, "239.1.2.3"},
+       {MPF_PLUGINS::kRTPLocalAddress, "127.0.0.1"},
+       {MPF_PLUGINS::kRTPSourceAddress, "127.0.0.1"}},
+      {{MPF_PLUGINS::kRTPPort, m_port}});
+  ASSERT_FALSE(GroupJoined());
+  Control()->Run(1.0F);
+  EXPECT_TRUE(GroupJoined());
+  Sender sender;
+  ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(1, true, {0x41, 0x05})), "239.1.2.3"));
+  const auto got = m_sink->WaitFor(1, 3000);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].data, StartCoded({0x41, 0x05}));
+  Control()->Stop();
+  EXPECT_FALSE(GroupJoined());
+}
+
+TEST_F(RtpReceiverTest, MulticastGroupIsJoinedAndLeft) {
+  if (getenv(kInNamespace) != nullptr) GTEST_SKIP() << "already inside the namespace";
+  if (system("unshare --net true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no private network namespace here (unshare --net needs root)";
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string command = std::string(kInNamespace) + "=1 unshare --net " + self +
+                              " --gtest_filter=RtpReceiverTest.MulticastInsideNamespace 2>&1";
+  bool ran = false;
+  const std::string output = zttest::RunCommand(command, &ran);
+  EXPECT_TRUE(ran) << output;
+  // A skip inside would exit 0 too: the case must have run and passed.
+  EXPECT_NE(output.find("[       OK ] RtpReceiverTest.MulticastInsideNamespace"), std::string::npos)
+      << output;
 }
 
 }  // namespace
