@@ -95,7 +95,7 @@ class ReceiverMediaObject : public MPF_SDK::SourceMediaObject {
   int m_firstFrameHandled = 0;
   std::atomic<uint64_t> m_noPacketTimeout{0};
   std::atomic<uint64_t> m_lastPacketTime{0};
-  int m_timeoutReported = 0;
+  std::atomic<int> m_timeoutReported{0};
   MEDIA_PARSER::_MEDIA_TYPE m_codec = MEDIA_PARSER::MEDIA_TYPE_UNKNOWN;
   int m_byteStream = 0;
   int m_nalSeparation = 0;

@@ -326,19 +326,17 @@ RkAutoRef<MPF::IBuffer> ReceiverRTPPacketsList::GetFrame(RTSPAUX::RTPSession* se
                     static_cast<int>(capacity));
     }
     uint8_t* at = out + written;
-    if (!depacketise) {
-      std::memcpy(at, payload, p);
-    } else if (type >= 1 && type <= 23) {
+    if (depacketise && type >= 1 && type <= 23) {
       std::memcpy(at, kStartCode, 4);
       std::memcpy(at + 4, payload, p);
-    } else if (IsH264Aggregation(type)) {
+    } else if (depacketise && IsH264Aggregation(type)) {
       size_t pos = 0;
       ForEachAggregated(payload, p, type == 24 ? 1 : 3, [&](size_t offset, size_t n) {
         std::memcpy(at + pos, kStartCode, 4);
         std::memcpy(at + pos + 4, payload + offset, n);
         pos += 4 + n;
       });
-    } else if (IsH264Fragment(type)) {
+    } else if (depacketise && IsH264Fragment(type)) {
       size_t pos = 0;
       if ((payload[1] & 0x80) != 0) {
         std::memcpy(at, kStartCode, 4);
