@@ -19,6 +19,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace VARNO_ENCODER_FFMPEG_PLUGIN {
@@ -247,28 +248,34 @@ int EncoderFFMpegMediaObject::ProcessVideoBuffer(MPF::IInputLink*, MPF::IBuffer*
   if (_WritePending() == 0) return 0;
   if (m_needsInitialise != 0) _InitFFMpegCodec();
   if (m_failed) return 1;
-  MPF_SDK::BufferGuard input(buffer);
-  input.LockForReading();
-  const unsigned char* data = input.Map();
-  const uint64_t w = static_cast<unsigned>(m_width);
-  const uint64_t h = static_cast<unsigned>(m_height);
-  if (input.GetDataLength() < w * h * 3 / 2) {
-    MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR,
-                        "[ERROR] Picture of %u bytes is smaller than %dx%d: dropped\n", input.GetDataLength(),
-                        m_width, m_height);
-    return 1;
+  {
+    MPF_SDK::BufferGuard input(buffer);
+    input.LockForReading();
+    const unsigned char* data = input.Map();
+    const uint64_t w = static_cast<unsigned>(m_width);
+    const uint64_t h = static_cast<unsigned>(m_height);
+    if (input.GetDataLength() < w * h * 3 / 2) {
+      MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR,
+                          "[ERROR] Picture of %u bytes is smaller than %dx%d: dropped\n",
+                          input.GetDataLength(), m_width, m_height);
+      return 1;
+    }
+    m_picture->format = AV_PIX_FMT_YUV420P;
+    m_picture->width = m_width;
+    m_picture->height = m_height;
+    m_picture->data[0] = const_cast<uint8_t*>(data);
+    m_picture->data[1] = const_cast<uint8_t*>(data + w * h);
+    m_picture->data[2] = const_cast<uint8_t*>(data + w * h + (w / 4) * h);
+    m_picture->linesize[0] = m_width;
+    m_picture->linesize[1] = m_width / 2;
+    m_picture->linesize[2] = m_width / 2;
+    m_picture->pts = m_pts++;
+    // The encoder copies the picture: the input is let go before anything is written
+    // downstream, so no buffer lock is held across a write.
+    const int sent = avcodec_send_frame(m_context, m_picture);
+    std::fill(std::begin(m_picture->data), std::end(m_picture->data), nullptr);
+    if (sent < 0) return 1;
   }
-  m_picture->format = AV_PIX_FMT_YUV420P;
-  m_picture->width = m_width;
-  m_picture->height = m_height;
-  m_picture->data[0] = const_cast<uint8_t*>(data);
-  m_picture->data[1] = const_cast<uint8_t*>(data + w * h);
-  m_picture->data[2] = const_cast<uint8_t*>(data + w * h + (w / 4) * h);
-  m_picture->linesize[0] = m_width;
-  m_picture->linesize[1] = m_width / 2;
-  m_picture->linesize[2] = m_width / 2;
-  m_picture->pts = m_pts++;
-  if (avcodec_send_frame(m_context, m_picture) < 0) return 1;
   return _WritePackets(buffer, true);
 }
 
