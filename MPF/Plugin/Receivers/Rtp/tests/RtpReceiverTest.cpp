@@ -465,6 +465,56 @@ TEST_F(RtpReceiverTest, LowLatencyFollowsPayloadTypeAndExtension) {
   EXPECT_EQ(values, (std::vector<int>{1, 0, 1, 0, 1}));
 }
 
+// With NAL unit separation, every unit but the last leaves in a buffer of its own without its
+// start code; the last leaves in the frame's buffer with it.
+TEST_F(RtpReceiverTest, NalUnitsLeaveOneByOne) {
+  ConnectSink();
+  SetH264({{MPF_PLUGINS::kParamEnableRcvrNalUnitSeparation, 1}});
+  Control()->Run(1.0F);
+  Sender sender;
+  ASSERT_TRUE(sender.Send(
+      m_port,
+      Datagram(Packet(40, true, {0x18, 0x00, 0x02, 0x67, 0x42, 0x00, 0x01, 0x68, 0x00, 0x02, 0x65, 0x88}))));
+  const auto got = m_sink->WaitFor(3, 3000);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].data, (Bytes{0x67, 0x42}));
+  EXPECT_EQ(got[1].data, (Bytes{0x68}));
+  EXPECT_EQ(got[2].data, StartCoded({0x65, 0x88}));
+}
+
+// The first frame after every run from stopped is dropped when asked; a frame the output
+// refused is written again before newer ones.
+TEST_F(RtpReceiverTest, FirstFrameDropAndRefusedFrames) {
+  ConnectSink();
+  SetH264({{MPF_PLUGINS::kRTPDropFirstFrame, 1}});
+  Sender sender;
+  uint16_t s = 60;
+  for (int round = 0; round < 2; ++round) {
+    Control()->Run(1.0F);
+    ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s++, true, {0x41, 0x00}))));
+    ASSERT_TRUE(
+        sender.Send(m_port, Datagram(Packet(s++, true, {0x41, static_cast<unsigned char>(round + 1)}))));
+    ASSERT_EQ(m_sink->WaitFor(round + 1u, 3000).size(), round + 1u);
+    Control()->Stop();
+  }
+  auto got = m_sink->WaitFor(2, 200);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].data, StartCoded({0x41, 1}));
+  EXPECT_EQ(got[1].data, StartCoded({0x41, 2}));
+  Control()->Run(1.0F);
+  m_sink->Refuse(true);
+  ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s++, true, {0x41, 0x00}))));  // dropped: first after a stop
+  ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s++, true, {0x41, 0x03}))));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s++, true, {0x41, 0x04}))));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  m_sink->Refuse(false);
+  got = m_sink->WaitFor(4, 3000);
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[2].data, StartCoded({0x41, 3}));
+  EXPECT_EQ(got[3].data, StartCoded({0x41, 4}));
+}
+
 // With a source address, datagrams from any other address never reach the list.
 TEST_F(RtpReceiverTest, OtherSendersAreDropped) {
   ConnectSink();
