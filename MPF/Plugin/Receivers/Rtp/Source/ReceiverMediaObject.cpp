@@ -27,6 +27,7 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <vector>
 
 namespace VARNO_RECEIVER_RTP_PLUGIN {
 
@@ -476,6 +477,10 @@ void ReceiverMediaObject::_PushFrame() {
 void ReceiverMediaObject::_WriteUnits(MPF::IBuffer* frame) {
   unsigned position = 0;
   unsigned total = 0;
+  bool last = false;
+  // The units are copied out under the frame's read lock and written after it is let go:
+  // no buffer lock is held across a write downstream.
+  std::vector<RkAutoRef<MPF::IBuffer>> units;
   {
     MPF_SDK::BufferGuard guard(frame);
     guard.LockForReading();
@@ -486,9 +491,10 @@ void ReceiverMediaObject::_WriteUnits(MPF::IBuffer* frame) {
       int end = 0;
       const int size =
           MEDIA_PARSER::H264MediaParser::FindH264NalUnit(data + position, total - position, start, end);
-      if (size <= 0) return;
+      if (size <= 0) break;
       if (position + static_cast<unsigned>(end) >= total) {
         if (position + 5 <= total && std::memcmp(data + position + 1, "\0\0\0\1", 4) == 0) position += 5;
+        last = true;
         break;
       }
       const unsigned unitStart = position + static_cast<unsigned>(start);
@@ -511,11 +517,12 @@ void ReceiverMediaObject::_WriteUnits(MPF::IBuffer* frame) {
         out.SetPaceable(_Paceable(to, copied));
         if (copied >= 4 && std::memcmp(to, "\0\0\0\1", 4) == 0) out.SetOffset(4);
       }
-      WriteBuffer(unit.RawPtr(), nullptr);
+      units.push_back(unit);
       position += static_cast<unsigned>(end);
     }
   }
-  if (position >= total) return;
+  for (const auto& unit : units) WriteBuffer(unit.RawPtr(), nullptr);
+  if (!last || position >= total) return;
   frame->SetOffset(position);
   frame->SetDataLength(total - position);
   WriteBuffer(frame, nullptr);
