@@ -100,8 +100,6 @@ constexpr char kRTPMaxFutureSequenceNoOffset[] = "rtp_max_future_sequence_no_off
 constexpr char kRTPMaxPacketQueueSize[] = "rtp_max_packet_queue_size";
 constexpr char kRTPDropFirstFrame[] = "rtp_drop_first_frame";
 constexpr char kParamOstrelNvrWorkaround[] = "ostrel_nvr_rfc_3984_workaround";
-constexpr char kParamEnableRcvrNalUnitSeparation[] = "enable_rcvr_nal_unit_separation";
-constexpr char kMetaDataLowLatencyMode[] = "low_latency_mode";
 constexpr char kEventLowLatencyMode[] = "low_latency_mode";
 constexpr char kEventParamSeqNumber[] = "rtp_sequence_number";
 
