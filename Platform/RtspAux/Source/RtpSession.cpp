@@ -91,6 +91,7 @@ struct RTPSession::Impl {
   int64_t nextReport = 0;
   uint64_t dropped = 0;
   std::set<uint32_t> groups;
+  uint32_t interfaceIp = 0;
 
   ~Impl() { Clear(); }
 
@@ -278,6 +279,7 @@ int RTPSession::Create(const RTPSessionParams& /*params*/, const RTPTransmission
   s.rtcp.SetSendBuffer(udp->GetRTCPSendBuffer());
   const unsigned char ttl = udp->GetMulticastTTL();
   setsockopt(s.rtcp.Fd(), IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl);
+  s.interfaceIp = htonl(udp->GetMulticastInterfaceIP());
   s.created = true;
   s.nextReport = NowMicros() + kReportPeriodMicros;
   return 0;
@@ -334,6 +336,24 @@ int RTPSession::JoinMulticastGroup(const RTPAddress& group) {
   // bind; joining on the default interface is what the receivers here need.
   const uint32_t address = htonl(v4->GetIP());
   if (!s.rtp.JoinGroup(address, 0, 0) || !s.rtcp.JoinGroup(address, 0, 0)) return ERR_RTP_SESSION_JOINFAILED;
+  s.groups.insert(address);
+  return 0;
+}
+
+int RTPSession::JoinMulticastGroup(const RTPAddress& group, const RTPAddress& source) {
+  std::lock_guard<std::recursive_mutex> guard(m_impl->lock);
+  Impl& s = *m_impl;
+  if (!s.created) return ERR_RTP_SESSION_NOTCREATED;
+  const auto* v4 = dynamic_cast<const RTPIPv4Address*>(&group);
+  const auto* from = dynamic_cast<const RTPIPv4Address*>(&source);
+  if (v4 == nullptr || from == nullptr || !IsMulticast(htonl(v4->GetIP())))
+    return ERR_RTP_SESSION_NOTMULTICAST;
+  const uint32_t address = htonl(v4->GetIP());
+  const uint32_t sender = htonl(from->GetIP());
+  if (!s.rtp.JoinGroup(address, sender, s.interfaceIp) || !s.rtcp.JoinGroup(address, sender, s.interfaceIp)) {
+    s.rtp.LeaveGroup();
+    return ERR_RTP_SESSION_JOINFAILED;
+  }
   s.groups.insert(address);
   return 0;
 }

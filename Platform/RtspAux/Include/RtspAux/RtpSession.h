@@ -213,6 +213,9 @@ class RTSPAUX_EXPORT RTPSession {
   int SetReceiveMode(RTPTransmitter::ReceiveMode mode);
   int AddToAcceptList(const RTPAddress& address);
   int JoinMulticastGroup(const RTPAddress& group);
+  /// Joins `group` for the one sender `source` (any sender when its address is 0), on the
+  /// multicast interface of the transmission parameters.
+  int JoinMulticastGroup(const RTPAddress& group, const RTPAddress& source);
   int LeaveMulticastGroup(const RTPAddress& group);
 
   /// Waits up to `delay` for a datagram; 0 on a wake-up, with *dataAvailable telling why.

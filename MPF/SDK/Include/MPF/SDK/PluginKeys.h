@@ -95,6 +95,14 @@ constexpr char kMetaDataRtpDurationMicro[] = "rtp_duration_micro";
 constexpr char kMetaDataH264ByteStreamFmt[] = "h264_byte_stream_fmt";
 constexpr char kEventParamRtpFrameLength[] = "rtp_frame_length";
 
+// Parameters, metadata and event data of the plain RTP receiver.
+constexpr char kRTPMaxFutureSequenceNoOffset[] = "rtp_max_future_sequence_no_offset";
+constexpr char kRTPMaxPacketQueueSize[] = "rtp_max_packet_queue_size";
+constexpr char kRTPDropFirstFrame[] = "rtp_drop_first_frame";
+constexpr char kParamOstrelNvrWorkaround[] = "ostrel_nvr_rfc_3984_workaround";
+constexpr char kEventLowLatencyMode[] = "low_latency_mode";
+constexpr char kEventParamSeqNumber[] = "rtp_sequence_number";
+
 }  // namespace MPF_PLUGINS
 
 #endif
