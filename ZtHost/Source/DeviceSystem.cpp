@@ -72,7 +72,7 @@ void ZentorrDevice::InitMulticastSysCmdListenerSocket() {}
 int ZentorrDevice::OnSystemActionRequest(UpnpActionRequest& /*request*/) { return 0; }
 void ZentorrDevice::SecurityModeUpdate(unsigned int /*mode*/) {}
 void ZentorrDevice::ResetPublicKeyCache() {}
-void ZentorrDevice::ResetPermissionsCache() {}
+void ZentorrDevice::ResetPermissionsCache() { permissions.ClearCache(); }
 void ZentorrDevice::NtpServerUpdate(const char* /*address*/) {}
 void ZentorrDevice::TimeZoneUpdate(const char* /*value*/) {}
 void ZentorrDevice::TimeZoneUpdate(int /*changeTime*/, int /*offset*/) {}
@@ -84,9 +84,3 @@ void ZentorrDevice::SendSystemShutdown() {}
 void ZentorrDevice::OnDeviceAliveEntry(unsigned int /*id*/, void* /*context*/) {}
 void ZentorrDevice::OnSystemActionEntry(unsigned int /*id*/, void* /*context*/) {}
 void ZentorrDevice::OnTimeZoneUpdateEntry(unsigned int /*id*/, void* /*context*/) {}
-
-ZentorrPermissions::ZentorrPermissions() : m_enabled(0) {}
-ZentorrPermissions::~ZentorrPermissions() {}
-void ZentorrPermissions::CheckPermissionAndPriority(const std::string& /*userId*/, const std::string& /*udn*/,
-                                                    const std::string& /*filter*/) {}
-int ZentorrPermissions::IsEnabled() { return m_enabled.load(); }
