@@ -37,15 +37,6 @@ void ZentorrDevice::SetVarnoConfig(VarnoConfig* config) {
   configPtr = config;
 }
 
-void ZentorrDevice::CreateDiagStates() {
-  if (m_diagStates != nullptr) return;
-  m_diagStates = new (std::nothrow) CRkDiagStates();
-  if (m_diagStates == nullptr)
-    RkThrowAllocFailed(sizeof(CRkDiagStates), "CRkDiagStates", __LINE__, kDeviceSrc);
-}
-
-CRkDiagStates* ZentorrDevice::GetDiagStates() { return m_diagStates; }
-
 void ZentorrDevice::AddStatusAgent(ISystemStatus* agent) {
   if (controlPtr != nullptr && agent != nullptr) controlPtr->AddStatusAgent(agent);
 }
@@ -62,9 +53,6 @@ void ZentorrDevice::ReloadConfiguration() {}
 int ZentorrDevice::DiagnosticQuery(int /*diagnosticId*/, DiagnosticState* /*state*/) { return 0; }
 void ZentorrDevice::DiagnosticSubscription(UpnpEventNotification* /*notification*/) {}
 void ZentorrDevice::ClearDiagnostic(int /*diagnosticId*/) {}
-int ZentorrDevice::SendDiagnosticReport(int /*diagnosticId*/, ...) { return 0; }
-int ZentorrDevice::SendDiagnosticReport(DiagnosticState* /*state*/) { return 0; }
-int ZentorrDevice::SendDiagnosticReport(CRkDiagnostic* /*diagnostic*/) { return 0; }
 void ZentorrDevice::AddDeviceServiceControlQ(std::string /*name*/, ZENTORR::DYNAMIC_UPNP_STATE /*state*/,
                                              int /*force*/) {}
 void ZentorrDevice::OnApplyDeviceServiceStateChanges(std::map<std::string, ZENTORR::DYNAMIC_UPNP_STATE>*) {}
