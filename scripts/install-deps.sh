@@ -18,6 +18,14 @@ PACKAGES=(
   # media side: ACE for the plug-in set, ffmpeg for the parser's real-peer
   # tests, libavcodec/libavformat for the parser benchmark
   libace-dev ffmpeg libavcodec-dev libavformat-dev
+  # GStreamer core, which the pipeline benchmark sets beside the framework
+  libgstreamer1.0-dev
+  # RTSP/RTP layer: libavutil for MD5 and Base64; its real-peer tests run GStreamer's
+  # RTSP server through Python (GObject introspection)
+  libavutil-dev python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  # decoding library, file importer and the live-road tests (decodebin)
+  libswscale-dev gstreamer1.0-tools gstreamer1.0-libav
 )
 
 missing=()

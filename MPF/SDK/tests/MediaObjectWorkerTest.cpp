@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <thread>
 
@@ -18,6 +20,17 @@ using SdkTest::Raised;
 using SdkTest::RecordingObject;
 using SdkTest::RecordingSource;
 using SdkTest::WaitFor;
+
+#if defined(__SANITIZE_THREAD__)
+#define SDK_TEST_UNDER_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SDK_TEST_UNDER_TSAN 1
+#endif
+#endif
+#ifndef SDK_TEST_UNDER_TSAN
+#define SDK_TEST_UNDER_TSAN 0
+#endif
 
 namespace {
 
@@ -105,6 +118,35 @@ TEST_F(MediaObjectWorkerTest, CleanUpEndsTheWorkerOnce) {
   auto* plain = new RecordingObject(0);
   plain->CleanUp();
   plain->Release();
+}
+
+TEST_F(MediaObjectWorkerTest, WorkerHasA256KiBStackAndIsJoinable) {
+  struct StackProbe : public RecordingObject {
+    StackProbe() : RecordingObject(1) {}
+    void ProcessCommand(unsigned, RK_BASE::_RK_VARIANT) override {
+      pthread_attr_t attr;
+      size_t size = 0;
+      if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        pthread_attr_getstacksize(&attr, &size);
+        int detach = -1;
+        pthread_attr_getdetachstate(&attr, &detach);
+        m_joinable = detach == PTHREAD_CREATE_JOINABLE;
+        pthread_attr_destroy(&attr);
+      }
+      m_stack = size;
+    }
+    std::atomic<size_t> m_stack{0};
+    std::atomic<bool> m_joinable{false};
+  };
+  Owned<StackProbe> object(new StackProbe);
+  object->SignalCommand(1, kNoArg);
+  ASSERT_TRUE(WaitFor([&] { return object->m_stack.load() != 0; }));
+#if SDK_TEST_UNDER_TSAN
+  EXPECT_GE(object->m_stack.load(), 256U * 1024U);  // the sanitizer adds room of its own
+#else
+  EXPECT_EQ(object->m_stack.load(), 256U * 1024U);
+#endif
+  EXPECT_TRUE(object->m_joinable.load());
 }
 
 // A threaded object fed through one input link by an unthreaded upstream object.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -118,7 +120,8 @@ class FakeSourceTest : public ::testing::Test {
     m_out->Connect(m_in.RawPtr());
   }
   std::string File(const std::string& bytes) {
-    std::string path = ::testing::TempDir() + "fake-source-" + std::to_string(m_files.size()) + "-" +
+    std::string path = ::testing::TempDir() + "fake-source-" + std::to_string(getpid()) + "-" +
+                       std::to_string(m_files.size()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::ofstream(path, std::ios::binary) << bytes;
     m_files.push_back(path);

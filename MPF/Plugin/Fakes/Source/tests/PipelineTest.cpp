@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -110,7 +112,8 @@ class PipelineTest : public ::testing::TestWithParam<int> {
     m_framework.RawPtrAssign(m_library.GetFrameworkPtr(), 0);
     ASSERT_TRUE(m_framework);
     m_factory.Query(m_framework.RawPtr());
-    m_path = ::testing::TempDir() + "pipeline-records-" + std::to_string(GetParam());
+    // CTest runs the cases side by side, each in its own process.
+    m_path = ::testing::TempDir() + "pipeline-records-" + std::to_string(getpid());
     std::ofstream file(m_path, std::ios::binary);
     for (uint32_t i = 0; i < kRecords; ++i) {
       const std::string body = RecordBody(i);

@@ -41,6 +41,29 @@ constexpr char kFakeSourceAudioChunkSize[] = "audio_chunk_size";
 constexpr char kSourceFile[] = "source_file";
 constexpr char kParamInputCodecId[] = "input_codec_id";
 
+// Parameters of the RTSP and RTP receivers.
+constexpr char kRTSPUrl[] = "rtsp_url";
+constexpr char kRTSPUsername[] = "rtsp_username";
+constexpr char kRTSPPassword[] = "rtsp_password";
+constexpr char kRTSPUseMulticast[] = "rtsp_use_multicast";
+constexpr char kRTSPFmtpSprop[] = "rtsp_fmtp_sprop";
+constexpr char kRTPDestAddress[] = "rtp_dest_address";
+constexpr char kRTPLocalAddress[] = "rtp_local_address";
+constexpr char kRTPSourceAddress[] = "rtp_source_address";
+constexpr char kRTPPort[] = "rtp_port";
+constexpr char kRTPSourcePort[] = "rtp_source_port";
+constexpr char kRTPPayloadType[] = "payload_type";
+constexpr char kRTPRecvBuffer[] = "rtp_recv_buffer";
+constexpr char kRTPNoPacketTimeout[] = "rtp_no_packet_timeout";
+constexpr char kParamH264ByteStreamFmt[] = "h264_byte_stream_fmt";
+
+// Metadata and event data of the RTSP receiver's buffers and events.
+constexpr char kMetaDataRtpPresentationTime[] = "rtp_presentation_time";
+constexpr char kMetaDataRtpPresentationTimeMicro[] = "rtp_presentation_microtm";
+constexpr char kMetaDataRtpDurationMicro[] = "rtp_duration_micro";
+constexpr char kMetaDataH264ByteStreamFmt[] = "h264_byte_stream_fmt";
+constexpr char kEventParamRtpFrameLength[] = "rtp_frame_length";
+
 }  // namespace MPF_PLUGINS
 
 #endif

@@ -1,0 +1,277 @@
+// DecoderFFmpeg.cpp: the decoder over libavcodec and libswscale, with a mu-law expander.
+#include "AvDecode/DecoderFFmpeg.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace AV_DECODE {
+
+Decoder::~Decoder() = default;
+
+void Decoder::FlushCodec() {}
+
+struct DecoderFFmpegPrivate {
+  const AVCodec* codec = nullptr;
+  AVCodecContext* context = nullptr;
+  SwsContext* scaler = nullptr;
+  AVFrame* picture = nullptr;
+  AVCodecID codecId = AV_CODEC_ID_NONE;
+  int16_t* muLaw = nullptr;
+  bool opened = false;
+  bool iFrameOnly = false;
+  uint32_t outputLength = 0;
+  AVPacket* packet = nullptr;
+  // What the scaler was built for: it is rebuilt when any of these change.
+  int scalerWidth = 0;
+  int scalerHeight = 0;
+  AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
+};
+
+namespace {
+
+AVCodecID CodecFor(MEDIA_PARSER::_MEDIA_TYPE type) {
+  switch (type) {
+    case MEDIA_PARSER::MEDIA_TYPE_MPEG4:
+      return AV_CODEC_ID_MPEG4;
+    case MEDIA_PARSER::MEDIA_TYPE_H264:
+      return AV_CODEC_ID_H264;
+    case MEDIA_PARSER::MEDIA_TYPE_MJPEG:
+      return AV_CODEC_ID_MJPEG;
+    case MEDIA_PARSER::MEDIA_TYPE_H263:
+      return AV_CODEC_ID_H263;
+    case MEDIA_PARSER::MEDIA_TYPE_MPEG2:
+      return AV_CODEC_ID_MPEG2VIDEO;
+    case MEDIA_PARSER::MEDIA_TYPE_PCM_MULAW:
+      return AV_CODEC_ID_PCM_MULAW;
+    default:
+      return AV_CODEC_ID_NONE;
+  }
+}
+
+// G.711 mu-law expansion of one code.
+int16_t ExpandMuLaw(unsigned code) {
+  const unsigned u = ~code & 0xFFu;
+  int t = static_cast<int>(((u & 0x0Fu) << 3) + 0x84u);
+  t <<= (u & 0x70u) >> 4;
+  return static_cast<int16_t>((u & 0x80u) ? 0x84 - t : t - 0x84);
+}
+
+// The MJPEG decoder's full-range formats, as the plain format they stand for.
+AVPixelFormat PlainFormat(AVPixelFormat format, bool* fullRange) {
+  *fullRange = true;
+  switch (format) {
+    case AV_PIX_FMT_YUVJ420P:
+      return AV_PIX_FMT_YUV420P;
+    case AV_PIX_FMT_YUVJ422P:
+      return AV_PIX_FMT_YUV422P;
+    case AV_PIX_FMT_YUVJ444P:
+      return AV_PIX_FMT_YUV444P;
+    case AV_PIX_FMT_YUVJ440P:
+      return AV_PIX_FMT_YUV440P;
+    case AV_PIX_FMT_YUVJ411P:
+      return AV_PIX_FMT_YUV411P;
+    default:
+      *fullRange = false;
+      return format;
+  }
+}
+
+}  // namespace
+
+DecoderFFmpeg::DecoderFFmpeg()
+    : m_mediaType(MEDIA_PARSER::MEDIA_TYPE_UNKNOWN),
+      m_width(0),
+      m_height(0),
+      m_pictType(0),
+      m_lastOutput(nullptr),
+      m_private(new DecoderFFmpegPrivate()) {}
+
+DecoderFFmpeg::~DecoderFFmpeg() {
+  av_frame_free(&m_private->picture);
+  av_packet_free(&m_private->packet);
+  // Freeing the context also closes an opened codec.
+  avcodec_free_context(&m_private->context);
+  sws_freeContext(m_private->scaler);
+  delete[] m_private->muLaw;
+  delete m_private;
+}
+
+int DecoderFFmpeg::Open(MEDIA_PARSER::_MEDIA_TYPE type) {
+  DecoderFFmpegPrivate& p = *m_private;
+  if (p.opened) return -1;
+  m_mediaType = type;
+  p.codecId = CodecFor(type);
+  if (p.codecId == AV_CODEC_ID_NONE) return -1;
+
+  if (p.codecId == AV_CODEC_ID_PCM_MULAW) {
+    if (p.muLaw == nullptr) {
+      p.muLaw = new (std::nothrow) int16_t[256];
+      if (p.muLaw == nullptr) return -1;
+    }
+    for (unsigned i = 0; i < 256; ++i) p.muLaw[i] = ExpandMuLaw(i);
+    p.opened = true;
+    return 0;
+  }
+
+  // A failed earlier attempt may have left its context behind.
+  avcodec_free_context(&p.context);
+  p.codec = avcodec_find_decoder(p.codecId);
+  if (p.codec == nullptr) return -1;
+  // No field is set before opening: the codec learns everything from the stream.
+  p.context = avcodec_alloc_context3(p.codec);
+  if (p.context == nullptr) return -1;
+  if (avcodec_open2(p.context, p.codec, nullptr) < 0) {
+    avcodec_free_context(&p.context);
+    return -1;
+  }
+  if (p.picture == nullptr) p.picture = av_frame_alloc();
+  if (p.packet == nullptr) p.packet = av_packet_alloc();
+  if (p.picture == nullptr || p.packet == nullptr) {
+    avcodec_free_context(&p.context);
+    return -1;
+  }
+  p.opened = true;
+  return 0;
+}
+
+int DecoderFFmpeg::DecodeFrame(const unsigned char* data, unsigned int length, unsigned char* out,
+                               unsigned int outSize) {
+  if (data == nullptr || out == nullptr || length == 0 || !m_private->opened) return -1;
+  if (m_private->codecId == AV_CODEC_ID_PCM_MULAW) return DecodeMuLaw(data, length, out, outSize);
+  return DecodeVideo(data, length, out, outSize);
+}
+
+int DecoderFFmpeg::DecodeMuLaw(const unsigned char* data, unsigned int length, unsigned char* out,
+                               unsigned int outSize) {
+  const uint64_t needed = 2ull * length;
+  m_private->outputLength = static_cast<uint32_t>(needed);
+  if (needed > outSize || needed > 0x7FFFFFFFull) return -2;
+  const int16_t* table = m_private->muLaw;
+  for (unsigned int i = 0; i < length; ++i) {
+    const uint16_t sample = static_cast<uint16_t>(table[data[i]]);
+    out[2 * i] = static_cast<unsigned char>(sample & 0xFF);
+    out[2 * i + 1] = static_cast<unsigned char>(sample >> 8);
+  }
+  m_lastOutput = out;
+  return static_cast<int>(needed);
+}
+
+int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, unsigned char* out,
+                               unsigned int outSize) {
+  DecoderFFmpegPrivate& p = *m_private;
+  if (length > static_cast<unsigned int>(INT32_MAX)) return -1;
+  // Only data and size reach the codec: no time stamps. The packet does not own the
+  // bytes, so the codec copies what it keeps.
+  AVPacket* packet = p.packet;
+  av_packet_unref(packet);
+  packet->data = const_cast<uint8_t*>(data);
+  packet->size = static_cast<int>(length);
+
+  // One access unit in, at most one picture out. A codec that holds too many pictures
+  // to take the unit gives one back first; the unit is then sent again, never dropped.
+  bool got = false;
+  int sent = avcodec_send_packet(p.context, packet);
+  if (sent == AVERROR(EAGAIN)) {
+    got = avcodec_receive_frame(p.context, p.picture) == 0;
+    sent = avcodec_send_packet(p.context, packet);
+  }
+  packet->data = nullptr;
+  packet->size = 0;
+  if (!got) {
+    if (sent < 0 && sent != AVERROR(EAGAIN)) return -1;
+    got = avcodec_receive_frame(p.context, p.picture) == 0;
+  }
+  if (!got) return -1;
+
+  AVFrame* picture = p.picture;
+  struct Unref {
+    AVFrame* frame;
+    ~Unref() { av_frame_unref(frame); }
+  } unref{picture};
+
+  if (p.iFrameOnly && picture->key_frame != 1) return -3;
+  if (picture->width <= 0 || picture->height <= 0) return -1;
+
+  const uint32_t w = static_cast<uint32_t>(picture->width);
+  const uint32_t h = static_cast<uint32_t>(picture->height);
+  m_width = w;
+  m_height = h;
+  m_pictType = picture->pict_type;
+  const uint64_t needed = static_cast<uint64_t>(w) * h * 3 / 2;
+  p.outputLength = static_cast<uint32_t>(needed);
+  if (needed > outSize || needed > 0x7FFFFFFFull) return -2;
+
+  const uint64_t uOffset = static_cast<uint64_t>(w) * h;
+  const uint64_t vOffset = uOffset + static_cast<uint64_t>(w / 4) * h;
+  const uint64_t chromaStride = w / 2;
+  // libswscale writes (height + 1) / 2 chroma rows of (width + 1) / 2 bytes: with an odd
+  // height or a width that is not a multiple of 4 that can pass the packed size above.
+  const uint64_t chromaRows = (h + 1) / 2;
+  const uint64_t chromaRowBytes = (w + 1) / 2;
+  const uint64_t end = vOffset + (chromaRows - 1) * chromaStride + chromaRowBytes;
+  if (end > outSize) return -2;
+
+  bool fullRange = false;
+  const AVPixelFormat source = PlainFormat(static_cast<AVPixelFormat>(picture->format), &fullRange);
+  if (p.scaler == nullptr || p.scalerWidth != picture->width || p.scalerHeight != picture->height ||
+      p.scalerFormat != static_cast<AVPixelFormat>(picture->format)) {
+    sws_freeContext(p.scaler);
+    p.scaler = sws_getContext(picture->width, picture->height, source, picture->width, picture->height,
+                              AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (p.scaler == nullptr) {
+      p.scalerFormat = AV_PIX_FMT_NONE;
+      return -1;
+    }
+    p.scalerWidth = picture->width;
+    p.scalerHeight = picture->height;
+    p.scalerFormat = static_cast<AVPixelFormat>(picture->format);
+    if (fullRange) {
+      const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
+      sws_setColorspaceDetails(p.scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+    }
+  }
+
+  uint8_t* planes[4] = {out, out + uOffset, out + vOffset, nullptr};
+  int strides[4] = {static_cast<int>(w), static_cast<int>(chromaStride), static_cast<int>(chromaStride), 0};
+  sws_scale(p.scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
+  m_lastOutput = out;
+  return static_cast<int>(needed);
+}
+
+int DecoderFFmpeg::GetDecodedPicInfo(unsigned char** planes, unsigned int* strides, unsigned int&,
+                                     unsigned int&) {
+  if (m_lastOutput == nullptr) return -1;
+  const uint64_t uOffset = static_cast<uint64_t>(m_width) * m_height;
+  planes[0] = m_lastOutput;
+  planes[1] = m_lastOutput + uOffset;
+  planes[2] = m_lastOutput + uOffset + static_cast<uint64_t>(m_width / 4) * m_height;
+  strides[0] = m_width;
+  strides[1] = m_width / 2;
+  strides[2] = m_width / 2;
+  return 0;
+}
+
+int DecoderFFmpeg::SetIFrameOnly(bool on) {
+  if (m_private->context != nullptr && m_private->opened) {
+    m_private->context->skip_frame = on ? AVDISCARD_NONKEY : AVDISCARD_DEFAULT;
+  }
+  m_private->iFrameOnly = on;
+  return 0;
+}
+
+bool DecoderFFmpeg::GetIFrameOnly() { return m_private->iFrameOnly; }
+
+void DecoderFFmpeg::FlushCodec() {
+  if (m_private->context != nullptr && m_private->opened) avcodec_flush_buffers(m_private->context);
+}
+
+}  // namespace AV_DECODE

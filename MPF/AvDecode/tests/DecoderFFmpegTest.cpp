@@ -1,0 +1,240 @@
+// DecoderFFmpegTest.cpp: codec choice, mu-law expansion, and pictures of ffmpeg-made streams against
+// ffmpeg's own decode, with the output size checks.
+#include "AvDecode/DecoderFFmpeg.h"
+#include "AvDecode/LockManager.h"
+#include "TestStreams.h"
+
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+using AV_DECODE::DecoderFFmpeg;
+using namespace MEDIA_PARSER;
+
+namespace {
+
+constexpr unsigned char kFill = 0xA5;
+
+TEST(DecoderFFmpegTest, OpenRefusesUnsupportedTypesAndStaysOpenable) {
+  const _MEDIA_TYPE kRefused[] = {MEDIA_TYPE_UNKNOWN, MEDIA_TYPE_H264_RAW, MEDIA_TYPE_MPEG1,
+                                  MEDIA_TYPE_LINEAR_16BIT, MEDIA_TYPE_MAX};
+  for (_MEDIA_TYPE type : kRefused) {
+    SCOPED_TRACE(type);
+    DecoderFFmpeg decoder;
+    EXPECT_EQ(decoder.Open(type), -1);
+    EXPECT_EQ(decoder.m_mediaType, type);
+    EXPECT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+    EXPECT_EQ(decoder.m_mediaType, MEDIA_TYPE_H264);
+  }
+  const _MEDIA_TYPE kOpened[] = {MEDIA_TYPE_MPEG4, MEDIA_TYPE_H264,  MEDIA_TYPE_MJPEG,
+                                 MEDIA_TYPE_H263,  MEDIA_TYPE_MPEG2, MEDIA_TYPE_PCM_MULAW};
+  for (_MEDIA_TYPE type : kOpened) {
+    SCOPED_TRACE(type);
+    DecoderFFmpeg decoder;
+    EXPECT_EQ(decoder.Open(type), 0);
+    // A second Open changes nothing: the first codec stays.
+    EXPECT_EQ(decoder.Open(MEDIA_TYPE_MPEG2), -1);
+    EXPECT_EQ(decoder.m_mediaType, type);
+  }
+}
+
+TEST(DecoderFFmpegTest, BadArgumentsAndClosedObjectDecodeNothing) {
+  unsigned char in[4] = {0, 0, 1, 0xB6};
+  unsigned char out[16];
+  std::memset(out, kFill, sizeof out);
+  DecoderFFmpeg closed;
+  EXPECT_EQ(closed.DecodeFrame(in, sizeof in, out, sizeof out), -1);
+  DecoderFFmpeg decoder;
+  ASSERT_EQ(decoder.Open(MEDIA_TYPE_PCM_MULAW), 0);
+  EXPECT_EQ(decoder.DecodeFrame(nullptr, 4, out, sizeof out), -1);
+  EXPECT_EQ(decoder.DecodeFrame(in, 0, out, sizeof out), -1);
+  EXPECT_EQ(decoder.DecodeFrame(in, sizeof in, nullptr, sizeof out), -1);
+  for (unsigned char b : out) EXPECT_EQ(b, kFill);
+
+  unsigned char* planes[3] = {};
+  unsigned int strides[3] = {};
+  unsigned int a = 7, b = 9;
+  EXPECT_EQ(decoder.GetDecodedPicInfo(planes, strides, a, b), -1);
+}
+
+TEST(DecoderFFmpegTest, MuLawBecomesLittleEndianPcm) {
+  DecoderFFmpeg decoder;
+  ASSERT_EQ(decoder.Open(MEDIA_TYPE_PCM_MULAW), 0);
+  const unsigned char in[] = {0x00, 0x80, 0xFF, 0x7F};
+  const int16_t expected[] = {-32124, 32124, 0, 0};
+  unsigned char out[9];
+  std::memset(out, kFill, sizeof out);
+  // One byte short: nothing is written.
+  EXPECT_EQ(decoder.DecodeFrame(in, 4, out, 7), -2);
+  for (unsigned char b : out) EXPECT_EQ(b, kFill);
+  ASSERT_EQ(decoder.DecodeFrame(in, 4, out, 8), 8);
+  for (int i = 0; i < 4; ++i) {
+    const int16_t sample = static_cast<int16_t>(out[2 * i] | (out[2 * i + 1] << 8));
+    EXPECT_EQ(sample, expected[i]) << i;
+  }
+  EXPECT_EQ(out[8], kFill);
+  EXPECT_EQ(decoder.m_lastOutput, out);
+
+  std::vector<unsigned char> audio(160, 0x55), pcm(320);
+  EXPECT_EQ(decoder.DecodeFrame(audio.data(), 160, pcm.data(), 320), 320);
+  EXPECT_EQ(decoder.DecodeFrame(audio.data(), 160, pcm.data(), 319), -2);
+}
+
+TEST(DecoderFFmpegTest, LockCallbackTakesOneRecursiveLock) {
+  EXPECT_EQ(RegisterFFMpegThreadSafety(), 0);
+  void* handle = nullptr;
+  EXPECT_EQ(avlok_cb(&handle, AV_DECODE::kLockCreate), 0);
+  EXPECT_EQ(avlok_cb(&handle, AV_DECODE::kLockObtain), 0);
+  EXPECT_EQ(avlok_cb(&handle, AV_DECODE::kLockObtain), 0);
+  EXPECT_EQ(avlok_cb(&handle, AV_DECODE::kLockRelease), 0);
+  EXPECT_EQ(avlok_cb(&handle, AV_DECODE::kLockRelease), 0);
+  EXPECT_EQ(avlok_cb(&handle, AV_DECODE::kLockDestroy), 0);
+  EXPECT_EQ(handle, nullptr);
+}
+
+class DecoderStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!avtest::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed: no test streams";
+    ASSERT_FALSE(m_dir.Path().empty());
+  }
+
+  // Decodes every unit into a buffer of exactly `outSize` bytes followed by a guard, and
+  // returns the MD5 of each picture written.
+  std::vector<std::string> DecodeAll(DecoderFFmpeg& decoder, const std::vector<avtest::Bytes>& units,
+                                     unsigned int outSize, std::vector<int>* results = nullptr) {
+    std::vector<std::string> sums;
+    std::vector<unsigned char> out(outSize + 64, kFill);
+    for (const avtest::Bytes& unit : units) {
+      const int n =
+          decoder.DecodeFrame(unit.data(), static_cast<unsigned int>(unit.size()), out.data(), outSize);
+      if (results) results->push_back(n);
+      if (n > 0) sums.push_back(avtest::Md5(out.data(), static_cast<size_t>(n)));
+      for (size_t i = outSize; i < out.size(); ++i) {
+        if (out[i] != kFill) {
+          ADD_FAILURE() << "write past the buffer at " << i;
+          return sums;
+        }
+      }
+    }
+    return sums;
+  }
+
+  zttest::TempDir m_dir{"avdecode"};
+};
+
+// Every picture equals ffmpeg's own decode; the codec's reorder delay keeps only the last
+// pictures of the file back, since each unit gives at most one picture.
+TEST_F(DecoderStreamTest, PicturesMatchFfmpegFrameByFrame) {
+  const struct {
+    const char* name;
+    _MEDIA_TYPE type;
+    const char* codec;
+    std::vector<avtest::Bytes> (*cut)(const avtest::Bytes&);
+  } kCases[] = {
+      {"a.h264", MEDIA_TYPE_H264, "-c:v libx264 -pix_fmt yuv420p -g 12 -f h264", avtest::CutH264},
+      {"a.m4v", MEDIA_TYPE_MPEG4, "-c:v mpeg4 -g 12 -f m4v", avtest::CutMpeg4},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = m_dir.Path(c.name);
+    ASSERT_TRUE(avtest::MakeStream(path, "352x240", 30, c.codec));
+    const std::vector<std::string> expected = avtest::FrameMd5(path);
+    ASSERT_EQ(expected.size(), 30u);
+    DecoderFFmpeg decoder;
+    ASSERT_EQ(decoder.Open(c.type), 0);
+    const std::vector<std::string> got = DecodeAll(decoder, c.cut(avtest::ReadFile(path)), 352 * 240 * 3 / 2);
+    ASSERT_GE(got.size(), expected.size() - 3);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "picture " << i;
+    EXPECT_EQ(decoder.m_width, 352u);
+    EXPECT_EQ(decoder.m_height, 240u);
+
+    unsigned char* planes[3] = {};
+    unsigned int strides[3] = {};
+    unsigned int a = 7, b = 9;
+    ASSERT_EQ(decoder.GetDecodedPicInfo(planes, strides, a, b), 0);
+    EXPECT_EQ(planes[1] - planes[0], 84480);
+    EXPECT_EQ(planes[2] - planes[0], 105600);
+    EXPECT_EQ(strides[0], 352u);
+    EXPECT_EQ(strides[1], 176u);
+    EXPECT_EQ(strides[2], 176u);
+    EXPECT_EQ(a, 7u);
+    EXPECT_EQ(b, 9u);
+  }
+}
+
+TEST_F(DecoderStreamTest, TooSmallOutputLeavesTheNewSizeReadable) {
+  const std::string path = m_dir.Path("b.m4v");
+  ASSERT_TRUE(avtest::MakeStream(path, "352x240", 3, "-c:v mpeg4 -f m4v"));
+  const std::vector<avtest::Bytes> units = avtest::CutMpeg4(avtest::ReadFile(path));
+  ASSERT_FALSE(units.empty());
+  DecoderFFmpeg decoder;
+  ASSERT_EQ(decoder.Open(MEDIA_TYPE_MPEG4), 0);
+  std::vector<int> results;
+  EXPECT_TRUE(DecodeAll(decoder, {units[0]}, 126719, &results).empty());
+  EXPECT_EQ(results, std::vector<int>{-2});
+  EXPECT_EQ(decoder.m_width, 352u);
+  EXPECT_EQ(decoder.m_height, 240u);
+  results.clear();
+  EXPECT_EQ(DecodeAll(decoder, {units[1]}, 126720, &results).size(), 1u);
+  EXPECT_EQ(results, std::vector<int>{126720});
+}
+
+// An odd height makes libswscale write one chroma row more than the packed size holds:
+// the exact packed size is refused, and the size that the last chroma byte needs works.
+// The full-range 4:2:2 of the JPEG pictures goes through the conversion too.
+TEST_F(DecoderStreamTest, OddHeightNeverWritesPastTheBuffer) {
+  const std::string path = m_dir.Path("c.mjpeg");
+  ASSERT_TRUE(avtest::MakeStream(path, "352x242", 2, "-c:v mjpeg -pix_fmt yuvj422p -f mjpeg",
+                                 "format=yuv444p,crop=352:241:0:0"));
+  const std::vector<avtest::Bytes> units = avtest::CutMjpeg(avtest::ReadFile(path));
+  ASSERT_EQ(units.size(), 2u);
+  DecoderFFmpeg decoder;
+  ASSERT_EQ(decoder.Open(MEDIA_TYPE_MJPEG), 0);
+  // V at 352 * 241 + 88 * 241 = 106040; 121 chroma rows of 176 bytes end at 127336.
+  std::vector<int> results;
+  DecodeAll(decoder, {units[0]}, 127248, &results);
+  DecodeAll(decoder, {units[1]}, 127335, &results);
+  DecodeAll(decoder, {units[1]}, 127336, &results);
+  EXPECT_EQ(results, (std::vector<int>{-2, -2, 127248}));
+  EXPECT_EQ(decoder.m_height, 241u);
+}
+
+// A new size in mid-stream rebuilds the conversion: both parts match ffmpeg's decode.
+TEST_F(DecoderStreamTest, SizeChangeRebuildsTheConversion) {
+  const std::string first = m_dir.Path("d1.m4v"), second = m_dir.Path("d2.m4v");
+  ASSERT_TRUE(avtest::MakeStream(first, "320x240", 3, "-c:v mpeg4 -f m4v"));
+  ASSERT_TRUE(avtest::MakeStream(second, "176x144", 3, "-c:v mpeg4 -f m4v"));
+  std::vector<std::string> expected = avtest::FrameMd5(first);
+  const std::vector<std::string> more = avtest::FrameMd5(second);
+  expected.insert(expected.end(), more.begin(), more.end());
+  std::vector<avtest::Bytes> units = avtest::CutMpeg4(avtest::ReadFile(first));
+  const std::vector<avtest::Bytes> tail = avtest::CutMpeg4(avtest::ReadFile(second));
+  units.insert(units.end(), tail.begin(), tail.end());
+  DecoderFFmpeg decoder;
+  ASSERT_EQ(decoder.Open(MEDIA_TYPE_MPEG4), 0);
+  const std::vector<std::string> got = DecodeAll(decoder, units, 320 * 240 * 3 / 2);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(decoder.m_width, 176u);
+}
+
+TEST_F(DecoderStreamTest, KeyPicturesOnlyWhenAsked) {
+  const std::string path = m_dir.Path("e.h264");
+  ASSERT_TRUE(
+      avtest::MakeStream(path, "320x240", 24, "-c:v libx264 -g 8 -bf 0 -x264-params scenecut=0 -f h264"));
+  const std::vector<avtest::Bytes> units = avtest::CutH264(avtest::ReadFile(path));
+  DecoderFFmpeg decoder;
+  ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+  EXPECT_EQ(decoder.SetIFrameOnly(true), 0);
+  EXPECT_TRUE(decoder.GetIFrameOnly());
+  std::vector<int> results;
+  const size_t pictures = DecodeAll(decoder, units, 320 * 240 * 3 / 2, &results).size();
+  EXPECT_EQ(pictures, 3u);
+  for (int r : results) EXPECT_TRUE(r == -1 || r == -3 || r == 320 * 240 * 3 / 2) << r;
+  EXPECT_EQ(decoder.m_pictType, 1);  // an I picture
+}
+
+}  // namespace

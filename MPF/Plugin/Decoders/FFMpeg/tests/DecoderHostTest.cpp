@@ -1,0 +1,296 @@
+// DecoderHostTest.cpp: the decoder plug-in loaded through the framework, fed access units of streams that
+// ffmpeg makes at test time, its pictures compared with ffmpeg's own decode.
+#include "DecoderIds.h"
+#include "EsParser/MediaTypes.h"
+#include "MediaHarness.h"
+#include "TestStreams.h"
+
+#include "MPF/SDK/IMediaObject.h"
+#include "MPF/SDK/IObjectInfo.h"
+#include "MPF/SDK/IObjectParams.h"
+#include "MPF/SDK/ObjectInfo.h"
+#include "MPF/SDK/PluginKeys.h"
+#include "SdkTestSupport.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace DEC = VARNO_DECODER_FFMPEG_PLUGIN;
+using mediatest::As;
+using RK_BASE::IRkUnknown;
+
+namespace {
+
+const std::string kPluginFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/avDecoder.so";
+
+typedef MPF::IPlugin* (*LoadPluginFn)(IRkUnknown* manager, RK_BASE::RkException** error);
+
+TEST(AvDecoderEntryTest, IdentityRowAndNoDevice) {
+  void* handle = dlopen(kPluginFile.c_str(), RTLD_LAZY | RTLD_GLOBAL);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  auto load = reinterpret_cast<LoadPluginFn>(dlsym(handle, "MPFLoadPlugin"));
+  ASSERT_NE(load, nullptr);
+  {
+    RkAutoRef<SdkTest::TestAllocator> allocator(new SdkTest::TestAllocator, 0);
+    RkAutoRef<MPF::IPlugin> plugin(load(static_cast<MPF_SDK::BaseObject*>(allocator.RawPtr()), nullptr), 0);
+    ASSERT_TRUE(plugin);
+    EXPECT_EQ(plugin->GetName(), "Varno FFMpeg Decoder Plugin");
+    EXPECT_TRUE(
+        mediatest::Same(plugin->GetUuid(), MPF_SDK::MakeUuid("7B9744CD-346C-4294-ADAA-5886B8B2BE83")));
+    RkAutoRef<MPF::IFactory> factory = As<MPF::IFactory>(plugin.RawPtr());
+    RkAutoRef<MPF::ICollection<IRkUnknown>> infos(factory->GetObjectInfo(), 0);
+    ASSERT_EQ(infos->Count(), 1);
+    RkAutoRef<IRkUnknown> item(infos->Item(0), 0);
+    RkAutoRef<MPF::IObjectInfo> info = As<MPF::IObjectInfo>(item.RawPtr());
+    EXPECT_EQ(info->GetName(),
+              "VarnoDecoderFFMpeg: DecoderMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_TRANSFORM");
+    EXPECT_EQ(info->GetType().Subclass, MPF::OBJSUBCLS_TRANSFORM);
+    EXPECT_TRUE(
+        mediatest::Same(info->GetType().ClassId, MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0")));
+    RkAutoRef<MPF::ICollection<IRkUnknown>> devices(plugin->GetDevices(), 0);
+    EXPECT_EQ(devices->Count(), 0);
+  }
+  dlclose(handle);
+}
+
+class AvDecoderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    s_framework = new mediatest::Framework(ZT_AVDECODER_SCRATCH, {kPluginFile});
+  }
+  static void TearDownTestSuite() {
+    delete s_framework;
+    s_framework = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(s_framework->Ready());
+    m_allocator = s_framework->Allocator(DEC::kClsIdDecoderFFMPEG);
+    ASSERT_TRUE(m_allocator);
+    m_decoder = s_framework->Create(DEC::kClsIdDecoderMediaObject);
+    ASSERT_TRUE(m_decoder);
+    m_feeder.RawPtrAssign(new mediatest::Feeder(s_framework->Factory(), m_allocator), 0);
+    m_sink.RawPtrAssign(
+        new mediatest::Sink(s_framework->Factory(), m_allocator,
+                            {MPF_PLUGINS::kMetaDataFrameWidth, MPF_PLUGINS::kMetaDataFrameHeight,
+                             MPF_PLUGINS::kMetaDataInputCodecId}),
+        0);
+    RkAutoRef<MPF::IObjectInfo> info(
+        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM,
+                                       MPF_SDK::MakeUuid("00000000-0000-0000-0000-000000000001")},
+                                      "test"),
+        0);
+    m_feeder->Initialize(info.RawPtr());
+    m_sink->Initialize(info.RawPtr());
+    m_events.RawPtrAssign(new mediatest::EventRecorder({MPF_PLUGINS::kEventDataNewFrameWidth,
+                                                        MPF_PLUGINS::kEventDataNewFrameHeight,
+                                                        MPF_PLUGINS::kEventDataNewDecodedFrameBufSize}),
+                          0);
+    RkAutoRef<MPF::IMediaEvent> events = As<MPF::IMediaEvent>(m_decoder.RawPtr());
+    for (MPF::EVENT e : {MPF::MakeEvent(DEC::FRAME_LOST_EVENT), MPF::MakeEvent(DEC::FRAME_DIMENSIONS_CHANGED),
+                         MPF::MakeEvent(DEC::FRAME_DECODED_BUFSIZE_TOO_SMALL)}) {
+      events->RegisterForEvent(m_events.RawPtr(), e, nullptr);
+    }
+    m_in = mediatest::LinkAt(m_decoder.RawPtr(), 0);
+    m_out = mediatest::LinkAt(m_decoder.RawPtr(), 1);
+    mediatest::LinkAt(static_cast<MPF::IMediaObject*>(m_feeder.RawPtr()), 0)->Connect(m_in.RawPtr());
+    m_out->Connect(mediatest::LinkAt(static_cast<MPF::IMediaObject*>(m_sink.RawPtr()), 0).RawPtr());
+  }
+
+  void Run() {
+    m_sink->Run(1.0F);
+    As<MPF::IMediaControl>(m_decoder.RawPtr())->Run(1.0F);
+    m_feeder->Run(1.0F);
+  }
+
+  void TearDown() override {
+    if (!m_decoder) return;
+    m_feeder->Stop();
+    As<MPF::IMediaControl>(m_decoder.RawPtr())->Stop();
+    m_sink->Stop();
+    m_in->Disconnect(1);
+    m_out->Disconnect(1);
+    m_in.RawPtrRelease();
+    m_out.RawPtrRelease();
+    m_decoder.RawPtrRelease();
+    m_feeder->CleanUp();
+    m_sink->CleanUp();
+  }
+
+  void SetParams(const std::function<void(MPF::IObjectParams*)>& set) {
+    RkAutoRef<MPF::IObjectParams> params = As<MPF::IObjectParams>(m_decoder.RawPtr());
+    params->BeginParams();
+    set(params.RawPtr());
+    params->EndParams();
+  }
+
+  // Feeds every unit with its codec; true when the feeder could write them all.
+  bool Feed(const std::vector<avtest::Bytes>& units, int16_t codec) {
+    for (const avtest::Bytes& unit : units) {
+      if (!m_feeder->Write(unit, {{MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(codec)}}))
+        return false;
+    }
+    return true;
+  }
+
+  static mediatest::Framework* s_framework;
+  RkAutoRef<MPF::IMemoryAllocator> m_allocator;
+  RkAutoRef<IRkUnknown> m_decoder;
+  RkAutoRef<mediatest::Feeder> m_feeder;
+  RkAutoRef<mediatest::Sink> m_sink;
+  RkAutoRef<mediatest::EventRecorder> m_events;
+  RkAutoRef<MPF::ILink> m_in;
+  RkAutoRef<MPF::ILink> m_out;
+  zttest::TempDir m_dir{"avdecoder"};
+};
+
+mediatest::Framework* AvDecoderTest::s_framework = nullptr;
+
+class AvDecoderStreamTest : public AvDecoderTest {
+ protected:
+  void SetUp() override {
+    if (!avtest::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed: no test streams";
+    AvDecoderTest::SetUp();
+  }
+};
+
+// The pictures of both codecs equal ffmpeg's decode; only the first raises the size event;
+// each carries its size and the input's metadata; buffers before any codec is named go.
+TEST_F(AvDecoderStreamTest, PicturesMatchFfmpegAndCarryTheirSize) {
+  const struct {
+    const char* name;
+    int16_t codec;
+    const char* options;
+    std::vector<avtest::Bytes> (*cut)(const avtest::Bytes&);
+  } kCases[] = {
+      {"a.h264", MEDIA_PARSER::MEDIA_TYPE_H264, "-c:v libx264 -g 12 -f h264", avtest::CutH264},
+      {"a.m4v", MEDIA_PARSER::MEDIA_TYPE_MPEG4, "-c:v mpeg4 -g 12 -f m4v", avtest::CutMpeg4},
+  };
+  Run();
+  size_t before = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = m_dir.Path(c.name);
+    ASSERT_TRUE(avtest::MakeStream(path, "352x240", 25, c.options));
+    const std::vector<std::string> expected = avtest::FrameMd5(path);
+    ASSERT_EQ(expected.size(), 25u);
+    const std::vector<avtest::Bytes> units = c.cut(avtest::ReadFile(path));
+    if (before == 0) {
+      // Nothing names the codec yet: dropped without an event.
+      ASSERT_TRUE(m_feeder->Write(units[0], {}));
+      ASSERT_TRUE(m_feeder->Write(units[1], {}));
+    }
+    ASSERT_TRUE(Feed(units, c.codec));
+    const std::vector<mediatest::Received> got = m_sink->WaitFor(before + expected.size() - 3);
+    ASSERT_GE(got.size(), before + expected.size() - 3);
+    for (size_t i = before; i < got.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(avtest::Md5(got[i].data.data(), got[i].data.size()), expected[i - before]);
+      ASSERT_EQ(got[i].meta.count(MPF_PLUGINS::kMetaDataFrameWidth), 1u);
+      EXPECT_EQ(got[i].meta.at(MPF_PLUGINS::kMetaDataFrameWidth).type, RK_BASE::RKVARTYPE_UINT);
+      EXPECT_EQ(mediatest::AsUInt(got[i].meta.at(MPF_PLUGINS::kMetaDataFrameWidth)), 352u);
+      EXPECT_EQ(mediatest::AsUInt(got[i].meta.at(MPF_PLUGINS::kMetaDataFrameHeight)), 240u);
+      EXPECT_EQ(got[i].meta.count(MPF_PLUGINS::kMetaDataInputCodecId), 1u);
+    }
+    before = m_sink->WaitFor(before + expected.size(), 300).size();
+  }
+  const std::vector<mediatest::Event> sized = m_events->Of(DEC::FRAME_DIMENSIONS_CHANGED);
+  ASSERT_EQ(sized.size(), 1u);
+  EXPECT_EQ(mediatest::AsUInt(sized[0].values.at(MPF_PLUGINS::kEventDataNewFrameWidth)), 352u);
+  EXPECT_EQ(mediatest::AsUInt(sized[0].values.at(MPF_PLUGINS::kEventDataNewFrameHeight)), 240u);
+  EXPECT_TRUE(m_events->Of(DEC::FRAME_DECODED_BUFSIZE_TOO_SMALL).empty());
+}
+
+// A stream joined after its first sequence parameter set: nothing until the next one, then
+// the same pictures as ffmpeg's decode from there.
+TEST_F(AvDecoderStreamTest, VideoWaitsForStreamInformation) {
+  const std::string path = m_dir.Path("b.h264");
+  ASSERT_TRUE(
+      avtest::MakeStream(path, "320x240", 20, "-c:v libx264 -g 10 -bf 0 -x264-params scenecut=0 -f h264"));
+  const std::vector<std::string> expected = avtest::FrameMd5(path);
+  std::vector<avtest::Bytes> units = avtest::CutH264(avtest::ReadFile(path));
+  ASSERT_EQ(units.size(), 20u);
+  units.erase(units.begin(), units.begin() + 3);
+  Run();
+  ASSERT_TRUE(Feed(units, MEDIA_PARSER::MEDIA_TYPE_H264));
+  const std::vector<mediatest::Received> got = m_sink->WaitFor(10);
+  ASSERT_EQ(got.size(), 10u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(avtest::Md5(got[i].data.data(), got[i].data.size()), expected[10 + i]) << i;
+  }
+  EXPECT_TRUE(m_events->Of(DEC::FRAME_LOST_EVENT).empty());
+}
+
+TEST_F(AvDecoderStreamTest, TooSmallOutputRaisesTheNeededSize) {
+  const std::string path = m_dir.Path("c.m4v");
+  ASSERT_TRUE(avtest::MakeStream(path, "352x240", 3, "-c:v mpeg4 -f m4v"));
+  SetParams([](MPF::IObjectParams* p) { p->SetUInt(MPF_PLUGINS::_PARAM_MEMORY_POOL_BUFFER_SIZE, 65536); });
+  Run();
+  ASSERT_TRUE(Feed(avtest::CutMpeg4(avtest::ReadFile(path)), MEDIA_PARSER::MEDIA_TYPE_MPEG4));
+  ASSERT_TRUE(m_events->WaitFor(DEC::FRAME_DECODED_BUFSIZE_TOO_SMALL, 3));
+  const mediatest::Event e = m_events->Of(DEC::FRAME_DECODED_BUFSIZE_TOO_SMALL)[0];
+  EXPECT_EQ(mediatest::AsUInt(e.values.at(MPF_PLUGINS::kEventDataNewFrameWidth)), 352u);
+  EXPECT_EQ(mediatest::AsUInt(e.values.at(MPF_PLUGINS::kEventDataNewFrameHeight)), 240u);
+  EXPECT_EQ(mediatest::AsUInt(e.values.at(MPF_PLUGINS::kEventDataNewDecodedFrameBufSize)), 126720u);
+  EXPECT_EQ(m_sink->Count(), 0u);
+  EXPECT_TRUE(m_events->Of(DEC::FRAME_DIMENSIONS_CHANGED).empty());
+}
+
+// A refused picture holds back all input; once taken, every picture follows in order.
+TEST_F(AvDecoderStreamTest, ARefusedPictureHoldsTheInputBack) {
+  const std::string path = m_dir.Path("d.m4v");
+  ASSERT_TRUE(avtest::MakeStream(path, "176x144", 6, "-c:v mpeg4 -f m4v"));
+  const std::vector<std::string> expected = avtest::FrameMd5(path);
+  m_sink->Refuse(true);
+  Run();
+  ASSERT_TRUE(Feed(avtest::CutMpeg4(avtest::ReadFile(path)), MEDIA_PARSER::MEDIA_TYPE_MPEG4));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(m_sink->Count(), 0u);
+  m_sink->Refuse(false);
+  const std::vector<mediatest::Received> got = m_sink->WaitFor(6);
+  ASSERT_EQ(got.size(), 6u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(avtest::Md5(got[i].data.data(), got[i].data.size()), expected[i]) << i;
+  }
+}
+
+TEST_F(AvDecoderTest, MuLawBecomesPcmUpToTheUserData) {
+  Run();
+  std::vector<unsigned char> audio(200, 0x00);
+  audio[1] = 0x80;
+  audio[2] = 0xFF;
+  ASSERT_TRUE(m_feeder->Write(
+      audio, {{MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(MEDIA_PARSER::MEDIA_TYPE_PCM_MULAW)},
+              {MPF_PLUGINS::kMetaDataUserDataOffset, mediatest::UInt32(160)}}));
+  const std::vector<mediatest::Received> got = m_sink->WaitFor(1);
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].data.size(), 320u);
+  const int16_t first[] = {-32124, 32124, 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(static_cast<int16_t>(got[0].data[2 * i] | (got[0].data[2 * i + 1] << 8)), first[i]);
+  }
+  EXPECT_EQ(got[0].meta.count(MPF_PLUGINS::kMetaDataFrameWidth), 0u);
+  EXPECT_TRUE(m_events->Events().empty());
+}
+
+// MPEG-1 is named by the parser but never decoded: the buffer fails with -22, and later
+// buffers of the same codec are dropped quietly.
+TEST_F(AvDecoderTest, AnUnsupportedCodecIsRefused) {
+  SdkTest::ScopedLogCapture log;
+  Run();
+  const std::vector<unsigned char> unit = {0, 0, 1, 0xB3, 1, 2, 3, 4};
+  ASSERT_TRUE(m_feeder->Write(unit, {{MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(6)}}));
+  ASSERT_TRUE(m_feeder->Write(unit, {{MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(6)}}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(log->Contains("Invalid decoder codec id:  6"));
+  EXPECT_EQ(m_sink->Count(), 0u);
+  EXPECT_TRUE(m_events->Events().empty());
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// IConsumer.h: the receiver of the frames that a VarnoSink takes from an RTP source.
+#ifndef RTSPAUX_ICONSUMER_H
+#define RTSPAUX_ICONSUMER_H
+
+#include "MPF/SDK/IRkUnknown.h"
+#include "MPF/SDK/UuidLiteral.h"
+
+#include <sys/time.h>
+
+namespace RTSPAUX {
+
+/// Frames arrive on the loop thread. The data is valid only during the call; a null
+/// pointer means the frame was lost. Implementations never throw.
+class IConsumer : public RK_BASE::IRkUnknown {
+ public:
+  static const _RK_UUID& Uuid() {
+    static constexpr _RK_UUID kId = MPF_SDK::MakeUuid("8A6C2273-FD2F-4D5B-8B74-15F8643298F9");
+    return kId;
+  }
+  /// One frame (for H.264 one NAL unit without start code); `numTruncatedBytes` counts
+  /// the bytes the source had to drop from it.
+  virtual void OnData(unsigned char* data, unsigned int frameSize, unsigned int numTruncatedBytes,
+                      timeval presentationTime, unsigned int durationInMicroseconds) = 0;
+  /// The sender ended the stream (RTCP BYE of the sender followed) or the source closed.
+  virtual void OnEndOfStream() = 0;
+};
+
+}  // namespace RTSPAUX
+
+#endif

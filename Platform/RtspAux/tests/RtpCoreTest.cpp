@@ -1,0 +1,579 @@
+// RtpCoreTest.cpp: RTP/RTCP wire formats, sequence extension, depacketisers, SDP, responses and Digest
+// answers.
+#include "RtpCore.h"
+#include "RtspAux/LiveMedia.h"
+#include "RtspAux/RtpSession.h"
+#include "RtspAux/RtspClient.h"
+#include "MPF/SDK/BaseObject.h"
+#include "MPF/SDK/Log.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <string>
+#include <vector>
+
+using namespace RTSPAUX;
+
+namespace {
+
+std::vector<uint8_t> Rtp(uint16_t seq, uint32_t ts, bool marker, const std::vector<uint8_t>& payload,
+                         uint32_t ssrc = 0x11223344, uint8_t pt = 96) {
+  std::vector<uint8_t> p = {0x80,
+                            static_cast<uint8_t>((marker ? 0x80 : 0) | pt),
+                            static_cast<uint8_t>(seq >> 8),
+                            static_cast<uint8_t>(seq),
+                            static_cast<uint8_t>(ts >> 24),
+                            static_cast<uint8_t>(ts >> 16),
+                            static_cast<uint8_t>(ts >> 8),
+                            static_cast<uint8_t>(ts),
+                            static_cast<uint8_t>(ssrc >> 24),
+                            static_cast<uint8_t>(ssrc >> 16),
+                            static_cast<uint8_t>(ssrc >> 8),
+                            static_cast<uint8_t>(ssrc)};
+  p.insert(p.end(), payload.begin(), payload.end());
+  return p;
+}
+
+struct Frames : FrameHandler {
+  void onFrame(const uint8_t* data, size_t size, unsigned truncated, const timeval&) override {
+    if (data == nullptr)
+      frames.push_back("LOST");
+    else
+      frames.emplace_back(reinterpret_cast<const char*>(data), size);
+    truncatedTotal += truncated;
+  }
+  void onSourceClosure() override {}
+  std::vector<std::string> frames;
+  unsigned truncatedTotal = 0;
+};
+
+// A source fed directly with datagrams, on a loop that is never started.
+struct SourceFixture {
+  SourceFixture() : gs(loop.Envir(), Any(), Port(0), 255) {}
+  static in_addr Any() {
+    in_addr a{};
+    a.s_addr = INADDR_NONE;
+    return a;
+  }
+  void Feed(RTPSource* source, const std::vector<uint8_t>& datagram, uint32_t from = htonl(0x7F000001),
+            uint16_t port = 4000) {
+    now.tv_usec += 1000;
+    source->handleDatagram(datagram.data(), datagram.size(), from, port, now);
+  }
+  Wrapper loop;
+  Groupsock gs;
+  timeval now{1000, 0};
+};
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s.push_back(static_cast<char>(v));
+  return s;
+}
+
+}  // namespace
+
+TEST(RtpCoreTest, ParsesHeadersAndRejectsMalformed) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+    bool ok;
+    size_t payload;
+  };
+  std::vector<uint8_t> extension = {0x90, 0x60, 0,    1, 0, 0,    0,    1, 0, 0,   0,
+                                    2,    0xBE, 0xDE, 0, 1, 0x10, 0x01, 0, 0, 0xAA};
+  std::vector<uint8_t> padded = {0xA0, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 0xBB, 0, 2};
+  const Case cases[] = {
+      {"minimal", Rtp(1, 1, false, {1, 2, 3}), true, 3},
+      {"short", {0x80, 0x60, 0, 1}, false, 0},
+      {"version 1", {0x40, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2}, false, 0},
+      {"csrc past end", {0x8F, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0}, false, 0},
+      {"extension", extension, true, 1},
+      {"extension past end",
+       {0x90, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xBE, 0xDE, 0, 2, 0, 0, 0, 0},
+       false,
+       0},
+      {"padding", padded, true, 2},
+      {"padding past payload", {0xA0, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 3}, false, 0},
+      {"padding zero", {0xA0, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 0}, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RtpHeader h;
+    ASSERT_EQ(ParseRtp(c.data.data(), c.data.size(), h), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(h.payloadLength, c.payload);
+    }
+  }
+  RtpHeader h;
+  ASSERT_TRUE(ParseRtp(extension.data(), extension.size(), h));
+  EXPECT_EQ(h.extensionProfile, 0xBEDE);
+  EXPECT_EQ(h.extensionLength, 4u);
+  EXPECT_EQ(h.extension[0], 0x10);
+}
+
+TEST(RtpCoreTest, ExtendsSequenceNumbersAcrossTheWrap) {
+  SequenceExtender e;
+  const uint32_t first = e.Extend(65534);
+  EXPECT_EQ(e.Extend(65535), first + 1);
+  EXPECT_EQ(e.Extend(0), first + 2);
+  EXPECT_EQ(e.Extend(65533), first - 1);  // late, stays behind
+  EXPECT_EQ(e.Extend(1), first + 3);
+  EXPECT_EQ(e.Highest(), first + 3);
+}
+
+TEST(RtpCoreTest, H264SourceGivesOneNalUnitPerFrame) {
+  SourceFixture f;
+  H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+  Frames out;
+  source->setFrameHandler(&out);
+  // Single unit, STAP-A of two, FU-A in three fragments.
+  f.Feed(source, Rtp(1, 0, false, {0x06, 0xAA}));
+  f.Feed(source, Rtp(2, 0, false, {0x18, 0x00, 0x02, 0x67, 0x42, 0x00, 0x01, 0x68}));
+  f.Feed(source, Rtp(3, 0, false, {0x7C, 0x85, 1, 2}));
+  f.Feed(source, Rtp(4, 0, false, {0x7C, 0x05, 3}));
+  f.Feed(source, Rtp(5, 0, true, {0x7C, 0x45, 4}));
+  const std::vector<std::string> expected = {Bytes({0x06, 0xAA}), Bytes({0x67, 0x42}), Bytes({0x68}),
+                                             Bytes({0x65, 1, 2, 3, 4})};
+  EXPECT_EQ(out.frames, expected);
+  Medium::close(source);
+}
+
+TEST(RtpCoreTest, H264SourceReportsAUnitWithALostFragmentAsLost) {
+  SourceFixture f;
+  H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+  source->setPacketReorderingThresholdTime(0);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(10, 0, false, {0x7C, 0x85, 1}));
+  f.Feed(source, Rtp(12, 0, true, {0x7C, 0x45, 3}));  // 11 lost
+  f.Feed(source, Rtp(13, 9, true, {0x41, 7}));
+  ASSERT_EQ(out.frames.size(), 2u);
+  EXPECT_EQ(out.frames[0], "LOST");
+  EXPECT_EQ(out.frames[1], Bytes({0x41, 7}));
+  Medium::close(source);
+}
+
+TEST(RtpCoreTest, H264SourceCutsAStapUnitThatClaimsMoreThanThePacket) {
+  SourceFixture f;
+  H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 0, true, {0x18, 0x00, 0x05, 0x67, 0x42}));
+  ASSERT_EQ(out.frames.size(), 1u);
+  EXPECT_EQ(out.frames[0], Bytes({0x67, 0x42}));
+  EXPECT_EQ(out.truncatedTotal, 3u);
+  Medium::close(source);
+}
+
+TEST(RtpCoreTest, PacketsArePutBackInOrder) {
+  SourceFixture f;
+  SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(100, 0, false, {'a'}));
+  f.Feed(source, Rtp(102, 0, true, {'c'}));
+  f.Feed(source, Rtp(101, 0, false, {'b'}));
+  f.Feed(source, Rtp(101, 0, false, {'x'}));  // repeated: dropped
+  f.Feed(source, Rtp(103, 1, true, {'d'}));
+  EXPECT_EQ(out.frames, (std::vector<std::string>{"abc", "d"}));
+  Medium::close(source);
+}
+
+TEST(RtpCoreTest, OnlyTheExpectedSenderAndOneSsrcAreHeard) {
+  SourceFixture f;
+  f.gs.setExpectedSender(htonl(0x7F000001), 4000);
+  SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 0, true, {'a'}));
+  f.Feed(source, Rtp(2, 1, true, {'x'}), htonl(0x7F000002), 4000);  // other address
+  f.Feed(source, Rtp(2, 1, true, {'y'}), htonl(0x7F000001), 4002);  // other port
+  f.Feed(source, Rtp(2, 1, true, {'z'}, 0x55555555));               // other SSRC
+  f.Feed(source, Rtp(2, 1, true, {'b'}));
+  EXPECT_EQ(out.frames, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(source->droppedDatagrams(), 3u);
+  // After its BYE, another SSRC is taken at once.
+  EXPECT_TRUE(source->onBye(0x11223344));
+  f.Feed(source, Rtp(7, 5, true, {'c'}, 0x55555555));
+  EXPECT_EQ(out.frames.back(), "c");
+  Medium::close(source);
+}
+
+TEST(RtpCoreTest, AnExpectedSsrcKeepsOthersOut) {
+  SourceFixture f;
+  SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+  source->setExpectedSSRC(0x55555555);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 0, true, {'a'}));
+  f.Feed(source, Rtp(1, 0, true, {'b'}, 0x55555555));
+  EXPECT_EQ(out.frames, (std::vector<std::string>{"b"}));
+  Medium::close(source);
+}
+
+TEST(RtpCoreTest, JpegSourceRebuildsAWholeImageAndDropsOneWithAMissingFragment) {
+  SourceFixture f;
+  JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
+  source->setPacketReorderingThresholdTime(0);
+  Frames out;
+  source->setFrameHandler(&out);
+  // type 1 (4:2:0), Q 50, 16x16; two fragments of scan data.
+  f.Feed(source, Rtp(1, 0, false, {0, 0, 0, 0, 1, 50, 2, 2, 0x11, 0x22}, 1, 26));
+  f.Feed(source, Rtp(2, 0, true, {0, 0, 0, 2, 1, 50, 2, 2, 0x33}, 1, 26));
+  ASSERT_EQ(out.frames.size(), 1u);
+  const std::string& jpeg = out.frames[0];
+  ASSERT_GT(jpeg.size(), 600u);
+  EXPECT_EQ(jpeg.substr(0, 2), Bytes({0xFF, 0xD8}));
+  EXPECT_EQ(jpeg.substr(jpeg.size() - 5), Bytes({0x11, 0x22, 0x33, 0xFF, 0xD9}));
+  EXPECT_NE(jpeg.find(Bytes({0xFF, 0xC0, 0, 17, 8, 0, 16, 0, 16, 3, 1, 0x22})), std::string::npos);
+  EXPECT_EQ(jpeg.find(Bytes({0xFF, 0xDD})), std::string::npos);
+  // Offset 0, then offset 4 where 2 was due: the frame is not delivered broken.
+  f.Feed(source, Rtp(3, 9, false, {0, 0, 0, 0, 65, 50, 2, 2, 0, 8, 0xFF, 0xFF, 0x11, 0x22}, 1, 26));
+  f.Feed(source, Rtp(5, 9, true, {0, 0, 0, 4, 65, 50, 2, 2, 0, 8, 0xFF, 0xFF, 0x33}, 1, 26));
+  ASSERT_EQ(out.frames.size(), 2u);
+  EXPECT_EQ(out.frames[1], "LOST");
+  // Types 64 to 127 carry a restart interval.
+  f.Feed(source, Rtp(6, 18, true, {0, 0, 0, 0, 64, 50, 2, 2, 0, 8, 0xFF, 0xFF, 0x44}, 1, 26));
+  ASSERT_EQ(out.frames.size(), 3u);
+  EXPECT_NE(out.frames[2].find(Bytes({0xFF, 0xDD, 0, 4, 0, 8})), std::string::npos);
+  Medium::close(source);
+}
+
+TEST(RtpCoreTest, JpegSourceTakesInBandTablesAndRefusesShortOnes) {
+  SourceFixture f;
+  JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
+  Frames out;
+  source->setFrameHandler(&out);
+  std::vector<uint8_t> payload = {0, 0, 0, 0, 1, 255, 1, 1, 0, 0, 0, 128};
+  for (int i = 0; i < 128; ++i) payload.push_back(static_cast<uint8_t>(i < 64 ? 7 : 9));
+  payload.push_back(0x55);
+  f.Feed(source, Rtp(1, 0, true, payload, 1, 26));
+  ASSERT_EQ(out.frames.size(), 1u);
+  EXPECT_NE(out.frames[0].find(Bytes({0xFF, 0xDB, 0, 67, 0, 7, 7})), std::string::npos);
+  EXPECT_NE(out.frames[0].find(Bytes({0xFF, 0xDB, 0, 67, 1, 9, 9})), std::string::npos);
+  // A table length beyond the packet.
+  std::vector<uint8_t> shortTables = {0, 0, 0, 0, 1, 255, 1, 1, 0, 0, 0, 129};
+  shortTables.resize(shortTables.size() + 128, 1);
+  f.Feed(source, Rtp(2, 9, true, shortTables, 1, 26));
+  ASSERT_EQ(out.frames.size(), 2u);
+  EXPECT_EQ(out.frames[1], "LOST");
+  Medium::close(source);
+}
+
+TEST(RtpCoreTest, FramesBeyondTheCapAreCutAndCounted) {
+  SourceFixture f;
+  SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+  Frames out;
+  source->setFrameHandler(&out);
+  const std::vector<uint8_t> chunk(8000, 1);
+  const size_t packets = kMaxFrameSize / chunk.size() + 1;
+  for (size_t i = 0; i < packets; ++i)
+    f.Feed(source, Rtp(static_cast<uint16_t>(i), 0, i + 1 == packets, chunk));
+  ASSERT_EQ(out.frames.size(), 1u);
+  EXPECT_EQ(out.frames[0].size(), kMaxFrameSize);
+  EXPECT_EQ(out.truncatedTotal, packets * chunk.size() - kMaxFrameSize);
+  Medium::close(source);
+}
+
+TEST(RtpCoreTest, SpropParameterSetsDecode) {
+  unsigned count = 0;
+  SPropRecord* records = parseSPropParameterSets("Z0IAHpWoKA9k,aM48gA==", count);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(records[0].sPropBytes[0], 0x67);
+  EXPECT_EQ(records[0].sPropLength, 9u);
+  EXPECT_EQ(records[1].sPropBytes[0], 0x68);
+  EXPECT_EQ(records[1].sPropLength, 4u);
+  delete[] records;
+  EXPECT_EQ(parseSPropParameterSets("", count), nullptr);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(parseSPropParameterSets("!!!,", count), nullptr);
+}
+
+TEST(RtpCoreTest, RtcpSenderReportsAndByesAreRead) {
+  ReceptionStats stats;
+  stats.Reset(0xCAFEBABE);
+  stats.OnPacket(0x10005, 100, 200);
+  const std::vector<uint8_t> rr = BuildReceiverReport(0x01020304, &stats, "VARNO RECEIVER", true, WallNow());
+  // RR with one block, SDES, BYE.
+  ASSERT_EQ(rr.size(), 32u + 28u + 8u);  // RR with a block, SDES, BYE
+  EXPECT_EQ(rr[1], 201);
+  RtcpInfo info;
+  ASSERT_TRUE(ParseRtcp(rr.data(), rr.size(), info));
+  ASSERT_EQ(info.byes.size(), 1u);
+  EXPECT_EQ(info.byes[0], 0x01020304u);
+  const uint8_t sr[] = {0x80, 200, 0, 6, 0,    0, 0, 9, 0xE0, 0, 0, 0, 0x80, 0,
+                        0,    0,   0, 0, 0x10, 0, 0, 0, 0,    1, 0, 0, 0,    2};
+  RtcpInfo srInfo;
+  ASSERT_TRUE(ParseRtcp(sr, sizeof sr, srInfo));
+  ASSERT_EQ(srInfo.senderReports.size(), 1u);
+  EXPECT_EQ(srInfo.senderReports[0].rtpTimestamp, 0x1000u);
+  // A length beyond the datagram.
+  const uint8_t bad[] = {0x81, 203, 0, 9, 0, 0, 0, 1};
+  RtcpInfo badInfo;
+  EXPECT_FALSE(ParseRtcp(bad, sizeof bad, badInfo));
+  EXPECT_TRUE(badInfo.byes.empty());
+}
+
+TEST(RtpCoreTest, PresentationTimesFollowTheSendersClockOnceReported) {
+  PresentationClock clock;
+  const timeval arrival{5000, 0};
+  EXPECT_EQ(clock.Map(90000, arrival).tv_sec, 5000);
+  EXPECT_EQ(clock.Map(180000, timeval{9999, 0}).tv_sec, 5001);
+  // NTP 2208988800 + 100 s is Unix time 100.
+  clock.OnSenderReport(2208988800u + 100, 0x80000000u, 90000);
+  const timeval t = clock.Map(180000, arrival);
+  EXPECT_EQ(t.tv_sec, 101);
+  EXPECT_NEAR(t.tv_usec, 500000, 2);
+}
+
+TEST(RtspClientTest, ResponsesAreReadWithinBounds) {
+  const std::string ok = "RTSP/1.0 200 OK\r\nCSeq: 2\r\nContent-Length: 4\r\n\r\nv=0\n";
+  RtspResponse r;
+  EXPECT_EQ(RtspResponse::Parse(ok.data(), ok.size(), r), static_cast<long>(ok.size()));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.Header("cseq"), "2");
+  EXPECT_EQ(r.body, "v=0\n");
+  EXPECT_EQ(RtspResponse::Parse(ok.data(), ok.size() - 1, r), 0);  // body not complete yet
+
+  std::string lines = "RTSP/1.0 200 OK\r\n";
+  for (size_t i = 0; i < kMaxRtspHeaderLines; ++i) lines += "X: y\r\n";
+  const std::string atLimit = lines + "\r\n";
+  EXPECT_GT(RtspResponse::Parse(atLimit.data(), atLimit.size(), r), 0);
+  const std::string overLimit = lines + "X: y\r\n\r\n";
+  EXPECT_EQ(RtspResponse::Parse(overLimit.data(), overLimit.size(), r), -1);
+
+  const std::string maxBody =
+      "RTSP/1.0 200 OK\r\nContent-Length: " + std::to_string(kMaxRtspBody) + "\r\n\r\n";
+  EXPECT_EQ(RtspResponse::Parse(maxBody.data(), maxBody.size(), r), 0);
+  const std::string overBody =
+      "RTSP/1.0 200 OK\r\nContent-Length: " + std::to_string(kMaxRtspBody + 1) + "\r\n\r\n";
+  EXPECT_EQ(RtspResponse::Parse(overBody.data(), overBody.size(), r), -1);
+
+  std::string bigHeader = "RTSP/1.0 200 OK\r\nX: " + std::string(kMaxRtspHeaderBytes, 'a');
+  EXPECT_EQ(RtspResponse::Parse(bigHeader.data(), bigHeader.size(), r), -1);
+  // A head of exactly the bound is read; one byte more is refused.
+  std::string head = "RTSP/1.0 200 OK\r\nX: ";
+  head += std::string(kMaxRtspHeaderBytes - head.size(), 'a');
+  const std::string exact = head + "\r\n\r\n";
+  EXPECT_GT(RtspResponse::Parse(exact.data(), exact.size(), r), 0);
+  const std::string over = head + "a\r\n\r\n";
+  EXPECT_EQ(RtspResponse::Parse(over.data(), over.size(), r), -1);
+  const std::string notRtsp = "HTTP/1.1 200 OK\r\n\r\n";
+  EXPECT_EQ(RtspResponse::Parse(notRtsp.data(), notRtsp.size(), r), -1);
+}
+
+TEST(RtspClientTest, SdpGivesTheFirstVideoMedia) {
+  const std::string sdp =
+      "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=x\r\nc=IN IP4 0.0.0.0\r\na=control:*\r\n"
+      "m=audio 0 RTP/AVP 0\r\na=control:audio\r\n"
+      "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\n"
+      "a=fmtp:96 packetization-mode=1;sprop-parameter-sets=Z0IAHpWoKA9k,aM48gA==;profile-level-id=42001e\r\n"
+      "a=control:stream=0\r\nm=video 0 RTP/AVP 26\r\na=control:stream=1\r\n";
+  const SdpVideo v = SdpVideo::Parse(sdp);
+  EXPECT_TRUE(v.found);
+  EXPECT_EQ(v.payloadType, 96);
+  EXPECT_EQ(v.encoding, "H264");
+  EXPECT_EQ(v.control, "stream=0");
+  EXPECT_EQ(v.sessionControl, "*");
+  EXPECT_EQ(v.spropParameterSets, "Z0IAHpWoKA9k,aM48gA==");
+  const SdpVideo jpeg = SdpVideo::Parse("v=0\r\nm=video 0 RTP/AVP 26\r\n");
+  EXPECT_EQ(jpeg.payloadType, 26);
+  EXPECT_TRUE(jpeg.encoding.empty());
+}
+
+TEST(RtspClientTest, DigestAnswersTheChallenge) {
+  // The worked example of the HTTP Digest scheme (qop=auth).
+  const std::string answer = DigestAuthorization(
+      "realm=\"testrealm@host.com\", qop=\"auth,auth-int\", "
+      "nonce=\"dcd98b7102dd2f0e8b11d0f600bfb0c093\", opaque=\"5ccc069c403ebaf9f0171e9517f40e41\"",
+      "Mufasa", "Circle Of Life", "GET", "/dir/index.html", "0a4f113b", 1);
+  EXPECT_NE(answer.find("response=\"6629fae49393a05397450978507c4ef1\""), std::string::npos) << answer;
+  EXPECT_NE(answer.find("nc=00000001"), std::string::npos);
+  // Without qop: MD5(HA1:nonce:HA2).
+  const std::string plain =
+      DigestAuthorization("realm=\"r\", nonce=\"n\"", "u", "p", "DESCRIBE", "rtsp://h/s", "c", 1);
+  EXPECT_EQ(plain.find("qop"), std::string::npos);
+  EXPECT_NE(plain.find("response=\"607d88858b86ffea4761dc877df0f9a6\""), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("\"p\""), std::string::npos);
+  // Unusable challenges and unsafe names give no answer.
+  EXPECT_TRUE(DigestAuthorization("realm=\"r\"", "u", "p", "DESCRIBE", "rtsp://h/s", "c", 1).empty());
+  EXPECT_TRUE(DigestAuthorization("realm=\"r\", nonce=\"n\", algorithm=SHA-256", "u", "p", "DESCRIBE",
+                                  "rtsp://h/s", "c", 1)
+                  .empty());
+  EXPECT_TRUE(
+      DigestAuthorization("realm=\"r\", nonce=\"n\"", "u\r\nX: y", "p", "DESCRIBE", "rtsp://h/s", "c", 1)
+          .empty());
+  const std::string quoted =
+      DigestAuthorization("realm=\"r\", nonce=\"n\"", "a\"b", "p", "DESCRIBE", "rtsp://h/s", "c", 1);
+  EXPECT_NE(quoted.find("username=\"a\\\"b\""), std::string::npos);
+}
+
+TEST(RtpSessionTest, CraftedDatagramsAreQueuedPerSender) {
+  RTPSession session;
+  EXPECT_LT(session.SetReceiveMode(RTPTransmitter::AcceptSome), 0);  // not created yet
+  EXPECT_LT(session.AddToAcceptList(RTPIPv4Address(0x7F000001, 0)), 0);
+  RTPSessionParams params;
+  params.SetUsePollThread(false);
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(0);
+  transmission.SetBindIP(0x7F000001);
+  ASSERT_EQ(session.Create(params, &transmission), 0);
+  ASSERT_NE(session.GetLocalPort(), 0);
+  EXPECT_EQ(session.GetLocalPort() % 2, 0);
+  const auto a = Rtp(65535, 1, false, {1});
+  const auto b = Rtp(0, 2, true, {2});
+  const auto other = Rtp(7, 2, true, {3}, 0x99);
+  std::vector<uint8_t> withExtension = {0x90, 0xE0, 0,    1, 0, 0,    0,    3, 0, 0, 0,
+                                        0x42, 0xBE, 0xDE, 0, 1, 0x10, 0x01, 0, 0, 9};
+  session.HandleDatagram(a.data(), a.size(), 0x7F000001, 5000, false);
+  session.HandleDatagram(b.data(), b.size(), 0x7F000001, 5000, false);
+  session.HandleDatagram(other.data(), other.size(), 0x7F000002, 5000, false);
+  session.HandleDatagram(withExtension.data(), withExtension.size(), 0x7F000003, 5000, false);
+  const uint8_t junk[] = {1, 2, 3};
+  session.HandleDatagram(junk, sizeof junk, 0x7F000001, 5000, false);
+  EXPECT_EQ(session.GetDroppedDatagrams(), 1u);
+  session.BeginDataAccess();
+  int sources = 0;
+  std::vector<uint32_t> sequences;
+  if (session.GotoFirstSourceWithData()) {
+    do {
+      ++sources;
+      while (RTPPacket* p = session.GetNextPacket()) {
+        if (p->GetSSRC() == 0x11223344) sequences.push_back(p->GetExtendedSequenceNumber());
+        if (p->GetSSRC() == 0x42) {
+          EXPECT_TRUE(p->HasExtension());
+          EXPECT_EQ(p->GetExtensionID(), 0xBEDE);
+          EXPECT_EQ(p->GetExtensionLength(), 4u);
+          EXPECT_EQ(p->GetExtensionData()[0], 0x10);
+          EXPECT_TRUE(p->HasMarker());
+          EXPECT_EQ(p->GetPayloadType(), 0x60);
+        }
+        session.DeletePacket(p);
+      }
+    } while (session.GotoNextSourceWithData());
+  }
+  session.EndDataAccess();
+  EXPECT_EQ(sources, 3);
+  ASSERT_EQ(sequences.size(), 2u);
+  EXPECT_EQ(sequences[1], sequences[0] + 1);
+  EXPECT_EQ(sequences[1] & 0xFFFF, 0u);
+  // After Create, the accept list keeps other senders out.
+  ASSERT_EQ(session.SetReceiveMode(RTPTransmitter::AcceptSome), 0);
+  ASSERT_EQ(session.AddToAcceptList(RTPIPv4Address(0x7F000001, 0)), 0);
+  session.HandleDatagram(other.data(), other.size(), 0x7F000002, 5000, false);
+  EXPECT_EQ(session.GetDroppedDatagrams(), 2u);
+  session.BYEDestroy(RTPTime(1, 0), nullptr, 0);
+  EXPECT_FALSE(session.IsActive());
+}
+
+TEST(RtpSessionTest, AbortWaitEndsAWaitAtOnceAndDatagramsArrive) {
+  RTPSession session;
+  RTPSessionParams params;
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(0);
+  transmission.SetBindIP(0x7F000001);
+  ASSERT_EQ(session.Create(params, &transmission), 0);
+  std::thread aborter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    session.AbortWait();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  bool available = true;
+  EXPECT_EQ(session.WaitForIncomingData(RTPTime(10, 0), &available), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(available);
+  aborter.join();
+
+  UdpSocket sender;
+  ASSERT_TRUE(sender.Open(0, htonl(0x7F000001), 0, 0, 0));
+  const auto packet = Rtp(5, 1, true, {0x41});
+  ASSERT_TRUE(sender.SendTo(packet.data(), packet.size(), htonl(0x7F000001), session.GetLocalPort()));
+  ASSERT_EQ(session.WaitForIncomingData(RTPTime(5, 0), &available), 0);
+  EXPECT_TRUE(available);
+  ASSERT_EQ(session.Poll(), 0);
+  session.BeginDataAccess();
+  ASSERT_TRUE(session.GotoFirstSourceWithData());
+  EXPECT_EQ(session.GetCurrentSourceInfo()->GetPort(), sender.LocalPort());
+  RTPPacket* p = session.GetNextPacket();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetPayloadData()[0], 0x41);
+  session.DeletePacket(p);
+  session.EndDataAccess();
+}
+
+TEST(RtpCoreTest, AGapIsGivenUpWhenTooManyPacketsWaitBehindIt) {
+  SourceFixture f;
+  SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+  source->setPacketReorderingThresholdTime(60 * 1000000);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 1, true, {'a'}));
+  // 2 is missing; 256 packets may wait for it.
+  for (uint16_t seq = 3; seq < 3 + 256; ++seq) f.Feed(source, Rtp(seq, seq, true, {'b'}));
+  EXPECT_EQ(out.frames.size(), 1u);
+  f.Feed(source, Rtp(259, 259, true, {'c'}));
+  ASSERT_EQ(out.frames.size(), 1u + 257u);
+  EXPECT_EQ(out.frames[1], "LOST");  // the frame right after the gap may have lost its start
+  EXPECT_EQ(out.frames.back(), "c");
+  Medium::close(source);
+}
+
+TEST(RtpSessionTest, SendersAndTheirQueuesAreBounded) {
+  RTPSession session;
+  RTPSessionParams params;
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(0);
+  transmission.SetBindIP(0x7F000001);
+  ASSERT_EQ(session.Create(params, &transmission), 0);
+  for (uint32_t ssrc = 1; ssrc <= 33; ++ssrc) {
+    const auto p = Rtp(1, 1, true, {1}, ssrc);
+    session.HandleDatagram(p.data(), p.size(), 0x7F000001, 5000, false);
+  }
+  EXPECT_EQ(session.GetDroppedDatagrams(), 1u);  // 32 senders are kept
+  for (uint32_t i = 0; i < 8192; ++i) {
+    const auto p = Rtp(static_cast<uint16_t>(i + 2), 1, false, {1}, 1);
+    session.HandleDatagram(p.data(), p.size(), 0x7F000001, 5000, false);
+  }
+  // The first sender now holds 8193 packets: one too many.
+  EXPECT_EQ(session.GetDroppedDatagrams(), 2u);
+  session.Destroy();
+}
+
+TEST(RtpCoreTest, AReceiveBufferBelowTheRequestIsLogged) {
+  struct Capture : MPF_SDK::BaseObject, MPF_SDK::ILoggingService {
+    int AddRef() override { return BaseObject::AddRef(); }
+    int Release() override { return BaseObject::Release(); }
+    int QueryInterface(const _RK_UUID& iid, void** out) override {
+      return BaseObject::QueryInterface(iid, out);
+    }
+    _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
+    int Write(MPF_SDK::_LOG_LEVEL, const char* text) override {
+      lines += text;
+      return 1;
+    }
+    int OnSetLogState(int enabled) override { return enabled; }
+    MPF_SDK::_LOG_LEVEL OnSetLogLevel(MPF_SDK::_LOG_LEVEL level) override { return level; }
+    unsigned OnSetLogFlags(unsigned flags) override { return flags; }
+    std::string lines;
+  };
+  auto* capture = new Capture;
+  MPF_SDK::Log::AddLoggingService("rtspaux-test", capture);
+  MPF_SDK::Log::SetLogState(1);
+  MPF_SDK::Log::SetLogLevel(MPF_SDK::LOGLEVEL_DEBUG);
+  UdpSocket socket;
+  ASSERT_TRUE(socket.Open(0, htonl(0x7F000001), 0, 0, 0));
+  Wrapper loop;
+  const unsigned granted = increaseReceiveBufferTo(loop.Envir(), socket.Fd(), 1u << 30);
+  EXPECT_LT(granted, 1u << 30);
+  EXPECT_NE(capture->lines.find("RTP receive buffer is"), std::string::npos);
+  capture->lines.clear();
+  EXPECT_GE(increaseReceiveBufferTo(loop.Envir(), socket.Fd(), 4096), 4096u);
+  EXPECT_TRUE(capture->lines.empty());
+  MPF_SDK::Log::RemoveLoggingService("rtspaux-test");
+  capture->Release();
+}

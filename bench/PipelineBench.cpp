@@ -1,0 +1,166 @@
+// PipelineBench.cpp: a three-position template created by id, filled, built, run, stopped and released,
+// against GStreamer's core making, playing and dropping "fakesrc ! identity ! fakesink", both without data.
+#include "MPF/Framework/MediaFlow.h"
+#include "MPF/SDK/IFactory.h"
+#include "MPF/SDK/IFramework.h"
+#include "MPF/SDK/ITemplate.h"
+#include "ObjectFactory.h"
+#include "PipelineTestSupport.h"
+#include "TemplateFactory.h"
+
+#include <benchmark/benchmark.h>
+#include <gst/gst.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace PipelineTest;  // NOLINT(google-build-using-namespace): the recording media objects
+
+namespace {
+
+const char kSource[] = "0C4B3A29-1D2E-4F30-8A41-000000000001";
+const char kRenderer[] = "0C4B3A29-1D2E-4F30-8A41-000000000003";
+const char kTemplate[] = "0C4B3A29-1D2E-4F30-8A41-0000000000AA";
+
+const char kDefinition[] = R"(<template><name>Bench</name><uuid>0C4B3A29-1D2E-4F30-8A41-0000000000AA</uuid>
+<object object_id="1"><name>src</name><uuid>0C4B3A29-1D2E-4F30-8A41-000000000001</uuid></object>
+<object object_id="2"><name>xf</name><uuid>0C4B3A29-1D2E-4F30-8A41-000000000002</uuid></object>
+<object object_id="3"><auto_create>0</auto_create><name>render</name><uuid>0C4B3A29-1D2E-4F30-8A41-000000000003</uuid></object>
+<connect><init_link><object_id>1</object_id></init_link><recv_link><object_id>2</object_id></recv_link></connect>
+<connect><init_link><object_id>2</object_id></init_link><recv_link><object_id>3</object_id></recv_link></connect>
+</template>)";
+
+_RK_UUID Id(const char* text) {
+  _RK_UUID id{};
+  RkUuidFromString(text, &id);
+  return id;
+}
+
+// The framework's factory as a template uses it: real clocks and pipelines, and media
+// objects of this program.
+class BenchFramework : public MPF_SDK::BaseObject, public MPF::IFramework, public MPF::IFactory {
+ public:
+  int AddRef() override { return BaseObject::AddRef(); }
+  int Release() override { return BaseObject::Release(); }
+  int QueryInterface(const _RK_UUID& iid, void** out) override {
+    const RK_CORE::RkUuid id(iid);
+    if (out && id == MPF::IFactory::Uuid()) {
+      *out = static_cast<MPF::IFactory*>(this);
+    } else if (out && id == MPF::IFramework::Uuid()) {
+      *out = static_cast<MPF::IFramework*>(this);
+    } else {
+      return BaseObject::QueryInterface(iid, out);
+    }
+    AddRef();
+    return 1;
+  }
+  _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
+  void Initialize(const std::string&) override {}
+  MPF::ICollection<RK_BASE::IRkUnknown>* GetPlugins(const _RK_UUID*) override { return nullptr; }
+  MPF::ICollection<RK_BASE::IRkUnknown>* GetDevices(const MPF::_DEVICE_CLASS*,
+                                                    const MPF::_DEVICE_SUBCLASS*) override {
+    return nullptr;
+  }
+  void LoadTemplateDefinition(std::string) override {}
+  MPF::ICollection<RK_BASE::IRkUnknown>* GetObjectInfo() override { return nullptr; }
+  int CanCreateObject(const _RK_UUID&) override { return 1; }
+  RK_BASE::IRkUnknown* CreateObject(const _RK_UUID& classId) override {
+    if (m_objects.CanCreateObject(classId)) return m_objects.CreateObject(classId);
+    const bool source = RK_CORE::RkUuid(classId) == Id(kSource);
+    RkAutoRef<TestObject> object(
+        new TestObject(log, source ? "src" : "xf",
+                       source ? MPF::OBJSUBCLS_INPUT_SOURCE : MPF::OBJSUBCLS_TRANSFORM, false, classId),
+        0);
+    object->AddLink(MPF::LINKTYPE_OUTPUT, nullptr);
+    return object->GetIRkUnknown();
+  }
+  CallLog log;
+
+ private:
+  MPF::ObjectFactory m_objects;
+};
+
+void BM_TemplatePipeline(benchmark::State& state) {
+  char made_dir[] = "/tmp/mpf-pipeline-bench-XXXXXX";
+  if (!mkdtemp(made_dir)) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  const std::string dir = made_dir;
+  std::ofstream(dir + "/template_definition.xml") << kDefinition;
+  RkAutoRef<BenchFramework> framework(new BenchFramework(), 0);
+  MPF::TemplateFactory factory;
+  factory.Initialize(framework.RawPtr(), dir);
+  const _RK_UUID templateId = Id(kTemplate);
+  const std::string name = "render";
+  for (auto _ : state) {
+    RkAutoRef<TestObject> renderer(
+        new TestObject(framework->log, "render", MPF::OBJSUBCLS_OUTPUT_TARGET, false, Id(kRenderer)), 0);
+    renderer->AddLink(MPF::LINKTYPE_INPUT, nullptr);
+    RkAutoRef<RK_BASE::IRkUnknown> made(factory.CreateObject(templateId), 0);
+    RkAutoRef<MPF::ITemplate> filled;
+    filled.Query(made.RawPtr());
+    filled->AddObject(renderer.RawPtr(), &name, 0);
+    RkAutoRef<MPF::IPipeline> pipeline(filled->Build(), 0);
+    RkAutoRef<MPF::IMediaControl> control;
+    control.Query(pipeline.RawPtr());
+    control->Run(1.0F);
+    control->Stop();
+    framework->log.Take();
+  }
+  factory.Reset();
+  std::remove((dir + "/template_definition.xml").c_str());
+  rmdir(dir.c_str());
+}
+
+void BM_GStreamerPipeline(benchmark::State& state) {
+  for (auto _ : state) {
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch("fakesrc num-buffers=0 ! identity ! fakesink", &error);
+    if (!pipeline) {
+      state.SkipWithError(error ? error->message : "gst_parse_launch failed");
+      if (error) g_error_free(error);
+      return;
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    gst_element_get_state(pipeline, nullptr, nullptr, GST_CLOCK_TIME_NONE);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+  }
+}
+
+BENCHMARK(BM_TemplatePipeline)->UseRealTime();
+BENCHMARK(BM_GStreamerPipeline)->UseRealTime();
+
+class TimeReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gst_init(&argc, &argv);
+  benchmark::Initialize(&argc, argv);
+  TimeReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double ours = reporter.times["BM_TemplatePipeline"];
+  const double theirs = reporter.times["BM_GStreamerPipeline"];
+  if (ours > 0 && theirs > 0) {
+    std::printf("rate: template pipelines / GStreamer pipelines = %.2f (target at least 1.0)\n",
+                theirs / ours);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
