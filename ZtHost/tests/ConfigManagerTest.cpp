@@ -49,7 +49,7 @@ CDmdAttr* NewAttr(const char* value) {
 
 std::string ValueOf(CRkConfigManager& manager, const std::string& key) {
   IZentorr* object = manager.GetAux(key.c_str());
-  const std::string value =
+  std::string value =
       static_cast<CDmdAttr*>(static_cast<Zentorr<DynamicRef<MultiLock>>*>(object))->GetValue();
   object->Release(-1);
   return value;
