@@ -81,7 +81,11 @@ int ZentorrDevice::OnActionRequest(UpnpActionRequest& request) {
       const std::string filter =
           PermTokenCreateFilter("schemas-varno-com", "action", deviceType.c_str(), serviceType.c_str(),
                                 action.c_str(), static_cast<const char*>(nullptr));
-      const std::string user = TrustedUser(request.GetUserID(), sender);
+      const std::string claimed = request.GetUserID();
+      const std::string user = TrustedUser(claimed, sender);
+      // The service, and the owner check of paged answers, see only a user
+      // id that was verified.
+      if (user != claimed) request.SetUserID(user.c_str());
       permissions.CheckPermissionAndPriority(user.c_str(), udn.c_str(), filter.c_str());
       static_cast<IRequest*>(found.service)->OnActionRequest(request);
       if (request.GetErrorCode() == 0 && request.ResponseIsValid() == 0) {

@@ -358,8 +358,9 @@ class PermissionDispatchTest : public ::testing::Test {
     ASSERT_EQ(security.ValidateSecurityPragma(message.c_str()), 1);
     ASSERT_EQ(ZentorrSecurity::GetVerifiedSender().verified, 1);
   }
-  /// The fault code of the Echo action run as `user`, and its answer.
-  int Run(const char* user, std::string* out = nullptr) {
+  /// The fault code of the Echo action run as `user`, its answer, and the
+  /// user id the service saw.
+  int Run(const char* user, std::string* out = nullptr, std::string* seen = nullptr) {
     UpnpActionRequest request;
     request.Create();
     request.SetDeviceUDN("uuid:perm-root");
@@ -370,6 +371,7 @@ class PermissionDispatchTest : public ::testing::Test {
     request.SetUserID(user);
     device->OnActionRequest(request);
     if (out != nullptr) request.GetResponseArgument("Out", *out);
+    if (seen != nullptr) *seen = request.GetUserID();
     if (request.GetErrorCode() != 0) {
       EXPECT_NE(std::string(request.GetUpnpMessage()->ErrStr).find("<eResult>-3</eResult>"),
                 std::string::npos);
@@ -400,4 +402,18 @@ TEST_F(PermissionDispatchTest, OnlyVerifiedUsersAndSystemSignersPass) {
   VerifyAs("uuid:perm-own");
   EXPECT_EQ(Run("0", &out), 0);
   EXPECT_EQ(out, "zt:x");
+}
+
+TEST_F(PermissionDispatchTest, ServicesSeeOnlyAVerifiedUserId) {
+  device->GetPermissions()->Disable(0);
+  ZentorrSecurity::ClearVerifiedSender();
+  std::string out, seen = "unset";
+  EXPECT_EQ(Run("7", &out, &seen), 0);
+  EXPECT_EQ(out, "zt:x");
+  EXPECT_EQ(seen, "");
+  VerifyAs("uuid:perm-peer");
+  EXPECT_EQ(Run("7", &out, &seen), 0);
+  EXPECT_EQ(seen, "7");
+  EXPECT_EQ(Run("0", &out, &seen), 0);
+  EXPECT_EQ(seen, "");
 }
