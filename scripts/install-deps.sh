@@ -26,6 +26,11 @@ PACKAGES=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   # decoding library, file importer and the live-road tests (decodebin)
   libswscale-dev gstreamer1.0-tools gstreamer1.0-libav
+  # the audio sink's tests through the OSS emulation (libaoss over an ALSA file PCM)
+  alsa-oss
+  # OpenGL renderer: GL, GLU, X, FTGL with FreeType, NV-CONTROL; its tests draw under Xvfb with Mesa's
+  # software GL and the Vera font
+  libgl1-mesa-dri libglu1-mesa-dev libx11-dev libftgl-dev libxnvctrl-dev xvfb ttf-bitstream-vera
 )
 
 missing=()

@@ -8,12 +8,14 @@
 #include "TestSystemManager.h"
 #include "System/Base64.h"
 #include "System/DeviceAgent.h"
+#include "System/DmdRenewal.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/ISystemStatus.h"
 #include "System/ServiceAgent.h"
 #include "System/ZtMsgDeprecated.h"
 #include "System/ZtMutex.h"
+#include "System/ZtObjListPageReq.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
@@ -563,4 +565,46 @@ TEST_F(SystemDevicesNetworkTest, TheRegistryAnswersTheSearchForAMissingSystemDev
   EXPECT_EQ(record.udn, sm.logUdn);
   // The registry's answer holds for an hour.
   EXPECT_GT(record.expiry, static_cast<RK_INT32>(std::time(nullptr) + 3500));
+}
+
+TEST_F(SystemDevicesNetworkTest, TheRegistryAnswersDeviceAliveReportsPageByPage) {
+  Start();
+  ASSERT_TRUE(Alive(TestSystemManager::kSmType));
+  sm.SetAlivePages({"<item><name>SYS_CFG_NtpAddr</name><value>ntp.example</value></item>"
+                    "<pageResp><next>2</next><queryId>q</queryId></pageResp>",
+                    "<item><name>Zone</name><value>z</value></item>"},
+                   1);
+  CZtAutoRef<DeviceAgent> device(cp->GetDeviceAgent(TestSystemManager::kSmType, 2u), 0);
+  ASSERT_FALSE(device.IsEmpty());
+  CZtAutoRef<ServiceAgent> agent(device->GetServiceAgent("urn:schemas-varno-com:service:DeviceRegistry:1"),
+                                 0);
+  ASSERT_FALSE(agent.IsEmpty());
+  void* part = nullptr;
+  ASSERT_EQ(agent->QueryInterface(IDmDeviceRegistryServiceAgent::kInterfaceId, &part), 1);
+  IDmDeviceRegistryServiceAgent* registry = static_cast<IDmDeviceRegistryServiceAgent*>(part);
+
+  CZtAutoRef<CDmdRenewal> renewal(new CDmdRenewal(), 0);
+  renewal->SetUdn("uuid:reporter");
+  CZtAutoRef<CZtObjListPageReq> pageReq(new CZtObjListPageReq(), 0);
+  CZtAutoRef<CDmdAttrPage> page(new CDmdAttrPage(), 0);
+  int eResult = -1;
+  registry->DeviceAlive2Sync(renewal.operator->(), pageReq.operator->(), page.operator->(), &eResult);
+  EXPECT_EQ(eResult, 1);
+  ASSERT_EQ(page->Size(), 1u);
+  EXPECT_EQ((*page)[0]->GetName(), "SYS_CFG_NtpAddr");
+  ASSERT_NE(page->GetPageResp(), nullptr);
+  *pageReq = *page->GetPageResp();
+  EXPECT_EQ(pageReq->GetNext(), 2u);
+  page->Clear();
+  registry->GetPageSync(pageReq.operator->(), page.operator->());
+  ASSERT_EQ(page->Size(), 1u);
+  EXPECT_EQ((*page)[0]->GetValue(), "z");
+  EXPECT_EQ(page->GetPageResp(), nullptr);
+  page->Clear();
+  registry->GetPageSync(pageReq.operator->(), page.operator->());
+  EXPECT_EQ(page->Empty(), 1) << "no page after the last";
+  registry->DeviceByeByeSync("uuid:reporter");
+  EXPECT_EQ(sm.CountCalls("DeviceAlive2 "), 1);
+  EXPECT_EQ(sm.CountCalls("GetPage "), 2);
+  EXPECT_EQ(sm.CountCalls("DeviceByeBye deviceUdn=uuid:reporter"), 1);
 }

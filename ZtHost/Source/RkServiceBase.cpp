@@ -15,13 +15,13 @@ CRkServiceBase::CRkServiceBase(ServiceManager* manager, const char* serviceType)
   }
   if (m_manager != nullptr) {
     m_serviceId = m_manager->GetServiceId(m_serviceTypeUrn.c_str(), nullptr);
-    m_manager->RegisterServiceBase(m_serviceId, this);
+    m_manager->RegisterServiceBase(m_serviceId.c_str(), this);
   }
 }
 
 CRkServiceBase::~CRkServiceBase() {
   try {
-    if (m_manager != nullptr) m_manager->UnregisterServiceBase(m_serviceId);
+    if (m_manager != nullptr) m_manager->UnregisterServiceBase(m_serviceId.c_str());
     CRkControlBase::Stop();
     CRkControlBase::Free();
   } catch (...) {

@@ -113,6 +113,13 @@ int ZentorrDevice::handle = -1;
 std::atomic<int> ZentorrDevice::upnpCallbackEnabled(0);
 int ZentorrDevice::sock = -1;
 int ZentorrDevice::bFirstAd = 1;
+MutexVector<Zentorr<DynamicRef<MultiLock>>*> ZentorrDevice::diagnosticAgents;
+MutexVector<Zentorr<DynamicRef<MultiLock>>*> ZentorrDevice::timeServerAgents;
+MutexVector<Zentorr<DynamicRef<MultiLock>>*> ZentorrDevice::systemShutdownAgents;
+MutexVector<Zentorr<DynamicRef<MultiLock>>*> ZentorrDevice::systemVariableAgents;
+MutexMap<std::string, std::string> ZentorrDevice::systemVariables;
+MutexVector<ISystemStatus*> ZentorrDevice::statusAgents;
+std::string ZentorrDevice::ntpAddress;
 std::atomic<int> ZentorrDevice::clearEventQWait(11);
 
 // ---- construction -----------------------------------------------------------
@@ -414,7 +421,7 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
           ZentorrControlPoint::ResolveHostConfiguration("VARNO_UPNP_NET_CONFIG", address, port);
       const char* ip = resolved.empty() ? address : resolved.c_str();
 
-      SendRunStatus(RS_DEVICE_PRE_START, nullptr);
+      SendRunStatus(RS_DEVICE_PRE_START, this);
       if (root) {
         for (const char* name : {"SYS_CFG_SecMode", "SYS_CFG_NtpAddr", "SYS_CFG_KeySeq", "SYS_CFG_PermSeq",
                                  "SYS_CFG_UPnPRenewal", "SYS_CFG_UPnPStartup", "SYS_CFG_TzInfo"}) {
@@ -423,9 +430,9 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
         InitializeVarnoConfig();
         ZtOS::SetRandomSeed();
         startTime = time(nullptr);
-        SendRunStatus(RS_CP_PRE_START, nullptr);
+        SendControlPointRunStatus(RS_CP_PRE_START, this);
         if (controlPtr != nullptr) controlPtr->Start(ip, port, configPtr);
-        SendRunStatus(RS_CP_POST_START, nullptr);
+        SendControlPointRunStatus(RS_CP_POST_START, this);
       }
       StartServices();
       StartDevices();
@@ -462,7 +469,7 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
                        TimeText(startTime).c_str());
       LogModelMessage(*this, 0x11007934);
     }
-    return root ? SendRunStatus(RS_FULLY_STARTED, nullptr) : 0;
+    return root ? SendRunStatus(RS_FULLY_STARTED, this) : 0;
   });
 }
 
@@ -478,12 +485,11 @@ void ZentorrDevice::Stop() {
     } else {
       ZtOS::ZtWriteLog(3, "Failure to create offline event");
     }
-    SendRunStatus(RS_DEVICE_PRE_STOP, nullptr);
+    SendRunStatus(RS_DEVICE_PRE_STOP, this);
     if (root) {
       if (eventTimer.EtGetFireTime(1) != 0) {
         eventTimer.EtDisable(1);
-        // The bye-bye to the system manager's registry comes with the
-        // device-alive reports.
+        DeviceByeBye();
       }
       {
         CZtMutexAutoLock lock(eventQ.GetLock(), 1);
@@ -502,9 +508,9 @@ void ZentorrDevice::Stop() {
     if (root) {
       if (controlPtr != nullptr) {
         controlPtr->UnregisterInterface(ISystemDeviceStatus::Guid(), this);
-        SendRunStatus(RS_CP_PRE_STOP, nullptr);
+        SendControlPointRunStatus(RS_CP_PRE_STOP, this);
         controlPtr->Stop();
-        SendRunStatus(RS_CP_POST_STOP, nullptr);
+        SendControlPointRunStatus(RS_CP_POST_STOP, this);
       }
       SignalDeviceStopped();
       if (configPtr != nullptr) {

@@ -22,7 +22,10 @@
 #include <string>
 
 class CRkDiagnostic;
+class CDmdRenewal;
 class CRkDiagStates;
+class CZtObjListPageReq;
+class IDmDeviceRegistryServiceAgent;
 class CRkException;
 class CRkHALManager;
 class CRkText;
@@ -207,7 +210,8 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   virtual void SignalDeviceStopped();
   virtual void OnDeviceStopped();
   virtual void InitializeVarnoConfig();
-  virtual void CheckDefaultVarnoConfig(VarnoConfig* config);
+  /// 1 when the configuration must be written.
+  virtual int CheckDefaultVarnoConfig(VarnoConfig* config);
   virtual void CreateService(const char* serviceType, ZentorrService** service);
   virtual void CreateDevice(const char* deviceType, ZentorrDevice** device);
   virtual void CreateServiceManager(const char* deviceType, ServiceManager** manager);
@@ -237,10 +241,43 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   /// `Run` shuts the device down.
   static void SignalHandler(int signal);
 
-  /// Tells the run-status agents of this device (and the process's, for the
-  /// control-point and fully-started hooks) one step; `service` for the
-  /// service hooks.
-  int SendRunStatus(int selector, ZentorrService* service);
+  /// Tells this device's run-status agents one step (selectors 100..230);
+  /// `context` is the device or the service the step is about. 1 when an
+  /// agent was told; 0 also for a null context.
+  int SendRunStatus(unsigned int statusCode, void* context);
+  /// The control-point steps (180..210): every embedded device below first,
+  /// deepest first, then this one; this device's result. 0 for other steps.
+  int SendControlPointRunStatus(unsigned int statusCode, void* context);
+  /// Shuts the process down with exit code 20.
+  void SignalUpdateAvailable();
+
+  // System variables and status agents.
+  /// Stores a changed value of a registered variable and runs its handler.
+  void UpdateSystemVariable(const char* name, const char* value);
+  /// Tells one new status agent the known variables.
+  void ForwardSystemVariables(ISystemStatus* agent);
+  /// Tells the time-server and system-variable agents the known variables.
+  void ForwardSystemVariables();
+
+  // The configuration file's "Varno" section.
+  void ReadVarnoConfig(VarnoConfig* config);
+  void WriteVarnoConfig(VarnoConfig* config);
+  /// The daylight-saving offset in force now: `changeTime` > 0 starts
+  /// daylight saving at that time, < 0 ends it at its absolute value.
+  static int CheckDstOffset(int changeTime, int dstOffset);
+
+  // System commands and the reports to the system manager (root device).
+  void OnSystemAction();
+  void OnDeviceAlive();
+  /// One report and its answer: the variables of every page are applied.
+  void SendDeviceAlive(IDmDeviceRegistryServiceAgent* registry, CDmdRenewal* renewal,
+                       CZtObjListPageReq* pageReq, int* eResult);
+  /// Seconds to the next report, from the settings before (0) and after (1)
+  /// the answer; intervals are capped at 65535.
+  static long DeviceAliveSpan(unsigned int interval0, unsigned int latency0, unsigned int interval1,
+                              unsigned int latency1);
+  void ForceFullSMSync();
+  void DeviceByeBye();
 
   // Parts of the tree, as creation and dynamic changes run them.
   void InitializeDevice(XMLElement& deviceElement);
@@ -298,7 +335,6 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   static CZtEventTimer<long> eventQTimer;
   static MutexVector<EventQItem*> eventQ;
   static MutexMap<std::string, ZENTORR::DYNAMIC_UPNP_STATE> failedDevices;
-  static MutexVector<IRunStatus*> processRunStatusAgents;
   static ZentorrDevice* diagDvcPtr;
   static int eventQEnabled;
   static std::atomic<int> exitCode;
@@ -309,6 +345,16 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   static std::atomic<int> upnpCallbackEnabled;
   static int sock;
   static int bFirstAd;
+  // The agent lists of the whole process, one reference per element.
+  static MutexVector<Zentorr<DynamicRef<MultiLock>>*> diagnosticAgents;
+  static MutexVector<Zentorr<DynamicRef<MultiLock>>*> timeServerAgents;
+  static MutexVector<Zentorr<DynamicRef<MultiLock>>*> systemShutdownAgents;
+  static MutexVector<Zentorr<DynamicRef<MultiLock>>*> systemVariableAgents;
+  /// Name to value; a registered name starts empty.
+  static MutexMap<std::string, std::string> systemVariables;
+  /// Status agents in the order they came; no reference held.
+  static MutexVector<ISystemStatus*> statusAgents;
+  static std::string ntpAddress;
 
  protected:
   void StartServices();
@@ -318,6 +364,11 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   void FreeServices();
   void FreeDevices();
   void ClearAllInterfaceAgents();
+  /// The list kept for a list interface (run status: this device's), or null.
+  MutexVector<Zentorr<DynamicRef<MultiLock>>*>* AgentListOf(const CRkGuid& iid);
+  int AddListAgent(const CRkGuid& iid, Zentorr<DynamicRef<MultiLock>>* agent);
+  /// Passes a loggable-event registration to the event-reporting service.
+  int EventReportingRegistration(const CRkGuid& iid, Zentorr<DynamicRef<MultiLock>>* agent, bool add);
 
   static void OnDeviceAliveEntry(unsigned int id, void* context);
   static void OnSystemActionEntry(unsigned int id, void* context);

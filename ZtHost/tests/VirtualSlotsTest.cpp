@@ -148,7 +148,7 @@ TEST(VirtualSlotsTest, DeviceKeepsItsTableOrder) {
       ZT_SLOT(D, void, SignalDeviceStopped, ()),
       ZT_SLOT(D, void, OnDeviceStopped, ()),
       ZT_SLOT(D, void, InitializeVarnoConfig, ()),
-      ZT_SLOT(D, void, CheckDefaultVarnoConfig, (VarnoConfig*)),
+      ZT_SLOT(D, int, CheckDefaultVarnoConfig, (VarnoConfig*)),
       ZT_SLOT(D, void, CreateService, (const char*, ZentorrService**)),
       ZT_SLOT(D, void, CreateDevice, (const char*, ZentorrDevice**)),
       ZT_SLOT(D, void, CreateServiceManager, (const char*, ServiceManager**)),
@@ -195,6 +195,45 @@ TEST(VirtualSlotsTest, ServiceKeepsItsTableOrder) {
       ZT_SLOT(S, int, QueueEvent, (LoggableEvent*)),
       ZT_SLOT(S, int, OnActionRequest, (UpnpActionRequest&)),
       ZT_SLOT(S, int, OnSubscriptionRequest, (UpnpSubscriptionRequest&)),
+  });
+}
+
+TEST(VirtualSlotsTest, ServiceManagerKeepsItsTableOrder) {
+  typedef ServiceManager M;
+  ExpectInOrder({
+      ZT_SLOT(M, RK_INT32, AddRef, (RK_INT32)),
+      ZT_SLOT(M, RK_INT32, Release, (RK_INT32)),
+      ZT_SLOT(M, E_RESULT, QueryInterface, (INTERFACE_ID, INTERFACE_ZT*)),
+      ZT_SLOT(M, E_RESULT, QueryInterface, (const CRkGuid&, INTERFACE_ZT*)),
+      ZT_SLOT(M, void, Delete, ()),
+      ZT_CSLOT(M, OBJECT_ID, GetObjId, ()),
+      ZT_CSLOT(M, CRkGuid, ObjGuid, ()),
+      ZT_SLOT(M, void, Create, (ZentorrDevice*, XMLElement&)),
+      ZT_SLOT(M, void, Free, ()),
+      ZT_SLOT(M, void, OnDevicePostStop, (ZentorrDevice*)),
+      ZT_SLOT(M, void, OnServicePreStart, (ZentorrService*)),
+      ZT_SLOT(M, void, OnServicePostStart, (ZentorrService*)),
+      ZT_SLOT(M, void, OnServicePostStop, (ZentorrService*)),
+      ZT_SLOT(M, void, OnSubscriptionRequest, (ZentorrService*, UpnpSubscriptionRequest&)),
+      ZT_SLOT(M, int, RegisterInterface, (int, Base*)),
+      ZT_SLOT(M, int, RegisterInterface, (const CRkGuid&, Base*)),
+      ZT_SLOT(M, int, UnregisterInterface, (const CRkGuid&, Base*)),
+      ZT_SLOT(M, void, SetActive, (int)),
+      ZT_SLOT(M, int, IsActive, ()),
+      ZT_SLOT(M, IZentorr*, GetHALClient, ()),
+      ZT_SLOT(M, CRkDiagStates*, GetDiagStates, ()),
+      ZT_SLOT(M, ZentorrControlPoint*, GetControlPoint, ()),
+      ZT_SLOT(M, void, RegisterSystemVariable, (const char*)),
+      ZT_SLOT(M, int, LogException, (CRkException&)),
+      ZT_SLOT(M, void, LogMessage, (CZtMsgDeprecated&)),
+      ZT_SLOT(M, void, LogMessage, (CRkText&)),
+      ZT_SLOT(M, ZentorrSecurity*, GetSecurity, ()),
+      ZT_SLOT(M, ZentorrPermissions*, GetPermissions, ()),
+      ZT_SLOT(M, std::string, GetIPAddress, (unsigned int*)),
+      ZT_SLOT(M, void, AddDeviceServiceControlQ, (const char*, State, int)),
+      ZT_SLOT(M, int, QueueEvent, (LoggableEvent*)),
+      ZT_SLOT(M, ZentorrDevice*, GetOwner, ()),
+      ZT_SLOT(M, int, GetDeviceElement, (XMLElement&, const char*)),
   });
 }
 

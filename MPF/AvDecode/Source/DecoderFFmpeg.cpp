@@ -60,8 +60,8 @@ AVCodecID CodecFor(MEDIA_PARSER::_MEDIA_TYPE type) {
 // G.711 mu-law expansion of one code.
 int16_t ExpandMuLaw(unsigned code) {
   const unsigned u = ~code & 0xFFu;
-  int t = static_cast<int>(((u & 0x0Fu) << 3) + 0x84u);
-  t <<= (u & 0x70u) >> 4;
+  // At most (0x0F << 3) + 0x84 = 0xFC shifted by 7: well inside an int.
+  const int t = static_cast<int>((((u & 0x0Fu) << 3) + 0x84u) << ((u & 0x70u) >> 4));
   return static_cast<int16_t>((u & 0x80u) ? 0x84 - t : t - 0x84);
 }
 

@@ -36,7 +36,8 @@ namespace RTSPAUX {
 
 namespace {
 
-constexpr int kIoTimeoutMs = 5000;
+// A server may build its media pipeline before it answers a DESCRIBE or SETUP.
+constexpr int kIoTimeoutMs = 10000;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });

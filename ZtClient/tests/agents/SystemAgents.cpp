@@ -2,6 +2,7 @@
 #include "SystemAgents.h"
 
 #include "System/DmdKey.h"
+#include "System/DmdRenewal.h"
 #include "System/DmdUpnpDvcQuery.h"
 #include "System/ExportedPublicKey.h"
 #include "System/IEvent.h"
@@ -103,6 +104,37 @@ void TestRegistryAgent::GetKeySync(unsigned int queryFlags, std::string deviceUd
     if (!n.empty()) key->SetPublicKey(n.c_str(), e.c_str());
     key->SetAcceptedState(Int(Response(request, "accepted").c_str()));
   }
+}
+
+void TestRegistryAgent::DeviceAlive2Sync(CDmdRenewal* renewal, CZtObjListPageReq* pageReq, CDmdAttrPage* page,
+                                         int* eResult) {
+  if (renewal == nullptr)
+    RkThrowInvalidArg("renewal", "TestRegistryAgent::DeviceAlive2Sync", __LINE__, "tests/SystemAgents");
+  UpnpActionRequest request;
+  Send(*this, request, "DeviceAlive2", [&](UpnpActionRequest& r) {
+    r.AddRequestArgument("renewal", renewal);
+    if (pageReq != nullptr) {
+      r.AddRequestArgument("pageReq", pageReq);
+    } else {
+      r.AddRequestArgument("pageReq", "");
+    }
+    r.SetUserID("0");
+  });
+  if (page != nullptr) request.GetResponseArgument("page", page);
+  std::string result;
+  if (eResult != nullptr && request.GetResponseArgument("eResult", result) != 0) *eResult = Int(result);
+}
+
+void TestRegistryAgent::GetPageSync(CZtObjListPageReq* pageReq, IXMLSerializable* page) {
+  UpnpActionRequest request;
+  Send(*this, request, "GetPage", [&](UpnpActionRequest& r) { r.AddRequestArgument("pageReq", pageReq); });
+  if (page != nullptr) request.GetResponseArgument("page", page);
+}
+
+void TestRegistryAgent::DeviceByeByeSync(std::string udn) {
+  UpnpActionRequest request;
+  Send(*this, request, "DeviceByeBye",
+       [&](UpnpActionRequest& r) { r.AddRequestArgument("deviceUdn", udn.c_str()); });
 }
 
 // ---- system-manager locator -----------------------------------------------------------------

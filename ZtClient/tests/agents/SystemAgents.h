@@ -34,6 +34,10 @@ class TestRegistryAgent : public ServiceAgent, public IDmDeviceRegistryServiceAg
                                    int* found) override;
   /// "key" carries the public key's XML form, "accepted" its state.
   void GetKeySync(unsigned int queryFlags, std::string deviceUdn, CDmdKey* key, int* found) override;
+  void DeviceAlive2Sync(CDmdRenewal* renewal, CZtObjListPageReq* pageReq, CDmdAttrPage* page,
+                        int* eResult) override;
+  void GetPageSync(CZtObjListPageReq* pageReq, IXMLSerializable* page) override;
+  void DeviceByeByeSync(std::string udn) override;
 };
 
 class TestLocatorAgent : public ServiceAgent, public IDmLocatorServiceAgent {

@@ -279,6 +279,13 @@ void TestSystemManager::SetLocation(const std::string& address, unsigned short p
   m_location = {address, std::to_string(port), n, e};
 }
 
+void TestSystemManager::SetAlivePages(const std::vector<std::string>& pages, int eResult) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_alivePages = pages;
+  m_aliveNext = 0;
+  m_aliveResult = eResult;
+}
+
 std::vector<std::string> TestSystemManager::Calls() {
   std::lock_guard<std::mutex> g(m_lock);
   return m_calls;
@@ -344,6 +351,13 @@ std::string TestSystemManager::Answer(const std::string& action,
     return "<address>" + m_location[0] + "</address><port>" + m_location[1] + "</port><key>" +
            Escape("<key><nbuff>" + m_location[2] + "</nbuff><ebuff>" + m_location[3] + "</ebuff></key>") +
            "</key>";
+  }
+  if (action == "DeviceAlive2" || action == "GetPage") {
+    if (action == "DeviceAlive2") m_aliveNext = 0;
+    std::string answer =
+        action == "DeviceAlive2" ? "<eResult>" + std::to_string(m_aliveResult) + "</eResult>" : "";
+    if (m_aliveNext < m_alivePages.size()) answer += "<page>" + m_alivePages[m_aliveNext++] + "</page>";
+    return answer;
   }
   if (action == "SubscribeToEvent")
     return "<arbiterSubscriptionID>uuid:arbiter-sid-" + std::to_string(++m_nextSid) +

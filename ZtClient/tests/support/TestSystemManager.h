@@ -79,6 +79,9 @@ class TestSystemManager {
   /// What "GetLocation" answers.
   void SetLocation(const std::string& address, unsigned short port, const std::string& n,
                    const std::string& e);
+  /// What "DeviceAlive2" answers: `eResult` and the first of `pages` (each
+  /// the inner XML of one page); "GetPage" gives the next ones, then no page.
+  void SetAlivePages(const std::vector<std::string>& pages, int eResult);
 
   /// Sends the property set text to every subscriber of the service
   /// "urn:varno-com:serviceId:`serviceName`" of the device `udn`; the SDK's result.
@@ -116,6 +119,9 @@ class TestSystemManager {
   std::map<std::string, std::vector<std::string>> m_keys;
   std::vector<std::string> m_location;
   std::vector<std::vector<std::string>> m_listed;
+  std::vector<std::string> m_alivePages;
+  size_t m_aliveNext = 0;
+  int m_aliveResult = 1;
   int m_nextSid = 0;
 };
 

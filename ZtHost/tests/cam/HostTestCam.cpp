@@ -49,7 +49,11 @@ class CHostTestCam : public ZentorrDevice, public CCamAgent {
   void InitializeVarnoConfig() override {
     ZentorrDevice::InitializeVarnoConfig();
     // No shut-down watchdog for this model.
-    if (GetVarnoConfig() != nullptr) GetVarnoConfig()->SetShutdownWatchdogTimeout(0);
+    VarnoConfig* config = GetVarnoConfig();
+    if (config != nullptr) {
+      config->SetShutdownWatchdogTimeout(0);
+      config->Release(-1);
+    }
     ZtOS::ZtWriteLog(6, "cam config");
   }
   void InitializeControlPoint(const char* publicDirectory, const char* privateDirectory) override {

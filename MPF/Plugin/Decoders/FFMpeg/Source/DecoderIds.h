@@ -3,6 +3,7 @@
 #define DECODERFFMPEG_DECODERIDS_H
 
 #include "MPF/SDK/MediaEvents.h"
+#include "MPF/SDK/PluginKeys.h"
 #include "MPF/SDK/UuidLiteral.h"
 #include "RkFoundation/RkModuleId.h"
 
@@ -27,7 +28,6 @@ inline constexpr uint32_t FRAME_DECODED_BUFSIZE_TOO_SMALL =
 namespace MPF_PLUGINS {
 
 inline constexpr char kParamIFrameOnly[] = "iframe_only";
-inline constexpr char kMetaDataUserDataOffset[] = "user_data_offset";
 
 }  // namespace MPF_PLUGINS
 

@@ -191,20 +191,23 @@ int DecoderMediaObject::ProcessBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) {
   }
 
   try {
-    DecodeInto(buffer, metadata.RawPtr(), data, length);
+    DecodeInto(input, metadata.RawPtr(), data, length);
   } catch (const RK_BASE::RkException&) {
     // Already logged where it was raised; the input counts as consumed.
   }
   return 1;
 }
 
-void DecoderMediaObject::DecodeInto(MPF::IBuffer* input, MPF::IMetaData* metadata, const unsigned char* data,
-                                    unsigned int length) {
+void DecoderMediaObject::DecodeInto(MPF_SDK::BufferGuard& inputGuard, MPF::IMetaData* metadata,
+                                    const unsigned char* data, unsigned int length) {
   RkAutoRef<MPF::IBuffer> output = GetBuffer(m_outputBufferSize, 100);
   if (!output) return;
+  MPF::IBuffer* input = inputGuard.GetBuffer();
   MPF_SDK::BufferGuard guard(output.RawPtr());
   const unsigned int size = guard.GetSize();
-  guard.LockForWriting();
+  // No write lock: the buffer is fresh from the pool and no one else sees it before it is
+  // written out. Taking it while the input is read-locked would order two pool buffers one
+  // way here and the other way when the pool hands them out in the opposite roles.
   unsigned char* out = guard.Map();
 
   const bool video = m_codecId != MEDIA_PARSER::MEDIA_TYPE_PCM_MULAW;
@@ -242,6 +245,8 @@ void DecoderMediaObject::DecodeInto(MPF::IBuffer* input, MPF::IMetaData* metadat
   }
   guard.SetDataLength(static_cast<unsigned int>(result));
   guard.SetBuffer(nullptr);
+  // The input is done with: unlocked before the output links take their own locks.
+  inputGuard.SetBuffer(nullptr);
   if (!WriteBuffer(output.RawPtr(), nullptr)) m_pending = output;
 }
 

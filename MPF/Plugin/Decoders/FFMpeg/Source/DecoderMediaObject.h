@@ -4,6 +4,7 @@
 #define DECODERFFMPEG_DECODERMEDIAOBJECT_H
 
 #include "MPF/SDK/BaseMediaObject.h"
+#include "MPF/SDK/BufferGuard.h"
 #include "MPF/SDK/IMetaData.h"
 
 #include <atomic>
@@ -43,7 +44,7 @@ class DecoderMediaObject : public MPF_SDK::BaseMediaObject {
   void _Initialize();
   void _Cleanup();
   bool StreamInfoIn(const unsigned char* data, unsigned int length) const;
-  void DecodeInto(MPF::IBuffer* input, MPF::IMetaData* metadata, const unsigned char* data,
+  void DecodeInto(MPF_SDK::BufferGuard& inputGuard, MPF::IMetaData* metadata, const unsigned char* data,
                   unsigned int length);
   void RaiseSizeEvent(MPF::EVENT event, bool withSize);
 

@@ -31,6 +31,11 @@ class Plugin : public MEDIA_PLUGIN::SimplePlugin<Plugin> {
                                              RkAutoRef<MPF::IMemoryAllocator> allocator) {
     return new (std::nothrow) DecoderMediaObject(factory, std::move(allocator));
   }
+  /// Past the one row: -31.
+  MPF::IObjectInfo* GetObjectInfoByIndex(int index) override {
+    if (index != 0) MPF_THROW(kModuleId, MPF::F_INDEX_OUT_OF_RANGE);
+    return SimplePlugin::GetObjectInfoByIndex(index);
+  }
 };
 
 }  // namespace VARNO_DECODER_FFMPEG_PLUGIN

@@ -55,6 +55,13 @@ TEST(AvDecoderEntryTest, IdentityRowAndNoDevice) {
         mediatest::Same(info->GetType().ClassId, MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0")));
     RkAutoRef<MPF::ICollection<IRkUnknown>> devices(plugin->GetDevices(), 0);
     EXPECT_EQ(devices->Count(), 0);
+    int error = 0;
+    try {
+      static_cast<MPF_SDK::BasePlugin*>(plugin.RawPtr())->GetObjectInfoByIndex(1);
+    } catch (const RK_BASE::RkException& e) {
+      error = e.GetErrorId();
+    }
+    EXPECT_EQ(error, MPF::F_INDEX_OUT_OF_RANGE);
   }
   dlclose(handle);
 }
@@ -225,6 +232,21 @@ TEST_F(AvDecoderStreamTest, VideoWaitsForStreamInformation) {
     EXPECT_EQ(avtest::Md5(got[i].data.data(), got[i].data.size()), expected[10 + i]) << i;
   }
   EXPECT_TRUE(m_events->Of(DEC::FRAME_LOST_EVENT).empty());
+}
+
+// 1080p pictures decode on the worker's own 256 KiB stack and fit the default buffer size.
+TEST_F(AvDecoderStreamTest, FullHdFitsTheWorkerStackAndDefaultBuffers) {
+  const std::string path = m_dir.Path("hd.h264");
+  ASSERT_TRUE(avtest::MakeStream(path, "1920x1080", 4, "-c:v libx264 -preset veryfast -bf 0 -f h264"));
+  const std::vector<std::string> expected = avtest::FrameMd5(path);
+  Run();
+  ASSERT_TRUE(Feed(avtest::CutH264(avtest::ReadFile(path)), MEDIA_PARSER::MEDIA_TYPE_H264));
+  const std::vector<mediatest::Received> got = m_sink->WaitFor(4);
+  ASSERT_EQ(got.size(), 4u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    ASSERT_EQ(got[i].data.size(), 1920u * 1080 * 3 / 2);
+    EXPECT_EQ(avtest::Md5(got[i].data.data(), got[i].data.size()), expected[i]) << i;
+  }
 }
 
 TEST_F(AvDecoderStreamTest, TooSmallOutputRaisesTheNeededSize) {

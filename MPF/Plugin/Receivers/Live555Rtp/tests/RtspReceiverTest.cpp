@@ -160,7 +160,8 @@ class LogLines : public MPF_SDK::BaseObject, public MPF_SDK::ILoggingService {
 };
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {
-  for (int waited = 0; waited < ms; waited += 20) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -175,7 +176,12 @@ class RtspReceiverTest : public ::testing::Test {
     MPF_SDK::Log::AddLoggingService("rtsp-test", m_log.RawPtr());
     MPF_SDK::Log::SetLogState(1);
     MPF_SDK::Log::SetLogLevel(MPF_SDK::LOGLEVEL_DEBUG);
-    std::string plugins = ZT_MEDIA_PLUGIN_DIR;
+    // A plug-ins directory of its own holding this plug-in alone: whatever else the build
+    // tree's directory holds stays out of these tests.
+    m_plugins = std::make_unique<zttest::TempDir>("rtspplugins");
+    ASSERT_FALSE(m_plugins->Path().empty());
+    ASSERT_EQ(symlink(ZT_MEDIA_PLUGIN_DIR "/rtspReceiver.so", m_plugins->Path("rtspReceiver.so").c_str()), 0);
+    std::string plugins = m_plugins->Path();
     m_library = std::make_unique<MPF_SDK::MPFLibrary>(plugins);
     m_framework.RawPtrAssign(m_library->GetFrameworkPtr(), 0);
     ASSERT_TRUE(m_framework);
@@ -231,6 +237,7 @@ class RtspReceiverTest : public ::testing::Test {
     m_params->EndParams();
   }
 
+  std::unique_ptr<zttest::TempDir> m_plugins;
   std::unique_ptr<MPF_SDK::MPFLibrary> m_library;
   RkAutoRef<MPF::IFramework> m_framework;
   RkAutoRef<MPF::IFactory> m_factory;
@@ -274,7 +281,7 @@ class RtspSessionTest : public RtspReceiverTest {
   }
 
   int Requests(const char* method) {
-    const auto& seen = m_server->Seen(300);
+    const auto& seen = m_server->Seen(50);
     return static_cast<int>(std::count(seen.begin(), seen.end(), std::string("REQ ") + method));
   }
 
@@ -361,7 +368,9 @@ TEST_F(RtspSessionTest, PauseKeepsTheSessionAndStopMakesANewOne) {
   EXPECT_EQ(Requests("DESCRIBE"), 1);
   m_control->Stop();
   m_control->Run(1.0F);
-  ASSERT_TRUE(WaitUntil([&] { return Requests("PLAY") == 2; }, 15000));
+  ASSERT_TRUE(WaitUntil([&] { return Requests("PLAY") == 2; }, 30000))
+      << Requests("PLAY") << " PLAY, " << Requests("SETUP") << " SETUP, " << m_events->Count(kEndOfStream)
+      << " end of stream, " << m_log->Count("Failed to") << " failures logged";
   EXPECT_EQ(Requests("DESCRIBE"), 2);
   EXPECT_EQ(Requests("SETUP"), 2);
   EXPECT_GE(Requests("TEARDOWN"), 1);

@@ -33,6 +33,37 @@ constexpr char _PARAM_MEMORY_POOL_BUFFER_SIZE[] = "memory_pool_buffer_size";
 constexpr char kMetaDataInputCodecId[] = "input_codec_id";
 constexpr char kMetaDataFrameWidth[] = "frame_width";
 constexpr char kMetaDataFrameHeight[] = "frame_height";
+// The stream metadata block's values, copied into a buffer's metadata by the user-data
+// transform and read by the metadata injector, the renderer and the audio sink.
+constexpr char kMetaDataTimestampTime[] = "timestamp_time";
+constexpr char kMetaDataTimestampTimeMicro[] = "timestamp_microtm";
+constexpr char kMetaDataTimestampTimeZone[] = "timestamp_timezone";
+constexpr char kMetaDataTimestampDSTOffset[] = "timestamp_dstoffset";
+constexpr char kMetaDataMotionData[] = "motion_data";
+constexpr char kMetaDataDrawingData[] = "drawing_data";
+constexpr char kMetaDataUserDataOffset[] = "user_data_offset";
+constexpr char kMetaDataLowLatencyMode[] = "low_latency_mode";
+
+// Parameters of the metadata injector.
+constexpr char kInjectTimestamp[] = "inject_timestamp";
+constexpr char kUtcOffset[] = "utc_offset";
+constexpr char kDstOffset[] = "dst_offset";
+
+// Parameters of the pipe writer.
+constexpr char kParamPipeFd[] = "pipe_fd";
+constexpr char kParamPipeDeliminatorsEnabled[] = "pipe_deliminators_enabled";
+constexpr char kParamPipeEnabled[] = "pipe_enabled";
+constexpr char kParamEnableRcvrNalUnitSeparation[] = "enable_rcvr_nal_unit_separation";
+
+// Parameters of the audio sink.
+constexpr char kParamAudioSkew[] = "audio_skew";
+constexpr char kParamSoundVolume[] = "sound_volume";
+constexpr char kParamAudioBitsPerSample[] = "audio_bits_per_sample";
+constexpr char kParamAudioNumChannels[] = "audio_num_channels";
+constexpr char kParamAudioSamplesPerSecond[] = "audio_samples_per_second";
+constexpr char kParamSoundDeviceDsp[] = "sound_device_dsp";
+constexpr char kParamSoundDeviceMixer[] = "sound_device_mixer";
+constexpr char kParamSoundDeviceCompensationWindow[] = "sound_device_compensation_window";
 
 // Parameters of the test source.
 constexpr char kFakeSourceMode[] = "fake_source_mode";

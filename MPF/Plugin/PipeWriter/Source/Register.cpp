@@ -1,0 +1,42 @@
+// Register.cpp: the pipe writer plug-in: its identity, its one object row and the two entry points.
+#include "PipeWriterIds.h"
+#include "PipeWriterMediaObject.h"
+
+#include "MediaPlugin/PluginPackage.h"
+
+namespace VARNO_PIPE_WRITER_PLUGIN {
+
+namespace {
+
+const MEDIA_PLUGIN::PluginIdentity& Identity() {
+  static const MEDIA_PLUGIN::PluginIdentity identity = {kPluginName, kModuleId, kClsIdPipeWriter, true, true};
+  return identity;
+}
+
+}  // namespace
+
+class Plugin : public MEDIA_PLUGIN::SimplePlugin<Plugin> {
+ public:
+  using SimplePlugin::SimplePlugin;
+
+  static const MEDIA_PLUGIN::PluginIdentity& Identity() { return VARNO_PIPE_WRITER_PLUGIN::Identity(); }
+  static const OBJECT_INFORMATION& Row() {
+    static const OBJECT_INFORMATION objectInformationTable[] = {
+        {{MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_OUTPUT_TARGET, kClsIdPipeWriterMediaObject},
+         "VarnoPipeWriter: PipeWriterMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_OUTPUT_TARGET"}};
+    return objectInformationTable[0];
+  }
+  static MPF_SDK::BaseMediaObject* NewObject(MPF::IFactory* factory,
+                                             RkAutoRef<MPF::IMemoryAllocator> allocator) {
+    return new (std::nothrow) PipeWriterMediaObject(factory, std::move(allocator));
+  }
+};
+
+}  // namespace VARNO_PIPE_WRITER_PLUGIN
+
+MPF_PLUGIN_ENTRY MPF::IPlugin* MPFLoadPlugin(RK_BASE::IRkUnknown* manager, RK_BASE::RkException** error) {
+  return MEDIA_PLUGIN::LoadPlugin<VARNO_PIPE_WRITER_PLUGIN::Plugin>(VARNO_PIPE_WRITER_PLUGIN::Identity(),
+                                                                    manager, error);
+}
+
+MPF_PLUGIN_ENTRY void MPFUnloadPlugin() { MEDIA_PLUGIN::UnloadPlugin(VARNO_PIPE_WRITER_PLUGIN::Identity()); }
