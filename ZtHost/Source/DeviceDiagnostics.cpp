@@ -5,6 +5,8 @@
 #include "HostSupport.h"
 #include "System/DiagnosticState.h"
 #include "System/HostDiagKinds.h"
+#include "System/IDiagnostic.h"
+#include "System/ISystemStatus.h"
 #include "System/RkDiagFans.h"
 #include "System/RkDiagHardDrives.h"
 #include "System/RkDiagInputStreams.h"
@@ -298,5 +300,49 @@ int ZentorrDevice::SendDiagnosticReport(int diagnosticId, ...) {
     CZtAutoRef<DiagnosticState> state(NewState(), 0);
     Fill(state.Raw(), diagnosticId, params);
     return SendDiagnosticReport(state.Raw());
+  });
+}
+
+namespace {
+
+/// Status agents first, then every diagnostic agent that offers the
+/// interface, with both lists locked in that order.
+template <class S, class D>
+void TellDiagnosticAgents(S toStatus, D toDiagnostic) {
+  CZtMutexAutoLock statusLock(ZentorrDevice::statusAgents.GetLock(), 1);
+  for (auto it = ZentorrDevice::statusAgents.First(); it != ZentorrDevice::statusAgents.Last(); ++it) {
+    if (*it != nullptr) toStatus(*it);
+  }
+  CZtMutexAutoLock diagnosticLock(ZentorrDevice::diagnosticAgents.GetLock(), 1);
+  for (auto it = ZentorrDevice::diagnosticAgents.First(); it != ZentorrDevice::diagnosticAgents.Last();
+       ++it) {
+    INTERFACE_ZT part = nullptr;
+    if (*it == nullptr || (*it)->QueryInterface(IDiagnostic::kInterfaceId, &part) < 0 || part == nullptr)
+      continue;
+    toDiagnostic(static_cast<IDiagnostic*>(part));
+  }
+}
+
+}  // namespace
+
+int ZentorrDevice::DiagnosticQuery(int diagnosticId, DiagnosticState* state) {
+  return Guard(kDiagSrc, __LINE__, [&]() -> int {
+    TellDiagnosticAgents([&](ISystemStatus* agent) { agent->OnDiagnosticQuery(diagnosticId, state); },
+                         [&](IDiagnostic* agent) { agent->OnDiagnosticQuery(diagnosticId, state); });
+    return 0;
+  });
+}
+
+void ZentorrDevice::DiagnosticSubscription(UpnpEventNotification* notification) {
+  Guard(kDiagSrc, __LINE__, [&]() {
+    TellDiagnosticAgents([&](ISystemStatus* agent) { agent->OnDiagnosticSubscription(notification); },
+                         [&](IDiagnostic* agent) { agent->OnDiagnosticSubscription(notification); });
+  });
+}
+
+void ZentorrDevice::ClearDiagnostic(int diagnosticId) {
+  Guard(kDiagSrc, __LINE__, [&]() {
+    TellDiagnosticAgents([&](ISystemStatus* agent) { agent->OnClearDiagnostic(diagnosticId); },
+                         [&](IDiagnostic* agent) { agent->OnClearDiagnostic(diagnosticId); });
   });
 }

@@ -2,16 +2,13 @@
 //
 // These entries keep their places in the table of virtual operations; what
 // they do here is the least a running device needs: hooks that a device
-// without diagnostic agents or dynamic changes leaves untouched.
+// without dynamic changes leaves untouched.
 #include "System/ZentorrDevice.h"
 
 #include "HostSupport.h"
 
 using namespace zthost;
 
-int ZentorrDevice::DiagnosticQuery(int /*diagnosticId*/, DiagnosticState* /*state*/) { return 0; }
-void ZentorrDevice::DiagnosticSubscription(UpnpEventNotification* /*notification*/) {}
-void ZentorrDevice::ClearDiagnostic(int /*diagnosticId*/) {}
 void ZentorrDevice::AddDeviceServiceControlQ(std::string /*name*/, ZENTORR::DYNAMIC_UPNP_STATE /*state*/,
                                              int /*force*/) {}
 void ZentorrDevice::OnApplyDeviceServiceStateChanges(std::map<std::string, ZENTORR::DYNAMIC_UPNP_STATE>*) {}

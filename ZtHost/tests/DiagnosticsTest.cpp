@@ -3,6 +3,7 @@
 #include "HostTestSupport.h"
 #include "System/DiagnosticState.h"
 #include "System/HostDiagKinds.h"
+#include "System/IDiagnostic.h"
 #include "System/RkDiagFans.h"
 #include "System/RkDiagHardDrives.h"
 #include "System/RkDiagInputStreams.h"
@@ -79,6 +80,27 @@ class StorageFull : public CRkDiagnostic {
  public:
   OBJECT_ID GetObjId() const override { return 20190; }
   int GetMsg(CRkTextFm&) const override { return 0; }
+};
+
+/// A diagnostic agent that notes what it is handed.
+class DiagAgent : public Zentorr<DynamicRef<MultiLock>>, public IDiagnostic {
+ public:
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
+    if (out != nullptr && iid.IsEqual(IDiagnostic::Guid()) != 0) {
+      *out = static_cast<IDiagnostic*>(this);
+      return 1;
+    }
+    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  }
+  void OnDiagnosticQuery(int id, DiagnosticState* state) override {
+    calls.push_back("query " + std::to_string(id) + (state != nullptr ? " state" : ""));
+  }
+  void OnDiagnosticSubscription(UpnpEventNotification* notification) override {
+    calls.push_back(notification != nullptr ? "subscription" : "subscription null");
+  }
+  void OnClearDiagnostic(int id) override { calls.push_back("clear " + std::to_string(id)); }
+  std::vector<std::string> calls;
 };
 
 class DiagnosticsTest : public ::testing::Test {
@@ -274,4 +296,20 @@ TEST_F(DiagnosticsTest, IdsWithTextsAndTheErrorsOfAMissingOrIdleDevice) {
   EXPECT_EQ(
       zttest::FaultFrom([&] { device->SendDiagnosticReport(static_cast<CRkDiagnostic*>(nullptr)); }).code,
       -7);
+}
+
+TEST_F(DiagnosticsTest, QueriesSubscriptionsAndClearsReachTheDiagnosticAgents) {
+  DiagAgent* agent = new DiagAgent();
+  ASSERT_EQ(device->RegisterInterface(IDiagnostic::kInterfaceId, agent), 1);
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ZentorrLoader::LoadClass(410, &object, 1);
+  CZtAutoRef<DiagnosticState> state(static_cast<DiagnosticState*>(object), 0);
+  UpnpEventNotification notification;
+  notification.Create();
+  device->DiagnosticQuery(9, state.Raw());
+  device->DiagnosticSubscription(&notification);
+  device->ClearDiagnostic(7);
+  EXPECT_EQ(agent->calls, (std::vector<std::string>{"query 9 state", "subscription", "clear 7"}));
+  device->UnregisterInterface(IDiagnostic::kInterfaceId, agent);
+  agent->Release(-1);
 }
