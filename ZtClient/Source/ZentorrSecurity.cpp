@@ -674,7 +674,16 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ValidateSecurityToken(const unsigned c
   return 0;
 }
 
+namespace {
+thread_local ZentorrSecurity::VerifiedSender t_verifiedSender;
+}  // namespace
+
+ZentorrSecurity::VerifiedSender ZentorrSecurity::GetVerifiedSender() { return t_verifiedSender; }
+
+void ZentorrSecurity::ClearVerifiedSender() { t_verifiedSender = VerifiedSender(); }
+
 ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ValidateSecurityPragma(membuffer* message) {
+  ClearVerifiedSender();
   if (message == nullptr) return 0;
   if (!ValidationOn()) {
     NoteUnvalidated(message);
@@ -694,6 +703,13 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ValidateSecurityPragma(membuffer* mess
         result = ValidateSignature(reinterpret_cast<const unsigned char*>(message->buf),
                                    static_cast<unsigned int>(message->length), hash.c_str(), sig.c_str(),
                                    key.sexp);
+      }
+      if (result != 0 && !uuid.empty()) {
+        VerifiedSender sender;
+        sender.verified = 1;
+        sender.uuid = uuid;
+        sender.systemKey = uuid == GetUUID() || uuid == GetKeyServerUdn() || uuid == GetLocatorUdn() ? 1 : 0;
+        t_verifiedSender = sender;
       }
     }
   } catch (const CRkException& e) {
@@ -726,6 +742,7 @@ int ZentorrSecurity::UpnpSecurityCallback(int type, void* message, void* cookie)
     return self->InsertSecurityPragma(buffer) != 0 ? 0 : UPNP_E_BAD_HTTPMSG;
   }
   if (type == UPNP_SECURITY_INCOMING_MESSAGE) {
+    ClearVerifiedSender();
     if (!self->ValidationOn()) {
       self->NoteUnvalidated(buffer);
       return 0;

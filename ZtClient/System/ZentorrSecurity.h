@@ -179,6 +179,25 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   static int CopyGCryptKey(gcry_sexp_t key, gcry_sexp_t* copy);
   /// The hook installed in the UPnP SDK: types 15 (sign) and 16 (check).
   static int UpnpSecurityCallback(int type, void* message, void* cookie);
+  /// What the last check of an incoming message on the calling thread found
+  /// about its sender: `verified` when the signature checked out (with
+  /// validation off nothing is verified), `uuid` the signer, and `systemKey`
+  /// when the signer is this process, the key server or the locator, whose
+  /// keys come from the configuration rather than from a look-up.
+  struct VerifiedSender {
+    int verified = 0;
+    int systemKey = 0;
+    std::string uuid;
+  };
+  /// The record the buffer form of ValidateSecurityPragma, and the hook for
+  /// an incoming message, left on this thread; each such check replaces it,
+  /// a failed or skipped one with an empty record. The UPnP SDK runs the
+  /// incoming hook on the server thread that then calls the device's action
+  /// callback (see UpnpSetSecurityCallback), so an action handler that reads
+  /// this before it sends anything itself learns who signed its request.
+  static VerifiedSender GetVerifiedSender();
+  /// Empties this thread's record.
+  static void ClearVerifiedSender();
   /// "Rtm" + the decimal of the first four SHA-1 bytes of `udn` read as a
   /// little-endian number + ".xml": 1, or 0.
   static int GetRuntimeDescriptionFileName(std::string udn, std::string& name);

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -547,4 +548,51 @@ TEST_F(SecurityFixture, RegisteredWithAKeyServerKeyTurnsValidationOn) {
   gcry_sexp_release(key);
   Security().SetRegistered(0);
   server->Release(-1);
+}
+
+// An action handler learns its request's signer from the record the check
+// left on its thread; every later check replaces it, a failed one with an
+// empty record, so a refused or unchecked message never inherits a signer.
+TEST_F(SecurityFixture, TheCheckLeavesTheVerifiedSignerOnItsThread) {
+  Buffer own(kRequest);
+  ASSERT_EQ(Security().InsertSecurityPragma(&own.m), 1);
+  Security().SetUUID("uuid:security-peer");
+  Buffer peer(kRequest);
+  ASSERT_EQ(Security().InsertSecurityPragma(&peer.m), 1);
+  Security().SetUUID("uuid:security-test");
+  Security().SetPublicKey("uuid:security-peer", LocalKey(), 0);
+  const std::string peerText = peer.Str();
+  Security().Enable(1);
+
+  ASSERT_EQ(Security().ValidateSecurityPragma(&own.m), 1);
+  ZentorrSecurity::VerifiedSender sender = ZentorrSecurity::GetVerifiedSender();
+  EXPECT_EQ(sender.verified, 1);
+  EXPECT_EQ(sender.systemKey, 1);
+  EXPECT_EQ(sender.uuid, "uuid:security-test");
+
+  ASSERT_EQ(Security().ValidateSecurityPragma(&peer.m), 1);
+  sender = ZentorrSecurity::GetVerifiedSender();
+  EXPECT_EQ(sender.verified, 1);
+  EXPECT_EQ(sender.systemKey, 0);
+  EXPECT_EQ(sender.uuid, "uuid:security-peer");
+
+  // Another thread sees nothing of this thread's record.
+  std::thread([] { EXPECT_EQ(ZentorrSecurity::GetVerifiedSender().verified, 0); }).join();
+
+  std::string tampered = peerText;
+  tampered[tampered.size() - 1] = static_cast<char>(tampered.back() ^ 0x01);
+  Buffer bad(tampered);
+  EXPECT_EQ(Security().ValidateSecurityPragma(&bad.m), 0);
+  sender = ZentorrSecurity::GetVerifiedSender();
+  EXPECT_EQ(sender.verified, 0);
+  EXPECT_EQ(sender.uuid, "");
+
+  // With validation off the hook accepts without verifying anybody.
+  Buffer again(peerText);
+  ASSERT_EQ(Security().ValidateSecurityPragma(&again.m), 1);
+  Security().Disable();
+  Buffer unchecked(peerText);
+  EXPECT_EQ(ZentorrSecurity::UpnpSecurityCallback(UPNP_SECURITY_INCOMING_MESSAGE, &unchecked.m, &Security()),
+            0);
+  EXPECT_EQ(ZentorrSecurity::GetVerifiedSender().verified, 0);
 }

@@ -9,6 +9,7 @@
 #include "System/UpnpSubscriptionRequest.h"
 #include "System/XMLDocument.h"
 #include "System/ZentorrControlPoint.h"
+#include "System/ZentorrSecurity.h"
 #include "System/ZentorrService.h"
 #include "System/ZtMsgDeprecated.h"
 #include "System/ZtOS.h"
@@ -39,7 +40,24 @@ struct DeviceRef {
 
 }  // namespace
 
+namespace {
+
+/// The user id an action runs under: what the request claims, but only when
+/// its security pragma was verified on this thread, and the system login
+/// only from a signer holding a system key. Anything else is no user.
+std::string TrustedUser(const std::string& claimed, const ZentorrSecurity::VerifiedSender& sender) {
+  if (sender.verified == 0) return std::string();
+  int login = -1;
+  if (ZentorrPermissions::ParseLoginId(claimed.c_str(), &login) != 0 && login == 0 && sender.systemKey == 0)
+    return std::string();
+  return claimed;
+}
+
+}  // namespace
+
 int ZentorrDevice::OnActionRequest(UpnpActionRequest& request) {
+  // Read before anything this thread sends replaces the record.
+  const ZentorrSecurity::VerifiedSender sender = ZentorrSecurity::GetVerifiedSender();
   std::string serviceId;
   try {
     return Guard(kDispatchSrc, __LINE__, [&]() -> int {
@@ -63,7 +81,12 @@ int ZentorrDevice::OnActionRequest(UpnpActionRequest& request) {
       const std::string filter =
           PermTokenCreateFilter("schemas-varno-com", "action", deviceType.c_str(), serviceType.c_str(),
                                 action.c_str(), static_cast<const char*>(nullptr));
-      permissions.CheckPermissionAndPriority(request.GetUserID(), udn, filter);
+      const std::string claimed = request.GetUserID();
+      const std::string user = TrustedUser(claimed, sender);
+      // The service, and the owner check of paged answers, see only a user
+      // id that was verified.
+      if (user != claimed) request.SetUserID(user.c_str());
+      permissions.CheckPermissionAndPriority(user.c_str(), udn.c_str(), filter.c_str());
       static_cast<IRequest*>(found.service)->OnActionRequest(request);
       if (request.GetErrorCode() == 0 && request.ResponseIsValid() == 0) {
         const std::string urn = found.service->GetURN();

@@ -299,6 +299,13 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   /// exception's XML form as its text.
   static void CreateActionFault(UpnpActionRequest& request, CRkException& exception);
 
+  /// The state a diagnostic gives on this device, one reference for the
+  /// caller, or null; further entries of a many-entry kind are sent first as
+  /// reports of their own. Never throws.
+  DiagnosticState* BuildDiagnosticState(CRkDiagnostic* diagnostic);
+  /// Event ids of diagnostic events, shared by the whole process.
+  static std::atomic<unsigned int> diagnosticServiceEventId;
+
   // The event queue.
   void OnEventQ();
   static void OnEventQEntry(unsigned int id, void* context);

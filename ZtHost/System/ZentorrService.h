@@ -88,9 +88,10 @@ class ZTHOST_EXPORT ZentorrService : public Zentorr<DynamicRef<MultiLock>>, publ
   /// failed or the pool is full). The caller may drop `notification` at once.
   int AcceptSubscription(const char* sid, UpnpEventNotification& notification);
 
-  /// Who asks for an action: the user id of the request's verified header,
-  /// else the control point's address ("a.b.c.d"), else "". Services pass it
-  /// to what checks the owner of a query's pages.
+  /// Who asks for an action: the user id of the request's verified header
+  /// (the dispatcher empties one that was not verified), else the control
+  /// point's address ("a.b.c.d"), else "". Services pass it to what checks
+  /// the owner of a query's pages.
   static std::string GetRequester(UpnpActionRequest& request);
 
  protected:

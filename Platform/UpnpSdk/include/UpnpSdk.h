@@ -362,7 +362,11 @@ UPNPSDK_EXPORT int UpnpSetExternalSubscriptionCallback(Upnp_FunPtr callback, con
 /// is sent, type 16 after it is read) as a membuffer* it may change. A result
 /// other than 0 refuses the message: the send fails with UPNP_E_BAD_HTTPMSG,
 /// a received request is answered 403 and a received reply is dropped. Null
-/// removes the hook.
+/// removes the hook. A received action request is checked by the hook (type
+/// 16) on the server thread that, when the hook accepts it, goes on to call
+/// the device's callback for it, with no other message checked on that
+/// thread in between: the hook may leave what it learnt about the sender in
+/// a per-thread record for the action's handler to read.
 UPNPSDK_EXPORT int UpnpSetSecurityCallback(Upnp_FunPtr callback, const void* cookie);
 
 UPNPSDK_EXPORT /* ----------------------------------------------------------------- HTTP */

@@ -25,13 +25,22 @@ namespace {
 struct DeviceSide {
   Recorder seen;
   std::atomic<int> actions{0};
+  /// Actions whose own request the incoming hook was the last to see on the
+  /// thread that runs the callback.
+  std::atomic<int> checkedOnThread{0};
 };
+
+/// The last message the incoming hook saw on this thread.
+thread_local std::string t_lastIncoming;
 
 int DeviceCallback(Upnp_EventType type, void* event, void* cookie) {
   auto* dev = static_cast<DeviceSide*>(cookie);
   if (type == UPNP_CONTROL_ACTION_REQUEST) {
     auto* req = static_cast<Upnp_Action_Request*>(event);
     ++dev->actions;
+    const std::string in = FirstText(req->ActionRequest, "In");
+    if (!in.empty() && t_lastIncoming.rfind("POST ", 0) == 0 && t_lastIncoming.find(in) != std::string::npos)
+      ++dev->checkedOnThread;
     std::string name = req->ActionName;
     if (name == "Echo") {
       std::string out = FirstText(req->ActionRequest, "In") + "|" + FirstText(req->SoapHeader, "userID") +
@@ -628,6 +637,32 @@ TEST_F(SdkLoopbackTest, SecurityHookSeesEditsAndRefusesMessages) {
   EXPECT_EQ(Echo("refused", &resp), UPNP_E_BAD_HTTPMSG);
   EXPECT_EQ(device.actions.load(), actions);
   EXPECT_EQ(resp, nullptr);
+}
+
+namespace {
+
+int NoteThreadHook(Upnp_EventType type, void* event, void* /*cookie*/) {
+  if (type == UPNP_SECURITY_INCOMING_MESSAGE) {
+    auto* buf = static_cast<membuffer*>(event);
+    t_lastIncoming.assign(buf->buf, buf->length);
+  }
+  return 0;
+}
+
+}  // namespace
+
+// A device learns who signed an action from what the incoming hook recorded
+// on the thread that calls it, so that hook must check the action's own
+// request on that very thread, right before the callback.
+TEST_F(SdkLoopbackTest, IncomingHookChecksTheActionOnTheCallbackThread) {
+  ASSERT_EQ(UpnpSetSecurityCallback(NoteThreadHook, nullptr), UPNP_E_SUCCESS);
+  for (const char* in : {"first-mark-7a1", "second-mark-7a2", "third-mark-7a3"}) {
+    IXML_Document* resp = nullptr;
+    ASSERT_EQ(Echo(in, &resp), UPNP_E_SUCCESS);
+    ixmlDocument_free(resp);
+  }
+  EXPECT_EQ(device.actions.load(), 3);
+  EXPECT_EQ(device.checkedOnThread.load(), 3);
 }
 
 namespace {
