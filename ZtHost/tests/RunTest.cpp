@@ -234,7 +234,8 @@ TEST_F(RunTest, DerivedDeviceClassRunsWithItsOverrides) {
   ASSERT_TRUE(Started());
   EXPECT_TRUE(log.Has(6, "cam control point"));
   EXPECT_TRUE(log.Has(6, "cam config"));
-  EXPECT_TRUE(log.Has(6, "cam fully started " + Udn("cam")));
+  // The run status reaches the agents after the start line is written.
+  EXPECT_TRUE(WaitFor([&] { return log.Has(6, "cam fully started " + Udn("cam")); }, 10));
   device->SecurityModeUpdate(3);
   EXPECT_TRUE(log.Has(6, "cam security 3"));
   device->Shutdown(0);
