@@ -1,5 +1,6 @@
 // PipelineBench.cpp: a three-position template created by id, filled, built, run, stopped and released,
 // against GStreamer's core making, playing and dropping "fakesrc ! identity ! fakesink", both without data.
+#include "FrameworkStub.h"
 #include "MPF/Framework/MediaFlow.h"
 #include "MPF/SDK/IFactory.h"
 #include "MPF/SDK/IFramework.h"
@@ -45,32 +46,8 @@ _RK_UUID Id(const char* text) {
 
 // The framework's factory as a template uses it: real clocks and pipelines, and media
 // objects of this program.
-class BenchFramework : public MPF_SDK::BaseObject, public MPF::IFramework, public MPF::IFactory {
+class BenchFramework : public mpftest::FrameworkStub {
  public:
-  int AddRef() override { return BaseObject::AddRef(); }
-  int Release() override { return BaseObject::Release(); }
-  int QueryInterface(const _RK_UUID& iid, void** out) override {
-    const RK_CORE::RkUuid id(iid);
-    if (out && id == MPF::IFactory::Uuid()) {
-      *out = static_cast<MPF::IFactory*>(this);
-    } else if (out && id == MPF::IFramework::Uuid()) {
-      *out = static_cast<MPF::IFramework*>(this);
-    } else {
-      return BaseObject::QueryInterface(iid, out);
-    }
-    AddRef();
-    return 1;
-  }
-  _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
-  void Initialize(const std::string&) override {}
-  MPF::ICollection<RK_BASE::IRkUnknown>* GetPlugins(const _RK_UUID*) override { return nullptr; }
-  MPF::ICollection<RK_BASE::IRkUnknown>* GetDevices(const MPF::_DEVICE_CLASS*,
-                                                    const MPF::_DEVICE_SUBCLASS*) override {
-    return nullptr;
-  }
-  void LoadTemplateDefinition(std::string) override {}
-  MPF::ICollection<RK_BASE::IRkUnknown>* GetObjectInfo() override { return nullptr; }
-  int CanCreateObject(const _RK_UUID&) override { return 1; }
   RK_BASE::IRkUnknown* CreateObject(const _RK_UUID& classId) override {
     if (m_objects.CanCreateObject(classId)) return m_objects.CreateObject(classId);
     const bool source = RK_CORE::RkUuid(classId) == Id(kSource);

@@ -1,5 +1,6 @@
 // TemplateFileFuzzer.cpp: libFuzzer target: the input as a template definition file, loaded by the template
 // factory, every template it names created and built.
+#include "FrameworkStub.h"
 #include "MPF/Framework/MediaFlow.h"
 #include "MPF/SDK/BaseObject.h"
 #include "MPF/SDK/IFactory.h"
@@ -42,32 +43,8 @@ class QuietClock : public MPF_SDK::BaseObject, public MPF::IReferenceClock {
 
 // Makes quiet clocks and real pipelines; every other class is unknown, as it would be
 // without plug-ins.
-class FuzzFramework : public MPF_SDK::BaseObject, public MPF::IFramework, public MPF::IFactory {
+class FuzzFramework : public mpftest::FrameworkStub {
  public:
-  int AddRef() override { return BaseObject::AddRef(); }
-  int Release() override { return BaseObject::Release(); }
-  int QueryInterface(const _RK_UUID& iid, void** out) override {
-    const RK_CORE::RkUuid id(iid);
-    if (out && id == MPF::IFactory::Uuid()) {
-      *out = static_cast<MPF::IFactory*>(this);
-    } else if (out && id == MPF::IFramework::Uuid()) {
-      *out = static_cast<MPF::IFramework*>(this);
-    } else {
-      return BaseObject::QueryInterface(iid, out);
-    }
-    AddRef();
-    return 1;
-  }
-  _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
-  void Initialize(const std::string&) override {}
-  MPF::ICollection<RK_BASE::IRkUnknown>* GetPlugins(const _RK_UUID*) override { return nullptr; }
-  MPF::ICollection<RK_BASE::IRkUnknown>* GetDevices(const MPF::_DEVICE_CLASS*,
-                                                    const MPF::_DEVICE_SUBCLASS*) override {
-    return nullptr;
-  }
-  void LoadTemplateDefinition(std::string) override {}
-  MPF::ICollection<RK_BASE::IRkUnknown>* GetObjectInfo() override { return nullptr; }
-  int CanCreateObject(const _RK_UUID&) override { return 1; }
   RK_BASE::IRkUnknown* CreateObject(const _RK_UUID& classId) override {
     const RK_CORE::RkUuid id(classId);
     if (id == MPF::kClsIdDefaultSystemClock) {

@@ -4,6 +4,7 @@
 
 #include "FrameworkTestSupport.h"
 #include "LogSrvSyslog.h"
+#include "FrameworkStub.h"
 #include "MPF/Framework/MediaFlow.h"
 #include "MPF/SDK/IFramework.h"
 #include "MPF/SDK/ITemplate.h"
@@ -41,33 +42,9 @@ _RK_UUID Id(const char* text) {
 
 // The framework as templates see it: its factory makes real clocks and pipelines and
 // recording test objects with one link each.
-class TestFramework : public MPF_SDK::BaseObject, public MPF::IFramework, public MPF::IFactory {
+class TestFramework : public mpftest::FrameworkStub {
  public:
   explicit TestFramework(CallLog& log) : m_log(log) {}
-  int AddRef() override { return BaseObject::AddRef(); }
-  int Release() override { return BaseObject::Release(); }
-  int QueryInterface(const _RK_UUID& iid, void** out) override {
-    const RK_CORE::RkUuid id(iid);
-    if (out && id == MPF::IFactory::Uuid()) {
-      *out = static_cast<MPF::IFactory*>(this);
-    } else if (out && id == MPF::IFramework::Uuid()) {
-      *out = static_cast<MPF::IFramework*>(this);
-    } else {
-      return BaseObject::QueryInterface(iid, out);
-    }
-    AddRef();
-    return 1;
-  }
-  _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
-  void Initialize(const std::string&) override {}
-  MPF::ICollection<RK_BASE::IRkUnknown>* GetPlugins(const _RK_UUID*) override { return nullptr; }
-  MPF::ICollection<RK_BASE::IRkUnknown>* GetDevices(const MPF::_DEVICE_CLASS*,
-                                                    const MPF::_DEVICE_SUBCLASS*) override {
-    return nullptr;
-  }
-  void LoadTemplateDefinition(std::string) override {}
-  MPF::ICollection<RK_BASE::IRkUnknown>* GetObjectInfo() override { return nullptr; }
-  int CanCreateObject(const _RK_UUID&) override { return 1; }
   RK_BASE::IRkUnknown* CreateObject(const _RK_UUID& classId) override {
     if (m_objects.CanCreateObject(classId)) return m_objects.CreateObject(classId);
     const RK_CORE::RkUuid id(classId);
