@@ -7,6 +7,7 @@
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
 #include "System/ZentorrControlPoint.h"
+#include "System/ZentorrPermissions.h"
 #include "System/ZtObjListPageReq.h"
 #include "ZtTesting/Exception.h"
 
@@ -154,8 +155,12 @@ TEST_F(SystemCommandTest, SystemManagerPresenceSchedulesAndStopsTheReport) {
   ZentorrDevice::startTime = time(nullptr) - 600;
   root->OnSystemDeviceAlive(kSmType, "uuid:sm", "http://sm");
   EXPECT_EQ(ZentorrDevice::eventTimer.EtGetFireTime(1), at) << "a pending report keeps its time";
+  ZentorrPermissions* permissions = root->GetPermissions();
+  permissions->Enable();
+  ASSERT_EQ(permissions->IsEnabled(), 1);
   root->OnSystemDeviceByeBye(kSmType, "uuid:sm", "http://sm");
   EXPECT_EQ(ZentorrDevice::eventTimer.EtGetFireTime(1), 0);
+  EXPECT_EQ(permissions->IsEnabled(), 0) << "the system manager's leaving stops the permission checks";
 
   for (int i = 0; i < 20; ++i) {
     root->OnSystemDeviceAlive(kSmType, "uuid:sm", "http://sm");
