@@ -12,12 +12,8 @@ namespace {
 
 const char* const kSrc = "Source/AlarmStates";
 
-// Offset and length of a run that the planes can hold; -7 otherwise.
 void CheckRun(int offset, int length, const char* arg, const char* op) {
-  int last = 0;
-  if (offset < 0 || length < 0 || length > STATE_PLANES::kMaxLength ||
-      !Run::LastIndexOf(offset, length, last))
-    RkThrowInvalidArg(arg, op, __LINE__, kSrc);
+  STATE_PLANES::CheckRun(offset, length, arg, op, __LINE__, kSrc);
 }
 
 }  // namespace

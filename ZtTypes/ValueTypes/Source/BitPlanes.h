@@ -155,6 +155,13 @@ inline bool DecodePlane(const std::string& text, int maxBytes, std::unique_ptr<u
   return true;
 }
 
+/// Refuses (-7 naming `arg`) an offset and length that the planes cannot hold.
+inline void CheckRun(int offset, int length, const char* arg, const char* op, int line, const char* src) {
+  int last = 0;
+  if (offset < 0 || length < 0 || length > kMaxLength || !Run::LastIndexOf(offset, length, last))
+    RkThrowInvalidArg(arg, op, line, src);
+}
+
 /// The first element `name` of the subtree, the element itself counting.
 inline bool Find(XMLElement& element, const char* name, XMLElement& out) {
   return TYPES_XML::Lookup(element, name, out);

@@ -13,10 +13,7 @@ namespace {
 const char* const kSrc = "Source/RelayStates";
 
 void CheckRun(int offset, int length, const char* arg, const char* op) {
-  int last = 0;
-  if (offset < 0 || length < 0 || length > STATE_PLANES::kMaxLength ||
-      !Run::LastIndexOf(offset, length, last))
-    RkThrowInvalidArg(arg, op, __LINE__, kSrc);
+  STATE_PLANES::CheckRun(offset, length, arg, op, __LINE__, kSrc);
 }
 
 }  // namespace
