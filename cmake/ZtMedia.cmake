@@ -79,7 +79,7 @@ function(zt_add_media_plugin name)
 endfunction()
 
 # zt_add_media_host(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [PLUGINS ...]
-#                   [TEST] [LABELS label] [TIMEOUT s])
+#                   [TEST] [LABELS label] [TIMEOUT s] [ENVIRONMENT NAME=value...])
 # A program that opens libMediaFlow.so by its bare name at run time, through
 # the run path as the real hosts do, and never links it. It is built after the
 # framework library and the named plug-ins, so it never runs against a stale
@@ -87,7 +87,7 @@ endfunction()
 # ZT_MEDIA_PLUGIN_DIR: they load plug-ins from the build tree only. With TEST
 # the host is a GoogleTest executable registered like zt_add_test.
 function(zt_add_media_host name)
-  cmake_parse_arguments(A "TEST" "LABELS;TIMEOUT" "SOURCES;LINK;INCLUDES;PLUGINS" ${ARGN})
+  cmake_parse_arguments(A "TEST" "LABELS;TIMEOUT" "SOURCES;LINK;INCLUDES;PLUGINS;ENVIRONMENT" ${ARGN})
   set(depends ${A_PLUGINS})
   if(A_TEST)
     if(NOT ZT_BUILD_TESTS)
@@ -102,6 +102,9 @@ function(zt_add_media_host name)
     endif()
     if(depends)
       list(APPEND extra DEPENDS ${depends})
+    endif()
+    if(A_ENVIRONMENT)
+      list(APPEND extra ENVIRONMENT ${A_ENVIRONMENT})
     endif()
     zt_add_test(${name} SOURCES ${A_SOURCES} LINK ${A_LINK} ${CMAKE_DL_LIBS}
                 INCLUDES ${A_INCLUDES} ${extra})

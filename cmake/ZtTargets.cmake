@@ -234,7 +234,8 @@ function(zt_add_shared_library name)
 endfunction()
 
 # zt_add_test(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [LABELS label]
-#             [WORKDIR dir] [TIMEOUT s] [DEPENDS targets...] [MANUAL])
+#             [WORKDIR dir] [TIMEOUT s] [DEPENDS targets...] [ENVIRONMENT NAME=value...]
+#             [MANUAL])
 # One GoogleTest executable; each test case becomes a CTest entry so that
 # ctest can spread them over the cores. MANUAL builds the executable only: the
 # caller adds its CTest entries (a process per scenario, a wrapper).
@@ -244,7 +245,7 @@ function(zt_add_test name)
   endif()
   # One label per test: discovery cannot pass a list through. ctest -L takes
   # a regular expression, so "ZtCore-tsan" is selected by -L ZtCore and -L tsan.
-  cmake_parse_arguments(A "MANUAL" "WORKDIR;TIMEOUT;LABELS" "SOURCES;LINK;DEPENDS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(A "MANUAL" "WORKDIR;TIMEOUT;LABELS" "SOURCES;LINK;DEPENDS;INCLUDES;ENVIRONMENT" ${ARGN})
   if(A_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zt_add_test(${name}): unknown arguments ${A_UNPARSED_ARGUMENTS}")
   endif()
@@ -272,6 +273,13 @@ function(zt_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+  if(A_ENVIRONMENT)
+    # Set once the discovered cases exist: the discovery's own property list would split
+    # a list of NAME=value items.
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${script} "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${A_ENVIRONMENT}]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
 endfunction()
 
 # zt_add_test_program(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...]
