@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -26,16 +27,12 @@ namespace DATA_MIXER {
 
 namespace {
 
-// Qt's images take rows of up to INT_MAX bytes; this keeps every row, plane offset and
-// the libswscale arguments inside int with room to spare.
-constexpr unsigned int kMaxSide = 32767;
-
 void TraceError(int line, const char* text) {
   VarnoAPI::Trace::Write(VarnoAPI::Trace::ERROR, __FILE__, line, "%s", text);
 }
 
 bool SizeUsable(unsigned int width, unsigned int height) {
-  return width != 0 && height != 0 && width <= kMaxSide && height <= kMaxSide;
+  return width != 0 && height != 0 && width <= DataMixer::kMaxSide && height <= DataMixer::kMaxSide;
 }
 
 // The process's one Qt application, made on first need and never destroyed: Qt allows one
@@ -164,7 +161,15 @@ void DataMixer::FreeRgb() {
   m_rgb = nullptr;
 }
 
-bool DataMixer::EnsureApplication() {
+namespace {
+
+QFont BoldFont(const QString& family, unsigned int size) {
+  return QFont(family, static_cast<int>(std::min(size, DataMixer::kMaxFontSize)), QFont::Bold, false);
+}
+
+}  // namespace
+
+bool DataMixer::FontsAvailable() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) return true;
   // Without an application of the host's, fonts cannot be used; only a mixer told that
   // the host has none makes one.
@@ -290,7 +295,7 @@ bool DataMixer::OverlayText(_POINT position, const std::string& text, unsigned i
                             const std::string& fontName, const _COLOR& textColour,
                             const _COLOR& backgroundColour) {
   try {
-    if (m_rgb == nullptr || !EnsureApplication()) return false;
+    if (m_rgb == nullptr || !FontsAvailable()) return false;
     QImage image(m_rgb, static_cast<int>(m_width), static_cast<int>(m_height),
                  static_cast<qsizetype>(m_width) * 3, QImage::Format_RGB888);
     QPainter painter(&image);
@@ -303,8 +308,7 @@ bool DataMixer::OverlayText(_POINT position, const std::string& text, unsigned i
     painter.setPen(pen);
     painter.setBackground(QBrush(background, Qt::SolidPattern));
     painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setFont(QFont(QString::fromUtf8(fontName.c_str()), static_cast<int>(std::min(fontSize, 4096U)),
-                          QFont::Bold, false));
+    painter.setFont(BoldFont(QString::fromUtf8(fontName.c_str()), fontSize));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawText(QPoint(position.x, position.y), QString::fromUtf8(text.c_str()));
     return true;
@@ -326,6 +330,35 @@ bool DataMixer::OverlayPicture(const _RECTANGLE& target, const std::string& path
     painter.setOpacity(opacity);
     painter.drawImage(QRect(target.left, target.top, target.right - target.left, target.bottom - target.top),
                       picture);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool DataMixer::MeasureText(const std::string& text, unsigned int fontSize, const std::string& fontName,
+                            int& width, int& height) {
+  width = 0;
+  height = 0;
+  try {
+    if (!FontsAvailable()) return false;
+    const QFontMetrics metrics(BoldFont(QString::fromLatin1(fontName.c_str()), fontSize));
+    width = metrics.horizontalAdvance(QString::fromLatin1(text.c_str()));
+    height = metrics.height();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool DataMixer::PictureSize(const std::string& path, int& width, int& height) {
+  width = 0;
+  height = 0;
+  try {
+    const QImage picture(QString::fromUtf8(path.c_str()));
+    if (picture.isNull()) return false;
+    width = picture.width();
+    height = picture.height();
     return true;
   } catch (...) {
     return false;

@@ -59,6 +59,12 @@ enum DataMixerColor {
 /// that fail answer false. One thread uses an object at a time.
 class DATAMIXER_EXPORT DataMixer {
  public:
+  /// The largest width or height of a picture; larger ones are refused as a failed
+  /// conversion (Qt's images and libswscale take int sizes).
+  static constexpr unsigned int kMaxSide = 32767;
+  /// Larger font sizes are drawn and measured at this size.
+  static constexpr unsigned int kMaxFontSize = 4096;
+
   /// ownApplication: the host has no Qt application, so the first picture that needs one
   /// creates the process's QGuiApplication (offscreen) and keeps it for the process.
   explicit DataMixer(bool ownApplication);
@@ -86,6 +92,15 @@ class DATAMIXER_EXPORT DataMixer {
   bool OverlayPicture(const _RECTANGLE& target, const std::string& path, double opacity);
   /// Writes the picture back and frees the per-picture buffer.
   void Finish();
+  /// True when fonts can be used: the host's Qt application exists, or this mixer owns
+  /// the application and has made the process's one.
+  bool FontsAvailable();
+  /// Width and height in pixels of text in the font OverlayText would draw it with,
+  /// the text and the font name taken as 8-bit text; false (and 0 × 0) without fonts.
+  bool MeasureText(const std::string& text, unsigned int fontSize, const std::string& fontName, int& width,
+                   int& height);
+  /// The size of the picture in a file; false (and 0 × 0) when it cannot be read.
+  static bool PictureSize(const std::string& path, int& width, int& height);
   /// UTF-8 to wide characters; an invalid sequence ends the result there.
   static void Utf8ToWide(const std::string& in, std::wstring& out);
 
@@ -94,7 +109,6 @@ class DATAMIXER_EXPORT DataMixer {
   unsigned int Height() const { return m_height; }
 
  private:
-  bool EnsureApplication();
   void FreeRgb();
 
   unsigned char* m_frame = nullptr;

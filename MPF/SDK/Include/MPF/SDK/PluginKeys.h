@@ -33,6 +33,8 @@ constexpr char _PARAM_MEMORY_POOL_BUFFER_SIZE[] = "memory_pool_buffer_size";
 constexpr char kMetaDataInputCodecId[] = "input_codec_id";
 constexpr char kMetaDataFrameWidth[] = "frame_width";
 constexpr char kMetaDataFrameHeight[] = "frame_height";
+constexpr char kMetaDataStreamInfoFrameWidth[] = "stream_info_frame_width";
+constexpr char kMetaDataStreamInfoFrameHeight[] = "stream_info_frame_height";
 // The stream metadata block's values, copied into a buffer's metadata by the user-data
 // transform and read by the metadata injector, the renderer and the audio sink.
 constexpr char kMetaDataTimestampTime[] = "timestamp_time";
@@ -104,5 +106,46 @@ constexpr char kEventLowLatencyMode[] = "low_latency_mode";
 constexpr char kEventParamSeqNumber[] = "rtp_sequence_number";
 
 }  // namespace MPF_PLUGINS
+
+// Parameters of the overlay mixer, as the export side names them (some constants
+// misspelt, every key text spelt right).
+namespace VarnoAPI {
+
+constexpr char TIME_STAMP_LOCATION[] = "time_stamp_location";
+constexpr char CAMERA_NAME_LOCATION[] = "camera_name_location";
+constexpr char TEXT_STRINIG_LOCATION[] = "text_string_location";
+constexpr char PICTURE_PATH_LOCATION[] = "picture_path_location";
+constexpr char TIME_STAMP_COORDINATE_X[] = "time_stamp_coordinate_x";
+constexpr char TIME_STAMP_COORDINATE_Y[] = "time_stamp_coordinate_y";
+constexpr char TIME_STAMP_DATE_FORMAT[] = "time_stamp_date_format";
+constexpr char TIME_STAMP_TIME_FORMAT[] = "time_stamp_time_format";
+constexpr char CAMERA_NAME_COORDINATE_X[] = "camera_name_coordinate_x";
+constexpr char CAMERA_NAME_COORDINATE_Y[] = "camera_name_coordinate_y";
+constexpr char TEXT_STRINIG_COORDINATE_X[] = "text_string_coordinate_x";
+constexpr char TEXT_STRINIG_COORDINATE_Y[] = "text_string_coordinate_y";
+constexpr char PICTURE_COORDINATE_X[] = "picture_coordinate_x";
+constexpr char PICTURE_COORDINATE_Y[] = "picture_coordinate_y";
+constexpr char CAMERA_NAME[] = "camera_name";
+constexpr char CAMERA_UUID[] = "camera_uuid";
+constexpr char TEXT_STRINIG[] = "text_string";
+constexpr char PICTURE_PATH[] = "picture_path";
+constexpr char TIME_STAMP_FONT_NAME[] = "time_stamp_font_name";
+constexpr char CAMERA_NAME_FONT_NAME[] = "camera_name_font_name";
+constexpr char TEXT_STRING_FONT_NAME[] = "text_string_font_name";
+constexpr char TIME_STAMP_FONT_SIZE[] = "time_stamp_font_size";
+constexpr char CAMERA_NAME_FONT_SIZE[] = "camera_name_font_size";
+constexpr char TEXT_STRING_FONT_SIZE[] = "text_string_font_size";
+constexpr char TIME_STAMP_FONT_COLOR[] = "time_stamp_font_color";
+constexpr char CAMERA_NAME_FONT_COLOR[] = "camera_name_font_color";
+constexpr char TEXT_STRING_FONT_COLOR[] = "text_string_font_color";
+constexpr char TIME_STAMP_FONT_BGCOLOR[] = "time_stamp_font_bgcolor";
+constexpr char CAMERA_NAME_FONT_BGCOLOR[] = "camera_name_font_bgcolor";
+constexpr char TEXT_STRING_FONT_BGCOLOR[] = "text_string_font_bgcolor";
+constexpr char PICTURE_OPACITY[] = "picture_opacity";
+constexpr char TARGET_WIDTH[] = "target_width";
+constexpr char TARGET_HEIGHT[] = "target_height";
+constexpr char QAPPCREATED[] = "qapplication_created";
+
+}  // namespace VarnoAPI
 
 #endif
