@@ -261,6 +261,21 @@ TEST(DataMixerTest, TextNeedsAnApplicationAndDrawsOnItsBox) {
   later.Finish();
 }
 
+TEST(DataMixerTest, FontSizesStopAtTheLargest) {
+  DataMixer mixer(true);
+  ASSERT_TRUE(mixer.FontsAvailable());
+  const auto height = [&mixer](unsigned int size) {
+    int w = 0;
+    int h = 0;
+    EXPECT_TRUE(mixer.MeasureText("I", size, "DejaVu Sans", w, h));
+    return h;
+  };
+  const int largest = height(DataMixer::kMaxFontSize);
+  EXPECT_LT(height(DataMixer::kMaxFontSize - 1), largest);
+  EXPECT_EQ(height(DataMixer::kMaxFontSize + 1), largest);
+  EXPECT_EQ(height(0xFFFFFFFFU), largest);
+}
+
 TEST(DataMixerTest, ColourFromInteger) {
   const DATA_MIXER::_COLOR c = DATA_MIXER::_COLOR::FromInt(0x80FF2010);
   EXPECT_EQ(c.alpha, 0x80);
