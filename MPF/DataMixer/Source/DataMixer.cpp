@@ -45,10 +45,10 @@ bool MakeProcessApplication() {
   static char platformOption[] = "-platform";
   static char platform[] = "offscreen";
   static char* argv[] = {name, platformOption, platform, nullptr};
+  static QGuiApplication* application = nullptr;
   std::lock_guard<std::mutex> guard(lock);
-  if (QCoreApplication::instance() == nullptr)
-    new QGuiApplication(argc, argv);  // NOLINT: kept for the process
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+  if (QCoreApplication::instance() == nullptr) application = new QGuiApplication(argc, argv);
+  return application != nullptr || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
 // libswscale's vector code reads and writes past the end of a row (up to a few dozen
@@ -184,6 +184,8 @@ void DataMixer::Initialize(unsigned char* frame, unsigned int width, unsigned in
     m_width = width;
     m_height = height;
     m_colour = colour;
+    // The process's application, when this mixer is to make it, comes with the first picture.
+    if (m_ownApplication) FontsAvailable();
     ConvertColor(true);
   } catch (...) {
     // Nothing leaves the mixer; the picture stays as it was.
@@ -373,6 +375,14 @@ void DataMixer::Finish() {
 }
 
 void DataMixer::Utf8ToWide(const std::string& in, std::wstring& out) {
+  try {
+    Utf8ToWideUnchecked(in, out);
+  } catch (...) {
+    // Out of memory: what was converted so far stays.
+  }
+}
+
+void DataMixer::Utf8ToWideUnchecked(const std::string& in, std::wstring& out) {
   out.clear();
   size_t i = 0;
   while (i < in.size()) {

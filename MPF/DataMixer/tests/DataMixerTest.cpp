@@ -58,7 +58,7 @@ int MaxDifference(const std::vector<unsigned char>& a, const unsigned char* b, s
 
 // A PNG of one colour in the test's scratch folder.
 std::string SolidPng(const char* name, QColor colour, int w, int h) {
-  const std::string path = std::string("datamixer-") + std::to_string(getpid()) + "-" + name + ".png";
+  std::string path = std::string("datamixer-") + std::to_string(getpid()) + "-" + name + ".png";
   QImage image(w, h, QImage::Format_RGB888);
   image.fill(colour);
   EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));

@@ -110,6 +110,7 @@ class DATAMIXER_EXPORT DataMixer {
 
  private:
   void FreeRgb();
+  static void Utf8ToWideUnchecked(const std::string& in, std::wstring& out);
 
   unsigned char* m_frame = nullptr;
   unsigned int m_width = 0;

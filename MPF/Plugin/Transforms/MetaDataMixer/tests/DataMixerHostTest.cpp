@@ -102,7 +102,7 @@ void Snapshot(const std::string& name, const Bytes& picture, unsigned int w, uns
 }
 
 std::string SolidPng(const std::string& name, QColor colour, int w, int h) {
-  const std::string path = Snapshots() + "/" + name + "-" + std::to_string(getpid()) + ".png";
+  std::string path = Snapshots() + "/" + name + "-" + std::to_string(getpid()) + ".png";
   QImage image(w, h, QImage::Format_RGB888);
   image.fill(colour);
   EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
