@@ -267,25 +267,30 @@ int DataMixer::ConvertRGBtoYUV420() {
 void DataMixer::ResizeFrame(unsigned int width, unsigned int height) {
   try {
     if (m_rgb == nullptr || !SizeUsable(width, height)) return;
-    const QImage current(m_rgb, static_cast<int>(m_width), static_cast<int>(m_height),
-                         static_cast<qsizetype>(m_width) * 3, QImage::Format_RGB888);
-    const QImage scaled = current
-                              .scaled(static_cast<int>(width), static_cast<int>(height),
-                                      Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                              .convertToFormat(QImage::Format_RGB888);
-    if (scaled.isNull() || scaled.width() != static_cast<int>(width) ||
-        scaled.height() != static_cast<int>(height))
-      return;
+    // Nearest neighbour, each new pixel taken from the old one under its centre: Qt's
+    // fast transformation, without the worker threads Qt would start for large images.
+    unsigned char* scaled = NewRgb(width, height);
+    if (scaled == nullptr) return;
+    std::vector<size_t> fromColumn(width);
+    for (unsigned int x = 0; x < width; ++x)
+      fromColumn[x] = static_cast<size_t>((2ULL * x + 1) * m_width / (2ULL * width)) * 3;
     const size_t row = static_cast<size_t>(width) * 3;
-    // An RGB frame is the caller's own buffer: the scaled picture goes straight into it
-    // (the caller made it large enough); a YUV picture gets a new drawing buffer.
-    unsigned char* target = m_rgb == m_frame ? m_frame : NewRgb(width, height);
-    if (target == nullptr) return;
-    for (unsigned int y = 0; y < height; ++y)
-      std::memcpy(target + row * y, scaled.constScanLine(static_cast<int>(y)), row);
-    if (target != m_frame) {
+    const size_t oldRow = static_cast<size_t>(m_width) * 3;
+    for (unsigned int y = 0; y < height; ++y) {
+      const unsigned char* from =
+          m_rgb + static_cast<size_t>((2ULL * y + 1) * m_height / (2ULL * height)) * oldRow;
+      unsigned char* to = scaled + row * y;
+      for (unsigned int x = 0; x < width; ++x)
+        std::memcpy(to + 3 * static_cast<size_t>(x), from + fromColumn[x], 3);
+    }
+    if (m_rgb == m_frame) {
+      // An RGB frame is the caller's own buffer: the scaled picture goes back into it
+      // (the caller made it large enough).
+      std::memcpy(m_frame, scaled, row * height);
+      delete[] scaled;
+    } else {
       FreeRgb();
-      m_rgb = target;
+      m_rgb = scaled;
     }
     m_width = width;
     m_height = height;
@@ -322,16 +327,34 @@ bool DataMixer::OverlayText(_POINT position, const std::string& text, unsigned i
 bool DataMixer::OverlayPicture(const _RECTANGLE& target, const std::string& path, double opacity) {
   try {
     if (m_rgb == nullptr) return false;
-    QImage image(m_rgb, static_cast<int>(m_width), static_cast<int>(m_height),
-                 static_cast<qsizetype>(m_width) * 3, QImage::Format_RGB888);
     const QImage picture(QString::fromUtf8(path.c_str()));
     if (picture.isNull()) return true;
-    QPainter painter(&image);
-    if (!painter.isActive()) return false;
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setOpacity(opacity);
-    painter.drawImage(QRect(target.left, target.top, target.right - target.left, target.bottom - target.top),
-                      picture);
+    // Blended here rather than with a QPainter: Qt converts and scales large images on
+    // worker threads of its own, which the mixer's callers cannot see or stop. Each
+    // pixel is the picture's pixel under its centre (Qt's default, unsmoothed drawing),
+    // laid over the frame at its alpha times the opacity.
+    const long long left = target.left;
+    const long long top = target.top;
+    const long long width = static_cast<long long>(target.right) - left;
+    const long long height = static_cast<long long>(target.bottom) - top;
+    if (width <= 0 || height <= 0) return true;
+    const double strength = std::max(0.0, std::min(1.0, opacity));
+    const long long firstX = std::max(left, 0LL);
+    const long long endX = std::min<long long>(target.right, m_width);
+    const long long firstY = std::max(top, 0LL);
+    const long long endY = std::min<long long>(target.bottom, m_height);
+    for (long long y = firstY; y < endY; ++y) {
+      const int sy = static_cast<int>((2 * (y - top) + 1) * picture.height() / (2 * height));
+      unsigned char* to = m_rgb + (static_cast<size_t>(y) * m_width + static_cast<size_t>(firstX)) * 3;
+      for (long long x = firstX; x < endX; ++x, to += 3) {
+        const int sx = static_cast<int>((2 * (x - left) + 1) * picture.width() / (2 * width));
+        const QRgb pixel = picture.pixel(sx, sy);
+        const double alpha = strength * qAlpha(pixel) / 255.0;
+        const int source[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+        for (int c = 0; c < 3; ++c)
+          to[c] = static_cast<unsigned char>(source[c] * alpha + to[c] * (1.0 - alpha) + 0.5);
+      }
+    }
     return true;
   } catch (...) {
     return false;
