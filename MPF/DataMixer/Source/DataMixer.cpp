@@ -17,7 +17,7 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <climits>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -352,7 +352,7 @@ bool DataMixer::OverlayPicture(const _RECTANGLE& target, const std::string& path
         const double alpha = strength * qAlpha(pixel) / 255.0;
         const int source[3] = {qRed(pixel), qGreen(pixel), qBlue(pixel)};
         for (int c = 0; c < 3; ++c)
-          to[c] = static_cast<unsigned char>(source[c] * alpha + to[c] * (1.0 - alpha) + 0.5);
+          to[c] = static_cast<unsigned char>(std::lround(source[c] * alpha + to[c] * (1.0 - alpha)));
       }
     }
     return true;
