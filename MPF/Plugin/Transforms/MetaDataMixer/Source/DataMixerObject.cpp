@@ -11,6 +11,7 @@
 #include "MPF/SDK/RkThrow.h"
 #include "RkCore/RkVariant.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -339,13 +340,14 @@ void DataMixerObject::GetTimeStamp(const long& utcSeconds, const int& timeZone, 
 }
 
 void DataMixerObject::DrawText(const Item& item, const std::string& text, int width, int height) {
+  // A size below 1 point is no size: Qt then takes its default.
+  const auto fontSize = static_cast<unsigned int>(std::max(item.fontSize, 0));
   int x = item.x;
   int y = item.y;
   if (item.location != 0) {
     int textWidth = 0;
     int fontHeight = 0;
-    m_mixer->MeasureText(text, static_cast<unsigned int>(item.fontSize), item.fontName, textWidth,
-                         fontHeight);
+    m_mixer->MeasureText(text, fontSize, item.fontName, textWidth, fontHeight);
     GetCoordinate(width, height, static_cast<VarnoAPI::OverlayLocation>(item.location), textWidth, fontHeight,
                   x, y);
     // Text is placed by its base line: the top rows move down by the font's height.
@@ -353,8 +355,7 @@ void DataMixerObject::DrawText(const Item& item, const std::string& text, int wi
         item.location <= VarnoAPI::OVERLAY_LOCATION_TOP_RIGHT)
       y = Add(y, fontHeight);
   }
-  m_mixer->OverlayText({x, y}, text, static_cast<unsigned int>(item.fontSize), item.fontName,
-                       DATA_MIXER::_COLOR::FromInt(item.colour),
+  m_mixer->OverlayText({x, y}, text, fontSize, item.fontName, DATA_MIXER::_COLOR::FromInt(item.colour),
                        DATA_MIXER::_COLOR::FromInt(item.background));
 }
 

@@ -536,6 +536,23 @@ TEST_F(DataMixerTest, TextAtTheTopRight) {
   EXPECT_NEAR(box.top, 5 + metrics.height() - metrics.ascent(), 2);
 }
 
+// Sizes below one point leave Qt its default size, never a giant one.
+TEST_F(DataMixerTest, FontSizesBelowOnePointTakeTheDefault) {
+  Build();
+  Set({{VarnoAPI::TEXT_STRINIG_LOCATION, VarnoAPI::OVERLAY_LOCATION_CENTER}, {VarnoAPI::QAPPCREATED, 0}},
+      {{VarnoAPI::TEXT_STRINIG, "Gate 4"}, {VarnoAPI::TEXT_STRING_FONT_NAME, "DejaVu Sans"}});
+  Run();
+  const Bytes picture = MakePicture(160, 120);
+  std::map<int, Bytes> drawn;
+  for (int size : {-1, 0, 1}) {
+    Set({{VarnoAPI::TEXT_STRING_FONT_SIZE, size}});
+    drawn[size] = Pass(picture, SizeMeta(160, 120)).data;
+  }
+  EXPECT_EQ(drawn[-1], drawn[0]);
+  EXPECT_NE(drawn[1], drawn[0]);
+  EXPECT_NE(drawn[0], picture);
+}
+
 // The camera name of "camera_uuid" comes from the system manager; without one it is the
 // UDN. Drawn the same as when set as "camera_name".
 TEST_F(DataMixerTest, CameraNameFromTheSystemManager) {
