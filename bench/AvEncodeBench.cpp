@@ -128,7 +128,11 @@ double FfmpegSeconds(const std::string& file, const std::string& threads, const 
   std::ifstream in(log);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const size_t at = text.rfind("rtime=");
-  return at == std::string::npos ? -1 : std::atof(text.c_str() + at + 6);
+  if (at == std::string::npos) return -1;
+  const char* number = text.c_str() + at + 6;
+  char* end = nullptr;
+  const double seconds = std::strtod(number, &end);
+  return end == number ? -1 : seconds;
 }
 
 }  // namespace
