@@ -3,6 +3,7 @@
 
 #include "HostSupport.h"
 #include "RkHALManager.h"
+#include "System/DynamicControl.h"
 #include "System/EventContainer.h"
 #include "System/IRunStatus.h"
 #include "System/LoggableEvent.h"
@@ -75,10 +76,12 @@ class CZentorrDeviceStaticInitializer {
   CZentorrDeviceStaticInitializer() {
     ZtMutex::InitRecursive(ZentorrDevice::exitMutex);
     pthread_cond_init(&ZentorrDevice::exitCond, nullptr);
+    ZtMutex::InitRecursive(ZentorrDevice::enableDisableMutex);
   }
   ~CZentorrDeviceStaticInitializer() {
     pthread_cond_destroy(&ZentorrDevice::exitCond);
     pthread_mutex_destroy(&ZentorrDevice::exitMutex);
+    pthread_mutex_destroy(&ZentorrDevice::enableDisableMutex);
   }
 };
 
@@ -87,6 +90,7 @@ class CZentorrDeviceStaticInitializer {
 // ---- process-wide state, in the order it is built --------------------------
 pthread_mutex_t ZentorrDevice::exitMutex;
 pthread_cond_t ZentorrDevice::exitCond;
+pthread_mutex_t ZentorrDevice::enableDisableMutex;
 static CZentorrDeviceStaticInitializer g_zentorrDeviceStaticInitializer;
 
 ZentorrPermissions ZentorrDevice::permissions;
@@ -106,6 +110,7 @@ ZentorrDevice* ZentorrDevice::rootPtr = nullptr;
 ZentorrControlPoint* ZentorrDevice::controlPtr = nullptr;
 VarnoConfig* ZentorrDevice::configPtr = nullptr;
 ZentorrDevice* ZentorrDevice::diagDvcPtr = nullptr;
+CDynamicControl* ZentorrDevice::m_dynamicControl = nullptr;
 int ZentorrDevice::eventQEnabled = 1;
 std::atomic<int> ZentorrDevice::exitCode(0);
 time_t ZentorrDevice::startTime = 0;
@@ -323,6 +328,7 @@ void ZentorrDevice::CreateSafe(const char* descriptionFile, ZentorrControlPoint*
   };
   try {
     rootPtr = this;
+    if (m_dynamicControl == nullptr) m_dynamicControl = CDynamicControl::Instance(1);
     CreateDiagStates();
 
     Zentorr<DynamicRef<MultiLock>>* object = nullptr;
@@ -477,6 +483,8 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
 void ZentorrDevice::Stop() {
   Guard(kDeviceSrc, __LINE__, [&] {
     if (m_active.load() == 0) return;
+    // A batch of dynamic changes in progress finishes before the tree stops.
+    CZtMutexAutoLock batches(&enableDisableMutex);
     const bool root = IsRoot() != 0;
     LoggableEvent* event = NewStateEvent(0, m_udn, GetURN(), nullptr);
     if (event != nullptr) {
@@ -534,6 +542,11 @@ void ZentorrDevice::Free() {
       manager->Release(-1);
     }
     ClearAllInterfaceAgents();
+    if (IsRoot() != 0 && m_dynamicControl != nullptr) {
+      CDynamicControl* control = m_dynamicControl;
+      m_dynamicControl = nullptr;
+      control->Release(-1);
+    }
     if (IsRoot() != 0 && controlPtr != nullptr) {
       ZentorrControlPoint* cp = controlPtr;
       controlPtr = nullptr;
