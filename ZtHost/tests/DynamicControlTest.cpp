@@ -444,3 +444,19 @@ TEST_F(DynamicControlTest, NothingIsAppliedUnlessTheRootAndTheDeviceRun) {
   }
   EXPECT_EQ(Read(path), before);
 }
+
+TEST_F(DynamicControlTest, TheQueuesOwnTimerAppliesABurstFiveSecondsAfterItsLastRequest) {
+  Run();
+  const auto asked = std::chrono::steady_clock::now();
+  dyn_->AddDeviceServiceControlQ(kSvcB, kOn, 0);
+  dyn_->AddDeviceServiceControlQ(kDevF, kOn, 0);
+  bool applied = false;
+  for (int i = 0; i < 160 && !applied; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    applied = !Batches().empty();
+  }
+  ASSERT_TRUE(applied);
+  EXPECT_GE(std::chrono::steady_clock::now() - asked,
+            std::chrono::seconds(CDynamicControl::kRequestDelay - 1));
+  EXPECT_EQ(Batches()[0], (StateMap{{kDevF, kOn}, {kSvcB, kOn}})) << "one batch for the burst";
+}
