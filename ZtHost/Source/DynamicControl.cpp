@@ -78,10 +78,14 @@ RK_INT32 CDynamicControl::Release(RK_INT32 delta) {
 void CDynamicControl::AddToList(ZentorrDevice* device, const char* name, ZENTORR::DYNAMIC_UPNP_STATE state,
                                 int overwrite) {
   if (device == nullptr) return;
-  if (m_rootDevice == nullptr) {
-    ZentorrDevice* root = device->GetRootDevice();
-    m_rootDevice = root;
-    if (root != nullptr) root->Release(-1);
+  {
+    // Requests come from any thread; the scan reads the root under this lock.
+    CZtMutexAutoLock lock(&m_listMutex);
+    if (m_rootDevice == nullptr) {
+      ZentorrDevice* root = device->GetRootDevice();
+      m_rootDevice = root;
+      if (root != nullptr) root->Release(-1);
+    }
   }
   if (name == nullptr) RkThrowInvalidArg("id", "CDynamicControl::AddToList", __LINE__, kDynamicSrc);
   Guard(kDynamicSrc, __LINE__, [&] {
@@ -126,14 +130,19 @@ int CDynamicControl::IsActive(ZentorrDevice* device, std::string name) {
 
 void CDynamicControl::FilterProcessList(CStateContainer* container) {
   try {
-    if (container == nullptr || m_rootDevice == nullptr) return;
-    Released held{m_rootDevice->GetSubDevice(container->m_ownerUdn.c_str(), 1)};
+    ZentorrDevice* root = nullptr;
+    {
+      CZtMutexAutoLock lock(&m_listMutex);
+      root = m_rootDevice;
+    }
+    if (container == nullptr || root == nullptr) return;
+    Released held{root->GetSubDevice(container->m_ownerUdn.c_str(), 1)};
     ZentorrDevice* device = static_cast<ZentorrDevice*>(held.object);
     if (device == nullptr) return;
 
     std::map<std::string, ZENTORR::DYNAMIC_UPNP_STATE>& states = container->m_states;
     for (auto it = states.begin(); it != states.end();) {
-      if (device->IsActive() == 0 || m_rootDevice->IsActive() == 0) {
+      if (device->IsActive() == 0 || root->IsActive() == 0) {
         // Looked at again once both run; the put-back moves the scan.
         AddToList(device, it->first.c_str(), it->second, 0);
         it = states.erase(it);
