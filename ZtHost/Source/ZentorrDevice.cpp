@@ -63,6 +63,21 @@ void IgnoreSignalSafely(int signal) {
   sigaction(signal, &action, nullptr);
 }
 
+/// Holds the lock of the dynamic batches while `take`.
+class BatchLock {
+ public:
+  explicit BatchLock(bool take)
+      : m_held(take && pthread_mutex_lock(&ZentorrDevice::enableDisableMutex) == 0) {}
+  ~BatchLock() {
+    if (m_held) pthread_mutex_unlock(&ZentorrDevice::enableDisableMutex);
+  }
+  BatchLock(const BatchLock&) = delete;
+  BatchLock& operator=(const BatchLock&) = delete;
+
+ private:
+  bool m_held;
+};
+
 void LogModelMessage(ZentorrDevice& device, unsigned int number) {
   const std::string model = device.GetModelName();
   CZtMsgDeprecated message(kMsgUpnp, number, model.c_str(), static_cast<const char*>(nullptr));
@@ -483,9 +498,11 @@ int ZentorrDevice::StartSafe(const char* address, unsigned short port) {
 void ZentorrDevice::Stop() {
   Guard(kDeviceSrc, __LINE__, [&] {
     if (m_active.load() == 0) return;
-    // A batch of dynamic changes in progress finishes before the tree stops.
-    CZtMutexAutoLock batches(&enableDisableMutex);
     const bool root = IsRoot() != 0;
+    // A batch of dynamic changes in progress finishes before the tree stops.
+    // The root's stop only: a batch stops embedded devices itself, under the
+    // lock of their owner's map.
+    BatchLock batches(root);
     LoggableEvent* event = NewStateEvent(0, m_udn, GetURN(), nullptr);
     if (event != nullptr) {
       QueueEvent(event);
