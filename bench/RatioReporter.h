@@ -31,6 +31,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return true;
   }
 
+  /// The time per iteration of `name`, in that benchmark's time unit, into *time; false
+  /// when it did not run.
+  bool Time(const std::string& name, double* time) const {
+    const auto t = m_times.find(name);
+    if (t == m_times.end()) return false;
+    *time = t->second;
+    return true;
+  }
+
  private:
   std::map<std::string, double> m_times;
 };

@@ -42,6 +42,11 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
 /// A root device with the echo service, running on `address` until the test ends.
 class NetworkTest : public ::testing::Test {
  protected:
+  // A configured system-manager address that nothing answers: the start
+  // skips its ten-second search for one. Set before any thread exists.
+  void SetUp() override {
+    ASSERT_EQ(setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1), 0);
+  }  // NOLINT(concurrency-mt-unsafe)
   void Launch(const std::string& address) {
     ASSERT_TRUE(dir.Ok());
     udn = "uuid:zthost-net-" + std::to_string(getpid());

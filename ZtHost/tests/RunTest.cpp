@@ -57,7 +57,12 @@ std::string Udn(const char* what) {
 class RunTest : public ::testing::Test {
  protected:
   explicit RunTest(const std::string& rows = kContainerRow) : dir(rows) {}
-  void SetUp() override { ASSERT_TRUE(dir.Ok()); }
+  void SetUp() override {
+    ASSERT_TRUE(dir.Ok());
+    // A configured system-manager address that nothing answers: the start
+    // skips its ten-second search for one. Set before any thread exists.
+    ASSERT_EQ(setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1), 0);  // NOLINT(concurrency-mt-unsafe)
+  }
   void TearDown() override {
     if (agent != nullptr) agent->Release(-1);
     if (device != nullptr) device->Release(-1);

@@ -5,6 +5,7 @@
 
 #include "EsParser/MediaTypes.h"
 #include "MPF/SDK/SourceMediaObject.h"
+#include "PacketsListOwner.h"
 
 #include <ace/Task.h>
 
@@ -40,7 +41,7 @@ class ReceiverRTPThread : public ACE_Task_Base {
 /// frame (or per NAL unit) to its output link. With a source address set, only that
 /// sender's packets count, and only its first SSRC until that SSRC says BYE or falls silent.
 /// A failed set-up raises -25 and leaves no session and no receive thread behind.
-class ReceiverMediaObject : public MPF_SDK::SourceMediaObject {
+class ReceiverMediaObject : public MPF_SDK::SourceMediaObject, public PacketsListOwner {
  public:
   ReceiverMediaObject(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator);
   ~ReceiverMediaObject() override;
@@ -56,12 +57,13 @@ class ReceiverMediaObject : public MPF_SDK::SourceMediaObject {
   void ProcessPause() override;
   void ProcessBeginFlush() override;
 
-  /// The packet list dropped a frame to keep within its byte limit.
-  void FrameDeleted();
+  // The packet list's owner: events, the push-frame commands of dropped frames, frame buffers.
+  void FrameDeleted() override;
+  void RaiseListEvent(MPF::EVENT event, MPF::IEventData* data) override { Notify(event, data); }
   /// One pass of the receive loop.
   void RTPProcess();
-  RkAutoRef<MPF::IBuffer> GetFrameBuffer(unsigned size) { return GetBuffer(size, 100); }
-  std::string ObjectLogName() const { return LogName(); }
+  RkAutoRef<MPF::IBuffer> GetFrameBuffer(unsigned size) override { return GetBuffer(size, 100); }
+  std::string ObjectLogName() const override { return LogName(); }
 
   static constexpr unsigned kCommandInitialize = 1;
   static constexpr unsigned kCommandPushFrame = 2;

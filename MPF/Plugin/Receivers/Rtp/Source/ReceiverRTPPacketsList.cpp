@@ -9,7 +9,7 @@
 #include "MPF/SDK/PluginKeys.h"
 #include "MPF/SDK/RkThrow.h"
 #include "PluginInfo.h"
-#include "ReceiverMediaObject.h"
+#include "PacketsListOwner.h"
 #include "RtspAux/RtpSession.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ void ForEachAggregated(const uint8_t* payload, size_t length, unsigned skip, Vis
 
 }  // namespace
 
-ReceiverRTPPacketsList::ReceiverRTPPacketsList(ReceiverMediaObject* owner) : m_owner(owner) {
+ReceiverRTPPacketsList::ReceiverRTPPacketsList(PacketsListOwner* owner) : m_owner(owner) {
   MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO,
                       "[INFO] ReceiverRTPPacketsList Constructor in media object\"%s\".\n",
                       m_owner->ObjectLogName().c_str());
@@ -202,7 +202,7 @@ RTSPAUX::RTPPacket* ReceiverRTPPacketsList::_GetFrontPacket(bool* gap) {
       value.type = RK_BASE::RKVARTYPE_UINT16;
       value.value.u16 = expected;
       data->SetVariant(MPF_PLUGINS::kEventParamSeqNumber, value);
-      m_owner->Notify(MPF::MakeEvent(MISSING_PACKET_EVENT), data.RawPtr());
+      m_owner->RaiseListEvent(MPF::MakeEvent(MISSING_PACKET_EVENT), data.RawPtr());
       m_lastSequence = s;
     }
   } else {
@@ -251,7 +251,7 @@ void ReceiverRTPPacketsList::_RaiseFrameReceived(unsigned written) {
   value.type = RK_BASE::RKVARTYPE_UINT;
   value.value.u = written;
   data->SetVariant(MPF_PLUGINS::kEventParamRtpFrameLength, value);
-  m_owner->Notify(MPF::MakeEvent(FRAME_RECEIVED_EVENT), data.RawPtr());
+  m_owner->RaiseListEvent(MPF::MakeEvent(FRAME_RECEIVED_EVENT), data.RawPtr());
 }
 
 RkAutoRef<MPF::IBuffer> ReceiverRTPPacketsList::GetFrame(RTSPAUX::RTPSession* session, _RTPInfo* info) {
@@ -262,7 +262,7 @@ RkAutoRef<MPF::IBuffer> ReceiverRTPPacketsList::GetFrame(RTSPAUX::RTPSession* se
   try {
     buffer = m_owner->GetFrameBuffer(size);
   } catch (const RK_BASE::RkException&) {
-    m_owner->Notify(MPF::MakeEvent(FRAME_LOST_EVENT), nullptr);
+    m_owner->RaiseListEvent(MPF::MakeEvent(FRAME_LOST_EVENT), nullptr);
     _DeleteFrame();
     throw;
   }

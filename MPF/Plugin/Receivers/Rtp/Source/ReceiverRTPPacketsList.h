@@ -17,7 +17,7 @@ class RTPSession;
 
 namespace VARNO_RECEIVER_RTP_PLUGIN {
 
-class ReceiverMediaObject;
+class PacketsListOwner;
 
 /// What assembly learnt of a frame.
 struct _RTPInfo {
@@ -40,7 +40,7 @@ constexpr uint8_t kRtpInfoExtension = 0x02;
 /// lock after it, never before.
 class ReceiverRTPPacketsList {
  public:
-  explicit ReceiverRTPPacketsList(ReceiverMediaObject* owner);
+  explicit ReceiverRTPPacketsList(PacketsListOwner* owner);
   virtual ~ReceiverRTPPacketsList();
   ReceiverRTPPacketsList(const ReceiverRTPPacketsList&) = delete;
   ReceiverRTPPacketsList& operator=(const ReceiverRTPPacketsList&) = delete;
@@ -84,7 +84,7 @@ class ReceiverRTPPacketsList {
   int m_assembledKnown = 0;
   unsigned m_byteLimit = 0;
   unsigned m_totalBytes = 0;
-  ReceiverMediaObject* m_owner;
+  PacketsListOwner* m_owner;
   MEDIA_PARSER::_MEDIA_TYPE m_codec = MEDIA_PARSER::MEDIA_TYPE_UNKNOWN;
   int m_byteStream = 0;
   // A frame failed part-way: what is left of it goes out marked discontinuous.
