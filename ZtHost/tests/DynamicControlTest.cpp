@@ -170,6 +170,7 @@ class DynamicControlTest : public ::testing::Test {
     text.replace(text.find(b), 8, "<service disabled=\"true\"");
     path = dir.Write("Public/Device.xml", text);
     root = new TestRoot(&journal);
+    beforeQueue = static_cast<long>(time(nullptr));
     root->Create(path.c_str(), nullptr);
     dyn_ = static_cast<RecorderDevice*>(root->GetSubDevice("uuid:dyn-d", 0));
     ASSERT_NE(dyn_, nullptr);
@@ -228,6 +229,7 @@ class DynamicControlTest : public ::testing::Test {
   TestRoot* root = nullptr;
   RecorderDevice* dyn_ = nullptr;
   CDynamicControl* control = nullptr;
+  long beforeQueue = 0;  // no later than the queue's creation
 };
 
 }  // namespace
@@ -277,14 +279,14 @@ TEST_F(DynamicControlTest, RequestsOnTheRootOrForServicesOfTheVarnoDeviceAreRefu
 TEST_F(DynamicControlTest, OverwriteZeroKeepsThePendingRequestAndTheScanTime) {
   Run();
   const long created = static_cast<long>(time(nullptr));
-  EXPECT_GE(control->NextScanTime(), created + CDynamicControl::kScanPeriod - 2) << "a scan every 300 s";
-  EXPECT_LE(control->NextScanTime(), created + CDynamicControl::kScanPeriod);
+  EXPECT_GE(control->NextScanTime(), beforeQueue + 300) << "a scan every 300 s";
+  EXPECT_LE(control->NextScanTime(), created + 300);
 
   dyn_->AddDeviceServiceControlQ(kSvcB, kOn, 0);
   dyn_->AddDeviceServiceControlQ(kDevF, kOff, 0);
   const long first = control->NextScanTime();
-  EXPECT_GE(first, created + CDynamicControl::kRequestDelay);
-  EXPECT_LE(first, static_cast<long>(time(nullptr)) + CDynamicControl::kRequestDelay);
+  EXPECT_GE(first, created + 5);
+  EXPECT_LE(first, static_cast<long>(time(nullptr)) + 5);
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
 
   dyn_->AddDeviceServiceControlQ(kSvcB, kOff, 0);
