@@ -16,10 +16,12 @@ class XMLObjectList;
 namespace ZENTORR {
 /// Dynamic state of an embedded device or a service, kept in its "disabled"
 /// attribute: absent or "false" enabled, "true" disabled, "failed" failed.
+/// Restart is only ever asked for, never stored: off now, on again later.
 enum DYNAMIC_UPNP_STATE {
   UPNP_STATE_FAILED = -1,
   UPNP_STATE_DISABLED = 0,
   UPNP_STATE_ENABLED = 1,
+  UPNP_STATE_RESTART = 10,
   UPNP_STATE_NONE = 100
 };
 }  // namespace ZENTORR

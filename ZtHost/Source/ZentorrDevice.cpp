@@ -3,6 +3,7 @@
 
 #include "HostSupport.h"
 #include "RkHALManager.h"
+#include "System/DynamicControl.h"
 #include "System/EventContainer.h"
 #include "System/IRunStatus.h"
 #include "System/LoggableEvent.h"
@@ -62,6 +63,21 @@ void IgnoreSignalSafely(int signal) {
   sigaction(signal, &action, nullptr);
 }
 
+/// Holds the lock of the dynamic batches while `take`.
+class BatchLock {
+ public:
+  explicit BatchLock(bool take)
+      : m_held(take && pthread_mutex_lock(&ZentorrDevice::enableDisableMutex) == 0) {}
+  ~BatchLock() {
+    if (m_held) pthread_mutex_unlock(&ZentorrDevice::enableDisableMutex);
+  }
+  BatchLock(const BatchLock&) = delete;
+  BatchLock& operator=(const BatchLock&) = delete;
+
+ private:
+  bool m_held;
+};
+
 void LogModelMessage(ZentorrDevice& device, unsigned int number) {
   const std::string model = device.GetModelName();
   CZtMsgDeprecated message(kMsgUpnp, number, model.c_str(), static_cast<const char*>(nullptr));
@@ -75,10 +91,12 @@ class CZentorrDeviceStaticInitializer {
   CZentorrDeviceStaticInitializer() {
     ZtMutex::InitRecursive(ZentorrDevice::exitMutex);
     pthread_cond_init(&ZentorrDevice::exitCond, nullptr);
+    ZtMutex::InitRecursive(ZentorrDevice::enableDisableMutex);
   }
   ~CZentorrDeviceStaticInitializer() {
     pthread_cond_destroy(&ZentorrDevice::exitCond);
     pthread_mutex_destroy(&ZentorrDevice::exitMutex);
+    pthread_mutex_destroy(&ZentorrDevice::enableDisableMutex);
   }
 };
 
@@ -87,6 +105,7 @@ class CZentorrDeviceStaticInitializer {
 // ---- process-wide state, in the order it is built --------------------------
 pthread_mutex_t ZentorrDevice::exitMutex;
 pthread_cond_t ZentorrDevice::exitCond;
+pthread_mutex_t ZentorrDevice::enableDisableMutex;
 static CZentorrDeviceStaticInitializer g_zentorrDeviceStaticInitializer;
 
 ZentorrPermissions ZentorrDevice::permissions;
@@ -106,6 +125,7 @@ ZentorrDevice* ZentorrDevice::rootPtr = nullptr;
 ZentorrControlPoint* ZentorrDevice::controlPtr = nullptr;
 VarnoConfig* ZentorrDevice::configPtr = nullptr;
 ZentorrDevice* ZentorrDevice::diagDvcPtr = nullptr;
+CDynamicControl* ZentorrDevice::m_dynamicControl = nullptr;
 int ZentorrDevice::eventQEnabled = 1;
 std::atomic<int> ZentorrDevice::exitCode(0);
 time_t ZentorrDevice::startTime = 0;
@@ -323,6 +343,7 @@ void ZentorrDevice::CreateSafe(const char* descriptionFile, ZentorrControlPoint*
   };
   try {
     rootPtr = this;
+    if (m_dynamicControl == nullptr) m_dynamicControl = CDynamicControl::Instance(1);
     CreateDiagStates();
 
     Zentorr<DynamicRef<MultiLock>>* object = nullptr;
@@ -478,6 +499,10 @@ void ZentorrDevice::Stop() {
   Guard(kDeviceSrc, __LINE__, [&] {
     if (m_active.load() == 0) return;
     const bool root = IsRoot() != 0;
+    // A batch of dynamic changes in progress finishes before the tree stops.
+    // The root's stop only: a batch stops embedded devices itself, under the
+    // lock of their owner's map.
+    BatchLock batches(root);
     LoggableEvent* event = NewStateEvent(0, m_udn, GetURN(), nullptr);
     if (event != nullptr) {
       QueueEvent(event);
@@ -534,6 +559,11 @@ void ZentorrDevice::Free() {
       manager->Release(-1);
     }
     ClearAllInterfaceAgents();
+    if (IsRoot() != 0 && m_dynamicControl != nullptr) {
+      CDynamicControl* control = m_dynamicControl;
+      m_dynamicControl = nullptr;
+      control->Release(-1);
+    }
     if (IsRoot() != 0 && controlPtr != nullptr) {
       ZentorrControlPoint* cp = controlPtr;
       controlPtr = nullptr;

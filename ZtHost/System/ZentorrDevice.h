@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 
+class CDynamicControl;
 class CRkDiagnostic;
 class CDmdRenewal;
 class CRkDiagStates;
@@ -285,6 +286,24 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   void CreateDevices(XMLElement& deviceElement);
   void InitServiceProtocolShim(IRkPsService* shim, XMLElement& serviceElement);
 
+  // Dynamic changes of this device's own services and embedded devices, as
+  // one batch applies them (on the dynamic-control timer thread).
+  /// Creates and starts (state 1) or stops and drops (state 0) each item
+  /// found in `description`; a failing item is logged and the rest go on.
+  void DeviceServiceControl(UpnpDeviceDescription& description,
+                            std::map<std::string, ZENTORR::DYNAMIC_UPNP_STATE>* changes);
+  void DeviceServiceControlAux(XMLElement& element, std::string name, ZENTORR::DYNAMIC_UPNP_STATE state);
+  /// Writes `changes` and the devices that failed meanwhile to the device
+  /// description (every item kept, with its mark), the runtime description
+  /// (only what runs) and the SDK's live document. Never throws.
+  void ChangeDDFs(UpnpDeviceDescription& description,
+                  std::map<std::string, ZENTORR::DYNAMIC_UPNP_STATE>* changes);
+  /// Announces (state 1) or withdraws (state 0) each item found in
+  /// `description`; a failing item is logged and the rest go on.
+  void AdvertiseStateChange(UpnpDeviceDescription& description,
+                            std::map<std::string, ZENTORR::DYNAMIC_UPNP_STATE>* changes);
+  void AdvertiseStateChangeAux(XMLElement& element, std::string name, ZENTORR::DYNAMIC_UPNP_STATE state);
+
   // Registration with the UPnP SDK (root device only).
   void StartUpnp(const char* ip, unsigned short port, unsigned int startupInterval,
                  unsigned int renewInterval);
@@ -335,6 +354,12 @@ class ZTHOST_EXPORT ZentorrDevice : public Zentorr<DynamicRef<MultiLock>>,
   static CZtEventTimer<long> eventQTimer;
   static MutexVector<EventQItem*> eventQ;
   static MutexMap<std::string, ZENTORR::DYNAMIC_UPNP_STATE> failedDevices;
+  /// The device runtime's reference to the dynamic-control queue: taken by
+  /// the root's creation, dropped by its Free.
+  static CDynamicControl* m_dynamicControl;
+  /// Held for a whole batch of dynamic changes (recursive), so batches never
+  /// overlap, nor a batch and the root's stop.
+  static pthread_mutex_t enableDisableMutex;
   static ZentorrDevice* diagDvcPtr;
   static int eventQEnabled;
   static std::atomic<int> exitCode;

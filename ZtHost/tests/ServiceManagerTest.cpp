@@ -184,7 +184,12 @@ TEST_F(ServiceManagerTest, EventNotificationsNeedEveryPartAndAKnownService) {
 TEST_F(ServiceManagerTest, OwnDeviceChangesGoToTheParent) {
   EXPECT_EQ(
       zttest::FaultFrom([&] { manager->DeviceServiceControl("", ZENTORR::DYNAMIC_UPNP_STATE(0)); }).code, -9);
-  EXPECT_NO_THROW(manager->AddDeviceServiceControlQ("uuid:sm-cam", ZENTORR::DYNAMIC_UPNP_STATE(0), 0));
+  // The cam would queue a request for its own UDN; its parent, the root,
+  // refuses it, as the root controls nothing at run time.
+  const zttest::Fault own = zttest::FaultFrom(
+      [&] { manager->AddDeviceServiceControlQ("uuid:sm-cam", ZENTORR::DYNAMIC_UPNP_STATE(0), 0); });
+  EXPECT_EQ(own.code, -1);
+  EXPECT_EQ(own.msg, 0x0300792Cu);
   EXPECT_NO_THROW(manager->AddDeviceServiceControlQ(kCamEchoId, ZENTORR::DYNAMIC_UPNP_STATE(0), 0));
 }
 
