@@ -274,12 +274,18 @@ function(zt_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT})
   if(A_ENVIRONMENT)
-    # Set once the discovered cases exist: the discovery's own property list would split
-    # a list of NAME=value items.
-    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
-    file(WRITE ${script} "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${A_ENVIRONMENT}]==])\nendif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+    zt_set_discovered_environment(${name} ${A_ENVIRONMENT})
   endif()
+endfunction()
+
+# zt_set_discovered_environment(<Name> NAME=value...)
+# The environment of every case that gtest_discover_tests found in <Name>. Set
+# once the discovered cases exist: the discovery's own property list would
+# split a list of NAME=value items and keep only the first.
+function(zt_set_discovered_environment name)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${script} "if(DEFINED ${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${ARGN}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # zt_add_test_program(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [DEFINES ...]
