@@ -45,8 +45,8 @@ class NetworkTest : public ::testing::Test {
   // A configured system-manager address that nothing answers: the start
   // skips its ten-second search for one. Set before any thread exists.
   void SetUp() override {
-    ASSERT_EQ(setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1), 0);
-  }  // NOLINT(concurrency-mt-unsafe)
+    ASSERT_EQ(setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1), 0);  // NOLINT(concurrency-mt-unsafe)
+  }
   void Launch(const std::string& address) {
     ASSERT_TRUE(dir.Ok());
     udn = "uuid:zthost-net-" + std::to_string(getpid());
