@@ -1,11 +1,11 @@
 // AvDecodeBench.cpp: one run of a 1080p H.264 file through avImporter and avDecoder into a sink that drops
 // the pictures, on one decoding thread, against ffmpeg's own decode and GStreamer's decodebin chain.
+#include "AvBenchSupport.h"
 #include "MediaHarness.h"
 #include "MPF/SDK/IObjectParams.h"
 #include "MPF/SDK/ObjectInfo.h"
 #include "MPF/SDK/PluginKeys.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +18,8 @@
 
 namespace {
 
+using avbench::DropSink;
+using avbench::Run;
 using mediatest::As;
 using RK_BASE::IRkUnknown;
 
@@ -26,11 +28,6 @@ constexpr int16_t kH264 = 2;
 const _RK_UUID kImporterPlugin = MPF_SDK::MakeUuid("91A22D99-5FBD-4CAF-BC57-D514E3A42B4C");
 const _RK_UUID kImporterObject = MPF_SDK::MakeUuid("DB97118F-FA50-4680-B150-1E188A4C2961");
 const _RK_UUID kDecoderObject = MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0");
-
-bool Run(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 double Seconds(const std::string& command) {
   const auto start = std::chrono::steady_clock::now();
@@ -50,20 +47,6 @@ class CodecStamp : public MPF_SDK::BaseMediaObject {
     As<MPF::IMetaData>(buffer)->SetVariant(MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(kH264));
     return WriteBuffer(buffer, nullptr);
   }
-};
-
-// Counts the pictures and drops them.
-class DropSink : public MPF_SDK::BaseMediaObject {
- public:
-  DropSink(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator)
-      : BaseMediaObject("DropSink", mediatest::kModule, factory, std::move(allocator), 0, 0) {
-    AddLink(MPF::LINKTYPE_INPUT, mediatest::Types(mediatest::AllTypes()).RawPtr());
-  }
-  int PeekBuffer(MPF::IInputLink*, MPF::IBuffer*) override {
-    ++m_count;
-    return 1;
-  }
-  std::atomic<int> m_count{0};
 };
 
 double PipelineSeconds(const std::string& file) {

@@ -2,12 +2,12 @@
 // 200 kbit/s, GOP 12) into a sink that drops the coded frames, against ffmpeg's own mpeg4 encoder with the
 // same settings over the same pictures.
 #include "EncoderIds.h"
+#include "AvBenchSupport.h"
 #include "MediaHarness.h"
 #include "MPF/SDK/IObjectParams.h"
 #include "MPF/SDK/ObjectInfo.h"
 #include "MPF/SDK/PluginKeys.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,6 +24,8 @@
 
 namespace {
 
+using avbench::DropSink;
+using avbench::Run;
 using mediatest::As;
 using RK_BASE::IRkUnknown;
 namespace ENC = VARNO_ENCODER_FFMPEG_PLUGIN;
@@ -34,33 +36,12 @@ constexpr int kFrames = 300;
 constexpr int kRuns = 5;
 constexpr size_t kPicture = static_cast<size_t>(kWidth) * kHeight * 3 / 2;
 
-bool Run(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 RK_BASE::_RK_VARIANT Int(int v) {
   RK_BASE::_RK_VARIANT r{};
   r.type = RK_BASE::RKVARTYPE_INT;
   r.value.i = v;
   return r;
 }
-
-// Counts the coded frames and drops them.
-class DropSink : public MPF_SDK::BaseMediaObject {
- public:
-  DropSink(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator)
-      : BaseMediaObject("DropSink", mediatest::kModule, factory, std::move(allocator), 0, 0) {
-    AddLink(MPF::LINKTYPE_INPUT, mediatest::Types(mediatest::AllTypes()).RawPtr());
-  }
-  int PeekBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) override {
-    m_bytes += buffer->GetDataLength();
-    ++m_count;
-    return 1;
-  }
-  std::atomic<int> m_count{0};
-  std::atomic<unsigned long> m_bytes{0};
-};
 
 // The pictures written one by one from this thread into the encoder, which codes them on its
 // worker; timed from the first write to the last coded frame.

@@ -156,22 +156,7 @@ ZT_AGENT_CALL std::string ArbiterListening(ServiceAgent* agent) {
 class SystemDevicesNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The system manager's description is served one port above the key
-    // server's: the SDK's web server takes that port.
-    bool started = false;
-    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
-      if (!keys.Start(0)) continue;
-      const unsigned short sdkPort = static_cast<unsigned short>(keys.Port() + 1);
-      if (sdkPort != 0 && UpnpInit("127.0.0.1", sdkPort) == UPNP_E_SUCCESS) {
-        if (UpnpGetServerPort() == sdkPort) {
-          started = true;
-          break;
-        }
-        UpnpFinish();
-      }
-      keys.Stop();
-    }
-    if (!started) {
+    if (!StartKeyServerAndSdk(keys)) {
       skipped = true;
       GTEST_SKIP() << "no pair of free ports for the key server and the SDK";
     }

@@ -47,6 +47,25 @@ bool FindItem(UpnpDeviceDescription& description, const std::string& name, XMLEl
          description.GetServiceBySID(name.c_str(), element) != 0;
 }
 
+/// Runs `aux(element, name, state)` for each change whose item `description` holds. A failing item is
+/// logged on `device` and the next one still runs; `line` tells the callers apart in the log.
+template <class Aux>
+void ForEachFoundItem(ZentorrDevice& device, UpnpDeviceDescription& description, const StateMap* changes,
+                      unsigned line, Aux aux) {
+  if (changes == nullptr) return;
+  for (const auto& change : *changes) {
+    try {
+      Guard(kDynamicSrc, line, [&] {
+        XMLElement element;
+        if (FindItem(description, change.first, element)) aux(element, change.first, change.second);
+      });
+    } catch (CRkException& e) {
+      device.SetExceptionSrc(e, nullptr);
+      device.LogException(e);
+    }
+  }
+}
+
 }  // namespace
 
 void ZentorrDevice::AddDeviceServiceControlQ(std::string name, ZENTORR::DYNAMIC_UPNP_STATE state, int force) {
@@ -114,19 +133,10 @@ void ZentorrDevice::OnApplyDeviceServiceStateChanges(StateMap* changes) {
 }
 
 void ZentorrDevice::DeviceServiceControl(UpnpDeviceDescription& description, StateMap* changes) {
-  if (changes == nullptr) return;
-  for (const auto& change : *changes) {
-    try {
-      Guard(kDynamicSrc, __LINE__, [&] {
-        XMLElement element;
-        if (FindItem(description, change.first, element))
-          DeviceServiceControlAux(element, change.first, change.second);
-      });
-    } catch (CRkException& e) {
-      SetExceptionSrc(e, nullptr);
-      LogException(e);
-    }
-  }
+  ForEachFoundItem(*this, description, changes, __LINE__,
+                   [this](XMLElement& element, const std::string& name, ZENTORR::DYNAMIC_UPNP_STATE state) {
+                     DeviceServiceControlAux(element, name, state);
+                   });
 }
 
 void ZentorrDevice::DeviceServiceControlAux(XMLElement& element, std::string name,
@@ -258,19 +268,10 @@ void ZentorrDevice::ChangeDDFs(UpnpDeviceDescription& document, StateMap* change
 }
 
 void ZentorrDevice::AdvertiseStateChange(UpnpDeviceDescription& description, StateMap* changes) {
-  if (changes == nullptr) return;
-  for (const auto& change : *changes) {
-    try {
-      Guard(kDynamicSrc, __LINE__, [&] {
-        XMLElement element;
-        if (FindItem(description, change.first, element))
-          AdvertiseStateChangeAux(element, change.first, change.second);
-      });
-    } catch (CRkException& e) {
-      SetExceptionSrc(e, nullptr);
-      LogException(e);
-    }
-  }
+  ForEachFoundItem(*this, description, changes, __LINE__,
+                   [this](XMLElement& element, const std::string& name, ZENTORR::DYNAMIC_UPNP_STATE state) {
+                     AdvertiseStateChangeAux(element, name, state);
+                   });
 }
 
 void ZentorrDevice::AdvertiseStateChangeAux(XMLElement& element, std::string name,

@@ -10,8 +10,6 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using namespace hosttest;
@@ -20,13 +18,6 @@ namespace {
 
 constexpr const char* kGenericType = "urn:schemas-varno-com:device:HostGeneric:1";
 constexpr const char* kMissingType = "urn:schemas-varno-com:service:HostMissing:1";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// A root device created (not started) from `root` in a fresh directory.
 class DeviceTreeTest : public ::testing::Test {

@@ -15,10 +15,8 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,12 +213,6 @@ class DynamicControlTest : public ::testing::Test {
     std::lock_guard<std::mutex> g(journal.lock);
     return journal.batches;
   }
-  static std::string Read(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
 
   HostDir dir;
   zttest::LogCapture log;
@@ -357,8 +349,8 @@ TEST_F(DynamicControlTest, BatchWithdrawsStartsRewritesAdvertisesStopsAndReports
   StepAgent* agent = new StepAgent(&journal);
   dyn_->RegisterInterface(IRunStatus::Guid(), agent);
   const std::string runtime = ZentorrDevice::runtimeDescription;
-  ASSERT_NE(Read(runtime).find(kSvcA), std::string::npos);
-  ASSERT_EQ(Read(runtime).find(kDevF), std::string::npos);
+  ASSERT_NE(ReadFile(runtime).find(kSvcA), std::string::npos);
+  ASSERT_EQ(ReadFile(runtime).find(kDevF), std::string::npos);
   const int echoes = EchoAlive();
 
   dyn_->intercept = false;
@@ -383,8 +375,8 @@ TEST_F(DynamicControlTest, BatchWithdrawsStartsRewritesAdvertisesStopsAndReports
   onDisk.CreateFromFile(path.c_str());
   EXPECT_EQ(onDisk.GetServiceState(kSvcA.c_str()), kOff);
   EXPECT_EQ(onDisk.GetDeviceState(kDevF.c_str()), kOn);
-  EXPECT_EQ(Read(runtime).find(kSvcA), std::string::npos);
-  EXPECT_NE(Read(runtime).find(kDevF), std::string::npos);
+  EXPECT_EQ(ReadFile(runtime).find(kSvcA), std::string::npos);
+  EXPECT_NE(ReadFile(runtime).find(kDevF), std::string::npos);
 
   // And back: the service is made, started and told before it is announced.
   journal.steps.clear();
@@ -403,8 +395,8 @@ TEST_F(DynamicControlTest, BatchWithdrawsStartsRewritesAdvertisesStopsAndReports
   onDisk.CreateFromFile(path.c_str());
   EXPECT_EQ(onDisk.GetServiceState(kSvcA.c_str()), kOn);
   EXPECT_EQ(onDisk.GetDeviceState(kDevF.c_str()), kOff);
-  EXPECT_NE(Read(runtime).find(kSvcA), std::string::npos);
-  EXPECT_EQ(Read(runtime).find(kDevF), std::string::npos);
+  EXPECT_NE(ReadFile(runtime).find(kSvcA), std::string::npos);
+  EXPECT_EQ(ReadFile(runtime).find(kDevF), std::string::npos);
   agent->Release(-1);
 }
 
@@ -425,7 +417,7 @@ TEST_F(DynamicControlTest, ADeviceThatCannotBeSetUpIsRecordedFailedAndFreed) {
   UpnpDeviceDescription onDisk;
   onDisk.CreateFromFile(path.c_str());
   EXPECT_EQ(onDisk.GetDeviceState(kDevBroken.c_str()), kFailed);
-  EXPECT_EQ(Read(ZentorrDevice::runtimeDescription).find(kDevBroken), std::string::npos);
+  EXPECT_EQ(ReadFile(ZentorrDevice::runtimeDescription).find(kDevBroken), std::string::npos);
   // Looked up to be announced, found absent: nothing is announced.
   std::vector<std::string> lookUps;
   for (const std::string& step : journal.steps)
@@ -435,7 +427,7 @@ TEST_F(DynamicControlTest, ADeviceThatCannotBeSetUpIsRecordedFailedAndFreed) {
 
 TEST_F(DynamicControlTest, NothingIsAppliedUnlessTheRootAndTheDeviceRun) {
   dyn_->intercept = false;
-  const std::string before = Read(path);
+  const std::string before = ReadFile(path);
   StateMap off{{kSvcA, kOff}};
   const struct { int rootActive, deviceActive; } cases[] = {{0, 0}, {1, 0}, {0, 1}};
   for (const auto& c : cases) {
@@ -444,7 +436,7 @@ TEST_F(DynamicControlTest, NothingIsAppliedUnlessTheRootAndTheDeviceRun) {
     dyn_->OnApplyDeviceServiceStateChanges(&off);
     EXPECT_TRUE(HasService(kSvcA)) << c.rootActive << c.deviceActive;
   }
-  EXPECT_EQ(Read(path), before);
+  EXPECT_EQ(ReadFile(path), before);
 }
 
 TEST_F(DynamicControlTest, TheQueuesOwnTimerAppliesABurstFiveSecondsAfterItsLastRequest) {

@@ -22,11 +22,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -72,22 +70,8 @@ class DynamicNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
-    // The system manager's description is served one port above its key
-    // server's: the SDK's web server takes that port.
-    bool started = false;
-    for (int attempt = 0; attempt < 20 && !started; ++attempt) {
-      if (!keys.Start(0)) continue;
-      const unsigned short sdkPort = static_cast<unsigned short>(keys.Port() + 1);
-      if (sdkPort != 0 && UpnpInit("127.0.0.1", sdkPort) == UPNP_E_SUCCESS) {
-        if (UpnpGetServerPort() == sdkPort) {
-          started = true;
-          break;
-        }
-        UpnpFinish();
-      }
-      keys.Stop();
-    }
-    if (!started) GTEST_SKIP() << "no pair of free ports for the key server and the SDK";
+    if (!cptest::StartKeyServerAndSdk(keys))
+      GTEST_SKIP() << "no pair of free ports for the key server and the SDK";
     sdkStarted = true;
     ASSERT_TRUE(sm.Register("http://127.0.0.1:" + std::to_string(UpnpGetServerPort())));
     keys.SetReply(cptest::TestKeyServer::Reply(sm.smUdn, "0", dmKey.n, dmKey.e));
@@ -150,12 +134,6 @@ class DynamicNetworkTest : public ::testing::Test {
     UpnpHandleUnlockW();
     return state;
   }
-  static std::string Read(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
 
   HostDir dir;
   zttest::LogCapture log;
@@ -186,7 +164,7 @@ TEST_F(DynamicNetworkTest, ServiceAndDeviceGoOffAndOnAndEverythingFollows) {
   EXPECT_EQ(service, nullptr);
   if (service != nullptr) service->Release(-1);
   EXPECT_EQ(dyn_->GetSubDevice(kLeafUdn.c_str(), 0), nullptr);
-  const std::string runtime = Read(ZentorrDevice::runtimeDescription);
+  const std::string runtime = ReadFile(ZentorrDevice::runtimeDescription);
   EXPECT_EQ(runtime.find(kSvc), std::string::npos);
   EXPECT_EQ(runtime.find(kLeafUdn), std::string::npos);
   UpnpDeviceDescription onDisk;
@@ -208,7 +186,7 @@ TEST_F(DynamicNetworkTest, ServiceAndDeviceGoOffAndOnAndEverythingFollows) {
   ASSERT_NE(leaf, nullptr);
   EXPECT_EQ(leaf->IsActive(), 1);
   leaf->Release(-1);
-  EXPECT_NE(Read(ZentorrDevice::runtimeDescription).find(kSvc), std::string::npos);
+  EXPECT_NE(ReadFile(ZentorrDevice::runtimeDescription).find(kSvc), std::string::npos);
   onDisk.CreateFromFile(ZentorrDevice::description.c_str());
   EXPECT_EQ(onDisk.GetServiceState(kSvc.c_str()), ZENTORR::UPNP_STATE_ENABLED);
   EXPECT_EQ(LiveState(), std::make_pair(1, 1));

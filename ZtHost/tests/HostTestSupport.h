@@ -14,6 +14,14 @@
 
 namespace hosttest {
 
+/// The whole text of `path`; empty when it can't be read.
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 constexpr const char* kEchoType = "urn:schemas-varno-com:service:HostEcho:1";
 constexpr const char* kEchoId = "urn:varno-com:serviceId:HostEcho-1";
 constexpr const char* kRootType = "urn:schemas-varno-com:device:HostRoot:1";

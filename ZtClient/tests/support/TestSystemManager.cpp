@@ -411,4 +411,17 @@ int TestSystemManager::Callback(int type, void* event, void* cookie) {
   return 0;
 }
 
+bool StartKeyServerAndSdk(TestKeyServer& keys, int attempts) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (!keys.Start(0)) continue;
+    const unsigned short sdkPort = static_cast<unsigned short>(keys.Port() + 1);
+    if (sdkPort != 0 && UpnpInit("127.0.0.1", sdkPort) == UPNP_E_SUCCESS) {
+      if (UpnpGetServerPort() == sdkPort) return true;
+      UpnpFinish();
+    }
+    keys.Stop();
+  }
+  return false;
+}
+
 }  // namespace cptest

@@ -51,6 +51,11 @@ class TestKeyServer {
   std::vector<std::string> m_requests;
 };
 
+/// Starts `keys` on a free port of loopback and the SDK on 127.0.0.1 one port above it, where a
+/// system manager's description is served; up to `attempts` pairs are tried. False when none was
+/// free, with both stopped.
+bool StartKeyServerAndSdk(TestKeyServer& keys, int attempts = 20);
+
 /// The system devices of an installation registered as devices of this
 /// process on the running SDK: the system manager (device registry, and the
 /// locator in its embedded basic device), the system log and the event

@@ -2,62 +2,37 @@
 #include "ReplicatorIds.h"
 
 #include "MediaHarness.h"
-#include "MPF/SDK/IObjectInfo.h"
-#include "MPF/SDK/ObjectInfo.h"
-#include "SdkTestSupport.h"
+#include "PluginIdentity.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <string>
 #include <vector>
 
 namespace REP = VARNO_REPLICATOR_PLUGIN;
 using mediatest::As;
+using mediatest::ErrorOf;
 using RK_BASE::IRkUnknown;
 
 namespace {
 
 const std::string kPluginFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/replicator.so";
-typedef MPF::IPlugin* (*LoadPluginFn)(IRkUnknown* manager, RK_BASE::RkException** error);
-
-template <class Call>
-int ErrorOf(Call call, std::string* message = nullptr) {
-  try {
-    call();
-  } catch (const RK_BASE::RkException& e) {
-    if (message) *message = e.GetMsg();
-    return e.GetErrorId();
-  }
-  return 0;
-}
 
 TEST(ReplicatorEntryTest, IdentityRowsAndNoDevice) {
-  void* handle = dlopen(kPluginFile.c_str(), RTLD_LAZY | RTLD_GLOBAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  auto load = reinterpret_cast<LoadPluginFn>(dlsym(handle, "MPFLoadPlugin"));
-  {
-    RkAutoRef<SdkTest::TestAllocator> allocator(new SdkTest::TestAllocator, 0);
-    RkAutoRef<MPF::IPlugin> plugin(load(static_cast<MPF_SDK::BaseObject*>(allocator.RawPtr()), nullptr), 0);
-    ASSERT_TRUE(plugin);
-    EXPECT_EQ(plugin->GetName(), "Varno Replicator Plugin");
-    EXPECT_TRUE(
-        mediatest::Same(plugin->GetUuid(), MPF_SDK::MakeUuid("002C5479-1329-452C-8FE3-DC99ECFB7AAD")));
-    auto* base = static_cast<MPF_SDK::BasePlugin*>(plugin.RawPtr());
-    ASSERT_EQ(base->GetObjectInfoCount(), 1);
-    RkAutoRef<MPF::IObjectInfo> info(base->GetObjectInfoByIndex(0), 0);
-    EXPECT_EQ(info->GetName(),
-              "VarnoIReplicator: BaseMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_TRANSFORM");
-    EXPECT_TRUE(mediatest::Same(info->GetType().ClassId, REP::kClsIdReplicatorMediaObject));
-    EXPECT_EQ(ErrorOf([&] { base->GetObjectInfoByIndex(1); }), MPF::F_INDEX_OUT_OF_RANGE);
-    EXPECT_EQ(base->GetDeviceCount(), 0);
-    std::string message;
-    EXPECT_EQ(ErrorOf([&] { base->GetDeviceByIndex(0); }, &message), MPF::F_NOT_IMPLEMENTED);
-    EXPECT_EQ(message, "Plugin doesn't have a device.");
-    EXPECT_EQ(base->CreateObject(REP::kClsIdReplicator), nullptr);
-  }
-  dlclose(handle);
+  mediatest::ExpectPluginIdentity(
+      kPluginFile,
+      {"Varno Replicator Plugin", MPF_SDK::MakeUuid("002C5479-1329-452C-8FE3-DC99ECFB7AAD"),
+       "VarnoIReplicator: BaseMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_TRANSFORM",
+       MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, REP::kClsIdReplicatorMediaObject},
+      [](MPF_SDK::BasePlugin* plugin) { plugin->GetObjectInfoByIndex(1); }, MPF::F_INDEX_OUT_OF_RANGE,
+      [](MPF_SDK::BasePlugin* plugin) {
+        EXPECT_EQ(plugin->GetObjectInfoCount(), 1);
+        EXPECT_EQ(plugin->GetDeviceCount(), 0);
+        std::string message;
+        EXPECT_EQ(ErrorOf([&] { plugin->GetDeviceByIndex(0); }, &message), MPF::F_NOT_IMPLEMENTED);
+        EXPECT_EQ(message, "Plugin doesn't have a device.");
+        EXPECT_EQ(plugin->CreateObject(REP::kClsIdReplicator), nullptr);
+      });
 }
 
 class ReplicatorTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "DecoderIds.h"
 #include "EsParser/MediaTypes.h"
 #include "MediaHarness.h"
+#include "PluginIdentity.h"
 #include "TestStreams.h"
 
 #include "MPF/SDK/IMediaObject.h"
@@ -14,8 +15,6 @@
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
@@ -29,41 +28,14 @@ namespace {
 
 const std::string kPluginFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/avDecoder.so";
 
-typedef MPF::IPlugin* (*LoadPluginFn)(IRkUnknown* manager, RK_BASE::RkException** error);
-
 TEST(AvDecoderEntryTest, IdentityRowAndNoDevice) {
-  void* handle = dlopen(kPluginFile.c_str(), RTLD_LAZY | RTLD_GLOBAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  auto load = reinterpret_cast<LoadPluginFn>(dlsym(handle, "MPFLoadPlugin"));
-  ASSERT_NE(load, nullptr);
-  {
-    RkAutoRef<SdkTest::TestAllocator> allocator(new SdkTest::TestAllocator, 0);
-    RkAutoRef<MPF::IPlugin> plugin(load(static_cast<MPF_SDK::BaseObject*>(allocator.RawPtr()), nullptr), 0);
-    ASSERT_TRUE(plugin);
-    EXPECT_EQ(plugin->GetName(), "Varno FFMpeg Decoder Plugin");
-    EXPECT_TRUE(
-        mediatest::Same(plugin->GetUuid(), MPF_SDK::MakeUuid("7B9744CD-346C-4294-ADAA-5886B8B2BE83")));
-    RkAutoRef<MPF::IFactory> factory = As<MPF::IFactory>(plugin.RawPtr());
-    RkAutoRef<MPF::ICollection<IRkUnknown>> infos(factory->GetObjectInfo(), 0);
-    ASSERT_EQ(infos->Count(), 1);
-    RkAutoRef<IRkUnknown> item(infos->Item(0), 0);
-    RkAutoRef<MPF::IObjectInfo> info = As<MPF::IObjectInfo>(item.RawPtr());
-    EXPECT_EQ(info->GetName(),
-              "VarnoDecoderFFMpeg: DecoderMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_TRANSFORM");
-    EXPECT_EQ(info->GetType().Subclass, MPF::OBJSUBCLS_TRANSFORM);
-    EXPECT_TRUE(
-        mediatest::Same(info->GetType().ClassId, MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0")));
-    RkAutoRef<MPF::ICollection<IRkUnknown>> devices(plugin->GetDevices(), 0);
-    EXPECT_EQ(devices->Count(), 0);
-    int error = 0;
-    try {
-      static_cast<MPF_SDK::BasePlugin*>(plugin.RawPtr())->GetObjectInfoByIndex(1);
-    } catch (const RK_BASE::RkException& e) {
-      error = e.GetErrorId();
-    }
-    EXPECT_EQ(error, MPF::F_INDEX_OUT_OF_RANGE);
-  }
-  dlclose(handle);
+  mediatest::ExpectPluginIdentity(
+      kPluginFile,
+      {"Varno FFMpeg Decoder Plugin", MPF_SDK::MakeUuid("7B9744CD-346C-4294-ADAA-5886B8B2BE83"),
+       "VarnoDecoderFFMpeg: DecoderMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_TRANSFORM",
+       MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM,
+       MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0")},
+      [](MPF_SDK::BasePlugin* plugin) { plugin->GetObjectInfoByIndex(1); }, MPF::F_INDEX_OUT_OF_RANGE);
 }
 
 class AvDecoderTest : public ::testing::Test {

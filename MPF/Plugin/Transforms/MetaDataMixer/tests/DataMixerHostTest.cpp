@@ -4,6 +4,7 @@
 #include "DataMixerIds.h"
 #include "DataMixerObject.h"
 #include "MediaHarness.h"
+#include "PluginIdentity.h"
 #include "SdkTestSupport.h"
 #include "TraceCapture.h"
 
@@ -38,7 +39,6 @@ using RK_BASE::IRkUnknown;
 namespace {
 
 const std::string kPluginFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/dataMixer.so";
-typedef MPF::IPlugin* (*LoadPluginFn)(IRkUnknown* manager, RK_BASE::RkException** error);
 typedef std::vector<unsigned char> Bytes;
 
 // A YUV 4:2:0 picture with colours RGB can hold, so that untouched pixels survive the
@@ -144,39 +144,13 @@ std::unique_ptr<MIX::SystemManagerLookup> MakeFakeLookup() {
 }
 
 TEST(DataMixerEntryTest, IdentityRowAndNoDevice) {
-  void* handle = dlopen(kPluginFile.c_str(), RTLD_LAZY | RTLD_GLOBAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  auto load = reinterpret_cast<LoadPluginFn>(dlsym(handle, "MPFLoadPlugin"));
-  ASSERT_NE(load, nullptr);
-  {
-    RkAutoRef<SdkTest::TestAllocator> allocator(new SdkTest::TestAllocator, 0);
-    RkAutoRef<MPF::IPlugin> plugin(load(static_cast<MPF_SDK::BaseObject*>(allocator.RawPtr()), nullptr), 0);
-    ASSERT_TRUE(plugin);
-    EXPECT_EQ(plugin->GetName(), "Varno Data Mixer Plugin");
-    EXPECT_TRUE(
-        mediatest::Same(plugin->GetUuid(), MPF_SDK::MakeUuid("07139DFC-8878-4B96-A8CD-DF383FACB3F2")));
-    RkAutoRef<MPF::IFactory> factory = As<MPF::IFactory>(plugin.RawPtr());
-    RkAutoRef<MPF::ICollection<IRkUnknown>> infos(factory->GetObjectInfo(), 0);
-    ASSERT_EQ(infos->Count(), 1);
-    RkAutoRef<IRkUnknown> item(infos->Item(0), 0);
-    RkAutoRef<MPF::IObjectInfo> info = As<MPF::IObjectInfo>(item.RawPtr());
-    EXPECT_EQ(info->GetName(),
-              "VarnoDataMixer: DataMixerMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_TRANSFORM");
-    EXPECT_EQ(info->GetType().Class, MPF::OBJCLS_MEDIA);
-    EXPECT_EQ(info->GetType().Subclass, MPF::OBJSUBCLS_TRANSFORM);
-    EXPECT_TRUE(
-        mediatest::Same(info->GetType().ClassId, MPF_SDK::MakeUuid("A568CD02-EF46-44E8-B87E-D4D0050717BA")));
-    RkAutoRef<MPF::ICollection<IRkUnknown>> devices(plugin->GetDevices(), 0);
-    EXPECT_EQ(devices->Count(), 0);
-    int error = 0;
-    try {
-      static_cast<MPF_SDK::BasePlugin*>(plugin.RawPtr())->GetDeviceByIndex(0);
-    } catch (const RK_BASE::RkException& e) {
-      error = e.GetErrorId();
-    }
-    EXPECT_EQ(error, MPF::F_NOT_IMPLEMENTED);
-  }
-  dlclose(handle);
+  mediatest::ExpectPluginIdentity(
+      kPluginFile,
+      {"Varno Data Mixer Plugin", MPF_SDK::MakeUuid("07139DFC-8878-4B96-A8CD-DF383FACB3F2"),
+       "VarnoDataMixer: DataMixerMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_TRANSFORM",
+       MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM,
+       MPF_SDK::MakeUuid("A568CD02-EF46-44E8-B87E-D4D0050717BA")},
+      [](MPF_SDK::BasePlugin* plugin) { plugin->GetDeviceByIndex(0); }, MPF::F_NOT_IMPLEMENTED);
 }
 
 class DataMixerTest : public ::testing::Test {
