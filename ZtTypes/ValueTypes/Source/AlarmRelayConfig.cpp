@@ -104,19 +104,7 @@ int AlarmRelayConfig::ToStr(const char* rootName, std::string& out) {
 
 int AlarmRelayConfig::FromStr(const char* rootName, const char* text) {
   if (text == nullptr) return 0;
-  try {
-    int found = 0;
-    SCHED_XML::ReadText(
-        text, rootName,
-        [&](XMLElement& element) {
-          found = 1;
-          element >> *this;
-        },
-        [] {});
-    return found;
-  } catch (...) {
-    return 0;
-  }
+  return SCHED_XML::ReadFirst(text, rootName, *this);
 }
 
 RK_BOOL AlarmRelayConfig::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }

@@ -145,19 +145,7 @@ int EventEntry::ToStr(const char* rootName, std::string& out) {
 }
 
 int EventEntry::FromStr(const char* rootName, const std::string& text) {
-  try {
-    int found = 0;
-    SCHED_XML::ReadText(
-        text, rootName,
-        [&](XMLElement& element) {
-          found = 1;
-          element >> *this;
-        },
-        [] {});
-    return found;
-  } catch (...) {
-    return 0;
-  }
+  return SCHED_XML::ReadFirst(text, rootName, *this);
 }
 
 void EventEntry::Clear() {

@@ -99,19 +99,7 @@ int LogQuery::ClearServiceTypes() { return Empty(m_serviceTypes); }
 int LogQuery::ToStr(const char* rootName, std::string& out) { return TYPES_XML::ToStr(rootName, *this, out); }
 
 int LogQuery::FromStr(const char* rootName, std::string text) {
-  try {
-    int found = 0;
-    SCHED_XML::ReadText(
-        text, rootName,
-        [&](XMLElement& element) {
-          found = 1;
-          element >> *this;
-        },
-        [] {});
-    return found;
-  } catch (...) {
-    return 0;
-  }
+  return SCHED_XML::ReadFirst(text, rootName, *this);
 }
 
 RK_BOOL LogQuery::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }

@@ -69,19 +69,7 @@ int LoggableParameter::ToStr(const char* rootName, std::string& out) {
 }
 
 int LoggableParameter::FromStr(const char* rootName, std::string& text) {
-  try {
-    int found = 0;
-    SCHED_XML::ReadText(
-        text, rootName,
-        [&](XMLElement& element) {
-          found = 1;
-          element >> *this;
-        },
-        [] {});
-    return found;
-  } catch (...) {
-    return 0;
-  }
+  return SCHED_XML::ReadFirst(text, rootName, *this);
 }
 
 RK_BOOL LoggableParameter::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }

@@ -218,6 +218,26 @@ void ReadText(const std::string& text, const char* root, Read read, Missing miss
     missing();
 }
 
+/// The `FromStr` of the value types: 1 when `object` was read from the first
+/// element `root` of `text`; 0 without one, for a text that does not parse
+/// or a reader that threw.
+template <class T>
+int ReadFirst(const std::string& text, const char* root, T& object) {
+  try {
+    int found = 0;
+    ReadText(
+        text, root,
+        [&](XMLElement& element) {
+          found = 1;
+          element >> object;
+        },
+        [] {});
+    return found;
+  } catch (...) {
+    return 0;
+  }
+}
+
 /// Writes into the document's root element whatever its name, or into a new
 /// root `root` when the document has none: the document form of the queries.
 template <class Write>

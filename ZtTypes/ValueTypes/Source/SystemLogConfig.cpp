@@ -109,19 +109,7 @@ int SystemLogConfig::ToStr(const char* rootName, std::string& out) {
 }
 
 int SystemLogConfig::FromStr(const char* rootName, std::string& text) {
-  try {
-    int found = 0;
-    SCHED_XML::ReadText(
-        text, rootName,
-        [&](XMLElement& element) {
-          found = 1;
-          element >> *this;
-        },
-        [] {});
-    return found;
-  } catch (...) {
-    return 0;
-  }
+  return SCHED_XML::ReadFirst(text, rootName, *this);
 }
 
 RK_BOOL SystemLogConfig::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
