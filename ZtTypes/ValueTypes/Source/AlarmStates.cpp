@@ -28,23 +28,14 @@ E_RESULT AlarmStates::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
 
 void AlarmStates::SetOffset(int offset) {
   CheckRun(offset, m_run->length, "offset", "AlarmStates::SetOffset");
-  m_run->baseByte = offset / 8;
-  m_run->offset = offset;
-  ClearArrays();
-  if (m_run->length != 0) {
-    InitializeArrays();
-    Run::LastIndexOf(offset, m_run->length, m_run->lastIndex);
-  }
+  m_run->MoveTo(*this, offset);
 }
 
 int AlarmStates::GetOffset() { return m_run->offset; }
 
 void AlarmStates::SetLength(int length) {
   CheckRun(m_run->offset, length, "length", "AlarmStates::SetLength");
-  m_run->length = length;
-  m_run->planeSize = STATE_PLANES::PlaneSizeFor(length);
-  InitializeArrays();
-  Run::LastIndexOf(m_run->offset, length, m_run->lastIndex);
+  m_run->Resize(*this, length);
 }
 
 int AlarmStates::GetLength() { return m_run->length; }
@@ -60,39 +51,22 @@ void AlarmStates::SetChanged(int i, int flag) {
   m_run->Put(STATE_PLANES::kChanged, i, flag);
 }
 
-int AlarmStates::GetChanged(int i, int* out) {
-  int bit = 0;
-  if (out == nullptr || m_run->planeSize < 1 || !m_run->Get(STATE_PLANES::kChanged, i, bit)) return 0;
-  *out = bit;
-  return 1;
-}
+int AlarmStates::GetChanged(int i, int* out) { return m_run->Read(STATE_PLANES::kChanged, i, out); }
 
 void AlarmStates::SetState(int i, ALARM_STATE state) {
   CheckSettable(i, STATE_PLANES::kState1, "AlarmStates::SetState");
   CheckSettable(i, STATE_PLANES::kState2, "AlarmStates::SetState");
-  const bool known = state >= 1 && state <= 3;
-  m_run->Put(STATE_PLANES::kState1, i, known && (state & 2) != 0);
-  m_run->Put(STATE_PLANES::kState2, i, known && (state & 1) != 0);
+  m_run->PutState(i, state);
 }
 
-int AlarmStates::GetState(int i, ALARM_STATE* out) {
-  int state = 0;
-  if (out == nullptr || m_run->planeSize < 1 || !m_run->GetState(i, state)) return 0;
-  *out = state;
-  return 1;
-}
+int AlarmStates::GetState(int i, ALARM_STATE* out) { return m_run->ReadState(i, out); }
 
 void AlarmStates::SetEnabled(int i, int flag) {
   CheckSettable(i, STATE_PLANES::kEnabled, "AlarmStates::SetEnabled");
   m_run->Put(STATE_PLANES::kEnabled, i, flag);
 }
 
-int AlarmStates::GetEnabled(int i, int* out) {
-  int bit = 0;
-  if (out == nullptr || m_run->planeSize < 1 || !m_run->Get(STATE_PLANES::kEnabled, i, bit)) return 0;
-  *out = bit;
-  return 1;
-}
+int AlarmStates::GetEnabled(int i, int* out) { return m_run->Read(STATE_PLANES::kEnabled, i, out); }
 
 void AlarmStates::Clear() {
   m_run->ClearRange();

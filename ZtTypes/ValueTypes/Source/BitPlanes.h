@@ -107,11 +107,57 @@ struct Run {
       planes[p][byte] = static_cast<unsigned char>(planes[p][byte] & ~mask);
   }
 
+  /// A new offset: the owner's planes are dropped, and zeroed ones given
+  /// when there is a length; the plane size stays. The caller checked the run.
+  template <class Owner>
+  void MoveTo(Owner& owner, int to) {
+    baseByte = to / 8;
+    offset = to;
+    owner.ClearArrays();
+    if (length != 0) {
+      owner.InitializeArrays();
+      LastIndexOf(to, length, lastIndex);
+    }
+  }
+
+  /// A new length with zeroed planes of its size; the caller checked the run.
+  template <class Owner>
+  void Resize(Owner& owner, int to) {
+    length = to;
+    planeSize = PlaneSizeFor(to);
+    owner.InitializeArrays();
+    LastIndexOf(offset, to, lastIndex);
+  }
+
+  /// The getters' form: 1 with the bit in *out, 0 for no out or an index
+  /// that can't be read.
+  int Read(Plane p, int i, int* out) const {
+    int bit = 0;
+    if (out == nullptr || !Get(p, i, bit)) return 0;
+    *out = bit;
+    return 1;
+  }
+
+  /// Stores 2 x (state1 bit) + (state2 bit); values other than 1 to 3 as 0.
+  /// The caller checked both planes Writable.
+  void PutState(int i, int state) {
+    const bool known = state >= 1 && state <= 3;
+    Put(kState1, i, known && (state & 2) != 0);
+    Put(kState2, i, known && (state & 1) != 0);
+  }
+
   bool GetState(int i, int& state) const {
     int s1 = 0, s2 = 0;
     if (!Get(kState1, i, s1) || !Get(kState2, i, s2)) return false;
     state = 2 * s1 + s2;
     return true;
+  }
+
+  int ReadState(int i, int* out) const {
+    int state = 0;
+    if (out == nullptr || !GetState(i, state)) return 0;
+    *out = state;
+    return 1;
   }
 };
 

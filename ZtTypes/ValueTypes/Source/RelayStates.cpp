@@ -28,23 +28,14 @@ E_RESULT RelayStates::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
 
 void RelayStates::SetOffset(int offset) {
   CheckRun(offset, m_run->length, "offset", "RelayStates::SetOffset");
-  m_run->baseByte = offset / 8;
-  m_run->offset = offset;
-  ClearArrays();
-  if (m_run->length != 0) {
-    InitializeArrays();
-    Run::LastIndexOf(offset, m_run->length, m_run->lastIndex);
-  }
+  m_run->MoveTo(*this, offset);
 }
 
 int RelayStates::GetOffset() { return m_run->offset; }
 
 void RelayStates::SetLength(int length) {
   CheckRun(m_run->offset, length, "length", "RelayStates::SetLength");
-  m_run->length = length;
-  m_run->planeSize = STATE_PLANES::PlaneSizeFor(length);
-  InitializeArrays();
-  Run::LastIndexOf(m_run->offset, length, m_run->lastIndex);
+  m_run->Resize(*this, length);
 }
 
 int RelayStates::GetLength() { return m_run->length; }
@@ -61,39 +52,22 @@ void RelayStates::SetChanged(int i, int flag) {
   m_run->Put(STATE_PLANES::kChanged, i, flag);
 }
 
-int RelayStates::GetChanged(int i, int* out) {
-  int bit = 0;
-  if (out == nullptr || !m_run->Get(STATE_PLANES::kChanged, i, bit)) return 0;
-  *out = bit;
-  return 1;
-}
+int RelayStates::GetChanged(int i, int* out) { return m_run->Read(STATE_PLANES::kChanged, i, out); }
 
 void RelayStates::SetState(int i, RELAY_STATE state) {
   CheckSettable(i, STATE_PLANES::kState1, "RelayStates::SetState");
   CheckSettable(i, STATE_PLANES::kState2, "RelayStates::SetState");
-  const bool known = state >= 1 && state <= 3;
-  m_run->Put(STATE_PLANES::kState1, i, known && (state & 2) != 0);
-  m_run->Put(STATE_PLANES::kState2, i, known && (state & 1) != 0);
+  m_run->PutState(i, state);
 }
 
-int RelayStates::GetState(int i, RELAY_STATE* out) {
-  int state = 0;
-  if (out == nullptr || !m_run->GetState(i, state)) return 0;
-  *out = state;
-  return 1;
-}
+int RelayStates::GetState(int i, RELAY_STATE* out) { return m_run->ReadState(i, out); }
 
 void RelayStates::SetEnabled(int i, int flag) {
   CheckSettable(i, STATE_PLANES::kEnabled, "RelayStates::SetEnabled");
   m_run->Put(STATE_PLANES::kEnabled, i, flag);
 }
 
-int RelayStates::GetEnabled(int i, int* out) {
-  int bit = 0;
-  if (out == nullptr || !m_run->Get(STATE_PLANES::kEnabled, i, bit)) return 0;
-  *out = bit;
-  return 1;
-}
+int RelayStates::GetEnabled(int i, int* out) { return m_run->Read(STATE_PLANES::kEnabled, i, out); }
 
 void RelayStates::Clear() { m_run->ClearRange(); }
 
