@@ -74,32 +74,12 @@ int AlgorithmAlarm::GetAlarm(unsigned int index, std::string& roi, int& state,
   return 1;
 }
 
-RK_BOOL AlgorithmAlarm::ToXML(XMLElement& element) {
-  try {
-    element << *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+RK_BOOL AlgorithmAlarm::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
 
-RK_BOOL AlgorithmAlarm::FromXML(XMLElement& element) {
-  try {
-    element >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+RK_BOOL AlgorithmAlarm::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 int AlgorithmAlarm::ToStr(const char* root, std::string& text) const {
-  try {
-    TYPES_XML::WriteElementText(
-        root, [this](XMLElement& element) { element << *this; }, text);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return TYPES_XML::ToStr(root, *this, text);
 }
 
 int AlgorithmAlarm::FromStr(const std::string& text) {

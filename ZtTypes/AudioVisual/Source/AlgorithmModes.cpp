@@ -69,32 +69,12 @@ std::string AlgorithmModes::GetPresentationURL(const std::string& type) {
   return Usable(mode) ? mode.presentationURL : std::string();
 }
 
-RK_BOOL AlgorithmModes::ToXML(XMLElement& element) {
-  try {
-    element << *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+RK_BOOL AlgorithmModes::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
 
-RK_BOOL AlgorithmModes::FromXML(XMLElement& element) {
-  try {
-    element >> *this;
-    return 1;
-  } catch (...) {
-    return 0;
-  }
-}
+RK_BOOL AlgorithmModes::FromXML(XMLElement& element) { return TYPES_XML::Read(element, *this); }
 
 int AlgorithmModes::ToStr(const char* root, std::string& text) const {
-  try {
-    TYPES_XML::WriteElementText(
-        root, [this](XMLElement& element) { element << *this; }, text);
-    return 1;
-  } catch (...) {
-    return 0;
-  }
+  return TYPES_XML::ToStr(root, *this, text);
 }
 
 XMLElement& operator<<(XMLElement& element, const AlgorithmModes& modes) {
