@@ -130,15 +130,7 @@ void CombinedEventCatalog::DeleteEntry(std::string uri) {
   SCHED_XML::GuardAs(ZT_RESULT::kUnexpected, kSrc, __LINE__, [&] { removed->Clear(); });
 }
 
-std::string CombinedEventCatalog::ToString() {
-  try {
-    std::string text;
-    text << *this;
-    return text;
-  } catch (...) {
-    return std::string();
-  }
-}
+std::string CombinedEventCatalog::ToString() { return SCHED_XML::TextOrEmpty(*this); }
 
 RK_BOOL CombinedEventCatalog::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
 

@@ -107,15 +107,7 @@ void CombinedEventEntry::CloneOpStack(std::deque<std::string>& out) const {
   SCHED_XML::GuardAs(ZT_RESULT::kUnexpected, kSrc, __LINE__, [&] { out = m_opStack; });
 }
 
-std::string CombinedEventEntry::ToString() {
-  try {
-    std::string text;
-    text << *this;
-    return text;
-  } catch (...) {
-    return std::string();
-  }
-}
+std::string CombinedEventEntry::ToString() { return SCHED_XML::TextOrEmpty(*this); }
 
 RK_BOOL CombinedEventEntry::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
 

@@ -27,15 +27,7 @@ CombinedEventQuery::CombinedEventQuery() : m_nextEntry(0), m_maxEntries(10) { Cl
 
 CombinedEventQuery::~CombinedEventQuery() {}
 
-std::string CombinedEventQuery::ToString() {
-  try {
-    std::string text;
-    text << *this;
-    return text;
-  } catch (...) {
-    return std::string();
-  }
-}
+std::string CombinedEventQuery::ToString() { return SCHED_XML::TextOrEmpty(*this); }
 
 RK_BOOL CombinedEventQuery::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
 

@@ -238,6 +238,19 @@ int ReadFirst(const std::string& text, const char* root, T& object) {
   }
 }
 
+/// The `ToString` of the combined-event types: the object's text form, or
+/// an empty text for any failure.
+template <class T>
+std::string TextOrEmpty(T& object) {
+  try {
+    std::string text;
+    text << object;
+    return text;
+  } catch (...) {
+    return std::string();
+  }
+}
+
 /// Writes into the document's root element whatever its name, or into a new
 /// root `root` when the document has none: the document form of the queries.
 template <class Write>
