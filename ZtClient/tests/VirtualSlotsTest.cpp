@@ -10,23 +10,16 @@
 #include "System/ServiceAgent.h"
 #include "System/ZentorrControlPoint.h"
 
+#include "ZtTesting/VirtualSlots.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-template <class M>
-long SlotOf(M member) {
-  static_assert(sizeof(M) == 2 * sizeof(void*), "an Itanium member function pointer");
-  std::uintptr_t raw[2];
-  std::memcpy(raw, &member, sizeof raw);
-  if ((raw[0] & 1u) == 0) return -1;  // not virtual
-  return static_cast<long>((raw[0] - 1) / sizeof(void*));
-}
+using zttest::SlotOf;
 
 struct Slot {
   const char* name;

@@ -290,6 +290,25 @@ bool PassedToControlPoint(const CRkGuid& iid) {
   return iid.IsEqual(ISystemDeviceStatus::Guid()) || iid.IsEqual(ZENTORR::QiInterfaceIdToGuid(40));
 }
 
+/// The numbered interfaces the control point keeps.
+bool IsControlPointId(int id) { return id == 40 || id == 5000; }
+
+/// The numbered interfaces held in an agent list.
+bool IsListId(int id) { return id == 5010 || id == 5020 || id == 5030 || id == 5040 || id == 5050; }
+
+/// The registry's answer when a step throws: the failure is logged and the caller sees -1.
+template <class Body>
+int Guarded(Body body) {
+  try {
+    return body();
+  } catch (CRkException& e) {
+    ZtOS::ZtWriteLog(3, e);
+    return -1;
+  } catch (...) {
+    return -1;
+  }
+}
+
 /// 1 added, 0 already there.
 int AddAgent(AgentList& list, Agent* agent) {
   CZtMutexAutoLock lock(list.GetLock(), 1);
@@ -344,48 +363,38 @@ int ZentorrDevice::EventReportingRegistration(const CRkGuid& iid, Agent* agent, 
 }
 
 int ZentorrDevice::RegisterInterface(const CRkGuid& iid, Agent* agent) {
-  try {
+  return Guarded([&] {
     if (iid.IsEmpty()) return -7;
     if (agent == nullptr) return -9;
     if (PassedToControlPoint(iid)) {
       return controlPtr != nullptr ? controlPtr->RegisterInterface(iid, agent) : 0;
     }
-    if (ProcessList(iid) != nullptr || iid.IsEqual(IRunStatus::Guid())) {
+    if (AgentListOf(iid) != nullptr) {
       void* part = nullptr;
       if (agent->QueryInterface(iid, &part) < 0) return 0;
       return AddListAgent(iid, agent);
     }
     if (iid.IsEqual(LoggableEventNotificationGuid())) return EventReportingRegistration(iid, agent, true);
     return -7;
-  } catch (CRkException& e) {
-    ZtOS::ZtWriteLog(3, e);
-    return -1;
-  } catch (...) {
-    return -1;
-  }
+  });
 }
 
 int ZentorrDevice::RegisterInterface(int id, Agent* agent) {
-  try {
+  return Guarded([&] {
     if (agent == nullptr) return -9;
-    if (id == 40 || id == 5000) return controlPtr != nullptr ? controlPtr->RegisterInterface(id, agent) : 0;
-    if (id == 5010 || id == 5020 || id == 5030 || id == 5040 || id == 5050) {
+    if (IsControlPointId(id)) return controlPtr != nullptr ? controlPtr->RegisterInterface(id, agent) : 0;
+    if (IsListId(id)) {
       void* part = nullptr;
       if (agent->QueryInterface(id, &part) < 0)
         RkThrowInvalidArg("interfacePtr", "ZentorrDevice::RegisterInterface", __LINE__, kDeviceSrc);
       return AddListAgent(ZENTORR::QiInterfaceIdToGuid(id), agent);
     }
     return -7;
-  } catch (CRkException& e) {
-    ZtOS::ZtWriteLog(3, e);
-    return -1;
-  } catch (...) {
-    return -1;
-  }
+  });
 }
 
 int ZentorrDevice::UnregisterInterface(const CRkGuid& iid, Agent* agent) {
-  try {
+  return Guarded([&] {
     if (iid.IsEmpty()) return -7;
     if (agent == nullptr) return -9;
     if (PassedToControlPoint(iid)) {
@@ -395,28 +404,16 @@ int ZentorrDevice::UnregisterInterface(const CRkGuid& iid, Agent* agent) {
     if (list != nullptr) return RemoveAgent(*list, agent);
     if (iid.IsEqual(LoggableEventNotificationGuid())) return EventReportingRegistration(iid, agent, false);
     return -7;
-  } catch (CRkException& e) {
-    ZtOS::ZtWriteLog(3, e);
-    return -1;
-  } catch (...) {
-    return -1;
-  }
+  });
 }
 
 int ZentorrDevice::UnregisterInterface(int id, Agent* agent) {
-  try {
+  return Guarded([&] {
     if (agent == nullptr) return -9;
-    if (id == 40 || id == 5000) return controlPtr != nullptr ? controlPtr->UnregisterInterface(id, agent) : 0;
-    if (id == 5010 || id == 5020 || id == 5030 || id == 5040 || id == 5050) {
-      return RemoveAgent(*AgentListOf(ZENTORR::QiInterfaceIdToGuid(id)), agent);
-    }
+    if (IsControlPointId(id)) return controlPtr != nullptr ? controlPtr->UnregisterInterface(id, agent) : 0;
+    if (IsListId(id)) return RemoveAgent(*AgentListOf(ZENTORR::QiInterfaceIdToGuid(id)), agent);
     return -7;
-  } catch (CRkException& e) {
-    ZtOS::ZtWriteLog(3, e);
-    return -1;
-  } catch (...) {
-    return -1;
-  }
+  });
 }
 
 void ZentorrDevice::ClearAllInterfaceAgents() {
