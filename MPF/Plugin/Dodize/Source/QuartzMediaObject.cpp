@@ -2,9 +2,8 @@
 // stream is as it enters.
 #include "QuartzMediaObject.h"
 
+#include "MediaPlugin/FrameSniff.h"
 #include "EsParser/H264Info.h"
-#include "EsParser/H264MediaParser.h"
-#include "EsParser/MPEG4MediaParser.h"
 #include "EsParser/MediaInfo.h"
 #include "EsParser/MediaParser.h"
 #include "MPF/SDK/BufferGuard.h"
@@ -512,19 +511,7 @@ void QuartzMediaObject::Analyse(MPF::IBuffer* buffer) {
     MEDIA_PARSER::MediaInfo* info = type == MEDIA_PARSER::MEDIA_TYPE_H264
                                         ? static_cast<MEDIA_PARSER::MediaInfo*>(&h264)
                                         : static_cast<MEDIA_PARSER::MediaInfo*>(&mpeg4);
-    const MEDIA_PARSER::H264MediaParser byteStream(data, length, true);
-    const MEDIA_PARSER::H264MediaParser prefixed(data, length, false);
-    const MEDIA_PARSER::MPEG4MediaParser mpeg4Parser(data, length);
-    const MEDIA_PARSER::MJPEGMediaParser mjpeg(data, length);
-    if (byteStream.IsYourType()) {
-      byteStream.Parse(*info);
-    } else if (prefixed.IsYourType()) {
-      prefixed.Parse(*info);
-    } else if (mpeg4Parser.IsYourType()) {
-      mpeg4Parser.Parse(*info);
-    } else if (mjpeg.IsYourType()) {
-      mjpeg.Parse(*info);
-    }
+    MEDIA_PLUGIN::ParseFirstClaim(data, length, *info);
     CheckFrameSize(metadata.RawPtr(), *info);
     ProcessTimestamps(metadata.RawPtr(), *info);
     ProcessMediaTypeChange(type);

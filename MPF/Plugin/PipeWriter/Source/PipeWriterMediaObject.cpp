@@ -5,8 +5,7 @@
 #include "PipeWriterIds.h"
 
 #include "ApiCommon/Trace.h"
-#include "EsParser/H264MediaParser.h"
-#include "EsParser/MPEG4MediaParser.h"
+#include "MediaPlugin/FrameSniff.h"
 #include "EsParser/MediaInfo.h"
 #include "EsParser/MediaTypes.h"
 #include "MPF/SDK/BufferGuard.h"
@@ -61,29 +60,6 @@ void ConsumeSigpipe() {
   const timespec none = {0, 0};
   while (sigtimedwait(&set, nullptr, &none) == SIGPIPE) {
   }
-}
-
-// The elementary-stream parsers in order, the first that claims the unit classifying it:
-// parameter sets and SEI are not frames.
-bool IsPaceable(const unsigned char* data, unsigned length) {
-  MEDIA_PARSER::MediaInfo info;
-  const MEDIA_PARSER::H264MediaParser byteStream(data, length, true);
-  const MEDIA_PARSER::H264MediaParser raw(data, length, false);
-  const MEDIA_PARSER::MPEG4MediaParser mpeg4(data, length);
-  const MEDIA_PARSER::MJPEGMediaParser mjpeg(data, length);
-  if (byteStream.IsYourType()) {
-    byteStream.Parse(info);
-  } else if (raw.IsYourType()) {
-    raw.Parse(info);
-  } else if (mpeg4.IsYourType()) {
-    mpeg4.Parse(info);
-  } else if (mjpeg.IsYourType()) {
-    mjpeg.Parse(info);
-  }
-  if (!info.HasStreamInfo()) return true;
-  const MEDIA_PARSER::_FRAME_TYPE type = info.GetFrameType();
-  return type != MEDIA_PARSER::FRAME_TYPE_SPS_FRAME && type != MEDIA_PARSER::FRAME_TYPE_PPS_FRAME &&
-         type != MEDIA_PARSER::FRAME_TYPE_SEI_FRAME;
 }
 
 RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> MediaTypes() {
@@ -295,7 +271,7 @@ void PipeWriterMediaObject::SeparateNalUnits(MPF::IBuffer* buffer, const unsigne
       unsigned char* to = guard.Map();
       std::memset(to, 0, piece.zeros);
       std::memcpy(to + piece.zeros, data + piece.from, piece.length);
-      paceable = IsPaceable(to, size);
+      paceable = MEDIA_PLUGIN::IsPaceableUnit(to, size);
       guard.Unmap();
       guard.Unlock();
     }

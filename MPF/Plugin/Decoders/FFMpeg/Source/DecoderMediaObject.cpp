@@ -5,8 +5,7 @@
 #include "DecoderIds.h"
 
 #include "AvDecode/DecoderFFmpeg.h"
-#include "EsParser/H264MediaParser.h"
-#include "EsParser/MPEG4MediaParser.h"
+#include "MediaPlugin/FrameSniff.h"
 #include "EsParser/MediaInfo.h"
 #include "MPF/SDK/BufferGuard.h"
 #include "MPF/SDK/Collection.h"
@@ -135,23 +134,8 @@ void DecoderMediaObject::_Initialize() {
 }
 
 bool DecoderMediaObject::StreamInfoIn(const unsigned char* data, unsigned int length) const {
-  const unsigned int size = std::min(length, kGateBytes);
   MEDIA_PARSER::MediaInfo info;
-  bool parsed = false;
-  const MEDIA_PARSER::H264MediaParser byteStream(data, size, true);
-  const MEDIA_PARSER::H264MediaParser prefixed(data, size, false);
-  const MEDIA_PARSER::MPEG4MediaParser mpeg4(data, size);
-  const MEDIA_PARSER::MJPEGMediaParser mjpeg(data, size);
-  if (byteStream.IsYourType()) {
-    parsed = byteStream.Parse(info);
-  } else if (prefixed.IsYourType()) {
-    parsed = prefixed.Parse(info);
-  } else if (mpeg4.IsYourType()) {
-    parsed = mpeg4.Parse(info);
-  } else if (mjpeg.IsYourType()) {
-    parsed = mjpeg.Parse(info);
-  }
-  return parsed && info.HasStreamInfo();
+  return MEDIA_PLUGIN::ParseFirstClaim(data, std::min(length, kGateBytes), info) && info.HasStreamInfo();
 }
 
 int DecoderMediaObject::ProcessBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) {

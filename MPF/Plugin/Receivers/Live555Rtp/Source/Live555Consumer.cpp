@@ -2,8 +2,7 @@
 // watchdog.
 #include "Live555Consumer.h"
 
-#include "EsParser/H264MediaParser.h"
-#include "EsParser/MPEG4MediaParser.h"
+#include "MediaPlugin/FrameSniff.h"
 #include "EsParser/MediaInfo.h"
 #include "EsParser/MediaParser.h"
 #include "MPF/SDK/BufferGuard.h"
@@ -192,19 +191,7 @@ RkAutoRef<MPF::IBuffer> Live555Consumer::Copy(const unsigned char* data, unsigne
 
 MEDIA_PARSER::_FRAME_TYPE Live555Consumer::FrameType(const unsigned char* data, unsigned length) {
   MEDIA_PARSER::MediaInfo info;
-  const unsigned n = std::min(length, kParsedBytes);
-  const MEDIA_PARSER::H264MediaParser byteStream(data, n, true);
-  const MEDIA_PARSER::H264MediaParser bare(data, n, false);
-  const MEDIA_PARSER::MPEG4MediaParser mpeg4(data, n);
-  const MEDIA_PARSER::MJPEGMediaParser mjpeg(data, n);
-  if (byteStream.IsYourType())
-    byteStream.Parse(info);
-  else if (bare.IsYourType())
-    bare.Parse(info);
-  else if (mpeg4.IsYourType())
-    mpeg4.Parse(info);
-  else if (mjpeg.IsYourType())
-    mjpeg.Parse(info);
+  MEDIA_PLUGIN::ParseFirstClaim(data, std::min(length, kParsedBytes), info);
   return info.GetFrameType();
 }
 

@@ -2,8 +2,8 @@
 // receive loop and the push-frame command.
 #include "ReceiverMediaObject.h"
 
+#include "MediaPlugin/FrameSniff.h"
 #include "EsParser/H264MediaParser.h"
-#include "EsParser/MPEG4MediaParser.h"
 #include "EsParser/MediaInfo.h"
 #include "EsParser/MediaParser.h"
 #include "MPF/SDK/BufferGuard.h"
@@ -392,26 +392,7 @@ void ReceiverMediaObject::_ProcessSourceData() {
 }
 
 int ReceiverMediaObject::_Paceable(const unsigned char* data, unsigned length) {
-  const unsigned n = std::min(length, 64u);
-  MEDIA_PARSER::MediaInfo info;
-  const MEDIA_PARSER::H264MediaParser byteStream(data, n, true);
-  const MEDIA_PARSER::H264MediaParser bare(data, n, false);
-  const MEDIA_PARSER::MPEG4MediaParser mpeg4(data, n);
-  const MEDIA_PARSER::MJPEGMediaParser mjpeg(data, n);
-  if (byteStream.IsYourType())
-    byteStream.Parse(info);
-  else if (bare.IsYourType())
-    bare.Parse(info);
-  else if (mpeg4.IsYourType())
-    mpeg4.Parse(info);
-  else if (mjpeg.IsYourType())
-    mjpeg.Parse(info);
-  if (!info.HasStreamInfo()) return 1;
-  const auto type = info.GetFrameType();
-  return type == MEDIA_PARSER::FRAME_TYPE_SPS_FRAME || type == MEDIA_PARSER::FRAME_TYPE_PPS_FRAME ||
-                 type == MEDIA_PARSER::FRAME_TYPE_SEI_FRAME
-             ? 0
-             : 1;
+  return MEDIA_PLUGIN::IsPaceableUnit(data, std::min(length, 64u)) ? 1 : 0;
 }
 
 void ReceiverMediaObject::_PushFrame() {
