@@ -5,6 +5,7 @@
 #include "MPF/SDK/IBuffer.h"
 
 #include "RatioReporter.h"
+#include "SdkTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,37 +23,9 @@ constexpr int kBuffersPerRun = 20000;
 constexpr int kBufferObjects = 16;
 constexpr unsigned kQueueSize = 5;  // an input link's default bound
 
-class BenchBuffer : public MPF_SDK::BaseObject, public MPF::IBuffer {
- public:
-  int AddRef() override { return BaseObject::AddRef(); }
-  int Release() override { return BaseObject::Release(); }
-  int QueryInterface(const _RK_UUID& iid, void** out) override {
-    return BaseObject::QueryInterface(iid, out);
-  }
-  _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
-  unsigned GetSize() override { return 0; }
-  void SetDataLength(unsigned) override {}
-  unsigned GetDataLength() override { return 0; }
-  unsigned char* Map() override { return nullptr; }
-  void Unmap() override {}
-  void SetDiscontinuity(int) override {}
-  int GetPaceable() override { return 1; }
-  void SetPaceable(int) override {}
-  unsigned GetOffset() override { return 0; }
-  void SetOffset(unsigned) override {}
-  int GetDiscontinuity() override { return 0; }
-  void SetSampleTime(unsigned long long) override {}
-  unsigned long long GetSampleTime() override { return 0; }
-  void LockForReading() override {}
-  void LockForWriting() override {}
-  int TryLockForReading() override { return 1; }
-  int TryLockForWriting() override { return 1; }
-  void Unlock() override {}
-};
-
-std::vector<RkAutoRef<BenchBuffer>> MakeBuffers() {
-  std::vector<RkAutoRef<BenchBuffer>> buffers;
-  for (int i = 0; i < kBufferObjects; ++i) buffers.emplace_back(new BenchBuffer, 0);
+std::vector<RkAutoRef<SdkTest::TestBuffer>> MakeBuffers() {
+  std::vector<RkAutoRef<SdkTest::TestBuffer>> buffers;
+  for (int i = 0; i < kBufferObjects; ++i) buffers.emplace_back(new SdkTest::TestBuffer, 0);
   return buffers;
 }
 
@@ -66,7 +39,7 @@ class Source : public MPF_SDK::BaseMediaObject {
     if (WriteBuffer(buffer, nullptr)) --m_budget;
     return 0;
   }
-  std::vector<RkAutoRef<BenchBuffer>> m_buffers = MakeBuffers();
+  std::vector<RkAutoRef<SdkTest::TestBuffer>> m_buffers = MakeBuffers();
   std::atomic<int> m_budget{0};
   long m_next = 0;
 };

@@ -3,6 +3,7 @@
 #include "EsParser/H264MediaParser.h"
 #include "EsParser/MPEG4MediaParser.h"
 #include "EsParser/MediaParser.h"
+#include "ZtTesting/AccessUnits.h"
 #include "ZtTesting/Command.h"
 
 #include <gtest/gtest.h>
@@ -22,68 +23,15 @@ namespace {
 
 typedef std::vector<unsigned char> Bytes;
 
+using zttest::CutH264;
+using zttest::CutMpeg4;
 using zttest::RunCommand;
+using zttest::Unit;
+using zttest::Units;
 
 Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-struct Unit {
-  size_t begin;   // first byte of its start code
-  size_t header;  // its first byte after the start code
-};
-
-// Every 00 00 01 start code, a 00 before it counted as part of it.
-std::vector<Unit> Units(const Bytes& s) {
-  std::vector<Unit> units;
-  for (size_t i = 0; i + 3 < s.size(); ++i) {
-    if (s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1) {
-      units.push_back({i > 0 && s[i - 1] == 0 ? i - 1 : i, i + 3});
-      i += 2;
-    }
-  }
-  return units;
-}
-
-std::vector<Bytes> Cut(const Bytes& s, const std::vector<size_t>& starts) {
-  std::vector<Bytes> aus;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const size_t end = i + 1 < starts.size() ? starts[i + 1] : s.size();
-    aus.emplace_back(s.begin() + static_cast<long>(starts[i]), s.begin() + static_cast<long>(end));
-  }
-  return aus;
-}
-
-// H.264 access units: a new one starts at an SEI, parameter set, delimiter or
-// prefix unit after a slice (filler data stays with its picture), or at a
-// slice after a slice when its first_mb_in_slice is 0.
-std::vector<Bytes> CutH264(const Bytes& s) {
-  std::vector<size_t> starts;
-  bool sliceSeen = true;  // so that the first unit opens the first access unit
-  for (const Unit& u : Units(s)) {
-    const int type = s[u.header] & 0x1F;
-    const bool slice = type >= 1 && type <= 5;
-    const bool firstMb = u.header + 1 < s.size() && (s[u.header + 1] & 0x80);
-    const bool opensUnit = (type >= 6 && type <= 9) || (type >= 14 && type <= 18) || (slice && firstMb);
-    if (sliceSeen && opensUnit) {
-      starts.push_back(u.begin);
-      sliceSeen = false;
-    }
-    sliceSeen |= slice;
-  }
-  return Cut(s, starts);
-}
-
-// MPEG-4 access units: the headers and the VOP that follows them.
-std::vector<Bytes> CutMpeg4(const Bytes& s) {
-  std::vector<size_t> starts;
-  bool lastWasVop = true;
-  for (const Unit& u : Units(s)) {
-    if (lastWasVop) starts.push_back(u.begin);
-    lastWasVop = s[u.header] == 0xB6;
-  }
-  return Cut(s, starts);
 }
 
 // name -> value of the first sequence parameter set ffmpeg's trace_headers prints.

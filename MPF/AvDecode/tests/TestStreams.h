@@ -3,6 +3,7 @@
 #ifndef AVDECODE_TESTS_TESTSTREAMS_H
 #define AVDECODE_TESTS_TESTSTREAMS_H
 
+#include "ZtTesting/AccessUnits.h"
 #include "ZtTesting/Command.h"
 
 extern "C" {
@@ -71,61 +72,11 @@ inline std::string Md5(const unsigned char* data, size_t size) {
   return std::string(text, 32);
 }
 
-struct Unit {
-  size_t begin;   // first byte of its start code
-  size_t header;  // its first byte after the start code
-};
-
-// Every 00 00 01 start code, a 00 before it counted as part of it.
-inline std::vector<Unit> Units(const Bytes& s) {
-  std::vector<Unit> units;
-  for (size_t i = 0; i + 3 < s.size(); ++i) {
-    if (s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1) {
-      units.push_back({i > 0 && s[i - 1] == 0 ? i - 1 : i, i + 3});
-      i += 2;
-    }
-  }
-  return units;
-}
-
-inline std::vector<Bytes> Cut(const Bytes& s, const std::vector<size_t>& starts) {
-  std::vector<Bytes> aus;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    const size_t end = i + 1 < starts.size() ? starts[i + 1] : s.size();
-    aus.emplace_back(s.begin() + static_cast<long>(starts[i]), s.begin() + static_cast<long>(end));
-  }
-  return aus;
-}
-
-/// H.264 access units: a new one starts at an SEI, parameter set, delimiter or prefix
-/// unit after a slice, or at a slice after a slice when its first_mb_in_slice is 0.
-inline std::vector<Bytes> CutH264(const Bytes& s) {
-  std::vector<size_t> starts;
-  bool sliceSeen = true;
-  for (const Unit& u : Units(s)) {
-    const int type = s[u.header] & 0x1F;
-    const bool slice = type >= 1 && type <= 5;
-    const bool firstMb = u.header + 1 < s.size() && (s[u.header + 1] & 0x80);
-    const bool opensUnit = (type >= 6 && type <= 9) || (type >= 14 && type <= 18) || (slice && firstMb);
-    if (sliceSeen && opensUnit) {
-      starts.push_back(u.begin);
-      sliceSeen = false;
-    }
-    sliceSeen |= slice;
-  }
-  return Cut(s, starts);
-}
-
-/// MPEG-4 Part 2 access units: the headers and the VOP that follows them.
-inline std::vector<Bytes> CutMpeg4(const Bytes& s) {
-  std::vector<size_t> starts;
-  bool lastWasVop = true;
-  for (const Unit& u : Units(s)) {
-    if (lastWasVop) starts.push_back(u.begin);
-    lastWasVop = s[u.header] == 0xB6;
-  }
-  return Cut(s, starts);
-}
+using zttest::Cut;
+using zttest::CutH264;
+using zttest::CutMpeg4;
+using zttest::Unit;
+using zttest::Units;
 
 /// JPEG pictures: each starts at an SOI marker (FF D8).
 inline std::vector<Bytes> CutMjpeg(const Bytes& s) {

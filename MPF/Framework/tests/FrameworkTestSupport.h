@@ -2,10 +2,10 @@
 #ifndef MPF_FRAMEWORK_TESTS_FRAMEWORKTESTSUPPORT_H
 #define MPF_FRAMEWORK_TESTS_FRAMEWORKTESTSUPPORT_H
 
+#include "../../SDK/tests/SdkTestSupport.h"
 #include "MPF/SDK/BaseObject.h"
 #include "MPF/SDK/ITimerSink.h"
 #include "RkCore/RkUuid.h"
-#include "RkFoundation/RkException.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +14,8 @@
 
 namespace FrameworkTest {
 
-/// The RkException `body` raised; fails the test when it raised none.
-template <class Body>
-RK_BASE::RkException Raised(Body&& body) {
-  try {
-    body();
-  } catch (const RK_BASE::RkException& e) {
-    return e;
-  }
-  ADD_FAILURE() << "no RkException raised";
-  return RK_BASE::RkException();
-}
-
-/// The reference count of a counted object, read by taking and dropping one.
-template <class T>
-int RefCount(T* object) {
-  object->AddRef();
-  return object->Release();
-}
+using SdkTest::Raised;
+using SdkTest::RefCount;
 
 /// A timer sink that counts its calls and runs an optional action on each.
 class CountingSink : public MPF_SDK::BaseObject, public MPF::ITimerSink {

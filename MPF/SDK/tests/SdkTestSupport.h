@@ -79,6 +79,12 @@ class CaptureService : public MPF_SDK::BaseObject, public MPF_SDK::ILoggingServi
     }
     return false;
   }
+  /// How many lines hold `text`.
+  int Count(const std::string& text) {
+    int count = 0;
+    for (const auto& line : Lines()) count += line.second.find(text) != std::string::npos ? 1 : 0;
+    return count;
+  }
 
  private:
   std::mutex m_mutex;

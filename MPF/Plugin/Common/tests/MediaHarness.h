@@ -16,20 +16,16 @@
 #include "MPF/SDK/IMediaEvent.h"
 #include "MPF/SDK/IMetaData.h"
 #include "MPF/SDK/IPlugin.h"
-#include "MPF/SDK/MPFLibrary.h"
 #include "MPF/SDK/RkAutoRef.h"
+#include "PluginHostSupport.h"
 #include "RkCore/RkUuid.h"
 #include "RkCore/RkVariant.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -69,42 +65,20 @@ inline const std::vector<MPF::_MEDIA_TYPE>& AllTypes() {
   return types;
 }
 
-/// The framework over a plug-ins directory of its own holding only the named files: one
-/// per process, since CTest runs the cases side by side.
-class Framework {
+/// The scratch framework of the host tests, with the buffer allocator the plug-ins were given.
+class Framework : public PluginHostTest::ScratchFramework {
  public:
-  Framework(const std::string& scratch, const std::vector<std::string>& plugins)
-      : m_dir(scratch + "-" + std::to_string(getpid())) {
-    mkdir(m_dir.c_str(), 0755);
-    for (const std::string& file : plugins) {
-      const std::string link = m_dir + file.substr(file.rfind('/'));
-      m_links.push_back(link);
-      unlink(link.c_str());
-      if (symlink(file.c_str(), link.c_str()) != 0) return;
-    }
-    m_loader.reset(new MPF_SDK::MPFLibrary(m_dir));
-    RkAutoRef<MPF::IFramework> framework(m_loader->GetFrameworkPtr(), 0);
-    if (!framework) return;
-    m_framework = framework;
-    m_factory = As<MPF::IFactory>(framework.RawPtr());
-  }
-  ~Framework() {
-    m_allocator.RawPtrRelease();
-    m_factory.RawPtrRelease();
-    m_framework.RawPtrRelease();
-    m_loader.reset();
-    for (const std::string& link : m_links) unlink(link.c_str());
-    rmdir(m_dir.c_str());
-  }
-  bool Ready() const { return static_cast<bool>(m_factory); }
-  MPF::IFactory* Factory() { return m_factory.RawPtr(); }
-  RkAutoRef<RK_BASE::IRkUnknown> Create(const _RK_UUID& classId) {
-    return RkAutoRef<RK_BASE::IRkUnknown>(m_factory->CreateObject(classId), 0);
-  }
+  using ScratchFramework::ScratchFramework;
+  ~Framework() { m_allocator.RawPtrRelease(); }
+  Framework(const Framework&) = delete;
+  Framework& operator=(const Framework&) = delete;
+
+  bool Ready() { return Factory() != nullptr; }
   /// The framework's buffer allocator, as the plug-in manager hands it to every plug-in.
   RkAutoRef<MPF::IMemoryAllocator> Allocator(const _RK_UUID& pluginUuidOfAnyLoaded) {
     if (m_allocator) return m_allocator;
-    RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> plugins(m_framework->GetPlugins(nullptr), 0);
+    RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> plugins(
+        ScratchFramework::Framework()->GetPlugins(nullptr), 0);
     for (int i = 0; i < plugins->Count(); ++i) {
       RkAutoRef<RK_BASE::IRkUnknown> item(plugins->Item(static_cast<unsigned>(i)), 0);
       RkAutoRef<MPF::IPlugin> plugin = As<MPF::IPlugin>(item.RawPtr());
@@ -116,11 +90,6 @@ class Framework {
   }
 
  private:
-  std::string m_dir;
-  std::vector<std::string> m_links;
-  std::unique_ptr<MPF_SDK::MPFLibrary> m_loader;
-  RkAutoRef<MPF::IFramework> m_framework;
-  RkAutoRef<MPF::IFactory> m_factory;
   RkAutoRef<MPF::IMemoryAllocator> m_allocator;
 };
 

@@ -15,6 +15,7 @@
 #include "MPF/SDK/IMetaData.h"
 #include "MPF/SDK/IObjectParams.h"
 #include "MPF/SDK/MPFLibrary.h"
+#include "MPF/SDK/ObjectInfo.h"
 #include "MPF/SDK/RkAutoRef.h"
 #include "RkCore/RkVariant.h"
 #include "RkFoundation/RkModuleId.h"
@@ -214,8 +215,25 @@ class Recorder : public MPF_SDK::BaseMediaObject {
 /// Creates a recorder with an information record, as the framework's creations get one.
 inline RkAutoRef<Recorder> NewRecorder(const std::vector<MPF::_MEDIA_TYPE>& types, bool input,
                                        bool output = true) {
-  RkAutoRef<Recorder> recorder(new Recorder(types, input), 0);
+  RkAutoRef<Recorder> recorder(new Recorder(types, input, output), 0);
+  RkAutoRef<MPF::IObjectInfo> info(
+      MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, RK_EMPTY_UUID}, "Recorder"),
+      0);
+  recorder->Initialize(info.RawPtr());
   return recorder;
+}
+
+/// Puts `object` between `source` and `sink` by their first links and runs the three, downstream first.
+inline void Surround(RK_BASE::IRkUnknown* object, Recorder* source, Recorder* sink) {
+  LinkOf(Unknown(source), 0)->Connect(LinkOf(object, 0).RawPtr());
+  LinkOf(object, 1)->Connect(LinkOf(Unknown(sink), 0).RawPtr());
+  for (RK_BASE::IRkUnknown* each : {Unknown(sink), object, Unknown(source)}) Run(each);
+}
+
+/// Undoes Surround's connections.
+inline void Unsurround(RK_BASE::IRkUnknown* object, Recorder* source) {
+  LinkOf(Unknown(source), 0)->Disconnect(1);
+  LinkOf(object, 1)->Disconnect(1);
 }
 
 inline bool HaveTool(const char* tool) {

@@ -2,7 +2,6 @@
 // source and a recording sink; what it writes is read back with the stream metadata parser.
 #include "MetaDataInjectorIds.h"
 
-#include "MPF/SDK/ObjectInfo.h"
 #include "PluginHostSupport.h"
 #include "SdkTestSupport.h"
 #include "StreamMetadata/MetaDataParser.h"
@@ -62,30 +61,18 @@ class MetaDataInjectorTest : public ::testing::Test {
     ASSERT_NE(s_framework->Factory(), nullptr);
     m_object = s_framework->Create(MI::kClsIdMetaDataInjectorMediaObject);
     ASSERT_TRUE(m_object);
-    m_source.RawPtrAssign(new Recorder({kVideo}, false), 0);
-    m_sink.RawPtrAssign(new Recorder({kVideo}, true, false), 0);
-    RkAutoRef<MPF::IObjectInfo> info(
-        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, RK_EMPTY_UUID},
-                                      "Recorder"),
-        0);
-    m_source->Initialize(info.RawPtr());
-    m_sink->Initialize(info.RawPtr());
-    PluginHostTest::LinkOf(Source(), 0)->Connect(PluginHostTest::LinkOf(m_object.RawPtr(), 0).RawPtr());
-    PluginHostTest::LinkOf(m_object.RawPtr(), 1)->Connect(PluginHostTest::LinkOf(Sink(), 0).RawPtr());
-    for (IRkUnknown* object : {Sink(), m_object.RawPtr(), Source()}) PluginHostTest::Run(object);
+    m_source = PluginHostTest::NewRecorder({kVideo}, false);
+    m_sink = PluginHostTest::NewRecorder({kVideo}, true, false);
+    PluginHostTest::Surround(m_object.RawPtr(), m_source.RawPtr(), m_sink.RawPtr());
     PluginHostTest::SetParams(m_object.RawPtr(),
                               {{"inject_timestamp", "1"}, {"utc_offset", "-120"}, {"dst_offset", "60"}});
   }
   void TearDown() override {
-    PluginHostTest::LinkOf(Source(), 0)->Disconnect(1);
-    PluginHostTest::LinkOf(m_object.RawPtr(), 1)->Disconnect(1);
+    PluginHostTest::Unsurround(m_object.RawPtr(), m_source.RawPtr());
     m_source.RawPtrRelease();
     m_sink.RawPtrRelease();
     m_object.RawPtrRelease();
   }
-
-  IRkUnknown* Source() { return PluginHostTest::Unknown(m_source.RawPtr()); }
-  IRkUnknown* Sink() { return PluginHostTest::Unknown(m_sink.RawPtr()); }
 
   // Sends one frame (with room behind its data) and returns what reached the sink.
   std::vector<PluginHostTest::Seen> Pass(const Bytes& data,

@@ -3,7 +3,6 @@
 #include "UserDataIds.h"
 
 #include "MPF/SDK/IMediaObject.h"
-#include "MPF/SDK/ObjectInfo.h"
 #include "MediaObjectTestSupport.h"
 #include "PluginHostSupport.h"
 #include "TestFrames.h"
@@ -47,30 +46,16 @@ class UserDataTest : public ::testing::Test {
     ASSERT_NE(s_framework->Factory(), nullptr);
     m_object = s_framework->Create(UD::kClsIdUserDataMediaObject);
     ASSERT_TRUE(m_object);
-    m_source.RawPtrAssign(new Recorder({kVideo, kAudio}, false), 0);
-    m_sink.RawPtrAssign(new Recorder({kVideo, kAudio}, true, false), 0);
-    RkAutoRef<MPF::IObjectInfo> info(
-        MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, RK_EMPTY_UUID},
-                                      "Recorder"),
-        0);
-    m_source->Initialize(info.RawPtr());
-    m_sink->Initialize(info.RawPtr());
-    PluginHostTest::LinkOf(Unknown(m_source), 0)
-        ->Connect(PluginHostTest::LinkOf(m_object.RawPtr(), 0).RawPtr());
-    PluginHostTest::LinkOf(m_object.RawPtr(), 1)
-        ->Connect(PluginHostTest::LinkOf(Unknown(m_sink), 0).RawPtr());
-    for (IRkUnknown* object : {Unknown(m_sink), m_object.RawPtr(), Unknown(m_source)})
-      PluginHostTest::Run(object);
+    m_source = PluginHostTest::NewRecorder({kVideo, kAudio}, false);
+    m_sink = PluginHostTest::NewRecorder({kVideo, kAudio}, true, false);
+    PluginHostTest::Surround(m_object.RawPtr(), m_source.RawPtr(), m_sink.RawPtr());
   }
   void TearDown() override {
-    PluginHostTest::LinkOf(Unknown(m_source), 0)->Disconnect(1);
-    PluginHostTest::LinkOf(m_object.RawPtr(), 1)->Disconnect(1);
+    PluginHostTest::Unsurround(m_object.RawPtr(), m_source.RawPtr());
     m_source.RawPtrRelease();
     m_sink.RawPtrRelease();
     m_object.RawPtrRelease();
   }
-
-  static IRkUnknown* Unknown(const RkAutoRef<Recorder>& r) { return PluginHostTest::Unknown(r.RawPtr()); }
 
   PluginHostTest::Seen Pass(const Bytes& data, int codec = -1) {
     RkAutoRef<MPF::IBuffer> buffer =

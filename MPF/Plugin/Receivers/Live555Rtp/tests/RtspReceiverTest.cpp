@@ -12,6 +12,7 @@
 #include "MPF/SDK/PluginKeys.h"
 #include "PeerProcess.h"
 #include "RkCore/RkUuid.h"
+#include "SdkTestSupport.h"
 #include "ZtTesting/Command.h"
 #include "ZtTesting/TempDir.h"
 
@@ -125,40 +126,6 @@ class Events : public MPF_SDK::BaseObject, public MPF::IMediaEventSink {
   std::map<uint32_t, int> m_counts;
 };
 
-// The media log lines, captured through a logging service of the test's own.
-class LogLines : public MPF_SDK::BaseObject, public MPF_SDK::ILoggingService {
- public:
-  int AddRef() override { return BaseObject::AddRef(); }
-  int Release() override { return BaseObject::Release(); }
-  int QueryInterface(const _RK_UUID& iid, void** out) override {
-    if (RK_CORE::RkUuid(iid) == RK_CORE::RkUuid(MPF_SDK::ILoggingService::Uuid())) {
-      AddRef();
-      *out = static_cast<MPF_SDK::ILoggingService*>(this);
-      return 1;
-    }
-    return BaseObject::QueryInterface(iid, out);
-  }
-  _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
-  int Write(MPF_SDK::_LOG_LEVEL, const char* text) override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_lines.emplace_back(text);
-    return 1;
-  }
-  int OnSetLogState(int enabled) override { return enabled; }
-  MPF_SDK::_LOG_LEVEL OnSetLogLevel(MPF_SDK::_LOG_LEVEL level) override { return level; }
-  unsigned OnSetLogFlags(unsigned flags) override { return flags; }
-  int Count(const std::string& text) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string& l) {
-      return l.find(text) != std::string::npos;
-    }));
-  }
-
- private:
-  std::mutex m_lock;
-  std::vector<std::string> m_lines;
-};
-
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -172,7 +139,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms) {
 class RtspReceiverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_log.RawPtrAssign(new LogLines, 0);
+    m_log.RawPtrAssign(new SdkTest::CaptureService, 0);
     MPF_SDK::Log::AddLoggingService("rtsp-test", m_log.RawPtr());
     MPF_SDK::Log::SetLogState(1);
     MPF_SDK::Log::SetLogLevel(MPF_SDK::LOGLEVEL_DEBUG);
@@ -249,7 +216,7 @@ class RtspReceiverTest : public ::testing::Test {
   RkAutoRef<Events> m_events;
   RkAutoRef<Downstream> m_downstream;
   RkAutoRef<MPF::ILink> m_output;
-  RkAutoRef<LogLines> m_log;
+  RkAutoRef<SdkTest::CaptureService> m_log;
 };
 
 // With GStreamer's RTSP server serving an H.264 clip made at test time.

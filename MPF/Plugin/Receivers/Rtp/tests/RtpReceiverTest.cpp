@@ -3,6 +3,7 @@
 #include "MediaHarness.h"
 #include "PeerProcess.h"
 #include "PluginInfo.h"
+#include "SdkTestSupport.h"
 #include "ZtTesting/Command.h"
 
 #include "MPF/SDK/ILoggingService.h"
@@ -37,40 +38,6 @@ namespace {
 const std::string kReceiverFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/rtpReceiver.so";
 const std::string kDecoderFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/avDecoder.so";
 constexpr _RK_UUID kDecoderObject = MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0");
-
-// The media log lines, captured through a logging service of the test's own.
-class LogLines : public MPF_SDK::BaseObject, public MPF_SDK::ILoggingService {
- public:
-  int AddRef() override { return BaseObject::AddRef(); }
-  int Release() override { return BaseObject::Release(); }
-  int QueryInterface(const _RK_UUID& iid, void** out) override {
-    if (RK_CORE::RkUuid(iid) == RK_CORE::RkUuid(MPF_SDK::ILoggingService::Uuid())) {
-      AddRef();
-      *out = static_cast<MPF_SDK::ILoggingService*>(this);
-      return 1;
-    }
-    return BaseObject::QueryInterface(iid, out);
-  }
-  _RK_UUID GetClassId() override { return BaseObject::GetClassId(); }
-  int Write(MPF_SDK::_LOG_LEVEL, const char* text) override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_lines.emplace_back(text);
-    return 1;
-  }
-  int OnSetLogState(int enabled) override { return enabled; }
-  MPF_SDK::_LOG_LEVEL OnSetLogLevel(MPF_SDK::_LOG_LEVEL level) override { return level; }
-  unsigned OnSetLogFlags(unsigned flags) override { return flags; }
-  int Count(const std::string& text) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const std::string& l) {
-      return l.find(text) != std::string::npos;
-    }));
-  }
-
- private:
-  std::mutex m_lock;
-  std::vector<std::string> m_lines;
-};
 
 bool WaitUntil(const std::function<bool()>& done, int ms) {
   for (int waited = 0; waited < ms; waited += 10) {
@@ -218,7 +185,7 @@ class RtpReceiverTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    m_log.RawPtrAssign(new LogLines, 0);
+    m_log.RawPtrAssign(new SdkTest::CaptureService, 0);
     MPF_SDK::Log::AddLoggingService("rtp-test", m_log.RawPtr());
     MPF_SDK::Log::SetLogState(1);
     MPF_SDK::Log::SetLogLevel(MPF_SDK::LOGLEVEL_DEBUG);
@@ -324,7 +291,7 @@ class RtpReceiverTest : public ::testing::Test {
     Control()->Run(1.0F);
   }
 
-  RkAutoRef<LogLines> m_log;
+  RkAutoRef<SdkTest::CaptureService> m_log;
   RkAutoRef<MPF::IMemoryAllocator> m_allocator;
   RkAutoRef<RK_BASE::IRkUnknown> m_receiver;
   RkAutoRef<RK_BASE::IRkUnknown> m_decoder;
