@@ -59,15 +59,7 @@ unsigned int ScriptQuery::GetNextEntry() const { return m_nextEntry; }
 void ScriptQuery::SetMaxEntries(unsigned int max) { m_maxEntries = max; }
 unsigned int ScriptQuery::GetMaxEntries() const { return m_maxEntries; }
 
-std::string ScriptQuery::ToString() {
-  try {
-    std::string text;
-    text << *this;
-    return text;
-  } catch (...) {
-    return std::string();
-  }
-}
+std::string ScriptQuery::ToString() { return SCHED_XML::TextOrEmpty(*this); }
 
 RK_BOOL ScriptQuery::ToXML(XMLElement& element) { return TYPES_XML::Write(element, *this); }
 
