@@ -6,6 +6,7 @@
 #include "System/AVMotionData.h"
 #include "System/AVUserData.h"
 #include "System/AVVideoSigningParameters.h"
+#include "System/AlgorithmConfig.h"
 #include "System/DrawingPrimitive.h"
 #include "System/StreamCatalog.h"
 #include "System/StreamParameters.h"
@@ -93,6 +94,46 @@ TEST_F(AvPeerInputTest, BlockLengthFieldAtTheBytesGiven) {
   EXPECT_EQ(reader->DecodeBuffer(seven.data(), Size(seven)), 0);
 }
 
+// Seven bytes after the last section are no section head. The reader's
+// buffer still holds a longer block's bytes past them, which must not be
+// taken for the eighth.
+TEST_F(AvPeerInputTest, SectionHeadCutShortAfterALongerBlock) {
+  auto reader = Make<AVUserData>();
+  const Bytes longer = Block(Section(5, Bytes(20, 9)));
+  ASSERT_EQ(reader->DecodeToObjects(longer.data(), Size(longer)), 1);
+  Bytes raw = Section(5, Bytes(12, 9));
+  raw.insert(raw.end(), {0, 0, 0, 5, 0, 0, 0});
+  const Bytes cut = Block(raw);
+  EXPECT_EQ(reader->DecodeToObjects(cut.data(), Size(cut)), 0);
+}
+
+// The start code and the header after it must both lie inside the bytes
+// given: the last block found may start them, and a start code in their
+// last bytes is no block, even where the memory beyond them goes on with a
+// header.
+TEST_F(AvPeerInputTest, BlockSearchStaysInsideTheBytesGiven) {
+  auto block = Make<AVUserData>();
+  const struct {
+    const char* what;
+    Bytes bytes;
+    unsigned int given;
+    long at;
+  } kCases[] = {
+      {"only block at the start", {0, 0, 1, 0xB2, 'V', 'R', 'N', 'O', 9, 9}, 10, 4},
+      {"a header cut by the end of the bytes",
+       {0, 0, 1, 0xB2, 'V', 'R', 'N', 'O', 0, 0, 1, 0xB2, 'V', 'R', 'N', 'O'},
+       15,
+       4},
+      {"start code at the very end", {9, 9, 9, 9, 0, 0, 1, 0xB2, 'V', 'R', 'N', 'O'}, 8, -1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Bytes b(c.bytes);
+    const unsigned char* found = block->FindVarnoDataArea(b.data(), c.given);
+    EXPECT_EQ(found == nullptr ? -1L : static_cast<long>(found - b.data()), c.at);
+  }
+}
+
 // A section holds at most 65535 bytes, on both sides; the reader skips a
 // section of an unknown id and goes on to the next.
 TEST_F(AvPeerInputTest, SectionOfTheLargestSizeIsCarried) {
@@ -151,6 +192,17 @@ TEST_F(AvPeerInputTest, ItemPayloadLengths) {
   unsigned int length = 5;
   EXPECT_EQ(meta->GetText(&text, &length), 0u);
   EXPECT_EQ(length, 0u);
+  // A motion mask needs its grid and at least one byte of it, and exactly
+  // the bytes the grid takes.
+  const struct {
+    Bytes bytes;
+    int ok;
+  } kMasks[] = {{{0, 0}, 0}, {{8, 1, 0xFF}, 1}, {{8, 1, 0xFF, 0xFF}, 0}, {{9, 1, 0xFF}, 0}};
+  for (const auto& c : kMasks) {
+    SCOPED_TRACE(c.bytes.size());
+    auto motion = Make<AVMotionData>();
+    EXPECT_EQ(motion->FromData(c.bytes.data(), Size(c.bytes)), c.ok);
+  }
 }
 
 // Known bytes, read field by field: every number is big-endian and at its
@@ -286,7 +338,8 @@ TEST_F(AvPeerInputTest, CatalogPageEndingAtTheTotal) {
     unsigned int entries;
     unsigned int next;
     const char* lastName;
-  } kCases[] = {{0, 10, 10, 0, "9"}, {0, 9, 9, 9, "8"}, {9, 1, 1, 0, "9"}, {8, 1, 1, 9, "8"}, {10, 1, 0, 0, ""}};
+  } kCases[] = {
+      {0, 10, 10, 0, "9"}, {0, 9, 9, 9, "8"}, {9, 1, 1, 0, "9"}, {8, 1, 1, 9, "8"}, {10, 1, 0, 0, ""}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.first) + "+" + std::to_string(c.count));
     auto page = Make<StreamCatalog>();
@@ -298,4 +351,25 @@ TEST_F(AvPeerInputTest, CatalogPageEndingAtTheTotal) {
     CZtAutoRef<StreamParameters> held(page->GetEntry(c.entries - 1, &last), 0);
     EXPECT_EQ(last->GetDisplayName(), c.lastName);
   }
+}
+
+// Both coordinates of a vertex must be numbers; each keeps its own value.
+TEST_F(AvPeerInputTest, VertexCoordinatesAreReadEachAsANumber) {
+  auto config = Make<AlgorithmConfig>();
+  ASSERT_EQ(config->FromStr("<config><analyticConfig><vertices>"
+                            "<vertex><x>65535</x><y>2</y></vertex>"
+                            "<vertex><x>3</x><y>z</y></vertex>"
+                            "<vertex><x>z</x><y>4</y></vertex>"
+                            "<vertex><x>5</x><y>6</y></vertex>"
+                            "</vertices></analyticConfig></config>"),
+            1);
+  RkPoint p{9, 9};
+  ASSERT_EQ(config->GetFirstPoint(p), 1);
+  EXPECT_EQ(p.x, 65535);
+  EXPECT_EQ(p.y, 2);
+  EXPECT_EQ(config->GetNextPoint(p), 0);
+  EXPECT_EQ(config->GetNextPoint(p), 0);
+  ASSERT_EQ(config->GetNextPoint(p), 1);
+  EXPECT_EQ(p.x, 5);
+  EXPECT_EQ(p.y, 6);
 }
