@@ -250,14 +250,14 @@ TEST_F(DiagnosticsTest, OnlyEmbeddedDevicesAndTheirTypesMakeStates) {
   // nothing for another media type.
   CRkDiagInputStreams* streams = new CRkDiagInputStreams();
   streams->SetContext(kCamUdn);
-  void* other = streams->Get("s-other", static_cast<RK_DIAG::MEDIA_TYPE>(2));
+  void* other = streams->Get("s-other", MEDIA::DATA);
   streams->SetState(other, RK_DIAG::INPUT_STREAM_STATE_0);
   streams->SetState(other, RK_DIAG::INPUT_STREAM_STATE_4);
   ASSERT_EQ(device->SendDiagnosticReport(static_cast<CRkDiagnostic*>(streams)), 1);
   sent = Take();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_FALSE(sent[0].hasState);
-  void* video = streams->Get("s-video", RK_DIAG::MEDIA_TYPE_VIDEO);
+  void* video = streams->Get("s-video", MEDIA::VIDEO);
   streams->SetState(video, RK_DIAG::INPUT_STREAM_STATE_0);
   streams->SetState(video, RK_DIAG::INPUT_STREAM_STATE_4);
   ASSERT_EQ(device->SendDiagnosticReport(static_cast<CRkDiagnostic*>(streams)), 1);

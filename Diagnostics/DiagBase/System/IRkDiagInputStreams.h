@@ -4,6 +4,7 @@
 
 #include "DiagBaseExport.h"
 #include "System/InterfaceIds.h"
+#include "System/MediaEnums.h"
 #include "System/RkGuid.h"
 
 #include <string>
@@ -21,10 +22,6 @@ enum INPUT_STREAM_STATE : int {
   INPUT_STREAM_STATE_4,
   INPUT_STREAM_STATE_UNSET
 };
-
-/// Media type of a stream, with the numbers of the audio-visual types' media
-/// type (0 video, 1 audio); 3 is a stream whose type was never set.
-enum MEDIA_TYPE : int { MEDIA_TYPE_VIDEO = 0, MEDIA_TYPE_AUDIO = 1, MEDIA_TYPE_UNSET = 3 };
 }  // namespace RK_DIAG
 
 /// The streams of an input streams diagnostic. A handle is the address of
@@ -41,7 +38,7 @@ class DIAGBASE_EXPORT IRkDiagInputStreams {
   /// Appends the handle of every stream, ordered by media type, then id.
   virtual void DisGetHandles(std::vector<void*>& handles) = 0;
   virtual std::string& DisGetId(void* handle, std::string& out) const = 0;
-  virtual RK_DIAG::MEDIA_TYPE DisGetMediaType(void* handle) const = 0;
+  virtual MEDIA::MEDIA_TYPE DisGetMediaType(void* handle) const = 0;
   virtual std::string& DisGetHardwareId(void* handle, std::string& out) const = 0;
   virtual std::string& DisGetChannelId(void* handle, std::string& out) const = 0;
   virtual RK_DIAG::INPUT_STREAM_STATE DisGetState(void* handle) const = 0;

@@ -15,6 +15,7 @@
 #include "System/RkDiagTemperature.h"
 #include "ZtTesting/LogCapture.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -132,15 +133,15 @@ TEST_F(RkDiagStatesTest, DriveFanPowerAndStreamChangesAreReportedAsTheirTablesSa
 
   Loaded<CRkDiagInputStreams> streams;
   streams->SetContext("inputs");
-  streams->SetState(streams->Get("cam", RK_DIAG::MEDIA_TYPE_VIDEO), RK_DIAG::INPUT_STREAM_STATE_0);
+  streams->SetState(streams->Get("cam", MEDIA::VIDEO), RK_DIAG::INPUT_STREAM_STATE_0);
   CheckIn(*store, *streams);
-  streams->SetState(streams->GetExisting("cam", RK_DIAG::MEDIA_TYPE_VIDEO), RK_DIAG::INPUT_STREAM_STATE_2);
+  streams->SetState(streams->GetExisting("cam", MEDIA::VIDEO), RK_DIAG::INPUT_STREAM_STATE_2);
   CheckIn(*store, *streams);
   EXPECT_EQ(reporter.Take(), Lines{});
-  streams->SetState(streams->Get("mic", RK_DIAG::MEDIA_TYPE_AUDIO), RK_DIAG::INPUT_STREAM_STATE_1);
+  streams->SetState(streams->Get("mic", MEDIA::AUDIO), RK_DIAG::INPUT_STREAM_STATE_1);
   CheckIn(*store, *streams);
   EXPECT_EQ(reporter.Take(), Lines{"inputs: 0x0300792B"});
-  streams->Delete("cam", RK_DIAG::MEDIA_TYPE_VIDEO);
+  streams->Delete("cam", MEDIA::VIDEO);
   CheckIn(*store, *streams);
   EXPECT_EQ(reporter.Take(), Lines{"inputs: 0x0300792B"});
 
@@ -364,6 +365,34 @@ TEST_F(RkDiagStatesTest, CoreOfAnotherStoreGoesBackToItsOwnStore) {
         EXPECT_EQ(static_cast<CRkDiagFan*>(peek.m_core.diag)->InAlarm(), 1);
       },
       "the other store's node");
+}
+
+// Users of the store alone find the id table in it: its own copy, not one it
+// would reach through libDiagBase, and with libDiagBase's rows.
+TEST(RkDiagStatesExportTest, StoreExportsTheIdTableOfTheDiagnosticsBase) {
+  typedef CRkGuid (*Map)(int);
+  const char* const kSymbol = "_Z20RkDiagObjIdToGuidMapi";
+  void* store = dlopen("libDiagStateStore.so", RTLD_LAZY | RTLD_NOLOAD);
+  void* base = dlopen("libDiagBase.so", RTLD_LAZY | RTLD_NOLOAD);
+  ASSERT_NE(store, nullptr);
+  ASSERT_NE(base, nullptr);
+  void* storeCopy = dlsym(store, kSymbol);
+  void* baseCopy = dlsym(base, kSymbol);
+  dlclose(store);
+  dlclose(base);
+  ASSERT_NE(storeCopy, nullptr);
+  ASSERT_NE(baseCopy, nullptr);
+  Dl_info where{};
+  ASSERT_NE(dladdr(storeCopy, &where), 0);
+  EXPECT_NE(std::string(where.dli_fname).find("libDiagStateStore.so"), std::string::npos) << where.dli_fname;
+  const Map fromStore = reinterpret_cast<Map>(storeCopy);
+  const Map fromBase = reinterpret_cast<Map>(baseCopy);
+  for (int id = 20020; id <= 20230; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_TRUE(fromStore(id).IsEqual(fromBase(id)));
+  }
+  EXPECT_FALSE(fromStore(20030).IsEmpty());
+  EXPECT_FALSE(fromStore(20220).IsEmpty());
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void CopyText(std::string& field, const char* text, unsigned line) {
 
 CRkDiagInputStream::CRkDiagInputStream()
     : m_flags(0),
-      m_mediaType(RK_DIAG::MEDIA_TYPE_UNSET),
+      m_mediaType(MEDIA::UNKNOWN),
       m_cur(RK_DIAG::INPUT_STREAM_STATE_UNSET),
       m_prev(RK_DIAG::INPUT_STREAM_STATE_UNSET) {}
 
@@ -81,13 +81,13 @@ void CRkDiagInputStream::SetId(const char* id) {
 
 const std::string& CRkDiagInputStream::GetId() const { return m_id; }
 
-void CRkDiagInputStream::SetMediaType(RK_DIAG::MEDIA_TYPE mediaType) {
+void CRkDiagInputStream::SetMediaType(MEDIA::MEDIA_TYPE mediaType) {
   if (m_flags & kMediaType) return;
   m_mediaType = mediaType;
   m_flags |= kMediaType;
 }
 
-RK_DIAG::MEDIA_TYPE CRkDiagInputStream::GetMediaType() const { return m_mediaType; }
+MEDIA::MEDIA_TYPE CRkDiagInputStream::GetMediaType() const { return m_mediaType; }
 
 void CRkDiagInputStream::SetHardwareId(const char* hardwareId) {
   if (hardwareId == nullptr) {
@@ -179,7 +179,7 @@ int CRkDiagInputStream::FromXmlAux(XMLElement& entry) {
     } else if (name == "mediaType") {
       RK_INT32 number = 0;
       ok = RK_DIAG_XML::ReadInt32(child, number);
-      if (ok) SetMediaType(static_cast<RK_DIAG::MEDIA_TYPE>(number));
+      if (ok) SetMediaType(static_cast<MEDIA::MEDIA_TYPE>(number));
     } else if (name == "stateCur") {
       readState(child, m_cur);
       if (ok) m_flags |= kStates;

@@ -191,7 +191,7 @@ void CRkDiagInputStreams::GetHandles(std::vector<void*>& handles) {
   }
 }
 
-void* CRkDiagInputStreams::Get(const char* id, RK_DIAG::MEDIA_TYPE mediaType) {
+void* CRkDiagInputStreams::Get(const char* id, MEDIA::MEDIA_TYPE mediaType) {
   if (void* existing = GetExisting(id, mediaType)) return existing;
   CRkDiagInputStream* stream = AllocStream();
   try {
@@ -205,7 +205,7 @@ void* CRkDiagInputStreams::Get(const char* id, RK_DIAG::MEDIA_TYPE mediaType) {
   return stream;
 }
 
-void* CRkDiagInputStreams::GetExisting(const char* id, RK_DIAG::MEDIA_TYPE mediaType) {
+void* CRkDiagInputStreams::GetExisting(const char* id, MEDIA::MEDIA_TYPE mediaType) {
   CRkDiagInputStream key;
   key.SetId(id);
   key.SetMediaType(mediaType);
@@ -222,8 +222,8 @@ std::string& CRkDiagInputStreams::GetId(void* handle, std::string& out) const {
   return out;
 }
 
-RK_DIAG::MEDIA_TYPE CRkDiagInputStreams::GetMediaType(void* handle) const {
-  return handle != nullptr ? StreamOf(handle)->GetMediaType() : RK_DIAG::MEDIA_TYPE_UNSET;
+MEDIA::MEDIA_TYPE CRkDiagInputStreams::GetMediaType(void* handle) const {
+  return handle != nullptr ? StreamOf(handle)->GetMediaType() : MEDIA::UNKNOWN;
 }
 
 void CRkDiagInputStreams::SetHardwareId(void* handle, const char* hardwareId) {
@@ -276,7 +276,7 @@ int CRkDiagInputStreams::Delete(void* handle) {
   return 1;
 }
 
-int CRkDiagInputStreams::Delete(const char* id, RK_DIAG::MEDIA_TYPE mediaType) {
+int CRkDiagInputStreams::Delete(const char* id, MEDIA::MEDIA_TYPE mediaType) {
   return Delete(GetExisting(id, mediaType));
 }
 
@@ -297,7 +297,7 @@ void CRkDiagInputStreams::DisGetHandles(std::vector<void*>& handles) { GetHandle
 std::string& CRkDiagInputStreams::DisGetId(void* handle, std::string& out) const {
   return GetId(handle, out);
 }
-RK_DIAG::MEDIA_TYPE CRkDiagInputStreams::DisGetMediaType(void* handle) const { return GetMediaType(handle); }
+MEDIA::MEDIA_TYPE CRkDiagInputStreams::DisGetMediaType(void* handle) const { return GetMediaType(handle); }
 std::string& CRkDiagInputStreams::DisGetHardwareId(void* handle, std::string& out) const {
   return GetHardwareId(handle, out);
 }

@@ -33,8 +33,8 @@ class DIAGTYPES_EXPORT CRkDiagInputStream {
   virtual int GetHasSetFlags() const;
   virtual void SetId(const char* id);
   virtual const std::string& GetId() const;
-  virtual void SetMediaType(RK_DIAG::MEDIA_TYPE mediaType);
-  virtual RK_DIAG::MEDIA_TYPE GetMediaType() const;
+  virtual void SetMediaType(MEDIA::MEDIA_TYPE mediaType);
+  virtual MEDIA::MEDIA_TYPE GetMediaType() const;
   virtual void SetHardwareId(const char* hardwareId);
   virtual const std::string& GetHardwareId() const;
   virtual void SetChannelId(const char* channelId);
@@ -61,7 +61,7 @@ class DIAGTYPES_EXPORT CRkDiagInputStream {
  private:
   int m_flags;
   std::string m_id;
-  RK_DIAG::MEDIA_TYPE m_mediaType;
+  MEDIA::MEDIA_TYPE m_mediaType;
   std::string m_hardwareId;
   std::string m_channelId;
   RK_DIAG::INPUT_STREAM_STATE m_cur;

@@ -68,11 +68,11 @@ class DIAGTYPES_EXPORT CRkDiagInputStreams : public CRkDiagnostic,
   /// Appends the handle of every stream; `handles` is not emptied first.
   virtual void GetHandles(std::vector<void*>& handles);
   /// The stream of that key, made and added when missing.
-  virtual void* Get(const char* id, RK_DIAG::MEDIA_TYPE mediaType);
+  virtual void* Get(const char* id, MEDIA::MEDIA_TYPE mediaType);
   /// The stream of that key, or null.
-  virtual void* GetExisting(const char* id, RK_DIAG::MEDIA_TYPE mediaType);
+  virtual void* GetExisting(const char* id, MEDIA::MEDIA_TYPE mediaType);
   virtual std::string& GetId(void* handle, std::string& out) const;
-  virtual RK_DIAG::MEDIA_TYPE GetMediaType(void* handle) const;
+  virtual MEDIA::MEDIA_TYPE GetMediaType(void* handle) const;
   virtual void SetHardwareId(void* handle, const char* hardwareId);
   virtual std::string& GetHardwareId(void* handle, std::string& out) const;
   virtual void SetChannelId(void* handle, const char* channelId);
@@ -83,7 +83,7 @@ class DIAGTYPES_EXPORT CRkDiagInputStreams : public CRkDiagnostic,
   virtual unsigned int GetCount() const;
   /// Destroys the stream with the handle's key; 1 when there was one.
   virtual int Delete(void* handle);
-  virtual int Delete(const char* id, RK_DIAG::MEDIA_TYPE mediaType);
+  virtual int Delete(const char* id, MEDIA::MEDIA_TYPE mediaType);
   /// A new default stream, owned by the caller until it is added.
   virtual CRkDiagInputStream* AllocStream();
   virtual void ClearStreams();
@@ -92,7 +92,7 @@ class DIAGTYPES_EXPORT CRkDiagInputStreams : public CRkDiagnostic,
   int DisGetHasSetFlags() const override;
   void DisGetHandles(std::vector<void*>& handles) override;
   std::string& DisGetId(void* handle, std::string& out) const override;
-  RK_DIAG::MEDIA_TYPE DisGetMediaType(void* handle) const override;
+  MEDIA::MEDIA_TYPE DisGetMediaType(void* handle) const override;
   std::string& DisGetHardwareId(void* handle, std::string& out) const override;
   std::string& DisGetChannelId(void* handle, std::string& out) const override;
   RK_DIAG::INPUT_STREAM_STATE DisGetState(void* handle) const override;

@@ -16,8 +16,8 @@ using diagtest::MsgOf;
 using diagtest::Written;
 
 typedef RK_DIAG::INPUT_STREAM_STATE State;
-const RK_DIAG::MEDIA_TYPE kVideo = RK_DIAG::MEDIA_TYPE_VIDEO;
-const RK_DIAG::MEDIA_TYPE kAudio = RK_DIAG::MEDIA_TYPE_AUDIO;
+const MEDIA::MEDIA_TYPE kVideo = MEDIA::VIDEO;
+const MEDIA::MEDIA_TYPE kAudio = MEDIA::AUDIO;
 
 // The published table: row = state changed from, column = state changed to.
 const char* const kReports[] = {"010111", "101111", "010111", "010011", "111101", "111110"};
@@ -40,7 +40,7 @@ TEST(CRkDiagInputStreamsTest, HandlesByKeySurviveOtherStreams) {
   // Many more streams before and after: a node-based set keeps addresses.
   for (int i = 0; i < 200; ++i) s->Get(("a" + std::to_string(i)).c_str(), kVideo);
   EXPECT_EQ(s->GetExisting("cam1", kVideo), video);
-  EXPECT_EQ(s->GetExisting("cam1", RK_DIAG::MEDIA_TYPE_UNSET), nullptr);
+  EXPECT_EQ(s->GetExisting("cam1", MEDIA::UNKNOWN), nullptr);
   for (int i = 0; i < 200; i += 2) EXPECT_EQ(s->Delete(("a" + std::to_string(i)).c_str(), kVideo), 1);
   EXPECT_EQ(s->GetExisting("cam1", kAudio), audio);
   std::string id;
@@ -87,7 +87,7 @@ TEST(CRkDiagInputStreamsTest, NullHandlesReadAsAnEmptyUnsetStream) {
   std::string text = "old";
   EXPECT_EQ(s->GetState(nullptr), RK_DIAG::INPUT_STREAM_STATE_UNSET);
   EXPECT_EQ(s->GetPrevState(nullptr), RK_DIAG::INPUT_STREAM_STATE_UNSET);
-  EXPECT_EQ(s->GetMediaType(nullptr), RK_DIAG::MEDIA_TYPE_UNSET);
+  EXPECT_EQ(s->GetMediaType(nullptr), MEDIA::UNKNOWN);
   EXPECT_EQ(s->GetId(nullptr, text), "");
   text = "old";
   EXPECT_EQ(s->DisGetChannelId(nullptr, text), "");

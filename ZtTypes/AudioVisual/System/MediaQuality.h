@@ -2,6 +2,7 @@
 #ifndef ZT_AVTYPES_MEDIAQUALITY_H
 #define ZT_AVTYPES_MEDIAQUALITY_H
 
+#include "System/MediaEnums.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
@@ -13,9 +14,6 @@
 class XMLElement;
 
 namespace MEDIA {
-enum MEDIA_TYPE : int { VIDEO = 0, AUDIO = 1, DATA = 2, UNKNOWN = 3 };
-/// How much a stored stream matters when space runs out; carried as its number.
-enum DELETION_PRIORITY : int { DISCARD = 0, LOW = 1, MEDIUM = 2, HIGH = 3, LOCK = 4, UNDEFINED = 5 };
 const unsigned int INVALID_GOP = 0;
 const char* const INVALID = "INVALID";
 const char* const XML_TAG_FRAMERATE = "framerate";

@@ -107,11 +107,13 @@ TEST_F(AlgorithmConfigTest, PairsAndPointsEdgeCases) {
   EXPECT_EQ(name, "p");
   RkPoint p{5, 5};
   ASSERT_EQ(c->GetFirstPoint(p), 1);
-  EXPECT_EQ(p.x, 0);                 // the low 16 bits of 65536
+  EXPECT_EQ(p.x, 0);  // the low 16 bits of 65536
+  EXPECT_EQ(p.y, 1);
   EXPECT_EQ(c->GetNextPoint(p), 0);  // no "y": this vertex fails, the walk goes on
   EXPECT_EQ(p.x, 0);
   ASSERT_EQ(c->GetNextPoint(p), 1);
   EXPECT_EQ(p.x, 7);
+  EXPECT_EQ(p.y, 8);
   // The vertex list is sticky until AddNew.
   ASSERT_EQ(c->SelectFirst("groups"), 1);
   c->AddPoint(RkPoint{1, 1});

@@ -168,7 +168,8 @@ TEST_F(AnalyticsTest, ProfileList) {
   const struct {
     const char* id;
     int expected;
-  } kIds[] = {{" +12abc", 12}, {"x", 0}, {"-1", -1}, {"99999999999", -1}, {"-4294967295", 1}};
+  } kIds[] = {{" +12abc", 12},    {"x", 0},           {"-1", -1},        {"99999999999", -1},
+              {"-4294967295", 1}, {"4294967295", -1}, {"4294967296", -1}};
   for (const auto& c : kIds) {
     const std::string xml = std::string("<r><profile id=\"") + c.id + "\" active=\"True\">p</profile></r>";
     ASSERT_EQ(avtest::Read(*back, xml), 1);

@@ -12,9 +12,7 @@ const char* const kSrc = "Source/CombinedEventCatalog";
 const char* const kRoot = "combinedEventCatalog";
 }  // namespace
 
-CombinedEventCatalog::CombinedEventCatalog() : m_nextEntry(0), m_totalEntries(0), m_timeout(0) {
-  m_entries.SetItemTag("combinedEventEntry");
-}
+CombinedEventCatalog::CombinedEventCatalog() { m_entries.SetItemTag("combinedEventEntry"); }
 
 CombinedEventCatalog::~CombinedEventCatalog() {
   try {
@@ -68,40 +66,29 @@ CombinedEventEntry* CombinedEventCatalog::GetEntry(int i) {
 int CombinedEventCatalog::GetNumberOfEntries() { return m_entries.Size(); }
 
 void CombinedEventCatalog::SetQueryId(const char* id, unsigned int timeout) {
-  if (id == nullptr) RkThrowInvalidArg("queryId", "CombinedEventCatalog::SetQueryId", __LINE__, kSrc);
-  m_queryId = id;
-  m_timeout = timeout;
+  SCHED_XML::SetQueryId(m_paging, id, timeout, "CombinedEventCatalog::SetQueryId", kSrc, __LINE__);
 }
 
 void CombinedEventCatalog::GetQueryId(std::string& id, unsigned int* timeout) {
-  id = m_queryId;
-  if (timeout != nullptr) *timeout = m_timeout;
+  SCHED_XML::GetQueryId(m_paging, id, timeout);
 }
 
-void CombinedEventCatalog::SetNextEntry(unsigned int next) { m_nextEntry = next; }
-unsigned int CombinedEventCatalog::GetNextEntry() { return m_nextEntry; }
-void CombinedEventCatalog::SetTotalEntries(unsigned int total) { m_totalEntries = total; }
-unsigned int CombinedEventCatalog::GetTotalEntries() { return m_totalEntries; }
+void CombinedEventCatalog::SetNextEntry(unsigned int next) { m_paging.nextEntry = next; }
+unsigned int CombinedEventCatalog::GetNextEntry() { return m_paging.nextEntry; }
+void CombinedEventCatalog::SetTotalEntries(unsigned int total) { m_paging.totalEntries = total; }
+unsigned int CombinedEventCatalog::GetTotalEntries() { return m_paging.totalEntries; }
 
 void CombinedEventCatalog::SetResultURI(const char* uri) {
-  if (uri == nullptr) RkThrowInvalidArg("resultURI", "CombinedEventCatalog::SetResultURI", __LINE__, kSrc);
-  m_resultUri = uri;
+  SCHED_XML::SetResultURI(m_paging, uri, "CombinedEventCatalog::SetResultURI", kSrc, __LINE__);
 }
 
-std::string CombinedEventCatalog::GetResultURI() { return m_resultUri; }
+std::string CombinedEventCatalog::GetResultURI() { return m_paging.resultURI; }
 
 void CombinedEventCatalog::GetSubCatalog(CombinedEventCatalog* page, unsigned int start, unsigned int count) {
   if (page == nullptr) RkThrowNullArg("page", "CombinedEventCatalog::GetSubCatalog", __LINE__, kSrc);
   page->ClearEntries();
-  page->SetQueryId(m_queryId.c_str(), m_timeout);
-  page->SetTotalEntries(m_totalEntries);
-  page->SetResultURI(m_resultUri.c_str());
-  page->SetNextEntry(SCHED_XML::NextEntry(start, count, page->GetTotalEntries()));
-  const std::uint64_t size = static_cast<std::uint64_t>(m_entries.Size());
-  for (std::uint64_t i = start; SCHED_XML::InPage(i, start, count) && i < size; ++i) {
-    CZtAutoRef<CombinedEventEntry> entry(GetEntry(static_cast<int>(i)), 0);
-    page->AddEntry(entry.Raw());
-  }
+  SCHED_XML::FillPage<false>(m_paging, *page, m_entries, start, count,
+                             [&](CombinedEventEntry* entry) { page->AddEntry(entry); });
 }
 
 int CombinedEventCatalog::ToFile(const char* path, const char* rootName) {
@@ -151,18 +138,7 @@ XMLElement& operator<<(XMLElement& element, CombinedEventCatalog& catalog) {
   // The list writer stops quietly at an entry that fails; the rest goes on.
   catalog.m_entries >> entries;
   element.AppendElement(entries);
-  if (!catalog.m_queryId.empty()) {
-    XMLElement id;
-    id.Create(doc, "queryId", catalog.m_queryId.c_str());
-    XMLAttribute timeout;
-    timeout.Create(id, "timeout", std::to_string(catalog.m_timeout).c_str());
-    id.AddAttribute(timeout);
-    element.AppendElement(id);
-  }
-  if (catalog.m_nextEntry != 0) TYPES_XML::Append(element, "nextEntry", std::to_string(catalog.m_nextEntry));
-  if (catalog.m_totalEntries != 0)
-    TYPES_XML::Append(element, "totalEntries", std::to_string(catalog.m_totalEntries));
-  if (!catalog.m_resultUri.empty()) TYPES_XML::Append(element, "resultURI", catalog.m_resultUri);
+  SCHED_XML::AppendPaging(element, catalog.m_paging, SCHED_XML::PagingForm::kNonZeroWithoutSize);
   return element;
 }
 
@@ -177,18 +153,7 @@ XMLElement& operator>>(XMLElement& element, CombinedEventCatalog& catalog) {
     } catch (...) {
     }
   }
-  if (SCHED_XML::FindOwn(element, "queryId", found)) {
-    catalog.m_queryId = found.GetElementValue();
-    XMLAttribute timeout;
-    if (found.GetAttributeByName("timeout", timeout) != 0) {
-      int status = 1;
-      catalog.m_timeout = CRkStrToNum::Uint32(timeout.GetAttributeValue(), &status);
-      if (status < 0) catalog.m_timeout = 0;
-    }
-  }
-  if (SCHED_XML::FindOwn(element, "nextEntry", found)) catalog.m_nextEntry = TYPES_XML::Uint32(found);
-  if (SCHED_XML::FindOwn(element, "totalEntries", found)) catalog.m_totalEntries = TYPES_XML::Uint32(found);
-  if (SCHED_XML::FindOwn(element, "resultURI", found)) catalog.m_resultUri = found.GetElementValue();
+  SCHED_XML::ReadPaging(element, catalog.m_paging, false);
   return element;
 }
 

@@ -2,12 +2,14 @@
 #ifndef ZT_VALUETYPES_SCHEDULETYPESXML_H
 #define ZT_VALUETYPES_SCHEDULETYPESXML_H
 
+#include "System/ListPaging.h"
 #include "System/RkException.h"
 #include "System/RkStrToNum.h"
 #include "System/RkThrow.h"
 #include "System/SerializableList.h"
 #include "System/StringList.h"
 #include "System/XML.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtResult.h"
 #include "TypesXml.h"
 
@@ -281,6 +283,92 @@ inline unsigned int NextEntry(unsigned int first, unsigned int count, unsigned i
 /// Whether position `p` lies in the page from `first` of `count` entries.
 inline bool InPage(std::uint64_t p, unsigned int first, unsigned int count) {
   return p < static_cast<std::uint64_t>(first) + count;
+}
+
+/// Stores the query id and its timeout; a null id throws -7 naming "queryId"
+/// as the argument of `op` and changes nothing.
+inline void SetQueryId(ListPaging& paging, const char* id, unsigned int timeout, const char* op,
+                       const char* src, unsigned line) {
+  if (id == nullptr) RkThrowInvalidArg("queryId", op, line, src);
+  paging.queryId = id;
+  paging.timeout = timeout;
+}
+
+/// The query id, and its timeout in `*timeout` unless that is null.
+inline void GetQueryId(const ListPaging& paging, std::string& id, unsigned int* timeout) {
+  id = paging.queryId;
+  if (timeout != nullptr) *timeout = paging.timeout;
+}
+
+/// Stores the result URI; null throws -7 naming "resultURI" as the argument
+/// of `op` and changes nothing.
+inline void SetResultURI(ListPaging& paging, const char* uri, const char* op, const char* src,
+                         unsigned line) {
+  if (uri == nullptr) RkThrowInvalidArg("resultURI", op, line, src);
+  paging.resultURI = uri;
+}
+
+/// Which paging fields a list writes: with or without the page size, and
+/// the numbers always or only when not 0.
+enum class PagingForm { kAllNumbers, kNonZeroNumbers, kNonZeroWithoutSize };
+
+/// "queryId" (attribute "timeout") when the id is set, "nextEntry",
+/// "maxEntries" and "totalEntries" as `form` says, and "resultURI" when set.
+inline void AppendPaging(XMLElement& element, const ListPaging& paging, PagingForm form) {
+  if (!paging.queryId.empty()) {
+    XMLDocument doc;
+    element.GetDocument(doc);
+    XMLElement queryId;
+    queryId.Create(doc, "queryId", paging.queryId.c_str());
+    XMLAttribute timeout;
+    timeout.Create(queryId, "timeout", std::to_string(paging.timeout).c_str());
+    queryId.AddAttribute(timeout);
+    element.AppendElement(queryId);
+  }
+  const bool always = form == PagingForm::kAllNumbers;
+  auto number = [&](const char* name, unsigned int value) {
+    if (always || value != 0) TYPES_XML::Append(element, name, std::to_string(value));
+  };
+  number("nextEntry", paging.nextEntry);
+  if (form != PagingForm::kNonZeroWithoutSize) number("maxEntries", paging.maxEntries);
+  number("totalEntries", paging.totalEntries);
+  if (!paging.resultURI.empty()) TYPES_XML::Append(element, "resultURI", paging.resultURI);
+}
+
+/// Reads the paging fields of `element` (its own children first, see
+/// FindOwn); a missing one keeps its value, as does the timeout of a
+/// "queryId" without one. The page size only when `withSize`.
+inline void ReadPaging(XMLElement& element, ListPaging& paging, bool withSize) {
+  XMLElement found;
+  if (FindOwn(element, "queryId", found)) {
+    paging.queryId = found.GetElementValue();
+    bool present = false;
+    const unsigned int timeout = UnsignedAttribute(found, "timeout", present);
+    if (present) paging.timeout = timeout;
+  }
+  if (FindOwn(element, "nextEntry", found)) paging.nextEntry = TYPES_XML::Uint32(found);
+  if (withSize && FindOwn(element, "maxEntries", found)) paging.maxEntries = TYPES_XML::Uint32(found);
+  if (FindOwn(element, "totalEntries", found)) paging.totalEntries = TYPES_XML::Uint32(found);
+  if (FindOwn(element, "resultURI", found)) paging.resultURI = found.GetElementValue();
+}
+
+/// The body that the lists' GetSubList and GetSubCatalog share: gives `page`
+/// (already emptied) the query id, total and result URI of `paging`, with
+/// `kWithSize` the page size `count`, and the next entry after this page;
+/// then hands `add` each item of `items` from `first`, at most `count`.
+template <bool kWithSize, class List, class Item, class Add>
+void FillPage(const ListPaging& paging, List& page, SerializableList<Item>& items, unsigned int first,
+              unsigned int count, Add add) {
+  page.SetQueryId(paging.queryId.c_str(), paging.timeout);
+  page.SetTotalEntries(paging.totalEntries);
+  page.SetResultURI(paging.resultURI.c_str());
+  if constexpr (kWithSize) page.SetMaxEntries(count);
+  page.SetNextEntry(NextEntry(first, count, page.GetTotalEntries()));
+  for (std::uint64_t p = first; InPage(p, first, count) && p < static_cast<std::uint64_t>(items.Size());
+       ++p) {
+    CZtAutoRef<Item> item(items[static_cast<int>(p)], 0);
+    add(item.Raw());
+  }
 }
 
 }  // namespace SCHED_XML

@@ -33,11 +33,7 @@ std::string GetText(const std::string& field, unsigned line) {
 }  // namespace
 
 ScheduleVideoOutput::ScheduleVideoOutput()
-    : m_preAlarm(0),
-      m_bitrate(0),
-      m_framerate(0),
-      m_duration(0),
-      m_deletionPriority(MEDIA::DELETION_PRIORITY_DEFAULT) {
+    : m_preAlarm(0), m_bitrate(0), m_framerate(0), m_duration(0), m_deletionPriority(MEDIA::MEDIUM) {
   ScheduleVideoOutput::Clear();
 }
 
@@ -60,7 +56,7 @@ void ScheduleVideoOutput::Clear() {
   m_framerate = 0;
   m_duration = 0;
   m_script.clear();
-  m_deletionPriority = MEDIA::DELETION_PRIORITY_DEFAULT;
+  m_deletionPriority = MEDIA::MEDIUM;
 }
 
 void ScheduleVideoOutput::SetOutputURI(const char* first, const char* second) {

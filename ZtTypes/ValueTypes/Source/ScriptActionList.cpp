@@ -12,9 +12,7 @@ const char* const kSrc = "Source/ScriptActionList";
 const char* const kRoot = "scriptActionList";
 }  // namespace
 
-ScriptActionList::ScriptActionList() : m_nextEntry(0), m_totalEntries(0), m_maxEntries(10), m_timeout(0) {
-  m_actions.SetItemTag("action");
-}
+ScriptActionList::ScriptActionList() { m_actions.SetItemTag("action"); }
 
 ScriptActionList::~ScriptActionList() {}
 
@@ -67,42 +65,32 @@ ScriptAction* ScriptActionList::GetActionById(int id) const {
 }
 
 void ScriptActionList::SetQueryId(const char* id, unsigned int timeout) {
-  if (id == nullptr) RkThrowInvalidArg("queryId", "ScriptActionList::SetQueryId", __LINE__, kSrc);
-  m_queryId = id;
-  m_timeout = timeout;
+  SCHED_XML::SetQueryId(m_paging, id, timeout, "ScriptActionList::SetQueryId", kSrc, __LINE__);
 }
 
-void ScriptActionList::GetQueryId(std::string& id, unsigned int& timeout) const {
-  id = m_queryId;
-  timeout = m_timeout;
+void ScriptActionList::GetQueryId(std::string& id, unsigned int* timeout) const {
+  SCHED_XML::GetQueryId(m_paging, id, timeout);
 }
 
-void ScriptActionList::SetNextEntry(unsigned int next) { m_nextEntry = next; }
-unsigned int ScriptActionList::GetNextEntry() const { return m_nextEntry; }
-void ScriptActionList::SetMaxEntries(unsigned int max) { m_maxEntries = max; }
-unsigned int ScriptActionList::GetMaxEntries() const { return m_maxEntries; }
-void ScriptActionList::SetTotalEntries(unsigned int total) { m_totalEntries = total; }
-unsigned int ScriptActionList::GetTotalEntries() const { return m_totalEntries; }
+void ScriptActionList::SetNextEntry(unsigned int next) { m_paging.nextEntry = next; }
+unsigned int ScriptActionList::GetNextEntry() const { return m_paging.nextEntry; }
+void ScriptActionList::SetMaxEntries(unsigned int max) { m_paging.maxEntries = max; }
+unsigned int ScriptActionList::GetMaxEntries() const { return m_paging.maxEntries; }
+void ScriptActionList::SetTotalEntries(unsigned int total) { m_paging.totalEntries = total; }
+unsigned int ScriptActionList::GetTotalEntries() const { return m_paging.totalEntries; }
 
 void ScriptActionList::SetResultURI(const char* uri) {
-  if (uri == nullptr) RkThrowInvalidArg("resultURI", "ScriptActionList::SetResultURI", __LINE__, kSrc);
-  m_resultURI = uri;
+  SCHED_XML::SetResultURI(m_paging, uri, "ScriptActionList::SetResultURI", kSrc, __LINE__);
 }
 
-std::string ScriptActionList::GetResultURI() const { return m_resultURI; }
+std::string ScriptActionList::GetResultURI() const { return m_paging.resultURI; }
 
 void ScriptActionList::GetSubList(ScriptActionList* target, unsigned int first, unsigned int count) {
   if (target == nullptr) RkThrowNullArg("target", "ScriptActionList::GetSubList", __LINE__, kSrc);
   if (target == this) return;
   target->Clear();
-  target->SetQueryId(m_queryId.c_str(), m_timeout);
-  target->SetTotalEntries(m_totalEntries);
-  target->SetResultURI(m_resultURI.c_str());
-  target->SetMaxEntries(count);
-  target->SetNextEntry(SCHED_XML::NextEntry(first, count, target->GetTotalEntries()));
-  for (std::uint64_t p = first;
-       SCHED_XML::InPage(p, first, count) && p < static_cast<std::uint64_t>(m_actions.Size()); ++p)
-    target->AddAction(CZtAutoRef<ScriptAction>(m_actions[static_cast<int>(p)], 0).Raw());
+  SCHED_XML::FillPage<true>(m_paging, *target, m_actions, first, count,
+                            [&](ScriptAction* action) { target->AddAction(action); });
 }
 
 int ScriptActionList::ToStr(const char* rootName, std::string& out) {
@@ -129,22 +117,8 @@ int ScriptActionList::FromFile(const char* path, const char* root) {
 }
 
 XMLElement& operator<<(XMLElement& element, ScriptActionList& list) {
-  using TYPES_XML::Append;
   SCHED_XML::AppendItems(element, "actions", list.m_actions, kSrc, __LINE__);
-  if (!list.m_queryId.empty()) {
-    XMLDocument doc;
-    element.GetDocument(doc);
-    XMLElement queryId;
-    queryId.Create(doc, "queryId", list.m_queryId.c_str());
-    XMLAttribute timeout;
-    timeout.Create(queryId, "timeout", std::to_string(list.m_timeout).c_str());
-    queryId.AddAttribute(timeout);
-    element.AppendElement(queryId);
-  }
-  Append(element, "nextEntry", std::to_string(list.m_nextEntry));
-  Append(element, "maxEntries", std::to_string(list.m_maxEntries));
-  Append(element, "totalEntries", std::to_string(list.m_totalEntries));
-  if (!list.m_resultURI.empty()) Append(element, "resultURI", list.m_resultURI);
+  SCHED_XML::AppendPaging(element, list.m_paging, SCHED_XML::PagingForm::kAllNumbers);
   return element;
 }
 
@@ -158,17 +132,7 @@ XMLElement& operator>>(XMLElement& element, ScriptActionList& list) {
     } catch (...) {
     }
   }
-  auto own = [&](const char* name) { return SCHED_XML::FindOwn(element, name, found); };
-  if (own("queryId")) {
-    list.m_queryId = found.GetElementValue();
-    bool present = false;
-    const unsigned int timeout = SCHED_XML::UnsignedAttribute(found, "timeout", present);
-    if (present) list.m_timeout = timeout;
-  }
-  if (own("nextEntry")) list.m_nextEntry = TYPES_XML::Uint32(found);
-  if (own("maxEntries")) list.m_maxEntries = TYPES_XML::Uint32(found);
-  if (own("totalEntries")) list.m_totalEntries = TYPES_XML::Uint32(found);
-  if (own("resultURI")) list.m_resultURI = found.GetElementValue();
+  SCHED_XML::ReadPaging(element, list.m_paging, true);
   return element;
 }
 

@@ -12,10 +12,7 @@ const char* const kSrc = "Source/ScriptList";
 const char* const kRoot = "scriptList";
 }  // namespace
 
-ScriptList::ScriptList()
-    : m_nextEntry(0), m_totalEntries(0), m_maxEntries(10), m_timeout(0), m_maxPresets(0), m_maxPatterns(0) {
-  m_scripts.SetItemTag("script");
-}
+ScriptList::ScriptList() : m_maxPresets(0), m_maxPatterns(0) { m_scripts.SetItemTag("script"); }
 
 ScriptList::~ScriptList() {}
 
@@ -90,44 +87,34 @@ void ScriptList::DeletePid(const char* name, int pid) {
 }
 
 void ScriptList::SetQueryId(const char* id, unsigned int timeout) {
-  if (id == nullptr) RkThrowInvalidArg("queryId", "ScriptList::SetQueryId", __LINE__, kSrc);
-  m_queryId = id;
-  m_timeout = timeout;
+  SCHED_XML::SetQueryId(m_paging, id, timeout, "ScriptList::SetQueryId", kSrc, __LINE__);
 }
 
-void ScriptList::GetQueryId(std::string& id, unsigned int& timeout) const {
-  id = m_queryId;
-  timeout = m_timeout;
+void ScriptList::GetQueryId(std::string& id, unsigned int* timeout) const {
+  SCHED_XML::GetQueryId(m_paging, id, timeout);
 }
 
-void ScriptList::SetNextEntry(unsigned int next) { m_nextEntry = next; }
-unsigned int ScriptList::GetNextEntry() const { return m_nextEntry; }
-void ScriptList::SetMaxEntries(unsigned int max) { m_maxEntries = max; }
-unsigned int ScriptList::GetMaxEntries() const { return m_maxEntries; }
-void ScriptList::SetTotalEntries(unsigned int total) { m_totalEntries = total; }
-unsigned int ScriptList::GetTotalEntries() const { return m_totalEntries; }
+void ScriptList::SetNextEntry(unsigned int next) { m_paging.nextEntry = next; }
+unsigned int ScriptList::GetNextEntry() const { return m_paging.nextEntry; }
+void ScriptList::SetMaxEntries(unsigned int max) { m_paging.maxEntries = max; }
+unsigned int ScriptList::GetMaxEntries() const { return m_paging.maxEntries; }
+void ScriptList::SetTotalEntries(unsigned int total) { m_paging.totalEntries = total; }
+unsigned int ScriptList::GetTotalEntries() const { return m_paging.totalEntries; }
 
 void ScriptList::SetResultURI(const char* uri) {
-  if (uri == nullptr) RkThrowInvalidArg("resultURI", "ScriptList::SetResultURI", __LINE__, kSrc);
-  m_resultURI = uri;
+  SCHED_XML::SetResultURI(m_paging, uri, "ScriptList::SetResultURI", kSrc, __LINE__);
 }
 
-std::string ScriptList::GetResultURI() const { return m_resultURI; }
+std::string ScriptList::GetResultURI() const { return m_paging.resultURI; }
 
 void ScriptList::GetSubList(ScriptList* page, unsigned int first, unsigned int count) {
   if (page == nullptr) RkThrowNullArg("page", "ScriptList::GetSubList", __LINE__, kSrc);
   if (page == this) return;
   page->Clear();
-  page->SetQueryId(m_queryId.c_str(), m_timeout);
-  page->SetTotalEntries(m_totalEntries);
-  page->SetResultURI(m_resultURI.c_str());
-  page->SetMaxEntries(count);
-  page->SetNextEntry(SCHED_XML::NextEntry(first, count, page->GetTotalEntries()));
-  for (std::uint64_t p = first;
-       SCHED_XML::InPage(p, first, count) && p < static_cast<std::uint64_t>(m_scripts.Size()); ++p)
-    // Of two summaries of one name the page keeps the later, but the earlier
-    // is still this list's and stays as it is.
-    page->Replace(CZtAutoRef<ScriptListObj>(m_scripts[static_cast<int>(p)], 0).Raw(), false);
+  // Of two summaries of one name the page keeps the later, but the earlier
+  // is still this list's and stays as it is.
+  SCHED_XML::FillPage<true>(m_paging, *page, m_scripts, first, count,
+                            [&](ScriptListObj* script) { page->Replace(script, false); });
 }
 
 unsigned int ScriptList::GetMaxPresets() const { return m_maxPresets; }
@@ -158,20 +145,7 @@ int ScriptList::FromFile(const char* path, const char* root) {
 XMLElement& operator<<(XMLElement& element, ScriptList& list) {
   using TYPES_XML::Append;
   SCHED_XML::AppendItems(element, "scripts", list.m_scripts, kSrc, __LINE__);
-  if (!list.m_queryId.empty()) {
-    XMLDocument doc;
-    element.GetDocument(doc);
-    XMLElement queryId;
-    queryId.Create(doc, "queryId", list.m_queryId.c_str());
-    XMLAttribute timeout;
-    timeout.Create(queryId, "timeout", std::to_string(list.m_timeout).c_str());
-    queryId.AddAttribute(timeout);
-    element.AppendElement(queryId);
-  }
-  if (list.m_nextEntry != 0) Append(element, "nextEntry", std::to_string(list.m_nextEntry));
-  if (list.m_maxEntries != 0) Append(element, "maxEntries", std::to_string(list.m_maxEntries));
-  if (list.m_totalEntries != 0) Append(element, "totalEntries", std::to_string(list.m_totalEntries));
-  if (!list.m_resultURI.empty()) Append(element, "resultURI", list.m_resultURI);
+  SCHED_XML::AppendPaging(element, list.m_paging, SCHED_XML::PagingForm::kNonZeroNumbers);
   if (list.m_maxPresets != 0) Append(element, "maxPresets", std::to_string(list.m_maxPresets));
   if (list.m_maxPatterns != 0) Append(element, "maxPatterns", std::to_string(list.m_maxPatterns));
   return element;
@@ -188,18 +162,9 @@ XMLElement& operator>>(XMLElement& element, ScriptList& list) {
     }
   }
   auto own = [&](const char* name) { return SCHED_XML::FindOwn(element, name, found); };
-  if (own("queryId")) {
-    list.m_queryId = found.GetElementValue();
-    bool present = false;
-    const unsigned int timeout = SCHED_XML::UnsignedAttribute(found, "timeout", present);
-    if (present) list.m_timeout = timeout;
-  }
-  if (own("nextEntry")) list.m_nextEntry = TYPES_XML::Uint32(found);
-  if (own("maxEntries")) list.m_maxEntries = TYPES_XML::Uint32(found);
-  if (own("totalEntries")) list.m_totalEntries = TYPES_XML::Uint32(found);
+  SCHED_XML::ReadPaging(element, list.m_paging, true);
   if (own("maxPatterns")) list.m_maxPatterns = TYPES_XML::Uint32(found);
   if (own("maxPresets")) list.m_maxPresets = TYPES_XML::Uint32(found);
-  if (own("resultURI")) list.m_resultURI = found.GetElementValue();
   return element;
 }
 

@@ -12,9 +12,7 @@ const char* const kSrc = "Source/ScriptSchedule";
 const char* const kRoot = "scriptSchedule";
 }  // namespace
 
-ScriptSchedule::ScriptSchedule() : m_nextEntry(0), m_totalEntries(0), m_timeout(0) {
-  m_entries.SetItemTag("scriptScheduleEntry");
-}
+ScriptSchedule::ScriptSchedule() { m_entries.SetItemTag("scriptScheduleEntry"); }
 
 ScriptSchedule::~ScriptSchedule() {
   try {
@@ -48,27 +46,23 @@ ScriptScheduleEntry* ScriptSchedule::GetEntry(int i) const { return m_entries[i]
 int ScriptSchedule::GetNumberOfEntries() const { return m_entries.Size(); }
 
 void ScriptSchedule::SetQueryId(const char* id, unsigned int timeout) {
-  if (id == nullptr) RkThrowInvalidArg("queryId", "ScriptSchedule::SetQueryId", __LINE__, kSrc);
-  m_queryId = id;
-  m_timeout = timeout;
+  SCHED_XML::SetQueryId(m_paging, id, timeout, "ScriptSchedule::SetQueryId", kSrc, __LINE__);
 }
 
-void ScriptSchedule::GetQueryId(std::string& id, unsigned int& timeout) const {
-  id = m_queryId;
-  timeout = m_timeout;
+void ScriptSchedule::GetQueryId(std::string& id, unsigned int* timeout) const {
+  SCHED_XML::GetQueryId(m_paging, id, timeout);
 }
 
-void ScriptSchedule::SetNextEntry(unsigned int next) { m_nextEntry = next; }
-unsigned int ScriptSchedule::GetNextEntry() const { return m_nextEntry; }
-void ScriptSchedule::SetTotalEntries(unsigned int total) { m_totalEntries = total; }
-unsigned int ScriptSchedule::GetTotalEntries() const { return m_totalEntries; }
+void ScriptSchedule::SetNextEntry(unsigned int next) { m_paging.nextEntry = next; }
+unsigned int ScriptSchedule::GetNextEntry() const { return m_paging.nextEntry; }
+void ScriptSchedule::SetTotalEntries(unsigned int total) { m_paging.totalEntries = total; }
+unsigned int ScriptSchedule::GetTotalEntries() const { return m_paging.totalEntries; }
 
 void ScriptSchedule::SetResultURI(const char* uri) {
-  if (uri == nullptr) RkThrowInvalidArg("resultURI", "ScriptSchedule::SetResultURI", __LINE__, kSrc);
-  m_resultURI = uri;
+  SCHED_XML::SetResultURI(m_paging, uri, "ScriptSchedule::SetResultURI", kSrc, __LINE__);
 }
 
-std::string ScriptSchedule::GetResultURI() const { return m_resultURI; }
+std::string ScriptSchedule::GetResultURI() const { return m_paging.resultURI; }
 
 void ScriptSchedule::ClearEntries() { m_entries.Clear(); }
 
@@ -89,13 +83,8 @@ void ScriptSchedule::GetSubCatalog(ScriptSchedule* page, unsigned int first, uns
   if (page == nullptr) RkThrowNullArg("page", "ScriptSchedule::GetSubCatalog", __LINE__, kSrc);
   if (page == this) return;
   page->ClearEntries();
-  page->SetQueryId(m_queryId.c_str(), m_timeout);
-  page->SetTotalEntries(m_totalEntries);
-  page->SetResultURI(m_resultURI.c_str());
-  page->SetNextEntry(SCHED_XML::NextEntry(first, count, page->GetTotalEntries()));
-  for (std::uint64_t p = first;
-       SCHED_XML::InPage(p, first, count) && p < static_cast<std::uint64_t>(m_entries.Size()); ++p)
-    page->AddEntry(CZtAutoRef<ScriptScheduleEntry>(m_entries[static_cast<int>(p)], 0).Raw());
+  SCHED_XML::FillPage<false>(m_paging, *page, m_entries, first, count,
+                             [&](ScriptScheduleEntry* entry) { page->AddEntry(entry); });
 }
 
 int ScriptSchedule::ToStr(const char* rootName, std::string& out) {
@@ -118,19 +107,7 @@ XMLElement& operator<<(XMLElement& element, ScriptSchedule& schedule) {
   using TYPES_XML::Append;
   if (!schedule.m_deviceUDN.empty()) Append(element, "deviceUDN", schedule.m_deviceUDN);
   SCHED_XML::AppendItems(element, "scheduleEntries", schedule.m_entries, kSrc, __LINE__);
-  if (!schedule.m_queryId.empty()) {
-    XMLDocument doc;
-    element.GetDocument(doc);
-    XMLElement queryId;
-    queryId.Create(doc, "queryId", schedule.m_queryId.c_str());
-    XMLAttribute timeout;
-    timeout.Create(queryId, "timeout", std::to_string(schedule.m_timeout).c_str());
-    queryId.AddAttribute(timeout);
-    element.AppendElement(queryId);
-  }
-  if (schedule.m_nextEntry != 0) Append(element, "nextEntry", std::to_string(schedule.m_nextEntry));
-  if (schedule.m_totalEntries != 0) Append(element, "totalEntries", std::to_string(schedule.m_totalEntries));
-  if (!schedule.m_resultURI.empty()) Append(element, "resultURI", schedule.m_resultURI);
+  SCHED_XML::AppendPaging(element, schedule.m_paging, SCHED_XML::PagingForm::kNonZeroWithoutSize);
   return element;
 }
 
@@ -147,16 +124,7 @@ XMLElement& operator>>(XMLElement& element, ScriptSchedule& schedule) {
     } catch (...) {
     }
   }
-  auto own = [&](const char* name) { return SCHED_XML::FindOwn(element, name, found); };
-  if (own("queryId")) {
-    schedule.m_queryId = found.GetElementValue();
-    bool present = false;
-    const unsigned int timeout = SCHED_XML::UnsignedAttribute(found, "timeout", present);
-    if (present) schedule.m_timeout = timeout;
-  }
-  if (own("nextEntry")) schedule.m_nextEntry = TYPES_XML::Uint32(found);
-  if (own("totalEntries")) schedule.m_totalEntries = TYPES_XML::Uint32(found);
-  if (own("resultURI")) schedule.m_resultURI = found.GetElementValue();
+  SCHED_XML::ReadPaging(element, schedule.m_paging, false);
   return element;
 }
 

@@ -11,21 +11,6 @@ namespace {
 
 const char* const kSrc = "Source/UpnpConfig";
 
-const unsigned char kIn = 1;
-const unsigned char kOut = 2;
-const unsigned char kSearch = 4;
-
-void SetAttribute(XMLElement& element, const char* name, const char* value) {
-  XMLAttribute attribute;
-  attribute.Create(element, name, value);
-  element.AddAttribute(attribute);
-}
-
-bool FlagAttribute(XMLElement& element, const char* name) {
-  XMLAttribute attribute;
-  return element.GetAttributeByName(name, attribute) != 0 && attribute.GetAttributeValue() == "1";
-}
-
 }  // namespace
 
 UpnpConfig::UpnpConfig() { Clear(); }
@@ -46,9 +31,8 @@ void UpnpConfig::SetStartupInterval(unsigned int interval) { m_startupInterval =
 unsigned int UpnpConfig::GetStartupInterval() { return m_startupInterval; }
 
 void UpnpConfig::AddSsdpPort(unsigned short port, unsigned char flags) {
-  if (port == 0) RkThrowInvalidArg("port", "UpnpConfig::AddSsdpPort", __LINE__, kSrc);
-  if (flags == 0) RkThrowInvalidArg("flags", "UpnpConfig::AddSsdpPort", __LINE__, kSrc);
-  RkGuardForeign(kSrc, __LINE__, __LINE__, [&] { m_ports.push_back(SSDP_INFO{port, flags}); });
+  UPNP_SETTINGS::AddSsdpPort(m_ports, port, flags, UPNP_SETTINGS::NoFlags::kRefuse, "UpnpConfig::AddSsdpPort",
+                             kSrc, __LINE__);
 }
 
 int UpnpConfig::GetSsdpPort(unsigned int index, unsigned short* port, unsigned char* flags) {
@@ -59,20 +43,15 @@ unsigned int UpnpConfig::GetNumberOfPorts() { return static_cast<unsigned int>(m
 
 void UpnpConfig::SetThreadPool(unsigned int minThreads, unsigned int maxThreads, unsigned int jobsPerThread,
                                unsigned int threadIdleTime) {
-  UPNP_SETTINGS::CheckThreadPool("UpnpConfig::SetThreadPool", kSrc, minThreads, maxThreads, jobsPerThread,
-                                 threadIdleTime);
-  m_minThreads = minThreads;
-  m_maxThreads = maxThreads;
-  m_jobsPerThread = jobsPerThread;
-  m_threadIdleTime = threadIdleTime;
+  UPNP_SETTINGS::SetThreadPool({m_minThreads, m_maxThreads, m_jobsPerThread, m_threadIdleTime},
+                               "UpnpConfig::SetThreadPool", kSrc, minThreads, maxThreads, jobsPerThread,
+                               threadIdleTime);
 }
 
 void UpnpConfig::GetThreadPool(unsigned int* minThreads, unsigned int* maxThreads,
                                unsigned int* jobsPerThread, unsigned int* threadIdleTime) {
-  UPNP_SETTINGS::Put(m_minThreads, minThreads);
-  UPNP_SETTINGS::Put(m_maxThreads, maxThreads);
-  UPNP_SETTINGS::Put(m_jobsPerThread, jobsPerThread);
-  UPNP_SETTINGS::Put(m_threadIdleTime, threadIdleTime);
+  UPNP_SETTINGS::GetThreadPool({m_minThreads, m_maxThreads, m_jobsPerThread, m_threadIdleTime}, minThreads,
+                               maxThreads, jobsPerThread, threadIdleTime);
 }
 
 void UpnpConfig::Clear() {
@@ -104,22 +83,10 @@ XMLElement& operator<<(XMLElement& element, UpnpConfig& config) {
   TYPES_XML::Append(element, "startupInterval", std::to_string(config.m_startupInterval));
   XMLElement ssdp;
   ssdp.Create(doc, "ssdp", nullptr);
-  for (const UpnpConfig::SSDP_INFO& info : config.m_ports) {
-    XMLElement port;
-    port.Create(doc, "port", std::to_string(info.port).c_str());
-    SetAttribute(port, "in", (info.flags & kIn) != 0 ? "1" : "0");
-    SetAttribute(port, "out", (info.flags & kOut) != 0 ? "1" : "0");
-    SetAttribute(port, "search", (info.flags & kSearch) != 0 ? "1" : "0");
-    ssdp.AppendElement(port);
-  }
+  UPNP_SETTINGS::AppendSsdpPorts(ssdp, config.m_ports);
   element.AppendElement(ssdp);
-  XMLElement pool;
-  pool.Create(doc, "threadPool", nullptr);
-  TYPES_XML::Append(pool, "minThreads", TYPES_XML::Signed(config.m_minThreads));
-  TYPES_XML::Append(pool, "maxThreads", TYPES_XML::Signed(config.m_maxThreads));
-  TYPES_XML::Append(pool, "jobsPerThread", TYPES_XML::Signed(config.m_jobsPerThread));
-  TYPES_XML::Append(pool, "threadIdleTime", TYPES_XML::Signed(config.m_threadIdleTime));
-  element.AppendElement(pool);
+  UPNP_SETTINGS::AppendThreadPool(
+      element, {config.m_minThreads, config.m_maxThreads, config.m_jobsPerThread, config.m_threadIdleTime});
   return element;
 }
 
@@ -130,16 +97,10 @@ XMLElement& operator>>(XMLElement& element, UpnpConfig& config) {
   if (TYPES_XML::Lookup(element, "startupInterval", found))
     config.m_startupInterval = TYPES_XML::Uint32(found);
   // Ports anywhere count, not only inside "ssdp"; a refused one ends the read.
-  for (XMLElement& port : TYPES_XML::SubtreeElements(element, "port")) {
-    unsigned char flags = 0;
-    if (FlagAttribute(port, "in")) flags |= kIn;
-    if (FlagAttribute(port, "out")) flags |= kOut;
-    if (FlagAttribute(port, "search")) flags |= kSearch;
+  UPNP_SETTINGS::ReadSsdpPorts(element, [&](XMLElement& port, unsigned char flags) {
     config.AddSsdpPort(TYPES_XML::Uint16(port), flags);
-  }
-  if (TYPES_XML::Lookup(element, "minThreads", found)) config.m_minThreads = TYPES_XML::Uint32(found);
-  if (TYPES_XML::Lookup(element, "maxThreads", found)) config.m_maxThreads = TYPES_XML::Uint32(found);
-  if (TYPES_XML::Lookup(element, "jobsPerThread", found)) config.m_jobsPerThread = TYPES_XML::Uint32(found);
-  if (TYPES_XML::Lookup(element, "threadIdleTime", found)) config.m_threadIdleTime = TYPES_XML::Uint32(found);
+  });
+  UPNP_SETTINGS::ReadThreadPool(
+      element, {config.m_minThreads, config.m_maxThreads, config.m_jobsPerThread, config.m_threadIdleTime});
   return element;
 }

@@ -22,10 +22,6 @@ const unsigned int kMinRenewLatency = 60;
 const unsigned int kMinStartupInterval = 60;
 const unsigned short kDefaultSmPort = 60000;
 
-const unsigned char kIn = 1;
-const unsigned char kOut = 2;
-const unsigned char kSearch = 4;
-
 // Written through int on purpose: readers of older files expect signed text.
 std::string AsInt(unsigned int value) { return ZENTORR::ToStdStr<int>(static_cast<int>(value)); }
 std::string AsInt(int value) { return ZENTORR::ToStdStr<int>(value); }
@@ -50,11 +46,6 @@ unsigned int UnsignedAttribute(XMLElement& element, const char* name, bool& pres
   if (!present) return 0;
   int status = 1;
   return CRkStrToNum::Uint32(text, &status);
-}
-
-bool FlagAttribute(XMLElement& element, const char* name) {
-  std::string text;
-  return Attribute(element, name, text) && text == "1";
 }
 
 // One number as "%d" scans it: blanks, a sign, digits (saturated to int).
@@ -130,9 +121,8 @@ void VarnoConfig::SetSsdpTTL(unsigned int ttl) { m_ssdpTtl = ttl; }
 unsigned int VarnoConfig::GetSsdpTTL() { return m_ssdpTtl; }
 
 void VarnoConfig::AddSsdpPort(unsigned short port, unsigned char flags) {
-  if (port == 0) RkThrowInvalidArg("port", "VarnoConfig::AddSsdpPort", __LINE__, kSrc);
-  if (flags == 0) return;
-  RkGuardForeign(kSrc, __LINE__, __LINE__, [&] { m_ports.push_back(SSDP_INFO{port, flags}); });
+  UPNP_SETTINGS::AddSsdpPort(m_ports, port, flags, UPNP_SETTINGS::NoFlags::kSkip, "VarnoConfig::AddSsdpPort",
+                             kSrc, __LINE__);
 }
 
 int VarnoConfig::GetSsdpPort(unsigned int index, unsigned short* port, unsigned char* flags) {
@@ -143,20 +133,15 @@ unsigned int VarnoConfig::GetNumberOfPorts() { return static_cast<unsigned int>(
 
 void VarnoConfig::SetThreadPool(unsigned int minThreads, unsigned int maxThreads, unsigned int jobsPerThread,
                                 unsigned int threadIdleTime) {
-  UPNP_SETTINGS::CheckThreadPool("VarnoConfig::SetThreadPool", kSrc, minThreads, maxThreads, jobsPerThread,
-                                 threadIdleTime);
-  m_minThreads = minThreads;
-  m_maxThreads = maxThreads;
-  m_jobsPerThread = jobsPerThread;
-  m_threadIdleTime = threadIdleTime;
+  UPNP_SETTINGS::SetThreadPool({m_minThreads, m_maxThreads, m_jobsPerThread, m_threadIdleTime},
+                               "VarnoConfig::SetThreadPool", kSrc, minThreads, maxThreads, jobsPerThread,
+                               threadIdleTime);
 }
 
 void VarnoConfig::GetThreadPool(unsigned int* minThreads, unsigned int* maxThreads,
                                 unsigned int* jobsPerThread, unsigned int* threadIdleTime) {
-  UPNP_SETTINGS::Put(m_minThreads, minThreads);
-  UPNP_SETTINGS::Put(m_maxThreads, maxThreads);
-  UPNP_SETTINGS::Put(m_jobsPerThread, jobsPerThread);
-  UPNP_SETTINGS::Put(m_threadIdleTime, threadIdleTime);
+  UPNP_SETTINGS::GetThreadPool({m_minThreads, m_maxThreads, m_jobsPerThread, m_threadIdleTime}, minThreads,
+                               maxThreads, jobsPerThread, threadIdleTime);
 }
 
 void VarnoConfig::SetNtpAddress(const char* address) {
@@ -278,23 +263,11 @@ XMLElement& operator<<(XMLElement& element, VarnoConfig& config) {
   XMLElement ssdp;
   ssdp.Create(doc, "ssdp", nullptr);
   SetAttribute(ssdp, "ttl", AsInt(config.m_ssdpTtl));
-  for (const VarnoConfig::SSDP_INFO& info : config.m_ports) {
-    XMLElement port;
-    port.Create(doc, "port", std::to_string(info.port).c_str());
-    SetAttribute(port, "in", (info.flags & kIn) != 0 ? "1" : "0");
-    SetAttribute(port, "out", (info.flags & kOut) != 0 ? "1" : "0");
-    SetAttribute(port, "search", (info.flags & kSearch) != 0 ? "1" : "0");
-    ssdp.AppendElement(port);
-  }
+  UPNP_SETTINGS::AppendSsdpPorts(ssdp, config.m_ports);
   element.AppendElement(ssdp);
 
-  XMLElement pool;
-  pool.Create(doc, "threadPool", nullptr);
-  TYPES_XML::Append(pool, "minThreads", AsInt(config.m_minThreads));
-  TYPES_XML::Append(pool, "maxThreads", AsInt(config.m_maxThreads));
-  TYPES_XML::Append(pool, "jobsPerThread", AsInt(config.m_jobsPerThread));
-  TYPES_XML::Append(pool, "threadIdleTime", AsInt(config.m_threadIdleTime));
-  element.AppendElement(pool);
+  UPNP_SETTINGS::AppendThreadPool(
+      element, {config.m_minThreads, config.m_maxThreads, config.m_jobsPerThread, config.m_threadIdleTime});
 
   TYPES_XML::Append(element, "ntpAddress", config.m_ntpAddress);
   TYPES_XML::Append(element, "isDefault", AsInt(config.m_isDefault));
@@ -325,19 +298,13 @@ XMLElement& operator>>(XMLElement& element, VarnoConfig& config) {
     bool present = false;
     const unsigned int ttl = UnsignedAttribute(found, "ttl", present);
     if (present) config.m_ssdpTtl = ttl;
-    for (XMLElement& port : TYPES_XML::SubtreeElements(found, "port")) {
-      unsigned char flags = 0;
-      if (FlagAttribute(port, "in")) flags |= kIn;
-      if (FlagAttribute(port, "out")) flags |= kOut;
-      if (FlagAttribute(port, "search")) flags |= kSearch;
+    UPNP_SETTINGS::ReadSsdpPorts(found, [&](XMLElement& port, unsigned char flags) {
       // Port 0 (also 65536 once cut to 16 bits) throws and ends the read.
       config.AddSsdpPort(static_cast<unsigned short>(TYPES_XML::Uint32(port) & 0xFFFFu), flags);
-    }
+    });
   }
-  if (TYPES_XML::Lookup(element, "minThreads", found)) config.m_minThreads = TYPES_XML::Uint32(found);
-  if (TYPES_XML::Lookup(element, "maxThreads", found)) config.m_maxThreads = TYPES_XML::Uint32(found);
-  if (TYPES_XML::Lookup(element, "jobsPerThread", found)) config.m_jobsPerThread = TYPES_XML::Uint32(found);
-  if (TYPES_XML::Lookup(element, "threadIdleTime", found)) config.m_threadIdleTime = TYPES_XML::Uint32(found);
+  UPNP_SETTINGS::ReadThreadPool(
+      element, {config.m_minThreads, config.m_maxThreads, config.m_jobsPerThread, config.m_threadIdleTime});
   if (TYPES_XML::Lookup(element, "ntpAddress", found)) config.m_ntpAddress = found.GetElementValue();
   if (TYPES_XML::Lookup(element, "isDefault", found)) config.m_isDefault = TYPES_XML::Flag(found);
   if (TYPES_XML::Lookup(element, "allowSystemUpdate", found))

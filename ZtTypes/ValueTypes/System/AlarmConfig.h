@@ -15,7 +15,7 @@ class XMLElement;
 
 namespace ALARM {
 /// Held and carried as their numbers; any value is stored.
-enum ALARM_SEVERITY : int { ALARM_SEVERITY_DEFAULT = 1 };
+enum ALARM_SEVERITY : int { ALARM_SEVERITY_DEFAULT = 1, NORMAL = 1 };
 enum ALARM_POLARITY : int { ALARM_POLARITY_DEFAULT = 0 };
 enum ALARM_SUPERVISED : int { ALARM_SUPERVISED_DEFAULT = 0 };
 }  // namespace ALARM

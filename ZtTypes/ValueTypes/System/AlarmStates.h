@@ -41,6 +41,8 @@ class ZTVALUETYPES_EXPORT AlarmStates : public Zentorr<DynamicRef<MultiLock>>, p
 
   /// 2 x (state1 bit) + (state2 bit); SetState stores other values as 0.
   typedef int ALARM_STATE;
+  /// The four states of an input.
+  enum : int { INACTIVE = 0, ACTIVE = 1, FAULT = 2, SHORT = 3 };
 
   AlarmStates();
   AlarmStates(const AlarmStates&) = delete;

@@ -3,6 +3,7 @@
 #define ZT_VALUETYPES_COMBINEDEVENTCATALOG_H
 
 #include "System/CombinedEventEntry.h"
+#include "System/ListPaging.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/SerializableList.h"
@@ -82,11 +83,7 @@ class ZTVALUETYPES_EXPORT CombinedEventCatalog : public Zentorr<DynamicRef<Multi
   friend XMLElement& operator>>(XMLElement& element, CombinedEventCatalog& catalog);
 
   SerializableList<CombinedEventEntry> m_entries;
-  unsigned int m_nextEntry;
-  unsigned int m_totalEntries;
-  std::string m_resultUri;
-  std::string m_queryId;
-  unsigned int m_timeout;
+  ListPaging m_paging;
 };
 
 ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, CombinedEventCatalog& catalog);

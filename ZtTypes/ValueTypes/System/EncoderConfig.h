@@ -61,8 +61,9 @@ class ZTVALUETYPES_EXPORT EncoderConfig : public Zentorr<DynamicRef<MultiLock>>,
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
-  /// Index of an alarm input of the device.
-  enum ALARM : int { ALARM_0 = 0, ALARM_1 = 1, ALARM_2 = 2 };
+  /// Index of an alarm input of the device: the device counts its inputs
+  /// from 1, the index from 0.
+  enum ALARM : int { ALARM_1 = 0, ALARM_2 = 1, ALARM_3 = 2 };
 
   EncoderConfig();
   EncoderConfig(const EncoderConfig&) = delete;

@@ -2,6 +2,7 @@
 #ifndef ZT_VALUETYPES_SCHEDULEVIDEOOUTPUT_H
 #define ZT_VALUETYPES_SCHEDULEVIDEOOUTPUT_H
 
+#include "System/MediaEnums.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
@@ -11,16 +12,6 @@
 #include <string>
 
 class XMLElement;
-
-namespace MEDIA {
-/// How readily the recordings of an output are deleted when space runs
-/// out; stored as a number, so any value is kept.
-enum DELETION_PRIORITY : int {
-  DELETION_PRIORITY_SCHEDULED = 1,  ///< what the console gives time-scheduled camera recordings
-  DELETION_PRIORITY_DEFAULT = 2,
-  DELETION_PRIORITY_EVENT = 3,  ///< what the console gives event-triggered recordings
-};
-}  // namespace MEDIA
 
 /// One recorded stream of a schedule entry or schedule query: the output URI
 /// (two parts joined by "/"), a friendly name, location and group, the

@@ -2,6 +2,7 @@
 #ifndef ZT_VALUETYPES_SCRIPTACTIONLIST_H
 #define ZT_VALUETYPES_SCRIPTACTIONLIST_H
 
+#include "System/ListPaging.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/ScriptAction.h"
@@ -58,7 +59,8 @@ class ZTVALUETYPES_EXPORT ScriptActionList : public Zentorr<DynamicRef<MultiLock
   /// The first action with that id with a reference for the caller.
   virtual ScriptAction* GetActionById(int id) const;
   virtual void SetQueryId(const char* id, unsigned int timeout);
-  virtual void GetQueryId(std::string& id, unsigned int& timeout) const;
+  /// The query id, and its timeout in `*timeout` unless that is null.
+  virtual void GetQueryId(std::string& id, unsigned int* timeout) const;
   virtual void SetNextEntry(unsigned int next);
   virtual unsigned int GetNextEntry() const;
   virtual void SetMaxEntries(unsigned int max);
@@ -85,12 +87,7 @@ class ZTVALUETYPES_EXPORT ScriptActionList : public Zentorr<DynamicRef<MultiLock
   friend XMLElement& operator>>(XMLElement& element, ScriptActionList& list);
 
   SerializableList<ScriptAction> m_actions;
-  unsigned int m_nextEntry;
-  unsigned int m_totalEntries;
-  unsigned int m_maxEntries;
-  std::string m_resultURI;
-  std::string m_queryId;
-  unsigned int m_timeout;
+  ListPaging m_paging;
 };
 
 /// The element writer and reader; they let exceptions through.

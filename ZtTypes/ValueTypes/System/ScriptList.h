@@ -2,6 +2,7 @@
 #ifndef ZT_VALUETYPES_SCRIPTLIST_H
 #define ZT_VALUETYPES_SCRIPTLIST_H
 
+#include "System/ListPaging.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/ScriptListObj.h"
@@ -62,7 +63,8 @@ class ZTVALUETYPES_EXPORT ScriptList : public Zentorr<DynamicRef<MultiLock>>, pu
   virtual void AddPid(const char* name, int pid);
   virtual void DeletePid(const char* name, int pid);
   virtual void SetQueryId(const char* id, unsigned int timeout);
-  virtual void GetQueryId(std::string& id, unsigned int& timeout) const;
+  /// The query id, and its timeout in `*timeout` unless that is null.
+  virtual void GetQueryId(std::string& id, unsigned int* timeout) const;
   virtual void SetNextEntry(unsigned int next);
   virtual unsigned int GetNextEntry() const;
   virtual void SetMaxEntries(unsigned int max);
@@ -98,12 +100,7 @@ class ZTVALUETYPES_EXPORT ScriptList : public Zentorr<DynamicRef<MultiLock>>, pu
   int Replace(ScriptListObj* script, bool clearReplaced);
 
   SerializableList<ScriptListObj> m_scripts;
-  unsigned int m_nextEntry;
-  unsigned int m_totalEntries;
-  unsigned int m_maxEntries;
-  std::string m_resultURI;
-  std::string m_queryId;
-  unsigned int m_timeout;
+  ListPaging m_paging;
   unsigned int m_maxPresets;
   unsigned int m_maxPatterns;
 };

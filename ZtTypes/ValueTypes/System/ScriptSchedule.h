@@ -2,6 +2,7 @@
 #ifndef ZT_VALUETYPES_SCRIPTSCHEDULE_H
 #define ZT_VALUETYPES_SCRIPTSCHEDULE_H
 
+#include "System/ListPaging.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/ScriptScheduleEntry.h"
@@ -56,7 +57,8 @@ class ZTVALUETYPES_EXPORT ScriptSchedule : public Zentorr<DynamicRef<MultiLock>>
   virtual ScriptScheduleEntry* GetEntry(int i) const;
   virtual int GetNumberOfEntries() const;
   virtual void SetQueryId(const char* id, unsigned int timeout);
-  virtual void GetQueryId(std::string& id, unsigned int& timeout) const;
+  /// The query id, and its timeout in `*timeout` unless that is null.
+  virtual void GetQueryId(std::string& id, unsigned int* timeout) const;
   virtual void SetNextEntry(unsigned int next);
   virtual unsigned int GetNextEntry() const;
   virtual void SetTotalEntries(unsigned int total);
@@ -86,11 +88,7 @@ class ZTVALUETYPES_EXPORT ScriptSchedule : public Zentorr<DynamicRef<MultiLock>>
 
   SerializableList<ScriptScheduleEntry> m_entries;
   std::string m_deviceUDN;
-  unsigned int m_nextEntry;
-  unsigned int m_totalEntries;
-  std::string m_resultURI;
-  std::string m_queryId;
-  unsigned int m_timeout;
+  ListPaging m_paging;
 };
 
 /// The element writer and reader; they let exceptions through.

@@ -91,7 +91,7 @@ TEST_F(EncoderConfigTest, RelayFollowMapKeepsOtherInputsUnwritten) {
   EXPECT_EQ(copy->GetRelayFollow(static_cast<EncoderConfig::ALARM>(7)), 0);
   New<EncoderConfig> third;
   EXPECT_EQ(third->Compare(*copy), 0);
-  config->SetRelayFollow(EncoderConfig::ALARM_1, 1);
+  config->SetRelayFollow(EncoderConfig::ALARM_2, 1);
   EXPECT_NE(Form(*config).find("alarm[id=1]=1"), std::string::npos);
 }
 
@@ -113,8 +113,8 @@ TEST_F(EncoderConfigTest, ReaderTakesAlarmsByIdAndKeepsAnAbsentFlag) {
     New<EncoderConfig> config;
     config->SetRelayFollowConfigurable(5);
     EXPECT_EQ(vttest::Read(*config, c.xml), 1);
-    EXPECT_EQ(config->GetRelayFollow(EncoderConfig::ALARM_0), c.follow0);
-    EXPECT_EQ(config->GetRelayFollow(EncoderConfig::ALARM_1), c.follow1);
+    EXPECT_EQ(config->GetRelayFollow(EncoderConfig::ALARM_1), c.follow0);
+    EXPECT_EQ(config->GetRelayFollow(EncoderConfig::ALARM_2), c.follow1);
     EXPECT_EQ(config->IsRelayFollowConfigurable(), c.configurable);
     EXPECT_EQ(config->GetHashAlgId(), c.hashAlgId);
   }
@@ -182,7 +182,7 @@ TEST_F(EncoderConfigTest, RefusalsChangeNothing) {
 // then read without resetting; a copy is an object of its own.
 TEST_F(EncoderConfigTest, XmlRoundTripAndClones) {
   New<EncoderConfig> config;
-  config->SetRelayFollow(EncoderConfig::ALARM_2, 1);
+  config->SetRelayFollow(EncoderConfig::ALARM_3, 1);
   config->SetRelayFollowConfigurable(0);
   config->SetMediaSigning(static_cast<SECURITY::WATERMARK_OPTION>(3));
   config->SetSerial(static_cast<SERIAL::BPS>(4800), static_cast<SERIAL::DATA_BITS>(8),
@@ -224,7 +224,7 @@ TEST_F(EncoderConfigTest, DecoderWritesUnsignedReadsSignedAndKeepsItsLanguage) {
   decoder->SetLanguage("de");
   decoder->SetSerial(static_cast<SERIAL::BPS>(9600), static_cast<SERIAL::DATA_BITS>(7),
                      static_cast<SERIAL::PARITY>(-1), static_cast<SERIAL::STOP_BITS>(2));
-  decoder->SetRelayFollow(DecoderConfig::ALARM_0, 1);
+  decoder->SetRelayFollow(DecoderConfig::ALARM_1, 1);
   decoder->SetRelayFollow(static_cast<DecoderConfig::ALARM>(9), 1);
   EXPECT_EQ(Form(*decoder),
             "language=de relayFollow(alarm[id=0]=1 alarm[id=1]=0 alarm[id=2]=0) serial(bps=9600 databits=7 "
@@ -243,7 +243,7 @@ TEST_F(EncoderConfigTest, DecoderWritesUnsignedReadsSignedAndKeepsItsLanguage) {
   EXPECT_EQ(parity, 0);
   EXPECT_EQ(stopBits, 2);
   EXPECT_EQ(back->GetLanguage(), "de");
-  EXPECT_EQ(back->GetRelayFollow(DecoderConfig::ALARM_0), 1);
+  EXPECT_EQ(back->GetRelayFollow(DecoderConfig::ALARM_1), 1);
 
   decoder->Clear();
   EXPECT_EQ(decoder->GetLanguage(), "de");

@@ -70,14 +70,14 @@ TEST(ScheduleVideoOutputTest, ReadsBackWhatItWrote) {
   output->SetFramerate(30);
   output->SetDuration(60);
   output->SetScript("run");
-  output->SetDeletionPriority(MEDIA::DELETION_PRIORITY_EVENT);
+  output->SetDeletionPriority(MEDIA::HIGH);
   std::string text;
   text << *output;
   EXPECT_EQ(text.rfind("<scheduleVideoOutput>", 0), 0u);
   New<ScheduleVideoOutput> read;
   text >> *read;
   EXPECT_EQ(Written(*read), Written(*output));
-  EXPECT_EQ(read->GetDeletionPriority(), MEDIA::DELETION_PRIORITY_EVENT);
+  EXPECT_EQ(read->GetDeletionPriority(), MEDIA::HIGH);
 }
 
 TEST(ScheduleVideoOutputTest, ReaderClearsAndReadsMalformedNumbersAsZero) {

@@ -199,7 +199,7 @@ TEST(ScriptActionListTest, ReaderKeepsMissingPagingFields) {
   EXPECT_EQ(Ids(*list), std::vector<int>{3});
   std::string id;
   unsigned int timeout = 0;
-  list->GetQueryId(id, timeout);
+  list->GetQueryId(id, &timeout);
   EXPECT_EQ(id + "/" + std::to_string(timeout), "new/300");
   EXPECT_EQ(list->GetNextEntry(), 0u);
   EXPECT_EQ(list->GetResultURI(), "uri:old");

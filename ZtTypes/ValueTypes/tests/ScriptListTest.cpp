@@ -3,6 +3,9 @@
 #include "System/ScriptList.h"
 #include "System/ScriptListObj.h"
 
+#include "System/ScriptActionList.h"
+#include "System/ScriptSchedule.h"
+
 #include "System/RkException.h"
 #include "System/XML.h"
 #include "ValueTypesTestSupport.h"
@@ -147,7 +150,7 @@ TEST(ScriptListTest, SubListsShareSummariesAndStopAtTheTotal) {
     EXPECT_EQ(page->GetMaxPresets(), 0u);
     std::string id;
     unsigned int timeout = 0;
-    page->GetQueryId(id, timeout);
+    page->GetQueryId(id, &timeout);
     EXPECT_EQ(id + "/" + std::to_string(timeout), "q/300");
     if (c.size > 0) {
       ScriptListObj* inPage = page->GetScript(0);
@@ -192,10 +195,10 @@ TEST(ScriptListTest, ReaderKeepsMissingPagingFieldsAndReadsNumbersStrictly) {
   EXPECT_EQ(list->GetResultURI(), "uri:old");
   std::string id;
   unsigned int timeout = 0;
-  list->GetQueryId(id, timeout);
+  list->GetQueryId(id, &timeout);
   EXPECT_EQ(id + "/" + std::to_string(timeout), "new/7");
   ASSERT_EQ(vttest::Read(*list, "<queryId timeout=\"abc\">q</queryId>"), 1);
-  list->GetQueryId(id, timeout);
+  list->GetQueryId(id, &timeout);
   EXPECT_EQ(timeout, 0u);
 }
 
@@ -224,4 +227,34 @@ TEST(ScriptListTest, TextFormReadsBackTheList) {
   New<ScriptList> read;
   text >> *read;
   EXPECT_EQ(Outline(*read), Outline(*list));
+}
+
+// The script lists answer the query id as the other catalogs do: the timeout
+// goes out only where the caller gives a place for it.
+template <class List>
+void ExpectQueryIdWithOptionalTimeout() {
+  New<List> list;
+  list->SetQueryId("q", 42);
+  std::string id;
+  list->GetQueryId(id, nullptr);
+  EXPECT_EQ(id, "q");
+  unsigned int timeout = 0;
+  id.clear();
+  list->GetQueryId(id, &timeout);
+  EXPECT_EQ(id + "/" + std::to_string(timeout), "q/42");
+}
+
+TEST(ScriptListTest, QueryIdTakesANullTimeout) {
+  {
+    SCOPED_TRACE("ScriptList");
+    ExpectQueryIdWithOptionalTimeout<ScriptList>();
+  }
+  {
+    SCOPED_TRACE("ScriptActionList");
+    ExpectQueryIdWithOptionalTimeout<ScriptActionList>();
+  }
+  {
+    SCOPED_TRACE("ScriptSchedule");
+    ExpectQueryIdWithOptionalTimeout<ScriptSchedule>();
+  }
 }

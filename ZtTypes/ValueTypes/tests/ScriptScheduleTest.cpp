@@ -147,7 +147,7 @@ TEST(ScriptScheduleEntryTest, ReplacingClearingAndDestroyingEmptyTheEvent) {
   EXPECT_EQ(event->AddRef(0), 1);
   std::string id;
   unsigned int timeout = 0;
-  scripts->GetQueryId(id, timeout);
+  scripts->GetQueryId(id, &timeout);
   EXPECT_EQ(id, "q");
 }
 
@@ -188,7 +188,7 @@ TEST(ScriptScheduleTest, WritesEntriesAlwaysAndPagingWhenSet) {
   ASSERT_EQ(read->FromXML(written.root), 1);
   std::string id;
   unsigned int timeout = 0;
-  read->GetQueryId(id, timeout);
+  read->GetQueryId(id, &timeout);
   EXPECT_EQ(id + "/" + std::to_string(timeout), "q7/30");
   EXPECT_EQ(Ids(*read), std::vector<std::string>{"a"});
 }
@@ -211,7 +211,7 @@ TEST(ScriptScheduleTest, OwnPagingFieldsComeBeforeAScriptListsOnes) {
   ASSERT_EQ(read->FromXML(tree.root), 1);
   std::string id;
   unsigned int timeout = 0;
-  read->GetQueryId(id, timeout);
+  read->GetQueryId(id, &timeout);
   EXPECT_EQ(id, "outer");
   // Its own total is 0 and not written: the script list's stands in.
   EXPECT_EQ(read->GetTotalEntries(), 40u);
