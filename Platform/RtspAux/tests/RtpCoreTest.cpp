@@ -4,12 +4,14 @@
 #include "RtspAux/LiveMedia.h"
 #include "RtspAux/RtpSession.h"
 #include "RtspAux/RtspClient.h"
+#include "RtspAux/SequenceResync.h"
 #include "MPF/SDK/BaseObject.h"
 #include "MPF/SDK/Log.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -124,6 +126,101 @@ TEST(RtpCoreTest, ExtendsSequenceNumbersAcrossTheWrap) {
   EXPECT_EQ(e.Extend(65533), first - 1);  // late, stays behind
   EXPECT_EQ(e.Extend(1), first + 3);
   EXPECT_EQ(e.Highest(), first + 3);
+}
+
+// Each row judges its packets in turn on one tracker, against one reference and window.
+TEST(SequenceResyncTest, JudgesEachPacketAtTheBounds) {
+  using V = SequenceResync::Verdict;
+  constexpr V F = SequenceResync::kFollows;
+  constexpr V L = SequenceResync::kLate;
+  constexpr V S = SequenceResync::kStray;
+  constexpr V R = SequenceResync::kRestart;
+  const struct {
+    const char* what;
+    uint16_t reference;
+    uint16_t window;
+    std::vector<uint16_t> packets;
+    std::vector<V> verdicts;
+  } kCases[] = {
+      {"next and the window's edge", 1000, 3000, {1001, 4000}, {F, F}},
+      {"one past the window", 1000, 3000, {4001}, {S}},
+      {"the reference itself", 1000, 3000, {1000, 1000}, {L, L}},
+      {"the misorder window's edge", 1000, 3000, {900, 901}, {L, L}},
+      {"one past the misorder window, counting down into it", 1000, 3000, {899, 900}, {S, R}},
+      {"half the number space with a wider window", 0, 40000, {32768}, {F}},
+      {"one past half the number space", 0, 40000, {32769, 32770}, {S, R}},
+      {"onto the wrap", 30000, 3000, {65535, 0}, {S, R}},
+      {"not in sequence", 1000, 3000, {9000, 9002, 9003}, {S, S, R}},
+      {"the stream in between ends the probation", 1000, 3000, {9000, 1001, 9001}, {S, F, S}},
+      {"a late packet in between does not", 1000, 3000, {9000, 999, 9001}, {S, L, R}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SequenceResync resync;
+    std::vector<V> got;
+    for (const uint16_t p : c.packets) got.push_back(resync.Judge(c.reference, p, c.window));
+    EXPECT_EQ(got, c.verdicts);
+    EXPECT_EQ(resync.Probing(), c.verdicts.back() == S);
+  }
+}
+
+// A sender whose numbering jumps is heard again from its second packet: what waited for the old
+// numbering goes out first, the jump's first packet never. Frames are single NAL units (0x41 is
+// 'A') named by their second byte.
+TEST(RtpCoreTest, ASourceFollowsARestartedSender) {
+  const struct {
+    const char* what;
+    uint16_t last;
+    uint16_t restart;
+  } kCases[] = {
+      {"far ahead", 1000, 9802},
+      {"far behind", 20000, 15000},
+      {"onto the wrap", 30000, 65535},
+      {"one past the dropout window", 1000, 4001},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SourceFixture f;
+    H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+    source->setPacketReorderingThresholdTime(60 * 1000000);
+    Frames out;
+    source->setFrameHandler(&out);
+    f.Feed(source, Rtp(c.last, 0, true, {0x41, 'a'}));
+    f.Feed(source, Rtp(static_cast<uint16_t>(c.last + 2), 1, true, {0x41, 'h'}));  // waits for last + 1
+    for (int k = 0; k < 4; ++k)
+      f.Feed(source, Rtp(static_cast<uint16_t>(c.restart + k), 9000 + k, true,
+                         {0x41, static_cast<uint8_t>(k == 0 ? 'x' : 'A' + k)}));
+    EXPECT_EQ(out.frames, (std::vector<std::string>{"Aa", "Ah", "AB", "AC", "AD"}));
+    EXPECT_EQ(source->droppedDatagrams(), 1u);
+    Medium::close(source);
+  }
+}
+
+// Strays from a careless or hostile peer are dropped and the stream goes on, also after the
+// reordering has given up waiting for the packets between (its timer runs on the loop).
+TEST(RtpCoreTest, StrayPacketsNeverMoveASourcesExpectedNumber) {
+  SourceFixture f;
+  ASSERT_TRUE(f.loop.Start());
+  Frames out;
+  SimpleRTPSource* source = nullptr;
+  {
+    AutoResume hold(&f.loop);
+    source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+    source->setFrameHandler(&out);
+    f.Feed(source, Rtp(100, 0, true, {'a'}));
+    f.Feed(source, Rtp(20000, 1, true, {'x'}));
+    f.Feed(source, Rtp(5000, 1, true, {'x'}));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // three reordering thresholds
+  {
+    AutoResume hold(&f.loop);
+    for (uint16_t s = 101; s < 201; ++s) f.Feed(source, Rtp(s, s, true, {'b'}));
+    EXPECT_EQ(out.frames.size(), 101u);
+    EXPECT_EQ(std::count(out.frames.begin(), out.frames.end(), "x"), 0);
+    EXPECT_EQ(std::count(out.frames.begin(), out.frames.end(), "LOST"), 0);
+    Medium::close(source);
+  }
+  f.loop.Stop();
 }
 
 TEST(RtpCoreTest, H264SourceGivesOneNalUnitPerFrame) {

@@ -64,6 +64,28 @@ class ReceiverRTPPacketsListTest : public ::testing::Test {
     }
   }
 
+  // A single-packet frame whose bytes name its sequence number.
+  bool Feed(uint16_t sequence, bool marker = true) {
+    return m_list.InsertPacket(
+        Packet(sequence, marker, {0x41, static_cast<uint8_t>(sequence >> 8), static_cast<uint8_t>(sequence)}));
+  }
+  static Bytes FrameOf(std::initializer_list<uint16_t> sequences) {
+    Bytes out;
+    for (const uint16_t s : sequences)
+      out.insert(out.end(), {0, 0, 0, 1, 0x41, static_cast<uint8_t>(s >> 8), static_cast<uint8_t>(s)});
+    return out;
+  }
+  // A list that gave out `last` and holds nothing.
+  void StartAfter(uint16_t last) {
+    m_list.DeletePackets();
+    m_list.ResetSeqeunceNo();
+    m_owner = rtptest::FakeListOwner();
+    ASSERT_TRUE(Feed(last));
+    int error = 0;
+    ASSERT_EQ(Take(&error), FrameOf({last}));
+    ASSERT_EQ(error, 0);
+  }
+
   rtptest::FakeListOwner m_owner;
   RTSPAUX::RTPSession m_session;
   RTP::ReceiverRTPPacketsList m_list{&m_owner};
@@ -144,6 +166,78 @@ TEST_F(ReceiverRTPPacketsListTest, SequenceWindowEdges) {
     EXPECT_EQ(m_list.InsertPacket(Packet(static_cast<uint16_t>(65530 + c.ahead), true, {0x41})), c.taken);
     EXPECT_EQ(m_list.GetPacketCount(), c.taken ? 1u : 0u);
   }
+}
+
+// A sender that restarts its numbering beyond the window ahead or the misorder window behind: its
+// first packet is refused, the second starts the new base. What the list held goes, each complete
+// frame with its push-frame command, and the first frame out reports the refused packet missing.
+TEST_F(ReceiverRTPPacketsListTest, ARestartedSenderIsFollowedFromItsSecondPacket) {
+  const struct {
+    const char* what;
+    uint16_t last;
+    uint16_t restart;
+  } kCases[] = {
+      {"far ahead", 1000, 9802},
+      {"one past the window", 1000, 4001},
+      {"far behind", 20000, 15000},
+      {"one past the misorder window", 5000, 4899},
+      {"onto the wrap", 30000, 65535},
+      {"across the wrap", 60000, 10000},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    StartAfter(c.last);
+    // Held from before: one complete frame and the start of another.
+    ASSERT_TRUE(Feed(static_cast<uint16_t>(c.last + 1)));
+    ASSERT_TRUE(Feed(static_cast<uint16_t>(c.last + 2), false));
+    const auto r = [&](int k) { return static_cast<uint16_t>(c.restart + k); };
+    EXPECT_FALSE(Feed(r(0)));
+    EXPECT_EQ(m_list.GetPacketCount(), 2u);
+    EXPECT_EQ(m_owner.framesDeleted, 0u);
+    EXPECT_TRUE(Feed(r(1)));
+    EXPECT_EQ(m_list.GetPacketCount(), 1u);
+    EXPECT_EQ(m_owner.framesDeleted, 1u);
+    EXPECT_TRUE(Feed(r(2)));
+    int error = 0;
+    EXPECT_EQ(Take(&error), FrameOf({r(1)}));
+    EXPECT_EQ(Take(&error), FrameOf({r(2)}));
+    EXPECT_EQ(error, 0);
+    ASSERT_FALSE(m_owner.missing.empty());
+    EXPECT_EQ(m_owner.missing.back(), r(0));
+  }
+}
+
+// Jumps that never run in sequence, or that the stream itself interrupts, never move the base: the
+// stream goes on as if they had not come. A burst that does run in sequence takes the base, and the
+// real stream takes it back with its second packet.
+TEST_F(ReceiverRTPPacketsListTest, StrayPacketsNeverMoveTheBase) {
+  StartAfter(100);
+  EXPECT_FALSE(Feed(9000));
+  EXPECT_TRUE(Feed(101));
+  EXPECT_FALSE(Feed(9001));  // the stream came between: a new probation, not a confirmation
+  for (uint16_t s = 20000; s < 20000 + 50 * 7; s += 7) EXPECT_FALSE(Feed(s));
+  EXPECT_TRUE(Feed(102));
+  // Within the misorder window packets are late, even two in sequence.
+  EXPECT_FALSE(Feed(0));
+  EXPECT_FALSE(Feed(1));
+  int error = 0;
+  EXPECT_EQ(Take(&error), FrameOf({101}));
+  EXPECT_EQ(Take(&error), FrameOf({102}));
+  EXPECT_EQ(m_owner.framesDeleted, 0u);
+  EXPECT_TRUE(m_owner.missing.empty());
+
+  // A hostile burst in sequence (its frames go out like any other), then the real stream again.
+  for (uint16_t s = 40000; s < 40010; ++s) Feed(s);
+  while (m_list.GetPacketCount() != 0) Take(&error);
+  std::vector<uint16_t> delivered;
+  for (uint16_t s = 103; s < 113; ++s) {
+    Feed(s);
+    while (m_list.GetPacketCount() != 0) {
+      const Bytes frame = Take(&error);
+      if (frame.size() == 7) delivered.push_back(static_cast<uint16_t>((frame[5] << 8) | frame[6]));
+    }
+  }
+  EXPECT_EQ(delivered, (std::vector<uint16_t>{104, 105, 106, 107, 108, 109, 110, 111, 112}));
 }
 
 }  // namespace
