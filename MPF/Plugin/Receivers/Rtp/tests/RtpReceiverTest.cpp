@@ -336,6 +336,31 @@ TEST_F(RtpReceiverTest, FramesLeaveInSequenceOrderAndGapsAreReported) {
   EXPECT_EQ(got[0].meta.at(MPF_PLUGINS::kMetaDataInputCodecId).value.i, 2);
 }
 
+// A camera that restarts 8,802 numbers ahead, or behind, is followed from its second packet on; a
+// stray packet from it in between moves nothing.
+TEST_F(RtpReceiverTest, ACameraThatRestartsIsFollowed) {
+  ConnectSink();
+  SetH264();
+  Control()->Run(1.0F);
+  Sender sender;
+  ASSERT_TRUE(sender.Bound());
+  const auto frame = [](uint16_t s) { return Bytes{0x41, static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)}; };
+  std::vector<uint16_t> sent = {10, 11, 40000, 12, 8814, 8815, 8816, 2000, 2001, 2002};
+  for (const uint16_t s : sent) {
+    ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s, true, frame(s)))));
+    // One at a time, as a camera sends them: each frame is out before the next packet comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const auto got = m_sink->WaitFor(7, 5000);
+  ASSERT_EQ(got.size(), 7u);
+  const uint16_t expected[] = {10, 11, 12, 8815, 8816, 2001, 2002};
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(got[i].data, StartCoded(frame(expected[i]))) << i;
+  const auto missing = m_events->Of(RTP::MISSING_PACKET_EVENT);
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_EQ(missing[0].values.at(MPF_PLUGINS::kEventParamSeqNumber).value.u16, 8814);
+  EXPECT_EQ(missing[1].values.at(MPF_PLUGINS::kEventParamSeqNumber).value.u16, 2000);
+}
+
 // FU-A fragments and an STAP-A packet are rebuilt into start-coded NAL units, byte for byte.
 TEST_F(RtpReceiverTest, FragmentsAndAggregatesAreRebuilt) {
   ConnectSink();
