@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace RTP = VARNO_RECEIVER_RTP_PLUGIN;
@@ -115,6 +116,15 @@ TEST_F(ReceiverRTPPacketsListTest, FrameNeverPassesItsBuffer) {
       {"start fragment, one byte short", {{true, {0x7C, 0x85, 9, 9}}}, 1, -50, {}},
       {"start fragment, exact buffer", {{true, {0x7C, 0x85, 9, 9}}}, 0, 0, {0, 0, 0, 1, 0x65, 9, 9}},
       {"first of two packets too large", {{false, sps}, {true, {0x41}}}, 6, -50, {}},
+      // The NAL unit types at the edges of each kind.
+      {"type 23 is a single unit", {{true, {0x17, 1}}}, 0, 0, {0, 0, 0, 1, 0x17, 1}},
+      {"type 0 is copied as it is", {{true, {0x00, 1}}}, 0, 0, {0x00, 1}},
+      {"type 30 is copied as it is", {{true, {0x1E, 1}}}, 0, 0, {0x1E, 1}},
+      // An aggregation whose size field is all that is left appends nothing for it.
+      {"aggregation of a size field only", {{true, {0x18, 0x00, 0x05}}}, 0, 0, {}},
+      {"two bytes left after a unit", {{true, {0x18, 0x00, 0x01, 0x67, 0x00, 0x00}}}, 0, 0, {0, 0, 0, 1, 0x67}},
+      // STAP-B: the header and the 16-bit decoding order number go before the first size.
+      {"STAP-B", {{true, {0x19, 0xAB, 0xCD, 0x00, 0x01, 0x68}}}, 0, 0, {0, 0, 0, 1, 0x68}},
   };
   uint16_t sequence = 1;
   for (const auto& c : kCases) {
@@ -142,6 +152,76 @@ TEST_F(ReceiverRTPPacketsListTest, ByteLimitDropsWholeFramesAboveIt) {
     EXPECT_EQ(m_owner.framesDeleted, limit == 400 ? 0u : 1u);
     EXPECT_EQ(m_list.GetPacketCount(), limit == 400 ? 4u : 2u);
     EXPECT_EQ(m_list.GetSize(), limit == 400 ? 400u : 200u);
+  }
+}
+
+// A repeat of a packet still waiting is taken (true) but not stored twice.
+TEST_F(ReceiverRTPPacketsListTest, ADuplicateIsNotStoredTwice) {
+  ASSERT_TRUE(Feed(7, false));
+  EXPECT_TRUE(Feed(7, false));
+  EXPECT_EQ(m_list.GetPacketCount(), 1u);
+  ASSERT_TRUE(Feed(8));
+  int error = 0;
+  EXPECT_EQ(Take(&error), FrameOf({7, 8}));
+}
+
+// While the sequence is unset, a packet goes behind the last one it is less than the window
+// ahead of; one exactly the window ahead of all goes to the front.
+TEST_F(ReceiverRTPPacketsListTest, PlacementBeforeTheSequenceIsKnown) {
+  m_list.SetMaxFutureSequenceNoOffset(16);
+  for (const uint16_t ahead : {15, 16}) {
+    SCOPED_TRACE(ahead);
+    m_list.DeletePackets();
+    m_list.ResetSeqeunceNo();
+    ASSERT_TRUE(Feed(500));
+    ASSERT_TRUE(Feed(static_cast<uint16_t>(500 + ahead)));
+    int error = 0;
+    const Bytes first = Take(&error);
+    EXPECT_EQ(first, FrameOf({static_cast<uint16_t>(ahead == 15 ? 500 : 500 + ahead)}));
+    Take(&error);
+  }
+}
+
+// The first header-extension element of a frame, field by field: ID in the high nibble, length
+// minus one in the low, and never a byte past the extension, even when the element claims more.
+TEST_F(ReceiverRTPPacketsListTest, HeaderExtensionIsReadWithinItsBytes) {
+  const struct {
+    const char* what;
+    uint16_t profile;
+    Bytes extension;
+    uint8_t flags;
+    uint8_t id;
+    uint8_t length;
+    Bytes data;
+  } kCases[] = {
+      {"one byte", 0xBEDE, {0x10, 0x01, 0x00, 0x00}, 0x02, 1, 1, {0x01}},
+      {"nibbles", 0xBEDE, {0x3A, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}, 0x02, 3, 11,
+       {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}},
+      {"claims more than the extension", 0xBEDE, {0x2F, 0xA1, 0xA2, 0xA3}, 0x02, 2, 16, {0xA1, 0xA2, 0xA3}},
+      {"another profile", 0xBEDF, {0x10, 0x01, 0x00, 0x00}, 0x00, 0, 0, {}},
+  };
+  uint16_t sequence = 1;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Bytes d = Datagram(sequence++, true, {});
+    d[0] |= 0x10;
+    d[1] = static_cast<uint8_t>(0x80 | 97);
+    const size_t words = c.extension.size() / 4;
+    d.insert(d.end(), {static_cast<uint8_t>(c.profile >> 8), static_cast<uint8_t>(c.profile), 0,
+                       static_cast<uint8_t>(words)});
+    d.insert(d.end(), c.extension.begin(), c.extension.end());
+    d.insert(d.end(), {0x41, 0xEE});  // the payload, right after the extension
+    ASSERT_TRUE(m_list.InsertPacket(RTSPAUX::RTPPacket::Parse(d.data(), d.size(), timeval{1, 0})));
+    RTP::_RTPInfo info{};
+    std::memset(&info, 0x5A, sizeof info);
+    RkAutoRef<MPF::IBuffer> frame = m_list.GetFrame(&m_session, &info);
+    EXPECT_EQ(info.flags & ~RTP::kRtpInfoDiscontinuity, c.flags);
+    EXPECT_EQ(info.payloadType, 97);
+    EXPECT_EQ(info.extensionId, c.id);
+    EXPECT_EQ(info.extensionLength, c.length);
+    Bytes expected = c.data;
+    expected.resize(16, 0);
+    EXPECT_EQ(Bytes(info.extensionData, info.extensionData + 16), expected);
   }
 }
 
