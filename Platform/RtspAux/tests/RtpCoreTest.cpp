@@ -102,6 +102,16 @@ TEST(RtpCoreTest, ParsesHeadersAndRejectsMalformed) {
       {"padding", padded, true, 2},
       {"padding past payload", {0xA0, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 3}, false, 0},
       {"padding zero", {0xA0, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 0}, false, 0},
+      // Each part ending exactly at the end of the datagram, and one byte short of it.
+      {"header only", {0x80, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2}, true, 0},
+      {"one byte short of a header", {0x80, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0}, false, 0},
+      {"csrc list to the end", {0x81, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 9}, true, 0},
+      {"extension header one byte short", {0x90, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xBE, 0xDE, 0}, false, 0},
+      {"extension to the end",
+       {0x90, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xBE, 0xDE, 0, 1, 0x10, 1, 0, 0},
+       true,
+       0},
+      {"padding is the whole payload", {0xA0, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 2}, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,6 +277,56 @@ TEST(RtpCoreTest, H264SourceCutsAStapUnitThatClaimsMoreThanThePacket) {
   Medium::close(source);
 }
 
+// Payloads that end inside a size field or a fragment header give what they hold and read no
+// byte beyond it.
+TEST(RtpCoreTest, H264SourceReadsNothingPastThePayload) {
+  SourceFixture f;
+  H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 0, false, {0x18, 0x00, 0x01, 0x67, 0x00}));  // a unit, then half a size field
+  f.Feed(source, Rtp(2, 0, false, {0x18, 0x00, 0x01, 0x68, 0x00, 0x00}));  // a unit, then a zero size
+  f.Feed(source, Rtp(3, 0, false, {0x7C}));  // a fragment without its header
+  f.Feed(source, Rtp(4, 0, true, {0x7C, 0xC5}));  // a whole unit in one fragment: its header alone
+  EXPECT_EQ(out.frames, (std::vector<std::string>{Bytes({0x67}), Bytes({0x68}), Bytes({0x65})}));
+  EXPECT_EQ(out.truncatedTotal, 0u);
+  Medium::close(source);
+}
+
+// A second SSRC is heard once the first has been silent for five seconds, not a microsecond before.
+TEST(RtpCoreTest, AnotherSsrcTakesOverAfterFiveSecondsOfSilence) {
+  for (const int64_t silence : {4999999, 5000000}) {
+    SCOPED_TRACE(silence);
+    SourceFixture f;
+    SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+    Frames out;
+    source->setFrameHandler(&out);
+    source->handleDatagram(Rtp(1, 0, true, {'a'}).data(), 13, htonl(0x7F000001), 4000, timeval{1000, 0});
+    const timeval later{1000 + silence / 1000000, static_cast<suseconds_t>(silence % 1000000)};
+    const auto other = Rtp(50, 9, true, {'b'}, 0x55555555);
+    source->handleDatagram(other.data(), other.size(), htonl(0x7F000001), 4000, later);
+    EXPECT_EQ(out.frames.size(), silence < 5000000 ? 1u : 2u);
+    EXPECT_EQ(source->activeSSRC(), silence < 5000000 ? 0x11223344u : 0x55555555u);
+    Medium::close(source);
+  }
+}
+
+// A gap is given up when the packet after it has waited the reordering threshold, not before.
+TEST(RtpCoreTest, AGapIsGivenUpAfterTheThreshold) {
+  SourceFixture f;
+  SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+  source->setPacketReorderingThresholdTime(2000);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 1, true, {'a'}));
+  f.Feed(source, Rtp(3, 3, true, {'c'}));  // 2 is missing; one millisecond per packet
+  f.Feed(source, Rtp(4, 4, true, {'d'}));
+  EXPECT_EQ(out.frames.size(), 1u);
+  f.Feed(source, Rtp(5, 5, true, {'e'}));  // 3 has now waited two milliseconds
+  EXPECT_EQ(out.frames, (std::vector<std::string>{"a", "LOST", "d", "e"}));
+  Medium::close(source);
+}
+
 TEST(RtpCoreTest, PacketsArePutBackInOrder) {
   SourceFixture f;
   SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
@@ -414,6 +474,43 @@ TEST(RtpCoreTest, RtcpSenderReportsAndByesAreRead) {
   RtcpInfo badInfo;
   EXPECT_FALSE(ParseRtcp(bad, sizeof bad, badInfo));
   EXPECT_TRUE(badInfo.byes.empty());
+}
+
+// Each part of a compound packet is read within its own length and the datagram's; a sender
+// report field by field, in network byte order.
+TEST(RtpCoreTest, RtcpPartsAreReadWithinTheirBounds) {
+  const std::vector<uint8_t> sr = {0x80, 200, 0,    6,    0x01, 0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x14, 0x21, 0x22,
+                                   0x23, 0x24, 0x31, 0x32, 0x33, 0x34, 0,    0,    0,    1,    0,    0,    0,    2};
+  RtcpInfo info;
+  ASSERT_TRUE(ParseRtcp(sr.data(), sr.size(), info));
+  ASSERT_EQ(info.senderReports.size(), 1u);
+  EXPECT_EQ(info.senderReports[0].ssrc, 0x01020304u);
+  EXPECT_EQ(info.senderReports[0].ntpSeconds, 0x11121314u);
+  EXPECT_EQ(info.senderReports[0].ntpFraction, 0x21222324u);
+  EXPECT_EQ(info.senderReports[0].rtpTimestamp, 0x31323334u);
+
+  const struct {
+    const char* what;
+    std::vector<uint8_t> data;
+    bool ok;
+    size_t reports;
+    std::vector<uint32_t> byes;
+  } kCases[] = {
+      {"sender report one word short", {0x80, 200, 0, 5, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5},
+       true, 0, {}},
+      {"BYE counting more sources than it holds", {0x82, 203, 0, 1, 0, 0, 0, 7}, true, 0, {7}},
+      {"BYE holding more sources than it counts", {0x81, 203, 0, 2, 0, 0, 0, 7, 0, 0, 0, 8}, true, 0, {7}},
+      {"BYE then three stray bytes", {0x81, 203, 0, 1, 0, 0, 0, 7, 0x81, 203, 0}, true, 0, {7}},
+      {"report then BYE", {0x80, 201, 0, 1, 0, 0, 0, 9, 0x81, 203, 0, 1, 0, 0, 0, 8}, true, 0, {8}},
+      {"three bytes only", {0x81, 203, 0}, false, 0, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    RtcpInfo got;
+    EXPECT_EQ(ParseRtcp(c.data.data(), c.data.size(), got), c.ok);
+    EXPECT_EQ(got.senderReports.size(), c.reports);
+    EXPECT_EQ(got.byes, c.byes);
+  }
 }
 
 TEST(RtpCoreTest, PresentationTimesFollowTheSendersClockOnceReported) {
