@@ -159,6 +159,7 @@ class FlagSink : public mediatest::Sink {
     {
       std::lock_guard<std::mutex> lock(m_flagLock);
       m_flags.push_back(buffer->GetDiscontinuity());
+      m_paceable.push_back(buffer->GetPaceable());
     }
     return Sink::PeekBuffer(link, buffer);
   }
@@ -166,10 +167,15 @@ class FlagSink : public mediatest::Sink {
     std::lock_guard<std::mutex> lock(m_flagLock);
     return m_flags;
   }
+  std::vector<int> Paceable() {
+    std::lock_guard<std::mutex> lock(m_flagLock);
+    return m_paceable;
+  }
 
  private:
   std::mutex m_flagLock;
   std::vector<int> m_flags;
+  std::vector<int> m_paceable;
 };
 
 mediatest::Framework* g_framework = nullptr;
@@ -425,6 +431,27 @@ TEST_F(RtpReceiverTest, ByteLimitDropsWholeFrames) {
   EXPECT_TRUE(m_events->Of(RTP::FRAME_LOST_EVENT).empty());
   EXPECT_EQ(m_log->Count("Computed frame length is zero."), 0);
   EXPECT_EQ(m_sink->Count(), 1u);
+}
+
+// Only H.264 frames of 99 bytes or less are looked at: a parameter set among them is not paced, one
+// of 100 bytes is, unparsed.
+TEST_F(RtpReceiverTest, OnlySmallParameterSetFramesAreNotPaceable) {
+  ConnectSink();
+  SetH264();
+  Control()->Run(1.0F);
+  Sender sender;
+  const Bytes sps = {0x67, 0x42, 0x00, 0x1E, 0x95, 0xA8, 0x28, 0x0F, 0x64};
+  uint16_t s = 300;
+  for (const size_t frame : {99u, 100u}) {
+    Bytes payload = sps;
+    payload.resize(frame - 4, 0x11);
+    ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s++, true, payload))));
+  }
+  ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s++, true, {0x41, 0x9A}))));
+  const auto got = m_sink->WaitFor(3, 3000);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].data.size(), 99u);
+  EXPECT_EQ(m_sink->Paceable(), (std::vector<int>{0, 1, 1}));
 }
 
 // Payload type 126, or a 0xBEDE element with ID 1 and data 01, is low latency; the event comes on changes.
