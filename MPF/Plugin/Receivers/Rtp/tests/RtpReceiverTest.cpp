@@ -367,6 +367,61 @@ TEST_F(RtpReceiverTest, ACameraThatRestartsIsFollowed) {
   EXPECT_EQ(missing[1].values.at(MPF_PLUGINS::kEventParamSeqNumber).value.u16, 2000);
 }
 
+// The reordering window given as a parameter reaches the list: 16 ahead is taken, 17 is not; 0
+// stands for 3000.
+TEST_F(RtpReceiverTest, TheReorderingWindowParameterReachesTheList) {
+  ConnectSink();
+  Sender sender;
+  const auto frame = [](uint16_t s) { return Bytes{0x41, static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)}; };
+  const struct {
+    unsigned window;
+    uint16_t refused;
+    uint16_t taken;
+  } kCases[] = {{16, 18, 17}, {0, 3002, 3001}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.window);
+    SetH264({{MPF_PLUGINS::kRTPMaxFutureSequenceNoOffset, c.window}});
+    Control()->Run(1.0F);
+    const size_t before = m_sink->Count();
+    for (const uint16_t s : {static_cast<uint16_t>(1), c.refused, c.taken}) {
+      ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s, true, frame(s)))));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto got = m_sink->WaitFor(before + 2, 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(m_sink->Count(), before + 2);
+    EXPECT_EQ(got[before].data, StartCoded(frame(1)));
+    EXPECT_EQ(got[before + 1].data, StartCoded(frame(c.taken)));
+    Control()->Stop();
+  }
+}
+
+// With a source address, the first SSRC heard from it is kept; another from the same address is
+// dropped until the first says BYE.
+TEST_F(RtpReceiverTest, OneSsrcOfTheSourceIsKeptUntilItsBye) {
+  ConnectSink();
+  SetH264();
+  Control()->Run(1.0F);
+  Sender sender;
+  Packet first(1, true, {0x41, 0x01});
+  Packet second(500, true, {0x41, 0x02});
+  second.ssrc = 0x55667788;
+  ASSERT_TRUE(sender.Send(m_port, Datagram(first)));
+  ASSERT_EQ(m_sink->WaitFor(1, 3000).size(), 1u);
+  ASSERT_TRUE(sender.Send(m_port, Datagram(second)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(m_sink->Count(), 1u);
+  const Bytes bye = {0x81, 203, 0, 1, 0x11, 0x22, 0x33, 0x44};
+  ASSERT_TRUE(sender.Send(static_cast<uint16_t>(m_port + 1), bye));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  second.sequence = 501;
+  second.payload = {0x41, 0x03};
+  ASSERT_TRUE(sender.Send(m_port, Datagram(second)));
+  const auto got = m_sink->WaitFor(2, 3000);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].data, StartCoded({0x41, 0x03}));
+}
+
 // FU-A fragments and an STAP-A packet are rebuilt into start-coded NAL units, byte for byte.
 TEST_F(RtpReceiverTest, FragmentsAndAggregatesAreRebuilt) {
   ConnectSink();
