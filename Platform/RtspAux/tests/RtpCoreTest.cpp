@@ -327,6 +327,64 @@ TEST(RtpCoreTest, AGapIsGivenUpAfterTheThreshold) {
   Medium::close(source);
 }
 
+// Datagrams up to 8192 bytes are read whole; a larger one would arrive cut and is dropped.
+TEST(RtpCoreTest, ADatagramLargerThanTheReadSlotIsDropped) {
+  SourceFixture f;
+  ASSERT_TRUE(f.loop.Start());
+  Frames out;
+  SimpleRTPSource* source = nullptr;
+  {
+    AutoResume hold(&f.loop);
+    source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+    source->setFrameHandler(&out);
+  }
+  UdpSocket sender;
+  ASSERT_TRUE(sender.Open(0, htonl(0x7F000001), 0, 0, 0));
+  for (const size_t size : {8192u, 8193u}) {
+    const auto datagram = Rtp(static_cast<uint16_t>(size), static_cast<uint32_t>(size), true,
+                              std::vector<uint8_t>(size - 12, 7));
+    ASSERT_TRUE(sender.SendTo(datagram.data(), datagram.size(), htonl(0x7F000001), f.gs.port().num()));
+  }
+  bool done = false;
+  for (int i = 0; i < 200 && !done; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    AutoResume hold(&f.loop);
+    done = source->droppedDatagrams() + out.frames.size() >= 2;
+  }
+  {
+    AutoResume hold(&f.loop);
+    ASSERT_EQ(out.frames.size(), 1u);
+    EXPECT_EQ(out.frames[0].size(), 8180u);
+    EXPECT_EQ(source->droppedDatagrams(), 1u);
+    Medium::close(source);
+  }
+  f.loop.Stop();
+}
+
+// Only the expected sender's RTCP counts: another address, or another port, gets no hearing.
+TEST(RtpCoreTest, RtcpFromAnotherSenderIsDropped) {
+  SourceFixture f;
+  H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 0, true, {0x41, 1}));
+  Groupsock rtcpGs(f.loop.Envir(), SourceFixture::Any(), Port(0), 255);
+  rtcpGs.setExpectedSender(htonl(0x7F000001), 4001);
+  RTCPInstance* rtcp = RTCPInstance::createNew(f.loop.Envir(), &rtcpGs, 10000,
+                                               reinterpret_cast<const unsigned char*>("T"), nullptr, source);
+  int byes = 0;
+  rtcp->setByeHandler([](void* count) { ++*static_cast<int*>(count); }, &byes, true);
+  const uint8_t bye[] = {0x81, 203, 0, 1, 0x11, 0x22, 0x33, 0x44};
+  rtcp->handleDatagram(bye, sizeof bye, htonl(0x7F000002), 4001);
+  rtcp->handleDatagram(bye, sizeof bye, htonl(0x7F000001), 4003);
+  EXPECT_EQ(byes, 0);
+  EXPECT_EQ(rtcp->droppedDatagrams(), 2u);
+  rtcp->handleDatagram(bye, sizeof bye, htonl(0x7F000001), 4001);
+  EXPECT_EQ(byes, 1);
+  Medium::close(rtcp);
+  Medium::close(source);
+}
+
 TEST(RtpCoreTest, PacketsArePutBackInOrder) {
   SourceFixture f;
   SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
@@ -420,6 +478,42 @@ TEST(RtpCoreTest, JpegSourceTakesInBandTablesAndRefusesShortOnes) {
   ASSERT_EQ(out.frames.size(), 2u);
   EXPECT_EQ(out.frames[1], "LOST");
   Medium::close(source);
+}
+
+// Each JPEG header part ending exactly at the end of the packet, and one byte short of it.
+TEST(RtpCoreTest, JpegHeadersAreReadWithinThePacket) {
+  std::vector<uint8_t> tables = {0, 0, 0, 0, 1, 255, 1, 1, 0, 0, 0, 128};
+  tables.resize(tables.size() + 128, 3);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> payload;
+    const char* frame;  // nullptr: none; "LOST"; "" for an image
+  } kCases[] = {
+      {"main header one byte short", {0, 0, 0, 0, 1, 50, 2}, nullptr},
+      {"main header only", {0, 0, 0, 0, 1, 50, 2, 2}, ""},
+      {"restart header one byte short", {0, 0, 0, 0, 64, 50, 2, 2, 0, 8, 0xFF}, nullptr},
+      {"restart header only", {0, 0, 0, 0, 64, 50, 2, 2, 0, 8, 0xFF, 0xFF}, ""},
+      {"table header one byte short", {0, 0, 0, 0, 1, 255, 2, 2, 0, 0, 0}, "LOST"},
+      {"tables to the end", tables, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SourceFixture f;
+    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
+    Frames out;
+    source->setFrameHandler(&out);
+    f.Feed(source, Rtp(1, 0, true, c.payload, 1, 26));
+    if (c.frame == nullptr) {
+      EXPECT_TRUE(out.frames.empty());
+    } else if (std::string(c.frame) == "LOST") {
+      EXPECT_EQ(out.frames, (std::vector<std::string>{"LOST"}));
+    } else {
+      ASSERT_EQ(out.frames.size(), 1u);
+      EXPECT_EQ(out.frames[0].substr(0, 2), Bytes({0xFF, 0xD8}));
+      EXPECT_EQ(out.frames[0].substr(out.frames[0].size() - 2), Bytes({0xFF, 0xD9}));
+    }
+    Medium::close(source);
+  }
 }
 
 TEST(RtpCoreTest, FramesBeyondTheCapAreCutAndCounted) {
@@ -663,6 +757,33 @@ TEST(RtpSessionTest, CraftedDatagramsAreQueuedPerSender) {
   EXPECT_EQ(session.GetDroppedDatagrams(), 2u);
   session.BYEDestroy(RTPTime(1, 0), nullptr, 0);
   EXPECT_FALSE(session.IsActive());
+}
+
+// An accept-list entry with a port takes that port only; in IgnoreSome mode the listed sender
+// is the one left out.
+TEST(RtpSessionTest, TheAcceptListMatchesAddressAndPort) {
+  RTPSession session;
+  RTPSessionParams params;
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(0);
+  transmission.SetBindIP(0x7F000001);
+  ASSERT_EQ(session.Create(params, &transmission), 0);
+  const auto packet = Rtp(1, 1, true, {1});
+  const auto send = [&](uint32_t address, uint16_t port) {
+    const uint64_t before = session.GetDroppedDatagrams();
+    session.HandleDatagram(packet.data(), packet.size(), address, port, false);
+    return session.GetDroppedDatagrams() == before;
+  };
+  ASSERT_EQ(session.SetReceiveMode(RTPTransmitter::AcceptSome), 0);
+  ASSERT_EQ(session.AddToAcceptList(RTPIPv4Address(0x7F000001, 5000)), 0);
+  EXPECT_TRUE(send(0x7F000001, 5000));
+  EXPECT_FALSE(send(0x7F000001, 5002));
+  EXPECT_FALSE(send(0x7F000002, 5000));
+  ASSERT_EQ(session.SetReceiveMode(RTPTransmitter::IgnoreSome), 0);
+  ASSERT_EQ(session.AddToAcceptList(RTPIPv4Address(0x7F000002, 0)), 0);
+  EXPECT_TRUE(send(0x7F000001, 5002));
+  EXPECT_FALSE(send(0x7F000002, 5000));
+  session.Destroy();
 }
 
 TEST(RtpSessionTest, AbortWaitEndsAWaitAtOnceAndDatagramsArrive) {
