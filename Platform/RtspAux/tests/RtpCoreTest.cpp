@@ -106,7 +106,10 @@ TEST(RtpCoreTest, ParsesHeadersAndRejectsMalformed) {
       {"header only", {0x80, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2}, true, 0},
       {"one byte short of a header", {0x80, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0}, false, 0},
       {"csrc list to the end", {0x81, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 9}, true, 0},
-      {"extension header one byte short", {0x90, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xBE, 0xDE, 0}, false, 0},
+      {"extension header one byte short",
+       {0x90, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xBE, 0xDE, 0},
+       false,
+       0},
       {"extension to the end",
        {0x90, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xBE, 0xDE, 0, 1, 0x10, 1, 0, 0},
        true,
@@ -284,9 +287,9 @@ TEST(RtpCoreTest, H264SourceReadsNothingPastThePayload) {
   H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
   Frames out;
   source->setFrameHandler(&out);
-  f.Feed(source, Rtp(1, 0, false, {0x18, 0x00, 0x01, 0x67, 0x00}));  // a unit, then half a size field
+  f.Feed(source, Rtp(1, 0, false, {0x18, 0x00, 0x01, 0x67, 0x00}));        // a unit, then half a size field
   f.Feed(source, Rtp(2, 0, false, {0x18, 0x00, 0x01, 0x68, 0x00, 0x00}));  // a unit, then a zero size
-  f.Feed(source, Rtp(3, 0, false, {0x7C}));  // a fragment without its header
+  f.Feed(source, Rtp(3, 0, false, {0x7C}));                                // a fragment without its header
   f.Feed(source, Rtp(4, 0, true, {0x7C, 0xC5}));  // a whole unit in one fragment: its header alone
   EXPECT_EQ(out.frames, (std::vector<std::string>{Bytes({0x67}), Bytes({0x68}), Bytes({0x65})}));
   EXPECT_EQ(out.truncatedTotal, 0u);
@@ -573,8 +576,9 @@ TEST(RtpCoreTest, RtcpSenderReportsAndByesAreRead) {
 // Each part of a compound packet is read within its own length and the datagram's; a sender
 // report field by field, in network byte order.
 TEST(RtpCoreTest, RtcpPartsAreReadWithinTheirBounds) {
-  const std::vector<uint8_t> sr = {0x80, 200, 0,    6,    0x01, 0x02, 0x03, 0x04, 0x11, 0x12, 0x13, 0x14, 0x21, 0x22,
-                                   0x23, 0x24, 0x31, 0x32, 0x33, 0x34, 0,    0,    0,    1,    0,    0,    0,    2};
+  const std::vector<uint8_t> sr = {0x80, 200,  0,    6,    0x01, 0x02, 0x03, 0x04, 0x11, 0x12,
+                                   0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 0x31, 0x32, 0x33, 0x34,
+                                   0,    0,    0,    1,    0,    0,    0,    2};
   RtcpInfo info;
   ASSERT_TRUE(ParseRtcp(sr.data(), sr.size(), info));
   ASSERT_EQ(info.senderReports.size(), 1u);
@@ -590,8 +594,11 @@ TEST(RtpCoreTest, RtcpPartsAreReadWithinTheirBounds) {
     size_t reports;
     std::vector<uint32_t> byes;
   } kCases[] = {
-      {"sender report one word short", {0x80, 200, 0, 5, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5},
-       true, 0, {}},
+      {"sender report one word short",
+       {0x80, 200, 0, 5, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5},
+       true,
+       0,
+       {}},
       {"BYE counting more sources than it holds", {0x82, 203, 0, 1, 0, 0, 0, 7}, true, 0, {7}},
       {"BYE holding more sources than it counts", {0x81, 203, 0, 2, 0, 0, 0, 7, 0, 0, 0, 8}, true, 0, {7}},
       {"BYE then three stray bytes", {0x81, 203, 0, 1, 0, 0, 0, 7, 0x81, 203, 0}, true, 0, {7}},

@@ -33,7 +33,8 @@ std::string Answer(unsigned cseq, const std::string& status, const std::string& 
 // script returns. Every wait is bounded; the thread ends when the client goes or the peer does.
 class ScriptedPeer {
  public:
-  using Script = std::function<std::string(const std::string& method, unsigned cseq, const std::string& request)>;
+  using Script =
+      std::function<std::string(const std::string& method, unsigned cseq, const std::string& request)>;
   explicit ScriptedPeer(Script script) : m_script(std::move(script)) {
     m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in at{};
@@ -79,7 +80,8 @@ class ScriptedPeer {
         in.erase(0, end + 4);
         const std::string method = request.substr(0, request.find(' '));
         const size_t at = request.find("CSeq: ");
-        const unsigned cseq = at == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(request.substr(at + 6)));
+        const unsigned cseq =
+            at == std::string::npos ? 0 : static_cast<unsigned>(std::stoul(request.substr(at + 6)));
         const std::string out = m_script(method, cseq, request);
         if (send(fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size())) break;
       }
@@ -171,7 +173,8 @@ TEST(RtspClientTest, SetupAnswerIsReadFieldByField) {
       {"longest time-out", "abc;timeout=86399", "server_port=6970-6971", true, "127.0.0.1", 6970, 0, 86399},
       {"time-out too long", "abc;timeout=86400", "server_port=6970-6971", true, "127.0.0.1", 6970, 0, 60},
       {"SSRC of nine digits", "abc", "ssrc=10A0B0C0D;server_port=6970", true, "127.0.0.1", 6970, 0, 60},
-      {"a source that is no address", "abc", "source=camera;server_port=6970", true, "127.0.0.1", 6970, 0, 60},
+      {"a source that is no address", "abc", "source=camera;server_port=6970", true, "127.0.0.1", 6970, 0,
+       60},
       {"longest session id", std::string(256, 's'), "server_port=6970", true, "127.0.0.1", 6970, 0, 60},
       {"session id too long", std::string(257, 's'), "server_port=6970", false, "", 0, 0, 60},
   };

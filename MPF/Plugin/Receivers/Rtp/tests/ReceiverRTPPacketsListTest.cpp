@@ -67,8 +67,8 @@ class ReceiverRTPPacketsListTest : public ::testing::Test {
 
   // A single-packet frame whose bytes name its sequence number.
   bool Feed(uint16_t sequence, bool marker = true) {
-    return m_list.InsertPacket(
-        Packet(sequence, marker, {0x41, static_cast<uint8_t>(sequence >> 8), static_cast<uint8_t>(sequence)}));
+    return m_list.InsertPacket(Packet(
+        sequence, marker, {0x41, static_cast<uint8_t>(sequence >> 8), static_cast<uint8_t>(sequence)}));
   }
   static Bytes FrameOf(std::initializer_list<uint16_t> sequences) {
     Bytes out;
@@ -122,7 +122,11 @@ TEST_F(ReceiverRTPPacketsListTest, FrameNeverPassesItsBuffer) {
       {"type 30 is copied as it is", {{true, {0x1E, 1}}}, 0, 0, {0x1E, 1}},
       // An aggregation whose size field is all that is left appends nothing for it.
       {"aggregation of a size field only", {{true, {0x18, 0x00, 0x05}}}, 0, 0, {}},
-      {"two bytes left after a unit", {{true, {0x18, 0x00, 0x01, 0x67, 0x00, 0x00}}}, 0, 0, {0, 0, 0, 1, 0x67}},
+      {"two bytes left after a unit",
+       {{true, {0x18, 0x00, 0x01, 0x67, 0x00, 0x00}}},
+       0,
+       0,
+       {0, 0, 0, 1, 0x67}},
       // STAP-B: the header and the 16-bit decoding order number go before the first size.
       {"STAP-B", {{true, {0x19, 0xAB, 0xCD, 0x00, 0x01, 0x68}}}, 0, 0, {0, 0, 0, 1, 0x68}},
   };
@@ -195,7 +199,12 @@ TEST_F(ReceiverRTPPacketsListTest, HeaderExtensionIsReadWithinItsBytes) {
     Bytes data;
   } kCases[] = {
       {"one byte", 0xBEDE, {0x10, 0x01, 0x00, 0x00}, 0x02, 1, 1, {0x01}},
-      {"nibbles", 0xBEDE, {0x3A, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}, 0x02, 3, 11,
+      {"nibbles",
+       0xBEDE,
+       {0x3A, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7},
+       0x02,
+       3,
+       11,
        {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7}},
       {"claims more than the extension", 0xBEDE, {0x2F, 0xA1, 0xA2, 0xA3}, 0x02, 2, 16, {0xA1, 0xA2, 0xA3}},
       {"another profile", 0xBEDF, {0x10, 0x01, 0x00, 0x00}, 0x00, 0, 0, {}},
@@ -257,12 +266,9 @@ TEST_F(ReceiverRTPPacketsListTest, ARestartedSenderIsFollowedFromItsSecondPacket
     uint16_t last;
     uint16_t restart;
   } kCases[] = {
-      {"far ahead", 1000, 9802},
-      {"one past the window", 1000, 4001},
-      {"far behind", 20000, 15000},
-      {"one past the misorder window", 5000, 4899},
-      {"onto the wrap", 30000, 65535},
-      {"across the wrap", 60000, 10000},
+      {"far ahead", 1000, 9802},       {"one past the window", 1000, 4001},
+      {"far behind", 20000, 15000},    {"one past the misorder window", 5000, 4899},
+      {"onto the wrap", 30000, 65535}, {"across the wrap", 60000, 10000},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

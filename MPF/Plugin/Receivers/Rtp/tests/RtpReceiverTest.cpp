@@ -350,7 +350,9 @@ TEST_F(RtpReceiverTest, ACameraThatRestartsIsFollowed) {
   Control()->Run(1.0F);
   Sender sender;
   ASSERT_TRUE(sender.Bound());
-  const auto frame = [](uint16_t s) { return Bytes{0x41, static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)}; };
+  const auto frame = [](uint16_t s) {
+    return Bytes{0x41, static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)};
+  };
   std::vector<uint16_t> sent = {10, 11, 40000, 12, 8814, 8815, 8816, 2000, 2001, 2002};
   for (const uint16_t s : sent) {
     ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s, true, frame(s)))));
@@ -372,7 +374,9 @@ TEST_F(RtpReceiverTest, ACameraThatRestartsIsFollowed) {
 TEST_F(RtpReceiverTest, TheReorderingWindowParameterReachesTheList) {
   ConnectSink();
   Sender sender;
-  const auto frame = [](uint16_t s) { return Bytes{0x41, static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)}; };
+  const auto frame = [](uint16_t s) {
+    return Bytes{0x41, static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)};
+  };
   const struct {
     unsigned window;
     uint16_t refused;
