@@ -127,9 +127,9 @@ class RTSPAUX_EXPORT FramedSource : public Medium {
 /// Packets are put back in order within the reordering threshold; later gaps are
 /// skipped. A jump of the sequence numbers beyond SequenceResync::kMaxDropout ahead or
 /// kMaxMisorder behind is followed only once a second packet confirms it (a restarted
-/// sender); a stray packet is dropped and never moves the expected number. Presentation times follow the
-/// first packet's arrival, and the sender's clock once a sender report came (RTCPInstance). Everything runs
-/// on the loop thread.
+/// sender); a stray packet is dropped and never moves the expected number. Presentation
+/// times follow the first packet's arrival, and the sender's clock once a sender report
+/// came (RTCPInstance). Everything runs on the loop thread.
 class RTSPAUX_EXPORT RTPSource : public FramedSource {
  public:
   Groupsock* RTPgs() const { return m_gs; }
