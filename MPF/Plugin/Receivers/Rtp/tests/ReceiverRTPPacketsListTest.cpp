@@ -301,7 +301,7 @@ TEST_F(ReceiverRTPPacketsListTest, StrayPacketsNeverMoveTheBase) {
   EXPECT_FALSE(Feed(9000));
   EXPECT_TRUE(Feed(101));
   EXPECT_FALSE(Feed(9001));  // the stream came between: a new probation, not a confirmation
-  for (uint16_t s = 20000; s < 20000 + 50 * 7; s += 7) EXPECT_FALSE(Feed(s));
+  for (int k = 0; k < 50; ++k) EXPECT_FALSE(Feed(static_cast<uint16_t>(20000 + 7 * k)));
   EXPECT_TRUE(Feed(102));
   // Within the misorder window packets are late, even two in sequence.
   EXPECT_FALSE(Feed(0));
