@@ -66,6 +66,14 @@ struct SourceFixture {
     now.tv_usec += 1000;
     source->handleDatagram(datagram.data(), datagram.size(), from, port, now);
   }
+  // Starts the loop and makes a source on it, whose reordering timer and socket handler then run.
+  SimpleRTPSource* RunningSource(Frames& out) {
+    if (!loop.Start()) return nullptr;
+    AutoResume hold(&loop);
+    SimpleRTPSource* source = SimpleRTPSource::createNew(loop.Envir(), &gs, 96, 90000, "data/unknown");
+    source->setFrameHandler(&out);
+    return source;
+  }
   Wrapper loop;
   Groupsock gs;
   timeval now{1000, 0};
@@ -213,13 +221,11 @@ TEST(RtpCoreTest, ASourceFollowsARestartedSender) {
 // reordering has given up waiting for the packets between (its timer runs on the loop).
 TEST(RtpCoreTest, StrayPacketsNeverMoveASourcesExpectedNumber) {
   SourceFixture f;
-  ASSERT_TRUE(f.loop.Start());
   Frames out;
-  SimpleRTPSource* source = nullptr;
+  SimpleRTPSource* source = f.RunningSource(out);
+  ASSERT_NE(source, nullptr);
   {
     AutoResume hold(&f.loop);
-    source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
-    source->setFrameHandler(&out);
     f.Feed(source, Rtp(100, 0, true, {'a'}));
     f.Feed(source, Rtp(20000, 1, true, {'x'}));
     f.Feed(source, Rtp(5000, 1, true, {'x'}));
@@ -333,14 +339,9 @@ TEST(RtpCoreTest, AGapIsGivenUpAfterTheThreshold) {
 // Datagrams up to 8192 bytes are read whole; a larger one would arrive cut and is dropped.
 TEST(RtpCoreTest, ADatagramLargerThanTheReadSlotIsDropped) {
   SourceFixture f;
-  ASSERT_TRUE(f.loop.Start());
   Frames out;
-  SimpleRTPSource* source = nullptr;
-  {
-    AutoResume hold(&f.loop);
-    source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
-    source->setFrameHandler(&out);
-  }
+  SimpleRTPSource* source = f.RunningSource(out);
+  ASSERT_NE(source, nullptr);
   UdpSocket sender;
   ASSERT_TRUE(sender.Open(0, htonl(0x7F000001), 0, 0, 0));
   for (const size_t size : {8192u, 8193u}) {
