@@ -353,13 +353,23 @@ TEST_F(RtpReceiverTest, ACameraThatRestartsIsFollowed) {
   const auto frame = [](uint16_t s) {
     return Bytes{0x41, static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)};
   };
-  std::vector<uint16_t> sent = {10, 11, 40000, 12, 8814, 8815, 8816, 2000, 2001, 2002};
-  for (const uint16_t s : sent) {
-    ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s, true, frame(s)))));
-    // One at a time, as a camera sends them: each frame is out before the next packet comes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const struct {
+    uint16_t sequence;
+    bool out;
+  } kSent[] = {{10, true},   {11, true},   {40000, false}, {12, true},   {8814, false},
+               {8815, true}, {8816, true}, {2000, false},  {2001, true}, {2002, true}};
+  // One at a time, as a camera sends them: each frame is out before the next packet comes, since
+  // a restart drops what the list still holds.
+  size_t delivered = 0;
+  for (const auto& p : kSent) {
+    SCOPED_TRACE(p.sequence);
+    ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(p.sequence, true, frame(p.sequence)))));
+    if (p.out)
+      ASSERT_EQ(m_sink->WaitFor(++delivered, 5000).size(), delivered);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  const auto got = m_sink->WaitFor(7, 5000);
+  const auto got = m_sink->WaitFor(7, 200);
   ASSERT_EQ(got.size(), 7u);
   const uint16_t expected[] = {10, 11, 12, 8815, 8816, 2001, 2002};
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(got[i].data, StartCoded(frame(expected[i]))) << i;
