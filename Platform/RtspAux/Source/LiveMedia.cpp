@@ -4,6 +4,7 @@
 
 #include "MPF/SDK/Log.h"
 #include "RtpCore.h"
+#include "RtspAux/SequenceResync.h"
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
@@ -170,6 +171,7 @@ struct RtpSourceState {
   bool haveNext = false;
   uint32_t next = 0;
   bool pendingGap = false;
+  SequenceResync resync;
   struct Held {
     std::vector<uint8_t> bytes;
     timeval arrival;
@@ -188,6 +190,7 @@ struct RtpSourceState {
     haveNext = false;
     pendingGap = false;
     held.clear();
+    resync.Clear();
   }
 };
 
@@ -291,6 +294,15 @@ void RTPSource::handleDatagram(const uint8_t* data, size_t size, uint32_t fromAd
     s.stats.Reset(h.ssrc);
     s.ResetSender();
   }
+  if (s.haveNext) {
+    const SequenceResync::Verdict verdict =
+        s.resync.Judge(static_cast<uint16_t>(s.next - 1), h.sequence, SequenceResync::kMaxDropout);
+    if (verdict == SequenceResync::kStray) {
+      ++s.dropped;
+      return;
+    }
+    if (verdict == SequenceResync::kRestart) resynchronise(now);
+  }
   s.lastPacketMicros = now;
   s.lastFromAddress = fromAddress;
   s.lastFromPort = fromPort;
@@ -340,6 +352,17 @@ void RTPSource::flushReorder(bool all, int64_t now) {
   scheduler.unscheduleDelayedTask(s.reorderTask);
   if (!s.held.empty())
     s.reorderTask = scheduler.scheduleDelayedTask(s.reorderThreshold, &RTPSource::reorderTimeout, this);
+}
+
+void RTPSource::resynchronise(int64_t now) {
+  RtpSourceState& s = *m_state;
+  // What waits for packets of the old numbering goes out behind its gap; the new numbering
+  // and the sender's new time stamps start afresh.
+  flushReorder(true, now);
+  s.ResetSender();
+  s.stats.Reset(s.activeSsrc);
+  // The packet that opened the probation was refused: the next one out follows a gap.
+  s.pendingGap = true;
 }
 
 void RTPSource::reorderTimeout(void* self) {

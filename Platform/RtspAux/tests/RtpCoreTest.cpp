@@ -4,12 +4,14 @@
 #include "RtspAux/LiveMedia.h"
 #include "RtspAux/RtpSession.h"
 #include "RtspAux/RtspClient.h"
+#include "RtspAux/SequenceResync.h"
 #include "MPF/SDK/BaseObject.h"
 #include "MPF/SDK/Log.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -64,6 +66,14 @@ struct SourceFixture {
     now.tv_usec += 1000;
     source->handleDatagram(datagram.data(), datagram.size(), from, port, now);
   }
+  // Starts the loop and makes a source on it, whose reordering timer and socket handler then run.
+  SimpleRTPSource* RunningSource(Frames& out) {
+    if (!loop.Start()) return nullptr;
+    AutoResume hold(&loop);
+    SimpleRTPSource* source = SimpleRTPSource::createNew(loop.Envir(), &gs, 96, 90000, "data/unknown");
+    source->setFrameHandler(&out);
+    return source;
+  }
   Wrapper loop;
   Groupsock gs;
   timeval now{1000, 0};
@@ -100,6 +110,19 @@ TEST(RtpCoreTest, ParsesHeadersAndRejectsMalformed) {
       {"padding", padded, true, 2},
       {"padding past payload", {0xA0, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 3}, false, 0},
       {"padding zero", {0xA0, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 0}, false, 0},
+      // Each part ending exactly at the end of the datagram, and one byte short of it.
+      {"header only", {0x80, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2}, true, 0},
+      {"one byte short of a header", {0x80, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0}, false, 0},
+      {"csrc list to the end", {0x81, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 9}, true, 0},
+      {"extension header one byte short",
+       {0x90, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xBE, 0xDE, 0},
+       false,
+       0},
+      {"extension to the end",
+       {0x90, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xBE, 0xDE, 0, 1, 0x10, 1, 0, 0},
+       true,
+       0},
+      {"padding is the whole payload", {0xA0, 0x60, 0, 1, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 2}, true, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +147,99 @@ TEST(RtpCoreTest, ExtendsSequenceNumbersAcrossTheWrap) {
   EXPECT_EQ(e.Extend(65533), first - 1);  // late, stays behind
   EXPECT_EQ(e.Extend(1), first + 3);
   EXPECT_EQ(e.Highest(), first + 3);
+}
+
+// Each row judges its packets in turn on one tracker, against one reference and window.
+TEST(SequenceResyncTest, JudgesEachPacketAtTheBounds) {
+  using V = SequenceResync::Verdict;
+  constexpr V F = SequenceResync::kFollows;
+  constexpr V L = SequenceResync::kLate;
+  constexpr V S = SequenceResync::kStray;
+  constexpr V R = SequenceResync::kRestart;
+  const struct {
+    const char* what;
+    uint16_t reference;
+    uint16_t window;
+    std::vector<uint16_t> packets;
+    std::vector<V> verdicts;
+  } kCases[] = {
+      {"next and the window's edge", 1000, 3000, {1001, 4000}, {F, F}},
+      {"one past the window", 1000, 3000, {4001}, {S}},
+      {"the reference itself", 1000, 3000, {1000, 1000}, {L, L}},
+      {"the misorder window's edge", 1000, 3000, {900, 901}, {L, L}},
+      {"one past the misorder window, counting down into it", 1000, 3000, {899, 900}, {S, R}},
+      {"half the number space with a wider window", 0, 40000, {32768}, {F}},
+      {"one past half the number space", 0, 40000, {32769, 32770}, {S, R}},
+      {"onto the wrap", 30000, 3000, {65535, 0}, {S, R}},
+      {"not in sequence", 1000, 3000, {9000, 9002, 9003}, {S, S, R}},
+      {"the stream in between ends the probation", 1000, 3000, {9000, 1001, 9001}, {S, F, S}},
+      {"a late packet in between does not", 1000, 3000, {9000, 999, 9001}, {S, L, R}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SequenceResync resync;
+    std::vector<V> got;
+    for (const uint16_t p : c.packets) got.push_back(resync.Judge(c.reference, p, c.window));
+    EXPECT_EQ(got, c.verdicts);
+    EXPECT_EQ(resync.Probing(), c.verdicts.back() == S);
+  }
+}
+
+// A sender whose numbering jumps is heard again from its second packet: what waited for the old
+// numbering goes out first, the jump's first packet never. Frames are single NAL units (0x41 is
+// 'A') named by their second byte.
+TEST(RtpCoreTest, ASourceFollowsARestartedSender) {
+  const struct {
+    const char* what;
+    uint16_t last;
+    uint16_t restart;
+  } kCases[] = {
+      {"far ahead", 1000, 9802},
+      {"far behind", 20000, 15000},
+      {"onto the wrap", 30000, 65535},
+      {"one past the dropout window", 1000, 4001},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SourceFixture f;
+    H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+    source->setPacketReorderingThresholdTime(60 * 1000000);
+    Frames out;
+    source->setFrameHandler(&out);
+    f.Feed(source, Rtp(c.last, 0, true, {0x41, 'a'}));
+    f.Feed(source, Rtp(static_cast<uint16_t>(c.last + 2), 1, true, {0x41, 'h'}));  // waits for last + 1
+    for (int k = 0; k < 4; ++k)
+      f.Feed(source, Rtp(static_cast<uint16_t>(c.restart + k), 9000 + k, true,
+                         {0x41, static_cast<uint8_t>(k == 0 ? 'x' : 'A' + k)}));
+    EXPECT_EQ(out.frames, (std::vector<std::string>{"Aa", "Ah", "AB", "AC", "AD"}));
+    EXPECT_EQ(source->droppedDatagrams(), 1u);
+    Medium::close(source);
+  }
+}
+
+// Strays from a careless or hostile peer are dropped and the stream goes on, also after the
+// reordering has given up waiting for the packets between (its timer runs on the loop).
+TEST(RtpCoreTest, StrayPacketsNeverMoveASourcesExpectedNumber) {
+  SourceFixture f;
+  Frames out;
+  SimpleRTPSource* source = f.RunningSource(out);
+  ASSERT_NE(source, nullptr);
+  {
+    AutoResume hold(&f.loop);
+    f.Feed(source, Rtp(100, 0, true, {'a'}));
+    f.Feed(source, Rtp(20000, 1, true, {'x'}));
+    f.Feed(source, Rtp(5000, 1, true, {'x'}));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // three reordering thresholds
+  {
+    AutoResume hold(&f.loop);
+    for (uint16_t s = 101; s < 201; ++s) f.Feed(source, Rtp(s, s, true, {'b'}));
+    EXPECT_EQ(out.frames.size(), 101u);
+    EXPECT_EQ(std::count(out.frames.begin(), out.frames.end(), "x"), 0);
+    EXPECT_EQ(std::count(out.frames.begin(), out.frames.end(), "LOST"), 0);
+    Medium::close(source);
+  }
+  f.loop.Stop();
 }
 
 TEST(RtpCoreTest, H264SourceGivesOneNalUnitPerFrame) {
@@ -167,6 +283,109 @@ TEST(RtpCoreTest, H264SourceCutsAStapUnitThatClaimsMoreThanThePacket) {
   ASSERT_EQ(out.frames.size(), 1u);
   EXPECT_EQ(out.frames[0], Bytes({0x67, 0x42}));
   EXPECT_EQ(out.truncatedTotal, 3u);
+  Medium::close(source);
+}
+
+// Payloads that end inside a size field or a fragment header give what they hold and read no
+// byte beyond it.
+TEST(RtpCoreTest, H264SourceReadsNothingPastThePayload) {
+  SourceFixture f;
+  H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 0, false, {0x18, 0x00, 0x01, 0x67, 0x00}));        // a unit, then half a size field
+  f.Feed(source, Rtp(2, 0, false, {0x18, 0x00, 0x01, 0x68, 0x00, 0x00}));  // a unit, then a zero size
+  f.Feed(source, Rtp(3, 0, false, {0x7C}));                                // a fragment without its header
+  f.Feed(source, Rtp(4, 0, true, {0x7C, 0xC5}));  // a whole unit in one fragment: its header alone
+  EXPECT_EQ(out.frames, (std::vector<std::string>{Bytes({0x67}), Bytes({0x68}), Bytes({0x65})}));
+  EXPECT_EQ(out.truncatedTotal, 0u);
+  Medium::close(source);
+}
+
+// A second SSRC is heard once the first has been silent for five seconds, not a microsecond before.
+TEST(RtpCoreTest, AnotherSsrcTakesOverAfterFiveSecondsOfSilence) {
+  for (const int64_t silence : {4999999, 5000000}) {
+    SCOPED_TRACE(silence);
+    SourceFixture f;
+    SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+    Frames out;
+    source->setFrameHandler(&out);
+    source->handleDatagram(Rtp(1, 0, true, {'a'}).data(), 13, htonl(0x7F000001), 4000, timeval{1000, 0});
+    const timeval later{1000 + silence / 1000000, static_cast<suseconds_t>(silence % 1000000)};
+    const auto other = Rtp(50, 9, true, {'b'}, 0x55555555);
+    source->handleDatagram(other.data(), other.size(), htonl(0x7F000001), 4000, later);
+    EXPECT_EQ(out.frames.size(), silence < 5000000 ? 1u : 2u);
+    EXPECT_EQ(source->activeSSRC(), silence < 5000000 ? 0x11223344u : 0x55555555u);
+    Medium::close(source);
+  }
+}
+
+// A gap is given up when the packet after it has waited the reordering threshold, not before.
+TEST(RtpCoreTest, AGapIsGivenUpAfterTheThreshold) {
+  SourceFixture f;
+  SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
+  source->setPacketReorderingThresholdTime(2000);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 1, true, {'a'}));
+  f.Feed(source, Rtp(3, 3, true, {'c'}));  // 2 is missing; one millisecond per packet
+  f.Feed(source, Rtp(4, 4, true, {'d'}));
+  EXPECT_EQ(out.frames.size(), 1u);
+  f.Feed(source, Rtp(5, 5, true, {'e'}));  // 3 has now waited two milliseconds
+  EXPECT_EQ(out.frames, (std::vector<std::string>{"a", "LOST", "d", "e"}));
+  Medium::close(source);
+}
+
+// Datagrams up to 8192 bytes are read whole; a larger one would arrive cut and is dropped.
+TEST(RtpCoreTest, ADatagramLargerThanTheReadSlotIsDropped) {
+  SourceFixture f;
+  Frames out;
+  SimpleRTPSource* source = f.RunningSource(out);
+  ASSERT_NE(source, nullptr);
+  UdpSocket sender;
+  ASSERT_TRUE(sender.Open(0, htonl(0x7F000001), 0, 0, 0));
+  for (const size_t size : {8192u, 8193u}) {
+    const auto datagram = Rtp(static_cast<uint16_t>(size), static_cast<uint32_t>(size), true,
+                              std::vector<uint8_t>(size - 12, 7));
+    ASSERT_TRUE(sender.SendTo(datagram.data(), datagram.size(), htonl(0x7F000001), f.gs.port().num()));
+  }
+  bool done = false;
+  for (int i = 0; i < 200 && !done; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    AutoResume hold(&f.loop);
+    done = source->droppedDatagrams() + out.frames.size() >= 2;
+  }
+  {
+    AutoResume hold(&f.loop);
+    ASSERT_EQ(out.frames.size(), 1u);
+    EXPECT_EQ(out.frames[0].size(), 8180u);
+    EXPECT_EQ(source->droppedDatagrams(), 1u);
+    Medium::close(source);
+  }
+  f.loop.Stop();
+}
+
+// Only the expected sender's RTCP counts: another address, or another port, gets no hearing.
+TEST(RtpCoreTest, RtcpFromAnotherSenderIsDropped) {
+  SourceFixture f;
+  H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+  Frames out;
+  source->setFrameHandler(&out);
+  f.Feed(source, Rtp(1, 0, true, {0x41, 1}));
+  Groupsock rtcpGs(f.loop.Envir(), SourceFixture::Any(), Port(0), 255);
+  rtcpGs.setExpectedSender(htonl(0x7F000001), 4001);
+  RTCPInstance* rtcp = RTCPInstance::createNew(f.loop.Envir(), &rtcpGs, 10000,
+                                               reinterpret_cast<const unsigned char*>("T"), nullptr, source);
+  int byes = 0;
+  rtcp->setByeHandler([](void* count) { ++*static_cast<int*>(count); }, &byes, true);
+  const uint8_t bye[] = {0x81, 203, 0, 1, 0x11, 0x22, 0x33, 0x44};
+  rtcp->handleDatagram(bye, sizeof bye, htonl(0x7F000002), 4001);
+  rtcp->handleDatagram(bye, sizeof bye, htonl(0x7F000001), 4003);
+  EXPECT_EQ(byes, 0);
+  EXPECT_EQ(rtcp->droppedDatagrams(), 2u);
+  rtcp->handleDatagram(bye, sizeof bye, htonl(0x7F000001), 4001);
+  EXPECT_EQ(byes, 1);
+  Medium::close(rtcp);
   Medium::close(source);
 }
 
@@ -265,6 +484,42 @@ TEST(RtpCoreTest, JpegSourceTakesInBandTablesAndRefusesShortOnes) {
   Medium::close(source);
 }
 
+// Each JPEG header part ending exactly at the end of the packet, and one byte short of it.
+TEST(RtpCoreTest, JpegHeadersAreReadWithinThePacket) {
+  std::vector<uint8_t> tables = {0, 0, 0, 0, 1, 255, 1, 1, 0, 0, 0, 128};
+  tables.resize(tables.size() + 128, 3);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> payload;
+    const char* frame;  // nullptr: none; "LOST"; "" for an image
+  } kCases[] = {
+      {"main header one byte short", {0, 0, 0, 0, 1, 50, 2}, nullptr},
+      {"main header only", {0, 0, 0, 0, 1, 50, 2, 2}, ""},
+      {"restart header one byte short", {0, 0, 0, 0, 64, 50, 2, 2, 0, 8, 0xFF}, nullptr},
+      {"restart header only", {0, 0, 0, 0, 64, 50, 2, 2, 0, 8, 0xFF, 0xFF}, ""},
+      {"table header one byte short", {0, 0, 0, 0, 1, 255, 2, 2, 0, 0, 0}, "LOST"},
+      {"tables to the end", tables, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SourceFixture f;
+    JPEGVideoRTPSource* source = JPEGVideoRTPSource::createNew(f.loop.Envir(), &f.gs);
+    Frames out;
+    source->setFrameHandler(&out);
+    f.Feed(source, Rtp(1, 0, true, c.payload, 1, 26));
+    if (c.frame == nullptr) {
+      EXPECT_TRUE(out.frames.empty());
+    } else if (std::string(c.frame) == "LOST") {
+      EXPECT_EQ(out.frames, (std::vector<std::string>{"LOST"}));
+    } else {
+      ASSERT_EQ(out.frames.size(), 1u);
+      EXPECT_EQ(out.frames[0].substr(0, 2), Bytes({0xFF, 0xD8}));
+      EXPECT_EQ(out.frames[0].substr(out.frames[0].size() - 2), Bytes({0xFF, 0xD9}));
+    }
+    Medium::close(source);
+  }
+}
+
 TEST(RtpCoreTest, FramesBeyondTheCapAreCutAndCounted) {
   SourceFixture f;
   SimpleRTPSource* source = SimpleRTPSource::createNew(f.loop.Envir(), &f.gs, 96, 90000, "data/unknown");
@@ -317,6 +572,47 @@ TEST(RtpCoreTest, RtcpSenderReportsAndByesAreRead) {
   RtcpInfo badInfo;
   EXPECT_FALSE(ParseRtcp(bad, sizeof bad, badInfo));
   EXPECT_TRUE(badInfo.byes.empty());
+}
+
+// Each part of a compound packet is read within its own length and the datagram's; a sender
+// report field by field, in network byte order.
+TEST(RtpCoreTest, RtcpPartsAreReadWithinTheirBounds) {
+  const std::vector<uint8_t> sr = {0x80, 200,  0,    6,    0x01, 0x02, 0x03, 0x04, 0x11, 0x12,
+                                   0x13, 0x14, 0x21, 0x22, 0x23, 0x24, 0x31, 0x32, 0x33, 0x34,
+                                   0,    0,    0,    1,    0,    0,    0,    2};
+  RtcpInfo info;
+  ASSERT_TRUE(ParseRtcp(sr.data(), sr.size(), info));
+  ASSERT_EQ(info.senderReports.size(), 1u);
+  EXPECT_EQ(info.senderReports[0].ssrc, 0x01020304u);
+  EXPECT_EQ(info.senderReports[0].ntpSeconds, 0x11121314u);
+  EXPECT_EQ(info.senderReports[0].ntpFraction, 0x21222324u);
+  EXPECT_EQ(info.senderReports[0].rtpTimestamp, 0x31323334u);
+
+  const struct {
+    const char* what;
+    std::vector<uint8_t> data;
+    bool ok;
+    size_t reports;
+    std::vector<uint32_t> byes;
+  } kCases[] = {
+      {"sender report one word short",
+       {0x80, 200, 0, 5, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5},
+       true,
+       0,
+       {}},
+      {"BYE counting more sources than it holds", {0x82, 203, 0, 1, 0, 0, 0, 7}, true, 0, {7}},
+      {"BYE holding more sources than it counts", {0x81, 203, 0, 2, 0, 0, 0, 7, 0, 0, 0, 8}, true, 0, {7}},
+      {"BYE then three stray bytes", {0x81, 203, 0, 1, 0, 0, 0, 7, 0x81, 203, 0}, true, 0, {7}},
+      {"report then BYE", {0x80, 201, 0, 1, 0, 0, 0, 9, 0x81, 203, 0, 1, 0, 0, 0, 8}, true, 0, {8}},
+      {"three bytes only", {0x81, 203, 0}, false, 0, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    RtcpInfo got;
+    EXPECT_EQ(ParseRtcp(c.data.data(), c.data.size(), got), c.ok);
+    EXPECT_EQ(got.senderReports.size(), c.reports);
+    EXPECT_EQ(got.byes, c.byes);
+  }
 }
 
 TEST(RtpCoreTest, PresentationTimesFollowTheSendersClockOnceReported) {
@@ -469,6 +765,33 @@ TEST(RtpSessionTest, CraftedDatagramsAreQueuedPerSender) {
   EXPECT_EQ(session.GetDroppedDatagrams(), 2u);
   session.BYEDestroy(RTPTime(1, 0), nullptr, 0);
   EXPECT_FALSE(session.IsActive());
+}
+
+// An accept-list entry with a port takes that port only; in IgnoreSome mode the listed sender
+// is the one left out.
+TEST(RtpSessionTest, TheAcceptListMatchesAddressAndPort) {
+  RTPSession session;
+  RTPSessionParams params;
+  RTPUDPv4TransmissionParams transmission;
+  transmission.SetPortbase(0);
+  transmission.SetBindIP(0x7F000001);
+  ASSERT_EQ(session.Create(params, &transmission), 0);
+  const auto packet = Rtp(1, 1, true, {1});
+  const auto send = [&](uint32_t address, uint16_t port) {
+    const uint64_t before = session.GetDroppedDatagrams();
+    session.HandleDatagram(packet.data(), packet.size(), address, port, false);
+    return session.GetDroppedDatagrams() == before;
+  };
+  ASSERT_EQ(session.SetReceiveMode(RTPTransmitter::AcceptSome), 0);
+  ASSERT_EQ(session.AddToAcceptList(RTPIPv4Address(0x7F000001, 5000)), 0);
+  EXPECT_TRUE(send(0x7F000001, 5000));
+  EXPECT_FALSE(send(0x7F000001, 5002));
+  EXPECT_FALSE(send(0x7F000002, 5000));
+  ASSERT_EQ(session.SetReceiveMode(RTPTransmitter::IgnoreSome), 0);
+  ASSERT_EQ(session.AddToAcceptList(RTPIPv4Address(0x7F000002, 0)), 0);
+  EXPECT_TRUE(send(0x7F000001, 5002));
+  EXPECT_FALSE(send(0x7F000002, 5000));
+  session.Destroy();
 }
 
 TEST(RtpSessionTest, AbortWaitEndsAWaitAtOnceAndDatagramsArrive) {

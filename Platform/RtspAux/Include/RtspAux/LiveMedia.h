@@ -125,8 +125,11 @@ class RTSPAUX_EXPORT FramedSource : public Medium {
 /// Only the sender the Groupsock expects is heard, and of it one SSRC: the one set with
 /// setExpectedSSRC, else the first seen, until its BYE or a silence of five seconds.
 /// Packets are put back in order within the reordering threshold; later gaps are
-/// skipped. Presentation times follow the first packet's arrival, and the sender's clock
-/// once a sender report came (RTCPInstance). Everything runs on the loop thread.
+/// skipped. A jump of the sequence numbers beyond SequenceResync::kMaxDropout ahead or
+/// kMaxMisorder behind is followed only once a second packet confirms it (a restarted
+/// sender); a stray packet is dropped and never moves the expected number. Presentation
+/// times follow the first packet's arrival, and the sender's clock once a sender report
+/// came (RTCPInstance). Everything runs on the loop thread.
 class RTSPAUX_EXPORT RTPSource : public FramedSource {
  public:
   Groupsock* RTPgs() const { return m_gs; }
@@ -174,6 +177,7 @@ class RTSPAUX_EXPORT RTPSource : public FramedSource {
   void readDatagrams();
   void acceptPacket(const uint8_t* data, size_t size, const timeval& arrival);
   void flushReorder(bool all, int64_t nowMicros);
+  void resynchronise(int64_t nowMicros);
 
   Groupsock* m_gs;
   unsigned char m_payloadType;

@@ -475,6 +475,8 @@ class Sender {
   }
   /// A packet lost on the way: its sequence number is used up.
   void Skip() { m_seq = (m_seq + 1) & 0xFFFF; }
+  /// The sender restarted: its numbering goes on from `seq`.
+  void JumpTo(uint16_t seq) { m_seq = seq; }
   void Bye(uint32_t ssrc) {
     Send(Bytes({0x81, 203, 0, 1, static_cast<int>(ssrc >> 24), static_cast<int>(ssrc >> 16 & 0xFF),
                 static_cast<int>(ssrc >> 8 & 0xFF), static_cast<int>(ssrc & 0xFF)}),
@@ -798,4 +800,35 @@ TEST_F(DirectModeTest, ANalUnitWithALostFragmentIsAFrameLost) {
   ASSERT_TRUE(WaitUntil([&] { return m_events->Count(kFrameLost) == 1; }, 5000));
   ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() == 1; }, 5000));
   EXPECT_EQ(m_downstream->Take()[0].data, kStart + kSlice);
+}
+
+// A unit of four bytes or more gets its start code; one of three does not, so the split finds no
+// unit in it and it is dropped.
+TEST_F(DirectModeTest, OnlyUnitsOfFourBytesOrMoreGetAStartCode) {
+  Configure("H264");
+  m_control->Run(1.0F);
+  Sender sender(m_port);
+  sender.Rtp(Bytes({0x41, 0x9a, 0x02}), true);
+  sender.Rtp(Bytes({0x41, 0x9a, 0x02, 0x03}), true);
+  ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() >= 1; }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto buffers = m_downstream->Take();
+  ASSERT_EQ(buffers.size(), 1u);
+  EXPECT_EQ(buffers[0].data, kStart + Bytes({0x41, 0x9a, 0x02, 0x03}));
+}
+
+// A camera that restarts its numbering far ahead or behind is heard again from its second packet.
+TEST_F(DirectModeTest, ACameraThatRestartsIsHeardAgain) {
+  Configure("H264");
+  m_control->Run(1.0F);
+  Sender sender(m_port);
+  sender.Rtp(kSlice, true);  // 100
+  sender.Rtp(kSlice, true);
+  sender.JumpTo(100 + 8802);
+  for (int i = 0; i < 3; ++i) sender.Rtp(kSlice, true);
+  sender.JumpTo(5000);
+  for (int i = 0; i < 3; ++i) sender.Rtp(kSlice, true);
+  ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() >= 6; }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(m_downstream->Count(), 6u);
 }

@@ -20,8 +20,8 @@ class PacketsListOwner {
   virtual std::string ObjectLogName() const = 0;
   /// Raises one of the receiver's events (a gap, a frame received or lost).
   virtual void RaiseListEvent(MPF::EVENT event, MPF::IEventData* data) = 0;
-  /// The list dropped a whole frame to keep within its byte limit: the push-frame command
-  /// queued for it has nothing to push any more.
+  /// The list dropped a whole frame to keep within its byte limit, or because its sender
+  /// restarted: the push-frame command queued for it has nothing to push any more.
   virtual void FrameDeleted() = 0;
   /// A buffer of at least `size` bytes for the next frame; throws when there is none.
   virtual RkAutoRef<MPF::IBuffer> GetFrameBuffer(unsigned size) = 0;

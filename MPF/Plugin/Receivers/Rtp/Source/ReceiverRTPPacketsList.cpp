@@ -76,6 +76,7 @@ void ReceiverRTPPacketsList::ResetSeqeunceNo() {
                       m_owner->ObjectLogName().c_str());
   Guard guard(m_lock);
   m_sequenceKnown = 0;
+  m_resync.Clear();
 }
 
 void ReceiverRTPPacketsList::SetMaxFutureSequenceNoOffset(unsigned short window) {
@@ -122,10 +123,15 @@ bool ReceiverRTPPacketsList::InsertPacket(RTSPAUX::RTPPacket* packet) {
   Guard guard(m_lock);
   const uint16_t s = Sequence(packet);
   if (m_sequenceKnown != 0) {
-    const uint16_t d = Distance(m_lastSequence, s);
-    if (d == 0 || d > 32768 || d > m_window) {
-      _DeletePacket(packet);
-      return false;
+    switch (m_resync.Judge(m_lastSequence, s, m_window)) {
+      case RTSPAUX::SequenceResync::kFollows:
+        break;
+      case RTSPAUX::SequenceResync::kRestart:
+        _Resynchronise(s);
+        break;
+      default:
+        _DeletePacket(packet);
+        return false;
     }
   }
   auto place = m_packets.begin();
@@ -155,15 +161,33 @@ void ReceiverRTPPacketsList::_LimitListSize() {
   }
 }
 
-bool ReceiverRTPPacketsList::_DeleteFrame() {
+bool ReceiverRTPPacketsList::_DeleteFrame(bool* complete) {
   bool dropped = false;
+  bool marker = false;
   while (RTSPAUX::RTPPacket* packet = _GetFrontPacket(nullptr)) {
     dropped = true;
-    const bool marker = packet->HasMarker();
+    marker = packet->HasMarker();
     _DeletePacket(packet);
     if (marker) break;
   }
+  if (complete != nullptr) *complete = marker;
   return dropped;
+}
+
+void ReceiverRTPPacketsList::_Resynchronise(uint16_t sequence) {
+  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO,
+                      "[INFO] ReceiverRTPPacketsList: RTP sequence restarted at %u after %u in media "
+                      "object\"%s\".\n",
+                      static_cast<unsigned>(sequence), static_cast<unsigned>(m_lastSequence),
+                      m_owner->ObjectLogName().c_str());
+  // What the list holds is of the old numbering and would sort wrongly among the new; the
+  // push-frame commands queued for its complete frames go with them.
+  bool complete = false;
+  while (_DeleteFrame(&complete))
+    if (complete) m_owner->FrameDeleted();
+  // The packet that opened the probation was refused: the new stream is missing it.
+  m_lastSequence = static_cast<uint16_t>(sequence - 2);
+  m_sequenceKnown = 1;
 }
 
 void ReceiverRTPPacketsList::DeleteFrame(RTSPAUX::RTPSession* session) {

@@ -5,6 +5,7 @@
 #include "EsParser/MediaTypes.h"
 #include "MPF/SDK/IBuffer.h"
 #include "MPF/SDK/RkAutoRef.h"
+#include "RtspAux/SequenceResync.h"
 
 #include <cstdint>
 #include <list>
@@ -34,7 +35,9 @@ constexpr uint8_t kRtpInfoExtension = 0x02;
 
 /// Keeps received packets in sequence order within a window ahead of the last packet given
 /// out, bounded in bytes by dropping whole frames, and assembles the next frame (up to the
-/// marker packet) into one buffer, depacketising H.264 into an Annex B byte stream. Every
+/// marker packet) into one buffer, depacketising H.264 into an Annex B byte stream. A sender
+/// that restarts its numbering far from the old one is followed after two packets in
+/// sequence (RTSPAUX::SequenceResync); a single stray packet is refused. Every
 /// operation but the three setters of initialisation takes the list's recursive lock; the
 /// owner's events are raised with it held, and FrameDeleted takes the owner's command-queue
 /// lock after it, never before.
@@ -56,8 +59,11 @@ class ReceiverRTPPacketsList {
   unsigned GetSize();
   unsigned GetPacketCount();
 
-  /// Takes the packet over in every case; false when it was refused (late, repeated or too
-  /// far ahead), true when stored or when a copy of it is already in the list.
+  /// Takes the packet over in every case; false when it was refused (late, repeated, or a
+  /// jump not yet confirmed), true when stored or when a copy of it is already in the list.
+  /// The packet that confirms a jump drops everything held (each complete frame told to the
+  /// owner with FrameDeleted) and starts the new base; the first packet given out after it
+  /// raises the missing-packet event for the unconfirmed one before it.
   bool InsertPacket(RTSPAUX::RTPPacket* packet);
   /// The next complete frame; -22 when there is none.
   RkAutoRef<MPF::IBuffer> GetFrame(RTSPAUX::RTPSession* session, _RTPInfo* info);
@@ -67,7 +73,9 @@ class ReceiverRTPPacketsList {
  private:
   RTSPAUX::RTPPacket* _GetFrontPacket(bool* gap);
   void _DeletePacket(RTSPAUX::RTPPacket* packet);
-  bool _DeleteFrame();
+  /// Drops the frame at the front; true when a packet went. `complete`: its marker packet too.
+  bool _DeleteFrame(bool* complete = nullptr);
+  void _Resynchronise(uint16_t sequence);
   void _LimitListSize();
   unsigned _GetNextFrameSize();
   void _ProcessHeaderExtensions(const RTSPAUX::RTPPacket* packet, _RTPInfo* info);
@@ -80,6 +88,7 @@ class ReceiverRTPPacketsList {
   uint16_t m_lastSequence = 0;
   int m_sequenceKnown = 0;
   uint16_t m_window = 3000;
+  RTSPAUX::SequenceResync m_resync;
   uint16_t m_lastAssembled = 0;
   int m_assembledKnown = 0;
   unsigned m_byteLimit = 0;

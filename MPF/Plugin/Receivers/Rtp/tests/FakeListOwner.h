@@ -5,7 +5,9 @@
 
 #include "MPF/SDK/BaseObject.h"
 #include "MPF/SDK/IBuffer.h"
+#include "MPF/SDK/IEventData.h"
 #include "MPF/SDK/MPFErrors.h"
+#include "MPF/SDK/PluginKeys.h"
 #include "MPF/SDK/RkThrow.h"
 #include "PacketsListOwner.h"
 #include "PluginInfo.h"
@@ -60,7 +62,11 @@ class HeapBuffer : public MPF_SDK::BaseObject, public MPF::IBuffer {
 class FakeListOwner : public VARNO_RECEIVER_RTP_PLUGIN::PacketsListOwner {
  public:
   std::string ObjectLogName() const override { return "FakeListOwner"; }
-  void RaiseListEvent(MPF::EVENT event, MPF::IEventData*) override { ++events[event.eventWhole]; }
+  void RaiseListEvent(MPF::EVENT event, MPF::IEventData* data) override {
+    ++events[event.eventWhole];
+    if (data != nullptr && event.eventWhole == VARNO_RECEIVER_RTP_PLUGIN::MISSING_PACKET_EVENT)
+      missing.push_back(data->GetVariant(MPF_PLUGINS::kEventParamSeqNumber).value.u16);
+  }
   void FrameDeleted() override { ++framesDeleted; }
   RkAutoRef<MPF::IBuffer> GetFrameBuffer(unsigned size) override {
     if (refuseBuffers)
@@ -73,6 +79,7 @@ class FakeListOwner : public VARNO_RECEIVER_RTP_PLUGIN::PacketsListOwner {
   }
 
   std::map<uint32_t, unsigned> events;
+  std::vector<uint16_t> missing;  // the numbers the missing-packet events carried
   unsigned framesDeleted = 0;
   unsigned shortBy = 0;
   bool reuse = false;

@@ -159,6 +159,7 @@ class FlagSink : public mediatest::Sink {
     {
       std::lock_guard<std::mutex> lock(m_flagLock);
       m_flags.push_back(buffer->GetDiscontinuity());
+      m_paceable.push_back(buffer->GetPaceable());
     }
     return Sink::PeekBuffer(link, buffer);
   }
@@ -166,10 +167,15 @@ class FlagSink : public mediatest::Sink {
     std::lock_guard<std::mutex> lock(m_flagLock);
     return m_flags;
   }
+  std::vector<int> Paceable() {
+    std::lock_guard<std::mutex> lock(m_flagLock);
+    return m_paceable;
+  }
 
  private:
   std::mutex m_flagLock;
   std::vector<int> m_flags;
+  std::vector<int> m_paceable;
 };
 
 mediatest::Framework* g_framework = nullptr;
@@ -336,6 +342,100 @@ TEST_F(RtpReceiverTest, FramesLeaveInSequenceOrderAndGapsAreReported) {
   EXPECT_EQ(got[0].meta.at(MPF_PLUGINS::kMetaDataInputCodecId).value.i, 2);
 }
 
+// A camera that restarts 8,802 numbers ahead, or behind, is followed from its second packet on; a
+// stray packet from it in between moves nothing.
+TEST_F(RtpReceiverTest, ACameraThatRestartsIsFollowed) {
+  ConnectSink();
+  SetH264();
+  Control()->Run(1.0F);
+  Sender sender;
+  ASSERT_TRUE(sender.Bound());
+  const auto frame = [](uint16_t s) {
+    return Bytes{0x41, static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)};
+  };
+  const struct {
+    uint16_t sequence;
+    bool out;
+  } kSent[] = {{10, true},   {11, true},   {40000, false}, {12, true},   {8814, false},
+               {8815, true}, {8816, true}, {2000, false},  {2001, true}, {2002, true}};
+  // One at a time, as a camera sends them: each frame is out before the next packet comes, since
+  // a restart drops what the list still holds.
+  size_t delivered = 0;
+  for (const auto& p : kSent) {
+    SCOPED_TRACE(p.sequence);
+    ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(p.sequence, true, frame(p.sequence)))));
+    if (p.out)
+      ASSERT_EQ(m_sink->WaitFor(++delivered, 5000).size(), delivered);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const auto got = m_sink->WaitFor(7, 200);
+  ASSERT_EQ(got.size(), 7u);
+  const uint16_t expected[] = {10, 11, 12, 8815, 8816, 2001, 2002};
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(got[i].data, StartCoded(frame(expected[i]))) << i;
+  const auto missing = m_events->Of(RTP::MISSING_PACKET_EVENT);
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_EQ(missing[0].values.at(MPF_PLUGINS::kEventParamSeqNumber).value.u16, 8814);
+  EXPECT_EQ(missing[1].values.at(MPF_PLUGINS::kEventParamSeqNumber).value.u16, 2000);
+}
+
+// The reordering window given as a parameter reaches the list: 16 ahead is taken, 17 is not; 0
+// stands for 3000.
+TEST_F(RtpReceiverTest, TheReorderingWindowParameterReachesTheList) {
+  ConnectSink();
+  Sender sender;
+  const auto frame = [](uint16_t s) {
+    return Bytes{0x41, static_cast<unsigned char>(s >> 8), static_cast<unsigned char>(s)};
+  };
+  const struct {
+    unsigned window;
+    uint16_t refused;
+    uint16_t taken;
+  } kCases[] = {{16, 18, 17}, {0, 3002, 3001}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.window);
+    SetH264({{MPF_PLUGINS::kRTPMaxFutureSequenceNoOffset, c.window}});
+    Control()->Run(1.0F);
+    const size_t before = m_sink->Count();
+    for (const uint16_t s : {static_cast<uint16_t>(1), c.refused, c.taken}) {
+      ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s, true, frame(s)))));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const auto got = m_sink->WaitFor(before + 2, 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(m_sink->Count(), before + 2);
+    EXPECT_EQ(got[before].data, StartCoded(frame(1)));
+    EXPECT_EQ(got[before + 1].data, StartCoded(frame(c.taken)));
+    Control()->Stop();
+  }
+}
+
+// With a source address, the first SSRC heard from it is kept; another from the same address is
+// dropped until the first says BYE.
+TEST_F(RtpReceiverTest, OneSsrcOfTheSourceIsKeptUntilItsBye) {
+  ConnectSink();
+  SetH264();
+  Control()->Run(1.0F);
+  Sender sender;
+  Packet first(1, true, {0x41, 0x01});
+  Packet second(500, true, {0x41, 0x02});
+  second.ssrc = 0x55667788;
+  ASSERT_TRUE(sender.Send(m_port, Datagram(first)));
+  ASSERT_EQ(m_sink->WaitFor(1, 3000).size(), 1u);
+  ASSERT_TRUE(sender.Send(m_port, Datagram(second)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(m_sink->Count(), 1u);
+  const Bytes bye = {0x81, 203, 0, 1, 0x11, 0x22, 0x33, 0x44};
+  ASSERT_TRUE(sender.Send(static_cast<uint16_t>(m_port + 1), bye));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  second.sequence = 501;
+  second.payload = {0x41, 0x03};
+  ASSERT_TRUE(sender.Send(m_port, Datagram(second)));
+  const auto got = m_sink->WaitFor(2, 3000);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].data, StartCoded({0x41, 0x03}));
+}
+
 // FU-A fragments and an STAP-A packet are rebuilt into start-coded NAL units, byte for byte.
 TEST_F(RtpReceiverTest, FragmentsAndAggregatesAreRebuilt) {
   ConnectSink();
@@ -400,6 +500,27 @@ TEST_F(RtpReceiverTest, ByteLimitDropsWholeFrames) {
   EXPECT_TRUE(m_events->Of(RTP::FRAME_LOST_EVENT).empty());
   EXPECT_EQ(m_log->Count("Computed frame length is zero."), 0);
   EXPECT_EQ(m_sink->Count(), 1u);
+}
+
+// Only H.264 frames of 99 bytes or less are looked at: a parameter set among them is not paced, one
+// of 100 bytes is, unparsed.
+TEST_F(RtpReceiverTest, OnlySmallParameterSetFramesAreNotPaceable) {
+  ConnectSink();
+  SetH264();
+  Control()->Run(1.0F);
+  Sender sender;
+  const Bytes sps = {0x67, 0x42, 0x00, 0x1E, 0x95, 0xA8, 0x28, 0x0F, 0x64};
+  uint16_t s = 300;
+  for (const size_t frame : {99u, 100u}) {
+    Bytes payload = sps;
+    payload.resize(frame - 4, 0x11);
+    ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s++, true, payload))));
+  }
+  ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s++, true, {0x41, 0x9A}))));
+  const auto got = m_sink->WaitFor(3, 3000);
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].data.size(), 99u);
+  EXPECT_EQ(m_sink->Paceable(), (std::vector<int>{0, 1, 1}));
 }
 
 // Payload type 126, or a 0xBEDE element with ID 1 and data 01, is low latency; the event comes on changes.
