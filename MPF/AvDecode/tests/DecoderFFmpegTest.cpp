@@ -102,18 +102,20 @@ class DecoderStreamTest : public ::testing::Test {
     ASSERT_FALSE(m_dir.Path().empty());
   }
 
-  // Decodes every unit into a buffer of exactly `outSize` bytes followed by a guard, and
-  // returns the MD5 of each picture written.
+  // Decodes every unit into a buffer of exactly `outSize` bytes that starts `offset` bytes
+  // into its allocation and is followed by a guard, and returns the MD5 of each picture
+  // written.
   std::vector<std::string> DecodeAll(DecoderFFmpeg& decoder, const std::vector<avtest::Bytes>& units,
-                                     unsigned int outSize, std::vector<int>* results = nullptr) {
+                                     unsigned int outSize, std::vector<int>* results = nullptr,
+                                     size_t offset = 0) {
     std::vector<std::string> sums;
-    std::vector<unsigned char> out(outSize + 64, kFill);
+    std::vector<unsigned char> out(offset + outSize + 64, kFill);
+    unsigned char* const start = out.data() + offset;
     for (const avtest::Bytes& unit : units) {
-      const int n =
-          decoder.DecodeFrame(unit.data(), static_cast<unsigned int>(unit.size()), out.data(), outSize);
+      const int n = decoder.DecodeFrame(unit.data(), static_cast<unsigned int>(unit.size()), start, outSize);
       if (results) results->push_back(n);
-      if (n > 0) sums.push_back(avtest::Md5(out.data(), static_cast<size_t>(n)));
-      for (size_t i = outSize; i < out.size(); ++i) {
+      if (n > 0) sums.push_back(avtest::Md5(start, static_cast<size_t>(n)));
+      for (size_t i = offset + outSize; i < out.size(); ++i) {
         if (out[i] != kFill) {
           ADD_FAILURE() << "write past the buffer at " << i;
           return sums;
@@ -163,6 +165,23 @@ TEST_F(DecoderStreamTest, PicturesMatchFfmpegFrameByFrame) {
     EXPECT_EQ(strides[2], 176u);
     EXPECT_EQ(a, 7u);
     EXPECT_EQ(b, 9u);
+  }
+}
+
+// Rows whose length is no multiple of 16 bytes, into an output that starts off any 16-byte
+// boundary: every row's ragged start and end are copied too.
+TEST_F(DecoderStreamTest, RaggedRowsIntoAnUnalignedOutputMatchFfmpeg) {
+  const std::string path = m_dir.Path("r.h264");
+  ASSERT_TRUE(avtest::MakeStream(path, "196x120", 6, "-c:v libx264 -pix_fmt yuv420p -bf 0 -f h264"));
+  const std::vector<std::string> expected = avtest::FrameMd5(path);
+  ASSERT_EQ(expected.size(), 6u);
+  for (size_t offset : {1u, 7u}) {
+    SCOPED_TRACE(offset);
+    DecoderFFmpeg decoder;
+    ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+    const std::vector<std::string> got =
+        DecodeAll(decoder, avtest::CutH264(avtest::ReadFile(path)), 196 * 120 * 3 / 2, nullptr, offset);
+    EXPECT_EQ(got, expected);
   }
 }
 
