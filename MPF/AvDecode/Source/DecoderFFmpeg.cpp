@@ -90,6 +90,10 @@ AVPixelFormat PlainFormat(AVPixelFormat format, bool* fullRange) {
   }
 }
 
+// From this size on a picture is copied by CopyPlane rather than by libswscale: a picture
+// this large no longer stays in the cache for whoever reads it next.
+constexpr uint64_t kStreamedPictureBytes = 1u << 20;
+
 // Copies `rows` rows of `bytes` bytes. On x86 the rows go out with streaming stores: the
 // picture is read later by another thread, and ordinary stores would first fetch every
 // destination line into the cache and push the codec's reference pictures out of it. A
@@ -266,11 +270,11 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
 
   uint8_t* planes[4] = {out, out + uOffset, out + vOffset, nullptr};
   int strides[4] = {static_cast<int>(w), static_cast<int>(chromaStride), static_cast<int>(chromaStride), 0};
-  if (picture->format == AV_PIX_FMT_YUV420P && w % 4 == 0 && h % 2 == 0 &&
+  if (needed >= kStreamedPictureBytes && picture->format == AV_PIX_FMT_YUV420P && w % 4 == 0 && h % 2 == 0 &&
       picture->linesize[0] >= strides[0] && picture->linesize[1] >= strides[1] &&
       picture->linesize[2] >= strides[2]) {
     // Already the output's format, and the packed planes do not overlap: libswscale would
-    // only copy the rows, and it copies them slower.
+    // only copy the rows, through the cache.
     const size_t rows[3] = {h, h / 2, h / 2};
     for (int i = 0; i < 3; ++i) {
       CopyPlane(planes[i], static_cast<size_t>(strides[i]), picture->data[i],
