@@ -126,17 +126,17 @@ void PrintRatios(const Side& ours, const Side& baseline, double cpuTarget, doubl
   std::vector<double> cpu;
   std::vector<double> rate;
   for (size_t i = 0; i < ours.runs.size() && i < baseline.runs.size(); ++i) {
-    if (ours.runs[i].wall <= 0 || baseline.runs[i].wall <= 0 || ours.runs[i].cpu <= 0) continue;
+    if (ours.runs[i].wall <= 0 || baseline.runs[i].wall <= 0 || baseline.runs[i].cpu <= 0) continue;
     cpu.push_back(ours.runs[i].cpu / baseline.runs[i].cpu);
     rate.push_back(baseline.runs[i].wall / ours.runs[i].wall);
   }
   const Spread c = SpreadOf(cpu);
   const Spread r = SpreadOf(rate);
-  std::printf("  CPU  ours/%-7s min %.3f median %.3f max %.3f", baseline.label.c_str(), c.min, c.median,
+  std::printf("  CPU       ours/%-7s min %.3f median %.3f max %.3f", baseline.label.c_str(), c.min, c.median,
               c.max);
   if (cpuTarget > 0) std::printf("   (target median <= %.2f)", cpuTarget);
-  std::printf("\n  rate ours/%-7s min %.3f median %.3f max %.3f", baseline.label.c_str(), r.min, r.median,
-              r.max);
+  std::printf("\n  wall rate ours/%-7s min %.3f median %.3f max %.3f", baseline.label.c_str(), r.min,
+              r.median, r.max);
   if (rateTarget > 0) std::printf("   (target median >= %.2f)", rateTarget);
   std::printf("\n");
 }
@@ -197,9 +197,8 @@ int main() {
   }
 
   std::printf(
-      "AvDecodeBench: %d pictures of 1920x1080 H.264, one decoding thread; each side a whole process "
-      "(start-up "
-      "included), %d turns A B C, min median max\n",
+      "AvDecodeBench: %d pictures of 1920x1080 H.264, one decoding thread; each side a whole process\n"
+      "  (start-up included), %d turns A B C; min median max\n",
       kPictures, kSamples);
   for (const Side& side : sides) {
     if (side.present) {

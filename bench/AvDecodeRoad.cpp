@@ -138,10 +138,11 @@ int main(int argc, char** argv) try {
     std::fprintf(stderr, "usage: AvDecodeRoad <file> <pictures>\n");
     return 2;
   }
-  const int pictures = std::atoi(argv[2]);
-  if (pictures <= 0) return 2;
-  if (!Road(argv[1], pictures)) {
-    std::fprintf(stderr, "AvDecodeRoad: the road stopped before %d pictures\n", pictures);
+  char* end = nullptr;
+  const long pictures = std::strtol(argv[2], &end, 10);
+  if (end == argv[2] || *end != '\0' || pictures <= 0 || pictures > 1000000) return 2;
+  if (!Road(argv[1], static_cast<int>(pictures))) {
+    std::fprintf(stderr, "AvDecodeRoad: the road stopped before %ld pictures\n", pictures);
     return 1;
   }
   return 0;
