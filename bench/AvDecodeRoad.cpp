@@ -28,20 +28,6 @@ const _RK_UUID kImporterObject = MPF_SDK::MakeUuid("DB97118F-FA50-4680-B150-1E18
 const _RK_UUID kDecoderObject = MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0");
 const _RK_UUID kRendererObject = MPF_SDK::MakeUuid("72902BF4-EAC2-4778-B9E3-6A44F629CAA8");
 
-// Names the codec on each buffer, as a receiver does; on the importer's thread.
-class CodecStamp : public MPF_SDK::BaseMediaObject {
- public:
-  CodecStamp(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator)
-      : BaseMediaObject("CodecStamp", mediatest::kModule, factory, std::move(allocator), 0, 0) {
-    AddLink(MPF::LINKTYPE_INPUT, mediatest::Types(mediatest::AllTypes()).RawPtr());
-    AddLink(MPF::LINKTYPE_OUTPUT, mediatest::Types(mediatest::AllTypes()).RawPtr());
-  }
-  int PeekBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) override {
-    As<MPF::IMetaData>(buffer)->SetVariant(MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(kH264));
-    return WriteBuffer(buffer, nullptr);
-  }
-};
-
 // Counts the pictures the renderer took, on the decoder's thread, and wakes the main thread once at
 // the last: the main thread sleeps meanwhile, so that it adds no CPU time of its own.
 class Counter : public MPF_SDK::BaseMediaObject {
@@ -90,7 +76,7 @@ bool Road(const std::string& file, int pictures) {
   RkAutoRef<IRkUnknown> decoder = framework.Create(kDecoderObject);
   RkAutoRef<IRkUnknown> renderer = framework.Create(kRendererObject);
   if (!allocator || !importer || !decoder || !renderer) return false;
-  RkAutoRef<CodecStamp> stamp(new CodecStamp(framework.Factory(), allocator), 0);
+  RkAutoRef<mediatest::CodecStamp> stamp(new mediatest::CodecStamp(framework.Factory(), allocator, kH264), 0);
   RkAutoRef<Counter> counter(new Counter(framework.Factory(), allocator, pictures), 0);
   RkAutoRef<MPF::IObjectInfo> info(
       MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, kDecoderObject}, "road"),
