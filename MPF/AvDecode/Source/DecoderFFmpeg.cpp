@@ -274,7 +274,7 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
       picture->linesize[0] >= strides[0] && picture->linesize[1] >= strides[1] &&
       picture->linesize[2] >= strides[2]) {
     // Already the output's format, and the packed planes do not overlap: libswscale would
-    // only copy the rows, through the cache.
+    // only copy the rows, with ordinary stores.
     const size_t rows[3] = {h, h / 2, h / 2};
     for (int i = 0; i < 3; ++i) {
       CopyPlane(planes[i], static_cast<size_t>(strides[i]), picture->data[i],
