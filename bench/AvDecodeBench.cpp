@@ -1,135 +1,214 @@
-// AvDecodeBench.cpp: one run of a 1080p H.264 file through avImporter and avDecoder into a sink that drops
-// the pictures, on one decoding thread, against ffmpeg's own decode and GStreamer's decodebin chain.
-#include "AvBenchSupport.h"
-#include "MediaHarness.h"
-#include "MPF/SDK/IObjectParams.h"
-#include "MPF/SDK/ObjectInfo.h"
-#include "MPF/SDK/PluginKeys.h"
-
+// AvDecodeBench.cpp: the decode road (avImporter -> avDecoder -> nullRenderer, run by AvDecodeRoad) over
+// 600 pictures of 1080p H.264 on one decoding thread, against ffmpeg -threads 1 and GStreamer's
+// avdec_h264 max-threads=1 over the same file. Every side is one whole process, started and reaped
+// here the same way, so that start-up counts on every side; the sides take turns (A B C A B C), and the
+// ratios of each turn are summed up as minimum, median and maximum.
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
 
-using avbench::DropSink;
-using avbench::Run;
-using mediatest::As;
-using RK_BASE::IRkUnknown;
+constexpr int kPictures = 600;
+constexpr int kSamples = 7;
 
-constexpr int kFrames = 240;
-constexpr int16_t kH264 = 2;
-const _RK_UUID kImporterPlugin = MPF_SDK::MakeUuid("91A22D99-5FBD-4CAF-BC57-D514E3A42B4C");
-const _RK_UUID kImporterObject = MPF_SDK::MakeUuid("DB97118F-FA50-4680-B150-1E188A4C2961");
-const _RK_UUID kDecoderObject = MPF_SDK::MakeUuid("709B4E03-6546-45E5-814D-217E183F85E0");
-
-double Seconds(const std::string& command) {
-  const auto start = std::chrono::steady_clock::now();
-  if (!Run(command)) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Names the codec on each buffer, as a receiver does.
-class CodecStamp : public MPF_SDK::BaseMediaObject {
- public:
-  CodecStamp(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator)
-      : BaseMediaObject("CodecStamp", mediatest::kModule, factory, std::move(allocator), 0, 0) {
-    AddLink(MPF::LINKTYPE_INPUT, mediatest::Types(mediatest::AllTypes()).RawPtr());
-    AddLink(MPF::LINKTYPE_OUTPUT, mediatest::Types(mediatest::AllTypes()).RawPtr());
-  }
-  int PeekBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) override {
-    As<MPF::IMetaData>(buffer)->SetVariant(MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(kH264));
-    return WriteBuffer(buffer, nullptr);
-  }
+struct Sample {
+  double wall = -1;  // seconds from fork to reaping
+  double cpu = -1;   // user + system seconds of the child and what it waited for
 };
 
-double PipelineSeconds(const std::string& file) {
-  mediatest::Framework framework(ZT_AVDECODE_BENCH_SCRATCH,
-                                 {std::string(ZT_MEDIA_PLUGIN_DIR) + "/avImporter.so",
-                                  std::string(ZT_MEDIA_PLUGIN_DIR) + "/avDecoder.so"});
-  if (!framework.Ready()) return -1;
-  RkAutoRef<MPF::IMemoryAllocator> allocator = framework.Allocator(kImporterPlugin);
-  RkAutoRef<IRkUnknown> importer = framework.Create(kImporterObject);
-  RkAutoRef<IRkUnknown> decoder = framework.Create(kDecoderObject);
-  RkAutoRef<CodecStamp> stamp(new CodecStamp(framework.Factory(), allocator), 0);
-  RkAutoRef<DropSink> sink(new DropSink(framework.Factory(), allocator), 0);
-  RkAutoRef<MPF::IObjectInfo> info(
-      MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM, kDecoderObject}, "bench"),
-      0);
-  stamp->Initialize(info.RawPtr());
-  sink->Initialize(info.RawPtr());
-  IRkUnknown* stampObject = static_cast<MPF::IMediaObject*>(stamp.RawPtr());
-  mediatest::LinkAt(importer.RawPtr(), 0)->Connect(mediatest::LinkAt(stampObject, 0).RawPtr());
-  mediatest::LinkAt(stampObject, 1)->Connect(mediatest::LinkAt(decoder.RawPtr(), 0).RawPtr());
-  mediatest::LinkAt(decoder.RawPtr(), 1)
-      ->Connect(mediatest::LinkAt(static_cast<MPF::IMediaObject*>(sink.RawPtr()), 0).RawPtr());
-  RkAutoRef<MPF::IObjectParams> params = As<MPF::IObjectParams>(importer.RawPtr());
-  params->BeginParams();
-  params->SetString(MPF_PLUGINS::kSourceFile, file, 0);
-  params->EndParams();
-  sink->Run(1.0F);
-  stamp->Run(1.0F);
-  As<MPF::IMediaControl>(decoder.RawPtr())->Run(1.0F);
+double Seconds(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+// Runs `args` with its output thrown away; a sample with negative times when it could not be run or
+// did not exit with 0.
+Sample Measure(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  Sample sample;
   const auto start = std::chrono::steady_clock::now();
-  As<MPF::IMediaControl>(importer.RawPtr())->Run(1.0F);
-  while (sink->m_count < kFrames) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  try {
-    As<MPF::IMediaControl>(importer.RawPtr())->Stop();
-  } catch (const RK_BASE::RkException&) {
+  const pid_t child = fork();
+  if (child < 0) return sample;
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
   }
-  As<MPF::IMediaControl>(decoder.RawPtr())->Stop();
-  for (IRkUnknown* object : {importer.RawPtr(), stampObject, decoder.RawPtr()}) {
-    RkAutoRef<MPF::ILink> out = mediatest::LinkAt(object, object == importer.RawPtr() ? 0 : 1);
-    if (out->IsConnected()) out->Disconnect(1);
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) return sample;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return sample;
+  sample.wall = wall;
+  sample.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  return sample;
+}
+
+bool Ok(const std::vector<std::string>& args) { return Measure(args).wall >= 0; }
+
+struct Spread {
+  double min = 0;
+  double median = 0;
+  double max = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  if (n == 0) return {};
+  const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {values.front(), median, values.back()};
+}
+
+struct Side {
+  std::string label;
+  std::string name;
+  std::vector<std::string> (*command)(const std::string& file) = nullptr;  // null: the road
+  bool present = true;
+  std::vector<Sample> runs;
+  std::vector<Sample> startups;
+};
+
+std::vector<std::string> Road(const std::string& file, int pictures) {
+  return {ZT_AVDECODE_ROAD, file, std::to_string(pictures)};
+}
+std::vector<std::string> Ffmpeg(const std::string& file) {
+  return {"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-threads",
+          "1",      "-i",           file,       "-f",        "null",  "-"};
+}
+std::vector<std::string> Gst(const std::string& file) {
+  return {"gst-launch-1.0", "-q", "filesrc", "location=" + file, "!", "h264parse", "!", "avdec_h264",
+          "max-threads=1",  "!",  "fakesink"};
+}
+
+void PrintSide(const Side& side) {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  std::vector<double> startWall;
+  std::vector<double> startCpu;
+  // A failed run has no times and is left out.
+  for (const Sample& s : side.runs) {
+    if (s.wall < 0) continue;
+    wall.push_back(s.wall);
+    cpu.push_back(s.cpu);
   }
-  stamp->CleanUp();
-  sink->CleanUp();
-  return seconds;
+  for (const Sample& s : side.startups) {
+    if (s.wall < 0) continue;
+    startWall.push_back(s.wall);
+    startCpu.push_back(s.cpu);
+  }
+  const Spread w = SpreadOf(wall);
+  const Spread c = SpreadOf(cpu);
+  std::printf("  %-44s wall %6.3f %6.3f %6.3f s   CPU %6.3f %6.3f %6.3f s   start-up wall %.3f CPU %.3f s\n",
+              side.name.c_str(), w.min, w.median, w.max, c.min, c.median, c.max, SpreadOf(startWall).median,
+              SpreadOf(startCpu).median);
+}
+
+// The ratios of one turn, ours over the baseline's: CPU time, and the picture rate (the baseline's wall
+// over ours).
+void PrintRatios(const Side& ours, const Side& baseline, double cpuTarget, double rateTarget) {
+  std::vector<double> cpu;
+  std::vector<double> rate;
+  for (size_t i = 0; i < ours.runs.size() && i < baseline.runs.size(); ++i) {
+    if (ours.runs[i].wall <= 0 || baseline.runs[i].wall <= 0 || baseline.runs[i].cpu <= 0) continue;
+    cpu.push_back(ours.runs[i].cpu / baseline.runs[i].cpu);
+    rate.push_back(baseline.runs[i].wall / ours.runs[i].wall);
+  }
+  const Spread c = SpreadOf(cpu);
+  const Spread r = SpreadOf(rate);
+  std::printf("  CPU       ours/%-7s min %.3f median %.3f max %.3f", baseline.label.c_str(), c.min, c.median,
+              c.max);
+  if (cpuTarget > 0) std::printf("   (target median <= %.2f)", cpuTarget);
+  std::printf("\n  wall rate ours/%-7s min %.3f median %.3f max %.3f", baseline.label.c_str(), r.min,
+              r.median, r.max);
+  if (rateTarget > 0) std::printf("   (target median >= %.2f)", rateTarget);
+  std::printf("\n");
 }
 
 }  // namespace
 
-int main() try {
+int main() {
   char dir[] = "/tmp/avdecode-benchXXXXXX";
   if (mkdtemp(dir) == nullptr) return 1;
   const std::string file = std::string(dir) + "/bench.h264";
-  if (!Run("ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=25 "
-           "-frames:v " +
-           std::to_string(kFrames) + " -c:v libx264 -preset veryfast -f h264 '" + file + "'")) {
+  const std::string one = std::string(dir) + "/one.h264";
+  auto make = [](const std::string& into, int pictures) {
+    return Ok({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+               "testsrc2=size=1920x1080:rate=25", "-frames:v", std::to_string(pictures), "-c:v", "libx264",
+               "-preset", "veryfast", "-f", "h264", into});
+  };
+  auto cleanUp = [&] {
+    unlink(file.c_str());
+    unlink(one.c_str());
+    rmdir(dir);
+  };
+  if (!make(file, kPictures) || !make(one, 1)) {
     std::printf("AvDecodeBench: ffmpeg is not installed; nothing measured\n");
+    cleanUp();
     return 0;
   }
-  // Warm the file cache and the libraries once.
-  Run("ffmpeg -hide_banner -nostdin -loglevel error -threads 1 -i '" + file + "' -f null - >/dev/null 2>&1");
-  const double ours = PipelineSeconds(file);
-  const double ffmpeg = Seconds("ffmpeg -hide_banner -nostdin -loglevel error -threads 1 -i '" + file +
-                                "' -f null - >/dev/null 2>&1");
-  const double gst = Seconds("gst-launch-1.0 -q filesrc location='" + file +
-                             "' ! h264parse ! avdec_h264 max-threads=1 ! fakesink >/dev/null 2>&1");
-  std::printf("AvDecodeBench: %d pictures of 1920x1080 H.264, one decoding thread\n", kFrames);
-  std::printf("  avImporter -> avDecoder -> sink : %8.1f pictures/s\n", kFrames / ours);
-  if (ffmpeg > 0) {
-    std::printf(
-        "  ffmpeg -threads 1 -f null       : %8.1f pictures/s   ratio ours/ffmpeg %.2f (target >= 0.9)\n",
-        kFrames / ffmpeg, ffmpeg / ours);
+
+  std::vector<Side> sides(3);
+  sides[0].label = "road";
+  sides[0].name = "AvDecodeRoad (importer, decoder, null renderer)";
+  sides[1].label = "ffmpeg";
+  sides[1].name = "ffmpeg -threads 1 -f null";
+  sides[1].command = Ffmpeg;
+  sides[2].label = "gst";
+  sides[2].name = "gst-launch avdec_h264 max-threads=1";
+  sides[2].command = Gst;
+  auto command = [&](const Side& side, const std::string& input, int pictures) {
+    return side.command != nullptr ? side.command(input) : Road(input, pictures);
+  };
+  // One run each warms the file cache and the libraries, and finds what is missing.
+  for (Side& side : sides) side.present = Ok(command(side, file, kPictures));
+  if (!sides[0].present) {
+    std::printf("AvDecodeBench: AvDecodeRoad did not finish; nothing measured\n");
+    cleanUp();
+    return 1;
   }
-  if (gst > 0) {
-    std::printf(
-        "  gst h264parse ! avdec_h264      : %8.1f pictures/s   ratio ours/gst %.2f (target >= 1.0)\n",
-        kFrames / gst, gst / ours);
-  } else {
-    std::printf("  gst-launch-1.0 or gstreamer1.0-libav missing: no GStreamer figure\n");
+  for (int turn = 0; turn < kSamples; ++turn) {
+    for (Side& side : sides) {
+      if (!side.present) continue;
+      side.runs.push_back(Measure(command(side, file, kPictures)));
+    }
   }
-  Run("rm -rf '" + std::string(dir) + "'");
+  // Start-up and tear-down alone: the same commands over a stream of one picture.
+  for (int turn = 0; turn < kSamples; ++turn) {
+    for (Side& side : sides) {
+      if (side.present) side.startups.push_back(Measure(command(side, one, 1)));
+    }
+  }
+
+  std::printf(
+      "AvDecodeBench: %d pictures of 1920x1080 H.264, one decoding thread; each side a whole process\n"
+      "  (start-up included), %d turns A B C; min median max\n",
+      kPictures, kSamples);
+  for (const Side& side : sides) {
+    if (side.present) {
+      PrintSide(side);
+    } else {
+      std::printf("  %-44s missing or failed: no figure\n", side.name.c_str());
+    }
+  }
+  if (sides[1].present) PrintRatios(sides[0], sides[1], 1.05, 0);
+  if (sides[2].present) PrintRatios(sides[0], sides[2], 0, 1.0);
+  cleanUp();
   return 0;
-} catch (const std::exception& e) {
-  std::printf("AvDecodeBench: %s\n", e.what());
-  return 1;
 }

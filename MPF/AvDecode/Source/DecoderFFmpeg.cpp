@@ -8,8 +8,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -83,6 +88,49 @@ AVPixelFormat PlainFormat(AVPixelFormat format, bool* fullRange) {
       *fullRange = false;
       return format;
   }
+}
+
+// From this size on a picture is copied by CopyPlane rather than by libswscale: a picture
+// this large no longer stays in the cache for whoever reads it next.
+constexpr uint64_t kStreamedPictureBytes = 1u << 20;
+
+// Copies `rows` rows of `bytes` bytes. On x86 the rows go out with streaming stores: the
+// picture is read later by another thread, and ordinary stores would first fetch every
+// destination line into the cache and push the codec's reference pictures out of it. A
+// picture's copy ends with StoreFence before the picture is handed on.
+void CopyPlane(uint8_t* to, size_t toStride, const uint8_t* from, size_t fromStride, size_t bytes,
+               size_t rows) {
+  for (size_t row = 0; row < rows; ++row, to += toStride, from += fromStride) {
+#if defined(__SSE2__)
+    // Plain copy up to the destination's first 16-byte boundary and after its last.
+    const size_t head = std::min(bytes, (16 - (reinterpret_cast<uintptr_t>(to) & 15)) & 15);
+    std::memcpy(to, from, head);
+    size_t at = head;
+    for (; at + 64 <= bytes; at += 64) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at + 16));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at + 32));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at + 48));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + at), a);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + at + 16), b);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + at + 32), c);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + at + 48), d);
+    }
+    for (; at + 16 <= bytes; at += 16) {
+      _mm_stream_si128(reinterpret_cast<__m128i*>(to + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    }
+    std::memcpy(to + at, from + at, bytes - at);
+#else
+    std::memcpy(to, from, bytes);
+#endif
+  }
+}
+
+void StoreFence() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -220,6 +268,23 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
   const uint64_t end = vOffset + (chromaRows - 1) * chromaStride + chromaRowBytes;
   if (end > outSize) return -2;
 
+  uint8_t* planes[4] = {out, out + uOffset, out + vOffset, nullptr};
+  int strides[4] = {static_cast<int>(w), static_cast<int>(chromaStride), static_cast<int>(chromaStride), 0};
+  if (needed >= kStreamedPictureBytes && picture->format == AV_PIX_FMT_YUV420P && w % 4 == 0 && h % 2 == 0 &&
+      picture->linesize[0] >= strides[0] && picture->linesize[1] >= strides[1] &&
+      picture->linesize[2] >= strides[2]) {
+    // Already the output's format, and the packed planes do not overlap: libswscale would
+    // only copy the rows, with ordinary stores.
+    const size_t rows[3] = {h, h / 2, h / 2};
+    for (int i = 0; i < 3; ++i) {
+      CopyPlane(planes[i], static_cast<size_t>(strides[i]), picture->data[i],
+                static_cast<size_t>(picture->linesize[i]), static_cast<size_t>(strides[i]), rows[i]);
+    }
+    StoreFence();
+    m_lastOutput = out;
+    return static_cast<int>(needed);
+  }
+
   bool fullRange = false;
   const AVPixelFormat source = PlainFormat(static_cast<AVPixelFormat>(picture->format), &fullRange);
   if (p.scaler == nullptr || p.scalerWidth != picture->width || p.scalerHeight != picture->height ||
@@ -240,8 +305,6 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
     }
   }
 
-  uint8_t* planes[4] = {out, out + uOffset, out + vOffset, nullptr};
-  int strides[4] = {static_cast<int>(w), static_cast<int>(chromaStride), static_cast<int>(chromaStride), 0};
   sws_scale(p.scaler, picture->data, picture->linesize, 0, picture->height, planes, strides);
   m_lastOutput = out;
   return static_cast<int>(needed);

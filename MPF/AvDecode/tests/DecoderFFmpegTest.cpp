@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -102,18 +103,20 @@ class DecoderStreamTest : public ::testing::Test {
     ASSERT_FALSE(m_dir.Path().empty());
   }
 
-  // Decodes every unit into a buffer of exactly `outSize` bytes followed by a guard, and
-  // returns the MD5 of each picture written.
+  // Decodes every unit into a buffer of exactly `outSize` bytes that starts `offset` bytes
+  // into its allocation and is followed by a guard, and returns the MD5 of each picture
+  // written.
   std::vector<std::string> DecodeAll(DecoderFFmpeg& decoder, const std::vector<avtest::Bytes>& units,
-                                     unsigned int outSize, std::vector<int>* results = nullptr) {
+                                     unsigned int outSize, std::vector<int>* results = nullptr,
+                                     size_t offset = 0) {
     std::vector<std::string> sums;
-    std::vector<unsigned char> out(outSize + 64, kFill);
+    std::vector<unsigned char> out(offset + outSize + 64, kFill);
+    unsigned char* const start = out.data() + offset;
     for (const avtest::Bytes& unit : units) {
-      const int n =
-          decoder.DecodeFrame(unit.data(), static_cast<unsigned int>(unit.size()), out.data(), outSize);
+      const int n = decoder.DecodeFrame(unit.data(), static_cast<unsigned int>(unit.size()), start, outSize);
       if (results) results->push_back(n);
-      if (n > 0) sums.push_back(avtest::Md5(out.data(), static_cast<size_t>(n)));
-      for (size_t i = outSize; i < out.size(); ++i) {
+      if (n > 0) sums.push_back(avtest::Md5(start, static_cast<size_t>(n)));
+      for (size_t i = offset + outSize; i < out.size(); ++i) {
         if (out[i] != kFill) {
           ADD_FAILURE() << "write past the buffer at " << i;
           return sums;
@@ -163,6 +166,64 @@ TEST_F(DecoderStreamTest, PicturesMatchFfmpegFrameByFrame) {
     EXPECT_EQ(strides[2], 176u);
     EXPECT_EQ(a, 7u);
     EXPECT_EQ(b, 9u);
+  }
+}
+
+// ffmpeg's pictures of `path`, `width` (a multiple of 4) by `height`, laid out as the
+// decoder lays them out (V at width * height + width / 4 * height, where an odd height makes
+// it overlap U's last row), as the MD5 of the packed size of each.
+std::vector<std::string> PackedMd5(const std::string& path, const std::string& raw, size_t width,
+                                   size_t height) {
+  bool ok = false;
+  zttest::RunCommand("ffmpeg -hide_banner -nostdin -loglevel error -threads 1 -i '" + path +
+                         "' -pix_fmt yuv420p -f rawvideo -y '" + raw + "'",
+                     &ok);
+  const avtest::Bytes frames = avtest::ReadFile(raw);
+  const size_t chroma = width / 2 * ((height + 1) / 2);
+  const size_t frame = width * height + 2 * chroma;
+  std::vector<std::string> sums;
+  for (size_t at = 0; ok && at + frame <= frames.size(); at += frame) {
+    avtest::Bytes packed(width * height + width / 4 * height + chroma);
+    std::copy_n(frames.begin() + static_cast<long>(at), width * height + chroma, packed.begin());
+    std::copy_n(frames.begin() + static_cast<long>(at + width * height + chroma), chroma,
+                packed.begin() + static_cast<long>(width * height + width / 4 * height));
+    sums.push_back(avtest::Md5(packed.data(), width * height * 3 / 2));
+  }
+  return sums;
+}
+
+// Pictures of a megabyte and more are copied row by row: rows whose length is no multiple
+// of 16 bytes, into outputs on and off a 16-byte boundary, keep their ragged starts and ends,
+// and an odd height keeps its last chroma row.
+TEST_F(DecoderStreamTest, LargePicturesMatchFfmpegAtAnyAlignment) {
+  const struct {
+    const char* name;
+    _MEDIA_TYPE type;
+    const char* codec;
+    const char* filters;
+    std::vector<avtest::Bytes> (*cut)(const avtest::Bytes&);
+    size_t height;
+    unsigned int outSize;
+  } kCases[] = {
+      {"r.h264", MEDIA_TYPE_H264, "-c:v libx264 -preset veryfast -pix_fmt yuv420p -bf 0 -f h264",
+       "crop=1000:700:0:0", avtest::CutH264, 700, 1000 * 700 * 3 / 2},
+      // Limited-range 4:2:0 JPEG, which the codec gives in the output's own format; its 351
+      // chroma rows of 500 bytes end 250 bytes past the packed size.
+      {"o.mjpeg", MEDIA_TYPE_MJPEG, "-c:v mjpeg -pix_fmt yuv420p -strict -1 -f mjpeg",
+       "format=yuv444p,crop=1000:701:0:0", avtest::CutMjpeg, 701, 1000 * 701 * 3 / 2 + 250},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = m_dir.Path(c.name);
+    ASSERT_TRUE(avtest::MakeStream(path, "1000x702", 3, c.codec, c.filters));
+    const std::vector<std::string> expected = PackedMd5(path, m_dir.Path("raw.yuv"), 1000, c.height);
+    ASSERT_EQ(expected.size(), 3u);
+    for (size_t offset : {0u, 1u, 7u}) {
+      SCOPED_TRACE(offset);
+      DecoderFFmpeg decoder;
+      ASSERT_EQ(decoder.Open(c.type), 0);
+      EXPECT_EQ(DecodeAll(decoder, c.cut(avtest::ReadFile(path)), c.outSize, nullptr, offset), expected);
+    }
   }
 }
 

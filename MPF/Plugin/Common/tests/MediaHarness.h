@@ -16,6 +16,7 @@
 #include "MPF/SDK/IMediaEvent.h"
 #include "MPF/SDK/IMetaData.h"
 #include "MPF/SDK/IPlugin.h"
+#include "MPF/SDK/PluginKeys.h"
 #include "MPF/SDK/RkAutoRef.h"
 #include "PluginHostSupport.h"
 #include "RkCore/RkUuid.h"
@@ -263,6 +264,24 @@ inline RK_BASE::_RK_VARIANT UInt32(uint32_t v) {
 }
 
 inline uint32_t AsUInt(const RK_BASE::_RK_VARIANT& v) { return RK_CORE::RkVariant(v).GetAsUint32(); }
+
+/// Names the codec on every buffer that passes, as a receiver does, on the writer's thread;
+/// the importer itself leaves the metadata alone.
+class CodecStamp : public MPF_SDK::BaseMediaObject {
+ public:
+  CodecStamp(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator, int16_t codec)
+      : BaseMediaObject("CodecStamp", kModule, factory, std::move(allocator), 0, 0), m_codec(codec) {
+    AddLink(MPF::LINKTYPE_INPUT, Types(AllTypes()).RawPtr());
+    AddLink(MPF::LINKTYPE_OUTPUT, Types(AllTypes()).RawPtr());
+  }
+  int PeekBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) override {
+    As<MPF::IMetaData>(buffer)->SetVariant(MPF_PLUGINS::kMetaDataInputCodecId, Int16(m_codec));
+    return WriteBuffer(buffer, nullptr);
+  }
+
+ private:
+  int16_t m_codec;
+};
 
 }  // namespace mediatest
 

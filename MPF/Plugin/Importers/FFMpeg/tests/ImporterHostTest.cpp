@@ -35,25 +35,6 @@ namespace {
 const std::string kImporterFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/avImporter.so";
 const std::string kDecoderFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/avDecoder.so";
 
-/// Names the codec on every buffer that passes, as a receiver does; the importer itself
-/// leaves the metadata alone.
-class CodecStamp : public MPF_SDK::BaseMediaObject {
- public:
-  CodecStamp(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator, int16_t codec)
-      : BaseMediaObject("CodecStamp", mediatest::kModule, factory, std::move(allocator), 0, 0),
-        m_codec(codec) {
-    AddLink(MPF::LINKTYPE_INPUT, mediatest::Types(mediatest::AllTypes()).RawPtr());
-    AddLink(MPF::LINKTYPE_OUTPUT, mediatest::Types(mediatest::AllTypes()).RawPtr());
-  }
-  int PeekBuffer(MPF::IInputLink*, MPF::IBuffer* buffer) override {
-    As<MPF::IMetaData>(buffer)->SetVariant(MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(m_codec));
-    return WriteBuffer(buffer, nullptr);
-  }
-
- private:
-  int16_t m_codec;
-};
-
 std::vector<size_t> VideoPacketSizes(const std::string& path) {
   bool ok = false;
   const std::string out = zttest::RunCommand(
@@ -137,7 +118,7 @@ class ImporterTest : public ::testing::Test {
   // importer -> codec stamp -> decoder -> sink
   void ConnectDecoder(int16_t codec) {
     m_decoder = s_framework->Create(DEC::kClsIdDecoderMediaObject);
-    m_stamp.RawPtrAssign(new CodecStamp(s_framework->Factory(), m_allocator, codec), 0);
+    m_stamp.RawPtrAssign(new mediatest::CodecStamp(s_framework->Factory(), m_allocator, codec), 0);
     RkAutoRef<MPF::IObjectInfo> info(
         MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_TRANSFORM,
                                        MPF_SDK::MakeUuid("00000000-0000-0000-0000-000000000002")},
@@ -158,7 +139,7 @@ class ImporterTest : public ::testing::Test {
   RkAutoRef<MPF::IMemoryAllocator> m_allocator;
   RkAutoRef<IRkUnknown> m_importer;
   RkAutoRef<IRkUnknown> m_decoder;
-  RkAutoRef<CodecStamp> m_stamp;
+  RkAutoRef<mediatest::CodecStamp> m_stamp;
   RkAutoRef<mediatest::Sink> m_sink;
   RkAutoRef<mediatest::EventRecorder> m_events;
   zttest::TempDir m_dir{"avimporter"};
