@@ -200,11 +200,19 @@ class CZtMutexLockFarm {
     size_t next;  // under the lock of the free list that holds the slot
   };
 
-  // A list of free keys, oldest first, linked through the slots.
+  // A list of free keys, oldest first, linked through the slots. Its lock is
+  // held for a few stores only, and almost always by the one thread whose
+  // list it is: a spin lock, given up to the scheduler after a while.
   struct alignas(64) FreeList {
-    FreeList() : head(kNone), tail(kNone), count(0) { pthread_mutex_init(&lock, nullptr); }
-    ~FreeList() { pthread_mutex_destroy(&lock); }
-    pthread_mutex_t lock;
+    FreeList() : busy(false), head(kNone), tail(kNone), count(0) {}
+    void Lock() {
+      for (unsigned spins = 0; busy.exchange(true, std::memory_order_acquire);) {
+        while (busy.load(std::memory_order_relaxed))
+          if (++spins > 100) sched_yield();
+      }
+    }
+    void Unlock() { busy.store(false, std::memory_order_release); }
+    std::atomic<bool> busy;
     size_t head;
     size_t tail;
     std::atomic<size_t> count;  // also read without the lock, to pass over an empty list
@@ -302,7 +310,7 @@ class CZtMutexLockFarm {
     for (size_t step = 0; step < kLists; ++step) {
       FreeList& list = m_lists[(home + step) % kLists];
       if (list.count.load(std::memory_order_acquire) == 0) continue;
-      pthread_mutex_lock(&list.lock);
+      list.Lock();
       const bool found = list.head != kNone;
       if (found) {
         index = list.head;
@@ -310,7 +318,7 @@ class CZtMutexLockFarm {
         if (list.head == kNone) list.tail = kNone;
         list.count.store(list.count.load(std::memory_order_relaxed) - 1, std::memory_order_release);
       }
-      pthread_mutex_unlock(&list.lock);
+      list.Unlock();
       if (found) return true;
     }
     return false;
@@ -321,7 +329,7 @@ class CZtMutexLockFarm {
   void PushFree(size_t index, bool front) {
     FreeList& list = m_lists[HomeList()];
     Slot& slot = SlotAt(index);
-    pthread_mutex_lock(&list.lock);
+    list.Lock();
     if (front) {
       slot.next = list.head;
       list.head = index;
@@ -333,7 +341,7 @@ class CZtMutexLockFarm {
       if (list.head == kNone) list.head = index;
     }
     list.count.store(list.count.load(std::memory_order_relaxed) + 1, std::memory_order_release);
-    pthread_mutex_unlock(&list.lock);
+    list.Unlock();
   }
 
   // Under the farm's lock: makes the next slot, which is in no list yet.
