@@ -97,6 +97,7 @@ TEST_F(SystemClockTest, PeriodicTimersRepeatAndSubMillisecondOnesFireOnce) {
 TEST(SystemClockThreadTest, TheTimerThreadStartsWithTheFirstTimerAndEndsWithTheClock) {
   const int before = ThreadCount();
   ASSERT_GT(before, 0);
+  int started = 0;
   {
     RkAutoRef<MPF::SystemClock> clock(new MPF::SystemClock(), 0);
     clock->GetTime();
@@ -104,11 +105,14 @@ TEST(SystemClockThreadTest, TheTimerThreadStartsWithTheFirstTimerAndEndsWithTheC
     EXPECT_EQ(ThreadCount(), before);
     RkAutoRef<CountingSink> sink(new CountingSink(), 0);
     clock->SetTimer(10000, 1, sink.RawPtr(), nullptr);
+    // More than one under ThreadSanitizer, whose own thread starts with the first.
+    started = ThreadCount();
+    EXPECT_GT(started, before);
     clock->SetTimer(10000, 1, sink.RawPtr(), nullptr);
-    EXPECT_EQ(ThreadCount(), before + 1);  // one thread for all of the clock's timers
+    EXPECT_EQ(ThreadCount(), started);  // one thread for all of the clock's timers
     EXPECT_TRUE(WaitFor([&] { return sink->calls == 2; }));
   }
-  EXPECT_TRUE(WaitFor([&] { return ThreadCount() == before; }));
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() == started - 1; }));
 }
 
 TEST_F(SystemClockTest, AStaleIdCancelsNothingElse) {
