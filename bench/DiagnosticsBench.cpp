@@ -40,6 +40,7 @@ namespace {
 
 // --- locks ------------------------------------------------------------------
 
+// With more threads, every thread on a mutex of its own.
 void BM_PthreadMutex(benchmark::State& state) {
   pthread_mutex_t mutex;
   pthread_mutex_init(&mutex, nullptr);
@@ -48,6 +49,7 @@ void BM_PthreadMutex(benchmark::State& state) {
     benchmark::ClobberMemory();
     pthread_mutex_unlock(&mutex);
   }
+  state.SetItemsProcessed(state.iterations());
   pthread_mutex_destroy(&mutex);
 }
 
@@ -60,19 +62,6 @@ void BM_FarmLendAndReturn(benchmark::State& state) {
     benchmark::ClobberMemory();
     farm.Unlock(key);
   }
-}
-
-// Every thread on a mutex of its own.
-void BM_PthreadMutexOwn(benchmark::State& state) {
-  pthread_mutex_t mutex;
-  pthread_mutex_init(&mutex, nullptr);
-  for (auto _ : state) {
-    pthread_mutex_lock(&mutex);
-    benchmark::ClobberMemory();
-    pthread_mutex_unlock(&mutex);
-  }
-  state.SetItemsProcessed(state.iterations());
-  pthread_mutex_destroy(&mutex);
 }
 
 // Every thread lends and returns the lock of a key of its own, all from one
@@ -166,7 +155,7 @@ BENCHMARK(BM_FarmLendAndReturn);
 BENCHMARK(BM_FarmRecursiveRelock);
 BENCHMARK(BM_FarmOwnKey)->Threads(1)->UseRealTime();
 BENCHMARK(BM_FarmOwnKey)->Threads(16)->UseRealTime();
-BENCHMARK(BM_PthreadMutexOwn)->Threads(16)->UseRealTime();
+BENCHMARK(BM_PthreadMutex)->Threads(16)->UseRealTime();
 BENCHMARK(BM_MapUnderMutexCycle);
 BENCHMARK(BM_StoreUpdateCycle)->Threads(1)->UseRealTime();
 BENCHMARK(BM_StoreUpdateCycle)->Threads(16)->UseRealTime();
@@ -307,9 +296,8 @@ int main(int argc, char** argv) {
       {"^BM_FarmOwnKey/real_time/threads:16$", "^BM_FarmOwnKey/real_time/threads:1$", "BM_FarmOwnKey/16",
        "BM_FarmOwnKey/1", true, "farm, 16 threads on own keys / 1 thread, lends per s",
        " (target: at least 4)"},
-      {"^BM_FarmOwnKey/real_time/threads:16$", "^BM_PthreadMutexOwn/real_time/threads:16$",
-       "BM_FarmOwnKey/16", "BM_PthreadMutexOwn/16", true,
-       "farm / own pthread mutexes, 16 threads, locks per s", ""},
+      {"^BM_FarmOwnKey/real_time/threads:16$", "^BM_PthreadMutex/real_time/threads:16$", "BM_FarmOwnKey/16",
+       "BM_PthreadMutex/16", true, "farm / own pthread mutexes, 16 threads, locks per s", ""},
       {"^BM_StoreUpdateCycle/real_time/threads:1$", "^BM_MapUnderMutexCycle$", "BM_StoreUpdateCycle/1",
        "BM_MapUnderMutexCycle/1", false, "store update cycle / map under mutex", " (target: at most 3)"},
       {"^BM_StoreUpdateCycle/real_time/threads:16$", "^BM_StoreUpdateCycle/real_time/threads:1$",
