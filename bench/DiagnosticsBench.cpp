@@ -1,18 +1,23 @@
 // DiagnosticsBench.cpp: the lock farm and the diagnostic state store against plain mutexes and a locked map.
 //
-// Pairs whose ratio is printed after the table: lending and returning a farm
-// lock against a bare pthread mutex, a recursive re-lock against the same, a
-// store update cycle (take out, assign a temperature, put back, no report)
-// against a std::map lookup under a std::mutex with the same assignments,
-// and sixteen threads on their own states against one. Last, a measurement
-// without a target: the update rate of other threads while every report
-// takes a millisecond.
+// Pairs, each run side by side (A B A B, five samples per side) and printed
+// as the minimum, median and maximum of their ratio: lending and returning a
+// farm lock against a bare pthread mutex, a recursive re-lock against the
+// same, sixteen threads lending and returning locks of their own keys against
+// one thread and against sixteen threads on mutexes of their own, a store
+// update cycle (take out, assign a temperature, put back, no report) against
+// a std::map lookup under a std::mutex with the same assignments, and sixteen
+// threads on their own states against one. Last, a measurement without a
+// target: the update rate of other threads while every report takes a
+// millisecond.
 #include "System/IRkDiagReporter.h"
 #include "System/RkDiagStateCom.h"
 #include "System/RkDiagStates.h"
 #include "System/RkDiagTemperature.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtMutexLockFarm.h"
+
+#include "RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <pthread.h>
@@ -35,6 +40,7 @@ namespace {
 
 // --- locks ------------------------------------------------------------------
 
+// With more threads, every thread on a mutex of its own.
 void BM_PthreadMutex(benchmark::State& state) {
   pthread_mutex_t mutex;
   pthread_mutex_init(&mutex, nullptr);
@@ -43,6 +49,7 @@ void BM_PthreadMutex(benchmark::State& state) {
     benchmark::ClobberMemory();
     pthread_mutex_unlock(&mutex);
   }
+  state.SetItemsProcessed(state.iterations());
   pthread_mutex_destroy(&mutex);
 }
 
@@ -55,6 +62,24 @@ void BM_FarmLendAndReturn(benchmark::State& state) {
     benchmark::ClobberMemory();
     farm.Unlock(key);
   }
+}
+
+// Every thread lends and returns the lock of a key of its own, all from one
+// farm.
+CZtMutexLockFarm<unsigned int>& SharedFarm() {
+  static CZtMutexLockFarm<unsigned int>* farm = new CZtMutexLockFarm<unsigned int>();
+  return *farm;
+}
+
+void BM_FarmOwnKey(benchmark::State& state) {
+  CZtMutexLockFarm<unsigned int>& farm = SharedFarm();
+  unsigned int key = 0;
+  for (auto _ : state) {
+    farm.Lock(key, 1);
+    benchmark::ClobberMemory();
+    farm.Unlock(key);
+  }
+  state.SetItemsProcessed(state.iterations());
 }
 
 // One more level of a lock the thread already holds.
@@ -128,6 +153,9 @@ void BM_MapUnderMutexCycle(benchmark::State& state) {
 BENCHMARK(BM_PthreadMutex);
 BENCHMARK(BM_FarmLendAndReturn);
 BENCHMARK(BM_FarmRecursiveRelock);
+BENCHMARK(BM_FarmOwnKey)->Threads(1)->UseRealTime();
+BENCHMARK(BM_FarmOwnKey)->Threads(16)->UseRealTime();
+BENCHMARK(BM_PthreadMutex)->Threads(16)->UseRealTime();
 BENCHMARK(BM_MapUnderMutexCycle);
 BENCHMARK(BM_StoreUpdateCycle)->Threads(1)->UseRealTime();
 BENCHMARK(BM_StoreUpdateCycle)->Threads(16)->UseRealTime();
@@ -189,8 +217,9 @@ double OthersRate(int threads, bool slow, double seconds, long* reports) {
   return static_cast<double>(updates.load()) / seconds;
 }
 
-/// Keeps the time per iteration and the items per second of every run.
-class RatioReporter : public benchmark::ConsoleReporter {
+/// Keeps the time per iteration and the items per second of every run, by
+/// name and thread count.
+class ThreadsReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
@@ -247,17 +276,42 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const std::map<std::string, double>& t = reporter.times;
-  std::printf("farm lend and return / pthread mutex  = %.2f (target: at most 10)\n",
-              Ratio(t, "BM_FarmLendAndReturn/1", "BM_PthreadMutex/1"));
-  std::printf("farm recursive re-lock / pthread mutex = %.2f (target: at most 3)\n",
-              Ratio(t, "BM_FarmRecursiveRelock/1", "BM_PthreadMutex/1"));
-  std::printf("store update cycle / map under mutex  = %.2f (target: at most 3)\n",
-              Ratio(t, "BM_StoreUpdateCycle/1", "BM_MapUnderMutexCycle/1"));
-  std::printf("16 threads / 1 thread, updates per s  = %.2f (target: at least 1)\n",
-              Ratio(reporter.rates, "BM_StoreUpdateCycle/16", "BM_StoreUpdateCycle/1"));
+  ThreadsReporter reporter;
+  // Each pair: the two filters, the two runs whose times (or rates) make the
+  // ratio, and the line printed.
+  struct Pair {
+    const char* over;
+    const char* under;
+    const char* overRun;
+    const char* underRun;
+    bool rates;
+    const char* label;
+    const char* target;
+  };
+  const Pair pairs[] = {
+      {"^BM_FarmLendAndReturn$", "^BM_PthreadMutex$", "BM_FarmLendAndReturn/1", "BM_PthreadMutex/1", false,
+       "farm lend and return / pthread mutex", " (target: at most 10)"},
+      {"^BM_FarmRecursiveRelock$", "^BM_PthreadMutex$", "BM_FarmRecursiveRelock/1", "BM_PthreadMutex/1",
+       false, "farm recursive re-lock / pthread mutex", " (target: at most 3)"},
+      {"^BM_FarmOwnKey/real_time/threads:16$", "^BM_FarmOwnKey/real_time/threads:1$", "BM_FarmOwnKey/16",
+       "BM_FarmOwnKey/1", true, "farm, 16 threads on own keys / 1 thread, lends per s",
+       " (target: at least 4)"},
+      {"^BM_FarmOwnKey/real_time/threads:16$", "^BM_PthreadMutex/real_time/threads:16$", "BM_FarmOwnKey/16",
+       "BM_PthreadMutex/16", true, "farm / own pthread mutexes, 16 threads, locks per s", ""},
+      {"^BM_StoreUpdateCycle/real_time/threads:1$", "^BM_MapUnderMutexCycle$", "BM_StoreUpdateCycle/1",
+       "BM_MapUnderMutexCycle/1", false, "store update cycle / map under mutex", " (target: at most 3)"},
+      {"^BM_StoreUpdateCycle/real_time/threads:16$", "^BM_StoreUpdateCycle/real_time/threads:1$",
+       "BM_StoreUpdateCycle/16", "BM_StoreUpdateCycle/1", true, "store, 16 threads / 1 thread, updates per s",
+       " (target: at least 4)"},
+  };
+  std::vector<std::vector<double>> spreads;
+  for (const Pair& pair : pairs) {
+    spreads.push_back(InterleavedRatios(reporter, pair.over, pair.under, kRatioSamples, [&](double* r) {
+      *r = Ratio(pair.rates ? reporter.rates : reporter.times, pair.overRun, pair.underRun);
+      return *r > 0;
+    }));
+  }
+  for (size_t i = 0; i < spreads.size(); ++i) PrintRatioSpread(pairs[i].label, spreads[i], pairs[i].target);
   long reports = 0;
   const double quiet = OthersRate(15, false, 1.0, &reports);
   const double busy = OthersRate(15, true, 1.0, &reports);

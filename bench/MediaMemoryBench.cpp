@@ -1,11 +1,12 @@
 // MediaMemoryBench.cpp: the framework's pooled blocks and buffers against malloc and free in a producer and
-// consumer pair, single-thread pairs and sixteen threads; and a clock's periodic timer against an absolute
-// clock_nanosleep loop.
+// consumer pair, single-thread pairs and sixteen threads, each pair side by side (A B A B, five samples
+// each); and a clock's periodic timer against an absolute clock_nanosleep loop.
 #include "MemoryManager.h"
 
 #include "MPF/SDK/ITimerSink.h"
 #include "MPF/SDK/BaseObject.h"
 #include "RkCore/RkUuid.h"
+#include "RatioReporter.h"
 #include "SystemClock.h"
 
 #include <benchmark/benchmark.h>
@@ -116,6 +117,24 @@ void BM_GetBufferPipe(benchmark::State& state) {
       [](void* p, unsigned) { static_cast<MPF::IBuffer*>(p)->Release(); });
 }
 
+// The same hand-off with no allocation at all: a ring of blocks made once, written and
+// passed along in turn. Neither malloc nor any pool can beat it, so malloc's time over
+// this time is the most that a pooled side can reach in this form.
+void BM_PreallocatedPipe(benchmark::State& state) {
+  const auto size = static_cast<unsigned>(state.range(0));
+  // More blocks than the queue and both threads can hold at once.
+  std::vector<std::vector<unsigned char>> ring(8, std::vector<unsigned char>(size));
+  size_t next = 0;
+  Pipe(
+      state,
+      [&](unsigned bytes) {
+        void* p = ring[next++ % ring.size()].data();
+        std::memset(p, 1, bytes);
+        return p;
+      },
+      [](void*, unsigned) {});
+}
+
 // Allocate and release on one thread; with ->Threads(16), sixteen at once.
 void BM_MallocPair(benchmark::State& state) {
   const auto size = static_cast<size_t>(state.range(0));
@@ -152,6 +171,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_MallocPipe)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_AllocatePipe)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_GetBufferPipe)->Apply(Sizes)->UseRealTime();
+BENCHMARK(BM_PreallocatedPipe)->Apply(Sizes)->UseRealTime();
 BENCHMARK(BM_MallocPair)->Apply(Sizes);
 BENCHMARK(BM_AllocatePair)->Apply(Sizes);
 BENCHMARK(BM_GetBufferPair)->Apply(Sizes);
@@ -261,25 +281,38 @@ class SizeRatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   SizeRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // malloc and each pooled side of one form and size one after the other, five samples
+  // of each, all in this process.
   const struct {
     const char* form;
     int threads;
-  } kForms[] = {{"Pipe", 1}, {"Pair", 1}, {"Pair", 16}};
+    const char* suffix;
+  } kForms[] = {{"Pipe", 1, "/real_time$"}, {"Pair", 1, "$"}, {"Pair", 16, "/real_time/threads:16$"}};
+  std::vector<std::pair<std::string, std::vector<double>>> spreads;
   for (const auto& f : kForms) {
     for (unsigned size : kSizes) {
-      for (const char* pooled : {"BM_Allocate", "BM_GetBuffer"}) {
-        double ratio = 0;
-        if (!reporter.Ratio(std::string("BM_Malloc") + f.form, pooled + std::string(f.form), size, f.threads,
-                            &ratio)) {
-          continue;
-        }
-        const bool target = std::string(f.form) == "Pipe" && size == 64 * 1024;
-        std::printf("%s%s, %u bytes, %d thread(s): malloc time / pooled time = %.2f%s\n", pooled, f.form,
-                    size, f.threads, ratio, target ? " (target at least 2)" : "");
+      for (const char* pooled : {"BM_Allocate", "BM_GetBuffer", "BM_Preallocated"}) {
+        if (std::string(pooled) == "BM_Preallocated" && std::string(f.form) != "Pipe") continue;
+        const std::string over = std::string("BM_Malloc") + f.form;
+        const std::string under = pooled + std::string(f.form);
+        const std::string args = "/" + std::to_string(size) + f.suffix;
+        const bool target =
+            std::string(f.form) == "Pipe" && size == 64 * 1024 && under != "BM_PreallocatedPipe";
+        char label[160];
+        const bool bound = under == "BM_PreallocatedPipe";
+        std::snprintf(label, sizeof label, "%s, %u bytes, %d thread(s): malloc time / %s time%s",
+                      under.c_str(), size, f.threads, bound ? "no-allocation" : "pooled",
+                      target  ? " (target at least 2)"
+                      : bound ? " (the most a pool can reach)"
+                              : "");
+        spreads.emplace_back(
+            label,
+            InterleavedRatios(reporter, "^" + over + args, "^" + under + args, kRatioSamples,
+                              [&](double* r) { return reporter.Ratio(over, under, size, f.threads, r); }));
       }
     }
   }
+  for (const auto& spread : spreads) PrintRatioSpread(spread.first, spread.second);
   std::printf("periodic 40 ms timer over 10 s, p99 lateness:\n");
   const long long clockP99 = ClockTimerP99();
   const long long sleepP99 = SleepLoopP99();

@@ -4,8 +4,10 @@
 // Pipe: batches of 16 chunks (4 KiB, 64 KiB) go through the pipe writer loaded by the media
 // framework into a pipe that a reader thread drains; the baseline writes the same chunks with
 // write() into the same kind of pipe. Each batch ends when the reader has every byte, since
-// the writer drops whole queues that its reader cannot keep up with. The throughput ratio
-// (plain time / writer time; target 0.8 or more at 64 KiB) is printed after the table.
+// the writer drops whole queues that its reader cannot keep up with. Both sides run in this
+// process, one after the other, five times each; the minimum, median and maximum of the
+// throughput ratio (plain time / writer time; target 0.8 or more at 64 KiB) are printed
+// after the tables.
 //
 // Audio: 640-byte buffers at 8000 Hz mono 16-bit through the device's PlayBuffer; the
 // counters give the producer's byte rate over the configured one (target 1.00 +- 0.01) and
@@ -25,7 +27,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -33,7 +37,9 @@ namespace {
 constexpr int kBatch = 16;
 const MPF::_MEDIA_TYPE kVideo = {MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
 
-// A pipe whose reader thread counts what it drains.
+// A pipe whose reader thread counts what it drains. A batch's writer waits for the count
+// on a condition that the reader signals, so that waiting takes no processor from the
+// threads that write and read, whichever side is measured.
 class DrainedPipe {
  public:
   DrainedPipe() {
@@ -43,7 +49,9 @@ class DrainedPipe {
       for (;;) {
         const ssize_t n = read(m_fds[0], chunk.data(), chunk.size());
         if (n <= 0) return;
-        read_bytes += static_cast<size_t>(n);
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_read += static_cast<size_t>(n);
+        if (m_read >= m_wanted) m_drained.notify_one();
       }
     });
   }
@@ -53,13 +61,18 @@ class DrainedPipe {
     close(m_fds[0]);
   }
   int WriteEnd() const { return m_fds[1]; }
-  void WaitFor(size_t bytes) const {
-    while (read_bytes.load() < bytes) std::this_thread::yield();
+  void WaitFor(size_t bytes) {
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_wanted = bytes;
+    m_drained.wait(hold, [&] { return m_read >= bytes; });
   }
-  std::atomic<size_t> read_bytes{0};
 
  private:
   int m_fds[2] = {-1, -1};
+  std::mutex m_lock;
+  std::condition_variable m_drained;
+  size_t m_read = 0;    // guarded by m_lock
+  size_t m_wanted = 0;  // guarded by m_lock
   std::thread m_reader;
 };
 
@@ -162,13 +175,17 @@ BENCHMARK(BM_AudioPacing)->Iterations(250)->UseRealTime();
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // Plain writes and the pipe writer side by side, five samples of each, one after the
+  // other; then the audio pacing, which has no second side.
+  std::vector<std::vector<double>> spreads;
   for (const char* size : {"4K", "64K"}) {
-    double ratio = 0;
-    if (reporter.Ratio(std::string("BM_PlainWrite") + size, std::string("BM_PipeWriter") + size, &ratio)) {
-      std::printf("pipe writer throughput / plain write, %s chunks: %.2f (target 0.8 or more at 64K)\n", size,
-                  ratio);
-    }
+    const std::string plain = std::string("BM_PlainWrite") + size;
+    const std::string writer = std::string("BM_PipeWriter") + size;
+    spreads.push_back(InterleavedRatios(reporter, "^" + plain + "/", "^" + writer + "/", kRatioSamples,
+                                        [&](double* r) { return reporter.Ratio(plain, writer, r); }));
   }
+  benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_AudioPacing");
+  PrintRatioSpread("pipe writer throughput / plain write, 4K chunks", spreads[0]);
+  PrintRatioSpread("pipe writer throughput / plain write, 64K chunks", spreads[1], " (target 0.8 or more)");
   return 0;
 }

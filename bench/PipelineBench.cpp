@@ -7,6 +7,7 @@
 #include "MPF/SDK/ITemplate.h"
 #include "ObjectFactory.h"
 #include "PipelineTestSupport.h"
+#include "RatioReporter.h"
 #include "TemplateFactory.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -116,28 +116,35 @@ void BM_GStreamerPipeline(benchmark::State& state) {
 BENCHMARK(BM_TemplatePipeline)->UseRealTime();
 BENCHMARK(BM_GStreamerPipeline)->UseRealTime();
 
-class TimeReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   gst_init(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  TimeReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.times["BM_TemplatePipeline"];
-  const double theirs = reporter.times["BM_GStreamerPipeline"];
-  if (ours > 0 && theirs > 0) {
-    std::printf("rate: template pipelines / GStreamer pipelines = %.2f (target at least 1.0)\n",
-                theirs / ours);
-  }
+  RatioReporter reporter;
+  // Both in this process, one after the other: the rate is GStreamer's time per cycle
+  // over ours. Our wall time is shown beside our CPU time: a cycle that waits rather
+  // than works shows a wall time far above its CPU time.
+  std::vector<double> walls;
+  std::vector<double> cpus;
+  const std::vector<double> rates = InterleavedRatios(
+      reporter, "BM_TemplatePipeline", "BM_GStreamerPipeline", kRatioSamples, [&](double* r) {
+        double wall = 0;
+        double cpu = 0;
+        if (reporter.Time("BM_TemplatePipeline", &wall) && reporter.CpuTime("BM_TemplatePipeline", &cpu)) {
+          walls.push_back(wall);
+          cpus.push_back(cpu);
+        }
+        return reporter.Ratio("BM_GStreamerPipeline", "BM_TemplatePipeline", r);
+      });
+  for (size_t i = 0; i < walls.size(); ++i)
+    std::printf("template pipeline, sample %zu: %.1f us wall, %.1f us CPU per cycle\n", i + 1,
+                walls[i] / 1000, cpus[i] / 1000);
+  std::vector<double> waits;
+  for (size_t i = 0; i < walls.size(); ++i)
+    if (cpus[i] > 0) waits.push_back(walls[i] / cpus[i]);
+  PrintRatioSpread("template pipeline wall time / CPU time", waits);
+  PrintRatioSpread("rate: template pipelines / GStreamer pipelines", rates, " (target at least 1.0)");
   benchmark::Shutdown();
   return 0;
 }

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // With repetitions, the mean stands for the benchmark.
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
       m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      m_cpuTimes[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -40,8 +43,52 @@ class RatioReporter : public benchmark::ConsoleReporter {
     return true;
   }
 
+  /// The CPU time per iteration of `name` (of the thread that ran it), into *time; false
+  /// when it did not run.
+  bool CpuTime(const std::string& name, double* time) const {
+    const auto t = m_cpuTimes.find(name);
+    if (t == m_cpuTimes.end()) return false;
+    *time = t->second;
+    return true;
+  }
+
  private:
   std::map<std::string, double> m_times;
+  std::map<std::string, double> m_cpuTimes;
 };
+
+/// Runs the benchmarks that the filter `over` selects, then those of `under`, `samples`
+/// times (A B A B ...), so that both sides meet the same load of the machine, and after
+/// each pair asks `ratio` (a callable `bool(double*)`, reading the reporter) for one
+/// sample. The samples, in run order.
+template <class Reporter, class Ratio>
+std::vector<double> InterleavedRatios(Reporter& reporter, const std::string& over, const std::string& under,
+                                      int samples, Ratio ratio) {
+  std::vector<double> ratios;
+  for (int i = 0; i < samples; ++i) {
+    benchmark::RunSpecifiedBenchmarks(&reporter, over);
+    benchmark::RunSpecifiedBenchmarks(&reporter, under);
+    double r = 0;
+    if (ratio(&r)) ratios.push_back(r);
+  }
+  return ratios;
+}
+
+/// The number of samples of every side-by-side ratio.
+constexpr int kRatioSamples = 5;
+
+/// Prints "<label>: min a, median b, max c over n samples<note>", or that no sample was
+/// taken.
+inline void PrintRatioSpread(const std::string& label, std::vector<double> ratios, const char* note = "") {
+  if (ratios.empty()) {
+    std::printf("%s: no samples\n", label.c_str());
+    return;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const size_t n = ratios.size();
+  const double median = n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  std::printf("%s: min %.2f, median %.2f, max %.2f over %zu samples%s\n", label.c_str(), ratios.front(),
+              median, ratios.back(), n, note);
+}
 
 #endif

@@ -20,10 +20,11 @@
 #endif
 
 /// One lock of a CZtMutexLockFarm's pool: a plain mutex with its owning
-/// thread, the owner's recursion depth and the number of waiters. A thread
-/// counts itself in as a waiter under the farm's lock and off once it has
-/// the mutex, outside that lock: the count is atomic. The depth is changed
-/// only by the thread that holds the mutex, so the mutex itself guards it.
+/// thread, the owner's recursion depth and a count of waiters. The count is
+/// atomic, for a user that counts itself in before it waits and off once it
+/// has the mutex; the farm keeps its waiters in a state word of its own,
+/// beside whether the lock is lent. The depth is changed only by the thread
+/// that holds the mutex, so the mutex itself guards it.
 /// The owner is atomic because any thread asks `IsOwner` without the farm's
 /// lock; a thread that finds itself there holds the mutex, since nobody
 /// else writes its id.

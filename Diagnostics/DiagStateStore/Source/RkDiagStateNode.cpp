@@ -31,7 +31,7 @@ CRkDiagnostic* NewState(const CRkGuid& guid) {
 
 }  // namespace
 
-CRkDiagStateNode::CRkDiagStateNode() : m_lock(0), m_pCurrent(nullptr), m_pScratch(nullptr) {}
+CRkDiagStateNode::CRkDiagStateNode() : m_pCurrent(nullptr), m_pScratch(nullptr), m_lock(0) {}
 
 CRkDiagStateNode::~CRkDiagStateNode() { Clear(); }
 

@@ -2,6 +2,7 @@
 // deletion and iteration under the lock farm.
 #include "System/RkDiagStates.h"
 
+#include "DiagMapLock.h"
 #include "DiagStoreCommon.h"
 #include "System/RkDiagObjIdToGuidMap.h"
 #include "System/RkDiagStatesIter.h"
@@ -37,6 +38,44 @@ class Held {
   CZtMutexLfAutoLock<unsigned int> m_lock;
 };
 
+// A scoped hold of the map lock, shared or exclusive.
+class MapHeld {
+ public:
+  MapHeld(DiagMapLock& lock, bool exclusive) : m_lock(lock), m_held(false), m_shared(false) {
+    Take(exclusive);
+  }
+  ~MapHeld() { Release(); }
+  MapHeld(const MapHeld&) = delete;
+  MapHeld& operator=(const MapHeld&) = delete;
+  /// Gives a shared hold back and takes the lock exclusive; whatever was
+  /// looked up under the shared hold must be looked up again.
+  void MakeExclusive() {
+    Release();
+    Take(true);
+  }
+  /// Gives the lock back before the end of the scope.
+  void Release() {
+    if (!m_held) return;
+    m_held = false;
+    m_lock.UnlockShared(m_shared);
+  }
+
+ private:
+  void Take(bool exclusive) {
+    if (exclusive) {
+      m_lock.Lock();
+      m_shared = false;
+    } else {
+      m_shared = m_lock.LockShared();
+    }
+    m_held = true;
+  }
+
+  DiagMapLock& m_lock;
+  bool m_held;
+  bool m_shared;
+};
+
 }  // namespace
 
 // One GUID comparison per step of a lookup: the same order as the node's
@@ -53,7 +92,7 @@ bool CRkDiagStates::NodeLess::operator()(const Key& a, const CRkDiagStateNode* b
   return b->m_context.compare(0, std::string::npos, a.context, a.length) > 0;
 }
 
-CRkDiagStates::CRkDiagStates() : m_mapLock(0), m_reporterLock(0), m_pReporter(nullptr) {}
+CRkDiagStates::CRkDiagStates() : m_pMapLock(new DiagMapLock()), m_reporterLock(0), m_pReporter(nullptr) {}
 
 CRkDiagStates::~CRkDiagStates() {
   for (NodeMap::value_type& entry : m_nodes) {
@@ -77,7 +116,7 @@ void CRkDiagStates::UnregCallback() {
 }
 
 int CRkDiagStates::Exists(const CRkGuid& guid, const char* context) const {
-  Held lock(m_farm, m_mapLock, __LINE__);
+  MapHeld lock(*m_pMapLock, false);
   // The class of the stored object is fixed for its life: asking it needs
   // no wait for a taker of the node.
   const CRkDiagStateNode* node = Find(guid, OrEmpty(context));
@@ -90,7 +129,7 @@ int CRkDiagStates::Exists(int id, const char* context) const {
 }
 
 void CRkDiagStates::Delete(const CRkGuid& guid, const char* context) {
-  Held lock(m_farm, m_mapLock, __LINE__);
+  MapHeld lock(*m_pMapLock, true);
   CRkDiagStateNode* node = Find(guid, OrEmpty(context));
   if (node == nullptr) return;
   // Waits for a taker on another thread to put the state back; with the map
@@ -109,7 +148,7 @@ void CRkDiagStates::Delete(int id, const char* context) {
 }
 
 CRkDiagStatesIter* CRkDiagStates::GetIter() {
-  LockOrThrow(m_mapLock, __LINE__);
+  m_pMapLock->Lock();
   position at = m_nodes.end();
   CRkDiagnostic* first = nullptr;
   try {
@@ -119,7 +158,7 @@ CRkDiagStatesIter* CRkDiagStates::GetIter() {
     throw;
   }
   if (first == nullptr) {
-    m_farm.Unlock(m_mapLock);
+    m_pMapLock->Unlock();
     return nullptr;
   }
   // The new iterator takes the map lock over for its life.
@@ -183,7 +222,7 @@ CRkDiagnostic* CRkDiagStates::IterNext(position& at) {
 void CRkDiagStates::IterUnlock(position& at) {
   if (at != m_nodes.end()) at->first->m_pScratch->Clear();
   at = m_nodes.end();
-  m_farm.Unlock(m_mapLock);
+  m_pMapLock->Unlock();
 }
 
 CRkDiagStateNode* CRkDiagStates::Lookup(const CRkGuid& guid, const char* context, int create) {
@@ -220,9 +259,16 @@ CRkDiagStateNode* CRkDiagStates::Create(const CRkGuid& guid, const char* context
 
 int CRkDiagStates::TakeOut(int mode, const CRkGuid& guid, const char* context, CRkDiagStateCore& core) {
   PutBack(core);
-  Held map(m_farm, m_mapLock, __LINE__);
-  CRkDiagStateNode* node = Lookup(guid, OrEmpty(context), mode != CRkDiagStateCore::PEEK);
-  if (node == nullptr) return 0;
+  const char* name = OrEmpty(context);
+  // A node that exists is found under the shared lock; only a missing one
+  // takes the map for itself, and is looked for again there.
+  MapHeld map(*m_pMapLock, false);
+  CRkDiagStateNode* node = Lookup(guid, name, 0);
+  if (node == nullptr) {
+    if (mode == CRkDiagStateCore::PEEK) return 0;
+    map.MakeExclusive();
+    node = Lookup(guid, name, 1);
+  }
   // Waits for another taker while the map lock is held: map, then node, is
   // the store's lock order.
   LockOrThrow(node->m_lock, __LINE__);

@@ -31,15 +31,17 @@ class DIAGSTATESTORE_EXPORT CRkDiagStateNode : public Zentorr<DynamicRef<MultiLo
   /// By class GUID, then by context as std::string orders.
   bool operator<(const CRkDiagStateNode& other) const;
 
-  /// Lock-farm handle: 0 while nobody holds or waits for the node. Read and
-  /// written only through the store's lock farm.
-  unsigned int m_lock;
   std::string m_context;
   CRkGuid m_guid;
   /// The stored state (one reference).
   CRkDiagnostic* m_pCurrent;
   /// The working copy (one reference), cleared between uses.
   CRkDiagnostic* m_pScratch;
+  /// Lock-farm handle: 0 while nobody holds or waits for the node. Read and
+  /// written only through the store's lock farm. On a cache line of its
+  /// own: its taker writes it on every take-out and put-back, while other
+  /// threads' look-ups read the key above.
+  alignas(64) unsigned int m_lock;
 };
 
 #endif

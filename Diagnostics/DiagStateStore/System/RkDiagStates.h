@@ -12,9 +12,11 @@
 #include "System/ZtMutexLockFarm.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 class CRkDiagStatesIter;
+class DiagMapLock;
 
 /// The current state of every diagnostic of one device: one node per class
 /// GUID and context, each owning the stored state. Services take a state out
@@ -26,11 +28,14 @@ class CRkDiagStatesIter;
 /// Absent hardware is simply never checked in: a state the store was not
 /// given does not exist, peeks and listings do not show it.
 ///
-/// Threads: any number. Every lock is lent by the store's lock farm and is
-/// owner-recursive; the order is the map lock, then a node's lock, then the
-/// reporter lock. A thread puts a state back before it calls any operation
-/// that takes the map lock, and puts back what it took itself; an iterator
-/// holds the map lock for its whole life.
+/// Threads: any number. The node and reporter locks are lent by the store's
+/// lock farm; the map lock is the store's own, shared by look-ups of nodes
+/// that exist (take-outs and `Exists`) and exclusive for creating, deleting
+/// and listing. Every lock is owner-recursive; the order is the map lock,
+/// then a node's lock, then the reporter lock. A thread puts a state back
+/// before it calls any operation that takes the map lock, and puts back what
+/// it took itself; an iterator holds the map lock exclusive for its whole
+/// life.
 ///
 /// Failures are CRkException of "System/MsgRkDiagnostics": a state that
 /// cannot be created -1 (0x03007535, caused by 0x23007533 and the loader's
@@ -110,7 +115,7 @@ class DIAGSTATESTORE_EXPORT CRkDiagStates : public Zentorr<DynamicRef<MultiLock>
 
   mutable CZtMutexLockFarm<unsigned int> m_farm;
   NodeMap m_nodes;
-  mutable unsigned int m_mapLock;
+  std::unique_ptr<DiagMapLock> m_pMapLock;
   unsigned int m_reporterLock;
   IRkDiagReporter* m_pReporter;
 };

@@ -62,6 +62,30 @@ TEST_F(RkDiagStatesThreadTest, TakeOutAndDeleteWaitForTheHolder) {
   EXPECT_EQ(store->Exists(CRkDiagFan::Guid(), "f"), 0);
 }
 
+TEST_F(RkDiagStatesThreadTest, ATakerWaitingForOneStateHoldsUpNoTakerOfAnother) {
+  Loaded<CRkDiagFan> fan;
+  fan->SetContext("other");
+  CheckIn(*store, *fan);
+  CRkDiagStateCom held;
+  store->GetForUpdate(CRkDiagFan::Guid(), "held", held.m_core);
+  std::thread waiter([&] {
+    CRkDiagStateCom com;
+    store->GetForUpdate(CRkDiagFan::Guid(), "held", com.m_core);
+  });
+  Pause();  // the waiter looked the state up and waits for its holder
+  std::atomic<bool> peeked{false};
+  std::thread peeker([&] {
+    CRkDiagStateCom com;
+    EXPECT_EQ(store->GetForPeek(CRkDiagFan::Guid(), "other", com.m_core), 1);
+    peeked = true;
+  });
+  for (int i = 0; i < 200 && !peeked; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(peeked.load());
+  store->PutBack(held.m_core);
+  waiter.join();
+  peeker.join();
+}
+
 TEST_F(RkDiagStatesThreadTest, AnIteratorHoldsTheMapLockUntilReleased) {
   Loaded<CRkDiagFan> fan;
   CheckIn(*store, *fan);

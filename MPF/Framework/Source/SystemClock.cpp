@@ -25,13 +25,16 @@ int SYSTEM_CLOCK::TimerHandler::handle_timeout(const ACE_Time_Value&, const void
   return 0;
 }
 
-SystemClock::SystemClock() : BaseObject("MPF::SystemClock"), m_handler(this), m_timeSource(&TimeOfDay) {
-  m_adapter.activate(THR_NEW_LWP | THR_JOINABLE);
-}
+// The timer thread starts with the first timer: a pipeline makes a clock whenever it is
+// built, and most never set a timer, so that starting and joining a thread there would
+// make every build and release wait for the scheduler.
+SystemClock::SystemClock() : BaseObject("MPF::SystemClock"), m_handler(this), m_timeSource(&TimeOfDay) {}
 
 SystemClock::~SystemClock() {
-  m_adapter.deactivate();
-  m_adapter.wait();
+  if (m_threadStarted) {
+    m_adapter.deactivate();
+    m_adapter.wait();
+  }
   ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_adapter.mutex());
   for (auto& timer : m_timers) m_adapter.cancel(timer.second.first);
   m_timers.clear();
@@ -114,6 +117,11 @@ long SystemClock::SetTimer(unsigned long long interval, int oneShot, ITimerSink*
   const ACE_Time_Value first = m_adapter.timer_queue()->gettimeofday() + delay;
   ACE_Guard<ACE_Recursive_Thread_Mutex> guard(m_adapter.mutex());
   if (!guard.locked()) MPF_FW_THROW(F_TIMER_SCHEDULE, "An error occurred scheduling the timer in SetTimer.");
+  if (!m_threadStarted) {
+    if (m_adapter.activate(THR_NEW_LWP | THR_JOINABLE) == -1)
+      MPF_FW_THROW(F_TIMER_SCHEDULE, "An error occurred scheduling the timer in SetTimer.");
+    m_threadStarted = true;
+  }
   const long id = m_nextId;
   const long aceId =
       m_adapter.schedule(&m_handler, reinterpret_cast<const void*>(static_cast<intptr_t>(id)), first, period);

@@ -60,10 +60,10 @@ class SystemClock : public MPF_SDK::BaseObject, public IReferenceClock, public I
   /// The time of day the clock reads; replaceable so that steps can be tested.
   typedef ACE_Time_Value (*TimeSource)();
 
-  /// Starts the timer thread.
+  /// The timer thread starts with the first timer set.
   SystemClock();
-  /// Stops and joins the timer thread first; timers still scheduled are dropped without
-  /// calling their sinks, which are released.
+  /// Stops and joins the timer thread first, if one started; timers still scheduled are
+  /// dropped without calling their sinks, which are released.
   ~SystemClock() override;
 
   int AddRef() override;
@@ -98,6 +98,7 @@ class SystemClock : public MPF_SDK::BaseObject, public IReferenceClock, public I
   // is destroyed.
   SYSTEM_CLOCK::TimerHandler m_handler;
   Adapter m_adapter;
+  bool m_threadStarted = false;  // guarded by the adapter's mutex
   int m_started = 0;
   unsigned long long m_lastTime = 0;
   long long m_totalSkew = 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <ace/Time_Value.h>
+#include <dirent.h>
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +33,17 @@ bool WaitFor(Condition condition, int ms = 3000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return true;
+}
+
+// The threads of this process.
+int ThreadCount() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks))
+    if (entry->d_name[0] != '.') ++count;
+  closedir(tasks);
+  return count;
 }
 
 class SystemClockTest : public ::testing::Test {
@@ -80,6 +92,27 @@ TEST_F(SystemClockTest, PeriodicTimersRepeatAndSubMillisecondOnesFireOnce) {
   EXPECT_EQ(FrameworkTest::RefCount(short_.RawPtr()), 1);
   m_clock->CancelTimer(a);
   EXPECT_EQ(FrameworkTest::RefCount(periodic.RawPtr()), 1);
+}
+
+TEST(SystemClockThreadTest, TheTimerThreadStartsWithTheFirstTimerAndEndsWithTheClock) {
+  const int before = ThreadCount();
+  ASSERT_GT(before, 0);
+  int started = 0;
+  {
+    RkAutoRef<MPF::SystemClock> clock(new MPF::SystemClock(), 0);
+    clock->GetTime();
+    // Every pipeline build makes a clock, and most never set a timer.
+    EXPECT_EQ(ThreadCount(), before);
+    RkAutoRef<CountingSink> sink(new CountingSink(), 0);
+    clock->SetTimer(10000, 1, sink.RawPtr(), nullptr);
+    // More than one under ThreadSanitizer, whose own thread starts with the first.
+    started = ThreadCount();
+    EXPECT_GT(started, before);
+    clock->SetTimer(10000, 1, sink.RawPtr(), nullptr);
+    EXPECT_EQ(ThreadCount(), started);  // one thread for all of the clock's timers
+    EXPECT_TRUE(WaitFor([&] { return sink->calls == 2; }));
+  }
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() == started - 1; }));
 }
 
 TEST_F(SystemClockTest, AStaleIdCancelsNothingElse) {
