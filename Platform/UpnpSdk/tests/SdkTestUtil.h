@@ -297,10 +297,11 @@ inline std::string PropertySetText(const std::string& value) {
 }
 
 /// Sends "Value" = `value` to the subscribers of the test service of `udn`.
-inline int NotifyValue(UpnpDevice_Handle handle, const std::string& udn, const std::string& value) {
+inline int NotifyValue(UpnpDevice_Handle handle, const std::string& udn, const std::string& value,
+                       const char* serviceId = kServiceId) {
   IXML_Document* props = nullptr;
   ixmlParseBufferEx(PropertySetText(value).c_str(), &props);
-  const int result = UpnpNotifyExt(handle, udn.c_str(), kServiceId, props);
+  const int result = UpnpNotifyExt(handle, udn.c_str(), serviceId, props);
   ixmlDocument_free(props);
   return result;
 }
