@@ -4,6 +4,7 @@
 #include "UpnpSdk.h"
 
 #include "SdkState.h"
+#include "Ssdp.h"
 #include "SdkTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,10 @@ TEST_F(SdkGuardTest, LeasesAreFiniteAndTheDefaultIsHalfAnHour) {
       {"Second-3600", "Second-3600"},
       {"Second-3601", "Second-3600"},
       {"Second-infinite", "Second-3600"},
+      // Nine digits are read (and capped); ten are unreadable, as an int
+      // would overflow beyond them.
+      {"Second-999999999", "Second-3600"},
+      {"Second-1000000000", "Second-1800"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.asked);
@@ -293,6 +298,22 @@ TEST_F(SdkGuardTest, LeasesAreFiniteAndTheDefaultIsHalfAnHour) {
   std::string sid = HeaderOf(NewSubscription(callback), "SID");
   std::string renewed = Subscribe("SID: " + sid + "\r\nTIMEOUT: Second-infinite\r\n");
   EXPECT_EQ(HeaderOf(renewed, "TIMEOUT"), "Second-3600");
+}
+
+TEST_F(SdkGuardTest, CallbackUrlsShorterThanFiveHundredTwelveAreTaken) {
+  const std::string stem = "http://127.0.0.1:9/";
+  const struct {
+    size_t length;
+    const char* status;
+  } kCases[] = {
+      {511, "HTTP/1.1 200 OK"},
+      {512, "HTTP/1.1 412 Precondition Failed"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.length);
+    std::string reply = NewSubscription(stem + std::string(c.length - stem.size(), 'a'));
+    EXPECT_EQ(reply.substr(0, reply.find("\r\n")), c.status);
+  }
 }
 
 TEST_F(SdkGuardTest, TableHoldsAThousandTwentyFourAndExpiredOnesLeaveIt) {
@@ -342,6 +363,9 @@ TEST_F(SdkGuardTest, SeqWrapsToOneAndBeyondThirtyTwoBitsIsRefused) {
   } kCases[] = {
       {"4294967295", "HTTP/1.1 200 OK"},
       {"4294967296", "HTTP/1.1 412 Precondition Failed"},
+      // Ten digits at most, leading zeros included.
+      {"0000000001", "HTTP/1.1 200 OK"},
+      {"00000000001", "HTTP/1.1 412 Precondition Failed"},
       {"9999999999", "HTTP/1.1 412 Precondition Failed"},
   };
   for (const auto& c : kCases) {
@@ -413,5 +437,109 @@ TEST_F(SdkGuardTest, BodyOfExactlyTheBoundIsTakenAndOneMoreRefused) {
     SCOPED_TRACE(std::to_string(c.size) + " form " + std::to_string(c.form));
     std::string reply = RawReply(port, request(c.size, c.form), 2);
     EXPECT_EQ(reply.substr(0, reply.find("\r\n")), c.status);
+  }
+}
+
+namespace {
+
+/// An outside subscription check that knows every SID.
+int KnowsEverySid(Upnp_EventType type, void* event, void* cookie) {
+  if (type == UPNP_EVENT_RECEIVED) {
+    Seen s;
+    s.type = type;
+    s.sid = static_cast<Upnp_Event*>(event)->Sid;
+    static_cast<Recorder*>(cookie)->Add(s);
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(SdkGuardTest, EventSidsMustFitTheRecord) {
+  Recorder seen;
+  ASSERT_EQ(UpnpSetExternalSubscriptionCallback(KnowsEverySid, &seen), UPNP_E_SUCCESS);
+  const std::string body = PropertySetText("v");
+  auto notify = [&](const std::string& sid) {
+    return RawExchange(port, "NOTIFY /cb HTTP/1.1\r\nNT: upnp:event\r\nNTS: upnp:propchange\r\nSID: " + sid +
+                                 "\r\nSEQ: 1\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                 body);
+  };
+  // The record holds UPNP_SID_SIZE - 1 characters and the end mark.
+  const std::string fits = "uuid:" + std::string(UPNP_SID_SIZE - 1 - 5, 'f');
+  const std::string over = fits + "g";
+  EXPECT_EQ(notify(over), "HTTP/1.1 412 Precondition Failed");
+  EXPECT_EQ(notify(fits), "HTTP/1.1 200 OK");
+  Seen got;
+  ASSERT_TRUE(seen.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED; }, &got));
+  EXPECT_EQ(got.sid, fits);
+  EXPECT_EQ(seen.Count([](const Seen&) { return true; }), 1);
+}
+
+TEST_F(SdkGuardTest, AdvertisementFieldsStopAtTheirBounds) {
+  // Each field of a discovery record holds LINE_SIZE - 1 characters; an
+  // advertisement whose field would be cut is dropped whole.
+  auto sized = [](const std::string& head, size_t length, const std::string& tail = "") {
+    return head + std::string(length - head.size() - tail.size(), 'x') + tail;
+  };
+  const size_t fits = LINE_SIZE - 1;
+  const struct {
+    size_t usn, nt, location;
+    const char* cacheControl;
+    bool delivered;
+    int expires;
+  } kCases[] = {
+      {fits, fits, fits, "max-age=1800", true, 1800},
+      {fits + 1, 60, 40, "max-age=1800", false, 0},
+      {60, fits + 1, 40, "max-age=1800", false, 0},
+      {60, 60, fits + 1, "max-age=1800", false, 0},
+      // max-age is a signed 32-bit count: beyond it, or with more digits
+      // than one can hold, the advertisement comes without a lifetime.
+      {60, 60, 40, "max-age=2147483647", true, 2147483647},
+      {60, 60, 40, "max-age=2147483648", true, 0},
+      {60, 60, 40, "max-age=0000000042", true, 42},
+      {60, 60, 40, "max-age=00000000042", true, 0},
+  };
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<std::string> sent;
+  for (size_t k = 0; k < sizeof kCases / sizeof kCases[0]; ++k) {
+    const auto& c = kCases[k];
+    const std::string usn = sized("uuid:case-" + std::to_string(k) + "-", c.usn);
+    const std::string nt = sized("urn:schemas-varno-com:device:", c.nt, ":1");
+    const std::string location = sized("http://127.0.0.1:9/", c.location);
+    const std::string datagram =
+        "NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nCACHE-CONTROL: " + std::string(c.cacheControl) +
+        "\r\nLOCATION: " + location + "\r\nNT: " + nt + "\r\nNTS: ssdp:alive\r\nUSN: " + usn + "\r\n\r\n";
+    upnpsdk::SsdpHandleDatagram(datagram.data(), datagram.size(), from);
+    sent.push_back(usn);
+  }
+  // Dropped advertisements never reach the pool that hands out the records;
+  // one more, sent last, gives a record wrongly handed out time to show.
+  const std::string last = "uuid:case-last";
+  const std::string marker =
+      "NOTIFY * HTTP/1.1\r\nCACHE-CONTROL: max-age=5\r\nLOCATION: http://127.0.0.1:9/\r\n"
+      "NT: upnp:rootdevice\r\nNTS: ssdp:alive\r\nUSN: " +
+      last + "::upnp:rootdevice\r\n\r\n";
+  upnpsdk::SsdpHandleDatagram(marker.data(), marker.size(), from);
+  for (size_t k = 0; k < sent.size(); ++k) {
+    const auto& c = kCases[k];
+    SCOPED_TRACE("case " + std::to_string(k));
+    Seen got;
+    auto match = [&](const Seen& s) {
+      return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == sent[k];
+    };
+    if (!c.delivered) continue;
+    ASSERT_TRUE(client.WaitFor(match, &got, 5));
+    EXPECT_EQ(got.deviceType.size(), c.nt);
+    EXPECT_EQ(got.location.size(), c.location);
+    EXPECT_EQ(got.key, c.expires);
+  }
+  ASSERT_TRUE(client.WaitFor([&](const Seen& s) { return s.udn == last; }, nullptr, 5));
+  for (size_t k = 0; k < sent.size(); ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const std::string prefix = sent[k].substr(0, LINE_SIZE - 1);
+    EXPECT_EQ(client.Count([&](const Seen& s) { return s.udn.compare(0, prefix.size(), prefix) == 0; }),
+              kCases[k].delivered ? 1 : 0);
   }
 }
