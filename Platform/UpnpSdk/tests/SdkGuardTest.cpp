@@ -475,6 +475,26 @@ TEST_F(SdkGuardTest, EventSidsMustFitTheRecord) {
   EXPECT_EQ(seen.Count([](const Seen&) { return true; }), 1);
 }
 
+TEST_F(SdkGuardTest, PublisherSidsMustFitTheRecord) {
+  const std::string fits = "uuid:" + std::string(UPNP_SID_SIZE - 1 - 5, 's');
+  const struct {
+    std::string sid;
+    int result;
+  } kCases[] = {
+      {fits, UPNP_E_SUCCESS},
+      {fits + "t", UPNP_E_SUBSCRIBE_UNACCEPTED},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sid);
+    EventSink publisher(200, false, "SID: " + c.sid + "\r\nTIMEOUT: Second-300\r\n");
+    ASSERT_FALSE(publisher.url.empty());
+    int timeout = 300;
+    Upnp_SID sid = {0};
+    EXPECT_EQ(UpnpSubscribeEx(clientHandle, publisher.url.c_str(), &timeout, sid, 0, 0), c.result);
+    EXPECT_EQ(std::string(sid), c.result == UPNP_E_SUCCESS ? c.sid : "");
+  }
+}
+
 TEST_F(SdkGuardTest, AdvertisementFieldsStopAtTheirBounds) {
   // Each field of a discovery record holds LINE_SIZE - 1 characters; an
   // advertisement whose field would be cut is dropped whole.
