@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -203,6 +206,16 @@ class Searcher {
     inet_pton(AF_INET, "239.255.255.250", &to.sin_addr);
     sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
+  /// Answers that arrived since the last call.
+  int Count() {
+    int n = 0;
+    char buf[2048];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0 || recv(fd, buf, sizeof buf, 0) <= 0) return n;
+      ++n;
+    }
+  }
   /// Answers that arrived, by USN.
   void Collect(std::set<std::string>& usns) {
     char buf[2048];
@@ -268,6 +281,78 @@ TEST_F(SdkGuardTest, SearchAnswersNeedDiscoverAndAVersionAsNewAsAsked) {
     SCOPED_TRACE(kCases[k].man + kCases[k].st + " by " + kCases[k].answering);
     EXPECT_EQ(AnsweredBy(usns[k], kCases[k].answering), kCases[k].answered);
   }
+}
+
+namespace {
+
+/// Holds every worker of the SDK's pool until it goes, so that nothing the
+/// timers hand over runs meanwhile.
+class HeldWorkers {
+ public:
+  HeldWorkers() {
+    const int workers = upnpsdk::Config().maxThreads;
+    for (int i = 0; i < workers; ++i) {
+      upnpsdk::State().pool.Submit(
+          [this] {
+            std::unique_lock<std::mutex> g(m_lock);
+            ++m_held;
+            m_changed.notify_all();
+            m_changed.wait(g, [this] { return m_open; });
+          },
+          true);
+    }
+    std::unique_lock<std::mutex> g(m_lock);
+    m_all = m_changed.wait_for(g, std::chrono::seconds(10), [&] { return m_held == workers; });
+  }
+  ~HeldWorkers() {
+    std::lock_guard<std::mutex> g(m_lock);
+    m_open = true;
+    m_changed.notify_all();
+  }
+  HeldWorkers(const HeldWorkers&) = delete;
+  HeldWorkers& operator=(const HeldWorkers&) = delete;
+  bool All() const { return m_all; }
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  int m_held = 0;
+  bool m_open = false;
+  bool m_all = false;
+};
+
+}  // namespace
+
+TEST_F(SdkGuardTest, TwoHundredFiftySixSearchesWaitForTheirAnswersAndMoreAreNotAnswered) {
+  ASSERT_EQ(UpnpSendAdvertisement(deviceHandle, 100), UPNP_E_SUCCESS);
+  Searcher asker;
+  sockaddr_in from{};
+  socklen_t length = sizeof from;
+  ASSERT_EQ(getsockname(asker.fd, reinterpret_cast<sockaddr*>(&from), &length), 0);
+  const std::string search =
+      "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\n"
+      "MX: 1\r\nST: " +
+      udn + "\r\n\r\n";
+  {
+    // An answer stops waiting only once a worker sends it.
+    HeldWorkers held;
+    ASSERT_TRUE(held.All());
+    for (int i = 0; i < 257; ++i) upnpsdk::SsdpHandleDatagram(search.data(), search.size(), from);
+  }
+  // MX 1: every answer is out within a second of its worker's turn.
+  int answers = 0;
+  for (int i = 0; i < 30; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    answers += asker.Count();
+  }
+  EXPECT_EQ(answers, 256);
+  // Their places are free again.
+  upnpsdk::SsdpHandleDatagram(search.data(), search.size(), from);
+  for (int i = 0; i < 30 && answers == 256; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    answers += asker.Count();
+  }
+  EXPECT_EQ(answers, 257);
 }
 
 TEST_F(SdkGuardTest, LeasesAreFiniteAndTheDefaultIsHalfAnHour) {
