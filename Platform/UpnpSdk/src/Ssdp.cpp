@@ -410,6 +410,8 @@ void SsdpReceive(int fd) {
   SsdpHandleDatagram(buf, static_cast<size_t>(n), from);
 }
 
+int SsdpPendingAnswers() { return g_pendingAnswers.load(); }
+
 void SsdpHandleDatagram(const char* data, size_t len, const sockaddr_in& from) {
   HttpLimits limits;
   limits.maxHeader = kMaxDatagram;

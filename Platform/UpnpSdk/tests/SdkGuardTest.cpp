@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -286,38 +287,42 @@ TEST_F(SdkGuardTest, SearchAnswersNeedDiscoverAndAVersionAsNewAsAsked) {
 namespace {
 
 /// Holds every worker of the SDK's pool until it goes, so that nothing the
-/// timers hand over runs meanwhile.
+/// timers hand over runs meanwhile. The workers share the gate with it and
+/// may still be leaving when it is gone.
 class HeldWorkers {
  public:
-  HeldWorkers() {
+  HeldWorkers() : m_gate(std::make_shared<Gate>()) {
     const int workers = upnpsdk::Config().maxThreads;
     for (int i = 0; i < workers; ++i) {
       upnpsdk::State().pool.Submit(
-          [this] {
-            std::unique_lock<std::mutex> g(m_lock);
-            ++m_held;
-            m_changed.notify_all();
-            m_changed.wait(g, [this] { return m_open; });
+          [gate = m_gate] {
+            std::unique_lock<std::mutex> g(gate->lock);
+            ++gate->held;
+            gate->changed.notify_all();
+            gate->changed.wait(g, [&] { return gate->open; });
           },
           true);
     }
-    std::unique_lock<std::mutex> g(m_lock);
-    m_all = m_changed.wait_for(g, std::chrono::seconds(10), [&] { return m_held == workers; });
+    std::unique_lock<std::mutex> g(m_gate->lock);
+    m_all = m_gate->changed.wait_for(g, std::chrono::seconds(10), [&] { return m_gate->held == workers; });
   }
   ~HeldWorkers() {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_open = true;
-    m_changed.notify_all();
+    std::lock_guard<std::mutex> g(m_gate->lock);
+    m_gate->open = true;
+    m_gate->changed.notify_all();
   }
   HeldWorkers(const HeldWorkers&) = delete;
   HeldWorkers& operator=(const HeldWorkers&) = delete;
   bool All() const { return m_all; }
 
  private:
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  int m_held = 0;
-  bool m_open = false;
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    int held = 0;
+    bool open = false;
+  };
+  std::shared_ptr<Gate> m_gate;
   bool m_all = false;
 };
 
@@ -333,26 +338,38 @@ TEST_F(SdkGuardTest, TwoHundredFiftySixSearchesWaitForTheirAnswersAndMoreAreNotA
       "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\n"
       "MX: 1\r\nST: " +
       udn + "\r\n\r\n";
+  // Reads the answers as they come, so that none is lost to a full socket.
+  auto collect = [&](int wanted) {
+    int answers = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (answers < wanted && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{asker.fd, POLLIN, 0};
+      poll(&p, 1, 20);
+      answers += asker.Count();
+    }
+    return answers;
+  };
+  int before = 0;
   {
-    // An answer stops waiting only once a worker sends it.
+    // An answer stops waiting only once a worker sends it; and searches
+    // that other processes send on lo wait for the SDK's lock meanwhile.
     HeldWorkers held;
     ASSERT_TRUE(held.All());
-    for (int i = 0; i < 257; ++i) upnpsdk::SsdpHandleDatagram(search.data(), search.size(), from);
+    std::lock_guard<std::recursive_mutex> g(upnpsdk::State().lock);
+    before = upnpsdk::SsdpPendingAnswers();
+    ASSERT_LT(before, 256);
+    for (int i = before; i <= 256; ++i) upnpsdk::SsdpHandleDatagram(search.data(), search.size(), from);
+    EXPECT_EQ(upnpsdk::SsdpPendingAnswers(), 256);
   }
   // MX 1: every answer is out within a second of its worker's turn.
-  int answers = 0;
-  for (int i = 0; i < 30; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    answers += asker.Count();
-  }
-  EXPECT_EQ(answers, 256);
+  EXPECT_EQ(collect(256 - before), 256 - before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(asker.Count(), 0) << "the search beyond the bound is not answered";
   // Their places are free again.
+  for (int i = 0; i < 100 && upnpsdk::SsdpPendingAnswers() >= 256; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   upnpsdk::SsdpHandleDatagram(search.data(), search.size(), from);
-  for (int i = 0; i < 30 && answers == 256; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    answers += asker.Count();
-  }
-  EXPECT_EQ(answers, 257);
+  EXPECT_EQ(collect(1), 1);
 }
 
 TEST_F(SdkGuardTest, LeasesAreFiniteAndTheDefaultIsHalfAnHour) {
