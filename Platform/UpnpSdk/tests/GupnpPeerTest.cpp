@@ -103,7 +103,16 @@ std::string RunTool(std::vector<std::string> args, const std::vector<std::string
       }
     }
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    // The tool unsubscribes as it ends; one that does not end is killed.
+    bool ended = false;
+    for (int i = 0; i < 50 && !ended; ++i) {
+      ended = waitpid(pid, nullptr, WNOHANG) == pid;
+      if (!ended) usleep(100 * 1000);
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
   }
   close(fds[0]);
   return kept;
