@@ -501,6 +501,30 @@ TEST_F(SdkGuardTest, TheTwoHundredFiftySeventhQueuedEventDropsTheOldest) {
   EXPECT_EQ(subscriber.Seqs(), want);
 }
 
+TEST_F(SdkGuardTest, ActionNamesThatFitTheRecordAreTaken) {
+  // The record holds NAME_SIZE - 1 characters and the end mark; a longer
+  // name is an invalid action (401), not one cut short.
+  const struct {
+    size_t length;
+    const char* status;
+    bool invalid;
+  } kCases[] = {
+      {NAME_SIZE - 1, "200", false},
+      {NAME_SIZE, "500", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.length);
+    const std::string name = "A" + std::string(c.length - 1, 'a');
+    const std::string body = SoapBody(name, "x");
+    const std::string reply = RawReply(
+        port, "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nSOAPACTION: \"" + std::string(kServiceType) + "#" +
+                  name + "\"\r\nCONTENT-TYPE: text/xml\r\nCONTENT-LENGTH: " + std::to_string(body.size()) +
+                  "\r\n\r\n" + body);
+    EXPECT_EQ(reply.substr(9, 3), c.status) << reply;
+    EXPECT_EQ(reply.find("<errorCode>401</errorCode>") != std::string::npos, c.invalid) << reply;
+  }
+}
+
 TEST_F(SdkGuardTest, BodyOfExactlyTheBoundIsTakenAndOneMoreRefused) {
   constexpr size_t kBound = 4096;
   ASSERT_EQ(UpnpSetMaxContentLength(kBound), UPNP_E_SUCCESS);
