@@ -298,7 +298,17 @@ TYPED_TEST(EventTimerTest, ScanAnswersSecondsToNearestArmedItem) {
   EXPECT_EQ(IdNum(id), 2u);
   EXPECT_EQ(callback, nullptr);
 
-  t.Advance(4);
+  // One tick before its time an item is not due; a clock stepping back by
+  // one tick from its time makes it not due again.
+  t.Advance(3);
+  EXPECT_EQ(t.EtNext(id, callback, context), 1);
+  EXPECT_EQ(callback, nullptr);
+  t.Advance(1);
+  t.Advance(-1);
+  EXPECT_EQ(t.EtNext(id, callback, context), 1);
+  EXPECT_EQ(callback, nullptr);
+
+  t.Advance(1);
   EXPECT_EQ(t.EtNext(id, callback, context), 0);
   EXPECT_EQ(IdNum(id), 2u);
   EXPECT_EQ(context, &t);

@@ -381,6 +381,26 @@ TEST(CZtObjListPagerTest, PagesThatCanHoldNoItemRaiseTheBudgetError) {
   EXPECT_EQ(service.map->GetFile("00000002"), "");
 }
 
+TEST(CZtObjListPagerTest, DefaultBudgetIsWhatTheDocumentLeavesOfTheReplySize) {
+  TestService service(1);
+  auto budgetWith = [&](unsigned documentLength) {
+    XMLDocument doc;
+    doc.Create();
+    XMLElement root;
+    root.Create(doc, "r", "");
+    doc.AppendElement(root);
+    const unsigned bare = doc.GetStrLen();
+    root.SetElementValue(std::string(documentLength - bare, 'x'));
+    EXPECT_EQ(doc.GetStrLen(), documentLength);
+    CZtObjListPager pager;
+    pager.Init(doc, "r", service.map, nullptr, 0);
+    return pager.GetBudget();
+  };
+  EXPECT_EQ(budgetWith(CZtObjListPager::DEF_REPLY_SIZE - 2), 2u);
+  EXPECT_EQ(budgetWith(CZtObjListPager::DEF_REPLY_SIZE - 1), 1u);
+  EXPECT_EQ(budgetWith(CZtObjListPager::DEF_REPLY_SIZE), 0u);
+}
+
 TEST(CZtObjListPagerTest, DamagedPageFiles) {
   TestService service(25);
   FakeReq req;

@@ -263,7 +263,9 @@ TEST(ZtScheduleEngineTest, MissedTurnOfTheHourIsReadAtTheNextPass) {
   ASSERT_EQ(f.engine.Start(), 0);
   ASSERT_TRUE(f.engine.AwaitPasses(1));
   ASSERT_TRUE(f.engine.RunTo("2009-03-01T12:59:00"));
+  // A minute past the missed turn is late enough: read at this very pass.
   ASSERT_TRUE(f.engine.RunTo("2009-03-01T13:01:00"));
+  EXPECT_EQ(f.store.Reads().size(), 2u);
   ASSERT_TRUE(f.engine.RunTo("2009-03-01T13:02:00"));
   ASSERT_TRUE(f.engine.RunTo("2009-03-01T14:00:00"));
   EXPECT_EQ(f.store.Reads(), (std::vector<Window>{{"", "2009-03-01T12:59:59"},

@@ -11,8 +11,13 @@
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -209,4 +214,34 @@ TEST_F(ConfigManagerTest, FileNamesStayInsideTheDeviceDirectory) {
   EXPECT_EQ(manager.Save(key.c_str()), 1);
   EXPECT_TRUE(ZtOS::ZtFileExists("Private/in.xml"));
   object->Release(-1);
+}
+
+// A directory beside the device directory whose name starts with the device
+// directory's name is outside it: the check compares whole path components.
+TEST_F(ConfigManagerTest, SiblingDirectorySharingTheNameIsOutside) {
+  char cwd[PATH_MAX];
+  ASSERT_NE(realpath(".", cwd), nullptr);
+  const std::string device(cwd);
+  const std::string name = device.substr(device.find_last_of('/') + 1);
+  for (const char* suffix : {"X", "2", "-old"}) {
+    const std::string sibling = device + suffix;
+    ASSERT_EQ(mkdir(sibling.c_str(), 0700), 0) << sibling;
+    { std::ofstream(sibling + "/in.xml") << "<x/>"; }
+    ASSERT_EQ(symlink(sibling.c_str(), "Private/sibling"), 0);
+    CRkConfigManager manager;
+    CDmdAttr* object = NewAttr("x");
+    const std::string up = "../" + name + suffix;
+    for (const std::string& file : {up + "/in.xml", up + "/new.xml", std::string("Private/sibling/in.xml"),
+                                    std::string("Private/sibling/new.xml")}) {
+      SCOPED_TRACE(file);
+      std::string key;
+      EXPECT_EQ(manager.Add(object, "S", file.c_str(), key), -7);
+      EXPECT_EQ(manager.Load(530, "S", file.c_str(), key), -7);
+      EXPECT_EQ(manager.LoadXML(object, "S", file.c_str()), -7);
+    }
+    object->Release(-1);
+    EXPECT_EQ(unlink("Private/sibling"), 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(sibling, ignored);
+  }
 }

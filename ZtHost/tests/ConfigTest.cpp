@@ -181,7 +181,7 @@ TEST_F(ConfigTest, NtpServerIsStoredToldAndNeverTakenWhenItIsNoHostName) {
   time->timeServer = true;
   ASSERT_EQ(root->RegisterInterface(ITimeServer::Guid(), time), 1);
 
-  for (const char* bad : {"ntp.example; reboot", "$(id)", "-oProxy", "a b"}) {
+  for (const char* bad : {"ntp.example; reboot", "$(id)", "-oProxy", "a b", ".ntp.example"}) {
     root->NtpServerUpdate(bad);
     EXPECT_EQ(Config()->GetNtpAddress(), "") << bad;
   }
@@ -194,6 +194,12 @@ TEST_F(ConfigTest, NtpServerIsStoredToldAndNeverTakenWhenItIsNoHostName) {
   root->NtpServerUpdate("10.0.0.5");
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(zttest::FaultFrom([&] { root->NtpServerUpdate(nullptr); }).code, -9);
+  // A host name has 253 characters at most.
+  const std::string longest = std::string(249, 'a') + ".net";
+  root->NtpServerUpdate((longest + "x").c_str());
+  EXPECT_EQ(Config()->GetNtpAddress(), "10.0.0.5");
+  root->NtpServerUpdate(longest.c_str());
+  EXPECT_EQ(Config()->GetNtpAddress(), longest);
   root->RemoveStatusAgent(&status);
   time->Release(-1);
 }

@@ -1,5 +1,6 @@
 // DispatchTest.cpp: actions and subscriptions reach their device and service; failures are faults.
 #include "HostTestSupport.h"
+#include "System/RkThrow.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpSubscriptionRequest.h"
 #include "System/XMLDocument.h"
@@ -130,6 +131,25 @@ TEST_F(DispatchTest, FailuresBecomeFaultsWithTheException) {
       // fault is the code and that mark, which fits the record.
       EXPECT_NE(text.find("LoggerError"), std::string::npos) << text;
     }
+  }
+}
+
+TEST_F(DispatchTest, ExceptionsWithoutASourceGetTheDevicesAndOthersKeepTheirs) {
+  // Kinds 1 to 4 name a source; 0 and 5 name none.
+  const struct {
+    CRkException::SRC_TYPE kind;
+    const char* serviceId;
+    CRkException::SRC_TYPE after;
+  } kCases[] = {
+      {0, kEchoId, 2}, {0, nullptr, 1}, {1, kEchoId, 1}, {4, kEchoId, 4}, {5, kEchoId, 2}, {5, nullptr, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    CRkException e = RkMakeException<0x03007532>(-42, "System/MsgSystemGen", 1, "Source/Test");
+    for (unsigned i = 0; i < CRkException::GetSrcNamePartCount(c.kind); ++i) e.AppendSrcNamePart("part", 0);
+    ASSERT_EQ(e.AppendSrcNamePartDone(c.kind), 1);
+    device->SetExceptionSrc(e, c.serviceId);
+    EXPECT_EQ(e.GetSrcType(), c.after);
   }
 }
 

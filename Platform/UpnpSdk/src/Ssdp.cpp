@@ -209,7 +209,9 @@ bool ParseMaxAge(const std::string* cc, int& maxAge) {
     v = v * 10 + (lower[p++] - '0');
     ++digits;
   }
-  if (digits == 0 || v > INT32_MAX) return false;
+  // More digits than ten would otherwise be read as their first ten.
+  const bool more = p < lower.size() && std::isdigit(static_cast<unsigned char>(lower[p]));
+  if (digits == 0 || more || v > INT32_MAX) return false;
   maxAge = static_cast<int>(v);
   return true;
 }
@@ -407,6 +409,8 @@ void SsdpReceive(int fd) {
   }
   SsdpHandleDatagram(buf, static_cast<size_t>(n), from);
 }
+
+int SsdpPendingAnswers() { return g_pendingAnswers.load(); }
 
 void SsdpHandleDatagram(const char* data, size_t len, const sockaddr_in& from) {
   HttpLimits limits;

@@ -15,6 +15,8 @@ void SsdpClose();
 void SsdpReceive(int fd);
 /// Handles one received SSDP datagram (search, advertisement or answer).
 void SsdpHandleDatagram(const char* data, size_t len, const sockaddr_in& from);
+/// Search answers waiting for their moment, all searchers' together.
+int SsdpPendingAnswers();
 int SsdpAdvertise(Handle& h, bool alive);
 int SsdpAdvertiseElement(Handle& h, IXML_Element* element, bool isService, const char* udn, bool alive);
 

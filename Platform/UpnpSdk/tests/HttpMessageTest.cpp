@@ -52,6 +52,11 @@ TEST(HttpMessageTest, RefusesMalformedAndOversizedMessages) {
       {"POST / HTTP/1.1\r\nCONTENT-LENGTH: 17\r\n\r\n01234567890123456", ReadStatus::kTooLarge},
       {"POST / HTTP/1.1\r\nTRANSFER-ENCODING: chunked\r\n\r\nffffffffffff\r\n", ReadStatus::kBadMessage},
       {"GET / HTTP/1.1\r\nX: " + std::string(300, 'a') + "\r\n\r\n", ReadStatus::kTooLarge},
+      // The header bound counts the target, and each header's name, value
+      // and four bytes of framing: 1 + (1 + 4) + 250 is the bound.
+      {"GET / HTTP/1.1\r\nX: " + std::string(250, 'a') + "\r\n\r\n", ReadStatus::kOk},
+      {"GET / HTTP/1.1\r\nX: " + std::string(251, 'a') + "\r\n\r\n", ReadStatus::kTooLarge},
+      {"POST / HTTP/1.1\r\nCONTENT-LENGTH: 16\r\n\r\n0123456789012345", ReadStatus::kOk},
       {"POST / HTTP/1.1\r\nCONTENT-LENGTH: 10\r\n\r\nshort", ReadStatus::kBadMessage},
   };
   for (const auto& c : kCases) {

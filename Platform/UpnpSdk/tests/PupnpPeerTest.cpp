@@ -139,7 +139,7 @@ TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
             UPNP_E_SUCCESS);
   ASSERT_EQ(UpnpBeginAdvertising(device.handle, 60), UPNP_E_SUCCESS);
   Peer peer;
-  ASSERT_TRUE(peer.Start(net.InNamespace({ZT_PUPNP_PEER, "cp", net.peerIf, kDeviceType})));
+  ASSERT_TRUE(peer.Start(net.InNamespace({ZT_PUPNP_PEER, "cp", net.peerIf, kDeviceType, udn})));
   std::string line;
   ASSERT_TRUE(peer.WaitLine("FOUND", &line, 30)) << peer.All();
   EXPECT_NE(line.find(base + "/desc.xml"), std::string::npos) << line;

@@ -4,14 +4,19 @@
 #include "UpnpSdk.h"
 
 #include "SdkState.h"
+#include "Ssdp.h"
 #include "SdkTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -202,6 +207,16 @@ class Searcher {
     inet_pton(AF_INET, "239.255.255.250", &to.sin_addr);
     sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   }
+  /// Answers that arrived since the last call.
+  int Count() {
+    int n = 0;
+    char buf[2048];
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 0) <= 0 || recv(fd, buf, sizeof buf, 0) <= 0) return n;
+      ++n;
+    }
+  }
   /// Answers that arrived, by USN.
   void Collect(std::set<std::string>& usns) {
     char buf[2048];
@@ -269,6 +284,94 @@ TEST_F(SdkGuardTest, SearchAnswersNeedDiscoverAndAVersionAsNewAsAsked) {
   }
 }
 
+namespace {
+
+/// Holds every worker of the SDK's pool until it goes, so that nothing the
+/// timers hand over runs meanwhile. The workers share the gate with it and
+/// may still be leaving when it is gone.
+class HeldWorkers {
+ public:
+  HeldWorkers() : m_gate(std::make_shared<Gate>()) {
+    const int workers = upnpsdk::Config().maxThreads;
+    for (int i = 0; i < workers; ++i) {
+      upnpsdk::State().pool.Submit(
+          [gate = m_gate] {
+            std::unique_lock<std::mutex> g(gate->lock);
+            ++gate->held;
+            gate->changed.notify_all();
+            gate->changed.wait(g, [&] { return gate->open; });
+          },
+          true);
+    }
+    std::unique_lock<std::mutex> g(m_gate->lock);
+    m_all = m_gate->changed.wait_for(g, std::chrono::seconds(10), [&] { return m_gate->held == workers; });
+  }
+  ~HeldWorkers() {
+    std::lock_guard<std::mutex> g(m_gate->lock);
+    m_gate->open = true;
+    m_gate->changed.notify_all();
+  }
+  HeldWorkers(const HeldWorkers&) = delete;
+  HeldWorkers& operator=(const HeldWorkers&) = delete;
+  bool All() const { return m_all; }
+
+ private:
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    int held = 0;
+    bool open = false;
+  };
+  std::shared_ptr<Gate> m_gate;
+  bool m_all = false;
+};
+
+}  // namespace
+
+TEST_F(SdkGuardTest, TwoHundredFiftySixSearchesWaitForTheirAnswersAndMoreAreNotAnswered) {
+  ASSERT_EQ(UpnpSendAdvertisement(deviceHandle, 100), UPNP_E_SUCCESS);
+  Searcher asker;
+  sockaddr_in from{};
+  socklen_t length = sizeof from;
+  ASSERT_EQ(getsockname(asker.fd, reinterpret_cast<sockaddr*>(&from), &length), 0);
+  const std::string search =
+      "M-SEARCH * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nMAN: \"ssdp:discover\"\r\n"
+      "MX: 1\r\nST: " +
+      udn + "\r\n\r\n";
+  // Reads the answers as they come, so that none is lost to a full socket.
+  auto collect = [&](int wanted) {
+    int answers = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (answers < wanted && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{asker.fd, POLLIN, 0};
+      poll(&p, 1, 20);
+      answers += asker.Count();
+    }
+    return answers;
+  };
+  int before = 0;
+  {
+    // An answer stops waiting only once a worker sends it; and searches
+    // that other processes send on lo wait for the SDK's lock meanwhile.
+    HeldWorkers held;
+    ASSERT_TRUE(held.All());
+    std::lock_guard<std::recursive_mutex> g(upnpsdk::State().lock);
+    before = upnpsdk::SsdpPendingAnswers();
+    ASSERT_LT(before, 256);
+    for (int i = before; i <= 256; ++i) upnpsdk::SsdpHandleDatagram(search.data(), search.size(), from);
+    EXPECT_EQ(upnpsdk::SsdpPendingAnswers(), 256);
+  }
+  // MX 1: every answer is out within a second of its worker's turn.
+  EXPECT_EQ(collect(256 - before), 256 - before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(asker.Count(), 0) << "the search beyond the bound is not answered";
+  // Their places are free again.
+  for (int i = 0; i < 100 && upnpsdk::SsdpPendingAnswers() >= 256; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  upnpsdk::SsdpHandleDatagram(search.data(), search.size(), from);
+  EXPECT_EQ(collect(1), 1);
+}
+
 TEST_F(SdkGuardTest, LeasesAreFiniteAndTheDefaultIsHalfAnHour) {
   const std::string callback = "http://127.0.0.1:9/cb";
   const struct {
@@ -282,6 +385,10 @@ TEST_F(SdkGuardTest, LeasesAreFiniteAndTheDefaultIsHalfAnHour) {
       {"Second-3600", "Second-3600"},
       {"Second-3601", "Second-3600"},
       {"Second-infinite", "Second-3600"},
+      // Nine digits are read (and capped); ten are unreadable, as an int
+      // would overflow beyond them.
+      {"Second-999999999", "Second-3600"},
+      {"Second-1000000000", "Second-1800"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.asked);
@@ -293,6 +400,22 @@ TEST_F(SdkGuardTest, LeasesAreFiniteAndTheDefaultIsHalfAnHour) {
   std::string sid = HeaderOf(NewSubscription(callback), "SID");
   std::string renewed = Subscribe("SID: " + sid + "\r\nTIMEOUT: Second-infinite\r\n");
   EXPECT_EQ(HeaderOf(renewed, "TIMEOUT"), "Second-3600");
+}
+
+TEST_F(SdkGuardTest, CallbackUrlsShorterThanFiveHundredTwelveAreTaken) {
+  const std::string stem = "http://127.0.0.1:9/";
+  const struct {
+    size_t length;
+    const char* status;
+  } kCases[] = {
+      {511, "HTTP/1.1 200 OK"},
+      {512, "HTTP/1.1 412 Precondition Failed"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.length);
+    std::string reply = NewSubscription(stem + std::string(c.length - stem.size(), 'a'));
+    EXPECT_EQ(reply.substr(0, reply.find("\r\n")), c.status);
+  }
 }
 
 TEST_F(SdkGuardTest, TableHoldsAThousandTwentyFourAndExpiredOnesLeaveIt) {
@@ -342,6 +465,9 @@ TEST_F(SdkGuardTest, SeqWrapsToOneAndBeyondThirtyTwoBitsIsRefused) {
   } kCases[] = {
       {"4294967295", "HTTP/1.1 200 OK"},
       {"4294967296", "HTTP/1.1 412 Precondition Failed"},
+      // Ten digits at most, leading zeros included.
+      {"0000000001", "HTTP/1.1 200 OK"},
+      {"00000000001", "HTTP/1.1 412 Precondition Failed"},
       {"9999999999", "HTTP/1.1 412 Precondition Failed"},
   };
   for (const auto& c : kCases) {
@@ -373,6 +499,30 @@ TEST_F(SdkGuardTest, TheTwoHundredFiftySeventhQueuedEventDropsTheOldest) {
   std::vector<long long> want = {0};
   for (long long seq = 2; seq <= 257; ++seq) want.push_back(seq);
   EXPECT_EQ(subscriber.Seqs(), want);
+}
+
+TEST_F(SdkGuardTest, ActionNamesThatFitTheRecordAreTaken) {
+  // The record holds NAME_SIZE - 1 characters and the end mark; a longer
+  // name is an invalid action (401), not one cut short.
+  const struct {
+    size_t length;
+    const char* status;
+    bool invalid;
+  } kCases[] = {
+      {NAME_SIZE - 1, "200", false},
+      {NAME_SIZE, "500", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.length);
+    const std::string name = "A" + std::string(c.length - 1, 'a');
+    const std::string body = SoapBody(name, "x");
+    const std::string reply = RawReply(
+        port, "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nSOAPACTION: \"" + std::string(kServiceType) + "#" +
+                  name + "\"\r\nCONTENT-TYPE: text/xml\r\nCONTENT-LENGTH: " + std::to_string(body.size()) +
+                  "\r\n\r\n" + body);
+    EXPECT_EQ(reply.substr(9, 3), c.status) << reply;
+    EXPECT_EQ(reply.find("<errorCode>401</errorCode>") != std::string::npos, c.invalid) << reply;
+  }
 }
 
 TEST_F(SdkGuardTest, BodyOfExactlyTheBoundIsTakenAndOneMoreRefused) {
@@ -413,5 +563,129 @@ TEST_F(SdkGuardTest, BodyOfExactlyTheBoundIsTakenAndOneMoreRefused) {
     SCOPED_TRACE(std::to_string(c.size) + " form " + std::to_string(c.form));
     std::string reply = RawReply(port, request(c.size, c.form), 2);
     EXPECT_EQ(reply.substr(0, reply.find("\r\n")), c.status);
+  }
+}
+
+namespace {
+
+/// An outside subscription check that knows every SID.
+int KnowsEverySid(Upnp_EventType type, void* event, void* cookie) {
+  if (type == UPNP_EVENT_RECEIVED) {
+    Seen s;
+    s.type = type;
+    s.sid = static_cast<Upnp_Event*>(event)->Sid;
+    static_cast<Recorder*>(cookie)->Add(s);
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(SdkGuardTest, EventSidsMustFitTheRecord) {
+  Recorder seen;
+  ASSERT_EQ(UpnpSetExternalSubscriptionCallback(KnowsEverySid, &seen), UPNP_E_SUCCESS);
+  const std::string body = PropertySetText("v");
+  auto notify = [&](const std::string& sid) {
+    return RawExchange(port, "NOTIFY /cb HTTP/1.1\r\nNT: upnp:event\r\nNTS: upnp:propchange\r\nSID: " + sid +
+                                 "\r\nSEQ: 1\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                 body);
+  };
+  // The record holds UPNP_SID_SIZE - 1 characters and the end mark.
+  const std::string fits = "uuid:" + std::string(UPNP_SID_SIZE - 1 - 5, 'f');
+  const std::string over = fits + "g";
+  EXPECT_EQ(notify(over), "HTTP/1.1 412 Precondition Failed");
+  EXPECT_EQ(notify(fits), "HTTP/1.1 200 OK");
+  Seen got;
+  ASSERT_TRUE(seen.WaitFor([](const Seen& s) { return s.type == UPNP_EVENT_RECEIVED; }, &got));
+  EXPECT_EQ(got.sid, fits);
+  EXPECT_EQ(seen.Count([](const Seen&) { return true; }), 1);
+}
+
+TEST_F(SdkGuardTest, PublisherSidsMustFitTheRecord) {
+  const std::string fits = "uuid:" + std::string(UPNP_SID_SIZE - 1 - 5, 's');
+  const struct {
+    std::string sid;
+    int result;
+  } kCases[] = {
+      {fits, UPNP_E_SUCCESS},
+      {fits + "t", UPNP_E_SUBSCRIBE_UNACCEPTED},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sid);
+    EventSink publisher(200, false, "SID: " + c.sid + "\r\nTIMEOUT: Second-300\r\n");
+    ASSERT_FALSE(publisher.url.empty());
+    int timeout = 300;
+    Upnp_SID sid = {0};
+    EXPECT_EQ(UpnpSubscribeEx(clientHandle, publisher.url.c_str(), &timeout, sid, 0, 0), c.result);
+    EXPECT_EQ(std::string(sid), c.result == UPNP_E_SUCCESS ? c.sid : "");
+  }
+}
+
+TEST_F(SdkGuardTest, AdvertisementFieldsStopAtTheirBounds) {
+  // Each field of a discovery record holds LINE_SIZE - 1 characters; an
+  // advertisement whose field would be cut is dropped whole.
+  auto sized = [](const std::string& head, size_t length, const std::string& tail = "") {
+    return head + std::string(length - head.size() - tail.size(), 'x') + tail;
+  };
+  const size_t fits = LINE_SIZE - 1;
+  const struct {
+    size_t usn, nt, location;
+    const char* cacheControl;
+    bool delivered;
+    int expires;
+  } kCases[] = {
+      {fits, fits, fits, "max-age=1800", true, 1800},
+      {fits + 1, 60, 40, "max-age=1800", false, 0},
+      {60, fits + 1, 40, "max-age=1800", false, 0},
+      {60, 60, fits + 1, "max-age=1800", false, 0},
+      // max-age is a signed 32-bit count: beyond it, or with more digits
+      // than one can hold, the advertisement comes without a lifetime.
+      {60, 60, 40, "max-age=2147483647", true, 2147483647},
+      {60, 60, 40, "max-age=2147483648", true, 0},
+      {60, 60, 40, "max-age=0000000042", true, 42},
+      {60, 60, 40, "max-age=00000000042", true, 0},
+  };
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<std::string> sent;
+  for (size_t k = 0; k < sizeof kCases / sizeof kCases[0]; ++k) {
+    const auto& c = kCases[k];
+    const std::string usn = sized("uuid:case-" + std::to_string(k) + "-", c.usn);
+    const std::string nt = sized("urn:schemas-varno-com:device:", c.nt, ":1");
+    const std::string location = sized("http://127.0.0.1:9/", c.location);
+    const std::string datagram =
+        "NOTIFY * HTTP/1.1\r\nHOST: 239.255.255.250:1900\r\nCACHE-CONTROL: " + std::string(c.cacheControl) +
+        "\r\nLOCATION: " + location + "\r\nNT: " + nt + "\r\nNTS: ssdp:alive\r\nUSN: " + usn + "\r\n\r\n";
+    upnpsdk::SsdpHandleDatagram(datagram.data(), datagram.size(), from);
+    sent.push_back(usn);
+  }
+  // Dropped advertisements never reach the pool that hands out the records;
+  // one more, sent last, gives a record wrongly handed out time to show.
+  const std::string last = "uuid:case-last";
+  const std::string marker =
+      "NOTIFY * HTTP/1.1\r\nCACHE-CONTROL: max-age=5\r\nLOCATION: http://127.0.0.1:9/\r\n"
+      "NT: upnp:rootdevice\r\nNTS: ssdp:alive\r\nUSN: " +
+      last + "::upnp:rootdevice\r\n\r\n";
+  upnpsdk::SsdpHandleDatagram(marker.data(), marker.size(), from);
+  for (size_t k = 0; k < sent.size(); ++k) {
+    const auto& c = kCases[k];
+    SCOPED_TRACE("case " + std::to_string(k));
+    Seen got;
+    auto match = [&](const Seen& s) {
+      return s.type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE && s.udn == sent[k];
+    };
+    if (!c.delivered) continue;
+    ASSERT_TRUE(client.WaitFor(match, &got, 5));
+    EXPECT_EQ(got.deviceType.size(), c.nt);
+    EXPECT_EQ(got.location.size(), c.location);
+    EXPECT_EQ(got.key, c.expires);
+  }
+  ASSERT_TRUE(client.WaitFor([&](const Seen& s) { return s.udn == last; }, nullptr, 5));
+  for (size_t k = 0; k < sent.size(); ++k) {
+    SCOPED_TRACE("case " + std::to_string(k));
+    const std::string prefix = sent[k].substr(0, LINE_SIZE - 1);
+    EXPECT_EQ(client.Count([&](const Seen& s) { return s.udn.compare(0, prefix.size(), prefix) == 0; }),
+              kCases[k].delivered ? 1 : 0);
   }
 }

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sdktest {
@@ -115,7 +116,10 @@ inline std::string HeaderOf(const std::string& reply, const std::string& name) {
 /// to the first NOTIFY waits until Open().
 class EventSink {
  public:
-  explicit EventSink(int answer = 200, bool held = false) : m_status(answer), m_gate(!held) {
+  /// Answers each request with `answer` and the header lines `headers`
+  /// ("NAME: value\r\n" each).
+  explicit EventSink(int answer = 200, bool held = false, std::string headers = "")
+      : m_status(answer), m_headers(std::move(headers)), m_gate(!held) {
     m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -194,7 +198,8 @@ class EventSink {
           ++received;
         }
         if (c.noted && m_status != 0 && m_gate) {
-          std::string reply = "HTTP/1.1 " + std::to_string(m_status) + " X\r\nCONTENT-LENGTH: 0\r\n\r\n";
+          std::string reply =
+              "HTTP/1.1 " + std::to_string(m_status) + " X\r\n" + m_headers + "CONTENT-LENGTH: 0\r\n\r\n";
           send(c.fd, reply.data(), reply.size(), MSG_NOSIGNAL);
           close(c.fd);
           continue;
@@ -216,6 +221,7 @@ class EventSink {
   }
 
   int m_status;
+  const std::string m_headers;
   std::atomic<bool> m_gate;
   std::atomic<bool> m_stop{false};
   int m_listener = -1;
@@ -297,10 +303,11 @@ inline std::string PropertySetText(const std::string& value) {
 }
 
 /// Sends "Value" = `value` to the subscribers of the test service of `udn`.
-inline int NotifyValue(UpnpDevice_Handle handle, const std::string& udn, const std::string& value) {
+inline int NotifyValue(UpnpDevice_Handle handle, const std::string& udn, const std::string& value,
+                       const char* serviceId = kServiceId) {
   IXML_Document* props = nullptr;
   ixmlParseBufferEx(PropertySetText(value).c_str(), &props);
-  const int result = UpnpNotifyExt(handle, udn.c_str(), kServiceId, props);
+  const int result = UpnpNotifyExt(handle, udn.c_str(), serviceId, props);
   ixmlDocument_free(props);
   return result;
 }

@@ -34,6 +34,7 @@ UpnpClient_Handle g_client = -1;
 std::atomic<int> g_subscribers{0};
 std::atomic<bool> g_done{false};
 std::string g_wantedType;
+std::string g_wantedUdn;
 
 void Say(const std::string& line) {
   std::lock_guard<std::mutex> g(g_out);
@@ -136,7 +137,10 @@ std::mutex g_locLock;
 int ClientCallback(Upnp_EventType type, const void* event, void*) {
   if (type == UPNP_DISCOVERY_SEARCH_RESULT || type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE) {
     auto* d = static_cast<const UpnpDiscovery*>(event);
-    if (std::strcmp(UpnpDiscovery_get_DeviceType_cstr(d), g_wantedType.c_str()) == 0) {
+    // Other processes' devices of the type may answer too (those listening
+    // on every interface of the host): only the one asked for counts.
+    if (std::strcmp(UpnpDiscovery_get_DeviceType_cstr(d), g_wantedType.c_str()) == 0 &&
+        (g_wantedUdn.empty() || g_wantedUdn == UpnpDiscovery_get_DeviceID_cstr(d))) {
       std::lock_guard<std::mutex> g(g_locLock);
       if (g_location.empty()) {
         g_location = UpnpDiscovery_get_Location_cstr(d);
@@ -160,8 +164,9 @@ std::string Resolve(const std::string& base, const std::string& rel) {
   return result;
 }
 
-int RunControlPoint(const char* ifName, const char* deviceType) {
+int RunControlPoint(const char* ifName, const char* deviceType, const char* udn) {
   g_wantedType = deviceType;
+  g_wantedUdn = udn;
   int r = UpnpInit2(ifName, 0);
   if (r != UPNP_E_SUCCESS) {
     Say("ERROR UpnpInit2 " + std::to_string(r));
@@ -211,7 +216,8 @@ int RunControlPoint(const char* ifName, const char* deviceType) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "device") == 0) return RunDevice(argv[2], argv[3], argv[4]);
-  if (argc == 4 && std::strcmp(argv[1], "cp") == 0) return RunControlPoint(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: %s device <ifname> <dir> <udn> | cp <ifname> <deviceType>\n", argv[0]);
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "cp") == 0)
+    return RunControlPoint(argv[2], argv[3], argc == 5 ? argv[4] : "");
+  std::fprintf(stderr, "usage: %s device <ifname> <dir> <udn> | cp <ifname> <deviceType> [udn]\n", argv[0]);
   return 2;
 }
