@@ -218,6 +218,48 @@ TEST_F(PipeWriterTest, FailedWritesRaiseTheEventAtTheTwentyFirstAndTheReaderResy
   PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())->UnregisterForAllEvents(sink.RawPtr());
 }
 
+// Failures count from the last write that went through (the extra delimiter after a failure,
+// or the buffer itself when delimiters are off), and from the last event: twenty in a row stay
+// quiet, the twenty-first raises the event once. Without delimiters no extra one follows a
+// failure.
+TEST_F(PipeWriterTest, FailuresCountFromTheLastSuccessAndTheLastEvent) {
+  RkAutoRef<SdkTest::TestEventSink> sink(new SdkTest::TestEventSink, 0);
+  PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())
+      ->RegisterForEvent(sink.RawPtr(), MPF::MakeEvent(PW::PIPE_WRITING_ERROR_EVENT), nullptr);
+  Pipe gone;
+  gone.CloseRead();
+  const auto fail = [&](int times) {
+    PluginHostTest::SetParams(m_writer.RawPtr(), {{"pipe_fd", std::to_string(gone.fds[1])}});
+    for (int i = 0; i < times; ++i) Send({1});
+    // Written (and failed) before the handle changes again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  const auto succeed = [&](const Bytes& expected) {
+    PluginHostTest::SetParams(m_writer.RawPtr(), {{"pipe_fd", std::to_string(m_pipe.fds[1])}});
+    Send({2});
+    EXPECT_EQ(ReadPipe(m_pipe.fds[0], expected.size()), expected);
+  };
+  Enable(gone.fds[1]);
+  fail(20);
+  succeed(Cat({kFrame, {2}, kFrame}));
+  fail(20);
+  EXPECT_TRUE(sink->Events().empty());
+  fail(1);
+  EXPECT_TRUE(SdkTest::WaitFor([&] { return sink->Events().size() == 1; }));
+  fail(20);
+  EXPECT_EQ(sink->Events().size(), 1u);
+  fail(1);
+  EXPECT_TRUE(SdkTest::WaitFor([&] { return sink->Events().size() == 2; }));
+
+  PluginHostTest::SetParams(m_writer.RawPtr(), {{"pipe_deliminators_enabled", "0"}});
+  fail(1);
+  succeed({2});
+  EXPECT_TRUE(ReadPipe(m_pipe.fds[0], 1, 200).empty());
+  fail(20);
+  EXPECT_EQ(sink->Events().size(), 2u);
+  PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())->UnregisterForAllEvents(sink.RawPtr());
+}
+
 TEST_F(PipeWriterTest, NalUnitSeparationWritesParameterSetsAsPackets) {
   Enable(m_pipe.fds[1], "1", "1");
   // No start code: nothing at all, not even a delimiter.
