@@ -284,6 +284,24 @@ TEST_F(AvDecoderStreamTest, OneAxisSizeChangesRaiseTheEvent) {
   }
 }
 
+// A new codec closes the gate again: MPEG-4 pictures after H.264 wait for a video object layer,
+// and until then nothing is even tried (no lost frame).
+TEST_F(AvDecoderStreamTest, ACodecChangeClosesTheGate) {
+  const std::string h264 = m_dir.Path("k.h264"), mpeg4 = m_dir.Path("k.m4v");
+  ASSERT_TRUE(avtest::MakeStream(h264, "176x144", 3, "-c:v libx264 -bf 0 -f h264"));
+  ASSERT_TRUE(avtest::MakeStream(mpeg4, "176x144", 3, "-c:v mpeg4 -f m4v"));
+  const std::vector<avtest::Bytes> units = avtest::CutMpeg4(avtest::ReadFile(mpeg4));
+  ASSERT_EQ(units.size(), 3u);
+  Run();
+  ASSERT_TRUE(Feed(avtest::CutH264(avtest::ReadFile(h264)), MEDIA_PARSER::MEDIA_TYPE_H264));
+  ASSERT_EQ(m_sink->WaitFor(3).size(), 3u);
+  ASSERT_TRUE(Feed({units.begin() + 1, units.end()}, MEDIA_PARSER::MEDIA_TYPE_MPEG4));
+  ASSERT_TRUE(Feed(units, MEDIA_PARSER::MEDIA_TYPE_MPEG4));
+  ASSERT_EQ(m_sink->WaitFor(6).size(), 6u);
+  EXPECT_EQ(m_sink->WaitFor(7, 300).size(), 6u);
+  EXPECT_TRUE(m_events->Of(DEC::FRAME_LOST_EVENT).empty());
+}
+
 TEST_F(AvDecoderStreamTest, TooSmallOutputRaisesTheNeededSize) {
   const std::string path = m_dir.Path("c.m4v");
   ASSERT_TRUE(avtest::MakeStream(path, "352x240", 3, "-c:v mpeg4 -f m4v"));
