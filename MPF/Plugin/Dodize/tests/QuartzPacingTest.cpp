@@ -126,6 +126,15 @@ class QuartzTest : public ::testing::Test {
             {MPF_PLUGINS::kEventDataTimestampTimeMicro, mediatest::UInt32(micro)}};
   }
   int Process(MPF::IBuffer* buffer) { return m_pacer->ProcessBuffer(nullptr, buffer); }
+  // Fixed 25 frames/s with timer-error compensation, from a fresh start.
+  void RestartAt25WithCompensation() {
+    m_pacer->Stop();
+    Set([](MPF::IObjectParams* p) {
+      p->SetDouble(MPF_PLUGINS::kParamQuartzFrameRate, 25);
+      p->SetUInt(MPF_PLUGINS::kParamQuartzTimerErrorCompensation, 1);
+    });
+    m_pacer->Run(1.0F);
+  }
   std::vector<long long> Sleeps() {
     std::lock_guard<std::mutex> lock(m_sleepMutex);
     std::vector<long long> out;
@@ -262,12 +271,7 @@ TEST_F(QuartzTest, CompensationClockSteppingBackCountsAsNoTime) {
   } kCases[] = {{0, {80000}}, {-1, {80000}}, {-10000000, {80000}}, {1, {79999}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.step);
-    m_pacer->Stop();
-    Set([](MPF::IObjectParams* p) {
-      p->SetDouble(MPF_PLUGINS::kParamQuartzFrameRate, 25);
-      p->SetUInt(MPF_PLUGINS::kParamQuartzTimerErrorCompensation, 1);
-    });
-    m_pacer->Run(1.0F);
+    RestartAt25WithCompensation();
     m_clock->m_time = 1000ULL * 10000000;  // 1000 s: room to step back
     Process(Frame({}).RawPtr());
     m_clock->m_time += static_cast<unsigned long long>(c.step);
@@ -549,12 +553,7 @@ TEST_F(QuartzTest, ExactlyMinus100msOfBalanceStays) {
   } kCases[] = {{1800000, {20000}}, {1810000, {40000, 40000, 40000}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.late);
-    m_pacer->Stop();
-    Set([](MPF::IObjectParams* p) {
-      p->SetDouble(MPF_PLUGINS::kParamQuartzFrameRate, 25);
-      p->SetUInt(MPF_PLUGINS::kParamQuartzTimerErrorCompensation, 1);
-    });
-    m_pacer->Run(1.0F);
+    RestartAt25WithCompensation();
     Process(Frame({}).RawPtr());
     m_clock->m_time += c.late;
     for (int i = 0; i < 4; ++i) Process(Frame({}).RawPtr());

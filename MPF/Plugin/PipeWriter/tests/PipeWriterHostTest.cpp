@@ -144,6 +144,14 @@ class PipeWriterTest : public ::testing::Test {
     return m_source->Send(buffer.RawPtr());
   }
 
+  // A sink registered for the writing-error event; the test unregisters it.
+  RkAutoRef<SdkTest::TestEventSink> ErrorEvents() {
+    RkAutoRef<SdkTest::TestEventSink> sink(new SdkTest::TestEventSink, 0);
+    PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())
+        ->RegisterForEvent(sink.RawPtr(), MPF::MakeEvent(PW::PIPE_WRITING_ERROR_EVENT), nullptr);
+    return sink;
+  }
+
   static PluginHostTest::ScratchFramework* s_framework;
   Pipe m_pipe;
   RkAutoRef<IRkUnknown> m_writer;
@@ -195,9 +203,7 @@ TEST_F(PipeWriterTest, TheTwentySecondWaitingBufferFlushesTheQueue) {
 }
 
 TEST_F(PipeWriterTest, FailedWritesRaiseTheEventAtTheTwentyFirstAndTheReaderResynchronises) {
-  RkAutoRef<SdkTest::TestEventSink> sink(new SdkTest::TestEventSink, 0);
-  PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())
-      ->RegisterForEvent(sink.RawPtr(), MPF::MakeEvent(PW::PIPE_WRITING_ERROR_EVENT), nullptr);
+  RkAutoRef<SdkTest::TestEventSink> sink = ErrorEvents();
   // A reader that went away: every write fails with EPIPE, and the process lives on.
   Pipe gone;
   gone.CloseRead();
@@ -223,9 +229,7 @@ TEST_F(PipeWriterTest, FailedWritesRaiseTheEventAtTheTwentyFirstAndTheReaderResy
 // quiet, the twenty-first raises the event once. Without delimiters no extra one follows a
 // failure.
 TEST_F(PipeWriterTest, FailuresCountFromTheLastSuccessAndTheLastEvent) {
-  RkAutoRef<SdkTest::TestEventSink> sink(new SdkTest::TestEventSink, 0);
-  PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())
-      ->RegisterForEvent(sink.RawPtr(), MPF::MakeEvent(PW::PIPE_WRITING_ERROR_EVENT), nullptr);
+  RkAutoRef<SdkTest::TestEventSink> sink = ErrorEvents();
   Pipe gone;
   gone.CloseRead();
   const auto fail = [&](int times) {

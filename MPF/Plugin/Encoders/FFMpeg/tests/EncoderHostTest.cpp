@@ -96,6 +96,14 @@ class AvEncoderTest : public ::testing::Test {
     params->EndParams();
   }
 
+  // AAC of 8 kHz mono 16-bit PCM at 32 kbit/s.
+  void SetAacMono8k() {
+    SetInts({{MPF_PLUGINS::_PARAM_FFMPEG_CODEC_ID, ENC::kOldCodecIdAac},
+             {MPF_PLUGINS::_PARAM_AUDIO_CHANNEL_NUMBER, 1},
+             {MPF_PLUGINS::_PARAM_AUDIO_SAMPLE_RATE, 8000},
+             {MPF_PLUGINS::_PARAM_AUDIO_BITRATE, 32000}});
+  }
+
   RkAutoRef<MPF::IMemoryAllocator> m_allocator;
   RkAutoRef<IRkUnknown> m_encoder;
   RkAutoRef<mediatest::Feeder> m_feeder;
@@ -305,10 +313,7 @@ TEST_F(AvEncoderTest, UnknownCodecFailsAtTheFirstBuffer) {
 
 // 8 kHz mono 16-bit PCM becomes AAC, one output buffer per coded frame; a remainder waits.
 TEST_F(AvEncoderTest, AudioBecomesAacFrames) {
-  SetInts({{MPF_PLUGINS::_PARAM_FFMPEG_CODEC_ID, ENC::kOldCodecIdAac},
-           {MPF_PLUGINS::_PARAM_AUDIO_CHANNEL_NUMBER, 1},
-           {MPF_PLUGINS::_PARAM_AUDIO_SAMPLE_RATE, 8000},
-           {MPF_PLUGINS::_PARAM_AUDIO_BITRATE, 32000}});
+  SetAacMono8k();
   Run();
   std::vector<unsigned char> pcm;
   for (int i = 0; i < 8000; ++i) {
@@ -347,10 +352,7 @@ TEST_F(AvEncoderTest, AudioBecomesAacFrames) {
 
 // PCM of exactly whole frames codes all of them at once: none waits for more input.
 TEST_F(AvEncoderTest, WholeAudioFramesGoWithoutWaiting) {
-  SetInts({{MPF_PLUGINS::_PARAM_FFMPEG_CODEC_ID, ENC::kOldCodecIdAac},
-           {MPF_PLUGINS::_PARAM_AUDIO_CHANNEL_NUMBER, 1},
-           {MPF_PLUGINS::_PARAM_AUDIO_SAMPLE_RATE, 8000},
-           {MPF_PLUGINS::_PARAM_AUDIO_BITRATE, 32000}});
+  SetAacMono8k();
   Run();
   // 2,048 bytes a frame; the encoder's look-ahead keeps one frame back.
   const struct {
