@@ -261,6 +261,8 @@ TEST_F(PipeWriterTest, FailuresCountFromTheLastSuccessAndTheLastEvent) {
   EXPECT_TRUE(ReadPipe(m_pipe.fds[0], 1, 200).empty());
   fail(20);
   EXPECT_EQ(sink->Events().size(), 2u);
+  // Back on the readable pipe before the dead one closes: the writer is done with it.
+  succeed({2});
   PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())->UnregisterForAllEvents(sink.RawPtr());
 }
 
