@@ -273,14 +273,17 @@ TEST_F(PipeWriterTest, NalUnitSeparationWritesParameterSetsAsPackets) {
   // One unit: the buffer whole, through the last-unit rule.
   const Bytes single = Cat({kStartCode, kIdr});
   Send(single);
-  // SPS and PPS as packets without their start codes; the picture keeps its start code.
+  // SPS and PPS without their start codes; the picture keeps its start code. The SPS is a
+  // packet; the PPS carries no stream information of its own, so it is delimited as a frame.
   Send(Cat({kStartCode, kSps, kStartCode, kPps, kStartCode, kIdr}));
   // A 3-byte start code at the very start: the piece reads nothing before the data.
   Send(Cat({{0, 0, 1}, kPps, kStartCode, kIdr}));
-  const Bytes expected = Cat({single, kFrame, kSps, kPacket, kPps, kPacket, kStartCode, kIdr, kFrame, kPps,
-                              kPacket, kStartCode, kIdr, kFrame});
-  const Bytes got = ReadPipe(m_pipe.fds[0], expected.size());
-  EXPECT_EQ(testing::PrintToString(got), testing::PrintToString(expected));
+  // A zero byte ahead of the last unit's 4-byte start code: both are skipped with it.
+  Send(Cat({kStartCode, kPps, {0}, kStartCode, kIdr}));
+  const Bytes expected = Cat({single, kFrame, kSps, kPacket, kPps, kFrame, kStartCode, kIdr, kFrame, kPps,
+                              kFrame, kStartCode, kIdr, kFrame, kPps, kFrame, kIdr, kFrame});
+  // Compared whole: GoogleTest prints only the first 32 bytes of each.
+  EXPECT_EQ(ReadPipe(m_pipe.fds[0], expected.size()), expected);
   EXPECT_TRUE(ReadPipe(m_pipe.fds[0], 1, 200).empty());
 }
 
