@@ -81,6 +81,9 @@ TEST(DecoderFFmpegTest, MuLawBecomesLittleEndianPcm) {
   std::vector<unsigned char> audio(160, 0x55), pcm(320);
   EXPECT_EQ(decoder.DecodeFrame(audio.data(), 160, pcm.data(), 320), 320);
   EXPECT_EQ(decoder.DecodeFrame(audio.data(), 160, pcm.data(), 319), -2);
+  // PCM of 2^31 bytes has no length the answer can carry: refused before a byte is read or
+  // written, whatever the caller claims its buffers hold.
+  EXPECT_EQ(decoder.DecodeFrame(audio.data(), 0x40000000u, pcm.data(), 0xFFFFFFFFu), -2);
 }
 
 TEST(DecoderFFmpegTest, LockCallbackTakesOneRecursiveLock) {
