@@ -292,6 +292,34 @@ TEST(MetaDataParserTest, RawSectionsAndTheCapacityBound) {
   EXPECT_EQ(parser.GetDrawingData(), nullptr);
 }
 
+// The longest section, 65,535 bytes (zeros, so that the escaped block stays within its length
+// limit), is kept whole.
+TEST(MetaDataParserTest, ASectionOfTheLargestLengthIsKept) {
+  Frame frame(Block("VRNO", Section(1460, Bytes(65535, 0))));
+  MetaDataParser parser;
+  ASSERT_TRUE(parser.SetData(frame.Data(), frame.Size()));
+  ASSERT_TRUE(parser.HasDrawingData());
+  int length = 0;
+  ASSERT_TRUE(parser.GetDrawingDataRaw(nullptr, &length));
+  EXPECT_EQ(length, 65535);
+}
+
+// "VRNO" in the last four bytes of a frame starts no block: the good block before it decides.
+TEST(MetaDataParserTest, MagicInTheLastFourBytesIsNoBlock) {
+  Bytes bytes = TimestampBlock(5);
+  Append(bytes, Text("VRNO"));
+  Frame frame(bytes);
+  MetaDataParser parser;
+  EXPECT_TRUE(parser.SetData(frame.Data(), frame.Size()));
+  timeval time{};
+  ASSERT_TRUE(parser.GetTimestamp(false, &time, nullptr, nullptr, nullptr));
+  EXPECT_EQ(time.tv_sec, 5);
+  // One byte more and it is a (broken) block, which decides the result.
+  Append(bytes, Hex("00"));
+  Frame longer(bytes);
+  EXPECT_FALSE(parser.SetData(longer.Data(), longer.Size()));
+}
+
 TEST(MetaDataParserTest, WithoutItsPrivateObjectEveryOperationFails) {
   detail::g_failPrivateAllocations = 1;
   MetaDataParser parser;

@@ -82,6 +82,9 @@ TEST(DecoderFFmpegTest, MuLawBecomesLittleEndianPcm) {
   std::vector<unsigned char> audio(160, 0x55), pcm(320);
   EXPECT_EQ(decoder.DecodeFrame(audio.data(), 160, pcm.data(), 320), 320);
   EXPECT_EQ(decoder.DecodeFrame(audio.data(), 160, pcm.data(), 319), -2);
+  // PCM of 2^31 bytes has no length the answer can carry: refused before a byte is read or
+  // written, whatever the caller claims its buffers hold.
+  EXPECT_EQ(decoder.DecodeFrame(audio.data(), 0x40000000u, pcm.data(), 0xFFFFFFFFu), -2);
 }
 
 TEST(DecoderFFmpegTest, LockCallbackTakesOneRecursiveLock) {
@@ -280,6 +283,52 @@ TEST_F(DecoderStreamTest, SizeChangeRebuildsTheConversion) {
   const std::vector<std::string> got = DecodeAll(decoder, units, 320 * 240 * 3 / 2);
   EXPECT_EQ(got, expected);
   EXPECT_EQ(decoder.m_width, 176u);
+}
+
+// A change in one axis only, or in the pixel format only, rebuilds the conversion too: every
+// picture of the joined streams equals the picture that a fresh decoder gives for its part. The
+// sizes grow: a conversion left at the smaller size would leave part of each plane unwritten.
+TEST_F(DecoderStreamTest, OneAxisOrFormatChangeRebuildsTheConversion) {
+  const struct {
+    const char* what;
+    const char* firstSize;
+    const char* secondSize;
+    const char* firstCodec;
+    const char* secondCodec;
+    _MEDIA_TYPE type;
+    const char* extension;
+    std::vector<avtest::Bytes> (*cut)(const avtest::Bytes&);
+  } kCases[] = {
+      {"width only, growing", "176x144", "320x144", "-c:v mpeg4 -f m4v", "-c:v mpeg4 -f m4v",
+       MEDIA_TYPE_MPEG4, "m4v", avtest::CutMpeg4},
+      {"height only, growing", "176x96", "176x144", "-c:v mpeg4 -f m4v", "-c:v mpeg4 -f m4v",
+       MEDIA_TYPE_MPEG4, "m4v", avtest::CutMpeg4},
+      {"format only", "176x144", "176x144", "-c:v mjpeg -pix_fmt yuvj420p -f mjpeg",
+       "-c:v mjpeg -pix_fmt yuvj422p -f mjpeg", MEDIA_TYPE_MJPEG, "mjpeg", avtest::CutMjpeg},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string first = m_dir.Path(std::string("f1.") + c.extension);
+    const std::string second = m_dir.Path(std::string("f2.") + c.extension);
+    ASSERT_TRUE(avtest::MakeStream(first, c.firstSize, 2, c.firstCodec));
+    ASSERT_TRUE(avtest::MakeStream(second, c.secondSize, 2, c.secondCodec));
+    const std::vector<avtest::Bytes> head = c.cut(avtest::ReadFile(first));
+    const std::vector<avtest::Bytes> tail = c.cut(avtest::ReadFile(second));
+    const unsigned int outSize = 320 * 144 * 2;
+    std::vector<std::string> expected;
+    for (const std::vector<avtest::Bytes>* part : {&head, &tail}) {
+      DecoderFFmpeg alone;
+      ASSERT_EQ(alone.Open(c.type), 0);
+      const std::vector<std::string> sums = DecodeAll(alone, *part, outSize);
+      ASSERT_EQ(sums.size(), 2u);
+      expected.insert(expected.end(), sums.begin(), sums.end());
+    }
+    std::vector<avtest::Bytes> joined = head;
+    joined.insert(joined.end(), tail.begin(), tail.end());
+    DecoderFFmpeg decoder;
+    ASSERT_EQ(decoder.Open(c.type), 0);
+    EXPECT_EQ(DecodeAll(decoder, joined, outSize), expected);
+  }
 }
 
 TEST_F(DecoderStreamTest, KeyPicturesOnlyWhenAsked) {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -68,7 +69,9 @@ std::string SolidPng(const char* name, QColor colour, int w, int h) {
 TEST(DataMixerTest, RoundTripKeepsPicturesWithinTwoLevels) {
   // Odd sizes go through copies of the chroma planes; the exact blocks make a write past
   // the planes visible to AddressSanitizer.
-  const struct { unsigned int w, h; } kSizes[] = {{704, 480}, {352, 240}, {2, 2}, {7, 5}, {1, 1}, {5, 2}};
+  const struct {
+    unsigned int w, h;
+  } kSizes[] = {{704, 480}, {352, 240}, {2, 2}, {7, 5}, {1, 1}, {5, 2}, {16, 1}, {1, 16}};
   for (const auto& s : kSizes) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     Picture picture(s.w, s.h);
@@ -221,6 +224,44 @@ TEST(DataMixerTest, ResizeWritesPackedRowsOfTheNewSize) {
   yuv.ResizeFrame(30, 20);
   yuv.Finish();
   EXPECT_NEAR(picture.bytes[0], 70, 2);
+}
+
+// A resize in one axis only: each new pixel is the old one under its centre, column and row
+// each from its own axis. Pixels carry their old column in red and their old row in green.
+TEST(DataMixerTest, ResizeInOneAxisTakesEachPixelFromItsOwnAxis) {
+  const unsigned int w = 8, h = 6;
+  const struct {
+    unsigned int w, h;
+    std::vector<unsigned char> columns, rows;
+  } kCases[] = {
+      {4, 6, {1, 3, 5, 7}, {0, 1, 2, 3, 4, 5}},
+      {8, 3, {0, 1, 2, 3, 4, 5, 6, 7}, {1, 3, 5}},
+      {16, 6, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7}, {0, 1, 2, 3, 4, 5}},
+      {8, 9, {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 1, 2, 3, 3, 4, 5, 5}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    std::vector<unsigned char> rgb(static_cast<size_t>(std::max(w, c.w)) * std::max(h, c.h) * 3, 0xEE);
+    for (unsigned int y = 0; y < h; ++y)
+      for (unsigned int x = 0; x < w; ++x) {
+        unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+        p[0] = static_cast<unsigned char>(x);
+        p[1] = static_cast<unsigned char>(y);
+        p[2] = 9;
+      }
+    DataMixer mixer(false);
+    mixer.Initialize(rgb.data(), w, h, DATA_MIXER::DATA_MIXER_COLOR_RGB);
+    mixer.ResizeFrame(c.w, c.h);
+    EXPECT_EQ(mixer.Width(), c.w);
+    EXPECT_EQ(mixer.Height(), c.h);
+    mixer.Finish();
+    for (unsigned int y = 0; y < c.h; ++y)
+      for (unsigned int x = 0; x < c.w; ++x) {
+        const unsigned char* p = &rgb[(static_cast<size_t>(y) * c.w + x) * 3];
+        EXPECT_EQ(p[0], c.columns[x]) << x << "," << y;
+        EXPECT_EQ(p[1], c.rows[y]) << x << "," << y;
+      }
+  }
 }
 
 TEST(DataMixerTest, TextNeedsAnApplicationAndDrawsOnItsBox) {

@@ -108,6 +108,15 @@ TEST_F(MemoryManagerTest, FreeRefusesForeignBlocksAndInvalidSizes) {
   RK_BASE::RkException e = Raised([&] { m_manager->Free(&local, 256); });
   EXPECT_EQ(e.GetErrorId(), MPF::F_INVALID_ARGUMENT);
   EXPECT_STREQ(e.GetMsg(), "MemoryManager::Free: No memory pool can be found for size 256.");
+  // The first byte past a slab is no block of it; the slab's last block is.
+  unsigned char* first = static_cast<unsigned char*>(m_manager->Allocate(256, 0, nullptr));
+  e = Raised([&] { m_manager->Free(first + kSlab, 256); });
+  EXPECT_EQ(e.GetErrorId(), MPF::F_INVALID_ARGUMENT);
+  std::vector<void*> blocks;
+  for (unsigned i = 1; i < kSlab / 256; ++i) blocks.push_back(m_manager->Allocate(256, 0, nullptr));
+  ASSERT_EQ(blocks.back(), first + kSlab - 256);
+  for (void* b : blocks) m_manager->Free(b, 256);
+  m_manager->Free(first, 256);
   void* block = m_manager->Allocate(10, 0, nullptr);
   e = Raised([&] { m_manager->Free(block, 0x80000001u); });
   EXPECT_STREQ(e.GetMsg(), "MemoryManager::Free: Invalid size argument. size = 2147483649.");

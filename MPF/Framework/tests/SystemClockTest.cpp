@@ -64,6 +64,27 @@ TEST_F(SystemClockTest, HoldsWhenTheTimeOfDayStepsBackAndJumpsWhenItStepsForward
   EXPECT_EQ(m_clock->GetTime(), first + 10000000ULL + 36000000000ULL);
 }
 
+// One tick of the time of day (a microsecond) back is a step back too: the time holds, and
+// the skew it left carries every later time, which then moves on tick by tick.
+TEST_F(SystemClockTest, OneTickBackHoldsAndTheSkewCarriesOn) {
+  static std::atomic<long long> micros{0};
+  micros = 3000000LL * 1000000 + 999999;
+  m_clock->SetTimeSource([] {
+    const long long now = micros.load();
+    return ACE_Time_Value(static_cast<time_t>(now / 1000000), static_cast<suseconds_t>(now % 1000000));
+  });
+  const unsigned long long first = m_clock->GetTime();
+  EXPECT_EQ(first, 3000000ULL * 10000000ULL + 9999990ULL);
+  const struct {
+    long long step;
+    unsigned long long after;
+  } kSteps[] = {{-1, 0}, {1, 10}, {1, 20}, {-1, 20}, {-1, 20}, {3, 50}};
+  for (const auto& s : kSteps) {
+    micros += s.step;
+    EXPECT_EQ(m_clock->GetTime(), first + s.after) << micros.load();
+  }
+}
+
 TEST_F(SystemClockTest, AStepBackIsLoggedWithItsDeltaAndSkew) {
   struct Capture : CountingSink {};
   m_clock->SetTimeSource(&FakeTime);

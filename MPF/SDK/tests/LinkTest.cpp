@@ -91,6 +91,9 @@ TEST(BaseLinkTest, RefusedConnectionsLeaveBothSidesAlone) {
                         owner.m_commandQueueLock, 1, MPF::FLOWMODEL_PUSH),
       0);
   auto empty = NewOutput(owner, {});
+  // Same class, another subclass; same subclass number, another class.
+  auto rawVideo = NewInput(owner, {{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_YV12}}, 1);
+  auto audioWithVideoSubclass = NewInput(owner, {{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_VIDEO_MPEG4}}, 1);
   const struct {
     const char* what;
     MPF::ILink* initiator;
@@ -100,6 +103,8 @@ TEST(BaseLinkTest, RefusedConnectionsLeaveBothSidesAlone) {
       {"receiver lists nothing", output.RawPtr(), nothing.RawPtr()},
       {"receiver built without types", output.RawPtr(), nullTypes.RawPtr()},
       {"initiator lists nothing", empty.RawPtr(), audioOnly.RawPtr()},
+      {"subclass differs", output.RawPtr(), rawVideo.RawPtr()},
+      {"class differs", output.RawPtr(), audioWithVideoSubclass.RawPtr()},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

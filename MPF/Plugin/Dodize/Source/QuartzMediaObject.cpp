@@ -450,7 +450,10 @@ void QuartzMediaObject::PaceFrameRate(MPF::IMetaData* metadata) {
     return;
   }
   if (m_timerErrorCompensation == 1) {
-    m_sleepBalance -= static_cast<double>(now - m_lastPacingTime) / 10000.0;
+    // A clock that stepped back counts as no time passed: the unsigned difference would be
+    // read as ages behind, and the frame would leave unpaced.
+    const unsigned long long elapsed = now >= m_lastPacingTime ? now - m_lastPacingTime : 0;
+    m_sleepBalance -= static_cast<double>(elapsed) / 10000.0;
   } else {
     m_sleepBalance -= m_lastTotalDelay;
   }

@@ -126,6 +126,15 @@ class QuartzTest : public ::testing::Test {
             {MPF_PLUGINS::kEventDataTimestampTimeMicro, mediatest::UInt32(micro)}};
   }
   int Process(MPF::IBuffer* buffer) { return m_pacer->ProcessBuffer(nullptr, buffer); }
+  // Fixed 25 frames/s with timer-error compensation, from a fresh start.
+  void RestartAt25WithCompensation() {
+    m_pacer->Stop();
+    Set([](MPF::IObjectParams* p) {
+      p->SetDouble(MPF_PLUGINS::kParamQuartzFrameRate, 25);
+      p->SetUInt(MPF_PLUGINS::kParamQuartzTimerErrorCompensation, 1);
+    });
+    m_pacer->Run(1.0F);
+  }
   std::vector<long long> Sleeps() {
     std::lock_guard<std::mutex> lock(m_sleepMutex);
     std::vector<long long> out;
@@ -227,6 +236,50 @@ TEST_F(QuartzTest, SyncWaitsForTheGroupsTime) {
   EXPECT_TRUE(Sleeps().empty());
 }
 
+// A frame due within 100 ms is waited for in one sleep and goes; a little more and the buffer
+// is given back after a 100 ms slice, to go on the next call after the rest.
+TEST_F(QuartzTest, SyncWaitsInOneSleepUpTo100ms) {
+  Set([](MPF::IObjectParams* p) { p->SetString(MPF_PLUGINS::kParamQuartzMode, "QUARTZ_MODE_SYNC", 0); });
+  m_pacer->JoinSyncGroup(m_group.RawPtr());
+  const struct {
+    unsigned ahead;
+    std::vector<int> results;
+    std::vector<long long> sleeps;
+  } kCases[] = {{99999, {1}, {99999}}, {100010, {0, 1}, {100000, 10}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.ahead);
+    unsigned seconds = 0, micro = 0;
+    m_group->GetSyncTime(&seconds, &micro);
+    const unsigned long long due = seconds * 1000000ULL + micro + c.ahead;
+    RkAutoRef<MPF::IBuffer> frame =
+        Frame(Stamp(static_cast<unsigned>(due / 1000000), static_cast<unsigned>(due % 1000000)));
+    std::vector<int> results;
+    for (size_t i = 0; i < c.results.size(); ++i) results.push_back(Process(frame.RawPtr()));
+    EXPECT_EQ(results, c.results);
+    const std::vector<long long> sleeps = Sleeps();
+    ASSERT_EQ(sleeps.size(), c.sleeps.size());
+    for (size_t i = 0; i < sleeps.size(); ++i) EXPECT_NEAR(sleeps[i], c.sleeps[i], 1) << i;
+  }
+}
+
+// The clock stepping back, by one tick or by far, counts as no time passed: the balance is
+// paid as if the clock had stood still, never read as a debt of ages to be forgotten.
+TEST_F(QuartzTest, CompensationClockSteppingBackCountsAsNoTime) {
+  const struct {
+    long long step;
+    std::vector<long long> sleeps;
+  } kCases[] = {{0, {80000}}, {-1, {80000}}, {-10000000, {80000}}, {1, {79999}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.step);
+    RestartAt25WithCompensation();
+    m_clock->m_time = 1000ULL * 10000000;  // 1000 s: room to step back
+    Process(Frame({}).RawPtr());
+    m_clock->m_time += static_cast<unsigned long long>(c.step);
+    Process(Frame({}).RawPtr());
+    EXPECT_EQ(Sleeps(), c.sleeps);
+  }
+}
+
 TEST_F(QuartzTest, AudioLiveSetsTheGroupsTimeOnce) {
   Set([](MPF::IObjectParams* p) {
     p->SetString(MPF_PLUGINS::kParamQuartzMode, "QUARTZ_MODE_AUDIO_LIVE", 0);
@@ -296,6 +349,39 @@ TEST_F(QuartzTest, StreamAnalysisRaisesFormatSizeAndBitRate) {
   EXPECT_GT(mediatest::AsUInt(bitRate[0].values.at(MPF_PLUGINS::kEventDataStreamInfoBitRate)), 0u);
   RkAutoRef<MPF::IMetaData> meta = As<MPF::IMetaData>(frame.RawPtr());
   EXPECT_EQ(mediatest::AsUInt(meta->GetVariant(MPF_PLUGINS::kEventDataStreamInfoFrameWidth)), 704u);
+}
+
+// A size change in one axis only is raised too, with both values, and written to the buffer.
+TEST_F(QuartzTest, OneAxisSizeChangeIsRaised) {
+  bool ok = false;
+  zttest::RunCommand("ffmpeg -hide_banner -version >/dev/null 2>&1", &ok);
+  if (!ok) GTEST_SKIP() << "ffmpeg is not installed: no test stream";
+  zttest::TempDir dir("quartz");
+  const unsigned kSizes[][2] = {{176, 144}, {176, 96}, {128, 96}};
+  for (const auto& size : kSizes) {
+    const std::string path = dir.Path("s.h264");
+    zttest::RunCommand("ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" +
+                           std::to_string(size[0]) + "x" + std::to_string(size[1]) +
+                           " -frames:v 1 -c:v libx264 -f h264 '" + path + "'",
+                       &ok);
+    ASSERT_TRUE(ok);
+    std::ifstream in(path, std::ios::binary);
+    RkAutoRef<MPF::IBuffer> frame = Frame({}, std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                                                         std::istreambuf_iterator<char>()));
+    m_pacer->PeekBuffer(nullptr, frame.RawPtr());
+    RkAutoRef<MPF::IMetaData> meta = As<MPF::IMetaData>(frame.RawPtr());
+    EXPECT_EQ(mediatest::AsUInt(meta->GetVariant(MPF_PLUGINS::kEventDataStreamInfoFrameWidth)), size[0]);
+    EXPECT_EQ(mediatest::AsUInt(meta->GetVariant(MPF_PLUGINS::kEventDataStreamInfoFrameHeight)), size[1]);
+  }
+  const std::vector<mediatest::Event> sizes = m_events->Of(Q::STREAM_INFO_VIDEO_DIMENSIONS);
+  ASSERT_EQ(sizes.size(), 3u);
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mediatest::AsUInt(sizes[i].values.at(MPF_PLUGINS::kEventDataStreamInfoFrameWidth)),
+              kSizes[i][0]);
+    EXPECT_EQ(mediatest::AsUInt(sizes[i].values.at(MPF_PLUGINS::kEventDataStreamInfoFrameHeight)),
+              kSizes[i][1]);
+  }
 }
 
 // Fed through its input link, whose depth the corrections read: the worker is held inside
@@ -408,6 +494,33 @@ TEST_F(QuartzQueueTest, LatencyAlarmAboveTheThreshold) {
               5.0 / 30, 1e-9);
 }
 
+// Minimum 3 queued. The first buffer leaves an empty queue (starved: event); the second, held
+// in its sleep while three more queue, leaves exactly 3 (primed: quiet); then depth 2 starves
+// again (event), depth 1 is priming again (quiet), depth 0 starves (event).
+TEST_F(QuartzQueueTest, AStarvedQueueMustPrimeAgain) {
+  Set([](MPF::IObjectParams* p) {
+    p->SetDouble(MPF_PLUGINS::kParamQuartzFrameRate, 25);
+    p->SetUInt(MPF_PLUGINS::kParamQuartzMinQueuedFrames, 3);
+  });
+  Hold(true);
+  ASSERT_TRUE(Write());
+  ASSERT_TRUE(m_events->WaitFor(Q::NEED_MORE_DATA_EVENT, 1, 10000));
+  ASSERT_TRUE(Write());
+  {
+    std::unique_lock<std::mutex> lock(m_sleepMutex);
+    ASSERT_TRUE(m_entered.wait_for(lock, std::chrono::seconds(10), [this] { return !m_sleeps.empty(); }));
+  }
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Write());
+  Hold(false);
+  ASSERT_EQ(m_sink->WaitFor(5, 10000).size(), 5u);
+  // The event follows the write: the last one may still be on its way.
+  m_events->WaitFor(Q::NEED_MORE_DATA_EVENT, 3, 2000);
+  std::vector<unsigned> depths;
+  for (const mediatest::Event& e : m_events->Of(Q::NEED_MORE_DATA_EVENT))
+    depths.push_back(mediatest::AsUInt(e.values.at(MPF_PLUGINS::kEventDataQuartzNumBuffersQueued)));
+  EXPECT_EQ(depths, (std::vector<unsigned>{0, 2, 0}));
+}
+
 // AUDIO_PLAYBACK waits for the group's time once, then lets everything through; its queue
 // event is the audio one.
 TEST_F(QuartzTest, AudioPlaybackWaitsForTheGroupOnce) {
@@ -440,12 +553,7 @@ TEST_F(QuartzTest, ExactlyMinus100msOfBalanceStays) {
   } kCases[] = {{1800000, {20000}}, {1810000, {40000, 40000, 40000}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.late);
-    m_pacer->Stop();
-    Set([](MPF::IObjectParams* p) {
-      p->SetDouble(MPF_PLUGINS::kParamQuartzFrameRate, 25);
-      p->SetUInt(MPF_PLUGINS::kParamQuartzTimerErrorCompensation, 1);
-    });
-    m_pacer->Run(1.0F);
+    RestartAt25WithCompensation();
     Process(Frame({}).RawPtr());
     m_clock->m_time += c.late;
     for (int i = 0; i < 4; ++i) Process(Frame({}).RawPtr());

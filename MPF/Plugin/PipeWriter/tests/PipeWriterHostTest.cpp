@@ -144,6 +144,14 @@ class PipeWriterTest : public ::testing::Test {
     return m_source->Send(buffer.RawPtr());
   }
 
+  // A sink registered for the writing-error event; the test unregisters it.
+  RkAutoRef<SdkTest::TestEventSink> ErrorEvents() {
+    RkAutoRef<SdkTest::TestEventSink> sink(new SdkTest::TestEventSink, 0);
+    PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())
+        ->RegisterForEvent(sink.RawPtr(), MPF::MakeEvent(PW::PIPE_WRITING_ERROR_EVENT), nullptr);
+    return sink;
+  }
+
   static PluginHostTest::ScratchFramework* s_framework;
   Pipe m_pipe;
   RkAutoRef<IRkUnknown> m_writer;
@@ -195,9 +203,7 @@ TEST_F(PipeWriterTest, TheTwentySecondWaitingBufferFlushesTheQueue) {
 }
 
 TEST_F(PipeWriterTest, FailedWritesRaiseTheEventAtTheTwentyFirstAndTheReaderResynchronises) {
-  RkAutoRef<SdkTest::TestEventSink> sink(new SdkTest::TestEventSink, 0);
-  PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())
-      ->RegisterForEvent(sink.RawPtr(), MPF::MakeEvent(PW::PIPE_WRITING_ERROR_EVENT), nullptr);
+  RkAutoRef<SdkTest::TestEventSink> sink = ErrorEvents();
   // A reader that went away: every write fails with EPIPE, and the process lives on.
   Pipe gone;
   gone.CloseRead();
@@ -218,6 +224,48 @@ TEST_F(PipeWriterTest, FailedWritesRaiseTheEventAtTheTwentyFirstAndTheReaderResy
   PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())->UnregisterForAllEvents(sink.RawPtr());
 }
 
+// Failures count from the last write that went through (the extra delimiter after a failure,
+// or the buffer itself when delimiters are off), and from the last event: twenty in a row stay
+// quiet, the twenty-first raises the event once. Without delimiters no extra one follows a
+// failure.
+TEST_F(PipeWriterTest, FailuresCountFromTheLastSuccessAndTheLastEvent) {
+  RkAutoRef<SdkTest::TestEventSink> sink = ErrorEvents();
+  Pipe gone;
+  gone.CloseRead();
+  const auto fail = [&](int times) {
+    PluginHostTest::SetParams(m_writer.RawPtr(), {{"pipe_fd", std::to_string(gone.fds[1])}});
+    for (int i = 0; i < times; ++i) Send({1});
+    // Written (and failed) before the handle changes again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  const auto succeed = [&](const Bytes& expected) {
+    PluginHostTest::SetParams(m_writer.RawPtr(), {{"pipe_fd", std::to_string(m_pipe.fds[1])}});
+    Send({2});
+    EXPECT_EQ(ReadPipe(m_pipe.fds[0], expected.size()), expected);
+  };
+  Enable(gone.fds[1]);
+  fail(20);
+  succeed(Cat({kFrame, {2}, kFrame}));
+  fail(20);
+  EXPECT_TRUE(sink->Events().empty());
+  fail(1);
+  EXPECT_TRUE(SdkTest::WaitFor([&] { return sink->Events().size() == 1; }));
+  fail(20);
+  EXPECT_EQ(sink->Events().size(), 1u);
+  fail(1);
+  EXPECT_TRUE(SdkTest::WaitFor([&] { return sink->Events().size() == 2; }));
+
+  PluginHostTest::SetParams(m_writer.RawPtr(), {{"pipe_deliminators_enabled", "0"}});
+  fail(1);
+  succeed({2});
+  EXPECT_TRUE(ReadPipe(m_pipe.fds[0], 1, 200).empty());
+  fail(20);
+  EXPECT_EQ(sink->Events().size(), 2u);
+  // Back on the readable pipe before the dead one closes: the writer is done with it.
+  succeed({2});
+  PluginHostTest::As<MPF::IMediaEvent>(m_writer.RawPtr())->UnregisterForAllEvents(sink.RawPtr());
+}
+
 TEST_F(PipeWriterTest, NalUnitSeparationWritesParameterSetsAsPackets) {
   Enable(m_pipe.fds[1], "1", "1");
   // No start code: nothing at all, not even a delimiter.
@@ -225,14 +273,17 @@ TEST_F(PipeWriterTest, NalUnitSeparationWritesParameterSetsAsPackets) {
   // One unit: the buffer whole, through the last-unit rule.
   const Bytes single = Cat({kStartCode, kIdr});
   Send(single);
-  // SPS and PPS as packets without their start codes; the picture keeps its start code.
+  // SPS and PPS without their start codes; the picture keeps its start code. The SPS is a
+  // packet; the PPS carries no stream information of its own, so it is delimited as a frame.
   Send(Cat({kStartCode, kSps, kStartCode, kPps, kStartCode, kIdr}));
   // A 3-byte start code at the very start: the piece reads nothing before the data.
   Send(Cat({{0, 0, 1}, kPps, kStartCode, kIdr}));
-  const Bytes expected = Cat({single, kFrame, kSps, kPacket, kPps, kPacket, kStartCode, kIdr, kFrame, kPps,
-                              kPacket, kStartCode, kIdr, kFrame});
-  const Bytes got = ReadPipe(m_pipe.fds[0], expected.size());
-  EXPECT_EQ(testing::PrintToString(got), testing::PrintToString(expected));
+  // A zero byte ahead of the last unit's 4-byte start code: both are skipped with it.
+  Send(Cat({kStartCode, kPps, {0}, kStartCode, kIdr}));
+  const Bytes expected = Cat({single, kFrame, kSps, kPacket, kPps, kFrame, kStartCode, kIdr, kFrame, kPps,
+                              kFrame, kStartCode, kIdr, kFrame, kPps, kFrame, kIdr, kFrame});
+  // Compared whole: GoogleTest prints only the first 32 bytes of each.
+  EXPECT_EQ(ReadPipe(m_pipe.fds[0], expected.size()), expected);
   EXPECT_TRUE(ReadPipe(m_pipe.fds[0], 1, 200).empty());
 }
 

@@ -10,6 +10,10 @@
 #include "GlFrames.h"
 #include "GlTestSupport.h"
 
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -182,6 +186,69 @@ TEST_F(GlDeviceTest, FramesThatDoNotHoldTheirSizeAreReleasedUnshown) {
   const std::vector<std::string> failures = GlTest::CheckPicture(capture, *s_bars, {40, 30}, true, 6);
   if (!failures.empty()) capture.SavePng(std::string(ZT_GL_SCRATCH) + "/device-after-bad.png");
   EXPECT_TRUE(failures.empty()) << Join(failures);
+}
+
+// The largest rectangle texture the display's GL takes, asked in a context of the test's own.
+GLint MaxRectangleTextureSize(Display* display) {
+  int attributes[] = {GLX_RGBA, None};
+  XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+  if (visual == nullptr) return 0;
+  XSetWindowAttributes set = {};
+  set.colormap = XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
+  const Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 1, 1, 0,
+                                      visual->depth, InputOutput, visual->visual, CWColormap, &set);
+  GLXContext context = glXCreateContext(display, visual, nullptr, True);
+  GLint size = 0;
+  if (context != nullptr && glXMakeCurrent(display, window, context)) {
+    glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE_ARB, &size);
+    glXMakeCurrent(display, None, nullptr);
+  }
+  if (context != nullptr) glXDestroyContext(display, context);
+  XDestroyWindow(display, window);
+  XFreeColormap(display, set.colormap);
+  XFree(visual);
+  return size;
+}
+
+// A side one past the texture limit is released unshown, in either axis; a side at the limit is
+// shown (the picture leaves the bars), in either axis.
+TEST_F(GlDeviceTest, FramesAtTheTextureLimitShowAndOnePastAreReleased) {
+  const GLint limit = MaxRectangleTextureSize(m_display);
+  ASSERT_GT(limit, 2);
+  const Window parent = Parent(0, 640, 480);
+  m_device->StartUp();
+  m_device->CreateRenderer(0);
+  Layout(0, 0, parent, 40, 30);
+  // A grey picture of the size, holding exactly its planes.
+  const auto grey = [](int w, int h) {
+    RkAutoRef<TestFrame> frame(new TestFrame, 0);
+    frame->data.assign(static_cast<size_t>(w) * h + 2 * static_cast<size_t>(w / 2) * (h / 2), 128);
+    frame->SetSize(w, h);
+    return frame;
+  };
+  const auto released = [](TestFrame* frame) {
+    for (int i = 0; i < 100 && frame->Refs() != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return frame->Refs() == 0;
+  };
+  const struct {
+    int w, h;
+    bool shown;
+  } kCases[] = {{limit + 1, 2, false}, {2, limit + 1, false}, {limit, 2, true}, {2, limit, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    ASSERT_TRUE(ShowUntilMatch({{0, s_bars}}, parent, *s_bars, {40, 30}, "device-limit-bars.png").empty());
+    RkAutoRef<TestFrame> frame = grey(c.w, c.h);
+    m_device->RenderBuffer(0, frame.RawPtr());
+    EXPECT_TRUE(released(frame.RawPtr()));
+    bool left = false;
+    for (int attempt = 0; attempt < 20 && !left; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      left =
+          !GlTest::CheckPicture(GlTest::CaptureWindow(m_display, parent), *s_bars, {40, 30}, true, 6).empty();
+    }
+    EXPECT_EQ(left, c.shown);
+  }
 }
 
 TEST_F(GlDeviceTest, WithoutTheFragmentProgramTheScreenStaysUninitedAndFramesAreReleased) {

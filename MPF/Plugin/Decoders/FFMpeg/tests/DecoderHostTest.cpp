@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -221,6 +222,86 @@ TEST_F(AvDecoderStreamTest, FullHdFitsTheWorkerStackAndDefaultBuffers) {
   }
 }
 
+// Stream information counts only within the first 256 bytes of a buffer: a video object layer
+// whose start code ends on byte 256 opens the stream, one a byte further does not.
+TEST_F(AvDecoderStreamTest, StreamInformationCountsWithinTheFirst256Bytes) {
+  const std::string path = m_dir.Path("g.m4v");
+  ASSERT_TRUE(avtest::MakeStream(path, "176x144", 3, "-c:v mpeg4 -f m4v"));
+  const std::vector<std::string> expected = avtest::FrameMd5(path);
+  const std::vector<avtest::Bytes> units = avtest::CutMpeg4(avtest::ReadFile(path));
+  ASSERT_EQ(units.size(), 3u);
+  const avtest::Bytes layer = {0, 0, 1, 0x20};
+  const auto at = std::search(units[0].begin(), units[0].end(), layer.begin(), layer.end());
+  ASSERT_NE(at, units[0].end());
+  const size_t code = static_cast<size_t>(at - units[0].begin()) + 3;
+  ASSERT_LT(code + 8, 255u);
+  // User data ahead of the stream headers moves the layer's start code to `last`.
+  const auto shifted = [&](size_t last) {
+    avtest::Bytes padded = {0, 0, 1, 0xB2};
+    padded.resize(last - code, 'u');
+    std::vector<avtest::Bytes> moved = units;
+    moved[0].insert(moved[0].begin(), padded.begin(), padded.end());
+    return moved;
+  };
+  Run();
+  ASSERT_TRUE(Feed(shifted(256), MEDIA_PARSER::MEDIA_TYPE_MPEG4));
+  ASSERT_TRUE(Feed(shifted(255), MEDIA_PARSER::MEDIA_TYPE_MPEG4));
+  ASSERT_EQ(m_sink->WaitFor(3).size(), 3u);
+  const std::vector<mediatest::Received> got = m_sink->WaitFor(4, 300);
+  ASSERT_EQ(got.size(), 3u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(avtest::Md5(got[i].data.data(), got[i].data.size()), expected[i]) << i;
+  }
+}
+
+// A size change in one axis only is a new size: each raises the event with both values, and
+// every picture carries its own size. A buffer naming codec 0 keeps the running codec.
+TEST_F(AvDecoderStreamTest, OneAxisSizeChangesRaiseTheEvent) {
+  const char* const kSizes[] = {"176x144", "176x96", "128x96"};
+  const uint32_t kExpected[][2] = {{176, 144}, {176, 96}, {128, 96}};
+  Run();
+  for (size_t n = 0; n < 3; ++n) {
+    const std::string path = m_dir.Path("s" + std::to_string(n) + ".m4v");
+    ASSERT_TRUE(avtest::MakeStream(path, kSizes[n], 2, "-c:v mpeg4 -f m4v"));
+    const std::vector<avtest::Bytes> units = avtest::CutMpeg4(avtest::ReadFile(path));
+    ASSERT_TRUE(Feed({units[0]}, MEDIA_PARSER::MEDIA_TYPE_MPEG4));
+    ASSERT_TRUE(Feed({units.begin() + 1, units.end()}, 0));
+  }
+  const std::vector<mediatest::Received> got = m_sink->WaitFor(6);
+  ASSERT_EQ(got.size(), 6u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mediatest::AsUInt(got[i].meta.at(MPF_PLUGINS::kMetaDataFrameWidth)), kExpected[i / 2][0]);
+    EXPECT_EQ(mediatest::AsUInt(got[i].meta.at(MPF_PLUGINS::kMetaDataFrameHeight)), kExpected[i / 2][1]);
+    EXPECT_EQ(got[i].data.size(), kExpected[i / 2][0] * kExpected[i / 2][1] * 3 / 2);
+  }
+  const std::vector<mediatest::Event> sized = m_events->Of(DEC::FRAME_DIMENSIONS_CHANGED);
+  ASSERT_EQ(sized.size(), 3u);
+  for (size_t i = 0; i < sized.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(mediatest::AsUInt(sized[i].values.at(MPF_PLUGINS::kEventDataNewFrameWidth)), kExpected[i][0]);
+    EXPECT_EQ(mediatest::AsUInt(sized[i].values.at(MPF_PLUGINS::kEventDataNewFrameHeight)), kExpected[i][1]);
+  }
+}
+
+// A new codec closes the gate again: MPEG-4 pictures after H.264 wait for a video object layer,
+// and until then nothing is even tried (no lost frame).
+TEST_F(AvDecoderStreamTest, ACodecChangeClosesTheGate) {
+  const std::string h264 = m_dir.Path("k.h264"), mpeg4 = m_dir.Path("k.m4v");
+  ASSERT_TRUE(avtest::MakeStream(h264, "176x144", 3, "-c:v libx264 -bf 0 -f h264"));
+  ASSERT_TRUE(avtest::MakeStream(mpeg4, "176x144", 3, "-c:v mpeg4 -f m4v"));
+  const std::vector<avtest::Bytes> units = avtest::CutMpeg4(avtest::ReadFile(mpeg4));
+  ASSERT_EQ(units.size(), 3u);
+  Run();
+  ASSERT_TRUE(Feed(avtest::CutH264(avtest::ReadFile(h264)), MEDIA_PARSER::MEDIA_TYPE_H264));
+  ASSERT_EQ(m_sink->WaitFor(3).size(), 3u);
+  ASSERT_TRUE(Feed({units.begin() + 1, units.end()}, MEDIA_PARSER::MEDIA_TYPE_MPEG4));
+  ASSERT_TRUE(Feed(units, MEDIA_PARSER::MEDIA_TYPE_MPEG4));
+  ASSERT_EQ(m_sink->WaitFor(6).size(), 6u);
+  EXPECT_EQ(m_sink->WaitFor(7, 300).size(), 6u);
+  EXPECT_TRUE(m_events->Of(DEC::FRAME_LOST_EVENT).empty());
+}
+
 TEST_F(AvDecoderStreamTest, TooSmallOutputRaisesTheNeededSize) {
   const std::string path = m_dir.Path("c.m4v");
   ASSERT_TRUE(avtest::MakeStream(path, "352x240", 3, "-c:v mpeg4 -f m4v"));
@@ -271,6 +352,26 @@ TEST_F(AvDecoderTest, MuLawBecomesPcmUpToTheUserData) {
   }
   EXPECT_EQ(got[0].meta.count(MPF_PLUGINS::kMetaDataFrameWidth), 0u);
   EXPECT_TRUE(m_events->Events().empty());
+
+  // An offset at or past the end of the buffer: all of it is sound. At 0 nothing is, and the
+  // buffer is a lost frame.
+  const struct {
+    uint32_t offset;
+    size_t pcmBytes;
+  } kOffsets[] = {{199, 398}, {200, 400}, {201, 400}, {1000, 400}, {0, 0}};
+  size_t written = 1;
+  for (const auto& c : kOffsets) {
+    SCOPED_TRACE(c.offset);
+    ASSERT_TRUE(m_feeder->Write(
+        audio, {{MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(MEDIA_PARSER::MEDIA_TYPE_PCM_MULAW)},
+                {MPF_PLUGINS::kMetaDataUserDataOffset, mediatest::UInt32(c.offset)}}));
+    if (c.pcmBytes == 0) continue;
+    const std::vector<mediatest::Received> more = m_sink->WaitFor(++written);
+    ASSERT_EQ(more.size(), written);
+    EXPECT_EQ(more.back().data.size(), c.pcmBytes);
+  }
+  ASSERT_TRUE(m_events->WaitFor(DEC::FRAME_LOST_EVENT, 1));
+  EXPECT_EQ(m_sink->Count(), written);
 }
 
 // MPEG-1 is named by the parser but never decoded: the buffer fails with -22, and later

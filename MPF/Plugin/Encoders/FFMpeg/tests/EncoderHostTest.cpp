@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +96,14 @@ class AvEncoderTest : public ::testing::Test {
     params->EndParams();
   }
 
+  // AAC of 8 kHz mono 16-bit PCM at 32 kbit/s.
+  void SetAacMono8k() {
+    SetInts({{MPF_PLUGINS::_PARAM_FFMPEG_CODEC_ID, ENC::kOldCodecIdAac},
+             {MPF_PLUGINS::_PARAM_AUDIO_CHANNEL_NUMBER, 1},
+             {MPF_PLUGINS::_PARAM_AUDIO_SAMPLE_RATE, 8000},
+             {MPF_PLUGINS::_PARAM_AUDIO_BITRATE, 32000}});
+  }
+
   RkAutoRef<MPF::IMemoryAllocator> m_allocator;
   RkAutoRef<IRkUnknown> m_encoder;
   RkAutoRef<mediatest::Feeder> m_feeder;
@@ -117,6 +127,40 @@ RK_BASE::_RK_VARIANT Int(int v) {
   r.type = RK_BASE::RKVARTYPE_INT;
   r.value.i = v;
   return r;
+}
+
+// The coded frames one after the other, as a file ffprobe and ffmpeg read.
+std::string WriteStream(const std::string& path, const std::vector<mediatest::Received>& got) {
+  std::ofstream out(path, std::ios::binary);
+  for (const auto& b : got)
+    out.write(reinterpret_cast<const char*>(b.data.data()), static_cast<std::streamsize>(b.data.size()));
+  return path;
+}
+
+// AAC frames wrapped in ADTS headers (LC, 8 kHz, mono) and decoded by ffmpeg into 16-bit samples.
+std::vector<int16_t> DecodeAac(const std::string& path, const std::vector<mediatest::Received>& frames) {
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (const auto& f : frames) {
+      const size_t length = f.data.size() + 7;
+      const unsigned char header[7] = {0xFF,
+                                       0xF1,
+                                       0x6C,
+                                       static_cast<unsigned char>(0x40 | (length >> 11)),
+                                       static_cast<unsigned char>((length >> 3) & 0xFF),
+                                       static_cast<unsigned char>(((length & 7) << 5) | 0x1F),
+                                       0xFC};
+      out.write(reinterpret_cast<const char*>(header), sizeof header);
+      out.write(reinterpret_cast<const char*>(f.data.data()), static_cast<std::streamsize>(f.data.size()));
+    }
+  }
+  bool ran = false;
+  const std::string pcm = zttest::RunCommand("ffmpeg -v error -f aac -i " + path + " -f s16le -ac 1 -", &ran);
+  std::vector<int16_t> samples(pcm.size() / 2);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(static_cast<unsigned char>(pcm[2 * i]) |
+                                      (static_cast<unsigned char>(pcm[2 * i + 1]) << 8));
+  return ran ? samples : std::vector<int16_t>{};
 }
 
 // The encoder shares the decoder's plug-in uuid: both load and both make their objects.
@@ -145,12 +189,7 @@ TEST_F(AvEncoderTest, VideoAtTheDefaultsIsMpeg4) {
   }
   const auto got = m_sink->WaitFor(kFrames, 10000);
   ASSERT_EQ(got.size(), static_cast<size_t>(kFrames));
-  const std::string path = m_dir.Path("out.m4v");
-  {
-    std::ofstream out(path, std::ios::binary);
-    for (const auto& b : got)
-      out.write(reinterpret_cast<const char*>(b.data.data()), static_cast<std::streamsize>(b.data.size()));
-  }
+  const std::string path = WriteStream(m_dir.Path("out.m4v"), got);
   for (size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(got[i].meta.at(MPF_PLUGINS::kEventDataTimestampTime).value.i, static_cast<int>(i));
   bool ran = false;
@@ -169,6 +208,79 @@ TEST_F(AvEncoderTest, VideoAtTheDefaultsIsMpeg4) {
   const std::string rate =
       zttest::RunCommand("ffprobe -v error -show_entries stream=r_frame_rate -of csv=p=0 " + path, &ran);
   EXPECT_EQ(rate, "20/1\n");
+}
+
+// A picture one byte short of width x height x 3/2 is dropped; one of exactly that size or
+// longer is coded. Each plane is read where it lies: Y (its two halves apart), then U, then V.
+TEST_F(AvEncoderTest, PictureSizeBoundAndPlanesDecodeBack) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  constexpr int kW = 64, kH = 48;
+  constexpr size_t kLuma = kW * kH, kSize = kLuma * 3 / 2;
+  std::vector<unsigned char> flat(kSize + 1);
+  for (size_t i = 0; i < kLuma; ++i) flat[i] = i % kW < kW / 2 ? 50 : 200;
+  std::fill(flat.begin() + kLuma, flat.begin() + kLuma + kLuma / 4, 90);
+  std::fill(flat.begin() + kLuma + kLuma / 4, flat.end(), 170);
+  SetInts({{MPF_PLUGINS::_PARAM_FFMPEG_BIT_RATE, 2000000}}, static_cast<unsigned>(kSize));
+  Run();
+  const size_t kLengths[] = {kSize - 1, kSize, kSize + 1, kSize - 1, kSize};
+  for (size_t n = 0; n < std::size(kLengths); ++n) {
+    ASSERT_TRUE(m_feeder->Write(flat.data(), kLengths[n],
+                                {{MPF_PLUGINS::kMetaDataFrameWidth, Int(kW)},
+                                 {MPF_PLUGINS::kMetaDataFrameHeight, Int(kH)},
+                                 {MPF_PLUGINS::kEventDataTimestampTime, Int(static_cast<int>(n))}}));
+  }
+  ASSERT_EQ(m_sink->WaitFor(3, 10000).size(), 3u);
+  const auto got = m_sink->WaitFor(4, 300);
+  ASSERT_EQ(got.size(), 3u);
+  const int kCoded[] = {1, 2, 4};
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i].meta.at(MPF_PLUGINS::kEventDataTimestampTime).value.i, kCoded[i]);
+
+  bool ran = false;
+  const std::string raw = zttest::RunCommand(
+      "ffmpeg -v error -i " + WriteStream(m_dir.Path("flat.m4v"), got) + " -f rawvideo -pix_fmt yuv420p -",
+      &ran);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(raw.size(), 3 * kSize);
+  // Lossy coding: each region's mean lands near what went in.
+  const auto mean = [&](size_t from, size_t count, size_t stride, size_t run) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t at = from; at < from + count; at += stride)
+      for (size_t k = 0; k < run; ++k, ++n) sum += static_cast<unsigned char>(raw[at + k]);
+    return sum / static_cast<double>(n);
+  };
+  for (size_t f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    const size_t base = f * kSize;
+    EXPECT_NEAR(mean(base, kLuma, kW, kW / 2 - 2), 50, 4);
+    EXPECT_NEAR(mean(base + kW / 2 + 2, kLuma, kW, kW / 2 - 2), 200, 4);
+    EXPECT_NEAR(mean(base + kLuma, kLuma / 4, 1, 1), 90, 4);
+    EXPECT_NEAR(mean(base + kLuma + kLuma / 4, kLuma / 4, 1, 1), 170, 4);
+  }
+}
+
+// A change in one axis only rebuilds the codec: the coded stream follows the new height, and
+// then the new width.
+TEST_F(AvEncoderTest, OneAxisSizeChangeRebuildsTheCodec) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg or ffprobe is not installed";
+  SetInts({}, 64 * 48 * 3 / 2);
+  Run();
+  const int kSizes[][2] = {{64, 48}, {64, 32}, {48, 32}};
+  for (int n = 0; n < 6; ++n) {
+    const int w = kSizes[n / 2][0], h = kSizes[n / 2][1];
+    ASSERT_TRUE(m_feeder->Write(Picture(w, h, n), {{MPF_PLUGINS::kMetaDataFrameWidth, Int(w)},
+                                                   {MPF_PLUGINS::kMetaDataFrameHeight, Int(h)}}));
+  }
+  const auto got = m_sink->WaitFor(6, 10000);
+  ASSERT_EQ(got.size(), 6u);
+  bool ran = false;
+  const std::string sizes =
+      zttest::RunCommand("ffprobe -v error -show_entries frame=width,height -of csv=p=0 " +
+                             WriteStream(m_dir.Path("sizes.m4v"), got),
+                         &ran);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(sizes, "64,48\n64,48\n64,32\n64,32\n48,32\n48,32\n");
 }
 
 // A refused coded frame waits and goes first; no picture is encoded twice or lost.
@@ -201,10 +313,7 @@ TEST_F(AvEncoderTest, UnknownCodecFailsAtTheFirstBuffer) {
 
 // 8 kHz mono 16-bit PCM becomes AAC, one output buffer per coded frame; a remainder waits.
 TEST_F(AvEncoderTest, AudioBecomesAacFrames) {
-  SetInts({{MPF_PLUGINS::_PARAM_FFMPEG_CODEC_ID, ENC::kOldCodecIdAac},
-           {MPF_PLUGINS::_PARAM_AUDIO_CHANNEL_NUMBER, 1},
-           {MPF_PLUGINS::_PARAM_AUDIO_SAMPLE_RATE, 8000},
-           {MPF_PLUGINS::_PARAM_AUDIO_BITRATE, 32000}});
+  SetAacMono8k();
   Run();
   std::vector<unsigned char> pcm;
   for (int i = 0; i < 8000; ++i) {
@@ -226,6 +335,34 @@ TEST_F(AvEncoderTest, AudioBecomesAacFrames) {
     EXPECT_GT(b.data.size(), 0u);
     EXPECT_LT(b.data.size(), 2048u);
     EXPECT_EQ(b.meta.at(MPF_PLUGINS::kEventDataTimestampTime).value.i, 1);
+  }
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed: the sound is not decoded back";
+  // Decoded back, the little-endian input is the same tone: its level and its crossings.
+  const std::vector<int16_t> decoded = DecodeAac(m_dir.Path("tone.aac"), got);
+  ASSERT_GT(decoded.size(), 4000u);
+  double power = 0;
+  int crossings = 0;
+  for (size_t i = 2000; i < 4000; ++i) {
+    power += static_cast<double>(decoded[i]) * decoded[i];
+    if ((decoded[i - 1] < 0) != (decoded[i] < 0)) ++crossings;
+  }
+  EXPECT_NEAR(std::sqrt(power / 2000), 8000 / std::sqrt(2.0), 800);
+  EXPECT_NEAR(crossings, 220, 10);  // 440 Hz over a quarter second
+}
+
+// PCM of exactly whole frames codes all of them at once: none waits for more input.
+TEST_F(AvEncoderTest, WholeAudioFramesGoWithoutWaiting) {
+  SetAacMono8k();
+  Run();
+  // 2,048 bytes a frame; the encoder's look-ahead keeps one frame back.
+  const struct {
+    size_t bytes;
+    size_t coded;
+  } kSteps[] = {{3 * 2048, 2}, {2047, 2}, {1, 3}};
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.bytes);
+    ASSERT_TRUE(m_feeder->Write(std::vector<unsigned char>(step.bytes, 0x10), {}));
+    EXPECT_EQ(m_sink->WaitFor(step.coded + 1, 500).size(), step.coded);
   }
 }
 

@@ -423,6 +423,23 @@ TEST_F(DataMixerTest, RescalesAndWritesTheNewSize) {
   EXPECT_EQ(rest, Bytes(picture.begin() + 126720, picture.end()));
 }
 
+// A target that differs in one axis only is a rescale too: both sizes go to the keys.
+TEST_F(DataMixerTest, ATargetDifferingInOneAxisRescales) {
+  Build();
+  Run();
+  const Bytes picture = MakePicture(64, 48);
+  const struct { int width, height; } kTargets[] = {{64, 24}, {32, 48}};
+  for (const auto& t : kTargets) {
+    SCOPED_TRACE(std::to_string(t.width) + "x" + std::to_string(t.height));
+    Set({{VarnoAPI::TARGET_WIDTH, t.width}, {VarnoAPI::TARGET_HEIGHT, t.height}});
+    const mediatest::Received out = Pass(picture, SizeMeta(64, 48));
+    for (const char* key : {MPF_PLUGINS::kMetaDataFrameWidth, MPF_PLUGINS::kMetaDataStreamInfoFrameWidth})
+      EXPECT_EQ(mediatest::AsUInt(out.meta.at(key)), static_cast<unsigned>(t.width));
+    for (const char* key : {MPF_PLUGINS::kMetaDataFrameHeight, MPF_PLUGINS::kMetaDataStreamInfoFrameHeight})
+      EXPECT_EQ(mediatest::AsUInt(out.meta.at(key)), static_cast<unsigned>(t.height));
+  }
+}
+
 // A PNG lands at its coordinates and opacity; one over half the frame is drawn at an eighth.
 TEST_F(DataMixerTest, PictureOverlayAtItsOpacityAndSize) {
   Build();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,6 +66,27 @@ TEST(StatCalcTest, BitSumWrapsIn32Bits) {
   Advance(500000);
   calc.DataReceived(1);
   EXPECT_EQ(calc.Bitrate(), 8u);
+}
+
+// Two samples at the same instant, or with the clock stepped back by one tick between them,
+// span nothing: no rates. One tick forward is a span.
+TEST(StatCalcTest, ClockStandingStillOrSteppingBackGivesNoRates) {
+  const struct {
+    long step;
+    double rate;
+    uint32_t bitrate;
+  } kCases[] = {{0, 0, 0}, {-1, 0, 0}, {1, 2e6, 16000000u}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.step);
+    g_now = {7, 500000};
+    ST::StatCalc calc(TestClock);
+    calc.DataReceived(1);
+    Advance(c.step);
+    calc.DataReceived(1);
+    EXPECT_EQ(calc.Count(), 2u);
+    EXPECT_DOUBLE_EQ(calc.DataRate(), c.rate);
+    EXPECT_EQ(calc.Bitrate(), c.bitrate);
+  }
 }
 
 const std::string kPluginFile = std::string(ZT_MEDIA_PLUGIN_DIR) + "/streamStatistics.so";
@@ -178,6 +201,98 @@ TEST_F(StatisticsTest, ReportsSizeAndRates) {
   ASSERT_EQ(m_feeder->Write(units[1], {{MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(6)}}), 1);
   EXPECT_EQ(m_events->Of(ST::STREAM_INFO_VIDEO_DIMENSIONS).size(), 2u);
   EXPECT_EQ(m_events->Of(ST::STREAM_INFO_FRAME_RATE).size(), 2u);
+}
+
+// The size comes from the stream information of MPEG-4 and of H.264 in both forms: with start
+// codes, and as bare units when the metadata says so.
+struct SizeCase {
+  const char* what;
+  int16_t codec;
+  int16_t byteStream;
+  const char* size;
+  uint32_t width;
+  uint32_t height;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) { *out << c.what; }
+
+class StatisticsSizeTest : public StatisticsTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(StatisticsSizeTest, FirstReportCarriesTheStreamSize) {
+  if (!avtest::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed: no test stream";
+  const SizeCase& c = GetParam();
+  zttest::TempDir dir("statistics");
+  const bool h264 = c.codec == MEDIA_PARSER::MEDIA_TYPE_H264;
+  const std::string path = dir.Path(h264 ? "f.h264" : "f.m4v");
+  ASSERT_TRUE(avtest::MakeStream(path, c.size, 1, h264 ? "-c:v libx264 -f h264" : "-c:v mpeg4 -f m4v"));
+  avtest::Bytes unit = (h264 ? avtest::CutH264 : avtest::CutMpeg4)(avtest::ReadFile(path))[0];
+  if (c.byteStream == 0) {
+    // The sequence parameter set alone, without its start code.
+    const std::vector<avtest::Unit> units = avtest::Units(unit);
+    ASSERT_GE(units.size(), 2u);
+    ASSERT_EQ(unit[units[0].header] & 0x1F, 7);
+    unit = avtest::Bytes(unit.begin() + static_cast<long>(units[0].header),
+                         unit.begin() + static_cast<long>(units[1].begin));
+  }
+  Set(1, 1);
+  ASSERT_EQ(
+      m_feeder->Write(unit, {{MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(c.codec)},
+                             {MPF_PLUGINS::kMetaDataH264ByteStreamFmt, mediatest::Int16(c.byteStream)}}),
+      1);
+  const std::vector<mediatest::Event> sizes = m_events->Of(ST::STREAM_INFO_VIDEO_DIMENSIONS);
+  ASSERT_EQ(sizes.size(), 1u);
+  EXPECT_EQ(mediatest::AsUInt(sizes[0].values.at(MPF_PLUGINS::kEventDataStreamInfoFrameWidth)), c.width);
+  EXPECT_EQ(mediatest::AsUInt(sizes[0].values.at(MPF_PLUGINS::kEventDataStreamInfoFrameHeight)), c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, StatisticsSizeTest,
+    ::testing::Values(SizeCase{"H264ByteStream", MEDIA_PARSER::MEDIA_TYPE_H264, 1, "176x96", 176, 96},
+                      SizeCase{"BareH264", MEDIA_PARSER::MEDIA_TYPE_H264, 0, "176x96", 176, 96},
+                      SizeCase{"Mpeg4", MEDIA_PARSER::MEDIA_TYPE_MPEG4, 1, "160x112", 160, 112}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.what); });
+
+// Reports come once more than the interval has passed since the last, in whole seconds of the
+// wall clock: with 1, the second report comes 2 seconds after a first made just after a
+// second began, never 1. Interval 0 reports nothing. Units the writer marks as not paceable
+// (parameter sets) are not counted: no rates come of them.
+TEST_F(StatisticsTest, IntervalIsStrictlyExceededAndUnpacedUnitsAreNotCounted) {
+  if (!avtest::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed: no test stream";
+  zttest::TempDir dir("statistics");
+  const std::string path = dir.Path("i.h264");
+  ASSERT_TRUE(avtest::MakeStream(path, "176x96", 1, "-c:v libx264 -f h264"));
+  const avtest::Bytes unit = avtest::CutH264(avtest::ReadFile(path))[0];
+  const std::map<std::string, RK_BASE::_RK_VARIANT> meta = {
+      {MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(MEDIA_PARSER::MEDIA_TYPE_H264)}};
+  const auto write = [&] {
+    RkAutoRef<MPF::IBuffer> buffer = m_feeder->Make(unit.data(), unit.size(), meta);
+    ASSERT_TRUE(buffer);
+    buffer->SetPaceable(0);
+    ASSERT_EQ(m_feeder->WriteBuffer(buffer.RawPtr(), nullptr), 1);
+  };
+  Set(1, 0);
+  for (int i = 0; i < 3; ++i) write();
+  EXPECT_TRUE(m_events->Events().empty());
+
+  Set(1, 1);
+  const time_t start = time(nullptr);
+  while (time(nullptr) == start) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto first = std::chrono::steady_clock::now();
+  write();
+  ASSERT_EQ(m_events->Of(ST::STREAM_INFO_VIDEO_DIMENSIONS).size(), 1u);
+  std::chrono::steady_clock::duration second{};
+  while (std::chrono::steady_clock::now() - first < std::chrono::milliseconds(2600)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    write();
+    if (m_events->Of(ST::STREAM_INFO_VIDEO_DIMENSIONS).size() == 2) {
+      second = std::chrono::steady_clock::now() - first;
+      break;
+    }
+  }
+  EXPECT_GE(second, std::chrono::milliseconds(1800));
+  EXPECT_LE(second, std::chrono::milliseconds(2400));
+  EXPECT_TRUE(m_events->Of(ST::STREAM_INFO_FRAME_RATE).empty());
+  EXPECT_TRUE(m_events->Of(ST::STREAM_INFO_BIT_RATE).empty());
 }
 
 TEST_F(StatisticsTest, AFailedWriteRaisesFrameLostAndRethrows) {
