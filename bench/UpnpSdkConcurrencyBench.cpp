@@ -81,6 +81,24 @@ class ServerProcess {
   }
   ~ServerProcess() { Stop(); }
   int Port() const { return m_port; }
+  /// Processor seconds the server has used so far (user and system).
+  double CpuSeconds() const {
+    FILE* f = std::fopen(("/proc/" + std::to_string(m_pid) + "/stat").c_str(), "r");
+    if (!f) return 0;
+    char text[1024] = {0};
+    size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = 0;
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const char* p = std::strrchr(text, ')');
+    unsigned long long utime = 0;
+    unsigned long long stime = 0;
+    // NOLINTNEXTLINE(cert-err34-c): the kernel writes this line.
+    if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) {
+      return 0;
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
 
  private:
   pid_t m_pid = -1;
@@ -134,6 +152,7 @@ bool RoundTrip(const sockaddr_in& server, const sockaddr_in* source, const std::
 
 struct Sample {
   double rate = 0;     // round trips per second
+  double cpuUs = 0;    // server processor time per round trip
   double p50Us = 0;    // median latency
   double p99Us = 0;    // 99th percentile
   long failures = 0;
@@ -164,7 +183,7 @@ bool HostInterface(std::string& name, in_addr& addr) {
   return found;
 }
 
-Sample Run(in_addr host, int port, int clients, bool manyAddresses, double seconds) {
+Sample Load(in_addr host, int port, int clients, bool manyAddresses, double seconds) {
   sockaddr_in server{};
   server.sin_family = AF_INET;
   server.sin_port = htons(static_cast<uint16_t>(port));
@@ -210,13 +229,22 @@ Sample Run(in_addr host, int port, int clients, bool manyAddresses, double secon
   return s;
 }
 
+Sample Run(in_addr host, const ServerProcess& server, int clients, bool manyAddresses, double seconds) {
+  const double cpuBefore = server.CpuSeconds();
+  Sample s = Load(host, server.Port(), clients, manyAddresses, seconds);
+  const double rounds = s.rate * seconds;
+  if (rounds > 0) s.cpuUs = (server.CpuSeconds() - cpuBefore) * 1e6 / rounds;
+  return s;
+}
+
 struct Side {
-  std::vector<double> rate, p50, p99;
+  std::vector<double> rate, p50, p99, cpu;
   long failures = 0;
   void Add(const Sample& s) {
     rate.push_back(s.rate);
     p50.push_back(s.p50Us);
     p99.push_back(s.p99Us);
+    cpu.push_back(s.cpuUs);
     failures += s.failures;
   }
 };
@@ -251,10 +279,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("servers on %s (%s); ", ifName.c_str(), hostText);
-  std::printf("%d samples of %.1f s per server and case, interleaved; latency in microseconds\n\n", samples,
+  std::printf("%d samples of %.1f s per server and case, interleaved; latency and server\n"
+              "processor time per round trip (cpu/rt) in microseconds\n\n", samples,
               seconds);
-  std::printf("%-9s %7s | %10s %8s %8s | %10s %8s %8s | %s\n", "addresses", "clients", "ours rt/s", "p50",
-              "p99", "pupnp rt/s", "p50", "p99", "rt/s ratio min/median/max");
+  std::printf("%-9s %7s | %10s %6s %6s %6s | %10s %6s %6s %6s | %s\n", "addresses", "clients", "ours rt/s",
+              "p50", "p99", "cpu/rt", "pupnp rt/s", "p50", "p99", "cpu/rt", "rt/s ratio min/median/max");
   const int onlyClients = argc > 3 ? static_cast<int>(std::strtol(argv[3], nullptr, 10)) : 0;
   const int onlyAddresses = argc > 4 ? static_cast<int>(std::strtol(argv[4], nullptr, 10)) : 0;
   for (bool many : {false, true}) {
@@ -262,18 +291,19 @@ int main(int argc, char** argv) {
     for (int clients : kClients) {
       if (onlyClients && onlyClients != clients) continue;
       // A short run of each first, so neither meets the case with cold threads.
-      Run(host, ours.Port(), clients, many, 0.2);
-      Run(host, pupnp.Port(), clients, many, 0.2);
+      Run(host, ours, clients, many, 0.2);
+      Run(host, pupnp, clients, many, 0.2);
       Side a;
       Side b;
       for (int i = 0; i < samples; ++i) {
-        a.Add(Run(host, ours.Port(), clients, many, seconds));
-        b.Add(Run(host, pupnp.Port(), clients, many, seconds));
+        a.Add(Run(host, ours, clients, many, seconds));
+        b.Add(Run(host, pupnp, clients, many, seconds));
       }
       bench::Ratios r = bench::PairRatios(a.rate, b.rate);
-      std::printf("%-9d %7d | %10.0f %8.0f %8.0f | %10.0f %8.0f %8.0f | %.2f/%.2f/%.2f", many ? kAliases : 1,
-                  clients, bench::Median(a.rate), bench::Median(a.p50), bench::Median(a.p99),
-                  bench::Median(b.rate), bench::Median(b.p50), bench::Median(b.p99), r.min, r.median, r.max);
+      std::printf("%-9d %7d | %10.0f %6.0f %6.0f %6.1f | %10.0f %6.0f %6.0f %6.1f | %.2f/%.2f/%.2f",
+                  many ? kAliases : 1, clients, bench::Median(a.rate), bench::Median(a.p50), bench::Median(a.p99),
+                  bench::Median(a.cpu), bench::Median(b.rate), bench::Median(b.p50), bench::Median(b.p99),
+                  bench::Median(b.cpu), r.min, r.median, r.max);
       if (a.failures || b.failures) std::printf("  (failed: ours %ld, pupnp %ld)", a.failures, b.failures);
       std::printf("\n");
       std::fflush(stdout);

@@ -436,10 +436,15 @@ void RunRequest(WholeRequest& r) {
     Loop().RequestDone(addr, false);
     return;
   }
+  // The connection leaves the peer's count before the peer can see its end:
+  // a client that opens the next one as soon as it has read the answer must
+  // not find the old one still counted against it. The request keeps its
+  // worker until what runs after it is done.
+  Loop().ConnectionClosed(addr);
   shutdown(r.fd, SHUT_WR);
   CloseFd(r.fd);
   if (after) after();
-  Loop().RequestDone(addr, true);
+  Loop().RequestDone(addr, false);
 }
 
 bool EventLoop::Prepare() {

@@ -7,11 +7,10 @@
 
 namespace upnpsdk {
 
-/// One thread of the pool. `job` is handed over under the pool's lock while
-/// the thread is idle; `woken` (under its own lock) tells it to look.
+/// One thread of the pool; `woken` (under its own lock) tells it to look at
+/// the queue.
 struct WorkerPool::Worker {
   std::thread thread;
-  std::function<void()> job;
   std::mutex lock;
   std::condition_variable wake;
   bool woken = false;
@@ -51,7 +50,7 @@ void WorkerPool::Start(int minThreads, int maxThreads, int jobsPerThread, int id
   for (int i = 0; i < m_min; ++i) StartThread();
 }
 
-// Under m_lock.
+// Under m_lock. The new thread counts as woken until it looks at the queue.
 void WorkerPool::StartThread() {
   // Reap threads that ended on idle time so the list stays short.
   for (Worker* done : m_finished) {
@@ -64,9 +63,20 @@ void WorkerPool::StartThread() {
   }
   m_finished.clear();
   ++m_threads;
+  ++m_waking;
   m_workers.push_back(std::make_unique<Worker>());
   Worker* w = m_workers.back().get();
   w->thread = std::thread(&WorkerPool::Run, this, w);
+}
+
+// Under m_lock: the idle thread to wake for the queued jobs, unless one is
+// on its way already (it wakes the next when it finds more jobs waiting).
+WorkerPool::Worker* WorkerPool::TakeIdle() {
+  if (m_waking > 0 || m_idle.empty()) return nullptr;
+  Worker* w = m_idle.back();
+  m_idle.pop_back();
+  ++m_waking;
+  return w;
 }
 
 bool WorkerPool::Submit(std::function<void()> job, bool mustRun) {
@@ -74,16 +84,14 @@ bool WorkerPool::Submit(std::function<void()> job, bool mustRun) {
   {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_stopping || m_threads == 0) return false;
-    if (!m_idle.empty()) {
-      idle = m_idle.back();
-      m_idle.pop_back();
-      idle->job = std::move(job);
-    } else {
-      if (!mustRun && m_jobs.size() >= m_maxQueue) return false;
-      m_jobs.push_back(std::move(job));
-      // No thread is idle, so the waiting jobs outnumber the idle threads:
-      // a job must never wait behind workers that a slow peer holds.
-      if (m_threads < m_max) StartThread();
+    if (!mustRun && m_jobs.size() >= m_maxQueue) return false;
+    m_jobs.push_back(std::move(job));
+    idle = TakeIdle();
+    // A new thread when the waiting jobs outnumber the idle threads (and
+    // those on their way): a job must never wait behind workers that a slow
+    // peer holds.
+    if (!idle && m_threads < m_max && m_jobs.size() > m_idle.size() + static_cast<size_t>(m_waking)) {
+      StartThread();
     }
   }
   // Outside the pool's lock, so the thread woken does not wait for it at once.
@@ -92,18 +100,18 @@ bool WorkerPool::Submit(std::function<void()> job, bool mustRun) {
 }
 
 void WorkerPool::Run(Worker* self) {
-  std::function<void()> job;
   std::unique_lock<std::mutex> g(m_lock);
+  --m_waking;
   for (;;) {
-    if (job) {
+    if (!m_jobs.empty()) {
+      std::function<void()> job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      Worker* next = m_jobs.empty() ? nullptr : TakeIdle();
       g.unlock();
+      if (next) next->Wake();
       job();
       job = nullptr;  // its captures go before the lock is taken again
       g.lock();
-    }
-    if (!m_jobs.empty()) {
-      job = std::move(m_jobs.front());
-      m_jobs.pop_front();
       continue;
     }
     if (m_stopping) break;
@@ -113,23 +121,22 @@ void WorkerPool::Run(Worker* self) {
     g.lock();
     if (!woken) {
       auto it = std::find(m_idle.begin(), m_idle.end(), self);
-      if (it == m_idle.end()) {
-        // A job (or Stop) picked this thread just as its idle time ran out:
-        // the wake-up is on its way.
-        g.unlock();
-        self->WaitWoken(-1);
-        g.lock();
-      } else {
+      if (it != m_idle.end()) {
         m_idle.erase(it);
         if (m_threads > m_min) {
           // The thread cannot join itself; the next thread started or Stop does.
           m_finished.push_back(self);
           break;
         }
+        continue;
       }
+      // Taken for a job (or by Stop) just as its idle time ran out: the
+      // wake-up is on its way.
+      g.unlock();
+      self->WaitWoken(-1);
+      g.lock();
     }
-    job = std::move(self->job);
-    self->job = nullptr;
+    --m_waking;
   }
   --m_threads;
   m_done.notify_all();
@@ -142,12 +149,14 @@ void WorkerPool::Stop() {
     m_stopping = true;
     std::vector<Worker*> idle;
     idle.swap(m_idle);
+    m_waking += static_cast<int>(idle.size());
     g.unlock();
     for (Worker* w : idle) w->Wake();
     g.lock();
     m_done.wait(g, [this] { return m_threads == 0; });
     workers.swap(m_workers);
     m_finished.clear();
+    m_waking = 0;
   }
   for (auto& w : workers) {
     if (w->thread.joinable()) w->thread.join();

@@ -23,11 +23,13 @@ namespace upnpsdk {
 /// maximum); the queue holds at most maximum x jobs-per-thread x
 /// limits::kJobQueueFactor jobs.
 ///
-/// A job goes straight to the thread that went idle last, which is woken
-/// alone: waking every idle thread on one shared condition (and having them
-/// all take the pool's lock on the way out) cost more than the requests
-/// themselves once a few dozen clients kept the server busy. Busy threads
-/// take the queued jobs without sleeping in between.
+/// Idle threads wait each on their own, and one is woken at a time: the
+/// thread that went idle last, which wakes the next if it finds more jobs
+/// waiting. Waking every idle thread on one shared condition (and having
+/// them all take the pool's lock on the way out), each time from the
+/// submitting thread, cost more than the requests themselves once a few
+/// dozen clients kept the server busy. Busy threads take the queued jobs
+/// without sleeping in between.
 class WorkerPool {
  public:
   WorkerPool();
@@ -46,12 +48,14 @@ class WorkerPool {
   struct Worker;
   void Run(Worker* self);
   void StartThread();
+  Worker* TakeIdle();
   std::mutex m_lock;
   std::condition_variable m_done;
   std::deque<std::function<void()>> m_jobs;
   /// Threads waiting for a job, the one that went idle last at the back.
-  /// While one waits the queue is empty.
   std::vector<Worker*> m_idle;
+  /// Threads woken (or started) that have not looked at the queue yet.
+  int m_waking = 0;
   int m_threads = 0;
   int m_min = 2, m_max = 60, m_perThread = 2, m_idleMs = 5000;
   size_t m_maxQueue = 1000;
