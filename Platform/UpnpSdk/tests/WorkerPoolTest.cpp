@@ -108,25 +108,27 @@ TEST(WorkerPoolTest, QueueHoldsItsBoundAndJobsThatMustRunPassIt) {
 }
 
 TEST(WorkerPoolTest, IdleThreadsEndDownToTheMinimumAndThePoolServesOn) {
-  const int before = ThreadsOfProcess();
   WorkerPool pool;
   pool.Start(1, 4, 1, 100);
+  // Counted with the pool's first thread running (and any helper thread
+  // the first thread start brings, as under ThreadSanitizer).
+  const int withOne = ThreadsOfProcess();
   Gate gate;
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(pool.Submit(gate.HoldJob()));
   ASSERT_TRUE(gate.WaitHeld(4, 5000));
-  EXPECT_EQ(ThreadsOfProcess(), before + 4);
+  EXPECT_EQ(ThreadsOfProcess(), withOne + 3);
   gate.Open();
   // Idle for 100 ms, three of the four end; the next thread started joins them.
-  for (int i = 0; i < 100 && ThreadsOfProcess() > before + 1; ++i) {
+  for (int i = 0; i < 100 && ThreadsOfProcess() > withOne; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  EXPECT_EQ(ThreadsOfProcess(), before + 1);
+  EXPECT_EQ(ThreadsOfProcess(), withOne);
   Gate second;
   for (int i = 0; i < 2; ++i) ASSERT_TRUE(pool.Submit(second.HoldJob()));
   EXPECT_TRUE(second.WaitHeld(2, 5000));
   second.Open();
   pool.Stop();
-  EXPECT_EQ(ThreadsOfProcess(), before);
+  EXPECT_EQ(ThreadsOfProcess(), withOne - 1);
 }
 
 // Submitters race the threads that go idle, time out and end: every job runs once.
