@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     theirs.push_back(b);
   }
   bench::Ratios r = bench::PairRatios(ours, theirs);
-  std::printf("\n%-28s %12s %12s %24s\n", "median of samples", "this layer", "pupnp 1.8.4", "ratio min/median/max");
+  std::printf("\n%-28s %12s %12s %24s\n", "median of samples", "this layer", "pupnp 1.8.4",
+              "ratio min/median/max");
   std::printf("%-28s %12.1f %12.1f %10.2f/%.2f/%.2f\n", "SOAP round trips per second", bench::Median(ours),
               bench::Median(theirs), r.min, r.median, r.max);
   std::printf("(ratios above 1 mean this layer is faster)\n");

@@ -94,7 +94,8 @@ class ServerProcess {
     unsigned long long utime = 0;
     unsigned long long stime = 0;
     // NOLINTNEXTLINE(cert-err34-c): the kernel writes this line.
-    if (!p || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) {
+    if (!p ||
+        std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) {
       return 0;
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -151,10 +152,10 @@ bool RoundTrip(const sockaddr_in& server, const sockaddr_in* source, const std::
 }
 
 struct Sample {
-  double rate = 0;     // round trips per second
-  double cpuUs = 0;    // server processor time per round trip
-  double p50Us = 0;    // median latency
-  double p99Us = 0;    // 99th percentile
+  double rate = 0;   // round trips per second
+  double cpuUs = 0;  // server processor time per round trip
+  double p50Us = 0;  // median latency
+  double p99Us = 0;  // 99th percentile
   long failures = 0;
 };
 
@@ -279,9 +280,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("servers on %s (%s); ", ifName.c_str(), hostText);
-  std::printf("%d samples of %.1f s per server and case, interleaved; latency and server\n"
-              "processor time per round trip (cpu/rt) in microseconds\n\n", samples,
-              seconds);
+  std::printf(
+      "%d samples of %.1f s per server and case, interleaved; latency and server\n"
+      "processor time per round trip (cpu/rt) in microseconds\n\n",
+      samples, seconds);
   std::printf("%-9s %7s | %10s %6s %6s %6s | %10s %6s %6s %6s | %s\n", "addresses", "clients", "ours rt/s",
               "p50", "p99", "cpu/rt", "pupnp rt/s", "p50", "p99", "cpu/rt", "rt/s ratio min/median/max");
   const int onlyClients = argc > 3 ? static_cast<int>(std::strtol(argv[3], nullptr, 10)) : 0;
@@ -301,9 +303,9 @@ int main(int argc, char** argv) {
       }
       bench::Ratios r = bench::PairRatios(a.rate, b.rate);
       std::printf("%-9d %7d | %10.0f %6.0f %6.0f %6.1f | %10.0f %6.0f %6.0f %6.1f | %.2f/%.2f/%.2f",
-                  many ? kAliases : 1, clients, bench::Median(a.rate), bench::Median(a.p50), bench::Median(a.p99),
-                  bench::Median(a.cpu), bench::Median(b.rate), bench::Median(b.p50), bench::Median(b.p99),
-                  bench::Median(b.cpu), r.min, r.median, r.max);
+                  many ? kAliases : 1, clients, bench::Median(a.rate), bench::Median(a.p50),
+                  bench::Median(a.p99), bench::Median(a.cpu), bench::Median(b.rate), bench::Median(b.p50),
+                  bench::Median(b.p99), bench::Median(b.cpu), r.min, r.median, r.max);
       if (a.failures || b.failures) std::printf("  (failed: ours %ld, pupnp %ld)", a.failures, b.failures);
       std::printf("\n");
       std::fflush(stdout);

@@ -173,10 +173,11 @@ TEST_F(ServerLimitsTest, EachAddressKeepsSixtyFourConnections) {
 TEST_F(ServerLimitsTest, AnsweredConnectionLeavesThePeersCountBeforeThePeerSeesItsEnd) {
   Start();
   for (int i = 0; i < 63; ++i) fds.push_back(Unfinished(port, "127.0.0.9"));
-  std::string sub = RawReply(port,
-                             "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nCALLBACK: <http://127.0.0.1:9/>\r\n"
-                             "NT: upnp:event\r\nTIMEOUT: Second-60\r\n\r\n",
-                             5, "127.0.0.9");
+  std::string sub =
+      RawReply(port,
+               "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nCALLBACK: <http://127.0.0.1:9/>\r\n"
+               "NT: upnp:event\r\nTIMEOUT: Second-60\r\n\r\n",
+               5, "127.0.0.9");
   ASSERT_EQ(sub.substr(0, sub.find("\r\n")), "HTTP/1.1 200 OK");
   {
     std::unique_lock<std::mutex> g(device.lock);
