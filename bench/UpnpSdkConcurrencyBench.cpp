@@ -89,15 +89,15 @@ class ServerProcess {
     size_t n = std::fread(text, 1, sizeof text - 1, f);
     std::fclose(f);
     text[n] = 0;
-    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    // utime and stime are the 14th and 15th fields: the 12th and 13th after
+    // the command's closing parenthesis.
     const char* p = std::strrchr(text, ')');
-    unsigned long long utime = 0;
-    unsigned long long stime = 0;
-    // NOLINTNEXTLINE(cert-err34-c): the kernel writes this line.
-    if (!p ||
-        std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) {
-      return 0;
-    }
+    if (!p) return 0;
+    for (int field = 0; field < 12 && p; ++field) p = std::strchr(p + 1, ' ');
+    if (!p) return 0;
+    char* end = nullptr;
+    const unsigned long long utime = std::strtoull(p + 1, &end, 10);
+    const unsigned long long stime = std::strtoull(end, nullptr, 10);
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
 
