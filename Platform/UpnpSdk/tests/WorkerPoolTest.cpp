@@ -61,12 +61,16 @@ int ThreadsOfProcess() {
   return n;
 }
 
+/// Starts `pool` with one thread and one job per thread, and holds that thread.
+bool HoldTheOnlyThread(WorkerPool& pool, Gate& gate) {
+  pool.Start(1, 1, 1, 5000);
+  return pool.Submit(gate.HoldJob()) && gate.WaitHeld(1, 5000);
+}
+
 TEST(WorkerPoolTest, OneThreadRunsJobsInSubmissionOrderAndStopRunsWhatIsQueued) {
   WorkerPool pool;
-  pool.Start(1, 1, 1, 5000);
   Gate gate;
-  ASSERT_TRUE(pool.Submit(gate.HoldJob()));
-  ASSERT_TRUE(gate.WaitHeld(1, 5000));
+  ASSERT_TRUE(HoldTheOnlyThread(pool, gate));
   std::vector<int> order;
   for (int i = 0; i < 50; ++i) ASSERT_TRUE(pool.Submit([&order, i] { order.push_back(i); }));
   gate.Open();
@@ -92,10 +96,8 @@ TEST(WorkerPoolTest, HeldJobsGetAThreadEachUpToTheMaximum) {
 
 TEST(WorkerPoolTest, QueueHoldsItsBoundAndJobsThatMustRunPassIt) {
   WorkerPool pool;
-  pool.Start(1, 1, 1, 5000);
   Gate gate;
-  ASSERT_TRUE(pool.Submit(gate.HoldJob()));
-  ASSERT_TRUE(gate.WaitHeld(1, 5000));
+  ASSERT_TRUE(HoldTheOnlyThread(pool, gate));
   // One thread, one job per thread: the smallest queue.
   const size_t bound = std::max<size_t>(upnpsdk::limits::kMinJobQueue, upnpsdk::limits::kJobQueueFactor);
   std::atomic<int> ran{0};
