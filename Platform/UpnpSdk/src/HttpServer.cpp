@@ -442,11 +442,17 @@ void RunRequest(WholeRequest& r) {
   // a client that opens the next one as soon as it has read the answer must
   // not find the old one still counted against it. The request keeps its
   // worker until what runs after it is done.
-  Loop().ConnectionClosed(addr);
+  if (after) {
+    Loop().ConnectionClosed(addr);
+  } else {
+    Loop().RequestDone(addr, true);
+  }
   shutdown(r.fd, SHUT_WR);
   CloseFd(r.fd);
-  if (after) after();
-  Loop().RequestDone(addr, false);
+  if (after) {
+    after();
+    Loop().RequestDone(addr, false);
+  }
 }
 
 bool EventLoop::Prepare() {
@@ -617,18 +623,24 @@ void EventLoop::Accept() {
       return;
     }
     uint32_t addr = AddrOf(peer);
-    bool full;
     bool peerFull;
+    bool counted = false;
     {
       std::lock_guard<std::mutex> g(m_lock);
-      peerFull = m_peers.count(addr) && m_peers[addr].open >= limits::kMaxConnectionsPerPeer;
-      full = m_open >= m_maxOpen;
+      auto it = m_peers.find(addr);
+      peerFull = it != m_peers.end() && it->second.open >= limits::kMaxConnectionsPerPeer;
+      if (!peerFull && m_open < m_maxOpen) {
+        ++m_peers[addr].open;
+        ++m_open;
+        counted = true;
+      }
     }
-    if (peerFull || (full && !EvictOldestReader())) {
-      CloseFd(fd);
-      continue;
-    }
-    {
+    if (!counted) {
+      // Its address has all it may have, or all connections are taken.
+      if (peerFull || !EvictOldestReader()) {
+        CloseFd(fd);
+        continue;
+      }
       std::lock_guard<std::mutex> g(m_lock);
       ++m_peers[addr].open;
       ++m_open;
