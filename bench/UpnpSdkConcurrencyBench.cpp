@@ -146,6 +146,13 @@ bool RoundTrip(const sockaddr_in& server, const sockaddr_in* source, const std::
     if (n > 0) got += static_cast<size_t>(n);
     if (got == sizeof answer - 1) ok = false;
   }
+  // Ended with a reset once the server has closed its side: a server that
+  // closes first keeps each connection in TIME_WAIT for a minute, and a new
+  // connection that happens to reuse one of those port pairs waits a second
+  // for its SYN to be taken, which the benchmark would count against the
+  // server measured after the one that left them.
+  linger abort{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
   close(fd);
   answer[got] = 0;
   return ok && std::strncmp(answer, "HTTP/1.1 200", 12) == 0 && std::strstr(answer, "EchoResponse");
