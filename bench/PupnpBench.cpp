@@ -1,5 +1,5 @@
 // PupnpBench.cpp: the SDK benchmark's workload on Debian's pupnp 1.8.4, for comparison.
-// Usage: PupnpBench <ifname> <seconds>: one line "actions_per_sec=... action_failures=...".
+// Usage: PupnpBench <ifname> <seconds> [port]: one line "actions_per_sec=... action_failures=...".
 //        PupnpBench --serve <ifname>: serves the bench device until stdin closes, after a
 //        line "port=..." (UpnpSdkConcurrencyBench drives it).
 #include <upnp.h>
@@ -26,9 +26,11 @@ int ClientCallback(Upnp_EventType, const void*, void*) { return 0; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
   const bool serve = std::strcmp(argv[1], "--serve") == 0;
-  if (UpnpInit2(serve ? argv[2] : argv[1], 0) != UPNP_E_SUCCESS) {
+  const auto port = static_cast<unsigned short>(argc == 4 ? std::strtol(argv[3], nullptr, 10) : 0);
+  if (UpnpInit2(serve ? argv[2] : argv[1], port) != UPNP_E_SUCCESS &&
+      (port == 0 || UpnpInit2(serve ? argv[2] : argv[1], 0) != UPNP_E_SUCCESS)) {
     std::printf("error=init\n");
     return 1;
   }

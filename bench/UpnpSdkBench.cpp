@@ -40,9 +40,13 @@ IXML_Document* Doc(const std::string& text) {
   return doc;
 }
 
-// Starts the SDK on `ip` with the bench device; its control URL, or "" when it did not start.
-std::string StartOurs(const std::string& ip) {
-  if (UpnpInit(ip.c_str(), 0) != UPNP_E_SUCCESS) return std::string();
+// Starts the SDK on `ip` with the bench device, on `port` if it is free (0: the first free
+// one); its control URL, or "" when it did not start.
+std::string StartOurs(const std::string& ip, unsigned short port) {
+  if (UpnpInit(ip.c_str(), port) != UPNP_E_SUCCESS &&
+      (port == 0 || UpnpInit(ip.c_str(), 0) != UPNP_E_SUCCESS)) {
+    return std::string();
+  }
   std::string base = "http://" + ip + ":" + std::to_string(UpnpGetServerPort());
   UpnpDevice_Handle host;
   IXML_Document* desc = Doc(bench::Description(bench::kHostType, bench::kHostUdn));
@@ -56,8 +60,8 @@ std::string StartOurs(const std::string& ip) {
 }
 
 // One sample of this layer: round trips per second, or -1 when it did not run.
-double RunOurs(const std::string& ip, int seconds) {
-  std::string control = StartOurs(ip);
+double RunOurs(const std::string& ip, unsigned short port, int seconds) {
+  std::string control = StartOurs(ip, port);
   if (control.empty()) return -1;
   UpnpClient_Handle client;
   UpnpRegisterClient(ClientCallback, nullptr, &client);
@@ -80,9 +84,10 @@ double RunOurs(const std::string& ip, int seconds) {
 }
 
 // One sample of pupnp, from its own program: round trips per second, or -1.
-double RunPupnp(const std::string& ifName, int seconds) {
+double RunPupnp(const std::string& ifName, unsigned short port, int seconds) {
   if (!*PUPNP_BENCH || access(PUPNP_BENCH, X_OK) != 0) return -1;
-  std::string cmd = std::string(PUPNP_BENCH) + " " + ifName + " " + std::to_string(seconds);
+  std::string cmd =
+      std::string(PUPNP_BENCH) + " " + ifName + " " + std::to_string(seconds) + " " + std::to_string(port);
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return -1;
   double rate = -1;
@@ -96,7 +101,7 @@ double RunPupnp(const std::string& ifName, int seconds) {
 }
 
 int Serve(const std::string& ip) {
-  if (StartOurs(ip).empty()) {
+  if (StartOurs(ip, 0).empty()) {
     std::printf("error=init\n");
     return 1;
   }
@@ -124,9 +129,13 @@ int main(int argc, char** argv) {
   std::printf("interface %s (%s), %d samples of %d s per stack, interleaved\n", ifName, ip, samples, seconds);
   std::vector<double> ours;
   std::vector<double> theirs;
+  // Every sample on a server port of its own: the servers close first, so each connection stays
+  // in TIME_WAIT for a minute, and a new one that happens to reuse such a port pair waits a
+  // second for its SYN to be taken, which would be counted against whichever stack came next.
+  const auto firstPort = static_cast<unsigned short>(50000 + (getpid() % 500) * 20);
   for (int i = 0; i < samples; ++i) {
-    double a = RunOurs(ip, seconds);
-    double b = RunPupnp(ifName, seconds);
+    double a = RunOurs(ip, static_cast<unsigned short>(firstPort + 2 * i), seconds);
+    double b = RunPupnp(ifName, static_cast<unsigned short>(firstPort + 2 * i + 1), seconds);
     if (a < 0 || b < 0) {
       std::printf("a stack did not run (this layer %d, pupnp %d)\n", a >= 0, b >= 0);
       return 1;
