@@ -1,29 +1,19 @@
-// BenchCommon.h: the workload both UPnP stacks run in the SDK benchmark, written once.
-//
-// Included after either stack's header; the stack supplies the few calls
-// that differ through the Stack functions declared here.
+// BenchCommon.h: the workload both UPnP stacks run in the SDK benchmarks, written once, and the
+// summary of interleaved samples.
 #ifndef ZT_BENCH_BENCHCOMMON_H
 #define ZT_BENCH_BENCHCOMMON_H
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
-#include <set>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace bench {
 
 constexpr const char* kServiceType = "urn:schemas-varno-com:service:Bench:1";
-constexpr const char* kTargetType = "urn:schemas-varno-com:device:BenchTarget:1";
-constexpr int kDevices = 100;
-
-inline std::string Udn(int i) {
-  char text[64];
-  std::snprintf(text, sizeof text, "uuid:5e1f0000-0000-4000-8000-%012d", i);
-  return text;
-}
+constexpr const char* kHostType = "urn:schemas-varno-com:device:BenchHost:1";
+constexpr const char* kHostUdn = "uuid:5e1e0000-0000-4000-8000-000000000001";
 
 inline std::string Description(const std::string& type, const std::string& udn) {
   return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion>"
@@ -36,20 +26,6 @@ inline std::string Description(const std::string& type, const std::string& udn) 
          "<SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/Bench</controlURL>"
          "<eventSubURL>/event/Bench</eventSubURL></service></serviceList></device></root>";
 }
-
-/// Search results counted by UDN while a discovery runs.
-struct Discovered {
-  std::mutex lock;
-  std::set<std::string> udns;
-  void Add(const std::string& udn) {
-    std::lock_guard<std::mutex> g(lock);
-    if (udn.compare(0, 14, "uuid:5e1f0000-") == 0) udns.insert(udn);
-  }
-  size_t Count() {
-    std::lock_guard<std::mutex> g(lock);
-    return udns.size();
-  }
-};
 
 /// Runs `action` for `seconds` and returns the calls per second that succeeded.
 template <typename F>
@@ -70,19 +46,40 @@ double Rate(F action, int seconds, int* failures) {
   return static_cast<double>(ok) / elapsed;
 }
 
-/// Starts a search and returns the milliseconds until every device answered
-/// (or -1 after ten seconds).
-template <typename F>
-double DiscoveryMs(F search, Discovered& found) {
-  auto start = std::chrono::steady_clock::now();
-  search();
-  for (int i = 0; i < 10000; ++i) {
-    if (found.Count() >= static_cast<size_t>(kDevices)) {
-      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+/// The `--serve` mode of the two stack programs: tells the driver the port
+/// its server listens on, then serves until the driver closes our stdin.
+inline void ServeUntilStdinCloses(int port) {
+  std::printf("port=%d\n", port);
+  std::fflush(stdout);
+  char buf[64];
+  while (std::fread(buf, 1, sizeof buf, stdin) > 0) {
   }
-  return -1;
+}
+
+/// The middle value (the upper one of an even count); 0 when empty.
+inline double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+/// Min, median and max of ours[i] / theirs[i] over the interleaved sample
+/// pairs: the ratio reporter's figure for benchmarks that run as programs.
+struct Ratios {
+  double min = 0, median = 0, max = 0;
+};
+
+inline Ratios PairRatios(const std::vector<double>& ours, const std::vector<double>& theirs) {
+  std::vector<double> r;
+  for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
+    if (theirs[i] > 0) r.push_back(ours[i] / theirs[i]);
+  }
+  Ratios out;
+  if (r.empty()) return out;
+  out.min = *std::min_element(r.begin(), r.end());
+  out.max = *std::max_element(r.begin(), r.end());
+  out.median = Median(r);
+  return out;
 }
 
 }  // namespace bench

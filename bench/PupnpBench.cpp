@@ -1,5 +1,7 @@
 // PupnpBench.cpp: the SDK benchmark's workload on Debian's pupnp 1.8.4, for comparison.
-// Usage: PupnpBench <ifname> <seconds>; prints one line "actions_per_sec=... discover100_ms=...".
+// Usage: PupnpBench <ifname> <seconds> [port]: one line "actions_per_sec=... action_failures=...".
+//        PupnpBench --serve <ifname>: serves the bench device until stdin closes, after a
+//        line "port=..." (UpnpSdkConcurrencyBench drives it).
 #include <upnp.h>
 #include <upnptools.h>
 
@@ -7,11 +9,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
-
-bench::Discovered g_found;
 
 int DeviceCallback(Upnp_EventType type, const void* event, void*) {
   if (type == UPNP_CONTROL_ACTION_REQUEST) {
@@ -22,25 +21,22 @@ int DeviceCallback(Upnp_EventType type, const void* event, void*) {
   return 0;
 }
 
-int ClientCallback(Upnp_EventType type, const void* event, void*) {
-  if (type == UPNP_DISCOVERY_SEARCH_RESULT) {
-    g_found.Add(UpnpDiscovery_get_DeviceID_cstr(static_cast<const UpnpDiscovery*>(event)));
-  }
-  return 0;
-}
+int ClientCallback(Upnp_EventType, const void*, void*) { return 0; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
-  if (UpnpInit2(argv[1], 0) != UPNP_E_SUCCESS) {
+  if (argc != 3 && argc != 4) return 2;
+  const bool serve = std::strcmp(argv[1], "--serve") == 0;
+  const auto port = static_cast<unsigned short>(argc == 4 ? std::strtol(argv[3], nullptr, 10) : 0);
+  if (UpnpInit2(serve ? argv[2] : argv[1], port) != UPNP_E_SUCCESS &&
+      (port == 0 || UpnpInit2(serve ? argv[2] : argv[1], 0) != UPNP_E_SUCCESS)) {
     std::printf("error=init\n");
     return 1;
   }
   std::string base =
       std::string("http://") + UpnpGetServerIpAddress() + ":" + std::to_string(UpnpGetServerPort());
-  std::string desc = bench::Description("urn:schemas-varno-com:device:BenchHost:1",
-                                        "uuid:5e1e0000-0000-4000-8000-000000000001");
+  std::string desc = bench::Description(bench::kHostType, bench::kHostUdn);
   UpnpDevice_Handle host;
   UpnpClient_Handle client;
   if (UpnpRegisterRootDevice2(UPNPREG_BUF_DESC, desc.c_str(), desc.size(), 1, DeviceCallback, nullptr,
@@ -49,6 +45,11 @@ int main(int argc, char** argv) {
     std::printf("error=register\n");
     UpnpFinish();
     return 1;
+  }
+  if (serve) {
+    bench::ServeUntilStdinCloses(UpnpGetServerPort());
+    UpnpFinish();
+    return 0;
   }
   std::string control = base + "/control/Bench";
   int failures = 0;
@@ -62,22 +63,7 @@ int main(int argc, char** argv) {
         return r == UPNP_E_SUCCESS;
       },
       static_cast<int>(std::strtol(argv[2], nullptr, 10)), &failures);
-
-  std::vector<UpnpDevice_Handle> targets;
-  for (int i = 0; i < bench::kDevices; ++i) {
-    std::string d = bench::Description(bench::kTargetType, bench::Udn(i));
-    UpnpDevice_Handle h;
-    if (UpnpRegisterRootDevice2(UPNPREG_BUF_DESC, d.c_str(), d.size(), 1, DeviceCallback, nullptr, &h) ==
-        UPNP_E_SUCCESS) {
-      UpnpSendAdvertisement(h, 1800);
-      targets.push_back(h);
-    }
-  }
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  double ms = bench::DiscoveryMs([&] { UpnpSearchAsync(client, 1, bench::kTargetType, nullptr); }, g_found);
-  std::printf("actions_per_sec=%.1f action_failures=%d discover100_ms=%.1f registered=%zu found=%zu\n", rate,
-              failures, ms, targets.size(), g_found.Count());
-  for (auto h : targets) UpnpUnRegisterRootDevice(h);
+  std::printf("actions_per_sec=%.1f action_failures=%d\n", rate, failures);
   UpnpUnRegisterRootDevice(host);
   UpnpUnRegisterClient(client);
   UpnpFinish();

@@ -254,6 +254,8 @@ class EventLoop {
   friend class ServerConnection;
   void Accept();
   void Dispatch(uint64_t key);
+  void StartParked(uint32_t addr);
+  void HandOver(uint64_t key);
   void Submit(WholeRequest request);
   void Watch(uint64_t key, LoopItem& item, uint32_t before, Deadline beforeDeadline);
   void Remove(uint64_t key);
@@ -436,10 +438,21 @@ void RunRequest(WholeRequest& r) {
     Loop().RequestDone(addr, false);
     return;
   }
+  // The connection leaves the peer's count before the peer can see its end:
+  // a client that opens the next one as soon as it has read the answer must
+  // not find the old one still counted against it. The request keeps its
+  // worker until what runs after it is done.
+  if (after) {
+    Loop().ConnectionClosed(addr);
+  } else {
+    Loop().RequestDone(addr, true);
+  }
   shutdown(r.fd, SHUT_WR);
   CloseFd(r.fd);
-  if (after) after();
-  Loop().RequestDone(addr, true);
+  if (after) {
+    after();
+    Loop().RequestDone(addr, false);
+  }
 }
 
 bool EventLoop::Prepare() {
@@ -610,18 +623,24 @@ void EventLoop::Accept() {
       return;
     }
     uint32_t addr = AddrOf(peer);
-    bool full;
     bool peerFull;
+    bool counted = false;
     {
       std::lock_guard<std::mutex> g(m_lock);
-      peerFull = m_peers.count(addr) && m_peers[addr].open >= limits::kMaxConnectionsPerPeer;
-      full = m_open >= m_maxOpen;
+      auto it = m_peers.find(addr);
+      peerFull = it != m_peers.end() && it->second.open >= limits::kMaxConnectionsPerPeer;
+      if (!peerFull && m_open < m_maxOpen) {
+        ++m_peers[addr].open;
+        ++m_open;
+        counted = true;
+      }
     }
-    if (peerFull || (full && !EvictOldestReader())) {
-      CloseFd(fd);
-      continue;
-    }
-    {
+    if (!counted) {
+      // Its address has all it may have, or all connections are taken.
+      if (peerFull || !EvictOldestReader()) {
+        CloseFd(fd);
+        continue;
+      }
       std::lock_guard<std::mutex> g(m_lock);
       ++m_peers[addr].open;
       ++m_open;
@@ -651,28 +670,54 @@ void EventLoop::Submit(WholeRequest request) {
   }
 }
 
-// A whole request goes to a worker when its peer has a free share, else it
-// waits, not watched, until one of the peer's requests is done.
+// A whole request goes to a worker when its peer has a free share and none
+// of its requests waits already, else it waits, not watched, behind them
+// until one of the peer's requests is done (StartParked).
 void EventLoop::Dispatch(uint64_t key) {
   auto* conn = static_cast<ServerConnection*>(m_items[key].get());
   uint32_t addr = AddrOf(conn->peer);
   {
     std::lock_guard<std::mutex> g(m_lock);
     PeerState& p = m_peers[addr];
-    if (p.busy >= m_share) {
-      if (!conn->parked) {
-        conn->parked = true;
-        p.parked.push_back(key);
-        Deadline before = conn->deadline;
-        conn->deadline = DeadlineIn(limits::kWorkerWaitSeconds);
-        m_deadlines.erase({before, key});
-        m_deadlines.insert({conn->deadline, key});
-      }
+    if (p.busy >= m_share || !p.parked.empty()) {
+      conn->parked = true;
+      p.parked.push_back(key);
+      Deadline before = conn->deadline;
+      conn->deadline = DeadlineIn(limits::kWorkerWaitSeconds);
+      m_deadlines.erase({before, key});
+      m_deadlines.insert({conn->deadline, key});
       return;
     }
     ++p.busy;
   }
-  WholeRequest r = conn->Take();
+  HandOver(key);
+}
+
+// The peer's waiting requests, oldest first, while its share has room. A
+// request that arrived meanwhile has queued behind them, so a waiting one
+// keeps its place and its deadline.
+void EventLoop::StartParked(uint32_t addr) {
+  for (;;) {
+    uint64_t key = 0;
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      auto it = m_peers.find(addr);
+      if (it == m_peers.end() || it->second.parked.empty() || it->second.busy >= m_share) return;
+      key = it->second.parked.front();
+      it->second.parked.pop_front();
+      // Every parked key has its item: only the loop ends them, and it takes
+      // them out of the queue first.
+      if (!m_items.count(key)) continue;
+      ++it->second.busy;
+    }
+    static_cast<ServerConnection*>(m_items[key].get())->parked = false;
+    HandOver(key);
+  }
+}
+
+// The whole request of `key`, whose peer's share took it, to a worker.
+void EventLoop::HandOver(uint64_t key) {
+  WholeRequest r = static_cast<ServerConnection*>(m_items[key].get())->Take();
   Remove(key);
   Submit(std::move(r));
 }
@@ -766,23 +811,7 @@ void EventLoop::Run() {
         m_items[key] = std::move(item);
         Watch(key, ref, 0, Deadline::max());
       }
-      for (uint32_t addr : freed) {
-        // The peer's next waiting request, while its share has room.
-        for (;;) {
-          uint64_t key = 0;
-          {
-            std::lock_guard<std::mutex> g(m_lock);
-            auto it = m_peers.find(addr);
-            if (it == m_peers.end() || it->second.parked.empty() || it->second.busy >= m_share) break;
-            key = it->second.parked.front();
-            it->second.parked.pop_front();
-          }
-          auto it = m_items.find(key);
-          if (it == m_items.end()) continue;
-          static_cast<ServerConnection*>(it->second.get())->parked = false;
-          Dispatch(key);
-        }
-      }
+      for (uint32_t addr : freed) StartParked(addr);
     }
     // Items past their deadline end.
     auto now = Clock::now();

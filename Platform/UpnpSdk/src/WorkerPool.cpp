@@ -7,6 +7,37 @@
 
 namespace upnpsdk {
 
+/// One thread of the pool; `woken` (under its own lock) tells it to look at
+/// the queue.
+struct WorkerPool::Worker {
+  std::thread thread;
+  std::mutex lock;
+  std::condition_variable wake;
+  bool woken = false;
+
+  void Wake() {
+    {
+      std::lock_guard<std::mutex> g(lock);
+      woken = true;
+    }
+    wake.notify_one();
+  }
+  /// True when woken within `ms` (forever when negative).
+  bool WaitWoken(int ms) {
+    std::unique_lock<std::mutex> g(lock);
+    if (ms < 0) {
+      wake.wait(g, [this] { return woken; });
+    } else if (!wake.wait_for(g, std::chrono::milliseconds(ms), [this] { return woken; })) {
+      return false;
+    }
+    woken = false;
+    return true;
+  }
+};
+
+WorkerPool::WorkerPool() = default;
+WorkerPool::~WorkerPool() = default;
+
 void WorkerPool::Start(int minThreads, int maxThreads, int jobsPerThread, int idleMs) {
   std::lock_guard<std::mutex> g(m_lock);
   m_min = std::max(1, minThreads);
@@ -16,75 +47,119 @@ void WorkerPool::Start(int minThreads, int maxThreads, int jobsPerThread, int id
   m_maxQueue = std::max<size_t>(limits::kMinJobQueue,
                                 static_cast<size_t>(m_max) * m_perThread * limits::kJobQueueFactor);
   m_stopping = false;
-  for (int i = 0; i < m_min; ++i) {
-    ++m_threads;
-    m_handles.emplace_back(&WorkerPool::Worker, this);
+  for (int i = 0; i < m_min; ++i) StartThread();
+}
+
+// Under m_lock. The new thread counts as woken until it looks at the queue.
+void WorkerPool::StartThread() {
+  // Reap threads that ended on idle time so the list stays short.
+  for (Worker* done : m_finished) {
+    auto it = std::find_if(m_workers.begin(), m_workers.end(),
+                           [done](const std::unique_ptr<Worker>& w) { return w.get() == done; });
+    if (it != m_workers.end()) {
+      (*it)->thread.join();
+      m_workers.erase(it);
+    }
   }
+  m_finished.clear();
+  ++m_threads;
+  ++m_waking;
+  m_workers.push_back(std::make_unique<Worker>());
+  Worker* w = m_workers.back().get();
+  w->thread = std::thread(&WorkerPool::Run, this, w);
+}
+
+// Under m_lock: the idle thread to wake for the queued jobs, unless one is
+// on its way already (it wakes the next when it finds more jobs waiting).
+WorkerPool::Worker* WorkerPool::TakeIdle() {
+  if (m_waking > 0 || m_idle.empty()) return nullptr;
+  Worker* w = m_idle.back();
+  m_idle.pop_back();
+  ++m_waking;
+  return w;
 }
 
 bool WorkerPool::Submit(std::function<void()> job, bool mustRun) {
-  std::lock_guard<std::mutex> g(m_lock);
-  if (m_stopping || m_threads == 0) return false;
-  if (!mustRun && m_jobs.size() >= m_maxQueue) return false;
-  m_jobs.push_back(std::move(job));
-  // A new thread when the waiting jobs outnumber the idle threads: a job
-  // must never wait behind workers that a slow peer holds.
-  if (m_threads < m_max && m_jobs.size() > static_cast<size_t>(m_idle)) {
-    // Reap threads that ended on idle time so the handle list stays short.
-    for (auto id : m_finished) {
-      auto it = std::find_if(m_handles.begin(), m_handles.end(),
-                             [id](const std::thread& t) { return t.get_id() == id; });
-      if (it != m_handles.end()) {
-        it->join();
-        m_handles.erase(it);
-      }
+  Worker* idle = nullptr;
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    if (m_stopping || m_threads == 0) return false;
+    if (!mustRun && m_jobs.size() >= m_maxQueue) return false;
+    m_jobs.push_back(std::move(job));
+    idle = TakeIdle();
+    // A new thread when the waiting jobs outnumber the idle threads (and
+    // those on their way): a job must never wait behind workers that a slow
+    // peer holds.
+    if (!idle && m_threads < m_max && m_jobs.size() > m_idle.size() + static_cast<size_t>(m_waking)) {
+      StartThread();
     }
-    m_finished.clear();
-    ++m_threads;
-    m_handles.emplace_back(&WorkerPool::Worker, this);
   }
-  m_wake.notify_one();
+  // Outside the pool's lock, so the thread woken does not wait for it at once.
+  if (idle) idle->Wake();
   return true;
 }
 
-void WorkerPool::Worker() {
+void WorkerPool::Run(Worker* self) {
   std::unique_lock<std::mutex> g(m_lock);
+  --m_waking;
   for (;;) {
-    if (m_jobs.empty()) {
-      if (m_stopping) break;
-      ++m_idle;
-      bool woke = m_wake.wait_for(g, std::chrono::milliseconds(m_idleMs),
-                                  [this] { return !m_jobs.empty() || m_stopping; });
-      --m_idle;
-      if (!woke && m_threads > m_min) {
-        // The thread itself cannot join; the next Submit or Stop does.
-        m_finished.push_back(std::this_thread::get_id());
-        break;
-      }
+    if (!m_jobs.empty()) {
+      std::function<void()> job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      Worker* next = m_jobs.empty() ? nullptr : TakeIdle();
+      g.unlock();
+      if (next) next->Wake();
+      job();
+      job = nullptr;  // its captures go before the lock is taken again
+      g.lock();
       continue;
     }
-    auto job = std::move(m_jobs.front());
-    m_jobs.pop_front();
+    if (m_stopping) break;
+    m_idle.push_back(self);
     g.unlock();
-    job();
+    bool woken = self->WaitWoken(m_idleMs);
     g.lock();
+    if (!woken) {
+      auto it = std::find(m_idle.begin(), m_idle.end(), self);
+      if (it != m_idle.end()) {
+        m_idle.erase(it);
+        if (m_threads > m_min) {
+          // The thread cannot join itself; the next thread started or Stop does.
+          m_finished.push_back(self);
+          break;
+        }
+        continue;
+      }
+      // Taken for a job (or by Stop) just as its idle time ran out: the
+      // wake-up is on its way.
+      g.unlock();
+      self->WaitWoken(-1);
+      g.lock();
+    }
+    --m_waking;
   }
   --m_threads;
   m_done.notify_all();
 }
 
 void WorkerPool::Stop() {
-  std::vector<std::thread> handles;
+  std::vector<std::unique_ptr<Worker>> workers;
   {
     std::unique_lock<std::mutex> g(m_lock);
     m_stopping = true;
-    m_wake.notify_all();
+    std::vector<Worker*> idle;
+    idle.swap(m_idle);
+    m_waking += static_cast<int>(idle.size());
+    g.unlock();
+    for (Worker* w : idle) w->Wake();
+    g.lock();
     m_done.wait(g, [this] { return m_threads == 0; });
-    handles.swap(m_handles);
+    workers.swap(m_workers);
     m_finished.clear();
+    m_waking = 0;
   }
-  for (auto& t : handles) {
-    if (t.joinable()) t.join();
+  for (auto& w : workers) {
+    if (w->thread.joinable()) w->thread.join();
   }
 }
 

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -21,8 +22,21 @@ namespace upnpsdk {
 /// thread starts whenever queued jobs outnumber idle threads (up to the
 /// maximum); the queue holds at most maximum x jobs-per-thread x
 /// limits::kJobQueueFactor jobs.
+///
+/// Idle threads wait each on their own, and one is woken at a time: the
+/// thread that went idle last, which wakes the next if it finds more jobs
+/// waiting. Waking every idle thread on one shared condition (and having
+/// them all take the pool's lock on the way out), each time from the
+/// submitting thread, cost more than the requests themselves once a few
+/// dozen clients kept the server busy. Busy threads take the queued jobs
+/// without sleeping in between.
 class WorkerPool {
  public:
+  WorkerPool();
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
   void Start(int minThreads, int maxThreads, int jobsPerThread, int idleMs);
   /// Runs the queued jobs, then joins every thread.
   void Stop();
@@ -31,18 +45,23 @@ class WorkerPool {
   bool Submit(std::function<void()> job, bool mustRun = false);
 
  private:
-  void Worker();
+  struct Worker;
+  void Run(Worker* self);
+  void StartThread();
+  Worker* TakeIdle();
   std::mutex m_lock;
-  std::condition_variable m_wake;
   std::condition_variable m_done;
   std::deque<std::function<void()>> m_jobs;
+  /// Threads waiting for a job, the one that went idle last at the back.
+  std::vector<Worker*> m_idle;
+  /// Threads woken (or started) that have not looked at the queue yet.
+  int m_waking = 0;
   int m_threads = 0;
-  int m_idle = 0;
   int m_min = 2, m_max = 60, m_perThread = 2, m_idleMs = 5000;
   size_t m_maxQueue = 1000;
   bool m_stopping = false;
-  std::vector<std::thread> m_handles;
-  std::vector<std::thread::id> m_finished;
+  std::vector<std::unique_ptr<Worker>> m_workers;
+  std::vector<Worker*> m_finished;  // ended on idle time, to be joined
 };
 
 /// One thread that hands due timers to the worker pool.

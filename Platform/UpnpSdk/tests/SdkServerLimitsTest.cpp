@@ -26,7 +26,8 @@ using namespace sdktest;
 
 namespace {
 
-/// The device: "Echo" answers at once, "Hold" waits for the test's gate.
+/// The device: "Echo" answers at once, "Hold" and the notice of a new
+/// subscription wait for the test's gate.
 struct Device {
   std::mutex lock;
   std::condition_variable changed;
@@ -36,9 +37,11 @@ struct Device {
 
 int DeviceCallback(Upnp_EventType type, void* event, void* cookie) {
   auto* dev = static_cast<Device*>(cookie);
-  if (type != UPNP_CONTROL_ACTION_REQUEST) return 0;
-  auto* req = static_cast<Upnp_Action_Request*>(event);
-  if (std::string(req->ActionName) == "Hold") {
+  bool hold = type == UPNP_EVENT_SUBSCRIPTION_REQUEST;
+  if (type == UPNP_CONTROL_ACTION_REQUEST) {
+    hold = std::string(static_cast<Upnp_Action_Request*>(event)->ActionName) == "Hold";
+  }
+  if (hold) {
     std::unique_lock<std::mutex> g(dev->lock);
     ++dev->holding;
     dev->changed.notify_all();
@@ -190,6 +193,25 @@ TEST_F(ServerLimitsTest, EachAddressKeepsSixtyFourConnections) {
   EXPECT_EQ(kept, 64);
   // Other addresses are not affected.
   EXPECT_TRUE(NormalGetServed());
+}
+
+// What runs after an answer (here the device's notice of the subscription)
+// holds the peer's worker, not its connection: the peer has seen that end.
+TEST_F(ServerLimitsTest, AnsweredConnectionLeavesThePeersCountBeforeThePeerSeesItsEnd) {
+  Start();
+  for (int i = 0; i < 63; ++i) fds.push_back(Unfinished(port, "127.0.0.9"));
+  std::string sub =
+      RawReply(port,
+               "SUBSCRIBE /event/Test-1 HTTP/1.1\r\nHOST: x\r\nCALLBACK: <http://127.0.0.1:9/>\r\n"
+               "NT: upnp:event\r\nTIMEOUT: Second-60\r\n\r\n",
+               5, "127.0.0.9");
+  ASSERT_EQ(sub.substr(0, sub.find("\r\n")), "HTTP/1.1 200 OK");
+  {
+    std::unique_lock<std::mutex> g(device.lock);
+    ASSERT_TRUE(device.changed.wait_for(g, std::chrono::seconds(5), [&] { return device.holding == 1; }));
+  }
+  std::string next = RawReply(port, "GET /desc.xml HTTP/1.1\r\nHOST: x\r\n\r\n", 5, "127.0.0.9");
+  EXPECT_EQ(next.substr(0, next.find("\r\n")), "HTTP/1.1 200 OK");
 }
 
 TEST_F(ServerLimitsTest, OldestUnfinishedConnectionMakesRoomWhenAllAreTaken) {
