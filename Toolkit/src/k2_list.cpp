@@ -1,6 +1,8 @@
 // k2_list.cpp: the string hash's one-line text form and the byte key.
 #include "Toolkit/k2_list.h"
 
+#include "Base64.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -15,13 +17,23 @@ void AppendBase64WithNul(std::string& out, const k2_string& text) {
   if (code.c_str() != nullptr) out.append(code.c_str(), static_cast<size_t>(code.length()));
 }
 
-/// Decodes one Base64 part into the text up to its first NUL; false when the
-/// decoding buffer cannot be had.
-bool DecodeText(const k2_string& part, k2_string* text) {
+/// Decodes the Base64 of `n` bytes at `code` into the text up to its first
+/// NUL; false when the decoding buffer cannot be had.
+bool DecodeText(const char* code, size_t n, k2_string* text) {
   unsigned char* bytes = nullptr;
-  if (part.from_base64(&bytes) < 0) return false;
+  if (toolkit::DecodeBase64(code, n, &bytes) < 0) return false;
   *text = reinterpret_cast<const char*>(bytes);  // the decoded bytes are always NUL-terminated
   std::free(bytes);
+  return true;
+}
+
+/// The next non-empty run of characters other than `sep` in [*at, end), as [start, length); false at the end.
+bool NextRun(const char** at, const char* end, char sep, const char** start, size_t* length) {
+  while (*at < end && **at == sep) ++*at;
+  if (*at == end) return false;
+  *start = *at;
+  while (*at < end && **at != sep) ++*at;
+  *length = static_cast<size_t>(*at - *start);
   return true;
 }
 }  // namespace
@@ -40,30 +52,31 @@ k2_string k2_string_hash::to_string() const {
 }
 
 int k2_string_hash::from_string(k2_string_hash& hash, const k2_string& text) {
-  k2_list<k2_string> pieces;
-  text.split('|', pieces);
-  if (pieces.get_count() == 0) return -1;
-  int result = 0;
-  pieces.for_each([&](const k2_string& piece) {
-    if (result != 0) return;
-    k2_list<k2_string> parts;
-    piece.split('%', parts);
-    if (parts.get_count() < 2) {
-      result = -1;
-      return;
+  // Pieces between '|' and parts between '%', empty ones skipped, read in
+  // place: the text of 10,000 pairs would otherwise be copied piece by piece.
+  const char* at = text.c_str() != nullptr ? text.c_str() : "";
+  const char* end = at + text.length();
+  const char* piece = nullptr;
+  size_t piece_length = 0;
+  bool any = false;
+  while (NextRun(&at, end, '|', &piece, &piece_length)) {
+    any = true;
+    const char* part = piece;
+    const char* piece_end = piece + piece_length;
+    const char* key_code = nullptr;
+    const char* value_code = nullptr;
+    size_t key_length = 0;
+    size_t value_length = 0;
+    if (!NextRun(&part, piece_end, '%', &key_code, &key_length) ||
+        !NextRun(&part, piece_end, '%', &value_code, &value_length)) {
+      return -1;
     }
-    parts.iter_begin();
-    const k2_string key_code = *parts.iter_data();
-    parts.iter_next();
     k2_string key;
     k2_string value;
-    if (!DecodeText(key_code, &key) || !DecodeText(*parts.iter_data(), &value)) {
-      result = -1;
-      return;
-    }
+    if (!DecodeText(key_code, key_length, &key) || !DecodeText(value_code, value_length, &value)) return -1;
     if (key.length() > 0) hash.add(key, value);
-  });
-  return result;
+  }
+  return any ? 0 : -1;
 }
 
 k2_bin_hash_key::k2_bin_hash_key() : key_data(nullptr), size(0), held(0) {}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Base64.h"
 #include "CLocale.h"
 #include "Toolkit/k2_list.h"
 
@@ -13,7 +14,14 @@ k2_string::k2_string() : buffer(nullptr), size(0) {}
 
 k2_string::k2_string(const char* text) : k2_string() { copy(text); }
 
-k2_string::k2_string(const k2_string& other) : k2_string() { copy(other.buffer); }
+k2_string::k2_string(const k2_string& other) : k2_string() {
+  // The length is known: one pass over the bytes instead of strdup's two.
+  if (other.buffer == nullptr) return;
+  auto* text = static_cast<char*>(std::malloc(static_cast<size_t>(other.size)));
+  if (text == nullptr) return;
+  std::memcpy(text, other.buffer, static_cast<size_t>(other.size));
+  adopt(text, other.size - 1);
+}
 
 k2_string::k2_string(double v) : k2_string() { from_double(v); }
 
@@ -31,8 +39,14 @@ void k2_string::adopt(char* text, int length) {
 
 k2_string& k2_string::copy(const char* text) {
   if (text == buffer) return *this;  // its own text: nothing to do
-  char* fresh = text != nullptr ? strdup(text) : nullptr;
-  adopt(fresh, fresh != nullptr ? static_cast<int>(std::strlen(fresh)) : 0);
+  if (text == nullptr) {
+    adopt(nullptr, 0);
+    return *this;
+  }
+  const size_t n = std::strlen(text);
+  auto* fresh = static_cast<char*>(std::malloc(n + 1));
+  if (fresh != nullptr) std::memcpy(fresh, text, n + 1);
+  adopt(fresh, static_cast<int>(n));
   return *this;
 }
 
@@ -345,15 +359,17 @@ bool IsBase64Char(char c) {
 }
 }  // namespace
 
-int k2_string::from_base64(unsigned char** out) const {
+namespace toolkit {
+
+int DecodeBase64(const char* text, size_t n, unsigned char** out) {
   if (out == nullptr) return -1;
   *out = nullptr;
   // A last group of one character still decodes to three bytes, so the buffer
   // is sized by groups and never by the text alone; a NUL always follows.
-  int kept = 0;
-  for (int i = 0; i < length(); ++i) kept += IsBase64Char(buffer[i]) ? 1 : 0;
-  const size_t needed = (static_cast<size_t>(kept) + 3) / 4 * 3 + 1;
-  const size_t bytes = needed > static_cast<size_t>(size) + 1 ? needed : static_cast<size_t>(size) + 1;
+  size_t kept = 0;
+  for (size_t i = 0; i < n; ++i) kept += IsBase64Char(text[i]) ? 1 : 0;
+  const size_t needed = (kept + 3) / 4 * 3 + 1;
+  const size_t bytes = needed > n + 2 ? needed : n + 2;
   auto* result = static_cast<unsigned char*>(std::calloc(bytes, 1));
   if (result == nullptr) return -1;
   *out = result;
@@ -361,17 +377,17 @@ int k2_string::from_base64(unsigned char** out) const {
   int filled = 0;
   int written = 0;
   auto decode_group = [&]() {
-    const unsigned d0 = decode_char(group[0]);
-    const unsigned d1 = decode_char(group[1]);
-    const unsigned d2 = decode_char(group[2]);
-    const unsigned d3 = decode_char(group[3]);
+    const unsigned d0 = k2_string::decode_char(group[0]);
+    const unsigned d1 = k2_string::decode_char(group[1]);
+    const unsigned d2 = k2_string::decode_char(group[2]);
+    const unsigned d3 = k2_string::decode_char(group[3]);
     result[written++] = static_cast<unsigned char>(((d0 << 2) | (d1 >> 4)) & 0xFFU);
     if (group[2] != '=') result[written++] = static_cast<unsigned char>(((d1 << 4) | (d2 >> 2)) & 0xFFU);
     if (group[3] != '=') result[written++] = static_cast<unsigned char>(((d2 << 6) | d3) & 0xFFU);
   };
-  for (int i = 0; i < length(); ++i) {
-    if (!IsBase64Char(buffer[i])) continue;
-    group[filled++] = buffer[i];
+  for (size_t i = 0; i < n; ++i) {
+    if (!IsBase64Char(text[i])) continue;
+    group[filled++] = text[i];
     if (filled == 4) {
       decode_group();
       filled = 0;
@@ -382,4 +398,10 @@ int k2_string::from_base64(unsigned char** out) const {
     decode_group();
   }
   return written;
+}
+
+}  // namespace toolkit
+
+int k2_string::from_base64(unsigned char** out) const {
+  return toolkit::DecodeBase64(buffer != nullptr ? buffer : "", static_cast<size_t>(length()), out);
 }

@@ -157,8 +157,8 @@ class EchoConnection : public k2_connection_base {
     char message[5];
     while (socket.recv(message, 5) == 0) {
       if (message[0] == 'q') break;  // a client that asks the server to end the connection
+      ++served;                      // before the echo, so that a client that has it back sees the count
       if (socket.send(message, 5) != 0) break;
-      ++served;
     }
   }
 };

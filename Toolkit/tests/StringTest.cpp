@@ -36,7 +36,8 @@ TEST(k2_stringTest, UnsetAndEmptyDiffer) {
   EXPECT_EQ(empty.length(), 0);
   EXPECT_EQ(unset.c_str(), nullptr);
   k2_string self("abc");
-  self = self;
+  const k2_string& same = self;
+  self = same;
   self = self.c_str();
   EXPECT_TRUE(self == "abc");
 }
