@@ -166,7 +166,8 @@ int k2_connection_base::initialize() {
 
 // ---- k2_server_socket ----
 
-k2_server_socket::k2_server_socket() : prototype(nullptr), port(-1), running(false), max_connections(0) {}
+k2_server_socket::k2_server_socket()
+    : prototype(nullptr), port(-1), running(false), listening(-1), max_connections(0) {}
 
 k2_server_socket::~k2_server_socket() {
   // Reached without start() having ended cleanly: no connection thread may outlive the server.
@@ -201,7 +202,9 @@ int k2_server_socket::attach_connection_prototype(k2_connection_base* proto) {
 }
 
 int k2_server_socket::prepare() {
+  listening = -1;
   if (socket.create() != 0 || socket.bind(port, bind_address) != 0 || socket.listen() != 0) return -1;
+  listening = socket.get_sok_id();
   return 0;
 }
 
@@ -255,10 +258,11 @@ int k2_server_socket::stop() {
 }
 
 int k2_server_socket::get_used_port(int* out) const {
-  if (socket.get_sok_id() <= 0 || out == nullptr) return -1;
+  const int fd = listening.load();
+  if (fd <= 0 || out == nullptr) return -1;
   sockaddr_in bound{};
   socklen_t length = sizeof bound;
-  if (getsockname(socket.get_sok_id(), reinterpret_cast<sockaddr*>(&bound), &length) != 0) return -1;
+  if (getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) return -1;
   *out = ntohs(bound.sin_port);
   return 0;
 }

@@ -119,7 +119,9 @@ class TOOLKIT_EXPORT k2_server_socket {
   /// Runs the accept loop until stop() or a failure; always -1.
   int start();
   int stop();
-  int get_sok_id() const { return socket.get_sok_id(); }
+  /// The listening descriptor once prepare() succeeded, else -1; safe to ask
+  /// from another thread while start() runs, as is get_used_port.
+  int get_sok_id() const { return listening.load(); }
   int get_used_port(int* port) const;
   static void* connection_launcher(void* connection);
   /// Joins and deletes the connections whose run() has returned.
@@ -136,6 +138,7 @@ class TOOLKIT_EXPORT k2_server_socket {
   int port;
   k2_list<k2_connection_base*> connections;
   std::atomic<bool> running;
+  std::atomic<int> listening;
   k2_string bind_address;
   int max_connections;
 };
