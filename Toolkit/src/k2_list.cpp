@@ -85,7 +85,10 @@ k2_bin_hash_key::k2_bin_hash_key(const void* data, uint32_t n) : k2_bin_hash_key
 
 k2_bin_hash_key::k2_bin_hash_key(const k2_bin_hash_key& other) : k2_bin_hash_key() { copy(other); }
 
-k2_bin_hash_key& k2_bin_hash_key::operator=(const k2_bin_hash_key& other) { return copy(other); }
+k2_bin_hash_key& k2_bin_hash_key::operator=(const k2_bin_hash_key& other) {
+  if (&other == this) return *this;
+  return copy(other);
+}
 
 k2_bin_hash_key::~k2_bin_hash_key() { std::free(key_data); }
 

@@ -37,7 +37,9 @@ int UpTo(int level) {
 
 void ApplyPendingMask() {
   const int changes = g_changes.load();
-  if (g_applied.exchange(changes) != changes) setlogmask(UpTo(debugLevel.load()));
+  // setlogmask takes syslog's own lock, so it is safe from any thread outside a signal handler.
+  if (g_applied.exchange(changes) != changes)
+    setlogmask(UpTo(debugLevel.load()));  // NOLINT(concurrency-mt-unsafe)
 }
 
 }  // namespace
@@ -62,12 +64,14 @@ void k2_log_f(const char* where, int line, int level, const char* fmt, ...) {
 }
 
 int k2_log_set_mask(int level) {
-  setlogmask(UpTo(level));
+  setlogmask(UpTo(level));  // NOLINT(concurrency-mt-unsafe): guarded by syslog's own lock
   return -1;
 }
 
 int install_log_sig() {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): installed once by the program at start-up
   if (std::signal(SIGUSR1, &log_level_handler) == SIG_ERR) return -1;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): as above
   if (std::signal(SIGUSR2, &log_level_handler) == SIG_ERR) return -1;
   return 0;
 }

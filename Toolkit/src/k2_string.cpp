@@ -52,7 +52,10 @@ k2_string& k2_string::copy(const char* text) {
 
 k2_string& k2_string::operator=(const char* text) { return copy(text); }
 
-k2_string& k2_string::operator=(const k2_string& other) { return copy(other.buffer); }
+k2_string& k2_string::operator=(const k2_string& other) {
+  if (&other == this) return *this;
+  return copy(other.buffer);
+}
 
 bool k2_string::operator==(const char* text) const {
   if (buffer == nullptr || text == nullptr) return buffer == nullptr && text == nullptr;
@@ -273,9 +276,9 @@ uint32_t k2_string::to_ulong(int base) const {
 double k2_string::to_double() const {
   if (buffer == nullptr) return 0.0;
   toolkit::CLocaleScope c;
-  double v = 0.0;
-  if (std::sscanf(buffer, "%lf", &v) != 1) return 0.0;
-  return v;
+  char* end = nullptr;
+  const double v = std::strtod(buffer, &end);
+  return end != buffer ? v : 0.0;
 }
 
 int k2_string::from_long(int32_t v, int base) {

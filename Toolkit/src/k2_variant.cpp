@@ -8,7 +8,10 @@ k2_variant::k2_variant() : type(0), number{}, bytes(nullptr), byte_count(0) {}
 
 k2_variant::k2_variant(const k2_variant& other) : k2_variant() { copy(other); }
 
-k2_variant& k2_variant::operator=(const k2_variant& other) { return copy(other); }
+k2_variant& k2_variant::operator=(const k2_variant& other) {
+  if (&other == this) return *this;
+  return copy(other);
+}
 
 k2_variant::~k2_variant() { std::free(bytes); }
 

@@ -30,7 +30,10 @@ k2_xml_node::k2_xml_node() : parent(nullptr) {}
 
 k2_xml_node::k2_xml_node(const k2_xml_node& other) : k2_xml_node() { copy(other); }
 
-k2_xml_node& k2_xml_node::operator=(const k2_xml_node& other) { return copy(other); }
+k2_xml_node& k2_xml_node::operator=(const k2_xml_node& other) {
+  if (&other == this) return *this;
+  return copy(other);
+}
 
 k2_xml_node::~k2_xml_node() = default;
 

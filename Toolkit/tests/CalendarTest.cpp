@@ -4,10 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+
+#include "CommaLocale.h"
 
 namespace {
 
@@ -15,21 +16,21 @@ namespace {
 class k2_calendarTest : public testing::Test {
  protected:
   void SetUp() override {
-    const char* tz = std::getenv("TZ");
+    const char* tz = std::getenv("TZ");  // NOLINT(concurrency-mt-unsafe): single-threaded test
     m_had = tz != nullptr;
     if (m_had) m_old = tz;
     Zone("UTC");
   }
   void TearDown() override {
     if (m_had) {
-      setenv("TZ", m_old.c_str(), 1);
+      setenv("TZ", m_old.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): single-threaded test
     } else {
-      unsetenv("TZ");
+      unsetenv("TZ");  // NOLINT(concurrency-mt-unsafe): single-threaded test
     }
     tzset();
   }
   static void Zone(const char* zone) {
-    setenv("TZ", zone, 1);
+    setenv("TZ", zone, 1);  // NOLINT(concurrency-mt-unsafe): single-threaded test
     tzset();
   }
   static k2_calendar At(const char* text) {
@@ -138,11 +139,13 @@ TEST_F(k2_calendarTest, ComponentsAndMaxima) {
 }
 
 TEST_F(k2_calendarTest, DatesIgnoreACommaLocale) {
-  const std::string old = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "locale de_DE.UTF-8 is not generated";
-  k2_calendar c(k2_string("15 Mar 2010"), k2_string("%d %b %Y"));
-  std::setlocale(LC_ALL, old.c_str());
-  EXPECT_EQ(Local(c), "2010-03-15 00:00:00");
+  std::string date;
+  {
+    CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "locale de_DE.UTF-8 is not generated";
+    date = Local(k2_calendar(k2_string("15 Mar 2010"), k2_string("%d %b %Y")));
+  }
+  EXPECT_EQ(date, "2010-03-15 00:00:00");
 }
 
 TEST_F(k2_calendarTest, WeekOfMonthAndItsTrace) {

@@ -92,6 +92,7 @@ TEST(k2_logTest, LinesAndTheSignalledThreshold) {
         if (k2_log_set_mask(4) != -1) step("set_mask answered");
         k2_log("e", 11, 4, "warning");
         k2_log("e", 12, 5, "notice dropped");
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): the forked child has one thread
         std::printf("== mask %x level %d\n", setlogmask(0), debugLevel.load());
       },
       20);

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "CommaLocale.h"
 #include "Toolkit/k2_list.h"
 
 namespace {
@@ -210,13 +210,16 @@ TEST(k2_stringTest, NumbersAreThirtyTwoBitsWide) {
 }
 
 TEST(k2_stringTest, NumbersIgnoreACommaLocale) {
-  const std::string old = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "locale de_DE.UTF-8 is not generated";
-  k2_string half(0.5);
+  k2_string half;
   k2_string formatted;
-  formatted.format("%.1f", 0.5);
-  const double back = k2_string("1.75").to_double();
-  std::setlocale(LC_ALL, old.c_str());
+  double back = 0;
+  {
+    CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "locale de_DE.UTF-8 is not generated";
+    half = k2_string(0.5);
+    formatted.format("%.1f", 0.5);
+    back = k2_string("1.75").to_double();
+  }
   EXPECT_TRUE(half == "0.500000") << half.c_str();
   EXPECT_TRUE(formatted == "0.5") << formatted.c_str();
   EXPECT_DOUBLE_EQ(back, 1.75);

@@ -38,7 +38,10 @@ class TOOLKIT_EXPORT k2_list : public k2_base<T> {
 
   k2_list() : head(nullptr), tail(nullptr), cursor(nullptr), count(0) {}
   k2_list(const k2_list& other) : k2_list() { copy(other); }
-  k2_list& operator=(const k2_list& other) { return copy(other); }
+  k2_list& operator=(const k2_list& other) {
+    if (&other == this) return *this;
+    return copy(other);
+  }
   ~k2_list() override { remove_all(); }
 
   int clear() override {
@@ -248,6 +251,7 @@ class TOOLKIT_EXPORT k2_hash : public k2_base<T> {
   static constexpr int32_t kInitialBuckets = 20;
 
   static k2_hash_list** new_buckets(int32_t n) {
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of chain pointers
     return static_cast<k2_hash_list**>(std::calloc(static_cast<size_t>(n), sizeof(k2_hash_list*)));
   }
 
