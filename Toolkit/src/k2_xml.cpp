@@ -291,16 +291,22 @@ k2_xml_node* k2_xml::seek(const k2_string& path, k2_xml_node* node) {
   return current;
 }
 
+namespace {
+/// Calls `f` with the tag name each 's' of `names` takes from `args`; other letters take none.
+template <typename F>
+void ForEachName(const char* names, va_list* args, F f) {
+  for (const char* letter = names; *letter != '\0'; ++letter) {
+    if (*letter == 's') f(k2_string(va_arg(*args, const char*)));
+  }
+}
+}  // namespace
+
 k2_hash<k2_list<k2_xml_node*>> k2_xml::search_for_any(k2_xml_node* node, const char* names, ...) {
   k2_hash<k2_list<k2_xml_node*>> found;
   if (node == nullptr || names == nullptr) return found;
   va_list args;
   va_start(args, names);
-  for (const char* letter = names; *letter != '\0'; ++letter) {
-    if (*letter != 's') continue;
-    const k2_string name(va_arg(args, const char*));
-    found.add(name, search_for_all(name, node));
-  }
+  ForEachName(names, &args, [&](const k2_string& name) { found.add(name, search_for_all(name, node)); });
   va_end(args);
   return found;
 }
@@ -310,12 +316,10 @@ k2_hash<k2_xml_node*> k2_xml::search_for_first_of_any(k2_xml_node* node, const c
   if (node == nullptr || names == nullptr) return found;
   va_list args;
   va_start(args, names);
-  for (const char* letter = names; *letter != '\0'; ++letter) {
-    if (*letter != 's') continue;
-    const k2_string name(va_arg(args, const char*));
+  ForEachName(names, &args, [&](const k2_string& name) {
     k2_xml_node* first = search_for_first(name, node);
     if (first != nullptr) found.add(name, first);
-  }
+  });
   va_end(args);
   return found;
 }
