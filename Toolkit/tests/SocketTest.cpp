@@ -292,6 +292,8 @@ TEST(k2_server_socketTest, ClientsAboveTheCapAreClosedAtOnce) {
       ASSERT_EQ(clients.back()->recv(back, 5), 0);
     }
   }
+  // The third is closed unserved: no echo, the end of the stream instead.
+  clients[2]->send("hello", 5);
   char byte = 0;
   EXPECT_EQ(clients[2]->recv(&byte, 1), -1);
   EXPECT_EQ(EchoConnection::live.load(), 3);
