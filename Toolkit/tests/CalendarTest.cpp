@@ -204,13 +204,17 @@ TEST_F(k2_calendarTest, YearWeekAndItsTrace) {
       {"2009-01-05", 1, 2},
       {"2009-12-31", 1, 53},
   };
-  for (const auto& k : kCases) {
-    SCOPED_TRACE(k.date);
-    testing::internal::CaptureStdout();
-    const int week = At((std::string(k.date) + " 00:00:00").c_str()).get_year_week(k.wkst);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(week, k.week);
+  for (const char* zone : {"UTC", "Europe/Berlin"}) {
+    Zone(zone);
+    for (const auto& k : kCases) {
+      SCOPED_TRACE(std::string(zone) + " " + k.date);
+      testing::internal::CaptureStdout();
+      const int week = At((std::string(k.date) + " 00:00:00").c_str()).get_year_week(k.wkst);
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(week, k.week);
+    }
   }
+  Zone("UTC");
   testing::internal::CaptureStdout();
   At("2010-01-01 00:00:00").get_year_week(1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
