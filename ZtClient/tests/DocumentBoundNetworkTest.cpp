@@ -205,7 +205,7 @@ const Download kDownloads[] = {
     {"GetFileFromURL into a file",
      [](ZentorrControlPoint& cp, const std::string& url, size_t maxBytes, size_t& length) {
        FILE* file = std::tmpfile();
-       const zttest::Fault f = zttest::FaultFrom([&] {
+       zttest::Fault f = zttest::FaultFrom([&] {
          if (maxBytes == 0) {
            cp.GetFileFromURL(url.c_str(), file, 10);
          } else {
