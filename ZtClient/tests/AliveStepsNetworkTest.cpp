@@ -55,16 +55,12 @@ class DeadPeer {
  public:
   enum Mode { kSilent, kNoAccept };
   explicit DeadPeer(Mode mode) {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listen = ListenLoopback(mode == kSilent ? 64 : 0, m_port);
+    if (m_listen < 0) return;
     sockaddr_in at = {};
     at.sin_family = AF_INET;
     at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-        listen(m_listen, mode == kSilent ? 64 : 0) != 0 ||
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size) != 0)
-      return;
-    m_port = ntohs(at.sin_port);
+    at.sin_port = htons(m_port);
     // A queue of length 0 holds one connection (the kernel takes one more
     // than asked); a later SYN is dropped, so its connect never completes.
     // The second filler makes sure, and is itself left pending.
@@ -134,16 +130,7 @@ void HearAlive(ZentorrControlPoint* cp, const char* type, const std::string& udn
 class AliveStepsNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
-    base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
-    IXML_Document* description = nullptr;
-    ASSERT_EQ(ixmlParseBufferEx(sdktest::Description(udn, sdktest::NewUdn()).c_str(), &description),
-              IXML_SUCCESS);
-    ASSERT_EQ(UpnpRegisterRootDeviceDoc(description, (base + "/desc.xml").c_str(), &NoActions, nullptr,
-                                        &deviceHandle),
-              UPNP_E_SUCCESS);
-    ixmlDocument_free(description);
-    ASSERT_EQ(UpnpSendAdvertisement(deviceHandle, 100), UPNP_E_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(StartSdkWithTestDevice(udn, &NoActions, base, deviceHandle));
     cp->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
     // A host name: the start neither listens for a system manager nor
     // registers with one, and its locator road stays open.

@@ -90,17 +90,7 @@ class ControlPointNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(tmp.Path().empty());
-    ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
-    base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
-    IXML_Document* description = nullptr;
-    ASSERT_EQ(ixmlParseBufferEx(sdktest::Description(udn, sdktest::NewUdn()).c_str(), &description),
-              IXML_SUCCESS);
-    ASSERT_EQ(UpnpRegisterRootDeviceDoc(description, (base + "/desc.xml").c_str(), &DeviceCallback, nullptr,
-                                        &deviceHandle),
-              UPNP_E_SUCCESS);
-    ixmlDocument_free(description);
-    // The device answers searches from its first advertisement on.
-    ASSERT_EQ(UpnpSendAdvertisement(deviceHandle, 100), UPNP_E_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(StartSdkWithTestDevice(udn, &DeviceCallback, base, deviceHandle));
     cp->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
     // A known system manager: the start does not listen for one.
     config.SetSmIpAddr("127.0.0.1:60000");

@@ -38,15 +38,8 @@ enum class Framing { kLength, kToClose, kChunked };
 class BodyServer {
  public:
   BodyServer() {
-    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in at = {};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-        listen(m_listen, 8) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size) != 0)
-      return;
-    m_port = ntohs(at.sin_port);
+    m_listen = ListenLoopback(8, m_port);
+    if (m_listen < 0) return;
     m_thread = std::thread([this] { Serve(); });
   }
   ~BodyServer() {
