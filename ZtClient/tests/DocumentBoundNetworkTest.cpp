@@ -28,7 +28,8 @@ using namespace cptest;
 
 namespace {
 
-constexpr size_t kBound = ZentorrControlPoint::kDefaultMaxDocumentBytes;
+// The bound of the downloads that ask for none.
+constexpr size_t kBound = 1024 * 1024;
 
 /// How the test server frames a body.
 enum class Framing { kLength, kToClose, kChunked };
