@@ -635,7 +635,9 @@ TEST_F(AliveStepsNetworkTest, ThreeDeadSystemDevicesHoldNeitherTheCallbacksNorSe
       "%d alive workers, %d after a stop of %.3f s\n",
       took[0], took[1], took[2], why.c_str(), before, most, workers, workersAfter, stopSeconds);
   for (double seconds : took) EXPECT_LT(seconds, 0.5);
-  EXPECT_LE(most, before + 8);
+  // The SDK's own workers follow whatever SSDP traffic the host carries
+  // (other processes' too): the bound is loose, the alive workers' exact.
+  EXPECT_LE(most, before + 30);
   EXPECT_EQ(workers, 3);
   EXPECT_EQ(workersAfter, 0);
   EXPECT_LT(stopSeconds, 2.0);
@@ -729,7 +731,7 @@ TEST_F(AliveStepsNetworkTest, TenThousandAnnouncementsHoldNeitherTheCallbacksNor
       "stop %.3f s\n",
       count, sendSeconds, why.c_str(), before, most.load(), workers, stopSeconds);
   EXPECT_EQ(count, kSenders * kEach);
-  EXPECT_LE(most.load(), before + kSenders + 8);
+  EXPECT_LE(most.load(), before + kSenders + 30);
   EXPECT_LE(workers, 3);
   EXPECT_LT(stopSeconds, 2.0);
   EXPECT_EQ(Threads("ztAlive"), 0);
