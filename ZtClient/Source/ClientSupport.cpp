@@ -1,6 +1,8 @@
 // ClientSupport.cpp: the throws and the DOM search the control point library shares.
 #include "Source/ClientSupport.h"
 
+#include "System/ZtOS.h"
+
 #include "ixml.h"
 
 #include <cstring>
@@ -12,6 +14,12 @@ namespace ZtClientDetail {
 void ThrowUpnpFailure(const char* function, int result, unsigned line, const char* src) {
   const std::string code = std::to_string(result);
   RkThrow<0x23007923>(ZT_RESULT::kUpnpFailed, kMsgUpnp, line, src, function, code.c_str());
+}
+
+void LogCacheFailure(const char* step, const CRkException& e) {
+  std::string text;
+  e.ToStr("exception", text);
+  ZtOS::ZtWriteLog(3, "%s - Exception Occured Attempting to Cache System Device: (%s)", step, text.c_str());
 }
 
 void ThrowNoInterface(const char* iface, const char* object, unsigned line, const char* src) {

@@ -53,6 +53,14 @@ IXML_Node* FindElementByLocalName(IXML_Node* node, const char* localName);
 /// Whole seconds since the epoch.
 long Now();
 
+/// Writes at level 3 that `step` ("OnAlive", "OnByeBye") failed to follow a
+/// system device, with the exception's text.
+void LogCacheFailure(const char* step, const CRkException& e);
+
+/// Whether this thread is inside the control point's SDK callback: what runs
+/// there must not wait on the network.
+bool InSdkCallback();
+
 }  // namespace ZtClientDetail
 
 #endif

@@ -4,7 +4,6 @@
 #include "Source/ClientSupport.h"
 #include "System/RkThrow.h"
 #include "System/ZtMutex.h"
-#include "System/ZtOS.h"
 
 #include "UpnpSdk.h"
 
@@ -134,9 +133,7 @@ void ZentorrControlPoint::OnAlive(UpnpDiscovery& discovery) {
       AnnounceLocator(discovery);
     }
   } catch (const CRkException& e) {
-    std::string text;
-    e.ToStr("exception", text);
-    ZtOS::ZtWriteLog(3, "OnAlive - Exception Occured Attempting to Cache System Device: (%s)", text.c_str());
+    LogCacheFailure("OnAlive", e);
   } catch (...) {
   }
 }
@@ -145,9 +142,7 @@ void ZentorrControlPoint::OnByeBye(UpnpDiscovery& discovery) {
   try {
     if (discovery.GetADType() == UPNP::AD_DEVICE) WithdrawSystemDevice(discovery);
   } catch (const CRkException& e) {
-    std::string text;
-    e.ToStr("exception", text);
-    ZtOS::ZtWriteLog(3, "OnByeBye - Exception Occured Attempting to Cache System Device: (%s)", text.c_str());
+    LogCacheFailure("OnByeBye", e);
   } catch (...) {
   }
 }

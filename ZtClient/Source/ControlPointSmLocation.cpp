@@ -2,6 +2,7 @@
 // registry look-ups in place of searches, and document downloads.
 #include "System/ZentorrControlPoint.h"
 
+#include "Source/AliveWorkers.h"
 #include "Source/ClientSupport.h"
 #include "Source/SecuritySupport.h"
 #include "System/DeviceAgent.h"
@@ -182,7 +183,7 @@ void ZentorrControlPoint::OnSmConnectEntry(unsigned int id, void* context) {
   if (context != nullptr) static_cast<ZentorrControlPoint*>(context)->SetSmConfiguration();
 }
 
-ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::AnnounceLocator(UpnpDiscovery& discovery) {
+void ZentorrControlPoint::AnnounceLocator(UpnpDiscovery& discovery) {
   SYSDEVICE_INFO* record = nullptr;
   {
     CZtMutexAutoLock lock(m_sysCache.GetLock());
@@ -192,6 +193,12 @@ ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::AnnounceLocator(UpnpDiscovery& di
     if (now - static_cast<long>(m_lastLocatorTime) <= kLocatorSpacing) return;
     m_lastLocatorTime = static_cast<int>(now);
   }
+  TakeAnnouncement(record, true, discovery.GetDeviceUDN(), discovery.GetLocation());
+}
+
+ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::RunLocatorRoad(const std::string& udn,
+                                                              const std::string& location) {
+  SYSDEVICE_INFO* record = &sysDeviceInfo[0];
   // One road at a time: a second one waits, then finds the system manager
   // alive. The record's own lock is not held across the network, since the
   // device-agent look-up takes the system cache's lock, which comes first.
@@ -200,8 +207,7 @@ ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::AnnounceLocator(UpnpDiscovery& di
     CZtMutexAutoLock lock(&record->lock);
     if (record->alive != 0 || record->expiry == -1) return;
   }
-  CZtAutoRef<DeviceAgent> locator(
-      GetDeviceAgent(discovery.GetDeviceUDN().c_str(), discovery.GetLocation().c_str()), 0);
+  CZtAutoRef<DeviceAgent> locator(GetDeviceAgent(udn.c_str(), location.c_str()), 0);
   CZtAutoRef<DeviceAgent> basic(locator->GetDeviceAgent(kBasicDeviceType), 0);
   CZtAutoRef<ServiceAgent> service(basic->GetServiceAgent(kLocatorServiceType), 0);
   void* face = nullptr;
@@ -221,6 +227,8 @@ ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::AnnounceLocator(UpnpDiscovery& di
     RegisterPublicKey(address.c_str(), port, basicUdn.c_str(), key.Get());
   }
   {
+    AliveChange change;
+    if (!change.Open()) return;
     CZtMutexAutoLock lock(&record->lock);
     // A system manager configured meanwhile wins.
     if (record->alive != 0 || record->expiry == -1) return;
@@ -340,9 +348,36 @@ ZT_CALLS_VALUE_TYPES void ZentorrControlPoint::QueryRegistryForSysURL(const char
   });
 }
 
+namespace {
+
+// The SDK's bounds of one download: `maxBytes` of body, `timeout` seconds
+// (or those of the alive workers on their threads).
+UpnpHttpGetBounds GetBounds(size_t maxBytes, int timeout) {
+  UpnpHttpGetBounds bounds = {};
+  bounds.maxBytes = maxBytes;
+  bounds.seconds = timeout;
+  if (const FetchBounds* worker = ThreadFetchBounds()) {
+    bounds.connectSeconds = worker->connectSeconds;
+    bounds.seconds = worker->seconds;
+    bounds.cancelled = worker->cancelled;
+    bounds.cookie = worker->cookie;
+  }
+  return bounds;
+}
+
+// The SDK's own time-out of a description download.
+constexpr int kDocumentSeconds = 30;
+
+}  // namespace
+
 void ZentorrControlPoint::GetXMLDocument(const char* url, XMLDocument& document) {
+  GetXMLDocument(url, document, kDefaultMaxDocumentBytes);
+}
+
+void ZentorrControlPoint::GetXMLDocument(const char* url, XMLDocument& document, size_t maxBytes) {
   IXML_Document* dom = nullptr;
-  const int result = UpnpDownloadXmlDoc(url, &dom);
+  const UpnpHttpGetBounds bounds = GetBounds(maxBytes, kDocumentSeconds);
+  const int result = UpnpDownloadXmlDocEx(url, &dom, &bounds);
   if (result != UPNP_E_SUCCESS) {
     ZtOS::ZtWriteLog(3, "Unable to download the XML document found at URL \"%s\"",
                      url != nullptr ? url : "NULL");
@@ -388,12 +423,13 @@ struct HttpGet {
 
 // Opens `url`: the body's length, or -19 for an SDK failure or a status
 // other than 200.
-int OpenGet(const char* url, HttpGet& get, int timeout) {
+int OpenGet(const char* url, HttpGet& get, int timeout, size_t maxBytes) {
   char* contentType = nullptr;
   int contentLength = 0;
   int status = 0;
+  const UpnpHttpGetBounds bounds = GetBounds(maxBytes, timeout);
   // The content type belongs to the open request.
-  const int result = UpnpOpenHttpGet(url, &get.handle, &contentType, &contentLength, &status, timeout);
+  const int result = UpnpOpenHttpGetEx(url, &get.handle, &contentType, &contentLength, &status, &bounds);
   if (result != UPNP_E_SUCCESS) ThrowUpnpFailure("UpnpOpenHttpGet", result, __LINE__, kSrc);
   if (status != 200) {
     ZtOS::ZtWriteLog(6, "Unable to get file %s, received http status %d", url, status);
@@ -405,6 +441,11 @@ int OpenGet(const char* url, HttpGet& get, int timeout) {
 }  // namespace
 
 void ZentorrControlPoint::GetFileFromURL(const char* url, unsigned char** data, int* length, int timeout) {
+  GetFileFromURL(url, data, length, timeout, kDefaultMaxDocumentBytes);
+}
+
+void ZentorrControlPoint::GetFileFromURL(const char* url, unsigned char** data, int* length, int timeout,
+                                         size_t maxBytes) {
   if (data != nullptr) *data = nullptr;
   if (length != nullptr) *length = 0;
   if (url == nullptr || data == nullptr || length == nullptr)
@@ -412,7 +453,7 @@ void ZentorrControlPoint::GetFileFromURL(const char* url, unsigned char** data, 
   unsigned char* buffer = nullptr;
   try {
     HttpGet get;
-    const int contentLength = OpenGet(url, get, timeout);
+    const int contentLength = OpenGet(url, get, timeout, maxBytes);
     if (contentLength < 0 || contentLength == INT_MAX) {
       const std::string size = std::to_string(static_cast<long>(contentLength) + 1);
       RkThrow<0x23007533>(ZT_RESULT::kAllocFailed, kMsgGen, __LINE__, kSrc, size.c_str(), "RK_UINT8[]");
@@ -451,11 +492,15 @@ void ZentorrControlPoint::GetFileFromURL(const char* url, unsigned char** data, 
 }
 
 int ZentorrControlPoint::GetFileFromURL(const char* url, FILE* file, int timeout) {
+  return GetFileFromURL(url, file, timeout, kDefaultMaxDocumentBytes);
+}
+
+int ZentorrControlPoint::GetFileFromURL(const char* url, FILE* file, int timeout, size_t maxBytes) {
   if (url == nullptr || file == nullptr)
     RkThrowInvalidArg("url", "ZentorrControlPoint::GetFileFromURL", __LINE__, kSrc);
   try {
     HttpGet get;
-    OpenGet(url, get, timeout);
+    OpenGet(url, get, timeout, maxBytes);
     // The SDK writes to a named file; an open FILE is fed chunk by chunk.
     char chunk[8192];
     for (;;) {

@@ -2,6 +2,7 @@
 // time-outs, the search for missing ones, the system cache, and the status agents told of them.
 #include "System/ZentorrControlPoint.h"
 
+#include "Source/AliveWorkers.h"
 #include "Source/ClientSupport.h"
 #include "System/DeviceAgent.h"
 #include "System/IDmDeviceRegistryServiceAgent.h"
@@ -209,6 +210,10 @@ void ZentorrControlPoint::OnSysDeviceAlive(ZentorrControlPoint* cp, SYSDEVICE_IN
     std::string udn;
     std::string location;
     {
+      // On an alive worker, a stop under way leaves the record as it is,
+      // before the download and after it.
+      AliveChange change;
+      if (!change.Open()) return;
       CZtMutexAutoLock lock(&record->lock);
       wasAlive = record->alive != 0;
       if (record->deviceAgent != nullptr) {
@@ -226,8 +231,14 @@ void ZentorrControlPoint::OnSysDeviceAlive(ZentorrControlPoint* cp, SYSDEVICE_IN
     try {
       agent = cp->GetDeviceAgent(udn.c_str(), location.c_str());
     } catch (const CRkException&) {
-      if (wasAlive) OnSysDeviceByeBye(cp, record);
+      AliveChange change;
+      if (wasAlive && change.Open()) OnSysDeviceByeBye(cp, record);
       throw;
+    }
+    AliveChange change;
+    if (!change.Open()) {
+      agent->Release(-1);
+      return;
     }
     SYSDEVICE_INFO::HANDLER handler = nullptr;
     IZentorr* replaced = nullptr;
@@ -315,6 +326,19 @@ bool ZentorrControlPoint::RegistryAccepts(const std::string& udn) {
   return false;
 }
 
+namespace {
+
+// Whether an announcement of `udn` at `location` brings the locked `record`
+// online: the first device of an offline kind, or the online one at a new
+// location. The system manager comes only through its locator or its address.
+bool Takes(const ZentorrControlPoint::SYSDEVICE_INFO* record, const std::string& udn,
+           const std::string& location) {
+  if (record->alive == 0) return record != &ZentorrControlPoint::sysDeviceInfo[0];
+  return record->udn == udn && record->location != location;
+}
+
+}  // namespace
+
 void ZentorrControlPoint::AnnounceSystemDevice(UpnpDiscovery& discovery) {
   const std::string urn = discovery.GetURN();
   SYSDEVICE_INFO* record = nullptr;
@@ -324,20 +348,50 @@ void ZentorrControlPoint::AnnounceSystemDevice(UpnpDiscovery& discovery) {
   }
   const std::string udn = discovery.GetDeviceUDN();
   const std::string location = discovery.GetLocation();
-  bool take = false;
   {
     CZtMutexAutoLock lock(&record->lock);
     // Every announcement of the type moves the expiry, another device's too.
     if (record->expiry != -1) record->expiry = static_cast<RK_INT32>(Now() + discovery.GetExpiration());
-    if (record->alive == 0) {
-      // The system manager comes only through its locator or its address.
-      take = record != &sysDeviceInfo[0];
-    } else {
-      take = record->udn == udn && record->location != location;
-    }
+    if (!Takes(record, udn, location)) return;
   }
-  if (!take || !RegistryAccepts(udn)) return;
+  TakeAnnouncement(record, false, udn, location);
+}
+
+void ZentorrControlPoint::TakeAnnouncement(SYSDEVICE_INFO* record, bool locator, const std::string& udn,
+                                           const std::string& location) {
+  if (!InSdkCallback()) {
+    RunAliveStep(record, locator, udn, location);
+    return;
+  }
+  // A dead peer would hold the SDK's thread for its whole time-out, and the
+  // dispatch holds the discovery agents' lock meanwhile: every other
+  // announcement, search answer and stop would wait for it.
+  AliveJob job;
+  job.kind = record;
+  job.locator = locator;
+  job.udn = udn;
+  job.location = location;
+  m_alive->Post(std::move(job));
+}
+
+void ZentorrControlPoint::RunAliveStep(SYSDEVICE_INFO* record, bool locator, const std::string& udn,
+                                       const std::string& location) {
+  if (locator) {
+    RunLocatorRoad(udn, location);
+    return;
+  }
   {
+    CZtMutexAutoLock lock(m_sysCache.GetLock());
+    if (!m_sysCache.HasKey(record->deviceType)) return;
+  }
+  {
+    CZtMutexAutoLock lock(&record->lock);
+    if (!Takes(record, udn, location)) return;
+  }
+  if (!RegistryAccepts(udn)) return;
+  {
+    AliveChange change;
+    if (!change.Open()) return;
     CZtMutexAutoLock lock(&record->lock);
     record->udn = udn;
     record->location = location;

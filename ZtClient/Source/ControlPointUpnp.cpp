@@ -74,6 +74,8 @@ std::string SidOf(void* event) {
 
 }  // namespace
 
+bool ZtClientDetail::InSdkCallback() { return t_callbackDepth > 0; }
+
 void ZentorrControlPoint::EnableUpnpCallback() { upnpCallbackEnabled.store(1); }
 void ZentorrControlPoint::DisableUpnpCallback() { upnpCallbackEnabled.store(0); }
 

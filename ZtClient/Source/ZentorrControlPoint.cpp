@@ -2,6 +2,7 @@
 // agents.
 #include "System/ZentorrControlPoint.h"
 
+#include "Source/AliveWorkers.h"
 #include "Source/ClientSupport.h"
 #include "System/ISystemDeviceStatus.h"
 #include "System/RkThrow.h"
@@ -14,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -85,7 +87,8 @@ ZentorrControlPoint::ZentorrControlPoint()
       m_state(ZENTORR::DEVICE_STOPPED),
       m_logQOverflow(0),
       m_lastLocatorTime(0),
-      m_holdsUpnpInit(false) {
+      m_holdsUpnpInit(false),
+      m_alive(new ZtClientDetail::AliveWorkers()) {
   m_pThisPtr.store(this);
   ZtMutex::InitRecursive(m_locatorLock);
   pthread_cond_init(&m_locatorCond, nullptr);
@@ -226,7 +229,22 @@ void StartTimer(CZtEventTimer<long>& timer, int armAll, const char* what, unsign
   if (!timer.EtStart(armAll)) ThrowNoThread(what, 0, line, kSrc);
 }
 
+// The alive workers wait this long at a stop for the steps under way, whose
+// downloads are cancelled; a step that still waits (a registry or key
+// server call) then ends by itself and changes nothing.
+constexpr std::chrono::milliseconds kAliveStopWait(1500);
+
 }  // namespace
+
+void ZentorrControlPoint::OpenAliveWorkers() {
+  m_alive->Open(this, [this](const AliveJob& job) {
+    try {
+      RunAliveStep(static_cast<SYSDEVICE_INFO*>(job.kind), job.locator, job.udn, job.location);
+    } catch (const CRkException& e) {
+      LogCacheFailure("OnAlive", e);
+    }
+  });
+}
 
 void ZentorrControlPoint::Start(const char* ip, unsigned short port) {
   try {
@@ -267,6 +285,7 @@ void ZentorrControlPoint::StartSafe(const char* ip, unsigned short port,
     SetState(ZENTORR::DEVICE_STARTING);
     ZtOS::SetRandomSeed();
     InitializeSecurity();
+    OpenAliveWorkers();
     m_eventTimer.EtDefine(1, &ZentorrControlPoint::OnSysDeviceTimeoutEntry, 1800, 1, this);
     m_eventTimer.EtDefine(2, &ZentorrControlPoint::OnSysDeviceSearchEntry, 1800, 2, this);
     m_eventTimer.EtDefine(3, &ZentorrControlPoint::OnSmConnectEntry, 0, 1, this);
@@ -312,6 +331,7 @@ void ZentorrControlPoint::StartSafe(const char* ip, unsigned short port) {
     SetState(ZENTORR::DEVICE_STARTING);
     ZtOS::SetRandomSeed();
     InitializeSecurity();
+    OpenAliveWorkers();
     m_eventTimer.EtDefine(1, &ZentorrControlPoint::OnSysDeviceTimeoutEntry, 1800, 1, this);
     m_eventTimer.EtDefine(2, &ZentorrControlPoint::OnSysDeviceSearchEntry, 1800, 2, this);
     logQTimer.EtDefine(1, &ZentorrControlPoint::OnLogQEntry, 1, 1, this);
@@ -330,6 +350,9 @@ void ZentorrControlPoint::Stop() {
   const ZENTORR::DEVICE_STATE state = GetState();
   if (state != ZENTORR::DEVICE_ACTIVE && state != ZENTORR::DEVICE_STARTING) return;
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+    // First: no alive step changes a record after this, so the system cache
+    // freed below stays free.
+    m_alive->Close(kAliveStopWait);
     // A search for system devices under way on the timer's thread ends its
     // wait and looks for nothing more.
     m_stopping.store(1);

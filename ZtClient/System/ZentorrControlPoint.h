@@ -21,7 +21,9 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class CRkException;
@@ -37,6 +39,10 @@ class UpnpActionRequest;
 class UpnpEventNotification;
 class VarnoConfig;
 class XMLDocument;
+
+namespace ZtClientDetail {
+class AliveWorkers;
+}  // namespace ZtClientDetail
 
 namespace ZENTORR {
 /// State of a control point: stopped, active, or in the middle of a start.
@@ -260,6 +266,17 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   virtual void TidyLogQ();
   // ---- end of the virtual operations ----------------------------------------
 
+  /// Bytes of a document or file the downloads take unless their caller
+  /// asks for more: descriptions and the files the control point fetches
+  /// are kilobytes. A longer body is refused while it arrives (-19 with the
+  /// SDK's -506), never held whole.
+  static constexpr size_t kDefaultMaxDocumentBytes = 1024 * 1024;
+  /// The downloads of the virtual operations with another bound on the body
+  /// (not 0); those take kDefaultMaxDocumentBytes.
+  void GetXMLDocument(const char* url, XMLDocument& document, size_t maxBytes);
+  void GetFileFromURL(const char* url, unsigned char** data, int* length, int timeout, size_t maxBytes);
+  int GetFileFromURL(const char* url, FILE* file, int timeout, size_t maxBytes);
+
   ZENTORR::DEVICE_STATE GetState() const { return m_state.load(); }
   void SetState(ZENTORR::DEVICE_STATE state) { m_state.store(state); }
   /// State 1 for a non-zero argument, else 0.
@@ -375,7 +392,20 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// The system manager's device-registry agent; throws -2 without it.
   void ReachRegistry(CZtAutoRef<DeviceAgent>& device, CZtAutoRef<ServiceAgent>& service, void** registry);
   void AnnounceLocator(UpnpDiscovery& discovery);
+  /// The locator road for the locator of the device `udn` at `location`.
+  void RunLocatorRoad(const std::string& udn, const std::string& location);
+  /// The alive step an announcement of `record`'s type asks for, run where
+  /// it may wait on the network: inline for a caller's own thread, on the
+  /// alive workers for the SDK's callback threads.
+  void TakeAnnouncement(SYSDEVICE_INFO* record, bool locator, const std::string& udn,
+                        const std::string& location);
+  /// That step, on the thread that may wait: the record is checked again,
+  /// since another step may have run meanwhile.
+  void RunAliveStep(SYSDEVICE_INFO* record, bool locator, const std::string& udn,
+                    const std::string& location);
   void WithdrawSystemDevice(UpnpDiscovery& discovery);
+  /// Opens the alive workers for this start.
+  void OpenAliveWorkers();
 
   CZtEventTimer<long> m_eventTimer;
   MutexMap<std::string, SYSDEVICE_INFO*> m_sysCache;
@@ -403,6 +433,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   /// Set while a stop is under way: the search for missing system devices
   /// gives up instead of holding the stop for its waits.
   std::atomic<int> m_stopping{0};
+  /// Run the alive steps of announcements heard on the SDK's threads, from
+  /// the start to the stop.
+  std::unique_ptr<ZtClientDetail::AliveWorkers> m_alive;
 };
 
 #endif

@@ -18,7 +18,14 @@
 #include "System/UpnpSubscriptionResponse.h"
 #include "System/ZentorrControlPoint.h"
 
+#include "SdkTestUtil.h"
+#include "UpnpSdk.h"
+
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -277,6 +284,39 @@ class RecordingPoint : public ZentorrControlPoint {
   Heard heard;
   std::vector<IZentorr*> targets;
 };
+
+/// A TCP socket listening on loopback with `backlog`, its port in `port`;
+/// -1 when none could be made.
+inline int ListenLoopback(int backlog, unsigned short& port) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at = {};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof at;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(fd, backlog) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    if (fd >= 0) close(fd);
+    return -1;
+  }
+  port = ntohs(at.sin_port);
+  return fd;
+}
+
+/// Starts the SDK on loopback with the SDK tests' device `udn` registered
+/// (its actions go to `callback`) and announced: its URL base in `base`, its
+/// handle in `handle`. The device answers searches from then on.
+inline void StartSdkWithTestDevice(const std::string& udn, Upnp_FunPtr callback, std::string& base,
+                                   UpnpDevice_Handle& handle) {
+  ASSERT_EQ(UpnpInit("127.0.0.1", 0), UPNP_E_SUCCESS);
+  base = "http://127.0.0.1:" + std::to_string(UpnpGetServerPort());
+  IXML_Document* description = nullptr;
+  ASSERT_EQ(ixmlParseBufferEx(sdktest::Description(udn, sdktest::NewUdn()).c_str(), &description),
+            IXML_SUCCESS);
+  ASSERT_EQ(UpnpRegisterRootDeviceDoc(description, (base + "/desc.xml").c_str(), callback, nullptr, &handle),
+            UPNP_E_SUCCESS);
+  ixmlDocument_free(description);
+  ASSERT_EQ(UpnpSendAdvertisement(handle, 100), UPNP_E_SUCCESS);
+}
 
 constexpr const char* kTestType = "urn:schemas-varno-com:service:Test:1";
 

@@ -19,9 +19,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace cptest;
@@ -126,6 +128,46 @@ TEST(LogQueueTest, SixtyThreeWaitAndOneOverflowNoticePerEpisode) {
   EXPECT_EQ(cp->InsertToLogQ(untimed.ptr, none, 0), 1);
   EXPECT_FALSE(untimed->GetTime().empty());
   cp->ClearLogQ();
+}
+
+TEST(LogQueueTest, ARecordTheSystemLogRefusesIsTriedThreeTimesTwoSecondsApartThenLoggedHere) {
+  zttest::LogCapture log;
+  Held<InsideControlPoint> cp(new InsideControlPoint());
+  ZentorrControlPoint::SYSDEVICE_INFO& systemLog = ZentorrControlPoint::sysDeviceInfo[2];
+  std::string none;
+  Held<LogEntry> entry(Message("refused"));
+  ASSERT_EQ(cp->InsertToLogQ(entry.ptr, none, 0), 1);
+  // Each pass at the start of a whole second, `seconds` after the first.
+  auto nextSecond = [] {
+    const time_t now = std::time(nullptr);
+    while (std::time(nullptr) == now) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  };
+  // The system log was just looked for: every attempt fails at once (-11)
+  // without going to the network.
+  const struct {
+    int seconds;
+    unsigned queued;
+    int local;
+  } kPasses[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 0, 1}};
+  int at = 0;
+  nextSecond();
+  for (const auto& pass : kPasses) {
+    SCOPED_TRACE(pass.seconds);
+    while (at < pass.seconds) {
+      nextSecond();
+      ++at;
+    }
+    {
+      CZtMutexAutoLock lock(&systemLog.lock);
+      systemLog.lastLookup = static_cast<RK_UINT32>(std::time(nullptr));
+    }
+    cp->OnLogQ();
+    EXPECT_EQ(InsideControlPoint::QueueSize(), pass.queued);
+    EXPECT_EQ(CountLines(log, 3, "refused"), pass.local);
+  }
+  CZtMutexAutoLock lock(&systemLog.lock);
+  systemLog.lastLookup = 0;
 }
 
 TEST(LogQueueTest, LocalLinesCarryTheRecordAsDataAndInactivePointsLogLocally) {

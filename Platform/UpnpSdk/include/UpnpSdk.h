@@ -383,6 +383,28 @@ UPNPSDK_EXPORT int UpnpCloseHttpGet(void* handle);
 /// Downloads and parses the XML document at `url` (30-second time-out).
 UPNPSDK_EXPORT int UpnpDownloadXmlDoc(const char* url, IXML_Document** xmlDoc);
 
+/// The bounds of one GET of the Ex calls below.
+typedef struct UpnpHttpGetBounds {
+  /// Body bytes taken (not 0): a longer body is refused as it arrives, before
+  /// it is whole, with UPNP_E_OUTOF_BOUNDS, whether its length is announced,
+  /// chunked or runs to the end of the connection.
+  size_t maxBytes;
+  /// Seconds to connect (0: as long as the whole GET may take).
+  int connectSeconds;
+  /// Seconds for the whole GET (0 or less: 30).
+  int seconds;
+  /// When set, asked at least every 100 ms while the GET waits for the peer;
+  /// non-zero ends it with UPNP_E_CANCELED.
+  int (*cancelled)(void* cookie);
+  void* cookie;
+} UpnpHttpGetBounds;
+/// UpnpOpenHttpGet within `bounds` (its time-out being bounds->seconds).
+UPNPSDK_EXPORT int UpnpOpenHttpGetEx(const char* url, void** handle, char** contentType, int* contentLength,
+                                     int* httpStatus, const UpnpHttpGetBounds* bounds);
+/// UpnpDownloadXmlDoc within `bounds`.
+UPNPSDK_EXPORT int UpnpDownloadXmlDocEx(const char* url, IXML_Document** xmlDoc,
+                                        const UpnpHttpGetBounds* bounds);
+
 /* ----------------------------------------------------------- host info */
 
 /// A UUID in its field form (time, clock sequence, node).

@@ -34,6 +34,8 @@ int ReadResult(ReadStatus st, const Url& url) {
       return UPNP_E_TIMEDOUT;
     case ReadStatus::kTooLarge:
       return UPNP_E_OUTOF_BOUNDS;
+    case ReadStatus::kCanceled:
+      return UPNP_E_CANCELED;
     case ReadStatus::kBadMessage:
       Log(LOG_WARNING, "UPnP SDK: malformed reply from %s", url.hostPort.c_str());
       return UPNP_E_BAD_RESPONSE;
@@ -59,12 +61,14 @@ int CheckReply(const std::string& raw, const HttpLimits& limits, HttpMessage& re
 
 }  // namespace
 
-int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMessage& response, bool headOnly,
-                 size_t maxBody) {
+namespace {
+
+int Transact(const Url& url, std::string request, Deadline connectBy, Deadline deadline,
+             HttpMessage& response, bool headOnly, size_t maxBody, const Cancel& cancel) {
   if (!RunSecurityHook(UPNP_SECURITY_OUTGOING_MESSAGE, request)) return UPNP_E_BAD_HTTPMSG;
   sockaddr_in to;
   if (!ResolveIpv4(url.host, url.port, to)) return UPNP_E_INVALID_URL;
-  int fd = ConnectTcp(to, deadline);
+  int fd = ConnectTcp(to, connectBy < deadline ? connectBy : deadline, cancel);
   if (fd < 0) return fd;
   int r = SendAll(fd, request.data(), request.size(), deadline);
   if (r != 0) {
@@ -74,10 +78,22 @@ int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMes
   HttpLimits limits;
   limits.maxBody = maxBody ? maxBody : Config().maxContentLength.load();
   std::string raw;
-  ReadStatus st = ReadHttp(fd, deadline, limits, true, headOnly, raw, response);
+  ReadStatus st = ReadHttp(fd, deadline, limits, true, headOnly, raw, response, cancel);
   CloseFd(fd);
   r = ReadResult(st, url);
   return r != 0 ? r : CheckReply(raw, limits, response);
+}
+
+}  // namespace
+
+int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMessage& response, bool headOnly,
+                 size_t maxBody) {
+  return Transact(url, std::move(request), deadline, deadline, response, headOnly, maxBody, Cancel());
+}
+
+int HttpTransact(const Url& url, std::string request, Deadline connectBy, Deadline deadline,
+                 HttpMessage& response, size_t maxBody, const Cancel& cancel) {
+  return Transact(url, std::move(request), connectBy, deadline, response, false, maxBody, cancel);
 }
 
 namespace {
@@ -196,12 +212,27 @@ struct HttpGet {
   size_t offset = 0;
 };
 
-int Fetch(const char* url, int timeout, HttpMessage& reply) {
+// The bounds of the standard calls: the SDK's own body bound and one time-out.
+UpnpHttpGetBounds StandardBounds(int timeout) {
+  UpnpHttpGetBounds b = {};
+  b.maxBytes = kMaxGetBody;
+  b.seconds = timeout;
+  return b;
+}
+
+int Fetch(const char* url, const UpnpHttpGetBounds& bounds, HttpMessage& reply) {
   Url u;
   if (!ParseUrl(url, u) || u.scheme != "http") return UPNP_E_INVALID_URL;
+  // 0 would mean the SDK's own bound: a caller's bound is taken as it is.
+  if (bounds.maxBytes == 0) return UPNP_E_INVALID_PARAM;
   std::string request = "GET " + u.path + " HTTP/1.1\r\nHOST: " + u.hostPort +
                         "\r\nUSER-AGENT: " + ServerHeader() + "\r\nCONNECTION: close\r\n\r\n";
-  return HttpTransact(u, request, DeadlineIn(timeout), reply, false, kMaxGetBody);
+  const Deadline deadline = DeadlineIn(bounds.seconds);
+  const Deadline connectBy = bounds.connectSeconds > 0 ? DeadlineIn(bounds.connectSeconds) : deadline;
+  Cancel cancel;
+  cancel.fn = bounds.cancelled;
+  cancel.cookie = bounds.cookie;
+  return HttpTransact(u, request, connectBy, deadline, reply, bounds.maxBytes, cancel);
 }
 
 }  // namespace
@@ -211,13 +242,19 @@ using namespace upnpsdk;
 
 extern "C" int UpnpOpenHttpGet(const char* url, void** handle, char** contentType, int* contentLength,
                                int* httpStatus, int timeout) {
-  if (!url || !handle || !contentType || !contentLength || !httpStatus) {
+  const UpnpHttpGetBounds bounds = StandardBounds(timeout);
+  return UpnpOpenHttpGetEx(url, handle, contentType, contentLength, httpStatus, &bounds);
+}
+
+extern "C" int UpnpOpenHttpGetEx(const char* url, void** handle, char** contentType, int* contentLength,
+                                 int* httpStatus, const UpnpHttpGetBounds* bounds) {
+  if (!url || !handle || !contentType || !contentLength || !httpStatus || !bounds) {
     return UPNP_E_INVALID_PARAM;
   }
   *handle = nullptr;
   *contentType = nullptr;
   auto* get = new HttpGet();
-  int r = Fetch(url, timeout, get->reply);
+  int r = Fetch(url, *bounds, get->reply);
   if (r != 0) {
     delete get;
     return r;
@@ -261,10 +298,16 @@ extern "C" int UpnpCloseHttpGet(void* handle) {
 }
 
 extern "C" int UpnpDownloadXmlDoc(const char* url, IXML_Document** xmlDoc) {
-  if (!url || !xmlDoc) return UPNP_E_INVALID_PARAM;
+  const UpnpHttpGetBounds bounds = StandardBounds(30);
+  return UpnpDownloadXmlDocEx(url, xmlDoc, &bounds);
+}
+
+extern "C" int UpnpDownloadXmlDocEx(const char* url, IXML_Document** xmlDoc,
+                                    const UpnpHttpGetBounds* bounds) {
+  if (!url || !xmlDoc || !bounds) return UPNP_E_INVALID_PARAM;
   *xmlDoc = nullptr;
   HttpMessage reply;
-  int r = Fetch(url, 30, reply);
+  int r = Fetch(url, *bounds, reply);
   if (r != 0) return r;
   if (reply.status != 200) return UPNP_E_INVALID_URL;
   if (reply.body.empty() || ParsePeerXml(reply.body, xmlDoc) != IXML_SUCCESS) {

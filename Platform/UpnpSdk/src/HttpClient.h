@@ -19,6 +19,11 @@ class WorkerPool;
 int HttpTransact(const Url& url, std::string request, Deadline deadline, HttpMessage& response,
                  bool headOnly = false, size_t maxBody = 0);
 
+/// As HttpTransact, connected by `connectBy` (at the latest by `deadline`)
+/// and ended early with UPNP_E_CANCELED when `cancel` asks.
+int HttpTransact(const Url& url, std::string request, Deadline connectBy, Deadline deadline,
+                 HttpMessage& response, size_t maxBody, const Cancel& cancel);
+
 /// As HttpTransact without holding the calling thread: the exchange runs on
 /// the event loop within `seconds`, and `done` runs on `pool` with 0 or a
 /// negative UPNP_E_* code (UPNP_E_CANCELED when the SDK stops) and the

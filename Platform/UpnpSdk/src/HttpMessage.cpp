@@ -167,7 +167,7 @@ ReadStatus ParseHttp(const char* data, size_t len, const HttpLimits& limits, Htt
 }
 
 ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool isResponse, bool headOnly,
-                    std::string& raw, HttpMessage& out) {
+                    std::string& raw, HttpMessage& out, const Cancel& cancel) {
   out = HttpMessage();
   raw.clear();
   HttpReader reader(limits, isResponse ? HTTP_RESPONSE : HTTP_REQUEST, headOnly);
@@ -176,13 +176,19 @@ ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool is
   while (st == ReadStatus::kMore) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return ReadStatus::kTimeout;
+    if (cancel.Asked()) return ReadStatus::kCanceled;
+    int ms = static_cast<int>(left.count());
+    if (cancel.fn != nullptr && ms > kCancelPollMs) ms = kCancelPollMs;
     pollfd pfd{fd, POLLIN, 0};
-    int pr = poll(&pfd, 1, static_cast<int>(left.count()));
+    int pr = poll(&pfd, 1, ms);
     if (pr < 0) {
       if (errno == EINTR) continue;
       return ReadStatus::kSocketError;
     }
-    if (pr == 0) return ReadStatus::kTimeout;
+    if (pr == 0) {
+      if (cancel.fn != nullptr) continue;
+      return ReadStatus::kTimeout;
+    }
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;

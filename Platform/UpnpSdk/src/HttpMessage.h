@@ -37,7 +37,7 @@ struct HttpLimits {
 };
 
 /// kMore: the message is not whole yet.
-enum class ReadStatus { kOk, kClosed, kTimeout, kBadMessage, kTooLarge, kSocketError, kMore };
+enum class ReadStatus { kOk, kClosed, kTimeout, kBadMessage, kTooLarge, kSocketError, kMore, kCanceled };
 
 /// Reads one message from bytes as they arrive, under the limits. Not
 /// copyable: the parser points at it.
@@ -79,10 +79,10 @@ class HttpReader {
 ReadStatus ParseHttp(const char* data, size_t len, const HttpLimits& limits, HttpMessage& out);
 
 /// Reads one message from a stream socket until it is complete, the peer
-/// closes, a limit is passed or the deadline comes. `raw` receives the bytes
-/// as read (the security hook works on them).
+/// closes, a limit is passed, the deadline comes or `cancel` asks (kCanceled).
+/// `raw` receives the bytes as read (the security hook works on them).
 ReadStatus ReadHttp(int fd, Deadline deadline, const HttpLimits& limits, bool isResponse, bool headOnly,
-                    std::string& raw, HttpMessage& out);
+                    std::string& raw, HttpMessage& out, const Cancel& cancel = Cancel());
 
 /// HTTP status line reason of a code.
 const char* StatusReason(int status);

@@ -80,7 +80,7 @@ int MillisLeft(Deadline deadline) {
 
 }  // namespace
 
-int ConnectTcp(const sockaddr_in& to, Deadline deadline) {
+int ConnectTcp(const sockaddr_in& to, Deadline deadline, const Cancel& cancel) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return UPNP_E_OUTOF_SOCKET;
   int one = 1;
@@ -97,9 +97,15 @@ int ConnectTcp(const sockaddr_in& to, Deadline deadline) {
       close(fd);
       return UPNP_E_TIMEDOUT;
     }
+    if (cancel.Asked()) {
+      close(fd);
+      return UPNP_E_CANCELED;
+    }
+    if (cancel.fn != nullptr && ms > kCancelPollMs) ms = kCancelPollMs;
     pollfd pfd{fd, POLLOUT, 0};
     int pr = poll(&pfd, 1, ms);
     if (pr < 0 && errno == EINTR) continue;
+    if (pr == 0 && cancel.fn != nullptr) continue;
     if (pr <= 0) {
       close(fd);
       return pr == 0 ? UPNP_E_TIMEDOUT : UPNP_E_SOCKET_CONNECT;

@@ -27,8 +27,8 @@ bool ParseUrl(const char* url, Url& out);
 bool ResolveIpv4(const std::string& host, uint16_t port, sockaddr_in& out);
 
 /// Connects a non-blocking TCP socket within the deadline. Returns the fd or
-/// a negative UPNP_E_* code.
-int ConnectTcp(const sockaddr_in& to, Deadline deadline);
+/// a negative UPNP_E_* code (UPNP_E_CANCELED when `cancel` asks).
+int ConnectTcp(const sockaddr_in& to, Deadline deadline, const Cancel& cancel = Cancel());
 
 /// Writes every byte before the deadline. 0 or a negative UPNP_E_* code.
 int SendAll(int fd, const char* data, size_t len, Deadline deadline);
