@@ -119,6 +119,8 @@ ResponseAgent* ServiceAgent::HoldResponseAgent() {
   return m_responseAgent;
 }
 
+IZentorr* ServiceAgent::HoldResponseTarget() { return HoldResponseAgent(); }
+
 // ---- identity ------------------------------------------------------------------------
 
 void ServiceAgent::SetUserID(const char* userID) {

@@ -126,6 +126,9 @@ class ZTCLIENT_EXPORT ServiceAgent : public Zentorr<DynamicRef<MultiLock>>, publ
   pthread_mutex_t* GetAgentLock() { return &m_agentLock; }
   /// The response agent with one reference for the caller, or null.
   ResponseAgent* HoldResponseAgent();
+  /// The same as the completion target agents that send through the
+  /// control point themselves hand it: one reference for the caller, or null.
+  IZentorr* HoldResponseTarget();
   /// The subscription key: the device's UDN, "/", the service id, and for a
   /// subscription "#" and the event suffix when there is one.
   std::string SubscriptionKey(bool withSuffix);

@@ -463,7 +463,9 @@ TEST(ControlPointCommandTest, SystemCommandsAreMulticastCountTimesIntoTheNamespa
   // A key that cannot sign (its modulus is below any digest): the command
   // fails and nothing leaves, rather than going out unsigned.
   gcry_sexp_t weak = nullptr;
-  ASSERT_EQ(gcry_sexp_new(&weak, "(private-key (rsa (n #0F4243#) (e #03#) (d #07#) (p #03#) (q #05#) (u #01#)))", 0, 1), 0);
+  ASSERT_EQ(gcry_sexp_new(
+                &weak, "(private-key (rsa (n #0F4243#) (e #03#) (d #07#) (p #03#) (q #05#) (u #01#)))", 0, 1),
+            0);
   gcry_sexp_t weakPublic = nullptr;
   ASSERT_EQ(gcry_sexp_new(&weakPublic, "(public-key (rsa (n #0F4243#) (e #03#)))", 0, 1), 0);
   ZentorrControlPoint::security.SetLocalKeyPair(weak, weakPublic);
