@@ -99,6 +99,9 @@ bool AgentBench::Start(const std::string& address) {
   }
   // The device holds it; the bench lends it.
   m_cp->Release(-1);
+  // Signatures checked: the device hands its services the user id of a
+  // request only when it verified the sender (here: this process's key).
+  ZentorrControlPoint::security.Enable(ZentorrControlPoint::security.GetMode() | 1u);
   return true;
 }
 

@@ -41,7 +41,9 @@ constexpr const char* kCameraId = "urn:varno-com:serviceId:CameraConfiguration-1
 /// LensControl and a CameraConfiguration service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
-/// search. The script board is cleared at the start.
+/// search. Incoming messages are checked, so that the device verifies the
+/// control point's signature and passes its user id on. The script board is
+/// cleared at the start.
 class AgentBench {
  public:
   AgentBench();
