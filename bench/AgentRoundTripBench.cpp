@@ -124,8 +124,8 @@ int main() {
   }
   // "http://127.0.0.1:<port>/control/...".
   const std::string::size_type host = control.find("//") + 2;
-  const unsigned short port =
-      static_cast<unsigned short>(std::atoi(control.substr(control.find(':', host) + 1).c_str()));
+  const unsigned short port = static_cast<unsigned short>(
+      std::strtol(control.substr(control.find(':', host) + 1).c_str(), nullptr, 10));
 
   constexpr int kCalls = 1000;
   std::vector<double> roundTrip;

@@ -12,6 +12,10 @@ class DeviceAgent;
 
 namespace AgentCommon {
 
+/// The entry's out parameter: the address of the caller's agent pointer.
+template <class Agent>
+using OutOf = Agent**;
+
 /// The one service domain every agent speaks.
 constexpr const char* kDomain = "schemas-varno-com";
 
@@ -69,15 +73,15 @@ int NewAgentGuarded(DeviceAgent* owner, const char* urn, Agent** out, const char
 }  // namespace AgentCommon
 
 /// The whole Register.cpp of an agent library: its entry "New<Type>".
-#define ZT_AGENT_ENTRY(Type, AgentClass, ownVersion)                                     \
-  ZT_PLUGIN_ENTRY int New##Type(DeviceAgent* owner, const char* urn, AgentClass** out) { \
-    return AgentCommon::NewAgent(owner, urn, out, #Type, ownVersion);                    \
+#define ZT_AGENT_ENTRY(Type, AgentClass, ownVersion)                                                       \
+  ZT_PLUGIN_ENTRY int New##Type(DeviceAgent* owner, const char* urn, AgentCommon::OutOf<AgentClass> out) { \
+    return AgentCommon::NewAgent(owner, urn, out, #Type, ownVersion);                                      \
   }
 
 /// As ZT_AGENT_ENTRY, in the guarded form.
-#define ZT_AGENT_ENTRY_GUARDED(Type, AgentClass, ownVersion)                             \
-  ZT_PLUGIN_ENTRY int New##Type(DeviceAgent* owner, const char* urn, AgentClass** out) { \
-    return AgentCommon::NewAgentGuarded(owner, urn, out, #Type, ownVersion);             \
+#define ZT_AGENT_ENTRY_GUARDED(Type, AgentClass, ownVersion)                                               \
+  ZT_PLUGIN_ENTRY int New##Type(DeviceAgent* owner, const char* urn, AgentCommon::OutOf<AgentClass> out) { \
+    return AgentCommon::NewAgentGuarded(owner, urn, out, #Type, ownVersion);                               \
   }
 
 #endif
