@@ -25,18 +25,6 @@ using namespace agenttest;
 
 namespace {
 
-template <class T>
-struct Held {
-  explicit Held(T* p) : ptr(p) {}
-  ~Held() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() { return ptr; }
-  T* ptr;
-};
-
 typedef std::chrono::steady_clock Clock;
 
 /// The bench, its device agent and the camera agent it loaded and started.

@@ -15,24 +15,14 @@
 
 namespace {
 
+using agenttest::Held;
+
 typedef int (*CameraEntry)(DeviceAgent*, const char*, CameraConfigurationAgent**);
 
 CameraEntry Entry() {
   return reinterpret_cast<CameraEntry>(const_cast<void*>(
       ZentorrLoader::LoadEntryProc("CameraConfigurationAgent.so", "NewCameraConfiguration", 1)));
 }
-
-template <class T>
-struct Held {
-  explicit Held(T* p) : ptr(p) {}
-  ~Held() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() { return ptr; }
-  T* ptr;
-};
 
 CameraConfigurationAgent* NewAgent() {
   CameraConfigurationAgent* agent = nullptr;
@@ -52,29 +42,14 @@ void Reply(UpnpActionResponse& response, const char* action, const char* asyncId
 }  // namespace
 
 TEST(CameraConfigurationAgentTest, TheEntryChecksTheUrnAndSpeaksTheLowerVersion) {
-  struct Case {
-    const char* urn;
-    int result;
-    const char* version;
-  };
-  const std::vector<Case> cases = {
-      {"urn:schemas-varno-com:service:CameraConfiguration:3", 1, "1"},
-      {"urn:schemas-varno-com:service:CameraConfiguration", 1, "0"},
-      {"urn:schemas-other-com:service:CameraConfiguration:1", -13, nullptr},
-      {"urn:schemas-varno-com:service:cameraConfiguration:1", -14, nullptr},
-      {"urn:schemas-varno-com", -11, nullptr},
-  };
-  for (const Case& c : cases) {
-    CameraConfigurationAgent* agent = reinterpret_cast<CameraConfigurationAgent*>(0x1);
-    EXPECT_EQ(Entry()(nullptr, c.urn, &agent), c.result) << c.urn;
-    if (c.version == nullptr) {
-      EXPECT_EQ(agent, nullptr) << c.urn;
-      continue;
-    }
-    ASSERT_NE(agent, nullptr);
-    EXPECT_EQ(agent->GetURN(), std::string("urn:schemas-varno-com:service:CameraConfiguration:") + c.version);
-    agent->Release(-1);
-  }
+  agenttest::CheckEntry("CameraConfigurationAgent.so", "NewCameraConfiguration", "CameraConfiguration",
+                        {
+                            {"urn:schemas-varno-com:service:CameraConfiguration:3", 1, "1"},
+                            {"urn:schemas-varno-com:service:CameraConfiguration", 1, "0"},
+                            {"urn:schemas-other-com:service:CameraConfiguration:1", -13, nullptr},
+                            {"urn:schemas-varno-com:service:cameraConfiguration:1", -14, nullptr},
+                            {"urn:schemas-varno-com", -11, nullptr},
+                        });
 }
 
 TEST(CameraConfigurationAgentTest, TheClassAndTheInterfaceKeepTheirOrders) {

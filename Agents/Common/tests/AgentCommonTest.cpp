@@ -115,6 +115,13 @@ TEST(AgentSinkTest, TheThreeStylesRefuseAsTheyShould) {
   EXPECT_EQ(refused.params, (std::vector<std::string>{"urn:x"}));
 }
 
+TEST(AgentSinkTest, TheGuardedQueryInterfaceRefusesANullOutAndClearsTheOther) {
+  EXPECT_EQ(GuardQueryInterface(nullptr), -9);
+  void* out = reinterpret_cast<void*>(0x1);
+  EXPECT_EQ(GuardQueryInterface(&out), 0);
+  EXPECT_EQ(out, nullptr);
+}
+
 TEST(AgentExceptionTest, RethrowPassesFrameworkExceptionsAndWrapMakesThemTheCause) {
   CRkException device;
   device.SetEResult(-42);

@@ -23,18 +23,6 @@ namespace {
 
 typedef LensSinkOf<RecordingSink> LensSink;
 
-template <class T>
-struct Held {
-  explicit Held(T* p) : ptr(p) {}
-  ~Held() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() { return ptr; }
-  T* ptr;
-};
-
 /// The bench with its device agent and the lens agent the device agent
 /// loaded, started and configured, as GUI agents get it.
 class LensNetworkTest : public ::testing::Test {

@@ -15,6 +15,8 @@
 
 namespace {
 
+using agenttest::Held;
+
 typedef int (*LensEntry)(DeviceAgent*, const char*, LensControlAgent**);
 typedef LensSinkOf<agenttest::RecordingSink> LensSink;
 
@@ -24,17 +26,6 @@ LensEntry Entry() {
 }
 
 /// A counted pointer of the test.
-template <class T>
-struct Held {
-  explicit Held(T* p) : ptr(p) {}
-  ~Held() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() { return ptr; }
-  T* ptr;
-};
 
 LensControlAgent* NewAgent(const char* urn = "urn:schemas-varno-com:service:LensControl:1") {
   LensControlAgent* agent = nullptr;
@@ -45,36 +36,20 @@ LensControlAgent* NewAgent(const char* urn = "urn:schemas-varno-com:service:Lens
 }  // namespace
 
 TEST(LensControlAgentTest, TheEntryChecksTheUrnAndSpeaksTheLowerVersion) {
-  struct Case {
-    const char* urn;
-    int result;
-    const char* version;
-  };
-  const std::vector<Case> cases = {
-      {"urn:schemas-varno-com:service:LensControl:2", 1, "1"},
-      {"urn:schemas-varno-com:service:LensControl:1", 1, "1"},
-      {"urn:schemas-varno-com:service:LensControl:0", 1, "0"},
-      {"urn:schemas-varno-com:service:LensControl", 1, "0"},
-      {"urn:schemas-varno-com:service:LensControl:x", 1, "0"},
-      {"urn:schemas-varno-com:device:LensControl:1", 1, "1"},
-      {"urn:schemas-other-com:service:LensControl:1", -13, nullptr},
-      {"urn:schemas-varno-com:service:lenscontrol:1", -14, nullptr},
-      {"urn:schemas-varno-com:service:CameraConfiguration:1", -14, nullptr},
-      {"urn:schemas-varno-com", -11, nullptr},
-  };
-  for (const Case& c : cases) {
-    LensControlAgent* agent = reinterpret_cast<LensControlAgent*>(0x1);
-    EXPECT_EQ(Entry()(nullptr, c.urn, &agent), c.result) << c.urn;
-    if (c.version == nullptr) {
-      EXPECT_EQ(agent, nullptr) << c.urn;
-      continue;
-    }
-    ASSERT_NE(agent, nullptr) << c.urn;
-    EXPECT_EQ(agent->GetVersion(), c.version) << c.urn;
-    EXPECT_EQ(agent->GetURN(), std::string("urn:schemas-varno-com:service:LensControl:") + c.version);
-    EXPECT_EQ(agent->GetUserID(), "0");
-    EXPECT_EQ(agent->Release(-1), 0);
-  }
+  agenttest::CheckEntry("LensControlAgent.so", "NewLensControl", "LensControl",
+                        {
+                            {"urn:schemas-varno-com:service:LensControl:2", 1, "1"},
+                            {"urn:schemas-varno-com:service:LensControl:1", 1, "1"},
+                            {"urn:schemas-varno-com:service:LensControl:0", 1, "0"},
+                            {"urn:schemas-varno-com:service:LensControl", 1, "0"},
+                            {"urn:schemas-varno-com:service:LensControl:x", 1, "0"},
+                            // The kind is not compared; the type is, letter case included.
+                            {"urn:schemas-varno-com:device:LensControl:1", 1, "1"},
+                            {"urn:schemas-other-com:service:LensControl:1", -13, nullptr},
+                            {"urn:schemas-varno-com:service:lenscontrol:1", -14, nullptr},
+                            {"urn:schemas-varno-com:service:CameraConfiguration:1", -14, nullptr},
+                            {"urn:schemas-varno-com", -11, nullptr},
+                        });
 }
 
 TEST(LensControlAgentTest, TheClassAndTheInterfaceKeepTheirOwnOrders) {

@@ -7,6 +7,7 @@
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
 
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
@@ -251,6 +252,27 @@ std::vector<std::string> MulticastCapture::Take(int quietMs) {
     m_changed.wait_until(held, until);
   }
   return m_got;
+}
+
+void CheckEntry(const char* library, const char* entryName, const char* type,
+                const std::vector<EntryCase>& cases) {
+  // As the loader calls it.
+  typedef int (*NewAgentEntry)(DeviceAgent*, const char*, ServiceAgent**);
+  const NewAgentEntry entry =
+      reinterpret_cast<NewAgentEntry>(const_cast<void*>(ZentorrLoader::LoadEntryProc(library, entryName, 1)));
+  for (const EntryCase& c : cases) {
+    ServiceAgent* agent = reinterpret_cast<ServiceAgent*>(0x1);
+    EXPECT_EQ(entry(nullptr, c.urn, &agent), c.result) << c.urn;
+    if (c.version == nullptr) {
+      EXPECT_EQ(agent, nullptr) << c.urn;
+      continue;
+    }
+    ASSERT_NE(agent, nullptr) << c.urn;
+    EXPECT_EQ(agent->GetURN(), std::string("urn:schemas-varno-com:service:") + type + ":" + c.version)
+        << c.urn;
+    EXPECT_EQ(agent->GetUserID(), "0");
+    EXPECT_EQ(agent->Release(-1), 0);
+  }
 }
 
 std::vector<std::string> NamesOf(const Recorded& record) {

@@ -150,6 +150,34 @@ class MulticastCapture {
   std::thread m_thread;
 };
 
+/// A counted object of a test: its one reference goes at the end.
+template <class T>
+struct Held {
+  explicit Held(T* p) : ptr(p) {}
+  ~Held() {
+    if (ptr != nullptr) ptr->Release(-1);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  T* operator->() { return ptr; }
+  T* ptr;
+};
+
+/// One URN handed to an agent's entry: the entry's result, and the version
+/// the agent then speaks (null where the entry fails).
+struct EntryCase {
+  const char* urn;
+  int result;
+  const char* version;
+};
+
+/// Calls the entry `entryName` of the plug-in `library` (found as the loader
+/// finds it) without an owner for each case, and checks the result, that
+/// the out pointer stays null on a failure, and the new agent's URN
+/// ("urn:schemas-varno-com:service:<type>:<version>") and user id "0".
+void CheckEntry(const char* library, const char* entryName, const char* type,
+                const std::vector<EntryCase>& cases);
+
 /// The record's argument names, in order.
 std::vector<std::string> NamesOf(const Recorded& record);
 /// The text of argument `name`, "" when absent.
