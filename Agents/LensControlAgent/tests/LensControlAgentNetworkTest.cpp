@@ -250,4 +250,19 @@ TEST_F(LensNetworkTest, RepliesGoToTheSinkSetWhenTheyArriveAndNoneEntersAfterSto
             (std::vector<std::string>{"agentPtr", "ZentorrControlPoint::SendActionRequestAsync"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(board.Records().size(), 4u);
+
+  // The last reference goes while a reply is under way: the agent stops
+  // first, and the reply finds nothing to enter.
+  ServiceAgent* loose = bench.ControlPoint()->GetServiceAgent(kLensType);
+  ASSERT_NE(loose, nullptr);
+  loose->SetControlURL(bench.ControlUrl(kLensId).c_str());
+  loose->Start();
+  Held<LensSink> third(new LensSink());
+  loose->SetControlAsync(third.ptr);
+  static_cast<LensControlAgent*>(loose)->GetMagAsync();
+  ASSERT_TRUE(board.WaitRecords(5, 10));
+  EXPECT_EQ(loose->Release(-1), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  EXPECT_TRUE(third->Lines().empty());
+  EXPECT_EQ(third->AddRef(0), 1);
 }
