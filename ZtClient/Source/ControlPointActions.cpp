@@ -9,6 +9,7 @@
 #include "System/UpnpActionRequest.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
+#include "System/ZtResult.h"
 
 #include "UpnpSdk.h"
 
@@ -139,8 +140,11 @@ void ZentorrControlPoint::SendSystemActionRequest(const char* serviceType, UpnpA
       throw;
     }
     std::free(formed);
-    // Sent unsigned when it can't be signed; receivers that validate drop it.
-    security.InsertSecurityPragma(text);
+    // Never unsigned while signing is on: a command that can't be signed is
+    // not sent at all (the security answers 1 when signing is off).
+    if (security.InsertSecurityPragma(text) == 0)
+      RkThrow<0x23007923>(ZT_RESULT::kUpnpFailed, "System/MsgSystemUpnp", __LINE__, kSrc,
+                          "InsertSecurityPragma", "0");
     for (unsigned int i = 0; i < count; ++i) {
       SocketUtil::SendTo(&socket.fd, kCommandGroup, kCommandPort, &text[0],
                          static_cast<unsigned int>(text.size()));

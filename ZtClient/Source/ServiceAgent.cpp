@@ -19,6 +19,7 @@
 #include "UpnpSdk.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 using namespace ZtClientDetail;
@@ -28,6 +29,12 @@ namespace {
 constexpr const char* kSrc = "Source/ServiceAgent";
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+// A copy of a text taken under the lock that guards it.
+std::string Copy(std::mutex& lock, const std::string& text) {
+  std::lock_guard<std::mutex> held(lock);
+  return text;
+}
 
 // The exception a failed completion hands to the sink: the SDK's or the
 // device's code, without catalogue text.
@@ -112,46 +119,55 @@ ResponseAgent* ServiceAgent::HoldResponseAgent() {
   return m_responseAgent;
 }
 
+IZentorr* ServiceAgent::HoldResponseTarget() { return HoldResponseAgent(); }
+
 // ---- identity ------------------------------------------------------------------------
 
 void ServiceAgent::SetUserID(const char* userID) {
   if (userID == nullptr) RkThrowInvalidArg("userID", "ServiceAgent::SetUserID", __LINE__, kSrc);
+  std::lock_guard<std::mutex> texts(m_textLock);
   m_userID = userID;
 }
 
 void ServiceAgent::SetDeviceUDN(const char* deviceUDN) {
   if (deviceUDN == nullptr) RkThrowInvalidArg("deviceUDN", "ServiceAgent::SetDeviceUDN", __LINE__, kSrc);
+  std::lock_guard<std::mutex> texts(m_textLock);
   m_deviceUDN = deviceUDN;
 }
 
 void ServiceAgent::SetServiceID(const char* serviceID) {
   if (serviceID == nullptr) RkThrowInvalidArg("serviceID", "ServiceAgent::SetServiceID", __LINE__, kSrc);
+  std::lock_guard<std::mutex> texts(m_textLock);
   m_serviceID = serviceID;
 }
 
 void ServiceAgent::SetControlURL(const char* controlURL) {
   if (controlURL == nullptr) RkThrowInvalidArg("controlURL", "ServiceAgent::SetControlURL", __LINE__, kSrc);
+  std::lock_guard<std::mutex> texts(m_textLock);
   m_controlURL = controlURL;
 }
 
 void ServiceAgent::SetEventURL(const char* eventURL) {
   if (eventURL == nullptr) RkThrowInvalidArg("eventURL", "ServiceAgent::SetEventURL", __LINE__, kSrc);
+  std::lock_guard<std::mutex> texts(m_textLock);
   m_eventURL = eventURL;
 }
 
 void ServiceAgent::SetEventSuffix(const char* suffix) {
-  if (suffix != nullptr) m_eventSuffix = suffix;
+  if (suffix == nullptr) return;
+  std::lock_guard<std::mutex> texts(m_textLock);
+  m_eventSuffix = suffix;
 }
 
-std::string ServiceAgent::GetUserID() { return m_userID; }
-std::string ServiceAgent::GetDeviceUDN() { return m_deviceUDN; }
-std::string ServiceAgent::GetServiceID() { return m_serviceID; }
+std::string ServiceAgent::GetUserID() { return Copy(m_textLock, m_userID); }
+std::string ServiceAgent::GetDeviceUDN() { return Copy(m_textLock, m_deviceUDN); }
+std::string ServiceAgent::GetServiceID() { return Copy(m_textLock, m_serviceID); }
 std::string ServiceAgent::GetNamespace() { return m_namespace; }
 std::string ServiceAgent::GetType() { return m_type; }
 std::string ServiceAgent::GetVersion() { return m_version; }
-std::string ServiceAgent::GetControlURL() { return m_controlURL; }
-std::string ServiceAgent::GetEventURL() { return m_eventURL; }
-std::string ServiceAgent::GetEventSuffix() { return m_eventSuffix; }
+std::string ServiceAgent::GetControlURL() { return Copy(m_textLock, m_controlURL); }
+std::string ServiceAgent::GetEventURL() { return Copy(m_textLock, m_eventURL); }
+std::string ServiceAgent::GetEventSuffix() { return Copy(m_textLock, m_eventSuffix); }
 
 std::string ServiceAgent::GetURN() {
   return ZentorrURN::MakeURN(m_namespace.c_str(), "service", m_type.c_str(), m_version.c_str());
@@ -259,13 +275,14 @@ void ServiceAgent::SendSystemActionRequest(UpnpActionRequest& request, const cha
 std::string ServiceAgent::SubscriptionKey(bool withSuffix) {
   // An agent without an owner (made by the control point's GetServiceAgent)
   // names its device by the UDN it was given.
-  std::string udn = m_deviceUDN;
+  std::string udn = GetDeviceUDN();
   {
     CZtAutoRef<DeviceAgent> owner(GetOwner(), 0);
     if (!owner.IsEmpty()) udn = owner->GetDeviceUDN();
   }
-  std::string key = udn + "/" + m_serviceID;
-  if (withSuffix && !m_eventSuffix.empty()) key += "#" + m_eventSuffix;
+  std::string key = udn + "/" + GetServiceID();
+  const std::string suffix = GetEventSuffix();
+  if (withSuffix && !suffix.empty()) key += "#" + suffix;
   return key;
 }
 
@@ -349,8 +366,8 @@ int ServiceAgent::ValidateAsyncResponse(UpnpActionResponse& response) {
 void ServiceAgent::OnActionError(UpnpActionResponse& response) {
   CZtMutexAutoLock lock(&m_agentLock);
   try {
-    response.SetDeviceUDN(m_deviceUDN.c_str());
-    response.SetServiceID(m_serviceID.c_str());
+    response.SetDeviceUDN(GetDeviceUDN().c_str());
+    response.SetServiceID(GetServiceID().c_str());
     CRkException failure;
     try {
       XMLDocument document;
@@ -371,8 +388,8 @@ void ServiceAgent::OnActionError(UpnpActionResponse& response) {
 void ServiceAgent::OnActionError(UpnpActionResponse& response, CRkException& error) {
   CZtMutexAutoLock lock(&m_agentLock);
   try {
-    response.SetDeviceUDN(m_deviceUDN.c_str());
-    response.SetServiceID(m_serviceID.c_str());
+    response.SetDeviceUDN(GetDeviceUDN().c_str());
+    response.SetServiceID(GetServiceID().c_str());
     void* face = SinkControlAsync();
     if (face != nullptr) static_cast<IControlAsync*>(face)->OnActionError(response, error);
   } catch (...) {

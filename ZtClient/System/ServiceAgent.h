@@ -12,6 +12,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 class CRkException;
@@ -36,6 +37,9 @@ class ZentorrControlPoint;
 /// started send nothing. Completions arrive on the UPnP SDK's threads and are
 /// handed to the sink under the agent lock (recursive), which derived agents
 /// also hold across `ValidateAsyncResponse` and their own dispatch.
+///
+/// Synchronous calls take no agent lock and may run on several threads at
+/// once, also while another sets the user id or a URL.
 ///
 /// Setters given null throw -7; the control point's exceptions pass
 /// unchanged; the completion operations never throw. Derived agents' own
@@ -122,6 +126,9 @@ class ZTCLIENT_EXPORT ServiceAgent : public Zentorr<DynamicRef<MultiLock>>, publ
   pthread_mutex_t* GetAgentLock() { return &m_agentLock; }
   /// The response agent with one reference for the caller, or null.
   ResponseAgent* HoldResponseAgent();
+  /// The same as the completion target agents that send through the
+  /// control point themselves hand it: one reference for the caller, or null.
+  IZentorr* HoldResponseTarget();
   /// The subscription key: the device's UDN, "/", the service id, and for a
   /// subscription "#" and the event suffix when there is one.
   std::string SubscriptionKey(bool withSuffix);
@@ -134,6 +141,10 @@ class ZTCLIENT_EXPORT ServiceAgent : public Zentorr<DynamicRef<MultiLock>>, publ
   ResponseAgent* m_responseAgent;
   IEvent* m_subscriptionSink;
   pthread_mutex_t m_agentLock;
+  /// Guards the texts below the type (device UDN to event suffix), which
+  /// callers may set while synchronous calls of other threads read them; it
+  /// is never held while anything else is taken.
+  std::mutex m_textLock;
   std::string m_namespace;
   std::string m_type;
   std::string m_version;

@@ -456,6 +456,24 @@ TEST(ControlPointCommandTest, SystemCommandsAreMulticastCountTimesIntoTheNamespa
       "POST /* HTTP/1.1\r\nPRAGMA: {UUID=" + cp->GetDeviceUDN() + ";HASH=SHA1;ENC=RSA;SIG=";
   EXPECT_EQ(got[0].rfind(pragma, 0), 0u);
   EXPECT_EQ(got[0].find(cp->GetDeviceUDN(), pragma.size()), std::string::npos);
+
+  // A key that cannot sign (its modulus is below any digest): the command
+  // fails and nothing leaves, rather than going out unsigned.
+  gcry_sexp_t weak = nullptr;
+  ASSERT_EQ(gcry_sexp_new(
+                &weak, "(private-key (rsa (n #0F4243#) (e #03#) (d #07#) (p #03#) (q #05#) (u #01#)))", 0, 1),
+            0);
+  gcry_sexp_t weakPublic = nullptr;
+  ASSERT_EQ(gcry_sexp_new(&weakPublic, "(public-key (rsa (n #0F4243#) (e #03#)))", 0, 1), 0);
+  ZentorrControlPoint::security.SetLocalKeyPair(weak, weakPublic);
+  gcry_sexp_release(weak);
+  gcry_sexp_release(weakPublic);
+  const zttest::Fault unsignable =
+      zttest::FaultFrom([&] { cp->SendSystemActionRequest(sdktest::kServiceType, request, 3); });
+  EXPECT_EQ(unsignable.code, -19);
+  EXPECT_EQ(unsignable.msg, 0x23007923u);
+  EXPECT_EQ(unsignable.params, (std::vector<std::string>{"InsertSecurityPragma", "0"}));
+  EXPECT_TRUE(receive(500).empty());
   cp->Stop();
   close(listener);
 }
@@ -736,4 +754,27 @@ TEST_F(AliveStepsNetworkTest, TenThousandAnnouncementsHoldNeitherTheCallbacksNor
   EXPECT_LT(stopSeconds, 2.0);
   EXPECT_EQ(Threads("ztAlive"), 0);
   EXPECT_TRUE(log.HasPrefix(4, "The announcement of uuid:dead-"));
+}
+
+// Synchronous calls take no agent lock: a caller may set the user id or a URL
+// while other threads' calls read them (ThreadSanitizer sees any unguarded
+// text here).
+TEST(ServiceAgentTextsTest, TextsAreSetWhileOtherThreadsReadThem) {
+  Held<ServiceAgent> agent(new ServiceAgent(nullptr, "schemas-varno-com", "Test", "1"));
+  const std::string longId(100, 'u');
+  std::thread writer([&] {
+    for (int i = 0; i < 2000; ++i) {
+      agent->SetUserID(i % 2 == 0 ? longId.c_str() : "7");
+      agent->SetControlURL(i % 2 == 0 ? "http://127.0.0.1:1/a-control-url-long-enough-to-be-allocated" : "");
+    }
+  });
+  int odd = 0;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string id = agent->GetUserID();
+    const std::string url = agent->GetControlURL();
+    if (id != "0" && id != "7" && id != longId) ++odd;
+    if (!url.empty() && url.back() != 'd') ++odd;
+  }
+  writer.join();
+  EXPECT_EQ(odd, 0);
 }

@@ -100,7 +100,8 @@ class ZTHOST_EXPORT ZentorrService : public Zentorr<DynamicRef<MultiLock>>, publ
   std::string m_namespace;
   std::string m_serviceTypeName;
   std::string m_version;
-  int m_active;
+  /// Read by the dispatch threads while the device starts and stops the service.
+  std::atomic<int> m_active;
   std::atomic<unsigned int> m_eventCounter;
 
  private:

@@ -1,0 +1,23 @@
+// AgentNumbers.h: how agents write numbers into request arguments and read them from replies.
+#ifndef ZT_AGENTS_COMMON_AGENTNUMBERS_H
+#define ZT_AGENTS_COMMON_AGENTNUMBERS_H
+
+#include <cstdint>
+#include <string>
+
+namespace AgentCommon {
+
+/// An unsigned value as unsigned decimal text.
+std::string DecimalOfUnsigned(std::uint32_t value);
+/// A signed value as decimal text, with a minus sign when negative.
+std::string DecimalOfSigned(std::int32_t value);
+/// A reply text read as the device's 32-bit strtol reads it: base 10, the
+/// leading number only, 0 for no number (an empty or absent argument), and
+/// values beyond 32 bits held at the nearest 32-bit bound.
+std::int32_t Int32OfDecimal(const std::string& text);
+/// Int32OfDecimal kept to its low 16 bits, as 16-bit out-parameters take it.
+std::uint16_t Low16OfDecimal(const std::string& text);
+
+}  // namespace AgentCommon
+
+#endif

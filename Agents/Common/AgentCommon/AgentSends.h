@@ -1,0 +1,101 @@
+// AgentSends.h: the request, send and reply-dispatch skeletons of every agent.
+#ifndef ZT_AGENTS_COMMON_AGENTSENDS_H
+#define ZT_AGENTS_COMMON_AGENTSENDS_H
+
+#include "System/ServiceAgent.h"
+#include "System/UpnpActionRequest.h"
+#include "System/UpnpActionResponse.h"
+#include "System/ZtMutex.h"
+
+#include <pthread.h>
+
+#include <string>
+
+namespace AgentCommon {
+
+/// One action request of an agent on its service type URN, freed on every
+/// way out.
+class AgentRequest {
+ public:
+  AgentRequest(ServiceAgent& agent, const char* action);
+  ~AgentRequest();
+  AgentRequest(const AgentRequest&) = delete;
+  AgentRequest& operator=(const AgentRequest&) = delete;
+  UpnpActionRequest& operator*() { return m_request; }
+  UpnpActionRequest* operator->() { return &m_request; }
+
+ private:
+  UpnpActionRequest m_request;
+};
+
+/// Base send, waiting: the base stamps the user id and hands the caller's
+/// time-out (seconds; 0 or less is the SDK's 30) on unchanged.
+void SendBaseSync(ServiceAgent& agent, UpnpActionRequest& request, int timeout);
+/// Base send with a completion: nothing is sent by an agent that is not
+/// started; "asyncId" goes last.
+void SendBaseAsync(ServiceAgent& agent, UpnpActionRequest& request, int timeout);
+/// Direct send, waiting: the agent's user id, then its control point
+/// itself (-7 "controlPtr" without one).
+void SendDirectSync(ServiceAgent& agent, UpnpActionRequest& request, int timeout);
+/// Direct send with a completion to `target` (the agent's response agent;
+/// null before Start and after Stop, which the control point refuses with
+/// -7): no "asyncId", so replies are matched to no sink generation.
+void SendDirectAsync(ServiceAgent& agent, UpnpActionRequest& request, IZentorr* target, int timeout);
+/// System send: multicast by the base with "deviceType" (`deviceType`, or
+/// the owner's device type, or none without an owner); nothing comes back.
+void SendSystem(ServiceAgent& agent, UpnpActionRequest& request, const char* deviceType);
+
+/// A new value object of `objectId` from the control point's factory, one
+/// reference for the caller; the factory's reference is given back.
+Zentorr<DynamicRef<MultiLock>>* NewReplyValue(ServiceAgent& agent, int objectId);
+
+/// Holds a reply's value object until the callback has returned or thrown.
+class ReplyValue {
+ public:
+  explicit ReplyValue(Zentorr<DynamicRef<MultiLock>>* value) : m_value(value) {}
+  ~ReplyValue();
+  ReplyValue(const ReplyValue&) = delete;
+  ReplyValue& operator=(const ReplyValue&) = delete;
+  Zentorr<DynamicRef<MultiLock>>* Get() const { return m_value; }
+
+ private:
+  Zentorr<DynamicRef<MultiLock>>* m_value;
+};
+
+/// The one log line of every agent: an exception the reply dispatch of
+/// `serviceType` dropped for `action`, at level 3, no argument values.
+void LogDroppedReply(const std::string& serviceType, const std::string& action);
+
+/// The reply dispatch: under the agent lock the base's validation (which
+/// hands error replies to OnActionError), then the sink's view of
+/// `sinkId`, asked by integer id, handed with the reply's action name to
+/// `body`. What is thrown on the way is dropped after the unlock, logged
+/// by LogDroppedReply.
+template <class Sink, typename F>
+void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply, int sinkId,
+                   F&& body) {
+  bool dropped = false;
+  std::string action;
+  {
+    CZtMutexAutoLock lock(agentLock);
+    try {
+      if (agent.ValidateAsyncResponse(reply) != 1) return;
+      action = reply.GetActionName();
+      IZentorr* sink = agent.GetControlAsync();
+      if (sink == nullptr) return;
+      void* view = nullptr;
+      const int answer = sink->QueryInterface(sinkId, &view);
+      // The agent lock keeps the sink registered while the callback runs.
+      sink->Release(-1);
+      if (answer < 0 || view == nullptr) return;
+      body(action, static_cast<Sink*>(view));
+    } catch (...) {
+      dropped = true;
+    }
+  }
+  if (dropped) LogDroppedReply(agent.GetType(), action);
+}
+
+}  // namespace AgentCommon
+
+#endif

@@ -1,0 +1,25 @@
+// AgentNumbers.cpp: number texts of the agents' requests and replies.
+#include "AgentCommon/AgentNumbers.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace AgentCommon {
+
+std::string DecimalOfUnsigned(std::uint32_t value) { return std::to_string(value); }
+
+std::string DecimalOfSigned(std::int32_t value) { return std::to_string(value); }
+
+std::int32_t Int32OfDecimal(const std::string& text) {
+  // long holds 64 bits here; the devices' readers saturate at 32.
+  const long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+std::uint16_t Low16OfDecimal(const std::string& text) {
+  return static_cast<std::uint16_t>(static_cast<std::uint32_t>(Int32OfDecimal(text)) & 0xFFFFu);
+}
+
+}  // namespace AgentCommon

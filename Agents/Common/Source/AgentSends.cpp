@@ -1,0 +1,73 @@
+// AgentSends.cpp: requests, sends, reply values and the dispatch's log line of the agents.
+#include "AgentCommon/AgentSends.h"
+
+#include "System/RkThrow.h"
+#include "System/ZentorrControlPoint.h"
+#include "System/ZentorrFactory.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtOS.h"
+
+namespace AgentCommon {
+
+namespace {
+
+constexpr const char* kSrc = "Source/AgentSends";
+
+}  // namespace
+
+AgentRequest::AgentRequest(ServiceAgent& agent, const char* action) {
+  m_request.Create();
+  m_request.CreateRequest(agent.GetURN().c_str(), action);
+}
+
+AgentRequest::~AgentRequest() {
+  try {
+    m_request.Free();
+  } catch (...) {
+  }
+}
+
+void SendBaseSync(ServiceAgent& agent, UpnpActionRequest& request, int timeout) {
+  agent.SendActionRequestSync(request, timeout);
+}
+
+void SendBaseAsync(ServiceAgent& agent, UpnpActionRequest& request, int timeout) {
+  agent.SendActionRequestAsync(request, timeout);
+}
+
+void SendDirectSync(ServiceAgent& agent, UpnpActionRequest& request, int timeout) {
+  CZtAutoRef<ZentorrControlPoint> cp(agent.GetControlPoint(), 0);
+  if (cp.IsEmpty()) RkThrowInvalidArg("controlPtr", "ServiceAgent::SendActionRequestSync", __LINE__, kSrc);
+  request.SetUserID(agent.GetUserID().c_str());
+  cp->SendActionRequestSync(agent.GetControlURL().c_str(), agent.GetURN().c_str(), request, timeout);
+}
+
+void SendDirectAsync(ServiceAgent& agent, UpnpActionRequest& request, IZentorr* target, int timeout) {
+  CZtAutoRef<ZentorrControlPoint> cp(agent.GetControlPoint(), 0);
+  if (cp.IsEmpty()) RkThrowInvalidArg("controlPtr", "ServiceAgent::SendActionRequestAsync", __LINE__, kSrc);
+  request.SetUserID(agent.GetUserID().c_str());
+  cp->SendActionRequestAsync(agent.GetControlURL().c_str(), agent.GetURN().c_str(), request, target, timeout);
+}
+
+void SendSystem(ServiceAgent& agent, UpnpActionRequest& request, const char* deviceType) {
+  agent.SendSystemActionRequest(request, deviceType);
+}
+
+Zentorr<DynamicRef<MultiLock>>* NewReplyValue(ServiceAgent& agent, int objectId) {
+  CZtAutoRef<ZentorrFactory> factory(agent.GetFactory(), 0);
+  if (factory.IsEmpty()) RkThrowInvalidArg("factoryPtr", "ServiceAgent::GetFactory", __LINE__, kSrc);
+  Zentorr<DynamicRef<MultiLock>>* value = nullptr;
+  factory->CreateObject(objectId, &value);
+  return value;
+}
+
+ReplyValue::~ReplyValue() {
+  if (m_value != nullptr) m_value->Release(-1);
+}
+
+void LogDroppedReply(const std::string& serviceType, const std::string& action) {
+  ZtOS::ZtWriteLog(3, "%s agent: an exception in the reply to %s was dropped", serviceType.c_str(),
+                   action.c_str());
+}
+
+}  // namespace AgentCommon

@@ -1,0 +1,291 @@
+// AgentBench.cpp: the agents' test bench: scripted device, recording sink, multicast capture.
+#include "AgentBench/AgentBench.h"
+
+#include "System/RkException.h"
+#include "System/SocketUtil.h"
+#include "System/UpnpActionResponse.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZentorrService.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace agenttest {
+
+namespace {
+
+std::string ServiceElement(const std::string& type, const std::string& id) {
+  return "<service><serviceType>" + type + "</serviceType><serviceId>" + id +
+         "</serviceId><SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/" + id +
+         "</controlURL><eventSubURL>/event/" + id + "</eventSubURL></service>";
+}
+
+std::string DescriptionOf(const std::string& type, const std::string& udn) {
+  return "<?xml version=\"1.0\"?>\n<root "
+         "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
+         "<minor>0</minor></specVersion><device><deviceType>" +
+         type + "</deviceType><friendlyName>Agent bench</friendlyName><manufacturer>Varno</manufacturer>" +
+         "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" + udn + "</UDN><serviceList>" +
+         ServiceElement(kLensType, kLensId) + ServiceElement(kCameraType, kCameraId) +
+         "</serviceList></device></root>\n";
+}
+
+}  // namespace
+
+void ScriptedDevice::CreateService(const char* serviceType, ZentorrService** service) {
+  *service = nullptr;
+  // By the bench plug-in's own name: a real plug-in of the type, found
+  // first on the run path, must never answer here.
+  *service = ZentorrLoader::LoadService(this, serviceType, "ScriptedService");
+}
+
+AgentBench::AgentBench() : m_dir("agentbench") {
+  m_deviceType = "urn:schemas-varno-com:device:AgentBench" + std::to_string(getpid()) + ":1";
+  m_udn = "uuid:agentbench-" + std::to_string(getpid());
+}
+
+AgentBench::~AgentBench() {
+  if (m_device != nullptr) {
+    m_device->Shutdown(0);
+    if (m_run.valid() && m_run.wait_for(std::chrono::seconds(60)) == std::future_status::ready) m_run.get();
+    m_device->Release(-1);
+  }
+  ScriptBoard::Instance().Clear();
+  if (!m_previousDir.empty() && chdir(m_previousDir.c_str()) != 0) std::abort();
+}
+
+bool AgentBench::Start(const std::string& address) {
+  ScriptBoard::Instance().Clear();
+  // A configured system manager nobody answers: no start waits for one.
+  // Set before the device's threads exist.
+  setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
+  std::ifstream in(std::string(ZT_TESTING_DEVICE_DIR) + "/Private/Libmap.xml");
+  std::stringstream map;
+  map << in.rdbuf();
+  if (m_dir.Path().empty() || map.str().empty()) {
+    error = "no device directory";
+    return false;
+  }
+  m_dir.Write("Private/Libmap.xml", map.str());
+  m_dir.Write("Public/Device.xml", DescriptionOf(m_deviceType, m_udn));
+  char cwd[4096] = {0};
+  if (getcwd(cwd, sizeof cwd) == nullptr || chdir(m_dir.Path().c_str()) != 0) {
+    error = "cannot enter the device directory";
+    return false;
+  }
+  m_previousDir = cwd;
+  m_device = new ScriptedDevice();
+  ScriptedDevice* device = m_device;
+  m_run = std::async(std::launch::async, [device, address] {
+    return device->Run("Public/Device.xml", address.c_str(), 0, nullptr);
+  });
+  for (int i = 0; i < 600 && !m_log.HasPrefix(6, "Varno Device Started"); ++i) {
+    if (m_run.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) break;
+  }
+  if (!m_log.HasPrefix(6, "Varno Device Started")) {
+    error = "the device did not start";
+    return false;
+  }
+  m_cp = m_device->GetControlPoint();
+  if (m_cp == nullptr) {
+    error = "the device has no control point";
+    return false;
+  }
+  // The device holds it; the bench lends it.
+  m_cp->Release(-1);
+  // Signatures checked: the device hands its services the user id of a
+  // request only when it verified the sender (here: this process's key).
+  ZentorrControlPoint::security.Enable(ZentorrControlPoint::security.GetMode() | 1u);
+  return true;
+}
+
+DeviceAgent* AgentBench::NewDeviceAgent() {
+  return m_cp->GetDeviceAgent(m_udn.c_str(), DescriptionUrl().c_str());
+}
+
+std::string AgentBench::DescriptionUrl() const { return ZentorrDevice::urlBase + "/Device.xml"; }
+
+std::string AgentBench::ControlUrl(const std::string& serviceId) const {
+  return ZentorrDevice::urlBase + "/control/" + serviceId;
+}
+
+// ---- recording sink ---------------------------------------------------------------
+
+E_RESULT RecordingSink::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
+  if (out == nullptr) return -9;
+  if (iid.IsEqual(IControlAsync::Guid())) {
+    *out = answersControl ? static_cast<IControlAsync*>(this) : nullptr;
+    return answersControl ? 1 : -2;
+  }
+  if (iid.IsEqual(SinkGuid())) {
+    *out = answersSink ? SinkView() : nullptr;
+    return answersSink ? 1 : -2;
+  }
+  return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+}
+
+void RecordingSink::OnSubscribeToEventsAsync(const char* sid, int timeout) {
+  Hear("subscribed " + std::string(sid != nullptr ? sid : "") + " " + std::to_string(timeout));
+}
+
+void RecordingSink::OnCancelSubscriptionAsync() { Hear("cancelled"); }
+
+void RecordingSink::OnActionError(UpnpActionResponse& response, CRkException& error) {
+  Hear("error " + std::to_string(error.GetEResult()) + " " + response.GetActionName());
+}
+
+void RecordingSink::OnSubscriptionError(CRkException& error) {
+  Hear("subscription error " + std::to_string(error.GetEResult()));
+}
+
+std::vector<std::string> RecordingSink::Lines() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_lines;
+}
+
+std::vector<std::thread::id> RecordingSink::Threads() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_threads;
+}
+
+bool RecordingSink::WaitLines(size_t count, int seconds) {
+  std::unique_lock<std::mutex> held(m_lock);
+  return m_changed.wait_for(held, std::chrono::seconds(seconds), [&] { return m_lines.size() >= count; });
+}
+
+void RecordingSink::Unblock() {
+  std::lock_guard<std::mutex> held(m_lock);
+  m_block = false;
+  ++m_unblocks;
+  m_changed.notify_all();
+}
+
+int RecordingSink::Blocked() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_blocked;
+}
+
+void RecordingSink::Hear(const std::string& line) {
+  {
+    std::unique_lock<std::mutex> held(m_lock);
+    m_lines.push_back(line);
+    m_threads.push_back(std::this_thread::get_id());
+    m_changed.notify_all();
+    if (m_block) {
+      const unsigned unblocks = m_unblocks;
+      ++m_blocked;
+      m_changed.notify_all();
+      m_changed.wait_for(held, std::chrono::seconds(20), [&] { return m_unblocks != unblocks; });
+      --m_blocked;
+    }
+  }
+  if (m_throw) throw std::runtime_error("sink refuses");
+}
+
+// ---- multicast capture --------------------------------------------------------------
+
+MulticastCapture::MulticastCapture(const std::string& ns) : m_ns(ns) {
+  m_thread = std::thread([this] {
+    int socket = -1;
+    int state = -1;
+    const int fd = open(("/run/netns/" + m_ns).c_str(), O_RDONLY | O_CLOEXEC);
+    // Only this thread moves into the namespace.
+    if (fd >= 0 && setns(fd, CLONE_NEWNET) == 0) {
+      try {
+        SocketUtil::OpenMulticastListener(&socket, "239.255.255.250", 2900);
+        state = 1;
+      } catch (const CRkException&) {
+        socket = -1;
+      }
+    }
+    if (fd >= 0) close(fd);
+    {
+      std::lock_guard<std::mutex> held(m_lock);
+      m_state = state;
+      m_changed.notify_all();
+    }
+    while (state == 1 && !m_stop) {
+      char buffer[16384];
+      int n = 0;
+      try {
+        n = SocketUtil::Recv(&socket, buffer, sizeof buffer, 1);
+      } catch (const CRkException&) {
+        break;
+      }
+      if (n > 0) {
+        std::lock_guard<std::mutex> held(m_lock);
+        m_got.emplace_back(buffer, static_cast<size_t>(n));
+        m_last = std::chrono::steady_clock::now();
+        m_changed.notify_all();
+      }
+    }
+    if (socket >= 0) SocketUtil::CloseSocket(&socket);
+  });
+}
+
+MulticastCapture::~MulticastCapture() {
+  m_stop = true;
+  m_thread.join();
+}
+
+bool MulticastCapture::Ready() {
+  std::unique_lock<std::mutex> held(m_lock);
+  m_changed.wait_for(held, std::chrono::seconds(5), [&] { return m_state != 0; });
+  return m_state == 1;
+}
+
+std::vector<std::string> MulticastCapture::Take(int quietMs) {
+  std::unique_lock<std::mutex> held(m_lock);
+  const auto start = std::chrono::steady_clock::now();
+  m_last = start;
+  // At most ten seconds in all.
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    const auto until = m_last + std::chrono::milliseconds(quietMs);
+    if (std::chrono::steady_clock::now() >= until) break;
+    m_changed.wait_until(held, until);
+  }
+  return m_got;
+}
+
+void CheckEntry(const char* library, const char* entryName, const char* type,
+                const std::vector<EntryCase>& cases) {
+  // As the loader calls it.
+  typedef int (*NewAgentEntry)(DeviceAgent*, const char*, ServiceAgent**);
+  const NewAgentEntry entry =
+      reinterpret_cast<NewAgentEntry>(const_cast<void*>(ZentorrLoader::LoadEntryProc(library, entryName, 1)));
+  for (const EntryCase& c : cases) {
+    ServiceAgent* agent = reinterpret_cast<ServiceAgent*>(0x1);
+    EXPECT_EQ(entry(nullptr, c.urn, &agent), c.result) << c.urn;
+    if (c.version == nullptr) {
+      EXPECT_EQ(agent, nullptr) << c.urn;
+      continue;
+    }
+    ASSERT_NE(agent, nullptr) << c.urn;
+    EXPECT_EQ(agent->GetURN(), std::string("urn:schemas-varno-com:service:") + type + ":" + c.version)
+        << c.urn;
+    EXPECT_EQ(agent->GetUserID(), "0");
+    EXPECT_EQ(agent->Release(-1), 0);
+  }
+}
+
+std::vector<std::string> NamesOf(const Recorded& record) {
+  std::vector<std::string> names;
+  for (const auto& arg : record.args) names.push_back(arg.first);
+  return names;
+}
+
+std::string ArgOf(const Recorded& record, const std::string& name) {
+  for (const auto& arg : record.args) {
+    if (arg.first == name) return arg.second;
+  }
+  return std::string();
+}
+
+}  // namespace agenttest

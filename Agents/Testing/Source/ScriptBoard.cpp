@@ -1,0 +1,72 @@
+// ScriptBoard.cpp: the scripts and records shared by the scripted services and the tests.
+#include "System/ScriptBoard.h"
+
+#include <chrono>
+
+namespace agenttest {
+
+ScriptBoard& ScriptBoard::Instance() {
+  static ScriptBoard board;
+  return board;
+}
+
+void ScriptBoard::Script(const std::string& action, const Row& row) {
+  std::lock_guard<std::mutex> held(m_lock);
+  for (auto& entry : m_rows) {
+    if (entry.first == action) {
+      entry.second = row;
+      return;
+    }
+  }
+  m_rows.emplace_back(action, row);
+}
+
+void ScriptBoard::Clear() {
+  std::lock_guard<std::mutex> held(m_lock);
+  m_rows.clear();
+  m_records.clear();
+  ++m_releases;
+  m_changed.notify_all();
+}
+
+void ScriptBoard::Release() {
+  std::lock_guard<std::mutex> held(m_lock);
+  ++m_releases;
+  m_changed.notify_all();
+}
+
+std::vector<Recorded> ScriptBoard::Records() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_records;
+}
+
+bool ScriptBoard::WaitRecords(size_t count, int seconds) {
+  std::unique_lock<std::mutex> held(m_lock);
+  return m_changed.wait_for(held, std::chrono::seconds(seconds), [&] { return m_records.size() >= count; });
+}
+
+int ScriptBoard::Holding() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_holding;
+}
+
+Row ScriptBoard::Take(const Recorded& request) {
+  std::lock_guard<std::mutex> held(m_lock);
+  m_records.push_back(request);
+  m_changed.notify_all();
+  for (const auto& entry : m_rows) {
+    if (entry.first == request.action) return entry.second;
+  }
+  return Row();
+}
+
+void ScriptBoard::WaitHeld() {
+  std::unique_lock<std::mutex> held(m_lock);
+  const unsigned releases = m_releases;
+  ++m_holding;
+  m_changed.notify_all();
+  m_changed.wait_for(held, std::chrono::seconds(kHoldSeconds), [&] { return m_releases != releases; });
+  --m_holding;
+}
+
+}  // namespace agenttest

@@ -1,0 +1,188 @@
+// AgentBench.h: the agents' test bench: a device of scripted services and a control point, a recording
+// sink, a multicast capture.
+#ifndef ZT_AGENTS_TESTING_AGENTBENCH_H
+#define ZT_AGENTS_TESTING_AGENTBENCH_H
+
+#include "System/DeviceAgent.h"
+#include "System/IControlAsync.h"
+#include "System/ScriptBoard.h"
+#include "System/ServiceAgent.h"
+#include "System/ZentorrControlPoint.h"
+#include "System/ZentorrDevice.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace agenttest {
+
+/// A device of the device runtime whose services all come from
+/// "UpnpScriptedService.so", whatever real plug-ins of their types exist.
+class ScriptedDevice : public ZentorrDevice {
+ public:
+  void CreateService(const char* serviceType, ZentorrService** service) override;
+};
+
+/// Service types and ids of the bench device.
+constexpr const char* kLensType = "urn:schemas-varno-com:service:LensControl:1";
+constexpr const char* kLensId = "urn:varno-com:serviceId:LensControl-1";
+constexpr const char* kCameraType = "urn:schemas-varno-com:service:CameraConfiguration:1";
+constexpr const char* kCameraId = "urn:varno-com:serviceId:CameraConfiguration-1";
+
+/// The bench: a scripted device on `address` (its description lists a
+/// LensControl and a CameraConfiguration service) run in this process from
+/// a temporary device directory, and the device's control point, started
+/// with a known system-manager address so that no start waits for a
+/// search. Incoming messages are checked, so that the device verifies the
+/// control point's signature and passes its user id on. The script board is
+/// cleared at the start.
+class AgentBench {
+ public:
+  AgentBench();
+  ~AgentBench();
+  AgentBench(const AgentBench&) = delete;
+  AgentBench& operator=(const AgentBench&) = delete;
+
+  /// Starts the device; false (with `error`) when it did not come up in 30 s.
+  bool Start(const std::string& address = "127.0.0.1");
+  /// The device's control point (no reference for the caller).
+  ZentorrControlPoint* ControlPoint() const { return m_cp; }
+  /// The device as the control point describes it from its description
+  /// URL, one reference for the caller.
+  DeviceAgent* NewDeviceAgent();
+  std::string DeviceType() const { return m_deviceType; }
+  std::string Udn() const { return m_udn; }
+  /// The description URL and the control URL of a service id.
+  std::string DescriptionUrl() const;
+  std::string ControlUrl(const std::string& serviceId) const;
+
+  std::string error;
+
+ private:
+  zttest::LogCapture m_log;
+  zttest::TempDir m_dir;
+  std::string m_previousDir;
+  std::string m_deviceType;
+  std::string m_udn;
+  ScriptedDevice* m_device = nullptr;
+  ZentorrControlPoint* m_cp = nullptr;
+  std::future<int> m_run;
+};
+
+/// A result sink that records each callback as a line ("OnIrisAsync",
+/// "OnGetMagAsync 7", "error -42 Zoom") with its thread. It answers
+/// IControlAsync and, in a derived sink, the agent's sink interface, each
+/// by GUID unless told not to. On demand its next callbacks throw, or
+/// block until released (bounded). Every wait is bounded.
+class RecordingSink : public Zentorr<DynamicRef<MultiLock>>, public IControlAsync {
+ public:
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
+
+  void OnSubscribeToEventsAsync(const char* sid, int timeout) override;
+  void OnCancelSubscriptionAsync() override;
+  void OnActionError(UpnpActionResponse& response, CRkException& error) override;
+  void OnSubscriptionError(CRkException& error) override;
+
+  std::vector<std::string> Lines();
+  std::vector<std::thread::id> Threads();
+  /// Waits up to `seconds` for `count` lines at least.
+  bool WaitLines(size_t count, int seconds);
+  /// Callbacks throw from now on (a std::runtime_error).
+  void ThrowFromCallbacks(bool on) { m_throw = on; }
+  /// Callbacks block from now on until Unblock, at most 20 s each.
+  void BlockCallbacks() { m_block = true; }
+  void Unblock();
+  /// Callbacks in a blocked state right now.
+  int Blocked();
+
+  std::atomic<bool> answersControl{true};
+  std::atomic<bool> answersSink{true};
+
+ protected:
+  /// Records `line`, then blocks or throws as told.
+  void Hear(const std::string& line);
+  /// The derived sink's own interface: its GUID and view.
+  virtual const CRkGuid& SinkGuid() const = 0;
+  virtual void* SinkView() = 0;
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::vector<std::string> m_lines;
+  std::vector<std::thread::id> m_threads;
+  std::atomic<bool> m_throw{false};
+  std::atomic<bool> m_block{false};
+  unsigned m_unblocks = 0;
+  int m_blocked = 0;
+};
+
+/// Datagrams to the system command group (239.255.255.250:2900) as seen
+/// inside the network namespace `ns`: a thread of this process joins the
+/// namespace and listens there until Take.
+class MulticastCapture {
+ public:
+  explicit MulticastCapture(const std::string& ns);
+  ~MulticastCapture();
+  MulticastCapture(const MulticastCapture&) = delete;
+  MulticastCapture& operator=(const MulticastCapture&) = delete;
+  /// True once the listener is open (within 5 s).
+  bool Ready();
+  /// The datagrams received until `quietMs` passed without one.
+  std::vector<std::string> Take(int quietMs);
+
+ private:
+  std::string m_ns;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::vector<std::string> m_got;
+  int m_state = 0;  // 0 opening, 1 listening, -1 failed
+  std::atomic<bool> m_stop{false};
+  std::chrono::steady_clock::time_point m_last;
+  std::thread m_thread;
+};
+
+/// A counted object of a test: its one reference goes at the end.
+template <class T>
+struct Held {
+  explicit Held(T* p) : ptr(p) {}
+  ~Held() {
+    if (ptr != nullptr) ptr->Release(-1);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  T* operator->() { return ptr; }
+  T* ptr;
+};
+
+/// One URN handed to an agent's entry: the entry's result, and the version
+/// the agent then speaks (null where the entry fails).
+struct EntryCase {
+  const char* urn;
+  int result;
+  const char* version;
+};
+
+/// Calls the entry `entryName` of the plug-in `library` (found as the loader
+/// finds it) without an owner for each case, and checks the result, that
+/// the out pointer stays null on a failure, and the new agent's URN
+/// ("urn:schemas-varno-com:service:<type>:<version>") and user id "0".
+void CheckEntry(const char* library, const char* entryName, const char* type,
+                const std::vector<EntryCase>& cases);
+
+/// The record's argument names, in order.
+std::vector<std::string> NamesOf(const Recorded& record);
+/// The text of argument `name`, "" when absent.
+std::string ArgOf(const Recorded& record, const std::string& name);
+
+}  // namespace agenttest
+
+#endif

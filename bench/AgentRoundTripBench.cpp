@@ -1,0 +1,182 @@
+// AgentRoundTripBench.cpp: the lens agent's round trip against a raw HTTP POST of the same bytes, and
+// concurrent callers on one agent against one.
+//
+// Both pairs run against the agents' test bench: a device of the device
+// runtime on loopback whose LensControl service is scripted, and its
+// control point. The first pair times StopSync of the lens agent (request
+// built, signed, sent, answered, the signed answer checked) against a raw
+// HTTP POST over a new connection of the request bytes the control point
+// sends for it, signature included, to the same control URL, reading the
+// answer to its end; its ratio is raw time / agent time (1 means no cost
+// of its own, target >= 0.8). The second pair has the device answer "Zoom"
+// 50 ms late and times 16 threads calling ZoomSync on one agent against one
+// thread doing the same calls; its ratio is the rate of 16 over the rate of
+// one (16 means no call waits for another, near 1 a hidden lock; target >=
+// 12). Each pair runs A B A B, five samples a side, and prints min, median
+// and max of the per-turn ratios.
+//
+// Run it from <build>/Testing/device: the message security finds the value
+// types it signs with through the library map there, read as the libraries
+// load.
+#include "AgentBench/AgentBench.h"
+#include "System/LensControlAgent.h"
+#include "System/UpnpActionRequest.h"
+#include "System/ZentorrSecurity.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace agenttest;
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+constexpr int kTurns = 5;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Spread {
+  double min;
+  double median;
+  double max;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {values.front(), median, values.back()};
+}
+
+/// One POST of `bytes` to 127.0.0.1:`port` over a new connection, read to
+/// the end; false when the answer is no 200.
+bool Post(unsigned short port, const std::string& bytes) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in to = {};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  for (size_t sent = 0; ok && sent < bytes.size();) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    ok = n > 0;
+    if (ok) sent += static_cast<size_t>(n);
+  }
+  std::string answer;
+  while (ok) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) {
+      ok = false;
+      break;
+    }
+    char buffer[4096];
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<size_t>(n));
+  }
+  close(fd);
+  return ok && answer.compare(0, 12, "HTTP/1.1 200") == 0;
+}
+
+}  // namespace
+
+int main() {
+  AgentBench bench;
+  if (!bench.Start()) {
+    std::fprintf(stderr, "bench device: %s\n", bench.error.c_str());
+    return 1;
+  }
+  DeviceAgent* device = bench.NewDeviceAgent();
+  ServiceAgent* service = device->GetServiceAgent(kLensType);
+  LensControlAgent* lens = static_cast<LensControlAgent*>(service);
+  lens->SetUserID("op-1");
+  ScriptBoard& board = ScriptBoard::Instance();
+  board.Script("Zoom", agenttest::Row{{}, 0, 0, 50, false});
+
+  // The bytes the control point sends for StopSync, signed as it signs them.
+  UpnpActionRequest request;
+  request.Create();
+  request.CreateRequest(kLensType, "Stop");
+  request.SetUserID("op-1");
+  request.SetUCN(bench.ControlPoint()->GetDeviceUDN().c_str());
+  std::string bytes;
+  const std::string control = lens->GetControlURL();
+  request.ToStr(control.c_str(), kLensType, bytes);
+  request.Free();
+  if (ZentorrControlPoint::security.InsertSecurityPragma(bytes) != 1) {
+    std::fprintf(stderr, "the request could not be signed\n");
+    return 1;
+  }
+  // "http://127.0.0.1:<port>/control/...".
+  const std::string::size_type host = control.find("//") + 2;
+  const unsigned short port = static_cast<unsigned short>(
+      std::strtol(control.substr(control.find(':', host) + 1).c_str(), nullptr, 10));
+
+  constexpr int kCalls = 1000;
+  std::vector<double> roundTrip;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < kCalls; ++i) lens->StopSync();
+    const double agent = SecondsSince(start);
+    start = Clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+      if (!Post(port, bytes)) {
+        std::fprintf(stderr, "the raw POST was refused\n");
+        return 1;
+      }
+    }
+    const double raw = SecondsSince(start);
+    roundTrip.push_back(raw / agent);
+    std::printf("turn %d: StopSync %.1f us, raw POST %.1f us\n", turn, agent / kCalls * 1e6,
+                raw / kCalls * 1e6);
+  }
+
+  constexpr int kPerThread = 10;
+  constexpr int kThreads = 16;
+  std::vector<double> concurrency;
+  for (int turn = 0; turn < kTurns; ++turn) {
+    Clock::time_point start = Clock::now();
+    std::vector<std::thread> callers;
+    for (int t = 0; t < kThreads; ++t) {
+      callers.emplace_back([lens] {
+        for (int i = 0; i < kPerThread; ++i) lens->ZoomSync(1);
+      });
+    }
+    for (std::thread& c : callers) c.join();
+    const double many = kThreads * kPerThread / SecondsSince(start);
+    start = Clock::now();
+    for (int i = 0; i < kPerThread; ++i) lens->ZoomSync(1);
+    const double one = kPerThread / SecondsSince(start);
+    concurrency.push_back(many / one);
+    std::printf("turn %d: 16 threads %.1f calls/s, 1 thread %.1f calls/s\n", turn, many, one);
+  }
+
+  const Spread r = SpreadOf(roundTrip);
+  std::printf(
+      "StopSync against a raw POST of the same bytes (raw time / agent time): min %.3f median %.3f "
+      "max %.3f   (target >= 0.8)\n",
+      r.min, r.median, r.max);
+  const Spread c = SpreadOf(concurrency);
+  std::printf(
+      "16 threads on one agent against 1, device answering after 50 ms (rate / rate): min %.2f "
+      "median %.2f max %.2f   (target >= 12)\n",
+      c.min, c.median, c.max);
+  service->Release(-1);
+  device->Release(-1);
+  return 0;
+}
