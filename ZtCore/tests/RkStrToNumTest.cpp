@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -174,6 +175,27 @@ TEST(CRkStrToNumTest, StringFormsConvertTheCharacters) {
   EXPECT_TRUE(CRkStrToNum::Bool(std::string("1")));
   EXPECT_DOUBLE_EQ(CRkStrToNum::Double(std::string("2.25")), 2.25);
   EXPECT_EQ(CRkStrToNum::Uint8(std::string("200")), 200);
+}
+
+TEST(CRkStrToNumTest, RealNumbersReadWithAPointWhateverTheProcessLocale) {
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/install-deps.sh generates it)";
+  }
+  int status = 0;
+  const double half = CRkStrToNum::Double("0.5", &status);
+  const int halfStatus = status;
+  const float quarter = CRkStrToNum::Float("1.25", &status);
+  const int quarterStatus = status;
+  const double comma = CRkStrToNum::Double("0,5", &status);
+  const int commaStatus = status;
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  EXPECT_EQ(half, 0.5);
+  EXPECT_EQ(halfStatus, 1);
+  EXPECT_EQ(quarter, 1.25f);
+  EXPECT_EQ(quarterStatus, 1);
+  EXPECT_EQ(comma, 0.0);
+  EXPECT_EQ(commaStatus, -7);
 }
 
 TEST(CRkStrToNumTest, BaseFailuresThrowTheirCatalogueMessages) {
