@@ -1,0 +1,253 @@
+// RkDiagNetInfo.cpp: the addresses of the device's network interfaces.
+#include "System/RkDiagNetInfo.h"
+
+#include "DiagEntryList.h"
+#include "DiagTypesCommon.h"
+#include "System/RkDiagXml.h"
+
+#include <cstring>
+#include <exception>
+
+namespace {
+
+const char kSrc[] = "Source/RkDiagNetInfo";
+constexpr RK_UINT32 kMsgGrowth = 0x1300754b;
+
+// -21: a text could not be copied.
+[[noreturn]] void ThrowNoMemory(unsigned line) {
+  RkThrow<0x03007532>(ZT_RESULT::kStdException, "System/MsgSystemGen", line, kSrc);
+}
+
+}  // namespace
+
+namespace RK_DIAG_NET_INFO {
+
+CRkNic::CRkNic() : m_isSet(0) {}
+
+CRkNic::CRkNic(const CRkNic& other)
+    : Zentorr<DynamicRef<MultiLock>>(other),
+      IXMLSerializable(other),
+      m_isSet(other.m_isSet),
+      m_ipAddr(other.m_ipAddr),
+      m_netAddr(other.m_netAddr),
+      m_gwAddr(other.m_gwAddr),
+      m_macAddr(other.m_macAddr) {}
+
+CRkNic::~CRkNic() {}
+
+E_RESULT CRkNic::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
+  return RK_DIAG_ENTRIES::QueryEntry(*this, iid, out);
+}
+
+CRkNic& CRkNic::operator=(const CRkNic& other) {
+  if (&other == this) return *this;
+  try {
+    m_isSet = other.m_isSet;
+    m_ipAddr = other.m_ipAddr;
+    m_netAddr = other.m_netAddr;
+    m_gwAddr = other.m_gwAddr;
+    m_macAddr = other.m_macAddr;
+  } catch (const std::exception&) {
+    Clear();
+    ThrowNoMemory(__LINE__);
+  }
+  return *this;
+}
+
+int CRkNic::operator==(const CRkNic& other) const {
+  return m_isSet == other.m_isSet && m_ipAddr == other.m_ipAddr && m_netAddr == other.m_netAddr &&
+                 m_gwAddr == other.m_gwAddr && m_macAddr == other.m_macAddr
+             ? 1
+             : 0;
+}
+
+int CRkNic::operator!=(const CRkNic& other) const { return operator==(other) ? 0 : 1; }
+
+void CRkNic::Store(std::string& field, const std::string& text, unsigned line) {
+  m_isSet = 1;
+  try {
+    // Up to the first NUL, as a C text would end there.
+    field.assign(text.c_str(), std::strlen(text.c_str()));
+  } catch (const std::exception&) {
+    ThrowNoMemory(line);
+  }
+}
+
+void CRkNic::SetIpAddr(const std::string& text) { Store(m_ipAddr, text, __LINE__); }
+const std::string& CRkNic::GetIpAddr() const { return m_ipAddr; }
+void CRkNic::SetNetAddr(const std::string& text) { Store(m_netAddr, text, __LINE__); }
+const std::string& CRkNic::GetNetAddr() const { return m_netAddr; }
+void CRkNic::SetGwAddr(const std::string& text) { Store(m_gwAddr, text, __LINE__); }
+const std::string& CRkNic::GetGwAddr() const { return m_gwAddr; }
+void CRkNic::SetMacAddr(const std::string& text) { Store(m_macAddr, text, __LINE__); }
+const std::string& CRkNic::GetMacAddr() const { return m_macAddr; }
+int CRkNic::IsSet() const { return static_cast<int>(m_isSet); }
+
+void CRkNic::Clear() {
+  m_isSet = 0;
+  m_ipAddr.clear();
+  m_netAddr.clear();
+  m_gwAddr.clear();
+  m_macAddr.clear();
+}
+
+RK_BOOL CRkNic::ToXML(XMLElement& element) {
+  return RK_DIAG_ENTRIES::Guarded([&] { return ToXmlAux(element); });
+}
+
+RK_BOOL CRkNic::FromXML(XMLElement& element) {
+  return RK_DIAG_ENTRIES::Guarded([&] {
+    Clear();
+    return FromXmlAux(element);
+  });
+}
+
+int CRkNic::ToXmlAux(XMLElement& element) {
+  if (m_isSet == 0) return 1;
+  RK_DIAG_XML::Append(element, "isSet", nullptr);
+  const struct {
+    const char* name;
+    const std::string& text;
+  } fields[] = {{"ipAddr", m_ipAddr}, {"netAddr", m_netAddr}, {"gwAddr", m_gwAddr}, {"macAddr", m_macAddr}};
+  for (const auto& f : fields)
+    if (!f.text.empty()) RK_DIAG_XML::Append(element, f.name, f.text);
+  return 1;
+}
+
+int CRkNic::FromXmlAux(XMLElement& element) {
+  RK_DIAG_XML::ForEachElement(element, [&](XMLElement& child) {
+    const std::string name = child.GetLocalName();
+    if (name == "isSet") {
+      m_isSet = 1;
+    } else if (name == "ipAddr") {
+      SetIpAddr(child.GetElementValue());
+    } else if (name == "netAddr") {
+      SetNetAddr(child.GetElementValue());
+    } else if (name == "gwAddr") {
+      SetGwAddr(child.GetElementValue());
+    } else if (name == "macAddr") {
+      SetMacAddr(child.GetElementValue());
+    }
+    return true;
+  });
+  return 1;
+}
+
+}  // namespace RK_DIAG_NET_INFO
+
+using RK_DIAG_NET_INFO::CRkNic;
+
+CRkDiagNetInfo::CRkDiagNetInfo() {}
+
+CRkDiagNetInfo::CRkDiagNetInfo(const CRkDiagNetInfo& other) : CRkDiagnostic() { operator=(other); }
+
+CRkDiagNetInfo::~CRkDiagNetInfo() {}
+
+int CRkDiagNetInfo::ReportNeeded(const CRkDiagnostic&) { return 0; }
+
+void CRkDiagNetInfo::Assign(const CRkDiagnostic& other) {
+  if (&other == this) return;
+  CRkDiagnostic::Assign(other);
+  Clear();
+  RK_DIAG_ENTRIES::Copy(m_nics, static_cast<const CRkDiagNetInfo&>(other).m_nics, kSrc, __LINE__);
+}
+
+int CRkDiagNetInfo::GetMsg(CRkTextFm&) const { return 0; }
+
+void CRkDiagNetInfo::Clear() { m_nics.clear(); }
+
+int CRkDiagNetInfo::ToXmlAux(XMLElement& element) {
+  if (!CRkDiagnostic::ToXmlAux(element)) return 0;
+  return RK_DIAG_ENTRIES::ToXml(m_nics, element, "nics", "nic");
+}
+
+int CRkDiagNetInfo::FromXmlAux(XMLElement& element) {
+  if (!CRkDiagnostic::FromXmlAux(element)) return 0;
+  if (RK_DIAG_ENTRIES::FromXml(m_nics, element, "nics", "nic")) return 1;
+  Clear();
+  return 0;
+}
+
+CRkDiagNetInfo& CRkDiagNetInfo::operator=(const CRkDiagNetInfo& other) {
+  try {
+    Assign(other);
+  } catch (...) {
+  }
+  return *this;
+}
+
+int CRkDiagNetInfo::operator==(const CRkDiagNetInfo& other) const {
+  return CRkDiagnostic::operator==(other) && RK_DIAG_ENTRIES::Equal(m_nics, other.m_nics) ? 1 : 0;
+}
+
+int CRkDiagNetInfo::operator!=(const CRkDiagNetInfo& other) const { return operator==(other) ? 0 : 1; }
+
+int CRkDiagNetInfo::SetCount(unsigned int count) {
+  RK_DIAG_ENTRIES::Resize<kMsgGrowth>(m_nics, count, kSrc, __LINE__);
+  return 1;
+}
+
+unsigned int CRkDiagNetInfo::GetCount() const { return static_cast<unsigned int>(m_nics.size()); }
+
+bool CRkDiagNetInfo::SetIpAddr(unsigned int index, const std::string& text) {
+  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_nics, index, kSrc, __LINE__);
+  m_nics[index].SetIpAddr(text);
+  return true;
+}
+
+bool CRkDiagNetInfo::GetIpAddr(unsigned int index, std::string& text) {
+  if (index >= m_nics.size()) return false;
+  text = m_nics[index].GetIpAddr();
+  return true;
+}
+
+bool CRkDiagNetInfo::SetNetAddr(unsigned int index, const std::string& text) {
+  if (index >= m_nics.size()) return false;
+  m_nics[index].SetNetAddr(text);
+  return true;
+}
+
+bool CRkDiagNetInfo::GetNetAddr(unsigned int index, std::string& text) {
+  if (index >= m_nics.size()) return false;
+  text = m_nics[index].GetNetAddr();
+  return true;
+}
+
+bool CRkDiagNetInfo::SetGwAddr(unsigned int index, const std::string& text) {
+  if (index >= m_nics.size()) return false;
+  m_nics[index].SetGwAddr(text);
+  return true;
+}
+
+bool CRkDiagNetInfo::GetGwAddr(unsigned int index, std::string& text) {
+  if (index >= m_nics.size()) return false;
+  text = m_nics[index].GetGwAddr();
+  return true;
+}
+
+bool CRkDiagNetInfo::SetMacAddr(unsigned int index, const std::string& text) {
+  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_nics, index, kSrc, __LINE__);
+  m_nics[index].SetMacAddr(text);
+  return true;
+}
+
+bool CRkDiagNetInfo::GetMacAddr(unsigned int index, std::string& text) {
+  if (index >= m_nics.size()) return false;
+  text = m_nics[index].GetMacAddr();
+  return true;
+}
+
+void CRkDiagNetInfo::Delete(unsigned int index) { RK_DIAG_ENTRIES::Erase(m_nics, index); }
+
+bool CRkDiagNetInfo::IsSet(unsigned int index) const {
+  return index < m_nics.size() && m_nics[index].IsSet() != 0;
+}
+
+CRkNic* CRkDiagNetInfo::Get(unsigned int index) const {
+  // The entry stays the caller's to change, as the list's own setters do.
+  return const_cast<CRkNic*>(RK_DIAG_ENTRIES::At(m_nics, index));
+}
+
+bool CRkDiagNetInfo::FromXmlNics(XMLElement& nics) {
+  return RK_DIAG_ENTRIES::FromXmlItems(m_nics, nics, "nic");
+}

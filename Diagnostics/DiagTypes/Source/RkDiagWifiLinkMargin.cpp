@@ -1,0 +1,194 @@
+// RkDiagWifiLinkMargin.cpp: link margin of each radio against its minimum.
+#include "System/RkDiagWifiLinkMargin.h"
+
+#include "DiagEntryList.h"
+#include "DiagRadioList.h"
+#include "DiagTypesCommon.h"
+#include "System/ZtQueryInterface.h"
+
+namespace {
+
+const char kSrc[] = "Source/RkDiagWifiLinkMargin";
+constexpr RK_UINT32 kMsgGrowth = 0x13007548;
+
+}  // namespace
+
+namespace RK_DIAG_WIFI_LINK_MARGIN {
+
+CRkRadio::CRkRadio() {}
+
+CRkRadio::CRkRadio(const CRkRadio& other)
+    : Zentorr<DynamicRef<MultiLock>>(other), IXMLSerializable(other), m_value(other.m_value) {}
+
+CRkRadio::~CRkRadio() {}
+
+E_RESULT CRkRadio::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
+  *out = nullptr;
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
+}
+
+CRkRadio& CRkRadio::operator=(const CRkRadio& other) {
+  m_value = other.m_value;
+  return *this;
+}
+
+int CRkRadio::operator==(const CRkRadio& other) const { return m_value == other.m_value ? 1 : 0; }
+int CRkRadio::operator!=(const CRkRadio& other) const { return operator==(other) ? 0 : 1; }
+void CRkRadio::SetMargin(double value) { m_value.SetValue(value); }
+double CRkRadio::GetMargin() const { return m_value.m_value; }
+void CRkRadio::SetMin(double min) { m_value.SetMin(min); }
+double CRkRadio::GetMin() const { return m_value.m_min; }
+int CRkRadio::InAlarm() const { return m_value.InAlarm() ? 1 : 0; }
+int CRkRadio::AlarmStateChanged() const { return static_cast<int>(m_value.m_alarmChanged); }
+int CRkRadio::ReportNeeded(const CRkRadio& other) { return m_value.ReportNeeded(other.m_value) ? 1 : 0; }
+int CRkRadio::IsSet() const { return static_cast<int>(m_value.m_isSet); }
+void CRkRadio::Clear() { m_value = RK_DIAG_LINK::CRkLinkValue(); }
+
+RK_BOOL CRkRadio::ToXML(XMLElement& element) {
+  try {
+    return ToXmlAux(element);
+  } catch (...) {
+    return 0;
+  }
+}
+
+RK_BOOL CRkRadio::FromXML(XMLElement& element) {
+  try {
+    Clear();
+    return FromXmlAux(element);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CRkRadio::DthGet(unsigned int which, double* value) const { return m_value.DthGet(which, value); }
+int CRkRadio::DaInAlarm() const { return InAlarm(); }
+
+int CRkRadio::ToXmlAux(XMLElement& element) {
+  m_value.ToXml(element, "margin");
+  return 1;
+}
+
+int CRkRadio::FromXmlAux(XMLElement& element) {
+  return RK_DIAG_RADIOS::ReadLinkEntry(
+      element, "margin", m_value, [this](double v) { SetMargin(v); }, [this](double v) { SetMin(v); });
+}
+
+}  // namespace RK_DIAG_WIFI_LINK_MARGIN
+
+using RK_DIAG_WIFI_LINK_MARGIN::CRkRadio;
+
+CRkDiagWifiLinkMargin::CRkDiagWifiLinkMargin() {}
+
+CRkDiagWifiLinkMargin::CRkDiagWifiLinkMargin(const CRkDiagWifiLinkMargin& other) : CRkDiagnostic() {
+  operator=(other);
+}
+
+CRkDiagWifiLinkMargin::~CRkDiagWifiLinkMargin() {}
+
+E_RESULT CRkDiagWifiLinkMargin::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
+  return RK_DIAG_TYPES::QueryOwn<IRkDiagAlarm>(*this, iid, out);
+}
+
+int CRkDiagWifiLinkMargin::ReportNeeded(const CRkDiagnostic& other) {
+  if (CRkDiagnostic::ReportNeeded(other)) return 1;
+  const CRkDiagWifiLinkMargin& o = static_cast<const CRkDiagWifiLinkMargin&>(other);
+  if (o.m_radios.size() != m_radios.size()) return 1;
+  if (o.InAlarm() != InAlarm()) return 1;
+  return RK_DIAG_RADIOS::AnyReport(m_radios, o.m_radios) ? 1 : 0;
+}
+
+void CRkDiagWifiLinkMargin::Assign(const CRkDiagnostic& other) {
+  if (&other == this) return;
+  CRkDiagnostic::Assign(other);
+  Clear();
+  RK_DIAG_ENTRIES::Copy(m_radios, static_cast<const CRkDiagWifiLinkMargin&>(other).m_radios, kSrc, __LINE__);
+}
+
+int CRkDiagWifiLinkMargin::GetMsg(CRkTextFm& text) const {
+  if (InAlarm()) return RK_DIAG_TYPES::ReplaceMsg<0x01007953>(text);
+  return RK_DIAG_TYPES::ReplaceMsg<0x01007952>(text);
+}
+
+void CRkDiagWifiLinkMargin::Clear() { m_radios.clear(); }
+
+int CRkDiagWifiLinkMargin::ToXmlAux(XMLElement& element) {
+  if (!CRkDiagnostic::ToXmlAux(element)) return 0;
+  return RK_DIAG_ENTRIES::ToXml(m_radios, element, "radios", "radio");
+}
+
+int CRkDiagWifiLinkMargin::FromXmlAux(XMLElement& element) {
+  if (!CRkDiagnostic::FromXmlAux(element)) return 0;
+  if (RK_DIAG_ENTRIES::FromXml(m_radios, element, "radios", "radio")) return 1;
+  Clear();
+  return 0;
+}
+
+CRkDiagWifiLinkMargin& CRkDiagWifiLinkMargin::operator=(const CRkDiagWifiLinkMargin& other) {
+  try {
+    Assign(other);
+  } catch (...) {
+  }
+  return *this;
+}
+
+int CRkDiagWifiLinkMargin::operator==(const CRkDiagWifiLinkMargin& other) const {
+  return CRkDiagnostic::operator==(other) && RK_DIAG_ENTRIES::Equal(m_radios, other.m_radios) ? 1 : 0;
+}
+
+int CRkDiagWifiLinkMargin::operator!=(const CRkDiagWifiLinkMargin& other) const {
+  return operator==(other) ? 0 : 1;
+}
+
+int CRkDiagWifiLinkMargin::SetCount(unsigned int count) {
+  RK_DIAG_ENTRIES::Resize<kMsgGrowth>(m_radios, count, kSrc, __LINE__);
+  return 1;
+}
+
+unsigned int CRkDiagWifiLinkMargin::GetCount() const { return static_cast<unsigned int>(m_radios.size()); }
+
+void CRkDiagWifiLinkMargin::SetMargin(unsigned int index, double value) {
+  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
+  m_radios[index].SetMargin(value);
+}
+
+bool CRkDiagWifiLinkMargin::GetMargin(unsigned int index, double& value) const {
+  if (index >= m_radios.size()) return false;
+  value = m_radios[index].GetMargin();
+  return true;
+}
+
+void CRkDiagWifiLinkMargin::SetMin(unsigned int index, double min) {
+  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
+  m_radios[index].SetMin(min);
+}
+
+bool CRkDiagWifiLinkMargin::GetMin(unsigned int index, double& min) const {
+  if (index >= m_radios.size()) return false;
+  min = m_radios[index].GetMin();
+  return true;
+}
+
+CRkRadio* CRkDiagWifiLinkMargin::Get(unsigned int index) const {
+  // The entry stays the caller's to change, as the list's own setters do.
+  return const_cast<CRkRadio*>(RK_DIAG_ENTRIES::At(m_radios, index));
+}
+
+void CRkDiagWifiLinkMargin::Delete(unsigned int index) { RK_DIAG_ENTRIES::Erase(m_radios, index); }
+
+int CRkDiagWifiLinkMargin::InAlarm() const { return RK_DIAG_RADIOS::AnyInAlarm(m_radios) ? 1 : 0; }
+
+bool CRkDiagWifiLinkMargin::AlarmStateChanged(unsigned int index) const {
+  return index < m_radios.size() && m_radios[index].AlarmStateChanged() != 0;
+}
+
+bool CRkDiagWifiLinkMargin::IsSet(unsigned int index) const {
+  return index < m_radios.size() && m_radios[index].IsSet() != 0;
+}
+
+int CRkDiagWifiLinkMargin::DaInAlarm() const { return InAlarm(); }
+
+bool CRkDiagWifiLinkMargin::FromXmlRadios(XMLElement& radios) {
+  return RK_DIAG_ENTRIES::FromXmlItems(m_radios, radios, "radio");
+}

@@ -1,0 +1,202 @@
+// RkDiagWifiRssi.cpp: received signal strength of each radio against its minimum.
+#include "System/RkDiagWifiRssi.h"
+
+#include "DiagEntryList.h"
+#include "DiagRadioList.h"
+#include "DiagTypesCommon.h"
+#include "System/ZtQueryInterface.h"
+
+namespace {
+
+const char kSrc[] = "Source/RkDiagWifiRssi";
+constexpr RK_UINT32 kMsgGrowth = 0x13007547;
+
+}  // namespace
+
+namespace RK_DIAG_WIFI_RSSI {
+
+CRkRadio::CRkRadio() {}
+
+CRkRadio::CRkRadio(const CRkRadio& other)
+    : Zentorr<DynamicRef<MultiLock>>(other),
+      IXMLSerializable(other),
+      IRkDiagAlarm(other),
+      IRkDiagThresholds(other),
+      m_value(other.m_value) {}
+
+CRkRadio::~CRkRadio() {}
+
+E_RESULT CRkRadio::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
+  *out = nullptr;
+  if (iid.IsEqual(IRkDiagAlarm::Guid())) {
+    *out = static_cast<IRkDiagAlarm*>(this);
+    return ZT_RESULT::kOk;
+  }
+  if (iid.IsEqual(IRkDiagThresholds::Guid())) {
+    *out = static_cast<IRkDiagThresholds*>(this);
+    return ZT_RESULT::kOk;
+  }
+  return ZENTORR::QueryXmlInterface(*this, iid, out);
+}
+
+CRkRadio& CRkRadio::operator=(const CRkRadio& other) {
+  m_value = other.m_value;
+  return *this;
+}
+
+int CRkRadio::operator==(const CRkRadio& other) const { return m_value == other.m_value ? 1 : 0; }
+int CRkRadio::operator!=(const CRkRadio& other) const { return operator==(other) ? 0 : 1; }
+void CRkRadio::SetRssi(double value) { m_value.SetValue(value); }
+double CRkRadio::GetRssi() const { return m_value.m_value; }
+void CRkRadio::SetMin(double min) { m_value.SetMin(min); }
+double CRkRadio::GetMin() const { return m_value.m_min; }
+int CRkRadio::InAlarm() const { return m_value.InAlarm() ? 1 : 0; }
+int CRkRadio::AlarmStateChanged() const { return static_cast<int>(m_value.m_alarmChanged); }
+int CRkRadio::ReportNeeded(const CRkRadio& other) { return m_value.ReportNeeded(other.m_value) ? 1 : 0; }
+int CRkRadio::IsSet() const { return static_cast<int>(m_value.m_isSet); }
+void CRkRadio::Clear() { m_value = RK_DIAG_LINK::CRkLinkValue(); }
+
+RK_BOOL CRkRadio::ToXML(XMLElement& element) {
+  try {
+    return ToXmlAux(element);
+  } catch (...) {
+    return 0;
+  }
+}
+
+RK_BOOL CRkRadio::FromXML(XMLElement& element) {
+  try {
+    Clear();
+    return FromXmlAux(element);
+  } catch (...) {
+    return 0;
+  }
+}
+
+int CRkRadio::DthGet(unsigned int which, double* value) const { return m_value.DthGet(which, value); }
+int CRkRadio::DaInAlarm() const { return InAlarm(); }
+
+int CRkRadio::ToXmlAux(XMLElement& element) {
+  m_value.ToXml(element, "rssi");
+  return 1;
+}
+
+int CRkRadio::FromXmlAux(XMLElement& element) {
+  return RK_DIAG_RADIOS::ReadLinkEntry(
+      element, "rssi", m_value, [this](double v) { SetRssi(v); }, [this](double v) { SetMin(v); });
+}
+
+}  // namespace RK_DIAG_WIFI_RSSI
+
+using RK_DIAG_WIFI_RSSI::CRkRadio;
+
+CRkDiagWifiRssi::CRkDiagWifiRssi() {}
+
+CRkDiagWifiRssi::CRkDiagWifiRssi(const CRkDiagWifiRssi& other) : CRkDiagnostic() { operator=(other); }
+
+CRkDiagWifiRssi::~CRkDiagWifiRssi() {}
+
+E_RESULT CRkDiagWifiRssi::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
+  return RK_DIAG_TYPES::QueryOwn<IRkDiagAlarm>(*this, iid, out);
+}
+
+int CRkDiagWifiRssi::ReportNeeded(const CRkDiagnostic& other) {
+  if (CRkDiagnostic::ReportNeeded(other)) return 1;
+  const CRkDiagWifiRssi& o = static_cast<const CRkDiagWifiRssi&>(other);
+  if (o.m_radios.size() != m_radios.size()) return 1;
+  if (o.InAlarm() != InAlarm()) return 1;
+  return RK_DIAG_RADIOS::AnyReport(m_radios, o.m_radios) ? 1 : 0;
+}
+
+void CRkDiagWifiRssi::Assign(const CRkDiagnostic& other) {
+  if (&other == this) return;
+  CRkDiagnostic::Assign(other);
+  Clear();
+  RK_DIAG_ENTRIES::Copy(m_radios, static_cast<const CRkDiagWifiRssi&>(other).m_radios, kSrc, __LINE__);
+}
+
+int CRkDiagWifiRssi::GetMsg(CRkTextFm& text) const {
+  if (InAlarm()) return RK_DIAG_TYPES::ReplaceMsg<0x01007951>(text);
+  return RK_DIAG_TYPES::ReplaceMsg<0x01007950>(text);
+}
+
+void CRkDiagWifiRssi::Clear() { m_radios.clear(); }
+
+int CRkDiagWifiRssi::ToXmlAux(XMLElement& element) {
+  if (!CRkDiagnostic::ToXmlAux(element)) return 0;
+  return RK_DIAG_ENTRIES::ToXml(m_radios, element, "radios", "radio");
+}
+
+int CRkDiagWifiRssi::FromXmlAux(XMLElement& element) {
+  if (!CRkDiagnostic::FromXmlAux(element)) return 0;
+  if (RK_DIAG_ENTRIES::FromXml(m_radios, element, "radios", "radio")) return 1;
+  Clear();
+  return 0;
+}
+
+CRkDiagWifiRssi& CRkDiagWifiRssi::operator=(const CRkDiagWifiRssi& other) {
+  try {
+    Assign(other);
+  } catch (...) {
+  }
+  return *this;
+}
+
+int CRkDiagWifiRssi::operator==(const CRkDiagWifiRssi& other) const {
+  return CRkDiagnostic::operator==(other) && RK_DIAG_ENTRIES::Equal(m_radios, other.m_radios) ? 1 : 0;
+}
+
+int CRkDiagWifiRssi::operator!=(const CRkDiagWifiRssi& other) const { return operator==(other) ? 0 : 1; }
+
+int CRkDiagWifiRssi::SetCount(unsigned int count) {
+  RK_DIAG_ENTRIES::Resize<kMsgGrowth>(m_radios, count, kSrc, __LINE__);
+  return 1;
+}
+
+unsigned int CRkDiagWifiRssi::GetCount() const { return static_cast<unsigned int>(m_radios.size()); }
+
+void CRkDiagWifiRssi::SetRssi(unsigned int index, double value) {
+  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
+  m_radios[index].SetRssi(value);
+}
+
+bool CRkDiagWifiRssi::GetRssi(unsigned int index, double& value) const {
+  if (index >= m_radios.size()) return false;
+  value = m_radios[index].GetRssi();
+  return true;
+}
+
+void CRkDiagWifiRssi::SetMin(unsigned int index, double min) {
+  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
+  m_radios[index].SetMin(min);
+}
+
+bool CRkDiagWifiRssi::GetMin(unsigned int index, double& min) const {
+  if (index >= m_radios.size()) return false;
+  min = m_radios[index].GetMin();
+  return true;
+}
+
+CRkRadio* CRkDiagWifiRssi::Get(unsigned int index) const {
+  // The entry stays the caller's to change, as the list's own setters do.
+  return const_cast<CRkRadio*>(RK_DIAG_ENTRIES::At(m_radios, index));
+}
+
+void CRkDiagWifiRssi::Delete(unsigned int index) { RK_DIAG_ENTRIES::Erase(m_radios, index); }
+
+int CRkDiagWifiRssi::InAlarm() const { return RK_DIAG_RADIOS::AnyInAlarm(m_radios) ? 1 : 0; }
+
+bool CRkDiagWifiRssi::AlarmStateChanged(unsigned int index) const {
+  return index < m_radios.size() && m_radios[index].AlarmStateChanged() != 0;
+}
+
+bool CRkDiagWifiRssi::IsSet(unsigned int index) const {
+  return index < m_radios.size() && m_radios[index].IsSet() != 0;
+}
+
+int CRkDiagWifiRssi::DaInAlarm() const { return InAlarm(); }
+
+bool CRkDiagWifiRssi::FromXmlRadios(XMLElement& radios) {
+  return RK_DIAG_ENTRIES::FromXmlItems(m_radios, radios, "radio");
+}
