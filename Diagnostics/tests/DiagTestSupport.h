@@ -109,6 +109,16 @@ std::string MsgOf(const T& object) {
   return out;
 }
 
+/// Fills `text` with a message, for tests of a GetMsg that must leave it
+/// alone; 1 when it holds one element.
+inline int HoldSomeText(CRkTextFm& text) {
+  CRkTextMf* message = CRkTextMf::NewInst("System/MsgRkDiagnostics", 0x03007918);
+  if (message == nullptr) return 0;
+  const int set = text.Set(0, message);
+  message->Release(-1);
+  return set == 1 && text.GetCount() == 1 ? 1 : 0;
+}
+
 /// Makes allocation number `nth` (from 1) of the calling thread, counted
 /// from now, fail with std::bad_alloc, as long as the object lives. Only
 /// executables that link DiagAllocFailure have it; allocations of other
