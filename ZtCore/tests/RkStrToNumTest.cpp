@@ -6,9 +6,9 @@
 #include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cfloat>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -177,11 +177,13 @@ TEST(CRkStrToNumTest, StringFormsConvertTheCharacters) {
   EXPECT_EQ(CRkStrToNum::Uint8(std::string("200")), 200);
 }
 
-TEST(CRkStrToNumTest, RealNumbersReadWithAPointWhateverTheProcessLocale) {
-  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
+TEST(CRkStrToNumTest, RealNumbersReadWithAPointWhateverTheLocale) {
+  // The thread's locale, which the C library's conversions follow as they
+  // follow the process's.
+  const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+  if (german == nullptr)
     GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/install-deps.sh generates it)";
-  }
+  const locale_t previous = uselocale(german);
   int status = 0;
   const double half = CRkStrToNum::Double("0.5", &status);
   const int halfStatus = status;
@@ -189,7 +191,8 @@ TEST(CRkStrToNumTest, RealNumbersReadWithAPointWhateverTheProcessLocale) {
   const int quarterStatus = status;
   const double comma = CRkStrToNum::Double("0,5", &status);
   const int commaStatus = status;
-  std::setlocale(LC_NUMERIC, previous.c_str());
+  uselocale(previous);
+  freelocale(german);
   EXPECT_EQ(half, 0.5);
   EXPECT_EQ(halfStatus, 1);
   EXPECT_EQ(quarter, 1.25f);

@@ -45,17 +45,28 @@ void CheckGrowable(unsigned int index, const char* src, unsigned line) {
   if (index == UINT_MAX) ThrowGrowth<Msg>(static_cast<unsigned long long>(index) + 1, src, line);
 }
 
-/// Copies `from` into `to` (which the caller has emptied); a failure that is
-/// no framework exception throws -21 (0x3007532 of "System/MsgSystemGen").
-template <class E>
-void Copy(std::vector<E>& to, const std::vector<E>& from, const char* src, unsigned line) {
+/// The assignment of a list diagnostic `self` from `other`, whose list is
+/// `theirs`: the base's assignment (which clears `self` through its `Clear`,
+/// checks the class and copies the contexts), then the entries of `theirs`.
+/// The list is set aside meanwhile, so that the clearing destroys nothing and
+/// the copy reuses the entries kept: assigning one update after another
+/// costs no construction. A copy that fails for a reason that is no
+/// framework exception throws -21 (0x3007532 of "System/MsgSystemGen"); after
+/// any failure the list is empty.
+template <class D, class E>
+void AssignList(D& self, std::vector<E>& list, const CRkDiagnostic& other, const std::vector<E>& theirs,
+                const char* src, unsigned line) {
+  std::vector<E> kept;
+  kept.swap(list);
+  self.CRkDiagnostic::Assign(other);
   try {
-    to = from;
+    kept = theirs;
   } catch (const CRkException&) {
     throw;
   } catch (...) {
     RkThrow<0x03007532>(ZT_RESULT::kStdException, "System/MsgSystemGen", line, src);
   }
+  list.swap(kept);
 }
 
 /// The entry at `index`, or null past the end.

@@ -16,16 +16,16 @@ namespace RK_DIAG_RADIOS {
 template <class E>
 bool AnyInAlarm(const std::vector<E>& radios) {
   for (const E& r : radios)
-    if (r.InAlarm()) return true;
+    if (r.Value().InAlarm()) return true;
   return false;
 }
 
 /// Whether some radio of `theirs` is news against the same index of `mine`
 /// (the lists are of one length).
 template <class E>
-bool AnyReport(std::vector<E>& mine, const std::vector<E>& theirs) {
+bool AnyReport(const std::vector<E>& mine, const std::vector<E>& theirs) {
   for (std::size_t i = 0; i < mine.size(); ++i)
-    if (mine[i].ReportNeeded(theirs[i])) return true;
+    if (mine[i].Value().ReportNeeded(theirs[i].Value())) return true;
   return false;
 }
 

@@ -147,9 +147,8 @@ int CRkDiagNetInfo::ReportNeeded(const CRkDiagnostic&) { return 0; }
 
 void CRkDiagNetInfo::Assign(const CRkDiagnostic& other) {
   if (&other == this) return;
-  CRkDiagnostic::Assign(other);
-  Clear();
-  RK_DIAG_ENTRIES::Copy(m_nics, static_cast<const CRkDiagNetInfo&>(other).m_nics, kSrc, __LINE__);
+  RK_DIAG_ENTRIES::AssignList(*this, m_nics, other, static_cast<const CRkDiagNetInfo&>(other).m_nics, kSrc,
+                              __LINE__);
 }
 
 int CRkDiagNetInfo::GetMsg(CRkTextFm&) const { return 0; }

@@ -160,9 +160,8 @@ int CRkDiagWifiErrors::ReportNeeded(const CRkDiagnostic&) { return 0; }
 
 void CRkDiagWifiErrors::Assign(const CRkDiagnostic& other) {
   if (&other == this) return;
-  CRkDiagnostic::Assign(other);
-  Clear();
-  RK_DIAG_ENTRIES::Copy(m_radios, static_cast<const CRkDiagWifiErrors&>(other).m_radios, kSrc, __LINE__);
+  RK_DIAG_ENTRIES::AssignList(*this, m_radios, other, static_cast<const CRkDiagWifiErrors&>(other).m_radios,
+                              kSrc, __LINE__);
 }
 
 int CRkDiagWifiErrors::GetMsg(CRkTextFm&) const { return 0; }

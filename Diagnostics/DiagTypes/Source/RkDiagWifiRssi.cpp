@@ -40,11 +40,6 @@ E_RESULT CRkRadio::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   return ZENTORR::QueryXmlInterface(*this, iid, out);
 }
 
-CRkRadio& CRkRadio::operator=(const CRkRadio& other) {
-  m_value = other.m_value;
-  return *this;
-}
-
 int CRkRadio::operator==(const CRkRadio& other) const { return m_value == other.m_value ? 1 : 0; }
 int CRkRadio::operator!=(const CRkRadio& other) const { return operator==(other) ? 0 : 1; }
 void CRkRadio::SetRssi(double value) { m_value.SetValue(value); }
@@ -111,9 +106,8 @@ int CRkDiagWifiRssi::ReportNeeded(const CRkDiagnostic& other) {
 
 void CRkDiagWifiRssi::Assign(const CRkDiagnostic& other) {
   if (&other == this) return;
-  CRkDiagnostic::Assign(other);
-  Clear();
-  RK_DIAG_ENTRIES::Copy(m_radios, static_cast<const CRkDiagWifiRssi&>(other).m_radios, kSrc, __LINE__);
+  RK_DIAG_ENTRIES::AssignList(*this, m_radios, other, static_cast<const CRkDiagWifiRssi&>(other).m_radios,
+                              kSrc, __LINE__);
 }
 
 int CRkDiagWifiRssi::GetMsg(CRkTextFm& text) const {

@@ -112,9 +112,8 @@ int CRkDiagWifiStats::ReportNeeded(const CRkDiagnostic&) { return 0; }
 
 void CRkDiagWifiStats::Assign(const CRkDiagnostic& other) {
   if (&other == this) return;
-  CRkDiagnostic::Assign(other);
-  Clear();
-  RK_DIAG_ENTRIES::Copy(m_radios, static_cast<const CRkDiagWifiStats&>(other).m_radios, kSrc, __LINE__);
+  RK_DIAG_ENTRIES::AssignList(*this, m_radios, other, static_cast<const CRkDiagWifiStats&>(other).m_radios,
+                              kSrc, __LINE__);
 }
 
 int CRkDiagWifiStats::GetMsg(CRkTextFm&) const { return 0; }

@@ -14,7 +14,7 @@ namespace RK_DIAG_NET_INFO {
 
 /// One network interface's IP, network, gateway and MAC address, as texts
 /// that are stored unchanged (up to a NUL) and never checked.
-class DIAGTYPES_EXPORT CRkNic : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class DIAGTYPES_EXPORT CRkNic final : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 

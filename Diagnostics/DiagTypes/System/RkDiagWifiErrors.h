@@ -13,7 +13,7 @@ namespace RK_DIAG_WIFI_ERRORS {
 
 /// One radio's five error counters. A counter set or incremented (also by
 /// 0) makes the entry set; increments wrap modulo 2^32.
-class DIAGTYPES_EXPORT CRkRadio : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class DIAGTYPES_EXPORT CRkRadio final : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 

@@ -19,7 +19,7 @@ namespace RK_DIAG_WIFI_LINK_MARGIN {
 /// through the factory and travel only inside their diagnostic. It has the alarm
 /// and threshold operations but not their interfaces, and answers for
 /// neither.
-class DIAGTYPES_EXPORT CRkRadio : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
+class DIAGTYPES_EXPORT CRkRadio final : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -32,7 +32,10 @@ class DIAGTYPES_EXPORT CRkRadio : public Zentorr<DynamicRef<MultiLock>>, public 
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
 
   /// Copies all five fields.
-  virtual CRkRadio& operator=(const CRkRadio& other);
+  virtual CRkRadio& operator=(const CRkRadio& other) {
+    m_value = other.m_value;
+    return *this;
+  }
   /// Set flag and value only.
   virtual int operator==(const CRkRadio& other) const;
   virtual int operator!=(const CRkRadio& other) const;
@@ -55,6 +58,9 @@ class DIAGTYPES_EXPORT CRkRadio : public Zentorr<DynamicRef<MultiLock>>, public 
   virtual int DaInAlarm() const;
   virtual int ToXmlAux(XMLElement& element);
   virtual int FromXmlAux(XMLElement& element);
+
+  /// The entry's numbers, for the list's own loops.
+  const RK_DIAG_LINK::CRkLinkValue& Value() const { return m_value; }
 
  private:
   RK_DIAG_LINK::CRkLinkValue m_value;

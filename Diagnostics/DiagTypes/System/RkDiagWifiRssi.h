@@ -17,10 +17,10 @@ namespace RK_DIAG_WIFI_RSSI {
 /// One radio: the signal strength and its minimum, each present or not, and
 /// whether the last value set flipped the alarm. Entries are never created
 /// through the factory and travel only inside their diagnostic.
-class DIAGTYPES_EXPORT CRkRadio : public Zentorr<DynamicRef<MultiLock>>,
-                                  public IXMLSerializable,
-                                  public IRkDiagAlarm,
-                                  public IRkDiagThresholds {
+class DIAGTYPES_EXPORT CRkRadio final : public Zentorr<DynamicRef<MultiLock>>,
+                                        public IXMLSerializable,
+                                        public IRkDiagAlarm,
+                                        public IRkDiagThresholds {
  public:
   using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
 
@@ -34,7 +34,10 @@ class DIAGTYPES_EXPORT CRkRadio : public Zentorr<DynamicRef<MultiLock>>,
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
 
   /// Copies all five fields.
-  virtual CRkRadio& operator=(const CRkRadio& other);
+  virtual CRkRadio& operator=(const CRkRadio& other) {
+    m_value = other.m_value;
+    return *this;
+  }
   /// Set flag and value only.
   virtual int operator==(const CRkRadio& other) const;
   virtual int operator!=(const CRkRadio& other) const;
@@ -57,6 +60,9 @@ class DIAGTYPES_EXPORT CRkRadio : public Zentorr<DynamicRef<MultiLock>>,
   int DaInAlarm() const override;
   virtual int ToXmlAux(XMLElement& element);
   virtual int FromXmlAux(XMLElement& element);
+
+  /// The entry's numbers, for the list's own loops.
+  const RK_DIAG_LINK::CRkLinkValue& Value() const { return m_value; }
 
  private:
   RK_DIAG_LINK::CRkLinkValue m_value;

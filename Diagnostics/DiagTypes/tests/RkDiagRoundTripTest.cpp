@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 
 namespace {
@@ -139,18 +138,19 @@ class RkDiagRoundTripTest : public zttest::LibMapFixture {};
 
 TEST_F(RkDiagRoundTripTest, EveryClassTravelsAndReadsBackEqual) { ExpectEveryClassTravels(); }
 
-TEST_F(RkDiagRoundTripTest, NumbersTravelWithAPointWhateverTheProcessLocale) {
-  const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/install-deps.sh generates it)";
+TEST_F(RkDiagRoundTripTest, NumbersTravelWithAPointWhateverTheLocale) {
+  std::string xml, text;
+  {
+    diagtest::ThreadLocale german("de_DE.UTF-8");
+    if (!german.Active())
+      GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/install-deps.sh generates it)";
+    ExpectEveryClassTravels();
+    diagtest::Loaded<CRkDiagPacketLoss> p;
+    p->SetMax(0.5);
+    p->SetCur(0.75);
+    xml = p->ToStr("r");
+    text = diagtest::MsgOf(*p);
   }
-  ExpectEveryClassTravels();
-  diagtest::Loaded<CRkDiagPacketLoss> p;
-  p->SetMax(0.5);
-  p->SetCur(0.75);
-  const std::string xml = p->ToStr("r");
-  const std::string text = diagtest::MsgOf(*p);
-  std::setlocale(LC_ALL, previous.c_str());
   EXPECT_NE(xml.find("<max>0.5000</max>"), std::string::npos) << xml;
   EXPECT_EQ(text, "0x2300793A [0.7500] [0.5000]");
 }

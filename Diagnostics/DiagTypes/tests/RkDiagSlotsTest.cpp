@@ -26,10 +26,18 @@ namespace {
 using zttest::SlotOf;
 
 // The class-typed operators, by their full types (they overload the base's).
-#define ZT_ASSIGN(T) SlotOf(static_cast<T& (T::*)(const T&)>(&T::operator=))
-#define ZT_EQ(T) SlotOf(static_cast<int (T::*)(const T&) const>(&T::operator==))
-#define ZT_NE(T) SlotOf(static_cast<int (T::*)(const T&) const>(&T::operator!=))
-#define ZT_OPS(T) ZT_ASSIGN(T), ZT_EQ(T), ZT_NE(T)
+template <class T>
+long AssignSlot() {
+  return SlotOf(static_cast<T& (T::*)(const T&)>(&T::operator=));
+}
+template <class T>
+long EqualSlot() {
+  return SlotOf(static_cast<int (T::*)(const T&) const>(&T::operator==));
+}
+template <class T>
+long NotEqualSlot() {
+  return SlotOf(static_cast<int (T::*)(const T&) const>(&T::operator!=));
+}
 
 // A class's own operations fill the slots from `first` on, in this order.
 void ExpectSlotsFrom(long first, std::initializer_list<long> slots) {
@@ -54,34 +62,40 @@ TEST(DiagSlotsTest, TheBaseEndsAtSlot27) {
 
 TEST(DiagSlotsTest, EventAndButtonDiagnostics) {
   using B = CRkDiagConfigButton;
-  ExpectDiagnosticSlots({ZT_OPS(B), SlotOf(&B::InAlarm), SlotOf(&B::SetState), SlotOf(&B::GetState),
-                         SlotOf(&B::GetPrevState), SlotOf(&B::DaInAlarm)});
+  ExpectDiagnosticSlots({AssignSlot<B>(), EqualSlot<B>(), NotEqualSlot<B>(), SlotOf(&B::InAlarm),
+                         SlotOf(&B::SetState), SlotOf(&B::GetState), SlotOf(&B::GetPrevState),
+                         SlotOf(&B::DaInAlarm)});
   using D = CRkDiagDriverFailure;
   ExpectDiagnosticSlots(
       {SlotOf(&D::InAlarm), SlotOf(&D::SetName), SlotOf(&D::GetName), SlotOf(&D::DaInAlarm)});
   using L = CRkDiagDataLoss;
   ExpectDiagnosticSlots({SlotOf(&L::InAlarm), SlotOf(&L::DaInAlarm)});
   using F = CRkDiagStorageFull;
-  ExpectDiagnosticSlots({ZT_OPS(F), SlotOf(&F::SetInAlarm), SlotOf(&F::InAlarm), SlotOf(&F::DaInAlarm)});
+  ExpectDiagnosticSlots({AssignSlot<F>(), EqualSlot<F>(), NotEqualSlot<F>(), SlotOf(&F::SetInAlarm),
+                         SlotOf(&F::InAlarm), SlotOf(&F::DaInAlarm)});
 }
 
 template <class T>
 void ExpectMinimumSlots() {
-  ExpectDiagnosticSlots({ZT_OPS(T), SlotOf(&T::SetMin), SlotOf(&T::GetMin), SlotOf(&T::SetCur),
-                         SlotOf(&T::GetCur), SlotOf(&T::InAlarm), SlotOf(&T::DaInAlarm), SlotOf(&T::DthGet)});
+  ExpectDiagnosticSlots({AssignSlot<T>(), EqualSlot<T>(), NotEqualSlot<T>(), SlotOf(&T::SetMin),
+                         SlotOf(&T::GetMin), SlotOf(&T::SetCur), SlotOf(&T::GetCur), SlotOf(&T::InAlarm),
+                         SlotOf(&T::DaInAlarm), SlotOf(&T::DthGet)});
 }
 
 TEST(DiagSlotsTest, ThresholdDiagnostics) {
   using P = CRkDiagPacketLoss;
-  ExpectDiagnosticSlots({ZT_OPS(P), SlotOf(&P::SetMax), SlotOf(&P::GetMax), SlotOf(&P::SetCur),
-                         SlotOf(&P::GetCur), SlotOf(&P::InAlarm), SlotOf(&P::DaInAlarm), SlotOf(&P::DthGet)});
+  ExpectDiagnosticSlots({AssignSlot<P>(), EqualSlot<P>(), NotEqualSlot<P>(), SlotOf(&P::SetMax),
+                         SlotOf(&P::GetMax), SlotOf(&P::SetCur), SlotOf(&P::GetCur), SlotOf(&P::InAlarm),
+                         SlotOf(&P::DaInAlarm), SlotOf(&P::DthGet)});
   ExpectMinimumSlots<CRkDiagStorageTime>();
   ExpectMinimumSlots<CRkDiagLinkSpeed>();
 }
 
 TEST(DiagSlotsTest, UpsAndAlgorithms) {
   using U = CRkDiagUps;
-  ExpectDiagnosticSlots({ZT_OPS(U),
+  ExpectDiagnosticSlots({AssignSlot<U>(),
+                         EqualSlot<U>(),
+                         NotEqualSlot<U>(),
                          SlotOf(&U::SetUpsState),
                          SlotOf(&U::GetCurrentState),
                          SlotOf(&U::GetPreviousState),
@@ -102,105 +116,87 @@ TEST(DiagSlotsTest, UpsAndAlgorithms) {
                          SlotOf(&U::SetACpresent),
                          SlotOf(&U::DaInAlarm)});
   using A = CRkDiagAlgorithms;
-  ExpectDiagnosticSlots({ZT_OPS(A), SlotOf(&A::InAlarm), SlotOf(&A::SetCount), SlotOf(&A::SetState),
-                         SlotOf(&A::GetState), SlotOf(&A::GetPrevState), SlotOf(&A::GetCount),
-                         SlotOf(&A::DaInAlarm), SlotOf(&A::DAlgorithmGetState),
-                         SlotOf(&A::DAlgorithmGetPrevState), SlotOf(&A::DAlgorithmGetCount)});
+  ExpectDiagnosticSlots({AssignSlot<A>(), EqualSlot<A>(), NotEqualSlot<A>(), SlotOf(&A::InAlarm),
+                         SlotOf(&A::SetCount), SlotOf(&A::SetState), SlotOf(&A::GetState),
+                         SlotOf(&A::GetPrevState), SlotOf(&A::GetCount), SlotOf(&A::DaInAlarm),
+                         SlotOf(&A::DAlgorithmGetState), SlotOf(&A::DAlgorithmGetPrevState),
+                         SlotOf(&A::DAlgorithmGetCount)});
 }
 
 TEST(DiagSlotsTest, LinkDiagnosticsAndTheirEntries) {
   using R = CRkDiagWifiRssi;
-  ExpectDiagnosticSlots({ZT_OPS(R), SlotOf(&R::SetCount), SlotOf(&R::GetCount), SlotOf(&R::SetRssi),
-                         SlotOf(&R::GetRssi), SlotOf(&R::SetMin), SlotOf(&R::GetMin), SlotOf(&R::Get),
+  ExpectDiagnosticSlots({AssignSlot<R>(), EqualSlot<R>(), NotEqualSlot<R>(), SlotOf(&R::SetCount),
+                         SlotOf(&R::GetCount), SlotOf(&R::SetRssi), SlotOf(&R::GetRssi), SlotOf(&R::SetMin),
+                         SlotOf(&R::GetMin), SlotOf(&R::Get),
                          SlotOf(static_cast<void (R::*)(unsigned int)>(&R::Delete)), SlotOf(&R::InAlarm),
                          SlotOf(&R::AlarmStateChanged), SlotOf(&R::IsSet), SlotOf(&R::DaInAlarm)});
   using M = CRkDiagWifiLinkMargin;
-  ExpectDiagnosticSlots({ZT_OPS(M), SlotOf(&M::SetCount), SlotOf(&M::GetCount), SlotOf(&M::SetMargin),
-                         SlotOf(&M::GetMargin), SlotOf(&M::SetMin), SlotOf(&M::GetMin), SlotOf(&M::Get),
+  ExpectDiagnosticSlots({AssignSlot<M>(), EqualSlot<M>(), NotEqualSlot<M>(), SlotOf(&M::SetCount),
+                         SlotOf(&M::GetCount), SlotOf(&M::SetMargin), SlotOf(&M::GetMargin),
+                         SlotOf(&M::SetMin), SlotOf(&M::GetMin), SlotOf(&M::Get),
                          SlotOf(static_cast<void (M::*)(unsigned int)>(&M::Delete)), SlotOf(&M::InAlarm),
                          SlotOf(&M::AlarmStateChanged), SlotOf(&M::IsSet), SlotOf(&M::DaInAlarm)});
   using RR = RK_DIAG_WIFI_RSSI::CRkRadio;
-  ExpectEntrySlots({ZT_OPS(RR), SlotOf(&RR::SetRssi), SlotOf(&RR::GetRssi), SlotOf(&RR::SetMin),
-                    SlotOf(&RR::GetMin), SlotOf(&RR::InAlarm), SlotOf(&RR::AlarmStateChanged),
-                    SlotOf(&RR::ReportNeeded), SlotOf(&RR::IsSet), SlotOf(&RR::Clear), SlotOf(&RR::ToXML),
-                    SlotOf(&RR::FromXML), SlotOf(&RR::DthGet), SlotOf(&RR::DaInAlarm), SlotOf(&RR::ToXmlAux),
-                    SlotOf(&RR::FromXmlAux)});
+  ExpectEntrySlots({AssignSlot<RR>(), EqualSlot<RR>(), NotEqualSlot<RR>(), SlotOf(&RR::SetRssi),
+                    SlotOf(&RR::GetRssi), SlotOf(&RR::SetMin), SlotOf(&RR::GetMin), SlotOf(&RR::InAlarm),
+                    SlotOf(&RR::AlarmStateChanged), SlotOf(&RR::ReportNeeded), SlotOf(&RR::IsSet),
+                    SlotOf(&RR::Clear), SlotOf(&RR::ToXML), SlotOf(&RR::FromXML), SlotOf(&RR::DthGet),
+                    SlotOf(&RR::DaInAlarm), SlotOf(&RR::ToXmlAux), SlotOf(&RR::FromXmlAux)});
   using MR = RK_DIAG_WIFI_LINK_MARGIN::CRkRadio;
-  ExpectEntrySlots({ZT_OPS(MR), SlotOf(&MR::SetMargin), SlotOf(&MR::GetMargin), SlotOf(&MR::SetMin),
-                    SlotOf(&MR::GetMin), SlotOf(&MR::InAlarm), SlotOf(&MR::AlarmStateChanged),
-                    SlotOf(&MR::ReportNeeded), SlotOf(&MR::IsSet), SlotOf(&MR::Clear), SlotOf(&MR::ToXML),
-                    SlotOf(&MR::FromXML), SlotOf(&MR::DthGet), SlotOf(&MR::DaInAlarm), SlotOf(&MR::ToXmlAux),
-                    SlotOf(&MR::FromXmlAux)});
+  ExpectEntrySlots({AssignSlot<MR>(), EqualSlot<MR>(), NotEqualSlot<MR>(), SlotOf(&MR::SetMargin),
+                    SlotOf(&MR::GetMargin), SlotOf(&MR::SetMin), SlotOf(&MR::GetMin), SlotOf(&MR::InAlarm),
+                    SlotOf(&MR::AlarmStateChanged), SlotOf(&MR::ReportNeeded), SlotOf(&MR::IsSet),
+                    SlotOf(&MR::Clear), SlotOf(&MR::ToXML), SlotOf(&MR::FromXML), SlotOf(&MR::DthGet),
+                    SlotOf(&MR::DaInAlarm), SlotOf(&MR::ToXmlAux), SlotOf(&MR::FromXmlAux)});
 }
 
 TEST(DiagSlotsTest, CounterAndAddressDiagnosticsAndTheirEntries) {
   using E = CRkDiagWifiErrors;
-  ExpectDiagnosticSlots({ZT_OPS(E),
-                         SlotOf(&E::SetCount),
-                         SlotOf(&E::GetCount),
-                         SlotOf(&E::SetCrcErrors),
-                         SlotOf(&E::IncCrcErrors),
-                         SlotOf(&E::GetCrcErrors),
-                         SlotOf(&E::SetPhyErrors),
-                         SlotOf(&E::IncPhyErrors),
-                         SlotOf(&E::GetPhyErrors),
-                         SlotOf(&E::SetChErrors),
-                         SlotOf(&E::IncChErrors),
-                         SlotOf(&E::GetChErrors),
-                         SlotOf(&E::SetBoErrors),
-                         SlotOf(&E::IncBoErrors),
-                         SlotOf(&E::GetBoErrors),
-                         SlotOf(&E::SetResends),
-                         SlotOf(&E::IncResends),
-                         SlotOf(&E::GetResends),
-                         SlotOf(&E::Get),
-                         SlotOf(static_cast<void (E::*)(unsigned int)>(&E::Delete)),
+  ExpectDiagnosticSlots({AssignSlot<E>(),          EqualSlot<E>(),
+                         NotEqualSlot<E>(),        SlotOf(&E::SetCount),
+                         SlotOf(&E::GetCount),     SlotOf(&E::SetCrcErrors),
+                         SlotOf(&E::IncCrcErrors), SlotOf(&E::GetCrcErrors),
+                         SlotOf(&E::SetPhyErrors), SlotOf(&E::IncPhyErrors),
+                         SlotOf(&E::GetPhyErrors), SlotOf(&E::SetChErrors),
+                         SlotOf(&E::IncChErrors),  SlotOf(&E::GetChErrors),
+                         SlotOf(&E::SetBoErrors),  SlotOf(&E::IncBoErrors),
+                         SlotOf(&E::GetBoErrors),  SlotOf(&E::SetResends),
+                         SlotOf(&E::IncResends),   SlotOf(&E::GetResends),
+                         SlotOf(&E::Get),          SlotOf(static_cast<void (E::*)(unsigned int)>(&E::Delete)),
                          SlotOf(&E::IsSet)});
   using ER = RK_DIAG_WIFI_ERRORS::CRkRadio;
-  ExpectEntrySlots({ZT_OPS(ER),
-                    SlotOf(&ER::SetCrcErrors),
-                    SlotOf(&ER::IncCrcErrors),
-                    SlotOf(&ER::GetCrcErrors),
-                    SlotOf(&ER::SetPhyErrors),
-                    SlotOf(&ER::IncPhyErrors),
-                    SlotOf(&ER::GetPhyErrors),
-                    SlotOf(&ER::SetChErrors),
-                    SlotOf(&ER::IncChErrors),
-                    SlotOf(&ER::GetChErrors),
-                    SlotOf(&ER::SetBoErrors),
-                    SlotOf(&ER::IncBoErrors),
-                    SlotOf(&ER::GetBoErrors),
-                    SlotOf(&ER::SetResends),
-                    SlotOf(&ER::IncResends),
-                    SlotOf(&ER::GetResends),
-                    SlotOf(&ER::IsSet),
-                    SlotOf(&ER::Clear),
-                    SlotOf(&ER::ToXML),
-                    SlotOf(&ER::FromXML),
-                    SlotOf(&ER::ToXmlAux),
-                    SlotOf(&ER::FromXmlAux)});
+  ExpectEntrySlots({AssignSlot<ER>(),          EqualSlot<ER>(),           NotEqualSlot<ER>(),
+                    SlotOf(&ER::SetCrcErrors), SlotOf(&ER::IncCrcErrors), SlotOf(&ER::GetCrcErrors),
+                    SlotOf(&ER::SetPhyErrors), SlotOf(&ER::IncPhyErrors), SlotOf(&ER::GetPhyErrors),
+                    SlotOf(&ER::SetChErrors),  SlotOf(&ER::IncChErrors),  SlotOf(&ER::GetChErrors),
+                    SlotOf(&ER::SetBoErrors),  SlotOf(&ER::IncBoErrors),  SlotOf(&ER::GetBoErrors),
+                    SlotOf(&ER::SetResends),   SlotOf(&ER::IncResends),   SlotOf(&ER::GetResends),
+                    SlotOf(&ER::IsSet),        SlotOf(&ER::Clear),        SlotOf(&ER::ToXML),
+                    SlotOf(&ER::FromXML),      SlotOf(&ER::ToXmlAux),     SlotOf(&ER::FromXmlAux)});
   using S = CRkDiagWifiStats;
-  ExpectDiagnosticSlots({ZT_OPS(S), SlotOf(&S::SetCount), SlotOf(&S::GetCount), SlotOf(&S::SetTxPackets),
-                         SlotOf(&S::IncTxPackets), SlotOf(&S::GetTxPackets), SlotOf(&S::SetRxPackets),
-                         SlotOf(&S::IncRxPackets), SlotOf(&S::GetRxPackets), SlotOf(&S::IsSet)});
+  ExpectDiagnosticSlots({AssignSlot<S>(), EqualSlot<S>(), NotEqualSlot<S>(), SlotOf(&S::SetCount),
+                         SlotOf(&S::GetCount), SlotOf(&S::SetTxPackets), SlotOf(&S::IncTxPackets),
+                         SlotOf(&S::GetTxPackets), SlotOf(&S::SetRxPackets), SlotOf(&S::IncRxPackets),
+                         SlotOf(&S::GetRxPackets), SlotOf(&S::IsSet)});
   using SR = RK_DIAG_WIFI_STATS::CRkRadio;
-  ExpectEntrySlots({ZT_OPS(SR), SlotOf(&SR::GetTxPackets), SlotOf(&SR::SetTxPackets),
-                    SlotOf(&SR::IncTxPackets), SlotOf(&SR::GetRxPackets), SlotOf(&SR::SetRxPackets),
-                    SlotOf(&SR::IncRxPackets), SlotOf(&SR::IsSet), SlotOf(&SR::Clear), SlotOf(&SR::ToXML),
-                    SlotOf(&SR::FromXML), SlotOf(&SR::ToXmlAux), SlotOf(&SR::FromXmlAux)});
+  ExpectEntrySlots({AssignSlot<SR>(), EqualSlot<SR>(), NotEqualSlot<SR>(), SlotOf(&SR::GetTxPackets),
+                    SlotOf(&SR::SetTxPackets), SlotOf(&SR::IncTxPackets), SlotOf(&SR::GetRxPackets),
+                    SlotOf(&SR::SetRxPackets), SlotOf(&SR::IncRxPackets), SlotOf(&SR::IsSet),
+                    SlotOf(&SR::Clear), SlotOf(&SR::ToXML), SlotOf(&SR::FromXML), SlotOf(&SR::ToXmlAux),
+                    SlotOf(&SR::FromXmlAux)});
   using N = CRkDiagNetInfo;
-  ExpectDiagnosticSlots({ZT_OPS(N), SlotOf(&N::SetCount), SlotOf(&N::GetCount), SlotOf(&N::SetIpAddr),
-                         SlotOf(&N::GetIpAddr), SlotOf(&N::SetNetAddr), SlotOf(&N::GetNetAddr),
-                         SlotOf(&N::SetGwAddr), SlotOf(&N::GetGwAddr), SlotOf(&N::SetMacAddr),
-                         SlotOf(&N::GetMacAddr), SlotOf(static_cast<void (N::*)(unsigned int)>(&N::Delete)),
-                         SlotOf(&N::IsSet)});
+  ExpectDiagnosticSlots({AssignSlot<N>(), EqualSlot<N>(), NotEqualSlot<N>(), SlotOf(&N::SetCount),
+                         SlotOf(&N::GetCount), SlotOf(&N::SetIpAddr), SlotOf(&N::GetIpAddr),
+                         SlotOf(&N::SetNetAddr), SlotOf(&N::GetNetAddr), SlotOf(&N::SetGwAddr),
+                         SlotOf(&N::GetGwAddr), SlotOf(&N::SetMacAddr), SlotOf(&N::GetMacAddr),
+                         SlotOf(static_cast<void (N::*)(unsigned int)>(&N::Delete)), SlotOf(&N::IsSet)});
   EXPECT_EQ(SlotOf(&N::Get), -1);  // not virtual
   using NR = RK_DIAG_NET_INFO::CRkNic;
-  ExpectEntrySlots({ZT_OPS(NR), SlotOf(&NR::SetIpAddr), SlotOf(&NR::GetIpAddr), SlotOf(&NR::SetNetAddr),
-                    SlotOf(&NR::GetNetAddr), SlotOf(&NR::SetGwAddr), SlotOf(&NR::GetGwAddr),
-                    SlotOf(&NR::SetMacAddr), SlotOf(&NR::GetMacAddr), SlotOf(&NR::IsSet), SlotOf(&NR::Clear),
-                    SlotOf(&NR::ToXML), SlotOf(&NR::FromXML), SlotOf(&NR::ToXmlAux),
-                    SlotOf(&NR::FromXmlAux)});
+  ExpectEntrySlots({AssignSlot<NR>(), EqualSlot<NR>(), NotEqualSlot<NR>(), SlotOf(&NR::SetIpAddr),
+                    SlotOf(&NR::GetIpAddr), SlotOf(&NR::SetNetAddr), SlotOf(&NR::GetNetAddr),
+                    SlotOf(&NR::SetGwAddr), SlotOf(&NR::GetGwAddr), SlotOf(&NR::SetMacAddr),
+                    SlotOf(&NR::GetMacAddr), SlotOf(&NR::IsSet), SlotOf(&NR::Clear), SlotOf(&NR::ToXML),
+                    SlotOf(&NR::FromXML), SlotOf(&NR::ToXmlAux), SlotOf(&NR::FromXmlAux)});
 }
 
 }  // namespace
