@@ -11,7 +11,6 @@
 namespace {
 
 const char kSrc[] = "Source/RkDiagNetInfo";
-constexpr RK_UINT32 kMsgGrowth = 0x1300754b;
 
 // -21: a text could not be copied.
 [[noreturn]] void ThrowNoMemory(unsigned line) {
@@ -139,114 +138,62 @@ using RK_DIAG_NET_INFO::CRkNic;
 
 CRkDiagNetInfo::CRkDiagNetInfo() {}
 
-CRkDiagNetInfo::CRkDiagNetInfo(const CRkDiagNetInfo& other) : CRkDiagnostic() { operator=(other); }
+CRkDiagNetInfo::CRkDiagNetInfo(const CRkDiagNetInfo& other) : CRkDiagEntryList() { operator=(other); }
 
 CRkDiagNetInfo::~CRkDiagNetInfo() {}
 
 int CRkDiagNetInfo::ReportNeeded(const CRkDiagnostic&) { return 0; }
 
-void CRkDiagNetInfo::Assign(const CRkDiagnostic& other) {
-  if (&other == this) return;
-  RK_DIAG_ENTRIES::AssignList(*this, m_nics, other, static_cast<const CRkDiagNetInfo&>(other).m_nics, kSrc,
-                              __LINE__);
-}
-
 int CRkDiagNetInfo::GetMsg(CRkTextFm&) const { return 0; }
 
-void CRkDiagNetInfo::Clear() { m_nics.clear(); }
-
-int CRkDiagNetInfo::ToXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::ToXmlAux(element)) return 0;
-  return RK_DIAG_ENTRIES::ToXml(m_nics, element, "nics", "nic");
-}
-
-int CRkDiagNetInfo::FromXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::FromXmlAux(element)) return 0;
-  if (RK_DIAG_ENTRIES::FromXml(m_nics, element, "nics", "nic")) return 1;
-  Clear();
-  return 0;
-}
-
 CRkDiagNetInfo& CRkDiagNetInfo::operator=(const CRkDiagNetInfo& other) {
-  try {
-    Assign(other);
-  } catch (...) {
-  }
-  return *this;
+  return CRkDiagEntryList::operator=(other);
 }
-
-int CRkDiagNetInfo::operator==(const CRkDiagNetInfo& other) const {
-  return CRkDiagnostic::operator==(other) && RK_DIAG_ENTRIES::Equal(m_nics, other.m_nics) ? 1 : 0;
-}
-
-int CRkDiagNetInfo::operator!=(const CRkDiagNetInfo& other) const { return operator==(other) ? 0 : 1; }
-
-int CRkDiagNetInfo::SetCount(unsigned int count) {
-  RK_DIAG_ENTRIES::Resize<kMsgGrowth>(m_nics, count, kSrc, __LINE__);
-  return 1;
-}
-
-unsigned int CRkDiagNetInfo::GetCount() const { return static_cast<unsigned int>(m_nics.size()); }
 
 bool CRkDiagNetInfo::SetIpAddr(unsigned int index, const std::string& text) {
-  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_nics, index, kSrc, __LINE__);
-  m_nics[index].SetIpAddr(text);
+  Grown(index).SetIpAddr(text);
   return true;
 }
 
 bool CRkDiagNetInfo::GetIpAddr(unsigned int index, std::string& text) {
-  if (index >= m_nics.size()) return false;
-  text = m_nics[index].GetIpAddr();
-  return true;
+  return GetAt(index, text, &CRkNic::GetIpAddr);
 }
 
 bool CRkDiagNetInfo::SetNetAddr(unsigned int index, const std::string& text) {
-  if (index >= m_nics.size()) return false;
-  m_nics[index].SetNetAddr(text);
+  CRkNic* nic = Find(index);
+  if (nic == nullptr) return false;
+  nic->SetNetAddr(text);
   return true;
 }
 
 bool CRkDiagNetInfo::GetNetAddr(unsigned int index, std::string& text) {
-  if (index >= m_nics.size()) return false;
-  text = m_nics[index].GetNetAddr();
-  return true;
+  return GetAt(index, text, &CRkNic::GetNetAddr);
 }
 
 bool CRkDiagNetInfo::SetGwAddr(unsigned int index, const std::string& text) {
-  if (index >= m_nics.size()) return false;
-  m_nics[index].SetGwAddr(text);
+  CRkNic* nic = Find(index);
+  if (nic == nullptr) return false;
+  nic->SetGwAddr(text);
   return true;
 }
 
 bool CRkDiagNetInfo::GetGwAddr(unsigned int index, std::string& text) {
-  if (index >= m_nics.size()) return false;
-  text = m_nics[index].GetGwAddr();
-  return true;
+  return GetAt(index, text, &CRkNic::GetGwAddr);
 }
 
 bool CRkDiagNetInfo::SetMacAddr(unsigned int index, const std::string& text) {
-  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_nics, index, kSrc, __LINE__);
-  m_nics[index].SetMacAddr(text);
+  Grown(index).SetMacAddr(text);
   return true;
 }
 
 bool CRkDiagNetInfo::GetMacAddr(unsigned int index, std::string& text) {
-  if (index >= m_nics.size()) return false;
-  text = m_nics[index].GetMacAddr();
-  return true;
+  return GetAt(index, text, &CRkNic::GetMacAddr);
 }
 
-void CRkDiagNetInfo::Delete(unsigned int index) { RK_DIAG_ENTRIES::Erase(m_nics, index); }
+void CRkDiagNetInfo::Delete(unsigned int index) { Remove(index); }
 
-bool CRkDiagNetInfo::IsSet(unsigned int index) const {
-  return index < m_nics.size() && m_nics[index].IsSet() != 0;
-}
+bool CRkDiagNetInfo::IsSet(unsigned int index) const { return IsSetAt(index); }
 
-CRkNic* CRkDiagNetInfo::Get(unsigned int index) const {
-  // The entry stays the caller's to change, as the list's own setters do.
-  return const_cast<CRkNic*>(RK_DIAG_ENTRIES::At(m_nics, index));
-}
+CRkNic* CRkDiagNetInfo::Get(unsigned int index) const { return Find(index); }
 
-bool CRkDiagNetInfo::FromXmlNics(XMLElement& nics) {
-  return RK_DIAG_ENTRIES::FromXmlItems(m_nics, nics, "nic");
-}
+bool CRkDiagNetInfo::FromXmlNics(XMLElement& nics) { return ReadItems(nics); }

@@ -4,13 +4,6 @@
 #include "DiagEntryList.h"
 #include "DiagTypesCommon.h"
 
-namespace {
-
-const char kSrc[] = "Source/RkDiagWifiErrors";
-constexpr RK_UINT32 kMsgGrowth = 0x13007549;
-
-}  // namespace
-
 namespace RK_DIAG_WIFI_ERRORS {
 
 CRkRadio::CRkRadio()
@@ -152,67 +145,19 @@ using RK_DIAG_WIFI_ERRORS::CRkRadio;
 
 CRkDiagWifiErrors::CRkDiagWifiErrors() {}
 
-CRkDiagWifiErrors::CRkDiagWifiErrors(const CRkDiagWifiErrors& other) : CRkDiagnostic() { operator=(other); }
+CRkDiagWifiErrors::CRkDiagWifiErrors(const CRkDiagWifiErrors& other) : CRkDiagEntryList() {
+  operator=(other);
+}
 
 CRkDiagWifiErrors::~CRkDiagWifiErrors() {}
 
 int CRkDiagWifiErrors::ReportNeeded(const CRkDiagnostic&) { return 0; }
 
-void CRkDiagWifiErrors::Assign(const CRkDiagnostic& other) {
-  if (&other == this) return;
-  RK_DIAG_ENTRIES::AssignList(*this, m_radios, other, static_cast<const CRkDiagWifiErrors&>(other).m_radios,
-                              kSrc, __LINE__);
-}
-
 int CRkDiagWifiErrors::GetMsg(CRkTextFm&) const { return 0; }
 
-void CRkDiagWifiErrors::Clear() { m_radios.clear(); }
-
-int CRkDiagWifiErrors::ToXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::ToXmlAux(element)) return 0;
-  return RK_DIAG_ENTRIES::ToXml(m_radios, element, "radios", "radio");
-}
-
-int CRkDiagWifiErrors::FromXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::FromXmlAux(element)) return 0;
-  if (RK_DIAG_ENTRIES::FromXml(m_radios, element, "radios", "radio")) return 1;
-  Clear();
-  return 0;
-}
-
 CRkDiagWifiErrors& CRkDiagWifiErrors::operator=(const CRkDiagWifiErrors& other) {
-  try {
-    Assign(other);
-  } catch (...) {
-  }
-  return *this;
+  return CRkDiagEntryList::operator=(other);
 }
-
-int CRkDiagWifiErrors::operator==(const CRkDiagWifiErrors& other) const {
-  return CRkDiagnostic::operator==(other) && RK_DIAG_ENTRIES::Equal(m_radios, other.m_radios) ? 1 : 0;
-}
-
-int CRkDiagWifiErrors::operator!=(const CRkDiagWifiErrors& other) const { return operator==(other) ? 0 : 1; }
-
-int CRkDiagWifiErrors::SetCount(unsigned int count) {
-  RK_DIAG_ENTRIES::Resize<kMsgGrowth>(m_radios, count, kSrc, __LINE__);
-  return 1;
-}
-
-unsigned int CRkDiagWifiErrors::GetCount() const { return static_cast<unsigned int>(m_radios.size()); }
-
-CRkRadio& CRkDiagWifiErrors::Grown(unsigned int index) {
-  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
-  return m_radios[index];
-}
-
-// Reads one counter of the radio at `index`; false, `count` untouched, past the end.
-#define ZT_DIAG_GET_COUNTER(Name)                                                    \
-  bool CRkDiagWifiErrors::Get##Name(unsigned int index, unsigned int& count) const { \
-    if (index >= m_radios.size()) return false;                                      \
-    count = m_radios[index].Get##Name();                                             \
-    return true;                                                                     \
-  }
 
 void CRkDiagWifiErrors::SetCrcErrors(unsigned int index, unsigned int count) {
   Grown(index).SetCrcErrors(count);
@@ -220,43 +165,46 @@ void CRkDiagWifiErrors::SetCrcErrors(unsigned int index, unsigned int count) {
 void CRkDiagWifiErrors::IncCrcErrors(unsigned int index, unsigned int amount) {
   Grown(index).IncCrcErrors(amount);
 }
-ZT_DIAG_GET_COUNTER(CrcErrors)
+bool CRkDiagWifiErrors::GetCrcErrors(unsigned int index, unsigned int& count) const {
+  return GetAt(index, count, &CRkRadio::GetCrcErrors);
+}
 void CRkDiagWifiErrors::SetPhyErrors(unsigned int index, unsigned int count) {
   Grown(index).SetPhyErrors(count);
 }
 void CRkDiagWifiErrors::IncPhyErrors(unsigned int index, unsigned int amount) {
   Grown(index).IncPhyErrors(amount);
 }
-ZT_DIAG_GET_COUNTER(PhyErrors)
+bool CRkDiagWifiErrors::GetPhyErrors(unsigned int index, unsigned int& count) const {
+  return GetAt(index, count, &CRkRadio::GetPhyErrors);
+}
 void CRkDiagWifiErrors::SetChErrors(unsigned int index, unsigned int count) {
   Grown(index).SetChErrors(count);
 }
 void CRkDiagWifiErrors::IncChErrors(unsigned int index, unsigned int amount) {
   Grown(index).IncChErrors(amount);
 }
-ZT_DIAG_GET_COUNTER(ChErrors)
+bool CRkDiagWifiErrors::GetChErrors(unsigned int index, unsigned int& count) const {
+  return GetAt(index, count, &CRkRadio::GetChErrors);
+}
 void CRkDiagWifiErrors::SetBoErrors(unsigned int index, unsigned int count) {
   Grown(index).SetBoErrors(count);
 }
 void CRkDiagWifiErrors::IncBoErrors(unsigned int index, unsigned int amount) {
   Grown(index).IncBoErrors(amount);
 }
-ZT_DIAG_GET_COUNTER(BoErrors)
+bool CRkDiagWifiErrors::GetBoErrors(unsigned int index, unsigned int& count) const {
+  return GetAt(index, count, &CRkRadio::GetBoErrors);
+}
 void CRkDiagWifiErrors::SetResends(unsigned int index, unsigned int count) { Grown(index).SetResends(count); }
 void CRkDiagWifiErrors::IncResends(unsigned int index, unsigned int amount) {
   Grown(index).IncResends(amount);
 }
-ZT_DIAG_GET_COUNTER(Resends)
-
-#undef ZT_DIAG_GET_COUNTER
-
-CRkRadio* CRkDiagWifiErrors::Get(unsigned int index) const {
-  // The entry stays the caller's to change, as the list's own setters do.
-  return const_cast<CRkRadio*>(RK_DIAG_ENTRIES::At(m_radios, index));
+bool CRkDiagWifiErrors::GetResends(unsigned int index, unsigned int& count) const {
+  return GetAt(index, count, &CRkRadio::GetResends);
 }
 
-void CRkDiagWifiErrors::Delete(unsigned int index) { RK_DIAG_ENTRIES::Erase(m_radios, index); }
+CRkRadio* CRkDiagWifiErrors::Get(unsigned int index) const { return Find(index); }
 
-bool CRkDiagWifiErrors::IsSet(unsigned int index) const {
-  return index < m_radios.size() && m_radios[index].IsSet() != 0;
-}
+void CRkDiagWifiErrors::Delete(unsigned int index) { Remove(index); }
+
+bool CRkDiagWifiErrors::IsSet(unsigned int index) const { return IsSetAt(index); }

@@ -6,13 +6,6 @@
 #include "DiagTypesCommon.h"
 #include "System/ZtQueryInterface.h"
 
-namespace {
-
-const char kSrc[] = "Source/RkDiagWifiLinkMargin";
-constexpr RK_UINT32 kMsgGrowth = 0x13007548;
-
-}  // namespace
-
 namespace RK_DIAG_WIFI_LINK_MARGIN {
 
 CRkRadio::CRkRadio() {}
@@ -76,7 +69,7 @@ using RK_DIAG_WIFI_LINK_MARGIN::CRkRadio;
 
 CRkDiagWifiLinkMargin::CRkDiagWifiLinkMargin() {}
 
-CRkDiagWifiLinkMargin::CRkDiagWifiLinkMargin(const CRkDiagWifiLinkMargin& other) : CRkDiagnostic() {
+CRkDiagWifiLinkMargin::CRkDiagWifiLinkMargin(const CRkDiagWifiLinkMargin& other) : CRkDiagEntryList() {
   operator=(other);
 }
 
@@ -89,15 +82,9 @@ E_RESULT CRkDiagWifiLinkMargin::QueryInterface(const CRkGuid& iid, INTERFACE_ZT*
 int CRkDiagWifiLinkMargin::ReportNeeded(const CRkDiagnostic& other) {
   if (CRkDiagnostic::ReportNeeded(other)) return 1;
   const CRkDiagWifiLinkMargin& o = static_cast<const CRkDiagWifiLinkMargin&>(other);
-  if (o.m_radios.size() != m_radios.size()) return 1;
+  if (o.m_entries.size() != m_entries.size()) return 1;
   if (o.InAlarm() != InAlarm()) return 1;
-  return RK_DIAG_RADIOS::AnyReport(m_radios, o.m_radios) ? 1 : 0;
-}
-
-void CRkDiagWifiLinkMargin::Assign(const CRkDiagnostic& other) {
-  if (&other == this) return;
-  RK_DIAG_ENTRIES::AssignList(*this, m_radios, other,
-                              static_cast<const CRkDiagWifiLinkMargin&>(other).m_radios, kSrc, __LINE__);
+  return RK_DIAG_RADIOS::AnyReport(m_entries, o.m_entries) ? 1 : 0;
 }
 
 int CRkDiagWifiLinkMargin::GetMsg(CRkTextFm& text) const {
@@ -105,84 +92,35 @@ int CRkDiagWifiLinkMargin::GetMsg(CRkTextFm& text) const {
   return RK_DIAG_TYPES::ReplaceMsg<0x01007952>(text);
 }
 
-void CRkDiagWifiLinkMargin::Clear() { m_radios.clear(); }
-
-int CRkDiagWifiLinkMargin::ToXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::ToXmlAux(element)) return 0;
-  return RK_DIAG_ENTRIES::ToXml(m_radios, element, "radios", "radio");
-}
-
-int CRkDiagWifiLinkMargin::FromXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::FromXmlAux(element)) return 0;
-  if (RK_DIAG_ENTRIES::FromXml(m_radios, element, "radios", "radio")) return 1;
-  Clear();
-  return 0;
-}
-
 CRkDiagWifiLinkMargin& CRkDiagWifiLinkMargin::operator=(const CRkDiagWifiLinkMargin& other) {
-  try {
-    Assign(other);
-  } catch (...) {
-  }
-  return *this;
+  return CRkDiagEntryList::operator=(other);
 }
 
-int CRkDiagWifiLinkMargin::operator==(const CRkDiagWifiLinkMargin& other) const {
-  return CRkDiagnostic::operator==(other) && RK_DIAG_ENTRIES::Equal(m_radios, other.m_radios) ? 1 : 0;
-}
-
-int CRkDiagWifiLinkMargin::operator!=(const CRkDiagWifiLinkMargin& other) const {
-  return operator==(other) ? 0 : 1;
-}
-
-int CRkDiagWifiLinkMargin::SetCount(unsigned int count) {
-  RK_DIAG_ENTRIES::Resize<kMsgGrowth>(m_radios, count, kSrc, __LINE__);
-  return 1;
-}
-
-unsigned int CRkDiagWifiLinkMargin::GetCount() const { return static_cast<unsigned int>(m_radios.size()); }
-
-void CRkDiagWifiLinkMargin::SetMargin(unsigned int index, double value) {
-  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
-  m_radios[index].SetMargin(value);
-}
+void CRkDiagWifiLinkMargin::SetMargin(unsigned int index, double value) { Grown(index).SetMargin(value); }
 
 bool CRkDiagWifiLinkMargin::GetMargin(unsigned int index, double& value) const {
-  if (index >= m_radios.size()) return false;
-  value = m_radios[index].GetMargin();
-  return true;
+  return GetAt(index, value, &CRkRadio::GetMargin);
 }
 
-void CRkDiagWifiLinkMargin::SetMin(unsigned int index, double min) {
-  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
-  m_radios[index].SetMin(min);
-}
+void CRkDiagWifiLinkMargin::SetMin(unsigned int index, double min) { Grown(index).SetMin(min); }
 
 bool CRkDiagWifiLinkMargin::GetMin(unsigned int index, double& min) const {
-  if (index >= m_radios.size()) return false;
-  min = m_radios[index].GetMin();
-  return true;
+  return GetAt(index, min, &CRkRadio::GetMin);
 }
 
-CRkRadio* CRkDiagWifiLinkMargin::Get(unsigned int index) const {
-  // The entry stays the caller's to change, as the list's own setters do.
-  return const_cast<CRkRadio*>(RK_DIAG_ENTRIES::At(m_radios, index));
-}
+CRkRadio* CRkDiagWifiLinkMargin::Get(unsigned int index) const { return Find(index); }
 
-void CRkDiagWifiLinkMargin::Delete(unsigned int index) { RK_DIAG_ENTRIES::Erase(m_radios, index); }
+void CRkDiagWifiLinkMargin::Delete(unsigned int index) { Remove(index); }
 
-int CRkDiagWifiLinkMargin::InAlarm() const { return RK_DIAG_RADIOS::AnyInAlarm(m_radios) ? 1 : 0; }
+int CRkDiagWifiLinkMargin::InAlarm() const { return RK_DIAG_RADIOS::AnyInAlarm(m_entries) ? 1 : 0; }
 
 bool CRkDiagWifiLinkMargin::AlarmStateChanged(unsigned int index) const {
-  return index < m_radios.size() && m_radios[index].AlarmStateChanged() != 0;
+  const CRkRadio* radio = Find(index);
+  return radio != nullptr && radio->AlarmStateChanged() != 0;
 }
 
-bool CRkDiagWifiLinkMargin::IsSet(unsigned int index) const {
-  return index < m_radios.size() && m_radios[index].IsSet() != 0;
-}
+bool CRkDiagWifiLinkMargin::IsSet(unsigned int index) const { return IsSetAt(index); }
 
 int CRkDiagWifiLinkMargin::DaInAlarm() const { return InAlarm(); }
 
-bool CRkDiagWifiLinkMargin::FromXmlRadios(XMLElement& radios) {
-  return RK_DIAG_ENTRIES::FromXmlItems(m_radios, radios, "radio");
-}
+bool CRkDiagWifiLinkMargin::FromXmlRadios(XMLElement& radios) { return ReadItems(radios); }

@@ -6,13 +6,6 @@
 #include "DiagTypesCommon.h"
 #include "System/ZtQueryInterface.h"
 
-namespace {
-
-const char kSrc[] = "Source/RkDiagWifiRssi";
-constexpr RK_UINT32 kMsgGrowth = 0x13007547;
-
-}  // namespace
-
 namespace RK_DIAG_WIFI_RSSI {
 
 CRkRadio::CRkRadio() {}
@@ -88,7 +81,7 @@ using RK_DIAG_WIFI_RSSI::CRkRadio;
 
 CRkDiagWifiRssi::CRkDiagWifiRssi() {}
 
-CRkDiagWifiRssi::CRkDiagWifiRssi(const CRkDiagWifiRssi& other) : CRkDiagnostic() { operator=(other); }
+CRkDiagWifiRssi::CRkDiagWifiRssi(const CRkDiagWifiRssi& other) : CRkDiagEntryList() { operator=(other); }
 
 CRkDiagWifiRssi::~CRkDiagWifiRssi() {}
 
@@ -99,15 +92,9 @@ E_RESULT CRkDiagWifiRssi::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) 
 int CRkDiagWifiRssi::ReportNeeded(const CRkDiagnostic& other) {
   if (CRkDiagnostic::ReportNeeded(other)) return 1;
   const CRkDiagWifiRssi& o = static_cast<const CRkDiagWifiRssi&>(other);
-  if (o.m_radios.size() != m_radios.size()) return 1;
+  if (o.m_entries.size() != m_entries.size()) return 1;
   if (o.InAlarm() != InAlarm()) return 1;
-  return RK_DIAG_RADIOS::AnyReport(m_radios, o.m_radios) ? 1 : 0;
-}
-
-void CRkDiagWifiRssi::Assign(const CRkDiagnostic& other) {
-  if (&other == this) return;
-  RK_DIAG_ENTRIES::AssignList(*this, m_radios, other, static_cast<const CRkDiagWifiRssi&>(other).m_radios,
-                              kSrc, __LINE__);
+  return RK_DIAG_RADIOS::AnyReport(m_entries, o.m_entries) ? 1 : 0;
 }
 
 int CRkDiagWifiRssi::GetMsg(CRkTextFm& text) const {
@@ -115,82 +102,35 @@ int CRkDiagWifiRssi::GetMsg(CRkTextFm& text) const {
   return RK_DIAG_TYPES::ReplaceMsg<0x01007950>(text);
 }
 
-void CRkDiagWifiRssi::Clear() { m_radios.clear(); }
-
-int CRkDiagWifiRssi::ToXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::ToXmlAux(element)) return 0;
-  return RK_DIAG_ENTRIES::ToXml(m_radios, element, "radios", "radio");
-}
-
-int CRkDiagWifiRssi::FromXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::FromXmlAux(element)) return 0;
-  if (RK_DIAG_ENTRIES::FromXml(m_radios, element, "radios", "radio")) return 1;
-  Clear();
-  return 0;
-}
-
 CRkDiagWifiRssi& CRkDiagWifiRssi::operator=(const CRkDiagWifiRssi& other) {
-  try {
-    Assign(other);
-  } catch (...) {
-  }
-  return *this;
+  return CRkDiagEntryList::operator=(other);
 }
 
-int CRkDiagWifiRssi::operator==(const CRkDiagWifiRssi& other) const {
-  return CRkDiagnostic::operator==(other) && RK_DIAG_ENTRIES::Equal(m_radios, other.m_radios) ? 1 : 0;
-}
-
-int CRkDiagWifiRssi::operator!=(const CRkDiagWifiRssi& other) const { return operator==(other) ? 0 : 1; }
-
-int CRkDiagWifiRssi::SetCount(unsigned int count) {
-  RK_DIAG_ENTRIES::Resize<kMsgGrowth>(m_radios, count, kSrc, __LINE__);
-  return 1;
-}
-
-unsigned int CRkDiagWifiRssi::GetCount() const { return static_cast<unsigned int>(m_radios.size()); }
-
-void CRkDiagWifiRssi::SetRssi(unsigned int index, double value) {
-  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
-  m_radios[index].SetRssi(value);
-}
+void CRkDiagWifiRssi::SetRssi(unsigned int index, double value) { Grown(index).SetRssi(value); }
 
 bool CRkDiagWifiRssi::GetRssi(unsigned int index, double& value) const {
-  if (index >= m_radios.size()) return false;
-  value = m_radios[index].GetRssi();
-  return true;
+  return GetAt(index, value, &CRkRadio::GetRssi);
 }
 
-void CRkDiagWifiRssi::SetMin(unsigned int index, double min) {
-  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
-  m_radios[index].SetMin(min);
-}
+void CRkDiagWifiRssi::SetMin(unsigned int index, double min) { Grown(index).SetMin(min); }
 
 bool CRkDiagWifiRssi::GetMin(unsigned int index, double& min) const {
-  if (index >= m_radios.size()) return false;
-  min = m_radios[index].GetMin();
-  return true;
+  return GetAt(index, min, &CRkRadio::GetMin);
 }
 
-CRkRadio* CRkDiagWifiRssi::Get(unsigned int index) const {
-  // The entry stays the caller's to change, as the list's own setters do.
-  return const_cast<CRkRadio*>(RK_DIAG_ENTRIES::At(m_radios, index));
-}
+CRkRadio* CRkDiagWifiRssi::Get(unsigned int index) const { return Find(index); }
 
-void CRkDiagWifiRssi::Delete(unsigned int index) { RK_DIAG_ENTRIES::Erase(m_radios, index); }
+void CRkDiagWifiRssi::Delete(unsigned int index) { Remove(index); }
 
-int CRkDiagWifiRssi::InAlarm() const { return RK_DIAG_RADIOS::AnyInAlarm(m_radios) ? 1 : 0; }
+int CRkDiagWifiRssi::InAlarm() const { return RK_DIAG_RADIOS::AnyInAlarm(m_entries) ? 1 : 0; }
 
 bool CRkDiagWifiRssi::AlarmStateChanged(unsigned int index) const {
-  return index < m_radios.size() && m_radios[index].AlarmStateChanged() != 0;
+  const CRkRadio* radio = Find(index);
+  return radio != nullptr && radio->AlarmStateChanged() != 0;
 }
 
-bool CRkDiagWifiRssi::IsSet(unsigned int index) const {
-  return index < m_radios.size() && m_radios[index].IsSet() != 0;
-}
+bool CRkDiagWifiRssi::IsSet(unsigned int index) const { return IsSetAt(index); }
 
 int CRkDiagWifiRssi::DaInAlarm() const { return InAlarm(); }
 
-bool CRkDiagWifiRssi::FromXmlRadios(XMLElement& radios) {
-  return RK_DIAG_ENTRIES::FromXmlItems(m_radios, radios, "radio");
-}
+bool CRkDiagWifiRssi::FromXmlRadios(XMLElement& radios) { return ReadItems(radios); }

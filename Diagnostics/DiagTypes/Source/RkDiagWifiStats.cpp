@@ -4,13 +4,6 @@
 #include "DiagEntryList.h"
 #include "DiagTypesCommon.h"
 
-namespace {
-
-const char kSrc[] = "Source/RkDiagWifiStats";
-constexpr RK_UINT32 kMsgGrowth = 0x1300754a;
-
-}  // namespace
-
 namespace RK_DIAG_WIFI_STATS {
 
 CRkRadio::CRkRadio() : m_isSet(0), m_txPackets(0), m_rxPackets(0) {}
@@ -104,88 +97,35 @@ using RK_DIAG_WIFI_STATS::CRkRadio;
 
 CRkDiagWifiStats::CRkDiagWifiStats() {}
 
-CRkDiagWifiStats::CRkDiagWifiStats(const CRkDiagWifiStats& other) : CRkDiagnostic() { operator=(other); }
+CRkDiagWifiStats::CRkDiagWifiStats(const CRkDiagWifiStats& other) : CRkDiagEntryList() { operator=(other); }
 
 CRkDiagWifiStats::~CRkDiagWifiStats() {}
 
 int CRkDiagWifiStats::ReportNeeded(const CRkDiagnostic&) { return 0; }
 
-void CRkDiagWifiStats::Assign(const CRkDiagnostic& other) {
-  if (&other == this) return;
-  RK_DIAG_ENTRIES::AssignList(*this, m_radios, other, static_cast<const CRkDiagWifiStats&>(other).m_radios,
-                              kSrc, __LINE__);
-}
-
 int CRkDiagWifiStats::GetMsg(CRkTextFm&) const { return 0; }
 
-void CRkDiagWifiStats::Clear() { m_radios.clear(); }
-
-int CRkDiagWifiStats::ToXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::ToXmlAux(element)) return 0;
-  return RK_DIAG_ENTRIES::ToXml(m_radios, element, "radios", "radio");
-}
-
-int CRkDiagWifiStats::FromXmlAux(XMLElement& element) {
-  if (!CRkDiagnostic::FromXmlAux(element)) return 0;
-  if (RK_DIAG_ENTRIES::FromXml(m_radios, element, "radios", "radio")) return 1;
-  Clear();
-  return 0;
-}
-
 CRkDiagWifiStats& CRkDiagWifiStats::operator=(const CRkDiagWifiStats& other) {
-  try {
-    Assign(other);
-  } catch (...) {
-  }
-  return *this;
-}
-
-int CRkDiagWifiStats::operator==(const CRkDiagWifiStats& other) const {
-  return CRkDiagnostic::operator==(other) && RK_DIAG_ENTRIES::Equal(m_radios, other.m_radios) ? 1 : 0;
-}
-
-int CRkDiagWifiStats::operator!=(const CRkDiagWifiStats& other) const { return operator==(other) ? 0 : 1; }
-
-int CRkDiagWifiStats::SetCount(unsigned int count) {
-  RK_DIAG_ENTRIES::Resize<kMsgGrowth>(m_radios, count, kSrc, __LINE__);
-  return 1;
-}
-
-unsigned int CRkDiagWifiStats::GetCount() const { return static_cast<unsigned int>(m_radios.size()); }
-
-CRkRadio& CRkDiagWifiStats::Grown(unsigned int index) {
-  RK_DIAG_ENTRIES::GrowFor<kMsgGrowth>(*this, m_radios, index, kSrc, __LINE__);
-  return m_radios[index];
+  return CRkDiagEntryList::operator=(other);
 }
 
 void CRkDiagWifiStats::SetTxPackets(unsigned int index, unsigned int count) {
   Grown(index).SetTxPackets(count);
 }
-
 void CRkDiagWifiStats::IncTxPackets(unsigned int index, unsigned int amount) {
   Grown(index).IncTxPackets(amount);
 }
-
 bool CRkDiagWifiStats::GetTxPackets(unsigned int index, unsigned int& count) const {
-  if (index >= m_radios.size()) return false;
-  count = m_radios[index].GetTxPackets();
-  return true;
+  return GetAt(index, count, &CRkRadio::GetTxPackets);
 }
-
 void CRkDiagWifiStats::SetRxPackets(unsigned int index, unsigned int count) {
   Grown(index).SetRxPackets(count);
 }
-
 void CRkDiagWifiStats::IncRxPackets(unsigned int index, unsigned int amount) {
   Grown(index).IncRxPackets(amount);
 }
-
 bool CRkDiagWifiStats::GetRxPackets(unsigned int index, unsigned int& count) const {
-  if (index >= m_radios.size()) return false;
-  count = m_radios[index].GetRxPackets();
-  return true;
+  return GetAt(index, count, &CRkRadio::GetRxPackets);
 }
 
-bool CRkDiagWifiStats::IsSet(unsigned int index) const {
-  return index < m_radios.size() && m_radios[index].IsSet() != 0;
-}
+bool CRkDiagWifiStats::IsSet(unsigned int index) const { return IsSetAt(index); }

@@ -3,6 +3,7 @@
 #define DIAGTYPES_SYSTEM_RKDIAGNETINFO_H
 
 #include "DiagTypesExport.h"
+#include "System/RkDiagEntryList.h"
 #include "System/RkDiagnostic.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
@@ -67,15 +68,16 @@ class DIAGTYPES_EXPORT CRkNic final : public Zentorr<DynamicRef<MultiLock>>, pub
 /// only, never in alarm, never reported by itself, without a report text.
 /// An interface comes into being through its IP or MAC address (or
 /// `SetCount`); network and gateway addresses are added to existing ones
-/// only. `Clear` keeps the contexts. XML: "nics" with one "nic" per
-/// interface, an unset one empty. No object id.
-class DIAGTYPES_EXPORT CRkDiagNetInfo : public CRkDiagnostic {
+/// only. XML: "nics" with one "nic" per interface. No object id.
+class DIAGTYPES_EXPORT CRkDiagNetInfo : public CRkDiagEntryList<CRkDiagNetInfo, RK_DIAG_NET_INFO::CRkNic> {
  public:
-  using CRkDiagnostic::QueryInterface;
-  using CRkDiagnostic::operator=;
-  using CRkDiagnostic::operator==;
-  using CRkDiagnostic::operator!=;
+  using CRkDiagEntryList::operator=;
   using CRkDiagnostic::Delete;
+
+  static constexpr const char* kSrc = "Source/RkDiagNetInfo";
+  static constexpr const char* kListName = "nics";
+  static constexpr const char* kItemName = "nic";
+  static constexpr RK_UINT32 kMsgGrowth = 0x1300754b;
 
   CRkDiagNetInfo();
   CRkDiagNetInfo(const CRkDiagNetInfo& other);
@@ -84,24 +86,14 @@ class DIAGTYPES_EXPORT CRkDiagNetInfo : public CRkDiagnostic {
   /// 5E8688CB-3F27-418a-B8CC-2AAA5B3C45EE
   static CRkGuid Guid() { return CRkGuid(0x5E8688CBu, 0x3F27, 0x418A, 0xB8CC2AAA5B3C45EEull); }
 
-  CRkGuid ObjGuid() const override { return Guid(); }
   /// Always 0, without looking at `other`.
   int ReportNeeded(const CRkDiagnostic& other) override;
-  void Assign(const CRkDiagnostic& other) override;
   /// 0, `text` untouched.
   int GetMsg(CRkTextFm& text) const override;
-  /// Removes the interfaces; the contexts stay.
-  void Clear() override;
-  int ToXmlAux(XMLElement& element) override;
-  int FromXmlAux(XMLElement& element) override;
+  /// The class-typed assignment (declared here only so that the implicit
+  /// one does not take its slot).
+  CRkDiagNetInfo& operator=(const CRkDiagNetInfo& other) override;
 
-  virtual CRkDiagNetInfo& operator=(const CRkDiagNetInfo& other);
-  virtual int operator==(const CRkDiagNetInfo& other) const;
-  virtual int operator!=(const CRkDiagNetInfo& other) const;
-  /// A list that cannot grow, for whatever reason, throws -5 (0x1300754b,
-  /// the count) and stays as it was.
-  virtual int SetCount(unsigned int count);
-  virtual unsigned int GetCount() const;
   /// Grows the list to `index` + 1 first when needed; true.
   virtual bool SetIpAddr(unsigned int index, const std::string& text);
   /// False, `text` untouched, past the end.
@@ -115,6 +107,7 @@ class DIAGTYPES_EXPORT CRkDiagNetInfo : public CRkDiagnostic {
   /// Grows the list to `index` + 1 first when needed; true.
   virtual bool SetMacAddr(unsigned int index, const std::string& text);
   virtual bool GetMacAddr(unsigned int index, std::string& text);
+  /// Removes the interface at `index`, the later ones moving down; nothing past the end.
   virtual void Delete(unsigned int index);
   virtual bool IsSet(unsigned int index) const;
 
@@ -122,9 +115,6 @@ class DIAGTYPES_EXPORT CRkDiagNetInfo : public CRkDiagnostic {
   RK_DIAG_NET_INFO::CRkNic* Get(unsigned int index) const;
   /// Appends the interfaces of one "nics" element; false at the first that fails.
   bool FromXmlNics(XMLElement& nics);
-
- private:
-  std::vector<RK_DIAG_NET_INFO::CRkNic> m_nics;
 };
 
 #endif

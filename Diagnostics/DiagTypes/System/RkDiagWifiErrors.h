@@ -3,6 +3,7 @@
 #define DIAGTYPES_SYSTEM_RKDIAGWIFIERRORS_H
 
 #include "DiagTypesExport.h"
+#include "System/RkDiagEntryList.h"
 #include "System/RkDiagnostic.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
@@ -65,16 +66,18 @@ class DIAGTYPES_EXPORT CRkRadio final : public Zentorr<DynamicRef<MultiLock>>, p
 }  // namespace RK_DIAG_WIFI_ERRORS
 
 /// Error counters of a device's radios by index: information only, never in
-/// alarm, never reported by itself, without a report text. `Clear` keeps
-/// the contexts. XML: "radios" with one "radio" per radio, an unset one
-/// empty. No object id.
-class DIAGTYPES_EXPORT CRkDiagWifiErrors : public CRkDiagnostic {
+/// alarm, never reported by itself, without a report text. XML: "radios"
+/// with one "radio" per radio. No object id.
+class DIAGTYPES_EXPORT CRkDiagWifiErrors
+    : public CRkDiagEntryList<CRkDiagWifiErrors, RK_DIAG_WIFI_ERRORS::CRkRadio> {
  public:
-  using CRkDiagnostic::QueryInterface;
-  using CRkDiagnostic::operator=;
-  using CRkDiagnostic::operator==;
-  using CRkDiagnostic::operator!=;
+  using CRkDiagEntryList::operator=;
   using CRkDiagnostic::Delete;
+
+  static constexpr const char* kSrc = "Source/RkDiagWifiErrors";
+  static constexpr const char* kListName = "radios";
+  static constexpr const char* kItemName = "radio";
+  static constexpr RK_UINT32 kMsgGrowth = 0x13007549;
 
   CRkDiagWifiErrors();
   CRkDiagWifiErrors(const CRkDiagWifiErrors& other);
@@ -83,23 +86,14 @@ class DIAGTYPES_EXPORT CRkDiagWifiErrors : public CRkDiagnostic {
   /// 226EECEF-0836-4e92-994C-BC36D0B1525A
   static CRkGuid Guid() { return CRkGuid(0x226EECEFu, 0x0836, 0x4E92, 0x994CBC36D0B1525Aull); }
 
-  CRkGuid ObjGuid() const override { return Guid(); }
   /// Always 0, without looking at `other`.
   int ReportNeeded(const CRkDiagnostic& other) override;
-  void Assign(const CRkDiagnostic& other) override;
   /// 0, `text` untouched.
   int GetMsg(CRkTextFm& text) const override;
-  /// Removes the radios; the contexts stay.
-  void Clear() override;
-  int ToXmlAux(XMLElement& element) override;
-  int FromXmlAux(XMLElement& element) override;
+  /// The class-typed assignment (declared here only so that the implicit
+  /// one does not take its slot).
+  CRkDiagWifiErrors& operator=(const CRkDiagWifiErrors& other) override;
 
-  virtual CRkDiagWifiErrors& operator=(const CRkDiagWifiErrors& other);
-  virtual int operator==(const CRkDiagWifiErrors& other) const;
-  virtual int operator!=(const CRkDiagWifiErrors& other) const;
-  /// A list that cannot grow throws -5 (0x13007549, the count) and stays.
-  virtual int SetCount(unsigned int count);
-  virtual unsigned int GetCount() const;
   /// The setters and increments grow the list to `index` + 1 first when
   /// needed; the getters answer false, `count` untouched, past the end.
   virtual void SetCrcErrors(unsigned int index, unsigned int count);
@@ -119,13 +113,9 @@ class DIAGTYPES_EXPORT CRkDiagWifiErrors : public CRkDiagnostic {
   virtual bool GetResends(unsigned int index, unsigned int& count) const;
   /// The radio at `index`, valid until the list next changes; null past the end.
   virtual RK_DIAG_WIFI_ERRORS::CRkRadio* Get(unsigned int index) const;
+  /// Removes the radio at `index`, the later ones moving down; nothing past the end.
   virtual void Delete(unsigned int index);
   virtual bool IsSet(unsigned int index) const;
-
- private:
-  RK_DIAG_WIFI_ERRORS::CRkRadio& Grown(unsigned int index);
-
-  std::vector<RK_DIAG_WIFI_ERRORS::CRkRadio> m_radios;
 };
 
 #endif

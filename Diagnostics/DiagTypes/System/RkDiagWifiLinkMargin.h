@@ -5,6 +5,7 @@
 #include "DiagTypesExport.h"
 #include "System/IRkDiagAlarm.h"
 #include "System/IRkDiagThresholds.h"
+#include "System/RkDiagEntryList.h"
 #include "System/RkDiagLinkValue.h"
 #include "System/RkDiagnostic.h"
 #include "System/XMLSerializable.h"
@@ -72,16 +73,19 @@ class DIAGTYPES_EXPORT CRkRadio final : public Zentorr<DynamicRef<MultiLock>>, p
 /// strictly below its minimum; the diagnostic is in alarm while one radio
 /// is. A change is reported when the radio count or the alarm changes, or a
 /// radio's minimum or alarm state does; values that stay on their side of
-/// the minimum are no news. `Clear` keeps the contexts. XML: "radios" with
-/// one "radio" per radio, an unset one empty so that the indexes survive.
-/// No object id.
-class DIAGTYPES_EXPORT CRkDiagWifiLinkMargin : public CRkDiagnostic, public IRkDiagAlarm {
+/// the minimum are no news. XML: "radios" with one "radio" per radio. No
+/// object id.
+class DIAGTYPES_EXPORT CRkDiagWifiLinkMargin
+    : public CRkDiagEntryList<CRkDiagWifiLinkMargin, RK_DIAG_WIFI_LINK_MARGIN::CRkRadio, IRkDiagAlarm> {
  public:
   using CRkDiagnostic::QueryInterface;
-  using CRkDiagnostic::operator=;
-  using CRkDiagnostic::operator==;
-  using CRkDiagnostic::operator!=;
+  using CRkDiagEntryList::operator=;
   using CRkDiagnostic::Delete;
+
+  static constexpr const char* kSrc = "Source/RkDiagWifiLinkMargin";
+  static constexpr const char* kListName = "radios";
+  static constexpr const char* kItemName = "radio";
+  static constexpr RK_UINT32 kMsgGrowth = 0x13007548;
 
   CRkDiagWifiLinkMargin();
   CRkDiagWifiLinkMargin(const CRkDiagWifiLinkMargin& other);
@@ -92,29 +96,14 @@ class DIAGTYPES_EXPORT CRkDiagWifiLinkMargin : public CRkDiagnostic, public IRkD
 
   /// -9 for a null `out`; the alarm face; else the base's.
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
-  CRkGuid ObjGuid() const override { return Guid(); }
   /// The base decision, the counts, the alarm, then each radio.
   int ReportNeeded(const CRkDiagnostic& other) override;
-  /// The base's, then the source's radios.
-  void Assign(const CRkDiagnostic& other) override;
   /// Whether in alarm, without parameters; `text` is replaced, not emptied first.
   int GetMsg(CRkTextFm& text) const override;
-  /// Removes the radios; the contexts stay.
-  void Clear() override;
-  int ToXmlAux(XMLElement& element) override;
-  /// Every "radios" appends to the list; a radio that does not read clears
-  /// them all and gives 0.
-  int FromXmlAux(XMLElement& element) override;
+  /// The class-typed assignment (declared here only so that the implicit
+  /// one does not take its slot).
+  CRkDiagWifiLinkMargin& operator=(const CRkDiagWifiLinkMargin& other) override;
 
-  /// `Assign` with every exception swallowed.
-  virtual CRkDiagWifiLinkMargin& operator=(const CRkDiagWifiLinkMargin& other);
-  /// The base equality, equal counts and radios equal in set flag and value.
-  virtual int operator==(const CRkDiagWifiLinkMargin& other) const;
-  virtual int operator!=(const CRkDiagWifiLinkMargin& other) const;
-  /// Cuts the list or appends cleared radios; 1. A list that cannot grow
-  /// throws -5 (0x13007548, the count) and stays as it was.
-  virtual int SetCount(unsigned int count);
-  virtual unsigned int GetCount() const;
   /// Grows the list to `index` + 1 first when needed (through `SetCount`;
   /// index 4294967295 throws its growth failure).
   virtual void SetMargin(unsigned int index, double value);
@@ -134,9 +123,6 @@ class DIAGTYPES_EXPORT CRkDiagWifiLinkMargin : public CRkDiagnostic, public IRkD
 
   /// Appends the radios of one "radios" element; false at the first that fails.
   bool FromXmlRadios(XMLElement& radios);
-
- private:
-  std::vector<RK_DIAG_WIFI_LINK_MARGIN::CRkRadio> m_radios;
 };
 
 #endif

@@ -3,6 +3,7 @@
 #define DIAGTYPES_SYSTEM_RKDIAGWIFISTATS_H
 
 #include "DiagTypesExport.h"
+#include "System/RkDiagEntryList.h"
 #include "System/RkDiagnostic.h"
 #include "System/XMLSerializable.h"
 #include "System/Zentorr.h"
@@ -53,15 +54,17 @@ class DIAGTYPES_EXPORT CRkRadio final : public Zentorr<DynamicRef<MultiLock>>, p
 }  // namespace RK_DIAG_WIFI_STATS
 
 /// Packet counters of a device's radios by index: information only, never
-/// in alarm, never reported by itself, without a report text. `Clear` keeps
-/// the contexts. XML: "radios" with one "radio" per radio, an unset one
-/// empty. No object id.
-class DIAGTYPES_EXPORT CRkDiagWifiStats : public CRkDiagnostic {
+/// in alarm, never reported by itself, without a report text. XML: "radios"
+/// with one "radio" per radio. No object id.
+class DIAGTYPES_EXPORT CRkDiagWifiStats
+    : public CRkDiagEntryList<CRkDiagWifiStats, RK_DIAG_WIFI_STATS::CRkRadio> {
  public:
-  using CRkDiagnostic::QueryInterface;
-  using CRkDiagnostic::operator=;
-  using CRkDiagnostic::operator==;
-  using CRkDiagnostic::operator!=;
+  using CRkDiagEntryList::operator=;
+
+  static constexpr const char* kSrc = "Source/RkDiagWifiStats";
+  static constexpr const char* kListName = "radios";
+  static constexpr const char* kItemName = "radio";
+  static constexpr RK_UINT32 kMsgGrowth = 0x1300754a;
 
   CRkDiagWifiStats();
   CRkDiagWifiStats(const CRkDiagWifiStats& other);
@@ -70,23 +73,14 @@ class DIAGTYPES_EXPORT CRkDiagWifiStats : public CRkDiagnostic {
   /// 02F05171-8688-4636-B450-62CF03A24E7E
   static CRkGuid Guid() { return CRkGuid(0x02F05171u, 0x8688, 0x4636, 0xB45062CF03A24E7Eull); }
 
-  CRkGuid ObjGuid() const override { return Guid(); }
   /// Always 0, without looking at `other`.
   int ReportNeeded(const CRkDiagnostic& other) override;
-  void Assign(const CRkDiagnostic& other) override;
   /// 0, `text` untouched.
   int GetMsg(CRkTextFm& text) const override;
-  /// Removes the radios; the contexts stay.
-  void Clear() override;
-  int ToXmlAux(XMLElement& element) override;
-  int FromXmlAux(XMLElement& element) override;
+  /// The class-typed assignment (declared here only so that the implicit
+  /// one does not take its slot).
+  CRkDiagWifiStats& operator=(const CRkDiagWifiStats& other) override;
 
-  virtual CRkDiagWifiStats& operator=(const CRkDiagWifiStats& other);
-  virtual int operator==(const CRkDiagWifiStats& other) const;
-  virtual int operator!=(const CRkDiagWifiStats& other) const;
-  /// A list that cannot grow throws -5 (0x1300754a, the count) and stays.
-  virtual int SetCount(unsigned int count);
-  virtual unsigned int GetCount() const;
   /// The setters and increments grow the list to `index` + 1 first when
   /// needed; the getters answer false, `count` untouched, past the end.
   virtual void SetTxPackets(unsigned int index, unsigned int count);
@@ -96,11 +90,6 @@ class DIAGTYPES_EXPORT CRkDiagWifiStats : public CRkDiagnostic {
   virtual void IncRxPackets(unsigned int index, unsigned int amount);
   virtual bool GetRxPackets(unsigned int index, unsigned int& count) const;
   virtual bool IsSet(unsigned int index) const;
-
- private:
-  RK_DIAG_WIFI_STATS::CRkRadio& Grown(unsigned int index);
-
-  std::vector<RK_DIAG_WIFI_STATS::CRkRadio> m_radios;
 };
 
 #endif
