@@ -266,20 +266,21 @@ void PlainXml(const std::vector<double>& mins, const std::vector<double>& values
   });
 }
 
-// The plain counterpart of a report decision: the same numbers of two lists
-// compared; the assignment is the copy of such lists.
-struct PlainRadios {
-  std::vector<double> mins, values;
-  std::vector<unsigned int> flags;
+// The plain counterpart of a report decision and an assignment: the five
+// numbers a radio holds, in one vector per diagnostic, compared with the
+// same rule and copied.
+struct PlainRadio {
+  unsigned int isSet, flags;
+  double value, min;
+  unsigned int alarmChanged;
 };
 
-bool PlainReportNeeded(const PlainRadios& stored, const PlainRadios& update) {
-  if (stored.values.size() != update.values.size()) return true;
-  for (std::size_t i = 0; i < stored.values.size(); ++i) {
-    const bool before = stored.values[i] < stored.mins[i];
-    const bool after = update.values[i] < update.mins[i];
-    if (stored.flags[i] != update.flags[i] || stored.mins[i] != update.mins[i] || before != after)
-      return true;
+bool PlainReportNeeded(const std::vector<PlainRadio>& stored, const std::vector<PlainRadio>& update) {
+  if (stored.size() != update.size()) return true;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const bool before = stored[i].value < stored[i].min;
+    const bool after = update[i].value < update[i].min;
+    if (stored[i].flags != update[i].flags || stored[i].min != update[i].min || before != after) return true;
   }
   return false;
 }
@@ -313,20 +314,18 @@ void PrintRadioRatios() {
   CRkDiagWifiRssi* stored = NewRadios(0);
   CRkDiagWifiRssi* update = NewRadios(1);
   CRkDiagWifiRssi* target = new CRkDiagWifiRssi();
-  PlainRadios plainStored, plainUpdate, plainTarget;
+  std::vector<PlainRadio> plainStored, plainUpdate, plainTarget;
+  std::vector<double> mins, values;
   for (unsigned int i = 0; i < kRadios; ++i) {
-    plainStored.mins.push_back(MinOf(i));
-    plainStored.values.push_back(RssiOf(i, 0));
-    plainStored.flags.push_back(3);
-    plainUpdate.mins.push_back(MinOf(i));
-    plainUpdate.values.push_back(RssiOf(i, 1));
-    plainUpdate.flags.push_back(3);
+    plainStored.push_back({1, 3, RssiOf(i, 0), MinOf(i), 0});
+    plainUpdate.push_back({1, 3, RssiOf(i, 1), MinOf(i), 0});
+    mins.push_back(MinOf(i));
+    values.push_back(RssiOf(i, 0));
   }
   std::vector<double> readMins, readValues;
   PrintInterleavedRatio(
       "5,000 radios: XML written and read / the same DOM with the wrappers",
-      [&] { DiagnosticXml(*stored, *target); },
-      [&] { PlainXml(plainStored.mins, plainStored.values, readMins, readValues); }, 5, 3);
+      [&] { DiagnosticXml(*stored, *target); }, [&] { PlainXml(mins, values, readMins, readValues); }, 5, 3);
   // Each side compares the stored state with the update, takes the update
   // and goes back, so that every call compares two different lists.
   PrintInterleavedRatio(
