@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # format and static checks
   clang-format clang-tidy
+  # locale sources, for the de_DE.UTF-8 locale generated below
+  locales
   # framework runtime (tzdata: the zone table and files its OS layer reads)
   libupnp-dev uuid-dev libtar-dev zlib1g-dev libgcrypt20-dev tzdata
   # UPnP SDK layer and its real-peer tests
@@ -49,7 +51,7 @@ fi
 
 # A locale whose decimal separator is a comma: the diagnostics tests check
 # that numbers in XML never follow the process locale (the console applies
-# the environment's at start-up). Its sources come with libc-bin.
+# the environment's at start-up). Its sources come with the locales package.
 if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
   $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
