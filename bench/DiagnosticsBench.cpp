@@ -7,13 +7,21 @@
 // one thread and against sixteen threads on mutexes of their own, a store
 // update cycle (take out, assign a temperature, put back, no report) against
 // a std::map lookup under a std::mutex with the same assignments, and sixteen
-// threads on their own states against one. Last, a measurement without a
+// threads on their own states against one. Then a measurement without a
 // target: the update rate of other threads while every report takes a
-// millisecond.
+// millisecond. Last, a signal-strength diagnostic of 5,000 radios, timed
+// interleaved against plain code doing the same work: its XML form written
+// and read against the same document built and read with the XML wrappers,
+// and a report decision with an assignment against comparing and copying the
+// same numbers in two vectors.
 #include "System/IRkDiagReporter.h"
 #include "System/RkDiagStateCom.h"
 #include "System/RkDiagStates.h"
 #include "System/RkDiagTemperature.h"
+#include "System/RkDiagWifiRssi.h"
+#include "System/RkDiagXml.h"
+#include "System/RkStrToNum.h"
+#include "System/XML.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtMutexLockFarm.h"
 
@@ -24,12 +32,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -217,6 +227,152 @@ double OthersRate(int threads, bool slow, double seconds, long* reports) {
   return static_cast<double>(updates.load()) / seconds;
 }
 
+// --- a diagnostic of 5,000 radios against plain code -------------------------
+
+constexpr unsigned int kRadios = 5000;
+
+// A radio's numbers: minimum and signal strength.
+double MinOf(unsigned int i) { return -70.0 - (i % 7); }
+double RssiOf(unsigned int i, unsigned int round) { return -50.0 - ((i + round) % 41); }
+
+CRkDiagWifiRssi* NewRadios(unsigned int round) {
+  CRkDiagWifiRssi* d = new CRkDiagWifiRssi();
+  d->SetContext("ap");
+  for (unsigned int i = 0; i < kRadios; ++i) {
+    d->SetMin(i, MinOf(i));
+    d->SetRssi(i, RssiOf(i, round));
+  }
+  return d;
+}
+
+XMLElement NewRoot(XMLDocument& doc) {
+  doc.Create();
+  XMLElement root;
+  root.Create(doc, "r", nullptr);
+  doc.AppendElement(root);
+  return root;
+}
+
+// The diagnostic's own XML form, written and read into a fresh object.
+void DiagnosticXml(CRkDiagWifiRssi& source, CRkDiagWifiRssi& target) {
+  XMLDocument doc;
+  XMLElement root = NewRoot(doc);
+  if (source.ToXML(root) != 1 || target.FromXML(root) != 1) std::abort();
+}
+
+// The same document built and read with the XML wrappers alone.
+void PlainXml(const std::vector<double>& mins, const std::vector<double>& values,
+              std::vector<double>& readMins, std::vector<double>& readValues) {
+  XMLDocument doc;
+  XMLElement root = NewRoot(doc);
+  RK_DIAG_XML::Append(root, "objGuid", CRkDiagWifiRssi::Guid().ToStr());
+  RK_DIAG_XML::Append(root, "context", "ap");
+  XMLElement radios;
+  RK_DIAG_XML::Append(root, "radios", nullptr, radios);
+  for (std::size_t i = 0; i < mins.size(); ++i) {
+    XMLElement radio;
+    RK_DIAG_XML::Append(radios, "radio", nullptr, radio);
+    RK_DIAG_XML::Append(radio, "isSet", nullptr);
+    RK_DIAG_XML::Append(radio, "rssi", ZENTORR::ToStdStr(values[i]));
+    RK_DIAG_XML::Append(radio, "min", ZENTORR::ToStdStr(mins[i]));
+  }
+  readMins.clear();
+  readValues.clear();
+  RK_DIAG_XML::ForEachElement(root, [&](XMLElement& holder) {
+    if (holder.GetLocalName() != "radios") return true;
+    RK_DIAG_XML::ForEachElement(holder, [&](XMLElement& radio) {
+      RK_DIAG_XML::ForEachElement(radio, [&](XMLElement& field) {
+        const std::string name = field.GetLocalName();
+        int status = 1;
+        if (name == "rssi") readValues.push_back(field.GetElementValueDouble(&status));
+        if (name == "min") readMins.push_back(field.GetElementValueDouble(&status));
+        return status >= 0;
+      });
+      return true;
+    });
+    return true;
+  });
+}
+
+// The plain counterpart of a report decision and an assignment: the five
+// numbers a radio holds, in one vector per diagnostic, compared with the
+// same rule and copied.
+struct PlainRadio {
+  unsigned int isSet, flags;
+  double value, min;
+  unsigned int alarmChanged;
+};
+
+bool PlainReportNeeded(const std::vector<PlainRadio>& stored, const std::vector<PlainRadio>& update) {
+  if (stored.size() != update.size()) return true;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const bool before = stored[i].value < stored[i].min;
+    const bool after = update[i].value < update[i].min;
+    if (stored[i].flags != update[i].flags || stored[i].min != update[i].min || before != after) return true;
+  }
+  return false;
+}
+
+// Seconds per call of `work`, over `calls` calls.
+double SecondsPerCall(const std::function<void()>& work, int calls) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i) work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / calls;
+}
+
+// Times `ours` and `plain` alternately, `samples` times each, and prints
+// the ratios ours / plain as minimum, median and maximum.
+void PrintInterleavedRatio(const char* what, const std::function<void()>& ours,
+                           const std::function<void()>& plain, int calls, double target) {
+  const int samples = 7;
+  ours();  // warm-up of both sides
+  plain();
+  std::vector<double> ratios;
+  for (int s = 0; s < samples; ++s) {
+    const double a = SecondsPerCall(ours, calls);
+    const double b = SecondsPerCall(plain, calls);
+    ratios.push_back(b > 0 ? a / b : 0);
+  }
+  const std::string note = " (target: at most " + std::to_string(static_cast<int>(target)) + ")";
+  PrintRatioSpread(what, ratios, note.c_str());
+}
+
+void PrintRadioRatios() {
+  CRkDiagWifiRssi* stored = NewRadios(0);
+  CRkDiagWifiRssi* update = NewRadios(1);
+  CRkDiagWifiRssi* target = new CRkDiagWifiRssi();
+  std::vector<PlainRadio> plainStored, plainUpdate, plainTarget;
+  std::vector<double> mins, values;
+  for (unsigned int i = 0; i < kRadios; ++i) {
+    plainStored.push_back({1, 3, RssiOf(i, 0), MinOf(i), 0});
+    plainUpdate.push_back({1, 3, RssiOf(i, 1), MinOf(i), 0});
+    mins.push_back(MinOf(i));
+    values.push_back(RssiOf(i, 0));
+  }
+  std::vector<double> readMins, readValues;
+  PrintInterleavedRatio(
+      "5,000 radios: XML written and read / the same DOM with the wrappers",
+      [&] { DiagnosticXml(*stored, *target); }, [&] { PlainXml(mins, values, readMins, readValues); }, 5, 3);
+  // Each side compares the stored state with the update, takes the update
+  // and goes back, so that every call compares two different lists.
+  PrintInterleavedRatio(
+      "5,000 radios: report decision and assignment / compare and copy two vectors",
+      [&] {
+        benchmark::DoNotOptimize(stored->ReportNeeded(*update));
+        target->Assign(*update);
+        benchmark::DoNotOptimize(target->ReportNeeded(*stored));
+        target->Assign(*stored);
+      },
+      [&] {
+        benchmark::DoNotOptimize(PlainReportNeeded(plainStored, plainUpdate));
+        plainTarget = plainUpdate;
+        benchmark::DoNotOptimize(PlainReportNeeded(plainTarget, plainStored));
+        plainTarget = plainStored;
+      },
+      50, 5);
+  for (CRkDiagWifiRssi* d : {stored, update, target}) d->Release(-1);
+}
+
 /// Keeps the time per iteration and the items per second of every run, by
 /// name and thread count.
 class ThreadsReporter : public benchmark::ConsoleReporter {
@@ -317,6 +473,7 @@ int main(int argc, char** argv) {
   const double busy = OthersRate(15, true, 1.0, &reports);
   std::printf("15 threads' updates per s: %.0f without reports, %.0f while %ld reports of 1 ms ran (%.2f)\n",
               quiet, busy, reports, quiet > 0 ? busy / quiet : 0.0);
+  PrintRadioRatios();
   benchmark::Shutdown();
   return 0;
 }

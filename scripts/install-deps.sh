@@ -11,6 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # format and static checks
   clang-format clang-tidy
+  # locale sources, for the de_DE.UTF-8 locale generated below
+  locales
   # framework runtime (tzdata: the zone table and files its OS layer reads)
   libupnp-dev uuid-dev libtar-dev zlib1g-dev libgcrypt20-dev tzdata
   # UPnP SDK layer and its real-peer tests
@@ -49,9 +51,10 @@ if [ ${#missing[@]} -ne 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# de_DE.UTF-8 (a comma as decimal point) for the utility library's locale tests.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  $SUDO sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
-  $SUDO locale-gen >/dev/null
+# A locale whose decimal separator is a comma: the utility library's and the
+# diagnostics' tests check that numbers never follow the process locale (the
+# console applies the environment's at start-up). Its sources come with the
+# locales package.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

@@ -10,6 +10,7 @@
 #include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -108,6 +109,37 @@ std::string MsgOf(const T& object) {
   }
   return out;
 }
+
+/// Fills `text` with a message, for tests of a GetMsg that must leave it
+/// alone; 1 when it holds one element.
+inline int HoldSomeText(CRkTextFm& text) {
+  CRkTextMf* message = CRkTextMf::NewInst("System/MsgRkDiagnostics", 0x03007918);
+  if (message == nullptr) return 0;
+  const int set = text.Set(0, message);
+  message->Release(-1);
+  return set == 1 && text.GetCount() == 1 ? 1 : 0;
+}
+
+/// The calling thread works in `name`'s locale (for all categories) while
+/// the object lives; `Active()` is false when that locale is not installed.
+class ThreadLocale {
+ public:
+  explicit ThreadLocale(const char* name)
+      : m_locale(newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr))),
+        m_previous(m_locale != nullptr ? uselocale(m_locale) : nullptr) {}
+  ~ThreadLocale() {
+    if (m_locale == nullptr) return;
+    uselocale(m_previous);
+    freelocale(m_locale);
+  }
+  ThreadLocale(const ThreadLocale&) = delete;
+  ThreadLocale& operator=(const ThreadLocale&) = delete;
+  bool Active() const { return m_locale != nullptr; }
+
+ private:
+  locale_t m_locale;
+  locale_t m_previous;
+};
 
 /// Makes allocation number `nth` (from 1) of the calling thread, counted
 /// from now, fail with std::bad_alloc, as long as the object lives. Only

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <locale.h>
 
 namespace {
 
@@ -90,6 +91,15 @@ T Narrow(const char* pNumStr, int* pStatus, Base base, InRange inRange) {
   });
 }
 
+// The C locale, made once: numbers in texts never follow the process
+// locale, which a GUI program takes from its environment (a German one
+// writes and reads "0,5"). Null when it cannot be made; the process locale
+// is then the only one there is.
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c;
+}
+
 // The bases of the narrowed conversions; the std::string overloads make the
 // member names ambiguous as plain function pointers.
 RK_INT32 (*const kInt32)(const char*, int*) = &CRkStrToNum::Int32;
@@ -148,7 +158,8 @@ double CRkStrToNum::Double(const char* pNumStr, int* pStatus) {
   }
   errno = 0;
   char* end = nullptr;
-  const double value = std::strtod(pNumStr, &end);
+  const locale_t c = CLocale();
+  const double value = c != nullptr ? strtod_l(pNumStr, &end, c) : std::strtod(pNumStr, &end);
   const int err = errno;
   if (err != 0) {
     if (pStatus != nullptr) return Fail<double>(pStatus, ZT_RESULT::kFailed);

@@ -6,6 +6,7 @@
 #include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include <cfloat>
 #include <cmath>
@@ -174,6 +175,30 @@ TEST(CRkStrToNumTest, StringFormsConvertTheCharacters) {
   EXPECT_TRUE(CRkStrToNum::Bool(std::string("1")));
   EXPECT_DOUBLE_EQ(CRkStrToNum::Double(std::string("2.25")), 2.25);
   EXPECT_EQ(CRkStrToNum::Uint8(std::string("200")), 200);
+}
+
+TEST(CRkStrToNumTest, RealNumbersReadWithAPointWhateverTheLocale) {
+  // The thread's locale, which the C library's conversions follow as they
+  // follow the process's.
+  const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+  if (german == nullptr)
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/install-deps.sh generates it)";
+  const locale_t previous = uselocale(german);
+  int status = 0;
+  const double half = CRkStrToNum::Double("0.5", &status);
+  const int halfStatus = status;
+  const float quarter = CRkStrToNum::Float("1.25", &status);
+  const int quarterStatus = status;
+  const double comma = CRkStrToNum::Double("0,5", &status);
+  const int commaStatus = status;
+  uselocale(previous);
+  freelocale(german);
+  EXPECT_EQ(half, 0.5);
+  EXPECT_EQ(halfStatus, 1);
+  EXPECT_EQ(quarter, 1.25f);
+  EXPECT_EQ(quarterStatus, 1);
+  EXPECT_EQ(comma, 0.0);
+  EXPECT_EQ(commaStatus, -7);
 }
 
 TEST(CRkStrToNumTest, BaseFailuresThrowTheirCatalogueMessages) {

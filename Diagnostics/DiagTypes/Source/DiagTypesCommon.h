@@ -2,12 +2,16 @@
 #ifndef DIAGTYPES_SOURCE_DIAGTYPESCOMMON_H
 #define DIAGTYPES_SOURCE_DIAGTYPESCOMMON_H
 
+#include "System/RkDiagnostic.h"
 #include "System/RkText.h"
 #include "System/RkTypes.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtResult.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace RK_DIAG_TYPES {
@@ -30,9 +34,19 @@ struct Decimal {
 /// 0 (a text that could not be made counts as missing). The texts made here
 /// are released once `text` holds its own references.
 template <RK_UINT32 Msg>
+int ReplaceMsg(CRkTextFm& text);
+
+template <RK_UINT32 Msg>
 int SetMsg(CRkTextFm& text) {
-  static_assert((Msg >> 28) == 0, "the message takes parameters");
   text.Clear();
+  return ReplaceMsg<Msg>(text);
+}
+
+/// As SetMsg without parameters, leaving `text` to `Set`, which replaces
+/// what it held only when the message text could be made.
+template <RK_UINT32 Msg>
+int ReplaceMsg(CRkTextFm& text) {
+  static_assert((Msg >> 28) == 0, "the message takes parameters");
   CZtAutoRef<CRkText> message(CRkTextMf::NewInst(kCatalogue, Msg), 0);
   return text.Set(0, message.Raw());
 }
@@ -54,6 +68,52 @@ int SetMsg(CRkTextFm& text, const std::string& first, const std::string& second)
   CZtAutoRef<CRkText> p1(CRkTextCs::NewInst(first), 0);
   CZtAutoRef<CRkText> p2(CRkTextCs::NewInst(second), 0);
   return text.Set(0, message.Raw(), p1.Raw(), p2.Raw());
+}
+
+/// `QueryInterface` by GUID of a diagnostic whose own interfaces are `I...`,
+/// tested in that order (the order of its bases); every other GUID goes to
+/// the diagnostic base.
+template <class... I, class T>
+E_RESULT QueryOwn(T& self, const CRkGuid& iid, INTERFACE_ZT* out) {
+  if (out == nullptr) return ZT_RESULT::kNullArgument;
+  bool found = false;
+  ((found = found || (iid.IsEqual(I::Guid()) && (*out = static_cast<I*>(&self), true))), ...);
+  return found ? ZT_RESULT::kOk : self.CRkDiagnostic::QueryInterface(iid, out);
+}
+
+/// One value a threshold lookup can hand out: its bit and the number.
+struct Threshold {
+  unsigned int bit;
+  double value;
+};
+
+/// The threshold lookup of IRkDiagThresholds over the bits set in `flags`:
+/// 0 and 0.0 when `which` shares no bit with them; 1 for a null `value`;
+/// else the value of exactly one carried bit, or 0 and 0.0 for several bits
+/// or one the object does not carry.
+inline int ThresholdGet(unsigned int flags, unsigned int which, double* value,
+                        std::initializer_list<Threshold> carried) {
+  if ((which & flags) == 0) {
+    if (value != nullptr) *value = 0.0;
+    return 0;
+  }
+  if (value == nullptr) return 1;
+  for (const Threshold& t : carried) {
+    if (t.bit == which) {
+      *value = t.value;
+      return 1;
+    }
+  }
+  *value = 0.0;
+  return 0;
+}
+
+/// `value` with four decimals and a point, whatever the process locale
+/// (which a GUI program takes from its environment).
+inline std::string FourDecimals(double value) {
+  char text[400];
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 4);
+  return std::string(text, r.ptr);
 }
 
 /// A per-state table of the list diagnostics: one row per state of the

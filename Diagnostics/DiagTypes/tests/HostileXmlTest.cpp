@@ -6,17 +6,28 @@
 // afterwards; the AddressSanitizer build of CI runs them all.
 #include "DiagLoaded.h"
 #include "DiagTestSupport.h"
+#include "System/RkDiagAlgorithms.h"
+#include "System/RkDiagConfigButton.h"
+#include "System/RkDiagDriverFailure.h"
 #include "System/RkDiagFan.h"
 #include "System/RkDiagFans.h"
 #include "System/RkDiagHardDrives.h"
 #include "System/RkDiagInputStreams.h"
+#include "System/RkDiagNetInfo.h"
+#include "System/RkDiagPacketLoss.h"
 #include "System/RkDiagPowerOutput.h"
 #include "System/RkDiagShutdown.h"
 #include "System/RkDiagStatesQuery.h"
+#include "System/RkDiagStorageTime.h"
 #include "System/RkDiagTemperature.h"
+#include "System/RkDiagUps.h"
+#include "System/RkDiagWifiErrors.h"
+#include "System/RkDiagWifiRssi.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -223,6 +234,113 @@ TEST(HostileXmlTest, StatesQueryReader) {
     EXPECT_EQ(q->Matched(20140, "c"), c.matchesTemperatureInC);
     EXPECT_EQ(q->Matched(20050, "c"), c.matchesFanInC);
     EXPECT_EQ(q->Exists(0, "left over"), 0);  // a read starts from an empty query
+  }
+}
+
+TEST(HostileXmlTest, ButtonNameAndUpsReaders) {
+  const struct {
+    std::string xml;
+    int buttonResult, button;
+    std::string name;
+    int upsResult, upsCur;
+  } kCases[] = {
+      {"<r><current>-2147483648</current><name/><Cur>-1</Cur></r>", 1, INT_MIN, "", 1, -1},
+      {"<r><current>2147483648</current><name>" + std::string(100000, 'n') +
+           "</name><Cur>4294967295</Cur></r>",
+       0, 3, std::string(100000, 'n'), 0, 1},
+      {"<r><current>1 </current><name><b>x</b></name><Cur>+2</Cur></r>", 0, 3, "", 1, 2},
+      {"<r>" + Repeat("<current>1</current><name>a</name><Cur>4</Cur>", 2000) + "</r>", 1, 1, "a", 1, 4},
+      {"<r>" + Nested(300) + "<previous>0x1</previous></r>", 0, 3, "", 1, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.xml.substr(0, 80));
+    Loaded<CRkDiagConfigButton> button;
+    EXPECT_EQ(Read(*button, c.xml), c.buttonResult);
+    EXPECT_EQ(button->GetState(), c.button);
+    Loaded<CRkDiagDriverFailure> driver;
+    EXPECT_EQ(Read(*driver, c.xml), 1);
+    EXPECT_EQ(driver->GetName(), c.name);
+    Loaded<CRkDiagUps> ups;
+    EXPECT_EQ(Read(*ups, c.xml), c.upsResult);
+    EXPECT_EQ(ups->GetCurrentState(), c.upsCur);
+  }
+}
+
+TEST(HostileXmlTest, ThresholdReaders) {
+  const struct {
+    std::string xml;
+    int lossResult;
+    double lossCur;
+    int timeResult;
+    unsigned int timeCur;
+  } kCases[] = {
+      {"<r><cur>nan</cur></r>", 1, 0, 0, 0},  // read below as NaN
+      {"<r><cur>-inf</cur></r>", 1, -HUGE_VAL, 0, 0},
+      {"<r><cur>0x10</cur></r>", 1, 16, 0, 0},
+      {"<r><cur>1e-400</cur></r>", 0, 0, 0, 0},
+      {"<r><cur>1.5 </cur></r>", 0, 0, 0, 0},
+      {"<r><cur>-0</cur></r>", 1, 0, 0, 0},
+      {"<r><cur>4294967295</cur><cur>3</cur></r>", 1, 3, 1, 3},
+      {"<r>" + Repeat("<cur>7</cur>", 2000) + Nested(300) + "</r>", 1, 7, 1, 7},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.xml.substr(0, 80));
+    Loaded<CRkDiagPacketLoss> loss;
+    EXPECT_EQ(Read(*loss, c.xml), c.lossResult);
+    if (c.xml.find("nan") == std::string::npos) {
+      EXPECT_EQ(loss->GetCur(), c.lossCur);
+    } else {
+      EXPECT_TRUE(std::isnan(loss->GetCur()));
+    }
+    Loaded<CRkDiagStorageTime> time;
+    EXPECT_EQ(Read(*time, c.xml), c.timeResult);
+    EXPECT_EQ(time->GetCur(), c.timeCur);
+  }
+}
+
+TEST(HostileXmlTest, EntryListReaders) {
+  const std::string manyRadios = "<r><radios>" + Repeat("<radio/>", 100000) + "</radios></r>";
+  const struct {
+    std::string xml;
+    int rssiResult;
+    unsigned int radios;
+    int errorsResult;
+    unsigned int errorRadios;
+  } kCases[] = {
+      {manyRadios, 1, 100000, 1, 100000},
+      {"<r><radios><radio><rssi>-1e999</rssi><crcErrors>1</crcErrors></radio></radios></r>", 0, 0, 1, 1},
+      {"<r><radios><radio><rssi>1</rssi><crcErrors>+1</crcErrors></radio></radios></r>", 1, 1, 1, 1},
+      {"<r><radios><radio><min>x</min><resends> 2</resends></radio></radios></r>", 0, 0, 1, 1},
+      {"<r><radios><radio><isSet/><isSet/><z/></radio>" + Nested(300) + "</radios><radios/></r>", 1, 1, 1, 1},
+      {"<r><radios><radios><radio/></radios></radios></r>", 1, 0, 1, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.xml.substr(0, 80));
+    Loaded<CRkDiagWifiRssi> rssi;
+    EXPECT_EQ(Read(*rssi, c.xml), c.rssiResult);
+    EXPECT_EQ(rssi->GetCount(), c.radios);
+    Loaded<CRkDiagWifiErrors> errors;
+    EXPECT_EQ(Read(*errors, c.xml), c.errorsResult);
+    EXPECT_EQ(errors->GetCount(), c.errorRadios);
+  }
+  const struct {
+    std::string xml;
+    int result;
+    unsigned int count;
+  } kStates[] = {
+      {"<r><states>" + Repeat("<state><cur>1</cur></state>", 50000) + "</states></r>", 1, 50000},
+      {"<r><states><state><cur>-2147483649</cur></state></states></r>", 0, 0},
+      {"<r><nics>" + Repeat("<nic><ipAddr>" + std::string(1000, 'a') + "</ipAddr></nic>", 1000) +
+           "</nics></r>",
+       1, 1000},
+  };
+  for (const auto& c : kStates) {
+    SCOPED_TRACE(c.xml.substr(0, 80));
+    Loaded<CRkDiagAlgorithms> algorithms;
+    Loaded<CRkDiagNetInfo> nics;
+    const bool states = c.xml.find("<states>") != std::string::npos;
+    EXPECT_EQ(states ? Read(*algorithms, c.xml) : Read(*nics, c.xml), c.result);
+    EXPECT_EQ(states ? algorithms->GetCount() : nics->GetCount(), c.count);
   }
 }
 
