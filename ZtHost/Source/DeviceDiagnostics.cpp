@@ -4,17 +4,21 @@
 
 #include "HostSupport.h"
 #include "System/DiagnosticState.h"
-#include "System/HostDiagKinds.h"
 #include "System/IDiagnostic.h"
 #include "System/ISystemStatus.h"
+#include "System/RkDiagDriverFailure.h"
 #include "System/RkDiagFans.h"
 #include "System/RkDiagHardDrives.h"
 #include "System/RkDiagInputStreams.h"
+#include "System/RkDiagLinkSpeed.h"
+#include "System/RkDiagPacketLoss.h"
 #include "System/RkDiagPowerOutput.h"
 #include "System/RkDiagPowerSupply.h"
 #include "System/RkDiagShutdown.h"
 #include "System/RkDiagStates.h"
+#include "System/RkDiagStorageTime.h"
 #include "System/RkDiagTemperature.h"
+#include "System/RkDiagUps.h"
 #include "System/RkDiagnostic.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
@@ -64,14 +68,6 @@ void Fill(DiagnosticState* state, int id, const std::vector<std::string>& params
 
 std::string Decimal(long long value) { return std::to_string(value); }
 
-/// The kind's interface of `diagnostic`, or null when it does not offer it.
-template <class I>
-I* Kind(CRkDiagnostic* diagnostic) {
-  INTERFACE_ZT found = nullptr;
-  if (diagnostic->QueryInterface(I::Guid(), &found) < 0) return nullptr;
-  return static_cast<I*>(found);
-}
-
 /// The states a diagnostic of this kind gives on a device of type `deviceType`.
 std::vector<Entry> Entries(CRkDiagnostic* diagnostic, const std::string& deviceType) {
   std::vector<Entry> entries;
@@ -90,13 +86,12 @@ std::vector<Entry> Entries(CRkDiagnostic* diagnostic, const std::string& deviceT
     case 20070:
       if (static_cast<CRkDiagShutdown*>(diagnostic)->GetMode() == 4) entries.push_back({0x2738, {}});
       break;
-    case 20080:
-      if (auto* loss = Kind<ZT_DIAG_KINDS::IPacketLoss>(diagnostic)) {
-        std::ostringstream text;
-        text << loss->GetCur();
-        entries.push_back({0x100027CE, {text.str()}});
-      }
+    case 20080: {
+      std::ostringstream text;
+      text << static_cast<CRkDiagPacketLoss*>(diagnostic)->GetCur();
+      entries.push_back({0x100027CE, {text.str()}});
       break;
+    }
     case 20090:
     case 20100:
     case 20110:
@@ -107,16 +102,16 @@ std::vector<Entry> Entries(CRkDiagnostic* diagnostic, const std::string& deviceT
       if (static_cast<CRkDiagPowerSupply*>(diagnostic)->InAlarm() != 0) entries.push_back({0x2729, {}});
       break;
     case 20130:
-      if (auto* time = Kind<ZT_DIAG_KINDS::IStorageTime>(diagnostic))
-        entries.push_back({0x100027D8, {Decimal(time->GetCur())}});
+      entries.push_back({0x100027D8, {Decimal(static_cast<CRkDiagStorageTime*>(diagnostic)->GetCur())}});
       break;
     case 20140:
       entries.push_back({0x1000272E, {Decimal(static_cast<CRkDiagTemperature*>(diagnostic)->GetCur())}});
       break;
-    case 20150:
-      if (auto* driver = Kind<ZT_DIAG_KINDS::IDriverFailure>(diagnostic))
-        entries.push_back({0x1000280A, {driver->GetName()}});
+    case 20150: {
+      const char* name = static_cast<CRkDiagDriverFailure*>(diagnostic)->GetName();
+      entries.push_back({0x1000280A, {name != nullptr ? name : ""}});
       break;
+    }
     case 20160: {
       auto* streams = static_cast<CRkDiagInputStreams*>(diagnostic);
       std::vector<void*> handles;
@@ -138,17 +133,16 @@ std::vector<Entry> Entries(CRkDiagnostic* diagnostic, const std::string& deviceT
       }
       break;
     }
-    case 20170:
-      if (auto* ups = Kind<ZT_DIAG_KINDS::IUps>(diagnostic)) {
-        if (ups->GetCurrentState() == 2) entries.push_back({0x10002710, {Decimal(ups->GetCurrentState())}});
-      }
+    case 20170: {
+      const int state = static_cast<CRkDiagUps*>(diagnostic)->GetCurrentState();
+      if (state == 2) entries.push_back({0x10002710, {Decimal(state)}});
       break;
+    }
     case 20190:
       entries.push_back({0x27DD, {}});
       break;
     case 20200:
-      if (auto* link = Kind<ZT_DIAG_KINDS::ILinkSpeed>(diagnostic))
-        entries.push_back({0x1000274C, {Decimal(link->GetCur())}});
+      entries.push_back({0x1000274C, {Decimal(static_cast<CRkDiagLinkSpeed*>(diagnostic)->GetCur())}});
       break;
     case 20220: {
       auto* fans = static_cast<CRkDiagFans*>(diagnostic);

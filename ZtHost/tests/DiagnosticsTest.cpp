@@ -2,12 +2,16 @@
 // entries first, with one process-wide run of event ids.
 #include "HostTestSupport.h"
 #include "System/DiagnosticState.h"
-#include "System/HostDiagKinds.h"
 #include "System/IDiagnostic.h"
+#include "System/RkDiagDriverFailure.h"
 #include "System/RkDiagFans.h"
 #include "System/RkDiagHardDrives.h"
 #include "System/RkDiagInputStreams.h"
+#include "System/RkDiagLinkSpeed.h"
+#include "System/RkDiagPacketLoss.h"
+#include "System/RkDiagStorageTime.h"
 #include "System/RkDiagTemperature.h"
+#include "System/RkDiagUps.h"
 #include "System/UpnpEventNotification.h"
 #include "System/ZentorrDevice.h"
 #include "ZtTesting/Exception.h"
@@ -35,45 +39,30 @@ struct Sent {
   std::string model;
 };
 
-/// A packet-loss diagnostic of the kind that has no class of its own yet.
-class PacketLoss : public CRkDiagnostic, public ZT_DIAG_KINDS::IPacketLoss {
- public:
-  explicit PacketLoss(double value) : m_value(value) {}
-  OBJECT_ID GetObjId() const override { return 20080; }
-  using CRkDiagnostic::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out != nullptr && iid.IsEqual(ZT_DIAG_KINDS::IPacketLoss::Guid()) != 0) {
-      *out = static_cast<ZT_DIAG_KINDS::IPacketLoss*>(this);
-      return 1;
-    }
-    return CRkDiagnostic::QueryInterface(iid, out);
-  }
-  int GetMsg(CRkTextFm&) const override { return 0; }
-  double GetCur() const override { return m_value; }
+CRkDiagnostic* PacketLoss(double value) {
+  CRkDiagPacketLoss* d = new CRkDiagPacketLoss();
+  d->SetCur(value);
+  return d;
+}
 
- private:
-  double m_value;
-};
+CRkDiagnostic* Ups(RK_DIAG::UPS_STATE state) {
+  CRkDiagUps* d = new CRkDiagUps();
+  d->SetUpsState(state);
+  return d;
+}
 
-/// A UPS diagnostic; state 2 is the one that is reported.
-class Ups : public CRkDiagnostic, public ZT_DIAG_KINDS::IUps {
- public:
-  explicit Ups(int state) : m_state(state) {}
-  OBJECT_ID GetObjId() const override { return 20170; }
-  using CRkDiagnostic::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
-    if (out != nullptr && iid.IsEqual(ZT_DIAG_KINDS::IUps::Guid()) != 0) {
-      *out = static_cast<ZT_DIAG_KINDS::IUps*>(this);
-      return 1;
-    }
-    return CRkDiagnostic::QueryInterface(iid, out);
-  }
-  int GetMsg(CRkTextFm&) const override { return 0; }
-  int GetCurrentState() const override { return m_state; }
+template <class T>
+CRkDiagnostic* Threshold(unsigned int value) {
+  T* d = new T();
+  d->SetCur(value);
+  return d;
+}
 
- private:
-  int m_state;
-};
+CRkDiagnostic* DriverFailure(const char* name) {
+  CRkDiagDriverFailure* d = new CRkDiagDriverFailure();
+  d->SetName(name);
+  return d;
+}
 
 /// Storage full: nothing to read but its id.
 class StorageFull : public CRkDiagnostic {
@@ -217,11 +206,14 @@ TEST_F(DiagnosticsTest, ValuesAreWrittenAsTheirKindsSay) {
   CRkDiagTemperature* cold = new CRkDiagTemperature();
   cold->SetCur(-5);
   const Case kCases[] = {{cold, 0x1000272E, {"-5"}},
-                         {new PacketLoss(0.125), 0x100027CE, {"0.125"}},
-                         {new PacketLoss(12.3456789), 0x100027CE, {"12.3457"}},
-                         {new Ups(2), 0x10002710, {"2"}},
+                         {PacketLoss(0.125), 0x100027CE, {"0.125"}},
+                         {PacketLoss(12.3456789), 0x100027CE, {"12.3457"}},
+                         {Ups(RK_DIAG::UPS_STATE_2), 0x10002710, {"2"}},
+                         {Threshold<CRkDiagStorageTime>(72), 0x100027D8, {"72"}},
+                         {Threshold<CRkDiagLinkSpeed>(100), 0x1000274C, {"100"}},
+                         {DriverFailure("eth0"), 0x1000280A, {"eth0"}},
                          {new StorageFull(), 0x27DD, {}},
-                         {new Ups(1), 0, {}}};
+                         {Ups(RK_DIAG::UPS_STATE_CLEARED), 0, {}}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);
     c.diagnostic->SetContext(kCamUdn);
