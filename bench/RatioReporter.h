@@ -77,6 +77,14 @@ std::vector<double> InterleavedRatios(Reporter& reporter, const std::string& ove
 /// The number of samples of every side-by-side ratio.
 constexpr int kRatioSamples = 5;
 
+/// The median of `values` (the mean of the middle two of an even count); 0 when empty.
+inline double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 /// Prints "<label>: min a, median b, max c over n samples<note>", or that no sample was
 /// taken.
 inline void PrintRatioSpread(const std::string& label, std::vector<double> ratios, const char* note = "") {
@@ -86,7 +94,7 @@ inline void PrintRatioSpread(const std::string& label, std::vector<double> ratio
   }
   std::sort(ratios.begin(), ratios.end());
   const size_t n = ratios.size();
-  const double median = n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+  const double median = MedianOf(ratios);
   std::printf("%s: min %.2f, median %.2f, max %.2f over %zu samples%s\n", label.c_str(), ratios.front(),
               median, ratios.back(), n, note);
 }
