@@ -129,12 +129,14 @@ double Figure(const std::string& log, const char* key) {
 // One run of ours, as the child: the pictures from `file`, coded and counted. Exits 0 only when every
 // picture came out coded.
 int Encode(const char* file, int frames) {
-  std::vector<unsigned char> pictures;
-  {
-    std::ifstream in(file, std::ios::binary);
-    pictures.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  if (frames <= 0 || pictures.size() != kPicture * static_cast<size_t>(frames)) return 1;
+  if (frames <= 0) return 1;
+  // Read in one go, as ffmpeg reads its input in large blocks: the file's bytes count on both sides.
+  std::vector<unsigned char> pictures(kPicture * static_cast<size_t>(frames));
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in || static_cast<size_t>(in.tellg()) != pictures.size()) return 1;
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(pictures.data()), static_cast<std::streamsize>(pictures.size())))
+    return 1;
   mediatest::Framework framework(ZT_AVENCODE_BENCH_SCRATCH,
                                  {std::string(ZT_MEDIA_PLUGIN_DIR) + "/avEncoder.so"});
   if (!framework.Ready()) return 1;
