@@ -85,9 +85,10 @@ inline double MedianOf(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-/// Prints "<label>: min a, median b, max c over n samples<note>", or that no sample was
-/// taken.
-inline void PrintRatioSpread(const std::string& label, std::vector<double> ratios, const char* note = "") {
+/// Prints "<label>: min a, median b, max c over n samples<note>", with `decimals` places,
+/// or that no sample was taken.
+inline void PrintRatioSpread(const std::string& label, std::vector<double> ratios, const char* note = "",
+                             int decimals = 2) {
   if (ratios.empty()) {
     std::printf("%s: no samples\n", label.c_str());
     return;
@@ -95,8 +96,8 @@ inline void PrintRatioSpread(const std::string& label, std::vector<double> ratio
   std::sort(ratios.begin(), ratios.end());
   const size_t n = ratios.size();
   const double median = MedianOf(ratios);
-  std::printf("%s: min %.2f, median %.2f, max %.2f over %zu samples%s\n", label.c_str(), ratios.front(),
-              median, ratios.back(), n, note);
+  std::printf("%s: min %.*f, median %.*f, max %.*f over %zu samples%s\n", label.c_str(), decimals,
+              ratios.front(), decimals, median, decimals, ratios.back(), n, note);
 }
 
 #endif

@@ -286,11 +286,12 @@ int main() {
     PrintRatioSpread(
         label, pacing[i],
         checked ? (ok ? " (target median 1.00 +/- 0.02: met)" : " (target median 1.00 +/- 0.02: MISSED)")
-                : " (reported)");
+                : " (reported)",
+        3);
     if (checked && !ok) status = 1;
   }
   PrintRatioSpread("queue, producer at twice the display rate: dropped / produced", dropped,
-                   " (about 0.5 expected)");
+                   " (about 0.5 expected)", 3);
   std::printf("deepest queue over all turns: %zu (bound 1, at most 2 allowed)\n", deepest);
   if (deepest > 2) status = 1;
   XCloseDisplay(display);
