@@ -3,14 +3,11 @@
 // avdec_h264 max-threads=1 over the same file. Every side is one whole process, started and reaped
 // here the same way, so that start-up counts on every side; the sides take turns (A B C A B C), and the
 // ratios of each turn are summed up as minimum, median and maximum.
-#include <sys/resource.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <fcntl.h>
+#include "ProcessSample.h"
+
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,44 +18,8 @@ namespace {
 constexpr int kPictures = 600;
 constexpr int kSamples = 7;
 
-struct Sample {
-  double wall = -1;  // seconds from fork to reaping
-  double cpu = -1;   // user + system seconds of the child and what it waited for
-};
-
-double Seconds(const timeval& t) {
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
-
-// Runs `args` with its output thrown away; a sample with negative times when it could not be run or
-// did not exit with 0.
-Sample Measure(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  Sample sample;
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = fork();
-  if (child < 0) return sample;
-  if (child == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    if (null >= 0) {
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child) return sample;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return sample;
-  sample.wall = wall;
-  sample.cpu = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
-  return sample;
-}
+using procbench::Measure;
+using procbench::Sample;
 
 bool Ok(const std::vector<std::string>& args) { return Measure(args).wall >= 0; }
 

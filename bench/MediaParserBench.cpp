@@ -4,7 +4,9 @@
 // The stream is made by the ffmpeg command line into a temporary directory at
 // start. The parser case runs what a receiver runs per frame: detection by
 // bytes, then H264MediaParser::Parse. The baseline hands the same access
-// units to av_parser_parse2. The throughput ratio is printed after the table.
+// units to av_parser_parse2. Both run in this process, in turns (ours, libavcodec, ours, ...),
+// five times each; the minimum, median and maximum of the throughput ratio are printed after
+// the tables.
 #include "EsParser/H264MediaParser.h"
 #include "EsParser/MediaParser.h"
 #include "RatioReporter.h"
@@ -124,11 +126,11 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu access units, %zu bytes\n", g_units.size(), g_bytes);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ratio = 0;
-  if (reporter.Ratio("BM_LibavcodecParser", "BM_EsParser", &ratio)) {
-    std::printf("throughput: parser / libavcodec = %.2f (target at least 0.5)\n", ratio);
-  }
+  PrintRatioSpread(
+      "throughput: parser / libavcodec",
+      InterleavedRatios(reporter, "^BM_EsParser(/|$)", "^BM_LibavcodecParser(/|$)", kRatioSamples,
+                        [&](double* r) { return reporter.Ratio("BM_LibavcodecParser", "BM_EsParser", r); }),
+      " (target at least 0.5)");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,7 @@
 // MediaPipelineBench.cpp: buffers per second from a threaded source through the SDK's links and workers into
 // a threaded sink, against the same buffer objects passed through a bare mutex-and-condition queue.
+// Both run in this process, in turns (SDK, bare, SDK, ...), five times each; the minimum, median and
+// maximum of the throughput ratio are printed after the tables.
 #include "MPF/SDK/BaseMediaObject.h"
 #include "MPF/SDK/Collection.h"
 #include "MPF/SDK/IBuffer.h"
@@ -130,11 +132,12 @@ BENCHMARK(BM_BareQueue)->UseRealTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ratio = 0.0;
-  if (reporter.Ratio("BM_BareQueue", "BM_SdkPipeline", &ratio)) {
-    // Times per run of the same number of buffers: bare / SDK is the SDK's share of the bare rate.
-    std::printf("SDK pipeline throughput / bare queue throughput: %.2f (target >= 0.5)\n", ratio);
-  }
+  // Times per run of the same number of buffers: bare / SDK is the SDK's share of the bare rate.
+  PrintRatioSpread(
+      "SDK pipeline throughput / bare queue throughput",
+      InterleavedRatios(reporter, "^BM_SdkPipeline(/|$)", "^BM_BareQueue(/|$)", kRatioSamples,
+                        [&](double* r) { return reporter.Ratio("BM_BareQueue", "BM_SdkPipeline", r); }),
+      " (target >= 0.5)");
+  benchmark::Shutdown();
   return 0;
 }

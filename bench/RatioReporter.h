@@ -77,18 +77,27 @@ std::vector<double> InterleavedRatios(Reporter& reporter, const std::string& ove
 /// The number of samples of every side-by-side ratio.
 constexpr int kRatioSamples = 5;
 
-/// Prints "<label>: min a, median b, max c over n samples<note>", or that no sample was
-/// taken.
-inline void PrintRatioSpread(const std::string& label, std::vector<double> ratios, const char* note = "") {
+/// The median of `values` (the mean of the middle two of an even count); 0 when empty.
+inline double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+/// Prints "<label>: min a, median b, max c over n samples<note>", with `decimals` places,
+/// or that no sample was taken.
+inline void PrintRatioSpread(const std::string& label, std::vector<double> ratios, const char* note = "",
+                             int decimals = 2) {
   if (ratios.empty()) {
     std::printf("%s: no samples\n", label.c_str());
     return;
   }
   std::sort(ratios.begin(), ratios.end());
   const size_t n = ratios.size();
-  const double median = n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
-  std::printf("%s: min %.2f, median %.2f, max %.2f over %zu samples%s\n", label.c_str(), ratios.front(),
-              median, ratios.back(), n, note);
+  const double median = MedianOf(ratios);
+  std::printf("%s: min %.*f, median %.*f, max %.*f over %zu samples%s\n", label.c_str(), decimals,
+              ratios.front(), decimals, median, decimals, ratios.back(), n, note);
 }
 
 #endif

@@ -7,6 +7,11 @@
 // rate into one instance with the default bound of 1; the device's reference on a frame dropped by the
 // bound is given back on the producer's thread, on an uploaded one by the render thread, so the ratio
 // dropped / produced is exact (about 0.5 expected), and no queue may hold more than bound + 1.
+//
+// Neither figure has an outside baseline: both are set against the renderer's own configured period and
+// producer rate. Each is taken five times, one count of instances after the other in turns, and printed as
+// minimum, median and maximum; the pacing target is judged on the median.
+#include "RatioReporter.h"
 #include "RendererDevice.h"
 
 #include "MPF/SDK/BaseObject.h"
@@ -21,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -180,6 +186,56 @@ double Pacing(Display* display, int instances, const std::vector<unsigned char>&
   return mean / static_cast<double>(period);
 }
 
+struct QueueSample {
+  long produced = 0;
+  long dropped = 0;
+  long uploaded = 0;
+  size_t deepest = 0;
+};
+
+// The queue bound: a producer at twice the display rate into one instance.
+QueueSample Queue(Display* display, const std::vector<unsigned char>& bytes) {
+  const Window parent = XCreateSimpleWindow(display, RootWindow(display, 0), 0, 0, 640, 480, 0, 0, 0);
+  XMapWindow(display, parent);
+  XSync(display, False);
+  QueueSample sample;
+  {
+    RkAutoRef<RendererDevice> device(
+        new RendererDevice(nullptr, 0, "bench", RkAutoRef<MPF::IMemoryAllocator>()), 0);
+    device->StartUp();
+    device->CreateRenderer(0);
+    Commit(device.RawPtr(), 0,
+           {{"screen_number", "0"},
+            {"window_handle", std::to_string(parent)},
+            {"width", "352"},
+            {"height", "288"}});
+    const MEDIA_TIME period = device->GetXInfo(0).updateRate;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    g_producer = std::this_thread::get_id();
+    g_dropped = 0;
+    g_uploaded = 0;
+    std::vector<RkAutoRef<BenchFrame>> kept;  // ours until the end: only the device's release counts
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto next = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < end) {
+      kept.emplace_back(new BenchFrame(bytes), 0);
+      device->RenderBuffer(0, kept.back().RawPtr());
+      ++sample.produced;
+      sample.deepest = std::max(sample.deepest, device->QueuedFrames(0));
+      next += std::chrono::nanoseconds(period * 100 / 2);
+      std::this_thread::sleep_until(next);
+    }
+    // Frames still queued at the end are neither dropped nor shown.
+    g_producer = std::thread::id();
+    sample.dropped = g_dropped.load();
+    sample.uploaded = g_uploaded.load();
+    device.RawPtrRelease();
+  }
+  XDestroyWindow(display, parent);
+  XSync(display, False);
+  return sample;
+}
+
 }  // namespace
 
 int main() {
@@ -204,63 +260,40 @@ int main() {
   }
   const std::vector<unsigned char> bytes = CifFrame();
   int status = 0;
-  for (int n : {1, 4, 16}) {
-    const double ratio = Pacing(display, n, bytes);
-    const bool checked = n != 16;
-    const bool ok = ratio > 0.98 && ratio < 1.02;
-    std::printf(
-        "pacing, %2d CIF instances: mean swap period / configured period = %.3f%s\n", n, ratio,
-        checked ? (ok ? " (target 1.00 +/- 0.02: met)" : " (target 1.00 +/- 0.02: MISSED)") : " (reported)");
+  const int counts[] = {1, 4, 16};
+  std::vector<std::vector<double>> pacing(3);
+  std::vector<double> dropped;
+  size_t deepest = 0;
+  for (int turn = 0; turn < kRatioSamples; ++turn) {
+    for (size_t i = 0; i < 3; ++i) {
+      const double ratio = Pacing(display, counts[i], bytes);
+      if (ratio > 0) pacing[i].push_back(ratio);
+    }
+    const QueueSample queue = Queue(display, bytes);
+    std::printf("queue, turn %d: dropped / produced = %ld / %ld, uploaded %ld, deepest queue %zu (bound 1)\n",
+                turn + 1, queue.dropped, queue.produced, queue.uploaded, queue.deepest);
+    if (queue.produced > 0)
+      dropped.push_back(static_cast<double>(queue.dropped) / static_cast<double>(queue.produced));
+    deepest = std::max(deepest, queue.deepest);
+  }
+  for (size_t i = 0; i < 3; ++i) {
+    const bool checked = counts[i] != 16;
+    const double median = MedianOf(pacing[i]);
+    const bool ok = median > 0.98 && median < 1.02;
+    char label[96];
+    std::snprintf(label, sizeof label, "pacing, %2d CIF instances: mean swap period / configured period",
+                  counts[i]);
+    PrintRatioSpread(
+        label, pacing[i],
+        checked ? (ok ? " (target median 1.00 +/- 0.02: met)" : " (target median 1.00 +/- 0.02: MISSED)")
+                : " (reported)",
+        3);
     if (checked && !ok) status = 1;
   }
-
-  // The queue bound: a producer at twice the display rate into one instance.
-  const Window parent = XCreateSimpleWindow(display, RootWindow(display, 0), 0, 0, 640, 480, 0, 0, 0);
-  XMapWindow(display, parent);
-  XSync(display, False);
-  {
-    RkAutoRef<RendererDevice> device(
-        new RendererDevice(nullptr, 0, "bench", RkAutoRef<MPF::IMemoryAllocator>()), 0);
-    device->StartUp();
-    device->CreateRenderer(0);
-    Commit(device.RawPtr(), 0,
-           {{"screen_number", "0"},
-            {"window_handle", std::to_string(parent)},
-            {"width", "352"},
-            {"height", "288"}});
-    const MEDIA_TIME period = device->GetXInfo(0).updateRate;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    g_producer = std::this_thread::get_id();
-    g_dropped = 0;
-    g_uploaded = 0;
-    long produced = 0;
-    size_t deepest = 0;
-    std::vector<RkAutoRef<BenchFrame>> kept;  // ours until the end: only the device's release counts
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    auto next = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < end) {
-      kept.emplace_back(new BenchFrame(bytes), 0);
-      device->RenderBuffer(0, kept.back().RawPtr());
-      ++produced;
-      deepest = std::max(deepest, device->QueuedFrames(0));
-      next += std::chrono::nanoseconds(period * 100 / 2);
-      std::this_thread::sleep_until(next);
-    }
-    // Frames still queued at the end are neither dropped nor shown.
-    g_producer = std::thread::id();
-    const long dropped = g_dropped.load();
-    const long uploaded = g_uploaded.load();
-    device.RawPtrRelease();
-    g_dropped = dropped;
-    g_uploaded = uploaded;
-    const double ratio = static_cast<double>(g_dropped.load()) / static_cast<double>(produced);
-    std::printf(
-        "queue, producer at twice the display rate: dropped / produced = %ld / %ld = %.3f, uploaded %ld, "
-        "deepest queue %zu (bound 1)\n",
-        g_dropped.load(), produced, ratio, g_uploaded.load(), deepest);
-    if (deepest > 2) status = 1;
-  }
-  XDestroyWindow(display, parent);
+  PrintRatioSpread("queue, producer at twice the display rate: dropped / produced", dropped,
+                   " (about 0.5 expected)", 3);
+  std::printf("deepest queue over all turns: %zu (bound 1, at most 2 allowed)\n", deepest);
+  if (deepest > 2) status = 1;
   XCloseDisplay(display);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);

@@ -1,6 +1,8 @@
 // RtpPacketsListBench.cpp: the plain RTP receiver's packet list on one thread: datagrams of a 1080p H.264
 // stream in FU-A packets of about 1,400 bytes through the session's parser, insertion and frame
-// assembly, against a bare memcpy of the same payloads into a frame buffer.
+// assembly, against a bare memcpy of the same payloads into a frame buffer. Both run in this process, in
+// turns (list, memcpy, list, ...), five times each; the minimum, median and maximum of the list's rate and
+// of the time ratio are printed after the tables.
 #include "FakeListOwner.h"
 #include "RatioReporter.h"
 #include "ReceiverRTPPacketsList.h"
@@ -215,15 +217,16 @@ int main(int argc, char** argv) {
   std::printf("RtpPacketsListBench: %zu pictures of 1920x1080 H.264 in %zu RTP datagrams (%zu bytes)\n",
               g_frames, g_datagrams.size(), g_bytes);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ms = 0;
-  if (reporter.Time("BM_PacketsList", &ms) && ms > 0) {
-    std::printf("packet list, one thread: %.2f Gbit/s of packets (target at least 1)\n",
-                static_cast<double>(g_bytes) * 8 / (ms / 1000) / 1e9);
-  }
-  double ratio = 0;
-  if (reporter.Ratio("BM_PacketsList", "BM_MemcpyPayloads", &ratio))
-    std::printf("time: packet list / bare memcpy of the same payloads = %.1f\n", ratio);
+  std::vector<double> rates;
+  const std::vector<double> ratios = InterleavedRatios(
+      reporter, "^BM_PacketsList(/|$)", "^BM_MemcpyPayloads(/|$)", kRatioSamples, [&](double* r) {
+        double ms = 0;
+        if (reporter.Time("BM_PacketsList", &ms) && ms > 0)
+          rates.push_back(static_cast<double>(g_bytes) * 8 / (ms / 1000) / 1e9);
+        return reporter.Ratio("BM_PacketsList", "BM_MemcpyPayloads", r);
+      });
+  PrintRatioSpread("packet list, one thread, Gbit/s of packets", rates, " (target at least 1)");
+  PrintRatioSpread("time: packet list / bare memcpy of the same payloads", ratios);
   benchmark::Shutdown();
   return 0;
 }

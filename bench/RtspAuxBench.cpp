@@ -1,5 +1,9 @@
 // RtspAuxBench.cpp: RTP reception of a 1080p H.264 stream: depacketising per core, and the session against
 // recvmmsg.
+//
+// The session and the bare recvmmsg loop run in this process, in turns (session, recvmmsg, session, ...),
+// five times each; the minimum, median and maximum of their throughput ratio are printed after the
+// tables. Depacketising has no second side: it runs once, for its rate per core.
 #include "NalSplit.h"
 #include "RatioReporter.h"
 #include "RtspAux/LiveMedia.h"
@@ -220,10 +224,13 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu RTP packets, %zu bytes\n", g_packets.size(), g_bytes);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ratio = 0;
-  if (reporter.Ratio("BM_RecvmmsgReceive", "BM_SessionReceive", &ratio))
-    std::printf("throughput: session / bare recvmmsg = %.2f (target at least 0.5)\n", ratio);
+  benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_Depacketise(/|$)");
+  PrintRatioSpread(
+      "throughput: session / bare recvmmsg",
+      InterleavedRatios(
+          reporter, "^BM_SessionReceive(/|$)", "^BM_RecvmmsgReceive(/|$)", kRatioSamples,
+          [&](double* r) { return reporter.Ratio("BM_RecvmmsgReceive", "BM_SessionReceive", r); }),
+      " (target at least 0.5)");
   benchmark::Shutdown();
   return 0;
 }

@@ -4,7 +4,9 @@
 // Both sign the bare SHA-1 digest of a message with one 256-bit key: the
 // security with the key's numbers taken out once (CRT exponentiation), the
 // baseline with gcry_pk_sign on the key's S-expression for every signature,
-// as a parsed key is not kept by libgcrypt any more.
+// as a parsed key is not kept by libgcrypt any more. Both run in this process,
+// in turns (security, libgcrypt, security, ...), five times each; the minimum,
+// median and maximum of the time ratio are printed after the tables.
 #include "RatioReporter.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrSecurity.h"
@@ -90,10 +92,11 @@ BENCHMARK(BM_GcryptPkSign);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ratio = 0;
-  if (reporter.Ratio("BM_SecurityRawSign", "BM_GcryptPkSign", &ratio))
-    std::printf("raw RSA signing: security / gcry_pk_sign = %.2f\n", ratio);
+  PrintRatioSpread("raw RSA signing time: security / gcry_pk_sign",
+                   InterleavedRatios(reporter, "^BM_SecurityRawSign(/|$)", "^BM_GcryptPkSign(/|$)",
+                                     kRatioSamples, [&](double* r) {
+                                       return reporter.Ratio("BM_SecurityRawSign", "BM_GcryptPkSign", r);
+                                     }));
   benchmark::Shutdown();
   return 0;
 }

@@ -5,7 +5,9 @@
 // "V" of the same bytes with memchr. VerifySignature checks a SHA-256 raw RSA
 // signature (1024-bit key, made here with libgcrypt) over a 64 KiB MPEG-4
 // frame; the baseline hashes the same bytes with libgcrypt and verifies on
-// S-expressions built once. The ratios are printed after the table.
+// S-expressions built once. Each pair runs in this process, in turns (ours,
+// baseline, ours, ...), five times each; the minimum, median and maximum of
+// each throughput ratio are printed after the tables.
 #include "StreamMetadata/MetaDataParser.h"
 #include "StreamMetadata/VarnoSecurity.h"
 
@@ -176,14 +178,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ratio = 0;
-  if (reporter.Ratio("BM_MemchrScan", "BM_SetData", &ratio)) {
-    std::printf("throughput: SetData / memchr scan = %.2f (target at least 0.33)\n", ratio);
-  }
-  if (reporter.Ratio("BM_GcryptVerify", "BM_VerifySignature", &ratio)) {
-    std::printf("throughput: VerifySignature / libgcrypt = %.2f (target at least 0.8)\n", ratio);
-  }
+  const std::vector<double> scan =
+      InterleavedRatios(reporter, "^BM_SetData(/|$)", "^BM_MemchrScan(/|$)", kRatioSamples,
+                        [&](double* r) { return reporter.Ratio("BM_MemchrScan", "BM_SetData", r); });
+  const std::vector<double> verify = InterleavedRatios(
+      reporter, "^BM_VerifySignature(/|$)", "^BM_GcryptVerify(/|$)", kRatioSamples,
+      [&](double* r) { return reporter.Ratio("BM_GcryptVerify", "BM_VerifySignature", r); });
+  PrintRatioSpread("throughput: SetData / memchr scan", scan, " (target at least 0.33)");
+  PrintRatioSpread("throughput: VerifySignature / libgcrypt", verify, " (target at least 0.8)");
   gcry_sexp_release(g_key);
   gcry_sexp_release(g_sig);
   benchmark::Shutdown();

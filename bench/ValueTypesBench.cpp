@@ -2,8 +2,10 @@
 //
 // Each wrapper case writes an object into a new document (ToXML), prints
 // it, parses the text back and reads a second object from it (FromXML). The
-// raw case parses and prints the same text with ixml alone. The ratios are
-// printed after the table.
+// raw case parses and prints the same text with ixml alone. Each pair runs
+// in this process, in turns (wrappers, raw, wrappers, ...), five times each;
+// the minimum, median and maximum of each time ratio are printed after the
+// tables.
 #include "System/DmdQueryStr.h"
 #include "System/PageHeader.h"
 #include "System/XML.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,18 +108,20 @@ BENCHMARK(BM_PageHeaderRawIxml);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
   const struct {
     const char* what;
     const char* wrappers;
     const char* raw;
   } kPairs[] = {{"record", "BM_RecordWrappers", "BM_RecordRawIxml"},
                 {"page header", "BM_PageHeaderWrappers", "BM_PageHeaderRawIxml"}};
+  std::vector<std::vector<double>> spreads;
   for (const auto& p : kPairs) {
-    double ratio = 0;
-    if (reporter.Ratio(p.wrappers, p.raw, &ratio))
-      std::printf("%s: wrappers / raw ixml = %.2f\n", p.what, ratio);
+    spreads.push_back(InterleavedRatios(reporter, std::string("^") + p.wrappers + "(/|$)",
+                                        std::string("^") + p.raw + "(/|$)", kRatioSamples,
+                                        [&](double* r) { return reporter.Ratio(p.wrappers, p.raw, r); }));
   }
+  for (size_t i = 0; i < spreads.size(); ++i)
+    PrintRatioSpread(std::string(kPairs[i].what) + ": wrappers / raw ixml", spreads[i]);
   benchmark::Shutdown();
   return 0;
 }
