@@ -2,6 +2,7 @@
 #ifndef ZT_AGENTS_COMMON_AGENTSENDS_H
 #define ZT_AGENTS_COMMON_AGENTSENDS_H
 
+#include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
@@ -89,6 +90,49 @@ void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionRe
       sink->Release(-1);
       if (answer < 0 || view == nullptr) return;
       body(action, static_cast<Sink*>(view));
+    } catch (...) {
+      dropped = true;
+    }
+  }
+  if (dropped) LogDroppedReply(agent.GetType(), action);
+}
+
+/// The reply dispatch that reports: as DispatchReply, except that the sink's
+/// view of `sinkId` must be answered with 1, else `missingSink` is called
+/// (it throws), and that a CRkException raised on the way goes, after the
+/// unlock, to the agent's OnActionError with the reply (which takes the
+/// lock again); anything else is dropped after the unlock, logged by
+/// LogDroppedReply.
+template <class Sink, typename M, typename F>
+void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                            int sinkId, M&& missingSink, F&& body) {
+  bool dropped = false;
+  bool failed = false;
+  CRkException failure;
+  std::string action;
+  {
+    CZtMutexAutoLock lock(agentLock);
+    try {
+      if (agent.ValidateAsyncResponse(reply) != 1) return;
+      action = reply.GetActionName();
+      IZentorr* sink = agent.GetControlAsync();
+      if (sink == nullptr) return;
+      void* view = nullptr;
+      const int answer = sink->QueryInterface(sinkId, &view);
+      // The agent lock keeps the sink registered while the callback runs.
+      sink->Release(-1);
+      if (answer != 1 || view == nullptr) missingSink();
+      body(action, static_cast<Sink*>(view));
+    } catch (const CRkException& e) {
+      failure = e;
+      failed = true;
+    } catch (...) {
+      dropped = true;
+    }
+  }
+  if (failed) {
+    try {
+      agent.OnActionError(reply, failure);
     } catch (...) {
       dropped = true;
     }

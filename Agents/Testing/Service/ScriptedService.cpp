@@ -100,3 +100,15 @@ ZT_PLUGIN_ENTRY int NewLensControl(ZentorrDevice* owner, const char* urn, Zentor
 ZT_PLUGIN_ENTRY int NewCameraConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "CameraConfiguration");
 }
+
+ZT_PLUGIN_ENTRY int NewStreamControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "StreamControl");
+}
+
+ZT_PLUGIN_ENTRY int NewPositioningControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "PositioningControl");
+}
+
+ZT_PLUGIN_ENTRY int NewScriptControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "ScriptControl");
+}

@@ -34,7 +34,8 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          type + "</deviceType><friendlyName>Agent bench</friendlyName><manufacturer>Varno</manufacturer>" +
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" + udn + "</UDN><serviceList>" +
          ServiceElement(kLensType, kLensId) + ServiceElement(kCameraType, kCameraId) +
-         "</serviceList></device></root>\n";
+         ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
+         ServiceElement(kScriptType, kScriptId) + "</serviceList></device></root>\n";
 }
 
 }  // namespace

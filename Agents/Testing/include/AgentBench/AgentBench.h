@@ -36,9 +36,15 @@ constexpr const char* kLensType = "urn:schemas-varno-com:service:LensControl:1";
 constexpr const char* kLensId = "urn:varno-com:serviceId:LensControl-1";
 constexpr const char* kCameraType = "urn:schemas-varno-com:service:CameraConfiguration:1";
 constexpr const char* kCameraId = "urn:varno-com:serviceId:CameraConfiguration-1";
+constexpr const char* kStreamType = "urn:schemas-varno-com:service:StreamControl:1";
+constexpr const char* kStreamId = "urn:varno-com:serviceId:StreamControl-1";
+constexpr const char* kPositioningType = "urn:schemas-varno-com:service:PositioningControl:1";
+constexpr const char* kPositioningId = "urn:varno-com:serviceId:PositioningControl-1";
+constexpr const char* kScriptType = "urn:schemas-varno-com:service:ScriptControl:1";
+constexpr const char* kScriptId = "urn:varno-com:serviceId:ScriptControl-1";
 
 /// The bench: a scripted device on `address` (its description lists a
-/// LensControl and a CameraConfiguration service) run in this process from
+/// service of each type above) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
 /// search. Incoming messages are checked, so that the device verifies the
