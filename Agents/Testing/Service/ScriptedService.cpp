@@ -38,7 +38,7 @@ class ScriptedService : public ZentorrService {
     XMLElement argument;
     if (document.GetFirstElement(action) != 0 && action.GetFirstElement(argument) != 0) {
       for (;;) {
-        seen.args.emplace_back(LocalName(argument.GetElementName()), argument.GetElementValue());
+        seen.args.emplace_back(LocalName(argument.GetElementName()), TextOf(argument));
         XMLElement next;
         if (action.GetNextElement(argument, next) == 0) break;
         argument = next;
@@ -71,6 +71,14 @@ class ScriptedService : public ZentorrService {
   }
 
  private:
+  // A value object's argument is recorded as its XML, a text argument as its text.
+  static std::string TextOf(XMLElement& argument) {
+    if (argument.HasSubElements() == 0) return argument.GetElementValue();
+    std::string xml;
+    xml << argument;
+    return xml;
+  }
+
   static std::string LocalName(const std::string& name) {
     const std::string::size_type colon = name.find(':');
     return colon == std::string::npos ? name : name.substr(colon + 1);
