@@ -60,20 +60,6 @@ struct Case {
   const char* heard;  // the callback line, null for none
 };
 
-void ExpectSent(const Recorded& r, const Arguments& sent, bool async) {
-  EXPECT_EQ(r.userID, "op-2");
-  Arguments names = sent;
-  if (async) names.emplace_back("asyncId", "1");
-  ASSERT_EQ(NamesOf(r), NamesOf(Recorded{"", "", names, "", "", false, ""}));
-  for (size_t i = 0; i < sent.size(); ++i) {
-    if (r.args[i].second.rfind('<', 0) == 0) {
-      EXPECT_NE(r.args[i].second.find(sent[i].second), std::string::npos) << r.args[i].second;
-    } else {
-      EXPECT_EQ(r.args[i].second, sent[i].second) << sent[i].first;
-    }
-  }
-}
-
 }  // namespace
 
 TEST_F(ScriptNetworkTest, EveryActionGoesOutBothWaysAndComesBack) {
@@ -216,8 +202,9 @@ TEST_F(ScriptNetworkTest, EveryActionGoesOutBothWaysAndComesBack) {
     ASSERT_TRUE(board.WaitRecords(2, 10));
     const std::vector<Recorded> seen = board.Records();
     EXPECT_EQ(seen[0].action, row.action);
-    ExpectSent(seen[0], row.sent, false);
-    ExpectSent(seen[1], row.sent, true);
+    EXPECT_EQ(seen[0].userID, "op-2");
+    ExpectArguments(seen[0], row.sent, false);
+    ExpectArguments(seen[1], row.sent, true);
     if (row.heard != nullptr) {
       ASSERT_TRUE(sink->WaitLines(before + 1, 10));
       EXPECT_EQ(sink->Lines()[before], row.heard);

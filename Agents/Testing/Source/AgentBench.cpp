@@ -289,4 +289,19 @@ std::string ArgOf(const Recorded& record, const std::string& name) {
   return std::string();
 }
 
+void ExpectArguments(const Recorded& record, const Arguments& expected, bool async) {
+  std::vector<std::string> names;
+  for (const auto& arg : expected) names.push_back(arg.first);
+  if (async) names.emplace_back("asyncId");
+  ASSERT_EQ(NamesOf(record), names) << record.action;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const std::string& got = record.args[i].second;
+    if (got.rfind('<', 0) == 0) {
+      EXPECT_NE(got.find(expected[i].second), std::string::npos) << expected[i].first << ": " << got;
+    } else {
+      EXPECT_EQ(got, expected[i].second) << expected[i].first;
+    }
+  }
+}
+
 }  // namespace agenttest

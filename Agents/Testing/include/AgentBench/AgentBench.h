@@ -188,6 +188,10 @@ void CheckEntry(const char* library, const char* entryName, const char* type,
 std::vector<std::string> NamesOf(const Recorded& record);
 /// The text of argument `name`, "" when absent.
 std::string ArgOf(const Recorded& record, const std::string& name);
+/// Checks a record's argument names against `expected`'s (with "asyncId"
+/// last when `async`) and each value: a value object's argument (recorded
+/// as XML) need only contain the expected text.
+void ExpectArguments(const Recorded& record, const Arguments& expected, bool async);
 
 }  // namespace agenttest
 
