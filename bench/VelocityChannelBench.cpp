@@ -6,7 +6,8 @@
 // receiver of this program as its "velocityURL", and its control point.
 // Each pair times SetVelocityUDP (request built, rendered, signed where
 // signing is on, sent) against sendto of the datagram the agent sent, taken
-// once, to the same receiver, one command after another on one thread. It
+// once, to the same receiver (which reads nothing meanwhile: loopback drops
+// what does not fit, and neither side waits), one command after another on one thread. It
 // runs with signing off (a stand-in security object that leaves the text as
 // it is, since the control point's own always signs) and on (the control
 // point's key). Each pair runs A B A B, five samples a side, and prints
@@ -24,17 +25,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace agenttest;
@@ -63,69 +60,10 @@ class PassThroughControlPoint : public ZentorrControlPoint {
   PassThroughSecurity passThrough;
 };
 
-/// A UDP receiver on 127.0.0.1 that drains what arrives on a thread of its
-/// own and keeps the last datagram.
-class Receiver {
- public:
-  Receiver() {
-    m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    m_thread = std::thread([this] {
-      while (!m_stop) {
-        pollfd ready{m_fd, POLLIN, 0};
-        if (poll(&ready, 1, 100) != 1) continue;
-        char buffer[65536];
-        const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-        if (n > 0) {
-          std::lock_guard<std::mutex> held(m_lock);
-          m_last.assign(buffer, static_cast<size_t>(n));
-          ++m_count;
-        }
-      }
-    });
-  }
-  ~Receiver() {
-    m_stop = true;
-    m_thread.join();
-    close(m_fd);
-  }
-  /// Waits up to a second for a datagram after `count` and gives the last.
-  std::string After(unsigned long count) {
-    for (int i = 0; i < 100; ++i) {
-      {
-        std::lock_guard<std::mutex> held(m_lock);
-        if (m_count > count) return m_last;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return std::string();
-  }
-  unsigned long Count() {
-    std::lock_guard<std::mutex> held(m_lock);
-    return m_count;
-  }
-
-  unsigned short port = 0;
-
- private:
-  int m_fd = -1;
-  std::atomic<bool> m_stop{false};
-  std::mutex m_lock;
-  std::string m_last;
-  unsigned long m_count = 0;
-  std::thread m_thread;
-};
-
 /// Five turns of the agent against sendto of `datagram`; the agent's
 /// rates and the ratios, printed.
-void Pair(const char* label, PositioningControlAgent* agent, AxisParameters* velocity, const std::string& datagram,
-          unsigned short port, std::vector<double>& agentRates) {
+void Pair(const char* label, PositioningControlAgent* agent, AxisParameters* velocity,
+          const std::string& datagram, unsigned short port, std::vector<double>& agentRates) {
   const int raw = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in to{};
   to.sin_family = AF_INET;
@@ -157,16 +95,19 @@ int main() {
     std::fprintf(stderr, "bench device: %s\n", bench.error.c_str());
     return 1;
   }
-  Receiver receiver;
   DeviceAgent* device = bench.NewDeviceAgent();
   ServiceAgent* service = device->GetServiceAgent(kPositioningType);
   PositioningControlAgent* agent = static_cast<PositioningControlAgent*>(service);
   agent->SetUserID("op-1");
-  ScriptBoard::Instance().Script(
-      "GetVelocityURL", Row{{{"velocityURL", "udp://127.0.0.1:" + std::to_string(receiver.port) + "/v"}}, 0, 0, 0,
-                            false});
-  std::string url;
-  agent->InitializeUDPSync(&url);
+  // One receiver per pair, connected anew: what one pair leaves unread never
+  // mixes with the datagram the next one sends as its sample.
+  const auto connect = [agent](const UdpReceiver& receiver) {
+    ScriptBoard::Instance().Script(
+        "GetVelocityURL",
+        Row{{{"velocityURL", "udp://127.0.0.1:" + std::to_string(receiver.port) + "/v"}}, 0, 0, 0, false});
+    std::string url;
+    agent->InitializeUDPSync(&url);
+  };
   ZentorrFactory* factory = agent->GetFactory();
   Zentorr<DynamicRef<MultiLock>>* made = nullptr;
   factory->CreateObject(130, &made);
@@ -177,19 +118,23 @@ int main() {
 
   PassThroughControlPoint* unsigned_ = new PassThroughControlPoint();
   agent->SetControlPoint(unsigned_);
-  unsigned long count = receiver.Count();
+  UdpReceiver plainReceiver;
+  connect(plainReceiver);
   agent->SetVelocityUDP(velocity);
-  const std::string plain = receiver.After(count);
+  const std::vector<std::string> plain = plainReceiver.Take(300);
   std::vector<double> plainRates;
-  if (!plain.empty()) Pair("signing off", agent, velocity, plain, receiver.port, plainRates);
+  if (plain.size() == 1) Pair("signing off", agent, velocity, plain[0], plainReceiver.port, plainRates);
 
   agent->SetControlPoint(bench.ControlPoint());
-  count = receiver.Count();
+  UdpReceiver signedReceiver;
+  connect(signedReceiver);
   agent->SetVelocityUDP(velocity);
-  const std::string signedText = receiver.After(count);
+  const std::vector<std::string> signedText = signedReceiver.Take(300);
   std::vector<double> signedRates;
-  if (!signedText.empty()) Pair("signing on", agent, velocity, signedText, receiver.port, signedRates);
-  if (plain.empty() || signedText.empty()) std::fprintf(stderr, "no datagram arrived\n");
+  if (signedText.size() == 1)
+    Pair("signing on", agent, velocity, signedText[0], signedReceiver.port, signedRates);
+  const bool sampled = plain.size() == 1 && signedText.size() == 1;
+  if (!sampled) std::fprintf(stderr, "no datagram arrived\n");
 
   std::printf("signed commands per second on one thread: min %.0f median %.0f (floor %.0f: %s)\n",
               signedRates.empty() ? 0.0 : *std::min_element(signedRates.begin(), signedRates.end()),
@@ -198,5 +143,5 @@ int main() {
   unsigned_->Release(-1);
   service->Release(-1);
   device->Release(-1);
-  return plain.empty() || signedText.empty() ? 1 : 0;
+  return sampled ? 0 : 1;
 }

@@ -67,11 +67,27 @@ class ReplyValue {
 /// `serviceType` dropped for `action`, at level 3, no argument values.
 void LogDroppedReply(const std::string& serviceType, const std::string& action);
 
-/// The reply dispatch: under the agent lock the base's validation (which
-/// hands error replies to OnActionError), then the sink's view of
-/// `sinkId`, asked by integer id, handed with the reply's action name to
-/// `body`. What is thrown on the way is dropped after the unlock, logged
-/// by LogDroppedReply.
+/// The first steps of a reply dispatch, with the agent lock held: the
+/// base's validation (which hands error replies to OnActionError), the
+/// action name, and the sink's answer and view of `sinkId`, asked by
+/// integer id. False when the reply goes no further (rejected, no sink).
+inline bool OpenReply(ServiceAgent& agent, UpnpActionResponse& reply, int sinkId, std::string& action,
+                      int& answer, void*& view) {
+  if (agent.ValidateAsyncResponse(reply) != 1) return false;
+  action = reply.GetActionName();
+  IZentorr* sink = agent.GetControlAsync();
+  if (sink == nullptr) return false;
+  view = nullptr;
+  answer = sink->QueryInterface(sinkId, &view);
+  // The agent lock keeps the sink registered while the callback runs.
+  sink->Release(-1);
+  return true;
+}
+
+/// The reply dispatch: under the agent lock OpenReply, then `body` with the
+/// action name and the sink's view of `sinkId`, when the sink answers it.
+/// What is thrown on the way is dropped after the unlock, logged by
+/// LogDroppedReply.
 template <class Sink, typename F>
 void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply, int sinkId,
                    F&& body) {
@@ -80,15 +96,9 @@ void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionRe
   {
     CZtMutexAutoLock lock(agentLock);
     try {
-      if (agent.ValidateAsyncResponse(reply) != 1) return;
-      action = reply.GetActionName();
-      IZentorr* sink = agent.GetControlAsync();
-      if (sink == nullptr) return;
+      int answer = 0;
       void* view = nullptr;
-      const int answer = sink->QueryInterface(sinkId, &view);
-      // The agent lock keeps the sink registered while the callback runs.
-      sink->Release(-1);
-      if (answer < 0 || view == nullptr) return;
+      if (!OpenReply(agent, reply, sinkId, action, answer, view) || answer < 0 || view == nullptr) return;
       body(action, static_cast<Sink*>(view));
     } catch (...) {
       dropped = true;
@@ -113,14 +123,9 @@ void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, Upn
   {
     CZtMutexAutoLock lock(agentLock);
     try {
-      if (agent.ValidateAsyncResponse(reply) != 1) return;
-      action = reply.GetActionName();
-      IZentorr* sink = agent.GetControlAsync();
-      if (sink == nullptr) return;
+      int answer = 0;
       void* view = nullptr;
-      const int answer = sink->QueryInterface(sinkId, &view);
-      // The agent lock keeps the sink registered while the callback runs.
-      sink->Release(-1);
+      if (!OpenReply(agent, reply, sinkId, action, answer, view)) return;
       if (answer != 1 || view == nullptr) missingSink();
       body(action, static_cast<Sink*>(view));
     } catch (const CRkException& e) {

@@ -7,6 +7,7 @@
 #include "AgentCommon/AgentNumbers.h"
 #include "AgentCommon/AgentSends.h"
 #include "AgentCommon/AgentSinks.h"
+#include "AgentCommon/AgentValues.h"
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
 #include "System/IPositioningControlAsync.h"
@@ -76,21 +77,6 @@ constexpr unsigned kLineInitializePositionSync = 340;
 constexpr unsigned kLineInitializePositionAsync = 350;
 constexpr unsigned kLineViewObjectSync = 360;
 constexpr unsigned kLineViewObjectAsync = 370;
-
-// The values' type information lives in the types library, which the agent
-// does not link: these conversions are not checked against it.
-#define ZT_UNCHECKED_CAST __attribute__((no_sanitize("vptr")))
-
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(AxisParameters* value) { return value; }
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(AxisLimits* value) { return value; }
-
-// Values the factory made for object ids 130 and 140.
-ZT_UNCHECKED_CAST AxisParameters* AxisParametersOf(Zentorr<DynamicRef<MultiLock>>* value) {
-  return static_cast<AxisParameters*>(value);
-}
-ZT_UNCHECKED_CAST AxisLimits* AxisLimitsOf(Zentorr<DynamicRef<MultiLock>>* value) {
-  return static_cast<AxisLimits*>(value);
-}
 
 // ---- actions ----------------------------------------------------------------------
 
@@ -453,27 +439,27 @@ void PositioningControlAgent::OnActionResponse(UpnpActionResponse& response) {
         if (action == ACT_NAME_SET_POSITION) {
           sink->OnSetPositionAsync();
         } else if (action == ACT_NAME_GET_POSITION) {
-          deliver(OBJECT_ID_AXIS_PARAMETERS, PAR_NAME_POSITION, AxisParametersOf,
+          deliver(OBJECT_ID_AXIS_PARAMETERS, PAR_NAME_POSITION, ValueAs<AxisParameters>,
                   [&](AxisParameters* read) { sink->OnGetPositionAsync(read); });
         } else if (action == ACT_NAME_SET_POSITION_EVENT_INTERVAL) {
           sink->OnSetPositionEventIntervalAsync();
         } else if (action == ACT_NAME_GET_POSITION_EVENT_INTERVAL) {
-          deliver(OBJECT_ID_AXIS_PARAMETERS, PAR_NAME_POSITION_EVENT_INTERVAL, AxisParametersOf,
+          deliver(OBJECT_ID_AXIS_PARAMETERS, PAR_NAME_POSITION_EVENT_INTERVAL, ValueAs<AxisParameters>,
                   [&](AxisParameters* read) { sink->OnGetPositionEventIntervalAsync(read); });
         } else if (action == ACT_NAME_SET_POSITION_LIMITS) {
           sink->OnSetPositionLimitsAsync();
         } else if (action == ACT_NAME_GET_POSITION_LIMITS) {
-          deliver(OBJECT_ID_AXIS_LIMITS, PAR_NAME_POSITION_LIMITS, AxisLimitsOf,
+          deliver(OBJECT_ID_AXIS_LIMITS, PAR_NAME_POSITION_LIMITS, ValueAs<AxisLimits>,
                   [&](AxisLimits* read) { sink->OnGetPositionLimitsAsync(read); });
         } else if (action == ACT_NAME_SET_VELOCITY) {
           sink->OnSetVelocityAsync();
         } else if (action == ACT_NAME_GET_VELOCITY) {
-          deliver(OBJECT_ID_AXIS_PARAMETERS, PAR_NAME_VELOCITY, AxisParametersOf,
+          deliver(OBJECT_ID_AXIS_PARAMETERS, PAR_NAME_VELOCITY, ValueAs<AxisParameters>,
                   [&](AxisParameters* read) { sink->OnGetVelocityAsync(read); });
         } else if (action == ACT_NAME_SET_VELOCITY_LIMITS) {
           sink->OnSetVelocityLimitsAsync();
         } else if (action == ACT_NAME_GET_VELOCITY_LIMITS) {
-          deliver(OBJECT_ID_AXIS_LIMITS, PAR_NAME_VELOCITY_LIMITS, AxisLimitsOf,
+          deliver(OBJECT_ID_AXIS_LIMITS, PAR_NAME_VELOCITY_LIMITS, ValueAs<AxisLimits>,
                   [&](AxisLimits* read) { sink->OnGetVelocityLimitsAsync(read); });
         } else if (action == ACT_NAME_GET_VELOCITY_URL) {
           std::string url;

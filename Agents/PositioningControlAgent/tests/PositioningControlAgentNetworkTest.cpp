@@ -11,10 +11,6 @@
 #include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -23,45 +19,6 @@
 using namespace agenttest;
 
 namespace {
-
-/// A UDP socket on 127.0.0.1 playing the device's velocity port.
-class UdpReceiver {
- public:
-  UdpReceiver() {
-    m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      port = ntohs(address.sin_port);
-  }
-  ~UdpReceiver() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  UdpReceiver(const UdpReceiver&) = delete;
-  UdpReceiver& operator=(const UdpReceiver&) = delete;
-
-  /// The datagrams that arrive until `quietMs` pass without one.
-  std::vector<std::string> Take(int quietMs) {
-    std::vector<std::string> got;
-    pollfd ready{m_fd, POLLIN, 0};
-    // Bounded: at most 64 datagrams.
-    while (got.size() < 64 && poll(&ready, 1, quietMs) == 1) {
-      char buffer[65536];
-      const ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
-      if (n < 0) break;
-      got.emplace_back(buffer, static_cast<size_t>(n));
-    }
-    return got;
-  }
-
-  int port = 0;
-
- private:
-  int m_fd = -1;
-};
 
 /// The bench with its device agent and the positioning agent the device
 /// agent loaded, configured and started.

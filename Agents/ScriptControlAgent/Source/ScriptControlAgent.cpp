@@ -6,6 +6,7 @@
 #include "AgentCommon/AgentNumbers.h"
 #include "AgentCommon/AgentSends.h"
 #include "AgentCommon/AgentSinks.h"
+#include "AgentCommon/AgentValues.h"
 #include "System/IControlAsync.h"
 #include "System/IScriptControlAsync.h"
 #include "System/RkThrow.h"
@@ -52,22 +53,6 @@ constexpr unsigned kLineSetScriptOwnerSync = 300;
 constexpr unsigned kLineSetScriptOwnerAsync = 310;
 constexpr unsigned kLineQueryActionsSync = 320;
 constexpr unsigned kLineQueryActionsAsync = 330;
-
-// The values' type information lives in the types library, which the agent
-// does not link: these conversions are not checked against it.
-#define ZT_UNCHECKED_CAST __attribute__((no_sanitize("vptr")))
-
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(ScriptQuery* value) { return value; }
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(ScriptList* value) { return value; }
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(ScriptActionList* value) { return value; }
-
-// Values the factory made for object ids 720 and 800.
-ZT_UNCHECKED_CAST ScriptList* ScriptListOf(Zentorr<DynamicRef<MultiLock>>* value) {
-  return static_cast<ScriptList*>(value);
-}
-ZT_UNCHECKED_CAST ScriptActionList* ScriptActionListOf(Zentorr<DynamicRef<MultiLock>>* value) {
-  return static_cast<ScriptActionList*>(value);
-}
 
 // The two forms of a request the base sends.
 enum Form { kSync, kAsync };
@@ -328,7 +313,7 @@ void ScriptControlAgent::OnActionResponse(UpnpActionResponse& response) {
         } else if (action == ACT_NAME_QUERY_SCRIPTS) {
           ReplyValue value(m_factory->NewValue(OBJECT_ID_SCRIPT_LIST, "ScriptControlAgent::OnActionResponse",
                                                kLineDispatch, kSrc));
-          ScriptList* list = ScriptListOf(value.Get());
+          ScriptList* list = ValueAs<ScriptList>(value.Get());
           response.GetResponseArgument(PAR_NAME_SCRIPT_LIST, XmlOf(list));
           sink->OnQueryScriptsAsync(list);
         } else if (action == ACT_NAME_HALT_SCRIPT) {
@@ -345,7 +330,7 @@ void ScriptControlAgent::OnActionResponse(UpnpActionResponse& response) {
         } else if (action == ACT_NAME_QUERY_ACTIONS) {
           ReplyValue value(m_factory->NewValue(OBJECT_ID_SCRIPT_ACTION_LIST,
                                                "ScriptControlAgent::OnActionResponse", kLineDispatch, kSrc));
-          ScriptActionList* list = ScriptActionListOf(value.Get());
+          ScriptActionList* list = ValueAs<ScriptActionList>(value.Get());
           response.GetResponseArgument(PAR_NAME_SCRIPT_ACTION_LIST, XmlOf(list));
           sink->OnQueryActionsAsync(list);
         }

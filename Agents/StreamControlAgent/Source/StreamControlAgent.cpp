@@ -5,6 +5,7 @@
 #include "AgentCommon/AgentNumbers.h"
 #include "AgentCommon/AgentSends.h"
 #include "AgentCommon/AgentSinks.h"
+#include "AgentCommon/AgentValues.h"
 #include "System/IStreamControlAsync.h"
 #include "System/RkThrow.h"
 #include "System/StreamParameters.h"
@@ -43,16 +44,6 @@ constexpr unsigned kLineMarkEventSync = 240;
 constexpr unsigned kLineMarkEventAsync = 250;
 constexpr unsigned kLineGetSessionParametersSync = 260;
 constexpr unsigned kLineGetSessionParametersAsync = 270;
-
-// The value's type information lives in the types library, which the agent
-// does not link: these conversions are not checked against it.
-#define ZT_UNCHECKED_CAST __attribute__((no_sanitize("vptr")))
-
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(StreamParameters* parameters) { return parameters; }
-
-ZT_UNCHECKED_CAST StreamParameters* ParametersOf(Zentorr<DynamicRef<MultiLock>>* value) {
-  return static_cast<StreamParameters*>(value);
-}
 
 // The position a device reports through a UPnP error; false for other codes.
 bool PositionOfError(int code, STREAM_POS& position) {
@@ -366,7 +357,7 @@ void StreamControlAgent::OnActionResponse(UpnpActionResponse& response) {
           Zentorr<DynamicRef<MultiLock>>* made = nullptr;
           ZentorrLoader::LoadClass(StreamParameters::Guid(), &made, 1);
           ReplyValue value(made);
-          StreamParameters* parameters = ParametersOf(value.Get());
+          StreamParameters* parameters = ValueAs<StreamParameters>(value.Get());
           if (parameters != nullptr &&
               response.GetResponseArgument(PAR_NAME_STREAM_PARAMETERS, XmlOf(parameters)) != 0)
             sink->OnGetSessionParametersAsync(parameters);

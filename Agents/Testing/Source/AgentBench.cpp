@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -253,6 +256,35 @@ std::vector<std::string> MulticastCapture::Take(int quietMs) {
     m_changed.wait_until(held, until);
   }
   return m_got;
+}
+
+// ---- UDP receiver --------------------------------------------------------------------
+
+UdpReceiver::UdpReceiver() {
+  m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+}
+
+UdpReceiver::~UdpReceiver() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+std::vector<std::string> UdpReceiver::Take(int quietMs, size_t most) {
+  std::vector<std::string> got;
+  pollfd ready{m_fd, POLLIN, 0};
+  while (got.size() < most && poll(&ready, 1, quietMs) == 1) {
+    std::vector<char> buffer(65536);
+    const ssize_t n = recv(m_fd, buffer.data(), buffer.size(), 0);
+    if (n < 0) break;
+    got.emplace_back(buffer.data(), static_cast<size_t>(n));
+  }
+  return got;
 }
 
 void CheckEntry(const char* library, const char* entryName, const char* type,

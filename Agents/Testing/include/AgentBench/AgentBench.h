@@ -156,6 +156,25 @@ class MulticastCapture {
   std::thread m_thread;
 };
 
+/// A UDP socket on 127.0.0.1 with a port of its own, playing a device's
+/// datagram port (the positioning agent's velocity channel).
+class UdpReceiver {
+ public:
+  UdpReceiver();
+  ~UdpReceiver();
+  UdpReceiver(const UdpReceiver&) = delete;
+  UdpReceiver& operator=(const UdpReceiver&) = delete;
+  /// The datagrams that arrive until `quietMs` pass without one, at most
+  /// `most` of them.
+  std::vector<std::string> Take(int quietMs, size_t most = 64);
+
+  /// 0 when no socket could be bound.
+  int port = 0;
+
+ private:
+  int m_fd = -1;
+};
+
 /// A counted object of a test: its one reference goes at the end.
 template <class T>
 struct Held {
