@@ -116,16 +116,6 @@ int main() {
   velocity->SetXTranslation(3);
   velocity->SetYTranslation(-2);
 
-  PassThroughControlPoint* unsigned_ = new PassThroughControlPoint();
-  agent->SetControlPoint(unsigned_);
-  UdpReceiver plainReceiver;
-  connect(plainReceiver);
-  agent->SetVelocityUDP(velocity);
-  const std::vector<std::string> plain = plainReceiver.Take(300);
-  std::vector<double> plainRates;
-  if (plain.size() == 1) Pair("signing off", agent, velocity, plain[0], plainReceiver.port, plainRates);
-
-  agent->SetControlPoint(bench.ControlPoint());
   UdpReceiver signedReceiver;
   connect(signedReceiver);
   agent->SetVelocityUDP(velocity);
@@ -133,6 +123,18 @@ int main() {
   std::vector<double> signedRates;
   if (signedText.size() == 1)
     Pair("signing on", agent, velocity, signedText[0], signedReceiver.port, signedRates);
+
+  // Last: a control point made in the process becomes the process's current
+  // one, so the stand-in (used by the channel alone) comes after every
+  // request of the real one.
+  UdpReceiver plainReceiver;
+  connect(plainReceiver);
+  PassThroughControlPoint* unsigned_ = new PassThroughControlPoint();
+  agent->SetControlPoint(unsigned_);
+  agent->SetVelocityUDP(velocity);
+  const std::vector<std::string> plain = plainReceiver.Take(300);
+  std::vector<double> plainRates;
+  if (plain.size() == 1) Pair("signing off", agent, velocity, plain[0], plainReceiver.port, plainRates);
   const bool sampled = plain.size() == 1 && signedText.size() == 1;
   if (!sampled) std::fprintf(stderr, "no datagram arrived\n");
 

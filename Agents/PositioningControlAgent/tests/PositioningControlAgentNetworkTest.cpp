@@ -313,6 +313,8 @@ TEST_F(PositioningNetworkTest, UnsignedCommandsGoOnlyWhileSigningIsOffAndNeverWh
   UdpReceiver receiver;
   Initialize("udp://127.0.0.1:" + std::to_string(receiver.port));
   Held<AxisParameters> velocity(NewValue<AxisParameters>(130));
+  // Made after every request of the real control point: a control point
+  // made in the process becomes its current one.
   Held<StandInControlPoint> cp(new StandInControlPoint());
   agent->SetControlPoint(cp.ptr);
 
