@@ -21,6 +21,12 @@ namespace paneltest {
 namespace {
 
 constexpr unsigned kVendor = 0x136A;
+
+/// The system's text of `error`.
+std::string ErrorText(int error) {
+  char buf[128];
+  return strerror_r(error, buf, sizeof buf);
+}
 const unsigned kProductIds[] = {0x20B};
 constexpr unsigned kNodes = 16;
 
@@ -116,7 +122,7 @@ class CInterface {
     SetUsage(1, 0, 255);
     SetUsage(1, 1, function);
     if (!SendReport()) {
-      std::fprintf(m_out, "%s, %s", "I/O error", std::strerror(errno));
+      std::fprintf(m_out, "%s, %s", "I/O error", ErrorText(errno).c_str());
       std::fflush(m_out);
     }
   }
@@ -218,7 +224,7 @@ void Tester::SetBlocking(bool blocking) {
 }
 
 void Tester::SendData() {
-  if (!m_panel.SendReport()) Print("Error sending report, error %s\n", std::strerror(errno));
+  if (!m_panel.SendReport()) Print("Error sending report, error %s\n", ErrorText(errno).c_str());
 }
 
 void Tester::BlinkOnOff(int usage) {
@@ -398,7 +404,7 @@ void Tester::ReadValues() {
   }
   hiddev_event event = {};
   const bool got = m_panel.Read(&event, sizeof event) == static_cast<ssize_t>(sizeof event);
-  if (!got) Print("Read error, %s\n", std::strerror(errno));
+  if (!got) Print("Read error, %s\n", ErrorText(errno).c_str());
   int key = 0;
   if (PollKey(&key)) Print("\n");
   if (got) ShowEvent(event);

@@ -50,8 +50,9 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
 class HidflashTest : public testing::Test {
  protected:
   // Runs with the default show flags would reach the host's log: masked here.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests run on one thread
   void SetUp() override { m_mask = setlogmask(LOG_MASK(LOG_EMERG)); }
-  void TearDown() override { setlogmask(m_mask); }
+  void TearDown() override { setlogmask(m_mask); }  // NOLINT(concurrency-mt-unsafe): one thread
   std::string Image(unsigned product, int major, int minor, size_t size = 31) {
     return m_folder.Write("fp" + std::to_string(m_images++) + ".bin",
                           toolstest::Image(product, major, minor, size));
@@ -299,7 +300,7 @@ TEST_F(HidflashTest, SyslogGetsTheMessagesWithShowFlagsOne) {
     dup2(pipeEnds[1], STDERR_FILENO);
     close(pipeEnds[0]);
     openlog("hidflash-test", LOG_PERROR, LOG_USER);
-    setlogmask(LOG_UPTO(LOG_DEBUG));
+    setlogmask(LOG_UPTO(LOG_DEBUG));  // NOLINT(concurrency-mt-unsafe): the child has one thread
     FakeHidBus bus;
     std::string out;
     const int status = Hidflash(bus, {image, "6", "0", "1"}, &out);

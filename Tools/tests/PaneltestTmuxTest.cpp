@@ -90,7 +90,7 @@ class PaneltestTmuxTest : public testing::Test {
       struct stat st = {};
       if (stat((m_dir + "/after").c_str(), &st) == 0 && st.st_size > 0) {
         EXPECT_EQ(ReadFile(m_dir + "/before"), ReadFile(m_dir + "/after"));
-        return std::atoi(ReadFile(m_dir + "/status").c_str());
+        return static_cast<int>(std::strtol(ReadFile(m_dir + "/status").c_str(), nullptr, 10));
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

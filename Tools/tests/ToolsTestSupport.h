@@ -64,7 +64,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   std::string Write(const std::string& name, const std::vector<unsigned char>& data) {
-    const std::string path = m_path + "/" + name;
+    std::string path = m_path + "/" + name;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file != nullptr) {
       if (!data.empty()) std::fwrite(data.data(), 1, data.size(), file);
