@@ -41,12 +41,8 @@ int CHIDdownloadInterface::CheckType() {
 
 int CHIDdownloadInterface::FindType(unsigned short type) {
   m_wantedType = type;
-  unsigned product = 0;
-  for (int r = FindFirst(&product); r == kHidOk; r = FindNext(&product)) {
-    if (CheckType() == kHidOk) return kHidOk;
-    Close();
-  }
-  return kHidNoDevice;
+  m_searchPosition = 0;
+  return FindTypeNext();
 }
 
 int CHIDdownloadInterface::FindTypeNext() {

@@ -59,6 +59,10 @@ class Downloader {
   std::unique_ptr<CInterface> MakeDevice(unsigned devtype);
   int UpdateNormal(CInterface& device, unsigned expected);
   int UpdateLoaders();
+  /// Opens each recorded device in turn and runs `load` on it: the first non-zero
+  /// error, or 0.
+  template <class Load>
+  int ForEachRecorded(CInterface& device, Load load);
   bool WantLoad(CInterface& device);
   int SwitchToLoader(CInterface& device, CHIDdownloadInterface& loader);
   int DownloadWithRetries(CHIDdownloadInterface& loader);
@@ -189,22 +193,29 @@ int Downloader::UpdateNormal(CInterface& device, unsigned expected) {
   device.Close();
 
   CHIDdownloadInterface loader(m_sys);
+  return ForEachRecorded(device, [&] {
+    if (!WantLoad(device)) {
+      Message(LOG_INFO, "New version already installed, no download done\n");
+      return 0;
+    }
+    int error = SwitchToLoader(device, loader);
+    if (error == 0) error = DownloadWithRetries(loader);
+    loader.Close();
+    return error;
+  });
+}
+
+template <class Load>
+int Downloader::ForEachRecorded(CInterface& device, Load load) {
   int result = 0;
   for (bool more = device.SelectRecorded(true); more; more = device.SelectRecorded(false)) {
-    int error = 0;
-    if (device.Open() != kHidOk) {
-      error = 4;
-    } else {
+    int error = 4;
+    if (device.Open() == kHidOk) {
       ++m_count;
-      if (WantLoad(device)) {
-        error = SwitchToLoader(device, loader);
-        if (error == 0) error = DownloadWithRetries(loader);
-        loader.Close();
-      } else {
-        Message(LOG_INFO, "New version already installed, no download done\n");
-      }
+      error = load();
       device.Close();
     }
+    // One device's failure does not stop the others; the first one counts.
     if (result == 0) result = error;
   }
   return result;
@@ -303,19 +314,7 @@ int Downloader::UpdateLoaders() {
     loader.RecordCurrent();
     loader.Close();
   }
-  int result = 0;
-  for (bool more = loader.SelectRecorded(true); more; more = loader.SelectRecorded(false)) {
-    int error = 0;
-    if (loader.Open() != kHidOk) {
-      error = 4;
-    } else {
-      ++m_count;
-      error = DownloadWithRetries(loader);
-      loader.Close();
-    }
-    if (result == 0) result = error;
-  }
-  return result;
+  return ForEachRecorded(loader, [&] { return DownloadWithRetries(loader); });
 }
 
 }  // namespace

@@ -20,6 +20,12 @@ std::vector<unsigned char> Bytes(std::initializer_list<int> values) {
   return bytes;
 }
 
+void OpenFirst(CLedPanelInterface& panel) {
+  unsigned product = 0;
+  ASSERT_EQ(panel.FindFirst(&product), kHidOk);
+  ASSERT_EQ(panel.Open(), kHidOk);
+}
+
 }  // namespace
 
 TEST(CHIDinterfaceTest, TriesThreeNamesPerNumberAndClosesOtherVendors) {
@@ -258,9 +264,7 @@ TEST(CLedPanelInterfaceTest, LedReportLayout) {
     FakeHidBus bus;
     Unit& unit = bus.AddHidraw("/dev/hidraw0", 0x21D, 0x0100);
     CLedPanelInterface panel(bus);
-    unsigned product = 0;
-    ASSERT_EQ(panel.FindFirst(&product), kHidOk);
-    ASSERT_EQ(panel.Open(), kHidOk);
+    ASSERT_NO_FATAL_FAILURE(OpenFirst(panel));
     EXPECT_EQ(panel.SetLed(c.led, c.colour, c.mode), c.result);
     if (c.report.empty())
       EXPECT_TRUE(unit.rawWrites.empty());
@@ -273,9 +277,7 @@ TEST(CLedPanelInterfaceTest, AllLedsAndShortWrites) {
   FakeHidBus bus;
   Unit& unit = bus.AddHidraw("/dev/hidraw0", 0x21D, 0x0100);
   CLedPanelInterface panel(bus);
-  unsigned product = 0;
-  ASSERT_EQ(panel.FindFirst(&product), kHidOk);
-  ASSERT_EQ(panel.Open(), kHidOk);
+  ASSERT_NO_FATAL_FAILURE(OpenFirst(panel));
   EXPECT_EQ(panel.AllLedsOff(), kHidOk);
   EXPECT_EQ(panel.AllLedsOn(), kHidOk);
   std::vector<unsigned char> off(11, 0x88);
@@ -294,9 +296,7 @@ TEST(CLedPanelInterfaceTest, TemperaturesFromTheInputReport) {
   unit.in[{1, 0}] = 0x0123;
   unit.in[{1, 1}] = 0x0456;
   CLedPanelInterface panel(bus);
-  unsigned product = 0;
-  ASSERT_EQ(panel.FindFirst(&product), kHidOk);
-  ASSERT_EQ(panel.Open(), kHidOk);
+  ASSERT_NO_FATAL_FAILURE(OpenFirst(panel));
   int value = 0;
   EXPECT_EQ(panel.GetTemperature(&value, 2), kHidBadArgument);
   // Without a report the read waits its ten seconds and gives up.
