@@ -330,7 +330,7 @@ void FakeHidBus::LoaderCommand(Unit& unit) {
     default:
       break;
   }
-  if (answer) unit.events.push_back({0, 0});
+  if (answer && unit.fault != Fault::kSilent) unit.events.push_back({0, 0});
 }
 
 ssize_t FakeHidBus::Read(int fd, void* buf, size_t size) {
@@ -340,6 +340,8 @@ ssize_t FakeHidBus::Read(int fd, void* buf, size_t size) {
   if (file->simEnd >= 0) return ::read(fd, buf, size);
   if (Stale(*file)) return Fail(ENODEV);
   Unit& unit = *file->unit;
+  ++m_reads;
+  if (unit.fault == Fault::kStuckInput) return Fail(EIO);
   const bool uref = (file->flags & HIDDEV_FLAG_UREF) != 0;
   const size_t record = uref ? sizeof(hiddev_usage_ref) : sizeof(hiddev_event);
   if (size < record) return Fail(EINVAL);
@@ -404,7 +406,7 @@ bool FakeHidBus::Readable(int fd) {
     pollfd p = {fd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
   }
-  return !Stale(*file) && !file->unit->events.empty();
+  return !Stale(*file) && (!file->unit->events.empty() || file->unit->fault == Fault::kStuckInput);
 }
 
 int FakeHidBus::Poll(pollfd* fds, nfds_t count, int timeoutMs) {

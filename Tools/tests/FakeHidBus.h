@@ -32,6 +32,8 @@ enum class Fault {
   kFailDataIoctl,   // sending an image data report fails
   kRejectFlags,     // the boot loader refuses report flags
   kShortWrite,      // a hidraw write gives one byte less
+  kSilent,          // the boot loader never answers
+  kStuckInput,      // the device signals input that cannot be read
 };
 
 /// (field, usage) -> value of one report.
@@ -109,6 +111,7 @@ class FakeHidBus : public HidSys, public UdevSource {
   const std::vector<std::string>& OpenAttempts() const { return m_openAttempts; }
   size_t OpenFiles() const { return m_files.size(); }
   int UdevListings() const { return m_listings; }
+  int Reads() const { return m_reads; }
   /// Every pause asked for, in order.
   const std::vector<long> Sleeps() const { return m_sleeps; }
 
@@ -157,6 +160,7 @@ class FakeHidBus : public HidSys, public UdevSource {
   std::vector<std::string> m_openAttempts;
   std::vector<long> m_sleeps;
   int m_listings = 0;
+  int m_reads = 0;
 };
 
 }  // namespace hidsim

@@ -204,6 +204,15 @@ TEST_F(HidflashTest, OneDeviceFailingDoesNotStopTheNext) {
     EXPECT_EQ(lines.back(), "Download failed");
     EXPECT_EQ(first.downloadsFinished, 0);
     EXPECT_EQ(second.downloadsFinished, 1);
+    // Where the boot loader was reached, each of the three attempts began with the start command.
+    const std::vector<int> commands = first.LoaderCommands();
+    const long starts = std::count(commands.begin(), commands.end(), 0x22);
+    if (c.fault != Fault::kRefuseSwitch && c.fault != Fault::kNeverAppear) {
+      EXPECT_EQ(starts % 3, 0);
+    }
+    if (c.fault == Fault::kBadStartStatus) {
+      EXPECT_EQ(std::count(commands.begin(), commands.end(), 0x00), starts);
+    }
     EXPECT_EQ(second.version, 0x0105);
   }
 }

@@ -329,3 +329,41 @@ TEST(CHIDdownloadInterfaceTest, BlockWriteEndsWithAShortChunk) {
     EXPECT_EQ(unit.LoaderCommands(), c.commands);
   }
 }
+
+TEST(CHIDdownloadInterfaceTest, ResponseWaitIsOneSecondAndReportModeGoesOn) {
+  const struct {
+    hidsim::Fault fault;
+    int status;
+  } kCases[] = {
+      // Flags refused: no report mode, the wait's time-out fails the exchange.
+      {hidsim::Fault::kRejectFlags, -1},
+      // Report mode: after the wait the report is fetched anyway.
+      {hidsim::Fault::kNone, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.status);
+    FakeHidBus bus;
+    Unit& unit = bus.AddBootLoader("/dev/hiddev0", 0x20B);
+    unit.fault = c.fault;
+    CHIDdownloadInterface loader(bus);
+    unsigned product = 0;
+    ASSERT_EQ(loader.FindFirst(&product), kHidOk);
+    loader.m_reportMode = loader.SetReportFlags() == kHidOk;
+    unit.fault = hidsim::Fault::kSilent;
+    const long long before = bus.NowMs();
+    EXPECT_EQ(loader.GetStatus(), c.status);
+    EXPECT_EQ(bus.NowMs() - before, 1000);
+  }
+}
+
+TEST(CHIDdownloadInterfaceTest, DrainingGivesUpAfterSixFailedReads) {
+  FakeHidBus bus;
+  Unit& unit = bus.AddBootLoader("/dev/hiddev0", 0x20B);
+  CHIDdownloadInterface loader(bus);
+  unsigned product = 0;
+  ASSERT_EQ(loader.FindFirst(&product), kHidOk);
+  unit.fault = hidsim::Fault::kStuckInput;
+  EXPECT_EQ(loader.SendCommand6(), kHidOk);
+  EXPECT_EQ(bus.Reads(), 6);
+  EXPECT_EQ(unit.LoaderCommands(), std::vector<int>{0x60});
+}

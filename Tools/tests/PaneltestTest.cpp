@@ -81,19 +81,19 @@ TEST_F(PaneltestTest, NotFoundAtEndOfInputGivesUp) {
 
 TEST_F(PaneltestTest, WatchdogTimerAsksUntilInRange) {
   Unit& panel = Panel();
-  Type("T300\nabc\n30\n");
+  Type("T256\nabc\n255\n");
   EXPECT_EQ(Run(), 0);
   const std::string prompt = "Enter watchdog time in seconds, 0 to disable: ";
   EXPECT_EQ(m_out, "\n" + prompt + "Value must be between 0 and 255\n" + prompt + prompt);
   ASSERT_EQ(panel.sent.size(), 1u);
-  const hidsim::Usages expected = {{{1, 0}, 255}, {{1, 1}, 5}, {{2, 0}, 30}, {{2, 1}, 0},
-                                   {{3, 0}, 0},   {{3, 1}, 0}, {{4, 0}, 0},  {{4, 1}, 0}};
+  const hidsim::Usages expected = {{{1, 0}, 255}, {{1, 1}, 5}, {{2, 0}, 255}, {{2, 1}, 0},
+                                   {{3, 0}, 0},   {{3, 1}, 0}, {{4, 0}, 0},   {{4, 1}, 0}};
   EXPECT_EQ(panel.sent[0].usages, expected);
 }
 
 TEST_F(PaneltestTest, WatchdogTimerAtEndOfInputEnds) {
   Unit& panel = Panel();
-  Type("t256\n");
+  Type("t-1\n");
   EndInput();
   EXPECT_EQ(Run(), 1);
   EXPECT_TRUE(panel.sent.empty());
