@@ -225,6 +225,22 @@ TEST_F(HidflashTest, SwitchIsTriedThreeTimesWithoutPause) {
   EXPECT_EQ(m_bus.Sleeps(), std::vector<long>{1000});
 }
 
+TEST_F(HidflashTest, DownloadIsTriedThreeTimesFromTheStart) {
+  Unit& panel = m_bus.AddHiddev("/dev/hiddev0", 0x20B, 0x0104);
+  panel.fault = Fault::kBadStartStatus;
+  EXPECT_EQ(Run({Image(0x20B, 1, 5), "0", "0", "2"}), 4);
+  // Three attempts after the switch; the boot loader stays, and the search for
+  // waiting boot loaders gives it three more.
+  const std::vector<int> attempts = {0x22, 0x00, 0x22, 0x00, 0x22, 0x00};
+  std::vector<int> expected = {0x90};
+  expected.insert(expected.end(), attempts.begin(), attempts.end());
+  expected.push_back(0x90);
+  expected.insert(expected.end(), attempts.begin(), attempts.end());
+  EXPECT_EQ(panel.LoaderCommands(), expected);
+  const std::vector<std::string> lines = Out();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Bad status at download start"), 2);
+}
+
 TEST_F(HidflashTest, BootLoaderIsAwaitedTwentyPasses) {
   // The switch pause, then passes one second apart: the last pass starts 24 s after the switch.
   const std::vector<long> passes(19, 1000);
