@@ -169,3 +169,13 @@ TEST_F(PaneltestTmuxTest, AbortAtTheNotFoundQuestion) {
     ++questions;
   EXPECT_EQ(questions, 2u);
 }
+
+TEST_F(PaneltestTmuxTest, EndOfInputWhileANumberIsAsked) {
+  Start("panel");
+  Keys("t");
+  ASSERT_TRUE(WaitFor("Enter watchdog time in seconds, 0 to disable:")) << Screen();
+  // Control-D on an empty line in line input: the end of input.
+  Command(m_tmux + "send-keys -t t C-d");
+  EXPECT_EQ(Finished(), 1);
+  EXPECT_TRUE(Reports().empty());
+}
