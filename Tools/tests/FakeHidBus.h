@@ -51,7 +51,7 @@ struct SentReport {
 /// One simulated device: its application face (a hiddev node or a hidraw node)
 /// and, while it runs its boot loader, its boot-loader face (a hiddev node).
 struct Unit {
-  enum class State { kApp, kSwitching, kLoader, kRebooting, kGone };
+  enum class State { kApp, kSwitching, kLoader, kRebooting };
 
   bool raw = false;
   std::string appPath;
