@@ -35,8 +35,8 @@ PACKAGES=(
   libgl1-mesa-dri libglu1-mesa-dev libx11-dev libftgl-dev libxnvctrl-dev xvfb ttf-bitstream-vera
   # overlay mixer: Qt 6 draws text and pictures offscreen, in the DejaVu fonts
   qt6-base-dev fonts-dejavu-core
-  # the utility library's tests read and write numbers and dates under a comma locale
-  locales
+  # front-panel tools: libudev finds the hidraw panels; paneltest's terminal test runs under tmux
+  libudev-dev tmux
 )
 
 missing=()
