@@ -34,7 +34,12 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          type + "</deviceType><friendlyName>Agent bench</friendlyName><manufacturer>Varno</manufacturer>" +
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" + udn + "</UDN><serviceList>" +
          ServiceElement(kLensType, kLensId) + ServiceElement(kCameraType, kCameraId) +
-         "</serviceList></device></root>\n";
+         ServiceElement(kKeyType, kKeyId) + ServiceElement(kSyncEventType, kSyncEventId) +
+         "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
+         "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
+         "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
+         udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +
+         "</serviceList></device></deviceList></device></root>\n";
 }
 
 }  // namespace
@@ -44,6 +49,10 @@ void ScriptedDevice::CreateService(const char* serviceType, ZentorrService** ser
   // By the bench plug-in's own name: a real plug-in of the type, found
   // first on the run path, must never answer here.
   *service = ZentorrLoader::LoadService(this, serviceType, "ScriptedService");
+}
+
+void ScriptedDevice::CreateDevice(const char* /*deviceType*/, ZentorrDevice** device) {
+  *device = new ScriptedDevice();
 }
 
 AgentBench::AgentBench() : m_dir("agentbench") {

@@ -29,6 +29,8 @@ namespace agenttest {
 class ScriptedDevice : public ZentorrDevice {
  public:
   void CreateService(const char* serviceType, ZentorrService** service) override;
+  /// Embedded devices are scripted devices too.
+  void CreateDevice(const char* deviceType, ZentorrDevice** device) override;
 };
 
 /// Service types and ids of the bench device.
@@ -36,9 +38,19 @@ constexpr const char* kLensType = "urn:schemas-varno-com:service:LensControl:1";
 constexpr const char* kLensId = "urn:varno-com:serviceId:LensControl-1";
 constexpr const char* kCameraType = "urn:schemas-varno-com:service:CameraConfiguration:1";
 constexpr const char* kCameraId = "urn:varno-com:serviceId:CameraConfiguration-1";
+constexpr const char* kKeyType = "urn:schemas-varno-com:service:Key:1";
+constexpr const char* kKeyId = "urn:varno-com:serviceId:Key-1";
+constexpr const char* kSyncEventType = "urn:schemas-varno-com:service:SyncEvent:1";
+constexpr const char* kSyncEventId = "urn:varno-com:serviceId:SyncEvent-1";
+/// The locator sits on an embedded device of this type, where the control
+/// point looks for it.
+constexpr const char* kBasicDeviceType = "urn:schemas-upnp-org:device:Basic:1";
+constexpr const char* kLocatorType = "urn:schemas-varno-com:service:SystemManagerLocator:1";
+constexpr const char* kLocatorId = "urn:varno-com:serviceId:SystemManagerLocator-1";
 
 /// The bench: a scripted device on `address` (its description lists a
-/// LensControl and a CameraConfiguration service) run in this process from
+/// LensControl, a CameraConfiguration, a Key and a SyncEvent service, and an
+/// embedded Basic device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
 /// search. Incoming messages are checked, so that the device verifies the
@@ -60,6 +72,8 @@ class AgentBench {
   DeviceAgent* NewDeviceAgent();
   std::string DeviceType() const { return m_deviceType; }
   std::string Udn() const { return m_udn; }
+  /// The embedded Basic device's UDN.
+  std::string BasicUdn() const { return m_udn + "-basic"; }
   /// The description URL and the control URL of a service id.
   std::string DescriptionUrl() const;
   std::string ControlUrl(const std::string& serviceId) const;
