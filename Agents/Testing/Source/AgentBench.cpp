@@ -284,6 +284,15 @@ void CheckEntry(const char* library, const char* entryName, const char* type,
   }
 }
 
+void BuildReply(UpnpActionResponse& response, const char* urn, const char* action, const char* asyncId,
+                int errorCode) {
+  response.Create(nullptr, nullptr);
+  response.SetActionName(action);
+  response.CreateResponse(urn, action);
+  if (asyncId != nullptr) response.AddRespStr("asyncId", asyncId);
+  response.SetErrorCode(errorCode);
+}
+
 std::vector<std::string> NamesOf(const Recorded& record) {
   std::vector<std::string> names;
   for (const auto& arg : record.args) names.push_back(arg.first);

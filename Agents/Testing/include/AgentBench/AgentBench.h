@@ -192,6 +192,12 @@ struct EntryCase {
 void CheckEntry(const char* library, const char* entryName, const char* type,
                 const std::vector<EntryCase>& cases);
 
+/// A completed reply of `action` on the service type `urn`, as the control
+/// point hands it to an agent: with "asyncId" when given, and the UPnP
+/// error code `errorCode` (0 for success).
+void BuildReply(UpnpActionResponse& response, const char* urn, const char* action, const char* asyncId,
+                int errorCode = 0);
+
 /// The record's argument names, in order.
 std::vector<std::string> NamesOf(const Recorded& record);
 /// The text of argument `name`, "" when absent.
