@@ -217,3 +217,37 @@ TEST_F(KeyNetworkTest, FaultsReachTheCallerAsTheServicesExceptionAndWriteNoFlag)
   EXPECT_EQ(plain.code, -19);
   EXPECT_EQ(plain.msg, 0x23007923u);
 }
+
+TEST_F(KeyNetworkTest, CallsGoToTheControlUrlUnderTheNegotiatedUrnWithFifteenSeconds) {
+  ScriptBoard& board = ScriptBoard::Instance();
+  Held<RecordingControlPoint> recorder(new RecordingControlPoint(bench.ControlPoint()));
+  service->SetControlPoint(recorder.ptr);
+  int found = 0;
+  keys->GetKeySync("uuid:a", nullptr, &found);
+  Held<ExportedPublicKey> key(new ExportedPublicKey());
+  keys->SetKeySync("uuid:a", key.ptr);
+
+  // Asked for version 3 of a service the agent speaks in version 1: its
+  // requests name version 1.
+  Held<ServiceAgent> loose(bench.ControlPoint()->GetServiceAgent("urn:schemas-varno-com:service:Key:3"));
+  ASSERT_NE(loose.ptr, nullptr);
+  EXPECT_EQ(loose->GetVersion(), "1");
+  loose->SetControlURL(bench.ControlUrl(kKeyId).c_str());
+  loose->SetControlPoint(recorder.ptr);
+  void* view = nullptr;
+  ASSERT_EQ(loose->QueryInterface(IDmKeyServiceAgent::Guid(), &view), 1);
+  static_cast<IDmKeyServiceAgent*>(view)->GetKeySync("uuid:b", nullptr, &found);
+
+  const std::vector<RecordingControlPoint::Send> sends = recorder->Sends();
+  ASSERT_EQ(sends.size(), 3u);
+  for (size_t i = 0; i < sends.size(); ++i) {
+    EXPECT_EQ(sends[i].controlUrl, bench.ControlUrl(kKeyId)) << i;
+    EXPECT_EQ(sends[i].serviceType, kKeyUrn) << i;
+    EXPECT_EQ(sends[i].userID, i < 2 ? "op-7" : "0") << i;
+    EXPECT_EQ(sends[i].timeout, 15) << i;
+    EXPECT_FALSE(sends[i].async) << i;
+  }
+  const std::vector<Recorded> seen = board.Records();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].ns, kKeyUrn);
+}

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -247,10 +248,14 @@ class SyncEventNetworkTest : public ::testing::Test {
 
 TEST_F(SyncEventNetworkTest, BothActionsGoOutBothWaysWithTheirArgumentsAndComeBack) {
   ScriptBoard& board = ScriptBoard::Instance();
+  Held<RecordingControlPoint> recorder(new RecordingControlPoint(bench.ControlPoint()));
+  service->SetControlPoint(recorder.ptr);
   // A reply argument is read by nobody.
   board.Script("Ack", Row{{{"ignored", "x"}}, 0, 0, 0, false});
   events->AckSync("uuid:cam-1", 4294967295u, 0);
   events->AckAsync("uuid:cam-1", 7, 1700000000u);
+  // In order at the device: an asynchronous request may still be under way.
+  ASSERT_TRUE(board.WaitRecords(2, 10));
   events->SnoozeSync("uuid:cam-2", 8, 9, 15);
   events->SnoozeAsync("uuid:cam-2", 8, 9, 15);
   ASSERT_TRUE(board.WaitRecords(4, 10));
@@ -274,6 +279,14 @@ TEST_F(SyncEventNetworkTest, BothActionsGoOutBothWaysWithTheirArgumentsAndComeBa
     EXPECT_EQ(seen[i].args, sent[i]) << i;
   }
   for (const std::thread::id& id : sink->Threads()) EXPECT_NE(id, std::this_thread::get_id());
+  const std::vector<RecordingControlPoint::Send> sends = recorder->Sends();
+  ASSERT_EQ(sends.size(), 4u);
+  for (size_t i = 0; i < sends.size(); ++i) {
+    EXPECT_EQ(sends[i].controlUrl, bench.ControlUrl(kSyncEventId)) << i;
+    EXPECT_EQ(sends[i].serviceType, kSyncEventType) << i;
+    EXPECT_EQ(sends[i].timeout, 15) << i;
+    EXPECT_EQ(sends[i].async, i % 2 == 1) << i;
+  }
 }
 
 TEST_F(SyncEventNetworkTest, FaultsRepliesForAnOldSinkAndAStoppedAgent) {

@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/SocketUtil.h"
+#include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
@@ -123,6 +124,34 @@ std::string AgentBench::DescriptionUrl() const { return ZentorrDevice::urlBase +
 
 std::string AgentBench::ControlUrl(const std::string& serviceId) const {
   return ZentorrDevice::urlBase + "/control/" + serviceId;
+}
+
+// ---- recording control point --------------------------------------------------------
+
+void RecordingControlPoint::Note(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
+                                 int timeout, bool async) {
+  Send send{controlURL != nullptr ? controlURL : "", serviceType != nullptr ? serviceType : "",
+            request.GetUserID(), timeout, async};
+  std::lock_guard<std::mutex> held(m_lock);
+  m_sends.push_back(send);
+}
+
+void RecordingControlPoint::SendActionRequestSync(const char* controlURL, const char* serviceType,
+                                                  UpnpActionRequest& request, int timeout) {
+  Note(controlURL, serviceType, request, timeout, false);
+  m_real->SendActionRequestSync(controlURL, serviceType, request, timeout);
+}
+
+void RecordingControlPoint::SendActionRequestAsync(const char* controlURL, const char* serviceType,
+                                                   UpnpActionRequest& request, IZentorr* target,
+                                                   int timeout) {
+  Note(controlURL, serviceType, request, timeout, true);
+  m_real->SendActionRequestAsync(controlURL, serviceType, request, target, timeout);
+}
+
+std::vector<RecordingControlPoint::Send> RecordingControlPoint::Sends() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_sends;
 }
 
 // ---- recording sink ---------------------------------------------------------------

@@ -91,6 +91,36 @@ class AgentBench {
   std::future<int> m_run;
 };
 
+/// A control point that records each action an agent hands it (control
+/// URL, service type, the request's user id, time-out, and whether a
+/// completion target came with it), then hands the request on to the
+/// bench's started control point, so it goes over the network as before.
+/// Set into an agent with SetControlPoint.
+class RecordingControlPoint : public ZentorrControlPoint {
+ public:
+  struct Send {
+    std::string controlUrl;
+    std::string serviceType;
+    std::string userID;
+    int timeout;
+    bool async;
+  };
+  /// `real` is the bench's control point, lent for the recorder's lifetime.
+  explicit RecordingControlPoint(ZentorrControlPoint* real) : m_real(real) {}
+  void SendActionRequestSync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
+                             int timeout) override;
+  void SendActionRequestAsync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
+                              IZentorr* target, int timeout) override;
+  std::vector<Send> Sends();
+
+ private:
+  void Note(const char* controlURL, const char* serviceType, UpnpActionRequest& request, int timeout,
+            bool async);
+  ZentorrControlPoint* m_real;
+  std::mutex m_lock;
+  std::vector<Send> m_sends;
+};
+
 /// A result sink that records each callback as a line ("OnIrisAsync",
 /// "OnGetMagAsync 7", "error -42 Zoom") with its thread. It answers
 /// IControlAsync and, in a derived sink, the agent's sink interface, each
