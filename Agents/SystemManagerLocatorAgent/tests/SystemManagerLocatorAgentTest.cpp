@@ -3,14 +3,19 @@
 #include "System/DmLocatorServiceAgent.h"
 
 #include "AgentBench/AgentBench.h"
+#include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
 #include "System/RkException.h"
 #include "System/XMLSerializable.h"
+#include "System/ZentorrSecurity.h"
+#include "TestSystemManager.h"
+#include "ZtTesting/Command.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/VirtualSlots.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -143,4 +148,67 @@ TEST_F(LocatorNetworkTest, AFaultIsTheServicesExceptionAndWritesNoOutput) {
   EXPECT_EQ(zttest::FaultFrom([&] { locator->GetLocationSync(address, &port, nullptr); }).code, -19);
   EXPECT_EQ(address, "before");
   EXPECT_EQ(port, 7);
+}
+
+TEST_F(LocatorNetworkTest, TheControlPointRegistersItsKeyWhereTheLocatorSaysUnderItsPin) {
+  // The bench device advertises the locator where the control point looks
+  // for it.
+  bool ran = false;
+  zttest::RunCommand("command -v gssdp-discover", &ran);
+  if (ran) {
+    const std::string out =
+        zttest::RunCommand(std::string("gssdp-discover -i lo -n 4 -t ") + kLocatorType + " 2>&1", &ran);
+    EXPECT_NE(out.find(bench.BasicUdn()), std::string::npos) << out;
+  } else {
+    std::printf("gssdp-discover is not installed: the advertisement is not checked\n");
+  }
+
+  // The key server's key pair, made here.
+  Held<ExportedPrivateKey> serverPrivate(new ExportedPrivateKey());
+  Held<ExportedPublicKey> serverKey(new ExportedPublicKey());
+  ZentorrControlPoint::security.GenerateKeyPair(serverPrivate.ptr, serverKey.ptr);
+  std::string n, e;
+  ASSERT_EQ(serverKey->ToBase64(n, e), 1);
+  cptest::TestKeyServer keys;
+  ASSERT_TRUE(keys.Start(0));
+  keys.SetReply(cptest::TestKeyServer::Reply("uuid:key-server", "1", n, e));
+  ScriptBoard::Instance().Script("GetLocation",
+                                 Row{{{"address", "127.0.0.1"},
+                                      {"port", std::to_string(keys.Port())},
+                                      {"key", "<key><nbuff>" + n + "</nbuff><ebuff>" + e + "</ebuff></key>"}},
+                                     0,
+                                     0,
+                                     0,
+                                     false});
+
+  // The control point's road: the key object from its factory, the three
+  // results as the agent read them, handed to its registration.
+  ZentorrControlPoint* cp = bench.ControlPoint();
+  Held<ZentorrFactory> factory(cp->GetFactory());
+  Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+  factory->CreateObject(40, &made);
+  Held<ExportedPublicKey> located(static_cast<ExportedPublicKey*>(made));
+  std::string address;
+  unsigned short port = 0;
+  locator->GetLocationSync(address, &port, located.ptr);
+  ASSERT_EQ(port, keys.Port());
+
+  // A pin that the server's key does not match refuses it.
+  Held<ExportedPublicKey> other(new ExportedPublicKey());
+  ASSERT_EQ(other->FromBase64("3q2+7w==", "AQAB"), 1);
+  ZentorrControlPoint::security.SetPinnedKeyServerKey(other.ptr);
+  EXPECT_EQ(zttest::FaultFrom([&] {
+              cp->RegisterPublicKey(address.c_str(), port, bench.BasicUdn().c_str(), located.ptr);
+            }).code,
+            -7);
+  EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 0);
+
+  ZentorrControlPoint::security.SetPinnedKeyServerKey(located.ptr);
+  EXPECT_EQ(cp->RegisterPublicKey(address.c_str(), port, bench.BasicUdn().c_str(), located.ptr), 1);
+  EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 1);
+  EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), "uuid:key-server");
+  EXPECT_EQ(ZentorrControlPoint::security.GetLocatorUdn(), bench.BasicUdn());
+  ASSERT_EQ(keys.Requests().size(), 2u);
+  EXPECT_NE(keys.Requests()[1].find("devUdn=" + cp->GetDeviceUDN()), std::string::npos) << keys.Requests()[1];
+  keys.Stop();
 }
