@@ -96,10 +96,13 @@ bool AgentBench::Start(const std::string& address) {
   m_run = std::async(std::launch::async, [device, address] {
     return device->Run("Public/Device.xml", address.c_str(), 0, nullptr);
   });
-  for (int i = 0; i < 600 && !m_log.HasPrefix(6, "Varno Device Started"); ++i) {
+  // The root's line: the embedded device starts, and says so, before the
+  // root has its address.
+  const char* started = "Varno Device Started (AgentBench, Agent bench,";
+  for (int i = 0; i < 600 && !m_log.HasPrefix(6, started); ++i) {
     if (m_run.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) break;
   }
-  if (!m_log.HasPrefix(6, "Varno Device Started")) {
+  if (!m_log.HasPrefix(6, started)) {
     error = "the device did not start";
     return false;
   }
