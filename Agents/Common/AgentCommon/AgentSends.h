@@ -5,6 +5,7 @@
 #include "System/ServiceAgent.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
+#include "System/XMLSerializable.h"
 #include "System/ZtMutex.h"
 
 #include <pthread.h>
@@ -49,6 +50,14 @@ void SendSystem(ServiceAgent& agent, UpnpActionRequest& request, const char* dev
 /// reference for the caller; the factory's reference is given back.
 Zentorr<DynamicRef<MultiLock>>* NewReplyValue(ServiceAgent& agent, int objectId);
 
+/// The serialisable side of a value type the agent does not link: its type
+/// information lives in the types library, so the conversion is not checked
+/// against it. A null value stays null (the argument adder refuses it).
+template <class Value>
+__attribute__((no_sanitize("vptr"))) IXMLSerializable* XmlOf(Value* value) {
+  return value;
+}
+
 /// Holds a reply's value object until the callback has returned or thrown.
 class ReplyValue {
  public:
@@ -68,12 +77,15 @@ void LogDroppedReply(const std::string& serviceType, const std::string& action);
 
 /// The reply dispatch: under the agent lock the base's validation (which
 /// hands error replies to OnActionError), then the sink's view of
-/// `sinkId`, asked by integer id, handed with the reply's action name to
-/// `body`. What is thrown on the way is dropped after the unlock, logged
-/// by LogDroppedReply.
-template <class Sink, typename F>
-void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply, int sinkId,
-                   F&& body) {
+/// `sinkId`, asked by integer id or, for sinks without one, by GUID, handed
+/// with the reply's action name to `body`; a sink without that view gets
+/// nothing. The lock stays held until `body` returns, so a sink may call
+/// the agent on its own thread and cannot be replaced meanwhile. What is
+/// thrown on the way is dropped after the unlock, logged by
+/// LogDroppedReply.
+template <class Sink, typename SinkId, typename F>
+void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                   const SinkId& sinkId, F&& body) {
   bool dropped = false;
   std::string action;
   {

@@ -36,9 +36,14 @@ class ScriptedService : public ZentorrService {
     request.GetRequestDocument(document);
     XMLElement action;
     XMLElement argument;
-    if (document.GetFirstElement(action) != 0 && action.GetFirstElement(argument) != 0) {
+    const bool hasAction = document.GetFirstElement(action) != 0;
+    if (hasAction) seen.ns = action.GetNamespaceURI();
+    if (hasAction && action.GetFirstElement(argument) != 0) {
       for (;;) {
         seen.args.emplace_back(LocalName(argument.GetElementName()), argument.GetElementValue());
+        std::string printed;
+        printed << argument;
+        seen.raw.push_back(printed);
         XMLElement next;
         if (action.GetNextElement(argument, next) == 0) break;
         argument = next;
@@ -99,4 +104,16 @@ ZT_PLUGIN_ENTRY int NewLensControl(ZentorrDevice* owner, const char* urn, Zentor
 
 ZT_PLUGIN_ENTRY int NewCameraConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "CameraConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewKey(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "Key");
+}
+
+ZT_PLUGIN_ENTRY int NewSystemManagerLocator(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "SystemManagerLocator");
+}
+
+ZT_PLUGIN_ENTRY int NewSyncEvent(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "SyncEvent");
 }

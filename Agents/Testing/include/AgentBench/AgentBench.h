@@ -29,6 +29,8 @@ namespace agenttest {
 class ScriptedDevice : public ZentorrDevice {
  public:
   void CreateService(const char* serviceType, ZentorrService** service) override;
+  /// Embedded devices are scripted devices too.
+  void CreateDevice(const char* deviceType, ZentorrDevice** device) override;
 };
 
 /// Service types and ids of the bench device.
@@ -36,9 +38,19 @@ constexpr const char* kLensType = "urn:schemas-varno-com:service:LensControl:1";
 constexpr const char* kLensId = "urn:varno-com:serviceId:LensControl-1";
 constexpr const char* kCameraType = "urn:schemas-varno-com:service:CameraConfiguration:1";
 constexpr const char* kCameraId = "urn:varno-com:serviceId:CameraConfiguration-1";
+constexpr const char* kKeyType = "urn:schemas-varno-com:service:Key:1";
+constexpr const char* kKeyId = "urn:varno-com:serviceId:Key-1";
+constexpr const char* kSyncEventType = "urn:schemas-varno-com:service:SyncEvent:1";
+constexpr const char* kSyncEventId = "urn:varno-com:serviceId:SyncEvent-1";
+/// The locator sits on an embedded device of this type, where the control
+/// point looks for it.
+constexpr const char* kBasicDeviceType = "urn:schemas-upnp-org:device:Basic:1";
+constexpr const char* kLocatorType = "urn:schemas-varno-com:service:SystemManagerLocator:1";
+constexpr const char* kLocatorId = "urn:varno-com:serviceId:SystemManagerLocator-1";
 
 /// The bench: a scripted device on `address` (its description lists a
-/// LensControl and a CameraConfiguration service) run in this process from
+/// LensControl, a CameraConfiguration, a Key and a SyncEvent service, and an
+/// embedded Basic device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
 /// search. Incoming messages are checked, so that the device verifies the
@@ -60,6 +72,8 @@ class AgentBench {
   DeviceAgent* NewDeviceAgent();
   std::string DeviceType() const { return m_deviceType; }
   std::string Udn() const { return m_udn; }
+  /// The embedded Basic device's UDN.
+  std::string BasicUdn() const { return m_udn + "-basic"; }
   /// The description URL and the control URL of a service id.
   std::string DescriptionUrl() const;
   std::string ControlUrl(const std::string& serviceId) const;
@@ -75,6 +89,36 @@ class AgentBench {
   ScriptedDevice* m_device = nullptr;
   ZentorrControlPoint* m_cp = nullptr;
   std::future<int> m_run;
+};
+
+/// A control point that records each action an agent hands it (control
+/// URL, service type, the request's user id, time-out, and whether a
+/// completion target came with it), then hands the request on to the
+/// bench's started control point, so it goes over the network as before.
+/// Set into an agent with SetControlPoint.
+class RecordingControlPoint : public ZentorrControlPoint {
+ public:
+  struct Send {
+    std::string controlUrl;
+    std::string serviceType;
+    std::string userID;
+    int timeout;
+    bool async;
+  };
+  /// `real` is the bench's control point, lent for the recorder's lifetime.
+  explicit RecordingControlPoint(ZentorrControlPoint* real) : m_real(real) {}
+  void SendActionRequestSync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
+                             int timeout) override;
+  void SendActionRequestAsync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
+                              IZentorr* target, int timeout) override;
+  std::vector<Send> Sends();
+
+ private:
+  void Note(const char* controlURL, const char* serviceType, UpnpActionRequest& request, int timeout,
+            bool async);
+  ZentorrControlPoint* m_real;
+  std::mutex m_lock;
+  std::vector<Send> m_sends;
 };
 
 /// A result sink that records each callback as a line ("OnIrisAsync",
@@ -177,6 +221,12 @@ struct EntryCase {
 /// ("urn:schemas-varno-com:service:<type>:<version>") and user id "0".
 void CheckEntry(const char* library, const char* entryName, const char* type,
                 const std::vector<EntryCase>& cases);
+
+/// A completed reply of `action` on the service type `urn`, as the control
+/// point hands it to an agent: with "asyncId" when given, and the UPnP
+/// error code `errorCode` (0 for success).
+void BuildReply(UpnpActionResponse& response, const char* urn, const char* action, const char* asyncId,
+                int errorCode = 0);
 
 /// The record's argument names, in order.
 std::vector<std::string> NamesOf(const Recorded& record);
