@@ -33,6 +33,9 @@ PACKAGES=(
   libgl1-mesa-dri libglu1-mesa-dev libx11-dev libftgl-dev libxnvctrl-dev xvfb ttf-bitstream-vera
   # overlay mixer: Qt 6 draws text and pictures offscreen, in the DejaVu fonts
   qt6-base-dev fonts-dejavu-core
+  # SOAP client proxies: gSOAP 2.8 (wsdl2h and soapcpp2 generate at build time, libgsoap++ runs them);
+  # xmllint checks the proxies' requests against the service schemas
+  gsoap libgsoap-dev libxml2-utils
 )
 
 missing=()

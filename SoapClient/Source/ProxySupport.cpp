@@ -1,0 +1,214 @@
+#include "ProxySupport.h"
+
+#include "ServiceSoapClient/SoapSettings.h"
+
+#include <cstring>
+#include <strings.h>
+#include <mutex>
+
+namespace {
+using PostHeader = int (*)(struct soap*, const char*, const char*);
+PostHeader g_runtimePostHeader = nullptr;
+
+// The runtime names itself "gSOAP/2.8"; the services know their clients as
+// "gSOAP/2.7".
+int PostHeaderAs27(struct soap* context, const char* key, const char* value) {
+  if (key != nullptr && value != nullptr && strncasecmp(key, "User-Agent", 10) == 0 &&
+      (key[10] == '\0' || (key[10] == ':' && key[11] == '\0')) && std::strncmp(value, "gSOAP/", 6) == 0)
+    value = "gSOAP/2.7";
+  return g_runtimePostHeader(context, key, value);
+}
+
+bool IsNameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+         (static_cast<unsigned char>(c) >= 0x80);
+}
+
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+
+// A name at text[i]; i ends after it.
+bool ReadName(const char* text, size_t length, size_t& i, const char*& name, size_t& nameLength) {
+  if (i >= length || !IsNameStart(text[i])) return false;
+  name = text + i;
+  while (i < length && IsNameChar(text[i])) ++i;
+  nameLength = static_cast<size_t>(text + i - name);
+  return true;
+}
+
+void SkipSpace(const char* text, size_t length, size_t& i) {
+  while (i < length && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+}
+
+// An entity or character reference at text[i] ('&'); i ends after its ';'.
+bool ReadReference(const char* text, size_t length, size_t& i) {
+  size_t j = i + 1;
+  if (j < length && text[j] == '#') {
+    ++j;
+    const bool hex = j < length && text[j] == 'x';
+    if (hex) ++j;
+    const size_t digits = j;
+    while (j < length &&
+           ((text[j] >= '0' && text[j] <= '9') ||
+            (hex && ((text[j] >= 'a' && text[j] <= 'f') || (text[j] >= 'A' && text[j] <= 'F')))))
+      ++j;
+    if (j == digits) return false;
+  } else {
+    const char* name = nullptr;
+    size_t nameLength = 0;
+    if (!ReadName(text, length, j, name, nameLength)) return false;
+  }
+  if (j >= length || text[j] != ';') return false;
+  i = j + 1;
+  return true;
+}
+
+// Text up to the end marker (comment or CDATA section); i ends after it.
+bool SkipTo(const char* text, size_t length, size_t& i, const char* marker) {
+  const char* end = std::strstr(text + i, marker);
+  if (end == nullptr || static_cast<size_t>(end - text) >= length) return false;
+  i = static_cast<size_t>(end - text) + std::strlen(marker);
+  return true;
+}
+}  // namespace
+
+namespace ztsoap {
+void InitContext(struct soap* context, int imode, int omode) {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    struct soap fresh;
+    g_runtimePostHeader = fresh.fposthdr;
+  });
+  soap_imode(context, imode);
+  soap_omode(context, omode);
+  context->mode = omode;
+  const Namespace* table = ServiceNamespaces();
+  if (context->namespaces == nullptr || context->namespaces[0].id == nullptr)
+    soap_set_namespaces(context, table);
+  context->maxlevel = kMaxLevel;
+  context->maxoccurs = kMaxOccurs;
+  context->maxlength = kMaxLength;
+  context->recv_maxlength = kMaxMessage;
+  context->fposthdr = PostHeaderAs27;
+}
+
+void EndContext(struct soap* context) {
+  soap_destroy(context);
+  soap_end(context);
+  soap_done(context);
+}
+
+int BeginCount(struct soap* context) {
+  if (soap_begin_count(context)) return context->error;
+  context->mode |= SOAP_IO_LENGTH;
+  return SOAP_OK;
+}
+
+int ReceiveHeader(struct soap* context) {
+  struct SOAP_ENV__Header* const installed = context->header;
+  const int result = soap_recv_header(context);
+  context->header = installed;
+  return result;
+}
+
+int Finish(struct soap* context) { return soap_closesock(context); }
+
+int ReadFault(struct soap* context) {
+  if (context->error != SOAP_TAG_MISMATCH && context->error != SOAP_NO_TAG) return soap_closesock(context);
+  // The first element of the body, read ahead by the failed response read.
+  const bool fault = context->error == SOAP_TAG_MISMATCH && context->peeked &&
+                     soap_match_tag(context, context->tag, "SOAP-ENV:Fault") == SOAP_OK;
+  if (fault) return soap_recv_fault(context, 0);
+  soap_closesock(context);
+  return soap_set_sender_error(context, "Unexpected element in the reply body", nullptr, SOAP_TAG_MISMATCH);
+}
+
+bool IsWellFormedFragment(const char* text) {
+  const size_t length = std::strlen(text);
+  if (length > kMaxRawXml) return false;
+  struct Open {
+    const char* name;
+    size_t length;
+  };
+  Open open[kMaxRawDepth];
+  unsigned int depth = 0;
+  size_t i = 0;
+  while (i < length) {
+    const char c = text[i];
+    if (c == '&') {
+      if (!ReadReference(text, length, i)) return false;
+      continue;
+    }
+    if (c == '>') return false;
+    if (c != '<') {
+      ++i;
+      continue;
+    }
+    if (std::strncmp(text + i, "<!--", 4) == 0) {
+      i += 4;
+      if (!SkipTo(text, length, i, "-->")) return false;
+      continue;
+    }
+    if (std::strncmp(text + i, "<![CDATA[", 9) == 0) {
+      i += 9;
+      if (!SkipTo(text, length, i, "]]>")) return false;
+      continue;
+    }
+    if (i + 1 < length && text[i + 1] == '/') {
+      i += 2;
+      const char* name = nullptr;
+      size_t nameLength = 0;
+      if (!ReadName(text, length, i, name, nameLength) || depth == 0) return false;
+      const Open& top = open[depth - 1];
+      if (top.length != nameLength || std::strncmp(top.name, name, nameLength) != 0) return false;
+      SkipSpace(text, length, i);
+      if (i >= length || text[i] != '>') return false;
+      ++i;
+      --depth;
+      continue;
+    }
+    ++i;
+    const char* name = nullptr;
+    size_t nameLength = 0;
+    if (!ReadName(text, length, i, name, nameLength)) return false;
+    for (;;) {
+      const size_t before = i;
+      SkipSpace(text, length, i);
+      if (i >= length) return false;
+      if (text[i] == '>' || (text[i] == '/' && i + 1 < length && text[i + 1] == '>')) break;
+      const char* attribute = nullptr;
+      size_t attributeLength = 0;
+      if (i == before || !ReadName(text, length, i, attribute, attributeLength)) return false;
+      SkipSpace(text, length, i);
+      if (i >= length || text[i] != '=') return false;
+      ++i;
+      SkipSpace(text, length, i);
+      if (i >= length || (text[i] != '"' && text[i] != '\'')) return false;
+      const char quote = text[i++];
+      while (i < length && text[i] != quote) {
+        if (text[i] == '<') return false;
+        if (text[i] == '&') {
+          if (!ReadReference(text, length, i)) return false;
+          continue;
+        }
+        ++i;
+      }
+      if (i >= length) return false;
+      ++i;
+    }
+    if (text[i] == '/') {
+      i += 2;
+      continue;
+    }
+    ++i;
+    if (depth == kMaxRawDepth) return false;
+    open[depth++] = Open{name, nameLength};
+  }
+  return depth == 0;
+}
+}  // namespace ztsoap
+
+int zt_soap_outliteral(struct soap* context, const char* tag, char* const* text, const char* type) {
+  if (text != nullptr && *text != nullptr && !ztsoap::IsWellFormedFragment(*text))
+    return context->error = SOAP_SYNTAX_ERROR;
+  return soap_outliteral(context, tag, text, type);
+}
