@@ -112,6 +112,13 @@ std::vector<HttpRequest> HttpResponder::Requests() const {
   return m_requests;
 }
 
+std::vector<HttpRequest> HttpResponder::WaitForRequests(size_t count,
+                                                        std::chrono::milliseconds timeout) const {
+  std::unique_lock<std::mutex> lock(m_lock);
+  m_arrived.wait_for(lock, timeout, [&] { return m_requests.size() >= count; });
+  return m_requests;
+}
+
 void HttpResponder::Serve() {
   for (;;) {
     pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
@@ -128,6 +135,7 @@ void HttpResponder::Serve() {
         reply = m_reply;
         delay = m_delay;
       }
+      m_arrived.notify_all();
       // The delay ends early when the responder is destroyed.
       pollfd wake = {m_wake[0], POLLIN, 0};
       if (delay.count() > 0 && poll(&wake, 1, static_cast<int>(delay.count())) != 0) {

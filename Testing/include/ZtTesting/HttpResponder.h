@@ -47,8 +47,11 @@ class HttpResponder {
   void SetRawReply(const std::string& bytes);
   void SetDelay(std::chrono::milliseconds delay);
 
-  /// The requests served so far.
+  /// The requests read so far.
   std::vector<HttpRequest> Requests() const;
+  /// The requests read so far, once there are at least `count` or the time-out has passed.
+  std::vector<HttpRequest> WaitForRequests(size_t count,
+                                           std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
  private:
   void Serve();
@@ -58,6 +61,7 @@ class HttpResponder {
   int m_wake[2] = {-1, -1};
   uint16_t m_port = 0;
   mutable std::mutex m_lock;
+  mutable std::condition_variable m_arrived;
   std::string m_reply;
   std::chrono::milliseconds m_delay{0};
   std::vector<HttpRequest> m_requests;
