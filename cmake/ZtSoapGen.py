@@ -200,7 +200,7 @@ int {cls}::{op}(_{service}__{op}* request, _{service}__{op}Response* response)
     soap_endpoint = kDefaultEndpoint;
   struct __{service}__{op} wrapper;
   wrapper.{service}__{op} = request;
-  soap_begin(context);
+  struct SOAP_ENV__Fault* const lastFault = ztsoap::Begin(context);
   // Document/literal: no encoding style, no multi-reference encoding.
   context->encodingStyle = nullptr;
   soap_serializeheader(context);
@@ -213,21 +213,21 @@ int {cls}::{op}(_{service}__{op}* request, _{service}__{op}Response* response)
   if (ztsoap::BeginCount(context))
     return context->error;{framework}
   if (write() || soap_end_count(context))
-    return ztsoap::Finish(context);
+    return ztsoap::Finish(context, lastFault);
   if (soap_connect(context, soap_endpoint, "urn:schemas-varno-com:service:{service}:1#{op}") || write() ||
       soap_end_send(context))
-    return ztsoap::Finish(context);
+    return ztsoap::Finish(context, lastFault);
   if (response == nullptr)
-    return ztsoap::Finish(context);
+    return ztsoap::Finish(context, lastFault);
   response->soap_default(context);
   if (soap_begin_recv(context) || soap_envelope_begin_in(context) || ztsoap::ReceiveHeader(context) ||
       soap_body_begin_in(context))
-    return ztsoap::Finish(context);
+    return ztsoap::Finish(context, lastFault);
   if (soap_get__{service}__{op}Response(context, response, "{service}:{op}Response", nullptr) == nullptr)
     return ztsoap::ReadFault(context);
   if (soap_body_end_in(context) || soap_envelope_end_in(context) || soap_end_recv(context))
-    return ztsoap::Finish(context);
-  return ztsoap::Finish(context);
+    return ztsoap::Finish(context, lastFault);
+  return ztsoap::Finish(context, lastFault);
 }}
 '''
 

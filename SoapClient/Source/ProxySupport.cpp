@@ -97,6 +97,12 @@ void EndContext(struct soap* context) {
   soap_done(context);
 }
 
+struct SOAP_ENV__Fault* Begin(struct soap* context) {
+  struct SOAP_ENV__Fault* const fault = context->fault;
+  soap_begin(context);
+  return fault;
+}
+
 int BeginCount(struct soap* context) {
   if (soap_begin_count(context)) return context->error;
   context->mode |= SOAP_IO_LENGTH;
@@ -110,16 +116,33 @@ int ReceiveHeader(struct soap* context) {
   return result;
 }
 
-int Finish(struct soap* context) { return soap_closesock(context); }
+int Finish(struct soap* context, struct SOAP_ENV__Fault* lastFault) {
+  const int result = soap_closesock(context);
+  // The last fault stays readable through later calls until another replaces it.
+  if (context->fault == nullptr) context->fault = lastFault;
+  return result;
+}
 
 int ReadFault(struct soap* context) {
   if (context->error != SOAP_TAG_MISMATCH && context->error != SOAP_NO_TAG) return soap_closesock(context);
   // The first element of the body, read ahead by the failed response read.
   const bool fault = context->error == SOAP_TAG_MISMATCH && context->peeked &&
                      soap_match_tag(context, context->tag, "SOAP-ENV:Fault") == SOAP_OK;
-  if (fault) return soap_recv_fault(context, 0);
-  soap_closesock(context);
-  return soap_set_sender_error(context, "Unexpected element in the reply body", nullptr, SOAP_TAG_MISMATCH);
+  if (!fault) {
+    soap_closesock(context);
+    return soap_set_sender_error(context, "Unexpected element in the reply body", nullptr, SOAP_TAG_MISMATCH);
+  }
+  const int result = soap_recv_fault(context, 0);
+  if (result != SOAP_FAULT) return result;
+  // The runtime knows the SOAP 1.1 codes; the SOAP 1.2 ones give the same results.
+  const char** code = soap_faultcode(context);
+  const char* const envelope = "SOAP-ENV:";
+  if (code == nullptr || *code == nullptr || std::strncmp(*code, envelope, std::strlen(envelope)) != 0)
+    return result;
+  const char* const name = *code + std::strlen(envelope);
+  if (std::strcmp(name, "Sender") == 0) return context->error = SOAP_CLI_FAULT;
+  if (std::strcmp(name, "Receiver") == 0) return context->error = SOAP_SVR_FAULT;
+  return result;
 }
 
 bool IsWellFormedFragment(const char* text) {
@@ -138,7 +161,6 @@ bool IsWellFormedFragment(const char* text) {
       if (!ReadReference(text, length, i)) return false;
       continue;
     }
-    if (c == '>') return false;
     if (c != '<') {
       ++i;
       continue;

@@ -23,13 +23,16 @@ constexpr unsigned int kMaxRawDepth = 64;
 void InitContext(struct soap* context, int imode, int omode);
 /// Deletes the context's records, frees its memory and closes its connection.
 void EndContext(struct soap* context);
+/// Begins a new message (the runtime's begin); answers the last fault, which
+/// Finish keeps readable unless the call brings a new one.
+struct SOAP_ENV__Fault* Begin(struct soap* context);
 /// Begins the counting pass: it always runs, so that the whole request is
 /// generated, and its raw XML checked, before a byte is sent.
 int BeginCount(struct soap* context);
 /// Reads the reply's header, keeping the header installed by the caller.
 int ReceiveHeader(struct soap* context);
 /// Closes the connection (unless kept alive) and returns the result.
-int Finish(struct soap* context);
+int Finish(struct soap* context, struct SOAP_ENV__Fault* lastFault);
 /// After the body held something other than the response: reads it as a
 /// fault; anything else is 3.
 int ReadFault(struct soap* context);
