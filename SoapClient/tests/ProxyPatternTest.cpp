@@ -90,8 +90,9 @@ TEST_F(ProxyPatternTest, TheConstructorsSetTheModesAndClearTheEndpoint) {
 
 // The copied context keeps its own table and modes; the endpoint is still cleared.
 TEST_F(ProxyPatternTest, AProxyFromAContextKeepsItsTableAndModes) {
-  static const Namespace table[] = {{"SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", nullptr, nullptr},
-                                    {nullptr, nullptr, nullptr, nullptr}};
+  static const Namespace table[] = {
+      {"SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", nullptr, nullptr},
+      {nullptr, nullptr, nullptr, nullptr}};
   struct soap context(SOAP_XML_INDENT, SOAP_IO_KEEPALIVE);
   soap_set_namespaces(&context, table);
   const PTZControlProxy proxy(context);
@@ -129,27 +130,41 @@ TEST_F(ProxyPatternTest, TheVirtualSlotsFollowTheFixedOrder) {
   EXPECT_EQ(SlotOf(&PTZControlProxy::soap_print_fault), 8);
   EXPECT_EQ(SlotOf(&PTZControlProxy::soap_stream_fault), 9);
   EXPECT_EQ(SlotOf(&PTZControlProxy::soap_sprint_fault), 10);
-  const std::vector<long> ptz = {
-      SlotOf(&PTZControlProxy::GetPosition),         SlotOf(&PTZControlProxy::GetPositionEventInterval),
-      SlotOf(&PTZControlProxy::GetPositionLimits),   SlotOf(&PTZControlProxy::GetVelocity),
-      SlotOf(&PTZControlProxy::GetVelocityLimits),   SlotOf(&PTZControlProxy::GetVelocityURL),
-      SlotOf(&PTZControlProxy::InitializePosition),  SlotOf(&PTZControlProxy::SetPosition),
-      SlotOf(&PTZControlProxy::SetPositionEventInterval), SlotOf(&PTZControlProxy::SetPositionLimits),
-      SlotOf(&PTZControlProxy::SetVelocity),         SlotOf(&PTZControlProxy::SetVelocityLimits),
-      SlotOf(&PTZControlProxy::ViewObject),          SlotOf(&PTZControlProxy::SetCameraLocked),
-      SlotOf(&PTZControlProxy::SetCameraUnlocked),   SlotOf(&PTZControlProxy::Zoom),
-      SlotOf(&PTZControlProxy::Stop),                SlotOf(&PTZControlProxy::GetCameraLockInformation),
-      SlotOf(&PTZControlProxy::GetDwellTime),        SlotOf(&PTZControlProxy::SetDwellTime)};
-  const std::vector<long> input = {
-      SlotOf(&VideoInputProxy::Query),           SlotOf(&VideoInputProxy::Connect),
-      SlotOf(&VideoInputProxy::Disconnect),      SlotOf(&VideoInputProxy::GetActiveSessions),
-      SlotOf(&VideoInputProxy::GetActiveSessionIds), SlotOf(&VideoInputProxy::GetSessionParameters)};
-  const std::vector<long> output = {
-      SlotOf(&VideoOutputProxy::Query),           SlotOf(&VideoOutputProxy::Connect),
-      SlotOf(&VideoOutputProxy::Disconnect),      SlotOf(&VideoOutputProxy::RefreshSession),
-      SlotOf(&VideoOutputProxy::GetActiveSessions), SlotOf(&VideoOutputProxy::GetActiveSessionIds),
-      SlotOf(&VideoOutputProxy::GetSessionParameters), SlotOf(&VideoOutputProxy::SetStreamPriority),
-      SlotOf(&VideoOutputProxy::GetStreamPriority)};
+  const std::vector<long> ptz = {SlotOf(&PTZControlProxy::GetPosition),
+                                 SlotOf(&PTZControlProxy::GetPositionEventInterval),
+                                 SlotOf(&PTZControlProxy::GetPositionLimits),
+                                 SlotOf(&PTZControlProxy::GetVelocity),
+                                 SlotOf(&PTZControlProxy::GetVelocityLimits),
+                                 SlotOf(&PTZControlProxy::GetVelocityURL),
+                                 SlotOf(&PTZControlProxy::InitializePosition),
+                                 SlotOf(&PTZControlProxy::SetPosition),
+                                 SlotOf(&PTZControlProxy::SetPositionEventInterval),
+                                 SlotOf(&PTZControlProxy::SetPositionLimits),
+                                 SlotOf(&PTZControlProxy::SetVelocity),
+                                 SlotOf(&PTZControlProxy::SetVelocityLimits),
+                                 SlotOf(&PTZControlProxy::ViewObject),
+                                 SlotOf(&PTZControlProxy::SetCameraLocked),
+                                 SlotOf(&PTZControlProxy::SetCameraUnlocked),
+                                 SlotOf(&PTZControlProxy::Zoom),
+                                 SlotOf(&PTZControlProxy::Stop),
+                                 SlotOf(&PTZControlProxy::GetCameraLockInformation),
+                                 SlotOf(&PTZControlProxy::GetDwellTime),
+                                 SlotOf(&PTZControlProxy::SetDwellTime)};
+  const std::vector<long> input = {SlotOf(&VideoInputProxy::Query),
+                                   SlotOf(&VideoInputProxy::Connect),
+                                   SlotOf(&VideoInputProxy::Disconnect),
+                                   SlotOf(&VideoInputProxy::GetActiveSessions),
+                                   SlotOf(&VideoInputProxy::GetActiveSessionIds),
+                                   SlotOf(&VideoInputProxy::GetSessionParameters)};
+  const std::vector<long> output = {SlotOf(&VideoOutputProxy::Query),
+                                    SlotOf(&VideoOutputProxy::Connect),
+                                    SlotOf(&VideoOutputProxy::Disconnect),
+                                    SlotOf(&VideoOutputProxy::RefreshSession),
+                                    SlotOf(&VideoOutputProxy::GetActiveSessions),
+                                    SlotOf(&VideoOutputProxy::GetActiveSessionIds),
+                                    SlotOf(&VideoOutputProxy::GetSessionParameters),
+                                    SlotOf(&VideoOutputProxy::SetStreamPriority),
+                                    SlotOf(&VideoOutputProxy::GetStreamPriority)};
   for (const auto* slots : {&ptz, &input, &output})
     for (size_t i = 0; i < slots->size(); ++i) EXPECT_EQ((*slots)[i], static_cast<long>(11 + i)) << i;
   EXPECT_EQ(SlotOf(&VideoOutputProxy::VideoOutputProxy_init), 2);
@@ -177,7 +192,8 @@ TEST_F(ProxyPatternTest, DefaultEndpointInsidePrivateNetwork) {
     const int fd = accept(listener, nullptr, nullptr);
     char buffer[8192];
     ssize_t n;
-    while (request.find("</SOAP-ENV:Envelope>") == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+    while (request.find("</SOAP-ENV:Envelope>") == std::string::npos &&
+           (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
       request.append(buffer, static_cast<size_t>(n));
     close(fd);
   });
@@ -200,8 +216,9 @@ TEST_F(ProxyPatternTest, TheDefaultEndpointIsTheLocalHostsControlUrl) {
 }
 
 TEST_F(ProxyPatternTest, AResponseReadsItsElementsAndResetsWhatTheCallerPutIn) {
-  m_responder.SetReply(200, Reply("<VideoInput:GetActiveSessionsResponse><maxSessions>8</maxSessions>"
-                                  "<activeSessions>3</activeSessions></VideoInput:GetActiveSessionsResponse>"));
+  m_responder.SetReply(200,
+                       Reply("<VideoInput:GetActiveSessionsResponse><maxSessions>8</maxSessions>"
+                             "<activeSessions>3</activeSessions></VideoInput:GetActiveSessionsResponse>"));
   auto* response = ActiveSessions();
   response->activeSessions = 99;
   ASSERT_EQ(GetActiveSessions(response), 0);
@@ -231,10 +248,12 @@ TEST_F(ProxyPatternTest, TheFirstUnnamedElementIsKeptAsRawXml) {
 }
 
 TEST_F(ProxyPatternTest, ASoap12EnvelopeIsRead) {
-  m_responder.SetReply(200, "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
-                            "xmlns:v=\"urn:schemas-varno-com:service:VideoInput:1\"><env:Body>"
-                            "<v:GetActiveSessionsResponse><activeSessions>2</activeSessions><maxSessions>5</maxSessions>"
-                            "</v:GetActiveSessionsResponse></env:Body></env:Envelope>");
+  m_responder.SetReply(
+      200,
+      "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
+      "xmlns:v=\"urn:schemas-varno-com:service:VideoInput:1\"><env:Body>"
+      "<v:GetActiveSessionsResponse><activeSessions>2</activeSessions><maxSessions>5</maxSessions>"
+      "</v:GetActiveSessionsResponse></env:Body></env:Envelope>");
   auto* response = ActiveSessions();
   ASSERT_EQ(GetActiveSessions(response), 0);
   EXPECT_EQ(response->activeSessions, 2);
@@ -249,9 +268,12 @@ struct FaultCase {
 
 TEST_F(ProxyPatternTest, FaultsGiveTheResultOfTheirCode) {
   const FaultCase cases[] = {
-      {"1.1", "SOAP-ENV:Client", 1},          {"1.1", "SOAP-ENV:Server", 2},
-      {"1.1", "SOAP-ENV:MustUnderstand", 8},  {"1.1", "SOAP-ENV:VersionMismatch", 39},
-      {"1.1", "ns1:SomethingElse", 12},       {"1.2", "env:Sender", 1},
+      {"1.1", "SOAP-ENV:Client", 1},
+      {"1.1", "SOAP-ENV:Server", 2},
+      {"1.1", "SOAP-ENV:MustUnderstand", 8},
+      {"1.1", "SOAP-ENV:VersionMismatch", 39},
+      {"1.1", "ns1:SomethingElse", 12},
+      {"1.2", "env:Sender", 1},
       {"1.2", "env:Receiver", 2},
   };
   for (const FaultCase& c : cases) {
@@ -260,10 +282,13 @@ TEST_F(ProxyPatternTest, FaultsGiveTheResultOfTheirCode) {
       m_responder.SetReply(500, FaultReply(c.code, "it failed"));
     } else {
       m_responder.SetReply(
-          500, std::string("<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
-                           "<env:Body><env:Fault><env:Code><env:Value>") +
-                   c.code + "</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">it failed</env:Text>"
-                            "</env:Reason></env:Fault></env:Body></env:Envelope>");
+          500,
+          std::string(
+              "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
+              "<env:Body><env:Fault><env:Code><env:Value>") +
+              c.code +
+              "</env:Value></env:Code><env:Reason><env:Text xml:lang=\"en\">it failed</env:Text>"
+              "</env:Reason></env:Fault></env:Body></env:Envelope>");
     }
     EXPECT_EQ(GetActiveSessions(ActiveSessions()), c.result);
     EXPECT_STREQ(m_proxy.soap_fault_string(), "it failed");
@@ -271,9 +296,10 @@ TEST_F(ProxyPatternTest, FaultsGiveTheResultOfTheirCode) {
 }
 
 TEST_F(ProxyPatternTest, TheFaultDetailFillsTheServiceFaultElementsAndKeepsTheRestRaw) {
-  m_responder.SetReply(500, FaultReply("SOAP-ENV:Client", "bad argument",
-                                       "<ns1:InvalidArgumentFault><ns1:description>no such session</ns1:description>"
-                                       "</ns1:InvalidArgumentFault><vendor>more</vendor>"));
+  m_responder.SetReply(
+      500, FaultReply("SOAP-ENV:Client", "bad argument",
+                      "<ns1:InvalidArgumentFault><ns1:description>no such session</ns1:description>"
+                      "</ns1:InvalidArgumentFault><vendor>more</vendor>"));
   EXPECT_EQ(GetActiveSessions(ActiveSessions()), 1);
   const SOAP_ENV__Fault* fault = m_proxy.soap_fault();
   ASSERT_TRUE(fault != nullptr && fault->detail != nullptr);
@@ -311,8 +337,9 @@ TEST_F(ProxyPatternTest, AReplyWithoutEnvelopePassesItsHttpStatusThrough) {
 TEST_F(ProxyPatternTest, ThePlainHeaderCarriesTheUserIdOrNil) {
   InstallHeader("operator");
   EXPECT_EQ(GetActiveSessions(nullptr), 0);
-  EXPECT_NE(Sent(1).find("><SOAP-ENV:Header><userID id=\"_1\">operator</userID></SOAP-ENV:Header><SOAP-ENV:Body>"),
-            std::string::npos)
+  EXPECT_NE(
+      Sent(1).find("><SOAP-ENV:Header><userID id=\"_1\">operator</userID></SOAP-ENV:Header><SOAP-ENV:Body>"),
+      std::string::npos)
       << Sent(1);
   InstallHeader(nullptr);
   EXPECT_EQ(GetActiveSessions(nullptr), 0);
@@ -327,10 +354,11 @@ TEST_F(ProxyPatternTest, ThePlainHeaderCarriesTheUserIdOrNil) {
 // Whatever a reply's header holds is skipped, also what it asks to be understood, and it installs no
 // header for the next request.
 TEST_F(ProxyPatternTest, AReplysHeaderIsSkipped) {
-  m_responder.SetReply(200, Reply("<VideoInput:GetActiveSessionsResponse><activeSessions>1</activeSessions>"
-                                  "</VideoInput:GetActiveSessionsResponse>",
-                                  "<userID id=\"_1\">server</userID><x:Must xmlns:x=\"urn:x\" "
-                                  "SOAP-ENV:mustUnderstand=\"1\"><deep><deeper/></deep></x:Must><SOAP-ENV:Odd/>"));
+  m_responder.SetReply(200,
+                       Reply("<VideoInput:GetActiveSessionsResponse><activeSessions>1</activeSessions>"
+                             "</VideoInput:GetActiveSessionsResponse>",
+                             "<userID id=\"_1\">server</userID><x:Must xmlns:x=\"urn:x\" "
+                             "SOAP-ENV:mustUnderstand=\"1\"><deep><deeper/></deep></x:Must><SOAP-ENV:Odd/>"));
   auto* response = ActiveSessions();
   ASSERT_EQ(GetActiveSessions(response), 0);
   EXPECT_EQ(response->activeSessions, 1);

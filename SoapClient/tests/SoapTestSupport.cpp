@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -98,15 +97,6 @@ void ExpectPosted(const zttest::HttpResponder& responder, const std::string& ser
   const auto requests = responder.WaitForRequests(1);
   ASSERT_EQ(requests.size(), 1u);
   const zttest::HttpRequest& request = requests[0];
-  // Drafting aid: SOAPCLIENT_DRAFT_GOLDEN=<dir> writes what was sent there, to be read against the
-  // messages' description before it becomes a golden file.
-  if (const char* draft = getenv("SOAPCLIENT_DRAFT_GOLDEN")) {
-    std::string text = request.body;
-    ReplaceAll(text, EnvelopeStart(), "@ENVELOPE@");
-    ReplaceAll(text, kWebApiBase, "@WEBAPI@");
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
-    std::ofstream(std::string(draft) + "/" + service + "." + op + ".xml") << text << "\n";
-  }
   EXPECT_EQ(request.requestLine, "POST " + path + " HTTP/1.1");
   EXPECT_EQ(request.Header("SOAPAction"), "\"urn:schemas-varno-com:service:" + service + ":1#" + op + "\"");
   EXPECT_EQ(request.Header("Content-Type"), "text/xml; charset=utf-8");
