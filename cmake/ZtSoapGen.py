@@ -69,6 +69,13 @@ def strip_plain_types(source, enums):
     return call.sub(r'\1, ""))', source)
 
 
+def bound_lists(source):
+    """A list holds at most maxoccurs items: the generated check runs before an item is added, so it
+    must refuse a list that is already full (as written it lets one more in)."""
+    return source.replace('static_cast<size_t>(a->size()) > soap->maxoccurs',
+                          'static_cast<size_t>(a->size()) >= soap->maxoccurs')
+
+
 def check_raw_xml(source):
     """Raw XML of the records goes out through the library's checked writer."""
     return source.replace('soap_outliteral(soap, "-item"', 'zt_soap_outliteral(soap, "-item"')
@@ -220,7 +227,7 @@ int {cls}::{op}(_{service}__{op}* request, _{service}__{op}Response* response)
   if (response == nullptr)
     return ztsoap::Finish(context, lastFault);
   response->soap_default(context);
-  if (soap_begin_recv(context) || soap_envelope_begin_in(context) || ztsoap::ReceiveHeader(context) ||
+  if (ztsoap::BeginReceive(context) || soap_envelope_begin_in(context) || ztsoap::ReceiveHeader(context) ||
       soap_body_begin_in(context))
     return ztsoap::Finish(context, lastFault);
   if (soap_get__{service}__{op}Response(context, response, "{service}:{op}Response", nullptr) == nullptr)
@@ -285,7 +292,7 @@ def main():
         stub = os.path.join(work, prefix + 'Stub.h')
         enums = plain_types(stub)
         with open(os.path.join(work, prefix + 'C.cpp'), encoding='utf-8') as f:
-            code = strip_plain_types(f.read(), enums)
+            code = bound_lists(strip_plain_types(f.read(), enums))
         if not args.server:
             code = check_raw_xml(code)
         with open(os.path.join(src, prefix + 'C.cpp'), 'w', encoding='utf-8') as f:

@@ -109,6 +109,16 @@ int BeginCount(struct soap* context) {
   return SOAP_OK;
 }
 
+int BeginReceive(struct soap* context) {
+  if (soap_begin_recv(context)) return context->error;
+  // A reply without a length is held to the same bound by the runtime as it arrives.
+  if (context->length > kMaxMessage) {
+    soap_set_receiver_error(context, "Reply too long", nullptr, SOAP_EOF);
+    return context->error;
+  }
+  return SOAP_OK;
+}
+
 int ReceiveHeader(struct soap* context) {
   struct SOAP_ENV__Header* const installed = context->header;
   const int result = soap_recv_header(context);

@@ -29,6 +29,9 @@ struct SOAP_ENV__Fault* Begin(struct soap* context);
 /// Begins the counting pass: it always runs, so that the whole request is
 /// generated, and its raw XML checked, before a byte is sent.
 int BeginCount(struct soap* context);
+/// Begins to receive the reply (the runtime's begin): a reply that announces
+/// a body longer than the message bound is refused before it is read.
+int BeginReceive(struct soap* context);
 /// Reads the reply's header, keeping the header installed by the caller.
 int ReceiveHeader(struct soap* context);
 /// Closes the connection (unless kept alive) and returns the result.

@@ -169,7 +169,8 @@ TEST_F(VideoProxyTest, ResolutionsWriteTheirNameAndOptionalSize) {
   r->streamParameters = soap_new_VideoInput__StreamParameters(&p);
   r->streamParameters->compatability = soap_new_VideoInput__Compatibility(&p);
   EXPECT_EQ(p.Connect(r, nullptr), 0);
-  EXPECT_NE(Body(1).find("<compatability xsi:type=\"VideoInput:Compatibility\"></compatability>"), std::string::npos)
+  EXPECT_NE(Body(1).find("<compatability xsi:type=\"VideoInput:Compatibility\"></compatability>"),
+            std::string::npos)
       << Body(1);
   struct Case {
     VideoInput__RESOLUTIONS value;
@@ -179,8 +180,10 @@ TEST_F(VideoProxyTest, ResolutionsWriteTheirNameAndOptionalSize) {
   const Case cases[] = {
       {VideoInput__RESOLUTIONS__D1, true,
        "<resolution xsi:type=\"VideoInput:Resolution\" width=\"704\" height=\"480\">D1</resolution>"},
-      {VideoInput__RESOLUTIONS__2SIF, false, "<resolution xsi:type=\"VideoInput:Resolution\">2SIF</resolution>"},
-      {VideoInput__RESOLUTIONS__PALD1, false, "<resolution xsi:type=\"VideoInput:Resolution\">PALD1</resolution>"},
+      {VideoInput__RESOLUTIONS__2SIF, false,
+       "<resolution xsi:type=\"VideoInput:Resolution\">2SIF</resolution>"},
+      {VideoInput__RESOLUTIONS__PALD1, false,
+       "<resolution xsi:type=\"VideoInput:Resolution\">PALD1</resolution>"},
       {static_cast<VideoInput__RESOLUTIONS>(12), false,
        "<resolution xsi:type=\"VideoInput:Resolution\">12</resolution>"},
   };
@@ -267,7 +270,8 @@ VideoOutput__StreamParameters* OutputParameters(struct soap* s) {
   session->iFrameOnly = 0;
   session->secsPerIFrame = Value(s, -1);
   session->clients = Value(s, 2u);
-  session->h264StreamType = Value(s, static_cast<VideoOutput__H264StreamType>(VideoOutput__H264StreamType__RFC_USCORE3984));
+  session->h264StreamType =
+      Value(s, static_cast<VideoOutput__H264StreamType>(VideoOutput__H264StreamType__RFC_USCORE3984));
   session->refreshInterval = 900;
   session->transportUrlUseSourceAddress = Value(s, 1);
   p->compatability = soap_new_VideoOutput__Compatibility(s);
@@ -375,26 +379,30 @@ TEST_F(VideoProxyTest, OptionalTrailingElementsAreWrittenOnlyWhenGiven) {
   auto* query = soap_new__VideoOutput__Query(&p);
   query->streamQuery = soap_new_VideoOutput__StreamQuery(&p);
   EXPECT_EQ(p.Query(query, nullptr), 0);
-  EXPECT_EQ(Body(1), "<VideoOutput:Query><streamQuery xsi:type=\"VideoOutput:StreamQuery\"></streamQuery>"
-                     "</VideoOutput:Query>");
+  EXPECT_EQ(Body(1),
+            "<VideoOutput:Query><streamQuery xsi:type=\"VideoOutput:StreamQuery\"></streamQuery>"
+            "</VideoOutput:Query>");
   auto* priority = soap_new__VideoOutput__SetStreamPriority(&p);
   priority->priority = 1;
   EXPECT_EQ(p.SetStreamPriority(priority, nullptr), 0);
-  EXPECT_EQ(Body(2), "<VideoOutput:SetStreamPriority><sourceUDN/><startTime/><endTime/><priority>1</priority>"
-                     "</VideoOutput:SetStreamPriority>");
+  EXPECT_EQ(Body(2),
+            "<VideoOutput:SetStreamPriority><sourceUDN/><startTime/><endTime/><priority>1</priority>"
+            "</VideoOutput:SetStreamPriority>");
   auto* connect = soap_new__VideoOutput__Connect(&p);
   connect->streamParameters = soap_new_VideoOutput__StreamParameters(&p);
   EXPECT_EQ(p.Connect(connect, nullptr), 0);
-  EXPECT_EQ(Body(3), "<VideoOutput:Connect><streamParameters xsi:type=\"VideoOutput:StreamParameters\">"
-                     "<preAlarmDurationInManualRecord>0</preAlarmDurationInManualRecord></streamParameters>"
-                     "</VideoOutput:Connect>");
+  EXPECT_EQ(Body(3),
+            "<VideoOutput:Connect><streamParameters xsi:type=\"VideoOutput:StreamParameters\">"
+            "<preAlarmDurationInManualRecord>0</preAlarmDurationInManualRecord></streamParameters>"
+            "</VideoOutput:Connect>");
 }
 
 TEST_F(VideoProxyTest, AVideoOutputCatalogIsReadInEitherOrder) {
   const std::string header = "<pageHeader><truncated>true</truncated><resultURI>r</resultURI></pageHeader>";
   const std::string entries =
       "<entries><streamParameters><streamSession><sessionId>s</sessionId><h264StreamType>0</h264StreamType>"
-      "<refreshInterval>4294967295</refreshInterval></streamSession><videoQuality><framerate>29.97</framerate>"
+      "<refreshInterval>4294967295</refreshInterval></streamSession><videoQuality><framerate>29.97</"
+      "framerate>"
       "<gop> 30 </gop></videoQuality></streamParameters></entries>";
   for (const std::string& catalog : {header + entries, entries + header}) {
     VideoOutputProxy p;
