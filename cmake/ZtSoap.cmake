@@ -30,7 +30,10 @@ endif()
 function(_zt_soap_generate dir mode)
   cmake_parse_arguments(A "" "TYPEMAP;ENVELOPE;EXPORT;NAMESPACE;PRELUDE" "DESCRIPTIONS" ${ARGN})
   set(script ${CMAKE_SOURCE_DIR}/cmake/ZtSoapGen.py)
-  set(args --out ${dir} --typemap ${A_TYPEMAP} --envelope ${A_ENVELOPE} --descriptions ${A_DESCRIPTIONS})
+  set(args --out ${dir} --typemap ${A_TYPEMAP} --descriptions ${A_DESCRIPTIONS})
+  if(A_ENVELOPE)
+    list(APPEND args --envelope ${A_ENVELOPE})
+  endif()
   if(mode STREQUAL "CLIENT")
     set(sources ${dir}/src/soapC.cpp)
     set(headers ${dir}/include/soapStub.h ${dir}/include/soapH.h)
@@ -86,20 +89,22 @@ function(zt_add_soap_library name)
     PUBLIC_DEFINES ${ZT_GSOAP_DEFINES})
 endfunction()
 
-# zt_add_soap_server(<Name> NAMESPACE ns DESCRIPTIONS ... TYPEMAP f ENVELOPE f
+# zt_add_soap_server(<Name> NAMESPACE ns DESCRIPTIONS ... TYPEMAP f CLIENT <libName>
 #                    [SOURCES ...] [LINK ...])
-# A static library of the server side of the same descriptions (soapcpp2 -S),
-# in the C++ namespace ns so that its serialisers do not clash with a client
-# library's in one process; SOURCES implement its operations. For test servers
-# and stand-ins; never installed.
+# A static library of the server side of some of a client library's
+# descriptions (soapcpp2 -S), in the C++ namespace ns so that its serialisers
+# do not clash with the client library's in one process; the SOAP header and
+# fault records and the runtime's hooks are the client library's, which it
+# links. SOURCES implement its operations. For test servers and stand-ins;
+# never installed.
 function(zt_add_soap_server name)
-  cmake_parse_arguments(A "" "TYPEMAP;ENVELOPE;NAMESPACE" "DESCRIPTIONS;SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(A "" "TYPEMAP;NAMESPACE;CLIENT" "DESCRIPTIONS;SOURCES;LINK" ${ARGN})
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated-${A_NAMESPACE})
   _zt_soap_generate(${dir} SERVER DESCRIPTIONS ${A_DESCRIPTIONS} TYPEMAP ${A_TYPEMAP}
-                    ENVELOPE ${A_ENVELOPE} NAMESPACE ${A_NAMESPACE})
+                    NAMESPACE ${A_NAMESPACE})
   zt_add_target(${name} STATIC
     SOURCES ${A_SOURCES} ${ZT_SOAP_SOURCES}
     PUBLIC_INCLUDES ${dir}/include
-    PUBLIC_LINK PkgConfig::GSOAP ${A_LINK}
+    PUBLIC_LINK ${A_CLIENT} PkgConfig::GSOAP ${A_LINK}
     PUBLIC_DEFINES ${ZT_GSOAP_DEFINES})
 endfunction()

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """ZtSoapGen.py: builds the SOAP records, serialisers and proxies from the service descriptions.
 
-Usage: ZtSoapGen.py --out <dir> --typemap <file> --envelope <header> --descriptions <wsdl|xsd>...
+Usage: ZtSoapGen.py --out <dir> --typemap <file> [--envelope <header>] --descriptions <wsdl|xsd>...
                     [--server <C++ namespace>] [--export <Base>]
 
 One wsdl2h run turns every description into one generation header (the
@@ -14,8 +14,10 @@ Client mode (no --server) writes <out>/include/soapStub.h and soapH.h,
 (<Service>Proxy.h in include/, <Service>Proxy.cpp in src/); --export names the
 library whose export macro marks the records, the creators and the proxies.
 Server mode (--server ns) writes the server side in the C++ namespace ns:
-<out>/include/<ns>Stub.h, <ns>H.h and <ns>Service.h, and <out>/src/<ns>C.cpp
-and <ns>Service.cpp; its serialisers do not clash with the library's.
+<out>/include/<ns>Stub.h and <ns>H.h, <out>/src/<ns>C.cpp and <ns>Server.cpp;
+its serialisers do not clash with the library's, and the header and fault
+records are the client library's (soapcpp2 -q leaves them out), so a server
+runs in a program that links the library and takes no envelope header.
 """
 import argparse
 import os
@@ -263,7 +265,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--out', required=True)
     parser.add_argument('--typemap', required=True)
-    parser.add_argument('--envelope', required=True)
+    parser.add_argument('--envelope')
     parser.add_argument('--descriptions', nargs='+', required=True)
     parser.add_argument('--server')
     parser.add_argument('--export')
@@ -277,7 +279,9 @@ def main():
         run(['wsdl2h', '-p', '-W', '-t', args.typemap, '-o', 'services.h'] + [os.path.abspath(d) for d in args.descriptions],
             work)
         with open(os.path.join(work, 'generation.h'), 'w', encoding='utf-8') as f:
-            f.write('#import "services.h"\n#import "%s"\n' % os.path.abspath(args.envelope))
+            f.write('#import "services.h"\n')
+            if args.envelope:
+                f.write('#import "%s"\n' % os.path.abspath(args.envelope))
         # -t types every element (the records keep theirs, plain values lose it
         # below); -z2 leaves a null pointer out instead of writing it empty.
         flags = ['-L', '-x', '-w', '-t', '-z2', '-I' + SOAP_IMPORT + ':' + work]
@@ -307,11 +311,7 @@ def main():
             f.write(stub_text)
         shutil.copy(os.path.join(work, prefix + 'H.h'), include)
         if args.server:
-            for name in os.listdir(work):
-                if name.endswith('Service.h'):
-                    shutil.copy(os.path.join(work, name), include)
-                elif name.endswith('Service.cpp'):
-                    shutil.copy(os.path.join(work, name), src)
+            shutil.copy(os.path.join(work, prefix + 'Server.cpp'), src)
 
     if not args.server:
         for d in args.descriptions:

@@ -120,7 +120,11 @@ int BeginReceive(struct soap* context) {
 }
 
 int ReceiveHeader(struct soap* context) {
+  // A reply's header is read into a record of its own (the runtime would
+  // otherwise read into the caller's); the caller's stays installed, and a
+  // proxy without one does not send the reply's along with its next request.
   struct SOAP_ENV__Header* const installed = context->header;
+  context->header = nullptr;
   const int result = soap_recv_header(context);
   context->header = installed;
   return result;

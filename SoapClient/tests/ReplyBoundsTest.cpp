@@ -64,8 +64,9 @@ TEST_F(ReplyBoundsTest, AListUpToTheBoundIsRead) {
 
 // The body's announced length; a reply without one is held to the bound by the runtime as it arrives.
 TEST_F(ReplyBoundsTest, AMessageUpToTheBoundIsRead) {
-  const size_t empty = Reply("<VideoInput:GetActiveSessionIdsResponse><sessionIds>"
-                             "</sessionIds></VideoInput:GetActiveSessionIdsResponse>")
+  const size_t empty = Reply(
+                           "<VideoInput:GetActiveSessionIdsResponse><sessionIds>"
+                           "</sessionIds></VideoInput:GetActiveSessionIdsResponse>")
                            .size();
   EXPECT_EQ(ReadSessions(std::string(ztsoap::kMaxMessage - empty, ' ')), 0);
   EXPECT_EQ(ReadSessions(std::string(ztsoap::kMaxMessage - empty + 1, ' ')), SOAP_EOF);
