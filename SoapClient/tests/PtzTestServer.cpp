@@ -49,8 +49,8 @@ int ServePtz(struct soap* context) { return ztptz::soap_serve(context); }
 
 namespace ztptz {
 
-using soaptest::Camera;
 using soaptest::Caller;
+using soaptest::Camera;
 using soaptest::g_dwellTime;
 using soaptest::g_lock;
 using soaptest::g_locks;
@@ -78,7 +78,8 @@ int __PTZControl__SetCameraUnlocked(struct soap* context, _PTZControl__SetCamera
   return SOAP_OK;
 }
 
-int __PTZControl__GetCameraLockInformation(struct soap* context, _PTZControl__GetCameraLockInformation* request,
+int __PTZControl__GetCameraLockInformation(struct soap* context,
+                                           _PTZControl__GetCameraLockInformation* request,
                                            _PTZControl__GetCameraLockInformationResponse& response) {
   std::lock_guard<std::mutex> lock(g_lock);
   response.cameraLockInformation = soap_new_PTZControl__CameraLockInformation(context);
@@ -98,16 +99,18 @@ int __PTZControl__GetDwellTime(struct soap* context, _PTZControl__GetDwellTime*,
   return SOAP_OK;
 }
 
-int __PTZControl__SetDwellTime(struct soap*, _PTZControl__SetDwellTime* request, _PTZControl__SetDwellTimeResponse&) {
+int __PTZControl__SetDwellTime(struct soap*, _PTZControl__SetDwellTime* request,
+                               _PTZControl__SetDwellTimeResponse&) {
   std::lock_guard<std::mutex> lock(g_lock);
   if (request->dwellTime != nullptr) g_dwellTime = request->dwellTime->time;
   return SOAP_OK;
 }
 
 // The rest of the service answers with an empty response.
-#define ZT_PTZ_EMPTY(Operation)                                                                           \
-  int __PTZControl__##Operation(struct soap*, _PTZControl__##Operation*, _PTZControl__##Operation##Response&) { \
-    return SOAP_OK;                                                                                       \
+#define ZT_PTZ_EMPTY(Operation)                                          \
+  int __PTZControl__##Operation(struct soap*, _PTZControl__##Operation*, \
+                                _PTZControl__##Operation##Response&) {   \
+    return SOAP_OK;                                                      \
   }
 ZT_PTZ_EMPTY(GetPosition)
 ZT_PTZ_EMPTY(GetPositionEventInterval)

@@ -67,7 +67,8 @@ TEST(TestServerRoadTest, ThePtzLockRoad) {
   PtzCall unlock(endpoint, "operator");
   auto* request = soap_new__PTZControl__SetCameraUnlocked(&unlock.m_proxy);
   request->cameraInformation = unlock.Camera();
-  EXPECT_EQ(unlock.m_proxy.SetCameraUnlocked(request, soap_new__PTZControl__SetCameraUnlockedResponse(&unlock.m_proxy)),
+  EXPECT_EQ(unlock.m_proxy.SetCameraUnlocked(
+                request, soap_new__PTZControl__SetCameraUnlockedResponse(&unlock.m_proxy)),
             0);
   PtzCall again(endpoint, "guard");
   EXPECT_EQ(again.Lock(5), 0);
@@ -134,11 +135,12 @@ TEST(TestServerRoadTest, TheExportersVideoRoad) {
   disconnect->sessionId = sessionId;
   EXPECT_EQ(proxy.Disconnect(disconnect, soap_new__VideoOutput__DisconnectResponse(&proxy)), 0);
 
-  EXPECT_EQ(soaptest::VideoOutputCalls(),
-            (std::vector<std::string>{"Query asyncId=1 sourceURI=uuid:camera-1/VideoOutput eventURN=AllRecord",
-                                      "Connect asyncId=1 transportURL=" + transport,
-                                      "RefreshSession sessionId=session-1 refreshInterval=900",
-                                      "Disconnect sessionId=session-1 asyncId=none"}));
+  EXPECT_EQ(
+      soaptest::VideoOutputCalls(),
+      (std::vector<std::string>{"Query asyncId=1 sourceURI=uuid:camera-1/VideoOutput eventURN=AllRecord",
+                                "Connect asyncId=1 transportURL=" + transport,
+                                "RefreshSession sessionId=session-1 refreshInterval=900",
+                                "Disconnect sessionId=session-1 asyncId=none"}));
 }
 
 }  // namespace

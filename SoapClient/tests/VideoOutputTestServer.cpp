@@ -81,10 +81,11 @@ using soaptest::Record;
 using soaptest::Stream;
 using soaptest::Text;
 
-int __VideoOutput__Query(struct soap* context, _VideoOutput__Query* request, _VideoOutput__QueryResponse& response) {
+int __VideoOutput__Query(struct soap* context, _VideoOutput__Query* request,
+                         _VideoOutput__QueryResponse& response) {
   const VideoOutput__StreamQuery* query = request->streamQuery;
-  Record("Query asyncId=" + Async(request->asyncId) + " sourceURI=" + Text(query ? query->sourceURI : nullptr) +
-         " eventURN=" + Text(query ? query->eventURN : nullptr));
+  Record("Query asyncId=" + Async(request->asyncId) + " sourceURI=" +
+         Text(query ? query->sourceURI : nullptr) + " eventURN=" + Text(query ? query->eventURN : nullptr));
   response.streamCatalog = soap_new_VideoOutput__StreamCatalog(context);
   response.streamCatalog->entries = soap_new_VideoOutput__Entries(context);
   response.streamCatalog->entries->streamParameters.push_back(Stream(context, "", ""));
@@ -96,7 +97,8 @@ int __VideoOutput__Connect(struct soap* context, _VideoOutput__Connect* request,
                            _VideoOutput__ConnectResponse& response) {
   const VideoOutput__StreamSession* session =
       request->streamParameters != nullptr ? request->streamParameters->streamSession : nullptr;
-  const std::string transport = session != nullptr && session->transportURL != nullptr ? *session->transportURL : "";
+  const std::string transport =
+      session != nullptr && session->transportURL != nullptr ? *session->transportURL : "";
   Record("Connect asyncId=" + Async(request->asyncId) + " transportURL=" + transport);
   response.streamParameters = Stream(context, transport, "session-1");
   response.asyncId = request->asyncId;
@@ -105,8 +107,8 @@ int __VideoOutput__Connect(struct soap* context, _VideoOutput__Connect* request,
 
 int __VideoOutput__RefreshSession(struct soap*, _VideoOutput__RefreshSession* request,
                                   _VideoOutput__RefreshSessionResponse&) {
-  Record("RefreshSession sessionId=" + request->sessionId + " refreshInterval=" +
-         std::to_string(request->refreshInterval));
+  Record("RefreshSession sessionId=" + request->sessionId +
+         " refreshInterval=" + std::to_string(request->refreshInterval));
   return SOAP_OK;
 }
 
@@ -117,9 +119,10 @@ int __VideoOutput__Disconnect(struct soap*, _VideoOutput__Disconnect* request,
   return SOAP_OK;
 }
 
-#define ZT_VO_EMPTY(Operation)                                                                              \
-  int __VideoOutput__##Operation(struct soap*, _VideoOutput__##Operation*, _VideoOutput__##Operation##Response&) { \
-    return SOAP_OK;                                                                                         \
+#define ZT_VO_EMPTY(Operation)                                             \
+  int __VideoOutput__##Operation(struct soap*, _VideoOutput__##Operation*, \
+                                 _VideoOutput__##Operation##Response&) {   \
+    return SOAP_OK;                                                        \
   }
 ZT_VO_EMPTY(GetActiveSessions)
 ZT_VO_EMPTY(GetActiveSessionIds)
