@@ -24,15 +24,20 @@ namespace {
 const int kSizes[] = {1, 100, 1000};
 
 std::string Entry(int i) {
-  return "<streamParameters xsi:type=\"VideoOutput:StreamParameters\"><displayName>Camera " + std::to_string(i) +
+  return "<streamParameters xsi:type=\"VideoOutput:StreamParameters\"><displayName>Camera " +
+         std::to_string(i) +
          "</displayName><preAlarmDurationInManualRecord>0</preAlarmDurationInManualRecord><streamSession "
          "xsi:type=\"VideoOutput:StreamSession\"><sourceURI>uuid:camera-" +
          std::to_string(i) +
-         "/VideoOutput</sourceURI><iFrameOnly>0</iFrameOnly><startTime>2026-01-01T00:00:00Z</startTime><endTime>"
+         "/VideoOutput</sourceURI><iFrameOnly>0</iFrameOnly><startTime>2026-01-01T00:00:00Z</"
+         "startTime><endTime>"
          "2026-01-01T01:00:00Z</endTime><refreshInterval>900</refreshInterval></streamSession><compatability "
-         "xsi:type=\"VideoOutput:Compatibility\"><resolution xsi:type=\"VideoOutput:Resolution\" width=\"704\" "
-         "height=\"576\">4CIF</resolution></compatability><videoQuality xsi:type=\"VideoOutput:VideoQuality\">"
-         "<framerate>25</framerate><bitrate>1024000</bitrate><videosize>4</videosize><tvformat>0</tvformat><gop>25"
+         "xsi:type=\"VideoOutput:Compatibility\"><resolution xsi:type=\"VideoOutput:Resolution\" "
+         "width=\"704\" "
+         "height=\"576\">4CIF</resolution></compatability><videoQuality "
+         "xsi:type=\"VideoOutput:VideoQuality\">"
+         "<framerate>25</framerate><bitrate>1024000</bitrate><videosize>4</videosize><tvformat>0</"
+         "tvformat><gop>25"
          "</gop></videoQuality></streamParameters>";
 }
 
@@ -41,13 +46,15 @@ std::string Reply(int entries) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
       "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-      "xmlns:VideoOutput=\"urn:schemas-varno-com:service:VideoOutput:1\"><SOAP-ENV:Body><VideoOutput:QueryResponse>"
+      "xmlns:VideoOutput=\"urn:schemas-varno-com:service:VideoOutput:1\"><SOAP-ENV:Body><VideoOutput:"
+      "QueryResponse>"
       "<streamCatalog xsi:type=\"VideoOutput:StreamCatalog\"><pageHeader xsi:type=\"VideoOutput:PageHeader\">"
       "<totalEntries>" +
       std::to_string(entries) + "</totalEntries></pageHeader><entries xsi:type=\"VideoOutput:Entries\">";
   for (int i = 0; i < entries; ++i) body += Entry(i);
-  body += "</entries></streamCatalog><asyncId>1</asyncId></VideoOutput:QueryResponse></SOAP-ENV:Body>"
-          "</SOAP-ENV:Envelope>\r\n";
+  body +=
+      "</entries></streamCatalog><asyncId>1</asyncId></VideoOutput:QueryResponse></SOAP-ENV:Body>"
+      "</SOAP-ENV:Envelope>\r\n";
   return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
@@ -61,7 +68,8 @@ class Server {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(m_listener, 64) != 0 ||
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listener, 64) != 0 ||
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
       std::abort();
     m_port = ntohs(address.sin_port);
@@ -144,7 +152,8 @@ void BM_ProxyQuery(benchmark::State& state) {
   g_server->SetReply(&g_replies[index]);
   for (auto _ : state) {
     std::size_t entries = 0;
-    if (Query(&entries) != 0 || entries != static_cast<size_t>(kSizes[index])) state.SkipWithError("query failed");
+    if (Query(&entries) != 0 || entries != static_cast<size_t>(kSizes[index]))
+      state.SkipWithError("query failed");
   }
 }
 
@@ -160,7 +169,8 @@ void BM_BareExchange(benchmark::State& state) {
   std::vector<char> buffer(65536);
   for (auto _ : state) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) state.SkipWithError("connect");
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      state.SkipWithError("connect");
     for (size_t sent = 0; sent < request.size();) {
       const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) break;
@@ -200,8 +210,9 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < g_replies.size(); ++i) {
     const std::string over = "BM_ProxyQuery/" + std::to_string(i);
     const std::string under = "BM_BareExchange/" + std::to_string(i);
-    const auto ratios = InterleavedRatios(reporter, "^" + over + "$", "^" + under + "$", kRatioSamples,
-                                          [&](double* r) { return reporter.Ratio("BM_ProxyQuery", "BM_BareExchange", r); });
+    const auto ratios =
+        InterleavedRatios(reporter, "^" + over + "$", "^" + under + "$", kRatioSamples,
+                          [&](double* r) { return reporter.Ratio("BM_ProxyQuery", "BM_BareExchange", r); });
     PrintRatioSpread("time: VideoOutputProxy::Query / bare socket exchange, catalog of " +
                          std::to_string(kSizes[i]) + " entries",
                      ratios, i == 2 ? " (target at most 2)" : "");

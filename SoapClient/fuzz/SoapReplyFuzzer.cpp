@@ -19,7 +19,9 @@ struct Feed {
   size_t size;
 };
 
-SOAP_SOCKET Open(struct soap*, const char*, const char*, int) { return open("/dev/null", O_RDWR | O_CLOEXEC); }
+SOAP_SOCKET Open(struct soap*, const char*, const char*, int) {
+  return open("/dev/null", O_RDWR | O_CLOEXEC);
+}
 
 int Close(struct soap* context) {
   if (soap_valid_socket(context->socket)) close(context->socket);
