@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
   g_endpoint = "http://127.0.0.1:" + std::to_string(server.Port()) + "/control/VideoOutput-1";
   for (int size : kSizes) g_replies.push_back(Reply(size));
   // The bare client sends what the proxy sends.
-  for (size_t i = 0; i < g_replies.size(); ++i) {
+  for (size_t i = 0; i < std::size(kSizes); ++i) {
     server.SetReply(&g_replies[i]);
     std::size_t entries = 0;
     if (Query(&entries) != 0 || entries != static_cast<size_t>(kSizes[i])) {
@@ -207,7 +208,7 @@ int main(int argc, char** argv) {
     g_requests.push_back(server.LastRequest());
   }
   RatioReporter reporter;
-  for (size_t i = 0; i < g_replies.size(); ++i) {
+  for (size_t i = 0; i < std::size(kSizes); ++i) {
     const std::string over = "BM_ProxyQuery/" + std::to_string(i);
     const std::string under = "BM_BareExchange/" + std::to_string(i);
     const auto ratios =

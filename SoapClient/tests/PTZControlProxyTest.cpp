@@ -65,7 +65,7 @@ class PTZControlProxyTest : public ::testing::Test {
 // Every operation's request against its golden envelope and the schema; no response is read.
 TEST_F(PTZControlProxyTest, EveryOperationPostsItsGoldenRequest) {
   PTZControlProxy& p = m_proxy;
-  const std::vector<std::pair<std::string, std::function<int()>>> cases = {
+  const soaptest::GoldenCases cases = {
       {"GetPosition",
        [&] {
          auto* r = soap_new__PTZControl__GetPosition(&p);
@@ -197,15 +197,7 @@ TEST_F(PTZControlProxyTest, EveryOperationPostsItsGoldenRequest) {
        }},
   };
   ASSERT_EQ(cases.size(), 20u);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    zttest::HttpResponder responder;
-    ASSERT_TRUE(responder.Ok());
-    const std::string endpoint = responder.Url("/ptzcontrol");
-    p.soap_endpoint = endpoint.c_str();
-    EXPECT_EQ(c.second(), 0);
-    ExpectPosted(responder, "PTZControl", c.first, Golden("PTZControl", c.first), "/ptzcontrol");
-  }
+  soaptest::ExpectGoldenRequests(p, "PTZControl", "/ptzcontrol", cases);
 }
 
 TEST_F(PTZControlProxyTest, SetDwellTimeSucceedsOnTheEmptyResponse) {
@@ -276,7 +268,8 @@ TEST_F(PTZControlProxyTest, ARotationWithoutZDecodesAsZero) {
   request->cameraInformation = Camera("uuid:camera-1");
   auto* response = soap_new__PTZControl__GetVelocityResponse(&m_proxy);
   ASSERT_EQ(m_proxy.GetVelocity(request, response), 0);
-  ASSERT_TRUE(response->velocity != nullptr && response->velocity->rotation != nullptr);
+  ASSERT_NE(response->velocity, nullptr);
+  ASSERT_NE(response->velocity->rotation, nullptr);
   EXPECT_EQ(response->velocity->rotation->x, 4);
   EXPECT_EQ(response->velocity->rotation->y, -3);
   EXPECT_EQ(response->velocity->rotation->z, 0);

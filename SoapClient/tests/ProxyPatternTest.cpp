@@ -302,7 +302,8 @@ TEST_F(ProxyPatternTest, TheFaultDetailFillsTheServiceFaultElementsAndKeepsTheRe
                       "</ns1:InvalidArgumentFault><vendor>more</vendor>"));
   EXPECT_EQ(GetActiveSessions(ActiveSessions()), 1);
   const SOAP_ENV__Fault* fault = m_proxy.soap_fault();
-  ASSERT_TRUE(fault != nullptr && fault->detail != nullptr);
+  ASSERT_NE(fault, nullptr);
+  ASSERT_NE(fault->detail, nullptr);
   ASSERT_NE(fault->detail->ns1__InvalidArgumentFault, nullptr);
   EXPECT_EQ(fault->detail->ns1__InvalidArgumentFault->description, "no such session");
   ASSERT_NE(m_proxy.soap_fault_detail(), nullptr);
@@ -322,7 +323,8 @@ TEST_F(ProxyPatternTest, ABodyWithNeitherResponseNorFaultIs3) {
     EXPECT_EQ(GetActiveSessions(ActiveSessions()), 3);
     ASSERT_NE(m_proxy.soap_fault(), nullptr);
     const char** code = soap_faultcode(&m_proxy);
-    ASSERT_TRUE(code != nullptr && *code != nullptr);
+    ASSERT_NE(code, nullptr);
+    ASSERT_NE(*code, nullptr);
     EXPECT_STREQ(*code, "SOAP-ENV:Client");
   }
 }

@@ -5,7 +5,12 @@
 
 #include "ZtTesting/HttpResponder.h"
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace soaptest {
 
@@ -32,6 +37,25 @@ std::string ValidateBody(const std::string& service, const std::string& envelope
 /// equal to the golden envelope and valid against the schema.
 void ExpectPosted(const zttest::HttpResponder& responder, const std::string& service, const std::string& op,
                   const std::string& golden, const std::string& path);
+
+/// Operations by name, each making its request and calling it with no response record.
+using GoldenCases = std::vector<std::pair<std::string, std::function<int()>>>;
+
+/// Runs each case against a responder of its own at path, the proxy pointed at it, and expects the
+/// call to succeed and its request to be the operation's golden one.
+template <class Proxy>
+void ExpectGoldenRequests(Proxy& proxy, const std::string& service, const std::string& path,
+                          const GoldenCases& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    zttest::HttpResponder responder;
+    ASSERT_TRUE(responder.Ok());
+    const std::string endpoint = responder.Url(path);
+    proxy.soap_endpoint = endpoint.c_str();
+    EXPECT_EQ(c.second(), 0);
+    ExpectPosted(responder, service, c.first, Golden(service, c.first), path);
+  }
+}
 
 }  // namespace soaptest
 

@@ -102,10 +102,12 @@ TEST(TestServerRoadTest, TheExportersVideoRoad) {
   query->asyncId = &one;
   auto* catalog = soap_new__VideoOutput__QueryResponse(&proxy);
   ASSERT_EQ(proxy.Query(query, catalog), 0);
-  ASSERT_TRUE(catalog->streamCatalog != nullptr && catalog->streamCatalog->entries != nullptr);
+  ASSERT_NE(catalog->streamCatalog, nullptr);
+  ASSERT_NE(catalog->streamCatalog->entries, nullptr);
   ASSERT_FALSE(catalog->streamCatalog->entries->streamParameters.empty());
   VideoOutput__StreamParameters* entry = catalog->streamCatalog->entries->streamParameters[0];
-  ASSERT_TRUE(entry != nullptr && entry->streamSession != nullptr);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->streamSession, nullptr);
 
   const std::string transport = "rtp://127.0.0.1:45000";
   entry->streamSession->transportURL = soap_new_std__string(&proxy);
@@ -115,14 +117,15 @@ TEST(TestServerRoadTest, TheExportersVideoRoad) {
   connect->asyncId = &one;
   auto* session = soap_new__VideoOutput__ConnectResponse(&proxy);
   ASSERT_EQ(proxy.Connect(connect, session), 0);
-  ASSERT_TRUE(session->streamParameters != nullptr && session->streamParameters->streamSession != nullptr &&
-              session->streamParameters->streamSession->sessionId != nullptr);
+  ASSERT_NE(session->streamParameters, nullptr);
+  ASSERT_NE(session->streamParameters->streamSession, nullptr);
+  ASSERT_NE(session->streamParameters->streamSession->sessionId, nullptr);
   const std::string sessionId = *session->streamParameters->streamSession->sessionId;
   ASSERT_NE(session->streamParameters->streamSession->transportURL, nullptr);
   EXPECT_EQ(*session->streamParameters->streamSession->transportURL, transport);
-  ASSERT_TRUE(session->streamParameters->compatability != nullptr &&
-              session->streamParameters->compatability->resolution != nullptr &&
-              session->streamParameters->compatability->resolution->width != nullptr);
+  ASSERT_NE(session->streamParameters->compatability, nullptr);
+  ASSERT_NE(session->streamParameters->compatability->resolution, nullptr);
+  ASSERT_NE(session->streamParameters->compatability->resolution->width, nullptr);
   EXPECT_EQ(*session->streamParameters->compatability->resolution->width, 704u);
   ASSERT_NE(session->streamParameters->videoQuality, nullptr);
   EXPECT_EQ(session->streamParameters->videoQuality->framerate, "25");

@@ -88,7 +88,7 @@ VideoInput__StreamParameters* InputParameters(struct soap* s) {
 TEST_F(VideoProxyTest, EveryVideoInputOperationPostsItsGoldenRequest) {
   VideoInputProxy p;
   static bool yes = true;
-  const std::vector<std::pair<std::string, std::function<int()>>> cases = {
+  const soaptest::GoldenCases cases = {
       {"Query",
        [&] {
          auto* r = soap_new__VideoInput__Query(&p);
@@ -137,15 +137,7 @@ TEST_F(VideoProxyTest, EveryVideoInputOperationPostsItsGoldenRequest) {
          return p.GetSessionParameters(r, nullptr);
        }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    zttest::HttpResponder responder;
-    ASSERT_TRUE(responder.Ok());
-    const std::string endpoint = responder.Url("/control/VideoInput-1");
-    p.soap_endpoint = endpoint.c_str();
-    EXPECT_EQ(c.second(), 0);
-    ExpectPosted(responder, "VideoInput", c.first, Golden("VideoInput", c.first), "/control/VideoInput-1");
-  }
+  soaptest::ExpectGoldenRequests(p, "VideoInput", "/control/VideoInput-1", cases);
 }
 
 TEST_F(VideoProxyTest, AQueryWithOneCriterionWritesOnlyIt) {
@@ -218,14 +210,15 @@ TEST_F(VideoProxyTest, AVideoInputCatalogIsReadInEitherOrder) {
     auto* response = soap_new__VideoInput__QueryResponse(&p);
     ASSERT_EQ(p.Query(r, response), 0);
     ASSERT_NE(response->streamCatalog, nullptr);
-    ASSERT_TRUE(response->streamCatalog->pageHeader != nullptr &&
-                response->streamCatalog->pageHeader->totalEntries != nullptr);
+    ASSERT_NE(response->streamCatalog->pageHeader, nullptr);
+    ASSERT_NE(response->streamCatalog->pageHeader->totalEntries, nullptr);
     EXPECT_EQ(*response->streamCatalog->pageHeader->totalEntries, 1u);
-    ASSERT_TRUE(response->streamCatalog->entries != nullptr &&
-                response->streamCatalog->entries->streamParameters.size() == 1);
+    ASSERT_NE(response->streamCatalog->entries, nullptr);
+    ASSERT_EQ(response->streamCatalog->entries->streamParameters.size(), 1u);
     const VideoInput__StreamParameters* stream = response->streamCatalog->entries->streamParameters[0];
     EXPECT_EQ(stream->preAlarmDurationInManualRecord, 4);
-    ASSERT_TRUE(stream->compatability != nullptr && stream->compatability->resolution != nullptr);
+    ASSERT_NE(stream->compatability, nullptr);
+    ASSERT_NE(stream->compatability->resolution, nullptr);
     EXPECT_EQ(stream->compatability->resolution->__item, VideoInput__RESOLUTIONS__2CIF);
     ASSERT_NE(stream->compatability->resolution->width, nullptr);
     EXPECT_EQ(*stream->compatability->resolution->width, 352u);
@@ -295,7 +288,7 @@ TEST_F(VideoProxyTest, EveryVideoOutputOperationPostsItsGoldenRequest) {
     int* id = Value(&p, value);
     return id;
   };
-  const std::vector<std::pair<std::string, std::function<int()>>> cases = {
+  const soaptest::GoldenCases cases = {
       {"Query",
        [&] {
          auto* r = soap_new__VideoOutput__Query(&p);
@@ -362,15 +355,7 @@ TEST_F(VideoProxyTest, EveryVideoOutputOperationPostsItsGoldenRequest) {
          return p.GetStreamPriority(r, nullptr);
        }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    zttest::HttpResponder responder;
-    ASSERT_TRUE(responder.Ok());
-    const std::string endpoint = responder.Url("/control/VideoOutput-1");
-    p.soap_endpoint = endpoint.c_str();
-    EXPECT_EQ(c.second(), 0);
-    ExpectPosted(responder, "VideoOutput", c.first, Golden("VideoOutput", c.first), "/control/VideoOutput-1");
-  }
+  soaptest::ExpectGoldenRequests(p, "VideoOutput", "/control/VideoOutput-1", cases);
 }
 
 TEST_F(VideoProxyTest, OptionalTrailingElementsAreWrittenOnlyWhenGiven) {
@@ -415,13 +400,15 @@ TEST_F(VideoProxyTest, AVideoOutputCatalogIsReadInEitherOrder) {
     ASSERT_EQ(p.Query(r, response), 0);
     ASSERT_NE(response->asyncId, nullptr);
     EXPECT_EQ(*response->asyncId, 1);
-    ASSERT_TRUE(response->streamCatalog != nullptr && response->streamCatalog->pageHeader != nullptr);
+    ASSERT_NE(response->streamCatalog, nullptr);
+    ASSERT_NE(response->streamCatalog->pageHeader, nullptr);
     ASSERT_NE(response->streamCatalog->pageHeader->truncated, nullptr);
     EXPECT_TRUE(*response->streamCatalog->pageHeader->truncated);
-    ASSERT_TRUE(response->streamCatalog->entries != nullptr &&
-                response->streamCatalog->entries->streamParameters.size() == 1);
+    ASSERT_NE(response->streamCatalog->entries, nullptr);
+    ASSERT_EQ(response->streamCatalog->entries->streamParameters.size(), 1u);
     const VideoOutput__StreamParameters* stream = response->streamCatalog->entries->streamParameters[0];
-    ASSERT_TRUE(stream->streamSession != nullptr && stream->streamSession->h264StreamType != nullptr);
+    ASSERT_NE(stream->streamSession, nullptr);
+    ASSERT_NE(stream->streamSession->h264StreamType, nullptr);
     EXPECT_EQ(*stream->streamSession->h264StreamType, VideoOutput__H264StreamType__BYTE_USCORESTREAM);
     EXPECT_EQ(stream->streamSession->refreshInterval, 4294967295u);
     ASSERT_NE(stream->videoQuality, nullptr);
