@@ -2,13 +2,35 @@
 
 #include "ServiceSoapClient/SoapSettings.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <mutex>
 
 namespace {
-using PostHeader = int (*)(struct soap*, const char*, const char*);
-PostHeader g_runtimePostHeader = nullptr;
+using HeaderHook = int (*)(struct soap*, const char*, const char*);
+HeaderHook g_runtimePostHeader = nullptr;
+HeaderHook g_runtimeParseHeader = nullptr;
+// Set by the header hook when it refuses a reply; a call runs on its caller's thread.
+thread_local bool t_tooLong = false;
+
+// A reply is refused as soon as it announces a body longer than the message
+// bound: the runtime would otherwise allocate what the length asks for (it
+// reads the body of an HTTP error whole) before anything checks it.
+int ParseHeaderBounded(struct soap* context, const char* key, const char* value) {
+  if (key != nullptr && value != nullptr && strcasecmp(key, "Content-Length") == 0) {
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long length = std::strtoull(value, &end, 10);
+    if (errno == ERANGE || length > ztsoap::kMaxMessage) {
+      // The runtime answers with the HTTP status; BeginReceive tells the refusal.
+      t_tooLong = true;
+      return SOAP_EOF;
+    }
+  }
+  return g_runtimeParseHeader(context, key, value);
+}
 
 // The runtime names itself "gSOAP/2.8"; the services know their clients as
 // "gSOAP/2.7".
@@ -77,6 +99,7 @@ void InitContext(struct soap* context, int imode, int omode) {
   std::call_once(once, [] {
     struct soap fresh;
     g_runtimePostHeader = fresh.fposthdr;
+    g_runtimeParseHeader = fresh.fparsehdr;
   });
   soap_imode(context, imode);
   soap_omode(context, omode);
@@ -89,6 +112,7 @@ void InitContext(struct soap* context, int imode, int omode) {
   context->maxlength = kMaxLength;
   context->recv_maxlength = kMaxMessage;
   context->fposthdr = PostHeaderAs27;
+  context->fparsehdr = ParseHeaderBounded;
 }
 
 void EndContext(struct soap* context) {
@@ -110,13 +134,13 @@ int BeginCount(struct soap* context) {
 }
 
 int BeginReceive(struct soap* context) {
-  if (soap_begin_recv(context)) return context->error;
-  // A reply without a length is held to the same bound by the runtime as it arrives.
-  if (context->length > kMaxMessage) {
+  t_tooLong = false;
+  if (soap_begin_recv(context) == SOAP_OK) return SOAP_OK;
+  if (t_tooLong) {
     soap_set_receiver_error(context, "Reply too long", nullptr, SOAP_EOF);
-    return context->error;
+    return context->error = SOAP_EOF;
   }
-  return SOAP_OK;
+  return context->error;
 }
 
 int ReceiveHeader(struct soap* context) {

@@ -18,7 +18,7 @@ constexpr unsigned long kMaxMessage = 16UL << 20;
 constexpr size_t kMaxRawXml = 1U << 20;
 constexpr unsigned int kMaxRawDepth = 64;
 
-/// Sets the modes, the bounds, the HTTP header hook and, when the context
+/// Sets the modes, the bounds, the HTTP header hooks and, when the context
 /// has none yet, the namespace table.
 void InitContext(struct soap* context, int imode, int omode);
 /// Deletes the context's records, frees its memory and closes its connection.
@@ -29,8 +29,9 @@ struct SOAP_ENV__Fault* Begin(struct soap* context);
 /// Begins the counting pass: it always runs, so that the whole request is
 /// generated, and its raw XML checked, before a byte is sent.
 int BeginCount(struct soap* context);
-/// Begins to receive the reply (the runtime's begin): a reply that announces
-/// a body longer than the message bound is refused before it is read.
+/// Begins to receive the reply (the runtime's begin); a reply that announces
+/// a body longer than the message bound is refused, as SOAP_EOF, before
+/// anything is read or allocated for its body.
 int BeginReceive(struct soap* context);
 /// Reads the reply's header, keeping the header installed by the caller.
 int ReceiveHeader(struct soap* context);

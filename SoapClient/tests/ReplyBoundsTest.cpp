@@ -21,6 +21,10 @@ class ReplyBoundsTest : public ::testing::Test {
   int ReadSessions(const std::string& content, size_t* count = nullptr) {
     m_responder.SetReply(200, Reply("<VideoInput:GetActiveSessionIdsResponse><sessionIds>" + content +
                                     "</sessionIds></VideoInput:GetActiveSessionIdsResponse>"));
+    return Call(count);
+  }
+  // The result of reading whatever the responder answers.
+  int Call(size_t* count = nullptr) {
     VideoInputProxy proxy;
     proxy.soap_endpoint = m_endpoint.c_str();
     auto* response = soap_new__VideoInput__GetActiveSessionIdsResponse(&proxy);
@@ -62,7 +66,8 @@ TEST_F(ReplyBoundsTest, AListUpToTheBoundIsRead) {
   EXPECT_EQ(ReadSessions(Sessions(ztsoap::kMaxOccurs + 1)), SOAP_OCCURS);
 }
 
-// The body's announced length; a reply without one is held to the bound by the runtime as it arrives.
+// The body's announced length, checked before anything is read or allocated for it; a reply without one
+// is held to the bound by the runtime as it arrives.
 TEST_F(ReplyBoundsTest, AMessageUpToTheBoundIsRead) {
   const size_t empty = Reply(
                            "<VideoInput:GetActiveSessionIdsResponse><sessionIds>"
@@ -70,6 +75,15 @@ TEST_F(ReplyBoundsTest, AMessageUpToTheBoundIsRead) {
                            .size();
   EXPECT_EQ(ReadSessions(std::string(ztsoap::kMaxMessage - empty, ' ')), 0);
   EXPECT_EQ(ReadSessions(std::string(ztsoap::kMaxMessage - empty + 1, ' ')), SOAP_EOF);
+}
+
+// An HTTP error's body is read whole by the runtime: its announced length is held to the bound too.
+TEST_F(ReplyBoundsTest, AnHttpErrorAnnouncingAHugeBodyIsRefused) {
+  m_responder.SetRawReply(
+      "HTTP/1.1 300 OK\r\nContent-Length: 2222222222222222\r\nConnection: close\r\n\r\nx");
+  EXPECT_EQ(Call(), SOAP_EOF);
+  m_responder.SetRawReply("HTTP/1.1 404 Not Found\r\nContent-Length: 99999999999999999999999\r\n\r\nx");
+  EXPECT_EQ(Call(), SOAP_EOF);
 }
 
 }  // namespace
