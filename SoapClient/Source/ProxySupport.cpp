@@ -19,7 +19,8 @@ thread_local bool t_tooLong = false;
 // bound: the runtime would otherwise allocate what the length asks for (it
 // reads the body of an HTTP error whole) before anything checks it.
 int ParseHeaderBounded(struct soap* context, const char* key, const char* value) {
-  if (key != nullptr && value != nullptr && strcasecmp(key, "Content-Length") == 0) {
+  // The runtime's own comparison of header names ("-" there stands for any character).
+  if (key != nullptr && value != nullptr && soap_tag_cmp(key, "Content-Length") == 0) {
     errno = 0;
     char* end = nullptr;
     const unsigned long long length = std::strtoull(value, &end, 10);

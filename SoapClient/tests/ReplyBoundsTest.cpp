@@ -84,6 +84,9 @@ TEST_F(ReplyBoundsTest, AnHttpErrorAnnouncingAHugeBodyIsRefused) {
   EXPECT_EQ(Call(), SOAP_EOF);
   m_responder.SetRawReply("HTTP/1.1 404 Not Found\r\nContent-Length: 99999999999999999999999\r\n\r\nx");
   EXPECT_EQ(Call(), SOAP_EOF);
+  // The runtime takes any character for the name's hyphen.
+  m_responder.SetRawReply("HTTP/1.1 300 OK\r\ncontent3length: 222222222223\r\n\r\nx");
+  EXPECT_EQ(Call(), SOAP_EOF);
 }
 
 }  // namespace
