@@ -33,6 +33,8 @@ PACKAGES=(
   libgl1-mesa-dri libglu1-mesa-dev libx11-dev libftgl-dev libxnvctrl-dev xvfb ttf-bitstream-vera
   # overlay mixer: Qt 6 draws text and pictures offscreen, in the DejaVu fonts
   qt6-base-dev fonts-dejavu-core
+  # GUI engine and plug-ins: forms at run time (QtUiTools) and the translation compiler (lrelease)
+  qt6-tools-dev qt6-l10n-tools
 )
 
 missing=()
