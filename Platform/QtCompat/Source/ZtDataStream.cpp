@@ -5,6 +5,4 @@ ZtDataStream::ZtDataStream(QByteArray* bytes, QIODevice::OpenMode mode) : QDataS
   setVersion(QDataStream::Qt_4_6);
 }
 
-ZtDataStream::ZtDataStream(const QByteArray& bytes) : QDataStream(bytes) {
-  setVersion(QDataStream::Qt_4_6);
-}
+ZtDataStream::ZtDataStream(const QByteArray& bytes) : QDataStream(bytes) { setVersion(QDataStream::Qt_4_6); }

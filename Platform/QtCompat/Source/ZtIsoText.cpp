@@ -14,6 +14,4 @@ QString ZtIsoText(const QDateTime& dt) {
   return dt.toString(IsoFormat());
 }
 
-QDateTime ZtFromIsoText(const QString& text) {
-  return QDateTime::fromString(text, IsoFormat());
-}
+QDateTime ZtFromIsoText(const QString& text) { return QDateTime::fromString(text, IsoFormat()); }

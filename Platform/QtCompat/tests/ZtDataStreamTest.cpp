@@ -27,11 +27,10 @@ TEST(ZtDataStreamTest, GoldenBytes) {
     QByteArray bytes;
     const char* hex;
   } kCases[] = {
-      {"text: byte length, then UTF-16 big-endian", Written([](QDataStream& s) { s << QStringLiteral("Ab"); }),
-       "0000000400410062"},
+      {"text: byte length, then UTF-16 big-endian",
+       Written([](QDataStream& s) { s << QStringLiteral("Ab"); }), "0000000400410062"},
       {"null text", Written([](QDataStream& s) { s << QString(); }), "ffffffff"},
-      {"map: count, then the largest key first",
-       Written([&](QDataStream& s) { ZtWriteMap(s, map); }),
+      {"map: count, then the largest key first", Written([&](QDataStream& s) { ZtWriteMap(s, map); }),
        "00000002"
        "000000020062"
        "00000002"

@@ -28,8 +28,7 @@ TEST(ZtIsoTextTest, WritesTheStoredForm) {
 }
 
 TEST(ZtIsoTextTest, ReadsOnlyTheStoredForm) {
-  EXPECT_EQ(ZtFromIsoText(QStringLiteral("1975-01-01T00:00:00")),
-            QDateTime(QDate(1975, 1, 1), QTime(0, 0)));
+  EXPECT_EQ(ZtFromIsoText(QStringLiteral("1975-01-01T00:00:00")), QDateTime(QDate(1975, 1, 1), QTime(0, 0)));
   for (const char* bad : {"1975-01-01T00:00:00Z", "1975-01-01 00:00:00", "1975-13-01T00:00:00", ""}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ZtFromIsoText(QString::fromLatin1(bad)).isValid());

@@ -1,0 +1,24 @@
+// GuiTestHost.h: what the engine's tests share: the application, the fixture plug-ins' event log and
+// whether a library is mapped.
+#ifndef ZT_GUIENGINE_TESTS_GUITESTHOST_H
+#define ZT_GUIENGINE_TESTS_GUITESTHOST_H
+
+#include <QString>
+#include <QStringList>
+
+namespace GuiTestHost {
+/// The process's application (offscreen unless QT_QPA_PLATFORM says otherwise), made on first use.
+void EnsureApp();
+/// Runs the GUI thread's posted events (the factory's queued unloads among them).
+void RunPostedEvents();
+/// Events the fixture plug-ins reported since the last call ("ctor:Name", "dtor:Name", "init:Name").
+QStringList TakeEvents();
+/// The answer the fixture device manager gives: 1 available, 0 not, -1 throws.
+void SetDMAnswer(int answer);
+/// True while a library whose file name is `fileName` is mapped in the process.
+bool IsMapped(const char* fileName);
+/// The fixture device directory's catalogue.
+QString FixtureCatalogue();
+}  // namespace GuiTestHost
+
+#endif
