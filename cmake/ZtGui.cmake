@@ -15,6 +15,10 @@ set(ZT_GUI_DEFINES QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
 
 set(ZT_GUI_PLUGIN_MAP ${CMAKE_CURRENT_LIST_DIR}/GuiPluginExports.map)
 
+# The fixture device directory of the GUI tests: its catalogue names the
+# installed plug-ins and the fixture ones (FIXTURE ${ZT_GUI_DEVICE_DIR}).
+set(ZT_GUI_DEVICE_DIR ${CMAKE_BINARY_DIR}/GuiDevice)
+
 # zt_add_gui_library(<libName> SOURCES ... [LINK ...] [PUBLIC_LINK ...] [INCLUDES ...]
 #                    [PUBLIC_INCLUDES ...] [INTERNALS name] ...)
 # A shared library of the GUI side: the GUI set, moc run on its sources.
