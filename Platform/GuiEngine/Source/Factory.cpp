@@ -58,7 +58,8 @@ void Warn(const char* what, const QString& name) {
 
 }  // namespace
 
-struct CFactory::Impl {
+// Hidden, though nested in an exported class: nothing of it is the library's interface.
+struct __attribute__((visibility("hidden"))) CFactory::Impl {
   mutable QMutex mutex;
   QWaitCondition created;
   QList<Row> catalogue;

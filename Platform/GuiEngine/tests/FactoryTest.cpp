@@ -19,7 +19,7 @@ using GuiTestHost::TakeEvents;
 class FactoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    GuiTestHost::EnsureApp();
+    GUI_APP_OR_SKIP();
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(GuiTestHost::FixtureCatalogue()));
     TakeEvents();
   }

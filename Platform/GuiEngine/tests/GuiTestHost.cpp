@@ -2,6 +2,7 @@
 #include "GuiTestHost.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -25,12 +26,23 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
 
 namespace GuiTestHost {
 
-void EnsureApp() {
-  if (QApplication::instance() != nullptr) return;
+QString SkipReason() {
+  if (qgetenv("QT_QPA_PLATFORM") != "xcb") return QString();
+  QFile state(QString::fromLocal8Bit(qgetenv("ZT_XVFB_STATE")));
+  if (!state.open(QIODevice::ReadOnly))
+    return QStringLiteral("no Xvfb state: run the tests through ctest (fixture ZtXvfb)");
+  const QString line = QString::fromUtf8(state.readLine()).trimmed();
+  return line == QLatin1String("started") ? QString() : QStringLiteral("display :0 not usable: ") + line;
+}
+
+bool EnsureApp() {
+  if (QApplication::instance() != nullptr) return true;
+  if (!SkipReason().isEmpty()) return false;
   static int argc = 1;
   static char name[] = "GuiEngineTests";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);  // NOLINT(cppcoreguidelines-owning-memory): lives for the process
+  return true;
 }
 
 void RunPostedEvents() { QCoreApplication::sendPostedEvents(); }

@@ -6,9 +6,15 @@
 #include <QString>
 #include <QStringList>
 
+/// Skips the running test when the application cannot be made.
+#define GUI_APP_OR_SKIP() \
+  if (!GuiTestHost::EnsureApp()) GTEST_SKIP() << GuiTestHost::SkipReason().toStdString()
+
 namespace GuiTestHost {
-/// The process's application (offscreen unless QT_QPA_PLATFORM says otherwise), made on first use.
-void EnsureApp();
+/// The process's application, made on first use on the platform QT_QPA_PLATFORM names; false, with
+/// the reason in SkipReason(), when that is the shared X display and the fixture did not start it.
+bool EnsureApp();
+QString SkipReason();
 /// Runs the GUI thread's posted events (the factory's queued unloads among them).
 void RunPostedEvents();
 /// Events the fixture plug-ins reported since the last call ("ctor:Name", "dtor:Name", "init:Name").

@@ -13,7 +13,7 @@
 namespace {
 
 TEST(GuiEngineThreadTest, ConcurrentRequestsCreateOneProcessWidePlugin) {
-  GuiTestHost::EnsureApp();
+  GUI_APP_OR_SKIP();
   CFactory* f = CFactory::Instance();
   ASSERT_TRUE(f->InitializeFrom(GuiTestHost::FixtureCatalogue()));
   GuiTestHost::TakeEvents();

@@ -82,7 +82,7 @@ TEST(CUtilityTest, DeviceModelFromTheEnvironment) {
 }
 
 TEST(CUtilityTest, DeviceManagerAvailability) {
-  GuiTestHost::EnsureApp();
+  GUI_APP_OR_SKIP();
   CFactory* f = CFactory::Instance();
   ASSERT_TRUE(f->InitializeFrom(GuiTestHost::FixtureCatalogue()));
   GuiTestHost::SetDMAnswer(1);
@@ -115,7 +115,7 @@ TEST(CUtilityTest, DeviceManagerAvailability) {
 }
 
 TEST(CUtilityTest, ClosingTheMainWidgetEndsTheLoop) {
-  GuiTestHost::EnsureApp();
+  GUI_APP_OR_SKIP();
   QWidget w;
   CUtility::SetMainWidget(&w);
   EXPECT_EQ(CUtility::MainWidget(), &w);

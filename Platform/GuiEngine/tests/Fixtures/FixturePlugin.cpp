@@ -2,6 +2,7 @@
 // construction and destruction to the test host through the host's GuiFixtureHook.
 #include "System/RkThrow.h"
 #include "System/DeviceManagerSeam.h"
+#include "System/GuiTestScript.h"
 
 #include <dlfcn.h>
 
@@ -47,6 +48,30 @@ class FixturePlugin : public FixtureBase {
     const int answer = Hook("dm");
     if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
     return answer > 0;
+  }
+  // The logon and the rights come from the test script: "credential <user> <password> <id> <language>"
+  // and "grant <id> <token>".
+  QString LogonUser(const QString& user, const QString& password) override {
+    for (const QStringList& c : CGuiTestScript::Lines("credential")) {
+      if (c.size() >= 4 && c[0] == user && c[1] == password) return c[2];
+    }
+    return QString();
+  }
+  QString UserLanguage(const QString& user) override {
+    for (const QStringList& c : CGuiTestScript::Lines("credential")) {
+      if (c.size() >= 4 && c[0] == user) return c.value(3);
+    }
+    return QString();
+  }
+  bool CheckAccess(const QString& loginId, const QString& token, const QString&, const QString&) override {
+    for (const QStringList& g : CGuiTestScript::Lines("grant")) {
+      if (g.size() == 2 && g[0] == loginId && g[1] == token) return true;
+    }
+    return false;
+  }
+  bool LogoutUser(const QString& loginId) override {
+    Hook(("logout:" + loginId.toStdString()).c_str());
+    return true;
   }
 };
 
