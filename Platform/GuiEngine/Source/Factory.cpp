@@ -9,15 +9,14 @@
 #include <QFile>
 #include <QHash>
 #include <QLibrary>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QThread>
-#include <QWaitCondition>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -60,8 +59,10 @@ void Warn(const char* what, const QString& name) {
 
 // Hidden, though nested in an exported class: nothing of it is the library's interface.
 struct __attribute__((visibility("hidden"))) CFactory::Impl {
-  mutable QMutex mutex;
-  QWaitCondition created;
+  // Standard primitives, not Qt's: a waiting creation releases the lock inside the wait, which
+  // ThreadSanitizer follows only for these.
+  mutable std::mutex mutex;
+  std::condition_variable created;
   QList<Row> catalogue;
   QHash<QString, std::shared_ptr<Entry>> entries;
   QHash<QString, Library> libraries;
@@ -112,7 +113,7 @@ struct __attribute__((visibility("hidden"))) CFactory::Impl {
       lib->markedGeneration = lib->generation;
     }
     unload = TakeUnloadable();
-    created.wakeAll();
+    created.notify_all();
   }
 
   IZtPlugin* Obtain(const QString& name, IPluginParams* params);
@@ -156,13 +157,13 @@ bool CFactory::InitializeFrom(const QString& path) {
       ok = false;
     }
   }
-  QMutexLocker lock(&d->mutex);
+  std::unique_lock<std::mutex> lock(d->mutex);
   d->catalogue = rows;
   return ok;
 }
 
 IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
-  QMutexLocker lock(&mutex);
+  std::unique_lock<std::mutex> lock(mutex);
   std::shared_ptr<Entry> entry;
   for (;;) {
     entry = entries.value(name);
@@ -177,7 +178,7 @@ IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
     if (entry && entry->creating) {
       // The plug-in asking for itself while it is being created gets none.
       if (entry->creator == QThread::currentThreadId()) return nullptr;
-      created.wait(&mutex);
+      created.wait(lock);
       continue;
     }
     break;
@@ -204,7 +205,7 @@ IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
       library->load() ? reinterpret_cast<ZtGuiNewInstance>(library->resolve("NewInstance")) : nullptr;
   if (entryFn == nullptr) {
     Warn("no plug-in library or no entry", entry->row.library + QLatin1Char(' ') + library->errorString());
-    lock.relock();
+    lock.lock();
     Abandon(entry, unload);
     lock.unlock();
     Unload(unload);
@@ -229,13 +230,13 @@ IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
   } catch (...) {
     // Thrown by the plug-in while it was created: no plug-in, and the caller
     // gets the exception.
-    lock.relock();
+    lock.lock();
     Abandon(entry, unload);
     lock.unlock();
     Unload(unload);
     throw;
   }
-  lock.relock();
+  lock.lock();
   if (p == nullptr) {
     Abandon(entry, unload);
     lock.unlock();
@@ -246,7 +247,7 @@ IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
   entry->order = nextOrder++;
   entry->creating = false;
   entry->inUse.fetch_add(1);
-  created.wakeAll();
+  created.notify_all();
   lock.unlock();
   IZtPlugin* out = p->Clone(params);
   entry->inUse.fetch_sub(1);
@@ -276,7 +277,7 @@ int CFactory::CreatePluginByName(const char* name, IZtPlugin** out) {
 QList<IZtPlugin*> CFactory::GetPluginsOfType(const char* type) {
   QList<QString> names;
   {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock<std::mutex> lock(d->mutex);
     for (const Row& r : d->catalogue) {
       if (r.type == QLatin1String(type)) names.append(r.name);
     }
@@ -301,7 +302,7 @@ void CFactory::ReleasePluginList(QList<IZtPlugin*>& list) {
 
 void CFactory::ForgetPlugin(const char* name) {
   if (name == nullptr || *name == '\0') return;
-  QMutexLocker lock(&d->mutex);
+  std::unique_lock<std::mutex> lock(d->mutex);
   const QString key = QString::fromLatin1(name);
   auto entry = d->entries.value(key);
   if (entry && !entry->creating) {
@@ -312,7 +313,7 @@ void CFactory::ForgetPlugin(const char* name) {
 
 void CFactory::UnloadLibrary(QLibrary* library) {
   if (library == nullptr) return;
-  QMutexLocker lock(&d->mutex);
+  std::unique_lock<std::mutex> lock(d->mutex);
   for (Library& lib : d->libraries) {
     if (lib.library == library) {
       lib.unloadMarked = true;
@@ -330,7 +331,7 @@ void CFactory::UnloadLibrary(QLibrary* library) {
 void CFactory::ProcessPendingUnloads() {
   QList<QLibrary*> unload;
   {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock<std::mutex> lock(d->mutex);
     d->unloadPosted = false;
     unload = d->TakeUnloadable();
   }
@@ -349,7 +350,7 @@ int CFactory::ShutdownExitCode() const { return d->exitCode.load(); }
 void CFactory::UnloadAll() {
   QList<std::shared_ptr<Entry>> held;
   {
-    QMutexLocker lock(&d->mutex);
+    std::unique_lock<std::mutex> lock(d->mutex);
     for (const auto& e : d->entries) {
       if (e->instance != nullptr) held.append(e);
     }
@@ -358,7 +359,7 @@ void CFactory::UnloadAll() {
   for (const auto& e : held) {
     IZtPlugin* p = nullptr;
     {
-      QMutexLocker lock(&d->mutex);
+      std::unique_lock<std::mutex> lock(d->mutex);
       p = e->instance;
       e->instance = nullptr;
       if (d->entries.value(e->row.name) == e) d->entries.remove(e->row.name);
@@ -371,7 +372,7 @@ void CFactory::UnloadAll() {
 }
 
 QStringList CFactory::Registry() const {
-  QMutexLocker lock(&d->mutex);
+  std::unique_lock<std::mutex> lock(d->mutex);
   QList<std::shared_ptr<Entry>> held;
   for (const auto& e : d->entries) {
     if (e->instance != nullptr) held.append(e);
