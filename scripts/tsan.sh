@@ -2,7 +2,8 @@
 # tsan.sh: builds every test labelled "...-tsan" (the target ZtTsanTests: lock,
 # thread, timer, schedule-engine and reference-count tests, the UPnP SDK
 # layer's tests, real-peer ones included, the diagnostic state store's
-# threaded tests and the device runtime's whole-process and network tests)
+# threaded tests, the device runtime's whole-process and network tests and the
+# GUI engine's threaded tests)
 # with ThreadSanitizer in build-tsan and runs them, bounded in
 # time. Exits non-zero on a data race, a failed test or a time-out.
 set -euo pipefail
