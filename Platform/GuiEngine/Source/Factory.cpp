@@ -128,7 +128,30 @@ CFactory* CFactory::Instance() {
   return factory;
 }
 
-void CFactory::Initialize() { InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml")); }
+#ifdef GUIENGINE_TEST_CONTROL_MODULE
+namespace {
+// Test builds only: the control socket of a GUI test host, from the module the build tree holds,
+// when GUIENGINE_CONTROL names the socket. Opened once per process.
+void OpenTestControl() {
+  static bool tried = false;
+  if (tried) return;
+  tried = true;
+  const QByteArray path = qgetenv("GUIENGINE_CONTROL");
+  if (path.isEmpty()) return;
+  QLibrary module(QStringLiteral(GUIENGINE_TEST_CONTROL_MODULE));
+  auto start = reinterpret_cast<int (*)(const char*)>(module.resolve("GuiEngineTestControlStart"));
+  if (start == nullptr || start(path.constData()) == 0)
+    Warn("no test control socket", QString::fromLocal8Bit(path));
+}
+}  // namespace
+#endif
+
+void CFactory::Initialize() {
+  InitializeFrom(QStringLiteral("Private/GuiCatalogue.xml"));
+#ifdef GUIENGINE_TEST_CONTROL_MODULE
+  OpenTestControl();
+#endif
+}
 
 bool CFactory::InitializeFrom(const QString& path) {
   QList<Row> rows;
