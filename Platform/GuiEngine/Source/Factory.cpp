@@ -1,6 +1,7 @@
 // Factory.cpp: catalogue, lazy library loading and the plug-in registry.
 #include "System/Factory.h"
 
+#include "System/GuiEvents.h"
 #include "System/RkException.h"
 #include "System/ZtOS.h"
 #include "System/ZtPlugin.h"
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QHash>
 #include <QLibrary>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -49,6 +53,30 @@ struct Library {
 bool IsBareLibraryName(const QString& name) {
   static const QRegularExpression bare(QStringLiteral("^lib[A-Za-z0-9_+-]+\\.so$"));
   return bare.match(name).hasMatch();
+}
+
+// Runs the factory's queued unloads on the GUI thread, when its event arrives.
+class UnloadRunnerObject : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != static_cast<QEvent::Type>(ZtGuiEvent::kFactoryUnload)) return QObject::event(e);
+    CFactory::Instance()->ProcessPendingUnloads();
+    return true;
+  }
+};
+
+// The runner of the application `app`, made once and owned by it.
+QObject* UnloadRunner(QCoreApplication* app) {
+  static QPointer<QObject> runner;
+  static QMutex mutex;
+  QMutexLocker lock(&mutex);
+  if (runner.isNull() || runner->parent() != app) {
+    auto* made = new UnloadRunnerObject();
+    made->moveToThread(app->thread());
+    made->setParent(app);
+    runner = made;
+  }
+  return runner.data();
 }
 
 void Warn(const char* what, const QString& name) {
@@ -346,8 +374,8 @@ void CFactory::UnloadLibrary(QLibrary* library) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!d->unloadPosted && app != nullptr) {
     d->unloadPosted = true;
-    QMetaObject::invokeMethod(
-        app, [this] { ProcessPendingUnloads(); }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(UnloadRunner(app),
+                                new QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kFactoryUnload)));
   }
 }
 

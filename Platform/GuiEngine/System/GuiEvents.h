@@ -14,8 +14,11 @@ constexpr int kJoystick = 1926;
 /// A remote-UI action for the main view (posted from the UPnP threads).
 constexpr int kRemoteUiMonitor = 1963;
 
+/// The plug-in factory's queued library unloads, run on the GUI thread.
+constexpr int kFactoryUnload = 2100;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
-constexpr int kAll[] = {kJogShuttle, kJoystick, kRemoteUiMonitor};
+constexpr int kAll[] = {kJogShuttle, kJoystick, kRemoteUiMonitor, kFactoryUnload};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

@@ -52,13 +52,17 @@ class CRefCnt : public IZtUnknown {
   }
   /// Adds `n` (negative to release) when the count is above 0, never going
   /// below 0; a count of 0 stays. Returns the count.
-  RK_INT32 Release(RK_INT32 n) override {
-    QMutexLocker lock(&m_refMutex);
-    if (m_refCnt > 0) m_refCnt = Clamp(static_cast<long long>(m_refCnt) + n, 0);
-    return m_refCnt;
-  }
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
   virtual int RefCnt() {
     QMutexLocker lock(&m_refMutex);
+    return m_refCnt;
+  }
+
+ protected:
+  /// The counting of Release, for the plug-in classes' own Release.
+  RK_INT32 CountRelease(RK_INT32 n) {
+    QMutexLocker lock(&m_refMutex);
+    if (m_refCnt > 0) m_refCnt = Clamp(static_cast<long long>(m_refCnt) + n, 0);
     return m_refCnt;
   }
 
@@ -226,7 +230,7 @@ class ZtProcessWidePlugin : public Base {
     return p;
   }
   RK_INT32 Release(RK_INT32 n) override {
-    const RK_INT32 count = CRefCnt::Release(n);
+    const RK_INT32 count = this->CountRelease(n);
     if (count == 0 && s_instance.load(std::memory_order_acquire) != nullptr) {
       CFactory::Instance()->ForgetPlugin(this->GetPluginName().toLatin1().constData());
       QLibrary* library = this->GetQLibrary();
@@ -271,7 +275,7 @@ class ZtPerRequestPlugin : public Base {
   }
   /// At 0 the instance is deleted, unless a widget parent owns it.
   RK_INT32 Release(RK_INT32 n) override {
-    const RK_INT32 count = CRefCnt::Release(n);
+    const RK_INT32 count = this->CountRelease(n);
     if (count == 0 && this->GetWidgetParent() == nullptr) delete static_cast<T*>(this);
     return count;
   }

@@ -35,7 +35,7 @@ class FactoryTest : public ::testing::Test {
       text += QStringLiteral("<Plugin name=\"%1\" type=\"%2\" library=\"%3\"/>\n").arg(f[0], f[1], f[2]);
     }
     text += QStringLiteral("</GuiCatalogue>\n");
-    const QString path = QString::fromStdString(m_dir.Path()) + QStringLiteral("/GuiCatalogue.xml");
+    QString path = QString::fromStdString(m_dir.Path()) + QStringLiteral("/GuiCatalogue.xml");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.toUtf8());

@@ -41,8 +41,8 @@ bool EnsureApp() {
   static int argc = 1;
   static char name[] = "GuiEngineTests";
   static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // NOLINT(cppcoreguidelines-owning-memory): lives for the process
-  return true;
+  static QApplication* app = new QApplication(argc, argv);  // lives for the process
+  return app != nullptr;
 }
 
 void RunPostedEvents() { QCoreApplication::sendPostedEvents(); }

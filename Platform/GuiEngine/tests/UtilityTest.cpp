@@ -72,13 +72,13 @@ TEST(CUtilityTest, DeviceModelFromTheEnvironment) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
     if (c.value == nullptr) {
-      unsetenv("VARNO_PRODUCT");
+      unsetenv("VARNO_PRODUCT");  // NOLINT(concurrency-mt-unsafe): no other thread runs here
     } else {
-      setenv("VARNO_PRODUCT", c.value, 1);
+      setenv("VARNO_PRODUCT", c.value, 1);  // NOLINT(concurrency-mt-unsafe): no other thread runs here
     }
     EXPECT_EQ(CUtility::GetDeviceModel(), c.model);
   }
-  unsetenv("VARNO_PRODUCT");
+  unsetenv("VARNO_PRODUCT");  // NOLINT(concurrency-mt-unsafe): no other thread runs here
 }
 
 TEST(CUtilityTest, DeviceManagerAvailability) {
@@ -97,7 +97,7 @@ TEST(CUtilityTest, DeviceManagerAvailability) {
   GuiTestHost::SetDMAnswer(1);
   CUtility::SetDMIsAvailable();
   GuiTestHost::SetDMAnswer(-1);
-  const int logged = CMsgLogger::Instance()->Ring().size();
+  const qsizetype logged = CMsgLogger::Instance()->Ring().size();
   CUtility::SetDMIsAvailable();
   EXPECT_FALSE(CUtility::DMIsAvailable());
   EXPECT_EQ(CMsgLogger::Instance()->Ring().size(), logged + 1);
@@ -107,7 +107,7 @@ TEST(CUtilityTest, DeviceManagerAvailability) {
   CUtility::SetDMIsAvailable();
   f->UnloadAll();
   f->InitializeFrom(QStringLiteral("/nonexistent/GuiCatalogue.xml"));
-  const int before = CMsgLogger::Instance()->Ring().size();
+  const qsizetype before = CMsgLogger::Instance()->Ring().size();
   CUtility::SetDMIsAvailable();
   EXPECT_FALSE(CUtility::DMIsAvailable());
   EXPECT_EQ(CMsgLogger::Instance()->Ring().size(), before);

@@ -45,6 +45,7 @@ void WriteScript() {
   file.write("credential alice 4711 17 de\ngrant 17 LiveVideo\n");
   file.close();
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
   setenv("GUIENGINE_SCRIPT", path.c_str(), 1);
 }
 
@@ -59,12 +60,11 @@ class LoginDialogTest : public ::testing::Test {
       }
     }
     WriteScript();
-    if (QApplication::instance() == nullptr) {
-      static int argc = 1;
-      static char name[] = "LoginDialogTests";
-      static char* argv[] = {name, nullptr};
-      new QApplication(argc, argv);  // NOLINT(cppcoreguidelines-owning-memory): lives for the process
-    }
+    static int argc = 1;
+    static char name[] = "LoginDialogTests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);  // lives for the process
+    ASSERT_EQ(QApplication::instance(), app);
     ZtOS::SetSyslogWriter(&CaptureSyslog);
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_dir.Path())));
     UseCatalogue(true);

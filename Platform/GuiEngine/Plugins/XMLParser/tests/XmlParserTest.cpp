@@ -21,8 +21,8 @@ class XmlParserTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "XMLParserTests";
     static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr)
-      new QCoreApplication(argc, argv);  // NOLINT: lives for the process
+    static QCoreApplication* app = new QCoreApplication(argc, argv);  // lives for the process
+    ASSERT_EQ(QCoreApplication::instance(), app);
     ASSERT_TRUE(
         CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml")));
     GenericPluginParams params("XMLParser", nullptr);
@@ -36,7 +36,7 @@ class XmlParserTest : public ::testing::Test {
     CFactory::Instance()->UnloadAll();
   }
   QString Write(const char* file, const QByteArray& bytes) {
-    const QString path = QString::fromStdString(m_dir.Path(file));
+    QString path = QString::fromStdString(m_dir.Path(file));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
