@@ -1,5 +1,5 @@
 // EngineHelpersTest.cpp: screens, the crash handler, the event filter and the alarm subscription.
-#include "GuiTestHost.h"
+#include "GuiTesting/GuiTestHost.h"
 #include "System/AlarmSub.h"
 #include "System/AppEventFilter.h"
 #include "System/DataStore.h"

@@ -1,7 +1,7 @@
 // FactoryTest.cpp: plug-ins created by name from the catalogue, their life cycles and library unloads.
 #include "System/Factory.h"
 
-#include "GuiTestHost.h"
+#include "GuiTesting/GuiTestHost.h"
 #include "System/RkException.h"
 #include "System/ZtPlugin.h"
 #include "ZtTesting/TempDir.h"
@@ -152,7 +152,7 @@ TEST_F(FactoryTest, UndeliverablePluginsGiveNone) {
 
 TEST_F(FactoryTest, CatalogueRowsNamingAPathAreLeftOut) {
   CFactory* f = CFactory::Instance();
-  const QString lib = QStringLiteral(ZT_GUI_FIXTURE_DIR "/../../../../lib/libGuiFixtureSingleton.so");
+  const QString lib = QStringLiteral(ZT_GUI_FIXTURE_DIR "/../lib/libGuiFixtureSingleton.so");
   EXPECT_FALSE(f->InitializeFrom(Catalogue(
       {QStringLiteral("ByPath Service ") + lib, QStringLiteral("Dots Service ../libGuiFixtureSingleton.so"),
        QStringLiteral("NoSuffix Service libGuiFixtureSingleton"),

@@ -1,5 +1,5 @@
 // ThreadTest.cpp: the factory and the utility flags used from several threads at once.
-#include "GuiTestHost.h"
+#include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
 #include "System/Utility.h"
 #include "System/ZtPlugin.h"

@@ -1,7 +1,7 @@
 // UtilityTest.cpp: the utility class's state, model, name lists and device-manager availability.
 #include "System/Utility.h"
 
-#include "GuiTestHost.h"
+#include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 

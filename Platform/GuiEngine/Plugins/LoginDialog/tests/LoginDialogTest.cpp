@@ -1,4 +1,5 @@
 // LoginDialogTest.cpp: logging in through the keypad dialog, the device manager and the test script.
+#include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/LoginDialogPlugin.h"
@@ -52,19 +53,8 @@ void WriteScript() {
 class LoginDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (platform == "xcb") {
-      QFile state(QString::fromLocal8Bit(qgetenv("ZT_XVFB_STATE")));
-      if (!state.open(QIODevice::ReadOnly) || state.readLine().trimmed() != "started") {
-        GTEST_SKIP() << "the shared X display is not up";
-      }
-    }
     WriteScript();
-    static int argc = 1;
-    static char name[] = "LoginDialogTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    ASSERT_EQ(QApplication::instance(), app);
+    GUI_APP_OR_SKIP();
     ZtOS::SetSyslogWriter(&CaptureSyslog);
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_dir.Path())));
     UseCatalogue(true);

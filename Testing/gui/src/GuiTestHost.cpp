@@ -1,5 +1,5 @@
-// GuiTestHost.cpp: the application, the fixture hook and the mapping probe of the engine's tests.
-#include "GuiTestHost.h"
+// GuiTestHost.cpp: the application, the fixture hook and the mapping probe of the GUI tests.
+#include "GuiTesting/GuiTestHost.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
-// GuiTestHost.h: what the engine's tests share: the application, the fixture plug-ins' event log and
-// whether a library is mapped.
-#ifndef ZT_GUIENGINE_TESTS_GUITESTHOST_H
-#define ZT_GUIENGINE_TESTS_GUITESTHOST_H
+// GuiTestHost.h: what the GUI tests share: the application on the platform asked for, the fixture plug-ins'
+// event log and whether a library is mapped.
+#ifndef ZT_GUITESTING_GUITESTHOST_H
+#define ZT_GUITESTING_GUITESTHOST_H
 
 #include <QString>
 #include <QStringList>
