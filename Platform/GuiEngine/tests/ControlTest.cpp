@@ -78,7 +78,7 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
   const std::string ctl = dir.Path("ctl");
   ASSERT_EQ(mkdir(ctl.c_str(), 0700), 0);
   const std::string socketPath = ctl + "/socket";
-  setenv("GUIENGINE_CONTROL", socketPath.c_str(), 1);
+  setenv("GUIENGINE_CONTROL", socketPath.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): no thread runs yet
   static int argc = 1;
   static char name[] = "GuiControlTests";
   static char* argv[] = {name, nullptr};
