@@ -120,8 +120,7 @@ TEST(CUtilityTest, ClosingTheMainWidgetEndsTheLoop) {
   CUtility::SetMainWidget(&w);
   EXPECT_EQ(CUtility::MainWidget(), &w);
   w.show();
-  QMetaObject::invokeMethod(
-      &w, [&w] { w.close(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&w, "close", Qt::QueuedConnection);
   EXPECT_EQ(QCoreApplication::exec(), 0);  // returns only because the close quit the loop
   {
     QWidget gone;
