@@ -12,7 +12,6 @@
 #include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QXmlStreamReader>
@@ -65,18 +64,19 @@ class UnloadRunnerObject : public QObject {
   }
 };
 
-// The runner of the application `app`, made once and owned by it.
+// The runner of the application `app`, made once per application and owned by it.
 QObject* UnloadRunner(QCoreApplication* app) {
-  static QPointer<QObject> runner;
+  static QObject* runner = nullptr;
+  static QCoreApplication* owner = nullptr;
   static QMutex mutex;
   QMutexLocker lock(&mutex);
-  if (runner.isNull() || runner->parent() != app) {
-    auto* made = new UnloadRunnerObject();
-    made->moveToThread(app->thread());
-    made->setParent(app);
-    runner = made;
+  if (owner != app) {
+    runner = new UnloadRunnerObject();  // NOLINT(cppcoreguidelines-owning-memory): owned by `app`
+    runner->moveToThread(app->thread());
+    runner->setParent(app);
+    owner = app;
   }
-  return runner.data();
+  return runner;
 }
 
 void Warn(const char* what, const QString& name) {
