@@ -12,6 +12,7 @@
 #include "System/QtCleanup.h"
 #include "System/RkTypes.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
 #include <QMutex>
 #include <QMutexLocker>
@@ -23,6 +24,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 class COnlineDeviceObj;
 class IPluginParams;
@@ -203,6 +205,16 @@ class CUIDevice {
   COnlineDeviceObj* m_pDevice;
 };
 
+/// A plug-in object that is also a QObject belongs to the GUI thread, also
+/// when a worker thread created it.
+template <class T>
+void ZtMoveToGuiThread(T* p) {
+  if constexpr (std::is_base_of_v<QObject, T>) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (p != nullptr && app != nullptr && p->thread() != app->thread()) p->moveToThread(app->thread());
+  }
+}
+
 /// The life cycle of a process-wide plug-in class `T` (one instance, handed
 /// out again by Clone). `Base` is IZtPlugin or an interface derived from it.
 /// The class-wide data is the plug-in module's own.
@@ -217,6 +229,7 @@ class ZtProcessWidePlugin : public Base {
     p = s_instance.load(std::memory_order_acquire);
     if (p == nullptr) {
       p = new T();
+      ZtMoveToGuiThread(p);
       s_instance.store(p, std::memory_order_release);
     }
     return p;
@@ -258,6 +271,7 @@ class ZtPerRequestPlugin : public Base {
   /// Entry form: a new instance bound to the class-wide count and key name.
   static IZtPlugin* NewEntryInstance() {
     T* p = new T();
+    ZtMoveToGuiThread(p);
     p->SetIsSingleton(0, &s_nonSingletonRefCnt);
     p->SetLibraryKeyNamePtr(&s_libraryKeyName);
     return p;
@@ -266,6 +280,7 @@ class ZtPerRequestPlugin : public Base {
   IZtPlugin* Clone(IPluginParams* params) override {
     QWidget* parent = params != nullptr ? params->GetParent() : nullptr;
     T* p = new T();
+    ZtMoveToGuiThread(p);
     s_nonSingletonRefCnt.AddRef(1);
     p->SetIsSingleton(0, GetNonSingletonRefCntPtr());
     p->SetLibraryKeyNamePtr(GetLibraryKeyNamePtr());

@@ -1,9 +1,12 @@
 // PluginModelTest.cpp: counting, key names and parameter records of the plug-in model.
 #include "System/ZtPlugin.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -100,6 +103,24 @@ TEST(IZtPluginTest, PerRequestWithWidgetParentIsNotDeletedByRelease) {
   // The last instance clears the class's key name.
   proto->Release(-1);
   EXPECT_EQ(shared->RefCnt(), 0);
+}
+
+class HostQObjectPlugin : public ZtProcessWidePlugin<HostQObjectPlugin>, public QObject {
+ public:
+  QString GetPluginName() override { return QStringLiteral("HostQObjectPlugin"); }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+
+TEST(IZtPluginTest, AQObjectPluginMadeOnAWorkerBelongsToTheGuiThread) {
+  GUI_APP_OR_SKIP();
+  HostQObjectPlugin* made = nullptr;
+  std::thread worker([&] { made = HostQObjectPlugin::Instance(); });
+  worker.join();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->thread(), QCoreApplication::instance()->thread());
+  made->Release(-1);
 }
 
 TEST(GenericPluginParamsTest, AnswersItsOwnTypeByText) {
