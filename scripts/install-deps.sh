@@ -40,6 +40,8 @@ PACKAGES=(
   # SOAP client proxies: gSOAP 2.8 (wsdl2h and soapcpp2 generate at build time, libgsoap++ runs them);
   # xmllint checks the proxies' requests against the service schemas
   gsoap libgsoap-dev libxml2-utils
+  # GUI engine and plug-ins: forms at run time (QtUiTools) and the translation compiler (lrelease)
+  qt6-tools-dev qt6-l10n-tools
 )
 
 missing=()

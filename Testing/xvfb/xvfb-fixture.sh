@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# xvfb-fixture.sh start|stop STATEDIR: the X server of the OpenGL renderer's tests on display :0, with two
-# screens. Writes "started" to STATEDIR/xvfb-state when it started one, or why it did not; stop ends only
-# the server it started, by its pid.
+# xvfb-fixture.sh start|stop STATEDIR: the X server of every display test, on display :0 with two screens
+# (1280x1024 and 1024x768). Writes "started" to STATEDIR/xvfb-state when it started one, or why it did not;
+# stop ends only the server it started, by its pid.
 set -u
 cmd=$1
 dir=$2
