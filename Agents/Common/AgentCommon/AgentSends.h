@@ -2,6 +2,7 @@
 #ifndef ZT_AGENTS_COMMON_AGENTSENDS_H
 #define ZT_AGENTS_COMMON_AGENTSENDS_H
 
+#include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
@@ -66,15 +67,17 @@ class ReplyValue {
 /// `serviceType` dropped for `action`, at level 3, no argument values.
 void LogDroppedReply(const std::string& serviceType, const std::string& action);
 
-/// The reply dispatch: under the agent lock the base's validation (which
-/// hands error replies to OnActionError), then the sink's view of
-/// `sinkId`, asked by integer id, handed with the reply's action name to
-/// `body`. What is thrown on the way is dropped after the unlock, logged
-/// by LogDroppedReply.
+/// The reply dispatch in either style: as DispatchReply, except that with
+/// `reportRk` a CRkException thrown on the way (a missing reply argument,
+/// a failed object creation, one of the sink's) goes, after the unlock, to
+/// the agent's OnActionError(reply, exception), which takes the agent lock
+/// again; anything else is dropped and logged.
 template <class Sink, typename F>
-void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply, int sinkId,
-                   F&& body) {
+void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                            int sinkId, F&& body, bool reportRk) {
   bool dropped = false;
+  bool failed = false;
+  CRkException failure;
   std::string action;
   {
     CZtMutexAutoLock lock(agentLock);
@@ -89,11 +92,33 @@ void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionRe
       sink->Release(-1);
       if (answer < 0 || view == nullptr) return;
       body(action, static_cast<Sink*>(view));
+    } catch (const CRkException& e) {
+      if (reportRk) {
+        failed = true;
+        failure = e;
+      } else {
+        dropped = true;
+      }
     } catch (...) {
       dropped = true;
     }
   }
-  if (dropped) LogDroppedReply(agent.GetType(), action);
+  if (failed) {
+    agent.OnActionError(reply, failure);
+  } else if (dropped) {
+    LogDroppedReply(agent.GetType(), action);
+  }
+}
+
+/// The reply dispatch: under the agent lock the base's validation (which
+/// hands error replies to OnActionError), then the sink's view of
+/// `sinkId`, asked by integer id, handed with the reply's action name to
+/// `body`. What is thrown on the way is dropped after the unlock, logged
+/// by LogDroppedReply.
+template <class Sink, typename F>
+void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply, int sinkId,
+                   F&& body) {
+  DispatchReplyReporting<Sink>(agent, agentLock, reply, sinkId, body, false);
 }
 
 }  // namespace AgentCommon

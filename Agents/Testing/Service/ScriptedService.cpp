@@ -100,3 +100,19 @@ ZT_PLUGIN_ENTRY int NewLensControl(ZentorrDevice* owner, const char* urn, Zentor
 ZT_PLUGIN_ENTRY int NewCameraConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "CameraConfiguration");
 }
+
+ZT_PLUGIN_ENTRY int NewVideoOutput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "VideoOutput");
+}
+
+ZT_PLUGIN_ENTRY int NewAudioOutput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "AudioOutput");
+}
+
+ZT_PLUGIN_ENTRY int NewVideoInput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "VideoInput");
+}
+
+ZT_PLUGIN_ENTRY int NewAudioInput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "AudioInput");
+}

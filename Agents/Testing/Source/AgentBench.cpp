@@ -34,6 +34,8 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          type + "</deviceType><friendlyName>Agent bench</friendlyName><manufacturer>Varno</manufacturer>" +
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" + udn + "</UDN><serviceList>" +
          ServiceElement(kLensType, kLensId) + ServiceElement(kCameraType, kCameraId) +
+         ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
+         ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          "</serviceList></device></root>\n";
 }
 
