@@ -2,6 +2,13 @@
 #ifndef ZT_AGENTS_MEDIANAMES_H
 #define ZT_AGENTS_MEDIANAMES_H
 
+namespace UPNP {
+
+/// The service domain of every media service.
+constexpr const char* VARNO_NAMESPACE = "schemas-varno-com";
+
+}  // namespace UPNP
+
 namespace MEDIA {
 
 constexpr const char* ACT_NAME_QUERY = "Query";
