@@ -6,16 +6,14 @@
 #include "AgentCommon/AgentSends.h"
 #include "AgentCommon/AgentSinks.h"
 #include "System/RkThrow.h"
-#include "System/StreamCatalog.h"
-#include "System/StreamParameters.h"
-#include "System/StreamQuery.h"
-#include "System/StringList.h"
+#include "System/MediaValues.h"
 #include "System/UpnpActionResponse.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtResult.h"
 
 using namespace AgentCommon;
 using namespace MEDIA;
+using namespace MediaValues;
 
 namespace {
 
@@ -39,28 +37,6 @@ constexpr unsigned kLineRequiredArgument = 281;
 
 // Other actions take 15 s; Query takes its caller's.
 constexpr int kTimeout = 15;
-
-// The values' type information lives in the types libraries, which the
-// agent does not link: these conversions are not checked against it.
-#define ZT_UNCHECKED_CAST __attribute__((no_sanitize("vptr")))
-
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(StreamQuery* value) { return value; }
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(StreamCatalog* value) { return value; }
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(StreamParameters* value) { return value; }
-ZT_UNCHECKED_CAST IXMLSerializable* XmlOf(StringList* value) { return value; }
-
-template <class T>
-ZT_UNCHECKED_CAST T* ValueOf(Zentorr<DynamicRef<MultiLock>>* value) {
-  return static_cast<T*>(value);
-}
-
-// A new object of class `T`, loaded by its class GUID; the loader throws
-// when it can't make one.
-Zentorr<DynamicRef<MultiLock>>* Load(const CRkGuid& guid) {
-  Zentorr<DynamicRef<MultiLock>>* value = nullptr;
-  ZentorrLoader::LoadClass(guid, &value, 1);
-  return value;
-}
 
 // A count of the reply text, as the devices' 32-bit readers take it.
 unsigned int CountOf(const std::string& text) { return static_cast<unsigned int>(Int32OfDecimal(text)); }
@@ -223,12 +199,12 @@ void MediaAgent::RequireArgument(UpnpActionResponse& response, const char* name,
 
 bool MediaAgent::DispatchMedia(const std::string& action, UpnpActionResponse& response, IMediaAsync* sink) {
   if (action == ACT_NAME_QUERY) {
-    ReplyValue value(Load(StreamCatalog::Guid()));
+    ReplyValue value(Load<StreamCatalog>());
     StreamCatalog* catalog = ValueOf<StreamCatalog>(value.Get());
     RequireArgument(response, PAR_NAME_STREAM_CATALOG, XmlOf(catalog));
     sink->OnQueryAsync(catalog);
   } else if (action == ACT_NAME_CONNECT) {
-    ReplyValue value(Load(StreamParameters::Guid()));
+    ReplyValue value(Load<StreamParameters>());
     StreamParameters* parameters = ValueOf<StreamParameters>(value.Get());
     RequireArgument(response, PAR_NAME_STREAM_PARAMETERS, XmlOf(parameters));
     sink->OnConnectAsync(parameters);
@@ -249,7 +225,7 @@ bool MediaAgent::DispatchMedia(const std::string& action, UpnpActionResponse& re
     RequireArgument(response, PAR_NAME_SESSION_IDS, XmlOf(list));
     sink->OnGetActiveSessionsIdsAsync(list);
   } else if (action == ACT_NAME_GET_SESSION_PARAMETERS) {
-    ReplyValue value(Load(StreamParameters::Guid()));
+    ReplyValue value(Load<StreamParameters>());
     StreamParameters* parameters = ValueOf<StreamParameters>(value.Get());
     RequireArgument(response, PAR_NAME_STREAM_PARAMETERS, XmlOf(parameters));
     sink->OnGetSessionParametersAsync(parameters);
