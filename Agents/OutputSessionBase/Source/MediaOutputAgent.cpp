@@ -99,7 +99,9 @@ E_RESULT MediaOutputAgent::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
 void MediaOutputAgent::SetControlAsync(IZentorr* sink) {
   CheckSinkS1(sink, IMediaOutputAsync::Guid(), "MediaOutputAgent::SetControlAsync", kLineSetControlAsync,
               kSrc);
-  ServiceAgent::SetControlAsync(sink);
+  // Not MediaAgent's: that one would ask for IMediaAsync, which an output
+  // agent's sink need not answer.
+  ServiceAgent::SetControlAsync(sink);  // NOLINT(bugprone-parent-virtual-call): skips the media sink check
 }
 
 void MediaOutputAgent::ConnectAsync(StreamParameters* request) {

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace agenttest;
@@ -42,6 +43,11 @@ std::vector<Entry> Registry() {
   return entries;
 }
 
+int LivingAgents() {
+  CZtMutexAutoLock lock(&MediaOutputAgent::instanceCountMutex);
+  return MediaOutputAgent::instanceCount;
+}
+
 /// The RefreshSession requests the device took: session id and interval.
 std::vector<std::string> Refreshes() {
   std::vector<std::string> seen;
@@ -49,17 +55,6 @@ std::vector<std::string> Refreshes() {
     if (r.action == "RefreshSession")
       seen.push_back(ArgOf(r, "sessionId") + " " + ArgOf(r, "refreshInterval"));
   return seen;
-}
-
-/// The XML text of stream parameters carrying `sessionId`.
-std::string ParametersXml(const char* sessionId) {
-  Held<StreamParameters> parameters(new StreamParameters());
-  parameters->SetSessionId(sessionId);
-  std::string xml;
-  parameters->ToStr("streamParameters", xml);
-  const std::string::size_type open = xml.find('>');
-  const std::string::size_type close = xml.rfind("</");
-  return xml.substr(open + 1, close - open - 1);
 }
 
 const CRkGuid kInputAgent = ZENTORR::QiInterfaceIdToGuid(3120);
@@ -345,6 +340,28 @@ TEST_F(OutputTest, SessionsAreRefreshedOnScheduleRetriedAndDroppedAtTheFourthFai
   EXPECT_EQ(Refreshes().size(), 12u);
 }
 
+TEST_F(OutputTest, ThePassThatDropsTheLastAgentsLastSessionEndsTheTimerThread) {
+  Connect(video.ptr, "s-1");
+  ASSERT_TRUE(clock.Settle());
+  // From now on only the registry holds the agent.
+  video->Release(-1);
+  video.ptr = nullptr;
+  device->Release(-1);
+  device.ptr = nullptr;
+  ASSERT_EQ(LivingAgents(), 1);
+  ScriptBoard::Instance().Script("RefreshSession", Row{{}, 501});
+  ASSERT_TRUE(clock.Run(601));
+  ASSERT_TRUE(clock.Run(61 * 2));
+  clock.Advance(61);
+  // The pass released the agent on the timer thread, which detached itself.
+  for (int i = 0; i < 5000 && MediaOutputAgent::eventTimer.RunningThreads() != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(MediaOutputAgent::eventTimer.RunningThreads(), 0);
+  EXPECT_EQ(LivingAgents(), 0);
+  EXPECT_TRUE(Registry().empty());
+  EXPECT_EQ(Refreshes().size(), 4u);
+}
+
 TEST_F(OutputTest, AFailedRefreshEndsThePassAndTheNextPassFollowsAtOnce) {
   Connect(video.ptr, "s-a");
   Connect(video.ptr, "s-b");
@@ -383,13 +400,13 @@ TEST_F(OutputTest, BothOutputAgentsShareOneTimerThreadWhichCleanUpStops) {
   Held<ServiceAgent> audio(device->GetServiceAgent(kAudioOutputType));
   ASSERT_NE(audio.ptr, nullptr);
   EXPECT_EQ(MediaOutputAgent::eventTimer.RunningThreads(), 1);
-  EXPECT_GE(MediaOutputAgent::instanceCount, 2);
+  EXPECT_GE(LivingAgents(), 2);
   Connect(video.ptr, "s-v");
   Connect(static_cast<MediaOutputAgent*>(audio.ptr), "s-a");
   EXPECT_EQ(Registry().size(), 2u);
   static_cast<MediaOutputAgent*>(audio.ptr)->CleanUp();
   EXPECT_EQ(MediaOutputAgent::eventTimer.RunningThreads(), 0);
-  EXPECT_EQ(MediaOutputAgent::instanceCount, 0);
+  EXPECT_EQ(LivingAgents(), 0);
   clock.Advance(1200);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(Refreshes().empty());
@@ -438,7 +455,7 @@ TEST(MediaOutputAgentExitTest, AProcessWithRegisteredSessionsEndsPromptly) {
         MediaOutputAgent* agent = new MediaOutputAgent("schemas-varno-com", "VideoOutput", "1");
         MediaOutputAgent::RegisterSession("s-1", agent);
         agent->Release(-1);
-        std::exit(3);
+        std::exit(3);  // NOLINT(concurrency-mt-unsafe): the exit under test
       },
       ::testing::ExitedWithCode(3), "");
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));

@@ -34,17 +34,6 @@ void Reply(UpnpActionResponse& response, const char* action, const Arguments& ar
   response.SetErrorCode(0);
 }
 
-/// The XML text of stream parameters carrying `sessionId`.
-std::string ParametersXml(const char* sessionId) {
-  Held<StreamParameters> parameters(new StreamParameters());
-  parameters->SetSessionId(sessionId);
-  std::string xml;
-  parameters->ToStr("streamParameters", xml);
-  const std::string::size_type open = xml.find('>');
-  const std::string::size_type close = xml.rfind("</");
-  return xml.substr(open + 1, close - open - 1);
-}
-
 /// A sink whose Disconnect callback throws the device-style -42.
 class ThrowingSink : public MediaSink {
  public:

@@ -11,6 +11,18 @@
 
 #include <string>
 
+/// The content of a "streamParameters" reply argument whose stream
+/// parameters carry `sessionId`.
+inline std::string ParametersXml(const char* sessionId) {
+  agenttest::Held<StreamParameters> parameters(new StreamParameters());
+  parameters->SetSessionId(sessionId);
+  std::string xml;
+  parameters->ToStr("streamParameters", xml);
+  const std::string::size_type open = xml.find('>');
+  const std::string::size_type close = xml.rfind("</");
+  return xml.substr(open + 1, close - open - 1);
+}
+
 /// Lines "OnQueryAsync value", "OnConnectAsync <session id>",
 /// "OnDisconnectAsync", "OnGetActiveSessionsAsync 3 5",
 /// "OnGetActiveSessionsIdsAsync a,b", "OnGetSessionParametersAsync <id>",

@@ -56,7 +56,7 @@ Row ScriptBoard::Take(const Recorded& request) {
   m_changed.notify_all();
   for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
     if (it->first != request.action) continue;
-    const Row row = it->second;
+    Row row = it->second;
     // A counted row, such as a device failing a few times in a row.
     if (row.times > 0 && --it->second.times == 0) m_rows.erase(it);
     return row;
