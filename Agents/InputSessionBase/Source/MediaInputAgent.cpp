@@ -1,6 +1,7 @@
 // MediaInputAgent.cpp: the input agents' views.
 #include "System/MediaInputAgent.h"
 
+#include "AgentCommon/AgentSinks.h"
 #include "System/ZtResult.h"
 
 MediaInputAgent::MediaInputAgent(DeviceAgent* owner, const char* domain, const char* type,
@@ -13,10 +14,9 @@ MediaInputAgent::MediaInputAgent(const char* domain, const char* type, const cha
 MediaInputAgent::~MediaInputAgent() = default;
 
 E_RESULT MediaInputAgent::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return ZT_RESULT::kNullArgument;
-  if (iid.IsEqual(ZENTORR::QiInterfaceIdToGuid(IMediaInputAgent::kInterfaceId))) {
-    *out = static_cast<IMediaInputAgent*>(this);
+  // A null `out` is the base's to refuse.
+  if (AgentCommon::AnswerAgentInterface(iid, ZENTORR::QiInterfaceIdToGuid(IMediaInputAgent::kInterfaceId),
+                                        static_cast<IMediaInputAgent*>(this), out) != 0)
     return ZT_RESULT::kOk;
-  }
   return MediaAgent::QueryInterface(iid, out);
 }

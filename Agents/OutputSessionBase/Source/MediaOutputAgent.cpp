@@ -88,11 +88,10 @@ MediaOutputAgent::~MediaOutputAgent() {
 }
 
 E_RESULT MediaOutputAgent::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  if (out == nullptr) return ZT_RESULT::kNullArgument;
-  if (iid.IsEqual(IMediaOutputAgent::Guid())) {
-    *out = static_cast<IMediaOutputAgent*>(this);
+  // A null `out` is the base's to refuse.
+  if (AgentCommon::AnswerAgentInterface(iid, IMediaOutputAgent::Guid(), static_cast<IMediaOutputAgent*>(this),
+                                        out) != 0)
     return ZT_RESULT::kOk;
-  }
   return MediaAgent::QueryInterface(iid, out);
 }
 
@@ -226,25 +225,23 @@ void MediaOutputAgent::OnActionResponse(UpnpActionResponse& response) {
       *this, GetAgentLock(), response, IMediaOutputAsync::kInterfaceId,
       [&](const std::string& action, IMediaOutputAsync* sink) {
         if (action == ACT_NAME_CONNECT) {
-          ReplyValue value(Load<StreamParameters>());
-          StreamParameters* parameters = ValueOf<StreamParameters>(value.Get());
-          RequireArgument(response, PAR_NAME_STREAM_PARAMETERS, XmlOf(parameters));
-          RegisterSession(parameters->GetSessionId(), this);
-          sink->OnConnectAsync(parameters);
+          DeliverRequired<StreamParameters>(response, PAR_NAME_STREAM_PARAMETERS,
+                                            [&](StreamParameters* parameters) {
+                                              RegisterSession(parameters->GetSessionId(), this);
+                                              sink->OnConnectAsync(parameters);
+                                            });
         } else if (action == ACT_NAME_SET_CUSTOM_CONFIGURATION) {
           sink->OnSetCustomConfigurationAsync();
         } else if (action == ACT_NAME_GET_CUSTOM_CONFIGURATION) {
-          ReplyValue value(Load<StreamCatalog>());
-          StreamCatalog* catalog = ValueOf<StreamCatalog>(value.Get());
-          RequireArgument(response, PAR_NAME_STREAM_CATALOG, XmlOf(catalog));
-          sink->OnGetCustomConfigurationAsync(catalog);
+          DeliverRequired<StreamCatalog>(response, PAR_NAME_STREAM_CATALOG, [&](StreamCatalog* catalog) {
+            sink->OnGetCustomConfigurationAsync(catalog);
+          });
         } else if (action == ACT_NAME_SET_STREAM_PRIORITY) {
           sink->OnSetStreamPriorityAsync();
         } else if (action == ACT_NAME_GET_STREAM_PRIORITY) {
-          ReplyValue value(Load<StreamCatalog>());
-          StreamCatalog* catalog = ValueOf<StreamCatalog>(value.Get());
-          RequireArgument(response, PAR_NAME_STREAM_CATALOG, XmlOf(catalog));
-          sink->OnGetStreamPriorityAsync(catalog);
+          DeliverRequired<StreamCatalog>(response, PAR_NAME_STREAM_CATALOG, [&](StreamCatalog* catalog) {
+            sink->OnGetStreamPriorityAsync(catalog);
+          });
         } else {
           others = true;
         }

@@ -199,15 +199,12 @@ void MediaAgent::RequireArgument(UpnpActionResponse& response, const char* name,
 
 bool MediaAgent::DispatchMedia(const std::string& action, UpnpActionResponse& response, IMediaAsync* sink) {
   if (action == ACT_NAME_QUERY) {
-    ReplyValue value(Load<StreamCatalog>());
-    StreamCatalog* catalog = ValueOf<StreamCatalog>(value.Get());
-    RequireArgument(response, PAR_NAME_STREAM_CATALOG, XmlOf(catalog));
-    sink->OnQueryAsync(catalog);
+    DeliverRequired<StreamCatalog>(response, PAR_NAME_STREAM_CATALOG,
+                                   [&](StreamCatalog* catalog) { sink->OnQueryAsync(catalog); });
   } else if (action == ACT_NAME_CONNECT) {
-    ReplyValue value(Load<StreamParameters>());
-    StreamParameters* parameters = ValueOf<StreamParameters>(value.Get());
-    RequireArgument(response, PAR_NAME_STREAM_PARAMETERS, XmlOf(parameters));
-    sink->OnConnectAsync(parameters);
+    DeliverRequired<StreamParameters>(
+        response, PAR_NAME_STREAM_PARAMETERS,
+        [&](StreamParameters* parameters) { sink->OnConnectAsync(parameters); });
   } else if (action == ACT_NAME_DISCONNECT) {
     sink->OnDisconnectAsync();
   } else if (action == ACT_NAME_GET_ACTIVE_SESSIONS) {
@@ -225,10 +222,9 @@ bool MediaAgent::DispatchMedia(const std::string& action, UpnpActionResponse& re
     RequireArgument(response, PAR_NAME_SESSION_IDS, XmlOf(list));
     sink->OnGetActiveSessionsIdsAsync(list);
   } else if (action == ACT_NAME_GET_SESSION_PARAMETERS) {
-    ReplyValue value(Load<StreamParameters>());
-    StreamParameters* parameters = ValueOf<StreamParameters>(value.Get());
-    RequireArgument(response, PAR_NAME_STREAM_PARAMETERS, XmlOf(parameters));
-    sink->OnGetSessionParametersAsync(parameters);
+    DeliverRequired<StreamParameters>(
+        response, PAR_NAME_STREAM_PARAMETERS,
+        [&](StreamParameters* parameters) { sink->OnGetSessionParametersAsync(parameters); });
   } else {
     return false;
   }

@@ -68,6 +68,11 @@ class SESSIONAGENTBASE_EXPORT MediaAgent : public ServiceAgent, public IMediaAge
   /// A reply argument that must be there, read into `value`, or -7.
   void RequireArgument(UpnpActionResponse& response, const char* name, IXMLSerializable* value);
   void RequireArgument(UpnpActionResponse& response, const char* name, std::string& value);
+  /// A new value of class `T` read from the required reply argument `name`
+  /// and handed to `deliver`; released after it, also when it throws.
+  /// Defined in MediaValues.h, for the media agents' own sources.
+  template <class T, typename F>
+  void DeliverRequired(UpnpActionResponse& response, const char* name, F&& deliver);
   /// The media agents' QueryInterface after a derived class's own views:
   /// as MediaAgent::QueryInterface, with `out` already checked.
   E_RESULT AnswerMediaViews(const CRkGuid& iid, INTERFACE_ZT* out);

@@ -2,6 +2,8 @@
 #ifndef ZT_AGENTS_MEDIAVALUES_H
 #define ZT_AGENTS_MEDIAVALUES_H
 
+#include "AgentCommon/AgentSends.h"
+#include "System/MediaAgent.h"
 #include "System/StreamCatalog.h"
 #include "System/StreamParameters.h"
 #include "System/StreamQuery.h"
@@ -35,5 +37,13 @@ inline Zentorr<DynamicRef<MultiLock>>* Load() {
 }
 
 }  // namespace MediaValues
+
+template <class T, typename F>
+void MediaAgent::DeliverRequired(UpnpActionResponse& response, const char* name, F&& deliver) {
+  AgentCommon::ReplyValue value(MediaValues::Load<T>());
+  T* object = MediaValues::ValueOf<T>(value.Get());
+  RequireArgument(response, name, MediaValues::XmlOf(object));
+  deliver(object);
+}
 
 #endif
