@@ -78,7 +78,7 @@ class OutputTest : public ::testing::Test {
       for (int i = 0; i < e.registrations; ++i) MediaOutputAgent::UnregisterSession(e.sessionId, e.agent);
   }
   /// Connects session `id` synchronously.
-  void Connect(MediaOutputAgent* agent, const char* id) {
+  void Connect(MediaAgent* agent, const char* id) {
     ScriptBoard::Instance().Script("Connect", Row{{{"streamParameters", ParametersXml(id)}}});
     Held<StreamParameters> request(new StreamParameters());
     Held<StreamParameters> reply(new StreamParameters());
@@ -263,6 +263,17 @@ TEST_F(OutputTest, TheOwnActionsGoOutAndComeBackAndConnectUsesTheAgentsInterval)
   video->GetActiveSessionsAsync();
   ASSERT_TRUE(sink->WaitLines(5, 10));
   EXPECT_EQ(sink->Lines().back(), "OnGetActiveSessionsAsync 1 2");
+}
+
+TEST_F(OutputTest, ThroughTheClassTableOnlyAnOutputAgentsConnectKeepsTheSessionAlive) {
+  // As a GUI agent calls: the media agent's ConnectSync slot.
+  Held<ServiceAgent> input(device->GetServiceAgent(kVideoInputType));
+  ASSERT_NE(input.ptr, nullptr);
+  Connect(static_cast<MediaAgent*>(input.ptr), "s-in");
+  EXPECT_TRUE(Registry().empty());
+  Connect(video.ptr, "s-out");
+  ASSERT_EQ(Registry().size(), 1u);
+  EXPECT_EQ(Registry().at(0).sessionId, "s-out");
 }
 
 TEST_F(OutputTest, TheRegistryCountsRegistrationsPerAgentAndDisconnectUnregistersFirst) {
