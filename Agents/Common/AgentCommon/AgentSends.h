@@ -2,6 +2,7 @@
 #ifndef ZT_AGENTS_COMMON_AGENTSENDS_H
 #define ZT_AGENTS_COMMON_AGENTSENDS_H
 
+#include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
@@ -75,18 +76,17 @@ class ReplyValue {
 /// `serviceType` dropped for `action`, at level 3, no argument values.
 void LogDroppedReply(const std::string& serviceType, const std::string& action);
 
-/// The reply dispatch: under the agent lock the base's validation (which
-/// hands error replies to OnActionError), then the sink's view of
-/// `sinkId`, asked by integer id or, for sinks without one, by GUID, handed
-/// with the reply's action name to `body`; a sink without that view gets
-/// nothing. The lock stays held until `body` returns, so a sink may call
-/// the agent on its own thread and cannot be replaced meanwhile. What is
-/// thrown on the way is dropped after the unlock, logged by
-/// LogDroppedReply.
+/// The reply dispatch in either style: as DispatchReply, except that with
+/// `reportRk` a CRkException thrown on the way (a missing reply argument,
+/// a failed object creation, one of the sink's) goes, after the unlock, to
+/// the agent's OnActionError(reply, exception), which takes the agent lock
+/// again; anything else is dropped and logged.
 template <class Sink, typename SinkId, typename F>
-void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
-                   const SinkId& sinkId, F&& body) {
+void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                            const SinkId& sinkId, F&& body, bool reportRk) {
   bool dropped = false;
+  bool failed = false;
+  CRkException failure;
   std::string action;
   {
     CZtMutexAutoLock lock(agentLock);
@@ -101,11 +101,36 @@ void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionRe
       sink->Release(-1);
       if (answer < 0 || view == nullptr) return;
       body(action, static_cast<Sink*>(view));
+    } catch (const CRkException& e) {
+      if (reportRk) {
+        failed = true;
+        failure = e;
+      } else {
+        dropped = true;
+      }
     } catch (...) {
       dropped = true;
     }
   }
-  if (dropped) LogDroppedReply(agent.GetType(), action);
+  if (failed) {
+    agent.OnActionError(reply, failure);
+  } else if (dropped) {
+    LogDroppedReply(agent.GetType(), action);
+  }
+}
+
+/// The reply dispatch: under the agent lock the base's validation (which
+/// hands error replies to OnActionError), then the sink's view of
+/// `sinkId`, asked by integer id or, for sinks without one, by GUID, handed
+/// with the reply's action name to `body`; a sink without that view gets
+/// nothing. The lock stays held until `body` returns, so a sink may call
+/// the agent on its own thread and cannot be replaced meanwhile. What is
+/// thrown on the way is dropped after the unlock, logged by
+/// LogDroppedReply.
+template <class Sink, typename SinkId, typename F>
+void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                   const SinkId& sinkId, F&& body) {
+  DispatchReplyReporting<Sink>(agent, agentLock, reply, sinkId, body, false);
 }
 
 }  // namespace AgentCommon

@@ -36,6 +36,8 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" + udn + "</UDN><serviceList>" +
          ServiceElement(kLensType, kLensId) + ServiceElement(kCameraType, kCameraId) +
          ServiceElement(kKeyType, kKeyId) + ServiceElement(kSyncEventType, kSyncEventId) +
+         ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
+         ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +

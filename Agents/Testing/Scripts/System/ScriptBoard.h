@@ -40,6 +40,7 @@ struct Row {
   int exceptionCode = 0;  ///< with upnpError: also a thrown CRkException of this code
   int delayMs = 0;        ///< waited before answering
   bool hold = false;      ///< no answer until Release (at most kHoldSeconds)
+  int times = 0;          ///< answers so this many times, then the row is gone (0: until replaced)
 };
 
 /// The one board of the process, shared by the scripted services' plug-in

@@ -48,9 +48,19 @@ constexpr const char* kBasicDeviceType = "urn:schemas-upnp-org:device:Basic:1";
 constexpr const char* kLocatorType = "urn:schemas-varno-com:service:SystemManagerLocator:1";
 constexpr const char* kLocatorId = "urn:varno-com:serviceId:SystemManagerLocator-1";
 
+constexpr const char* kVideoOutputType = "urn:schemas-varno-com:service:VideoOutput:1";
+constexpr const char* kVideoOutputId = "urn:varno-com:serviceId:VideoOutput-1";
+constexpr const char* kAudioOutputType = "urn:schemas-varno-com:service:AudioOutput:1";
+constexpr const char* kAudioOutputId = "urn:varno-com:serviceId:AudioOutput-1";
+constexpr const char* kVideoInputType = "urn:schemas-varno-com:service:VideoInput:1";
+constexpr const char* kVideoInputId = "urn:varno-com:serviceId:VideoInput-1";
+constexpr const char* kAudioInputType = "urn:schemas-varno-com:service:AudioInput:1";
+constexpr const char* kAudioInputId = "urn:varno-com:serviceId:AudioInput-1";
+
 /// The bench: a scripted device on `address` (its description lists a
-/// LensControl, a CameraConfiguration, a Key and a SyncEvent service, and an
-/// embedded Basic device with a SystemManagerLocator service) run in this process from
+/// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
+/// AudioOutput, a VideoInput and an AudioInput service, and an embedded Basic
+/// device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
 /// search. Incoming messages are checked, so that the device verifies the
