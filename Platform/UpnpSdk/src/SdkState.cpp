@@ -39,12 +39,7 @@ thread_local std::vector<const Handle*> tlsInside;
 
 }  // namespace
 
-HandleCallback::HandleCallback(int id) : HandleCallback([id] {
-    Sdk& s = State();
-    std::lock_guard<std::recursive_mutex> g(s.lock);
-    auto it = s.handles.find(id);
-    return it == s.handles.end() ? nullptr : it->second;
-  }()) {}
+HandleCallback::HandleCallback(int id) : HandleCallback(FindHandle(id)) {}
 
 HandleCallback::HandleCallback(std::shared_ptr<Handle> h) {
   if (!h) return;
@@ -74,12 +69,16 @@ void EndCallbacks(Handle& h) {
   if (!inside) s.callbacksDone.wait(g, [&h] { return h.callbacksRunning == 0; });
 }
 
-std::shared_ptr<Handle> FindHandle(int id, bool device) {
+std::shared_ptr<Handle> FindHandle(int id) {
   Sdk& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   auto it = s.handles.find(id);
-  if (it == s.handles.end() || it->second->isDevice != device) return nullptr;
-  return it->second;
+  return it == s.handles.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Handle> FindHandle(int id, bool device) {
+  auto h = FindHandle(id);
+  return h && h->isDevice == device ? h : nullptr;
 }
 
 void CopyText(char* dst, size_t size, const std::string& text) {

@@ -153,6 +153,8 @@ Settings& Config();
 /// Reports an internal failure to every client as type 17.
 void ReportError(int code, int line, const char* file);
 
+/// The handle `id`, else null.
+std::shared_ptr<Handle> FindHandle(int id);
 /// The handle `id` when it is of the kind wanted, else null.
 std::shared_ptr<Handle> FindHandle(int id, bool device);
 

@@ -268,7 +268,8 @@ void OnNotify(const HttpMessage& m, const sockaddr_in& from) {
   std::lock_guard<std::recursive_mutex> g(s.lock);
   for (auto& h : s.handles) {
     if (h.second->isDevice) continue;
-    Deliver(h.first, std::nullopt, alive ? UPNP_DISCOVERY_ADVERTISEMENT_ALIVE : UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE, d, from);
+    Deliver(h.first, std::nullopt,
+            alive ? UPNP_DISCOVERY_ADVERTISEMENT_ALIVE : UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE, d, from);
   }
 }
 

@@ -768,7 +768,8 @@ TEST_F(SdkGuardTest, UnregisteringAClientWaitsForItsCallbackUnderWay) {
   const std::string datagram = Alive("uuid:held");
   upnpsdk::SsdpHandleDatagram(datagram.data(), datagram.size(), Loopback());
   bool leftFirst = false, returnedEarly = true;
-  UnregisterWhileHeld(blocker, [&] { return UpnpUnRegisterClient(held); }, leftFirst, returnedEarly);
+  UnregisterWhileHeld(
+      blocker, [&] { return UpnpUnRegisterClient(held); }, leftFirst, returnedEarly);
   EXPECT_FALSE(returnedEarly);
   EXPECT_TRUE(leftFirst);
 }
@@ -849,7 +850,8 @@ TEST_F(SdkGuardTest, UnregisteringADeviceWaitsForItsActionUnderWay) {
                        "\r\n\r\n" + body);
   });
   bool leftFirst = false, returnedEarly = true;
-  UnregisterWhileHeld(blocker, [&] { return UpnpUnRegisterRootDevice(held); }, leftFirst, returnedEarly);
+  UnregisterWhileHeld(
+      blocker, [&] { return UpnpUnRegisterRootDevice(held); }, leftFirst, returnedEarly);
   caller.join();
   EXPECT_FALSE(returnedEarly);
   EXPECT_TRUE(leftFirst);
