@@ -781,6 +781,7 @@ TEST_F(SdkGuardTest, DeliveriesQueuedBeforeUnregisteringNeverReachTheClient) {
   UpnpClient_Handle gone = -1;
   ASSERT_EQ(UpnpRegisterClient(ClientCallback, &late, &gone), UPNP_E_SUCCESS);
   constexpr int kBurst = 20;
+  int before = 0;  // calls before it went: other processes advertise on loopback too
   {
     HeldWorkers held;
     ASSERT_TRUE(held.All());
@@ -789,29 +790,36 @@ TEST_F(SdkGuardTest, DeliveriesQueuedBeforeUnregisteringNeverReachTheClient) {
       upnpsdk::SsdpHandleDatagram(datagram.data(), datagram.size(), Loopback());
     }
     ASSERT_EQ(UpnpUnRegisterClient(gone), UPNP_E_SUCCESS);
+    before = late.Count([](const Seen&) { return true; });
   }
   for (int k = 0; k < kBurst; ++k) {
     const std::string usn = "uuid:burst-" + std::to_string(k);
     ASSERT_TRUE(client.WaitFor([&](const Seen& s) { return s.udn == usn; }, nullptr, 5)) << usn;
   }
-  EXPECT_EQ(late.Count([](const Seen&) { return true; }), 0);
+  EXPECT_EQ(late.Count([](const Seen&) { return true; }), before);
 }
 
 namespace {
 
-/// A client that unregisters itself from its first callback.
+/// A client that unregisters itself from its first callback and notes the
+/// advertisements it hears.
 struct SelfUnregistering {
   UpnpClient_Handle handle = -1;
-  Recorder seen;
-  std::atomic<int> calls{0};
+  std::atomic<bool> unregistered{false};
+  Recorder result, heard;
 };
 
-int SelfUnregisteringCallback(Upnp_EventType, void*, void* cookie) {
+int SelfUnregisteringCallback(Upnp_EventType type, void* event, void* cookie) {
   auto* self = static_cast<SelfUnregistering*>(cookie);
-  if (++self->calls == 1) {
+  if (type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE) {
+    Seen s;
+    s.udn = static_cast<Upnp_Discovery*>(event)->DeviceId;
+    self->heard.Add(s);
+  }
+  if (!self->unregistered.exchange(true)) {
     Seen s;
     s.code = UpnpUnRegisterClient(self->handle);
-    self->seen.Add(s);
+    self->result.Add(s);
   }
   return 0;
 }
@@ -824,13 +832,13 @@ TEST_F(SdkGuardTest, AClientUnregistersFromInsideItsOwnCallback) {
   const std::string first = Alive("uuid:self-1");
   upnpsdk::SsdpHandleDatagram(first.data(), first.size(), Loopback());
   Seen got;
-  ASSERT_TRUE(self.seen.WaitFor([](const Seen&) { return true; }, &got, 5));
+  ASSERT_TRUE(self.result.WaitFor([](const Seen&) { return true; }, &got, 5));
   EXPECT_EQ(got.code, UPNP_E_SUCCESS);
   // Gone for what comes after: the fixture's client hears the next one, it does not.
   const std::string second = Alive("uuid:self-2");
   upnpsdk::SsdpHandleDatagram(second.data(), second.size(), Loopback());
   ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.udn == "uuid:self-2"; }, nullptr, 5));
-  EXPECT_EQ(self.calls.load(), 1);
+  EXPECT_EQ(self.heard.Count([](const Seen& s) { return s.udn == "uuid:self-2"; }), 0);
 }
 
 TEST_F(SdkGuardTest, UnregisteringADeviceWaitsForItsActionUnderWay) {
