@@ -1,5 +1,5 @@
-// AgentRoundTripBench.cpp: the lens agent's round trip against a raw HTTP POST of the same bytes, and
-// concurrent callers on one agent against one.
+// AgentRoundTripBench.cpp: the lens and key agents' round trips against a raw HTTP POST of the same
+// bytes, and concurrent callers on one agent against one.
 //
 // Both pairs run against the agents' test bench: a device of the device
 // runtime on loopback whose LensControl service is scripted, and its
@@ -12,13 +12,16 @@
 // 50 ms late and times 16 threads calling ZoomSync on one agent against one
 // thread doing the same calls; its ratio is the rate of 16 over the rate of
 // one (16 means no call waits for another, near 1 a hidden lock; target >=
-// 12). Each pair runs A B A B, five samples a side, and prints min, median
-// and max of the per-turn ratios.
+// 12). The third pair times GetKeySync of the key agent against a raw POST
+// of its bytes in the same way; its ratio is agent time / raw time (target
+// <= 1.5). Each pair runs A B A B, five samples a side, and prints min,
+// median and max of the per-turn ratios.
 //
 // Run it from <build>/Testing/device: the message security finds the value
 // types it signs with through the library map there, read as the libraries
 // load.
 #include "AgentBench/AgentBench.h"
+#include "System/IDmKeyServiceAgent.h"
 #include "System/LensControlAgent.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrSecurity.h"
@@ -93,6 +96,48 @@ bool Post(unsigned short port, const std::string& bytes) {
   return ok && answer.compare(0, 12, "HTTP/1.1 200") == 0;
 }
 
+/// The signed bytes the control point sends for `action` of `type` (one
+/// text argument when `argument` is not null) to `control`, and the port of
+/// that URL; false when the request could not be signed.
+bool SignedBytes(AgentBench& bench, const std::string& control, const char* type, const char* action,
+                 const char* argument, const char* value, std::string& bytes, unsigned short& port) {
+  UpnpActionRequest request;
+  request.Create();
+  request.CreateRequest(type, action);
+  if (argument != nullptr) request.AddRequestArgument(argument, value);
+  request.SetUserID("op-1");
+  request.SetUCN(bench.ControlPoint()->GetDeviceUDN().c_str());
+  request.ToStr(control.c_str(), type, bytes);
+  request.Free();
+  if (ZentorrControlPoint::security.InsertSecurityPragma(bytes) != 1) return false;
+  // "http://127.0.0.1:<port>/control/...".
+  const std::string::size_type host = control.find("//") + 2;
+  port = static_cast<unsigned short>(
+      std::strtol(control.substr(control.find(':', host) + 1).c_str(), nullptr, 10));
+  return true;
+}
+
+/// Turns of `calls` agent calls against as many raw POSTs of `bytes`, A B
+/// A B; each turn's agent time and raw time go to `agent` and `raw`. False
+/// when a POST was refused.
+template <typename Call>
+bool RoundTrips(const char* name, Call call, unsigned short port, const std::string& bytes, int calls,
+                std::vector<double>& agent, std::vector<double>& raw) {
+  for (int turn = 0; turn < kTurns; ++turn) {
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < calls; ++i) call();
+    agent.push_back(SecondsSince(start));
+    start = Clock::now();
+    for (int i = 0; i < calls; ++i) {
+      if (!Post(port, bytes)) return false;
+    }
+    raw.push_back(SecondsSince(start));
+    std::printf("turn %d: %s %.1f us, raw POST %.1f us\n", turn, name, agent.back() / calls * 1e6,
+                raw.back() / calls * 1e6);
+  }
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -109,42 +154,22 @@ int main() {
   board.Script("Zoom", agenttest::Row{{}, 0, 0, 50, false});
 
   // The bytes the control point sends for StopSync, signed as it signs them.
-  UpnpActionRequest request;
-  request.Create();
-  request.CreateRequest(kLensType, "Stop");
-  request.SetUserID("op-1");
-  request.SetUCN(bench.ControlPoint()->GetDeviceUDN().c_str());
   std::string bytes;
-  const std::string control = lens->GetControlURL();
-  request.ToStr(control.c_str(), kLensType, bytes);
-  request.Free();
-  if (ZentorrControlPoint::security.InsertSecurityPragma(bytes) != 1) {
+  unsigned short port = 0;
+  if (!SignedBytes(bench, lens->GetControlURL(), kLensType, "Stop", nullptr, nullptr, bytes, port)) {
     std::fprintf(stderr, "the request could not be signed\n");
     return 1;
   }
-  // "http://127.0.0.1:<port>/control/...".
-  const std::string::size_type host = control.find("//") + 2;
-  const unsigned short port = static_cast<unsigned short>(
-      std::strtol(control.substr(control.find(':', host) + 1).c_str(), nullptr, 10));
-
   constexpr int kCalls = 1000;
-  std::vector<double> roundTrip;
-  for (int turn = 0; turn < kTurns; ++turn) {
-    Clock::time_point start = Clock::now();
-    for (int i = 0; i < kCalls; ++i) lens->StopSync();
-    const double agent = SecondsSince(start);
-    start = Clock::now();
-    for (int i = 0; i < kCalls; ++i) {
-      if (!Post(port, bytes)) {
-        std::fprintf(stderr, "the raw POST was refused\n");
-        return 1;
-      }
-    }
-    const double raw = SecondsSince(start);
-    roundTrip.push_back(raw / agent);
-    std::printf("turn %d: StopSync %.1f us, raw POST %.1f us\n", turn, agent / kCalls * 1e6,
-                raw / kCalls * 1e6);
+  std::vector<double> lensTimes;
+  std::vector<double> lensRaw;
+  if (!RoundTrips(
+          "StopSync", [lens] { lens->StopSync(); }, port, bytes, kCalls, lensTimes, lensRaw)) {
+    std::fprintf(stderr, "the raw POST was refused\n");
+    return 1;
   }
+  std::vector<double> roundTrip;
+  for (int turn = 0; turn < kTurns; ++turn) roundTrip.push_back(lensRaw[turn] / lensTimes[turn]);
 
   constexpr int kPerThread = 10;
   constexpr int kThreads = 16;
@@ -166,6 +191,40 @@ int main() {
     std::printf("turn %d: 16 threads %.1f calls/s, 1 thread %.1f calls/s\n", turn, many, one);
   }
 
+  // The key agent, as callers reach it: through its interface.
+  ServiceAgent* keyService = device->GetServiceAgent(kKeyType);
+  void* view = nullptr;
+  if (keyService == nullptr || keyService->QueryInterface(IDmKeyServiceAgent::kInterfaceId, &view) != 1) {
+    std::fprintf(stderr, "no key agent\n");
+    return 1;
+  }
+  IDmKeyServiceAgent* keys = static_cast<IDmKeyServiceAgent*>(view);
+  keyService->SetUserID("op-1");
+  board.Script("GetKey", agenttest::Row{{{"found", "0"}}, 0, 0, 0, false});
+  std::string keyBytes;
+  unsigned short keyPort = 0;
+  if (!SignedBytes(bench, keyService->GetControlURL(), kKeyType, "GetKey", "udn", "uuid:camera-1", keyBytes,
+                   keyPort)) {
+    std::fprintf(stderr, "the request could not be signed\n");
+    return 1;
+  }
+  std::vector<double> keyTimes;
+  std::vector<double> keyRaw;
+  const bool keyed = RoundTrips(
+      "GetKeySync",
+      [keys] {
+        int found = 0;
+        keys->GetKeySync("uuid:camera-1", nullptr, &found);
+      },
+      keyPort, keyBytes, kCalls, keyTimes, keyRaw);
+  keyService->Release(-1);
+  if (!keyed) {
+    std::fprintf(stderr, "the raw POST was refused\n");
+    return 1;
+  }
+  std::vector<double> keyRatio;
+  for (int turn = 0; turn < kTurns; ++turn) keyRatio.push_back(keyTimes[turn] / keyRaw[turn]);
+
   const Spread r = SpreadOf(roundTrip);
   std::printf(
       "StopSync against a raw POST of the same bytes (raw time / agent time): min %.3f median %.3f "
@@ -176,6 +235,11 @@ int main() {
       "16 threads on one agent against 1, device answering after 50 ms (rate / rate): min %.2f "
       "median %.2f max %.2f   (target >= 12)\n",
       c.min, c.median, c.max);
+  const Spread k = SpreadOf(keyRatio);
+  std::printf(
+      "GetKeySync against a raw POST of the same bytes (agent time / raw time): min %.3f median %.3f "
+      "max %.3f   (target <= 1.5)\n",
+      k.min, k.median, k.max);
   service->Release(-1);
   device->Release(-1);
   return 0;

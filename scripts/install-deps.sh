@@ -35,8 +35,13 @@ PACKAGES=(
   libgl1-mesa-dri libglu1-mesa-dev libx11-dev libftgl-dev libxnvctrl-dev xvfb ttf-bitstream-vera
   # overlay mixer: Qt 6 draws text and pictures offscreen, in the DejaVu fonts
   qt6-base-dev fonts-dejavu-core
-  # the utility library's tests read and write numbers and dates under a comma locale
-  locales
+  # front-panel tools: libudev finds the hidraw panels; paneltest's terminal test runs under tmux
+  libudev-dev tmux
+  # SOAP client proxies: gSOAP 2.8 (wsdl2h and soapcpp2 generate at build time, libgsoap++ runs them);
+  # xmllint checks the proxies' requests against the service schemas
+  gsoap libgsoap-dev libxml2-utils
+  # GUI engine and plug-ins: forms at run time (QtUiTools) and the translation compiler (lrelease)
+  qt6-tools-dev qt6-l10n-tools
 )
 
 missing=()

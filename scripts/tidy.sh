@@ -24,11 +24,14 @@ runner=$(command -v run-clang-tidy-14 || command -v run-clang-tidy || true)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
+# Code generated at build time (the SOAP serialisers and proxies, under a folder
+# named "generated") is the generator's and is left out.
 if [ -n "$runner" ]; then
-  "$runner" -clang-tidy-binary "$tidy" -p "$build" -j "$jobs" -quiet >"$log" 2>&1 || status=$?
+  "$runner" -clang-tidy-binary "$tidy" -p "$build" -j "$jobs" -quiet '^(?!.*/generated(-[^/]*)?/).*$' >"$log" 2>&1 ||
+    status=$?
 else
-  sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | sort -u |
-    xargs -r -P "$jobs" -n 4 "$tidy" -p "$build" --quiet >"$log" 2>&1 || status=$?
+  sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | grep -Ev '/generated(-[^/]*)?/' |
+    sort -u | xargs -r -P "$jobs" -n 4 "$tidy" -p "$build" --quiet >"$log" 2>&1 || status=$?
 fi
 # Each file also reports how many warnings the filters dropped; only the
 # findings and what belongs to them are worth reading.

@@ -3,8 +3,8 @@
 # thread, timer, schedule-engine and reference-count tests, the UPnP SDK
 # layer's tests, real-peer ones included, the diagnostic state store's
 # threaded tests, the device runtime's whole-process and network tests, the
-# service agents' tests on their bench and the utility library's server,
-# socket and pipe tests)
+# service agents' tests on their bench, the utility library's server, socket
+# and pipe tests and the GUI engine's threaded tests)
 # with ThreadSanitizer in build-tsan and runs them, bounded in
 # time. Exits non-zero on a data race, a failed test or a time-out.
 set -euo pipefail

@@ -421,14 +421,24 @@ TEST(ControlPointCommandTest, SystemCommandsAreMulticastCountTimesIntoTheNamespa
   inet_pton(AF_INET, "239.255.255.250", &join.imr_multiaddr);
   inet_pton(AF_INET, net.hostIp.c_str(), &join.imr_interface);
   ASSERT_EQ(setsockopt(listener, IPPROTO_IP, IP_ADD_MEMBERSHIP, &join, sizeof join), 0);
+  // Only the groups this socket joined, and only datagrams of this control
+  // point: test processes beside this one multicast to the same group and
+  // port from addresses of their own.
+  int all = 0;
+  setsockopt(listener, IPPROTO_IP, IP_MULTICAST_ALL, &all, sizeof all);
+  in_addr ours = {};
+  inet_pton(AF_INET, net.hostIp.c_str(), &ours);
   auto receive = [&](int milliseconds) {
     std::vector<std::string> got;
     for (;;) {
       pollfd p{listener, POLLIN, 0};
       if (poll(&p, 1, milliseconds) <= 0) return got;
       char buffer[8192];
-      const ssize_t n = recv(listener, buffer, sizeof buffer, 0);
-      if (n > 0) got.emplace_back(buffer, static_cast<size_t>(n));
+      sockaddr_in from = {};
+      socklen_t fromLength = sizeof from;
+      const ssize_t n =
+          recvfrom(listener, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+      if (n > 0 && from.sin_addr.s_addr == ours.s_addr) got.emplace_back(buffer, static_cast<size_t>(n));
     }
   };
 

@@ -223,10 +223,17 @@ TEST_F(DispatchTest, SubscriptionsReachTheirServiceOrAreRefused) {
   EXPECT_FALSE(log.HasPrefix(6, "echo subscription"));
 
   record.UDN = root;
+  const int held = device->AddRef(0);
   EXPECT_EQ(device->OnSubscriptionRequest(request), 1);
   // An accepted subscription runs on a pool worker: wait for it, boundedly.
   for (int i = 0; i < 500 && !log.Has(6, "echo subscription uuid:sid-1"); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_TRUE(log.Has(6, "echo subscription uuid:sid-1"));
+  // The worker holds the device until the job is over; the device must not
+  // end on it after this process has begun to exit.
+  for (int i = 0; i < 500 && device->AddRef(0) > held; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(device->AddRef(0), held);
 }

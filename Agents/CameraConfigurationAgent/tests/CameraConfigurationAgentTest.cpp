@@ -30,15 +30,6 @@ CameraConfigurationAgent* NewAgent() {
   return agent;
 }
 
-/// A completed reply of `action`, with "asyncId" when given.
-void Reply(UpnpActionResponse& response, const char* action, const char* asyncId) {
-  response.Create(nullptr, nullptr);
-  response.SetActionName(action);
-  response.CreateResponse("urn:schemas-varno-com:service:CameraConfiguration:1", action);
-  if (asyncId != nullptr) response.AddRespStr("asyncId", asyncId);
-  response.SetErrorCode(0);
-}
-
 }  // namespace
 
 TEST(CameraConfigurationAgentTest, TheEntryChecksTheUrnAndSpeaksTheLowerVersion) {
@@ -135,7 +126,7 @@ TEST(CameraConfigurationAgentTest, TheDispatchCallsByActionNameAndDropsStaleAndU
   };
   for (const auto& r : replies) {
     UpnpActionResponse response;
-    Reply(response, r.first, r.second);
+    agenttest::BuildReply(response, "urn:schemas-varno-com:service:CameraConfiguration:1", r.first, r.second);
     agent->OnActionResponse(response);
   }
   EXPECT_EQ(sink->Lines(),

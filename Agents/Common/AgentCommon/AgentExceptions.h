@@ -19,6 +19,13 @@ void Rethrow(const char* src, unsigned line, F&& body) {
   RkGuardForeign(src, line, line, body);
 }
 
+/// The rethrow style with a throw line of its own for each of the two
+/// foreign cases: -21 at `stdLine`, -6 at `otherLine`.
+template <typename F>
+void Rethrow(const char* src, unsigned stdLine, unsigned otherLine, F&& body) {
+  RkGuardForeign(src, stdLine, otherLine, body);
+}
+
 /// The wrap style: a CRkException becomes the cause of -1, and a standard
 /// exception -21, anything else -6, all "System/MsgSystemGen" 0x130075E2 with
 /// the calling method's name, thrown at `src` and `line`.

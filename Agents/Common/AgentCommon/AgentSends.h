@@ -6,6 +6,7 @@
 #include "System/ServiceAgent.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
+#include "System/XMLSerializable.h"
 #include "System/ZtMutex.h"
 
 #include <pthread.h>
@@ -50,6 +51,21 @@ void SendSystem(ServiceAgent& agent, UpnpActionRequest& request, const char* dev
 /// reference for the caller; the factory's reference is given back.
 Zentorr<DynamicRef<MultiLock>>* NewReplyValue(ServiceAgent& agent, int objectId);
 
+/// The serialisable side of a value type the agent does not link: its type
+/// information lives in the types library, so the conversion is not checked
+/// against it. A null value stays null (the argument adder refuses it).
+template <class Value>
+__attribute__((no_sanitize("vptr"))) IXMLSerializable* XmlOf(Value* value) {
+  return value;
+}
+
+/// A value object made by a factory or the loader as the type it was made
+/// for, unchecked as XmlOf.
+template <class Value>
+__attribute__((no_sanitize("vptr"))) Value* ValueAs(Zentorr<DynamicRef<MultiLock>>* value) {
+  return static_cast<Value*>(value);
+}
+
 /// Holds a reply's value object until the callback has returned or thrown.
 class ReplyValue {
  public:
@@ -67,55 +83,18 @@ class ReplyValue {
 /// `serviceType` dropped for `action`, at level 3, no argument values.
 void LogDroppedReply(const std::string& serviceType, const std::string& action);
 
-/// The first steps of a reply dispatch, with the agent lock held: the
-/// base's validation (which hands error replies to OnActionError), the
-/// action name, and the sink's answer and view of `sinkId`, asked by
-/// integer id. False when the reply goes no further (rejected, no sink).
-inline bool OpenReply(ServiceAgent& agent, UpnpActionResponse& reply, int sinkId, std::string& action,
-                      int& answer, void*& view) {
-  if (agent.ValidateAsyncResponse(reply) != 1) return false;
-  action = reply.GetActionName();
-  IZentorr* sink = agent.GetControlAsync();
-  if (sink == nullptr) return false;
-  view = nullptr;
-  answer = sink->QueryInterface(sinkId, &view);
-  // The agent lock keeps the sink registered while the callback runs.
-  sink->Release(-1);
-  return true;
-}
-
-/// The reply dispatch: under the agent lock OpenReply, then `body` with the
-/// action name and the sink's view of `sinkId`, when the sink answers it.
-/// What is thrown on the way is dropped after the unlock, logged by
-/// LogDroppedReply.
-template <class Sink, typename F>
-void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply, int sinkId,
-                   F&& body) {
-  bool dropped = false;
-  std::string action;
-  {
-    CZtMutexAutoLock lock(agentLock);
-    try {
-      int answer = 0;
-      void* view = nullptr;
-      if (!OpenReply(agent, reply, sinkId, action, answer, view) || answer < 0 || view == nullptr) return;
-      body(action, static_cast<Sink*>(view));
-    } catch (...) {
-      dropped = true;
-    }
-  }
-  if (dropped) LogDroppedReply(agent.GetType(), action);
-}
-
-/// The reply dispatch that reports: as DispatchReply, except that the sink's
-/// view of `sinkId` must be answered with 1, else `missingSink` is called
-/// (it throws), and that a CRkException raised on the way goes, after the
-/// unlock, to the agent's OnActionError with the reply (which takes the
-/// lock again); anything else is dropped after the unlock, logged by
-/// LogDroppedReply.
-template <class Sink, typename M, typename F>
-void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
-                            int sinkId, M&& missingSink, F&& body) {
+/// The reply dispatch, in its most general form: under the agent lock the
+/// base's validation (which hands error replies to OnActionError), then the
+/// sink's answer and view of `sinkId` (an integer id, or a GUID for sinks
+/// without one), which `accept(answer, view)` judges: false ends the
+/// dispatch quietly, a throw is a failure of the dispatch. Then `body` with
+/// the reply's action name and the view. With `reportRk` a CRkException
+/// thrown on the way goes, after the unlock, to the agent's
+/// OnActionError(reply, exception), which takes the agent lock again;
+/// anything else is dropped after the unlock and logged by LogDroppedReply.
+template <class Sink, typename SinkId, typename A, typename F>
+void DispatchReplyChecked(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                          const SinkId& sinkId, A&& accept, F&& body, bool reportRk) {
   bool dropped = false;
   bool failed = false;
   CRkException failure;
@@ -123,26 +102,59 @@ void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, Upn
   {
     CZtMutexAutoLock lock(agentLock);
     try {
-      int answer = 0;
+      if (agent.ValidateAsyncResponse(reply) != 1) return;
+      action = reply.GetActionName();
+      IZentorr* sink = agent.GetControlAsync();
+      if (sink == nullptr) return;
       void* view = nullptr;
-      if (!OpenReply(agent, reply, sinkId, action, answer, view)) return;
-      if (answer != 1 || view == nullptr) missingSink();
+      const int answer = sink->QueryInterface(sinkId, &view);
+      // The agent lock keeps the sink registered while the callback runs.
+      sink->Release(-1);
+      if (!accept(answer, view)) return;
       body(action, static_cast<Sink*>(view));
     } catch (const CRkException& e) {
-      failure = e;
-      failed = true;
+      if (reportRk) {
+        failed = true;
+        failure = e;
+      } else {
+        dropped = true;
+      }
     } catch (...) {
       dropped = true;
     }
   }
   if (failed) {
-    try {
-      agent.OnActionError(reply, failure);
-    } catch (...) {
-      dropped = true;
-    }
+    agent.OnActionError(reply, failure);
+  } else if (dropped) {
+    LogDroppedReply(agent.GetType(), action);
   }
-  if (dropped) LogDroppedReply(agent.GetType(), action);
+}
+
+/// The reply dispatch in either style: as DispatchReply, except that with
+/// `reportRk` a CRkException thrown on the way (a missing reply argument,
+/// a failed object creation, one of the sink's) goes, after the unlock, to
+/// the agent's OnActionError(reply, exception), which takes the agent lock
+/// again; anything else is dropped and logged.
+template <class Sink, typename SinkId, typename F>
+void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                            const SinkId& sinkId, F&& body, bool reportRk) {
+  DispatchReplyChecked<Sink>(
+      agent, agentLock, reply, sinkId, [](int answer, void* view) { return answer >= 0 && view != nullptr; },
+      body, reportRk);
+}
+
+/// The reply dispatch: under the agent lock the base's validation (which
+/// hands error replies to OnActionError), then the sink's view of
+/// `sinkId`, asked by integer id or, for sinks without one, by GUID, handed
+/// with the reply's action name to `body`; a sink without that view gets
+/// nothing. The lock stays held until `body` returns, so a sink may call
+/// the agent on its own thread and cannot be replaced meanwhile. What is
+/// thrown on the way is dropped after the unlock, logged by
+/// LogDroppedReply.
+template <class Sink, typename SinkId, typename F>
+void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                   const SinkId& sinkId, F&& body) {
+  DispatchReplyReporting<Sink>(agent, agentLock, reply, sinkId, body, false);
 }
 
 }  // namespace AgentCommon

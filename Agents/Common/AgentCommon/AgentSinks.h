@@ -26,6 +26,10 @@ void CheckSinkS2(IZentorr* sink, const CRkGuid& sinkGuid, const char* interfaceN
 /// with a non-negative answer passes.
 void CheckSinkS3(IZentorr* sink, const CRkGuid& sinkGuid, const char* operation, const char* serviceUrn,
                  unsigned line, const char* src);
+/// S3 with a throw line for each refusal: `nullLine` for -9, `refusedLine`
+/// for -10.
+void CheckSinkS3(IZentorr* sink, const CRkGuid& sinkGuid, const char* operation, const char* serviceUrn,
+                 unsigned nullLine, unsigned refusedLine, const char* src);
 
 /// The agent interface's answer of QueryInterface: `view` and 1 for
 /// `agentGuid`, else 0 (the caller then asks the base). A null out pointer

@@ -33,10 +33,15 @@ void CheckSinkS2(IZentorr* sink, const CRkGuid& sinkGuid, const char* interfaceN
 
 void CheckSinkS3(IZentorr* sink, const CRkGuid& sinkGuid, const char* operation, const char* serviceUrn,
                  unsigned line, const char* src) {
-  if (sink == nullptr) RkThrowNullArg("pZentorr", operation, line, src);
+  CheckSinkS3(sink, sinkGuid, operation, serviceUrn, line, line, src);
+}
+
+void CheckSinkS3(IZentorr* sink, const CRkGuid& sinkGuid, const char* operation, const char* serviceUrn,
+                 unsigned nullLine, unsigned refusedLine, const char* src) {
+  if (sink == nullptr) RkThrowNullArg("pZentorr", operation, nullLine, src);
   void* view = nullptr;
   if (AskSink(sink, sinkGuid, view) < 0)
-    RkThrow<0x13007922>(-10, "System/MsgSystemUpnp", line, src, serviceUrn);
+    RkThrow<0x13007922>(-10, "System/MsgSystemUpnp", refusedLine, src, serviceUrn);
 }
 
 }  // namespace AgentCommon

@@ -137,6 +137,16 @@ TEST(AgentExceptionTest, RethrowPassesFrameworkExceptionsAndWrapMakesThemTheCaus
   EXPECT_EQ(std.throwLine, 7u);
   EXPECT_EQ(std.cause, nullptr);
   EXPECT_EQ(zttest::FaultFrom([&] { Rethrow("Source/A", 7, [] { throw 1; }); }).code, -6);
+  // The form with a line for each foreign case.
+  const zttest::Fault stdAt =
+      zttest::FaultFrom([&] { Rethrow("Source/A", 132, 136, [] { throw std::runtime_error("x"); }); });
+  EXPECT_EQ(stdAt.code, -21);
+  EXPECT_EQ(stdAt.throwLine, 132u);
+  const zttest::Fault otherAt = zttest::FaultFrom([&] { Rethrow("Source/A", 132, 136, [] { throw 1; }); });
+  EXPECT_EQ(otherAt.code, -6);
+  EXPECT_EQ(otherAt.msg, 0x03007532u);
+  EXPECT_EQ(otherAt.throwLine, 136u);
+  EXPECT_EQ(zttest::FaultFrom([&] { Rethrow("Source/A", 132, 136, [&] { throw device; }); }).code, -42);
 
   const zttest::Fault wrapped =
       zttest::FaultFrom([&] { Wrap("Source/A", 8, "GetSync", [&] { throw device; }); });

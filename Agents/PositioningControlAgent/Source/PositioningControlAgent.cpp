@@ -7,7 +7,6 @@
 #include "AgentCommon/AgentNumbers.h"
 #include "AgentCommon/AgentSends.h"
 #include "AgentCommon/AgentSinks.h"
-#include "AgentCommon/AgentValues.h"
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
 #include "System/IPositioningControlAsync.h"

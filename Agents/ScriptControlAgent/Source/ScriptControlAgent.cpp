@@ -6,7 +6,6 @@
 #include "AgentCommon/AgentNumbers.h"
 #include "AgentCommon/AgentSends.h"
 #include "AgentCommon/AgentSinks.h"
-#include "AgentCommon/AgentValues.h"
 #include "System/IControlAsync.h"
 #include "System/IScriptControlAsync.h"
 #include "System/RkThrow.h"

@@ -54,7 +54,7 @@ struct Case {
   const char* action;
   std::function<std::string(ScriptControlAgent*)> sync;  // gives its result as text
   std::function<void(ScriptControlAgent*)> async;
-  Arguments sent;     // what goes out, both forms; a value object's XML need only hold the text given
+  Arguments sent;     // what goes out, both forms; XML need only stand in a value object's
   Arguments reply;    // what the device answers
   std::string out;    // the synchronous result
   const char* heard;  // the callback line, null for none
@@ -125,7 +125,7 @@ TEST_F(ScriptNetworkTest, EveryActionGoesOutBothWaysAndComesBack) {
          return std::to_string(list->GetTotalEntries());
        },
        [&](ScriptControlAgent* a) { a->QueryScriptsAsync(query.ptr); },
-       {{"scriptQuery", "night*"}},
+       {{"scriptQuery", "night*</name>"}},
        {{"scriptList", "<scripts/><totalEntries>7</totalEntries>"}},
        "7",
        "OnQueryScriptsAsync 7"},

@@ -5,7 +5,6 @@
 #include "AgentCommon/AgentNumbers.h"
 #include "AgentCommon/AgentSends.h"
 #include "AgentCommon/AgentSinks.h"
-#include "AgentCommon/AgentValues.h"
 #include "System/IStreamControlAsync.h"
 #include "System/RkThrow.h"
 #include "System/StreamParameters.h"
@@ -321,11 +320,13 @@ void StreamControlAgent::GetSessionParametersAsync(const char* sessionId, int ti
 }
 
 void StreamControlAgent::OnActionResponse(UpnpActionResponse& response) {
-  DispatchReplyReporting<IStreamControlAsync>(
+  DispatchReplyChecked<IStreamControlAsync>(
       *this, GetAgentLock(), response, IStreamControlAsync::kInterfaceId,
-      [] {
-        RkThrow<0x23007537>(ZT_RESULT::kNoInterface, "System/MsgSystemGen", kLineDispatchSink, kSrc,
-                            "IStreamControlAsync", "zentorrPtr");
+      [](int answer, void* view) {
+        if (answer != 1 || view == nullptr)
+          RkThrow<0x23007537>(ZT_RESULT::kNoInterface, "System/MsgSystemGen", kLineDispatchSink, kSrc,
+                              "IStreamControlAsync", "zentorrPtr");
+        return true;
       },
       [&](const std::string& action, IStreamControlAsync* sink) {
         const std::string session = RequestText(response, PAR_NAME_SESSION_ID);
@@ -366,5 +367,6 @@ void StreamControlAgent::OnActionResponse(UpnpActionResponse& response) {
         } else if (action == ACT_NAME_MARK_EVENT) {
           sink->OnMarkEventAsync(session.c_str());
         }
-      });
+      },
+      true);
 }

@@ -36,9 +36,14 @@ class ScriptedService : public ZentorrService {
     request.GetRequestDocument(document);
     XMLElement action;
     XMLElement argument;
-    if (document.GetFirstElement(action) != 0 && action.GetFirstElement(argument) != 0) {
+    const bool hasAction = document.GetFirstElement(action) != 0;
+    if (hasAction) seen.ns = action.GetNamespaceURI();
+    if (hasAction && action.GetFirstElement(argument) != 0) {
       for (;;) {
-        seen.args.emplace_back(LocalName(argument.GetElementName()), TextOf(argument));
+        seen.args.emplace_back(LocalName(argument.GetElementName()), argument.GetElementValue());
+        std::string printed;
+        printed << argument;
+        seen.raw.push_back(printed);
         XMLElement next;
         if (action.GetNextElement(argument, next) == 0) break;
         argument = next;
@@ -71,14 +76,6 @@ class ScriptedService : public ZentorrService {
   }
 
  private:
-  // A value object's argument is recorded as its XML, a text argument as its text.
-  static std::string TextOf(XMLElement& argument) {
-    if (argument.HasSubElements() == 0) return argument.GetElementValue();
-    std::string xml;
-    xml << argument;
-    return xml;
-  }
-
   static std::string LocalName(const std::string& name) {
     const std::string::size_type colon = name.find(':');
     return colon == std::string::npos ? name : name.substr(colon + 1);
@@ -107,6 +104,34 @@ ZT_PLUGIN_ENTRY int NewLensControl(ZentorrDevice* owner, const char* urn, Zentor
 
 ZT_PLUGIN_ENTRY int NewCameraConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "CameraConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewKey(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "Key");
+}
+
+ZT_PLUGIN_ENTRY int NewSystemManagerLocator(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "SystemManagerLocator");
+}
+
+ZT_PLUGIN_ENTRY int NewSyncEvent(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "SyncEvent");
+}
+
+ZT_PLUGIN_ENTRY int NewVideoOutput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "VideoOutput");
+}
+
+ZT_PLUGIN_ENTRY int NewAudioOutput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "AudioOutput");
+}
+
+ZT_PLUGIN_ENTRY int NewVideoInput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "VideoInput");
+}
+
+ZT_PLUGIN_ENTRY int NewAudioInput(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "AudioInput");
 }
 
 ZT_PLUGIN_ENTRY int NewStreamControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {

@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/SocketUtil.h"
+#include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
@@ -37,8 +38,16 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          type + "</deviceType><friendlyName>Agent bench</friendlyName><manufacturer>Varno</manufacturer>" +
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" + udn + "</UDN><serviceList>" +
          ServiceElement(kLensType, kLensId) + ServiceElement(kCameraType, kCameraId) +
+         ServiceElement(kKeyType, kKeyId) + ServiceElement(kSyncEventType, kSyncEventId) +
+         ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
+         ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
-         ServiceElement(kScriptType, kScriptId) + "</serviceList></device></root>\n";
+         ServiceElement(kScriptType, kScriptId) + "</serviceList><deviceList><device><deviceType>" +
+         kBasicDeviceType +
+         "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
+         "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
+         udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +
+         "</serviceList></device></deviceList></device></root>\n";
 }
 
 }  // namespace
@@ -48,6 +57,10 @@ void ScriptedDevice::CreateService(const char* serviceType, ZentorrService** ser
   // By the bench plug-in's own name: a real plug-in of the type, found
   // first on the run path, must never answer here.
   *service = ZentorrLoader::LoadService(this, serviceType, "ScriptedService");
+}
+
+void ScriptedDevice::CreateDevice(const char* /*deviceType*/, ZentorrDevice** device) {
+  *device = new ScriptedDevice();
 }
 
 AgentBench::AgentBench() : m_dir("agentbench") {
@@ -90,10 +103,13 @@ bool AgentBench::Start(const std::string& address) {
   m_run = std::async(std::launch::async, [device, address] {
     return device->Run("Public/Device.xml", address.c_str(), 0, nullptr);
   });
-  for (int i = 0; i < 600 && !m_log.HasPrefix(6, "Varno Device Started"); ++i) {
+  // The root's line: the embedded device starts, and says so, before the
+  // root has its address.
+  const char* started = "Varno Device Started (AgentBench, Agent bench,";
+  for (int i = 0; i < 600 && !m_log.HasPrefix(6, started); ++i) {
     if (m_run.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) break;
   }
-  if (!m_log.HasPrefix(6, "Varno Device Started")) {
+  if (!m_log.HasPrefix(6, started)) {
     error = "the device did not start";
     return false;
   }
@@ -118,6 +134,34 @@ std::string AgentBench::DescriptionUrl() const { return ZentorrDevice::urlBase +
 
 std::string AgentBench::ControlUrl(const std::string& serviceId) const {
   return ZentorrDevice::urlBase + "/control/" + serviceId;
+}
+
+// ---- recording control point --------------------------------------------------------
+
+void RecordingControlPoint::Note(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
+                                 int timeout, bool async) {
+  Send send{controlURL != nullptr ? controlURL : "", serviceType != nullptr ? serviceType : "",
+            request.GetUserID(), timeout, async};
+  std::lock_guard<std::mutex> held(m_lock);
+  m_sends.push_back(send);
+}
+
+void RecordingControlPoint::SendActionRequestSync(const char* controlURL, const char* serviceType,
+                                                  UpnpActionRequest& request, int timeout) {
+  Note(controlURL, serviceType, request, timeout, false);
+  m_real->SendActionRequestSync(controlURL, serviceType, request, timeout);
+}
+
+void RecordingControlPoint::SendActionRequestAsync(const char* controlURL, const char* serviceType,
+                                                   UpnpActionRequest& request, IZentorr* target,
+                                                   int timeout) {
+  Note(controlURL, serviceType, request, timeout, true);
+  m_real->SendActionRequestAsync(controlURL, serviceType, request, target, timeout);
+}
+
+std::vector<RecordingControlPoint::Send> RecordingControlPoint::Sends() {
+  std::lock_guard<std::mutex> held(m_lock);
+  return m_sends;
 }
 
 // ---- recording sink ---------------------------------------------------------------
@@ -308,6 +352,15 @@ void CheckEntry(const char* library, const char* entryName, const char* type,
   }
 }
 
+void BuildReply(UpnpActionResponse& response, const char* urn, const char* action, const char* asyncId,
+                int errorCode) {
+  response.Create(nullptr, nullptr);
+  response.SetActionName(action);
+  response.CreateResponse(urn, action);
+  if (asyncId != nullptr) response.AddRespStr("asyncId", asyncId);
+  response.SetErrorCode(errorCode);
+}
+
 std::vector<std::string> NamesOf(const Recorded& record) {
   std::vector<std::string> names;
   for (const auto& arg : record.args) names.push_back(arg.first);
@@ -327,11 +380,12 @@ void ExpectArguments(const Recorded& record, const Arguments& expected, bool asy
   if (async) names.emplace_back("asyncId");
   ASSERT_EQ(NamesOf(record), names) << record.action;
   for (size_t i = 0; i < expected.size(); ++i) {
-    const std::string& got = record.args[i].second;
-    if (got.rfind('<', 0) == 0) {
-      EXPECT_NE(got.find(expected[i].second), std::string::npos) << expected[i].first << ": " << got;
+    // Expected XML need only stand in the printed argument; text is compared whole.
+    if (expected[i].second.find('<') != std::string::npos && i < record.raw.size()) {
+      EXPECT_NE(record.raw[i].find(expected[i].second), std::string::npos)
+          << expected[i].first << ": " << record.raw[i];
     } else {
-      EXPECT_EQ(got, expected[i].second) << expected[i].first;
+      EXPECT_EQ(record.args[i].second, expected[i].second) << expected[i].first;
     }
   }
 }

@@ -54,8 +54,12 @@ Row ScriptBoard::Take(const Recorded& request) {
   std::lock_guard<std::mutex> held(m_lock);
   m_records.push_back(request);
   m_changed.notify_all();
-  for (const auto& entry : m_rows) {
-    if (entry.first == request.action) return entry.second;
+  for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
+    if (it->first != request.action) continue;
+    Row row = it->second;
+    // A counted row, such as a device failing a few times in a row.
+    if (row.times > 0 && --it->second.times == 0) m_rows.erase(it);
+    return row;
   }
   return Row();
 }

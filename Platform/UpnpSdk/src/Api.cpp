@@ -287,14 +287,19 @@ extern "C" int UpnpRegisterClient(Upnp_FunPtr Callback, const void* Cookie, Upnp
 }
 
 extern "C" int UpnpUnRegisterClient(UpnpClient_Handle Hnd) {
-  if (!FindHandle(Hnd, false)) return UPNP_E_INVALID_HANDLE;
+  auto h = FindHandle(Hnd, false);
+  if (!h) return UPNP_E_INVALID_HANDLE;
   DropClientSubscriptions(Hnd, true);
   Sdk& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
-  for (auto it = s.searches.begin(); it != s.searches.end();) {
-    it = it->second.handle == Hnd ? s.searches.erase(it) : std::next(it);
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    for (auto it = s.searches.begin(); it != s.searches.end();) {
+      it = it->second.handle == Hnd ? s.searches.erase(it) : std::next(it);
+    }
+    s.handles.erase(Hnd);
   }
-  s.handles.erase(Hnd);
+  // The caller may free the cookie once this returns.
+  EndCallbacks(*h);
   return UPNP_E_SUCCESS;
 }
 
@@ -369,17 +374,20 @@ extern "C" int UpnpUnRegisterRootDevice(UpnpDevice_Handle Hnd) {
   auto h = FindHandle(Hnd, true);
   if (!h) return UPNP_E_INVALID_HANDLE;
   Sdk& s = State();
-  std::lock_guard<std::recursive_mutex> g(s.lock);
-  s.timers.Cancel(h->advTimer);
-  s.timers.Cancel(h->dhcpTimer);
-  h->advTimer = h->dhcpTimer = 0;
-  h->advInterval = 0;
-  h->answersSearches = false;
-  SsdpAdvertise(*h, false);
-  DropDeviceSubscriptions(*h);
-  ixmlDocument_free(h->description);
-  h->description = nullptr;
-  s.handles.erase(Hnd);
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    s.timers.Cancel(h->advTimer);
+    s.timers.Cancel(h->dhcpTimer);
+    h->advTimer = h->dhcpTimer = 0;
+    h->advInterval = 0;
+    h->answersSearches = false;
+    SsdpAdvertise(*h, false);
+    DropDeviceSubscriptions(*h);
+    ixmlDocument_free(h->description);
+    h->description = nullptr;
+    s.handles.erase(Hnd);
+  }
+  EndCallbacks(*h);
   return UPNP_E_SUCCESS;
 }
 
@@ -403,12 +411,13 @@ namespace {
 void CheckLease(int hnd) {
   Sdk& s = State();
   Upnp_FunPtr cb = nullptr;
-  void* cookie = nullptr;
+  std::shared_ptr<Handle> handle;
   {
     std::lock_guard<std::recursive_mutex> g(s.lock);
     auto it = s.handles.find(hnd);
     if (!s.running || it == s.handles.end() || !it->second->dhcpCallback) return;
     Handle& h = *it->second;
+    handle = it->second;
     char name[64];
     bool present = getinterfacename(s.ip.c_str(), name, sizeof name) == 0;
     if (present || h.dhcpFired) {
@@ -417,9 +426,9 @@ void CheckLease(int hnd) {
     }
     h.dhcpFired = true;
     cb = h.dhcpCallback;
-    cookie = h.cookie;
   }
-  cb(UPNP_CONTROL_ACTION_REQUEST, nullptr, cookie);
+  HandleCallback in(std::move(handle));
+  if (in) cb(UPNP_CONTROL_ACTION_REQUEST, nullptr, in->cookie);
 }
 
 }  // namespace

@@ -278,9 +278,19 @@ void HandleSoapRequest(int fd, const HttpMessage& req, const sockaddr_in& peer, 
     response = SoapFault(501, "Action Failed");
     return;
   }
-  handle->callback(UPNP_CONTROL_ACTION_REQUEST, &rec, handle->cookie);
+  bool delivered = false;
+  {
+    HandleCallback in(std::move(handle));
+    if (in) {
+      in->callback(UPNP_CONTROL_ACTION_REQUEST, &rec, in->cookie);
+      delivered = true;
+    }
+  }
   rec.ErrStr[LINE_SIZE - 1] = 0;
-  if (rec.ErrCode != 0) {
+  if (!delivered) {
+    // The device was unregistered since the request came in.
+    response = SimpleResponse(404);
+  } else if (rec.ErrCode != 0) {
     response = SoapFault(rec.ErrCode > 0 ? rec.ErrCode : 501, rec.ErrStr);
   } else if (IXML_Node* result = RootElement(rec.ActionResult)) {
     response = SoapResponse(200, PrintNode(result));
@@ -361,7 +371,8 @@ extern "C" int UpnpSendActionExAsync(UpnpClient_Handle Hnd, const char* ActionUR
         rec.ActionRequest = action;
         rec.ActionResult = out.result;
         rec.SoapHeader = out.header;
-        Callback(UPNP_CONTROL_ACTION_COMPLETE, &rec, cookie);
+        HandleCallback in(Hnd);
+        if (in) Callback(UPNP_CONTROL_ACTION_COMPLETE, &rec, cookie);
         ixmlDocument_free(rec.ActionRequest);
         ixmlDocument_free(rec.ActionResult);
         ixmlDocument_free(rec.SoapHeader);

@@ -322,7 +322,8 @@ void HandleSubscribe(const HttpMessage& req, std::string& response, std::functio
     rec.ServiceId = &id[0];
     rec.UDN = &u[0];
     CopyText(rec.Sid, UPNP_SID_SIZE, sub->sid);
-    handle->callback(UPNP_EVENT_SUBSCRIPTION_REQUEST, &rec, handle->cookie);
+    HandleCallback in(handle);
+    if (in) in->callback(UPNP_EVENT_SUBSCRIPTION_REQUEST, &rec, in->cookie);
   };
 }
 
@@ -394,8 +395,9 @@ void HandleNotify(const HttpMessage& req, std::string& response, std::function<v
     return;
   }
   Sdk& s = State();
-  Upnp_FunPtr cb = nullptr;
-  void* cookie = nullptr;
+  int hnd = -1;  // the client the event goes to, or -1 for the external callback
+  Upnp_FunPtr ext = nullptr;
+  void* extCookie = nullptr;
   {
     std::unique_lock<std::recursive_mutex> g(s.lock);
     auto find = [&] { return s.clientSubs.find(*sid); };
@@ -405,40 +407,39 @@ void HandleNotify(const HttpMessage& req, std::string& response, std::function<v
                              [&] { return find() != s.clientSubs.end() || s.pendingSubscribes == 0; });
     }
     auto it = find();
-    if (it != s.clientSubs.end()) {
-      auto h = s.handles.find(it->second.handle);
-      if (h != s.handles.end()) {
-        cb = h->second->callback;
-        cookie = h->second->cookie;
-      }
-    }
-    if (!cb && s.externalSubCallback) {
+    if (it != s.clientSubs.end() && s.handles.count(it->second.handle)) hnd = it->second.handle;
+    if (hnd < 0 && s.externalSubCallback) {
       Upnp_Event probe;
       std::memset(&probe, 0, sizeof probe);
       CopyText(probe.Sid, UPNP_SID_SIZE, *sid);
-      Upnp_FunPtr ext = s.externalSubCallback;
-      void* extCookie = s.externalSubCookie;
+      Upnp_FunPtr check = s.externalSubCallback;
+      void* checkCookie = s.externalSubCookie;
       g.unlock();
-      if (ext(UPNP_EXTERNAL_SUBSCRIPTION_CHECK, &probe, extCookie) == 0) {
-        cb = ext;
-        cookie = extCookie;
+      if (check(UPNP_EXTERNAL_SUBSCRIPTION_CHECK, &probe, checkCookie) == 0) {
+        ext = check;
+        extCookie = checkCookie;
       }
     }
   }
-  if (!cb) {
+  if (hnd < 0 && !ext) {
     ixmlDocument_free(doc);
     response = SimpleResponse(412);
     return;
   }
   response = SimpleResponse(200);
   std::string sidCopy = *sid;
-  after = [cb, cookie, doc, sidCopy, seq] {
+  after = [hnd, ext, extCookie, doc, sidCopy, seq] {
     Upnp_Event ev;
     std::memset(&ev, 0, sizeof ev);
     CopyText(ev.Sid, UPNP_SID_SIZE, sidCopy);
     ev.EventKey = static_cast<int>(static_cast<uint32_t>(seq));
     ev.ChangedVariables = doc;
-    cb(UPNP_EVENT_RECEIVED, &ev, cookie);
+    if (ext) {
+      ext(UPNP_EVENT_RECEIVED, &ev, extCookie);
+    } else {
+      HandleCallback in(hnd);
+      if (in) in->callback(UPNP_EVENT_RECEIVED, &ev, in->cookie);
+    }
     ixmlDocument_free(doc);
   };
 }
@@ -486,8 +487,7 @@ void Renew(const std::string& sid) {
   if (r == 0 && (reply.status != 200 || !replySid || *replySid != sid)) {
     r = UPNP_E_SUBSCRIBE_UNACCEPTED;
   }
-  Upnp_FunPtr cb = nullptr;
-  void* cookie = nullptr;
+  int hnd = -1;
   {
     std::lock_guard<std::recursive_mutex> g(s.lock);
     auto it = s.clientSubs.find(sid);
@@ -497,21 +497,18 @@ void Renew(const std::string& sid) {
       ScheduleRenewal(sid);
       return;
     }
-    auto h = s.handles.find(it->second.handle);
-    if (h != s.handles.end()) {
-      cb = h->second->callback;
-      cookie = h->second->cookie;
-    }
+    hnd = it->second.handle;
     s.clientSubs.erase(it);
   }
-  if (!cb) return;
+  HandleCallback in(hnd);
+  if (!in) return;
   Upnp_Event_Subscribe rec;
   std::memset(&rec, 0, sizeof rec);
   CopyText(rec.Sid, UPNP_SID_SIZE, sid);
   rec.ErrCode = r;
   CopyText(rec.PublisherUrl, NAME_SIZE, eventUrl);
   rec.TimeOut = timeout;
-  cb(UPNP_EVENT_AUTORENEWAL_FAILED, &rec, cookie);
+  in->callback(UPNP_EVENT_AUTORENEWAL_FAILED, &rec, in->cookie);
 }
 
 // Caller holds the lock.
@@ -583,8 +580,12 @@ int Unsubscribe(int hnd, const std::string& sid, std::string& eventUrl) {
   return r;
 }
 
-void CompleteSubscribe(Upnp_FunPtr cb, void* cookie, Upnp_EventType type, int code, const std::string& sid,
-                       const std::string& url, int timeout) {
+// Tells client `hnd` through `cb` how its asynchronous (un)subscription ended;
+// nothing once the client is unregistered.
+void CompleteSubscribe(int hnd, Upnp_FunPtr cb, void* cookie, Upnp_EventType type, int code,
+                       const std::string& sid, const std::string& url, int timeout) {
+  HandleCallback in(hnd);
+  if (!in) return;
   Upnp_Event_Subscribe rec;
   std::memset(&rec, 0, sizeof rec);
   CopyText(rec.Sid, UPNP_SID_SIZE, sid);
@@ -651,7 +652,7 @@ extern "C" int UpnpSubscribeExAsync(UpnpClient_Handle Hnd, const char* Publisher
         int timeout = TimeOut;
         std::string sid;
         int r = Subscribe(Hnd, publisher.c_str(), &timeout, sid);
-        CompleteSubscribe(Callback, cookie, UPNP_EVENT_SUBSCRIBE_COMPLETE, r, sid, publisher, timeout);
+        CompleteSubscribe(Hnd, Callback, cookie, UPNP_EVENT_SUBSCRIBE_COMPLETE, r, sid, publisher, timeout);
       },
       true);
   return queued ? UPNP_E_SUCCESS : UPNP_E_FINISH;
@@ -679,7 +680,7 @@ extern "C" int UpnpUnSubscribeAsync(UpnpClient_Handle Hnd, const Upnp_SID SubsId
       [=] {
         std::string url;
         int r = Unsubscribe(Hnd, sid, url);
-        CompleteSubscribe(Callback, cookie, UPNP_EVENT_UNSUBSCRIBE_COMPLETE, r, sid, url, 0);
+        CompleteSubscribe(Hnd, Callback, cookie, UPNP_EVENT_UNSUBSCRIBE_COMPLETE, r, sid, url, 0);
       },
       true);
   return queued ? UPNP_E_SUCCESS : UPNP_E_FINISH;

@@ -17,24 +17,68 @@ Settings& Config() {
 }
 
 void ReportError(int code, int line, const char* file) {
-  std::vector<std::pair<Upnp_FunPtr, void*>> clients;
+  std::vector<std::shared_ptr<Handle>> clients;
   {
     Sdk& s = State();
     std::lock_guard<std::recursive_mutex> g(s.lock);
     for (auto& h : s.handles) {
-      if (!h.second->isDevice) clients.emplace_back(h.second->callback, h.second->cookie);
+      if (!h.second->isDevice) clients.push_back(h.second);
     }
   }
   Upnp_Error_Report rep{code, line, file};
-  for (auto& c : clients) c.first(UPNP_ERROR_REPORT, &rep, c.second);
+  for (auto& c : clients) {
+    HandleCallback in(c);
+    if (in) in->callback(UPNP_ERROR_REPORT, &rep, in->cookie);
+  }
 }
 
-std::shared_ptr<Handle> FindHandle(int id, bool device) {
+namespace {
+
+// The handles whose callbacks this thread is inside, innermost last.
+thread_local std::vector<const Handle*> tlsInside;
+
+}  // namespace
+
+HandleCallback::HandleCallback(int id) : HandleCallback(FindHandle(id)) {}
+
+HandleCallback::HandleCallback(std::shared_ptr<Handle> h) {
+  if (!h) return;
+  Sdk& s = State();
+  {
+    std::lock_guard<std::mutex> g(s.callbackLock);
+    if (h->ended) return;
+    ++h->callbacksRunning;
+  }
+  tlsInside.push_back(h.get());
+  handle_ = std::move(h);
+}
+
+HandleCallback::~HandleCallback() {
+  if (!handle_) return;
+  tlsInside.pop_back();
+  Sdk& s = State();
+  std::lock_guard<std::mutex> g(s.callbackLock);
+  if (--handle_->callbacksRunning == 0) s.callbacksDone.notify_all();
+}
+
+void EndCallbacks(Handle& h) {
+  Sdk& s = State();
+  bool inside = std::find(tlsInside.begin(), tlsInside.end(), &h) != tlsInside.end();
+  std::unique_lock<std::mutex> g(s.callbackLock);
+  h.ended = true;
+  if (!inside) s.callbacksDone.wait(g, [&h] { return h.callbacksRunning == 0; });
+}
+
+std::shared_ptr<Handle> FindHandle(int id) {
   Sdk& s = State();
   std::lock_guard<std::recursive_mutex> g(s.lock);
   auto it = s.handles.find(id);
-  if (it == s.handles.end() || it->second->isDevice != device) return nullptr;
-  return it->second;
+  return it == s.handles.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Handle> FindHandle(int id, bool device) {
+  auto h = FindHandle(id);
+  return h && h->isDevice == device ? h : nullptr;
 }
 
 void CopyText(char* dst, size_t size, const std::string& text) {

@@ -75,6 +75,10 @@ struct Handle {
   uint64_t dhcpTimer = 0;
   bool dhcpFired = false;
   std::map<std::string, std::shared_ptr<DeviceSubscription>> subscriptions;
+  // Guarded by Sdk::callbackLock: the callbacks of this handle under way,
+  // and whether it was unregistered (no callback starts any more).
+  int callbacksRunning = 0;
+  bool ended = false;
 };
 
 /// The search a client started: answers go to it until it times out.
@@ -126,6 +130,10 @@ struct Sdk {
   TimerQueue timers;
   std::map<int, std::shared_ptr<Handle>> handles;
   int nextHandle = 1;
+  /// Guards what each handle counts of its callbacks under way. Taken after
+  /// `lock` or alone, never before it; leaving a callback needs only this one.
+  std::mutex callbackLock;
+  std::condition_variable callbacksDone;
   std::map<uint64_t, Search> searches;
   uint64_t nextSearch = 1;
   std::map<std::string, ClientSubscription> clientSubs;
@@ -145,8 +153,41 @@ Settings& Config();
 /// Reports an internal failure to every client as type 17.
 void ReportError(int code, int line, const char* file);
 
+/// The handle `id`, else null.
+std::shared_ptr<Handle> FindHandle(int id);
 /// The handle `id` when it is of the kind wanted, else null.
 std::shared_ptr<Handle> FindHandle(int id, bool device);
+
+/// A callback of one handle under way on this thread. Unregistering the handle
+/// waits until none is under way, so the cookie the application gave outlives
+/// every call that carries it. Enter just before the call, never when it is
+/// queued: a call queued before the handle went is then dropped. Never hold
+/// the SDK lock while calling through one.
+class HandleCallback {
+ public:
+  /// Enters a callback of handle `id` when it is still registered.
+  explicit HandleCallback(int id);
+  /// Enters a callback of `h` when it is still registered.
+  explicit HandleCallback(std::shared_ptr<Handle> h);
+  ~HandleCallback();
+  HandleCallback(const HandleCallback&) = delete;
+  HandleCallback& operator=(const HandleCallback&) = delete;
+  HandleCallback(HandleCallback&&) = delete;
+  HandleCallback& operator=(HandleCallback&&) = delete;
+
+  /// False when the handle was unregistered: then call nothing.
+  explicit operator bool() const { return handle_ != nullptr; }
+  Handle* operator->() const { return handle_.get(); }
+
+ private:
+  std::shared_ptr<Handle> handle_;
+};
+
+/// Ends the callbacks of `h`, already out of the table: none starts from now
+/// on, and this waits for those under way on other threads. From inside a
+/// callback of `h` on this thread it waits for nothing, as that callback
+/// cannot end before this returns.
+void EndCallbacks(Handle& h);
 
 /// Copies text into a fixed-size field of a callback record, cut to fit and
 /// always terminated.

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -241,13 +242,17 @@ bool FillDiscovery(const HttpMessage& m, const std::string& type, bool needLocat
   return true;
 }
 
-void Deliver(Upnp_FunPtr cb, void* cookie, Upnp_EventType type, const Upnp_Discovery& d,
+// Hands a discovery to client `hnd` on a worker, with the cookie of its
+// search or, without one, of the handle.
+void Deliver(int hnd, std::optional<void*> searchCookie, Upnp_EventType type, const Upnp_Discovery& d,
              const sockaddr_in& from) {
-  State().pool.Submit([cb, cookie, type, d, from] {
+  State().pool.Submit([hnd, searchCookie, type, d, from] {
+    HandleCallback in(hnd);
+    if (!in) return;
     sockaddr_in sender = from;
     Upnp_Discovery rec = d;
     rec.DestAddr = &sender;
-    cb(type, &rec, cookie);
+    in->callback(type, &rec, searchCookie.value_or(in->cookie));
   });
 }
 
@@ -263,7 +268,7 @@ void OnNotify(const HttpMessage& m, const sockaddr_in& from) {
   std::lock_guard<std::recursive_mutex> g(s.lock);
   for (auto& h : s.handles) {
     if (h.second->isDevice) continue;
-    Deliver(h.second->callback, h.second->cookie,
+    Deliver(h.first, std::nullopt,
             alive ? UPNP_DISCOVERY_ADVERTISEMENT_ALIVE : UPNP_DISCOVERY_ADVERTISEMENT_BYEBYE, d, from);
   }
 }
@@ -284,9 +289,7 @@ void OnSearchReply(const HttpMessage& m, const sockaddr_in& from) {
       match = UrnVersion(*st, haveStem) >= want && wantStem == haveStem;
     }
     if (!match) continue;
-    auto h = s.handles.find(search.handle);
-    if (h == s.handles.end()) continue;
-    Deliver(h->second->callback, search.cookie, UPNP_DISCOVERY_SEARCH_RESULT, d, from);
+    Deliver(search.handle, search.cookie, UPNP_DISCOVERY_SEARCH_RESULT, d, from);
   }
 }
 
@@ -555,18 +558,18 @@ extern "C" int UpnpSearchAsync(UpnpClient_Handle Hnd, int Mx, const char* Target
   uint64_t id = search.id;
   s.timers.Schedule(int64_t(Mx) * 1000 + 500, [id] {
     Sdk& st = State();
-    Upnp_FunPtr cb = nullptr;
+    int hnd = -1;
     void* cookie = nullptr;
     {
       std::lock_guard<std::recursive_mutex> lk(st.lock);
       auto it = st.searches.find(id);
       if (it == st.searches.end()) return;
-      auto hit = st.handles.find(it->second.handle);
-      if (hit != st.handles.end()) cb = hit->second->callback;
+      hnd = it->second.handle;
       cookie = it->second.cookie;
       st.searches.erase(it);
     }
-    if (cb) cb(UPNP_DISCOVERY_SEARCH_TIMEOUT, nullptr, cookie);
+    HandleCallback in(hnd);
+    if (in) in->callback(UPNP_DISCOVERY_SEARCH_TIMEOUT, nullptr, cookie);
   });
   return UPNP_E_SUCCESS;
 }

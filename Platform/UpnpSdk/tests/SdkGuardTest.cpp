@@ -1,6 +1,6 @@
 // SdkGuardTest.cpp: the guards of the SDK layer against its peers, each shown where it bites: web-root
-// containment, escapes, search matching, SEQ, leases, the subscription cap, the event queue and the
-// body bound.
+// containment, escapes, search matching, SEQ, leases, the subscription cap, the event queue, the
+// body bound, and no callback of a handle once unregistering it has returned.
 #include "UpnpSdk.h"
 
 #include "SdkState.h"
@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -688,4 +689,178 @@ TEST_F(SdkGuardTest, AdvertisementFieldsStopAtTheirBounds) {
     EXPECT_EQ(client.Count([&](const Seen& s) { return s.udn.compare(0, prefix.size(), prefix) == 0; }),
               kCases[k].delivered ? 1 : 0);
   }
+}
+
+namespace {
+
+/// A callback that holds its first caller until released and notes when that
+/// call has left, so that a test can see what unregistering waits for.
+struct Blocker {
+  std::mutex lock;
+  std::condition_variable changed;
+  int calls = 0;
+  bool entered = false, released = false;
+  std::atomic<bool> left{false};
+
+  void Hold() {
+    std::unique_lock<std::mutex> g(lock);
+    if (++calls > 1) return;
+    entered = true;
+    changed.notify_all();
+    changed.wait_for(g, std::chrono::seconds(10), [&] { return released; });
+    left = true;
+  }
+  bool WaitEntered() {
+    std::unique_lock<std::mutex> g(lock);
+    return changed.wait_for(g, std::chrono::seconds(10), [&] { return entered; });
+  }
+  void Release() {
+    std::lock_guard<std::mutex> g(lock);
+    released = true;
+    changed.notify_all();
+  }
+};
+
+int BlockingCallback(Upnp_EventType, void*, void* cookie) {
+  static_cast<Blocker*>(cookie)->Hold();
+  return 0;
+}
+
+/// Unregisters on another thread while `blocker` holds a callback of the
+/// handle: whether that call had left when unregistering returned, and whether
+/// unregistering returned while the call was still held.
+void UnregisterWhileHeld(Blocker& blocker, const std::function<int()>& unregister, bool& leftFirst,
+                         bool& returnedEarly) {
+  ASSERT_TRUE(blocker.WaitEntered());
+  std::atomic<bool> returned{false};
+  std::atomic<bool> leftAtReturn{false};
+  std::thread other([&] {
+    EXPECT_EQ(unregister(), UPNP_E_SUCCESS);
+    leftAtReturn = blocker.left.load();
+    returned = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  returnedEarly = returned;
+  blocker.Release();
+  other.join();
+  leftFirst = leftAtReturn;
+}
+
+std::string Alive(const std::string& usn) {
+  return "NOTIFY * HTTP/1.1\r\nCACHE-CONTROL: max-age=5\r\nLOCATION: http://127.0.0.1:9/\r\n"
+         "NT: upnp:rootdevice\r\nNTS: ssdp:alive\r\nUSN: " +
+         usn + "::upnp:rootdevice\r\n\r\n";
+}
+
+sockaddr_in Loopback() {
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return from;
+}
+
+}  // namespace
+
+TEST_F(SdkGuardTest, UnregisteringAClientWaitsForItsCallbackUnderWay) {
+  Blocker blocker;
+  UpnpClient_Handle held = -1;
+  ASSERT_EQ(UpnpRegisterClient(BlockingCallback, &blocker, &held), UPNP_E_SUCCESS);
+  const std::string datagram = Alive("uuid:held");
+  upnpsdk::SsdpHandleDatagram(datagram.data(), datagram.size(), Loopback());
+  bool leftFirst = false, returnedEarly = true;
+  UnregisterWhileHeld(
+      blocker, [&] { return UpnpUnRegisterClient(held); }, leftFirst, returnedEarly);
+  EXPECT_FALSE(returnedEarly);
+  EXPECT_TRUE(leftFirst);
+}
+
+TEST_F(SdkGuardTest, DeliveriesQueuedBeforeUnregisteringNeverReachTheClient) {
+  // The advertisements wait in the pool while the client goes; the fixture's
+  // client, still registered, shows when they have all been handed out.
+  Recorder late;
+  UpnpClient_Handle gone = -1;
+  ASSERT_EQ(UpnpRegisterClient(ClientCallback, &late, &gone), UPNP_E_SUCCESS);
+  constexpr int kBurst = 20;
+  int before = 0;  // calls before it went: other processes advertise on loopback too
+  {
+    HeldWorkers held;
+    ASSERT_TRUE(held.All());
+    for (int k = 0; k < kBurst; ++k) {
+      const std::string datagram = Alive("uuid:burst-" + std::to_string(k));
+      upnpsdk::SsdpHandleDatagram(datagram.data(), datagram.size(), Loopback());
+    }
+    ASSERT_EQ(UpnpUnRegisterClient(gone), UPNP_E_SUCCESS);
+    before = late.Count([](const Seen&) { return true; });
+  }
+  for (int k = 0; k < kBurst; ++k) {
+    const std::string usn = "uuid:burst-" + std::to_string(k);
+    ASSERT_TRUE(client.WaitFor([&](const Seen& s) { return s.udn == usn; }, nullptr, 5)) << usn;
+  }
+  EXPECT_EQ(late.Count([](const Seen&) { return true; }), before);
+}
+
+namespace {
+
+/// A client that unregisters itself from its first callback and notes the
+/// advertisements it hears.
+struct SelfUnregistering {
+  UpnpClient_Handle handle = -1;
+  std::atomic<bool> unregistered{false};
+  Recorder result, heard;
+};
+
+int SelfUnregisteringCallback(Upnp_EventType type, void* event, void* cookie) {
+  auto* self = static_cast<SelfUnregistering*>(cookie);
+  if (type == UPNP_DISCOVERY_ADVERTISEMENT_ALIVE) {
+    Seen s;
+    s.udn = static_cast<Upnp_Discovery*>(event)->DeviceId;
+    self->heard.Add(s);
+  }
+  if (!self->unregistered.exchange(true)) {
+    Seen s;
+    s.code = UpnpUnRegisterClient(self->handle);
+    self->result.Add(s);
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(SdkGuardTest, AClientUnregistersFromInsideItsOwnCallback) {
+  SelfUnregistering self;
+  ASSERT_EQ(UpnpRegisterClient(SelfUnregisteringCallback, &self, &self.handle), UPNP_E_SUCCESS);
+  const std::string first = Alive("uuid:self-1");
+  upnpsdk::SsdpHandleDatagram(first.data(), first.size(), Loopback());
+  Seen got;
+  ASSERT_TRUE(self.result.WaitFor([](const Seen&) { return true; }, &got, 5));
+  EXPECT_EQ(got.code, UPNP_E_SUCCESS);
+  // Gone for what comes after: the fixture's client hears the next one, it does not.
+  const std::string second = Alive("uuid:self-2");
+  upnpsdk::SsdpHandleDatagram(second.data(), second.size(), Loopback());
+  ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.udn == "uuid:self-2"; }, nullptr, 5));
+  EXPECT_EQ(self.heard.Count([](const Seen& s) { return s.udn == "uuid:self-2"; }), 0);
+}
+
+TEST_F(SdkGuardTest, UnregisteringADeviceWaitsForItsActionUnderWay) {
+  // The device of this test answers the test service's control URL in place
+  // of the fixture's.
+  ASSERT_EQ(UpnpUnRegisterRootDevice(deviceHandle), UPNP_E_SUCCESS);
+  Blocker blocker;
+  IXML_Document* desc = Parse(DeviceDescription(udn, kDeviceType, kServiceType));
+  UpnpDevice_Handle held = -1;
+  ASSERT_EQ(UpnpRegisterRootDeviceDoc(desc, (base + "/desc.xml").c_str(), BlockingCallback, &blocker, &held),
+            UPNP_E_SUCCESS);
+  ixmlDocument_free(desc);
+  const std::string body = SoapBody("Echo", "x");
+  std::thread caller([&] {
+    RawReply(port, "POST /control/Test-1 HTTP/1.1\r\nHOST: x\r\nSOAPACTION: \"" + std::string(kServiceType) +
+                       "#Echo\"\r\nCONTENT-TYPE: text/xml\r\nCONTENT-LENGTH: " + std::to_string(body.size()) +
+                       "\r\n\r\n" + body);
+  });
+  bool leftFirst = false, returnedEarly = true;
+  UnregisterWhileHeld(
+      blocker, [&] { return UpnpUnRegisterRootDevice(held); }, leftFirst, returnedEarly);
+  caller.join();
+  EXPECT_FALSE(returnedEarly);
+  EXPECT_TRUE(leftFirst);
 }

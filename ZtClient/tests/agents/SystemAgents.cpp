@@ -4,7 +4,6 @@
 #include "System/DmdKey.h"
 #include "System/DmdRenewal.h"
 #include "System/DmdUpnpDvcQuery.h"
-#include "System/ExportedPublicKey.h"
 #include "System/IEvent.h"
 #include "System/LogEntry.h"
 #include "System/RkThrow.h"
@@ -135,24 +134,6 @@ void TestRegistryAgent::DeviceByeByeSync(std::string udn) {
   UpnpActionRequest request;
   Send(*this, request, "DeviceByeBye",
        [&](UpnpActionRequest& r) { r.AddRequestArgument("deviceUdn", udn.c_str()); });
-}
-
-// ---- system-manager locator -----------------------------------------------------------------
-
-TestLocatorAgent::TestLocatorAgent(DeviceAgent* owner, const char* nameSpace, const char* version)
-    : ServiceAgent(owner, nameSpace, "SystemManagerLocator", version) {}
-
-E_RESULT TestLocatorAgent::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return Answer<IDmLocatorServiceAgent>(this, iid, out);
-}
-
-void TestLocatorAgent::GetLocationSync(std::string& address, unsigned short* port, ExportedPublicKey* key) {
-  UpnpActionRequest request;
-  Send(*this, request, "GetLocation", [](UpnpActionRequest&) {});
-  address = Response(request, "address");
-  if (port != nullptr)
-    *port = static_cast<unsigned short>(std::strtoul(Response(request, "port").c_str(), nullptr, 10));
-  if (key != nullptr) request.GetResponseArgument("key", key);
 }
 
 // ---- system log ------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #define ZT_ZTCLIENT_TESTS_SYSTEMAGENTS_H
 
 #include "System/IDmDeviceRegistryServiceAgent.h"
-#include "System/IDmLocatorServiceAgent.h"
 #include "System/IEventArbitrationAgent.h"
 #include "System/ISystemLogAgent.h"
 #include "System/ServiceAgent.h"
@@ -38,14 +37,6 @@ class TestRegistryAgent : public ServiceAgent, public IDmDeviceRegistryServiceAg
                         int* eResult) override;
   void GetPageSync(CZtObjListPageReq* pageReq, IXMLSerializable* page) override;
   void DeviceByeByeSync(std::string udn) override;
-};
-
-class TestLocatorAgent : public ServiceAgent, public IDmLocatorServiceAgent {
- public:
-  TestLocatorAgent(DeviceAgent* owner, const char* nameSpace, const char* version);
-  using ServiceAgent::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
-  void GetLocationSync(std::string& address, unsigned short* port, ExportedPublicKey* key) override;
 };
 
 class TestSystemLogAgent : public ServiceAgent, public ISystemLogAgent {

@@ -15,8 +15,9 @@ namespace agenttest {
 typedef std::vector<std::pair<std::string, std::string>> Arguments;
 
 /// One request a scripted service took: its service type, action, arguments
-/// in order (name and text), the header's "userID" and "UCN", and "asyncId"
-/// (also among the arguments, where the agent put it).
+/// in order (name and text), the header's "userID" and "UCN", "asyncId"
+/// (also among the arguments, where the agent put it), the action's
+/// namespace and the arguments' raw XML.
 struct Recorded {
   std::string type;
   std::string action;
@@ -25,6 +26,11 @@ struct Recorded {
   std::string ucn;
   bool hasAsyncId = false;
   std::string asyncId;
+  /// The namespace of the action element (the service type URN it names).
+  std::string ns;
+  /// Each argument element as it came, printed whole (value types' children
+  /// included), in the order of `args`.
+  std::vector<std::string> raw;
 };
 
 /// How a scripted service answers an action.
@@ -34,6 +40,7 @@ struct Row {
   int exceptionCode = 0;  ///< with upnpError: also a thrown CRkException of this code
   int delayMs = 0;        ///< waited before answering
   bool hold = false;      ///< no answer until Release (at most kHoldSeconds)
+  int times = 0;          ///< answers so this many times, then the row is gone (0: until replaced)
 };
 
 /// The one board of the process, shared by the scripted services' plug-in

@@ -29,6 +29,8 @@ namespace agenttest {
 class ScriptedDevice : public ZentorrDevice {
  public:
   void CreateService(const char* serviceType, ZentorrService** service) override;
+  /// Embedded devices are scripted devices too.
+  void CreateDevice(const char* deviceType, ZentorrDevice** device) override;
 };
 
 /// Service types and ids of the bench device.
@@ -36,6 +38,25 @@ constexpr const char* kLensType = "urn:schemas-varno-com:service:LensControl:1";
 constexpr const char* kLensId = "urn:varno-com:serviceId:LensControl-1";
 constexpr const char* kCameraType = "urn:schemas-varno-com:service:CameraConfiguration:1";
 constexpr const char* kCameraId = "urn:varno-com:serviceId:CameraConfiguration-1";
+constexpr const char* kKeyType = "urn:schemas-varno-com:service:Key:1";
+constexpr const char* kKeyId = "urn:varno-com:serviceId:Key-1";
+constexpr const char* kSyncEventType = "urn:schemas-varno-com:service:SyncEvent:1";
+constexpr const char* kSyncEventId = "urn:varno-com:serviceId:SyncEvent-1";
+/// The locator sits on an embedded device of this type, where the control
+/// point looks for it.
+constexpr const char* kBasicDeviceType = "urn:schemas-upnp-org:device:Basic:1";
+constexpr const char* kLocatorType = "urn:schemas-varno-com:service:SystemManagerLocator:1";
+constexpr const char* kLocatorId = "urn:varno-com:serviceId:SystemManagerLocator-1";
+
+constexpr const char* kVideoOutputType = "urn:schemas-varno-com:service:VideoOutput:1";
+constexpr const char* kVideoOutputId = "urn:varno-com:serviceId:VideoOutput-1";
+constexpr const char* kAudioOutputType = "urn:schemas-varno-com:service:AudioOutput:1";
+constexpr const char* kAudioOutputId = "urn:varno-com:serviceId:AudioOutput-1";
+constexpr const char* kVideoInputType = "urn:schemas-varno-com:service:VideoInput:1";
+constexpr const char* kVideoInputId = "urn:varno-com:serviceId:VideoInput-1";
+constexpr const char* kAudioInputType = "urn:schemas-varno-com:service:AudioInput:1";
+constexpr const char* kAudioInputId = "urn:varno-com:serviceId:AudioInput-1";
+
 constexpr const char* kStreamType = "urn:schemas-varno-com:service:StreamControl:1";
 constexpr const char* kStreamId = "urn:varno-com:serviceId:StreamControl-1";
 constexpr const char* kPositioningType = "urn:schemas-varno-com:service:PositioningControl:1";
@@ -44,7 +65,10 @@ constexpr const char* kScriptType = "urn:schemas-varno-com:service:ScriptControl
 constexpr const char* kScriptId = "urn:varno-com:serviceId:ScriptControl-1";
 
 /// The bench: a scripted device on `address` (its description lists a
-/// service of each type above) run in this process from
+/// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
+/// AudioOutput, a VideoInput, an AudioInput, a StreamControl, a
+/// PositioningControl and a ScriptControl service, and an embedded Basic
+/// device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
 /// search. Incoming messages are checked, so that the device verifies the
@@ -66,6 +90,8 @@ class AgentBench {
   DeviceAgent* NewDeviceAgent();
   std::string DeviceType() const { return m_deviceType; }
   std::string Udn() const { return m_udn; }
+  /// The embedded Basic device's UDN.
+  std::string BasicUdn() const { return m_udn + "-basic"; }
   /// The description URL and the control URL of a service id.
   std::string DescriptionUrl() const;
   std::string ControlUrl(const std::string& serviceId) const;
@@ -81,6 +107,36 @@ class AgentBench {
   ScriptedDevice* m_device = nullptr;
   ZentorrControlPoint* m_cp = nullptr;
   std::future<int> m_run;
+};
+
+/// A control point that records each action an agent hands it (control
+/// URL, service type, the request's user id, time-out, and whether a
+/// completion target came with it), then hands the request on to the
+/// bench's started control point, so it goes over the network as before.
+/// Set into an agent with SetControlPoint.
+class RecordingControlPoint : public ZentorrControlPoint {
+ public:
+  struct Send {
+    std::string controlUrl;
+    std::string serviceType;
+    std::string userID;
+    int timeout;
+    bool async;
+  };
+  /// `real` is the bench's control point, lent for the recorder's lifetime.
+  explicit RecordingControlPoint(ZentorrControlPoint* real) : m_real(real) {}
+  void SendActionRequestSync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
+                             int timeout) override;
+  void SendActionRequestAsync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
+                              IZentorr* target, int timeout) override;
+  std::vector<Send> Sends();
+
+ private:
+  void Note(const char* controlURL, const char* serviceType, UpnpActionRequest& request, int timeout,
+            bool async);
+  ZentorrControlPoint* m_real;
+  std::mutex m_lock;
+  std::vector<Send> m_sends;
 };
 
 /// A result sink that records each callback as a line ("OnIrisAsync",
@@ -203,13 +259,20 @@ struct EntryCase {
 void CheckEntry(const char* library, const char* entryName, const char* type,
                 const std::vector<EntryCase>& cases);
 
+/// A completed reply of `action` on the service type `urn`, as the control
+/// point hands it to an agent: with "asyncId" when given, and the UPnP
+/// error code `errorCode` (0 for success).
+void BuildReply(UpnpActionResponse& response, const char* urn, const char* action, const char* asyncId,
+                int errorCode = 0);
+
 /// The record's argument names, in order.
 std::vector<std::string> NamesOf(const Recorded& record);
 /// The text of argument `name`, "" when absent.
 std::string ArgOf(const Recorded& record, const std::string& name);
 /// Checks a record's argument names against `expected`'s (with "asyncId"
-/// last when `async`) and each value: a value object's argument (recorded
-/// as XML) need only contain the expected text.
+/// last when `async`) and each value: an expected text holding XML need
+/// only stand in the printed argument (a value object's), other texts are
+/// compared whole.
 void ExpectArguments(const Recorded& record, const Arguments& expected, bool async);
 
 }  // namespace agenttest

@@ -152,7 +152,7 @@ inline std::string XvfbUnavailable() {
   std::string state;
   std::getline(in, state);
   if (state == "started") return std::string();
-  if (state.empty()) return "no Xvfb state: run the tests through ctest (fixture GlXvfb)";
+  if (state.empty()) return "no Xvfb state: run the tests through ctest (fixture ZtXvfb)";
   return "display :0 not usable for GL tests: " + state;
 }
 

@@ -4,7 +4,7 @@
 #include "PeerProcess.h"
 #include "PluginInfo.h"
 #include "SdkTestSupport.h"
-#include "ZtTesting/Command.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include "MPF/SDK/ILoggingService.h"
 #include "MPF/SDK/IMediaObject.h"
@@ -711,11 +711,9 @@ bool GroupJoined() {
   return text.find("030201EF") != std::string::npos;
 }
 
-constexpr char kInNamespace[] = "ZT_RTPRECEIVER_IN_NETNS";
-
 // Run by the next test inside a network namespace of its own: joins and leaves there only.
 TEST_F(RtpReceiverTest, MulticastInsideNamespace) {
-  if (getenv(kInNamespace) == nullptr) GTEST_SKIP() << "run by MulticastGroupIsJoinedAndLeft";
+  if (!zttest::InPrivateNetwork()) GTEST_SKIP() << "run by MulticastGroupIsJoinedAndLeft";
   ASSERT_EQ(system("ip link set lo up && ip link set lo multicast on"), 0);
   ConnectSink();
   Set({{MPF_PLUGINS::kParamInputCodecId, "H264"},
@@ -736,19 +734,11 @@ TEST_F(RtpReceiverTest, MulticastInsideNamespace) {
 }
 
 TEST_F(RtpReceiverTest, MulticastGroupIsJoinedAndLeft) {
-  if (getenv(kInNamespace) != nullptr) GTEST_SKIP() << "already inside the namespace";
-  if (system("unshare --net true >/dev/null 2>&1") != 0)
+  if (zttest::InPrivateNetwork()) GTEST_SKIP() << "already inside the namespace";
+  if (!zttest::PrivateNetworkAvailable())
     GTEST_SKIP() << "no private network namespace here (unshare --net needs root)";
-  char self[4096] = {};
-  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  const std::string command = std::string(kInNamespace) + "=1 unshare --net " + self +
-                              " --gtest_filter=RtpReceiverTest.MulticastInsideNamespace 2>&1";
-  bool ran = false;
-  const std::string output = zttest::RunCommand(command, &ran);
-  EXPECT_TRUE(ran) << output;
-  // A skip inside would exit 0 too: the case must have run and passed.
-  EXPECT_NE(output.find("[       OK ] RtpReceiverTest.MulticastInsideNamespace"), std::string::npos)
-      << output;
+  std::string output;
+  EXPECT_TRUE(zttest::RunInPrivateNetwork("RtpReceiverTest.MulticastInsideNamespace", &output)) << output;
 }
 
 }  // namespace

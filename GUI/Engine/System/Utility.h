@@ -1,0 +1,78 @@
+// Utility.h: the GUI's process-wide utility state, shared by the console and every GUI plug-in.
+#ifndef ZT_GUIENGINE_UTILITY_H
+#define ZT_GUIENGINE_UTILITY_H
+
+#include "GuiEngineExport.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+/// Life-cycle state of the console.
+enum APP_STATES {
+  APP_STATES_STARTUP = 0,
+  APP_STATES_LOADING_PLUGINS = 1,
+  APP_STATE_LOADING_VIEWS = 2,
+  APP_STATES_RUNNING = 3,
+  APP_STATES_CLOSING = 4
+};
+
+/// Kind of the drag started last.
+enum DRAG_TYPES { DRAG_NONE, DRAG_VIDEO, DRAG_MAP, DRAG_TREE, DRAG_MONITOR, DRAG_MONITOR_TREE, DRAG_SEARCH };
+
+/// Console model the software runs on.
+enum UI_DEVICE_MODEL { DeviceModel_Unknown, TQ2700, TQ2700Remote, LMX2600, RDX2200, EXN610R, LMX2602 };
+
+/// The GUI's utility class: static state that exists once per process, in
+/// this library, so that what the console sets at start-up is what a plug-in
+/// loaded later reads. The setters run on the GUI thread; the getters are
+/// also called from worker threads, so every flag is an atomic.
+class GUIENGINE_EXPORT CUtility {
+ public:
+  /// Clears seven cached texts, sets the state to loading and the search
+  /// flag to false. Nothing of the console constructs one.
+  CUtility();
+  virtual ~CUtility();
+
+  static void SetLoadingFlag();
+  static void SetRunningFlag();
+  /// Writes the closing state only when not closing already.
+  static void SetClosingFlag();
+  static bool IsRunning();
+  static APP_STATES GetAppState();
+
+  static void SetDragType(DRAG_TYPES type);
+  static DRAG_TYPES GetDragType();
+
+  static bool DMIsAvailable();
+  /// Asks the device manager "DMAbstract" anew; false without one. A
+  /// CRkException is logged and leaves false.
+  static void SetDMIsAvailable();
+
+  static void SetDevicesLoadedFlag();
+  static bool GetDevicesLoadedFlag();
+  static void SetSearchHasAccess(bool bFlag);
+  static bool GetSearchHasAccess();
+  static void SetIsUsingHQX2400(bool bIsUsingHQX2400);
+  static bool IsUsingHQX2400();
+  /// Always 2.
+  static int GetCPUCount();
+
+  /// The model named by "VARNO_PRODUCT" (read on every call, compared whole
+  /// and case-sensitively); LMX2600 when unset or unknown.
+  static UI_DEVICE_MODEL GetDeviceModel();
+
+  /// Month and weekday names from January and Sunday, lower case and
+  /// capitalised.
+  static QStringList MonthList();
+  static QStringList NVRMonthList();
+  static QStringList DayOfWeekList();
+  static QStringList NVRDayOfWeekList();
+
+  /// The application's main widget; closing it ends the event loop.
+  static void SetMainWidget(QWidget* widget);
+  static QWidget* MainWidget();
+};
+
+#endif

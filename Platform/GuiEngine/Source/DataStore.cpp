@@ -1,0 +1,213 @@
+// DataStore.cpp: the session store.
+#include "System/DataStore.h"
+
+#include "System/DeviceManagerSeam.h"
+#include "System/Factory.h"
+#include "System/LoginDialogPlugin.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/ZtAutoRef.h"
+
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QScreen>
+
+const char* const CDataStore::kLastLoginFile = "Packages/ViewServices/lastlogin.xml";
+
+namespace {
+// The device manager, with one reference, or none.
+IZtDeviceManagerSeam* DeviceManager() {
+  try {
+    return static_cast<IZtDeviceManagerSeam*>(CFactory::Instance()->GetPlugin("DMAbstract"));
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return nullptr;
+  }
+}
+}  // namespace
+
+CDataStore* CDataStore::Instance() {
+  static CDataStore* store = new CDataStore();  // NOLINT(cppcoreguidelines-owning-memory): process-wide
+  return store;
+}
+
+bool CDataStore::Login(int idleSeconds) {
+  CZtAutoRef<IZtLoginDialog> dialog;
+  try {
+    dialog = static_cast<IZtLoginDialog*>(CFactory::Instance()->GetPlugin("LoginDialog"));
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
+  if (dialog.IsEmpty() != 0) return false;
+  // The dialog's answer counts only with a logon verified here.
+  return dialog->RunLogin(idleSeconds) && IsLoggedIn();
+}
+
+bool CDataStore::IsBareUserName(const QString& name) {
+  return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+         !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+bool CDataStore::LogonUser(const QString& user, const QString& password) {
+  if (!IsBareUserName(user)) {
+    CMsgLogger::Instance()->LogText(QStringLiteral("GuiEngine/DataStore: login refused: not a user name"), 1);
+    return false;
+  }
+  CZtAutoRef<IZtDeviceManagerSeam> dm(DeviceManager(), 0);
+  if (dm.IsEmpty() != 0) {
+    CMsgLogger::Instance()->LogText(QStringLiteral("GuiEngine/DataStore: login refused: no device manager"),
+                                    1);
+    return false;
+  }
+  QString loginId;
+  QString language;
+  try {
+    loginId = dm->LogonUser(user, password);
+    if (!loginId.isEmpty()) language = dm->UserLanguage(user);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    loginId.clear();
+  }
+  if (loginId.isEmpty()) {
+    CMsgLogger::Instance()->LogText(QStringLiteral("GuiEngine/DataStore: login refused for ") + user, 1);
+    return false;
+  }
+  m_preferences.SetUserID(loginId);
+  m_preferences.SetUserName(user);
+  m_preferences.SetUserLanguage(language.isEmpty() ? QStringLiteral("en") : language);
+  m_loggedIn.store(true);
+  return true;
+}
+
+void CDataStore::Logout() {
+  if (!m_loggedIn.exchange(false)) return;
+  CZtAutoRef<IZtDeviceManagerSeam> dm(DeviceManager(), 0);
+  if (dm.IsEmpty() == 0) {
+    try {
+      dm->LogoutUser(m_preferences.GetUserID());
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  }
+  m_preferences.ClearUser();
+}
+
+bool CDataStore::IsLoggedIn() const { return m_loggedIn.load(); }
+
+void CDataStore::LoginAbandoned(int /*reason*/, int /*flag*/) {
+  m_loggedIn.store(false);
+  m_preferences.ClearUser();
+}
+
+bool CDataStore::CheckAccess(const QString& token, const QString& attrName, const QString& attrValue) {
+  if (!IsLoggedIn() || token.isEmpty()) return false;
+  CZtAutoRef<IZtDeviceManagerSeam> dm(DeviceManager(), 0);
+  if (dm.IsEmpty() != 0) return false;
+  try {
+    return dm->CheckAccess(m_preferences.GetUserID(), token, attrName, attrValue);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
+}
+
+bool CDataStore::HasListAccess(const QStringList& tokens) {
+  for (const QString& t : tokens) {
+    if (CheckAccess(t)) return true;
+  }
+  return false;
+}
+
+void CDataStore::GuiStartNotice() {
+  QMutexLocker lock(&m_mutex);
+  m_notices.append(QStringLiteral("start"));
+}
+void CDataStore::BeforeMainViewNotice() {
+  QMutexLocker lock(&m_mutex);
+  m_notices.append(QStringLiteral("before-main-view"));
+}
+void CDataStore::PostStartNotice() {
+  QMutexLocker lock(&m_mutex);
+  m_notices.append(QStringLiteral("post-start"));
+}
+void CDataStore::ClosingNotice() {
+  QMutexLocker lock(&m_mutex);
+  m_notices.append(QStringLiteral("closing"));
+}
+QStringList CDataStore::Notices() const {
+  QMutexLocker lock(&m_mutex);
+  return m_notices;
+}
+
+QString CDataStore::GetPackageVersion() const {
+  QMutexLocker lock(&m_mutex);
+  return m_packageVersion;
+}
+void CDataStore::SetPackageVersion(const QString& version) {
+  QMutexLocker lock(&m_mutex);
+  m_packageVersion = version;
+}
+
+QWidget* CDataStore::GetScreenWindow(int screen) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screen < 0 || screen >= screens.size()) return nullptr;
+  QMutexLocker lock(&m_mutex);
+  while (m_screenWindows.size() <= screen) m_screenWindows.append(nullptr);
+  if (m_screenWindows[screen] == nullptr) {
+    auto* window = new QWidget();  // NOLINT(cppcoreguidelines-owning-memory): one per screen, for the process
+    window->setScreen(screens[screen]);
+    window->setGeometry(screens[screen]->geometry());
+    m_screenWindows[screen] = window;
+  }
+  return m_screenWindows[screen];
+}
+
+int CDataStore::GetCurrentBoard() const {
+  QMutexLocker lock(&m_mutex);
+  return m_board;
+}
+void CDataStore::SetCurrentBoard(int board) {
+  QMutexLocker lock(&m_mutex);
+  m_board = board;
+}
+int CDataStore::GetCurrentTile() const {
+  QMutexLocker lock(&m_mutex);
+  return m_tile;
+}
+void CDataStore::SetCurrentTile(int tile) {
+  QMutexLocker lock(&m_mutex);
+  m_tile = tile;
+}
+int CDataStore::GetVideoOutputFormat() const {
+  QMutexLocker lock(&m_mutex);
+  return m_videoFormat;
+}
+void CDataStore::SetVideoOutputFormat(int format) {
+  QMutexLocker lock(&m_mutex);
+  m_videoFormat = format;
+}
+int CDataStore::GetBias() const {
+  QMutexLocker lock(&m_mutex);
+  return m_bias;
+}
+void CDataStore::SetBias(int minutes) {
+  QMutexLocker lock(&m_mutex);
+  m_bias = minutes;
+}
+int CDataStore::GetDstOffset() const {
+  QMutexLocker lock(&m_mutex);
+  return m_dstOffset;
+}
+void CDataStore::SetDstOffset(int minutes) {
+  QMutexLocker lock(&m_mutex);
+  m_dstOffset = minutes;
+}
+QString CDataStore::GetDateTimeFormat() const {
+  QMutexLocker lock(&m_mutex);
+  return m_dateTimeFormat;
+}
+void CDataStore::SetDateTimeFormat(const QString& format) {
+  QMutexLocker lock(&m_mutex);
+  m_dateTimeFormat = format;
+}

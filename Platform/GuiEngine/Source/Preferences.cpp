@@ -1,0 +1,50 @@
+// Preferences.cpp: the session's preferences under their mutex.
+#include "System/Preferences.h"
+
+#include <QMutexLocker>
+
+QString CPreferences::Get(const QString& field) const {
+  QMutexLocker lock(&m_mutex);
+  QString copy = field;
+  copy.detach();  // a deep copy: the caller's text shares nothing with the guarded one
+  return copy;
+}
+
+void CPreferences::Set(QString& field, const QString& value) {
+  QMutexLocker lock(&m_mutex);
+  field = value;
+  field.detach();
+}
+
+QString CPreferences::GetUserID() const { return Get(m_userId); }
+void CPreferences::SetUserID(const QString& id) { Set(m_userId, id); }
+QString CPreferences::GetUserName() const { return Get(m_userName); }
+void CPreferences::SetUserName(const QString& name) { Set(m_userName, name); }
+QString CPreferences::GetUserLanguage() const { return Get(m_language); }
+void CPreferences::SetUserLanguage(const QString& language) { Set(m_language, language); }
+QString CPreferences::GetStyleName() const { return Get(m_style); }
+void CPreferences::SetStyleName(const QString& style) { Set(m_style, style); }
+bool CPreferences::IsDUIStyle() const { return GetStyleName() == QLatin1String("DUI Style"); }
+bool CPreferences::GetShowSplash() const {
+  QMutexLocker lock(&m_mutex);
+  return m_showSplash;
+}
+void CPreferences::SetShowSplash(bool show) {
+  QMutexLocker lock(&m_mutex);
+  m_showSplash = show;
+}
+QString CPreferences::GetExportDirectory() const { return Get(m_exportDir); }
+void CPreferences::SetExportDirectory(const QString& dir) { Set(m_exportDir, dir); }
+QString CPreferences::GetExportFormat() const { return Get(m_exportFormat); }
+void CPreferences::SetExportFormat(const QString& format) { Set(m_exportFormat, format); }
+QString CPreferences::GetImageExportDirectory() const { return Get(m_imageExportDir); }
+void CPreferences::SetImageExportDirectory(const QString& dir) { Set(m_imageExportDir, dir); }
+QString CPreferences::GetImageExportFormat() const { return Get(m_imageExportFormat); }
+void CPreferences::SetImageExportFormat(const QString& format) { Set(m_imageExportFormat, format); }
+
+void CPreferences::ClearUser() {
+  QMutexLocker lock(&m_mutex);
+  m_userId.clear();
+  m_userName.clear();
+  m_language.clear();
+}

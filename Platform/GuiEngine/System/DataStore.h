@@ -1,0 +1,101 @@
+// DataStore.h: the session store: login, access checks, notices and the session's stored values.
+#ifndef ZT_GUIENGINE_DATASTORE_H
+#define ZT_GUIENGINE_DATASTORE_H
+
+#include "GuiEngineExport.h"
+#include "System/Preferences.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+
+/// The console's session. The login is verified by the device manager
+/// "DMAbstract" only: without it no logon succeeds and every access check
+/// denies (fails closed). Passwords pass through and are never stored or
+/// logged. Any thread unless noted.
+class GUIENGINE_EXPORT CDataStore {
+ public:
+  /// The file the login dialog writes after a login, relative to the device directory.
+  static const char* const kLastLoginFile;
+
+  static CDataStore* Instance();
+
+  CPreferences* GetPreferences() { return &m_preferences; }
+
+  /// Runs the plug-in "LoginDialog" modally (GUI thread): true only after a
+  /// verified logon. `idleSeconds` without a key closes it as abandoned.
+  bool Login(int idleSeconds);
+  /// Verifies `user` and `password` through the device manager; on success
+  /// the user's id, name and language fill the preferences. A user name that
+  /// is not a bare name (it becomes part of file paths) is refused unasked.
+  bool LogonUser(const QString& user, const QString& password);
+  /// Ends the current login through the device manager and empties the user.
+  void Logout();
+  bool IsLoggedIn() const;
+  /// The login was not continued (the dialog was cancelled or abandoned).
+  void LoginAbandoned(int reason, int flag);
+
+  /// Whether the logged-in user holds the token (attribute name and value).
+  bool CheckAccess(const QString& token, const QString& attrName = QString(),
+                   const QString& attrValue = QString());
+  bool HasTokenAccess(const QString& token) { return CheckAccess(token); }
+  /// Whether the user holds any of `tokens`.
+  bool HasListAccess(const QStringList& tokens);
+
+  /// A user name usable as a part of a file path: not empty, no "/", no NUL,
+  /// not "." or "..".
+  static bool IsBareUserName(const QString& name);
+
+  void GuiStartNotice();
+  void BeforeMainViewNotice();
+  void PostStartNotice();
+  void ClosingNotice();
+  /// The notices received so far, in order ("start", "before-main-view", "post-start", "closing").
+  QStringList Notices() const;
+
+  int GetExitCode() const { return m_exitCode.load(); }
+  void SetExitCode(int code) { m_exitCode.store(code); }
+
+  QString GetPackageVersion() const;
+  void SetPackageVersion(const QString& version);
+  /// One top-level window per screen, made on first use (GUI thread).
+  QWidget* GetScreenWindow(int screen);
+  int GetCurrentBoard() const;
+  void SetCurrentBoard(int board);
+  int GetCurrentTile() const;
+  void SetCurrentTile(int tile);
+  /// 1 or 3 NTSC, 2 or 4 PAL.
+  int GetVideoOutputFormat() const;
+  void SetVideoOutputFormat(int format);
+  int GetBias() const;
+  void SetBias(int minutes);
+  int GetDstOffset() const;
+  void SetDstOffset(int minutes);
+  QString GetDateTimeFormat() const;
+  void SetDateTimeFormat(const QString& format);
+
+  CDataStore(const CDataStore&) = delete;
+  CDataStore& operator=(const CDataStore&) = delete;
+
+ private:
+  CDataStore() = default;
+
+  CPreferences m_preferences;
+  std::atomic<int> m_exitCode{0};
+  std::atomic<bool> m_loggedIn{false};
+  mutable QMutex m_mutex;
+  QStringList m_notices;
+  QString m_packageVersion;
+  QList<QWidget*> m_screenWindows;
+  int m_board = 0;
+  int m_tile = 0;
+  int m_videoFormat = 1;
+  int m_bias = 0;
+  int m_dstOffset = 0;
+  QString m_dateTimeFormat;
+};
+
+#endif

@@ -1,0 +1,27 @@
+// DeviceManagerSeam.h: what the GUI engine asks of the device manager plug-in "DMAbstract".
+#ifndef ZT_GUIENGINE_DEVICEMANAGERSEAM_H
+#define ZT_GUIENGINE_DEVICEMANAGERSEAM_H
+
+#include "System/ZtPlugin.h"
+
+#include <QStringList>
+
+/// The device manager's operations the engine calls, in the slots that
+/// follow the plug-in model's seventeen. The engine reaches "DMAbstract" only
+/// through this class.
+class IZtDeviceManagerSeam : public IZtPlugin {
+ public:
+  /// Whether the device manager reaches its system manager.
+  virtual bool DMIsAvailable() = 0;
+  /// Logs `user` on with `password`: the login id, empty when refused.
+  virtual QString LogonUser(const QString& user, const QString& password) = 0;
+  /// The language of `user` ("en" when it has none).
+  virtual QString UserLanguage(const QString& user) = 0;
+  /// Whether the login `loginId` holds the action token (with its attribute).
+  virtual bool CheckAccess(const QString& loginId, const QString& token, const QString& attrName,
+                           const QString& attrValue) = 0;
+  /// Ends the login `loginId`.
+  virtual bool LogoutUser(const QString& loginId) = 0;
+};
+
+#endif

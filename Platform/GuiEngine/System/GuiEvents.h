@@ -1,0 +1,42 @@
+// GuiEvents.h: every custom Qt event and message number the GUI uses, in one place.
+#ifndef ZT_GUIENGINE_GUIEVENTS_H
+#define ZT_GUIENGINE_GUIEVENTS_H
+
+#include <QEvent>
+
+#include <cstddef>
+
+namespace ZtGuiEvent {
+/// Jog, shuttle and twist of the input devices.
+constexpr int kJogShuttle = 1925;
+/// Joystick moves of the input devices.
+constexpr int kJoystick = 1926;
+/// A remote-UI action for the main view (posted from the UPnP threads).
+constexpr int kRemoteUiMonitor = 1963;
+
+/// The plug-in factory's queued library unloads, run on the GUI thread.
+constexpr int kFactoryUnload = 2100;
+
+/// Every number above; a new one joins the list, which must hold no repeat.
+constexpr int kAll[] = {kJogShuttle, kJoystick, kRemoteUiMonitor, kFactoryUnload};
+
+constexpr bool AllDistinct() {
+  constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (kAll[i] == kAll[j]) return false;
+    }
+    if (kAll[i] <= QEvent::User || kAll[i] > QEvent::MaxUser) return false;
+  }
+  return true;
+}
+static_assert(AllDistinct(), "a custom event number repeats or lies outside Qt's user range");
+}  // namespace ZtGuiEvent
+
+/// Console keyboard and recorder front panel: device ids of their key events.
+namespace ZtGuiDevice {
+constexpr int kConsoleKeyboard = 527;
+constexpr int kRecorderFrontPanel = 519;
+}  // namespace ZtGuiDevice
+
+#endif

@@ -1,0 +1,23 @@
+// GuiMessages.h: the message numbers of the catalogue "GUI/MsgGUIGen" that the GUI deliverables share.
+#ifndef ZT_GUIENGINE_GUIMESSAGES_H
+#define ZT_GUIENGINE_GUIMESSAGES_H
+
+#include "System/RkTypes.h"
+
+/// The catalogue of the GUI's messages (Messages/GUI/MsgGUIGen.<language>);
+/// a message's identifier there is its number's low 16 bits, its parameter
+/// count the top four bits.
+inline constexpr const char* kMsgGUIGen = "GUI/MsgGUIGen";
+
+inline constexpr RK_UINT32 MSG_INFO_APPSTARTING_0 = 0x010C350A;
+inline constexpr RK_UINT32 MSG_INFO_USER_LOGIN_1 = 0x110138CA;
+inline constexpr RK_UINT32 MSG_INFO_USER_LOGOFF_1 = 0x110138CB;
+inline constexpr RK_UINT32 MSG_INFO_APPCLOSING_0 = 0x0101388B;
+inline constexpr RK_UINT32 MSG_ERROR_REMOTE_UI_FAILED_0 = 0x030138A9;
+
+/// Every number above, for the catalogue's check.
+inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0, MSG_INFO_USER_LOGIN_1,
+                                             MSG_INFO_USER_LOGOFF_1, MSG_INFO_APPCLOSING_0,
+                                             MSG_ERROR_REMOTE_UI_FAILED_0};
+
+#endif

@@ -1,0 +1,40 @@
+// MsgLogger.h: the GUI's log, to syslog and to a ring of the latest lines.
+#ifndef ZT_GUIENGINE_MSGLOGGER_H
+#define ZT_GUIENGINE_MSGLOGGER_H
+
+#include "GuiEngineExport.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+class CRkException;
+
+/// Writes GUI log lines to syslog (through the framework's writer) and keeps
+/// the latest ones in memory. Any thread.
+class GUIENGINE_EXPORT CMsgLogger {
+ public:
+  /// Lines the ring keeps; older ones drop out.
+  static constexpr int kRingSize = 256;
+
+  static CMsgLogger* Instance();
+
+  /// Logs `text`; `flag` 1 marks an error, 0 information.
+  void LogText(const QString& text, int flag);
+  /// Logs the exception's text chain; `flag` as above.
+  void LogException(const CRkException& e, int flag);
+  void SetLanguage(const QString& language);
+  QString Language() const;
+  /// The latest lines, oldest first.
+  QStringList Ring() const;
+
+ private:
+  CMsgLogger() = default;
+  void Keep(const QString& line);
+
+  mutable QMutex m_mutex;
+  QStringList m_ring;
+  QString m_language;
+};
+
+#endif

@@ -1,0 +1,54 @@
+// Preferences.h: the logged-in user's preferences of the session.
+#ifndef ZT_GUIENGINE_PREFERENCES_H
+#define ZT_GUIENGINE_PREFERENCES_H
+
+#include "GuiEngineExport.h"
+
+#include <QMutex>
+#include <QString>
+
+/// The session's preferences. Every getter hands out a copy taken under the
+/// object's mutex and every setter replaces under it: the login id is also
+/// set from the UPnP threads.
+class GUIENGINE_EXPORT CPreferences {
+ public:
+  QString GetUserID() const;
+  void SetUserID(const QString& id);
+  QString GetUserName() const;
+  void SetUserName(const QString& name);
+  QString GetUserLanguage() const;
+  void SetUserLanguage(const QString& language);
+  QString GetStyleName() const;
+  void SetStyleName(const QString& style);
+  /// Style name equal to "DUI Style".
+  bool IsDUIStyle() const;
+  bool GetShowSplash() const;
+  void SetShowSplash(bool show);
+  QString GetExportDirectory() const;
+  void SetExportDirectory(const QString& dir);
+  QString GetExportFormat() const;
+  void SetExportFormat(const QString& format);
+  QString GetImageExportDirectory() const;
+  void SetImageExportDirectory(const QString& dir);
+  QString GetImageExportFormat() const;
+  void SetImageExportFormat(const QString& format);
+  /// Empties the user's part (id, name, language) at logout.
+  void ClearUser();
+
+ private:
+  QString Get(const QString& field) const;
+  void Set(QString& field, const QString& value);
+
+  mutable QMutex m_mutex;
+  QString m_userId;
+  QString m_userName;
+  QString m_language;
+  QString m_style;
+  bool m_showSplash = false;
+  QString m_exportDir;
+  QString m_exportFormat;
+  QString m_imageExportDir;
+  QString m_imageExportFormat;
+};
+
+#endif

@@ -1,0 +1,187 @@
+// GuiEngineTestControl.cpp: the test-only control socket of a GUI test host. Never installed; libGuiEngine
+// opens it only in test builds when GUIENGINE_CONTROL names a socket path.
+//
+// One client at a time, one command per line (at most 4 KiB), one answer line per command:
+//   store | factory | infobar | ring    report the session store, the factory's registry, the
+//                                       information bar's entries, the logger's ring
+//   key <qt key> <device id>            posts a key press and release to the focus widget
+//   png                                 writes a PNG of each top-level window into the socket's directory
+//   quit <code>                         ends the event loop with the code
+// Anything else is answered "error".
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/InfoBar.h"
+#include "System/MsgLogger.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kMaxLine = 4096;
+
+class Control : public QObject {
+ public:
+  Control(int listenFd, const QString& dir, QObject* parent)
+      : QObject(parent), m_listen(listenFd), m_dir(dir) {
+    m_accept = new QSocketNotifier(listenFd, QSocketNotifier::Read, this);
+    connect(m_accept, &QSocketNotifier::activated, this, [this] { Accept(); });
+  }
+
+ private:
+  void Accept() {
+    const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    if (m_client >= 0) {  // one client at a time
+      ::close(fd);
+      return;
+    }
+    m_client = fd;
+    m_buffer.clear();
+    m_read = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_read, &QSocketNotifier::activated, this, [this] { Read(); });
+  }
+  void Drop() {
+    delete m_read;
+    m_read = nullptr;
+    ::close(m_client);
+    m_client = -1;
+  }
+  void Read() {
+    char chunk[1024];
+    const ssize_t n = ::read(m_client, chunk, sizeof(chunk));
+    if (n <= 0) {
+      if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+      Drop();
+      return;
+    }
+    m_buffer.append(chunk, static_cast<int>(n));
+    for (qsizetype end = m_buffer.indexOf('\n'); end >= 0; end = m_buffer.indexOf('\n')) {
+      const QByteArray line = m_buffer.left(end);
+      m_buffer.remove(0, end + 1);
+      if (line.size() > kMaxLine) {
+        Answer("error");
+        Drop();
+        return;
+      }
+      Answer(Run(QString::fromUtf8(line).trimmed()));
+      if (m_client < 0) return;
+    }
+    // A line that has not ended within the bound ends the connection.
+    if (m_buffer.size() > kMaxLine) {
+      Answer("error");
+      Drop();
+    }
+  }
+  void Answer(const QByteArray& text) {
+    const QByteArray line = text + '\n';
+    // The client reads its answers before sending more; a short write ends the connection.
+    if (::send(m_client, line.constData(), static_cast<size_t>(line.size()), MSG_NOSIGNAL) != line.size())
+      Drop();
+  }
+  QByteArray Run(const QString& command) {
+    const QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString verb = words.value(0);
+    if (verb == QLatin1String("store") && words.size() == 1) {
+      CDataStore* store = CDataStore::Instance();
+      CPreferences* prefs = store->GetPreferences();
+      return QStringLiteral("loggedin=%1 user=%2 id=%3 language=%4 exit=%5 notices=%6")
+          .arg(store->IsLoggedIn() ? 1 : 0)
+          .arg(prefs->GetUserName(), prefs->GetUserID(), prefs->GetUserLanguage())
+          .arg(store->GetExitCode())
+          .arg(store->Notices().join(QLatin1Char(',')))
+          .toUtf8();
+    }
+    if (verb == QLatin1String("factory") && words.size() == 1) {
+      return CFactory::Instance()->Registry().join(QLatin1Char(';')).toUtf8();
+    }
+    if (verb == QLatin1String("infobar") && words.size() == 1) {
+      QStringList out;
+      for (const LMXInfoBar::Entry& e : LMXInfoBar::entries()) {
+        out.append(QStringLiteral("%1:%2:%3").arg(e.id).arg(e.priority).arg(e.text));
+      }
+      return out.join(QLatin1Char(';')).toUtf8();
+    }
+    if (verb == QLatin1String("ring") && words.size() == 1) {
+      return CMsgLogger::Instance()->Ring().join(QLatin1Char('|')).toUtf8().replace('\n', ' ');
+    }
+    if (verb == QLatin1String("key") && words.size() == 3) {
+      bool keyOk = false;
+      bool deviceOk = false;
+      const int key = words[1].toInt(&keyOk, 0);
+      const quint32 device = words[2].toUInt(&deviceOk);
+      QWidget* target =
+          QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : QApplication::activeWindow();
+      if (!keyOk || !deviceOk || target == nullptr) return "error";
+      // The device id travels as the native scan code, as the input devices post it.
+      QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, device, 0, 0));
+      QCoreApplication::postEvent(target,
+                                  new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, device, 0, 0));
+      return "ok";
+    }
+    if (verb == QLatin1String("png") && words.size() == 1) {
+      int n = 0;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        w->grab().save(m_dir + QStringLiteral("/window-%1.png").arg(n++));
+      }
+      return QByteArray::number(n);
+    }
+    if (verb == QLatin1String("quit") && words.size() == 2) {
+      bool ok = false;
+      const int code = words[1].toInt(&ok);
+      if (!ok) return "error";
+      QCoreApplication::exit(code);
+      return "ok";
+    }
+    return "error";
+  }
+
+  int m_listen;
+  QString m_dir;
+  QSocketNotifier* m_accept = nullptr;
+  QSocketNotifier* m_read = nullptr;
+  int m_client = -1;
+  QByteArray m_buffer;
+};
+
+}  // namespace
+
+/// Opens the control socket at `path` on the GUI thread: 1 when it listens, 0 when the path's
+/// directory is not this user's with mode 0700, or the socket cannot be made.
+extern "C" __attribute__((visibility("default"))) int GuiEngineTestControlStart(const char* path) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || path == nullptr) return 0;
+  const QString dir = QFileInfo(QString::fromLocal8Bit(path)).absolutePath();
+  struct stat st {};
+  if (lstat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & 0777) != 0700) {
+    return 0;
+  }
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (std::strlen(path) >= sizeof(addr.sun_path)) return 0;
+  std::strncpy(addr.sun_path, path, sizeof(addr.sun_path) - 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return 0;
+  ::unlink(path);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || chmod(path, 0600) != 0 ||
+      listen(fd, 1) != 0) {
+    ::close(fd);
+    return 0;
+  }
+  new Control(fd, dir, app);  // owned by the application
+  return 1;
+}

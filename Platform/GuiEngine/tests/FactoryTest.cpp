@@ -1,0 +1,197 @@
+// FactoryTest.cpp: plug-ins created by name from the catalogue, their life cycles and library unloads.
+#include "System/Factory.h"
+
+#include "GuiTesting/GuiTestHost.h"
+#include "System/RkException.h"
+#include "System/ZtPlugin.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+using GuiTestHost::IsMapped;
+using GuiTestHost::RunPostedEvents;
+using GuiTestHost::TakeEvents;
+
+class FactoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(GuiTestHost::FixtureCatalogue()));
+    TakeEvents();
+  }
+  void TearDown() override {
+    CFactory::Instance()->UnloadAll();
+    RunPostedEvents();
+  }
+  // A catalogue of the given rows ("name type library") in a directory of the test's own.
+  QString Catalogue(const QStringList& rows) {
+    QString text = QStringLiteral("<GuiCatalogue>\n");
+    for (const QString& r : rows) {
+      const QStringList f = r.split(QLatin1Char(' '));
+      text += QStringLiteral("<Plugin name=\"%1\" type=\"%2\" library=\"%3\"/>\n").arg(f[0], f[1], f[2]);
+    }
+    text += QStringLiteral("</GuiCatalogue>\n");
+    QString path = QString::fromStdString(m_dir.Path()) + QStringLiteral("/GuiCatalogue.xml");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+    return path;
+  }
+
+  zttest::TempDir m_dir;
+};
+
+TEST_F(FactoryTest, ProcessWidePluginIsOneObjectForEveryRequest) {
+  CFactory* f = CFactory::Instance();
+  IZtPlugin* a = f->GetPlugin("FixtureSingleton");
+  ASSERT_NE(a, nullptr);
+  IZtPlugin* b = nullptr;
+  EXPECT_EQ(f->CreatePluginByName("FixtureSingleton", &b), 1);
+  GenericPluginParams params("FixtureSingleton", nullptr);
+  IZtPlugin* c = nullptr;
+  EXPECT_EQ(f->CreatePlugin(&params, &c), 1);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a, c);
+  EXPECT_EQ(a->RefCnt(), 4);  // the factory's and three callers'
+  EXPECT_EQ(TakeEvents(),
+            (QStringList{QStringLiteral("ctor:FixtureSingleton"), QStringLiteral("init:FixtureSingleton")}));
+  EXPECT_EQ(f->Registry(), QStringList(QStringLiteral("FixtureSingleton Service libGuiFixtureSingleton.so")));
+  for (IZtPlugin* p : {a, b, c}) p->Release(-1);
+  EXPECT_EQ(a->RefCnt(), 1);
+}
+
+TEST_F(FactoryTest, PerRequestPluginIsANewObjectEachTime) {
+  CFactory* f = CFactory::Instance();
+  IZtPlugin* a = f->GetPlugin("FixturePerRequest");
+  IZtPlugin* b = f->GetPlugin("FixturePerRequest");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->GetLibraryKeyName(), QStringLiteral("FixturePerRequest"));
+  a->Release(-1);
+  b->Release(-1);
+  // The factory's own instance and the two handed out.
+  EXPECT_EQ(TakeEvents().filter(QStringLiteral("ctor:")).size(), 3);
+}
+
+// The last release runs inside the plug-in's library: the unload waits until it has returned.
+TEST_F(FactoryTest, LastReleaseUnloadsTheLibraryOnlyAfterReturning) {
+  const struct {
+    const char* name;
+    const char* file;
+  } kCases[] = {{"FixtureSingleton", "libGuiFixtureSingleton.so"},
+                {"FixturePerRequest", "libGuiFixturePerRequest.so"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CFactory* f = CFactory::Instance();
+    IZtPlugin* p = f->GetPlugin(c.name);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(IsMapped(c.file));
+    f->UnloadAll();  // the factory's reference goes; the caller's keeps the library
+    EXPECT_TRUE(IsMapped(c.file));
+    TakeEvents();
+    p->Release(-1);
+    EXPECT_EQ(TakeEvents(), QStringList(QStringLiteral("dtor:") + QLatin1String(c.name)));
+    EXPECT_TRUE(IsMapped(c.file));  // still: the releasing call was running in it
+    RunPostedEvents();
+    EXPECT_FALSE(IsMapped(c.file));
+    // A new request loads it again.
+    IZtPlugin* again = f->GetPlugin(c.name);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(IsMapped(c.file));
+    again->Release(-1);
+    f->UnloadAll();
+    RunPostedEvents();
+    EXPECT_FALSE(IsMapped(c.file));
+  }
+}
+
+TEST_F(FactoryTest, AReloadBeforeTheQueuedUnloadKeepsTheLibrary) {
+  CFactory* f = CFactory::Instance();
+  IZtPlugin* p = f->GetPlugin("FixtureSingleton");
+  f->UnloadAll();
+  p->Release(-1);  // unload queued
+  IZtPlugin* again = f->GetPlugin("FixtureSingleton");
+  ASSERT_NE(again, nullptr);
+  RunPostedEvents();
+  EXPECT_TRUE(IsMapped("libGuiFixtureSingleton.so"));
+  EXPECT_EQ(again->RefCnt(), 2);
+  again->Release(-1);
+}
+
+TEST_F(FactoryTest, UndeliverablePluginsGiveNone) {
+  CFactory* f = CFactory::Instance();
+  ASSERT_TRUE(
+      f->InitializeFrom(Catalogue({QStringLiteral("NoEntry Service libGuiFixtureNoEntry.so"),
+                                   QStringLiteral("FixtureWrongName Service libGuiFixtureWrongName.so"),
+                                   QStringLiteral("FixtureThrows Service libGuiFixtureThrows.so"),
+                                   QStringLiteral("Missing Service libGuiNoSuchLibrary.so"),
+                                   QStringLiteral("WrongType Workspace libGuiFixtureSingleton.so")})));
+  EXPECT_EQ(f->GetPlugin("NoEntry"), nullptr);
+  EXPECT_EQ(f->GetPlugin("Missing"), nullptr);
+  EXPECT_EQ(f->GetPlugin("AVPlayer"), nullptr);  // not catalogued
+  EXPECT_EQ(f->GetPlugin("WrongType"), nullptr);
+  IZtPlugin* none = reinterpret_cast<IZtPlugin*>(&none);
+  EXPECT_EQ(f->CreatePluginByName("FixtureWrongName", &none), -1);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_THROW(f->GetPlugin("FixtureThrows"), CRkException);
+  // The one that reported another name was released again; nothing is kept.
+  EXPECT_EQ(TakeEvents().filter(QStringLiteral("dtor:FixtureWrongName")).size(), 1);
+  EXPECT_TRUE(f->Registry().isEmpty());
+  RunPostedEvents();
+  for (const char* lib : {"libGuiFixtureNoEntry.so", "libGuiFixtureWrongName.so", "libGuiFixtureThrows.so",
+                          "libGuiFixtureSingleton.so"}) {
+    SCOPED_TRACE(lib);
+    EXPECT_FALSE(IsMapped(lib));
+  }
+}
+
+TEST_F(FactoryTest, CatalogueRowsNamingAPathAreLeftOut) {
+  CFactory* f = CFactory::Instance();
+  const QString lib = QStringLiteral(ZT_GUI_FIXTURE_DIR "/../lib/libGuiFixtureSingleton.so");
+  EXPECT_FALSE(f->InitializeFrom(Catalogue(
+      {QStringLiteral("ByPath Service ") + lib, QStringLiteral("Dots Service ../libGuiFixtureSingleton.so"),
+       QStringLiteral("NoSuffix Service libGuiFixtureSingleton"),
+       QStringLiteral("FixtureSingleton Service libGuiFixtureSingleton.so")})));
+  for (const char* name : {"ByPath", "Dots", "NoSuffix"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(f->GetPlugin(name), nullptr);
+  }
+  IZtPlugin* kept = f->GetPlugin("FixtureSingleton");
+  ASSERT_NE(kept, nullptr);
+  kept->Release(-1);
+  EXPECT_FALSE(f->InitializeFrom(QStringLiteral("/nonexistent/GuiCatalogue.xml")));
+  EXPECT_EQ(f->GetPlugin("FixturePerRequest"), nullptr);
+}
+
+TEST_F(FactoryTest, UnloadAllReleasesNewestFirst) {
+  CFactory* f = CFactory::Instance();
+  QList<IZtPlugin*> services = f->GetPluginsOfType("Service");
+  // FixtureSingleton and FixturePerRequest: the wrong-name and the throwing one give none.
+  EXPECT_EQ(services.size(), 2);
+  f->ReleasePluginList(services);
+  EXPECT_TRUE(services.isEmpty());
+  IZtPlugin* dm = f->GetPlugin("DMAbstract");
+  ASSERT_NE(dm, nullptr);
+  dm->Release(-1);
+  TakeEvents();
+  f->UnloadAll();
+  EXPECT_EQ(TakeEvents(),
+            (QStringList{QStringLiteral("dtor:DMAbstract"), QStringLiteral("dtor:FixturePerRequest"),
+                         QStringLiteral("dtor:FixtureSingleton")}));
+  EXPECT_TRUE(f->Registry().isEmpty());
+}
+
+TEST_F(FactoryTest, ShutdownNotice) {
+  CFactory* f = CFactory::Instance();
+  EXPECT_TRUE(f->IsRunning());
+  f->ShutdownNotice(7);
+  EXPECT_FALSE(f->IsRunning());
+  EXPECT_EQ(f->ShutdownExitCode(), 7);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// FixturePlugin.cpp: the factory's test plug-ins, one library per FIXTURE_KIND. Each reports its
+// construction and destruction to the test host through the host's GuiFixtureHook.
+#include "System/RkThrow.h"
+#include "System/DeviceManagerSeam.h"
+#include "System/GuiTestScript.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+// Resolved at run time in the host, so that the library links nothing of it.
+int Hook(const char* event) {
+  using HookFn = int (*)(const char*);
+  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
+  return fn != nullptr ? fn(event) : 0;
+}
+
+#define FIXTURE_STR2(x) #x
+#define FIXTURE_STR(x) FIXTURE_STR2(x)
+
+#if FIXTURE_KIND == 2
+using FixtureBase = ZtPerRequestPlugin<class FixturePlugin, IZtDeviceManagerSeam>;
+#else
+using FixtureBase = ZtProcessWidePlugin<class FixturePlugin, IZtDeviceManagerSeam>;
+#endif
+
+class FixturePlugin : public FixtureBase {
+ public:
+  FixturePlugin() {
+#if FIXTURE_KIND == 4
+    RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
+#endif
+    Hook("ctor:" FIXTURE_STR(FIXTURE_NAME));
+  }
+  ~FixturePlugin() override { Hook("dtor:" FIXTURE_STR(FIXTURE_NAME)); }
+
+  QString GetPluginName() override {
+#if FIXTURE_KIND == 3
+    return QStringLiteral("SomeOtherName");
+#else
+    return QStringLiteral(FIXTURE_STR(FIXTURE_NAME));
+#endif
+  }
+  QString GetPluginType() override { return QStringLiteral(FIXTURE_STR(FIXTURE_TYPE)); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override { Hook("init:" FIXTURE_STR(FIXTURE_NAME)); }
+  bool DMIsAvailable() override {
+    const int answer = Hook("dm");
+    if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
+    return answer > 0;
+  }
+  // The logon and the rights come from the test script: "credential <user> <password> <id> <language>"
+  // and "grant <id> <token>".
+  QString LogonUser(const QString& user, const QString& password) override {
+    for (const QStringList& c : CGuiTestScript::Lines("credential")) {
+      if (c.size() >= 4 && c[0] == user && c[1] == password) return c[2];
+    }
+    return QString();
+  }
+  QString UserLanguage(const QString& user) override {
+    for (const QStringList& c : CGuiTestScript::Lines("credential")) {
+      if (c.size() >= 4 && c[0] == user) return c.value(3);
+    }
+    return QString();
+  }
+  bool CheckAccess(const QString& loginId, const QString& token, const QString&, const QString&) override {
+    for (const QStringList& g : CGuiTestScript::Lines("grant")) {
+      if (g.size() == 2 && g[0] == loginId && g[1] == token) return true;
+    }
+    return false;
+  }
+  bool LogoutUser(const QString& loginId) override {
+    Hook(("logout:" + loginId.toStdString()).c_str());
+    return true;
+  }
+};
+
+}  // namespace
+
+ZT_GUI_PLUGIN_ENTRY(FixturePlugin)

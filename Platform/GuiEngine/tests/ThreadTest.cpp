@@ -1,0 +1,71 @@
+// ThreadTest.cpp: the factory and the utility flags used from several threads at once.
+#include "GuiTesting/GuiTestHost.h"
+#include "System/Factory.h"
+#include "System/Utility.h"
+#include "System/ZtPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+TEST(GuiEngineThreadTest, ConcurrentRequestsCreateOneProcessWidePlugin) {
+  GUI_APP_OR_SKIP();
+  CFactory* f = CFactory::Instance();
+  ASSERT_TRUE(f->InitializeFrom(GuiTestHost::FixtureCatalogue()));
+  GuiTestHost::TakeEvents();
+  std::atomic<int> delivered{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        for (const char* name : {"FixtureSingleton", "FixturePerRequest"}) {
+          IZtPlugin* p = f->GetPlugin(name);
+          if (p != nullptr) {
+            ++delivered;
+            p->Release(-1);
+          }
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(delivered.load(), 8 * 200 * 2);
+  EXPECT_EQ(GuiTestHost::TakeEvents().filter(QStringLiteral("ctor:FixtureSingleton")).size(), 1);
+  f->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(GuiTestHost::IsMapped("libGuiFixtureSingleton.so"));
+}
+
+TEST(GuiEngineThreadTest, FlagsAreReadFromWorkerThreads) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> readers;
+  std::atomic<int> seenRunning{0};
+  for (int t = 0; t < 4; ++t) {
+    readers.emplace_back([&] {
+      while (!stop.load()) {
+        if (CUtility::IsRunning()) ++seenRunning;
+        (void)CUtility::GetAppState();
+        (void)CUtility::DMIsAvailable();
+        (void)CUtility::GetSearchHasAccess();
+        (void)CUtility::GetDevicesLoadedFlag();
+        (void)CUtility::GetDragType();
+      }
+    });
+  }
+  for (int i = 0; i < 2000; ++i) {
+    CUtility::SetRunningFlag();
+    CUtility::SetSearchHasAccess(i % 2 == 0);
+    CUtility::SetDragType(i % 2 == 0 ? DRAG_TREE : DRAG_SEARCH);
+    CUtility::SetLoadingFlag();
+  }
+  CUtility::SetDevicesLoadedFlag();
+  stop = true;
+  for (auto& t : readers) t.join();
+  EXPECT_TRUE(CUtility::GetDevicesLoadedFlag());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// Reply bytes, as a device would send them (HTTP status, headers and envelope), fed to the proxies'
+// receive path through the runtime's transport hooks: nothing goes on a network. The first byte picks
+// the operation whose response is read.
+#include "PTZControlProxy.h"
+#include "VideoInputProxy.h"
+#include "VideoOutputProxy.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+struct Feed {
+  const uint8_t* data;
+  size_t size;
+};
+
+SOAP_SOCKET Open(struct soap*, const char*, const char*, int) {
+  return open("/dev/null", O_RDWR | O_CLOEXEC);
+}
+
+int Close(struct soap* context) {
+  if (soap_valid_socket(context->socket)) close(context->socket);
+  context->socket = SOAP_INVALID_SOCKET;
+  return SOAP_OK;
+}
+
+int Send(struct soap*, const char*, size_t) { return SOAP_OK; }
+
+size_t Receive(struct soap* context, char* buffer, size_t length) {
+  auto* feed = static_cast<Feed*>(context->user);
+  const size_t n = feed->size < length ? feed->size : length;
+  std::memcpy(buffer, feed->data, n);
+  feed->data += n;
+  feed->size -= n;
+  return n;
+}
+
+template <class Proxy>
+void Wire(Proxy& proxy, Feed* feed) {
+  proxy.user = feed;
+  proxy.fopen = Open;
+  proxy.fclose = Close;
+  proxy.fsend = Send;
+  proxy.frecv = Receive;
+  proxy.soap_endpoint = "http://127.0.0.1:9/control";
+}
+
+void PtzVelocityLimits(Feed* feed) {
+  PTZControlProxy proxy;
+  Wire(proxy, feed);
+  auto* request = soap_new__PTZControl__GetVelocityLimits(&proxy);
+  request->cameraInformation = soap_new_PTZControl__CameraInformation(&proxy);
+  proxy.GetVelocityLimits(request, soap_new__PTZControl__GetVelocityLimitsResponse(&proxy));
+  char text[256];
+  proxy.soap_sprint_fault(text, sizeof text);
+  (void)proxy.soap_fault_detail();
+}
+
+void PtzLockInformation(Feed* feed) {
+  PTZControlProxy proxy;
+  Wire(proxy, feed);
+  auto* request = soap_new__PTZControl__GetCameraLockInformation(&proxy);
+  proxy.GetCameraLockInformation(request, soap_new__PTZControl__GetCameraLockInformationResponse(&proxy));
+}
+
+void InputQuery(Feed* feed) {
+  VideoInputProxy proxy;
+  Wire(proxy, feed);
+  auto* request = soap_new__VideoInput__Query(&proxy);
+  request->streamQuery = soap_new_VideoInput__StreamQuery(&proxy);
+  proxy.Query(request, soap_new__VideoInput__QueryResponse(&proxy));
+}
+
+void InputSessionIds(Feed* feed) {
+  VideoInputProxy proxy;
+  Wire(proxy, feed);
+  proxy.GetActiveSessionIds(soap_new__VideoInput__GetActiveSessionIds(&proxy),
+                            soap_new__VideoInput__GetActiveSessionIdsResponse(&proxy));
+}
+
+void OutputQuery(Feed* feed) {
+  VideoOutputProxy proxy;
+  Wire(proxy, feed);
+  auto* request = soap_new__VideoOutput__Query(&proxy);
+  request->streamQuery = soap_new_VideoOutput__StreamQuery(&proxy);
+  proxy.Query(request, soap_new__VideoOutput__QueryResponse(&proxy));
+}
+
+void OutputConnect(Feed* feed) {
+  VideoOutputProxy proxy;
+  Wire(proxy, feed);
+  auto* request = soap_new__VideoOutput__Connect(&proxy);
+  request->streamParameters = soap_new_VideoOutput__StreamParameters(&proxy);
+  proxy.Connect(request, soap_new__VideoOutput__ConnectResponse(&proxy));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  void (*const operations[])(Feed*) = {PtzVelocityLimits, PtzLockInformation, InputQuery,
+                                       InputSessionIds,   OutputQuery,        OutputConnect};
+  Feed feed{data + 1, size - 1};
+  operations[data[0] % (sizeof operations / sizeof operations[0])](&feed);
+  return 0;
+}

@@ -1,0 +1,62 @@
+// SoapTestSupport.h: what the proxy tests share: the web-API base they set before the first proxy,
+// reply envelopes, golden requests and their check against the service schemas.
+#ifndef SOAPCLIENT_TESTS_SOAPTESTSUPPORT_H
+#define SOAPCLIENT_TESTS_SOAPTESTSUPPORT_H
+
+#include "ZtTesting/HttpResponder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace soaptest {
+
+/// The web-API base of the tests (set once, before any proxy, by the test
+/// environment of SoapTestSupport.cpp).
+extern const char* const kWebApiBase;
+
+/// The Envelope start tag every request and reply of these tests carries.
+std::string EnvelopeStart();
+/// A reply envelope with the body given (and, when not empty, a header).
+std::string Reply(const std::string& body, const std::string& header = "");
+/// A SOAP 1.1 fault reply.
+std::string FaultReply(const std::string& code, const std::string& text, const std::string& detail = "");
+
+/// The golden request of a service's operation (tests/golden/<Service>/<Name>.xml), with the
+/// web-API base put in.
+std::string Golden(const std::string& service, const std::string& name);
+
+/// Checks the request element of a captured envelope against the service's XSD with
+/// xmllint --schema; "" when valid, else xmllint's account. Skips (answers "skip") without xmllint.
+std::string ValidateBody(const std::string& service, const std::string& envelope);
+
+/// Expects the one request the responder got to be a POST of the operation's SOAP action to path,
+/// equal to the golden envelope and valid against the schema.
+void ExpectPosted(const zttest::HttpResponder& responder, const std::string& service, const std::string& op,
+                  const std::string& golden, const std::string& path);
+
+/// Operations by name, each making its request and calling it with no response record.
+using GoldenCases = std::vector<std::pair<std::string, std::function<int()>>>;
+
+/// Runs each case against a responder of its own at path, the proxy pointed at it, and expects the
+/// call to succeed and its request to be the operation's golden one.
+template <class Proxy>
+void ExpectGoldenRequests(Proxy& proxy, const std::string& service, const std::string& path,
+                          const GoldenCases& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    zttest::HttpResponder responder;
+    ASSERT_TRUE(responder.Ok());
+    const std::string endpoint = responder.Url(path);
+    proxy.soap_endpoint = endpoint.c_str();
+    EXPECT_EQ(c.second(), 0);
+    ExpectPosted(responder, service, c.first, Golden(service, c.first), path);
+  }
+}
+
+}  // namespace soaptest
+
+#endif

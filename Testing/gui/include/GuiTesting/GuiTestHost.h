@@ -1,0 +1,30 @@
+// GuiTestHost.h: what the GUI tests share: the application on the platform asked for, the fixture plug-ins'
+// event log and whether a library is mapped.
+#ifndef ZT_GUITESTING_GUITESTHOST_H
+#define ZT_GUITESTING_GUITESTHOST_H
+
+#include <QString>
+#include <QStringList>
+
+/// Skips the running test when the application cannot be made.
+#define GUI_APP_OR_SKIP() \
+  if (!GuiTestHost::EnsureApp()) GTEST_SKIP() << GuiTestHost::SkipReason().toStdString()
+
+namespace GuiTestHost {
+/// The process's application, made on first use on the platform QT_QPA_PLATFORM names; false, with
+/// the reason in SkipReason(), when that is the shared X display and the fixture did not start it.
+bool EnsureApp();
+QString SkipReason();
+/// Runs the GUI thread's posted events (the factory's queued unloads among them).
+void RunPostedEvents();
+/// Events the fixture plug-ins reported since the last call ("ctor:Name", "dtor:Name", "init:Name").
+QStringList TakeEvents();
+/// The answer the fixture device manager gives: 1 available, 0 not, -1 throws.
+void SetDMAnswer(int answer);
+/// True while a library whose file name is `fileName` is mapped in the process.
+bool IsMapped(const char* fileName);
+/// The fixture device directory's catalogue.
+QString FixtureCatalogue();
+}  // namespace GuiTestHost
+
+#endif

@@ -1,0 +1,78 @@
+// GuiTestHost.cpp: the application, the fixture hook and the mapping probe of the GUI tests.
+#include "GuiTesting/GuiTestHost.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <atomic>
+#include <cstring>
+#include <link.h>
+
+namespace {
+QMutex g_eventsMutex;
+QStringList g_events;
+std::atomic<int> g_dmAnswer{1};
+}  // namespace
+
+// Called by the fixture plug-ins, which find it in the host's dynamic symbols.
+extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char* event) {
+  if (std::strcmp(event, "dm") == 0) return g_dmAnswer.load();
+  QMutexLocker lock(&g_eventsMutex);
+  g_events.append(QString::fromLatin1(event));
+  return 0;
+}
+
+namespace GuiTestHost {
+
+QString SkipReason() {
+  if (qgetenv("QT_QPA_PLATFORM") != "xcb") return QString();
+  QFile state(QString::fromLocal8Bit(qgetenv("ZT_XVFB_STATE")));
+  if (!state.open(QIODevice::ReadOnly))
+    return QStringLiteral("no Xvfb state: run the tests through ctest (fixture ZtXvfb)");
+  const QString line = QString::fromUtf8(state.readLine()).trimmed();
+  return line == QLatin1String("started") ? QString() : QStringLiteral("display :0 not usable: ") + line;
+}
+
+bool EnsureApp() {
+  if (QApplication::instance() != nullptr) return true;
+  if (!SkipReason().isEmpty()) return false;
+  static int argc = 1;
+  static char name[] = "GuiEngineTests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);  // lives for the process
+  return app != nullptr;
+}
+
+void RunPostedEvents() { QCoreApplication::sendPostedEvents(); }
+
+QStringList TakeEvents() {
+  QMutexLocker lock(&g_eventsMutex);
+  QStringList out = g_events;
+  g_events.clear();
+  return out;
+}
+
+void SetDMAnswer(int answer) { g_dmAnswer.store(answer); }
+
+bool IsMapped(const char* fileName) {
+  struct Probe {
+    const char* name;
+    bool found;
+  } probe{fileName, false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* p = static_cast<Probe*>(data);
+        const char* slash = std::strrchr(info->dlpi_name, '/');
+        const char* base = slash != nullptr ? slash + 1 : info->dlpi_name;
+        if (std::strcmp(base, p->name) == 0) p->found = true;
+        return 0;
+      },
+      &probe);
+  return probe.found;
+}
+
+QString FixtureCatalogue() { return QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"); }
+
+}  // namespace GuiTestHost

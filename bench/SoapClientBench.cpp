@@ -1,0 +1,223 @@
+// VideoOutputProxy::Query returning catalogs of 1, 100 and 1,000 entries, against a bare socket client
+// that exchanges the same request and reply bytes with the same loopback server: what the proxy adds
+// (generating the request twice, parsing and decoding the catalog) over the exchange itself.
+#include "VideoOutputProxy.h"
+
+#include "RatioReporter.h"
+#include "ServiceSoapClient/SoapSettings.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const int kSizes[] = {1, 100, 1000};
+
+std::string Entry(int i) {
+  return "<streamParameters xsi:type=\"VideoOutput:StreamParameters\"><displayName>Camera " +
+         std::to_string(i) +
+         "</displayName><preAlarmDurationInManualRecord>0</preAlarmDurationInManualRecord><streamSession "
+         "xsi:type=\"VideoOutput:StreamSession\"><sourceURI>uuid:camera-" +
+         std::to_string(i) +
+         "/VideoOutput</sourceURI><iFrameOnly>0</iFrameOnly><startTime>2026-01-01T00:00:00Z</"
+         "startTime><endTime>"
+         "2026-01-01T01:00:00Z</endTime><refreshInterval>900</refreshInterval></streamSession><compatability "
+         "xsi:type=\"VideoOutput:Compatibility\"><resolution xsi:type=\"VideoOutput:Resolution\" "
+         "width=\"704\" "
+         "height=\"576\">4CIF</resolution></compatability><videoQuality "
+         "xsi:type=\"VideoOutput:VideoQuality\">"
+         "<framerate>25</framerate><bitrate>1024000</bitrate><videosize>4</videosize><tvformat>0</"
+         "tvformat><gop>25"
+         "</gop></videoQuality></streamParameters>";
+}
+
+std::string Reply(int entries) {
+  std::string body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xmlns:VideoOutput=\"urn:schemas-varno-com:service:VideoOutput:1\"><SOAP-ENV:Body><VideoOutput:"
+      "QueryResponse>"
+      "<streamCatalog xsi:type=\"VideoOutput:StreamCatalog\"><pageHeader xsi:type=\"VideoOutput:PageHeader\">"
+      "<totalEntries>" +
+      std::to_string(entries) + "</totalEntries></pageHeader><entries xsi:type=\"VideoOutput:Entries\">";
+  for (int i = 0; i < entries; ++i) body += Entry(i);
+  body +=
+      "</entries></streamCatalog><asyncId>1</asyncId></VideoOutput:QueryResponse></SOAP-ENV:Body>"
+      "</SOAP-ENV:Envelope>\r\n";
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Reads one request (headers and Content-Length body) and answers with the reply of the moment.
+class Server {
+ public:
+  Server() {
+    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listener, 64) != 0 ||
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      std::abort();
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Run(); });
+  }
+  ~Server() {
+    m_stop = true;
+    m_thread.join();
+    close(m_listener);
+  }
+  uint16_t Port() const { return m_port; }
+  void SetReply(const std::string* reply) { m_reply = reply; }
+  const std::string& LastRequest() const { return m_request; }
+
+ private:
+  void Run() {
+    while (!m_stop) {
+      pollfd fd{m_listener, POLLIN, 0};
+      if (poll(&fd, 1, 100) <= 0) continue;
+      const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      std::string request;
+      char buffer[65536];
+      size_t need = std::string::npos;
+      while (request.size() < need) {
+        const ssize_t n = recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<size_t>(n));
+        const size_t end = request.find("\r\n\r\n");
+        const size_t length = request.find("Content-Length: ");
+        if (need == std::string::npos && end != std::string::npos && length != std::string::npos)
+          need = end + 4 + std::strtoul(request.c_str() + length + 16, nullptr, 10);
+      }
+      m_request = request;
+      const std::string& reply = *m_reply;
+      for (size_t sent = 0; sent < reply.size();) {
+        const ssize_t n = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        sent += static_cast<size_t>(n);
+      }
+      shutdown(client, SHUT_WR);
+      while (recv(client, buffer, sizeof buffer, 0) > 0) {
+      }
+      close(client);
+    }
+  }
+
+  int m_listener = -1;
+  uint16_t m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::atomic<const std::string*> m_reply{nullptr};
+  std::string m_request;
+  std::thread m_thread;
+};
+
+Server* g_server = nullptr;
+std::string g_endpoint;
+std::vector<std::string> g_replies;
+std::vector<std::string> g_requests;  // the proxy's request bytes, per catalog size
+
+int Query(std::size_t* entries) {
+  VideoOutputProxy proxy;
+  proxy.soap_endpoint = g_endpoint.c_str();
+  int one = 1;
+  auto* request = soap_new__VideoOutput__Query(&proxy);
+  request->streamQuery = soap_new_VideoOutput__StreamQuery(&proxy);
+  request->streamQuery->eventURN = soap_new_VideoOutput__SelectableString(&proxy);
+  request->streamQuery->eventURN->__item = "AllRecord";
+  request->asyncId = &one;
+  auto* response = soap_new__VideoOutput__QueryResponse(&proxy);
+  const int result = proxy.Query(request, response);
+  *entries = response->streamCatalog != nullptr && response->streamCatalog->entries != nullptr
+                 ? response->streamCatalog->entries->streamParameters.size()
+                 : 0;
+  return result;
+}
+
+void BM_ProxyQuery(benchmark::State& state) {
+  const auto index = static_cast<size_t>(state.range(0));
+  g_server->SetReply(&g_replies[index]);
+  for (auto _ : state) {
+    std::size_t entries = 0;
+    if (Query(&entries) != 0 || entries != static_cast<size_t>(kSizes[index]))
+      state.SkipWithError("query failed");
+  }
+}
+
+// The same request bytes out and the whole reply in, on a fresh connection per exchange, as the proxy does.
+void BM_BareExchange(benchmark::State& state) {
+  const auto index = static_cast<size_t>(state.range(0));
+  g_server->SetReply(&g_replies[index]);
+  const std::string& request = g_requests[index];
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(g_server->Port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<char> buffer(65536);
+  for (auto _ : state) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      state.SkipWithError("connect");
+    for (size_t sent = 0; sent < request.size();) {
+      const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
+    size_t received = 0;
+    ssize_t n;
+    while ((n = recv(fd, buffer.data(), buffer.size(), 0)) > 0) received += static_cast<size_t>(n);
+    close(fd);
+    if (received != g_replies[index].size()) state.SkipWithError("short reply");
+  }
+}
+
+BENCHMARK(BM_ProxyQuery)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareExchange)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  ztsoap::SetWebApiBase("http://bench.invalid");
+  Server server;
+  g_server = &server;
+  g_endpoint = "http://127.0.0.1:" + std::to_string(server.Port()) + "/control/VideoOutput-1";
+  for (int size : kSizes) g_replies.push_back(Reply(size));
+  // The bare client sends what the proxy sends.
+  for (size_t i = 0; i < std::size(kSizes); ++i) {
+    server.SetReply(&g_replies[i]);
+    std::size_t entries = 0;
+    if (Query(&entries) != 0 || entries != static_cast<size_t>(kSizes[i])) {
+      std::printf("SoapClientBench: the proxy could not read the catalog of %d entries\n", kSizes[i]);
+      return 1;
+    }
+    g_requests.push_back(server.LastRequest());
+  }
+  RatioReporter reporter;
+  for (size_t i = 0; i < std::size(kSizes); ++i) {
+    const std::string over = "BM_ProxyQuery/" + std::to_string(i);
+    const std::string under = "BM_BareExchange/" + std::to_string(i);
+    const auto ratios =
+        InterleavedRatios(reporter, "^" + over + "$", "^" + under + "$", kRatioSamples,
+                          [&](double* r) { return reporter.Ratio("BM_ProxyQuery", "BM_BareExchange", r); });
+    PrintRatioSpread("time: VideoOutputProxy::Query / bare socket exchange, catalog of " +
+                         std::to_string(kSizes[i]) + " entries",
+                     ratios, i == 2 ? " (target at most 2)" : "");
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,125 @@
+# ZtGui.cmake: the GUI side's Qt set and its plug-ins.
+#
+# GUI plug-ins are modules "lib<Folder>.so" in <build>/lib that the GUI
+# engine's factory opens by bare name (found through the run path), and only
+# when its catalogue "Private/GuiCatalogue.xml" names them. The catalogue is
+# written by zt_write_gui_catalogues() from what zt_add_gui_plugin recorded.
+
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Xml GLOBAL)
+
+# What every GUI library and plug-in links and compiles with: no implicit
+# conversion between 8-bit text and QString, so every such conversion names
+# its encoding.
+set(ZT_GUI_LINK_SET Qt6::Widgets Qt6::Gui Qt6::Core Qt6::Xml)
+set(ZT_GUI_DEFINES QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII)
+
+set(ZT_GUI_PLUGIN_MAP ${CMAKE_CURRENT_LIST_DIR}/GuiPluginExports.map)
+
+# The fixture device directory of the GUI tests: its catalogue names the
+# installed plug-ins and the fixture ones (FIXTURE ${ZT_GUI_DEVICE_DIR}).
+set(ZT_GUI_DEVICE_DIR ${CMAKE_BINARY_DIR}/GuiDevice)
+
+# zt_add_gui_library(<libName> SOURCES ... [LINK ...] [PUBLIC_LINK ...] [INCLUDES ...]
+#                    [PUBLIC_INCLUDES ...] [INTERNALS name] ...)
+# A shared library of the GUI side: the GUI set, moc run on its sources.
+function(zt_add_gui_library name)
+  cmake_parse_arguments(A "" "" "PUBLIC_LINK;PUBLIC_DEFINES" ${ARGN})
+  zt_add_target(${name} SHARED ${A_UNPARSED_ARGUMENTS}
+    PUBLIC_LINK ${ZT_GUI_LINK_SET} ${A_PUBLIC_LINK}
+    PUBLIC_DEFINES ${ZT_GUI_DEFINES} ${A_PUBLIC_DEFINES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# zt_add_gui_plugin(<Library> NAME <plug-in name> TYPE <type> SOURCES ...
+#                   [LINK ...] [INCLUDES ...] [LINKABLE] [FIXTURE <dir>])
+# A GUI plug-in "<Library>.so" in <build>/lib, linked with the GUI set and
+# libGuiEngine. It exports only its entry "NewInstance"; LINKABLE makes it a
+# shared library that other deliverables also link, with its export header
+# <Library without lib>Export.h. The row (name, type, library) goes to the
+# installed catalogue; with FIXTURE to the fixture catalogue of the test
+# device directory <dir> only, and the plug-in is never installed.
+function(zt_add_gui_plugin lib)
+  cmake_parse_arguments(A "LINKABLE" "NAME;TYPE;FIXTURE" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS OR NOT A_NAME OR NOT A_TYPE)
+    message(FATAL_ERROR "zt_add_gui_plugin(${lib}): NAME and TYPE are needed (${A_UNPARSED_ARGUMENTS})")
+  endif()
+  if(A_FIXTURE AND NOT ZT_BUILD_TESTS)
+    return()
+  endif()
+  set(extra)
+  if(A_FIXTURE)
+    list(APPEND extra NO_INSTALL)
+  endif()
+  set(common SOURCES ${A_SOURCES} LINK libGuiEngine libZtQtCompat libZtRuntime ${ZT_GUI_LINK_SET} ${A_LINK}
+             INCLUDES ${A_INCLUDES} DEFINES ${ZT_GUI_DEFINES} ${A_DEFINES} ENTRIES NewInstance ${extra})
+  if(A_LINKABLE)
+    zt_add_target(${lib} SHARED ${common} OUTPUT_NAME ${lib} SUFFIX ".so")
+  else()
+    zt_add_target(${lib} MODULE ${common} OUTPUT_NAME ${lib} SUFFIX ".so"
+                  VERSION_SCRIPT ${ZT_GUI_PLUGIN_MAP})
+    set_property(GLOBAL APPEND PROPERTY ZT_GUI_MODULES ${lib})
+  endif()
+  set_target_properties(${lib} PROPERTIES AUTOMOC ON AUTOUIC ON)
+  if(A_FIXTURE)
+    set_property(GLOBAL APPEND PROPERTY ZT_GUI_FIXTURE_DIRS ${A_FIXTURE})
+    set_property(GLOBAL APPEND PROPERTY ZT_GUI_FIXTURE_ROWS "${A_FIXTURE}|${A_NAME}|${A_TYPE}|${lib}")
+  else()
+    set_property(GLOBAL APPEND PROPERTY ZT_GUI_ROWS "${A_NAME}|${A_TYPE}|${lib}")
+  endif()
+endfunction()
+
+# Catalogue text of rows "name|type|library".
+function(_zt_gui_catalogue_text out)
+  set(text "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n")
+  foreach(row ${ARGN})
+    string(REPLACE "|" ";" fields "${row}")
+    list(GET fields 0 name)
+    list(GET fields 1 type)
+    list(GET fields 2 lib)
+    string(APPEND text "  <Plugin name=\"${name}\" type=\"${type}\" library=\"$<TARGET_FILE_NAME:${lib}>\"/>\n")
+  endforeach()
+  string(APPEND text "</GuiCatalogue>\n")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# zt_write_gui_catalogues(): after every GUI folder. Writes
+# <build>/Private/GuiCatalogue.xml (installed with the device directory) and,
+# per fixture directory, <dir>/Private/GuiCatalogue.xml with the installed rows
+# and that directory's fixture rows. A test of the plug-ins' exports checks
+# that every GUI module exports only NewInstance.
+function(zt_write_gui_catalogues)
+  get_property(rows GLOBAL PROPERTY ZT_GUI_ROWS)
+  _zt_gui_catalogue_text(text ${rows})
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/Private/GuiCatalogue.xml CONTENT "${text}")
+  install(FILES ${CMAKE_BINARY_DIR}/Private/GuiCatalogue.xml DESTINATION Private)
+
+  get_property(dirs GLOBAL PROPERTY ZT_GUI_FIXTURE_DIRS)
+  get_property(fixture_rows GLOBAL PROPERTY ZT_GUI_FIXTURE_ROWS)
+  if(dirs)
+    list(REMOVE_DUPLICATES dirs)
+  endif()
+  foreach(dir ${dirs})
+    set(own ${rows})
+    foreach(row ${fixture_rows})
+      string(FIND "${row}" "${dir}|" at)
+      if(at EQUAL 0)
+        string(LENGTH "${dir}|" skip)
+        string(SUBSTRING "${row}" ${skip} -1 rest)
+        list(APPEND own "${rest}")
+      endif()
+    endforeach()
+    _zt_gui_catalogue_text(text ${own})
+    file(GENERATE OUTPUT ${dir}/Private/GuiCatalogue.xml CONTENT "${text}")
+  endforeach()
+
+  get_property(modules GLOBAL PROPERTY ZT_GUI_MODULES)
+  if(ZT_BUILD_TESTS AND modules)
+    set(files)
+    foreach(m ${modules})
+      list(APPEND files $<TARGET_FILE:${m}>)
+    endforeach()
+    add_test(NAME GuiPluginExports
+      COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/check-plugin-exports.sh --entries NewInstance ${files})
+    set_tests_properties(GuiPluginExports PROPERTIES LABELS GUI TIMEOUT 60)
+  endif()
+endfunction()
