@@ -127,19 +127,15 @@ TEST(PositioningControlAgentTest, TheSinkCheckTheOwnFactoryAndAChannelNeverOpene
   EXPECT_EQ(view, static_cast<IPositioningControlAgent*>(agent.ptr));
 
   Held<PositionSink> first(new PositionSink());
-  agent->SetControlAsync(first.ptr);
   Held<PositionSink> noSink(new PositionSink());
   noSink->answersSink = false;
-  for (IZentorr* refused : {static_cast<IZentorr*>(nullptr), static_cast<IZentorr*>(noSink.ptr)}) {
-    const zttest::Fault f = zttest::FaultFrom([&] { agent->SetControlAsync(refused); });
-    EXPECT_EQ(f.code, -7);
-    EXPECT_EQ(f.msg, 0x23007537u);
-    EXPECT_EQ(f.params, (std::vector<std::string>{" IPositioningControlAsync", " positionPtr"}));
-    EXPECT_EQ(f.throwFile, "PositioningControlAgent");
-  }
-  IZentorr* kept = agent->GetControlAsync();
-  EXPECT_EQ(kept, static_cast<IZentorr*>(first.ptr));
-  kept->Release(-1);
+  zttest::Fault refusal;
+  refusal.code = -7;
+  refusal.catalogue = "System/MsgSystemGen";
+  refusal.msg = 0x23007537u;
+  refusal.params = {" IPositioningControlAsync", " positionPtr"};
+  refusal.throwFile = "PositioningControlAgent";
+  agenttest::ExpectSinkRefused(*agent.ptr, first.ptr, noSink.ptr, refusal);
 
   EXPECT_EQ(agent->GetFactory(), nullptr);
   agent->Start();

@@ -141,20 +141,15 @@ TEST(ScriptControlAgentTest, TheSinkCheckAndTheOwnFactory) {
   EXPECT_EQ(view, static_cast<IScriptControlAgent*>(agent.ptr));
 
   Held<ScriptSink> first(new ScriptSink());
-  agent->SetControlAsync(first.ptr);
   Held<ScriptSink> noSink(new ScriptSink());
   noSink->answersSink = false;
-  for (IZentorr* refused : {static_cast<IZentorr*>(nullptr), static_cast<IZentorr*>(noSink.ptr)}) {
-    const zttest::Fault f = zttest::FaultFrom([&] { agent->SetControlAsync(refused); });
-    EXPECT_EQ(f.code, -7);
-    EXPECT_EQ(f.catalogue, "System/MsgSystemGen");
-    EXPECT_EQ(f.msg, 0x23007530u);
-    EXPECT_EQ(f.params, (std::vector<std::string>{"ISCRIPT_CONTROL_ASYNC", "QueryInterface"}));
-    EXPECT_EQ(f.throwFile, "ScriptControlAgent");
-  }
-  IZentorr* kept = agent->GetControlAsync();
-  EXPECT_EQ(kept, static_cast<IZentorr*>(first.ptr));
-  kept->Release(-1);
+  zttest::Fault refusal;
+  refusal.code = -7;
+  refusal.catalogue = "System/MsgSystemGen";
+  refusal.msg = 0x23007530u;
+  refusal.params = {"ISCRIPT_CONTROL_ASYNC", "QueryInterface"};
+  refusal.throwFile = "ScriptControlAgent";
+  agenttest::ExpectSinkRefused(*agent.ptr, first.ptr, noSink.ptr, refusal);
 
   // No factory before Start; each Start loads a new one; Stop keeps it.
   EXPECT_EQ(agent->GetFactory(), nullptr);

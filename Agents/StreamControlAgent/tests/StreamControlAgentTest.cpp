@@ -131,20 +131,15 @@ TEST(StreamControlAgentTest, QueryInterfaceTheSinkCheckAndTheRegistrationOperati
   EXPECT_EQ(agent->AddRef(0), 1);
 
   Held<StreamSink> first(new StreamSink());
-  agent->SetControlAsync(first.ptr);
   Held<StreamSink> noSink(new StreamSink());
   noSink->answersSink = false;
-  for (IZentorr* refused : {static_cast<IZentorr*>(nullptr), static_cast<IZentorr*>(noSink.ptr)}) {
-    const zttest::Fault f = zttest::FaultFrom([&] { agent->SetControlAsync(refused); });
-    EXPECT_EQ(f.code, -2);
-    EXPECT_EQ(f.catalogue, "System/MsgSystemGen");
-    EXPECT_EQ(f.msg, 0x23007537u);
-    EXPECT_EQ(f.params, (std::vector<std::string>{"IStreamControlAsync", "zentorrPtr"}));
-    EXPECT_EQ(f.throwFile, "StreamControlAgent");
-  }
-  IZentorr* kept = agent->GetControlAsync();
-  EXPECT_EQ(kept, static_cast<IZentorr*>(first.ptr));
-  kept->Release(-1);
+  zttest::Fault refusal;
+  refusal.code = -2;
+  refusal.catalogue = "System/MsgSystemGen";
+  refusal.msg = 0x23007537u;
+  refusal.params = {"IStreamControlAsync", "zentorrPtr"};
+  refusal.throwFile = "StreamControlAgent";
+  agenttest::ExpectSinkRefused(*agent.ptr, first.ptr, noSink.ptr, refusal);
 
   Object* some = first.ptr;
   EXPECT_EQ(agent->RegisterInterface(5, nullptr), -9);

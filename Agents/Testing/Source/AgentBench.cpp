@@ -374,6 +374,22 @@ std::string ArgOf(const Recorded& record, const std::string& name) {
   return std::string();
 }
 
+void ExpectSinkRefused(ServiceAgent& agent, IZentorr* first, IZentorr* refused,
+                       const zttest::Fault& expected) {
+  agent.SetControlAsync(first);
+  for (IZentorr* sink : {static_cast<IZentorr*>(nullptr), refused}) {
+    const zttest::Fault f = zttest::FaultFrom([&] { agent.SetControlAsync(sink); });
+    EXPECT_EQ(f.code, expected.code);
+    EXPECT_EQ(f.catalogue, expected.catalogue);
+    EXPECT_EQ(f.msg, expected.msg);
+    EXPECT_EQ(f.params, expected.params);
+    EXPECT_EQ(f.throwFile, expected.throwFile);
+  }
+  IZentorr* kept = agent.GetControlAsync();
+  EXPECT_EQ(kept, first);
+  if (kept != nullptr) kept->Release(-1);
+}
+
 void ExpectArguments(const Recorded& record, const Arguments& expected, bool async) {
   std::vector<std::string> names;
   for (const auto& arg : expected) names.push_back(arg.first);

@@ -9,6 +9,7 @@
 #include "System/ServiceAgent.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
+#include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
@@ -264,6 +265,12 @@ void CheckEntry(const char* library, const char* entryName, const char* type,
 /// error code `errorCode` (0 for success).
 void BuildReply(UpnpActionResponse& response, const char* urn, const char* action, const char* asyncId,
                 int errorCode = 0);
+
+/// The sink check of an agent: with `first` set, a null sink and `refused`
+/// (one without the agent's sink interface) each fail with `expected`'s
+/// code, catalogue, message, parameters and throw file, and `first` stays.
+void ExpectSinkRefused(ServiceAgent& agent, IZentorr* first, IZentorr* refused,
+                       const zttest::Fault& expected);
 
 /// The record's argument names, in order.
 std::vector<std::string> NamesOf(const Recorded& record);
