@@ -18,6 +18,12 @@ std::int32_t Int32OfDecimal(const std::string& text);
 /// Int32OfDecimal kept to its low 16 bits, as 16-bit out-parameters take it.
 std::uint16_t Low16OfDecimal(const std::string& text);
 
+/// A double as a default-formatted standard stream writes it in the classic
+/// locale, whatever the process's locale: six significant digits at most,
+/// no trailing zeros, exponent form for very large or small magnitudes
+/// ("2", "0.5", "1.23457e+06").
+std::string StreamTextOfDouble(double value);
+
 }  // namespace AgentCommon
 
 #endif

@@ -59,6 +59,13 @@ __attribute__((no_sanitize("vptr"))) IXMLSerializable* XmlOf(Value* value) {
   return value;
 }
 
+/// A value object made by a factory or the loader as the type it was made
+/// for, unchecked as XmlOf.
+template <class Value>
+__attribute__((no_sanitize("vptr"))) Value* ValueAs(Zentorr<DynamicRef<MultiLock>>* value) {
+  return static_cast<Value*>(value);
+}
+
 /// Holds a reply's value object until the callback has returned or thrown.
 class ReplyValue {
  public:
@@ -76,14 +83,18 @@ class ReplyValue {
 /// `serviceType` dropped for `action`, at level 3, no argument values.
 void LogDroppedReply(const std::string& serviceType, const std::string& action);
 
-/// The reply dispatch in either style: as DispatchReply, except that with
-/// `reportRk` a CRkException thrown on the way (a missing reply argument,
-/// a failed object creation, one of the sink's) goes, after the unlock, to
-/// the agent's OnActionError(reply, exception), which takes the agent lock
-/// again; anything else is dropped and logged.
-template <class Sink, typename SinkId, typename F>
-void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
-                            const SinkId& sinkId, F&& body, bool reportRk) {
+/// The reply dispatch, in its most general form: under the agent lock the
+/// base's validation (which hands error replies to OnActionError), then the
+/// sink's answer and view of `sinkId` (an integer id, or a GUID for sinks
+/// without one), which `accept(answer, view)` judges: false ends the
+/// dispatch quietly, a throw is a failure of the dispatch. Then `body` with
+/// the reply's action name and the view. With `reportRk` a CRkException
+/// thrown on the way goes, after the unlock, to the agent's
+/// OnActionError(reply, exception), which takes the agent lock again;
+/// anything else is dropped after the unlock and logged by LogDroppedReply.
+template <class Sink, typename SinkId, typename A, typename F>
+void DispatchReplyChecked(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                          const SinkId& sinkId, A&& accept, F&& body, bool reportRk) {
   bool dropped = false;
   bool failed = false;
   CRkException failure;
@@ -99,7 +110,7 @@ void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, Upn
       const int answer = sink->QueryInterface(sinkId, &view);
       // The agent lock keeps the sink registered while the callback runs.
       sink->Release(-1);
-      if (answer < 0 || view == nullptr) return;
+      if (!accept(answer, view)) return;
       body(action, static_cast<Sink*>(view));
     } catch (const CRkException& e) {
       if (reportRk) {
@@ -117,6 +128,19 @@ void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, Upn
   } else if (dropped) {
     LogDroppedReply(agent.GetType(), action);
   }
+}
+
+/// The reply dispatch in either style: as DispatchReply, except that with
+/// `reportRk` a CRkException thrown on the way (a missing reply argument,
+/// a failed object creation, one of the sink's) goes, after the unlock, to
+/// the agent's OnActionError(reply, exception), which takes the agent lock
+/// again; anything else is dropped and logged.
+template <class Sink, typename SinkId, typename F>
+void DispatchReplyReporting(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                            const SinkId& sinkId, F&& body, bool reportRk) {
+  DispatchReplyChecked<Sink>(
+      agent, agentLock, reply, sinkId, [](int answer, void* view) { return answer >= 0 && view != nullptr; },
+      body, reportRk);
 }
 
 /// The reply dispatch: under the agent lock the base's validation (which

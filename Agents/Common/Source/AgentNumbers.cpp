@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 namespace AgentCommon {
 
@@ -20,6 +22,13 @@ std::int32_t Int32OfDecimal(const std::string& text) {
 
 std::uint16_t Low16OfDecimal(const std::string& text) {
   return static_cast<std::uint16_t>(static_cast<std::uint32_t>(Int32OfDecimal(text)) & 0xFFFFu);
+}
+
+std::string StreamTextOfDouble(double value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << value;
+  return text.str();
 }
 
 }  // namespace AgentCommon

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -187,4 +188,25 @@ TEST(AgentNumbersTest, RepliesReadAsThirtyTwoBitsAndSixteenBitsKeepTheLowHalf) {
   }
   EXPECT_EQ(DecimalOfUnsigned(65535), "65535");
   EXPECT_EQ(DecimalOfSigned(-1), "-1");
+}
+
+namespace {
+
+// A process locale that writes a decimal comma and groups thousands.
+struct CommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+}  // namespace
+
+TEST(AgentNumbersTest, DoublesGoOutAsADefaultStreamWritesThemWhateverTheProcessLocale) {
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunct()));
+  const std::vector<std::pair<double, const char*>> rows = {
+      {2.0, "2"},           {0.5, "0.5"},    {-1.0, "-1"}, {1234567.0, "1.23457e+06"},
+      {123456.0, "123456"}, {1e-5, "1e-05"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(AgentCommon::StreamTextOfDouble(row.first), row.second);
+  std::locale::global(previous);
 }

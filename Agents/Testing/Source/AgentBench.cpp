@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,7 +41,9 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kKeyType, kKeyId) + ServiceElement(kSyncEventType, kSyncEventId) +
          ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
-         "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
+         ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
+         ServiceElement(kScriptType, kScriptId) + "</serviceList><deviceList><device><deviceType>" +
+         kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
          udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +
@@ -297,6 +302,35 @@ std::vector<std::string> MulticastCapture::Take(int quietMs) {
   return m_got;
 }
 
+// ---- UDP receiver --------------------------------------------------------------------
+
+UdpReceiver::UdpReceiver() {
+  m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+}
+
+UdpReceiver::~UdpReceiver() {
+  if (m_fd >= 0) close(m_fd);
+}
+
+std::vector<std::string> UdpReceiver::Take(int quietMs, size_t most) {
+  std::vector<std::string> got;
+  pollfd ready{m_fd, POLLIN, 0};
+  while (got.size() < most && poll(&ready, 1, quietMs) == 1) {
+    std::vector<char> buffer(65536);
+    const ssize_t n = recv(m_fd, buffer.data(), buffer.size(), 0);
+    if (n < 0) break;
+    got.emplace_back(buffer.data(), static_cast<size_t>(n));
+  }
+  return got;
+}
+
 void CheckEntry(const char* library, const char* entryName, const char* type,
                 const std::vector<EntryCase>& cases) {
   // As the loader calls it.
@@ -338,6 +372,38 @@ std::string ArgOf(const Recorded& record, const std::string& name) {
     if (arg.first == name) return arg.second;
   }
   return std::string();
+}
+
+void ExpectSinkRefused(ServiceAgent& agent, IZentorr* first, IZentorr* refused,
+                       const zttest::Fault& expected) {
+  agent.SetControlAsync(first);
+  for (IZentorr* sink : {static_cast<IZentorr*>(nullptr), refused}) {
+    const zttest::Fault f = zttest::FaultFrom([&] { agent.SetControlAsync(sink); });
+    EXPECT_EQ(f.code, expected.code);
+    EXPECT_EQ(f.catalogue, expected.catalogue);
+    EXPECT_EQ(f.msg, expected.msg);
+    EXPECT_EQ(f.params, expected.params);
+    EXPECT_EQ(f.throwFile, expected.throwFile);
+  }
+  IZentorr* kept = agent.GetControlAsync();
+  EXPECT_EQ(kept, first);
+  if (kept != nullptr) kept->Release(-1);
+}
+
+void ExpectArguments(const Recorded& record, const Arguments& expected, bool async) {
+  std::vector<std::string> names;
+  for (const auto& arg : expected) names.push_back(arg.first);
+  if (async) names.emplace_back("asyncId");
+  ASSERT_EQ(NamesOf(record), names) << record.action;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    // Expected XML need only stand in the printed argument; text is compared whole.
+    if (expected[i].second.find('<') != std::string::npos && i < record.raw.size()) {
+      EXPECT_NE(record.raw[i].find(expected[i].second), std::string::npos)
+          << expected[i].first << ": " << record.raw[i];
+    } else {
+      EXPECT_EQ(record.args[i].second, expected[i].second) << expected[i].first;
+    }
+  }
 }
 
 }  // namespace agenttest

@@ -9,6 +9,7 @@
 #include "System/ServiceAgent.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
+#include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
@@ -57,9 +58,17 @@ constexpr const char* kVideoInputId = "urn:varno-com:serviceId:VideoInput-1";
 constexpr const char* kAudioInputType = "urn:schemas-varno-com:service:AudioInput:1";
 constexpr const char* kAudioInputId = "urn:varno-com:serviceId:AudioInput-1";
 
+constexpr const char* kStreamType = "urn:schemas-varno-com:service:StreamControl:1";
+constexpr const char* kStreamId = "urn:varno-com:serviceId:StreamControl-1";
+constexpr const char* kPositioningType = "urn:schemas-varno-com:service:PositioningControl:1";
+constexpr const char* kPositioningId = "urn:varno-com:serviceId:PositioningControl-1";
+constexpr const char* kScriptType = "urn:schemas-varno-com:service:ScriptControl:1";
+constexpr const char* kScriptId = "urn:varno-com:serviceId:ScriptControl-1";
+
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
-/// AudioOutput, a VideoInput and an AudioInput service, and an embedded Basic
+/// AudioOutput, a VideoInput, an AudioInput, a StreamControl, a
+/// PositioningControl and a ScriptControl service, and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
@@ -204,6 +213,25 @@ class MulticastCapture {
   std::thread m_thread;
 };
 
+/// A UDP socket on 127.0.0.1 with a port of its own, playing a device's
+/// datagram port (the positioning agent's velocity channel).
+class UdpReceiver {
+ public:
+  UdpReceiver();
+  ~UdpReceiver();
+  UdpReceiver(const UdpReceiver&) = delete;
+  UdpReceiver& operator=(const UdpReceiver&) = delete;
+  /// The datagrams that arrive until `quietMs` pass without one, at most
+  /// `most` of them.
+  std::vector<std::string> Take(int quietMs, size_t most = 64);
+
+  /// 0 when no socket could be bound.
+  int port = 0;
+
+ private:
+  int m_fd = -1;
+};
+
 /// A counted object of a test: its one reference goes at the end.
 template <class T>
 struct Held {
@@ -238,10 +266,21 @@ void CheckEntry(const char* library, const char* entryName, const char* type,
 void BuildReply(UpnpActionResponse& response, const char* urn, const char* action, const char* asyncId,
                 int errorCode = 0);
 
+/// The sink check of an agent: with `first` set, a null sink and `refused`
+/// (one without the agent's sink interface) each fail with `expected`'s
+/// code, catalogue, message, parameters and throw file, and `first` stays.
+void ExpectSinkRefused(ServiceAgent& agent, IZentorr* first, IZentorr* refused,
+                       const zttest::Fault& expected);
+
 /// The record's argument names, in order.
 std::vector<std::string> NamesOf(const Recorded& record);
 /// The text of argument `name`, "" when absent.
 std::string ArgOf(const Recorded& record, const std::string& name);
+/// Checks a record's argument names against `expected`'s (with "asyncId"
+/// last when `async`) and each value: an expected text holding XML need
+/// only stand in the printed argument (a value object's), other texts are
+/// compared whole.
+void ExpectArguments(const Recorded& record, const Arguments& expected, bool async);
 
 }  // namespace agenttest
 
