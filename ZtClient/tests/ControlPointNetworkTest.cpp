@@ -16,6 +16,7 @@
 #include "TestAgent.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/Netns.h"
 #include "ZtTesting/TempDir.h"
 
@@ -595,6 +596,10 @@ void HearAlive(ZentorrControlPoint* cp, const char* type, const std::string& udn
 class AliveStepsNetworkTest : public ControlPointNetworkTest {
  protected:
   void SetUp() override {
+    // These cases count alive workers and time downloads; system devices that
+    // other test processes announce on the host's loopback would take workers
+    // of their own, so the cases run in a network of their own where they can.
+    zttest::EnterPrivateNetwork();
     ASSERT_NO_FATAL_FAILURE(ControlPointNetworkTest::SetUp());
     config.SetSmIpAddr("smhost:60000");
     cp->EnableSystemCache(kScriptType);

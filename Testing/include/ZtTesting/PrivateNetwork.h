@@ -19,6 +19,13 @@ bool PrivateNetworkAvailable();
 /// ran there and passed (a skip inside counts as a failure).
 bool RunInPrivateNetwork(const std::string& testName, std::string* output);
 
+/// Moves the calling thread, and every thread it starts afterwards, into a
+/// network namespace of its own with its loopback up and multicast on, so
+/// that other processes' SSDP traffic on the host never reaches the case.
+/// Call it before any thread of the case starts. False where no namespace
+/// can be made (needs root); the thread's network is then unchanged.
+bool EnterPrivateNetwork();
+
 }  // namespace zttest
 
 #endif
