@@ -91,9 +91,10 @@ std::string FaultText(F&& body) {
 }
 
 /// The report text an object's GetMsg builds, as "0x<number> [param]...",
-/// or "none" when GetMsg answers 0 (the text must then be empty).
+/// or "none" when GetMsg answers 0 (the text must then be empty). A message
+/// of another catalogue than `catalogue` is marked as such.
 template <class T>
-std::string MsgOf(const T& object) {
+std::string MsgOf(const T& object, const char* catalogue = "System/MsgRkDiagnostics") {
   CRkTextFm text;
   if (object.GetMsg(text) == 0) return text.GetCount() == 0 ? "none" : "failed, text not empty";
   const CRkTextMf* message = dynamic_cast<const CRkTextMf*>(text.Get(0));
@@ -101,7 +102,7 @@ std::string MsgOf(const T& object) {
   char number[16];
   std::snprintf(number, sizeof number, "0x%08X", message->GetMsgId());
   std::string out = number;
-  if (message->GetMfi() == nullptr || std::string(message->GetMfi()) != "System/MsgRkDiagnostics")
+  if (message->GetMfi() == nullptr || std::string(message->GetMfi()) != catalogue)
     out += " of another catalogue";
   for (unsigned int i = 1; i < text.GetCount(); ++i) {
     const CRkTextCs* p = dynamic_cast<const CRkTextCs*>(text.Get(i));

@@ -1,0 +1,134 @@
+// StorageDiagCommon.h: the steps that the storage diagnostics share: their catalogue, their state numbers and
+// the "entries" form of the collections keyed by id (internal).
+#ifndef STORAGEDIAGTYPES_SOURCE_STORAGEDIAGCOMMON_H
+#define STORAGEDIAGTYPES_SOURCE_STORAGEDIAGCOMMON_H
+
+#include "DiagTypesCommon.h"
+#include "System/RkDiagXml.h"
+#include "System/RkDiagnostic.h"
+#include "System/RkText.h"
+#include "System/XML.h"
+
+#include <cerrno>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace STORAGE_DIAG {
+
+/// The catalogue of the storage diagnostics' report texts and own failures.
+constexpr const char* kCatalogue = "QvrSys/MsgQvrSysTypes";
+
+/// Empties `text` and sets it to the storage catalogue's message `Msg`,
+/// which takes no parameter; what the text's `Set` answers.
+template <RK_UINT32 Msg>
+int SetMsg(CRkTextFm& text) {
+  return RK_DIAG_TYPES::SetMsgOf<Msg>(kCatalogue, text);
+}
+
+/// The text of a state element as a signed decimal number, the way the C
+/// library's strtol takes it: leading white space and a sign, an empty text
+/// 0, a number beyond 32 bits the nearest limit. False, `value` untouched,
+/// when anything follows the number or there is no number.
+inline bool ReadClampedInt32(XMLElement& element, int& value) {
+  const std::string text = element.GetElementValue();
+  const char* begin = text.c_str();
+  while (*begin != '\0' && std::isspace(static_cast<unsigned char>(*begin)) != 0) ++begin;
+  if (*begin == '\0') {
+    value = 0;
+    return true;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long long read = std::strtoll(begin, &end, 10);
+  if (end == begin || *end != '\0') return false;
+  value = read > INT_MAX ? INT_MAX : read < INT_MIN ? INT_MIN : static_cast<int>(read);
+  return true;
+}
+
+/// The entry of `id` in an id-keyed collection; null for a null or absent id.
+template <class E>
+const E* Find(const std::map<std::string, E>& entries, const char* id) {
+  if (id == nullptr) return nullptr;
+  const auto it = entries.find(id);
+  return it == entries.end() ? nullptr : &it->second;
+}
+
+/// Empties `ids`, then appends every id in ascending byte order.
+template <class E>
+void GetIds(const std::map<std::string, E>& entries, std::vector<std::string>& ids) {
+  ids.clear();
+  for (const auto& entry : entries) ids.push_back(entry.first);
+}
+
+/// "entries" with one "entry" per entry in ascending id order, each filled
+/// by `write(item, entry)` and given the attribute "id" afterwards; appended
+/// only when every entry wrote itself, nothing at all for no entries. 0 when
+/// an entry failed.
+template <class E, class Write>
+int ToXmlEntries(const std::map<std::string, E>& entries, XMLElement& root, Write write) {
+  if (entries.empty()) return 1;
+  XMLDocument doc;
+  root.GetDocument(doc);
+  XMLElement holder;
+  holder.Create(doc, "entries", nullptr);
+  for (const auto& entry : entries) {
+    XMLElement item;
+    RK_DIAG_XML::Append(holder, "entry", nullptr, item);
+    if (!write(item, entry.second)) return 0;
+    XMLAttribute id;
+    id.Create(item, "id", entry.first.c_str());
+    item.AddAttribute(id);
+  }
+  root.AppendElement(holder);
+  return 1;
+}
+
+/// Reads every "entry" of one "entries" element into `entries`: each needs
+/// the attribute "id" and an id not yet held, and is read by
+/// `read(item, entry)`. False at the first entry that fails; the entries
+/// read before it stay.
+template <class E, class Read>
+bool FromXmlEntries(std::map<std::string, E>& entries, XMLElement& holder, Read read) {
+  bool ok = true;
+  RK_DIAG_XML::ForEachElement(holder, [&](XMLElement& item) {
+    if (item.GetLocalName() != "entry") return true;
+    XMLAttribute id;
+    ok = item.GetAttributeByName("id", id) == 1;
+    if (!ok) return false;
+    const auto inserted = entries.emplace(id.GetAttributeValue(), E());
+    ok = inserted.second && read(item, inserted.first->second);
+    return ok;
+  });
+  return ok;
+}
+
+/// `read(holder)` for every "entries" child of `root`, in document order;
+/// false at the first that fails.
+template <class Read>
+bool ForEachEntries(XMLElement& root, Read read) {
+  bool ok = true;
+  RK_DIAG_XML::ForEachElement(root, [&](XMLElement& holder) {
+    if (holder.GetLocalName() == "entries") ok = read(holder);
+    return ok;
+  });
+  return ok;
+}
+
+/// Equal counts and, for every entry of `a`, an equal entry of the same id in `b`.
+template <class E>
+bool EqualEntries(const std::map<std::string, E>& a, const std::map<std::string, E>& b) {
+  if (a.size() != b.size()) return false;
+  for (const auto& entry : a) {
+    const auto it = b.find(entry.first);
+    if (it == b.end() || it->second != entry.second) return false;
+  }
+  return true;
+}
+
+}  // namespace STORAGE_DIAG
+
+#endif

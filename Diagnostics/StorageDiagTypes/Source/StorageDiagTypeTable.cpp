@@ -1,0 +1,18 @@
+// StorageDiagTypeTable.cpp: the classes of the storage types library and their allocators.
+#include "StorageDiagTypeTable.h"
+
+#include "System/RkDiagSebs.h"
+
+namespace STORAGE_DIAG_TYPES {
+
+namespace {
+
+const ZT_TYPES::TypeRow kRows[] = {
+    ZT_TYPE_ROW(CRkDiagSebs, 20210),
+};
+
+}  // namespace
+
+ZT_TYPES::TypeTable StorageDiagTypeTable() { return {kRows, sizeof(kRows) / sizeof(kRows[0])}; }
+
+}  // namespace STORAGE_DIAG_TYPES
