@@ -7,6 +7,7 @@
 #include "System/RkDiagXml.h"
 #include "System/RkDiagnostic.h"
 #include "System/RkText.h"
+#include "System/RkThrow.h"
 #include "System/XML.h"
 
 #include <cerrno>
@@ -27,6 +28,19 @@ constexpr const char* kCatalogue = "QvrSys/MsgQvrSysTypes";
 template <RK_UINT32 Msg>
 int SetMsg(CRkTextFm& text) {
   return RK_DIAG_TYPES::SetMsgOf<Msg>(kCatalogue, text);
+}
+
+/// Copies `text` into `field`: a null text throws -7 (0x23007530 of
+/// "System/MsgSystemGen" with `arg` and `op`), one that cannot be stored
+/// -21 (0x03007532); `field` is unchanged after either.
+inline void StoreText(std::string& field, const char* text, const char* arg, const char* op, unsigned line,
+                      const char* src) {
+  if (text == nullptr) RkThrowInvalidArg(arg, op, line, src);
+  try {
+    field = text;
+  } catch (...) {
+    RkThrowStdException(line, src);
+  }
 }
 
 /// The text of a state element as a signed decimal number, the way the C

@@ -1,6 +1,7 @@
 // StorageDiagTypeTable.cpp: the classes of the storage types library and their allocators.
 #include "StorageDiagTypeTable.h"
 
+#include "System/RkDiagManager.h"
 #include "System/RkDiagSebs.h"
 
 namespace STORAGE_DIAG_TYPES {
@@ -9,6 +10,7 @@ namespace {
 
 const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CRkDiagSebs, 20210),
+    ZT_TYPE_ROW(CRkDiagManager, 0),
 };
 
 }  // namespace
