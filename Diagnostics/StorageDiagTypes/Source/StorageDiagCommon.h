@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdlib>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,22 @@ const E* Find(const std::map<std::string, E>& entries, const char* id) {
   if (id == nullptr) return nullptr;
   const auto it = entries.find(id);
   return it == entries.end() ? nullptr : &it->second;
+}
+
+/// The entry of `id`, a default one made when absent. A null id throws
+/// std::logic_error naming `op`, before anything is touched.
+template <class E>
+E& FindOrAdd(std::map<std::string, E>& entries, const char* id, const char* op) {
+  if (id == nullptr) throw std::logic_error(std::string(op) + ": null id");
+  return entries.try_emplace(id).first->second;
+}
+
+/// A copy of one text of the entry of `id`; empty for a null or absent id.
+template <class E>
+std::string TextOf(const std::map<std::string, E>& entries, const char* id,
+                   const std::string& (E::*get)() const) {
+  const E* entry = Find(entries, id);
+  return entry != nullptr ? (entry->*get)() : std::string();
 }
 
 /// Empties `ids`, then appends every id in ascending byte order.

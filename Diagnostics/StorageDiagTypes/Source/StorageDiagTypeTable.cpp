@@ -2,6 +2,7 @@
 #include "StorageDiagTypeTable.h"
 
 #include "System/RkDiagManager.h"
+#include "System/RkDiagMvss.h"
 #include "System/RkDiagSebs.h"
 
 namespace STORAGE_DIAG_TYPES {
@@ -10,6 +11,7 @@ namespace {
 
 const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CRkDiagSebs, 20210),
+    ZT_TYPE_ROW(CRkDiagMvss, 0),
     ZT_TYPE_ROW(CRkDiagManager, 0),
 };
 
