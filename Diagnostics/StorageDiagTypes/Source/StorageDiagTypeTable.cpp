@@ -1,6 +1,7 @@
 // StorageDiagTypeTable.cpp: the classes of the storage types library and their allocators.
 #include "StorageDiagTypeTable.h"
 
+#include "System/RkDiagDass.h"
 #include "System/RkDiagManager.h"
 #include "System/RkDiagMvss.h"
 #include "System/RkDiagSebs.h"
@@ -12,6 +13,7 @@ namespace {
 const ZT_TYPES::TypeRow kRows[] = {
     ZT_TYPE_ROW(CRkDiagSebs, 20210),
     ZT_TYPE_ROW(CRkDiagMvss, 0),
+    ZT_TYPE_ROW(CRkDiagDass, 0),
     ZT_TYPE_ROW(CRkDiagManager, 0),
 };
 
