@@ -4,6 +4,7 @@
 #include "System/RkDiagDass.h"
 #include "System/RkDiagManager.h"
 #include "System/RkDiagMvss.h"
+#include "System/RkDiagQvrVolumes.h"
 #include "System/RkDiagSebs.h"
 
 namespace STORAGE_DIAG_TYPES {
@@ -11,10 +12,8 @@ namespace STORAGE_DIAG_TYPES {
 namespace {
 
 const ZT_TYPES::TypeRow kRows[] = {
-    ZT_TYPE_ROW(CRkDiagSebs, 20210),
-    ZT_TYPE_ROW(CRkDiagMvss, 0),
-    ZT_TYPE_ROW(CRkDiagDass, 0),
-    ZT_TYPE_ROW(CRkDiagManager, 0),
+    ZT_TYPE_ROW(CRkDiagQvrVolumes, 0), ZT_TYPE_ROW(CRkDiagSebs, 20210), ZT_TYPE_ROW(CRkDiagMvss, 0),
+    ZT_TYPE_ROW(CRkDiagDass, 0),       ZT_TYPE_ROW(CRkDiagManager, 0),
 };
 
 }  // namespace
