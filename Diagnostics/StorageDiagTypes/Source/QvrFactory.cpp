@@ -2,6 +2,7 @@
 #include "System/QvrFactory.h"
 
 #include "StorageDiagTypeTable.h"
+#include "System/NVRConfig.h"
 #include "System/RkThrow.h"
 #include "System/ZtPluginEntry.h"
 #include "System/ZtResult.h"
@@ -40,6 +41,12 @@ Object* QvrFactory::CreateObject(int id, Object** object) {
   std::snprintf(param, sizeof param, "ObjectId(%d)", id);
   try {
     if (object == nullptr) RkThrowNullArg("ppObject", "QvrFactory::CreateObject", __LINE__, kSrc);
+    // The recorder configuration is made here, not through the type map: the
+    // library map lists its id without a class GUID.
+    if (id == STORAGE_DIAG_TYPES::kNvrConfigId) {
+      *object = new NVRConfig();
+      return *object;
+    }
     return ZentorrFactory::CreateObject(id, object);
   } catch (const CRkException& cause) {
     RkThrowWithCause<0x1300753F>(cause, ZT_RESULT::kAllocFailed, kCatalogue, __LINE__, kSrc,
