@@ -85,13 +85,20 @@ void PriorityStorageMap::Write(XMLElement& element) const {
 
 void PriorityStorageMap::Read(XMLElement& element) {
   Clear();
-  XMLElement item;
-  for (unsigned int i = 0; element.GetElementByNameIdx(m_itemTag.c_str(), i, item) != 0; ++i) {
+  ReadBelow(element);
+}
+
+// One walk of the subtree in document order: looking each item up by its
+// index would cost a walk per item.
+void PriorityStorageMap::ReadBelow(XMLElement& element) {
+  RK_DIAG_XML::ForEachElement(element, [&](XMLElement& item) {
     XMLAttribute priority;
-    if (item.GetAttributeByName("priority", priority) != 1) continue;
-    SetValue(static_cast<MEDIA::DELETION_PRIORITY>(STORAGE_VALUES::Strtol32(priority.GetAttributeValue())),
-             static_cast<unsigned int>(STORAGE_VALUES::Strtol32(item.GetElementValue())));
-  }
+    if (item.GetLocalName() == m_itemTag && item.GetAttributeByName("priority", priority) == 1)
+      SetValue(static_cast<MEDIA::DELETION_PRIORITY>(STORAGE_VALUES::Strtol32(priority.GetAttributeValue())),
+               static_cast<unsigned int>(STORAGE_VALUES::Strtol32(item.GetElementValue())));
+    ReadBelow(item);
+    return true;
+  });
 }
 
 }  // namespace NVR_CONFIGURATION

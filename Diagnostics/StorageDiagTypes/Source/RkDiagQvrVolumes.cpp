@@ -140,7 +140,7 @@ void CRkDiagQvrVolumes::Assign(const CRkDiagnostic& other) {
     Owned copy(AllocVolume());
     try {
       *copy = *volume;
-      if (Insert(copy.get())) copy.release();
+      if (Insert(copy.get())) static_cast<void>(copy.release());
     } catch (const CRkException&) {
       throw;
     } catch (...) {
@@ -202,7 +202,7 @@ int CRkDiagQvrVolumes::FromXmlEntries(XMLElement& entries) {
     Owned volume(AllocVolume());
     ok = volume->FromXML(item) != 0;
     // The first volume of an id wins; a later one is dropped.
-    if (ok && Insert(volume.get())) volume.release();
+    if (ok && Insert(volume.get())) static_cast<void>(volume.release());
     return ok;
   });
   return ok ? 1 : 0;

@@ -45,6 +45,8 @@ class STORAGEDIAGTYPES_EXPORT PriorityStorageMap : public IXMLSerializable {
   void Read(XMLElement& element);
 
  private:
+  void ReadBelow(XMLElement& element);
+
   std::string m_itemTag;
   std::map<MEDIA::DELETION_PRIORITY, unsigned int> m_days;
 };
