@@ -117,15 +117,14 @@ E_RESULT CRkDiagDass::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
 
 int CRkDiagDass::ReportNeeded(const CRkDiagnostic& other) {
   if (CRkDiagnostic::ReportNeeded(other)) return 1;
-  const std::map<std::string, CRkDiagDas>& theirs = static_cast<const CRkDiagDass&>(other).m_entries;
-  const CRkDiagDas unset;
-  for (const auto& mine : m_entries) {
-    const auto it = theirs.find(mine.first);
-    if (DasReportNeeded(mine.second, it == theirs.end() ? unset : it->second)) return 1;
-  }
-  for (const auto& entry : theirs)
-    if (m_entries.count(entry.first) == 0 && DasInAlarm(entry.second.StateGetCur())) return 1;
-  return 0;
+  return STORAGE_DIAG::ReportWalk(
+             m_entries, static_cast<const CRkDiagDass&>(other).m_entries,
+             [this](const CRkDiagDas& stored, const CRkDiagDas& updated) {
+               return DasReportNeeded(stored, updated) != 0;
+             },
+             [this](const CRkDiagDas& entry) { return DasInAlarm(entry.StateGetCur()) != 0; })
+             ? 1
+             : 0;
 }
 
 void CRkDiagDass::Assign(const CRkDiagnostic& other) {
@@ -136,14 +135,14 @@ void CRkDiagDass::Assign(const CRkDiagnostic& other) {
 
 int CRkDiagDass::GetMsg(CRkTextFm& text) const {
   text.Clear();
-  for (int order = 1;; ++order) {
-    const int state = kTable.StateOfPriority(order);
-    if (state < 0) return STORAGE_DIAG::SetMsg<0x0100753F>(text);
-    for (const auto& entry : m_entries) {
-      if (entry.second.StateGetCur() != state) continue;
-      return state == RK_DIAG::DAS_STATE_FAILED ? STORAGE_DIAG::SetMsg<0x0300753D>(text)
-                                                : STORAGE_DIAG::SetMsg<0x0300753E>(text);
-    }
+  switch (
+      STORAGE_DIAG::MessageState(kTable, m_entries, [](const CRkDiagDas& e) { return e.StateGetCur(); })) {
+    case 0:
+      return STORAGE_DIAG::SetMsg<0x0300753D>(text);
+    case 2:
+      return STORAGE_DIAG::SetMsg<0x0300753E>(text);
+    default:
+      return STORAGE_DIAG::SetMsg<0x0100753F>(text);
   }
 }
 
@@ -171,13 +170,7 @@ int CRkDiagDass::FromXmlAux(XMLElement& element) {
 }
 
 int CRkDiagDass::FromXmlEntries(XMLElement& entries) {
-  bool malformed = false;
-  const bool ok = STORAGE_DIAG::FromXmlEntries(m_entries, entries, [&](XMLElement& item, CRkDiagDas& entry) {
-    malformed = entry.FromXML(item) == 0;
-    return !malformed;
-  });
-  if (malformed) Clear();
-  return ok ? 1 : 0;
+  return STORAGE_DIAG::ReadEntries(*this, m_entries, entries);
 }
 
 CRkDiagDass& CRkDiagDass::operator=(const CRkDiagDass& other) {
@@ -195,9 +188,10 @@ int CRkDiagDass::operator==(const CRkDiagDass& other) const {
 int CRkDiagDass::operator!=(const CRkDiagDass& other) const { return operator==(other) ? 0 : 1; }
 
 int CRkDiagDass::InAlarm() const {
-  for (const auto& entry : m_entries)
-    if (DasInAlarm(entry.second.StateGetCur())) return 1;
-  return 0;
+  return STORAGE_DIAG::AnyEntry(m_entries,
+                                [this](const CRkDiagDas& e) { return DasInAlarm(e.StateGetCur()); })
+             ? 1
+             : 0;
 }
 
 void CRkDiagDass::GetIds(std::vector<std::string>& ids) const { STORAGE_DIAG::GetIds(m_entries, ids); }

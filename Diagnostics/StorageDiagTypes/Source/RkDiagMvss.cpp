@@ -110,15 +110,14 @@ E_RESULT CRkDiagMvss::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
 
 int CRkDiagMvss::ReportNeeded(const CRkDiagnostic& other) {
   if (CRkDiagnostic::ReportNeeded(other)) return 1;
-  const std::map<std::string, CRkDiagMvs>& theirs = static_cast<const CRkDiagMvss&>(other).m_entries;
-  const CRkDiagMvs unset;
-  for (const auto& mine : m_entries) {
-    const auto it = theirs.find(mine.first);
-    if (MvssReportNeeded(mine.second, it == theirs.end() ? unset : it->second)) return 1;
-  }
-  for (const auto& entry : theirs)
-    if (m_entries.count(entry.first) == 0 && MvsInAlarm(entry.second.GetState())) return 1;
-  return 0;
+  return STORAGE_DIAG::ReportWalk(
+             m_entries, static_cast<const CRkDiagMvss&>(other).m_entries,
+             [this](const CRkDiagMvs& stored, const CRkDiagMvs& updated) {
+               return MvssReportNeeded(stored, updated) != 0;
+             },
+             [this](const CRkDiagMvs& entry) { return MvsInAlarm(entry.GetState()) != 0; })
+             ? 1
+             : 0;
 }
 
 void CRkDiagMvss::Assign(const CRkDiagnostic& other) {
@@ -129,14 +128,13 @@ void CRkDiagMvss::Assign(const CRkDiagnostic& other) {
 
 int CRkDiagMvss::GetMsg(CRkTextFm& text) const {
   text.Clear();
-  for (int order = 1;; ++order) {
-    const int state = kTable.StateOfPriority(order);
-    if (state < 0) return STORAGE_DIAG::SetMsg<0x0100753A>(text);
-    for (const auto& entry : m_entries) {
-      if (entry.second.GetState() != state) continue;
-      return state == RK_DIAG::MVS_STATE_FAILED ? STORAGE_DIAG::SetMsg<0x0300753B>(text)
-                                                : STORAGE_DIAG::SetMsg<0x0300753C>(text);
-    }
+  switch (STORAGE_DIAG::MessageState(kTable, m_entries, [](const CRkDiagMvs& e) { return e.GetState(); })) {
+    case 0:
+      return STORAGE_DIAG::SetMsg<0x0300753B>(text);
+    case 2:
+      return STORAGE_DIAG::SetMsg<0x0300753C>(text);
+    default:
+      return STORAGE_DIAG::SetMsg<0x0100753A>(text);
   }
 }
 
@@ -164,13 +162,7 @@ int CRkDiagMvss::FromXmlAux(XMLElement& element) {
 }
 
 int CRkDiagMvss::FromXmlEntries(XMLElement& entries) {
-  bool malformed = false;
-  const bool ok = STORAGE_DIAG::FromXmlEntries(m_entries, entries, [&](XMLElement& item, CRkDiagMvs& entry) {
-    malformed = entry.FromXML(item) == 0;
-    return !malformed;
-  });
-  if (malformed) Clear();
-  return ok ? 1 : 0;
+  return STORAGE_DIAG::ReadEntries(*this, m_entries, entries);
 }
 
 CRkDiagMvss& CRkDiagMvss::operator=(const CRkDiagMvss& other) {
@@ -188,9 +180,9 @@ int CRkDiagMvss::operator==(const CRkDiagMvss& other) const {
 int CRkDiagMvss::operator!=(const CRkDiagMvss& other) const { return operator==(other) ? 0 : 1; }
 
 int CRkDiagMvss::InAlarm() const {
-  for (const auto& entry : m_entries)
-    if (MvsInAlarm(entry.second.GetState())) return 1;
-  return 0;
+  return STORAGE_DIAG::AnyEntry(m_entries, [this](const CRkDiagMvs& e) { return MvsInAlarm(e.GetState()); })
+             ? 1
+             : 0;
 }
 
 void CRkDiagMvss::GetIds(std::vector<std::string>& ids) const { STORAGE_DIAG::GetIds(m_entries, ids); }

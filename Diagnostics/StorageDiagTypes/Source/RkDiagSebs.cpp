@@ -94,15 +94,14 @@ E_RESULT CRkDiagSebs::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
 
 int CRkDiagSebs::ReportNeeded(const CRkDiagnostic& other) {
   if (CRkDiagnostic::ReportNeeded(other)) return 1;
-  const std::map<std::string, CRkDiagSebState>& theirs = static_cast<const CRkDiagSebs&>(other).m_entries;
-  const CRkDiagSebState unset;
-  for (const auto& mine : m_entries) {
-    const auto it = theirs.find(mine.first);
-    if (SebReportNeeded(mine.second, it == theirs.end() ? unset : it->second)) return 1;
-  }
-  for (const auto& entry : theirs)
-    if (m_entries.count(entry.first) == 0 && SebInAlarm(entry.second.StateGetCur())) return 1;
-  return 0;
+  return STORAGE_DIAG::ReportWalk(
+             m_entries, static_cast<const CRkDiagSebs&>(other).m_entries,
+             [this](const CRkDiagSebState& own, const CRkDiagSebState& partner) {
+               return SebReportNeeded(own, partner) != 0;
+             },
+             [this](const CRkDiagSebState& entry) { return SebInAlarm(entry.StateGetCur()) != 0; })
+             ? 1
+             : 0;
 }
 
 void CRkDiagSebs::Assign(const CRkDiagnostic& other) {
@@ -121,22 +120,18 @@ void CRkDiagSebs::Assign(const CRkDiagnostic& other) {
 
 int CRkDiagSebs::GetMsg(CRkTextFm& text) const {
   text.Clear();
-  for (int order = 1;; ++order) {
-    const int state = kTable.StateOfPriority(order);
-    if (state < 0) return STORAGE_DIAG::SetMsg<0x01007530>(text);
-    for (const auto& entry : m_entries) {
-      if (entry.second.StateGetCur() != state) continue;
-      switch (state) {
-        case RK_DIAG::SEB_STATE_1:
-          return STORAGE_DIAG::SetMsg<0x03007531>(text);
-        case RK_DIAG::SEB_STATE_2:
-          return STORAGE_DIAG::SetMsg<0x03007532>(text);
-        case RK_DIAG::SEB_STATE_3:
-          return STORAGE_DIAG::SetMsg<0x03007533>(text);
-        default:
-          return STORAGE_DIAG::SetMsg<0x03007534>(text);
-      }
-    }
+  switch (STORAGE_DIAG::MessageState(kTable, m_entries,
+                                     [](const CRkDiagSebState& e) { return e.StateGetCur(); })) {
+    case RK_DIAG::SEB_STATE_1:
+      return STORAGE_DIAG::SetMsg<0x03007531>(text);
+    case RK_DIAG::SEB_STATE_2:
+      return STORAGE_DIAG::SetMsg<0x03007532>(text);
+    case RK_DIAG::SEB_STATE_3:
+      return STORAGE_DIAG::SetMsg<0x03007533>(text);
+    case RK_DIAG::SEB_STATE_UNSET:
+      return STORAGE_DIAG::SetMsg<0x03007534>(text);
+    default:
+      return STORAGE_DIAG::SetMsg<0x01007530>(text);
   }
 }
 
@@ -165,16 +160,7 @@ int CRkDiagSebs::FromXmlAux(XMLElement& element) {
 }
 
 int CRkDiagSebs::FromXmlEntries(XMLElement& entries) {
-  bool malformed = false;
-  const bool ok =
-      STORAGE_DIAG::FromXmlEntries(m_entries, entries, [&](XMLElement& item, CRkDiagSebState& state) {
-        malformed = state.FromXML(item) == 0;
-        return !malformed;
-      });
-  // A malformed state leaves nothing of the object; a missing or repeated
-  // id keeps what was read before it.
-  if (malformed) Clear();
-  return ok ? 1 : 0;
+  return STORAGE_DIAG::ReadEntries(*this, m_entries, entries);
 }
 
 CRkDiagSebs& CRkDiagSebs::operator=(const CRkDiagSebs& other) {
@@ -192,9 +178,10 @@ int CRkDiagSebs::operator==(const CRkDiagSebs& other) const {
 int CRkDiagSebs::operator!=(const CRkDiagSebs& other) const { return operator==(other) ? 0 : 1; }
 
 int CRkDiagSebs::InAlarm() const {
-  for (const auto& entry : m_entries)
-    if (SebInAlarm(entry.second.StateGetCur())) return 1;
-  return 0;
+  return STORAGE_DIAG::AnyEntry(m_entries,
+                                [this](const CRkDiagSebState& e) { return SebInAlarm(e.StateGetCur()); })
+             ? 1
+             : 0;
 }
 
 void CRkDiagSebs::GetIds(std::vector<std::string>& ids) const {

@@ -149,6 +149,60 @@ bool ForEachEntries(XMLElement& root, Read read) {
   return ok;
 }
 
+/// The report walk over two id-keyed collections: for each own entry, in id
+/// order, `pair(own, partner)` with the other's entry of the same id or a
+/// default one; then, for each entry only the other holds, `alarm` of it.
+/// True at the first that needs a report.
+template <class E, class Pair, class Alarm>
+bool ReportWalk(const std::map<std::string, E>& mine, const std::map<std::string, E>& theirs, Pair pair,
+                Alarm alarm) {
+  const E unset;
+  for (const auto& own : mine) {
+    const auto it = theirs.find(own.first);
+    if (pair(own.second, it == theirs.end() ? unset : it->second)) return true;
+  }
+  for (const auto& other : theirs)
+    if (mine.count(other.first) == 0 && alarm(other.second)) return true;
+  return false;
+}
+
+/// Whether `alarm` holds for some entry.
+template <class E, class Alarm>
+bool AnyEntry(const std::map<std::string, E>& entries, Alarm alarm) {
+  for (const auto& entry : entries)
+    if (alarm(entry.second)) return true;
+  return false;
+}
+
+/// The state whose report text an entry collection shows: over the message
+/// orders 1, 2 and so on, the table's state of that order when some entry's
+/// current state (`cur`) is it; -1 when the orders run out first.
+template <std::size_t N, class E, class Cur>
+int MessageState(const RK_DIAG_TYPES::StateTable<N>& table, const std::map<std::string, E>& entries,
+                 Cur cur) {
+  for (int order = 1;; ++order) {
+    const int state = table.StateOfPriority(order);
+    if (state < 0) return -1;
+    for (const auto& entry : entries)
+      if (cur(entry.second) == state) return state;
+  }
+}
+
+/// Reads one "entries" element of `self` (whose entries are `entries`),
+/// each entry by its own FromXML; an entry that does not read clears the
+/// whole diagnostic, a missing or repeated id keeps what came before it. 1,
+/// or 0 after either.
+template <class D, class E>
+int ReadEntries(D& self, std::map<std::string, E>& entries, XMLElement& holder) {
+  bool malformed = false;
+  const bool ok = FromXmlEntries(entries, holder, [&](XMLElement& item, E& entry) {
+    malformed = entry.FromXML(item) == 0;
+    return !malformed;
+  });
+  if (malformed) self.Clear();
+  return ok ? 1 : 0;
+}
+
 /// Equal counts and, for every entry of `a`, an equal entry of the same id in `b`.
 template <class E>
 bool EqualEntries(const std::map<std::string, E>& a, const std::map<std::string, E>& b) {
