@@ -65,6 +65,7 @@ class STORAGEDIAGTYPES_EXPORT CRkDiagDas {
 /// (0x03007532) for a text that cannot be stored.
 class STORAGEDIAGTYPES_EXPORT CRkDiagDass : public CRkDiagnostic, public IRkDiagAlarm, public IRkDiagDass {
  public:
+  using CRkDiagnostic::Delete;
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;
   using CRkDiagnostic::operator==;

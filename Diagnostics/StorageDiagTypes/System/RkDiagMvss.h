@@ -62,6 +62,7 @@ class STORAGEDIAGTYPES_EXPORT CRkDiagMvs {
 /// name that cannot be stored -21 (0x03007532).
 class STORAGEDIAGTYPES_EXPORT CRkDiagMvss : public CRkDiagnostic, public IRkDiagAlarm, public IRkDiagMvss {
  public:
+  using CRkDiagnostic::Delete;
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;
   using CRkDiagnostic::operator==;

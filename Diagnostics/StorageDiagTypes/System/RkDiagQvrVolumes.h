@@ -83,6 +83,7 @@ class STORAGEDIAGTYPES_EXPORT CRkDiagQvrVolumes : public CRkDiagnostic,
                                                   public IRkDiagAlarm,
                                                   public IRkDiagQvrVolumes {
  public:
+  using CRkDiagnostic::Delete;
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;
   using CRkDiagnostic::operator==;

@@ -56,6 +56,7 @@ class STORAGEDIAGTYPES_EXPORT CRkDiagSebState {
 /// `Assign` that cannot copy -5 (0x13007536 with the other's count).
 class STORAGEDIAGTYPES_EXPORT CRkDiagSebs : public CRkDiagnostic, public IRkDiagAlarm, public IRkDiagSebs {
  public:
+  using CRkDiagnostic::Delete;
   using CRkDiagnostic::QueryInterface;
   using CRkDiagnostic::operator=;
   using CRkDiagnostic::operator==;
