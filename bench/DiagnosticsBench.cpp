@@ -16,6 +16,7 @@
 // same numbers in two vectors.
 #include "System/IRkDiagReporter.h"
 #include "System/RkDiagStateCom.h"
+#include "System/RkDiagSebs.h"
 #include "System/RkDiagStates.h"
 #include "System/RkDiagTemperature.h"
 #include "System/RkDiagWifiRssi.h"
@@ -373,6 +374,108 @@ void PrintRadioRatios() {
   for (CRkDiagWifiRssi* d : {stored, update, target}) d->Release(-1);
 }
 
+// --- the enclosure states of 5,000 entries against plain code ----------------
+
+constexpr unsigned int kEnclosures = 5000;
+
+std::string EnclosureId(unsigned int i) { return "enclosure" + std::to_string(i); }
+int EnclosureState(unsigned int i, unsigned int round) { return static_cast<int>((i + round) % 4); }
+
+CRkDiagSebs* NewEnclosures(unsigned int round) {
+  CRkDiagSebs* d = new CRkDiagSebs();
+  d->SetContext("nas");
+  for (unsigned int i = 0; i < kEnclosures; ++i)
+    d->SetState(EnclosureId(i).c_str(), static_cast<RK_DIAG::SEB_STATE>(EnclosureState(i, round)));
+  return d;
+}
+
+void EnclosureXml(CRkDiagSebs& source, CRkDiagSebs& target) {
+  XMLDocument doc;
+  XMLElement root = NewRoot(doc);
+  if (source.ToXML(root) != 1 || target.FromXML(root) != 1) std::abort();
+}
+
+// The same document built with the XML wrappers and read into a plain map.
+void PlainEnclosureXml(const std::map<std::string, int>& states,
+                       std::map<std::string, std::pair<int, int>>& read) {
+  XMLDocument doc;
+  XMLElement root = NewRoot(doc);
+  RK_DIAG_XML::Append(root, "objGuid", CRkDiagSebs::Guid().ToStr());
+  RK_DIAG_XML::Append(root, "objId", "20210");
+  RK_DIAG_XML::Append(root, "context", "nas");
+  XMLDocument owner;
+  root.GetDocument(owner);
+  XMLElement entries;
+  entries.Create(owner, "entries", nullptr);
+  for (const auto& state : states) {
+    XMLElement entry;
+    RK_DIAG_XML::Append(entries, "entry", nullptr, entry);
+    const std::string text = std::to_string(state.second);
+    RK_DIAG_XML::Append(entry, "stateCur", text);
+    RK_DIAG_XML::Append(entry, "statePrev", text);
+    XMLAttribute id;
+    id.Create(entry, "id", state.first.c_str());
+    entry.AddAttribute(id);
+  }
+  root.AppendElement(entries);
+  read.clear();
+  RK_DIAG_XML::ForEachElement(root, [&](XMLElement& holder) {
+    if (holder.GetLocalName() != "entries") return true;
+    RK_DIAG_XML::ForEachElement(holder, [&](XMLElement& entry) {
+      XMLAttribute id;
+      if (entry.GetAttributeByName("id", id) != 1) std::abort();
+      std::pair<int, int>& states = read[id.GetAttributeValue()];
+      RK_DIAG_XML::ForEachElement(entry, [&](XMLElement& field) {
+        RK_INT32 value = 0;
+        if (!RK_DIAG_XML::ReadInt32(field, value)) std::abort();
+        (field.GetLocalName() == "stateCur" ? states.first : states.second) = value;
+        return true;
+      });
+      return true;
+    });
+    return true;
+  });
+}
+
+// The plain counterpart of a report decision and an assignment: one lookup
+// per id in the other map, then a copy of the map.
+bool PlainEnclosuresDiffer(const std::map<std::string, int>& stored,
+                           const std::map<std::string, int>& update) {
+  for (const auto& entry : stored) {
+    const auto other = update.find(entry.first);
+    if (other == update.end() || other->second != entry.second) return true;
+  }
+  return false;
+}
+
+void PrintEnclosureRatios() {
+  CRkDiagSebs* stored = NewEnclosures(0);
+  CRkDiagSebs* update = NewEnclosures(0);
+  CRkDiagSebs* target = new CRkDiagSebs();
+  std::map<std::string, int> plainStored, plainUpdate, plainTarget;
+  for (unsigned int i = 0; i < kEnclosures; ++i) {
+    plainStored[EnclosureId(i)] = EnclosureState(i, 0);
+    plainUpdate[EnclosureId(i)] = EnclosureState(i, 0);
+  }
+  std::map<std::string, std::pair<int, int>> read;
+  PrintInterleavedRatio(
+      "5,000 enclosures: XML written and read / the same DOM with the wrappers",
+      [&] { EnclosureXml(*stored, *target); }, [&] { PlainEnclosureXml(plainStored, read); }, 5, 3);
+  // Equal collections: every entry is looked up, none ends the walk early.
+  PrintInterleavedRatio(
+      "5,000 enclosures: report decision and assignment / map lookups and a copy",
+      [&] {
+        benchmark::DoNotOptimize(stored->ReportNeeded(*update));
+        target->Assign(*update);
+      },
+      [&] {
+        benchmark::DoNotOptimize(PlainEnclosuresDiffer(plainStored, plainUpdate));
+        plainTarget = plainUpdate;
+      },
+      50, 5);
+  for (CRkDiagSebs* d : {stored, update, target}) d->Release(-1);
+}
+
 /// Keeps the time per iteration and the items per second of every run, by
 /// name and thread count.
 class ThreadsReporter : public benchmark::ConsoleReporter {
@@ -474,6 +577,7 @@ int main(int argc, char** argv) {
   std::printf("15 threads' updates per s: %.0f without reports, %.0f while %ld reports of 1 ms ran (%.2f)\n",
               quiet, busy, reports, quiet > 0 ? busy / quiet : 0.0);
   PrintRadioRatios();
+  PrintEnclosureRatios();
   benchmark::Shutdown();
   return 0;
 }

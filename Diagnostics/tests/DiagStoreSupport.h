@@ -29,9 +29,12 @@ namespace diagtest {
 /// store; checks that reports never overlap.
 class RecordingReporter : public IRkDiagReporter {
  public:
+  /// Texts of `catalogue` are shown without their catalogue's name.
+  explicit RecordingReporter(const char* catalogue = "System/MsgRkDiagnostics") : m_catalogue(catalogue) {}
+
   int DrSendReport(CRkDiagnostic* state) override {
     if (m_inReport.exchange(true)) m_overlapped = true;
-    std::string line = state->GetContext() + ": " + MsgOf(*state);
+    std::string line = state->GetContext() + ": " + MsgOf(*state, m_catalogue);
     {
       std::lock_guard<std::mutex> hold(m_lock);
       m_lines.push_back(line);
@@ -57,6 +60,7 @@ class RecordingReporter : public IRkDiagReporter {
 
  private:
   std::mutex m_lock;
+  const char* m_catalogue;
   std::vector<std::string> m_lines;
   std::atomic<bool> m_inReport{false};
   std::atomic<bool> m_overlapped{false};

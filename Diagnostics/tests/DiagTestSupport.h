@@ -4,9 +4,12 @@
 #define DIAG_TESTS_DIAGTESTSUPPORT_H
 
 #include "System/RkException.h"
+#include "System/RkMsgCache.h"
 #include "System/RkText.h"
+#include "System/RkTextEvaluator.h"
 #include "System/XML.h"
 #include "System/XMLSerializable.h"
+#include "System/ZtAutoRef.h"
 #include "ZtTesting/Exception.h"
 
 #include <gtest/gtest.h>
@@ -90,10 +93,32 @@ std::string FaultText(F&& body) {
   return Describe(zttest::FaultFrom(std::forward<F>(body)));
 }
 
+/// Checks that every message `numbers` of `catalogue`, read from the
+/// catalogue folder `dir`, has a text with exactly the placeholders its
+/// number's top four bits announce.
+inline void ExpectCatalogueTexts(const char* dir, const char* catalogue,
+                                 const std::vector<unsigned int>& numbers) {
+  CZtAutoRef<CRkMsgCache> cache(new CRkMsgCache(), 0);
+  ASSERT_EQ(cache->Init(dir, nullptr), 1);
+  cache->AllowMissingData(0);
+  CRkTextEvaluator evaluator;
+  ASSERT_EQ(evaluator.MfCfg(cache.Raw()), 1);
+  for (unsigned int number : numbers) {
+    SCOPED_TRACE(number);
+    CZtAutoRef<CRkTextMf> text(CRkTextMf::NewInst(catalogue, number), 0);
+    std::string words;
+    ASSERT_EQ(text->Eval(&evaluator, words, nullptr), 1);
+    EXPECT_FALSE(words.empty());
+    for (unsigned int p = 1; p <= 3; ++p)
+      EXPECT_EQ(words.find("%" + std::to_string(p)) != std::string::npos, p <= (number >> 28)) << words;
+  }
+}
+
 /// The report text an object's GetMsg builds, as "0x<number> [param]...",
-/// or "none" when GetMsg answers 0 (the text must then be empty).
+/// or "none" when GetMsg answers 0 (the text must then be empty). A message
+/// of another catalogue than `catalogue` is marked as such.
 template <class T>
-std::string MsgOf(const T& object) {
+std::string MsgOf(const T& object, const char* catalogue = "System/MsgRkDiagnostics") {
   CRkTextFm text;
   if (object.GetMsg(text) == 0) return text.GetCount() == 0 ? "none" : "failed, text not empty";
   const CRkTextMf* message = dynamic_cast<const CRkTextMf*>(text.Get(0));
@@ -101,7 +126,7 @@ std::string MsgOf(const T& object) {
   char number[16];
   std::snprintf(number, sizeof number, "0x%08X", message->GetMsgId());
   std::string out = number;
-  if (message->GetMfi() == nullptr || std::string(message->GetMfi()) != "System/MsgRkDiagnostics")
+  if (message->GetMfi() == nullptr || std::string(message->GetMfi()) != catalogue)
     out += " of another catalogue";
   for (unsigned int i = 1; i < text.GetCount(); ++i) {
     const CRkTextCs* p = dynamic_cast<const CRkTextCs*>(text.Get(i));

@@ -31,7 +31,9 @@ std::vector<MapRow> AllRows() {
     MapRow row;
     row.library = Attribute(entry, "linlib");
     row.name = entry.GetElementValue();
-    row.guid = CRkGuid(Attribute(entry, "guid").c_str());
+    // A class the factory makes by object id alone is listed without a GUID.
+    const std::string guid = Attribute(entry, "guid");
+    if (!guid.empty()) row.guid = CRkGuid(guid.c_str());
     row.objectId = static_cast<int>(std::strtol(Attribute(entry, "id").c_str(), nullptr, 10));
     rows.push_back(row);
     has = root.GetNextElement(entry, next);

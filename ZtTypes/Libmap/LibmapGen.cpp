@@ -2,6 +2,7 @@
 #include "AvTypeTable.h"
 #include "CoreTypeTable.h"
 #include "DiagTypeTable.h"
+#include "StorageDiagTypeTable.h"
 #include "ValueTypeTable.h"
 
 #include <cstdio>
@@ -19,6 +20,13 @@ void WriteRows(std::FILE* out, const ZT_TYPES::TypeTable& table, const char* lib
     if (row.objectId != 0) std::fprintf(out, " id=\"%d\"", static_cast<int>(row.objectId));
     std::fprintf(out, ">%s</class>\n", name.c_str());
   }
+}
+
+// A class the factory makes by object id alone: the loader, finding no GUID
+// in its entry, asks the library's factory for the id.
+void WriteIdRow(std::FILE* out, const char* name, OBJECT_ID objectId, const char* library) {
+  std::fprintf(out, "  <class linlib=\"%s\" id=\"%d\">%s</class>\n", library, static_cast<int>(objectId),
+               name);
 }
 
 }  // namespace
@@ -39,6 +47,8 @@ int main(int argc, char** argv) {
   WriteRows(out, ZT_VALUE_TYPES::ValueTypeTable(), "libZtValueTypes.so");
   WriteRows(out, RK_DIAG_TYPES::DiagTypeTable(), "libDiagTypes.so");
   WriteRows(out, ZT_AV_TYPES::AvTypeTable(), "libZtAvTypes.so");
+  WriteRows(out, STORAGE_DIAG_TYPES::StorageDiagTypeTable(), "libStorageDiagTypes.so");
+  WriteIdRow(out, "NVRConfigById", STORAGE_DIAG_TYPES::kNvrConfigId, "libStorageDiagTypes.so");
   std::fprintf(out, "</libmap>\n");
   if (std::fclose(out) != 0 || std::rename(temp.c_str(), argv[1]) != 0) {
     std::perror(argv[1]);

@@ -37,6 +37,9 @@ template <RK_UINT32 Msg>
 int ReplaceMsg(CRkTextFm& text);
 
 template <RK_UINT32 Msg>
+int ReplaceMsgOf(const char* catalogue, CRkTextFm& text);
+
+template <RK_UINT32 Msg>
 int SetMsg(CRkTextFm& text) {
   text.Clear();
   return ReplaceMsg<Msg>(text);
@@ -46,9 +49,21 @@ int SetMsg(CRkTextFm& text) {
 /// what it held only when the message text could be made.
 template <RK_UINT32 Msg>
 int ReplaceMsg(CRkTextFm& text) {
+  return ReplaceMsgOf<Msg>(kCatalogue, text);
+}
+
+/// ReplaceMsg and SetMsg with a message of another catalogue.
+template <RK_UINT32 Msg>
+int ReplaceMsgOf(const char* catalogue, CRkTextFm& text) {
   static_assert((Msg >> 28) == 0, "the message takes parameters");
-  CZtAutoRef<CRkText> message(CRkTextMf::NewInst(kCatalogue, Msg), 0);
+  CZtAutoRef<CRkText> message(CRkTextMf::NewInst(catalogue, Msg), 0);
   return text.Set(0, message.Raw());
+}
+
+template <RK_UINT32 Msg>
+int SetMsgOf(const char* catalogue, CRkTextFm& text) {
+  text.Clear();
+  return ReplaceMsgOf<Msg>(catalogue, text);
 }
 
 template <RK_UINT32 Msg>

@@ -1,12 +1,10 @@
 // MsgRkDiagnosticsTest.cpp: every number of the diagnostics catalogue has a text with its parameters.
-#include "System/RkMsgCache.h"
-#include "System/RkText.h"
-#include "System/RkTextEvaluator.h"
-#include "System/ZtAutoRef.h"
+#include "DiagTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -99,20 +97,8 @@ const unsigned int kNumbers[] = {
 };
 
 TEST(MsgRkDiagnosticsTest, EveryNumberHasATextWithItsPlaceholders) {
-  CZtAutoRef<CRkMsgCache> cache(new CRkMsgCache(), 0);
-  ASSERT_EQ(cache->Init(ZT_MESSAGES_DIR, nullptr), 1);
-  cache->AllowMissingData(0);
-  CRkTextEvaluator evaluator;
-  ASSERT_EQ(evaluator.MfCfg(cache.Raw()), 1);
-  for (unsigned int number : kNumbers) {
-    SCOPED_TRACE(number);
-    CZtAutoRef<CRkTextMf> text(CRkTextMf::NewInst("System/MsgRkDiagnostics", number), 0);
-    std::string words;
-    ASSERT_EQ(text->Eval(&evaluator, words, nullptr), 1);
-    EXPECT_FALSE(words.empty());
-    for (unsigned int p = 1; p <= 3; ++p)
-      EXPECT_EQ(words.find("%" + std::to_string(p)) != std::string::npos, p <= (number >> 28)) << words;
-  }
+  diagtest::ExpectCatalogueTexts(ZT_MESSAGES_DIR, "System/MsgRkDiagnostics",
+                                 std::vector<unsigned int>(std::begin(kNumbers), std::end(kNumbers)));
 }
 
 }  // namespace
