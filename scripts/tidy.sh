@@ -18,7 +18,16 @@ fi
 # Configured with clang, so that the commands hold only flags clang-tidy knows
 # and the clang-only targets (fuzzers) are part of it. Configuring again
 # picks up files added since the last run.
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON -DCMAKE_AUTOGEN_ORIGIN_DEPENDS=OFF >/dev/null
+# Sources and headers made at build time must exist before the files that
+# include them are read: Qt's moc output (the *_autogen targets, which with
+# the setting above build nothing else) and the SOAP serialisers and proxies
+# (the outputs under a folder named "generated").
+mapfile -t generated < <(ninja -C "$build" -t targets all |
+  sed -n -E 's#^([^/:]+_autogen): phony$#\1#p; s#^([^/:][^:]*/generated(-[^/]*)?/[^:]+): CUSTOM_COMMAND$#\1#p')
+if [ ${#generated[@]} -gt 0 ]; then
+  ninja -C "$build" "${generated[@]}" >/dev/null
+fi
 
 runner=$(command -v run-clang-tidy-14 || command -v run-clang-tidy || true)
 log=$(mktemp)
