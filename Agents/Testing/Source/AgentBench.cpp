@@ -7,6 +7,7 @@
 #include "System/UpnpActionResponse.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -80,6 +81,11 @@ AgentBench::~AgentBench() {
 
 bool AgentBench::Start(const std::string& address) {
   ScriptBoard::Instance().Clear();
+  // On loopback the bench's device would be found by the control points of
+  // test processes running beside this one (its locator service draws their
+  // GetLocation calls into the records): it runs in a network of its own
+  // where one can be made. Before any thread of the bench starts.
+  if (address == "127.0.0.1") zttest::EnterPrivateNetwork();
   // A configured system manager nobody answers: no start waits for one.
   // Set before the device's threads exist.
   setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
