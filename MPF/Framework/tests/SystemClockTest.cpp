@@ -174,7 +174,12 @@ TEST_F(SystemClockTest, NoSinkIsCalledOnceItsCancelReturns) {
 TEST_F(SystemClockTest, ASinkMayCancelItsOwnTimer) {
   RkAutoRef<CountingSink> sink(new CountingSink(), 0);
   std::atomic<long> id{-1};
-  sink->onNotify = [&] { m_clock->CancelTimer(id.load()); };
+  // The first call may come before SetTimer has returned the id: wait for it, boundedly.
+  sink->onNotify = [&] {
+    for (int i = 0; i < 1000 && id.load() == -1; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_clock->CancelTimer(id.load());
+  };
   id = m_clock->SetTimer(10000, 0, sink.RawPtr(), nullptr);
   ASSERT_TRUE(WaitFor([&] { return sink->calls >= 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
