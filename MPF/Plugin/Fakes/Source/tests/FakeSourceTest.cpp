@@ -232,15 +232,26 @@ TEST_F(FakeSourceTest, OnlyTheExactTextSelectsVideo) {
 }
 
 TEST_F(FakeSourceTest, EveryClosedBatchRestartsTheFile) {
-  Configure({{MPF_PLUGINS::kFakeSourceMode, "FAKE_SOURCE_MODE_VIDEO"},
-             {MPF_PLUGINS::kSourceFile, File(Record(kTen) + Record(kTwenty) + Record("x"))}});
+  const std::string path = File(Record(kTen) + Record(kTwenty) + Record("x"));
+  Configure({{MPF_PLUGINS::kFakeSourceMode, "FAKE_SOURCE_MODE_VIDEO"}, {MPF_PLUGINS::kSourceFile, path}});
   Start();
   ASSERT_TRUE(WaitForTaken(5));
   for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The worker keeps writing while the batch closes; new contents under the same name tell the
+    // buffers of the restarted walk from those of the old one.
+    const std::string first(10, static_cast<char>('A' + round));
+    const std::string second(20, static_cast<char>('a' + round));
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << Record(first) + Record(second);
     Configure({{MPF_PLUGINS::kParamInputCodecId, "MP4V-ES"}});
-    const size_t before = m_collector->TakenLengths().size();
-    ASSERT_TRUE(WaitForTaken(before + 1));
-    EXPECT_EQ(m_collector->TakenLengths()[before], 10U);
+    auto firstNew = [&]() -> std::string {
+      for (const auto& seen : m_collector->SeenBuffers()) {
+        if (seen.taken && (seen.bytes == first || seen.bytes == second)) return seen.bytes;
+      }
+      return "";
+    };
+    ASSERT_TRUE(WaitFor([&] { return !firstNew().empty(); }));
+    EXPECT_EQ(firstNew(), first);
   }
 }
 
