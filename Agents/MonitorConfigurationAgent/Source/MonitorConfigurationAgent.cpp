@@ -53,26 +53,8 @@ constexpr unsigned kLineShiftZoomAreaAsync = 492;
 constexpr unsigned kLineClearAlertSync = 506;
 constexpr unsigned kLineClearAlertAsync = 520;
 
-// The request argument `name` with `text`.
-auto Text(const char* name, const std::string& text) {
-  return [name, text](UpnpActionRequest& request) { request.AddRequestArgument(name, text.c_str()); };
-}
-
 // The request argument `name` as the signed decimal text of `value`.
-auto Signed(const char* name, int value) { return Text(name, ZENTORR::ToStdStr<int>(value)); }
-
-// The request argument `name` as the XML form of `value` (null: the adder's -7).
-template <class Value>
-auto Xml(const char* name, Value* value) {
-  return [name, value](UpnpActionRequest& request) { request.AddRequestArgument(name, XmlOf(value)); };
-}
-
-// The reply's number `name` as a 32-bit strtol reads it.
-std::int32_t ReplyNumber(UpnpAction& reply, const char* name) {
-  std::string text;
-  reply.GetResponseArgument(name, text);
-  return Int32OfDecimal(text);
-}
+auto Signed(const char* name, int value) { return TextArg(name, ZENTORR::ToStdStr<int>(value)); }
 
 }  // namespace
 
@@ -103,7 +85,7 @@ void MonitorConfigurationAgent::GetActiveChannelSync(int* channel) {
     RkThrowInvalidArg("channel", "MonitorConfigurationAgent::GetActiveChannelSync", kLineGetActiveChannelSync,
                       kSrc);
   CallSync(*this, kSrc, kLineGetActiveChannelSync, ACT_NAME_GET_ACTIVE_CHANNEL, NoArguments,
-           [&](UpnpAction& reply) { *channel = ReplyNumber(reply, PAR_NAME_ACTIVE_CHANNEL); });
+           [&](UpnpAction& reply) { *channel = ReplyInt32(reply, PAR_NAME_ACTIVE_CHANNEL); });
 }
 
 void MonitorConfigurationAgent::GetActiveChannelAsync() {
@@ -112,33 +94,33 @@ void MonitorConfigurationAgent::GetActiveChannelAsync() {
 
 void MonitorConfigurationAgent::SetChannelConfigurationSync(MonitorChannelConfig* config) {
   CallSync(*this, kSrc, kLineSetChannelConfigurationSync, ACT_NAME_SET_CHANNEL_CONFIGURATION,
-           Xml(PAR_NAME_CHANNEL_CONFIG, config));
+           XmlArg(PAR_NAME_CHANNEL_CONFIG, config));
 }
 
 void MonitorConfigurationAgent::SetChannelConfigurationAsync(MonitorChannelConfig* config) {
   CallAsync(*this, kSrc, kLineSetChannelConfigurationAsync, ACT_NAME_SET_CHANNEL_CONFIGURATION,
-            Xml(PAR_NAME_CHANNEL_CONFIG, config));
+            XmlArg(PAR_NAME_CHANNEL_CONFIG, config));
 }
 
 void MonitorConfigurationAgent::GetChannelConfigurationSync(MonitorChannelConfig* config) {
   CallSync(*this, kSrc, kLineGetChannelConfigurationSync, ACT_NAME_GET_CHANNEL_CONFIGURATION,
-           Xml(PAR_NAME_CHANNEL_CONFIG, config),
+           XmlArg(PAR_NAME_CHANNEL_CONFIG, config),
            [&](UpnpAction& reply) { reply.GetResponseArgument(PAR_NAME_CHANNEL_CONFIG, XmlOf(config)); });
 }
 
 void MonitorConfigurationAgent::GetChannelConfigurationAsync(MonitorChannelConfig* config) {
   CallAsync(*this, kSrc, kLineGetChannelConfigurationAsync, ACT_NAME_GET_CHANNEL_CONFIGURATION,
-            Xml(PAR_NAME_CHANNEL_CONFIG, config));
+            XmlArg(PAR_NAME_CHANNEL_CONFIG, config));
 }
 
 void MonitorConfigurationAgent::SetMonitorConfigurationSync(MonitorConfig* config) {
   CallSync(*this, kSrc, kLineSetMonitorConfigurationSync, ACT_NAME_SET_MONITOR_CONFIGURATION,
-           Xml(PAR_NAME_MONITOR_CONFIG, config));
+           XmlArg(PAR_NAME_MONITOR_CONFIG, config));
 }
 
 void MonitorConfigurationAgent::SetMonitorConfigurationAsync(MonitorConfig* config) {
   CallAsync(*this, kSrc, kLineSetMonitorConfigurationAsync, ACT_NAME_SET_MONITOR_CONFIGURATION,
-            Xml(PAR_NAME_MONITOR_CONFIG, config));
+            XmlArg(PAR_NAME_MONITOR_CONFIG, config));
 }
 
 void MonitorConfigurationAgent::ResetConfigurationSync() {
@@ -176,13 +158,13 @@ void MonitorConfigurationAgent::GetLayoutSync(MONITOR_CONFIGURATION::LAYOUT* lay
   if (layout == nullptr)
     RkThrowInvalidArg("layout", "MonitorConfigurationAgent::GetLayoutSync", kLineGetLayoutNull, kSrc);
   CallSync(*this, kSrc, kLineGetLayoutSync, ACT_NAME_GET_LAYOUT, NoArguments, [&](UpnpAction& reply) {
-    *layout = static_cast<MONITOR_CONFIGURATION::LAYOUT>(ReplyNumber(reply, PAR_NAME_LAYOUT));
+    *layout = static_cast<MONITOR_CONFIGURATION::LAYOUT>(ReplyInt32(reply, PAR_NAME_LAYOUT));
   });
 }
 
 void MonitorConfigurationAgent::SetResolutionSync(std::string resolution) {
   CallSync(*this, kSrc, kLineSetResolutionSync, ACT_NAME_SET_RESOLUTION,
-           Text(PAR_NAME_RESOLUTION, resolution));
+           TextArg(PAR_NAME_RESOLUTION, resolution));
 }
 
 void MonitorConfigurationAgent::GetResolutionSync(std::string* resolution) {
@@ -203,16 +185,16 @@ void MonitorConfigurationAgent::GetVolumeSync(unsigned int* volume) {
   if (volume == nullptr)
     RkThrowInvalidArg("volume", "MonitorConfigurationAgent::GetVolumeSync", kLineGetVolumeNull, kSrc);
   CallSync(*this, kSrc, kLineGetVolumeSync, ACT_NAME_GET_VOLUME, NoArguments, [&](UpnpAction& reply) {
-    *volume = static_cast<unsigned int>(ReplyNumber(reply, PAR_NAME_VOLUME));
+    *volume = static_cast<unsigned int>(ReplyInt32(reply, PAR_NAME_VOLUME));
   });
 }
 
 void MonitorConfigurationAgent::IdentifySync(std::string displayName) {
-  CallSync(*this, kSrc, kLineIdentifySync, ACT_NAME_IDENTIFY, Text(PAR_NAME_DISPLAY_NAME, displayName));
+  CallSync(*this, kSrc, kLineIdentifySync, ACT_NAME_IDENTIFY, TextArg(PAR_NAME_DISPLAY_NAME, displayName));
 }
 
 void MonitorConfigurationAgent::IdentifyAsync(std::string displayName) {
-  CallAsync(*this, kSrc, kLineIdentifyAsync, ACT_NAME_IDENTIFY, Text(PAR_NAME_DISPLAY_NAME, displayName));
+  CallAsync(*this, kSrc, kLineIdentifyAsync, ACT_NAME_IDENTIFY, TextArg(PAR_NAME_DISPLAY_NAME, displayName));
 }
 
 void MonitorConfigurationAgent::ZoomSync(int direction) {
@@ -244,12 +226,12 @@ void MonitorConfigurationAgent::ShiftZoomAreaAsync(int x, int y) {
 
 void MonitorConfigurationAgent::ClearAlertSync(unsigned int channelId) {
   CallSync(*this, kSrc, kLineClearAlertSync, ACT_NAME_CLEAR_ALERT,
-           Text(PAR_NAME_CHANNEL_ID, DecimalOfUnsigned(channelId)));
+           TextArg(PAR_NAME_CHANNEL_ID, DecimalOfUnsigned(channelId)));
 }
 
 void MonitorConfigurationAgent::ClearAlertAsync(unsigned int channelId) {
   CallAsync(*this, kSrc, kLineClearAlertAsync, ACT_NAME_CLEAR_ALERT,
-            Text(PAR_NAME_CHANNEL_ID, DecimalOfUnsigned(channelId)));
+            TextArg(PAR_NAME_CHANNEL_ID, DecimalOfUnsigned(channelId)));
 }
 
 void MonitorConfigurationAgent::OnActionResponse(UpnpActionResponse& response) {
@@ -257,7 +239,7 @@ void MonitorConfigurationAgent::OnActionResponse(UpnpActionResponse& response) {
       *this, GetAgentLock(), response, IMonitorConfigurationAsync::kInterfaceId,
       [&](const std::string& action, IMonitorConfigurationAsync* sink) {
         if (action == ACT_NAME_GET_ACTIVE_CHANNEL) {
-          int channel = ReplyNumber(response, PAR_NAME_ACTIVE_CHANNEL);
+          int channel = ReplyInt32(response, PAR_NAME_ACTIVE_CHANNEL);
           sink->OnGetActiveChannelAsync(&channel);
         } else if (action == ACT_NAME_SET_CHANNEL_CONFIGURATION) {
           sink->OnSetChannelConfigurationAsync();
