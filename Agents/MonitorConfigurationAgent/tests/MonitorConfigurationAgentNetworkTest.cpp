@@ -3,6 +3,7 @@
 #include "System/MonitorConfigurationAgent.h"
 
 #include "AgentBench/AgentBench.h"
+#include "AgentBench/CallCases.h"
 #include "AgentBench/ValueText.h"
 #include "MonitorSink.h"
 #include "System/DeviceAgent.h"
@@ -57,15 +58,9 @@ class MonitorNetworkTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MonitorNetworkTest, EveryCallSendsItsArgumentTexts) {
-  ScriptBoard& board = ScriptBoard::Instance();
   Held<MonitorConfig> config(NewValue<MonitorConfig>(440));
   Held<MonitorChannelConfig> channel(NewValue<MonitorChannelConfig>(460));
-  const struct {
-    const char* action;
-    Arguments args;
-    bool async;
-    std::function<void()> call;
-  } cases[] = {
+  const std::vector<CallCase> cases = {
       {"SetActiveChannel", {{"activeChannel", "-4"}}, false, [&] { monitor->SetActiveChannelSync(-4); }},
       {"SetActiveChannel", {{"activeChannel", "7"}}, true, [&] { monitor->SetActiveChannelAsync(7); }},
       {"SetLayout",
@@ -117,27 +112,11 @@ TEST_F(MonitorNetworkTest, EveryCallSendsItsArgumentTexts) {
       {"GetMonitorConfiguration", {}, true, [&] { monitor->GetMonitorConfigurationAsync(); }},
       {"GetActiveChannel", {}, true, [&] { monitor->GetActiveChannelAsync(); }},
   };
-  size_t asyncCalls = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.action);
-    const size_t before = board.Records().size();
-    c.call();
-    ASSERT_TRUE(board.WaitRecords(before + 1, 10));
-    const Recorded r = board.Records().back();
-    EXPECT_EQ(r.action, c.action);
-    EXPECT_EQ(r.userID, "op-5");
-    ExpectArguments(r, c.args, c.async);
-    if (c.async) ++asyncCalls;
-  }
-  ASSERT_TRUE(sink->WaitLines(asyncCalls, 10));
-  std::vector<std::string> heard = sink->Lines();
-  std::sort(heard.begin(), heard.end());
-  EXPECT_EQ(heard,
-            (std::vector<std::string>{
-                "OnClearAlertAsync", "OnGetActiveChannelAsync 0", "OnGetChannelConfigurationAsync value",
-                "OnGetMonitorConfigurationAsync value", "OnIdentifyAsync", "OnResetConfigurationAsync",
-                "OnSetActiveChannelAsync", "OnSetChannelConfigurationAsync", "OnSetMonitorConfigurationAsync",
-                "OnShiftZoomAreaAsync", "OnZoomAsync"}));
+  ExpectCalls(cases, "op-5", sink.ptr,
+              {"OnClearAlertAsync", "OnGetActiveChannelAsync 0", "OnGetChannelConfigurationAsync value",
+               "OnGetMonitorConfigurationAsync value", "OnIdentifyAsync", "OnResetConfigurationAsync",
+               "OnSetActiveChannelAsync", "OnSetChannelConfigurationAsync", "OnSetMonitorConfigurationAsync",
+               "OnShiftZoomAreaAsync", "OnZoomAsync"});
 }
 
 TEST_F(MonitorNetworkTest, RepliesAreReadAsThirtyTwoBitNumbersTextsAndValues) {

@@ -4,6 +4,7 @@
 #include "System/VarnoConfigurationAgent.h"
 
 #include "AgentBench/AgentBench.h"
+#include "AgentBench/CallCases.h"
 #include "AgentBench/ValueText.h"
 #include "System/DeviceAgent.h"
 #include "System/ExportedPrivateKey.h"
@@ -64,12 +65,7 @@ TEST_F(VarnoNetworkTest, EveryCallSendsItsArguments) {
   ScriptBoard& board = ScriptBoard::Instance();
   Held<VarnoConfig> config(NewConfig(varno));
   config->SetRenewInterval(777);
-  const struct {
-    const char* action;
-    Arguments args;
-    bool async;
-    std::function<void()> call;
-  } cases[] = {
+  const std::vector<CallCase> cases = {
       {"SetDescription",
        {{"location", "Gate 2"}, {"actionVersion", "1"}},
        false,
@@ -105,26 +101,10 @@ TEST_F(VarnoNetworkTest, EveryCallSendsItsArguments) {
   board.Script("GetModelName", Row{{{"modelName", "VX-200"}}});
   board.Script("GetModelNumber", Row{{{"modelNumber", "42b"}}});
   board.Script("GetLocation", Row{{{"location", "Gate 2"}}});
-  size_t asyncCalls = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.action);
-    const size_t before = board.Records().size();
-    c.call();
-    ASSERT_TRUE(board.WaitRecords(before + 1, 10));
-    const Recorded r = board.Records().back();
-    EXPECT_EQ(r.action, c.action);
-    EXPECT_EQ(r.userID, "op-7");
-    ExpectArguments(r, c.args, c.async);
-    if (c.async) ++asyncCalls;
-  }
-  ASSERT_TRUE(sink->WaitLines(asyncCalls, 10));
-  std::vector<std::string> heard = sink->Lines();
-  std::sort(heard.begin(), heard.end());
-  EXPECT_EQ(heard,
-            (std::vector<std::string>{"OnGetConfigurationAsync value", "OnGetLocationAsync Gate 2",
-                                      "OnGetModelNameAsync VX-200", "OnGetModelNumberAsync 42b",
-                                      "OnResetConfigurationAsync", "OnResetSyncedAsync", "OnRestartAsync",
-                                      "OnSetConfigurationAsync", "OnSetDescriptionAsync"}));
+  ExpectCalls(cases, "op-7", sink.ptr,
+              {"OnGetConfigurationAsync value", "OnGetLocationAsync Gate 2", "OnGetModelNameAsync VX-200",
+               "OnGetModelNumberAsync 42b", "OnResetConfigurationAsync", "OnResetSyncedAsync",
+               "OnRestartAsync", "OnSetConfigurationAsync", "OnSetDescriptionAsync"});
 
   // A null location or configuration is the adder's fault; nothing goes out.
   const size_t before = board.Records().size();
