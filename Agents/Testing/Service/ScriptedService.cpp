@@ -145,3 +145,31 @@ ZT_PLUGIN_ENTRY int NewPositioningControl(ZentorrDevice* owner, const char* urn,
 ZT_PLUGIN_ENTRY int NewScriptControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "ScriptControl");
 }
+
+ZT_PLUGIN_ENTRY int NewMonitorConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "MonitorConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewVarnoConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "VarnoConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewEncoderConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "EncoderConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewDecoderConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "DecoderConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewAlarmRelayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "AlarmRelayConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewNVRConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "NVRConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewQVRInformation(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "QVRInformation");
+}

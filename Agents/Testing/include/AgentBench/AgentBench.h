@@ -65,6 +65,23 @@ constexpr const char* kPositioningId = "urn:varno-com:serviceId:PositioningContr
 constexpr const char* kScriptType = "urn:schemas-varno-com:service:ScriptControl:1";
 constexpr const char* kScriptId = "urn:varno-com:serviceId:ScriptControl-1";
 
+/// The configuration and information services of monitors, decoders,
+/// encoders, alarm relays, recorders and storage devices.
+constexpr const char* kMonitorType = "urn:schemas-varno-com:service:MonitorConfiguration:1";
+constexpr const char* kMonitorId = "urn:varno-com:serviceId:MonitorConfiguration-1";
+constexpr const char* kVarnoType = "urn:schemas-varno-com:service:VarnoConfiguration:1";
+constexpr const char* kVarnoId = "urn:varno-com:serviceId:VarnoConfiguration-1";
+constexpr const char* kEncoderType = "urn:schemas-varno-com:service:EncoderConfiguration:1";
+constexpr const char* kEncoderId = "urn:varno-com:serviceId:EncoderConfiguration-1";
+constexpr const char* kDecoderType = "urn:schemas-varno-com:service:DecoderConfiguration:1";
+constexpr const char* kDecoderId = "urn:varno-com:serviceId:DecoderConfiguration-1";
+constexpr const char* kAlarmRelayType = "urn:schemas-varno-com:service:AlarmRelayConfiguration:1";
+constexpr const char* kAlarmRelayId = "urn:varno-com:serviceId:AlarmRelayConfiguration-1";
+constexpr const char* kNvrType = "urn:schemas-varno-com:service:NVRConfiguration:1";
+constexpr const char* kNvrId = "urn:varno-com:serviceId:NVRConfiguration-1";
+constexpr const char* kQvrInfoType = "urn:schemas-varno-com:service:QVRInformation:1";
+constexpr const char* kQvrInfoId = "urn:varno-com:serviceId:QVRInformation-1";
+
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
 /// AudioOutput, a VideoInput, an AudioInput, a StreamControl, a
