@@ -32,6 +32,14 @@ std::string ServiceElement(const std::string& type, const std::string& id) {
          "</controlURL><eventSubURL>/event/" + id + "</eventSubURL></service>";
 }
 
+// The decoder-display configuration, presentation address and storage
+// control services.
+std::string StorageAndDisplayServices() {
+  return ServiceElement(kWxrType, kWxrId) + ServiceElement(kWirelessType, kWirelessId) +
+         ServiceElement(kGatewayType, kGatewayId) + ServiceElement(kQvrControlType, kQvrControlId) +
+         ServiceElement(kMvsControlType, kMvsControlId);
+}
+
 std::string DescriptionOf(const std::string& type, const std::string& udn) {
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
@@ -43,8 +51,8 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
-         ServiceElement(kScriptType, kScriptId) + "</serviceList><deviceList><device><deviceType>" +
-         kBasicDeviceType +
+         ServiceElement(kScriptType, kScriptId) + StorageAndDisplayServices() +
+         "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
          udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +
