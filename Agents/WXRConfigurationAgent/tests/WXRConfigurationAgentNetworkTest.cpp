@@ -16,10 +16,12 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <chrono>
 #include <future>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace agenttest;
@@ -103,7 +105,9 @@ TEST_F(WxrNetworkTest, TheDecoderFetchesTheOwnerOnlyCopyByItsUrlAndTheCopyIsGone
     return zttest::FaultFrom([&] { wxr->SetConfigurationSync(file.c_str()); });
   });
   // The decoder has fetched the copy and holds the action: the copy is there.
-  ASSERT_TRUE(board.WaitRecords(1, 10));
+  for (int i = 0; i < 500 && board.Holding() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(board.Holding(), 1);
   std::vector<std::string> added;
   for (const std::string& name : Published())
     if (before.count(name) == 0) added.push_back(name);
