@@ -36,16 +36,25 @@ void SendBaseAsync(ServiceAgent& agent, UpnpActionRequest& request, int timeout)
 }
 
 void SendDirectSync(ServiceAgent& agent, UpnpActionRequest& request, int timeout) {
-  CZtAutoRef<ZentorrControlPoint> cp(agent.GetControlPoint(), 0);
-  if (cp.IsEmpty()) RkThrowInvalidArg("controlPtr", "ServiceAgent::SendActionRequestSync", __LINE__, kSrc);
   request.SetUserID(agent.GetUserID().c_str());
-  cp->SendActionRequestSync(agent.GetControlURL().c_str(), agent.GetURN().c_str(), request, timeout);
+  SendDirectSyncWithoutUser(agent, request, timeout);
 }
 
 void SendDirectAsync(ServiceAgent& agent, UpnpActionRequest& request, IZentorr* target, int timeout) {
+  request.SetUserID(agent.GetUserID().c_str());
+  SendDirectAsyncWithoutUser(agent, request, target, timeout);
+}
+
+void SendDirectSyncWithoutUser(ServiceAgent& agent, UpnpActionRequest& request, int timeout) {
+  CZtAutoRef<ZentorrControlPoint> cp(agent.GetControlPoint(), 0);
+  if (cp.IsEmpty()) RkThrowInvalidArg("controlPtr", "ServiceAgent::SendActionRequestSync", __LINE__, kSrc);
+  cp->SendActionRequestSync(agent.GetControlURL().c_str(), agent.GetURN().c_str(), request, timeout);
+}
+
+void SendDirectAsyncWithoutUser(ServiceAgent& agent, UpnpActionRequest& request, IZentorr* target,
+                                int timeout) {
   CZtAutoRef<ZentorrControlPoint> cp(agent.GetControlPoint(), 0);
   if (cp.IsEmpty()) RkThrowInvalidArg("controlPtr", "ServiceAgent::SendActionRequestAsync", __LINE__, kSrc);
-  request.SetUserID(agent.GetUserID().c_str());
   cp->SendActionRequestAsync(agent.GetControlURL().c_str(), agent.GetURN().c_str(), request, target, timeout);
 }
 

@@ -40,6 +40,14 @@ std::string ConfigurationServices() {
          ServiceElement(kQvrInfoType, kQvrInfoId);
 }
 
+// The decoder-display configuration, presentation address and storage
+// control services.
+std::string StorageAndDisplayServices() {
+  return ServiceElement(kWxrType, kWxrId) + ServiceElement(kWirelessType, kWirelessId) +
+         ServiceElement(kGatewayType, kGatewayId) + ServiceElement(kQvrControlType, kQvrControlId) +
+         ServiceElement(kMvsControlType, kMvsControlId);
+}
+
 std::string DescriptionOf(const std::string& type, const std::string& udn) {
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
@@ -51,7 +59,7 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
-         ServiceElement(kScriptType, kScriptId) + ConfigurationServices() +
+         ServiceElement(kScriptType, kScriptId) + ConfigurationServices() + StorageAndDisplayServices() +
          "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +

@@ -81,11 +81,23 @@ constexpr const char* kNvrType = "urn:schemas-varno-com:service:NVRConfiguration
 constexpr const char* kNvrId = "urn:varno-com:serviceId:NVRConfiguration-1";
 constexpr const char* kQvrInfoType = "urn:schemas-varno-com:service:QVRInformation:1";
 constexpr const char* kQvrInfoId = "urn:varno-com:serviceId:QVRInformation-1";
+constexpr const char* kWxrType = "urn:schemas-varno-com:service:WXRConfiguration:1";
+constexpr const char* kWxrId = "urn:varno-com:serviceId:WXRConfiguration-1";
+constexpr const char* kWirelessType = "urn:schemas-varno-com:service:WirelessConfiguration:1";
+constexpr const char* kWirelessId = "urn:varno-com:serviceId:WirelessConfiguration-1";
+constexpr const char* kGatewayType = "urn:schemas-varno-com:service:GatewayConfiguration:1";
+constexpr const char* kGatewayId = "urn:varno-com:serviceId:GatewayConfiguration-1";
+constexpr const char* kQvrControlType = "urn:schemas-varno-com:service:QVRControl:1";
+constexpr const char* kQvrControlId = "urn:varno-com:serviceId:QVRControl-1";
+constexpr const char* kMvsControlType = "urn:schemas-varno-com:service:MVSControl:1";
+constexpr const char* kMvsControlId = "urn:varno-com:serviceId:MVSControl-1";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
 /// AudioOutput, a VideoInput, an AudioInput, a StreamControl, a
-/// PositioningControl and a ScriptControl service, and an embedded Basic
+/// PositioningControl and a ScriptControl service, a WXRConfiguration, a
+/// WirelessConfiguration, a GatewayConfiguration, a QVRControl and an
+/// MVSControl service, and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
