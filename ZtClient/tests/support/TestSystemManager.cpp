@@ -327,8 +327,10 @@ std::string TestSystemManager::Answer(const std::string& action,
   if (action == "GetKey") {
     auto it = m_keys.find(arg("deviceUdn"));
     if (it == m_keys.end()) return "<found>0</found>";
-    return "<found>1</found><keyN>" + it->second[0] + "</keyN><keyE>" + it->second[1] + "</keyE><accepted>" +
-           it->second[2] + "</accepted>";
+    // The key record's XML form as the argument's children.
+    return "<key><deviceUdn>" + Escape(it->first) + "</deviceUdn><publicKey><nbuff>" + it->second[0] +
+           "</nbuff><ebuff>" + it->second[1] + "</ebuff></publicKey><acceptedState>" + it->second[2] +
+           "</acceptedState></key><found>1</found>";
   }
   if (action == "GetDevices") {
     // The page as child elements: one "item" per listed device of the type.
