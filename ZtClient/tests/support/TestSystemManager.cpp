@@ -286,6 +286,11 @@ void TestSystemManager::SetAlivePages(const std::vector<std::string>& pages, int
   m_aliveResult = eResult;
 }
 
+void TestSystemManager::RefuseDeviceAlive2(bool refuse) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_refuseAlive2 = refuse;
+}
+
 std::vector<std::string> TestSystemManager::Calls() {
   std::lock_guard<std::mutex> g(m_lock);
   return m_calls;
@@ -354,10 +359,10 @@ std::string TestSystemManager::Answer(const std::string& action,
            Escape("<key><nbuff>" + m_location[2] + "</nbuff><ebuff>" + m_location[3] + "</ebuff></key>") +
            "</key>";
   }
-  if (action == "DeviceAlive2" || action == "GetPage") {
-    if (action == "DeviceAlive2") m_aliveNext = 0;
-    std::string answer =
-        action == "DeviceAlive2" ? "<eResult>" + std::to_string(m_aliveResult) + "</eResult>" : "";
+  if (action == "DeviceAlive2" || action == "DeviceAlive" || action == "GetPage") {
+    const bool report = action != "GetPage";
+    if (report) m_aliveNext = 0;
+    std::string answer = report ? "<eResult>" + std::to_string(m_aliveResult) + "</eResult>" : "";
     if (m_aliveNext < m_alivePages.size()) answer += "<page>" + m_alivePages[m_aliveNext++] + "</page>";
     return answer;
   }
@@ -398,6 +403,19 @@ int TestSystemManager::Callback(int type, void* event, void* cookie) {
   const std::map<std::string, std::string> args = Arguments(request->ActionRequest);
   std::string line = action;
   for (const auto& a : args) line += " " + a.first + "=" + a.second;
+  bool refused = false;
+  {
+    std::lock_guard<std::mutex> g(self->m_lock);
+    refused = action == "DeviceAlive2" && self->m_refuseAlive2;
+  }
+  if (refused) {
+    request->ErrCode = 401;
+    std::strncpy(request->ErrStr, "Invalid Action", sizeof request->ErrStr - 1);
+    std::lock_guard<std::mutex> g(self->m_lock);
+    self->m_calls.push_back(line);
+    self->m_changed.notify_all();
+    return 0;
+  }
   const std::string body = self->Answer(action, args);
   std::string serviceType;
   if (std::strstr(request->ServiceID, "DeviceRegistry") != nullptr) serviceType = kRegistryType;
