@@ -36,9 +36,13 @@ constexpr int kGetDevicesTimeout = 600;
 
 enum class Route { kAgent, kSystem };
 
+/// The system's login id (the device runtime's SYSTEM_LOGIN_ID, which this
+/// plug-in does not link).
+constexpr int kSystemLoginId = 0;
+
 /// The user id of the system route.
 const std::string& SystemUser() {
-  static const std::string user = std::to_string(DM_USER_AND_ROLE_SERVICE::SYSTEM_LOGIN_ID);
+  static const std::string user = std::to_string(kSystemLoginId);
   return user;
 }
 

@@ -12,11 +12,6 @@ namespace UPNP {
 constexpr const char* VARNO_NAMESPACE = "schemas-varno-com";
 }  // namespace UPNP
 
-namespace DM_USER_AND_ROLE_SERVICE {
-/// The user id of the registry's system calls.
-constexpr int SYSTEM_LOGIN_ID = 0;
-}  // namespace DM_USER_AND_ROLE_SERVICE
-
 namespace DM_DEVICE_REGISTRY_SERVICE {
 
 constexpr const char* URN_TYPE = "DeviceRegistry";
