@@ -817,8 +817,8 @@ TEST_F(RegistryNetworkTest, EveryActionTakesItsRouteAndEveryAsynchronousReplyIts
       "OnGetDevicesByAttrValueAsync 0",
       "OnGetDeviceServiceInfoAsync uuid:cam 2 SvcInfo",
       "OnGetDeviceServiceTypeAsync urn:schemas-varno-com:service:LensControl:1",
-      "OnGetDeviceTypeServiceTypesAsync urn:schemas-varno-com:device:Camera:1 1 Str "
-      "urn:schemas-varno-com:service:VideoInput:1",
+      std::string("OnGetDeviceTypeServiceTypesAsync urn:schemas-varno-com:device:Camera:1 1 Str ") +
+          "urn:schemas-varno-com:service:VideoInput:1",
       "OnGetDevicesAsync 0 1 DvcInfo",
       "OnSetDeviceAttributeAsync 1",
       "OnSetDeviceAttributeValueAsync 1",
