@@ -1156,3 +1156,46 @@ TEST_F(RegistryNetworkTest, TheAsynchronousReportSwitchesOnlyWhenItsSendFailsAnd
   ASSERT_TRUE(sink->WaitLines(3, 10));
   EXPECT_EQ(Actions(), (std::vector<std::string>{"DeviceAlive2", "DeviceAlive", "DeviceAlive"}));
 }
+
+TEST_F(RegistryNetworkTest, KeyRepliesWithoutAnArgumentLeaveTheCallersObjects) {
+  ScriptedRegistry::Instance().SwitchOn(false);
+  ScriptBoard& board = ScriptBoard::Instance();
+  Held<CZtObjListPageReq> pageReq(NewPageReq(10));
+  Held<CDmdKeyPage> page(new CDmdKeyPage());
+  board.Script("GetKeys", Row{{{"page",
+                                "<item><deviceUdn>uuid:k</deviceUdn></item><pageResp><next>1</next>"
+                                "<queryId>q</queryId></pageResp>"}},
+                              0,
+                              0,
+                              0,
+                              false});
+  registry->GetKeysSync(0, nullptr, pageReq.ptr, page.ptr);
+  ASSERT_EQ(page->Size(), 1u);
+  ASSERT_NE(page->GetPageResp(), nullptr);
+  // No "page": the page as it was, page response included.
+  board.Script("GetKeys", Row{{}, 0, 0, 0, false});
+  registry->GetKeysSync(0, nullptr, pageReq.ptr, page.ptr);
+  EXPECT_EQ(page->Size(), 1u);
+  EXPECT_NE(page->GetPageResp(), nullptr);
+  // An empty "page": the items stay, the page response goes.
+  board.Script("GetKeys", Row{{{"page", ""}}, 0, 0, 0, false});
+  registry->GetKeysSync(0, nullptr, pageReq.ptr, page.ptr);
+  EXPECT_EQ(page->Size(), 1u);
+  EXPECT_EQ(page->GetPageResp(), nullptr);
+
+  // A GetKey reply without "key": the record stays, "found" is still read.
+  board.Script("GetKey", Row{{{"found", "3"}}, 0, 0, 0, false});
+  Held<CDmdKey> key(new CDmdKey());
+  key->SetDeviceUdn("uuid:mine");
+  int found = 0;
+  registry->GetKeySync(0, "uuid:k", key.ptr, &found);
+  EXPECT_EQ(found, 3);
+  EXPECT_EQ(key->GetDeviceUdn(), "uuid:mine");
+  // With a null `deleted`, DeleteKey's reply is not read; with one, its
+  // number goes through unchanged.
+  board.Script("DeleteKey", Row{{{"deleted", "2"}}, 0, 0, 0, false});
+  registry->DeleteKeySync("uuid:k", nullptr);
+  int deleted = 0;
+  registry->DeleteKeySync("uuid:k", &deleted);
+  EXPECT_EQ(deleted, 2);
+}
