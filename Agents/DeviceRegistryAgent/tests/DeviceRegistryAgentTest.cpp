@@ -991,7 +991,11 @@ TEST_F(RegistryNetworkTest, ArgumentsGoOutInTheirOrderAndEncodings) {
   registry->DeleteKeysSync(*udns.ptr);
   registry->DeleteKeySync("uuid:a", &deleted);
   registry->DeviceAliveSync("uuid:a", "http://d", 300, 4, 0, nullptr, nullptr, attrs.ptr, &eResult);
-  ASSERT_TRUE(board.WaitRecords(11, 10));
+  Held<CDmdTimeZoneId> zone(new CDmdTimeZoneId());
+  zone->SetNameId("Europe/Berlin");
+  registry->GetTimeZoneTransitionsSync(zone.ptr, 4102444800L, 4294967295u, pageReq.ptr, nullptr);
+  registry->GetTimeZonesSync(-5, pageReq.ptr, nullptr);
+  ASSERT_TRUE(board.WaitRecords(13, 10));
   EXPECT_EQ(deleted, 2);
   EXPECT_EQ(eResult, -3) << "a DeviceAlive reply without eResult leaves it";
   const std::vector<Recorded> seen = board.Records();
@@ -1023,6 +1027,13 @@ TEST_F(RegistryNetworkTest, ArgumentsGoOutInTheirOrderAndEncodings) {
                    {"sysCfgQuery", ""},
                    {"pageReq", ""}},
                   false);
+  ExpectArguments(seen[11],
+                  {{"timeZoneId", "<id>Europe/Berlin</id>"},
+                   {"queryStartTimeSec", "4102444800"},
+                   {"queryDurationSec", "4294967295"},
+                   {"pageReq", "<max>10</max>"}},
+                  false);
+  ExpectArguments(seen[12], {{"offsetsBaseSec", "-5"}, {"pageReq", "<max>10</max>"}}, false);
 }
 
 // ---- the DeviceAlive fall-back (each case its own process) ---------------------------------------------
