@@ -91,6 +91,8 @@ constexpr const char* kQvrControlType = "urn:schemas-varno-com:service:QVRContro
 constexpr const char* kQvrControlId = "urn:varno-com:serviceId:QVRControl-1";
 constexpr const char* kMvsControlType = "urn:schemas-varno-com:service:MVSControl:1";
 constexpr const char* kMvsControlId = "urn:varno-com:serviceId:MVSControl-1";
+constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
+constexpr const char* kRegistryId = "urn:varno-com:serviceId:DeviceRegistry-1";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
@@ -98,6 +100,8 @@ constexpr const char* kMvsControlId = "urn:varno-com:serviceId:MVSControl-1";
 /// PositioningControl and a ScriptControl service, a WXRConfiguration, a
 /// WirelessConfiguration, a GatewayConfiguration, a QVRControl and an
 /// MVSControl service, and an embedded Basic
+/// PositioningControl, a ScriptControl and a DeviceRegistry service (its
+/// state in ScriptedRegistry), and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
