@@ -11,6 +11,7 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <string>
 
 namespace AgentCommon {
@@ -156,6 +157,19 @@ void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionRe
                    const SinkId& sinkId, F&& body) {
   DispatchReplyReporting<Sink>(agent, agentLock, reply, sinkId, body, false);
 }
+
+/// The text of the reply's argument `name`, empty when it has none.
+std::string ReplyText(UpnpActionResponse& reply, const char* name);
+/// The text the request that `reply` answers carried as `name` (the
+/// completion keeps the request as sent), empty when it had none: how
+/// replies that do not name their element get it back.
+std::string SentText(UpnpActionResponse& reply, const char* name);
+/// A value some devices leave out of their reply: the reply's `name` read by
+/// `decode` when the reply has it, else what the request sent as `name`,
+/// read as decimal. Taken from the reply alone, the sink would be told a
+/// value nobody set.
+std::int32_t ReplyOrSent(UpnpActionResponse& reply, const char* name,
+                         std::int32_t (*decode)(const std::string&));
 
 }  // namespace AgentCommon
 

@@ -31,4 +31,8 @@ std::string StreamTextOfDouble(double value) {
   return text.str();
 }
 
+const char* TextOfFlag(int value) { return value != 0 ? "1" : "0"; }
+
+std::int32_t FlagOfExactText(const std::string& text) { return text == "1" ? 1 : 0; }
+
 }  // namespace AgentCommon

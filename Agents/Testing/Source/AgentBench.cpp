@@ -5,6 +5,7 @@
 #include "System/SocketUtil.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
+#include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
 #include "ZtTesting/PrivateNetwork.h"
@@ -32,6 +33,12 @@ std::string ServiceElement(const std::string& type, const std::string& id) {
          "</controlURL><eventSubURL>/event/" + id + "</eventSubURL></service>";
 }
 
+std::string RelayAndAlarmServices() {
+  return ServiceElement(kRelayType, kRelayId) + ServiceElement(kRelayArrayType, kRelayArrayId) +
+         ServiceElement(kMenuType, kMenuId) + ServiceElement(kAlarmType, kAlarmId) +
+         ServiceElement(kAlarmArrayType, kAlarmArrayId);
+}
+
 std::string DescriptionOf(const std::string& type, const std::string& udn) {
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
@@ -43,8 +50,8 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
-         ServiceElement(kScriptType, kScriptId) + "</serviceList><deviceList><device><deviceType>" +
-         kBasicDeviceType +
+         ServiceElement(kScriptType, kScriptId) + RelayAndAlarmServices() +
+         "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
          udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +
@@ -411,5 +418,28 @@ void ExpectArguments(const Recorded& record, const Arguments& expected, bool asy
     }
   }
 }
+
+void AddSentRequest(UpnpActionResponse& response, const char* urn, const char* action,
+                    const Arguments& sent) {
+  response.CreateRequest(urn, action);
+  for (const auto& arg : sent) response.AddReqStr(arg.first.c_str(), arg.second.c_str());
+}
+
+namespace {
+
+/// Creates nothing, refusing nothing.
+class EmptyFactory : public ZentorrFactory {
+ public:
+  Zentorr<DynamicRef<MultiLock>>* CreateObject(int /*objectId*/,
+                                               Zentorr<DynamicRef<MultiLock>>** out) override {
+    *out = nullptr;
+    return nullptr;
+  }
+  using ZentorrFactory::CreateObject;
+};
+
+}  // namespace
+
+ZentorrFactory* EmptyFactoryControlPoint::GetFactory() { return new EmptyFactory(); }
 
 }  // namespace agenttest

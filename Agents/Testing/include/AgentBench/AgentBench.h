@@ -65,10 +65,23 @@ constexpr const char* kPositioningId = "urn:varno-com:serviceId:PositioningContr
 constexpr const char* kScriptType = "urn:schemas-varno-com:service:ScriptControl:1";
 constexpr const char* kScriptId = "urn:varno-com:serviceId:ScriptControl-1";
 
+/// The relay and alarm services: single ones and arrays, and the menu.
+constexpr const char* kRelayType = "urn:schemas-varno-com:service:RelayControl:1";
+constexpr const char* kRelayId = "urn:varno-com:serviceId:RelayControl-1";
+constexpr const char* kRelayArrayType = "urn:schemas-varno-com:service:RelayArrayConfiguration:1";
+constexpr const char* kRelayArrayId = "urn:varno-com:serviceId:RelayArrayConfiguration-1";
+constexpr const char* kMenuType = "urn:schemas-varno-com:service:MenuControl:1";
+constexpr const char* kMenuId = "urn:varno-com:serviceId:MenuControl-1";
+constexpr const char* kAlarmType = "urn:schemas-varno-com:service:AlarmControl:1";
+constexpr const char* kAlarmId = "urn:varno-com:serviceId:AlarmControl-1";
+constexpr const char* kAlarmArrayType = "urn:schemas-varno-com:service:AlarmArrayConfiguration:1";
+constexpr const char* kAlarmArrayId = "urn:varno-com:serviceId:AlarmArrayConfiguration-1";
+
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
 /// AudioOutput, a VideoInput, an AudioInput, a StreamControl, a
-/// PositioningControl and a ScriptControl service, and an embedded Basic
+/// PositioningControl and a ScriptControl service, the relay, relay array,
+/// menu, alarm and alarm array services, and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
@@ -281,6 +294,18 @@ std::string ArgOf(const Recorded& record, const std::string& name);
 /// only stand in the printed argument (a value object's), other texts are
 /// compared whole.
 void ExpectArguments(const Recorded& record, const Arguments& expected, bool async);
+
+/// Gives a reply built by BuildReply the request it answers: `action` on
+/// `urn` with `sent`, as the SDK's completion keeps it.
+void AddSentRequest(UpnpActionResponse& response, const char* urn, const char* action, const Arguments& sent);
+
+/// A control point whose factory creates nothing: asked for any object it
+/// answers null without a failure, as a types library without the type
+/// may. Hand it to an agent with SetControlPoint; it sends nothing.
+class EmptyFactoryControlPoint : public ZentorrControlPoint {
+ public:
+  ZentorrFactory* GetFactory() override;
+};
 
 }  // namespace agenttest
 
