@@ -5,6 +5,7 @@
 #include "System/RkThrow.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrFactory.h"
+#include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtOS.h"
 
@@ -88,6 +89,12 @@ std::int32_t ReplyOrSent(UpnpActionResponse& reply, const char* name,
   std::string text;
   if (reply.GetResponseArgument(name, text) == 1) return decode(text);
   return Int32OfDecimal(SentText(reply, name));
+}
+
+Zentorr<DynamicRef<MultiLock>>* LoadReplyValue(int objectId) {
+  Zentorr<DynamicRef<MultiLock>>* value = nullptr;
+  ZentorrLoader::LoadClass(objectId, &value, 1);
+  return value;
 }
 
 }  // namespace AgentCommon
