@@ -30,6 +30,10 @@ const char* TextOfFlag(int value);
 /// else ("0", "2", "01", " 1", "true", an absent argument).
 std::int32_t FlagOfExactText(const std::string& text);
 
+/// A count read as Int32OfDecimal, a negative one as 0: written into an
+/// unsigned count it would wrap to billions, and callers loop that often.
+std::uint32_t CountOfDecimal(const std::string& text);
+
 }  // namespace AgentCommon
 
 #endif
