@@ -5,9 +5,6 @@
 #include "AgentBench/AgentBench.h"
 #include "AlarmArraySink.h"
 #include "System/DeviceAgent.h"
-#include "System/UpnpActionResponse.h"
-#include "System/ZentorrFactory.h"
-#include "System/ZentorrLoader.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/VirtualSlots.h"
 
@@ -23,57 +20,29 @@ using namespace agenttest;
 
 namespace {
 
-typedef int (*AlarmArrayEntry)(DeviceAgent*, const char*, AlarmArrayConfigurationAgent**);
-
 AlarmArrayConfigurationAgent* NewAgent() {
-  const AlarmArrayEntry entry = reinterpret_cast<AlarmArrayEntry>(const_cast<void*>(
-      ZentorrLoader::LoadEntryProc("AlarmArrayConfigurationAgent.so", "NewAlarmArrayConfiguration", 1)));
-  AlarmArrayConfigurationAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kAlarmArrayType, &agent), 1);
-  return agent;
+  return NewAgentFromEntry<AlarmArrayConfigurationAgent>("AlarmArrayConfigurationAgent.so",
+                                                         "NewAlarmArrayConfiguration", kAlarmArrayType);
 }
 
-/// A reply handed to the agent as the control point hands it.
+/// Every reply says "asyncId" 0.
 void Deliver(AlarmArrayConfigurationAgent& agent, const char* action, const Arguments& reply,
              const Arguments& sent, int errorCode = 0) {
-  UpnpActionResponse response;
-  BuildReply(response, kAlarmArrayType, action, "0", errorCode);
-  for (const auto& arg : reply) response.AddRespStr(arg.first.c_str(), arg.second.c_str());
-  AddSentRequest(response, kAlarmArrayType, action, sent);
-  agent.OnActionResponse(response);
+  DeliverReply(agent, kAlarmArrayType, action, "0", reply, sent, errorCode);
 }
 
 const Arguments kConfigReply = {{"alarmConfig", "<severity>3</severity><physicalInput>2</physicalInput>"}};
 const Arguments kStatesReply = {{"alarmStates", "<offset>8</offset><length>4</length>"}};
 
-/// The bench, its device agent and the alarm array agent it loaded and
-/// started.
-class AlarmArrayNetworkTest : public ::testing::Test {
+/// The bench with the alarm array agent its device agent loaded and started.
+class AlarmArrayNetworkTest : public AgentOnBenchTest<AlarmArrayConfigurationAgent, AlarmArraySink> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(bench.Start()) << bench.error;
-    device.ptr = bench.NewDeviceAgent();
-    ASSERT_NE(device.ptr, nullptr);
-    service.ptr = device->GetServiceAgent(kAlarmArrayType);
-    ASSERT_NE(service.ptr, nullptr);
-    alarms = static_cast<AlarmArrayConfigurationAgent*>(service.ptr);
-    alarms->SetUserID("op-6");
-    alarms->SetControlAsync(sink.ptr);
-  }
+  AlarmArrayNetworkTest() : AgentOnBenchTest(kAlarmArrayType, "op-6") {}
   /// A new value of the agent's own factory, as the GUI makes one.
   template <class T>
   T* NewValue(int objectId) {
-    Held<ZentorrFactory> factory(alarms->GetFactory());
-    Zentorr<DynamicRef<MultiLock>>* value = nullptr;
-    factory->CreateObject(objectId, &value);
-    return static_cast<T*>(value);
+    return NewValueOf<T>(agent->GetFactory(), objectId);
   }
-
-  AgentBench bench;
-  Held<DeviceAgent> device{nullptr};
-  Held<ServiceAgent> service{nullptr};
-  AlarmArrayConfigurationAgent* alarms = nullptr;
-  Held<AlarmArraySink> sink{new AlarmArraySink()};
 };
 
 }  // namespace
@@ -98,14 +67,14 @@ TEST(AlarmArrayConfigurationAgentTest, TheClassKeepsItsOrderAndAnswersAsTheBase)
       zttest::SlotOf(&A::SetConfigurationSync),   zttest::SlotOf(&A::SetConfigurationAsync),
       zttest::SlotOf(&A::ResetConfigurationSync), zttest::SlotOf(&A::ResetConfigurationAsync),
   };
-  for (size_t i = 0; i < classSlots.size(); ++i) EXPECT_EQ(classSlots[i], static_cast<long>(49 + i)) << i;
+  ExpectSlotsFrom(classSlots, 49);
   typedef IAlarmArrayConfigurationAsync S;
   const std::vector<long> sinkSlots = {
       zttest::SlotOf(&S::OnGetArraySizeAsync),     zttest::SlotOf(&S::OnGetAlarmStatesAsync),
       zttest::SlotOf(&S::OnSetAlarmStateAsync),    zttest::SlotOf(&S::OnGetConfigurationAsync),
       zttest::SlotOf(&S::OnSetConfigurationAsync), zttest::SlotOf(&S::OnResetConfigurationAsync),
   };
-  for (size_t i = 0; i < sinkSlots.size(); ++i) EXPECT_EQ(sinkSlots[i], static_cast<long>(2 + i)) << i;
+  ExpectSlotsFrom(sinkSlots, 2);
 
   Held<AlarmArrayConfigurationAgent> agent(NewAgent());
   void* view = nullptr;
@@ -153,7 +122,7 @@ TEST(AlarmArrayConfigurationAgentTest, RepliesOfAnyGenerationReachTheSinkAndErro
   Deliver(*agent.ptr, "ResetConfiguration", {}, {{"alarmID", "1"}}, 402);
   agent->SetControlAsync(sink.ptr);
   agent->SetControlAsync(sink.ptr);
-  // Every reply says "asyncId" 0, two generations back.
+  // Two generations on from the replies' "asyncId" 0.
   Deliver(*agent.ptr, "GetArraySize", {{"size", " 12 inputs"}}, {});
   Deliver(*agent.ptr, "GetArraySize", {{"size", "-3"}}, {});
   // The reply's state counts only as exactly "1"; without one, the state
@@ -178,27 +147,27 @@ TEST_F(AlarmArrayNetworkTest, TheGuiSequenceReadsEachInputWritesOneAndResetsAll)
   board.Script("GetConfiguration", Row{kConfigReply});
   board.Script("GetAlarmStates", Row{kStatesReply});
   unsigned int size = 99;
-  alarms->GetArraySizeSync(&size);
+  agent->GetArraySizeSync(&size);
   ASSERT_EQ(size, 3u);
   Held<AlarmConfig> config(NewValue<AlarmConfig>(360));
-  for (int i = 0; i < static_cast<int>(size); ++i) alarms->GetConfigurationSync(i, config.ptr);
+  for (int i = 0; i < static_cast<int>(size); ++i) agent->GetConfigurationSync(i, config.ptr);
   EXPECT_EQ(config->GetPhysicalInput(), 2);
   config->SetDwellTime(9);
-  alarms->SetConfigurationSync(1, config.ptr);
-  alarms->ResetConfigurationSync(-1);
-  alarms->GetConfigurationSync(0, config.ptr);
-  alarms->SetAlarmStateSync(2, 5);
+  agent->SetConfigurationSync(1, config.ptr);
+  agent->ResetConfigurationSync(-1);
+  agent->GetConfigurationSync(0, config.ptr);
+  agent->SetAlarmStateSync(2, 5);
   Held<AlarmStates> states(NewValue<AlarmStates>(990));
-  alarms->GetAlarmStatesSync(states.ptr);
+  agent->GetAlarmStatesSync(states.ptr);
   EXPECT_EQ(states->GetLength(), 4);
   // A count the device gives negative, or not at all, reads 0: wrapped
   // unsigned it would have the GUI read billions of inputs.
   board.Script("GetArraySize", Row{{{"size", "-3"}}});
-  alarms->GetArraySizeSync(&size);
+  agent->GetArraySizeSync(&size);
   EXPECT_EQ(size, 0u);
   size = 99;
   board.Script("GetArraySize", Row());
-  alarms->GetArraySizeSync(&size);
+  agent->GetArraySizeSync(&size);
   EXPECT_EQ(size, 0u);
 
   const std::vector<std::pair<std::string, Arguments>> expected = {
@@ -230,14 +199,14 @@ TEST_F(AlarmArrayNetworkTest, AsynchronousCallsComeBackWithTheIndexTheyWereSentF
   board.Script("GetAlarmStates", Row{kStatesReply});
   Held<AlarmConfig> config(NewValue<AlarmConfig>(360));
   sink->keep = true;
-  alarms->GetArraySizeAsync();
-  alarms->GetAlarmStatesAsync();
+  agent->GetArraySizeAsync();
+  agent->GetAlarmStatesAsync();
   // The device answers SetAlarmState bare: the index and the state come
   // back from the request.
-  alarms->SetAlarmStateAsync(3, 1);
-  alarms->GetConfigurationAsync(7);
-  alarms->SetConfigurationAsync(2, config.ptr);
-  alarms->ResetConfigurationAsync(-1);
+  agent->SetAlarmStateAsync(3, 1);
+  agent->GetConfigurationAsync(7);
+  agent->SetConfigurationAsync(2, config.ptr);
+  agent->ResetConfigurationAsync(-1);
   ASSERT_TRUE(sink->WaitLines(6, 10));
   std::vector<std::string> heard = sink->Lines();
   std::sort(heard.begin(), heard.end());
@@ -245,7 +214,10 @@ TEST_F(AlarmArrayNetworkTest, AsynchronousCallsComeBackWithTheIndexTheyWereSentF
             (std::vector<std::string>{"OnGetAlarmStatesAsync offset=8 length=4", "OnGetArraySizeAsync 12",
                                       "OnGetConfigurationAsync 7 input=2", "OnResetConfigurationAsync -1",
                                       "OnSetAlarmStateAsync 3 1", "OnSetConfigurationAsync 2"}));
-  // The agent let its own reference go when the callback returned.
+  // Replies are handed on one at a time: once a later one is in, the
+  // agent has let its own reference go.
+  agent->ResetConfigurationAsync(-1);
+  ASSERT_TRUE(sink->WaitLines(7, 10));
   ASSERT_NE(sink->kept, nullptr);
   EXPECT_EQ(sink->kept->Release(-1), 0);
   sink->kept = nullptr;
@@ -259,20 +231,20 @@ TEST_F(AlarmArrayNetworkTest, AReplySentUnderAnEarlierSinkReachesTheCurrentOne) 
   ScriptBoard& board = ScriptBoard::Instance();
   board.Script("SetConfiguration", Row{{}, 0, 0, 0, true});
   Held<AlarmConfig> config(NewValue<AlarmConfig>(360));
-  alarms->SetConfigurationAsync(2, config.ptr);
+  agent->SetConfigurationAsync(2, config.ptr);
   for (int i = 0; i < 500 && board.Holding() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(board.Holding(), 1);
   Held<AlarmArraySink> second(new AlarmArraySink());
-  alarms->SetControlAsync(second.ptr);
+  agent->SetControlAsync(second.ptr);
   board.Release();
   ASSERT_TRUE(second->WaitLines(1, 10));
   EXPECT_EQ(second->Lines(), (std::vector<std::string>{"OnSetConfigurationAsync 2"}));
   EXPECT_TRUE(sink->Lines().empty());
 
   board.Script("GetAlarmStates", Row{{}, 501, -33});
-  EXPECT_EQ(zttest::FaultFrom([&] { alarms->GetAlarmStatesSync(nullptr); }).code, -33);
-  alarms->GetAlarmStatesAsync();
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->GetAlarmStatesSync(nullptr); }).code, -33);
+  agent->GetAlarmStatesAsync();
   ASSERT_TRUE(second->WaitLines(2, 10));
   EXPECT_EQ(second->Lines().back(), "error -33 GetAlarmStates");
 }

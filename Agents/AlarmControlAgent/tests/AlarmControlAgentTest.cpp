@@ -5,9 +5,6 @@
 #include "AgentBench/AgentBench.h"
 #include "AlarmSink.h"
 #include "System/DeviceAgent.h"
-#include "System/UpnpActionResponse.h"
-#include "System/ZentorrFactory.h"
-#include "System/ZentorrLoader.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/VirtualSlots.h"
 
@@ -21,52 +18,22 @@ using namespace agenttest;
 
 namespace {
 
-typedef int (*AlarmEntry)(DeviceAgent*, const char*, AlarmControlAgent**);
-
 AlarmControlAgent* NewAgent() {
-  const AlarmEntry entry = reinterpret_cast<AlarmEntry>(
-      const_cast<void*>(ZentorrLoader::LoadEntryProc("AlarmControlAgent.so", "NewAlarmControl", 1)));
-  AlarmControlAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kAlarmType, &agent), 1);
-  return agent;
+  return NewAgentFromEntry<AlarmControlAgent>("AlarmControlAgent.so", "NewAlarmControl", kAlarmType);
 }
 
-/// A reply handed to the agent as the control point hands it.
 void Deliver(AlarmControlAgent& agent, const char* action, const char* asyncId, const Arguments& reply) {
-  UpnpActionResponse response;
-  BuildReply(response, kAlarmType, action, asyncId);
-  for (const auto& arg : reply) response.AddRespStr(arg.first.c_str(), arg.second.c_str());
-  agent.OnActionResponse(response);
+  DeliverReply(agent, kAlarmType, action, asyncId, reply, {});
 }
 
 const Arguments kConfigReply = {{"alarmConfig", "<severity>3</severity><physicalInput>2</physicalInput>"}};
 
-/// The bench, its device agent and the alarm agent it loaded and started.
-class AlarmNetworkTest : public ::testing::Test {
+/// The bench with the alarm agent its device agent loaded and started.
+class AlarmNetworkTest : public AgentOnBenchTest<AlarmControlAgent, AlarmSink> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(bench.Start()) << bench.error;
-    device.ptr = bench.NewDeviceAgent();
-    ASSERT_NE(device.ptr, nullptr);
-    service.ptr = device->GetServiceAgent(kAlarmType);
-    ASSERT_NE(service.ptr, nullptr);
-    alarm = static_cast<AlarmControlAgent*>(service.ptr);
-    alarm->SetUserID("op-7");
-    alarm->SetControlAsync(sink.ptr);
-  }
+  AlarmNetworkTest() : AgentOnBenchTest(kAlarmType, "op-7") {}
   /// A new AlarmConfig of the control point's factory, as the GUI makes it.
-  AlarmConfig* NewConfig() {
-    Held<ZentorrFactory> factory(bench.ControlPoint()->GetFactory());
-    Zentorr<DynamicRef<MultiLock>>* value = nullptr;
-    factory->CreateObject(360, &value);
-    return static_cast<AlarmConfig*>(value);
-  }
-
-  AgentBench bench;
-  Held<DeviceAgent> device{nullptr};
-  Held<ServiceAgent> service{nullptr};
-  AlarmControlAgent* alarm = nullptr;
-  Held<AlarmSink> sink{new AlarmSink()};
+  AlarmConfig* NewConfig() { return NewValueOf<AlarmConfig>(bench.ControlPoint()->GetFactory(), 360); }
 };
 
 }  // namespace
@@ -90,7 +57,7 @@ TEST(AlarmControlAgentTest, TheClassAndTheInterfaceKeepTheirOrders) {
       zttest::SlotOf(&A::SetConfigurationSync),   zttest::SlotOf(&A::SetConfigurationAsync),
       zttest::SlotOf(&A::ResetConfigurationSync), zttest::SlotOf(&A::ResetConfigurationAsync),
   };
-  for (size_t i = 0; i < classSlots.size(); ++i) EXPECT_EQ(classSlots[i], static_cast<long>(49 + i)) << i;
+  ExpectSlotsFrom(classSlots, 49);
   typedef IAlarmControlAgent I;
   const std::vector<long> interfaceSlots = {
       zttest::SlotOf(&I::SetControlAsync),         zttest::SlotOf(&I::GetAlarmStateSync),
@@ -100,15 +67,14 @@ TEST(AlarmControlAgentTest, TheClassAndTheInterfaceKeepTheirOrders) {
       zttest::SlotOf(&I::SetConfigurationAsync),   zttest::SlotOf(&I::ResetConfigurationSync),
       zttest::SlotOf(&I::ResetConfigurationAsync),
   };
-  for (size_t i = 0; i < interfaceSlots.size(); ++i)
-    EXPECT_EQ(interfaceSlots[i], static_cast<long>(2 + i)) << i;
+  ExpectSlotsFrom(interfaceSlots, 2);
   typedef IAlarmControlAsync S;
   const std::vector<long> sinkSlots = {
       zttest::SlotOf(&S::OnGetAlarmStateAsync),      zttest::SlotOf(&S::OnSetAlarmStateAsync),
       zttest::SlotOf(&S::OnGetConfigurationAsync),   zttest::SlotOf(&S::OnSetConfigurationAsync),
       zttest::SlotOf(&S::OnResetConfigurationAsync),
   };
-  for (size_t i = 0; i < sinkSlots.size(); ++i) EXPECT_EQ(sinkSlots[i], static_cast<long>(2 + i)) << i;
+  ExpectSlotsFrom(sinkSlots, 2);
 }
 
 TEST(AlarmControlAgentTest, QueryInterfaceAndTheSinkCheck) {
@@ -157,16 +123,16 @@ TEST_F(AlarmNetworkTest, TheGuiSequenceReadsWritesResetsAndSetsTheState) {
   ScriptBoard& board = ScriptBoard::Instance();
   board.Script("GetConfiguration", Row{kConfigReply});
   Held<AlarmConfig> config(NewConfig());
-  alarm->GetConfigurationSync(config.ptr);
+  agent->GetConfigurationSync(config.ptr);
   EXPECT_EQ(config->GetPhysicalInput(), 2);
   config->SetDwellTime(9);
-  alarm->SetConfigurationSync(config.ptr);
-  alarm->ResetConfigurationSync();
-  alarm->GetConfigurationSync(config.ptr);
+  agent->SetConfigurationSync(config.ptr);
+  agent->ResetConfigurationSync();
+  agent->GetConfigurationSync(config.ptr);
   // Any non-zero state is on.
-  alarm->SetAlarmStateSync(5);
-  alarm->SetAlarmStateSync(-1);
-  alarm->SetAlarmStateSync(0);
+  agent->SetAlarmStateSync(5);
+  agent->SetAlarmStateSync(-1);
+  agent->SetAlarmStateSync(0);
 
   const std::vector<std::pair<std::string, Arguments>> expected = {
       {"GetConfiguration", {}},
@@ -201,7 +167,7 @@ TEST_F(AlarmNetworkTest, GetAlarmStateSyncIsOneOnlyForTheExactTextOne) {
     SCOPED_TRACE(c.first.empty() ? "(none)" : "[" + c.first[0].second + "]");
     board.Script("GetAlarmState", Row{c.first});
     int state = -5;
-    alarm->GetAlarmStateSync(&state);
+    agent->GetAlarmStateSync(&state);
     EXPECT_EQ(state, c.second);
   }
 }
@@ -212,12 +178,12 @@ TEST_F(AlarmNetworkTest, AsynchronousCallsComeBackAndTheObjectGoesEvenWhenTheCal
   board.Script("GetConfiguration", Row{kConfigReply});
   Held<AlarmConfig> config(NewConfig());
   sink->keep = true;
-  alarm->GetAlarmStateAsync();
+  agent->GetAlarmStateAsync();
   // The device answers SetAlarmState bare: off, whatever was sent.
-  alarm->SetAlarmStateAsync(7);
-  alarm->GetConfigurationAsync();
-  alarm->SetConfigurationAsync(config.ptr);
-  alarm->ResetConfigurationAsync();
+  agent->SetAlarmStateAsync(7);
+  agent->GetConfigurationAsync();
+  agent->SetConfigurationAsync(config.ptr);
+  agent->ResetConfigurationAsync();
   ASSERT_TRUE(sink->WaitLines(5, 10));
   std::vector<std::string> heard = sink->Lines();
   std::sort(heard.begin(), heard.end());
@@ -228,17 +194,20 @@ TEST_F(AlarmNetworkTest, AsynchronousCallsComeBackAndTheObjectGoesEvenWhenTheCal
     EXPECT_EQ(r.asyncId, "1") << r.action;
     if (r.action == "SetAlarmState") ExpectArguments(r, {{"alarmState", "1"}}, true);
   }
+  // Replies are handed on one at a time: once a later one is in, the
+  // agent has let its own reference go.
+  agent->ResetConfigurationAsync();
+  ASSERT_TRUE(sink->WaitLines(6, 10));
   ASSERT_NE(sink->kept, nullptr);
   EXPECT_EQ(sink->kept->Release(-1), 0);
   sink->kept = nullptr;
 
   sink->ThrowFromCallbacks(true);
-  alarm->GetConfigurationAsync();
-  ASSERT_TRUE(sink->WaitLines(6, 10));
-  // The agent's reply thread is done with it once the next reply is in.
-  sink->ThrowFromCallbacks(false);
-  alarm->ResetConfigurationAsync();
+  agent->GetConfigurationAsync();
   ASSERT_TRUE(sink->WaitLines(7, 10));
+  sink->ThrowFromCallbacks(false);
+  agent->ResetConfigurationAsync();
+  ASSERT_TRUE(sink->WaitLines(8, 10));
   ASSERT_NE(sink->kept, nullptr);
   EXPECT_EQ(sink->kept->Release(-1), 0);
   sink->kept = nullptr;
@@ -247,11 +216,11 @@ TEST_F(AlarmNetworkTest, AsynchronousCallsComeBackAndTheObjectGoesEvenWhenTheCal
 TEST_F(AlarmNetworkTest, FaultsReachTheCallerUnchangedAndTheSinkAsErrors) {
   ScriptBoard& board = ScriptBoard::Instance();
   board.Script("SetAlarmState", Row{{}, 501, -33});
-  EXPECT_EQ(zttest::FaultFrom([&] { alarm->SetAlarmStateSync(1); }).code, -33);
-  alarm->SetAlarmStateAsync(1);
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->SetAlarmStateSync(1); }).code, -33);
+  agent->SetAlarmStateAsync(1);
   ASSERT_TRUE(sink->WaitLines(1, 10));
   EXPECT_EQ(sink->Lines(), (std::vector<std::string>{"error -33 SetAlarmState"}));
   const size_t before = board.Records().size();
-  EXPECT_EQ(zttest::FaultFrom([&] { alarm->SetConfigurationSync(nullptr); }).code, -7);
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->SetConfigurationSync(nullptr); }).code, -7);
   EXPECT_EQ(board.Records().size(), before);
 }

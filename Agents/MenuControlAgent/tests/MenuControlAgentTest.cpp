@@ -5,8 +5,6 @@
 #include "AgentBench/AgentBench.h"
 #include "MenuSink.h"
 #include "System/DeviceAgent.h"
-#include "System/UpnpActionResponse.h"
-#include "System/ZentorrLoader.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/VirtualSlots.h"
 
@@ -22,39 +20,23 @@ using namespace agenttest;
 
 namespace {
 
-typedef int (*MenuEntry)(DeviceAgent*, const char*, MenuControlAgent**);
-
 MenuControlAgent* NewAgent() {
-  const MenuEntry entry = reinterpret_cast<MenuEntry>(
-      const_cast<void*>(ZentorrLoader::LoadEntryProc("MenuControlAgent.so", "NewMenuControl", 1)));
-  MenuControlAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kMenuType, &agent), 1);
-  return agent;
+  return NewAgentFromEntry<MenuControlAgent>("MenuControlAgent.so", "NewMenuControl", kMenuType);
 }
 
-/// The bench, its device agent and the menu agent it loaded and started,
+/// The bench with the menu agent its device agent loaded and started,
 /// sending through a recording control point.
-class MenuNetworkTest : public ::testing::Test {
+class MenuNetworkTest : public AgentOnBenchTest<MenuControlAgent, MenuSink> {
  protected:
+  MenuNetworkTest() : AgentOnBenchTest(kMenuType, "op-8") {}
   void SetUp() override {
-    ASSERT_TRUE(bench.Start()) << bench.error;
-    device.ptr = bench.NewDeviceAgent();
-    ASSERT_NE(device.ptr, nullptr);
-    service.ptr = device->GetServiceAgent(kMenuType);
-    ASSERT_NE(service.ptr, nullptr);
-    menu = static_cast<MenuControlAgent*>(service.ptr);
+    AgentOnBenchTest::SetUp();
+    if (HasFatalFailure()) return;
     recorder.ptr = new RecordingControlPoint(bench.ControlPoint());
-    menu->SetControlPoint(recorder.ptr);
-    menu->SetUserID("op-8");
-    menu->SetControlAsync(sink.ptr);
+    agent->SetControlPoint(recorder.ptr);
   }
 
-  AgentBench bench;
-  Held<DeviceAgent> device{nullptr};
-  Held<ServiceAgent> service{nullptr};
   Held<RecordingControlPoint> recorder{nullptr};
-  MenuControlAgent* menu = nullptr;
-  Held<MenuSink> sink{new MenuSink()};
 };
 
 }  // namespace
@@ -76,7 +58,7 @@ TEST(MenuControlAgentTest, TheClassAndTheInterfaceKeepTheirOrders) {
       zttest::SlotOf(&A::HScrollSync),   zttest::SlotOf(&A::HScrollAsync),   zttest::SlotOf(&A::SelectSync),
       zttest::SlotOf(&A::SelectAsync),   zttest::SlotOf(&A::EscapeSync),     zttest::SlotOf(&A::EscapeAsync),
   };
-  for (size_t i = 0; i < classSlots.size(); ++i) EXPECT_EQ(classSlots[i], static_cast<long>(49 + i)) << i;
+  ExpectSlotsFrom(classSlots, 49);
   typedef IMenuControlAgent I;
   const std::vector<long> interfaceSlots = {
       zttest::SlotOf(&I::SetControlAsync), zttest::SlotOf(&I::EnterMenuSync),
@@ -87,15 +69,14 @@ TEST(MenuControlAgentTest, TheClassAndTheInterfaceKeepTheirOrders) {
       zttest::SlotOf(&I::SelectAsync),     zttest::SlotOf(&I::EscapeSync),
       zttest::SlotOf(&I::EscapeAsync),
   };
-  for (size_t i = 0; i < interfaceSlots.size(); ++i)
-    EXPECT_EQ(interfaceSlots[i], static_cast<long>(2 + i)) << i;
+  ExpectSlotsFrom(interfaceSlots, 2);
   typedef IMenuControlAsync S;
   const std::vector<long> sinkSlots = {
       zttest::SlotOf(&S::OnEnterMenuAsync), zttest::SlotOf(&S::OnExitMenuAsync),
       zttest::SlotOf(&S::OnVScrollAsync),   zttest::SlotOf(&S::OnHScrollAsync),
       zttest::SlotOf(&S::OnSelectAsync),    zttest::SlotOf(&S::OnEscapeAsync),
   };
-  for (size_t i = 0; i < sinkSlots.size(); ++i) EXPECT_EQ(sinkSlots[i], static_cast<long>(2 + i)) << i;
+  ExpectSlotsFrom(sinkSlots, 2);
 }
 
 TEST(MenuControlAgentTest, QueryInterfaceTheSinkCheckAndTheDispatch) {
@@ -119,9 +100,7 @@ TEST(MenuControlAgentTest, QueryInterfaceTheSinkCheckAndTheDispatch) {
   // Replies carry no "asyncId": none is stale, whatever the sink's generation.
   agent->SetControlAsync(first.ptr);
   for (const char* action : {"EnterMenu", "ExitMenu", "VScroll", "HScroll", "Select", "Escape", "Scroll"}) {
-    UpnpActionResponse response;
-    BuildReply(response, kMenuType, action, nullptr);
-    agent->OnActionResponse(response);
+    DeliverReply(*agent.ptr, kMenuType, action, nullptr, {}, {});
   }
   EXPECT_EQ(first->Lines(), (std::vector<std::string>{"OnEnterMenuAsync", "OnExitMenuAsync", "OnVScrollAsync",
                                                       "OnHScrollAsync", "OnSelectAsync", "OnEscapeAsync"}));
@@ -130,21 +109,21 @@ TEST(MenuControlAgentTest, QueryInterfaceTheSinkCheckAndTheDispatch) {
 TEST_F(MenuNetworkTest, EveryCommandGoesThroughTheControlPointWithTheUserIdAndComesBack) {
   ScriptBoard& board = ScriptBoard::Instance();
   // What the menu GUI sends, then each synchronous form.
-  menu->EnterMenuAsync();
-  menu->VScrollAsync(0);
-  menu->VScrollAsync(1);
-  menu->HScrollAsync(0);
-  menu->HScrollAsync(1);
-  menu->SelectAsync();
-  menu->EscapeAsync();
-  menu->ExitMenuAsync();
+  agent->EnterMenuAsync();
+  agent->VScrollAsync(0);
+  agent->VScrollAsync(1);
+  agent->HScrollAsync(0);
+  agent->HScrollAsync(1);
+  agent->SelectAsync();
+  agent->EscapeAsync();
+  agent->ExitMenuAsync();
   ASSERT_TRUE(sink->WaitLines(8, 10));
-  menu->EnterMenuSync();
-  menu->VScrollSync(7);
-  menu->HScrollSync(-2);
-  menu->SelectSync();
-  menu->EscapeSync();
-  menu->ExitMenuSync();
+  agent->EnterMenuSync();
+  agent->VScrollSync(7);
+  agent->HScrollSync(-2);
+  agent->SelectSync();
+  agent->EscapeSync();
+  agent->ExitMenuSync();
   ASSERT_TRUE(board.WaitRecords(14, 10));
 
   std::vector<std::string> heard = sink->Lines();
@@ -180,12 +159,12 @@ TEST_F(MenuNetworkTest, RepliesAreNeverStaleAndAStoppedAgentSendsOnlySynchronous
   ScriptBoard& board = ScriptBoard::Instance();
   // A reply to a request sent for the first sink reaches the second.
   board.Script("Select", Row{{}, 0, 0, 0, true});
-  menu->SelectAsync();
+  agent->SelectAsync();
   for (int i = 0; i < 500 && board.Holding() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(board.Holding(), 1);
   Held<MenuSink> second(new MenuSink());
-  menu->SetControlAsync(second.ptr);
+  agent->SetControlAsync(second.ptr);
   board.Script("Select", Row());
   board.Release();
   ASSERT_TRUE(second->WaitLines(1, 10));
@@ -193,14 +172,14 @@ TEST_F(MenuNetworkTest, RepliesAreNeverStaleAndAStoppedAgentSendsOnlySynchronous
   EXPECT_TRUE(sink->Lines().empty());
 
   board.Script("Escape", Row{{}, 501, -33});
-  EXPECT_EQ(zttest::FaultFrom([&] { menu->EscapeSync(); }).code, -33);
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->EscapeSync(); }).code, -33);
 
-  menu->Stop();
-  const zttest::Fault stopped = zttest::FaultFrom([&] { menu->SelectAsync(); });
+  agent->Stop();
+  const zttest::Fault stopped = zttest::FaultFrom([&] { agent->SelectAsync(); });
   EXPECT_EQ(stopped.code, -7);
   EXPECT_EQ(stopped.params,
             (std::vector<std::string>{"agentPtr", "ZentorrControlPoint::SendActionRequestAsync"}));
-  menu->SelectSync();
+  agent->SelectSync();
   const std::vector<Recorded> seen = board.Records();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen.back().action, "Select");

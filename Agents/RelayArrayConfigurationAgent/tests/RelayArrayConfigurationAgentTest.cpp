@@ -5,9 +5,6 @@
 #include "AgentBench/AgentBench.h"
 #include "RelayArraySink.h"
 #include "System/DeviceAgent.h"
-#include "System/UpnpActionResponse.h"
-#include "System/ZentorrFactory.h"
-#include "System/ZentorrLoader.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/VirtualSlots.h"
 
@@ -23,57 +20,29 @@ using namespace agenttest;
 
 namespace {
 
-typedef int (*RelayArrayEntry)(DeviceAgent*, const char*, RelayArrayConfigurationAgent**);
-
 RelayArrayConfigurationAgent* NewAgent() {
-  const RelayArrayEntry entry = reinterpret_cast<RelayArrayEntry>(const_cast<void*>(
-      ZentorrLoader::LoadEntryProc("RelayArrayConfigurationAgent.so", "NewRelayArrayConfiguration", 1)));
-  RelayArrayConfigurationAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kRelayArrayType, &agent), 1);
-  return agent;
+  return NewAgentFromEntry<RelayArrayConfigurationAgent>("RelayArrayConfigurationAgent.so",
+                                                         "NewRelayArrayConfiguration", kRelayArrayType);
 }
 
-/// A reply handed to the agent as the control point hands it.
+/// Every reply says "asyncId" 0.
 void Deliver(RelayArrayConfigurationAgent& agent, const char* action, const Arguments& reply,
              const Arguments& sent, int errorCode = 0) {
-  UpnpActionResponse response;
-  BuildReply(response, kRelayArrayType, action, "0", errorCode);
-  for (const auto& arg : reply) response.AddRespStr(arg.first.c_str(), arg.second.c_str());
-  AddSentRequest(response, kRelayArrayType, action, sent);
-  agent.OnActionResponse(response);
+  DeliverReply(agent, kRelayArrayType, action, "0", reply, sent, errorCode);
 }
 
 const Arguments kConfigReply = {{"relayConfig", "<mode>5</mode><physicalOutput>2</physicalOutput>"}};
 const Arguments kStatesReply = {{"relayStates", "<offset>8</offset><length>4</length>"}};
 
-/// The bench, its device agent and the relay array agent it loaded and
-/// started.
-class RelayArrayNetworkTest : public ::testing::Test {
+/// The bench with the relay array agent its device agent loaded and started.
+class RelayArrayNetworkTest : public AgentOnBenchTest<RelayArrayConfigurationAgent, RelayArraySink> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(bench.Start()) << bench.error;
-    device.ptr = bench.NewDeviceAgent();
-    ASSERT_NE(device.ptr, nullptr);
-    service.ptr = device->GetServiceAgent(kRelayArrayType);
-    ASSERT_NE(service.ptr, nullptr);
-    relays = static_cast<RelayArrayConfigurationAgent*>(service.ptr);
-    relays->SetUserID("op-6");
-    relays->SetControlAsync(sink.ptr);
-  }
+  RelayArrayNetworkTest() : AgentOnBenchTest(kRelayArrayType, "op-6") {}
   /// A new value of the agent's own factory, as the GUI makes one.
   template <class T>
   T* NewValue(int objectId) {
-    Held<ZentorrFactory> factory(relays->GetFactory());
-    Zentorr<DynamicRef<MultiLock>>* value = nullptr;
-    factory->CreateObject(objectId, &value);
-    return static_cast<T*>(value);
+    return NewValueOf<T>(agent->GetFactory(), objectId);
   }
-
-  AgentBench bench;
-  Held<DeviceAgent> device{nullptr};
-  Held<ServiceAgent> service{nullptr};
-  RelayArrayConfigurationAgent* relays = nullptr;
-  Held<RelayArraySink> sink{new RelayArraySink()};
 };
 
 }  // namespace
@@ -98,14 +67,14 @@ TEST(RelayArrayConfigurationAgentTest, TheClassKeepsItsOrderAndAnswersAsTheBase)
       zttest::SlotOf(&A::SetConfigurationSync),   zttest::SlotOf(&A::SetConfigurationAsync),
       zttest::SlotOf(&A::ResetConfigurationSync), zttest::SlotOf(&A::ResetConfigurationAsync),
   };
-  for (size_t i = 0; i < classSlots.size(); ++i) EXPECT_EQ(classSlots[i], static_cast<long>(49 + i)) << i;
+  ExpectSlotsFrom(classSlots, 49);
   typedef IRelayArrayConfigurationAsync S;
   const std::vector<long> sinkSlots = {
       zttest::SlotOf(&S::OnGetArraySizeAsync),     zttest::SlotOf(&S::OnGetRelayStatesAsync),
       zttest::SlotOf(&S::OnTriggerRelayAsync),     zttest::SlotOf(&S::OnGetConfigurationAsync),
       zttest::SlotOf(&S::OnSetConfigurationAsync), zttest::SlotOf(&S::OnResetConfigurationAsync),
   };
-  for (size_t i = 0; i < sinkSlots.size(); ++i) EXPECT_EQ(sinkSlots[i], static_cast<long>(2 + i)) << i;
+  ExpectSlotsFrom(sinkSlots, 2);
 
   Held<RelayArrayConfigurationAgent> agent(NewAgent());
   void* view = nullptr;
@@ -153,7 +122,7 @@ TEST(RelayArrayConfigurationAgentTest, RepliesOfAnyGenerationReachTheSinkAndErro
   Deliver(*agent.ptr, "ResetConfiguration", {}, {{"relayID", "1"}}, 402);
   agent->SetControlAsync(sink.ptr);
   agent->SetControlAsync(sink.ptr);
-  // Every reply says "asyncId" 0, two generations back.
+  // Two generations on from the replies' "asyncId" 0.
   Deliver(*agent.ptr, "GetArraySize", {{"size", " 12 outputs"}}, {});
   Deliver(*agent.ptr, "GetArraySize", {{"size", "-3"}}, {});
   Deliver(*agent.ptr, "TriggerRelay", {{"mode", "6"}}, {{"relayID", "3"}, {"mode", "4"}});
@@ -174,21 +143,21 @@ TEST_F(RelayArrayNetworkTest, TheGuiSequenceReadsEachOutputWritesOneAndResetsAll
   board.Script("GetConfiguration", Row{kConfigReply});
   board.Script("GetRelayStates", Row{kStatesReply});
   int size = -1;
-  relays->GetArraySizeSync(&size);
+  agent->GetArraySizeSync(&size);
   ASSERT_EQ(size, 3);
   Held<RelayConfig> config(NewValue<RelayConfig>(380));
-  for (int i = 0; i < size; ++i) relays->GetConfigurationSync(i, config.ptr);
+  for (int i = 0; i < size; ++i) agent->GetConfigurationSync(i, config.ptr);
   EXPECT_EQ(config->GetMode(), 5u);
   config->SetPulses(9);
-  relays->SetConfigurationSync(1, config.ptr);
-  relays->ResetConfigurationSync(-1);
-  relays->GetConfigurationSync(0, config.ptr);
-  relays->TriggerRelaySync(3, 4);
+  agent->SetConfigurationSync(1, config.ptr);
+  agent->ResetConfigurationSync(-1);
+  agent->GetConfigurationSync(0, config.ptr);
+  agent->TriggerRelaySync(3, 4);
   Held<RelayStates> states(NewValue<RelayStates>(1030));
-  relays->GetRelayStatesSync(states.ptr);
+  agent->GetRelayStatesSync(states.ptr);
   EXPECT_EQ(states->GetLength(), 4);
   board.Script("GetArraySize", Row());
-  relays->GetArraySizeSync(&size);
+  agent->GetArraySizeSync(&size);
   EXPECT_EQ(size, 0);
 
   const std::vector<std::pair<std::string, Arguments>> expected = {
@@ -219,14 +188,14 @@ TEST_F(RelayArrayNetworkTest, AsynchronousCallsComeBackWithTheIndexTheyWereSentF
   board.Script("GetRelayStates", Row{kStatesReply});
   Held<RelayConfig> config(NewValue<RelayConfig>(380));
   sink->keep = true;
-  relays->GetArraySizeAsync();
-  relays->GetRelayStatesAsync();
+  agent->GetArraySizeAsync();
+  agent->GetRelayStatesAsync();
   // The device answers TriggerRelay bare: the index and the mode come back
   // from the request.
-  relays->TriggerRelayAsync(3, 4);
-  relays->GetConfigurationAsync(7);
-  relays->SetConfigurationAsync(2, config.ptr);
-  relays->ResetConfigurationAsync(-1);
+  agent->TriggerRelayAsync(3, 4);
+  agent->GetConfigurationAsync(7);
+  agent->SetConfigurationAsync(2, config.ptr);
+  agent->ResetConfigurationAsync(-1);
   ASSERT_TRUE(sink->WaitLines(6, 10));
   std::vector<std::string> heard = sink->Lines();
   std::sort(heard.begin(), heard.end());
@@ -234,7 +203,10 @@ TEST_F(RelayArrayNetworkTest, AsynchronousCallsComeBackWithTheIndexTheyWereSentF
                                              "OnGetRelayStatesAsync offset=8 length=4",
                                              "OnResetConfigurationAsync -1", "OnSetConfigurationAsync 2",
                                              "OnTriggerRelayAsync 3 4"}));
-  // The agent let its own reference go when the callback returned.
+  // Replies are handed on one at a time: once a later one is in, the
+  // agent has let its own reference go.
+  agent->ResetConfigurationAsync(-1);
+  ASSERT_TRUE(sink->WaitLines(7, 10));
   ASSERT_NE(sink->kept, nullptr);
   EXPECT_EQ(sink->kept->Release(-1), 0);
   sink->kept = nullptr;
@@ -248,20 +220,20 @@ TEST_F(RelayArrayNetworkTest, AReplySentUnderAnEarlierSinkReachesTheCurrentOne) 
   ScriptBoard& board = ScriptBoard::Instance();
   board.Script("SetConfiguration", Row{{}, 0, 0, 0, true});
   Held<RelayConfig> config(NewValue<RelayConfig>(380));
-  relays->SetConfigurationAsync(2, config.ptr);
+  agent->SetConfigurationAsync(2, config.ptr);
   for (int i = 0; i < 500 && board.Holding() == 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_EQ(board.Holding(), 1);
   Held<RelayArraySink> second(new RelayArraySink());
-  relays->SetControlAsync(second.ptr);
+  agent->SetControlAsync(second.ptr);
   board.Release();
   ASSERT_TRUE(second->WaitLines(1, 10));
   EXPECT_EQ(second->Lines(), (std::vector<std::string>{"OnSetConfigurationAsync 2"}));
   EXPECT_TRUE(sink->Lines().empty());
 
   board.Script("GetRelayStates", Row{{}, 501, -33});
-  EXPECT_EQ(zttest::FaultFrom([&] { relays->GetRelayStatesSync(nullptr); }).code, -33);
-  relays->GetRelayStatesAsync();
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->GetRelayStatesSync(nullptr); }).code, -33);
+  agent->GetRelayStatesAsync();
   ASSERT_TRUE(second->WaitLines(2, 10));
   EXPECT_EQ(second->Lines().back(), "error -33 GetRelayStates");
 }

@@ -5,9 +5,6 @@
 #include "AgentBench/AgentBench.h"
 #include "RelaySink.h"
 #include "System/DeviceAgent.h"
-#include "System/UpnpActionResponse.h"
-#include "System/ZentorrFactory.h"
-#include "System/ZentorrLoader.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/VirtualSlots.h"
 
@@ -21,52 +18,21 @@ using namespace agenttest;
 
 namespace {
 
-typedef int (*RelayEntry)(DeviceAgent*, const char*, RelayControlAgent**);
-
 RelayControlAgent* NewAgent() {
-  const RelayEntry entry = reinterpret_cast<RelayEntry>(
-      const_cast<void*>(ZentorrLoader::LoadEntryProc("RelayControlAgent.so", "NewRelayControl", 1)));
-  RelayControlAgent* agent = nullptr;
-  EXPECT_EQ(entry(nullptr, kRelayType, &agent), 1);
-  return agent;
+  return NewAgentFromEntry<RelayControlAgent>("RelayControlAgent.so", "NewRelayControl", kRelayType);
 }
 
-/// A reply handed to the agent as the control point hands it.
 void Deliver(RelayControlAgent& agent, const char* action, const char* asyncId, const Arguments& reply,
              const Arguments& sent) {
-  UpnpActionResponse response;
-  BuildReply(response, kRelayType, action, asyncId);
-  for (const auto& arg : reply) response.AddRespStr(arg.first.c_str(), arg.second.c_str());
-  AddSentRequest(response, kRelayType, action, sent);
-  agent.OnActionResponse(response);
+  DeliverReply(agent, kRelayType, action, asyncId, reply, sent);
 }
 
-/// The bench, its device agent and the relay agent it loaded and started.
-class RelayNetworkTest : public ::testing::Test {
+/// The bench with the relay agent its device agent loaded and started.
+class RelayNetworkTest : public AgentOnBenchTest<RelayControlAgent, RelaySink> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(bench.Start()) << bench.error;
-    device.ptr = bench.NewDeviceAgent();
-    ASSERT_NE(device.ptr, nullptr);
-    service.ptr = device->GetServiceAgent(kRelayType);
-    ASSERT_NE(service.ptr, nullptr);
-    relay = static_cast<RelayControlAgent*>(service.ptr);
-    relay->SetUserID("op-5");
-    relay->SetControlAsync(sink.ptr);
-  }
+  RelayNetworkTest() : AgentOnBenchTest(kRelayType, "op-5") {}
   /// A new RelayConfig of the control point's factory, as the GUI makes it.
-  RelayConfig* NewConfig() {
-    Held<ZentorrFactory> factory(bench.ControlPoint()->GetFactory());
-    Zentorr<DynamicRef<MultiLock>>* value = nullptr;
-    factory->CreateObject(380, &value);
-    return static_cast<RelayConfig*>(value);
-  }
-
-  AgentBench bench;
-  Held<DeviceAgent> device{nullptr};
-  Held<ServiceAgent> service{nullptr};
-  RelayControlAgent* relay = nullptr;
-  Held<RelaySink> sink{new RelaySink()};
+  RelayConfig* NewConfig() { return NewValueOf<RelayConfig>(bench.ControlPoint()->GetFactory(), 380); }
 };
 
 const Arguments kConfigReply = {{"relayConfig",
@@ -95,8 +61,7 @@ TEST(RelayControlAgentTest, TheClassAndTheInterfaceKeepTheirOrders) {
       zttest::SlotOf(&A::SetConfigurationSync),   zttest::SlotOf(&A::SetConfigurationAsync),
       zttest::SlotOf(&A::ResetConfigurationSync), zttest::SlotOf(&A::ResetConfigurationAsync),
   };
-  // After ServiceAgent's 49 operations.
-  for (size_t i = 0; i < classSlots.size(); ++i) EXPECT_EQ(classSlots[i], static_cast<long>(49 + i)) << i;
+  ExpectSlotsFrom(classSlots, 49);
   EXPECT_EQ(zttest::SlotOf(&A::SetControlAsync), 32);
   EXPECT_EQ(zttest::SlotOf(&A::OnActionResponse), 46);
   typedef IRelayControlAgent I;
@@ -108,15 +73,14 @@ TEST(RelayControlAgentTest, TheClassAndTheInterfaceKeepTheirOrders) {
       zttest::SlotOf(&I::SetConfigurationAsync),   zttest::SlotOf(&I::ResetConfigurationSync),
       zttest::SlotOf(&I::ResetConfigurationAsync),
   };
-  for (size_t i = 0; i < interfaceSlots.size(); ++i)
-    EXPECT_EQ(interfaceSlots[i], static_cast<long>(2 + i)) << i;
+  ExpectSlotsFrom(interfaceSlots, 2);
   typedef IRelayControlAsync S;
   const std::vector<long> sinkSlots = {
       zttest::SlotOf(&S::OnGetRelayStateAsync),      zttest::SlotOf(&S::OnTriggerRelayAsync),
       zttest::SlotOf(&S::OnGetConfigurationAsync),   zttest::SlotOf(&S::OnSetConfigurationAsync),
       zttest::SlotOf(&S::OnResetConfigurationAsync),
   };
-  for (size_t i = 0; i < sinkSlots.size(); ++i) EXPECT_EQ(sinkSlots[i], static_cast<long>(2 + i)) << i;
+  ExpectSlotsFrom(sinkSlots, 2);
 }
 
 TEST(RelayControlAgentTest, QueryInterfaceAndTheSinkCheck) {
@@ -172,19 +136,19 @@ TEST_F(RelayNetworkTest, TheGuiSequenceTriggersReadsWritesAndResets) {
   ScriptBoard& board = ScriptBoard::Instance();
   board.Script("GetConfiguration", Row{kConfigReply});
   Held<RelayConfig> config(NewConfig());
-  relay->TriggerRelaySync(4);
-  relay->GetConfigurationSync(config.ptr);
+  agent->TriggerRelaySync(4);
+  agent->GetConfigurationSync(config.ptr);
   EXPECT_EQ(config->GetMode(), 5u);
   EXPECT_EQ(config->GetPhysicalOutput(), 2);
   config->SetPulses(9);
-  relay->SetConfigurationSync(config.ptr);
-  relay->ResetConfigurationSync();
+  agent->SetConfigurationSync(config.ptr);
+  agent->ResetConfigurationSync();
   // A reply without "relayConfig" leaves the caller's object as it was, and
   // a null one only drops it.
   board.Script("GetConfiguration", Row());
-  relay->GetConfigurationSync(config.ptr);
+  agent->GetConfigurationSync(config.ptr);
   EXPECT_EQ(config->GetPulses(), 9u);
-  relay->GetConfigurationSync(nullptr);
+  agent->GetConfigurationSync(nullptr);
 
   const std::vector<Recorded> seen = board.Records();
   ASSERT_EQ(seen.size(), 6u);
@@ -219,7 +183,7 @@ TEST_F(RelayNetworkTest, GetRelayStateSyncIsOneOnlyForTheExactTextOne) {
     SCOPED_TRACE(c.first.empty() ? "(none)" : c.first[0].second);
     board.Script("GetRelayState", Row{c.first});
     int state = -5;
-    relay->GetRelayStateSync(&state);
+    agent->GetRelayStateSync(&state);
     EXPECT_EQ(state, c.second);
   }
   for (const Recorded& r : board.Records()) {
@@ -234,19 +198,22 @@ TEST_F(RelayNetworkTest, AsynchronousCallsComeBackToTheirCallbacks) {
   board.Script("GetConfiguration", Row{kConfigReply});
   Held<RelayConfig> config(NewConfig());
   sink->keep = true;
-  relay->GetRelayStateAsync();
+  agent->GetRelayStateAsync();
   // The device answers TriggerRelay bare: the sink hears the mode sent.
-  relay->TriggerRelayAsync(-1);
-  relay->GetConfigurationAsync();
-  relay->SetConfigurationAsync(config.ptr);
-  relay->ResetConfigurationAsync();
+  agent->TriggerRelayAsync(-1);
+  agent->GetConfigurationAsync();
+  agent->SetConfigurationAsync(config.ptr);
+  agent->ResetConfigurationAsync();
   ASSERT_TRUE(sink->WaitLines(5, 10));
   std::vector<std::string> heard = sink->Lines();
   std::sort(heard.begin(), heard.end());
   EXPECT_EQ(heard, (std::vector<std::string>{"OnGetConfigurationAsync mode=5", "OnGetRelayStateAsync 2",
                                              "OnResetConfigurationAsync", "OnSetConfigurationAsync",
                                              "OnTriggerRelayAsync -1"}));
-  // The agent let its own reference go when the callback returned.
+  // Replies are handed on one at a time: once a later one is in, the
+  // agent has let its own reference go.
+  agent->ResetConfigurationAsync();
+  ASSERT_TRUE(sink->WaitLines(6, 10));
   ASSERT_NE(sink->kept, nullptr);
   EXPECT_EQ(sink->kept->Release(-1), 0);
   sink->kept = nullptr;
@@ -260,15 +227,15 @@ TEST_F(RelayNetworkTest, FaultsReachTheCallerUnchangedAndTheSinkAsErrors) {
   ScriptBoard& board = ScriptBoard::Instance();
   board.Script("TriggerRelay", Row{{}, 501, -33});
   board.Script("ResetConfiguration", Row{{}, 402});
-  EXPECT_EQ(zttest::FaultFrom([&] { relay->TriggerRelaySync(4); }).code, -33);
-  const zttest::Fault plain = zttest::FaultFrom([&] { relay->ResetConfigurationSync(); });
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->TriggerRelaySync(4); }).code, -33);
+  const zttest::Fault plain = zttest::FaultFrom([&] { agent->ResetConfigurationSync(); });
   EXPECT_EQ(plain.code, -19);
   EXPECT_EQ(plain.params, (std::vector<std::string>{"UpnpSendActionRequestEx", "402"}));
-  relay->ResetConfigurationAsync();
+  agent->ResetConfigurationAsync();
   ASSERT_TRUE(sink->WaitLines(1, 10));
   EXPECT_EQ(sink->Lines(), (std::vector<std::string>{"error 402 ResetConfiguration"}));
   const size_t before = board.Records().size();
-  const zttest::Fault null = zttest::FaultFrom([&] { relay->SetConfigurationAsync(nullptr); });
+  const zttest::Fault null = zttest::FaultFrom([&] { agent->SetConfigurationAsync(nullptr); });
   EXPECT_EQ(null.code, -7);
   EXPECT_EQ(null.params, (std::vector<std::string>{"value", "UpnpAction::AddArgObj"}));
   EXPECT_EQ(board.Records().size(), before);

@@ -425,6 +425,15 @@ void AddSentRequest(UpnpActionResponse& response, const char* urn, const char* a
   for (const auto& arg : sent) response.AddReqStr(arg.first.c_str(), arg.second.c_str());
 }
 
+void DeliverReply(ServiceAgent& agent, const char* urn, const char* action, const char* asyncId,
+                  const Arguments& reply, const Arguments& sent, int errorCode) {
+  UpnpActionResponse response;
+  BuildReply(response, urn, action, asyncId, errorCode);
+  for (const auto& arg : reply) response.AddRespStr(arg.first.c_str(), arg.second.c_str());
+  AddSentRequest(response, urn, action, sent);
+  agent.OnActionResponse(response);
+}
+
 namespace {
 
 /// Creates nothing, refusing nothing.

@@ -9,6 +9,8 @@
 #include "System/ServiceAgent.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
+#include "System/ZentorrFactory.h"
+#include "System/ZentorrLoader.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
@@ -22,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace agenttest {
 
@@ -294,6 +298,73 @@ std::string ArgOf(const Recorded& record, const std::string& name);
 /// only stand in the printed argument (a value object's), other texts are
 /// compared whole.
 void ExpectArguments(const Recorded& record, const Arguments& expected, bool async);
+
+/// Hands `agent` a completed reply of `action` on `urn` as the control
+/// point does: "asyncId" when given, the reply's arguments, the request it
+/// answers with `sent`, and the UPnP error code.
+void DeliverReply(ServiceAgent& agent, const char* urn, const char* action, const char* asyncId,
+                  const Arguments& reply, const Arguments& sent, int errorCode = 0);
+
+/// A new agent from the entry `entryName` of the plug-in `library`, for
+/// `urn`, without an owner; null (and a failure) when the entry refuses.
+template <class Agent>
+Agent* NewAgentFromEntry(const char* library, const char* entryName, const char* urn) {
+  typedef int (*Entry)(DeviceAgent*, const char*, Agent**);
+  const Entry entry =
+      reinterpret_cast<Entry>(const_cast<void*>(ZentorrLoader::LoadEntryProc(library, entryName, 1)));
+  Agent* agent = nullptr;
+  EXPECT_EQ(entry(nullptr, urn, &agent), 1) << urn;
+  return agent;
+}
+
+/// A new value object of `objectId` from `factory`, whose reference it
+/// takes over; one reference for the caller.
+template <class T>
+T* NewValueOf(ZentorrFactory* factory, int objectId) {
+  Zentorr<DynamicRef<MultiLock>>* value = nullptr;
+  if (factory != nullptr) {
+    factory->CreateObject(objectId, &value);
+    factory->Release(-1);
+  }
+  return static_cast<T*>(value);
+}
+
+/// Checks that table slots run on from `first` one by one: a class's own
+/// operations after ServiceAgent's 49, an interface's or a sink's after its
+/// destructor pair (2).
+inline void ExpectSlotsFrom(const std::vector<long>& slots, long first) {
+  for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i], first + static_cast<long>(i)) << "slot " << i;
+}
+
+/// The fixture of an agent's bench tests: the bench started, its device
+/// agent, and the agent of the service type `type` that the device agent
+/// loaded, configured and started, with the user id `userId` and a new
+/// sink of `Sink` set.
+template <class Agent, class Sink>
+class AgentOnBenchTest : public ::testing::Test {
+ protected:
+  AgentOnBenchTest(const char* type, const char* userId) : m_type(type), m_userId(userId) {}
+  void SetUp() override {
+    ASSERT_TRUE(bench.Start()) << bench.error;
+    device.ptr = bench.NewDeviceAgent();
+    ASSERT_NE(device.ptr, nullptr);
+    service.ptr = device->GetServiceAgent(m_type);
+    ASSERT_NE(service.ptr, nullptr);
+    agent = static_cast<Agent*>(service.ptr);
+    agent->SetUserID(m_userId);
+    agent->SetControlAsync(sink.ptr);
+  }
+
+  AgentBench bench;
+  Held<DeviceAgent> device{nullptr};
+  Held<ServiceAgent> service{nullptr};
+  Agent* agent = nullptr;
+  Held<Sink> sink{new Sink()};
+
+ private:
+  const char* m_type;
+  const char* m_userId;
+};
 
 /// Gives a reply built by BuildReply the request it answers: `action` on
 /// `urn` with `sent`, as the SDK's completion keeps it.
