@@ -178,7 +178,7 @@ void AlarmArrayConfigurationAgent::OnActionResponse(UpnpActionResponse& response
   DispatchReplyUnmatched<IAlarmArrayConfigurationAsync>(
       *this, GetAgentLock(), response, IAlarmArrayConfigurationAsync::kInterfaceId,
       [&](const std::string& action, IAlarmArrayConfigurationAsync* sink) {
-        const auto alarmId = [&] { return Int32OfDecimal(SentText(response, PAR_NAME_ALARM_ID)); };
+        const auto alarmId = [&] { return Int32OfDecimal(RequestText(response, PAR_NAME_ALARM_ID)); };
         if (action == ACT_NAME_GET_ARRAY_SIZE) {
           sink->OnGetArraySizeAsync(Int32OfDecimal(ReplyText(response, PAR_NAME_SIZE)));
         } else if (action == ACT_NAME_GET_ALARM_STATES) {

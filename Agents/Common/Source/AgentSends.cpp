@@ -78,7 +78,7 @@ std::string ReplyText(UpnpActionResponse& reply, const char* name) {
   return text;
 }
 
-std::string SentText(UpnpActionResponse& reply, const char* name) {
+std::string RequestText(UpnpActionResponse& reply, const char* name) {
   std::string text;
   if (reply.GetRequestArgument(name, text) != 1) text.clear();
   return text;
@@ -88,7 +88,7 @@ std::int32_t ReplyOrSent(UpnpActionResponse& reply, const char* name,
                          std::int32_t (*decode)(const std::string&)) {
   std::string text;
   if (reply.GetResponseArgument(name, text) == 1) return decode(text);
-  return Int32OfDecimal(SentText(reply, name));
+  return Int32OfDecimal(RequestText(reply, name));
 }
 
 Zentorr<DynamicRef<MultiLock>>* LoadReplyValue(int objectId) {

@@ -177,7 +177,7 @@ void RelayArrayConfigurationAgent::OnActionResponse(UpnpActionResponse& response
   DispatchReplyUnmatched<IRelayArrayConfigurationAsync>(
       *this, GetAgentLock(), response, IRelayArrayConfigurationAsync::kInterfaceId,
       [&](const std::string& action, IRelayArrayConfigurationAsync* sink) {
-        const auto relayId = [&] { return Int32OfDecimal(SentText(response, PAR_NAME_RELAY_ID)); };
+        const auto relayId = [&] { return Int32OfDecimal(RequestText(response, PAR_NAME_RELAY_ID)); };
         if (action == ACT_NAME_GET_ARRAY_SIZE) {
           sink->OnGetArraySizeAsync(Int32OfDecimal(ReplyText(response, PAR_NAME_SIZE)));
         } else if (action == ACT_NAME_GET_RELAY_STATES) {
