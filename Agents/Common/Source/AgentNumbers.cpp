@@ -31,4 +31,13 @@ std::string StreamTextOfDouble(double value) {
   return text.str();
 }
 
+const char* TextOfFlag(int value) { return value != 0 ? "1" : "0"; }
+
+std::int32_t FlagOfExactText(const std::string& text) { return text == "1" ? 1 : 0; }
+
+std::uint32_t CountOfDecimal(const std::string& text) {
+  const std::int32_t value = Int32OfDecimal(text);
+  return value < 0 ? 0u : static_cast<std::uint32_t>(value);
+}
+
 }  // namespace AgentCommon

@@ -300,3 +300,23 @@ ZT_PLUGIN_ENTRY int NewMVSControl(ZentorrDevice* owner, const char* urn, Zentorr
 ZT_PLUGIN_ENTRY int NewDeviceRegistry(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "DeviceRegistry");
 }
+
+ZT_PLUGIN_ENTRY int NewRelayControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "RelayControl");
+}
+
+ZT_PLUGIN_ENTRY int NewRelayArrayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "RelayArrayConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewMenuControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "MenuControl");
+}
+
+ZT_PLUGIN_ENTRY int NewAlarmControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "AlarmControl");
+}
+
+ZT_PLUGIN_ENTRY int NewAlarmArrayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "AlarmArrayConfiguration");
+}
