@@ -165,11 +165,11 @@ void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionRe
 }
 
 /// The text of the reply's argument `name`, empty when it has none.
-std::string ReplyText(UpnpActionResponse& reply, const char* name);
+std::string ReplyText(UpnpAction& reply, const char* name);
 /// The text the request that `reply` answers carried as `name` (the
 /// completion keeps the request as sent), empty when it had none: how
 /// replies that do not name their element get it back.
-std::string RequestText(UpnpActionResponse& reply, const char* name);
+std::string RequestText(UpnpAction& reply, const char* name);
 /// A value some devices leave out of their reply: the reply's `name` read by
 /// `decode` when the reply has it, else what the request sent as `name`,
 /// read as decimal. Taken from the reply alone, the sink would be told a

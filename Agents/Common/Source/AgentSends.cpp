@@ -81,13 +81,13 @@ void LogDroppedReply(const std::string& serviceType, const std::string& action) 
                    action.c_str());
 }
 
-std::string ReplyText(UpnpActionResponse& reply, const char* name) {
+std::string ReplyText(UpnpAction& reply, const char* name) {
   std::string text;
   if (reply.GetResponseArgument(name, text) != 1) text.clear();
   return text;
 }
 
-std::string RequestText(UpnpActionResponse& reply, const char* name) {
+std::string RequestText(UpnpAction& reply, const char* name) {
   std::string text;
   if (reply.GetRequestArgument(name, text) != 1) text.clear();
   return text;

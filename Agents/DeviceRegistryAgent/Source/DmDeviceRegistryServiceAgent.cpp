@@ -155,12 +155,6 @@ void WithNewList(UpnpAction& reply, const std::string& action, List* fresh, F&& 
   call(list.Raw());
 }
 
-std::string RequestText(UpnpAction& reply, const char* name) {
-  std::string text;
-  reply.GetRequestArgument(name, text);
-  return text;
-}
-
 }  // namespace
 
 // ---- frame ------------------------------------------------------------------------------------
