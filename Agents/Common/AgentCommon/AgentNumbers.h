@@ -24,6 +24,14 @@ std::uint16_t Low16OfDecimal(const std::string& text);
 /// ("2", "0.5", "1.23457e+06").
 std::string StreamTextOfDouble(double value);
 
+/// A reply text read as a 32-bit strtoul reads it: leading white space and
+/// one sign skipped, the digits up to the first other character (none gives
+/// 0), a value beyond 4294967295 held there, and a leading minus negating
+/// the rest modulo 2^32 ("-1" is 4294967295). Nothing is refused.
+std::uint32_t Uint32OfDecimal(const std::string& text);
+/// A switch or state read from a reply: 1 only for the exact text "1".
+int SwitchOfText(const std::string& text);
+
 }  // namespace AgentCommon
 
 #endif

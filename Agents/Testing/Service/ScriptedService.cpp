@@ -145,3 +145,16 @@ ZT_PLUGIN_ENTRY int NewPositioningControl(ZentorrDevice* owner, const char* urn,
 ZT_PLUGIN_ENTRY int NewScriptControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "ScriptControl");
 }
+
+ZT_PLUGIN_ENTRY int NewMotionDetection(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "MotionDetection");
+}
+
+ZT_PLUGIN_ENTRY int NewCombinedEventConfiguration(ZentorrDevice* owner, const char* urn,
+                                                  ZentorrService** out) {
+  return NewScripted(owner, urn, out, "CombinedEventConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewVideoAnalytics(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "VideoAnalytics");
+}

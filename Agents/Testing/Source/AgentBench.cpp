@@ -43,11 +43,16 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
-         ServiceElement(kScriptType, kScriptId) + "</serviceList><deviceList><device><deviceType>" +
+         ServiceElement(kScriptType, kScriptId) + ServiceElement(kMotionType, kMotionId) +
+         ServiceElement(kAnalyticsType, kAnalyticsId) + "</serviceList><deviceList><device><deviceType>" +
          kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
          udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +
+         "</serviceList></device><device><deviceType>" + kArbiterDeviceType +
+         "</deviceType><friendlyName>Agent bench arbiter</friendlyName><manufacturer>Varno</manufacturer>"
+         "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
+         udn + "-arbiter</UDN><serviceList>" + ServiceElement(kCombinedEventType, kCombinedEventId) +
          "</serviceList></device></deviceList></device></root>\n";
 }
 
