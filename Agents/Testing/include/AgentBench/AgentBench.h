@@ -73,7 +73,9 @@ constexpr const char* kAnalyticsId = "urn:varno-com:serviceId:VideoAnalytics-1";
 /// the system's arbiter device.
 constexpr const char* kArbiterDeviceType = "urn:schemas-varno-com:device:EventArbiter:1";
 constexpr const char* kCombinedEventType = "urn:schemas-varno-com:service:CombinedEventConfiguration:1";
-constexpr const char* kCombinedEventId = "urn:varno-com:serviceId:CombinedEventConfiguration-1";
+/// Long enough that the service's control URL passes 99 characters.
+constexpr const char* kCombinedEventId =
+    "urn:varno-com:serviceId:CombinedEventConfiguration-1.event-arbiter-of-the-agent-bench";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
