@@ -61,7 +61,7 @@ Row ScriptBoard::Take(const Recorded& request) {
     }
   }
   if (respond) {
-    const Row row = respond(request);
+    Row row = respond(request);
     std::lock_guard<std::mutex> held(m_lock);
     m_records.push_back(request);
     m_changed.notify_all();
