@@ -33,18 +33,10 @@ constexpr unsigned kLineDeleteAllEntriesSync = 251;
 // A catalog the dispatch could not have made.
 constexpr unsigned kLineDispatchFactory = 280;
 
-// One request on the base path: `add` fills it, then it goes waiting or
-// with a completion; a waiting one is handed to `read` with its reply.
+// One exchange on the base path with the time-out 15.
 template <typename Add, typename Read>
 void Exchange(CombinedEventConfigurationAgent& agent, const char* action, bool wait, Add&& add, Read&& read) {
-  AgentRequest request(agent, action);
-  add(*request);
-  if (!wait) {
-    SendBaseAsync(agent, *request, kTimeout);
-    return;
-  }
-  SendBaseSync(agent, *request, kTimeout);
-  read(*request);
+  ExchangeBase(agent, action, wait, kTimeout, add, read);
 }
 
 void Nothing(UpnpActionRequest& /*request*/) {}

@@ -62,18 +62,10 @@ constexpr unsigned kLineDispatchFactory = 560;
 
 void NoArguments(UpnpActionRequest& /*request*/) {}
 
-// One exchange on the base path: `add` fills the request; a waiting send
-// hands the reply to `read`, an asynchronous one returns once handed on.
+// One exchange on the base path with the time-out 15.
 template <typename Add, typename Read>
 void Exchange(MotionDetectionAgent& agent, const char* action, bool wait, Add&& add, Read&& read) {
-  AgentRequest request(agent, action);
-  add(*request);
-  if (!wait) {
-    SendBaseAsync(agent, *request, kTimeout);
-    return;
-  }
-  SendBaseSync(agent, *request, kTimeout);
-  read(*request);
+  ExchangeBase(agent, action, wait, kTimeout, add, read);
 }
 
 // An action without a value in its reply.

@@ -50,25 +50,10 @@ constexpr unsigned kLineAlgorithmControlAsync = 540;
 
 void Nothing(UpnpActionRequest& /*request*/) {}
 
-// One request on the base path: `add` fills it; a waiting send hands the
-// reply to `read`, an asynchronous one returns once handed on.
-template <typename Add, typename Read>
-void Exchange(VideoAnalyticsAgent& agent, const char* action, bool wait, int timeout, Add&& add,
-              Read&& read) {
-  AgentRequest request(agent, action);
-  add(*request);
-  if (!wait) {
-    SendBaseAsync(agent, *request, timeout);
-    return;
-  }
-  SendBaseSync(agent, *request, timeout);
-  read(*request);
-}
-
 // An action with at most a signed number in its request and nothing read
 // from its reply.
 void Numbered(VideoAnalyticsAgent& agent, const char* action, bool wait, const char* name, int value) {
-  Exchange(
+  ExchangeBase(
       agent, action, wait, kTimeout,
       [&](UpnpActionRequest& r) {
         if (name != nullptr) r.AddReqInt32(name, value);
@@ -81,8 +66,8 @@ void Numbered(VideoAnalyticsAgent& agent, const char* action, bool wait, const c
 template <typename Add>
 void ReadValue(VideoAnalyticsAgent& agent, const char* action, Add&& add, const char* name,
                IXMLSerializable* value) {
-  Exchange(agent, action, true, kTimeout, add,
-           [&](UpnpActionRequest& r) { r.GetResponseArgument(name, value); });
+  ExchangeBase(agent, action, true, kTimeout, add,
+               [&](UpnpActionRequest& r) { r.GetResponseArgument(name, value); });
 }
 
 void AddConfig(UpnpActionRequest& r, int id, const AlgorithmConfig& config) {
@@ -108,7 +93,7 @@ __attribute__((no_sanitize("vptr"))) IXMLSerializable* SerializableOf(AlgorithmM
 
 void Install(VideoAnalyticsAgent& agent, bool wait, StringList& urls, int timeout) {
   TagAsUrls(urls);
-  Exchange(
+  ExchangeBase(
       agent, ACT_INSTALL_ALGORITHM, wait, timeout,
       [&](UpnpActionRequest& r) { r.AddRequestArgument(PAR_NAME_ALGORITHM_URL, XmlOf(&urls)); }, Nothing);
 }
@@ -116,7 +101,7 @@ void Install(VideoAnalyticsAgent& agent, bool wait, StringList& urls, int timeou
 void Remove(VideoAnalyticsAgent& agent, bool wait, AlgorithmModes& modes, int timeout) {
   // Without that view the argument adder refuses the null value.
   IXMLSerializable* ids = SerializableOf(modes);
-  Exchange(
+  ExchangeBase(
       agent, ACT_REMOVE_ALGORITHM, wait, timeout,
       [&](UpnpActionRequest& r) { r.AddRequestArgument(PAR_NAME_MODE_IDS, ids); }, Nothing);
 }
@@ -160,8 +145,8 @@ void VideoAnalyticsAgent::GetProfileAsync(int id) {
 
 void VideoAnalyticsAgent::GetActiveProfileSync(int& id) {
   Rethrow(kSrc, kLineGetActiveProfileSync, [&] {
-    Exchange(*this, ACT_NAME_GET_ACTIVE_PROFILE, true, kTimeout, Nothing,
-             [&](UpnpActionRequest& r) { id = r.GetRespInt32(PAR_NAME_ID, nullptr); });
+    ExchangeBase(*this, ACT_NAME_GET_ACTIVE_PROFILE, true, kTimeout, Nothing,
+                 [&](UpnpActionRequest& r) { id = r.GetRespInt32(PAR_NAME_ID, nullptr); });
   });
 }
 
@@ -172,7 +157,7 @@ void VideoAnalyticsAgent::GetActiveProfileAsync() {
 
 void VideoAnalyticsAgent::SetProfileSync(int id, const AlgorithmConfig& config) {
   Rethrow(kSrc, kLineSetProfileSync, [&] {
-    Exchange(
+    ExchangeBase(
         *this, ACT_NAME_SET_PROFILE, true, kTimeout, [&](UpnpActionRequest& r) { AddConfig(r, id, config); },
         Nothing);
   });
@@ -180,7 +165,7 @@ void VideoAnalyticsAgent::SetProfileSync(int id, const AlgorithmConfig& config) 
 
 void VideoAnalyticsAgent::SetProfileAsync(int id, const AlgorithmConfig& config) {
   Rethrow(kSrc, kLineSetProfileAsync, [&] {
-    Exchange(
+    ExchangeBase(
         *this, ACT_NAME_SET_PROFILE, false, kTimeout, [&](UpnpActionRequest& r) { AddConfig(r, id, config); },
         Nothing);
   });
@@ -218,7 +203,7 @@ void VideoAnalyticsAgent::GetDefaultConfigurationSync(const std::string& modeId,
 
 void VideoAnalyticsAgent::GetDefaultConfigurationAsync(const std::string& modeId) {
   Rethrow(kSrc, kLineGetDefaultConfigurationAsync, [&] {
-    Exchange(
+    ExchangeBase(
         *this, ACT_NAME_GET_DEFAULT_CONFIGURATION, false, kTimeout,
         [&](UpnpActionRequest& r) { r.AddRequestArgument(PAR_NAME_MODE_ID, modeId.c_str()); }, Nothing);
   });
