@@ -54,6 +54,22 @@ void SendDirectAsyncWithoutUser(ServiceAgent& agent, UpnpActionRequest& request,
 /// the owner's device type, or none without an owner); nothing comes back.
 void SendSystem(ServiceAgent& agent, UpnpActionRequest& request, const char* deviceType);
 
+/// One action on the base path: `add` fills the request; a waiting send
+/// then hands the request, with its reply, to `read`, an asynchronous one
+/// returns once the request is handed on. The request is freed on every
+/// way out.
+template <typename Add, typename Read>
+void ExchangeBase(ServiceAgent& agent, const char* action, bool wait, int timeout, Add&& add, Read&& read) {
+  AgentRequest request(agent, action);
+  add(*request);
+  if (!wait) {
+    SendBaseAsync(agent, *request, timeout);
+    return;
+  }
+  SendBaseSync(agent, *request, timeout);
+  read(*request);
+}
+
 /// A new value object of `objectId` from the control point's factory, one
 /// reference for the caller; the factory's reference is given back.
 Zentorr<DynamicRef<MultiLock>>* NewReplyValue(ServiceAgent& agent, int objectId);

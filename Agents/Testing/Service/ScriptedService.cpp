@@ -320,3 +320,16 @@ ZT_PLUGIN_ENTRY int NewAlarmControl(ZentorrDevice* owner, const char* urn, Zento
 ZT_PLUGIN_ENTRY int NewAlarmArrayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "AlarmArrayConfiguration");
 }
+
+ZT_PLUGIN_ENTRY int NewMotionDetection(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "MotionDetection");
+}
+
+ZT_PLUGIN_ENTRY int NewCombinedEventConfiguration(ZentorrDevice* owner, const char* urn,
+                                                  ZentorrService** out) {
+  return NewScripted(owner, urn, out, "CombinedEventConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewVideoAnalytics(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "VideoAnalytics");
+}

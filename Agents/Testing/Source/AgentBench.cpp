@@ -69,10 +69,15 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
          ServiceElement(kScriptType, kScriptId) + ConfigurationServices() + StorageAndDisplayServices() +
          ServiceElement(kRegistryType, kRegistryId) + RelayAndAlarmServices() +
+         ServiceElement(kMotionType, kMotionId) + ServiceElement(kAnalyticsType, kAnalyticsId) +
          "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
          udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +
+         "</serviceList></device><device><deviceType>" + kArbiterDeviceType +
+         "</deviceType><friendlyName>Agent bench arbiter</friendlyName><manufacturer>Varno</manufacturer>"
+         "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
+         udn + "-arbiter</UDN><serviceList>" + ServiceElement(kCombinedEventType, kCombinedEventId) +
          "</serviceList></device></deviceList></device></root>\n";
 }
 

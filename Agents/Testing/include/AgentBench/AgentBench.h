@@ -108,6 +108,17 @@ constexpr const char* kAlarmType = "urn:schemas-varno-com:service:AlarmControl:1
 constexpr const char* kAlarmId = "urn:varno-com:serviceId:AlarmControl-1";
 constexpr const char* kAlarmArrayType = "urn:schemas-varno-com:service:AlarmArrayConfiguration:1";
 constexpr const char* kAlarmArrayId = "urn:varno-com:serviceId:AlarmArrayConfiguration-1";
+constexpr const char* kMotionType = "urn:schemas-varno-com:service:MotionDetection:1";
+constexpr const char* kMotionId = "urn:varno-com:serviceId:MotionDetection-1";
+constexpr const char* kAnalyticsType = "urn:schemas-varno-com:service:VideoAnalytics:1";
+constexpr const char* kAnalyticsId = "urn:varno-com:serviceId:VideoAnalytics-1";
+/// The combined event service sits on an embedded event arbiter, as on
+/// the system's arbiter device.
+constexpr const char* kArbiterDeviceType = "urn:schemas-varno-com:device:EventArbiter:1";
+constexpr const char* kCombinedEventType = "urn:schemas-varno-com:service:CombinedEventConfiguration:1";
+/// Long enough that the service's control URL passes 99 characters.
+constexpr const char* kCombinedEventId =
+    "urn:varno-com:serviceId:CombinedEventConfiguration-1.event-arbiter-of-the-agent-bench";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
@@ -120,6 +131,10 @@ constexpr const char* kAlarmArrayId = "urn:varno-com:serviceId:AlarmArrayConfigu
 /// PositioningControl and a ScriptControl service, the relay, relay array,
 /// menu, alarm and alarm array services, and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
+/// PositioningControl, a ScriptControl, a MotionDetection and a
+/// VideoAnalytics service, an embedded Basic device with a
+/// SystemManagerLocator service and an embedded EventArbiter device with a
+/// CombinedEventConfiguration service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
 /// search. Incoming messages are checked, so that the device verifies the
