@@ -3,7 +3,6 @@
 #define ZT_ZTCLIENT_TESTS_SYSTEMAGENTS_H
 
 #include "System/IDmDeviceRegistryServiceAgent.h"
-#include "System/IEventArbitrationAgent.h"
 #include "System/ISystemLogAgent.h"
 #include "System/ServiceAgent.h"
 
@@ -11,10 +10,7 @@
 #include "System/ZtResult.h"
 
 #include <new>
-#include <set>
 #include <string>
-
-class IEvent;
 
 /// The agents of the test system manager's services (support/TestSystemManager.h
 /// answers their actions). Each is the plug-in "<Type>Agent.so" of its
@@ -46,28 +42,6 @@ class TestSystemLogAgent : public ServiceAgent, public ISystemLogAgent {
   E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
   /// "Log" with "logEntry" (the record's XML form) and "logId".
   void LogSync(LogEntry* entry, std::string* logId) override;
-};
-
-/// The arbitration agent without a multicast listener of its own: it keeps
-/// the receiver and the group it was asked to listen on, for the test to
-/// read back and to deliver through.
-class TestArbitrationAgent : public ServiceAgent, public IEventArbitrationAgent {
- public:
-  TestArbitrationAgent(DeviceAgent* owner, const char* nameSpace, const char* version);
-  using ServiceAgent::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
-  void SetIEventPtr(IEvent* receiver) override;
-  int ListenNotificationMultiCast(std::string group, unsigned short port) override;
-  void SubscribeToEventSync(std::string callbackURL, std::string eventURI, int duration,
-                            int guaranteedDelivery, std::string& sid) override;
-  int UnsubscribeFromEventSync(std::string sid) override;
-  virtual IEvent* GetIEventPtr();
-  virtual std::string GetListening();
-
- private:
-  IEvent* m_receiver;
-  std::string m_listening;
-  std::set<std::string> m_sids;
 };
 
 /// The body of a plug-in entry: a new `Agent` for a URN of type `expected`,

@@ -65,6 +65,9 @@ constexpr const char* kPositioningId = "urn:varno-com:serviceId:PositioningContr
 constexpr const char* kScriptType = "urn:schemas-varno-com:service:ScriptControl:1";
 constexpr const char* kScriptId = "urn:varno-com:serviceId:ScriptControl-1";
 
+constexpr const char* kArbitrationType = "urn:schemas-varno-com:service:EventArbitration:1";
+constexpr const char* kArbitrationId = "urn:varno-com:serviceId:EventArbitration-1";
+
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
 /// AudioOutput, a VideoInput, an AudioInput, a StreamControl, a
