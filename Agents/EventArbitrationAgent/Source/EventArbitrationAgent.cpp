@@ -58,6 +58,7 @@ constexpr unsigned kLineGroupThread = 579;
 constexpr unsigned kLineGroupOther = 590;
 
 constexpr int kListenWaitMs = 2000;
+constexpr std::size_t kRefusedSendersNamed = 256;
 
 std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
@@ -520,9 +521,8 @@ bool EventArbitrationAgent::FromArbiterHost(unsigned int senderAddress) {
   if (arbiter != 0xFFFFFFFFu && arbiter == senderAddress) return true;
   std::lock_guard<std::mutex> held(m_listenLock);
   // Bounded: one line per sender, and only so many senders remembered.
-  if (m_refusedSenders.size() < 256 && m_refusedSenders.insert(senderAddress).second) {
-    ZtOS::ZtWriteLog(4,
-                     "EventArbiter::ListenSocketThread - unsigned datagram from %s refused: not the arbiter",
+  if (m_refusedSenders.size() < kRefusedSendersNamed && m_refusedSenders.insert(senderAddress).second) {
+    ZtOS::ZtWriteLog(4, "EventArbiter::ListenSocketThread - unsigned datagram from %s: not the arbiter",
                      SocketUtil::IpAddressStr(senderAddress).c_str());
   }
   return false;
@@ -537,9 +537,13 @@ void EventArbitrationAgent::ListenSocketThread(int fd) {
     ZtOS::ZtWriteLog(3, "EventArbitrationAgent::ListenSocketThread - pSecurity is NULL");
   } else {
     try {
+      // Zero-filled before every wait; only what the last datagram wrote
+      // needs clearing again.
       std::vector<char> buffer(kDatagramBytes + 1);
+      std::size_t used = 0;
       while (m_stopListener.load() == 0) {
-        std::fill(buffer.begin(), buffer.end(), '\0');
+        std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(used), '\0');
+        used = 0;
         pollfd wait = {fd, POLLIN, 0};
         if (::poll(&wait, 1, kListenWaitMs) <= 0) continue;
         if (m_stopListener.load() != 0) continue;
@@ -548,6 +552,7 @@ void EventArbitrationAgent::ListenSocketThread(int fd) {
         const ssize_t got = ::recvfrom(fd, buffer.data(), kDatagramBytes, 0,
                                        reinterpret_cast<sockaddr*>(&sender), &senderLength);
         if (got <= 0) continue;
+        used = static_cast<std::size_t>(got);
         std::string text(buffer.data());
         if (security->ValidateSecurityPragma(text.c_str()) == 0) continue;
         if (ZentorrSecurity::GetVerifiedSender().verified == 0 && !FromArbiterHost(sender.sin_addr.s_addr))

@@ -543,6 +543,8 @@ TEST_F(ArbitrationNetworkTest, DestroyedWhileTheControlPointIsActiveReportsTheRe
 }
 
 TEST_F(ArbitrationNetworkTest, TheListenerAcknowledgesChecksSendersAndStopsInTime) {
+  // Before the listener logs anything.
+  zttest::LogCapture log;
   ZentorrSecurity& security = ZentorrControlPoint::security;
   const unsigned short port = FreePort();
   ASSERT_NE(port, 0);
@@ -570,7 +572,6 @@ TEST_F(ArbitrationNetworkTest, TheListenerAcknowledgesChecksSendersAndStopsInTim
   // Validation off: the arbiter's host only, a stranger logged once.
   const unsigned mode = security.GetMode();
   security.Disable();
-  zttest::LogCapture log;
   arbiter.Send(Notify("uuid:arb-l", "3", " requireAck=\"1\""), port);
   // Signing stays on.
   const std::string ack = arbiter.Take(5000);
@@ -581,10 +582,32 @@ TEST_F(ArbitrationNetworkTest, TheListenerAcknowledgesChecksSendersAndStopsInTim
   stranger.Send(Notify("uuid:arb-l", "4", " requireAck=\"1\""), port);
   stranger.Send(Notify("uuid:arb-l", "5", " requireAck=\"1\""), port);
   EXPECT_EQ(stranger.Take(500), "");
+  // The notice names 256 senders at most.
+  for (int i = 0; i < 300; ++i) {
+    const std::string address = "127.0." + std::to_string(1 + i / 200) + "." + std::to_string(1 + i % 200);
+    ArbiterSocket other(address.c_str());
+    ASSERT_TRUE(other.Ok()) << address;
+    other.Send(Notify("uuid:arb-l", "6", ""), port);
+  }
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        size_t n = 0;
+        for (const auto& line : log.Lines())
+          n += line.second.find(": not the arbiter") != std::string::npos ? 1 : 0;
+        return n >= 256;
+      },
+      10));
+  // The last datagrams have been taken too (one more from a known stranger).
+  stranger.Send(Notify("uuid:arb-l", "7", " requireAck=\"1\""), port);
+  EXPECT_EQ(stranger.Take(500), "");
+  size_t notices = 0;
+  for (const auto& line : log.Lines())
+    notices += line.second.find(": not the arbiter") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(notices, 256u);
   security.Enable(mode);
   EXPECT_EQ(probe.Events(), (std::vector<std::string>{"uuid:arb-l 2", "uuid:arb-l 3"}));
   size_t refused = 0;
-  for (const auto& line : log.Lines()) refused += line.second.find("127.0.0.2") != std::string::npos ? 1 : 0;
+  for (const auto& line : log.Lines()) refused += line.second.find("127.0.0.2:") != std::string::npos ? 1 : 0;
   EXPECT_EQ(refused, 1u);
 
   const auto start = std::chrono::steady_clock::now();
