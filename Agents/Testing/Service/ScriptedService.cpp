@@ -149,3 +149,7 @@ ZT_PLUGIN_ENTRY int NewScriptControl(ZentorrDevice* owner, const char* urn, Zent
 ZT_PLUGIN_ENTRY int NewEventArbitration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "EventArbitration");
 }
+
+ZT_PLUGIN_ENTRY int NewSystemLog(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "SystemLog");
+}

@@ -4,7 +4,6 @@
 #include "System/DmdKey.h"
 #include "System/DmdRenewal.h"
 #include "System/DmdUpnpDvcQuery.h"
-#include "System/LogEntry.h"
 #include "System/RkThrow.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrURN.h"
@@ -133,21 +132,4 @@ void TestRegistryAgent::DeviceByeByeSync(std::string udn) {
   UpnpActionRequest request;
   Send(*this, request, "DeviceByeBye",
        [&](UpnpActionRequest& r) { r.AddRequestArgument("deviceUdn", udn.c_str()); });
-}
-
-// ---- system log ------------------------------------------------------------------------------
-
-TestSystemLogAgent::TestSystemLogAgent(DeviceAgent* owner, const char* nameSpace, const char* version)
-    : ServiceAgent(owner, nameSpace, "SystemLog", version) {}
-
-E_RESULT TestSystemLogAgent::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
-  return Answer<ISystemLogAgent>(this, iid, out);
-}
-
-void TestSystemLogAgent::LogSync(LogEntry* entry, std::string* logId) {
-  UpnpActionRequest request;
-  Send(*this, request, "Log", [&](UpnpActionRequest& r) {
-    r.AddRequestArgument("logEntry", entry);
-    r.AddRequestArgument("logId", logId != nullptr ? logId->c_str() : "");
-  });
 }

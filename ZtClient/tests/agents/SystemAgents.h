@@ -3,7 +3,6 @@
 #define ZT_ZTCLIENT_TESTS_SYSTEMAGENTS_H
 
 #include "System/IDmDeviceRegistryServiceAgent.h"
-#include "System/ISystemLogAgent.h"
 #include "System/ServiceAgent.h"
 
 #include "System/ZentorrURN.h"
@@ -33,15 +32,6 @@ class TestRegistryAgent : public ServiceAgent, public IDmDeviceRegistryServiceAg
                         int* eResult) override;
   void GetPageSync(CZtObjListPageReq* pageReq, IXMLSerializable* page) override;
   void DeviceByeByeSync(std::string udn) override;
-};
-
-class TestSystemLogAgent : public ServiceAgent, public ISystemLogAgent {
- public:
-  TestSystemLogAgent(DeviceAgent* owner, const char* nameSpace, const char* version);
-  using ServiceAgent::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
-  /// "Log" with "logEntry" (the record's XML form) and "logId".
-  void LogSync(LogEntry* entry, std::string* logId) override;
 };
 
 /// The body of a plug-in entry: a new `Agent` for a URN of type `expected`,

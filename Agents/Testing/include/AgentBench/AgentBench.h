@@ -67,6 +67,8 @@ constexpr const char* kScriptId = "urn:varno-com:serviceId:ScriptControl-1";
 
 constexpr const char* kArbitrationType = "urn:schemas-varno-com:service:EventArbitration:1";
 constexpr const char* kArbitrationId = "urn:varno-com:serviceId:EventArbitration-1";
+constexpr const char* kSystemLogType = "urn:schemas-varno-com:service:SystemLog:1";
+constexpr const char* kSystemLogId = "urn:varno-com:serviceId:SystemLog-1";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
