@@ -153,3 +153,7 @@ ZT_PLUGIN_ENTRY int NewEventArbitration(ZentorrDevice* owner, const char* urn, Z
 ZT_PLUGIN_ENTRY int NewSystemLog(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "SystemLog");
 }
+
+ZT_PLUGIN_ENTRY int NewDiagnosticReporting(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "DiagnosticReporting");
+}

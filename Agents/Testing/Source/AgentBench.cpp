@@ -44,8 +44,8 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
          ServiceElement(kScriptType, kScriptId) + ServiceElement(kArbitrationType, kArbitrationId) +
-         ServiceElement(kSystemLogType, kSystemLogId) + "</serviceList><deviceList><device><deviceType>" +
-         kBasicDeviceType +
+         ServiceElement(kSystemLogType, kSystemLogId) + ServiceElement(kDiagnosticType, kDiagnosticId) +
+         "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
          udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +

@@ -69,6 +69,8 @@ constexpr const char* kArbitrationType = "urn:schemas-varno-com:service:EventArb
 constexpr const char* kArbitrationId = "urn:varno-com:serviceId:EventArbitration-1";
 constexpr const char* kSystemLogType = "urn:schemas-varno-com:service:SystemLog:1";
 constexpr const char* kSystemLogId = "urn:varno-com:serviceId:SystemLog-1";
+constexpr const char* kDiagnosticType = "urn:schemas-varno-com:service:DiagnosticReporting:1";
+constexpr const char* kDiagnosticId = "urn:varno-com:serviceId:DiagnosticReporting-1";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
