@@ -48,13 +48,7 @@ class DiagnosticSink : public RecordingSink, public IDiagnosticReportingAsync {
 std::string StateXml(int id) {
   Held<DiagnosticState> state(new DiagnosticState());
   state->SetDiagnosticId(id);
-  zttest::Tree tree("<diagnosticState/>");
-  state->ToXML(tree.root);
-  const std::string printed = zttest::PrintFlat(tree.root);
-  const std::string open = "<diagnosticState>";
-  return printed.compare(0, open.size(), open) == 0
-             ? printed.substr(open.size(), printed.size() - open.size() - open.size() - 1)
-             : "";
+  return ChildrenXml(*state.ptr);
 }
 
 }  // namespace

@@ -24,19 +24,6 @@ using namespace agenttest;
 
 namespace {
 
-/// The XML text of a value written under an element of `root`, without
-/// that element: what a reply argument carries.
-template <class Value>
-std::string ChildrenXml(Value& value, const char* root) {
-  zttest::Tree tree((std::string("<") + root + "/>").c_str());
-  value.ToXML(tree.root);
-  std::string printed = zttest::PrintFlat(tree.root);
-  const std::string open = std::string("<") + root + ">";
-  const std::string close = std::string("</") + root + ">";
-  if (printed.compare(0, open.size(), open) != 0) return "";
-  return printed.substr(open.size(), printed.size() - open.size() - close.size());
-}
-
 /// A page's reply text: `count` entries by user "u<first+i>", and a page
 /// response naming `next` when `next` is not 0.
 std::string PageXml(int first, int count, unsigned next) {
@@ -52,7 +39,7 @@ std::string PageXml(int first, int count, unsigned next) {
     Held<CZtObjListPageResp> resp(new CZtObjListPageResp());
     resp->SetNext(next);
     resp->SetQueryId("q-1");
-    text += "<pageResp>" + ChildrenXml(*resp.ptr, "pageResp") + "</pageResp>";
+    text += "<pageResp>" + ChildrenXml(*resp.ptr) + "</pageResp>";
   }
   return text;
 }
@@ -220,7 +207,7 @@ TEST_F(SystemLogNetworkTest, LogAndConfigurationBothWays) {
 
   Held<SystemLogConfig> wanted(new SystemLogConfig());
   wanted->SetMaxQue(321);
-  board.Script("GetConfiguration", Row{{{"syslogConfig", ChildrenXml(*wanted.ptr, "syslogConfig")}}});
+  board.Script("GetConfiguration", Row{{{"syslogConfig", ChildrenXml(*wanted.ptr)}}});
   Held<SystemLogConfig> read(new SystemLogConfig());
   log->GetConfigurationSync(read.ptr);
   EXPECT_EQ(read->GetMaxQue(), 321u);

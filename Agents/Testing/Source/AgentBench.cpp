@@ -8,6 +8,7 @@
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
 #include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -32,6 +33,14 @@ std::string ServiceElement(const std::string& type, const std::string& id) {
          "</controlURL><eventSubURL>/event/" + id + "</eventSubURL></service>";
 }
 
+// The system services' agents of their second part: the arbiter's, the
+// system log's, the diagnostics', the schedules' and the event router's.
+std::string SystemServiceElements() {
+  return ServiceElement(kArbitrationType, kArbitrationId) + ServiceElement(kSystemLogType, kSystemLogId) +
+         ServiceElement(kDiagnosticType, kDiagnosticId) + ServiceElement(kRecordingType, kRecordingId) +
+         ServiceElement(kScriptingType, kScriptingId) + ServiceElement(kEventLoggingType, kEventLoggingId);
+}
+
 std::string DescriptionOf(const std::string& type, const std::string& udn) {
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
@@ -43,8 +52,7 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
-         ServiceElement(kScriptType, kScriptId) + ServiceElement(kArbitrationType, kArbitrationId) +
-         ServiceElement(kSystemLogType, kSystemLogId) + ServiceElement(kDiagnosticType, kDiagnosticId) +
+         ServiceElement(kScriptType, kScriptId) + SystemServiceElements() +
          "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
@@ -411,6 +419,18 @@ void ExpectArguments(const Recorded& record, const Arguments& expected, bool asy
       EXPECT_EQ(record.args[i].second, expected[i].second) << expected[i].first;
     }
   }
+}
+
+// ---- value texts ---------------------------------------------------------------------
+
+std::string ChildrenXml(IXMLSerializable& value) {
+  zttest::Tree tree("<value/>");
+  value.ToXML(tree.root);
+  const std::string printed = zttest::PrintFlat(tree.root);
+  const std::string open = "<value>";
+  const std::string close = "</value>";
+  if (printed.size() < open.size() + close.size() || printed.compare(0, open.size(), open) != 0) return "";
+  return printed.substr(open.size(), printed.size() - open.size() - close.size());
 }
 
 }  // namespace agenttest

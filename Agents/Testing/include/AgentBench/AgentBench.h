@@ -9,6 +9,7 @@
 #include "System/ServiceAgent.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
+#include "System/XMLSerializable.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
@@ -71,11 +72,19 @@ constexpr const char* kSystemLogType = "urn:schemas-varno-com:service:SystemLog:
 constexpr const char* kSystemLogId = "urn:varno-com:serviceId:SystemLog-1";
 constexpr const char* kDiagnosticType = "urn:schemas-varno-com:service:DiagnosticReporting:1";
 constexpr const char* kDiagnosticId = "urn:varno-com:serviceId:DiagnosticReporting-1";
+constexpr const char* kRecordingType = "urn:schemas-varno-com:service:RecordingSchedule:2";
+constexpr const char* kRecordingId = "urn:varno-com:serviceId:RecordingSchedule-1";
+constexpr const char* kScriptingType = "urn:schemas-varno-com:service:ScriptingSchedule:1";
+constexpr const char* kScriptingId = "urn:varno-com:serviceId:ScriptingSchedule-1";
+constexpr const char* kEventLoggingType = "urn:schemas-varno-com:service:EventLogging:1";
+constexpr const char* kEventLoggingId = "urn:varno-com:serviceId:EventLogging-1";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
 /// AudioOutput, a VideoInput, an AudioInput, a StreamControl, a
-/// PositioningControl and a ScriptControl service, and an embedded Basic
+/// PositioningControl and a ScriptControl service, the system services'
+/// EventArbitration, SystemLog, DiagnosticReporting, RecordingSchedule
+/// (version 2), ScriptingSchedule and EventLogging, and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
@@ -288,6 +297,10 @@ std::string ArgOf(const Recorded& record, const std::string& name);
 /// only stand in the printed argument (a value object's), other texts are
 /// compared whole.
 void ExpectArguments(const Recorded& record, const Arguments& expected, bool async);
+
+/// The XML a value writes into an element, without that element: the text
+/// a scripted reply argument of a value type carries.
+std::string ChildrenXml(IXMLSerializable& value);
 
 }  // namespace agenttest
 
