@@ -2,6 +2,7 @@
 #ifndef ZT_AGENTS_COMMON_AGENTENTRY_H
 #define ZT_AGENTS_COMMON_AGENTENTRY_H
 
+#include "System/RkException.h"
 #include "System/ZentorrURN.h"
 #include "System/ZtPluginEntry.h"
 #include "System/ZtResult.h"
@@ -70,6 +71,26 @@ int NewAgentGuarded(DeviceAgent* owner, const char* urn, Agent** out, const char
   }
 }
 
+/// The entry that turns only framework exceptions into -6: anything else
+/// (a failed allocation among them) leaves the entry for the loader's
+/// caller. The URN rules are the standard entry's.
+template <class Agent>
+int NewAgentRkOnly(DeviceAgent* owner, const char* urn, Agent** out, const char* type,
+                   const char* ownVersion) {
+  *out = nullptr;
+  try {
+    std::string domain, kind, asked, version;
+    if (ZentorrURN::ParseURN(urn, domain, kind, asked, version) != ZT_RESULT::kOk) return ZT_RESULT::kBadUrn;
+    if (domain != kDomain) return ZT_RESULT::kForeignDomain;
+    if (asked != type) return ZT_RESULT::kOtherType;
+    const std::string spoken = ZentorrURN::GetLowestVersion(ownVersion, version);
+    *out = new Agent(owner, domain.c_str(), asked.c_str(), spoken.c_str());
+    return ZT_RESULT::kOk;
+  } catch (const CRkException&) {
+    return ZT_RESULT::kUnexpected;
+  }
+}
+
 }  // namespace AgentCommon
 
 /// The whole Register.cpp of an agent library: its entry "New<Type>".
@@ -82,6 +103,12 @@ int NewAgentGuarded(DeviceAgent* owner, const char* urn, Agent** out, const char
 #define ZT_AGENT_ENTRY_GUARDED(Type, AgentClass, ownVersion)                                               \
   ZT_PLUGIN_ENTRY int New##Type(DeviceAgent* owner, const char* urn, AgentCommon::OutOf<AgentClass> out) { \
     return AgentCommon::NewAgentGuarded(owner, urn, out, #Type, ownVersion);                               \
+  }
+
+/// As ZT_AGENT_ENTRY, passing on what is not a framework exception.
+#define ZT_AGENT_ENTRY_RK_ONLY(Type, AgentClass, ownVersion)                                               \
+  ZT_PLUGIN_ENTRY int New##Type(DeviceAgent* owner, const char* urn, AgentCommon::OutOf<AgentClass> out) { \
+    return AgentCommon::NewAgentRkOnly(owner, urn, out, #Type, ownVersion);                                \
   }
 
 #endif
