@@ -534,6 +534,26 @@ TEST_F(ArbitrationNetworkTest, RenewalsEveryHalfDurationAndAFailureDropsTheSubsc
   EXPECT_EQ(agent->SIDExist("uuid:arb-r"), 0);
 }
 
+TEST_F(ArbitrationNetworkTest, ARenewalUnderWayHoldsNoLockAndSparesARecordReplacedMeanwhile) {
+  ScriptBoard& board = ScriptBoard::Instance();
+  // The arbiter holds the renewal, then refuses it.
+  board.Script("RenewSubscription", Row{{}, 501, -44, 0, true});
+  agent->AddSubscriptionID("uuid:held", "", 0);
+  ASSERT_TRUE(WaitFor([&] { return board.Holding() == 1; }, 10));
+  // Notifications are taken meanwhile.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(agent->ReceiveNotification(Notify("uuid:held", "3", " requireAck=\"1\"")), Ack("uuid:held", "3"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  // Subscribed again while the old renewal is out: its failure is not the new record's.
+  agent->AddSubscriptionID("uuid:held", "", 600);
+  board.Script("RenewSubscription", Row{});
+  board.Release();
+  ASSERT_TRUE(WaitFor([&] { return board.Holding() == 0; }, 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(agent->SIDExist("uuid:held"), 1);
+  EXPECT_TRUE(probe.Failures().empty());
+}
+
 TEST_F(ArbitrationNetworkTest, DestroyedWhileTheControlPointIsActiveReportsTheRest) {
   agent->AddSubscriptionID("uuid:left-1", "", 600);
   agent->AddSubscriptionID("uuid:left-2", "", 600);
