@@ -333,3 +333,27 @@ ZT_PLUGIN_ENTRY int NewCombinedEventConfiguration(ZentorrDevice* owner, const ch
 ZT_PLUGIN_ENTRY int NewVideoAnalytics(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "VideoAnalytics");
 }
+
+ZT_PLUGIN_ENTRY int NewEventArbitration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "EventArbitration");
+}
+
+ZT_PLUGIN_ENTRY int NewSystemLog(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "SystemLog");
+}
+
+ZT_PLUGIN_ENTRY int NewDiagnosticReporting(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "DiagnosticReporting");
+}
+
+ZT_PLUGIN_ENTRY int NewRecordingSchedule(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "RecordingSchedule");
+}
+
+ZT_PLUGIN_ENTRY int NewScriptingSchedule(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "ScriptingSchedule");
+}
+
+ZT_PLUGIN_ENTRY int NewEventLogging(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "EventLogging");
+}
