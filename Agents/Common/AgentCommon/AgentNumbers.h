@@ -15,6 +15,11 @@ std::string DecimalOfSigned(std::int32_t value);
 /// leading number only, 0 for no number (an empty or absent argument), and
 /// values beyond 32 bits held at the nearest 32-bit bound.
 std::int32_t Int32OfDecimal(const std::string& text);
+/// A reply text read as the device's 32-bit strtoul reads it: base 10, the
+/// leading number only, 0 for no number; a negative number wraps as there
+/// ("-1" gives 0xFFFFFFFF), a positive one beyond 32 bits is held at
+/// 0xFFFFFFFF.
+std::uint32_t Uint32OfDecimal(const std::string& text);
 /// Int32OfDecimal kept to its low 16 bits, as 16-bit out-parameters take it.
 std::uint16_t Low16OfDecimal(const std::string& text);
 

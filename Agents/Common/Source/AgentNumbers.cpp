@@ -20,6 +20,17 @@ std::int32_t Int32OfDecimal(const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
+std::uint32_t Uint32OfDecimal(const std::string& text) {
+  // unsigned long holds 64 bits here: strtoul negates a signed number in it,
+  // so the low 32 bits are what a 32-bit reader gives.
+  const unsigned long value = std::strtoul(text.c_str(), nullptr, 10);
+  const std::string::size_type first = text.find_first_not_of(" \t\n\v\f\r");
+  const bool negative = first != std::string::npos && text[first] == '-';
+  if (!negative && value > std::numeric_limits<std::uint32_t>::max())
+    return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(value);
+}
+
 std::uint16_t Low16OfDecimal(const std::string& text) {
   return static_cast<std::uint16_t>(static_cast<std::uint32_t>(Int32OfDecimal(text)) & 0xFFFFu);
 }

@@ -145,3 +145,7 @@ ZT_PLUGIN_ENTRY int NewPositioningControl(ZentorrDevice* owner, const char* urn,
 ZT_PLUGIN_ENTRY int NewScriptControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "ScriptControl");
 }
+
+ZT_PLUGIN_ENTRY int NewUserAndRole(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "UserAndRole");
+}

@@ -43,8 +43,8 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
-         ServiceElement(kScriptType, kScriptId) + "</serviceList><deviceList><device><deviceType>" +
-         kBasicDeviceType +
+         ServiceElement(kScriptType, kScriptId) + ServiceElement(kUserAndRoleType, kUserAndRoleId) +
+         "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
          udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +

@@ -65,10 +65,13 @@ constexpr const char* kPositioningId = "urn:varno-com:serviceId:PositioningContr
 constexpr const char* kScriptType = "urn:schemas-varno-com:service:ScriptControl:1";
 constexpr const char* kScriptId = "urn:varno-com:serviceId:ScriptControl-1";
 
+constexpr const char* kUserAndRoleType = "urn:schemas-varno-com:service:UserAndRole:1";
+constexpr const char* kUserAndRoleId = "urn:varno-com:serviceId:UserAndRole-1";
+
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
 /// AudioOutput, a VideoInput, an AudioInput, a StreamControl, a
-/// PositioningControl and a ScriptControl service, and an embedded Basic
+/// PositioningControl, a ScriptControl and a UserAndRole service, and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
