@@ -1,6 +1,7 @@
 // ScriptedService.cpp: the device-side services of the agents' test bench, answering from the script board.
 #include "System/RkException.h"
 #include "System/ScriptBoard.h"
+#include "System/UserAndRoleModel.h"
 #include "System/UpnpActionRequest.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
@@ -56,7 +57,13 @@ class ScriptedService : public ZentorrService {
       }
     }
     agenttest::ScriptBoard& board = agenttest::ScriptBoard::Instance();
-    const agenttest::Row row = board.Take(seen);
+    bool scripted = false;
+    agenttest::Row row = board.Take(seen, scripted);
+    // The user-and-role service keeps a state of its own for what no script answers.
+    if (!scripted && seen.type == "UserAndRole") {
+      const int error = agenttest::UserAndRoleModel::Instance().Answer(seen, row.reply);
+      if (error > 0) row.upnpError = error;
+    }
     if (row.hold) board.WaitHeld();
     if (row.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(row.delayMs));
     if (row.upnpError != 0) {

@@ -51,12 +51,19 @@ int ScriptBoard::Holding() {
 }
 
 Row ScriptBoard::Take(const Recorded& request) {
+  bool scripted = false;
+  return Take(request, scripted);
+}
+
+Row ScriptBoard::Take(const Recorded& request, bool& scripted) {
   std::lock_guard<std::mutex> held(m_lock);
   m_records.push_back(request);
   m_changed.notify_all();
+  scripted = false;
   for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
     if (it->first != request.action) continue;
     Row row = it->second;
+    scripted = true;
     // A counted row, such as a device failing a few times in a row.
     if (row.times > 0 && --it->second.times == 0) m_rows.erase(it);
     return row;

@@ -3,6 +3,7 @@
 #include "System/UserAndRoleAgent.h"
 
 #include "AgentBench/AgentBench.h"
+#include "System/UserAndRoleModel.h"
 #include "AgentCommon/AgentSends.h"
 #include "System/RkException.h"
 #include "System/UpnpActionRequest.h"
@@ -1360,6 +1361,7 @@ namespace {
 class UserAndRoleNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    UserAndRoleModel::Instance().Off();
     ASSERT_TRUE(bench.Start()) << bench.error;
     device.ptr = bench.NewDeviceAgent();
     ASSERT_NE(device.ptr, nullptr);
@@ -1380,11 +1382,29 @@ class UserAndRoleNetworkTest : public ::testing::Test {
   Held<UarSink> sink{new UarSink()};
   Held<RecordingControlPoint> recorder{nullptr};
   Values v;
-};
 
-std::string ActionOf(const std::string& method) {
-  return method.substr(0, method.size() - (method.compare(method.size() - 4, 4, "Sync") == 0 ? 4 : 5));
-}
+  /// Every request seen so far went out in the form of its action: its user
+  /// id at the service (`chosen` for the rights checks) and its time-out at
+  /// the control point.
+  void ExpectEveryRequestInItsForm(const std::string& chosen) {
+    std::map<std::string, char> forms;
+    for (const Method& m : AllMethods(agent, v)) forms[ActionOfMethod(m.name)] = m.form;
+    const std::vector<Recorded> seen = ScriptBoard::Instance().Records();
+    const std::vector<RecordingControlPoint::Send> sends = recorder->Sends();
+    ASSERT_EQ(seen.size(), sends.size());
+    for (size_t i = 0; i < seen.size(); ++i) {
+      const char form = forms.at(seen[i].action);
+      SCOPED_TRACE(seen[i].action);
+      EXPECT_EQ(seen[i].userID, form == 'B' ? "0" : form == 'C' ? chosen : "17");
+      EXPECT_EQ(sends[i].timeout, form == 'A' || form == 'C' ? 15 : 60);
+      EXPECT_EQ(sends[i].userID, seen[i].userID);
+    }
+  }
+
+  static std::string ActionOfMethod(const std::string& method) {
+    return method.substr(0, method.size() - (method.compare(method.size() - 4, 4, "Sync") == 0 ? 4 : 5));
+  }
+};
 
 }  // namespace
 
@@ -1408,7 +1428,7 @@ TEST_F(UserAndRoleNetworkTest, EveryMethodGoesOutInItsFormAndEveryReplyReachesIt
   for (size_t i = 0; i < methods.size(); ++i) {
     const Method& m = methods[i];
     SCOPED_TRACE(m.name);
-    EXPECT_EQ(seen[i].action, ActionOf(m.name));
+    EXPECT_EQ(seen[i].action, ActionOfMethod(m.name));
     EXPECT_EQ(seen[i].ns, kUserAndRoleType);
     ExpectArguments(seen[i], m.args, m.form == 'A' && !m.sync);
     const char* user = m.form == 'B' ? "0" : m.form == 'C' ? "7" : "17";
@@ -1636,4 +1656,243 @@ TEST_F(UserAndRoleNetworkTest, TheDevicesPermissionCheckAsksThePlugIn) {
     EXPECT_EQ(asked.userID, "0");
   }
   perms.Disable(0);
+}
+
+namespace {
+
+/// Reads a listing's first page and every following one, as the device
+/// manager's client pages: the page is cleared before each GetPage, so a
+/// short reply ends the loop. `first` makes the listing's own call.
+template <class T>
+std::vector<T*> AllPages(DmUserAndRoleServiceAgent* agent, Values& v,
+                         const std::function<void(CDmdListPage<T>*)>& first, int* pages) {
+  std::vector<T*> items;
+  CZtObjListPageReq* pageReq = new CZtObjListPageReq();
+  CDmdListPage<T>* page = v.Page<T>();
+  page->Clear();
+  first(page);
+  *pages = 1;
+  for (;;) {
+    for (size_t i = 0; i < page->Size(); ++i) {
+      T* item = (*page)[i];
+      item->AddRef(1);
+      items.push_back(item);
+    }
+    if (page->Size() == 0 || page->GetPageResp() == nullptr || *pages > 20) break;
+    *pageReq = *page->GetPageResp();
+    page->Clear();
+    agent->GetPageSync(pageReq, XmlOf(page));
+    ++*pages;
+  }
+  pageReq->Release(-1);
+  return items;
+}
+
+template <class T>
+std::vector<std::string> NamesOf(const std::vector<T*>& items) {
+  std::vector<std::string> names;
+  for (T* item : items) {
+    names.push_back(item->GetName());
+    item->Release(-1);
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_F(UserAndRoleNetworkTest, TheConsolesLoginRoadRuns) {
+  UserAndRoleModel::Instance().Reset(2);
+  // An operator sets the installation up: a role with a permission on the
+  // set of action tokens, and a user in it.
+  int roleDbId = 0;
+  agent->RoleCreateSync(v.role, &roleDbId);
+  int userDbId = 0;
+  agent->UserCreateSync(v.user, v.pswd, roleDbId, &userDbId);
+  ASSERT_NE(userDbId, 0);
+  int tokenDbId = 0;
+  agent->PermTokenDefineSync(v.token, &tokenDbId);
+  v.tokenSet->SetName("urn:schemas-varno-com#action");
+  int tokenSetDbId = 0;
+  agent->PermTokenSetDefineSync(v.tokenSet, &tokenSetDbId);
+  v.perm->SetRoleDbId(roleDbId);
+  v.perm->SetTokenSetDbId(tokenSetDbId);
+  v.perm->SetPriority(4);
+  int permDbId = 0;
+  agent->PermSetSync(v.perm, &permDbId);
+  ASSERT_NE(permDbId, 0);
+
+  // The console's login: the login id, then the user behind it.
+  CDmdUser* login = new CDmdUser();
+  login->SetName("ann");
+  int loginId = 0;
+  agent->UserLoginSync(login, v.pswd, &loginId);
+  login->Release(-1);
+  int dbId = 0;
+  int found = 0;
+  agent->UserLoginIdToDbIdSync(loginId, &dbId, &found);
+  EXPECT_EQ(dbId, userDbId);
+  EXPECT_EQ(found, 1);
+
+  // The GUI's rights checks, under the system login as the client asks them.
+  const int system = 0;
+  int priority = -5;
+  agent->UserHasAccessSync(loginId, v.attrs, v.token, &priority, &system);
+  EXPECT_EQ(priority, 4);
+  for (const char* name : {"urn:schemas-varno-com#action#Tilt", "urn:schemas-varno-com#action#Zoom",
+                           "urn:schemas-varno-com#gui#RemoteUI#Map"}) {
+    v.tokens->Push(nullptr)->SetName(name);
+  }
+  int pages = 0;
+  std::map<std::string, int> priorities;
+  for (CDmdPermTokenPriority* item : AllPages<CDmdPermTokenPriority>(
+           agent, v,
+           [&](CDmdListPage<CDmdPermTokenPriority>* page) {
+             agent->UserHasMultiAccessSync(loginId, v.attrs, v.tokens, v.pageReq, page, &system);
+           },
+           &pages)) {
+    priorities[item->GetName()] = item->GetPriority();
+    item->Release(-1);
+  }
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(priorities, (std::map<std::string, int>{{"urn:schemas-varno-com#action#Pan", 4},
+                                                    {"urn:schemas-varno-com#action#Tilt", 4},
+                                                    {"urn:schemas-varno-com#action#Zoom", 4},
+                                                    {"urn:schemas-varno-com#gui#RemoteUI#Map", -1}}));
+
+  agent->UserLogoutSync(loginId);
+  agent->UserLoginIdToDbIdSync(loginId, &dbId, &found);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(UserAndRoleModel::Instance().Logins(), 0u);
+  ExpectEveryRequestInItsForm("0");
+}
+
+TEST_F(UserAndRoleNetworkTest, AdministrationRunsEndToEnd) {
+  UserAndRoleModel::Instance().Reset(2);
+  ScriptBoard& board = ScriptBoard::Instance();
+  int roleDbId = 0;
+  agent->RoleCreateSync(v.role, &roleDbId);
+  // Five users, one with the role, listed over three pages.
+  int annDbId = 0;
+  agent->UserCreateSync(v.user, v.pswd, roleDbId, &annDbId);
+  for (const char* name : {"bob", "cid", "dan", "eve"}) {
+    CDmdUser* user = new CDmdUser();
+    user->SetName(name);
+    int id = 0;
+    agent->UserCreateSync(user, v.pswd, -1, &id);
+    user->Release(-1);
+  }
+  int pages = 0;
+  EXPECT_EQ(
+      NamesOf(AllPages<CDmdUser>(
+          agent, v, [&](CDmdListPage<CDmdUser>* page) { agent->UserGetAllSync(v.pageReq, page); }, &pages)),
+      (std::vector<std::string>{"ann", "bob", "cid", "dan", "eve"}));
+  EXPECT_EQ(pages, 3);
+
+  // A new password: the old one no longer logs in.
+  CDmdPswd* fresh = new CDmdPswd();
+  fresh->SetType(1);
+  fresh->SetData("Open-43", 7);
+  agent->UserPswdSetSync(v.user, v.pswd, fresh);
+  int loginId = 0;
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->UserLoginSync(v.user, v.pswd, &loginId); }).code, -19);
+  agent->UserLoginSync(v.user, fresh, &loginId);
+  EXPECT_NE(loginId, 0);
+  fresh->Release(-1);
+
+  // Roles created, changed, deleted; a user added to one.
+  CDmdRole* other = new CDmdRole();
+  other->SetName("guards");
+  int otherDbId = 0;
+  agent->RoleCreateSync(other, &otherDbId);
+  CDmdRole* stored = new CDmdRole();
+  stored->SetDbId(otherDbId);
+  other->SetName("night guards");
+  other->SetPriority(6);
+  agent->RoleModifySync(stored, other);
+  CDmdUser* bob = new CDmdUser();
+  bob->SetDbId(annDbId + 1);
+  agent->RoleUserAddSync(stored, bob);
+  EXPECT_EQ(
+      NamesOf(AllPages<CDmdUser>(
+          agent, v, [&](CDmdListPage<CDmdUser>* page) { agent->RoleGetUsersSync(stored, v.pageReq, page); },
+          &pages)),
+      (std::vector<std::string>{"bob"}));
+  EXPECT_EQ(
+      NamesOf(AllPages<CDmdRole>(
+          agent, v, [&](CDmdListPage<CDmdRole>* page) { agent->RoleGetAllSync(v.pageReq, page); }, &pages)),
+      (std::vector<std::string>{"ops", "night guards"}));
+  int wasDeleted = 0;
+  agent->RoleDeleteSync(stored, 0x80000000u, &wasDeleted, nullptr);
+  EXPECT_EQ(wasDeleted, 1);
+  EXPECT_EQ(
+      NamesOf(AllPages<CDmdRole>(
+          agent, v, [&](CDmdListPage<CDmdRole>* page) { agent->UserGetRolesSync(bob, v.pageReq, page); },
+          &pages)),
+      std::vector<std::string>{});
+  bob->Release(-1);
+  stored->Release(-1);
+  other->Release(-1);
+
+  // A token and two token sets; a permission set, changed and deleted.
+  int tokenDbId = 0;
+  agent->PermTokenDefineSync(v.token, &tokenDbId);
+  int actionsDbId = 0;
+  int guiDbId = 0;
+  v.tokenSet->SetName("urn:schemas-varno-com#action");
+  agent->PermTokenSetDefineSync(v.tokenSet, &actionsDbId);
+  v.tokenSet->SetName("urn:schemas-varno-com#gui");
+  agent->PermTokenSetDefineSync(v.tokenSet, &guiDbId);
+  // Pan or Tilt: only the set holding the defined Pan.
+  EXPECT_EQ(NamesOf(AllPages<CDmdPermTokenSet>(
+                agent, v,
+                [&](CDmdListPage<CDmdPermTokenSet>* page) {
+                  agent->PermTokenSetsByTokenFilterSync(v.expr, v.pageReq, page);
+                },
+                &pages)),
+            (std::vector<std::string>{"urn:schemas-varno-com#action"}));
+  v.perm->SetRoleDbId(roleDbId);
+  v.perm->SetTokenSetDbId(actionsDbId);
+  v.perm->SetPriority(4);
+  int permDbId = 0;
+  agent->PermSetSync(v.perm, &permDbId);
+  CDmdPerm* which = new CDmdPerm();
+  which->SetDbId(permDbId);
+  v.perm->SetPriority(9);
+  agent->PermModifySync(which, v.perm);
+  int priority = 0;
+  agent->UserHasAccessSync(loginId, v.attrs, v.token, &priority, nullptr);
+  EXPECT_EQ(priority, 9);
+  int isDefined = 0;
+  int definedDbId = 0;
+  agent->RolePermIsDefinedSync(v.perm, &isDefined, &definedDbId);
+  EXPECT_EQ(isDefined, 1);
+  EXPECT_EQ(definedDbId, permDbId);
+  agent->PermDeleteSync(v.perm);
+  agent->RolePermIsDefinedSync(v.perm, &isDefined, &definedDbId);
+  EXPECT_EQ(isDefined, 0);
+  which->Release(-1);
+
+  // Attributes written and read, of a user and of a role.
+  int isNew = 0;
+  agent->UserAttrSetSync(v.user, "colour", "red", &isNew);
+  EXPECT_EQ(isNew, 1);
+  agent->UserAttrSetSync(v.user, "colour", "blue", &isNew);
+  EXPECT_EQ(isNew, 0);
+  std::string value;
+  int attrFound = 0;
+  agent->UserAttrGetSync(v.user, "colour", &value, &attrFound);
+  EXPECT_EQ(value, "blue");
+  EXPECT_EQ(attrFound, 1);
+  CDmdRole* ops = new CDmdRole();
+  ops->SetDbId(roleDbId);
+  agent->RoleAttrSetSync(ops, "shift", "night", &isNew);
+  agent->RoleAttrGetSync(ops, "shift", &value, &attrFound);
+  EXPECT_EQ(value, "night");
+  agent->RoleAttrDeleteSync(ops, "shift");
+  agent->RoleAttrGetSync(ops, "shift", &value, &attrFound);
+  EXPECT_EQ(value, "");
+  EXPECT_EQ(attrFound, 0);
+  ops->Release(-1);
+  EXPECT_GT(board.Records().size(), 30u);
+  ExpectEveryRequestInItsForm("17");
 }
