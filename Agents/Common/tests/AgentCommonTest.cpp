@@ -210,3 +210,23 @@ TEST(AgentNumbersTest, DoublesGoOutAsADefaultStreamWritesThemWhateverTheProcessL
   for (const auto& row : rows) EXPECT_EQ(AgentCommon::StreamTextOfDouble(row.first), row.second);
   std::locale::global(previous);
 }
+
+TEST(AgentNumbersTest, UnsignedRepliesReadAsA32BitStrtoulReadsThem) {
+  const struct {
+    const char* text;
+    std::uint32_t value;
+  } kCases[] = {
+      {"", 0u},
+      {"x", 0u},
+      {"5", 5u},
+      {" 7x", 7u},
+      {"4294967295", 4294967295u},
+      // Beyond 32 bits a positive number is held at the bound...
+      {"4294967296", 4294967295u},
+      {"99999999999999999999", 4294967295u},
+      // ...and a negative one wraps, so "-1" stored into an int is -1 again.
+      {"-1", 4294967295u},
+      {" -5", 4294967291u},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(AgentCommon::Uint32OfDecimal(c.text), c.value) << c.text;
+}
