@@ -98,12 +98,12 @@ int main(int argc, char** argv) {
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  const std::vector<double> ratios =
-      InterleavedRatios(reporter, "^BM_UserPageFromXml$", "^BM_UserPageRawIxml$", kRatioSamples,
-                        [&](double* r) { return reporter.Ratio("BM_UserPageFromXml", "BM_UserPageRawIxml", r); });
-  const std::vector<double> objects =
-      InterleavedRatios(reporter, "^BM_UserPageFromXml$", "^BM_UserPageParseOnly$", kRatioSamples,
-                        [&](double* r) { return reporter.Ratio("BM_UserPageFromXml", "BM_UserPageParseOnly", r); });
+  const std::vector<double> ratios = InterleavedRatios(
+      reporter, "^BM_UserPageFromXml$", "^BM_UserPageRawIxml$", kRatioSamples,
+      [&](double* r) { return reporter.Ratio("BM_UserPageFromXml", "BM_UserPageRawIxml", r); });
+  const std::vector<double> objects = InterleavedRatios(
+      reporter, "^BM_UserPageFromXml$", "^BM_UserPageParseOnly$", kRatioSamples,
+      [&](double* r) { return reporter.Ratio("BM_UserPageFromXml", "BM_UserPageParseOnly", r); });
   PrintRatioSpread("10,000-user page: FromXML / raw ixml parse", ratios, " (target at most 4)");
   PrintRatioSpread("10,000-user page: FromXML / the framework's parse alone", objects);
   benchmark::Shutdown();

@@ -61,9 +61,11 @@ std::vector<Fields> ItemsOf(const std::string& raw) {
   return items;
 }
 
+int Int(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+
 int Number(const Fields& fields, const char* name) {
   const auto found = fields.find(name);
-  return found == fields.end() ? 0 : std::atoi(found->second.c_str());
+  return found == fields.end() ? 0 : Int(found->second);
 }
 
 std::string Get(const Fields& fields, const char* name) {
@@ -71,24 +73,15 @@ std::string Get(const Fields& fields, const char* name) {
   return found == fields.end() ? std::string() : found->second;
 }
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else if (c == '&') {
-      out += "&amp;";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
+/// One element with its text, escaped by the XML layer.
 std::string Element(const char* name, const std::string& value) {
-  return std::string("<") + name + ">" + Escaped(value) + "</" + name + ">";
+  XMLDocument doc;
+  doc.Create();
+  XMLElement element;
+  element.Create(doc, name, value.c_str());
+  std::string text;
+  text << element;
+  return text;
 }
 
 std::string Item(const std::string& body) { return "<item>" + body + "</item>"; }
@@ -97,10 +90,11 @@ std::string NamedItem(int dbId, const std::string& name) {
   return Item(Element("dbId", std::to_string(dbId)) + Element("name", name));
 }
 
-std::string AttrItems(const std::map<std::string, std::string>& attrs, std::vector<std::string>& items) {
+std::vector<std::string> AttrItems(const std::map<std::string, std::string>& attrs) {
+  std::vector<std::string> items;
   for (const auto& attr : attrs)
     items.push_back(Item(Element("name", attr.first) + Element("value", attr.second)));
-  return std::string();
+  return items;
 }
 
 }  // namespace
@@ -210,9 +204,10 @@ bool UserAndRoleModel::Filter(int tokenSetDbId, const std::string& expression) {
       std::vector<bool> operands;
       EachChild(op, "terms", [&](XMLElement& indices) {
         EachChild(indices, "term", [&](XMLElement& index) {
-          const int n = std::atoi(index.GetElementValue().c_str());
+          const int n = Int(index.GetElementValue());
           if (n > 0 && static_cast<size_t>(n) <= terms.size()) operands.push_back(terms[n - 1]);
-          if (n < 0 && static_cast<size_t>(~n) < ops.size()) operands.push_back(ops[~n]);
+          const int op = ~n;
+          if (n < 0 && static_cast<size_t>(op) < ops.size()) operands.push_back(ops[op]);
         });
       });
       bool result = type == 0;  // AND starts true, OR and XOR false
@@ -263,9 +258,7 @@ int UserAndRoleModel::Handle(const std::string& action, const std::vector<Fields
       if (found != attrs.end()) answer("attrValue", found->second);
       answer("attrFound", found != attrs.end() ? "1" : "0");
     } else if (verb == "GetAll") {
-      std::vector<std::string> items;
-      AttrItems(attrs, items);
-      page(items);
+      page(AttrItems(attrs));
     } else {
       attrs.erase(name);
     }
@@ -278,19 +271,19 @@ int UserAndRoleModel::Handle(const std::string& action, const std::vector<Fields
     m_logins[login] = user;
     answer("loginId", std::to_string(login));
   } else if (action == "UserLoginByDbId") {
-    const int user = std::atoi(text(0).c_str());
+    const int user = Int(text(0));
     if (m_users.count(user) == 0) return kRefused;
     const int login = 1000 + m_nextId++;
     m_logins[login] = user;
     answer("loginId", std::to_string(login));
   } else if (action == "UserLoginIdToDbId") {
-    const auto login = m_logins.find(std::atoi(text(0).c_str()));
+    const auto login = m_logins.find(Int(text(0)));
     answer("dbId", login != m_logins.end() ? std::to_string(login->second) : "0");
     answer("found", login != m_logins.end() ? "1" : "0");
   } else if (action == "UserLogout") {
-    if (m_logins.erase(std::atoi(text(0).c_str())) == 0) return kRefused;
+    if (m_logins.erase(Int(text(0))) == 0) return kRefused;
   } else if (action == "UserHasAccess" || action == "UserHasMultiAccess") {
-    const auto login = m_logins.find(std::atoi(text(0).c_str()));
+    const auto login = m_logins.find(Int(text(0)));
     const int user = login != m_logins.end() ? login->second : 0;
     if (action == "UserHasAccess") {
       answer("priority", std::to_string(Priority(user, Get(arg(2), "name"))));
@@ -310,7 +303,7 @@ int UserAndRoleModel::Handle(const std::string& action, const std::vector<Fields
     if (name.empty() || userByName(name) != 0) return kRefused;
     const int id = m_nextId++;
     m_users[id] = User{name, Get(arg(1), "data"), {}};
-    const int role = std::atoi(text(2).c_str());
+    const int role = Int(text(2));
     if (m_roles.count(role) != 0) m_roles[role].members.insert(id);
     answer("userDbId", std::to_string(id));
   } else if (action == "UserModify") {

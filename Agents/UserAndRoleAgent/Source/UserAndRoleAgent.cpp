@@ -563,7 +563,7 @@ E_RESULT UserAndRoleAgent::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
 
 void UserAndRoleAgent::Start() {
   m_factory.Load();
-  ServiceAgent::Start();
+  DmUserAndRoleServiceAgent::Start();
 }
 
 ZentorrFactory* UserAndRoleAgent::GetFactory() { return m_factory.Hold(); }
@@ -572,7 +572,7 @@ void UserAndRoleAgent::SetControlAsync(IZentorr* sink) {
   void* view = nullptr;
   if (sink == nullptr || sink->QueryInterface(Sink::Guid(), &view) < 0 || view == nullptr)
     RkThrow<0x0301116F>(ZT_RESULT::kInvalidArgument, kCatalogue, kLineSetControlAsync, kSrc);
-  ServiceAgent::SetControlAsync(sink);
+  DmUserAndRoleServiceAgent::SetControlAsync(sink);
 }
 
 void UserAndRoleAgent::OnActionResponse(UpnpActionResponse& response) {

@@ -1614,8 +1614,13 @@ TEST_F(UserAndRoleNetworkTest, StoppedOnlyTheAgentsOwnFormFallsSilent) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const std::vector<Recorded> seen = board.Records();
   ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].action, "RoleGetAll");
-  EXPECT_FALSE(seen[0].hasAsyncId);
+  // Both asynchronous, so in either order at the device.
+  std::set<std::string> actions;
+  for (const Recorded& r : seen) {
+    actions.insert(r.action);
+    EXPECT_FALSE(r.hasAsyncId) << r.action;
+  }
+  EXPECT_EQ(actions, (std::set<std::string>{"PermDelete", "RoleGetAll"}));
   std::vector<std::string> heard = sink->Lines();
   std::sort(heard.begin(), heard.end());
   EXPECT_EQ(heard, (std::vector<std::string>{"OnPermDeleteAsync", "OnRoleGetAllAsync 0 noresp"}));
@@ -1883,6 +1888,11 @@ TEST_F(UserAndRoleNetworkTest, AdministrationRunsEndToEnd) {
   agent->UserAttrGetSync(v.user, "colour", &value, &attrFound);
   EXPECT_EQ(value, "blue");
   EXPECT_EQ(attrFound, 1);
+  EXPECT_EQ(
+      NamesOf(AllPages<CDmdAttr>(
+          agent, v, [&](CDmdListPage<CDmdAttr>* page) { agent->UserAttrGetAllSync(v.user, v.pageReq, page); },
+          &pages)),
+      std::vector<std::string>{"colour"});
   CDmdRole* ops = new CDmdRole();
   ops->SetDbId(roleDbId);
   agent->RoleAttrSetSync(ops, "shift", "night", &isNew);
