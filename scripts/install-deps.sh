@@ -42,6 +42,8 @@ PACKAGES=(
   gsoap libgsoap-dev libxml2-utils
   # GUI engine and plug-ins: forms at run time (QtUiTools) and the translation compiler (lrelease)
   qt6-tools-dev qt6-l10n-tools
+  # agents' bench: the scripted decoder also fetches the published configuration with an outside client
+  curl
 )
 
 missing=()

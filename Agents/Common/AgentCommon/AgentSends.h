@@ -43,12 +43,12 @@ void SendDirectSync(ServiceAgent& agent, UpnpActionRequest& request, int timeout
 /// null before Start and after Stop, which the control point refuses with
 /// -7): no "asyncId", so replies are matched to no sink generation.
 void SendDirectAsync(ServiceAgent& agent, UpnpActionRequest& request, IZentorr* target, int timeout);
-/// Direct send, waiting, under the user id `userID` instead of the agent's.
-void SendDirectSyncAs(ServiceAgent& agent, UpnpActionRequest& request, const std::string& userID,
-                      int timeout);
-/// Direct send with a completion to `target`, under the user id `userID`.
-void SendDirectAsyncAs(ServiceAgent& agent, UpnpActionRequest& request, const std::string& userID,
-                       IZentorr* target, int timeout);
+/// Direct sends that carry no user id at all, for services whose requests
+/// go out without one: what such a request may do is the device's decision.
+/// Otherwise as SendDirectSync and SendDirectAsync.
+void SendDirectSyncWithoutUser(ServiceAgent& agent, UpnpActionRequest& request, int timeout);
+void SendDirectAsyncWithoutUser(ServiceAgent& agent, UpnpActionRequest& request, IZentorr* target,
+                                int timeout);
 /// System send: multicast by the base with "deviceType" (`deviceType`, or
 /// the owner's device type, or none without an owner); nothing comes back.
 void SendSystem(ServiceAgent& agent, UpnpActionRequest& request, const char* deviceType);

@@ -32,6 +32,22 @@ std::string ServiceElement(const std::string& type, const std::string& id) {
          "</controlURL><eventSubURL>/event/" + id + "</eventSubURL></service>";
 }
 
+// The configuration and information services, in a block of their own.
+std::string ConfigurationServices() {
+  return ServiceElement(kMonitorType, kMonitorId) + ServiceElement(kVarnoType, kVarnoId) +
+         ServiceElement(kEncoderType, kEncoderId) + ServiceElement(kDecoderType, kDecoderId) +
+         ServiceElement(kAlarmRelayType, kAlarmRelayId) + ServiceElement(kNvrType, kNvrId) +
+         ServiceElement(kQvrInfoType, kQvrInfoId);
+}
+
+// The decoder-display configuration, presentation address and storage
+// control services.
+std::string StorageAndDisplayServices() {
+  return ServiceElement(kWxrType, kWxrId) + ServiceElement(kWirelessType, kWirelessId) +
+         ServiceElement(kGatewayType, kGatewayId) + ServiceElement(kQvrControlType, kQvrControlId) +
+         ServiceElement(kMvsControlType, kMvsControlId);
+}
+
 std::string DescriptionOf(const std::string& type, const std::string& udn) {
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
@@ -43,7 +59,8 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kVideoOutputType, kVideoOutputId) + ServiceElement(kAudioOutputType, kAudioOutputId) +
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
-         ServiceElement(kScriptType, kScriptId) + ServiceElement(kUserAndRoleType, kUserAndRoleId) +
+         ServiceElement(kScriptType, kScriptId) + ConfigurationServices() + StorageAndDisplayServices() +
+         ServiceElement(kRegistryType, kRegistryId) + ServiceElement(kUserAndRoleType, kUserAndRoleId) +
          "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +

@@ -158,12 +158,13 @@ void Send(ServiceAgent& agent, const Action& action, UpnpActionRequest& request,
     userID = userId != nullptr ? DecimalOfSigned(*userId) : agent.GetUserID();
     timeout = kAgentTimeout;
   }
+  request.SetUserID(userID.c_str());
   if (sync) {
-    SendDirectSyncAs(agent, request, userID, timeout);
+    SendDirectSyncWithoutUser(agent, request, timeout);
   } else {
     // The agent itself takes the reply: it arrives whether or not the agent
     // is started, and is matched to no sink generation.
-    SendDirectAsyncAs(agent, request, userID, static_cast<IZentorr*>(&agent), timeout);
+    SendDirectAsyncWithoutUser(agent, request, static_cast<IZentorr*>(&agent), timeout);
   }
 }
 

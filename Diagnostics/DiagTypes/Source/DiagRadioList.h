@@ -29,6 +29,16 @@ bool AnyReport(const std::vector<E>& mine, const std::vector<E>& theirs) {
   return false;
 }
 
+/// The report decision of a per-radio link diagnostic, given the base's
+/// (`baseSays`): the radio count, the alarm, then each radio.
+template <class E>
+bool ListReportNeeded(bool baseSays, const std::vector<E>& mine, const std::vector<E>& theirs) {
+  if (baseSays) return true;
+  if (theirs.size() != mine.size()) return true;
+  if (AnyInAlarm(theirs) != AnyInAlarm(mine)) return true;
+  return AnyReport(mine, theirs);
+}
+
 /// Reads one radio's children: "isSet", the value through `setValue` and
 /// "min" through `setMin` (the entry's own setters), "alarmChanged" noted and
 /// restored last, whatever the setters made of it. 0 for a number that does

@@ -80,11 +80,9 @@ E_RESULT CRkDiagWifiLinkMargin::QueryInterface(const CRkGuid& iid, INTERFACE_ZT*
 }
 
 int CRkDiagWifiLinkMargin::ReportNeeded(const CRkDiagnostic& other) {
-  if (CRkDiagnostic::ReportNeeded(other)) return 1;
+  const bool baseSays = CRkDiagnostic::ReportNeeded(other) != 0;
   const CRkDiagWifiLinkMargin& o = static_cast<const CRkDiagWifiLinkMargin&>(other);
-  if (o.m_entries.size() != m_entries.size()) return 1;
-  if (o.InAlarm() != InAlarm()) return 1;
-  return RK_DIAG_RADIOS::AnyReport(m_entries, o.m_entries) ? 1 : 0;
+  return RK_DIAG_RADIOS::ListReportNeeded(baseSays, m_entries, o.m_entries) ? 1 : 0;
 }
 
 int CRkDiagWifiLinkMargin::GetMsg(CRkTextFm& text) const {

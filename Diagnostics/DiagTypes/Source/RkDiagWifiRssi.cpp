@@ -90,11 +90,9 @@ E_RESULT CRkDiagWifiRssi::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) 
 }
 
 int CRkDiagWifiRssi::ReportNeeded(const CRkDiagnostic& other) {
-  if (CRkDiagnostic::ReportNeeded(other)) return 1;
+  const bool baseSays = CRkDiagnostic::ReportNeeded(other) != 0;
   const CRkDiagWifiRssi& o = static_cast<const CRkDiagWifiRssi&>(other);
-  if (o.m_entries.size() != m_entries.size()) return 1;
-  if (o.InAlarm() != InAlarm()) return 1;
-  return RK_DIAG_RADIOS::AnyReport(m_entries, o.m_entries) ? 1 : 0;
+  return RK_DIAG_RADIOS::ListReportNeeded(baseSays, m_entries, o.m_entries) ? 1 : 0;
 }
 
 int CRkDiagWifiRssi::GetMsg(CRkTextFm& text) const {

@@ -3,16 +3,20 @@
 
 #include "System/DeviceManagerSeam.h"
 #include "System/Factory.h"
+#include "System/GuiTestScript.h"
 #include "System/LoginDialogPlugin.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/ZtAutoRef.h"
 
+#include <QDomDocument>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QScreen>
 
 const char* const CDataStore::kLastLoginFile = "Packages/ViewServices/lastlogin.xml";
+const char* const CDataStore::kAutoLoginFile = "autologin.xml";
 
 namespace {
 // The device manager, with one reference, or none.
@@ -25,6 +29,20 @@ IZtDeviceManagerSeam* DeviceManager() {
   }
 }
 }  // namespace
+
+// Test hosts start with the preferences their script gives: "preference <name> <value>".
+CDataStore::CDataStore() {
+  for (const QStringList& line : CGuiTestScript::Lines("preference")) {
+    const QString name = line.value(0);
+    const QString value = line.mid(1).join(QLatin1Char(' '));
+    if (name == QLatin1String("StyleName")) m_preferences.SetStyleName(value);
+    if (name == QLatin1String("ShowSplash")) m_preferences.SetShowSplash(value == QLatin1String("1"));
+    if (name == QLatin1String("ExportDirectory")) m_preferences.SetExportDirectory(value);
+    if (name == QLatin1String("ExportFormat")) m_preferences.SetExportFormat(value);
+    if (name == QLatin1String("ImageExportDirectory")) m_preferences.SetImageExportDirectory(value);
+    if (name == QLatin1String("ImageExportFormat")) m_preferences.SetImageExportFormat(value);
+  }
+}
 
 CDataStore* CDataStore::Instance() {
   static CDataStore* store = new CDataStore();  // NOLINT(cppcoreguidelines-owning-memory): process-wide
@@ -73,11 +91,56 @@ bool CDataStore::LogonUser(const QString& user, const QString& password) {
     CMsgLogger::Instance()->LogText(QStringLiteral("GuiEngine/DataStore: login refused for ") + user, 1);
     return false;
   }
+  Enter(loginId, user, language);
+  return true;
+}
+
+void CDataStore::Enter(const QString& loginId, const QString& user, const QString& language) {
   m_preferences.SetUserID(loginId);
   m_preferences.SetUserName(user);
   m_preferences.SetUserLanguage(language.isEmpty() ? QStringLiteral("en") : language);
   m_loggedIn.store(true);
+}
+
+bool CDataStore::ReadAutoLogin(const QString& path, AutoLogin* out) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QDomDocument doc(QStringLiteral("autologin"));
+  if (!doc.setContent(&file)) return false;
+  AutoLogin read = *out;
+  for (QDomNode n = doc.documentElement().firstChild(); !n.isNull(); n = n.nextSibling()) {
+    const QDomElement e = n.toElement();
+    if (e.isNull()) continue;
+    if (e.tagName() == QLatin1String("enableFlag")) read.enabled = e.text().toInt() != 0;
+    if (e.tagName() == QLatin1String("userName")) read.userName = e.text();
+    if (e.tagName() == QLatin1String("userId")) read.userId = e.text();
+    if (e.tagName() == QLatin1String("timeout")) read.timeout = e.text().toInt();
+  }
+  *out = read;
   return true;
+}
+
+int CDataStore::LoginUserByDbId(int userDbId, const QString& userName) {
+  if (userDbId < 1 || !IsBareUserName(userName)) return 0;
+  CZtAutoRef<IZtDeviceManagerSeam> dm(DeviceManager(), 0);
+  if (dm.IsEmpty() != 0) return -1;
+  QString loginId;
+  QString language;
+  try {
+    if (!dm->DMIsAvailable()) return -1;
+    loginId = dm->LoginUserByDbId(userDbId);
+    if (!loginId.isEmpty()) language = dm->UserLanguage(userName);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return 0;
+  }
+  if (loginId.isEmpty()) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("GuiEngine/DataStore: automatic login refused for ") + userName, 1);
+    return 0;
+  }
+  Enter(loginId, userName, language);
+  return 1;
 }
 
 void CDataStore::Logout() {

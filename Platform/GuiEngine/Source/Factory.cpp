@@ -1,8 +1,12 @@
 // Factory.cpp: catalogue, lazy library loading and the plug-in registry.
 #include "System/Factory.h"
 
+#include "GuiThreadCall.h"
+
 #include "System/GuiEvents.h"
+#include "System/GuiTestScript.h"
 #include "System/RkException.h"
+#include "System/RkThrow.h"
 #include "System/ZtOS.h"
 #include "System/ZtPlugin.h"
 
@@ -55,30 +59,6 @@ bool IsBareLibraryName(const QString& name) {
 }
 
 // Runs the factory's queued unloads on the GUI thread, when its event arrives.
-class UnloadRunnerObject : public QObject {
- public:
-  bool event(QEvent* e) override {
-    if (e->type() != static_cast<QEvent::Type>(ZtGuiEvent::kFactoryUnload)) return QObject::event(e);
-    CFactory::Instance()->ProcessPendingUnloads();
-    return true;
-  }
-};
-
-// The runner of the application `app`, made once per application and owned by it.
-QObject* UnloadRunner(QCoreApplication* app) {
-  static QObject* runner = nullptr;
-  static QCoreApplication* owner = nullptr;
-  static QMutex mutex;
-  QMutexLocker lock(&mutex);
-  if (owner != app) {
-    runner = new UnloadRunnerObject();  // NOLINT(cppcoreguidelines-owning-memory): owned by `app`
-    runner->moveToThread(app->thread());
-    runner->setParent(app);
-    owner = app;
-  }
-  return runner;
-}
-
 void Warn(const char* what, const QString& name) {
   ZtOS::ZtWriteLog(ZtOS::LevelWarning, "GuiEngine/Factory: %s: %s", what, name.toUtf8().constData());
 }
@@ -267,6 +247,10 @@ IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
   QString reportedName;
   QString reportedType;
   try {
+    // A test host's script can make a plug-in's creation throw, as a failing constructor would.
+    for (const QStringList& line : CGuiTestScript::Lines("throw-on-create")) {
+      if (line.value(0) == entry->row.name) RkThrowUnexpected(__LINE__, "GuiEngine/Factory");
+    }
     entryFn(&p, &reportedName, &reportedType);
     if (p != nullptr && (reportedName != entry->row.name || reportedType != entry->row.type)) {
       Warn("plug-in reports another name or type", entry->row.name + QLatin1String(" / ") + reportedName);
@@ -374,8 +358,7 @@ void CFactory::UnloadLibrary(QLibrary* library) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!d->unloadPosted && app != nullptr) {
     d->unloadPosted = true;
-    QCoreApplication::postEvent(UnloadRunner(app),
-                                new QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kFactoryUnload)));
+    PostToGuiThread(app, [] { CFactory::Instance()->ProcessPendingUnloads(); });
   }
 }
 

@@ -20,6 +20,20 @@ class GUIENGINE_EXPORT CDataStore {
  public:
   /// The file the login dialog writes after a login, relative to the device directory.
   static const char* const kLastLoginFile;
+  /// The console's automatic login settings, relative to the device directory.
+  static const char* const kAutoLoginFile;
+
+  /// What "autologin.xml" holds: the children of its root element in
+  /// document order, a later one of a name overriding an earlier one.
+  struct AutoLogin {
+    bool enabled = false;  ///< "enableFlag": a decimal integer, any value but 0 is on
+    QString userName;      ///< "userName"
+    QString userId;        ///< "userId": the user's database id in decimal, or "NULL"
+    int timeout = 0;       ///< "timeout" in seconds; 0 when not a number
+  };
+  /// Reads `path` into `out`; false, `out` untouched, when it cannot be
+  /// opened or is no XML document.
+  static bool ReadAutoLogin(const QString& path, AutoLogin* out);
 
   static CDataStore* Instance();
 
@@ -32,6 +46,11 @@ class GUIENGINE_EXPORT CDataStore {
   /// the user's id, name and language fill the preferences. A user name that
   /// is not a bare name (it becomes part of file paths) is refused unasked.
   bool LogonUser(const QString& user, const QString& password);
+  /// The automatic login of `userName`, database id `userDbId`, through the
+  /// device manager: 1 logged on (as `LogonUser` fills the preferences), 0
+  /// refused (an id below 1, a name that is not bare, or the device manager
+  /// said no), -1 the device manager is not there or not yet available.
+  int LoginUserByDbId(int userDbId, const QString& userName);
   /// Ends the current login through the device manager and empties the user.
   void Logout();
   bool IsLoggedIn() const;
@@ -81,7 +100,8 @@ class GUIENGINE_EXPORT CDataStore {
   CDataStore& operator=(const CDataStore&) = delete;
 
  private:
-  CDataStore() = default;
+  CDataStore();
+  void Enter(const QString& loginId, const QString& user, const QString& language);
 
   CPreferences m_preferences;
   std::atomic<int> m_exitCode{0};

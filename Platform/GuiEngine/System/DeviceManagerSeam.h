@@ -22,6 +22,9 @@ class IZtDeviceManagerSeam : public IZtPlugin {
                            const QString& attrValue) = 0;
   /// Ends the login `loginId`.
   virtual bool LogoutUser(const QString& loginId) = 0;
+  /// Logs on the user with database id `userDbId` without a password (the
+  /// console's automatic login): the login id, empty when refused.
+  virtual QString LoginUserByDbId(int userDbId) = 0;
 };
 
 #endif

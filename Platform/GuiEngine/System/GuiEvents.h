@@ -14,11 +14,12 @@ constexpr int kJoystick = 1926;
 /// A remote-UI action for the main view (posted from the UPnP threads).
 constexpr int kRemoteUiMonitor = 1963;
 
-/// The plug-in factory's queued library unloads, run on the GUI thread.
-constexpr int kFactoryUnload = 2100;
+/// Work handed to the GUI thread from any thread (the factory's queued
+/// library unloads, the logger's message boxes).
+constexpr int kGuiThreadCall = 2100;
 
 /// Every number above; a new one joins the list, which must hold no repeat.
-constexpr int kAll[] = {kJogShuttle, kJoystick, kRemoteUiMonitor, kFactoryUnload};
+constexpr int kAll[] = {kJogShuttle, kJoystick, kRemoteUiMonitor, kGuiThreadCall};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

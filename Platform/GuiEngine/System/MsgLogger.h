@@ -23,6 +23,15 @@ class GUIENGINE_EXPORT CMsgLogger {
   void LogText(const QString& text, int flag);
   /// Logs the exception's text chain; `flag` as above.
   void LogException(const CRkException& e, int flag);
+  /// Logs `text` (flag 0) and shows it to the operator in a message box
+  /// captioned `source`, opened on the GUI thread (any thread may call; a
+  /// process without a widget application only logs).
+  void DisplayMessage(const QString& text, const QString& source);
+  /// Logs the exception (flag 1) and shows its text chain the same way.
+  void DisplayException(const CRkException& e, const QString& source);
+  /// The object name of the boxes these two open. A test host's script
+  /// answers them: "answer MsgLoggerBox <button text>".
+  static constexpr const char* kBoxName = "MsgLoggerBox";
   void SetLanguage(const QString& language);
   QString Language() const;
   /// The latest lines, oldest first.
@@ -31,6 +40,7 @@ class GUIENGINE_EXPORT CMsgLogger {
  private:
   CMsgLogger() = default;
   void Keep(const QString& line);
+  static void Show(const QString& text, const QString& source, bool error);
 
   mutable QMutex m_mutex;
   QStringList m_ring;

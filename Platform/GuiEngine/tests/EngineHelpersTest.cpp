@@ -1,16 +1,24 @@
-// EngineHelpersTest.cpp: screens, the crash handler, the event filter and the alarm subscription.
+// EngineHelpersTest.cpp: screens, the crash handler, the event filter, the alarm subscription and the
+// logger's message boxes.
 #include "GuiTesting/GuiTestHost.h"
 #include "System/AlarmSub.h"
 #include "System/AppEventFilter.h"
 #include "System/DataStore.h"
 #include "System/DebugUtility.h"
 #include "System/MonitorDisplay.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/RkThrow.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 
 #include <csignal>
+#include <thread>
 
 namespace {
 
@@ -65,3 +73,51 @@ TEST(AppEventFilterTest, PassesEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+QMessageBox* OpenLoggerBox() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (box != nullptr && box->objectName() == QLatin1String(CMsgLogger::kBoxName) && box->isVisible())
+      return box;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(CMsgLoggerTest, MessagesFromAnyThreadOpenABoxOnTheGuiThreadAndAreLogged) {
+  GUI_APP_OR_SKIP();
+  const struct {
+    bool exception;
+    QMessageBox::Icon icon;
+  } kCases[] = {{false, QMessageBox::Information}, {true, QMessageBox::Critical}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.exception);
+    std::thread worker([&] {
+      if (c.exception) {
+        try {
+          RkThrowUnexpected(__LINE__, "GuiEngine/Test");
+        } catch (const CRkException& e) {
+          CMsgLogger::Instance()->DisplayException(e, QStringLiteral("Ostrel"));
+        }
+      } else {
+        CMsgLogger::Instance()->DisplayMessage(QStringLiteral("Camera 4 is offline"),
+                                               QStringLiteral("Ostrel"));
+      }
+    });
+    worker.join();
+    EXPECT_EQ(OpenLoggerBox(), nullptr);  // nothing made off the GUI thread
+    GuiTestHost::RunPostedEvents();
+    QMessageBox* box = OpenLoggerBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Ostrel"));
+    EXPECT_EQ(box->icon(), c.icon);
+    EXPECT_FALSE(box->text().isEmpty());
+    EXPECT_EQ(CMsgLogger::Instance()->Ring().constLast(), box->text());
+    box->button(QMessageBox::Ok)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(OpenLoggerBox(), nullptr);
+  }
+}

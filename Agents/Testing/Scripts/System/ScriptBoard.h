@@ -31,6 +31,10 @@ struct Recorded {
   /// Each argument element as it came, printed whole (value types' children
   /// included), in the order of `args`.
   std::vector<std::string> raw;
+  /// What the service fetched from a URL argument while it handled the
+  /// action (the decoder-display service's "configURI"): one line per
+  /// client, "<client> <status> <body>" ("sdk 200 ...", "curl 0 ...").
+  std::vector<std::string> fetched;
 };
 
 /// How a scripted service answers an action.

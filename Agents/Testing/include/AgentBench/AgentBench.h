@@ -65,13 +65,45 @@ constexpr const char* kPositioningId = "urn:varno-com:serviceId:PositioningContr
 constexpr const char* kScriptType = "urn:schemas-varno-com:service:ScriptControl:1";
 constexpr const char* kScriptId = "urn:varno-com:serviceId:ScriptControl-1";
 
+/// The configuration and information services of monitors, decoders,
+/// encoders, alarm relays, recorders and storage devices.
+constexpr const char* kMonitorType = "urn:schemas-varno-com:service:MonitorConfiguration:1";
+constexpr const char* kMonitorId = "urn:varno-com:serviceId:MonitorConfiguration-1";
+constexpr const char* kVarnoType = "urn:schemas-varno-com:service:VarnoConfiguration:1";
+constexpr const char* kVarnoId = "urn:varno-com:serviceId:VarnoConfiguration-1";
+constexpr const char* kEncoderType = "urn:schemas-varno-com:service:EncoderConfiguration:1";
+constexpr const char* kEncoderId = "urn:varno-com:serviceId:EncoderConfiguration-1";
+constexpr const char* kDecoderType = "urn:schemas-varno-com:service:DecoderConfiguration:1";
+constexpr const char* kDecoderId = "urn:varno-com:serviceId:DecoderConfiguration-1";
+constexpr const char* kAlarmRelayType = "urn:schemas-varno-com:service:AlarmRelayConfiguration:1";
+constexpr const char* kAlarmRelayId = "urn:varno-com:serviceId:AlarmRelayConfiguration-1";
+constexpr const char* kNvrType = "urn:schemas-varno-com:service:NVRConfiguration:1";
+constexpr const char* kNvrId = "urn:varno-com:serviceId:NVRConfiguration-1";
+constexpr const char* kQvrInfoType = "urn:schemas-varno-com:service:QVRInformation:1";
+constexpr const char* kQvrInfoId = "urn:varno-com:serviceId:QVRInformation-1";
+constexpr const char* kWxrType = "urn:schemas-varno-com:service:WXRConfiguration:1";
+constexpr const char* kWxrId = "urn:varno-com:serviceId:WXRConfiguration-1";
+constexpr const char* kWirelessType = "urn:schemas-varno-com:service:WirelessConfiguration:1";
+constexpr const char* kWirelessId = "urn:varno-com:serviceId:WirelessConfiguration-1";
+constexpr const char* kGatewayType = "urn:schemas-varno-com:service:GatewayConfiguration:1";
+constexpr const char* kGatewayId = "urn:varno-com:serviceId:GatewayConfiguration-1";
+constexpr const char* kQvrControlType = "urn:schemas-varno-com:service:QVRControl:1";
+constexpr const char* kQvrControlId = "urn:varno-com:serviceId:QVRControl-1";
+constexpr const char* kMvsControlType = "urn:schemas-varno-com:service:MVSControl:1";
+constexpr const char* kMvsControlId = "urn:varno-com:serviceId:MVSControl-1";
+constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
+constexpr const char* kRegistryId = "urn:varno-com:serviceId:DeviceRegistry-1";
 constexpr const char* kUserAndRoleType = "urn:schemas-varno-com:service:UserAndRole:1";
 constexpr const char* kUserAndRoleId = "urn:varno-com:serviceId:UserAndRole-1";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
 /// AudioOutput, a VideoInput, an AudioInput, a StreamControl, a
-/// PositioningControl, a ScriptControl and a UserAndRole service, and an embedded Basic
+/// PositioningControl and a ScriptControl service, the configuration and
+/// information services, a WXRConfiguration, a WirelessConfiguration, a
+/// GatewayConfiguration, a QVRControl and an MVSControl service, a
+/// DeviceRegistry service (its state in ScriptedRegistry), a UserAndRole
+/// service (its state in UserAndRoleModel), and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a

@@ -14,6 +14,9 @@
 #include <QTimer>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // Records the user who logged in last; never the password.
@@ -32,9 +35,32 @@ void WriteLastLogin(const QString& user) {
   file.commit();
 }
 
+// The longest countdown a timer can hold in milliseconds.
+constexpr int kMaxAutoLoginSeconds = 2147483;
+
+// The automatic login "autologin.xml" asks for, when it names a user that can be logged on.
+struct AutoLoginUser {
+  bool on = false;
+  int dbId = 0;
+  QString name;
+  int seconds = 0;
+};
+
+AutoLoginUser ReadAutoLoginUser() {
+  CDataStore::AutoLogin settings;
+  AutoLoginUser user;
+  if (!CDataStore::ReadAutoLogin(QString::fromLatin1(CDataStore::kAutoLoginFile), &settings)) return user;
+  bool isNumber = false;
+  user.dbId = settings.userId.toInt(&isNumber);
+  user.name = settings.userName;
+  user.seconds = std::clamp(settings.timeout, 0, kMaxAutoLoginSeconds);
+  user.on = settings.enabled && isNumber && user.dbId > 0 && CDataStore::IsBareUserName(user.name);
+  return user;
+}
+
 class KeypadDialog : public QDialog {
  public:
-  explicit KeypadDialog(int idleSeconds) {
+  KeypadDialog(int idleSeconds, AutoLoginUser autoLogin) : m_autoLogin(std::move(autoLogin)) {
     setObjectName(QStringLiteral("LoginDialog"));
     setWindowTitle(QStringLiteral("Login"));
     setModal(true);
@@ -71,7 +97,17 @@ class KeypadDialog : public QDialog {
     m_idle.setSingleShot(true);
     m_idle.setInterval(idleSeconds * 1000);
     connect(&m_idle, &QTimer::timeout, this, &QDialog::reject);
-    m_idle.start();
+    // An automatic login waits out its countdown instead of the idle limit: the dialog is not
+    // abandoned while it stands for the user it will log on.
+    m_auto.setSingleShot(true);
+    m_auto.setInterval(m_autoLogin.seconds * 1000);
+    connect(&m_auto, &QTimer::timeout, this, [this] { TryAutoLogon(); });
+    if (m_autoLogin.on) {
+      m_message->setText(QStringLiteral("Automatic login of %1").arg(m_autoLogin.name));
+      m_auto.start();
+    } else {
+      m_idle.start();
+    }
     installEventFilter(this);
     for (QObject* child : children()) child->installEventFilter(this);
     m_user->setFocus();
@@ -80,19 +116,40 @@ class KeypadDialog : public QDialog {
  protected:
   // Any key or click counts as activity: the idle limit starts again.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) m_idle.start();
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) Activity();
     return QDialog::eventFilter(watched, event);
   }
 
  private:
+  // Input starts the running countdown again, the automatic login's or the idle limit's.
+  void Activity() {
+    if (m_auto.isActive()) {
+      m_auto.start(m_autoLogin.seconds * 1000);
+    } else {
+      m_idle.start();
+    }
+  }
+  void TryAutoLogon() {
+    const int result = CDataStore::Instance()->LoginUserByDbId(m_autoLogin.dbId, m_autoLogin.name);
+    if (result > 0) {
+      WriteLastLogin(m_autoLogin.name);
+      accept();
+    } else if (result < 0) {
+      m_message->setText(QStringLiteral("Waiting for the device manager"));
+      m_auto.start(1000);
+    } else {
+      m_message->setText(QStringLiteral("Automatic login failed"));
+      m_idle.start();
+    }
+  }
   void Type(const QString& digit) {
-    m_idle.start();
+    Activity();
     // Into the field that had the focus last (the keys themselves never take it).
     QLineEdit* field = focusWidget() == m_user ? m_user : m_password;
     field->insert(digit);
   }
   void TryLogon() {
-    m_idle.start();
+    Activity();
     const QString user = m_user->text().trimmed();
     if (CDataStore::Instance()->LogonUser(user, m_password->text())) {
       WriteLastLogin(user);
@@ -107,6 +164,8 @@ class KeypadDialog : public QDialog {
   QLineEdit* m_password;
   QLabel* m_message;
   QTimer m_idle;
+  QTimer m_auto;
+  AutoLoginUser m_autoLogin;
 };
 
 class LoginDialog : public ZtProcessWidePlugin<LoginDialog, IZtLoginDialog> {
@@ -117,7 +176,7 @@ class LoginDialog : public ZtProcessWidePlugin<LoginDialog, IZtLoginDialog> {
   void InitPlugin() override {}
 
   bool RunLogin(int idleSeconds) override {
-    KeypadDialog dialog(idleSeconds);
+    KeypadDialog dialog(idleSeconds, ReadAutoLoginUser());
     return dialog.exec() == QDialog::Accepted;
   }
 };

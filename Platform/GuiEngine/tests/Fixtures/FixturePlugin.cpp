@@ -69,6 +69,13 @@ class FixturePlugin : public FixtureBase {
     }
     return false;
   }
+  // By the id of a credential line.
+  QString LoginUserByDbId(int userDbId) override {
+    for (const QStringList& c : CGuiTestScript::Lines("credential")) {
+      if (c.size() >= 4 && c[2] == QString::number(userDbId)) return c[2];
+    }
+    return QString();
+  }
   bool LogoutUser(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());
     return true;

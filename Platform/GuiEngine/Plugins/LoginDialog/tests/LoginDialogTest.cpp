@@ -60,6 +60,7 @@ class LoginDialogTest : public ::testing::Test {
     UseCatalogue(true);
   }
   void TearDown() override {
+    GuiTestHost::SetDMAnswer(1);
     CDataStore::Instance()->Logout();
     CFactory::Instance()->UnloadAll();
     QCoreApplication::sendPostedEvents();
@@ -94,6 +95,20 @@ class LoginDialogTest : public ::testing::Test {
     for (const char* c = password; *c != '\0'; ++c) {
       dialog->findChild<QPushButton*>(QStringLiteral("key") + QLatin1Char(*c))->click();
     }
+  }
+  // "autologin.xml" in the device directory, as the console's options write it.
+  static void WriteAutoLogin(const char* enabled, const char* user, const char* id, const char* timeout) {
+    QFile file(QString::fromLatin1(CDataStore::kAutoLoginFile));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(
+        QStringLiteral("<autologin><enableFlag>%1</enableFlag><userName>%2</userName><userId>%3</userId>"
+                       "<timeout>%4</timeout></autologin>")
+            .arg(QString::fromLatin1(enabled), QString::fromLatin1(user), QString::fromLatin1(id),
+                 QString::fromLatin1(timeout))
+            .toUtf8());
+  }
+  static QString Message(QWidget* dialog) {
+    return dialog->findChild<QLabel*>(QStringLiteral("message"))->text();
   }
   static void Click(QWidget* dialog, const char* button) {
     dialog->findChild<QPushButton*>(QString::fromLatin1(button))->click();
@@ -177,6 +192,112 @@ TEST_F(LoginDialogTest, WithoutADeviceManagerNoLogonSucceeds) {
 TEST_F(LoginDialogTest, TheIdleLimitClosesTheDialogAsAbandoned) {
   EXPECT_FALSE(RunLogin(1, {}));
   EXPECT_FALSE(CDataStore::Instance()->IsLoggedIn());
+}
+
+TEST_F(LoginDialogTest, AutomaticLoginWaitsForTheDeviceManagerThenLogsOn) {
+  WriteAutoLogin("1", "alice", "17", "0");
+  GuiTestHost::SetDMAnswer(0);
+  QTimer available;
+  available.setSingleShot(true);
+  QObject::connect(&available, &QTimer::timeout, [] { GuiTestHost::SetDMAnswer(1); });
+  available.start(300);
+  QStringList messages;
+  const auto look = [&](QWidget* d) { messages.append(Message(d)); };
+  // The idle limit is shorter than the wait: an automatic login is not abandoned.
+  const bool ok = RunLogin(1, {look, look, look, look, look});
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(messages.contains(QStringLiteral("Waiting for the device manager")))
+      << messages.join(QLatin1Char('|')).toStdString();
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  EXPECT_EQ(prefs->GetUserID(), QStringLiteral("17"));
+  EXPECT_EQ(prefs->GetUserName(), QStringLiteral("alice"));
+  EXPECT_EQ(prefs->GetUserLanguage(), QStringLiteral("de"));
+  QFile last(QString::fromLatin1(CDataStore::kLastLoginFile));
+  ASSERT_TRUE(last.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(last.readAll().contains("user=\"alice\""));
+}
+
+TEST_F(LoginDialogTest, AnAutomaticLoginThatIsOffOrRefusedLeavesTheDialogToTheIdleLimit) {
+  const struct {
+    const char* enabled;
+    const char* user;
+    const char* id;
+    const char* message;
+  } kCases[] = {{"0", "alice", "17", ""},
+                {"1", "alice", "NULL", ""},
+                {"1", "..", "17", ""},  // the name becomes part of paths
+                {"1", "alice", "0", ""},
+                {"1", "alice", "99", "Automatic login failed"}};  // the device manager says no
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.enabled) + " " + c.user + " " + c.id);
+    WriteAutoLogin(c.enabled, c.user, c.id, "0");
+    QString message;
+    EXPECT_FALSE(RunLogin(1, {[&](QWidget* d) { message = Message(d); }}));
+    EXPECT_EQ(message, QString::fromLatin1(c.message));
+    EXPECT_FALSE(CDataStore::Instance()->IsLoggedIn());
+  }
+}
+
+TEST_F(LoginDialogTest, TheLongestCountdownATimerHoldsIsTheLimit) {
+  for (const char* timeout : {"2147483", "2147484", "-5000000"}) {
+    SCOPED_TRACE(timeout);
+    WriteAutoLogin("1", "alice", "17", timeout);
+    QString message;
+    const bool ok = RunLogin(1, {[&](QWidget* d) {
+                               message = Message(d);
+                               Click(d, "cancel");
+                             }});
+    // A negative countdown is none: the login happens before the first step looks.
+    if (std::string(timeout) == "-5000000") {
+      EXPECT_TRUE(ok);
+      CDataStore::Instance()->Logout();
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(message, QStringLiteral("Automatic login of alice"));
+    }
+  }
+}
+
+TEST(CDataStoreTest, TheAutomaticLoginFileIsReadChildByChild) {
+  zttest::TempDir dir;
+  const QString path = QString::fromStdString(dir.Path("autologin.xml"));
+  const struct {
+    const char* text;  // null: no file
+    bool read;
+    bool enabled;
+    const char* user;
+    const char* id;
+    int timeout;
+  } kCases[] = {
+      {nullptr, false, true, "kept", "kept", 7},
+      {"<autologin><enableFlag>1</enableFlag>", false, true, "kept", "kept", 7},  // not XML
+      {"<any><enableFlag>2</enableFlag><userName>bob</userName><userId>3</userId><timeout>12</timeout></any>",
+       true, true, "bob", "3", 12},
+      {"<a><enableFlag>x</enableFlag><timeout>ten</timeout><userId>NULL</userId></a>", true, false, "kept",
+       "NULL", 0},
+      {"<a><userName>bob</userName><!-- c --><userName>eve</userName><enableFlag>0</enableFlag></a>", true,
+       false, "eve", "kept", 7},
+      {"<a/>", true, true, "kept", "kept", 7},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "(no file)");
+    QFile::remove(path);
+    if (c.text != nullptr) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.text);
+    }
+    CDataStore::AutoLogin out;
+    out.enabled = true;
+    out.userName = QStringLiteral("kept");
+    out.userId = QStringLiteral("kept");
+    out.timeout = 7;
+    EXPECT_EQ(CDataStore::ReadAutoLogin(path, &out), c.read);
+    EXPECT_EQ(out.enabled, c.enabled);
+    EXPECT_EQ(out.userName, QString::fromLatin1(c.user));
+    EXPECT_EQ(out.userId, QString::fromLatin1(c.id));
+    EXPECT_EQ(out.timeout, c.timeout);
+  }
 }
 
 TEST(CDataStoreTest, UserNamesThatBecomePathPartsAreBare) {

@@ -1,0 +1,23 @@
+// IWirelessConfigurationAgent.h: the interface of the wireless device's presentation address agent.
+#ifndef ZT_AGENTS_IWIRELESSCONFIGURATIONAGENT_H
+#define ZT_AGENTS_IWIRELESSCONFIGURATIONAGENT_H
+
+#include "System/RkGuid.h"
+#include "System/Zentorr.h"
+
+#include <string>
+
+/// The agent as QueryInterface hands it out. It has no integer interface
+/// id, and the gateway agent answers the same GUID with its own interface
+/// of the same order.
+class IWirelessConfigurationAgent {
+ public:
+  virtual ~IWirelessConfigurationAgent() {}
+  virtual void SetControlAsync(IZentorr* sink) = 0;
+  virtual void GetPresentationUrlSync(std::string& url) = 0;
+  virtual void GetPresentationUrlAsync() = 0;
+
+  static CRkGuid Guid() { return CRkGuid("A158A079-A263-4870-97E3-D319F7249CFB"); }
+};
+
+#endif

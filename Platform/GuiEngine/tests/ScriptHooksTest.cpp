@@ -1,0 +1,106 @@
+// ScriptHooksTest.cpp: what a test host's script makes of the engine: a plug-in whose creation
+// throws, a translation that throws, preferences to start with, and answered message boxes.
+#include "GuiTesting/GuiTestHost.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/ZtPlugin.h"
+#include "System/ZtTrans.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// Written before anything reads the script: the first test's SetUp comes first.
+void WriteScript() {
+  static zttest::TempDir dir;
+  static bool written = false;
+  if (written) return;
+  written = true;
+  const std::string path = dir.Path("script");
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      "throw-on-create FixtureSingleton\n"
+      "throw-on-translate\n"
+      "preference ExportDirectory /exports/of the day\n"
+      "preference ShowSplash 1\n"
+      "preference NoSuchPreference x\n"
+      "answer MsgLoggerBox OK\n");
+  file.close();
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
+  setenv("GUIENGINE_SCRIPT", path.c_str(), 1);
+}
+
+class ScriptHooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteScript();
+    GUI_APP_OR_SKIP();
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(GuiTestHost::FixtureCatalogue()));
+  }
+  void TearDown() override {
+    CFactory::Instance()->UnloadAll();
+    GuiTestHost::RunPostedEvents();
+  }
+};
+
+TEST_F(ScriptHooksTest, ANamedPluginsCreationThrowsAndItsLibraryGoes) {
+  CFactory* f = CFactory::Instance();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_THROW(f->GetPlugin("FixtureSingleton"), CRkException) << attempt;
+    GuiTestHost::RunPostedEvents();
+    EXPECT_FALSE(GuiTestHost::IsMapped("libGuiFixtureSingleton.so"));
+  }
+  // Only the plug-in the script names.
+  IZtPlugin* other = f->GetPlugin("FixturePerRequest");
+  ASSERT_NE(other, nullptr);
+  other->Release(-1);
+}
+
+TEST_F(ScriptHooksTest, TranslationsThrow) {
+  QString out = QStringLiteral("kept");
+  EXPECT_THROW(CZtTrans::Instance()->GetText(QStringLiteral("OK"), &out), CRkException);
+  EXPECT_EQ(out, QStringLiteral("kept"));
+}
+
+TEST_F(ScriptHooksTest, PreferencesStartFromTheScript) {
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  EXPECT_EQ(prefs->GetExportDirectory(), QStringLiteral("/exports/of the day"));
+  EXPECT_TRUE(prefs->GetShowSplash());
+  EXPECT_TRUE(prefs->GetExportFormat().isEmpty());
+}
+
+TEST_F(ScriptHooksTest, MessageBoxesAreAnsweredAsTheScriptSays) {
+  int shown = 0;
+  struct ShowWatch : QObject {
+    int* shown;
+    explicit ShowWatch(int* s) : shown(s) {}
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && o->objectName() == QLatin1String(CMsgLogger::kBoxName)) ++*shown;
+      return false;
+    }
+  } watch(&shown);
+  qApp->installEventFilter(&watch);
+  CMsgLogger::Instance()->DisplayMessage(QStringLiteral("Camera 4 is offline"), QStringLiteral("Ostrel"));
+  GuiTestHost::RunPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  qApp->removeEventFilter(&watch);
+  EXPECT_EQ(shown, 1);
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(w->objectName() == QLatin1String(CMsgLogger::kBoxName) && w->isVisible());
+  }
+}
+
+}  // namespace
