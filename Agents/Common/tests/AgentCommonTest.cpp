@@ -247,6 +247,8 @@ TEST(AgentNumbersTest, UnsignedRepliesFollowThe32BitRule) {
       {"4294967296", 4294967295u},
       {"-4294967296", 4294967295u},
       {"184467440737095516170", 4294967295u},
+      {"99999999999999999999", 4294967295u},
+      {" -5", 4294967291u},
   };
   for (const Case& c : cases) EXPECT_EQ(Uint32OfDecimal(c.text), c.value) << c.text;
 }

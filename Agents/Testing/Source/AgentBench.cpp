@@ -79,7 +79,8 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kScriptType, kScriptId) + ConfigurationServices() + StorageAndDisplayServices() +
          ServiceElement(kRegistryType, kRegistryId) + RelayAndAlarmServices() +
          ServiceElement(kMotionType, kMotionId) + ServiceElement(kAnalyticsType, kAnalyticsId) +
-         SystemServiceElements() + "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
+         SystemServiceElements() + ServiceElement(kUserAndRoleType, kUserAndRoleId) +
+         "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
          udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +

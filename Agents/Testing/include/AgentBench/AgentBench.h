@@ -132,6 +132,8 @@ constexpr const char* kScriptingType = "urn:schemas-varno-com:service:ScriptingS
 constexpr const char* kScriptingId = "urn:varno-com:serviceId:ScriptingSchedule-1";
 constexpr const char* kEventLoggingType = "urn:schemas-varno-com:service:EventLogging:1";
 constexpr const char* kEventLoggingId = "urn:varno-com:serviceId:EventLogging-1";
+constexpr const char* kUserAndRoleType = "urn:schemas-varno-com:service:UserAndRole:1";
+constexpr const char* kUserAndRoleId = "urn:varno-com:serviceId:UserAndRole-1";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
@@ -146,6 +148,11 @@ constexpr const char* kEventLoggingId = "urn:varno-com:serviceId:EventLogging-1"
 /// PositioningControl and a ScriptControl service, the system services'
 /// EventArbitration, SystemLog, DiagnosticReporting, RecordingSchedule
 /// (version 2), ScriptingSchedule and EventLogging, and an embedded Basic
+/// PositioningControl and a ScriptControl service, the configuration and
+/// information services, a WXRConfiguration, a WirelessConfiguration, a
+/// GatewayConfiguration, a QVRControl and an MVSControl service, a
+/// DeviceRegistry service (its state in ScriptedRegistry), a UserAndRole
+/// service (its state in UserAndRoleModel), and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
 /// PositioningControl, a ScriptControl, a MotionDetection and a
 /// VideoAnalytics service, an embedded Basic device with a
