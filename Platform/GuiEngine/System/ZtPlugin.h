@@ -249,8 +249,9 @@ class ZtProcessWidePlugin : public Base {
       QLibrary* library = this->GetQLibrary();
       CQtCleanup::QtCleanup();
       T* self = static_cast<T*>(this);
-      delete self;
+      // Compared by value only, after the object is gone: taken while it is valid.
       T* expected = self;
+      delete self;
       s_instance.compare_exchange_strong(expected, nullptr);
       // Queued by the factory: this code belongs to the library.
       if (library != nullptr) CFactory::Instance()->UnloadLibrary(library);
