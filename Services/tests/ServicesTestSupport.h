@@ -34,6 +34,19 @@ constexpr ServiceOf kPositioning{"urn:schemas-varno-com:service:PositioningContr
 /// The services every test device carries, on the root and the embedded device.
 inline std::vector<ServiceOf> AllServices() { return {kLens, kPositioning}; }
 
+/// A counted object of the test, released at the end of its scope.
+template <class T>
+struct Held {
+  T* ptr;
+  explicit Held(T* p) : ptr(p) {}
+  ~Held() {
+    if (ptr != nullptr) ptr->Release(-1);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  T* operator->() const { return ptr; }
+};
+
 /// A root device and one embedded device, each with every service type,
 /// created from a test description in a device directory of its own; the
 /// plug-ins come from <build>/lib by their type. With `withManager` the
