@@ -89,9 +89,9 @@ TEST_F(PositioningControlTest, TheOtherActionsReachTheHead) {
   const std::string position = Axis(1, 2);
   EXPECT_EQ(bench.Call(kPositioning, "InitializePosition", {{"position", position}})->ErrorCode(), 0);
   EXPECT_TRUE(head->CalledWith(12, {position}));
-  EXPECT_EQ(bench.Call(kPositioning, "ViewObject", {{"position", position}, {"radius", "4294967295"}})
-                ->ErrorCode(),
-            0);
+  EXPECT_EQ(
+      bench.Call(kPositioning, "ViewObject", {{"position", position}, {"radius", "4294967295"}})->ErrorCode(),
+      0);
   EXPECT_TRUE(head->CalledWith(13, {position, "4294967295"}));
 
   auto empty = bench.Call(kPositioning, "GetVelocityURL");

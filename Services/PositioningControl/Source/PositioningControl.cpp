@@ -65,7 +65,8 @@ int PositioningControl::OnActionRequest(UpnpActionRequest& request) {
       scope.Get(), Manager::kInterfaceId, "IPositioningControlManager", kSource, kLineNoManager));
   const char* name = action.c_str();
   if (std::strcmp(name, ACT_NAME_SET_POSITION) == 0) {
-    Put(request, this, manager, kAxisParametersId, PAR_NAME_POSITION, kLineSetPosition, &Manager::SetPosition);
+    Put(request, this, manager, kAxisParametersId, PAR_NAME_POSITION, kLineSetPosition,
+        &Manager::SetPosition);
   } else if (std::strcmp(name, ACT_NAME_GET_POSITION) == 0) {
     Answer(request, this, manager, kAxisParametersId, PAR_NAME_POSITION, &Manager::GetPosition);
   } else if (std::strcmp(name, ACT_NAME_SET_POSITION_EVENT_INTERVAL) == 0) {
@@ -80,7 +81,8 @@ int PositioningControl::OnActionRequest(UpnpActionRequest& request) {
   } else if (std::strcmp(name, ACT_NAME_GET_POSITION_LIMITS) == 0) {
     Answer(request, this, manager, kAxisLimitsId, PAR_NAME_POSITION_LIMITS, &Manager::GetPositionLimits);
   } else if (std::strcmp(name, ACT_NAME_SET_VELOCITY) == 0) {
-    Put(request, this, manager, kAxisParametersId, PAR_NAME_VELOCITY, kLineSetVelocity, &Manager::SetVelocity);
+    Put(request, this, manager, kAxisParametersId, PAR_NAME_VELOCITY, kLineSetVelocity,
+        &Manager::SetVelocity);
   } else if (std::strcmp(name, ACT_NAME_GET_VELOCITY) == 0) {
     Answer(request, this, manager, kAxisParametersId, PAR_NAME_VELOCITY, &Manager::GetVelocity);
   } else if (std::strcmp(name, ACT_NAME_SET_VELOCITY_LIMITS) == 0) {
