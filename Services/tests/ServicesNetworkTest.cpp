@@ -57,13 +57,12 @@ class ServicesNetworkTest : public ::testing::Test {
     zttest::EnterPrivateNetwork();
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
-    const std::string services = hosttest::Service(kLensType, kLensId) +
-                                 hosttest::Service(kPositioningType, kPositioningId);
+    const std::string services =
+        hosttest::Service(kLensType, kLensId) + hosttest::Service(kPositioningType, kPositioningId);
     const std::string sub =
         hosttest::Device("urn:schemas-varno-com:device:ServicesNetSub:1", kSubUdn, services);
-    dir.Write("Public/Device.xml",
-              hosttest::Description(
-                  hosttest::Device("urn:schemas-varno-com:device:ServicesNet:1", kUdn, services, sub)));
+    dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(
+                                       "urn:schemas-varno-com:device:ServicesNet:1", kUdn, services, sub)));
     manager->Attach(lens);
     manager->Attach(head);
     ASSERT_TRUE(host.Start("Public/Device.xml", "127.0.0.1", 30000)) << "the device did not start";
@@ -114,7 +113,9 @@ TEST_F(ServicesNetworkTest, TheLensAgentDrivesEveryLensAction) {
          agent->GetMaxAOVSync(&v);
          return v;
        },
-       7, {}, 77},
+       7,
+       {},
+       77},
       {"SetMag", [&] { return agent->SetMagSync(65535), 0; }, 9, {"65535"}, 0},
       {"GetMag",
        [&] {
@@ -122,7 +123,9 @@ TEST_F(ServicesNetworkTest, TheLensAgentDrivesEveryLensAction) {
          agent->GetMagSync(&v);
          return v;
        },
-       8, {}, 65535},
+       8,
+       {},
+       65535},
       {"SetMaxMag", [&] { return agent->SetMaxMagSync(40), 0; }, 11, {"40"}, 0},
       {"GetMaxMag",
        [&] {
@@ -130,21 +133,27 @@ TEST_F(ServicesNetworkTest, TheLensAgentDrivesEveryLensAction) {
          agent->GetMaxMagSync(&v);
          return v;
        },
-       10, {}, 40},
+       10,
+       {},
+       40},
       {"GetMaxOpticalMag",
        [&] {
          unsigned short v = 0;
          agent->GetMaxOpticalMagSync(&v);
          return v;
        },
-       12, {}, 15},
+       12,
+       {},
+       15},
       {"GetMaxDigitalMag",
        [&] {
          unsigned short v = 0;
          agent->GetMaxDigitalMagSync(&v);
          return v;
        },
-       13, {}, 2},
+       13,
+       {},
+       2},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.action);
@@ -169,13 +178,12 @@ TEST_F(ServicesNetworkTest, WithoutTheLensEveryActionFailsUntilItIsBack) {
   ASSERT_NE(service.ptr, nullptr);
   auto* agent = static_cast<LensControlAgent*>(service.ptr);
   manager->Detach(ILensControlManager::Guid());
-  const std::vector<std::function<void()>> calls = {
-      [&] { agent->IrisSync(1); }, [&] { agent->StopSync(); },
-      [&] {
-        unsigned short v = 0;
-        agent->GetMagSync(&v);
-      },
-      [&] { agent->SetMaxMagSync(3); }};
+  const std::vector<std::function<void()>> calls = {[&] { agent->IrisSync(1); }, [&] { agent->StopSync(); },
+                                                    [&] {
+                                                      unsigned short v = 0;
+                                                      agent->GetMagSync(&v);
+                                                    },
+                                                    [&] { agent->SetMaxMagSync(3); }};
   for (const auto& call : calls) EXPECT_EQ(zttest::FaultFrom(call).code, -1);
   EXPECT_TRUE(lens->Calls().empty());
   manager->Attach(lens);

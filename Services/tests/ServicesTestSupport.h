@@ -31,8 +31,11 @@ constexpr ServiceOf kLens{"urn:schemas-varno-com:service:LensControl:1",
 constexpr ServiceOf kPositioning{"urn:schemas-varno-com:service:PositioningControl:1",
                                  "urn:varno-com:serviceId:PositioningControl-1"};
 
+constexpr ServiceOf kEnabling{"urn:schemas-varno-com:service:DeviceServiceConfiguration:1",
+                              "urn:varno-com:serviceId:DeviceServiceConfiguration-1"};
+
 /// The services every test device carries, on the root and the embedded device.
-inline std::vector<ServiceOf> AllServices() { return {kLens, kPositioning}; }
+inline std::vector<ServiceOf> AllServices() { return {kLens, kPositioning, kEnabling}; }
 
 /// A counted object of the test, released at the end of its scope.
 template <class T>

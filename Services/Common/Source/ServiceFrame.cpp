@@ -13,6 +13,10 @@
 #include "System/ZentorrService.h"
 #include "System/ZentorrURN.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace svcframe {
 
 namespace {
@@ -109,6 +113,20 @@ ValueObject::~ValueObject() {
 void ValueObject::Read(UpnpActionRequest& request, const char* name, const char* function, unsigned line,
                        const char* source) {
   if (request.GetRequestArgument(name, m_xml) == 0) ThrowBadObject(name, function, line, source);
+}
+
+void Print(const std::string& text) {
+  // One call for the whole text; a partial write (a pipe near full) goes on
+  // where it stopped.
+  const char* data = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
 }
 
 void Respond(UpnpActionRequest& request, ZentorrService& service) {

@@ -107,6 +107,10 @@ class ValueObject {
   IXMLSerializable* m_xml = nullptr;
 };
 
+/// Writes `text` to standard output in one write, so that the prints of
+/// concurrent SDK threads never interleave within one.
+void Print(const std::string& text);
+
 /// Starts the response of `request` in the service's namespace.
 void Respond(UpnpActionRequest& request, ZentorrService& service);
 /// Answers an action name no row matched.
