@@ -10,14 +10,20 @@
 #include "System/SimHost.h"
 #include "System/SimServiceManager.h"
 #include "System/ZentorrControlPoint.h"
+#include "System/UpnpActionRequest.h"
 #include "System/ZentorrDevice.h"
+#include "System/ZentorrService.h"
+#include "ZtTesting/Command.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +40,29 @@ constexpr const char* kLensType = "urn:schemas-varno-com:service:LensControl:1";
 constexpr const char* kLensId = "urn:varno-com:serviceId:LensControl-1";
 constexpr const char* kPositioningType = "urn:schemas-varno-com:service:PositioningControl:1";
 constexpr const char* kPositioningId = "urn:varno-com:serviceId:PositioningControl-1";
+constexpr const char* kEnablingType = "urn:schemas-varno-com:service:DeviceServiceConfiguration:1";
+constexpr const char* kEnablingId = "urn:varno-com:serviceId:DeviceServiceConfiguration-1";
+
+/// A service element whose URLs lie below `prefix`, so that the embedded
+/// device's services have URLs of their own.
+std::string ServiceAt(const std::string& prefix, const std::string& type, const std::string& id) {
+  return "<service><serviceType>" + type + "</serviceType><serviceId>" + id + "</serviceId><SCPDURL>/" +
+         prefix + "/scpd.xml</SCPDURL><controlURL>/" + prefix + "/control/" + id +
+         "</controlURL><eventSubURL>/" + prefix + "/event/" + id + "</eventSubURL></service>";
+}
+
+std::string ServicesAt(const std::string& prefix) {
+  return ServiceAt(prefix, kLensType, kLensId) + ServiceAt(prefix, kPositioningType, kPositioningId) +
+         ServiceAt(prefix, kEnablingType, kEnablingId);
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  for (int i = 0; i < seconds * 20; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return done();
+}
 
 template <class T>
 struct Held {
@@ -57,12 +86,11 @@ class ServicesNetworkTest : public ::testing::Test {
     zttest::EnterPrivateNetwork();
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
-    const std::string services =
-        hosttest::Service(kLensType, kLensId) + hosttest::Service(kPositioningType, kPositioningId);
     const std::string sub =
-        hosttest::Device("urn:schemas-varno-com:device:ServicesNetSub:1", kSubUdn, services);
-    dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(
-                                       "urn:schemas-varno-com:device:ServicesNet:1", kUdn, services, sub)));
+        hosttest::Device("urn:schemas-varno-com:device:ServicesNetSub:1", kSubUdn, ServicesAt("sub"));
+    dir.Write("Public/Device.xml",
+              hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:ServicesNet:1", kUdn,
+                                                     ServicesAt("root"), sub)));
     manager->Attach(lens);
     manager->Attach(head);
     ASSERT_TRUE(host.Start("Public/Device.xml", "127.0.0.1", 30000)) << "the device did not start";
@@ -71,6 +99,35 @@ class ServicesNetworkTest : public ::testing::Test {
     device.ptr = cp->GetDeviceAgent(kUdn, (ZentorrDevice::urlBase + "/Device.xml").c_str());
     cp->Release(-1);
     ASSERT_NE(device.ptr, nullptr);
+  }
+
+  /// Sends `action` with one text argument to the service at `controlPath`;
+  /// the reply's error code (0 for success).
+  int Send(const std::string& controlPath, const char* type, const char* action, const char* argument,
+           const std::string& value) {
+    UpnpActionRequest request;
+    request.Create();
+    request.CreateRequest(type, action);
+    request.AddRequestArgument(argument, value.c_str());
+    ZentorrControlPoint* cp = host.Device()->GetControlPoint();
+    try {
+      cp->SendActionRequestSync((ZentorrDevice::urlBase + controlPath).c_str(), type, request, 10);
+    } catch (CRkException& e) {
+      cp->Release(-1);
+      return e.GetEResult() != 0 ? e.GetEResult() : -1;
+    }
+    cp->Release(-1);
+    return request.GetErrorCode();
+  }
+  /// Whether the embedded device carries the lens service right now.
+  bool SubHasLens() {
+    ZentorrDevice* sub = host.Device()->GetSubDevice(kSubUdn, 0);
+    if (sub == nullptr) return false;
+    ZentorrService* service = sub->GetService(kLensId, 0, 0);
+    sub->Release(-1);
+    if (service == nullptr) return false;
+    service->Release(-1);
+    return true;
   }
 
   hosttest::HostDir dir{""};
@@ -230,4 +287,39 @@ TEST_F(ServicesNetworkTest, ThePositioningAgentMovesTheHead) {
   }
   EXPECT_NO_THROW(agent->ViewObjectSync(position.ptr, 4000000000u));
   EXPECT_TRUE(head->CalledWith(13, {text, "4000000000"}));
+}
+
+TEST_F(ServicesNetworkTest, EnablingWithdrawsAndAdvertisesAServiceOfTheEmbeddedDevice) {
+  bool ran = false;
+  zttest::RunCommand("command -v gssdp-discover", &ran);
+  const std::string subEnabling = std::string("/sub/control/") + kEnablingId;
+  const std::string rootEnabling = std::string("/root/control/") + kEnablingId;
+  // The root device's own services never change at run time.
+  EXPECT_NE(Send(rootEnabling, kEnablingType, "DisableService", "serviceId", kLensId), 0);
+
+  // Listens while the service goes and comes back (the runtime applies each
+  // change a few seconds after it was asked for).
+  std::future<std::string> heard;
+  if (ran) {
+    heard = std::async(std::launch::async, [] {
+      bool started = false;
+      return zttest::RunCommand(std::string("gssdp-discover -i lo -m all -n 16 -t ") + kLensType + " 2>&1",
+                                &started);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  ASSERT_TRUE(SubHasLens());
+  EXPECT_EQ(Send(subEnabling, kEnablingType, "DisableService", "serviceId", kLensId), 0);
+  EXPECT_TRUE(WaitFor([this] { return !SubHasLens(); }, 15)) << "the lens service is withdrawn";
+  EXPECT_EQ(Send(subEnabling, kEnablingType, "EnableService", "serviceId", kLensId), 0);
+  EXPECT_TRUE(WaitFor([this] { return SubHasLens(); }, 15)) << "the lens service is back";
+  if (!ran) GTEST_SKIP() << "gssdp-discover is not installed: the advertisements were not watched";
+  const std::string out = heard.get();
+  const std::string usn = std::string(kSubUdn) + "::" + kLensType;
+  const std::string::size_type gone = out.find("unavailable");
+  ASSERT_NE(gone, std::string::npos) << out;
+  EXPECT_NE(out.find(usn, gone), std::string::npos) << out;
+  const std::string::size_type back = out.find("resource available", gone);
+  ASSERT_NE(back, std::string::npos) << out;
+  EXPECT_NE(out.find(usn, back), std::string::npos) << out;
 }

@@ -55,8 +55,9 @@ int DeviceServiceConfiguration::OnActionRequest(UpnpActionRequest& request) {
     std::string id;
     request.GetRequestArgument(row.argument, id);
     svcframe::Print(id + "\n");
-    if (owner.Get() == nullptr) RkThrowNullArg("owner", "DeviceServiceConfiguration::OnActionRequest", __LINE__,
-                                               "Source/DeviceServiceConfiguration");
+    if (owner.Get() == nullptr)
+      RkThrowNullArg("owner", "DeviceServiceConfiguration::OnActionRequest", __LINE__,
+                     "Source/DeviceServiceConfiguration");
     owner.Get()->AddDeviceServiceControlQ(id, row.state, 1);
     svcframe::Respond(request, *this);
     return 1;
