@@ -21,26 +21,19 @@
 // types it signs with through the library map there, read as the libraries
 // load.
 #include "AgentBench/AgentBench.h"
+#include "AgentRawPost.h"
 #include "System/IDmKeyServiceAgent.h"
 #include "System/LensControlAgent.h"
-#include "System/UpnpActionRequest.h"
-#include "System/ZentorrSecurity.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace agenttest;
+using agentbench::Post;
 
 namespace {
 
@@ -63,58 +56,6 @@ Spread SpreadOf(std::vector<double> values) {
   const size_t n = values.size();
   const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   return {values.front(), median, values.back()};
-}
-
-/// One POST of `bytes` to 127.0.0.1:`port` over a new connection, read to
-/// the end; false when the answer is no 200.
-bool Post(unsigned short port, const std::string& bytes) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
-  sockaddr_in to = {};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-  for (size_t sent = 0; ok && sent < bytes.size();) {
-    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    ok = n > 0;
-    if (ok) sent += static_cast<size_t>(n);
-  }
-  std::string answer;
-  while (ok) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) {
-      ok = false;
-      break;
-    }
-    char buffer[4096];
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    answer.append(buffer, static_cast<size_t>(n));
-  }
-  close(fd);
-  return ok && answer.compare(0, 12, "HTTP/1.1 200") == 0;
-}
-
-/// The signed bytes the control point sends for `action` of `type` (one
-/// text argument when `argument` is not null) to `control`, and the port of
-/// that URL; false when the request could not be signed.
-bool SignedBytes(AgentBench& bench, const std::string& control, const char* type, const char* action,
-                 const char* argument, const char* value, std::string& bytes, unsigned short& port) {
-  UpnpActionRequest request;
-  request.Create();
-  request.CreateRequest(type, action);
-  if (argument != nullptr) request.AddRequestArgument(argument, value);
-  request.SetUserID("op-1");
-  request.SetUCN(bench.ControlPoint()->GetDeviceUDN().c_str());
-  request.ToStr(control.c_str(), type, bytes);
-  request.Free();
-  if (ZentorrControlPoint::security.InsertSecurityPragma(bytes) != 1) return false;
-  // "http://127.0.0.1:<port>/control/...".
-  const std::string::size_type host = control.find("//") + 2;
-  port = static_cast<unsigned short>(
-      std::strtol(control.substr(control.find(':', host) + 1).c_str(), nullptr, 10));
-  return true;
 }
 
 /// Turns of `calls` agent calls against as many raw POSTs of `bytes`, A B
@@ -156,7 +97,8 @@ int main() {
   // The bytes the control point sends for StopSync, signed as it signs them.
   std::string bytes;
   unsigned short port = 0;
-  if (!SignedBytes(bench, lens->GetControlURL(), kLensType, "Stop", nullptr, nullptr, bytes, port)) {
+  if (!agentbench::SignedBytes(
+          bench, lens->GetControlURL(), kLensType, "Stop", [](UpnpActionRequest&) {}, bytes, port)) {
     std::fprintf(stderr, "the request could not be signed\n");
     return 1;
   }
@@ -203,8 +145,9 @@ int main() {
   board.Script("GetKey", agenttest::Row{{{"found", "0"}}, 0, 0, 0, false});
   std::string keyBytes;
   unsigned short keyPort = 0;
-  if (!SignedBytes(bench, keyService->GetControlURL(), kKeyType, "GetKey", "udn", "uuid:camera-1", keyBytes,
-                   keyPort)) {
+  if (!agentbench::SignedBytes(
+          bench, keyService->GetControlURL(), kKeyType, "GetKey",
+          [](UpnpActionRequest& r) { r.AddRequestArgument("udn", "uuid:camera-1"); }, keyBytes, keyPort)) {
     std::fprintf(stderr, "the request could not be signed\n");
     return 1;
   }

@@ -11,6 +11,7 @@
 #include "System/DmdRenewal.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
+#include "System/IDmDeviceRegistryServiceAgent.h"
 #include "System/ISystemStatus.h"
 #include "System/ServiceAgent.h"
 #include "System/ZtMsgDeprecated.h"

@@ -191,3 +191,28 @@ TEST_F(DynamicNetworkTest, ServiceAndDeviceGoOffAndOnAndEverythingFollows) {
   EXPECT_EQ(onDisk.GetServiceState(kSvc.c_str()), ZENTORR::UPNP_STATE_ENABLED);
   EXPECT_EQ(LiveState(), std::make_pair(1, 1));
 }
+
+namespace {
+
+/// The same installation whose registry knows only "DeviceAlive".
+class DynamicNetworkFallBackTest : public DynamicNetworkTest {
+ protected:
+  void SetUp() override {
+    sm.RefuseDeviceAlive2(true);
+    DynamicNetworkTest::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST_F(DynamicNetworkFallBackTest, ARegistryWithoutDeviceAlive2GetsDeviceAliveFromThenOn) {
+  ASSERT_NE(dyn_, nullptr);
+  ASSERT_TRUE(sm.WaitForCall("DeviceAlive ", 20)) << "the fall-back report, in the same call";
+  EXPECT_TRUE(log.Has(4, "Switching DeviceAlive to version 1"));
+  EXPECT_EQ(sm.CountCalls("DeviceAlive2 "), 1);
+  const int reports = sm.CountCalls("DeviceAlive ");
+  Apply({{kSvc, ZENTORR::UPNP_STATE_DISABLED}});
+  EXPECT_TRUE(WaitFor([&] { return sm.CountCalls("DeviceAlive ") > reports; }, 10))
+      << "a report after the change";
+  EXPECT_EQ(sm.CountCalls("DeviceAlive2 "), 1) << "version 2 is not tried again";
+}

@@ -2,7 +2,7 @@
 // reports.
 #include "SystemCommandFixture.h"
 #include "System/DmdRenewal.h"
-#include "System/IDmDeviceRegistryServiceAgent.h"
+#include "NullRegistryAgent.h"
 #include "System/VarnoConfig.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
@@ -20,12 +20,8 @@ using namespace hosttest;
 namespace {
 
 /// Answers a report with `pages` (each the XML of one page), one per call.
-class FakeRegistry : public IDmDeviceRegistryServiceAgent {
+class FakeRegistry : public NullRegistryAgent {
  public:
-  void GetDevicesSync(CDmdUpnpDvcQuery*, CZtObjListPageReq*, unsigned int*, CDmdUpnpDvcInfoPage*) override {}
-  void GetDeviceStateSync(std::string, DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE*) override {}
-  void GetDeviceAttributeValueSync(std::string, std::string, std::string*, int*) override {}
-  void GetKeySync(unsigned int, std::string, CDmdKey*, int*) override {}
   void DeviceAlive2Sync(CDmdRenewal* renewal, CZtObjListPageReq*, CDmdAttrPage* page, int* eResult) override {
     flags = renewal->GetFlags();
     if (fail) RkThrow<0x03007532>(-1, "System/MsgSystemGen", __LINE__, "tests/FakeRegistry");

@@ -35,13 +35,6 @@ auto XmlArg(const char* name, Value* value) {
   return [name, value](UpnpActionRequest& request) { request.AddRequestArgument(name, XmlOf(value)); };
 }
 
-/// The reply's text `name`; empty when absent.
-inline std::string ReplyText(UpnpAction& reply, const char* name) {
-  std::string text;
-  reply.GetResponseArgument(name, text);
-  return text;
-}
-
 /// The reply's number `name` as the devices' 32-bit strtol reads it.
 inline std::int32_t ReplyInt32(UpnpAction& reply, const char* name) {
   return Int32OfDecimal(ReplyText(reply, name));

@@ -24,6 +24,21 @@ std::uint16_t Low16OfDecimal(const std::string& text);
 /// ("2", "0.5", "1.23457e+06").
 std::string StreamTextOfDouble(double value);
 
+/// A flag as devices write it: "1" for any non-zero value, else "0".
+const char* TextOfFlag(int value);
+/// A flag as devices mean it: 1 for exactly the text "1", 0 for anything
+/// else ("0", "2", "01", " 1", "true", an absent argument).
+std::int32_t FlagOfExactText(const std::string& text);
+
+/// A count read as Int32OfDecimal, a negative one as 0: written into an
+/// unsigned count it would wrap to billions, and callers loop that often.
+std::uint32_t CountOfDecimal(const std::string& text);
+/// A reply text read as a 32-bit strtoul reads it: leading white space and
+/// one sign skipped, the digits up to the first other character (none gives
+/// 0), a value beyond 4294967295 held there, and a leading minus negating
+/// the rest modulo 2^32 ("-1" is 4294967295). Nothing is refused.
+std::uint32_t Uint32OfDecimal(const std::string& text);
+
 }  // namespace AgentCommon
 
 #endif

@@ -11,6 +11,7 @@
 
 #include <pthread.h>
 
+#include <cstdint>
 #include <string>
 
 namespace AgentCommon {
@@ -52,6 +53,22 @@ void SendDirectAsyncWithoutUser(ServiceAgent& agent, UpnpActionRequest& request,
 /// System send: multicast by the base with "deviceType" (`deviceType`, or
 /// the owner's device type, or none without an owner); nothing comes back.
 void SendSystem(ServiceAgent& agent, UpnpActionRequest& request, const char* deviceType);
+
+/// One action on the base path: `add` fills the request; a waiting send
+/// then hands the request, with its reply, to `read`, an asynchronous one
+/// returns once the request is handed on. The request is freed on every
+/// way out.
+template <typename Add, typename Read>
+void ExchangeBase(ServiceAgent& agent, const char* action, bool wait, int timeout, Add&& add, Read&& read) {
+  AgentRequest request(agent, action);
+  add(*request);
+  if (!wait) {
+    SendBaseAsync(agent, *request, timeout);
+    return;
+  }
+  SendBaseSync(agent, *request, timeout);
+  read(*request);
+}
 
 /// A new value object of `objectId` from the control point's factory, one
 /// reference for the caller; the factory's reference is given back.
@@ -161,6 +178,58 @@ template <class Sink, typename SinkId, typename F>
 void DispatchReply(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
                    const SinkId& sinkId, F&& body) {
   DispatchReplyReporting<Sink>(agent, agentLock, reply, sinkId, body, false);
+}
+
+/// The text of the reply's argument `name`, empty when it has none.
+std::string ReplyText(UpnpAction& reply, const char* name);
+/// The text the request that `reply` answers carried as `name` (the
+/// completion keeps the request as sent), empty when it had none: how
+/// replies that do not name their element get it back.
+std::string RequestText(UpnpAction& reply, const char* name);
+/// A value some devices leave out of their reply: the reply's `name` read by
+/// `decode` when the reply has it, else what the request sent as `name`,
+/// read as decimal. Taken from the reply alone, the sink would be told a
+/// value nobody set.
+std::int32_t ReplyOrSent(UpnpActionResponse& reply, const char* name,
+                         std::int32_t (*decode)(const std::string&));
+
+/// A new value object of `objectId` made by the loader through the library
+/// map, one reference for the caller; the loader's failure is thrown.
+Zentorr<DynamicRef<MultiLock>>* LoadReplyValue(int objectId);
+
+/// The reply dispatch of the array agents, which match no generation:
+/// under the agent lock, a reply with no sink registered is dropped (an
+/// error reply too); an error reply goes to the agent's OnActionError;
+/// otherwise the sink's view of `sinkId` and the reply's action name go to
+/// `body`, so a reply to a request sent under an earlier sink reaches the
+/// current one. What is thrown on the way is dropped after the unlock,
+/// logged by LogDroppedReply.
+template <class Sink, typename F>
+void DispatchReplyUnmatched(ServiceAgent& agent, pthread_mutex_t* agentLock, UpnpActionResponse& reply,
+                            int sinkId, F&& body) {
+  bool dropped = false;
+  std::string action;
+  {
+    CZtMutexAutoLock lock(agentLock);
+    try {
+      IZentorr* sink = agent.GetControlAsync();
+      if (sink == nullptr) return;
+      void* view = nullptr;
+      const int answer = sink->QueryInterface(sinkId, &view);
+      // The agent lock keeps the sink registered while the callback runs.
+      sink->Release(-1);
+      action = reply.GetActionName();
+      if (reply.GetErrorCode() != 0) {
+        agent.OnActionError(reply);
+        return;
+      }
+      if (answer < 0 || view == nullptr) return;
+      body(action, static_cast<Sink*>(view));
+    } catch (...) {
+      dropped = true;
+    }
+  }
+  if (dropped) LogDroppedReply(agent.GetType(), action);
 }
 
 }  // namespace AgentCommon

@@ -16,6 +16,10 @@ namespace AgentCommon {
 /// ("<Class>::SetControlAsync").
 void CheckSinkS1(IZentorr* sink, const CRkGuid& sinkGuid, const char* operation, unsigned line,
                  const char* src);
+/// S1 with the agent's own two parameter texts in place of "zentorrPtr"
+/// and the operation.
+void CheckSinkS1Named(IZentorr* sink, const CRkGuid& sinkGuid, const char* first, const char* second,
+                      unsigned line, const char* src);
 /// S2: as S1, with -7, 0x23007537 and the two texts the agent gives (the
 /// lens agent's carry a leading blank each).
 void CheckSinkS2(IZentorr* sink, const CRkGuid& sinkGuid, const char* interfaceName, const char* argumentName,

@@ -1,9 +1,11 @@
 // AgentSends.cpp: requests, sends, reply values and the dispatch's log line of the agents.
 #include "AgentCommon/AgentSends.h"
 
+#include "AgentCommon/AgentNumbers.h"
 #include "System/RkThrow.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrFactory.h"
+#include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtOS.h"
 
@@ -77,6 +79,31 @@ ReplyValue::~ReplyValue() {
 void LogDroppedReply(const std::string& serviceType, const std::string& action) {
   ZtOS::ZtWriteLog(3, "%s agent: an exception in the reply to %s was dropped", serviceType.c_str(),
                    action.c_str());
+}
+
+std::string ReplyText(UpnpAction& reply, const char* name) {
+  std::string text;
+  if (reply.GetResponseArgument(name, text) != 1) text.clear();
+  return text;
+}
+
+std::string RequestText(UpnpAction& reply, const char* name) {
+  std::string text;
+  if (reply.GetRequestArgument(name, text) != 1) text.clear();
+  return text;
+}
+
+std::int32_t ReplyOrSent(UpnpActionResponse& reply, const char* name,
+                         std::int32_t (*decode)(const std::string&)) {
+  std::string text;
+  if (reply.GetResponseArgument(name, text) == 1) return decode(text);
+  return Int32OfDecimal(RequestText(reply, name));
+}
+
+Zentorr<DynamicRef<MultiLock>>* LoadReplyValue(int objectId) {
+  Zentorr<DynamicRef<MultiLock>>* value = nullptr;
+  ZentorrLoader::LoadClass(objectId, &value, 1);
+  return value;
 }
 
 }  // namespace AgentCommon

@@ -23,6 +23,13 @@ void CheckSinkS1(IZentorr* sink, const CRkGuid& sinkGuid, const char* operation,
     RkThrowInvalidArg("zentorrPtr", operation, line, src);
 }
 
+void CheckSinkS1Named(IZentorr* sink, const CRkGuid& sinkGuid, const char* first, const char* second,
+                      unsigned line, const char* src) {
+  void* view = nullptr;
+  if (sink == nullptr || AskSink(sink, sinkGuid, view) < 0 || view == nullptr)
+    RkThrowInvalidArg(first, second, line, src);
+}
+
 void CheckSinkS2(IZentorr* sink, const CRkGuid& sinkGuid, const char* interfaceName, const char* argumentName,
                  unsigned line, const char* src) {
   void* view = nullptr;

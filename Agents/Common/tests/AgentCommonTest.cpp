@@ -210,3 +210,41 @@ TEST(AgentNumbersTest, DoublesGoOutAsADefaultStreamWritesThemWhateverTheProcessL
   for (const auto& row : rows) EXPECT_EQ(AgentCommon::StreamTextOfDouble(row.first), row.second);
   std::locale::global(previous);
 }
+
+TEST(AgentNumbersTest, FlagsGoOutAsOneOrZeroAndOnlyTheExactTextOneReadsBackAsOn) {
+  for (int value : {1, 5, -1}) EXPECT_STREQ(TextOfFlag(value), "1") << value;
+  EXPECT_STREQ(TextOfFlag(0), "0");
+  const std::vector<std::pair<const char*, std::int32_t>> rows = {
+      {"1", 1}, {"0", 0}, {"2", 0}, {"01", 0}, {" 1", 0}, {"1 ", 0}, {"true", 0}, {"", 0},
+  };
+  for (const auto& row : rows) EXPECT_EQ(FlagOfExactText(row.first), row.second) << "[" << row.first << "]";
+}
+
+TEST(AgentNumbersTest, ANegativeCountReadsZero) {
+  const std::vector<std::pair<const char*, std::uint32_t>> rows = {
+      {"12", 12u},         {" 7 inputs", 7u}, {"0", 0u}, {"-1", 0u},
+      {"-2147483649", 0u}, {"", 0u},          {"x", 0u}, {"2147483647", 2147483647u},
+  };
+  for (const auto& row : rows) EXPECT_EQ(CountOfDecimal(row.first), row.second) << row.first;
+  TEST(AgentNumbersTest, UnsignedRepliesFollowThe32BitRule) {
+    struct Case {
+      const char* text;
+      std::uint32_t value;
+    };
+    const std::vector<Case> cases = {
+        {"12abc", 12},
+        {"", 0},
+        {"abc", 0},
+        {"+", 0},
+        {"--1", 0},
+        {" \t\n+7", 7},
+        {"-1", 4294967295u},
+        {"-4294967295", 1},
+        {"4294967295", 4294967295u},
+        // Beyond 32 bits: held at the bound, never wrapped, and not negated.
+        {"4294967296", 4294967295u},
+        {"-4294967296", 4294967295u},
+        {"184467440737095516170", 4294967295u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Uint32OfDecimal(c.text), c.value) << c.text;
+  }

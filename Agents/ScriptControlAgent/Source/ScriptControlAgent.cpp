@@ -88,18 +88,6 @@ void UploadAction(ScriptControlAgent& agent, Form form, const std::string& scrip
   if (scriptId != nullptr) request->GetResponseArgument(PAR_NAME_SCRIPT_ID, *scriptId);
 }
 
-std::string RequestText(UpnpActionResponse& response, const char* name) {
-  std::string text;
-  response.GetRequestArgument(name, text);
-  return text;
-}
-
-std::string ReplyText(UpnpActionResponse& response, const char* name) {
-  std::string text;
-  response.GetResponseArgument(name, text);
-  return text;
-}
-
 // The sink's IControlAsync, asked by integer id; the agent lock is held.
 bool AnswersControl(ServiceAgent& agent) {
   CZtAutoRef<IZentorr> sink(agent.GetControlAsync(), 0);

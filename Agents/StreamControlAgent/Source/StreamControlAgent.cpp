@@ -152,12 +152,6 @@ void SessionAction(StreamControlAgent& agent, _ACT_TYPE form, const char* action
   Send(agent, form, *request, timeout);
 }
 
-std::string RequestText(UpnpActionResponse& response, const char* name) {
-  std::string text;
-  response.GetRequestArgument(name, text);
-  return text;
-}
-
 }  // namespace
 
 StreamControlAgent::~StreamControlAgent() {

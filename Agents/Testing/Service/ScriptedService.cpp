@@ -1,6 +1,7 @@
 // ScriptedService.cpp: the device-side services of the agents' test bench, answering from the script board.
 #include "System/RkException.h"
 #include "System/ScriptBoard.h"
+#include "System/ScriptedRegistry.h"
 #include "System/UpnpActionRequest.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
@@ -142,7 +143,8 @@ class ScriptedService : public ZentorrService {
       }
     }
     agenttest::ScriptBoard& board = agenttest::ScriptBoard::Instance();
-    const agenttest::Row row = board.Take(seen);
+    agenttest::Row row = board.Take(seen);
+    AnswerFromRegistry(seen, row);
     if (row.hold) board.WaitHeld();
     if (row.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(row.delayMs));
     if (row.upnpError != 0) {
@@ -162,6 +164,19 @@ class ScriptedService : public ZentorrService {
   }
 
  private:
+  // The registry's state answers what the board has no row for, while the
+  // registry is on.
+  void AnswerFromRegistry(const agenttest::Recorded& seen, agenttest::Row& row) {
+    if (GetType() != "DeviceRegistry" || !row.reply.empty() || row.upnpError != 0 || row.hold) return;
+    agenttest::ScriptedRegistry& registry = agenttest::ScriptedRegistry::Instance();
+    if (!registry.IsOn()) return;
+    agenttest::Arguments reply;
+    int error = 0;
+    if (!registry.Answer(seen, reply, error)) return;
+    row.reply = reply;
+    row.upnpError = error;
+  }
+
   static std::string LocalName(const std::string& name) {
     const std::string::size_type colon = name.find(':');
     return colon == std::string::npos ? name : name.substr(colon + 1);
@@ -280,4 +295,41 @@ ZT_PLUGIN_ENTRY int NewQVRControl(ZentorrDevice* owner, const char* urn, Zentorr
 
 ZT_PLUGIN_ENTRY int NewMVSControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "MVSControl");
+}
+
+ZT_PLUGIN_ENTRY int NewDeviceRegistry(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "DeviceRegistry");
+}
+
+ZT_PLUGIN_ENTRY int NewRelayControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "RelayControl");
+}
+
+ZT_PLUGIN_ENTRY int NewRelayArrayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "RelayArrayConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewMenuControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "MenuControl");
+}
+
+ZT_PLUGIN_ENTRY int NewAlarmControl(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "AlarmControl");
+}
+
+ZT_PLUGIN_ENTRY int NewAlarmArrayConfiguration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "AlarmArrayConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewMotionDetection(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "MotionDetection");
+}
+
+ZT_PLUGIN_ENTRY int NewCombinedEventConfiguration(ZentorrDevice* owner, const char* urn,
+                                                  ZentorrService** out) {
+  return NewScripted(owner, urn, out, "CombinedEventConfiguration");
+}
+
+ZT_PLUGIN_ENTRY int NewVideoAnalytics(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "VideoAnalytics");
 }

@@ -5,6 +5,7 @@
 #include "System/SocketUtil.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
+#include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
 #include "ZtTesting/PrivateNetwork.h"
@@ -48,6 +49,13 @@ std::string StorageAndDisplayServices() {
          ServiceElement(kMvsControlType, kMvsControlId);
 }
 
+// The relay, menu and alarm services.
+std::string RelayAndAlarmServices() {
+  return ServiceElement(kRelayType, kRelayId) + ServiceElement(kRelayArrayType, kRelayArrayId) +
+         ServiceElement(kMenuType, kMenuId) + ServiceElement(kAlarmType, kAlarmId) +
+         ServiceElement(kAlarmArrayType, kAlarmArrayId);
+}
+
 std::string DescriptionOf(const std::string& type, const std::string& udn) {
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
@@ -60,10 +68,16 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kVideoInputType, kVideoInputId) + ServiceElement(kAudioInputType, kAudioInputId) +
          ServiceElement(kStreamType, kStreamId) + ServiceElement(kPositioningType, kPositioningId) +
          ServiceElement(kScriptType, kScriptId) + ConfigurationServices() + StorageAndDisplayServices() +
+         ServiceElement(kRegistryType, kRegistryId) + RelayAndAlarmServices() +
+         ServiceElement(kMotionType, kMotionId) + ServiceElement(kAnalyticsType, kAnalyticsId) +
          "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
          udn + "-basic</UDN><serviceList>" + ServiceElement(kLocatorType, kLocatorId) +
+         "</serviceList></device><device><deviceType>" + kArbiterDeviceType +
+         "</deviceType><friendlyName>Agent bench arbiter</friendlyName><manufacturer>Varno</manufacturer>"
+         "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
+         udn + "-arbiter</UDN><serviceList>" + ServiceElement(kCombinedEventType, kCombinedEventId) +
          "</serviceList></device></deviceList></device></root>\n";
 }
 
@@ -427,5 +441,37 @@ void ExpectArguments(const Recorded& record, const Arguments& expected, bool asy
     }
   }
 }
+
+void AddSentRequest(UpnpActionResponse& response, const char* urn, const char* action,
+                    const Arguments& sent) {
+  response.CreateRequest(urn, action);
+  for (const auto& arg : sent) response.AddReqStr(arg.first.c_str(), arg.second.c_str());
+}
+
+void DeliverReply(ServiceAgent& agent, const char* urn, const char* action, const char* asyncId,
+                  const Arguments& reply, const Arguments& sent, int errorCode) {
+  UpnpActionResponse response;
+  BuildReply(response, urn, action, asyncId, errorCode);
+  for (const auto& arg : reply) response.AddRespStr(arg.first.c_str(), arg.second.c_str());
+  AddSentRequest(response, urn, action, sent);
+  agent.OnActionResponse(response);
+}
+
+namespace {
+
+/// Creates nothing, refusing nothing.
+class EmptyFactory : public ZentorrFactory {
+ public:
+  Zentorr<DynamicRef<MultiLock>>* CreateObject(int /*objectId*/,
+                                               Zentorr<DynamicRef<MultiLock>>** out) override {
+    *out = nullptr;
+    return nullptr;
+  }
+  using ZentorrFactory::CreateObject;
+};
+
+}  // namespace
+
+ZentorrFactory* EmptyFactoryControlPoint::GetFactory() { return new EmptyFactory(); }
 
 }  // namespace agenttest

@@ -2,6 +2,7 @@
 #include "System/ScriptBoard.h"
 
 #include <chrono>
+#include <utility>
 
 namespace agenttest {
 
@@ -25,6 +26,7 @@ void ScriptBoard::Clear() {
   std::lock_guard<std::mutex> held(m_lock);
   m_rows.clear();
   m_records.clear();
+  m_responders.clear();
   ++m_releases;
   m_changed.notify_all();
 }
@@ -51,6 +53,20 @@ int ScriptBoard::Holding() {
 }
 
 Row ScriptBoard::Take(const Recorded& request) {
+  Responder respond;
+  {
+    std::lock_guard<std::mutex> held(m_lock);
+    for (const auto& entry : m_responders) {
+      if (entry.first == request.action) respond = entry.second;
+    }
+  }
+  if (respond) {
+    Row row = respond(request);
+    std::lock_guard<std::mutex> held(m_lock);
+    m_records.push_back(request);
+    m_changed.notify_all();
+    return row;
+  }
   std::lock_guard<std::mutex> held(m_lock);
   m_records.push_back(request);
   m_changed.notify_all();
@@ -62,6 +78,11 @@ Row ScriptBoard::Take(const Recorded& request) {
     return row;
   }
   return Row();
+}
+
+void ScriptBoard::Respond(const std::string& action, Responder respond) {
+  std::lock_guard<std::mutex> held(m_lock);
+  m_responders.emplace_back(action, std::move(respond));
 }
 
 void ScriptBoard::WaitHeld() {

@@ -29,6 +29,9 @@ extern "C" {
 #define NAME_SIZE 100
 /// Size of a subscription id buffer: at most 43 characters and the NUL.
 #define UPNP_SID_SIZE 44
+/// Width of the control URL of an action completion: the longest action
+/// URL a send accepts and the NUL, so a completion never hands on a cut URL.
+#define URL_SIZE 2048
 
 /* --------------------------------------------------------- result codes */
 
@@ -151,7 +154,7 @@ typedef struct Upnp_Action_Request {
 /// UPnP error code of a fault reply, or a negative SDK code.
 typedef struct Upnp_Action_Complete {
   int ErrCode;
-  char CtrlUrl[NAME_SIZE];
+  char CtrlUrl[URL_SIZE];
   IXML_Document* ActionRequest;
   IXML_Document* ActionResult;
   /// The SOAP header of the reply, or null.

@@ -158,7 +158,9 @@ ActionOutcome SendAction(const char* ActionURL, const char* ServiceType, IXML_Do
 }
 
 bool ValidActionArgs(const char* ActionURL, const char* ServiceType, IXML_Document* Action) {
-  return ActionURL && ServiceType && *ServiceType && Action && !std::strpbrk(ServiceType, "\r\n\"");
+  // An action URL must fit its completion's CtrlUrl whole.
+  return ActionURL && strnlen(ActionURL, URL_SIZE) < URL_SIZE && ServiceType && *ServiceType && Action &&
+         !std::strpbrk(ServiceType, "\r\n\"");
 }
 
 std::string PathOf(const std::string& url, const std::string& base) {
@@ -367,7 +369,7 @@ extern "C" int UpnpSendActionExAsync(UpnpClient_Handle Hnd, const char* ActionUR
         Upnp_Action_Complete rec;
         std::memset(&rec, 0, sizeof rec);
         rec.ErrCode = out.code;
-        CopyText(rec.CtrlUrl, NAME_SIZE, url);
+        CopyText(rec.CtrlUrl, URL_SIZE, url);
         rec.ActionRequest = action;
         rec.ActionResult = out.result;
         rec.SoapHeader = out.header;

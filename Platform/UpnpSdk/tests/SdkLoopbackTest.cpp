@@ -323,6 +323,30 @@ TEST_F(SdkLoopbackTest, AsyncActionCompletesOnceWithCookie) {
   EXPECT_EQ(client.Count([](const Seen& s) { return s.type == UPNP_CONTROL_ACTION_COMPLETE; }), 1);
 }
 
+TEST_F(SdkLoopbackTest, ACompletionCarriesTheLongestAcceptedControlUrlWhole) {
+  IXML_Document* req = Parse(std::string("<u:Echo xmlns:u=\"") + kServiceType + "\"><In>a</In></u:Echo>");
+  // Its path is no control URL of the device: the fault reply completes it.
+  const std::string prefix = base + "/control/";
+  const std::string longest = prefix + std::string(URL_SIZE - 1 - prefix.size(), 'x');
+  ASSERT_EQ(UpnpSendActionExAsync(clientHandle, longest.c_str(), kServiceType, nullptr, nullptr, req,
+                                  ClientCallback, &client, 5),
+            UPNP_E_SUCCESS);
+  Seen done;
+  ASSERT_TRUE(client.WaitFor([](const Seen& s) { return s.type == UPNP_CONTROL_ACTION_COMPLETE; }, &done));
+  EXPECT_EQ(done.location, longest);
+  // One more character would not fit: refused by either send, never cut.
+  const std::string tooLong = longest + "x";
+  EXPECT_EQ(UpnpSendActionExAsync(clientHandle, tooLong.c_str(), kServiceType, nullptr, nullptr, req,
+                                  ClientCallback, &client, 5),
+            UPNP_E_INVALID_PARAM);
+  IXML_Document* resp = nullptr;
+  EXPECT_EQ(UpnpSendActionEx(clientHandle, tooLong.c_str(), kServiceType, nullptr, nullptr, req, 5, &resp),
+            UPNP_E_INVALID_PARAM);
+  EXPECT_EQ(resp, nullptr);
+  ixmlDocument_free(req);
+  EXPECT_EQ(client.Count([](const Seen& s) { return s.type == UPNP_CONTROL_ACTION_COMPLETE; }), 1);
+}
+
 TEST_F(SdkLoopbackTest, SilentPeerTimesOutTheActionAndHoldsNoWorker) {
   // A peer that accepts and never answers.
   int silent = socket(AF_INET, SOCK_STREAM, 0);

@@ -2,7 +2,6 @@
 #ifndef ZT_ZTCLIENT_TESTS_SYSTEMAGENTS_H
 #define ZT_ZTCLIENT_TESTS_SYSTEMAGENTS_H
 
-#include "System/IDmDeviceRegistryServiceAgent.h"
 #include "System/IEventArbitrationAgent.h"
 #include "System/ISystemLogAgent.h"
 #include "System/ServiceAgent.h"
@@ -21,24 +20,6 @@ class IEvent;
 /// service type, answers its interface id through `QueryInterface`, and
 /// speaks plain actions whose arguments are named as the interfaces say.
 /// Failures of an action are the control point's exceptions.
-class TestRegistryAgent : public ServiceAgent, public IDmDeviceRegistryServiceAgent {
- public:
-  TestRegistryAgent(DeviceAgent* owner, const char* nameSpace, const char* version);
-  using ServiceAgent::QueryInterface;
-  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
-  void GetDevicesSync(CDmdUpnpDvcQuery* query, CZtObjListPageReq* pageReq, unsigned int* stateDeltaSeqNum,
-                      CDmdUpnpDvcInfoPage* page) override;
-  void GetDeviceStateSync(std::string udn, DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE* state) override;
-  void GetDeviceAttributeValueSync(std::string udn, std::string name, std::string* value,
-                                   int* found) override;
-  /// "key" carries the public key's XML form, "accepted" its state.
-  void GetKeySync(unsigned int queryFlags, std::string deviceUdn, CDmdKey* key, int* found) override;
-  void DeviceAlive2Sync(CDmdRenewal* renewal, CZtObjListPageReq* pageReq, CDmdAttrPage* page,
-                        int* eResult) override;
-  void GetPageSync(CZtObjListPageReq* pageReq, IXMLSerializable* page) override;
-  void DeviceByeByeSync(std::string udn) override;
-};
-
 class TestSystemLogAgent : public ServiceAgent, public ISystemLogAgent {
  public:
   TestSystemLogAgent(DeviceAgent* owner, const char* nameSpace, const char* version);

@@ -286,6 +286,11 @@ void TestSystemManager::SetAlivePages(const std::vector<std::string>& pages, int
   m_aliveResult = eResult;
 }
 
+void TestSystemManager::RefuseDeviceAlive2(bool refuse) {
+  std::lock_guard<std::mutex> g(m_lock);
+  m_refuseAlive2 = refuse;
+}
+
 std::vector<std::string> TestSystemManager::Calls() {
   std::lock_guard<std::mutex> g(m_lock);
   return m_calls;
@@ -327,8 +332,10 @@ std::string TestSystemManager::Answer(const std::string& action,
   if (action == "GetKey") {
     auto it = m_keys.find(arg("deviceUdn"));
     if (it == m_keys.end()) return "<found>0</found>";
-    return "<found>1</found><keyN>" + it->second[0] + "</keyN><keyE>" + it->second[1] + "</keyE><accepted>" +
-           it->second[2] + "</accepted>";
+    // The key record's XML form as the argument's children.
+    return "<key><deviceUdn>" + Escape(it->first) + "</deviceUdn><publicKey><nbuff>" + it->second[0] +
+           "</nbuff><ebuff>" + it->second[1] + "</ebuff></publicKey><acceptedState>" + it->second[2] +
+           "</acceptedState></key><found>1</found>";
   }
   if (action == "GetDevices") {
     // The page as child elements: one "item" per listed device of the type.
@@ -352,10 +359,10 @@ std::string TestSystemManager::Answer(const std::string& action,
            Escape("<key><nbuff>" + m_location[2] + "</nbuff><ebuff>" + m_location[3] + "</ebuff></key>") +
            "</key>";
   }
-  if (action == "DeviceAlive2" || action == "GetPage") {
-    if (action == "DeviceAlive2") m_aliveNext = 0;
-    std::string answer =
-        action == "DeviceAlive2" ? "<eResult>" + std::to_string(m_aliveResult) + "</eResult>" : "";
+  if (action == "DeviceAlive2" || action == "DeviceAlive" || action == "GetPage") {
+    const bool report = action != "GetPage";
+    if (report) m_aliveNext = 0;
+    std::string answer = report ? "<eResult>" + std::to_string(m_aliveResult) + "</eResult>" : "";
     if (m_aliveNext < m_alivePages.size()) answer += "<page>" + m_alivePages[m_aliveNext++] + "</page>";
     return answer;
   }
@@ -396,6 +403,19 @@ int TestSystemManager::Callback(int type, void* event, void* cookie) {
   const std::map<std::string, std::string> args = Arguments(request->ActionRequest);
   std::string line = action;
   for (const auto& a : args) line += " " + a.first + "=" + a.second;
+  bool refused = false;
+  {
+    std::lock_guard<std::mutex> g(self->m_lock);
+    refused = action == "DeviceAlive2" && self->m_refuseAlive2;
+  }
+  if (refused) {
+    request->ErrCode = 401;
+    std::strncpy(request->ErrStr, "Invalid Action", sizeof request->ErrStr - 1);
+    std::lock_guard<std::mutex> g(self->m_lock);
+    self->m_calls.push_back(line);
+    self->m_changed.notify_all();
+    return 0;
+  }
   const std::string body = self->Answer(action, args);
   std::string serviceType;
   if (std::strstr(request->ServiceID, "DeviceRegistry") != nullptr) serviceType = kRegistryType;

@@ -60,8 +60,9 @@ bool StartKeyServerAndSdk(TestKeyServer& keys, int attempts = 20);
 /// process on the running SDK: the system manager (device registry, and the
 /// locator in its embedded basic device), the system log and the event
 /// arbiter, each with its own UDN and description under the SDK's URL base.
-/// Their services answer the actions of the stand-in agents
-/// (agents/SystemAgents.h) from the tables below; every call is recorded.
+/// Their services answer the actions of the agents (the real device-registry
+/// and locator agents, the stand-ins of agents/SystemAgents.h) from the
+/// tables below; every call is recorded.
 class TestSystemManager {
  public:
   TestSystemManager();
@@ -87,6 +88,9 @@ class TestSystemManager {
   /// What "DeviceAlive2" answers: `eResult` and the first of `pages` (each
   /// the inner XML of one page); "GetPage" gives the next ones, then no page.
   void SetAlivePages(const std::vector<std::string>& pages, int eResult);
+  /// "DeviceAlive2" answered with a UPnP error, as a registry that knows
+  /// only "DeviceAlive" (answered as "DeviceAlive2" is).
+  void RefuseDeviceAlive2(bool refuse);
 
   /// Sends the property set text to every subscriber of the service
   /// "urn:varno-com:serviceId:`serviceName`" of the device `udn`; the SDK's result.
@@ -127,6 +131,7 @@ class TestSystemManager {
   std::vector<std::string> m_alivePages;
   size_t m_aliveNext = 0;
   int m_aliveResult = 1;
+  bool m_refuseAlive2 = false;
   int m_nextSid = 0;
 };
 

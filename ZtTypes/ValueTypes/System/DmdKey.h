@@ -9,6 +9,16 @@
 
 #include <string>
 
+namespace ZENTORR {
+/// The key record's object id in the value types library.
+constexpr int DMD_KEY = 950;
+}  // namespace ZENTORR
+
+namespace DMD_KEY_CONST {
+/// Accepted states of a key record.
+enum : int { AS_NONE = -1, AS_NON_SECURE = 0, AS_SECURE = 1, AS_NON_SECURE_IGNORE = 2 };
+}  // namespace DMD_KEY_CONST
+
 /// One device's registration key: its UDN and name, its RSA public key (an
 /// ExportedPublicKey the record owns; assignment copies key bytes, never the
 /// reference) and whether the key is accepted (1, 0; -1 not set).
@@ -21,6 +31,10 @@ class ZTVALUETYPES_EXPORT CDmdKey : public CDmdBase {
  public:
   using CDmdBase::operator=;
   using CDmdBase::Clone;
+
+  /// Flag bits: which fields a change carries.
+  static constexpr unsigned int F_DEVICE_UDN = 1;
+  static constexpr unsigned int F_ACCEPTED_STATE = 8;
 
   CDmdKey();
   CDmdKey(const CDmdKey& other);

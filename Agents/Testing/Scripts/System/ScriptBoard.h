@@ -5,6 +5,7 @@
 #include "AgentScriptsExport.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -67,6 +68,13 @@ class AGENTSCRIPTS_EXPORT ScriptBoard {
   /// Requests being held right now.
   int Holding();
 
+  /// A reply made from the request itself, for a service whose answer
+  /// depends on what it was asked (a catalog read page by page): from now
+  /// on `action` answers what `respond` returns, called outside the board's
+  /// lock, until Clear. It takes precedence over a scripted row.
+  typedef std::function<Row(const Recorded&)> Responder;
+  void Respond(const std::string& action, Responder respond);
+
   /// The service side: records `request` and gives its row.
   Row Take(const Recorded& request);
   /// The service side: waits while the row holds (bounded).
@@ -80,6 +88,7 @@ class AGENTSCRIPTS_EXPORT ScriptBoard {
   std::vector<Recorded> m_records;
   unsigned m_releases = 0;
   int m_holding = 0;
+  std::vector<std::pair<std::string, Responder>> m_responders;
 };
 
 }  // namespace agenttest

@@ -9,6 +9,8 @@
 #include "System/ServiceAgent.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
+#include "System/ZentorrFactory.h"
+#include "System/ZentorrLoader.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
@@ -22,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace agenttest {
 
@@ -91,6 +95,30 @@ constexpr const char* kQvrControlType = "urn:schemas-varno-com:service:QVRContro
 constexpr const char* kQvrControlId = "urn:varno-com:serviceId:QVRControl-1";
 constexpr const char* kMvsControlType = "urn:schemas-varno-com:service:MVSControl:1";
 constexpr const char* kMvsControlId = "urn:varno-com:serviceId:MVSControl-1";
+constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
+constexpr const char* kRegistryId = "urn:varno-com:serviceId:DeviceRegistry-1";
+/// The relay and alarm services: single ones and arrays, and the menu.
+constexpr const char* kRelayType = "urn:schemas-varno-com:service:RelayControl:1";
+constexpr const char* kRelayId = "urn:varno-com:serviceId:RelayControl-1";
+constexpr const char* kRelayArrayType = "urn:schemas-varno-com:service:RelayArrayConfiguration:1";
+constexpr const char* kRelayArrayId = "urn:varno-com:serviceId:RelayArrayConfiguration-1";
+constexpr const char* kMenuType = "urn:schemas-varno-com:service:MenuControl:1";
+constexpr const char* kMenuId = "urn:varno-com:serviceId:MenuControl-1";
+constexpr const char* kAlarmType = "urn:schemas-varno-com:service:AlarmControl:1";
+constexpr const char* kAlarmId = "urn:varno-com:serviceId:AlarmControl-1";
+constexpr const char* kAlarmArrayType = "urn:schemas-varno-com:service:AlarmArrayConfiguration:1";
+constexpr const char* kAlarmArrayId = "urn:varno-com:serviceId:AlarmArrayConfiguration-1";
+constexpr const char* kMotionType = "urn:schemas-varno-com:service:MotionDetection:1";
+constexpr const char* kMotionId = "urn:varno-com:serviceId:MotionDetection-1";
+constexpr const char* kAnalyticsType = "urn:schemas-varno-com:service:VideoAnalytics:1";
+constexpr const char* kAnalyticsId = "urn:varno-com:serviceId:VideoAnalytics-1";
+/// The combined event service sits on an embedded event arbiter, as on
+/// the system's arbiter device.
+constexpr const char* kArbiterDeviceType = "urn:schemas-varno-com:device:EventArbiter:1";
+constexpr const char* kCombinedEventType = "urn:schemas-varno-com:service:CombinedEventConfiguration:1";
+/// Long enough that the service's control URL passes 99 characters.
+constexpr const char* kCombinedEventId =
+    "urn:varno-com:serviceId:CombinedEventConfiguration-1.event-arbiter-of-the-agent-bench";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
@@ -98,7 +126,15 @@ constexpr const char* kMvsControlId = "urn:varno-com:serviceId:MVSControl-1";
 /// PositioningControl and a ScriptControl service, a WXRConfiguration, a
 /// WirelessConfiguration, a GatewayConfiguration, a QVRControl and an
 /// MVSControl service, and an embedded Basic
+/// PositioningControl, a ScriptControl and a DeviceRegistry service (its
+/// state in ScriptedRegistry), and an embedded Basic
+/// PositioningControl and a ScriptControl service, the relay, relay array,
+/// menu, alarm and alarm array services, and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
+/// PositioningControl, a ScriptControl, a MotionDetection and a
+/// VideoAnalytics service, an embedded Basic device with a
+/// SystemManagerLocator service and an embedded EventArbiter device with a
+/// CombinedEventConfiguration service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
 /// search. Incoming messages are checked, so that the device verifies the
@@ -310,6 +346,85 @@ std::string ArgOf(const Recorded& record, const std::string& name);
 /// only stand in the printed argument (a value object's), other texts are
 /// compared whole.
 void ExpectArguments(const Recorded& record, const Arguments& expected, bool async);
+
+/// Hands `agent` a completed reply of `action` on `urn` as the control
+/// point does: "asyncId" when given, the reply's arguments, the request it
+/// answers with `sent`, and the UPnP error code.
+void DeliverReply(ServiceAgent& agent, const char* urn, const char* action, const char* asyncId,
+                  const Arguments& reply, const Arguments& sent, int errorCode = 0);
+
+/// A new agent from the entry `entryName` of the plug-in `library`, for
+/// `urn`, without an owner; null (and a failure) when the entry refuses.
+template <class Agent>
+Agent* NewAgentFromEntry(const char* library, const char* entryName, const char* urn) {
+  typedef int (*Entry)(DeviceAgent*, const char*, Agent**);
+  const Entry entry =
+      reinterpret_cast<Entry>(const_cast<void*>(ZentorrLoader::LoadEntryProc(library, entryName, 1)));
+  Agent* agent = nullptr;
+  EXPECT_EQ(entry(nullptr, urn, &agent), 1) << urn;
+  return agent;
+}
+
+/// A new value object of `objectId` from `factory`, whose reference it
+/// takes over; one reference for the caller.
+template <class T>
+T* NewValueOf(ZentorrFactory* factory, int objectId) {
+  Zentorr<DynamicRef<MultiLock>>* value = nullptr;
+  if (factory != nullptr) {
+    factory->CreateObject(objectId, &value);
+    factory->Release(-1);
+  }
+  return static_cast<T*>(value);
+}
+
+/// Checks that table slots run on from `first` one by one: a class's own
+/// operations after ServiceAgent's 49, an interface's or a sink's after its
+/// destructor pair (2).
+inline void ExpectSlotsFrom(const std::vector<long>& slots, long first) {
+  for (size_t i = 0; i < slots.size(); ++i) EXPECT_EQ(slots[i], first + static_cast<long>(i)) << "slot " << i;
+}
+
+/// The fixture of an agent's bench tests: the bench started, its device
+/// agent, and the agent of the service type `type` that the device agent
+/// loaded, configured and started, with the user id `userId` and a new
+/// sink of `Sink` set.
+template <class Agent, class Sink>
+class AgentOnBenchTest : public ::testing::Test {
+ protected:
+  AgentOnBenchTest(const char* type, const char* userId) : m_type(type), m_userId(userId) {}
+  void SetUp() override {
+    ASSERT_TRUE(bench.Start()) << bench.error;
+    device.ptr = bench.NewDeviceAgent();
+    ASSERT_NE(device.ptr, nullptr);
+    service.ptr = device->GetServiceAgent(m_type);
+    ASSERT_NE(service.ptr, nullptr);
+    agent = static_cast<Agent*>(service.ptr);
+    agent->SetUserID(m_userId);
+    agent->SetControlAsync(sink.ptr);
+  }
+
+  AgentBench bench;
+  Held<DeviceAgent> device{nullptr};
+  Held<ServiceAgent> service{nullptr};
+  Agent* agent = nullptr;
+  Held<Sink> sink{new Sink()};
+
+ private:
+  const char* m_type;
+  const char* m_userId;
+};
+
+/// Gives a reply built by BuildReply the request it answers: `action` on
+/// `urn` with `sent`, as the SDK's completion keeps it.
+void AddSentRequest(UpnpActionResponse& response, const char* urn, const char* action, const Arguments& sent);
+
+/// A control point whose factory creates nothing: asked for any object it
+/// answers null without a failure, as a types library without the type
+/// may. Hand it to an agent with SetControlPoint; it sends nothing.
+class EmptyFactoryControlPoint : public ZentorrControlPoint {
+ public:
+  ZentorrFactory* GetFactory() override;
+};
 
 }  // namespace agenttest
 
