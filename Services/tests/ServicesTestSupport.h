@@ -35,7 +35,16 @@ constexpr ServiceOf kEnabling{"urn:schemas-varno-com:service:DeviceServiceConfig
                               "urn:varno-com:serviceId:DeviceServiceConfiguration-1"};
 
 /// The services every test device carries, on the root and the embedded device.
-inline std::vector<ServiceOf> AllServices() { return {kLens, kPositioning, kEnabling}; }
+constexpr ServiceOf kMenu{"urn:schemas-varno-com:service:MenuControl:1",
+                          "urn:varno-com:serviceId:MenuControl-1"};
+constexpr ServiceOf kRelay{"urn:schemas-varno-com:service:RelayControl:1",
+                           "urn:varno-com:serviceId:RelayControl-1"};
+constexpr ServiceOf kAlarm{"urn:schemas-varno-com:service:AlarmControl:1",
+                           "urn:varno-com:serviceId:AlarmControl-1"};
+
+inline std::vector<ServiceOf> AllServices() {
+  return {kLens, kPositioning, kEnabling, kMenu, kRelay, kAlarm};
+}
 
 /// A counted object of the test, released at the end of its scope.
 template <class T>
