@@ -62,7 +62,8 @@ TEST_F(MenuRelayAlarmTest, EveryMenuMoveReachesTheMenu) {
   EXPECT_EQ(bench.Call(kMenu, "HScroll")->FaultOfReply().code, -30);
   EXPECT_EQ(bench.Call(kMenu, "select")->ErrorCode(), 401);
   EXPECT_TRUE(menu->Calls().empty());
-  const zttest::Fault missing = (bench.manager->Detach(IMenuControlManager::Guid()), bench.Throw(kMenu, "Select"));
+  const zttest::Fault missing =
+      (bench.manager->Detach(IMenuControlManager::Guid()), bench.Throw(kMenu, "Select"));
   EXPECT_EQ(missing.params, (std::vector<std::string>{"IMenuControlManager", "managerPtr"}));
   EXPECT_EQ(missing.throwLine, 104u);
 }

@@ -4,9 +4,16 @@
 #include "System/AxisParameters.h"
 #include "System/DeviceAgent.h"
 #include "System/LensControlAgent.h"
+#include "System/AlarmConfig.h"
+#include "System/AlarmControlAgent.h"
 #include "System/LensSimulation.h"
+#include "System/MenuControlAgent.h"
+#include "System/MenuSimulation.h"
 #include "System/PositioningControlAgent.h"
 #include "System/PositioningSimulation.h"
+#include "System/RelayAlarmSimulation.h"
+#include "System/RelayConfig.h"
+#include "System/RelayControlAgent.h"
 #include "System/SimHost.h"
 #include "System/SimServiceManager.h"
 #include "System/ZentorrControlPoint.h"
@@ -51,9 +58,19 @@ std::string ServiceAt(const std::string& prefix, const std::string& type, const 
          "</controlURL><eventSubURL>/" + prefix + "/event/" + id + "</eventSubURL></service>";
 }
 
+constexpr const char* kMenuType = "urn:schemas-varno-com:service:MenuControl:1";
+constexpr const char* kRelayType = "urn:schemas-varno-com:service:RelayControl:1";
+constexpr const char* kAlarmType = "urn:schemas-varno-com:service:AlarmControl:1";
+
 std::string ServicesAt(const std::string& prefix) {
-  return ServiceAt(prefix, kLensType, kLensId) + ServiceAt(prefix, kPositioningType, kPositioningId) +
-         ServiceAt(prefix, kEnablingType, kEnablingId);
+  std::string services = ServiceAt(prefix, kLensType, kLensId) +
+                         ServiceAt(prefix, kPositioningType, kPositioningId) +
+                         ServiceAt(prefix, kEnablingType, kEnablingId);
+  for (const char* type : {"MenuControl", "RelayControl", "AlarmControl"}) {
+    services += ServiceAt(prefix, std::string("urn:schemas-varno-com:service:") + type + ":1",
+                          std::string("urn:varno-com:serviceId:") + type + "-1");
+  }
+  return services;
 }
 
 bool WaitFor(const std::function<bool()>& done, int seconds) {
@@ -93,6 +110,9 @@ class ServicesNetworkTest : public ::testing::Test {
                                                      ServicesAt("root"), sub)));
     manager->Attach(lens);
     manager->Attach(head);
+    manager->Attach(menu);
+    manager->Attach(relay);
+    manager->Attach(alarm);
     ASSERT_TRUE(host.Start("Public/Device.xml", "127.0.0.1", 30000)) << "the device did not start";
     ZentorrControlPoint* cp = host.Device()->GetControlPoint();
     ASSERT_NE(cp, nullptr);
@@ -134,6 +154,9 @@ class ServicesNetworkTest : public ::testing::Test {
   zttest::LogCapture log;
   std::shared_ptr<LensSimulation> lens = std::make_shared<LensSimulation>();
   std::shared_ptr<PositioningSimulation> head = std::make_shared<PositioningSimulation>();
+  std::shared_ptr<devsim::MenuSimulation> menu = std::make_shared<devsim::MenuSimulation>();
+  std::shared_ptr<devsim::RelaySimulation> relay = std::make_shared<devsim::RelaySimulation>();
+  std::shared_ptr<devsim::AlarmSimulation> alarm = std::make_shared<devsim::AlarmSimulation>();
   Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
   devsim::SimHost host{manager.ptr};
   Held<DeviceAgent> device{nullptr};
@@ -322,4 +345,63 @@ TEST_F(ServicesNetworkTest, EnablingWithdrawsAndAdvertisesAServiceOfTheEmbeddedD
   const std::string::size_type back = out.find("resource available", gone);
   ASSERT_NE(back, std::string::npos) << out;
   EXPECT_NE(out.find(usn, back), std::string::npos) << out;
+}
+
+TEST_F(ServicesNetworkTest, TheMenuRelayAndAlarmAgentsDriveTheirServices) {
+  Held<ServiceAgent> menuService(device->GetServiceAgent(kMenuType));
+  ASSERT_NE(menuService.ptr, nullptr);
+  auto* menuAgent = static_cast<MenuControlAgent*>(menuService.ptr);
+  const std::vector<std::pair<std::function<void()>, std::vector<std::string>>> moves = {
+      {[&] { menuAgent->EnterMenuSync(); }, {}},   {[&] { menuAgent->ExitMenuSync(); }, {}},
+      {[&] { menuAgent->VScrollSync(1); }, {"1"}}, {[&] { menuAgent->HScrollSync(0); }, {"0"}},
+      {[&] { menuAgent->SelectSync(); }, {}},      {[&] { menuAgent->EscapeSync(); }, {}},
+  };
+  int operation = 0;
+  for (const auto& m : moves) {
+    ++operation;
+    SCOPED_TRACE(operation);
+    EXPECT_NO_THROW(m.first());
+    EXPECT_TRUE(menu->CalledWith(operation, m.second));
+  }
+  EXPECT_FALSE(menu->IsOpen());
+
+  Held<ServiceAgent> relayService(device->GetServiceAgent(kRelayType));
+  ASSERT_NE(relayService.ptr, nullptr);
+  auto* relayAgent = static_cast<RelayControlAgent*>(relayService.ptr);
+  relay->Set({1, ""});
+  int state = 0;
+  EXPECT_NO_THROW(relayAgent->GetRelayStateSync(&state));
+  EXPECT_EQ(state, 1);
+  // The service answers any signed state; the agent's synchronous form
+  // reads only "1" as set.
+  relay->Set({-2, ""});
+  EXPECT_NO_THROW(relayAgent->GetRelayStateSync(&state));
+  EXPECT_EQ(state, 0);
+  EXPECT_NO_THROW(relayAgent->TriggerRelaySync(-1));
+  EXPECT_TRUE(relay->CalledWith(2, {"-1"}));
+  Held<RelayConfig> relayConfig(new RelayConfig());
+  relayConfig->SetPulses(4);
+  EXPECT_NO_THROW(relayAgent->SetConfigurationSync(relayConfig.ptr));
+  Held<RelayConfig> relayBack(new RelayConfig());
+  EXPECT_NO_THROW(relayAgent->GetConfigurationSync(relayBack.ptr));
+  EXPECT_EQ(relayBack->GetPulses(), 4u);
+  EXPECT_NO_THROW(relayAgent->ResetConfigurationSync());
+  EXPECT_TRUE(relay->Get().config.empty());
+
+  Held<ServiceAgent> alarmService(device->GetServiceAgent(kAlarmType));
+  ASSERT_NE(alarmService.ptr, nullptr);
+  auto* alarmAgent = static_cast<AlarmControlAgent*>(alarmService.ptr);
+  EXPECT_NO_THROW(alarmAgent->SetAlarmStateSync(1));
+  EXPECT_EQ(alarm->Get().state, 1);
+  state = 0;
+  EXPECT_NO_THROW(alarmAgent->GetAlarmStateSync(&state));
+  EXPECT_EQ(state, 1);
+  Held<AlarmConfig> alarmConfig(new AlarmConfig());
+  alarmConfig->SetDwellTime(11);
+  EXPECT_NO_THROW(alarmAgent->SetConfigurationSync(alarmConfig.ptr));
+  Held<AlarmConfig> alarmBack(new AlarmConfig());
+  EXPECT_NO_THROW(alarmAgent->GetConfigurationSync(alarmBack.ptr));
+  EXPECT_EQ(alarmBack->GetDwellTime(), 11);
+  EXPECT_NO_THROW(alarmAgent->ResetConfigurationSync());
+  EXPECT_TRUE(alarm->Called(5));
 }
