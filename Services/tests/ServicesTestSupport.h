@@ -42,8 +42,11 @@ constexpr ServiceOf kRelay{"urn:schemas-varno-com:service:RelayControl:1",
 constexpr ServiceOf kAlarm{"urn:schemas-varno-com:service:AlarmControl:1",
                            "urn:varno-com:serviceId:AlarmControl-1"};
 
+constexpr ServiceOf kAnalytics{"urn:schemas-varno-com:service:VideoAnalytics:2",
+                               "urn:varno-com:serviceId:VideoAnalytics-1"};
+
 inline std::vector<ServiceOf> AllServices() {
-  return {kLens, kPositioning, kEnabling, kMenu, kRelay, kAlarm};
+  return {kLens, kPositioning, kEnabling, kMenu, kRelay, kAlarm, kAnalytics};
 }
 
 /// A counted object of the test, released at the end of its scope.

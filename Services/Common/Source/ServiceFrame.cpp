@@ -96,6 +96,8 @@ ValueObject::ValueObject(const CRkGuid& guid) {
   Bind();
 }
 
+ValueObject::ValueObject(Zentorr<DynamicRef<MultiLock>>* adopted) : m_object(adopted) { Bind(); }
+
 void ValueObject::Bind() {
   INTERFACE_ZT xml = nullptr;
   if (m_object == nullptr || m_object->QueryInterface(IXMLSerializable::Guid(), &xml) < 0 || xml == nullptr) {

@@ -87,6 +87,8 @@ class ValueObject {
  public:
   explicit ValueObject(int objectId);
   explicit ValueObject(const CRkGuid& guid);
+  /// Takes over the one reference of an object the loader made already.
+  explicit ValueObject(Zentorr<DynamicRef<MultiLock>>* adopted);
   ~ValueObject();
   ValueObject(const ValueObject&) = delete;
   ValueObject& operator=(const ValueObject&) = delete;
