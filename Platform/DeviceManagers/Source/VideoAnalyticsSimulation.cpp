@@ -56,7 +56,8 @@ int VideoAnalyticsSimulation::ExecuteProfile(ZentorrService* /*service*/, RK_UIN
   Enter(5, {std::to_string(id)});
   std::lock_guard<std::mutex> held(m_lock);
   if (m_state.profiles.count(id) == 0) {
-    RkThrowInvalidArg("id", "VideoAnalyticsSimulation::ExecuteProfile", __LINE__, "Source/VideoAnalyticsSimulation");
+    RkThrowInvalidArg("id", "VideoAnalyticsSimulation::ExecuteProfile", __LINE__,
+                      "Source/VideoAnalyticsSimulation");
   }
   m_state.active = static_cast<int>(id);
   return 1;

@@ -27,7 +27,8 @@ class IVideoAnalyticsManager {
   virtual int ExecuteProfile(ZentorrService* service, RK_UINT32 id) = 0;
   virtual int StopProfile(ZentorrService* service) = 0;
   virtual int GetProfileList(ZentorrService* service, AlgorithmProfileList* list) = 0;
-  virtual int GetDefaultConfiguration(ZentorrService* service, const char* modeId, AlgorithmConfig* config) = 0;
+  virtual int GetDefaultConfiguration(ZentorrService* service, const char* modeId,
+                                      AlgorithmConfig* config) = 0;
   virtual int GetActiveProfile(ZentorrService* service, int& id) = 0;
   virtual int InstallAlgorithms(ZentorrService* service, StringList* urls) = 0;
   virtual int RemoveAlgorithms(ZentorrService* service, AlgorithmModes* modes) = 0;

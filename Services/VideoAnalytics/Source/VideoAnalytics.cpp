@@ -61,8 +61,8 @@ VideoAnalytics::VideoAnalytics(ZentorrDevice* owner)
 int VideoAnalytics::OnActionRequest(UpnpActionRequest& request) {
   svcframe::ServiceManagerScope scope(*this, SERVICE_NAME, kSource, kLineNoServiceManager);
   const std::string action = request.GetActionName();
-  auto* manager = static_cast<Manager*>(
-      svcframe::QueryManager(scope.Get(), Manager::Guid(), "IVideoAnalyticsManager", kSource, kLineNoManager));
+  auto* manager = static_cast<Manager*>(svcframe::QueryManager(
+      scope.Get(), Manager::Guid(), "IVideoAnalyticsManager", kSource, kLineNoManager));
   const char* name = action.c_str();
   if (std::strcmp(name, ACT_NAME_SET_PROFILE) == 0) {
     const RK_UINT32 id = ReadId(request, name, kLineSetProfileId);
@@ -88,7 +88,8 @@ int VideoAnalytics::OnActionRequest(UpnpActionRequest& request) {
     std::string modeId;
     request.GetRequestArgument(PAR_NAME_MODE_ID, modeId);
     if (modeId.empty()) {
-      svcframe::ThrowBadObject(PAR_NAME_MODE_ID, FunctionOf(name).c_str(), kLineGetDefaultConfiguration, kSource);
+      svcframe::ThrowBadObject(PAR_NAME_MODE_ID, FunctionOf(name).c_str(), kLineGetDefaultConfiguration,
+                               kSource);
     }
     svcframe::ValueObject config(Empty<AlgorithmConfig>());
     manager->GetDefaultConfiguration(this, modeId.c_str(), config.As<AlgorithmConfig>());
@@ -116,7 +117,8 @@ int VideoAnalytics::OnActionRequest(UpnpActionRequest& request) {
     // What the reader says is not looked at: a list without an entry is the failure.
     request.GetRequestArgument(PAR_NAME_ALGORITHM_URL, urls.Xml());
     if (urls.As<StringList>()->GetLength() == 0) {
-      svcframe::ThrowBadObject(PAR_NAME_ALGORITHM_URL, FunctionOf(name).c_str(), kLineInstallAlgorithms, kSource);
+      svcframe::ThrowBadObject(PAR_NAME_ALGORITHM_URL, FunctionOf(name).c_str(), kLineInstallAlgorithms,
+                               kSource);
     }
     manager->InstallAlgorithms(this, urls.As<StringList>());
     svcframe::Respond(request, *this);

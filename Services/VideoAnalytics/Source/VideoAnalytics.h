@@ -1,4 +1,5 @@
-// VideoAnalytics.h: the video analytics service: profiles and algorithms through the device's analytics manager.
+// VideoAnalytics.h: the video analytics service: profiles and algorithms through the device's analytics
+// manager.
 #ifndef ZT_SERVICES_VIDEOANALYTICS_H
 #define ZT_SERVICES_VIDEOANALYTICS_H
 
