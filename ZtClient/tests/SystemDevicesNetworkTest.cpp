@@ -4,7 +4,6 @@
 
 #include "ClientTestSupport.h"
 #include "SdkTestUtil.h"
-#include "SystemAgents.h"
 #include "TestSystemManager.h"
 #include "System/Base64.h"
 #include "System/DeviceAgent.h"
@@ -19,16 +18,23 @@
 #include "System/ZtObjListPageReq.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 
 #include "UpnpSdk.h"
 #include "UpnpSdkBuffer.h"
 
+#include <arpa/inet.h>
 #include <gcrypt.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <chrono>
@@ -40,8 +46,6 @@ using namespace cptest;
 using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 
 namespace {
-
-constexpr const char* kArbitrationService = "urn:schemas-varno-com:service:EventArbitration:1";
 
 /// A key pair with the Base64 texts of its public part.
 struct PeerKey {
@@ -143,15 +147,6 @@ void Announce(ZentorrControlPoint& cp, const std::string& type, const std::strin
   ASSERT_EQ(discovery.GetURN(), type);
   cp.OnAlive(discovery);
   discovery.Free();
-}
-
-// The stand-in agents' own operations, called through their tables.
-#define ZT_AGENT_CALL __attribute__((no_sanitize("vptr")))
-ZT_AGENT_CALL IEvent* ArbiterReceiver(ServiceAgent* agent) {
-  return static_cast<TestArbitrationAgent*>(agent)->GetIEventPtr();
-}
-ZT_AGENT_CALL std::string ArbiterListening(ServiceAgent* agent) {
-  return static_cast<TestArbitrationAgent*>(agent)->GetListening();
 }
 
 class SystemDevicesNetworkTest : public ::testing::Test {
@@ -352,7 +347,51 @@ TEST_F(SystemDevicesNetworkTest, EventsOfADirectSubscriptionReachTheirReceiver) 
   EXPECT_EQ(f.code, -19);
 }
 
-TEST_F(SystemDevicesNetworkTest, WithTheArbiterAliveSubscriptionsGoThroughIt) {
+namespace {
+
+/// The arbiter's agent listens on the delivery group's fixed port: the case
+/// runs in a network of its own, loopback up with multicast and the group's
+/// route on it, where one can be made (before any thread of the case).
+class ArbiterNetworkTest : public SystemDevicesNetworkTest {
+ protected:
+  void SetUp() override {
+    if (!zttest::EnterPrivateNetwork() || std::system("ip route add 224.0.0.0/4 dev lo") != 0) {
+      skipped = true;
+      GTEST_SKIP() << "no private network namespace here (needs root)";
+    }
+    SystemDevicesNetworkTest::SetUp();
+  }
+};
+
+/// The event arbiter's side: a datagram to the delivery group from
+/// 127.0.0.1, and its acknowledgement.
+std::string NotifyAndHearAck(const std::string& text) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_addr.s_addr = inet_addr("127.0.0.1");
+  in_addr loopback = local.sin_addr;
+  sockaddr_in group{};
+  group.sin_family = AF_INET;
+  group.sin_port = htons(2902);
+  group.sin_addr.s_addr = inet_addr("239.255.255.250");
+  std::string ack;
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+      setsockopt(fd, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof loopback) == 0 &&
+      sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&group), sizeof group) ==
+          static_cast<ssize_t>(text.size())) {
+    pollfd ready{fd, POLLIN, 0};
+    std::vector<char> buffer(65536);
+    const ssize_t n = poll(&ready, 1, 5000) == 1 ? recv(fd, buffer.data(), buffer.size(), 0) : -1;
+    if (n > 0) ack.assign(buffer.data(), static_cast<size_t>(n));
+  }
+  if (fd >= 0) close(fd);
+  return ack;
+}
+
+}  // namespace
+
+TEST_F(ArbiterNetworkTest, WithTheArbiterAliveSubscriptionsGoThroughIt) {
   Start();
   Announce(*cp.ptr, TestSystemManager::kArbiterType, sm.arbiterUdn, sm.arbiterLocation);
   ASSERT_TRUE(Alive(TestSystemManager::kArbiterType));
@@ -367,11 +406,14 @@ TEST_F(SystemDevicesNetworkTest, WithTheArbiterAliveSubscriptionsGoThroughIt) {
             1);
   // The arbiter's agent listens on the group and hands its events to the
   // control point, which routes them by subscription id.
-  CZtAutoRef<DeviceAgent> device(cp->GetDeviceAgent(TestSystemManager::kArbiterType, 2u), 0);
-  CZtAutoRef<ServiceAgent> agent(device->GetServiceAgent(kArbitrationService), 0);
-  EXPECT_EQ(ArbiterListening(agent.Raw()), "239.255.255.250:2902");
-  IEvent* arbiterReceiver = ArbiterReceiver(agent.Raw());
-  ASSERT_EQ(arbiterReceiver, static_cast<IEvent*>(cp.ptr));
+  std::string notify = "NOTIFY /notify HTTP/1.1\r\nHOST: 239.255.255.250:2902\r\nSID: " + sid +
+                       "\r\nSEQ: 4\r\n\r\n<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\" "
+                       "requireAck=\"1\"><e:property><Zone>1</Zone></e:property></e:propertyset>";
+  ASSERT_EQ(ZentorrControlPoint::security.InsertSecurityPragma(notify), 1);
+  const std::string ack = NotifyAndHearAck(notify);
+  EXPECT_NE(ack.find("SID: uuid:arbiter-sid-1\r\nSEQ: 4\r\nContent-Length: 0\r\n\r\n"), std::string::npos)
+      << ack;
+  EXPECT_TRUE(receiver->heard.WaitFor("event uuid:arbiter-sid-1", 5));
   // Cancelled at the arbiter; one it does not hold goes to the SDK.
   cp->SendCancellationSync(nullptr, nullptr, nullptr, sid.c_str());
   EXPECT_EQ(sm.CountCalls("UnsubscribeFromEvent arbiterSubscriptionID=uuid:arbiter-sid-1"), 1);

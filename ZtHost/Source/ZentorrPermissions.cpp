@@ -20,10 +20,6 @@
 
 using namespace zthost;
 
-namespace DM_USER_AND_ROLE_SERVICE {
-const int SYSTEM_LOGIN_ID = 0;
-}  // namespace DM_USER_AND_ROLE_SERVICE
-
 namespace {
 
 constexpr const char* kPermSrc = "Source/ZentorrPermissions";

@@ -2,6 +2,7 @@
 #ifndef ZT_ZTHOST_ZENTORRPERMISSIONS_H
 #define ZT_ZTHOST_ZENTORRPERMISSIONS_H
 
+#include "System/DmUserAndRoleService.h"
 #include "System/MutexFixedMap.h"
 #include "System/MutexMap.h"
 #include "System/Zentorr.h"
@@ -18,8 +19,6 @@ class ZentorrFactory;
 namespace DM_USER_AND_ROLE_SERVICE {
 /// The attribute that names the device a permission is asked for.
 inline constexpr const char* SYS_PERM_DEVICE_UDN = "SYS_PERM_DeviceUdn";
-/// The system login, under which the device asks.
-extern ZTHOST_EXPORT const int SYSTEM_LOGIN_ID;
 }  // namespace DM_USER_AND_ROLE_SERVICE
 
 /// Replacement rules a host may install; nothing in the framework implements

@@ -2,6 +2,7 @@
 #ifndef ZT_AGENTS_COMMON_AGENTENTRY_H
 #define ZT_AGENTS_COMMON_AGENTENTRY_H
 
+#include "System/RkException.h"
 #include "System/ZentorrURN.h"
 #include "System/ZtPluginEntry.h"
 #include "System/ZtResult.h"
@@ -19,6 +20,19 @@ using OutOf = Agent**;
 /// The one service domain every agent speaks.
 constexpr const char* kDomain = "schemas-varno-com";
 
+/// The URN checks and the new agent of the standard entry; what the
+/// creation throws is the caller's to map.
+template <class Agent>
+int MakeAgent(DeviceAgent* owner, const char* urn, Agent** out, const char* type, const char* ownVersion) {
+  std::string domain, kind, asked, version;
+  if (ZentorrURN::ParseURN(urn, domain, kind, asked, version) != ZT_RESULT::kOk) return ZT_RESULT::kBadUrn;
+  if (domain != kDomain) return ZT_RESULT::kForeignDomain;
+  if (asked != type) return ZT_RESULT::kOtherType;
+  const std::string spoken = ZentorrURN::GetLowestVersion(ownVersion, version);
+  *out = new Agent(owner, domain.c_str(), asked.c_str(), spoken.c_str());
+  return ZT_RESULT::kOk;
+}
+
 /// The standard entry: `*out` null first; -11 for a URN the parser refuses,
 /// -13 for another domain, -14 for another type (compared exactly, letter
 /// case included; the kind is not compared); the agent speaks the lower of
@@ -28,14 +42,7 @@ template <class Agent>
 int NewAgent(DeviceAgent* owner, const char* urn, Agent** out, const char* type, const char* ownVersion) {
   *out = nullptr;
   try {
-    std::string domain, kind, asked, version;
-    if (ZentorrURN::ParseURN(urn, domain, kind, asked, version) != ZT_RESULT::kOk) return ZT_RESULT::kBadUrn;
-    if (domain != kDomain) return ZT_RESULT::kForeignDomain;
-    if (asked != type) return ZT_RESULT::kOtherType;
-    const std::string spoken = ZentorrURN::GetLowestVersion(ownVersion, version);
-    Agent* agent = new Agent(owner, domain.c_str(), asked.c_str(), spoken.c_str());
-    *out = agent;
-    return ZT_RESULT::kOk;
+    return MakeAgent(owner, urn, out, type, ownVersion);
   } catch (...) {
     return ZT_RESULT::kUnexpected;
   }
@@ -70,6 +77,20 @@ int NewAgentGuarded(DeviceAgent* owner, const char* urn, Agent** out, const char
   }
 }
 
+/// The entry that turns only framework exceptions into -6: anything else
+/// (a failed allocation among them) leaves the entry for the loader's
+/// caller. The URN rules are the standard entry's.
+template <class Agent>
+int NewAgentRkOnly(DeviceAgent* owner, const char* urn, Agent** out, const char* type,
+                   const char* ownVersion) {
+  *out = nullptr;
+  try {
+    return MakeAgent(owner, urn, out, type, ownVersion);
+  } catch (const CRkException&) {
+    return ZT_RESULT::kUnexpected;
+  }
+}
+
 }  // namespace AgentCommon
 
 /// The whole Register.cpp of an agent library: its entry "New<Type>".
@@ -82,6 +103,12 @@ int NewAgentGuarded(DeviceAgent* owner, const char* urn, Agent** out, const char
 #define ZT_AGENT_ENTRY_GUARDED(Type, AgentClass, ownVersion)                                               \
   ZT_PLUGIN_ENTRY int New##Type(DeviceAgent* owner, const char* urn, AgentCommon::OutOf<AgentClass> out) { \
     return AgentCommon::NewAgentGuarded(owner, urn, out, #Type, ownVersion);                               \
+  }
+
+/// As ZT_AGENT_ENTRY, passing on what is not a framework exception.
+#define ZT_AGENT_ENTRY_RK_ONLY(Type, AgentClass, ownVersion)                                               \
+  ZT_PLUGIN_ENTRY int New##Type(DeviceAgent* owner, const char* urn, AgentCommon::OutOf<AgentClass> out) { \
+    return AgentCommon::NewAgentRkOnly(owner, urn, out, #Type, ownVersion);                                \
   }
 
 #endif

@@ -226,25 +226,29 @@ TEST(AgentNumbersTest, ANegativeCountReadsZero) {
       {"-2147483649", 0u}, {"", 0u},          {"x", 0u}, {"2147483647", 2147483647u},
   };
   for (const auto& row : rows) EXPECT_EQ(CountOfDecimal(row.first), row.second) << row.first;
-  TEST(AgentNumbersTest, UnsignedRepliesFollowThe32BitRule) {
-    struct Case {
-      const char* text;
-      std::uint32_t value;
-    };
-    const std::vector<Case> cases = {
-        {"12abc", 12},
-        {"", 0},
-        {"abc", 0},
-        {"+", 0},
-        {"--1", 0},
-        {" \t\n+7", 7},
-        {"-1", 4294967295u},
-        {"-4294967295", 1},
-        {"4294967295", 4294967295u},
-        // Beyond 32 bits: held at the bound, never wrapped, and not negated.
-        {"4294967296", 4294967295u},
-        {"-4294967296", 4294967295u},
-        {"184467440737095516170", 4294967295u},
-    };
-    for (const Case& c : cases) EXPECT_EQ(Uint32OfDecimal(c.text), c.value) << c.text;
-  }
+}
+
+TEST(AgentNumbersTest, UnsignedRepliesFollowThe32BitRule) {
+  struct Case {
+    const char* text;
+    std::uint32_t value;
+  };
+  const std::vector<Case> cases = {
+      {"12abc", 12},
+      {"", 0},
+      {"abc", 0},
+      {"+", 0},
+      {"--1", 0},
+      {" \t\n+7", 7},
+      {"-1", 4294967295u},
+      {"-4294967295", 1},
+      {"4294967295", 4294967295u},
+      // Beyond 32 bits: held at the bound, never wrapped, and not negated.
+      {"4294967296", 4294967295u},
+      {"-4294967296", 4294967295u},
+      {"184467440737095516170", 4294967295u},
+      {"99999999999999999999", 4294967295u},
+      {" -5", 4294967291u},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Uint32OfDecimal(c.text), c.value) << c.text;
+}

@@ -2,6 +2,7 @@
 #include "System/RkException.h"
 #include "System/ScriptBoard.h"
 #include "System/ScriptedRegistry.h"
+#include "System/UserAndRoleModel.h"
 #include "System/UpnpActionRequest.h"
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
@@ -143,8 +144,14 @@ class ScriptedService : public ZentorrService {
       }
     }
     agenttest::ScriptBoard& board = agenttest::ScriptBoard::Instance();
-    agenttest::Row row = board.Take(seen);
+    bool scripted = false;
+    agenttest::Row row = board.Take(seen, scripted);
     AnswerFromRegistry(seen, row);
+    // The user-and-role service keeps a state of its own for what no script answers.
+    if (!scripted && seen.type == "UserAndRole") {
+      const int error = agenttest::UserAndRoleModel::Instance().Answer(seen, row.reply);
+      if (error > 0) row.upnpError = error;
+    }
     if (row.hold) board.WaitHeld();
     if (row.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(row.delayMs));
     if (row.upnpError != 0) {
@@ -332,4 +339,32 @@ ZT_PLUGIN_ENTRY int NewCombinedEventConfiguration(ZentorrDevice* owner, const ch
 
 ZT_PLUGIN_ENTRY int NewVideoAnalytics(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
   return NewScripted(owner, urn, out, "VideoAnalytics");
+}
+
+ZT_PLUGIN_ENTRY int NewEventArbitration(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "EventArbitration");
+}
+
+ZT_PLUGIN_ENTRY int NewSystemLog(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "SystemLog");
+}
+
+ZT_PLUGIN_ENTRY int NewDiagnosticReporting(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "DiagnosticReporting");
+}
+
+ZT_PLUGIN_ENTRY int NewRecordingSchedule(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "RecordingSchedule");
+}
+
+ZT_PLUGIN_ENTRY int NewScriptingSchedule(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "ScriptingSchedule");
+}
+
+ZT_PLUGIN_ENTRY int NewEventLogging(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "EventLogging");
+}
+
+ZT_PLUGIN_ENTRY int NewUserAndRole(ZentorrDevice* owner, const char* urn, ZentorrService** out) {
+  return NewScripted(owner, urn, out, "UserAndRole");
 }

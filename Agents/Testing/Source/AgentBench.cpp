@@ -9,6 +9,7 @@
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
 #include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/Xml.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -56,6 +57,14 @@ std::string RelayAndAlarmServices() {
          ServiceElement(kAlarmArrayType, kAlarmArrayId);
 }
 
+// The system services' agents of their second part: the arbiter's, the
+// system log's, the diagnostics', the schedules' and the event router's.
+std::string SystemServiceElements() {
+  return ServiceElement(kArbitrationType, kArbitrationId) + ServiceElement(kSystemLogType, kSystemLogId) +
+         ServiceElement(kDiagnosticType, kDiagnosticId) + ServiceElement(kRecordingType, kRecordingId) +
+         ServiceElement(kScriptingType, kScriptingId) + ServiceElement(kEventLoggingType, kEventLoggingId);
+}
+
 std::string DescriptionOf(const std::string& type, const std::string& udn) {
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
@@ -70,6 +79,7 @@ std::string DescriptionOf(const std::string& type, const std::string& udn) {
          ServiceElement(kScriptType, kScriptId) + ConfigurationServices() + StorageAndDisplayServices() +
          ServiceElement(kRegistryType, kRegistryId) + RelayAndAlarmServices() +
          ServiceElement(kMotionType, kMotionId) + ServiceElement(kAnalyticsType, kAnalyticsId) +
+         SystemServiceElements() + ServiceElement(kUserAndRoleType, kUserAndRoleId) +
          "</serviceList><deviceList><device><deviceType>" + kBasicDeviceType +
          "</deviceType><friendlyName>Agent bench locator</friendlyName><manufacturer>Varno</manufacturer>"
          "<modelName>AgentBench</modelName><modelNumber>1</modelNumber><UDN>" +
@@ -473,5 +483,17 @@ class EmptyFactory : public ZentorrFactory {
 }  // namespace
 
 ZentorrFactory* EmptyFactoryControlPoint::GetFactory() { return new EmptyFactory(); }
+
+// ---- value texts ---------------------------------------------------------------------
+
+std::string ChildrenXml(IXMLSerializable& value) {
+  zttest::Tree tree("<value/>");
+  value.ToXML(tree.root);
+  const std::string printed = zttest::PrintFlat(tree.root);
+  const std::string open = "<value>";
+  const std::string close = "</value>";
+  if (printed.size() < open.size() + close.size() || printed.compare(0, open.size(), open) != 0) return "";
+  return printed.substr(open.size(), printed.size() - open.size() - close.size());
+}
 
 }  // namespace agenttest

@@ -53,6 +53,11 @@ int ScriptBoard::Holding() {
 }
 
 Row ScriptBoard::Take(const Recorded& request) {
+  bool scripted = false;
+  return Take(request, scripted);
+}
+
+Row ScriptBoard::Take(const Recorded& request, bool& scripted) {
   Responder respond;
   {
     std::lock_guard<std::mutex> held(m_lock);
@@ -65,14 +70,17 @@ Row ScriptBoard::Take(const Recorded& request) {
     std::lock_guard<std::mutex> held(m_lock);
     m_records.push_back(request);
     m_changed.notify_all();
+    scripted = true;
     return row;
   }
   std::lock_guard<std::mutex> held(m_lock);
   m_records.push_back(request);
   m_changed.notify_all();
+  scripted = false;
   for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
     if (it->first != request.action) continue;
     Row row = it->second;
+    scripted = true;
     // A counted row, such as a device failing a few times in a row.
     if (row.times > 0 && --it->second.times == 0) m_rows.erase(it);
     return row;

@@ -60,8 +60,7 @@ bool StartKeyServerAndSdk(TestKeyServer& keys, int attempts = 20);
 /// process on the running SDK: the system manager (device registry, and the
 /// locator in its embedded basic device), the system log and the event
 /// arbiter, each with its own UDN and description under the SDK's URL base.
-/// Their services answer the actions of the agents (the real device-registry
-/// and locator agents, the stand-ins of agents/SystemAgents.h) from the
+/// Their services answer the actions of the real agents (Agents/) from the
 /// tables below; every call is recorded.
 class TestSystemManager {
  public:

@@ -29,6 +29,9 @@ class ZTVALUETYPES_EXPORT CDmdStr : public CDmdBase {
   virtual CDmdStr& Clone(const CDmdStr& other);
   virtual void SetValue(const std::string& text);
   virtual std::string GetValue() const;
+  /// The order of terms in a logic expression over texts (a token-set
+  /// filter): byte order of the texts, as unsigned bytes.
+  RK_BOOL LeIsLessThan(const CDmdStr& other) const { return m_str < other.m_str ? 1 : 0; }
 
   void ClearThis();
 

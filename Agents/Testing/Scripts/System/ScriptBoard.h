@@ -77,6 +77,8 @@ class AGENTSCRIPTS_EXPORT ScriptBoard {
 
   /// The service side: records `request` and gives its row.
   Row Take(const Recorded& request);
+  /// The service side: as Take; `scripted` tells whether a script gave the row.
+  Row Take(const Recorded& request, bool& scripted);
   /// The service side: waits while the row holds (bounded).
   void WaitHeld();
 

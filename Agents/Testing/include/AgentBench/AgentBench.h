@@ -11,6 +11,7 @@
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
+#include "System/XMLSerializable.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
@@ -119,6 +120,20 @@ constexpr const char* kCombinedEventType = "urn:schemas-varno-com:service:Combin
 /// Long enough that the service's control URL passes 99 characters.
 constexpr const char* kCombinedEventId =
     "urn:varno-com:serviceId:CombinedEventConfiguration-1.event-arbiter-of-the-agent-bench";
+constexpr const char* kArbitrationType = "urn:schemas-varno-com:service:EventArbitration:1";
+constexpr const char* kArbitrationId = "urn:varno-com:serviceId:EventArbitration-1";
+constexpr const char* kSystemLogType = "urn:schemas-varno-com:service:SystemLog:1";
+constexpr const char* kSystemLogId = "urn:varno-com:serviceId:SystemLog-1";
+constexpr const char* kDiagnosticType = "urn:schemas-varno-com:service:DiagnosticReporting:1";
+constexpr const char* kDiagnosticId = "urn:varno-com:serviceId:DiagnosticReporting-1";
+constexpr const char* kRecordingType = "urn:schemas-varno-com:service:RecordingSchedule:2";
+constexpr const char* kRecordingId = "urn:varno-com:serviceId:RecordingSchedule-1";
+constexpr const char* kScriptingType = "urn:schemas-varno-com:service:ScriptingSchedule:1";
+constexpr const char* kScriptingId = "urn:varno-com:serviceId:ScriptingSchedule-1";
+constexpr const char* kEventLoggingType = "urn:schemas-varno-com:service:EventLogging:1";
+constexpr const char* kEventLoggingId = "urn:varno-com:serviceId:EventLogging-1";
+constexpr const char* kUserAndRoleType = "urn:schemas-varno-com:service:UserAndRole:1";
+constexpr const char* kUserAndRoleId = "urn:varno-com:serviceId:UserAndRole-1";
 
 /// The bench: a scripted device on `address` (its description lists a
 /// LensControl, a CameraConfiguration, a Key, a SyncEvent, a VideoOutput, an
@@ -130,6 +145,14 @@ constexpr const char* kCombinedEventId =
 /// state in ScriptedRegistry), and an embedded Basic
 /// PositioningControl and a ScriptControl service, the relay, relay array,
 /// menu, alarm and alarm array services, and an embedded Basic
+/// PositioningControl and a ScriptControl service, the system services'
+/// EventArbitration, SystemLog, DiagnosticReporting, RecordingSchedule
+/// (version 2), ScriptingSchedule and EventLogging, and an embedded Basic
+/// PositioningControl and a ScriptControl service, the configuration and
+/// information services, a WXRConfiguration, a WirelessConfiguration, a
+/// GatewayConfiguration, a QVRControl and an MVSControl service, a
+/// DeviceRegistry service (its state in ScriptedRegistry), a UserAndRole
+/// service (its state in UserAndRoleModel), and an embedded Basic
 /// device with a SystemManagerLocator service) run in this process from
 /// PositioningControl, a ScriptControl, a MotionDetection and a
 /// VideoAnalytics service, an embedded Basic device with a
@@ -425,6 +448,9 @@ class EmptyFactoryControlPoint : public ZentorrControlPoint {
  public:
   ZentorrFactory* GetFactory() override;
 };
+/// The XML a value writes into an element, without that element: the text
+/// a scripted reply argument of a value type carries.
+std::string ChildrenXml(IXMLSerializable& value);
 
 }  // namespace agenttest
 
