@@ -34,8 +34,8 @@ constexpr int kCalls = 2000;
 int BareCallback(Upnp_EventType type, void* event, void* /*cookie*/) {
   if (type == UPNP_CONTROL_ACTION_REQUEST) {
     auto* request = static_cast<Upnp_Action_Request*>(event);
-    const std::string text =
-        std::string("<u:GetMagResponse xmlns:u=\"") + kLensType + "\"><magnification>1</magnification></u:GetMagResponse>";
+    const std::string text = std::string("<u:GetMagResponse xmlns:u=\"") + kLensType +
+                             "\"><magnification>1</magnification></u:GetMagResponse>";
     ixmlParseBufferEx(text.c_str(), &request->ActionResult);
   }
   return 0;
@@ -67,9 +67,9 @@ int main() {
   setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
   hosttest::HostDir dir("");
   if (!dir.Ok()) return 1;
-  dir.Write("Public/Device.xml",
-            hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:ServicesBench:1",
-                                                   "uuid:services-bench", hosttest::Service(kLensType, kLensId))));
+  dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(
+                                     "urn:schemas-varno-com:device:ServicesBench:1", "uuid:services-bench",
+                                     hosttest::Service(kLensType, kLensId))));
   auto* manager = new devsim::SimServiceManager();
   manager->Attach(std::make_shared<devsim::LensSimulation>());
   int code = 0;
@@ -82,19 +82,22 @@ int main() {
     }
     // The bare device on the same SDK instance, with a control URL of its own.
     const std::string base = ZentorrDevice::urlBase;
-    std::string bare = hosttest::Description(hosttest::Device(
-        "urn:schemas-varno-com:device:ServicesBenchBare:1", "uuid:services-bench-bare",
-        "<service><serviceType>" + std::string(kLensType) +
-            "</serviceType><serviceId>urn:varno-com:serviceId:LensControl-9</serviceId><SCPDURL>/bare/scpd.xml</"
-            "SCPDURL><controlURL>/bare/control</controlURL><eventSubURL>/bare/event</eventSubURL></service>"));
+    std::string bare = hosttest::Description(
+        hosttest::Device("urn:schemas-varno-com:device:ServicesBenchBare:1", "uuid:services-bench-bare",
+                         "<service><serviceType>" + std::string(kLensType) +
+                             "</serviceType><serviceId>urn:varno-com:serviceId:LensControl-9</"
+                             "serviceId><SCPDURL>/bare/scpd.xml</"
+                             "SCPDURL><controlURL>/bare/control</controlURL><eventSubURL>/bare/event</"
+                             "eventSubURL></service>"));
     IXML_Document* description = nullptr;
     ixmlParseBufferEx(bare.c_str(), &description);
     UpnpDevice_Handle bareHandle = -1;
-    const int registered =
-        UpnpRegisterRootDeviceDoc(description, (base + "/bare.xml").c_str(), BareCallback, nullptr, &bareHandle);
+    const int registered = UpnpRegisterRootDeviceDoc(description, (base + "/bare.xml").c_str(), BareCallback,
+                                                     nullptr, &bareHandle);
     ixmlDocument_free(description);
     UpnpClient_Handle client = -1;
-    if (registered != UPNP_E_SUCCESS || UpnpRegisterClient(ClientCallback, nullptr, &client) != UPNP_E_SUCCESS) {
+    if (registered != UPNP_E_SUCCESS ||
+        UpnpRegisterClient(ClientCallback, nullptr, &client) != UPNP_E_SUCCESS) {
       std::fprintf(stderr, "the bare device or the client could not be registered\n");
       code = 1;
     }

@@ -89,9 +89,13 @@ struct Held {
 /// point's agent of the device.
 class ServicesNetworkTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Launch("127.0.0.1"); }
+
+  /// Starts the device on `address`, in a network of this process's own
+  /// where one can be made when it is loopback.
+  void Launch(const std::string& address) {
     ASSERT_TRUE(dir.Ok());
-    zttest::EnterPrivateNetwork();
+    if (address == "127.0.0.1") zttest::EnterPrivateNetwork();
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
     const std::string sub =
@@ -105,7 +109,7 @@ class ServicesNetworkTest : public ::testing::Test {
     manager->Attach(relay);
     manager->Attach(alarm);
     manager->Attach(analytics);
-    ASSERT_TRUE(host.Start("Public/Device.xml", "127.0.0.1", 30000)) << "the device did not start";
+    ASSERT_TRUE(host.Start("Public/Device.xml", address, 30000)) << "the device did not start";
     ZentorrControlPoint* cp = host.Device()->GetControlPoint();
     ASSERT_NE(cp, nullptr);
     device.ptr = cp->GetDeviceAgent(kUdn, (ZentorrDevice::urlBase + "/Device.xml").c_str());
@@ -157,6 +161,5 @@ class ServicesNetworkTest : public ::testing::Test {
 };
 
 }  // namespace servicesnet
-
 
 #endif

@@ -9,6 +9,8 @@
 #include "System/PositioningControlAgent.h"
 #include "System/RelayConfig.h"
 #include "System/RelayControlAgent.h"
+#include "ZtTesting/LinePeer.h"
+#include "ZtTesting/Netns.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +262,40 @@ TEST_F(ServicesNetworkTest, TheMenuRelayAndAlarmAgentsDriveTheirServices) {
   EXPECT_EQ(alarmBack->GetDwellTime(), 11);
   EXPECT_NO_THROW(alarmAgent->ResetConfigurationSync());
   EXPECT_TRUE(alarm->Called(5));
+}
+
+namespace {
+
+/// The device on the host end of a veth pair, for Debian's pupnp, which
+/// refuses loopback and runs in a network namespace the test makes.
+class ServicesPupnpTest : public ServicesNetworkTest {
+ protected:
+  void SetUp() override {
+    if (std::string(ZT_PUPNP_PEER).empty()) GTEST_SKIP() << "pupnp is not installed";
+    if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
+    Launch(net.hostIp);
+  }
+  /// The one line the peer prints for `action` of the root's lens service.
+  std::string Call(const std::vector<std::string>& nameValues, const char* action) {
+    std::vector<std::string> args = {ZT_PUPNP_PEER, "call",
+                                     net.peerIf,    ZentorrDevice::urlBase + "/root/control/" + kLensId,
+                                     kLensType,     action};
+    args.insert(args.end(), nameValues.begin(), nameValues.end());
+    zttest::LinePeer peer;
+    if (!peer.Start(net.InNamespace(args))) return "not started";
+    std::string line;
+    if (peer.WaitLine("REPLY", &line, 20) || peer.WaitLine("UPNP_ERROR", &line, 1)) return line;
+    return peer.All();
+  }
+  zttest::Netns net;
+};
+
+}  // namespace
+
+TEST_F(ServicesPupnpTest, PupnpSetsAndReadsTheMagnificationAndIsRefusedAnUnknownAction) {
+  EXPECT_EQ(Call({"magnification", "321"}, "SetMag"), "REPLY 0");
+  EXPECT_EQ(lens->Get().magnification, 321);
+  EXPECT_EQ(Call({}, "GetMag"), "REPLY 0 magnification=321");
+  EXPECT_EQ(Call({}, "SetZoomLevel"), "UPNP_ERROR 401");
+  EXPECT_FALSE(lens->Called(1));
 }
