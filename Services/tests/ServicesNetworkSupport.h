@@ -3,6 +3,7 @@
 #define ZT_SERVICES_TESTS_SERVICESNETWORKSUPPORT_H
 
 #include "HostTestSupport.h"
+#include "ServicesTestSupport.h"
 #include "System/DeviceAgent.h"
 #include "System/LensSimulation.h"
 #include "System/MenuSimulation.h"
@@ -72,17 +73,7 @@ inline bool WaitFor(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-template <class T>
-struct Held {
-  T* ptr;
-  explicit Held(T* p) : ptr(p) {}
-  ~Held() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() const { return ptr; }
-};
+using servicestest::Held;
 
 /// A device of the real plug-ins with the simulated managers, running on
 /// loopback in a network of its own where one can be made, and its control

@@ -6,29 +6,24 @@
 
 namespace devsim {
 
-RelaySimulation::State RelaySimulation::Get() const {
+StateAndConfiguration::State StateAndConfiguration::Get() const {
   std::lock_guard<std::mutex> held(m_lock);
   return m_state;
 }
 
-void RelaySimulation::Set(const State& state) {
+void StateAndConfiguration::Set(const State& state) {
   std::lock_guard<std::mutex> held(m_lock);
   m_state = state;
 }
 
-int RelaySimulation::GetRelayState(ZentorrService* /*service*/, int& state) {
+int StateAndConfiguration::ReadState(int& state) {
   Enter(1, {std::to_string(state)});
   std::lock_guard<std::mutex> held(m_lock);
   state = m_state.state;
   return 1;
 }
 
-int RelaySimulation::TriggerRelay(ZentorrService* /*service*/, int mode) {
-  Enter(2, {std::to_string(mode)});
-  return 1;
-}
-
-int RelaySimulation::GetConfiguration(ZentorrService* /*service*/, RelayConfig* config) {
+int StateAndConfiguration::ReadConfiguration(IXMLSerializable* config) {
   Enter(3, {});
   std::string xml;
   {
@@ -39,7 +34,7 @@ int RelaySimulation::GetConfiguration(ZentorrService* /*service*/, RelayConfig* 
   return 1;
 }
 
-int RelaySimulation::SetConfiguration(ZentorrService* /*service*/, RelayConfig* config) {
+int StateAndConfiguration::WriteConfiguration(IXMLSerializable* config) {
   std::string xml = XmlOf(config);
   Enter(4, {xml});
   std::lock_guard<std::mutex> held(m_lock);
@@ -47,29 +42,31 @@ int RelaySimulation::SetConfiguration(ZentorrService* /*service*/, RelayConfig* 
   return 1;
 }
 
-int RelaySimulation::ResetConfiguration(ZentorrService* /*service*/) {
+int StateAndConfiguration::ResetToNew() {
   Enter(5, {});
   std::lock_guard<std::mutex> held(m_lock);
   m_state.config.clear();
   return 1;
 }
 
-AlarmSimulation::State AlarmSimulation::Get() const {
-  std::lock_guard<std::mutex> held(m_lock);
-  return m_state;
-}
+int RelaySimulation::GetRelayState(ZentorrService* /*service*/, int& state) { return ReadState(state); }
 
-void AlarmSimulation::Set(const State& state) {
-  std::lock_guard<std::mutex> held(m_lock);
-  m_state = state;
-}
-
-int AlarmSimulation::GetAlarmState(ZentorrService* /*service*/, int& state) {
-  Enter(1, {std::to_string(state)});
-  std::lock_guard<std::mutex> held(m_lock);
-  state = m_state.state;
+int RelaySimulation::TriggerRelay(ZentorrService* /*service*/, int mode) {
+  Enter(2, {std::to_string(mode)});
   return 1;
 }
+
+int RelaySimulation::GetConfiguration(ZentorrService* /*service*/, RelayConfig* config) {
+  return ReadConfiguration(config);
+}
+
+int RelaySimulation::SetConfiguration(ZentorrService* /*service*/, RelayConfig* config) {
+  return WriteConfiguration(config);
+}
+
+int RelaySimulation::ResetConfiguration(ZentorrService* /*service*/) { return ResetToNew(); }
+
+int AlarmSimulation::GetAlarmState(ZentorrService* /*service*/, int& state) { return ReadState(state); }
 
 int AlarmSimulation::SetAlarmState(ZentorrService* /*service*/, int state) {
   Enter(2, {std::to_string(state)});
@@ -79,29 +76,13 @@ int AlarmSimulation::SetAlarmState(ZentorrService* /*service*/, int state) {
 }
 
 int AlarmSimulation::GetConfiguration(ZentorrService* /*service*/, AlarmConfig* config) {
-  Enter(3, {});
-  std::string xml;
-  {
-    std::lock_guard<std::mutex> held(m_lock);
-    xml = m_state.config;
-  }
-  ReadXml(xml, config);
-  return 1;
+  return ReadConfiguration(config);
 }
 
 int AlarmSimulation::SetConfiguration(ZentorrService* /*service*/, AlarmConfig* config) {
-  std::string xml = XmlOf(config);
-  Enter(4, {xml});
-  std::lock_guard<std::mutex> held(m_lock);
-  m_state.config = std::move(xml);
-  return 1;
+  return WriteConfiguration(config);
 }
 
-int AlarmSimulation::ResetConfiguration(ZentorrService* /*service*/) {
-  Enter(5, {});
-  std::lock_guard<std::mutex> held(m_lock);
-  m_state.config.clear();
-  return 1;
-}
+int AlarmSimulation::ResetConfiguration(ZentorrService* /*service*/) { return ResetToNew(); }
 
 }  // namespace devsim

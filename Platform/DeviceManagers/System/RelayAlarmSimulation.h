@@ -11,10 +11,10 @@
 
 namespace devsim {
 
-/// A relay: its state (0 until a test sets it; TriggerRelay only appears in
-/// the call log) and its configuration, kept in its XML form; a reset
-/// empties the configuration, which then reads as a new object.
-class DEVICEMANAGERS_EXPORT RelaySimulation : public Simulation, public IRelayControlManager {
+/// What the relay and the alarm input share: a signed state (0 until set)
+/// and a configuration kept in its XML form, which a reset empties (it then
+/// reads as a new object). Operations 1, 3, 4 and 5 of both interfaces.
+class DEVICEMANAGERS_EXPORT StateAndConfiguration : public Simulation {
  public:
   struct State {
     int state = 0;
@@ -23,6 +23,18 @@ class DEVICEMANAGERS_EXPORT RelaySimulation : public Simulation, public IRelayCo
   State Get() const;
   void Set(const State& state);
 
+ protected:
+  int ReadState(int& state);
+  int ReadConfiguration(IXMLSerializable* config);
+  int WriteConfiguration(IXMLSerializable* config);
+  int ResetToNew();
+
+  State m_state;
+};
+
+/// A relay: TriggerRelay only appears in the call log.
+class DEVICEMANAGERS_EXPORT RelaySimulation : public StateAndConfiguration, public IRelayControlManager {
+ public:
   CRkGuid InterfaceGuid() const override { return IRelayControlManager::Guid(); }
   void* InterfaceView() override { return static_cast<IRelayControlManager*>(this); }
 
@@ -31,22 +43,11 @@ class DEVICEMANAGERS_EXPORT RelaySimulation : public Simulation, public IRelayCo
   int GetConfiguration(ZentorrService* service, RelayConfig* config) override;
   int SetConfiguration(ZentorrService* service, RelayConfig* config) override;
   int ResetConfiguration(ZentorrService* service) override;
-
- private:
-  State m_state;
 };
 
-/// An alarm input: SetAlarmState sets its state, GetAlarmState answers it;
-/// the configuration as for the relay.
-class DEVICEMANAGERS_EXPORT AlarmSimulation : public Simulation, public IAlarmControlManager {
+/// An alarm input: SetAlarmState sets the state that GetAlarmState answers.
+class DEVICEMANAGERS_EXPORT AlarmSimulation : public StateAndConfiguration, public IAlarmControlManager {
  public:
-  struct State {
-    int state = 0;
-    std::string config;
-  };
-  State Get() const;
-  void Set(const State& state);
-
   CRkGuid InterfaceGuid() const override { return IAlarmControlManager::Guid(); }
   void* InterfaceView() override { return static_cast<IAlarmControlManager*>(this); }
 
@@ -55,9 +56,6 @@ class DEVICEMANAGERS_EXPORT AlarmSimulation : public Simulation, public IAlarmCo
   int GetConfiguration(ZentorrService* service, AlarmConfig* config) override;
   int SetConfiguration(ZentorrService* service, AlarmConfig* config) override;
   int ResetConfiguration(ZentorrService* service) override;
-
- private:
-  State m_state;
 };
 
 }  // namespace devsim
