@@ -7,6 +7,8 @@
 # and pipe tests and the GUI engine's threaded tests)
 # with ThreadSanitizer in build-tsan and runs them, bounded in
 # time. Exits non-zero on a data race, a failed test or a time-out.
+# The device-side service plug-ins' network tests (ServicesNetworkTests,
+# "Services-tsan") are among them.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

@@ -7,6 +7,10 @@
 //
 //   PupnpPeer device <ifname> <dir> <udn>   serves a test device until stdin closes
 //   PupnpPeer cp <ifname> <deviceType>      finds a device, calls Echo, subscribes
+//   PupnpPeer call <ifname> <controlURL> <serviceType> <action> [<name> <value>]...
+//                                           calls one action, prints the reply
+//                                           ("REPLY 0 name=value ...") or the
+//                                           UPnP error ("UPNP_ERROR <code>")
 #include <upnp.h>
 #include <upnptools.h>
 
@@ -212,12 +216,61 @@ int RunControlPoint(const char* ifName, const char* deviceType, const char* udn)
   return status;
 }
 
+/// The text children of the response's action element, as "name=value" words.
+std::string ReplyValues(IXML_Document* response) {
+  std::string out;
+  IXML_Node* action = response != nullptr ? ixmlNode_getFirstChild(&response->n) : nullptr;
+  for (IXML_Node* child = action != nullptr ? ixmlNode_getFirstChild(action) : nullptr; child != nullptr;
+       child = ixmlNode_getNextSibling(child)) {
+    if (ixmlNode_getNodeType(child) != eELEMENT_NODE) continue;
+    IXML_Node* text = ixmlNode_getFirstChild(child);
+    const char* value = text != nullptr ? ixmlNode_getNodeValue(text) : nullptr;
+    out += std::string(" ") + ixmlNode_getLocalName(child) + "=" + (value != nullptr ? value : "");
+  }
+  return out;
+}
+
+int RunCall(int argc, char** argv) {
+  const char* ifName = argv[2];
+  const char* control = argv[3];
+  const char* serviceType = argv[4];
+  const char* actionName = argv[5];
+  int r = UpnpInit2(ifName, 0);
+  if (r != UPNP_E_SUCCESS) {
+    Say("ERROR UpnpInit2 " + std::to_string(r));
+    return 1;
+  }
+  UpnpRegisterClient(ClientCallback, nullptr, &g_client);
+  IXML_Document* action = UpnpMakeAction(actionName, serviceType, 0, nullptr);
+  for (int i = 6; i + 1 < argc; i += 2)
+    UpnpAddToAction(&action, actionName, serviceType, argv[i], argv[i + 1]);
+  IXML_Document* response = nullptr;
+  r = UpnpSendAction(g_client, control, serviceType, nullptr, action, &response);
+  if (r == UPNP_E_SUCCESS) {
+    Say("REPLY 0" + ReplyValues(response));
+  } else if (r > 0) {
+    // pupnp hands over the code only, not the fault's text.
+    Say("UPNP_ERROR " + std::to_string(r));
+  } else {
+    Say("ERROR " + std::to_string(r));
+  }
+  ixmlDocument_free(action);
+  ixmlDocument_free(response);
+  UpnpUnRegisterClient(g_client);
+  UpnpFinish();
+  return r >= 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 6 && argc % 2 == 0 && std::strcmp(argv[1], "call") == 0) return RunCall(argc, argv);
   if (argc == 5 && std::strcmp(argv[1], "device") == 0) return RunDevice(argv[2], argv[3], argv[4]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "cp") == 0)
     return RunControlPoint(argv[2], argv[3], argc == 5 ? argv[4] : "");
-  std::fprintf(stderr, "usage: %s device <ifname> <dir> <udn> | cp <ifname> <deviceType> [udn]\n", argv[0]);
+  std::fprintf(stderr,
+               "usage: %s device <ifname> <dir> <udn> | cp <ifname> <deviceType> [udn] | call <ifname> "
+               "<controlURL> <serviceType> <action> [<name> <value>]...\n",
+               argv[0]);
   return 2;
 }
