@@ -43,8 +43,7 @@ if [ -z "${ZT_SKIP_CLANG:-}" ]; then
       -DZT_WERROR=ON -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
   cmake --build "$clang_build" -j "$jobs"
   stage_done clang-build
-  (cd "$clang_build" && ctest --output-on-failure -j "$jobs" --timeout 300
-stage_done sanitizer-tests -E 'FuzzSmoke$')
+  (cd "$clang_build" && ctest --output-on-failure -j "$jobs" --timeout 300 -E 'FuzzSmoke$')
   stage_done clang-tests
 fi
 
