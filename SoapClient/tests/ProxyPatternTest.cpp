@@ -1,5 +1,14 @@
 // What every proxy shares, shown on the video input proxy (plain header form) and the PTZ control proxy.
+#include "AudioInputProxy.h"
+#include "AudioInputRtspProxy.h"
+#include "AudioOutputProxy.h"
+#include "GDAConfigurationProxy.h"
+#include "ImagingConfigurationProxy.h"
+#include "LensControlProxy.h"
+#include "MenuControlProxy.h"
 #include "PTZControlProxy.h"
+#include "PositioningControlProxy.h"
+#include "StreamControlProxy.h"
 #include "VideoInputProxy.h"
 #include "VideoOutputProxy.h"
 
@@ -165,8 +174,98 @@ TEST_F(ProxyPatternTest, TheVirtualSlotsFollowTheFixedOrder) {
                                     SlotOf(&VideoOutputProxy::GetSessionParameters),
                                     SlotOf(&VideoOutputProxy::SetStreamPriority),
                                     SlotOf(&VideoOutputProxy::GetStreamPriority)};
-  for (const auto* slots : {&ptz, &input, &output})
+  const std::vector<long> streamControl = {
+      SlotOf(&StreamControlProxy::FrameAdvance), SlotOf(&StreamControlProxy::FrameReverse),
+      SlotOf(&StreamControlProxy::MarkEvent),    SlotOf(&StreamControlProxy::Play),
+      SlotOf(&StreamControlProxy::Pause),        SlotOf(&StreamControlProxy::Reverse),
+      SlotOf(&StreamControlProxy::Seek),         SlotOf(&StreamControlProxy::SeekEvent),
+      SlotOf(&StreamControlProxy::GetStreamTime)};
+  const std::vector<long> audioInput = {SlotOf(&AudioInputProxy::Query),
+                                        SlotOf(&AudioInputProxy::Connect),
+                                        SlotOf(&AudioInputProxy::Disconnect),
+                                        SlotOf(&AudioInputProxy::GetActiveSessions),
+                                        SlotOf(&AudioInputProxy::GetActiveSessionIds),
+                                        SlotOf(&AudioInputProxy::GetSessionParameters)};
+  const std::vector<long> audioOutput = {SlotOf(&AudioOutputProxy::Query),
+                                         SlotOf(&AudioOutputProxy::Connect),
+                                         SlotOf(&AudioOutputProxy::Disconnect),
+                                         SlotOf(&AudioOutputProxy::RefreshSession),
+                                         SlotOf(&AudioOutputProxy::GetActiveSessions),
+                                         SlotOf(&AudioOutputProxy::GetActiveSessionIds),
+                                         SlotOf(&AudioOutputProxy::GetSessionParameters),
+                                         SlotOf(&AudioOutputProxy::SetStreamPriority),
+                                         SlotOf(&AudioOutputProxy::GetStreamPriority)};
+  const std::vector<long> imaging = {SlotOf(&ImagingConfigurationProxy::SetImageEnhancementMode),
+                                     SlotOf(&ImagingConfigurationProxy::GetImageEnhancementMode),
+                                     SlotOf(&ImagingConfigurationProxy::GetCalibrationInterval),
+                                     SlotOf(&ImagingConfigurationProxy::SetCalibrationInterval),
+                                     SlotOf(&ImagingConfigurationProxy::SetImageEnhancementLevel),
+                                     SlotOf(&ImagingConfigurationProxy::GetImageEnhancementLevel),
+                                     SlotOf(&ImagingConfigurationProxy::CalibrateNow),
+                                     SlotOf(&ImagingConfigurationProxy::DelayRecalibration),
+                                     SlotOf(&ImagingConfigurationProxy::GetRecalibrationMode),
+                                     SlotOf(&ImagingConfigurationProxy::GetSharpness),
+                                     SlotOf(&ImagingConfigurationProxy::GetColorPalette),
+                                     SlotOf(&ImagingConfigurationProxy::GetAllColorPalettes),
+                                     SlotOf(&ImagingConfigurationProxy::SetColorPalette),
+                                     SlotOf(&ImagingConfigurationProxy::SetRecalibrationMode),
+                                     SlotOf(&ImagingConfigurationProxy::SetSharpness)};
+  const std::vector<long> deviceInterface = {SlotOf(&GDAConfigurationProxy::GetInfoAllChannels),
+                                             SlotOf(&GDAConfigurationProxy::GetChannelConfig),
+                                             SlotOf(&GDAConfigurationProxy::SetChannelConfig),
+                                             SlotOf(&GDAConfigurationProxy::GetSystemUsage),
+                                             SlotOf(&GDAConfigurationProxy::GetNumChannels),
+                                             SlotOf(&GDAConfigurationProxy::GetDeviceInfo),
+                                             SlotOf(&GDAConfigurationProxy::GetURL),
+                                             SlotOf(&GDAConfigurationProxy::ResetToFactoryDefault),
+                                             SlotOf(&GDAConfigurationProxy::GetSupportedDevices),
+                                             SlotOf(&GDAConfigurationProxy::ClearChannelConfig)};
+  // Not the PTZ control service's order, although the two share many operations.
+  const std::vector<long> positioning = {SlotOf(&PositioningControlProxy::EnableSpeedProfile),
+                                         SlotOf(&PositioningControlProxy::RestoreDefaultSpeedProfile),
+                                         SlotOf(&PositioningControlProxy::RestoreDefaultPositionLimits),
+                                         SlotOf(&PositioningControlProxy::GetSpeedProfile),
+                                         SlotOf(&PositioningControlProxy::GetAllSpeedProfiles),
+                                         SlotOf(&PositioningControlProxy::GetEnabledSpeedProfile),
+                                         SlotOf(&PositioningControlProxy::GetAzimuthZero),
+                                         SlotOf(&PositioningControlProxy::GetPosition),
+                                         SlotOf(&PositioningControlProxy::GetPositionEventInterval),
+                                         SlotOf(&PositioningControlProxy::GetPositionLimits),
+                                         SlotOf(&PositioningControlProxy::GetVelocity),
+                                         SlotOf(&PositioningControlProxy::GetVelocityLimits),
+                                         SlotOf(&PositioningControlProxy::GetVelocityURL),
+                                         SlotOf(&PositioningControlProxy::InitializePosition),
+                                         SlotOf(&PositioningControlProxy::SetAzimuthZero),
+                                         SlotOf(&PositioningControlProxy::SetPosition),
+                                         SlotOf(&PositioningControlProxy::SetPositionEventInterval),
+                                         SlotOf(&PositioningControlProxy::SetPositionLimits),
+                                         SlotOf(&PositioningControlProxy::SetVelocity),
+                                         SlotOf(&PositioningControlProxy::SetVelocityLimits),
+                                         SlotOf(&PositioningControlProxy::ViewObject)};
+  const std::vector<long> lens = {
+      SlotOf(&LensControlProxy::AutoFocus), SlotOf(&LensControlProxy::AutoIris),
+      SlotOf(&LensControlProxy::Focus),     SlotOf(&LensControlProxy::GetMag),
+      SlotOf(&LensControlProxy::GetMaxAOV), SlotOf(&LensControlProxy::GetMaxDigitalMag),
+      SlotOf(&LensControlProxy::GetMaxMag), SlotOf(&LensControlProxy::GetMaxOpticalMag),
+      SlotOf(&LensControlProxy::Iris),      SlotOf(&LensControlProxy::SetMag),
+      SlotOf(&LensControlProxy::SetMaxMag), SlotOf(&LensControlProxy::Stop),
+      SlotOf(&LensControlProxy::Zoom)};
+  const std::vector<long> menu = {SlotOf(&MenuControlProxy::EnterMenu), SlotOf(&MenuControlProxy::Escape),
+                                  SlotOf(&MenuControlProxy::ExitMenu),  SlotOf(&MenuControlProxy::HScroll),
+                                  SlotOf(&MenuControlProxy::Select),    SlotOf(&MenuControlProxy::VScroll)};
+  const std::vector<long> rtsp = {SlotOf(&AudioInputRtspProxy::SetEnabled),
+                                  SlotOf(&AudioInputRtspProxy::GetEnabled),
+                                  SlotOf(&AudioInputRtspProxy::Query),
+                                  SlotOf(&AudioInputRtspProxy::SetChannelParameters),
+                                  SlotOf(&AudioInputRtspProxy::GetChannelParameters),
+                                  SlotOf(&AudioInputRtspProxy::Connect),
+                                  SlotOf(&AudioInputRtspProxy::KeepAlive),
+                                  SlotOf(&AudioInputRtspProxy::Disconnect)};
+  for (const auto* slots : {&ptz, &input, &output, &streamControl, &audioInput, &audioOutput, &imaging,
+                            &deviceInterface, &positioning, &lens, &menu, &rtsp})
     for (size_t i = 0; i < slots->size(); ++i) EXPECT_EQ((*slots)[i], static_cast<long>(11 + i)) << i;
+  EXPECT_EQ(SlotOf(&AudioInputRtspProxy::AudioInputRtspProxy_init), 2);
+  EXPECT_EQ(SlotOf(&ImagingConfigurationProxy::soap_sprint_fault), 10);
   EXPECT_EQ(SlotOf(&VideoOutputProxy::VideoOutputProxy_init), 2);
   EXPECT_EQ(SlotOf(&VideoInputProxy::soap_sprint_fault), 10);
 }
