@@ -33,7 +33,7 @@ _GDAConfiguration__SetChannelConfig* ChannelConfig(struct soap* s) {
 
 TEST_F(DeviceInterfaceProxyTest, EveryDeviceInterfaceOperationPostsItsGoldenRequest) {
   GDAConfigurationProxy p;
-  const auto channel = [&p](auto* r) {
+  const auto channel = [](auto* r) {
     r->channelId = "channel-2";
     return r;
   };

@@ -17,7 +17,7 @@ using StreamProxyTest = soaptest::ResponderTest;
 
 TEST_F(StreamProxyTest, EveryStreamControlOperationPostsItsGoldenRequest) {
   StreamControlProxy p;
-  const auto play = [&p](auto* r, float speed) {
+  const auto play = [](auto* r, float speed) {
     r->sessionId = "session-7";
     r->speed = speed;
     r->maxBytes = 524288;

@@ -255,8 +255,8 @@ TEST(TestServerRoadTest, TheExportersAudioRoad) {
 
   EXPECT_EQ(soaptest::DeviceCalls(),
             (std::vector<std::string>{
-                "Query asyncId=2 sourceURI=uuid:mic-1/AudioOutput eventURN=AllRecord "
-                "startTime=2026-01-01T00:00:00Z",
+                std::string("Query asyncId=2 sourceURI=uuid:mic-1/AudioOutput eventURN=AllRecord ") +
+                    "startTime=2026-01-01T00:00:00Z",
                 "Connect asyncId=2 transportURL=" + transport,
                 "RefreshSession sessionId=audio-1 refreshInterval=900",
                 "Disconnect sessionId=audio-1 asyncId=none", "Seek sessionId=audio-1 startTime=NOW",
