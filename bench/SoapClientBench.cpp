@@ -218,16 +218,24 @@ void BM_LensGetMag(benchmark::State& state) {
 }
 
 // A connection opened and closed with the same server, nothing sent: the floor of a call that opens its own.
+// Each pair waits for the server's side of the close (and drops what the server sends before it), so that
+// pairs do not pile up in the listen queue, where a refused SYN waits a second for its retry.
 void BM_ConnectClose(benchmark::State& state) {
   g_server->SetReply(&g_magReply);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(g_server->Port());
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  char buffer[4096];
   for (auto _ : state) {
     for (int i = 0; i < kCalls; ++i) {
       const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      if (connected) {
+        shutdown(fd, SHUT_WR);
+        while (recv(fd, buffer, sizeof buffer, 0) > 0) {
+        }
+      }
       close(fd);
       if (!connected) {
         state.SkipWithError("connect");

@@ -304,8 +304,9 @@ void* zt_soap_id_enter(struct soap* context, const char* id, void* p, int t, siz
                        void* (*finstantiate)(struct soap*, int, const char*, const char*, size_t*),
                        int (*fbase)(int, int)) {
   char copy[sizeof context->id];
-  std::strncpy(copy, id, sizeof copy - 1);
-  copy[sizeof copy - 1] = '\0';
+  const size_t length = strnlen(id, sizeof copy - 1);
+  std::memcpy(copy, id, length);
+  copy[length] = '\0';
   return soap_id_enter(context, copy, p, t, n, type, arrayType, finstantiate, fbase);
 }
 
