@@ -6,6 +6,8 @@
 #include "ImagingConfigurationProxy.h"
 #include "LensControlProxy.h"
 #include "MenuControlProxy.h"
+#include "MetaDataProxy.h"
+#include "MotionDetectionProxy.h"
 #include "PTZControlProxy.h"
 #include "PositioningControlProxy.h"
 #include "StreamControlProxy.h"
@@ -261,8 +263,16 @@ TEST_F(ProxyPatternTest, TheVirtualSlotsFollowTheFixedOrder) {
                                   SlotOf(&AudioInputRtspProxy::Connect),
                                   SlotOf(&AudioInputRtspProxy::KeepAlive),
                                   SlotOf(&AudioInputRtspProxy::Disconnect)};
+  const std::vector<long> metadata = {SlotOf(&MetaDataProxy::SetText), SlotOf(&MetaDataProxy::ClearText)};
+  const std::vector<long> motion = {
+      SlotOf(&MotionDetectionProxy::GetMDRegions),         SlotOf(&MotionDetectionProxy::SetMDRegions),
+      SlotOf(&MotionDetectionProxy::ClearMDRegions),       SlotOf(&MotionDetectionProxy::GetAlarmState),
+      SlotOf(&MotionDetectionProxy::SetMDConfiguration),   SlotOf(&MotionDetectionProxy::GetMDConfiguration),
+      SlotOf(&MotionDetectionProxy::ResetMDConfiguration), SlotOf(&MotionDetectionProxy::GetGridSize),
+      SlotOf(&MotionDetectionProxy::GetMaxSensitivity),    SlotOf(&MotionDetectionProxy::GetMaxRegions),
+      SlotOf(&MotionDetectionProxy::GetEnabled),           SlotOf(&MotionDetectionProxy::SetEnabled)};
   for (const auto* slots : {&ptz, &input, &output, &streamControl, &audioInput, &audioOutput, &imaging,
-                            &deviceInterface, &positioning, &lens, &menu, &rtsp})
+                            &deviceInterface, &positioning, &lens, &menu, &rtsp, &metadata, &motion})
     for (size_t i = 0; i < slots->size(); ++i) EXPECT_EQ((*slots)[i], static_cast<long>(11 + i)) << i;
   EXPECT_EQ(SlotOf(&AudioInputRtspProxy::AudioInputRtspProxy_init), 2);
   EXPECT_EQ(SlotOf(&ImagingConfigurationProxy::soap_sprint_fault), 10);
