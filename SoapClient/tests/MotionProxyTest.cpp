@@ -1,7 +1,8 @@
-// The metadata text and motion detection proxies: every request against its golden envelope, their
-// replies, and the forms particular to each.
+// The metadata text, motion detection and motion region configuration proxies: every request against its
+// golden envelope, their replies, and the forms and checks particular to each.
 #include "MetaDataProxy.h"
 #include "MotionDetectionProxy.h"
+#include "MotionRegionConfigurationProxy.h"
 
 #include "SoapTestSupport.h"
 
@@ -191,6 +192,128 @@ TEST_F(MotionProxyTest, MotionDetectionRepliesAreDecodedInOrder) {
   ASSERT_NE(config->mdConfig, nullptr);
   EXPECT_EQ(config->mdConfig->maxRegions, 4);
   EXPECT_EQ(config->mdConfig->rows, 0);
+}
+
+MotionRegionConfiguration__Region* Polygon(struct soap* s, int sensitivity,
+                                           std::initializer_list<double> corners) {
+  auto* region = soap_new_MotionRegionConfiguration__Region(s);
+  region->name = "door";
+  region->polygon = soap_new_MotionRegionConfiguration__PointEnumeration(s);
+  for (auto corner = corners.begin(); corner != corners.end(); ++corner) {
+    auto* point = soap_new_MotionRegionConfiguration__Point(s);
+    point->x = *corner;
+    point->y = *++corner;
+    region->polygon->value.push_back(point);
+  }
+  region->sensitivity = sensitivity;
+  region->threshold = 20;
+  return region;
+}
+
+TEST_F(MotionProxyTest, EveryMotionRegionOperationPostsItsGoldenRequest) {
+  MotionRegionConfigurationProxy p;
+  const auto numbered = [](auto* r) {
+    r->id = 3;
+    return r;
+  };
+  const soaptest::GoldenCases cases = {
+      ZT_SOAP_EMPTY_CASE(p, MotionRegionConfiguration, GetRegionList),
+      {"GetRegionConfiguration",
+       [&] {
+         return p.GetRegionConfiguration(
+             numbered(soap_new__MotionRegionConfiguration__GetRegionConfiguration(&p)), nullptr);
+       }},
+      {"SetRegionConfiguration",
+       [&] {
+         auto* r = numbered(soap_new__MotionRegionConfiguration__SetRegionConfiguration(&p));
+         r->region = Polygon(&p, 80, {0, 0, 0.5, 0.25, 1, 1});
+         return p.SetRegionConfiguration(r, nullptr);
+       }},
+      {"ClearRegion",
+       [&] {
+         return p.ClearRegion(numbered(soap_new__MotionRegionConfiguration__ClearRegion(&p)), nullptr);
+       }},
+  };
+  soaptest::ExpectGoldenRequests(p, "MotionRegionConfiguration", "/control/MotionRegionConfiguration-1",
+                                 cases);
+}
+
+TEST_F(MotionProxyTest, MotionRegionValuesAreWrittenUnchecked) {
+  MotionRegionConfigurationProxy p;
+  Point(p, "MotionRegionConfiguration");
+  auto* r = soap_new__MotionRegionConfiguration__SetRegionConfiguration(&p);
+  r->region = Polygon(&p, 150, {-1, 2});
+  EXPECT_EQ(p.SetRegionConfiguration(r, nullptr), 0);
+  EXPECT_NE(
+      Body().find("<value xsi:type=\"MotionRegionConfiguration:Point\"><x>-1</x><y>2</y></value></polygon>"
+                  "<sensitivity>150</sensitivity><threshold>20</threshold>"),
+      std::string::npos)
+      << Body();
+}
+
+// Sensitivity and threshold lie in 0 to 100 and corners not below 0, anywhere in a reply; the bounds
+// themselves are accepted.
+TEST_F(MotionProxyTest, MotionRegionRepliesAreCheckedWhereverTheValuesStand) {
+  MotionRegionConfigurationProxy p;
+  Point(p, "MotionRegionConfiguration");
+  const auto region = [](const std::string& sensitivity, const std::string& threshold, const std::string& x) {
+    return "<region><name>door</name><polygon><value><x>" + x +
+           "</x><y>0.25</y></value><value><x>0.5</x><y>1</y>"
+           "</value></polygon><sensitivity>" +
+           sensitivity + "</sensitivity><threshold>" + threshold + "</threshold></region>";
+  };
+  const struct {
+    const char* sensitivity;
+    const char* threshold;
+    const char* x;
+    int result;
+  } cases[] = {
+      {"100", "0", "0", 0},
+      {"101", "0", "0", SOAP_LENGTH},
+      {"-1", "0", "0", SOAP_LENGTH},
+      {"50", "101", "0", SOAP_LENGTH},
+      {"50", "-1", "0", SOAP_LENGTH},
+      {"50", "50", "1.5", 0},
+      {"50", "50", "-0.5", SOAP_LENGTH},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.sensitivity) + " " + c.threshold + " " + c.x);
+    m_responder.SetReply(
+        200, Reply("<MotionRegionConfiguration:GetRegionListResponse><regionList><regionElement><id>1"
+                   "</id>" +
+                   region("10", "10", "0.1") + "</regionElement><regionElement><id>2</id>" +
+                   region(c.sensitivity, c.threshold, c.x) +
+                   "</regionElement></regionList></MotionRegionConfiguration:GetRegionListResponse>"));
+    auto* list = soap_new__MotionRegionConfiguration__GetRegionListResponse(&p);
+    ASSERT_EQ(p.GetRegionList(soap_new__MotionRegionConfiguration__GetRegionList(&p), list), c.result);
+    if (c.result != 0) continue;
+    ASSERT_NE(list->regionList, nullptr);
+    const auto& elements = list->regionList->regionElement;
+    ASSERT_EQ(elements.size(), 2u);
+    ASSERT_NE(elements[0], nullptr);
+    ASSERT_NE(elements[1], nullptr);
+    EXPECT_EQ(elements[0]->id, 1);
+    EXPECT_EQ(elements[1]->id, 2);
+    ASSERT_NE(elements[1]->region, nullptr);
+    EXPECT_EQ(std::to_string(elements[1]->region->sensitivity), c.sensitivity);
+    ASSERT_NE(elements[1]->region->polygon, nullptr);
+    const auto& corners = elements[1]->region->polygon->value;
+    ASSERT_EQ(corners.size(), 2u);  // fewer than 3 corners are accepted
+    ASSERT_NE(corners[0], nullptr);
+    ASSERT_NE(corners[1], nullptr);
+    EXPECT_DOUBLE_EQ(corners[0]->x, std::stod(c.x));
+    EXPECT_DOUBLE_EQ(corners[1]->x, 0.5);
+  }
+  m_responder.SetReply(200, Reply("<MotionRegionConfiguration:GetRegionConfigurationResponse>"
+                                  "<result><sensitivity>101</sensitivity></result>"
+                                  "</MotionRegionConfiguration:GetRegionConfigurationResponse>"));
+  auto* one = soap_new__MotionRegionConfiguration__GetRegionConfigurationResponse(&p);
+  EXPECT_EQ(p.GetRegionConfiguration(soap_new__MotionRegionConfiguration__GetRegionConfiguration(&p), one),
+            SOAP_LENGTH);
+  m_responder.SetReply(200, Reply("<MotionRegionConfiguration:ClearRegionResponse/>"));
+  EXPECT_EQ(p.ClearRegion(soap_new__MotionRegionConfiguration__ClearRegion(&p),
+                          soap_new__MotionRegionConfiguration__ClearRegionResponse(&p)),
+            0);
 }
 
 }  // namespace

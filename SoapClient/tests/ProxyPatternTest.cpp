@@ -8,6 +8,7 @@
 #include "MenuControlProxy.h"
 #include "MetaDataProxy.h"
 #include "MotionDetectionProxy.h"
+#include "MotionRegionConfigurationProxy.h"
 #include "PTZControlProxy.h"
 #include "PositioningControlProxy.h"
 #include "StreamControlProxy.h"
@@ -271,8 +272,13 @@ TEST_F(ProxyPatternTest, TheVirtualSlotsFollowTheFixedOrder) {
       SlotOf(&MotionDetectionProxy::ResetMDConfiguration), SlotOf(&MotionDetectionProxy::GetGridSize),
       SlotOf(&MotionDetectionProxy::GetMaxSensitivity),    SlotOf(&MotionDetectionProxy::GetMaxRegions),
       SlotOf(&MotionDetectionProxy::GetEnabled),           SlotOf(&MotionDetectionProxy::SetEnabled)};
-  for (const auto* slots : {&ptz, &input, &output, &streamControl, &audioInput, &audioOutput, &imaging,
-                            &deviceInterface, &positioning, &lens, &menu, &rtsp, &metadata, &motion})
+  const std::vector<long> regions = {SlotOf(&MotionRegionConfigurationProxy::GetRegionList),
+                                     SlotOf(&MotionRegionConfigurationProxy::GetRegionConfiguration),
+                                     SlotOf(&MotionRegionConfigurationProxy::SetRegionConfiguration),
+                                     SlotOf(&MotionRegionConfigurationProxy::ClearRegion)};
+  for (const auto* slots :
+       {&ptz, &input, &output, &streamControl, &audioInput, &audioOutput, &imaging, &deviceInterface,
+        &positioning, &lens, &menu, &rtsp, &metadata, &motion, &regions})
     for (size_t i = 0; i < slots->size(); ++i) EXPECT_EQ((*slots)[i], static_cast<long>(11 + i)) << i;
   EXPECT_EQ(SlotOf(&AudioInputRtspProxy::AudioInputRtspProxy_init), 2);
   EXPECT_EQ(SlotOf(&ImagingConfigurationProxy::soap_sprint_fault), 10);
