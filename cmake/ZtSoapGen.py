@@ -109,7 +109,9 @@ def strip_plain_types(source, enums):
     kinds = '|'.join(re.escape(k) for k in PLAIN_KINDS + tuple(sorted(enums)))
     call = re.compile(r'(soap_out_(?:std__vectorTemplateOf)?(?:PointerTo)?(?:%s)\(soap, "[^"]*", -1, [^;]*?), "[^"]*"\)\)'
                       % kinds)
-    return call.sub(r'\1, ""))', source)
+    # The items of a list of plain values, written by the list's serialiser.
+    item = re.compile(r'(soap_out_(?:PointerTo)?(?:%s)\(soap, tag, id, &\(\*i\)), "[^"]*"\)' % kinds)
+    return item.sub(r'\1, "")', call.sub(r'\1, ""))', source))
 
 
 def bound_lists(source):

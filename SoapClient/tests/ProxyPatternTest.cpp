@@ -7,10 +7,12 @@
 #include "LensControlProxy.h"
 #include "MenuControlProxy.h"
 #include "MetaDataProxy.h"
+#include "MonitorConfigurationProxy.h"
 #include "MotionDetectionProxy.h"
 #include "MotionRegionConfigurationProxy.h"
 #include "PTZControlProxy.h"
 #include "PositioningControlProxy.h"
+#include "RelayArrayConfigurationProxy.h"
 #include "StreamControlProxy.h"
 #include "VideoInputProxy.h"
 #include "VideoOutputProxy.h"
@@ -276,9 +278,28 @@ TEST_F(ProxyPatternTest, TheVirtualSlotsFollowTheFixedOrder) {
                                      SlotOf(&MotionRegionConfigurationProxy::GetRegionConfiguration),
                                      SlotOf(&MotionRegionConfigurationProxy::SetRegionConfiguration),
                                      SlotOf(&MotionRegionConfigurationProxy::ClearRegion)};
+  const std::vector<long> relays = {SlotOf(&RelayArrayConfigurationProxy::GetArraySize),
+                                    SlotOf(&RelayArrayConfigurationProxy::GetConfiguration),
+                                    SlotOf(&RelayArrayConfigurationProxy::GetRelayStates),
+                                    SlotOf(&RelayArrayConfigurationProxy::ResetConfiguration),
+                                    SlotOf(&RelayArrayConfigurationProxy::SetConfiguration),
+                                    SlotOf(&RelayArrayConfigurationProxy::TriggerRelay)};
+  const std::vector<long> monitor = {SlotOf(&MonitorConfigurationProxy::GetMonitorConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::SetMonitorConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::GetChannelConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::SetChannelConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::ResetConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::GetActiveChannel),
+                                     SlotOf(&MonitorConfigurationProxy::SetActiveChannel),
+                                     SlotOf(&MonitorConfigurationProxy::GetLayout),
+                                     SlotOf(&MonitorConfigurationProxy::SetLayout),
+                                     SlotOf(&MonitorConfigurationProxy::GetVolume),
+                                     SlotOf(&MonitorConfigurationProxy::SetVolume),
+                                     SlotOf(&MonitorConfigurationProxy::ClearAlert),
+                                     SlotOf(&MonitorConfigurationProxy::Identify)};
   for (const auto* slots :
        {&ptz, &input, &output, &streamControl, &audioInput, &audioOutput, &imaging, &deviceInterface,
-        &positioning, &lens, &menu, &rtsp, &metadata, &motion, &regions})
+        &positioning, &lens, &menu, &rtsp, &metadata, &motion, &regions, &relays, &monitor})
     for (size_t i = 0; i < slots->size(); ++i) EXPECT_EQ((*slots)[i], static_cast<long>(11 + i)) << i;
   EXPECT_EQ(SlotOf(&AudioInputRtspProxy::AudioInputRtspProxy_init), 2);
   EXPECT_EQ(SlotOf(&ImagingConfigurationProxy::soap_sprint_fault), 10);
