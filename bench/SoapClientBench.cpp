@@ -1,6 +1,9 @@
 // VideoOutputProxy::Query returning catalogs of 1, 100 and 1,000 entries, against a bare socket client
 // that exchanges the same request and reply bytes with the same loopback server: what the proxy adds
-// (generating the request twice, parsing and decoding the catalog) over the exchange itself.
+// (generating the request twice, parsing and decoding the catalog) over the exchange itself. And 1,000
+// sequential LensControlProxy::GetMag calls against 1,000 TCP connect-and-close pairs with the same server:
+// what a small call costs over the connection that each call opens.
+#include "LensControlProxy.h"
 #include "VideoOutputProxy.h"
 
 #include "RatioReporter.h"
@@ -185,8 +188,67 @@ void BM_BareExchange(benchmark::State& state) {
   }
 }
 
+constexpr int kCalls = 1000;
+std::string g_lensEndpoint;
+const std::string g_magReply = [] {
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:LensControl=\"urn:schemas-varno-com:service:LensControl:1\"><SOAP-ENV:Body><LensControl:"
+      "GetMagResponse><magnification>12</magnification></LensControl:GetMagResponse></SOAP-ENV:Body>"
+      "</SOAP-ENV:Envelope>\r\n";
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}();
+
+void BM_LensGetMag(benchmark::State& state) {
+  g_server->SetReply(&g_magReply);
+  for (auto _ : state) {
+    for (int i = 0; i < kCalls; ++i) {
+      LensControlProxy proxy;
+      proxy.soap_endpoint = g_lensEndpoint.c_str();
+      auto* response = soap_new__LensControl__GetMagResponse(&proxy);
+      if (proxy.GetMag(soap_new__LensControl__GetMag(&proxy), response) != 0 ||
+          response->magnification != 12) {
+        state.SkipWithError("GetMag failed");
+        break;
+      }
+    }
+  }
+}
+
+// A connection opened and closed with the same server, nothing sent: the floor of a call that opens its own.
+// Each pair waits for the server's side of the close (and drops what the server sends before it), so that
+// pairs do not pile up in the listen queue, where a refused SYN waits a second for its retry.
+void BM_ConnectClose(benchmark::State& state) {
+  g_server->SetReply(&g_magReply);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(g_server->Port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  char buffer[4096];
+  for (auto _ : state) {
+    for (int i = 0; i < kCalls; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      if (connected) {
+        shutdown(fd, SHUT_WR);
+        while (recv(fd, buffer, sizeof buffer, 0) > 0) {
+        }
+      }
+      close(fd);
+      if (!connected) {
+        state.SkipWithError("connect");
+        break;
+      }
+    }
+  }
+}
+
 BENCHMARK(BM_ProxyQuery)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareExchange)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LensGetMag)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConnectClose)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -196,6 +258,7 @@ int main(int argc, char** argv) {
   Server server;
   g_server = &server;
   g_endpoint = "http://127.0.0.1:" + std::to_string(server.Port()) + "/control/VideoOutput-1";
+  g_lensEndpoint = "http://127.0.0.1:" + std::to_string(server.Port()) + "/control/LensControl-1";
   for (int size : kSizes) g_replies.push_back(Reply(size));
   // The bare client sends what the proxy sends.
   for (size_t i = 0; i < std::size(kSizes); ++i) {
@@ -218,6 +281,11 @@ int main(int argc, char** argv) {
                          std::to_string(kSizes[i]) + " entries",
                      ratios, i == 2 ? " (target at most 2)" : "");
   }
+  const auto lens =
+      InterleavedRatios(reporter, "^BM_LensGetMag$", "^BM_ConnectClose$", kRatioSamples,
+                        [&](double* r) { return reporter.Ratio("BM_LensGetMag", "BM_ConnectClose", r); });
+  PrintRatioSpread("time: 1,000 LensControlProxy::GetMag calls / 1,000 TCP connect-and-close pairs", lens,
+                   " (target at most 3)");
   benchmark::Shutdown();
   return 0;
 }

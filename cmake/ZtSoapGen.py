@@ -29,6 +29,8 @@ import tempfile
 import xml.etree.ElementTree as ET
 
 WSDL = '{http://schemas.xmlsoap.org/wsdl/}'
+WSDLSOAP = '{http://schemas.xmlsoap.org/wsdl/soap/}'
+XS = '{http://www.w3.org/2001/XMLSchema}'
 SOAP_IMPORT = '/usr/share/gsoap/import'
 
 # The serialisers of plain values: an element of one of these kinds never
@@ -56,11 +58,50 @@ def operations(wsdl):
     return service, namespace, ops
 
 
+def soap_actions(wsdl):
+    """The SOAP action of each operation of the binding."""
+    root = ET.parse(wsdl).getroot()
+    actions = {}
+    for op in root.find(WSDL + 'binding').findall(WSDL + 'operation'):
+        action = op.find(WSDLSOAP + 'operation')
+        actions[op.get('name')] = action.get('soapAction') if action is not None else ''
+    return actions
+
+
+def raw_replies(xsd):
+    """The response elements whose content is any markup at all: their operations hand back the reply's
+    markup as text instead of a response record."""
+    root = ET.parse(xsd).getroot()
+    raw = set()
+    for element in root.findall(XS + 'element'):
+        sequence = element.find(XS + 'complexType/' + XS + 'sequence')
+        if sequence is not None and len(sequence) == 1 and sequence[0].tag == XS + 'any':
+            raw.add(element.get('name'))
+    return raw
+
+
+def action_expression(service, namespace, action):
+    """The SOAP action as a C++ expression: an action formed from a namespace on the web-API base (a
+    setting) is formed from the namespace that the library's table binds to the service's prefix."""
+    if namespace.startswith('urn:') or not action.startswith(namespace):
+        return '"%s"' % action
+    return 'ztsoap::ServiceAction("%s", "%s").c_str()' % (service, action[len(namespace):])
+
+
+# C types of the stub whose named simple types (restrictions of a plain value) are plain values too.
+PLAIN_C_TYPES = ('int', 'unsigned int', 'short', 'unsigned short', 'char', 'unsigned char', 'bool', 'double',
+                 'float', 'LONG64', 'ULONG64', 'std::string', 'char *')
+
+
 def plain_types(stub):
-    """The enumeration records of the stub: plain values too."""
+    """The enumerations of the stub and its restrictions of plain values: plain values too."""
     with open(stub, encoding='utf-8') as f:
         text = f.read()
-    return set(re.findall(r'\benum\s+(\w+)\s*\{', text))
+    names = set(re.findall(r'\benum\s+(\w+)\s*\{', text))
+    for ctype, name in re.findall(r'^typedef\s+([\w: ]+?\s*\*?)\s*(\w+);', text, re.M):
+        if ctype.strip() in PLAIN_C_TYPES:
+            names.add(name)
+    return names
 
 
 def strip_plain_types(source, enums):
@@ -68,7 +109,9 @@ def strip_plain_types(source, enums):
     kinds = '|'.join(re.escape(k) for k in PLAIN_KINDS + tuple(sorted(enums)))
     call = re.compile(r'(soap_out_(?:std__vectorTemplateOf)?(?:PointerTo)?(?:%s)\(soap, "[^"]*", -1, [^;]*?), "[^"]*"\)\)'
                       % kinds)
-    return call.sub(r'\1, ""))', source)
+    # The items of a list of plain values, written by the list's serialiser.
+    item = re.compile(r'(soap_out_(?:PointerTo)?(?:%s)\(soap, tag, id, &\(\*i\)), "[^"]*"\)' % kinds)
+    return item.sub(r'\1, "")', call.sub(r'\1, ""))', source))
 
 
 def bound_lists(source):
@@ -79,8 +122,46 @@ def bound_lists(source):
 
 
 def check_raw_xml(source):
-    """Raw XML of the records goes out through the library's checked writer."""
-    return source.replace('soap_outliteral(soap, "-item"', 'zt_soap_outliteral(soap, "-item"')
+    """Raw XML of the records (their base part and the lists of the open types) goes out through the
+    library's checked writer."""
+    return re.sub(r'(?<![\w])soap_outliteral\(soap, ', 'zt_soap_outliteral(soap, ', source)
+
+
+def copied_ids(source):
+    """The generated readers hand the runtime's id entry the context's own id buffer, which the runtime
+    copies into that same buffer (overlapping copies): they go through the library's copying entry."""
+    return source.replace('soap_id_enter(soap, soap->id, ', 'zt_soap_id_enter(soap, soap->id, ')
+
+
+def int_enums(stub):
+    """Enumerations hold any int: a reply's decimal is taken as the value, whatever it is, so the records'
+    enumerations have int as their fixed underlying type (without one, a value outside the named ones is
+    undefined)."""
+    return re.sub(r'\benum\s+(\w+)\s*\{', r'enum \1 : int {', stub)
+
+
+def required_text_attributes(source):
+    """A required text attribute is written only when its text is not empty (as generated, always)."""
+    return re.sub(r'(\tsoap_set_attr\(soap, "[^"]+", soap_std__string2s\(soap, (\(\([\w:]+\*\)a\)->[\w:]+)\), 1\);)',
+                  r'\tif (!\2.empty())\n\t\1', source)
+
+
+def enum_decimals(source):
+    """A decimal in place of an enumeration's name is taken as the value, whatever it is: the generated
+    reader refuses one outside the named values."""
+    return re.sub(r'if \(soap_s2int\(soap, s, &n\) \|\| n < -?\d+ \|\| n > -?\d+\)', 'if (soap_s2int(soap, s, &n))', source)
+
+
+OPEN_LIST = re.compile(r'(\t\t\tif \(soap->error == SOAP_TAG_MISMATCH\)\n\t\t\t\{\tif \(soap_in_std__vectorTemplateOf_XML\(soap, "-any", '
+                       r'[^\n]*\n\t\t\t\t\tcontinue;\n\t\t\t\}\n)'
+                       r'(\t\t\tif \(soap_flag___item\d+ && [^\n]*\n\t\t\t\{\tif \(soap_inliteral\(soap, "-item", [^\n]*\n'
+                       r'\t\t\t\t\{[^\n]*\n\t\t\t\t\tcontinue;\n\t\t\t\t\}\n\t\t\t\}\n)')
+
+
+def open_types_first_extra(source):
+    """An open type's reader: the first element that the type does not name goes into the record's base
+    part, the further ones into its list (as generated, the list takes them all)."""
+    return OPEN_LIST.sub(r'\2\1', source)
 
 
 HEADER = '''// Generated by cmake/ZtSoapGen.py from {wsdl}: do not edit.
@@ -201,10 +282,12 @@ char* {cls}::soap_sprint_fault(char* buf, size_t len)
 }}
 {operations}'''
 
+# One operation: the request goes out as every operation's does; the reply is read into the response
+# record, or, for an operation whose reply is any markup, handed back as text.
 OPERATION = '''
-int {cls}::{op}(_{service}__{op}* request, _{service}__{op}Response* response)
+int {cls}::{op}(_{service}__{op}* request, {response})
 {{
-  struct soap* const context = this;
+  struct soap* const context = this;{begin}
   if (soap_endpoint == nullptr)
     soap_endpoint = kDefaultEndpoint;
   struct __{service}__{op} wrapper;
@@ -223,9 +306,12 @@ int {cls}::{op}(_{service}__{op}* request, _{service}__{op}Response* response)
     return context->error;{framework}
   if (write() || soap_end_count(context))
     return ztsoap::Finish(context, lastFault);
-  if (soap_connect(context, soap_endpoint, "urn:schemas-varno-com:service:{service}:1#{op}") || write() ||
-      soap_end_send(context))
-    return ztsoap::Finish(context, lastFault);
+  if (soap_connect(context, soap_endpoint, {action}) || write() || soap_end_send(context))
+    return ztsoap::Finish(context, lastFault);{receive}
+}}
+'''
+
+RECEIVE_RECORD = '''
   if (response == nullptr)
     return ztsoap::Finish(context, lastFault);
   response->soap_default(context);
@@ -236,9 +322,18 @@ int {cls}::{op}(_{service}__{op}* request, _{service}__{op}Response* response)
     return ztsoap::ReadFault(context);
   if (soap_body_end_in(context) || soap_envelope_end_in(context) || soap_end_recv(context))
     return ztsoap::Finish(context, lastFault);
-  return ztsoap::Finish(context, lastFault);
-}}
-'''
+  return ztsoap::Finish(context, lastFault);'''
+
+RECEIVE_RAW = '''
+  if (ztsoap::BeginReceive(context) || soap_envelope_begin_in(context) || ztsoap::ReceiveHeader(context) ||
+      soap_body_begin_in(context))
+    return ztsoap::Finish(context, lastFault);
+  const int read = ztsoap::ReadRawReply(context, &response, lastFault);
+  if (read != SOAP_OK)
+    return read;
+  if (soap_body_end_in(context) || soap_envelope_end_in(context) || soap_end_recv(context))
+    return ztsoap::Finish(context, lastFault);
+  return ztsoap::Finish(context, lastFault);'''
 
 # The one service whose calls write the header in the framework form.
 FRAMEWORK_HEADER = {'PTZControl'}
@@ -248,15 +343,26 @@ FRAMEWORK = '''
 
 
 def write_proxy(out, wsdl, export):
-    service, _, ops = operations(wsdl)
+    service, namespace, ops = operations(wsdl)
+    actions = soap_actions(wsdl)
+    raw = raw_replies(os.path.splitext(wsdl)[0] + '.xsd')
     cls = service + 'Proxy'
-    methods = '\n'.join('  virtual int %s(_%s__%s* request, _%s__%sResponse* response);' % (op, service, op, service, op)
-                        for op in ops)
+
+    def response(op):
+        return 'char*& response' if op + 'Response' in raw else '_%s__%sResponse* response' % (service, op)
+
+    methods = '\n'.join('  virtual int %s(_%s__%s* request, %s);' % (op, service, op, response(op)) for op in ops)
     name = os.path.basename(wsdl)
     with open(os.path.join(out, 'include', cls + '.h'), 'w', encoding='utf-8') as f:
         f.write(HEADER.format(wsdl=name, service=service, cls=cls, export=export, methods=methods))
-    body = ''.join(OPERATION.format(cls=cls, service=service, op=op,
-                                    framework=FRAMEWORK if service in FRAMEWORK_HEADER else '') for op in ops)
+    body = ''
+    for op in ops:
+        receive = RECEIVE_RAW if op + 'Response' in raw else RECEIVE_RECORD
+        body += OPERATION.format(cls=cls, service=service, op=op, response=response(op),
+                                 begin='\n  response = nullptr;' if op + 'Response' in raw else '',
+                                 action=action_expression(service, namespace, actions.get(op, '')),
+                                 framework=FRAMEWORK if service in FRAMEWORK_HEADER else '',
+                                 receive=receive.format(service=service, op=op))
     with open(os.path.join(out, 'src', cls + '.cpp'), 'w', encoding='utf-8') as f:
         f.write(SOURCE.format(wsdl=name, service=service, cls=cls, operations=body))
 
@@ -296,13 +402,13 @@ def main():
         stub = os.path.join(work, prefix + 'Stub.h')
         enums = plain_types(stub)
         with open(os.path.join(work, prefix + 'C.cpp'), encoding='utf-8') as f:
-            code = bound_lists(strip_plain_types(f.read(), enums))
+            code = open_types_first_extra(enum_decimals(required_text_attributes(bound_lists(strip_plain_types(f.read(), enums)))))
         if not args.server:
-            code = check_raw_xml(code)
+            code = copied_ids(check_raw_xml(code))
         with open(os.path.join(src, prefix + 'C.cpp'), 'w', encoding='utf-8') as f:
             f.write(code)
         with open(stub, encoding='utf-8') as f:
-            stub_text = f.read()
+            stub_text = int_enums(f.read())
         if args.export:
             macro = args.export.upper() + '_EXPORT'
             stub_text = ('#include "%sExport.h"\n#ifndef SOAP_CMAC\n#define SOAP_CMAC %s\n#endif\n'

@@ -2,6 +2,7 @@
 
 #include "ServiceSoapClient/SoapSettings.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +185,36 @@ int ReadFault(struct soap* context) {
   return result;
 }
 
+int ReadRawReply(struct soap* context, char** text, struct SOAP_ENV__Fault* lastFault) {
+  *text = nullptr;
+  if (soap_peek_element(context) != SOAP_OK && context->error != SOAP_NO_TAG)
+    return Finish(context, lastFault);
+  if (context->error == SOAP_NO_TAG) return ReadFault(context);
+  if (soap_match_tag(context, context->tag, "SOAP-ENV:Fault") == SOAP_OK) {
+    context->error = SOAP_TAG_MISMATCH;
+    return ReadFault(context);
+  }
+  // Any name, nil allowed; the content is kept as the markup it is.
+  if (soap_element_begin_in(context, nullptr, 1, nullptr)) return Finish(context, lastFault);
+  char* content = nullptr;
+  if (context->body) {
+    // An element written empty ("<x/>") has no end tag to read.
+    content = soap_string_in(context, -1, -1, -1, nullptr);
+    if (content == nullptr || soap_element_end_in(context, nullptr)) return Finish(context, lastFault);
+  } else if (!context->null) {
+    content = soap_strdup(context, "");
+  }
+  *text = content;
+  return SOAP_OK;
+}
+
+std::string ServiceAction(const char* service, const char* suffix) {
+  for (const Namespace* entry = ServiceNamespaces(); entry->id != nullptr; ++entry)
+    if (std::strcmp(entry->id, service) == 0) return std::string(entry->ns) + suffix;
+  assert(false && "every service of the library has its prefix in the table");
+  return suffix;
+}
+
 bool IsWellFormedFragment(const char* text) {
   const size_t length = std::strlen(text);
   if (length > kMaxRawXml) return false;
@@ -267,6 +298,17 @@ bool IsWellFormedFragment(const char* text) {
   return depth == 0;
 }
 }  // namespace ztsoap
+
+void* zt_soap_id_enter(struct soap* context, const char* id, void* p, int t, size_t n, const char* type,
+                       const char* arrayType,
+                       void* (*finstantiate)(struct soap*, int, const char*, const char*, size_t*),
+                       int (*fbase)(int, int)) {
+  char copy[sizeof context->id];
+  const size_t length = strnlen(id, sizeof copy - 1);
+  std::memcpy(copy, id, length);
+  copy[length] = '\0';
+  return soap_id_enter(context, copy, p, t, n, type, arrayType, finstantiate, fbase);
+}
 
 int zt_soap_outliteral(struct soap* context, const char* tag, char* const* text, const char* type) {
   if (text != nullptr && *text != nullptr && !ztsoap::IsWellFormedFragment(*text))

@@ -6,6 +6,7 @@
 #include "soapH.h"
 
 #include <cstddef>
+#include <string>
 
 namespace ztsoap {
 // Bounds of a reply, far above any real message: nesting depth, items of one
@@ -40,9 +41,24 @@ int Finish(struct soap* context, struct SOAP_ENV__Fault* lastFault);
 /// After the body held something other than the response: reads it as a
 /// fault; anything else is 3.
 int ReadFault(struct soap* context);
+/// After the Body's start: reads the Body's first element, whatever its name, and sets *text to its
+/// content as markup (empty for an empty element, null for a nil one). A Fault is read as the record
+/// forms read it, leaving *text null; no element at all is 3. Answers SOAP_OK or the call's result, the
+/// connection then closed.
+int ReadRawReply(struct soap* context, char** text, struct SOAP_ENV__Fault* lastFault);
+/// The SOAP action of a service whose namespace lies on the web-API base: the namespace that the
+/// library's table binds to the service's prefix, followed by suffix.
+std::string ServiceAction(const char* service, const char* suffix);
 /// Whether text is a well-formed, balanced XML fragment within the bounds.
 bool IsWellFormedFragment(const char* text);
 }  // namespace ztsoap
+
+/// The runtime's id entry, given a copy of the id: the records' readers pass the context's own id
+/// buffer, into which the runtime copies the id it is given.
+void* zt_soap_id_enter(struct soap* context, const char* id, void* p, int t, size_t n, const char* type,
+                       const char* arrayType,
+                       void* (*finstantiate)(struct soap*, int, const char*, const char*, size_t*),
+                       int (*fbase)(int, int));
 
 /// The writer of the records' raw XML: refuses, with SOAP_SYNTAX_ERROR, a
 /// fragment that is not well-formed, balanced and bounded.

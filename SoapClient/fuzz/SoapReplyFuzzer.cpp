@@ -1,7 +1,10 @@
 // Reply bytes, as a device would send them (HTTP status, headers and envelope), fed to the proxies'
 // receive path through the runtime's transport hooks: nothing goes on a network. The first byte picks
 // the operation whose response is read.
+#include "AudioInputRtspProxy.h"
+#include "ImagingConfigurationProxy.h"
 #include "PTZControlProxy.h"
+#include "PositioningControlProxy.h"
 #include "VideoInputProxy.h"
 #include "VideoOutputProxy.h"
 
@@ -99,12 +102,45 @@ void OutputConnect(Feed* feed) {
   proxy.Connect(request, soap_new__VideoOutput__ConnectResponse(&proxy));
 }
 
+// The reply handed back as markup: the Body's first element, whatever its name, nil or empty.
+void RtspChannelParameters(Feed* feed) {
+  AudioInputRtspProxy proxy;
+  Wire(proxy, feed);
+  char* markup = nullptr;
+  proxy.SetChannelParameters(soap_new__AudioInputRtsp__SetChannelParameters(&proxy), markup);
+}
+
+// An open type: its first extra element into the base part, the rest into its list.
+void RtspChannels(Feed* feed) {
+  AudioInputRtspProxy proxy;
+  Wire(proxy, feed);
+  proxy.Query(soap_new__AudioInputRtsp__Query(&proxy), soap_new__AudioInputRtsp__QueryResponse(&proxy));
+}
+
+// Profiles whose id attributes the runtime also takes as the message's node ids.
+void SpeedProfiles(Feed* feed) {
+  PositioningControlProxy proxy;
+  Wire(proxy, feed);
+  proxy.GetAllSpeedProfiles(soap_new__PositioningControl__GetAllSpeedProfiles(&proxy),
+                            soap_new__PositioningControl__GetAllSpeedProfilesResponse(&proxy));
+}
+
+// Enumerations by name or as any decimal.
+void Palettes(Feed* feed) {
+  ImagingConfigurationProxy proxy;
+  Wire(proxy, feed);
+  proxy.GetAllColorPalettes(soap_new__ImagingConfiguration__GetAllColorPalettes(&proxy),
+                            soap_new__ImagingConfiguration__GetAllColorPalettesResponse(&proxy));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  void (*const operations[])(Feed*) = {PtzVelocityLimits, PtzLockInformation, InputQuery,
-                                       InputSessionIds,   OutputQuery,        OutputConnect};
+  // New operations go last, so that the seeds keep their operation.
+  void (*const operations[])(Feed*) = {
+      PtzVelocityLimits, PtzLockInformation,    InputQuery,   InputSessionIds, OutputQuery,
+      OutputConnect,     RtspChannelParameters, RtspChannels, SpeedProfiles,   Palettes};
   Feed feed{data + 1, size - 1};
   operations[data[0] % (sizeof operations / sizeof operations[0])](&feed);
   return 0;

@@ -1,5 +1,19 @@
 // What every proxy shares, shown on the video input proxy (plain header form) and the PTZ control proxy.
+#include "AudioInputProxy.h"
+#include "AudioInputRtspProxy.h"
+#include "AudioOutputProxy.h"
+#include "GDAConfigurationProxy.h"
+#include "ImagingConfigurationProxy.h"
+#include "LensControlProxy.h"
+#include "MenuControlProxy.h"
+#include "MetaDataProxy.h"
+#include "MonitorConfigurationProxy.h"
+#include "MotionDetectionProxy.h"
+#include "MotionRegionConfigurationProxy.h"
 #include "PTZControlProxy.h"
+#include "PositioningControlProxy.h"
+#include "RelayArrayConfigurationProxy.h"
+#include "StreamControlProxy.h"
 #include "VideoInputProxy.h"
 #include "VideoOutputProxy.h"
 
@@ -165,8 +179,130 @@ TEST_F(ProxyPatternTest, TheVirtualSlotsFollowTheFixedOrder) {
                                     SlotOf(&VideoOutputProxy::GetSessionParameters),
                                     SlotOf(&VideoOutputProxy::SetStreamPriority),
                                     SlotOf(&VideoOutputProxy::GetStreamPriority)};
-  for (const auto* slots : {&ptz, &input, &output})
+  const std::vector<long> streamControl = {
+      SlotOf(&StreamControlProxy::FrameAdvance), SlotOf(&StreamControlProxy::FrameReverse),
+      SlotOf(&StreamControlProxy::MarkEvent),    SlotOf(&StreamControlProxy::Play),
+      SlotOf(&StreamControlProxy::Pause),        SlotOf(&StreamControlProxy::Reverse),
+      SlotOf(&StreamControlProxy::Seek),         SlotOf(&StreamControlProxy::SeekEvent),
+      SlotOf(&StreamControlProxy::GetStreamTime)};
+  const std::vector<long> audioInput = {SlotOf(&AudioInputProxy::Query),
+                                        SlotOf(&AudioInputProxy::Connect),
+                                        SlotOf(&AudioInputProxy::Disconnect),
+                                        SlotOf(&AudioInputProxy::GetActiveSessions),
+                                        SlotOf(&AudioInputProxy::GetActiveSessionIds),
+                                        SlotOf(&AudioInputProxy::GetSessionParameters)};
+  const std::vector<long> audioOutput = {SlotOf(&AudioOutputProxy::Query),
+                                         SlotOf(&AudioOutputProxy::Connect),
+                                         SlotOf(&AudioOutputProxy::Disconnect),
+                                         SlotOf(&AudioOutputProxy::RefreshSession),
+                                         SlotOf(&AudioOutputProxy::GetActiveSessions),
+                                         SlotOf(&AudioOutputProxy::GetActiveSessionIds),
+                                         SlotOf(&AudioOutputProxy::GetSessionParameters),
+                                         SlotOf(&AudioOutputProxy::SetStreamPriority),
+                                         SlotOf(&AudioOutputProxy::GetStreamPriority)};
+  const std::vector<long> imaging = {SlotOf(&ImagingConfigurationProxy::SetImageEnhancementMode),
+                                     SlotOf(&ImagingConfigurationProxy::GetImageEnhancementMode),
+                                     SlotOf(&ImagingConfigurationProxy::GetCalibrationInterval),
+                                     SlotOf(&ImagingConfigurationProxy::SetCalibrationInterval),
+                                     SlotOf(&ImagingConfigurationProxy::SetImageEnhancementLevel),
+                                     SlotOf(&ImagingConfigurationProxy::GetImageEnhancementLevel),
+                                     SlotOf(&ImagingConfigurationProxy::CalibrateNow),
+                                     SlotOf(&ImagingConfigurationProxy::DelayRecalibration),
+                                     SlotOf(&ImagingConfigurationProxy::GetRecalibrationMode),
+                                     SlotOf(&ImagingConfigurationProxy::GetSharpness),
+                                     SlotOf(&ImagingConfigurationProxy::GetColorPalette),
+                                     SlotOf(&ImagingConfigurationProxy::GetAllColorPalettes),
+                                     SlotOf(&ImagingConfigurationProxy::SetColorPalette),
+                                     SlotOf(&ImagingConfigurationProxy::SetRecalibrationMode),
+                                     SlotOf(&ImagingConfigurationProxy::SetSharpness)};
+  const std::vector<long> deviceInterface = {SlotOf(&GDAConfigurationProxy::GetInfoAllChannels),
+                                             SlotOf(&GDAConfigurationProxy::GetChannelConfig),
+                                             SlotOf(&GDAConfigurationProxy::SetChannelConfig),
+                                             SlotOf(&GDAConfigurationProxy::GetSystemUsage),
+                                             SlotOf(&GDAConfigurationProxy::GetNumChannels),
+                                             SlotOf(&GDAConfigurationProxy::GetDeviceInfo),
+                                             SlotOf(&GDAConfigurationProxy::GetURL),
+                                             SlotOf(&GDAConfigurationProxy::ResetToFactoryDefault),
+                                             SlotOf(&GDAConfigurationProxy::GetSupportedDevices),
+                                             SlotOf(&GDAConfigurationProxy::ClearChannelConfig)};
+  // Not the PTZ control service's order, although the two share many operations.
+  const std::vector<long> positioning = {SlotOf(&PositioningControlProxy::EnableSpeedProfile),
+                                         SlotOf(&PositioningControlProxy::RestoreDefaultSpeedProfile),
+                                         SlotOf(&PositioningControlProxy::RestoreDefaultPositionLimits),
+                                         SlotOf(&PositioningControlProxy::GetSpeedProfile),
+                                         SlotOf(&PositioningControlProxy::GetAllSpeedProfiles),
+                                         SlotOf(&PositioningControlProxy::GetEnabledSpeedProfile),
+                                         SlotOf(&PositioningControlProxy::GetAzimuthZero),
+                                         SlotOf(&PositioningControlProxy::GetPosition),
+                                         SlotOf(&PositioningControlProxy::GetPositionEventInterval),
+                                         SlotOf(&PositioningControlProxy::GetPositionLimits),
+                                         SlotOf(&PositioningControlProxy::GetVelocity),
+                                         SlotOf(&PositioningControlProxy::GetVelocityLimits),
+                                         SlotOf(&PositioningControlProxy::GetVelocityURL),
+                                         SlotOf(&PositioningControlProxy::InitializePosition),
+                                         SlotOf(&PositioningControlProxy::SetAzimuthZero),
+                                         SlotOf(&PositioningControlProxy::SetPosition),
+                                         SlotOf(&PositioningControlProxy::SetPositionEventInterval),
+                                         SlotOf(&PositioningControlProxy::SetPositionLimits),
+                                         SlotOf(&PositioningControlProxy::SetVelocity),
+                                         SlotOf(&PositioningControlProxy::SetVelocityLimits),
+                                         SlotOf(&PositioningControlProxy::ViewObject)};
+  const std::vector<long> lens = {
+      SlotOf(&LensControlProxy::AutoFocus), SlotOf(&LensControlProxy::AutoIris),
+      SlotOf(&LensControlProxy::Focus),     SlotOf(&LensControlProxy::GetMag),
+      SlotOf(&LensControlProxy::GetMaxAOV), SlotOf(&LensControlProxy::GetMaxDigitalMag),
+      SlotOf(&LensControlProxy::GetMaxMag), SlotOf(&LensControlProxy::GetMaxOpticalMag),
+      SlotOf(&LensControlProxy::Iris),      SlotOf(&LensControlProxy::SetMag),
+      SlotOf(&LensControlProxy::SetMaxMag), SlotOf(&LensControlProxy::Stop),
+      SlotOf(&LensControlProxy::Zoom)};
+  const std::vector<long> menu = {SlotOf(&MenuControlProxy::EnterMenu), SlotOf(&MenuControlProxy::Escape),
+                                  SlotOf(&MenuControlProxy::ExitMenu),  SlotOf(&MenuControlProxy::HScroll),
+                                  SlotOf(&MenuControlProxy::Select),    SlotOf(&MenuControlProxy::VScroll)};
+  const std::vector<long> rtsp = {SlotOf(&AudioInputRtspProxy::SetEnabled),
+                                  SlotOf(&AudioInputRtspProxy::GetEnabled),
+                                  SlotOf(&AudioInputRtspProxy::Query),
+                                  SlotOf(&AudioInputRtspProxy::SetChannelParameters),
+                                  SlotOf(&AudioInputRtspProxy::GetChannelParameters),
+                                  SlotOf(&AudioInputRtspProxy::Connect),
+                                  SlotOf(&AudioInputRtspProxy::KeepAlive),
+                                  SlotOf(&AudioInputRtspProxy::Disconnect)};
+  const std::vector<long> metadata = {SlotOf(&MetaDataProxy::SetText), SlotOf(&MetaDataProxy::ClearText)};
+  const std::vector<long> motion = {
+      SlotOf(&MotionDetectionProxy::GetMDRegions),         SlotOf(&MotionDetectionProxy::SetMDRegions),
+      SlotOf(&MotionDetectionProxy::ClearMDRegions),       SlotOf(&MotionDetectionProxy::GetAlarmState),
+      SlotOf(&MotionDetectionProxy::SetMDConfiguration),   SlotOf(&MotionDetectionProxy::GetMDConfiguration),
+      SlotOf(&MotionDetectionProxy::ResetMDConfiguration), SlotOf(&MotionDetectionProxy::GetGridSize),
+      SlotOf(&MotionDetectionProxy::GetMaxSensitivity),    SlotOf(&MotionDetectionProxy::GetMaxRegions),
+      SlotOf(&MotionDetectionProxy::GetEnabled),           SlotOf(&MotionDetectionProxy::SetEnabled)};
+  const std::vector<long> regions = {SlotOf(&MotionRegionConfigurationProxy::GetRegionList),
+                                     SlotOf(&MotionRegionConfigurationProxy::GetRegionConfiguration),
+                                     SlotOf(&MotionRegionConfigurationProxy::SetRegionConfiguration),
+                                     SlotOf(&MotionRegionConfigurationProxy::ClearRegion)};
+  const std::vector<long> relays = {SlotOf(&RelayArrayConfigurationProxy::GetArraySize),
+                                    SlotOf(&RelayArrayConfigurationProxy::GetConfiguration),
+                                    SlotOf(&RelayArrayConfigurationProxy::GetRelayStates),
+                                    SlotOf(&RelayArrayConfigurationProxy::ResetConfiguration),
+                                    SlotOf(&RelayArrayConfigurationProxy::SetConfiguration),
+                                    SlotOf(&RelayArrayConfigurationProxy::TriggerRelay)};
+  const std::vector<long> monitor = {SlotOf(&MonitorConfigurationProxy::GetMonitorConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::SetMonitorConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::GetChannelConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::SetChannelConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::ResetConfiguration),
+                                     SlotOf(&MonitorConfigurationProxy::GetActiveChannel),
+                                     SlotOf(&MonitorConfigurationProxy::SetActiveChannel),
+                                     SlotOf(&MonitorConfigurationProxy::GetLayout),
+                                     SlotOf(&MonitorConfigurationProxy::SetLayout),
+                                     SlotOf(&MonitorConfigurationProxy::GetVolume),
+                                     SlotOf(&MonitorConfigurationProxy::SetVolume),
+                                     SlotOf(&MonitorConfigurationProxy::ClearAlert),
+                                     SlotOf(&MonitorConfigurationProxy::Identify)};
+  for (const auto* slots :
+       {&ptz, &input, &output, &streamControl, &audioInput, &audioOutput, &imaging, &deviceInterface,
+        &positioning, &lens, &menu, &rtsp, &metadata, &motion, &regions, &relays, &monitor})
     for (size_t i = 0; i < slots->size(); ++i) EXPECT_EQ((*slots)[i], static_cast<long>(11 + i)) << i;
+  EXPECT_EQ(SlotOf(&AudioInputRtspProxy::AudioInputRtspProxy_init), 2);
+  EXPECT_EQ(SlotOf(&ImagingConfigurationProxy::soap_sprint_fault), 10);
   EXPECT_EQ(SlotOf(&VideoOutputProxy::VideoOutputProxy_init), 2);
   EXPECT_EQ(SlotOf(&VideoInputProxy::soap_sprint_fault), 10);
 }

@@ -81,6 +81,8 @@ std::string ValidateBody(const std::string& service, const std::string& envelope
   std::string element = envelope.substr(bodyAt + 15, bodyEnd - bodyAt - 15);
   const size_t nameEnd = element.find_first_of(" />");
   element.insert(nameEnd, declarations);
+  // The schemas name the web-API base they were written with.
+  ReplaceAll(element, kWebApiBase, ztsoap::kDefaultWebApiBase);
   zttest::TempDir dir;
   const std::string file = dir.Path() + "/request.xml";
   std::ofstream(file) << element;
@@ -92,13 +94,51 @@ std::string ValidateBody(const std::string& service, const std::string& envelope
   return valid ? "" : output;
 }
 
+std::string ActionOf(const std::string& service, const std::string& op) {
+  if (service == "ImagingConfiguration")
+    return std::string(kWebApiBase) + "/api/ImagingConfiguration/1/" + op;
+  return "urn:schemas-varno-com:service:" + service + ":1#" + op;
+}
+
+std::string* Text(struct soap* context, const std::string& text) {
+  std::string* p = soap_new_std__string(context);
+  *p = text;
+  return p;
+}
+
+std::string WriteAlone(const xsd__anyType& record, const char* tag) {
+  struct soap context;
+  soap_set_namespaces(&context, ztsoap::ServiceNamespaces());
+  std::ostringstream out;
+  context.os = &out;
+  const bool written = soap_begin_send(&context) == SOAP_OK &&
+                       record.soap_out(&context, tag, -1, nullptr) == SOAP_OK &&
+                       soap_end_send(&context) == SOAP_OK;
+  soap_destroy(&context);
+  soap_end(&context);
+  soap_done(&context);
+  return written ? out.str() : "not written";
+}
+
+std::string ResponderTest::Sent(size_t n) {
+  const auto requests = m_responder.WaitForRequests(n);
+  return requests.size() < n ? "" : requests[n - 1].body;
+}
+
+std::string ResponderTest::Body(size_t n) {
+  const std::string sent = Sent(n);
+  const size_t at = sent.find("<SOAP-ENV:Body>");
+  const size_t end = sent.rfind("</SOAP-ENV:Body>");
+  return at == std::string::npos || end == std::string::npos ? sent : sent.substr(at + 15, end - at - 15);
+}
+
 void ExpectPosted(const zttest::HttpResponder& responder, const std::string& service, const std::string& op,
                   const std::string& golden, const std::string& path) {
   const auto requests = responder.WaitForRequests(1);
   ASSERT_EQ(requests.size(), 1u);
   const zttest::HttpRequest& request = requests[0];
   EXPECT_EQ(request.requestLine, "POST " + path + " HTTP/1.1");
-  EXPECT_EQ(request.Header("SOAPAction"), "\"urn:schemas-varno-com:service:" + service + ":1#" + op + "\"");
+  EXPECT_EQ(request.Header("SOAPAction"), "\"" + ActionOf(service, op) + "\"");
   EXPECT_EQ(request.Header("Content-Type"), "text/xml; charset=utf-8");
   EXPECT_EQ(request.Header("User-Agent"), "gSOAP/2.7");
   EXPECT_EQ(request.Header("Content-Length"), std::to_string(request.body.size()));

@@ -4,6 +4,7 @@
 #define SOAPCLIENT_TESTS_SOAPTESTSUPPORT_H
 
 #include "ZtTesting/HttpResponder.h"
+#include "soapH.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,52 @@ std::string ValidateBody(const std::string& service, const std::string& envelope
 void ExpectPosted(const zttest::HttpResponder& responder, const std::string& service, const std::string& op,
                   const std::string& golden, const std::string& path);
 
+/// The SOAP action of a service's operation: the service's URN and "#" and the operation, or, for a
+/// service on the web-API base, its namespace there and "/" and the operation.
+std::string ActionOf(const std::string& service, const std::string& op);
+
+/// A value owned by the context, as callers make optional numbers.
+template <class T>
+T* Value(struct soap* context, T value) {
+  T* p = static_cast<T*>(soap_malloc(context, sizeof(T)));
+  *p = value;
+  return p;
+}
+/// A text owned by the context, as callers make optional texts.
+std::string* Text(struct soap* context, const std::string& text);
+
+/// The record written alone as the element tag, with xsi:type (the namespace declarations the runtime puts
+/// on a first element included).
+std::string WriteAlone(const xsd__anyType& record, const char* tag);
+
+/// A responder for a proxy to post to, and what it was sent.
+class ResponderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_responder.Ok()); }
+
+  /// Points the proxy at the responder, under the service's control path.
+  template <class Proxy>
+  void Point(Proxy& proxy, const std::string& service) {
+    m_endpoint = m_responder.Url("/control/" + service + "-1");
+    proxy.soap_endpoint = m_endpoint.c_str();
+  }
+  /// The n-th request's envelope ("" when it did not come).
+  std::string Sent(size_t n = 1);
+  /// The request element of the n-th request.
+  std::string Body(size_t n = 1);
+
+  zttest::HttpResponder m_responder;
+  std::string m_endpoint;
+};
+
 /// Operations by name, each making its request and calling it with no response record.
 using GoldenCases = std::vector<std::pair<std::string, std::function<int()>>>;
+
+/// The case of an operation without request children, called on proxy: an empty request element.
+#define ZT_SOAP_EMPTY_CASE(proxy, Service, Operation)                                                    \
+  {                                                                                                      \
+#Operation, [&] { return (proxy).Operation(soap_new__##Service##__##Operation(&(proxy)), nullptr); } \
+  }
 
 /// Runs each case against a responder of its own at path, the proxy pointed at it, and expects the
 /// call to succeed and its request to be the operation's golden one.

@@ -16,38 +16,8 @@ using soaptest::ExpectPosted;
 using soaptest::Golden;
 using soaptest::Reply;
 
-class VideoProxyTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(m_responder.Ok()); }
-
-  template <class Proxy>
-  void Point(Proxy& proxy, const std::string& service) {
-    m_endpoint = m_responder.Url("/control/" + service + "-1");
-    proxy.soap_endpoint = m_endpoint.c_str();
-  }
-  std::string Sent(size_t n = 1) {
-    const auto requests = m_responder.WaitForRequests(n);
-    return requests.size() < n ? "" : requests[n - 1].body;
-  }
-  // The request element of the n-th request.
-  std::string Body(size_t n = 1) {
-    const std::string sent = Sent(n);
-    const size_t at = sent.find("<SOAP-ENV:Body>");
-    const size_t end = sent.rfind("</SOAP-ENV:Body>");
-    return at == std::string::npos || end == std::string::npos ? sent : sent.substr(at + 15, end - at - 15);
-  }
-
-  zttest::HttpResponder m_responder;
-  std::string m_endpoint;
-};
-
-// A value owned by the context, as callers make optional numbers.
-template <class T>
-T* Value(struct soap* context, T value) {
-  T* p = static_cast<T*>(soap_malloc(context, sizeof(T)));
-  *p = value;
-  return p;
-}
+using VideoProxyTest = soaptest::ResponderTest;
+using soaptest::Value;
 
 // Video input records.
 VideoInput__SelectableString* Criterion(struct soap* s, const char* text, bool* select = nullptr) {
