@@ -1,12 +1,18 @@
 // ThreadTest.cpp: the factory and the utility flags used from several threads at once.
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
+#include "System/MsgStack.h"
 #include "System/Utility.h"
 #include "System/ZtPlugin.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -66,6 +72,54 @@ TEST(GuiEngineThreadTest, FlagsAreReadFromWorkerThreads) {
   stop = true;
   for (auto& t : readers) t.join();
   EXPECT_TRUE(CUtility::GetDevicesLoadedFlag());
+}
+
+// Counts the events that reach it on the GUI thread.
+class CountingReceiver : public QObject {
+ public:
+  int got = 0;
+  bool event(QEvent* e) override {
+    if (e->type() < QEvent::User) return QObject::event(e);
+    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+    ++got;
+    return true;
+  }
+};
+
+TEST(GuiEngineThreadTest, MessageStackTakesWorkersPostsWhileReceiversComeAndGo) {
+  GUI_APP_OR_SKIP();
+  CMsgStack* stack = CMsgStack::Instance();
+  CountingReceiver keeper;
+  stack->Register(&keeper, ZtGuiEvent::kSystemDeviceChanged);
+  stack->Register(&keeper, 1003);
+  constexpr int kPerWorker = 300;
+  std::atomic<bool> go{false};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < kPerWorker; ++i) {
+        if (t % 2 == 0) {
+          QCoreApplication::postEvent(
+              stack, new QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kSystemDeviceChanged)));
+        } else {
+          stack->PostMessage(1003, nullptr);
+        }
+      }
+    });
+  }
+  go = true;
+  // Meanwhile the GUI thread delivers, and receivers register and die without withdrawing.
+  for (int i = 0; i < 200; ++i) {
+    auto passing = std::make_unique<CountingReceiver>();
+    stack->Register(passing.get(), ZtGuiEvent::kSystemDeviceChanged);
+    stack->Register(passing.get(), 1003);
+    QCoreApplication::sendPostedEvents(stack);
+  }
+  for (auto& w : workers) w.join();
+  QCoreApplication::sendPostedEvents(stack);
+  EXPECT_EQ(keeper.got, 4 * kPerWorker);
+  stack->Unregister(&keeper);
 }
 
 }  // namespace
