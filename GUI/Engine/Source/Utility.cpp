@@ -8,7 +8,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
+#include <QPixmapCache>
 
 #include <array>
 #include <atomic>
@@ -124,3 +127,17 @@ void CUtility::SetMainWidget(QWidget* widget) {
 }
 
 QWidget* CUtility::MainWidget() { return g_mainWidget.data(); }
+
+bool CUtility::GetPixmapFromQCache(const QString& strPixmapFile, QPixmap& cachedPixmap) {
+  if (QPixmapCache::find(strPixmapFile, &cachedPixmap)) return true;
+  // One reader at a time fills the cache, so a file is not read twice by racing callers.
+  static QMutex cacheMutex;
+  QMutexLocker lock(&cacheMutex);
+  if (strPixmapFile.isEmpty() || !cachedPixmap.load(strPixmapFile)) return false;
+  QPixmapCache::insert(strPixmapFile, cachedPixmap);
+  return true;
+}
+
+bool CUtility::GetCachedPixmapFullPath(const QString& strPixmap, QPixmap& cachedPixmap) {
+  return GetPixmapFromQCache(strPixmap, cachedPixmap);
+}

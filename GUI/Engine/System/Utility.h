@@ -4,6 +4,7 @@
 
 #include "GuiEngineExport.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,11 @@ class GUIENGINE_EXPORT CUtility {
   /// The application's main widget; closing it ends the event loop.
   static void SetMainWidget(QWidget* widget);
   static QWidget* MainWidget();
+
+  /// The pixmap of the file `strPixmapFile`, from the process's pixmap cache, read into it on the
+  /// first call; false for an empty path or a file that does not load.
+  static bool GetPixmapFromQCache(const QString& strPixmapFile, QPixmap& cachedPixmap);
+  static bool GetCachedPixmapFullPath(const QString& strPixmap, QPixmap& cachedPixmap);
 };
 
 #endif
