@@ -5,6 +5,10 @@
 #include "System/RkException.h"
 #include "System/ZtAutoRef.h"
 #include "System/DeviceManagerSeam.h"
+#include "System/Factory.h"
+#include "System/XmlParserPlugin.h"
+#include "System/ZtTrans.h"
+#include "System/ZtUIBase.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -140,4 +144,164 @@ bool CUtility::GetPixmapFromQCache(const QString& strPixmapFile, QPixmap& cached
 
 bool CUtility::GetCachedPixmapFullPath(const QString& strPixmap, QPixmap& cachedPixmap) {
   return GetPixmapFromQCache(strPixmap, cachedPixmap);
+}
+
+namespace {
+
+// A display text's key, and whether it is looked up through the UI base (which falls back to the
+// key) or straight from the translation service (which may leave it empty).
+struct DisplayTextKey {
+  const char* key;
+  bool throughUiBase;
+};
+constexpr DisplayTextKey kDisplayTexts[] = {
+    {"DEVICE_ONLINE", true},            // 0
+    {"DEVICE_OFFLINE", true},           // 1
+    {"DIAGNOSTIC_ALARMS", true},        // 2
+    {"QUES_CONTINUE", true},            // 3
+    {"ADMIN_VE_SAVE_ER", true},         // 4
+    {"ADMIN_VE_NO_VAA_FOUND", true},    // 5
+    {"ADMIN_ADD_VAA_ER", true},         // 6
+    {"ADMIN_VIRTUAL_EVENTS", true},     // 7
+    {"SYSTEM_LOGGER", true},            // 8
+    {"UNKNOWN_TYPE", true},             // 9
+    {"FIELD_LIMIT_REACHED", true},      // 10
+    {"DISABLED_LISTVIEWITEM", false},   // 11
+    {"MOTION_ALARMS", true},            // 12
+    {"ANALYTIC_ALARMS", true},          // 13
+    {"ALARM_DEVICE", true},             // 14
+    {"CM_POLARITY", true},              // 15
+    {"CM_BLACK_HOT", true},             // 16
+    {"CM_WHITE_HOT", true},             // 17
+    {"CM_RAINBOW", true},               // 18
+    {"CM_SETTINGS", true},              // 19
+    {"SYNC_PLAYBACK", true},            // 20
+    {"ADMIN_SCRIPT_DESC", true},        // 21
+    {"RECORDED", true},                 // 22
+    {"DVR_RECORDING_BLOCK", true},      // 23
+    {"RECORDING_BLOCK", true},          // 24
+    {"SCRIPT_MANAGER", false},          // 25
+    {"MOTION_ALARM", true},             // 26
+    {"VIDEO_ALARMS", true},             // 27
+    {"OFFLINE", true},                  // 28
+    {"WARN_OFFLINE_DEVICE", true},      // 29
+    {"ALARM_SEVERITY_0", false},        // 30
+    {"ALARM_SEVERITY_1", false},        // 31
+    {"ALARM_SEVERITY_2", false},        // 32
+    {"ALARM_SEVERITY_3", false},        // 33
+    {"SEARCH_ALARM_EVENT", true},       // 34
+    {"SEARCH_MOTION_EVENT", true},      // 35
+    {"SEARCH_MANUAL_EVENT", true},      // 36
+    {"SEARCH_MARKED_EVENT", true},      // 37
+    {"SEARCH_ANALYTIC_EVENT", true},    // 38
+    {"SEARCH_CONTINUOUS_EVENT", true},  // 39
+};
+constexpr int kDisplayTextCount = sizeof(kDisplayTexts) / sizeof(kDisplayTexts[0]);
+constexpr int kSeverity0 = 30;
+constexpr int kSearchEvent0 = 34;
+
+// The caches and the one lock over them, kept to the end of the process.
+QMutex& DisplayTextMutex() {
+  static auto* mutex = new QMutex();  // NOLINT(cppcoreguidelines-owning-memory): lives to process end
+  return *mutex;
+}
+QString* DisplayTextCache() {
+  static auto* cache = new QString[kDisplayTextCount];  // NOLINT(cppcoreguidelines-owning-memory): as above
+  return cache;
+}
+
+QString CachedText(int index) {
+  QMutexLocker lock(&DisplayTextMutex());
+  QString& cached = DisplayTextCache()[index];
+  if (cached.isEmpty()) {
+    const DisplayTextKey& entry = kDisplayTexts[index];
+    const QString key = QString::fromLatin1(entry.key);
+    if (entry.throughUiBase) {
+      IZtUIBase base;
+      cached = base.SlotGetResource(QStringLiteral("Labels"), key, QStringLiteral("text"));
+    } else {
+      CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), key, QStringLiteral("text"), &cached,
+                                            QStringLiteral("Resources"), QString());
+    }
+  }
+  return cached;
+}
+
+}  // namespace
+
+QString CUtility::GetDeviceOnlineText() { return CachedText(0); }
+QString CUtility::GetDeviceOfflineText() { return CachedText(1); }
+QString CUtility::GetDiagnosticAlarmText() { return CachedText(2); }
+QString CUtility::GetQuesContinueText() { return CachedText(3); }
+QString CUtility::GetVAANotSavedErText() { return CachedText(4); }
+QString CUtility::GetNoVAAErText() { return CachedText(5); }
+QString CUtility::GetAddVAAErText() { return CachedText(6); }
+QString CUtility::GetVirtualEventText() { return CachedText(7); }
+QString CUtility::GetSystemLoggerText() { return CachedText(8); }
+QString CUtility::GetUnknownText() { return CachedText(9); }
+QString CUtility::GetFieldLimitReachedText() { return CachedText(10); }
+QString CUtility::GetDisabledListViewItemText() { return CachedText(11); }
+QString CUtility::GetMotionAlarmsText() { return CachedText(12); }
+QString CUtility::GetAnalyticAlarmsText() { return CachedText(13); }
+QString CUtility::GetAlarmDeviceText() { return CachedText(14); }
+QString CUtility::GetPolarityText() { return CachedText(15); }
+QString CUtility::GetBlackHotText() { return CachedText(16); }
+QString CUtility::GetWhiteHotText() { return CachedText(17); }
+QString CUtility::GetRainbowText() { return CachedText(18); }
+QString CUtility::GetModfiySettingsText() { return CachedText(19); }
+QString CUtility::GetSyncPlaybackText() { return CachedText(20); }
+QString CUtility::GetDescLabel() { return CachedText(21); }
+QString CUtility::GetRecordedText() { return CachedText(22); }
+QString CUtility::GetDVRRecordingBlockText() { return CachedText(23); }
+QString CUtility::GetRecordingBlockText() { return CachedText(24); }
+QString CUtility::GetScriptManagerNameText() { return CachedText(25); }
+QString CUtility::GetMotionAlarmText() { return CachedText(26); }
+QString CUtility::GetVideoAlarmsText() { return CachedText(27); }
+QString CUtility::GetOfflineText() { return CachedText(28); }
+QString CUtility::GetWarnOfflineDeviceText() { return CachedText(29); }
+
+QString CUtility::GetSeverityText(int nSeverity) {
+  if (nSeverity < 0 || nSeverity > 3) return QString();
+  return CachedText(kSeverity0 + nSeverity);
+}
+
+QString CUtility::GetSearchEventText(QString strEventType) {
+  static const char* const kTypes[] = {"AlarmRecord", "MotionRecord", "ManualRecord", "MarkRecord",
+                                       "AnalyticRecord"};
+  int index = 5;
+  for (int i = 0; i < 5; ++i) {
+    if (strEventType == QLatin1String(kTypes[i])) {
+      index = i;
+      break;
+    }
+  }
+  return CachedText(kSearchEvent0 + index);
+}
+
+QString CUtility::GetLanguageCC(QString languageID) {
+  const QString fallback = QStringLiteral("en");
+  CZtAutoRef<IZtXmlParser> parser;
+  parser = static_cast<IZtXmlParser*>(CFactory::Instance()->GetPlugin("XMLParser"));
+  if (parser.Raw() == nullptr) return fallback;
+  // The document is kept here: its elements do not keep its nodes alive.
+  QDomDocument doc;
+  if (!parser->LoadFile(QStringLiteral("Packages/Resources/Languages.xml"), doc)) return fallback;
+  QDomElement current = doc.documentElement();
+  if (current.isNull()) return fallback;
+  // The parser empties its output first, so it never writes into the element it starts from.
+  QDomElement found;
+  if (parser->FindElement(QStringLiteral("Languages"), current, found, 1, 1) == 0) return fallback;
+  current = found;
+  for (;;) {
+    // From "Languages" the first entry below it; from an entry, the entry itself.
+    if (parser->FindElement(QStringLiteral("Language"), current, found, 1, 1) == 0) return fallback;
+    current = found;
+    if (parser->GetAttribute(current, QStringLiteral("ID")) == languageID) {
+      return parser->GetAttribute(current, QStringLiteral("cc"));
+    }
+    // The walk ends at the first sibling that is not an element.
+    const QDomNode next = parser->NextSibling(current);
+    if (next.isNull() || !next.isElement()) return fallback;
+    current = next.toElement();
+  }
 }

@@ -79,6 +79,48 @@ class GUIENGINE_EXPORT CUtility {
   /// first call; false for an empty path or a file that does not load.
   static bool GetPixmapFromQCache(const QString& strPixmapFile, QPixmap& cachedPixmap);
   static bool GetCachedPixmapFullPath(const QString& strPixmap, QPixmap& cachedPixmap);
+
+  /// Operator texts, each looked up once by its key under "Labels" of the resources and then kept
+  /// (one lock over all of them: worker threads ask too). Most show their key when there is no
+  /// translation; the disabled-item, script-manager and severity texts stay empty and are asked
+  /// for again.
+  static QString GetDeviceOnlineText();
+  static QString GetDeviceOfflineText();
+  static QString GetDiagnosticAlarmText();
+  static QString GetQuesContinueText();
+  static QString GetVAANotSavedErText();
+  static QString GetNoVAAErText();
+  static QString GetAddVAAErText();
+  static QString GetVirtualEventText();
+  static QString GetSystemLoggerText();
+  static QString GetUnknownText();
+  static QString GetFieldLimitReachedText();
+  static QString GetDisabledListViewItemText();
+  static QString GetMotionAlarmsText();
+  static QString GetAnalyticAlarmsText();
+  static QString GetAlarmDeviceText();
+  static QString GetPolarityText();
+  static QString GetBlackHotText();
+  static QString GetWhiteHotText();
+  static QString GetRainbowText();
+  static QString GetModfiySettingsText();
+  static QString GetSyncPlaybackText();
+  static QString GetDescLabel();
+  static QString GetRecordedText();
+  static QString GetDVRRecordingBlockText();
+  static QString GetRecordingBlockText();
+  static QString GetScriptManagerNameText();
+  static QString GetMotionAlarmText();
+  static QString GetVideoAlarmsText();
+  static QString GetOfflineText();
+  static QString GetWarnOfflineDeviceText();
+  /// The text of alarm severity 0 to 3; empty for any other.
+  static QString GetSeverityText(int nSeverity);
+  /// The text of a clip's record type ("AlarmRecord" ...); continuous recording for any other.
+  static QString GetSearchEventText(QString strEventType);
+  /// The catalogue code ("cc") of the language `languageID` in "Packages/Resources/Languages.xml";
+  /// "en" when it is not there. The file is read on every call.
+  static QString GetLanguageCC(QString languageID);
 };
 
 #endif

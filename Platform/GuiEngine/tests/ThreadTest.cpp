@@ -122,4 +122,25 @@ TEST(GuiEngineThreadTest, MessageStackTakesWorkersPostsWhileReceiversComeAndGo) 
   stack->Unregister(&keeper);
 }
 
+TEST(GuiEngineThreadTest, DisplayTextsFirstAskedFromSeveralThreadsAtOnce) {
+  GUI_APP_OR_SKIP();
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  std::atomic<int> keys{0};
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < 50; ++i) {
+        // Copies made and dropped on every thread share the cached text's data.
+        QString text = CUtility::GetUnknownText();
+        if (text == QLatin1String("UNKNOWN_TYPE")) ++keys;
+        (void)CUtility::GetSeverityText(i % 5);
+      }
+    });
+  }
+  go = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(keys.load(), 6 * 50);
+}
+
 }  // namespace
