@@ -5,13 +5,18 @@
 #include "System/RkException.h"
 #include "System/ZtAutoRef.h"
 #include "System/DeviceManagerSeam.h"
+#include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MonitorDisplay.h"
 #include "System/XmlParserPlugin.h"
 #include "System/ZtTrans.h"
 #include "System/ZtUIBase.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
@@ -304,4 +309,43 @@ QString CUtility::GetLanguageCC(QString languageID) {
     if (next.isNull() || !next.isElement()) return fallback;
     current = next.toElement();
   }
+}
+
+namespace {
+// The top-left corner that centres `size` on `screen`; halves truncate toward zero.
+QPoint CentredOn(const QRect& screen, const QSize& size) {
+  return {(screen.left() + screen.right()) / 2 - size.width() / 2,
+          (screen.top() + screen.bottom()) / 2 - size.height() / 2};
+}
+QRect DefaultScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->geometry() : QRect();
+}
+}  // namespace
+
+void CUtility::ResizeDlg(QWidget* pDialog) {
+  if (pDialog == nullptr) return;
+  QRect screen = DefaultScreen();
+  if (CMonitorDisplay::GetScreenCount() == 2) screen = QRect(QPoint(0, 0), CMonitorDisplay::GetScreenSize(0));
+  pDialog->move(CentredOn(screen, pDialog->size()));
+}
+
+void CUtility::ReparentDlg(QWidget* pParent, QWidget* pDialog, const QString& strPixmap,
+                           bool bResizeAllowed) {
+  if (pDialog == nullptr) return;
+  const QRect screen = DefaultScreen();
+  const QSize before = pDialog->size();
+  Qt::WindowFlags flags;
+  if (CDataStore::Instance()->GetPreferences()->GetStyleName() == QLatin1String("DUI Style")) {
+    flags = Qt::FramelessWindowHint;
+  } else if (bResizeAllowed) {
+    flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  } else {
+    flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  }
+  pDialog->setParent(pParent, flags);
+  pDialog->setGeometry(QRect(CentredOn(screen, before), pDialog->size()));
+  QPixmap icon;
+  GetCachedPixmapFullPath(strPixmap, icon);
+  pDialog->setWindowIcon(QIcon(icon));
 }

@@ -121,6 +121,13 @@ class GUIENGINE_EXPORT CUtility {
   /// The catalogue code ("cc") of the language `languageID` in "Packages/Resources/Languages.xml";
   /// "en" when it is not there. The file is read on every call.
   static QString GetLanguageCC(QString languageID);
+
+  /// Centres `pDialog` on the default screen, or on monitor 0 when there are exactly two screens;
+  /// its size stays.
+  static void ResizeDlg(QWidget* pDialog);
+  /// Makes `pDialog` a child of `pParent` with the window decoration of the current style, centres
+  /// it on the default screen and gives it the icon `strPixmap`.
+  static void ReparentDlg(QWidget* pParent, QWidget* pDialog, const QString& strPixmap, bool bResizeAllowed);
 };
 
 #endif

@@ -1,0 +1,17 @@
+// ZtClassNames.h: the class names our forms and dispatch tables use for the widgets that replace
+// the old Qt 3 ones. Code that decides by exact class name compares with these.
+#ifndef ZT_QTCOMPAT_ZTCLASSNAMES_H
+#define ZT_QTCOMPAT_ZTCLASSNAMES_H
+
+namespace ZtClassName {
+/// Was "Q3ListView".
+constexpr const char* kListView = "ZtListView";
+/// Was "Q3TextEdit".
+constexpr const char* kTextEdit = "ZtTextEdit";
+/// Was "Q3ScrollView".
+constexpr const char* kScrollView = "ZtScrollArea";
+/// Kept as it was: no widget of ours carries it, so tables naming it match nothing.
+constexpr const char* kDateTimeEditor = "QDateTimeEditor";
+}  // namespace ZtClassName
+
+#endif
