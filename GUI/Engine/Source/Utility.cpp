@@ -7,12 +7,16 @@
 #include "System/DeviceManagerSeam.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/UserSettings.h"
 #include "System/MonitorDisplay.h"
 #include "System/XmlParserPlugin.h"
 #include "System/ZtTrans.h"
 #include "System/ZtUIBase.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
+#include <QDockWidget>
+#include <QDomDocument>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -21,6 +25,8 @@
 #include <QMutexLocker>
 #include <QObject>
 #include <QPixmapCache>
+#include <QRegularExpression>
+#include <QTreeWidget>
 
 #include <array>
 #include <atomic>
@@ -137,11 +143,15 @@ void CUtility::SetMainWidget(QWidget* widget) {
 
 QWidget* CUtility::MainWidget() { return g_mainWidget.data(); }
 
+QMutex* CUtility::GetPixmapCacheMutex() {
+  static auto* mutex = new QMutex();  // NOLINT(cppcoreguidelines-owning-memory): lives to process end
+  return mutex;
+}
+
 bool CUtility::GetPixmapFromQCache(const QString& strPixmapFile, QPixmap& cachedPixmap) {
   if (QPixmapCache::find(strPixmapFile, &cachedPixmap)) return true;
   // One reader at a time fills the cache, so a file is not read twice by racing callers.
-  static QMutex cacheMutex;
-  QMutexLocker lock(&cacheMutex);
+  QMutexLocker lock(GetPixmapCacheMutex());
   if (strPixmapFile.isEmpty() || !cachedPixmap.load(strPixmapFile)) return false;
   QPixmapCache::insert(strPixmapFile, cachedPixmap);
   return true;
@@ -200,10 +210,14 @@ constexpr DisplayTextKey kDisplayTexts[] = {
     {"SEARCH_MARKED_EVENT", true},      // 37
     {"SEARCH_ANALYTIC_EVENT", true},    // 38
     {"SEARCH_CONTINUOUS_EVENT", true},  // 39
+    {"FLOAT_VIEW_TOOLTIP", false},      // 40
+    {"CLOSE_VIEW_TOOLTIP", false},      // 41
 };
 constexpr int kDisplayTextCount = sizeof(kDisplayTexts) / sizeof(kDisplayTexts[0]);
 constexpr int kSeverity0 = 30;
 constexpr int kSearchEvent0 = 34;
+constexpr int kFloatViewTip = 40;
+constexpr int kCloseViewTip = 41;
 
 // The caches and the one lock over them, kept to the end of the process.
 QMutex& DisplayTextMutex() {
@@ -348,4 +362,154 @@ void CUtility::ReparentDlg(QWidget* pParent, QWidget* pDialog, const QString& st
   QPixmap icon;
   GetCachedPixmapFullPath(strPixmap, icon);
   pDialog->setWindowIcon(QIcon(icon));
+}
+
+namespace {
+
+const char* const kPreferencesFile = "Packages/Preferences.xml";
+
+// The dialog's element name; empty when its object name cannot name an XML element (it would make
+// the whole preference file unreadable).
+QString DialogTag(const QWidget* widget) {
+  static const QRegularExpression kXmlName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_.-]*$"));
+  const QString name = widget->objectName();
+  return kXmlName.match(name).hasMatch() ? name : QString();
+}
+
+IZtXmlParser* CreateParser() {
+  GenericPluginParams params("XMLParser", nullptr);
+  IZtPlugin* plugin = nullptr;
+  if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1) return nullptr;
+  return static_cast<IZtXmlParser*>(plugin);
+}
+
+int Number(const QDomElement& e, const char* name) { return e.attribute(QString::fromLatin1(name)).toInt(); }
+
+}  // namespace
+
+void CUtility::SetDialogPositions(QWidget* pWidget) {
+  if (pWidget == nullptr) return;
+  bool positioned = false;
+  CZtAutoRef<IZtXmlParser> parser;
+  try {
+    parser = CreateParser();
+    QDomDocument doc;
+    const QString tag = DialogTag(pWidget);
+    if (parser.Raw() != nullptr && !tag.isEmpty() &&
+        parser->LoadFile(QString::fromLatin1(kPreferencesFile), doc)) {
+      const QString user = CDataStore::Instance()->GetPreferences()->GetUserName();
+      const QDomElement userTag = CUserSettings::FindUserNameTag(doc.documentElement(), user);
+      const QDomElement saved = userTag.firstChildElement(QStringLiteral("Views")).firstChildElement(tag);
+      if (!userTag.isNull() && !saved.isNull()) {
+        const bool maximized =
+            saved.hasAttribute(QStringLiteral("maximized")) && Number(saved, "maximized") != 0;
+        QRect geometry(QPoint(0, 0), pWidget->size());
+        if (saved.hasAttribute(QStringLiteral("x"))) geometry.moveLeft(Number(saved, "x"));
+        if (saved.hasAttribute(QStringLiteral("y"))) geometry.moveTop(Number(saved, "y"));
+        if (saved.hasAttribute(QStringLiteral("width"))) geometry.setWidth(Number(saved, "width"));
+        if (saved.hasAttribute(QStringLiteral("height"))) geometry.setHeight(Number(saved, "height"));
+        pWidget->setGeometry(geometry);
+        if (maximized) pWidget->setWindowState(pWidget->windowState() | Qt::WindowMaximized);
+        positioned = true;
+      }
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  if (positioned) return;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const int height = static_cast<int>(area.height() - 0.1 * area.height());
+  const int width = static_cast<int>(area.width() - area.width() * 0.1);
+  pWidget->move(CentredOn(area, QSize(width, height)));
+  pWidget->resize(width, height);
+}
+
+void CUtility::SaveDialogSize(QWidget* pWidget) {
+  if (pWidget == nullptr) return;
+  const QString tag = DialogTag(pWidget);
+  if (tag.isEmpty()) return;
+  CZtAutoRef<IZtXmlParser> parser;
+  try {
+    parser = CreateParser();
+    QDomDocument doc;
+    if (parser.Raw() == nullptr || !parser->LoadFile(QString::fromLatin1(kPreferencesFile), doc)) return;
+    const QString user = CDataStore::Instance()->GetPreferences()->GetUserName();
+    QDomElement userTag = CUserSettings::FindUserNameTag(doc.documentElement(), user);
+    if (userTag.isNull()) return;
+    QDomElement views = userTag.firstChildElement(QStringLiteral("Views"));
+    if (views.isNull()) views = userTag.appendChild(doc.createElement(QStringLiteral("Views"))).toElement();
+    QDomElement saved = views.firstChildElement(tag);
+    if (saved.isNull()) saved = views.appendChild(doc.createElement(tag)).toElement();
+    const bool maximized = pWidget->isMaximized();
+    saved.setAttribute(QStringLiteral("maximized"), maximized ? 1 : 0);
+    if (!maximized) {
+      saved.setAttribute(QStringLiteral("x"), pWidget->x());
+      saved.setAttribute(QStringLiteral("y"), pWidget->y());
+      saved.setAttribute(QStringLiteral("width"), pWidget->width());
+      saved.setAttribute(QStringLiteral("height"), pWidget->height());
+    }
+    parser->WriteFile(QString::fromLatin1(kPreferencesFile), doc.toString(1));
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+QTreeWidgetItem* CUtility::GetNextItem(QTreeWidgetItem* pItem) {
+  if (pItem == nullptr) return nullptr;
+  if (QTreeWidgetItem* parent = pItem->parent()) return parent->child(parent->indexOfChild(pItem) + 1);
+  QTreeWidget* tree = pItem->treeWidget();
+  return tree != nullptr ? tree->topLevelItem(tree->indexOfTopLevelItem(pItem) + 1) : nullptr;
+}
+
+QTreeWidgetItem* CUtility::TakeTreeWidgetItem(QTreeWidgetItem* pItem) {
+  if (pItem == nullptr) return nullptr;
+  if (QTreeWidgetItem* parent = pItem->parent()) {
+    parent->removeChild(pItem);
+  } else if (QTreeWidget* tree = pItem->treeWidget()) {
+    tree->takeTopLevelItem(tree->indexOfTopLevelItem(pItem));
+  }
+  return pItem;
+}
+
+bool CUtility::IsDockWidgetBlockingRect(QRect btnRect) {
+  QWidget* main = MainWidget();
+  if (main == nullptr || std::strcmp(main->metaObject()->className(), "QMainWindow") != 0) return false;
+  const QPoint corners[] = {btnRect.topLeft(), btnRect.topRight(), btnRect.bottomLeft(),
+                            btnRect.bottomRight()};
+  for (QDockWidget* dock : main->findChildren<QDockWidget*>()) {
+    if (dock->isHidden() || !dock->isWindow()) continue;
+    const QRect area = dock->geometry();
+    for (const QPoint& corner : corners) {
+      if (area.contains(corner)) return true;
+    }
+  }
+  return false;
+}
+
+void CUtility::SetDockWidgetToolTips(QDockWidget* pDockWidget) {
+  if (pDockWidget == nullptr) return;
+  const QList<QAbstractButton*> buttons = pDockWidget->findChildren<QAbstractButton*>();
+  if (!buttons.isEmpty()) buttons[0]->setToolTip(CachedText(kFloatViewTip));
+  if (buttons.size() > 1) buttons[1]->setToolTip(CachedText(kCloseViewTip));
+}
+
+namespace {
+// A text built from its characters, so that it shares nothing.
+QString Own(const QString& text) { return QString(text.unicode(), text.size()); }
+}  // namespace
+
+QStringList CUtility::DeepCopyQStringList(const QStringList& baseList) {
+  QStringList copy;
+  copy.reserve(baseList.size());
+  for (const QString& s : baseList) copy.append(Own(s));
+  return copy;
+}
+
+QMap<QString, QString> CUtility::DeepCopyQMapQStringQString(const QMap<QString, QString>& baseMap) {
+  QMap<QString, QString> copy;
+  for (auto it = baseMap.constBegin(); it != baseMap.constEnd(); ++it)
+    copy.insert(Own(it.key()), Own(it.value()));
+  return copy;
 }

@@ -4,7 +4,13 @@
 
 #include "GuiEngineExport.h"
 
+class QDockWidget;
+class QMutex;
+class QTreeWidgetItem;
+
+#include <QMap>
 #include <QPixmap>
+#include <QRect>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -128,6 +134,26 @@ class GUIENGINE_EXPORT CUtility {
   /// Makes `pDialog` a child of `pParent` with the window decoration of the current style, centres
   /// it on the default screen and gives it the icon `strPixmap`.
   static void ReparentDlg(QWidget* pParent, QWidget* pDialog, const QString& strPixmap, bool bResizeAllowed);
+  /// Restores the geometry saved for `pWidget` (by its object name) for the logged-in user in
+  /// "Packages/Preferences.xml"; without one, 90 % of the usable screen, centred.
+  static void SetDialogPositions(QWidget* pWidget);
+  /// Saves `pWidget`'s geometry for the logged-in user; a maximized widget keeps the geometry saved
+  /// before. A widget whose object name is not an XML name is not saved.
+  static void SaveDialogSize(QWidget* pWidget);
+  /// The next sibling of `pItem` under the same parent (or among the top-level items); none after
+  /// the last.
+  static QTreeWidgetItem* GetNextItem(QTreeWidgetItem* pItem);
+  /// Takes `pItem` out of its tree; the caller owns it.
+  static QTreeWidgetItem* TakeTreeWidgetItem(QTreeWidgetItem* pItem);
+  static QMutex* GetPixmapCacheMutex();
+  /// True when a visible floating dock widget of the main window covers a corner of `btnRect`
+  /// (screen coordinates); the main widget must be exactly a QMainWindow.
+  static bool IsDockWidgetBlockingRect(QRect btnRect);
+  /// The float and close tooltips on the first two buttons of the dock widget's title.
+  static void SetDockWidgetToolTips(QDockWidget* pDockWidget);
+  /// Copies whose texts own their character data: none shares it with the source or another.
+  static QStringList DeepCopyQStringList(const QStringList& baseList);
+  static QMap<QString, QString> DeepCopyQMapQStringQString(const QMap<QString, QString>& baseMap);
 };
 
 #endif
