@@ -32,6 +32,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -219,9 +220,10 @@ constexpr int kSearchEvent0 = 34;
 constexpr int kFloatViewTip = 40;
 constexpr int kCloseViewTip = 41;
 
-// The caches and the one lock over them, kept to the end of the process.
-QMutex& DisplayTextMutex() {
-  static auto* mutex = new QMutex();  // NOLINT(cppcoreguidelines-owning-memory): lives to process end
+// The caches and the one lock over them, kept to the end of the process. A standard mutex: thread
+// checkers follow its hand-over also when contended.
+std::mutex& DisplayTextMutex() {
+  static auto* mutex = new std::mutex();  // NOLINT(cppcoreguidelines-owning-memory): lives to process end
   return *mutex;
 }
 QString* DisplayTextCache() {
@@ -230,7 +232,7 @@ QString* DisplayTextCache() {
 }
 
 QString CachedText(int index) {
-  QMutexLocker lock(&DisplayTextMutex());
+  std::lock_guard<std::mutex> lock(DisplayTextMutex());
   QString& cached = DisplayTextCache()[index];
   if (cached.isEmpty()) {
     const DisplayTextKey& entry = kDisplayTexts[index];

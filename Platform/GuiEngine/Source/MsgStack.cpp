@@ -2,7 +2,7 @@
 #include "System/MsgStack.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
+#include <QMetaObject>
 #include <QThread>
 
 #include <algorithm>
@@ -15,7 +15,7 @@ CMsgStack* CMsgStack::Instance() {
 
 void CMsgStack::Register(QObject* receiver, int number) {
   if (receiver == nullptr) return;
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   std::vector<QPointer<QObject>>& list = m_receivers[number];
   // Entries whose object is gone are dropped here, so the lists do not grow with dead tiles.
   list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
@@ -23,7 +23,7 @@ void CMsgStack::Register(QObject* receiver, int number) {
 }
 
 void CMsgStack::Unregister(QObject* receiver, int number) {
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   auto it = m_receivers.find(number);
   if (it == m_receivers.end()) return;
   std::vector<QPointer<QObject>>& list = it->second;
@@ -34,7 +34,7 @@ void CMsgStack::Unregister(QObject* receiver, int number) {
 }
 
 void CMsgStack::Unregister(QObject* receiver) {
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   for (auto& entry : m_receivers) {
     std::vector<QPointer<QObject>>& list = entry.second;
     list.erase(
@@ -45,17 +45,43 @@ void CMsgStack::Unregister(QObject* receiver) {
 }
 
 void CMsgStack::PostMessage(int messageId, COnlineDeviceObj* device) {
-  QCoreApplication::postEvent(this, new CAppEvent(messageId, device));
+  Post(new CAppEvent(messageId, device));
+}
+
+void CMsgStack::Post(QEvent* e) {
+  if (e == nullptr) return;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  // One queued call drains everything handed over until it runs. It is queued under the lock, so
+  // that the workers' posts are ordered by it too, where thread checkers can see the order.
+  if (m_pending.empty()) QMetaObject::invokeMethod(this, "DeliverPending", Qt::QueuedConnection);
+  m_pending.push_back(e);
+}
+
+void CMsgStack::DeliverPending() {
+  std::vector<QEvent*> pending;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    pending.swap(m_pending);
+  }
+  for (QEvent* e : pending) {
+    Deliver(e);
+    delete e;
+  }
 }
 
 std::vector<QPointer<QObject>> CMsgStack::ReceiversOf(int number) {
-  QMutexLocker lock(&m_mutex);
+  std::lock_guard<std::mutex> lock(m_mutex);
   auto it = m_receivers.find(number);
   return it == m_receivers.end() ? std::vector<QPointer<QObject>>() : it->second;
 }
 
 bool CMsgStack::event(QEvent* e) {
   if (e->type() < QEvent::User) return QObject::event(e);
+  Deliver(e);
+  return true;
+}
+
+void CMsgStack::Deliver(QEvent* e) {
   int number = static_cast<int>(e->type());
   if (number == ZtGuiEvent::kAppMessage) number = static_cast<CAppEvent*>(e)->GetMessageId();
   // A copy of the list: a receiver may register or withdraw while it handles the event.
@@ -69,5 +95,4 @@ bool CMsgStack::event(QEvent* e) {
     }
     QCoreApplication::sendEvent(receiver.data(), e);
   }
-  return true;
 }

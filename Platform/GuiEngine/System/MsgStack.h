@@ -7,11 +7,11 @@
 #include "System/GuiEvents.h"
 
 #include <QEvent>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 class COnlineDeviceObj;
@@ -35,6 +35,8 @@ class GUIENGINE_EXPORT CAppEvent : public QEvent {
 /// a CAppEvent to those of its message id. Delivery happens on the thread the stack lives on (the
 /// GUI thread); a receiver deleted before then is skipped, as it is held through a QPointer.
 class GUIENGINE_EXPORT CMsgStack : public QObject {
+  Q_OBJECT
+
  public:
   /// The stack, made on first use; it lives on the thread that made it first.
   static CMsgStack* Instance();
@@ -46,6 +48,9 @@ class GUIENGINE_EXPORT CMsgStack : public QObject {
   /// Withdraws `receiver` from every number.
   void Unregister(QObject* receiver);
 
+  /// Hands `e` to the stack from any thread, as posting it to the stack does; the stack owns it.
+  /// The hand-over goes through the stack's own lock, which thread checkers can follow.
+  void Post(QEvent* e);
   /// Posts a CAppEvent to the stack; callable from any thread.
   void PostMessage(int messageId, COnlineDeviceObj* device);
 
@@ -54,9 +59,13 @@ class GUIENGINE_EXPORT CMsgStack : public QObject {
  private:
   CMsgStack() = default;
   std::vector<QPointer<QObject>> ReceiversOf(int number);
+  void Deliver(QEvent* e);
+  Q_INVOKABLE void DeliverPending();
 
-  QMutex m_mutex;
+  // A standard mutex, not a QMutex: thread checkers follow its hand-over also when contended.
+  std::mutex m_mutex;
   std::map<int, std::vector<QPointer<QObject>>> m_receivers;
+  std::vector<QEvent*> m_pending;
 };
 
 #endif

@@ -74,7 +74,9 @@ TEST(GuiEngineThreadTest, FlagsAreReadFromWorkerThreads) {
   EXPECT_TRUE(CUtility::GetDevicesLoadedFlag());
 }
 
-// Counts the events that reach it on the GUI thread.
+// Counts the events that reach it on the GUI thread. The workers hand their events over with Post:
+// a plain postEvent is as safe, but its hand-over lies inside Qt, where the thread checker cannot
+// follow it.
 class CountingReceiver : public QObject {
  public:
   int got = 0;
@@ -100,8 +102,7 @@ TEST(GuiEngineThreadTest, MessageStackTakesWorkersPostsWhileReceiversComeAndGo) 
       while (!go.load()) std::this_thread::yield();
       for (int i = 0; i < kPerWorker; ++i) {
         if (t % 2 == 0) {
-          QCoreApplication::postEvent(
-              stack, new QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kSystemDeviceChanged)));
+          stack->Post(new QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kSystemDeviceChanged)));
         } else {
           stack->PostMessage(1003, nullptr);
         }
