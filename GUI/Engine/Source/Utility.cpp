@@ -300,29 +300,30 @@ QString CUtility::GetSearchEventText(QString strEventType) {
 }
 
 QString CUtility::GetLanguageCC(QString languageID) {
-  const QString fallback = QStringLiteral("en");
   CZtAutoRef<IZtXmlParser> parser;
   parser = static_cast<IZtXmlParser*>(CFactory::Instance()->GetPlugin("XMLParser"));
-  if (parser.Raw() == nullptr) return fallback;
+  if (parser.Raw() == nullptr) return QStringLiteral("en");
   // The document is kept here: its elements do not keep its nodes alive.
   QDomDocument doc;
-  if (!parser->LoadFile(QStringLiteral("Packages/Resources/Languages.xml"), doc)) return fallback;
+  if (!parser->LoadFile(QStringLiteral("Packages/Resources/Languages.xml"), doc)) return QStringLiteral("en");
   QDomElement current = doc.documentElement();
-  if (current.isNull()) return fallback;
+  if (current.isNull()) return QStringLiteral("en");
   // The parser empties its output first, so it never writes into the element it starts from.
   QDomElement found;
-  if (parser->FindElement(QStringLiteral("Languages"), current, found, 1, 1) == 0) return fallback;
+  if (parser->FindElement(QStringLiteral("Languages"), current, found, 1, 1) == 0)
+    return QStringLiteral("en");
   current = found;
   for (;;) {
     // From "Languages" the first entry below it; from an entry, the entry itself.
-    if (parser->FindElement(QStringLiteral("Language"), current, found, 1, 1) == 0) return fallback;
+    if (parser->FindElement(QStringLiteral("Language"), current, found, 1, 1) == 0)
+      return QStringLiteral("en");
     current = found;
     if (parser->GetAttribute(current, QStringLiteral("ID")) == languageID) {
       return parser->GetAttribute(current, QStringLiteral("cc"));
     }
     // The walk ends at the first sibling that is not an element.
     const QDomNode next = parser->NextSibling(current);
-    if (next.isNull() || !next.isElement()) return fallback;
+    if (next.isNull() || !next.isElement()) return QStringLiteral("en");
     current = next.toElement();
   }
 }

@@ -32,6 +32,7 @@ bool LMXEventFilter::filter(QObject* object, QEvent* event, bool checkRunning) {
 }
 
 bool LMXEventFilter::KeyPress(QObject* object, const QKeyEvent* key) {
+  if (key == nullptr) return false;
   // Keys of other input devices are not the console's to act on.
   if (const auto* ext = dynamic_cast<const ZtExtendedKeyEvent*>(key)) {
     if (ext->GetDeviceID() != ZtGuiDevice::kConsoleKeyboard &&

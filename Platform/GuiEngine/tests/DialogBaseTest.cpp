@@ -248,7 +248,7 @@ TEST(KeypadHandlerTest, HandlersDecideByExactClass) {
   layout->addWidget(frame, 1, 1);
   d->resize(400, 200);
   layout->activate();
-  ASSERT_TRUE(dlg.mapWidgets());
+  EXPECT_TRUE(dlg.mapWidgets());
 
   EXPECT_TRUE(dlg.handleNavRight(tabs));
   EXPECT_EQ(tabs->currentIndex(), 1);
