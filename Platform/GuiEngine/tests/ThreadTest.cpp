@@ -2,6 +2,7 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
 #include "System/MsgStack.h"
+#include "System/SessionManager.h"
 #include "System/Utility.h"
 #include "System/ZtPlugin.h"
 
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
+#include <QWidget>
 
 #include <atomic>
 #include <memory>
@@ -142,6 +144,54 @@ TEST(GuiEngineThreadTest, DisplayTextsFirstAskedFromSeveralThreadsAtOnce) {
   go = true;
   for (auto& t : threads) t.join();
   EXPECT_EQ(keys.load(), 6 * 50);
+}
+
+TEST(GuiEngineThreadTest, SessionsOutliveTheirTiles) {
+  GUI_APP_OR_SKIP();
+  CSessionManager* m = CSessionManager::Instance();
+  const QString cam = QStringLiteral("uuid:cam-1");
+  const QString nvr = QStringLiteral("uuid:nvr-1");
+  auto tile = std::make_unique<QWidget>();
+  QWidget other;
+  m->Add(cam, nvr, QStringLiteral("s1"), tile.get());
+  m->Add(cam, nvr, QStringLiteral("s2"), &other);
+  m->Add(cam, QStringLiteral("uuid:nvr-2"), QStringLiteral("s3"), nullptr);
+  EXPECT_EQ(m->Find(cam), 2);
+  EXPECT_EQ(m->GetSessionId(cam, nvr), QStringLiteral("s2")) << "a second add takes the new id";
+  EXPECT_EQ(m->Tiles(cam, nvr).size(), 2U);
+  tile.reset();
+  m->Remove(cam, nvr, &other);
+  EXPECT_EQ(m->GetSessionId(cam, nvr), QStringLiteral("s2")) << "no tile left, the session stays";
+  EXPECT_TRUE(m->Tiles(cam, nvr).empty());
+  m->Remove(QStringLiteral("s2"));
+  EXPECT_EQ(m->GetSessionId(cam, nvr), QString());
+  EXPECT_EQ(m->Find(cam), 1);
+  m->Remove(QStringLiteral("s3"));
+  EXPECT_EQ(m->Find(cam), 0);
+}
+
+TEST(GuiEngineThreadTest, SessionManagerAnswersSeveralThreadsAtOnce) {
+  CSessionManager* m = CSessionManager::Instance();
+  std::atomic<bool> go{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      const QString cam = QStringLiteral("uuid:cam-t%1").arg(t);
+      for (int i = 0; i < 200; ++i) {
+        const QString id = QStringLiteral("t%1-%2").arg(t).arg(i);
+        m->Add(cam, QStringLiteral("uuid:nvr"), id, nullptr);
+        if (m->GetSessionId(cam, QStringLiteral("uuid:nvr")) != id || m->Find(cam) != 1) ++wrong;
+        (void)m->Find(QStringLiteral("uuid:cam-shared"));
+        m->Remove(id);
+        if (m->Find(cam) != 0) ++wrong;
+      }
+    });
+  }
+  go = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace
