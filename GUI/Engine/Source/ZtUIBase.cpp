@@ -6,6 +6,7 @@
 #include "System/RkException.h"
 #include "System/Utility.h"
 #include "System/ZtTrans.h"
+#include "System/ZtWidgets.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -44,6 +45,18 @@ std::vector<UiTransFileInfo>& LoadedTrans() {
       new std::vector<UiTransFileInfo>();  // NOLINT(cppcoreguidelines-owning-memory): as above
   return *list;
 }
+
+// Builds our stand-in widgets where a form names them (or the old classes they replace).
+class ZtUiLoader : public QUiLoader {
+ public:
+  QWidget* createWidget(const QString& className, QWidget* parent, const QString& name) override {
+    if (QWidget* widget = ZtCreateWidget(className, parent)) {
+      widget->setObjectName(name);
+      return widget;
+    }
+    return QUiLoader::createWidget(className, parent, name);
+  }
+};
 
 }  // namespace
 
@@ -97,7 +110,7 @@ QWidget* IZtUIBase::SlotLoadDialog(QString strUIFile, QWidget* pParent, QString 
   QFile file(folder + strUIFile);
   QWidget* widget = nullptr;
   if (file.open(QIODevice::ReadOnly)) {
-    QUiLoader loader;
+    ZtUiLoader loader;
     widget = loader.load(&file, pParent);
     file.close();
     if (widget != nullptr) widget->setAutoFillBackground(true);

@@ -7,6 +7,7 @@
 #include "System/Utility.h"
 #include "System/ZtDlgBase.h"
 #include "System/ZtUIBase.h"
+#include "System/ZtWidgets.h"
 #include "ZtTesting/TempDir.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,20 @@ class TestDialog : public ZtDlgBase {
   // Every control takes part in keypad navigation.
   void InstallOnControls() {
     for (QWidget* w : dialogPtr()->findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+};
+
+// Counts the Space keys an object gets.
+class SpaceCounter : public QObject {
+ public:
+  int presses = 0;
+  int releases = 0;
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space)
+        ++(event->type() == QEvent::KeyPress ? presses : releases);
+    }
+    return false;
   }
 };
 
@@ -138,8 +154,11 @@ TEST_F(DialogBaseTest, ConsoleKeysOperateTheTranslatedDialog) {
   QSpinBox* level = dlg.getSpinBoxPtr("level");
   QComboBox* mode = dlg.getComboBoxPtr("mode");
   QCheckBox* enabled = dlg.getCheckBoxPtr("enabled");
-  QListWidget* cameras = dlg.getListBoxPtr("cameras");
-  ASSERT_TRUE(level && mode && enabled && cameras);
+  auto* cameras = qobject_cast<ZtListView*>(dlg.getListViewPtr("cameras"));
+  ASSERT_TRUE(level && mode && enabled && cameras) << "the form's list view is ours";
+  EXPECT_EQ(dlg.getListBoxPtr("cameras"), nullptr);
+  for (const char* name : {"Lobby", "Gate", "Yard"}) new ZtListViewItem(cameras, {QString::fromLatin1(name)});
+  cameras->setCurrentItem(cameras->topLevelItem(0));
   level->setFocus(Qt::OtherFocusReason);
 
   Key(level, Qt::Key_Plus);
@@ -172,6 +191,25 @@ TEST_F(DialogBaseTest, ConsoleKeysOperateTheTranslatedDialog) {
   EXPECT_EQ(d->focusWidget(), enabled);
   ZtExtendedKeyEvent plainRight(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, 527);
   EXPECT_FALSE(dlg.eventFilter(enabled, &plainRight)) << "a plain arrow goes on to the control";
+
+  // The jog on the list: a turn up (negative) moves its selection down, a turn down back up.
+  QCoreApplication::postEvent(cameras, new CKBOneAxisEvent(-1, CKBOneAxisEvent::Jog, 0));
+  GuiTestHost::RunPostedEvents();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(cameras->currentItem(), cameras->topLevelItem(1));
+  QCoreApplication::postEvent(cameras, new CKBOneAxisEvent(2, CKBOneAxisEvent::Jog, 0));
+  GuiTestHost::RunPostedEvents();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(cameras->currentItem(), cameras->topLevelItem(0));
+  // Enter on the list posts a Space press without its release.
+  SpaceCounter spaces;
+  cameras->installEventFilter(&spaces);
+  ZtExtendedKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::NoModifier, 527);
+  EXPECT_TRUE(dlg.eventFilter(cameras, &enter));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(spaces.presses, 1);
+  EXPECT_EQ(spaces.releases, 0);
+  cameras->removeEventFilter(&spaces);
 
   Key(enabled, Qt::Key_Return);
   EXPECT_FALSE(enabled->isChecked()) << "Return is not routed";

@@ -12,6 +12,19 @@ constexpr const char* kTextEdit = "ZtTextEdit";
 constexpr const char* kScrollView = "ZtScrollArea";
 /// Kept as it was: no widget of ours carries it, so tables naming it match nothing.
 constexpr const char* kDateTimeEditor = "QDateTimeEditor";
+constexpr const char* kFrame = "ZtFrame";
+
+/// Old name and the class that replaces it; Qt 4 names stay as they are.
+struct Replacement {
+  const char* oldName;
+  const char* newName;
+};
+constexpr Replacement kReplacements[] = {
+    {"Q3ListView", kListView},
+    {"Q3TextEdit", kTextEdit},
+    {"Q3ScrollView", kScrollView},
+    {"Q3Frame", kFrame},
+};
 }  // namespace ZtClassName
 
 #endif
