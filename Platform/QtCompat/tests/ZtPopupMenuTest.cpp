@@ -1,5 +1,6 @@
 // ZtPopupMenuTest.cpp: menu items by id: automatic ids, insertion places, state and parameters by
 // id, and what an activation delivers.
+#include "MenuReceiver.h"
 #include "System/ZtPopupMenu.h"
 
 #include <QAction>
@@ -18,19 +19,6 @@ QApplication* App() {
   static QApplication* app = QApplication::instance() != nullptr ? nullptr : new QApplication(argc, argv);
   return app;
 }
-
-// Receives the items' connections.
-class Receiver : public QObject {
-  Q_OBJECT
-
- public:
-  std::vector<int> got;
-  int plain = 0;
-
- public slots:
-  void withParameter(int p) { got.push_back(p); }
-  void withoutArguments() { ++plain; }
-};
 
 QAction* ActionAt(ZtPopupMenu& m, int index) { return m.actions().at(index); }
 
@@ -85,7 +73,7 @@ TEST(ZtPopupMenuTest, IdsIndexesAndState) {
 TEST(ZtPopupMenuTest, ActivationDeliversIdAndParameter) {
   App();
   ZtPopupMenu menu;
-  Receiver r;
+  MenuReceiver r;
   const int withParam = menu.insertItem(QStringLiteral("p"), &r, SLOT(withParameter(int)));
   const int plain = menu.insertItem(QStringLiteral("q"), &r, SLOT(withoutArguments()), QKeySequence(), 40);
   EXPECT_EQ(plain, 40);
@@ -103,5 +91,3 @@ TEST(ZtPopupMenuTest, ActivationDeliversIdAndParameter) {
 }
 
 }  // namespace
-
-#include "ZtPopupMenuTest.moc"
