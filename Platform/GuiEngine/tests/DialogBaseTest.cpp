@@ -120,9 +120,9 @@ TEST_F(DialogBaseTest, BindingTakesFlagsOnceAndTheInputDeviceManager) {
 
   // Without the manager the dialog is bound all the same, and key lights are skipped.
   CFactory::Instance()->UnloadAll();
-  ASSERT_TRUE(
-      CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/Missing.xml")) ||
-      true);
+  // A catalogue that cannot be read leaves the factory empty.
+  EXPECT_FALSE(
+      CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/Missing.xml")));
   TestDialog bare;
   EXPECT_FALSE(bare.Initialize(new QDialog(), ZTDLGINIT_Unknown));
   EXPECT_TRUE(bare.isSet());
