@@ -32,6 +32,8 @@ PREFIXES = ('typeinfo name for ', 'typeinfo for ', 'vtable for ', 'VTT for ', 'n
             'virtual thunk to ', 'covariant return thunk to ', 'guard variable for ',
             'TLS init function for ', 'TLS wrapper function for ')
 WEAK = set('VWuvw')
+MOC_WORDS = {'staticMetaObject', 'metaObject', 'qt_metacast', 'qt_metacall', 'qt_static_metacall', 'QObjectData',
+             'QMetaObject', 'Call'}
 
 
 def header_words(dirs):
@@ -55,6 +57,10 @@ def header_words(dirs):
         text = re.sub(r'//[^\n]*', ' ', text)
         text = re.sub(r'"(\\.|[^"\\\n])*"', ' ', text)
         words.update(re.findall(r'[A-Za-z_]\w*', text))
+        if 'Q_OBJECT' in text:
+            # What Qt's Q_OBJECT declares and moc defines, and the type information of the
+            # QObject private data that every such class emits.
+            words.update(MOC_WORDS)
         for m in re.finditer(r'(\w*)\s*##\s*\w+(?:\s*##\s*(\w+))?', text):
             pasted.add('^%s\\w+%s$' % (re.escape(m.group(1)), re.escape(m.group(2) or '')))
     return Words(words, pasted)

@@ -44,6 +44,8 @@ PACKAGES=(
   qt6-tools-dev qt6-l10n-tools
   # agents' bench: the scripted decoder also fetches the published configuration with an outside client
   curl
+  # GUI engine: QtUiTools' CMake package needs Qt's OpenGL one
+  libqt6opengl6-dev
 )
 
 missing=()

@@ -34,12 +34,13 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 # Code generated at build time (the SOAP serialisers and proxies, under a folder
-# named "generated") is the generator's and is left out.
+# named "generated", and Qt's moc output in the *_autogen folders) is the
+# generator's and is left out.
 if [ -n "$runner" ]; then
-  "$runner" -clang-tidy-binary "$tidy" -p "$build" -j "$jobs" -quiet '^(?!.*/generated(-[^/]*)?/).*$' >"$log" 2>&1 ||
+  "$runner" -clang-tidy-binary "$tidy" -p "$build" -j "$jobs" -quiet '^(?!.*/(generated(-[^/]*)?|[^/]*_autogen)/).*$' >"$log" 2>&1 ||
     status=$?
 else
-  sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | grep -Ev '/generated(-[^/]*)?/' |
+  sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | grep -Ev '/(generated(-[^/]*)?|[^/]*_autogen)/' |
     sort -u | xargs -r -P "$jobs" -n 4 "$tidy" -p "$build" --quiet >"$log" 2>&1 || status=$?
 fi
 # Each file also reports how many warnings the filters dropped; only the

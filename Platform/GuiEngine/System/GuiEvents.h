@@ -18,8 +18,18 @@ constexpr int kRemoteUiMonitor = 1963;
 /// library unloads, the logger's message boxes).
 constexpr int kGuiThreadCall = 2100;
 
+/// Events the message stack hands on to the receivers registered for their type.
+constexpr int kSystemDeviceChanged = 1945;
+constexpr int kSecurityModeChanged = 1946;
+constexpr int kDeviceListUpdated = 1948;
+constexpr int kIpCameraConfigState = 1967;
+/// The message stack's own message, carrying a message id and a device.
+constexpr int kAppMessage = 3500;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
-constexpr int kAll[] = {kJogShuttle, kJoystick, kRemoteUiMonitor, kGuiThreadCall};
+constexpr int kAll[] = {
+    kJogShuttle,          kJoystick,          kRemoteUiMonitor,     kGuiThreadCall, kSystemDeviceChanged,
+    kSecurityModeChanged, kDeviceListUpdated, kIpCameraConfigState, kAppMessage};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

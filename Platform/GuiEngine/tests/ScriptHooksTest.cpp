@@ -5,8 +5,10 @@
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
+#include "System/Utility.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtTrans.h"
+#include "System/ZtUIBase.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,16 @@ TEST_F(ScriptHooksTest, TranslationsThrow) {
   QString out = QStringLiteral("kept");
   EXPECT_THROW(CZtTrans::Instance()->GetText(QStringLiteral("OK"), &out), CRkException);
   EXPECT_EQ(out, QStringLiteral("kept"));
+}
+
+TEST_F(ScriptHooksTest, UiBaseTextsSurviveAThrowingTranslationServiceTextsPassItOn) {
+  IZtUIBase base;
+  EXPECT_EQ(base.SlotGetResource(QStringLiteral("Labels"), QStringLiteral("OK"), QStringLiteral("text")),
+            QString())
+      << "caught and logged: the empty text, not the key";
+  EXPECT_EQ(CUtility::GetUnknownText(), QString()) << "nothing kept; asked again next time";
+  EXPECT_THROW(CUtility::GetDisabledListViewItemText(), CRkException);
+  EXPECT_THROW(CUtility::GetSeverityText(2), CRkException);
 }
 
 TEST_F(ScriptHooksTest, PreferencesStartFromTheScript) {

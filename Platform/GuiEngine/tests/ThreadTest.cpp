@@ -1,12 +1,20 @@
 // ThreadTest.cpp: the factory and the utility flags used from several threads at once.
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
+#include "System/MsgStack.h"
+#include "System/SessionManager.h"
 #include "System/Utility.h"
 #include "System/ZtPlugin.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QObject>
+#include <QThread>
+#include <QWidget>
+
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -66,6 +74,124 @@ TEST(GuiEngineThreadTest, FlagsAreReadFromWorkerThreads) {
   stop = true;
   for (auto& t : readers) t.join();
   EXPECT_TRUE(CUtility::GetDevicesLoadedFlag());
+}
+
+// Counts the events that reach it on the GUI thread. The workers hand their events over with Post:
+// a plain postEvent is as safe, but its hand-over lies inside Qt, where the thread checker cannot
+// follow it.
+class CountingReceiver : public QObject {
+ public:
+  int got = 0;
+  bool event(QEvent* e) override {
+    if (e->type() < QEvent::User) return QObject::event(e);
+    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+    ++got;
+    return true;
+  }
+};
+
+TEST(GuiEngineThreadTest, MessageStackTakesWorkersPostsWhileReceiversComeAndGo) {
+  GUI_APP_OR_SKIP();
+  CMsgStack* stack = CMsgStack::Instance();
+  CountingReceiver keeper;
+  stack->Register(&keeper, ZtGuiEvent::kSystemDeviceChanged);
+  stack->Register(&keeper, 1003);
+  constexpr int kPerWorker = 300;
+  std::atomic<bool> go{false};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < kPerWorker; ++i) {
+        if (t % 2 == 0) {
+          stack->Post(new QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kSystemDeviceChanged)));
+        } else {
+          stack->PostMessage(1003, nullptr);
+        }
+      }
+    });
+  }
+  go = true;
+  // Meanwhile the GUI thread delivers, and receivers register and die without withdrawing.
+  for (int i = 0; i < 200; ++i) {
+    auto passing = std::make_unique<CountingReceiver>();
+    stack->Register(passing.get(), ZtGuiEvent::kSystemDeviceChanged);
+    stack->Register(passing.get(), 1003);
+    QCoreApplication::sendPostedEvents(stack);
+  }
+  for (auto& w : workers) w.join();
+  QCoreApplication::sendPostedEvents(stack);
+  EXPECT_EQ(keeper.got, 4 * kPerWorker);
+  stack->Unregister(&keeper);
+}
+
+TEST(GuiEngineThreadTest, DisplayTextsFirstAskedFromSeveralThreadsAtOnce) {
+  GUI_APP_OR_SKIP();
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  std::atomic<int> keys{0};
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < 50; ++i) {
+        // Copies made and dropped on every thread share the cached text's data.
+        QString text = CUtility::GetUnknownText();
+        if (text == QLatin1String("UNKNOWN_TYPE")) ++keys;
+        (void)CUtility::GetSeverityText(i % 5);
+      }
+    });
+  }
+  go = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(keys.load(), 6 * 50);
+}
+
+TEST(GuiEngineThreadTest, SessionsOutliveTheirTiles) {
+  GUI_APP_OR_SKIP();
+  CSessionManager* m = CSessionManager::Instance();
+  const QString cam = QStringLiteral("uuid:cam-1");
+  const QString nvr = QStringLiteral("uuid:nvr-1");
+  auto tile = std::make_unique<QWidget>();
+  QWidget other;
+  m->Add(cam, nvr, QStringLiteral("s1"), tile.get());
+  m->Add(cam, nvr, QStringLiteral("s2"), &other);
+  m->Add(cam, QStringLiteral("uuid:nvr-2"), QStringLiteral("s3"), nullptr);
+  EXPECT_EQ(m->Find(cam), 2);
+  EXPECT_EQ(m->GetSessionId(cam, nvr), QStringLiteral("s2")) << "a second add takes the new id";
+  EXPECT_EQ(m->Tiles(cam, nvr).size(), 2U);
+  tile.reset();
+  m->Remove(cam, nvr, &other);
+  EXPECT_EQ(m->GetSessionId(cam, nvr), QStringLiteral("s2")) << "no tile left, the session stays";
+  EXPECT_TRUE(m->Tiles(cam, nvr).empty());
+  m->Remove(QStringLiteral("s2"));
+  EXPECT_EQ(m->GetSessionId(cam, nvr), QString());
+  EXPECT_EQ(m->Find(cam), 1);
+  m->Remove(QStringLiteral("s3"));
+  EXPECT_EQ(m->Find(cam), 0);
+}
+
+TEST(GuiEngineThreadTest, SessionManagerAnswersSeveralThreadsAtOnce) {
+  CSessionManager* m = CSessionManager::Instance();
+  std::atomic<bool> go{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      const QString cam = QStringLiteral("uuid:cam-t%1").arg(t);
+      for (int i = 0; i < 200; ++i) {
+        const QString id = QStringLiteral("t%1-%2").arg(t).arg(i);
+        m->Add(cam, QStringLiteral("uuid:nvr"), id, nullptr);
+        if (m->GetSessionId(cam, QStringLiteral("uuid:nvr")) != id || m->Find(cam) != 1) ++wrong;
+        (void)m->Find(QStringLiteral("uuid:cam-shared"));
+        m->Remove(id);
+        if (m->Find(cam) != 0) ++wrong;
+      }
+    });
+  }
+  go = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+// ConsolePlugins.h: the interfaces of the console plug-ins the dialog bases call: the input-device
+// manager "HIDManager" and the console message box "CDUIMessageBox". Both are got from the factory
+// by name and released with Release(-1).
+#ifndef ZT_GUIENGINE_CONSOLEPLUGINS_H
+#define ZT_GUIENGINE_CONSOLEPLUGINS_H
+
+#include "System/RkTypes.h"
+#include "System/ZtPlugin.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace Ostrel {
+/// The keys of the console keyboard whose lights can be set (the input-device layer numbers them).
+enum KeyType : int;
+enum OstrelDeviceMode { RAW = 0, UI = 1 };
+enum OstrelDeviceLightTemplateIDs {
+  DefaultTemplate = 0,
+  MenuOpen = 1,
+  NumbersOn = 2,
+  NumbersOff = 3,
+  NumPadOn = 4,
+  NumPadOff = 5,
+  JogPadOn = 6,
+  JogPadOff = 7,
+  JoyPadOn = 8,
+  JoyPadOff = 9,
+  AllOn = 10,
+  AllOff = 11,
+  AllOnLow = 12,
+  CancelOn = 13,
+  OkCancelOn = 14,
+  F1toF4On = 15,
+  F1toF4Off = 16,
+  F2toF4On = 17,
+  F2toF4Off = 18,
+  Login = 19,
+  MonitorSelect = 20
+};
+}  // namespace Ostrel
+
+/// The input-device manager: each operation goes to every registered input device.
+class HIDManager : public IZtPlugin {
+ public:
+  virtual void SetLightOn(Ostrel::KeyType key, unsigned char value, bool flag) = 0;
+  /// `device` -1: all devices.
+  virtual void SetDeviceBrightness(unsigned char level, const int& device) = 0;
+  virtual int ApplyLightTemplate(const RK_UINT16& templateID) = 0;
+  /// Each device applies its pending settings.
+  virtual void Apply() = 0;
+  virtual void SetMode(Ostrel::OstrelDeviceMode mode) = 0;
+};
+
+/// The console message box: shows `text` under `caption` modally; the parent widget gets the focus
+/// back when it closes.
+class CDUIMessageBox : public IZtPlugin {
+ public:
+  virtual void SetParentWidget(QWidget* widget) = 0;
+  virtual void SetMessage(const QString& caption, const QString& text) = 0;
+};
+
+#endif

@@ -1,0 +1,62 @@
+// ConsoleFakes.cpp: stand-ins of the console plug-ins the dialog bases call, one library per
+// FAKE_KIND (1 the input-device manager "HIDManager", 2 the console message box "CDUIMessageBox").
+// Each call is reported to the test host, in order, through its GuiFixtureHook.
+#include "System/ConsolePlugins.h"
+
+#include <QByteArray>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+namespace {
+
+void Hook(const QString& event) {
+  using HookFn = int (*)(const char*);
+  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
+  if (fn != nullptr) fn(event.toUtf8().constData());
+}
+
+#if FAKE_KIND == 1
+class FakeHidManager : public ZtProcessWidePlugin<FakeHidManager, HIDManager> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("HIDManager"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetLightOn(Ostrel::KeyType key, unsigned char value, bool) override {
+    Hook(QStringLiteral("hid:SetLightOn %1 %2").arg(static_cast<int>(key)).arg(value));
+  }
+  void SetDeviceBrightness(unsigned char level, const int& device) override {
+    Hook(QStringLiteral("hid:SetDeviceBrightness %1 %2").arg(level).arg(device));
+  }
+  int ApplyLightTemplate(const RK_UINT16& templateID) override {
+    Hook(QStringLiteral("hid:ApplyLightTemplate %1").arg(templateID));
+    return 0;
+  }
+  void Apply() override { Hook(QStringLiteral("hid:Apply")); }
+  void SetMode(Ostrel::OstrelDeviceMode mode) override { Hook(QStringLiteral("hid:SetMode %1").arg(mode)); }
+};
+#else
+class FakeMessageBox : public ZtPerRequestPlugin<FakeMessageBox, CDUIMessageBox> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("CDUIMessageBox"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetParentWidget(QWidget* widget) override {
+    Hook(QStringLiteral("msgbox:parent %1")
+             .arg(widget != nullptr ? widget->objectName() : QStringLiteral("-")));
+  }
+  void SetMessage(const QString& caption, const QString& text) override {
+    Hook(QStringLiteral("msgbox:%1|%2").arg(caption, text));
+  }
+};
+#endif
+
+}  // namespace
+
+#if FAKE_KIND == 1
+ZT_GUI_PLUGIN_ENTRY(FakeHidManager)
+#else
+ZT_GUI_PLUGIN_ENTRY(FakeMessageBox)
+#endif
