@@ -22,7 +22,6 @@ runs in a program that links the library and takes no envelope header.
 import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -48,11 +47,19 @@ def run(cmd, cwd):
 
 
 def operations(wsdl):
-    """The service name, its namespace and its operations in the order of the port type."""
+    """The service name, its namespace and its operations in the order of the port type, each with the
+    local name of its request element (the operation's name but where the service sends it under
+    another)."""
     root = ET.parse(wsdl).getroot()
     service = root.find(WSDL + 'service').get('name')
     namespace = root.get('targetNamespace')
-    ops = [op.get('name') for op in root.find(WSDL + 'portType').findall(WSDL + 'operation')]
+    elements = {}
+    for message in root.findall(WSDL + 'message'):
+        elements[message.get('name')] = message.find(WSDL + 'part').get('element').split(':')[-1]
+    ops = []
+    for op in root.find(WSDL + 'portType').findall(WSDL + 'operation'):
+        message = op.find(WSDL + 'input').get('message').split(':')[-1]
+        ops.append((op.get('name'), elements[message]))
     return service, namespace, ops
 
 
@@ -83,6 +90,26 @@ def lenient_enumerations(source):
     above the largest code (as written every number outside the codes is refused)."""
     return re.sub(r'if \(soap_s2int\(soap, s, &n\) \|\| n < 0 \|\| n > (\d+)\)',
                   r'if (soap_s2int(soap, s, &n) || ((soap->mode & SOAP_XML_STRICT) && n > \1))', source)
+
+
+# Record names that keep the underscore of their schema name, where the generator would spell it
+# "_USCORE" (the schema names on the wire do not change).
+RENAMES = {
+    'UserAndRole__PASSWORD_USCORETYPES': 'UserAndRole__PASSWORD_TYPES',
+}
+
+
+def renamed(text):
+    for old, new in RENAMES.items():
+        text = re.sub(r'\b%s(?=\b|__)' % old, new, text)
+    return text
+
+
+def copy_renamed(source, target_dir):
+    with open(source, encoding='utf-8') as f:
+        text = renamed(f.read())
+    with open(os.path.join(target_dir, os.path.basename(source)), 'w', encoding='utf-8') as f:
+        f.write(text)
 
 
 def check_raw_xml(source):
@@ -205,12 +232,12 @@ char* {cls}::soap_sprint_fault(char* buf, size_t len)
 {operations}'''
 
 OPERATION = '''
-int {cls}::{op}(_{service}__{op}* request, _{service}__{op}Response* response)
+int {cls}::{op}(_{service}__{element}* request, _{service}__{element}Response* response)
 {{
   struct soap* const context = this;
 {endpoint}
   struct __{service}__{op} wrapper;
-  wrapper.{service}__{op} = request;
+  wrapper.{service}__{element} = request;
   struct SOAP_ENV__Fault* const lastFault = ztsoap::Begin(context);
   // Document/literal: no encoding style, no multi-reference encoding.
   context->encodingStyle = nullptr;
@@ -234,7 +261,7 @@ int {cls}::{op}(_{service}__{op}* request, _{service}__{op}Response* response)
   if (ztsoap::BeginReceive(context) || soap_envelope_begin_in(context) || ztsoap::ReceiveHeader(context) ||
       soap_body_begin_in(context))
     return ztsoap::Finish(context, lastFault);
-  if (soap_get__{service}__{op}Response(context, response, "{service}:{op}Response", nullptr) == nullptr)
+  if (soap_get__{service}__{element}Response(context, response, "{service}:{element}Response", nullptr) == nullptr)
     return ztsoap::ReadFault(context);
   if (soap_body_end_in(context) || soap_envelope_end_in(context) || soap_end_recv(context))
     return ztsoap::Finish(context, lastFault);
@@ -271,8 +298,8 @@ SETTING_DEFAULT = '''  if (soap_endpoint == nullptr)
 def write_proxy(out, wsdl, export):
     service, _, ops = operations(wsdl)
     cls = service + 'Proxy'
-    methods = '\n'.join('  virtual int %s(_%s__%s* request, _%s__%sResponse* response);' % (op, service, op, service, op)
-                        for op in ops)
+    methods = '\n'.join('  virtual int %s(_%s__%s* request, _%s__%sResponse* response);' % (op, service, el, service, el)
+                        for op, el in ops)
     name = os.path.basename(wsdl)
     with open(os.path.join(out, 'include', cls + '.h'), 'w', encoding='utf-8') as f:
         f.write(HEADER.format(wsdl=name, service=service, cls=cls, export=export, methods=methods))
@@ -281,8 +308,8 @@ def write_proxy(out, wsdl, export):
         default, includes = '', '\n#include "DefaultEndpoints.h"'
     else:
         endpoint, default, includes = FIXED_DEFAULT, FIXED_ENDPOINT.format(service=service), ''
-    body = ''.join(OPERATION.format(cls=cls, service=service, op=op, endpoint=endpoint,
-                                    framework=FRAMEWORK if service in FRAMEWORK_HEADER else '') for op in ops)
+    body = ''.join(OPERATION.format(cls=cls, service=service, op=op, element=el, endpoint=endpoint,
+                                    framework=FRAMEWORK if service in FRAMEWORK_HEADER else '') for op, el in ops)
     with open(os.path.join(out, 'src', cls + '.cpp'), 'w', encoding='utf-8') as f:
         f.write(SOURCE.format(wsdl=name, service=service, cls=cls, operations=body, default=default,
                               includes=includes))
@@ -323,22 +350,22 @@ def main():
         stub = os.path.join(work, prefix + 'Stub.h')
         enums = plain_types(stub)
         with open(os.path.join(work, prefix + 'C.cpp'), encoding='utf-8') as f:
-            code = lenient_enumerations(bound_lists(strip_plain_types(f.read(), enums)))
+            code = renamed(lenient_enumerations(bound_lists(strip_plain_types(f.read(), enums))))
         if not args.server:
             code = check_raw_xml(code)
         with open(os.path.join(src, prefix + 'C.cpp'), 'w', encoding='utf-8') as f:
             f.write(code)
         with open(stub, encoding='utf-8') as f:
-            stub_text = f.read()
+            stub_text = renamed(f.read())
         if args.export:
             macro = args.export.upper() + '_EXPORT'
             stub_text = ('#include "%sExport.h"\n#ifndef SOAP_CMAC\n#define SOAP_CMAC %s\n#endif\n'
                          '#ifndef SOAP_FMAC1\n#define SOAP_FMAC1 %s\n#endif\n' % (args.export, macro, macro)) + stub_text
         with open(os.path.join(include, prefix + 'Stub.h'), 'w', encoding='utf-8') as f:
             f.write(stub_text)
-        shutil.copy(os.path.join(work, prefix + 'H.h'), include)
+        copy_renamed(os.path.join(work, prefix + 'H.h'), include)
         if args.server:
-            shutil.copy(os.path.join(work, prefix + 'Server.cpp'), src)
+            copy_renamed(os.path.join(work, prefix + 'Server.cpp'), src)
 
     if not args.server:
         for d in args.descriptions:

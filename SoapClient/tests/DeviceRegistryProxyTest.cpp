@@ -512,7 +512,7 @@ TEST_F(DeviceRegistryProxyTest, TheWrappersCallsRoundTripThroughTheRegistryServe
   const std::string url = server.Url(kPath);
   DeviceRegistryProxy proxy;
   proxy.soap_endpoint = url.c_str();
-  soaptest::ScriptRegistry("");
+  soaptest::ScriptSystem("");
 
   auto* devices = soap_new__DeviceRegistry__GetDevices(&proxy);
   devices->upnpDvcQuery = soap_new_DeviceRegistry__UpnpDvcQuery(&proxy);
@@ -555,7 +555,7 @@ TEST_F(DeviceRegistryProxyTest, TheWrappersCallsRoundTripThroughTheRegistryServe
   EXPECT_EQ(keyValue->found, "1");
 
   EXPECT_EQ(
-      soaptest::RegistryCalls(),
+      soaptest::SystemCalls(),
       (std::vector<std::string>{"GetDevices queryFlags=1 pageReq=", "GetDeviceServiceInfo uuid:camera-1",
                                 "GetDeviceAttributeValue uuid:camera-1 displayName",
                                 "GetDeviceServiceAttributeValue urn:upnp-org:serviceId:PTZControl home",
@@ -563,14 +563,14 @@ TEST_F(DeviceRegistryProxyTest, TheWrappersCallsRoundTripThroughTheRegistryServe
 
   const char* const details[] = {
       "<ns1:ActionNotSupportedFault/>",
-      "<ns1:InvalidArgumentFault><description>bad</description></ns1:InvalidArgumentFault>",
+      "<ns1:InvalidArgumentFault><ns1:description>bad</ns1:description></ns1:InvalidArgumentFault>",
       "<ns1:ProfileDoesNotExistFault/>",
-      "<ns1:UserNotAuthenticatedFault><description>who</description>"
+      "<ns1:UserNotAuthenticatedFault><ns1:description>who</ns1:description>"
       "</ns1:UserNotAuthenticatedFault>",
-      "<ns1:UserNotAuthorizedFault><description>no</description></ns1:UserNotAuthorizedFault>"};
+      "<ns1:UserNotAuthorizedFault><ns1:description>no</ns1:description></ns1:UserNotAuthorizedFault>"};
   for (const char* detail : details) {
     SCOPED_TRACE(detail);
-    soaptest::ScriptRegistry(detail);
+    soaptest::ScriptSystem(detail);
     EXPECT_EQ(proxy.SysCfgGet(key, keyValue), SOAP_SVR_FAULT);
     ASSERT_NE(proxy.soap_fault(), nullptr);
     EXPECT_STREQ(proxy.soap_fault_string(), "Refused");
@@ -582,7 +582,7 @@ TEST_F(DeviceRegistryProxyTest, TheWrappersCallsRoundTripThroughTheRegistryServe
                            d.ns1__UserNotAuthorizedFault != nullptr};
     EXPECT_EQ(std::count(std::begin(filled), std::end(filled), true), 1);
   }
-  soaptest::ScriptRegistry("");
+  soaptest::ScriptSystem("");
 }
 
 // A body that holds neither the response nor a fault.

@@ -1,5 +1,5 @@
-// The system manager's device registry as the SDK wrapper meets it: a registry of one camera, a record
-// of every call, and a scripted fault when a test asks for one.
+// The system manager's services as the SDK wrapper meets them: a registry of one camera, one user and
+// role, the locator's answer, a record of every call, and a scripted fault when a test asks for one.
 #include "ztsysH.h"
 
 #include "SystemTestServer.h"
@@ -34,12 +34,12 @@ std::string* Text(struct soap* context, const char* text) {
 
 }  // namespace
 
-std::vector<std::string> RegistryCalls() {
+std::vector<std::string> SystemCalls() {
   std::lock_guard<std::mutex> lock(g_lock);
   return g_calls;
 }
 
-void ScriptRegistry(const std::string& script) {
+void ScriptSystem(const std::string& script) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_calls.clear();
   g_script = script;
@@ -278,6 +278,245 @@ int __DeviceRegistry__GetTimeZones(struct soap* context, _DeviceRegistry__GetTim
 int __DeviceRegistry__SetTime(struct soap* context, _DeviceRegistry__SetTime*,
                               _DeviceRegistry__SetTimeResponse&) {
   return Answer(context, "SetTime");
+}
+
+int __UserAndRole__UserLogin(struct soap* context, _UserAndRole__UserLogin* request,
+                             _UserAndRole__UserLoginResponse& response) {
+  const std::string user =
+      request->user != nullptr && request->user->name != nullptr ? *request->user->name : "";
+  const int kind = request->pswd != nullptr ? static_cast<int>(request->pswd->type) : -1;
+  response.loginId = 42;
+  return Answer(context, "UserLogin " + user + " type=" + std::to_string(kind));
+}
+
+int __UserAndRole__GetAllUserInARole(struct soap* context, _UserAndRole__RoleGetUsers* request,
+                                     _UserAndRole__RoleGetUsersResponse& response) {
+  response.page = soap_new_UserAndRole__UsrPage(context);
+  for (const char* name : {"admin", "operator", "guest"}) {
+    _UserAndRole__UsrPage_item item;
+    item.soap_default(context);
+    item.name = name;
+    response.page->item.push_back(item);
+  }
+  return Answer(context, "GetAllUserInARole " + (request->role != nullptr ? request->role->name : ""));
+}
+
+int __UserAndRole__PermTokenGetAll(struct soap* context, _UserAndRole__PermTokenGetAll*,
+                                   _UserAndRole__PermTokenGetAllResponse& response) {
+  response.return_ = soap_new_UserAndRole__TokenPage(context);
+  auto* token = soap_new_UserAndRole__PermToken(context);
+  token->dbId = 3;
+  token->name = "view";
+  response.return_->item.push_back(token);
+  return Answer(context, "PermTokenGetAll");
+}
+
+int __UserAndRole__UserAttrGet(struct soap* context, _UserAndRole__UserAttrGet* request,
+                               _UserAndRole__UserAttrGetResponse& response) {
+  response.attrValue = "a@b.test";
+  response.attrFound = true;
+  return Answer(context, "UserAttrGet " + request->attrName);
+}
+
+int __UserAndRole__UserLoginByDbId(struct soap* context, _UserAndRole__UserLoginByDbId*,
+                                   _UserAndRole__UserLoginByDbIdResponse&) {
+  return Answer(context, "UserLoginByDbId");
+}
+
+int __UserAndRole__UserLogout(struct soap* context, _UserAndRole__UserLogout*,
+                              _UserAndRole__UserLogoutResponse&) {
+  return Answer(context, "UserLogout");
+}
+
+int __UserAndRole__UserGetAll(struct soap* context, _UserAndRole__UserGetAll*,
+                              _UserAndRole__UserGetAllResponse&) {
+  return Answer(context, "UserGetAll");
+}
+
+int __UserAndRole__UserCreate(struct soap* context, _UserAndRole__UserCreate*,
+                              _UserAndRole__UserCreateResponse&) {
+  return Answer(context, "UserCreate");
+}
+
+int __UserAndRole__UserModify(struct soap* context, _UserAndRole__UserModify*,
+                              _UserAndRole__UserModifyResponse&) {
+  return Answer(context, "UserModify");
+}
+
+int __UserAndRole__UserDelete(struct soap* context, _UserAndRole__UserDelete*,
+                              _UserAndRole__UserDeleteResponse&) {
+  return Answer(context, "UserDelete");
+}
+
+int __UserAndRole__UserPswdSet(struct soap* context, _UserAndRole__UserPswdSet*,
+                               _UserAndRole__UserPswdSetResponse&) {
+  return Answer(context, "UserPswdSet");
+}
+
+int __UserAndRole__UserPswdDelete(struct soap* context, _UserAndRole__UserPswdDelete*,
+                                  _UserAndRole__UserPswdDeleteResponse&) {
+  return Answer(context, "UserPswdDelete");
+}
+
+int __UserAndRole__UserHasAccess(struct soap* context, _UserAndRole__UserHasAccess*,
+                                 _UserAndRole__UserHasAccessResponse&) {
+  return Answer(context, "UserHasAccess");
+}
+
+int __UserAndRole__UserAttrGetAll(struct soap* context, _UserAndRole__UserAttrGetAll*,
+                                  _UserAndRole__UserAttrGetAllResponse&) {
+  return Answer(context, "UserAttrGetAll");
+}
+
+int __UserAndRole__UserAttrSet(struct soap* context, _UserAndRole__UserAttrSet*,
+                               _UserAndRole__UserAttrSetResponse&) {
+  return Answer(context, "UserAttrSet");
+}
+
+int __UserAndRole__UserAttrDelete(struct soap* context, _UserAndRole__UserAttrDelete*,
+                                  _UserAndRole__UserAttrDeleteResponse&) {
+  return Answer(context, "UserAttrDelete");
+}
+
+int __UserAndRole__UserGetRoles(struct soap* context, _UserAndRole__UserGetRoles*,
+                                _UserAndRole__UserGetRolesResponse&) {
+  return Answer(context, "UserGetRoles");
+}
+
+int __UserAndRole__RoleUserAdd(struct soap* context, _UserAndRole__RoleUserAdd*,
+                               _UserAndRole__RoleUserAddResponse&) {
+  return Answer(context, "RoleUserAdd");
+}
+
+int __UserAndRole__RoleUserDelete(struct soap* context, _UserAndRole__RoleUserDelete*,
+                                  _UserAndRole__RoleUserDeleteResponse&) {
+  return Answer(context, "RoleUserDelete");
+}
+
+int __UserAndRole__RolePermIsDefined(struct soap* context, _UserAndRole__RolePermIsDefined*,
+                                     _UserAndRole__RolePermIsDefinedResponse&) {
+  return Answer(context, "RolePermIsDefined");
+}
+
+int __UserAndRole__RolePermGetAll(struct soap* context, _UserAndRole__RolePermGetAll*,
+                                  _UserAndRole__RolePermGetAllResponse&) {
+  return Answer(context, "RolePermGetAll");
+}
+
+int __UserAndRole__RoleGetAll(struct soap* context, _UserAndRole__RoleGetAll*,
+                              _UserAndRole__RoleGetAllResponse&) {
+  return Answer(context, "RoleGetAll");
+}
+
+int __UserAndRole__RoleCreate(struct soap* context, _UserAndRole__RoleCreate*,
+                              _UserAndRole__RoleCreateResponse&) {
+  return Answer(context, "RoleCreate");
+}
+
+int __UserAndRole__RoleModify(struct soap* context, _UserAndRole__RoleModify*,
+                              _UserAndRole__RoleModifyResponse&) {
+  return Answer(context, "RoleModify");
+}
+
+int __UserAndRole__RoleDelete(struct soap* context, _UserAndRole__RoleDelete*,
+                              _UserAndRole__RoleDeleteResponse&) {
+  return Answer(context, "RoleDelete");
+}
+
+int __UserAndRole__RoleAttrGetAll(struct soap* context, _UserAndRole__RoleAttrGetAll*,
+                                  _UserAndRole__RoleAttrGetAllResponse&) {
+  return Answer(context, "RoleAttrGetAll");
+}
+
+int __UserAndRole__RoleAttrGet(struct soap* context, _UserAndRole__RoleAttrGet*,
+                               _UserAndRole__RoleAttrGetResponse&) {
+  return Answer(context, "RoleAttrGet");
+}
+
+int __UserAndRole__RoleAttrSet(struct soap* context, _UserAndRole__RoleAttrSet*,
+                               _UserAndRole__RoleAttrSetResponse&) {
+  return Answer(context, "RoleAttrSet");
+}
+
+int __UserAndRole__RoleAttrDelete(struct soap* context, _UserAndRole__RoleAttrDelete*,
+                                  _UserAndRole__RoleAttrDeleteResponse&) {
+  return Answer(context, "RoleAttrDelete");
+}
+
+int __UserAndRole__UserPermGetAll(struct soap* context, _UserAndRole__UserPermGetAll*,
+                                  _UserAndRole__UserPermGetAllResponse&) {
+  return Answer(context, "UserPermGetAll");
+}
+
+int __UserAndRole__PermCreate(struct soap* context, _UserAndRole__PermCreate*,
+                              _UserAndRole__PermCreateResponse&) {
+  return Answer(context, "PermCreate");
+}
+
+int __UserAndRole__PermSet(struct soap* context, _UserAndRole__PermSet*, _UserAndRole__PermSetResponse&) {
+  return Answer(context, "PermSet");
+}
+
+int __UserAndRole__PermModify(struct soap* context, _UserAndRole__PermModify*,
+                              _UserAndRole__PermModifyResponse&) {
+  return Answer(context, "PermModify");
+}
+
+int __UserAndRole__PermDelete(struct soap* context, _UserAndRole__PermDelete*,
+                              _UserAndRole__PermDeleteResponse&) {
+  return Answer(context, "PermDelete");
+}
+
+int __UserAndRole__PermTokenIsDefined(struct soap* context, _UserAndRole__PermTokenIsDefined*,
+                                      _UserAndRole__PermTokenIsDefinedResponse&) {
+  return Answer(context, "PermTokenIsDefined");
+}
+
+int __UserAndRole__PermTokenDefine(struct soap* context, _UserAndRole__PermTokenDefine*,
+                                   _UserAndRole__PermTokenDefineResponse&) {
+  return Answer(context, "PermTokenDefine");
+}
+
+int __UserAndRole__PermTokenDelete(struct soap* context, _UserAndRole__PermTokenDelete*,
+                                   _UserAndRole__PermTokenDeleteResponse&) {
+  return Answer(context, "PermTokenDelete");
+}
+
+int __UserAndRole__PermTokenSetGetAll(struct soap* context, _UserAndRole__PermTokenSetGetAll*,
+                                      _UserAndRole__PermTokenSetGetAllResponse&) {
+  return Answer(context, "PermTokenSetGetAll");
+}
+
+int __UserAndRole__PermTokenSetsByTokenFilter(struct soap* context, _UserAndRole__PermTokenSetsByTokenFilter*,
+                                              _UserAndRole__PermTokenSetsByTokenFilterResponse&) {
+  return Answer(context, "PermTokenSetsByTokenFilter");
+}
+
+int __UserAndRole__PermTokenSetDefine(struct soap* context, _UserAndRole__PermTokenSetDefine*,
+                                      _UserAndRole__PermTokenSetDefineResponse&) {
+  return Answer(context, "PermTokenSetDefine");
+}
+
+int __UserAndRole__PermTokenSetIsDefined(struct soap* context, _UserAndRole__PermTokenSetIsDefined*,
+                                         _UserAndRole__PermTokenSetIsDefinedResponse&) {
+  return Answer(context, "PermTokenSetIsDefined");
+}
+
+int __UserAndRole__PermTokenSetModify(struct soap* context, _UserAndRole__PermTokenSetModify*,
+                                      _UserAndRole__PermTokenSetModifyResponse&) {
+  return Answer(context, "PermTokenSetModify");
+}
+
+int __UserAndRole__PermTokenSetDelete(struct soap* context, _UserAndRole__PermTokenSetDelete*,
+                                      _UserAndRole__PermTokenSetDeleteResponse&) {
+  return Answer(context, "PermTokenSetDelete");
+}
+
+int __SystemManagerLocator__GetLocation(struct soap* context, _SystemManagerLocator__GetLocation*,
+                                        _SystemManagerLocator__GetLocationResponse& response) {
+  response.address = "127.0.0.1";
+  response.port = "60001";
+  return Answer(context, "GetLocation");
 }
 
 }  // namespace ztsys

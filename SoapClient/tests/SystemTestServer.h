@@ -12,10 +12,10 @@ namespace soaptest {
 
 /// What the device registry was sent since the last script, one line per call ("GetDevices queryFlags=1
 /// ...").
-std::vector<std::string> RegistryCalls();
+std::vector<std::string> SystemCalls();
 /// Clears the record; a non-empty script (an "ns1" detail element) makes every call answer a Server
 /// fault with that detail.
-void ScriptRegistry(const std::string& script);
+void ScriptSystem(const std::string& script);
 /// Serves one request of the system services on the context.
 int ServeSystem(struct soap* context);
 
