@@ -451,7 +451,7 @@ TEST_F(DeviceRegistryProxyTest, AnEmptyResponseElementIsSuccess) {
 // Without an endpoint the registry is looked for on the system manager of the setting; with no
 // usable setting the call fails before connecting.
 TEST_F(DeviceRegistryProxyTest, WithoutTheSystemManagerSettingTheDefaultEndpointFails) {
-  for (const char* setting : {static_cast<const char*>(nullptr), "", "sm.example:60001", "127.0.0.1/x:1"}) {
+  for (const char* setting : {static_cast<const char*>(nullptr), "", "localhost:60001", "127.0.0.1/x:1"}) {
     SCOPED_TRACE(setting != nullptr ? setting : "(unset)");
     const ScopedEnv env("VARNO_SM_NET_CONFIG", setting);
     DeviceRegistryProxy proxy;

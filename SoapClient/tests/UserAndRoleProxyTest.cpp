@@ -460,6 +460,8 @@ TEST_F(SystemManagerLocatorProxyTest, GetLocationPostsTheEmptyRequestAndReadsEit
       p, "SystemManagerLocator", "/control/SystemManagerLocator-1",
       {{"GetLocation",
         [&] { return p.GetLocation(soap_new__SystemManagerLocator__GetLocation(&p), nullptr); }}});
+  // The helper pointed the proxy at responders of its own, gone now.
+  m_proxy.soap_endpoint = m_endpoint.c_str();
 
   m_responder.SetReply(200, Reply("<SystemManagerLocator:GetLocationResponse><port>60001</port>"
                                   "<address>10.0.0.5</address></SystemManagerLocator:GetLocationResponse>"));
