@@ -415,10 +415,11 @@ TEST_F(DeviceRegistryProxyTest, APageReadsItsItemsAndLeavesWhatIsMissingEmpty) {
 TEST_F(DeviceRegistryProxyTest, AStatePastTheLastCodeFailsOnlyInStrictMode) {
   struct Case {
     const char* state;
+    int code;
     int mode;
     int result;
   };
-  const Case cases[] = {{"5", SOAP_XML_STRICT, 0}, {"6", SOAP_XML_STRICT, SOAP_TYPE}, {"7", 0, 0}};
+  const Case cases[] = {{"5", 5, SOAP_XML_STRICT, 0}, {"6", 6, SOAP_XML_STRICT, SOAP_TYPE}, {"7", 7, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
     m_proxy.imode = (m_proxy.imode & ~SOAP_XML_STRICT) | c.mode;
@@ -426,7 +427,7 @@ TEST_F(DeviceRegistryProxyTest, AStatePastTheLastCodeFailsOnlyInStrictMode) {
     ASSERT_EQ(GetDevices(std::string("<item><state>") + c.state + "</state></item>", response), c.result);
     if (c.result == 0) {
       ASSERT_EQ(response->page->item.size(), 1u);
-      EXPECT_EQ(static_cast<int>(*response->page->item[0]->state), std::atoi(c.state));
+      EXPECT_EQ(static_cast<int>(*response->page->item[0]->state), c.code);
     }
   }
 }
@@ -475,15 +476,7 @@ TEST_F(DeviceRegistryProxyTest, DefaultEndpointInsidePrivateNetwork) {
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(listener, 1), 0);
   std::string request;
-  std::thread peer([&] {
-    const int fd = accept(listener, nullptr, nullptr);
-    char buffer[8192];
-    ssize_t n;
-    while (request.find("</SOAP-ENV:Envelope>") == std::string::npos &&
-           (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
-      request.append(buffer, static_cast<size_t>(n));
-    close(fd);
-  });
+  std::thread peer([&] { request = soaptest::ReadOneRequest(listener); });
   // The setting's port is the system manager's description port, not the registry's.
   const ScopedEnv env("VARNO_SM_NET_CONFIG", "127.0.0.1:5000");
   DeviceRegistryProxy proxy;
@@ -565,8 +558,8 @@ TEST_F(DeviceRegistryProxyTest, TheWrappersCallsRoundTripThroughTheRegistryServe
       "<ns1:ActionNotSupportedFault/>",
       "<ns1:InvalidArgumentFault><ns1:description>bad</ns1:description></ns1:InvalidArgumentFault>",
       "<ns1:ProfileDoesNotExistFault/>",
-      "<ns1:UserNotAuthenticatedFault><ns1:description>who</ns1:description>"
-      "</ns1:UserNotAuthenticatedFault>",
+      ("<ns1:UserNotAuthenticatedFault><ns1:description>who</ns1:description>"
+       "</ns1:UserNotAuthenticatedFault>"),
       "<ns1:UserNotAuthorizedFault><ns1:description>no</ns1:description></ns1:UserNotAuthorizedFault>"};
   for (const char* detail : details) {
     SCOPED_TRACE(detail);

@@ -38,6 +38,10 @@ std::string ValidateBody(const std::string& service, const std::string& envelope
 void ExpectPosted(const zttest::HttpResponder& responder, const std::string& service, const std::string& op,
                   const std::string& golden, const std::string& path);
 
+/// Accepts one connection on the listening socket and reads one request from it (up to the end of
+/// its envelope, or until the peer stops sending), then closes it.
+std::string ReadOneRequest(int listener);
+
 /// Operations by name, each making its request and calling it with no response record.
 using GoldenCases = std::vector<std::pair<std::string, std::function<int()>>>;
 
