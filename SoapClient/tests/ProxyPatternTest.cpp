@@ -324,15 +324,7 @@ TEST_F(ProxyPatternTest, DefaultEndpointInsidePrivateNetwork) {
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(listen(listener, 1), 0);
   std::string request;
-  std::thread peer([&] {
-    const int fd = accept(listener, nullptr, nullptr);
-    char buffer[8192];
-    ssize_t n;
-    while (request.find("</SOAP-ENV:Envelope>") == std::string::npos &&
-           (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
-      request.append(buffer, static_cast<size_t>(n));
-    close(fd);
-  });
+  std::thread peer([&] { request = soaptest::ReadOneRequest(listener); });
   VideoOutputProxy proxy;
   EXPECT_EQ(proxy.GetActiveSessions(soap_new__VideoOutput__GetActiveSessions(&proxy), nullptr), 0);
   peer.join();

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -147,6 +150,19 @@ void ExpectPosted(const zttest::HttpResponder& responder, const std::string& ser
   if (validation != "skip") {
     EXPECT_EQ(validation, "") << request.body;
   }
+}
+
+std::string ReadOneRequest(int listener) {
+  std::string request;
+  const int fd = accept(listener, nullptr, nullptr);
+  if (fd < 0) return request;
+  char buffer[8192];
+  ssize_t n = 0;
+  while (request.find("</SOAP-ENV:Envelope>") == std::string::npos &&
+         (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+    request.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return request;
 }
 
 }  // namespace soaptest

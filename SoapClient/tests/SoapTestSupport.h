@@ -77,6 +77,10 @@ class ResponderTest : public ::testing::Test {
   std::string m_endpoint;
 };
 
+/// Accepts one connection on the listening socket and reads one request from it (up to the end of
+/// its envelope, or until the peer stops sending), then closes it.
+std::string ReadOneRequest(int listener);
+
 /// Operations by name, each making its request and calling it with no response record.
 using GoldenCases = std::vector<std::pair<std::string, std::function<int()>>>;
 

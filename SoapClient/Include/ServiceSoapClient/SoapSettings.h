@@ -22,3 +22,15 @@ SERVICESOAPCLIENT_EXPORT bool SetWebApiBase(const char* base);
 /// Servers that share the library's records install it on their contexts.
 SERVICESOAPCLIENT_EXPORT const Namespace* ServiceNamespaces();
 }  // namespace ztsoap
+
+// The device registry's default endpoint. A DeviceRegistryProxy call made
+// with soap_endpoint null posts to "http://<address>:60001/control/DeviceRegistry-1",
+// <address> being the IPv4 address of the system-manager setting
+// VARNO_SM_NET_CONFIG ("<address>:<port>", the port is not used), read at
+// that call; the URL stays in soap_endpoint. Without the setting (or with no
+// IPv4 address in it) the call fails before connecting with SOAP_TCP_ERROR
+// (28) and the fault string "No endpoint".
+//
+// Credentials: the proxies sign nothing. A service that grants rights only
+// to verified signatures (the device runtime, the system-manager stand-in)
+// sees the user id of a proxy's header as unverified.
