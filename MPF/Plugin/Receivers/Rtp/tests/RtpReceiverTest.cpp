@@ -21,9 +21,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -293,8 +295,30 @@ class RtpReceiverTest : public ::testing::Test {
     Control()->Run(1.0F);
     Control()->Pause();
     for (const Packet& p : packets) ASSERT_TRUE(sender.Send(m_port, Datagram(p)));
+    // The receiver must have taken every datagram before it runs again, however slowly it is
+    // scheduled (sanitizers, a loaded machine): its socket's queue is watched, for 5 s at most.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < 500 && UnreadBytes(m_port) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Control()->Run(1.0F);
+  }
+  // Bytes waiting in the receive queue of the UDP socket bound to `port` (the kernel's table).
+  static long UnreadBytes(uint16_t port) {
+    std::ifstream table("/proc/net/udp");
+    std::string line;
+    std::getline(table, line);  // the header
+    char wanted[8];
+    std::snprintf(wanted, sizeof(wanted), ":%04X", port);
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state, queues;
+      fields >> slot >> local >> remote >> state >> queues;
+      if (local.size() < 5 || local.compare(local.size() - 5, 5, wanted) != 0) continue;
+      const std::string::size_type colon = queues.find(':');
+      return colon == std::string::npos ? 0 : std::strtol(queues.c_str() + colon + 1, nullptr, 16);
+    }
+    return 0;
   }
 
   RkAutoRef<SdkTest::CaptureService> m_log;
