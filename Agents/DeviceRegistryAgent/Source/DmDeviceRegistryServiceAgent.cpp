@@ -46,14 +46,6 @@ const std::string& SystemUser() {
   return user;
 }
 
-std::string Flag(int value) { return value != 0 ? "1" : "0"; }
-
-std::string Text(UpnpAction& reply, const char* name) {
-  std::string text;
-  reply.GetResponseArgument(name, text);
-  return text;
-}
-
 unsigned int UnsignedOf(const std::string& text) {
   return static_cast<unsigned int>(std::strtoul(text.c_str(), nullptr, 10));
 }
@@ -206,7 +198,7 @@ void DmDeviceRegistryServiceAgent::GetDevicesSync(CDmdUpnpDvcQuery* query, CZtOb
         r.AddRequestArgument(PAR_PAGE_REQ, XmlOf(pageReq));
       },
       [&](UpnpActionRequest& r) {
-        *stateDeltaSeqNum = UnsignedOf(Text(r, PAR_STATE_DELTA_SEQ_NUM));
+        *stateDeltaSeqNum = UnsignedOf(ReplyText(r, PAR_STATE_DELTA_SEQ_NUM));
         ReadObject(r, PAR_PAGE, XmlOf(page), ACT_GET_DEVICES);
       });
 }
@@ -283,8 +275,8 @@ void DmDeviceRegistryServiceAgent::GetDeviceStateSync(std::string deviceUdn,
         r.AddReqStr(PAR_DEVICE_UDN, deviceUdn);
       },
       [&](UpnpActionRequest& r) {
-        *state =
-            static_cast<DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE>(Int32OfDecimal(Text(r, PAR_UPNP_STATE)));
+        *state = static_cast<DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE>(
+            Int32OfDecimal(ReplyText(r, PAR_UPNP_STATE)));
       });
 }
 
@@ -296,8 +288,8 @@ void AddAliveArguments(UpnpActionRequest& r, const std::string& deviceUdn, const
   r.AddReqStr(PAR_DEVICE_UDN, deviceUdn);
   r.AddReqStr(PAR_DEVICE_DESC_URL, deviceDescUrl);
   r.AddReqUint32(PAR_TIMEOUT, timeout);
-  r.AddReqStr(PAR_RECURSE, Flag(recurse));
-  r.AddReqStr(PAR_SYNC, Flag(sync));
+  r.AddReqStr(PAR_RECURSE, TextOfFlag(recurse));
+  r.AddReqStr(PAR_SYNC, TextOfFlag(sync));
   AddObjectOrEmpty(r, PAR_SYS_CFG_QUERY, XmlOf(sysCfgQuery));
   AddObjectOrEmpty(r, PAR_PAGE_REQ, XmlOf(pageReq));
 }
@@ -409,7 +401,7 @@ void DmDeviceRegistryServiceAgent::DeleteDeviceSync(std::string deviceUdn, int* 
         NeedOutput(deleted, "deleted", "DmDeviceRegistryServiceAgent::DeleteDeviceSync");
         r.AddReqStr(PAR_DEVICE_UDN, deviceUdn);
       },
-      [&](UpnpActionRequest& r) { *deleted = Int32OfDecimal(Text(r, PAR_DELETED)); });
+      [&](UpnpActionRequest& r) { *deleted = Int32OfDecimal(ReplyText(r, PAR_DELETED)); });
 }
 
 void DmDeviceRegistryServiceAgent::DeleteDeviceAsync(std::string deviceUdn) {
@@ -461,8 +453,8 @@ void DmDeviceRegistryServiceAgent::GetDeviceAttributeValueSync(std::string devic
         r.AddReqStr(PAR_ATTRIBUTE_NAME, attributeName);
       },
       [&](UpnpActionRequest& r) {
-        *attributeValue = Text(r, PAR_ATTRIBUTE_VALUE);
-        if (found != nullptr) *found = FoundFlag(Text(r, PAR_FOUND)) ? 1 : 0;
+        *attributeValue = ReplyText(r, PAR_ATTRIBUTE_VALUE);
+        if (found != nullptr) *found = FoundFlag(ReplyText(r, PAR_FOUND)) ? 1 : 0;
       });
 }
 
@@ -498,7 +490,7 @@ void DmDeviceRegistryServiceAgent::SetDeviceAttributeValueSync(std::string devic
         r.AddReqStr(PAR_ATTRIBUTE_VALUE, attributeValue);
         r.AddReqInt32(PAR_REPORT_CHANGE, reportChange);
       },
-      [&](UpnpActionRequest& r) { *eResult = Int32OfDecimal(Text(r, PAR_E_RESULT)); });
+      [&](UpnpActionRequest& r) { *eResult = Int32OfDecimal(ReplyText(r, PAR_E_RESULT)); });
 }
 
 void DmDeviceRegistryServiceAgent::SetDeviceAttributeValueAsync(std::string deviceUdn,
@@ -537,7 +529,7 @@ void DmDeviceRegistryServiceAgent::GetDeviceServiceAttributeValueSync(std::strin
         r.AddReqStr(PAR_SERVICE_ID, serviceId);
         r.AddReqStr(PAR_ATTRIBUTE_NAME, attributeName);
       },
-      [&](UpnpActionRequest& r) { *attributeValue = Text(r, PAR_ATTRIBUTE_VALUE); });
+      [&](UpnpActionRequest& r) { *attributeValue = ReplyText(r, PAR_ATTRIBUTE_VALUE); });
 }
 
 void DmDeviceRegistryServiceAgent::GetDeviceServiceAttributeValueAsync(std::string deviceUdn,
@@ -596,7 +588,7 @@ void DmDeviceRegistryServiceAgent::GetDeviceServiceTypeSync(std::string deviceUd
         r.AddReqStr(PAR_DEVICE_UDN, deviceUdn);
         r.AddReqStr(PAR_SERVICE_ID, serviceId);
       },
-      [&](UpnpActionRequest& r) { *serviceType = Text(r, PAR_SERVICE_TYPE); });
+      [&](UpnpActionRequest& r) { *serviceType = ReplyText(r, PAR_SERVICE_TYPE); });
 }
 
 void DmDeviceRegistryServiceAgent::GetDeviceServiceTypeAsync(std::string deviceUdn, std::string serviceId) {
@@ -661,8 +653,8 @@ void DmDeviceRegistryServiceAgent::SysCfgGetSync(std::string name, std::string* 
         r.AddReqStr(PAR_NAME, name);
       },
       [&](UpnpActionRequest& r) {
-        *value = Text(r, PAR_VALUE);
-        if (found != nullptr) *found = FoundFlag(Text(r, PAR_FOUND)) ? 1 : 0;
+        *value = ReplyText(r, PAR_VALUE);
+        if (found != nullptr) *found = FoundFlag(ReplyText(r, PAR_FOUND)) ? 1 : 0;
       });
 }
 
@@ -724,7 +716,7 @@ void DmDeviceRegistryServiceAgent::GetDstOffsetSync(std::string deviceUdn, unsig
       },
       [&](UpnpActionRequest& r) {
         std::string text;
-        if (r.GetResponseArgument(PAR_DST_OFFSET_MIN, text) == 0) text = Text(r, PAR_DST_OFFSET_MIN_ALT);
+        if (r.GetResponseArgument(PAR_DST_OFFSET_MIN, text) == 0) text = ReplyText(r, PAR_DST_OFFSET_MIN_ALT);
         *dstOffsetMin = UnsignedOf(text);
       });
 }
@@ -828,7 +820,9 @@ void DmDeviceRegistryServiceAgent::GetKeyRegWinStateSync(unsigned int* state) {
       [&](UpnpActionRequest&) {
         NeedOutput(state, "state", "DmDeviceRegistryServiceAgent::GetKeyRegWinStateSync");
       },
-      [&](UpnpActionRequest& r) { *state = static_cast<unsigned int>(Int32OfDecimal(Text(r, PAR_STATE))); });
+      [&](UpnpActionRequest& r) {
+        *state = static_cast<unsigned int>(Int32OfDecimal(ReplyText(r, PAR_STATE)));
+      });
 }
 
 void DmDeviceRegistryServiceAgent::SetKeyRegWinStateAsync(unsigned int state) {
@@ -852,7 +846,7 @@ void DmDeviceRegistryServiceAgent::GetKeySync(unsigned int queryFlags, std::stri
       },
       [&](UpnpActionRequest& r) {
         ReadObject(r, PAR_KEY, XmlOf(key), ACT_GET_KEY);
-        *found = Int32OfDecimal(Text(r, PAR_FOUND));
+        *found = Int32OfDecimal(ReplyText(r, PAR_FOUND));
       });
 }
 
@@ -909,7 +903,9 @@ void DmDeviceRegistryServiceAgent::GetMaxNonAcceptedKeysSync(unsigned int* count
       [&](UpnpActionRequest&) {
         NeedOutput(count, "count", "DmDeviceRegistryServiceAgent::GetMaxNonAcceptedKeysSync");
       },
-      [&](UpnpActionRequest& r) { *count = static_cast<unsigned int>(Int32OfDecimal(Text(r, PAR_COUNT))); });
+      [&](UpnpActionRequest& r) {
+        *count = static_cast<unsigned int>(Int32OfDecimal(ReplyText(r, PAR_COUNT)));
+      });
 }
 
 void DmDeviceRegistryServiceAgent::SetMaxNonAcceptedKeysAsync(unsigned int count) {
@@ -932,7 +928,7 @@ void DmDeviceRegistryServiceAgent::DeleteKeySync(std::string deviceUdn, int* del
       *this, __LINE__, ACT_DELETE_KEY, Route::kAgent, kAgentTimeout,
       [&](UpnpActionRequest& r) { r.AddReqStr(PAR_DEVICE_UDN, deviceUdn); },
       [&](UpnpActionRequest& r) {
-        if (deleted != nullptr) *deleted = Int32OfDecimal(Text(r, PAR_DELETED));
+        if (deleted != nullptr) *deleted = Int32OfDecimal(ReplyText(r, PAR_DELETED));
       });
 }
 
@@ -980,13 +976,13 @@ void DmDeviceRegistryServiceAgent::OnActionResponse(UpnpActionResponse& reply) {
             sink->OnGetDeviceServiceInfoAsync(RequestText(reply, PAR_DEVICE_UDN), page);
           });
         } else if (action == ACT_GET_DEVICE_SERVICE_TYPE) {
-          sink->OnGetDeviceServiceTypeAsync(Text(reply, PAR_SERVICE_TYPE));
+          sink->OnGetDeviceServiceTypeAsync(ReplyText(reply, PAR_SERVICE_TYPE));
         } else if (action == ACT_GET_DEVICE_TYPE_SERVICE_TYPES) {
           WithNewList(reply, action, new CDmdStrPage(), [&](CDmdStrPage* page) {
             sink->OnGetDeviceTypeServiceTypesAsync(RequestText(reply, PAR_DEVICE_TYPE), page);
           });
         } else if (action == ACT_GET_DEVICES) {
-          const unsigned int seq = UnsignedOf(Text(reply, PAR_STATE_DELTA_SEQ_NUM));
+          const unsigned int seq = UnsignedOf(ReplyText(reply, PAR_STATE_DELTA_SEQ_NUM));
           WithNewList(reply, action, new CDmdUpnpDvcInfoPage(),
                       [&](CDmdUpnpDvcInfoPage* page) { sink->OnGetDevicesAsync(seq, page); });
         } else if (action == ACT_SET_DEVICE_ATTRIBUTE) {
@@ -1006,7 +1002,7 @@ void DmDeviceRegistryServiceAgent::OnActionResponse(UpnpActionResponse& reply) {
         } else if (action == ACT_DEVICE_ALIVE) {
           sink->OnDeviceAliveAsync();
         } else if (action == ACT_DELETE_DEVICE) {
-          sink->OnDeleteDeviceAsync(Int32OfDecimal(Text(reply, PAR_DELETED)) != 0 ? 1 : 0);
+          sink->OnDeleteDeviceAsync(Int32OfDecimal(ReplyText(reply, PAR_DELETED)) != 0 ? 1 : 0);
         } else if (action == ACT_DELETE_DEVICES) {
           sink->OnDeleteDevicesAsync();
         } else if (action == ACT_GET_PAGE) {
@@ -1014,7 +1010,7 @@ void DmDeviceRegistryServiceAgent::OnActionResponse(UpnpActionResponse& reply) {
         } else if (action == ACT_GET_DST_OFFSET) {
           std::string text;
           if (reply.GetResponseArgument(PAR_DST_OFFSET_MIN, text) == 0)
-            text = Text(reply, PAR_DST_OFFSET_MIN_ALT);
+            text = ReplyText(reply, PAR_DST_OFFSET_MIN_ALT);
           sink->OnGetDstOffsetAsync(UnsignedOf(text));
         } else if (action == ACT_GET_TIME_ZONES) {
           WithNewList(reply, action, new CRkTimeZonePage(),
@@ -1031,7 +1027,7 @@ void DmDeviceRegistryServiceAgent::OnActionResponse(UpnpActionResponse& reply) {
           WithNewList(reply, action, new CDmdAttrList(ZT_OBJ_LIST::XML_ELEM_ITEM_TAG),
                       [&](CDmdAttrList* list) { sink->OnSysCfgFilteredGetAsync(list); });
         } else if (action == ACT_GET_KEY_REG_WIN_STATE) {
-          sink->OnGetKeyRegWinStateAsync(UnsignedOf(Text(reply, PAR_STATE)));
+          sink->OnGetKeyRegWinStateAsync(UnsignedOf(ReplyText(reply, PAR_STATE)));
         } else if (action == ACT_SET_KEY_REG_WIN_STATE) {
           sink->OnSetKeyRegWinStateAsync();
         } else if (action == ACT_GET_KEY) {
@@ -1039,18 +1035,18 @@ void DmDeviceRegistryServiceAgent::OnActionResponse(UpnpActionResponse& reply) {
           if (held.Get() == nullptr) return;
           CDmdKey* key = ValueAs<CDmdKey>(held.Get());
           ReadObject(reply, PAR_KEY, XmlOf(key), action);
-          sink->OnGetKeyAsync(*key, static_cast<int>(UnsignedOf(Text(reply, PAR_FOUND))));
+          sink->OnGetKeyAsync(*key, static_cast<int>(UnsignedOf(ReplyText(reply, PAR_FOUND))));
         } else if (action == ACT_GET_KEYS) {
           WithNewList(reply, action, new CDmdKeyPage(),
                       [&](CDmdKeyPage* page) { sink->OnGetKeysAsync(*page); });
         } else if (action == ACT_SET_KEYS) {
           sink->OnSetKeysAsync();
         } else if (action == ACT_GET_MAX_NON_ACCEPTED_KEYS) {
-          sink->OnGetMaxNonAcceptedKeysAsync(UnsignedOf(Text(reply, PAR_COUNT)));
+          sink->OnGetMaxNonAcceptedKeysAsync(UnsignedOf(ReplyText(reply, PAR_COUNT)));
         } else if (action == ACT_SET_MAX_NON_ACCEPTED_KEYS) {
           sink->OnSetMaxNonAcceptedKeysAsync();
         } else if (action == ACT_DELETE_KEY) {
-          sink->OnDeleteKeyAsync(UnsignedOf(Text(reply, PAR_DELETED)) != 0 ? 1 : 0);
+          sink->OnDeleteKeyAsync(UnsignedOf(ReplyText(reply, PAR_DELETED)) != 0 ? 1 : 0);
         } else if (action == ACT_DELETE_KEYS) {
           sink->OnDeleteKeysAsync();
         } else if (action == ACT_DEVICE_ALIVE2) {

@@ -87,18 +87,6 @@ class WriteHold {
   CMrSwLock& m_lock;
 };
 
-std::string RequestText(UpnpActionResponse& response, const char* name) {
-  std::string text;
-  response.GetRequestArgument(name, text);
-  return text;
-}
-
-std::string ReplyText(UpnpActionResponse& response, const char* name) {
-  std::string text;
-  response.GetResponseArgument(name, text);
-  return text;
-}
-
 unsigned int DurationOf(const std::string& text) {
   return static_cast<unsigned int>(std::strtol(text.c_str(), nullptr, 10));
 }

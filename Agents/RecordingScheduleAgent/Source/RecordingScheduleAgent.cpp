@@ -44,32 +44,6 @@ constexpr unsigned kLineChannelsSync = 400;
 constexpr unsigned kLineActiveAsync = 418;
 constexpr unsigned kLineActiveSync = 435;
 
-/// A reply's entry number as a 32-bit device's strtoul reads it: white
-/// space, one sign, the leading digits; a minus negates modulo 2^32, out of
-/// range gives the largest value, no digits 0.
-unsigned int EntryNumberOf(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::uint64_t value = 0;
-  bool digits = false;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) != 0; ++i) {
-    digits = true;
-    value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    if (value > UINT32_MAX) return UINT32_MAX;
-  }
-  if (!digits) return 0;
-  const auto number = static_cast<std::uint32_t>(value);
-  return negative ? static_cast<std::uint32_t>(0u - number) : number;
-}
-
-std::string ReplyText(UpnpActionResponse& response, const char* name) {
-  std::string text;
-  response.GetResponseArgument(name, text);
-  return text;
-}
-
 void AddEntry(UpnpActionRequest& request, ScheduleEntry* entry) {
   request.AddRequestArgument(PAR_NAME_SCHEDULE_ENTRY, XmlOf(entry));
 }
@@ -78,7 +52,7 @@ void AddEntry(UpnpActionRequest& request, ScheduleEntry* entry) {
 void ReadEntryNumber(UpnpActionRequest& request, unsigned int* entryNumber) {
   std::string text;
   request.GetResponseArgument(PAR_NAME_ENTRY_NUMBER, text);
-  if (entryNumber != nullptr) *entryNumber = EntryNumberOf(text);
+  if (entryNumber != nullptr) *entryNumber = Uint32OfDecimal(text);
 }
 
 }  // namespace
@@ -261,7 +235,7 @@ void RecordingScheduleAgent::OnActionResponse(UpnpActionResponse& response) {
         std::string controlURL;
         response.GetControlURL(controlURL);
         if (action == ACT_NAME_ADD_SCHEDULE_ENTRY) {
-          sink->OnAddScheduleEntryAsync(EntryNumberOf(ReplyText(response, PAR_NAME_ENTRY_NUMBER)),
+          sink->OnAddScheduleEntryAsync(Uint32OfDecimal(ReplyText(response, PAR_NAME_ENTRY_NUMBER)),
                                         controlURL);
         } else if (action == ACT_NAME_MODIFY_SCHEDULE_ENTRY) {
           ReplyValue value(m_factory->NewValue(
@@ -269,7 +243,7 @@ void RecordingScheduleAgent::OnActionResponse(UpnpActionResponse& response) {
           ScheduleEntry* entry = ValueAs<ScheduleEntry>(value.Get());
           // The entry as it was sent, read back from the request.
           if (entry != nullptr) response.GetRequestArgument(PAR_NAME_SCHEDULE_ENTRY, XmlOf(entry));
-          sink->OnModifyScheduleEntryAsync(entry, EntryNumberOf(ReplyText(response, PAR_NAME_ENTRY_NUMBER)),
+          sink->OnModifyScheduleEntryAsync(entry, Uint32OfDecimal(ReplyText(response, PAR_NAME_ENTRY_NUMBER)),
                                            controlURL);
         } else if (action == ACT_NAME_DELETE_SCHEDULE_ENTRY) {
           sink->OnDeleteScheduleEntryAsync();

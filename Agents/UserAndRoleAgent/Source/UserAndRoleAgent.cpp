@@ -237,9 +237,7 @@ void Post(ServiceAgent& agent, const Action& action, std::initializer_list<Arg> 
 // The reply dispatch reads every number unsigned and stores it as it comes,
 // so "-1" still arrives as -1.
 int NumberOf(UpnpActionResponse& reply, const char* name) {
-  std::string text;
-  reply.GetResponseArgument(name, text);
-  return static_cast<int>(Uint32OfDecimal(text));
+  return static_cast<int>(Uint32OfDecimal(ReplyText(reply, name)));
 }
 
 template <void (Sink::*Op)()>
