@@ -10,6 +10,7 @@
 #include "System/ZtMsgDeprecated.h"
 #include "UpnpSdk.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +39,8 @@ void WriteToSyslog(int level, const char* text) {
   syslog(level, "%s", text);
 }
 
-ZtOS::SyslogWriter g_syslogWriter = &WriteToSyslog;
+// Swapped by tests (and hosts) while other threads log: read and replaced atomically.
+std::atomic<ZtOS::SyslogWriter> g_syslogWriter{&WriteToSyslog};
 
 const char* const kMessagesDir = "Messages";
 
@@ -85,7 +87,7 @@ int ZtOS::WriteText(int level, const char* text) {
     if (g_usePrintf)
       std::printf("ZtOS::%s\n", text);
     else
-      g_syslogWriter(level, text);
+      g_syslogWriter.load()(level, text);
   } catch (...) {
     return 0;
   }
@@ -165,9 +167,7 @@ int ZtOS::SetZtWriteLogUsePrintf(int on) {
 }
 
 ZtOS::SyslogWriter ZtOS::SetSyslogWriter(SyslogWriter writer) {
-  SyslogWriter previous = g_syslogWriter;
-  g_syslogWriter = writer ? writer : &WriteToSyslog;
-  return previous;
+  return g_syslogWriter.exchange(writer ? writer : &WriteToSyslog);
 }
 
 // --- message texts -----------------------------------------------------------
