@@ -14,7 +14,7 @@ class Receiver : public IEvent {
  public:
   void OnEventNotification(UpnpEventNotification& notification) override {
     total += notification.GetSID().size() + notification.GetOriginSID().size() +
-             static_cast<std::size_t>(notification.GetStatus() + 3);
+             static_cast<std::size_t>(static_cast<unsigned int>(notification.GetStatus()));
   }
   void OnRenewFailure(const char* sid) override { total += sid != nullptr ? 1 : 0; }
   std::size_t total = 0;
