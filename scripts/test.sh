@@ -45,6 +45,9 @@ if [ -z "${ZT_SKIP_CLANG:-}" ]; then
   stage_done clang-build
   (cd "$clang_build" && ctest --output-on-failure -j "$jobs" --timeout 300 -E 'FuzzSmoke$')
   stage_done clang-tests
+  # A CI machine's disk is shared and once ran out under the sanitizer run:
+  # a checkout made for one run need not keep this build.
+  if [ -n "${CI:-}" ]; then rm -rf "$clang_build"; fi
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
