@@ -55,9 +55,13 @@ constexpr ServiceOf kMvs{"urn:schemas-varno-com:service:MVSControl:1",
                          "urn:varno-com:serviceId:MVSControl-1"};
 constexpr ServiceOf kQvr{"urn:schemas-varno-com:service:QVRControl:1",
                          "urn:varno-com:serviceId:QVRControl-1"};
+constexpr ServiceOf kRelayArray{"urn:schemas-varno-com:service:RelayArrayConfiguration:1",
+                                "urn:varno-com:serviceId:RelayArrayConfiguration-1"};
+constexpr ServiceOf kAlarmArray{"urn:schemas-varno-com:service:AlarmArrayConfiguration:1",
+                                "urn:varno-com:serviceId:AlarmArrayConfiguration-1"};
 
 inline std::vector<ServiceOf> StorageAndConfigurationServices() {
-  return {kMvs, kQvr};
+  return {kMvs, kQvr, kRelayArray, kAlarmArray};
 }
 
 /// A value object's XML form (as the simulations keep it) as an action

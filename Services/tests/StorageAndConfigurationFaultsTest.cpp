@@ -21,6 +21,8 @@ struct Points {
 const Points kPoints[] = {
     {kMvs, "MVSControl", "IMVSControlManager", 94, 102, 137},
     {kQvr, "QVRControl", "IQVRControlManager", 98, 107, 165},
+    {kRelayArray, "RelayArrayConfiguration", "IRelayArrayConfigurationManager", 94, 100, 170},
+    {kAlarmArray, "AlarmArrayConfiguration", "IAlarmArrayConfigurationManager", 97, 104, 168},
 };
 
 }  // namespace
