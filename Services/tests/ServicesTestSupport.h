@@ -59,9 +59,15 @@ constexpr ServiceOf kRelayArray{"urn:schemas-varno-com:service:RelayArrayConfigu
                                 "urn:varno-com:serviceId:RelayArrayConfiguration-1"};
 constexpr ServiceOf kAlarmArray{"urn:schemas-varno-com:service:AlarmArrayConfiguration:1",
                                 "urn:varno-com:serviceId:AlarmArrayConfiguration-1"};
+constexpr ServiceOf kEncoder{"urn:schemas-varno-com:service:EncoderConfiguration:1",
+                             "urn:varno-com:serviceId:EncoderConfiguration-1"};
+constexpr ServiceOf kCamera{"urn:schemas-varno-com:service:CameraConfiguration:1",
+                            "urn:varno-com:serviceId:CameraConfiguration-1"};
+constexpr ServiceOf kNvr{"urn:schemas-varno-com:service:NVRConfiguration:1",
+                         "urn:varno-com:serviceId:NVRConfiguration-1"};
 
 inline std::vector<ServiceOf> StorageAndConfigurationServices() {
-  return {kMvs, kQvr, kRelayArray, kAlarmArray};
+  return {kMvs, kQvr, kRelayArray, kAlarmArray, kEncoder, kCamera, kNvr};
 }
 
 /// A value object's XML form (as the simulations keep it) as an action

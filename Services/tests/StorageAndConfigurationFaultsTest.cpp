@@ -23,6 +23,9 @@ const Points kPoints[] = {
     {kQvr, "QVRControl", "IQVRControlManager", 98, 107, 165},
     {kRelayArray, "RelayArrayConfiguration", "IRelayArrayConfigurationManager", 94, 100, 170},
     {kAlarmArray, "AlarmArrayConfiguration", "IAlarmArrayConfigurationManager", 97, 104, 168},
+    {kEncoder, "EncoderConfiguration", "IEncoderConfigurationManager", 96, 102, 148},
+    {kCamera, "CameraConfiguration", "ICameraConfigurationManager", 96, 102, 148},
+    {kNvr, "NVRConfiguration", "INVRConfigurationManager", 94, 100, 146},
 };
 
 }  // namespace
