@@ -46,7 +46,8 @@ TEST_F(StorageControlTest, StorageReportsReachTheManagerAsRead) {
     int code;
   } kCases[] = {
       {"no retention", {{"device", "d"}, {"status", "1"}}, -30},
-      {"no device", {{"status", "1"}, {"retention", "2"}}, -30},
+      {"bad status before the missing retention", {{"device", "d"}, {"status", "x"}}, -7},
+      {"missing device before the bad status", {{"status", "x"}, {"retention", "2"}}, -30},
       {"status beyond 32 bits", {{"device", "d"}, {"status", "4294967296"}, {"retention", "2"}}, -7},
       {"negative retention", {{"device", "d"}, {"status", "1"}, {"retention", "-1"}}, -7},
   };
