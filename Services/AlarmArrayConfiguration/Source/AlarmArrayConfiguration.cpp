@@ -4,7 +4,7 @@
 #include "System/AlarmConfig.h"
 #include "System/AlarmStates.h"
 #include "System/IAlarmArrayConfigurationManager.h"
-#include "System/RkStrToNum.h"
+#include "System/BankFrame.h"
 #include "System/ServiceFrame.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZtPluginEntry.h"
@@ -37,15 +37,10 @@ int AlarmArrayConfiguration::OnActionRequest(UpnpActionRequest& request) {
                              "IAlarmArrayConfigurationManager", kSource, kLineNoManager));
   const char* name = action.c_str();
   if (std::strcmp(name, ACT_NAME_GET_ARRAY_SIZE) == 0) {
-    RK_UINT32 size = 0;
-    manager->GetArraySize(this, size);
-    svcframe::Respond(request, *this);
-    request.AddResponseArgument(PAR_NAME_SIZE, ZENTORR::ToStdStr(size).c_str());
+    svcframe::AnswerArraySize(request, *this, manager, PAR_NAME_SIZE);
   } else if (std::strcmp(name, ACT_NAME_GET_ALARM_STATES) == 0) {
-    svcframe::ValueObject states(kAlarmStatesId);
-    manager->GetAlarmStates(this, states.As<AlarmStates>());
-    svcframe::Respond(request, *this);
-    request.AddResponseArgument(PAR_NAME_ALARM_STATES, states.Xml());
+    svcframe::AnswerStates(request, *this, manager, &IAlarmArrayConfigurationManager::GetAlarmStates,
+                           kAlarmStatesId, PAR_NAME_ALARM_STATES);
   } else if (std::strcmp(name, ACT_NAME_SET_ALARM_STATE) == 0) {
     const RK_UINT32 alarmId = request.GetReqUint32(PAR_NAME_ALARM_ID, nullptr);
     const int state = request.GetReqBool(PAR_NAME_ALARM_STATE, nullptr) != 0 ? 1 : 0;

@@ -4,7 +4,7 @@
 #include "System/IRelayArrayConfigurationManager.h"
 #include "System/RelayConfig.h"
 #include "System/RelayStates.h"
-#include "System/RkStrToNum.h"
+#include "System/BankFrame.h"
 #include "System/ServiceFrame.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZtPluginEntry.h"
@@ -37,15 +37,10 @@ int RelayArrayConfiguration::OnActionRequest(UpnpActionRequest& request) {
                              "IRelayArrayConfigurationManager", kSource, kLineNoManager));
   const char* name = action.c_str();
   if (std::strcmp(name, ACT_NAME_GET_ARRAY_SIZE) == 0) {
-    RK_UINT32 size = 0;
-    manager->GetArraySize(this, size);
-    svcframe::Respond(request, *this);
-    request.AddResponseArgument(PAR_NAME_SIZE, ZENTORR::ToStdStr(size).c_str());
+    svcframe::AnswerArraySize(request, *this, manager, PAR_NAME_SIZE);
   } else if (std::strcmp(name, ACT_NAME_GET_RELAY_STATES) == 0) {
-    svcframe::ValueObject states(kRelayStatesId);
-    manager->GetRelayStates(this, states.As<RelayStates>());
-    svcframe::Respond(request, *this);
-    request.AddResponseArgument(PAR_NAME_RELAY_STATES, states.Xml());
+    svcframe::AnswerStates(request, *this, manager, &IRelayArrayConfigurationManager::GetRelayStates,
+                           kRelayStatesId, PAR_NAME_RELAY_STATES);
   } else if (std::strcmp(name, ACT_NAME_TRIGGER_RELAY) == 0) {
     // The manager may fill the states; nothing of them is answered.
     svcframe::ValueObject states(kRelayStatesId);
