@@ -141,9 +141,12 @@ TEST_F(StorageAndConfigurationNetworkTest, TheArrayAgentsDriveTheirBanks) {
   EXPECT_EQ(alarmBack->GetDwellTime(), 8);
   EXPECT_NO_THROW(alarmAgent->ResetConfigurationSync(2));
   EXPECT_TRUE(alarms->Get().configs.empty());
-  // The agent sends the number signed; the service reads it unsigned.
+  // The agent sends the number signed and the state as any number; the
+  // service reads an unsigned number and a boolean.
+  alarms->ClearCalls();
   EXPECT_THROW(alarmAgent->ResetConfigurationSync(-1), CRkException);
-  EXPECT_FALSE(alarms->CalledWith(6, {"4294967295"}));
+  EXPECT_THROW(alarmAgent->SetAlarmStateSync(2, 5), CRkException);
+  EXPECT_TRUE(alarms->Calls().empty());
 }
 
 TEST_F(StorageAndConfigurationNetworkTest, TheConfigurationAgentsSetGetResetAndTheirFurtherCommand) {
