@@ -87,6 +87,11 @@ TEST_F(ScriptHooksTest, UiBaseTextsSurviveAThrowingTranslationServiceTextsPassIt
   EXPECT_EQ(base.SlotGetResource(QStringLiteral("Labels"), QStringLiteral("OK"), QStringLiteral("text")),
             QString())
       << "caught and logged: the empty text, not the key";
+  QString name = QStringLiteral("kept");
+  QStringList groups{QStringLiteral("kept")};
+  base.SlotTokenSet(QStringLiteral("LiveView"), &name, &groups, nullptr);
+  EXPECT_EQ(name, QStringLiteral("kept")) << "caught and logged: left as it was";
+  EXPECT_EQ(groups, QStringList{QStringLiteral("kept")});
   EXPECT_EQ(CUtility::GetUnknownText(), QString()) << "nothing kept; asked again next time";
   EXPECT_THROW(CUtility::GetDisabledListViewItemText(), CRkException);
   EXPECT_THROW(CUtility::GetSeverityText(2), CRkException);
