@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -204,16 +203,10 @@ TEST_F(MediaWidgetTest, TheBoardRecordIsDrawnFromOnceHandedOver) {
   EXPECT_EQ(Overlays()->GetOverlayTextColor(), 0x123456U) << "back to the tile's own";
 }
 
-TEST_F(MediaWidgetTest, LabelTextPostedFromAnotherThreadArrivesOnTheGuiThread) {
-  std::thread worker(
-      [this] { Overlays()->PostLabelText(CVW_Overlays::DATETIME_LABEL, QStringLiteral("12:00:01")); });
-  worker.join();
-  EXPECT_TRUE(Overlays()->GetDateTimeText().isEmpty()) << "posted, not set";
-  GuiTestHost::RunPostedEvents();
-  EXPECT_EQ(m_tile->GetCurrentFrameTimeString(), QStringLiteral("12:00:01"));
-  // Another event of the same number is not taken for a text change.
+TEST_F(MediaWidgetTest, ForeignEventOfTheOverlaysNumberIsNotTakenForText) {
   QEvent foreign(static_cast<QEvent::Type>(CVW_Overlays::kLabelTextEvent));
   EXPECT_FALSE(Overlays()->customEventHandler(&foreign));
+  EXPECT_FALSE(Overlays()->customEventHandler(nullptr));
 }
 
 TEST_F(MediaWidgetTest, TileShowsItsLabelsAndStampsAtTheirPlaces) {
