@@ -17,17 +17,6 @@ constexpr bool IsFreeEventNumber(int number) {
 }
 static_assert(IsFreeEventNumber(CVW_Overlays::kLabelTextEvent), "the overlays' event number is taken");
 
-// The label text posted from another thread.
-class LabelTextEvent : public QEvent {
- public:
-  LabelTextEvent(CVW_Overlays::LABEL label, QString text)
-      : QEvent(static_cast<QEvent::Type>(CVW_Overlays::kLabelTextEvent)),
-        m_label(label),
-        m_text(std::move(text)) {}
-  CVW_Overlays::LABEL m_label;
-  QString m_text;
-};
-
 constexpr int kMargin = 2;   // between a label and the tile's edge
 constexpr int kPadding = 2;  // around the text inside its background
 
@@ -287,15 +276,23 @@ void CVW_Overlays::ShowLabels() {
 
 void CVW_Overlays::PostLabelText(LABEL label, const QString& text) {
   if (m_pWidget == nullptr || label < CAMERA_LABEL || label >= kLabelCount) return;
-  QCoreApplication::postEvent(m_pWidget, new LabelTextEvent(label, text));
+  std::lock_guard<std::mutex> lock(m_pendingMutex);
+  // One posted event drains everything handed over until it runs; posted under the lock, so that
+  // the hand-overs are ordered by it.
+  if (m_pending.empty()) {
+    QCoreApplication::postEvent(m_pWidget, new QEvent(static_cast<QEvent::Type>(kLabelTextEvent)));
+  }
+  m_pending.emplace_back(label, text);
 }
 
 bool CVW_Overlays::customEventHandler(QEvent* e) {
   if (e == nullptr || e->type() != static_cast<QEvent::Type>(kLabelTextEvent)) return false;
-  // Another sender may use the number for an event of its own: only ours is read.
-  const auto* change = dynamic_cast<LabelTextEvent*>(e);
-  if (change == nullptr) return false;
-  m_labels[change->m_label].m_text = change->m_text;
-  Changed();
+  std::vector<std::pair<LABEL, QString>> pending;
+  {
+    std::lock_guard<std::mutex> lock(m_pendingMutex);
+    pending.swap(m_pending);
+  }
+  for (auto& [label, text] : pending) m_labels[label].m_text = std::move(text);
+  if (!pending.empty()) Changed();
   return true;
 }

@@ -14,6 +14,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 class QPainter;
 
 namespace MONITOR_CONFIGURATION {
@@ -169,6 +173,10 @@ class GUIENGINE_EXPORT CVW_Overlays {
   bool m_bConnectingShown = false;
   bool m_bLabelsShown = true;
   QSize m_size;
+  // Texts handed over by other threads, drained by one posted event. A standard mutex: thread
+  // checkers follow the hand-over through it.
+  std::mutex m_pendingMutex;
+  std::vector<std::pair<LABEL, QString>> m_pending;
 };
 
 #endif

@@ -203,9 +203,13 @@ TEST_F(MediaWidgetTest, TheBoardRecordIsDrawnFromOnceHandedOver) {
   EXPECT_EQ(Overlays()->GetOverlayTextColor(), 0x123456U) << "back to the tile's own";
 }
 
-TEST_F(MediaWidgetTest, ForeignEventOfTheOverlaysNumberIsNotTakenForText) {
-  QEvent foreign(static_cast<QEvent::Type>(CVW_Overlays::kLabelTextEvent));
-  EXPECT_FALSE(Overlays()->customEventHandler(&foreign));
+TEST_F(MediaWidgetTest, OverlaysEventWithNothingHandedOverChangesNoText) {
+  Overlays()->SetCameraLabel(QStringLiteral("Camera 1"));
+  QEvent empty(static_cast<QEvent::Type>(CVW_Overlays::kLabelTextEvent));
+  EXPECT_TRUE(Overlays()->customEventHandler(&empty));
+  EXPECT_EQ(Overlays()->GetLabelText(CVW_Overlays::CAMERA_LABEL), QStringLiteral("Camera 1"));
+  QEvent other(QEvent::User);
+  EXPECT_FALSE(Overlays()->customEventHandler(&other));
   EXPECT_FALSE(Overlays()->customEventHandler(nullptr));
 }
 

@@ -200,11 +200,15 @@ TEST(GuiEngineThreadTest, OverlayTextsPostedFromWorkersArriveOnTheGuiThread) {
   GUI_APP_OR_SKIP();
   TestTile tile;
   CVW_Overlays* overlays = tile.GetOverlays();
+  // The texts are made here: the workers only hand them over.
+  std::vector<QStringList> texts(4);
+  for (int t = 0; t < 4; ++t) {
+    for (int i = 0; i < 50; ++i) texts[t].append(QStringLiteral("%1-%2").arg(t).arg(i));
+  }
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([overlays, t] {
-      for (int i = 0; i < 50; ++i)
-        overlays->PostLabelText(CVW_Overlays::DATETIME_LABEL, QStringLiteral("%1-%2").arg(t).arg(i));
+    threads.emplace_back([overlays, &texts, t] {
+      for (const QString& text : texts[t]) overlays->PostLabelText(CVW_Overlays::DATETIME_LABEL, text);
     });
   }
   for (std::thread& th : threads) th.join();
