@@ -172,21 +172,21 @@ MONITOR_CONFIGURATION::STAMP_LOCATION CVW_Overlays::GetLocation(LABEL label) con
   return MONITOR_CONFIGURATION::NONE;
 }
 
-void CVW_Overlays::SetOverlayTextColor(unsigned int colour) {
-  Settings().m_nTextColor = colour & 0xFFFFFFU;
+void CVW_Overlays::SetColour(unsigned int CRemoteUIMonitorConfig::*field, unsigned int colour) {
+  Settings().*field = colour & 0xFFFFFFU;
   Changed();
+}
+void CVW_Overlays::SetOverlayTextColor(unsigned int colour) {
+  SetColour(&CRemoteUIMonitorConfig::m_nTextColor, colour);
 }
 void CVW_Overlays::SetOverlayTextBkgroundColor(unsigned int colour) {
-  Settings().m_nTextBkgrdColor = colour & 0xFFFFFFU;
-  Changed();
+  SetColour(&CRemoteUIMonitorConfig::m_nTextBkgrdColor, colour);
 }
 void CVW_Overlays::SetOverlayAlertTextColor(unsigned int colour) {
-  Settings().m_nAlertTextColor = colour & 0xFFFFFFU;
-  Changed();
+  SetColour(&CRemoteUIMonitorConfig::m_nAlertTextColor, colour);
 }
 void CVW_Overlays::SetOverlayAlertTextBkgroundColor(unsigned int colour) {
-  Settings().m_nAlertTextBkgrdColor = colour & 0xFFFFFFU;
-  Changed();
+  SetColour(&CRemoteUIMonitorConfig::m_nAlertTextBkgrdColor, colour);
 }
 unsigned int CVW_Overlays::GetOverlayTextColor() const { return Settings().m_nTextColor & 0xFFFFFFU; }
 unsigned int CVW_Overlays::GetOverlayTextBkgroundColor() const {

@@ -160,6 +160,7 @@ class GUIENGINE_EXPORT CVW_Overlays {
 
  private:
   void Changed();
+  void SetColour(unsigned int CRemoteUIMonitorConfig::*field, unsigned int colour);
   const CRemoteUIMonitorConfig& Settings() const { return m_pConfig != nullptr ? *m_pConfig : m_own; }
   CRemoteUIMonitorConfig& Settings() { return m_pConfig != nullptr ? *m_pConfig : m_own; }
   MONITOR_CONFIGURATION::FONT_SIZE FontSizeOf(LABEL label) const;

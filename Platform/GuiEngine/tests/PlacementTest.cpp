@@ -203,9 +203,14 @@ TEST_F(PlacementTest, ActiveTornOffWindowBlocksControlsOutsideIt) {
   // Of another class, so that only its being the covering window keeps its controls unblocked.
   QWidget front;
   QWidget mainWindow;
-  auto* mainLabel = new QLabel(&mainWindow);
-  auto* frontLabel = new QLabel(new QWidget(&front));  // two levels down
-  auto* behindLabel = new QLabel(&behind);
+  // On the stack after their parents, so that they go first.
+  QLabel mainLabelObject(&mainWindow);
+  QWidget frontInner(&front);
+  QLabel frontLabelObject(&frontInner);  // two levels down
+  QLabel behindLabelObject(&behind);
+  QLabel* mainLabel = &mainLabelObject;
+  QLabel* frontLabel = &frontLabelObject;
+  QLabel* behindLabel = &behindLabelObject;
   behind.setGeometry(100, 100, 200, 200);
   front.setGeometry(100, 100, 200, 200);
   CDataStore* store = CDataStore::Instance();
