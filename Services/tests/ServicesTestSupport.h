@@ -69,9 +69,10 @@ struct Held {
 /// embedded device shares it.
 class ServiceDevice {
  public:
-  explicit ServiceDevice(bool withManager = true) : dir("") {
+  explicit ServiceDevice(bool withManager = true, const std::vector<ServiceOf>& carried = AllServices())
+      : dir("") {
     std::string services;
-    for (const ServiceOf& s : AllServices()) services += hosttest::Service(s.type, s.id);
+    for (const ServiceOf& s : carried) services += hosttest::Service(s.type, s.id);
     const std::string sub = hosttest::Device(kSubType, kSubUdn, services);
     const std::string path = dir.Write(
         "Public/Device.xml", hosttest::Description(hosttest::Device(kRootType, kRootUdn, services, sub)));
@@ -80,7 +81,7 @@ class ServiceDevice {
     device->Create(path.c_str(), nullptr);
     for (const char* udn : {kRootUdn, kSubUdn}) {
       ZentorrDevice* d = udn == std::string(kRootUdn) ? device : device->GetSubDevice(udn, 0);
-      for (const ServiceOf& s : AllServices()) {
+      for (const ServiceOf& s : carried) {
         ZentorrService* service = d != nullptr ? d->GetService(s.id, 0, 0) : nullptr;
         if (service == nullptr) continue;
         service->Start();
