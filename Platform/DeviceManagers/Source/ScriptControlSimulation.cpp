@@ -161,7 +161,7 @@ int ScriptControlSimulation::QueryActions(ZentorrService* /*service*/, ScriptAct
   const State state = Get();
   // Names the actions the caller listed by id, and says how many there are.
   for (int i = 0; i < actions->GetNumberOfActions(); ++i) {
-    ScriptAction* action = actions->GetAction(i);
+    CZtAutoRef<ScriptAction> action(actions->GetAction(i), 0);  // the list hands out a reference
     auto named = state.actionNames.find(action->GetId());
     if (named != state.actionNames.end()) action->SetName(named->second);
   }
