@@ -8,7 +8,11 @@
 #include "System/ScriptList.h"
 #include "System/ScriptListObj.h"
 #include "System/ScriptQuery.h"
+#include "System/ZentorrControlPoint.h"
+#include "System/ZentorrPermissions.h"
+#include "System/ZentorrSecurity.h"
 
+#include <gcrypt.h>
 #include <gtest/gtest.h>
 
 using namespace servicestest;
@@ -96,6 +100,52 @@ TEST_F(ScriptControlTest, AUserIdTheRuntimeDidNotVerifyRunsAsLoginZero) {
   EXPECT_EQ(request.ErrorCode(), 0) << request.ErrorText();
   EXPECT_TRUE(scripts->CalledWith(1, {"claimed", "0"}));
   EXPECT_EQ(scripts->Get().scripts.at("claimed").owner, 0);
+}
+
+TEST_F(ScriptControlTest, TheScriptManagerSeesTheUserTheRuntimeVerified) {
+  // This process's identity and a peer's known key; the runtime's record of
+  // a message the peer signed is left on this thread, as the SDK's server
+  // thread leaves it before the device's dispatch runs.
+  ZentorrSecurity& security = ZentorrControlPoint::security;
+  struct Restore {
+    ~Restore() {
+      ZentorrSecurity::ClearVerifiedSender();
+      ZentorrControlPoint::security.Reset();
+    }
+  } restore;
+  security.SetUUID("uuid:script-own");
+  gcry_sexp_t priv = nullptr;
+  gcry_sexp_t pub = nullptr;
+  security.GenerateKeyPair(priv, pub);
+  security.SetLocalKeyPair(priv, pub);
+  gcry_sexp_release(priv);
+  security.SetPublicKey("uuid:script-peer", pub, 1);
+  security.Disable();
+  security.SetUUID("uuid:script-peer");
+  std::string message = "POST /control HTTP/1.1\r\nHOST: 127.0.0.1\r\nCONTENT-LENGTH: 0\r\n\r\n";
+  ASSERT_EQ(security.InsertSecurityPragma(message), 1);
+  security.SetUUID("uuid:script-own");
+  security.Enable(1);
+  ASSERT_EQ(security.ValidateSecurityPragma(message.c_str()), 1);
+
+  zttest::ServiceRequest verified(kRootUdn, kScriptControl.type, kScriptControl.id, "BeginScript",
+                                  {{"scriptName", "verified"}}, "42");
+  verified.Dispatch(*bench.device);
+  EXPECT_EQ(verified.ErrorCode(), 0) << verified.ErrorText();
+  EXPECT_TRUE(scripts->CalledWith(1, {"verified", "42"}));
+  EXPECT_EQ(scripts->Get().scripts.at("verified").owner, 42);
+
+  // While permissions are enforced, an unverified user never reaches the
+  // service.
+  ZentorrSecurity::ClearVerifiedSender();
+  scripts->ClearCalls();
+  bench.device->GetPermissions()->Enable();
+  zttest::ServiceRequest unverified(kRootUdn, kScriptControl.type, kScriptControl.id, "BeginScript",
+                                    {{"scriptName", "unverified"}}, "42");
+  unverified.Dispatch(*bench.device);
+  bench.device->GetPermissions()->Disable(0);
+  EXPECT_EQ(unverified.ErrorCode(), 500);
+  EXPECT_TRUE(scripts->Calls().empty());
 }
 
 TEST_F(ScriptControlTest, EveryActionReachesTheScriptManager) {
