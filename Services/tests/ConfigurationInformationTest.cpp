@@ -2,7 +2,7 @@
 // through the device's dispatch.
 #include "MoreServicesSupport.h"
 #include "System/AlarmRelayConfig.h"
-#include "System/ConfigurationSimulation.h"
+#include "System/AlarmRelayConfigurationSimulation.h"
 #include "System/IAlarmRelayConfigurationManager.h"
 #include "System/IGatewayConfigurationManager.h"
 #include "System/IQVRInformationManager.h"

@@ -1,8 +1,9 @@
-// MoreServicesNetworkTest.cpp: the alarm-relay configuration, presentation-URL, storage-node, schedule and script services on a running device, driven by their agents.
+// MoreServicesNetworkTest.cpp: the alarm-relay configuration, presentation-URL, storage-node, schedule and
+// script services on a running device, driven by their agents.
 #include "ServicesNetworkSupport.h"
 #include "System/AlarmRelayConfig.h"
 #include "System/AlarmRelayConfigurationAgent.h"
-#include "System/ConfigurationSimulation.h"
+#include "System/AlarmRelayConfigurationSimulation.h"
 #include "System/GatewayConfigurationAgent.h"
 #include "System/InformationSimulation.h"
 #include "System/QVRInfo.h"
@@ -61,7 +62,8 @@ class MoreServicesNetworkTest : public ServicesNetworkTest {
   }
   std::string MoreServicesAt(const std::string& prefix) override {
     std::string services;
-    for (const char* type : {kAlarmRelayType, kWirelessType, kGatewayType, kQvrType, kScheduleType, kScriptType}) {
+    for (const char* type :
+         {kAlarmRelayType, kWirelessType, kGatewayType, kQvrType, kScheduleType, kScriptType}) {
       std::string name = std::string(type).substr(std::string("urn:schemas-varno-com:service:").size());
       name = name.substr(0, name.find(':'));
       services += ServiceAt(prefix, type, "urn:varno-com:serviceId:" + name + "-1");
@@ -79,10 +81,12 @@ class MoreServicesNetworkTest : public ServicesNetworkTest {
       std::make_shared<devsim::AlarmRelayConfigurationSimulation>();
   std::shared_ptr<devsim::WirelessSimulation> wireless = std::make_shared<devsim::WirelessSimulation>();
   std::shared_ptr<devsim::GatewaySimulation> gateway = std::make_shared<devsim::GatewaySimulation>();
-  std::shared_ptr<devsim::QVRInformationSimulation> node = std::make_shared<devsim::QVRInformationSimulation>();
+  std::shared_ptr<devsim::QVRInformationSimulation> node =
+      std::make_shared<devsim::QVRInformationSimulation>();
   std::shared_ptr<devsim::RecordingScheduleSimulation> schedule =
       std::make_shared<devsim::RecordingScheduleSimulation>();
-  std::shared_ptr<devsim::ScriptControlSimulation> scripts = std::make_shared<devsim::ScriptControlSimulation>();
+  std::shared_ptr<devsim::ScriptControlSimulation> scripts =
+      std::make_shared<devsim::ScriptControlSimulation>();
 };
 
 }  // namespace
@@ -93,7 +97,10 @@ TEST_F(MoreServicesNetworkTest, TheConfigurationAndInformationAgentsDriveTheirSe
   auto* wirelessAgent = AgentOf<CWirelessConfigurationAgent>(w, kWirelessType);
   auto* gatewayAgent = AgentOf<GatewayConfigurationAgent>(g, kGatewayType);
   auto* nodeAgent = AgentOf<QVRInformationAgent>(q, kQvrType);
-  ASSERT_TRUE(relayAgent != nullptr && wirelessAgent != nullptr && gatewayAgent != nullptr && nodeAgent != nullptr);
+  ASSERT_NE(relayAgent, nullptr);
+  ASSERT_NE(wirelessAgent, nullptr);
+  ASSERT_NE(gatewayAgent, nullptr);
+  ASSERT_NE(nodeAgent, nullptr);
 
   Held<AlarmRelayConfig> config(new AlarmRelayConfig());
   config->SetRelay(1, "siren", 1);
@@ -256,9 +263,9 @@ class MoreServicesPupnpTest : public MoreServicesNetworkTest {
 TEST_F(MoreServicesPupnpTest, PupnpReadsTheStorageNodesStatusAsAnUnsignedDecimal) {
   node->Set({"", 4294967295u});
   zttest::LinePeer peer;
-  ASSERT_TRUE(peer.Start(net.InNamespace({ZT_PUPNP_PEER, "call", net.peerIf,
-                                          ZentorrDevice::urlBase + "/root/control/" + kQvrId, kQvrType,
-                                          "GetQVRStatus"})));
+  ASSERT_TRUE(peer.Start(
+      net.InNamespace({ZT_PUPNP_PEER, "call", net.peerIf, ZentorrDevice::urlBase + "/root/control/" + kQvrId,
+                       kQvrType, "GetQVRStatus"})));
   std::string line;
   ASSERT_TRUE(peer.WaitLine("REPLY", &line, 20)) << peer.All();
   EXPECT_EQ(line, "REPLY 0 status=4294967295");

@@ -36,7 +36,7 @@ class ScriptControlTest : public ::testing::Test {
     zttest::ServiceRequest request(kRootUdn, kScriptControl.type, kScriptControl.id, action, arguments,
                                    userId);
     ZentorrService* service = bench.device->GetService(kScriptControl.id, 0, 1);
-    const zttest::Fault fault = request.FaultFromService(*service);
+    zttest::Fault fault = request.FaultFromService(*service);
     service->Release(-1);
     lastError = request.ErrorCode();
     return fault;

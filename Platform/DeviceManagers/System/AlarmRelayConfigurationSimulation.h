@@ -1,6 +1,6 @@
-// ConfigurationSimulation.h: a simulated alarm-relay configuration manager.
-#ifndef ZT_DEVICEMANAGERS_CONFIGURATIONSIMULATION_H
-#define ZT_DEVICEMANAGERS_CONFIGURATIONSIMULATION_H
+// AlarmRelayConfigurationSimulation.h: a simulated alarm-relay configuration manager.
+#ifndef ZT_DEVICEMANAGERS_ALARMRELAYCONFIGURATIONSIMULATION_H
+#define ZT_DEVICEMANAGERS_ALARMRELAYCONFIGURATIONSIMULATION_H
 
 #include "DeviceManagersExport.h"
 #include "System/IAlarmRelayConfigurationManager.h"

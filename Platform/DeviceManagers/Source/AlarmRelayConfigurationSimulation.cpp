@@ -1,5 +1,5 @@
-// ConfigurationSimulation.cpp: the simulated alarm-relay configuration manager.
-#include "System/ConfigurationSimulation.h"
+// AlarmRelayConfigurationSimulation.cpp: the simulated alarm-relay configuration manager.
+#include "System/AlarmRelayConfigurationSimulation.h"
 
 #include "System/AlarmRelayConfig.h"
 
