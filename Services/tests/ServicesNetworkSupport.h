@@ -62,7 +62,10 @@ inline std::string ServicesAt(const std::string& prefix) {
     services += ServiceAt(prefix, std::string("urn:schemas-varno-com:service:") + type + ":1",
                           std::string("urn:varno-com:serviceId:") + type + "-1");
   }
-  return services + ServiceAt(prefix, kAnalyticsType, "urn:varno-com:serviceId:VideoAnalytics-1");
+  services += ServiceAt(prefix, kAnalyticsType, "urn:varno-com:serviceId:VideoAnalytics-1");
+  for (const servicestest::ServiceOf& s : servicestest::StorageAndConfigurationServices())
+    services += ServiceAt(prefix, s.type, s.id);
+  return services;
 }
 
 inline bool WaitFor(const std::function<bool()>& done, int seconds) {
