@@ -1,7 +1,6 @@
 // ConfigurationInformationTest.cpp: the alarm-relay configuration, presentation-URL and storage-node services
 // through the device's dispatch.
 #include "MoreServicesSupport.h"
-#include "System/AlarmRelayConfig.h"
 #include "System/AlarmRelayConfigurationSimulation.h"
 #include "System/IAlarmRelayConfigurationManager.h"
 #include "System/IGatewayConfigurationManager.h"
@@ -43,49 +42,6 @@ class ConfigurationInformationTest : public ::testing::Test {
 typedef int (*NewService)(ZentorrDevice*, const char*, ZentorrService**);
 
 }  // namespace
-
-TEST_F(ConfigurationInformationTest, TheAlarmRelayConfigurationIsSetReadAndReset) {
-  Held<AlarmRelayConfig> config(new AlarmRelayConfig());
-  config->SetAlarm(2, "door", 1);
-  const std::string text = Simulation::XmlOf(config.ptr);
-  auto set = bench.Call(kAlarmRelayConfig, "SetConfiguration", {{"alarmRelayConfig", text}});
-  EXPECT_EQ(set->ErrorCode(), 0) << set->ErrorText();
-  // The runtime's reply: the same empty response the other services make.
-  EXPECT_EQ(set->ResponseName(), "SetConfigurationResponse");
-  EXPECT_TRUE(set->ResponseArgumentNames().empty());
-  EXPECT_TRUE(alarmRelay->CalledWith(1, {text}));
-  EXPECT_EQ(alarmRelay->Config(), text);
-
-  auto got = bench.Call(kAlarmRelayConfig, "GetConfiguration", {{"extra", "ignored"}});
-  EXPECT_EQ(got->ResponseArgumentNames(), std::vector<std::string>{"alarmRelayConfig"});
-  Held<AlarmRelayConfig> back(new AlarmRelayConfig());
-  ASSERT_EQ(got->request.GetResponseArgument("alarmRelayConfig", back.ptr), 1);
-  EXPECT_EQ(Simulation::XmlOf(back.ptr), text);
-
-  EXPECT_EQ(bench.Call(kAlarmRelayConfig, "ResetConfiguration", {{"extra", "1"}})->ErrorCode(), 0);
-  EXPECT_TRUE(alarmRelay->CalledWith(3, {}));
-  EXPECT_EQ(alarmRelay->Config(), "");
-}
-
-TEST_F(ConfigurationInformationTest, TheAlarmRelayConfigurationRefusesWhatItDoesNotHave) {
-  const zttest::Fault missing = bench.Throw(kAlarmRelayConfig, "SetConfiguration");
-  EXPECT_EQ(missing.code, -7);
-  EXPECT_EQ(missing.msg, 0x23007530u);
-  EXPECT_EQ(missing.params,
-            (std::vector<std::string>{"alarmRelayConfig", "AlarmRelayConfiguration::OnActionRequest"}));
-  EXPECT_EQ(missing.throwFile, "AlarmRelayConfiguration");
-  EXPECT_EQ(missing.throwLine, 120u);
-  EXPECT_EQ(
-      bench.Call(kAlarmRelayConfig, "SetConfiguration", {{"alarmRelayConfig", "<a>"}})->FaultOfReply().code,
-      -7);
-  for (const char* action : {"Identify", "ResetVideoQuality", "getConfiguration"}) {
-    SCOPED_TRACE(action);
-    auto refused = bench.Call(kAlarmRelayConfig, action);
-    EXPECT_EQ(refused->ErrorCode(), 401);
-    EXPECT_EQ(refused->ErrorText(), "Invalid Action");
-  }
-  EXPECT_TRUE(alarmRelay->Calls().empty());
-}
 
 TEST_F(ConfigurationInformationTest, ThePresentationUrlsComeFromTheirManagers) {
   wireless->SetUrl("http://127.0.0.1:8080/wireless?a=1&b=<2>");

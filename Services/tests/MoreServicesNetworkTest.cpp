@@ -105,12 +105,12 @@ TEST_F(MoreServicesNetworkTest, TheConfigurationAndInformationAgentsDriveTheirSe
   Held<AlarmRelayConfig> config(new AlarmRelayConfig());
   config->SetRelay(1, "siren", 1);
   EXPECT_NO_THROW(relayAgent->SetConfigurationSync(config.ptr));
-  EXPECT_EQ(alarmRelay->Config(), Simulation::XmlOf(config.ptr));
+  EXPECT_EQ(alarmRelay->Get().config, Simulation::XmlOf(config.ptr));
   Held<AlarmRelayConfig> back(new AlarmRelayConfig());
   EXPECT_NO_THROW(relayAgent->GetConfigurationSync(back.ptr));
   EXPECT_EQ(Simulation::XmlOf(back.ptr), Simulation::XmlOf(config.ptr));
   EXPECT_NO_THROW(relayAgent->ResetConfigurationSync());
-  EXPECT_EQ(alarmRelay->Config(), "");
+  EXPECT_EQ(alarmRelay->Get().config, "");
 
   wireless->SetUrl("http://127.0.0.1/wireless");
   gateway->SetUrl("http://127.0.0.1/gateway?x=1&y=2");

@@ -3,30 +3,22 @@
 #define ZT_DEVICEMANAGERS_ALARMRELAYCONFIGURATIONSIMULATION_H
 
 #include "DeviceManagersExport.h"
+#include "System/ConfigurationSimulation.h"
 #include "System/IAlarmRelayConfigurationManager.h"
-#include "System/Simulation.h"
-
-#include <string>
 
 namespace devsim {
 
-/// The alarm-relay configuration, kept in its XML form; a reset empties it
-/// (it then reads as a new object).
-class DEVICEMANAGERS_EXPORT AlarmRelayConfigurationSimulation : public Simulation,
+/// The alarm-relay configuration, kept as the other whole configurations
+/// are; it has no further command.
+class DEVICEMANAGERS_EXPORT AlarmRelayConfigurationSimulation : public WholeConfiguration,
                                                                 public IAlarmRelayConfigurationManager {
  public:
   CRkGuid InterfaceGuid() const override { return IAlarmRelayConfigurationManager::Guid(); }
   void* InterfaceView() override { return static_cast<IAlarmRelayConfigurationManager*>(this); }
 
-  std::string Config() const;
-  void SetConfig(const std::string& xml);
-
   int SetConfiguration(ZentorrService* service, AlarmRelayConfig* config) override;
   int GetConfiguration(ZentorrService* service, AlarmRelayConfig* config) override;
   int ResetConfiguration(ZentorrService* service) override;
-
- private:
-  std::string m_config;
 };
 
 }  // namespace devsim
