@@ -1,6 +1,9 @@
-// WholeConfigurationTest.cpp: the encoder, camera and recorder configuration services through the device's
-// dispatch.
+// WholeConfigurationTest.cpp: the encoder, camera, recorder and alarm-relay configuration services through
+// the device's dispatch.
+#include "MoreServicesSupport.h"
 #include "ServicesTestSupport.h"
+#include "System/AlarmRelayConfig.h"
+#include "System/AlarmRelayConfigurationSimulation.h"
 #include "System/CameraConfig.h"
 #include "System/ConfigurationSimulation.h"
 #include "System/EncoderConfig.h"
@@ -62,12 +65,27 @@ const Row kRows[] = {
        return Simulation::XmlOf(c.ptr);
      },
      ReadBack<NVRConfig>},
+    // No further command; its "SetConfiguration" reply is the runtime's.
+    {"AlarmRelay", kAlarmRelayConfig, "alarmRelayConfig", "AlarmRelayConfiguration::OnActionRequest", "", 120,
+     [] { return std::make_shared<devsim::AlarmRelayConfigurationSimulation>(); },
+     [] {
+       Held<AlarmRelayConfig> c(new AlarmRelayConfig());
+       c->SetAlarm(2, "door", 1);
+       return Simulation::XmlOf(c.ptr);
+     },
+     ReadBack<AlarmRelayConfig>},
 };
 
 /// The further commands of all rows, each refused where its row does not name it.
 const char* const kFurther[] = {"Identify", "ResetVideoQuality"};
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+std::vector<ServiceOf> Carried() {
+  std::vector<ServiceOf> services = StorageAndConfigurationServices();
+  services.push_back(kAlarmRelayConfig);
+  return services;
+}
 
 class WholeConfigurationTest : public ::testing::TestWithParam<Row> {
  protected:
@@ -76,7 +94,7 @@ class WholeConfigurationTest : public ::testing::TestWithParam<Row> {
     bench.manager->Attach(simulation);
   }
   const Row& row = GetParam();
-  ServiceDevice bench{true, StorageAndConfigurationServices()};
+  ServiceDevice bench{true, Carried()};
   std::shared_ptr<WholeConfiguration> simulation = GetParam().simulation();
 };
 
@@ -112,7 +130,7 @@ TEST_P(WholeConfigurationTest, OnlyItsOwnFurtherCommandExists) {
       EXPECT_EQ(reply->ErrorText(), "Invalid Action");
     }
   }
-  EXPECT_EQ(simulation->Get().further, 1u);
+  EXPECT_EQ(simulation->Get().further, *row.further != '\0' ? 1u : 0u);
   EXPECT_EQ(bench.Call(row.service, "setConfiguration")->ErrorCode(), 401);
 }
 
