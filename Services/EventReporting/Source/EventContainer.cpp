@@ -39,6 +39,14 @@ ZT_TYPES::TypeTable EventReportingTypeTable() { return {kRows, sizeof(kRows) / s
 
 EventContainer::EventContainer() { LoadConfiguration(); }
 
+E_RESULT EventContainer::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
+  if (out != nullptr && iid.IsEqual(QueueGuid()) != 0) {
+    *out = this;
+    return 1;
+  }
+  return ::EventContainer::QueryInterface(iid, out);
+}
+
 EventContainer::~EventContainer() {
   if (m_config != nullptr) m_config->Release(-1);
 }

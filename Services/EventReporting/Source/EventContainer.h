@@ -35,6 +35,11 @@ class EventContainer : public ::EventContainer, public MutexPriorityQueue<EventR
 
   static CRkGuid Guid() { return ::EventContainer::Guid(); }
   CRkGuid ObjGuid() const override { return Guid(); }
+  /// Answered with this class, so that the library's service tells its own
+  /// container from another of the same class GUID without type information.
+  static CRkGuid QueueGuid() { return CRkGuid(0x5A1C0E2Bu, 0x7D4E, 0x4B8F, 0x9C21E0A4D3B6F718ull); }
+  using ::EventContainer::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
 
   /// Reads the configuration (LoadConfiguration).
   EventContainer();
