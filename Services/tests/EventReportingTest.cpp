@@ -11,11 +11,13 @@
 #include "System/ZentorrDevice.h"
 #include "System/ZtNameValueSet.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/ServiceRequest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <list>
 #include <memory>
@@ -95,6 +97,8 @@ class EventReportingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
+    // Whatever a step sends stays in a network of the test's own.
+    isolated = zttest::EnterPrivateNetwork();
     const std::string path =
         dir.Write("Public/Device.xml",
                   hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:ServicesRoot:1", kUdn,
@@ -108,6 +112,8 @@ class EventReportingTest : public ::testing::Test {
     service->Timer().EtStop();
   }
   void TearDown() override {
+    // Stopped, it lets go of the device's registries that hold it.
+    if (service != nullptr && service->IsActive() != 0) service->Stop();
     if (held != nullptr) held->Release(-1);
     device->Release(-1);
   }
@@ -135,6 +141,7 @@ class EventReportingTest : public ::testing::Test {
 
   hosttest::HostDir dir{""};
   zttest::LogCapture log;
+  bool isolated = false;
   ZentorrDevice* device = nullptr;
   ZentorrService* held = nullptr;
   EventReporting* service = nullptr;
@@ -317,4 +324,39 @@ TEST_F(EventReportingTest, TheFirstAcceptableRouterWinsByItsUdn) {
     }
     fresh->Stop();
   }
+}
+
+TEST_F(EventReportingTest, TheSearchIsReArmedByFailureByeByeAndPostStart) {
+  auto& timer = service->Timer();
+  if (!isolated) GTEST_SKIP() << "no network namespace of the test's own (needs root)";
+  // The control point of a device that does not run refuses the search:
+  // it fails at once and comes back 2 s later.
+  const long before = timer.EtCurTime(1);
+  auto search = std::async(std::launch::async, [this] { service->SearchForEventRouter(); });
+  if (search.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    service->Stop();
+    search.get();
+    FAIL() << "the search was sent and waited for a router";
+  }
+  const long after = timer.EtCurTime(1);
+  const long retry = timer.EtGetFireTime(EventReporting::kSearchItem);
+  EXPECT_GE(retry, before + 2);
+  EXPECT_LE(retry, after + 2);
+  EXPECT_TRUE(log.HasPrefix(3, ""));
+
+  // A bye-bye of an acceptable router, and this service's post-start,
+  // arm it now; another service's post-start does not.
+  for (const auto& arm :
+       std::vector<std::function<void()>>{[&] { service->OnEventRouterByeBye("uuid:any-router"); },
+                                          [&] { service->OnServicePostStart(service); }}) {
+    timer.EtSetFireTime(EventReporting::kSearchItem, timer.EtCurTime(1) + 1000);
+    const long start = timer.EtCurTime(1);
+    arm();
+    EXPECT_GE(timer.EtGetFireTime(EventReporting::kSearchItem), start);
+    EXPECT_LE(timer.EtGetFireTime(EventReporting::kSearchItem), timer.EtCurTime(1));
+  }
+  const long later = timer.EtCurTime(1) + 1000;
+  timer.EtSetFireTime(EventReporting::kSearchItem, later);
+  service->OnServicePostStart(nullptr);
+  EXPECT_EQ(timer.EtGetFireTime(EventReporting::kSearchItem), later);
 }

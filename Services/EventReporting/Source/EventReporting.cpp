@@ -16,6 +16,7 @@
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZentorrSecurity.h"
 #include "System/ZtMutex.h"
 #include "System/ZtNameValueSet.h"
 #include "System/ZtOS.h"
@@ -359,9 +360,11 @@ void EventReporting::RegisterWithER(const std::string& udn, const std::string& l
     RkThrow<0x23007531>(-9, kMsgGen, __LINE__, kSrc, "pDAgent", "EventReporting::RegisterWithER");
   CZtAutoRef<Object> service;
   IEventLoggingAgent* logging = LoggingAgent(router.Raw(), service, __LINE__);
-  // The choice is the peer's own claim until the control point checks its
-  // messages: it is logged so that an operator can see where events go.
-  ZtOS::ZtWriteLog(4, "Event router %s at %s chosen", udn.c_str(), location.c_str());
+  // Without message validation the choice is the peer's own claim: logged
+  // louder then, so that an operator can see where the events go.
+  ZentorrSecurity* security = cp->GetSecurity();
+  const bool validated = security != nullptr && (security->GetMode() & 1u) != 0;
+  ZtOS::ZtWriteLog(validated ? 6 : 4, "Event router %s at %s chosen", udn.c_str(), location.c_str());
   Owner owner(*this);
   const std::string deviceUdn = owner.Get() != nullptr ? owner.Get()->GetDeviceUDN() : std::string();
   const std::string deviceLocation =
