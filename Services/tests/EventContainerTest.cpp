@@ -1,6 +1,7 @@
 // EventContainerTest.cpp: the device's event container, its configuration, types factory and library map row.
 #include "EventContainer.h"
 #include "HostTestSupport.h"
+#include "ServicesTestSupport.h"
 #include "System/EventReportingConfig.h"
 #include "System/LoggableEvent.h"
 #include "System/ZentorrConfig.h"
@@ -23,17 +24,7 @@ using Container = eventreporting::EventContainer;
 
 namespace {
 
-template <class T>
-struct Held {
-  T* ptr;
-  explicit Held(T* p) : ptr(p) {}
-  ~Held() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() const { return ptr; }
-};
+using servicestest::Held;
 
 LoggableEvent* Event(const char* logId, int priority = LoggableEvent::ePRIORITY_NORMAL) {
   auto* event = new LoggableEvent();

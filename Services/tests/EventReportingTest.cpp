@@ -3,6 +3,7 @@
 #include "EventContainer.h"
 #include "EventReporting.h"
 #include "HostTestSupport.h"
+#include "ServicesTestSupport.h"
 #include "System/EventReportingConfig.h"
 #include "System/EventsRequest.h"
 #include "System/LoggableEvent.h"
@@ -33,17 +34,7 @@ constexpr const char* kUdn = "uuid:reporting-root";
 constexpr const char* kType = "urn:schemas-varno-com:service:EventReporting:1";
 constexpr const char* kId = "urn:varno-com:serviceId:EventReporting-1";
 
-template <class T>
-struct Held {
-  T* ptr;
-  explicit Held(T* p) : ptr(p) {}
-  ~Held() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() const { return ptr; }
-};
+using servicestest::Held;
 
 std::string PollXml(int events, unsigned sequence) {
   Held<EventsRequest> poll(new EventsRequest());

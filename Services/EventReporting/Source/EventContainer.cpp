@@ -5,6 +5,7 @@
 #include "System/RkThrow.h"
 #include "System/ZentorrConfig.h"
 #include "System/ZentorrLoader.h"
+#include "System/ZtMutex.h"
 
 #include <exception>
 
@@ -16,18 +17,6 @@ constexpr const char* kSrc = "Source/EventContainer";
 // Throw points of the configuration writer's foreign failures.
 constexpr unsigned kLineWriteStd = 40;
 constexpr unsigned kLineWriteOther = 41;
-
-/// Holds a pthread mutex for a scope.
-class Held {
- public:
-  explicit Held(pthread_mutex_t* mutex) : m_mutex(mutex) { pthread_mutex_lock(m_mutex); }
-  ~Held() { pthread_mutex_unlock(m_mutex); }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-
- private:
-  pthread_mutex_t* m_mutex;
-};
 
 const ZT_TYPES::TypeRow kRows[] = {ZT_TYPE_ROW(EventContainer, 0)};
 
@@ -53,7 +42,7 @@ EventContainer::~EventContainer() {
 
 int EventContainer::QueueEvent(LoggableEvent* event) {
   if (event == nullptr) return -1;
-  Held held(GetLock());
+  CZtMutexAutoLock held(GetLock());
   try {
     const unsigned capacity = m_config != nullptr ? m_config->GetEventQSize() : kDefaultCapacity;
     if (Size() >= capacity) return -1;
@@ -67,7 +56,7 @@ int EventContainer::QueueEvent(LoggableEvent* event) {
 }
 
 EventReportingConfig* EventContainer::GetConfiguration() {
-  Held held(GetLock());
+  CZtMutexAutoLock held(GetLock());
   if (m_config != nullptr) m_config->AddRef(1);
   return m_config;
 }
@@ -75,7 +64,7 @@ EventReportingConfig* EventContainer::GetConfiguration() {
 void EventContainer::Hold(EventReportingConfig* config) {
   EventReportingConfig* previous = nullptr;
   {
-    Held held(GetLock());
+    CZtMutexAutoLock held(GetLock());
     previous = m_config;
     m_config = config;
   }

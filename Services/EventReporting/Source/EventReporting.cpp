@@ -41,20 +41,6 @@ constexpr unsigned kLineConfigOther = 121;
 typedef Zentorr<DynamicRef<MultiLock>> Object;
 typedef MutexVector<Object*> Registry;
 
-/// Holds a pthread mutex for a scope.
-class Locked {
- public:
-  explicit Locked(pthread_mutex_t* mutex) : m_mutex(mutex) { pthread_mutex_lock(m_mutex); }
-  /// Takes over a lock the caller holds already.
-  Locked(pthread_mutex_t* mutex, bool /*adopt*/) : m_mutex(mutex) {}
-  ~Locked() { pthread_mutex_unlock(m_mutex); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-
- private:
-  pthread_mutex_t* m_mutex;
-};
-
 /// The owning device for a scope.
 class Owner {
  public:
@@ -203,7 +189,7 @@ int EventReporting::Register(Registry& registry, const CRkGuid& iid, Object* age
   if (agent == nullptr) return -9;
   INTERFACE_ZT part = nullptr;
   if (agent->QueryInterface(iid, &part) != 1) return -2;
-  Locked held(registry.GetLock());
+  CZtMutexAutoLock held(registry.GetLock());
   if (registry.HasValue(agent) != 0) return 1;
   registry.Push(agent);
   agent->AddRef(1);
@@ -223,7 +209,7 @@ int EventReporting::UnregisterInterface(const CRkGuid& iid, Object* agent) {
   if (registry == nullptr) return -7;
   bool found = false;
   {
-    Locked held(registry->GetLock());
+    CZtMutexAutoLock held(registry->GetLock());
     found = agent != nullptr && registry->HasValue(agent) != 0;
     if (found) registry->Remove(agent);
   }
@@ -232,7 +218,7 @@ int EventReporting::UnregisterInterface(const CRkGuid& iid, Object* agent) {
 }
 
 void EventReporting::Clear(Registry& registry) {
-  Locked held(registry.GetLock());
+  CZtMutexAutoLock held(registry.GetLock());
   while (registry.Size() > 0) registry.Pop()->Release(-1);
 }
 
@@ -379,15 +365,15 @@ void EventReporting::RegisterWithER(const std::string& udn, const std::string& l
 // ---- polls and batches -----------------------------------------------------------
 
 bool EventReporting::HasPendingRequest() {
-  Locked held(&m_requestLock);
+  CZtMutexAutoLock held(&m_requestLock);
   return !m_pending.IsEmpty();
 }
 
 void EventReporting::Ready(UpnpActionRequest& request) {
   // An action thread never waits for a delivery: a poll that comes while
   // one is served, or waits to be, is dropped.
-  if (pthread_mutex_trylock(&m_requestLock) != 0) return;
-  Locked held(&m_requestLock, true);
+  CZtMutexAutoLock held(&m_requestLock, 0);
+  if (held.HaveLock() == 0) return;
   if (!m_pending.IsEmpty()) return;
   svcframe::ValueObject poll(EventsRequest::Guid());
   if (request.GetRequestArgument("eventsRequest", poll.Xml()) == 0)
@@ -399,7 +385,7 @@ void EventReporting::Ready(UpnpActionRequest& request) {
 }
 
 void EventReporting::WaitForRequest() {
-  Locked held(&m_requestLock);
+  CZtMutexAutoLock held(&m_requestLock);
   bool running = false;
   {
     std::lock_guard<std::mutex> router(m_routerLock);
@@ -459,7 +445,7 @@ int EventReporting::CreateNewEventsList() {
     if (!id.empty()) acknowledged.push_back(id);
   }
   {
-    Locked held(m_observers.GetLock());
+    CZtMutexAutoLock held(m_observers.GetLock());
     for (auto it = m_observers.First(); it != m_observers.Last(); ++it) {
       INTERFACE_ZT part = nullptr;
       if ((*it)->QueryInterface(IEventBatchObserver::Guid(), &part) == 1)
@@ -470,9 +456,9 @@ int EventReporting::CreateNewEventsList() {
   EventContainer* container = ContainerOf(owner.Get());
   // Without a container there is nothing to send: an empty batch.
   if (container == nullptr) return 0;
-  Locked queue(container->GetLock());
+  CZtMutexAutoLock queue(container->GetLock());
   {
-    Locked held(m_observers.GetLock());
+    CZtMutexAutoLock held(m_observers.GetLock());
     for (auto it = m_observers.First(); it != m_observers.Last(); ++it) {
       INTERFACE_ZT part = nullptr;
       if ((*it)->QueryInterface(IEventBatchObserver::Guid(), &part) == 1)
@@ -511,7 +497,7 @@ void EventReporting::Notify(UpnpActionRequest& request) {
     RkThrow<0x23007530>(-7, kMsgGen, __LINE__, kSrc, "loggableEvent", "EventReporting::OnActionRequest");
   if (request.GetRequestArgument("triggerData", static_cast<IXMLSerializable*>(trigger.Raw())) == 0)
     RkThrow<0x23007530>(-7, kMsgGen, __LINE__, kSrc, "triggerData", "EventReporting::OnActionRequest");
-  Locked held(m_notifications.GetLock());
+  CZtMutexAutoLock held(m_notifications.GetLock());
   for (auto it = m_notifications.First(); it != m_notifications.Last(); ++it) {
     INTERFACE_ZT part = nullptr;
     if ((*it)->QueryInterface(ILoggableEventNotification::Guid(), &part) == 1)
