@@ -56,7 +56,7 @@ long RunOnce(Push&& push, TakeBatch&& take) {
     producers.emplace_back([&, p] {
       long mine = 0;
       for (int i = 0; i < kPerProducer; ++i) {
-        LoggableEvent* event = Events()[static_cast<size_t>(p * kPerProducer + i)];
+        LoggableEvent* event = Events()[static_cast<size_t>(p) * kPerProducer + static_cast<size_t>(i)];
         const auto start = Clock::now();
         push(event);
         mine = std::max<long>(
