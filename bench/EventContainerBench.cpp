@@ -6,8 +6,19 @@
 // through. Both sides compare the events by their own order and never call
 // GetLength. Printed: the ratio of the time per event (target at most 2x) and
 // each side's worst wait of a producer for one push.
+//
+// Second pair: the event reporting service building a full batch of about
+// 500 KB from the container, against one ToXML of the same list (target at
+// most 2.5x: more means events are rendered more often than needed).
 #include "EventContainer.h"
+#include "EventReporting.h"
 #include "HostTestSupport.h"
+#include "System/EventsRequest.h"
+#include "System/Simulation.h"
+#include "System/XMLDocument.h"
+#include "System/XMLElement.h"
+#include "System/ZentorrDevice.h"
+#include "ZtTesting/ServiceRequest.h"
 #include "RatioReporter.h"
 #include "System/EventReportingConfig.h"
 #include "System/LoggableEvent.h"
@@ -37,7 +48,8 @@ std::vector<LoggableEvent*>& Events() {
     std::vector<LoggableEvent*> made;
     for (int i = 0; i < kProducers * kPerProducer; ++i) {
       auto* event = new LoggableEvent();
-      event->SetLogId(("e" + std::to_string(i)).c_str());
+      // Under 500 characters each as text: a batch of 1,000 is near the limit.
+      event->SetLogId(("e" + std::to_string(i) + std::string(300, 'x')).c_str());
       event->SetPriority(static_cast<LoggableEvent::ePRIORITY_LEVEL>(i % 3));
       made.push_back(event);
     }
@@ -131,7 +143,75 @@ void BM_PriorityQueue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kProducers * kPerProducer);
 }
 
+constexpr int kBatchEvents = 1000;
+constexpr const char* kReportingType = "urn:schemas-varno-com:service:EventReporting:1";
+constexpr const char* kReportingId = "urn:varno-com:serviceId:EventReporting-1";
+
+/// A device with the event reporting service, made without the network,
+/// its service started with the timer still, and a poll pending.
+struct ReportingDevice {
+  ReportingDevice() {
+    const std::string path =
+        dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(
+                                           "urn:schemas-varno-com:device:ServicesBench:1", "uuid:bench-batch",
+                                           hosttest::Service(kReportingType, kReportingId))));
+    device = new ZentorrDevice();
+    device->Create(path.c_str(), nullptr);
+    held = device->GetService(kReportingId, 0, 1);
+    service = static_cast<eventreporting::EventReporting*>(held);
+    service->Start();
+    service->Timer().EtStop();
+    auto* poll = new EventsRequest();
+    poll->SetNumberOfEvents(-1);
+    poll->SetSequenceNumber(1);
+    zttest::ServiceRequest ready("uuid:bench-batch", kReportingType, kReportingId, "Ready",
+                                 {{"eventsRequest", devsim::Simulation::XmlOf(poll)}});
+    poll->Release(-1);
+    ready.Dispatch(*device);
+  }
+  ~ReportingDevice() {
+    service->Stop();
+    held->Release(-1);
+    device->Release(-1);
+  }
+  /// About 500 KB of events into the container.
+  void Fill() {
+    for (int i = 0; i < kBatchEvents; ++i)
+      device->GetEventContainer()->QueueEvent(Events()[static_cast<size_t>(i)]);
+  }
+  hosttest::HostDir dir{""};
+  ZentorrDevice* device = nullptr;
+  ZentorrService* held = nullptr;
+  eventreporting::EventReporting* service = nullptr;
+};
+
+ReportingDevice* g_reporting = nullptr;
+
+void BM_BuildBatch(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    g_reporting->Fill();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(g_reporting->service->CreateNewEventsList());
+  }
+}
+
+void BM_RenderBatch(benchmark::State& state) {
+  LoggableEventList list("loggableEvent");
+  for (int i = 0; i < kBatchEvents; ++i) list.Push(Events()[static_cast<size_t>(i)]);
+  for (auto _ : state) {
+    XMLDocument doc;
+    doc.Create();
+    XMLElement root;
+    root.Create(doc, "eventsList", nullptr);
+    doc.AppendElement(root);
+    benchmark::DoNotOptimize(list.ToXML(root));
+  }
+}
+
 BENCHMARK(BM_Container)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BuildBatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RenderBatch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PriorityQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -148,6 +228,17 @@ int main(int argc, char** argv) {
   PrintRatioSpread("event container / priority_queue under std::mutex, per event", ratios, " (target <= 2)");
   std::printf("worst wait of one push: container %ld ns, priority_queue %ld ns\n", g_containerWorst,
               g_baselineWorst);
+  {
+    ReportingDevice reporting;
+    g_reporting = &reporting;
+    const std::vector<double> batch =
+        InterleavedRatios(reporter, "BM_BuildBatch", "BM_RenderBatch", kRatioSamples,
+                          [&](double* r) { return reporter.Ratio("BM_BuildBatch", "BM_RenderBatch", r); });
+    PrintRatioSpread("batch of about 500 KB built / rendered once", batch, " (target <= 2.5)");
+    std::printf("batch events: %u, %u characters each\n", reporting.service->CurrentBatch()->Size(),
+                Events()[0]->GetLength());
+    g_reporting = nullptr;
+  }
   for (LoggableEvent* event : Events()) event->Release(-1);
   return 0;
 }

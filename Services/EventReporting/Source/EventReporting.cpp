@@ -78,6 +78,13 @@ EventReporting::EventReporting(ZentorrDevice* owner)
 }
 
 EventReporting::~EventReporting() {
+  // A search still waiting for a router would keep the timer thread, and
+  // this destructor, waiting for ever.
+  {
+    std::lock_guard<std::mutex> held(m_routerLock);
+    m_running = false;
+  }
+  m_routerFound.notify_all();
   m_timer.EtStop();
   try {
     ClearAllInterfaces();
