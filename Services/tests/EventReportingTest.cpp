@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <future>
 #include <list>
@@ -350,4 +352,27 @@ TEST_F(EventReportingTest, TheSearchIsReArmedByFailureByeByeAndPostStart) {
   timer.EtSetFireTime(EventReporting::kSearchItem, later);
   service->OnServicePostStart(nullptr);
   EXPECT_EQ(timer.EtGetFireTime(EventReporting::kSearchItem), later);
+}
+
+namespace {
+
+/// The same device with a library map that lacks the container's class.
+class EventReportingNoContainerTest : public EventReportingTest {
+ protected:
+  void SetUp() override {
+    std::ifstream generated(dir.Path("Private/Libmap.xml"));
+    std::stringstream map;
+    map << generated.rdbuf();
+    dir.Write("Private/Libmap.xml", ZT_TYPES::RemoveLibmapRows(map.str(), ::EventContainer::Guid().ToStr()));
+    EventReportingTest::SetUp();
+  }
+};
+
+}  // namespace
+
+TEST_F(EventReportingNoContainerTest, APollGetsAnEmptyBatchAndNothingRemaining) {
+  ASSERT_EQ(device->GetEventContainer(), nullptr);
+  ASSERT_EQ(Call("Ready", {{"eventsRequest", PollXml(5, 1)}})->ErrorCode(), 0);
+  EXPECT_EQ(service->CreateNewEventsList(), 0);
+  EXPECT_TRUE(Batch().empty());
 }
