@@ -110,6 +110,20 @@ TEST_F(LensControlTest, TheEmbeddedDevicesLensIsTheSharedSimulation) {
   auto reply = bench.Call(kLens, "SetMag", {{"magnification", "9"}}, kSubUdn);
   EXPECT_EQ(reply->ErrorCode(), 0) << reply->ErrorText();
   EXPECT_EQ(lens->Get().magnification, 9);
+
+  // Through a manager of its own from its type's library, bound to it.
+  Held<ZentorrDevice> sub(bench.device->GetSubDevice(kSubUdn, 0));
+  ASSERT_NE(sub.ptr, nullptr);
+  Held<ServiceManager> manager(sub->GetServiceManager());
+  ASSERT_NE(manager.ptr, nullptr);
+  EXPECT_NE(manager.ptr, bench.manager);
+  EXPECT_NE(dynamic_cast<devsim::SimServiceManager*>(manager.ptr), nullptr);
+  Held<ZentorrDevice> owner(manager->GetOwner());
+  EXPECT_EQ(owner.ptr, sub.ptr);
+
+  // A simulation taken out of the root's manager is gone for it too.
+  bench.manager->Detach(ILensControlManager::Guid());
+  EXPECT_EQ(bench.Call(kLens, "GetMag", {}, kSubUdn)->ErrorCode(), 500);
 }
 
 TEST_F(LensControlTest, BadArgumentsFailBeforeTheLensIsCalled) {

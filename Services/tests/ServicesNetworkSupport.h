@@ -92,8 +92,7 @@ class ServicesNetworkTest : public ::testing::Test {
     if (address == "127.0.0.1") zttest::EnterPrivateNetwork();
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
-    const std::string sub =
-        hosttest::Device("urn:schemas-varno-com:device:ServicesNetSub:1", kSubUdn, ServicesAt("sub"));
+    const std::string sub = hosttest::Device(servicestest::kSubType, kSubUdn, ServicesAt("sub"));
     dir.Write("Public/Device.xml",
               hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:ServicesNet:1", kUdn,
                                                      ServicesAt("root") + MoreServicesAt("root"), sub)));

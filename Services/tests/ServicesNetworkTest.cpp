@@ -4,6 +4,7 @@
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
 #include "System/LensControlAgent.h"
+#include "SdkTestUtil.h"
 #include "System/AlarmConfig.h"
 #include "System/AlarmControlAgent.h"
 #include "System/MenuControlAgent.h"
@@ -11,11 +12,14 @@
 #include "System/RelayConfig.h"
 #include "System/RelayControlAgent.h"
 #include "ZtTesting/LinePeer.h"
+#include "UpnpSdk.h"
 #include "ZtTesting/Netns.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -263,6 +267,63 @@ TEST_F(ServicesNetworkTest, TheMenuRelayAndAlarmAgentsDriveTheirServices) {
   EXPECT_EQ(alarmBack->GetDwellTime(), 11);
   EXPECT_NO_THROW(alarmAgent->ResetConfigurationSync());
   EXPECT_TRUE(alarm->Called(5));
+}
+
+namespace {
+
+/// The alarm states a subscriber heard, in order, per subscription.
+struct AlarmEvents {
+  std::mutex lock;
+  std::map<std::string, std::vector<std::string>> heard;
+  std::vector<std::string> Of(const std::string& sid) {
+    std::lock_guard<std::mutex> held(lock);
+    return heard[sid];
+  }
+};
+
+int HearAlarm(Upnp_EventType type, void* event, void* cookie) {
+  if (type != UPNP_EVENT_RECEIVED) return 0;
+  const auto* e = static_cast<const Upnp_Event*>(event);
+  auto* events = static_cast<AlarmEvents*>(cookie);
+  std::lock_guard<std::mutex> held(events->lock);
+  events->heard[e->Sid].push_back(sdktest::FirstText(e->ChangedVariables, "AlarmState"));
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(ServicesNetworkTest, SubscribersOfBothAlarmServicesHearTheAlarmInput) {
+  AlarmEvents events;
+  UpnpClient_Handle client = -1;
+  ASSERT_EQ(UpnpRegisterClient(HearAlarm, &events, &client), UPNP_E_SUCCESS);
+  const std::string alarmId = "urn:varno-com:serviceId:AlarmControl-1";
+  alarm->Set({3, ""});
+  Upnp_SID rootSid;
+  Upnp_SID subSid;
+  int timeout = 60;
+  ASSERT_EQ(
+      UpnpSubscribe(client, (ZentorrDevice::urlBase + "/root/event/" + alarmId).c_str(), &timeout, rootSid),
+      UPNP_E_SUCCESS);
+  // The embedded device's own manager answers for its alarm service.
+  ASSERT_EQ(
+      UpnpSubscribe(client, (ZentorrDevice::urlBase + "/sub/event/" + alarmId).c_str(), &timeout, subSid),
+      UPNP_E_SUCCESS);
+  const std::vector<std::string> initial = {"3"};
+  EXPECT_TRUE(WaitFor([&] { return events.Of(rootSid) == initial && events.Of(subSid) == initial; }, 10));
+
+  // A change through the service, one without a change, one by the test.
+  Held<ServiceAgent> alarmService(device->GetServiceAgent(kAlarmType));
+  ASSERT_NE(alarmService.ptr, nullptr);
+  EXPECT_NO_THROW(static_cast<AlarmControlAgent*>(alarmService.ptr)->SetAlarmStateSync(1));
+  alarm->Set({1, ""});
+  alarm->Set({0, ""});
+  const std::vector<std::string> all = {"3", "1", "0"};
+  EXPECT_TRUE(WaitFor([&] { return events.Of(rootSid) == all && events.Of(subSid) == all; }, 10))
+      << testing::PrintToString(events.Of(rootSid)) << testing::PrintToString(events.Of(subSid));
+
+  UpnpUnSubscribe(client, rootSid);
+  UpnpUnSubscribe(client, subSid);
+  UpnpUnRegisterClient(client);
 }
 
 namespace {

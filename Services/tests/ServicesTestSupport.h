@@ -98,8 +98,8 @@ struct Held {
 /// A root device and one embedded device, each with every service type,
 /// created from a test description in a device directory of its own; the
 /// plug-ins come from <build>/lib by their type. With `withManager` the
-/// root gets the simulated service manager before it is built, so the
-/// embedded device shares it.
+/// root gets the simulated service manager before it is built, and the
+/// embedded device's manager shares its simulations.
 class ServiceDevice {
  public:
   explicit ServiceDevice(bool withManager = true, std::vector<ServiceOf> carried = AllServices())
@@ -111,6 +111,9 @@ class ServiceDevice {
         "Public/Device.xml", hosttest::Description(hosttest::Device(kRootType, kRootUdn, services, sub)));
     device = new ZentorrDevice();
     if (withManager) device->SetServiceManager(manager);
+    // The embedded device's type library gives it a manager of its own over
+    // the same simulations.
+    devsim::SimServiceManager::ShareWithEmbedded(withManager ? manager : nullptr);
     device->Create(path.c_str(), nullptr);
     for (const char* udn : {kRootUdn, kSubUdn}) {
       ZentorrDevice* d = udn == std::string(kRootUdn) ? device : device->GetSubDevice(udn, 0);

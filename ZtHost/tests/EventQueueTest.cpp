@@ -4,6 +4,7 @@
 #include "System/AlgorithmAlarm.h"
 #include "System/DiagnosticState.h"
 #include "System/DmUpnpStateDelta.h"
+#include "System/EventContainer.h"
 #include "System/LoggableEvent.h"
 #include "System/RkDiagTemperature.h"
 #include "System/UpnpActionRequest.h"
@@ -12,7 +13,9 @@
 #include "System/ZentorrService.h"
 #include "ZtTesting/LogCapture.h"
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 using namespace hosttest;
@@ -157,6 +160,11 @@ TEST_F(EventQueueTest, LoggableEventsGoToTheRootsContainer) {
 TEST(EventQueueNoContainerTest, WithoutAContainerTheRootAnswersMinusTwo) {
   HostDir dir("");
   ASSERT_TRUE(dir.Ok());
+  // The generated map names the event-reporting library's container.
+  std::ifstream generated(dir.Path("Private/Libmap.xml"));
+  std::stringstream map;
+  map << generated.rdbuf();
+  dir.Write("Private/Libmap.xml", ZT_TYPES::RemoveLibmapRows(map.str(), EventContainer::Guid().ToStr()));
   zttest::LogCapture log;
   const std::string path = dir.Write("Public/Device.xml", Description(Device(kRootType, kRootUdn, "")));
   ZentorrDevice* device = new ZentorrDevice();

@@ -2,6 +2,7 @@
 #ifndef ZT_ZTHOST_TESTS_HOSTTESTSUPPORT_H
 #define ZT_ZTHOST_TESTS_HOSTTESTSUPPORT_H
 
+#include "LibmapRows.h"
 #include "System/ZentorrLoader.h"
 #include "ZtTesting/TempDir.h"
 
@@ -45,14 +46,13 @@ class HostDir {
     std::ifstream in(std::string(ZT_TESTING_DEVICE_DIR) + "/Private/Libmap.xml");
     std::stringstream text;
     text << in.rdbuf();
-    std::string map = text.str();
-    const std::string::size_type end = map.rfind("</libmap>");
-    if (end != std::string::npos) map.insert(end, rows);
+    // A row of the tests replaces the map's row of its class.
+    const std::string map = ZT_TYPES::ReplaceLibmapRows(text.str(), rows);
     m_dir.Write("Private/Libmap.xml", map);
     m_dir.Write("Public/.keep", "");
     char cwd[4096] = {0};
     if (getcwd(cwd, sizeof cwd) != nullptr) m_previous = cwd;
-    m_ok = !m_dir.Path().empty() && end != std::string::npos && chdir(m_dir.Path().c_str()) == 0;
+    m_ok = !m_dir.Path().empty() && !map.empty() && chdir(m_dir.Path().c_str()) == 0;
   }
   ~HostDir() {
     if (!m_previous.empty() && chdir(m_previous.c_str()) != 0)

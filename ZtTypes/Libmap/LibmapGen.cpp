@@ -2,6 +2,7 @@
 #include "AvTypeTable.h"
 #include "CoreTypeTable.h"
 #include "DiagTypeTable.h"
+#include "LibmapRows.h"
 #include "StorageDiagTypeTable.h"
 #include "ValueTypeTable.h"
 
@@ -11,15 +12,8 @@
 namespace {
 
 void WriteRows(std::FILE* out, const ZT_TYPES::TypeTable& table, const char* library) {
-  for (std::size_t i = 0; i < table.count; ++i) {
-    const ZT_TYPES::TypeRow& row = table.rows[i];
-    std::string name = row.name;
-    const std::string::size_type scope = name.rfind("::");
-    if (scope != std::string::npos) name.erase(0, scope + 2);
-    std::fprintf(out, "  <class linlib=\"%s\" guid=\"%s\"", library, row.guid().ToStr().c_str());
-    if (row.objectId != 0) std::fprintf(out, " id=\"%d\"", static_cast<int>(row.objectId));
-    std::fprintf(out, ">%s</class>\n", name.c_str());
-  }
+  for (std::size_t i = 0; i < table.count; ++i)
+    std::fputs(ZT_TYPES::LibmapRow(table.rows[i], library).c_str(), out);
 }
 
 // A class the factory makes by object id alone: the loader, finding no GUID

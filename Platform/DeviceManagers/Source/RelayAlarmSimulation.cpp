@@ -12,8 +12,24 @@ StateAndConfiguration::State StateAndConfiguration::Get() const {
 }
 
 void StateAndConfiguration::Set(const State& state) {
-  std::lock_guard<std::mutex> held(m_lock);
-  m_state = state;
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> held(m_lock);
+    changed = m_state.state != state.state;
+    m_state = state;
+  }
+  if (changed) Changed();
+}
+
+bool StateAndConfiguration::WriteState(int state) {
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> held(m_lock);
+    changed = m_state.state != state;
+    m_state.state = state;
+  }
+  if (changed) Changed();
+  return changed;
 }
 
 int StateAndConfiguration::ReadState(int& state) {
@@ -70,9 +86,13 @@ int AlarmSimulation::GetAlarmState(ZentorrService* /*service*/, int& state) { re
 
 int AlarmSimulation::SetAlarmState(ZentorrService* /*service*/, int state) {
   Enter(2, {std::to_string(state)});
-  std::lock_guard<std::mutex> held(m_lock);
-  m_state.state = state;
+  WriteState(state);
   return 1;
+}
+
+std::map<std::string, std::string> AlarmSimulation::EventedState() const {
+  std::lock_guard<std::mutex> held(m_lock);
+  return {{"AlarmState", std::to_string(m_state.state)}};
 }
 
 int AlarmSimulation::GetConfiguration(ZentorrService* /*service*/, AlarmConfig* config) {

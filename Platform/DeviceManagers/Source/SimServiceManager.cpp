@@ -1,19 +1,61 @@
 // SimServiceManager.cpp: the service manager of simulated devices.
 #include "System/SimServiceManager.h"
 
+#include "System/RkServiceBase.h"
+#include "System/UpnpEventNotification.h"
 #include "System/ZtResult.h"
 
 namespace devsim {
 
-SimServiceManager::SimServiceManager() = default;
-SimServiceManager::~SimServiceManager() = default;
+namespace {
+
+/// Stands for one evented service of the device: it fills a subscription's
+/// first event from its simulation and sends one through the manager after
+/// each change of the simulation's evented state.
+class EventSource : public CRkServiceBase {
+ public:
+  EventSource(ServiceManager* manager, const char* serviceType, std::shared_ptr<Simulation> simulation)
+      : CRkServiceBase(manager, serviceType), m_simulation(std::move(simulation)) {
+    m_listener = m_simulation->AddChangeListener([this] { Send(); });
+  }
+  ~EventSource() override { m_simulation->RemoveChangeListener(m_listener); }
+  EventSource(const EventSource&) = delete;
+  EventSource& operator=(const EventSource&) = delete;
+
+  void EventSubscription(UpnpEventNotification& notification) override {
+    for (const auto& variable : m_simulation->EventedState())
+      notification.AddVariable(variable.first.c_str(), variable.second.c_str());
+  }
+
+ private:
+  void Send() {
+    const std::map<std::string, std::string> state = m_simulation->EventedState();
+    std::map<const char*, const char*> variables;
+    for (const auto& variable : state) variables[variable.first.c_str()] = variable.second.c_str();
+    m_manager->SendEventNotification(m_serviceId.c_str(), variables);
+  }
+
+  std::shared_ptr<Simulation> m_simulation;
+  int m_listener = 0;
+};
+
+std::mutex g_embeddedLock;
+std::shared_ptr<void> g_embeddedTable;
+
+}  // namespace
+
+SimServiceManager::SimServiceManager() : m_table(std::make_shared<Table>()) {}
+
+SimServiceManager::SimServiceManager(std::shared_ptr<Table> table) : m_table(std::move(table)) {}
+
+SimServiceManager::~SimServiceManager() { DropEventSources(); }
 
 E_RESULT SimServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
   {
-    std::lock_guard<std::mutex> held(m_simLock);
-    auto found = m_simulations.find(iid.ToStr());
-    if (found != m_simulations.end()) {
+    std::lock_guard<std::mutex> held(m_table->lock);
+    auto found = m_table->simulations.find(iid.ToStr());
+    if (found != m_table->simulations.end()) {
       *out = found->second->InterfaceView();
       return ZT_RESULT::kOk;
     }
@@ -21,15 +63,64 @@ E_RESULT SimServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out
   return ServiceManager::QueryInterface(iid, out);
 }
 
+void SimServiceManager::Create(ZentorrDevice* device, XMLElement& element) {
+  ServiceManager::Create(device, element);
+  std::vector<std::shared_ptr<Simulation>> evented;
+  {
+    std::lock_guard<std::mutex> held(m_table->lock);
+    for (const auto& entry : m_table->simulations) {
+      if (entry.second->EventedServiceType() != nullptr) evented.push_back(entry.second);
+    }
+  }
+  DropEventSources();
+  std::lock_guard<std::mutex> held(m_sourceLock);
+  for (const auto& simulation : evented) {
+    const char* type = simulation->EventedServiceType();
+    // A device without the service has no subscribers to tell.
+    if (GetServiceId(type, nullptr).empty()) continue;
+    m_sources.push_back(std::make_unique<EventSource>(this, type, simulation));
+  }
+}
+
+void SimServiceManager::Free() {
+  DropEventSources();
+  ServiceManager::Free();
+}
+
+void SimServiceManager::DropEventSources() {
+  std::vector<std::unique_ptr<CRkServiceBase>> sources;
+  {
+    std::lock_guard<std::mutex> held(m_sourceLock);
+    sources.swap(m_sources);
+  }
+  // Their destructors wait for a change being sent and withdraw them.
+  sources.clear();
+}
+
 void SimServiceManager::Attach(const std::shared_ptr<Simulation>& simulation) {
   if (!simulation) return;
-  std::lock_guard<std::mutex> held(m_simLock);
-  m_simulations[simulation->InterfaceGuid().ToStr()] = simulation;
+  std::lock_guard<std::mutex> held(m_table->lock);
+  m_table->simulations[simulation->InterfaceGuid().ToStr()] = simulation;
 }
 
 void SimServiceManager::Detach(const CRkGuid& iid) {
-  std::lock_guard<std::mutex> held(m_simLock);
-  m_simulations.erase(iid.ToStr());
+  std::lock_guard<std::mutex> held(m_table->lock);
+  m_table->simulations.erase(iid.ToStr());
+}
+
+void SimServiceManager::ShareWithEmbedded(const SimServiceManager* source) {
+  std::lock_guard<std::mutex> held(g_embeddedLock);
+  g_embeddedTable = source != nullptr ? std::shared_ptr<void>(source->m_table) : nullptr;
+}
+
+SimServiceManager* SimServiceManager::NewForEmbedded() {
+  std::shared_ptr<Table> table;
+  {
+    std::lock_guard<std::mutex> held(g_embeddedLock);
+    table = std::static_pointer_cast<Table>(g_embeddedTable);
+  }
+  if (!table) table = std::make_shared<Table>();
+  return new SimServiceManager(std::move(table));
 }
 
 }  // namespace devsim

@@ -60,6 +60,25 @@ void Simulation::Enter(int operation, std::vector<std::string> arguments) {
   if (failure) throw CRkException(*failure);
 }
 
+int Simulation::AddChangeListener(std::function<void()> listener) {
+  std::lock_guard<std::mutex> held(m_listenerLock);
+  m_listeners[++m_nextListener] = std::move(listener);
+  return m_nextListener;
+}
+
+void Simulation::RemoveChangeListener(int token) {
+  std::lock_guard<std::mutex> held(m_listenerLock);
+  m_listeners.erase(token);
+}
+
+void Simulation::Changed() {
+  // Held while they run, so that a listener taken off is not running.
+  std::lock_guard<std::mutex> held(m_listenerLock);
+  for (auto& entry : m_listeners) {
+    if (entry.second) entry.second();
+  }
+}
+
 std::string Simulation::XmlOf(IXMLSerializable* value) {
   if (value == nullptr) return "";
   XMLDocument doc;

@@ -7,6 +7,7 @@
 #include "System/IRelayControlManager.h"
 #include "System/Simulation.h"
 
+#include <map>
 #include <string>
 
 namespace devsim {
@@ -21,6 +22,7 @@ class DEVICEMANAGERS_EXPORT StateAndConfiguration : public Simulation {
     std::string config;
   };
   State Get() const;
+  /// Sets the state as a test sees fit; a changed state is evented.
   void Set(const State& state);
 
  protected:
@@ -28,6 +30,8 @@ class DEVICEMANAGERS_EXPORT StateAndConfiguration : public Simulation {
   int ReadConfiguration(IXMLSerializable* config);
   int WriteConfiguration(IXMLSerializable* config);
   int ResetToNew();
+  /// Sets the state value; true when it changed.
+  bool WriteState(int state);
 
   State m_state;
 };
@@ -46,8 +50,13 @@ class DEVICEMANAGERS_EXPORT RelaySimulation : public StateAndConfiguration, publ
 };
 
 /// An alarm input: SetAlarmState sets the state that GetAlarmState answers.
+/// Subscribers of the alarm control service hear the state as the variable
+/// "AlarmState" (a name of this stand-in), at once and on each change.
 class DEVICEMANAGERS_EXPORT AlarmSimulation : public StateAndConfiguration, public IAlarmControlManager {
  public:
+  const char* EventedServiceType() const override { return "urn:schemas-varno-com:service:AlarmControl:1"; }
+  std::map<std::string, std::string> EventedState() const override;
+
   CRkGuid InterfaceGuid() const override { return IAlarmControlManager::Guid(); }
   void* InterfaceView() override { return static_cast<IAlarmControlManager*>(this); }
 

@@ -15,8 +15,9 @@ namespace devsim {
 class SimServiceManager;
 
 /// A device process's life on a thread of its own: the root device of a
-/// description with `manager` as its service manager (its embedded devices
-/// without a manager of their own share it), run until Stop. The working
+/// description with `manager` as its service manager, bound to it once the
+/// device runs (its embedded devices' managers share its simulations), run
+/// until Stop. The working
 /// directory is the device directory (Private/Libmap.xml, Public/...).
 class DEVICEMANAGERS_EXPORT SimHost {
  public:
@@ -35,6 +36,8 @@ class DEVICEMANAGERS_EXPORT SimHost {
   ZentorrDevice* Device() const { return m_device; }
 
  private:
+  bool Bind();
+
   SimServiceManager* m_manager;
   ZentorrDevice* m_device = nullptr;
   std::thread m_run;

@@ -6,6 +6,7 @@
 #include "System/RkException.h"
 #include "System/RkGuid.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,17 @@ class DEVICEMANAGERS_EXPORT Simulation {
   void FailAlways(int operation, const CRkException& failure);
   void StopFailing();
 
+  /// The service type whose subscribers hear this simulation's state, with
+  /// its evented variables (name to value); none for most simulations.
+  virtual const char* EventedServiceType() const { return nullptr; }
+  virtual std::map<std::string, std::string> EventedState() const { return {}; }
+  /// `listener` runs after each change of the evented state, on the thread
+  /// that made it, without the state's lock; one listener at a time. The
+  /// number given back takes it off again; once that returned, it no longer
+  /// runs.
+  int AddChangeListener(std::function<void()> listener);
+  void RemoveChangeListener(int token);
+
   /// The XML form of a value object, as the call log keeps it.
   static std::string XmlOf(IXMLSerializable* value);
   /// Reads `xml` into `value`; an empty text leaves it as it is.
@@ -59,6 +71,9 @@ class DEVICEMANAGERS_EXPORT Simulation {
   /// Logs the call, then throws what was injected for it. Called with
   /// `m_lock` not held.
   void Enter(int operation, std::vector<std::string> arguments);
+
+  /// Runs the change listeners; called with `m_lock` not held.
+  void Changed();
 
   /// Guards the derived simulation's state.
   mutable std::mutex m_lock;
@@ -71,6 +86,9 @@ class DEVICEMANAGERS_EXPORT Simulation {
   mutable std::mutex m_logLock;
   std::vector<Call> m_calls;
   std::map<int, Failure> m_failures;
+  std::mutex m_listenerLock;
+  std::map<int, std::function<void()>> m_listeners;
+  int m_nextListener = 0;
 };
 
 }  // namespace devsim
