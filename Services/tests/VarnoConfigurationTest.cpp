@@ -263,20 +263,28 @@ TEST_F(VarnoConfigurationTest, AFullUpdateForTheOwnModelReplacesTheWholeConfigur
   EXPECT_EQ(host.Stop(), 10);
 }
 
-TEST_F(VarnoConfigurationTest, ResetSyncedAndResetSecurityClearTheirMarksWhenAddressed) {
+// Each reset that is addressed reloads the configuration, which ends the
+// run: one reset per device.
+TEST_F(VarnoConfigurationTest, ResetSyncedClearsTheSyncedMarkOnlyWhenAddressed) {
   ASSERT_TRUE(Launch());
   VarnoConfig* config = Config();
-  ZentorrSecurity* security = host.Device()->GetSecurity();
   config->SetSynced(1);
-  security->SetRegistered(1);
   EXPECT_EQ(Call("ResetSynced", {{"modelName", "OtherModel"}})->ErrorCode(), 0);
-  EXPECT_EQ(Call("ResetSecurity", {{"modelName", "OtherModel"}})->ErrorCode(), 0);
   EXPECT_EQ(config->IsSynced(), 1);
-  EXPECT_EQ(security->IsRegistered(), 1);
   EXPECT_EQ(ZentorrDevice::GetExitCode(), 0);
-
   EXPECT_EQ(Call("ResetSynced", {{"modelName", "HostModel"}})->ErrorCode(), 0);
   EXPECT_EQ(config->IsSynced(), 0);
+  EXPECT_TRUE(RunEnds(10));
+  EXPECT_EQ(host.Stop(), 10);
+}
+
+TEST_F(VarnoConfigurationTest, ResetSecurityClearsTheRegisteredMarkOnlyWhenAddressed) {
+  ASSERT_TRUE(Launch());
+  ZentorrSecurity* security = host.Device()->GetSecurity();
+  security->SetRegistered(1);
+  EXPECT_EQ(Call("ResetSecurity", {{"modelName", "OtherModel"}})->ErrorCode(), 0);
+  EXPECT_EQ(security->IsRegistered(), 1);
+  EXPECT_EQ(ZentorrDevice::GetExitCode(), 0);
   EXPECT_EQ(Call("ResetSecurity", {{"modelName", ""}})->ErrorCode(), 0);
   EXPECT_EQ(security->IsRegistered(), 0);
   EXPECT_NE(hosttest::ReadFile(dir.Path("Private/Config.xml")).find("security"), std::string::npos);
