@@ -1,0 +1,184 @@
+// DiagnosticReportingTest.cpp: the diagnostic reporting service with the simulated hardware manager on
+// loopback.
+#include "HostTestSupport.h"
+#include "ServicesTestSupport.h"
+#include "System/RkDiagShutdown.h"
+#include "System/RkDiagStates.h"
+#include "System/RkDiagStatesQuery.h"
+#include "System/RkDiagTemperature.h"
+#include "System/SimHost.h"
+#include "System/SimServiceManager.h"
+#include "System/StringList.h"
+#include "System/ZentorrDevice.h"
+#include "System/ZentorrLoader.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/ServiceRequest.h"
+#include "ZtTesting/Xml.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using servicestest::Held;
+
+namespace {
+
+constexpr const char* kType = "urn:schemas-varno-com:service:DiagnosticReporting:1";
+constexpr const char* kId = "urn:varno-com:serviceId:DiagnosticReporting-1";
+constexpr const char* kUdn = "uuid:diag-host";
+constexpr const char* kHalRow =
+    "  <class linlib=\"SimHal.so\" guid=\"0575d0a4-ab83-4e62-b00c-d036811cafb1\">CRkHALManager</class>\n";
+
+/// A new object of a diagnostic type through the loader, as the manager makes them.
+template <class T>
+T* Make() {
+  Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+  ZentorrLoader::LoadClass(T::Guid(), &made, 1);
+  return static_cast<T*>(made);
+}
+
+/// Has the simulated manager report `state` from a thread of its own; how
+/// many managers reported.
+int HalReport(CRkDiagnostic* state, const char* context) {
+  return hosttest::Entry<int (*)(CRkDiagnostic*, const char*)>("SimHal.so", "SimHalReport")(state, context);
+}
+
+class DiagnosticReportingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.Ok());
+    zttest::EnterPrivateNetwork();
+    setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
+    dir.Write("Public/Device.xml",
+              hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:DiagHost:1", kUdn,
+                                                     hosttest::Service(kType, kId))));
+    ASSERT_TRUE(host.Start("Public/Device.xml", "127.0.0.1", 30000));
+  }
+  std::unique_ptr<zttest::ServiceRequest> Call(const std::string& action,
+                                               const zttest::ServiceRequest::Arguments& arguments = {}) {
+    auto request = std::make_unique<zttest::ServiceRequest>(kUdn, kType, kId, action, arguments);
+    request->Dispatch(*host.Device());
+    return request;
+  }
+  zttest::Fault Throw(const std::string& action, const zttest::ServiceRequest::Arguments& arguments) {
+    zttest::ServiceRequest request(kUdn, kType, kId, action, arguments);
+    ZentorrService* service = host.Device()->GetService(kId, 0, 1);
+    zttest::Fault fault = request.FaultFromService(*service);
+    service->Release(-1);
+    return fault;
+  }
+  /// The texts "GetRkDiagnostics" answers for a query of `contexts` (none:
+  /// every state).
+  std::vector<std::string> Listed(const std::vector<std::string>& contexts) {
+    Held<CRkDiagStatesQuery> query(Make<CRkDiagStatesQuery>());
+    for (const std::string& context : contexts) query->Add(CRkGuid(), context.c_str());
+    zttest::Tree tree("<rkDiagQuery/>");
+    EXPECT_EQ(query->ToXML(tree.root), 1);
+    // The argument's element is the query's own: its content goes in.
+    const std::string printed = zttest::Print(tree.root);
+    const std::string::size_type open = printed.find('>');
+    const std::string::size_type close = printed.rfind("</");
+    const std::string text = open != std::string::npos && close != std::string::npos && close > open
+                                 ? printed.substr(open + 1, close - open - 1)
+                                 : "";
+    auto reply = Call("GetRkDiagnostics", {{"rkDiagQuery", text}});
+    EXPECT_EQ(reply->ErrorCode(), 0) << reply->ErrorText();
+    Held<StringList> list(Make<StringList>());
+    list->SetItemTag("rkDiag");
+    reply->request.GetResponseArgument("rkDiagnostics", list.ptr);
+    std::vector<std::string> items;
+    for (int i = 0; i < list->GetLength(); ++i) items.push_back(list->GetItem(static_cast<unsigned>(i)));
+    return items;
+  }
+  /// The device's store, without a reference of the test.
+  CRkDiagStates* Store() {
+    CRkDiagStates* store = host.Device()->GetDiagStates();
+    store->Release(-1);
+    return store;
+  }
+
+  hosttest::HostDir dir{kHalRow};
+  zttest::LogCapture log;
+  Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
+  devsim::SimHost host{manager.ptr};
+};
+
+TEST_F(DiagnosticReportingTest, ActionsAndTheirRefusals) {
+  for (const char* action : {"getRkDiagnostics", "Reboot"}) {
+    auto reply = Call(action);
+    EXPECT_EQ(reply->ErrorCode(), 500) << action;
+    EXPECT_EQ(reply->ErrorText(), "Invalid Action") << action;
+  }
+  const struct {
+    const char* action;
+    zttest::ServiceRequest::Arguments arguments;
+    int code;
+    unsigned msg;
+    std::vector<std::string> params;
+  } kCases[] = {
+      {"GetDiagnosticState", {{"diagnosticId", "5"}}, -2, 0x23007933, {"GetDiagnosticState", kId}},
+      {"ClearDiagnosticState",
+       {{"diagnosticId", "0"}},
+       -7,
+       0x23007530,
+       {"diagnosticId", "DiagnosticReporting::OnActionRequest"}},
+      {"ClearDiagnosticState", {}, -30, 0, {}},
+      {"ClearDiagnosticState", {{"diagnosticId", "x"}}, -7, 0, {}},
+      {"GetRkDiagnostics", {}, -7, 0x23007530, {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"}},
+      {"GetRkDiagnostics",
+       {{"rkDiagQuery", "<unclosed"}},
+       -7,
+       0x23007530,
+       {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.arguments.size()));
+    EXPECT_EQ(Call(c.action, c.arguments)->FaultOfReply().code, c.code);
+    const zttest::Fault fault = Throw(c.action, c.arguments);
+    EXPECT_EQ(fault.code, c.code);
+    if (c.msg != 0) {
+      EXPECT_EQ(fault.msg, c.msg);
+      EXPECT_EQ(fault.params, c.params);
+    }
+  }
+  auto cleared = Call("ClearDiagnosticState", {{"diagnosticId", "-4"}});
+  EXPECT_EQ(cleared->ErrorCode(), 0) << cleared->ErrorText();
+  EXPECT_EQ(cleared->ResponseName(), "ClearDiagnosticStateResponse");
+  EXPECT_TRUE(Listed({}).empty()) << "nothing reported yet";
+}
+
+TEST_F(DiagnosticReportingTest, HardwareReportsGoIntoTheStoreUnderTheirContext) {
+  Held<CRkDiagTemperature> warm(Make<CRkDiagTemperature>());
+  warm->SetRange(0, 70);
+  warm->SetCur(40);
+  Held<CRkDiagTemperature> disk(Make<CRkDiagTemperature>());
+  disk->SetRange(0, 50);
+  disk->SetCur(60);
+  Held<CRkDiagShutdown> shutdown(Make<CRkDiagShutdown>());
+  ASSERT_EQ(HalReport(warm.ptr, nullptr), 1) << "the service is the manager's reporter";
+  ASSERT_EQ(HalReport(disk.ptr, "hdd1"), 1);
+  ASSERT_EQ(HalReport(shutdown.ptr, nullptr), 1);
+  // A null context is the device's own; an instantaneous state is never kept.
+  EXPECT_EQ(Store()->Exists(CRkDiagTemperature::Guid(), kUdn), 1);
+  EXPECT_EQ(Store()->Exists(CRkDiagTemperature::Guid(), "hdd1"), 1);
+  EXPECT_EQ(Store()->Exists(CRkDiagShutdown::Guid(), kUdn), 0);
+
+  const std::vector<std::string> all = Listed({});
+  ASSERT_EQ(all.size(), 2u);
+  const std::vector<std::string> one = Listed({"hdd1"});
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0], disk->ToStr(nullptr));
+  EXPECT_TRUE(Listed({"uuid:nobody"}).empty());
+
+  // Withdrawn at the stop: the manager has no one to report to.
+  ZentorrService* service = host.Device()->GetService(kId, 0, 1);
+  service->Stop();
+  EXPECT_EQ(HalReport(warm.ptr, nullptr), 0);
+  service->Release(-1);
+}
+
+}  // namespace
