@@ -1,5 +1,6 @@
 // DiagnosticReportingTest.cpp: the diagnostic reporting service with the simulated hardware manager on
 // loopback.
+#include "ChildProcess.h"
 #include "HostTestSupport.h"
 #include "ServicesTestSupport.h"
 #include "System/RkDiagShutdown.h"
@@ -18,9 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using servicestest::Held;
@@ -51,11 +56,19 @@ class DiagnosticReportingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
-    zttest::EnterPrivateNetwork();
+    privateNetwork = zttest::EnterPrivateNetwork();
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
     dir.Write("Public/Device.xml",
               hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:DiagHost:1", kUdn,
                                                      hosttest::Service(kType, kId))));
+    // What a peer reads of the service before it shows its events.
+    dir.Write(
+        "Public/scpd.xml",
+        "<?xml version=\"1.0\"?>\n<scpd xmlns=\"urn:schemas-upnp-org:service-1-0\"><specVersion><major>1"
+        "</major><minor>0</minor></specVersion><actionList/><serviceStateTable>"
+        "<stateVariable sendEvents=\"yes\"><name>rkDiagnostic</name><dataType>string</dataType>"
+        "</stateVariable><stateVariable sendEvents=\"yes\"><name>diagnosticState</name>"
+        "<dataType>string</dataType></stateVariable></serviceStateTable></scpd>\n");
     ASSERT_TRUE(host.Start("Public/Device.xml", "127.0.0.1", 30000));
   }
   std::unique_ptr<zttest::ServiceRequest> Call(const std::string& action,
@@ -101,6 +114,7 @@ class DiagnosticReportingTest : public ::testing::Test {
     return store;
   }
 
+  bool privateNetwork = false;
   hosttest::HostDir dir{kHalRow};
   zttest::LogCapture log;
   Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
@@ -179,6 +193,49 @@ TEST_F(DiagnosticReportingTest, HardwareReportsGoIntoTheStoreUnderTheirContext) 
   service->Stop();
   EXPECT_EQ(HalReport(warm.ptr, nullptr), 0);
   service->Release(-1);
+}
+
+TEST_F(DiagnosticReportingTest, ASubscribedPeerGetsExactlyTheEventsTheStoreDecidesOn) {
+  // The peer searches every interface it sees: only in a network of the
+  // case's own.
+  if (!privateNetwork) GTEST_SKIP() << "no network namespace of the case's own (needs root)";
+  if (access("/usr/bin/gupnp-event-dumper", X_OK) != 0) GTEST_SKIP() << "gupnp-tools not installed";
+  Held<CRkDiagTemperature> normal(Make<CRkDiagTemperature>());
+  normal->SetRange(0, 70);
+  normal->SetCur(40);
+  Held<CRkDiagTemperature> hot(Make<CRkDiagTemperature>());
+  hot->SetRange(0, 70);
+  hot->SetCur(90);
+  Held<CRkDiagShutdown> shutdown(Make<CRkDiagShutdown>());
+
+  servicestest::ChildProcess dumper({"gupnp-event-dumper"}, {"G_MESSAGES_DEBUG=all"});
+  ASSERT_TRUE(dumper.Started());
+  const std::string introspected = std::string("Got introspection for ") + kId;
+  ASSERT_TRUE(dumper.ReadUntil(
+      [&](const std::string& out) { return out.find(introspected) != std::string::npos; }, 20000))
+      << dumper.Output();
+  // Its subscription follows the introspection in the same turn; the answer
+  // is on its way.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::string event = std::string(kUdn) + "|" + kId + "|rkDiagnostic|";
+  auto events = [&](const std::string& out) {
+    size_t count = 0;
+    for (size_t at = out.find(event); at != std::string::npos; at = out.find(event, at + 1)) ++count;
+    return count;
+  };
+  const size_t before = events(dumper.Output());
+  // Seeded without an event; out of range: one; unchanged: none; each
+  // shutdown: one.
+  for (CRkDiagnostic* state :
+       {static_cast<CRkDiagnostic*>(normal.ptr), static_cast<CRkDiagnostic*>(hot.ptr),
+        static_cast<CRkDiagnostic*>(hot.ptr), static_cast<CRkDiagnostic*>(shutdown.ptr),
+        static_cast<CRkDiagnostic*>(shutdown.ptr)}) {
+    ASSERT_EQ(HalReport(state, nullptr), 1);
+  }
+  EXPECT_TRUE(dumper.ReadUntil([&](const std::string& out) { return events(out) >= before + 3; }, 15000))
+      << dumper.Output();
+  dumper.ReadUntil([](const std::string&) { return false; }, 2000);
+  EXPECT_EQ(events(dumper.Output()), before + 3) << dumper.Output();
 }
 
 }  // namespace

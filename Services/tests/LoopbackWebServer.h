@@ -2,15 +2,11 @@
 #ifndef ZT_SERVICES_TESTS_LOOPBACKWEBSERVER_H
 #define ZT_SERVICES_TESTS_LOOPBACKWEBSERVER_H
 
+#include "ChildProcess.h"
 #include "ZtTesting/TempDir.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace servicestest {
@@ -22,41 +18,17 @@ namespace servicestest {
 class LoopbackWebServer {
  public:
   LoopbackWebServer() : m_dir("ztweb") {
-    int out[2];
-    if (m_dir.Path().empty() || pipe(out) != 0) return;
-    m_pid = fork();
-    if (m_pid == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      if (chdir(m_dir.Path().c_str()) != 0) _exit(127);
-      execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    if (m_pid < 0) {
-      close(out[0]);
-      return;
-    }
+    if (m_dir.Path().empty()) return;
+    m_server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1"},
+        std::vector<std::string>{}, m_dir.Path());
     // "Serving HTTP on 127.0.0.1 port <n> (http://127.0.0.1:<n>/) ..."
-    std::string line;
-    char c = 0;
-    pollfd ready{out[0], POLLIN, 0};
-    while (line.size() < 512 && poll(&ready, 1, 10000) == 1 && read(out[0], &c, 1) == 1 && c != '\n')
-      line += c;
-    close(out[0]);
+    auto announced = [](const std::string& out) { return out.find(") ...") != std::string::npos; };
+    if (!m_server->Started() || !m_server->ReadUntil(announced, 10000)) return;
+    const std::string& line = m_server->Output();
     const std::string::size_type at = line.find(" port ");
     if (at != std::string::npos) m_port = std::atoi(line.c_str() + at + 6);
   }
-  ~LoopbackWebServer() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  LoopbackWebServer(const LoopbackWebServer&) = delete;
-  LoopbackWebServer& operator=(const LoopbackWebServer&) = delete;
 
   bool Ok() const { return m_port > 0; }
   /// Puts `content` at `path` below the served directory.
@@ -68,7 +40,7 @@ class LoopbackWebServer {
 
  private:
   zttest::TempDir m_dir;
-  pid_t m_pid = -1;
+  std::unique_ptr<ChildProcess> m_server;
   int m_port = 0;
 };
 
