@@ -3,13 +3,17 @@
 #include "ChildProcess.h"
 #include "HostTestSupport.h"
 #include "ServicesTestSupport.h"
+#include "System/DeviceAgent.h"
+#include "System/IDiagnosticReportingAgent.h"
 #include "System/RkDiagShutdown.h"
 #include "System/RkDiagStates.h"
 #include "System/RkDiagStatesQuery.h"
 #include "System/RkDiagTemperature.h"
 #include "System/SimHost.h"
 #include "System/SimServiceManager.h"
+#include "System/ServiceAgent.h"
 #include "System/StringList.h"
+#include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrLoader.h"
 #include "ZtTesting/LogCapture.h"
@@ -187,6 +191,23 @@ TEST_F(DiagnosticReportingTest, HardwareReportsGoIntoTheStoreUnderTheirContext) 
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0], disk->ToStr(nullptr));
   EXPECT_TRUE(Listed({"uuid:nobody"}).empty());
+
+  // The same through the diagnostic reporting agent of a control point.
+  ZentorrControlPoint* cp = host.Device()->GetControlPoint();
+  Held<DeviceAgent> device(cp->GetDeviceAgent(kUdn, (ZentorrDevice::urlBase + "/Device.xml").c_str()));
+  cp->Release(-1);
+  ASSERT_NE(device.ptr, nullptr);
+  Held<ServiceAgent> agent(device->GetServiceAgent(kType));
+  ASSERT_NE(agent.ptr, nullptr);
+  INTERFACE_ZT part = nullptr;
+  ASSERT_GE(agent->QueryInterface(IDiagnosticReportingAgent::Guid(), &part), 0);
+  Held<CRkDiagStatesQuery> query(Make<CRkDiagStatesQuery>());
+  query->Add(CRkGuid(), "hdd1");
+  Held<StringList> list(Make<StringList>());
+  list->SetItemTag("rkDiag");
+  static_cast<IDiagnosticReportingAgent*>(part)->GetRkDiagnosticsSync(query.ptr, list.ptr);
+  ASSERT_EQ(list->GetLength(), 1);
+  EXPECT_EQ(list->GetItem(0), disk->ToStr(nullptr));
 
   // Withdrawn at the stop: the manager has no one to report to.
   ZentorrService* service = host.Device()->GetService(kId, 0, 1);
