@@ -2,11 +2,15 @@
 #include "HostTestSupport.h"
 #include "LoopbackWebServer.h"
 #include "ServicesTestSupport.h"
+#include "System/DeviceAgent.h"
 #include "System/ExportedPrivateKey.h"
 #include "System/ExportedPublicKey.h"
+#include "System/IVarnoConfigurationAgent.h"
+#include "System/ServiceAgent.h"
 #include "System/SimHost.h"
 #include "System/SimServiceManager.h"
 #include "System/VarnoConfig.h"
+#include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrSecurity.h"
 #include "ZtTesting/LogCapture.h"
@@ -147,6 +151,19 @@ TEST_F(VarnoConfigurationTest, AnswersTheDevicesOwnFactsAndRefusesUnknownNames) 
     EXPECT_EQ(reply->ErrorText(), "Invalid Action") << action;
   }
   EXPECT_EQ(ZentorrDevice::GetExitCode(), 0);
+
+  // The framework configuration agent of a control point reads the same.
+  ZentorrControlPoint* cp = host.Device()->GetControlPoint();
+  Held<DeviceAgent> device(cp->GetDeviceAgent(kUdn, (ZentorrDevice::urlBase + "/Device.xml").c_str()));
+  cp->Release(-1);
+  ASSERT_NE(device.ptr, nullptr);
+  Held<ServiceAgent> agent(device->GetServiceAgent(kType));
+  ASSERT_NE(agent.ptr, nullptr);
+  INTERFACE_ZT part = nullptr;
+  ASSERT_GE(agent->QueryInterface(IVarnoConfigurationAgent::Guid(), &part), 0);
+  Held<VarnoConfig> read(new VarnoConfig());
+  static_cast<IVarnoConfigurationAgent*>(part)->GetConfigurationSync(read.ptr);
+  EXPECT_EQ(ConfigText(read.ptr), ConfigText(Config()));
 }
 
 TEST_F(VarnoConfigurationTest, RefusedArgumentsNameTheirFault) {
