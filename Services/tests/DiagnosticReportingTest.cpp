@@ -1,6 +1,7 @@
 // DiagnosticReportingTest.cpp: the diagnostic reporting service with the simulated hardware manager on
 // loopback.
 #include "ChildProcess.h"
+#include "DeviceServiceSupport.h"
 #include "HostTestSupport.h"
 #include "ServicesTestSupport.h"
 #include "System/DeviceAgent.h"
@@ -56,12 +57,11 @@ int HalReport(CRkDiagnostic* state, const char* context) {
   return hosttest::Entry<int (*)(CRkDiagnostic*, const char*)>("SimHal.so", "SimHalReport")(state, context);
 }
 
-class DiagnosticReportingTest : public ::testing::Test {
+class DiagnosticReportingTest : public servicestest::DeviceServiceTest {
  protected:
+  DiagnosticReportingTest() : DeviceServiceTest(kUdn, kType, kId, kHalRow) {}
   void SetUp() override {
-    ASSERT_TRUE(dir.Ok());
-    privateNetwork = zttest::EnterPrivateNetwork();
-    setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
+    DeviceServiceTest::SetUp();
     dir.Write("Public/Device.xml",
               hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:DiagHost:1", kUdn,
                                                      hosttest::Service(kType, kId))));
@@ -73,20 +73,7 @@ class DiagnosticReportingTest : public ::testing::Test {
         "<stateVariable sendEvents=\"yes\"><name>rkDiagnostic</name><dataType>string</dataType>"
         "</stateVariable><stateVariable sendEvents=\"yes\"><name>diagnosticState</name>"
         "<dataType>string</dataType></stateVariable></serviceStateTable></scpd>\n");
-    ASSERT_TRUE(host.Start("Public/Device.xml", "127.0.0.1", 30000));
-  }
-  std::unique_ptr<zttest::ServiceRequest> Call(const std::string& action,
-                                               const zttest::ServiceRequest::Arguments& arguments = {}) {
-    auto request = std::make_unique<zttest::ServiceRequest>(kUdn, kType, kId, action, arguments);
-    request->Dispatch(*host.Device());
-    return request;
-  }
-  zttest::Fault Throw(const std::string& action, const zttest::ServiceRequest::Arguments& arguments) {
-    zttest::ServiceRequest request(kUdn, kType, kId, action, arguments);
-    ZentorrService* service = host.Device()->GetService(kId, 0, 1);
-    zttest::Fault fault = request.FaultFromService(*service);
-    service->Release(-1);
-    return fault;
+    ASSERT_TRUE(Launch());
   }
   /// The texts "GetRkDiagnostics" answers for a query of `contexts` (none:
   /// every state).
@@ -117,12 +104,6 @@ class DiagnosticReportingTest : public ::testing::Test {
     store->Release(-1);
     return store;
   }
-
-  bool privateNetwork = false;
-  hosttest::HostDir dir{kHalRow};
-  zttest::LogCapture log;
-  Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
-  devsim::SimHost host{manager.ptr};
 };
 
 TEST_F(DiagnosticReportingTest, ActionsAndTheirRefusals) {

@@ -1,5 +1,6 @@
 // SoftwareUpdateTest.cpp: the software update service on a device running on loopback, and its package
 // checks.
+#include "DeviceServiceSupport.h"
 #include "HostTestSupport.h"
 #include "LoopbackWebServer.h"
 #include "ServicesTestSupport.h"
@@ -33,14 +34,6 @@ constexpr const char* kType = "urn:schemas-varno-com:service:SoftwareUpdate:1";
 constexpr const char* kId = "urn:varno-com:serviceId:SoftwareUpdate-1";
 constexpr const char* kUdn = "uuid:update-host";
 
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-  for (int i = 0; i < seconds * 50; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
-
 /// A manifest that calls for an update (forced, or not and without modules
 /// when `force` is 0), with the package digest when given.
 std::string Manifest(int force, const std::string& sha256 = "") {
@@ -70,12 +63,11 @@ std::string MakeTar(const servicestest::LoopbackWebServer& web, const std::strin
   return ran ? web.Path(name) : "";
 }
 
-class SoftwareUpdateTest : public ::testing::Test {
+class SoftwareUpdateTest : public servicestest::DeviceServiceTest {
  protected:
+  SoftwareUpdateTest() : DeviceServiceTest(kUdn, kType, kId) {}
   void SetUp() override {
-    ASSERT_TRUE(dir.Ok());
-    zttest::EnterPrivateNetwork();
-    setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
+    DeviceServiceTest::SetUp();
     dir.Write("Public/Device.xml",
               hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:UpdateHost:1", kUdn,
                                                      hosttest::Service(kType, kId))));
@@ -83,20 +75,6 @@ class SoftwareUpdateTest : public ::testing::Test {
     // Started in the case's own network, beside the device.
     web = std::make_unique<servicestest::LoopbackWebServer>();
     if (!web->Ok()) GTEST_SKIP() << "python3 -m http.server did not start";
-  }
-  bool Launch() { return host.Start("Public/Device.xml", "127.0.0.1", 30000); }
-  std::unique_ptr<zttest::ServiceRequest> Call(const std::string& action,
-                                               const zttest::ServiceRequest::Arguments& arguments = {}) {
-    auto request = std::make_unique<zttest::ServiceRequest>(kUdn, kType, kId, action, arguments);
-    request->Dispatch(*host.Device());
-    return request;
-  }
-  zttest::Fault Throw(const std::string& action, const zttest::ServiceRequest::Arguments& arguments) {
-    zttest::ServiceRequest request(kUdn, kType, kId, action, arguments);
-    ZentorrService* service = host.Device()->GetService(kId, 0, 1);
-    zttest::Fault fault = request.FaultFromService(*service);
-    service->Release(-1);
-    return fault;
   }
   zttest::ServiceRequest::Arguments Update(const std::string& package, const char* backoff = "0") {
     return {{"modelName", "HostModel"},
@@ -106,7 +84,7 @@ class SoftwareUpdateTest : public ::testing::Test {
   }
   /// Whether the update thread's work ended (logged or signalled) within 10 s.
   bool UpdateEnds(size_t from) {
-    return WaitFor([&] { return Failed(from) || Signalled(from); }, 10);
+    return servicestest::WaitUntil([&] { return Failed(from) || Signalled(from); }, 10);
   }
   bool Failed(size_t from) {
     const auto lines = log.Lines();
@@ -123,11 +101,7 @@ class SoftwareUpdateTest : public ::testing::Test {
     return false;
   }
 
-  hosttest::HostDir dir{""};
-  zttest::LogCapture log;
   std::unique_ptr<servicestest::LoopbackWebServer> web;
-  Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
-  devsim::SimHost host{manager.ptr};
 };
 
 TEST_F(SoftwareUpdateTest, RefusalsLeaveTheUpdateLockFree) {
@@ -187,7 +161,7 @@ TEST_F(SoftwareUpdateTest, AnUpdateLandsItsPackageUnpacksItAndEndsTheProcessForT
         if (!Launch()) std::_Exit(90);
         auto reply = Call("Update", Update("good.tar"));
         if (reply->ErrorCode() != 0 || reply->Response("updating") != "1") std::_Exit(91);
-        if (!WaitFor([&] { return host.Device()->IsActive() == 0; }, 15)) std::_Exit(95);
+        if (!servicestest::WaitUntil([&] { return host.Device()->IsActive() == 0; }, 15)) std::_Exit(95);
         std::_Exit(host.Stop());
       },
       ::testing::ExitedWithCode(20), "");

@@ -1,4 +1,5 @@
 // VarnoConfigurationTest.cpp: the framework configuration service on a device running on loopback.
+#include "DeviceServiceSupport.h"
 #include "HostTestSupport.h"
 #include "LoopbackWebServer.h"
 #include "ServicesTestSupport.h"
@@ -41,50 +42,18 @@ std::string DescriptionText(const std::string& udn = kUdn, const std::string& se
       hosttest::Device(kDeviceType, udn, hosttest::Service(serviceType, kId), "", attributes));
 }
 
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-  for (int i = 0; i < seconds * 50; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return done();
-}
-
 std::string ConfigText(VarnoConfig* config) {
   std::string text;
   config->ToStr("varnoConfig", text);
   return text;
 }
 
-/// A device of the service in a device directory of its own, started on
-/// loopback by the cases that run it in this process, or in a child by those
-/// that end its process.
-class VarnoConfigurationTest : public ::testing::Test {
+class VarnoConfigurationTest : public servicestest::DeviceServiceTest {
  protected:
+  VarnoConfigurationTest() : DeviceServiceTest(kUdn, kType, kId) {}
   void SetUp() override {
-    ASSERT_TRUE(dir.Ok());
-    zttest::EnterPrivateNetwork();
-    // A configured system manager nobody answers: no start waits for one.
-    setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
+    DeviceServiceTest::SetUp();
     dir.Write("Public/Device.xml", DescriptionText());
-  }
-
-  bool Launch() { return host.Start("Public/Device.xml", "127.0.0.1", 30000); }
-
-  std::unique_ptr<zttest::ServiceRequest> Call(const std::string& action,
-                                               const zttest::ServiceRequest::Arguments& arguments = {}) {
-    auto request = std::make_unique<zttest::ServiceRequest>(kUdn, kType, kId, action, arguments);
-    request->Dispatch(*host.Device());
-    return request;
-  }
-
-  /// What the service throws for the action, called directly, so that the
-  /// message is seen: the running device's reply carries only the code.
-  zttest::Fault Throw(const std::string& action, const zttest::ServiceRequest::Arguments& arguments) {
-    zttest::ServiceRequest request(kUdn, kType, kId, action, arguments);
-    ZentorrService* service = host.Device()->GetService(kId, 0, 1);
-    zttest::Fault fault = request.FaultFromService(*service);
-    service->Release(-1);
-    return fault;
   }
 
   /// The device's configuration, one reference held by the test.
@@ -93,16 +62,6 @@ class VarnoConfigurationTest : public ::testing::Test {
     config->Release(-1);
     return config;
   }
-
-  /// Whether the run of the device ended within `seconds`.
-  bool RunEnds(int seconds) {
-    return WaitFor([&] { return host.Device()->IsActive() == 0; }, seconds);
-  }
-
-  hosttest::HostDir dir{""};
-  zttest::LogCapture log;
-  Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
-  devsim::SimHost host{manager.ptr};
 };
 
 TEST_F(VarnoConfigurationTest, AnswersTheDevicesOwnFactsAndRefusesUnknownNames) {
@@ -365,7 +324,8 @@ TEST_F(VarnoConfigurationTest, ADescriptionThatWouldChangeTheDeviceIsNeverWritte
     const size_t lines = log.Lines().size();
     auto reply = Call("SetDescription", {{"actionVersion", "2"}, {"location", web.Url(file)}});
     ASSERT_EQ(reply->ErrorCode(), 0) << reply->ErrorText();
-    EXPECT_TRUE(WaitFor([&] { return log.Lines().size() > lines; }, 10)) << "the failure is logged";
+    EXPECT_TRUE(servicestest::WaitUntil([&] { return log.Lines().size() > lines; }, 10))
+        << "the failure is logged";
   }
   // Every thread is over once its failure is logged; a last good one shows
   // the order: nothing written before it.

@@ -2,6 +2,7 @@
 #include "DiagnosticReporting.h"
 
 #include "RkHALManager.h"
+#include "System/HeldRef.h"
 #include "System/RkDiagStateCom.h"
 #include "System/RkDiagStates.h"
 #include "System/RkDiagStatesIter.h"
@@ -25,21 +26,6 @@ namespace {
 
 constexpr const char* kSrc = "Source/DiagnosticReporting";
 constexpr const char* kFunction = "DiagnosticReporting::OnActionRequest";
-
-/// The owning device for the length of one call.
-class OwnerScope {
- public:
-  explicit OwnerScope(ZentorrService& service) : m_owner(service.GetOwner()) {}
-  ~OwnerScope() {
-    if (m_owner != nullptr) m_owner->Release(-1);
-  }
-  OwnerScope(const OwnerScope&) = delete;
-  OwnerScope& operator=(const OwnerScope&) = delete;
-  ZentorrDevice* Get() const { return m_owner; }
-
- private:
-  ZentorrDevice* m_owner;
-};
 
 /// Hands the reporter to the manager, or withdraws it with null.
 void SetHalClient(CZtAutoRef<CRkHALManager>& hal, IZentorr* client) {
@@ -74,7 +60,7 @@ E_RESULT DiagnosticReporting::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* o
 }
 
 int DiagnosticReporting::Start() {
-  OwnerScope owner(*this);
+  svcframe::Ref<ZentorrDevice> owner(GetOwner());
   try {
     if (owner.Get() != nullptr) {
       m_store = owner.Get()->GetDiagStates();
@@ -122,7 +108,7 @@ int DiagnosticReporting::OnActionRequest(UpnpActionRequest& request) {
   if (action == DIAGNOSTIC_REPORTING::ACT_CLEAR_DIAG_STATE) {
     const RK_INT32 id = request.GetReqInt32(DIAGNOSTIC_REPORTING::PAR_DIAG_ID, nullptr);
     if (id == 0) RkThrowInvalidArg(DIAGNOSTIC_REPORTING::PAR_DIAG_ID, kFunction, __LINE__, kSrc);
-    OwnerScope owner(*this);
+    svcframe::Ref<ZentorrDevice> owner(GetOwner());
     if (owner.Get() == nullptr) RkThrowNullArg("owner", kFunction, __LINE__, kSrc);
     owner.Get()->ClearDiagnostic(id);
     return 1;
@@ -151,7 +137,7 @@ int DiagnosticReporting::OnActionRequest(UpnpActionRequest& request) {
 int DiagnosticReporting::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
   UpnpEventNotification notification;
   notification.Create();
-  OwnerScope owner(*this);
+  svcframe::Ref<ZentorrDevice> owner(GetOwner());
   if (owner.Get() != nullptr) owner.Get()->DiagnosticSubscription(&notification);
   const std::string sid = request.GetSID();
   AcceptSubscription(sid.c_str(), notification);
@@ -178,7 +164,7 @@ int DiagnosticReporting::DrSendReport(CRkDiagnostic* state) {
   if (state == nullptr) return 0;
   // Called under the store's reporter lock: the device only queues the
   // event, its timer sends it.
-  OwnerScope owner(*this);
+  svcframe::Ref<ZentorrDevice> owner(GetOwner());
   if (owner.Get() == nullptr) return 0;
   try {
     return owner.Get()->SendDiagnosticReport(state);
@@ -208,7 +194,7 @@ void DiagnosticReporting::HpReportDiagAux(CRkDiagnostic* state, CRkDiagStateCom&
   if (m_store.IsEmpty() != 0) return;
   std::string own;
   if (context == nullptr) {
-    OwnerScope owner(*this);
+    svcframe::Ref<ZentorrDevice> owner(GetOwner());
     if (owner.Get() == nullptr) return;
     own = owner.Get()->GetDeviceUDN();
     context = own.c_str();

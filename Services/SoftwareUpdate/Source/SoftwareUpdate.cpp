@@ -3,6 +3,7 @@
 
 #include "UpdatePackage.h"
 
+#include "System/HeldRef.h"
 #include "System/ModuleCatalog.h"
 #include "System/RkException.h"
 #include "System/RkStrToNum.h"
@@ -21,7 +22,6 @@
 #include "System/ZtPluginEntry.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <mutex>
@@ -41,23 +41,6 @@ constexpr const char* kUpdateDir = "Update";
 constexpr int kCatalogId = 480;
 constexpr int kDownloadSeconds = 40;
 
-/// One counted reference of the caller, released at the end of its scope.
-template <class T>
-class Ref {
- public:
-  explicit Ref(T* held) : m_held(held) {}
-  ~Ref() {
-    if (m_held != nullptr) m_held->Release(-1);
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* Get() const { return m_held; }
-  T* operator->() const { return m_held; }
-
- private:
-  T* m_held;
-};
-
 struct UpdateThreadParams {
   std::string url;
   unsigned int backoff;
@@ -72,16 +55,6 @@ unsigned int DrawBackoff(unsigned int bound) {
   static std::mt19937 generator{std::random_device{}()};
   std::lock_guard<std::mutex> held(lock);
   return static_cast<unsigned int>(generator() % bound);
-}
-
-// Waits `seconds` whole: the sleep of a thread that takes signals may end
-// early.
-void Pause(unsigned int seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
-    ZtOS::ZtSleep(static_cast<int>((left + 999) / 1000));
-  }
 }
 
 bool SameDigest(const std::string& given, const std::string& computed) {
@@ -139,7 +112,7 @@ int SoftwareUpdate::OnActionRequest(UpnpActionRequest& request) {
 
 void SoftwareUpdate::OnActionRequestAux(UpnpActionRequest& request) {
   const std::string action = request.GetActionName();
-  Ref<ZentorrDevice> owner(GetOwner());
+  svcframe::Ref<ZentorrDevice> owner(GetOwner());
   if (action == SOFTWARE_UPDATE::ACT_UPDATE) {
     CZtMutexAutoLock lock(&updateMutex, 0);
     if (lock.HaveLock() == 0) RkThrow<0x0300754F>(-1, kMsgGen, __LINE__, kSrc);
@@ -159,16 +132,16 @@ void SoftwareUpdate::OnActionRequestAux(UpnpActionRequest& request) {
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Beginning update... ");
     svcframe::Respond(request, *this);
 
-    Ref<ZentorrControlPoint> cp(owner->GetControlPoint());
+    svcframe::Ref<ZentorrControlPoint> cp(owner->GetControlPoint());
     if (cp.Get() == nullptr || m_factory == nullptr)
       RkThrowNullArg(cp.Get() == nullptr ? "controlPtr" : "factoryPtr", "SoftwareUpdate::OnActionRequest",
                      __LINE__, kSrc);
     Zentorr<DynamicRef<MultiLock>>* made = nullptr;
     m_factory->CreateObject(kCatalogId, &made);
-    Ref<ModuleCatalog> current(static_cast<ModuleCatalog*>(made));
+    svcframe::Ref<ModuleCatalog> current(static_cast<ModuleCatalog*>(made));
     made = nullptr;
     m_factory->CreateObject(kCatalogId, &made);
-    Ref<ModuleCatalog> newer(static_cast<ModuleCatalog*>(made));
+    svcframe::Ref<ModuleCatalog> newer(static_cast<ModuleCatalog*>(made));
 
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Downloading new manifest...");
     XMLDocument document;
@@ -236,7 +209,7 @@ void* SoftwareUpdate::UpdateThreadEntry(void* argument) {
   if (block->backoff != 0) {
     const unsigned int wait = DrawBackoff(block->backoff);
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Backing off %lu secs", static_cast<unsigned long>(wait));
-    Pause(wait);
+    svcframe::PauseSeconds(wait);
   } else {
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: No backoff");
   }
@@ -250,12 +223,12 @@ void SoftwareUpdate::PerformUpdate(const char* updateUrl, const std::string& sha
   ZtOS::ZtWriteLog(6, "SoftwareUpdate: Entering PerformUpdate...");
   CZtMutexAutoLock lock(&updateMutex, 1);
   ZtOS::ZtWriteLog(6, "SoftwareUpdate: Establishing update download...");
-  Ref<ZentorrDevice> owner(GetOwner());
+  svcframe::Ref<ZentorrDevice> owner(GetOwner());
   if (owner.Get() == nullptr) return;
   FILE* file = nullptr;
   std::string path;
   try {
-    Ref<ZentorrControlPoint> cp(owner->GetControlPoint());
+    svcframe::Ref<ZentorrControlPoint> cp(owner->GetControlPoint());
     if (cp.Get() == nullptr) RkThrowNullArg("controlPtr", "SoftwareUpdate::PerformUpdate", __LINE__, kSrc);
     path = owner->GetUpdateDir() + "/update.ppm";
     file = std::fopen(path.c_str(), "wb");
@@ -275,7 +248,7 @@ void SoftwareUpdate::PerformUpdate(const char* updateUrl, const std::string& sha
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Extracting update file...");
     ZtCompression::Extract(path.c_str(), kUpdateDir, nullptr);
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Signaling device that update is available...");
-    Pause(1);
+    svcframe::PauseSeconds(1);
     owner->UpdateAvailable();
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Signal sent to device.");
   } catch (CRkException& e) {

@@ -2,6 +2,7 @@
 #include "VarnoConfiguration.h"
 
 #include "System/ExportedPublicKey.h"
+#include "System/HeldRef.h"
 #include "System/RkException.h"
 #include "System/RkStrToNum.h"
 #include "System/RkThrow.h"
@@ -22,7 +23,6 @@
 
 #include <pthread.h>
 
-#include <chrono>
 #include <cstring>
 #include <new>
 #include <string>
@@ -37,29 +37,6 @@ constexpr int kVarnoConfigId = 880;
 constexpr int kPublicKeyId = 40;
 constexpr int kRestartCode = 10;
 constexpr int kDescriptionSeconds = 30;
-
-/// One counted reference of the caller, released at the end of its scope.
-template <class T>
-class Ref {
- public:
-  explicit Ref(T* held) : m_held(held) {}
-  ~Ref() {
-    if (m_held != nullptr) m_held->Release(-1);
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* Get() const { return m_held; }
-  T* operator->() const { return m_held; }
-  /// Hands the reference on.
-  T* Take() {
-    T* held = m_held;
-    m_held = nullptr;
-    return held;
-  }
-
- private:
-  T* m_held;
-};
 
 // "modelName" addresses every device when empty, else only the device of
 // exactly that name.
@@ -81,7 +58,7 @@ ZentorrSecurity* RequireSecurity(ZentorrDevice& owner) {
 
 /// An empty value object of `objectId` made by the device's factory.
 Zentorr<DynamicRef<MultiLock>>* CreateByFactory(ZentorrDevice& owner, int objectId) {
-  Ref<ZentorrFactory> factory(owner.GetFactory());
+  svcframe::Ref<ZentorrFactory> factory(owner.GetFactory());
   if (factory.Get() == nullptr) RkThrowNullArg("factoryPtr", kFunction, __LINE__, kSrc);
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
   factory->CreateObject(objectId, &object);
@@ -135,16 +112,6 @@ bool KeepsDevice(XMLDocument& document, ZentorrDevice& owner) {
   return AllTypesBare(document, "deviceType") && AllTypesBare(document, "serviceType");
 }
 
-// Waits `seconds` whole: the sleep of a thread that takes signals may end
-// early.
-void Pause(int seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
-    ZtOS::ZtSleep(static_cast<int>((left + 999) / 1000));
-  }
-}
-
 // What a worker thread holds until it ends: the service and its device.
 struct WorkerBlock {
   std::string location;
@@ -177,19 +144,19 @@ VarnoConfiguration::VarnoConfiguration(ZentorrDevice* owner)
 
 int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
   const std::string action = request.GetActionName();
-  Ref<ZentorrDevice> owner(GetOwner());
+  svcframe::Ref<ZentorrDevice> owner(GetOwner());
   if (owner.Get() == nullptr) RkThrowNullArg("owner", kFunction, __LINE__, kSrc);
   ZentorrDevice& device = *owner.Get();
 
   if (action == "GetConfiguration") {
-    Ref<VarnoConfig> config(RequireConfig(device));
+    svcframe::Ref<VarnoConfig> config(RequireConfig(device));
     CZtMutexAutoLock lock(config->GetLock());
     svcframe::Respond(request, *this);
     request.AddResponseArgument("varnoConfig", static_cast<IXMLSerializable*>(config.Get()));
     return 1;
   }
   if (action == "SetConfiguration") {
-    Ref<VarnoConfig> config(RequireConfig(device));
+    svcframe::Ref<VarnoConfig> config(RequireConfig(device));
     CZtMutexAutoLock lock(config->GetLock());
     std::string model;
     request.GetRequestArgument("modelName", model);
@@ -284,7 +251,7 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
     return 1;
   }
   if (action == "ResetSynced") {
-    Ref<VarnoConfig> config(RequireConfig(device));
+    svcframe::Ref<VarnoConfig> config(RequireConfig(device));
     CZtMutexAutoLock lock(config->GetLock());
     std::string model;
     if (request.GetRequestArgument("modelName", model) == 0)
@@ -329,7 +296,7 @@ void VarnoConfiguration::SpawnShutdownThread() {
 void* VarnoConfiguration::ShutdownThreadEntry(void* argument) {
   auto* block = static_cast<WorkerBlock*>(argument);
   try {
-    Pause(2);
+    svcframe::PauseSeconds(2);
     if (block->owner != nullptr) block->owner->Shutdown(15);
   } catch (CRkException& e) {
     if (block->owner != nullptr) block->owner->LogException(e);
@@ -362,11 +329,11 @@ void* VarnoConfiguration::DownloadThreadEntry(void* argument) {
 }
 
 void VarnoConfiguration::DownloadThread(const char* location) {
-  Ref<ZentorrDevice> owner(GetOwner());
+  svcframe::Ref<ZentorrDevice> owner(GetOwner());
   if (owner.Get() == nullptr) return;
   try {
-    Ref<ZentorrControlPoint> cp(owner->GetControlPoint());
-    Ref<VarnoConfig> config(owner->GetVarnoConfig());
+    svcframe::Ref<ZentorrControlPoint> cp(owner->GetControlPoint());
+    svcframe::Ref<VarnoConfig> config(owner->GetVarnoConfig());
     if (cp.Get() == nullptr || config.Get() == nullptr) return;
     CZtMutexAutoLock lock(config->GetLock());
     unsigned char* data = nullptr;
@@ -386,7 +353,7 @@ void VarnoConfiguration::DownloadThread(const char* location) {
     document.WriteToFile(owner->GetDescription().c_str(), 1);
     config->SetSynced(0);
     owner->SetVarnoConfig(config.Get());
-    Pause(2);
+    svcframe::PauseSeconds(2);
     owner->ReloadConfiguration();
   } catch (CRkException& e) {
     owner->LogException(e);
