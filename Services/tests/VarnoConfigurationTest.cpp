@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 using servicestest::Held;
 
@@ -56,12 +57,13 @@ class VarnoConfigurationTest : public servicestest::DeviceServiceTest {
     dir.Write("Public/Device.xml", DescriptionText());
   }
 
-  /// The device's configuration, one reference held by the test.
+  /// The device's configuration, held by the case to its end: a reload
+  /// ends the run, whose stop drops the device's reference.
   VarnoConfig* Config() {
-    VarnoConfig* config = host.Device()->GetVarnoConfig();
-    config->Release(-1);
-    return config;
+    held.push_back(std::make_unique<Held<VarnoConfig>>(host.Device()->GetVarnoConfig()));
+    return held.back()->ptr;
   }
+  std::vector<std::unique_ptr<Held<VarnoConfig>>> held;
 };
 
 TEST_F(VarnoConfigurationTest, AnswersTheDevicesOwnFactsAndRefusesUnknownNames) {

@@ -158,6 +158,7 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
   if (action == "SetConfiguration") {
     svcframe::Ref<VarnoConfig> config(RequireConfig(device));
     CZtMutexAutoLock lock(config->GetLock());
+    bool reload = false;
     std::string model;
     request.GetRequestArgument("modelName", model);
     if (model.empty() && config->AllowSystemUpdate() != 0) {
@@ -170,7 +171,7 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
       config->SetSmIpAddr(given->GetSmIpAddr().c_str());
       config->SetDefault(0);
       device.SetVarnoConfig(config.Get());
-      device.ReloadConfiguration();
+      reload = true;
     }
     if (model == device.GetModelName()) {
       // Read aside first: a refused argument leaves the live settings whole.
@@ -185,9 +186,15 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
         svcframe::ThrowBadObject("varnoConfig", kFunction, __LINE__, kSrc);
       config->SetDefault(0);
       device.SetVarnoConfig(config.Get());
-      device.ReloadConfiguration();
+      reload = true;
     }
     svcframe::Respond(request, *this);
+    // The reload may end the run through the device's exit handshake, whose
+    // lock the device holds while it starts and takes the configuration's:
+    // asked under the configuration's lock it would take the two the other
+    // way round.
+    lock.Unlock();
+    if (reload) device.ReloadConfiguration();
     return 1;
   }
   if (action == "ResetConfiguration" || action == "DeleteSecurity") {
@@ -256,11 +263,11 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
     std::string model;
     if (request.GetRequestArgument("modelName", model) == 0)
       svcframe::ThrowBadObject("modelName", kFunction, __LINE__, kSrc);
-    if (Addressed(model, device.GetModelName())) {
-      config->SetSynced(0);
-      device.SetVarnoConfig(config.Get());
-      device.ReloadConfiguration();
-    }
+    if (!Addressed(model, device.GetModelName())) return 1;
+    config->SetSynced(0);
+    device.SetVarnoConfig(config.Get());
+    lock.Unlock();  // before the reload, as in SetConfiguration
+    device.ReloadConfiguration();
     return 1;
   }
   if (action == "IsRegistered") {
@@ -354,6 +361,7 @@ void VarnoConfiguration::DownloadThread(const char* location) {
     config->SetSynced(0);
     owner->SetVarnoConfig(config.Get());
     svcframe::PauseSeconds(2);
+    lock.Unlock();  // before the reload, as in SetConfiguration
     owner->ReloadConfiguration();
   } catch (CRkException& e) {
     owner->LogException(e);
