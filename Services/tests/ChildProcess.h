@@ -31,11 +31,16 @@ class ChildProcess {
       close(out[0]);
       close(out[1]);
       if (!workdir.empty() && chdir(workdir.c_str()) != 0) _exit(127);
-      for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
       std::vector<char*> args;
       for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
       args.push_back(nullptr);
-      execvp(args[0], args.data());
+      // This process's environment with `environment` put first (the first
+      // of a name wins).
+      std::vector<char*> env;
+      for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+      for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+      env.push_back(nullptr);
+      execvpe(args[0], args.data(), env.data());
       _exit(127);
     }
     close(out[1]);

@@ -27,7 +27,7 @@ class LoopbackWebServer {
     if (!m_server->Started() || !m_server->ReadUntil(announced, 10000)) return;
     const std::string& line = m_server->Output();
     const std::string::size_type at = line.find(" port ");
-    if (at != std::string::npos) m_port = std::atoi(line.c_str() + at + 6);
+    if (at != std::string::npos) m_port = static_cast<int>(std::strtol(line.c_str() + at + 6, nullptr, 10));
   }
 
   bool Ok() const { return m_port > 0; }
