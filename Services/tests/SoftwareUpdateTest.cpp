@@ -200,6 +200,9 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
     EXPECT_FALSE(Signalled(from));
     EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/update.ppm").c_str()), 0);
   }
+  // Every package that arrived is logged with its digest.
+  EXPECT_TRUE(log.Has(6, "SoftwareUpdate: Package " + web->Url("good.tar") + " SHA-256 " +
+                             updatepackage::Sha256OfFile(web->Path("good.tar"))));
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("outside.txt").c_str()), 0);
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/inside.txt").c_str()), 0) << "the digest is checked first";
   EXPECT_EQ(ZentorrDevice::GetExitCode(), 0);
