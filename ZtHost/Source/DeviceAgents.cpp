@@ -256,6 +256,10 @@ void ZentorrDevice::UpdateAvailable() {
       static_cast<ISystemShutdown*>(part)->OnSoftwareUpdate(&flag);
       agreed &= flag;
     }
+    // The agents are asked; the shutdown takes the run's exit handshake,
+    // which the run holds while it takes the agents' locks.
+    shutdownLock.Unlock();
+    statusLock.Unlock();
     if (agreed == 1) {
       SignalUpdateAvailable();
     } else {

@@ -186,6 +186,10 @@ void ZentorrDevice::ReloadConfiguration() {
       static_cast<ISystemShutdown*>(part)->OnReloadConfiguration(&flag);
       agreed &= flag;
     }
+    // The agents are asked; the shutdown takes the run's exit handshake,
+    // which the run holds while it takes the agents' locks.
+    shutdownLock.Unlock();
+    statusLock.Unlock();
     if (agreed == 1) {
       SetExitCode(10);
       Shutdown(15);

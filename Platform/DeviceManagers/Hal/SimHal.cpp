@@ -1,0 +1,110 @@
+// SimHal.cpp: the hardware-abstraction manager of simulated devices: it hands hardware diagnostics to the
+// device.
+//
+// A types library created through the loader by the manager's class GUID
+// (a row of the device directory's library map names it). It has no
+// watchdog or network components. A test asks it, through the entry
+// SimHalReport, to report a diagnostic as the real manager's threads do.
+#include "RkHALManager.h"
+#include "System/IHpDiagStateReporter.h"
+#include "System/RkTypeAllocMap.h"
+#include "System/ZentorrFactory.h"
+#include "System/ZtPluginEntry.h"
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class CSimHalManager;
+
+std::mutex g_lock;
+std::vector<CSimHalManager*> g_managers;
+
+class CSimHalManager : public CRkHALManager {
+ public:
+  CSimHalManager() {
+    std::lock_guard<std::mutex> held(g_lock);
+    g_managers.push_back(this);
+  }
+  ~CSimHalManager() override {
+    {
+      std::lock_guard<std::mutex> held(g_lock);
+      g_managers.erase(std::remove(g_managers.begin(), g_managers.end(), this), g_managers.end());
+    }
+    if (m_client != nullptr) m_client->Release(-1);
+  }
+  CSimHalManager(const CSimHalManager&) = delete;
+  CSimHalManager& operator=(const CSimHalManager&) = delete;
+
+  int LoadComponent(const char*, const char*, int) override { return -1; }
+  int IsComponentLoaded(const char*, const char*) override { return 0; }
+  IZentorr* GetComponent(const char*, const char*, int) override { return nullptr; }
+
+  /// Holds `client` (one reference) until it is replaced or withdrawn.
+  void SetClient(IZentorr* client) override {
+    if (client != nullptr) client->AddRef(1);
+    IZentorr* previous = nullptr;
+    {
+      std::lock_guard<std::mutex> held(m_clientLock);
+      previous = m_client;
+      m_client = client;
+    }
+    if (previous != nullptr) previous->Release(-1);
+  }
+
+  /// Reports to the held client, if it has the reporter interface, from a
+  /// thread of its own; 1 when reported.
+  int Report(CRkDiagnostic* state, const char* context) {
+    IZentorr* client = nullptr;
+    {
+      std::lock_guard<std::mutex> held(m_clientLock);
+      client = m_client;
+      if (client != nullptr) client->AddRef(1);
+    }
+    if (client == nullptr) return 0;
+    void* part = nullptr;
+    int reported = 0;
+    if (client->QueryInterface(IHpDiagStateReporter::Guid(), &part) >= 0 && part != nullptr) {
+      auto* reporter = static_cast<IHpDiagStateReporter*>(part);
+      std::thread([reporter, state, context] { reporter->HpReportDiag(state, context); }).join();
+      reported = 1;
+    }
+    client->Release(-1);
+    return reported;
+  }
+
+ private:
+  std::mutex m_clientLock;
+  IZentorr* m_client = nullptr;
+};
+
+void Fill(RK_TYPE_ALLOC_MAP::Mappings& map) { RK_TYPE_ALLOC_MAP::Register<CSimHalManager>(map); }
+
+CRkTypeAllocMap g_types(&Fill);
+
+}  // namespace
+
+/// Has every manager with a reporter report `state` for `context` (null: the
+/// device itself), each from a thread of its own, and waits for them: how
+/// many reported.
+ZT_PLUGIN_ENTRY int SimHalReport(CRkDiagnostic* state, const char* context) {
+  std::vector<CSimHalManager*> managers;
+  {
+    std::lock_guard<std::mutex> held(g_lock);
+    for (CSimHalManager* manager : g_managers) {
+      manager->AddRef(1);
+      managers.push_back(manager);
+    }
+  }
+  int reported = 0;
+  for (CSimHalManager* manager : managers) {
+    reported += manager->Report(state, context);
+    manager->Release(-1);
+  }
+  return reported;
+}
+
+ZT_TYPES_FACTORY_ENTRY(ZentorrFactory, &g_types, nullptr)

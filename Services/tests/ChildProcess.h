@@ -1,0 +1,98 @@
+// ChildProcess.h: a program the test starts, with its output read back through a pipe.
+#ifndef ZT_SERVICES_TESTS_CHILDPROCESS_H
+#define ZT_SERVICES_TESTS_CHILDPROCESS_H
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace servicestest {
+
+/// Runs `argv` in `workdir` (empty: the test's own) with `environment`
+/// ("NAME=value") added, its standard output and error in one pipe. Ended
+/// with SIGTERM when destroyed (SIGKILL after 5 s).
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+               const std::string& workdir = "") {
+    int out[2];
+    if (argv.empty() || pipe(out) != 0) return;
+    m_pid = fork();
+    if (m_pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      dup2(out[1], STDERR_FILENO);
+      close(out[0]);
+      close(out[1]);
+      if (!workdir.empty() && chdir(workdir.c_str()) != 0) _exit(127);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      // This process's environment with `environment` put first (the first
+      // of a name wins).
+      std::vector<char*> env;
+      for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+      for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+      env.push_back(nullptr);
+      execvpe(args[0], args.data(), env.data());
+      _exit(127);
+    }
+    close(out[1]);
+    if (m_pid < 0) {
+      close(out[0]);
+      return;
+    }
+    m_out = out[0];
+  }
+  ~ChildProcess() {
+    if (m_out >= 0) close(m_out);
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
+      usleep(50 * 1000);
+    }
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Started() const { return m_out >= 0; }
+  /// What it printed so far.
+  const std::string& Output() const { return m_text; }
+
+  /// Reads its output until `done` says so of all of it, it closes its
+  /// output, or `milliseconds` pass; `tick` runs with the output between
+  /// reads. Whether `done` said so.
+  bool ReadUntil(const std::function<bool(const std::string&)>& done, int milliseconds,
+                 const std::function<void(const std::string&)>& tick = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done(m_text) && m_out >= 0 && std::chrono::steady_clock::now() < until) {
+      if (tick) tick(m_text);
+      pollfd ready{m_out, POLLIN, 0};
+      if (poll(&ready, 1, 50) <= 0) continue;
+      char chunk[4096];
+      const ssize_t n = read(m_out, chunk, sizeof chunk);
+      if (n <= 0) break;
+      // Bounded: nothing a test waits for comes after megabytes.
+      if (m_text.size() < (8u << 20)) m_text.append(chunk, static_cast<size_t>(n));
+    }
+    return done(m_text);
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_out = -1;
+  std::string m_text;
+};
+
+}  // namespace servicestest
+
+#endif

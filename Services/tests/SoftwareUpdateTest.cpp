@@ -1,0 +1,232 @@
+// SoftwareUpdateTest.cpp: the software update service on a device running on loopback, and its package
+// checks.
+#include "DeviceServiceSupport.h"
+#include "HostTestSupport.h"
+#include "LoopbackWebServer.h"
+#include "ServicesTestSupport.h"
+#include "System/ModuleCatalog.h"
+#include "System/ModuleInfo.h"
+#include "System/SimHost.h"
+#include "System/SimServiceManager.h"
+#include "System/ZentorrDevice.h"
+#include "System/ZtOS.h"
+#include "UpdatePackage.h"
+#include "ZtTesting/Command.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/ServiceRequest.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+using servicestest::Held;
+
+namespace {
+
+constexpr const char* kType = "urn:schemas-varno-com:service:SoftwareUpdate:1";
+constexpr const char* kId = "urn:varno-com:serviceId:SoftwareUpdate-1";
+constexpr const char* kUdn = "uuid:update-host";
+
+/// A manifest that calls for an update (forced, or not and without modules
+/// when `force` is 0), with the package digest when given.
+std::string Manifest(int force, const std::string& sha256 = "") {
+  Held<ModuleCatalog> catalog(new ModuleCatalog());
+  catalog->SetModelName("HostModel");
+  catalog->SetPackageVersion("2.0");
+  catalog->SetForceUpdate(force);
+  std::string text;
+  catalog->ToStr("moduleCatalog", text);
+  if (!sha256.empty()) {
+    const std::string::size_type end = text.rfind("</moduleCatalog>");
+    text.insert(end, "<packageSha256>" + sha256 + "</packageSha256>");
+  }
+  return text;
+}
+
+/// A tar of the files in `files` (paths as they go in, relative to a fresh
+/// directory), made by python's tarfile so that hostile names go in as given.
+std::string MakeTar(const servicestest::LoopbackWebServer& web, const std::string& name,
+                    const std::string& members) {
+  const std::string script = "import io,tarfile\nt=tarfile.open('" + web.Path(name) + "','w')\nfor n in [" +
+                             members +
+                             "]:\n  d=('content of '+n).encode()\n  i=tarfile.TarInfo(n)\n  i.size=len(d)\n"
+                             "  t.addfile(i,io.BytesIO(d))\nt.close()\n";
+  bool ran = false;
+  zttest::RunCommand("python3 -c \"" + script + "\"", &ran);
+  return ran ? web.Path(name) : "";
+}
+
+class SoftwareUpdateTest : public servicestest::DeviceServiceTest {
+ protected:
+  SoftwareUpdateTest() : DeviceServiceTest(kUdn, kType, kId) {}
+  void SetUp() override {
+    DeviceServiceTest::SetUp();
+    dir.Write("Public/Device.xml",
+              hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:UpdateHost:1", kUdn,
+                                                     hosttest::Service(kType, kId))));
+    dir.Write("Update/.keep", "");
+    // Started in the case's own network, beside the device.
+    web = std::make_unique<servicestest::LoopbackWebServer>();
+    if (!web->Ok()) GTEST_SKIP() << "python3 -m http.server did not start";
+  }
+  zttest::ServiceRequest::Arguments Update(const std::string& package, const char* backoff = "0") {
+    return {{"modelName", "HostModel"},
+            {"manifestURL", web->Url("Manifest.xml")},
+            {"updateURL", web->Url(package)},
+            {"backoffInterval", backoff != nullptr ? backoff : ""}};
+  }
+  /// Whether the update thread's work ended (logged or signalled) within 10 s.
+  bool UpdateEnds(size_t from) {
+    return servicestest::WaitUntil([&] { return Failed(from) || Signalled(from); }, 10);
+  }
+  bool Failed(size_t from) {
+    const auto lines = log.Lines();
+    for (size_t i = from; i < lines.size(); ++i) {
+      if (lines[i].first <= 3) return true;
+    }
+    return false;
+  }
+  bool Signalled(size_t from) {
+    const auto lines = log.Lines();
+    for (size_t i = from; i < lines.size(); ++i) {
+      if (lines[i].second == "SoftwareUpdate: Signal sent to device.") return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<servicestest::LoopbackWebServer> web;
+};
+
+TEST_F(SoftwareUpdateTest, RefusalsLeaveTheUpdateLockFree) {
+  ASSERT_TRUE(Launch());
+  web->Put("Manifest.xml", Manifest(0));
+  for (const char* action : {"update", "GetModule", "Reboot"}) {
+    auto reply = Call(action);
+    EXPECT_EQ(reply->ErrorCode(), 500) << action;
+    EXPECT_EQ(reply->ErrorText(), "Invalid Action") << action;
+  }
+  const struct {
+    const char* model;
+    bool present;
+  } kModels[] = {{"OtherModel", true}, {"hostmodel", true}, {"", true}, {"", false}};
+  for (const auto& m : kModels) {
+    SCOPED_TRACE(m.model);
+    zttest::ServiceRequest::Arguments arguments = Update("p.tar");
+    arguments.erase(arguments.begin());
+    if (m.present) arguments.push_back({"modelName", m.model});
+    const zttest::Fault fault = Throw("Update", arguments);
+    EXPECT_EQ(fault.code, -1);
+    EXPECT_EQ(fault.msg, 0x23007550u);
+    EXPECT_EQ(fault.params, (std::vector<std::string>{"HostModel", m.model}));
+  }
+  EXPECT_EQ(Call("Update", Update("p.tar", "abc"))->ErrorCode(), 500);
+  EXPECT_EQ(Call("Update", {{"modelName", "HostModel"}, {"manifestURL", web->Url("none.xml")}})->ErrorCode(),
+            500);
+  // Every refusal above gave the lock back: a manifest that asks for nothing is answered.
+  auto reply = Call("Update", Update("p.tar"));
+  ASSERT_EQ(reply->ErrorCode(), 0) << reply->ErrorText();
+  EXPECT_EQ(reply->Response("updating"), "0");
+  EXPECT_TRUE(log.Has(6, "SoftwareUpdate: No update required."));
+  EXPECT_TRUE(log.Has(6, "SoftwareUpdate: Beginning update... "));
+}
+
+TEST_F(SoftwareUpdateTest, GetModulesAnswersTheInstalledHeaderWithoutModules) {
+  Held<ModuleCatalog> installed(new ModuleCatalog());
+  installed->SetPackageVersion("1.4");
+  Held<ModuleInfo> module(new ModuleInfo());
+  module->SetName("core");
+  installed->AddModule(module.ptr);
+  installed->ToFile(dir.Path("Public/Manifest.xml").c_str(), "moduleCatalog");
+  ASSERT_TRUE(Launch());
+  Held<ModuleCatalog> answered(new ModuleCatalog());
+  auto reply = Call("GetModules");
+  ASSERT_EQ(reply->request.GetResponseArgument("moduleCatalog", answered.ptr), 1);
+  EXPECT_EQ(answered->GetPackageVersion(), "1.4");
+  EXPECT_EQ(answered->GetNumberOfModules(), 0u);
+  EXPECT_EQ(answered->GetResultURL(), ZentorrDevice::urlBase + "/Manifest.xml");
+}
+
+TEST_F(SoftwareUpdateTest, AnUpdateLandsItsPackageUnpacksItAndEndsTheProcessForTheUpdate) {
+  ASSERT_FALSE(MakeTar(*web, "good.tar", "'bin/app','notes.txt'").empty());
+  web->Put("Manifest.xml", Manifest(1, updatepackage::Sha256OfFile(web->Path("good.tar"))));
+  EXPECT_EXIT(
+      {
+        if (!Launch()) std::_Exit(90);
+        auto reply = Call("Update", Update("good.tar"));
+        if (reply->ErrorCode() != 0 || reply->Response("updating") != "1") std::_Exit(91);
+        if (!servicestest::WaitUntil([&] { return host.Device()->IsActive() == 0; }, 15)) std::_Exit(95);
+        std::_Exit(host.Stop());
+      },
+      ::testing::ExitedWithCode(20), "");
+  EXPECT_EQ(hosttest::ReadFile(dir.Path("Update/bin/app")), "content of bin/app");
+  EXPECT_TRUE(hosttest::ReadFile(dir.Path("Update/update.ppm")) == hosttest::ReadFile(web->Path("good.tar")));
+}
+
+TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
+  ASSERT_FALSE(MakeTar(*web, "escape.tar", "'../outside.txt','inside.txt'").empty());
+  ASSERT_FALSE(MakeTar(*web, "good.tar", "'inside.txt'").empty());
+  ASSERT_TRUE(Launch());
+  const struct {
+    const char* package;
+    std::string manifest;
+    const char* backoff;
+    const char* waited;
+  } kCases[] = {
+      {"escape.tar", Manifest(1), "0", "SoftwareUpdate: No backoff"},
+      // A bound of one second draws no wait at all.
+      {"missing.tar", Manifest(1), "1", "SoftwareUpdate: Backing off 0 secs"},
+      // The digest of another package.
+      {"good.tar", Manifest(1, updatepackage::Sha256OfFile(web->Path("escape.tar"))), nullptr,
+       "SoftwareUpdate: No backoff"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.package);
+    web->Put("Manifest.xml", c.manifest);
+    const size_t from = log.Lines().size();
+    zttest::ServiceRequest::Arguments arguments = Update(c.package, c.backoff);
+    if (c.backoff == nullptr) arguments.pop_back();
+    auto reply = Call("Update", arguments);
+    ASSERT_EQ(reply->ErrorCode(), 0) << reply->ErrorText();
+    EXPECT_EQ(reply->Response("updating"), "1");
+    ASSERT_TRUE(UpdateEnds(from));
+    EXPECT_TRUE(log.Has(6, c.waited));
+    EXPECT_FALSE(Signalled(from));
+    EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/update.ppm").c_str()), 0);
+  }
+  // Every package that arrived is logged with its digest.
+  EXPECT_TRUE(log.Has(6, "SoftwareUpdate: Package " + web->Url("good.tar") + " SHA-256 " +
+                             updatepackage::Sha256OfFile(web->Path("good.tar"))));
+  EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("outside.txt").c_str()), 0);
+  EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/inside.txt").c_str()), 0) << "the digest is checked first";
+  EXPECT_EQ(ZentorrDevice::GetExitCode(), 0);
+}
+
+TEST(UpdatePackageTest, TheDigestAndTheUnpackedSizeCapAreExact) {
+  zttest::TempDir dir("ztpkg");
+  dir.Write("abc", "abc");
+  EXPECT_EQ(updatepackage::Sha256OfFile(dir.Path("abc")),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(updatepackage::Sha256OfFile(dir.Path("none")), "");
+  dir.Write("a", std::string(1000, 'a'));
+  dir.Write("b", std::string(600, 'b'));
+  bool ran = false;
+  zttest::RunCommand("cd " + dir.Path() + " && tar -cf p.tar a b && gzip -c p.tar > p.tgz", &ran);
+  ASSERT_TRUE(ran);
+  for (const char* package : {"p.tar", "p.tgz"}) {
+    SCOPED_TRACE(package);
+    EXPECT_TRUE(updatepackage::ExtractsWithin(dir.Path(package), 1600));
+    EXPECT_FALSE(updatepackage::ExtractsWithin(dir.Path(package), 1599));
+  }
+  // Cut short: never read to its end.
+  zttest::RunCommand("cd " + dir.Path() + " && head -c 1024 p.tar > cut.tar", &ran);
+  EXPECT_FALSE(updatepackage::ExtractsWithin(dir.Path("cut.tar"), 1 << 20));
+}
+
+}  // namespace
