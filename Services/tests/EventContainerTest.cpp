@@ -154,12 +154,17 @@ TEST_F(EventContainerTest, ConfigurationIsReadWrittenAndKeptWhenWritingFails) {
   EXPECT_EQ(held->GetEventQSize(), 5u);
 }
 
+// A process that starts in a device directory has read its library map (the
+// security types load with the control point's library), so the class is
+// known for good; CTest runs this case once more from the build directory.
 TEST(EventContainerWithoutTypesTest, WithoutAConfigurationClassTheCapacityIs1024) {
+  if (std::ifstream("Private/Libmap.xml").good()) GTEST_SKIP() << "started in a device directory";
   hosttest::HostDir dir{""};
   ASSERT_TRUE(dir.Ok());
   dir.Write("Private/Libmap.xml", "<?xml version=\"1.0\"?>\n<libmap>\n</libmap>\n");
   Held<Container> container(new Container());
-  EXPECT_EQ(container->GetConfiguration(), nullptr);
+  Held<EventReportingConfig> none(container->GetConfiguration());
+  EXPECT_EQ(none.ptr, nullptr);
   for (int i = 0; i < 1023; ++i) ASSERT_EQ(Queue(*container.ptr, "e"), 1023 - i);
   EXPECT_EQ(Queue(*container.ptr, "last"), 0);
   EXPECT_EQ(Queue(*container.ptr, "over"), -1);
