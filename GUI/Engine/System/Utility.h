@@ -154,6 +154,12 @@ class GUIENGINE_EXPORT CUtility {
   /// Copies whose texts own their character data: none shares it with the source or another.
   static QStringList DeepCopyQStringList(const QStringList& baseList);
   static QMap<QString, QString> DeepCopyQMapQStringQString(const QMap<QString, QString>& baseMap);
+
+  /// The critical console message box with the translation of `strResourceTxt` (empty when there is
+  /// none) under "Ostrel" and a single Ok button; returns when the operator closes it.
+  static void DisplayCriticalErrMsg(const QString& strResourceTxt);
+  /// The same with `strFile` in the translation's lowest place marker.
+  static void DisplayFileNotFoundErrMsg(const QString& strFile, const QString& strResourceTxt);
 };
 
 #endif
