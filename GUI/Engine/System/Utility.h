@@ -8,6 +8,7 @@ class QDockWidget;
 class QMutex;
 class QTreeWidgetItem;
 
+#include <QDateTime>
 #include <QMap>
 #include <QPixmap>
 #include <QRect>
@@ -15,6 +16,8 @@ class QTreeWidgetItem;
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <ctime>
 
 /// Life-cycle state of the console.
 enum APP_STATES {
@@ -160,6 +163,65 @@ class GUIENGINE_EXPORT CUtility {
   static void DisplayCriticalErrMsg(const QString& strResourceTxt);
   /// The same with `strFile` in the translation's lowest place marker.
   static void DisplayFileNotFoundErrMsg(const QString& strFile, const QString& strResourceTxt);
+
+  /// Time of the installation. Recorders and the system manager keep UTC; the operator sees the
+  /// installation's zone: the session store's bias (minutes west of UTC) and DST offset, with the
+  /// DST periods from the device manager's transition list, fetched once and kept. Date-times made
+  /// here carry the wall-clock fields of their zone in Qt::UTC, so the computer's own zone never
+  /// moves them; callers read the fields. The date-time conversions touch the years 1971 to 2037
+  /// only and copy any other input.
+  static void GetDSTTransitionTimes();
+  /// Whether the UTC moment lies in DST: a moment at a change time belongs to the period that
+  /// begins there; with fewer than two transitions never.
+  static bool GetDSTFlag(time_t t);
+  /// The same for a local wall time, made a moment with the bias only.
+  static bool GetDSTFlag(const QDateTime& qtDateTime);
+  static bool GetDSTFlag(const QString& strDate);
+  /// The first positive DST offset of the transitions; 0 without one.
+  static short InitGetDSTOffset();
+  /// The process-wide mutex of the transition list; its first fill holds it.
+  static QMutex* GetDSTMutex();
+
+  /// Local wall time to UTC; answers the input's DST flag (false outside the years).
+  static bool ConvertToUTC(const QDateTime& InDateTime, QDateTime* OutDateTime, bool bApplyDST);
+  static void ConvertFromUTC(const QDateTime& InDateTime, QDateTime* OutDateTime);
+  /// UTC to the wall time of the bias `nTimeZone`; the DST offset applies in the installation's DST
+  /// periods, or always with `bAlwaysApplyDST`.
+  static void ConvertFromUTC(const QDateTime& InDateTime, short nTimeZone, short nDSTOffset,
+                             QDateTime* OutDateTime, bool bAlwaysApplyDST);
+  /// The same on ISO texts; a text that is no date-time gives the empty text.
+  static void ConvertToUTC(const QString& strInDateTime, QString* strOutDateTime);
+  static void ConvertFromUTC(const QString& strInDateTime, QString* strOutDateTime);
+  /// The UTC moment of a local wall time shifted by the bias only; an unreadable one counts as 1970.
+  static time_t GetTime_T(const QDateTime& qtDateTime);
+  /// The current moment in UTC, from the computer's clock.
+  static QDateTime GetCurrentSmTime();
+  /// The current local wall time of the installation.
+  static QDateTime Now();
+  /// Local ISO date and time texts to UTC ones, the seconds replaced by `nAddSec`.
+  static void AddTimeZone(const QString& strInDate, const QString& strInTime, QString* strOutDate,
+                          QString* strOutTime, int nAddSec, bool bApplyDST);
+  /// UTC ISO date and time texts to local ones, the seconds dropped.
+  static void RemoveTimeZone(const QString& strInDate, const QString& strInTime, QString* strOutDate,
+                             QString* strOutTime, bool bApplyDST);
+  /// `strDate` with " (GMT -hh:mm)" west of UTC or " (GMT hh:mm)" otherwise when the session store's
+  /// label switch is on and `date` is valid.
+  static QString AddTimeZoneToStr(QDateTime date, QString strDate, short nTimeZone, short nDSTOffset,
+                                  bool bAlwaysApplyDST);
+  static QString AddTimeZoneToStr(QDateTime date, QString strDate);
+  /// The current local date and time in the display format, with the label.
+  static QString CurrentDateTimeToStr();
+  /// Whether the UTC moment lies in the stretch of wall time that repeats when DST ends.
+  static bool FirstHourDST_UTC(QString strUTC);
+  /// False, after the critical box with the "INVALID_DATE" text, for an invalid date.
+  static bool CheckForValidDate(QDate date);
+  static void SetTimeAllDay(QTime& pStartTime, QTime& pStopTime);
+  /// The text of a playback speed (factor of normal) and direction.
+  static void GetSpeedString(bool bForward, float speed, QString& strSpeed);
+
+  /// Empties the cached texts, the name lists, the language table and the DST transitions (one
+  /// reference each released); the next getter looks its text up again. Last step of the shut-down.
+  static void CleanUpStrings();
 };
 
 #endif

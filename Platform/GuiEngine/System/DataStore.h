@@ -95,6 +95,9 @@ class GUIENGINE_EXPORT CDataStore {
   void SetDstOffset(int minutes);
   QString GetDateTimeFormat() const;
   void SetDateTimeFormat(const QString& format);
+  /// Non-zero: displayed times get a time-zone label.
+  int GetTimeZoneLabel() const { return m_timeZoneLabel.load(); }
+  void SetTimeZoneLabel(int on) { m_timeZoneLabel.store(on); }
 
   CDataStore(const CDataStore&) = delete;
   CDataStore& operator=(const CDataStore&) = delete;
@@ -116,6 +119,7 @@ class GUIENGINE_EXPORT CDataStore {
   int m_bias = 0;
   int m_dstOffset = 0;
   QString m_dateTimeFormat;
+  std::atomic<int> m_timeZoneLabel{0};
 };
 
 #endif
