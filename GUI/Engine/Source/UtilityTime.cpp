@@ -222,8 +222,8 @@ void CUtility::RemoveTimeZone(const QString& strInDate, const QString& strInTime
   strOutTime->clear();
   try {
     const QTime inTime = QTime::fromString(strInTime, Qt::ISODate);
-    const QDateTime utc(QDate::fromString(strInDate, Qt::ISODate), QTime(inTime.hour(), inTime.minute(), 0, 0),
-                        Qt::UTC);
+    const QDateTime utc(QDate::fromString(strInDate, Qt::ISODate),
+                        QTime(inTime.hour(), inTime.minute(), 0, 0), Qt::UTC);
     const long t = Moment(utc);
     const short dstBias = (bApplyDST && GetDSTFlag(static_cast<time_t>(t))) ? DstOffset() : short{0};
     const QDateTime out = Shifted(t, Bias(), dstBias);
@@ -240,8 +240,10 @@ QString CUtility::AddTimeZoneToStr(QDateTime date, QString strDate, short nTimeZ
   short shown = nTimeZone;
   if (GetDSTFlag(date) || bAlwaysApplyDST) shown = static_cast<short>(shown - nDSTOffset);
   // Past a day the label wraps: it shows the offset modulo 24 hours.
-  const QString offset = QTime(0, 0).addSecs(std::abs(static_cast<int>(shown)) * 60).toString(QStringLiteral("hh:mm"));
-  return strDate + (shown > 0 ? QStringLiteral(" (GMT -") : QStringLiteral(" (GMT ")) + offset + QLatin1Char(')');
+  const QString offset =
+      QTime(0, 0).addSecs(std::abs(static_cast<int>(shown)) * 60).toString(QStringLiteral("hh:mm"));
+  return strDate + (shown > 0 ? QStringLiteral(" (GMT -") : QStringLiteral(" (GMT ")) + offset +
+         QLatin1Char(')');
 }
 
 QString CUtility::AddTimeZoneToStr(QDateTime date, QString strDate) {

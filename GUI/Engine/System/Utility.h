@@ -34,6 +34,33 @@ enum DRAG_TYPES { DRAG_NONE, DRAG_VIDEO, DRAG_MAP, DRAG_TREE, DRAG_MONITOR, DRAG
 /// Console model the software runs on.
 enum UI_DEVICE_MODEL { DeviceModel_Unknown, TQ2700, TQ2700Remote, LMX2600, RDX2200, EXN610R, LMX2602 };
 
+/// Short weekday names from Sunday, filled one by one from the translations as they are needed.
+struct CUtilityDayTable {
+  QString m_strSundayAbTr;
+  QString m_strMondayAbTr;
+  QString m_strTuesdayAbTr;
+  QString m_strWednesdayAbTr;
+  QString m_strThursdayAbTr;
+  QString m_strFridayAbTr;
+  QString m_strSaturdayAbTr;
+};
+
+/// Short month names in calendar order, filled the same way.
+struct CUtilityMonthTable {
+  QString m_strJanuaryAbTr;
+  QString m_strFebruaryAbTr;
+  QString m_strMarchAbTr;
+  QString m_strAprilAbTr;
+  QString m_strMayAbTr;
+  QString m_strJuneAbTr;
+  QString m_strJulyAbTr;
+  QString m_strAugustAbTr;
+  QString m_strSeptemberAbTr;
+  QString m_strOctoberAbTr;
+  QString m_strNovemberAbTr;
+  QString m_strDecemberAbTr;
+};
+
 /// The GUI's utility class: static state that exists once per process, in
 /// this library, so that what the console sets at start-up is what a plug-in
 /// loaded later reads. The setters run on the GUI thread; the getters are
@@ -222,6 +249,26 @@ class GUIENGINE_EXPORT CUtility {
   /// Empties the cached texts, the name lists, the language table and the DST transitions (one
   /// reference each released); the next getter looks its text up again. Last step of the shut-down.
   static void CleanUpStrings();
+
+  /// Recurrence fields of a schedule moved by a day offset (-1, 0, +1) when its start crosses
+  /// midnight between local time and UTC. The day of the month wraps at 31 and reports the wrap in
+  /// `nMonthlyOffset`; names are found in any case and come back capitalised; offset 0 returns the
+  /// input as it came.
+  static short ApplyDailySchedluleOffset(short nDaily, short nOffset, short& nMonthlyOffset);
+  static QString ApplyWeeklyScheduleOffset(QString strDayOfWeek, short nOffset);
+  static QString ApplyMonthlyScheduleOffset(QString strMonth, short nOffset);
+  /// For a yearly schedule (`nNumMonthly` 1): a shifted day that its month lacks (February always
+  /// has 28) moves to the neighbouring month.
+  static short CheckYearlySchedluleOffset(short nNumMonthly, QString strMonth, short nDaily, short nOffset,
+                                          short& nMonthlyOffset);
+
+  /// Short weekday and month names of `date` from the caller's table, each looked up once; the
+  /// empty text for an invalid date.
+  static QString GetShortWeekTr(const QDate& date, CUtilityDayTable& dayTable);
+  static QString GetShortMonthTr(const QDate& date, CUtilityMonthTable& monthTable);
+  /// The process's own tables, every entry filled; the utility owns them.
+  static CUtilityDayTable* GetShortDayTable();
+  static CUtilityMonthTable* GetShortMonthTable();
 };
 
 #endif

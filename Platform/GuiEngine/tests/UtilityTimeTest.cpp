@@ -24,7 +24,7 @@ bool g_failFetch = false;
 
 // The fixture device manager hands out these transitions.
 extern "C" __attribute__((visibility("default"))) int GuiFixtureDstTransition(int index, long long* when,
-                                                                               int* offset) {
+                                                                              int* offset) {
   if (index == 0) ++g_fetches;
   if (g_failFetch) return -1;
   if (index >= static_cast<int>(g_transitions.size())) return 0;
@@ -37,10 +37,12 @@ namespace {
 
 QDateTime Wall(const char* iso) {
   const QString text = QString::fromLatin1(iso);
-  return QDateTime(QDate::fromString(text.left(10), Qt::ISODate), QTime::fromString(text.mid(11), Qt::ISODate),
-                   Qt::UTC);
+  return QDateTime(QDate::fromString(text.left(10), Qt::ISODate),
+                   QTime::fromString(text.mid(11), Qt::ISODate), Qt::UTC);
 }
-QString Iso(const QDateTime& dt) { return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString(); }
+QString Iso(const QDateTime& dt) {
+  return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) : QString();
+}
 time_t At(long long t) { return static_cast<time_t>(t); }
 
 class UtilityTimeTest : public TextsFixture {
@@ -203,7 +205,8 @@ TEST_F(UtilityTimeTest, ZoneLabelsAndTheRepeatedHour) {
                {"2010-12-01T12:00:00", 0, 0, false, "t (GMT 00:00)"},
                {"2010-12-01T12:00:00", 1530, 0, false, "t (GMT -01:30)"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(CUtility::AddTimeZoneToStr(Wall(c.local), text, c.zone, c.dst, c.always), QString::fromLatin1(c.label))
+    EXPECT_EQ(CUtility::AddTimeZoneToStr(Wall(c.local), text, c.zone, c.dst, c.always),
+              QString::fromLatin1(c.label))
         << c.local << " " << c.zone;
   }
   EXPECT_TRUE(CUtility::FirstHourDST_UTC(QStringLiteral("2010-11-07T05:30:00")));
@@ -228,11 +231,11 @@ TEST_F(UtilityTimeTest, SpeedTextsByStyle) {
     float speed;
     const char* other;
     const char* dui;
-  } cases[] = {{true, 4.0F, ">> 4x", "4x"},        {true, 0.5F, ">> 1/2x", "1/2x"},
-               {true, -2.0F, "<< 2x", "2x"},       {false, 0.3F, "<< 1/3x", "1/3x"},
-               {true, 1.0F, "", ""},               {false, -1.0F, "", "1x"},
-               {false, 1.0F, "", "1x"},            {true, 0.0F, "||", ""},
-               {false, 2.7F, "<< 2x", "2x"},       {true, -0.25F, "<< 1/4x", "1/4x"}};
+  } cases[] = {{true, 4.0F, ">> 4x", "4x"},  {true, 0.5F, ">> 1/2x", "1/2x"},
+               {true, -2.0F, "<< 2x", "2x"}, {false, 0.3F, "<< 1/3x", "1/3x"},
+               {true, 1.0F, "", ""},         {false, -1.0F, "", "1x"},
+               {false, 1.0F, "", "1x"},      {true, 0.0F, "||", ""},
+               {false, 2.7F, "<< 2x", "2x"}, {true, -0.25F, "<< 1/4x", "1/4x"}};
   for (const Case& c : cases) {
     QString text = QStringLiteral("old");
     CDataStore::Instance()->GetPreferences()->SetStyleName(QStringLiteral("Plastique"));
