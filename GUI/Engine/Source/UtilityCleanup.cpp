@@ -3,4 +3,7 @@
 
 #include "Source/UtilityInternal.h"
 
-void CUtility::CleanUpStrings() { UtilityInternal::ReleaseTimeData(); }
+void CUtility::CleanUpStrings() {
+  UtilityInternal::ReleaseTimeData();
+  UtilityInternal::ReleaseListData();
+}

@@ -6,6 +6,8 @@ namespace UtilityInternal {
 /// Releases the DST transitions (one reference each) and empties the list, so that the next DST
 /// question fetches it anew; forgets the invalid-date text.
 void ReleaseTimeData();
+/// Forgets the last export's path and the export dialog's texts.
+void ReleaseListData();
 }  // namespace UtilityInternal
 
 #endif

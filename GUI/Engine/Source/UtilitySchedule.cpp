@@ -36,18 +36,18 @@ CUtilityMonthTable g_monthTable;
 
 constexpr std::array<const char*, 7> kDayKeys = {"SUNDAY_SH",   "MONDAY_SH", "TUESDAY_SH", "WEDNESDAY_SH",
                                                  "THURSDAY_SH", "FRIDAY_SH", "SATURDAY_SH"};
-constexpr std::array<const char*, 12> kMonthKeys = {"JANUARY_SH", "FEBRUARY_SH", "MARCH_SH",     "APRIL_SH",
-                                                    "MAY_SH",     "JUNE_SH",     "JULY_SH",      "AUGUST_SH",
-                                                    "SEPTEMBER_SH", "OCTOBER_SH", "NOVEMBER_SH", "DECEMBER_SH"};
+constexpr std::array<const char*, 12> kMonthKeys = {
+    "JANUARY_SH", "FEBRUARY_SH", "MARCH_SH",     "APRIL_SH",   "MAY_SH",      "JUNE_SH",
+    "JULY_SH",    "AUGUST_SH",   "SEPTEMBER_SH", "OCTOBER_SH", "NOVEMBER_SH", "DECEMBER_SH"};
 
 std::array<QString*, 7> DayEntries(CUtilityDayTable& t) {
-  return {&t.m_strSundayAbTr,    &t.m_strMondayAbTr, &t.m_strTuesdayAbTr, &t.m_strWednesdayAbTr,
+  return {&t.m_strSundayAbTr,   &t.m_strMondayAbTr, &t.m_strTuesdayAbTr, &t.m_strWednesdayAbTr,
           &t.m_strThursdayAbTr, &t.m_strFridayAbTr, &t.m_strSaturdayAbTr};
 }
 std::array<QString*, 12> MonthEntries(CUtilityMonthTable& t) {
-  return {&t.m_strJanuaryAbTr, &t.m_strFebruaryAbTr, &t.m_strMarchAbTr,     &t.m_strAprilAbTr,
-          &t.m_strMayAbTr,     &t.m_strJuneAbTr,     &t.m_strJulyAbTr,      &t.m_strAugustAbTr,
-          &t.m_strSeptemberAbTr, &t.m_strOctoberAbTr, &t.m_strNovemberAbTr, &t.m_strDecemberAbTr};
+  return {&t.m_strJanuaryAbTr,   &t.m_strFebruaryAbTr, &t.m_strMarchAbTr,    &t.m_strAprilAbTr,
+          &t.m_strMayAbTr,       &t.m_strJuneAbTr,     &t.m_strJulyAbTr,     &t.m_strAugustAbTr,
+          &t.m_strSeptemberAbTr, &t.m_strOctoberAbTr,  &t.m_strNovemberAbTr, &t.m_strDecemberAbTr};
 }
 
 void Fill(IZtUIBase& base, QString* entry, const char* key) {

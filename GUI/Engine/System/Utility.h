@@ -5,7 +5,11 @@
 #include "GuiEngineExport.h"
 
 class QDockWidget;
+class QPainter;
+class QPaintDevice;
+class QPrinter;
 class QMutex;
+class QTreeWidget;
 class QTreeWidgetItem;
 
 #include <QDateTime>
@@ -18,6 +22,7 @@ class QTreeWidgetItem;
 #include <QWidget>
 
 #include <ctime>
+#include <functional>
 
 /// Life-cycle state of the console.
 enum APP_STATES {
@@ -269,6 +274,39 @@ class GUIENGINE_EXPORT CUtility {
   /// The process's own tables, every entry filled; the utility owns them.
   static CUtilityDayTable* GetShortDayTable();
   static CUtilityMonthTable* GetShortMonthTable();
+
+  /// False for a name the file system or the operator's view could take for something else: empty,
+  /// holding / \ : * ? " < > |, made only of dots, or ending in a blank.
+  static bool CheckForValidFileName(QString strName);
+  /// Removes the plain files of the directory `strDir`; subdirectories and failures are left.
+  static void DeleteAllFilesInDir(QString strDir);
+  /// Copies `strFile` into `strBasePath` (made, owner-only, when missing; one level) under a name
+  /// nobody can guess that keeps its extension, and answers the copy's path; empty when the copy
+  /// fails.
+  static QString CopyFileToBase(QString strBasePath, QString strFile);
+
+  /// Prints the top-level rows of a list from column `nStartCol` on, the column `nSeverityCol` as
+  /// severity texts; the operator chooses the printer and the pages.
+  static void PrintListView(QTreeWidget* pListView, int nStartCol, int nSeverityCol);
+  /// The printout's layout on any paint device: `newPage` starts the next page. Pages outside
+  /// `nMinPage`..`nMaxPage` (both 0: all) are laid out but not drawn.
+  static void PrintListViewOn(QTreeWidget* pListView, int nStartCol, int nSeverityCol, QPaintDevice* device,
+                              int nMinPage, int nMaxPage, const std::function<void()>& newPage);
+  /// One printed line of a row: draws what fits of each column's text (at least one character) and
+  /// keeps the rest in the map; true while any text is left.
+  static bool DrawTextToPrinter(QMap<int, QString>* strTextMap, int nMargin, int nColumnWd, int nColumnHt,
+                                QPainter* p, int nPage, int nMinPage, int nMaxPage);
+  /// Advances one line; on a full page draws its number and starts the next.
+  static void CheckRowHeight(int& nColumnHt, int& nPage, int nMinPage, int nMaxPage, QRect view, QPainter* p,
+                             QPrinter* pPrinter);
+  /// Writes the rows as CSV to a file the operator chooses (starting from the last one written, or
+  /// "Log/" + `strLogFileName` beside the program); a cancelled dialog writes nothing.
+  static void ExportListViewToFile(QTreeWidget* pListView, int nStartCol, QString strLogFileName,
+                                   int nSeverityCol);
+  /// The severity text of the row's sort text in that column (its data under Qt::UserRole).
+  static QString GetSeverityText(QTreeWidgetItem* pItem, int nSeverityCol);
+  /// Appends the local date and time and `strText` to "Log/TempLog.txt" in Latin-1.
+  static void LogToFile(QString strText);
 };
 
 #endif
