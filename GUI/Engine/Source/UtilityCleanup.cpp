@@ -6,4 +6,8 @@
 void CUtility::CleanUpStrings() {
   UtilityInternal::ReleaseTimeData();
   UtilityInternal::ReleaseListData();
+  UtilityInternal::ReleaseLanguageData();
+  UtilityInternal::ReleaseDisplayTexts();
+  // The weekday and month name lists are the library's constant tables: they hold nothing to
+  // release, and a process that goes on after the clean-up still finds its names.
 }

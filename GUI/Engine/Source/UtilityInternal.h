@@ -8,6 +8,10 @@ namespace UtilityInternal {
 void ReleaseTimeData();
 /// Forgets the last export's path and the export dialog's texts.
 void ReleaseListData();
+/// Deletes the language table's entries and forgets the selection texts.
+void ReleaseLanguageData();
+/// Empties the operator display texts' caches.
+void ReleaseDisplayTexts();
 }  // namespace UtilityInternal
 
 #endif

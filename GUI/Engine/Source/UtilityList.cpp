@@ -30,8 +30,9 @@ QString g_saveAsTypeTr;
 
 QString ServiceText(const char* key) {
   QString text;
-  CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key), QStringLiteral("text"),
-                                        &text, QStringLiteral("Resources"), QString());
+  CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
+                                        QStringLiteral("text"), &text, QStringLiteral("Resources"),
+                                        QString());
   return text;
 }
 
@@ -42,7 +43,8 @@ bool InRange(int page, int minPage, int maxPage) {
 void DrawPageNumber(QPainter* p, const QRect& view, int page) {
   const QFontMetrics fm = p->fontMetrics();
   const QString number = QString::number(page);
-  p->drawText(view.right() - fm.horizontalAdvance(number), view.bottom() + fm.ascent() + kPageNumberGap, number);
+  p->drawText(view.right() - fm.horizontalAdvance(number), view.bottom() + fm.ascent() + kPageNumberGap,
+              number);
 }
 
 void AdvanceLine(int& nColumnHt, int& nPage, int nMinPage, int nMaxPage, const QRect& view, QPainter* p,
@@ -62,7 +64,8 @@ QString CellText(QTreeWidgetItem* item, int column, int severityColumn) {
   return item->data(column, Qt::DisplayRole).toString();
 }
 
-void FillRow(QMap<int, QString>* map, QTreeWidgetItem* item, int startColumn, int columns, int severityColumn) {
+void FillRow(QMap<int, QString>* map, QTreeWidgetItem* item, int startColumn, int columns,
+             int severityColumn) {
   for (int k = 0; k < columns; ++k) map->insert(k, CellText(item, startColumn + k, severityColumn));
 }
 
@@ -100,8 +103,8 @@ void LayOut(QTreeWidget* list, int nStartCol, int nSeverityCol, QPainter* p, con
 
 // RFC 4180: a field with a comma, quote, CR or LF is enclosed and its quotes doubled.
 QString CsvField(const QString& text) {
-  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\r')) &&
-      !text.contains(QLatin1Char('\n'))) {
+  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+      !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
     return text;
   }
   QString quoted = text;
@@ -155,8 +158,8 @@ void CUtility::PrintListView(QTreeWidget* pListView, int nStartCol, int nSeverit
   QPrinter printer(QPrinter::HighResolution);
   printer.setFullPage(true);
   if (printer.printerName().isEmpty()) {
-    ZtMessageBox::information(nullptr, QStringLiteral("Ostrel"), ServiceText("SYSTEM_LOGGER_PRINTER_FAILURE"), 0x400,
-                              0, 0);
+    ZtMessageBox::information(nullptr, QStringLiteral("Ostrel"), ServiceText("SYSTEM_LOGGER_PRINTER_FAILURE"),
+                              0x400, 0, 0);
     return;
   }
   QPrintDialog dialog(&printer, pListView);
@@ -207,8 +210,9 @@ void CUtility::LogToFile(QString strText) {
   QFile file(directory + QStringLiteral("/TempLog.txt"));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
   // Latin-1: a character outside it becomes "?".
-  file.write((QDateTime::currentDateTime().toString(Qt::TextDate) + QLatin1Char(',') + strText + QLatin1Char('\n'))
-                 .toLatin1());
+  file.write(
+      (QDateTime::currentDateTime().toString(Qt::TextDate) + QLatin1Char(',') + strText + QLatin1Char('\n'))
+          .toLatin1());
 }
 
 void UtilityInternal::ReleaseListData() {

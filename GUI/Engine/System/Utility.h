@@ -66,6 +66,15 @@ struct CUtilityMonthTable {
   QString m_strDecemberAbTr;
 };
 
+/// One language of the installation's language file.
+struct CUtilityLanguageTable {
+  QString m_strID;
+  QString m_strCC;
+  QString m_strCodex;
+  /// The translated display name (the key itself when it has no translation).
+  QString m_strLangTr;
+};
+
 /// The GUI's utility class: static state that exists once per process, in
 /// this library, so that what the console sets at start-up is what a plug-in
 /// loaded later reads. The setters run on the GUI thread; the getters are
@@ -307,6 +316,28 @@ class GUIENGINE_EXPORT CUtility {
   static QString GetSeverityText(QTreeWidgetItem* pItem, int nSeverityCol);
   /// Appends the local date and time and `strText` to "Log/TempLog.txt" in Latin-1.
   static void LogToFile(QString strText);
+
+  /// Appends the languages of "Packages/Resources/Languages.xml" to the language table, in file
+  /// order; a second call appends them again.
+  static void LoadLanguageFile();
+  /// The language getters read the file first while the table is empty. The id at `nIndex`: "en"
+  /// without any language, empty outside the table.
+  static QString GetLangIDByIndex(int nIndex);
+  /// Of the first language whose id is `languageID` (an empty id means "en"): its display name
+  /// ("English" when none), codex ("") and catalogue code ("en_us").
+  static QString GetLangTr(QString languageID);
+  static QString GetLangCodex(QString languageID);
+  static QString GetLangCountryCode(QString languageID);
+  /// "1" to "16".
+  static QStringList GetChannelSel();
+  /// The nine layout names: single, quad, nano, hex, 1x5, 1x12, 2x8, 4x3, 3x2.
+  static QStringList GetLayoutSel();
+  /// Relay modes by their numbers 0 off, 1 on, 2 toggle and 4 current.
+  static QMap<int, QString> GetRelayModes();
+  /// A playback button's tooltip, looked up once per name for the life of the process.
+  static QString GetVCRButtonToolTip(QString strButton);
+  /// The three lines of the file-creation failure text.
+  static QString GetFileCreationFailureText();
 };
 
 #endif

@@ -35,11 +35,13 @@ QByteArray Read(const QString& path) {
 }
 
 TEST(FileNameTest, NamesThatCouldMeanSomethingElseAreRefused) {
-  const char* refused[] = {"", "a/b", "a\\b", "c:x", "a*", "what?", "say\"hi", "<in", "out>", "a|b",
-                           ".", "..", "...", "name ", " "};
-  for (const char* name : refused) EXPECT_FALSE(CUtility::CheckForValidFileName(QString::fromUtf8(name))) << name;
+  const char* refused[] = {"",     "a/b", "a\\b", "c:x", "a*",  "what?", "say\"hi", "<in",
+                           "out>", "a|b", ".",    "..",  "...", "name ", " "};
+  for (const char* name : refused)
+    EXPECT_FALSE(CUtility::CheckForValidFileName(QString::fromUtf8(name))) << name;
   const char* accepted[] = {"Report 2010.csv", ".hidden", "a", "a.", " lead", "x..y", ". ."};
-  for (const char* name : accepted) EXPECT_TRUE(CUtility::CheckForValidFileName(QString::fromUtf8(name))) << name;
+  for (const char* name : accepted)
+    EXPECT_TRUE(CUtility::CheckForValidFileName(QString::fromUtf8(name))) << name;
 }
 
 TEST(FileNameTest, DeleteAllFilesLeavesSubdirectoriesWhateverTheTrailingSlash) {
@@ -74,8 +76,9 @@ TEST(FileNameTest, CopyToBaseMakesAPrivateDirectoryAndAnUnguessableName) {
   ASSERT_EQ(::stat(QFile::encodeName(base).constData(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700U);
   // Without the extension the copy has none; one level only; a missing file copies nothing.
-  EXPECT_FALSE(QFileInfo(CUtility::CopyFileToBase(base, Q(dir.Write("plain", "p")))).fileName().contains(
-      QLatin1Char('.')));
+  EXPECT_FALSE(QFileInfo(CUtility::CopyFileToBase(base, Q(dir.Write("plain", "p"))))
+                   .fileName()
+                   .contains(QLatin1Char('.')));
   EXPECT_EQ(CUtility::CopyFileToBase(Q(dir.Path("no/such/base")), source), QString());
   EXPECT_FALSE(QFileInfo::exists(Q(dir.Path("no"))));
   EXPECT_EQ(CUtility::CopyFileToBase(base, Q(dir.Path("missing.xml"))), QString());
@@ -97,7 +100,9 @@ class RecordingEngine : public QPaintEngine {
   bool end() override { return true; }
   void updateState(const QPaintEngineState& /*state*/) override {}
   void drawPixmap(const QRectF& /*r*/, const QPixmap& /*pm*/, const QRectF& /*sr*/) override {}
-  void drawTextItem(const QPointF& p, const QTextItem& item) override { texts.push_back({page, item.text(), p}); }
+  void drawTextItem(const QPointF& p, const QTextItem& item) override {
+    texts.push_back({page, item.text(), p});
+  }
   void drawLines(const QLineF* l, int count) override { lines.insert(lines.end(), l, l + count); }
   void drawLines(const QLine* l, int count) override {
     for (int i = 0; i < count; ++i) lines.emplace_back(l[i]);
@@ -167,7 +172,8 @@ class ListTest : public TextsFixture {
     TextsFixture::TearDown();
   }
   QTreeWidgetItem* Row(const QString& camera, const char* severitySort = nullptr) {
-    auto* item = new QTreeWidgetItem(m_list.get());  // NOLINT(cppcoreguidelines-owning-memory): the list owns it
+    auto* item =
+        new QTreeWidgetItem(m_list.get());  // NOLINT(cppcoreguidelines-owning-memory): the list owns it
     item->setText(0, QString::number(m_list->topLevelItemCount()));
     item->setText(1, camera);
     item->setText(2, QStringLiteral("shown text"));
@@ -252,7 +258,8 @@ TEST_F(ListTest, APageRangePrintsOnlyItsPagesAndStopsAfterIt) {
   EXPECT_EQ(range.TextsOn(1).last(), QStringLiteral("2"));
   EXPECT_EQ(range.TextsOn(2).last(), QStringLiteral("3"));
   EXPECT_TRUE(range.TextsOn(3).isEmpty());
-  EXPECT_EQ(range.TextsOn(1).mid(0, range.TextsOn(1).size() - 1), all.TextsOn(2).mid(0, all.TextsOn(2).size() - 1));
+  EXPECT_EQ(range.TextsOn(1).mid(0, range.TextsOn(1).size() - 1),
+            all.TextsOn(2).mid(0, all.TextsOn(2).size() - 1));
   EXPECT_EQ(range.TextsOn(2).first(), all.TextsOn(3).first());
   RecordingDevice single;
   EXPECT_EQ(Print(single, 1, 1), 0);
@@ -271,7 +278,8 @@ TEST_F(ListTest, EmptyListsAndNarrowColumnsEnd) {
   Print(narrow);
   QString camera;
   for (const auto& t : narrow.engine.texts) {
-    if (t.at.x() == RecordingDevice::kMargin && t.text.size() == 1 && t.text != QStringLiteral("1")) camera += t.text;
+    if (t.at.x() == RecordingDevice::kMargin && t.text.size() == 1 && t.text != QStringLiteral("1"))
+      camera += t.text;
   }
   EXPECT_TRUE(camera.endsWith(QStringLiteral("abc"))) << camera.toStdString();
   RecordingDevice none;
@@ -297,8 +305,8 @@ void AnswerSaveDialog(const QString& file, QString* proposed) {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     dialog->grab().save(QStringLiteral(ZT_GUI_PNG_DIR "/export-dialog.png"));
-    *proposed = dialog->directory().absolutePath() + QLatin1Char('/') + dialog->selectedFiles().value(0).section(
-                                                                            QLatin1Char('/'), -1);
+    *proposed = dialog->directory().absolutePath() + QLatin1Char('/') +
+                dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1);
     if (file.isEmpty()) {
       dialog->reject();
       return;
@@ -320,9 +328,9 @@ TEST_F(ListTest, ExportWritesCsvAndTheNextExportStartsFromIt) {
   CUtility::ExportListViewToFile(m_list.get(), 0, QStringLiteral("Alarms.csv"), 2);
   // The program's "Log" directory is missing here, so the dialog shows its own; the name stays.
   EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Alarms.csv"))) << proposed.toStdString();
-  const QByteArray expected = "5,\"a,b\"," + CUtility::GetSeverityText(1).toUtf8() + ",\n" + "2,\"say \"\"hi\"\"\"," +
-                              CUtility::GetSeverityText(0).toUtf8() + ",\n3,\"two\nlines\"," +
-                              CUtility::GetSeverityText(0).toUtf8() + ",\n\n";
+  const QByteArray expected = "5,\"a,b\"," + CUtility::GetSeverityText(1).toUtf8() + ",\n" +
+                              "2,\"say \"\"hi\"\"\"," + CUtility::GetSeverityText(0).toUtf8() +
+                              ",\n3,\"two\nlines\"," + CUtility::GetSeverityText(0).toUtf8() + ",\n\n";
   EXPECT_EQ(Read(Q(dir.Path("alarms.csv"))), expected);
 
   // Cancelled: the file stays as it was, and nothing else appears.
