@@ -35,11 +35,22 @@ enum TextIndex {
   kFileFailure3,
   kTextCount
 };
-constexpr std::array<const char*, kTextCount> kKeys = {
-    "ADMIN_SINGLE",   "ADMIN_QUAD",    "ADMIN_NANO",        "ADMIN_HEX",
-    "ADMIN_1x5",      "ADMIN_1x12",    "ADMIN_2x8",         "ADMIN_3x2",
-    "ADMIN_4x3",      "RELAY_MODE_OFF", "RELAY_MODE_ON",    "RELAY_MODE_TOGGLE",
-    "RELAY_MODE_CURRENT", "FILE_CREATION_FAILURE", "FILE_CREATION_FAILURE2", "FILE_CREATION_FAILURE3"};
+constexpr std::array<const char*, kTextCount> kKeys = {"ADMIN_SINGLE",
+                                                       "ADMIN_QUAD",
+                                                       "ADMIN_NANO",
+                                                       "ADMIN_HEX",
+                                                       "ADMIN_1x5",
+                                                       "ADMIN_1x12",
+                                                       "ADMIN_2x8",
+                                                       "ADMIN_3x2",
+                                                       "ADMIN_4x3",
+                                                       "RELAY_MODE_OFF",
+                                                       "RELAY_MODE_ON",
+                                                       "RELAY_MODE_TOGGLE",
+                                                       "RELAY_MODE_CURRENT",
+                                                       "FILE_CREATION_FAILURE",
+                                                       "FILE_CREATION_FAILURE2",
+                                                       "FILE_CREATION_FAILURE3"};
 
 // One lock over the table, the caches and the tooltips: plug-ins may ask from any thread.
 std::recursive_mutex g_mutex;
@@ -51,8 +62,9 @@ QMap<QString, QString> g_vcrTooltips;
 QString Text(IZtUIBase& base, int index) {
   QString& cached = g_texts[static_cast<size_t>(index)];
   if (cached.isEmpty()) {
-    cached = base.SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(kKeys[static_cast<size_t>(index)]),
-                                  QStringLiteral("text"));
+    cached =
+        base.SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(kKeys[static_cast<size_t>(index)]),
+                             QStringLiteral("text"));
   }
   return cached;
 }
@@ -67,12 +79,14 @@ void LoadLocked() {
     if (!parser->LoadFile(QStringLiteral("Packages/Resources/Languages.xml"), doc)) return;
     QDomElement current = doc.documentElement();
     QDomElement found;
-    if (current.isNull() || parser->FindElement(QStringLiteral("Languages"), current, found, 1, 1) == 0) return;
+    if (current.isNull() || parser->FindElement(QStringLiteral("Languages"), current, found, 1, 1) == 0)
+      return;
     current = found;
     for (;;) {
       if (parser->FindElement(QStringLiteral("Language"), current, found, 1, 1) == 0) return;
       current = found;
-      auto* entry = new CUtilityLanguageTable();  // NOLINT(cppcoreguidelines-owning-memory): the table owns it
+      auto* entry =
+          new CUtilityLanguageTable();  // NOLINT(cppcoreguidelines-owning-memory): the table owns it
       entry->m_strID = parser->GetAttribute(current, QStringLiteral("ID"));
       entry->m_strCC = parser->GetAttribute(current, QStringLiteral("cc"));
       entry->m_strCodex = parser->GetAttribute(current, QStringLiteral("codex"));
@@ -151,7 +165,9 @@ QMap<int, QString> CUtility::GetRelayModes() {
   IZtUIBase base;
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   // The current mode is 4: there is no mode 3.
-  return {{0, Text(base, kRelayOff)}, {1, Text(base, kRelayOn)}, {2, Text(base, kRelayToggle)},
+  return {{0, Text(base, kRelayOff)},
+          {1, Text(base, kRelayOn)},
+          {2, Text(base, kRelayToggle)},
           {4, Text(base, kRelayCurrent)}};
 }
 

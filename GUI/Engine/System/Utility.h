@@ -338,6 +338,32 @@ class GUIENGINE_EXPORT CUtility {
   static QString GetVCRButtonToolTip(QString strButton);
   /// The three lines of the file-creation failure text.
   static QString GetFileCreationFailureText();
+
+  /// Mounts the removable export drive through the console options plug-in, at most `maxAttempts`
+  /// times one second apart; true when mounted.
+  static bool mountExternalDevice(int maxAttempts);
+  static void unMountExternalDevice();
+  /// "IMAGE_VERSION" and "BASE_VERSION" as AA.BB.CCCC unless they hold a dot already; the image
+  /// version gets "-OE-" and the recorder id in the "OSTREL_ENABLED" mode.
+  static QString GetImageVersion();
+  static QString GetBaseVersion();
+  /// Whether the logged-in user holds one of the administration's rights; never without a login
+  /// or a device manager to ask.
+  static bool HasAccessToAdmin();
+  /// Whether the device manager knows the installation's system log, script manager and event
+  /// arbiter. Without a device manager the system log keeps its last answer, the others are false.
+  static bool SysLogIsAvailable();
+  static bool ScriptManagerIsAvailable();
+  static bool EventArbiterIsAvailable();
+  /// End the console by closing the main widget (its owner deletes it); Reboot with exit code 40.
+  static void Logout();
+  static void Reboot();
+  /// The password in the file `filename` (a bare name) on the export drive; empty when there is
+  /// none. Never logged or shown.
+  static QString LoadPasswordFromUSBDevice(QString filename);
+  /// The directory the export drive is mounted at ("/mnt/Export").
+  static QString ExportRoot();
+  static void SetExportRoot(const QString& root);
 };
 
 #endif

@@ -34,6 +34,10 @@ class IZtDeviceManagerSeam : public IZtPlugin {
   /// ascending order, each carrying one reference for the list; false when they cannot be had.
   virtual bool GetDstTransitionSync(const std::string& start, const std::string& end,
                                     QList<CRkDstTransition*>* list) = 0;
+  /// Whether the installation's system log, script manager and event arbiter are known.
+  virtual bool SysLogIsAvailable() = 0;
+  virtual bool ScriptManagerIsAvailable() = 0;
+  virtual bool EventArbiterIsAvailable() = 0;
 };
 
 #endif

@@ -68,10 +68,11 @@ TEST_F(LanguageTableTest, SelectionTexts) {
   EXPECT_EQ(channels.first(), QStringLiteral("1"));
   EXPECT_EQ(channels.last(), QStringLiteral("16"));
   Labels("<ADMIN_4x3 text='4 by 3'/><RELAY_MODE_CURRENT text='Current'/>");
-  EXPECT_EQ(CUtility::GetLayoutSel(),
-            QStringList({QStringLiteral("ADMIN_SINGLE"), QStringLiteral("ADMIN_QUAD"), QStringLiteral("ADMIN_NANO"),
-                         QStringLiteral("ADMIN_HEX"), QStringLiteral("ADMIN_1x5"), QStringLiteral("ADMIN_1x12"),
-                         QStringLiteral("ADMIN_2x8"), QStringLiteral("4 by 3"), QStringLiteral("ADMIN_3x2")}));
+  EXPECT_EQ(
+      CUtility::GetLayoutSel(),
+      QStringList({QStringLiteral("ADMIN_SINGLE"), QStringLiteral("ADMIN_QUAD"), QStringLiteral("ADMIN_NANO"),
+                   QStringLiteral("ADMIN_HEX"), QStringLiteral("ADMIN_1x5"), QStringLiteral("ADMIN_1x12"),
+                   QStringLiteral("ADMIN_2x8"), QStringLiteral("4 by 3"), QStringLiteral("ADMIN_3x2")}));
   const QMap<int, QString> relays = CUtility::GetRelayModes();
   EXPECT_EQ(relays.keys(), QList<int>({0, 1, 2, 4}));
   EXPECT_EQ(relays.value(4), QStringLiteral("Current"));
@@ -81,7 +82,8 @@ TEST_F(LanguageTableTest, SelectionTexts) {
   Labels("<VCR_PLAY_TIP text='Play'/>");
   EXPECT_EQ(CUtility::GetVCRButtonToolTip(QStringLiteral("VCR_PLAY_TIP")), QStringLiteral("Play"));
   Labels("<VCR_PLAY_TIP text='Lecture'/>");
-  EXPECT_EQ(CUtility::GetVCRButtonToolTip(QStringLiteral("VCR_PLAY_TIP")), QStringLiteral("Play")) << "looked up once";
+  EXPECT_EQ(CUtility::GetVCRButtonToolTip(QStringLiteral("VCR_PLAY_TIP")), QStringLiteral("Play"))
+      << "looked up once";
   EXPECT_EQ(CUtility::GetVCRButtonToolTip(QStringLiteral("VCR_STOP_TIP")), QStringLiteral("VCR_STOP_TIP"));
 }
 

@@ -1,7 +1,9 @@
 // ConsoleFakes.cpp: stand-ins of the console plug-ins the dialog bases call, one library per
 // FAKE_KIND (1 the input-device manager "HIDManager", 2 the console message box "CDUIMessageBox",
-// 3 the administration's message box "LMXMessageBox").
+// 3 the administration's message box "LMXMessageBox", 4 the console options "LMXOptions" with its
+// drive listener, whose answers come from the host's "GuiFixtureDrive").
 // Each call is reported to the test host, in order, through its GuiFixtureHook.
+#include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/ZtMessageBox.h"
 
@@ -37,6 +39,39 @@ class FakeHidManager : public ZtProcessWidePlugin<FakeHidManager, HIDManager> {
   }
   void Apply() override { Hook(QStringLiteral("hid:Apply")); }
   void SetMode(Ostrel::OstrelDeviceMode mode) override { Hook(QStringLiteral("hid:SetMode %1").arg(mode)); }
+};
+#elif FAKE_KIND == 4
+// Asks the host: "mount" and "unmount" answer 1 or 0; "listener" 0 means the plug-in has none.
+int DriveAnswer(const char* what) {
+  using AnswerFn = int (*)(const char*);
+  auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "GuiFixtureDrive"));
+  return fn != nullptr ? fn(what) : 0;
+}
+class FakeDrive : public LMXHotplugDriveListener {
+ public:
+  bool Mount() override {
+    Hook(QStringLiteral("drive:mount"));
+    return DriveAnswer("mount") > 0;
+  }
+  bool Unmount() override {
+    Hook(QStringLiteral("drive:unmount"));
+    return true;
+  }
+};
+class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
+ public:
+  ~FakeOptions() override { Hook(QStringLiteral("options:dtor")); }
+  QString GetPluginName() override { return QStringLiteral("LMXOptions"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override { return DriveAnswer("listener") > 0; }
+  LMXHotplugDriveListener* GetHotplugDrivePtr() override {
+    return DriveAnswer("listener") > 0 ? &m_drive : nullptr;
+  }
+
+ private:
+  FakeDrive m_drive;
 };
 #elif FAKE_KIND == 3
 // Answers with the first button it was given, Ok (0x400) for the forms with texts.
@@ -89,6 +124,8 @@ class FakeMessageBox : public ZtPerRequestPlugin<FakeMessageBox, CDUIMessageBox>
 ZT_GUI_PLUGIN_ENTRY(FakeHidManager)
 #elif FAKE_KIND == 3
 ZT_GUI_PLUGIN_ENTRY(FakeLmxMessageBox)
+#elif FAKE_KIND == 4
+ZT_GUI_PLUGIN_ENTRY(FakeOptions)
 #else
 ZT_GUI_PLUGIN_ENTRY(FakeMessageBox)
 #endif

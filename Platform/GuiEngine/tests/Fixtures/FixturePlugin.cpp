@@ -96,6 +96,17 @@ class FixturePlugin : public FixtureBase {
     }
     return answer == 0;
   }
+  // Availability answers come from the host's "GuiFixtureAvailability" (1 yes, 0 no, -1 throws).
+  bool SysLogIsAvailable() override { return Available("syslog"); }
+  bool ScriptManagerIsAvailable() override { return Available("scriptmanager"); }
+  bool EventArbiterIsAvailable() override { return Available("eventarbiter"); }
+  static bool Available(const char* what) {
+    using AnswerFn = int (*)(const char*);
+    auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "GuiFixtureAvailability"));
+    const int answer = fn != nullptr ? fn(what) : 0;
+    if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
+    return answer > 0;
+  }
   bool LogoutUser(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());
     return true;
