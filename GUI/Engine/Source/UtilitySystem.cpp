@@ -76,7 +76,8 @@ QString DottedVersion(const QString& text) {
 // Runs `body` with the drive listener of the options plug-in; false when there is none.
 template <typename Body>
 bool WithDrive(Body&& body) {
-  CZtAutoRef<LMXOptionsPI> options(static_cast<LMXOptionsPI*>(CFactory::Instance()->GetPlugin("LMXOptions")), 0);
+  CZtAutoRef<LMXOptionsPI> options(static_cast<LMXOptionsPI*>(CFactory::Instance()->GetPlugin("LMXOptions")),
+                                   0);
   if (options.IsEmpty() != 0) return false;
   options->Initialize(nullptr, nullptr);
   if (options->GetHotplugDrivePtr() == nullptr) return false;
@@ -231,7 +232,8 @@ void BashProcess::addArgument(const QString& arg) { m_arguments << arg; }
 
 QString BashProcess::start() {
   if (m_arguments.isEmpty() || m_process != nullptr) return QString();
-  m_process = new QProcess();  // NOLINT(cppcoreguidelines-owning-memory): deleted by the destructor or on finished
+  m_process =
+      new QProcess();  // NOLINT(cppcoreguidelines-owning-memory): deleted by the destructor or on finished
   m_process->setProgram(m_arguments.first());
   m_process->setArguments(m_arguments.mid(1));
   m_process->start(QIODevice::ReadWrite);

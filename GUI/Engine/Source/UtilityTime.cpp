@@ -20,20 +20,39 @@
 #include <QList>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-constexpr const char* kIsoPattern = "%Y-%m-%dT%H:%M:%S";
 constexpr const char* kFirstFetched = "1975-01-01T00:00:00";
 constexpr const char* kLastFetched = "2037-12-31T23:59:59";
 constexpr int kFirstYear = 1971;
 constexpr int kLastYear = 2037;
 
-// Guarded by CUtility::GetDSTMutex().
+// Guarded by CUtility::GetDSTMutex(). The change times and offsets are also kept in a plain
+// table for a binary search, while the list is in ascending order without gaps.
 QList<CRkDstTransition*> g_dstList;
+std::vector<std::pair<std::int64_t, int>> g_dstTable;
+bool g_dstTableValid = false;
+
+void SnapshotLocked() {
+  g_dstTable.clear();
+  g_dstTableValid = true;
+  for (const CRkDstTransition* t : g_dstList) {
+    if (t == nullptr || (!g_dstTable.empty() && t->GetDstChangeTime() < g_dstTable.back().first)) {
+      g_dstTableValid = false;
+      g_dstTable.clear();
+      return;
+    }
+    g_dstTable.emplace_back(t->GetDstChangeTime(), t->GetDstOffset());
+  }
+}
 
 std::mutex g_invalidDateMutex;
 QString g_invalidDateTr;
@@ -54,17 +73,33 @@ QDateTime WallFromIso(const QString& text) {
   return QDateTime(date, time, Qt::UTC);
 }
 
-// The wall time read as if it were UTC, in seconds since 1970; 0 when it cannot be read.
+constexpr qint64 kSecondsPerDay = 86400;
+constexpr int kFirstReadableYear = 1970;
+constexpr int kLastReadableYear = 2099;
+const qint64 kEpochDay = QDate(1970, 1, 1).toJulianDay();
+
+// The wall time read as if it were UTC, in seconds since 1970; 0 when it cannot be read (the
+// years of the ISO texts the framework reads: 1970 to 2099). Plain arithmetic on the fields: no
+// zone, and no text between.
 long Moment(const QDateTime& wall) {
-  long t = 0;
-  if (!wall.isValid() || ZtFormatDateTime::UTCStringToTime(ZtIsoText(wall).toStdString(), &t) != 1) t = 0;
-  return t;
+  if (!wall.isValid()) return 0;
+  const QDate date = wall.date();
+  if (date.year() < kFirstReadableYear || date.year() > kLastReadableYear) return 0;
+  return static_cast<long>((date.toJulianDay() - kEpochDay) * kSecondsPerDay +
+                           wall.time().msecsSinceStartOfDay() / 1000);
 }
 
-// The moment t shifted by (bias - dstBias) minutes, as a wall time; invalid when formatting fails.
+// The moment t shifted by (bias - dstBias) minutes, as wall-clock fields in Qt::UTC.
 QDateTime Shifted(long t, short bias, short dstBias) {
-  const std::string text = ZtFormatDateTime::TimeToFormatString(kIsoPattern, t, bias, dstBias);
-  return text.empty() ? QDateTime() : WallFromIso(QString::fromStdString(text));
+  const qint64 local = static_cast<qint64>(t) - (static_cast<qint64>(bias) - dstBias) * 60;
+  qint64 days = local / kSecondsPerDay;
+  qint64 seconds = local % kSecondsPerDay;
+  if (seconds < 0) {
+    seconds += kSecondsPerDay;
+    --days;
+  }
+  return QDateTime(QDate::fromJulianDay(kEpochDay + days),
+                   QTime::fromMSecsSinceStartOfDay(static_cast<int>(seconds) * 1000), Qt::UTC);
 }
 
 bool InWindow(const QDateTime& dt) {
@@ -81,6 +116,7 @@ void FetchLocked() {
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }
+  SnapshotLocked();
 }
 
 // Lets a CRkException through and turns any other into the conversion's own error.
@@ -110,6 +146,14 @@ void CUtility::GetDSTTransitionTimes() {
 bool CUtility::GetDSTFlag(time_t t) {
   QMutexLocker lock(GetDSTMutex());
   if (g_dstList.isEmpty()) FetchLocked();
+  if (g_dstTableValid) {
+    // The period that begins at or before t; none before the first or from the last change on.
+    const auto after =
+        std::upper_bound(g_dstTable.begin(), g_dstTable.end(), static_cast<std::int64_t>(t),
+                         [](std::int64_t v, const std::pair<std::int64_t, int>& e) { return v < e.first; });
+    if (after == g_dstTable.begin() || after == g_dstTable.end()) return false;
+    return (after - 1)->second > 0;
+  }
   for (int i = 0; i + 1 < g_dstList.size(); ++i) {
     const CRkDstTransition* from = g_dstList.at(i);
     const CRkDstTransition* to = g_dstList.at(i + 1);
@@ -327,6 +371,8 @@ void UtilityInternal::ReleaseTimeData() {
       if (t != nullptr) t->Release(-1);
     }
     g_dstList.clear();
+    g_dstTable.clear();
+    g_dstTableValid = false;
   }
   std::lock_guard<std::mutex> lock(g_invalidDateMutex);
   g_invalidDateTr = QString();

@@ -89,8 +89,9 @@ TEST_F(SystemServicesTest, MountTriesOneSecondApartAndReleasesThePlugIn) {
   g_answers["listener"] = 0;
   EXPECT_FALSE(CUtility::mountExternalDevice(1));
   CUtility::unMountExternalDevice();
-  EXPECT_EQ(GuiTestHost::TakeEvents(), QStringList({QStringLiteral("drive:mount"), QStringLiteral("drive:mount"),
-                                                    QStringLiteral("drive:mount")}));
+  EXPECT_EQ(GuiTestHost::TakeEvents(),
+            QStringList({QStringLiteral("drive:mount"), QStringLiteral("drive:mount"),
+                         QStringLiteral("drive:mount")}));
   CFactory::Instance()->UnloadAll();
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(GuiTestHost::TakeEvents(), QStringList({QStringLiteral("options:dtor")})) << "no reference kept";
@@ -116,7 +117,8 @@ TEST_F(SystemServicesTest, VersionsFromTheEnvironment) {
     EXPECT_EQ(CUtility::GetBaseVersion(), QString::fromLatin1(c.baseOut));
     EXPECT_EQ(CUtility::GetImageVersion(), QString::fromLatin1(c.imageOut));
   }
-  for (const char* name : {"BASE_VERSION", "IMAGE_VERSION", "DVR_CONFIG_MODE", "VARNO_DVR_ID"}) SetEnv(name, nullptr);
+  for (const char* name : {"BASE_VERSION", "IMAGE_VERSION", "DVR_CONFIG_MODE", "VARNO_DVR_ID"})
+    SetEnv(name, nullptr);
 }
 
 TEST_F(SystemServicesTest, AdministrationIsNeverGrantedUnchecked) {
@@ -138,7 +140,8 @@ TEST_F(SystemServicesTest, AvailabilityAnswersAndTheirMemory) {
   CFactory::Instance()->UnloadAll();
   zttest::TempDir empty("zt-no-dm");
   empty.Write("GuiCatalogue.xml", "<?xml version=\"1.0\"?><GuiCatalogue/>");
-  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QString::fromStdString(empty.Path() + "/GuiCatalogue.xml")));
+  ASSERT_TRUE(
+      CFactory::Instance()->InitializeFrom(QString::fromStdString(empty.Path() + "/GuiCatalogue.xml")));
   EXPECT_TRUE(CUtility::SysLogIsAvailable());
   EXPECT_FALSE(CUtility::ScriptManagerIsAvailable());
   EXPECT_FALSE(CUtility::EventArbiterIsAvailable());
@@ -193,8 +196,8 @@ TEST_F(SystemServicesTest, PasswordOnlyFromABareNameOnTheDrive) {
   m_drive.Write("pw", "inside");
   ASSERT_TRUE(QFile::link(QString::fromStdString(outside.Path("secret")),
                           QString::fromStdString(m_drive.Path("link"))));
-  const std::string relative = "../" + QFileInfo(QString::fromStdString(outside.Path())).fileName().toStdString() +
-                               "/secret";
+  const std::string relative =
+      "../" + QFileInfo(QString::fromStdString(outside.Path())).fileName().toStdString() + "/secret";
   for (const std::string& name : {relative, std::string("."), std::string(".."), std::string(""),
                                   std::string("link"), std::string("missing")}) {
     EXPECT_EQ(CUtility::LoadPasswordFromUSBDevice(QString::fromStdString(name)), QString()) << name;
@@ -207,7 +210,8 @@ TEST_F(SystemServicesTest, PasswordOnlyFromABareNameOnTheDrive) {
   CUtility::SetExportRoot(QString::fromStdString(m_drive.Path("nothing-here")));
   g_answers["mount-at"] = 1;
   EXPECT_EQ(CUtility::LoadPasswordFromUSBDevice(QStringLiteral("pw")), QString());
-  EXPECT_EQ(GuiTestHost::TakeEvents(), QStringList({QStringLiteral("drive:mount"), QStringLiteral("drive:unmount")}));
+  EXPECT_EQ(GuiTestHost::TakeEvents(),
+            QStringList({QStringLiteral("drive:mount"), QStringLiteral("drive:unmount")}));
 }
 
 TEST(BashProcessTest, FirstLineOfTheProgramAndTheProgramOutlivesTheObject) {

@@ -90,6 +90,15 @@ TEST_F(UtilityTimeTest, WithoutEnoughTransitionsNoDstAndEveryQuestionAsksAgain) 
   CUtility::CleanUpStrings();
   g_transitions = {{kSpring2010, 0}, {kAutumn2010, 60}};
   EXPECT_EQ(CUtility::InitGetDSTOffset(), 60) << "the first positive offset, wherever it is";
+  // A list out of order is walked pair by pair as it stands: the first pair brackets nothing.
+  CUtility::CleanUpStrings();
+  g_transitions = {{kAutumn2010, 60}, {kSpring2010, 0}, {kSpring2011, 60}};
+  EXPECT_FALSE(CUtility::GetDSTFlag(At(kAutumn2010 + 10)));
+  EXPECT_FALSE(CUtility::GetDSTFlag(At(kSpring2010 - 10)));
+  EXPECT_FALSE(CUtility::GetDSTFlag(At(kSpring2011 + 10)));
+  g_transitions = {{kAutumn2010, 0}, {kSpring2010, 60}, {kSpring2011, 0}};
+  CUtility::CleanUpStrings();
+  EXPECT_TRUE(CUtility::GetDSTFlag(At(kAutumn2010 + 10))) << "the second pair, in order, holds it";
   CUtility::CleanUpStrings();
   g_failFetch = true;
   g_fetches = 0;
