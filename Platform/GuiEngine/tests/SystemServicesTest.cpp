@@ -194,12 +194,13 @@ TEST_F(SystemServicesTest, PasswordOnlyFromABareNameOnTheDrive) {
   zttest::TempDir outside("zt-outside");
   outside.Write("secret", "outside");
   m_drive.Write("pw", "inside");
+  m_drive.Write("sub/pw", "nested");
   ASSERT_TRUE(QFile::link(QString::fromStdString(outside.Path("secret")),
                           QString::fromStdString(m_drive.Path("link"))));
   const std::string relative =
       "../" + QFileInfo(QString::fromStdString(outside.Path())).fileName().toStdString() + "/secret";
-  for (const std::string& name : {relative, std::string("."), std::string(".."), std::string(""),
-                                  std::string("link"), std::string("missing")}) {
+  for (const std::string& name : {relative, std::string("sub/pw"), std::string("."), std::string(".."),
+                                  std::string(""), std::string("link"), std::string("missing")}) {
     EXPECT_EQ(CUtility::LoadPasswordFromUSBDevice(QString::fromStdString(name)), QString()) << name;
   }
   EXPECT_EQ(CUtility::LoadPasswordFromUSBDevice(QStringLiteral("pw")), QStringLiteral("inside"));
