@@ -176,7 +176,7 @@ QString CUtility::GetVCRButtonToolTip(QString strButton) {
   const auto it = g_vcrTooltips.constFind(strButton);
   if (it != g_vcrTooltips.constEnd()) return it.value();
   IZtUIBase base;
-  const QString text = base.SlotGetResource(QStringLiteral("Labels"), strButton, QStringLiteral("text"));
+  QString text = base.SlotGetResource(QStringLiteral("Labels"), strButton, QStringLiteral("text"));
   g_vcrTooltips.insert(strButton, text);
   return text;
 }

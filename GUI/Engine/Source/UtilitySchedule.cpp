@@ -13,18 +13,18 @@ constexpr short kLastDay = 31;
 constexpr short kFebruary = 2;
 
 // Position of `name` in `lower` whatever its case; -1 when it is not there.
-int Position(const QStringList& lower, const QString& name) { return lower.indexOf(name.toLower()); }
+qsizetype Position(const QStringList& lower, const QString& name) { return lower.indexOf(name.toLower()); }
 
 QString Shifted(const QStringList& lower, const QStringList& shown, const QString& name, short offset) {
   if (offset == 0) return name;
-  const int n = Position(lower, name) + offset;
+  const qsizetype n = Position(lower, name) + offset;
   if (n >= lower.size()) return shown.value(0);
   if (n < 0) return shown.value(shown.size() - 1);
   return shown.value(n);
 }
 
 // 1 to 12; 0 for an unknown name.
-int MonthNumber(const QString& name) { return Position(CUtility::MonthList(), name) + 1; }
+int MonthNumber(const QString& name) { return static_cast<int>(Position(CUtility::MonthList(), name) + 1); }
 
 // February, April, June, September, November, and an unknown month.
 bool IsShortMonth(int m) { return (m % 2 == 0 && m <= 7) || (m % 2 == 1 && m > 7); }

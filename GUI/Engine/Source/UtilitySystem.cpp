@@ -207,7 +207,7 @@ QString CUtility::LoadPasswordFromUSBDevice(QString filename) {
       if (codePoints) {
         password = CodePoints(bytes);
       } else {
-        const int nul = bytes.indexOf('\0');
+        const qsizetype nul = bytes.indexOf('\0');
         password = QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
       }
     }

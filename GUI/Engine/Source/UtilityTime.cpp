@@ -63,7 +63,7 @@ short DstOffset() { return static_cast<short>(CDataStore::Instance()->GetDstOffs
 // The wall-clock fields of an ISO date-time text in Qt::UTC, so that no zone moves them (Qt's own
 // ISO reading gives local time, in which some wall times do not exist). Invalid when unreadable.
 QDateTime WallFromIso(const QString& text) {
-  const int t = text.indexOf(QLatin1Char('T'));
+  const qsizetype t = text.indexOf(QLatin1Char('T'));
   if (t < 0) return QDateTime();
   QString timePart = text.mid(t + 1);
   if (timePart.endsWith(QLatin1Char('Z'))) timePart.chop(1);

@@ -299,11 +299,16 @@ TEST_F(ListTest, APdfDocumentOfTheList) {
   EXPECT_GT(QFileInfo(path).size(), 1000);
 }
 
-// Answers the export's save dialog once it is up: picture, then the file (none: cancel).
-void AnswerSaveDialog(const QString& file, QString* proposed) {
-  QTimer::singleShot(0, [file, proposed] {
+// Exports the list while a driver answers the save dialog once it is up: its picture, then the
+// file (none: cancel). `proposed` gets the path the dialog offered.
+void ExportAnswering(QTreeWidget* list, const QString& file, QString* proposed) {
+  bool answered = false;
+  QTimer driver;
+  driver.setInterval(20);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+    if (dialog == nullptr || answered) return;
+    answered = true;
     dialog->grab().save(QStringLiteral(ZT_GUI_PNG_DIR "/export-dialog.png"));
     *proposed = dialog->directory().absolutePath() + QLatin1Char('/') +
                 dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1);
@@ -314,6 +319,9 @@ void AnswerSaveDialog(const QString& file, QString* proposed) {
     dialog->selectFile(file);
     static_cast<QDialog*>(dialog)->accept();
   });
+  driver.start();
+  CUtility::ExportListViewToFile(list, 0, QStringLiteral("Alarms.csv"), 2);
+  EXPECT_TRUE(answered);
 }
 
 TEST_F(ListTest, ExportWritesCsvAndTheNextExportStartsFromIt) {
@@ -324,8 +332,7 @@ TEST_F(ListTest, ExportWritesCsvAndTheNextExportStartsFromIt) {
   Row(QStringLiteral("two\nlines"));
   zttest::TempDir dir("zt-export");
   QString proposed;
-  AnswerSaveDialog(Q(dir.Path("alarms")), &proposed);
-  CUtility::ExportListViewToFile(m_list.get(), 0, QStringLiteral("Alarms.csv"), 2);
+  ExportAnswering(m_list.get(), Q(dir.Path("alarms")), &proposed);
   // The program's "Log" directory is missing here, so the dialog shows its own; the name stays.
   EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Alarms.csv"))) << proposed.toStdString();
   const QByteArray expected = "5,\"a,b\"," + CUtility::GetSeverityText(1).toUtf8() + ",\n" +
@@ -334,15 +341,13 @@ TEST_F(ListTest, ExportWritesCsvAndTheNextExportStartsFromIt) {
   EXPECT_EQ(Read(Q(dir.Path("alarms.csv"))), expected);
 
   // Cancelled: the file stays as it was, and nothing else appears.
-  AnswerSaveDialog(QString(), &proposed);
-  CUtility::ExportListViewToFile(m_list.get(), 0, QStringLiteral("Other.csv"), 2);
+  ExportAnswering(m_list.get(), QString(), &proposed);
   EXPECT_EQ(proposed, Q(dir.Path("alarms.csv"))) << "the last file written";
   EXPECT_EQ(Read(Q(dir.Path("alarms.csv"))), expected);
   EXPECT_EQ(QDir(Q(dir.Path())).entryList(QDir::Files), QStringList({QStringLiteral("alarms.csv")}));
 
   m_list->clear();
-  AnswerSaveDialog(Q(dir.Path("empty.csv")), &proposed);
-  CUtility::ExportListViewToFile(m_list.get(), 0, QStringLiteral("Other.csv"), 2);
+  ExportAnswering(m_list.get(), Q(dir.Path("empty.csv")), &proposed);
   EXPECT_EQ(Read(Q(dir.Path("empty.csv"))), QByteArray("\n"));
 }
 
