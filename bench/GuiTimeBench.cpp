@@ -29,7 +29,7 @@ std::vector<time_t> g_moments;
 
 // The fixture device manager hands these out: a change every half year, DST every other period.
 extern "C" __attribute__((visibility("default"))) int GuiFixtureDstTransition(int index, long long* when,
-                                                                               int* offset) {
+                                                                              int* offset) {
   if (index >= kTransitions) return 0;
   *when = kFirstChange + index * kHalfYear;
   *offset = index % 2 == 0 ? kDstOffset : 0;
@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
   const auto ratios = InterleavedRatios(
       reporter, "^BM_ConvertFromUTC", "^BM_GmtimeArithmetic", kRatioSamples,
       [&](double* r) { return reporter.Ratio("BM_ConvertFromUTC", "BM_GmtimeArithmetic", r); });
-  PrintRatioSpread("ConvertFromUTC (130 transitions) / gmtime_r + arithmetic", ratios, " (target: at most 4)");
+  PrintRatioSpread("ConvertFromUTC (130 transitions) / gmtime_r + arithmetic", ratios,
+                   " (target: at most 4)");
   benchmark::Shutdown();
   CFactory::Instance()->UnloadAll();
   return 0;

@@ -62,7 +62,10 @@ inline std::string ServicesAt(const std::string& prefix) {
     services += ServiceAt(prefix, std::string("urn:schemas-varno-com:service:") + type + ":1",
                           std::string("urn:varno-com:serviceId:") + type + "-1");
   }
-  return services + ServiceAt(prefix, kAnalyticsType, "urn:varno-com:serviceId:VideoAnalytics-1");
+  services += ServiceAt(prefix, kAnalyticsType, "urn:varno-com:serviceId:VideoAnalytics-1");
+  for (const servicestest::ServiceOf& s : servicestest::StorageAndConfigurationServices())
+    services += ServiceAt(prefix, s.type, s.id);
+  return services;
 }
 
 inline bool WaitFor(const std::function<bool()>& done, int seconds) {
@@ -93,7 +96,7 @@ class ServicesNetworkTest : public ::testing::Test {
         hosttest::Device("urn:schemas-varno-com:device:ServicesNetSub:1", kSubUdn, ServicesAt("sub"));
     dir.Write("Public/Device.xml",
               hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:ServicesNet:1", kUdn,
-                                                     ServicesAt("root"), sub)));
+                                                     ServicesAt("root") + MoreServicesAt("root"), sub)));
     manager->Attach(lens);
     manager->Attach(head);
     manager->Attach(menu);
@@ -107,6 +110,9 @@ class ServicesNetworkTest : public ::testing::Test {
     cp->Release(-1);
     ASSERT_NE(device.ptr, nullptr);
   }
+
+  /// Services a fixture adds to the root device, with URLs below `prefix`.
+  virtual std::string MoreServicesAt(const std::string& /*prefix*/) { return ""; }
 
   /// Sends `action` with one text argument to the service at `controlPath`;
   /// the reply's error code (0 for success).

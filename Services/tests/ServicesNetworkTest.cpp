@@ -1,5 +1,6 @@
 // ServicesNetworkTest.cpp: the service plug-ins on a running device, driven by their agents over loopback.
 #include "ServicesNetworkSupport.h"
+#include "System/ArraySimulation.h"
 #include "System/AxisLimits.h"
 #include "System/AxisParameters.h"
 #include "System/LensControlAgent.h"
@@ -298,4 +299,45 @@ TEST_F(ServicesPupnpTest, PupnpSetsAndReadsTheMagnificationAndIsRefusedAnUnknown
   EXPECT_EQ(Call({}, "GetMag"), "REPLY 0 magnification=321");
   EXPECT_EQ(Call({}, "SetZoomLevel"), "UPNP_ERROR 401");
   EXPECT_FALSE(lens->Called(1));
+}
+
+namespace {
+
+/// pupnp on the relay and alarm banks, whose sizes fill all 32 bits.
+class BankPupnpTest : public ServicesPupnpTest {
+ protected:
+  void SetUp() override {
+    ServicesPupnpTest::SetUp();
+    if (IsSkipped()) return;
+    relays->Set({4294967295u, "", {}, {}});
+    alarms->Set({2147483648u, "", {}, {}});
+    manager->Attach(relays);
+    manager->Attach(alarms);
+  }
+  /// The one line the peer prints for an action without arguments of the
+  /// root's service `type` ("RelayArrayConfiguration").
+  std::string CallBank(const std::string& type, const char* action) {
+    const std::vector<std::string> args = {
+        ZT_PUPNP_PEER,
+        "call",
+        net.peerIf,
+        ZentorrDevice::urlBase + "/root/control/urn:varno-com:serviceId:" + type + "-1",
+        "urn:schemas-varno-com:service:" + type + ":1",
+        action};
+    zttest::LinePeer peer;
+    if (!peer.Start(net.InNamespace(args))) return "not started";
+    std::string line;
+    if (peer.WaitLine("REPLY", &line, 20) || peer.WaitLine("UPNP_ERROR", &line, 1)) return line;
+    return peer.All();
+  }
+  std::shared_ptr<devsim::RelayArraySimulation> relays = std::make_shared<devsim::RelayArraySimulation>();
+  std::shared_ptr<devsim::AlarmArraySimulation> alarms = std::make_shared<devsim::AlarmArraySimulation>();
+};
+
+}  // namespace
+
+TEST_F(BankPupnpTest, PupnpReadsBothBankSizesAsUnsignedDecimals) {
+  EXPECT_EQ(CallBank("RelayArrayConfiguration", "GetArraySize"), "REPLY 0 size=4294967295");
+  EXPECT_EQ(CallBank("AlarmArrayConfiguration", "GetArraySize"), "REPLY 0 size=2147483648");
+  EXPECT_EQ(CallBank("AlarmArrayConfiguration", "GetRelayStates"), "UPNP_ERROR 401");
 }

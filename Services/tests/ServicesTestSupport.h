@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace servicestest {
@@ -49,6 +50,38 @@ inline std::vector<ServiceOf> AllServices() {
   return {kLens, kPositioning, kEnabling, kMenu, kRelay, kAlarm, kAnalytics};
 }
 
+/// The storage collection control, bank and whole-configuration services.
+constexpr ServiceOf kMvs{"urn:schemas-varno-com:service:MVSControl:1",
+                         "urn:varno-com:serviceId:MVSControl-1"};
+constexpr ServiceOf kQvr{"urn:schemas-varno-com:service:QVRControl:1",
+                         "urn:varno-com:serviceId:QVRControl-1"};
+constexpr ServiceOf kRelayArray{"urn:schemas-varno-com:service:RelayArrayConfiguration:1",
+                                "urn:varno-com:serviceId:RelayArrayConfiguration-1"};
+constexpr ServiceOf kAlarmArray{"urn:schemas-varno-com:service:AlarmArrayConfiguration:1",
+                                "urn:varno-com:serviceId:AlarmArrayConfiguration-1"};
+constexpr ServiceOf kEncoder{"urn:schemas-varno-com:service:EncoderConfiguration:1",
+                             "urn:varno-com:serviceId:EncoderConfiguration-1"};
+constexpr ServiceOf kCamera{"urn:schemas-varno-com:service:CameraConfiguration:1",
+                            "urn:varno-com:serviceId:CameraConfiguration-1"};
+constexpr ServiceOf kNvr{"urn:schemas-varno-com:service:NVRConfiguration:1",
+                         "urn:varno-com:serviceId:NVRConfiguration-1"};
+
+inline std::vector<ServiceOf> StorageAndConfigurationServices() {
+  return {kMvs, kQvr, kRelayArray, kAlarmArray, kEncoder, kCamera, kNvr};
+}
+
+/// A value object's XML form (as the simulations keep it) as an action
+/// argument carries it: its children, without the element that holds them.
+inline std::string ArgumentText(const std::string& whole) {
+  const std::string::size_type open = whole.find('>');
+  const std::string::size_type close = whole.rfind("</");
+  if (open == std::string::npos || close == std::string::npos || close < open) return "";
+  return whole.substr(open + 1, close - open - 1);
+}
+inline std::string ArgumentXml(IXMLSerializable* value) {
+  return ArgumentText(devsim::Simulation::XmlOf(value));
+}
+
 /// A counted object of the test, released at the end of its scope.
 template <class T>
 struct Held {
@@ -69,9 +102,10 @@ struct Held {
 /// embedded device shares it.
 class ServiceDevice {
  public:
-  explicit ServiceDevice(bool withManager = true) : dir("") {
+  explicit ServiceDevice(bool withManager = true, std::vector<ServiceOf> carried = AllServices())
+      : dir(""), m_carried(std::move(carried)) {
     std::string services;
-    for (const ServiceOf& s : AllServices()) services += hosttest::Service(s.type, s.id);
+    for (const ServiceOf& s : m_carried) services += hosttest::Service(s.type, s.id);
     const std::string sub = hosttest::Device(kSubType, kSubUdn, services);
     const std::string path = dir.Write(
         "Public/Device.xml", hosttest::Description(hosttest::Device(kRootType, kRootUdn, services, sub)));
@@ -80,7 +114,7 @@ class ServiceDevice {
     device->Create(path.c_str(), nullptr);
     for (const char* udn : {kRootUdn, kSubUdn}) {
       ZentorrDevice* d = udn == std::string(kRootUdn) ? device : device->GetSubDevice(udn, 0);
-      for (const ServiceOf& s : AllServices()) {
+      for (const ServiceOf& s : m_carried) {
         ZentorrService* service = d != nullptr ? d->GetService(s.id, 0, 0) : nullptr;
         if (service == nullptr) continue;
         service->Start();
@@ -122,6 +156,9 @@ class ServiceDevice {
   zttest::LogCapture log;
   devsim::SimServiceManager* manager = new devsim::SimServiceManager();
   ZentorrDevice* device = nullptr;
+
+ private:
+  std::vector<ServiceOf> m_carried;
 };
 
 }  // namespace servicestest

@@ -19,7 +19,6 @@
 #include "System/ZtOS.h"
 #include "System/ZtObjListPageReq.h"
 
-#include <cstdlib>
 #include <string>
 
 using namespace AgentCommon;
@@ -46,9 +45,9 @@ const std::string& SystemUser() {
   return user;
 }
 
-unsigned int UnsignedOf(const std::string& text) {
-  return static_cast<unsigned int>(std::strtoul(text.c_str(), nullptr, 10));
-}
+/// The 32-bit reading of the service's unsigned replies: a number past the
+/// bound is held there, as the other agents' replies are.
+unsigned int UnsignedOf(const std::string& text) { return Uint32OfDecimal(text); }
 
 /// "found" of the attribute and configuration reads: only exactly "1".
 bool FoundFlag(const std::string& text) { return text == "1"; }

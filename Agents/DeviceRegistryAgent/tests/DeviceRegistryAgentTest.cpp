@@ -351,6 +351,9 @@ TEST(DeviceRegistryAgentTest, TheDispatchDecodesEachReplyByItsOwnRules) {
       {"DeleteDevice", {{"deleted", "0"}}, {}, "OnDeleteDeviceAsync 0"},
       {"DeleteKey", {{"deleted", "7"}}, {}, "OnDeleteKeyAsync 1"},
       {"GetKeyRegWinState", {{"state", "4294967295"}}, {}, "OnGetKeyRegWinStateAsync 4294967295"},
+      // Past 32 bits a number is held at the bound, never wrapped.
+      {"GetKeyRegWinState", {{"state", "4294967296"}}, {}, "OnGetKeyRegWinStateAsync 4294967295"},
+      {"GetMaxNonAcceptedKeys", {{"count", "-1"}}, {}, "OnGetMaxNonAcceptedKeysAsync 4294967295"},
       {"GetMaxNonAcceptedKeys", {}, {}, "OnGetMaxNonAcceptedKeysAsync 0"},
       {"GetDstOffset", {{"dstoffsetMin", "60"}, {"dstOffsetMin", "30"}}, {}, "OnGetDstOffsetAsync 60"},
       {"GetDstOffset", {{"dstOffsetMin", "30"}}, {}, "OnGetDstOffsetAsync 30"},

@@ -478,19 +478,43 @@ QTreeWidgetItem* CUtility::TakeTreeWidgetItem(QTreeWidgetItem* pItem) {
   return pItem;
 }
 
+namespace {
+// A window covers a rectangle when it holds one of its corners; its edge counts as inside.
+bool CoversACorner(const QRect& window, const QRect& rect) {
+  const QPoint corners[] = {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()};
+  for (const QPoint& corner : corners) {
+    if (window.contains(corner)) return true;
+  }
+  return false;
+}
+}  // namespace
+
 bool CUtility::IsDockWidgetBlockingRect(QRect btnRect) {
   QWidget* main = MainWidget();
   if (main == nullptr || std::strcmp(main->metaObject()->className(), "QMainWindow") != 0) return false;
-  const QPoint corners[] = {btnRect.topLeft(), btnRect.topRight(), btnRect.bottomLeft(),
-                            btnRect.bottomRight()};
   for (QDockWidget* dock : main->findChildren<QDockWidget*>()) {
     if (dock->isHidden() || !dock->isWindow()) continue;
-    const QRect area = dock->geometry();
-    for (const QPoint& corner : corners) {
-      if (area.contains(corner)) return true;
-    }
+    if (CoversACorner(dock->geometry(), btnRect)) return true;
   }
   return false;
+}
+
+bool CUtility::IsWorkspaceTearOffBlockingRect(QObject* pLabel, QRect btnRect) {
+  QWidget* covering = nullptr;
+  for (QWidget* window : CDataStore::Instance()->GetTearOffWindows()) {
+    if (window == nullptr || window->isHidden() || !window->isActiveWindow()) continue;
+    if (CoversACorner(window->geometry(), btnRect)) {
+      covering = window;
+      break;
+    }
+  }
+  if (covering == nullptr) return false;
+  // A control inside the covering window, or inside any torn-off window, is not hidden by it.
+  for (QObject* up = pLabel != nullptr ? pLabel->parent() : nullptr; up != nullptr; up = up->parent()) {
+    if (up == covering || std::strcmp(up->metaObject()->className(), "CZtTearOffTabParent") == 0)
+      return false;
+  }
+  return true;
 }
 
 void CUtility::SetDockWidgetToolTips(QDockWidget* pDockWidget) {

@@ -150,10 +150,18 @@ QString IZtUIBase::SlotTokenSetName(QString strTokenNameID) {
   return name;
 }
 
-void IZtUIBase::SlotTokenSet(QString strTokenNameID, QString* pTokenNameTr, QStringList* /*pTokenGroups*/,
-                             QString* /*pAction*/) {
-  // The translation service keeps only the set's name so far; groups and action stay as given.
-  if (pTokenNameTr != nullptr) *pTokenNameTr = SlotTokenSetName(strTokenNameID);
+void IZtUIBase::SlotTokenSet(QString strTokenNameID, QString* pTokenNameTr, QStringList* pTokenGroups,
+                             QString* pAction) {
+  try {
+    if (!CZtTrans::Instance()->GetTokenSet(strTokenNameID, pTokenNameTr, pTokenGroups, pAction, QString())) {
+      // As the name alone: empty when the service has no such set.
+      if (pTokenNameTr != nullptr) pTokenNameTr->clear();
+      if (pTokenGroups != nullptr) pTokenGroups->clear();
+      if (pAction != nullptr) pAction->clear();
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
 }
 
 void IZtUIBase::SlotScriptActions(QMap<QString, CScriptActionObjTr*>* /*pActionList*/) {}

@@ -193,6 +193,9 @@ class GUIENGINE_EXPORT CUtility {
   /// True when a visible floating dock widget of the main window covers a corner of `btnRect`
   /// (screen coordinates); the main widget must be exactly a QMainWindow.
   static bool IsDockWidgetBlockingRect(QRect btnRect);
+  /// True when the active torn-off tab window that covers a corner of `btnRect` (the first in the
+  /// session store's list) is not one that `pLabel` lies in: it hides a control outside it.
+  static bool IsWorkspaceTearOffBlockingRect(QObject* pLabel, QRect btnRect);
   /// The float and close tooltips on the first two buttons of the dock widget's title.
   static void SetDockWidgetToolTips(QDockWidget* pDockWidget);
   /// Copies whose texts own their character data: none shares it with the source or another.

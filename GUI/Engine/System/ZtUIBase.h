@@ -49,6 +49,8 @@ class GUIENGINE_EXPORT IZtUIBase {
   /// The resource text; `strElement` itself when there is none, empty after an exception.
   virtual QString SlotGetResource(QString strTag, QString strElement, QString strAttr);
   virtual QString SlotTokenSetName(QString strTokenNameID);
+  /// The translated name, the token groups and the action of the token set (through the pointers
+  /// given; all empty when there is no such set). After an exception, logged, they stay as they were.
   virtual void SlotTokenSet(QString strTokenNameID, QString* pTokenNameTr, QStringList* pTokenGroups,
                             QString* pAction);
   virtual void SlotScriptActions(QMap<QString, CScriptActionObjTr*>* pActionList);

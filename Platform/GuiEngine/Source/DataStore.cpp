@@ -274,3 +274,22 @@ void CDataStore::SetDateTimeFormat(const QString& format) {
   QMutexLocker lock(&m_mutex);
   m_dateTimeFormat = format;
 }
+
+void CDataStore::AddTearOffWindow(QWidget* window) {
+  if (window == nullptr) return;
+  QMutexLocker lock(&m_mutex);
+  m_tearOffWindows.append(window);
+}
+
+void CDataStore::RemoveTearOffWindow(QWidget* window) {
+  QMutexLocker lock(&m_mutex);
+  // Windows that went without removing themselves go too.
+  m_tearOffWindows.removeIf([window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
+}
+
+QList<QWidget*> CDataStore::GetTearOffWindows() const {
+  QMutexLocker lock(&m_mutex);
+  QList<QWidget*> windows;
+  for (const QPointer<QWidget>& w : m_tearOffWindows) windows.append(w.data());
+  return windows;
+}

@@ -60,17 +60,47 @@ bool CZtTrans::GetResourceText(const QString& tag, const QString& element, const
     RkThrowUnexpected(__LINE__, "GuiEngine/ZtTrans");
   }
   QMutexLocker lock(&m_mutex);
-  QString lang = language.isEmpty() ? m_language : language;
-  if (!IsPlainLanguage(lang)) lang = QStringLiteral("en");
-  QStringList languages{lang};
-  if (lang != QLatin1String("en")) languages.append(QStringLiteral("en"));
-  for (const QString& l : languages) {
+  for (const QString& l : Languages(language)) {
     const QDomDocument* doc = Document(resource, l);
     if (doc == nullptr) continue;
     const QDomElement group = doc->documentElement().firstChildElement(tag);
     const QDomElement item = group.firstChildElement(element);
     if (item.isNull() || !item.hasAttribute(attribute)) continue;
     *out = item.attribute(attribute);
+    return true;
+  }
+  return false;
+}
+
+QStringList CZtTrans::Languages(const QString& language) const {
+  QString lang = language.isEmpty() ? m_language : language;
+  if (!IsPlainLanguage(lang)) lang = QStringLiteral("en");
+  QStringList languages{lang};
+  if (lang != QLatin1String("en")) languages.append(QStringLiteral("en"));
+  return languages;
+}
+
+bool CZtTrans::GetTokenSet(const QString& id, QString* name, QStringList* groups, QString* action,
+                           const QString& language) {
+  if (!CGuiTestScript::Lines("throw-on-translate").isEmpty()) {
+    RkThrowUnexpected(__LINE__, "GuiEngine/ZtTrans");
+  }
+  QMutexLocker lock(&m_mutex);
+  for (const QString& l : Languages(language)) {
+    const QDomDocument* doc = Document(QStringLiteral("TokenSets"), l);
+    if (doc == nullptr) continue;
+    const QDomElement set = doc->documentElement().firstChildElement(id);
+    if (set.isNull()) continue;
+    const QString text = QStringLiteral("text");
+    if (name != nullptr) *name = set.firstChildElement(QStringLiteral("Name")).attribute(text);
+    if (groups != nullptr) {
+      groups->clear();
+      for (QDomElement g = set.firstChildElement(QStringLiteral("Group")); !g.isNull();
+           g = g.nextSiblingElement(QStringLiteral("Group"))) {
+        groups->append(g.attribute(text));
+      }
+    }
+    if (action != nullptr) *action = set.firstChildElement(QStringLiteral("Action")).attribute(text);
     return true;
   }
   return false;

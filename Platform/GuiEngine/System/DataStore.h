@@ -6,6 +6,7 @@
 #include "System/Preferences.h"
 
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -99,6 +100,12 @@ class GUIENGINE_EXPORT CDataStore {
   int GetTimeZoneLabel() const { return m_timeZoneLabel.load(); }
   void SetTimeZoneLabel(int on) { m_timeZoneLabel.store(on); }
 
+  /// The open windows of torn-off tabs, in the order they registered; an entry whose window is
+  /// gone reads as null (GUI thread).
+  void AddTearOffWindow(QWidget* window);
+  void RemoveTearOffWindow(QWidget* window);
+  QList<QWidget*> GetTearOffWindows() const;
+
   CDataStore(const CDataStore&) = delete;
   CDataStore& operator=(const CDataStore&) = delete;
 
@@ -119,6 +126,7 @@ class GUIENGINE_EXPORT CDataStore {
   int m_bias = 0;
   int m_dstOffset = 0;
   QString m_dateTimeFormat;
+  QList<QPointer<QWidget>> m_tearOffWindows;
   std::atomic<int> m_timeZoneLabel{0};
 };
 

@@ -9,6 +9,24 @@
 #include <QDomNode>
 #include <QDomText>
 
+namespace ztdom_detail {
+// A base, so that the document is taken on first and let go last.
+struct DocumentHolder {
+  QDomDocument m_document;
+};
+}  // namespace ztdom_detail
+
+/// A document element that keeps its document: a QDomElement does not, and walking the siblings
+/// or the document of an element whose document is gone reads freed memory. Use it as the element;
+/// copies share the document.
+class ZtDomRoot : private ztdom_detail::DocumentHolder, public QDomElement {
+ public:
+  ZtDomRoot() = default;
+  explicit ZtDomRoot(const QDomDocument& document)
+      : ztdom_detail::DocumentHolder{document}, QDomElement(document.documentElement()) {}
+  QDomDocument document() const { return m_document; }
+};
+
 /// The XML parser plug-in, reached through its table: these slots follow
 /// the plug-in model's seventeen. Got by name for one operation and released.
 class IZtXmlParser : public IZtPlugin {
@@ -21,8 +39,8 @@ class IZtXmlParser : public IZtPlugin {
   /// Reads `path` into `doc`; false (doc emptied) when it is missing, too
   /// large or not well-formed XML.
   virtual bool LoadFile(const QString& path, QDomDocument& doc) = 0;
-  /// As LoadFile, handing out the root element (null on failure).
-  virtual bool LoadFileRoot(const QString& path, QDomElement& root) = 0;
+  /// As LoadFile, handing out the root element with its document (null on failure).
+  virtual bool LoadFileRoot(const QString& path, ZtDomRoot& root) = 0;
   /// The element `tag`: `start` itself when it matches and `first` is set,
   /// else its first direct child (`deep` 0) or first descendant in document
   /// order (`deep` 1). Non-zero with `out` set, or 0 with `out` null.

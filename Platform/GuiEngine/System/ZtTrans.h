@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 /// Looks texts up in XML resource files "<dir>/<Resource>_<language>.xml"
 /// (resources "Resources", "TokenSets", "ScriptActions"): the element
@@ -33,6 +34,12 @@ class GUIENGINE_EXPORT CZtTrans {
   bool GetText(const QString& key, QString* out);
   bool GetTokenSetText(const QString& tag, const QString& element, QString* out);
   bool GetScriptActionText(const QString& tag, const QString& element, QString* out);
+  /// The access-token set `id` of "TokenSets": its name (attribute "text" of its child "Name"),
+  /// its groups (of every child "Group", in order) and its action (of its child "Action"). The set
+  /// is taken whole from the first language that has it (then "en"); false when none has it, the
+  /// outputs left as they were. Null outputs are skipped. Throws as GetResourceText.
+  bool GetTokenSet(const QString& id, QString* name, QStringList* groups, QString* action,
+                   const QString& language = QString());
   /// Forgets the files read (after the files changed, and at shut-down).
   void Flush();
 
@@ -40,6 +47,8 @@ class GUIENGINE_EXPORT CZtTrans {
   CZtTrans() = default;
   // Under m_mutex: the document of the resource in the language, read on first use.
   const QDomDocument* Document(const QString& resource, const QString& language);
+  // Under m_mutex: the languages to look in, the asked one (or the service's) and then "en".
+  QStringList Languages(const QString& language) const;
 
   mutable QMutex m_mutex;
   QString m_dir = QStringLiteral("./Translations");

@@ -1,5 +1,6 @@
 // PlacementTest.cpp: dialog geometry kept per user in the preference file, centring and
 // reparenting, tree-item walking, floating dock widgets, the pixmap cache and unshared copies.
+#include "Fixtures/TearOffWindow.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -8,12 +9,15 @@
 #include "System/Utility.h"
 #include "ZtTesting/TempDir.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QDomDocument>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QScreen>
@@ -192,6 +196,69 @@ TEST_F(PlacementTest, FloatingDockCoversACorner) {
   CUtility::SetMainWidget(&notMain);
   EXPECT_FALSE(CUtility::IsDockWidgetBlockingRect(QRect(590, 590, 50, 50)));
   CUtility::SetMainWidget(nullptr);
+}
+
+TEST_F(PlacementTest, ActiveTornOffWindowBlocksControlsOutsideIt) {
+  CZtTearOffTabParent behind;  // registered first, never active
+  // Of another class, so that only its being the covering window keeps its controls unblocked.
+  QWidget front;
+  QWidget mainWindow;
+  // On the stack after their parents, so that they go first.
+  QLabel mainLabelObject(&mainWindow);
+  QWidget frontInner(&front);
+  QLabel frontLabelObject(&frontInner);  // two levels down
+  QLabel behindLabelObject(&behind);
+  QLabel* mainLabel = &mainLabelObject;
+  QLabel* frontLabel = &frontLabelObject;
+  QLabel* behindLabel = &behindLabelObject;
+  behind.setGeometry(100, 100, 200, 200);
+  front.setGeometry(100, 100, 200, 200);
+  CDataStore* store = CDataStore::Instance();
+  QWidget* gone = new QWidget();
+  store->AddTearOffWindow(gone);
+  store->AddTearOffWindow(&behind);
+  store->AddTearOffWindow(&front);
+  delete gone;  // an empty entry is passed over
+  behind.show();
+  front.show();
+  front.activateWindow();
+  QDeadlineTimer deadline(2000);
+  while (!front.isActiveWindow() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (!front.isActiveWindow()) GTEST_SKIP() << "the platform does not activate windows";
+  ASSERT_FALSE(behind.isActiveWindow());
+
+  const QRect overCorner(290, 290, 40, 40);
+  EXPECT_TRUE(CUtility::IsWorkspaceTearOffBlockingRect(mainLabel, overCorner))
+      << "a control of the main window";
+  EXPECT_FALSE(CUtility::IsWorkspaceTearOffBlockingRect(frontLabel, overCorner))
+      << "inside the covering window";
+  EXPECT_FALSE(CUtility::IsWorkspaceTearOffBlockingRect(behindLabel, overCorner))
+      << "inside another torn-off window";
+  EXPECT_TRUE(CUtility::IsWorkspaceTearOffBlockingRect(&mainWindow, overCorner)) << "no parent: outside";
+  EXPECT_TRUE(CUtility::IsWorkspaceTearOffBlockingRect(nullptr, overCorner));
+  // The control itself is not looked at, only what holds it.
+  EXPECT_TRUE(CUtility::IsWorkspaceTearOffBlockingRect(&front, overCorner));
+  EXPECT_TRUE(CUtility::IsWorkspaceTearOffBlockingRect(&behind, overCorner));
+  const struct {
+    QRect rect;
+    bool covered;
+  } kRects[] = {{QRect(299, 299, 10, 10), true},   // the bottom-right edge counts
+                {QRect(300, 300, 10, 10), false},  // one past it
+                {QRect(90, 90, 11, 11), true},     // the top-left edge from outside
+                {QRect(90, 90, 10, 10), false},
+                {QRect(50, 50, 400, 400), false}};  // the window inside, no corner covered
+  for (const auto& c : kRects) {
+    SCOPED_TRACE(c.rect.x());
+    EXPECT_EQ(CUtility::IsWorkspaceTearOffBlockingRect(mainLabel, c.rect), c.covered);
+  }
+  front.hide();
+  EXPECT_FALSE(CUtility::IsWorkspaceTearOffBlockingRect(mainLabel, overCorner)) << "hidden, or not active";
+  front.show();
+  store->RemoveTearOffWindow(&front);
+  EXPECT_FALSE(CUtility::IsWorkspaceTearOffBlockingRect(mainLabel, overCorner)) << "no longer in the list";
+  EXPECT_EQ(store->GetTearOffWindows(), QList<QWidget*>{&behind}) << "the gone window's entry went too";
+  store->RemoveTearOffWindow(&behind);
 }
 
 TEST_F(PlacementTest, PixmapCacheAnswersWithoutTheFile) {

@@ -1,5 +1,6 @@
 // ScriptHooksTest.cpp: what a test host's script makes of the engine: a plug-in whose creation
 // throws, a translation that throws, preferences to start with, and answered message boxes.
+#include "Fixtures/TestTile.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -38,7 +39,11 @@ void WriteScript() {
       "preference ExportDirectory /exports/of the day\n"
       "preference ShowSplash 1\n"
       "preference NoSuchPreference x\n"
-      "answer MsgLoggerBox OK\n");
+      "answer MsgLoggerBox OK\n"
+      "credential tileop secret 23 en\n"
+      "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#Connect uuid:cam-1\n"
+      "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback uuid:cam-2\n"
+      "grant 23 urn:schemas-varno-com#action#Camera#AudioOutput#Connect\n");
   file.close();
   ASSERT_EQ(chmod(path.c_str(), 0600), 0);
   // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
@@ -82,6 +87,11 @@ TEST_F(ScriptHooksTest, UiBaseTextsSurviveAThrowingTranslationServiceTextsPassIt
   EXPECT_EQ(base.SlotGetResource(QStringLiteral("Labels"), QStringLiteral("OK"), QStringLiteral("text")),
             QString())
       << "caught and logged: the empty text, not the key";
+  QString name = QStringLiteral("kept");
+  QStringList groups{QStringLiteral("kept")};
+  base.SlotTokenSet(QStringLiteral("LiveView"), &name, &groups, nullptr);
+  EXPECT_EQ(name, QStringLiteral("kept")) << "caught and logged: left as it was";
+  EXPECT_EQ(groups, QStringList{QStringLiteral("kept")});
   EXPECT_EQ(CUtility::GetUnknownText(), QString()) << "nothing kept; asked again next time";
   EXPECT_THROW(CUtility::GetDisabledListViewItemText(), CRkException);
   EXPECT_THROW(CUtility::GetSeverityText(2), CRkException);
@@ -113,6 +123,30 @@ TEST_F(ScriptHooksTest, MessageBoxesAreAnsweredAsTheScriptSays) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     EXPECT_FALSE(w->objectName() == QLatin1String(CMsgLogger::kBoxName) && w->isVisible());
   }
+}
+
+// The tile asks the session store for the right on the device's own UDN; a device without one has
+// none, even of a right granted on every device (audio here).
+TEST_F(ScriptHooksTest, TileAccessChecksAskForTheRightOnTheDevicesUdn) {
+  GuiTestHost::SetDMAnswer(1);
+  ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("tileop"), QStringLiteral("secret")));
+  TestTile tile;
+  COnlineDeviceObj cam1(QStringLiteral("uuid:cam-1"));
+  COnlineDeviceObj cam2(QStringLiteral("uuid:cam-2"));
+  COnlineDeviceObj noUdn{QString()};
+  const struct {
+    COnlineDeviceObj* device;
+    bool live, playback, audio;
+  } kCases[] = {{&cam1, true, false, true}, {&cam2, false, true, true}, {&noUdn, false, false, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.device->m_udn.toStdString());
+    EXPECT_EQ(tile.HasLiveVideoAccess(c.device), c.live);
+    EXPECT_EQ(tile.dropHasAccess(c.device), c.live);
+    EXPECT_EQ(tile.HasSearchPlaybackAccess(c.device), c.playback);
+    EXPECT_EQ(tile.HasAudioAccess(c.device), c.audio);
+  }
+  CDataStore::Instance()->Logout();
+  EXPECT_FALSE(tile.HasLiveVideoAccess(&cam1)) << "after the logout";
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // ThreadTest.cpp: the factory and the utility flags used from several threads at once.
+#include "Fixtures/TestTile.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/Factory.h"
 #include "System/MsgStack.h"
 #include "System/SessionManager.h"
 #include "System/Utility.h"
+#include "System/VWOverlays.h"
 #include "System/ZtPlugin.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +209,28 @@ TEST(GuiEngineThreadTest, SessionManagerAnswersSeveralThreadsAtOnce) {
   go = true;
   for (auto& t : threads) t.join();
   EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(GuiEngineThreadTest, OverlayTextsPostedFromWorkersArriveOnTheGuiThread) {
+  GUI_APP_OR_SKIP();
+  TestTile tile;
+  CVW_Overlays* overlays = tile.GetOverlays();
+  // The texts are made here: the workers only hand them over.
+  std::vector<QStringList> texts(4);
+  for (int t = 0; t < 4; ++t) {
+    for (int i = 0; i < 50; ++i) texts[t].append(QStringLiteral("%1-%2").arg(t).arg(i));
+  }
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([overlays, &texts, t] {
+      for (const QString& text : texts[t]) overlays->PostLabelText(CVW_Overlays::DATETIME_LABEL, text);
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_TRUE(overlays->GetDateTimeText().isEmpty()) << "posted, not set";
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(overlays->GetDateTimeText().endsWith(QStringLiteral("-49")));
+  EXPECT_EQ(tile.GetCurrentFrameTimeString(), overlays->GetDateTimeText());
 }
 
 // The transition list is fetched once, however many threads ask their first DST question at once.

@@ -119,6 +119,32 @@ TEST_F(UiBaseTest, ResourceTextFallsBackToTheElement) {
   CZtTrans::Instance()->Flush();
 }
 
+TEST_F(UiBaseTest, TokenSetsComeWithNameGroupsAndAction) {
+  CZtTrans::Instance()->SetDirectory(QStringLiteral("./Translations"));
+  QString name = QStringLiteral("old");
+  QStringList groups{QStringLiteral("old")};
+  QString action = QStringLiteral("old");
+  m_base.SlotTokenSet(QStringLiteral("LiveView"), &name, &groups, &action);
+  EXPECT_EQ(name, QStringLiteral("Live video"));
+  EXPECT_EQ(groups, (QStringList{QStringLiteral("Cameras"), QStringLiteral("Monitors")}));
+  EXPECT_EQ(action, QStringLiteral("Connect"));
+  EXPECT_EQ(m_base.SlotTokenSetName(QStringLiteral("LiveView")), QStringLiteral("Live video"));
+
+  // A set without groups or action, and one the service does not have: empty, not the old values.
+  m_base.SlotTokenSet(QStringLiteral("Playback"), &name, &groups, &action);
+  EXPECT_EQ(name, QStringLiteral("Search and playback"));
+  EXPECT_TRUE(groups.isEmpty());
+  EXPECT_TRUE(action.isEmpty());
+  groups = QStringList{QStringLiteral("old")};
+  m_base.SlotTokenSet(QStringLiteral("NoSuchSet"), &name, &groups, &action);
+  EXPECT_TRUE(name.isEmpty());
+  EXPECT_TRUE(groups.isEmpty());
+  EXPECT_TRUE(m_base.SlotTokenSetName(QStringLiteral("NoSuchSet")).isEmpty());
+  m_base.SlotTokenSet(QStringLiteral("LiveView"), nullptr, &groups, nullptr);  // only what is asked for
+  EXPECT_EQ(groups.size(), 2);
+  CZtTrans::Instance()->Flush();
+}
+
 TEST_F(UiBaseTest, StartMustLieBeforeStop) {
   struct Case {
     QDate startDate;

@@ -60,6 +60,34 @@ TEST_F(CZtTransTest, LooksUpWithTheFallBackToEnglish) {
       CZtTrans::Instance()->GetScriptActionText(QStringLiteral("Video"), QStringLiteral("LiveVideo"), &out));
 }
 
+TEST_F(CZtTransTest, TokenSetIsTakenWholeFromTheFirstLanguageThatHasIt) {
+  Write("TokenSets_de.xml", "<TokenSets><Live><Name text='Live-Video'/></Live></TokenSets>");
+  Write("TokenSets_en.xml",
+        "<TokenSets><Live><Name text='Live video'/><Group text='Cameras'/><Action text='Connect'/></Live>"
+        "<Audio><Name text='Audio'/><Group text='Speakers'/></Audio></TokenSets>");
+  const struct {
+    const char* id;
+    bool found;
+    const char* name;
+    const char* groups;
+    const char* action;
+  } kCases[] = {{"Live", true, "Live-Video", "", ""},  // German, without the English groups
+                {"Audio", true, "Audio", "Speakers", ""},
+                {"None", false, "n", "g", "a"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.id);
+    QString name = QStringLiteral("n");
+    QStringList groups{QStringLiteral("g")};
+    QString action = QStringLiteral("a");
+    EXPECT_EQ(CZtTrans::Instance()->GetTokenSet(QString::fromLatin1(c.id), &name, &groups, &action,
+                                                QStringLiteral("de")),
+              c.found);
+    EXPECT_EQ(name, QString::fromLatin1(c.name));
+    EXPECT_EQ(groups.join(QLatin1Char(',')), QString::fromLatin1(c.groups));
+    EXPECT_EQ(action, QString::fromLatin1(c.action));
+  }
+}
+
 TEST_F(CZtTransTest, FilesAreReadOnceUntilFlushed) {
   CZtTrans::Instance()->SetLanguage(QStringLiteral("de"));
   QString out;

@@ -148,4 +148,11 @@ void ForwardSubscription(ZentorrService& service, UpnpSubscriptionRequest& reque
   scope.Get()->OnSubscriptionRequest(&service, request);
 }
 
+std::string RequiredText(UpnpActionRequest& request, const char* name, const char* function, unsigned line,
+                         const char* source) {
+  std::string value;
+  if (request.GetRequestArgument(name, value) == 0) ThrowBadObject(name, function, line, source);
+  return value;
+}
+
 }  // namespace svcframe

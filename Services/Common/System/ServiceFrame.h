@@ -19,6 +19,7 @@ class ZentorrService;
 
 namespace UPNP {
 constexpr const char* VARNO_NAMESPACE = "schemas-varno-com";
+constexpr const char* SERVICE_URN_TYPE = "service";
 }  // namespace UPNP
 
 namespace svcframe {
@@ -121,6 +122,11 @@ void RefuseAction(UpnpActionRequest& request, int code);
 /// device without one is the fault 0x11007936 naming `type`.
 void ForwardSubscription(ZentorrService& service, UpnpSubscriptionRequest& request, const char* type,
                          const char* source, unsigned line);
+
+/// A text argument read without an exception: an empty element passes, a
+/// missing one is ThrowBadObject naming `name` and `function`.
+std::string RequiredText(UpnpActionRequest& request, const char* name, const char* function, unsigned line,
+                         const char* source);
 
 }  // namespace svcframe
 

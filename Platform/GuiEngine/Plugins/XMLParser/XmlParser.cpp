@@ -29,13 +29,13 @@ class XmlParser : public ZtProcessWidePlugin<XmlParser, IZtXmlParser> {
     return true;
   }
 
-  bool LoadFileRoot(const QString& path, QDomElement& root) override {
+  bool LoadFileRoot(const QString& path, ZtDomRoot& root) override {
     QDomDocument doc;
     if (!LoadFile(path, doc)) {
-      root = QDomElement();
+      root = ZtDomRoot();
       return false;
     }
-    root = doc.documentElement();
+    root = ZtDomRoot(doc);
     return !root.isNull();
   }
 

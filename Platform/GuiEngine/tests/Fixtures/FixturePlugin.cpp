@@ -51,7 +51,7 @@ class FixturePlugin : public FixtureBase {
     return answer > 0;
   }
   // The logon and the rights come from the test script: "credential <user> <password> <id> <language>"
-  // and "grant <id> <token>".
+  // and "grant <id> <token> [<attribute value>]" (with a value, only for that value).
   QString LogonUser(const QString& user, const QString& password) override {
     for (const QStringList& c : CGuiTestScript::Lines("credential")) {
       if (c.size() >= 4 && c[0] == user && c[1] == password) return c[2];
@@ -64,9 +64,11 @@ class FixturePlugin : public FixtureBase {
     }
     return QString();
   }
-  bool CheckAccess(const QString& loginId, const QString& token, const QString&, const QString&) override {
+  bool CheckAccess(const QString& loginId, const QString& token, const QString&,
+                   const QString& value) override {
     for (const QStringList& g : CGuiTestScript::Lines("grant")) {
-      if (g.size() == 2 && g[0] == loginId && g[1] == token) return true;
+      const bool valueMatches = g.size() == 2 || (g.size() == 3 && g[2] == value);
+      if (valueMatches && g[0] == loginId && g[1] == token) return true;
     }
     return false;
   }

@@ -133,7 +133,7 @@ TEST_F(XmlParserTest, LoadsWithinTheBoundAndWritesWhole) {
   atBound.insert(head.size(), ' ');
   EXPECT_FALSE(m_parser->LoadFile(Write("over.xml", atBound), doc));
 
-  QDomElement root;
+  ZtDomRoot root;
   const QString path = Write("doc.xml", kDoc);
   ASSERT_TRUE(m_parser->LoadFileRoot(path, root));
   EXPECT_EQ(root.tagName(), QStringLiteral("root"));
@@ -142,6 +142,31 @@ TEST_F(XmlParserTest, LoadsWithinTheBoundAndWritesWhole) {
   EXPECT_EQ(root.tagName(), QStringLiteral("users"));
   EXPECT_FALSE(
       m_parser->WriteFile(QString::fromStdString(m_dir.Path("no/such/dir.xml")), QStringLiteral("<x/>")));
+}
+
+// The root handed out is walked after the call returned, as callers do: its siblings, its document
+// and its children stay readable (the sanitizer build reports a read of freed memory otherwise).
+TEST_F(XmlParserTest, RootOutlivesTheLoadAndWalksItsSiblings) {
+  const QString path =
+      Write("walk.xml", "<?xml version='1.0'?><!-- before --><root><a/><b/></root><!-- after -->");
+  ZtDomRoot root;
+  ASSERT_TRUE(m_parser->LoadFileRoot(path, root));
+  QStringList seen;
+  for (QDomNode n = root.previousSibling(); !n.isNull(); n = n.previousSibling()) seen.prepend(n.nodeValue());
+  for (QDomNode n = root.nextSibling(); !n.isNull(); n = m_parser->NextSibling(n)) seen.append(n.nodeValue());
+  EXPECT_EQ(seen, (QStringList{QStringLiteral("version='1.0'"), QStringLiteral(" before "),
+                               QStringLiteral(" after ")}));
+  for (QDomElement c = root.firstChildElement(); !c.isNull(); c = c.nextSiblingElement())
+    seen.append(c.tagName());
+  EXPECT_EQ(seen.mid(3), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+  // Writing through the root's document.
+  QDomText text = m_parser->ChildText(root, QStringLiteral("c"));
+  text.setData(QStringLiteral("added"));
+  EXPECT_EQ(root.ownerDocument().documentElement().firstChildElement(QStringLiteral("c")).text(),
+            QStringLiteral("added"));
+  // A second load into the same element lets the first document go.
+  ASSERT_TRUE(m_parser->LoadFileRoot(path, root));
+  EXPECT_TRUE(root.firstChildElement(QStringLiteral("c")).isNull());
 }
 
 }  // namespace
