@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -303,21 +304,31 @@ TEST_F(ListTest, APdfDocumentOfTheList) {
 // file (none: cancel). `proposed` gets the path the dialog offered.
 void ExportAnswering(QTreeWidget* list, const QString& file, QString* proposed) {
   bool answered = false;
+  int ticks = 0;
   QTimer driver;
   driver.setInterval(20);
   QObject::connect(&driver, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || answered) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr && modal != nullptr) {
+      // Anything else the dialog asks fails the test instead of waiting for ever.
+      ADD_FAILURE() << "unexpected window " << modal->metaObject()->className();
+      modal->close();
+      return;
+    }
+    // The dialog selects its starting file once its folder is read: the answer waits for that.
+    if (dialog == nullptr || answered || ++ticks < 10) return;
     answered = true;
     dialog->grab().save(QStringLiteral(ZT_GUI_PNG_DIR "/export-dialog.png"));
     *proposed = dialog->directory().absolutePath() + QLatin1Char('/') +
                 dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1);
-    if (file.isEmpty()) {
-      dialog->reject();
-      return;
+    if (!file.isEmpty()) {
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      name->setText(file);
     }
-    dialog->selectFile(file);
-    static_cast<QDialog*>(dialog)->accept();
+    // Queued, so that this driver can still answer whatever the dialog asks next.
+    QMetaObject::invokeMethod(dialog, file.isEmpty() ? "reject" : "accept", Qt::QueuedConnection);
   });
   driver.start();
   CUtility::ExportListViewToFile(list, 0, QStringLiteral("Alarms.csv"), 2);
