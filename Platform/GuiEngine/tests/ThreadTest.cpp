@@ -246,7 +246,7 @@ TEST(GuiEngineThreadTest, DstListFilledOnceForThreadsAskingAtOnce) {
     threads.emplace_back([&] {
       while (!go.load()) std::this_thread::yield();
       for (int i = 0; i < 50; ++i) {
-        if (CUtility::GetDSTFlag(static_cast<time_t>(1270000000 + i))) ++inDst;
+        if (CUtility::GetDSTFlag(static_cast<time_t>(1270000000) + i)) ++inDst;
         QDateTime local;
         CUtility::ConvertFromUTC(QDateTime(QDate(2010, 7, 1), QTime(12, 0), Qt::UTC), &local);
       }
