@@ -1,6 +1,8 @@
 // Utility.cpp: the utility class's state and static data.
 #include "System/Utility.h"
 
+#include "Source/UtilityInternal.h"
+
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/ZtAutoRef.h"
@@ -539,4 +541,13 @@ QMap<QString, QString> CUtility::DeepCopyQMapQStringQString(const QMap<QString, 
   for (auto it = baseMap.constBegin(); it != baseMap.constEnd(); ++it)
     copy.insert(Own(it.key()), Own(it.value()));
   return copy;
+}
+
+void UtilityInternal::ReleaseDisplayTexts() {
+  {
+    std::lock_guard<std::mutex> lock(DisplayTextMutex());
+    QString* cache = DisplayTextCache();
+    for (int i = 0; i < kDisplayTextCount; ++i) cache[i] = QString();
+  }
+  for (QString& t : g_cachedTexts) t = QString();
 }

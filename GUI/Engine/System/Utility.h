@@ -5,9 +5,14 @@
 #include "GuiEngineExport.h"
 
 class QDockWidget;
+class QPainter;
+class QPaintDevice;
+class QPrinter;
 class QMutex;
+class QTreeWidget;
 class QTreeWidgetItem;
 
+#include <QDateTime>
 #include <QMap>
 #include <QPixmap>
 #include <QRect>
@@ -15,6 +20,9 @@ class QTreeWidgetItem;
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <ctime>
+#include <functional>
 
 /// Life-cycle state of the console.
 enum APP_STATES {
@@ -30,6 +38,42 @@ enum DRAG_TYPES { DRAG_NONE, DRAG_VIDEO, DRAG_MAP, DRAG_TREE, DRAG_MONITOR, DRAG
 
 /// Console model the software runs on.
 enum UI_DEVICE_MODEL { DeviceModel_Unknown, TQ2700, TQ2700Remote, LMX2600, RDX2200, EXN610R, LMX2602 };
+
+/// Short weekday names from Sunday, filled one by one from the translations as they are needed.
+struct CUtilityDayTable {
+  QString m_strSundayAbTr;
+  QString m_strMondayAbTr;
+  QString m_strTuesdayAbTr;
+  QString m_strWednesdayAbTr;
+  QString m_strThursdayAbTr;
+  QString m_strFridayAbTr;
+  QString m_strSaturdayAbTr;
+};
+
+/// Short month names in calendar order, filled the same way.
+struct CUtilityMonthTable {
+  QString m_strJanuaryAbTr;
+  QString m_strFebruaryAbTr;
+  QString m_strMarchAbTr;
+  QString m_strAprilAbTr;
+  QString m_strMayAbTr;
+  QString m_strJuneAbTr;
+  QString m_strJulyAbTr;
+  QString m_strAugustAbTr;
+  QString m_strSeptemberAbTr;
+  QString m_strOctoberAbTr;
+  QString m_strNovemberAbTr;
+  QString m_strDecemberAbTr;
+};
+
+/// One language of the installation's language file.
+struct CUtilityLanguageTable {
+  QString m_strID;
+  QString m_strCC;
+  QString m_strCodex;
+  /// The translated display name (the key itself when it has no translation).
+  QString m_strLangTr;
+};
 
 /// The GUI's utility class: static state that exists once per process, in
 /// this library, so that what the console sets at start-up is what a plug-in
@@ -157,6 +201,172 @@ class GUIENGINE_EXPORT CUtility {
   /// Copies whose texts own their character data: none shares it with the source or another.
   static QStringList DeepCopyQStringList(const QStringList& baseList);
   static QMap<QString, QString> DeepCopyQMapQStringQString(const QMap<QString, QString>& baseMap);
+
+  /// The critical console message box with the translation of `strResourceTxt` (empty when there is
+  /// none) under "Ostrel" and a single Ok button; returns when the operator closes it.
+  static void DisplayCriticalErrMsg(const QString& strResourceTxt);
+  /// The same with `strFile` in the translation's lowest place marker.
+  static void DisplayFileNotFoundErrMsg(const QString& strFile, const QString& strResourceTxt);
+
+  /// Time of the installation. Recorders and the system manager keep UTC; the operator sees the
+  /// installation's zone: the session store's bias (minutes west of UTC) and DST offset, with the
+  /// DST periods from the device manager's transition list, fetched once and kept. Date-times made
+  /// here carry the wall-clock fields of their zone in Qt::UTC, so the computer's own zone never
+  /// moves them; callers read the fields. The date-time conversions touch the years 1971 to 2037
+  /// only and copy any other input.
+  static void GetDSTTransitionTimes();
+  /// Whether the UTC moment lies in DST: a moment at a change time belongs to the period that
+  /// begins there; with fewer than two transitions never.
+  static bool GetDSTFlag(time_t t);
+  /// The same for a local wall time, made a moment with the bias only.
+  static bool GetDSTFlag(const QDateTime& qtDateTime);
+  static bool GetDSTFlag(const QString& strDate);
+  /// The first positive DST offset of the transitions; 0 without one.
+  static short InitGetDSTOffset();
+  /// The process-wide mutex of the transition list; its first fill holds it.
+  static QMutex* GetDSTMutex();
+
+  /// Local wall time to UTC; answers the input's DST flag (false outside the years).
+  static bool ConvertToUTC(const QDateTime& InDateTime, QDateTime* OutDateTime, bool bApplyDST);
+  static void ConvertFromUTC(const QDateTime& InDateTime, QDateTime* OutDateTime);
+  /// UTC to the wall time of the bias `nTimeZone`; the DST offset applies in the installation's DST
+  /// periods, or always with `bAlwaysApplyDST`.
+  static void ConvertFromUTC(const QDateTime& InDateTime, short nTimeZone, short nDSTOffset,
+                             QDateTime* OutDateTime, bool bAlwaysApplyDST);
+  /// The same on ISO texts; a text that is no date-time gives the empty text.
+  static void ConvertToUTC(const QString& strInDateTime, QString* strOutDateTime);
+  static void ConvertFromUTC(const QString& strInDateTime, QString* strOutDateTime);
+  /// The UTC moment of a local wall time shifted by the bias only; an unreadable one counts as 1970.
+  static time_t GetTime_T(const QDateTime& qtDateTime);
+  /// The current moment in UTC, from the computer's clock.
+  static QDateTime GetCurrentSmTime();
+  /// The current local wall time of the installation.
+  static QDateTime Now();
+  /// Local ISO date and time texts to UTC ones, the seconds replaced by `nAddSec`.
+  static void AddTimeZone(const QString& strInDate, const QString& strInTime, QString* strOutDate,
+                          QString* strOutTime, int nAddSec, bool bApplyDST);
+  /// UTC ISO date and time texts to local ones, the seconds dropped.
+  static void RemoveTimeZone(const QString& strInDate, const QString& strInTime, QString* strOutDate,
+                             QString* strOutTime, bool bApplyDST);
+  /// `strDate` with " (GMT -hh:mm)" west of UTC or " (GMT hh:mm)" otherwise when the session store's
+  /// label switch is on and `date` is valid.
+  static QString AddTimeZoneToStr(QDateTime date, QString strDate, short nTimeZone, short nDSTOffset,
+                                  bool bAlwaysApplyDST);
+  static QString AddTimeZoneToStr(QDateTime date, QString strDate);
+  /// The current local date and time in the display format, with the label.
+  static QString CurrentDateTimeToStr();
+  /// Whether the UTC moment lies in the stretch of wall time that repeats when DST ends.
+  static bool FirstHourDST_UTC(QString strUTC);
+  /// False, after the critical box with the "INVALID_DATE" text, for an invalid date.
+  static bool CheckForValidDate(QDate date);
+  static void SetTimeAllDay(QTime& pStartTime, QTime& pStopTime);
+  /// The text of a playback speed (factor of normal) and direction.
+  static void GetSpeedString(bool bForward, float speed, QString& strSpeed);
+
+  /// Empties the cached texts, the name lists, the language table and the DST transitions (one
+  /// reference each released); the next getter looks its text up again. Last step of the shut-down.
+  static void CleanUpStrings();
+
+  /// Recurrence fields of a schedule moved by a day offset (-1, 0, +1) when its start crosses
+  /// midnight between local time and UTC. The day of the month wraps at 31 and reports the wrap in
+  /// `nMonthlyOffset`; names are found in any case and come back capitalised; offset 0 returns the
+  /// input as it came.
+  static short ApplyDailySchedluleOffset(short nDaily, short nOffset, short& nMonthlyOffset);
+  static QString ApplyWeeklyScheduleOffset(QString strDayOfWeek, short nOffset);
+  static QString ApplyMonthlyScheduleOffset(QString strMonth, short nOffset);
+  /// For a yearly schedule (`nNumMonthly` 1): a shifted day that its month lacks (February always
+  /// has 28) moves to the neighbouring month.
+  static short CheckYearlySchedluleOffset(short nNumMonthly, QString strMonth, short nDaily, short nOffset,
+                                          short& nMonthlyOffset);
+
+  /// Short weekday and month names of `date` from the caller's table, each looked up once; the
+  /// empty text for an invalid date.
+  static QString GetShortWeekTr(const QDate& date, CUtilityDayTable& dayTable);
+  static QString GetShortMonthTr(const QDate& date, CUtilityMonthTable& monthTable);
+  /// The process's own tables, every entry filled; the utility owns them.
+  static CUtilityDayTable* GetShortDayTable();
+  static CUtilityMonthTable* GetShortMonthTable();
+
+  /// False for a name the file system or the operator's view could take for something else: empty,
+  /// holding / \ : * ? " < > |, made only of dots, or ending in a blank.
+  static bool CheckForValidFileName(QString strName);
+  /// Removes the plain files of the directory `strDir`; subdirectories and failures are left.
+  static void DeleteAllFilesInDir(QString strDir);
+  /// Copies `strFile` into `strBasePath` (made, owner-only, when missing; one level) under a name
+  /// nobody can guess that keeps its extension, and answers the copy's path; empty when the copy
+  /// fails.
+  static QString CopyFileToBase(QString strBasePath, QString strFile);
+
+  /// Prints the top-level rows of a list from column `nStartCol` on, the column `nSeverityCol` as
+  /// severity texts; the operator chooses the printer and the pages.
+  static void PrintListView(QTreeWidget* pListView, int nStartCol, int nSeverityCol);
+  /// The printout's layout on any paint device: `newPage` starts the next page. Pages outside
+  /// `nMinPage`..`nMaxPage` (both 0: all) are laid out but not drawn.
+  static void PrintListViewOn(QTreeWidget* pListView, int nStartCol, int nSeverityCol, QPaintDevice* device,
+                              int nMinPage, int nMaxPage, const std::function<void()>& newPage);
+  /// One printed line of a row: draws what fits of each column's text (at least one character) and
+  /// keeps the rest in the map; true while any text is left.
+  static bool DrawTextToPrinter(QMap<int, QString>* strTextMap, int nMargin, int nColumnWd, int nColumnHt,
+                                QPainter* p, int nPage, int nMinPage, int nMaxPage);
+  /// Advances one line; on a full page draws its number and starts the next.
+  static void CheckRowHeight(int& nColumnHt, int& nPage, int nMinPage, int nMaxPage, QRect view, QPainter* p,
+                             QPrinter* pPrinter);
+  /// Writes the rows as CSV to a file the operator chooses (starting from the last one written, or
+  /// "Log/" + `strLogFileName` beside the program); a cancelled dialog writes nothing.
+  static void ExportListViewToFile(QTreeWidget* pListView, int nStartCol, QString strLogFileName,
+                                   int nSeverityCol);
+  /// The severity text of the row's sort text in that column (its data under Qt::UserRole).
+  static QString GetSeverityText(QTreeWidgetItem* pItem, int nSeverityCol);
+  /// Appends the local date and time and `strText` to "Log/TempLog.txt" in Latin-1.
+  static void LogToFile(QString strText);
+
+  /// Appends the languages of "Packages/Resources/Languages.xml" to the language table, in file
+  /// order; a second call appends them again.
+  static void LoadLanguageFile();
+  /// The language getters read the file first while the table is empty. The id at `nIndex`: "en"
+  /// without any language, empty outside the table.
+  static QString GetLangIDByIndex(int nIndex);
+  /// Of the first language whose id is `languageID` (an empty id means "en"): its display name
+  /// ("English" when none), codex ("") and catalogue code ("en_us").
+  static QString GetLangTr(QString languageID);
+  static QString GetLangCodex(QString languageID);
+  static QString GetLangCountryCode(QString languageID);
+  /// "1" to "16".
+  static QStringList GetChannelSel();
+  /// The nine layout names: single, quad, nano, hex, 1x5, 1x12, 2x8, 4x3, 3x2.
+  static QStringList GetLayoutSel();
+  /// Relay modes by their numbers 0 off, 1 on, 2 toggle and 4 current.
+  static QMap<int, QString> GetRelayModes();
+  /// A playback button's tooltip, looked up once per name for the life of the process.
+  static QString GetVCRButtonToolTip(QString strButton);
+  /// The three lines of the file-creation failure text.
+  static QString GetFileCreationFailureText();
+
+  /// Mounts the removable export drive through the console options plug-in, at most `maxAttempts`
+  /// times one second apart; true when mounted.
+  static bool mountExternalDevice(int maxAttempts);
+  static void unMountExternalDevice();
+  /// "IMAGE_VERSION" and "BASE_VERSION" as AA.BB.CCCC unless they hold a dot already; the image
+  /// version gets "-OE-" and the recorder id in the "OSTREL_ENABLED" mode.
+  static QString GetImageVersion();
+  static QString GetBaseVersion();
+  /// Whether the logged-in user holds one of the administration's rights; never without a login
+  /// or a device manager to ask.
+  static bool HasAccessToAdmin();
+  /// Whether the device manager knows the installation's system log, script manager and event
+  /// arbiter. Without a device manager the system log keeps its last answer, the others are false.
+  static bool SysLogIsAvailable();
+  static bool ScriptManagerIsAvailable();
+  static bool EventArbiterIsAvailable();
+  /// End the console by closing the main widget (its owner deletes it); Reboot with exit code 40.
+  static void Logout();
+  static void Reboot();
+  /// The password in the file `filename` (a bare name) on the export drive; empty when there is
+  /// none. Never logged or shown.
+  static QString LoadPasswordFromUSBDevice(QString filename);
+  /// The directory the export drive is mounted at ("/mnt/Export").
+  static QString ExportRoot();
+  static void SetExportRoot(const QString& root);
 };
 
 #endif

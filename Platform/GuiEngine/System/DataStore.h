@@ -96,6 +96,9 @@ class GUIENGINE_EXPORT CDataStore {
   void SetDstOffset(int minutes);
   QString GetDateTimeFormat() const;
   void SetDateTimeFormat(const QString& format);
+  /// Non-zero: displayed times get a time-zone label.
+  int GetTimeZoneLabel() const { return m_timeZoneLabel.load(); }
+  void SetTimeZoneLabel(int on) { m_timeZoneLabel.store(on); }
 
   /// The open windows of torn-off tabs, in the order they registered; an entry whose window is
   /// gone reads as null (GUI thread).
@@ -124,6 +127,7 @@ class GUIENGINE_EXPORT CDataStore {
   int m_dstOffset = 0;
   QString m_dateTimeFormat;
   QList<QPointer<QWidget>> m_tearOffWindows;
+  std::atomic<int> m_timeZoneLabel{0};
 };
 
 #endif

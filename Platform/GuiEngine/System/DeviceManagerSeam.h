@@ -4,7 +4,12 @@
 
 #include "System/ZtPlugin.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <string>
+
+class CRkDstTransition;
 
 /// The device manager's operations the engine calls, in the slots that
 /// follow the plug-in model's seventeen. The engine reaches "DMAbstract" only
@@ -25,6 +30,14 @@ class IZtDeviceManagerSeam : public IZtPlugin {
   /// Logs on the user with database id `userDbId` without a password (the
   /// console's automatic login): the login id, empty when refused.
   virtual QString LoginUserByDbId(int userDbId) = 0;
+  /// Appends the installation's DST transitions between the ISO texts `start` and `end`, in
+  /// ascending order, each carrying one reference for the list; false when they cannot be had.
+  virtual bool GetDstTransitionSync(const std::string& start, const std::string& end,
+                                    QList<CRkDstTransition*>* list) = 0;
+  /// Whether the installation's system log, script manager and event arbiter are known.
+  virtual bool SysLogIsAvailable() = 0;
+  virtual bool ScriptManagerIsAvailable() = 0;
+  virtual bool EventArbiterIsAvailable() = 0;
 };
 
 #endif

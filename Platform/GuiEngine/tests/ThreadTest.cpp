@@ -21,6 +21,21 @@
 #include <vector>
 
 namespace {
+std::atomic<int> g_dstFetches{0};
+}  // namespace
+
+// The fixture device manager's transitions: DST from 2010-03-14T07:00Z to 2010-11-07T06:00Z.
+extern "C" __attribute__((visibility("default"))) int GuiFixtureDstTransition(int index, long long* when,
+                                                                              int* offset) {
+  if (index == 0) ++g_dstFetches;
+  const long long changes[] = {1268550000, 1289109600, 1299999600};
+  if (index >= 3) return 0;
+  *when = changes[index];
+  *offset = index == 1 ? 0 : 60;
+  return 1;
+}
+
+namespace {
 
 TEST(GuiEngineThreadTest, ConcurrentRequestsCreateOneProcessWidePlugin) {
   GUI_APP_OR_SKIP();
@@ -216,6 +231,34 @@ TEST(GuiEngineThreadTest, OverlayTextsPostedFromWorkersArriveOnTheGuiThread) {
   GuiTestHost::RunPostedEvents();
   EXPECT_TRUE(overlays->GetDateTimeText().endsWith(QStringLiteral("-49")));
   EXPECT_EQ(tile.GetCurrentFrameTimeString(), overlays->GetDateTimeText());
+}
+
+// The transition list is fetched once, however many threads ask their first DST question at once.
+TEST(GuiEngineThreadTest, DstListFilledOnceForThreadsAskingAtOnce) {
+  GUI_APP_OR_SKIP();
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(GuiTestHost::FixtureCatalogue()));
+  CUtility::CleanUpStrings();
+  g_dstFetches = 0;
+  std::atomic<bool> go{false};
+  std::atomic<int> inDst{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < 50; ++i) {
+        if (CUtility::GetDSTFlag(static_cast<time_t>(1270000000) + i)) ++inDst;
+        QDateTime local;
+        CUtility::ConvertFromUTC(QDateTime(QDate(2010, 7, 1), QTime(12, 0), Qt::UTC), &local);
+      }
+    });
+  }
+  go = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(g_dstFetches.load(), 1);
+  EXPECT_EQ(inDst.load(), 6 * 50);
+  CUtility::CleanUpStrings();
+  CFactory::Instance()->UnloadAll();
+  GuiTestHost::RunPostedEvents();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // ConsoleFakes.cpp: stand-ins of the console plug-ins the dialog bases call, one library per
-// FAKE_KIND (1 the input-device manager "HIDManager", 2 the console message box "CDUIMessageBox").
+// FAKE_KIND (1 the input-device manager "HIDManager", 2 the console message box "CDUIMessageBox",
+// 3 the administration's message box "LMXMessageBox", 4 the console options "LMXOptions" with its
+// drive listener, whose answers come from the host's "GuiFixtureDrive").
 // Each call is reported to the test host, in order, through its GuiFixtureHook.
+#include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
+#include "System/ZtMessageBox.h"
 
 #include <QByteArray>
 #include <QWidget>
@@ -36,6 +40,67 @@ class FakeHidManager : public ZtProcessWidePlugin<FakeHidManager, HIDManager> {
   void Apply() override { Hook(QStringLiteral("hid:Apply")); }
   void SetMode(Ostrel::OstrelDeviceMode mode) override { Hook(QStringLiteral("hid:SetMode %1").arg(mode)); }
 };
+#elif FAKE_KIND == 4
+// Asks the host: "mount" and "unmount" answer 1 or 0; "listener" 0 means the plug-in has none.
+int DriveAnswer(const char* what) {
+  using AnswerFn = int (*)(const char*);
+  auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "GuiFixtureDrive"));
+  return fn != nullptr ? fn(what) : 0;
+}
+class FakeDrive : public LMXHotplugDriveListener {
+ public:
+  bool Mount() override {
+    Hook(QStringLiteral("drive:mount"));
+    return DriveAnswer("mount") > 0;
+  }
+  bool Unmount() override {
+    Hook(QStringLiteral("drive:unmount"));
+    return true;
+  }
+};
+class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
+ public:
+  ~FakeOptions() override { Hook(QStringLiteral("options:dtor")); }
+  QString GetPluginName() override { return QStringLiteral("LMXOptions"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override { return DriveAnswer("listener") > 0; }
+  LMXHotplugDriveListener* GetHotplugDrivePtr() override {
+    return DriveAnswer("listener") > 0 ? &m_drive : nullptr;
+  }
+
+ private:
+  FakeDrive m_drive;
+};
+#elif FAKE_KIND == 3
+// Answers with the first button it was given, Ok (0x400) for the forms with texts.
+class FakeLmxMessageBox : public ZtPerRequestPlugin<FakeLmxMessageBox, ILMXMessageBox> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("LMXMessageBox"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  int ShowButtons(Kind kind, QWidget* parent, const QString& caption, const QString& text, int button0,
+                  int button1, int button2) override {
+    Hook(QStringLiteral("lmxbox:%1|%2|%3|%4|%5,%6,%7")
+             .arg(kind)
+             .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"), caption, text)
+             .arg(button0, 0, 16)
+             .arg(button1, 0, 16)
+             .arg(button2, 0, 16));
+    return button0;
+  }
+  int ShowTexts(Kind kind, QWidget* parent, const QString& caption, const QString& text, const QString& t0,
+                const QString& t1, const QString& t2, int def, int esc) override {
+    Hook(QStringLiteral("lmxbox:%1|%2|%3|%4|[%5][%6][%7] %8 %9")
+             .arg(kind)
+             .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"), caption, text, t0, t1, t2)
+             .arg(def)
+             .arg(esc));
+    return 0x400;
+  }
+};
 #else
 class FakeMessageBox : public ZtPerRequestPlugin<FakeMessageBox, CDUIMessageBox> {
  public:
@@ -57,6 +122,10 @@ class FakeMessageBox : public ZtPerRequestPlugin<FakeMessageBox, CDUIMessageBox>
 
 #if FAKE_KIND == 1
 ZT_GUI_PLUGIN_ENTRY(FakeHidManager)
+#elif FAKE_KIND == 3
+ZT_GUI_PLUGIN_ENTRY(FakeLmxMessageBox)
+#elif FAKE_KIND == 4
+ZT_GUI_PLUGIN_ENTRY(FakeOptions)
 #else
 ZT_GUI_PLUGIN_ENTRY(FakeMessageBox)
 #endif

@@ -2,6 +2,7 @@
 // construction and destruction to the test host through the host's GuiFixtureHook.
 #include "System/RkThrow.h"
 #include "System/DeviceManagerSeam.h"
+#include "System/RkTimeZone.h"
 #include "System/GuiTestScript.h"
 
 #include <dlfcn.h>
@@ -77,6 +78,36 @@ class FixturePlugin : public FixtureBase {
       if (c.size() >= 4 && c[2] == QString::number(userDbId)) return c[2];
     }
     return QString();
+  }
+  // The transitions come from the host's "GuiFixtureDstTransition" (entry i: 1 and its fields, 0 after
+  // the last, -1 for a failed request); a host without it has none to give.
+  bool GetDstTransitionSync(const std::string& /*start*/, const std::string& /*end*/,
+                            QList<CRkDstTransition*>* list) override {
+    using EntryFn = int (*)(int, long long*, int*);
+    auto fn = reinterpret_cast<EntryFn>(dlsym(RTLD_DEFAULT, "GuiFixtureDstTransition"));
+    if (fn == nullptr) return false;
+    long long when = 0;
+    int offset = 0;
+    int answer = 0;
+    for (int i = 0; (answer = fn(i, &when, &offset)) == 1; ++i) {
+      auto* t =
+          new CRkDstTransition();  // NOLINT(cppcoreguidelines-owning-memory): the list holds its reference
+      t->SetDstChangeTime(when);
+      t->SetDstOffset(offset);
+      list->append(t);
+    }
+    return answer == 0;
+  }
+  // Availability answers come from the host's "GuiFixtureAvailability" (1 yes, 0 no, -1 throws).
+  bool SysLogIsAvailable() override { return Available("syslog"); }
+  bool ScriptManagerIsAvailable() override { return Available("scriptmanager"); }
+  bool EventArbiterIsAvailable() override { return Available("eventarbiter"); }
+  static bool Available(const char* what) {
+    using AnswerFn = int (*)(const char*);
+    auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "GuiFixtureAvailability"));
+    const int answer = fn != nullptr ? fn(what) : 0;
+    if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
+    return answer > 0;
   }
   bool LogoutUser(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());

@@ -1,0 +1,17 @@
+// UtilityInternal.h: what the utility's sources share inside the engine; nothing of it is exported.
+#ifndef ZT_GUIENGINE_UTILITYINTERNAL_H
+#define ZT_GUIENGINE_UTILITYINTERNAL_H
+
+namespace UtilityInternal {
+/// Releases the DST transitions (one reference each) and empties the list, so that the next DST
+/// question fetches it anew; forgets the invalid-date text.
+void ReleaseTimeData();
+/// Forgets the last export's path and the export dialog's texts.
+void ReleaseListData();
+/// Deletes the language table's entries and forgets the selection texts.
+void ReleaseLanguageData();
+/// Empties the operator display texts' caches.
+void ReleaseDisplayTexts();
+}  // namespace UtilityInternal
+
+#endif

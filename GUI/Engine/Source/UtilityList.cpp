@@ -1,0 +1,222 @@
+// UtilityList.cpp: a list's rows on paper or in a CSV file, and the console's own log file.
+#include "System/Utility.h"
+
+#include "Source/UtilityInternal.h"
+#include "System/FileDialogHelper.h"
+#include "System/ZtMessageBox.h"
+#include "System/ZtTrans.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTreeWidget>
+
+namespace {
+
+// 2 cm in inches.
+constexpr double kMarginInches = 0.7874015748031495;
+// The page number stands this far below the body.
+constexpr int kPageNumberGap = 5;
+
+// GUI thread only: printing and export show modal dialogs.
+QString g_exportPath;
+QString g_fileExtTr;
+QString g_saveAsTypeTr;
+
+QString ServiceText(const char* key) {
+  QString text;
+  CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
+                                        QStringLiteral("text"), &text, QStringLiteral("Resources"),
+                                        QString());
+  return text;
+}
+
+bool InRange(int page, int minPage, int maxPage) {
+  return minPage == 0 || (minPage <= page && page <= maxPage);
+}
+
+void DrawPageNumber(QPainter* p, const QRect& view, int page) {
+  const QFontMetrics fm = p->fontMetrics();
+  const QString number = QString::number(page);
+  p->drawText(view.right() - fm.horizontalAdvance(number), view.bottom() + fm.ascent() + kPageNumberGap,
+              number);
+}
+
+void AdvanceLine(int& nColumnHt, int& nPage, int nMinPage, int nMaxPage, const QRect& view, QPainter* p,
+                 const std::function<void()>& newPage) {
+  nColumnHt += p->fontMetrics().height();
+  if (nColumnHt <= view.height()) return;
+  if (InRange(nPage, nMinPage, nMaxPage)) {
+    DrawPageNumber(p, view, nPage);
+    if (nMinPage == 0 || nPage < nMaxPage) newPage();
+  }
+  ++nPage;
+  nColumnHt = view.top();
+}
+
+QString CellText(QTreeWidgetItem* item, int column, int severityColumn) {
+  if (column == severityColumn) return CUtility::GetSeverityText(item, column);
+  return item->data(column, Qt::DisplayRole).toString();
+}
+
+void FillRow(QMap<int, QString>* map, QTreeWidgetItem* item, int startColumn, int columns,
+             int severityColumn) {
+  for (int k = 0; k < columns; ++k) map->insert(k, CellText(item, startColumn + k, severityColumn));
+}
+
+void LayOut(QTreeWidget* list, int nStartCol, int nSeverityCol, QPainter* p, const QPaintDevice* device,
+            int nMinPage, int nMaxPage, const std::function<void()>& newPage) {
+  const int columns = list->columnCount() - nStartCol;
+  if (columns <= 0 || nStartCol < 0) return;
+  const int margin = static_cast<int>(device->logicalDpiY() * kMarginInches);
+  const QRect body(margin, margin, device->width() - 2 * margin, device->height() - 2 * margin);
+  const int nColumnWd = body.width() / columns;
+  int nPage = 1;
+  int nColumnHt = margin;
+  QMap<int, QString> texts;
+  // The header, on the first page only.
+  if (list->headerItem() != nullptr) FillRow(&texts, list->headerItem(), nStartCol, columns, -1);
+  while (CUtility::DrawTextToPrinter(&texts, margin, nColumnWd, nColumnHt, p, nPage, nMinPage, nMaxPage)) {
+    AdvanceLine(nColumnHt, nPage, nMinPage, nMaxPage, body, p, newPage);
+  }
+  nColumnHt += p->fontMetrics().height() / 2;
+  if (InRange(nPage, nMinPage, nMaxPage)) p->drawLine(margin, nColumnHt, body.right(), nColumnHt);
+  AdvanceLine(nColumnHt, nPage, nMinPage, nMaxPage, body, p, newPage);
+  QTreeWidgetItem* row = list->topLevelItem(0);
+  if (row == nullptr) return;
+  for (; row != nullptr; row = CUtility::GetNextItem(row)) {
+    texts.clear();
+    AdvanceLine(nColumnHt, nPage, nMinPage, nMaxPage, body, p, newPage);
+    if (nMaxPage != 0 && nPage > nMaxPage) return;
+    FillRow(&texts, row, nStartCol, columns, nSeverityCol);
+    while (CUtility::DrawTextToPrinter(&texts, margin, nColumnWd, nColumnHt, p, nPage, nMinPage, nMaxPage)) {
+      AdvanceLine(nColumnHt, nPage, nMinPage, nMaxPage, body, p, newPage);
+    }
+  }
+  if (nColumnHt != margin && InRange(nPage, nMinPage, nMaxPage)) DrawPageNumber(p, body, nPage);
+}
+
+// RFC 4180: a field with a comma, quote, CR or LF is enclosed and its quotes doubled.
+QString CsvField(const QString& text) {
+  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+      !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
+    return text;
+  }
+  QString quoted = text;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+QString CUtility::GetSeverityText(QTreeWidgetItem* pItem, int nSeverityCol) {
+  if (pItem == nullptr) return GetSeverityText(0);
+  return GetSeverityText(pItem->data(nSeverityCol, Qt::UserRole).toString().toInt());
+}
+
+bool CUtility::DrawTextToPrinter(QMap<int, QString>* strTextMap, int nMargin, int nColumnWd, int nColumnHt,
+                                 QPainter* p, int nPage, int nMinPage, int nMaxPage) {
+  const QFontMetrics fm = p->fontMetrics();
+  const int limit = nColumnWd - fm.horizontalAdvance(QStringLiteral("   "));
+  bool more = false;
+  int x = nMargin;
+  for (auto it = strTextMap->begin(); it != strTextMap->end(); ++it) {
+    QString drawn = it.value();
+    // At least one character per line, however narrow the column: else the row never ends.
+    while (drawn.size() > 1 && fm.horizontalAdvance(drawn) > limit) drawn.chop(1);
+    if (InRange(nPage, nMinPage, nMaxPage) && !drawn.isEmpty()) p->drawText(x, nColumnHt, drawn);
+    it.value() = it.value().mid(drawn.size());
+    more = more || !it.value().isEmpty();
+    x += nColumnWd;
+  }
+  return more;
+}
+
+void CUtility::CheckRowHeight(int& nColumnHt, int& nPage, int nMinPage, int nMaxPage, QRect view, QPainter* p,
+                              QPrinter* pPrinter) {
+  AdvanceLine(nColumnHt, nPage, nMinPage, nMaxPage, view, p, [pPrinter] {
+    if (pPrinter != nullptr) pPrinter->newPage();
+  });
+}
+
+void CUtility::PrintListViewOn(QTreeWidget* pListView, int nStartCol, int nSeverityCol, QPaintDevice* device,
+                               int nMinPage, int nMaxPage, const std::function<void()>& newPage) {
+  if (pListView == nullptr || device == nullptr) return;
+  QPainter painter;
+  if (!painter.begin(device)) return;
+  LayOut(pListView, nStartCol, nSeverityCol, &painter, device, nMinPage, nMaxPage, newPage);
+  painter.end();
+}
+
+void CUtility::PrintListView(QTreeWidget* pListView, int nStartCol, int nSeverityCol) {
+  if (pListView == nullptr) return;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setFullPage(true);
+  if (printer.printerName().isEmpty()) {
+    ZtMessageBox::information(nullptr, QStringLiteral("Ostrel"), ServiceText("SYSTEM_LOGGER_PRINTER_FAILURE"),
+                              0x400, 0, 0);
+    return;
+  }
+  QPrintDialog dialog(&printer, pListView);
+  if (dialog.exec() != QDialog::Accepted) return;
+  PrintListViewOn(pListView, nStartCol, nSeverityCol, &printer, printer.fromPage(), printer.toPage(),
+                  [&printer] { printer.newPage(); });
+}
+
+void CUtility::ExportListViewToFile(QTreeWidget* pListView, int nStartCol, QString strLogFileName,
+                                    int nSeverityCol) {
+  if (pListView == nullptr) return;
+  if (g_exportPath.isEmpty()) {
+    g_exportPath = QCoreApplication::applicationDirPath() + QStringLiteral("/Log/") + strLogFileName;
+  }
+  if (g_fileExtTr.isEmpty()) g_fileExtTr = ServiceText("FILE_EXT_CSV");
+  if (g_saveAsTypeTr.isEmpty()) g_saveAsTypeTr = ServiceText("SAVE_AS_TYPE");
+  QFileDialog dialog(pListView, QStringLiteral("Ostrel"), g_exportPath, QString());
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setNameFilter(g_fileExtTr);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setLabelText(QFileDialog::FileType, g_saveAsTypeTr);
+  // A cancelled dialog writes and removes nothing.
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString directory = dialog.directory().path();
+  if (!QDir(directory).exists()) QDir().mkdir(directory);
+  g_exportPath = CFileDialogHelper::ApplyFilterExtension(dialog.selectedFiles().constFirst(), g_fileExtTr);
+
+  const int columns = pListView->columnCount() - nStartCol;
+  QByteArray bytes;
+  for (QTreeWidgetItem* row = pListView->topLevelItem(0); row != nullptr; row = GetNextItem(row)) {
+    for (int k = 0; k < columns && nStartCol >= 0; ++k) {
+      bytes += CsvField(CellText(row, nStartCol + k, nSeverityCol)).toUtf8();
+      bytes += ',';
+    }
+    bytes += '\n';
+  }
+  bytes += '\n';
+  QFile file(g_exportPath);
+  if (file.exists()) file.remove();
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  file.write(bytes);
+}
+
+void CUtility::LogToFile(QString strText) {
+  const QString directory = QDir::currentPath() + QStringLiteral("/Log");
+  if (!QDir(directory).exists()) QDir().mkdir(directory);
+  QFile file(directory + QStringLiteral("/TempLog.txt"));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+  // Latin-1: a character outside it becomes "?".
+  file.write(
+      (QDateTime::currentDateTime().toString(Qt::TextDate) + QLatin1Char(',') + strText + QLatin1Char('\n'))
+          .toLatin1());
+}
+
+void UtilityInternal::ReleaseListData() {
+  g_exportPath = QString();
+  g_fileExtTr = QString();
+  g_saveAsTypeTr = QString();
+}
