@@ -103,7 +103,8 @@ TEST(ConfigurationRoadTest, StreamSettingsOfEveryKindComeBackWithTheirChoice) {
     SCOPED_TRACE(kNames[i]);
     EXPECT_EQ(options[i]->__union_SettingOptions, kOptionKinds[i]);
   }
-  EXPECT_EQ(options[1]->union_SettingOptions.stringEnumeration->value, (std::vector<std::string>{"H264", "MPEG-4"}));
+  EXPECT_EQ(options[1]->union_SettingOptions.stringEnumeration->value,
+            (std::vector<std::string>{"H264", "MPEG-4"}));
   EXPECT_EQ(options[5]->union_SettingOptions.freeFormString->maxLength, 32);
   EXPECT_EQ(options[0]->union_SettingOptions.decimalEnumeration->value.size(), 2u);
   EXPECT_EQ(options[2]->union_SettingOptions.resolutionEnumeration->value[1]->width, 1920);
@@ -125,7 +126,8 @@ TEST(ConfigurationRoadTest, StreamSettingsOfEveryKindComeBackWithTheirChoice) {
   auto* apply = soap_new__StreamConfiguration__ApplyDynamicSettings(&p);
   apply->streamType = "video";
   apply->streamSettingsList = save->streamSettingsList;
-  ASSERT_EQ(p.ApplyDynamicSettings(apply, soap_new__StreamConfiguration__ApplyDynamicSettingsResponse(&p)), 0);
+  ASSERT_EQ(p.ApplyDynamicSettings(apply, soap_new__StreamConfiguration__ApplyDynamicSettingsResponse(&p)),
+            0);
   EXPECT_EQ(soaptest::ConfigurationCalls(), std::vector<std::string>{"ApplyDynamicSettings video 1"});
 }
 
@@ -187,7 +189,8 @@ TEST(ConfigurationRoadTest, AnalyticsProfilesAreStoredListedRunAndStopped) {
   auto* active = soap_new__VideoAnalytics__GetActiveProfileResponse(&p);
   ASSERT_EQ(p.GetActiveProfile(soap_new__VideoAnalytics__GetActiveProfile(&p), active), 0);
   EXPECT_EQ(active->id, 2);
-  ASSERT_EQ(p.StopProfile(soap_new__VideoAnalytics__StopProfile(&p), soap_new__VideoAnalytics__StopProfileResponse(&p)),
+  ASSERT_EQ(p.StopProfile(soap_new__VideoAnalytics__StopProfile(&p),
+                          soap_new__VideoAnalytics__StopProfileResponse(&p)),
             0);
   ASSERT_EQ(p.GetActiveProfile(soap_new__VideoAnalytics__GetActiveProfile(&p), active), 0);
   EXPECT_EQ(active->id, -1);

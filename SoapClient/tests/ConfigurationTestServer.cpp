@@ -158,7 +158,8 @@ StreamConfiguration__SettingOptions* OptionsOf(struct soap* context, const std::
     o.freeFormString = soap_new_StreamConfiguration__FreeFormString(context);
     o.freeFormString->maxLength = 32;
   } else if (name == "quality") {
-    options->__union_SettingOptions = SOAP_UNION__StreamConfiguration__union_SettingOptions_decimalEnumeration;
+    options->__union_SettingOptions =
+        SOAP_UNION__StreamConfiguration__union_SettingOptions_decimalEnumeration;
     o.decimalEnumeration = soap_new_StreamConfiguration__DecimalEnumeration(context);
     o.decimalEnumeration->value = {"0.5", "0.75"};
   } else if (name == "size") {
@@ -225,9 +226,9 @@ int __StreamConfiguration__GetStreamCount(struct soap*, _StreamConfiguration__Ge
   return SOAP_OK;
 }
 
-int __StreamConfiguration__GetCurrentConfiguration(struct soap* context,
-                                                   _StreamConfiguration__GetCurrentConfiguration* request,
-                                                   _StreamConfiguration__GetCurrentConfigurationResponse& response) {
+int __StreamConfiguration__GetCurrentConfiguration(
+    struct soap* context, _StreamConfiguration__GetCurrentConfiguration* request,
+    _StreamConfiguration__GetCurrentConfigurationResponse& response) {
   const std::lock_guard<std::mutex> lock(g_lock);
   const int id = request->stream != nullptr ? request->stream->id : 0;
   response.result = ResultOf(context, g_streams[id]);
@@ -287,7 +288,8 @@ int __StreamConfiguration__GetAllCurrentConfiguration(
   return SOAP_OK;
 }
 
-int __StreamConfiguration__QueryAllOptions(struct soap* context, _StreamConfiguration__QueryAllOptions* request,
+int __StreamConfiguration__QueryAllOptions(struct soap* context,
+                                           _StreamConfiguration__QueryAllOptions* request,
                                            _StreamConfiguration__QueryAllOptionsResponse& response) {
   response.result = soap_new_StreamConfiguration__ConfigurationInfo(context);
   if (request->streamSettingsList == nullptr) return SOAP_OK;
@@ -311,7 +313,8 @@ int __StreamConfiguration__SaveAllSettings(struct soap*, _StreamConfiguration__S
   return SOAP_OK;
 }
 
-int __StreamConfiguration__ApplyDynamicSettings(struct soap*, _StreamConfiguration__ApplyDynamicSettings* request,
+int __StreamConfiguration__ApplyDynamicSettings(struct soap*,
+                                                _StreamConfiguration__ApplyDynamicSettings* request,
                                                 _StreamConfiguration__ApplyDynamicSettingsResponse&) {
   const size_t streams =
       request->streamSettingsList != nullptr ? request->streamSettingsList->streamIDSettings.size() : 0;
@@ -326,8 +329,9 @@ int __StreamConfiguration__GetPresets(struct soap* context, _StreamConfiguration
   return SOAP_OK;
 }
 
-int __StreamConfiguration__GetCurrentPresetName(struct soap*, _StreamConfiguration__GetCurrentPresetName*,
-                                                _StreamConfiguration__GetCurrentPresetNameResponse& response) {
+int __StreamConfiguration__GetCurrentPresetName(
+    struct soap*, _StreamConfiguration__GetCurrentPresetName*,
+    _StreamConfiguration__GetCurrentPresetNameResponse& response) {
   response.presetName = "day";
   return SOAP_OK;
 }
@@ -386,7 +390,8 @@ int __VideoAnalytics__GetProfileList(struct soap* context, _VideoAnalytics__GetP
   return SOAP_OK;
 }
 
-int __VideoAnalytics__StopProfile(struct soap*, _VideoAnalytics__StopProfile*, _VideoAnalytics__StopProfileResponse&) {
+int __VideoAnalytics__StopProfile(struct soap*, _VideoAnalytics__StopProfile*,
+                                  _VideoAnalytics__StopProfileResponse&) {
   const std::lock_guard<std::mutex> lock(g_lock);
   g_active = -1;
   return SOAP_OK;
@@ -420,7 +425,8 @@ int __VideoAnalytics__DeleteProfile(struct soap*, _VideoAnalytics__DeleteProfile
   return SOAP_OK;
 }
 
-int __VideoAnalytics__GetDefaultConfiguration(struct soap* context, _VideoAnalytics__GetDefaultConfiguration* request,
+int __VideoAnalytics__GetDefaultConfiguration(struct soap* context,
+                                              _VideoAnalytics__GetDefaultConfiguration* request,
                                               _VideoAnalytics__GetDefaultConfigurationResponse& response) {
   soaptest::Stored defaults;
   defaults.typed = request->modeId == "counting";
