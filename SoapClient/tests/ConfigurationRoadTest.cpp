@@ -1,7 +1,15 @@
-// The stream configuration and video analytics proxies against servers generated from the same
-// descriptions, on loopback: settings of every kind saved and read back with the same choice, options of
-// every kind, presets; profiles stored with either kind of configuration, listed, run and stopped, and the
-// behaviours read through the service's own operation name.
+// The stream configuration, video analytics, motion region and device configuration proxies against a server
+// generated from the same descriptions, on loopback: settings of every kind saved and read back with the same
+// choice, options of every kind, presets; profiles stored with either kind of configuration, listed, run and
+// stopped, and the behaviours read through the service's own operation name; regions in order and a reply
+// out of range; the alarm-array, relay-array, camera, encoder and monitor configurations read, written and
+// reset, a relay triggered, a monitor identified.
+#include "AlarmArrayConfigurationProxy.h"
+#include "CameraConfigurationProxy.h"
+#include "EncoderConfigurationProxy.h"
+#include "MonitorConfigurationProxy.h"
+#include "MotionRegionConfigurationProxy.h"
+#include "RelayArrayConfigurationProxy.h"
 #include "StreamConfigurationProxy.h"
 #include "VideoAnalyticsProxy.h"
 
@@ -15,6 +23,25 @@ namespace {
 
 using soaptest::SoapTestServer;
 using soaptest::Text;
+using soaptest::Value;
+
+// A proxy of the service pointed at the road's server.
+template <class Proxy>
+class Road {
+ public:
+  explicit Road(const char* service) : m_server(soaptest::ServeConfiguration) {
+    soaptest::ResetConfiguration();
+    m_endpoint = m_server.Url(std::string("/control/") + service + "-1");
+    proxy.soap_endpoint = m_endpoint.c_str();
+  }
+  bool Ok() const { return m_server.Ok(); }
+
+  Proxy proxy;
+
+ private:
+  SoapTestServer m_server;
+  std::string m_endpoint;
+};
 
 StreamConfiguration__Setting* Setting(struct soap* s, const std::string& name, int selector) {
   auto* setting = soap_new_StreamConfiguration__Setting(s);
@@ -216,6 +243,263 @@ TEST(ConfigurationRoadTest, AnalyticsProfilesAreStoredListedRunAndStopped) {
   control->command = 3;
   ASSERT_EQ(p.AlgorithmControl(control, soap_new__VideoAnalytics__AlgorithmControlResponse(&p)), 0);
   EXPECT_EQ(soaptest::ConfigurationCalls(), std::vector<std::string>{"AlgorithmControl 3"});
+}
+
+MotionRegionConfiguration__Region* Region(struct soap* s, const std::string& name,
+                                          const std::vector<std::pair<double, double>>& corners, int level) {
+  auto* region = soap_new_MotionRegionConfiguration__Region(s);
+  region->name = name;
+  region->polygon = soap_new_MotionRegionConfiguration__PointEnumeration(s);
+  for (const auto& corner : corners) {
+    auto* point = soap_new_MotionRegionConfiguration__Point(s);
+    point->x = corner.first;
+    point->y = corner.second;
+    region->polygon->value.push_back(point);
+  }
+  region->sensitivity = level;
+  region->threshold = level;
+  return region;
+}
+
+TEST(ConfigurationRoadTest, MotionRegionsComeBackInOrderAndAReplyOutOfRangeFails) {
+  Road<MotionRegionConfigurationProxy> road("MotionRegionConfiguration");
+  ASSERT_TRUE(road.Ok());
+  auto& p = road.proxy;
+  const std::vector<std::pair<double, double>> corners = {{0.5, 0}, {0.25, 0.75}, {1, 1}, {0, 0.5}};
+  for (int id : {2, 1, 99}) {
+    auto* set = soap_new__MotionRegionConfiguration__SetRegionConfiguration(&p);
+    set->id = id;
+    set->region =
+        Region(&p, "zone " + std::to_string(id),
+               id == 1 ? corners : std::vector<std::pair<double, double>>{{0, 0}}, id == 99 ? 100 : 40 + id);
+    ASSERT_EQ(p.SetRegionConfiguration(
+                  set, soap_new__MotionRegionConfiguration__SetRegionConfigurationResponse(&p)),
+              0);
+  }
+  auto* get = soap_new__MotionRegionConfiguration__GetRegionConfiguration(&p);
+  get->id = 1;
+  auto* got = soap_new__MotionRegionConfiguration__GetRegionConfigurationResponse(&p);
+  ASSERT_EQ(p.GetRegionConfiguration(get, got), 0);
+  ASSERT_NE(got->result, nullptr);
+  EXPECT_EQ(got->result->name, "zone 1");
+  EXPECT_EQ(got->result->sensitivity, 41);
+  ASSERT_NE(got->result->polygon, nullptr);
+  ASSERT_EQ(got->result->polygon->value.size(), corners.size());
+  for (size_t i = 0; i < corners.size(); ++i) {
+    EXPECT_EQ(got->result->polygon->value[i]->x, corners[i].first) << i;
+    EXPECT_EQ(got->result->polygon->value[i]->y, corners[i].second) << i;
+  }
+  // The device answers a threshold of 101 for region 99: the call fails, alone or in the list.
+  get->id = 99;
+  EXPECT_EQ(
+      p.GetRegionConfiguration(get, soap_new__MotionRegionConfiguration__GetRegionConfigurationResponse(&p)),
+      SOAP_LENGTH);
+  EXPECT_EQ(p.GetRegionList(soap_new__MotionRegionConfiguration__GetRegionList(&p),
+                            soap_new__MotionRegionConfiguration__GetRegionListResponse(&p)),
+            SOAP_LENGTH);
+  auto* clear = soap_new__MotionRegionConfiguration__ClearRegion(&p);
+  clear->id = 99;
+  ASSERT_EQ(p.ClearRegion(clear, soap_new__MotionRegionConfiguration__ClearRegionResponse(&p)), 0);
+  auto* list = soap_new__MotionRegionConfiguration__GetRegionListResponse(&p);
+  ASSERT_EQ(p.GetRegionList(soap_new__MotionRegionConfiguration__GetRegionList(&p), list), 0);
+  ASSERT_NE(list->regionList, nullptr);
+  ASSERT_EQ(list->regionList->regionElement.size(), 2u);
+  EXPECT_EQ(list->regionList->regionElement[0]->id, 1);
+  EXPECT_EQ(list->regionList->regionElement[1]->id, 2);
+  EXPECT_EQ(list->regionList->regionElement[1]->region->polygon->value.size(), 1u);
+}
+
+TEST(ConfigurationRoadTest, AlarmAndRelayArraysAreReadWrittenResetAndTriggered) {
+  Road<AlarmArrayConfigurationProxy> alarms("AlarmArrayConfiguration");
+  ASSERT_TRUE(alarms.Ok());
+  auto& a = alarms.proxy;
+  auto* set = soap_new__AlarmArrayConfiguration__SetConfiguration(&a);
+  set->alarmID = 3;
+  set->alarmConfig = soap_new_AlarmArrayConfiguration__AlarmConfig(&a);
+  set->alarmConfig->severity = Value(&a, 2);
+  set->alarmConfig->polarity = 1;
+  set->alarmConfig->dwellTime = 1.5;
+  set->alarmConfig->physicalInput = 4;
+  ASSERT_EQ(a.SetConfiguration(set, soap_new__AlarmArrayConfiguration__SetConfigurationResponse(&a)), 0);
+  auto* state = soap_new__AlarmArrayConfiguration__SetAlarmState(&a);
+  state->alarmID = 3;
+  state->alarmState = 1;
+  ASSERT_EQ(a.SetAlarmState(state, soap_new__AlarmArrayConfiguration__SetAlarmStateResponse(&a)), 0);
+  auto* get = soap_new__AlarmArrayConfiguration__GetConfiguration(&a);
+  get->alarmID = 3;
+  auto* got = soap_new__AlarmArrayConfiguration__GetConfigurationResponse(&a);
+  ASSERT_EQ(a.GetConfiguration(get, got), 0);
+  ASSERT_NE(got->alarmConfig, nullptr);
+  ASSERT_NE(got->alarmConfig->severity, nullptr);
+  EXPECT_EQ(*got->alarmConfig->severity, 2);
+  EXPECT_EQ(got->alarmConfig->dwellTime, 1.5);
+  EXPECT_EQ(got->alarmConfig->physicalInput, 4);
+  auto* states = soap_new__AlarmArrayConfiguration__GetAlarmStatesResponse(&a);
+  ASSERT_EQ(a.GetAlarmStates(soap_new__AlarmArrayConfiguration__GetAlarmStates(&a), states), 0);
+  ASSERT_NE(states->alarmStates, nullptr);
+  EXPECT_EQ(states->alarmStates->state1, "00010000");
+  EXPECT_EQ(states->alarmStates->changed, nullptr);
+  auto* reset = soap_new__AlarmArrayConfiguration__ResetConfiguration(&a);
+  reset->alarmID = 3;
+  ASSERT_EQ(a.ResetConfiguration(reset, soap_new__AlarmArrayConfiguration__ResetConfigurationResponse(&a)),
+            0);
+  ASSERT_EQ(a.GetConfiguration(get, got), 0);
+  EXPECT_EQ(got->alarmConfig->severity, nullptr);
+  EXPECT_EQ(got->alarmConfig->physicalInput, 0);
+
+  Road<RelayArrayConfigurationProxy> relays("RelayArrayConfiguration");
+  ASSERT_TRUE(relays.Ok());
+  auto& r = relays.proxy;
+  auto* configure = soap_new__RelayArrayConfiguration__SetConfiguration(&r);
+  configure->relayID = 1;
+  configure->relayConfig = soap_new_RelayArrayConfiguration__RelayConfig(&r);
+  configure->relayConfig->mode = 2;
+  configure->relayConfig->period = 500;
+  ASSERT_EQ(r.SetConfiguration(configure, soap_new__RelayArrayConfiguration__SetConfigurationResponse(&r)),
+            0);
+  auto* read = soap_new__RelayArrayConfiguration__GetConfiguration(&r);
+  read->relayID = 1;
+  auto* relay = soap_new__RelayArrayConfiguration__GetConfigurationResponse(&r);
+  ASSERT_EQ(r.GetConfiguration(read, relay), 0);
+  ASSERT_NE(relay->relayConfig, nullptr);
+  EXPECT_EQ(relay->relayConfig->polarity, nullptr);
+  EXPECT_EQ(relay->relayConfig->period, 500);
+  auto* clear = soap_new__RelayArrayConfiguration__ResetConfiguration(&r);
+  clear->relayID = 1;
+  ASSERT_EQ(r.ResetConfiguration(clear, soap_new__RelayArrayConfiguration__ResetConfigurationResponse(&r)),
+            0);
+  ASSERT_EQ(r.GetConfiguration(read, relay), 0);
+  EXPECT_EQ(relay->relayConfig->period, 0);
+  auto* relayStates = soap_new__RelayArrayConfiguration__GetRelayStatesResponse(&r);
+  ASSERT_EQ(r.GetRelayStates(soap_new__RelayArrayConfiguration__GetRelayStates(&r), relayStates), 0);
+  ASSERT_NE(relayStates->relayStates, nullptr);
+  EXPECT_EQ(relayStates->relayStates->offset, "");
+  EXPECT_EQ(relayStates->relayStates->state1, "0100");
+  for (bool withConfig : {false, true}) {
+    auto* trigger = soap_new__RelayArrayConfiguration__TriggerRelay(&r);
+    trigger->relayID = 2;
+    trigger->mode = 1;
+    if (withConfig) trigger->relayConfig = configure->relayConfig;
+    ASSERT_EQ(r.TriggerRelay(trigger, soap_new__RelayArrayConfiguration__TriggerRelayResponse(&r)), 0);
+  }
+  EXPECT_EQ(soaptest::ConfigurationCalls(),
+            (std::vector<std::string>{"TriggerRelay 2 mode=1", "TriggerRelay 2 mode=1 period=500"}));
+}
+
+TEST(ConfigurationRoadTest, CameraEncoderAndMonitorConfigurationsAreReadWrittenAndReset) {
+  Road<CameraConfigurationProxy> camera("CameraConfiguration");
+  ASSERT_TRUE(camera.Ok());
+  auto& c = camera.proxy;
+  auto* set = soap_new__CameraConfiguration__SetConfiguration(&c);
+  auto* config = set->cameraConfig = soap_new_CameraConfiguration__CameraConfig(&c);
+  config->cameraAddress = 7;
+  config->controlMode = soap_new_CameraConfiguration__ConfigurableInt(&c);
+  config->controlMode->__item = 3;
+  config->controlMode->configurable = Value(&c, 1);
+  config->videoQuality = soap_new__CameraConfiguration__CameraConfig_videoQuality(&c);
+  config->videoQuality->__item = "high";
+  config->videopair = soap_new_CameraConfiguration__VideoPair(&c);
+  config->videopair->primary = soap_new_CameraConfiguration__VideoChannel(&c);
+  config->videopair->primary->framerate = 29.97;
+  ASSERT_EQ(c.SetConfiguration(set, soap_new__CameraConfiguration__SetConfigurationResponse(&c)), 0);
+  auto* got = soap_new__CameraConfiguration__GetConfigurationResponse(&c);
+  ASSERT_EQ(c.GetConfiguration(soap_new__CameraConfiguration__GetConfiguration(&c), got), 0);
+  ASSERT_NE(got->cameraConfig, nullptr);
+  EXPECT_EQ(got->cameraConfig->cameraAddress, 7);
+  ASSERT_NE(got->cameraConfig->controlMode, nullptr);
+  EXPECT_EQ(got->cameraConfig->controlMode->__item, 3);
+  ASSERT_NE(got->cameraConfig->controlMode->configurable, nullptr);
+  EXPECT_EQ(*got->cameraConfig->controlMode->configurable, 1);
+  EXPECT_EQ(got->cameraConfig->videoQuality->__item, "high");
+  EXPECT_EQ(got->cameraConfig->videopair->primary->framerate, 29.97);
+  ASSERT_EQ(c.ResetConfiguration(soap_new__CameraConfiguration__ResetConfiguration(&c),
+                                 soap_new__CameraConfiguration__ResetConfigurationResponse(&c)),
+            0);
+  ASSERT_EQ(c.GetConfiguration(soap_new__CameraConfiguration__GetConfiguration(&c), got), 0);
+  EXPECT_EQ(got->cameraConfig->cameraAddress, 0);
+  EXPECT_EQ(got->cameraConfig->controlMode->configurable, nullptr);
+
+  Road<EncoderConfigurationProxy> encoder("EncoderConfiguration");
+  ASSERT_TRUE(encoder.Ok());
+  auto& e = encoder.proxy;
+  auto* store = soap_new__EncoderConfiguration__SetConfiguration(&e);
+  store->encoderConfig = soap_new_EncoderConfiguration__EncoderConfig(&e);
+  store->encoderConfig->relayFollow = soap_new_EncoderConfiguration__RelayFollow(&e);
+  store->encoderConfig->relayFollow->alarm.resize(2);
+  store->encoderConfig->relayFollow->alarm[0].id = Value(&e, 5);
+  store->encoderConfig->relayFollow->alarm[1].configurable = Value(&e, false);
+  store->encoderConfig->serial = soap_new_EncoderConfiguration__Serial(&e);
+  store->encoderConfig->serial->portname = "COM1";
+  store->encoderConfig->watermark = "on";
+  ASSERT_EQ(e.SetConfiguration(store, soap_new__EncoderConfiguration__SetConfigurationResponse(&e)), 0);
+  auto* read = soap_new__EncoderConfiguration__GetConfigurationResponse(&e);
+  ASSERT_EQ(e.GetConfiguration(soap_new__EncoderConfiguration__GetConfiguration(&e), read), 0);
+  ASSERT_NE(read->encoderConfig, nullptr);
+  const auto& alarms = read->encoderConfig->relayFollow->alarm;
+  ASSERT_EQ(alarms.size(), 2u);
+  ASSERT_NE(alarms[0].id, nullptr);
+  EXPECT_EQ(*alarms[0].id, 5);
+  EXPECT_EQ(alarms[0].configurable, nullptr);
+  EXPECT_EQ(alarms[1].id, nullptr);
+  ASSERT_NE(alarms[1].configurable, nullptr);
+  EXPECT_FALSE(*alarms[1].configurable);
+  EXPECT_EQ(read->encoderConfig->serial->portname, "COM1");
+  EXPECT_EQ(read->encoderConfig->watermark, "on");
+  ASSERT_EQ(e.ResetConfiguration(soap_new__EncoderConfiguration__ResetConfiguration(&e),
+                                 soap_new__EncoderConfiguration__ResetConfigurationResponse(&e)),
+            0);
+  ASSERT_EQ(e.GetConfiguration(soap_new__EncoderConfiguration__GetConfiguration(&e), read), 0);
+  EXPECT_TRUE(read->encoderConfig->relayFollow->alarm.empty());
+  ASSERT_EQ(e.Identify(soap_new__EncoderConfiguration__Identify(&e),
+                       soap_new__EncoderConfiguration__IdentifyResponse(&e)),
+            0);
+  EXPECT_EQ(soaptest::ConfigurationCalls(), std::vector<std::string>{"Identify encoder"});
+
+  Road<MonitorConfigurationProxy> monitor("MonitorConfiguration");
+  ASSERT_TRUE(monitor.Ok());
+  auto& m = monitor.proxy;
+  auto* layouts = soap_new__MonitorConfiguration__SetMonitorConfiguration(&m);
+  layouts->monitorConfig = soap_new_MonitorConfiguration__MonitorConfig(&m);
+  layouts->monitorConfig->displayType = Value(&m, 2);
+  layouts->monitorConfig->layouts = soap_new_MonitorConfiguration__Layouts(&m);
+  layouts->monitorConfig->layouts->layout = {"2x2", "1x1", "3x3"};
+  ASSERT_EQ(
+      m.SetMonitorConfiguration(layouts, soap_new__MonitorConfiguration__SetMonitorConfigurationResponse(&m)),
+      0);
+  auto* channel = soap_new__MonitorConfiguration__SetChannelConfiguration(&m);
+  channel->channelConfig = soap_new_MonitorConfiguration__ChannelConfig(&m);
+  channel->channelConfig->channelId = 4;
+  channel->channelConfig->sourceURI = Text(&m, "uuid:camera/VideoOutput");
+  ASSERT_EQ(
+      m.SetChannelConfiguration(channel, soap_new__MonitorConfiguration__SetChannelConfigurationResponse(&m)),
+      0);
+  auto* layout = soap_new__MonitorConfiguration__SetLayout(&m);
+  layout->layout = 2;
+  ASSERT_EQ(m.SetLayout(layout, soap_new__MonitorConfiguration__SetLayoutResponse(&m)), 0);
+  auto* shown = soap_new__MonitorConfiguration__GetMonitorConfigurationResponse(&m);
+  ASSERT_EQ(m.GetMonitorConfiguration(soap_new__MonitorConfiguration__GetMonitorConfiguration(&m), shown), 0);
+  ASSERT_NE(shown->monitorConfig, nullptr);
+  ASSERT_NE(shown->monitorConfig->displayType, nullptr);
+  EXPECT_EQ(*shown->monitorConfig->displayType, 2);
+  EXPECT_EQ(shown->monitorConfig->layouts->layout, (std::vector<std::string>{"2x2", "1x1", "3x3"}));
+  auto* pane = soap_new__MonitorConfiguration__GetChannelConfigurationResponse(&m);
+  ASSERT_EQ(m.GetChannelConfiguration(soap_new__MonitorConfiguration__GetChannelConfiguration(&m), pane), 0);
+  ASSERT_NE(pane->channelConfig, nullptr);
+  EXPECT_EQ(pane->channelConfig->channelId, 4);
+  ASSERT_NE(pane->channelConfig->sourceURI, nullptr);
+  EXPECT_EQ(*pane->channelConfig->sourceURI, "uuid:camera/VideoOutput");
+  auto* number = soap_new__MonitorConfiguration__GetLayoutResponse(&m);
+  ASSERT_EQ(m.GetLayout(soap_new__MonitorConfiguration__GetLayout(&m), number), 0);
+  EXPECT_EQ(number->layout, 2);
+  ASSERT_EQ(m.ResetConfiguration(soap_new__MonitorConfiguration__ResetConfiguration(&m),
+                                 soap_new__MonitorConfiguration__ResetConfigurationResponse(&m)),
+            0);
+  ASSERT_EQ(m.GetMonitorConfiguration(soap_new__MonitorConfiguration__GetMonitorConfiguration(&m), shown), 0);
+  EXPECT_EQ(shown->monitorConfig->displayType, nullptr);
+  EXPECT_TRUE(shown->monitorConfig->layouts->layout.empty());
+  auto* identify = soap_new__MonitorConfiguration__IdentifyResponse(&m);
+  ASSERT_EQ(m.Identify(soap_new__MonitorConfiguration__Identify(&m), identify), 0);
+  EXPECT_EQ(identify->displayName, "Monitor 1");
 }
 
 }  // namespace

@@ -35,6 +35,32 @@ std::map<int, std::vector<Kept>> g_streams;
 std::map<int, Stored> g_profiles;
 int g_active = -1;
 
+// The device configurations, as a device keeps them; reset puts them back to these defaults.
+struct Devices {
+  std::map<int, std::vector<int>> alarms;  // severity (-1: none), polarity, enabled, supervised, input
+  std::map<int, double> dwellTimes;
+  std::string alarmStates = "00000000";
+  std::map<int, std::vector<int>> relays;  // polarity (-1: none), enabled, mode, period, duty, pulses, output
+  int cameraAddress = 0;
+  int controlMode = 0;
+  int configurable = -1;
+  std::string quality;
+  double framerate = 0;
+  std::vector<std::pair<int, int>> follow;  // id, configurable (-1: none for either)
+  std::string portname;
+  std::string watermark;
+  int displayType = -1;
+  std::vector<std::string> layouts;
+  int channelId = 0;
+  std::string source;
+  int activeChannel = 0;
+  int layout = 0;
+  int volume = 50;
+  std::map<int, std::pair<std::string, std::vector<std::pair<double, double>>>> regions;
+  std::map<int, std::pair<int, int>> levels;  // sensitivity, threshold
+};
+Devices g_devices;
+
 void Record(const std::string& call) {
   const std::lock_guard<std::mutex> lock(g_lock);
   g_calls.push_back(call);
@@ -59,6 +85,7 @@ void ResetConfiguration() {
   g_streams.clear();
   g_profiles.clear();
   g_active = -1;
+  g_devices = Devices();
 }
 
 int ServeConfiguration(struct soap* context) { return ztcfg::soap_serve(context); }
@@ -445,6 +472,419 @@ int __VideoAnalytics__SetProfile(struct soap* context, _VideoAnalytics__SetProfi
   if (markup != nullptr && markup->__item != nullptr) stored.markup = markup->__item;
   const std::lock_guard<std::mutex> lock(g_lock);
   g_profiles[request->id] = stored;
+  return SOAP_OK;
+}
+
+}  // namespace ztcfg
+
+namespace ztcfg {
+
+using soaptest::g_devices;
+
+namespace {
+
+template <class T>
+T* New(struct soap* context, T value) {
+  T* p = static_cast<T*>(soap_malloc(context, sizeof(T)));
+  *p = value;
+  return p;
+}
+
+// The region id whose reply carries a threshold beyond its range, as a faulty device would.
+constexpr int kOutOfRangeRegion = 99;
+
+}  // namespace
+
+int __AlarmArrayConfiguration__GetAlarmStates(struct soap* context, _AlarmArrayConfiguration__GetAlarmStates*,
+                                              _AlarmArrayConfiguration__GetAlarmStatesResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  response.alarmStates = soap_new_AlarmArrayConfiguration__AlarmStates(context);
+  response.alarmStates->offset = New(context, 0);
+  response.alarmStates->length = static_cast<int>(g_devices.alarmStates.size());
+  response.alarmStates->state1 = g_devices.alarmStates;
+  response.alarmStates->enabled = std::string(g_devices.alarmStates.size(), '1');
+  return SOAP_OK;
+}
+
+int __AlarmArrayConfiguration__GetArraySize(struct soap*, _AlarmArrayConfiguration__GetArraySize*,
+                                            _AlarmArrayConfiguration__GetArraySizeResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  response.size = static_cast<int>(g_devices.alarmStates.size());
+  return SOAP_OK;
+}
+
+int __AlarmArrayConfiguration__SetAlarmState(struct soap* context,
+                                             _AlarmArrayConfiguration__SetAlarmState* request,
+                                             _AlarmArrayConfiguration__SetAlarmStateResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  if (request->alarmID < 0 || static_cast<size_t>(request->alarmID) >= g_devices.alarmStates.size())
+    return soap_sender_fault(context, "No such alarm", nullptr);
+  g_devices.alarmStates[static_cast<size_t>(request->alarmID)] = request->alarmState != 0 ? '1' : '0';
+  return SOAP_OK;
+}
+
+int __AlarmArrayConfiguration__GetConfiguration(
+    struct soap* context, _AlarmArrayConfiguration__GetConfiguration* request,
+    _AlarmArrayConfiguration__GetConfigurationResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  auto* config = response.alarmConfig = soap_new_AlarmArrayConfiguration__AlarmConfig(context);
+  const auto found = g_devices.alarms.find(request->alarmID);
+  if (found == g_devices.alarms.end()) return SOAP_OK;
+  const std::vector<int>& v = found->second;
+  if (v[0] >= 0) config->severity = New(context, v[0]);
+  config->polarity = v[1];
+  config->enabled = v[2];
+  config->supervised = v[3];
+  config->physicalInput = v[4];
+  config->dwellTime = g_devices.dwellTimes[request->alarmID];
+  return SOAP_OK;
+}
+
+int __AlarmArrayConfiguration__SetConfiguration(struct soap*,
+                                                _AlarmArrayConfiguration__SetConfiguration* request,
+                                                _AlarmArrayConfiguration__SetConfigurationResponse&) {
+  const auto* c = request->alarmConfig;
+  if (c == nullptr) return SOAP_OK;
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.alarms[request->alarmID] = {c->severity != nullptr ? *c->severity : -1, c->polarity, c->enabled,
+                                        c->supervised, c->physicalInput};
+  g_devices.dwellTimes[request->alarmID] = c->dwellTime;
+  return SOAP_OK;
+}
+
+int __AlarmArrayConfiguration__ResetConfiguration(struct soap*,
+                                                  _AlarmArrayConfiguration__ResetConfiguration* request,
+                                                  _AlarmArrayConfiguration__ResetConfigurationResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.alarms.erase(request->alarmID);
+  return SOAP_OK;
+}
+
+int __RelayArrayConfiguration__GetArraySize(struct soap*, _RelayArrayConfiguration__GetArraySize*,
+                                            _RelayArrayConfiguration__GetArraySizeResponse& response) {
+  response.size = 4;
+  return SOAP_OK;
+}
+
+int __RelayArrayConfiguration__GetConfiguration(
+    struct soap* context, _RelayArrayConfiguration__GetConfiguration* request,
+    _RelayArrayConfiguration__GetConfigurationResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  auto* config = response.relayConfig = soap_new_RelayArrayConfiguration__RelayConfig(context);
+  const auto found = g_devices.relays.find(request->relayID);
+  if (found == g_devices.relays.end()) return SOAP_OK;
+  const std::vector<int>& v = found->second;
+  if (v[0] >= 0) config->polarity = New(context, v[0]);
+  config->enabled = v[1];
+  config->mode = v[2];
+  config->period = v[3];
+  config->dutyCycle = v[4];
+  config->pulses = v[5];
+  config->physicalOutput = v[6];
+  return SOAP_OK;
+}
+
+int __RelayArrayConfiguration__GetRelayStates(struct soap* context, _RelayArrayConfiguration__GetRelayStates*,
+                                              _RelayArrayConfiguration__GetRelayStatesResponse& response) {
+  response.relayStates = soap_new_RelayArrayConfiguration__RelayStates(context);
+  response.relayStates->length = 4;
+  response.relayStates->state1 = "0100";
+  return SOAP_OK;
+}
+
+int __RelayArrayConfiguration__ResetConfiguration(struct soap*,
+                                                  _RelayArrayConfiguration__ResetConfiguration* request,
+                                                  _RelayArrayConfiguration__ResetConfigurationResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.relays.erase(request->relayID);
+  return SOAP_OK;
+}
+
+int __RelayArrayConfiguration__SetConfiguration(struct soap*,
+                                                _RelayArrayConfiguration__SetConfiguration* request,
+                                                _RelayArrayConfiguration__SetConfigurationResponse&) {
+  const auto* c = request->relayConfig;
+  if (c == nullptr) return SOAP_OK;
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.relays[request->relayID] = {c->polarity != nullptr ? *c->polarity : -1,
+                                        c->enabled,
+                                        c->mode,
+                                        c->period,
+                                        c->dutyCycle,
+                                        c->pulses,
+                                        c->physicalOutput};
+  return SOAP_OK;
+}
+
+int __RelayArrayConfiguration__TriggerRelay(struct soap*, _RelayArrayConfiguration__TriggerRelay* request,
+                                            _RelayArrayConfiguration__TriggerRelayResponse&) {
+  Record("TriggerRelay " + std::to_string(request->relayID) + " mode=" + std::to_string(request->mode) +
+         (request->relayConfig != nullptr ? " period=" + std::to_string(request->relayConfig->period) : ""));
+  return SOAP_OK;
+}
+
+int __CameraConfiguration__GetConfiguration(struct soap* context, _CameraConfiguration__GetConfiguration*,
+                                            _CameraConfiguration__GetConfigurationResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  auto* config = response.cameraConfig = soap_new_CameraConfiguration__CameraConfig(context);
+  config->cameraAddress = g_devices.cameraAddress;
+  config->controlMode = soap_new_CameraConfiguration__ConfigurableInt(context);
+  config->controlMode->__item = g_devices.controlMode;
+  if (g_devices.configurable >= 0) config->controlMode->configurable = New(context, g_devices.configurable);
+  config->videoQuality = soap_new__CameraConfiguration__CameraConfig_videoQuality(context);
+  config->videoQuality->__item = g_devices.quality;
+  config->videopair = soap_new_CameraConfiguration__VideoPair(context);
+  config->videopair->primary = soap_new_CameraConfiguration__VideoChannel(context);
+  config->videopair->primary->framerate = g_devices.framerate;
+  return SOAP_OK;
+}
+
+int __CameraConfiguration__SetConfiguration(struct soap*, _CameraConfiguration__SetConfiguration* request,
+                                            _CameraConfiguration__SetConfigurationResponse&) {
+  const auto* c = request->cameraConfig;
+  if (c == nullptr) return SOAP_OK;
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.cameraAddress = c->cameraAddress;
+  if (c->controlMode != nullptr) {
+    g_devices.controlMode = c->controlMode->__item;
+    g_devices.configurable = c->controlMode->configurable != nullptr ? *c->controlMode->configurable : -1;
+  }
+  if (c->videoQuality != nullptr) g_devices.quality = c->videoQuality->__item;
+  if (c->videopair != nullptr && c->videopair->primary != nullptr)
+    g_devices.framerate = c->videopair->primary->framerate;
+  return SOAP_OK;
+}
+
+int __CameraConfiguration__ResetConfiguration(struct soap*, _CameraConfiguration__ResetConfiguration*,
+                                              _CameraConfiguration__ResetConfigurationResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.cameraAddress = 0;
+  g_devices.controlMode = 0;
+  g_devices.configurable = -1;
+  g_devices.quality.clear();
+  g_devices.framerate = 0;
+  return SOAP_OK;
+}
+
+int __EncoderConfiguration__GetConfiguration(struct soap* context, _EncoderConfiguration__GetConfiguration*,
+                                             _EncoderConfiguration__GetConfigurationResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  auto* config = response.encoderConfig = soap_new_EncoderConfiguration__EncoderConfig(context);
+  config->relayFollow = soap_new_EncoderConfiguration__RelayFollow(context);
+  for (const auto& follow : g_devices.follow) {
+    _EncoderConfiguration__RelayFollow_alarm alarm;
+    if (follow.first >= 0) alarm.id = New(context, follow.first);
+    if (follow.second >= 0) alarm.configurable = New(context, follow.second != 0);
+    config->relayFollow->alarm.push_back(alarm);
+  }
+  config->serial = soap_new_EncoderConfiguration__Serial(context);
+  config->serial->portname = g_devices.portname;
+  config->watermark = g_devices.watermark;
+  return SOAP_OK;
+}
+
+int __EncoderConfiguration__SetConfiguration(struct soap*, _EncoderConfiguration__SetConfiguration* request,
+                                             _EncoderConfiguration__SetConfigurationResponse&) {
+  const auto* c = request->encoderConfig;
+  if (c == nullptr) return SOAP_OK;
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.follow.clear();
+  if (c->relayFollow != nullptr)
+    for (const auto& alarm : c->relayFollow->alarm)
+      g_devices.follow.emplace_back(alarm.id != nullptr ? *alarm.id : -1,
+                                    alarm.configurable != nullptr ? (*alarm.configurable ? 1 : 0) : -1);
+  g_devices.portname = c->serial != nullptr ? c->serial->portname : "";
+  g_devices.watermark = c->watermark;
+  return SOAP_OK;
+}
+
+int __EncoderConfiguration__ResetConfiguration(struct soap*, _EncoderConfiguration__ResetConfiguration*,
+                                               _EncoderConfiguration__ResetConfigurationResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.follow.clear();
+  g_devices.portname.clear();
+  g_devices.watermark.clear();
+  return SOAP_OK;
+}
+
+int __EncoderConfiguration__Identify(struct soap*, _EncoderConfiguration__Identify*,
+                                     _EncoderConfiguration__IdentifyResponse&) {
+  Record("Identify encoder");
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__GetMonitorConfiguration(
+    struct soap* context, _MonitorConfiguration__GetMonitorConfiguration*,
+    _MonitorConfiguration__GetMonitorConfigurationResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  auto* config = response.monitorConfig = soap_new_MonitorConfiguration__MonitorConfig(context);
+  if (g_devices.displayType >= 0) config->displayType = New(context, g_devices.displayType);
+  config->layouts = soap_new_MonitorConfiguration__Layouts(context);
+  config->layouts->layout = g_devices.layouts;
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__SetMonitorConfiguration(struct soap*,
+                                                    _MonitorConfiguration__SetMonitorConfiguration* request,
+                                                    _MonitorConfiguration__SetMonitorConfigurationResponse&) {
+  const auto* c = request->monitorConfig;
+  if (c == nullptr) return SOAP_OK;
+  const std::lock_guard<std::mutex> lock(g_lock);
+  if (c->displayType != nullptr) g_devices.displayType = *c->displayType;
+  if (c->layouts != nullptr) g_devices.layouts = c->layouts->layout;
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__GetChannelConfiguration(
+    struct soap* context, _MonitorConfiguration__GetChannelConfiguration*,
+    _MonitorConfiguration__GetChannelConfigurationResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  response.channelConfig = soap_new_MonitorConfiguration__ChannelConfig(context);
+  response.channelConfig->channelId = g_devices.channelId;
+  if (!g_devices.source.empty()) response.channelConfig->sourceURI = NewText(context, g_devices.source);
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__SetChannelConfiguration(struct soap*,
+                                                    _MonitorConfiguration__SetChannelConfiguration* request,
+                                                    _MonitorConfiguration__SetChannelConfigurationResponse&) {
+  const auto* c = request->channelConfig;
+  if (c == nullptr) return SOAP_OK;
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.channelId = c->channelId;
+  g_devices.source = c->sourceURI != nullptr ? *c->sourceURI : "";
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__ResetConfiguration(struct soap*, _MonitorConfiguration__ResetConfiguration*,
+                                               _MonitorConfiguration__ResetConfigurationResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.displayType = -1;
+  g_devices.layouts.clear();
+  g_devices.channelId = 0;
+  g_devices.source.clear();
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__GetActiveChannel(struct soap*, _MonitorConfiguration__GetActiveChannel*,
+                                             _MonitorConfiguration__GetActiveChannelResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  response.activeChannel = g_devices.activeChannel;
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__SetActiveChannel(struct soap*, _MonitorConfiguration__SetActiveChannel* request,
+                                             _MonitorConfiguration__SetActiveChannelResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.activeChannel = request->activeChannel;
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__GetLayout(struct soap*, _MonitorConfiguration__GetLayout*,
+                                      _MonitorConfiguration__GetLayoutResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  response.layout = g_devices.layout;
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__SetLayout(struct soap*, _MonitorConfiguration__SetLayout* request,
+                                      _MonitorConfiguration__SetLayoutResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.layout = request->layout;
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__GetVolume(struct soap*, _MonitorConfiguration__GetVolume*,
+                                      _MonitorConfiguration__GetVolumeResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  response.volume = g_devices.volume;
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__SetVolume(struct soap*, _MonitorConfiguration__SetVolume* request,
+                                      _MonitorConfiguration__SetVolumeResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.volume = request->volume;
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__ClearAlert(struct soap*, _MonitorConfiguration__ClearAlert* request,
+                                       _MonitorConfiguration__ClearAlertResponse&) {
+  Record("ClearAlert " + std::to_string(request->channelId));
+  return SOAP_OK;
+}
+
+int __MonitorConfiguration__Identify(struct soap*, _MonitorConfiguration__Identify*,
+                                     _MonitorConfiguration__IdentifyResponse& response) {
+  response.displayName = "Monitor 1";
+  return SOAP_OK;
+}
+
+namespace {
+
+MotionRegionConfiguration__Region* RegionOf(struct soap* context, int id) {
+  auto* region = soap_new_MotionRegionConfiguration__Region(context);
+  const auto& kept = g_devices.regions[id];
+  region->name = kept.first;
+  region->polygon = soap_new_MotionRegionConfiguration__PointEnumeration(context);
+  for (const auto& corner : kept.second) {
+    auto* point = soap_new_MotionRegionConfiguration__Point(context);
+    point->x = corner.first;
+    point->y = corner.second;
+    region->polygon->value.push_back(point);
+  }
+  region->sensitivity = g_devices.levels[id].first;
+  region->threshold = id == kOutOfRangeRegion ? 101 : g_devices.levels[id].second;
+  return region;
+}
+
+}  // namespace
+
+int __MotionRegionConfiguration__GetRegionList(struct soap* context,
+                                               _MotionRegionConfiguration__GetRegionList*,
+                                               _MotionRegionConfiguration__GetRegionListResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  response.regionList = soap_new_MotionRegionConfiguration__RegionList(context);
+  std::vector<int> ids;
+  for (const auto& region : g_devices.regions) ids.push_back(region.first);
+  for (int id : ids) {
+    auto* element = soap_new_MotionRegionConfiguration__RegionElement(context);
+    element->id = id;
+    element->region = RegionOf(context, id);
+    response.regionList->regionElement.push_back(element);
+  }
+  return SOAP_OK;
+}
+
+int __MotionRegionConfiguration__GetRegionConfiguration(
+    struct soap* context, _MotionRegionConfiguration__GetRegionConfiguration* request,
+    _MotionRegionConfiguration__GetRegionConfigurationResponse& response) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  response.result = RegionOf(context, request->id);
+  return SOAP_OK;
+}
+
+int __MotionRegionConfiguration__SetRegionConfiguration(
+    struct soap*, _MotionRegionConfiguration__SetRegionConfiguration* request,
+    _MotionRegionConfiguration__SetRegionConfigurationResponse&) {
+  const auto* region = request->region;
+  if (region == nullptr) return SOAP_OK;
+  const std::lock_guard<std::mutex> lock(g_lock);
+  auto& kept = g_devices.regions[request->id];
+  kept.first = region->name;
+  kept.second.clear();
+  if (region->polygon != nullptr)
+    for (const auto* point : region->polygon->value)
+      if (point != nullptr) kept.second.emplace_back(point->x, point->y);
+  g_devices.levels[request->id] = {region->sensitivity, region->threshold};
+  return SOAP_OK;
+}
+
+int __MotionRegionConfiguration__ClearRegion(struct soap*, _MotionRegionConfiguration__ClearRegion* request,
+                                             _MotionRegionConfiguration__ClearRegionResponse&) {
+  const std::lock_guard<std::mutex> lock(g_lock);
+  g_devices.regions.erase(request->id);
+  g_devices.levels.erase(request->id);
   return SOAP_OK;
 }
 
