@@ -5,19 +5,11 @@
 #include "StreamConfigurationProxy.h"
 
 #include "RatioReporter.h"
+#include "SoapBenchServer.h"
 #include "ServiceSoapClient/SoapSettings.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -34,73 +26,7 @@ const std::string kReply = [] {
          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }();
 
-// Reads one request, counted or chunked, to its end and answers the empty response.
-class Server {
- public:
-  Server() {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listener, 64) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      std::abort();
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { Run(); });
-  }
-  ~Server() {
-    m_stop = true;
-    m_thread.join();
-    close(m_listener);
-  }
-  Server(const Server&) = delete;
-  Server& operator=(const Server&) = delete;
-  uint16_t Port() const { return m_port; }
-  /// Requests that came chunked, of all that came.
-  int Chunked() const { return m_chunked; }
-
- private:
-  static bool Complete(const std::string& request) {
-    const size_t end = request.find("</SOAP-ENV:Envelope>");
-    if (end == std::string::npos) return false;
-    // A chunked body ends with its last (empty) chunk.
-    return request.find("Transfer-Encoding: chunked") == std::string::npos ||
-           request.find("\r\n0\r\n\r\n", end) != std::string::npos;
-  }
-
-  void Run() {
-    std::string request;
-    char buffer[65536];
-    while (!m_stop) {
-      pollfd fd{m_listener, POLLIN, 0};
-      if (poll(&fd, 1, 100) <= 0) continue;
-      const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
-      request.clear();
-      ssize_t n = 0;
-      while (!Complete(request) && (n = recv(client, buffer, sizeof buffer, 0)) > 0)
-        request.append(buffer, static_cast<size_t>(n));
-      if (request.find("Transfer-Encoding: chunked") != std::string::npos) ++m_chunked;
-      for (size_t sent = 0; sent < kReply.size();) {
-        n = send(client, kReply.data() + sent, kReply.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      shutdown(client, SHUT_WR);
-      while (recv(client, buffer, sizeof buffer, 0) > 0) {
-      }
-      close(client);
-    }
-  }
-
-  int m_listener = -1;
-  uint16_t m_port = 0;
-  std::atomic<bool> m_stop{false};
-  std::atomic<int> m_chunked{0};
-  std::thread m_thread;
-};
+using Server = SoapBenchServer;
 
 std::string g_endpoint;
 const char kAction[] = "urn:schemas-varno-com:service:StreamConfiguration:1#SaveAllSettings";
@@ -152,7 +78,8 @@ _StreamConfiguration__SaveAllSettings* Request(struct soap* context) {
 int ProxyCall() {
   StreamConfigurationProxy proxy;
   proxy.soap_endpoint = g_endpoint.c_str();
-  return proxy.SaveAllSettings(Request(&proxy), soap_new__StreamConfiguration__SaveAllSettingsResponse(&proxy));
+  return proxy.SaveAllSettings(Request(&proxy),
+                               soap_new__StreamConfiguration__SaveAllSettingsResponse(&proxy));
 }
 
 // The same request through the same records, written once as it goes out in chunks, and the same reply read.
@@ -165,7 +92,8 @@ int ChunkedCall() {
   context->encodingStyle = nullptr;
   request->soap_serialize(context);
   if (soap_connect(context, g_endpoint.c_str(), kAction) || soap_envelope_begin_out(context) ||
-      soap_body_begin_out(context) || request->soap_out(context, "StreamConfiguration:SaveAllSettings", -1, "") ||
+      soap_body_begin_out(context) ||
+      request->soap_out(context, "StreamConfiguration:SaveAllSettings", -1, "") ||
       soap_body_end_out(context) || soap_envelope_end_out(context) || soap_end_send(context) ||
       soap_begin_recv(context) || soap_envelope_begin_in(context) || soap_recv_header(context) ||
       soap_body_begin_in(context) ||
@@ -196,6 +124,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   ztsoap::SetWebApiBase("http://bench.invalid");
   Server server;
+  server.SetReply(&kReply);
   g_endpoint = "http://127.0.0.1:" + std::to_string(server.Port()) + "/control/StreamConfiguration-1";
   // Both sides must complete the call, and the baseline must really go out chunked.
   if (ProxyCall() != SOAP_OK || ChunkedCall() != SOAP_OK || server.Chunked() != 1) {
@@ -206,9 +135,10 @@ int main(int argc, char** argv) {
   const auto ratios =
       InterleavedRatios(reporter, "^BM_ProxyCounted$", "^BM_OnePassChunked$", kRatioSamples,
                         [&](double* r) { return reporter.Ratio("BM_ProxyCounted", "BM_OnePassChunked", r); });
-  PrintRatioSpread("time: StreamConfigurationProxy::SaveAllSettings, 1,000 settings, counting pass / one chunked "
-                   "pass",
-                   ratios, " (target at most 1.5)");
+  PrintRatioSpread(
+      "time: StreamConfigurationProxy::SaveAllSettings, 1,000 settings, counting pass / one chunked "
+      "pass",
+      ratios, " (target at most 1.5)");
   benchmark::Shutdown();
   return 0;
 }
