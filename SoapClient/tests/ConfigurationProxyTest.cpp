@@ -6,6 +6,7 @@
 #include "MonitorConfigurationProxy.h"
 #include "RelayArrayConfigurationProxy.h"
 
+#include "ReplyCases.h"
 #include "SoapTestSupport.h"
 #include "ZtTesting/VirtualSlots.h"
 
@@ -606,6 +607,55 @@ TEST(ConfigurationProxySlotsTest, OperationsFollowTheFixedSlotsInServiceOrder) {
     for (size_t i = 0; i < slots->size(); ++i) EXPECT_EQ((*slots)[i], static_cast<long>(11 + i)) << i;
   EXPECT_EQ(SlotOf(&AlarmArrayConfigurationProxy::AlarmArrayConfigurationProxy_init), 2);
   EXPECT_EQ(SlotOf(&EncoderConfigurationProxy::soap_sprint_fault), 10);
+}
+
+// The operations whose replies the tests above leave out, and a fault and a foreign element.
+TEST_F(ConfigurationProxyTest, TheRemainingAlarmCameraAndEncoderRepliesGiveTheirResults) {
+  AlarmArrayConfigurationProxy a;
+  CameraConfigurationProxy c;
+  EncoderConfigurationProxy e;
+  // One responder for the three; each proxy keeps an endpoint text of its own.
+  const std::string endpoints[] = {m_responder.Url("/control/AlarmArrayConfiguration-1"),
+                                   m_responder.Url("/control/CameraConfiguration-1"),
+                                   m_responder.Url("/control/EncoderConfiguration-1")};
+  a.soap_endpoint = endpoints[0].c_str();
+  c.soap_endpoint = endpoints[1].c_str();
+  e.soap_endpoint = endpoints[2].c_str();
+  const std::vector<soaptest::ReplyCase> cases = {
+      {"GetArraySize",
+       "<AlarmArrayConfiguration:GetArraySizeResponse><size>16</size>"
+       "</AlarmArrayConfiguration:GetArraySizeResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__AlarmArrayConfiguration__GetArraySizeResponse(&a);
+         const int result = a.GetArraySize(soap_new__AlarmArrayConfiguration__GetArraySize(&a), r);
+         EXPECT_EQ(r->size, 16);
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(a, AlarmArrayConfiguration, SetAlarmState),
+      ZT_SOAP_EMPTY_REPLY(a, AlarmArrayConfiguration, SetConfiguration),
+      ZT_SOAP_EMPTY_REPLY(a, AlarmArrayConfiguration, ResetConfiguration),
+      {"SetAlarmState fault",
+       "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>busy"
+       "</faultstring></SOAP-ENV:Fault>",
+       SOAP_SVR_FAULT,
+       [&] {
+         return a.SetAlarmState(soap_new__AlarmArrayConfiguration__SetAlarmState(&a),
+                                soap_new__AlarmArrayConfiguration__SetAlarmStateResponse(&a));
+       }},
+      ZT_SOAP_EMPTY_REPLY(c, CameraConfiguration, SetConfiguration),
+      ZT_SOAP_EMPTY_REPLY(c, CameraConfiguration, ResetConfiguration),
+      {"ResetConfiguration as another operation's response",
+       "<CameraConfiguration:SetConfigurationResponse/>", 3,
+       [&] {
+         return c.ResetConfiguration(soap_new__CameraConfiguration__ResetConfiguration(&c),
+                                     soap_new__CameraConfiguration__ResetConfigurationResponse(&c));
+       }},
+      ZT_SOAP_EMPTY_REPLY(e, EncoderConfiguration, SetConfiguration),
+      ZT_SOAP_EMPTY_REPLY(e, EncoderConfiguration, ResetConfiguration),
+      ZT_SOAP_EMPTY_REPLY(e, EncoderConfiguration, Identify),
+  };
+  soaptest::ExpectReplies(m_responder, cases);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // as selector-plus-union records in both directions, filters, presets and the resource answer.
 #include "StreamConfigurationProxy.h"
 
+#include "ReplyCases.h"
 #include "SoapTestSupport.h"
 #include "ZtTesting/VirtualSlots.h"
 
@@ -276,6 +277,80 @@ TEST(StreamConfigurationProxySlotsTest, OperationsFollowTheFixedSlotsInServiceOr
                         SlotOf(&P::GetCurrentPresetName)};
   for (size_t i = 0; i < sizeof slots / sizeof slots[0]; ++i)
     EXPECT_EQ(slots[i], static_cast<long>(11 + i)) << i;
+}
+
+// The operations whose replies the tests above leave out.
+TEST_F(StreamConfigurationProxyTest, TheRemainingRepliesGiveTheirResultsAndFields) {
+  StreamConfigurationProxy p;
+  Point(p, "StreamConfiguration");
+  const std::string options =
+      "<result><settingOptions><name>framerate</name><intRange><minValue>1</minValue><maxValue>30</maxValue>"
+      "<default>25</default></intRange></settingOptions></result>";
+  const std::vector<soaptest::ReplyCase> cases = {
+      {"GetStreamCount",
+       "<StreamConfiguration:GetStreamCountResponse><streamCount>4</streamCount>"
+       "</StreamConfiguration:GetStreamCountResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__StreamConfiguration__GetStreamCountResponse(&p);
+         const int result = p.GetStreamCount(soap_new__StreamConfiguration__GetStreamCount(&p), r);
+         EXPECT_EQ(r->streamCount, 4);
+         return result;
+       }},
+      {"QueryOptions",
+       "<StreamConfiguration:QueryOptionsResponse>" + options + "</StreamConfiguration:QueryOptionsResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__StreamConfiguration__QueryOptionsResponse(&p);
+         const int result = p.QueryOptions(soap_new__StreamConfiguration__QueryOptions(&p), r);
+         EXPECT_TRUE(r->result != nullptr && r->result->settingOptions.size() == 1 &&
+                     r->result->settingOptions[0]->__union_SettingOptions == 5 &&
+                     *r->result->settingOptions[0]->union_SettingOptions.intRange->default_ == 25);
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(p, StreamConfiguration, SaveSettings),
+      {"GetAllSettings",
+       "<StreamConfiguration:GetAllSettingsResponse><streamSettingsList><streamIDSettings>"
+       "<stream><type>audio</type><id>2</id></stream><settings><setting><name>gain</name>"
+       "<intValue>3</intValue></setting></settings></streamIDSettings></streamSettingsList>"
+       "</StreamConfiguration:GetAllSettingsResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__StreamConfiguration__GetAllSettingsResponse(&p);
+         const int result = p.GetAllSettings(soap_new__StreamConfiguration__GetAllSettings(&p), r);
+         EXPECT_TRUE(
+             r->streamSettingsList != nullptr && r->streamSettingsList->streamIDSettings.size() == 1 &&
+             r->streamSettingsList->streamIDSettings[0]->stream->type == "audio" &&
+             r->streamSettingsList->streamIDSettings[0]->settings->setting[0]->union_Setting.intValue == 3);
+         return result;
+       }},
+      {"QueryAllOptions",
+       "<StreamConfiguration:QueryAllOptionsResponse><result><streamInfo><stream><type>video"
+       "</type><id>1</id></stream>" +
+           options + "</streamInfo></result></StreamConfiguration:QueryAllOptionsResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__StreamConfiguration__QueryAllOptionsResponse(&p);
+         const int result = p.QueryAllOptions(soap_new__StreamConfiguration__QueryAllOptions(&p), r);
+         EXPECT_TRUE(r->result != nullptr && r->result->streamInfo.size() == 1 &&
+                     r->result->streamInfo[0]->result->settingOptions.size() == 1);
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(p, StreamConfiguration, SaveAllSettings),
+      ZT_SOAP_EMPTY_REPLY(p, StreamConfiguration, ApplyDynamicSettings),
+      {"GetCurrentPresetName",
+       "<StreamConfiguration:GetCurrentPresetNameResponse><presetName>night</presetName>"
+       "</StreamConfiguration:GetCurrentPresetNameResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__StreamConfiguration__GetCurrentPresetNameResponse(&p);
+         const int result =
+             p.GetCurrentPresetName(soap_new__StreamConfiguration__GetCurrentPresetName(&p), r);
+         EXPECT_EQ(r->presetName, "night");
+         return result;
+       }},
+  };
+  soaptest::ExpectReplies(m_responder, cases);
 }
 
 }  // namespace

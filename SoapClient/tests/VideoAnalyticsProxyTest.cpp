@@ -2,6 +2,7 @@
 // service's own operation name, profile summaries, and any-typed configurations in both directions.
 #include "VideoAnalyticsProxy.h"
 
+#include "ReplyCases.h"
 #include "SoapTestSupport.h"
 #include "ZtTesting/VirtualSlots.h"
 
@@ -203,6 +204,36 @@ TEST(VideoAnalyticsProxySlotsTest, OperationsFollowTheFixedSlotsInServiceOrder) 
       SlotOf(&P::SetProfile)};
   for (size_t i = 0; i < sizeof slots / sizeof slots[0]; ++i)
     EXPECT_EQ(slots[i], static_cast<long>(11 + i)) << i;
+}
+
+// The operations whose replies the tests above leave out.
+TEST_F(VideoAnalyticsProxyTest, TheRemainingRepliesGiveTheirResults) {
+  VideoAnalyticsProxy p;
+  Point(p, "VideoAnalytics");
+  const std::vector<soaptest::ReplyCase> cases = {
+      ZT_SOAP_EMPTY_REPLY(p, VideoAnalytics, ExecuteProfile),
+      {"GetActiveProfile",
+       "<VideoAnalytics:GetActiveProfileResponse><id>7</id></VideoAnalytics:GetActiveProfileResponse>", 0,
+       [&] {
+         auto* r = soap_new__VideoAnalytics__GetActiveProfileResponse(&p);
+         const int result = p.GetActiveProfile(soap_new__VideoAnalytics__GetActiveProfile(&p), r);
+         EXPECT_EQ(r->id, 7);
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(p, VideoAnalytics, StopProfile),
+      ZT_SOAP_EMPTY_REPLY(p, VideoAnalytics, AlgorithmControl),
+      ZT_SOAP_EMPTY_REPLY(p, VideoAnalytics, DeleteProfile),
+      ZT_SOAP_EMPTY_REPLY(p, VideoAnalytics, SetProfile),
+      {"DeleteProfile fault",
+       "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>no such profile"
+       "</faultstring></SOAP-ENV:Fault>",
+       SOAP_CLI_FAULT,
+       [&] {
+         return p.DeleteProfile(soap_new__VideoAnalytics__DeleteProfile(&p),
+                                soap_new__VideoAnalytics__DeleteProfileResponse(&p));
+       }},
+  };
+  soaptest::ExpectReplies(m_responder, cases);
 }
 
 }  // namespace
