@@ -7,6 +7,7 @@
 #include "VideoOutputProxy.h"
 
 #include "RatioReporter.h"
+#include "SoapBenchServer.h"
 #include "ServiceSoapClient/SoapSettings.h"
 
 #include <arpa/inet.h>
@@ -63,71 +64,7 @@ std::string Reply(int entries) {
          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-// Reads one request (headers and Content-Length body) and answers with the reply of the moment.
-class Server {
- public:
-  Server() {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(m_listener, 64) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      std::abort();
-    m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this] { Run(); });
-  }
-  ~Server() {
-    m_stop = true;
-    m_thread.join();
-    close(m_listener);
-  }
-  uint16_t Port() const { return m_port; }
-  void SetReply(const std::string* reply) { m_reply = reply; }
-  const std::string& LastRequest() const { return m_request; }
-
- private:
-  void Run() {
-    while (!m_stop) {
-      pollfd fd{m_listener, POLLIN, 0};
-      if (poll(&fd, 1, 100) <= 0) continue;
-      const int client = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-      if (client < 0) continue;
-      std::string request;
-      char buffer[65536];
-      size_t need = std::string::npos;
-      while (request.size() < need) {
-        const ssize_t n = recv(client, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<size_t>(n));
-        const size_t end = request.find("\r\n\r\n");
-        const size_t length = request.find("Content-Length: ");
-        if (need == std::string::npos && end != std::string::npos && length != std::string::npos)
-          need = end + 4 + std::strtoul(request.c_str() + length + 16, nullptr, 10);
-      }
-      m_request = request;
-      const std::string& reply = *m_reply;
-      for (size_t sent = 0; sent < reply.size();) {
-        const ssize_t n = send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      shutdown(client, SHUT_WR);
-      while (recv(client, buffer, sizeof buffer, 0) > 0) {
-      }
-      close(client);
-    }
-  }
-
-  int m_listener = -1;
-  uint16_t m_port = 0;
-  std::atomic<bool> m_stop{false};
-  std::atomic<const std::string*> m_reply{nullptr};
-  std::string m_request;
-  std::thread m_thread;
-};
+using Server = SoapBenchServer;
 
 Server* g_server = nullptr;
 std::string g_endpoint;

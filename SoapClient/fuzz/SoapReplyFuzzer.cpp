@@ -5,6 +5,8 @@
 #include "ImagingConfigurationProxy.h"
 #include "PTZControlProxy.h"
 #include "PositioningControlProxy.h"
+#include "StreamConfigurationProxy.h"
+#include "VideoAnalyticsProxy.h"
 #include "VideoInputProxy.h"
 #include "VideoOutputProxy.h"
 
@@ -133,6 +135,22 @@ void Palettes(Feed* feed) {
                             soap_new__ImagingConfiguration__GetAllColorPalettesResponse(&proxy));
 }
 
+// Settings and setting options: a choice read into a selector and the union of its alternatives.
+void StreamSettings(Feed* feed) {
+  StreamConfigurationProxy proxy;
+  Wire(proxy, feed);
+  proxy.GetCurrentConfiguration(soap_new__StreamConfiguration__GetCurrentConfiguration(&proxy),
+                                soap_new__StreamConfiguration__GetCurrentConfigurationResponse(&proxy));
+}
+
+// Any-typed content: a known xsi:type decoded as that record, anything else kept as markup.
+void AnalyticsProfile(Feed* feed) {
+  VideoAnalyticsProxy proxy;
+  Wire(proxy, feed);
+  proxy.GetProfile(soap_new__VideoAnalytics__GetProfile(&proxy),
+                   soap_new__VideoAnalytics__GetProfileResponse(&proxy));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -140,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // New operations go last, so that the seeds keep their operation.
   void (*const operations[])(Feed*) = {
       PtzVelocityLimits, PtzLockInformation,    InputQuery,   InputSessionIds, OutputQuery,
-      OutputConnect,     RtspChannelParameters, RtspChannels, SpeedProfiles,   Palettes};
+      OutputConnect,     RtspChannelParameters, RtspChannels, SpeedProfiles,   Palettes,
+      StreamSettings,    AnalyticsProfile};
   Feed feed{data + 1, size - 1};
   operations[data[0] % (sizeof operations / sizeof operations[0])](&feed);
   return 0;
