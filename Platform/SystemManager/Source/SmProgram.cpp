@@ -1,11 +1,16 @@
 // SmProgram.cpp: the SystemManager program: options, device directory, description and run.
 #include "System/SmProgram.h"
 
+#include "System/ExportedPublicKey.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/SmDevice.h"
+#include "System/SmKeyServer.h"
+#include "System/SmKeyStore.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
+#include "System/ZentorrFactory.h"
+#include "System/ZentorrSecurity.h"
 #include "System/ZentorrUUID.h"
 #include "System/ZtOS.h"
 #include "UpnpSdk.h"
@@ -111,6 +116,25 @@ void SeedLibraryMap(const std::string& programPath) {
   if (ZtOS::ZtFileExists(installed.c_str()) != 0) ZtOS::ZtCopyTextFile(installed.c_str(), kLibmap, 0);
 }
 
+// The public key the program's own control point signs with: the key
+// server hands it out as the system manager's.
+bool OwnIdentity(ZentorrDevice& device, std::string& udn, std::string& n, std::string& e) {
+  constexpr int kPublicKeyId = 40;
+  ZentorrSecurity* security = device.GetSecurity();
+  if (security == nullptr) return false;
+  ZentorrFactory* factory = security->GetFactory();
+  if (factory == nullptr) return false;
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  factory->CreateObject(kPublicKeyId, &object);
+  factory->Release(-1);
+  if (object == nullptr) return false;
+  auto* key = static_cast<ExportedPublicKey*>(object);
+  const bool ok = security->GetLocalKeyPair(nullptr, key) != 0 && key->ToBase64(n, e) != 0;
+  key->Release(-1);
+  udn = device.GetDeviceUDN();
+  return ok && !udn.empty();
+}
+
 void WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
@@ -212,6 +236,24 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   auto* manager = new SmServiceManager(store);
   auto* device = new SmDevice();
   device->SetServiceManager(manager);
+  // Listening before the device starts: its own control point registers here.
+  std::unique_ptr<SmKeyStore> keys;
+  std::unique_ptr<SmKeyServer> keyServer;
+  try {
+    keys = std::make_unique<SmKeyStore>(store);
+    keyServer =
+        std::make_unique<SmKeyServer>(*keys, [device](std::string& udn, std::string& n, std::string& e) {
+          return OwnIdentity(*device, udn, n, e);
+        });
+  } catch (CRkException& e) {
+    ZtOS::ZtWriteLog(3, e);
+  }
+  if (!keyServer || !keyServer->Start(options.address, options.basePort)) {
+    ZtOS::ZtWriteLog(3, "SystemManager: cannot take the key registration port %d", options.basePort);
+    device->Release(-1);
+    manager->Release(-1);
+    return 1;
+  }
   std::atomic<bool> ended{false};
   std::thread ready([&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
@@ -227,6 +269,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                static_cast<unsigned short>(options.basePort + 1), nullptr);
   ended = true;
   ready.join();
+  keyServer->Stop();
   device->Release(-1);
   manager->Release(-1);
   return code;

@@ -2,7 +2,15 @@
 // restarts.
 #include "SystemManagerProcess.h"
 
+#include "System/RkException.h"
+#include "System/ZtNameValueSet.h"
+
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +47,85 @@ TEST(SystemManagerProgramTest, StartsOnAnEmptyDirectoryAndServesItsTree) {
   const int status = sm.Stop();
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// One registration as a device sends it: one send, no terminator, one reply.
+std::string Register(int port, const std::string& request) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string reply;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    pollfd p{fd, POLLIN, 0};
+    char buffer[1025];
+    if (::poll(&p, 1, 10000) > 0) {
+      const ssize_t n = ::recv(fd, buffer, 1024, 0);
+      if (n > 0) reply.assign(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return reply;
+}
+
+std::string ValueOf(const std::string& reply, const char* name) {
+  CZtNameValueSet fields;
+  std::string section, value;
+  fields.FromStr(section, reply);
+  fields.GetValue(name, value);
+  return value;
+}
+
+int AcceptedStateOf(const std::string& db, const std::string& udn) {
+  sqlite3* handle = nullptr;
+  int state = 99;
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(handle, "SELECT accepted FROM keys WHERE udn = ?1;", -1, &s, nullptr) ==
+        SQLITE_OK) {
+      sqlite3_bind_text(s, 1, udn.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) == SQLITE_ROW) state = sqlite3_column_int(s, 0);
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(handle);
+  return state;
+}
+
+TEST(SystemManagerProgramTest, RegistersKeysOverTcpAndItsOwnControlPointFirst) {
+  smtest::SystemManagerProcess sm;
+  ASSERT_TRUE(sm.Start()) << sm.Error();
+  // The program's control point registered with its own key server while it started.
+  EXPECT_EQ(AcceptedStateOf(sm.Dir("Private/SystemManager.db"), sm.RootUdn()), 1);
+
+  const std::string request =
+      "[keyRegRequest]\ndevUdn=uuid:camera-1\ndeviceName=Camera\nkeyNBits=256\npubKeyEBuff=AQEB\n"
+      "pubKeyNBuff=WlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlo=\n";
+  const std::string reply = Register(sm.KeyPort(), request);
+  EXPECT_EQ(ValueOf(reply, "dmUdn"), sm.RootUdn()) << reply;
+  EXPECT_EQ(ValueOf(reply, "securityMode"), "3");
+  EXPECT_FALSE(ValueOf(reply, "dmPubKeyNBuff").empty());
+  EXPECT_EQ(Register(sm.KeyPort(), request), reply);  // the same key, the same reply
+  EXPECT_EQ(AcceptedStateOf(sm.Dir("Private/SystemManager.db"), "uuid:camera-1"), 1);
+
+  std::string replaced = request;
+  replaced.replace(replaced.find("pubKeyNBuff=") + 12, 4, "AAAA");
+  const struct {
+    const char* what;
+    std::string request;
+  } kRefused[] = {
+      {"an accepted key replaced", replaced},
+      {"a request beyond 2 KiB", request + "pad=" + std::string(2100, 'p') + "\n"},
+  };
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(c.what);
+    const std::string answer = Register(sm.KeyPort(), c.request);
+    EXPECT_EQ(ValueOf(answer, "dmUdn"), "");
+    CRkException sent;
+    EXPECT_NE(sent.FromStr(ValueOf(answer, "exception").c_str()), 0) << answer;
+  }
 }
 
 TEST(SystemManagerProgramTest, KeepsItsUdnWhenTheDescriptionIsLost) {
