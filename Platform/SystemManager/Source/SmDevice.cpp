@@ -2,7 +2,9 @@
 #include "System/SmDevice.h"
 
 #include "System/RkThrow.h"
+#include "System/IKeyQuery.h"
 #include "System/SmStore.h"
+#include "System/ZentorrControlPoint.h"
 #include "System/ZtOS.h"
 #include "System/ZentorrLoader.h"
 
@@ -39,6 +41,9 @@ void SmDevice::CreateDevice(const char* /*deviceType*/, ZentorrDevice** device) 
 
 void SmDevice::InitializeControlPoint(const char* publicDirectory, const char* privateDirectory) {
   ZentorrDevice::InitializeControlPoint(publicDirectory, privateDirectory);
+  if (IsRoot() != 0 && m_keyQuery != nullptr) {
+    ZentorrControlPoint::security.RegisterInterface(IKeyQuery::kInterfaceId, m_keyQuery);
+  }
   const std::string file = SmStore::kFileName;
   for (const std::string& name : {file, file + "-wal", file + "-shm"}) {
     if (ZtOS::ZtFileExists(name.c_str()) != 0) ZtOS::ZtChmod(name.c_str(), 0600, 0);

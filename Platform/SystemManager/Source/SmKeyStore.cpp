@@ -72,6 +72,30 @@ bool SmKeyStore::Find(const std::string& udn, SmKeyRecord& record) {
   });
 }
 
+bool SmKeyStore::FindAccepted(const std::string& udn, SmKeyRecord& record) {
+  SmKeyRecord found;
+  if (!Find(udn, found) || found.accepted != SmKeyRecord::kAccepted) return false;
+  record = found;
+  return true;
+}
+
+bool SmKeyStore::SetKey(const std::string& userId, const std::string& udn, const std::string& n,
+                        const std::string& e) {
+  if (!m_rights.MayWrite(userId)) return false;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  m_store->Write([&](SmConnection& db) {
+    SmStatement(db,
+                "INSERT INTO keys(udn, n_buff, e_buff, accepted, registered) VALUES(?1, ?2, ?3, 1, ?4)"
+                " ON CONFLICT(udn) DO UPDATE SET n_buff = ?2, e_buff = ?3, accepted = 1, registered = ?4;")
+        .Bind(1, udn)
+        .Bind(2, n)
+        .Bind(3, e)
+        .Bind(4, now)
+        .Run();
+  });
+  return true;
+}
+
 SmKeyStore::Outcome SmKeyStore::Register(const std::string& udn, const std::string& name,
                                          const std::string& n, const std::string& e) {
   // The check and the write in one transaction: two registrations at once

@@ -5,8 +5,10 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/SmDevice.h"
+#include "System/SmKeyQuery.h"
 #include "System/SmKeyServer.h"
 #include "System/SmKeyStore.h"
+#include "System/SmLocator.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
 #include "System/ZentorrFactory.h"
@@ -233,25 +235,35 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   ::setenv("VARNO_SM_NET_CONFIG", self.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
   if (options.announce) UpnpAddSsdpPort(kSmSsdpPort, 0);
 
-  auto* manager = new SmServiceManager(store);
   auto* device = new SmDevice();
-  device->SetServiceManager(manager);
-  // Listening before the device starts: its own control point registers here.
-  std::unique_ptr<SmKeyStore> keys;
+  std::shared_ptr<SmKeyStore> keys;
   std::unique_ptr<SmKeyServer> keyServer;
+  SmServiceManager* manager = nullptr;
+  SmKeyQuery* keyQuery = nullptr;
   try {
-    keys = std::make_unique<SmKeyStore>(store);
-    keyServer =
-        std::make_unique<SmKeyServer>(*keys, [device](std::string& udn, std::string& n, std::string& e) {
-          return OwnIdentity(*device, udn, n, e);
-        });
+    keys = std::make_shared<SmKeyStore>(store);
+    auto identity = [device](std::string& udn, std::string& n, std::string& e) {
+      return OwnIdentity(*device, udn, n, e);
+    };
+    auto locator = std::make_shared<SmLocator>(options.address, options.basePort,
+                                               [identity](std::string& n, std::string& e) {
+                                                 std::string udn;
+                                                 return identity(udn, n, e);
+                                               });
+    manager = new SmServiceManager(store, keys, locator);
+    device->SetServiceManager(manager);
+    keyQuery = new SmKeyQuery(keys);
+    device->SetKeyQuery(keyQuery);
+    keyServer = std::make_unique<SmKeyServer>(*keys, identity);
   } catch (CRkException& e) {
     ZtOS::ZtWriteLog(3, e);
   }
+  // Listening before the device starts: its own control point registers here.
   if (!keyServer || !keyServer->Start(options.address, options.basePort)) {
     ZtOS::ZtWriteLog(3, "SystemManager: cannot take the key registration port %d", options.basePort);
     device->Release(-1);
-    manager->Release(-1);
+    if (manager != nullptr) manager->Release(-1);
+    if (keyQuery != nullptr) keyQuery->Release(-1);
     return 1;
   }
   std::atomic<bool> ended{false};
@@ -272,6 +284,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   keyServer->Stop();
   device->Release(-1);
   manager->Release(-1);
+  keyQuery->Release(-1);
   return code;
 }
 

@@ -26,7 +26,15 @@ class SMDEVICE_EXPORT SmDevice : public ZentorrDevice {
   void CreateDevice(const char* deviceType, ZentorrDevice** device) override;
   /// As the runtime's, then gives the store's files their owner-only mode
   /// back: the control point makes everything in the private folder 0700.
+  /// The root also puts `m_keyQuery` in front of the security's key look-up.
   void InitializeControlPoint(const char* publicDirectory, const char* privateDirectory) override;
+
+  /// The key look-up the root registers with the security (one reference
+  /// taken by the security then); set before the device runs.
+  void SetKeyQuery(Zentorr<DynamicRef<MultiLock>>* query) { m_keyQuery = query; }
+
+ private:
+  Zentorr<DynamicRef<MultiLock>>* m_keyQuery = nullptr;
 };
 
 }  // namespace sm

@@ -3,6 +3,9 @@
 #define ZT_SYSTEMMANAGER_SMKEYSTORE_H
 
 #include "SmCoreExport.h"
+#include "System/RkGuid.h"
+
+#include "System/SmRights.h"
 
 #include <memory>
 #include <string>
@@ -38,10 +41,18 @@ class SMCORE_EXPORT SmKeyStore {
 
   explicit SmKeyStore(std::shared_ptr<SmStore> store);
 
+  /// 2f8e7b14-93a1-4c55-b0d2-5e61f4a8c3b7
+  static CRkGuid Guid() { return CRkGuid(0x2F8E7B14u, 0x93A1, 0x4C55, 0xB0D25E61F4A8C3B7ull); }
+
   Outcome Register(const std::string& udn, const std::string& name, const std::string& n,
                    const std::string& e);
   /// The record of `udn`; false when the store has none.
   bool Find(const std::string& udn, SmKeyRecord& record);
+  /// The key of `udn` only when it is accepted: a pending key verifies nothing.
+  bool FindAccepted(const std::string& udn, SmKeyRecord& record);
+  /// An administrator's write of `udn`'s key, accepted at once; false (and
+  /// nothing written) when `userId` may not write.
+  bool SetKey(const std::string& userId, const std::string& udn, const std::string& n, const std::string& e);
 
   bool WindowOpen();
   void SetWindowOpen(bool open);
@@ -53,6 +64,7 @@ class SMCORE_EXPORT SmKeyStore {
  private:
   std::string Setting(const char* name);
   std::shared_ptr<SmStore> m_store;
+  SmRights m_rights;
 };
 
 }  // namespace sm

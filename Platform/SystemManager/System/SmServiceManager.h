@@ -1,4 +1,4 @@
-// SmServiceManager.h: the system manager's service manager: hands the store and managers to its plug-ins.
+// SmServiceManager.h: the system manager's service manager: hands the core's managers to its plug-ins.
 #ifndef ZT_SYSTEMMANAGER_SMSERVICEMANAGER_H
 #define ZT_SYSTEMMANAGER_SMSERVICEMANAGER_H
 
@@ -9,20 +9,28 @@
 
 namespace sm {
 
+class SmKeyStore;
+class SmLocator;
 class SmStore;
 
-/// The service manager of every device of the system manager's tree; the
-/// plug-ins ask it for the managers of the core library.
+/// The service manager of every device of the system manager's tree: the
+/// plug-ins ask it, by GUID, for the managers of the core library, which it
+/// lends without a reference (they live as long as the device).
 class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
  public:
-  explicit SmServiceManager(std::shared_ptr<SmStore> store);
+  SmServiceManager(std::shared_ptr<SmStore> store, std::shared_ptr<SmKeyStore> keys,
+                   std::shared_ptr<SmLocator> locator);
   ~SmServiceManager() override;
 
-  /// The store, shared with the managers.
+  using ServiceManager::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override;
+
   const std::shared_ptr<SmStore>& Store() const { return m_store; }
 
  private:
   std::shared_ptr<SmStore> m_store;
+  std::shared_ptr<SmKeyStore> m_keys;
+  std::shared_ptr<SmLocator> m_locator;
 };
 
 }  // namespace sm

@@ -53,13 +53,29 @@ TEST_F(KeyFixture, AClosedWindowHoldsKeysPendingUpToTheMaximum) {
   EXPECT_EQ(keys.Register("uuid:b", "B", n, e), Outcome::kPending);
   EXPECT_EQ(keys.Register("uuid:c", "C", n, e), Outcome::kPending);
   EXPECT_EQ(keys.Register("uuid:d", "D", n, e), Outcome::kRefused);  // the third beyond a maximum of two
-  EXPECT_FALSE(keys.Find("uuid:d", *std::make_unique<sm::SmKeyRecord>()));
+  sm::SmKeyRecord record;
+  EXPECT_FALSE(keys.Find("uuid:d", record));
+  // A pending key is held but verifies nothing.
+  EXPECT_TRUE(keys.Find("uuid:c", record));
+  EXPECT_FALSE(keys.FindAccepted("uuid:c", record));
   // A pending key may be sent again (a new key pair) without taking a place.
   EXPECT_EQ(keys.Register("uuid:b", "B", KeyOf(32, 9), e), Outcome::kPending);
   keys.SetWindowOpen(true);
   EXPECT_EQ(keys.Register("uuid:b", "B", n, e), Outcome::kAccepted);
   keys.SetWindowOpen(false);
   EXPECT_EQ(keys.Register("uuid:d", "D", n, e), Outcome::kPending);  // b no longer counts
+}
+
+TEST_F(KeyFixture, OnlyTheSystemUserWritesKeys) {
+  const std::string n = KeyOf(32), e = KeyOf(3, 1);
+  for (const char* user : {"", "1", "00", "admin"}) {
+    SCOPED_TRACE(user);
+    EXPECT_FALSE(keys.SetKey(user, "uuid:k", n, e));
+  }
+  sm::SmKeyRecord record;
+  EXPECT_FALSE(keys.Find("uuid:k", record));
+  EXPECT_TRUE(keys.SetKey("0", "uuid:k", n, e));
+  EXPECT_TRUE(keys.FindAccepted("uuid:k", record));
 }
 
 TEST_F(KeyFixture, TheWindowOpensOnlyOnTheFirstStart) {

@@ -6,6 +6,8 @@
 #include "System/ZtNameValueSet.h"
 
 #include <arpa/inet.h>
+#include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -30,9 +32,21 @@ TEST(SystemManagerProgramTest, StartsOnAnEmptyDirectoryAndServesItsTree) {
             "ready key=" + std::to_string(p) + " http=" + std::to_string(p + 1) + " udn=" + sm.RootUdn());
   EXPECT_EQ(sm.RootUdn().rfind("uuid:", 0), 0U);
 
-  const std::string description = smtest::HttpGet(sm.HttpPort(), "/SystemManagerDevice.xml");
-  EXPECT_EQ(description.rfind("HTTP/1.1 200", 0), 0U) << description.substr(0, 200);
+  // The device's HTTP server answers on P + 1 (an unsigned reader is turned
+  // away once the program's control point has registered; signed readers
+  // are shown in SmAgentsTest).
+  const std::string answer = smtest::HttpGet(sm.HttpPort(), "/SystemManagerDevice.xml");
+  EXPECT_EQ(answer.rfind("HTTP/1.1 ", 0), 0U) << answer.substr(0, 200);
+  std::ifstream file(sm.Dir("Public/SystemManagerDevice.xml"));
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string description = text.str();
   EXPECT_NE(description.find("<UDN>" + sm.RootUdn() + "</UDN>"), std::string::npos);
+  for (const char* control :
+       {"/control/DeviceRegistry-1", "/control/Key-1", "/control/SystemManagerLocator-1"}) {
+    SCOPED_TRACE(control);
+    EXPECT_NE(description.find(control), std::string::npos);
+  }
   for (const char* part :
        {"urn:schemas-varno-com:device:SystemManagerDevice:1", "urn:schemas-varno-com:device:Varno:1",
         "urn:schemas-varno-com:device:SystemManagerLocatorDevice:1", "urn:schemas-upnp-org:device:Basic:1",
