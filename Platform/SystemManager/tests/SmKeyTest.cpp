@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using Outcome = sm::SmKeyStore::Outcome;
@@ -141,6 +143,39 @@ TEST_F(KeyFixture, AnswersWithItsIdentityOrAnExceptionTheDeviceCanRead) {
       CRkException sent;
       EXPECT_NE(sent.FromStr(exception.c_str()), 0) << exception;
     }
+  }
+}
+
+// Pads a valid request with filler pairs to exactly `size` bytes.
+std::string PaddedTo(const std::string& request, std::size_t size) {
+  // Each pair costs four bytes besides its value ("pX=" and a line feed);
+  // values stay well below the text form's limit.
+  const std::size_t room = size - request.size();
+  const std::size_t pairs = room / 1000 + 1;
+  std::string out = request;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const std::size_t left = size - out.size() - 4 * (pairs - i);
+    const std::size_t value = i + 1 == pairs ? left : left / (pairs - i);
+    out += std::string("p") + static_cast<char>('a' + i) + "=" + std::string(value, 'x') + "\n";
+  }
+  return out;
+}
+
+TEST_F(KeyFixture, ARequestMayTakeTwoKibibytesAndNoMore) {
+  sm::SmKeyServer server(keys, [](std::string& udn, std::string& n, std::string& e) {
+    udn = "uuid:sm";
+    n = "Tk4=";
+    e = "RUU=";
+    return true;
+  });
+  const std::string base = Request("uuid:dev-pad", "256", KeyOf(32), KeyOf(3, 1));
+  for (const std::size_t size : {sm::SmKeyServer::kMaxRequest, sm::SmKeyServer::kMaxRequest + 1}) {
+    SCOPED_TRACE(size);
+    const std::string request = PaddedTo(base, size);
+    ASSERT_EQ(request.size(), size);
+    const std::string reply = server.Answer(request);
+    EXPECT_EQ(reply.find("dmUdn=uuid:sm") != std::string::npos, size <= sm::SmKeyServer::kMaxRequest)
+        << reply;
   }
 }
 
