@@ -17,7 +17,6 @@ namespace {
 constexpr const char* kSource = "Source/SmKeyService";
 constexpr const char* kType = "Key";
 constexpr const char* kVersion = "1";
-constexpr int kPublicKeyId = 40;
 
 }  // namespace
 
@@ -34,14 +33,14 @@ int SmKeyService::OnActionRequest(UpnpActionRequest& request) {
   if (action == "GetKey") {
     SmKeyRecord record;
     const bool found = keys->FindAccepted(udn, record);
-    svcframe::ValueObject key(kPublicKeyId);
+    svcframe::ValueObject key(SmKeyStore::kPublicKeyObjectId);
     if (found) key.As<ExportedPublicKey>()->FromBase64(record.n.c_str(), record.e.c_str());
     svcframe::Respond(request, *this);
     // Both, always: a caller waiting for the value reads the two together.
     request.AddResponseArgument("found", found ? "1" : "0");
     request.AddResponseArgument("key", key.Xml());
   } else if (action == "SetKey") {
-    svcframe::ValueObject key(kPublicKeyId);
+    svcframe::ValueObject key(SmKeyStore::kPublicKeyObjectId);
     key.Read(request, "key", "SmKeyService::OnActionRequest", __LINE__, kSource);
     std::string n, e;
     if (udn.empty() || key.As<ExportedPublicKey>()->ToBase64(n, e) == 0) {

@@ -3,6 +3,7 @@
 
 #include "System/ExportedPublicKey.h"
 #include "System/ServiceFrame.h"
+#include "System/SmKeyStore.h"
 #include "System/SmLocator.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZtPluginEntry.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr const char* kSource = "Source/SmLocatorService";
 constexpr const char* kType = "SystemManagerLocator";
 constexpr const char* kVersion = "1";
-constexpr int kPublicKeyId = 40;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ int SmLocatorService::OnActionRequest(UpnpActionRequest& request) {
     svcframe::RefuseAction(request, 401);
     return 1;
   }
-  svcframe::ValueObject key(kPublicKeyId);
+  svcframe::ValueObject key(SmKeyStore::kPublicKeyObjectId);
   std::string n, e;
   if (locator->Key(n, e)) key.As<ExportedPublicKey>()->FromBase64(n.c_str(), e.c_str());
   svcframe::Respond(request, *this);

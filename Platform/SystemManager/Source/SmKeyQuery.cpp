@@ -13,9 +13,7 @@
 
 namespace sm {
 
-namespace {
-constexpr int kPublicKeyId = 40;
-}  // namespace
+namespace {}  // namespace
 
 SmKeyQuery::SmKeyQuery(std::shared_ptr<SmKeyStore> keys) : m_keys(std::move(keys)) {}
 
@@ -43,7 +41,7 @@ int SmKeyQuery::GetPublicKey(const char* udn, gcry_sexp_t* key) {
     ZentorrFactory* factory = ZentorrControlPoint::security.GetFactory();
     if (factory == nullptr) return 0;
     Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-    factory->CreateObject(kPublicKeyId, &object);
+    factory->CreateObject(SmKeyStore::kPublicKeyObjectId, &object);
     factory->Release(-1);
     if (object == nullptr) return 0;
     auto* exported = static_cast<ExportedPublicKey*>(object);

@@ -121,13 +121,12 @@ void SeedLibraryMap(const std::string& programPath) {
 // The public key the program's own control point signs with: the key
 // server hands it out as the system manager's.
 bool OwnIdentity(ZentorrDevice& device, std::string& udn, std::string& n, std::string& e) {
-  constexpr int kPublicKeyId = 40;
   ZentorrSecurity* security = device.GetSecurity();
   if (security == nullptr) return false;
   ZentorrFactory* factory = security->GetFactory();
   if (factory == nullptr) return false;
   Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  factory->CreateObject(kPublicKeyId, &object);
+  factory->CreateObject(SmKeyStore::kPublicKeyObjectId, &object);
   factory->Release(-1);
   if (object == nullptr) return false;
   auto* key = static_cast<ExportedPublicKey*>(object);

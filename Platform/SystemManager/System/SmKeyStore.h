@@ -36,6 +36,9 @@ class SMCORE_EXPORT SmKeyStore {
  public:
   static constexpr int kDefaultMaxPending = 64;
   static constexpr int kDefaultSecurityMode = 3;
+  /// The loader's object id of the public-key value type, in which keys
+  /// travel to and from the services and the security.
+  static constexpr int kPublicKeyObjectId = 40;
 
   enum class Outcome { kAccepted, kPending, kRefused };
 

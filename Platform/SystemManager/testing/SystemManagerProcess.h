@@ -54,6 +54,10 @@ class SystemManagerProcess {
 /// was found within a bounded number of tries.
 int FreePortPair();
 
+/// A TCP connection to 127.0.0.1:`port`, retried for up to `seconds`; -1
+/// when none was made.
+int ConnectLoopback(int port, int seconds);
+
 /// GET of `path` from 127.0.0.1:`port`: the whole answer (head and body),
 /// empty on failure; bounded to `seconds` and 1 MiB.
 std::string HttpGet(int port, const std::string& path, int seconds = 10);

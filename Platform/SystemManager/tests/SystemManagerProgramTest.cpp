@@ -65,13 +65,9 @@ TEST(SystemManagerProgramTest, StartsOnAnEmptyDirectoryAndServesItsTree) {
 
 // One registration as a device sends it: one send, no terminator, one reply.
 std::string Register(int port, const std::string& request) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int fd = smtest::ConnectLoopback(port, 5);
   std::string reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+  if (fd >= 0 &&
       ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
     pollfd p{fd, POLLIN, 0};
     char buffer[1025];
@@ -80,7 +76,7 @@ std::string Register(int port, const std::string& request) {
       if (n > 0) reply.assign(buffer, static_cast<std::size_t>(n));
     }
   }
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   return reply;
 }
 
