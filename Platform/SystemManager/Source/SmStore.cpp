@@ -28,6 +28,19 @@ constexpr const char kSchema1[] =
 
 std::string ErrnoText(int err) { return "system error " + std::to_string(err); }
 
+// The device registry: devices with their place in their tree, state, lapse
+// time and last change number, their attributes and services.
+constexpr const char kSchema2[] =
+    "CREATE TABLE devices(udn TEXT PRIMARY KEY, parent_udn TEXT REFERENCES devices(udn) ON DELETE CASCADE,"
+    " root_udn TEXT NOT NULL, state INTEGER NOT NULL, lapse_s INTEGER NOT NULL, last_report INTEGER NOT NULL,"
+    " seq INTEGER NOT NULL);"
+    "CREATE INDEX devices_by_root ON devices(root_udn);"
+    "CREATE TABLE attributes(udn TEXT NOT NULL REFERENCES devices(udn) ON DELETE CASCADE, name TEXT NOT NULL,"
+    " value TEXT NOT NULL, PRIMARY KEY(udn, name));"
+    "CREATE TABLE services(udn TEXT NOT NULL REFERENCES devices(udn) ON DELETE CASCADE,"
+    " service_id TEXT NOT NULL, service_type TEXT NOT NULL, control_url TEXT NOT NULL,"
+    " event_url TEXT NOT NULL, PRIMARY KEY(udn, service_id));";
+
 [[noreturn]] void FailOpen(const std::string& path, const std::string& why, unsigned line) {
   RkThrow<0x23008534>(-1, kMsgSm, line, kSrc, path.c_str(), why.c_str());
 }
@@ -158,7 +171,7 @@ bool SmStatement::IsNull(int column) const { return sqlite3_column_type(m_stmt, 
 // ---- SmStore ---------------------------------------------------------------
 
 const std::vector<SmMigration>& SmStore::Migrations() {
-  static const std::vector<SmMigration> steps = {{1, kSchema1}};
+  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}};
   return steps;
 }
 
