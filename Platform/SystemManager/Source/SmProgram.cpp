@@ -4,11 +4,13 @@
 #include "System/ExportedPublicKey.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/SmDescription.h"
 #include "System/SmDevice.h"
 #include "System/SmKeyQuery.h"
 #include "System/SmKeyServer.h"
 #include "System/SmKeyStore.h"
 #include "System/SmLocator.h"
+#include "System/SmRegistry.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
 #include "System/ZentorrFactory.h"
@@ -21,6 +23,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -134,6 +137,27 @@ bool OwnIdentity(ZentorrDevice& device, std::string& udn, std::string& n, std::s
   key->Release(-1);
   udn = device.GetDeviceUDN();
   return ok && !udn.empty();
+}
+
+// The system manager's own tree stands in its registry, online, from its
+// start on, with the URL the devices and control points fetch it from.
+void RecordOwnTree(const std::shared_ptr<SmStore>& store, const SmOptions& options) {
+  constexpr int kOwnRenewalSeconds = 1800;
+  std::ifstream file(kDescription, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string url =
+      "http://" + options.address + ":" + std::to_string(options.basePort + 1) + "/SystemManagerDevice.xml";
+  std::vector<SmDeviceRecord> tree;
+  if (!SmReadDescription(text.str(), url, tree)) {
+    ZtOS::ZtWriteLog(3, "SystemManager: cannot read its own description %s", kDescription);
+    return;
+  }
+  try {
+    SmRegistry(store).Report(tree, kOwnRenewalSeconds, static_cast<std::int64_t>(std::time(nullptr)));
+  } catch (CRkException& e) {
+    ZtOS::ZtWriteLog(3, e);
+  }
 }
 
 void WriteAll(int fd, const std::string& text) {
@@ -270,6 +294,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
     while (!ended && std::chrono::steady_clock::now() < until) {
       if (device->IsActive() != 0) {
+        RecordOwnTree(store, options);
         WriteAll(options.readyFd, SmReadyLine(options.basePort, device->GetDeviceUDN()));
         return;
       }

@@ -1,5 +1,6 @@
 // SmRegistryTest.cpp: registry records: reports, change numbers across restarts, lapse with its grace,
 // attribute writes.
+#include "System/SmDescription.h"
 #include "System/SmRegistry.h"
 #include "System/SmStore.h"
 
@@ -87,6 +88,67 @@ TEST_F(RegistryFixture, OnlyTheSystemUserWritesAttributesOfKnownDevices) {
   ASSERT_TRUE(registry.Attribute("uuid:a", "friendlyName", value));
   EXPECT_EQ(value, hostile);
   EXPECT_TRUE(registry.Attribute("uuid:a", "SYS_UpnpDevDescUrl", value));
+}
+
+}  // namespace
+
+namespace {
+
+std::string Description(const std::string& extraRoot) {
+  return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+         "<deviceType>urn:schemas-varno-com:device:Camera:1</deviceType><friendlyName>Door</friendlyName>"
+         "<manufacturer>Varno</manufacturer><modelName>C1</modelName><modelNumber>7</modelNumber>"
+         "<serialNumber>S-1</serialNumber><UDN>uuid:cam</UDN><serviceList><service>"
+         "<serviceType>urn:schemas-varno-com:service:LensControl:1</serviceType>"
+         "<serviceId>urn:varno-com:serviceId:LensControl-1</serviceId><controlURL>/control/L</controlURL>"
+         "<eventSubURL>/event/L</eventSubURL></service></serviceList><deviceList><device>"
+         "<deviceType>urn:schemas-varno-com:device:Varno:1</deviceType><UDN>uuid:cam-base</UDN></device>" +
+         extraRoot + "</deviceList></device></root>";
+}
+
+TEST(SmDescriptionTest, ReadsEveryDeviceWithItsAttributesAndServices) {
+  std::vector<sm::SmDeviceRecord> tree;
+  ASSERT_TRUE(sm::SmReadDescription(Description(""), "http://127.0.0.1:5/d.xml", tree));
+  ASSERT_EQ(tree.size(), 2U);
+  const sm::SmDeviceRecord& root = tree[0];
+  EXPECT_EQ(root.udn, "uuid:cam");
+  const std::map<std::string, std::string> expected = {
+      {"SYS_UpnpDeviceType", "urn:schemas-varno-com:device:Camera:1"},
+      {"SYS_UpnpFriendlyName", "Door"},
+      {"SYS_UpnpManufacturer", "Varno"},
+      {"SYS_UpnpModelName", "C1"},
+      {"SYS_UpnpModelNumber", "7"},
+      {"SYS_UpnpModelDesc", ""},
+      {"SYS_UpnpSerialNumber", "S-1"},
+      {"SYS_UpnpDevDescUrl", "http://127.0.0.1:5/d.xml"},
+      {"SYS_UpnpParentDeviceUdn", ""},
+      {"SYS_UpnpVarnoDeviceUdn", "uuid:cam-base"},
+  };
+  EXPECT_EQ(root.attributes, expected);
+  ASSERT_EQ(root.services.size(), 1U);
+  EXPECT_EQ(root.services[0].controlUrl, "/control/L");
+  EXPECT_EQ(root.services[0].eventUrl, "/event/L");
+  EXPECT_EQ(tree[1].parentUdn, "uuid:cam");
+  EXPECT_EQ(tree[1].attributes.at("SYS_UpnpParentDeviceUdn"), "uuid:cam");
+  EXPECT_EQ(tree[1].attributes.at("SYS_UpnpVarnoDeviceUdn"), "uuid:cam-base");
+}
+
+TEST(SmDescriptionTest, RefusesTextWithoutAWholeTree) {
+  const struct {
+    const char* what;
+    std::string text;
+  } kCases[] = {
+      {"not XML", "<root><device>"},
+      {"no device", "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"></root>"},
+      {"an embedded device without a UDN",
+       Description("<device><deviceType>urn:schemas-varno-com:device:X:1</deviceType></device>")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<sm::SmDeviceRecord> tree;
+    EXPECT_FALSE(sm::SmReadDescription(c.text, "http://127.0.0.1:5/d.xml", tree));
+    EXPECT_TRUE(tree.empty());
+  }
 }
 
 }  // namespace

@@ -24,6 +24,24 @@ unsigned ModeOf(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0U;
 }
 
+// The first value a query of the test answers from the store, read beside the running program.
+std::string QueryText(const std::string& db, const char* sql, const std::string& parameter = "") {
+  sqlite3* handle = nullptr;
+  std::string out = "none";
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &s, nullptr) == SQLITE_OK) {
+      if (!parameter.empty()) sqlite3_bind_text(s, 1, parameter.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0) != nullptr) {
+        out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      }
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(handle);
+  return out;
+}
+
 TEST(SystemManagerProgramTest, StartsOnAnEmptyDirectoryAndServesItsTree) {
   smtest::SystemManagerProcess sm;
   ASSERT_TRUE(sm.Start()) << sm.Error();
@@ -55,6 +73,16 @@ TEST(SystemManagerProgramTest, StartsOnAnEmptyDirectoryAndServesItsTree) {
     SCOPED_TRACE(part);
     EXPECT_NE(description.find(part), std::string::npos);
   }
+  // Its own tree stands in its registry, online, from the start on.
+  const std::string db = sm.Dir("Private/SystemManager.db");
+  EXPECT_EQ(QueryText(db, "SELECT count(*) FROM devices WHERE state = 2;"), "8");
+  EXPECT_EQ(QueryText(db, "SELECT root_udn FROM devices WHERE udn = ?1;", sm.RootUdn()), sm.RootUdn());
+  EXPECT_EQ(QueryText(db,
+                      "SELECT value FROM attributes a JOIN devices d ON a.udn = d.udn WHERE a.name = "
+                      "'SYS_UpnpDevDescUrl' AND d.udn IN (SELECT udn FROM attributes WHERE name = "
+                      "'SYS_UpnpDeviceType' AND value = ?1);",
+                      "urn:schemas-upnp-org:device:Basic:1"),
+            "http://127.0.0.1:" + std::to_string(p + 1) + "/SystemManagerDevice.xml");
   EXPECT_EQ(ModeOf(sm.Dir("Private")), 0700U);
   EXPECT_EQ(ModeOf(sm.Dir("Private/SystemManager.db")), 0600U);
 
