@@ -23,6 +23,15 @@ class SmLocatorService : public ZentorrService {
   int OnSubscriptionRequest(UpnpSubscriptionRequest& request) override;
 };
 
+/// "urn:schemas-varno-com:service:DeviceRegistry:1": attribute reads and
+/// writes and configuration-key reads so far.
+class SmDeviceRegistryService : public ZentorrService {
+ public:
+  explicit SmDeviceRegistryService(ZentorrDevice* owner);
+  int OnActionRequest(UpnpActionRequest& request) override;
+  int OnSubscriptionRequest(UpnpSubscriptionRequest& request) override;
+};
+
 }  // namespace sm
 
 #endif

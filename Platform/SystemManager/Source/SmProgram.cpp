@@ -273,7 +273,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                  std::string udn;
                                                  return identity(udn, n, e);
                                                });
-    manager = new SmServiceManager(store, keys, locator);
+    manager = new SmServiceManager(store, keys, locator, std::make_shared<SmRegistry>(store));
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);

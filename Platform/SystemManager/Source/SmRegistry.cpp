@@ -115,6 +115,16 @@ bool SmRegistry::Attribute(const std::string& udn, const std::string& name, std:
   });
 }
 
+bool SmRegistry::SysConfig(const std::string& name, std::string& value) {
+  return m_store->Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT value FROM sys_config WHERE name = ?1;");
+    s.Bind(1, name);
+    if (!s.Step()) return false;
+    value = s.Text(0);
+    return true;
+  });
+}
+
 bool SmRegistry::SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,
                               const std::string& value) {
   if (!m_rights.MayWrite(userId)) return false;

@@ -4,6 +4,7 @@
 #define ZT_SYSTEMMANAGER_SMREGISTRY_H
 
 #include "SmCoreExport.h"
+#include "System/RkGuid.h"
 #include "System/SmRights.h"
 
 #include <cstdint>
@@ -46,6 +47,9 @@ class SMCORE_EXPORT SmRegistry {
 
   explicit SmRegistry(std::shared_ptr<SmStore> store);
 
+  /// 9b4d0e61-27c3-4a8f-b1e5-3c7a6d2f8e04
+  static CRkGuid Guid() { return CRkGuid(0x9B4D0E61u, 0x27C3, 0x4A8F, 0xB1E53C7A6D2F8E04ull); }
+
   /// The number of the last change (0 before any).
   std::int64_t Sequence();
   /// Records `tree` online as reported at `now`, to lapse after
@@ -56,6 +60,8 @@ class SMCORE_EXPORT SmRegistry {
   /// The state of `udn`; false when the registry has no such device.
   bool StateOf(const std::string& udn, int& state);
   bool Attribute(const std::string& udn, const std::string& name, std::string& value);
+  /// The installation's configuration key `name`; false when none is set.
+  bool SysConfig(const std::string& name, std::string& value);
   /// An operator's write; false (nothing written) when `userId` may not
   /// write or the device is unknown.
   bool SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,

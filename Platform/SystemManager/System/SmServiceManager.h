@@ -11,6 +11,7 @@ namespace sm {
 
 class SmKeyStore;
 class SmLocator;
+class SmRegistry;
 class SmStore;
 
 /// The service manager of every device of the system manager's tree: the
@@ -19,7 +20,7 @@ class SmStore;
 class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
  public:
   SmServiceManager(std::shared_ptr<SmStore> store, std::shared_ptr<SmKeyStore> keys,
-                   std::shared_ptr<SmLocator> locator);
+                   std::shared_ptr<SmLocator> locator, std::shared_ptr<SmRegistry> registry);
   ~SmServiceManager() override;
 
   using ServiceManager::QueryInterface;
@@ -31,6 +32,7 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmStore> m_store;
   std::shared_ptr<SmKeyStore> m_keys;
   std::shared_ptr<SmLocator> m_locator;
+  std::shared_ptr<SmRegistry> m_registry;
 };
 
 }  // namespace sm

@@ -5,6 +5,7 @@
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
 #include "System/ExportedPublicKey.h"
+#include "System/IDmDeviceRegistryServiceAgent.h"
 #include "System/IDmKeyServiceAgent.h"
 #include "System/IDmLocatorServiceAgent.h"
 #include "System/RkException.h"
@@ -25,6 +26,7 @@ using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 constexpr const char* kKeyType = "urn:schemas-varno-com:service:Key:1";
 constexpr const char* kLocatorDeviceType = "urn:schemas-varno-com:device:SystemManagerLocatorDevice:1";
 constexpr const char* kBasicType = "urn:schemas-upnp-org:device:Basic:1";
+constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr const char* kLocatorType = "urn:schemas-varno-com:service:SystemManagerLocator:1";
 
 template <class T>
@@ -126,6 +128,30 @@ TEST_F(SmAgentsTest, TheLocatorAgentReadsWhereKeysAreRegistered) {
   ASSERT_EQ(found, 1);
   EXPECT_FALSE(Modulus(key.ptr).empty());
   EXPECT_EQ(Modulus(key.ptr), Modulus(own.ptr));
+}
+
+TEST_F(SmAgentsTest, TheRegistryAgentReadsAttributesAndMayNotWriteThem) {
+  Ref<DeviceAgent> root(cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str()));
+  ASSERT_NE(root.ptr, nullptr);
+  Ref<ServiceAgent> service(root->GetServiceAgent(kRegistryType));
+  auto* registry = ViewOf<IDmDeviceRegistryServiceAgent>(service.ptr);
+  ASSERT_NE(registry, nullptr);
+  std::string value = "unset";
+  int found = -1;
+  registry->GetDeviceAttributeValueSync(sm.RootUdn(), "SYS_UpnpFriendlyName", &value, &found);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(value, "System manager");
+  registry->GetDeviceAttributeValueSync(sm.RootUdn(), "noSuchAttribute", &value, &found);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(value, "");
+  registry->SysCfgGetSync("SYS_CFG_NoSuchKey", &value, &found);
+  EXPECT_EQ(found, 0);
+  // Writes are the system's own: this control point's claim of a user is not taken.
+  int eResult = -1;
+  EXPECT_THROW(registry->SetDeviceAttributeValueSync(sm.RootUdn(), "friendlyName", "Door", 1, &eResult),
+               CRkException);
+  registry->GetDeviceAttributeValueSync(sm.RootUdn(), "friendlyName", &value, &found);
+  EXPECT_EQ(found, 0);
 }
 
 }  // namespace
