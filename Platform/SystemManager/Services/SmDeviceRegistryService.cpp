@@ -4,6 +4,7 @@
 
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
+#include "System/SmKeyStore.h"
 #include "System/SmRegistry.h"
 #include "System/SmRights.h"
 #include "System/UpnpActionRequest.h"
@@ -60,6 +61,27 @@ int SmDeviceRegistryService::OnActionRequest(UpnpActionRequest& request) {
     svcframe::Respond(request, *this);
     request.AddResponseArgument("value", value.c_str());
     request.AddResponseArgument("found", found ? "1" : "0");
+  } else if (action == "GetKeyRegWinState") {
+    auto* keys = static_cast<SmKeyStore*>(
+        svcframe::QueryManager(scope.Get(), SmKeyStore::Guid(), "SmKeyStore", kSource, __LINE__));
+    const char* state = keys->WindowOpen() ? "1" : "0";
+    svcframe::Respond(request, *this);
+    // The UPnP agents read "state", the SOAP proxies "count".
+    request.AddResponseArgument("state", state);
+    request.AddResponseArgument("count", state);
+  } else if (action == "SetKeyRegWinState") {
+    auto* keys = static_cast<SmKeyStore*>(
+        svcframe::QueryManager(scope.Get(), SmKeyStore::Guid(), "SmKeyStore", kSource, __LINE__));
+    if (!SmRights().MayWrite(request.GetUserID())) {
+      RkThrow<0x13008538>(-1, "System/MsgSystemManager", __LINE__, kSource, "SetKeyRegWinState");
+    }
+    std::string state = Argument(request, "state");
+    if (state.empty()) state = Argument(request, "count");
+    if (state != "0" && state != "1") {
+      RkThrowInvalidArg("state", "SmDeviceRegistryService::OnActionRequest", __LINE__, kSource);
+    }
+    keys->SetWindowOpen(state == "1");
+    svcframe::Respond(request, *this);
   } else {
     svcframe::RefuseAction(request, 401);
   }

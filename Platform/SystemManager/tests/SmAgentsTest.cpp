@@ -152,6 +152,14 @@ TEST_F(SmAgentsTest, TheRegistryAgentReadsAttributesAndMayNotWriteThem) {
                CRkException);
   registry->GetDeviceAttributeValueSync(sm.RootUdn(), "friendlyName", &value, &found);
   EXPECT_EQ(found, 0);
+
+  // The registration window is open from the first start, and not this control point's to close.
+  unsigned int window = 7;
+  registry->GetKeyRegWinStateSync(&window);
+  EXPECT_EQ(window, 1U);
+  EXPECT_THROW(registry->SetKeyRegWinStateSync(0), CRkException);
+  registry->GetKeyRegWinStateSync(&window);
+  EXPECT_EQ(window, 1U);
 }
 
 }  // namespace
