@@ -19,6 +19,17 @@ std::int64_t NextSequence(SmConnection& db) {
   return read.Step() ? read.Int(0) : 0;
 }
 
+void PutAttribute(SmConnection& db, const std::string& udn, const std::string& name,
+                  const std::string& value) {
+  SmStatement(db,
+              "INSERT INTO attributes(udn, name, value) VALUES(?1, ?2, ?3) ON CONFLICT(udn, name) DO UPDATE "
+              "SET value = ?3;")
+      .Bind(1, udn)
+      .Bind(2, name)
+      .Bind(3, value)
+      .Run();
+}
+
 }  // namespace
 
 SmRegistry::SmRegistry(std::shared_ptr<SmStore> store) : m_store(std::move(store)) {}
@@ -47,15 +58,8 @@ std::int64_t SmRegistry::Report(const std::vector<SmDeviceRecord>& tree, int lap
         put.Bind(2, device.parentUdn);
       }
       put.Bind(3, root).Bind(4, std::int64_t{kOnline}).Bind(5, lapse).Bind(6, now).Bind(7, seq).Run();
-      for (const auto& attribute : device.attributes) {
-        SmStatement(db,
-                    "INSERT INTO attributes(udn, name, value) VALUES(?1, ?2, ?3)"
-                    " ON CONFLICT(udn, name) DO UPDATE SET value = ?3;")
-            .Bind(1, device.udn)
-            .Bind(2, attribute.first)
-            .Bind(3, attribute.second)
-            .Run();
-      }
+      for (const auto& attribute : device.attributes)
+        PutAttribute(db, device.udn, attribute.first, attribute.second);
       SmStatement(db, "DELETE FROM services WHERE udn = ?1;").Bind(1, device.udn).Run();
       for (const SmServiceRecord& service : device.services) {
         SmStatement(db,
@@ -133,13 +137,7 @@ bool SmRegistry::SetAttribute(const std::string& userId, const std::string& udn,
     known.Bind(1, udn);
     if (!known.Step()) return false;
     const std::int64_t seq = NextSequence(db);
-    SmStatement(db,
-                "INSERT INTO attributes(udn, name, value) VALUES(?1, ?2, ?3)"
-                " ON CONFLICT(udn, name) DO UPDATE SET value = ?3;")
-        .Bind(1, udn)
-        .Bind(2, name)
-        .Bind(3, value)
-        .Run();
+    PutAttribute(db, udn, name, value);
     SmStatement(db, "UPDATE devices SET seq = ?2 WHERE udn = ?1;").Bind(1, udn).Bind(2, seq).Run();
     return true;
   });
