@@ -46,6 +46,8 @@ PACKAGES=(
   curl
   # GUI engine: QtUiTools' CMake package needs Qt's OpenGL one
   libqt6opengl6-dev
+  # system manager stand-in: its store
+  libsqlite3-dev
 )
 
 missing=()

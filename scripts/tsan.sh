@@ -9,6 +9,8 @@
 # time. Exits non-zero on a data race, a failed test or a time-out.
 # The device-side service plug-ins' network tests (ServicesNetworkTests,
 # "Services-tsan") are among them.
+# The system manager's threaded and network tests (SystemManagerThreadTests,
+# "Platform-tsan") are too.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

@@ -1,0 +1,101 @@
+// SmDeviceRegistryService.cpp: the system manager's DeviceRegistry service (attribute and configuration reads
+// and writes so far) and its entry.
+#include "SmServices.h"
+
+#include "System/RkThrow.h"
+#include "System/ServiceFrame.h"
+#include "System/SmKeyStore.h"
+#include "System/SmRegistry.h"
+#include "System/SmRights.h"
+#include "System/UpnpActionRequest.h"
+#include "System/ZtPluginEntry.h"
+
+#include <string>
+
+namespace sm {
+
+namespace {
+
+constexpr const char* kSource = "Source/SmDeviceRegistryService";
+constexpr const char* kType = "DeviceRegistry";
+constexpr const char* kVersion = "1";
+
+std::string Argument(UpnpActionRequest& request, const char* name) {
+  std::string value;
+  request.GetRequestArgument(name, value);
+  return value;
+}
+
+}  // namespace
+
+SmDeviceRegistryService::SmDeviceRegistryService(ZentorrDevice* owner)
+    : ZentorrService(owner, UPNP::VARNO_NAMESPACE, kType, kVersion) {}
+
+int SmDeviceRegistryService::OnActionRequest(UpnpActionRequest& request) {
+  svcframe::ServiceManagerScope scope(*this, kType, kSource, __LINE__);
+  auto* registry = static_cast<SmRegistry*>(
+      svcframe::QueryManager(scope.Get(), SmRegistry::Guid(), "SmRegistry", kSource, __LINE__));
+  const std::string action = request.GetActionName();
+  if (action == "GetDeviceAttributeValue") {
+    std::string value;
+    const bool found =
+        registry->Attribute(Argument(request, "deviceUdn"), Argument(request, "attributeName"), value);
+    svcframe::Respond(request, *this);
+    // Both, always: an asynchronous reader calls back only when it has both.
+    request.AddResponseArgument("attributeValue", value.c_str());
+    request.AddResponseArgument("found", found ? "1" : "0");
+  } else if (action == "SetDeviceAttributeValue") {
+    const std::string user = request.GetUserID();
+    // A refused caller learns why; a write to an unknown device is answered as not done.
+    if (!SmRights().MayWrite(user)) {
+      RkThrow<0x13008538>(-1, "System/MsgSystemManager", __LINE__, kSource, "SetDeviceAttributeValue");
+    }
+    const bool done =
+        registry->SetAttribute(user, Argument(request, "deviceUdn"), Argument(request, "attributeName"),
+                               Argument(request, "attributeValue"));
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument("eResult", done ? "1" : "0");
+  } else if (action == "SysCfgGet") {
+    std::string value;
+    const bool found = registry->SysConfig(Argument(request, "name"), value);
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument("value", value.c_str());
+    request.AddResponseArgument("found", found ? "1" : "0");
+  } else if (action == "GetKeyRegWinState") {
+    auto* keys = static_cast<SmKeyStore*>(
+        svcframe::QueryManager(scope.Get(), SmKeyStore::Guid(), "SmKeyStore", kSource, __LINE__));
+    const char* state = keys->WindowOpen() ? "1" : "0";
+    svcframe::Respond(request, *this);
+    // The UPnP agents read "state", the SOAP proxies "count".
+    request.AddResponseArgument("state", state);
+    request.AddResponseArgument("count", state);
+  } else if (action == "SetKeyRegWinState") {
+    auto* keys = static_cast<SmKeyStore*>(
+        svcframe::QueryManager(scope.Get(), SmKeyStore::Guid(), "SmKeyStore", kSource, __LINE__));
+    if (!SmRights().MayWrite(request.GetUserID())) {
+      RkThrow<0x13008538>(-1, "System/MsgSystemManager", __LINE__, kSource, "SetKeyRegWinState");
+    }
+    std::string state = Argument(request, "state");
+    if (state.empty()) state = Argument(request, "count");
+    if (state != "0" && state != "1") {
+      RkThrowInvalidArg("state", "SmDeviceRegistryService::OnActionRequest", __LINE__, kSource);
+    }
+    keys->SetWindowOpen(state == "1");
+    svcframe::Respond(request, *this);
+  } else {
+    svcframe::RefuseAction(request, 401);
+  }
+  return 1;
+}
+
+int SmDeviceRegistryService::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
+  svcframe::ForwardSubscription(*this, request, kType, kSource, __LINE__);
+  return 1;
+}
+
+}  // namespace sm
+
+ZT_PLUGIN_ENTRY int NewDeviceRegistry(ZentorrDevice* owner, const char* urn,
+                                      sm::SmDeviceRegistryService** out) {
+  return svcframe::NewService(owner, urn, out, "DeviceRegistry", "1");
+}

@@ -1,0 +1,315 @@
+// SmProgram.cpp: the SystemManager program: options, device directory, description and run.
+#include "System/SmProgram.h"
+
+#include "System/ExportedPublicKey.h"
+#include "System/RkException.h"
+#include "System/RkThrow.h"
+#include "System/SmDescription.h"
+#include "System/SmDevice.h"
+#include "System/SmKeyQuery.h"
+#include "System/SmKeyServer.h"
+#include "System/SmKeyStore.h"
+#include "System/SmLocator.h"
+#include "System/SmRegistry.h"
+#include "System/SmServiceManager.h"
+#include "System/SmStore.h"
+#include "System/ZentorrFactory.h"
+#include "System/ZentorrSecurity.h"
+#include "System/ZentorrUUID.h"
+#include "System/ZtOS.h"
+#include "UpnpSdk.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sm {
+
+namespace {
+
+constexpr const char* kSrc = "Source/SmProgram";
+constexpr const char* kDescription = "Public/SystemManagerDevice.xml";
+constexpr const char* kLibmap = "Private/Libmap.xml";
+// The port only the system manager announces itself on.
+constexpr unsigned short kSmSsdpPort = 2901;
+// Bounded wait for the device to come up before the ready line is given up.
+constexpr int kReadyWaitMs = 120000;
+
+bool ParseNumber(const std::string& text, long low, long high, int& out) {
+  if (text.empty() || text.size() > 9) return false;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return false;
+  out = static_cast<int>(value);
+  return true;
+}
+
+std::string NewUdn() {
+  std::string udn;
+  if (ZentorrUUID::CreateUUID(udn) != 1)
+    RkThrow<0x13007543>(-6, "System/MsgSystemGen", __LINE__, kSrc, "CreateUUID");
+  return udn;
+}
+
+std::string Service(const std::string& type) {
+  return "<service><serviceType>urn:schemas-varno-com:service:" + type +
+         ":1</serviceType><serviceId>urn:varno-com:serviceId:" + type + "-1</serviceId><SCPDURL>/scpd/" +
+         type + ".xml</SCPDURL><controlURL>/control/" + type + "-1</controlURL><eventSubURL>/event/" + type +
+         "-1</eventSubURL></service>";
+}
+
+std::string Device(const std::string& type, const std::string& name, const std::string& udn,
+                   const std::string& services, const std::string& devices = "") {
+  std::string text = "<device><deviceType>" + type + "</deviceType><friendlyName>" + name +
+                     "</friendlyName><manufacturer>Varno</manufacturer><modelName>SystemManager</modelName>"
+                     "<modelNumber>1</modelNumber><serialNumber>1</serialNumber><UDN>" +
+                     udn + "</UDN>";
+  if (!services.empty()) text += "<serviceList>" + services + "</serviceList>";
+  if (!devices.empty()) text += "<deviceList>" + devices + "</deviceList>";
+  return text + "</device>";
+}
+
+std::string VarnoDevice(const std::string& type, const std::string& name, const std::string& services = "") {
+  return Device("urn:schemas-varno-com:device:" + type + ":1", name, NewUdn(), services);
+}
+
+std::string ReadSetting(SmStore& store, const std::string& name) {
+  return store.Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT value FROM settings WHERE name = ?1;");
+    s.Bind(1, name);
+    return s.Step() ? s.Text(0) : std::string();
+  });
+}
+
+// The root's UDN outlives a lost description: it is what devices hold as
+// the key server's, so it is kept in the store from the first start on.
+std::string RootUdn(SmStore& store) {
+  std::string udn = ReadSetting(store, "root_udn");
+  if (!udn.empty()) return udn;
+  udn = NewUdn();
+  store.Write([&](SmConnection& db) {
+    SmStatement(db, "INSERT OR IGNORE INTO settings(name, value) VALUES('root_udn', ?1);").Bind(1, udn).Run();
+  });
+  return ReadSetting(store, "root_udn");
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out.flush());
+}
+
+// A fresh directory gets the library map of the installation beside the
+// program (bin/../Private), where the types libraries are listed.
+void SeedLibraryMap(const std::string& programPath) {
+  if (ZtOS::ZtFileExists(kLibmap) != 0) return;
+  std::string resolved;
+  if (ZtOS::ResolveSymlink(programPath, resolved) != 0 || resolved.empty()) resolved = programPath;
+  const std::string::size_type slash = resolved.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string installed = resolved.substr(0, slash) + "/../" + kLibmap;
+  if (ZtOS::ZtFileExists(installed.c_str()) != 0) ZtOS::ZtCopyTextFile(installed.c_str(), kLibmap, 0);
+}
+
+// The public key the program's own control point signs with: the key
+// server hands it out as the system manager's.
+bool OwnIdentity(ZentorrDevice& device, std::string& udn, std::string& n, std::string& e) {
+  ZentorrSecurity* security = device.GetSecurity();
+  if (security == nullptr) return false;
+  ZentorrFactory* factory = security->GetFactory();
+  if (factory == nullptr) return false;
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  factory->CreateObject(SmKeyStore::kPublicKeyObjectId, &object);
+  factory->Release(-1);
+  if (object == nullptr) return false;
+  auto* key = static_cast<ExportedPublicKey*>(object);
+  const bool ok = security->GetLocalKeyPair(nullptr, key) != 0 && key->ToBase64(n, e) != 0;
+  key->Release(-1);
+  udn = device.GetDeviceUDN();
+  return ok && !udn.empty();
+}
+
+// The system manager's own tree stands in its registry, online, from its
+// start on, with the URL the devices and control points fetch it from.
+void RecordOwnTree(const std::shared_ptr<SmStore>& store, const SmOptions& options) {
+  constexpr int kOwnRenewalSeconds = 1800;
+  std::ifstream file(kDescription, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string url =
+      "http://" + options.address + ":" + std::to_string(options.basePort + 1) + "/SystemManagerDevice.xml";
+  std::vector<SmDeviceRecord> tree;
+  if (!SmReadDescription(text.str(), url, tree)) {
+    ZtOS::ZtWriteLog(3, "SystemManager: cannot read its own description %s", kDescription);
+    return;
+  }
+  try {
+    SmRegistry(store).Report(tree, kOwnRenewalSeconds, static_cast<std::int64_t>(std::time(nullptr)));
+  } catch (CRkException& e) {
+    ZtOS::ZtWriteLog(3, e);
+  }
+}
+
+void WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& name = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (name == "--no-announce") {
+      announce = false;
+    } else if (name == "--dir" && hasValue) {
+      dir = args[++i];
+    } else if (name == "--address" && hasValue) {
+      address = args[++i];
+    } else if (name == "--base-port" && hasValue) {
+      // P and P + 1 must both be ports.
+      if (!ParseNumber(args[++i], 1, 65534, basePort)) {
+        error = "--base-port takes a number from 1 to 65534";
+        return false;
+      }
+    } else if (name == "--ready-fd" && hasValue) {
+      if (!ParseNumber(args[++i], 0, 1 << 20, readyFd)) {
+        error = "--ready-fd takes a descriptor number";
+        return false;
+      }
+    } else {
+      error = "unknown or incomplete option " + name;
+      return false;
+    }
+  }
+  if (dir.empty()) {
+    error = "--dir is missing";
+    return false;
+  }
+  if (address.empty()) {
+    error = "--address is empty";
+    return false;
+  }
+  return true;
+}
+
+std::string SmDescriptionText(const std::string& rootUdn) {
+  const std::string locator = Device("urn:schemas-varno-com:device:SystemManagerLocatorDevice:1",
+                                     "System manager locator", NewUdn(), "",
+                                     Device("urn:schemas-upnp-org:device:Basic:1", "System manager locator",
+                                            NewUdn(), Service("SystemManagerLocator")));
+  const std::string embedded =
+      VarnoDevice("Varno", "System manager") + locator + VarnoDevice("EventArbiter", "Event arbiter") +
+      VarnoDevice("SystemLogDevice", "System log") + VarnoDevice("EventRouter", "Event router") +
+      VarnoDevice("ScriptManager", "Script manager");
+  return "<?xml version=\"1.0\"?>\n<root "
+         "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
+         "<minor>0</minor></specVersion>" +
+         Device("urn:schemas-varno-com:device:SystemManagerDevice:1", "System manager", rootUdn,
+                Service("DeviceRegistry") + Service("Key"), embedded) +
+         "</root>\n";
+}
+
+std::string SmReadyLine(int basePort, const std::string& udn) {
+  return "ready key=" + std::to_string(basePort) + " http=" + std::to_string(basePort + 1) + " udn=" + udn +
+         "\n";
+}
+
+int SmRun(const SmOptions& options, const std::string& programPath) {
+  std::shared_ptr<SmStore> store;
+  try {
+    if (::chdir(options.dir.c_str()) != 0) {
+      ZtOS::ZtWriteLog(3, "SystemManager: cannot enter %s (error %d)", options.dir.c_str(), errno);
+      return 1;
+    }
+    store = std::make_shared<SmStore>(".");
+    const std::string root = RootUdn(*store);
+    if (ZtOS::ZtFileExists(kDescription) == 0) {
+      ::mkdir("Public", 0755);
+      if (!WriteFile(kDescription, SmDescriptionText(root))) {
+        ZtOS::ZtWriteLog(3, "SystemManager: cannot write %s", kDescription);
+        return 1;
+      }
+    }
+    SeedLibraryMap(programPath);
+  } catch (CRkException& e) {
+    ZtOS::ZtWriteLog(3, e);
+    return 1;
+  }
+  // The program's own control point reaches this process for its key and
+  // its registry, never a system manager found on the network.
+  const std::string self = options.address + ":" + std::to_string(options.basePort);
+  ::setenv("VARNO_SM_NET_CONFIG", self.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
+  if (options.announce) UpnpAddSsdpPort(kSmSsdpPort, 0);
+
+  auto* device = new SmDevice();
+  std::shared_ptr<SmKeyStore> keys;
+  std::unique_ptr<SmKeyServer> keyServer;
+  SmServiceManager* manager = nullptr;
+  SmKeyQuery* keyQuery = nullptr;
+  try {
+    keys = std::make_shared<SmKeyStore>(store);
+    auto identity = [device](std::string& udn, std::string& n, std::string& e) {
+      return OwnIdentity(*device, udn, n, e);
+    };
+    auto locator = std::make_shared<SmLocator>(options.address, options.basePort,
+                                               [identity](std::string& n, std::string& e) {
+                                                 std::string udn;
+                                                 return identity(udn, n, e);
+                                               });
+    manager = new SmServiceManager(store, keys, locator, std::make_shared<SmRegistry>(store));
+    device->SetServiceManager(manager);
+    keyQuery = new SmKeyQuery(keys);
+    device->SetKeyQuery(keyQuery);
+    keyServer = std::make_unique<SmKeyServer>(*keys, identity);
+  } catch (CRkException& e) {
+    ZtOS::ZtWriteLog(3, e);
+  }
+  // Listening before the device starts: its own control point registers here.
+  if (!keyServer || !keyServer->Start(options.address, options.basePort)) {
+    ZtOS::ZtWriteLog(3, "SystemManager: cannot take the key registration port %d", options.basePort);
+    device->Release(-1);
+    if (manager != nullptr) manager->Release(-1);
+    if (keyQuery != nullptr) keyQuery->Release(-1);
+    return 1;
+  }
+  std::atomic<bool> ended{false};
+  std::thread ready([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
+    while (!ended && std::chrono::steady_clock::now() < until) {
+      if (device->IsActive() != 0) {
+        RecordOwnTree(store, options);
+        WriteAll(options.readyFd, SmReadyLine(options.basePort, device->GetDeviceUDN()));
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const int code = device->Run(kDescription, options.address.c_str(),
+                               static_cast<unsigned short>(options.basePort + 1), nullptr);
+  ended = true;
+  ready.join();
+  keyServer->Stop();
+  device->Release(-1);
+  manager->Release(-1);
+  keyQuery->Release(-1);
+  return code;
+}
+
+}  // namespace sm

@@ -1,0 +1,146 @@
+// SmRegistry.cpp: the device registry's records in the store.
+#include "System/SmRegistry.h"
+
+#include "System/SmStore.h"
+
+#include <utility>
+
+namespace sm {
+
+namespace {
+
+// The next change number, taken inside the caller's write transaction.
+std::int64_t NextSequence(SmConnection& db) {
+  SmStatement(db,
+              "INSERT INTO settings(name, value) VALUES('registry_seq', '1')"
+              " ON CONFLICT(name) DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
+      .Run();
+  SmStatement read(db, "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'registry_seq';");
+  return read.Step() ? read.Int(0) : 0;
+}
+
+void PutAttribute(SmConnection& db, const std::string& udn, const std::string& name,
+                  const std::string& value) {
+  SmStatement(db,
+              "INSERT INTO attributes(udn, name, value) VALUES(?1, ?2, ?3) ON CONFLICT(udn, name) DO UPDATE "
+              "SET value = ?3;")
+      .Bind(1, udn)
+      .Bind(2, name)
+      .Bind(3, value)
+      .Run();
+}
+
+}  // namespace
+
+SmRegistry::SmRegistry(std::shared_ptr<SmStore> store) : m_store(std::move(store)) {}
+
+std::int64_t SmRegistry::Sequence() {
+  return m_store->Read([](SmConnection& db) {
+    SmStatement s(db, "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'registry_seq';");
+    return s.Step() ? s.Int(0) : std::int64_t{0};
+  });
+}
+
+std::int64_t SmRegistry::Report(const std::vector<SmDeviceRecord>& tree, int lapseSeconds, std::int64_t now) {
+  const std::int64_t lapse = lapseSeconds < kMinLapseSeconds ? kMinLapseSeconds : lapseSeconds;
+  return m_store->Write([&](SmConnection& db) {
+    const std::int64_t seq = NextSequence(db);
+    const std::string root = tree.empty() ? std::string() : tree.front().udn;
+    for (const SmDeviceRecord& device : tree) {
+      SmStatement put(db,
+                      "INSERT INTO devices(udn, parent_udn, root_udn, state, lapse_s, last_report, seq)"
+                      " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT(udn) DO UPDATE SET parent_udn = ?2,"
+                      " root_udn = ?3, state = ?4, lapse_s = ?5, last_report = ?6, seq = ?7;");
+      put.Bind(1, device.udn);
+      if (device.parentUdn.empty()) {
+        put.BindNull(2);
+      } else {
+        put.Bind(2, device.parentUdn);
+      }
+      put.Bind(3, root).Bind(4, std::int64_t{kOnline}).Bind(5, lapse).Bind(6, now).Bind(7, seq).Run();
+      for (const auto& attribute : device.attributes)
+        PutAttribute(db, device.udn, attribute.first, attribute.second);
+      SmStatement(db, "DELETE FROM services WHERE udn = ?1;").Bind(1, device.udn).Run();
+      for (const SmServiceRecord& service : device.services) {
+        SmStatement(db,
+                    "INSERT INTO services(udn, service_id, service_type, control_url, event_url)"
+                    " VALUES(?1, ?2, ?3, ?4, ?5);")
+            .Bind(1, device.udn)
+            .Bind(2, service.id)
+            .Bind(3, service.type)
+            .Bind(4, service.controlUrl)
+            .Bind(5, service.eventUrl)
+            .Run();
+      }
+    }
+    return seq;
+  });
+}
+
+int SmRegistry::Lapse(std::int64_t now) {
+  return m_store->Write([&](SmConnection& db) {
+    // A root's time decides for its whole tree.
+    SmStatement late(db,
+                     "SELECT count(*) FROM devices WHERE state = ?1 AND root_udn IN (SELECT udn FROM devices"
+                     " WHERE udn = root_udn AND last_report + lapse_s + ?2 < ?3);");
+    late.Bind(1, std::int64_t{kOnline}).Bind(2, std::int64_t{kGraceSeconds}).Bind(3, now);
+    if (!late.Step() || late.Int(0) == 0) return 0;
+    const std::int64_t seq = NextSequence(db);
+    return SmStatement(
+               db,
+               "UPDATE devices SET state = ?1, seq = ?2 WHERE state = ?3 AND root_udn IN (SELECT udn FROM"
+               " devices WHERE udn = root_udn AND last_report + lapse_s + ?4 < ?5);")
+        .Bind(1, std::int64_t{kOffline})
+        .Bind(2, seq)
+        .Bind(3, std::int64_t{kOnline})
+        .Bind(4, std::int64_t{kGraceSeconds})
+        .Bind(5, now)
+        .Run();
+  });
+}
+
+bool SmRegistry::StateOf(const std::string& udn, int& state) {
+  return m_store->Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT state FROM devices WHERE udn = ?1;");
+    s.Bind(1, udn);
+    if (!s.Step()) return false;
+    state = static_cast<int>(s.Int(0));
+    return true;
+  });
+}
+
+bool SmRegistry::Attribute(const std::string& udn, const std::string& name, std::string& value) {
+  return m_store->Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT value FROM attributes WHERE udn = ?1 AND name = ?2;");
+    s.Bind(1, udn).Bind(2, name);
+    if (!s.Step()) return false;
+    value = s.Text(0);
+    return true;
+  });
+}
+
+bool SmRegistry::SysConfig(const std::string& name, std::string& value) {
+  return m_store->Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT value FROM sys_config WHERE name = ?1;");
+    s.Bind(1, name);
+    if (!s.Step()) return false;
+    value = s.Text(0);
+    return true;
+  });
+}
+
+bool SmRegistry::SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,
+                              const std::string& value) {
+  if (!m_rights.MayWrite(userId)) return false;
+  return m_store->Write([&](SmConnection& db) {
+    SmStatement known(db, "SELECT 1 FROM devices WHERE udn = ?1;");
+    known.Bind(1, udn);
+    if (!known.Step()) return false;
+    const std::int64_t seq = NextSequence(db);
+    PutAttribute(db, udn, name, value);
+    SmStatement(db, "UPDATE devices SET seq = ?2 WHERE udn = ?1;").Bind(1, udn).Bind(2, seq).Run();
+    return true;
+  });
+}
+
+}  // namespace sm

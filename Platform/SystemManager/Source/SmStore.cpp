@@ -1,0 +1,297 @@
+// SmStore.cpp: the system manager's SQLite store: opening, modes, migrations, reader pool.
+#include "System/SmStore.h"
+
+#include "System/RkThrow.h"
+
+#include <cassert>
+#include <cerrno>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sm {
+
+namespace {
+
+constexpr const char* kMsgSm = "System/MsgSystemManager";
+constexpr const char* kSrc = "Source/SmStore";
+
+// The first schema: the settings of the program (the registration window,
+// counters), the device keys and the installation's configuration keys.
+constexpr const char kSchema1[] =
+    "CREATE TABLE settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE keys(udn TEXT PRIMARY KEY, name TEXT NOT NULL DEFAULT '', n_buff TEXT NOT NULL,"
+    " e_buff TEXT NOT NULL, accepted INTEGER NOT NULL, registered INTEGER NOT NULL);"
+    "CREATE INDEX keys_by_state ON keys(accepted);"
+    "CREATE TABLE sys_config(name TEXT PRIMARY KEY, value TEXT NOT NULL);";
+
+std::string ErrnoText(int err) { return "system error " + std::to_string(err); }
+
+// The device registry: devices with their place in their tree, state, lapse
+// time and last change number, their attributes and services.
+constexpr const char kSchema2[] =
+    "CREATE TABLE devices(udn TEXT PRIMARY KEY, parent_udn TEXT REFERENCES devices(udn) ON DELETE CASCADE,"
+    " root_udn TEXT NOT NULL, state INTEGER NOT NULL, lapse_s INTEGER NOT NULL, last_report INTEGER NOT NULL,"
+    " seq INTEGER NOT NULL);"
+    "CREATE INDEX devices_by_root ON devices(root_udn);"
+    "CREATE TABLE attributes(udn TEXT NOT NULL REFERENCES devices(udn) ON DELETE CASCADE, name TEXT NOT NULL,"
+    " value TEXT NOT NULL, PRIMARY KEY(udn, name));"
+    "CREATE TABLE services(udn TEXT NOT NULL REFERENCES devices(udn) ON DELETE CASCADE,"
+    " service_id TEXT NOT NULL, service_type TEXT NOT NULL, control_url TEXT NOT NULL,"
+    " event_url TEXT NOT NULL, PRIMARY KEY(udn, service_id));";
+
+[[noreturn]] void FailOpen(const std::string& path, const std::string& why, unsigned line) {
+  RkThrow<0x23008534>(-1, kMsgSm, line, kSrc, path.c_str(), why.c_str());
+}
+
+// The folder holds keys: owner only, and never a link to somewhere else.
+void MakePrivateDir(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    FailOpen(dir, ErrnoText(errno), __LINE__);
+  }
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    FailOpen(dir, "not a directory", __LINE__);
+  }
+  if ((st.st_mode & 0777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) {
+    FailOpen(dir, ErrnoText(errno), __LINE__);
+  }
+}
+
+// SQLite would create the file with the process's umask; it gives its
+// journals the file's mode, so making the file owner-only first covers all.
+void MakePrivateFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    FailOpen(path, ErrnoText(errno), __LINE__);
+  }
+  const int rc = ::fchmod(fd, 0600);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0) {
+    FailOpen(path, ErrnoText(err), __LINE__);
+  }
+}
+
+}  // namespace
+
+// ---- SmConnection ----------------------------------------------------------
+
+SmConnection::SmConnection(const std::string& path, bool readOnly) {
+  const int flags =
+      (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+  if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+    const std::string why = m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    FailOpen(path, why, __LINE__);
+  }
+  sqlite3_extended_result_codes(m_db, 1);
+  sqlite3_busy_timeout(m_db, SmStore::kBusyTimeoutMs);
+  Exec("PRAGMA foreign_keys = ON;");
+}
+
+SmConnection::~SmConnection() { sqlite3_close_v2(m_db); }
+
+void SmConnection::Fail(const char* what, unsigned line) const {
+  RkThrow<0x23008535>(-1, kMsgSm, line, kSrc, what, sqlite3_errmsg(m_db));
+}
+
+void SmConnection::ExecText(const char* sql) {
+  if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Fail(sql, __LINE__);
+  }
+}
+
+// ---- SmStatement -----------------------------------------------------------
+
+SmStatement::SmStatement(SmConnection& db, const char* sql, int) : m_db(db) {
+  if (sqlite3_prepare_v2(db.Handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+    db.Fail(sql, __LINE__);
+  }
+}
+
+SmStatement::~SmStatement() { sqlite3_finalize(m_stmt); }
+
+SmStatement& SmStatement::Bind(int index, const std::string& text) {
+  if (sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
+      SQLITE_OK) {
+    m_db.Fail("bind", __LINE__);
+  }
+  return *this;
+}
+
+SmStatement& SmStatement::Bind(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK) {
+    m_db.Fail("bind", __LINE__);
+  }
+  return *this;
+}
+
+SmStatement& SmStatement::BindNull(int index) {
+  if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK) {
+    m_db.Fail("bind", __LINE__);
+  }
+  return *this;
+}
+
+bool SmStatement::Step() {
+  const int rc = sqlite3_step(m_stmt);
+  if (rc == SQLITE_ROW) {
+    return true;
+  }
+  if (rc == SQLITE_DONE) {
+    return false;
+  }
+  m_db.Fail(sqlite3_sql(m_stmt), __LINE__);
+}
+
+int SmStatement::Run() {
+  while (Step()) {
+  }
+  return sqlite3_changes(m_db.Handle());
+}
+
+void SmStatement::Reset() { sqlite3_reset(m_stmt); }
+
+std::string SmStatement::Text(int column) const {
+  const auto* text = sqlite3_column_text(m_stmt, column);
+  if (text == nullptr) {
+    return std::string();
+  }
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)));
+}
+
+std::int64_t SmStatement::Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+bool SmStatement::IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
+
+// ---- SmStore ---------------------------------------------------------------
+
+const std::vector<SmMigration>& SmStore::Migrations() {
+  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}};
+  return steps;
+}
+
+SmStore::SmStore(const std::string& deviceDir, int maxReaders)
+    : SmStore(deviceDir, Migrations(), maxReaders) {}
+
+SmStore::SmStore(const std::string& deviceDir, const std::vector<SmMigration>& migrations, int maxReaders)
+    : m_maxReaders(maxReaders < 1 ? 1 : maxReaders) {
+  Open(deviceDir, migrations);
+}
+
+SmStore::~SmStore() {
+  m_idle.clear();
+  m_writer.reset();
+}
+
+void SmStore::Open(const std::string& deviceDir, const std::vector<SmMigration>& migrations) {
+  MakePrivateDir(deviceDir + "/Private");
+  m_path = deviceDir + "/" + kFileName;
+  MakePrivateFile(m_path);
+  m_writer = std::make_unique<SmConnection>(m_path, false);
+  // Before WAL is switched on, so that a refused file is left as it was.
+  const int version = SchemaVersion();
+  const int newest = migrations.empty() ? 0 : migrations.back().version;
+  if (version > newest) {
+    RkThrow<0x33008536>(-1, kMsgSm, __LINE__, kSrc, m_path.c_str(), std::to_string(version).c_str(),
+                        std::to_string(newest).c_str());
+  }
+  {
+    SmStatement wal(*m_writer, "PRAGMA journal_mode = WAL;");
+    if (!wal.Step() || wal.Text(0) != "wal") {
+      FailOpen(m_path, "the journal cannot be switched to WAL", __LINE__);
+    }
+  }
+  Migrate(migrations);
+}
+
+int SmStore::SchemaVersion() {
+  std::lock_guard<std::mutex> lock(m_writeLock);
+  SmStatement version(*m_writer, "PRAGMA user_version;");
+  return version.Step() ? static_cast<int>(version.Int(0)) : 0;
+}
+
+void SmStore::Migrate(const std::vector<SmMigration>& migrations) {
+  int expected = 1;
+  for (const auto& step : migrations) {
+    assert(step.version == expected && "schema steps are numbered from 1 without gaps");
+    ++expected;
+    if (step.version <= SchemaVersion()) {
+      continue;
+    }
+    std::lock_guard<std::mutex> lock(m_writeLock);
+    WriteBegin();
+    try {
+      m_writer->ExecText(step.sql);
+      // The version is a number of this program's table, not outside input.
+      const std::string setVersion = "PRAGMA user_version = " + std::to_string(step.version) + ";";
+      m_writer->ExecText(setVersion.c_str());
+      WriteCommit();
+    } catch (...) {
+      WriteRollback();
+      throw;
+    }
+  }
+}
+
+void SmStore::WriteBegin() { m_writer->Exec("BEGIN IMMEDIATE;"); }
+
+void SmStore::WriteCommit() { m_writer->Exec("COMMIT;"); }
+
+void SmStore::WriteRollback() {
+  // A failed statement may have ended the transaction already.
+  if (sqlite3_get_autocommit(m_writer->Handle()) == 0) {
+    sqlite3_exec(m_writer->Handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
+  }
+}
+
+std::unique_ptr<SmConnection> SmStore::TakeReader() {
+  std::unique_lock<std::mutex> lock(m_poolLock);
+  m_poolFree.wait(lock, [this] { return !m_idle.empty() || m_readersMade < m_maxReaders; });
+  ++m_readersOut;
+  if (!m_idle.empty()) {
+    auto conn = std::move(m_idle.back());
+    m_idle.pop_back();
+    return conn;
+  }
+  ++m_readersMade;
+  lock.unlock();
+  try {
+    return std::make_unique<SmConnection>(m_path, true);
+  } catch (...) {
+    lock.lock();
+    --m_readersMade;
+    --m_readersOut;
+    m_poolFree.notify_one();
+    throw;
+  }
+}
+
+void SmStore::GiveReader(std::unique_ptr<SmConnection> conn) {
+  {
+    std::lock_guard<std::mutex> lock(m_poolLock);
+    m_idle.push_back(std::move(conn));
+    --m_readersOut;
+  }
+  m_poolFree.notify_one();
+}
+
+SmStore::Lease::Lease(SmStore& store) : m_store(store), m_conn(store.TakeReader()) {}
+
+SmStore::Lease::~Lease() {
+  if (m_open) {
+    sqlite3_exec(m_conn->Handle(), "COMMIT;", nullptr, nullptr, nullptr);
+  }
+  m_store.GiveReader(std::move(m_conn));
+}
+
+void SmStore::Lease::Begin() {
+  m_conn->Exec("BEGIN;");
+  m_open = true;
+}
+
+}  // namespace sm

@@ -1,0 +1,75 @@
+// SmKeyStore.h: the device keys the system manager holds, and the key-registration window.
+#ifndef ZT_SYSTEMMANAGER_SMKEYSTORE_H
+#define ZT_SYSTEMMANAGER_SMKEYSTORE_H
+
+#include "SmCoreExport.h"
+#include "System/RkGuid.h"
+
+#include "System/SmRights.h"
+
+#include <memory>
+#include <string>
+
+namespace sm {
+
+class SmStore;
+
+/// One device key: its UDN, the device's name, the public key's modulus and
+/// exponent in Base64, and its accepted state (1 accepted, -1 pending).
+struct SMCORE_EXPORT SmKeyRecord {
+  static constexpr int kAccepted = 1;
+  static constexpr int kPending = -1;
+  std::string udn;
+  std::string name;
+  std::string n;
+  std::string e;
+  int accepted = kPending;
+};
+
+/// The keys of the store and the registration rules: while the window is
+/// open a new UDN's key is accepted; while it is closed it waits as pending,
+/// up to the maximum of keys not accepted, and is refused beyond it. An
+/// accepted key is never replaced through registration. The window is open
+/// from the store's first start until someone closes it. Store failures
+/// throw CRkException.
+class SMCORE_EXPORT SmKeyStore {
+ public:
+  static constexpr int kDefaultMaxPending = 64;
+  static constexpr int kDefaultSecurityMode = 3;
+  /// The loader's object id of the public-key value type, in which keys
+  /// travel to and from the services and the security.
+  static constexpr int kPublicKeyObjectId = 40;
+
+  enum class Outcome { kAccepted, kPending, kRefused };
+
+  explicit SmKeyStore(std::shared_ptr<SmStore> store);
+
+  /// 2f8e7b14-93a1-4c55-b0d2-5e61f4a8c3b7
+  static CRkGuid Guid() { return CRkGuid(0x2F8E7B14u, 0x93A1, 0x4C55, 0xB0D25E61F4A8C3B7ull); }
+
+  Outcome Register(const std::string& udn, const std::string& name, const std::string& n,
+                   const std::string& e);
+  /// The record of `udn`; false when the store has none.
+  bool Find(const std::string& udn, SmKeyRecord& record);
+  /// The key of `udn` only when it is accepted: a pending key verifies nothing.
+  bool FindAccepted(const std::string& udn, SmKeyRecord& record);
+  /// An administrator's write of `udn`'s key, accepted at once; false (and
+  /// nothing written) when `userId` may not write.
+  bool SetKey(const std::string& userId, const std::string& udn, const std::string& n, const std::string& e);
+
+  bool WindowOpen();
+  void SetWindowOpen(bool open);
+  int MaxPending();
+  void SetMaxPending(int count);
+  /// The security mode answered to registering devices.
+  int SecurityMode();
+
+ private:
+  std::string Setting(const char* name);
+  std::shared_ptr<SmStore> m_store;
+  SmRights m_rights;
+};
+
+}  // namespace sm
+
+#endif

@@ -1,0 +1,42 @@
+// SmProgram.h: the SystemManager program: its options, its device directory and its run.
+#ifndef ZT_SYSTEMMANAGER_SMPROGRAM_H
+#define ZT_SYSTEMMANAGER_SMPROGRAM_H
+
+#include "SmDeviceExport.h"
+
+#include <string>
+#include <vector>
+
+namespace sm {
+
+/// The program's options. Key registration listens on `basePort`, the
+/// device's HTTP server on `basePort` + 1.
+struct SMDEVICE_EXPORT SmOptions {
+  static constexpr int kDefaultBasePort = 60000;
+  std::string dir;
+  std::string address = "127.0.0.1";
+  int basePort = kDefaultBasePort;
+  bool announce = true;
+  int readyFd = 1;
+
+  /// Reads "--dir D [--base-port P] [--address A] [--no-announce]
+  /// [--ready-fd N]"; false with `error` set on anything else, a missing
+  /// directory, or a port pair outside 1..65535.
+  bool Parse(const std::vector<std::string>& args, std::string& error);
+};
+
+/// The description of the system manager's tree with `rootUdn` as the
+/// root's UDN and fresh UDNs for the embedded devices; throws CRkException
+/// when no UDN can be made.
+SMDEVICE_EXPORT std::string SmDescriptionText(const std::string& rootUdn);
+
+/// The ready line: "ready key=P http=P+1 udn=U" and a line feed.
+SMDEVICE_EXPORT std::string SmReadyLine(int basePort, const std::string& udn);
+
+/// Runs the system manager in `options.dir` until SIGTERM or SIGINT; the
+/// device's exit code, 1 when the directory or the store cannot be set up.
+SMDEVICE_EXPORT int SmRun(const SmOptions& options, const std::string& programPath);
+
+}  // namespace sm
+
+#endif

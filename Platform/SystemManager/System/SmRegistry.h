@@ -1,0 +1,77 @@
+// SmRegistry.h: the device registry's records: devices, their attributes and services, states, lapse and
+// change numbers.
+#ifndef ZT_SYSTEMMANAGER_SMREGISTRY_H
+#define ZT_SYSTEMMANAGER_SMREGISTRY_H
+
+#include "SmCoreExport.h"
+#include "System/RkGuid.h"
+#include "System/SmRights.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sm {
+
+class SmStore;
+
+/// One service of a reported device.
+struct SMCORE_EXPORT SmServiceRecord {
+  std::string id;
+  std::string type;
+  std::string controlUrl;
+  std::string eventUrl;
+};
+
+/// One device of a reported tree: the root first, each embedded device after
+/// its parent. `attributes` are the description's ("SYS_Upnp…" names).
+struct SMCORE_EXPORT SmDeviceRecord {
+  std::string udn;
+  std::string parentUdn;
+  std::map<std::string, std::string> attributes;
+  std::vector<SmServiceRecord> services;
+};
+
+/// The registry's store side. Every change takes the next change number, in
+/// the same transaction, so numbers grow strictly and survive restarts, as
+/// do states and lapse times. A device that does not report again within
+/// its lapse time and a minute's grace goes offline with its embedded
+/// devices. Store failures throw CRkException.
+class SMCORE_EXPORT SmRegistry {
+ public:
+  enum State : int { kOnline = 2, kOffline = 3 };
+  static constexpr int kMinLapseSeconds = 300;
+  static constexpr int kGraceSeconds = 60;
+
+  explicit SmRegistry(std::shared_ptr<SmStore> store);
+
+  /// 9b4d0e61-27c3-4a8f-b1e5-3c7a6d2f8e04
+  static CRkGuid Guid() { return CRkGuid(0x9B4D0E61u, 0x27C3, 0x4A8F, 0xB1E53C7A6D2F8E04ull); }
+
+  /// The number of the last change (0 before any).
+  std::int64_t Sequence();
+  /// Records `tree` online as reported at `now`, to lapse after
+  /// `lapseSeconds` (at least kMinLapseSeconds); the change's number.
+  std::int64_t Report(const std::vector<SmDeviceRecord>& tree, int lapseSeconds, std::int64_t now);
+  /// Takes the devices whose time ran out at `now` offline; how many.
+  int Lapse(std::int64_t now);
+  /// The state of `udn`; false when the registry has no such device.
+  bool StateOf(const std::string& udn, int& state);
+  bool Attribute(const std::string& udn, const std::string& name, std::string& value);
+  /// The installation's configuration key `name`; false when none is set.
+  bool SysConfig(const std::string& name, std::string& value);
+  /// An operator's write; false (nothing written) when `userId` may not
+  /// write or the device is unknown.
+  bool SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,
+                    const std::string& value);
+
+ private:
+  std::shared_ptr<SmStore> m_store;
+  SmRights m_rights;
+};
+
+}  // namespace sm
+
+#endif

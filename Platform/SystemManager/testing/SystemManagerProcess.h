@@ -1,0 +1,67 @@
+// SystemManagerProcess.h: a test's own SystemManager program: fresh directory, free ports, ready line, end.
+#ifndef ZT_SYSTEMMANAGER_TESTING_SYSTEMMANAGERPROCESS_H
+#define ZT_SYSTEMMANAGER_TESTING_SYSTEMMANAGERPROCESS_H
+
+#include "ZtTesting/TempDir.h"
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace smtest {
+
+/// The SystemManager program as a child of the test: a fresh device
+/// directory (with the types' library map), a free pair of loopback ports,
+/// a bounded wait for the ready line, and the end by SIGTERM to its pid
+/// (SIGKILL after a bounded wait). Without announcement on the system
+/// manager's SSDP port unless asked, so that tests side by side never see
+/// one another's.
+class SystemManagerProcess {
+ public:
+  SystemManagerProcess();
+  ~SystemManagerProcess();
+  SystemManagerProcess(const SystemManagerProcess&) = delete;
+  SystemManagerProcess& operator=(const SystemManagerProcess&) = delete;
+
+  /// Starts the program and waits up to `seconds` for its ready line; false
+  /// (with Error()) when it did not come. `extra` goes on its command line.
+  bool Start(int seconds = 60, const std::vector<std::string>& extra = {}, bool announce = false);
+  /// Ends the program; its exit status as waitpid gives it (-1 when none ran).
+  int Stop(int seconds = 15);
+
+  /// "127.0.0.1:P", the text of "VARNO_SM_NET_CONFIG".
+  std::string NetConfig() const;
+  int KeyPort() const { return m_port; }
+  int HttpPort() const { return m_port + 1; }
+  const std::string& RootUdn() const { return m_udn; }
+  const std::string& ReadyLine() const { return m_ready; }
+  const std::string& Error() const { return m_error; }
+  /// The device directory and a path below it.
+  std::string Dir(const std::string& relative = "") const;
+  pid_t Pid() const { return m_pid; }
+
+ private:
+  zttest::TempDir m_dir;
+  pid_t m_pid = -1;
+  int m_port = 0;
+  std::string m_udn;
+  std::string m_ready;
+  std::string m_error;
+};
+
+/// A pair of consecutive loopback TCP ports that are free now; 0 when none
+/// was found within a bounded number of tries.
+int FreePortPair();
+
+/// A TCP connection to 127.0.0.1:`port`, retried for up to `seconds`; -1
+/// when none was made.
+int ConnectLoopback(int port, int seconds);
+
+/// GET of `path` from 127.0.0.1:`port`: the whole answer (head and body),
+/// empty on failure; bounded to `seconds` and 1 MiB.
+std::string HttpGet(int port, const std::string& path, int seconds = 10);
+
+}  // namespace smtest
+
+#endif

@@ -1,0 +1,182 @@
+// SmKeyTest.cpp: key registration: the window, pending keys and their maximum, and the request checks.
+#include "System/Base64.h"
+#include "System/RkException.h"
+#include "System/SmKeyServer.h"
+#include "System/SmKeyStore.h"
+#include "System/SmStore.h"
+#include "System/ZtNameValueSet.h"
+#include "System/ZtResult.h"
+
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Outcome = sm::SmKeyStore::Outcome;
+
+std::string KeyOf(std::size_t bytes, unsigned char fill = 0x5a) {
+  const std::vector<unsigned char> data(bytes, fill);
+  char* out = nullptr;
+  int length = 0;
+  const int rc = Base64::Encode(data.data(), static_cast<unsigned>(data.size()), &out, &length);
+  std::string text =
+      rc == ZT_RESULT::kOk && out != nullptr ? std::string(out, static_cast<std::size_t>(length)) : "";
+  delete[] out;
+  return text;
+}
+
+struct KeyFixture : ::testing::Test {
+  zttest::TempDir dir{"smkey"};
+  std::shared_ptr<sm::SmStore> store = std::make_shared<sm::SmStore>(dir.Path());
+  sm::SmKeyStore keys{store};
+};
+
+TEST_F(KeyFixture, AnOpenWindowAcceptsAndAnAcceptedKeyIsNeverReplaced) {
+  EXPECT_TRUE(keys.WindowOpen());  // first start
+  const std::string n = KeyOf(32), e = KeyOf(3, 1), other = KeyOf(32, 7);
+  EXPECT_EQ(keys.Register("uuid:a", "A", n, e), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:a", "A", n, e), Outcome::kAccepted);  // the same key, the same answer
+  EXPECT_EQ(keys.Register("uuid:a", "A", other, e), Outcome::kRefused);
+  keys.SetWindowOpen(false);
+  EXPECT_EQ(keys.Register("uuid:a", "A", n, e), Outcome::kAccepted);
+  sm::SmKeyRecord record;
+  ASSERT_TRUE(keys.Find("uuid:a", record));
+  EXPECT_EQ(record.n, n);
+  EXPECT_EQ(record.accepted, sm::SmKeyRecord::kAccepted);
+}
+
+TEST_F(KeyFixture, AClosedWindowHoldsKeysPendingUpToTheMaximum) {
+  keys.SetWindowOpen(false);
+  keys.SetMaxPending(2);
+  const std::string n = KeyOf(32), e = KeyOf(3, 1);
+  EXPECT_EQ(keys.Register("uuid:b", "B", n, e), Outcome::kPending);
+  EXPECT_EQ(keys.Register("uuid:c", "C", n, e), Outcome::kPending);
+  EXPECT_EQ(keys.Register("uuid:d", "D", n, e), Outcome::kRefused);  // the third beyond a maximum of two
+  sm::SmKeyRecord record;
+  EXPECT_FALSE(keys.Find("uuid:d", record));
+  // A pending key is held but verifies nothing.
+  EXPECT_TRUE(keys.Find("uuid:c", record));
+  EXPECT_FALSE(keys.FindAccepted("uuid:c", record));
+  // A pending key may be sent again (a new key pair) without taking a place.
+  EXPECT_EQ(keys.Register("uuid:b", "B", KeyOf(32, 9), e), Outcome::kPending);
+  keys.SetWindowOpen(true);
+  EXPECT_EQ(keys.Register("uuid:b", "B", n, e), Outcome::kAccepted);
+  keys.SetWindowOpen(false);
+  EXPECT_EQ(keys.Register("uuid:d", "D", n, e), Outcome::kPending);  // b no longer counts
+}
+
+TEST_F(KeyFixture, OnlyTheSystemUserWritesKeys) {
+  const std::string n = KeyOf(32), e = KeyOf(3, 1);
+  for (const char* user : {"", "1", "00", "admin"}) {
+    SCOPED_TRACE(user);
+    EXPECT_FALSE(keys.SetKey(user, "uuid:k", n, e));
+  }
+  sm::SmKeyRecord record;
+  EXPECT_FALSE(keys.Find("uuid:k", record));
+  EXPECT_TRUE(keys.SetKey("0", "uuid:k", n, e));
+  EXPECT_TRUE(keys.FindAccepted("uuid:k", record));
+}
+
+TEST_F(KeyFixture, TheWindowOpensOnlyOnTheFirstStart) {
+  keys.SetWindowOpen(false);
+  sm::SmKeyStore again(store);
+  EXPECT_FALSE(again.WindowOpen());
+  EXPECT_EQ(again.SecurityMode(), 3);
+}
+
+std::string Request(const std::string& udn, const std::string& bits, const std::string& n,
+                    const std::string& e, const std::string& name = "Camera") {
+  return "[keyRegRequest]\ndevUdn=" + udn + "\ndeviceName=" + name + "\nkeyNBits=" + bits +
+         "\npubKeyEBuff=" + e + "\npubKeyNBuff=" + n + "\n";
+}
+
+TEST_F(KeyFixture, AnswersWithItsIdentityOrAnExceptionTheDeviceCanRead) {
+  sm::SmKeyServer server(keys, [](std::string& udn, std::string& n, std::string& e) {
+    udn = "uuid:sm";
+    n = "Tk4=";
+    e = "RUU=";
+    return true;
+  });
+  const std::string n = KeyOf(32), e = KeyOf(3, 1);
+  const struct {
+    std::string request;
+    bool ok;
+  } kCases[] = {
+      {Request("uuid:dev-1", "256", n, e), true},
+      {Request("uuid:" + std::string(128, 'x'), "256", n, e), true},
+      {Request("uuid:" + std::string(129, 'x'), "256", n, e), false},
+      {Request("dev-1", "256", n, e), false},
+      {Request("uuid:", "256", n, e), false},
+      {Request("uuid:a b", "256", n, e), false},
+      {Request("uuid:dev-2", "512", n, e), false},
+      {Request("uuid:dev-3", "256", KeyOf(33), e), true},
+      {Request("uuid:dev-4", "256", KeyOf(34), e), false},
+      {Request("uuid:dev-5", "256", n, ""), false},
+      {Request("uuid:dev-6", "256", "!!!!", e), false},
+      {Request("uuid:dev-7", "256", n, e, std::string(257, 'n')), false},
+      {Request("uuid:dev-8", "256", n, e, std::string(256, 'n')), true},
+      {Request("uuid:dev-9", "256", n, e) + "pad=" + std::string(2048, 'p') + "\n", false},
+      {"garbage", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.request.substr(0, 120));
+    const std::string reply = server.Answer(c.request);
+    EXPECT_LE(reply.size(), sm::SmKeyServer::kMaxReply);
+    CZtNameValueSet fields;
+    std::string section;
+    ASSERT_NE(fields.FromStr(section, reply), 0) << reply;
+    std::string exception, dmUdn, mode, dmN;
+    fields.GetValue("exception", exception);
+    fields.GetValue("dmUdn", dmUdn);
+    fields.GetValue("securityMode", mode);
+    fields.GetValue("dmPubKeyNBuff", dmN);
+    if (c.ok) {
+      EXPECT_EQ(exception, "");
+      EXPECT_EQ(dmUdn, "uuid:sm");
+      EXPECT_EQ(mode, "3");
+      EXPECT_EQ(dmN, "Tk4=");
+    } else {
+      EXPECT_EQ(dmUdn, "");
+      CRkException sent;
+      EXPECT_NE(sent.FromStr(exception.c_str()), 0) << exception;
+    }
+  }
+}
+
+// Pads a valid request with filler pairs to exactly `size` bytes.
+std::string PaddedTo(const std::string& request, std::size_t size) {
+  // Each pair costs four bytes besides its value ("pX=" and a line feed);
+  // values stay well below the text form's limit.
+  const std::size_t room = size - request.size();
+  const std::size_t pairs = room / 1000 + 1;
+  std::string out = request;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const std::size_t left = size - out.size() - 4 * (pairs - i);
+    const std::size_t value = i + 1 == pairs ? left : left / (pairs - i);
+    out += std::string("p") + static_cast<char>('a' + i) + "=" + std::string(value, 'x') + "\n";
+  }
+  return out;
+}
+
+TEST_F(KeyFixture, ARequestMayTakeTwoKibibytesAndNoMore) {
+  sm::SmKeyServer server(keys, [](std::string& udn, std::string& n, std::string& e) {
+    udn = "uuid:sm";
+    n = "Tk4=";
+    e = "RUU=";
+    return true;
+  });
+  const std::string base = Request("uuid:dev-pad", "256", KeyOf(32), KeyOf(3, 1));
+  for (const std::size_t size : {sm::SmKeyServer::kMaxRequest, sm::SmKeyServer::kMaxRequest + 1}) {
+    SCOPED_TRACE(size);
+    const std::string request = PaddedTo(base, size);
+    ASSERT_EQ(request.size(), size);
+    const std::string reply = server.Answer(request);
+    EXPECT_EQ(reply.find("dmUdn=uuid:sm") != std::string::npos, size <= sm::SmKeyServer::kMaxRequest)
+        << reply;
+  }
+}
+
+}  // namespace

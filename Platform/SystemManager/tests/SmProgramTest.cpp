@@ -1,0 +1,65 @@
+// SmProgramTest.cpp: the program's options, its service library names and its ready line.
+#include "System/SmDevice.h"
+#include "System/SmProgram.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
+  const struct {
+    std::vector<std::string> args;
+    bool ok;
+    int port;
+  } kCases[] = {
+      {{"--dir", "/d"}, true, 60000},
+      {{"--dir", "/d", "--base-port", "65534"}, true, 65534},  // P + 1 is the last port
+      {{"--dir", "/d", "--base-port", "65535"}, false, 0},
+      {{"--dir", "/d", "--base-port", "0"}, false, 0},
+      {{"--dir", "/d", "--base-port", "1"}, true, 1},
+      {{"--dir", "/d", "--base-port", "6x"}, false, 0},
+      {{"--dir", "/d", "--base-port"}, false, 0},
+      {{"--base-port", "61000"}, false, 0},  // no directory
+      {{"--dir", "/d", "--what"}, false, 0},
+      {{"--dir", "/d", "--ready-fd", "-1"}, false, 0},
+  };
+  for (const auto& c : kCases) {
+    std::string trace;
+    for (const auto& a : c.args) trace += a + " ";
+    SCOPED_TRACE(trace);
+    sm::SmOptions options;
+    std::string error;
+    EXPECT_EQ(options.Parse(c.args, error), c.ok);
+    EXPECT_EQ(error.empty(), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(options.basePort, c.port);
+    }
+  }
+  sm::SmOptions all;
+  std::string error;
+  ASSERT_TRUE(all.Parse({"--dir", "/d", "--address", "10.0.0.1", "--no-announce", "--ready-fd", "5"}, error));
+  EXPECT_EQ(all.address, "10.0.0.1");
+  EXPECT_FALSE(all.announce);
+  EXPECT_EQ(all.readyFd, 5);
+  EXPECT_EQ(sm::SmReadyLine(61000, "uuid:x"), "ready key=61000 http=61001 udn=uuid:x\n");
+}
+
+TEST(SmProgramTest, NamesServiceLibrariesWithItsOwnPrefix) {
+  const struct {
+    const char* type;
+    const char* library;
+  } kCases[] = {
+      {"urn:schemas-varno-com:service:DeviceRegistry:1", "SmDeviceRegistry"},
+      {"urn:schemas-varno-com:service:Key:1", "SmKey"},
+      {"urn:schemas-upnp-org:service:SystemManagerLocator:1", "SmSystemManagerLocator"},
+      {"urn:schemas-varno-com:service::1", ""},
+      {"urn:schemas-varno-com:device:Varno:1", ""},
+      {"DeviceRegistry", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(sm::SmDevice::LibraryOf(c.type), c.library);
+  }
+}
+
+}  // namespace

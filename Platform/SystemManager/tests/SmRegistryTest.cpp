@@ -1,0 +1,154 @@
+// SmRegistryTest.cpp: registry records: reports, change numbers across restarts, lapse with its grace,
+// attribute writes.
+#include "System/SmDescription.h"
+#include "System/SmRegistry.h"
+#include "System/SmStore.h"
+
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<sm::SmDeviceRecord> Tree(const std::string& root) {
+  sm::SmDeviceRecord top;
+  top.udn = root;
+  top.attributes = {{"SYS_UpnpDevDescUrl", "http://127.0.0.1:1/d.xml"}, {"SYS_UpnpFriendlyName", "Camera"}};
+  top.services = {{"urn:varno-com:serviceId:Key-1", "urn:schemas-varno-com:service:Key:1", "/control/Key-1",
+                   "/event/Key-1"}};
+  sm::SmDeviceRecord sub;
+  sub.udn = root + "-sub";
+  sub.parentUdn = root;
+  return {top, sub};
+}
+
+struct RegistryFixture : ::testing::Test {
+  zttest::TempDir dir{"smreg"};
+  std::shared_ptr<sm::SmStore> store = std::make_shared<sm::SmStore>(dir.Path());
+  sm::SmRegistry registry{store};
+};
+
+TEST_F(RegistryFixture, ChangeNumbersGrowStrictlyAndSurviveARestart) {
+  EXPECT_EQ(registry.Sequence(), 0);
+  const std::int64_t first = registry.Report(Tree("uuid:a"), 300, 1000);
+  const std::int64_t second = registry.Report(Tree("uuid:a"), 300, 1001);
+  EXPECT_GT(second, first);
+  ASSERT_TRUE(registry.SetAttribute("0", "uuid:a", "friendlyName", "Door"));
+  const std::int64_t third = registry.Sequence();
+  EXPECT_GT(third, second);
+
+  sm::SmRegistry again(std::make_shared<sm::SmStore>(dir.Path()));
+  EXPECT_EQ(again.Sequence(), third);
+  EXPECT_GT(again.Report(Tree("uuid:b"), 300, 1002), third);
+  int state = 0;
+  ASSERT_TRUE(again.StateOf("uuid:a-sub", state));
+  EXPECT_EQ(state, sm::SmRegistry::kOnline);
+}
+
+TEST_F(RegistryFixture, ATreeGoesOfflineOnlyAfterItsLapseAndAMinute) {
+  const struct {
+    int lapse;
+    std::int64_t late;  // seconds after the report at which it goes offline
+  } kCases[] = {{600, 600 + 60 + 1}, {100, 300 + 60 + 1}};  // below the minimum, 300 s hold
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.lapse);
+    const std::string root = "uuid:lapse-" + std::to_string(c.lapse);
+    registry.Report(Tree(root), c.lapse, 10000);
+    EXPECT_EQ(registry.Lapse(10000 + c.late - 1), 0);
+    int state = 0;
+    ASSERT_TRUE(registry.StateOf(root + "-sub", state));
+    EXPECT_EQ(state, sm::SmRegistry::kOnline);
+    const std::int64_t before = registry.Sequence();
+    EXPECT_EQ(registry.Lapse(10000 + c.late), 2);  // the root and its embedded device
+    ASSERT_TRUE(registry.StateOf(root + "-sub", state));
+    EXPECT_EQ(state, sm::SmRegistry::kOffline);
+    EXPECT_GT(registry.Sequence(), before);
+    // Back with its next report.
+    registry.Report(Tree(root), c.lapse, 20000);
+    ASSERT_TRUE(registry.StateOf(root, state));
+    EXPECT_EQ(state, sm::SmRegistry::kOnline);
+  }
+}
+
+TEST_F(RegistryFixture, OnlyTheSystemUserWritesAttributesOfKnownDevices) {
+  registry.Report(Tree("uuid:a"), 300, 1000);
+  std::string value;
+  ASSERT_TRUE(registry.Attribute("uuid:a", "SYS_UpnpFriendlyName", value));
+  EXPECT_EQ(value, "Camera");
+  const std::int64_t before = registry.Sequence();
+  for (const char* user : {"", "1", "admin"}) {
+    SCOPED_TRACE(user);
+    EXPECT_FALSE(registry.SetAttribute(user, "uuid:a", "friendlyName", "Door"));
+  }
+  EXPECT_FALSE(registry.SetAttribute("0", "uuid:nobody", "friendlyName", "Door"));
+  EXPECT_EQ(registry.Sequence(), before);
+  EXPECT_FALSE(registry.Attribute("uuid:a", "friendlyName", value));
+  const std::string hostile = "x'; DELETE FROM attributes; --";
+  ASSERT_TRUE(registry.SetAttribute("0", "uuid:a", "friendlyName", hostile));
+  ASSERT_TRUE(registry.Attribute("uuid:a", "friendlyName", value));
+  EXPECT_EQ(value, hostile);
+  EXPECT_TRUE(registry.Attribute("uuid:a", "SYS_UpnpDevDescUrl", value));
+}
+
+}  // namespace
+
+namespace {
+
+std::string Description(const std::string& extraRoot) {
+  return "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+         "<deviceType>urn:schemas-varno-com:device:Camera:1</deviceType><friendlyName>Door</friendlyName>"
+         "<manufacturer>Varno</manufacturer><modelName>C1</modelName><modelNumber>7</modelNumber>"
+         "<serialNumber>S-1</serialNumber><UDN>uuid:cam</UDN><serviceList><service>"
+         "<serviceType>urn:schemas-varno-com:service:LensControl:1</serviceType>"
+         "<serviceId>urn:varno-com:serviceId:LensControl-1</serviceId><controlURL>/control/L</controlURL>"
+         "<eventSubURL>/event/L</eventSubURL></service></serviceList><deviceList><device>"
+         "<deviceType>urn:schemas-varno-com:device:Varno:1</deviceType><UDN>uuid:cam-base</UDN></device>" +
+         extraRoot + "</deviceList></device></root>";
+}
+
+TEST(SmDescriptionTest, ReadsEveryDeviceWithItsAttributesAndServices) {
+  std::vector<sm::SmDeviceRecord> tree;
+  ASSERT_TRUE(sm::SmReadDescription(Description(""), "http://127.0.0.1:5/d.xml", tree));
+  ASSERT_EQ(tree.size(), 2U);
+  const sm::SmDeviceRecord& root = tree[0];
+  EXPECT_EQ(root.udn, "uuid:cam");
+  const std::map<std::string, std::string> expected = {
+      {"SYS_UpnpDeviceType", "urn:schemas-varno-com:device:Camera:1"},
+      {"SYS_UpnpFriendlyName", "Door"},
+      {"SYS_UpnpManufacturer", "Varno"},
+      {"SYS_UpnpModelName", "C1"},
+      {"SYS_UpnpModelNumber", "7"},
+      {"SYS_UpnpModelDesc", ""},
+      {"SYS_UpnpSerialNumber", "S-1"},
+      {"SYS_UpnpDevDescUrl", "http://127.0.0.1:5/d.xml"},
+      {"SYS_UpnpParentDeviceUdn", ""},
+      {"SYS_UpnpVarnoDeviceUdn", "uuid:cam-base"},
+  };
+  EXPECT_EQ(root.attributes, expected);
+  ASSERT_EQ(root.services.size(), 1U);
+  EXPECT_EQ(root.services[0].controlUrl, "/control/L");
+  EXPECT_EQ(root.services[0].eventUrl, "/event/L");
+  EXPECT_EQ(tree[1].parentUdn, "uuid:cam");
+  EXPECT_EQ(tree[1].attributes.at("SYS_UpnpParentDeviceUdn"), "uuid:cam");
+  EXPECT_EQ(tree[1].attributes.at("SYS_UpnpVarnoDeviceUdn"), "uuid:cam-base");
+}
+
+TEST(SmDescriptionTest, RefusesTextWithoutAWholeTree) {
+  const struct {
+    const char* what;
+    std::string text;
+  } kCases[] = {
+      {"not XML", "<root><device>"},
+      {"no device", "<root xmlns=\"urn:schemas-upnp-org:device-1-0\"></root>"},
+      {"an embedded device without a UDN",
+       Description("<device><deviceType>urn:schemas-varno-com:device:X:1</deviceType></device>")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<sm::SmDeviceRecord> tree;
+    EXPECT_FALSE(sm::SmReadDescription(c.text, "http://127.0.0.1:5/d.xml", tree));
+    EXPECT_TRUE(tree.empty());
+  }
+}
+
+}  // namespace
