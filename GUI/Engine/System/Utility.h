@@ -157,6 +157,10 @@ class GUIENGINE_EXPORT CUtility {
   /// Copies whose texts own their character data: none shares it with the source or another.
   static QStringList DeepCopyQStringList(const QStringList& baseList);
   static QMap<QString, QString> DeepCopyQMapQStringQString(const QMap<QString, QString>& baseMap);
+  /// Empties the cached address of the system manager, so that it is asked for again.
+  static void ClearSystemManagerIpAddress();
+  /// `strType` without its last ":" and what follows (the whole text when it has none).
+  static QString RemoveTypeVersionNum(const QString& strType);
 };
 
 #endif

@@ -157,16 +157,11 @@ COnlineDeviceObj* CDataStore::FindOnlineDevice(const QString& udn) {
 
 COnlineDeviceObj* CDataStore::FindOnlineDevice(const QString& udn, OnlineIterator& it,
                                                QRecursiveMutex* listMutex) {
-  // The caller's mutex is the list's own; without one the list is still guarded.
-  QRecursiveMutex* mutex = listMutex != nullptr ? listMutex : &m_onlineListMutex;
-  auto step = [&](const std::function<COnlineDeviceObj*()>& move) {
-    QMutexLocker lock(mutex);
-    return move();
-  };
-  COnlineDeviceObj* device = step([&] { return it.toFirst(); });
-  while (device != nullptr) {
+  // One hold for the whole search: stepped one device at a time, a device right after one that
+  // another thread removes would be passed over (the iterator moves onto it, the step beyond it).
+  QMutexLocker lock(listMutex != nullptr ? listMutex : &m_onlineListMutex);
+  for (COnlineDeviceObj* device = it.toFirst(); device != nullptr; device = ++it) {
     if (device->GetUdn() == udn) return device;
-    device = step([&] { return ++it; });
   }
   return nullptr;
 }

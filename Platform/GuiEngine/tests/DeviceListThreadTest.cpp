@@ -20,7 +20,10 @@ TEST(OnlineListThreadTest, WalkersInsertersAndRemoversShareTheListStepByStep) {
   CDataStore* store = CDataStore::Instance();
   QRecursiveMutex* mutex = store->GetOnlineListMutex();
   constexpr int kRounds = 200;
+  constexpr int kSeeds = 20;
   std::atomic<int> walked{0};
+  for (int i = 0; i < kSeeds; ++i)
+    store->AddOnlineDevice(1, new COnlineDeviceObj(Udn(0, i), QString(), {}, {}));
 
   // Inserts before and after the walker's position and removes the current and the next item.
   auto changer = [&](int id) {
@@ -36,43 +39,69 @@ TEST(OnlineListThreadTest, WalkersInsertersAndRemoversShareTheListStepByStep) {
       }
       store->SetDeviceState(device, ONLINE);
       if (i % 3 == 0) {
-        CDataStore::OnlineIterator it(store->m_onlineDeviceList);
-        COnlineDeviceObj* found = store->FindOnlineDevice(Udn(id, i), it, mutex);
-        ASSERT_EQ(found, device);
+        // Iterators are made, stepped and destroyed under the list mutex.
+        CDataStore::OnlineIterator* it = nullptr;
+        {
+          QMutexLocker lock(mutex);
+          it = new CDataStore::OnlineIterator(store->m_onlineDeviceList);
+        }
+        COnlineDeviceObj* found = store->FindOnlineDevice(Udn(id, i), *it, mutex);
         COnlineDeviceObj* next = nullptr;
         {
           QMutexLocker lock(mutex);
-          next = ++it;
+          next = ++(*it);
         }
         store->RemoveOnlineDevice(found);  // the current item
         if (next != nullptr && next->GetUdn().startsWith(QStringLiteral("uuid:t%1-").arg(id)))
           store->RemoveDeletedDevice(next);  // the next one, when it is this thread's own
+        {
+          QMutexLocker lock(mutex);
+          delete it;
+        }
+        EXPECT_EQ(found, device);
       }
     }
   };
+  // Walks until the changers are done. A walk never steps back nor meets a device twice, whatever
+  // the changers insert or remove around its position (a removed current device hands its place to
+  // its successor, which the next step passes, as the iterator's rules say).
+  std::atomic<int> changersLeft{2};
+  std::atomic<int> badWalks{0};
   auto walker = [&] {
-    for (int round = 0; round < kRounds / 4; ++round) {
+    for (int round = 0; round < 100000 && (round < 3 || changersLeft.load() > 0); ++round) {
       CDataStore::OnlineIterator* it = nullptr;
       {
         QMutexLocker lock(mutex);
         it = new CDataStore::OnlineIterator(store->m_onlineDeviceList);
       }
+      int lastSeed = -1;
+      bool ordered = true;
       for (;;) {
         QMutexLocker lock(mutex);
         COnlineDeviceObj* d = it->current();
         if (d == nullptr) break;
-        (void)d->GetUdn();
+        const QString udn = d->GetUdn();
+        if (udn.startsWith(QLatin1String("uuid:t0-"))) {
+          const int seed = udn.mid(8).toInt();
+          ordered = ordered && seed > lastSeed;
+          lastSeed = seed;
+        }
         (void)d->GetExpiration();
         ++walked;
         ++(*it);
       }
+      if (!ordered) ++badWalks;
       QMutexLocker lock(mutex);
       delete it;
     }
   };
   std::vector<std::thread> threads;
-  threads.emplace_back(changer, 1);
-  threads.emplace_back(changer, 2);
+  auto counted = [&](int id) {
+    changer(id);
+    --changersLeft;
+  };
+  threads.emplace_back(counted, 1);
+  threads.emplace_back(counted, 2);
   threads.emplace_back(walker);
   for (std::thread& t : threads) t.join();
   GuiTestHost::RunPostedEvents();
@@ -84,6 +113,7 @@ TEST(OnlineListThreadTest, WalkersInsertersAndRemoversShareTheListStepByStep) {
     udns << store->m_onlineDeviceList.at(i)->GetUdn();
   EXPECT_EQ(udns.removeDuplicates(), 0);
   EXPECT_GT(walked.load(), 0);
+  EXPECT_EQ(badWalks.load(), 0);
   while (!store->m_onlineDeviceList.isEmpty()) store->RemoveOnlineDevice(store->m_onlineDeviceList.first());
 }
 

@@ -19,9 +19,9 @@ int Hook(const char* event) {
 #define FIXTURE_STR(x) FIXTURE_STR2(x)
 
 #if FIXTURE_KIND == 2
-using FixtureBase = ZtPerRequestPlugin<class FixturePlugin, IZtDeviceManagerSeam>;
+using FixtureBase = ZtPerRequestPlugin<class FixturePlugin, ZtDMFailClosed<IZtDeviceManagerSeam>>;
 #else
-using FixtureBase = ZtProcessWidePlugin<class FixturePlugin, IZtDeviceManagerSeam>;
+using FixtureBase = ZtProcessWidePlugin<class FixturePlugin, ZtDMFailClosed<IZtDeviceManagerSeam>>;
 #endif
 
 class FixturePlugin : public FixtureBase {
@@ -51,7 +51,7 @@ class FixturePlugin : public FixtureBase {
   }
   // The logon and the rights come from the test script: "credential <user> <password> <id> <language>"
   // and "grant <id> <token> [<attribute value>]" (with a value, only for that value).
-  QString LogonUser(const QString& user, const QString& password) override {
+  QString SessionLogon(const QString& user, const QString& password) override {
     for (const QStringList& c : CGuiTestScript::Lines("credential")) {
       if (c.size() >= 4 && c[0] == user && c[1] == password) return c[2];
     }
@@ -72,13 +72,13 @@ class FixturePlugin : public FixtureBase {
     return false;
   }
   // By the id of a credential line.
-  QString LoginUserByDbId(int userDbId) override {
+  QString SessionLoginByDbId(int userDbId) override {
     for (const QStringList& c : CGuiTestScript::Lines("credential")) {
       if (c.size() >= 4 && c[2] == QString::number(userDbId)) return c[2];
     }
     return QString();
   }
-  bool LogoutUser(const QString& loginId) override {
+  bool SessionLogout(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());
     return true;
   }
