@@ -129,9 +129,11 @@ void CDMAbstract::SaveDevicesOnlineToFile() {
   m_pDMLite->SaveDevicesOnlineToFile();
 }
 
-void CDMAbstract::LoadUsers() {}
-void CDMAbstract::Encrypt(const QString&, QString*) {}
-void CDMAbstract::Decrypt(const QString&, QString*) {}
+void CDMAbstract::LoadUsers() {
+  if (!DMIsAvailable()) m_pDMLite->LoadUsers();
+}
+void CDMAbstract::Encrypt(const QString& str, QString* strEncrypted) { CDMLite::Encrypt(str, strEncrypted); }
+void CDMAbstract::Decrypt(const QString& str, QString* strDecrypted) { CDMLite::Decrypt(str, strDecrypted); }
 
 void CDMAbstract::Stop() {
   UnsubscribeToDM();

@@ -79,7 +79,7 @@ bool IsXmlName(const QString& name) {
 
 CDMLite::CDMLite() { setObjectName(QStringLiteral("DMLite")); }
 
-CDMLite::~CDMLite() = default;
+CDMLite::~CDMLite() { UnLoadUsers(); }
 
 int CDMLite::GetNumberOfVideoDevices() {
   std::lock_guard<std::mutex> lock(m_videoMutex);
@@ -93,7 +93,6 @@ void CDMLite::DecrementNumberOfVideoDevices() {
   std::lock_guard<std::mutex> lock(m_videoMutex);
   --m_NumberOfVideoDevices;
 }
-bool CDMLite::UsersLoaded() { return false; }
 void CDMLite::SetDevicesLoadedFlag(bool bValue) { m_bDevicesLoaded.store(bValue); }
 bool CDMLite::GetDevicesLoadedFlag() { return m_bDevicesLoaded.load(); }
 

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 /// The local store. Answers from the session store's device objects and from device
@@ -129,6 +130,38 @@ class CDMLite : public QObject {
   /// The saved list is read only by the load thread.
   bool GetDevicesfromDevicesOnlineFile(QStringList* list, bool flag);
 
+  // Local users ("Packages/Users.xml"). Passwords are stored as salted hashes; a password still in
+  // the legacy Base64 form is accepted and replaced by its hash at its next logon. Passwords are
+  // never logged. Every operation holds the users lock for its whole length.
+  /// The users file, relative to the working directory.
+  static const char* const kUsersFile;
+  /// The installation's settings, where the default user's password may be given.
+  static const char* const kSettingsFile;
+  /// Loads the users file; when it cannot be loaded, keeps a copy of it and writes the default
+  /// content: the default user when the installation gives its password, else no user.
+  void LoadUsers();
+  void UnLoadUsers();
+  /// UID to name of every user, later ones of a UID replacing earlier ones.
+  void GetUsers(QMap<int, QString>* UserInfo);
+  /// Checks the password of the first user named `name`; on success `*UID` is its UID.
+  bool LogonUser(const QString& name, const QString& password, QString* UID);
+  /// Adds a user with the password given in the legacy form `pswdData` (stored as its hash),
+  /// unless the name exists; `*UID` the new UID.
+  void CreateUser(const QString& name, const QString& pswdData, QString* UID);
+  bool DeleteUser(int userDbId);
+  /// Sets a user attribute; "password", "UID" and names that are not XML names are refused.
+  bool SetUserAttributeValue(const QString& name, const QString& attributeName,
+                             const QString& attributeValue);
+  bool SetUserAttributeValue(int userId, const QString& attributeName, const QString& attributeValue);
+  bool GetUserAttributeValue(const QString& name, const QString& attributeName, QString* attributeValue);
+  /// Replaces the password of `name` after checking `oldPassword` as a logon does.
+  bool ModifyUserPswd(const QString& name, const QString& oldPassword, const QString& newPassword);
+  /// Callers hold the users lock.
+  bool GetUserElement(const QDomElement& rootElem, const QString& name, QDomElement* UserElement);
+  bool GetUserElement(const QDomElement& rootElem, int UserID, QDomElement* UserElement);
+  static void Encrypt(const QString& str, QString* strEncrypted);
+  static void Decrypt(const QString& str, QString* strDecrypted);
+
  private:
   // Calls `visit` for each listed device, one step at a time under the list mutex.
   void WalkOnlineList(const std::function<void(COnlineDeviceObj*)>& visit);
@@ -139,6 +172,13 @@ class CDMLite : public QObject {
   int m_NumberOfVideoDevices = 0;
   // One save of the device list at a time.
   std::mutex m_saveMutex;
+  // Not recursive: nothing called with it held takes it again.
+  std::mutex m_usersMutex;
+  std::unique_ptr<QDomDocument> m_pUsersDom;
+  bool m_bUsersLoaded = false;
+  // Writes the users document (4-space indentation) under the users lock.
+  bool SaveUsers();
+  bool SetUserAttribute(QDomElement user, const QString& attributeName, const QString& attributeValue);
 };
 
 /// Whether `name` can be an element name of the saved files: a letter or "_", then letters,
