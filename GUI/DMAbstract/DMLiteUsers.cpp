@@ -28,7 +28,7 @@ QDomElement Child(const QDomElement& parent, const char* tag) {
 // The default user's password as the installation gives it: the text of DMLite/defaultUserPassword
 // in the settings file; a null text when there is none.
 QString DefaultPassword() {
-  QFile file(QLatin1String(CDMLite::kSettingsFile));
+  QFile file(QString::fromLatin1(CDMLite::kSettingsFile));
   QDomDocument doc;
   if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file)) return QString();
   const QDomElement e = Child(Child(doc.documentElement(), "DMLite"), "defaultUserPassword");
