@@ -39,6 +39,9 @@ TypeTable g_types;
 // list mutex, so that a removed object's deletion comes after every notice about it.
 class DeviceNotifier : public QObject {
  public:
+  // The notifier's own event: only it receives it.
+  static constexpr QEvent::Type kDrain = static_cast<QEvent::Type>(QEvent::User + 1);
+
   void Queue(std::function<void()> work) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr) {
@@ -46,9 +49,9 @@ class DeviceNotifier : public QObject {
       return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_pending.empty())
-      QMetaObject::invokeMethod(
-          this, [this] { Drain(); }, Qt::QueuedConnection);
+    // One posted drain runs everything queued until it runs; posted under the lock, so that the
+    // order of the queue is the order of the posts.
+    if (m_pending.empty()) QCoreApplication::postEvent(this, new QEvent(kDrain));
     m_pending.push_back(std::move(work));
   }
   void AddView(IZtViewServiceBase* view) {
@@ -68,6 +71,10 @@ class DeviceNotifier : public QObject {
     for (IZtViewServiceBase* view : views) call(view);
   }
   bool event(QEvent* e) override {
+    if (e->type() == kDrain) {
+      Drain();
+      return true;
+    }
     if (e->type() != static_cast<QEvent::Type>(ZtGuiEvent::kDeviceListUpdated)) return QObject::event(e);
     const ZT_DEVICE_TYPES type = static_cast<CDeviceListUpdated*>(e)->m_type;
     ForEachView([type](IZtViewServiceBase* view) { view->DeviceListUpdated(type); });

@@ -203,6 +203,7 @@ void COnlineDeviceObj::SetExpiration(const QTime& time) {
   m_expirationTime = time;
 }
 
+// NOLINTBEGIN(bugprone-macro-parentheses): class and function names cannot be parenthesised
 #define ZT_DEFINE_DEVICE_KIND(Class, Factory)                                                        \
   Class* Class::Factory(const QString& udn, const QString& parentUdn, const ZtStringMap& attributes, \
                         const ZtStringMap& services) {                                               \
@@ -210,6 +211,7 @@ void COnlineDeviceObj::SetExpiration(const QTime& time) {
   }                                                                                                  \
   QString Class::GetClassName() const { return QStringLiteral(#Class); }                             \
   COnlineDeviceObj* Class::Clone() const { return new Class(*this); }
+// NOLINTEND(bugprone-macro-parentheses)
 
 ZT_DEFINE_DEVICE_KIND(COnlineCameraDeviceObj, CreateCameraDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)

@@ -123,6 +123,7 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
 };
 
 /// One kind of device object: the base object's data under a class name of its own.
+// NOLINTBEGIN(bugprone-macro-parentheses): class and function names cannot be parenthesised
 #define ZT_DECLARE_DEVICE_KIND(Class, Factory)                                                         \
   class GUIENGINE_EXPORT Class : public COnlineDeviceObj {                                             \
    public:                                                                                             \
@@ -132,6 +133,7 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
     QString GetClassName() const override;                                                             \
     COnlineDeviceObj* Clone() const override;                                                          \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 ZT_DECLARE_DEVICE_KIND(COnlineCameraDeviceObj, CreateCameraDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
