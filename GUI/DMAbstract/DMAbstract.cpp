@@ -13,6 +13,7 @@
 
 #include <QMutexLocker>
 
+#include <mutex>
 #include <new>
 
 namespace {
@@ -41,11 +42,11 @@ void WithIterator(Walk walk) {
   QRecursiveMutex* mutex = store->GetOnlineListMutex();
   CDataStore::OnlineIterator* it = nullptr;
   {
-    QMutexLocker lock(mutex);
+    ZtOnlineListLocker lock(mutex);
     it = new CDataStore::OnlineIterator(store->m_onlineDeviceList);
   }
   walk(*it, mutex);
-  QMutexLocker lock(mutex);
+  ZtOnlineListLocker lock(mutex);
   delete it;
 }
 }  // namespace
@@ -100,18 +101,18 @@ bool CDMAbstract::ScriptManagerIsAvailable() { return !GetScriptManagerUDN().isE
 bool CDMAbstract::EventArbiterIsAvailable() { return !GetEventArbiterUDN().isEmpty(); }
 
 CDMDeviceRegistry* CDMAbstract::DeviceRegistry() {
-  QMutexLocker lock(&m_clientMutex);
+  std::lock_guard<std::mutex> lock(m_clientMutex);
   if (m_DeviceRegistry == nullptr) m_DeviceRegistry = new CDMDeviceRegistry();
   return m_DeviceRegistry;
 }
 
 bool CDMAbstract::HasUserAndRoleClient() {
-  QMutexLocker lock(&m_clientMutex);
+  std::lock_guard<std::mutex> lock(m_clientMutex);
   return m_UserAndRole != nullptr;
 }
 
 bool CDMAbstract::HasDeviceRegistryClient() {
-  QMutexLocker lock(&m_clientMutex);
+  std::lock_guard<std::mutex> lock(m_clientMutex);
   return m_DeviceRegistry != nullptr;
 }
 
@@ -138,7 +139,7 @@ void CDMAbstract::Decrypt(const QString& str, QString* strDecrypted) { CDMLite::
 void CDMAbstract::Stop() {
   UnsubscribeToDM();
   m_pDMLite->Stop();
-  QMutexLocker lock(&m_clientMutex);
+  std::lock_guard<std::mutex> lock(m_clientMutex);
   delete m_DeviceRegistry;
   m_DeviceRegistry = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <memory>
+#include <mutex>
 
 class CDMLite;
 class CDMUserAndRole;
@@ -115,7 +116,7 @@ class CDMAbstract : public ZtProcessWidePlugin<CDMAbstract, ZtDMFailClosed<IZtDe
   std::unique_ptr<QMutex> m_MutexLoadingSMChanges;
   // Serialises the first use of the clients from discovery's threads and the GUI thread; held
   // alone.
-  QMutex m_clientMutex;
+  std::mutex m_clientMutex;
   QString m_DM_UDN;
   QString m_SysLog_UDN;
   QString m_SysLog_Location;

@@ -223,7 +223,7 @@ bool CDMLite::GetParentDeviceUdn(const QString& udn, QString* parentUdn) {
 void CDMLite::WalkOnlineList(const std::function<void(COnlineDeviceObj*)>& visit) {
   CDataStore* store = CDataStore::Instance();
   QRecursiveMutex* mutex = store->GetOnlineListMutex();
-  QMutexLocker lock(mutex);
+  ZtOnlineListLocker lock(mutex);
   CDataStore::OnlineIterator it(store->m_onlineDeviceList);
   try {
     for (COnlineDeviceObj* d = it.toFirst(); d != nullptr; d = ++it) {
@@ -501,7 +501,7 @@ void CDMLite::GetDeviceSubDeviceUdns(COnlineDeviceObj* pParentDevice, QStringLis
   try {
     for (;;) {
       // One step under the list mutex: the object read is still listed, and so alive.
-      QMutexLocker lock(pListMutex);
+      ZtOnlineListLocker lock(pListMutex);
       COnlineDeviceObj* d = first ? it.toFirst() : ++it;
       first = false;
       if (d == nullptr) break;

@@ -42,7 +42,7 @@ void CDMLite::SaveDevicesOnlineToFile() {
   try {
     ZtDataStream out(&records, QIODevice::WriteOnly);
     QRecursiveMutex* mutex = store->GetOnlineListMutex();
-    QMutexLocker lock(mutex);
+    ZtOnlineListLocker lock(mutex);
     CDataStore::OnlineIterator it(store->m_onlineDeviceList);
     for (COnlineDeviceObj* d = it.toFirst(); d != nullptr; d = ++it) {
       if (d->GetState() != DS_DELETED) {

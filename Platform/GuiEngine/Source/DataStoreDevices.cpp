@@ -154,7 +154,7 @@ bool CDataStore::IsListed(const COnlineDeviceObj* device) const {
 }
 
 COnlineDeviceObj* CDataStore::FindOnlineDevice(const QString& udn) {
-  QMutexLocker lock(&m_onlineListMutex);
+  ZtOnlineListLocker lock(&m_onlineListMutex);
   for (int i = 0; i < m_onlineDeviceList.count(); ++i) {
     COnlineDeviceObj* device = m_onlineDeviceList.at(i);
     if (device->GetUdn() == udn) return device;
@@ -166,7 +166,7 @@ COnlineDeviceObj* CDataStore::FindOnlineDevice(const QString& udn, OnlineIterato
                                                QRecursiveMutex* listMutex) {
   // One hold for the whole search: stepped one device at a time, a device right after one that
   // another thread removes would be passed over (the iterator moves onto it, the step beyond it).
-  QMutexLocker lock(listMutex != nullptr ? listMutex : &m_onlineListMutex);
+  ZtOnlineListLocker lock(listMutex != nullptr ? listMutex : &m_onlineListMutex);
   for (COnlineDeviceObj* device = it.toFirst(); device != nullptr; device = ++it) {
     if (device->GetUdn() == udn) return device;
   }
@@ -175,25 +175,25 @@ COnlineDeviceObj* CDataStore::FindOnlineDevice(const QString& udn, OnlineIterato
 
 void CDataStore::AddOnlineDevice(int /*flag*/, COnlineDeviceObj* device) {
   if (device == nullptr) return;
-  QMutexLocker lock(&m_onlineListMutex);
+  ZtOnlineListLocker lock(&m_onlineListMutex);
   if (!IsListed(device)) m_onlineDeviceList.append(device);
 }
 
 bool CDataStore::RemoveOnlineDevice(COnlineDeviceObj* device) {
-  QMutexLocker lock(&m_onlineListMutex);
+  ZtOnlineListLocker lock(&m_onlineListMutex);
   if (!m_onlineDeviceList.removeRef(device)) return false;
   Notifier()->Queue([device] { delete device; });
   return true;
 }
 
 bool CDataStore::RemoveDeviceFromList(const QString& udn) {
-  QMutexLocker lock(&m_onlineListMutex);
+  ZtOnlineListLocker lock(&m_onlineListMutex);
   COnlineDeviceObj* device = FindOnlineDevice(udn);
   return device != nullptr && RemoveOnlineDevice(device);
 }
 
 void CDataStore::SetDeviceState(COnlineDeviceObj* device, DEVICE_STATES state) {
-  QMutexLocker lock(&m_onlineListMutex);
+  ZtOnlineListLocker lock(&m_onlineListMutex);
   if (!IsListed(device)) return;
   device->SetState(state);
   const QString udn = device->GetUdn();
@@ -209,20 +209,20 @@ void CDataStore::SetDeviceState(COnlineDeviceObj* device, DEVICE_STATES state) {
 }
 
 void CDataStore::SetDeviceModified(COnlineDeviceObj* device, DEVICE_STATES state) {
-  QMutexLocker lock(&m_onlineListMutex);
+  ZtOnlineListLocker lock(&m_onlineListMutex);
   if (!IsListed(device)) return;
   device->SetState(state);
   Notifier()->Queue([device] { NotifyModified(device, MODIFIED_STATE_DM); });
 }
 
 void CDataStore::NotifyDeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE how) {
-  QMutexLocker lock(&m_onlineListMutex);
+  ZtOnlineListLocker lock(&m_onlineListMutex);
   if (!IsListed(device)) return;
   Notifier()->Queue([device, how] { NotifyModified(device, how); });
 }
 
 void CDataStore::RemoveDeletedDevice(COnlineDeviceObj* device) {
-  QMutexLocker lock(&m_onlineListMutex);
+  ZtOnlineListLocker lock(&m_onlineListMutex);
   if (!IsListed(device)) return;
   device->SetState(DS_DELETED);
   const QString udn = device->GetUdn();

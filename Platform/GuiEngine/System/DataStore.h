@@ -17,6 +17,51 @@
 
 #include <atomic>
 
+#if defined(__SANITIZE_THREAD__)
+#define ZT_ONLINE_LIST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZT_ONLINE_LIST_TSAN 1
+#endif
+#endif
+#ifdef ZT_ONLINE_LIST_TSAN
+extern "C" void __tsan_acquire(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
+extern "C" void __tsan_release(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
+#endif
+
+/// Holds the online list's mutex as QMutexLocker does. Qt's mutexes are not instrumented, so under
+/// ThreadSanitizer the locker also tells the checker of each hand-over; lock the list through it.
+/// A null mutex is not locked.
+class ZtOnlineListLocker {
+ public:
+  explicit ZtOnlineListLocker(QRecursiveMutex* mutex) : m_mutex(mutex) { relock(); }
+  ~ZtOnlineListLocker() {
+    if (m_locked) unlock();
+  }
+  ZtOnlineListLocker(const ZtOnlineListLocker&) = delete;
+  ZtOnlineListLocker& operator=(const ZtOnlineListLocker&) = delete;
+  void unlock() {
+    if (m_mutex == nullptr) return;
+#ifdef ZT_ONLINE_LIST_TSAN
+    __tsan_release(m_mutex);
+#endif
+    m_mutex->unlock();
+    m_locked = false;
+  }
+  void relock() {
+    if (m_mutex == nullptr) return;
+    m_mutex->lock();
+#ifdef ZT_ONLINE_LIST_TSAN
+    __tsan_acquire(m_mutex);
+#endif
+    m_locked = true;
+  }
+
+ private:
+  QRecursiveMutex* m_mutex;
+  bool m_locked = false;
+};
+
 /// The console's session. The login is verified by the device manager
 /// "DMAbstract" only: without it no logon succeeds and every access check
 /// denies (fails closed). Passwords pass through and are never stored or

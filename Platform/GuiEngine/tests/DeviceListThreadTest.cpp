@@ -30,7 +30,7 @@ TEST(OnlineListThreadTest, WalkersInsertersAndRemoversShareTheListStepByStep) {
     for (int i = 0; i < kRounds; ++i) {
       auto* device = new COnlineDeviceObj(Udn(id, i), QString(), {}, {});
       {
-        QMutexLocker lock(mutex);
+        ZtOnlineListLocker lock(mutex);
         if (i % 2 == 0) {
           store->m_onlineDeviceList.prepend(device);
         } else {
@@ -42,20 +42,20 @@ TEST(OnlineListThreadTest, WalkersInsertersAndRemoversShareTheListStepByStep) {
         // Iterators are made, stepped and destroyed under the list mutex.
         CDataStore::OnlineIterator* it = nullptr;
         {
-          QMutexLocker lock(mutex);
+          ZtOnlineListLocker lock(mutex);
           it = new CDataStore::OnlineIterator(store->m_onlineDeviceList);
         }
         COnlineDeviceObj* found = store->FindOnlineDevice(Udn(id, i), *it, mutex);
         COnlineDeviceObj* next = nullptr;
         {
-          QMutexLocker lock(mutex);
+          ZtOnlineListLocker lock(mutex);
           next = ++(*it);
         }
         store->RemoveOnlineDevice(found);  // the current item
         if (next != nullptr && next->GetUdn().startsWith(QStringLiteral("uuid:t%1-").arg(id)))
           store->RemoveDeletedDevice(next);  // the next one, when it is this thread's own
         {
-          QMutexLocker lock(mutex);
+          ZtOnlineListLocker lock(mutex);
           delete it;
         }
         EXPECT_EQ(found, device);
@@ -71,13 +71,13 @@ TEST(OnlineListThreadTest, WalkersInsertersAndRemoversShareTheListStepByStep) {
     for (int round = 0; round < 100000 && (round < 3 || changersLeft.load() > 0); ++round) {
       CDataStore::OnlineIterator* it = nullptr;
       {
-        QMutexLocker lock(mutex);
+        ZtOnlineListLocker lock(mutex);
         it = new CDataStore::OnlineIterator(store->m_onlineDeviceList);
       }
       int lastSeed = -1;
       bool ordered = true;
       for (;;) {
-        QMutexLocker lock(mutex);
+        ZtOnlineListLocker lock(mutex);
         COnlineDeviceObj* d = it->current();
         if (d == nullptr) break;
         const QString udn = d->GetUdn();
@@ -91,7 +91,7 @@ TEST(OnlineListThreadTest, WalkersInsertersAndRemoversShareTheListStepByStep) {
         ++(*it);
       }
       if (!ordered) ++badWalks;
-      QMutexLocker lock(mutex);
+      ZtOnlineListLocker lock(mutex);
       delete it;
     }
   };
@@ -107,7 +107,7 @@ TEST(OnlineListThreadTest, WalkersInsertersAndRemoversShareTheListStepByStep) {
   GuiTestHost::RunPostedEvents();
 
   // Every item left is one of the changers', listed once.
-  QMutexLocker lock(mutex);
+  ZtOnlineListLocker lock(mutex);
   QStringList udns;
   for (int i = 0; i < store->m_onlineDeviceList.count(); ++i)
     udns << store->m_onlineDeviceList.at(i)->GetUdn();
