@@ -2,6 +2,7 @@
 #include "DMLite.h"
 
 #include "DMAbstract.h"
+#include "DeviceDiscovery.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
@@ -77,9 +78,12 @@ bool IsXmlName(const QString& name) {
   return kName.match(name).hasMatch();
 }
 
-CDMLite::CDMLite() { setObjectName(QStringLiteral("DMLite")); }
+CDMLite::CDMLite() : pDeviceDiscovery(new CDeviceDiscovery()) { setObjectName(QStringLiteral("DMLite")); }
 
-CDMLite::~CDMLite() { UnLoadUsers(); }
+CDMLite::~CDMLite() {
+  UnLoadUsers();
+  pDeviceDiscovery->Release(-1);
+}
 
 int CDMLite::GetNumberOfVideoDevices() {
   std::lock_guard<std::mutex> lock(m_videoMutex);
@@ -96,10 +100,9 @@ void CDMLite::DecrementNumberOfVideoDevices() {
 void CDMLite::SetDevicesLoadedFlag(bool bValue) { m_bDevicesLoaded.store(bValue); }
 bool CDMLite::GetDevicesLoadedFlag() { return m_bDevicesLoaded.load(); }
 
-// Discovery and the load thread arrive with their own classes; until then the store starts no
-// thread, so there is nothing to stop or wait for.
-void CDMLite::StartRegistration() {}
-void CDMLite::Stop() {}
+void CDMLite::StartRegistration() { pDeviceDiscovery->Start(); }
+// The load thread arrives with its own class; until then discovery is all there is to stop.
+void CDMLite::Stop() { pDeviceDiscovery->Stop(); }
 void CDMLite::FindDevices() {}
 void CDMLite::FindCameras() {}
 void CDMLite::LoadDevicesOnline() {}

@@ -21,6 +21,8 @@
 /// The local store. Answers from the session store's device objects and from device
 /// descriptions; every lookup that meets a framework exception logs it and answers its failure
 /// value. A UDN the session store does not know is no error.
+class CDeviceDiscovery;
+
 class CDMLite : public QObject {
  public:
   /// Video devices admitted at most.
@@ -125,6 +127,9 @@ class CDMLite : public QObject {
   void GetDeviceSubDeviceUdns(COnlineDeviceObj* pParentDevice, QStringList* deviceUdnList,
                               CDataStore::OnlineIterator& it, QRecursiveMutex* pListMutex);
 
+  /// The discovery object (owned).
+  CDeviceDiscovery* GetDeviceDiscovery() { return pDeviceDiscovery; }
+
   /// Writes the logged-in user's saved device list; nothing before the devices are loaded.
   void SaveDevicesOnlineToFile();
   /// The saved list is read only by the load thread.
@@ -167,6 +172,7 @@ class CDMLite : public QObject {
   void WalkOnlineList(const std::function<void(COnlineDeviceObj*)>& visit);
 
   std::atomic<bool> m_bDevicesLoaded{false};
+  CDeviceDiscovery* pDeviceDiscovery = nullptr;
   // Compared with the limit and raised in one step under its own lock.
   std::mutex m_videoMutex;
   int m_NumberOfVideoDevices = 0;

@@ -185,6 +185,8 @@ class GUIENGINE_EXPORT CDataStore {
 
   /// The device-manager mode (0 local store only, 1 system manager only, 2 system manager when there).
   std::atomic<int> m_nDMMode{0};
+  /// The system manager's GMT offset as discovery last heard it (16 bits).
+  std::atomic<qint16> m_nGmtOffset{0};
   /// The online device list; walk it with an OnlineIterator, one step at a time under the mutex.
   OnlineList m_onlineDeviceList;
 

@@ -47,4 +47,23 @@ class CDeviceListUpdated : public QEvent {
   ZT_DEVICE_TYPES m_type;
 };
 
+/// Kinds of system device a CSystemDeviceChanged names.
+enum SYSTEM_DEVICE_TYPE {
+  DEVICE_MANAGER_TYPE = 0,
+  SCRIPT_MANAGER_TYPE = 1,
+  EVENT_ARBITER_TYPE = 2,
+  SYSTEM_LOG_TYPE = 3
+};
+
+/// A system device (system manager, script manager, event arbiter, system log) came or went.
+class CSystemDeviceChanged : public QEvent {
+ public:
+  CSystemDeviceChanged(int type, int online)
+      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kSystemDeviceChanged)),
+        m_type(type),
+        m_bOnline(online) {}
+  int m_type;
+  int m_bOnline;
+};
+
 #endif
