@@ -35,6 +35,17 @@ class OptionalLock {
 
 void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 
+template <class T>
+T ReadUnder(const std::unique_ptr<QMutex>& mutex, const T& field) {
+  OptionalLock lock(mutex);
+  return field;
+}
+template <class T>
+void WriteUnder(const std::unique_ptr<QMutex>& mutex, T& field, const T& value) {
+  OptionalLock lock(mutex);
+  field = value;
+}
+
 // Runs `walk` with an iterator over the online list made and destroyed under the list mutex.
 template <class Walk>
 void WithIterator(Walk walk) {
@@ -86,15 +97,9 @@ void CDMAbstract::ResetAgents() {
   // The clients' agents arrive with the clients; neither is created here.
 }
 
-QString CDMAbstract::Record(const QString& field) {
-  OptionalLock lock(m_Mutex);
-  return field;
-}
+QString CDMAbstract::Record(const QString& field) { return ReadUnder(m_Mutex, field); }
 
-void CDMAbstract::SetRecord(QString& field, const QString& value) {
-  OptionalLock lock(m_Mutex);
-  field = value;
-}
+void CDMAbstract::SetRecord(QString& field, const QString& value) { WriteUnder(m_Mutex, field, value); }
 
 bool CDMAbstract::SysLogIsAvailable() { return !GetSysLogUDN().isEmpty(); }
 bool CDMAbstract::ScriptManagerIsAvailable() { return !GetScriptManagerUDN().isEmpty(); }
@@ -162,30 +167,14 @@ void CDMAbstract::SetScriptManagerLocation(const QString& location) {
 QString CDMAbstract::GetEventArbiterUDN() { return Record(m_EventArbiter_UDN); }
 void CDMAbstract::SetEventArbiterUDN(const QString& udn) { SetRecord(m_EventArbiter_UDN, udn); }
 
-void CDMAbstract::SetSMSeqNum(RK_UINT32 seqNum) {
-  OptionalLock lock(m_SMSeqMutex);
-  m_SMSeqNum = seqNum;
-}
-RK_UINT32 CDMAbstract::GetSMSeqNum() {
-  OptionalLock lock(m_SMSeqMutex);
-  return m_SMSeqNum;
-}
-void CDMAbstract::SetSMPermSeqNum(RK_UINT32 seqNum) {
-  OptionalLock lock(m_SMPermSeqMutex);
-  m_SMPermSeqNum = seqNum;
-}
-RK_UINT32 CDMAbstract::GetSMPermSeqNum() {
-  OptionalLock lock(m_SMPermSeqMutex);
-  return m_SMPermSeqNum;
-}
+void CDMAbstract::SetSMSeqNum(RK_UINT32 seqNum) { WriteUnder(m_SMSeqMutex, m_SMSeqNum, seqNum); }
+RK_UINT32 CDMAbstract::GetSMSeqNum() { return ReadUnder(m_SMSeqMutex, m_SMSeqNum); }
+void CDMAbstract::SetSMPermSeqNum(RK_UINT32 seqNum) { WriteUnder(m_SMPermSeqMutex, m_SMPermSeqNum, seqNum); }
+RK_UINT32 CDMAbstract::GetSMPermSeqNum() { return ReadUnder(m_SMPermSeqMutex, m_SMPermSeqNum); }
 void CDMAbstract::SetSMLoadingChanges(bool loading) {
-  OptionalLock lock(m_MutexLoadingSMChanges);
-  m_bLoadingSMChanges = loading;
+  WriteUnder(m_MutexLoadingSMChanges, m_bLoadingSMChanges, loading);
 }
-bool CDMAbstract::GetSMLoadingChanges() {
-  OptionalLock lock(m_MutexLoadingSMChanges);
-  return m_bLoadingSMChanges;
-}
+bool CDMAbstract::GetSMLoadingChanges() { return ReadUnder(m_MutexLoadingSMChanges, m_bLoadingSMChanges); }
 
 void CDMAbstract::StartRegistration() { m_pDMLite->StartRegistration(); }
 void CDMAbstract::FindDevices() { m_pDMLite->FindDevices(); }

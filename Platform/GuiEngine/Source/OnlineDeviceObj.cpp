@@ -29,9 +29,6 @@ struct Kind {
   const char* className;
   Factory factory;
 };
-
-// Longest object block accepted on reading; a longer length field is a damaged file.
-constexpr quint32 kMaxBlockBytes = 16U * 1024U * 1024U;
 }  // namespace
 
 COnlineDeviceObj::COnlineDeviceObj(const QString& udn, const QString& parentUdn,
@@ -140,7 +137,7 @@ bool COnlineDeviceObj::ReadFromStream(QDataStream& in) {
   qint32 version = 0;
   quint32 length = 0;
   in >> version >> length;
-  if (in.status() != QDataStream::Ok || version < 1 || length > kMaxBlockBytes) {
+  if (in.status() != QDataStream::Ok || version < 1 || length > COnlineDeviceObj::kMaxBlockBytes) {
     in.setStatus(QDataStream::ReadCorruptData);
     return false;
   }

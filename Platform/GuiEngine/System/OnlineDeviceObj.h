@@ -26,6 +26,8 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
  public:
   /// Version of the object block `WriteToStream` writes.
   static constexpr qint32 kStreamVersion = 8;
+  /// Longest object block accepted on reading; a longer length field is a damaged file.
+  static constexpr quint32 kMaxBlockBytes = 16U * 1024U * 1024U;
 
   COnlineDeviceObj(const QString& udn, const QString& parentUdn, const ZtStringMap& attributes,
                    const ZtStringMap& services);

@@ -105,7 +105,6 @@ TEST(OnlineDeviceObjTest, ABlockOfANewerVersionIsSkippedByItsLengthAndADamagedOn
     QByteArray bytes;
   } kCases[] = {
       {"cut short", bytes.left(bytes.size() - 1)},
-      {"length beyond the limit", QByteArray::fromHex("0000000801000001")},
       {"version 0", QByteArray::fromHex("00000000") + bytes.mid(4)},
       {"state out of range", bytes.left(bytes.size() - 5) + QByteArray::fromHex("0000000700")},
   };
@@ -115,6 +114,23 @@ TEST(OnlineDeviceObjTest, ABlockOfANewerVersionIsSkippedByItsLengthAndADamagedOn
     ZtDataStream bad(c.bytes);
     EXPECT_FALSE(keep.ReadFromStream(bad));
     EXPECT_EQ(keep.GetUdn(), QStringLiteral("keep"));
+  }
+}
+
+TEST(OnlineDeviceObjTest, ABlockUpToTheLimitIsReadAndALongerOneRefused) {
+  COnlineDeviceObj w(QStringLiteral("U"), QString(), {}, {});
+  QByteArray bytes;
+  ZtDataStream out(&bytes, QIODevice::WriteOnly);
+  w.WriteToStream(out);
+  // The fields of a later version fill the block up to `length`; the bytes are all there.
+  for (const quint32 length : {COnlineDeviceObj::kMaxBlockBytes, COnlineDeviceObj::kMaxBlockBytes + 1}) {
+    SCOPED_TRACE(length);
+    QByteArray block = bytes;
+    block.resize(static_cast<qsizetype>(8 + length), '\0');
+    for (int i = 0; i < 4; ++i) block[4 + i] = static_cast<char>((length >> (8 * (3 - i))) & 0xFF);
+    COnlineDeviceObj r(QString(), QString(), {}, {});
+    ZtDataStream in(block);
+    EXPECT_EQ(r.ReadFromStream(in), length <= COnlineDeviceObj::kMaxBlockBytes);
   }
 }
 
