@@ -126,7 +126,7 @@ TEST(OnlineDeviceObjTest, ABlockUpToTheLimitIsReadAndALongerOneRefused) {
   for (const quint32 length : {COnlineDeviceObj::kMaxBlockBytes, COnlineDeviceObj::kMaxBlockBytes + 1}) {
     SCOPED_TRACE(length);
     QByteArray block = bytes;
-    block.resize(static_cast<qsizetype>(8 + length), '\0');
+    block.resize(8 + static_cast<qsizetype>(length), '\0');
     for (int i = 0; i < 4; ++i) block[4 + i] = static_cast<char>((length >> (8 * (3 - i))) & 0xFF);
     COnlineDeviceObj r(QString(), QString(), {}, {});
     ZtDataStream in(block);
