@@ -367,6 +367,11 @@ class GUIENGINE_EXPORT CUtility {
   /// The directory the export drive is mounted at ("/mnt/Export").
   static QString ExportRoot();
   static void SetExportRoot(const QString& root);
+
+  /// Empties the cached address of the system manager, so that it is asked for again.
+  static void ClearSystemManagerIpAddress();
+  /// `strType` without its last ":" and what follows (the whole text when it has none).
+  static QString RemoveTypeVersionNum(const QString& strType);
 };
 
 #endif

@@ -81,7 +81,7 @@ bool CDataStore::LogonUser(const QString& user, const QString& password) {
   QString loginId;
   QString language;
   try {
-    loginId = dm->LogonUser(user, password);
+    loginId = dm->SessionLogon(user, password);
     if (!loginId.isEmpty()) language = dm->UserLanguage(user);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -128,7 +128,7 @@ int CDataStore::LoginUserByDbId(int userDbId, const QString& userName) {
   QString language;
   try {
     if (!dm->DMIsAvailable()) return -1;
-    loginId = dm->LoginUserByDbId(userDbId);
+    loginId = dm->SessionLoginByDbId(userDbId);
     if (!loginId.isEmpty()) language = dm->UserLanguage(userName);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -148,7 +148,7 @@ void CDataStore::Logout() {
   CZtAutoRef<IZtDeviceManagerSeam> dm(DeviceManager(), 0);
   if (dm.IsEmpty() == 0) {
     try {
-      dm->LogoutUser(m_preferences.GetUserID());
+      dm->SessionLogout(m_preferences.GetUserID());
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
     }

@@ -175,7 +175,9 @@ bool CFactory::InitializeFrom(const QString& path) {
       Row r{xml.attributes().value(QLatin1String("name")).toString(),
             xml.attributes().value(QLatin1String("type")).toString(),
             xml.attributes().value(QLatin1String("library")).toString()};
-      if (r.name.isEmpty() || r.type.isEmpty() || !IsBareLibraryName(r.library)) {
+      // The type may be empty (the device manager has none), but the row must give it.
+      const bool hasType = xml.attributes().hasAttribute(QLatin1String("type"));
+      if (r.name.isEmpty() || !hasType || !IsBareLibraryName(r.library)) {
         Warn("catalogue row left out", r.name + QLatin1Char(' ') + r.library);
         ok = false;
         continue;

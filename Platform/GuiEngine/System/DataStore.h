@@ -4,14 +4,63 @@
 
 #include "GuiEngineExport.h"
 #include "System/Preferences.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/ZtPtrList.h"
+#include "System/ZtViewService.h"
 
 #include <QMutex>
 #include <QPointer>
+#include <QRecursiveMutex>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <atomic>
+
+#if defined(__SANITIZE_THREAD__)
+#define ZT_ONLINE_LIST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define ZT_ONLINE_LIST_TSAN 1
+#endif
+#endif
+#ifdef ZT_ONLINE_LIST_TSAN
+extern "C" void __tsan_acquire(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
+extern "C" void __tsan_release(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
+#endif
+
+/// Holds the online list's mutex as QMutexLocker does. Qt's mutexes are not instrumented, so under
+/// ThreadSanitizer the locker also tells the checker of each hand-over; lock the list through it.
+/// A null mutex is not locked.
+class ZtOnlineListLocker {
+ public:
+  explicit ZtOnlineListLocker(QRecursiveMutex* mutex) : m_mutex(mutex) { relock(); }
+  ~ZtOnlineListLocker() {
+    if (m_locked) unlock();
+  }
+  ZtOnlineListLocker(const ZtOnlineListLocker&) = delete;
+  ZtOnlineListLocker& operator=(const ZtOnlineListLocker&) = delete;
+  void unlock() {
+    if (m_mutex == nullptr) return;
+#ifdef ZT_ONLINE_LIST_TSAN
+    __tsan_release(m_mutex);
+#endif
+    m_mutex->unlock();
+    m_locked = false;
+  }
+  void relock() {
+    if (m_mutex == nullptr) return;
+    m_mutex->lock();
+#ifdef ZT_ONLINE_LIST_TSAN
+    __tsan_acquire(m_mutex);
+#endif
+    m_locked = true;
+  }
+
+ private:
+  QRecursiveMutex* m_mutex;
+  bool m_locked = false;
+};
 
 /// The console's session. The login is verified by the device manager
 /// "DMAbstract" only: without it no logon succeeds and every access check
@@ -128,6 +177,90 @@ class GUIENGINE_EXPORT CDataStore {
   QString m_dateTimeFormat;
   QList<QPointer<QWidget>> m_tearOffWindows;
   std::atomic<int> m_timeZoneLabel{0};
+
+  // Device objects and the online device list. Any thread. Lock order: the list mutex, then an
+  // object's lock-farm lock, then the object's own lock. Every state change reaches the view
+  // services and the message stack later, on the GUI thread, in the order it happened.
+ public:
+  using OnlineList = ZtPtrList<COnlineDeviceObj>;
+  using OnlineIterator = ZtPtrListIterator<COnlineDeviceObj>;
+  /// Where the device-type table is read from when nobody loaded one, relative to the device directory.
+  static const char* const kDeviceTypesFile;
+
+  /// The device-manager mode (0 local store only, 1 system manager only, 2 system manager when there).
+  std::atomic<int> m_nDMMode{0};
+  /// The system manager's GMT offset as discovery last heard it (16 bits).
+  std::atomic<qint16> m_nGmtOffset{0};
+  /// The online device list; walk it with an OnlineIterator, one step at a time under the mutex.
+  OnlineList m_onlineDeviceList;
+
+  QRecursiveMutex* GetOnlineListMutex() { return &m_onlineListMutex; }
+  QRecursiveMutex* GetDeviceListMutex() { return GetOnlineListMutex(); }
+  /// The listed object with `udn`, or null.
+  COnlineDeviceObj* FindOnlineDevice(const QString& udn);
+  /// As above, walking with the caller's iterator (left on the object found, or at the end),
+  /// taking `listMutex` around each step.
+  COnlineDeviceObj* FindOnlineDevice(const QString& udn, OnlineIterator& it, QRecursiveMutex* listMutex);
+  COnlineDeviceObj* GetOnlineDevice(const QString& udn) { return FindOnlineDevice(udn); }
+  COnlineDeviceObj* GetOnlineDevice(const QString& udn, OnlineIterator& it, QRecursiveMutex* listMutex) {
+    return FindOnlineDevice(udn, it, listMutex);
+  }
+  /// Takes `device` and lists it (flag 0 from the saved list, else 1); an object already listed
+  /// is left as it is.
+  void AddOnlineDevice(int flag, COnlineDeviceObj* device);
+  /// Takes `device` out of the list; it is deleted later on the GUI thread, after every notice
+  /// about it was handled. False when it was not listed.
+  bool RemoveOnlineDevice(COnlineDeviceObj* device);
+  /// As RemoveOnlineDevice, for the object with `udn`.
+  bool RemoveDeviceFromList(const QString& udn);
+  /// Sets the state of a listed object and tells the views (online, offline, modified).
+  void SetDeviceState(COnlineDeviceObj* device, DEVICE_STATES state);
+  /// Sets the state of a listed object and tells the views that it was modified.
+  void SetDeviceModified(COnlineDeviceObj* device, DEVICE_STATES state);
+  /// Tells the views that a listed object was modified.
+  void NotifyDeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE how = MODIFIED_DM);
+  /// Marks a listed object deleted, tells the views it is gone and removes it as RemoveOnlineDevice.
+  void RemoveDeletedDevice(COnlineDeviceObj* device);
+  /// Tells the views that the device manager was bound again (the whole list may have changed).
+  void NotifyDmRebound();
+  /// Adds (removes) a receiver of the views' device notices; GUI thread.
+  void AddDeviceView(IZtViewServiceBase* view);
+  void RemoveDeviceView(IZtViewServiceBase* view);
+  /// The object that takes CDeviceListUpdated events for the store (lives on the GUI thread).
+  QObject* DeviceEventReceiver();
+
+  /// A new unlisted object of `className`, null for an unknown class.
+  COnlineDeviceObj* CreateDeviceObj(const QString& className);
+  QString GetDeviceObjClassName(const COnlineDeviceObj* device) const;
+  /// Reads the device-type table from `path`; false, the table unchanged, when it cannot be read.
+  bool LoadDeviceTypes(const QString& path);
+  /// The six texts of a device type without version: type file, type name, online BM, offline BM,
+  /// online TN, offline TN. False, the outputs untouched, for an unknown type.
+  bool GetDeviceTypeInfo(const QString& type, QString& typeFile, QString& typeName, QString& onlineBM,
+                         QString& offlineBM, QString& onlineTN, QString& offlineTN);
+  /// Whether the device type (without version) is of the class `className`.
+  bool IsDeviceObjClass(const QString& className, const QString& type);
+  bool IsDeviceOfClass(const QString& className, const QString& type) {
+    return IsDeviceObjClass(className, type);
+  }
+  /// The text the table holds for `key` ("CAMERA", "VIDEO_DEVICE", "VARNO_BASE", "REMOTE_UI" ...),
+  /// empty when none.
+  QString GetDeviceTypeByKey(const QString& key);
+  QString GetDeviceTypeForKey(const QString& key) { return GetDeviceTypeByKey(key); }
+  /// The service type and record of a short service name; false, outputs untouched, when unknown.
+  bool GetServiceInfo(const QString& shortName, QString* serviceType, QString* record);
+
+  void SetStreamVersion(int version) { m_streamVersion.store(version); }
+  int GetStreamVersion() const { return m_streamVersion.load(); }
+  bool GetSeqNumFlag() const { return m_seqNumFlag.load(); }
+  void SetSeqNumFlag(bool flag) { m_seqNumFlag.store(flag); }
+
+ private:
+  bool IsListed(const COnlineDeviceObj* device) const;
+  void EnsureDeviceTypes();
+  QRecursiveMutex m_onlineListMutex;
+  std::atomic<int> m_streamVersion{COnlineDeviceObj::kStreamVersion};
+  std::atomic<bool> m_seqNumFlag{false};
 };
 
 #endif

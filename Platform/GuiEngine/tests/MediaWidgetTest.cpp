@@ -29,36 +29,36 @@ class MediaWidgetTest : public ::testing::Test {
 };
 
 TEST_F(MediaWidgetTest, SetNewDeviceShowsItsOwnCopyAndFreesIt) {
-  const int before = COnlineDeviceObj::s_live;
+  const int before = TestDevice::s_live;
   {
-    auto given = std::make_unique<COnlineDeviceObj>(QStringLiteral("uuid:cam-1"));
+    auto given = std::make_unique<TestDevice>(QStringLiteral("uuid:cam-1"));
     m_tile->SetNewDevice(given.get(), true);
     ASSERT_NE(m_tile->GetDevice(), nullptr);
     EXPECT_NE(m_tile->GetDevice(), given.get()) << "the tile keeps a copy";
   }
   // The device the caller gave is gone; the tile's copy is still read.
-  EXPECT_EQ(m_tile->GetDevice()->m_udn, QStringLiteral("uuid:cam-1"));
+  EXPECT_EQ(m_tile->GetDevice()->GetUdn(), QStringLiteral("uuid:cam-1"));
   EXPECT_EQ(m_tile->GetUdn(), QStringLiteral("uuid:cam-1"));
 
   // Given the device it shows, the new copy is made before the old one goes.
   m_tile->SetNewDevice(m_tile->GetDevice(), false);
-  EXPECT_EQ(m_tile->GetDevice()->m_udn, QStringLiteral("uuid:cam-1"));
-  EXPECT_EQ(COnlineDeviceObj::s_live, before + 1);
+  EXPECT_EQ(m_tile->GetDevice()->GetUdn(), QStringLiteral("uuid:cam-1"));
+  EXPECT_EQ(TestDevice::s_live, before + 1);
 
-  COnlineDeviceObj other(QStringLiteral("uuid:cam-2"));
+  TestDevice other(QStringLiteral("uuid:cam-2"));
   m_tile->SetNewDevice(&other, false);
   EXPECT_EQ(m_tile->GetUdn(), QStringLiteral("uuid:cam-2"));
   EXPECT_EQ(m_tile->GetUdnPrev(), QStringLiteral("uuid:cam-1"));
-  EXPECT_EQ(COnlineDeviceObj::s_live, before + 2) << "one copy and `other`";
+  EXPECT_EQ(TestDevice::s_live, before + 2) << "one copy and `other`";
 
   // Emptied through the device holder, the copy goes with it.
   m_tile->SetDevice(nullptr);
   EXPECT_EQ(m_tile->GetDevice(), nullptr);
-  EXPECT_EQ(COnlineDeviceObj::s_live, before + 1);
+  EXPECT_EQ(TestDevice::s_live, before + 1);
 
   m_tile->SetNewDevice(&other, false);
   m_tile.reset();
-  EXPECT_EQ(COnlineDeviceObj::s_live, before + 1) << "the tile's end frees its copy";
+  EXPECT_EQ(TestDevice::s_live, before + 1) << "the tile's end frees its copy";
 }
 
 TEST_F(MediaWidgetTest, WithoutACopyOperationTheBaseHoldsNoDevice) {
@@ -69,7 +69,7 @@ TEST_F(MediaWidgetTest, WithoutACopyOperationTheBaseHoldsNoDevice) {
     QString GetPluginSubType() override { return QString(); }
     void InitPlugin() override {}
   } bare;
-  COnlineDeviceObj device(QStringLiteral("uuid:cam-1"));
+  TestDevice device(QStringLiteral("uuid:cam-1"));
   bare.SetNewDevice(&device, true);
   EXPECT_EQ(bare.GetDevice(), nullptr);
   EXPECT_TRUE(bare.GetUdn().isEmpty());
@@ -77,7 +77,7 @@ TEST_F(MediaWidgetTest, WithoutACopyOperationTheBaseHoldsNoDevice) {
 }
 
 TEST_F(MediaWidgetTest, AccessChecksFailClosed) {
-  COnlineDeviceObj device(QStringLiteral("uuid:cam-1"));
+  TestDevice device(QStringLiteral("uuid:cam-1"));
   // Nobody is logged in in this process.
   EXPECT_FALSE(m_tile->HasLiveVideoAccess(&device));
   EXPECT_FALSE(m_tile->HasSearchPlaybackAccess(&device));
@@ -214,7 +214,7 @@ TEST_F(MediaWidgetTest, OverlaysEventWithNothingHandedOverChangesNoText) {
 }
 
 TEST_F(MediaWidgetTest, TileShowsItsLabelsAndStampsAtTheirPlaces) {
-  COnlineDeviceObj camera(QStringLiteral("uuid:cam-7"));
+  TestDevice camera(QStringLiteral("uuid:cam-7"));
   m_tile->SetNewDevice(&camera, true);
   m_tile->setStyleSheet(QStringLiteral("background-color: rgb(40, 60, 90)"));
   m_tile->setAutoFillBackground(true);

@@ -131,15 +131,15 @@ TEST_F(ScriptHooksTest, TileAccessChecksAskForTheRightOnTheDevicesUdn) {
   GuiTestHost::SetDMAnswer(1);
   ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("tileop"), QStringLiteral("secret")));
   TestTile tile;
-  COnlineDeviceObj cam1(QStringLiteral("uuid:cam-1"));
-  COnlineDeviceObj cam2(QStringLiteral("uuid:cam-2"));
-  COnlineDeviceObj noUdn{QString()};
+  TestDevice cam1(QStringLiteral("uuid:cam-1"));
+  TestDevice cam2(QStringLiteral("uuid:cam-2"));
+  TestDevice noUdn{QString()};
   const struct {
     COnlineDeviceObj* device;
     bool live, playback, audio;
   } kCases[] = {{&cam1, true, false, true}, {&cam2, false, true, true}, {&noUdn, false, false, false}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.device->m_udn.toStdString());
+    SCOPED_TRACE(c.device->GetUdn().toStdString());
     EXPECT_EQ(tile.HasLiveVideoAccess(c.device), c.live);
     EXPECT_EQ(tile.dropHasAccess(c.device), c.live);
     EXPECT_EQ(tile.HasSearchPlaybackAccess(c.device), c.playback);

@@ -20,9 +20,9 @@ int Hook(const char* event) {
 #define FIXTURE_STR(x) FIXTURE_STR2(x)
 
 #if FIXTURE_KIND == 2
-using FixtureBase = ZtPerRequestPlugin<class FixturePlugin, IZtDeviceManagerSeam>;
+using FixtureBase = ZtPerRequestPlugin<class FixturePlugin, ZtDMFailClosed<IZtDeviceManagerSeam>>;
 #else
-using FixtureBase = ZtProcessWidePlugin<class FixturePlugin, IZtDeviceManagerSeam>;
+using FixtureBase = ZtProcessWidePlugin<class FixturePlugin, ZtDMFailClosed<IZtDeviceManagerSeam>>;
 #endif
 
 class FixturePlugin : public FixtureBase {
@@ -52,7 +52,7 @@ class FixturePlugin : public FixtureBase {
   }
   // The logon and the rights come from the test script: "credential <user> <password> <id> <language>"
   // and "grant <id> <token> [<attribute value>]" (with a value, only for that value).
-  QString LogonUser(const QString& user, const QString& password) override {
+  QString SessionLogon(const QString& user, const QString& password) override {
     for (const QStringList& c : CGuiTestScript::Lines("credential")) {
       if (c.size() >= 4 && c[0] == user && c[1] == password) return c[2];
     }
@@ -73,7 +73,7 @@ class FixturePlugin : public FixtureBase {
     return false;
   }
   // By the id of a credential line.
-  QString LoginUserByDbId(int userDbId) override {
+  QString SessionLoginByDbId(int userDbId) override {
     for (const QStringList& c : CGuiTestScript::Lines("credential")) {
       if (c.size() >= 4 && c[2] == QString::number(userDbId)) return c[2];
     }
@@ -81,7 +81,7 @@ class FixturePlugin : public FixtureBase {
   }
   // The transitions come from the host's "GuiFixtureDstTransition" (entry i: 1 and its fields, 0 after
   // the last, -1 for a failed request); a host without it has none to give.
-  bool GetDstTransitionSync(const std::string& /*start*/, const std::string& /*end*/,
+  bool GetDstTransitionSync(std::string /*start*/, std::string /*end*/,
                             QList<CRkDstTransition*>* list) override {
     using EntryFn = int (*)(int, long long*, int*);
     auto fn = reinterpret_cast<EntryFn>(dlsym(RTLD_DEFAULT, "GuiFixtureDstTransition"));
@@ -109,7 +109,7 @@ class FixturePlugin : public FixtureBase {
     if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
     return answer > 0;
   }
-  bool LogoutUser(const QString& loginId) override {
+  bool SessionLogout(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());
     return true;
   }

@@ -2,19 +2,20 @@
 #ifndef ZT_GUIENGINE_TESTS_TESTTILE_H
 #define ZT_GUIENGINE_TESTS_TESTTILE_H
 
+#include "System/OnlineDeviceObj.h"
 #include "System/ZtMediaWidget.h"
 
 #include <QString>
 
-// The device objects come with a later library; the engine only ever holds pointers to them, so
-// the tests complete the class with what the base asks of it.
-class COnlineDeviceObj {
+// A device object that counts the live ones, so that tests see the tile's copies freed.
+class TestDevice : public COnlineDeviceObj {
  public:
-  explicit COnlineDeviceObj(QString udn) : m_udn(std::move(udn)) { ++s_live; }
-  COnlineDeviceObj(const COnlineDeviceObj& other) : m_udn(other.m_udn) { ++s_live; }
-  COnlineDeviceObj& operator=(const COnlineDeviceObj&) = delete;
-  ~COnlineDeviceObj() { --s_live; }
-  QString m_udn;
+  explicit TestDevice(const QString& udn) : COnlineDeviceObj(udn, QString(), ZtStringMap(), ZtStringMap()) {
+    ++s_live;
+  }
+  TestDevice(const TestDevice& other) : COnlineDeviceObj(other) { ++s_live; }
+  TestDevice& operator=(const TestDevice&) = delete;
+  ~TestDevice() override { --s_live; }
   static inline int s_live = 0;
 };
 
@@ -28,9 +29,10 @@ class TestTile : public ZtPerRequestPlugin<TestTile, IZtMediaWidget> {
 
  protected:
   DeviceCopy CopyDevice(COnlineDeviceObj* device) override {
-    return DeviceCopy(new COnlineDeviceObj(*device), [](COnlineDeviceObj* d) { delete d; });
+    return DeviceCopy(new TestDevice(*static_cast<TestDevice*>(device)),
+                      [](COnlineDeviceObj* d) { delete d; });
   }
-  QString DeviceUdn(COnlineDeviceObj* device) override { return device->m_udn; }
+  QString DeviceUdn(COnlineDeviceObj* device) override { return device->GetUdn(); }
 };
 
 #endif

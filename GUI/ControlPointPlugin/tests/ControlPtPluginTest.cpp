@@ -1,0 +1,71 @@
+// ControlPtPluginTest.cpp: one control point for every request, one count for plug-in and
+// framework holders, and its end with the last release.
+#include "ControlPtPlugin.h"
+#include "GuiTesting/GuiTestHost.h"
+#include "System/Factory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ControlPtPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
+  }
+  void TearDown() override { GuiTestHost::RunPostedEvents(); }
+  // The plug-in as the control point: a static conversion inside the class's layout. Its type
+  // information lives in the plug-in only, so the sanitizer's type check cannot run here.
+  __attribute__((no_sanitize("vptr"))) static ZentorrControlPoint* AsControlPoint(IZtPlugin* p) {
+    return static_cast<ControlPtPlugin*>(p);
+  }
+};
+
+TEST_F(ControlPtPluginTest, EveryRequestGivesTheOneControlPointAndBothBasesShareItsCount) {
+  CFactory* f = CFactory::Instance();
+  IZtPlugin* a = f->GetPlugin(STR_CTRLPOINT_PLUGIN);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(a->GetPluginType().isEmpty());
+  EXPECT_TRUE(a->GetPluginSubType().isEmpty());
+  const int first = a->RefCnt();
+  IZtPlugin* b = f->GetPlugin(STR_CTRLPOINT_PLUGIN);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(b->RefCnt(), first + 1);
+  // The framework side counts on the same object.
+  ZentorrControlPoint* cp = AsControlPoint(a);
+  EXPECT_EQ(cp->AddRef(1), first + 2);
+  EXPECT_EQ(a->RefCnt(), first + 2);
+  EXPECT_EQ(cp->Release(-1), first + 1);
+  EXPECT_EQ(a->RefCnt(), first + 1);
+  IZtPlugin* c = a->Clone(nullptr);
+  EXPECT_EQ(c, a);
+  EXPECT_EQ(a->RefCnt(), first + 2);
+
+  // While the factory is not running a release changes nothing.
+  f->ShutdownNotice(0);
+  EXPECT_EQ(a->Release(-1), 1);
+  EXPECT_EQ(a->RefCnt(), first + 2);
+}
+
+TEST_F(ControlPtPluginTest, TheLastReleaseEndsTheControlPointAndUnloadsAfterReturning) {
+  CFactory* f = CFactory::Instance();
+  IZtPlugin* a = f->GetPlugin(STR_CTRLPOINT_PLUGIN);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(GuiTestHost::IsMapped("libClientPlugin.so"));
+  // The factory's reference and ours go through the framework side and the plug-in side.
+  int count = a->RefCnt();
+  while (count > 1) count = AsControlPoint(a)->Release(-1);
+  EXPECT_EQ(a->Release(-1), 0);
+  EXPECT_TRUE(GuiTestHost::IsMapped("libClientPlugin.so")) << "unloaded only after the call returned";
+  GuiTestHost::RunPostedEvents();
+  EXPECT_FALSE(GuiTestHost::IsMapped("libClientPlugin.so"));
+  // The next request gets a fresh control point.
+  IZtPlugin* fresh = f->GetPlugin(STR_CTRLPOINT_PLUGIN);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->RefCnt(), 2);
+  fresh->Release(-1);
+  f->UnloadAll();
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// DMAbstract.h: the device manager plug-in "DMAbstract": the one facade over the system manager's
+// clients and the local store.
+#ifndef ZT_DMABSTRACT_DMABSTRACT_H
+#define ZT_DMABSTRACT_DMABSTRACT_H
+
+#include "System/DeviceManagerSeam.h"
+
+#include <QMutex>
+#include <QObject>
+
+#include <memory>
+#include <mutex>
+
+class CDMLite;
+class CDMUserAndRole;
+class CDMDeviceRegistry;
+
+/// The device manager, one per process. Decides on every call whether the system manager or the
+/// local store answers (DMIsAvailable). Slots whose clients are not there yet answer as a device
+/// manager that cannot answer: no logon, no access, false, outputs untouched.
+class CDMAbstract : public ZtProcessWidePlugin<CDMAbstract, ZtDMFailClosed<IZtDeviceManagerSeam>>,
+                    public QObject {
+ public:
+  using Base = ZtDMFailClosed<IZtDeviceManagerSeam>;
+  using Base::GetDevicesSync;
+  using Base::SetUserAttributeValue;
+
+  ~CDMAbstract() override;
+
+  QString GetPluginName() override { return QStringLiteral("DMAbstract"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+  bool DMIsAvailable() override;
+  void ResetAgents() override;
+  bool SysLogIsAvailable() override;
+  bool ScriptManagerIsAvailable() override;
+  bool EventArbiterIsAvailable() override;
+  void SubscribeToDM() override;
+  void UnsubscribeToDM() override;
+  void LoadDevices() override;
+  void SaveDevicesOnlineToFile() override;
+  void LoadUsers() override;
+  void Encrypt(const QString& str, QString* strEncrypted) override;
+  void Decrypt(const QString& str, QString* strDecrypted) override;
+  void Stop() override;
+  QString GetDmUDN() override;
+  void SetDmUDN(const QString& udn) override;
+  QString GetSysLogUDN() override;
+  void SetSysLogUDN(const QString& udn) override;
+  QString GetSysLogLocation() override;
+  void SetSysLogLocation(const QString& location) override;
+  void SetSMSeqNum(RK_UINT32 seqNum) override;
+  RK_UINT32 GetSMSeqNum() override;
+  void SetSMPermSeqNum(RK_UINT32 seqNum) override;
+  RK_UINT32 GetSMPermSeqNum() override;
+  void SetSMLoadingChanges(bool loading) override;
+  bool GetSMLoadingChanges() override;
+  QString GetScriptManagerUDN() override;
+  void SetScriptManagerUDN(const QString& udn) override;
+  QString GetScriptManagerLocation() override;
+  void SetScriptManagerLocation(const QString& location) override;
+  QString GetEventArbiterUDN() override;
+  void SetEventArbiterUDN(const QString& udn) override;
+  void StartRegistration() override;
+  void FindDevices() override;
+  void FindCameras() override;
+  COnlineDeviceObj* CreateOnlineDeviceObj(const QString& strUID, const QString& strParentUID,
+                                          const QString& strParentVarnoUID, ZtStringMap& mapAttributes,
+                                          ZtStringMap& mapServices, QTime expirationTime,
+                                          DEVICE_STATES nState) override;
+  void AddSubDevices(const QString& parentDeviceUdn, const QString& strParentVarnoDeviceUdn,
+                     ZtStringMap& mapParentAttributes, QTime expirationTime, QDomElement elemDevice,
+                     DEVICE_STATES nOnline) override;
+  void SetDeviceSubDevicesState(COnlineDeviceObj* pDevice, DEVICE_STATES nState) override;
+  void UpdateDeviceSubDevicesURLBase(COnlineDeviceObj* pParentDevice, const QString& parentURLBase) override;
+  void UpdateDeviceSubDevicesOnlineStatus(COnlineDeviceObj* pParentDevice) override;
+  void UpdateDeviceSubDevicesExpiration(COnlineDeviceObj* pParentDevice,
+                                        const QTime& expirationTime) override;
+  bool IsDeviceOnline(const QString& deviceUdn) override;
+  bool GetParentDeviceUdn(const QString& udn, QString* parentUdn) override;
+  bool GetDeviceAttributes(const QString& udn, ZtStringMap* attributes) override;
+  RK_UINT32 GetPermSeqNumberFromSM() override;
+  void GetDeviceSubDeviceUdns(COnlineDeviceObj* pDevice, QStringList* deviceUdnList) override;
+
+  // The engine's session operations: their bodies come with the user-and-role client.
+  QString SessionLogon(const QString&, const QString&) override { return QString(); }
+  QString UserLanguage(const QString&) override { return QString(); }
+  bool CheckAccess(const QString&, const QString&, const QString&, const QString&) override { return false; }
+  bool SessionLogout(const QString&) override { return false; }
+  QString SessionLoginByDbId(int) override { return QString(); }
+
+  /// The local store (owned).
+  CDMLite* GetDMLite() { return m_pDMLite; }
+  /// Sets what the load thread sets once it has read the saved device list.
+  void SetDevicesLoadedFlag(bool loaded);
+  /// Whether the clients were created (they are made on first use).
+  bool HasUserAndRoleClient();
+  bool HasDeviceRegistryClient();
+
+ private:
+  friend class ZtProcessWidePlugin<CDMAbstract, ZtDMFailClosed<IZtDeviceManagerSeam>>;
+  CDMAbstract();
+  CDMDeviceRegistry* DeviceRegistry();
+  QString Record(const QString& field);
+  void SetRecord(QString& field, const QString& value);
+
+  CDMLite* m_pDMLite = nullptr;
+  CDMUserAndRole* m_UserAndRole = nullptr;
+  CDMDeviceRegistry* m_DeviceRegistry = nullptr;
+  // Null when they could not be made: every lock then skips them.
+  std::unique_ptr<QMutex> m_Mutex;
+  std::unique_ptr<QMutex> m_SMSeqMutex;
+  std::unique_ptr<QMutex> m_SMPermSeqMutex;
+  std::unique_ptr<QMutex> m_MutexLoadingSMChanges;
+  // Serialises the first use of the clients from discovery's threads and the GUI thread; held
+  // alone.
+  std::mutex m_clientMutex;
+  QString m_DM_UDN;
+  QString m_SysLog_UDN;
+  QString m_SysLog_Location;
+  QString m_ScriptMgr_UDN;
+  QString m_ScriptMgr_Location;
+  QString m_EventArbiter_UDN;
+  // Set by a logon through the local store and never cleared.
+  std::atomic<bool> m_Logged_Into_DMLite{false};
+  RK_UINT32 m_SMSeqNum = 0;
+  RK_UINT32 m_SMPermSeqNum = 0;
+  bool m_bLoadingSMChanges = false;
+};
+
+#endif

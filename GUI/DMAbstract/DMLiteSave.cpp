@@ -1,0 +1,73 @@
+// DMLiteSave.cpp: the logged-in user's saved device list "DevicesOnline.dat".
+#include "DMAbstract.h"
+#include "DMLite.h"
+
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/ZtDataStream.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <QSaveFile>
+
+namespace {
+// One record: class name, the object's block, attributes and services.
+void WriteRecord(QDataStream& out, const COnlineDeviceObj& device) {
+  out << device.GetClassName();
+  device.WriteToStream(out);
+  ZtWriteMap(out, device.GetAttributes());
+  ZtWriteMap(out, device.GetServices());
+}
+}  // namespace
+
+void CDMLite::SaveDevicesOnlineToFile() {
+  // The previous run's file stays until the load thread has read it.
+  if (!GetDevicesLoadedFlag()) return;
+  std::lock_guard<std::mutex> saving(m_saveMutex);
+  CDataStore* store = CDataStore::Instance();
+  const QString user = store->GetPreferences()->GetUserName();
+  // The name becomes a directory: a name that is not bare would lead elsewhere.
+  if (!user.isEmpty() && !CDataStore::IsBareUserName(user)) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("DMLite: device list not saved for a user name that is not bare"), 1);
+    return;
+  }
+  const QString dir = QDir::currentPath() + QStringLiteral("/Packages/UserConfigs/") + user;
+  if (!QDir(dir).exists()) QDir().mkdir(dir);  // the last level only
+
+  // The records first, one device per hold of the list mutex, so that the count written is the
+  // number of records that follow.
+  QByteArray records;
+  quint32 count = 0;
+  try {
+    ZtDataStream out(&records, QIODevice::WriteOnly);
+    QRecursiveMutex* mutex = store->GetOnlineListMutex();
+    ZtOnlineListLocker lock(mutex);
+    CDataStore::OnlineIterator it(store->m_onlineDeviceList);
+    for (COnlineDeviceObj* d = it.toFirst(); d != nullptr; d = ++it) {
+      if (d->GetState() != DS_DELETED) {
+        WriteRecord(out, *d);
+        ++count;
+      }
+      lock.unlock();
+      lock.relock();
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return;
+  }
+
+  QSaveFile file(dir + QStringLiteral("/DevicesOnline.dat"));
+  if (!file.open(QIODevice::WriteOnly)) return;
+  CDMAbstract* dm = CDMAbstract::Instance();
+  QDataStream header(&file);
+  header.setVersion(QDataStream::Qt_4_6);
+  header << static_cast<quint32>(dm->GetSMSeqNum()) << static_cast<quint32>(dm->GetSMPermSeqNum())
+         << QString::number(COnlineDeviceObj::kStreamVersion) << QString::number(count);
+  header.writeRawData(records.constData(), static_cast<int>(records.size()));
+  if (header.status() != QDataStream::Ok || !file.commit()) {
+    CMsgLogger::Instance()->LogText(QStringLiteral("DMLite: the device list could not be written"), 1);
+  }
+}
+
+bool CDMLite::GetDevicesfromDevicesOnlineFile(QStringList* /*list*/, bool /*flag*/) { return false; }

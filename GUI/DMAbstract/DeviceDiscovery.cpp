@@ -1,0 +1,253 @@
+// DeviceDiscovery.cpp: advertisements into the discovery map and the system services into the
+// facade.
+#include "DeviceDiscovery.h"
+
+#include "ControlPtPlugin.h"
+#include "DMAbstract.h"
+#include "System/DataStore.h"
+#include "System/DeviceEvents.h"
+#include "System/MsgLogger.h"
+#include "System/MsgStack.h"
+#include "System/RkException.h"
+#include "System/UpnpDiscovery.h"
+#include "System/Utility.h"
+#include "System/XmlParserPlugin.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+const char* CDeviceDiscovery::m_strRemoteUIXML = "./Public/Decoder.xml";
+
+namespace {
+void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
+
+QString Utf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The plug-in's control point part; its type information lives in the plug-in only, so the
+// sanitizer's type check cannot follow this conversion.
+__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
+  return static_cast<ControlPtPlugin*>(plugin);
+}
+}  // namespace
+
+CDeviceDiscovery::CDeviceDiscovery() : m_deviceUdn(QStringLiteral("")) {}
+
+CDeviceDiscovery::~CDeviceDiscovery() {
+  if (m_pCtrlPt != nullptr) m_pCtrlPt->Release(-1);
+  std::lock_guard<std::mutex> lock(m_OnlineMutex);
+  m_mapDeviceOnline.clear();
+}
+
+E_RESULT CDeviceDiscovery::QueryInterface(INTERFACE_ID /*id*/, INTERFACE_ZT* out) {
+  if (out != nullptr) *out = static_cast<IDiscovery*>(this);
+  return 1;
+}
+
+ZentorrControlPoint* CDeviceDiscovery::ControlPoint() {
+  return m_pCtrlPt != nullptr ? AsControlPoint(m_pCtrlPt) : nullptr;
+}
+
+void CDeviceDiscovery::CreateCtrlPt() {
+  if (m_pCtrlPt != nullptr) return;
+  GenericPluginParams params(STR_CTRLPOINT_PLUGIN, nullptr);
+  IZtPlugin* plugin = nullptr;
+  if (CFactory::Instance()->CreatePlugin(&params, &plugin) == 1) m_pCtrlPt = plugin;
+}
+
+void CDeviceDiscovery::GetControlPointUdn() {
+  GenericPluginParams params("XMLParser", nullptr);
+  IZtPlugin* plugin = nullptr;
+  if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return;
+  auto* parser = static_cast<IZtXmlParser*>(plugin);
+  QDomDocument doc;
+  if (parser->LoadFile(QLatin1String(m_strRemoteUIXML), doc)) {
+    QDomElement device, udn;
+    if (parser->FindElement(QStringLiteral("device"), doc.documentElement(), device, 1, 1) != 0 &&
+        parser->FindElement(QStringLiteral("UDN"), device, udn, 1, 1) != 0) {
+      m_deviceUdn = udn.text();
+    }
+  }
+  parser->Release(-1);
+}
+
+void CDeviceDiscovery::Start() {
+  try {
+    CreateCtrlPt();
+    ZentorrControlPoint* cp = ControlPoint();
+    if (cp == nullptr) return;
+    cp->AddDiscoveryAgent(this);
+    cp->EnableSystemCache("urn:schemas-varno-com:device:ScriptManager:1");
+    if (CDataStore::Instance()->m_nDMMode.load() == DM_FLAG_DMLITE)
+      cp->DisableSystemCache("urn:schemas-varno-com:device:SystemManagerDevice:1");
+    GetControlPointUdn();
+    const QByteArray udn = m_deviceUdn.toLatin1();
+    cp->Create(m_deviceUdn.isEmpty() ? nullptr : udn.constData(), nullptr, nullptr);
+    // An empty setting counts as unset: the control point then finds its address itself.
+    const QByteArray address = qgetenv("VARNO_UPNP_NET_CONFIG");
+    cp->Start(address.isEmpty() ? nullptr : address.constData(), 0);
+    cp->AddStatusAgent(this);
+    // The registry and health threads start here once they are built.
+  } catch (const CRkException& e) {
+    Log(e);
+  }
+}
+
+void CDeviceDiscovery::Stop() {
+  try {
+    ZentorrControlPoint* cp = ControlPoint();
+    if (cp != nullptr) cp->RemoveDiscoveryAgent(this);
+  } catch (const CRkException& e) {
+    Log(e);
+  }
+  std::lock_guard<std::mutex> lock(m_OnlineMutex);
+  m_mapDeviceOnline.clear();
+  // No thread of discovery runs yet: nothing to wait for.
+}
+
+mapDeviceMap CDeviceDiscovery::DeviceMap() {
+  std::lock_guard<std::mutex> lock(m_OnlineMutex);
+  return m_mapDeviceOnline;
+}
+
+void CDeviceDiscovery::Record(UpnpDiscovery& discovery, bool online) {
+  DeviceProperties p;
+  p.deviceType = Utf8(discovery.GetType());
+  p.deviceLocation = Utf8(discovery.GetLocation());
+  p.deviceExpiration = QTime::currentTime().addSecs(discovery.GetExpiration());
+  p.deviceOnline = online;
+  const QString udn = Utf8(discovery.GetDeviceUDN());
+  std::lock_guard<std::mutex> lock(m_OnlineMutex);
+  m_mapDeviceOnline.insert(udn, p);
+}
+
+void CDeviceDiscovery::OnAlive(UpnpDiscovery& discovery) {
+  try {
+    if (CUtility::GetAppState() == 4) return;  // closing
+    CDMAbstract* dm = CDMAbstract::Instance();
+    if (dm != nullptr && dm->DMIsAvailable()) {
+      if (discovery.GetADType() != UPNP::AD_DEVICE || discovery.GetType() != "SystemManagerDevice") return;
+      // Only the system manager the control point accepted (configured or key-verified) is
+      // recorded, by its status handler; an announcement acts only when it is that one.
+      if (Utf8(discovery.GetDeviceUDN()) != dm->GetDmUDN()) return;
+      const QString loginId = CDataStore::Instance()->GetPreferences()->GetUserID();
+      // Spreads the consoles' logins when a system manager comes back.
+      std::this_thread::sleep_for(
+          std::chrono::seconds(std::rand() % 4));  // NOLINT(cert-msc30-c,cert-msc50-cpp): spread only
+      int userId = 0;
+      if (dm->GetUserIdFromLoginId(loginId, &userId)) {
+        dm->SubscribeToDM();
+        return;
+      }
+      dm->UnsubscribeToDM();
+      dm->ResetAgents();
+      dm->ReLoginUser();
+      dm->SubscribeToDM();
+      return;
+    }
+    if (discovery.GetADType() != UPNP::AD_DEVICE) return;
+    if (discovery.GetType() == "SystemManagerLocatorDevice" || discovery.GetDeviceUDN().empty()) return;
+    Record(discovery, true);
+  } catch (const CRkException& e) {
+    Log(e);
+  }
+}
+
+void CDeviceDiscovery::OnByeBye(UpnpDiscovery& discovery) {
+  try {
+    CDMAbstract* dm = CDMAbstract::Instance();
+    if (dm != nullptr && dm->DMIsAvailable()) return;
+    if (discovery.GetADType() != UPNP::AD_DEVICE) return;
+    Record(discovery, false);
+  } catch (const CRkException& e) {
+    Log(e);
+  }
+}
+
+void CDeviceDiscovery::OnSearchResponse(UpnpDiscovery& discovery) {
+  try {
+    Record(discovery, true);
+  } catch (const CRkException& e) {
+    Log(e);
+  }
+}
+
+void CDeviceDiscovery::Post(int type, int online) {
+  CMsgStack* stack = CMsgStack::Instance();
+  if (stack != nullptr) stack->Post(new CSystemDeviceChanged(type, online));
+}
+
+void CDeviceDiscovery::OnDmAlive(const char* udn, const char* /*location*/) {
+  try {
+    CDMAbstract* dm = CDMAbstract::Instance();
+    dm->SetDmUDN(QString::fromUtf8(udn != nullptr ? udn : ""));
+    dm->SubscribeToDM();
+    if (m_bReLoginFlag) {
+      dm->ReLoginUser();
+      m_bReLoginFlag = false;
+    }
+  } catch (const CRkException& e) {
+    Log(e);
+  }
+  Post(DEVICE_MANAGER_TYPE, 1);
+}
+
+void CDeviceDiscovery::OnDmByeBye() {
+  try {
+    CDMAbstract* dm = CDMAbstract::Instance();
+    dm->UnsubscribeToDM();
+    dm->SetDmUDN(QString());
+    dm->ResetAgents();
+  } catch (const CRkException& e) {
+    Log(e);
+  }
+  Post(DEVICE_MANAGER_TYPE, 0);
+  m_bReLoginFlag = true;
+}
+
+void CDeviceDiscovery::OnArbiterAlive(const char* udn, const char* /*location*/) {
+  CDMAbstract::Instance()->SetEventArbiterUDN(QString::fromUtf8(udn != nullptr ? udn : ""));
+  Post(EVENT_ARBITER_TYPE, 1);
+}
+
+void CDeviceDiscovery::OnArbiterByeBye() {
+  CDMAbstract::Instance()->SetEventArbiterUDN(QString());
+  Post(EVENT_ARBITER_TYPE, 0);
+}
+
+void CDeviceDiscovery::OnSystemLogAlive(const char* udn, const char* location) {
+  CDMAbstract* dm = CDMAbstract::Instance();
+  dm->SetSysLogUDN(QString::fromUtf8(udn != nullptr ? udn : ""));
+  dm->SetSysLogLocation(QString::fromUtf8(location != nullptr ? location : ""));
+  // The system-log GUI agent binds anew once it is built; without it only that step is skipped.
+  Post(SYSTEM_LOG_TYPE, 1);
+}
+
+void CDeviceDiscovery::OnSystemLogByeBye() {
+  CDMAbstract* dm = CDMAbstract::Instance();
+  dm->SetSysLogUDN(QString());
+  dm->SetSysLogLocation(QString());
+  Post(SYSTEM_LOG_TYPE, 0);
+}
+
+void CDeviceDiscovery::OnScriptManagerAlive(const char* udn, const char* location) {
+  CDMAbstract* dm = CDMAbstract::Instance();
+  dm->SetScriptManagerUDN(QString::fromUtf8(udn != nullptr ? udn : ""));
+  dm->SetScriptManagerLocation(QString::fromUtf8(location != nullptr ? location : ""));
+  Post(SCRIPT_MANAGER_TYPE, 1);
+}
+
+void CDeviceDiscovery::OnScriptManagerByeBye() {
+  CDMAbstract* dm = CDMAbstract::Instance();
+  dm->SetScriptManagerUDN(QString());
+  dm->SetScriptManagerLocation(QString());
+  Post(SCRIPT_MANAGER_TYPE, 0);
+}
+
+void CDeviceDiscovery::OnTimeZoneUpdate(int gmtOffset, int /*second*/) {
+  CDataStore::Instance()->m_nGmtOffset.store(static_cast<qint16>(gmtOffset & 0xFFFF));
+}

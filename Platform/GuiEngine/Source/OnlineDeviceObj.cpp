@@ -1,0 +1,288 @@
+// OnlineDeviceObj.cpp: the device objects, their kinds and their stream block.
+#include "System/OnlineDeviceObj.h"
+
+#include "System/ZtDataStream.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <functional>
+#include <utility>
+
+namespace {
+using Lock = std::lock_guard<std::mutex>;
+
+template <class T>
+T Read(std::mutex& mutex, const T& field) {
+  Lock lock(mutex);
+  return field;
+}
+template <class T>
+void Write(std::mutex& mutex, T& field, const T& value) {
+  Lock lock(mutex);
+  field = value;
+}
+
+using Factory =
+    std::function<COnlineDeviceObj*(const QString&, const QString&, const ZtStringMap&, const ZtStringMap&)>;
+struct Kind {
+  const char* className;
+  Factory factory;
+};
+}  // namespace
+
+COnlineDeviceObj::COnlineDeviceObj(const QString& udn, const QString& parentUdn,
+                                   const ZtStringMap& attributes, const ZtStringMap& services)
+    : m_udn(udn), m_parentUdn(parentUdn), m_attributes(attributes), m_services(services) {}
+
+COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
+  Lock lock(other.m_mutex);
+  m_expirationTime = other.m_expirationTime;
+  m_udn = other.m_udn;
+  m_parentUdn = other.m_parentUdn;
+  m_varnoUdn = other.m_varnoUdn;
+  m_urlBase = other.m_urlBase;
+  m_deviceType = other.m_deviceType;
+  m_typeName = other.m_typeName;
+  m_typeFile = other.m_typeFile;
+  m_onlineBM = other.m_onlineBM;
+  m_offlineBM = other.m_offlineBM;
+  m_onlineTN = other.m_onlineTN;
+  m_offlineTN = other.m_offlineTN;
+  m_state = other.m_state;
+  m_configRead = other.m_configRead;
+  m_attributes = other.m_attributes;
+  m_services = other.m_services;
+}
+
+COnlineDeviceObj::~COnlineDeviceObj() = default;
+
+COnlineDeviceObj* COnlineDeviceObj::CreateBaseDevice(const QString& udn, const QString& parentUdn,
+                                                     const ZtStringMap& attributes,
+                                                     const ZtStringMap& services) {
+  return new COnlineDeviceObj(udn, parentUdn, attributes, services);
+}
+
+QString COnlineDeviceObj::GetClassName() const { return QStringLiteral("COnlineDeviceObj"); }
+COnlineDeviceObj* COnlineDeviceObj::Clone() const { return new COnlineDeviceObj(*this); }
+
+QString COnlineDeviceObj::GetUdn() const { return Read(m_mutex, m_udn); }
+QString COnlineDeviceObj::GetParentUdn() const { return Read(m_mutex, m_parentUdn); }
+QString COnlineDeviceObj::GetVarnoDeviceUdn() const { return Read(m_mutex, m_varnoUdn); }
+void COnlineDeviceObj::SetVarnoDeviceUdn(const QString& udn) { Write(m_mutex, m_varnoUdn, udn); }
+QString COnlineDeviceObj::GetURLBase() const { return Read(m_mutex, m_urlBase); }
+void COnlineDeviceObj::SetURLBase(const QString& url) { Write(m_mutex, m_urlBase, url); }
+QString COnlineDeviceObj::GetIPAddress() const { return ZtUrlHost(GetURLBase()); }
+QString COnlineDeviceObj::GetDeviceType() const { return Read(m_mutex, m_deviceType); }
+void COnlineDeviceObj::SetDeviceType(const QString& type) { Write(m_mutex, m_deviceType, type); }
+QString COnlineDeviceObj::GetTypeName() const { return Read(m_mutex, m_typeName); }
+void COnlineDeviceObj::SetTypeName(const QString& name) { Write(m_mutex, m_typeName, name); }
+QString COnlineDeviceObj::GetTypeFile() const { return Read(m_mutex, m_typeFile); }
+void COnlineDeviceObj::SetTypeFile(const QString& file) { Write(m_mutex, m_typeFile, file); }
+QString COnlineDeviceObj::GetOnlineBM() const { return Read(m_mutex, m_onlineBM); }
+void COnlineDeviceObj::SetOnlineBM(const QString& text) { Write(m_mutex, m_onlineBM, text); }
+QString COnlineDeviceObj::GetOfflineBM() const { return Read(m_mutex, m_offlineBM); }
+void COnlineDeviceObj::SetOfflineBM(const QString& text) { Write(m_mutex, m_offlineBM, text); }
+QString COnlineDeviceObj::GetOnlineTN() const { return Read(m_mutex, m_onlineTN); }
+void COnlineDeviceObj::SetOnlineTN(const QString& text) { Write(m_mutex, m_onlineTN, text); }
+QString COnlineDeviceObj::GetOfflineTN() const { return Read(m_mutex, m_offlineTN); }
+void COnlineDeviceObj::SetOfflineTN(const QString& text) { Write(m_mutex, m_offlineTN, text); }
+DEVICE_STATES COnlineDeviceObj::GetState() const { return Read(m_mutex, m_state); }
+void COnlineDeviceObj::SetState(DEVICE_STATES state) { Write(m_mutex, m_state, state); }
+bool COnlineDeviceObj::GetConfigRead() const { return Read(m_mutex, m_configRead); }
+void COnlineDeviceObj::SetConfigRead(bool read) { Write(m_mutex, m_configRead, read); }
+
+ZtStringMap COnlineDeviceObj::GetAttributes() const { return Read(m_mutex, m_attributes); }
+void COnlineDeviceObj::SetAttributes(const ZtStringMap& attributes) {
+  Write(m_mutex, m_attributes, attributes);
+}
+void COnlineDeviceObj::AddAttribute(const QString& name, const QString& value) {
+  Lock lock(m_mutex);
+  m_attributes.insert(name, value);
+}
+QString COnlineDeviceObj::GetAttribute(const QString& name) const {
+  Lock lock(m_mutex);
+  return m_attributes.value(name);
+}
+ZtStringMap COnlineDeviceObj::GetServices() const { return Read(m_mutex, m_services); }
+void COnlineDeviceObj::SetServices(const ZtStringMap& services) { Write(m_mutex, m_services, services); }
+void COnlineDeviceObj::ClearServices() { Write(m_mutex, m_services, ZtStringMap()); }
+void COnlineDeviceObj::AddService(const QString& type, const QString& id) {
+  Lock lock(m_mutex);
+  m_services.insert(type, id);
+}
+void COnlineDeviceObj::ReplaceAttributesAndServices(const ZtStringMap& attributes,
+                                                    const ZtStringMap& services) {
+  Lock lock(m_mutex);
+  m_attributes = attributes;
+  m_services = services;
+}
+
+void COnlineDeviceObj::WriteToStream(QDataStream& out) const {
+  QByteArray body;
+  {
+    ZtDataStream fields(&body, QIODevice::WriteOnly);
+    Lock lock(m_mutex);
+    fields << m_udn << m_parentUdn << m_varnoUdn << m_urlBase << m_deviceType << m_typeName << m_typeFile
+           << m_onlineBM << m_offlineBM << m_onlineTN << m_offlineTN << static_cast<qint32>(m_state)
+           << static_cast<quint8>(m_configRead ? 1 : 0);
+  }
+  // The length first, so that a reader of an older version skips the fields it does not know and
+  // the next record starts where it should.
+  out << kStreamVersion << static_cast<quint32>(body.size());
+  out.writeRawData(body.constData(), static_cast<int>(body.size()));
+}
+
+bool COnlineDeviceObj::ReadFromStream(QDataStream& in) {
+  qint32 version = 0;
+  quint32 length = 0;
+  in >> version >> length;
+  if (in.status() != QDataStream::Ok || version < 1 || length > COnlineDeviceObj::kMaxBlockBytes) {
+    in.setStatus(QDataStream::ReadCorruptData);
+    return false;
+  }
+  QByteArray body(static_cast<qsizetype>(length), '\0');
+  if (in.readRawData(body.data(), static_cast<int>(length)) != static_cast<int>(length)) {
+    in.setStatus(QDataStream::ReadPastEnd);
+    return false;
+  }
+  ZtDataStream fields(body);
+  QString udn, parentUdn, varnoUdn, urlBase, type, typeName, typeFile, onBM, offBM, onTN, offTN;
+  qint32 state = 0;
+  quint8 configRead = 0;
+  fields >> udn >> parentUdn >> varnoUdn >> urlBase >> type >> typeName >> typeFile >> onBM >> offBM >>
+      onTN >> offTN >> state >> configRead;
+  if (fields.status() != QDataStream::Ok || state < OFFLINE || state > ONLINE) {
+    in.setStatus(QDataStream::ReadCorruptData);
+    return false;
+  }
+  Lock lock(m_mutex);
+  m_udn = udn;
+  m_parentUdn = parentUdn;
+  m_varnoUdn = varnoUdn;
+  m_urlBase = urlBase;
+  m_deviceType = type;
+  m_typeName = typeName;
+  m_typeFile = typeFile;
+  m_onlineBM = onBM;
+  m_offlineBM = offBM;
+  m_onlineTN = onTN;
+  m_offlineTN = offTN;
+  m_state = static_cast<DEVICE_STATES>(state);
+  m_configRead = configRead != 0;
+  return true;
+}
+
+CZtMutexLockFarm<unsigned int>* COnlineDeviceObj::GetLockFarm() const {
+  // One farm for every device object; it lives as long as the process, as objects parked for
+  // deletion may still be locked during exit.
+  static auto* farm = new CZtMutexLockFarm<unsigned int>();
+  return farm;
+}
+
+QTime COnlineDeviceObj::GetExpiration() {
+  CZtMutexLockFarm<unsigned int>* farm = GetLockFarm();
+  if (farm != nullptr && farm->Lock(m_nLockKey, 1)) {
+    const QTime time = m_expirationTime;
+    farm->Unlock(m_nLockKey);
+    return time;
+  }
+  return m_expirationTime;
+}
+
+void COnlineDeviceObj::SetExpiration(const QTime& time) {
+  CZtMutexLockFarm<unsigned int>* farm = GetLockFarm();
+  if (farm != nullptr && farm->Lock(m_nLockKey, 1)) {
+    m_expirationTime = time;
+    farm->Unlock(m_nLockKey);
+    return;
+  }
+  m_expirationTime = time;
+}
+
+// NOLINTBEGIN(bugprone-macro-parentheses): class and function names cannot be parenthesised
+#define ZT_DEFINE_DEVICE_KIND(Class, Factory)                                                        \
+  Class* Class::Factory(const QString& udn, const QString& parentUdn, const ZtStringMap& attributes, \
+                        const ZtStringMap& services) {                                               \
+    return new Class(udn, parentUdn, attributes, services);                                          \
+  }                                                                                                  \
+  QString Class::GetClassName() const { return QStringLiteral(#Class); }                             \
+  COnlineDeviceObj* Class::Clone() const { return new Class(*this); }
+// NOLINTEND(bugprone-macro-parentheses)
+
+ZT_DEFINE_DEVICE_KIND(COnlineCameraDeviceObj, CreateCameraDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineNVRDeviceObj, CreateNVRDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineEncoderDeviceObj, CreateEncoderDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineMonitorDeviceObj, CreateMonitorDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineRelayDeviceObj, CreateRelayDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
+ZT_DEFINE_DEVICE_KIND(COnlineVAADeviceObj, CreateVAADevice)
+
+#undef ZT_DEFINE_DEVICE_KIND
+
+namespace {
+const std::vector<Kind>& Kinds() {
+  static const std::vector<Kind> kinds = {
+      {"COnlineCameraDeviceObj", &COnlineCameraDeviceObj::CreateCameraDevice},
+      {"COnlineAlarmDeviceObj", &COnlineAlarmDeviceObj::CreateAlarmDevice},
+      {"COnlineAlarmArrayDeviceObj", &COnlineAlarmArrayDeviceObj::CreateAlarmArrayDevice},
+      {"COnlineNVRDeviceObj", &COnlineNVRDeviceObj::CreateNVRDevice},
+      {"COnlineDecoderDeviceObj", &COnlineDecoderDeviceObj::CreateDecoderDevice},
+      {"COnlineTXRDecoderDeviceObj", &COnlineTXRDecoderDeviceObj::CreateTXRDecoderDevice},
+      {"COnlineEncoderDeviceObj", &COnlineEncoderDeviceObj::CreateEncoderDevice},
+      {"COnlineWirelessDeviceObj", &COnlineWirelessDeviceObj::CreateWirelessDevice},
+      {"COnlineUniversalDeviceObj", &COnlineUniversalDeviceObj::CreateUniversalDevice},
+      {"COnlineMonitorDeviceObj", &COnlineMonitorDeviceObj::CreateMonitorDevice},
+      {"COnlineTXRMonitorDeviceObj", &COnlineTXRMonitorDeviceObj::CreateTXRMonitorDevice},
+      {"COnlineRelayDeviceObj", &COnlineRelayDeviceObj::CreateRelayDevice},
+      {"COnlineRelayArrayDeviceObj", &COnlineRelayArrayDeviceObj::CreateRelayArrayDevice},
+      {"COnlineSystemLoggerDeviceObj", &COnlineSystemLoggerDeviceObj::CreateSystemLoggerDevice},
+      {"COnlineVAADeviceObj", &COnlineVAADeviceObj::CreateVAADevice},
+      {"COnlineDeviceObj", &COnlineDeviceObj::CreateBaseDevice},
+  };
+  return kinds;
+}
+}  // namespace
+
+const QStringList& DeviceKindClassNames() {
+  static const QStringList names = [] {
+    QStringList list;
+    for (const Kind& kind : Kinds()) {
+      if (QLatin1String(kind.className) != QLatin1String("COnlineDeviceObj"))
+        list << QLatin1String(kind.className);
+    }
+    return list;
+  }();
+  return names;
+}
+
+COnlineDeviceObj* CreateDeviceOfClass(const QString& className, const QString& udn, const QString& parentUdn,
+                                      const ZtStringMap& attributes, const ZtStringMap& services) {
+  for (const Kind& kind : Kinds()) {
+    if (className == QLatin1String(kind.className)) return kind.factory(udn, parentUdn, attributes, services);
+  }
+  return nullptr;
+}
+
+COnlineDeviceObj* CreateDeviceObjOfClass(const QString& className) {
+  return CreateDeviceOfClass(className, QString(), QString(), ZtStringMap(), ZtStringMap());
+}
+
+QString ZtUrlHost(const QString& url) {
+  const int slashes = static_cast<int>(url.indexOf(QLatin1String("//")));
+  const QString rest = slashes < 0 ? url : url.mid(slashes + 2);
+  int end = static_cast<int>(rest.size());
+  for (QChar stop : {QLatin1Char('/'), QLatin1Char(':')}) {
+    const int at = static_cast<int>(rest.indexOf(stop));
+    if (at >= 0 && at < end) end = at;
+  }
+  return rest.left(end);
+}

@@ -1,0 +1,172 @@
+// OnlineDeviceObj.h: the console's device objects, one per device and embedded device it knows.
+#ifndef ZT_GUIENGINE_ONLINEDEVICEOBJ_H
+#define ZT_GUIENGINE_ONLINEDEVICEOBJ_H
+
+#include "GuiEngineExport.h"
+#include "System/ZtMutexLockFarm.h"
+
+#include <QDataStream>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <mutex>
+
+/// State of a device object. A DS_DELETED object may still be listed, but is never saved.
+enum DEVICE_STATES { OFFLINE = 0, DS_DELETED = 1, ONLINE = 2 };
+
+using ZtStringMap = QMap<QString, QString>;
+
+/// One device as the console knows it: identity, type texts, state, attribute and service maps.
+/// A plain data object: every field is read and written under the object's own small lock, so
+/// any thread may use it; the expiration time and lock key are the exception, data members that
+/// callers read and write under the object's lock-farm lock (`GetLockFarm`, `GetLockKey`).
+class GUIENGINE_EXPORT COnlineDeviceObj {
+ public:
+  /// Version of the object block `WriteToStream` writes.
+  static constexpr qint32 kStreamVersion = 8;
+  /// Longest object block accepted on reading; a longer length field is a damaged file.
+  static constexpr quint32 kMaxBlockBytes = 16U * 1024U * 1024U;
+
+  COnlineDeviceObj(const QString& udn, const QString& parentUdn, const ZtStringMap& attributes,
+                   const ZtStringMap& services);
+  /// A copy of every field but the lock key, which belongs to the original.
+  COnlineDeviceObj(const COnlineDeviceObj& other);
+  COnlineDeviceObj& operator=(const COnlineDeviceObj&) = delete;
+  virtual ~COnlineDeviceObj();
+
+  static COnlineDeviceObj* CreateBaseDevice(const QString& udn, const QString& parentUdn,
+                                            const ZtStringMap& attributes, const ZtStringMap& services);
+  /// The class name the session store and the saved list know the kind by.
+  virtual QString GetClassName() const;
+  /// A new object of the same kind with the same fields.
+  virtual COnlineDeviceObj* Clone() const;
+
+  QString GetUdn() const;
+  QString GetUDN() const { return GetUdn(); }
+  QString GetDeviceUDN() const { return GetUdn(); }
+  QString GetParentUdn() const;
+  QString GetVarnoDeviceUdn() const;
+  void SetVarnoDeviceUdn(const QString& udn);
+  QString GetURLBase() const;
+  void SetURLBase(const QString& url);
+  /// The host part of the URL base: the text after "//" up to the first "/" or ":".
+  QString GetIPAddress() const;
+  QString GetDeviceType() const;
+  void SetDeviceType(const QString& type);
+  QString GetTypeName() const;
+  void SetTypeName(const QString& name);
+  QString GetTypeFile() const;
+  void SetTypeFile(const QString& file);
+  QString GetOnlineBM() const;
+  void SetOnlineBM(const QString& text);
+  QString GetOfflineBM() const;
+  void SetOfflineBM(const QString& text);
+  QString GetOnlineTN() const;
+  void SetOnlineTN(const QString& text);
+  QString GetOfflineTN() const;
+  void SetOfflineTN(const QString& text);
+  DEVICE_STATES GetState() const;
+  DEVICE_STATES GetDeviceState() const { return GetState(); }
+  void SetState(DEVICE_STATES state);
+  bool GetConfigRead() const;
+  void SetConfigRead(bool read);
+
+  ZtStringMap GetAttributes() const;
+  void SetAttributes(const ZtStringMap& attributes);
+  void AddAttribute(const QString& name, const QString& value);
+  /// The attribute's value; a null string when there is none.
+  QString GetAttribute(const QString& name) const;
+  ZtStringMap GetServices() const;
+  void SetServices(const ZtStringMap& services);
+  void ClearServices();
+  void AddService(const QString& type, const QString& id);
+  void ReplaceAttributesAndServices(const ZtStringMap& attributes, const ZtStringMap& services);
+
+  /// Writes the object's block: its version, its byte length, then the fields. Attribute and
+  /// service maps are not part of it (the saved list writes them after the block).
+  virtual void WriteToStream(QDataStream& out) const;
+  /// Reads a block written by WriteToStream of any version: fields this version does not know
+  /// are skipped by the block's length. False, the object unchanged, on a short or damaged block.
+  virtual bool ReadFromStream(QDataStream& in);
+
+  /// The process-wide lock farm whose lock guards the expiration time.
+  CZtMutexLockFarm<unsigned int>* GetLockFarm() const;
+  unsigned int& GetLockKey() { return m_nLockKey; }
+
+  /// The expiration time under the lock-farm rule: under the object's farm lock when it can be
+  /// taken, else directly.
+  QTime GetExpiration();
+  void SetExpiration(const QTime& time);
+
+  /// Farm lock key, 0 while nobody holds the lock. Read and written through the farm only.
+  unsigned int m_nLockKey = 0;
+  /// Time of day after which the device counts as gone.
+  QTime m_expirationTime;
+
+ private:
+  mutable std::mutex m_mutex;
+  QString m_udn;
+  QString m_parentUdn;
+  QString m_varnoUdn;
+  QString m_urlBase;
+  QString m_deviceType;
+  QString m_typeName;
+  QString m_typeFile;
+  QString m_onlineBM;
+  QString m_offlineBM;
+  QString m_onlineTN;
+  QString m_offlineTN;
+  DEVICE_STATES m_state = OFFLINE;
+  bool m_configRead = false;
+  ZtStringMap m_attributes;
+  ZtStringMap m_services;
+};
+
+/// One kind of device object: the base object's data under a class name of its own.
+// NOLINTBEGIN(bugprone-macro-parentheses): class and function names cannot be parenthesised
+#define ZT_DECLARE_DEVICE_KIND(Class, Factory)                                                         \
+  class GUIENGINE_EXPORT Class : public COnlineDeviceObj {                                             \
+   public:                                                                                             \
+    using COnlineDeviceObj::COnlineDeviceObj;                                                          \
+    static Class* Factory(const QString& udn, const QString& parentUdn, const ZtStringMap& attributes, \
+                          const ZtStringMap& services);                                                \
+    QString GetClassName() const override;                                                             \
+    COnlineDeviceObj* Clone() const override;                                                          \
+  };
+// NOLINTEND(bugprone-macro-parentheses)
+
+ZT_DECLARE_DEVICE_KIND(COnlineCameraDeviceObj, CreateCameraDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineAlarmDeviceObj, CreateAlarmDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineAlarmArrayDeviceObj, CreateAlarmArrayDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineNVRDeviceObj, CreateNVRDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineDecoderDeviceObj, CreateDecoderDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineTXRDecoderDeviceObj, CreateTXRDecoderDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineEncoderDeviceObj, CreateEncoderDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineWirelessDeviceObj, CreateWirelessDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineUniversalDeviceObj, CreateUniversalDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineMonitorDeviceObj, CreateMonitorDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineRelayDeviceObj, CreateRelayDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
+ZT_DECLARE_DEVICE_KIND(COnlineVAADeviceObj, CreateVAADevice)
+
+#undef ZT_DECLARE_DEVICE_KIND
+
+/// The fifteen kinds' class names in the order the device manager asks about them; the base
+/// object "COnlineDeviceObj" is not among them.
+GUIENGINE_EXPORT const QStringList& DeviceKindClassNames();
+/// A new unlisted object of the class `className` (one of the kinds or "COnlineDeviceObj") with
+/// empty fields; null for any other name.
+GUIENGINE_EXPORT COnlineDeviceObj* CreateDeviceObjOfClass(const QString& className);
+/// The kind's factory for `className`, with the same arguments; null for an unknown name.
+GUIENGINE_EXPORT COnlineDeviceObj* CreateDeviceOfClass(const QString& className, const QString& udn,
+                                                       const QString& parentUdn,
+                                                       const ZtStringMap& attributes,
+                                                       const ZtStringMap& services);
+/// The host of a URL: the text after "//" up to the first "/" or ":" (the whole rest without them).
+GUIENGINE_EXPORT QString ZtUrlHost(const QString& url);
+
+#endif

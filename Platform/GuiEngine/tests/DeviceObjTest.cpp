@@ -1,0 +1,254 @@
+// DeviceObjTest.cpp: device objects, their stream block, the device-type table and the online
+// list's notices.
+#include "GuiTesting/GuiTestHost.h"
+#include "System/DataStore.h"
+#include "System/DeviceEvents.h"
+#include "System/MsgStack.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/ZtDataStream.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QStringList Texts(std::initializer_list<const char*> texts) {
+  QStringList list;
+  for (const char* t : texts) list << QLatin1String(t);
+  return list;
+}
+
+QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); }
+
+TEST(OnlineDeviceObjTest, EveryKindWritesTheGoldenBlockAndReadsItBack) {
+  QStringList classes = DeviceKindClassNames();
+  classes << QStringLiteral("COnlineDeviceObj");
+  ASSERT_EQ(classes.size(), 16);
+  // Version 8, the body's length, then UDN, parent, base UDN, URL base, type, type name, type file,
+  // the four BM/TN texts (null ones as 0xFFFFFFFF), state 2 and the read flag.
+  const QString golden = QStringLiteral(
+      "00000008"
+      "0000003b"
+      "000000020055"
+      "000000020050"
+      "ffffffff"
+      "000000020068"
+      "000000020074"
+      "000000020043"
+      "ffffffff"
+      "00000000"
+      "ffffffff"
+      "ffffffff"
+      "ffffffff"
+      "00000002"
+      "01");
+  for (const QString& className : classes) {
+    SCOPED_TRACE(className.toStdString());
+    std::unique_ptr<COnlineDeviceObj> d(CreateDeviceObjOfClass(className));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetClassName(), className);
+    std::unique_ptr<COnlineDeviceObj> w(
+        CreateDeviceOfClass(className, QStringLiteral("U"), QStringLiteral("P"), {}, {}));
+    w->SetURLBase(QStringLiteral("h"));
+    w->SetDeviceType(QStringLiteral("t"));
+    w->SetTypeName(QStringLiteral("C"));
+    w->SetOnlineBM(QStringLiteral(""));
+    w->SetState(ONLINE);
+    w->SetConfigRead(true);
+    QByteArray bytes;
+    ZtDataStream out(&bytes, QIODevice::WriteOnly);
+    w->WriteToStream(out);
+    out << static_cast<quint32>(0xCAFE);  // the next record must start right after the block
+    EXPECT_EQ(Hex(bytes.left(bytes.size() - 4)), golden);
+
+    ZtDataStream in(bytes);
+    ASSERT_TRUE(d->ReadFromStream(in));
+    quint32 next = 0;
+    in >> next;
+    EXPECT_EQ(next, 0xCAFEU);
+    EXPECT_EQ(d->GetUdn(), QStringLiteral("U"));
+    EXPECT_EQ(d->GetParentUdn(), QStringLiteral("P"));
+    EXPECT_TRUE(d->GetVarnoDeviceUdn().isNull());
+    EXPECT_TRUE(d->GetOnlineBM().isEmpty());
+    EXPECT_FALSE(d->GetOnlineBM().isNull());
+    EXPECT_EQ(d->GetState(), ONLINE);
+    EXPECT_TRUE(d->GetConfigRead());
+  }
+}
+
+TEST(OnlineDeviceObjTest, ABlockOfANewerVersionIsSkippedByItsLengthAndADamagedOneRefused) {
+  COnlineDeviceObj w(QStringLiteral("U"), QString(), {}, {});
+  QByteArray bytes;
+  ZtDataStream out(&bytes, QIODevice::WriteOnly);
+  w.WriteToStream(out);
+  // A later version appends a field: version 9, length grown by 4, four more bytes, then the next record.
+  QByteArray newer = bytes;
+  newer[3] = 9;
+  newer[7] = static_cast<char>(newer[7] + 4);
+  newer.append("\x00\x00\x00\x07", 4);
+  newer.append("\x00\x00\xCA\xFE", 4);
+  COnlineDeviceObj r(QString(), QString(), {}, {});
+  ZtDataStream in(newer);
+  ASSERT_TRUE(r.ReadFromStream(in));
+  quint32 next = 0;
+  in >> next;
+  EXPECT_EQ(next, 0xCAFEU);
+  EXPECT_EQ(r.GetUdn(), QStringLiteral("U"));
+
+  const struct {
+    const char* why;
+    QByteArray bytes;
+  } kCases[] = {
+      {"cut short", bytes.left(bytes.size() - 1)},
+      {"version 0", QByteArray::fromHex("00000000") + bytes.mid(4)},
+      {"state out of range", bytes.left(bytes.size() - 5) + QByteArray::fromHex("0000000700")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.why);
+    COnlineDeviceObj keep(QStringLiteral("keep"), QString(), {}, {});
+    ZtDataStream bad(c.bytes);
+    EXPECT_FALSE(keep.ReadFromStream(bad));
+    EXPECT_EQ(keep.GetUdn(), QStringLiteral("keep"));
+  }
+}
+
+TEST(OnlineDeviceObjTest, ABlockUpToTheLimitIsReadAndALongerOneRefused) {
+  COnlineDeviceObj w(QStringLiteral("U"), QString(), {}, {});
+  QByteArray bytes;
+  ZtDataStream out(&bytes, QIODevice::WriteOnly);
+  w.WriteToStream(out);
+  // The fields of a later version fill the block up to `length`; the bytes are all there.
+  for (const quint32 length : {COnlineDeviceObj::kMaxBlockBytes, COnlineDeviceObj::kMaxBlockBytes + 1}) {
+    SCOPED_TRACE(length);
+    QByteArray block = bytes;
+    block.resize(8 + static_cast<qsizetype>(length), '\0');
+    for (int i = 0; i < 4; ++i) block[4 + i] = static_cast<char>((length >> (8 * (3 - i))) & 0xFF);
+    COnlineDeviceObj r(QString(), QString(), {}, {});
+    ZtDataStream in(block);
+    EXPECT_EQ(r.ReadFromStream(in), length <= COnlineDeviceObj::kMaxBlockBytes);
+  }
+}
+
+TEST(OnlineDeviceObjTest, UrlHostIsTheTextBetweenTheSlashesAndThePortOrPath) {
+  const struct {
+    const char* url;
+    const char* host;
+  } kCases[] = {{"http://10.0.0.5:49152/desc.xml", "10.0.0.5"},
+                {"http://10.0.0.5/desc.xml", "10.0.0.5"},
+                {"http://cam.local", "cam.local"},
+                {"10.1.1.1:80", "10.1.1.1"},
+                {"", ""}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(ZtUrlHost(QLatin1String(c.url)), QLatin1String(c.host));
+  }
+  COnlineDeviceObj d(QStringLiteral("U"), QString(), {}, {});
+  d.SetURLBase(QStringLiteral("http://192.168.3.4:8080/x"));
+  EXPECT_EQ(d.GetIPAddress(), QStringLiteral("192.168.3.4"));
+}
+
+TEST(DeviceTypeTableTest, AnswersTheSixTextsInOrderAndTheClassOfEachKind) {
+  CDataStore* store = CDataStore::Instance();
+  ASSERT_TRUE(store->LoadDeviceTypes(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/DeviceTypes.xml")));
+  QString file, name, onBM, offBM, onTN, offTN;
+  ASSERT_TRUE(store->GetDeviceTypeInfo(QStringLiteral("urn:schemas-varno-com:device:Camera"), file, name,
+                                       onBM, offBM, onTN, offTN));
+  EXPECT_EQ(QStringList({file, name, onBM, offBM, onTN, offTN}),
+            QStringList({QStringLiteral("Camera.xml"), QStringLiteral("Camera"),
+                         QStringLiteral("camera_on.png"), QStringLiteral("camera_off.png"),
+                         QStringLiteral("camera_on_tn.png"), QStringLiteral("camera_off_tn.png")}));
+  QString untouched = QStringLiteral("x");
+  EXPECT_FALSE(store->GetDeviceTypeInfo(QStringLiteral("urn:schemas-varno-com:device:Camera:1"), untouched,
+                                        untouched, untouched, untouched, untouched, untouched));
+  EXPECT_EQ(untouched, QStringLiteral("x"));
+  // Every kind has a device type in the installed table.
+  for (const QString& className : DeviceKindClassNames()) {
+    SCOPED_TRACE(className.toStdString());
+    bool found = false;
+    for (const char* type : {"Camera", "Alarm", "AlarmArray", "NetworkVideoRecorder", "Decoder", "TXRDecoder",
+                             "Encoder", "Wireless", "Universal", "Monitor", "TXRMonitor", "Relay",
+                             "RelayArray", "SystemLogDevice", "VirtualAlarmArray"}) {
+      found = found || store->IsDeviceObjClass(
+                           className, QStringLiteral("urn:schemas-varno-com:device:") + QLatin1String(type));
+    }
+    EXPECT_TRUE(found);
+  }
+  EXPECT_FALSE(store->IsDeviceObjClass(QStringLiteral("COnlineCameraDeviceObj"),
+                                       QStringLiteral("urn:schemas-varno-com:device:Monitor")));
+  EXPECT_EQ(store->GetDeviceTypeByKey(QStringLiteral("VARNO_BASE")),
+            QStringLiteral("urn:schemas-varno-com:device:Varno"));
+  EXPECT_EQ(store->GetDeviceTypeForKey(QStringLiteral("CAMERA")),
+            QStringLiteral("urn:schemas-varno-com:device:Camera"));
+  EXPECT_TRUE(store->GetDeviceTypeByKey(QStringLiteral("NOPE")).isEmpty());
+  QString serviceType;
+  EXPECT_TRUE(store->GetServiceInfo(QStringLiteral("SyncEvent"), &serviceType, nullptr));
+  EXPECT_EQ(serviceType, QStringLiteral("urn:schemas-varno-com:service:SyncEvent:1"));
+}
+
+// Records the views' notices and the stack's device events, reading the device each names (a
+// freed one shows under the address checker).
+class Recorder : public QObject, public IZtViewServiceBase {
+ public:
+  QStringList seen;
+  void DeviceOnline(COnlineDeviceObj* d) override { seen << QStringLiteral("online ") + d->GetUdn(); }
+  void DeviceOffline(COnlineDeviceObj* d, bool removed) override {
+    seen << (removed ? QStringLiteral("removed ") : QStringLiteral("offline ")) + d->GetUdn();
+  }
+  void DeviceModified(COnlineDeviceObj* d, ZT_MODIFIED_STATE how) override {
+    seen << QStringLiteral("modified %1 ").arg(static_cast<int>(how)) + d->GetUdn();
+  }
+  void DeviceListUpdated(ZT_DEVICE_TYPES type) override { seen << QStringLiteral("list %1").arg(type); }
+  bool event(QEvent* e) override {
+    if (e->type() == static_cast<QEvent::Type>(ZtDeviceEvent::kDeviceModified)) {
+      seen << QStringLiteral("1929 ") + static_cast<CDeviceModified*>(e)->m_pDevice->GetUdn();
+      return true;
+    }
+    if (e->type() == static_cast<QEvent::Type>(ZtDeviceEvent::kDeviceOffline)) {
+      seen << QStringLiteral("1891 ") + static_cast<CDeviceOffline*>(e)->m_strUdn;
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+TEST(OnlineListTest, StateChangesReachViewsAndStackLaterAndARemovedObjectOutlivesItsNotices) {
+  GUI_APP_OR_SKIP();
+  CDataStore* store = CDataStore::Instance();
+  Recorder recorder;
+  store->AddDeviceView(&recorder);
+  CMsgStack::Instance()->Register(&recorder, ZtDeviceEvent::kDeviceModified);
+  CMsgStack::Instance()->Register(&recorder, ZtDeviceEvent::kDeviceOffline);
+
+  auto* cam = new COnlineCameraDeviceObj(QStringLiteral("uuid:cam"), QString(), {}, {});
+  store->AddOnlineDevice(1, cam);
+  EXPECT_EQ(store->FindOnlineDevice(QStringLiteral("uuid:cam")), cam);
+  store->SetDeviceState(cam, ONLINE);
+  EXPECT_EQ(cam->GetState(), ONLINE);
+  EXPECT_TRUE(recorder.seen.isEmpty()) << "never on the caller's thread";
+  store->SetDeviceState(cam, OFFLINE);
+  store->NotifyDeviceModified(cam, MODIFIED_LOCALLY);
+  store->RemoveDeletedDevice(cam);
+  EXPECT_EQ(store->FindOnlineDevice(QStringLiteral("uuid:cam")), nullptr);
+  // Not listed any more: a state change is refused rather than queued behind the deletion.
+  store->SetDeviceState(cam, ONLINE);
+  EXPECT_FALSE(store->RemoveOnlineDevice(cam));
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(recorder.seen, Texts({"online uuid:cam", "1929 uuid:cam", "modified 2 uuid:cam", "1891 uuid:cam",
+                                  "offline uuid:cam", "1929 uuid:cam", "modified 2 uuid:cam", "1929 uuid:cam",
+                                  "modified 0 uuid:cam", "1891 uuid:cam", "removed uuid:cam"}));
+
+  recorder.seen.clear();
+  QCoreApplication::postEvent(store->DeviceEventReceiver(), new CDeviceListUpdated(ZT_CAMERA_TYPE));
+  store->NotifyDmRebound();
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(recorder.seen, Texts({"list 1", "list 0"}));
+  CMsgStack::Instance()->Unregister(&recorder);
+  store->RemoveDeviceView(&recorder);
+}
+
+}  // namespace
