@@ -11,6 +11,7 @@
 #include "System/SmLocator.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
+#include "System/SmUsers.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrSecurity.h"
 #include "System/ZentorrUUID.h"
@@ -198,7 +199,7 @@ std::string SmDescriptionText(const std::string& rootUdn) {
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
          "<minor>0</minor></specVersion>" +
          Device("urn:schemas-varno-com:device:SystemManagerDevice:1", "System manager", rootUdn,
-                Service("DeviceRegistry") + Service("Key"), embedded) +
+                Service("DeviceRegistry") + Service("Key") + Service("UserAndRole"), embedded) +
          "</root>\n";
 }
 
@@ -241,6 +242,15 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   SmKeyQuery* keyQuery = nullptr;
   try {
     keys = std::make_shared<SmKeyStore>(store);
+    auto users = std::make_shared<SmUsers>(store);
+    // The first start's administrator; its password only ever in the file.
+    if (users->SeedAdmin(SmUsers::kInitialPasswordFile)) {
+      WriteAll(2, "SystemManager: the initial administrator password is in " + options.dir + "/" +
+                      SmUsers::kInitialPasswordFile + "\n");
+    }
+    keys->SetRights(SmRights([users](const std::string& userId, const std::string& token) {
+      return users->MayWrite(userId, token);
+    }));
     auto identity = [device](std::string& udn, std::string& n, std::string& e) {
       return OwnIdentity(*device, udn, n, e);
     };
@@ -250,6 +260,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                  return identity(udn, n, e);
                                                });
     manager = new SmServiceManager(store, keys, locator);
+    manager->SetUsers(users);
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);

@@ -1,0 +1,141 @@
+// SmUserAndRoleTest.cpp: logins, access checks and user creation through the user-and-role agent on the
+// program.
+#include "SystemManagerProcess.h"
+
+#include "System/ControlPointConfig.h"
+#include "System/DeviceAgent.h"
+#include "System/DmUserAndRoleServiceAgent.h"
+#include "System/RkException.h"
+#include "System/ServiceAgent.h"
+#include "System/ZentorrControlPoint.h"
+#include "UpnpSdk.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+
+template <class T>
+struct Held {
+  explicit Held(T* p) : ptr(p) {}
+  ~Held() {
+    if (ptr != nullptr) ptr->Release(-1);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  T* operator->() const { return ptr; }
+  void Reset() {
+    if (ptr != nullptr) ptr->Release(-1);
+    ptr = nullptr;
+  }
+  T* ptr;
+};
+
+class SmUserAndRoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sm.Start()) << sm.Error();
+    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+    config.SetSmIpAddr(sm.NetConfig().c_str());
+    cp.ptr->Start("127.0.0.1", 0, &config);
+    ASSERT_EQ(cp.ptr->IsActive(), 1);
+    const std::string location =
+        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
+    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
+    ASSERT_NE(root.ptr, nullptr);
+    service.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
+    void* view = nullptr;
+    ASSERT_NE(service.ptr, nullptr);
+    ASSERT_GE(service->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
+    agent = static_cast<IDmUserAndRoleServiceAgent*>(view);
+    std::ifstream in(sm.Dir("Private/initial-admin-password"));
+    std::getline(in, adminPassword);
+    ASSERT_EQ(adminPassword.size(), 20U);
+  }
+  void TearDown() override {
+    // Before the control point stops: the agents belong to it.
+    service.Reset();
+    root.Reset();
+    cp.ptr->Stop();
+    UpnpFinish();
+  }
+
+  int Login(const std::string& name, const std::string& password) {
+    Held<CDmdUser> user(new CDmdUser());
+    user->SetName(name);
+    Held<CDmdPswd> pswd(new CDmdPswd());
+    pswd->SetType(1);
+    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
+    int login = 0;
+    agent->UserLoginSync(user.ptr, pswd.ptr, &login);
+    return login;
+  }
+  int Access(int login, const char* token, int asUser) {
+    Held<CDmdPermToken> permToken(new CDmdPermToken());
+    permToken->SetName(token);
+    Held<CDmdAttrList> context(new CDmdAttrList("item"));
+    int priority = -99;
+    agent->UserHasAccessSync(login, context.ptr, permToken.ptr, &priority, &asUser);
+    return priority;
+  }
+  int Create(const std::string& name, const std::string& password, int role) {
+    Held<CDmdUser> user(new CDmdUser());
+    user->SetName(name);
+    Held<CDmdPswd> pswd(new CDmdPswd());
+    pswd->SetType(1);
+    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
+    int id = 0;
+    agent->UserCreateSync(user.ptr, pswd.ptr, role, &id);
+    return id;
+  }
+
+  zttest::LogCapture log;
+  smtest::SystemManagerProcess sm;
+  zttest::TempDir tmp{"smusers"};
+  ControlPointConfig config;
+  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+  Held<DeviceAgent> root{nullptr};
+  Held<ServiceAgent> service{nullptr};
+  IDmUserAndRoleServiceAgent* agent = nullptr;
+  std::string adminPassword;
+};
+
+TEST_F(SmUserAndRoleTest, TheAdministratorLogsInChecksRightsAndCreatesAnOperator) {
+  const int admin = Login("admin", adminPassword);
+  ASSERT_GT(admin, 0);
+  int dbId = 0, found = 0;
+  agent->UserLoginIdToDbIdSync(admin, &dbId, &found);
+  EXPECT_EQ(found, 1);
+  EXPECT_GT(dbId, 0);
+  EXPECT_EQ(Access(admin, "urn:schemas-varno-com#action#Pan", admin), 100);
+
+  // Administration runs under the agent's user id: the login.
+  service->SetUserID(std::to_string(admin).c_str());
+  EXPECT_GT(Create("ann", "Sesame-42", 2), 0);
+  const int ann = Login("ann", "Sesame-42");
+  ASSERT_GT(ann, 0);
+  EXPECT_EQ(Access(ann, "urn:schemas-varno-com#action#Pan", admin), -1);
+
+  // The operator holds no right to create users: refused, nothing made.
+  service->SetUserID(std::to_string(ann).c_str());
+  EXPECT_EQ(zttest::FaultFrom([&] { Create("bob", "pw", 2); }).code, -3);
+  EXPECT_EQ(zttest::FaultFrom([&] { Login("bob", "pw"); }).code, -3);
+
+  agent->UserLogoutSync(ann);
+  agent->UserLoginIdToDbIdSync(ann, &dbId, &found);
+  EXPECT_EQ(found, 0);
+}
+
+TEST_F(SmUserAndRoleTest, AWrongPasswordIsRefused) {
+  EXPECT_EQ(zttest::FaultFrom([&] { Login("admin", adminPassword + "x"); }).code, -3);
+  EXPECT_EQ(zttest::FaultFrom([&] { Login("nobody", adminPassword); }).code, -3);
+}
+
+}  // namespace
