@@ -1,6 +1,7 @@
 // SmProgram.cpp: the SystemManager program: options, device directory, description and run.
 #include "System/SmProgram.h"
 
+#include "System/Base64.h"
 #include "System/ExportedPublicKey.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -147,6 +149,29 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// One line of standard input becomes every password record of `user`; the
+// password is neither echoed nor logged.
+int SetPasswordFromInput(const std::shared_ptr<SmStore>& store, const std::string& user) {
+  std::string line;
+  if (!std::getline(std::cin, line) || line.empty()) {
+    WriteAll(2, "SystemManager: no password on standard input\n");
+    return 1;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  char* text = nullptr;
+  int length = 0;
+  if (Base64::Encode(reinterpret_cast<const unsigned char*>(line.data()), static_cast<unsigned>(line.size()),
+                     &text, &length) != 1) {
+    return 1;
+  }
+  const std::string data(text, static_cast<std::size_t>(length));
+  delete[] text;
+  SmUsers users(store);
+  for (int type : SmUsers::kPasswordTypes) users.SetPassword(user, type, data);
+  WriteAll(2, "SystemManager: the password of " + user + " is set\n");
+  return 0;
+}
+
 }  // namespace
 
 bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -170,6 +195,8 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
         error = "--ready-fd takes a descriptor number";
         return false;
       }
+    } else if (name == "--set-password" && hasValue) {
+      setPasswordUser = args[++i];
     } else {
       error = "unknown or incomplete option " + name;
       return false;
@@ -225,6 +252,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
       }
     }
     SeedLibraryMap(programPath);
+    if (!options.setPasswordUser.empty()) return SetPasswordFromInput(store, options.setPasswordUser);
   } catch (CRkException& e) {
     ZtOS::ZtWriteLog(3, e);
     return 1;

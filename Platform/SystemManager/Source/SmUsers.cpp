@@ -21,9 +21,6 @@ namespace {
 constexpr const char* kMsgSm = "System/MsgSystemManager";
 constexpr const char* kSrc = "Source/SmUsers";
 constexpr const char* kAdminName = "admin";
-// Password records of the three types are all made for the admin, so that
-// whichever type a login dialog sends, the first password works.
-constexpr int kPasswordTypes[] = {0, 1, 2};
 constexpr int kInitialPasswordChars = 20;
 // A login's use is written back at most this often: checks must stay reads.
 constexpr std::int64_t kUseGranularitySeconds = 60;
@@ -164,7 +161,7 @@ bool SmUsers::SeedAdmin(const std::string& passwordFile) {
         .Bind(1, static_cast<std::int64_t>(kAdminRole))
         .Bind(2, user)
         .Run();
-    for (int type : kPasswordTypes) StorePassword(db, user, type, bytes, m_options.cost);
+    for (int type : SmUsers::kPasswordTypes) StorePassword(db, user, type, bytes, m_options.cost);
     BumpPermSeq(db);
   });
   return true;

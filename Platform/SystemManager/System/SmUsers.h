@@ -44,6 +44,8 @@ class SMCORE_EXPORT SmUsers {
   static constexpr int kSaltBytes = 16;
   static constexpr int kHashBytes = 32;
   static constexpr const char* kInitialPasswordFile = "Private/initial-admin-password";
+  /// The password types a record exists for: whichever a login dialog sends.
+  static constexpr int kPasswordTypes[] = {0, 1, 2};
   /// The token a write of `action` on the system manager's `serviceType` needs.
   static std::string WriteToken(const std::string& serviceType, const std::string& action);
 

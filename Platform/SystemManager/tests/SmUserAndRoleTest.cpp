@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <sys/wait.h>
 #include <string>
 
 namespace {
@@ -46,15 +48,7 @@ class SmUserAndRoleTest : public ::testing::Test {
     config.SetSmIpAddr(sm.NetConfig().c_str());
     cp.ptr->Start("127.0.0.1", 0, &config);
     ASSERT_EQ(cp.ptr->IsActive(), 1);
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    service.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
-    void* view = nullptr;
-    ASSERT_NE(service.ptr, nullptr);
-    ASSERT_GE(service->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
-    agent = static_cast<IDmUserAndRoleServiceAgent*>(view);
+    ASSERT_NO_FATAL_FAILURE(FindAgent());
     std::ifstream in(sm.Dir("Private/initial-admin-password"));
     std::getline(in, adminPassword);
     ASSERT_EQ(adminPassword.size(), 20U);
@@ -67,6 +61,17 @@ class SmUserAndRoleTest : public ::testing::Test {
     UpnpFinish();
   }
 
+  void FindAgent() {
+    const std::string location =
+        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
+    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
+    ASSERT_NE(root.ptr, nullptr);
+    service.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
+    ASSERT_NE(service.ptr, nullptr);
+    void* view = nullptr;
+    ASSERT_GE(service->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
+    agent = static_cast<IDmUserAndRoleServiceAgent*>(view);
+  }
   int Login(const std::string& name, const std::string& password) {
     Held<CDmdUser> user(new CDmdUser());
     user->SetName(name);
@@ -136,6 +141,28 @@ TEST_F(SmUserAndRoleTest, TheAdministratorLogsInChecksRightsAndCreatesAnOperator
 TEST_F(SmUserAndRoleTest, AWrongPasswordIsRefused) {
   EXPECT_EQ(zttest::FaultFrom([&] { Login("admin", adminPassword + "x"); }).code, -3);
   EXPECT_EQ(zttest::FaultFrom([&] { Login("nobody", adminPassword); }).code, -3);
+}
+
+TEST_F(SmUserAndRoleTest, SetPasswordReplacesTheAdministratorsPasswordFromStandardInput) {
+  ASSERT_EQ(sm.Stop(), 0);
+  const auto setPassword = [&](const std::string& user, const std::string& input) {
+    const std::string command =
+        std::string(SM_PROGRAM) + " --dir '" + sm.Dir() + "' --set-password " + user + " 2>/dev/null";
+    FILE* program = ::popen(command.c_str(), "w");
+    if (program == nullptr) return -1;
+    std::fputs(input.c_str(), program);
+    const int status = ::pclose(program);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(setPassword("nobody", "Other-Pass-2\n"), 1);
+  EXPECT_EQ(setPassword("admin", ""), 1);
+  ASSERT_EQ(setPassword("admin", "New-Pass-1\n"), 0);
+  service.Reset();
+  root.Reset();
+  ASSERT_TRUE(sm.Start()) << sm.Error();
+  ASSERT_NO_FATAL_FAILURE(FindAgent());
+  EXPECT_EQ(zttest::FaultFrom([&] { Login("admin", adminPassword); }).code, -3);
+  EXPECT_GT(Login("admin", "New-Pass-1"), 0);
 }
 
 }  // namespace
