@@ -10,6 +10,7 @@
 #include "System/ZentorrControlPoint.h"
 #include "UpnpSdk.h"
 #include "ZtTesting/Exception.h"
+#include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
@@ -24,21 +25,7 @@ namespace {
 
 using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 
-template <class T>
-struct Held {
-  explicit Held(T* p) : ptr(p) {}
-  ~Held() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() const { return ptr; }
-  void Reset() {
-    if (ptr != nullptr) ptr->Release(-1);
-    ptr = nullptr;
-  }
-  T* ptr;
-};
+using zttest::Held;
 
 class SmUserAndRoleTest : public ::testing::Test {
  protected:
@@ -106,8 +93,8 @@ class SmUserAndRoleTest : public ::testing::Test {
   zttest::TempDir tmp{"smusers"};
   ControlPointConfig config;
   Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Held<DeviceAgent> root{nullptr};
-  Held<ServiceAgent> service{nullptr};
+  Held<DeviceAgent> root;
+  Held<ServiceAgent> service;
   IDmUserAndRoleServiceAgent* agent = nullptr;
   std::string adminPassword;
 };
