@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <regex.h>
 #include <unistd.h>
 #include <vector>
 
@@ -115,6 +116,14 @@ bool ParseLogin(const std::string& text, int& login) {
 }
 
 }  // namespace
+
+struct SmUsers::Filter {
+  regex_t compiled{};
+  Filter() = default;
+  ~Filter() { regfree(&compiled); }
+  Filter(const Filter&) = delete;
+  Filter& operator=(const Filter&) = delete;
+};
 
 std::string SmUsers::WriteToken(const std::string& serviceType, const std::string& action) {
   return "urn:schemas-varno-com#action#SystemManagerDevice#" + serviceType + "#" + action;
@@ -303,18 +312,47 @@ int SmUsers::AccessPriority(int loginId, const std::string& token) {
     admin.Bind(1, static_cast<std::int64_t>(user)).Bind(2, static_cast<std::int64_t>(kAdminRole));
     if (admin.Step()) best = admin.Int(0);
     if (token.empty()) return static_cast<int>(best);
+    const bool isFilter = token.size() >= 2 && token.front() == '^' && token.back() == '$';
+    const std::shared_ptr<const Filter> filter = isFilter ? FilterOf(token) : nullptr;
+    if (isFilter && !filter) return static_cast<int>(best);
     // Permissions whose condition is not yet evaluated here hold only
     // unconditionally (an empty expression).
     SmStatement perm(
         db,
-        "SELECT MAX(COALESCE(p.priority, r.priority)) FROM role_users ru"
+        "SELECT t.name, COALESCE(p.priority, r.priority) FROM role_users ru"
         " JOIN roles r ON r.id = ru.role_id JOIN perms p ON p.role_id = r.id"
         " JOIN token_set_members m ON m.set_id = p.token_set_id JOIN perm_tokens t ON t.id = m.token_id"
-        " WHERE ru.user_id = ?1 AND t.name = ?2 AND p.expression = '';");
-    perm.Bind(1, static_cast<std::int64_t>(user)).Bind(2, token);
-    if (perm.Step() && !perm.IsNull(0) && perm.Int(0) > best) best = perm.Int(0);
+        " WHERE ru.user_id = ?1 AND p.expression = '';");
+    perm.Bind(1, static_cast<std::int64_t>(user));
+    while (perm.Step()) {
+      const std::string name = perm.Text(0);
+      const bool holds =
+          filter ? regexec(&filter->compiled, name.c_str(), 0, nullptr, 0) == 0 : name == token;
+      if (holds && perm.Int(1) > best) best = perm.Int(1);
+    }
     return static_cast<int>(best);
   });
+}
+
+std::shared_ptr<const SmUsers::Filter> SmUsers::FilterOf(const std::string& token) {
+  if (token.size() > kMaxFilterLength) return nullptr;
+  std::lock_guard<std::mutex> lock(m_filterLock);
+  const auto found = m_filters.find(token);
+  if (found != m_filters.end()) return found->second;
+  auto made = std::make_shared<Filter>();
+  if (regcomp(&made->compiled, token.c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+    // A failed compile keeps nothing; the empty pattern frees as nothing.
+    made->compiled = regex_t{};
+    return nullptr;
+  }
+  // Devices ask a fixed set of filters; past the cap they are compiled each time.
+  if (m_filters.size() < kMaxCachedFilters) m_filters.emplace(token, made);
+  return made;
+}
+
+std::size_t SmUsers::CachedFilters() {
+  std::lock_guard<std::mutex> lock(m_filterLock);
+  return m_filters.size();
 }
 
 bool SmUsers::MayWrite(const std::string& userId, const std::string& token) {

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace sm {
@@ -43,6 +45,9 @@ class SMCORE_EXPORT SmUsers {
   static constexpr int kAdminRole = 1;
   static constexpr int kSaltBytes = 16;
   static constexpr int kHashBytes = 32;
+  /// The longest "^...$" token filter compiled, and how many stay cached.
+  static constexpr std::size_t kMaxFilterLength = 512;
+  static constexpr std::size_t kMaxCachedFilters = 1024;
   static constexpr const char* kInitialPasswordFile = "Private/initial-admin-password";
   /// The password types a record exists for: whichever a login dialog sends.
   static constexpr int kPasswordTypes[] = {0, 1, 2};
@@ -69,12 +74,16 @@ class SMCORE_EXPORT SmUsers {
   int LoginUser(int loginId);
   /// The peer that opened a live login; empty for none.
   std::string LoginPeer(int loginId);
-  /// The highest priority a live login holds `token` with; -1 when none.
+  /// The highest priority a live login holds `token` with; -1 when none. A
+  /// token "^...$" is an anchored POSIX extended expression over token names
+  /// (compiled once and cached; a longer or malformed one matches nothing).
   int AccessPriority(int loginId, const std::string& token);
   /// Whether the request's verified `userId` may do what `token` names: the
   /// system "0" always, a live login when it holds the token; an empty
   /// token asks for an administrator.
   bool MayWrite(const std::string& userId, const std::string& token);
+  /// How many compiled filters are cached.
+  std::size_t CachedFilters();
 
   /// A new user in role `roleId` with a first password; `callerId` must
   /// hold `token`. The new user's id.
@@ -87,8 +96,13 @@ class SMCORE_EXPORT SmUsers {
  private:
   std::int64_t Now() const;
   int FindUser(const SmUserRef& user);
+  struct Filter;
+  /// The compiled form of `token` when it is a filter; null when it is none or does not compile.
+  std::shared_ptr<const Filter> FilterOf(const std::string& token);
   std::shared_ptr<SmStore> m_store;
   SmUsersOptions m_options;
+  std::mutex m_filterLock;
+  std::map<std::string, std::shared_ptr<const Filter>> m_filters;
 };
 
 }  // namespace sm

@@ -180,6 +180,35 @@ TEST_F(SmUsersTest, AccessIsTheHighestPriorityOfTheRolesPermissions) {
   EXPECT_EQ(users.AccessPriority(0, "urn:x#Pan"), -1);
 }
 
+TEST_F(SmUsersTest, AnAnchoredFilterMatchesTokenNamesUpToItsLengthLimit) {
+  const int op = Operator("op1", nullptr, "");
+  const std::string longest = "^urn:x#P[" + std::string(500, 'a') + "]n$";
+  ASSERT_EQ(longest.size(), sm::SmUsers::kMaxFilterLength);
+  const struct {
+    std::string filter;
+    int priority;
+  } kCases[] = {{"^urn:x#Pan$", 50},
+                {"^urn:x#P(an|in)$", 50},
+                {"^urn:x#Pa$", -1},
+                {"^rn:x#Pan$", -1},
+                {"^urn:x#(Pan$", -1},
+                {longest, 50},
+                {"^urn:x#P[" + std::string(501, 'a') + "]n$", -1},
+                {"urn:x#P.n", -1}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.filter.substr(0, 20));
+    EXPECT_EQ(users.AccessPriority(op, c.filter), c.priority);
+  }
+  // Compiled once: asking again adds nothing; the cache stops at its bound.
+  const std::size_t cached = users.CachedFilters();
+  users.AccessPriority(op, "^urn:x#Pan$");
+  EXPECT_EQ(users.CachedFilters(), cached);
+  for (std::size_t i = 0; i <= sm::SmUsers::kMaxCachedFilters; ++i)
+    users.AccessPriority(op, "^f" + std::to_string(i) + "$");
+  EXPECT_EQ(users.CachedFilters(), sm::SmUsers::kMaxCachedFilters);
+  EXPECT_EQ(users.AccessPriority(op, "^urn:x#P.n$"), 50) << "past the cache bound filters still answer";
+}
+
 TEST_F(SmUsersTest, WritesNeedTheSystemAnAdministratorOrTheToken) {
   const int op = Operator("op1", nullptr, "");
   const std::string token =
