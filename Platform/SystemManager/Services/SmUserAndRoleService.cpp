@@ -2,6 +2,7 @@
 #include "SmUserAndRoleService.h"
 
 #include "System/DmdPswd.h"
+#include "System/DmdRole.h"
 #include "System/DmdUser.h"
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
@@ -65,6 +66,16 @@ SmUserRef UserArgument(UpnpActionRequest& request) {
   return ref;
 }
 
+SmUserRef RoleArgument(UpnpActionRequest& request) {
+  svcframe::ValueObject role(CDmdRole::Guid());
+  role.Read(request, "role", "SmUserAndRoleService::OnActionRequest", __LINE__, kSource);
+  SmUserRef ref;
+  ref.dbId = role.As<CDmdRole>()->GetDbId();
+  ref.name = role.As<CDmdRole>()->GetName();
+  if (ref.dbId <= 0 && ref.name.empty()) RkThrowInvalidArg("role", "SmUserAndRoleService", __LINE__, kSource);
+  return ref;
+}
+
 }  // namespace
 
 SmUserAndRoleService::SmUserAndRoleService(ZentorrDevice* owner)
@@ -121,6 +132,27 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
                                      pswd.As<CDmdPswd>()->GetType(), pswd.As<CDmdPswd>()->GetData(), role);
     svcframe::Respond(request, *this);
     request.AddResponseArgument("userDbId", std::to_string(id).c_str());
+  } else if (action == "RoleUserAdd" || action == "RoleUserDelete") {
+    const SmUserRef role = RoleArgument(request);
+    const SmUserRef user = UserArgument(request);
+    if (!verified) Refuse(action, __LINE__);
+    const std::string token = SmUsers::WriteToken(kServiceType, action);
+    if (action == "RoleUserAdd") {
+      users->AddRoleMember(caller, token, role, user);
+    } else {
+      users->RemoveRoleMember(caller, token, role, user);
+    }
+    svcframe::Respond(request, *this);
+  } else if (action == "RoleDelete") {
+    const SmUserRef role = RoleArgument(request);
+    std::string flags;
+    request.GetRequestArgument("flagsIn", flags);
+    if (!verified) Refuse(action, __LINE__);
+    const bool deleted = users->DeleteRole(caller, SmUsers::WriteToken(kServiceType, action), role);
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument("wasDeleted", deleted ? "1" : "0");
+    // The caller's flags come back as they came, in unsigned decimal.
+    request.AddResponseArgument("flagsOut", flags.c_str());
   } else {
     svcframe::RefuseAction(request, 401);
   }

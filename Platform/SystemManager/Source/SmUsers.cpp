@@ -391,6 +391,72 @@ int SmUsers::CreateUser(const std::string& callerId, const std::string& token, c
   });
 }
 
+int SmUsers::FindRole(const SmUserRef& role) {
+  if (role.dbId <= 0 && role.name.empty()) RkThrowInvalidArg("role", "SmUsers::FindRole", __LINE__, kSrc);
+  return m_store->Read([&](SmConnection& db) {
+    if (role.dbId > 0) {
+      SmStatement s(db, "SELECT id FROM roles WHERE id = ?1;");
+      s.Bind(1, static_cast<std::int64_t>(role.dbId));
+      return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+    }
+    SmStatement s(db, "SELECT id FROM roles WHERE name = ?1;");
+    s.Bind(1, role.name);
+    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+  });
+}
+
+void SmUsers::AddRoleMember(const std::string& callerId, const std::string& token, const SmUserRef& role,
+                            const SmUserRef& user) {
+  if (!MayWrite(callerId, token)) Refuse("RoleUserAdd", __LINE__);
+  const int roleId = FindRole(role);
+  const int userId = user.dbId > 0 || !user.name.empty() ? FindUser(user) : 0;
+  if (roleId == 0) RkThrowInvalidArg("role", "SmUsers::AddRoleMember", __LINE__, kSrc);
+  if (userId == 0) RkThrowInvalidArg("user", "SmUsers::AddRoleMember", __LINE__, kSrc);
+  m_store->Write([&](SmConnection& db) {
+    SmStatement(db, "INSERT OR IGNORE INTO role_users(role_id, user_id) VALUES(?1, ?2);")
+        .Bind(1, static_cast<std::int64_t>(roleId))
+        .Bind(2, static_cast<std::int64_t>(userId))
+        .Run();
+    BumpPermSeq(db);
+  });
+}
+
+void SmUsers::RemoveRoleMember(const std::string& callerId, const std::string& token, const SmUserRef& role,
+                               const SmUserRef& user) {
+  if (!MayWrite(callerId, token)) Refuse("RoleUserDelete", __LINE__);
+  const int roleId = FindRole(role);
+  const int userId = user.dbId > 0 || !user.name.empty() ? FindUser(user) : 0;
+  if (roleId == 0) RkThrowInvalidArg("role", "SmUsers::RemoveRoleMember", __LINE__, kSrc);
+  if (userId == 0) RkThrowInvalidArg("user", "SmUsers::RemoveRoleMember", __LINE__, kSrc);
+  m_store->Write([&](SmConnection& db) {
+    // Counted inside the write: two removals at once cannot both pass.
+    if (roleId == kAdminRole) {
+      SmStatement others(db, "SELECT count(*) FROM role_users WHERE role_id = ?1 AND user_id != ?2;");
+      others.Bind(1, static_cast<std::int64_t>(kAdminRole)).Bind(2, static_cast<std::int64_t>(userId));
+      if (others.Step() && others.Int(0) == 0) Refuse("RoleUserDelete", __LINE__);
+    }
+    SmStatement(db, "DELETE FROM role_users WHERE role_id = ?1 AND user_id = ?2;")
+        .Bind(1, static_cast<std::int64_t>(roleId))
+        .Bind(2, static_cast<std::int64_t>(userId))
+        .Run();
+    BumpPermSeq(db);
+  });
+}
+
+bool SmUsers::DeleteRole(const std::string& callerId, const std::string& token, const SmUserRef& role) {
+  if (!MayWrite(callerId, token)) Refuse("RoleDelete", __LINE__);
+  const int roleId = FindRole(role);
+  if (roleId == kAdminRole) Refuse("RoleDelete", __LINE__);
+  if (roleId == 0) return false;
+  return m_store->Write([&](SmConnection& db) {
+    const bool deleted =
+        SmStatement(db, "DELETE FROM roles WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(roleId)).Run() >
+        0;
+    if (deleted) BumpPermSeq(db);
+    return deleted;
+  });
+}
+
 void SmUsers::SetPassword(const std::string& name, int type, const std::string& data) {
   RequireGcrypt(__LINE__);
   std::vector<unsigned char> bytes;

@@ -26,7 +26,7 @@ struct SMCORE_EXPORT SmUsersOptions {
   std::function<std::int64_t()> clock;
 };
 
-/// A user as a request names it: by database id or by name, whichever is set.
+/// A user (or a role) as a request names it: by database id or by name, whichever is set.
 struct SMCORE_EXPORT SmUserRef {
   int dbId = 0;
   std::string name;
@@ -89,6 +89,16 @@ class SMCORE_EXPORT SmUsers {
   /// hold `token`. The new user's id.
   int CreateUser(const std::string& callerId, const std::string& token, const SmUserRef& user, int maxLogins,
                  int type, const std::string& data, int roleId);
+  /// Adds the user to the role (no change when it is a member already).
+  void AddRoleMember(const std::string& callerId, const std::string& token, const SmUserRef& role,
+                     const SmUserRef& user);
+  /// Takes the user out of the role; the last member of role 1 is refused.
+  void RemoveRoleMember(const std::string& callerId, const std::string& token, const SmUserRef& role,
+                        const SmUserRef& user);
+  /// Deletes the role with its memberships and permissions; role 1 is
+  /// refused. False when there was no such role.
+  bool DeleteRole(const std::string& callerId, const std::string& token, const SmUserRef& role);
+
   /// Replaces the password of `type` of the user named `name` (the
   /// program's own use, such as setting a password from the command line).
   void SetPassword(const std::string& name, int type, const std::string& data);
@@ -96,6 +106,7 @@ class SMCORE_EXPORT SmUsers {
  private:
   std::int64_t Now() const;
   int FindUser(const SmUserRef& user);
+  int FindRole(const SmUserRef& role);
   struct Filter;
   /// The compiled form of `token` when it is a filter; null when it is none or does not compile.
   std::shared_ptr<const Filter> FilterOf(const std::string& token);

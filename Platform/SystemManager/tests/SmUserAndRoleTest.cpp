@@ -120,6 +120,22 @@ TEST_F(SmUserAndRoleTest, TheAdministratorLogsInChecksRightsAndCreatesAnOperator
   EXPECT_EQ(zttest::FaultFrom([&] { Create("bob", "pw", 2); }).code, -3);
   EXPECT_EQ(zttest::FaultFrom([&] { Login("bob", "pw"); }).code, -3);
 
+  // Role 1 stays; another role goes, with "wasDeleted" and the flags back.
+  service->SetUserID(std::to_string(admin).c_str());
+  Held<CDmdRole> role(new CDmdRole());
+  role->SetDbId(1);
+  int wasDeleted = -1;
+  unsigned int flagsOut = 0;
+  EXPECT_EQ(
+      zttest::FaultFrom([&] { agent->RoleDeleteSync(role.ptr, 0x80000000u, &wasDeleted, &flagsOut); }).code,
+      -3);
+  role->SetDbId(3);
+  agent->RoleDeleteSync(role.ptr, 0x80000000u, &wasDeleted, &flagsOut);
+  EXPECT_EQ(wasDeleted, 1);
+  EXPECT_EQ(flagsOut, 0x80000000u);
+  agent->RoleDeleteSync(role.ptr, 0x80000000u, &wasDeleted, &flagsOut);
+  EXPECT_EQ(wasDeleted, 0);
+
   agent->UserLogoutSync(ann);
   agent->UserLoginIdToDbIdSync(ann, &dbId, &found);
   EXPECT_EQ(found, 0);

@@ -209,6 +209,30 @@ TEST_F(SmUsersTest, AnAnchoredFilterMatchesTokenNamesUpToItsLengthLimit) {
   EXPECT_EQ(users.AccessPriority(op, "^urn:x#P.n$"), 50) << "past the cache bound filters still answer";
 }
 
+TEST_F(SmUsersTest, TheLastAdministratorAndTheAdministratorsRoleStay) {
+  sm::SmUserRef admins;
+  admins.dbId = sm::SmUsers::kAdminRole;
+  sm::SmUserRef viewers;
+  viewers.name = "Viewers";
+  EXPECT_EQ(zttest::FaultFrom([&] { users.RemoveRoleMember("0", "", admins, Named("admin")); }).code, -3);
+  EXPECT_EQ(users.AccessPriority(admin, "urn:x#Pan"), 100);
+  EXPECT_EQ(zttest::FaultFrom([&] { users.DeleteRole("0", "", admins); }).code, -3);
+
+  users.CreateUser("0", "", Named("second"), 0, 1, B64("pw"), 3);
+  const int op = Operator("op1", nullptr, "");
+  EXPECT_EQ(
+      zttest::FaultFrom([&] { users.AddRoleMember(std::to_string(op), "t", admins, Named("op1")); }).code,
+      -3);
+  users.AddRoleMember(std::to_string(admin), "t", admins, Named("second"));
+  users.RemoveRoleMember(std::to_string(admin), "t", admins, Named("admin"));
+  EXPECT_EQ(users.AccessPriority(admin, "urn:x#Pan"), -1);
+  EXPECT_EQ(zttest::FaultFrom([&] { users.RemoveRoleMember("0", "", admins, Named("second")); }).code, -3);
+
+  EXPECT_TRUE(users.DeleteRole("0", "", viewers));
+  EXPECT_FALSE(users.DeleteRole("0", "", viewers));
+  EXPECT_EQ(Text("SELECT count(*) FROM role_users WHERE role_id = 3;"), "0");
+}
+
 TEST_F(SmUsersTest, WritesNeedTheSystemAnAdministratorOrTheToken) {
   const int op = Operator("op1", nullptr, "");
   const std::string token =
