@@ -2,11 +2,14 @@
 // program.
 #include "SystemManagerProcess.h"
 
+#include "System/Base64.h"
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
 #include "System/DmUserAndRoleServiceAgent.h"
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
+#include "System/SmStore.h"
+#include "System/SmUsers.h"
 #include "System/ZentorrControlPoint.h"
 #include "UpnpSdk.h"
 #include "ZtTesting/Exception.h"
@@ -146,7 +149,13 @@ TEST_F(SmUserAndRoleTest, AWrongPasswordIsRefused) {
   EXPECT_EQ(zttest::FaultFrom([&] { Login("nobody", adminPassword); }).code, -3);
 }
 
-TEST_F(SmUserAndRoleTest, SetPasswordReplacesTheAdministratorsPasswordFromStandardInput) {
+// The program's own password command, on a stopped system manager's
+// directory; the records are read back from its store.
+TEST(SmSetPasswordTest, ReplacesTheAdministratorsPasswordFromStandardInput) {
+  smtest::SystemManagerProcess sm;
+  ASSERT_TRUE(sm.Start()) << sm.Error();
+  std::string initial;
+  std::getline(std::ifstream(sm.Dir("Private/initial-admin-password")), initial);
   ASSERT_EQ(sm.Stop(), 0);
   const auto setPassword = [&](const std::string& user, const std::string& input) {
     const std::string command =
@@ -160,12 +169,23 @@ TEST_F(SmUserAndRoleTest, SetPasswordReplacesTheAdministratorsPasswordFromStanda
   EXPECT_EQ(setPassword("nobody", "Other-Pass-2\n"), 1);
   EXPECT_EQ(setPassword("admin", ""), 1);
   ASSERT_EQ(setPassword("admin", "New-Pass-1\n"), 0);
-  service.Reset();
-  root.Reset();
-  ASSERT_TRUE(sm.Start()) << sm.Error();
-  ASSERT_NO_FATAL_FAILURE(FindAgent());
-  EXPECT_EQ(zttest::FaultFrom([&] { Login("admin", adminPassword); }).code, -3);
-  EXPECT_GT(Login("admin", "New-Pass-1"), 0);
+
+  sm::SmUsers users(std::make_shared<sm::SmStore>(sm.Dir()));
+  sm::SmUserRef admin;
+  admin.name = "admin";
+  const auto base64 = [](const std::string& text) {
+    char* out = nullptr;
+    int length = 0;
+    Base64::Encode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()),
+                   &out, &length);
+    std::string encoded(out, static_cast<std::size_t>(length));
+    delete[] out;
+    return encoded;
+  };
+  for (int type : sm::SmUsers::kPasswordTypes) {
+    EXPECT_EQ(users.Login(admin, type, base64(initial), "127.0.0.1"), 0);
+    EXPECT_GT(users.Login(admin, type, base64("New-Pass-1"), "127.0.0.1"), 0);
+  }
 }
 
 }  // namespace
