@@ -143,6 +143,17 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
       users->RemoveRoleMember(caller, token, role, user);
     }
     svcframe::Respond(request, *this);
+  } else if (action == "UserPswdSet") {
+    const SmUserRef user = UserArgument(request);
+    svcframe::ValueObject pswd(CDmdPswd::Guid());
+    pswd.Read(request, "pswd", "SmUserAndRoleService::OnActionRequest", __LINE__, kSource);
+    svcframe::ValueObject pswdNew(CDmdPswd::Guid());
+    pswdNew.Read(request, "pswdNew", "SmUserAndRoleService::OnActionRequest", __LINE__, kSource);
+    if (!verified) Refuse(action, __LINE__);
+    users->ChangePassword(caller, SmUsers::WriteToken(kServiceType, action), user,
+                          pswd.As<CDmdPswd>()->GetType(), pswd.As<CDmdPswd>()->GetData(),
+                          pswdNew.As<CDmdPswd>()->GetType(), pswdNew.As<CDmdPswd>()->GetData());
+    svcframe::Respond(request, *this);
   } else if (action == "RoleDelete") {
     const SmUserRef role = RoleArgument(request);
     std::string flags;

@@ -189,24 +189,21 @@ int SmUsers::FindUser(const SmUserRef& user) {
   });
 }
 
-int SmUsers::Login(const SmUserRef& user, int type, const std::string& data, const std::string& peer) {
-  RequireGcrypt(__LINE__);
-  if (user.dbId <= 0 && user.name.empty()) RkThrowInvalidArg("user", "SmUsers::Login", __LINE__, kSrc);
-  const int id = FindUser(user);
+bool SmUsers::PasswordMatches(int userId, int type, const std::string& data, std::int64_t* maxLogins) {
   std::string salt, hash;
-  std::int64_t cost = 0, maxLogins = 0;
-  if (id > 0) {
+  std::int64_t cost = 0;
+  if (userId > 0) {
     m_store->Read([&](SmConnection& db) {
       SmStatement s(
           db,
           "SELECT p.salt, p.hash, p.cost, u.max_logins FROM passwords p JOIN users u ON u.id = p.user_id"
           " WHERE p.user_id = ?1 AND p.type = ?2;");
-      s.Bind(1, static_cast<std::int64_t>(id)).Bind(2, static_cast<std::int64_t>(type));
+      s.Bind(1, static_cast<std::int64_t>(userId)).Bind(2, static_cast<std::int64_t>(type));
       if (s.Step()) {
         salt = s.Text(0);
         hash = s.Text(1);
         cost = s.Int(2);
-        maxLogins = s.Int(3);
+        if (maxLogins != nullptr) *maxLogins = s.Int(3);
       }
     });
   }
@@ -216,7 +213,15 @@ int SmUsers::Login(const SmUserRef& user, int type, const std::string& data, con
   const bool decoded = Decode(data, bytes);
   const std::string derived = Derive(bytes, salt.empty() ? std::string(kSaltBytes * 2, '0') : salt,
                                      cost > 0 ? static_cast<int>(cost) : m_options.cost);
-  if (id <= 0 || hash.empty() || !decoded || !SameText(derived, hash)) return 0;
+  return userId > 0 && !hash.empty() && decoded && SameText(derived, hash);
+}
+
+int SmUsers::Login(const SmUserRef& user, int type, const std::string& data, const std::string& peer) {
+  RequireGcrypt(__LINE__);
+  if (user.dbId <= 0 && user.name.empty()) RkThrowInvalidArg("user", "SmUsers::Login", __LINE__, kSrc);
+  const int id = FindUser(user);
+  std::int64_t maxLogins = 0;
+  if (!PasswordMatches(id, type, data, &maxLogins)) return 0;
   const std::int64_t now = Now();
   for (int attempt = 0; attempt < kLoginIdTries; ++attempt) {
     std::uint32_t nonce = 0;
@@ -455,6 +460,24 @@ bool SmUsers::DeleteRole(const std::string& callerId, const std::string& token, 
     if (deleted) BumpPermSeq(db);
     return deleted;
   });
+}
+
+void SmUsers::ChangePassword(const std::string& callerId, const std::string& token, const SmUserRef& user,
+                             int currentType, const std::string& current, int newType,
+                             const std::string& data) {
+  RequireGcrypt(__LINE__);
+  if (user.dbId <= 0 && user.name.empty())
+    RkThrowInvalidArg("user", "SmUsers::ChangePassword", __LINE__, kSrc);
+  const int id = FindUser(user);
+  if (!MayWrite(callerId, token)) {
+    int login = 0;
+    const bool own = ParseLogin(callerId, login) && id > 0 && LoginUser(login) == id;
+    if (!own || !PasswordMatches(id, currentType, current, nullptr)) Refuse("UserPswdSet", __LINE__);
+  }
+  if (id <= 0) RkThrowInvalidArg("user", "SmUsers::ChangePassword", __LINE__, kSrc);
+  std::vector<unsigned char> bytes;
+  if (!Decode(data, bytes)) RkThrowInvalidArg("pswdNew", "SmUsers::ChangePassword", __LINE__, kSrc);
+  m_store->Write([&](SmConnection& db) { StorePassword(db, id, newType, bytes, m_options.cost); });
 }
 
 void SmUsers::SetPassword(const std::string& name, int type, const std::string& data) {

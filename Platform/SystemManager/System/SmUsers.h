@@ -99,6 +99,11 @@ class SMCORE_EXPORT SmUsers {
   /// refused. False when there was no such role.
   bool DeleteRole(const std::string& callerId, const std::string& token, const SmUserRef& role);
 
+  /// Sets `user`'s password of `newType` to `data`: a caller holding
+  /// `token` sets any; a login its own user's, given its current password.
+  void ChangePassword(const std::string& callerId, const std::string& token, const SmUserRef& user,
+                      int currentType, const std::string& current, int newType, const std::string& data);
+
   /// Replaces the password of `type` of the user named `name` (the
   /// program's own use, such as setting a password from the command line).
   void SetPassword(const std::string& name, int type, const std::string& data);
@@ -107,6 +112,9 @@ class SMCORE_EXPORT SmUsers {
   std::int64_t Now() const;
   int FindUser(const SmUserRef& user);
   int FindRole(const SmUserRef& role);
+  /// Whether `data` is the user's password of `type` (one derivation even
+  /// for no user); the user's login limit when wanted.
+  bool PasswordMatches(int userId, int type, const std::string& data, std::int64_t* maxLogins);
   struct Filter;
   /// The compiled form of `token` when it is a filter; null when it is none or does not compile.
   std::shared_ptr<const Filter> FilterOf(const std::string& token);

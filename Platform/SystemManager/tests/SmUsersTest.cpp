@@ -233,6 +233,32 @@ TEST_F(SmUsersTest, TheLastAdministratorAndTheAdministratorsRoleStay) {
   EXPECT_EQ(Text("SELECT count(*) FROM role_users WHERE role_id = 3;"), "0");
 }
 
+TEST_F(SmUsersTest, AUserChangesOnlyItsOwnPasswordAndOnlyWithTheCurrentOne) {
+  const int op = Operator("op1", nullptr, "");
+  Operator("op2", nullptr, "");
+  const std::string me = std::to_string(op);
+  const struct {
+    std::string caller;
+    const char* user;
+    std::string current;
+    int code;
+  } kCases[] = {
+      {me, "op1", B64("wrong"), -3},           {me, "op2", B64("pw-op2"), -3},
+      {"", "op1", B64("pw-op1"), -3},          {me, "op1", B64("pw-op1"), 999},
+      {std::to_string(admin), "op2", "", 999},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caller + " " + c.user + " " + c.current);
+    EXPECT_EQ(zttest::FaultFrom([&] {
+                users.ChangePassword(c.caller, "t", Named(c.user), 1, c.current, 1, B64("n"));
+              }).code,
+              c.code);
+  }
+  EXPECT_GT(users.Login(Named("op1"), 1, B64("n"), "127.0.0.1"), 0);
+  EXPECT_GT(users.Login(Named("op2"), 1, B64("n"), "127.0.0.1"), 0);
+  EXPECT_EQ(users.Login(Named("op1"), 1, B64("pw-op1"), "127.0.0.1"), 0);
+}
+
 TEST_F(SmUsersTest, WritesNeedTheSystemAnAdministratorOrTheToken) {
   const int op = Operator("op1", nullptr, "");
   const std::string token =
