@@ -6,6 +6,8 @@
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
 #include "System/DmUserAndRoleServiceAgent.h"
+#include "System/ExportedPublicKey.h"
+#include "System/IDmKeyServiceAgent.h"
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "System/SmStore.h"
@@ -142,6 +144,29 @@ TEST_F(SmUserAndRoleTest, TheAdministratorLogsInChecksRightsAndCreatesAnOperator
   agent->UserLogoutSync(ann);
   agent->UserLoginIdToDbIdSync(ann, &dbId, &found);
   EXPECT_EQ(found, 0);
+}
+
+TEST_F(SmUserAndRoleTest, KeyWritesAreTakenFromAnAdministratorsLoginOnly) {
+  const int admin = Login("admin", adminPassword);
+  service->SetUserID(std::to_string(admin).c_str());
+  Create("ann", "Sesame-42", 2);
+  const int ann = Login("ann", "Sesame-42");
+  Held<ServiceAgent> keyService(root->GetServiceAgent("urn:schemas-varno-com:service:Key:1"));
+  ASSERT_NE(keyService.ptr, nullptr);
+  void* view = nullptr;
+  ASSERT_GE(keyService->QueryInterface(IDmKeyServiceAgent::Guid(), &view), 0);
+  auto* keys = static_cast<IDmKeyServiceAgent*>(view);
+  Held<ExportedPublicKey> own(new ExportedPublicKey());
+  ASSERT_EQ(ZentorrControlPoint::security.GetLocalKeyPair(nullptr, own.ptr), 1);
+  int found = -1;
+  keyService->SetUserID(std::to_string(ann).c_str());
+  EXPECT_THROW(keys->SetKeySync("uuid:ann-set", own.ptr), CRkException);
+  keys->GetKeySync("uuid:ann-set", own.ptr, &found);
+  EXPECT_EQ(found, 0);
+  keyService->SetUserID(std::to_string(admin).c_str());
+  keys->SetKeySync("uuid:admin-set", own.ptr);
+  keys->GetKeySync("uuid:admin-set", own.ptr, &found);
+  EXPECT_EQ(found, 1);
 }
 
 TEST_F(SmUserAndRoleTest, AWrongPasswordIsRefused) {
