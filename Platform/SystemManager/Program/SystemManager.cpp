@@ -1,6 +1,7 @@
 // SystemManager.cpp: the system manager stand-in's program.
 //
 //   SystemManager --dir <device dir> [--base-port P] [--address A] [--no-announce] [--ready-fd N]
+//   SystemManager --dir <device dir> --set-password <user>   (the password on standard input)
 //
 // Ends on SIGTERM or SIGINT with the device's exit code.
 #include "System/SmProgram.h"

@@ -1,6 +1,7 @@
 // SmProgram.cpp: the SystemManager program: options, device directory, description and run.
 #include "System/SmProgram.h"
 
+#include "System/Base64.h"
 #include "System/ExportedPublicKey.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
@@ -13,6 +14,7 @@
 #include "System/SmRegistry.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
+#include "System/SmUsers.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrSecurity.h"
 #include "System/ZentorrUUID.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -170,6 +173,29 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// One line of standard input becomes every password record of `user`; the
+// password is neither echoed nor logged.
+int SetPasswordFromInput(const std::shared_ptr<SmStore>& store, const std::string& user) {
+  std::string line;
+  if (!std::getline(std::cin, line) || line.empty()) {
+    WriteAll(2, "SystemManager: no password on standard input\n");
+    return 1;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  char* text = nullptr;
+  int length = 0;
+  if (Base64::Encode(reinterpret_cast<const unsigned char*>(line.data()), static_cast<unsigned>(line.size()),
+                     &text, &length) != 1) {
+    return 1;
+  }
+  const std::string data(text, static_cast<std::size_t>(length));
+  delete[] text;
+  SmUsers users(store);
+  for (int type : SmUsers::kPasswordTypes) users.SetPassword(user, type, data);
+  WriteAll(2, "SystemManager: the password of " + user + " is set\n");
+  return 0;
+}
+
 }  // namespace
 
 bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) {
@@ -193,6 +219,8 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
         error = "--ready-fd takes a descriptor number";
         return false;
       }
+    } else if (name == "--set-password" && hasValue) {
+      setPasswordUser = args[++i];
     } else {
       error = "unknown or incomplete option " + name;
       return false;
@@ -222,7 +250,7 @@ std::string SmDescriptionText(const std::string& rootUdn) {
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
          "<minor>0</minor></specVersion>" +
          Device("urn:schemas-varno-com:device:SystemManagerDevice:1", "System manager", rootUdn,
-                Service("DeviceRegistry") + Service("Key"), embedded) +
+                Service("DeviceRegistry") + Service("Key") + Service("UserAndRole"), embedded) +
          "</root>\n";
 }
 
@@ -248,6 +276,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
       }
     }
     SeedLibraryMap(programPath);
+    if (!options.setPasswordUser.empty()) return SetPasswordFromInput(store, options.setPasswordUser);
   } catch (CRkException& e) {
     ZtOS::ZtWriteLog(3, e);
     return 1;
@@ -265,6 +294,15 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   SmKeyQuery* keyQuery = nullptr;
   try {
     keys = std::make_shared<SmKeyStore>(store);
+    auto users = std::make_shared<SmUsers>(store);
+    // The first start's administrator; its password only ever in the file.
+    if (users->SeedAdmin(SmUsers::kInitialPasswordFile)) {
+      WriteAll(2, "SystemManager: the initial administrator password is in " + options.dir + "/" +
+                      SmUsers::kInitialPasswordFile + "\n");
+    }
+    keys->SetRights(SmRights([users](const std::string& userId, const std::string& token) {
+      return users->MayWrite(userId, token);
+    }));
     auto identity = [device](std::string& udn, std::string& n, std::string& e) {
       return OwnIdentity(*device, udn, n, e);
     };
@@ -274,6 +312,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                  return identity(udn, n, e);
                                                });
     manager = new SmServiceManager(store, keys, locator, std::make_shared<SmRegistry>(store));
+    manager->SetUsers(users);
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);

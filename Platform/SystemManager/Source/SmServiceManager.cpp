@@ -5,6 +5,7 @@
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
 #include "System/SmStore.h"
+#include "System/SmUsers.h"
 #include "System/ZtResult.h"
 
 #include <utility>
@@ -20,10 +21,16 @@ SmServiceManager::SmServiceManager(std::shared_ptr<SmStore> store, std::shared_p
 
 SmServiceManager::~SmServiceManager() = default;
 
+void SmServiceManager::SetUsers(std::shared_ptr<SmUsers> users) { m_users = std::move(users); }
+
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (m_keys && iid.IsEqual(SmKeyStore::Guid())) {
     *out = m_keys.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_users && iid.IsEqual(SmUsers::Guid())) {
+    *out = m_users.get();
     return ZT_RESULT::kOk;
   }
   if (m_locator && iid.IsEqual(SmLocator::Guid())) {

@@ -41,6 +41,34 @@ constexpr const char kSchema2[] =
     " service_id TEXT NOT NULL, service_type TEXT NOT NULL, control_url TEXT NOT NULL,"
     " event_url TEXT NOT NULL, PRIMARY KEY(udn, service_id));";
 
+// Users, roles and their members, password records (salt and PBKDF2 hash,
+// never the password), logins, permission tokens, token sets and the
+// permissions of roles; the three seed roles.
+constexpr const char kSchema3[] =
+    "CREATE TABLE users(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, max_logins INTEGER NOT NULL);"
+    "CREATE TABLE roles(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, priority INTEGER NOT NULL);"
+    "CREATE TABLE role_users(role_id INTEGER NOT NULL REFERENCES roles(id) ON DELETE CASCADE,"
+    " user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, PRIMARY KEY(role_id, user_id));"
+    "CREATE INDEX role_users_by_user ON role_users(user_id);"
+    "CREATE TABLE passwords(user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
+    " type INTEGER NOT NULL, salt TEXT NOT NULL, hash TEXT NOT NULL, cost INTEGER NOT NULL,"
+    " PRIMARY KEY(user_id, type));"
+    "CREATE TABLE logins(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE "
+    "CASCADE,"
+    " peer TEXT NOT NULL, started INTEGER NOT NULL, last_used INTEGER NOT NULL);"
+    "CREATE INDEX logins_by_user ON logins(user_id, started);"
+    "CREATE TABLE perm_tokens(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE token_sets(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE);"
+    "CREATE TABLE token_set_members(set_id INTEGER NOT NULL REFERENCES token_sets(id) ON DELETE CASCADE,"
+    " token_id INTEGER NOT NULL REFERENCES perm_tokens(id) ON DELETE CASCADE, PRIMARY KEY(set_id, token_id));"
+    "CREATE TABLE perms(id INTEGER PRIMARY KEY, role_id INTEGER NOT NULL REFERENCES roles(id) ON DELETE "
+    "CASCADE,"
+    " token_set_id INTEGER NOT NULL REFERENCES token_sets(id) ON DELETE CASCADE,"
+    " expression TEXT NOT NULL DEFAULT '', priority INTEGER);"
+    "CREATE INDEX perms_by_role ON perms(role_id);"
+    "INSERT INTO roles(id, name, priority) VALUES(1, 'Administrators', 100), (2, 'Operators', 50),"
+    " (3, 'Viewers', 10);";
+
 [[noreturn]] void FailOpen(const std::string& path, const std::string& why, unsigned line) {
   RkThrow<0x23008534>(-1, kMsgSm, line, kSrc, path.c_str(), why.c_str());
 }
@@ -171,7 +199,7 @@ bool SmStatement::IsNull(int column) const { return sqlite3_column_type(m_stmt, 
 // ---- SmStore ---------------------------------------------------------------
 
 const std::vector<SmMigration>& SmStore::Migrations() {
-  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}};
+  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}, {3, kSchema3}};
   return steps;
 }
 

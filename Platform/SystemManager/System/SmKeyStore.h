@@ -64,6 +64,9 @@ class SMCORE_EXPORT SmKeyStore {
   /// The security mode answered to registering devices.
   int SecurityMode();
 
+  /// Who may write, from then on (set before the device runs).
+  void SetRights(const SmRights& rights) { m_rights = rights; }
+
  private:
   std::string Setting(const char* name);
   std::shared_ptr<SmStore> m_store;

@@ -18,6 +18,9 @@ struct SMDEVICE_EXPORT SmOptions {
   int basePort = kDefaultBasePort;
   bool announce = true;
   int readyFd = 1;
+  /// With "--set-password USER": the program only replaces that user's
+  /// passwords with the line read from standard input, then ends.
+  std::string setPasswordUser;
 
   /// Reads "--dir D [--base-port P] [--address A] [--no-announce]
   /// [--ready-fd N]"; false with `error` set on anything else, a missing

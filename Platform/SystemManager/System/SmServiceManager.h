@@ -13,6 +13,7 @@ class SmKeyStore;
 class SmLocator;
 class SmRegistry;
 class SmStore;
+class SmUsers;
 
 /// The service manager of every device of the system manager's tree: the
 /// plug-ins ask it, by GUID, for the managers of the core library, which it
@@ -28,11 +29,15 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
 
   const std::shared_ptr<SmStore>& Store() const { return m_store; }
 
+  /// The users and roles lent to the user-and-role service (set before the device runs).
+  void SetUsers(std::shared_ptr<SmUsers> users);
+
  private:
   std::shared_ptr<SmStore> m_store;
   std::shared_ptr<SmKeyStore> m_keys;
   std::shared_ptr<SmLocator> m_locator;
   std::shared_ptr<SmRegistry> m_registry;
+  std::shared_ptr<SmUsers> m_users;
 };
 
 }  // namespace sm

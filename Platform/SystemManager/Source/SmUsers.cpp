@@ -1,0 +1,494 @@
+// SmUsers.cpp: the system manager's users, roles, passwords, logins and access checks.
+#include "System/SmUsers.h"
+
+#include "System/Base64.h"
+#include "System/RkThrow.h"
+#include "System/SmStore.h"
+
+#include <gcrypt.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <regex.h>
+#include <unistd.h>
+#include <vector>
+
+namespace sm {
+
+namespace {
+
+constexpr const char* kMsgSm = "System/MsgSystemManager";
+constexpr const char* kSrc = "Source/SmUsers";
+constexpr const char* kAdminName = "admin";
+constexpr int kInitialPasswordChars = 20;
+// A login's use is written back at most this often: checks must stay reads.
+constexpr std::int64_t kUseGranularitySeconds = 60;
+constexpr int kLoginIdTries = 8;
+
+[[noreturn]] void Refuse(const char* what, unsigned line) {
+  RkThrow<0x13008538>(-3, kMsgSm, line, kSrc, what);
+}
+
+void RequireGcrypt(unsigned line) {
+  if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) == 0) {
+    RkThrow<0x23008535>(-1, kMsgSm, line, kSrc, "SmUsers", "libgcrypt is not initialised");
+  }
+}
+
+std::string Hex(const unsigned char* bytes, std::size_t n) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(n * 2);
+  for (std::size_t i = 0; i < n; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0xF];
+  }
+  return text;
+}
+
+// The password bytes a Base64 "data" stands for; false for a bad text.
+bool Decode(const std::string& data, std::vector<unsigned char>& bytes) {
+  unsigned char* out = nullptr;
+  int length = 0;
+  if (Base64::Decode(data.c_str(), static_cast<unsigned>(data.size()), &out, &length) != 1) return false;
+  bytes.assign(out, out + length);
+  delete[] out;
+  return true;
+}
+
+std::string Derive(const std::vector<unsigned char>& password, const std::string& saltHex, int cost) {
+  std::vector<unsigned char> salt;
+  for (std::size_t i = 0; i + 1 < saltHex.size(); i += 2) {
+    salt.push_back(static_cast<unsigned char>(std::stoi(saltHex.substr(i, 2), nullptr, 16)));
+  }
+  unsigned char out[SmUsers::kHashBytes] = {};
+  // An empty password still derives: libgcrypt wants a non-null buffer.
+  static const unsigned char kNone = 0;
+  const gcry_error_t rc = gcry_kdf_derive(password.empty() ? &kNone : password.data(), password.size(),
+                                          GCRY_KDF_PBKDF2, GCRY_MD_SHA256, salt.data(), salt.size(),
+                                          static_cast<unsigned long>(cost), sizeof out, out);
+  if (rc != 0) RkThrow<0x23008535>(-1, kMsgSm, __LINE__, kSrc, "gcry_kdf_derive", gcry_strerror(rc));
+  return Hex(out, sizeof out);
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+void StorePassword(SmConnection& db, std::int64_t user, int type, const std::vector<unsigned char>& password,
+                   int cost) {
+  unsigned char salt[SmUsers::kSaltBytes];
+  gcry_randomize(salt, sizeof salt, GCRY_STRONG_RANDOM);
+  const std::string saltHex = Hex(salt, sizeof salt);
+  SmStatement(db,
+              "INSERT OR REPLACE INTO passwords(user_id, type, salt, hash, cost) VALUES(?1, ?2, ?3, ?4, ?5);")
+      .Bind(1, user)
+      .Bind(2, static_cast<std::int64_t>(type))
+      .Bind(3, saltHex)
+      .Bind(4, Derive(password, saltHex, cost))
+      .Bind(5, static_cast<std::int64_t>(cost))
+      .Run();
+}
+
+// Devices clear their permission caches when this number moves.
+void BumpPermSeq(SmConnection& db) {
+  SmStatement(db,
+              "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
+              " DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
+      .Run();
+}
+
+bool ParseLogin(const std::string& text, int& login) {
+  if (text.empty() || text.size() > 10) return false;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > 0x7FFFFFFF) return false;
+  login = static_cast<int>(value);
+  return true;
+}
+
+}  // namespace
+
+struct SmUsers::Filter {
+  regex_t compiled{};
+  Filter() = default;
+  ~Filter() { regfree(&compiled); }
+  Filter(const Filter&) = delete;
+  Filter& operator=(const Filter&) = delete;
+};
+
+std::string SmUsers::WriteToken(const std::string& serviceType, const std::string& action) {
+  return "urn:schemas-varno-com#action#SystemManagerDevice#" + serviceType + "#" + action;
+}
+
+SmUsers::SmUsers(std::shared_ptr<SmStore> store, SmUsersOptions options)
+    : m_store(std::move(store)), m_options(std::move(options)) {
+  if (m_options.cost < 1) m_options.cost = 1;
+}
+
+std::int64_t SmUsers::Now() const {
+  if (m_options.clock) return m_options.clock();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool SmUsers::SeedAdmin(const std::string& passwordFile) {
+  RequireGcrypt(__LINE__);
+  const bool any =
+      m_store->Read([](SmConnection& db) { return SmStatement(db, "SELECT 1 FROM users;").Step(); });
+  if (any) return false;
+  static const char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+  unsigned char random[kInitialPasswordChars];
+  gcry_randomize(random, sizeof random, GCRY_STRONG_RANDOM);
+  std::string password;
+  for (unsigned char b : random) password += kAlphabet[b % (sizeof kAlphabet - 1)];
+  // The file first: a password nobody can read would lock the installation out.
+  const int fd = ::open(passwordFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) RkThrow<0x23008534>(-1, kMsgSm, __LINE__, kSrc, passwordFile.c_str(), "cannot be created");
+  const std::string line = password + "\n";
+  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  ::close(fd);
+  if (!written) RkThrow<0x23008534>(-1, kMsgSm, __LINE__, kSrc, passwordFile.c_str(), "cannot be written");
+  const std::vector<unsigned char> bytes(password.begin(), password.end());
+  m_store->Write([&](SmConnection& db) {
+    SmStatement(db, "INSERT INTO users(name, max_logins) VALUES(?1, 0);")
+        .Bind(1, std::string(kAdminName))
+        .Run();
+    SmStatement id(db, "SELECT id FROM users WHERE name = ?1;");
+    id.Bind(1, std::string(kAdminName));
+    id.Step();
+    const std::int64_t user = id.Int(0);
+    SmStatement(db, "INSERT INTO role_users(role_id, user_id) VALUES(?1, ?2);")
+        .Bind(1, static_cast<std::int64_t>(kAdminRole))
+        .Bind(2, user)
+        .Run();
+    for (int type : SmUsers::kPasswordTypes) StorePassword(db, user, type, bytes, m_options.cost);
+    BumpPermSeq(db);
+  });
+  return true;
+}
+
+int SmUsers::FindUser(const SmUserRef& user) {
+  return m_store->Read([&](SmConnection& db) {
+    if (user.dbId > 0) {
+      SmStatement s(db, "SELECT id FROM users WHERE id = ?1;");
+      s.Bind(1, static_cast<std::int64_t>(user.dbId));
+      return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+    }
+    SmStatement s(db, "SELECT id FROM users WHERE name = ?1;");
+    s.Bind(1, user.name);
+    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+  });
+}
+
+bool SmUsers::PasswordMatches(int userId, int type, const std::string& data, std::int64_t* maxLogins) {
+  std::string salt, hash;
+  std::int64_t cost = 0;
+  if (userId > 0) {
+    m_store->Read([&](SmConnection& db) {
+      SmStatement s(
+          db,
+          "SELECT p.salt, p.hash, p.cost, u.max_logins FROM passwords p JOIN users u ON u.id = p.user_id"
+          " WHERE p.user_id = ?1 AND p.type = ?2;");
+      s.Bind(1, static_cast<std::int64_t>(userId)).Bind(2, static_cast<std::int64_t>(type));
+      if (s.Step()) {
+        salt = s.Text(0);
+        hash = s.Text(1);
+        cost = s.Int(2);
+        if (maxLogins != nullptr) *maxLogins = s.Int(3);
+      }
+    });
+  }
+  std::vector<unsigned char> bytes;
+  // An unknown user or type still costs one derivation, so that timing
+  // does not tell which names exist.
+  const bool decoded = Decode(data, bytes);
+  const std::string derived = Derive(bytes, salt.empty() ? std::string(kSaltBytes * 2, '0') : salt,
+                                     cost > 0 ? static_cast<int>(cost) : m_options.cost);
+  return userId > 0 && !hash.empty() && decoded && SameText(derived, hash);
+}
+
+int SmUsers::Login(const SmUserRef& user, int type, const std::string& data, const std::string& peer) {
+  RequireGcrypt(__LINE__);
+  if (user.dbId <= 0 && user.name.empty()) RkThrowInvalidArg("user", "SmUsers::Login", __LINE__, kSrc);
+  const int id = FindUser(user);
+  std::int64_t maxLogins = 0;
+  if (!PasswordMatches(id, type, data, &maxLogins)) return 0;
+  const std::int64_t now = Now();
+  for (int attempt = 0; attempt < kLoginIdTries; ++attempt) {
+    std::uint32_t nonce = 0;
+    gcry_create_nonce(&nonce, sizeof nonce);
+    const std::int64_t login = nonce & 0x7FFFFFFFu;
+    if (login == 0) continue;
+    const bool made = m_store->Write([&](SmConnection& db) {
+      if (SmStatement(db, "SELECT 1 FROM logins WHERE id = ?1;").Bind(1, login).Step()) return false;
+      SmStatement(db, "INSERT INTO logins(id, user_id, peer, started, last_used) VALUES(?1, ?2, ?3, ?4, ?4);")
+          .Bind(1, login)
+          .Bind(2, static_cast<std::int64_t>(id))
+          .Bind(3, peer)
+          .Bind(4, now)
+          .Run();
+      if (maxLogins > 0) {
+        // The oldest logins make room: the newest `maxLogins` stay.
+        SmStatement(
+            db,
+            "DELETE FROM logins WHERE user_id = ?1 AND id NOT IN (SELECT id FROM logins WHERE user_id = ?1"
+            " ORDER BY started DESC, rowid DESC LIMIT ?2);")
+            .Bind(1, static_cast<std::int64_t>(id))
+            .Bind(2, maxLogins)
+            .Run();
+      }
+      return true;
+    });
+    if (made) return static_cast<int>(login);
+  }
+  RkThrow<0x23008535>(-1, kMsgSm, __LINE__, kSrc, "SmUsers::Login", "no free login id");
+}
+
+bool SmUsers::Logout(int loginId, const std::string& peer, bool verified) {
+  return m_store->Write([&](SmConnection& db) {
+    if (verified) {
+      return SmStatement(db, "DELETE FROM logins WHERE id = ?1;")
+                 .Bind(1, static_cast<std::int64_t>(loginId))
+                 .Run() > 0;
+    }
+    return SmStatement(db, "DELETE FROM logins WHERE id = ?1 AND peer = ?2;")
+               .Bind(1, static_cast<std::int64_t>(loginId))
+               .Bind(2, peer)
+               .Run() > 0;
+  });
+}
+
+int SmUsers::LoginUser(int loginId) {
+  if (loginId <= 0) return 0;
+  const std::int64_t now = Now();
+  std::int64_t user = 0, lastUsed = 0;
+  m_store->Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT user_id, last_used FROM logins WHERE id = ?1;");
+    s.Bind(1, static_cast<std::int64_t>(loginId));
+    if (s.Step()) {
+      user = s.Int(0);
+      lastUsed = s.Int(1);
+    }
+  });
+  if (user == 0) return 0;
+  if (now - lastUsed >= m_options.idleSeconds) {
+    m_store->Write([&](SmConnection& db) {
+      SmStatement(db, "DELETE FROM logins WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(loginId)).Run();
+    });
+    return 0;
+  }
+  if (now - lastUsed >= kUseGranularitySeconds) {
+    m_store->Write([&](SmConnection& db) {
+      SmStatement(db, "UPDATE logins SET last_used = ?2 WHERE id = ?1;")
+          .Bind(1, static_cast<std::int64_t>(loginId))
+          .Bind(2, now)
+          .Run();
+    });
+  }
+  return static_cast<int>(user);
+}
+
+std::string SmUsers::LoginPeer(int loginId) {
+  if (LoginUser(loginId) == 0) return std::string();
+  return m_store->Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT peer FROM logins WHERE id = ?1;");
+    s.Bind(1, static_cast<std::int64_t>(loginId));
+    return s.Step() ? s.Text(0) : std::string();
+  });
+}
+
+int SmUsers::AccessPriority(int loginId, const std::string& token) {
+  const int user = LoginUser(loginId);
+  if (user == 0) return -1;
+  return m_store->Read([&](SmConnection& db) {
+    std::int64_t best = -1;
+    SmStatement admin(db,
+                      "SELECT r.priority FROM role_users ru JOIN roles r ON r.id = ru.role_id"
+                      " WHERE ru.user_id = ?1 AND r.id = ?2;");
+    admin.Bind(1, static_cast<std::int64_t>(user)).Bind(2, static_cast<std::int64_t>(kAdminRole));
+    if (admin.Step()) best = admin.Int(0);
+    if (token.empty()) return static_cast<int>(best);
+    const bool isFilter = token.size() >= 2 && token.front() == '^' && token.back() == '$';
+    const std::shared_ptr<const Filter> filter = isFilter ? FilterOf(token) : nullptr;
+    if (isFilter && !filter) return static_cast<int>(best);
+    // Permissions whose condition is not yet evaluated here hold only
+    // unconditionally (an empty expression).
+    SmStatement perm(
+        db,
+        "SELECT t.name, COALESCE(p.priority, r.priority) FROM role_users ru"
+        " JOIN roles r ON r.id = ru.role_id JOIN perms p ON p.role_id = r.id"
+        " JOIN token_set_members m ON m.set_id = p.token_set_id JOIN perm_tokens t ON t.id = m.token_id"
+        " WHERE ru.user_id = ?1 AND p.expression = '';");
+    perm.Bind(1, static_cast<std::int64_t>(user));
+    while (perm.Step()) {
+      const std::string name = perm.Text(0);
+      const bool holds =
+          filter ? regexec(&filter->compiled, name.c_str(), 0, nullptr, 0) == 0 : name == token;
+      if (holds && perm.Int(1) > best) best = perm.Int(1);
+    }
+    return static_cast<int>(best);
+  });
+}
+
+std::shared_ptr<const SmUsers::Filter> SmUsers::FilterOf(const std::string& token) {
+  if (token.size() > kMaxFilterLength) return nullptr;
+  std::lock_guard<std::mutex> lock(m_filterLock);
+  const auto found = m_filters.find(token);
+  if (found != m_filters.end()) return found->second;
+  auto made = std::make_shared<Filter>();
+  if (regcomp(&made->compiled, token.c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+    // A failed compile keeps nothing; the empty pattern frees as nothing.
+    made->compiled = regex_t{};
+    return nullptr;
+  }
+  // Devices ask a fixed set of filters; past the cap they are compiled each time.
+  if (m_filters.size() < kMaxCachedFilters) m_filters.emplace(token, made);
+  return made;
+}
+
+std::size_t SmUsers::CachedFilters() {
+  std::lock_guard<std::mutex> lock(m_filterLock);
+  return m_filters.size();
+}
+
+bool SmUsers::MayWrite(const std::string& userId, const std::string& token) {
+  if (userId == "0") return true;
+  int login = 0;
+  if (!ParseLogin(userId, login)) return false;
+  return AccessPriority(login, token) >= 0;
+}
+
+int SmUsers::CreateUser(const std::string& callerId, const std::string& token, const SmUserRef& user,
+                        int maxLogins, int type, const std::string& data, int roleId) {
+  RequireGcrypt(__LINE__);
+  if (!MayWrite(callerId, token)) Refuse("UserCreate", __LINE__);
+  std::vector<unsigned char> bytes;
+  if (user.name.empty()) RkThrowInvalidArg("user", "SmUsers::CreateUser", __LINE__, kSrc);
+  if (!Decode(data, bytes)) RkThrowInvalidArg("pswd", "SmUsers::CreateUser", __LINE__, kSrc);
+  return m_store->Write([&](SmConnection& db) {
+    if (!SmStatement(db, "SELECT 1 FROM roles WHERE id = ?1;")
+             .Bind(1, static_cast<std::int64_t>(roleId))
+             .Step())
+      RkThrowInvalidArg("roleDbId", "SmUsers::CreateUser", __LINE__, kSrc);
+    if (SmStatement(db, "SELECT 1 FROM users WHERE name = ?1;").Bind(1, user.name).Step())
+      RkThrowInvalidArg("user", "SmUsers::CreateUser", __LINE__, kSrc);
+    SmStatement(db, "INSERT INTO users(name, max_logins) VALUES(?1, ?2);")
+        .Bind(1, user.name)
+        .Bind(2, static_cast<std::int64_t>(maxLogins < 0 ? 0 : maxLogins))
+        .Run();
+    const std::int64_t id = sqlite3_last_insert_rowid(db.Handle());
+    SmStatement(db, "INSERT INTO role_users(role_id, user_id) VALUES(?1, ?2);")
+        .Bind(1, static_cast<std::int64_t>(roleId))
+        .Bind(2, id)
+        .Run();
+    StorePassword(db, id, type, bytes, m_options.cost);
+    BumpPermSeq(db);
+    return static_cast<int>(id);
+  });
+}
+
+int SmUsers::FindRole(const SmUserRef& role) {
+  if (role.dbId <= 0 && role.name.empty()) RkThrowInvalidArg("role", "SmUsers::FindRole", __LINE__, kSrc);
+  return m_store->Read([&](SmConnection& db) {
+    if (role.dbId > 0) {
+      SmStatement s(db, "SELECT id FROM roles WHERE id = ?1;");
+      s.Bind(1, static_cast<std::int64_t>(role.dbId));
+      return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+    }
+    SmStatement s(db, "SELECT id FROM roles WHERE name = ?1;");
+    s.Bind(1, role.name);
+    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+  });
+}
+
+void SmUsers::AddRoleMember(const std::string& callerId, const std::string& token, const SmUserRef& role,
+                            const SmUserRef& user) {
+  if (!MayWrite(callerId, token)) Refuse("RoleUserAdd", __LINE__);
+  const int roleId = FindRole(role);
+  const int userId = user.dbId > 0 || !user.name.empty() ? FindUser(user) : 0;
+  if (roleId == 0) RkThrowInvalidArg("role", "SmUsers::AddRoleMember", __LINE__, kSrc);
+  if (userId == 0) RkThrowInvalidArg("user", "SmUsers::AddRoleMember", __LINE__, kSrc);
+  m_store->Write([&](SmConnection& db) {
+    SmStatement(db, "INSERT OR IGNORE INTO role_users(role_id, user_id) VALUES(?1, ?2);")
+        .Bind(1, static_cast<std::int64_t>(roleId))
+        .Bind(2, static_cast<std::int64_t>(userId))
+        .Run();
+    BumpPermSeq(db);
+  });
+}
+
+void SmUsers::RemoveRoleMember(const std::string& callerId, const std::string& token, const SmUserRef& role,
+                               const SmUserRef& user) {
+  if (!MayWrite(callerId, token)) Refuse("RoleUserDelete", __LINE__);
+  const int roleId = FindRole(role);
+  const int userId = user.dbId > 0 || !user.name.empty() ? FindUser(user) : 0;
+  if (roleId == 0) RkThrowInvalidArg("role", "SmUsers::RemoveRoleMember", __LINE__, kSrc);
+  if (userId == 0) RkThrowInvalidArg("user", "SmUsers::RemoveRoleMember", __LINE__, kSrc);
+  m_store->Write([&](SmConnection& db) {
+    // Counted inside the write: two removals at once cannot both pass.
+    if (roleId == kAdminRole) {
+      SmStatement others(db, "SELECT count(*) FROM role_users WHERE role_id = ?1 AND user_id != ?2;");
+      others.Bind(1, static_cast<std::int64_t>(kAdminRole)).Bind(2, static_cast<std::int64_t>(userId));
+      if (others.Step() && others.Int(0) == 0) Refuse("RoleUserDelete", __LINE__);
+    }
+    SmStatement(db, "DELETE FROM role_users WHERE role_id = ?1 AND user_id = ?2;")
+        .Bind(1, static_cast<std::int64_t>(roleId))
+        .Bind(2, static_cast<std::int64_t>(userId))
+        .Run();
+    BumpPermSeq(db);
+  });
+}
+
+bool SmUsers::DeleteRole(const std::string& callerId, const std::string& token, const SmUserRef& role) {
+  if (!MayWrite(callerId, token)) Refuse("RoleDelete", __LINE__);
+  const int roleId = FindRole(role);
+  if (roleId == kAdminRole) Refuse("RoleDelete", __LINE__);
+  if (roleId == 0) return false;
+  return m_store->Write([&](SmConnection& db) {
+    const bool deleted =
+        SmStatement(db, "DELETE FROM roles WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(roleId)).Run() >
+        0;
+    if (deleted) BumpPermSeq(db);
+    return deleted;
+  });
+}
+
+void SmUsers::ChangePassword(const std::string& callerId, const std::string& token, const SmUserRef& user,
+                             int currentType, const std::string& current, int newType,
+                             const std::string& data) {
+  RequireGcrypt(__LINE__);
+  if (user.dbId <= 0 && user.name.empty())
+    RkThrowInvalidArg("user", "SmUsers::ChangePassword", __LINE__, kSrc);
+  const int id = FindUser(user);
+  if (!MayWrite(callerId, token)) {
+    int login = 0;
+    const bool own = ParseLogin(callerId, login) && id > 0 && LoginUser(login) == id;
+    if (!own || !PasswordMatches(id, currentType, current, nullptr)) Refuse("UserPswdSet", __LINE__);
+  }
+  if (id <= 0) RkThrowInvalidArg("user", "SmUsers::ChangePassword", __LINE__, kSrc);
+  std::vector<unsigned char> bytes;
+  if (!Decode(data, bytes)) RkThrowInvalidArg("pswdNew", "SmUsers::ChangePassword", __LINE__, kSrc);
+  m_store->Write([&](SmConnection& db) { StorePassword(db, id, newType, bytes, m_options.cost); });
+}
+
+void SmUsers::SetPassword(const std::string& name, int type, const std::string& data) {
+  RequireGcrypt(__LINE__);
+  std::vector<unsigned char> bytes;
+  if (!Decode(data, bytes)) RkThrowInvalidArg("pswd", "SmUsers::SetPassword", __LINE__, kSrc);
+  SmUserRef ref;
+  ref.name = name;
+  const int id = FindUser(ref);
+  if (id <= 0) RkThrowInvalidArg("user", "SmUsers::SetPassword", __LINE__, kSrc);
+  m_store->Write([&](SmConnection& db) { StorePassword(db, id, type, bytes, m_options.cost); });
+}
+
+}  // namespace sm

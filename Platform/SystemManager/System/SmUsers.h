@@ -1,0 +1,129 @@
+// SmUsers.h: the system manager's users, roles, passwords, logins and access checks.
+#ifndef ZT_SYSTEMMANAGER_SMUSERS_H
+#define ZT_SYSTEMMANAGER_SMUSERS_H
+
+#include "SmCoreExport.h"
+#include "System/RkGuid.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace sm {
+
+class SmStore;
+
+/// The tunables of the user manager: the PBKDF2 cost of new password
+/// records, how long a login lives without use, and the clock (seconds).
+struct SMCORE_EXPORT SmUsersOptions {
+  static constexpr int kDefaultCost = 100000;
+  static constexpr std::int64_t kDefaultIdleSeconds = 12 * 3600;
+  int cost = kDefaultCost;
+  std::int64_t idleSeconds = kDefaultIdleSeconds;
+  std::function<std::int64_t()> clock;
+};
+
+/// A user (or a role) as a request names it: by database id or by name, whichever is set.
+struct SMCORE_EXPORT SmUserRef {
+  int dbId = 0;
+  std::string name;
+};
+
+/// Users, roles and logins in the store. Passwords are kept only as salted
+/// PBKDF2-SHA256 records (one per type and user) of the bytes the caller's
+/// Base64 "data" stands for. Login ids are random positive 31-bit numbers
+/// bound to their user and to the peer that opened them; they end by logout,
+/// by idleness, or when the user's login limit makes room for a newer one.
+/// Role 1 is the administrators': its members hold every token. A refusal
+/// throws CRkException -3 (the caller may not); store failures throw too.
+/// libgcrypt must have been initialised by the process before use.
+class SMCORE_EXPORT SmUsers {
+ public:
+  static constexpr int kAdminRole = 1;
+  static constexpr int kSaltBytes = 16;
+  static constexpr int kHashBytes = 32;
+  /// The longest "^...$" token filter compiled, and how many stay cached.
+  static constexpr std::size_t kMaxFilterLength = 512;
+  static constexpr std::size_t kMaxCachedFilters = 1024;
+  static constexpr const char* kInitialPasswordFile = "Private/initial-admin-password";
+  /// The password types a record exists for: whichever a login dialog sends.
+  static constexpr int kPasswordTypes[] = {0, 1, 2};
+  /// The token a write of `action` on the system manager's `serviceType` needs.
+  static std::string WriteToken(const std::string& serviceType, const std::string& action);
+
+  explicit SmUsers(std::shared_ptr<SmStore> store, SmUsersOptions options = {});
+
+  /// 7c1d55e2-0b4f-4a8e-9d31-6a2f3c8e41b9
+  static CRkGuid Guid() { return CRkGuid(0x7C1D55E2u, 0x0B4F, 0x4A8E, 0x9D316A2F3C8E41B9ull); }
+
+  /// First start: the user "admin" in role 1 with a random password written
+  /// to `passwordFile` (owner-only, never over an existing file). False when
+  /// any user exists already.
+  bool SeedAdmin(const std::string& passwordFile);
+
+  /// A new login of `user` when `data` (Base64) matches its password of
+  /// `type`; 0 when the user or the password does not match.
+  int Login(const SmUserRef& user, int type, const std::string& data, const std::string& peer);
+  /// Ends `loginId`: a verified caller may end any, an unverified one only a
+  /// login opened from its own `peer`. False when nothing was ended.
+  bool Logout(int loginId, const std::string& peer, bool verified);
+  /// The user of a live login (and its use noted); 0 for none.
+  int LoginUser(int loginId);
+  /// The peer that opened a live login; empty for none.
+  std::string LoginPeer(int loginId);
+  /// The highest priority a live login holds `token` with; -1 when none. A
+  /// token "^...$" is an anchored POSIX extended expression over token names
+  /// (compiled once and cached; a longer or malformed one matches nothing).
+  int AccessPriority(int loginId, const std::string& token);
+  /// Whether the request's verified `userId` may do what `token` names: the
+  /// system "0" always, a live login when it holds the token; an empty
+  /// token asks for an administrator.
+  bool MayWrite(const std::string& userId, const std::string& token);
+  /// How many compiled filters are cached.
+  std::size_t CachedFilters();
+
+  /// A new user in role `roleId` with a first password; `callerId` must
+  /// hold `token`. The new user's id.
+  int CreateUser(const std::string& callerId, const std::string& token, const SmUserRef& user, int maxLogins,
+                 int type, const std::string& data, int roleId);
+  /// Adds the user to the role (no change when it is a member already).
+  void AddRoleMember(const std::string& callerId, const std::string& token, const SmUserRef& role,
+                     const SmUserRef& user);
+  /// Takes the user out of the role; the last member of role 1 is refused.
+  void RemoveRoleMember(const std::string& callerId, const std::string& token, const SmUserRef& role,
+                        const SmUserRef& user);
+  /// Deletes the role with its memberships and permissions; role 1 is
+  /// refused. False when there was no such role.
+  bool DeleteRole(const std::string& callerId, const std::string& token, const SmUserRef& role);
+
+  /// Sets `user`'s password of `newType` to `data`: a caller holding
+  /// `token` sets any; a login its own user's, given its current password.
+  void ChangePassword(const std::string& callerId, const std::string& token, const SmUserRef& user,
+                      int currentType, const std::string& current, int newType, const std::string& data);
+
+  /// Replaces the password of `type` of the user named `name` (the
+  /// program's own use, such as setting a password from the command line).
+  void SetPassword(const std::string& name, int type, const std::string& data);
+
+ private:
+  std::int64_t Now() const;
+  int FindUser(const SmUserRef& user);
+  int FindRole(const SmUserRef& role);
+  /// Whether `data` is the user's password of `type` (one derivation even
+  /// for no user); the user's login limit when wanted.
+  bool PasswordMatches(int userId, int type, const std::string& data, std::int64_t* maxLogins);
+  struct Filter;
+  /// The compiled form of `token` when it is a filter; null when it is none or does not compile.
+  std::shared_ptr<const Filter> FilterOf(const std::string& token);
+  std::shared_ptr<SmStore> m_store;
+  SmUsersOptions m_options;
+  std::mutex m_filterLock;
+  std::map<std::string, std::shared_ptr<const Filter>> m_filters;
+};
+
+}  // namespace sm
+
+#endif

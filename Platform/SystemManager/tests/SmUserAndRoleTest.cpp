@@ -1,0 +1,216 @@
+// SmUserAndRoleTest.cpp: logins, access checks and user creation through the user-and-role agent on the
+// program.
+#include "SystemManagerProcess.h"
+
+#include "System/Base64.h"
+#include "System/ControlPointConfig.h"
+#include "System/DeviceAgent.h"
+#include "System/DmUserAndRoleServiceAgent.h"
+#include "System/ExportedPublicKey.h"
+#include "System/IDmKeyServiceAgent.h"
+#include "System/RkException.h"
+#include "System/ServiceAgent.h"
+#include "System/SmStore.h"
+#include "System/SmUsers.h"
+#include "System/ZentorrControlPoint.h"
+#include "UpnpSdk.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Held.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+#include <string>
+
+namespace {
+
+using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+
+using zttest::Held;
+
+class SmUserAndRoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sm.Start()) << sm.Error();
+    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+    config.SetSmIpAddr(sm.NetConfig().c_str());
+    cp.ptr->Start("127.0.0.1", 0, &config);
+    ASSERT_EQ(cp.ptr->IsActive(), 1);
+    ASSERT_NO_FATAL_FAILURE(FindAgent());
+    std::ifstream in(sm.Dir("Private/initial-admin-password"));
+    std::getline(in, adminPassword);
+    ASSERT_EQ(adminPassword.size(), 20U);
+  }
+  void TearDown() override {
+    // Before the control point stops: the agents belong to it.
+    service.Reset();
+    root.Reset();
+    cp.ptr->Stop();
+    UpnpFinish();
+  }
+
+  void FindAgent() {
+    const std::string location =
+        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
+    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
+    ASSERT_NE(root.ptr, nullptr);
+    service.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
+    ASSERT_NE(service.ptr, nullptr);
+    void* view = nullptr;
+    ASSERT_GE(service->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
+    agent = static_cast<IDmUserAndRoleServiceAgent*>(view);
+  }
+  int Login(const std::string& name, const std::string& password) {
+    Held<CDmdUser> user(new CDmdUser());
+    user->SetName(name);
+    Held<CDmdPswd> pswd(new CDmdPswd());
+    pswd->SetType(1);
+    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
+    int login = 0;
+    agent->UserLoginSync(user.ptr, pswd.ptr, &login);
+    return login;
+  }
+  int Access(int login, const char* token, int asUser) {
+    Held<CDmdPermToken> permToken(new CDmdPermToken());
+    permToken->SetName(token);
+    Held<CDmdAttrList> context(new CDmdAttrList("item"));
+    int priority = -99;
+    agent->UserHasAccessSync(login, context.ptr, permToken.ptr, &priority, &asUser);
+    return priority;
+  }
+  int Create(const std::string& name, const std::string& password, int role) {
+    Held<CDmdUser> user(new CDmdUser());
+    user->SetName(name);
+    Held<CDmdPswd> pswd(new CDmdPswd());
+    pswd->SetType(1);
+    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
+    int id = 0;
+    agent->UserCreateSync(user.ptr, pswd.ptr, role, &id);
+    return id;
+  }
+
+  zttest::LogCapture log;
+  smtest::SystemManagerProcess sm;
+  zttest::TempDir tmp{"smusers"};
+  ControlPointConfig config;
+  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+  Held<DeviceAgent> root;
+  Held<ServiceAgent> service;
+  IDmUserAndRoleServiceAgent* agent = nullptr;
+  std::string adminPassword;
+};
+
+TEST_F(SmUserAndRoleTest, TheAdministratorLogsInChecksRightsAndCreatesAnOperator) {
+  const int admin = Login("admin", adminPassword);
+  ASSERT_GT(admin, 0);
+  int dbId = 0, found = 0;
+  agent->UserLoginIdToDbIdSync(admin, &dbId, &found);
+  EXPECT_EQ(found, 1);
+  EXPECT_GT(dbId, 0);
+  EXPECT_EQ(Access(admin, "urn:schemas-varno-com#action#Pan", admin), 100);
+
+  // Administration runs under the agent's user id: the login.
+  service->SetUserID(std::to_string(admin).c_str());
+  EXPECT_GT(Create("ann", "Sesame-42", 2), 0);
+  const int ann = Login("ann", "Sesame-42");
+  ASSERT_GT(ann, 0);
+  EXPECT_EQ(Access(ann, "urn:schemas-varno-com#action#Pan", admin), -1);
+
+  // The operator holds no right to create users: refused, nothing made.
+  service->SetUserID(std::to_string(ann).c_str());
+  EXPECT_EQ(zttest::FaultFrom([&] { Create("bob", "pw", 2); }).code, -3);
+  EXPECT_EQ(zttest::FaultFrom([&] { Login("bob", "pw"); }).code, -3);
+
+  // Role 1 stays; another role goes, with "wasDeleted" and the flags back.
+  service->SetUserID(std::to_string(admin).c_str());
+  Held<CDmdRole> role(new CDmdRole());
+  role->SetDbId(1);
+  int wasDeleted = -1;
+  unsigned int flagsOut = 0;
+  EXPECT_EQ(
+      zttest::FaultFrom([&] { agent->RoleDeleteSync(role.ptr, 0x80000000u, &wasDeleted, &flagsOut); }).code,
+      -3);
+  role->SetDbId(3);
+  agent->RoleDeleteSync(role.ptr, 0x80000000u, &wasDeleted, &flagsOut);
+  EXPECT_EQ(wasDeleted, 1);
+  EXPECT_EQ(flagsOut, 0x80000000u);
+  agent->RoleDeleteSync(role.ptr, 0x80000000u, &wasDeleted, &flagsOut);
+  EXPECT_EQ(wasDeleted, 0);
+
+  agent->UserLogoutSync(ann);
+  agent->UserLoginIdToDbIdSync(ann, &dbId, &found);
+  EXPECT_EQ(found, 0);
+}
+
+TEST_F(SmUserAndRoleTest, KeyWritesAreTakenFromAnAdministratorsLoginOnly) {
+  const int admin = Login("admin", adminPassword);
+  service->SetUserID(std::to_string(admin).c_str());
+  Create("ann", "Sesame-42", 2);
+  const int ann = Login("ann", "Sesame-42");
+  Held<ServiceAgent> keyService(root->GetServiceAgent("urn:schemas-varno-com:service:Key:1"));
+  ASSERT_NE(keyService.ptr, nullptr);
+  void* view = nullptr;
+  ASSERT_GE(keyService->QueryInterface(IDmKeyServiceAgent::Guid(), &view), 0);
+  auto* keys = static_cast<IDmKeyServiceAgent*>(view);
+  Held<ExportedPublicKey> own(new ExportedPublicKey());
+  ASSERT_EQ(ZentorrControlPoint::security.GetLocalKeyPair(nullptr, own.ptr), 1);
+  int found = -1;
+  keyService->SetUserID(std::to_string(ann).c_str());
+  EXPECT_THROW(keys->SetKeySync("uuid:ann-set", own.ptr), CRkException);
+  keys->GetKeySync("uuid:ann-set", own.ptr, &found);
+  EXPECT_EQ(found, 0);
+  keyService->SetUserID(std::to_string(admin).c_str());
+  keys->SetKeySync("uuid:admin-set", own.ptr);
+  keys->GetKeySync("uuid:admin-set", own.ptr, &found);
+  EXPECT_EQ(found, 1);
+}
+
+TEST_F(SmUserAndRoleTest, AWrongPasswordIsRefused) {
+  EXPECT_EQ(zttest::FaultFrom([&] { Login("admin", adminPassword + "x"); }).code, -3);
+  EXPECT_EQ(zttest::FaultFrom([&] { Login("nobody", adminPassword); }).code, -3);
+}
+
+// The program's own password command, on a stopped system manager's
+// directory; the records are read back from its store.
+TEST(SmSetPasswordTest, ReplacesTheAdministratorsPasswordFromStandardInput) {
+  smtest::SystemManagerProcess sm;
+  ASSERT_TRUE(sm.Start()) << sm.Error();
+  std::string initial;
+  std::getline(std::ifstream(sm.Dir("Private/initial-admin-password")), initial);
+  ASSERT_EQ(sm.Stop(), 0);
+  const auto setPassword = [&](const std::string& user, const std::string& input) {
+    const std::string command =
+        std::string(SM_PROGRAM) + " --dir '" + sm.Dir() + "' --set-password " + user + " 2>/dev/null";
+    FILE* program = ::popen(command.c_str(), "w");
+    if (program == nullptr) return -1;
+    std::fputs(input.c_str(), program);
+    const int status = ::pclose(program);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(setPassword("nobody", "Other-Pass-2\n"), 1);
+  EXPECT_EQ(setPassword("admin", ""), 1);
+  ASSERT_EQ(setPassword("admin", "New-Pass-1\n"), 0);
+
+  sm::SmUsers users(std::make_shared<sm::SmStore>(sm.Dir()));
+  sm::SmUserRef admin;
+  admin.name = "admin";
+  const auto base64 = [](const std::string& text) {
+    char* out = nullptr;
+    int length = 0;
+    Base64::Encode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()),
+                   &out, &length);
+    std::string encoded(out, static_cast<std::size_t>(length));
+    delete[] out;
+    return encoded;
+  };
+  for (int type : sm::SmUsers::kPasswordTypes) {
+    EXPECT_EQ(users.Login(admin, type, base64(initial), "127.0.0.1"), 0);
+    EXPECT_GT(users.Login(admin, type, base64("New-Pass-1"), "127.0.0.1"), 0);
+  }
+}
+
+}  // namespace
