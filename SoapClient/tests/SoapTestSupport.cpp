@@ -100,6 +100,9 @@ std::string ValidateBody(const std::string& service, const std::string& envelope
 std::string ActionOf(const std::string& service, const std::string& op) {
   if (service == "ImagingConfiguration")
     return std::string(kWebApiBase) + "/api/ImagingConfiguration/1/" + op;
+  // The recording schedule (namespace version 2) and the NVR configuration act under four-part versions.
+  if (service == "RecordingSchedule") return "urn:schemas-varno-com:service:RecordingSchedule:2.0.0.1#" + op;
+  if (service == "NVRConfiguration") return "urn:schemas-varno-com:service:NVRConfiguration:1.0.0.1#" + op;
   return "urn:schemas-varno-com:service:" + service + ":1#" + op;
 }
 
