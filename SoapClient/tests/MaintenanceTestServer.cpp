@@ -117,3 +117,129 @@ int __SystemLog__Log(struct soap* context, _SystemLog__Log* request, _SystemLog_
 }
 
 }  // namespace ztmnt
+
+namespace ztmnt {
+
+// Script control.
+
+int __ScriptControl__BeginScript(struct soap* context, _ScriptControl__BeginScript* request,
+                                 _ScriptControl__BeginScriptResponse&) {
+  return Answer(context, "BeginScript " + request->scriptName);
+}
+
+int __ScriptControl__EndScript(struct soap* context, _ScriptControl__EndScript* request,
+                               _ScriptControl__EndScriptResponse&) {
+  return Answer(context, "EndScript " + request->scriptName);
+}
+
+int __ScriptControl__CancelScript(struct soap* context, _ScriptControl__CancelScript* request,
+                                  _ScriptControl__CancelScriptResponse&) {
+  return Answer(context, "CancelScript " + request->scriptName);
+}
+
+int __ScriptControl__DeleteScript(struct soap* context, _ScriptControl__DeleteScript* request,
+                                  _ScriptControl__DeleteScriptResponse&) {
+  return Answer(context, "DeleteScript " + request->scriptName);
+}
+
+int __ScriptControl__QueryScripts(struct soap* context, _ScriptControl__QueryScripts* request,
+                                  _ScriptControl__QueryScriptsResponse& response) {
+  response.scriptList = soap_new_ScriptControl__ScriptList(context);
+  response.scriptList->scripts = soap_new_ScriptControl__Scripts(context);
+  auto* script = soap_new_ScriptControl__Script(context);
+  script->name = "tour";
+  script->id = 4;
+  script->owner = "7";
+  script->pids = soap_new_ScriptControl__Pids(context);
+  script->pids->pid = {"100", "101"};
+  response.scriptList->scripts->script.push_back(script);
+  response.scriptList->queryId = soap_new__ScriptControl__ScriptList_queryId(context);
+  response.scriptList->queryId->__item = "q-5";
+  response.scriptList->queryId->timeout = Value(context, 30);
+  const bool owner = request->scriptQuery != nullptr && request->scriptQuery->owner != nullptr;
+  return Answer(context,
+                "QueryScripts owner=" + (owner ? Shown(request->scriptQuery->owner) : std::string("-")));
+}
+
+int __ScriptControl__ExecuteScript(struct soap* context, _ScriptControl__ExecuteScript* request,
+                                   _ScriptControl__ExecuteScriptResponse& response) {
+  response.pid = 100;
+  return Answer(context, "ExecuteScript " + request->scriptName);
+}
+
+int __ScriptControl__HaltScript(struct soap* context, _ScriptControl__HaltScript* request,
+                                _ScriptControl__HaltScriptResponse&) {
+  return Answer(context, "HaltScript " + Shown(request->scriptName) + " " + Shown(request->pid));
+}
+
+int __ScriptControl__UploadScript(struct soap* context, _ScriptControl__UploadScript* request,
+                                  _ScriptControl__UploadScriptResponse& response) {
+  response.scriptId = 4;
+  return Answer(context, "UploadScript " + request->scriptName + " " + request->scriptURL + " " +
+                             std::to_string(request->timeOut) + " " + std::to_string(request->overWrite));
+}
+
+int __ScriptControl__DownloadScript(struct soap* context, _ScriptControl__DownloadScript* request,
+                                    _ScriptControl__DownloadScriptResponse& response) {
+  response.scriptURL = "http://127.0.0.1/scripts/tour";
+  response.timeOut = 20;
+  return Answer(context, "DownloadScript " + request->scriptName);
+}
+
+int __ScriptControl__SetScriptOwner(struct soap* context, _ScriptControl__SetScriptOwner* request,
+                                    _ScriptControl__SetScriptOwnerResponse&) {
+  return Answer(context, "SetScriptOwner " + request->scriptName + " " + std::to_string(request->userId));
+}
+
+int __ScriptControl__QueryActions(struct soap* context, _ScriptControl__QueryActions* request,
+                                  _ScriptControl__QueryActionsResponse& response) {
+  response.scriptActionList = soap_new_ScriptControl__ScriptActionList(context);
+  response.scriptActionList->actions = soap_new_ScriptControl__ScriptActions(context);
+  auto* action = soap_new_ScriptControl__ScriptAction(context);
+  action->name = Text(context, "GotoPreset");
+  action->arguments = soap_new_ScriptControl__Arguments(context);
+  auto* argument = soap_new_ScriptControl__Argument(context);
+  argument->name = "preset";
+  argument->id = 1;
+  argument->value = "3";
+  action->arguments->argument.push_back(argument);
+  response.scriptActionList->actions->scriptActions.push_back(action);
+  const bool list = request->scriptActionList != nullptr;
+  return Answer(context,
+                "QueryActions " + (list ? Shown(request->scriptActionList->queryId) : std::string("-")));
+}
+
+// Software update.
+
+int __SoftwareUpdate__Update(struct soap* context, _SoftwareUpdate__Update* request,
+                             _SoftwareUpdate__UpdateResponse& response) {
+  response.updating = 1;
+  return Answer(context, "Update " + request->modelName + " " + request->manifestURL + " " +
+                             request->updateURL + " " + std::to_string(request->backoffInterval));
+}
+
+int __SoftwareUpdate__GetModules(struct soap* context, _SoftwareUpdate__GetModules*,
+                                 _SoftwareUpdate__GetModulesResponse& response) {
+  response.moduleCatalog = soap_new_SoftwareUpdate__ModuleCatalog(context);
+  response.moduleCatalog->modules = soap_strdup(context, "<module name=\"app\" version=\"2.1\"/>");
+  response.moduleCatalog->modelName = "DX4000";
+  response.moduleCatalog->packageVersion = "2.1";
+  return Answer(context, "GetModules");
+}
+
+// Diagnostic reporting.
+
+int __DiagnosticReporting__GetRkDiagnostics(struct soap* context,
+                                            _DiagnosticReporting__GetRkDiagnostics* request,
+                                            _DiagnosticReporting__GetRkDiagnosticsResponse& response) {
+  std::string asked;
+  if (request->rkDiagQuery != nullptr && request->rkDiagQuery->entries != nullptr) {
+    for (const auto& entry : request->rkDiagQuery->entries->entry)
+      asked += " " + entry.__item + "/" + Shown(entry.context);
+  }
+  response.rkDiagnostics = soap_new_DiagnosticReporting__rkDiagnostics(context);
+  response.rkDiagnostics->rkDiag = {"fan=ok", "disk=warn"};
+  return Answer(context, "GetRkDiagnostics" + asked);
+}
+
+}  // namespace ztmnt
