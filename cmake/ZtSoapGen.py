@@ -75,6 +75,14 @@ def soap_actions(wsdl):
     return actions
 
 
+def require_actions(wsdl, ops, actions):
+    """Each operation's SOAP action is the binding's, taken as written (the four-part versions of some
+    services included); an operation that the binding gives none would post an empty action unnoticed."""
+    missing = [op for op, _ in ops if not actions.get(op)]
+    if missing:
+        sys.exit('%s: no SOAP action for %s' % (wsdl, ', '.join(missing)))
+
+
 def raw_replies(xsd):
     """The response elements whose content is any markup at all: their operations hand back the reply's
     markup as text instead of a response record."""
@@ -393,6 +401,7 @@ SETTING_DEFAULT = '''  if (soap_endpoint == nullptr)
 def write_proxy(out, wsdl, export):
     service, namespace, ops = operations(wsdl)
     actions = soap_actions(wsdl)
+    require_actions(wsdl, ops, actions)
     raw = raw_replies(os.path.splitext(wsdl)[0] + '.xsd')
     cls = service + 'Proxy'
 

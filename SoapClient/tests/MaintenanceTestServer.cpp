@@ -243,3 +243,88 @@ int __DiagnosticReporting__GetRkDiagnostics(struct soap* context,
 }
 
 }  // namespace ztmnt
+
+namespace ztmnt {
+
+// Recording schedule.
+
+int __RecordingSchedule__AddScheduleEntry(struct soap* context, _RecordingSchedule__AddScheduleEntry* request,
+                                          _RecordingSchedule__AddScheduleEntryResponse& response) {
+  response.entryNumber = 12;
+  const bool event = request->scheduleQuery != nullptr;
+  return Answer(context, "AddScheduleEntry " + (event ? request->scheduleQuery->eventURI : std::string("-")));
+}
+
+int __RecordingSchedule__DeleteAllScheduleEntries(struct soap* context,
+                                                  _RecordingSchedule__DeleteAllScheduleEntries*,
+                                                  _RecordingSchedule__DeleteAllScheduleEntriesResponse&) {
+  return Answer(context, "DeleteAllScheduleEntries");
+}
+
+int __RecordingSchedule__DeleteScheduleEntry(struct soap* context,
+                                             _RecordingSchedule__DeleteScheduleEntry* request,
+                                             _RecordingSchedule__DeleteScheduleEntryResponse&) {
+  return Answer(context, "DeleteScheduleEntry " + std::to_string(request->entryNumber));
+}
+
+int __RecordingSchedule__DeleteScheduleEntryGroup(struct soap* context,
+                                                  _RecordingSchedule__DeleteScheduleEntryGroup* request,
+                                                  _RecordingSchedule__DeleteScheduleEntryGroupResponse&) {
+  return Answer(context, "DeleteScheduleEntryGroup " + request->group);
+}
+
+int __RecordingSchedule__GetActiveSessionIds(struct soap* context, _RecordingSchedule__GetActiveSessionIds*,
+                                             _RecordingSchedule__GetActiveSessionIdsResponse& response) {
+  response.sessionIds = soap_new_RecordingSchedule__Sessions(context);
+  response.sessionIds->session = {"s-1", "s-2"};
+  return Answer(context, "GetActiveSessionIds");
+}
+
+int __RecordingSchedule__GetActiveSessions(struct soap* context, _RecordingSchedule__GetActiveSessions*,
+                                           _RecordingSchedule__GetActiveSessionsResponse& response) {
+  response.activeSessions = 2;
+  response.maxSessions = 16;
+  return Answer(context, "GetActiveSessions");
+}
+
+int __RecordingSchedule__GetChannelsUsed(struct soap* context, _RecordingSchedule__GetChannelsUsed*,
+                                         _RecordingSchedule__GetChannelsUsedResponse& response) {
+  response.channels = soap_new_RecordingSchedule__Channels(context);
+  response.channels->channel = {1, 4};
+  return Answer(context, "GetChannelsUsed");
+}
+
+int __RecordingSchedule__GetSessionParameters(struct soap* context,
+                                              _RecordingSchedule__GetSessionParameters* request,
+                                              _RecordingSchedule__GetSessionParametersResponse& response) {
+  response.streamParameters = soap_new_RecordingSchedule__StreamParameters(context);
+  response.streamParameters->preAlarmDurationInManualRecord = 5;
+  response.streamParameters->streamSession = soap_new_RecordingSchedule__StreamSession(context);
+  response.streamParameters->streamSession->iFrameOnly = 1;
+  response.streamParameters->streamSession->secsPerIFrame = 4000000000U;
+  response.streamParameters->streamSession->deletionPriority = "high";
+  return Answer(context, "GetSessionParameters " + request->sessionId);
+}
+
+int __RecordingSchedule__ModifyScheduleEntry(struct soap* context,
+                                             _RecordingSchedule__ModifyScheduleEntry* request,
+                                             _RecordingSchedule__ModifyScheduleEntryResponse&) {
+  const bool event = request->scheduleEntry != nullptr;
+  return Answer(context,
+                "ModifyScheduleEntry " + (event ? request->scheduleEntry->eventType : std::string("-")));
+}
+
+int __RecordingSchedule__QuerySchedule(struct soap* context, _RecordingSchedule__QuerySchedule* request,
+                                       _RecordingSchedule__QueryScheduleResponse& response) {
+  for (int number = 1; number <= 3; ++number) {
+    auto* entry = soap_new_RecordingSchedule__ScheduleEntry(context);
+    entry->entryNumber = Value(context, number);
+    entry->scheduleType = Value(context, number == 2 ? RecordingSchedule__ScheduleType__Redundant
+                                                     : RecordingSchedule__ScheduleType__Regular);
+    response.scheduleEntrys.push_back(entry);
+  }
+  const bool group = request->scheduleEntry != nullptr && request->scheduleEntry->entryGroup != nullptr;
+  return Answer(context, "QuerySchedule " + (group ? *request->scheduleEntry->entryGroup : std::string("-")));
+}
+
+}  // namespace ztmnt
