@@ -398,6 +398,29 @@ SETTING_DEFAULT = '''  if (soap_endpoint == nullptr)
     return ztsoap::NoDefaultEndpoint(this);'''
 
 
+# Operations whose request is the caller's markup: the method takes the text in place of a request record
+# and writes it unchanged (checked for balance) as the content of the request element, unprefixed, with the
+# service's namespace as its default namespace.
+LITERAL_REQUESTS = {
+    'NVRConfiguration': ('GetConfiguration',),
+}
+
+
+def literal_operation():
+    """The operation of a literal request: the one of a record with the record, its wrapper and the
+    wrapper's serialiser taken out and the request element written from the text."""
+    replaced = OPERATION
+    for old, new in (('_{service}__{element}* request', 'char* request'),
+                     ('\n  struct __{service}__{op} wrapper;\n  wrapper.{service}__{element} = request;', ''),
+                     ('\n  soap_serialize___{service}__{op}(context, &wrapper);', ''),
+                     ('soap_put___{service}__{op}(context, &wrapper, "-{service}:{op}", "")',
+                      'ztsoap::PutLiteralRequest(context, "{element}", "{namespace}", request)')):
+        if old not in replaced:
+            sys.exit('literal requests: the operation template changed (%s)' % old)
+        replaced = replaced.replace(old, new)
+    return replaced
+
+
 def write_proxy(out, wsdl, export):
     service, namespace, ops = operations(wsdl)
     actions = soap_actions(wsdl)
@@ -412,6 +435,10 @@ def write_proxy(out, wsdl, export):
         return 'char*& response' if is_raw(element) else '_%s__%sResponse* response' % (service, element)
 
     methods = '\n'.join('  virtual int %s(_%s__%s* request, %s);' % (op, service, el, response(el)) for op, el in ops)
+    literal = LITERAL_REQUESTS.get(service, ())
+    for op, el in ops:
+        if op in literal:
+            methods = methods.replace('%s(_%s__%s* request' % (op, service, el), '%s(char* request' % op)
     name = os.path.basename(wsdl)
     with open(os.path.join(out, 'include', cls + '.h'), 'w', encoding='utf-8') as f:
         f.write(HEADER.format(wsdl=name, service=service, cls=cls, export=export, methods=methods))
@@ -423,7 +450,9 @@ def write_proxy(out, wsdl, export):
     body = ''
     for op, el in ops:
         receive = RECEIVE_RAW if is_raw(el) else RECEIVE_RECORD
-        body += OPERATION.format(cls=cls, service=service, op=op, element=el, response=response(el),
+        template = literal_operation() if op in literal else OPERATION
+        body += template.format(cls=cls, service=service, op=op, element=el, response=response(el),
+                                namespace=namespace,
                                  begin='\n  response = nullptr;' if is_raw(el) else '', endpoint=endpoint,
                                  action=action_expression(service, namespace, actions.get(op, '')),
                                  framework=FRAMEWORK if service in FRAMEWORK_HEADER else '',

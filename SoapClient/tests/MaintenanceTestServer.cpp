@@ -328,3 +328,119 @@ int __RecordingSchedule__QuerySchedule(struct soap* context, _RecordingSchedule_
 }
 
 }  // namespace ztmnt
+
+namespace ztmnt {
+
+// NVR configuration.
+
+int __NVRConfiguration__GetConfiguration(struct soap* context, _NVRConfiguration__GetConfiguration* request,
+                                         _NVRConfiguration__GetConfigurationResponse& response) {
+  response.nvrConfig = soap_new_NVRConfiguration__NVRConfig(context);
+  response.nvrConfig->estimatedStorageTime = 720;
+  response.nvrConfig->pruningEnabled = true;
+  response.nvrConfig->associationList = soap_new_NVRConfiguration__Associations(context);
+  response.nvrConfig->associationList->session = {"a-1"};
+  std::string content = request->__mixed != nullptr ? request->__mixed : "";
+  for (const char* any : request->__any) content += any != nullptr ? any : "";
+  return Answer(context, "GetConfiguration " + content);
+}
+
+int __NVRConfiguration__Identity(struct soap* context, _NVRConfiguration__Identity*,
+                                 _NVRConfiguration__IdentityResponse& response) {
+  response.identity = "nvr-1";
+  return Answer(context, "Identity");
+}
+
+int __NVRConfiguration__SetConfiguration(struct soap* context, _NVRConfiguration__SetConfiguration* request,
+                                         _NVRConfiguration__SetConfigurationResponse&) {
+  const bool config = request->nvrConfig != nullptr;
+  return Answer(context,
+                "SetConfiguration " + (config ? std::to_string(request->nvrConfig->pruningDelay) : "-"));
+}
+
+int __NVRConfiguration__ResetConfiguration(struct soap* context, _NVRConfiguration__ResetConfiguration*,
+                                           _NVRConfiguration__ResetConfigurationResponse&) {
+  return Answer(context, "ResetConfiguration");
+}
+
+int __NVRConfiguration__GetStats(struct soap* context, _NVRConfiguration__GetStats*,
+                                 _NVRConfiguration__GetStatsResponse& response) {
+  response.identity = soap_new_NVRConfiguration__NVRStats(context);
+  response.identity->friendlyName = "Recorder";
+  response.identity->uptime = 3600;
+  response.identity->isArbiter = true;
+  return Answer(context, "GetStats");
+}
+
+// Framework configuration.
+
+int __VarnoConfiguration__GetLocation(struct soap* context, _VarnoConfiguration__GetLocation*,
+                                      _VarnoConfiguration__GetLocationResponse& response) {
+  response.location = "http://127.0.0.1:49152/description.xml";
+  return Answer(context, "GetLocation");
+}
+
+int __VarnoConfiguration__SetDescription(struct soap* context, _VarnoConfiguration__SetDescription* request,
+                                         _VarnoConfiguration__SetDescriptionResponse&) {
+  return Answer(context, "SetDescription " + request->location + " " + request->actionVersion);
+}
+
+int __VarnoConfiguration__SetConfiguration(struct soap* context,
+                                           _VarnoConfiguration__SetConfiguration* request,
+                                           _VarnoConfiguration__SetConfigurationResponse&) {
+  const bool ssdp = request->varnoConfig != nullptr && request->varnoConfig->ssdp != nullptr;
+  return Answer(context, "SetConfiguration " + request->modelName + " ssdp.ttl=" +
+                             (ssdp ? Shown(request->varnoConfig->ssdp->ttl) : std::string("-")));
+}
+
+int __VarnoConfiguration__ResetConfiguration(struct soap* context, _VarnoConfiguration__ResetConfiguration*,
+                                             _VarnoConfiguration__ResetConfigurationResponse&) {
+  return Answer(context, "ResetConfiguration");
+}
+
+int __VarnoConfiguration__Restart(struct soap* context, _VarnoConfiguration__Restart* request,
+                                  _VarnoConfiguration__RestartResponse&) {
+  return Answer(context, "Restart " + request->modelName);
+}
+
+int __VarnoConfiguration__GetConfiguration(struct soap* context, _VarnoConfiguration__GetConfiguration*,
+                                           _VarnoConfiguration__GetConfigurationResponse& response) {
+  response.varnoConfig = soap_new_VarnoConfiguration__VarnoConfig(context);
+  response.varnoConfig->renewInterval = 1800;
+  response.varnoConfig->shutdownWatchdogTimeout = true;
+  response.varnoConfig->ssdp = soap_new_VarnoConfiguration__SSDP(context);
+  response.varnoConfig->ssdp->__item = "239.255.255.250:1900";
+  response.varnoConfig->ssdp->ttl = Value(context, 4);
+  response.varnoConfig->ssdp->search = Value(context, false);
+  return Answer(context, "GetConfiguration");
+}
+
+int __VarnoConfiguration__GetModelName(struct soap* context, _VarnoConfiguration__GetModelName*,
+                                       _VarnoConfiguration__GetModelNameResponse& response) {
+  response.modelName = "DX4000";
+  return Answer(context, "GetModelName");
+}
+
+int __VarnoConfiguration__GetModelNumber(struct soap* context, _VarnoConfiguration__GetModelNumber*,
+                                         _VarnoConfiguration__GetModelNumberResponse& response) {
+  response.modelNumber = "4000-2";
+  return Answer(context, "GetModelNumber");
+}
+
+int __VarnoConfiguration__ResetSecurity(struct soap* context, _VarnoConfiguration__ResetSecurity* request,
+                                        _VarnoConfiguration__ResetSecurityResponse&) {
+  return Answer(context, "ResetSecurity " + request->modelName);
+}
+
+int __VarnoConfiguration__ResetSynced(struct soap* context, _VarnoConfiguration__ResetSynced* request,
+                                      _VarnoConfiguration__ResetSyncedResponse&) {
+  return Answer(context, "ResetSynced " + request->modelName);
+}
+
+int __VarnoConfiguration__IsRegistered(struct soap* context, _VarnoConfiguration__IsRegistered*,
+                                       _VarnoConfiguration__IsRegisteredResponse& response) {
+  response.isRegistered = 1;
+  return Answer(context, "IsRegistered");
+}
+
+}  // namespace ztmnt
