@@ -444,3 +444,33 @@ int __VarnoConfiguration__IsRegistered(struct soap* context, _VarnoConfiguration
 }
 
 }  // namespace ztmnt
+
+namespace ztmnt {
+
+// Stream discovery and recorder registration.
+
+int __StreamDiscovery__StreamQuery(struct soap* context, _StreamDiscovery__StreamQuery*,
+                                   _StreamDiscovery__StreamQueryResponse& response) {
+  response.connectionList = soap_new_StreamDiscovery__ConnectionList(context);
+  auto* rtsp = soap_new_StreamDiscovery__ConnectionURL(context);
+  rtsp->address = "rtsp://127.0.0.1/live";
+  rtsp->transmission = Text(context, "unicast");
+  for (int id = 1; id <= 3; ++id) {
+    auto* stream = soap_new_StreamDiscovery__StreamID(context);
+    stream->type = "video";
+    stream->id = id;
+    rtsp->stream.push_back(stream);
+  }
+  auto* bare = soap_new_StreamDiscovery__ConnectionURL(context);
+  bare->mimeType = Text(context, "video/mp2t");
+  response.connectionList->connectionURL = {rtsp, bare};
+  return Answer(context, "StreamQuery");
+}
+
+int __RDX2200Registration__Register(struct soap* context, _RDX2200Registration__Register* request,
+                                    _RDX2200Registration__RegisterResponse&) {
+  return Answer(context, "Register " + request->newCameraUdn + " " + request->smIpAddress + " " +
+                             request->ntpAddress + " " + Shown(request->ssdpNotifyPort));
+}
+
+}  // namespace ztmnt
