@@ -336,18 +336,18 @@ TEST(MaintenanceServerTest, EveryOperationRoundTripsAndEachFaultDetailIsRead) {
 
   const std::string sc = " @urn:schemas-varno-com:service:ScriptControl:1#";
   const std::string su = " @urn:schemas-varno-com:service:SoftwareUpdate:1#";
-  EXPECT_EQ(soaptest::MaintenanceCalls(),
-            (std::vector<std::string>{
-                "BeginScript tour" + sc + "BeginScript", "EndScript tour" + sc + "EndScript",
-                "CancelScript tour" + sc + "CancelScript", "DeleteScript tour" + sc + "DeleteScript",
-                "QueryScripts owner=7" + sc + "QueryScripts", "ExecuteScript tour" + sc + "ExecuteScript",
-                "HaltScript - 100" + sc + "HaltScript",
-                "UploadScript tour http://127.0.0.1/tour 30 0" + sc + "UploadScript",
-                "DownloadScript tour" + sc + "DownloadScript",
-                "SetScriptOwner tour 3" + sc + "SetScriptOwner", "QueryActions -" + sc + "QueryActions",
-                "Update DX4000 http://127.0.0.1/m.xml  0" + su + "Update", "GetModules" + su + "GetModules",
-                "GetRkDiagnostics fan/- disk/sda "
-                "@urn:schemas-varno-com:service:DiagnosticReporting:1#GetRkDiagnostics"}));
+  const std::string dr = " @urn:schemas-varno-com:service:DiagnosticReporting:1#";
+  EXPECT_EQ(
+      soaptest::MaintenanceCalls(),
+      (std::vector<std::string>{
+          "BeginScript tour" + sc + "BeginScript", "EndScript tour" + sc + "EndScript",
+          "CancelScript tour" + sc + "CancelScript", "DeleteScript tour" + sc + "DeleteScript",
+          "QueryScripts owner=7" + sc + "QueryScripts", "ExecuteScript tour" + sc + "ExecuteScript",
+          "HaltScript - 100" + sc + "HaltScript",
+          "UploadScript tour http://127.0.0.1/tour 30 0" + sc + "UploadScript",
+          "DownloadScript tour" + sc + "DownloadScript", "SetScriptOwner tour 3" + sc + "SetScriptOwner",
+          "QueryActions -" + sc + "QueryActions", "Update DX4000 http://127.0.0.1/m.xml  0" + su + "Update",
+          "GetModules" + su + "GetModules", "GetRkDiagnostics fan/- disk/sda" + dr + "GetRkDiagnostics"}));
   ASSERT_NE(listed->scriptList, nullptr);
   ASSERT_NE(listed->scriptList->queryId, nullptr);
   EXPECT_EQ(*listed->scriptList->queryId->timeout, 30);
