@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,16 +40,8 @@ std::string CallUnpointed(int (Proxy::*operation)(Request*, Response*), Request*
 TEST(SystemDefaultEndpointTest, InsidePrivateNetwork) {
   if (!zttest::InPrivateNetwork()) GTEST_SKIP() << "run by EachProxyPostsToTheLocalHostsControlUrl";
   ASSERT_EQ(system("ip link set lo up"), 0);
-  const int listener = socket(AF_INET6, SOCK_STREAM, 0);
+  const int listener = soaptest::ListenOnAnyLoopback(49152);
   ASSERT_GE(listener, 0);
-  const int dual = 0;
-  ASSERT_EQ(setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &dual, sizeof dual), 0);
-  sockaddr_in6 address{};
-  address.sin6_family = AF_INET6;
-  address.sin6_port = htons(49152);
-  address.sin6_addr = in6addr_any;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
 
   const std::vector<DefaultCase> cases = {
       {"EventArbitration",
