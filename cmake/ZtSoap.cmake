@@ -7,14 +7,15 @@
 # types). Generated code lives in the build tree, under a folder named
 # "generated" (scripts/tidy.sh leaves it out), and is never committed.
 
-pkg_check_modules(GSOAP REQUIRED IMPORTED_TARGET gsoap++)
+# The runtime's SSL build: an "https://" endpoint is verified (certificate and host name).
+pkg_check_modules(GSOAP REQUIRED IMPORTED_TARGET gsoapssl++)
 find_program(ZT_WSDL2H wsdl2h REQUIRED)
 find_program(ZT_SOAPCPP2 soapcpp2 REQUIRED)
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 
 # What stdsoap2.h needs to agree with the runtime on the layout of struct soap
-# (pkg-config gsoap++ --cflags): every target that includes it compiles with these.
-set(ZT_GSOAP_DEFINES WITH_IPV6 WITH_DOM)
+# (pkg-config gsoapssl++ --cflags): every target that includes it compiles with these.
+set(ZT_GSOAP_DEFINES WITH_IPV6 WITH_DOM WITH_OPENSSL WITH_GZIP)
 
 # Generated code keeps the generator's idioms; its warnings are relaxed for it
 # alone, never for the hand-written code beside it.

@@ -75,6 +75,14 @@ def soap_actions(wsdl):
     return actions
 
 
+def require_actions(wsdl, ops, actions):
+    """Each operation's SOAP action is the binding's, taken as written (the four-part versions of some
+    services included); an operation that the binding gives none would post an empty action unnoticed."""
+    missing = [op for op, _ in ops if not actions.get(op)]
+    if missing:
+        sys.exit('%s: no SOAP action for %s' % (wsdl, ', '.join(missing)))
+
+
 def raw_replies(xsd):
     """The response elements whose content is any markup at all: their operations hand back the reply's
     markup as text instead of a response record."""
@@ -421,9 +429,33 @@ SETTING_DEFAULT = '''  if (soap_endpoint == nullptr)
     return ztsoap::NoDefaultEndpoint(this);'''
 
 
+# Operations whose request is the caller's markup: the method takes the text in place of a request record
+# and writes it unchanged (checked for balance) as the content of the request element, unprefixed, with the
+# service's namespace as its default namespace.
+LITERAL_REQUESTS = {
+    'NVRConfiguration': ('GetConfiguration',),
+}
+
+
+def literal_operation():
+    """The operation of a literal request: the one of a record with the record, its wrapper and the
+    wrapper's serialiser taken out and the request element written from the text."""
+    replaced = OPERATION
+    for old, new in (('_{service}__{element}* request', 'char* request'),
+                     ('\n  struct __{service}__{op} wrapper;\n  wrapper.{service}__{element} = request;', ''),
+                     ('\n  soap_serialize___{service}__{op}(context, &wrapper);', ''),
+                     ('soap_put___{service}__{op}(context, &wrapper, "-{service}:{op}", "")',
+                      'ztsoap::PutLiteralRequest(context, "{element}", "{namespace}", request)')):
+        if old not in replaced:
+            sys.exit('literal requests: the operation template changed (%s)' % old)
+        replaced = replaced.replace(old, new)
+    return replaced
+
+
 def write_proxy(out, wsdl, export):
     service, namespace, ops = operations(wsdl)
     actions = soap_actions(wsdl)
+    require_actions(wsdl, ops, actions)
     # Methods under another name than the service's operation keep the operation's SOAP action.
     actions = {method_name(service, op): action for op, action in actions.items()}
     ops = [(method_name(service, op), element) for op, element in ops]
@@ -437,6 +469,10 @@ def write_proxy(out, wsdl, export):
         return 'char*& response' if is_raw(element) else '_%s__%sResponse* response' % (service, element)
 
     methods = '\n'.join('  virtual int %s(_%s__%s* request, %s);' % (op, service, el, response(el)) for op, el in ops)
+    literal = LITERAL_REQUESTS.get(service, ())
+    for op, el in ops:
+        if op in literal:
+            methods = methods.replace('%s(_%s__%s* request' % (op, service, el), '%s(char* request' % op)
     name = os.path.basename(wsdl)
     with open(os.path.join(out, 'include', cls + '.h'), 'w', encoding='utf-8') as f:
         f.write(HEADER.format(wsdl=name, service=service, cls=cls, export=export, methods=methods))
@@ -448,7 +484,9 @@ def write_proxy(out, wsdl, export):
     body = ''
     for op, el in ops:
         receive = RECEIVE_RAW if is_raw(el) else RECEIVE_RECORD
-        body += OPERATION.format(cls=cls, service=service, op=op, element=el, response=response(el),
+        template = literal_operation() if op in literal else OPERATION
+        body += template.format(cls=cls, service=service, op=op, element=el, response=response(el),
+                                namespace=namespace,
                                  begin='\n  response = nullptr;' if is_raw(el) else '', endpoint=endpoint,
                                  action=action_expression(service, namespace, actions.get(op, '')),
                                  framework=FRAMEWORK if service in FRAMEWORK_HEADER else '',

@@ -40,6 +40,9 @@ PACKAGES=(
   # SOAP client proxies: gSOAP 2.8 (wsdl2h and soapcpp2 generate at build time, libgsoap++ runs them);
   # xmllint checks the proxies' requests against the service schemas
   gsoap libgsoap-dev libxml2-utils
+  # SOAP client proxies over https: the SSL build of gSOAP's runtime links OpenSSL (and zlib); the tests
+  # make their test CA with the openssl tool
+  libssl-dev zlib1g-dev openssl
   # GUI engine and plug-ins: forms at run time (QtUiTools) and the translation compiler (lrelease)
   qt6-tools-dev qt6-l10n-tools
   # agents' bench: the scripted decoder also fetches the published configuration with an outside client

@@ -315,3 +315,10 @@ int zt_soap_outliteral(struct soap* context, const char* tag, char* const* text,
     return context->error = SOAP_SYNTAX_ERROR;
   return soap_outliteral(context, tag, text, type);
 }
+
+namespace ztsoap {
+int PutLiteralRequest(struct soap* context, const char* tag, const char* ns, char* text) {
+  if (soap_set_attr(context, "xmlns", ns, 1) != SOAP_OK) return context->error;
+  return zt_soap_outliteral(context, tag, &text, nullptr);
+}
+}  // namespace ztsoap

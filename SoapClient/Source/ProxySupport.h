@@ -63,3 +63,10 @@ void* zt_soap_id_enter(struct soap* context, const char* id, void* p, int t, siz
 /// The writer of the records' raw XML: refuses, with SOAP_SYNTAX_ERROR, a
 /// fragment that is not well-formed, balanced and bounded.
 int zt_soap_outliteral(struct soap* context, const char* tag, char* const* text, const char* type);
+
+namespace ztsoap {
+/// Writes a request element from the caller's markup: the element tag without a prefix, declaring
+/// the service's namespace as its default one, with text (null: nothing) as its content, checked as the
+/// records' raw XML is.
+int PutLiteralRequest(struct soap* context, const char* tag, const char* ns, char* text);
+}  // namespace ztsoap

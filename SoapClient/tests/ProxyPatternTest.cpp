@@ -313,16 +313,8 @@ TEST_F(ProxyPatternTest, DefaultEndpointInsidePrivateNetwork) {
   ASSERT_EQ(system("ip link set lo up"), 0);
   // A responder on the default port, found by a proxy whose endpoint was never set.
   // Both loopback addresses: "localhost" may resolve to either.
-  const int listener = socket(AF_INET6, SOCK_STREAM, 0);
+  const int listener = soaptest::ListenOnAnyLoopback(49152);
   ASSERT_GE(listener, 0);
-  const int dual = 0;
-  ASSERT_EQ(setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &dual, sizeof dual), 0);
-  sockaddr_in6 address{};
-  address.sin6_family = AF_INET6;
-  address.sin6_port = htons(49152);
-  address.sin6_addr = in6addr_any;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
   std::string request;
   std::thread peer([&] { request = soaptest::ReadOneRequest(listener); });
   VideoOutputProxy proxy;

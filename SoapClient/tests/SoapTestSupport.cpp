@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -100,6 +101,9 @@ std::string ValidateBody(const std::string& service, const std::string& envelope
 std::string ActionOf(const std::string& service, const std::string& op) {
   if (service == "ImagingConfiguration")
     return std::string(kWebApiBase) + "/api/ImagingConfiguration/1/" + op;
+  // The recording schedule (namespace version 2) and the NVR configuration act under four-part versions.
+  if (service == "RecordingSchedule") return "urn:schemas-varno-com:service:RecordingSchedule:2.0.0.1#" + op;
+  if (service == "NVRConfiguration") return "urn:schemas-varno-com:service:NVRConfiguration:1.0.0.1#" + op;
   return "urn:schemas-varno-com:service:" + service + ":1#" + op;
 }
 
@@ -150,6 +154,23 @@ void ExpectPosted(const zttest::HttpResponder& responder, const std::string& ser
   if (validation != "skip") {
     EXPECT_EQ(validation, "") << request.body;
   }
+}
+
+int ListenOnAnyLoopback(unsigned short port) {
+  const int listener = socket(AF_INET6, SOCK_STREAM, 0);
+  if (listener < 0) return -1;
+  const int dual = 0;
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_port = htons(port);
+  address.sin6_addr = in6addr_any;
+  if (setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &dual, sizeof dual) != 0 ||
+      bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 1) != 0) {
+    close(listener);
+    return -1;
+  }
+  return listener;
 }
 
 std::string ReadOneRequest(int listener) {

@@ -81,6 +81,10 @@ class ResponderTest : public ::testing::Test {
 /// its envelope, or until the peer stops sending), then closes it.
 std::string ReadOneRequest(int listener);
 
+/// A socket listening on every local address (IPv4 and IPv6) at port, for a proxy's default endpoint
+/// inside a private network ("localhost" may resolve to either loopback); -1 when that fails.
+int ListenOnAnyLoopback(unsigned short port);
+
 /// Operations by name, each making its request and calling it with no response record.
 using GoldenCases = std::vector<std::pair<std::string, std::function<int()>>>;
 

@@ -34,3 +34,9 @@ SERVICESOAPCLIENT_EXPORT const Namespace* ServiceNamespaces();
 // Credentials: the proxies sign nothing. A service that grants rights only
 // to verified signatures (the device runtime, the system-manager stand-in)
 // sees the user id of a proxy's header as unverified.
+
+// Transport: plain http is the default, as the installation's services speak it.
+// An "https://" endpoint runs over the runtime's SSL build with the server's
+// certificate and host name verified; a caller names its CA with
+// soap_ssl_client_context(proxy, SOAP_SSL_DEFAULT, nullptr, nullptr, cafile,
+// nullptr, nullptr) before the call (without it, the system's CAs).

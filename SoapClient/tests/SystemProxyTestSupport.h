@@ -1,0 +1,58 @@
+// SystemProxyTestSupport.h: what the round trips of the event, log, maintenance, schedule, configuration,
+// discovery and registration proxies share: the five "ns1" fault details, each answered by the test server.
+#ifndef SOAPCLIENT_TESTS_SYSTEMPROXYTESTSUPPORT_H
+#define SOAPCLIENT_TESTS_SYSTEMPROXYTESTSUPPORT_H
+
+#include "MaintenanceTestServer.h"
+#include "soapH.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace soaptest {
+
+/// Scripts the server to refuse with each "ns1" detail in turn and expects call to come back with a Server
+/// fault whose detail is read into its own member (the described ones with their description).
+inline void ExpectEachDetailFault(struct soap* proxy, const std::function<int()>& call) {
+  struct Case {
+    const char* detail;
+    std::function<bool(const SOAP_ENV__Detail&)> read;
+  };
+  const Case cases[] = {
+      {"<ns1:ActionNotSupportedFault>what</ns1:ActionNotSupportedFault>",
+       [](const SOAP_ENV__Detail& d) { return d.ns1__ActionNotSupportedFault != nullptr; }},
+      {"<ns1:InvalidArgumentFault><ns1:description>bad</ns1:description></ns1:InvalidArgumentFault>",
+       [](const SOAP_ENV__Detail& d) {
+         return d.ns1__InvalidArgumentFault != nullptr && d.ns1__InvalidArgumentFault->description == "bad";
+       }},
+      {"<ns1:ProfileDoesNotExistFault>none</ns1:ProfileDoesNotExistFault>",
+       [](const SOAP_ENV__Detail& d) { return d.ns1__ProfileDoesNotExistFault != nullptr; }},
+      {"<ns1:UserNotAuthenticatedFault><ns1:description>who</ns1:description></"
+       "ns1:UserNotAuthenticatedFault>",
+       [](const SOAP_ENV__Detail& d) {
+         return d.ns1__UserNotAuthenticatedFault != nullptr &&
+                d.ns1__UserNotAuthenticatedFault->description == "who";
+       }},
+      {"<ns1:UserNotAuthorizedFault><ns1:description>no</ns1:description></ns1:UserNotAuthorizedFault>",
+       [](const SOAP_ENV__Detail& d) {
+         return d.ns1__UserNotAuthorizedFault != nullptr &&
+                d.ns1__UserNotAuthorizedFault->description == "no";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    ScriptMaintenance(c.detail);
+    EXPECT_EQ(call(), SOAP_SVR_FAULT);
+    ASSERT_NE(proxy->fault, nullptr);
+    EXPECT_STREQ(soap_fault_string(proxy), "Refused");
+    ASSERT_NE(proxy->fault->detail, nullptr);
+    EXPECT_TRUE(c.read(*proxy->fault->detail));
+  }
+  ScriptMaintenance("");
+}
+
+}  // namespace soaptest
+
+#endif
