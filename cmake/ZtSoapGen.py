@@ -2,7 +2,7 @@
 """ZtSoapGen.py: builds the SOAP records, serialisers and proxies from the service descriptions.
 
 Usage: ZtSoapGen.py --out <dir> --typemap <file> [--envelope <header>] --descriptions <wsdl|xsd>...
-                    [--server <C++ namespace>] [--export <Base>]
+                    [--server <C++ namespace>] [--export <Base>] [--parts N]
 
 One wsdl2h run turns every description into one generation header (the
 envelope header is imported after it), and one soapcpp2 run makes the records
@@ -10,11 +10,13 @@ and serialisers from it: separate runs would each define the runtime's shared
 serialisers (header, fault, built-in types).
 
 Client mode (no --server) writes <out>/include/soapStub.h and soapH.h,
-<out>/src/soapC.cpp, and a proxy class per WSDL from our own template
+<out>/src/soapC.cpp with soapC_2.cpp ... soapC_<parts>.cpp (the serialisers,
+--parts of them, one by default), and a proxy class per WSDL from our own template
 (<Service>Proxy.h in include/, <Service>Proxy.cpp in src/); --export names the
 library whose export macro marks the records, the creators and the proxies.
 Server mode (--server ns) writes the server side in the C++ namespace ns:
-<out>/include/<ns>Stub.h and <ns>H.h, <out>/src/<ns>C.cpp and <ns>Server.cpp;
+<out>/include/<ns>Stub.h and <ns>H.h, <out>/src/<ns>C.cpp (with <ns>C_2.cpp ...
+<ns>C_<parts>.cpp) and <ns>Server.cpp;
 its serialisers do not clash with the library's, and the header and fault
 records are the client library's (soapcpp2 -q leaves them out), so a server
 runs in a program that links the library and takes no envelope header.
@@ -496,6 +498,122 @@ def write_proxy(out, wsdl, export):
                               includes=includes))
 
 
+# The serialisers of a library make one file of a quarter of a million lines:
+# one compiler run of several minutes that nothing else can share. They are
+# written as --parts files of whole top-level definitions instead, which
+# compile side by side; the file-local code maps of the enumerations go ahead
+# of every part, since their users may land in any of them.
+
+
+def _code_lines(text):
+    """Each line with the brace depth after it and whether it ends inside a
+    block comment; braces in strings, characters and comments do not count.
+    Preprocessor lines are marked and never count."""
+    depth = 0
+    in_comment = False
+    out = []
+    for line in text.split('\n'):
+        directive = not in_comment and line.lstrip().startswith('#')
+        if not directive:
+            i = 0
+            n = len(line)
+            while i < n:
+                c = line[i]
+                if in_comment:
+                    if line.startswith('*/', i):
+                        in_comment = False
+                        i += 1
+                elif line.startswith('/*', i):
+                    in_comment = True
+                    i += 1
+                elif line.startswith('//', i):
+                    break
+                elif c in '"\'':
+                    i += 1
+                    while i < n and line[i] != c:
+                        i += 2 if line[i] == '\\' else 1
+                elif c == '{':
+                    depth += 1
+                elif c == '}':
+                    depth -= 1
+                i += 1
+        out.append((line, depth, in_comment, directive))
+    return out
+
+
+def split_serialisers(code, parts):
+    """The serialisers as `parts` texts that compile apart: each holds the
+    preamble (up to the source stamp), the code maps and a run of whole
+    top-level definitions. None when the text does not have the expected
+    shape (the caller then keeps one file and the empty rest)."""
+    scanned = _code_lines(code)
+    stamp = next((i for i, (l, _, _, _) in enumerate(scanned) if l.startswith('SOAP_SOURCE_STAMP(')), None)
+    if stamp is None:
+        return None
+    # A server's serialisers stand in a namespace opened ahead of the stamp;
+    # every part opens it in its preamble and closes it at its end.
+    base = scanned[stamp][1]
+    if base not in (0, 1):
+        return None
+    preamble = '\n'.join(l for l, _, _, _ in scanned[:stamp + 1]) + '\n'
+    closing = ''
+    items = []
+    current = []
+    pp = 0
+    for idx in range(stamp + 1, len(scanned)):
+        line, depth, in_comment, directive = scanned[idx]
+        if depth < base:
+            rest = [l for l, _, _, _ in scanned[idx + 1:]]
+            if base == 0 or any(r.strip() and not r.lstrip().startswith(('#', '/')) for r in rest):
+                return None
+            closing = line + '\n' + '\n'.join(rest)
+            break
+        current.append(line)
+        if directive:
+            word = re.split(r'[\s(]', line.lstrip()[1:].lstrip() + ' ', maxsplit=1)[0]
+            if word in ('if', 'ifdef', 'ifndef'):
+                pp += 1
+            elif word == 'endif':
+                pp -= 1
+        if pp < 0:
+            return None
+        if pp == 0 and depth == base and not in_comment and (directive or line.rstrip().endswith(('}', ';'))):
+            items.append('\n'.join(current) + '\n')
+            current = []
+    if pp != 0 or (base == 1 and not closing):
+        return None
+    if current:
+        items.append('\n'.join(current) + '\n')
+    maps = [t for t in items if t.lstrip().startswith('static const struct soap_code_map ')]
+    rest = [t for t in items if not t.lstrip().startswith('static const struct soap_code_map ')]
+    if any(re.search(r'^static ', t, re.M) for t in rest):
+        return None
+
+    # The compiler's time grows faster than the length of a function (the
+    # element switches run to thousands of cases), so long ones weigh more.
+    def cost(t):
+        n = t.count('\n')
+        return n + n * n // 4000
+
+    total = sum(cost(t) for t in rest) or 1
+    chunks = [[] for _ in range(parts)]
+    done = 0
+    for t in rest:
+        chunks[min(parts - 1, done * parts // total)].append(t)
+        done += cost(t)
+    shared = ''.join(maps)
+    return [preamble + shared + ''.join(c) + closing for c in chunks]
+
+
+def write_serialisers(src, prefix, code, parts):
+    """<prefix>C.cpp and <prefix>C_2.cpp ... <prefix>C_<parts>.cpp."""
+    texts = split_serialisers(code, parts) or [code] + [''] * (parts - 1)
+    for k, text in enumerate(texts):
+        name = prefix + ('C.cpp' if k == 0 else 'C_%d.cpp' % (k + 1))
+        with open(os.path.join(src, name), 'w', encoding='utf-8') as f:
+            f.write(text)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--out', required=True)
@@ -504,6 +622,7 @@ def main():
     parser.add_argument('--descriptions', nargs='+', required=True)
     parser.add_argument('--server')
     parser.add_argument('--export')
+    parser.add_argument('--parts', type=int, default=1)
     args = parser.parse_args()
 
     include = os.path.join(args.out, 'include')
@@ -537,8 +656,7 @@ def main():
         code = plain_union_members(code, enums)
         if not args.server:
             code = renamed_wrappers(copied_ids(check_raw_xml(code)))
-        with open(os.path.join(src, prefix + 'C.cpp'), 'w', encoding='utf-8') as f:
-            f.write(code)
+        write_serialisers(src, prefix, code, max(1, args.parts))
         with open(stub, encoding='utf-8') as f:
             stub_text = renamed(int_enums(f.read()))
         if not args.server:
