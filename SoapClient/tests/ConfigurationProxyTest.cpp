@@ -610,17 +610,20 @@ TEST(ConfigurationProxySlotsTest, OperationsFollowTheFixedSlotsInServiceOrder) {
 }
 
 // The operations whose replies the tests above leave out, and a fault and a foreign element.
-TEST_F(ConfigurationProxyTest, TheRemainingAlarmCameraAndEncoderRepliesGiveTheirResults) {
+TEST_F(ConfigurationProxyTest, TheRemainingAlarmCameraEncoderAndMonitorRepliesGiveTheirResults) {
   AlarmArrayConfigurationProxy a;
   CameraConfigurationProxy c;
   EncoderConfigurationProxy e;
-  // One responder for the three; each proxy keeps an endpoint text of its own.
+  MonitorConfigurationProxy m;
+  // One responder for the four; each proxy keeps an endpoint text of its own.
   const std::string endpoints[] = {m_responder.Url("/control/AlarmArrayConfiguration-1"),
                                    m_responder.Url("/control/CameraConfiguration-1"),
-                                   m_responder.Url("/control/EncoderConfiguration-1")};
+                                   m_responder.Url("/control/EncoderConfiguration-1"),
+                                   m_responder.Url("/control/MonitorConfiguration-1")};
   a.soap_endpoint = endpoints[0].c_str();
   c.soap_endpoint = endpoints[1].c_str();
   e.soap_endpoint = endpoints[2].c_str();
+  m.soap_endpoint = endpoints[3].c_str();
   const std::vector<soaptest::ReplyCase> cases = {
       {"GetArraySize",
        "<AlarmArrayConfiguration:GetArraySizeResponse><size>16</size>"
@@ -654,6 +657,28 @@ TEST_F(ConfigurationProxyTest, TheRemainingAlarmCameraAndEncoderRepliesGiveTheir
       ZT_SOAP_EMPTY_REPLY(e, EncoderConfiguration, SetConfiguration),
       ZT_SOAP_EMPTY_REPLY(e, EncoderConfiguration, ResetConfiguration),
       ZT_SOAP_EMPTY_REPLY(e, EncoderConfiguration, Identify),
+      {"GetActiveChannel",
+       "<MonitorConfiguration:GetActiveChannelResponse><activeChannel>3</activeChannel>"
+       "</MonitorConfiguration:GetActiveChannelResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__MonitorConfiguration__GetActiveChannelResponse(&m);
+         const int result = m.GetActiveChannel(soap_new__MonitorConfiguration__GetActiveChannel(&m), r);
+         EXPECT_EQ(r->activeChannel, 3);
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(m, MonitorConfiguration, SetActiveChannel),
+      {"GetVolume",
+       "<MonitorConfiguration:GetVolumeResponse><volume>-1</volume></MonitorConfiguration:GetVolumeResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__MonitorConfiguration__GetVolumeResponse(&m);
+         const int result = m.GetVolume(soap_new__MonitorConfiguration__GetVolume(&m), r);
+         EXPECT_EQ(r->volume, -1);
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(m, MonitorConfiguration, SetVolume),
+      ZT_SOAP_EMPTY_REPLY(m, MonitorConfiguration, ClearAlert),
   };
   soaptest::ExpectReplies(m_responder, cases);
 }

@@ -5,6 +5,7 @@
 #include "MenuControlProxy.h"
 #include "PositioningControlProxy.h"
 
+#include "ReplyCases.h"
 #include "ServiceSoapClient/SoapSettings.h"
 #include "SoapTestSupport.h"
 
@@ -599,6 +600,135 @@ TEST_F(DeviceControlProxyTest, MenuRepliesAreEmptyResponsesOfTheirOwnOperation) 
     EXPECT_EQ(p.Select(soap_new__MenuControl__Select(&p), soap_new__MenuControl__SelectResponse(&p)),
               c.result);
   }
+}
+
+// The imaging, positioning, lens and menu operations whose replies the tests above leave out: most answer
+// the empty response element of their own operation.
+TEST_F(DeviceControlProxyTest, TheRemainingImagingPositioningLensAndMenuRepliesGiveTheirResults) {
+  ImagingConfigurationProxy imaging;
+  PositioningControlProxy positioning;
+  LensControlProxy lens;
+  MenuControlProxy menu;
+  // One responder for the four; each proxy keeps an endpoint text of its own.
+  const std::string endpoints[] = {
+      m_responder.Url("/control/ImagingConfiguration-1"), m_responder.Url("/control/PositioningControl-1"),
+      m_responder.Url("/control/LensControl-1"), m_responder.Url("/control/MenuControl-1")};
+  imaging.soap_endpoint = endpoints[0].c_str();
+  positioning.soap_endpoint = endpoints[1].c_str();
+  lens.soap_endpoint = endpoints[2].c_str();
+  menu.soap_endpoint = endpoints[3].c_str();
+  // An optional number as text, "-" when absent.
+  const auto number = [](const int* value) { return value != nullptr ? std::to_string(*value) : "-"; };
+  const auto limits = [&](const PositioningControl__Xyzlimits* l) {
+    return l == nullptr ? std::string("(none)")
+                        : number(l->xMin) + " " + number(l->xMax) + " " + number(l->yMin) + " " +
+                              number(l->yMax) + " " + number(l->zMin) + " " + number(l->zMax);
+  };
+  const auto xyz = [&](const PositioningControl__Xyz* v) {
+    return v == nullptr ? std::string("(none)") : number(v->x) + " " + number(v->y) + " " + number(v->z);
+  };
+  const std::vector<soaptest::ReplyCase> cases = {
+      ZT_SOAP_EMPTY_REPLY(imaging, ImagingConfiguration, SetImageEnhancementMode),
+      {"GetImageEnhancementMode",
+       "<ImagingConfiguration:GetImageEnhancementModeResponse><ImageEnhancementMode>Hold"
+       "</ImageEnhancementMode></ImagingConfiguration:GetImageEnhancementModeResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__ImagingConfiguration__GetImageEnhancementModeResponse(&imaging);
+         const int result = imaging.GetImageEnhancementMode(
+             soap_new__ImagingConfiguration__GetImageEnhancementMode(&imaging), r);
+         EXPECT_EQ(r->ImageEnhancementMode, ImagingConfiguration__ImageEnhancementMode__Hold);
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(imaging, ImagingConfiguration, SetCalibrationInterval),
+      ZT_SOAP_EMPTY_REPLY(imaging, ImagingConfiguration, SetImageEnhancementLevel),
+      ZT_SOAP_EMPTY_REPLY(imaging, ImagingConfiguration, DelayRecalibration),
+      ZT_SOAP_EMPTY_REPLY(imaging, ImagingConfiguration, SetRecalibrationMode),
+      ZT_SOAP_EMPTY_REPLY(imaging, ImagingConfiguration, SetSharpness),
+      ZT_SOAP_EMPTY_REPLY(positioning, PositioningControl, RestoreDefaultPositionLimits),
+      {"GetPositionLimits",
+       "<PositioningControl:GetPositionLimitsResponse><positionLimits><rotation><xMin>-1800</xMin><xMax>1800"
+       "</xMax><zMax>0</zMax></rotation></positionLimits></PositioningControl:GetPositionLimitsResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__PositioningControl__GetPositionLimitsResponse(&positioning);
+         const int result =
+             positioning.GetPositionLimits(soap_new__PositioningControl__GetPositionLimits(&positioning), r);
+         [&] {
+           ASSERT_NE(r->positionLimits, nullptr);
+           EXPECT_EQ(limits(r->positionLimits->rotation), "-1800 1800 - - - 0");
+           EXPECT_EQ(limits(r->positionLimits->translation), "(none)");
+         }();
+         return result;
+       }},
+      {"GetVelocity",
+       "<PositioningControl:GetVelocityResponse><velocity><translation><z>-3</z></translation><rotation>"
+       "<x>10</x><y>0</y></rotation></velocity></PositioningControl:GetVelocityResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__PositioningControl__GetVelocityResponse(&positioning);
+         const int result =
+             positioning.GetVelocity(soap_new__PositioningControl__GetVelocity(&positioning), r);
+         [&] {
+           ASSERT_NE(r->velocity, nullptr);
+           EXPECT_EQ(xyz(r->velocity->translation), "- - -3");
+           EXPECT_EQ(xyz(r->velocity->rotation), "10 0 -");
+         }();
+         return result;
+       }},
+      {"GetVelocityLimits",
+       "<PositioningControl:GetVelocityLimitsResponse><velocityLimits><translation><yMin>0</yMin><yMax>100"
+       "</yMax></translation><rotation/></velocityLimits></PositioningControl:GetVelocityLimitsResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__PositioningControl__GetVelocityLimitsResponse(&positioning);
+         const int result =
+             positioning.GetVelocityLimits(soap_new__PositioningControl__GetVelocityLimits(&positioning), r);
+         [&] {
+           ASSERT_NE(r->velocityLimits, nullptr);
+           EXPECT_EQ(limits(r->velocityLimits->translation), "- - 0 100 - -");
+           EXPECT_EQ(limits(r->velocityLimits->rotation), "- - - - - -");
+         }();
+         return result;
+       }},
+      {"GetVelocityURL",
+       "<PositioningControl:GetVelocityURLResponse><velocityURL>udp://127.0.0.1:7000</velocityURL>"
+       "</PositioningControl:GetVelocityURLResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__PositioningControl__GetVelocityURLResponse(&positioning);
+         const int result =
+             positioning.GetVelocityURL(soap_new__PositioningControl__GetVelocityURL(&positioning), r);
+         EXPECT_EQ(r->velocityURL, "udp://127.0.0.1:7000");
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(positioning, PositioningControl, InitializePosition),
+      ZT_SOAP_EMPTY_REPLY(positioning, PositioningControl, SetAzimuthZero),
+      ZT_SOAP_EMPTY_REPLY(positioning, PositioningControl, SetPosition),
+      ZT_SOAP_EMPTY_REPLY(positioning, PositioningControl, SetPositionEventInterval),
+      ZT_SOAP_EMPTY_REPLY(positioning, PositioningControl, SetPositionLimits),
+      ZT_SOAP_EMPTY_REPLY(positioning, PositioningControl, SetVelocity),
+      ZT_SOAP_EMPTY_REPLY(positioning, PositioningControl, SetVelocityLimits),
+      ZT_SOAP_EMPTY_REPLY(positioning, PositioningControl, ViewObject),
+      ZT_SOAP_EMPTY_REPLY(lens, LensControl, AutoFocus),
+      ZT_SOAP_EMPTY_REPLY(lens, LensControl, AutoIris),
+      ZT_SOAP_EMPTY_REPLY(lens, LensControl, Focus),
+      ZT_SOAP_EMPTY_REPLY(lens, LensControl, Iris),
+      ZT_SOAP_EMPTY_REPLY(lens, LensControl, SetMag),
+      ZT_SOAP_EMPTY_REPLY(lens, LensControl, SetMaxMag),
+      ZT_SOAP_EMPTY_REPLY(lens, LensControl, Stop),
+      // The two setters differ only in their element names.
+      {"SetMag as SetMaxMag's response", "<LensControl:SetMaxMagResponse/>", 3,
+       [&] {
+         return lens.SetMag(soap_new__LensControl__SetMag(&lens),
+                            soap_new__LensControl__SetMagResponse(&lens));
+       }},
+      ZT_SOAP_EMPTY_REPLY(menu, MenuControl, EnterMenu),
+      ZT_SOAP_EMPTY_REPLY(menu, MenuControl, ExitMenu),
+      ZT_SOAP_EMPTY_REPLY(menu, MenuControl, HScroll),
+      ZT_SOAP_EMPTY_REPLY(menu, MenuControl, VScroll),
+  };
+  soaptest::ExpectReplies(m_responder, cases);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "AudioInputRtspProxy.h"
 #include "GDAConfigurationProxy.h"
 
+#include "ReplyCases.h"
 #include "ServiceSoapClient/SoapSettings.h"
 #include "SoapTestSupport.h"
 
@@ -381,6 +382,44 @@ TEST_F(DeviceInterfaceProxyTest, AudioInputRtspRepliesAreDecoded) {
   keepAlive->streamStatus = "stale";
   ASSERT_EQ(p.KeepAlive(soap_new__AudioInputRtsp__KeepAlive(&p), keepAlive), 0);
   EXPECT_EQ(keepAlive->streamStatus, "");
+}
+
+// The device-interface and audio input over RTSP operations whose replies the tests above leave out.
+TEST_F(DeviceInterfaceProxyTest, TheRemainingDeviceInterfaceAndRtspRepliesGiveTheirResults) {
+  GDAConfigurationProxy gda;
+  AudioInputRtspProxy rtsp;
+  // One responder for the two; each proxy keeps an endpoint text of its own.
+  const std::string endpoints[] = {m_responder.Url("/control/GDAConfiguration-1"),
+                                   m_responder.Url("/control/AudioInputRtsp-1")};
+  gda.soap_endpoint = endpoints[0].c_str();
+  rtsp.soap_endpoint = endpoints[1].c_str();
+  const std::vector<soaptest::ReplyCase> cases = {
+      {"GetNumChannels",
+       "<GDAConfiguration:GetNumChannelsResponse><numConfiguredChan>2</numConfiguredChan><numTotalChan>16"
+       "</numTotalChan></GDAConfiguration:GetNumChannelsResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__GDAConfiguration__GetNumChannelsResponse(&gda);
+         const int result = gda.GetNumChannels(soap_new__GDAConfiguration__GetNumChannels(&gda), r);
+         EXPECT_EQ(r->numConfiguredChan, 2);
+         EXPECT_EQ(r->numTotalChan, 16);
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(gda, GDAConfiguration, ResetToFactoryDefault),
+      ZT_SOAP_EMPTY_REPLY(gda, GDAConfiguration, ClearChannelConfig),
+      ZT_SOAP_EMPTY_REPLY(rtsp, AudioInputRtsp, SetEnabled),
+      {"AudioInputRtsp Disconnect",
+       "<AudioInputRtsp:DisconnectResponse><streamStatus>closed</streamStatus>"
+       "</AudioInputRtsp:DisconnectResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__AudioInputRtsp__DisconnectResponse(&rtsp);
+         const int result = rtsp.Disconnect(soap_new__AudioInputRtsp__Disconnect(&rtsp), r);
+         EXPECT_EQ(r->streamStatus, "closed");
+         return result;
+       }},
+  };
+  soaptest::ExpectReplies(m_responder, cases);
 }
 
 }  // namespace

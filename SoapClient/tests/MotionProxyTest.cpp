@@ -4,6 +4,7 @@
 #include "MotionDetectionProxy.h"
 #include "MotionRegionConfigurationProxy.h"
 
+#include "ReplyCases.h"
 #include "SoapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,85 @@ TEST_F(MotionProxyTest, MotionDetectionRepliesAreDecodedInOrder) {
   ASSERT_NE(config->mdConfig, nullptr);
   EXPECT_EQ(config->mdConfig->maxRegions, 4);
   EXPECT_EQ(config->mdConfig->rows, 0);
+}
+
+// The motion detection operations whose replies the tests above leave out. The optional asyncId comes back
+// when the reply has one and is null otherwise, whatever the record held before.
+TEST_F(MotionProxyTest, TheRemainingMotionDetectionRepliesGiveTheirResults) {
+  MotionDetectionProxy p;
+  Point(p, "MotionDetection");
+  const auto async = [](const int* id) { return id != nullptr ? std::to_string(*id) : "(none)"; };
+  const std::vector<soaptest::ReplyCase> cases = {
+      {"SetMDRegions",
+       "<MotionDetection:SetMDRegionsResponse><asyncId>7</asyncId></MotionDetection:SetMDRegionsResponse>", 0,
+       [&] {
+         auto* r = soap_new__MotionDetection__SetMDRegionsResponse(&p);
+         const int result = p.SetMDRegions(soap_new__MotionDetection__SetMDRegions(&p), r);
+         EXPECT_EQ(async(r->asyncId), "7");
+         return result;
+       }},
+      {"ClearMDRegions", "<MotionDetection:ClearMDRegionsResponse/>", 0,
+       [&] {
+         auto* r = soap_new__MotionDetection__ClearMDRegionsResponse(&p);
+         r->asyncId = Value(&p, 99);
+         const int result = p.ClearMDRegions(soap_new__MotionDetection__ClearMDRegions(&p), r);
+         EXPECT_EQ(async(r->asyncId), "(none)");
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(p, MotionDetection, SetMDConfiguration),
+      ZT_SOAP_EMPTY_REPLY(p, MotionDetection, ResetMDConfiguration),
+      {"GetMaxSensitivity",
+       "<MotionDetection:GetMaxSensitivityResponse><maxSensitivity>100</maxSensitivity><asyncId>-2</asyncId>"
+       "</MotionDetection:GetMaxSensitivityResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__MotionDetection__GetMaxSensitivityResponse(&p);
+         const int result = p.GetMaxSensitivity(soap_new__MotionDetection__GetMaxSensitivity(&p), r);
+         EXPECT_EQ(r->maxSensitivity, 100);
+         EXPECT_EQ(async(r->asyncId), "-2");
+         return result;
+       }},
+      {"GetMaxRegions",
+       "<MotionDetection:GetMaxRegionsResponse><maxRegions>4</maxRegions>"
+       "</MotionDetection:GetMaxRegionsResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__MotionDetection__GetMaxRegionsResponse(&p);
+         const int result = p.GetMaxRegions(soap_new__MotionDetection__GetMaxRegions(&p), r);
+         EXPECT_EQ(r->maxRegions, 4);
+         EXPECT_EQ(async(r->asyncId), "(none)");
+         return result;
+       }},
+      // The two maxima have the same shape under different names.
+      {"GetMaxRegions as GetMaxSensitivity's response",
+       "<MotionDetection:GetMaxSensitivityResponse><maxSensitivity>100</maxSensitivity>"
+       "</MotionDetection:GetMaxSensitivityResponse>",
+       3,
+       [&] {
+         return p.GetMaxRegions(soap_new__MotionDetection__GetMaxRegions(&p),
+                                soap_new__MotionDetection__GetMaxRegionsResponse(&p));
+       }},
+      {"GetEnabled",
+       "<MotionDetection:GetEnabledResponse><enabled>2</enabled><asyncId>3</asyncId>"
+       "</MotionDetection:GetEnabledResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__MotionDetection__GetEnabledResponse(&p);
+         const int result = p.GetEnabled(soap_new__MotionDetection__GetEnabled(&p), r);
+         EXPECT_EQ(r->enabled, 2);
+         EXPECT_EQ(async(r->asyncId), "3");
+         return result;
+       }},
+      {"SetEnabled",
+       "<MotionDetection:SetEnabledResponse><asyncId>0</asyncId></MotionDetection:SetEnabledResponse>", 0,
+       [&] {
+         auto* r = soap_new__MotionDetection__SetEnabledResponse(&p);
+         const int result = p.SetEnabled(soap_new__MotionDetection__SetEnabled(&p), r);
+         EXPECT_EQ(async(r->asyncId), "0");
+         return result;
+       }},
+  };
+  soaptest::ExpectReplies(m_responder, cases);
 }
 
 MotionRegionConfiguration__Region* Polygon(struct soap* s, int sensitivity,

@@ -1,7 +1,11 @@
-// What every proxy shares, shown on the video input proxy (plain header form) and the PTZ control proxy.
+// What every proxy shares, shown on the video input proxy (plain header form) and the PTZ control proxy, and
+// the virtual slot order of every proxy.
 #include "AudioInputProxy.h"
 #include "AudioInputRtspProxy.h"
 #include "AudioOutputProxy.h"
+#include "DeviceRegistryProxy.h"
+#include "DiagnosticReportingProxy.h"
+#include "EventArbitrationProxy.h"
 #include "GDAConfigurationProxy.h"
 #include "ImagingConfigurationProxy.h"
 #include "LensControlProxy.h"
@@ -10,10 +14,20 @@
 #include "MonitorConfigurationProxy.h"
 #include "MotionDetectionProxy.h"
 #include "MotionRegionConfigurationProxy.h"
+#include "NVRConfigurationProxy.h"
 #include "PTZControlProxy.h"
 #include "PositioningControlProxy.h"
+#include "RDX2200RegistrationProxy.h"
+#include "RecordingScheduleProxy.h"
 #include "RelayArrayConfigurationProxy.h"
+#include "ScriptControlProxy.h"
+#include "SoftwareUpdateProxy.h"
 #include "StreamControlProxy.h"
+#include "StreamDiscoveryProxy.h"
+#include "SystemLogProxy.h"
+#include "SystemManagerLocatorProxy.h"
+#include "UserAndRoleProxy.h"
+#include "VarnoConfigurationProxy.h"
 #include "VideoInputProxy.h"
 #include "VideoOutputProxy.h"
 
@@ -305,6 +319,140 @@ TEST_F(ProxyPatternTest, TheVirtualSlotsFollowTheFixedOrder) {
   EXPECT_EQ(SlotOf(&ImagingConfigurationProxy::soap_sprint_fault), 10);
   EXPECT_EQ(SlotOf(&VideoOutputProxy::VideoOutputProxy_init), 2);
   EXPECT_EQ(SlotOf(&VideoInputProxy::soap_sprint_fault), 10);
+}
+
+// The system-management proxies keep the same fixed entries; their operations follow in the order their
+// services list them.
+TEST(SystemProxySlotsTest, OperationsFollowTheFixedSlotsInServiceOrder) {
+  const std::vector<long> registry = {SlotOf(&DeviceRegistryProxy::SysCfgSet),
+                                      SlotOf(&DeviceRegistryProxy::SysCfgSetMulti),
+                                      SlotOf(&DeviceRegistryProxy::SysCfgGet),
+                                      SlotOf(&DeviceRegistryProxy::SysCfgFilteredGet),
+                                      SlotOf(&DeviceRegistryProxy::SysCfgGetMulti),
+                                      SlotOf(&DeviceRegistryProxy::DeleteDeviceAttribute),
+                                      SlotOf(&DeviceRegistryProxy::DeleteDeviceServiceAttribute),
+                                      SlotOf(&DeviceRegistryProxy::GetDeviceAttributes),
+                                      SlotOf(&DeviceRegistryProxy::GetDeviceAttributeValue),
+                                      SlotOf(&DeviceRegistryProxy::GetDeviceServiceAttributeValue),
+                                      SlotOf(&DeviceRegistryProxy::GetDevicesByAttrName),
+                                      SlotOf(&DeviceRegistryProxy::GetDevicesByAttrValue),
+                                      SlotOf(&DeviceRegistryProxy::GetDeviceServiceInfo),
+                                      SlotOf(&DeviceRegistryProxy::GetDeviceServiceType),
+                                      SlotOf(&DeviceRegistryProxy::GetDeviceTypeServiceTypes),
+                                      SlotOf(&DeviceRegistryProxy::GetDeviceState),
+                                      SlotOf(&DeviceRegistryProxy::GetDevices),
+                                      SlotOf(&DeviceRegistryProxy::SetDeviceAttribute),
+                                      SlotOf(&DeviceRegistryProxy::SetDeviceAttributeValue),
+                                      SlotOf(&DeviceRegistryProxy::SetDeviceServiceAttribute),
+                                      SlotOf(&DeviceRegistryProxy::SetDeviceServiceAttributeValue),
+                                      SlotOf(&DeviceRegistryProxy::DeviceAlive),
+                                      SlotOf(&DeviceRegistryProxy::DeviceAlive2),
+                                      SlotOf(&DeviceRegistryProxy::DeviceByeBye),
+                                      SlotOf(&DeviceRegistryProxy::DeleteDevice),
+                                      SlotOf(&DeviceRegistryProxy::DeleteDevices),
+                                      SlotOf(&DeviceRegistryProxy::GetKeyRegWinState),
+                                      SlotOf(&DeviceRegistryProxy::SetKeyRegWinState),
+                                      SlotOf(&DeviceRegistryProxy::GetKey),
+                                      SlotOf(&DeviceRegistryProxy::GetKeys),
+                                      SlotOf(&DeviceRegistryProxy::SetKeys),
+                                      SlotOf(&DeviceRegistryProxy::GetMaxNonAcceptedKeys),
+                                      SlotOf(&DeviceRegistryProxy::SetMaxNonAcceptedKeys),
+                                      SlotOf(&DeviceRegistryProxy::DeleteKey),
+                                      SlotOf(&DeviceRegistryProxy::DeleteKeys),
+                                      SlotOf(&DeviceRegistryProxy::GetPage),
+                                      SlotOf(&DeviceRegistryProxy::GetDstOffset),
+                                      SlotOf(&DeviceRegistryProxy::GetTimeZones),
+                                      SlotOf(&DeviceRegistryProxy::SetTime)};
+  const std::vector<long> users = {SlotOf(&UserAndRoleProxy::UserLogin),
+                                   SlotOf(&UserAndRoleProxy::UserLoginByDbId),
+                                   SlotOf(&UserAndRoleProxy::UserLogout),
+                                   SlotOf(&UserAndRoleProxy::UserGetAll),
+                                   SlotOf(&UserAndRoleProxy::UserCreate),
+                                   SlotOf(&UserAndRoleProxy::UserModify),
+                                   SlotOf(&UserAndRoleProxy::UserDelete),
+                                   SlotOf(&UserAndRoleProxy::UserPswdSet),
+                                   SlotOf(&UserAndRoleProxy::UserPswdDelete),
+                                   SlotOf(&UserAndRoleProxy::UserHasAccess),
+                                   SlotOf(&UserAndRoleProxy::UserAttrGet),
+                                   SlotOf(&UserAndRoleProxy::UserAttrGetAll),
+                                   SlotOf(&UserAndRoleProxy::UserAttrSet),
+                                   SlotOf(&UserAndRoleProxy::UserAttrDelete),
+                                   SlotOf(&UserAndRoleProxy::UserGetRoles),
+                                   SlotOf(&UserAndRoleProxy::GetAllUserInARole),
+                                   SlotOf(&UserAndRoleProxy::RoleUserAdd),
+                                   SlotOf(&UserAndRoleProxy::RoleUserDelete),
+                                   SlotOf(&UserAndRoleProxy::RolePermIsDefined),
+                                   SlotOf(&UserAndRoleProxy::RolePermGetAll),
+                                   SlotOf(&UserAndRoleProxy::RoleGetAll),
+                                   SlotOf(&UserAndRoleProxy::RoleCreate),
+                                   SlotOf(&UserAndRoleProxy::RoleModify),
+                                   SlotOf(&UserAndRoleProxy::RoleDelete),
+                                   SlotOf(&UserAndRoleProxy::RoleAttrGetAll),
+                                   SlotOf(&UserAndRoleProxy::RoleAttrGet),
+                                   SlotOf(&UserAndRoleProxy::RoleAttrSet),
+                                   SlotOf(&UserAndRoleProxy::RoleAttrDelete),
+                                   SlotOf(&UserAndRoleProxy::UserPermGetAll),
+                                   SlotOf(&UserAndRoleProxy::PermCreate),
+                                   SlotOf(&UserAndRoleProxy::PermSet),
+                                   SlotOf(&UserAndRoleProxy::PermModify),
+                                   SlotOf(&UserAndRoleProxy::PermDelete),
+                                   SlotOf(&UserAndRoleProxy::PermTokenGetAll),
+                                   SlotOf(&UserAndRoleProxy::PermTokenIsDefined),
+                                   SlotOf(&UserAndRoleProxy::PermTokenDefine),
+                                   SlotOf(&UserAndRoleProxy::PermTokenDelete),
+                                   SlotOf(&UserAndRoleProxy::PermTokenSetGetAll),
+                                   SlotOf(&UserAndRoleProxy::PermTokenSetsByTokenFilter),
+                                   SlotOf(&UserAndRoleProxy::PermTokenSetDefine),
+                                   SlotOf(&UserAndRoleProxy::PermTokenSetIsDefined),
+                                   SlotOf(&UserAndRoleProxy::PermTokenSetModify),
+                                   SlotOf(&UserAndRoleProxy::PermTokenSetDelete)};
+  const std::vector<long> locator = {SlotOf(&SystemManagerLocatorProxy::GetLocation)};
+  const std::vector<long> arbitration = {SlotOf(&EventArbitrationProxy::SubscribeToEvent),
+                                         SlotOf(&EventArbitrationProxy::UnsubscribeFromEvent),
+                                         SlotOf(&EventArbitrationProxy::RenewSubscription)};
+  const std::vector<long> log = {SlotOf(&SystemLogProxy::Query), SlotOf(&SystemLogProxy::Log)};
+  const std::vector<long> scripts = {
+      SlotOf(&ScriptControlProxy::BeginScript),    SlotOf(&ScriptControlProxy::EndScript),
+      SlotOf(&ScriptControlProxy::CancelScript),   SlotOf(&ScriptControlProxy::DeleteScript),
+      SlotOf(&ScriptControlProxy::QueryScripts),   SlotOf(&ScriptControlProxy::ExecuteScript),
+      SlotOf(&ScriptControlProxy::HaltScript),     SlotOf(&ScriptControlProxy::UploadScript),
+      SlotOf(&ScriptControlProxy::DownloadScript), SlotOf(&ScriptControlProxy::SetScriptOwner),
+      SlotOf(&ScriptControlProxy::QueryActions)};
+  const std::vector<long> update = {SlotOf(&SoftwareUpdateProxy::Update),
+                                    SlotOf(&SoftwareUpdateProxy::GetModules)};
+  const std::vector<long> diagnostics = {SlotOf(&DiagnosticReportingProxy::GetRkDiagnostics)};
+  const std::vector<long> schedule = {SlotOf(&RecordingScheduleProxy::AddScheduleEntry),
+                                      SlotOf(&RecordingScheduleProxy::DeleteAllScheduleEntries),
+                                      SlotOf(&RecordingScheduleProxy::DeleteScheduleEntry),
+                                      SlotOf(&RecordingScheduleProxy::DeleteScheduleEntryGroup),
+                                      SlotOf(&RecordingScheduleProxy::GetActiveSessionIds),
+                                      SlotOf(&RecordingScheduleProxy::GetActiveSessions),
+                                      SlotOf(&RecordingScheduleProxy::GetChannelsUsed),
+                                      SlotOf(&RecordingScheduleProxy::GetSessionParameters),
+                                      SlotOf(&RecordingScheduleProxy::ModifyScheduleEntry),
+                                      SlotOf(&RecordingScheduleProxy::QuerySchedule)};
+  const std::vector<long> nvr = {
+      SlotOf(&NVRConfigurationProxy::GetConfiguration), SlotOf(&NVRConfigurationProxy::Identity),
+      SlotOf(&NVRConfigurationProxy::SetConfiguration), SlotOf(&NVRConfigurationProxy::ResetConfiguration),
+      SlotOf(&NVRConfigurationProxy::GetStats)};
+  const std::vector<long> framework = {SlotOf(&VarnoConfigurationProxy::GetLocation),
+                                       SlotOf(&VarnoConfigurationProxy::SetDescription),
+                                       SlotOf(&VarnoConfigurationProxy::SetConfiguration),
+                                       SlotOf(&VarnoConfigurationProxy::ResetConfiguration),
+                                       SlotOf(&VarnoConfigurationProxy::Restart),
+                                       SlotOf(&VarnoConfigurationProxy::GetConfiguration),
+                                       SlotOf(&VarnoConfigurationProxy::GetModelName),
+                                       SlotOf(&VarnoConfigurationProxy::GetModelNumber),
+                                       SlotOf(&VarnoConfigurationProxy::ResetSecurity),
+                                       SlotOf(&VarnoConfigurationProxy::ResetSynced),
+                                       SlotOf(&VarnoConfigurationProxy::IsRegistered)};
+  const std::vector<long> discovery = {SlotOf(&StreamDiscoveryProxy::StreamQuery)};
+  const std::vector<long> registration = {SlotOf(&RDX2200RegistrationProxy::Register)};
+  for (const auto* slots : {&registry, &users, &locator, &arbitration, &log, &scripts, &update, &diagnostics,
+                            &schedule, &nvr, &framework, &discovery, &registration})
+    for (size_t i = 0; i < slots->size(); ++i) EXPECT_EQ((*slots)[i], static_cast<long>(11 + i)) << i;
+  EXPECT_EQ(SlotOf(&DeviceRegistryProxy::DeviceRegistryProxy_init), 2);
+  EXPECT_EQ(SlotOf(&RDX2200RegistrationProxy::soap_sprint_fault), 10);
 }
 
 // Run inside a network namespace of its own, where the proxy may own the local host's port 49152.

@@ -4,6 +4,7 @@
 #include "AudioOutputProxy.h"
 #include "StreamControlProxy.h"
 
+#include "ReplyCases.h"
 #include "SoapTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -472,6 +473,161 @@ TEST_F(StreamProxyTest, AudioOutputRepliesAreDecoded) {
   ASSERT_EQ(p.GetActiveSessions(soap_new__AudioOutput__GetActiveSessions(&p), active), 0);
   EXPECT_EQ(active->activeSessions, 1);
   EXPECT_EQ(active->maxSessions, 4);
+}
+
+// The stream control and audio operations whose replies the tests above leave out, each member of the
+// session parameters read into its own field.
+TEST_F(StreamProxyTest, TheRemainingStreamControlAndAudioRepliesGiveTheirResults) {
+  StreamControlProxy control;
+  AudioInputProxy input;
+  AudioOutputProxy output;
+  // One responder for the three; each proxy keeps an endpoint text of its own.
+  const std::string endpoints[] = {m_responder.Url("/control/StreamControl-1"),
+                                   m_responder.Url("/control/AudioInput-1"),
+                                   m_responder.Url("/control/AudioOutput-1")};
+  control.soap_endpoint = endpoints[0].c_str();
+  input.soap_endpoint = endpoints[1].c_str();
+  output.soap_endpoint = endpoints[2].c_str();
+  const auto text = [](const std::string* value) { return value != nullptr ? *value : "(none)"; };
+  const std::vector<soaptest::ReplyCase> cases = {
+      {"FrameAdvance",
+       "<StreamControl:FrameAdvanceResponse><streamPos>7</streamPos></StreamControl:FrameAdvanceResponse>", 0,
+       [&] {
+         auto* r = soap_new__StreamControl__FrameAdvanceResponse(&control);
+         const int result = control.FrameAdvance(soap_new__StreamControl__FrameAdvance(&control), r);
+         EXPECT_TRUE(r->streamPos != nullptr && *r->streamPos == 7);
+         return result;
+       }},
+      {"Reverse", "<StreamControl:ReverseResponse/>", 0,
+       [&] {
+         auto* r = soap_new__StreamControl__ReverseResponse(&control);
+         const int result = control.Reverse(soap_new__StreamControl__Reverse(&control), r);
+         EXPECT_EQ(r->streamPos, nullptr);
+         return result;
+       }},
+      {"GetActiveSessions",
+       "<AudioInput:GetActiveSessionsResponse><activeSessions>3</activeSessions><maxSessions>-1"
+       "</maxSessions></AudioInput:GetActiveSessionsResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__AudioInput__GetActiveSessionsResponse(&input);
+         const int result = input.GetActiveSessions(soap_new__AudioInput__GetActiveSessions(&input), r);
+         EXPECT_EQ(r->activeSessions, 3);
+         EXPECT_EQ(r->maxSessions, -1);
+         return result;
+       }},
+      {"GetActiveSessions as another operation's response", "<AudioInput:GetActiveSessionIdsResponse/>", 3,
+       [&] {
+         return input.GetActiveSessions(soap_new__AudioInput__GetActiveSessions(&input),
+                                        soap_new__AudioInput__GetActiveSessionsResponse(&input));
+       }},
+      {"GetSessionParameters",
+       "<AudioInput:GetSessionParametersResponse><streamParameters><displayName>Gate microphone"
+       "</displayName><preAlarmDurationInManualRecord>-5</preAlarmDurationInManualRecord><streamSession>"
+       "<sourceURI>uuid:mic/AudioOutput</sourceURI><outputURI>uuid:console/AudioInput</outputURI>"
+       "<controlURI>uuid:mic/StreamControl</controlURI><transportURL>rtp://127.0.0.1:5006</transportURL>"
+       "<streamState>playing</streamState><displayName>gate</displayName><sessionId>s-4</sessionId>"
+       "<iFrameOnly>0</iFrameOnly><secsPerIFrame>4</secsPerIFrame><startTime>2026-01-01T00:00:00Z"
+       "</startTime><endTime>2026-01-01T01:00:00Z</endTime><clients>0</clients><refreshInterval>900"
+       "</refreshInterval></streamSession><samplerate>8000</samplerate></streamParameters>"
+       "</AudioInput:GetSessionParametersResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__AudioInput__GetSessionParametersResponse(&input);
+         const int result = input.GetSessionParameters(soap_new__AudioInput__GetSessionParameters(&input), r);
+         [&] {
+           ASSERT_NE(r->streamParameters, nullptr);
+           EXPECT_EQ(text(r->streamParameters->displayName), "Gate microphone");
+           EXPECT_EQ(r->streamParameters->preAlarmDurationInManualRecord, -5);
+           EXPECT_EQ(text(r->streamParameters->samplerate), "8000");
+           const AudioInput__StreamSession* s = r->streamParameters->streamSession;
+           ASSERT_NE(s, nullptr);
+           EXPECT_EQ(text(s->sourceURI), "uuid:mic/AudioOutput");
+           EXPECT_EQ(text(s->outputURI), "uuid:console/AudioInput");
+           EXPECT_EQ(text(s->controlURI), "uuid:mic/StreamControl");
+           EXPECT_EQ(text(s->transportURL), "rtp://127.0.0.1:5006");
+           EXPECT_EQ(text(s->streamState), "playing");
+           EXPECT_EQ(text(s->displayName), "gate");
+           EXPECT_EQ(text(s->sessionId), "s-4");
+           EXPECT_EQ(s->iFrameOnly, 0);
+           ASSERT_NE(s->secsPerIFrame, nullptr);
+           EXPECT_EQ(*s->secsPerIFrame, 4);
+           EXPECT_EQ(text(s->startTime), "2026-01-01T00:00:00Z");
+           EXPECT_EQ(text(s->endTime), "2026-01-01T01:00:00Z");
+           ASSERT_NE(s->clients, nullptr);
+           EXPECT_EQ(*s->clients, 0u);
+           EXPECT_EQ(s->refreshInterval, 900u);
+         }();
+         return result;
+       }},
+      // Absent optional members stay null; a present one, even empty, is read.
+      {"GetSessionParameters with its required members only",
+       "<AudioInput:GetSessionParametersResponse><streamParameters><preAlarmDurationInManualRecord>0"
+       "</preAlarmDurationInManualRecord><streamSession><sessionId/><iFrameOnly>1</iFrameOnly>"
+       "<refreshInterval>0</refreshInterval></streamSession></streamParameters>"
+       "</AudioInput:GetSessionParametersResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__AudioInput__GetSessionParametersResponse(&input);
+         const int result = input.GetSessionParameters(soap_new__AudioInput__GetSessionParameters(&input), r);
+         [&] {
+           ASSERT_NE(r->streamParameters, nullptr);
+           EXPECT_EQ(r->streamParameters->displayName, nullptr);
+           EXPECT_EQ(r->streamParameters->samplerate, nullptr);
+           const AudioInput__StreamSession* s = r->streamParameters->streamSession;
+           ASSERT_NE(s, nullptr);
+           EXPECT_EQ(s->sourceURI, nullptr);
+           EXPECT_EQ(s->transportURL, nullptr);
+           EXPECT_EQ(text(s->sessionId), "");
+           EXPECT_EQ(s->iFrameOnly, 1);
+           EXPECT_EQ(s->secsPerIFrame, nullptr);
+           EXPECT_EQ(s->clients, nullptr);
+         }();
+         return result;
+       }},
+      {"AudioOutput GetActiveSessionIds",
+       "<AudioOutput:GetActiveSessionIdsResponse><sessionIds><session>s-1</session><session/></sessionIds>"
+       "</AudioOutput:GetActiveSessionIdsResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__AudioOutput__GetActiveSessionIdsResponse(&output);
+         const int result =
+             output.GetActiveSessionIds(soap_new__AudioOutput__GetActiveSessionIds(&output), r);
+         EXPECT_TRUE(r->sessionIds != nullptr &&
+                     r->sessionIds->session == (std::vector<std::string>{"s-1", ""}));
+         return result;
+       }},
+      ZT_SOAP_EMPTY_REPLY(output, AudioOutput, SetStreamPriority),
+      {"AudioOutput GetStreamPriority",
+       "<AudioOutput:GetStreamPriorityResponse><streamCatalog><pageHeader><totalEntries>1</totalEntries>"
+       "<resultURI>uuid:nvr/StreamDiscovery</resultURI></pageHeader><entries><streamParameters>"
+       "<eventType>AllRecord</eventType><preAlarmDurationInManualRecord>2</preAlarmDurationInManualRecord>"
+       "</streamParameters></entries></streamCatalog></AudioOutput:GetStreamPriorityResponse>",
+       0,
+       [&] {
+         auto* r = soap_new__AudioOutput__GetStreamPriorityResponse(&output);
+         const int result = output.GetStreamPriority(soap_new__AudioOutput__GetStreamPriority(&output), r);
+         [&] {
+           ASSERT_NE(r->streamCatalog, nullptr);
+           const AudioOutput__PageHeader* header = r->streamCatalog->pageHeader;
+           ASSERT_NE(header, nullptr);
+           EXPECT_EQ(header->queryId, nullptr);
+           EXPECT_EQ(header->nextEntry, nullptr);
+           ASSERT_NE(header->totalEntries, nullptr);
+           EXPECT_EQ(*header->totalEntries, 1u);
+           EXPECT_EQ(text(header->resultURI), "uuid:nvr/StreamDiscovery");
+           ASSERT_NE(r->streamCatalog->entries, nullptr);
+           const auto& entries = r->streamCatalog->entries->streamParameters;
+           ASSERT_EQ(entries.size(), 1u);
+           ASSERT_NE(entries[0], nullptr);
+           EXPECT_EQ(text(entries[0]->eventType), "AllRecord");
+           EXPECT_EQ(entries[0]->preAlarmDurationInManualRecord, 2);
+           EXPECT_EQ(entries[0]->streamSession, nullptr);
+         }();
+         return result;
+       }},
+  };
+  soaptest::ExpectReplies(m_responder, cases);
 }
 
 }  // namespace
