@@ -50,4 +50,10 @@ constexpr int kConsoleKeyboard = 527;
 constexpr int kRecorderFrontPanel = 519;
 }  // namespace ZtGuiDevice
 
+/// Message ids of the message stack's own message (CAppEvent).
+namespace ZtAppMessage {
+/// An alarm, for the alarm dialog.
+constexpr int kAlarm = 1000;
+}  // namespace ZtAppMessage
+
 #endif

@@ -1,7 +1,14 @@
 // ControlTest.cpp: a host driven through the test-only control socket from another thread.
+#include "GuiTesting/ControlClient.h"
 #include "System/DataStore.h"
+#include "System/DeviceEvents.h"
 #include "System/Factory.h"
+#include "System/GuiEvents.h"
 #include "System/InfoBar.h"
+#include "System/MsgLogger.h"
+#include "System/MsgStack.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/ZtOS.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +18,9 @@
 #include <QLibrary>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
@@ -22,58 +29,57 @@
 
 namespace {
 
-class KeyTarget : public QWidget {
+using GuiTestHost::ControlClient;
+
+// What reaches the focus widget, the message stack's receivers and the store's views.
+class Recorder : public QWidget, public IZtViewServiceBase {
  public:
-  std::vector<std::pair<int, quint32>> keys;
+  std::vector<std::string> seen;
+  void DeviceOnline(COnlineDeviceObj* d) override { Note(QStringLiteral("online ") + d->GetUdn()); }
+  void DeviceOffline(COnlineDeviceObj* d, bool /*removed*/) override {
+    Note(QStringLiteral("offline ") + d->GetUdn());
+  }
+  void DeviceModified(COnlineDeviceObj* d, ZT_MODIFIED_STATE how) override {
+    Note(QStringLiteral("modified %1 ").arg(static_cast<int>(how)) + d->GetUdn());
+  }
+  void DeviceListUpdated(ZT_DEVICE_TYPES type) override { Note(QStringLiteral("list %1").arg(type)); }
 
  protected:
-  void keyPressEvent(QKeyEvent* e) override { keys.emplace_back(e->key(), e->nativeScanCode()); }
-};
-
-// Connects to the socket (waiting up to 5 s for it) and exchanges lines.
-class Client {
- public:
-  explicit Client(const std::string& path) {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof(addr.sun_path), "%s", path.c_str());
-    for (int i = 0; i < 500 && m_fd < 0; ++i) {
-      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
-        m_fd = fd;
-      } else {
-        ::close(fd);
-        usleep(10000);
+  void keyPressEvent(QKeyEvent* e) override {
+    Note(QStringLiteral("key %1 %2").arg(e->key()).arg(e->nativeScanCode()));
+  }
+  bool event(QEvent* e) override {
+    switch (static_cast<int>(e->type())) {
+      case ZtGuiEvent::kAppMessage: {
+        const auto* m = static_cast<CAppEvent*>(e);
+        Note(QStringLiteral("message %1 ").arg(m->GetMessageId()) +
+             (m->GetDevice() != nullptr ? m->GetDevice()->GetUdn() : QStringLiteral("-")));
+        return true;
       }
-    }
-    if (m_fd >= 0) {
-      timeval tv{5, 0};
-      setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
+      case ZtDeviceEvent::kDeviceOffline:
+        Note(QStringLiteral("1891 ") + static_cast<CDeviceOffline*>(e)->m_strUdn);
+        return true;
+      case ZtDeviceEvent::kDeviceModified:
+        Note(QStringLiteral("1929 ") + static_cast<CDeviceModified*>(e)->m_pDevice->GetUdn());
+        return true;
+      case ZtGuiEvent::kSystemDeviceChanged: {
+        const auto* s = static_cast<CSystemDeviceChanged*>(e);
+        Note(QStringLiteral("system %1 %2").arg(s->m_type).arg(s->m_bOnline));
+        return true;
+      }
+      default:
+        return QWidget::event(e);
     }
   }
-  ~Client() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  // Sends `line` and returns the answer line ("<closed>" when the host ended the connection).
-  std::string Ask(const std::string& line) {
-    const std::string out = line + "\n";
-    if (::send(m_fd, out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size()))
-      return "<closed>";
-    std::string answer;
-    char c = 0;
-    while (::recv(m_fd, &c, 1, 0) == 1) {
-      if (c == '\n') return answer;
-      answer += c;
-    }
-    return "<closed>";
-  }
-  bool Connected() const { return m_fd >= 0; }
 
  private:
-  int m_fd = -1;
+  void Note(const QString& text) { seen.push_back(text.toStdString()); }
 };
 
+void IgnoreSyslog(int /*level*/, const char* /*text*/) {}
+
 TEST(GuiControlTest, ReportsInjectsAndQuits) {
+  ZtOS::SetSyslogWriter(&IgnoreSyslog);
   zttest::TempDir dir;
   const std::string ctl = dir.Path("ctl");
   ASSERT_EQ(mkdir(ctl.c_str(), 0700), 0);
@@ -89,55 +95,144 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  KeyTarget target;
+  Recorder target;
   target.show();
   target.activateWindow();
   target.setFocus();
   QApplication::setActiveWindow(&target);
+  CDataStore* store = CDataStore::Instance();
+  auto* cam = new COnlineCameraDeviceObj(QStringLiteral("uuid:cam"), QString(), {}, {});
+  store->AddOnlineDevice(1, cam);
+  store->AddDeviceView(&target);
+  for (int number : {ZtAppMessage::kAlarm, ZtDeviceEvent::kDeviceOffline, ZtDeviceEvent::kDeviceModified,
+                     ZtGuiEvent::kSystemDeviceChanged}) {
+    CMsgStack::Instance()->Register(&target, number);
+  }
   LMXInfoBar::constructInfoBar();
   LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, QStringLiteral("hello"), 3, 0);
+  CMsgLogger::Instance()->LogText(QStringLiteral("control marker\nsecond line"), 0);
 
+  // An answer is the text given, or, starting with "~", one that holds the rest.
+  const struct {
+    std::string line;
+    std::string answer;
+  } kSteps[] = {
+      {"store", "~loggedin=0"},
+      {"infobar", "~:3:hello"},
+      {"factory", ""},                          // nothing created yet
+      {"ring", "~control marker second line"},  // a line break in the ring would end the answer
+      {"key 65 527", "ok"},
+      {"alarm", "ok"},
+      {"alarm uuid:cam", "ok"},
+      {"alarm uuid:none", "error"},
+      {"alarm uuid:cam more", "error"},
+      {"device offline uuid:cam", "ok"},
+      {"device online uuid:cam", "ok"},
+      {"device online uuid:none", "error"},
+      {"device online", "error"},
+      {"device modified uuid:cam 0", "ok"},
+      {"device modified uuid:cam 2", "ok"},
+      {"device modified uuid:cam 3", "error"},
+      {"device modified uuid:cam -1", "error"},
+      {"device modified uuid:none 1", "error"},
+      {"device list 0", "ok"},
+      {"device list 18", "ok"},
+      {"device list 19", "error"},
+      {"device list -1", "error"},
+      {"device system 0 1", "ok"},
+      {"device system 3 0", "ok"},
+      {"device system 4 1", "error"},
+      {"device system -1 1", "error"},
+      {"device system 3 2", "error"},
+      {"device system 3 -1", "error"},
+      {"device reboot uuid:cam", "error"},
+      {"bogus", "error"},
+      {std::string(4096, 'x'), "error"},  // exactly at the bound: answered, connection kept
+      {"png", "1"},
+      {"quit x", "error"},
+  };
   std::vector<std::string> answers;
   std::thread client([&] {
-    Client c(socketPath);
+    ControlClient c(socketPath);
     if (!c.Connected()) return;
-    for (const std::string& line :
-         {std::string("store"), std::string("infobar"), std::string("factory"), std::string("key 65 527"),
-          std::string("bogus"), std::string(4096, 'x'), std::string("png"), std::string("quit x")}) {
-      answers.push_back(c.Ask(line));
-    }
+    for (const auto& step : kSteps) answers.push_back(c.Ask(step.line));
     // One byte over the bound ends the connection; a new one is served.
     answers.push_back(c.Ask(std::string(4097, 'y')));
-    Client again(socketPath);
+    ControlClient again(socketPath);
     answers.push_back(again.Ask("quit 3"));
   });
   const int code = QApplication::exec();
   client.join();
   EXPECT_EQ(code, 3);
-  ASSERT_EQ(answers.size(), 10u);
-  EXPECT_NE(answers[0].find("loggedin=0"), std::string::npos) << answers[0];
-  EXPECT_NE(answers[1].find(":3:hello"), std::string::npos) << answers[1];
-  EXPECT_EQ(answers[2], "");  // nothing created yet
-  EXPECT_EQ(answers[3], "ok");
-  EXPECT_EQ(answers[4], "error");
-  EXPECT_EQ(answers[5], "error");  // exactly at the bound: answered, connection kept
-  EXPECT_EQ(answers[6], "1");
-  EXPECT_EQ(answers[7], "error");
-  EXPECT_EQ(answers[8], "error");
-  EXPECT_EQ(answers[9], "ok");
+  const size_t steps = sizeof(kSteps) / sizeof(kSteps[0]);
+  ASSERT_EQ(answers.size(), steps + 2);
+  for (size_t i = 0; i < steps; ++i) {
+    const std::string& want = kSteps[i].answer;
+    if (!want.empty() && want[0] == '~') {
+      EXPECT_NE(answers[i].find(want.substr(1)), std::string::npos) << kSteps[i].line << ": " << answers[i];
+    } else {
+      EXPECT_EQ(answers[i], want) << kSteps[i].line.substr(0, 40);
+    }
+  }
+  EXPECT_EQ(answers[steps], "error");
+  EXPECT_EQ(answers[steps + 1], "ok");
   QCoreApplication::sendPostedEvents();
-  ASSERT_EQ(target.keys.size(), 1u);
-  EXPECT_EQ(target.keys[0], std::make_pair(int(Qt::Key_A), quint32(527)));
-  EXPECT_EQ(access((ctl + "/window-0.png").c_str(), F_OK), 0);
 
-  // A directory others may enter gets no socket.
-  const std::string open = dir.Path("open");
-  ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
+  // Each injection arrived once; the refused ones not at all.
+  std::vector<std::string> want = {
+      "key 65 527", "message 1000 -", "message 1000 uuid:cam",
+      // offline, then online: the store tells the stack and its views, and then that it was modified
+      "1891 uuid:cam", "offline uuid:cam", "1929 uuid:cam", "modified 2 uuid:cam", "online uuid:cam",
+      "1929 uuid:cam", "modified 2 uuid:cam",
+      // modified 0, modified 2
+      "1929 uuid:cam", "modified 0 uuid:cam", "1929 uuid:cam", "modified 2 uuid:cam", "list 0", "list 18",
+      "system 0 1", "system 3 0"};
+  std::sort(want.begin(), want.end());
+  std::sort(target.seen.begin(), target.seen.end());
+  EXPECT_EQ(target.seen, want);
+  EXPECT_EQ(cam->GetState(), ONLINE);
+  EXPECT_EQ(access((ctl + "/window-0.png").c_str(), F_OK), 0);
+  CMsgStack::Instance()->Unregister(&target);
+  store->RemoveDeviceView(&target);
+  ASSERT_TRUE(store->RemoveOnlineDevice(cam));
+  QCoreApplication::sendPostedEvents();  // deletes it
+
+  // The socket is made only in a directory of this user's that no one else may enter, and only at
+  // the path given: one that does not fit a socket address is refused, not cut short.
   QLibrary module(QStringLiteral(ZT_GUI_CONTROL_MODULE));
   auto start = reinterpret_cast<int (*)(const char*)>(module.resolve("GuiEngineTestControlStart"));
   ASSERT_NE(start, nullptr);
-  EXPECT_EQ(start((open + "/socket").c_str()), 0);
-  EXPECT_NE(access((open + "/socket").c_str(), F_OK), 0);
+  const std::string open = dir.Path("open");
+  ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
+  const std::string target700 = dir.Path("private");
+  ASSERT_EQ(mkdir(target700.c_str(), 0700), 0);
+  const std::string link = dir.Path("link");
+  ASSERT_EQ(symlink(target700.c_str(), link.c_str()), 0);
+  const std::string foreign = dir.Path("foreign");
+  ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+  }
+  const std::string longDir = dir.Path("long");
+  ASSERT_EQ(mkdir(longDir.c_str(), 0700), 0);
+  const size_t maxPath = sizeof(sockaddr_un{}.sun_path) - 1;  // and the NUL
+  ASSERT_LT(longDir.size() + 2, maxPath);
+  const std::string fits = longDir + "/" + std::string(maxPath - longDir.size() - 1, 's');
+  const std::string tooLong = fits + "s";
+  for (const std::string& path : {open + "/socket", link + "/socket", tooLong}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(start(path.c_str()), 0);
+    EXPECT_NE(access(path.c_str(), F_OK), 0);
+  }
+  EXPECT_NE(access((target700 + "/socket").c_str(), F_OK), 0);
+  EXPECT_NE(access(fits.c_str(), F_OK), 0);  // where the long one would have been cut
+  if (root) {
+    EXPECT_EQ(start((foreign + "/socket").c_str()), 0);
+    EXPECT_NE(access((foreign + "/socket").c_str(), F_OK), 0);
+  }
+  EXPECT_EQ(start(fits.c_str()), 1);
+  EXPECT_EQ(stat(fits.c_str(), &st), 0);
 }
 
 }  // namespace

@@ -5,13 +5,24 @@
 //   store | factory | infobar | ring    report the session store, the factory's registry, the
 //                                       information bar's entries, the logger's ring
 //   key <qt key> <device id>            posts a key press and release to the focus widget
+//   alarm [<udn>]                       an alarm message to the message stack's receivers, about
+//                                       the listed device of that UDN or none
+//   device online|offline <udn>         a listed device's state changed, as the device manager
+//                                       tells the session store (its views and the stack hear it)
+//   device modified <udn> <how 0-2>     a listed device was modified (ZT_MODIFIED_STATE)
+//   device list <type 0-18>             the device list of a type was loaded (ZT_DEVICE_TYPES)
+//   device system <kind 0-3> <0|1>      a system device came (1) or went (0) (SYSTEM_DEVICE_TYPE)
 //   png                                 writes a PNG of each top-level window into the socket's directory
 //   quit <code>                         ends the event loop with the code
-// Anything else is answered "error".
+// Anything else is answered "error"; the injections answer "ok" once the event is on its way.
 #include "System/DataStore.h"
+#include "System/DeviceEvents.h"
 #include "System/Factory.h"
+#include "System/GuiEvents.h"
 #include "System/InfoBar.h"
 #include "System/MsgLogger.h"
+#include "System/MsgStack.h"
+#include "System/OnlineDeviceObj.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,12 +43,52 @@ namespace {
 
 constexpr int kMaxLine = 4096;
 
+// The number `text` gives when it lies in [low, high].
+bool InRange(const QString& text, int low, int high, int* out) {
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  if (!ok || value < low || value > high) return false;
+  *out = value;
+  return true;
+}
+
+// An alarm on its way out, posted by the control to itself.
+class PendingAlarm : public QEvent {
+ public:
+  explicit PendingAlarm(const QString& udn) : QEvent(Type()), m_udn(udn) {}
+  static QEvent::Type Type() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+  QString m_udn;
+};
+
 class Control : public QObject {
  public:
   Control(int listenFd, const QString& dir, QObject* parent)
       : QObject(parent), m_listen(listenFd), m_dir(dir) {
     m_accept = new QSocketNotifier(listenFd, QSocketNotifier::Read, this);
     connect(m_accept, &QSocketNotifier::activated, this, [this] { Accept(); });
+  }
+  ~Control() override {
+    if (m_client >= 0) ::close(m_client);
+    ::close(m_listen);
+  }
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  // A pending alarm goes out to the message stack's receivers (see Alarm).
+  bool event(QEvent* e) override {
+    if (e->type() != PendingAlarm::Type()) return QObject::event(e);
+    const QString& udn = static_cast<PendingAlarm*>(e)->m_udn;
+    COnlineDeviceObj* device = nullptr;
+    if (!udn.isEmpty()) {
+      device = CDataStore::Instance()->FindOnlineDevice(udn);
+      if (device == nullptr) return true;
+    }
+    CAppEvent alarm(ZtAppMessage::kAlarm, device);
+    QCoreApplication::sendEvent(CMsgStack::Instance(), &alarm);
+    return true;
   }
 
  private:
@@ -131,6 +182,8 @@ class Control : public QObject {
                                   new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, device, 0, 0));
       return "ok";
     }
+    if (verb == QLatin1String("alarm") && words.size() <= 2) return Alarm(words.value(1));
+    if (verb == QLatin1String("device") && words.size() >= 3) return Device(words);
     if (verb == QLatin1String("png") && words.size() == 1) {
       int n = 0;
       for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -144,6 +197,48 @@ class Control : public QObject {
       const int code = words[1].toInt(&ok);
       if (!ok) return "error";
       QCoreApplication::exit(code);
+      return "ok";
+    }
+    return "error";
+  }
+
+  // The device is looked up again when the alarm goes out, on the GUI thread where listed devices
+  // are deleted: one removed meanwhile is never handed on.
+  QByteArray Alarm(const QString& udn) {
+    if (!udn.isEmpty() && CDataStore::Instance()->FindOnlineDevice(udn) == nullptr) return "error";
+    QCoreApplication::postEvent(this, new PendingAlarm(udn));
+    return "ok";
+  }
+
+  // Each device event takes the road its real sender takes: state changes and modifications
+  // through the session store, list loads to the store's receiver, system devices to the stack.
+  static QByteArray Device(const QStringList& words) {
+    CDataStore* store = CDataStore::Instance();
+    const QString& what = words[1];
+    int a = 0;
+    int b = 0;
+    if ((what == QLatin1String("online") || what == QLatin1String("offline")) && words.size() == 3) {
+      COnlineDeviceObj* device = store->FindOnlineDevice(words[2]);
+      if (device == nullptr) return "error";
+      store->SetDeviceState(device, what == QLatin1String("online") ? ONLINE : OFFLINE);
+      return "ok";
+    }
+    if (what == QLatin1String("modified") && words.size() == 4) {
+      COnlineDeviceObj* device = store->FindOnlineDevice(words[2]);
+      if (device == nullptr || !InRange(words[3], MODIFIED_LOCALLY, MODIFIED_STATE_DM, &a)) return "error";
+      store->NotifyDeviceModified(device, static_cast<ZT_MODIFIED_STATE>(a));
+      return "ok";
+    }
+    if (what == QLatin1String("list") && words.size() == 3) {
+      if (!InRange(words[2], ZT_ALL_TYPES, ZT_UNIVERSAL_DEVICE_TYPE, &a)) return "error";
+      QCoreApplication::postEvent(store->DeviceEventReceiver(),
+                                  new CDeviceListUpdated(static_cast<ZT_DEVICE_TYPES>(a)));
+      return "ok";
+    }
+    if (what == QLatin1String("system") && words.size() == 4) {
+      if (!InRange(words[2], DEVICE_MANAGER_TYPE, SYSTEM_LOG_TYPE, &a) || !InRange(words[3], 0, 1, &b))
+        return "error";
+      CMsgStack::Instance()->Post(new CSystemDeviceChanged(a, b));
       return "ok";
     }
     return "error";

@@ -1,4 +1,5 @@
 // LoginDialogTest.cpp: logging in through the keypad dialog, the device manager and the test script.
+#include "GuiTesting/ControlClient.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -50,10 +51,25 @@ void WriteScript() {
   setenv("GUIENGINE_SCRIPT", path.c_str(), 1);
 }
 
+// Where the host's control socket listens once the factory is initialised as the console does it:
+// named before the application starts, in a directory only this user may enter.
+std::string ControlSocket() {
+  static zttest::TempDir dir;
+  static const std::string path = [] {
+    const std::string ctl = dir.Path("ctl");
+    EXPECT_EQ(mkdir(ctl.c_str(), 0700), 0);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
+    setenv("GUIENGINE_CONTROL", (ctl + "/socket").c_str(), 1);
+    return ctl + "/socket";
+  }();
+  return path;
+}
+
 class LoginDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteScript();
+    ControlSocket();
     GUI_APP_OR_SKIP();
     ZtOS::SetSyslogWriter(&CaptureSyslog);
     ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(m_dir.Path())));
@@ -171,6 +187,32 @@ TEST_F(LoginDialogTest, AWrongCredentialIsRefusedAndTheDialogStays) {
   }
   for (const std::string& line : SyslogLines()) {
     EXPECT_EQ(line.find(kWrongPassword), std::string::npos) << line;
+  }
+}
+
+TEST_F(LoginDialogTest, NoPasswordReachesTheLogSyslogTheRingOrTheControlSocket) {
+  // The catalogue from the device directory, as the console initialises the factory; in a test
+  // build that also opens the control socket.
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("Private")));
+  ASSERT_TRUE(QFile::copy(GuiTestHost::FixtureCatalogue(), QStringLiteral("Private/GuiCatalogue.xml")));
+  CFactory::Instance()->Initialize();
+  // A refused password first (which the log tells of), then the right one.
+  const bool ok =
+      RunLogin(60, {[](QWidget* d) { Enter(d, "alice", kWrongPassword); }, [](QWidget* d) { Click(d, "ok"); },
+                    [](QWidget* d) { Enter(d, "alice", kPassword); }, [](QWidget* d) { Click(d, "ok"); }});
+  ASSERT_TRUE(ok);
+  const std::vector<std::string> answers =
+      GuiTestHost::AskControl(ControlSocket(), {"store", "ring", "infobar"});
+  EXPECT_NE(answers[0].find("loggedin=1 user=alice id=17"), std::string::npos) << answers[0];
+  EXPECT_NE(answers[1].find("login refused for alice"), std::string::npos) << answers[1];
+  EXPECT_NE(answers[2], "<closed>");
+
+  std::vector<std::string> outlets = answers;
+  outlets.insert(outlets.end(), SyslogLines().begin(), SyslogLines().end());
+  for (const QString& line : CMsgLogger::Instance()->Ring()) outlets.push_back(line.toStdString());
+  for (const std::string& text : outlets) {
+    EXPECT_EQ(text.find(kPassword), std::string::npos) << text;
+    EXPECT_EQ(text.find(kWrongPassword), std::string::npos) << text;
   }
 }
 
