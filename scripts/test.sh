@@ -29,7 +29,11 @@ stage_done tidy
 
 build=${ZT_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_SANITIZE=ON \
+# Line tables are all that a sanitizer's report or a backtrace needs; full
+# debug information made each build much larger on a shared disk and its links
+# slower.
+lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}" -DZT_SANITIZE=ON \
       -DZT_WERROR=ON -DZT_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 stage_done sanitizer-build
@@ -39,7 +43,7 @@ stage_done sanitizer-build
 # same clang build of their own whatever the compiler of the build.
 if [ -z "${ZT_SKIP_CLANG:-}" ]; then
   clang_build=${ZT_CLANG_BUILD_DIR:-build-clang}
-  CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}" \
       -DZT_WERROR=ON -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
   cmake --build "$clang_build" -j "$jobs"
   stage_done clang-build

@@ -17,7 +17,10 @@ cd "$top"
 
 build=${ZT_TSAN_BUILD_DIR:-build-tsan}
 jobs=${ZT_TSAN_JOBS:-$(nproc)}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_TSAN=ON -DZT_SANITIZE=OFF \
+# Line tables are all that a race report needs (see test.sh).
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+      -DZT_TSAN=ON -DZT_SANITIZE=OFF \
       -DZT_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target ZtTsanTests
 
