@@ -453,11 +453,13 @@ int ZentorrControlPoint::UnregisterInterface(const CRkGuid& iid, Zentorr<Dynamic
 
 void ZentorrControlPoint::ClearAllInterfaceAgents() {
   // Touches class-wide state only: one of the releases may be the last
-  // reference of this control point itself.
-  CZtMutexAutoLock statusLock(statusAgents.GetLock());
-  while (statusAgents.Size() != 0) UnregisterAux(statusAgents, statusAgents[0]);
+  // reference of this control point itself. One list at a time: a discovery
+  // callback reports system-device status while it holds the discovery list,
+  // so holding the status list across both would invert that order.
+  {
+    CZtMutexAutoLock statusLock(statusAgents.GetLock());
+    while (statusAgents.Size() != 0) UnregisterAux(statusAgents, statusAgents[0]);
+  }
   CZtMutexAutoLock discoveryLock(discoveryAgents.GetLock());
   while (discoveryAgents.Size() != 0) UnregisterAux(discoveryAgents, discoveryAgents[0]);
-  discoveryLock.Unlock();
-  statusLock.Unlock();
 }
