@@ -14,6 +14,10 @@ namespace AgentCommon {
 namespace {
 
 constexpr const char* kSrc = "Source/AgentSends";
+// Throw points of the exceptions this file raises itself.
+constexpr unsigned kLineDirectSync = 52;
+constexpr unsigned kLineDirectAsync = 59;
+constexpr unsigned kLineReplyValue = 69;
 
 }  // namespace
 
@@ -49,14 +53,16 @@ void SendDirectAsync(ServiceAgent& agent, UpnpActionRequest& request, IZentorr* 
 
 void SendDirectSyncWithoutUser(ServiceAgent& agent, UpnpActionRequest& request, int timeout) {
   CZtAutoRef<ZentorrControlPoint> cp(agent.GetControlPoint(), 0);
-  if (cp.IsEmpty()) RkThrowInvalidArg("controlPtr", "ServiceAgent::SendActionRequestSync", __LINE__, kSrc);
+  if (cp.IsEmpty())
+    RkThrowInvalidArg("controlPtr", "ServiceAgent::SendActionRequestSync", kLineDirectSync, kSrc);
   cp->SendActionRequestSync(agent.GetControlURL().c_str(), agent.GetURN().c_str(), request, timeout);
 }
 
 void SendDirectAsyncWithoutUser(ServiceAgent& agent, UpnpActionRequest& request, IZentorr* target,
                                 int timeout) {
   CZtAutoRef<ZentorrControlPoint> cp(agent.GetControlPoint(), 0);
-  if (cp.IsEmpty()) RkThrowInvalidArg("controlPtr", "ServiceAgent::SendActionRequestAsync", __LINE__, kSrc);
+  if (cp.IsEmpty())
+    RkThrowInvalidArg("controlPtr", "ServiceAgent::SendActionRequestAsync", kLineDirectAsync, kSrc);
   cp->SendActionRequestAsync(agent.GetControlURL().c_str(), agent.GetURN().c_str(), request, target, timeout);
 }
 
@@ -66,7 +72,7 @@ void SendSystem(ServiceAgent& agent, UpnpActionRequest& request, const char* dev
 
 Zentorr<DynamicRef<MultiLock>>* NewReplyValue(ServiceAgent& agent, int objectId) {
   CZtAutoRef<ZentorrFactory> factory(agent.GetFactory(), 0);
-  if (factory.IsEmpty()) RkThrowInvalidArg("factoryPtr", "ServiceAgent::GetFactory", __LINE__, kSrc);
+  if (factory.IsEmpty()) RkThrowInvalidArg("factoryPtr", "ServiceAgent::GetFactory", kLineReplyValue, kSrc);
   Zentorr<DynamicRef<MultiLock>>* value = nullptr;
   factory->CreateObject(objectId, &value);
   return value;

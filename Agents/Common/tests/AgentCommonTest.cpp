@@ -2,13 +2,16 @@
 #include "AgentCommon/AgentEntry.h"
 #include "AgentCommon/AgentExceptions.h"
 #include "AgentCommon/AgentNumbers.h"
+#include "AgentCommon/AgentSends.h"
 #include "AgentCommon/AgentSinks.h"
 
 #include "System/RkException.h"
 #include "ZtTesting/Exception.h"
+#include "ZtTesting/Held.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <locale>
 #include <new>
 #include <stdexcept>
@@ -161,6 +164,33 @@ TEST(AgentExceptionTest, RethrowPassesFrameworkExceptionsAndWrapMakesThemTheCaus
       zttest::FaultFrom([&] { Wrap("Source/A", 8, "GetSync", [] { throw std::runtime_error("x"); }); }).code,
       -21);
   EXPECT_EQ(zttest::FaultFrom([&] { Wrap("Source/A", 8, "GetSync", [] { throw 1; }); }).code, -6);
+}
+
+TEST(AgentSendTest, DirectSendsWithoutAControlPointAndReplyValuesWithoutAFactoryThrowMinusSeven) {
+  zttest::Held<ServiceAgent> agent(new ServiceAgent(nullptr, "schemas-varno-com", "LensControl", "1"));
+  AgentRequest request(*agent.ptr, "Stop");
+  struct Row {
+    std::function<void()> call;
+    const char* name;
+    const char* operation;
+    unsigned line;
+  };
+  const std::vector<Row> rows = {
+      {[&] { SendDirectSync(*agent.ptr, *request, 15); }, "controlPtr", "ServiceAgent::SendActionRequestSync",
+       52},
+      {[&] { SendDirectAsync(*agent.ptr, *request, agent.ptr, 15); }, "controlPtr",
+       "ServiceAgent::SendActionRequestAsync", 59},
+      {[&] { NewReplyValue(*agent.ptr, 390); }, "factoryPtr", "ServiceAgent::GetFactory", 69},
+  };
+  for (const Row& row : rows) {
+    const zttest::Fault fault = zttest::FaultFrom(row.call);
+    EXPECT_EQ(fault.code, -7) << row.operation;
+    EXPECT_EQ(fault.catalogue, "System/MsgSystemGen");
+    EXPECT_EQ(fault.msg, 0x23007530u);
+    EXPECT_EQ(fault.params, (std::vector<std::string>{row.name, row.operation}));
+    EXPECT_EQ(fault.throwFile, "AgentSends");
+    EXPECT_EQ(fault.throwLine, row.line) << row.operation;
+  }
 }
 
 TEST(AgentNumbersTest, RepliesReadAsThirtyTwoBitsAndSixteenBitsKeepTheLowHalf) {

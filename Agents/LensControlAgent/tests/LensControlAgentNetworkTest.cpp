@@ -1,4 +1,5 @@
-// LensControlAgentNetworkTest.cpp: every lens action against the bench's scripted device, both ways.
+// LensControlAgentNetworkTest.cpp: every lens action against the bench's scripted device, both ways, and
+// the agent against Debian's pupnp as its device.
 #include "System/LensControlAgent.h"
 
 #include "AgentBench/AgentBench.h"
@@ -6,7 +7,10 @@
 #include "System/DeviceAgent.h"
 #include "System/RkException.h"
 #include "ZtTesting/Exception.h"
+#include "ZtTesting/LinePeer.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/Netns.h"
+#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -265,4 +269,52 @@ TEST_F(LensNetworkTest, RepliesGoToTheSinkSetWhenTheyArriveAndNoneEntersAfterSto
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   EXPECT_TRUE(third->Lines().empty());
   EXPECT_EQ(third->AddRef(0), 1);
+}
+
+// pupnp refuses loopback: it runs in a namespace the test makes, as the lens
+// service of its own device, and the agent comes from the control point
+// alone with the peer's control URL set by hand. pupnp takes a request only
+// when the envelope's first child is the body, and every request of the
+// agents opens with the framework's header (user id and UCN): pupnp answers
+// HTTP 400 with an HTML page before its device sees the action, although the
+// device would answer GetMag.
+TEST(LensPupnpTest, PupnpRefusesTheAgentsRequestsAndTheRefusalArrivesAsMinusNineteenBothWays) {
+  if (std::string(ZT_PUPNP_PEER).empty()) GTEST_SKIP() << "pupnp is not installed";
+  zttest::Netns net;
+  if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
+  zttest::TempDir dir("lenspeer");
+  ASSERT_FALSE(dir.Path().empty());
+  zttest::LinePeer peer;
+  ASSERT_TRUE(
+      peer.Start(net.InNamespace({ZT_PUPNP_PEER, "device", net.peerIf, dir.Path(), "uuid:lens-pupnp-peer",
+                                  "--type", kLensType, "--reply", "GetMag", "magnification=65537"})));
+  std::string ready;
+  ASSERT_TRUE(peer.WaitLine("READY ", &ready, 20)) << peer.All();
+
+  AgentBench bench;
+  ASSERT_TRUE(bench.Start(net.hostIp)) << bench.error;
+  // pupnp signs nothing: its answers are taken unchecked (the bench checks
+  // its own device's); the agent's requests are still signed.
+  ZentorrControlPoint::security.Disable();
+  Held<ServiceAgent> service(bench.ControlPoint()->GetServiceAgent(kLensType));
+  ASSERT_NE(service.ptr, nullptr);
+  service->SetControlURL((ready.substr(6) + "/control/Test").c_str());
+  service->SetUserID("op-5");
+  service->Start();
+  Held<LensSink> sink(new LensSink());
+  service->SetControlAsync(sink.ptr);
+  auto* lens = static_cast<LensControlAgent*>(service.ptr);
+
+  // An HTML page is no SOAP reply: the SDK's bad-response code, as a plain
+  // -19, never a value read from it.
+  unsigned short magnification = 0xBEEF;
+  const zttest::Fault refused = zttest::FaultFrom([&] { lens->GetMagSync(&magnification); });
+  EXPECT_EQ(refused.code, -19);
+  EXPECT_EQ(refused.msg, 0x23007923u);
+  EXPECT_EQ(refused.params, (std::vector<std::string>{"UpnpSendActionRequestEx", "-113"}));
+  EXPECT_EQ(magnification, 0xBEEF);
+  lens->GetMagAsync();
+  ASSERT_TRUE(sink->WaitLines(1, 10)) << peer.All();
+  EXPECT_EQ(sink->Lines(), (std::vector<std::string>{"error -113 GetMag"}));
+  EXPECT_FALSE(peer.WaitLine("ACTION", nullptr, 1)) << peer.All();
 }

@@ -156,6 +156,62 @@ TEST_F(PupnpPeerTest, PupnpControlPointFindsCallsAndHearsOurDevice) {
   EXPECT_TRUE(peer.WaitLine("EVENT 1 zt-changed", &line, 10, notify)) << peer.All();
 }
 
+TEST_F(PupnpPeerTest, PupnpDeviceAnswersNamedActionsOfTheTypeItWasGivenByItsRules) {
+  UpnpClient_Handle ch;
+  ASSERT_EQ(UpnpRegisterClient(ClientCallback, &client, &ch), UPNP_E_SUCCESS);
+  // pupnp checks the type of SOAPACTION against its service's: this one
+  // reaches the device only when the service has the type asked for.
+  const std::string type = "urn:schemas-varno-com:service:Named:1";
+  Peer peer;
+  ASSERT_TRUE(peer.Start(net.InNamespace({ZT_PUPNP_PEER, "device", net.peerIf, dir, NewUdn(), "--type", type,
+                                          "--reply", "GetMag", "magnification=65537", "unit=x<y", "--reply",
+                                          "Stop", "--error", "Zoom", "718"})));
+  std::string ready;
+  ASSERT_TRUE(peer.WaitLine("READY ", &ready, 20)) << peer.All();
+  const std::string control = ready.substr(6) + "/control/Test";
+  struct Row {
+    const char* action;
+    const char* argument;  // "inOut" with "1", or none
+    int code;
+    const char* reply;  // the response element and its arguments
+  };
+  const std::vector<Row> rows = {
+      {"GetMag", nullptr, UPNP_E_SUCCESS, "GetMagResponse magnification=65537 unit=x<y"},
+      {"Stop", nullptr, UPNP_E_SUCCESS, "StopResponse"},
+      {"Zoom", "inOut", 718, ""},
+      // An action without a rule is no action of the service.
+      {"Iris", nullptr, 401, ""},
+  };
+  for (const Row& row : rows) {
+    std::string text = std::string("<u:") + row.action + " xmlns:u=\"" + type + "\">" +
+                       (row.argument ? std::string("<") + row.argument + ">1</" + row.argument + ">" : "") +
+                       "</u:" + row.action + ">";
+    IXML_Document* action = nullptr;
+    ASSERT_EQ(ixmlParseBufferEx(text.c_str(), &action), IXML_SUCCESS);
+    IXML_Document* resp = nullptr;
+    EXPECT_EQ(UpnpSendActionEx(ch, control.c_str(), type.c_str(), nullptr, nullptr, action, 10, &resp),
+              row.code)
+        << row.action;
+    if (row.code == UPNP_E_SUCCESS) {
+      IXML_Node* element = resp != nullptr ? ixmlNode_getFirstChild(&resp->n) : nullptr;
+      std::string seen = element != nullptr ? ixmlNode_getLocalName(element) : "";
+      for (IXML_Node* c = element != nullptr ? ixmlNode_getFirstChild(element) : nullptr; c != nullptr;
+           c = ixmlNode_getNextSibling(c)) {
+        IXML_Node* value = ixmlNode_getFirstChild(c);
+        seen +=
+            std::string(" ") + ixmlNode_getLocalName(c) + "=" +
+            (value != nullptr && ixmlNode_getNodeValue(value) != nullptr ? ixmlNode_getNodeValue(value) : "");
+      }
+      EXPECT_EQ(seen, row.reply) << row.action;
+    }
+    ixmlDocument_free(action);
+    ixmlDocument_free(resp);
+    std::string line;
+    ASSERT_TRUE(peer.WaitLine(std::string("ACTION ") + row.action, &line, 5)) << peer.All();
+    EXPECT_EQ(line, std::string("ACTION ") + row.action + (row.argument ? " inOut=1" : "")) << line;
+  }
+}
+
 namespace {
 
 struct LeaseWatch {

@@ -5,7 +5,16 @@
 // namespace the test makes) and reports what it sees on standard output, one
 // line per fact, so the test can read it.
 //
-//   PupnpPeer device <ifname> <dir> <udn>   serves a test device until stdin closes
+//   PupnpPeer device <ifname> <dir> <udn> [<option>]...
+//                                           serves a test device until stdin closes;
+//                                           without rules it answers every action with
+//                                           EchoResponse. Options:
+//     --type <serviceType>                  the service's type (default: Test:1)
+//     --reply <action> [<name>=<value>]...  answers <action> with these arguments
+//     --error <action> <code>               answers <action> with that UPnP error
+//                                           With a rule, an action without one gets 401,
+//                                           and each request prints "ACTION <action>
+//                                           [userID=<header's userID>] [<name>=<value>]...".
 //   PupnpPeer cp <ifname> <deviceType>      finds a device, calls Echo, subscribes
 //   PupnpPeer call <ifname> <controlURL> <serviceType> <action> [<name> <value>]...
 //                                           calls one action, prints the reply
@@ -21,10 +30,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +52,14 @@ std::atomic<int> g_subscribers{0};
 std::atomic<bool> g_done{false};
 std::string g_wantedType;
 std::string g_wantedUdn;
+
+/// How the device answers one action: these reply arguments, or an error.
+struct Rule {
+  std::vector<std::pair<std::string, std::string>> reply;
+  int error = 0;
+};
+std::string g_serviceType = kServiceType;
+std::map<std::string, Rule> g_rules;
 
 void Say(const std::string& line) {
   std::lock_guard<std::mutex> g(g_out);
@@ -65,13 +86,52 @@ IXML_Document* PropertySet(const std::string& value) {
   return doc;
 }
 
+/// The text children of the document's action element, as " name=value" words.
+std::string ReplyValues(IXML_Document* response) {
+  std::string out;
+  IXML_Node* action = response != nullptr ? ixmlNode_getFirstChild(&response->n) : nullptr;
+  for (IXML_Node* child = action != nullptr ? ixmlNode_getFirstChild(action) : nullptr; child != nullptr;
+       child = ixmlNode_getNextSibling(child)) {
+    if (ixmlNode_getNodeType(child) != eELEMENT_NODE) continue;
+    IXML_Node* text = ixmlNode_getFirstChild(child);
+    const char* value = text != nullptr ? ixmlNode_getNodeValue(text) : nullptr;
+    out += std::string(" ") + ixmlNode_getLocalName(child) + "=" + (value != nullptr ? value : "");
+  }
+  return out;
+}
+
+/// Answers by the action's rule: its reply arguments, its error, or 401
+/// for an action without one.
+void AnswerByRule(UpnpActionRequest* req) {
+  const std::string name = UpnpActionRequest_get_ActionName_cstr(req);
+  const std::string user = FirstText(UpnpActionRequest_get_SoapHeader(req), "userID");
+  Say("ACTION " + name + (user.empty() ? "" : " userID=" + user) +
+      ReplyValues(UpnpActionRequest_get_ActionRequest(req)));
+  const auto rule = g_rules.find(name);
+  if (rule == g_rules.end() || rule->second.error != 0) {
+    // pupnp sends its generic 501 instead of a code without a text.
+    UpnpActionRequest_set_ErrCode(req, rule == g_rules.end() ? 401 : rule->second.error);
+    UpnpActionRequest_strcpy_ErrStr(req, rule == g_rules.end() ? "Invalid Action" : "Action Failed");
+    return;
+  }
+  IXML_Document* result = UpnpMakeActionResponse(name.c_str(), g_serviceType.c_str(), 0, nullptr);
+  for (const auto& arg : rule->second.reply)
+    UpnpAddToActionResponse(&result, name.c_str(), g_serviceType.c_str(), arg.first.c_str(),
+                            arg.second.c_str());
+  UpnpActionRequest_set_ActionResult(req, result);
+}
+
 int DeviceCallback(Upnp_EventType type, const void* event, void*) {
   if (type == UPNP_CONTROL_ACTION_REQUEST) {
     auto* req = const_cast<UpnpActionRequest*>(static_cast<const UpnpActionRequest*>(event));
+    if (!g_rules.empty()) {
+      AnswerByRule(req);
+      return 0;
+    }
     std::string in = FirstText(UpnpActionRequest_get_ActionRequest(req), "In");
     Say("ACTION " + std::string(UpnpActionRequest_get_ActionName_cstr(req)) + " " + in);
-    std::string text = std::string("<u:EchoResponse xmlns:u=\"") + kServiceType + "\"><Out>pupnp:" + in +
-                       "</Out></u:EchoResponse>";
+    std::string text =
+        "<u:EchoResponse xmlns:u=\"" + g_serviceType + "\"><Out>pupnp:" + in + "</Out></u:EchoResponse>";
     IXML_Document* result = nullptr;
     ixmlParseBufferEx(text.c_str(), &result);
     UpnpActionRequest_set_ActionResult(req, result);
@@ -102,7 +162,7 @@ int RunDevice(const char* ifName, const std::string& dir, const std::string& udn
       << kDeviceType
       << "</deviceType><friendlyName>Peer</friendlyName><manufacturer>test</manufacturer>"
          "<modelName>peer</modelName><UDN>"
-      << udn << "</UDN><serviceList><service><serviceType>" << kServiceType << "</serviceType><serviceId>"
+      << udn << "</UDN><serviceList><service><serviceType>" << g_serviceType << "</serviceType><serviceId>"
       << kServiceId
       << "</serviceId>"
          "<SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/Test</controlURL>"
@@ -216,20 +276,6 @@ int RunControlPoint(const char* ifName, const char* deviceType, const char* udn)
   return status;
 }
 
-/// The text children of the response's action element, as "name=value" words.
-std::string ReplyValues(IXML_Document* response) {
-  std::string out;
-  IXML_Node* action = response != nullptr ? ixmlNode_getFirstChild(&response->n) : nullptr;
-  for (IXML_Node* child = action != nullptr ? ixmlNode_getFirstChild(action) : nullptr; child != nullptr;
-       child = ixmlNode_getNextSibling(child)) {
-    if (ixmlNode_getNodeType(child) != eELEMENT_NODE) continue;
-    IXML_Node* text = ixmlNode_getFirstChild(child);
-    const char* value = text != nullptr ? ixmlNode_getNodeValue(text) : nullptr;
-    out += std::string(" ") + ixmlNode_getLocalName(child) + "=" + (value != nullptr ? value : "");
-  }
-  return out;
-}
-
 int RunCall(int argc, char** argv) {
   const char* ifName = argv[2];
   const char* control = argv[3];
@@ -261,16 +307,47 @@ int RunCall(int argc, char** argv) {
   return r >= 0 ? 0 : 1;
 }
 
+/// Reads the device options after the UDN; false on a malformed one.
+bool ReadDeviceOptions(int argc, char** argv) {
+  for (int i = 0; i < argc;) {
+    const std::string option = argv[i];
+    if (option == "--type" && i + 1 < argc) {
+      g_serviceType = argv[i + 1];
+      i += 2;
+    } else if (option == "--error" && i + 2 < argc) {
+      char* end = nullptr;
+      const long code = std::strtol(argv[i + 2], &end, 10);
+      if (*end != '\0' || code <= 0 || code > 999) return false;
+      g_rules[argv[i + 1]].error = static_cast<int>(code);
+      i += 3;
+    } else if (option == "--reply" && i + 1 < argc) {
+      Rule& rule = g_rules[argv[i + 1]];
+      for (i += 2; i < argc && std::strncmp(argv[i], "--", 2) != 0; ++i) {
+        const char* word = argv[i];
+        const char* equals = std::strchr(word, '=');
+        if (equals == nullptr) return false;
+        rule.reply.emplace_back(std::string(word, equals), std::string(equals + 1));
+      }
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 6 && argc % 2 == 0 && std::strcmp(argv[1], "call") == 0) return RunCall(argc, argv);
-  if (argc == 5 && std::strcmp(argv[1], "device") == 0) return RunDevice(argv[2], argv[3], argv[4]);
+  if (argc >= 5 && std::strcmp(argv[1], "device") == 0 && ReadDeviceOptions(argc - 5, argv + 5))
+    return RunDevice(argv[2], argv[3], argv[4]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "cp") == 0)
     return RunControlPoint(argv[2], argv[3], argc == 5 ? argv[4] : "");
-  std::fprintf(stderr,
-               "usage: %s device <ifname> <dir> <udn> | cp <ifname> <deviceType> [udn] | call <ifname> "
-               "<controlURL> <serviceType> <action> [<name> <value>]...\n",
-               argv[0]);
+  std::fprintf(
+      stderr,
+      "usage: %s device <ifname> <dir> <udn> [--type <serviceType>] [--reply <action> [<name>=<value>]...] "
+      "[--error <action> <code>]... | cp <ifname> <deviceType> [udn] | call <ifname> "
+      "<controlURL> <serviceType> <action> [<name> <value>]...\n",
+      argv[0]);
   return 2;
 }
