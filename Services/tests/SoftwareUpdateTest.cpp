@@ -100,6 +100,23 @@ class SoftwareUpdateTest : public servicestest::DeviceServiceTest {
     }
     return false;
   }
+  /// The seconds the update thread logged it backs off, once it has
+  /// (within 5 s); -1 when it did not.
+  int Backoff(size_t from) {
+    const std::string prefix = "SoftwareUpdate: Backing off ";
+    int seconds = -1;
+    servicestest::WaitUntil(
+        [&] {
+          const auto lines = log.Lines();
+          for (size_t i = from; i < lines.size(); ++i) {
+            if (lines[i].second.compare(0, prefix.size(), prefix) == 0)
+              seconds = static_cast<int>(std::strtol(lines[i].second.c_str() + prefix.size(), nullptr, 10));
+          }
+          return seconds >= 0;
+        },
+        5);
+    return seconds;
+  }
 
   std::unique_ptr<servicestest::LoopbackWebServer> web;
 };
@@ -206,6 +223,49 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("outside.txt").c_str()), 0);
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/inside.txt").c_str()), 0) << "the digest is checked first";
   EXPECT_EQ(ZentorrDevice::GetExitCode(), 0);
+}
+
+// The device's last other reference goes while update threads back off;
+// they then work on the device they hold. Run in a child, where a use of
+// the freed device ends the process under AddressSanitizer.
+TEST_F(SoftwareUpdateTest, UpdateThreadsHoldTheirDeviceThroughTheirBackoff) {
+  web->Put("Manifest.xml", Manifest(1));
+  EXPECT_EXIT(
+      {
+        if (!Launch()) std::_Exit(90);
+        // The device's stop takes a few seconds (its control point's last
+        // log delivery): asked again, each request launching a thread of
+        // its own, until one waits 6 s or more. A thread's lock is only
+        // taken after its wait.
+        const size_t first = log.Lines().size();
+        int threads = 0;
+        int wait = -1;
+        while (threads < 30 && wait < 6) {
+          const size_t from = log.Lines().size();
+          if (Call("Update", Update("missing.tar", "10"))->ErrorCode() != 0) std::_Exit(91);
+          ++threads;
+          wait = Backoff(from);
+          if (wait < 0) std::_Exit(92);
+        }
+        if (wait < 6) std::_Exit(93);
+        host.Stop();
+        host.Device()->Release(-1);  // the host's own reference
+        // Every thread's download of the missing package fails, the last
+        // ones on the released device.
+        auto ended = [&] {
+          const auto lines = log.Lines();
+          int established = 0;
+          for (size_t i = first; i < lines.size(); ++i) {
+            if (lines[i].second == "SoftwareUpdate: Establishing update download...") ++established;
+          }
+          return established == threads;
+        };
+        if (!servicestest::WaitUntil(ended, wait + 5)) std::_Exit(94);
+        // Their failures and last releases follow.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::_Exit(Signalled(first) ? 95 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(UpdatePackageTest, TheDigestAndTheUnpackedSizeCapAreExact) {

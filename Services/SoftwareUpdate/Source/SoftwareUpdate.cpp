@@ -41,11 +41,14 @@ constexpr const char* kUpdateDir = "Update";
 constexpr int kCatalogId = 480;
 constexpr int kDownloadSeconds = 40;
 
+// The thread outlives the action and may outlive the device's run: it
+// holds one reference to the service and one to the device until it ends.
 struct UpdateThreadParams {
   std::string url;
   unsigned int backoff;
   std::string sha256;
   SoftwareUpdate* service;
+  ZentorrDevice* owner;
 };
 
 // Devices given the same update spread their downloads: the draw comes from
@@ -190,12 +193,14 @@ int SoftwareUpdate::OnSubscriptionRequest(UpnpSubscriptionRequest& /*request*/) 
 
 void SoftwareUpdate::SpawnUpdateThread(const char* updateUrl, unsigned int backoff,
                                        const std::string& sha256) {
-  auto* block = new UpdateThreadParams{updateUrl, backoff, sha256, this};
+  auto* block = new UpdateThreadParams{updateUrl, backoff, sha256, this, nullptr};
   AddRef(1);
+  block->owner = GetOwner();
   pthread_t thread;
   const int created = pthread_create(&thread, nullptr, &SoftwareUpdate::UpdateThreadEntry, block);
   if (created != 0) {
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Failed to create update thread");
+    if (block->owner != nullptr) block->owner->Release(-1);
     Release(-1);
     delete block;
     const std::string result = std::to_string(created);
@@ -214,7 +219,9 @@ void* SoftwareUpdate::UpdateThreadEntry(void* argument) {
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: No backoff");
   }
   block->service->PerformUpdate(block->url.c_str(), block->sha256);
+  // The service first: its last release may still reach its device.
   block->service->Release(-1);
+  if (block->owner != nullptr) block->owner->Release(-1);
   delete block;
   return nullptr;
 }
