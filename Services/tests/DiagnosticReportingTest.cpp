@@ -118,21 +118,25 @@ TEST_F(DiagnosticReportingTest, ActionsAndTheirRefusals) {
     int code;
     unsigned msg;
     std::vector<std::string> params;
+    unsigned line;
   } kCases[] = {
-      {"GetDiagnosticState", {{"diagnosticId", "5"}}, -2, 0x23007933, {"GetDiagnosticState", kId}},
+      {"GetDiagnosticState", {{"diagnosticId", "5"}}, -2, 0x23007933, {"GetDiagnosticState", kId}, 239},
       {"ClearDiagnosticState",
        {{"diagnosticId", "0"}},
        -7,
        0x23007530,
-       {"diagnosticId", "DiagnosticReporting::OnActionRequest"}},
-      {"ClearDiagnosticState", {}, -30, 0, {}},
-      {"ClearDiagnosticState", {{"diagnosticId", "x"}}, -7, 0, {}},
-      {"GetRkDiagnostics", {}, -7, 0x23007530, {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"}},
+       {"diagnosticId", "DiagnosticReporting::OnActionRequest"},
+       249},
+      // The reader's own refusals.
+      {"ClearDiagnosticState", {}, -30, 0, {}, 0},
+      {"ClearDiagnosticState", {{"diagnosticId", "x"}}, -7, 0, {}, 0},
+      {"GetRkDiagnostics", {}, -7, 0x23007530, {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"}, 262},
       {"GetRkDiagnostics",
        {{"rkDiagQuery", "<unclosed"}},
        -7,
        0x23007530,
-       {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"}},
+       {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"},
+       262},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.arguments.size()));
@@ -142,6 +146,8 @@ TEST_F(DiagnosticReportingTest, ActionsAndTheirRefusals) {
     if (c.msg != 0) {
       EXPECT_EQ(fault.msg, c.msg);
       EXPECT_EQ(fault.params, c.params);
+      EXPECT_EQ(fault.throwFile, "DiagnosticReporting");
+      EXPECT_EQ(fault.throwLine, c.line);
     }
   }
   auto cleared = Call("ClearDiagnosticState", {{"diagnosticId", "-4"}});

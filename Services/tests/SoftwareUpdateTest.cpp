@@ -12,6 +12,7 @@
 #include "System/ZtOS.h"
 #include "UpdatePackage.h"
 #include "ZtTesting/Command.h"
+#include "ZtTesting/HttpResponder.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/ServiceRequest.h"
@@ -142,6 +143,8 @@ TEST_F(SoftwareUpdateTest, RefusalsLeaveTheUpdateLockFree) {
     EXPECT_EQ(fault.code, -1);
     EXPECT_EQ(fault.msg, 0x23007550u);
     EXPECT_EQ(fault.params, (std::vector<std::string>{"HostModel", m.model}));
+    EXPECT_EQ(fault.throwFile, "SoftwareUpdate");
+    EXPECT_EQ(fault.throwLine, 173u);
   }
   EXPECT_EQ(Call("Update", Update("p.tar", "abc"))->ErrorCode(), 500);
   EXPECT_EQ(Call("Update", {{"modelName", "HostModel"}, {"manifestURL", web->Url("none.xml")}})->ErrorCode(),
@@ -223,6 +226,33 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("outside.txt").c_str()), 0);
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/inside.txt").c_str()), 0) << "the digest is checked first";
   EXPECT_EQ(ZentorrDevice::GetExitCode(), 0);
+}
+
+TEST_F(SoftwareUpdateTest, ASecondUpdateWhileADownloadHoldsTheLockIsRefused) {
+  zttest::HttpResponder slow;
+  ASSERT_TRUE(slow.Ok());
+  slow.SetReply(404, "");
+  slow.SetDelay(std::chrono::seconds(3));
+  web->Put("Manifest.xml", Manifest(1));
+  ASSERT_TRUE(Launch());
+  zttest::ServiceRequest::Arguments held = Update("p.tar");
+  held[2].second = slow.Url("/p.tar");
+  auto reply = Call("Update", held);
+  ASSERT_EQ(reply->ErrorCode(), 0) << reply->ErrorText();
+  ASSERT_EQ(slow.WaitForRequests(1).size(), 1u) << "the download is under way";
+  const zttest::Fault refused = Throw("Update", Update("p.tar"));
+  EXPECT_EQ(refused.code, -1);
+  EXPECT_EQ(refused.msg, 0x0300754Fu);
+  EXPECT_EQ(refused.throwLine, 153u);
+  EXPECT_EQ(Call("Update", Update("p.tar"))->ErrorCode(), 500);
+  // The running download is left alone: it ends on its own answer.
+  const size_t from = log.Lines().size();
+  ASSERT_TRUE(UpdateEnds(from));
+  EXPECT_FALSE(Signalled(from));
+  EXPECT_EQ(slow.Requests().size(), 1u);
+  EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/update.ppm").c_str()), 0);
+  web->Put("Manifest.xml", Manifest(0));
+  EXPECT_EQ(Call("Update", Update("p.tar"))->Response("updating"), "0") << "the lock is free again";
 }
 
 // The device's last other reference goes while update threads back off;
