@@ -4,16 +4,20 @@
 #include "DeviceServiceSupport.h"
 #include "HostTestSupport.h"
 #include "ServicesTestSupport.h"
+#include "SdkTestUtil.h"
 #include "System/DeviceAgent.h"
+#include "System/IDiagnostic.h"
 #include "System/IDiagnosticReportingAgent.h"
 #include "System/RkDiagShutdown.h"
 #include "System/RkDiagStates.h"
+#include "System/RkDiagStatesIter.h"
 #include "System/RkDiagStatesQuery.h"
 #include "System/RkDiagTemperature.h"
 #include "System/SimHost.h"
 #include "System/SimServiceManager.h"
 #include "System/ServiceAgent.h"
 #include "System/StringList.h"
+#include "System/UpnpEventNotification.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrLoader.h"
@@ -21,6 +25,7 @@
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/ServiceRequest.h"
 #include "ZtTesting/Xml.h"
+#include "UpnpSdk.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +33,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -118,21 +125,25 @@ TEST_F(DiagnosticReportingTest, ActionsAndTheirRefusals) {
     int code;
     unsigned msg;
     std::vector<std::string> params;
+    unsigned line;
   } kCases[] = {
-      {"GetDiagnosticState", {{"diagnosticId", "5"}}, -2, 0x23007933, {"GetDiagnosticState", kId}},
+      {"GetDiagnosticState", {{"diagnosticId", "5"}}, -2, 0x23007933, {"GetDiagnosticState", kId}, 239},
       {"ClearDiagnosticState",
        {{"diagnosticId", "0"}},
        -7,
        0x23007530,
-       {"diagnosticId", "DiagnosticReporting::OnActionRequest"}},
-      {"ClearDiagnosticState", {}, -30, 0, {}},
-      {"ClearDiagnosticState", {{"diagnosticId", "x"}}, -7, 0, {}},
-      {"GetRkDiagnostics", {}, -7, 0x23007530, {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"}},
+       {"diagnosticId", "DiagnosticReporting::OnActionRequest"},
+       249},
+      // The reader's own refusals.
+      {"ClearDiagnosticState", {}, -30, 0, {}, 0},
+      {"ClearDiagnosticState", {{"diagnosticId", "x"}}, -7, 0, {}, 0},
+      {"GetRkDiagnostics", {}, -7, 0x23007530, {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"}, 262},
       {"GetRkDiagnostics",
        {{"rkDiagQuery", "<unclosed"}},
        -7,
        0x23007530,
-       {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"}},
+       {"rkDiagQuery", "DiagnosticReporting::OnActionRequest"},
+       262},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.arguments.size()));
@@ -142,6 +153,8 @@ TEST_F(DiagnosticReportingTest, ActionsAndTheirRefusals) {
     if (c.msg != 0) {
       EXPECT_EQ(fault.msg, c.msg);
       EXPECT_EQ(fault.params, c.params);
+      EXPECT_EQ(fault.throwFile, "DiagnosticReporting");
+      EXPECT_EQ(fault.throwLine, c.line);
     }
   }
   auto cleared = Call("ClearDiagnosticState", {{"diagnosticId", "-4"}});
@@ -238,6 +251,130 @@ TEST_F(DiagnosticReportingTest, ASubscribedPeerGetsExactlyTheEventsTheStoreDecid
       << dumper.Output();
   dumper.ReadUntil([](const std::string&) { return false; }, 2000);
   EXPECT_EQ(events(dumper.Output()), before + 3) << dumper.Output();
+}
+
+// ---- subscriptions to the three services that act on the device
+
+constexpr const char* kVarnoType = "urn:schemas-varno-com:service:VarnoConfiguration:1";
+constexpr const char* kVarnoId = "urn:varno-com:serviceId:VarnoConfiguration-1";
+constexpr const char* kUpdateType = "urn:schemas-varno-com:service:SoftwareUpdate:1";
+constexpr const char* kUpdateId = "urn:varno-com:serviceId:SoftwareUpdate-1";
+
+/// A diagnostic agent of the device that fills a new subscriber's first
+/// event with the store's current states, as a host's status agents do.
+class CurrentStates : public Zentorr<DynamicRef<MultiLock>>, public IDiagnostic {
+ public:
+  explicit CurrentStates(CRkDiagStates* store) : m_store(store) {}
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
+    if (out != nullptr && iid.IsEqual(IDiagnostic::Guid()) != 0) {
+      *out = static_cast<IDiagnostic*>(this);
+      return ZT_RESULT::kOk;
+    }
+    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  }
+  void OnDiagnosticQuery(int, DiagnosticState*) override {}
+  void OnDiagnosticSubscription(UpnpEventNotification* notification) override {
+    CZtAutoRef<CRkDiagStatesIter> iter;
+    iter = m_store->GetIter();
+    if (iter.IsEmpty() != 0) return;
+    do {
+      notification->AddVariable("rkDiagnostic", iter->GetDiag()->ToStr(nullptr).c_str());
+    } while (iter->Next() != 0);
+    iter->Clear();
+  }
+  void OnClearDiagnostic(int) override {}
+
+ private:
+  CRkDiagStates* m_store;
+};
+
+/// A control point of the case's own that keeps the "rkDiagnostic" text of
+/// every event it is sent, by subscription.
+class Subscriber {
+ public:
+  Subscriber() { m_ok = UpnpRegisterClient(&Subscriber::Hear, this, &m_client) == UPNP_E_SUCCESS; }
+  ~Subscriber() {
+    for (const std::string& sid : m_sids) UpnpUnSubscribe(m_client, sid.c_str());
+    if (m_ok) UpnpUnRegisterClient(m_client);
+  }
+  Subscriber(const Subscriber&) = delete;
+  Subscriber& operator=(const Subscriber&) = delete;
+
+  bool Ok() const { return m_ok; }
+  /// The SID of a new subscription to the service `id` of the device; ""
+  /// when it was refused.
+  std::string Subscribe(const std::string& id) {
+    Upnp_SID sid;
+    int timeout = 60;
+    const std::string url = ZentorrDevice::urlBase + "/event/" + id;
+    if (UpnpSubscribe(m_client, url.c_str(), &timeout, sid) != UPNP_E_SUCCESS) return "";
+    m_sids.emplace_back(sid);
+    return m_sids.back();
+  }
+  std::vector<std::string> Heard(const std::string& sid) {
+    std::lock_guard<std::mutex> held(m_lock);
+    return m_heard[sid];
+  }
+
+ private:
+  static int Hear(Upnp_EventType type, void* event, void* cookie) {
+    if (type != UPNP_EVENT_RECEIVED) return 0;
+    const auto* e = static_cast<const Upnp_Event*>(event);
+    auto* self = static_cast<Subscriber*>(cookie);
+    std::lock_guard<std::mutex> held(self->m_lock);
+    self->m_heard[e->Sid].push_back(sdktest::FirstText(e->ChangedVariables, "rkDiagnostic"));
+    return 0;
+  }
+
+  bool m_ok = false;
+  UpnpClient_Handle m_client = -1;
+  std::vector<std::string> m_sids;
+  std::mutex m_lock;
+  std::map<std::string, std::vector<std::string>> m_heard;
+};
+
+class ServiceSubscriptionTest : public servicestest::DeviceServiceTest {
+ protected:
+  ServiceSubscriptionTest() : DeviceServiceTest(kUdn, kType, kId, kHalRow) {}
+  void SetUp() override {
+    DeviceServiceTest::SetUp();
+    dir.Write("Public/Device.xml",
+              hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:DiagHost:1", kUdn,
+                                                     hosttest::Service(kType, kId) +
+                                                         hosttest::Service(kVarnoType, kVarnoId) +
+                                                         hosttest::Service(kUpdateType, kUpdateId))));
+    ASSERT_TRUE(Launch());
+  }
+};
+
+TEST_F(ServiceSubscriptionTest, OnlyTheDiagnosticSubscriptionBringsAnEventHoldingTheCurrentStates) {
+  Held<CRkDiagTemperature> warm(Make<CRkDiagTemperature>());
+  warm->SetRange(0, 70);
+  warm->SetCur(40);
+  ASSERT_EQ(HalReport(warm.ptr, nullptr), 1);
+  Subscriber subscriber;
+  ASSERT_TRUE(subscriber.Ok());
+  CRkDiagStates* store = host.Device()->GetDiagStates();
+  Held<CurrentStates> agent(new CurrentStates(store));
+  EXPECT_EQ(host.Device()->RegisterInterface(IDiagnostic::kInterfaceId, agent.ptr), 1);
+
+  const std::string diagnostics = subscriber.Subscribe(kId);
+  const std::string varno = subscriber.Subscribe(kVarnoId);
+  const std::string update = subscriber.Subscribe(kUpdateId);
+  EXPECT_FALSE(diagnostics.empty());
+  EXPECT_FALSE(varno.empty()) << "taken, not refused";
+  EXPECT_FALSE(update.empty()) << "taken, not refused";
+  // Seeded without an event: the first one heard is the initial event.
+  EXPECT_TRUE(servicestest::WaitUntil([&] { return !subscriber.Heard(diagnostics).empty(); }, 10));
+  EXPECT_EQ(subscriber.Heard(diagnostics), std::vector<std::string>{warm->ToStr(nullptr)});
+  // An initial event of theirs would have come beside the diagnostic one.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(subscriber.Heard(varno).empty());
+  EXPECT_TRUE(subscriber.Heard(update).empty());
+
+  host.Device()->UnregisterInterface(IDiagnostic::kInterfaceId, agent.ptr);
+  store->Release(-1);
 }
 
 }  // namespace

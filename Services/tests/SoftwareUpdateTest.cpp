@@ -12,6 +12,7 @@
 #include "System/ZtOS.h"
 #include "UpdatePackage.h"
 #include "ZtTesting/Command.h"
+#include "ZtTesting/HttpResponder.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/ServiceRequest.h"
@@ -100,6 +101,23 @@ class SoftwareUpdateTest : public servicestest::DeviceServiceTest {
     }
     return false;
   }
+  /// The seconds the update thread logged it backs off, once it has
+  /// (within 5 s); -1 when it did not.
+  int Backoff(size_t from) {
+    const std::string prefix = "SoftwareUpdate: Backing off ";
+    int seconds = -1;
+    servicestest::WaitUntil(
+        [&] {
+          const auto lines = log.Lines();
+          for (size_t i = from; i < lines.size(); ++i) {
+            if (lines[i].second.compare(0, prefix.size(), prefix) == 0)
+              seconds = static_cast<int>(std::strtol(lines[i].second.c_str() + prefix.size(), nullptr, 10));
+          }
+          return seconds >= 0;
+        },
+        5);
+    return seconds;
+  }
 
   std::unique_ptr<servicestest::LoopbackWebServer> web;
 };
@@ -125,6 +143,8 @@ TEST_F(SoftwareUpdateTest, RefusalsLeaveTheUpdateLockFree) {
     EXPECT_EQ(fault.code, -1);
     EXPECT_EQ(fault.msg, 0x23007550u);
     EXPECT_EQ(fault.params, (std::vector<std::string>{"HostModel", m.model}));
+    EXPECT_EQ(fault.throwFile, "SoftwareUpdate");
+    EXPECT_EQ(fault.throwLine, 173u);
   }
   EXPECT_EQ(Call("Update", Update("p.tar", "abc"))->ErrorCode(), 500);
   EXPECT_EQ(Call("Update", {{"modelName", "HostModel"}, {"manifestURL", web->Url("none.xml")}})->ErrorCode(),
@@ -206,6 +226,76 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("outside.txt").c_str()), 0);
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/inside.txt").c_str()), 0) << "the digest is checked first";
   EXPECT_EQ(ZentorrDevice::GetExitCode(), 0);
+}
+
+TEST_F(SoftwareUpdateTest, ASecondUpdateWhileADownloadHoldsTheLockIsRefused) {
+  zttest::HttpResponder slow;
+  ASSERT_TRUE(slow.Ok());
+  slow.SetReply(404, "");
+  slow.SetDelay(std::chrono::seconds(3));
+  web->Put("Manifest.xml", Manifest(1));
+  ASSERT_TRUE(Launch());
+  zttest::ServiceRequest::Arguments held = Update("p.tar");
+  held[2].second = slow.Url("/p.tar");
+  auto reply = Call("Update", held);
+  ASSERT_EQ(reply->ErrorCode(), 0) << reply->ErrorText();
+  ASSERT_EQ(slow.WaitForRequests(1).size(), 1u) << "the download is under way";
+  const zttest::Fault refused = Throw("Update", Update("p.tar"));
+  EXPECT_EQ(refused.code, -1);
+  EXPECT_EQ(refused.msg, 0x0300754Fu);
+  EXPECT_EQ(refused.throwLine, 153u);
+  EXPECT_EQ(Call("Update", Update("p.tar"))->ErrorCode(), 500);
+  // The running download is left alone: it ends on its own answer.
+  const size_t from = log.Lines().size();
+  ASSERT_TRUE(UpdateEnds(from));
+  EXPECT_FALSE(Signalled(from));
+  EXPECT_EQ(slow.Requests().size(), 1u);
+  EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/update.ppm").c_str()), 0);
+  web->Put("Manifest.xml", Manifest(0));
+  EXPECT_EQ(Call("Update", Update("p.tar"))->Response("updating"), "0") << "the lock is free again";
+}
+
+// The device's last other reference goes while update threads back off;
+// they then work on the device they hold. Run in a child, where a use of
+// the freed device ends the process under AddressSanitizer.
+TEST_F(SoftwareUpdateTest, UpdateThreadsHoldTheirDeviceThroughTheirBackoff) {
+  web->Put("Manifest.xml", Manifest(1));
+  EXPECT_EXIT(
+      {
+        if (!Launch()) std::_Exit(90);
+        // The device's stop takes a few seconds (its control point's last
+        // log delivery): asked again, each request launching a thread of
+        // its own, until one waits 6 s or more. A thread's lock is only
+        // taken after its wait.
+        const size_t first = log.Lines().size();
+        int threads = 0;
+        int wait = -1;
+        while (threads < 30 && wait < 6) {
+          const size_t from = log.Lines().size();
+          if (Call("Update", Update("missing.tar", "10"))->ErrorCode() != 0) std::_Exit(91);
+          ++threads;
+          wait = Backoff(from);
+          if (wait < 0) std::_Exit(92);
+        }
+        if (wait < 6) std::_Exit(93);
+        host.Stop();
+        host.Device()->Release(-1);  // the host's own reference
+        // Every thread's download of the missing package fails, the last
+        // ones on the released device.
+        auto ended = [&] {
+          const auto lines = log.Lines();
+          int established = 0;
+          for (size_t i = first; i < lines.size(); ++i) {
+            if (lines[i].second == "SoftwareUpdate: Establishing update download...") ++established;
+          }
+          return established == threads;
+        };
+        if (!servicestest::WaitUntil(ended, wait + 5)) std::_Exit(94);
+        // Their failures and last releases follow.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::_Exit(Signalled(first) ? 95 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(UpdatePackageTest, TheDigestAndTheUnpackedSizeCapAreExact) {

@@ -139,28 +139,34 @@ TEST_F(VarnoConfigurationTest, RefusedArgumentsNameTheirFault) {
   halfText.replace(port, 6, ">0<");
   Config()->SetRenewInterval(1200);
   Config()->SetNtpAddress("10.9.9.9");
+  // The partial update reads its argument too.
+  Config()->SetAllowSystemUpdate(1);
   const struct {
     const char* action;
     zttest::ServiceRequest::Arguments arguments;
     int code;
     unsigned msg;
+    unsigned line;
   } kCases[] = {
       // The version is checked before the location is looked at.
-      {"SetDescription", {}, -15, 0x230075C9},
-      {"SetDescription", {{"actionVersion", "0"}}, -15, 0x230075C9},
+      {"SetDescription", {}, -15, 0x230075C9, 205},
+      {"SetDescription", {{"actionVersion", "0"}}, -15, 0x230075C9, 205},
       {"SetDescription",
        {{"actionVersion", "-3"}, {"location", "http://127.0.0.1:9/d.xml"}},
        -15,
-       0x230075C9},
+       0x230075C9,
+       205},
       {"SetDescription",
        {{"actionVersion", "abc"}, {"location", "http://127.0.0.1:9/d.xml"}},
        -15,
-       0x230075C9},
-      {"SetDescription", {{"actionVersion", "1"}}, -7, 0x23007530},
-      {"Restart", {}, -7, 0x23007530},
-      {"ResetSynced", {}, -7, 0x23007530},
-      {"SetConfiguration", {{"modelName", "HostModel"}, {"varnoConfig", "<unclosed"}}, -7, 0x23007530},
-      {"SetConfiguration", {{"modelName", "HostModel"}, {"varnoConfig", halfText}}, -7, 0x23007530},
+       0x230075C9,
+       205},
+      {"SetDescription", {{"actionVersion", "1"}}, -7, 0x23007530, 215},
+      {"Restart", {}, -7, 0x23007530, 231},
+      {"ResetSynced", {}, -7, 0x23007530, 275},
+      {"SetConfiguration", {{"varnoConfig", "<unclosed"}}, -7, 0x23007530, 145},
+      {"SetConfiguration", {{"modelName", "HostModel"}, {"varnoConfig", "<unclosed"}}, -7, 0x23007530, 157},
+      {"SetConfiguration", {{"modelName", "HostModel"}, {"varnoConfig", halfText}}, -7, 0x23007530, 157},
   };
   const std::string before = ConfigText(Config());
   for (const auto& c : kCases) {
@@ -171,6 +177,8 @@ TEST_F(VarnoConfigurationTest, RefusedArgumentsNameTheirFault) {
     const zttest::Fault fault = Throw(c.action, c.arguments);
     EXPECT_EQ(fault.code, c.code);
     EXPECT_EQ(fault.msg, c.msg);
+    EXPECT_EQ(fault.throwFile, "VarnoConfiguration");
+    EXPECT_EQ(fault.throwLine, c.line);
     if (c.code == -15) {
       EXPECT_EQ(fault.params, (std::vector<std::string>{"SetDescription", "01.03"}));
     }

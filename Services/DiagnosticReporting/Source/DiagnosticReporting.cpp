@@ -26,6 +26,10 @@ namespace {
 
 constexpr const char* kSrc = "Source/DiagnosticReporting";
 constexpr const char* kFunction = "DiagnosticReporting::OnActionRequest";
+constexpr unsigned kLineGetDiagState = 239;
+constexpr unsigned kLineClearZero = 249;
+constexpr unsigned kLineNoQuery = 262;
+constexpr unsigned kLineQueryForeign = 466;
 
 /// Hands the reporter to the manager, or withdraws it with null.
 void SetHalClient(CZtAutoRef<CRkHALManager>& hal, IZentorr* client) {
@@ -103,11 +107,11 @@ int DiagnosticReporting::OnActionRequest(UpnpActionRequest& request) {
   const std::string action = request.GetActionName();
   if (action == DIAGNOSTIC_REPORTING::ACT_GET_DIAG_STATE) {
     const std::string id = GetServiceID();
-    RkThrow<0x23007933>(-2, "System/MsgSystemUpnp", __LINE__, kSrc, action.c_str(), id.c_str());
+    RkThrow<0x23007933>(-2, "System/MsgSystemUpnp", kLineGetDiagState, kSrc, action.c_str(), id.c_str());
   }
   if (action == DIAGNOSTIC_REPORTING::ACT_CLEAR_DIAG_STATE) {
     const RK_INT32 id = request.GetReqInt32(DIAGNOSTIC_REPORTING::PAR_DIAG_ID, nullptr);
-    if (id == 0) RkThrowInvalidArg(DIAGNOSTIC_REPORTING::PAR_DIAG_ID, kFunction, __LINE__, kSrc);
+    if (id == 0) RkThrowInvalidArg(DIAGNOSTIC_REPORTING::PAR_DIAG_ID, kFunction, kLineClearZero, kSrc);
     svcframe::Ref<ZentorrDevice> owner(GetOwner());
     if (owner.Get() == nullptr) RkThrowNullArg("owner", kFunction, __LINE__, kSrc);
     owner.Get()->ClearDiagnostic(id);
@@ -121,7 +125,7 @@ int DiagnosticReporting::OnActionRequest(UpnpActionRequest& request) {
     query = static_cast<CRkDiagStatesQuery*>(made);
     if (request.GetRequestArgument(DIAGNOSTIC_REPORTING::PAR_RK_DIAG_QUERY,
                                    static_cast<IXMLSerializable*>(query.Raw())) == 0)
-      svcframe::ThrowBadObject(DIAGNOSTIC_REPORTING::PAR_RK_DIAG_QUERY, kFunction, __LINE__, kSrc);
+      svcframe::ThrowBadObject(DIAGNOSTIC_REPORTING::PAR_RK_DIAG_QUERY, kFunction, kLineNoQuery, kSrc);
     svcframe::ValueObject list(StringList::Guid());
     list.As<StringList>()->SetItemTag(DIAGNOSTIC_REPORTING::XML_TAG_RK_DIAG);
     QueryDiags(query.Raw(), list.As<StringList>());
@@ -146,7 +150,7 @@ int DiagnosticReporting::OnSubscriptionRequest(UpnpSubscriptionRequest& request)
 
 void DiagnosticReporting::QueryDiags(CRkDiagStatesQuery* query, StringList* out) {
   if (m_store.IsEmpty() != 0) return;
-  RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+  RkGuardForeign(kSrc, kLineQueryForeign, kLineQueryForeign, [&] {
     CZtAutoRef<CRkDiagStatesIter> iter;
     iter = m_store->GetIter();
     if (iter.IsEmpty() != 0) return;

@@ -40,12 +40,21 @@ constexpr const char* kManifestXml = "Manifest.xml";
 constexpr const char* kUpdateDir = "Update";
 constexpr int kCatalogId = 480;
 constexpr int kDownloadSeconds = 40;
+constexpr unsigned kLineUpdateLocked = 153;
+constexpr unsigned kLineOtherModel = 173;
+constexpr unsigned kLineCloseFailed = 350;
+constexpr unsigned kLineStdException = 394;
+constexpr unsigned kLineOtherException = 405;
+constexpr unsigned kLineThreadCreate = 433;
 
+// The thread outlives the action and may outlive the device's run: it
+// holds one reference to the service and one to the device until it ends.
 struct UpdateThreadParams {
   std::string url;
   unsigned int backoff;
   std::string sha256;
   SoftwareUpdate* service;
+  ZentorrDevice* owner;
 };
 
 // Devices given the same update spread their downloads: the draw comes from
@@ -115,7 +124,7 @@ void SoftwareUpdate::OnActionRequestAux(UpnpActionRequest& request) {
   svcframe::Ref<ZentorrDevice> owner(GetOwner());
   if (action == SOFTWARE_UPDATE::ACT_UPDATE) {
     CZtMutexAutoLock lock(&updateMutex, 0);
-    if (lock.HaveLock() == 0) RkThrow<0x0300754F>(-1, kMsgGen, __LINE__, kSrc);
+    if (lock.HaveLock() == 0) RkThrow<0x0300754F>(-1, kMsgGen, kLineUpdateLocked, kSrc);
     const std::string model = Text(request, SOFTWARE_UPDATE::PAR_MODEL_NAME);
     const std::string manifestUrl = Text(request, SOFTWARE_UPDATE::PAR_MANIFEST_URL);
     const std::string updateUrl = Text(request, SOFTWARE_UPDATE::PAR_UPDATE_URL);
@@ -128,7 +137,7 @@ void SoftwareUpdate::OnActionRequestAux(UpnpActionRequest& request) {
                      static_cast<unsigned long>(backoff));
     if (owner.Get() == nullptr) RkThrowNullArg("owner", "SoftwareUpdate::OnActionRequest", __LINE__, kSrc);
     const std::string own = owner->GetModelName();
-    if (model != own) RkThrow<0x23007550>(-1, kMsgGen, __LINE__, kSrc, own.c_str(), model.c_str());
+    if (model != own) RkThrow<0x23007550>(-1, kMsgGen, kLineOtherModel, kSrc, own.c_str(), model.c_str());
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Beginning update... ");
     svcframe::Respond(request, *this);
 
@@ -190,16 +199,18 @@ int SoftwareUpdate::OnSubscriptionRequest(UpnpSubscriptionRequest& /*request*/) 
 
 void SoftwareUpdate::SpawnUpdateThread(const char* updateUrl, unsigned int backoff,
                                        const std::string& sha256) {
-  auto* block = new UpdateThreadParams{updateUrl, backoff, sha256, this};
+  auto* block = new UpdateThreadParams{updateUrl, backoff, sha256, this, nullptr};
   AddRef(1);
+  block->owner = GetOwner();
   pthread_t thread;
   const int created = pthread_create(&thread, nullptr, &SoftwareUpdate::UpdateThreadEntry, block);
   if (created != 0) {
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Failed to create update thread");
+    if (block->owner != nullptr) block->owner->Release(-1);
     Release(-1);
     delete block;
     const std::string result = std::to_string(created);
-    RkThrow<0x2300753C>(-6, kMsgGen, __LINE__, kSrc, "UpdateThreadEntry", result.c_str());
+    RkThrow<0x2300753C>(-6, kMsgGen, kLineThreadCreate, kSrc, "UpdateThreadEntry", result.c_str());
   }
   pthread_detach(thread);
 }
@@ -214,7 +225,9 @@ void* SoftwareUpdate::UpdateThreadEntry(void* argument) {
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: No backoff");
   }
   block->service->PerformUpdate(block->url.c_str(), block->sha256);
+  // The service first: its last release may still reach its device.
   block->service->Release(-1);
+  if (block->owner != nullptr) block->owner->Release(-1);
   delete block;
   return nullptr;
 }
@@ -237,7 +250,7 @@ void SoftwareUpdate::PerformUpdate(const char* updateUrl, const std::string& sha
     file = nullptr;
     if (std::fclose(closing) != 0) {
       ZtOS::ZtWriteLog(3, "SoftwareUpdate: Closing update file failed.  errno = %d", errno);
-      RkThrow<0x130075C2>(-1, kMsgGen, __LINE__, kSrc, path.c_str());
+      RkThrow<0x130075C2>(-1, kMsgGen, kLineCloseFailed, kSrc, path.c_str());
     }
     const std::string computed = updatepackage::Sha256OfFile(path);
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Package %s SHA-256 %s", updateUrl, computed.c_str());
@@ -258,12 +271,12 @@ void SoftwareUpdate::PerformUpdate(const char* updateUrl, const std::string& sha
     owner->LogException(e);
   } catch (const std::exception&) {
     if (file != nullptr) std::fclose(file);
-    CRkException e = RkMakeException<0x03007532>(-21, kMsgGen, __LINE__, kSrc);
+    CRkException e = RkMakeException<0x03007532>(-21, kMsgGen, kLineStdException, kSrc);
     ZtOS::ZtWriteLog(3, e);
     owner->LogException(e);
   } catch (...) {
     if (file != nullptr) std::fclose(file);
-    CRkException e = RkMakeException<0x03007532>(-6, kMsgGen, __LINE__, kSrc);
+    CRkException e = RkMakeException<0x03007532>(-6, kMsgGen, kLineOtherException, kSrc);
     ZtOS::ZtWriteLog(3, e);
     owner->LogException(e);
   }

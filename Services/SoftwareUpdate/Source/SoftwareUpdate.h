@@ -25,8 +25,8 @@ constexpr const char* PAR_MODULE_CATALOG = "moduleCatalog";
 
 /// Compares the installed manifest with a newer one and, when an update is
 /// due, downloads, checks and unpacks its package on a detached thread that
-/// holds the service (and, after its back-off, the device), then tells the
-/// device. One update decision or download at a time in the process.
+/// holds the service and the device from its start to its end, then tells
+/// the device. One update decision or download at a time in the process.
 class SoftwareUpdate : public ZentorrService {
  public:
   explicit SoftwareUpdate(ZentorrDevice* owner);

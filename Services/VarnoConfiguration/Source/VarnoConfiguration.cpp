@@ -37,6 +37,12 @@ constexpr int kVarnoConfigId = 880;
 constexpr int kPublicKeyId = 40;
 constexpr int kRestartCode = 10;
 constexpr int kDescriptionSeconds = 30;
+constexpr unsigned kLinePartialConfig = 145;
+constexpr unsigned kLineFullConfig = 157;
+constexpr unsigned kLineActionVersion = 205;
+constexpr unsigned kLineLocation = 215;
+constexpr unsigned kLineRestartModel = 231;
+constexpr unsigned kLineResetSyncedModel = 275;
 
 // "modelName" addresses every device when empty, else only the device of
 // exactly that name.
@@ -163,7 +169,7 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
     request.GetRequestArgument("modelName", model);
     if (model.empty() && config->AllowSystemUpdate() != 0) {
       svcframe::ValueObject fresh(CreateByFactory(device, kVarnoConfigId));
-      fresh.Read(request, "varnoConfig", kFunction, __LINE__, kSrc);
+      fresh.Read(request, "varnoConfig", kFunction, kLinePartialConfig, kSrc);
       VarnoConfig* given = fresh.As<VarnoConfig>();
       config->SetRenewInterval(given->GetRenewInterval());
       config->SetStartupInterval(given->GetStartupInterval(), 0);
@@ -176,14 +182,14 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
     if (model == device.GetModelName()) {
       // Read aside first: a refused argument leaves the live settings whole.
       svcframe::ValueObject fresh(CreateByFactory(device, kVarnoConfigId));
-      fresh.Read(request, "varnoConfig", kFunction, __LINE__, kSrc);
+      fresh.Read(request, "varnoConfig", kFunction, kLineFullConfig, kSrc);
       std::string text;
       fresh.As<VarnoConfig>()->ToStr("varnoConfig", text);
       XMLDocument copy;
       copy.CreateFromString(text.c_str());
       XMLElement element;
       if (copy.GetFirstElement(element) == 0 || config->FromXML(element) == 0)
-        svcframe::ThrowBadObject("varnoConfig", kFunction, __LINE__, kSrc);
+        svcframe::ThrowBadObject("varnoConfig", kFunction, kLineFullConfig, kSrc);
       config->SetDefault(0);
       device.SetVarnoConfig(config.Get());
       reload = true;
@@ -217,10 +223,10 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
         valid = false;
       }
     }
-    if (!valid) RkThrow<0x230075C9>(-15, kMsgGen, __LINE__, kSrc, action.c_str(), "01.03");
+    if (!valid) RkThrow<0x230075C9>(-15, kMsgGen, kLineActionVersion, kSrc, action.c_str(), "01.03");
     std::string location;
     if (request.GetRequestArgument("location", location) == 0)
-      svcframe::ThrowBadObject("location", kFunction, __LINE__, kSrc);
+      svcframe::ThrowBadObject("location", kFunction, kLineLocation, kSrc);
     SpawnDownloadThread(location.c_str());
     svcframe::Respond(request, *this);
     return 1;
@@ -228,7 +234,7 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
   if (action == "Restart") {
     std::string model;
     if (request.GetRequestArgument("modelName", model) == 0)
-      svcframe::ThrowBadObject("modelName", kFunction, __LINE__, kSrc);
+      svcframe::ThrowBadObject("modelName", kFunction, kLineRestartModel, kSrc);
     if (Addressed(model, device.GetModelName())) {
       ZentorrDevice::SetExitCode(kRestartCode);
       SpawnShutdownThread();
@@ -262,7 +268,7 @@ int VarnoConfiguration::OnActionRequest(UpnpActionRequest& request) {
     CZtMutexAutoLock lock(config->GetLock());
     std::string model;
     if (request.GetRequestArgument("modelName", model) == 0)
-      svcframe::ThrowBadObject("modelName", kFunction, __LINE__, kSrc);
+      svcframe::ThrowBadObject("modelName", kFunction, kLineResetSyncedModel, kSrc);
     if (!Addressed(model, device.GetModelName())) return 1;
     config->SetSynced(0);
     device.SetVarnoConfig(config.Get());
