@@ -23,7 +23,7 @@ bool Marked(XMLElement& element) {
 
 }  // namespace
 
-CombinedEventQuery::CombinedEventQuery() : m_nextEntry(0), m_maxEntries(10) { Clear(); }
+CombinedEventQuery::CombinedEventQuery() { Clear(); }
 
 CombinedEventQuery::~CombinedEventQuery() {}
 
@@ -44,25 +44,23 @@ bool CombinedEventQuery::IsSelected(const char* name) {
                             [&] { return SCHED_XML::Selected(m_selected, name); });
 }
 
-void CombinedEventQuery::SetQueryId(std::string id) { m_queryId.swap(id); }
-std::string CombinedEventQuery::GetQueryId() { return m_queryId; }
-void CombinedEventQuery::SetNextEntry(unsigned int next) { m_nextEntry = next; }
-unsigned int CombinedEventQuery::GetNextEntry() { return m_nextEntry; }
-void CombinedEventQuery::SetMaxEntries(unsigned int most) { m_maxEntries = most; }
-unsigned int CombinedEventQuery::GetMaxEntries() { return m_maxEntries; }
+void CombinedEventQuery::SetQueryId(std::string id) { m_paging.queryId.swap(id); }
+std::string CombinedEventQuery::GetQueryId() { return m_paging.queryId; }
+void CombinedEventQuery::SetNextEntry(unsigned int next) { m_paging.nextEntry = next; }
+unsigned int CombinedEventQuery::GetNextEntry() { return m_paging.nextEntry; }
+void CombinedEventQuery::SetMaxEntries(unsigned int most) { m_paging.maxEntries = most; }
+unsigned int CombinedEventQuery::GetMaxEntries() { return m_paging.maxEntries; }
 
 void CombinedEventQuery::Clear() {
   m_selected.clear();
   CombinedEventEntry::Clear();
-  m_nextEntry = 0;
-  m_maxEntries = 10;
+  SCHED_XML::RestartPaging(m_paging);
 }
 
 CombinedEventQuery& CombinedEventQuery::operator=(const CombinedEventQuery& other) {
   if (this == &other) return *this;
   Clear();
-  m_maxEntries = other.m_maxEntries;
-  m_nextEntry = other.m_nextEntry;
+  SCHED_XML::TakePage(m_paging, other.m_paging);
   m_selected = other.m_selected;
   CombinedEventEntry::operator=(other);
   return *this;
@@ -88,9 +86,7 @@ XMLElement& operator<<(XMLElement& element, CombinedEventQuery& query) {
     if (entryMarked) SCHED_XML::Mark(child);
     element.AppendElement(child);
   }
-  if (!query.m_queryId.empty()) TYPES_XML::Append(element, "queryId", query.m_queryId);
-  TYPES_XML::Append(element, "nextEntry", std::to_string(query.m_nextEntry));
-  TYPES_XML::Append(element, "maxEntries", std::to_string(query.m_maxEntries));
+  SCHED_XML::AppendQueryPaging(element, query.m_paging);
   return element;
 }
 
@@ -109,9 +105,7 @@ XMLElement& operator>>(XMLElement& element, CombinedEventQuery& query) {
     query.AddEventEntry(operand.Raw());
     if (Marked(child)) query.SetSelected("eventEntry", true);
   }
-  if (OWN_CHILD::Find(element, "queryId", found)) query.m_queryId = found.GetElementValue();
-  if (OWN_CHILD::Find(element, "nextEntry", found)) query.m_nextEntry = TYPES_XML::Uint32(found);
-  if (OWN_CHILD::Find(element, "maxEntries", found)) query.m_maxEntries = TYPES_XML::Uint32(found);
+  SCHED_XML::ReadQueryPaging(element, query.m_paging, OWN_CHILD::Find);
   return element;
 }
 

@@ -352,6 +352,39 @@ inline void ReadPaging(XMLElement& element, ListPaging& paging, bool withSize) {
   if (FindOwn(element, "resultURI", found)) paging.resultURI = found.GetElementValue();
 }
 
+/// The first page again: next entry 0 and the default page size. The query
+/// id stays: the queries' clearing keeps the query they run.
+inline void RestartPaging(QueryPaging& paging) {
+  paging.nextEntry = 0;
+  paging.maxEntries = QueryPaging::kPageSize;
+}
+
+/// Takes the next entry and page size of `other`; the query id stays this
+/// query's own, as the queries' assignment keeps it.
+inline void TakePage(QueryPaging& paging, const QueryPaging& other) {
+  paging.nextEntry = other.nextEntry;
+  paging.maxEntries = other.maxEntries;
+}
+
+/// "queryId" when the id is set (a query names it without a timeout), then
+/// "nextEntry" and "maxEntries" always.
+inline void AppendQueryPaging(XMLElement& element, const QueryPaging& paging) {
+  if (!paging.queryId.empty()) TYPES_XML::Append(element, "queryId", paging.queryId);
+  TYPES_XML::Append(element, "nextEntry", std::to_string(paging.nextEntry));
+  TYPES_XML::Append(element, "maxEntries", std::to_string(paging.maxEntries));
+}
+
+/// Reads a query's paging fields, each looked up with `find` (FindOwn, or
+/// the direct children only for a query whose operands carry fields of the
+/// same names); a missing one keeps its value.
+inline void ReadQueryPaging(XMLElement& element, QueryPaging& paging,
+                            bool (*find)(XMLElement&, const char*, XMLElement&)) {
+  XMLElement found;
+  if (find(element, "queryId", found)) paging.queryId = found.GetElementValue();
+  if (find(element, "nextEntry", found)) paging.nextEntry = TYPES_XML::Uint32(found);
+  if (find(element, "maxEntries", found)) paging.maxEntries = TYPES_XML::Uint32(found);
+}
+
 /// The body that the lists' GetSubList and GetSubCatalog share: gives `page`
 /// (already emptied) the query id, total and result URI of `paging`, with
 /// `kWithSize` the page size `count`, and the next entry after this page;

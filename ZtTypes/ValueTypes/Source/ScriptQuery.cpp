@@ -9,10 +9,9 @@
 namespace {
 const char* const kSrc = "Source/ScriptQuery";
 const char* const kRoot = "scriptQuery";
-const unsigned int kPageSize = 10;
 }  // namespace
 
-ScriptQuery::ScriptQuery() : m_id(0), m_owner(0), m_executing(0), m_nextEntry(0), m_maxEntries(kPageSize) {}
+ScriptQuery::ScriptQuery() : m_id(0), m_owner(0), m_executing(0) {}
 
 ScriptQuery::~ScriptQuery() {}
 
@@ -50,14 +49,14 @@ bool ScriptQuery::IsSelected(const char* name) const {
 }
 
 void ScriptQuery::SetQueryId(const char* id) {
-  SCHED_XML::SetText(m_queryId, id, ZT_RESULT::kUnexpected, kSrc, __LINE__);
+  SCHED_XML::SetText(m_paging.queryId, id, ZT_RESULT::kUnexpected, kSrc, __LINE__);
 }
 
-std::string ScriptQuery::GetQueryId() const { return m_queryId; }
-void ScriptQuery::SetNextEntry(unsigned int next) { m_nextEntry = next; }
-unsigned int ScriptQuery::GetNextEntry() const { return m_nextEntry; }
-void ScriptQuery::SetMaxEntries(unsigned int max) { m_maxEntries = max; }
-unsigned int ScriptQuery::GetMaxEntries() const { return m_maxEntries; }
+std::string ScriptQuery::GetQueryId() const { return m_paging.queryId; }
+void ScriptQuery::SetNextEntry(unsigned int next) { m_paging.nextEntry = next; }
+unsigned int ScriptQuery::GetNextEntry() const { return m_paging.nextEntry; }
+void ScriptQuery::SetMaxEntries(unsigned int max) { m_paging.maxEntries = max; }
+unsigned int ScriptQuery::GetMaxEntries() const { return m_paging.maxEntries; }
 
 std::string ScriptQuery::ToString() { return SCHED_XML::TextOrEmpty(*this); }
 
@@ -73,16 +72,14 @@ void ScriptQuery::Clear() {
     m_id = 0;
     m_owner = 0;
     m_executing = 0;
-    m_nextEntry = 0;
-    m_maxEntries = kPageSize;
+    SCHED_XML::RestartPaging(m_paging);
   });
 }
 
 ScriptQuery& ScriptQuery::operator=(const ScriptQuery& other) {
   if (this == &other) return *this;
   Clear();
-  m_maxEntries = other.m_maxEntries;
-  m_nextEntry = other.m_nextEntry;
+  SCHED_XML::TakePage(m_paging, other.m_paging);
   m_selected = other.m_selected;
   return *this;
 }
@@ -101,9 +98,7 @@ XMLElement& operator<<(XMLElement& element, ScriptQuery& query) {
     SCHED_XML::AppendMarked(element, "owner", std::to_string(query.m_owner), owner);
   if (query.IsSelected("executing"))
     SCHED_XML::AppendMarked(element, "executing", std::to_string(query.m_executing), true);
-  if (!query.m_queryId.empty()) TYPES_XML::Append(element, "queryId", query.m_queryId);
-  TYPES_XML::Append(element, "nextEntry", std::to_string(query.m_nextEntry));
-  TYPES_XML::Append(element, "maxEntries", std::to_string(query.m_maxEntries));
+  SCHED_XML::AppendQueryPaging(element, query.m_paging);
   return element;
 }
 
@@ -121,9 +116,7 @@ XMLElement& operator>>(XMLElement& element, ScriptQuery& query) {
   if (field("id")) query.m_id = TYPES_XML::Int32(found);
   if (field("owner")) query.m_owner = TYPES_XML::Int32(found);
   if (field("executing")) query.m_executing = TYPES_XML::Int32(found);
-  if (SCHED_XML::FindOwn(element, "queryId", found)) query.SetQueryId(found.GetElementValue().c_str());
-  if (SCHED_XML::FindOwn(element, "nextEntry", found)) query.m_nextEntry = TYPES_XML::Uint32(found);
-  if (SCHED_XML::FindOwn(element, "maxEntries", found)) query.m_maxEntries = TYPES_XML::Uint32(found);
+  SCHED_XML::ReadQueryPaging(element, query.m_paging, SCHED_XML::FindOwn);
   return element;
 }
 

@@ -33,9 +33,7 @@ ScriptScheduleQuery::ScriptScheduleQuery()
       m_scriptList(nullptr),
       m_daysOfWeek("day"),
       m_months("month"),
-      m_daysOfMonth("day"),
-      m_nextEntry(0),
-      m_maxEntries(10) {}
+      m_daysOfMonth("day") {}
 
 ScriptScheduleQuery::~ScriptScheduleQuery() {
   try {
@@ -124,12 +122,12 @@ bool ScriptScheduleQuery::IsSelected(const char* name) const {
                             [&] { return SCHED_XML::Selected(m_selected, name); });
 }
 
-void ScriptScheduleQuery::SetQueryId(const char* id) { SetText(m_queryId, id, __LINE__); }
-std::string ScriptScheduleQuery::GetQueryId() const { return GetText(m_queryId, __LINE__); }
-void ScriptScheduleQuery::SetNextEntry(unsigned int next) { m_nextEntry = next; }
-unsigned int ScriptScheduleQuery::GetNextEntry() const { return m_nextEntry; }
-void ScriptScheduleQuery::SetMaxEntries(unsigned int max) { m_maxEntries = max; }
-unsigned int ScriptScheduleQuery::GetMaxEntries() const { return m_maxEntries; }
+void ScriptScheduleQuery::SetQueryId(const char* id) { SetText(m_paging.queryId, id, __LINE__); }
+std::string ScriptScheduleQuery::GetQueryId() const { return GetText(m_paging.queryId, __LINE__); }
+void ScriptScheduleQuery::SetNextEntry(unsigned int next) { m_paging.nextEntry = next; }
+unsigned int ScriptScheduleQuery::GetNextEntry() const { return m_paging.nextEntry; }
+void ScriptScheduleQuery::SetMaxEntries(unsigned int max) { m_paging.maxEntries = max; }
+unsigned int ScriptScheduleQuery::GetMaxEntries() const { return m_paging.maxEntries; }
 
 int ScriptScheduleQuery::ToStr(const char* rootName, std::string& out) {
   return TYPES_XML::ToStr(rootName, *this, out);
@@ -180,9 +178,7 @@ XMLElement& operator<<(XMLElement& element, ScriptScheduleQuery& query) {
   for (const auto& o : objects)
     if (o.object != nullptr && query.IsSelected(o.name))
       SCHED_XML::AppendObject(element, o.name, *o.object, kSrc, __LINE__, true);
-  if (!query.m_queryId.empty()) TYPES_XML::Append(element, "queryId", query.m_queryId);
-  TYPES_XML::Append(element, "nextEntry", std::to_string(query.m_nextEntry));
-  TYPES_XML::Append(element, "maxEntries", std::to_string(query.m_maxEntries));
+  SCHED_XML::AppendQueryPaging(element, query.m_paging);
   return element;
 }
 
@@ -217,10 +213,7 @@ XMLElement& operator>>(XMLElement& element, ScriptScheduleQuery& query) {
     if (query.m_scriptList == nullptr) query.m_scriptList = new ScriptList();
     query.m_scriptList->FromXML(found);
   }
-  auto own = [&](const char* name) { return SCHED_XML::FindOwn(element, name, found); };
-  if (own("queryId")) query.SetQueryId(found.GetElementValue().c_str());
-  if (own("nextEntry")) query.m_nextEntry = TYPES_XML::Uint32(found);
-  if (own("maxEntries")) query.m_maxEntries = TYPES_XML::Uint32(found);
+  SCHED_XML::ReadQueryPaging(element, query.m_paging, SCHED_XML::FindOwn);
   return element;
 }
 

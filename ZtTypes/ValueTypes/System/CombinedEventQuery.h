@@ -3,6 +3,7 @@
 #define ZT_VALUETYPES_COMBINEDEVENTQUERY_H
 
 #include "System/CombinedEventEntry.h"
+#include "System/ListPaging.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "ZtValueTypesExport.h"
@@ -65,9 +66,7 @@ class ZTVALUETYPES_EXPORT CombinedEventQuery : public CombinedEventEntry {
   friend XMLElement& operator>>(XMLElement& element, CombinedEventQuery& query);
 
   std::map<std::string, bool> m_selected;
-  std::string m_queryId;
-  unsigned int m_nextEntry;
-  unsigned int m_maxEntries;
+  QueryPaging m_paging;
 };
 
 ZTVALUETYPES_EXPORT XMLElement& operator<<(XMLElement& element, CombinedEventQuery& query);

@@ -1,4 +1,4 @@
-// ListPaging.h: the paging state that the script and scripting-schedule lists carry with each page.
+// ListPaging.h: the paging state the lists carry with each page and the queries with each request.
 #ifndef ZT_VALUETYPES_LISTPAGING_H
 #define ZT_VALUETYPES_LISTPAGING_H
 
@@ -15,6 +15,16 @@ struct ListPaging {
   unsigned int totalEntries = 0;
   unsigned int maxEntries = 10;
   std::string resultURI;
+};
+
+/// Which page a query asks for: the id of the running query (empty for a
+/// new one), the next entry and the page size. Plain data; the queries that
+/// hold it write and read it.
+struct QueryPaging {
+  static constexpr unsigned int kPageSize = 10;
+  std::string queryId;
+  unsigned int nextEntry = 0;
+  unsigned int maxEntries = kPageSize;
 };
 
 #endif

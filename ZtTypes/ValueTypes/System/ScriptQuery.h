@@ -2,6 +2,7 @@
 #ifndef ZT_VALUETYPES_SCRIPTQUERY_H
 #define ZT_VALUETYPES_SCRIPTQUERY_H
 
+#include "System/ListPaging.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/XMLSerializable.h"
@@ -86,9 +87,7 @@ class ZTVALUETYPES_EXPORT ScriptQuery : public Zentorr<DynamicRef<MultiLock>>, p
   int m_id;
   int m_owner;
   int m_executing;
-  std::string m_queryId;
-  unsigned int m_nextEntry;
-  unsigned int m_maxEntries;
+  QueryPaging m_paging;
 };
 
 /// The element writer and reader; they let exceptions through.

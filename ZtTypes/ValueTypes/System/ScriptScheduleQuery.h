@@ -2,6 +2,7 @@
 #ifndef ZT_VALUETYPES_SCRIPTSCHEDULEQUERY_H
 #define ZT_VALUETYPES_SCRIPTSCHEDULEQUERY_H
 
+#include "System/ListPaging.h"
 #include "System/RkGuid.h"
 #include "System/RkTypes.h"
 #include "System/StringList.h"
@@ -113,9 +114,7 @@ class ZTVALUETYPES_EXPORT ScriptScheduleQuery : public Zentorr<DynamicRef<MultiL
   mutable RefMethod<StringList, StaticRef<MultiLock>> m_daysOfWeek;
   mutable RefMethod<StringList, StaticRef<MultiLock>> m_months;
   mutable RefMethod<StringList, StaticRef<MultiLock>> m_daysOfMonth;
-  std::string m_queryId;
-  unsigned int m_nextEntry;
-  unsigned int m_maxEntries;
+  QueryPaging m_paging;
 };
 
 /// The element writer and reader; they let exceptions through.

@@ -190,6 +190,25 @@ TEST(CombinedEventQueryTest, SelectionMarksAndTheirReading) {
   EXPECT_THROW(target->SetSelected(nullptr, true), CRkException);
 }
 
+// An operand's fields of the same names never stand in for the query's own
+// paging fields; reading starts the page over at the default size.
+TEST(CombinedEventQueryTest, PagingIsReadFromItsOwnChildrenOnly) {
+  New<CombinedEventQuery> query;
+  query->SetQueryId("mine");
+  query->SetNextEntry(4);
+  query->SetMaxEntries(5);
+  const std::string inner =
+      "<eventEntry><queryId>inner</queryId><nextEntry>7</nextEntry><maxEntries>3</maxEntries></eventEntry>";
+  ASSERT_EQ(vttest::Read(*query, inner), 1);
+  EXPECT_EQ(query->GetQueryId(), "mine");
+  EXPECT_EQ(query->GetNextEntry(), 0u);
+  EXPECT_EQ(query->GetMaxEntries(), 10u);
+  ASSERT_EQ(vttest::Read(*query, inner + "<queryId>q</queryId><nextEntry>8</nextEntry>"), 1);
+  EXPECT_EQ(query->GetQueryId(), "q");
+  EXPECT_EQ(query->GetNextEntry(), 8u);
+  EXPECT_EQ(query->GetMaxEntries(), 10u);
+}
+
 TEST(CombinedEventCatalogTest, EntriesAreKeyedByUriAndPaged) {
   New<CombinedEventCatalog> catalog;
   EXPECT_EQ(Outline(*catalog), "combinedEventEntries");

@@ -66,6 +66,19 @@ TEST(ScriptQueryTest, ReadsMarksByPresenceAndKeepsTheQueryId) {
   }
 }
 
+// Reading clears first: a query read without paging fields asks for the
+// first page at the default size, under the query id it had.
+TEST(ScriptQueryTest, ReadingStartsThePageOver) {
+  New<ScriptQuery> query;
+  query->SetQueryId("kept");
+  query->SetNextEntry(4);
+  query->SetMaxEntries(5);
+  ASSERT_EQ(vttest::Read(*query, "<name>n</name>"), 1);
+  EXPECT_EQ(query->GetNextEntry(), 0u);
+  EXPECT_EQ(query->GetMaxEntries(), 10u);
+  EXPECT_EQ(query->GetQueryId(), "kept");
+}
+
 TEST(ScriptQueryTest, ReadsBackWhatItWrote) {
   New<ScriptQuery> query;
   query->SetSelected("*", true);
