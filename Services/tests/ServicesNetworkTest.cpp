@@ -281,6 +281,16 @@ struct AlarmEvents {
   }
 };
 
+/// What a subscription heard, less one repeat of its first event: the change
+/// made just before subscribing may still wait in the device's event queue
+/// when the subscription's initial event goes out, and then follows it with
+/// the same state.
+std::vector<std::string> HeardOnce(AlarmEvents& events, const std::string& sid) {
+  std::vector<std::string> heard = events.Of(sid);
+  if (heard.size() > 1 && heard[1] == heard[0]) heard.erase(heard.begin() + 1);
+  return heard;
+}
+
 int HearAlarm(Upnp_EventType type, void* event, void* cookie) {
   if (type != UPNP_EVENT_RECEIVED) return 0;
   const auto* e = static_cast<const Upnp_Event*>(event);
@@ -309,7 +319,8 @@ TEST_F(ServicesNetworkTest, SubscribersOfBothAlarmServicesHearTheAlarmInput) {
       UpnpSubscribe(client, (ZentorrDevice::urlBase + "/sub/event/" + alarmId).c_str(), &timeout, subSid),
       UPNP_E_SUCCESS);
   const std::vector<std::string> initial = {"3"};
-  EXPECT_TRUE(WaitFor([&] { return events.Of(rootSid) == initial && events.Of(subSid) == initial; }, 10));
+  EXPECT_TRUE(WaitFor(
+      [&] { return HeardOnce(events, rootSid) == initial && HeardOnce(events, subSid) == initial; }, 10));
 
   // A change through the service, one without a change, one by the test.
   Held<ServiceAgent> alarmService(device->GetServiceAgent(kAlarmType));
@@ -318,7 +329,8 @@ TEST_F(ServicesNetworkTest, SubscribersOfBothAlarmServicesHearTheAlarmInput) {
   alarm->Set({1, ""});
   alarm->Set({0, ""});
   const std::vector<std::string> all = {"3", "1", "0"};
-  EXPECT_TRUE(WaitFor([&] { return events.Of(rootSid) == all && events.Of(subSid) == all; }, 10))
+  EXPECT_TRUE(
+      WaitFor([&] { return HeardOnce(events, rootSid) == all && HeardOnce(events, subSid) == all; }, 10))
       << testing::PrintToString(events.Of(rootSid)) << testing::PrintToString(events.Of(subSid));
 
   UpnpUnSubscribe(client, rootSid);
