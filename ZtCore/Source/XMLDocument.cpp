@@ -221,9 +221,7 @@ int XMLDocument::GetElementsByName(const char* name, XMLObjectList& list) {
       [&] {
         IXML_Node* self = GetDOMObject();
         if (self == nullptr) return 0;
-        IXML_NodeList* found =
-            ixmlDocument_getElementsByTagName(reinterpret_cast<IXML_Document*>(self), name);
-        return ZtXml::TakeNodeList(found, list);
+        return ZtXml::TakeNodeList(ZtXml::ElementsBelow(self, name), list);
       },
       ZT_RESULT::kUnexpected, __LINE__, kSrc, name);
 }

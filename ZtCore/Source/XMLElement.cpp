@@ -247,8 +247,7 @@ int XMLElement::GetElementsByName(const char* name, XMLObjectList& list) {
       [&] {
         IXML_Node* self = GetDOMObject();
         if (self == nullptr) return 0;
-        IXML_NodeList* found = WithoutSelf(ixmlElement_getElementsByTagName(AsElement(self), name), self);
-        return ZtXml::TakeNodeList(found, list);
+        return ZtXml::TakeNodeList(ZtXml::ElementsBelow(self, name), list);
       },
       ZT_RESULT::kUnexpected, __LINE__, kSrc, name);
 }

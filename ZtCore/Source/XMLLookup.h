@@ -8,7 +8,15 @@
 #include "System/ZtResult.h"
 #include "XMLGuard.h"
 
+#include "ixml.h"
+
+#include <cstring>
+#include <new>
 #include <string>
+
+// libixml exports the appender its own searches use but leaves it out of
+// ixml.h.
+extern "C" int ixmlNodeList_addToNodeList(IXML_NodeList** nList, IXML_Node* add);
 
 namespace ZtXml {
 
@@ -42,6 +50,36 @@ int ElementByNameNSIdx(Node& node, const char* op, const char* namespaceURI, con
         return node.GetElementsByNameNS(namespaceURI, localName, list) ? list.GetItem(index, out) : 0;
       },
       ZT_RESULT::kUnexpected, line, src, namespaceURI, localName, idx.c_str());
+}
+
+/// The elements named `name` ("*": every element) below `top` in document
+/// order, as ixml's element search finds them, but never `top` itself; null
+/// for none. ixml appends every match by walking its list from the head,
+/// which makes a search that finds a long list quadratic: this appends at
+/// the tail.
+inline IXML_NodeList* ElementsBelow(IXML_Node* top, const char* name) {
+  const bool any = std::strcmp(name, "*") == 0;
+  IXML_NodeList* head = nullptr;
+  IXML_NodeList* tail = nullptr;
+  IXML_Node* node = top->firstChild;
+  while (node != nullptr) {
+    if (node->nodeType == eELEMENT_NODE && node->nodeName != nullptr &&
+        (any || std::strcmp(name, node->nodeName) == 0)) {
+      if (ixmlNodeList_addToNodeList(&tail, node) != IXML_SUCCESS) {
+        ixmlNodeList_free(head != nullptr ? head : tail);
+        throw std::bad_alloc();
+      }
+      if (head == nullptr) head = tail;
+      while (tail->next != nullptr) tail = tail->next;
+    }
+    if (node->firstChild != nullptr) {
+      node = node->firstChild;
+      continue;
+    }
+    while (node != top && node->nextSibling == nullptr) node = node->parentNode;
+    node = node == top ? nullptr : node->nextSibling;
+  }
+  return head;
 }
 
 /// Hands a node list that a DOM lookup made to `list`: 1, or 0 for none.

@@ -12,7 +12,7 @@ namespace {
 const char* const kSrc = "Source/XMLObjectList";
 }
 
-XMLObjectList::XMLObjectList() : m_list(nullptr) {}
+XMLObjectList::XMLObjectList() : m_list(nullptr), m_cursor(nullptr), m_cursorIndex(0) {}
 
 XMLObjectList::~XMLObjectList() {
   if (m_list != nullptr) ixmlNodeList_free(m_list);
@@ -26,6 +26,7 @@ void XMLObjectList::SetDOMObjectList(IXML_NodeList* list) {
   }
   if (list != m_list && m_list != nullptr) ixmlNodeList_free(m_list);
   m_list = list;
+  m_cursor = nullptr;
 }
 
 unsigned XMLObjectList::GetLength() {
@@ -36,8 +37,20 @@ unsigned XMLObjectList::GetLength() {
 
 int XMLObjectList::GetItem(unsigned index, XMLObject& out) {
   try {
-    if (m_list == nullptr || index >= ixmlNodeList_length(m_list)) return 0;
-    IXML_Node* node = ixmlNodeList_item(m_list, index);
+    if (m_list == nullptr) return 0;
+    // Cells are only ever appended until the list is freed, so a cursor
+    // taken earlier still leads to the same cells.
+    IXML_NodeList* cell = m_list;
+    unsigned at = 0;
+    if (m_cursor != nullptr && m_cursorIndex <= index) {
+      cell = m_cursor;
+      at = m_cursorIndex;
+    }
+    for (; cell != nullptr && at < index; ++at) cell = cell->next;
+    if (cell == nullptr) return 0;
+    m_cursor = cell;
+    m_cursorIndex = index;
+    IXML_Node* node = cell->nodeItem;
     if (node == nullptr) return 0;
     out.SetDOMObject(node);
     return 1;
@@ -53,6 +66,7 @@ void XMLObjectList::Free() {
       [&] {
         if (m_list != nullptr) ixmlNodeList_free(m_list);
         m_list = nullptr;
+        m_cursor = nullptr;
       },
       ZT_RESULT::kUnexpected, __LINE__, kSrc);
 }

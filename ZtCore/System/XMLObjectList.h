@@ -26,6 +26,10 @@ class ZTRUNTIME_EXPORT XMLObjectList {
   XMLObjectList& operator=(const XMLObjectList&) = delete;
 
   IXML_NodeList* m_list;
+  // The cell of the last item handed out: readers walk the list in order,
+  // and ixml's own look-up walks from the head on every call.
+  IXML_NodeList* m_cursor;
+  unsigned m_cursorIndex;
 };
 
 #endif

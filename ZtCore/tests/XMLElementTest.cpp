@@ -3,6 +3,7 @@
 
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Xml.h"
+#include "ixml.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -188,6 +190,35 @@ TEST(XMLElementTest, SetElementValueRefusesElementContent) {
       zttest::FaultFrom([&] { t.root.SetElementValue(static_cast<const char*>(nullptr)); });
   EXPECT_EQ(null.code, -9);
   EXPECT_EQ(null.params, (std::vector<std::string>{"value", "XMLElement::SetElementValue()"}));
+}
+
+// The lookups find what ixml's own element search finds below the node, in
+// the same order, whatever the depth, the prefixes and the other nodes.
+TEST(XMLElementTest, LookupsByNameFindWhatIxmlFindsInDocumentOrder) {
+  zttest::Tree t(
+      "<x><a>1<!--c--><a><b/><p:a/></a><?pi?></a><b><a/>t<c><a><a/></a></c></b><p:a><a/></p:a></x>");
+  const auto nodes = [](IXML_NodeList* list) {
+    std::vector<IXML_Node*> out;
+    for (; list != nullptr; list = list->next) out.push_back(list->nodeItem);
+    return out;
+  };
+  for (const char* name : {"a", "b", "c", "p:a", "*", "x", "none"}) {
+    IXML_NodeList* theirs =
+        ixmlElement_getElementsByTagName(reinterpret_cast<IXML_Element*>(t.root.GetDOMObject()), name);
+    std::vector<IXML_Node*> expected = nodes(theirs);
+    ixmlNodeList_free(theirs);
+    if (!expected.empty() && expected.front() == t.root.GetDOMObject()) expected.erase(expected.begin());
+    XMLObjectList ours;
+    EXPECT_EQ(t.root.GetElementsByName(name, ours), expected.empty() ? 0 : 1) << name;
+    EXPECT_EQ(nodes(ours.GetDOMObjectList()), expected) << name;
+    XMLObjectList fromDoc;
+    t.doc.GetElementsByName(name, fromDoc);
+    std::vector<IXML_Node*> withRoot = expected;
+    if (std::strcmp(name, "x") == 0 || std::strcmp(name, "*") == 0) {
+      withRoot.insert(withRoot.begin(), t.root.GetDOMObject());
+    }
+    EXPECT_EQ(nodes(fromDoc.GetDOMObjectList()), withRoot) << name;
+  }
 }
 
 TEST(XMLElementTest, LookupsSearchBelowTheElementOnly) {

@@ -300,6 +300,30 @@ TEST(XMLObjectListTest, ItemsAndBounds) {
   EXPECT_EQ(f.params, (std::vector<std::string>{"objectList", "XMLObjectList::SetDOMObjectList()"}));
 }
 
+// Items are found by position whatever order they are asked in, and a new
+// lookup into the same holder starts from its own first item.
+TEST(XMLObjectListTest, ItemsInAnyOrderAndAfterANewLookup) {
+  zttest::Tree t("<r><i>0</i><i>1</i><i>2</i><i>3</i><j>a</j><j>b</j></r>");
+  XMLObjectList list;
+  ASSERT_EQ(t.doc.GetElementsByName("i", list), 1);
+  XMLElement out;
+  for (unsigned index : {0u, 1u, 3u, 2u, 0u, 3u, 1u}) {
+    ASSERT_EQ(list.GetItem(index, out), 1) << index;
+    EXPECT_EQ(out.GetElementValue(), std::to_string(index));
+  }
+  EXPECT_EQ(list.GetItem(4, out), 0);
+  ASSERT_EQ(list.GetItem(3, out), 1);
+  ASSERT_EQ(t.doc.GetElementsByName("j", list), 1);
+  EXPECT_EQ(list.GetItem(3, out), 0);
+  ASSERT_EQ(list.GetItem(1, out), 1);
+  EXPECT_EQ(out.GetElementValue(), "b");
+  list.Free();
+  EXPECT_EQ(list.GetItem(1, out), 0);
+  ASSERT_EQ(t.doc.GetElementsByName("i", list), 1);
+  ASSERT_EQ(list.GetItem(2, out), 1);
+  EXPECT_EQ(out.GetElementValue(), "2");
+}
+
 TEST(XMLAttributeTest, UnattachedAttributeGoesWithItsHandle) {
   zttest::Tree t("<r/>");
   {
