@@ -3,8 +3,14 @@
 # with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, and runs them side by side for a
 # bounded time each, leak detection on. Usage: run-fuzz.sh [work-dir] [seconds-per-target] [target...]
 # (no target: all of them). Runs that share a work directory share its build. Exit 77 when clang is
-# missing.
+# missing. run-fuzz.sh --build-only [work-dir] builds and runs nothing: CI builds the fuzz targets
+# with all its jobs before the tests, so that the smoke tests find them built.
 set -euo pipefail
+build_only=
+if [ "${1:-}" = --build-only ]; then
+  build_only=1
+  shift
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
 work=${1:-/tmp/zt-fuzz}
@@ -33,6 +39,7 @@ cmake --build "$build" --target ZtFuzzers -j "${ZT_FUZZ_JOBS:-4}" >"$work/build.
 # Read under the lock: the next run's configure writes the list again.
 fuzzers=$(<"$build/fuzzers.txt")
 flock -u 9
+if [ -n "$build_only" ]; then exit 0; fi
 for wanted in "$@"; do
   grep -q "^$wanted " <<<"$fuzzers" || { echo "no fuzz target $wanted"; exit 1; }
 done

@@ -2,7 +2,7 @@
 # test.sh: sets up the machine, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test; then the same with clang
 # (no sanitizers, benchmarks built too). Warnings are errors in both builds.
-# Exits non-zero on any failure.
+# clang-tidy runs beside the tests. Exits non-zero on any failure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -16,16 +16,21 @@ stage_done() {
   stage_times+=" $1 $((SECONDS - stage_start))s,"
   stage_start=$SECONDS
 }
-trap 'echo "test.sh: stage times:${stage_times%,}; the stage after them $((SECONDS - stage_start))s; total $((SECONDS - run_start))s"' EXIT
 
 bash scripts/install-deps.sh
 stage_done deps
 
-# Format and static checks first: together about a minute, and they fail fast.
+# The format check first: seconds, and it fails fast.
 bash scripts/format.sh --check
 stage_done format
-bash scripts/tidy.sh
-stage_done tidy
+
+# clang-tidy needs as much processor time as a build, but the tests leave most
+# of the machine idle: it starts when the builds are done, at the lowest
+# priority, and its findings are read when the tests have run.
+tidy_log=$(mktemp)
+tidy_pid=
+trap 'echo "test.sh: stage times:${stage_times%,}; the stage after them $((SECONDS - stage_start))s; total $((SECONDS - run_start))s";
+      if [ -n "$tidy_pid" ]; then kill -- "-$tidy_pid" 2>/dev/null || true; fi; rm -f "$tidy_log"' EXIT
 
 build=${ZT_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)
@@ -33,20 +38,32 @@ jobs=$(nproc)
 # debug information made each build much larger on a shared disk and its links
 # slower.
 lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}" -DZT_SANITIZE=ON \
+# The sanitizer build at -O1, as the sanitizers' own documentation advises:
+# it compiles in about two thirds of the time of -O2, and its reports keep
+# more of the call stack.
+sanitizer_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_flags[@]}" -DZT_SANITIZE=ON \
       -DZT_WERROR=ON -DZT_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 stage_done sanitizer-build
+# The fuzz smoke tests share one clang build of the fuzz targets, which the
+# first of them would otherwise make with a few jobs while the others wait.
+ZT_FUZZ_JOBS=$jobs bash scripts/run-fuzz.sh --build-only "$top/$build/fuzz"
+stage_done fuzz-build
 
 # The second compiler, in a build of its own; its tests run here, before the
-# sanitizer runs below. The fuzz smoke runs are left to those: they make the
-# same clang build of their own whatever the compiler of the build.
+# sanitizer runs below. The fuzz smoke runs are left to those.
 if [ -z "${ZT_SKIP_CLANG:-}" ]; then
   clang_build=${ZT_CLANG_BUILD_DIR:-build-clang}
   CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}" \
       -DZT_WERROR=ON -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
   cmake --build "$clang_build" -j "$jobs"
   stage_done clang-build
+fi
+# In a process group of its own, so that a failed run ends all of it.
+setsid nice -n 19 bash scripts/tidy.sh >"$tidy_log" 2>&1 &
+tidy_pid=$!
+if [ -z "${ZT_SKIP_CLANG:-}" ]; then
   (cd "$clang_build" && ctest --output-on-failure -j "$jobs" --timeout 300 -E 'FuzzSmoke$')
   stage_done clang-tests
   # A CI machine's disk is shared and once ran out under the sanitizer run:
@@ -58,12 +75,16 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_strin
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # Lock, thread and timer tests once more under ThreadSanitizer, in a build of
-# their own; then every test, so that CTest's summary of the whole run ends
-# the output.
+# their own; then every test, and last what clang-tidy found.
 if [ -z "${ZT_SKIP_TSAN:-}" ]; then
   bash scripts/tsan.sh
   stage_done tsan
 fi
-cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 300
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
 stage_done sanitizer-tests
+tidy_status=0
+wait "$tidy_pid" || tidy_status=$?
+tidy_pid=
+cat "$tidy_log"
+stage_done tidy-wait
+exit "$tidy_status"

@@ -294,7 +294,8 @@ TEST(MutexMapTest, SharersKeepItConsistentThroughGetLock) {
 TEST(MutexFixedMapTest, NewKeyAtTheLimitDropsTheSmallest) {
   MutexFixedMap<std::string, int> map;
   EXPECT_EQ(map.GetSize(), 32u);
-  char key[8];
+  // Room for any int: at -O1 the compiler does not see the loop's bound.
+  char key[16];
   for (int i = 0; i <= 32; ++i) {
     std::snprintf(key, sizeof(key), "k%02d", i);
     map.SetKeyValue(key, i);
