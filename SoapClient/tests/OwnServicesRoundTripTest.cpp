@@ -79,15 +79,27 @@ std::string Libmap() {
                     "CRkHALManager</class>\n");
 }
 
-bool Accepting(unsigned short port) {
+// Whether the device answers for its description: it registers that once its services have started (a
+// device that requires signed messages refuses the unsigned request with 403 instead).
+bool Described(unsigned short port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool up = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  std::string reply;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "GET /Device.xml HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n";
+    if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+      char buffer[512];
+      ssize_t n = 0;
+      while (reply.size() < 16 && (n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, static_cast<size_t>(n));
+    }
+  }
   close(fd);
-  return up;
+  return reply.rfind("HTTP/1.1 200", 0) == 0 || reply.rfind("HTTP/1.1 403", 0) == 0;
 }
 
 // The text between the first open in text and the close after it ("" when either is missing).
@@ -121,7 +133,7 @@ struct Case {
 };
 
 /// SimDevice with the six services and the simulations of the script, schedule and NVR managers, in a
-/// device directory of its own, started on loopback with `environment` added; Up() once it accepts.
+/// device directory of its own, started on loopback with `environment` added; Up() once it answers.
 class OwnDevice {
  public:
   explicit OwnDevice(const std::vector<std::string>& environment) {
@@ -137,7 +149,7 @@ class OwnDevice {
         std::vector<std::string>{ZT_SIMDEVICE, "Public/Device.xml", "127.0.0.1", "schedule", "script", "nvr"},
         env, m_dir.Path());
     for (int i = 0; i < 600 && m_device->Started() && !m_up; ++i) {
-      m_up = Accepting(kPort);
+      m_up = Described(kPort);
       if (!m_up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
