@@ -3,6 +3,8 @@
 #include "ServiceSoapClient/SoapSettings.h"
 #include "SoapTestServer.h"
 #include "SoapTestSupport.h"
+#include "SystemManagerLocatorProxy.h"
+#include "SystemProxyTestSupport.h"
 #include "SystemTestServer.h"
 #include "ZtTesting/PrivateNetwork.h"
 
@@ -88,34 +90,39 @@ class DeviceRegistryProxyTest : public ::testing::Test {
     return m_proxy.GetDevices(soap_new__DeviceRegistry__GetDevices(&m_proxy), response);
   }
 
+  /// Every operation, each with the arguments of its golden request; with m_read set, each reads its
+  /// reply into a response record.
+  soaptest::GoldenCases Cases();
+
   zttest::HttpResponder m_responder;
   std::string m_endpoint;
   DeviceRegistryProxy m_proxy;
+  DeviceRegistryProxy& p = m_proxy;  // the name the cases use
+  bool m_read = false;
 };
 
 // Every operation's request against its golden envelope and the schema: the empty requests, the
 // query that sets only its flags, the lists of configuration keys and the typed paging request.
-TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
-  DeviceRegistryProxy& p = m_proxy;
-  const soaptest::GoldenCases cases = {
+soaptest::GoldenCases DeviceRegistryProxyTest::Cases() {
+  return {
       {"SysCfgSet",
        [&] {
          auto* r = soap_new__DeviceRegistry__SysCfgSet(&p);
          r->name = "TimeZone";
          r->value = "UTC";
-         return p.SysCfgSet(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SysCfgSet, r, m_read);
        }},
       {"SysCfgSetMulti",
        [&] {
          auto* r = soap_new__DeviceRegistry__SysCfgSetMulti(&p);
          r->sysCfgValues = "TimeZone=UTC";
-         return p.SysCfgSetMulti(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SysCfgSetMulti, r, m_read);
        }},
       {"SysCfgGet",
        [&] {
          auto* r = soap_new__DeviceRegistry__SysCfgGet(&p);
          r->name = "TimeZone";
-         return p.SysCfgGet(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SysCfgGet, r, m_read);
        }},
       {"SysCfgFilteredGet",
        [&] {
@@ -123,21 +130,21 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->name = "TimeZone";
          r->value = "UTC";
          r->pageReq = "";
-         return p.SysCfgFilteredGet(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SysCfgFilteredGet, r, m_read);
        }},
       {"SysCfgGetMulti",
        [&] {
          auto* r = soap_new__DeviceRegistry__SysCfgGetMulti(&p);
          r->sysCfgQuery = "TimeZone";
          r->pageReq = "";
-         return p.SysCfgGetMulti(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SysCfgGetMulti, r, m_read);
        }},
       {"DeleteDeviceAttribute",
        [&] {
          auto* r = soap_new__DeviceRegistry__DeleteDeviceAttribute(&p);
          r->deviceUdn = "uuid:camera-1";
          r->attributeName = "displayName";
-         return p.DeleteDeviceAttribute(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::DeleteDeviceAttribute, r, m_read);
        }},
       {"DeleteDeviceServiceAttribute",
        [&] {
@@ -145,21 +152,21 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->deviceUdn = "uuid:camera-1";
          r->serviceId = "urn:upnp-org:serviceId:PTZControl";
          r->attributeName = "displayName";
-         return p.DeleteDeviceServiceAttribute(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::DeleteDeviceServiceAttribute, r, m_read);
        }},
       {"GetDeviceAttributes",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetDeviceAttributes(&p);
          r->deviceUdn = "uuid:camera-1";
          r->pageReq = "";
-         return p.GetDeviceAttributes(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDeviceAttributes, r, m_read);
        }},
       {"GetDeviceAttributeValue",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetDeviceAttributeValue(&p);
          r->deviceUdn = "uuid:camera-1";
          r->attributeName = "displayName";
-         return p.GetDeviceAttributeValue(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDeviceAttributeValue, r, m_read);
        }},
       {"GetDeviceServiceAttributeValue",
        [&] {
@@ -167,14 +174,14 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->deviceUdn = "uuid:camera-1";
          r->serviceId = "urn:upnp-org:serviceId:PTZControl";
          r->attributeName = "displayName";
-         return p.GetDeviceServiceAttributeValue(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDeviceServiceAttributeValue, r, m_read);
        }},
       {"GetDevicesByAttrName",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetDevicesByAttrName(&p);
          r->attributeName = "displayName";
          r->pageReq = "";
-         return p.GetDevicesByAttrName(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDevicesByAttrName, r, m_read);
        }},
       {"GetDevicesByAttrValue",
        [&] {
@@ -182,7 +189,7 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->attributeName = "displayName";
          r->attributeValue = "Gate";
          r->pageReq = "";
-         return p.GetDevicesByAttrValue(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDevicesByAttrValue, r, m_read);
        }},
       {"GetDeviceServiceInfo",
        [&] {
@@ -190,27 +197,27 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->deviceUdn = "uuid:camera-1";
          r->svcInfoFlags = "1";
          r->pageReq = "";
-         return p.GetDeviceServiceInfo(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDeviceServiceInfo, r, m_read);
        }},
       {"GetDeviceServiceType",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetDeviceServiceType(&p);
          r->deviceUdn = "uuid:camera-1";
          r->serviceId = "urn:upnp-org:serviceId:PTZControl";
-         return p.GetDeviceServiceType(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDeviceServiceType, r, m_read);
        }},
       {"GetDeviceTypeServiceTypes",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetDeviceTypeServiceTypes(&p);
          r->deviceType = "urn:schemas-varno-com:device:Camera:1";
          r->pageReq = "";
-         return p.GetDeviceTypeServiceTypes(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDeviceTypeServiceTypes, r, m_read);
        }},
       {"GetDeviceState",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetDeviceState(&p);
          r->deviceUdn = "uuid:camera-1";
-         return p.GetDeviceState(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDeviceState, r, m_read);
        }},
       {"GetDevices",
        [&] {
@@ -218,7 +225,7 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->pageReq = "";
          r->upnpDvcQuery = soap_new_DeviceRegistry__UpnpDvcQuery(&p);
          r->upnpDvcQuery->queryFlags = Int(1);
-         return p.GetDevices(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDevices, r, m_read);
        }},
       {"SetDeviceAttribute",
        [&] {
@@ -226,7 +233,7 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->deviceUdn = "uuid:camera-1";
          r->attributeName = "displayName";
          r->reportChange = "1";
-         return p.SetDeviceAttribute(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SetDeviceAttribute, r, m_read);
        }},
       {"SetDeviceAttributeValue",
        [&] {
@@ -235,7 +242,7 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->attributeName = "displayName";
          r->attributeValue = "Gate";
          r->reportChange = "1";
-         return p.SetDeviceAttributeValue(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SetDeviceAttributeValue, r, m_read);
        }},
       {"SetDeviceServiceAttribute",
        [&] {
@@ -243,7 +250,7 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->deviceUdn = "uuid:camera-1";
          r->serviceId = "urn:upnp-org:serviceId:PTZControl";
          r->attributeName = "displayName";
-         return p.SetDeviceServiceAttribute(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SetDeviceServiceAttribute, r, m_read);
        }},
       {"SetDeviceServiceAttributeValue",
        [&] {
@@ -252,7 +259,7 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->serviceId = "urn:upnp-org:serviceId:PTZControl";
          r->attributeName = "displayName";
          r->attributeValue = "Gate";
-         return p.SetDeviceServiceAttributeValue(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SetDeviceServiceAttributeValue, r, m_read);
        }},
       {"DeviceAlive",
        [&] {
@@ -264,7 +271,7 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->sync = "0";
          r->pageReq = "";
          r->sysCfgQuery = CfgQuery({"TimeZone", "NtpServer"});
-         return p.DeviceAlive(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::DeviceAlive, r, m_read);
        }},
       {"DeviceAlive2",
        [&] {
@@ -275,43 +282,43 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->renewal->udn = "uuid:camera-1";
          r->renewal->devDescUrl = "http://127.0.0.1:49152/description.xml";
          r->renewal->timeout = "1800";
-         return p.DeviceAlive2(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::DeviceAlive2, r, m_read);
        }},
       {"DeviceByeBye",
        [&] {
          auto* r = soap_new__DeviceRegistry__DeviceByeBye(&p);
          r->deviceUdn = "uuid:camera-1";
-         return p.DeviceByeBye(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::DeviceByeBye, r, m_read);
        }},
       {"DeleteDevice",
        [&] {
          auto* r = soap_new__DeviceRegistry__DeleteDevice(&p);
          r->deviceUdn = "uuid:camera-1";
-         return p.DeleteDevice(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::DeleteDevice, r, m_read);
        }},
       {"DeleteDevices",
        [&] {
          auto* r = soap_new__DeviceRegistry__DeleteDevices(&p);
          r->deviceUdns = "uuid:camera-1,uuid:camera-2";
-         return p.DeleteDevices(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::DeleteDevices, r, m_read);
        }},
       {"GetKeyRegWinState",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetKeyRegWinState(&p);
-         return p.GetKeyRegWinState(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetKeyRegWinState, r, m_read);
        }},
       {"SetKeyRegWinState",
        [&] {
          auto* r = soap_new__DeviceRegistry__SetKeyRegWinState(&p);
          r->count = "3";
-         return p.SetKeyRegWinState(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SetKeyRegWinState, r, m_read);
        }},
       {"GetKey",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetKey(&p);
          r->queryFlags = "4";
          r->deviceUdn = "uuid:camera-1";
-         return p.GetKey(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetKey, r, m_read);
        }},
       {"GetKeys",
        [&] {
@@ -320,36 +327,36 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->acceptedState = "0";
          r->pageReq = soap_new_DeviceRegistry__PageReq(&p);
          r->pageReq->queryId = Text("q1");
-         return p.GetKeys(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetKeys, r, m_read);
        }},
       {"SetKeys",
        [&] {
          auto* r = soap_new__DeviceRegistry__SetKeys(&p);
          r->keys = "uuid:camera-1=k1";
-         return p.SetKeys(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SetKeys, r, m_read);
        }},
       {"GetMaxNonAcceptedKeys",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetMaxNonAcceptedKeys(&p);
-         return p.GetMaxNonAcceptedKeys(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetMaxNonAcceptedKeys, r, m_read);
        }},
       {"SetMaxNonAcceptedKeys",
        [&] {
          auto* r = soap_new__DeviceRegistry__SetMaxNonAcceptedKeys(&p);
          r->count = "3";
-         return p.SetMaxNonAcceptedKeys(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SetMaxNonAcceptedKeys, r, m_read);
        }},
       {"DeleteKey",
        [&] {
          auto* r = soap_new__DeviceRegistry__DeleteKey(&p);
          r->deviceUdn = "uuid:camera-1";
-         return p.DeleteKey(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::DeleteKey, r, m_read);
        }},
       {"DeleteKeys",
        [&] {
          auto* r = soap_new__DeviceRegistry__DeleteKeys(&p);
          r->deviceUdns = "uuid:camera-1,uuid:camera-2";
-         return p.DeleteKeys(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::DeleteKeys, r, m_read);
        }},
       {"GetPage",
        [&] {
@@ -357,31 +364,34 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->pageReq = soap_new_DeviceRegistry__PageReq(&p);
          r->pageReq->queryId = Text("q1");
          r->pageReq->next = Text("20");
-         return p.GetPage(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetPage, r, m_read);
        }},
       {"GetDstOffset",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetDstOffset(&p);
          r->deviceUdn = "uuid:camera-1";
          r->queryTimeSec = "1700000000";
-         return p.GetDstOffset(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetDstOffset, r, m_read);
        }},
       {"GetTimeZones",
        [&] {
          auto* r = soap_new__DeviceRegistry__GetTimeZones(&p);
          r->offsetBaseSec = "0";
          r->pageReq = "";
-         return p.GetTimeZones(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::GetTimeZones, r, m_read);
        }},
       {"SetTime",
        [&] {
          auto* r = soap_new__DeviceRegistry__SetTime(&p);
          r->gmtTimeSec = "1700000000";
          r->tzCoord = "UTC";
-         return p.SetTime(r, nullptr);
+         return soaptest::CallOp(p, &DeviceRegistryProxy::SetTime, r, m_read);
        }},
   };
-  soaptest::ExpectGoldenRequests(p, "DeviceRegistry", kPath, cases);
+}
+
+TEST_F(DeviceRegistryProxyTest, EveryOperationPostsItsGoldenRequest) {
+  soaptest::ExpectGoldenRequests(m_proxy, "DeviceRegistry", kPath, Cases());
 }
 
 TEST_F(DeviceRegistryProxyTest, APageReadsItsItemsAndLeavesWhatIsMissingEmpty) {
@@ -584,6 +594,66 @@ TEST_F(DeviceRegistryProxyTest, AnUnexpectedBodyElementIs3) {
   EXPECT_EQ(m_proxy.GetDeviceState(soap_new__DeviceRegistry__GetDeviceState(&m_proxy),
                                    soap_new__DeviceRegistry__GetDeviceStateResponse(&m_proxy)),
             SOAP_TAG_MISMATCH);
+}
+
+// Every operation against the generated registry server, each once with its reply read, then a foreign body
+// element in place of the response.
+TEST_F(DeviceRegistryProxyTest, EveryOperationRoundTripsThroughTheRegistryServer) {
+  soaptest::SoapTestServer server(soaptest::ServeSystem);
+  ASSERT_TRUE(server.Ok());
+  const std::string url = server.Url(kPath);
+  soaptest::ScriptSystem("");
+  m_read = true;
+  const soaptest::GoldenCases cases = Cases();
+  std::vector<std::string> names;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    m_proxy.soap_endpoint = url.c_str();
+    EXPECT_EQ(c.second(), 0);
+    names.push_back(c.first);
+  }
+  std::vector<std::string> called;
+  for (const std::string& call : soaptest::SystemCalls()) called.push_back(call.substr(0, call.find(' ')));
+  EXPECT_EQ(called, names);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    soaptest::ExpectForeignBodyRefused(&m_proxy, c.second, soaptest::ScriptSystem);
+  }
+}
+
+// What the system-manager SDK wrapper does first: the locator's answer is where the system manager is,
+// its port a text the caller turns into a number, and the registry there lists the devices.
+TEST(SystemManagerSdkTest, LocatesTheSystemManagerThenReadsItsDevices) {
+  soaptest::SoapTestServer server(soaptest::ServeSystem);
+  ASSERT_TRUE(server.Ok());
+  soaptest::ScriptSystem("");
+  const std::string port = server.Url("").substr(std::string("http://127.0.0.1:").size());
+  soaptest::SetSystemManagerLocation("127.0.0.1", port);
+
+  const std::string locatorUrl = server.Url("/control/SystemManagerLocator-1");
+  SystemManagerLocatorProxy locator;
+  locator.soap_endpoint = locatorUrl.c_str();
+  auto* location = soap_new__SystemManagerLocator__GetLocationResponse(&locator);
+  ASSERT_EQ(locator.GetLocation(soap_new__SystemManagerLocator__GetLocation(&locator), location), 0);
+  const long number = std::strtol(location->port.c_str(), nullptr, 10);
+  ASSERT_GT(number, 0);
+  ASSERT_LE(number, 65535);
+
+  const std::string registryUrl =
+      "http://" + location->address + ":" + std::to_string(number) + "/control/DeviceRegistry-1";
+  DeviceRegistryProxy registry;
+  registry.soap_endpoint = registryUrl.c_str();
+  auto* request = soap_new__DeviceRegistry__GetDevices(&registry);
+  request->pageReq = "";
+  auto* devices = soap_new__DeviceRegistry__GetDevicesResponse(&registry);
+  ASSERT_EQ(registry.GetDevices(request, devices), 0);
+  ASSERT_NE(devices->page, nullptr);
+  ASSERT_EQ(devices->page->item.size(), 1u);
+  EXPECT_EQ(*devices->page->item[0]->udn, "uuid:camera-1");
+  EXPECT_EQ(*devices->page->item[0]->type, "urn:schemas-varno-com:device:Camera:1");
+  EXPECT_EQ(soaptest::SystemCalls(),
+            (std::vector<std::string>{"GetLocation", "GetDevices queryFlags=-1 pageReq="}));
+  soaptest::SetSystemManagerLocation("127.0.0.1", "60001");
 }
 
 }  // namespace

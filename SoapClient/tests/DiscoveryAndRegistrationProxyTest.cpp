@@ -110,7 +110,7 @@ TEST_F(RDX2200RegistrationProxyTest, RegisterWritesThePortOnlyWhenSet) {
             "</smIpAddress><ntpAddress>10.0.0.3</ntpAddress></RDX2200Registration:Register>");
 }
 
-// Both operations against the generated services, then each "ns1" fault.
+// Both operations against the generated services, then each "ns1" fault and a foreign body element.
 TEST(DiscoveryAndRegistrationServerTest, RoundTripsAndEachFaultDetailIsRead) {
   soaptest::SoapTestServer server(soaptest::ServeMaintenance);
   ASSERT_TRUE(server.Ok());
@@ -148,6 +148,8 @@ TEST(DiscoveryAndRegistrationServerTest, RoundTripsAndEachFaultDetailIsRead) {
 
   soaptest::ExpectEachDetailFault(&discovery, query);
   soaptest::ExpectEachDetailFault(&registration, enrol);
+  soaptest::ExpectForeignBodyRefused(&discovery, query);
+  soaptest::ExpectForeignBodyRefused(&registration, enrol);
 }
 
 }  // namespace

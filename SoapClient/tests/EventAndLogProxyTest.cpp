@@ -185,7 +185,8 @@ TEST_F(SystemLogProxyTest, RepliesAreReadByTheirExactNames) {
   EXPECT_EQ(m_proxy.Log(soap_new__SystemLog__Log(&m_proxy), logged), SOAP_OCCURS);
 }
 
-// Subscribe, renew, cancel, log and query against the generated services, then each "ns1" fault.
+// Subscribe, renew, cancel, log and query against the generated services, then each "ns1" fault and a
+// foreign body element.
 TEST(EventAndLogServerTest, RoundTripsAndFaults) {
   soaptest::SoapTestServer server(soaptest::ServeMaintenance);
   ASSERT_TRUE(server.Ok());
@@ -253,6 +254,18 @@ TEST(EventAndLogServerTest, RoundTripsAndFaults) {
   });
   soaptest::ExpectEachDetailFault(&log, [&] { return log.Log(entry, logged); });
   soaptest::ExpectEachDetailFault(&log, [&] { return log.Query(query, results); });
+
+  soaptest::ExpectForeignBodyRefused(&arbiter,
+                                     [&] { return arbiter.SubscribeToEvent(subscribe, subscribed); });
+  soaptest::ExpectForeignBodyRefused(&arbiter, [&] {
+    return arbiter.RenewSubscription(renew, soap_new__EventArbitration__RenewSubscriptionResponse(&arbiter));
+  });
+  soaptest::ExpectForeignBodyRefused(&arbiter, [&] {
+    return arbiter.UnsubscribeFromEvent(unsubscribe,
+                                        soap_new__EventArbitration__UnsubscribeFromEventResponse(&arbiter));
+  });
+  soaptest::ExpectForeignBodyRefused(&log, [&] { return log.Log(entry, logged); });
+  soaptest::ExpectForeignBodyRefused(&log, [&] { return log.Query(query, results); });
 }
 
 }  // namespace

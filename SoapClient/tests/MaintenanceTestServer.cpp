@@ -3,6 +3,7 @@
 #include "ztmntH.h"
 
 #include "MaintenanceTestServer.h"
+#include "SoapTestServer.h"
 
 #include <mutex>
 
@@ -23,6 +24,7 @@ int Answer(struct soap* context, const std::string& call) {
     script = g_script;
   }
   if (script.empty()) return SOAP_OK;
+  if (script == kForeignBody) return SendForeignBody(context);
   return soap_receiver_fault(context, "Refused", script.c_str());
 }
 

@@ -14,7 +14,7 @@ namespace soaptest {
 /// given ("SubscribeToEvent http://cb/ urn:e 60 1"), and, after " @", the SOAP action it came with.
 std::vector<std::string> MaintenanceCalls();
 /// Clears the record; a non-empty script (an "ns1" detail element) makes every call answer a Server
-/// fault with that detail.
+/// fault with that detail; kForeignBody (SoapTestServer.h), a body of another element.
 void ScriptMaintenance(const std::string& script);
 /// Serves one request of these services on the context.
 int ServeMaintenance(struct soap* context);

@@ -11,6 +11,24 @@
 
 namespace soaptest {
 
+/// A test server's script that makes it answer with a body element that is neither the response nor a
+/// fault.
+constexpr const char kForeignBody[] = "foreign";
+
+/// Answers the request being served with an envelope whose body holds a foreign element, and closes the
+/// connection: SOAP_STOP, which a service operation returns so that the runtime sends nothing more.
+inline int SendForeignBody(struct soap* context) {
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\"><SOAP-ENV:Body><other:Notice "
+      "xmlns:other=\"urn:example:other\"><x/></other:Notice></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  context->fsend(context, reply.data(), reply.size());
+  soap_closesock(context);
+  return SOAP_STOP;
+}
+
 class SoapTestServer {
  public:
   using Serve = int (*)(struct soap*);

@@ -88,6 +88,14 @@ int ListenOnAnyLoopback(unsigned short port);
 /// Operations by name, each making its request and calling it with no response record.
 using GoldenCases = std::vector<std::pair<std::string, std::function<int()>>>;
 
+/// Calls op with request; with read, into a response record of its own (the reply read and dropped),
+/// else with none (the call ends once the request is sent).
+template <class Proxy, class Request, class Response>
+int CallOp(Proxy& proxy, int (Proxy::*op)(Request*, Response*), Request* request, bool read) {
+  Response response;
+  return (proxy.*op)(request, read ? &response : nullptr);
+}
+
 /// The case of an operation without request children, called on proxy: an empty request element.
 #define ZT_SOAP_EMPTY_CASE(proxy, Service, Operation)                                                    \
   {                                                                                                      \

@@ -8,6 +8,8 @@
 #include "SoftwareUpdateProxy.h"
 #include "StreamDiscoveryProxy.h"
 #include "SystemLogProxy.h"
+#include "SystemManagerLocatorProxy.h"
+#include "UserAndRoleProxy.h"
 #include "VarnoConfigurationProxy.h"
 #include "ZtTesting/PrivateNetwork.h"
 
@@ -44,6 +46,13 @@ TEST(SystemDefaultEndpointTest, InsidePrivateNetwork) {
   ASSERT_GE(listener, 0);
 
   const std::vector<DefaultCase> cases = {
+      {"UserAndRole",
+       [] { return CallUnpointed(&UserAndRoleProxy::UserLogout, soap_new__UserAndRole__UserLogout); }},
+      {"SystemManagerLocator",
+       [] {
+         return CallUnpointed(&SystemManagerLocatorProxy::GetLocation,
+                              soap_new__SystemManagerLocator__GetLocation);
+       }},
       {"EventArbitration",
        [] {
          return CallUnpointed(&EventArbitrationProxy::UnsubscribeFromEvent,

@@ -1,9 +1,10 @@
-// SystemProxyTestSupport.h: what the round trips of the event, log, maintenance, schedule, configuration,
-// discovery and registration proxies share: the five "ns1" fault details, each answered by the test server.
+// SystemProxyTestSupport.h: what the round trips of the system-management proxies share: the five "ns1"
+// fault details and a foreign body element, each answered by the test server.
 #ifndef SOAPCLIENT_TESTS_SYSTEMPROXYTESTSUPPORT_H
 #define SOAPCLIENT_TESTS_SYSTEMPROXYTESTSUPPORT_H
 
 #include "MaintenanceTestServer.h"
+#include "SoapTestServer.h"
 #include "soapH.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,12 @@
 
 namespace soaptest {
 
+using ScriptServer = void (*)(const std::string&);
+
 /// Scripts the server to refuse with each "ns1" detail in turn and expects call to come back with a Server
 /// fault whose detail is read into its own member (the described ones with their description).
-inline void ExpectEachDetailFault(struct soap* proxy, const std::function<int()>& call) {
+inline void ExpectEachDetailFault(struct soap* proxy, const std::function<int()>& call,
+                                  ScriptServer script = ScriptMaintenance) {
   struct Case {
     const char* detail;
     std::function<bool(const SOAP_ENV__Detail&)> read;
@@ -43,14 +47,24 @@ inline void ExpectEachDetailFault(struct soap* proxy, const std::function<int()>
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.detail);
-    ScriptMaintenance(c.detail);
+    script(c.detail);
     EXPECT_EQ(call(), SOAP_SVR_FAULT);
     ASSERT_NE(proxy->fault, nullptr);
     EXPECT_STREQ(soap_fault_string(proxy), "Refused");
     ASSERT_NE(proxy->fault->detail, nullptr);
     EXPECT_TRUE(c.read(*proxy->fault->detail));
   }
-  ScriptMaintenance("");
+  script("");
+}
+
+/// Scripts the server to answer with a body element that is neither the response nor a fault, and expects
+/// call to fail with SOAP_TAG_MISMATCH and the proxy's own account of it.
+inline void ExpectForeignBodyRefused(struct soap* proxy, const std::function<int()>& call,
+                                     ScriptServer script = ScriptMaintenance) {
+  script(kForeignBody);
+  EXPECT_EQ(call(), SOAP_TAG_MISMATCH);
+  EXPECT_STREQ(soap_fault_string(proxy), "Unexpected element in the reply body");
+  script("");
 }
 
 }  // namespace soaptest

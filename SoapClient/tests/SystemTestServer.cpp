@@ -2,6 +2,7 @@
 // role, the locator's answer, a record of every call, and a scripted fault when a test asks for one.
 #include "ztsysH.h"
 
+#include "SoapTestServer.h"
 #include "SystemTestServer.h"
 
 #include <mutex>
@@ -13,6 +14,8 @@ namespace {
 std::mutex g_lock;
 std::vector<std::string> g_calls;
 std::string g_script;
+std::string g_address = "127.0.0.1";
+std::string g_port = "60001";
 
 // Records the call; answers the scripted fault when there is one.
 int Answer(struct soap* context, const std::string& op) {
@@ -23,6 +26,7 @@ int Answer(struct soap* context, const std::string& op) {
     script = g_script;
   }
   if (script.empty()) return SOAP_OK;
+  if (script == kForeignBody) return SendForeignBody(context);
   return soap_receiver_fault(context, "Refused", script.c_str());
 }
 
@@ -43,6 +47,12 @@ void ScriptSystem(const std::string& script) {
   std::lock_guard<std::mutex> lock(g_lock);
   g_calls.clear();
   g_script = script;
+}
+
+void SetSystemManagerLocation(const std::string& address, const std::string& port) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_address = address;
+  g_port = port;
 }
 
 int ServeSystem(struct soap* context) { return ztsys::soap_serve(context); }
@@ -514,8 +524,11 @@ int __UserAndRole__PermTokenSetDelete(struct soap* context, _UserAndRole__PermTo
 
 int __SystemManagerLocator__GetLocation(struct soap* context, _SystemManagerLocator__GetLocation*,
                                         _SystemManagerLocator__GetLocationResponse& response) {
-  response.address = "127.0.0.1";
-  response.port = "60001";
+  {
+    std::lock_guard<std::mutex> lock(soaptest::g_lock);
+    response.address = soaptest::g_address;
+    response.port = soaptest::g_port;
+  }
   return Answer(context, "GetLocation");
 }
 

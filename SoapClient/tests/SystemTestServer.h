@@ -14,8 +14,10 @@ namespace soaptest {
 /// ...").
 std::vector<std::string> SystemCalls();
 /// Clears the record; a non-empty script (an "ns1" detail element) makes every call answer a Server
-/// fault with that detail.
+/// fault with that detail; kForeignBody (SoapTestServer.h), a body of another element.
 void ScriptSystem(const std::string& script);
+/// What the locator answers from now on (at first "127.0.0.1" and "60001").
+void SetSystemManagerLocation(const std::string& address, const std::string& port);
 /// Serves one request of the system services on the context.
 int ServeSystem(struct soap* context);
 

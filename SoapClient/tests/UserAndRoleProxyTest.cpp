@@ -1,6 +1,7 @@
 #include "SoapTestServer.h"
 #include "SoapTestSupport.h"
 #include "SystemManagerLocatorProxy.h"
+#include "SystemProxyTestSupport.h"
 #include "SystemTestServer.h"
 #include "UserAndRoleProxy.h"
 
@@ -51,40 +52,45 @@ class UserAndRoleProxyTest : public ::testing::Test {
     return set;
   }
 
+  /// Every operation, each with the arguments of its golden request; with m_read set, each reads its
+  /// reply into a response record.
+  soaptest::GoldenCases Cases();
+
   zttest::HttpResponder m_responder;
   std::string m_endpoint;
   UserAndRoleProxy m_proxy;
+  UserAndRoleProxy& p = m_proxy;  // the name the cases use
+  bool m_read = false;
 };
 
 // Every operation's request against its golden envelope and the schema: a user with only a name, an
 // empty user, the password kind before its data, and GetAllUserInARole under its other element.
-TEST_F(UserAndRoleProxyTest, EveryOperationPostsItsGoldenRequest) {
-  UserAndRoleProxy& p = m_proxy;
-  const soaptest::GoldenCases cases = {
+soaptest::GoldenCases UserAndRoleProxyTest::Cases() {
+  return {
       {"UserLogin",
        [&] {
          auto* r = soap_new__UserAndRole__UserLogin(&p);
          r->user = Named("operator");
          r->pswd = Password(1, "secret");
-         return p.UserLogin(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserLogin, r, m_read);
        }},
       {"UserLoginByDbId",
        [&] {
          auto* r = soap_new__UserAndRole__UserLoginByDbId(&p);
          r->dbId = 7;
-         return p.UserLoginByDbId(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserLoginByDbId, r, m_read);
        }},
       {"UserLogout",
        [&] {
          auto* r = soap_new__UserAndRole__UserLogout(&p);
          r->loginId = 7;
-         return p.UserLogout(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserLogout, r, m_read);
        }},
       {"UserGetAll",
        [&] {
          auto* r = soap_new__UserAndRole__UserGetAll(&p);
          r->pageReq = "";
-         return p.UserGetAll(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserGetAll, r, m_read);
        }},
       {"UserCreate",
        [&] {
@@ -92,17 +98,17 @@ TEST_F(UserAndRoleProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->user = soap_new_UserAndRole__User(&p);
          r->pswd = Password(1, "secret");
          r->roleDbId = 7;
-         return p.UserCreate(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserCreate, r, m_read);
        }},
       {"UserModify",
        [&] {
          auto* r = soap_new__UserAndRole__UserModify(&p);
-         return p.UserModify(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserModify, r, m_read);
        }},
       {"UserDelete",
        [&] {
          auto* r = soap_new__UserAndRole__UserDelete(&p);
-         return p.UserDelete(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserDelete, r, m_read);
        }},
       {"UserPswdSet",
        [&] {
@@ -110,14 +116,14 @@ TEST_F(UserAndRoleProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->user = Named("operator");
          r->pswd = Password(1, "secret");
          r->pswdNew = Password(1, "secret");
-         return p.UserPswdSet(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserPswdSet, r, m_read);
        }},
       {"UserPswdDelete",
        [&] {
          auto* r = soap_new__UserAndRole__UserPswdDelete(&p);
          r->pswd = Password(1, "secret");
          r->pswdToDelete = Password(1, "secret");
-         return p.UserPswdDelete(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserPswdDelete, r, m_read);
        }},
       {"UserHasAccess",
        [&] {
@@ -125,110 +131,110 @@ TEST_F(UserAndRoleProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->loginId = 7;
          r->attrContext = soap_new_UserAndRole__AttrContext(&p);
          r->permToken = Token("view");
-         return p.UserHasAccess(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserHasAccess, r, m_read);
        }},
       {"UserAttrGet",
        [&] {
          auto* r = soap_new__UserAndRole__UserAttrGet(&p);
          r->attrName = "email";
-         return p.UserAttrGet(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserAttrGet, r, m_read);
        }},
       {"UserAttrGetAll",
        [&] {
          auto* r = soap_new__UserAndRole__UserAttrGetAll(&p);
          r->pageReq = "";
-         return p.UserAttrGetAll(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserAttrGetAll, r, m_read);
        }},
       {"UserAttrSet",
        [&] {
          auto* r = soap_new__UserAndRole__UserAttrSet(&p);
          r->attrName = "email";
          r->attrValue = "a@b.test";
-         return p.UserAttrSet(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserAttrSet, r, m_read);
        }},
       {"UserAttrDelete",
        [&] {
          auto* r = soap_new__UserAndRole__UserAttrDelete(&p);
          r->attrName = "email";
-         return p.UserAttrDelete(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserAttrDelete, r, m_read);
        }},
       {"UserGetRoles",
        [&] {
          auto* r = soap_new__UserAndRole__UserGetRoles(&p);
          r->pageReq = "";
-         return p.UserGetRoles(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserGetRoles, r, m_read);
        }},
       {"GetAllUserInARole",
        [&] {
          auto* r = soap_new__UserAndRole__RoleGetUsers(&p);
          r->role = RoleNamed("viewers");
          r->pageReq = "";
-         return p.GetAllUserInARole(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::GetAllUserInARole, r, m_read);
        }},
       {"RoleUserAdd",
        [&] {
          auto* r = soap_new__UserAndRole__RoleUserAdd(&p);
          r->role = RoleNamed("viewers");
-         return p.RoleUserAdd(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleUserAdd, r, m_read);
        }},
       {"RoleUserDelete",
        [&] {
          auto* r = soap_new__UserAndRole__RoleUserDelete(&p);
          r->role = RoleNamed("viewers");
-         return p.RoleUserDelete(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleUserDelete, r, m_read);
        }},
       {"RolePermIsDefined",
        [&] {
          auto* r = soap_new__UserAndRole__RolePermIsDefined(&p);
          r->perm = soap_new_UserAndRole__Perm(&p);
-         return p.RolePermIsDefined(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RolePermIsDefined, r, m_read);
        }},
       {"RolePermGetAll",
        [&] {
          auto* r = soap_new__UserAndRole__RolePermGetAll(&p);
          r->role = RoleNamed("viewers");
          r->pageReq = "";
-         return p.RolePermGetAll(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RolePermGetAll, r, m_read);
        }},
       {"RoleGetAll",
        [&] {
          auto* r = soap_new__UserAndRole__RoleGetAll(&p);
          r->pageReq = "";
-         return p.RoleGetAll(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleGetAll, r, m_read);
        }},
       {"RoleCreate",
        [&] {
          auto* r = soap_new__UserAndRole__RoleCreate(&p);
          r->role = RoleNamed("viewers");
-         return p.RoleCreate(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleCreate, r, m_read);
        }},
       {"RoleModify",
        [&] {
          auto* r = soap_new__UserAndRole__RoleModify(&p);
          r->role = RoleNamed("viewers");
          r->roleNew = RoleNamed("viewers");
-         return p.RoleModify(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleModify, r, m_read);
        }},
       {"RoleDelete",
        [&] {
          auto* r = soap_new__UserAndRole__RoleDelete(&p);
          r->role = RoleNamed("viewers");
          r->flagsIn = 7;
-         return p.RoleDelete(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleDelete, r, m_read);
        }},
       {"RoleAttrGetAll",
        [&] {
          auto* r = soap_new__UserAndRole__RoleAttrGetAll(&p);
          r->role = RoleNamed("viewers");
          r->pageReq = "";
-         return p.RoleAttrGetAll(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleAttrGetAll, r, m_read);
        }},
       {"RoleAttrGet",
        [&] {
          auto* r = soap_new__UserAndRole__RoleAttrGet(&p);
          r->role = RoleNamed("viewers");
          r->attrName = "email";
-         return p.RoleAttrGet(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleAttrGet, r, m_read);
        }},
       {"RoleAttrSet",
        [&] {
@@ -236,109 +242,112 @@ TEST_F(UserAndRoleProxyTest, EveryOperationPostsItsGoldenRequest) {
          r->role = RoleNamed("viewers");
          r->attrName = "email";
          r->attrValue = "a@b.test";
-         return p.RoleAttrSet(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleAttrSet, r, m_read);
        }},
       {"RoleAttrDelete",
        [&] {
          auto* r = soap_new__UserAndRole__RoleAttrDelete(&p);
          r->role = RoleNamed("viewers");
          r->attrName = "email";
-         return p.RoleAttrDelete(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::RoleAttrDelete, r, m_read);
        }},
       {"UserPermGetAll",
        [&] {
          auto* r = soap_new__UserAndRole__UserPermGetAll(&p);
          r->pageReq = "";
-         return p.UserPermGetAll(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::UserPermGetAll, r, m_read);
        }},
       {"PermCreate",
        [&] {
          auto* r = soap_new__UserAndRole__PermCreate(&p);
          r->perm = soap_new_UserAndRole__Perm(&p);
-         return p.PermCreate(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermCreate, r, m_read);
        }},
       {"PermSet",
        [&] {
          auto* r = soap_new__UserAndRole__PermSet(&p);
          r->perm = soap_new_UserAndRole__Perm(&p);
-         return p.PermSet(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermSet, r, m_read);
        }},
       {"PermModify",
        [&] {
          auto* r = soap_new__UserAndRole__PermModify(&p);
          r->perm = soap_new_UserAndRole__Perm(&p);
-         return p.PermModify(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermModify, r, m_read);
        }},
       {"PermDelete",
        [&] {
          auto* r = soap_new__UserAndRole__PermDelete(&p);
          r->perm = soap_new_UserAndRole__Perm(&p);
-         return p.PermDelete(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermDelete, r, m_read);
        }},
       {"PermTokenGetAll",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenGetAll(&p);
          r->pageReq = "";
-         return p.PermTokenGetAll(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenGetAll, r, m_read);
        }},
       {"PermTokenIsDefined",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenIsDefined(&p);
          r->token = Token("view");
-         return p.PermTokenIsDefined(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenIsDefined, r, m_read);
        }},
       {"PermTokenDefine",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenDefine(&p);
          r->token = Token("view");
-         return p.PermTokenDefine(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenDefine, r, m_read);
        }},
       {"PermTokenDelete",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenDelete(&p);
          r->token = Token("view");
-         return p.PermTokenDelete(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenDelete, r, m_read);
        }},
       {"PermTokenSetGetAll",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenSetGetAll(&p);
          r->pageReq = "";
-         return p.PermTokenSetGetAll(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenSetGetAll, r, m_read);
        }},
       {"PermTokenSetsByTokenFilter",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenSetsByTokenFilter(&p);
          r->expression = "token:view";
          r->pageReq = "";
-         return p.PermTokenSetsByTokenFilter(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenSetsByTokenFilter, r, m_read);
        }},
       {"PermTokenSetDefine",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenSetDefine(&p);
          r->tokenSet = TokenSet("viewing");
-         return p.PermTokenSetDefine(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenSetDefine, r, m_read);
        }},
       {"PermTokenSetIsDefined",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenSetIsDefined(&p);
          r->tokenSet = TokenSet("viewing");
-         return p.PermTokenSetIsDefined(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenSetIsDefined, r, m_read);
        }},
       {"PermTokenSetModify",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenSetModify(&p);
          r->tokenSet = TokenSet("viewing");
-         return p.PermTokenSetModify(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenSetModify, r, m_read);
        }},
       {"PermTokenSetDelete",
        [&] {
          auto* r = soap_new__UserAndRole__PermTokenSetDelete(&p);
          r->tokenSet = TokenSet("viewing");
          r->flagsIn = 7;
-         return p.PermTokenSetDelete(r, nullptr);
+         return soaptest::CallOp(p, &UserAndRoleProxy::PermTokenSetDelete, r, m_read);
        }},
   };
-  soaptest::ExpectGoldenRequests(p, "UserAndRole", kPath, cases);
+}
+
+TEST_F(UserAndRoleProxyTest, EveryOperationPostsItsGoldenRequest) {
+  soaptest::ExpectGoldenRequests(m_proxy, "UserAndRole", kPath, Cases());
 }
 
 // GetAllUserInARole answers under RoleGetUsersResponse only; any other element is no answer.
@@ -481,6 +490,49 @@ TEST_F(SystemManagerLocatorProxyTest, GetLocationPostsTheEmptyRequestAndReadsEit
   m_proxy.imode |= SOAP_XML_STRICT;
   EXPECT_EQ(m_proxy.GetLocation(soap_new__SystemManagerLocator__GetLocation(&m_proxy), response),
             SOAP_OCCURS);
+}
+
+// Every operation against the generated user-and-role server, each once with its reply read, then each
+// "ns1" fault detail and a foreign body element.
+TEST_F(UserAndRoleProxyTest, EveryOperationRoundTripsThroughTheUserServer) {
+  soaptest::SoapTestServer server(soaptest::ServeSystem);
+  ASSERT_TRUE(server.Ok());
+  const std::string url = server.Url(kPath);
+  soaptest::ScriptSystem("");
+  m_read = true;
+  const soaptest::GoldenCases cases = Cases();
+  std::vector<std::string> names;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    m_proxy.soap_endpoint = url.c_str();
+    EXPECT_EQ(c.second(), 0);
+    names.push_back(c.first);
+  }
+  std::vector<std::string> called;
+  for (const std::string& call : soaptest::SystemCalls()) called.push_back(call.substr(0, call.find(' ')));
+  EXPECT_EQ(called, names);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    soaptest::ExpectForeignBodyRefused(&m_proxy, c.second, soaptest::ScriptSystem);
+  }
+  soaptest::ExpectEachDetailFault(&m_proxy, cases[0].second, soaptest::ScriptSystem);
+}
+
+// The locator against the generated server: each "ns1" fault detail and a foreign body element.
+TEST_F(SystemManagerLocatorProxyTest, TheLocatorServerRefusesWithEachDetailAndAForeignBody) {
+  soaptest::SoapTestServer server(soaptest::ServeSystem);
+  ASSERT_TRUE(server.Ok());
+  const std::string url = server.Url("/control/SystemManagerLocator-1");
+  m_proxy.soap_endpoint = url.c_str();
+  auto* location = soap_new__SystemManagerLocator__GetLocationResponse(&m_proxy);
+  const auto locate = [&] {
+    return m_proxy.GetLocation(soap_new__SystemManagerLocator__GetLocation(&m_proxy), location);
+  };
+  soaptest::ExpectEachDetailFault(&m_proxy, locate, soaptest::ScriptSystem);
+  soaptest::ExpectForeignBodyRefused(&m_proxy, locate, soaptest::ScriptSystem);
+  soaptest::ScriptSystem("");
+  ASSERT_EQ(locate(), 0);
+  EXPECT_EQ(location->address, "127.0.0.1");
 }
 
 }  // namespace
