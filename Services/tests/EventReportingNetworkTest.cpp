@@ -44,6 +44,12 @@ constexpr const char* kRouterType = "urn:schemas-varno-com:device:EventRouter:1"
 constexpr const char* kLoggingType = "urn:schemas-varno-com:service:EventLogging:1";
 constexpr const char* kLoggingId = "urn:varno-com:serviceId:EventLogging-1";
 
+/// The working directory the process started in.
+const std::string kStartDir = [] {
+  char path[4096] = {0};
+  return getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
+}();
+
 /// The words of one line the router printed.
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -285,4 +291,118 @@ TEST_F(EventReportingNetworkTest, EveryEventArrivesOnceInOrderAcrossFailedSendsR
   ASSERT_TRUE(router->Do("stop"));
   EXPECT_EQ(received, queued);
   EXPECT_FALSE(router->Wait("LOGGED", &line, 2)) << line;
+}
+
+TEST_F(EventReportingNetworkTest, APreferredRouterIsTakenAndAnotherIgnored) {
+  Launch("uuid:router-b");
+  Router other("uuid:router-a");
+  ASSERT_TRUE(other.Start()) << other.All();
+  EXPECT_FALSE(other.Wait("REGISTERED", nullptr, 4)) << other.All();
+  Router preferred("uuid:router-b");
+  ASSERT_TRUE(preferred.Start()) << preferred.All();
+  ASSERT_TRUE(preferred.Wait("REGISTERED", nullptr, 40)) << preferred.All();
+  EXPECT_FALSE(other.Wait("REGISTERED", nullptr, 2)) << other.All();
+  EXPECT_TRUE(log.HasPrefix(4, "Event router uuid:router-b at http://"));
+  EXPECT_FALSE(log.HasPrefix(4, "Event router uuid:router-a"));
+}
+
+TEST_F(EventReportingNetworkTest, WithMessageValidationARouterWithoutARegisteredKeyGetsNoBatch) {
+  // The control point installs its message check as its library loads,
+  // only where it finds the library map then; elsewhere nothing is checked
+  // whatever the mode says. CTest runs this case in the device directory.
+  if (access((kStartDir + "/Private/Libmap.xml").c_str(), R_OK) != 0)
+    GTEST_SKIP() << "started outside a device directory: no message check installed";
+  Launch();
+  ZentorrControlPoint* cp = host.Device()->GetControlPoint();
+  ASSERT_NE(cp, nullptr);
+  cp->GetSecurity()->Enable(1);
+  cp->Release(-1);
+  Queue({"kept-back"});
+  Router router("uuid:router-unknown");
+  ASSERT_TRUE(router.Start()) << router.All();
+  // Whether or not its registration got through, its polls get nothing.
+  if (router.Wait("REGISTERED", nullptr, 15)) {
+    ASSERT_TRUE(Poll(router, "3 10"));
+  }
+  std::string line;
+  EXPECT_FALSE(router.Wait("LOGGED", &line, 8)) << line;
+}
+
+TEST_F(EventReportingNetworkTest, GupnpEventDumperSubscribesAndIsAccepted) {
+  if (access("/usr/bin/gupnp-event-dumper", X_OK) != 0) GTEST_SKIP() << "gupnp-tools not installed";
+  // What a peer reads of the service before it subscribes: its actions and
+  // arguments' variables, none of them evented.
+  dir.Write("Public/scpd.xml",
+            "<?xml version=\"1.0\"?>\n<scpd xmlns=\"urn:schemas-upnp-org:service-1-0\"><specVersion><major>1"
+            "</major><minor>0</minor></specVersion><actionList><action><name>Ready</name><argumentList>"
+            "<argument><name>eventsRequest</name><direction>in</direction><relatedStateVariable>"
+            "A_ARG_TYPE_eventsRequest</relatedStateVariable></argument></argumentList></action></actionList>"
+            "<serviceStateTable><stateVariable sendEvents=\"no\"><name>A_ARG_TYPE_eventsRequest</name>"
+            "<dataType>string</dataType></stateVariable></serviceStateTable></scpd>\n");
+  Launch();
+  servicestest::ChildProcess dumper({"gupnp-event-dumper"}, {"G_MESSAGES_DEBUG=all"});
+  ASSERT_TRUE(dumper.Started());
+  const std::string introspected = std::string("Got introspection for ") + kId;
+  ASSERT_TRUE(dumper.ReadUntil(
+      [&](const std::string& out) { return out.find(introspected) != std::string::npos; }, 20000))
+      << dumper.Output();
+  // The subscription's answer carries its timeout: it was accepted.
+  EXPECT_TRUE(dumper.ReadUntil(
+      [](const std::string& out) {
+        return out.find("Service announced timeout of Second-") != std::string::npos;
+      },
+      15000))
+      << dumper.Output();
+}
+
+namespace {
+
+/// The device on the host end of a veth pair into a namespace the test
+/// makes, for Debian's pupnp, which refuses loopback.
+class EventReportingPupnpTest : public EventReportingNetworkTest {
+ protected:
+  void SetUp() override {
+    EventReportingNetworkTest::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(ZT_PUPNP_PEER).empty()) GTEST_SKIP() << "pupnp is not installed";
+    if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
+    Launch("", net.hostIp);
+  }
+  /// Failed registrations so far: the router has no EventLogging service.
+  int Refusals() const {
+    int n = 0;
+    for (const auto& line : log.Lines())
+      n += line.first == 3 && line.second.find("ER(-11)") != std::string::npos &&
+           line.second.find(std::string("P1(\"") + kLoggingType + "\")") != std::string::npos;
+    return n;
+  }
+  zttest::Netns net;
+  zttest::TempDir peerDir{"ztpeer"};
+};
+
+}  // namespace
+
+TEST_F(EventReportingPupnpTest, AnEventRouterOfAnotherDomainIsTakenFailsRegistrationAndIsSearchedAgain) {
+  zttest::LinePeer peer;
+  ASSERT_TRUE(
+      peer.Start(net.InNamespace({ZT_PUPNP_PEER, "device", net.peerIf, peerDir.Path(), "uuid:pupnp-router",
+                                  "--device-type", "urn:schemas-other-org:device:EventRouter:1"})));
+  ASSERT_TRUE(peer.WaitLine("READY", nullptr, 20)) << peer.All();
+  auto seen = [this](int count) {
+    for (int i = 0; i < 400; ++i) {
+      if (Refusals() >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  ASSERT_TRUE(seen(1));
+  const auto first = std::chrono::steady_clock::now();
+  // The search comes back 2 s later, and finds it again.
+  const long due = SearchDue([](long d) { return d >= 0 && d <= 2; });
+  EXPECT_GE(due, 0);
+  EXPECT_LE(due, 2);
+  ASSERT_TRUE(seen(2));
+  EXPECT_GE(std::chrono::steady_clock::now() - first, std::chrono::milliseconds(1000));
+  // Never held: nothing chosen is logged.
+  EXPECT_FALSE(log.HasPrefix(4, "Event router uuid:pupnp-router"));
 }
