@@ -349,6 +349,13 @@ TEST_F(EventReportingTest, TheSearchIsReArmedByFailureByeByeAndPostStart) {
     EXPECT_GE(timer.EtGetFireTime(EventReporting::kSearchItem), start);
     EXPECT_LE(timer.EtGetFireTime(EventReporting::kSearchItem), timer.EtCurTime(1));
   }
+  // A search due while the timer thread is busy (here: stopped) is not put
+  // off by the re-arm of the step that kept it busy.
+  service->OnEventRouterByeBye("uuid:any-router");
+  const long due = timer.EtGetFireTime(EventReporting::kSearchItem);
+  service->SearchForEventRouter();
+  EXPECT_EQ(timer.EtGetFireTime(EventReporting::kSearchItem), due);
+
   const long later = timer.EtCurTime(1) + 1000;
   timer.EtSetFireTime(EventReporting::kSearchItem, later);
   service->OnServicePostStart(nullptr);

@@ -177,6 +177,13 @@ int EventReporting::Stop() {
 }
 
 void EventReporting::Arm(unsigned item, long delay) {
+  if (delay != 0) {
+    // A search already due (a bye-bye or failed sends while the timer
+    // thread was busy with a delivery or a registration) is not put off
+    // by that step's own re-arm: the router may be gone.
+    const long due = m_timer->EtGetFireTime(item);
+    if (due != 0 && due <= m_timer->EtCurTime(1)) return;
+  }
   m_timer->EtSetFireTime(item, delay == 0 ? 0 : m_timer->EtCurTime(1) + delay);
 }
 
