@@ -11,6 +11,7 @@
 #include "System/ZentorrConfig.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZtNameValueSet.h"
+#include "ZtTesting/FakeClock.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/ServiceRequest.h"
@@ -348,10 +349,54 @@ TEST_F(EventReportingTest, TheSearchIsReArmedByFailureByeByeAndPostStart) {
     EXPECT_GE(timer.EtGetFireTime(EventReporting::kSearchItem), start);
     EXPECT_LE(timer.EtGetFireTime(EventReporting::kSearchItem), timer.EtCurTime(1));
   }
+  // A search due while the timer thread is busy (here: stopped) is not put
+  // off by the re-arm of the step that kept it busy.
+  service->OnEventRouterByeBye("uuid:any-router");
+  const long due = timer.EtGetFireTime(EventReporting::kSearchItem);
+  service->SearchForEventRouter();
+  EXPECT_EQ(timer.EtGetFireTime(EventReporting::kSearchItem), due);
+
   const long later = timer.EtCurTime(1) + 1000;
   timer.EtSetFireTime(EventReporting::kSearchItem, later);
   service->OnServicePostStart(nullptr);
   EXPECT_EQ(timer.EtGetFireTime(EventReporting::kSearchItem), later);
+}
+
+TEST_F(EventReportingTest, TheSearchIsReArmedOnAVirtualClock) {
+  if (!isolated) GTEST_SKIP() << "no network namespace of the test's own (needs root)";
+  auto made = std::make_unique<zttest::FakeClock<CZtEventTimer<long>>>();
+  zttest::FakeClock<CZtEventTimer<long>>* clock = made.get();
+  // Each failed search of this device, which does not run, logs once.
+  auto errors = [this] {
+    int n = 0;
+    for (const auto& line : log.Lines()) n += line.first == 3;
+    return n;
+  };
+  const int before = errors();
+  auto searches = [&] { return errors() - before; };
+  Held<EventReporting> fresh(new EventReporting(device, std::move(made)));
+  fresh->Start();
+  CZtEventTimer<long>& timer = fresh->Timer();
+  ASSERT_TRUE(clock->Settle());
+  EXPECT_EQ(searches(), 0) << "nothing is armed at the start";
+
+  // The post-start searches now; a failure comes back 2 s later, again and again.
+  fresh->OnServicePostStart(fresh.ptr);
+  ASSERT_TRUE(clock->Settle());
+  EXPECT_EQ(searches(), 1);
+  EXPECT_EQ(timer.EtGetFireTime(EventReporting::kSearchItem), clock->Now() + 2);
+  ASSERT_TRUE(clock->Run(1));
+  EXPECT_EQ(searches(), 1);
+  ASSERT_TRUE(clock->Run(1));
+  EXPECT_EQ(searches(), 2);
+  EXPECT_EQ(timer.EtGetFireTime(EventReporting::kSearchItem), clock->Now() + 2);
+
+  // A bye-bye of an acceptable router searches at once, without time passing.
+  fresh->OnEventRouterByeBye("uuid:gone");
+  ASSERT_TRUE(clock->Settle());
+  EXPECT_EQ(searches(), 3);
+
+  fresh->Stop();
 }
 
 namespace {

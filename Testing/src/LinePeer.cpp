@@ -65,6 +65,21 @@ bool LinePeer::WaitLine(const std::string& prefix, std::string* line, int second
   return false;
 }
 
+bool LinePeer::Send(const std::string& line) {
+  if (m_in < 0) return false;
+  // A peer that closed its stdin (or ended) would raise SIGPIPE.
+  pollfd p{m_in, POLLOUT, 0};
+  if (poll(&p, 1, 1000) != 1 || (p.revents & (POLLERR | POLLHUP)) != 0) return false;
+  const std::string text = line + "\n";
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(m_in, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
 LinePeer::~LinePeer() {
   if (m_in >= 0) close(m_in);
   if (m_pid > 0) {

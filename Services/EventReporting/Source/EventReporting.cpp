@@ -72,8 +72,11 @@ EventContainer* ContainerOf(ZentorrDevice* device) {
 
 }  // namespace
 
-EventReporting::EventReporting(ZentorrDevice* owner)
-    : ZentorrService(owner, UPNP::VARNO_NAMESPACE, kType, kVersion) {
+EventReporting::EventReporting(ZentorrDevice* owner) : EventReporting(owner, nullptr) {}
+
+EventReporting::EventReporting(ZentorrDevice* owner, std::unique_ptr<CZtEventTimer<long>> timer)
+    : ZentorrService(owner, UPNP::VARNO_NAMESPACE, kType, kVersion), m_timer(std::move(timer)) {
+  if (!m_timer) m_timer = std::make_unique<CZtEventTimer<long>>();
   ZtMutex::InitRecursive(m_requestLock);
 }
 
@@ -85,7 +88,7 @@ EventReporting::~EventReporting() {
     m_running = false;
   }
   m_routerFound.notify_all();
-  m_timer.EtStop();
+  m_timer->EtStop();
   try {
     ClearAllInterfaces();
   } catch (...) {
@@ -148,9 +151,9 @@ int EventReporting::Start() {
     Owner owner(*this);
     if (owner.Get() != nullptr) owner.Get()->RegisterInterface(IRunStatus::kInterfaceId, this);
   }
-  m_timer.EtStart(0);
-  m_timer.EtDefine(kSearchItem, &EventReporting::OnThreadEntry, 0, kSearchItem, this);
-  m_timer.EtDefine(kRequestItem, &EventReporting::OnThreadEntry, 0, kRequestItem, this);
+  m_timer->EtStart(0);
+  m_timer->EtDefine(kSearchItem, &EventReporting::OnThreadEntry, 0, kSearchItem, this);
+  m_timer->EtDefine(kRequestItem, &EventReporting::OnThreadEntry, 0, kRequestItem, this);
   return started;
 }
 
@@ -169,12 +172,19 @@ int EventReporting::Stop() {
     m_running = false;
   }
   m_routerFound.notify_all();
-  m_timer.EtStop();
+  m_timer->EtStop();
   return stopped;
 }
 
 void EventReporting::Arm(unsigned item, long delay) {
-  m_timer.EtSetFireTime(item, delay == 0 ? 0 : m_timer.EtCurTime(1) + delay);
+  if (delay != 0) {
+    // A search already due (a bye-bye or failed sends while the timer
+    // thread was busy with a delivery or a registration) is not put off
+    // by that step's own re-arm: the router may be gone.
+    const long due = m_timer->EtGetFireTime(item);
+    if (due != 0 && due <= m_timer->EtCurTime(1)) return;
+  }
+  m_timer->EtSetFireTime(item, delay == 0 ? 0 : m_timer->EtCurTime(1) + delay);
 }
 
 void EventReporting::OnThreadEntry(unsigned int id, void* context) {

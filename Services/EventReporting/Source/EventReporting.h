@@ -15,6 +15,7 @@
 #include <pthread.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -58,6 +59,9 @@ class EventReporting : public ZentorrService,
   static constexpr unsigned kMaxBatchLength = 499999;
 
   explicit EventReporting(ZentorrDevice* owner);
+  /// With `timer` in place of a timer of its own: the tests run it on a
+  /// virtual clock.
+  EventReporting(ZentorrDevice* owner, std::unique_ptr<CZtEventTimer<long>> timer);
   ~EventReporting() override;
 
   using ZentorrService::QueryInterface;
@@ -100,7 +104,7 @@ class EventReporting : public ZentorrService,
   /// Whether a poll waits to be served.
   bool HasPendingRequest();
   /// The timer, for the tests of its items.
-  CZtEventTimer<long>& Timer() { return m_timer; }
+  CZtEventTimer<long>& Timer() { return *m_timer; }
 
  private:
   static void OnThreadEntry(unsigned int id, void* context);
@@ -123,7 +127,7 @@ class EventReporting : public ZentorrService,
   std::string m_routerLocation;
   bool m_running = true;
   CZtAutoRef<DeviceAgent> m_routerAgent;
-  CZtEventTimer<long> m_timer;
+  std::unique_ptr<CZtEventTimer<long>> m_timer;
   CZtAutoRef<EventReportingConfig> m_config;
   CZtAutoRef<LoggableEventList> m_batch;
   unsigned m_lastSequence = kNoSequence;

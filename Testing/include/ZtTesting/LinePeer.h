@@ -28,6 +28,9 @@ class LinePeer {
   /// several threads. `tick`, when given, runs about every 100 ms.
   bool WaitLine(const std::string& prefix, std::string* line, int seconds,
                 const std::function<void()>& tick = nullptr);
+  /// Writes `line` and a newline to the peer's stdin; false when it could
+  /// not be written whole (the peer ended).
+  bool Send(const std::string& line);
   /// Everything the peer printed so far.
   const std::string& All() const { return m_all; }
 

@@ -10,6 +10,7 @@
 //                                           without rules it answers every action with
 //                                           EchoResponse. Options:
 //     --type <serviceType>                  the service's type (default: Test:1)
+//     --device-type <deviceType>            the device's type (default: PupnpPeer:1)
 //     --reply <action> [<name>=<value>]...  answers <action> with these arguments
 //     --error <action> <code>               answers <action> with that UPnP error
 //                                           With a rule, an action without one gets 401,
@@ -59,6 +60,7 @@ struct Rule {
   int error = 0;
 };
 std::string g_serviceType = kServiceType;
+std::string g_deviceType = kDeviceType;
 std::map<std::string, Rule> g_rules;
 
 void Say(const std::string& line) {
@@ -159,7 +161,7 @@ int RunDevice(const char* ifName, const std::string& dir, const std::string& udn
   std::ofstream(dir + "/peer.xml")
       << "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion>"
          "<major>1</major><minor>0</minor></specVersion><device><deviceType>"
-      << kDeviceType
+      << g_deviceType
       << "</deviceType><friendlyName>Peer</friendlyName><manufacturer>test</manufacturer>"
          "<modelName>peer</modelName><UDN>"
       << udn << "</UDN><serviceList><service><serviceType>" << g_serviceType << "</serviceType><serviceId>"
@@ -314,6 +316,9 @@ bool ReadDeviceOptions(int argc, char** argv) {
     if (option == "--type" && i + 1 < argc) {
       g_serviceType = argv[i + 1];
       i += 2;
+    } else if (option == "--device-type" && i + 1 < argc) {
+      g_deviceType = argv[i + 1];
+      i += 2;
     } else if (option == "--error" && i + 2 < argc) {
       char* end = nullptr;
       const long code = std::strtol(argv[i + 2], &end, 10);
@@ -343,11 +348,11 @@ int main(int argc, char** argv) {
     return RunDevice(argv[2], argv[3], argv[4]);
   if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "cp") == 0)
     return RunControlPoint(argv[2], argv[3], argc == 5 ? argv[4] : "");
-  std::fprintf(
-      stderr,
-      "usage: %s device <ifname> <dir> <udn> [--type <serviceType>] [--reply <action> [<name>=<value>]...] "
-      "[--error <action> <code>]... | cp <ifname> <deviceType> [udn] | call <ifname> "
-      "<controlURL> <serviceType> <action> [<name> <value>]...\n",
-      argv[0]);
+  std::fprintf(stderr,
+               "usage: %s device <ifname> <dir> <udn> [--type <serviceType>] [--device-type <deviceType>] "
+               "[--reply <action> [<name>=<value>]...] "
+               "[--error <action> <code>]... | cp <ifname> <deviceType> [udn] | call <ifname> "
+               "<controlURL> <serviceType> <action> [<name> <value>]...\n",
+               argv[0]);
   return 2;
 }
