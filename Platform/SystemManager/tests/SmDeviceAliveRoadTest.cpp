@@ -5,7 +5,10 @@
 
 #include "System/DeviceAgent.h"
 #include "System/DmUpnpStateDelta.h"
+#include "System/DmdAttr.h"
 #include "System/DmdRenewal.h"
+#include "System/ZtObjListPageReq.h"
+#include "System/ZtObjListPageResp.h"
 #include "System/IDmDeviceRegistryServiceAgent.h"
 #include "System/IEvent.h"
 #include "System/RkException.h"
@@ -18,6 +21,7 @@
 #include "System/XMLElement.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
+#include "System/ZentorrSecurity.h"
 #include "System/ControlPointConfig.h"
 #include "System/ZtMemRef.h"
 #include "UpnpSdk.h"
@@ -30,6 +34,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -278,6 +288,57 @@ bool SetSysConfig(const std::string& db, const std::string& name, const std::str
   return ok;
 }
 
+/// Serves `body`, signed with this process's key, to every GET on a loopback
+/// port of its own until it ends.
+class DescriptionServer {
+ public:
+  explicit DescriptionServer(std::string body) : m_body(std::move(body)) {
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_fd, 4) != 0 || getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] {
+      for (;;) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (m_stop) return;
+        if (poll(&p, 1, 100) <= 0) continue;
+        const int client = accept(m_fd, nullptr, nullptr);
+        if (client < 0) continue;
+        char buffer[2048];
+        if (read(client, buffer, sizeof buffer) > 0) {
+          std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                               std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+          // Signed as this process's peers sign, or the reader refuses it.
+          ZentorrControlPoint::security.InsertSecurityPragma(answer);
+          if (write(client, answer.data(), answer.size()) < 0) {
+          }
+        }
+        close(client);
+      }
+    });
+  }
+  ~DescriptionServer() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_fd >= 0) close(m_fd);
+  }
+  DescriptionServer(const DescriptionServer&) = delete;
+  DescriptionServer& operator=(const DescriptionServer&) = delete;
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/Device.xml"; }
+
+ private:
+  std::string m_body;
+  int m_fd = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
 template <class I>
 I* ViewOf(ServiceAgent* agent) {
   void* view = nullptr;
@@ -350,12 +411,19 @@ class DeviceAliveRoadTest : public ::testing::Test {
     EXPECT_EQ(value, "Road camera") << "from the device's own description";
     registry->GetDeviceAttributeValueSync(kSubUdn, "SYS_UpnpParentDeviceUdn", &value, &found);
     EXPECT_EQ(value, kCamUdn);
+    // Changes within one half second go out as one: the device stays until the online event is heard.
+    EXPECT_TRUE(WaitFor([&] { return heard.Saw(kCamUdn, "2") && heard.Saw(kSubUdn, "2"); }, 30));
   }
   /// The subscription heard the tree come online, then go offline, in growing numbers.
   void HearOnlineThenOffline() {
     EXPECT_TRUE(WaitFor([&] { return heard.Saw(kCamUdn, "3") && heard.Saw(kSubUdn, "3"); }, 30));
     const std::vector<Heard::Event> events = heard.Events();
-    ASSERT_GE(events.size(), 3u) << "the first event and two changes";
+    std::string seen;
+    for (const Heard::Event& e : events) {
+      seen += "\n" + std::to_string(e.seq) + ":";
+      for (const auto& entry : e.entries) seen += " " + entry.first + "=" + entry.second;
+    }
+    ASSERT_GE(events.size(), 3u) << "the first event and two changes" << seen;
     int online = -1;
     int offline = -1;
     for (std::size_t i = 1; i < events.size(); ++i) {
@@ -493,6 +561,66 @@ TEST_F(VerifiedCallerTest, AReportForAnotherUdnOrUnsignedIsRefused) {
   const bool refused =
       answer.compare(0, 12, "HTTP/1.1 403") == 0 || answer.find("<eResult>-3</eResult>") != std::string::npos;
   EXPECT_TRUE(refused) << answer;
+}
+
+TEST_F(VerifiedCallerTest, ItsOwnReportIsAnsweredWithTheAskedVariablesPageByPage) {
+  ASSERT_NO_FATAL_FAILURE(Begin({}));
+  const std::vector<std::string> names = {"SYS_CFG_A", "SYS_CFG_B", "SYS_CFG_C", "SYS_CFG_D", "SYS_CFG_E"};
+  for (const std::string& name : names)
+    ASSERT_TRUE(SetSysConfig(sm.Dir("Private/SystemManager.db"), name, name + "-v"));
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  const std::string own = cp.ptr->GetDeviceUDN();
+  DescriptionServer served(
+      "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
+      "<deviceType>urn:schemas-varno-com:device:SmRoadCp:1</deviceType><friendlyName>Console"
+      "</friendlyName><UDN>" +
+      own + "</UDN></device></root>");
+  Ref<CDmdRenewal> renewal(new CDmdRenewal());
+  renewal->SetUdn(own);
+  renewal->SetDevDescUrl(served.Url());
+  renewal->SetTimeout(300);
+  renewal->SetFlags(1 | 4, ~0u);
+  for (const std::string& name :
+       {names[4], std::string("SYS_CFG_Unknown"), names[0], names[1], names[2], names[3]})
+    renewal->GetSysCfgQueryList().Push(nullptr)->SetValue(name);
+  Ref<CZtObjListPageReq> pageReq(new CZtObjListPageReq());
+  pageReq->SetMax(2);
+  std::vector<std::string> got;
+  std::vector<std::size_t> sizes;
+  Ref<CDmdAttrPage> page(new CDmdAttrPage());
+  int eResult = 7;
+  registry->DeviceAlive2Sync(renewal.ptr, pageReq.ptr, page.ptr, &eResult);
+  EXPECT_EQ(eResult, 1);
+  for (int round = 0; round < 5; ++round) {
+    sizes.push_back(page->Size());
+    for (unsigned i = 0; i < page->Size(); ++i)
+      got.push_back((*page.ptr)[i]->GetName() + "=" + (*page.ptr)[i]->GetValue());
+    if (page->GetPageResp() == nullptr) break;
+    *pageReq.ptr = *page->GetPageResp();
+    page->Clear();
+    registry->GetPageSync(pageReq.ptr, static_cast<IXMLSerializable*>(page.ptr));
+  }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 2, 1})) << "the last page carries no page response";
+  EXPECT_EQ(got, (std::vector<std::string>{"SYS_CFG_E=SYS_CFG_E-v", "SYS_CFG_A=SYS_CFG_A-v",
+                                           "SYS_CFG_B=SYS_CFG_B-v", "SYS_CFG_C=SYS_CFG_C-v",
+                                           "SYS_CFG_D=SYS_CFG_D-v"}));
+  EXPECT_EQ(State(own), 2);
+
+  // The forced form: no page request, no names; taken all the same.
+  Ref<CDmdRenewal> forced(new CDmdRenewal());
+  forced->SetUdn(own);
+  forced->SetDevDescUrl(served.Url());
+  forced->SetTimeout(300);
+  forced->SetFlags(1 | 2 | 4 | 8, ~0u);
+  eResult = 7;
+  registry->DeviceAlive2Sync(forced.ptr, nullptr, nullptr, &eResult);
+  EXPECT_EQ(eResult, 1);
+  // The older form, empty query and page request.
+  eResult = 7;
+  registry->DeviceAliveSync(own, served.Url(), 300, 1, 0, nullptr, nullptr, nullptr, &eResult);
+  EXPECT_EQ(eResult, 1);
+  registry->DeviceByeByeSync(own);
+  EXPECT_EQ(State(own), 3);
 }
 
 TEST(SmStateEventsTest, ALargeBatchGoesOutInSeveralEventsEachWrittenOnce) {
