@@ -27,8 +27,7 @@ bool SmDeviceAlive::FromPeer(const std::string& url, const std::string& peer) {
   constexpr const char* kScheme = "http://";
   if (peer.empty() || url.size() > kMaxUrlLength || url.compare(0, 7, kScheme) != 0) return false;
   const std::string::size_type hostEnd = url.find_first_of(":/", 7);
-  if (hostEnd == std::string::npos || url.compare(7, hostEnd - 7, peer) != 0 || hostEnd - 7 != peer.size())
-    return false;
+  if (hostEnd == std::string::npos || url.compare(7, hostEnd - 7, peer) != 0) return false;
   std::string::size_type path = hostEnd;
   if (url[hostEnd] == ':') {
     path = url.find('/', hostEnd + 1);

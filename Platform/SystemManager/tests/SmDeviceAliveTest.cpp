@@ -8,7 +8,12 @@
 
 #include "ZtTesting/TempDir.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -109,6 +114,77 @@ TEST(SmDeviceAliveRules, OnlyTheUdnsOwnKeySigns) {
   EXPECT_FALSE(SmDeviceAlive::SignedBy("", ""));
 }
 
+/// Answers each GET with `body`, or, with `stall`, with nothing until it ends.
+class BodyServer {
+ public:
+  BodyServer(std::string body, bool stall) : m_body(std::move(body)), m_stall(stall) {
+    m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_fd, 4) != 0 || getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] {
+      while (!m_stop) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        const int client = accept(m_fd, nullptr, nullptr);
+        if (client < 0) continue;
+        char buffer[2048];
+        if (read(client, buffer, sizeof buffer) > 0 && !m_stall) {
+          const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(m_body.size()) +
+                                     "\r\nConnection: close\r\n\r\n" + m_body;
+          for (std::size_t done = 0; done < answer.size();) {
+            const ssize_t n = write(client, answer.data() + done, answer.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+          }
+        }
+        while (m_stall && !m_stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        close(client);
+      }
+    });
+  }
+  ~BodyServer() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_fd >= 0) close(m_fd);
+  }
+  BodyServer(const BodyServer&) = delete;
+  BodyServer& operator=(const BodyServer&) = delete;
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/Device.xml"; }
+
+ private:
+  std::string m_body;
+  bool m_stall;
+  int m_fd = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+TEST(SmDeviceAliveRules, TheFetchTakesAMebibyteWithinFiveSeconds) {
+  std::string text;
+  {
+    BodyServer whole(std::string(SmDeviceAlive::kMaxDescriptionBytes, 'x'), false);
+    EXPECT_TRUE(SmDeviceAlive::HttpFetch(whole.Url(), text));
+    EXPECT_EQ(text.size(), SmDeviceAlive::kMaxDescriptionBytes);
+  }
+  {
+    BodyServer over(std::string(SmDeviceAlive::kMaxDescriptionBytes + 1, 'x'), false);
+    EXPECT_FALSE(SmDeviceAlive::HttpFetch(over.Url(), text)) << "one byte more";
+    EXPECT_TRUE(text.empty());
+  }
+  BodyServer stalled("", true);
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_FALSE(SmDeviceAlive::HttpFetch(stalled.Url(), text));
+  EXPECT_LT(std::chrono::steady_clock::now() - begin,
+            std::chrono::seconds(SmDeviceAlive::kFetchSeconds + 10));
+}
+
 TEST_F(AliveFixture, AReportIsTakenOnlyWhenSignedByItsUdn) {
   for (const std::string signer : {"", "uuid:other"}) {
     SCOPED_TRACE(signer);
@@ -192,7 +268,9 @@ TEST_F(AliveFixture, ADescriptionThatIsNotTheReportersOwnIsNotTaken) {
   const std::string other = "http://127.0.0.1:4711/Other.xml";
   const std::string foreignRoot = "http://127.0.0.1:4711/Foreign.xml";
   const std::string takesSub = "http://127.0.0.1:4711/Takes.xml";
+  const std::string newRoot = "http://127.0.0.1:4711/New.xml";
   served[foreignRoot] = Description("uuid:cam", "uuid:new-sub");  // root is another device
+  served[newRoot] = Description("uuid:fresh", "uuid:fresh-sub");  // root is another, unknown device
   served[takesSub] = Description("uuid:thief", "uuid:cam-sub");   // embeds another tree's device
   served[other] = "<root><device><UDN></UDN></device></root>";
   const struct {
@@ -206,6 +284,7 @@ TEST_F(AliveFixture, ADescriptionThatIsNotTheReportersOwnIsNotTaken) {
       {"nothing served", "http://127.0.0.1:4711/None.xml", kPeer, true},
       {"no device UDN", other, kPeer, true},
       {"root of another device", foreignRoot, kPeer, true},
+      {"root of another, unknown device", newRoot, kPeer, true},
       {"another tree's device embedded", takesSub, kPeer, true},
   };
   for (const auto& c : kCases) {
@@ -215,6 +294,7 @@ TEST_F(AliveFixture, ADescriptionThatIsNotTheReportersOwnIsNotTaken) {
               SmDeviceAlive::kNotTaken);
     EXPECT_EQ(fetched.size(), c.fetches ? 1u : 0u);
     EXPECT_EQ(State("uuid:thief"), 0);
+    EXPECT_EQ(State("uuid:fresh"), 0);
   }
   std::string root, url;
   ASSERT_TRUE(registry->RootOf("uuid:cam-sub", root, url));
