@@ -193,10 +193,9 @@ bool SmDeviceAliveAction(ZentorrService& service, ServiceManager* manager, UpnpA
     // An empty "sysCfgQuery" asks for nothing.
     Loaded<CDmdRenewal> holder(kRenewalObjectId);
     CDmdRenewal::QueryList& query = holder.ptr->GetSysCfgQueryList();
-    if (!Text(request, "sysCfgQuery").empty() || request.GetRequestArgument("sysCfgQuery", &query) != 0) {
-      for (unsigned i = 0; i < query.Size(); ++i) {
-        if (query[i] != nullptr) report.query.push_back(query[i]->GetValue());
-      }
+    request.GetRequestArgument("sysCfgQuery", &query);
+    for (unsigned i = 0; i < query.Size(); ++i) {
+      if (query[i] != nullptr) report.query.push_back(query[i]->GetValue());
     }
   }
   Loaded<CZtObjListPageReq> pageReq(kPageReqObjectId);

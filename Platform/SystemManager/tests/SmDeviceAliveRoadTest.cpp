@@ -619,6 +619,20 @@ TEST_F(VerifiedCallerTest, ItsOwnReportIsAnsweredWithTheAskedVariablesPageByPage
   eResult = 7;
   registry->DeviceAliveSync(own, served.Url(), 300, 1, 0, nullptr, nullptr, nullptr, &eResult);
   EXPECT_EQ(eResult, 1);
+  // The older form with names: their values in one page.
+  Ref<CDmdStrList> query(new CDmdStrList());
+  query->Push(nullptr)->SetValue(names[2]);
+  query->Push(nullptr)->SetValue("SYS_CFG_Unknown");
+  query->Push(nullptr)->SetValue(names[0]);
+  page->Clear();
+  eResult = 7;
+  registry->DeviceAliveSync(own, served.Url(), 300, 1, 0, query.ptr, nullptr, page.ptr, &eResult);
+  EXPECT_EQ(eResult, 1);
+  got.clear();
+  for (unsigned i = 0; i < page->Size(); ++i)
+    got.push_back((*page.ptr)[i]->GetName() + "=" + (*page.ptr)[i]->GetValue());
+  EXPECT_EQ(got, (std::vector<std::string>{"SYS_CFG_C=SYS_CFG_C-v", "SYS_CFG_A=SYS_CFG_A-v"}));
+  EXPECT_EQ(page->GetPageResp(), nullptr);
   registry->DeviceByeByeSync(own);
   EXPECT_EQ(State(own), 3);
 }
