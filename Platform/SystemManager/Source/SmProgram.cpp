@@ -351,7 +351,8 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                  return identity(udn, n, e);
                                                });
     registry = std::make_shared<SmRegistry>(store);
-    registry->SetTestLapse(options.testLapseSeconds, RootUdn(*store));
+    registry->SetOwnRoot(RootUdn(*store));
+    registry->SetTestLapse(options.testLapseSeconds);
     manager = new SmServiceManager(store, keys, locator, registry);
     manager->SetUsers(users);
     manager->SetDeviceAlive(std::make_shared<SmDeviceAlive>(registry, SmDeviceAlive::HttpFetch, Now));

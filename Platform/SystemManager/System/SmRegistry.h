@@ -91,12 +91,13 @@ class SMCORE_EXPORT SmRegistry {
   std::vector<Change> ChangesAfter(std::int64_t seq);
   /// A new change number that no device change takes (an event's own).
   std::int64_t TakeNumber();
-  /// Testing only: reports of other trees than `ownRoot` lapse `seconds`
+  /// The system manager's own root: its tree is recorded from its own
+  /// description, and its reports only renew it.
+  void SetOwnRoot(const std::string& udn) { m_ownRoot = udn; }
+  const std::string& OwnRoot() const { return m_ownRoot; }
+  /// Testing only: reports of other trees than the own one lapse `seconds`
   /// after they came, grace included (0: as reported).
-  void SetTestLapse(int seconds, const std::string& ownRoot) {
-    m_testLapse = seconds;
-    m_ownRoot = ownRoot;
-  }
+  void SetTestLapse(int seconds) { m_testLapse = seconds; }
   /// The lapse time a report of root `udn` with `timeout` is kept for: at
   /// least kMinLapseSeconds, or the test setting.
   int LapseFor(const std::string& udn, int timeout) const;

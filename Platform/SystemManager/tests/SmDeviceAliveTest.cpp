@@ -335,7 +335,8 @@ TEST_F(AliveFixture, TheLapseTimerTakesATreeOfflineAfterItsTimeOutAndAMinuteByIt
 }
 
 TEST_F(AliveFixture, ATestLapseSettingShortensOtherTreesOnly) {
-  registry->SetTestLapse(5, "uuid:own");
+  registry->SetOwnRoot("uuid:own");
+  registry->SetTestLapse(5);
   served["http://127.0.0.1:4711/Own.xml"] = Description("uuid:own", "uuid:own-sub");
   ASSERT_EQ(alive.Report(Report("uuid:cam", SmAliveReport::kFirst), "uuid:cam", kPeer), 1);
   ASSERT_EQ(alive.Report(Report("uuid:own", SmAliveReport::kFirst, "http://127.0.0.1:4711/Own.xml"),
@@ -344,6 +345,25 @@ TEST_F(AliveFixture, ATestLapseSettingShortensOtherTreesOnly) {
   EXPECT_EQ(registry->Lapse(now + 5), 0);
   EXPECT_EQ(registry->Lapse(now + 6), 2) << "the reported tree, five seconds on";
   EXPECT_EQ(State("uuid:own"), SmRegistry::kOnline);
+}
+
+TEST_F(AliveFixture, TheOwnTreesReportsOnlyRenewIt) {
+  registry->SetOwnRoot("uuid:cam");
+  const std::string runtime = "http://127.0.0.1:4711/Rtm1.xml";
+  served[runtime] = served[kUrl];
+  // Recorded by the program from its own description first.
+  ASSERT_EQ(alive.Report(Report("uuid:cam", SmAliveReport::kFirst), "uuid:cam", kPeer), 1);
+  ASSERT_EQ(fetched.size(), 1u);
+  ASSERT_GT(registry->Lapse(now + 1000), 0);
+  now += 1000;
+  EXPECT_EQ(alive.Report(Report("uuid:cam", SmAliveReport::kFirst | SmAliveReport::kSync, runtime),
+                         "uuid:cam", kPeer),
+            1);
+  EXPECT_EQ(fetched.size(), 1u) << "nothing fetched";
+  std::string url;
+  ASSERT_TRUE(registry->Attribute("uuid:cam-sub", "SYS_UpnpDevDescUrl", url));
+  EXPECT_EQ(url, kUrl);
+  EXPECT_EQ(State("uuid:cam-sub"), SmRegistry::kOnline);
 }
 
 TEST_F(AliveFixture, ChangesAreStateEntriesOrAttributeChangesOncePerLook) {
