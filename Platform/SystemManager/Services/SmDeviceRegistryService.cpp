@@ -2,6 +2,8 @@
 // and writes so far) and its entry.
 #include "SmServices.h"
 
+#include "SmDeviceAliveActions.h"
+
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
 #include "System/SmKeyStore.h"
@@ -82,14 +84,15 @@ int SmDeviceRegistryService::OnActionRequest(UpnpActionRequest& request) {
     }
     keys->SetWindowOpen(state == "1");
     svcframe::Respond(request, *this);
-  } else {
+  } else if (!SmDeviceAliveAction(*this, scope.Get(), request, action)) {
     svcframe::RefuseAction(request, 401);
   }
   return 1;
 }
 
 int SmDeviceRegistryService::OnSubscriptionRequest(UpnpSubscriptionRequest& request) {
-  svcframe::ForwardSubscription(*this, request, kType, kSource, __LINE__);
+  svcframe::ServiceManagerScope scope(*this, kType, kSource, __LINE__);
+  SmAcceptRegistrySubscription(*this, scope.Get(), request);
   return 1;
 }
 

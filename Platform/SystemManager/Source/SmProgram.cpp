@@ -6,16 +6,21 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/SmDescription.h"
+#include "System/SmDeviceAlive.h"
 #include "System/SmDevice.h"
 #include "System/SmKeyQuery.h"
 #include "System/SmKeyServer.h"
 #include "System/SmKeyStore.h"
+#include "System/SmLapse.h"
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
 #include "System/SmServiceManager.h"
+#include "System/SmStateEvents.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
+#include "System/UpnpEventNotification.h"
 #include "System/ZentorrFactory.h"
+#include "System/ZentorrService.h"
 #include "System/ZentorrSecurity.h"
 #include "System/ZentorrUUID.h"
 #include "System/ZtOS.h"
@@ -44,6 +49,34 @@ constexpr const char* kLibmap = "Private/Libmap.xml";
 constexpr unsigned short kSmSsdpPort = 2901;
 // Bounded wait for the device to come up before the ready line is given up.
 constexpr int kReadyWaitMs = 120000;
+// How often lapsed registrations are looked for, and the span over which
+// changes are gathered into one event.
+constexpr int kLapsePeriodMs = 1000;
+constexpr int kEventPeriodMs = 500;
+constexpr const char* kRegistryServiceId = "urn:varno-com:serviceId:DeviceRegistry-1";
+constexpr const char* kStateDeltaVariable = "A_ARG_TYPE_CDmUpnpStateDelta";
+
+std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+// One event of the root's DeviceRegistry service to its subscribers; the
+// delta is written into it once.
+bool SendRegistryEvent(ZentorrDevice& root, IXMLSerializable* delta) {
+  ZentorrService* service = nullptr;
+  try {
+    service = root.GetService(kRegistryServiceId, 0, 0);
+    if (service == nullptr) return false;
+    UpnpEventNotification notification;
+    notification.Create();
+    notification.AddVariable(kStateDeltaVariable, delta);
+    const bool sent = service->SendEventNotification(notification) == 1;
+    service->Release(-1);
+    return sent;
+  } catch (CRkException& e) {
+    if (service != nullptr) service->Release(-1);
+    ZtOS::ZtWriteLog(3, e);
+    return false;
+  }
+}
 
 bool ParseNumber(const std::string& text, long low, long high, int& out) {
   if (text.empty() || text.size() > 9) return false;
@@ -219,6 +252,11 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
         error = "--ready-fd takes a descriptor number";
         return false;
       }
+    } else if (name == "--lapse-seconds" && hasValue) {
+      if (!ParseNumber(args[++i], 1, 86400, testLapseSeconds)) {
+        error = "--lapse-seconds takes a number from 1 to 86400";
+        return false;
+      }
     } else if (name == "--set-password" && hasValue) {
       setPasswordUser = args[++i];
     } else {
@@ -292,6 +330,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   std::unique_ptr<SmKeyServer> keyServer;
   SmServiceManager* manager = nullptr;
   SmKeyQuery* keyQuery = nullptr;
+  std::shared_ptr<SmRegistry> registry;
   try {
     keys = std::make_shared<SmKeyStore>(store);
     auto users = std::make_shared<SmUsers>(store);
@@ -311,8 +350,12 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                  std::string udn;
                                                  return identity(udn, n, e);
                                                });
-    manager = new SmServiceManager(store, keys, locator, std::make_shared<SmRegistry>(store));
+    registry = std::make_shared<SmRegistry>(store);
+    registry->SetOwnRoot(RootUdn(*store));
+    registry->SetTestLapse(options.testLapseSeconds);
+    manager = new SmServiceManager(store, keys, locator, registry);
     manager->SetUsers(users);
+    manager->SetDeviceAlive(std::make_shared<SmDeviceAlive>(registry, SmDeviceAlive::HttpFetch, Now));
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);
@@ -328,12 +371,19 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     if (keyQuery != nullptr) keyQuery->Release(-1);
     return 1;
   }
+  // Lapse and change events run while the device does.
+  SmLapseTimer lapse(registry, Now, std::chrono::milliseconds(kLapsePeriodMs));
+  SmStateEvents events(
+      registry, [device](IXMLSerializable* delta) { return SendRegistryEvent(*device, delta); },
+      std::chrono::milliseconds(kEventPeriodMs));
   std::atomic<bool> ended{false};
   std::thread ready([&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
     while (!ended && std::chrono::steady_clock::now() < until) {
       if (device->IsActive() != 0) {
         RecordOwnTree(store, options);
+        lapse.Start();
+        events.Start();
         WriteAll(options.readyFd, SmReadyLine(options.basePort, device->GetDeviceUDN()));
         return;
       }
@@ -344,6 +394,8 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                static_cast<unsigned short>(options.basePort + 1), nullptr);
   ended = true;
   ready.join();
+  events.Stop();
+  lapse.Stop();
   keyServer->Stop();
   device->Release(-1);
   manager->Release(-1);

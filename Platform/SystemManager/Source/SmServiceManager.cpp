@@ -1,6 +1,7 @@
 // SmServiceManager.cpp: the system manager's service manager.
 #include "System/SmServiceManager.h"
 
+#include "System/SmDeviceAlive.h"
 #include "System/SmKeyStore.h"
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
@@ -23,6 +24,8 @@ SmServiceManager::~SmServiceManager() = default;
 
 void SmServiceManager::SetUsers(std::shared_ptr<SmUsers> users) { m_users = std::move(users); }
 
+void SmServiceManager::SetDeviceAlive(std::shared_ptr<SmDeviceAlive> alive) { m_alive = std::move(alive); }
+
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (m_keys && iid.IsEqual(SmKeyStore::Guid())) {
@@ -39,6 +42,10 @@ E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
   }
   if (m_registry && iid.IsEqual(SmRegistry::Guid())) {
     *out = m_registry.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_alive && iid.IsEqual(SmDeviceAlive::Guid())) {
+    *out = m_alive.get();
     return ZT_RESULT::kOk;
   }
   return ServiceManager::QueryInterface(iid, out);

@@ -21,6 +21,9 @@ struct SMDEVICE_EXPORT SmOptions {
   /// With "--set-password USER": the program only replaces that user's
   /// passwords with the line read from standard input, then ends.
   std::string setPasswordUser;
+  /// With "--lapse-seconds N" (for tests): other devices' registrations
+  /// lapse N seconds after their report instead of after their time-out.
+  int testLapseSeconds = 0;
 
   /// Reads "--dir D [--base-port P] [--address A] [--no-announce]
   /// [--ready-fd N]"; false with `error` set on anything else, a missing

@@ -67,9 +67,49 @@ class SMCORE_EXPORT SmRegistry {
   bool SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,
                     const std::string& value);
 
+  // ---- device-alive reports, bye-byes and changes (SmRegistryAlive.cpp) ----
+  /// One device's last change: its number and its state then.
+  struct Change {
+    std::string udn;
+    int state;
+    std::int64_t seq;
+  };
+  /// The root of `udn`'s tree and the root's description URL; false when
+  /// the registry has no such device.
+  bool RootOf(const std::string& udn, std::string& root, std::string& descUrl);
+  /// A report of the known root `udn` that brings no new description: its
+  /// tree's report time and lapse time, and online again (a change) where it
+  /// was not. False when `udn` is no root the registry holds.
+  bool Renew(const std::string& udn, int lapseSeconds, std::int64_t now);
+  /// The tree of root `udn` goes offline (a change where any was online);
+  /// false when `udn` is no root the registry holds.
+  bool ByeBye(const std::string& udn);
+  /// Whether every device of `tree` is new here or already of the tree of
+  /// `root`: a report never takes over another tree's devices.
+  bool Owns(const std::string& root, const std::vector<SmDeviceRecord>& tree);
+  /// The devices whose last change came after `seq`, in change order.
+  std::vector<Change> ChangesAfter(std::int64_t seq);
+  /// A new change number that no device change takes (an event's own).
+  std::int64_t TakeNumber();
+  /// The system manager's own root: its tree is recorded from its own
+  /// description, and its reports only renew it.
+  void SetOwnRoot(const std::string& udn) { m_ownRoot = udn; }
+  const std::string& OwnRoot() const { return m_ownRoot; }
+  /// Testing only: reports of other trees than the own one lapse `seconds`
+  /// after they came, grace included (0: as reported).
+  void SetTestLapse(int seconds) { m_testLapse = seconds; }
+  /// The lapse time a report of root `udn` with `timeout` is kept for: at
+  /// least kMinLapseSeconds, or the test setting.
+  int LapseFor(const std::string& udn, int timeout) const;
+  /// Stores the lapse time `lapseSeconds` (grace excluded, may be below the
+  /// minimum) for the tree of root `udn`.
+  void SetLapse(const std::string& udn, int lapseSeconds);
+
  private:
   std::shared_ptr<SmStore> m_store;
   SmRights m_rights;
+  int m_testLapse = 0;
+  std::string m_ownRoot;
 };
 
 }  // namespace sm

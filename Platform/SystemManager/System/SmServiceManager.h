@@ -9,6 +9,7 @@
 
 namespace sm {
 
+class SmDeviceAlive;
 class SmKeyStore;
 class SmLocator;
 class SmRegistry;
@@ -31,6 +32,8 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
 
   /// The users and roles lent to the user-and-role service (set before the device runs).
   void SetUsers(std::shared_ptr<SmUsers> users);
+  /// The device-alive reports lent to the registry service (set before the device runs).
+  void SetDeviceAlive(std::shared_ptr<SmDeviceAlive> alive);
 
  private:
   std::shared_ptr<SmStore> m_store;
@@ -38,6 +41,7 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmLocator> m_locator;
   std::shared_ptr<SmRegistry> m_registry;
   std::shared_ptr<SmUsers> m_users;
+  std::shared_ptr<SmDeviceAlive> m_alive;
 };
 
 }  // namespace sm

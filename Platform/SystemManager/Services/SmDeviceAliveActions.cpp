@@ -1,0 +1,248 @@
+// SmDeviceAliveActions.cpp: the DeviceRegistry service's device-alive, bye-bye, state and page actions.
+#include "SmDeviceAliveActions.h"
+
+#include "System/DmUpnpStateDelta.h"
+#include "System/DmdAttr.h"
+#include "System/DmdRenewal.h"
+#include "System/ZtObjListPageReq.h"
+#include "System/RkThrow.h"
+#include "System/ServiceFrame.h"
+#include "System/SmDeviceAlive.h"
+#include "System/SmKeyStore.h"
+#include "System/SmRegistry.h"
+#include "System/SocketUtil.h"
+#include "System/UpnpActionRequest.h"
+#include "System/UpnpEventNotification.h"
+#include "System/UpnpSubscriptionRequest.h"
+#include "System/XMLDocument.h"
+#include "System/XMLElement.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZentorrSecurity.h"
+#include "System/ZentorrService.h"
+#include "System/ZtObjListPager.h"
+#include "System/ZtXmlPageMap.h"
+
+#include <arpa/inet.h>
+#include <sys/stat.h>
+#include <netinet/in.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sm {
+
+namespace {
+
+constexpr const char* kSource = "Source/SmDeviceAliveActions";
+constexpr const char* kMsgSm = "System/MsgSystemManager";
+constexpr int kStateDeltaObjectId = 350;
+constexpr int kAttrObjectId = 530;
+constexpr int kPageReqObjectId = 660;
+constexpr int kRenewalObjectId = 1000;
+
+// One page map for the service's paged answers, its files under the
+// private folder (the process runs in its device directory).
+IZtXmlPageMap* Pages() {
+  static std::once_flag once;
+  static CZtXmlPageMap* map = nullptr;
+  std::call_once(once, [] {
+    ::mkdir("Private/Pages", 0700);
+    auto* made = new CZtXmlPageMap();
+    try {
+      made->Init("Private/Pages", "/pages", 0, nullptr);
+    } catch (...) {
+      made->Release(-1);
+      throw;
+    }
+    map = made;
+  });
+  map->TimeoutScan();
+  return map;
+}
+
+std::string Text(UpnpActionRequest& request, const char* name) {
+  std::string value;
+  request.GetRequestArgument(name, value);
+  return value;
+}
+
+std::string PeerOf(UpnpActionRequest& request) {
+  in_addr address{};
+  address.s_addr = request.GetControlPointIP();
+  char text[INET_ADDRSTRLEN] = {};
+  return inet_ntop(AF_INET, &address, text, sizeof text) != nullptr ? text : "";
+}
+
+// The user id when the dispatch kept one, else the peer: whose a page is.
+std::string Requester(UpnpActionRequest& request) {
+  const std::string user = request.GetUserID();
+  return user.empty() ? PeerOf(request) : user;
+}
+
+int Number(const std::string& text) {
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || value > 0xFFFF) return 0;
+    value = value * 10 + (c - '0');
+  }
+  return static_cast<int>(value);
+}
+
+// A value object of the types library used through its class (some
+// answer no interface query), released on every way out.
+template <class T>
+struct Loaded {
+  explicit Loaded(int objectId) {
+    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+    ZentorrLoader::LoadClass(objectId, &object, 1);
+    if (object == nullptr) RkThrowNullArg("object", "SmDeviceAliveActions", __LINE__, kSource);
+    ptr = static_cast<T*>(object);
+  }
+  ~Loaded() { ptr->Release(-1); }
+  Loaded(const Loaded&) = delete;
+  Loaded& operator=(const Loaded&) = delete;
+  IXMLSerializable* Xml() const { return static_cast<IXMLSerializable*>(ptr); }
+  T* ptr = nullptr;
+};
+
+// The "pageReq" argument; false for an empty or unreadable one, which
+// stands for the defaults.
+bool ReadPageRequest(UpnpActionRequest& request, Loaded<CZtObjListPageReq>& pageReq) {
+  return request.GetRequestArgument("pageReq", pageReq.Xml()) != 0;
+}
+
+// "page": the asked values, one attribute item each, in pages.
+void AnswerPage(UpnpActionRequest& request, const std::vector<std::pair<std::string, std::string>>* values,
+                IZentorr* pageReq) {
+  XMLDocument doc;
+  request.GetResponseDocument(doc);
+  XMLElement page;
+  request.CreateArgument(doc, "page", page);
+  CZtObjListPager pager;
+  pager.Init(doc, "page", Pages(), pageReq, 0, Requester(request));
+  if (values != nullptr) {
+    for (const auto& value : *values) {
+      Loaded<CDmdAttr> attr(kAttrObjectId);
+      attr.ptr->SetName(value.first);
+      attr.ptr->SetValue(value.second);
+      pager.Add(attr.Xml());
+    }
+  }
+  pager.GetXml(page);
+}
+
+void Refuse(const char* action, unsigned line) { RkThrow<0x13008538>(-3, kMsgSm, line, kSource, action); }
+
+}  // namespace
+
+bool SmDeviceAliveAction(ZentorrService& service, ServiceManager* manager, UpnpActionRequest& request,
+                         const std::string& action) {
+  if (action != "DeviceAlive" && action != "DeviceAlive2" && action != "DeviceByeBye" &&
+      action != "GetDeviceState" && action != "GetPage") {
+    return false;
+  }
+  // Read before this thread sends anything: it names who signed the request.
+  const ZentorrSecurity::VerifiedSender sender = ZentorrSecurity::GetVerifiedSender();
+  const std::string signer = sender.verified != 0 ? sender.uuid : std::string();
+  auto* registry = static_cast<SmRegistry*>(
+      svcframe::QueryManager(manager, SmRegistry::Guid(), "SmRegistry", kSource, __LINE__));
+  if (action == "GetDeviceState") {
+    int state = 0;
+    registry->StateOf(Text(request, "deviceUdn"), state);
+    svcframe::Respond(request, service);
+    request.AddResponseArgument("upnpState", std::to_string(state).c_str());
+    return true;
+  }
+  if (action == "GetPage") {
+    Loaded<CZtObjListPageReq> pageReq(kPageReqObjectId);
+    if (!ReadPageRequest(request, pageReq)) svcframe::ThrowBadObject("pageReq", "GetPage", __LINE__, kSource);
+    svcframe::Respond(request, service);
+    AnswerPage(request, nullptr, pageReq.ptr);
+    return true;
+  }
+  auto* alive = static_cast<SmDeviceAlive*>(
+      svcframe::QueryManager(manager, SmDeviceAlive::Guid(), "SmDeviceAlive", kSource, __LINE__));
+  if (action == "DeviceByeBye") {
+    const std::string udn = Text(request, "deviceUdn");
+    if (!SmDeviceAlive::SignedBy(udn, signer)) Refuse("DeviceByeBye", __LINE__);
+    alive->ByeBye(udn, signer);
+    svcframe::Respond(request, service);
+    return true;
+  }
+  SmAliveReport report;
+  if (action == "DeviceAlive2") {
+    Loaded<CDmdRenewal> renewal(kRenewalObjectId);
+    if (request.GetRequestArgument("renewal", renewal.Xml()) == 0)
+      svcframe::ThrowBadObject("renewal", "DeviceAlive2", __LINE__, kSource);
+    CDmdRenewal* record = renewal.ptr;
+    report.udn = record->GetUdn();
+    report.descUrl = record->GetDevDescUrl();
+    report.timeout = record->GetTimeout();
+    report.flags = record->GetFlags();
+    CDmdRenewal::QueryList& query = record->GetSysCfgQueryList();
+    for (unsigned i = 0; i < query.Size(); ++i) {
+      if (query[i] != nullptr) report.query.push_back(query[i]->GetValue());
+    }
+  } else {
+    report.udn = Text(request, "deviceUdn");
+    report.descUrl = Text(request, "deviceDescUrl");
+    report.timeout = Number(Text(request, "timeout"));
+    if (Text(request, "recurse") == "1") report.flags |= SmAliveReport::kRecurse;
+    if (Text(request, "sync") == "1") report.flags |= SmAliveReport::kSync;
+    // An empty "sysCfgQuery" asks for nothing.
+    Loaded<CDmdRenewal> holder(kRenewalObjectId);
+    CDmdRenewal::QueryList& query = holder.ptr->GetSysCfgQueryList();
+    request.GetRequestArgument("sysCfgQuery", &query);
+    for (unsigned i = 0; i < query.Size(); ++i) {
+      if (query[i] != nullptr) report.query.push_back(query[i]->GetValue());
+    }
+  }
+  Loaded<CZtObjListPageReq> pageReq(kPageReqObjectId);
+  const bool paged = ReadPageRequest(request, pageReq);
+  const int result = alive->Report(report, signer, PeerOf(request));
+  std::vector<std::pair<std::string, std::string>> values;
+  if (result == 1) {
+    values = alive->Answer(report.query);
+    // The security mode is the key server's setting until the installation
+    // sets one of its own.
+    bool hasMode = false;
+    for (const auto& value : values) hasMode = hasMode || value.first == "SYS_CFG_SecMode";
+    for (const std::string& name : report.query) {
+      if (name != "SYS_CFG_SecMode" || hasMode) continue;
+      auto* keys = static_cast<SmKeyStore*>(
+          svcframe::QueryManager(manager, SmKeyStore::Guid(), "SmKeyStore", kSource, __LINE__));
+      values.emplace_back(name, std::to_string(keys->SecurityMode()));
+      break;
+    }
+  }
+  svcframe::Respond(request, service);
+  request.AddResponseArgument("eResult", std::to_string(result).c_str());
+  AnswerPage(request, result == 1 ? &values : nullptr, paged ? pageReq.ptr : nullptr);
+  return true;
+}
+
+void SmAcceptRegistrySubscription(ZentorrService& service, ServiceManager* manager,
+                                  UpnpSubscriptionRequest& request) {
+  auto* registry = static_cast<SmRegistry*>(
+      svcframe::QueryManager(manager, SmRegistry::Guid(), "SmRegistry", kSource, __LINE__));
+  // The delta answers no interface query: it is reached by conversion.
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ZentorrLoader::LoadClass(kStateDeltaObjectId, &object, 1);
+  if (object == nullptr) RkThrowNullArg("stateDelta", "SmAcceptRegistrySubscription", __LINE__, kSource);
+  auto* delta = static_cast<CDmUpnpStateDelta*>(object);
+  try {
+    delta->SetSeqNum(static_cast<int>(registry->Sequence()));
+    UpnpEventNotification notification;
+    notification.Create();
+    notification.AddVariable(kStateDeltaVariable, static_cast<IXMLSerializable*>(delta));
+    const std::string sid = request.GetSID();
+    service.AcceptSubscription(sid.c_str(), notification);
+  } catch (...) {
+    delta->Release(-1);
+    throw;
+  }
+  delta->Release(-1);
+}
+
+}  // namespace sm

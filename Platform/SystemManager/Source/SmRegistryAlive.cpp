@@ -1,0 +1,118 @@
+// SmRegistryAlive.cpp: the registry's side of device-alive reports, bye-byes and its change list.
+#include "System/SmRegistry.h"
+
+#include "System/SmStore.h"
+
+namespace sm {
+
+namespace {
+
+// The next change number, inside the caller's write transaction (as the
+// registry's other writes take it).
+std::int64_t NextNumber(SmConnection& db) {
+  SmStatement(db,
+              "INSERT INTO settings(name, value) VALUES('registry_seq', '1')"
+              " ON CONFLICT(name) DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
+      .Run();
+  SmStatement read(db, "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'registry_seq';");
+  return read.Step() ? read.Int(0) : 0;
+}
+
+bool IsRoot(SmConnection& db, const std::string& udn) {
+  SmStatement s(db, "SELECT 1 FROM devices WHERE udn = ?1 AND root_udn = ?1;");
+  s.Bind(1, udn);
+  return s.Step();
+}
+
+// Sets the state of the tree of `root` where it differs, under one new
+// change number; whether anything changed.
+bool SetTreeState(SmConnection& db, const std::string& root, int state) {
+  SmStatement differs(db, "SELECT 1 FROM devices WHERE root_udn = ?1 AND state <> ?2 LIMIT 1;");
+  differs.Bind(1, root).Bind(2, std::int64_t{state});
+  if (!differs.Step()) return false;
+  const std::int64_t seq = NextNumber(db);
+  SmStatement(db, "UPDATE devices SET state = ?2, seq = ?3 WHERE root_udn = ?1 AND state <> ?2;")
+      .Bind(1, root)
+      .Bind(2, std::int64_t{state})
+      .Bind(3, seq)
+      .Run();
+  return true;
+}
+
+}  // namespace
+
+bool SmRegistry::RootOf(const std::string& udn, std::string& root, std::string& descUrl) {
+  return m_store->Read([&](SmConnection& db) {
+    SmStatement s(db,
+                  "SELECT d.root_udn, a.value FROM devices d LEFT JOIN attributes a ON a.udn = d.root_udn"
+                  " AND a.name = 'SYS_UpnpDevDescUrl' WHERE d.udn = ?1;");
+    s.Bind(1, udn);
+    if (!s.Step()) return false;
+    root = s.Text(0);
+    descUrl = s.Text(1);
+    return true;
+  });
+}
+
+bool SmRegistry::Renew(const std::string& udn, int lapseSeconds, std::int64_t now) {
+  return m_store->Write([&](SmConnection& db) {
+    if (!IsRoot(db, udn)) return false;
+    SmStatement(db, "UPDATE devices SET lapse_s = ?2, last_report = ?3 WHERE root_udn = ?1;")
+        .Bind(1, udn)
+        .Bind(2, std::int64_t{lapseSeconds})
+        .Bind(3, now)
+        .Run();
+    SetTreeState(db, udn, kOnline);
+    return true;
+  });
+}
+
+bool SmRegistry::ByeBye(const std::string& udn) {
+  return m_store->Write([&](SmConnection& db) {
+    if (!IsRoot(db, udn)) return false;
+    SetTreeState(db, udn, kOffline);
+    return true;
+  });
+}
+
+bool SmRegistry::Owns(const std::string& root, const std::vector<SmDeviceRecord>& tree) {
+  return m_store->Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT root_udn FROM devices WHERE udn = ?1;");
+    for (const SmDeviceRecord& device : tree) {
+      s.Reset();
+      s.Bind(1, device.udn);
+      if (s.Step() && s.Text(0) != root) return false;
+    }
+    return true;
+  });
+}
+
+std::vector<SmRegistry::Change> SmRegistry::ChangesAfter(std::int64_t seq) {
+  return m_store->Read([&](SmConnection& db) {
+    std::vector<Change> changes;
+    SmStatement s(db, "SELECT udn, state, seq FROM devices WHERE seq > ?1 ORDER BY seq, udn;");
+    s.Bind(1, seq);
+    while (s.Step()) changes.push_back({s.Text(0), static_cast<int>(s.Int(1)), s.Int(2)});
+    return changes;
+  });
+}
+
+std::int64_t SmRegistry::TakeNumber() {
+  return m_store->Write([](SmConnection& db) { return NextNumber(db); });
+}
+
+int SmRegistry::LapseFor(const std::string& udn, int timeout) const {
+  if (m_testLapse > 0 && udn != m_ownRoot) return m_testLapse - kGraceSeconds;
+  return timeout < kMinLapseSeconds ? kMinLapseSeconds : timeout;
+}
+
+void SmRegistry::SetLapse(const std::string& udn, int lapseSeconds) {
+  m_store->Write([&](SmConnection& db) {
+    SmStatement(db, "UPDATE devices SET lapse_s = ?2 WHERE root_udn = ?1;")
+        .Bind(1, udn)
+        .Bind(2, std::int64_t{lapseSeconds})
+        .Run();
+  });
+}
+
+}  // namespace sm
