@@ -12,6 +12,32 @@ SmRouter::SmRouter(Poll poll, Clock clock) : m_poll(std::move(poll)), m_clock(st
 
 SmRouter::~SmRouter() { Stop(); }
 
+bool SmRouter::InTree(SmStore& store, const std::string& udn, const std::string& signer) {
+  if (signer.empty()) return false;
+  if (udn == signer) return true;
+  return store.Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT root_udn FROM devices WHERE udn = ?1;");
+    s.Bind(1, udn);
+    return s.Step() && s.Text(0) == signer;
+  });
+}
+
+void SmRouter::SetPoll(Poll poll) {
+  std::lock_guard<std::mutex> lock(m_pollLock);
+  m_poll = std::move(poll);
+}
+
+void SmRouter::SetLog(SmEventLogWriter log) {
+  std::lock_guard<std::mutex> lock(m_logLock);
+  m_log = std::move(log);
+}
+
+void SmRouter::Log(const std::string& udn, const std::string& userId, const std::string& peer,
+                   const std::string& text) {
+  std::lock_guard<std::mutex> lock(m_logLock);
+  if (m_log) m_log(udn, userId, peer, text);
+}
+
 std::int64_t SmRouter::Now() const {
   if (m_clock) return m_clock();
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -78,6 +104,7 @@ void SmRouter::PollDue() {
   for (const SmEventSource& source : due) {
     bool ok = false;
     try {
+      std::lock_guard<std::mutex> pollLock(m_pollLock);
       ok = m_poll && m_poll(source);
     } catch (...) {
       ok = false;

@@ -23,6 +23,10 @@ SmServiceManager::~SmServiceManager() = default;
 
 void SmServiceManager::SetUsers(std::shared_ptr<SmUsers> users) { m_users = std::move(users); }
 
+void SmServiceManager::Lend(const CRkGuid& iid, std::shared_ptr<void> manager) {
+  m_lent.emplace_back(iid, std::move(manager));
+}
+
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (m_keys && iid.IsEqual(SmKeyStore::Guid())) {
@@ -40,6 +44,12 @@ E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
   if (m_registry && iid.IsEqual(SmRegistry::Guid())) {
     *out = m_registry.get();
     return ZT_RESULT::kOk;
+  }
+  for (const auto& lent : m_lent) {
+    if (iid.IsEqual(lent.first)) {
+      *out = lent.second.get();
+      return ZT_RESULT::kOk;
+    }
   }
   return ServiceManager::QueryInterface(iid, out);
 }

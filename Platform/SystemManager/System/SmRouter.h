@@ -19,6 +19,11 @@ namespace sm {
 
 class SmStore;
 
+/// What the system log takes from the arbiter and the router: one line of
+/// an event reported by `userId` at `peer` about `udn`.
+using SmEventLogWriter = std::function<void(const std::string& udn, const std::string& userId,
+                                            const std::string& peer, const std::string& text)>;
+
 /// One device that reports its events to the router: polled at the address
 /// of the peer that registered it, never at one its registration names.
 struct SMCORE_EXPORT SmEventSource {
@@ -52,6 +57,8 @@ class SMCORE_EXPORT SmRouter {
   using TreeCheck = std::function<bool(const std::string& udn, const std::string& signer)>;
 
   explicit SmRouter(Poll poll, Clock clock = Clock());
+  /// Whether `udn` is of the device tree whose root `signer` is, by the registry.
+  static bool InTree(SmStore& store, const std::string& udn, const std::string& signer);
   ~SmRouter();
   SmRouter(const SmRouter&) = delete;
   SmRouter& operator=(const SmRouter&) = delete;
@@ -66,6 +73,12 @@ class SMCORE_EXPORT SmRouter {
   /// for an unknown source or another number than the one polled.
   bool Delivered(const std::string& udn, std::uint32_t sequence);
   bool Source(const std::string& udn, SmEventSource& out);
+  /// Replaces the poll; polls under way finish first.
+  void SetPoll(Poll poll);
+  void SetLog(SmEventLogWriter log);
+  /// Writes one event line through the log writer set.
+  void Log(const std::string& udn, const std::string& userId, const std::string& peer,
+           const std::string& text);
 
   /// Polls every source that is due now, on the calling thread.
   void PollDue();
@@ -82,6 +95,9 @@ class SMCORE_EXPORT SmRouter {
   void Run();
 
   Poll m_poll;
+  SmEventLogWriter m_log;
+  std::mutex m_pollLock;
+  std::mutex m_logLock;
   Clock m_clock;
   std::mutex m_lock;
   std::condition_variable m_wake;

@@ -6,6 +6,8 @@
 #include "System/ServiceManager.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sm {
 
@@ -31,6 +33,8 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
 
   /// The users and roles lent to the user-and-role service (set before the device runs).
   void SetUsers(std::shared_ptr<SmUsers> users);
+  /// Lends `manager` under `iid` as well (set before the device runs).
+  void Lend(const CRkGuid& iid, std::shared_ptr<void> manager);
 
  private:
   std::shared_ptr<SmStore> m_store;
@@ -38,6 +42,7 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmLocator> m_locator;
   std::shared_ptr<SmRegistry> m_registry;
   std::shared_ptr<SmUsers> m_users;
+  std::vector<std::pair<CRkGuid, std::shared_ptr<void>>> m_lent;
 };
 
 }  // namespace sm
