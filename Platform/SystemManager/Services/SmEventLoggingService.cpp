@@ -2,12 +2,12 @@
 // sources.
 #include "SmEventServices.h"
 
-#include "System/DeviceAgent.h"
 #include "System/EventsRequest.h"
 #include "System/LoggableEvent.h"
 #include "System/RkThrow.h"
-#include "System/ServiceAgent.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDescription.h"
+#include "System/SmRegistry.h"
 #include "System/SmRouter.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
@@ -19,6 +19,7 @@
 #include "System/ZtPluginEntry.h"
 
 #include <string>
+#include <vector>
 
 namespace sm {
 
@@ -58,19 +59,35 @@ std::string AtPeer(const std::string& location, const std::string& peer) {
   return location.substr(0, scheme + 3) + peer + location.substr(hostEnd);
 }
 
+// The control URL of the source's EventReporting service, from its
+// description at the peer's address; empty when it has none.
+std::string ReportingControl(ZentorrControlPoint& cp, const SmEventSource& source,
+                             const std::string& location) {
+  std::vector<SmDeviceRecord> tree;
+  if (!SmReadDescription(cp.GetXMLDocument(location.c_str()), location, tree)) return std::string();
+  for (const SmDeviceRecord& device : tree) {
+    if (device.udn != source.udn) continue;
+    for (const SmServiceRecord& service : device.services) {
+      if (service.type != kReportingType) continue;
+      if (service.controlUrl.find("://") != std::string::npos) return AtPeer(service.controlUrl, source.peer);
+      const std::string::size_type path = location.find('/', location.find("://") + 3);
+      return location.substr(0, path) + (service.controlUrl.compare(0, 1, "/") == 0 ? "" : "/") +
+             service.controlUrl;
+    }
+  }
+  return std::string();
+}
+
 // One "Ready" to the source's EventReporting service; true when it answered.
 bool PollSource(ZentorrDevice* owner, const SmEventSource& source) {
   const std::string location = AtPeer(source.location, source.peer);
   if (owner == nullptr || location.empty()) return false;
   ZentorrControlPoint* cp = owner->GetControlPoint();
   if (cp == nullptr) return false;
-  DeviceAgent* device = nullptr;
-  ServiceAgent* agent = nullptr;
   bool ok = false;
   try {
-    device = cp->GetDeviceAgent(source.udn.c_str(), location.c_str());
-    agent = device != nullptr ? device->GetServiceAgent(kReportingType) : nullptr;
-    if (agent != nullptr) {
+    const std::string control = ReportingControl(*cp, source, location);
+    if (!control.empty()) {
       svcframe::ValueObject ask(EventsRequest::Guid());
       auto* events = ask.As<EventsRequest>();
       events->SetNumberOfEvents(SmRouter::kEventsPerPoll);
@@ -80,14 +97,12 @@ bool PollSource(ZentorrDevice* owner, const SmEventSource& source) {
       UpnpActionRequest request;
       request.CreateRequest(kReportingType, "Ready");
       request.AddRequestArgument("eventsRequest", ask.Xml());
-      cp->SendActionRequestSync(agent->GetControlURL().c_str(), kReportingType, request, kPollTimeoutSeconds);
+      cp->SendActionRequestSync(control.c_str(), kReportingType, request, kPollTimeoutSeconds);
       ok = request.GetErrorCode() == 0;
     }
   } catch (...) {
     ok = false;
   }
-  if (agent != nullptr) agent->Release(-1);
-  if (device != nullptr) device->Release(-1);
   cp->Release(-1);
   return ok;
 }

@@ -8,6 +8,9 @@
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
 #include "System/DmUserAndRoleServiceAgent.h"
+#include "System/EventsRequest.h"
+#include "System/IEventLoggingAgent.h"
+#include "System/LoggableEvent.h"
 #include "System/ICombinedEventConfigurationAgent.h"
 #include "System/ISyncEventAgent.h"
 #include "System/RkException.h"
@@ -19,10 +22,20 @@
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -35,6 +48,132 @@ constexpr const char* kArbiterType = "urn:schemas-varno-com:device:EventArbiter:
 constexpr const char* kRouterType = "urn:schemas-varno-com:device:EventRouter:1";
 constexpr const char* kCatalogType = "urn:schemas-varno-com:service:CombinedEventConfiguration:1";
 constexpr const char* kSyncType = "urn:schemas-varno-com:service:SyncEvent:1";
+constexpr const char* kLoggingType = "urn:schemas-varno-com:service:EventLogging:1";
+constexpr const char* kReportingType = "urn:schemas-varno-com:service:EventReporting:1";
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+/// The event source's side of the router's polls on loopback: its
+/// description and its EventReporting service's "Ready", answered signed
+/// (or not at all while `answer` is false); the sequence number of each poll.
+class EventSource {
+ public:
+  explicit EventSource(std::string udn) : m_udn(std::move(udn)) {
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = inet_addr("127.0.0.1");
+    socklen_t length = sizeof address;
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_fd, 8) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~EventSource() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  EventSource(const EventSource&) = delete;
+  EventSource& operator=(const EventSource&) = delete;
+
+  /// At a host the source is not on: the router polls at the peer that registers.
+  std::string Location() const { return "http://10.77.0.1:" + std::to_string(m_port) + "/d.xml"; }
+  std::vector<std::string> Polls() {
+    std::lock_guard<std::mutex> held(m_lock);
+    return m_polls;
+  }
+  std::atomic<bool> answer{true};
+
+ private:
+  static std::string Sequence(const std::string& body) {
+    const std::string::size_type at = body.find("seqNum=");
+    if (at == std::string::npos) return "?";
+    std::string::size_type begin = body.find_first_of("0123456789", at);
+    const std::string::size_type end = body.find_first_not_of("0123456789", begin);
+    return begin == std::string::npos ? "?" : body.substr(begin, end - begin);
+  }
+  std::string Reply(const std::string& type, const std::string& body) {
+    std::string text = "HTTP/1.1 200 OK\r\nCONTENT-TYPE: " + type +
+                       "\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    // Signed with the test's key: the system manager takes signed answers only.
+    ZentorrControlPoint::security.InsertSecurityPragma(text);
+    return text;
+  }
+  void Serve() {
+    while (!m_stop) {
+      pollfd ready{m_fd, POLLIN, 0};
+      if (::poll(&ready, 1, 100) != 1) continue;
+      const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      std::string request;
+      char buffer[4096];
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      std::string::size_type head = std::string::npos;
+      std::size_t wanted = 0;
+      while (std::chrono::steady_clock::now() < until && request.size() < 262144) {
+        if (head == std::string::npos && (head = request.find("\r\n\r\n")) != std::string::npos) {
+          const std::string::size_type cl = request.find("CONTENT-LENGTH:");
+          const std::string::size_type cl2 = request.find("Content-Length:");
+          const std::string::size_type at = cl != std::string::npos ? cl : cl2;
+          wanted =
+              at != std::string::npos && at < head ? std::strtoul(request.c_str() + at + 15, nullptr, 10) : 0;
+        }
+        if (head != std::string::npos && request.size() >= head + 4 + wanted) break;
+        pollfd in{client, POLLIN, 0};
+        if (::poll(&in, 1, 100) != 1) continue;
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<std::size_t>(n));
+      }
+      std::string reply;
+      if (request.compare(0, 4, "GET ") == 0) {
+        reply =
+            Reply("text/xml",
+                  "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion>"
+                  "<major>1</major><minor>0</minor></specVersion><device><deviceType>urn:schemas-varno-com:"
+                  "device:Camera:1</deviceType><friendlyName>Camera</friendlyName><UDN>" +
+                      m_udn + "</UDN><serviceList><service><serviceType>" + kReportingType +
+                      "</serviceType><serviceId>urn:varno-com:serviceId:EventReporting-1</serviceId>"
+                      "<SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/EventReporting-1</controlURL>"
+                      "<eventSubURL>/event/EventReporting-1</eventSubURL></service></serviceList></device>"
+                      "</root>");
+      } else if (request.compare(0, 5, "POST ") == 0) {
+        {
+          std::lock_guard<std::mutex> held(m_lock);
+          m_polls.push_back(Sequence(head == std::string::npos ? request : request.substr(head)));
+        }
+        if (answer) {
+          reply =
+              Reply("text/xml; charset=\"utf-8\"",
+                    std::string("<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/"
+                                "soap/envelope/\" s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/"
+                                "\"><s:Body><u:ReadyResponse xmlns:u=\"") +
+                        kReportingType + "\"></u:ReadyResponse></s:Body></s:Envelope>");
+        }
+      }
+      if (!reply.empty()) (void)::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+      ::close(client);
+    }
+  }
+
+  std::string m_udn;
+  int m_fd = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+  std::mutex m_lock;
+  std::vector<std::string> m_polls;
+};
 
 template <class I>
 I* ViewOf(ServiceAgent* agent) {
@@ -181,6 +320,48 @@ TEST_F(SmEventsTest, AcknowledgementsAndSnoozesAreRecordedWithTheCaller) {
            " user_id || ' ' || peer FROM sync_events ORDER BY id;"),
       (std::vector<std::string>{"uuid:camera-1 7 1700000000 - " + std::to_string(admin) + " 127.0.0.1",
                                 "uuid:camera-1 8 1700000001 15 " + std::to_string(admin) + " 127.0.0.1"}));
+}
+
+TEST_F(SmEventsTest,
+       TheRouterPollsARegisteredSourceAtItsPeerAdvancesAfterEachBatchAndDropsItAfterThreeFailures) {
+  Held<ServiceAgent> service(Service(kRouterType, kLoggingType));
+  auto* router = ViewOf<IEventLoggingAgent>(service.ptr);
+  ASSERT_NE(router, nullptr);
+  // The test's control point stands for the source: its own tree only.
+  const std::string udn = cp->GetDeviceUDN();
+  ASSERT_FALSE(udn.empty());
+  EventSource source(udn);
+  const zttest::Fault other = zttest::FaultFrom(
+      [&] { router->RegisterDeviceSync("uuid:another-tree", source.Location().c_str(), 4294967294U, 5); });
+  EXPECT_EQ(other.code, -3);
+  router->RegisterDeviceSync(udn.c_str(), source.Location().c_str(), 4294967294U, 5);
+  // Polled at once, with a number other than the source's last.
+  ASSERT_TRUE(WaitFor([&] { return !source.Polls().empty(); }, 30));
+  EXPECT_EQ(source.Polls()[0], "4294967295");
+
+  // The batch of that poll, delivered: the next poll acknowledges it.
+  Held<EventsRequest> request(new EventsRequest());
+  request->SetEventsSourceUdn(udn.c_str());
+  request->SetSequenceNumber(4294967295U);
+  CZtObjList<LoggableEvent, ZT_OBJ_LIST::COlLoadClassAlloc<LoggableEvent>> events("loggableEvent");
+  Held<LoggableEvent> event(new LoggableEvent());
+  event->SetDeviceUDN(udn.c_str());
+  event->SetLogId("log-1");
+  events.Push(event.ptr);
+  router->LogEventsSync(request.ptr, &events, 0);
+  router->RequestPollSync(udn.c_str());
+  ASSERT_TRUE(WaitFor([&] { return source.Polls().size() >= 2; }, 30));
+  EXPECT_EQ(source.Polls()[1], "0");
+
+  // Three polls unanswered: the source is dropped, its batches refused.
+  source.answer = false;
+  ASSERT_TRUE(WaitFor([&] { return source.Polls().size() >= 5; }, 60));
+  request->SetSequenceNumber(0);
+  ASSERT_TRUE(WaitFor(
+      [&] { return zttest::FaultFrom([&] { router->LogEventsSync(request.ptr, &events, 0); }).code == -3; },
+      30));
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  EXPECT_EQ(source.Polls().size(), 5U);
 }
 
 }  // namespace
