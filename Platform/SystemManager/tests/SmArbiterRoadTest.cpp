@@ -119,7 +119,8 @@ class GenaDevice {
     const std::string::size_type path = url.find('/', host + 3);
     if (host == std::string::npos || colon == std::string::npos || path == std::string::npos) return "";
     const std::string address = url.substr(host + 3, colon - host - 3);
-    const int port = std::atoi(url.substr(colon + 1, path - colon - 1).c_str());
+    const int port =
+        static_cast<int>(std::strtol(url.substr(colon + 1, path - colon - 1).c_str(), nullptr, 10));
     const std::string body =
         "<?xml version=\"1.0\"?>\n<e:propertyset xmlns:e=\"urn:schemas-upnp-org:event-1-0\">" + properties +
         "</e:propertyset>";
