@@ -285,11 +285,17 @@ TEST_F(SmArbiterRoadTest, EventsArriveSignedOnTheGroupAreAcknowledgedRenewedAndE
   ASSERT_FALSE(sid.empty());
   EXPECT_LE(sid.size(), 43U);
   ASSERT_TRUE(WaitFor([&] { return !device->Callback().empty(); }, 10));
-  // A second subscription to the same event URI shares the GENA one.
+  // A second subscription to the same event URI shares the GENA one, which
+  // stays while the first holds it.
   std::string second;
-  agent->SubscribeToEventSync("httpmu://239.255.255.250:2902/", uri + "#zone", 600, 1, second);
-  agent->UnsubscribeFromEventSync(second);
-  EXPECT_EQ(device->Requests("SUBSCRIBE"), 2);
+  agent->SubscribeToEventSync("httpmu://239.255.255.250:2902/", uri, 600, 0, second);
+  EXPECT_NE(second, sid);
+  EXPECT_EQ(agent->UnsubscribeFromEventSync(second), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_EQ(device->Requests("SUBSCRIBE"), 1);
+  EXPECT_EQ(device->Requests("UNSUBSCRIBE"), 0);
+  // A verified caller's own event goes to the log.
+  agent->ReportEventSync("<event>door forced</event>");
 
   EXPECT_EQ(device->Notify(0, "<e:property><Alarm>1</Alarm></e:property>"), "HTTP/1.1 200 OK");
   ASSERT_TRUE(WaitFor([&] { return !probe.Events().empty(); }, 10));
