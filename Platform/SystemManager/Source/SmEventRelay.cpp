@@ -73,15 +73,18 @@ SmEventRelay::SmEventRelay(std::shared_ptr<SmStore> store, std::string interface
 SmEventRelay::~SmEventRelay() { Stop(); }
 
 void SmEventRelay::Begin(ZentorrControlPoint* cp) {
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_cp != nullptr || cp == nullptr || m_stop) return;
-  SocketUtil::OpenMulticastWriter(&m_socket, m_interface);
-  // Heard on this host too, as the SDK layer's own multicasts are.
-  const unsigned char loop = 1;
-  (void)::setsockopt(m_socket, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
-  m_cp = cp;
-  m_cp->AddDiscoveryAgent(this);
-  m_thread = std::thread([this] { Run(); });
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_cp != nullptr || cp == nullptr || m_stop) return;
+    SocketUtil::OpenMulticastWriter(&m_socket, m_interface);
+    // Heard on this host too, as the SDK layer's own multicasts are.
+    const unsigned char loop = 1;
+    (void)::setsockopt(m_socket, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop);
+    m_cp = cp;
+    m_thread = std::thread([this] { Run(); });
+  }
+  // Never into the control point under m_lock: it calls back holding its own locks.
+  cp->AddDiscoveryAgent(this);
 }
 
 std::string SmEventRelay::Subscribe(ZentorrControlPoint* cp, const std::string& requester,
@@ -91,6 +94,8 @@ std::string SmEventRelay::Subscribe(ZentorrControlPoint* cp, const std::string& 
   if (!SmArbiter::Resolve(*m_store, eventUri, source))
     RkThrowInvalidArg("eventURI", "SubscribeToEvent", __LINE__, kSrc);
   Begin(cp);
+  // One GENA subscription per event URI, made here, never through an arbiter.
+  std::lock_guard<std::mutex> gena(m_genaLock);
   std::string sid;
   switch (m_arbiter.Subscribe(requester, callbackUrl, eventUri, durationSeconds, guaranteed, sid)) {
     case SmArbiter::Result::kOk:
@@ -101,14 +106,18 @@ std::string SmEventRelay::Subscribe(ZentorrControlPoint* cp, const std::string& 
     case SmArbiter::Result::kFull:
       RkThrow<0x13007543>(-5, kMsgGen, __LINE__, kSrc, "SubscribeToEvent");
   }
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_gena.count(eventUri) != 0 || m_cp == nullptr) return sid;
-  // One GENA subscription per event URI, made here, never through an arbiter.
+  ZentorrControlPoint* control = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_gena.count(eventUri) != 0 || m_cp == nullptr) return sid;
+    control = m_cp;
+  }
   try {
-    m_cp->DisableSystemCache(kArbiterType);
+    control->DisableSystemCache(kArbiterType);
     unsigned timeout = kGenaSeconds;
     std::string genaSid;
-    m_cp->SendSubscriptionSync(source.eventUrl.c_str(), nullptr, nullptr, &timeout, genaSid, this);
+    control->SendSubscriptionSync(source.eventUrl.c_str(), nullptr, nullptr, &timeout, genaSid, this);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_gena[eventUri] = {genaSid, source.udn};
     m_arbiter.SetOrigin(eventUri, genaSid);
   } catch (...) {
@@ -184,18 +193,24 @@ void SmEventRelay::OnRenewFailure(const char* sid) {
 void SmEventRelay::OnByeBye(UpnpDiscovery& discovery) {
   const std::string udn = discovery.GetDeviceUDN();
   std::vector<std::string> ended;
+  std::vector<std::string> sids;
+  ZentorrControlPoint* control = nullptr;
   {
     std::lock_guard<std::mutex> lock(m_lock);
+    control = m_cp;
     for (auto it = m_gena.begin(); it != m_gena.end();) {
       if (it->second.udn != udn) {
         ++it;
         continue;
       }
-      // The device is gone: its GENA subscription with it.
-      if (m_cp != nullptr) m_cp->RemoveNotificationAgent(it->second.sid.c_str());
       ended.push_back(it->first);
+      sids.push_back(it->second.sid);
       it = m_gena.erase(it);
     }
+  }
+  // The device is gone: its GENA subscription with it.
+  for (const std::string& sid : sids) {
+    if (control != nullptr) control->RemoveNotificationAgent(sid.c_str());
   }
   for (const std::string& uri : ended) Ended(uri);
 }
@@ -205,11 +220,15 @@ void SmEventRelay::OnSearchResponse(UpnpDiscovery& /*discovery*/) {}
 void SmEventRelay::OnSearchComplete() {}
 
 void SmEventRelay::CancelUnused() {
+  // Against a subscription to a URI whose GENA subscription is going.
+  std::lock_guard<std::mutex> gena(m_genaLock);
   const std::vector<std::string> used = m_arbiter.EventUris();
   const std::set<std::string> held(used.begin(), used.end());
   std::vector<std::string> sids;
+  ZentorrControlPoint* control = nullptr;
   {
     std::lock_guard<std::mutex> lock(m_lock);
+    control = m_cp;
     for (auto it = m_gena.begin(); it != m_gena.end();) {
       if (held.count(it->first) != 0) {
         ++it;
@@ -222,8 +241,8 @@ void SmEventRelay::CancelUnused() {
   }
   for (const std::string& sid : sids) {
     try {
-      m_cp->RemoveNotificationAgent(sid.c_str());
-      m_cp->SendCancellationSync(nullptr, nullptr, nullptr, sid.c_str());
+      control->RemoveNotificationAgent(sid.c_str());
+      control->SendCancellationSync(nullptr, nullptr, nullptr, sid.c_str());
     } catch (...) {
     }
   }
@@ -262,19 +281,25 @@ void SmEventRelay::Run() {
 void SmEventRelay::Stop() {
   m_stop = true;
   if (m_thread.joinable()) m_thread.join();
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_cp != nullptr) {
+  ZentorrControlPoint* control = nullptr;
+  std::map<std::string, Gena> gena;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    control = m_cp;
+    m_cp = nullptr;
+    gena.swap(m_gena);
+  }
+  if (control != nullptr) {
     try {
-      m_cp->RemoveDiscoveryAgent(this);
-      for (const auto& entry : m_gena) m_cp->RemoveNotificationAgent(entry.second.sid.c_str());
-      if (m_cp->IsActive() != 0) {
-        for (const auto& entry : m_gena)
-          m_cp->SendCancellationSync(nullptr, nullptr, nullptr, entry.second.sid.c_str());
+      control->RemoveDiscoveryAgent(this);
+      for (const auto& entry : gena) control->RemoveNotificationAgent(entry.second.sid.c_str());
+      if (control->IsActive() != 0) {
+        for (const auto& entry : gena) {
+          control->SendCancellationSync(nullptr, nullptr, nullptr, entry.second.sid.c_str());
+        }
       }
     } catch (...) {
     }
-    m_gena.clear();
-    m_cp = nullptr;
   }
   if (m_socket >= 0) SocketUtil::CloseSocket(&m_socket);
 }

@@ -80,6 +80,10 @@ class SMDEVICE_EXPORT SmEventRelay : public IEvent, public IDiscovery {
   std::string m_interface;
   SmEventLogWriter m_log;
   SmArbiter m_arbiter;
+  /// Held over the making and the cancelling of GENA subscriptions, never by
+  /// a control point's callback.
+  std::mutex m_genaLock;
+  /// Guards m_cp and m_gena; never held while calling the control point.
   std::mutex m_lock;
   ZentorrControlPoint* m_cp = nullptr;
   std::map<std::string, Gena> m_gena;

@@ -236,6 +236,22 @@ TEST_F(SmArbiterStoreTest, EventUrisResolveThroughTheRegistry) {
   }
 }
 
+TEST_F(SmArbiterStoreTest, ADeviceTreeIsItsRootSigners) {
+  sm::SmDeviceRecord root;
+  root.udn = "uuid:root";
+  sm::SmDeviceRecord sub;
+  sub.udn = "uuid:root-sub";
+  sub.parentUdn = "uuid:root";
+  sm::SmRegistry(store).Report({root, sub}, 300, 1000);
+  EXPECT_TRUE(sm::SmRouter::InTree(*store, "uuid:root", "uuid:root"));
+  EXPECT_TRUE(sm::SmRouter::InTree(*store, "uuid:root-sub", "uuid:root"));
+  // Not yet in the registry: only the signer itself.
+  EXPECT_TRUE(sm::SmRouter::InTree(*store, "uuid:new", "uuid:new"));
+  EXPECT_FALSE(sm::SmRouter::InTree(*store, "uuid:root-sub", "uuid:other"));
+  EXPECT_FALSE(sm::SmRouter::InTree(*store, "uuid:root", "uuid:root-sub"));
+  EXPECT_FALSE(sm::SmRouter::InTree(*store, "uuid:root", ""));
+}
+
 TEST_F(SmArbiterStoreTest, TheCombinedEventCatalogIsKeptAndPaged) {
   sm::SmCombinedEvents catalog(store);
   for (int i = 0; i < 60; ++i) catalog.Put("uri#" + std::to_string(i), "<e>" + std::to_string(i) + "</e>");
