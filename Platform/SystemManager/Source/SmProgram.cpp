@@ -6,14 +6,17 @@
 #include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/SmDescription.h"
+#include "System/SmCombinedEvents.h"
 #include "System/SmDeviceAlive.h"
 #include "System/SmDevice.h"
+#include "System/SmEventRelay.h"
 #include "System/SmKeyQuery.h"
 #include "System/SmKeyServer.h"
 #include "System/SmKeyStore.h"
 #include "System/SmLapse.h"
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
+#include "System/SmRouter.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStateEvents.h"
 #include "System/SmStore.h"
@@ -281,8 +284,11 @@ std::string SmDescriptionText(const std::string& rootUdn) {
                                      Device("urn:schemas-upnp-org:device:Basic:1", "System manager locator",
                                             NewUdn(), Service("SystemManagerLocator")));
   const std::string embedded =
-      VarnoDevice("Varno", "System manager") + locator + VarnoDevice("EventArbiter", "Event arbiter") +
-      VarnoDevice("SystemLogDevice", "System log") + VarnoDevice("EventRouter", "Event router") +
+      VarnoDevice("Varno", "System manager") + locator +
+      VarnoDevice("EventArbiter", "Event arbiter",
+                  Service("EventArbitration") + Service("CombinedEventConfiguration")) +
+      VarnoDevice("SystemLogDevice", "System log") +
+      VarnoDevice("EventRouter", "Event router", Service("EventLogging") + Service("SyncEvent")) +
       VarnoDevice("ScriptManager", "Script manager");
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
@@ -331,6 +337,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   SmServiceManager* manager = nullptr;
   SmKeyQuery* keyQuery = nullptr;
   std::shared_ptr<SmRegistry> registry;
+  std::shared_ptr<SmEventRelay> relay;
   try {
     keys = std::make_shared<SmKeyStore>(store);
     auto users = std::make_shared<SmUsers>(store);
@@ -356,6 +363,15 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     manager = new SmServiceManager(store, keys, locator, registry);
     manager->SetUsers(users);
     manager->SetDeviceAlive(std::make_shared<SmDeviceAlive>(registry, SmDeviceAlive::HttpFetch, Now));
+    // The event arbiter's and the event router's managers; events they are
+    // told of go to the process log until a system log takes them.
+    relay = std::make_shared<SmEventRelay>(store, options.address, SmProcessLogWriter);
+    manager->Lend(SmEventRelay::Guid(), relay);
+    manager->Lend(SmCombinedEvents::Guid(), std::make_shared<SmCombinedEvents>(store));
+    auto router = std::make_shared<SmRouter>(SmRouter::Poll());
+    router->SetLog(SmProcessLogWriter);
+    manager->Lend(SmRouter::Guid(), router);
+    manager->Lend(SmSyncEvents::Guid(), std::make_shared<SmSyncEvents>(store));
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);
@@ -396,6 +412,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   ready.join();
   events.Stop();
   lapse.Stop();
+  if (relay) relay->Stop();
   keyServer->Stop();
   device->Release(-1);
   manager->Release(-1);

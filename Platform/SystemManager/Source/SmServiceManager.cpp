@@ -25,6 +25,9 @@ SmServiceManager::~SmServiceManager() = default;
 void SmServiceManager::SetUsers(std::shared_ptr<SmUsers> users) { m_users = std::move(users); }
 
 void SmServiceManager::SetDeviceAlive(std::shared_ptr<SmDeviceAlive> alive) { m_alive = std::move(alive); }
+void SmServiceManager::Lend(const CRkGuid& iid, std::shared_ptr<void> manager) {
+  m_lent.emplace_back(iid, std::move(manager));
+}
 
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
@@ -47,6 +50,12 @@ E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
   if (m_alive && iid.IsEqual(SmDeviceAlive::Guid())) {
     *out = m_alive.get();
     return ZT_RESULT::kOk;
+  }
+  for (const auto& lent : m_lent) {
+    if (iid.IsEqual(lent.first)) {
+      *out = lent.second.get();
+      return ZT_RESULT::kOk;
+    }
   }
   return ServiceManager::QueryInterface(iid, out);
 }

@@ -69,6 +69,14 @@ constexpr const char kSchema3[] =
     "INSERT INTO roles(id, name, priority) VALUES(1, 'Administrators', 100), (2, 'Operators', 50),"
     " (3, 'Viewers', 10);";
 
+// The event arbiter's combined-event catalog and the recorded
+// acknowledgements and snoozes of events.
+constexpr const char kSchema4[] =
+    "CREATE TABLE combined_events(id INTEGER PRIMARY KEY, uri TEXT NOT NULL UNIQUE, entry TEXT NOT NULL);"
+    "CREATE TABLE sync_events(id INTEGER PRIMARY KEY, udn TEXT NOT NULL, event_id INTEGER NOT NULL,"
+    " time_s INTEGER NOT NULL, snooze_min INTEGER, user_id TEXT NOT NULL, peer TEXT NOT NULL,"
+    " recorded INTEGER NOT NULL);";
+
 [[noreturn]] void FailOpen(const std::string& path, const std::string& why, unsigned line) {
   RkThrow<0x23008534>(-1, kMsgSm, line, kSrc, path.c_str(), why.c_str());
 }
@@ -199,7 +207,7 @@ bool SmStatement::IsNull(int column) const { return sqlite3_column_type(m_stmt, 
 // ---- SmStore ---------------------------------------------------------------
 
 const std::vector<SmMigration>& SmStore::Migrations() {
-  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}, {3, kSchema3}};
+  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}, {3, kSchema3}, {4, kSchema4}};
   return steps;
 }
 

@@ -6,6 +6,8 @@
 #include "System/ServiceManager.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sm {
 
@@ -34,6 +36,8 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   void SetUsers(std::shared_ptr<SmUsers> users);
   /// The device-alive reports lent to the registry service (set before the device runs).
   void SetDeviceAlive(std::shared_ptr<SmDeviceAlive> alive);
+  /// Lends `manager` under `iid` as well (set before the device runs).
+  void Lend(const CRkGuid& iid, std::shared_ptr<void> manager);
 
  private:
   std::shared_ptr<SmStore> m_store;
@@ -42,6 +46,7 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmRegistry> m_registry;
   std::shared_ptr<SmUsers> m_users;
   std::shared_ptr<SmDeviceAlive> m_alive;
+  std::vector<std::pair<CRkGuid, std::shared_ptr<void>>> m_lent;
 };
 
 }  // namespace sm

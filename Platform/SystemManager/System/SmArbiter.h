@@ -1,0 +1,139 @@
+// SmArbiter.h: the event arbiter's subscriptions: bounds, callbacks, sequence numbers, acknowledgements and
+// resends.
+#ifndef ZT_SYSTEMMANAGER_SMARBITER_H
+#define ZT_SYSTEMMANAGER_SMARBITER_H
+
+#include "SmCoreExport.h"
+#include "System/RkGuid.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace sm {
+
+class SmStore;
+
+/// One NOTIFY to send: where to, and its text before it is signed.
+struct SMCORE_EXPORT SmDatagram {
+  std::string address;
+  unsigned short port = 0;
+  std::string sid;
+  std::uint32_t seq = 0;
+  std::string text;
+};
+
+/// The subscriptions the arbiter holds for its requesters, in memory only.
+/// A requester is named by its peer address; it may hold at most
+/// kMaxPerRequester subscriptions, and all requesters kMaxTotal. Events go
+/// out as NOTIFY datagrams with the arbiter's id as "SID" and a sequence
+/// number per subscription from 0; a subscription with guaranteed delivery
+/// has each datagram sent again after kResendMs without its
+/// acknowledgement, kResends times. The clock (milliseconds) is injectable.
+/// Thread-safe.
+class SMCORE_EXPORT SmArbiter {
+ public:
+  /// Where the events of an event URI come from.
+  struct Source {
+    std::string udn;
+    std::string serviceId;
+    std::string eventUrl;
+  };
+  /// Resolves "<udn>/<serviceId>" (an optional "#" suffix aside) or the
+  /// event URL of a registered device through the registry; false when the
+  /// registry knows no such service.
+  static bool Resolve(SmStore& store, const std::string& eventUri, Source& out);
+
+  static constexpr std::size_t kMaxPerRequester = 256;
+  static constexpr std::size_t kMaxTotal = 4096;
+  static constexpr std::int64_t kResendMs = 1000;
+  static constexpr int kResends = 3;
+  static constexpr std::size_t kMaxBody = 60 * 1024;
+  static constexpr const char* kGroupCallback = "httpmu://239.255.255.250:2902/";
+  static constexpr const char* kGroup = "239.255.255.250";
+  static constexpr unsigned short kGroupPort = 2902;
+  static constexpr int kStatusEnded = -2;
+
+  /// 4e0c7a52-93d1-4b6e-a8f4-2d5c19e7b306
+  static CRkGuid Guid() { return CRkGuid(0x4E0C7A52u, 0x93D1, 0x4B6E, 0xA8F42D5C19E7B306ull); }
+
+  enum class Result { kOk, kBadCallback, kRequesterFull, kFull };
+
+  using Clock = std::function<std::int64_t()>;
+  /// `clock` in milliseconds; the steady clock when empty.
+  explicit SmArbiter(Clock clock = Clock());
+
+  /// The delivery address of `url` for `requester`: the group URL exactly,
+  /// or "httpu://" with the requester's own address, a port and a path.
+  /// Any other host, even one the request names, is refused.
+  static bool Callback(const std::string& url, const std::string& requester, std::string& address,
+                       unsigned short& port);
+
+  /// A new subscription of `requester` to `eventUri` (already resolved);
+  /// `sid` is the arbiter's id for it when the result is kOk.
+  Result Subscribe(const std::string& requester, const std::string& callbackUrl, const std::string& eventUri,
+                   int durationSeconds, bool guaranteed, std::string& sid);
+  /// False for an id unknown or of another requester.
+  bool Renew(const std::string& requester, const std::string& sid, int durationSeconds);
+  /// False for an id unknown or of another requester (nothing removed).
+  bool Unsubscribe(const std::string& requester, const std::string& sid);
+  /// The event URI of a subscription; empty when unknown.
+  std::string EventUriOf(const std::string& sid);
+  /// The event URIs some subscription holds.
+  std::vector<std::string> EventUris();
+  std::size_t Count();
+
+  /// Records the GENA SID of the shared subscription to `eventUri`.
+  void SetOrigin(const std::string& eventUri, const std::string& genaSid);
+  /// The event URI whose shared subscription has `genaSid`; empty when none.
+  std::string EventUriOfOrigin(const std::string& genaSid);
+
+  /// One event of `eventUri`, its "e:property" elements as text: one
+  /// datagram per subscription. A body larger than kMaxBody sends nothing
+  /// and answers false.
+  bool Event(const std::string& eventUri, const std::string& properties, std::vector<SmDatagram>& out);
+  /// The end of `eventUri` (the device left, the shared subscription
+  /// lapsed): status -2 to each of its subscriptions, which are removed.
+  void End(const std::string& eventUri, std::vector<SmDatagram>& out);
+  /// The acknowledgement of datagram `seq` of `sid`; false when none waits.
+  bool Acknowledge(const std::string& sid, std::uint32_t seq);
+  /// The datagrams due again now; subscriptions past their duration are
+  /// dropped silently (their requester stopped renewing).
+  void Tick(std::vector<SmDatagram>& out);
+
+ private:
+  struct Pending {
+    std::uint32_t seq;
+    std::string text;
+    std::int64_t sentAt;
+    int resends;
+  };
+  struct Subscription {
+    std::string requester;
+    std::string eventUri;
+    std::string address;
+    unsigned short port = 0;
+    bool guaranteed = false;
+    std::uint32_t nextSeq = 0;
+    std::int64_t expires = 0;
+    std::deque<Pending> pending;
+  };
+
+  std::int64_t Now() const;
+  SmDatagram Make(const std::string& sid, Subscription& subscription, const std::string& properties,
+                  int status);
+
+  Clock m_clock;
+  std::mutex m_lock;
+  std::map<std::string, Subscription> m_subscriptions;
+  std::map<std::string, std::size_t> m_perRequester;
+  std::map<std::string, std::string> m_origins;
+};
+
+}  // namespace sm
+
+#endif

@@ -1,0 +1,365 @@
+// SmArbiterTest.cpp: the arbiter's bounds, callbacks, datagrams and resends; the router's polls; the
+// combined-event catalog and the sync-event records.
+#include "System/SmArbiter.h"
+#include "System/SmCombinedEvents.h"
+#include "System/SmRegistry.h"
+#include "System/SmRouter.h"
+#include "System/SmStore.h"
+
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using sm::SmArbiter;
+using Result = sm::SmArbiter::Result;
+
+constexpr const char* kPeer = "10.0.0.1";
+
+TEST(SmArbiterTest, CallbacksAreTheGroupOrTheRequestersOwnAddress) {
+  struct Case {
+    const char* url;
+    bool ok;
+    const char* address;
+    unsigned short port;
+  } cases[] = {
+      {"httpmu://239.255.255.250:2902/", true, "239.255.255.250", 2902},
+      {"httpu://10.0.0.1:4000/", true, "10.0.0.1", 4000},
+      {"httpu://10.0.0.1:65535/notify", true, "10.0.0.1", 65535},
+      {"httpu://10.0.0.2:4000/", false, "", 0},
+      {"httpu://10.0.0.10:4000/", false, "", 0},
+      {"httpu://10.0.0.1x:4000/", false, "", 0},
+      {"httpu://10.0.0.1:0/", false, "", 0},
+      {"httpu://10.0.0.1:65536/", false, "", 0},
+      {"httpu://10.0.0.1:4000", false, "", 0},
+      {"http://10.0.0.1:4000/", false, "", 0},
+      {"httpmu://239.255.255.250:2903/", false, "", 0},
+      {"httpmu://239.1.2.3:2902/", false, "", 0},
+      {"", false, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string address;
+    unsigned short port = 0;
+    EXPECT_EQ(SmArbiter::Callback(c.url, kPeer, address, port), c.ok) << c.url;
+    if (c.ok) {
+      EXPECT_EQ(address, c.address) << c.url;
+      EXPECT_EQ(port, c.port) << c.url;
+    }
+  }
+  std::string sid;
+  SmArbiter arbiter;
+  EXPECT_EQ(arbiter.Subscribe(kPeer, "httpu://10.0.0.9:4000/", "uuid:d/s", 60, true, sid),
+            Result::kBadCallback);
+  EXPECT_EQ(arbiter.Count(), 0U);
+}
+
+TEST(SmArbiterTest, SubscriptionsAreBoundedPerRequesterAndInAll) {
+  SmArbiter arbiter;
+  std::string sid;
+  for (std::size_t i = 0; i < SmArbiter::kMaxPerRequester; ++i) {
+    ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, true, sid), Result::kOk)
+        << i;
+  }
+  EXPECT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, true, sid),
+            Result::kRequesterFull);
+  // One given back makes room for one.
+  ASSERT_TRUE(arbiter.Unsubscribe(kPeer, sid));
+  EXPECT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, true, sid), Result::kOk);
+  const std::size_t requesters = SmArbiter::kMaxTotal / SmArbiter::kMaxPerRequester;
+  for (std::size_t r = 1; r < requesters; ++r) {
+    const std::string peer = "10.0.1." + std::to_string(r);
+    for (std::size_t i = 0; i < SmArbiter::kMaxPerRequester; ++i) {
+      ASSERT_EQ(arbiter.Subscribe(peer, SmArbiter::kGroupCallback, "uuid:d/s", 60, false, sid), Result::kOk);
+    }
+  }
+  EXPECT_EQ(arbiter.Count(), SmArbiter::kMaxTotal);
+  EXPECT_EQ(arbiter.Subscribe("10.0.2.1", SmArbiter::kGroupCallback, "uuid:d/s", 60, true, sid),
+            Result::kFull);
+}
+
+TEST(SmArbiterTest, RenewalAndCancellationAreTheRequestersOnly) {
+  std::int64_t now = 0;
+  SmArbiter arbiter([&] { return now; });
+  std::string sid;
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 10, true, sid), Result::kOk);
+  EXPECT_LE(sid.size(), 43U);
+  EXPECT_FALSE(arbiter.Renew("10.0.0.2", sid, 10));
+  EXPECT_FALSE(arbiter.Unsubscribe("10.0.0.2", sid));
+  EXPECT_FALSE(arbiter.Unsubscribe(kPeer, "uuid:unknown"));
+  now = 9000;
+  ASSERT_TRUE(arbiter.Renew(kPeer, sid, 10));
+  std::vector<sm::SmDatagram> out;
+  now = 18999;
+  arbiter.Tick(out);
+  EXPECT_EQ(arbiter.Count(), 1U);
+  // Not renewed in time: dropped.
+  now = 19000;
+  arbiter.Tick(out);
+  EXPECT_EQ(arbiter.Count(), 0U);
+}
+
+TEST(SmArbiterTest, EventsCarryTheArbiterIdSequenceNumbersAndTheOrigin) {
+  SmArbiter arbiter;
+  std::string guaranteed, plain, other;
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, true, guaranteed),
+            Result::kOk);
+  ASSERT_EQ(arbiter.Subscribe(kPeer, "httpu://10.0.0.1:4000/", "uuid:d/s", 60, false, plain), Result::kOk);
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:e/s", 60, true, other), Result::kOk);
+  arbiter.SetOrigin("uuid:d/s", "uuid:gena-1");
+  EXPECT_EQ(arbiter.EventUriOfOrigin("uuid:gena-1"), "uuid:d/s");
+  std::vector<sm::SmDatagram> out;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(arbiter.Event("uuid:d/s", "<e:property><A>1</A></e:property>", out));
+  ASSERT_EQ(out.size(), 6U);
+  std::map<std::string, std::vector<std::uint32_t>> seqs;
+  for (const auto& d : out) {
+    seqs[d.sid].push_back(d.seq);
+    EXPECT_NE(d.text.find("\r\nSID: " + d.sid + "\r\nSEQ: " + std::to_string(d.seq) + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(d.text.find("osid=\"uuid:gena-1\" status=\"0\"><e:property><A>1</A>"), std::string::npos);
+    EXPECT_EQ(d.text.find("requireAck=\"1\"") != std::string::npos, d.sid == guaranteed) << d.text;
+  }
+  EXPECT_EQ(seqs[guaranteed], (std::vector<std::uint32_t>{0, 1, 2}));
+  EXPECT_EQ(seqs[plain], (std::vector<std::uint32_t>{0, 1, 2}));
+  for (const auto& d : out) {
+    EXPECT_EQ(d.address, d.sid == plain ? "10.0.0.1" : "239.255.255.250");
+    EXPECT_EQ(d.port, d.sid == plain ? 4000 : 2902);
+  }
+
+  // The device leaves: the last word, status -2, and the subscriptions go.
+  out.clear();
+  arbiter.End("uuid:d/s", out);
+  ASSERT_EQ(out.size(), 2U);
+  for (const auto& d : out) {
+    EXPECT_NE(d.text.find("status=\"-2\""), std::string::npos);
+    EXPECT_EQ(d.seq, 3U);
+  }
+  EXPECT_EQ(arbiter.Count(), 1U);
+  EXPECT_EQ(arbiter.EventUriOf(other), "uuid:e/s");
+  EXPECT_EQ(arbiter.EventUriOfOrigin("uuid:gena-1"), "");
+}
+
+TEST(SmArbiterTest, BodiesUpToTheLimitGoOut) {
+  SmArbiter arbiter;
+  std::string sid;
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 60, false, sid), Result::kOk);
+  std::vector<sm::SmDatagram> out;
+  EXPECT_TRUE(arbiter.Event("uuid:d/s", std::string(SmArbiter::kMaxBody, 'x'), out));
+  EXPECT_EQ(out.size(), 1U);
+  EXPECT_FALSE(arbiter.Event("uuid:d/s", std::string(SmArbiter::kMaxBody + 1, 'x'), out));
+  EXPECT_EQ(out.size(), 1U);
+}
+
+TEST(SmArbiterTest, GuaranteedDatagramsAreResentEverySecondThreeTimes) {
+  std::int64_t now = 0;
+  SmArbiter arbiter([&] { return now; });
+  std::string sid, plain;
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 600, true, sid), Result::kOk);
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 600, false, plain), Result::kOk);
+  std::vector<sm::SmDatagram> sent;
+  ASSERT_TRUE(arbiter.Event("uuid:d/s", "<e:property><A>1</A></e:property>", sent));
+  ASSERT_TRUE(arbiter.Event("uuid:d/s", "<e:property><A>2</A></e:property>", sent));
+  // Seq 1 is acknowledged at once; seq 0 never is.
+  EXPECT_FALSE(arbiter.Acknowledge(sid, 7));
+  EXPECT_FALSE(arbiter.Acknowledge(plain, 1));
+  EXPECT_TRUE(arbiter.Acknowledge(sid, 1));
+  std::vector<int> resends;
+  for (now = 0; now <= 6000; now += 100) {
+    std::vector<sm::SmDatagram> out;
+    arbiter.Tick(out);
+    for (const auto& d : out) {
+      EXPECT_EQ(d.sid, sid);
+      EXPECT_EQ(d.seq, 0U);
+      EXPECT_EQ(d.text, sent[0].sid == sid ? sent[0].text : sent[1].text);
+      resends.push_back(static_cast<int>(now));
+    }
+  }
+  EXPECT_EQ(resends, (std::vector<int>{1000, 2000, 3000}));
+  // Given up: an acknowledgement now finds nothing waiting.
+  EXPECT_FALSE(arbiter.Acknowledge(sid, 0));
+}
+
+TEST(SmArbiterTest, AcknowledgementStopsTheResends) {
+  std::int64_t now = 0;
+  SmArbiter arbiter([&] { return now; });
+  std::string sid;
+  ASSERT_EQ(arbiter.Subscribe(kPeer, SmArbiter::kGroupCallback, "uuid:d/s", 600, true, sid), Result::kOk);
+  std::vector<sm::SmDatagram> out;
+  ASSERT_TRUE(arbiter.Event("uuid:d/s", "", out));
+  now = 1000;
+  out.clear();
+  arbiter.Tick(out);
+  EXPECT_EQ(out.size(), 1U);
+  EXPECT_TRUE(arbiter.Acknowledge(sid, 0));
+  out.clear();
+  now = 2000;
+  arbiter.Tick(out);
+  EXPECT_TRUE(out.empty());
+}
+
+struct SmArbiterStoreTest : ::testing::Test {
+  zttest::TempDir dir{"smarb"};
+  std::shared_ptr<sm::SmStore> store = std::make_shared<sm::SmStore>(dir.Path());
+};
+
+TEST_F(SmArbiterStoreTest, EventUrisResolveThroughTheRegistry) {
+  sm::SmDeviceRecord cam;
+  cam.udn = "uuid:cam";
+  cam.attributes = {{"SYS_UpnpDevDescUrl", "http://10.0.0.5:49152/desc.xml"}};
+  cam.services = {{"urn:varno-com:serviceId:Alarm-1", "urn:schemas-varno-com:service:Alarm:1",
+                   "/control/Alarm-1", "/event/Alarm-1"}};
+  sm::SmRegistry(store).Report({cam}, 300, 1000);
+  struct Case {
+    const char* uri;
+    bool ok;
+  } cases[] = {
+      {"uuid:cam/urn:varno-com:serviceId:Alarm-1", true},
+      {"uuid:cam/urn:varno-com:serviceId:Alarm-1#zone", true},
+      {"http://10.0.0.5:49152/event/Alarm-1", true},
+      {"uuid:cam/urn:varno-com:serviceId:Alarm-2", false},
+      {"uuid:other/urn:varno-com:serviceId:Alarm-1", false},
+      {"http://10.0.0.6:49152/event/Alarm-1", false},
+      {"uuid:cam", false},
+  };
+  for (const Case& c : cases) {
+    SmArbiter::Source source;
+    EXPECT_EQ(SmArbiter::Resolve(*store, c.uri, source), c.ok) << c.uri;
+    if (c.ok) {
+      EXPECT_EQ(source.eventUrl, "http://10.0.0.5:49152/event/Alarm-1");
+      EXPECT_EQ(source.udn, "uuid:cam");
+    }
+  }
+}
+
+TEST_F(SmArbiterStoreTest, ADeviceTreeIsItsRootSigners) {
+  sm::SmDeviceRecord root;
+  root.udn = "uuid:root";
+  sm::SmDeviceRecord sub;
+  sub.udn = "uuid:root-sub";
+  sub.parentUdn = "uuid:root";
+  sm::SmRegistry(store).Report({root, sub}, 300, 1000);
+  EXPECT_TRUE(sm::SmRouter::InTree(*store, "uuid:root", "uuid:root"));
+  EXPECT_TRUE(sm::SmRouter::InTree(*store, "uuid:root-sub", "uuid:root"));
+  // Not yet in the registry: only the signer itself.
+  EXPECT_TRUE(sm::SmRouter::InTree(*store, "uuid:new", "uuid:new"));
+  EXPECT_FALSE(sm::SmRouter::InTree(*store, "uuid:root-sub", "uuid:other"));
+  EXPECT_FALSE(sm::SmRouter::InTree(*store, "uuid:root", "uuid:root-sub"));
+  EXPECT_FALSE(sm::SmRouter::InTree(*store, "uuid:root", ""));
+}
+
+TEST_F(SmArbiterStoreTest, TheCombinedEventCatalogIsKeptAndPaged) {
+  sm::SmCombinedEvents catalog(store);
+  for (int i = 0; i < 60; ++i) catalog.Put("uri#" + std::to_string(i), "<e>" + std::to_string(i) + "</e>");
+  catalog.Put("uri#3", "<e>three</e>");
+  std::uint32_t total = 0;
+  auto page = catalog.Page(0, 0, total);
+  EXPECT_EQ(total, 60U);
+  ASSERT_EQ(page.size(), sm::SmCombinedEvents::kPageSize);
+  EXPECT_EQ(page[3], (std::pair<std::string, std::string>{"uri#3", "<e>three</e>"}));
+  page = catalog.Page(0, sm::SmCombinedEvents::kPageSize + 1, total);
+  EXPECT_EQ(page.size(), sm::SmCombinedEvents::kPageSize);
+  page = catalog.Page(55, 10, total);
+  ASSERT_EQ(page.size(), 5U);
+  EXPECT_EQ(page[0].first, "uri#55");
+  EXPECT_TRUE(catalog.Delete("uri#55"));
+  EXPECT_FALSE(catalog.Delete("uri#55"));
+  // Kept across a restart.
+  sm::SmCombinedEvents again(std::make_shared<sm::SmStore>(dir.Path()));
+  EXPECT_EQ(again.Page(55, 10, total)[0].first, "uri#56");
+  EXPECT_EQ(total, 59U);
+  EXPECT_EQ(again.DeleteAll(), 59);
+  EXPECT_TRUE(again.Page(0, 0, total).empty());
+  EXPECT_EQ(total, 0U);
+}
+
+TEST_F(SmArbiterStoreTest, AcknowledgementsAndSnoozesAreRecordedWithTheCaller) {
+  sm::SmSyncEvents events(store);
+  events.Record("uuid:cam", 7, 1700000000, -1, "42", "10.0.0.3");
+  events.Record("uuid:cam", 8, 1700000001, 15, "", "10.0.0.4");
+  EXPECT_EQ(events.Records(), (std::vector<std::string>{"ack uuid:cam 7 1700000000 42 10.0.0.3",
+                                                        "snooze uuid:cam 8 1700000001  10.0.0.4 15"}));
+}
+
+TEST(SmRouterTest, SourcesArePolledEachIntervalAndDroppedAfterThreeFailures) {
+  std::int64_t now = 0;
+  std::vector<std::string> polls;
+  bool answer = true;
+  sm::SmRouter router(
+      [&](const sm::SmEventSource& s) {
+        polls.push_back(s.udn + "@" + s.peer + " " + std::to_string(s.sequence));
+        return answer;
+      },
+      [&] { return now; });
+  // Asked for 4 s, polled every 5 s.
+  router.Register("uuid:dev", "http://10.9.9.9/d.xml", "10.0.0.3", 4294967294U, 4);
+  router.PollDue();
+  EXPECT_EQ(polls, (std::vector<std::string>{"uuid:dev@10.0.0.3 4294967295"}));
+  now = 4999;
+  router.PollDue();
+  EXPECT_EQ(polls.size(), 1U);
+  // A batch for another number advances nothing; the one polled does.
+  EXPECT_FALSE(router.Delivered("uuid:dev", 7));
+  EXPECT_TRUE(router.Delivered("uuid:dev", 4294967295U));
+  now = 5000;
+  router.PollDue();
+  ASSERT_EQ(polls.size(), 2U);
+  EXPECT_EQ(polls[1], "uuid:dev@10.0.0.3 0");
+  // Not delivered: the same number again, so the source resends.
+  now = 10000;
+  router.PollDue();
+  EXPECT_EQ(polls[2], "uuid:dev@10.0.0.3 0");
+  ASSERT_TRUE(router.RequestPoll("uuid:dev"));
+  router.PollDue();
+  EXPECT_EQ(polls.size(), 4U);
+  EXPECT_FALSE(router.RequestPoll("uuid:none"));
+
+  answer = false;
+  for (int i = 0; i < sm::SmRouter::kMaxFailures - 1; ++i) {
+    now += 5000;
+    router.PollDue();
+  }
+  sm::SmEventSource source;
+  ASSERT_TRUE(router.Source("uuid:dev", source));
+  EXPECT_EQ(source.failures, sm::SmRouter::kMaxFailures - 1);
+  now += 5000;
+  router.PollDue();
+  EXPECT_FALSE(router.Source("uuid:dev", source));
+}
+
+TEST(SmRouterTest, ASuccessfulPollClearsTheFailures) {
+  std::int64_t now = 0;
+  int calls = 0;
+  sm::SmRouter router([&](const sm::SmEventSource&) { return ++calls % 3 != 0 ? false : true; },
+                      [&] { return now; });
+  router.Register("uuid:dev", "", "10.0.0.3", 0, 5);
+  for (int i = 0; i < 9; ++i, now += 5000) router.PollDue();
+  sm::SmEventSource source;
+  EXPECT_TRUE(router.Source("uuid:dev", source));
+  EXPECT_EQ(calls, 9);
+}
+
+TEST(SmRouterTest, ThePollThreadPollsOnRequestAndIsJoinedAtStop) {
+  std::atomic<int> polls{0};
+  sm::SmRouter router([&](const sm::SmEventSource&) {
+    ++polls;
+    return true;
+  });
+  router.Start();
+  router.Register("uuid:dev", "", "10.0.0.3", 0, 3600);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (polls < 1 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(polls, 1);
+  ASSERT_TRUE(router.RequestPoll("uuid:dev"));
+  while (polls < 2 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(polls, 2);
+  router.Stop();
+}
+
+}  // namespace

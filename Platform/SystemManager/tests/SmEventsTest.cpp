@@ -1,0 +1,367 @@
+// SmEventsTest.cpp: the event arbiter's catalog and the event router's sync events through their agents on
+// the program.
+#include "SystemManagerProcess.h"
+
+#include "System/CombinedEventCatalog.h"
+#include "System/CombinedEventEntry.h"
+#include "System/CombinedEventQuery.h"
+#include "System/ControlPointConfig.h"
+#include "System/DeviceAgent.h"
+#include "System/DmUserAndRoleServiceAgent.h"
+#include "System/EventsRequest.h"
+#include "System/IEventLoggingAgent.h"
+#include "System/LoggableEvent.h"
+#include "System/ICombinedEventConfigurationAgent.h"
+#include "System/ISyncEventAgent.h"
+#include "System/RkException.h"
+#include "System/ServiceAgent.h"
+#include "System/ZentorrControlPoint.h"
+#include "UpnpSdk.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Held.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+namespace {
+
+using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+using zttest::Held;
+
+constexpr const char* kArbiterType = "urn:schemas-varno-com:device:EventArbiter:1";
+constexpr const char* kRouterType = "urn:schemas-varno-com:device:EventRouter:1";
+constexpr const char* kCatalogType = "urn:schemas-varno-com:service:CombinedEventConfiguration:1";
+constexpr const char* kSyncType = "urn:schemas-varno-com:service:SyncEvent:1";
+constexpr const char* kLoggingType = "urn:schemas-varno-com:service:EventLogging:1";
+constexpr const char* kReportingType = "urn:schemas-varno-com:service:EventReporting:1";
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+/// The event source's side of the router's polls on loopback: its
+/// description and its EventReporting service's "Ready", answered signed
+/// (or not at all while `answer` is false); the sequence number of each poll.
+class EventSource {
+ public:
+  explicit EventSource(std::string udn) : m_udn(std::move(udn)) {
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = inet_addr("127.0.0.1");
+    socklen_t length = sizeof address;
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_fd, 8) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+  }
+  ~EventSource() {
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  EventSource(const EventSource&) = delete;
+  EventSource& operator=(const EventSource&) = delete;
+
+  /// At a host the source is not on: the router polls at the peer that registers.
+  std::string Location() const { return "http://10.77.0.1:" + std::to_string(m_port) + "/d.xml"; }
+  std::vector<std::string> Polls() {
+    std::lock_guard<std::mutex> held(m_lock);
+    return m_polls;
+  }
+  std::atomic<bool> answer{true};
+
+ private:
+  static std::string Sequence(const std::string& body) {
+    const std::string::size_type at = body.find("seqNum=");
+    if (at == std::string::npos) return "?";
+    std::string::size_type begin = body.find_first_of("0123456789", at);
+    const std::string::size_type end = body.find_first_not_of("0123456789", begin);
+    return begin == std::string::npos ? "?" : body.substr(begin, end - begin);
+  }
+  std::string Reply(const std::string& type, const std::string& body) {
+    std::string text = "HTTP/1.1 200 OK\r\nCONTENT-TYPE: " + type +
+                       "\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    // Signed with the test's key: the system manager takes signed answers only.
+    ZentorrControlPoint::security.InsertSecurityPragma(text);
+    return text;
+  }
+  void Serve() {
+    while (!m_stop) {
+      pollfd ready{m_fd, POLLIN, 0};
+      if (::poll(&ready, 1, 100) != 1) continue;
+      const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      std::string request;
+      char buffer[4096];
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      std::string::size_type head = std::string::npos;
+      std::size_t wanted = 0;
+      while (std::chrono::steady_clock::now() < until && request.size() < 262144) {
+        if (head == std::string::npos && (head = request.find("\r\n\r\n")) != std::string::npos) {
+          const std::string::size_type cl = request.find("CONTENT-LENGTH:");
+          const std::string::size_type cl2 = request.find("Content-Length:");
+          const std::string::size_type at = cl != std::string::npos ? cl : cl2;
+          wanted =
+              at != std::string::npos && at < head ? std::strtoul(request.c_str() + at + 15, nullptr, 10) : 0;
+        }
+        if (head != std::string::npos && request.size() >= head + 4 + wanted) break;
+        pollfd in{client, POLLIN, 0};
+        if (::poll(&in, 1, 100) != 1) continue;
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<std::size_t>(n));
+      }
+      std::string reply;
+      if (request.compare(0, 4, "GET ") == 0) {
+        reply =
+            Reply("text/xml",
+                  "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion>"
+                  "<major>1</major><minor>0</minor></specVersion><device><deviceType>urn:schemas-varno-com:"
+                  "device:Camera:1</deviceType><friendlyName>Camera</friendlyName><UDN>" +
+                      m_udn + "</UDN><serviceList><service><serviceType>" + kReportingType +
+                      "</serviceType><serviceId>urn:varno-com:serviceId:EventReporting-1</serviceId>"
+                      "<SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/EventReporting-1</controlURL>"
+                      "<eventSubURL>/event/EventReporting-1</eventSubURL></service></serviceList></device>"
+                      "</root>");
+      } else if (request.compare(0, 5, "POST ") == 0) {
+        {
+          std::lock_guard<std::mutex> held(m_lock);
+          m_polls.push_back(Sequence(head == std::string::npos ? request : request.substr(head)));
+        }
+        if (answer) {
+          reply =
+              Reply("text/xml; charset=\"utf-8\"",
+                    std::string("<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/"
+                                "soap/envelope/\" s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/"
+                                "\"><s:Body><u:ReadyResponse xmlns:u=\"") +
+                        kReportingType + "\"></u:ReadyResponse></s:Body></s:Envelope>");
+        }
+      }
+      if (!reply.empty()) (void)::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+      ::close(client);
+    }
+  }
+
+  std::string m_udn;
+  int m_fd = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+  std::mutex m_lock;
+  std::vector<std::string> m_polls;
+};
+
+template <class I>
+I* ViewOf(ServiceAgent* agent) {
+  void* view = nullptr;
+  if (agent == nullptr || agent->QueryInterface(I::Guid(), &view) < 0) return nullptr;
+  return static_cast<I*>(view);
+}
+
+std::vector<std::string> Rows(const std::string& db, const char* sql) {
+  sqlite3* handle = nullptr;
+  std::vector<std::string> out;
+  if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &s, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        out.emplace_back(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+      }
+    }
+    sqlite3_finalize(s);
+  }
+  sqlite3_close(handle);
+  return out;
+}
+
+class SmEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sm.Start()) << sm.Error();
+    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+    config.SetSmIpAddr(sm.NetConfig().c_str());
+    cp.ptr->Start("127.0.0.1", 0, &config);
+    ASSERT_EQ(cp.ptr->IsActive(), 1);
+    const std::string location =
+        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
+    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
+    ASSERT_NE(root.ptr, nullptr);
+    std::ifstream in(sm.Dir("Private/initial-admin-password"));
+    std::getline(in, adminPassword);
+  }
+  void TearDown() override {
+    root.Reset();
+    cp.ptr->Stop();
+    UpnpFinish();
+  }
+  // The login of `name` through the user-and-role agent.
+  int Login(const std::string& name, const std::string& password) {
+    Held<ServiceAgent> service(root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN));
+    auto* users = ViewOf<IDmUserAndRoleServiceAgent>(service.ptr);
+    if (users == nullptr) return 0;
+    Held<CDmdUser> user(new CDmdUser());
+    user->SetName(name);
+    Held<CDmdPswd> pswd(new CDmdPswd());
+    pswd->SetType(1);
+    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
+    int login = 0;
+    users->UserLoginSync(user.ptr, pswd.ptr, &login);
+    return login;
+  }
+  ServiceAgent* Service(const char* deviceType, const char* serviceType) {
+    Held<DeviceAgent> device(root->GetDeviceAgent(deviceType));
+    return device.ptr != nullptr ? device->GetServiceAgent(serviceType) : nullptr;
+  }
+
+  zttest::LogCapture log;
+  smtest::SystemManagerProcess sm;
+  zttest::TempDir tmp{"smevents"};
+  ControlPointConfig config;
+  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+  Held<DeviceAgent> root;
+  std::string adminPassword;
+};
+
+TEST_F(SmEventsTest, TheCombinedEventCatalogIsKeptPagedAndWrittenOnlyWithTheRight) {
+  Held<ServiceAgent> service(Service(kArbiterType, kCatalogType));
+  auto* catalog = ViewOf<ICombinedEventConfigurationAgent>(service.ptr);
+  ASSERT_NE(catalog, nullptr);
+  Held<CombinedEventEntry> entry(new CombinedEventEntry());
+  entry->SetFriendlyName("Door and window");
+  entry->PushOpStack("AND");
+  // Not logged in: refused, as a framework fault.
+  const zttest::Fault refused = zttest::FaultFrom([&] { catalog->AddEventEntrySync(entry.ptr); });
+  EXPECT_EQ(refused.code, -3);
+
+  const int admin = Login("admin", adminPassword);
+  ASSERT_GT(admin, 0);
+  service->SetUserID(std::to_string(admin).c_str());
+  std::vector<std::string> uris;
+  for (const char* name : {"Door and window", "Gate", "Fence"}) {
+    Held<CombinedEventEntry> e(new CombinedEventEntry());
+    e->SetFriendlyName(name);
+    uris.push_back(catalog->AddEventEntrySync(e.ptr));
+    // The arbiter's own URI with the combined event's UID after the "#".
+    EXPECT_NE(uris.back().find("/urn:varno-com:serviceId:CombinedEventConfiguration-1#uuid:"),
+              std::string::npos)
+        << uris.back();
+  }
+  EXPECT_NE(uris[0], uris[1]);
+  // Written again under its identity, the entry keeps it and its place.
+  Held<CombinedEventEntry> again(new CombinedEventEntry());
+  again->SetFriendlyName("Gate, east");
+  again->SetEventURI(uris[1]);
+  EXPECT_EQ(catalog->AddEventEntrySync(again.ptr), uris[1]);
+
+  // Read page by page as the virtual-event agent does.
+  Held<CombinedEventQuery> query(new CombinedEventQuery());
+  query->SetMaxEntries(2);
+  std::vector<std::string> names;
+  for (int pages = 0; pages < 5; ++pages) {
+    Held<CombinedEventCatalog> page(new CombinedEventCatalog());
+    catalog->QueryCatalogSync(query.ptr, page.ptr);
+    for (int i = 0; i < page->GetNumberOfEntries(); ++i) {
+      Held<CombinedEventEntry> got(page->GetEntry(i));
+      names.push_back(got->GetFriendlyName());
+    }
+    std::string id;
+    unsigned timeout = 0;
+    page->GetQueryId(id, &timeout);
+    if (id.empty() || page->GetNextEntry() == 0) break;
+    query->SetQueryId(id);
+    query->SetNextEntry(page->GetNextEntry());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Door and window", "Gate, east", "Fence"}));
+
+  catalog->DeleteEventEntrySync(uris[0]);
+  EXPECT_EQ(Rows(sm.Dir("Private/SystemManager.db"), "SELECT uri FROM combined_events ORDER BY id;"),
+            (std::vector<std::string>{uris[1], uris[2]}));
+  catalog->DeleteAllEntriesSync();
+  EXPECT_TRUE(Rows(sm.Dir("Private/SystemManager.db"), "SELECT uri FROM combined_events;").empty());
+}
+
+TEST_F(SmEventsTest, AcknowledgementsAndSnoozesAreRecordedWithTheCaller) {
+  Held<ServiceAgent> service(Service(kRouterType, kSyncType));
+  auto* sync = ViewOf<ISyncEventAgent>(service.ptr);
+  ASSERT_NE(sync, nullptr);
+  const int admin = Login("admin", adminPassword);
+  ASSERT_GT(admin, 0);
+  service->SetUserID(std::to_string(admin).c_str());
+  sync->AckSync("uuid:camera-1", 7, 1700000000);
+  sync->SnoozeSync("uuid:camera-1", 8, 1700000001, 15);
+  EXPECT_EQ(
+      Rows(sm.Dir("Private/SystemManager.db"),
+           "SELECT udn || ' ' || event_id || ' ' || time_s || ' ' || COALESCE(snooze_min, '-') || ' ' ||"
+           " user_id || ' ' || peer FROM sync_events ORDER BY id;"),
+      (std::vector<std::string>{"uuid:camera-1 7 1700000000 - " + std::to_string(admin) + " 127.0.0.1",
+                                "uuid:camera-1 8 1700000001 15 " + std::to_string(admin) + " 127.0.0.1"}));
+}
+
+TEST_F(SmEventsTest,
+       TheRouterPollsARegisteredSourceAtItsPeerAdvancesAfterEachBatchAndDropsItAfterThreeFailures) {
+  Held<ServiceAgent> service(Service(kRouterType, kLoggingType));
+  auto* router = ViewOf<IEventLoggingAgent>(service.ptr);
+  ASSERT_NE(router, nullptr);
+  // The test's control point stands for the source: its own tree only.
+  const std::string udn = cp->GetDeviceUDN();
+  ASSERT_FALSE(udn.empty());
+  EventSource source(udn);
+  const zttest::Fault other = zttest::FaultFrom(
+      [&] { router->RegisterDeviceSync("uuid:another-tree", source.Location().c_str(), 4294967294U, 5); });
+  EXPECT_EQ(other.code, -3);
+  router->RegisterDeviceSync(udn.c_str(), source.Location().c_str(), 4294967294U, 5);
+  // Polled at once, with a number other than the source's last.
+  ASSERT_TRUE(WaitFor([&] { return !source.Polls().empty(); }, 30));
+  EXPECT_EQ(source.Polls()[0], "4294967295");
+
+  // The batch of that poll, delivered: the next poll acknowledges it.
+  Held<EventsRequest> request(new EventsRequest());
+  request->SetEventsSourceUdn(udn.c_str());
+  request->SetSequenceNumber(4294967295U);
+  CZtObjList<LoggableEvent, ZT_OBJ_LIST::COlLoadClassAlloc<LoggableEvent>> events("loggableEvent");
+  Held<LoggableEvent> event(new LoggableEvent());
+  event->SetDeviceUDN(udn.c_str());
+  event->SetLogId("log-1");
+  events.Push(event.ptr);
+  router->LogEventsSync(request.ptr, &events, 0);
+  router->RequestPollSync(udn.c_str());
+  ASSERT_TRUE(WaitFor([&] { return source.Polls().size() >= 2; }, 30));
+  EXPECT_EQ(source.Polls()[1], "0");
+
+  // Three polls unanswered: the source is dropped, its batches refused.
+  source.answer = false;
+  ASSERT_TRUE(WaitFor([&] { return source.Polls().size() >= 5; }, 60));
+  request->SetSequenceNumber(0);
+  ASSERT_TRUE(WaitFor(
+      [&] { return zttest::FaultFrom([&] { router->LogEventsSync(request.ptr, &events, 0); }).code == -3; },
+      30));
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  EXPECT_EQ(source.Polls().size(), 5U);
+}
+
+}  // namespace
