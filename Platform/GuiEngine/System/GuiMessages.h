@@ -5,8 +5,8 @@
 #include "System/RkTypes.h"
 
 /// The catalogue of the GUI's messages (Messages/GUI/MsgGUIGen.<language>);
-/// a message's identifier there is its number's low 16 bits, its parameter
-/// count the top four bits.
+/// a message's identifier there is its number's low 24 bits (what the
+/// runtime's catalogue cache looks up), its parameter count the top four bits.
 inline constexpr const char* kMsgGUIGen = "GUI/MsgGUIGen";
 
 inline constexpr RK_UINT32 MSG_INFO_APPSTARTING_0 = 0x010C350A;
