@@ -65,6 +65,8 @@ class FakeMainView : public ZtProcessWidePlugin<FakeMainView, IZtMainView> {
     widget->setGeometry(QGuiApplication::primaryScreen()->geometry());
     widget->show();
     QObject::connect(widget, &QObject::destroyed, [] { Hook(QStringLiteral("view:widget-deleted")); });
+    // The first turn of the event loop.
+    QTimer::singleShot(0, widget, [] { Hook(QStringLiteral("view:loop")); });
     // Once the loop runs: the picture, then what the scenario does.
     QTimer::singleShot(1000, widget, [widget, scenario] {
       widget->raise();
@@ -73,6 +75,7 @@ class FakeMainView : public ZtProcessWidePlugin<FakeMainView, IZtMainView> {
       Hook(QStringLiteral("view:shown"));
       Hook(QStringLiteral("view:direction %1").arg(widget->layoutDirection() == Qt::RightToLeft ? 1 : 0));
       if (scenario.startsWith(QLatin1String("loop-exit "))) {
+        Hook(QStringLiteral("view:quit"));
         QCoreApplication::exit(scenario.mid(10).toInt());
       } else if (scenario == QLatin1String("logout")) {
         CUtility::Logout();

@@ -1,6 +1,7 @@
 // ConsoleRunHost.cpp: the console's run inside a test program: the fixture plug-ins' events and a
 // snapshot of the engine's state go to the file "ZT_CONSOLE_TRACE" names, one line each, written
-// at once (the console ends with _exit).
+// at once (the console ends with _exit); with "ZT_CONSOLE_TRACE_TIMES" set each line starts with
+// the monotonic clock's time.
 #include "ConsoleMain.h"
 #include "System/DataStore.h"
 #include "System/MsgLogger.h"
@@ -12,6 +13,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,7 +25,15 @@ void Line(const QString& text) {
     return path.isEmpty() ? -1 : open(path.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   }();
   if (fd < 0) return;
-  const QByteArray bytes = text.toUtf8() + '\n';
+  // The monotonic clock in nanoseconds before each line, when the benchmark asks for it.
+  static const bool timed = qEnvironmentVariableIsSet("ZT_CONSOLE_TRACE_TIMES");
+  QByteArray bytes;
+  if (timed) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    bytes = QByteArray::number(static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec) + ' ';
+  }
+  bytes += text.toUtf8() + '\n';
   (void)!write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
