@@ -103,7 +103,7 @@ int main() {
     pid = Spawn(
         ZT_CONSOLE_HOST,
         {displayEnv, "QT_QPA_PLATFORM=xcb", "ZT_CONSOLE_SCENARIO=loop-exit 0", "ZT_CONSOLE_TRACE=" + trace,
-         "ZT_CONSOLE_TRACE_TIMES=1", "VARNO_DEVICE_DIR=" ZT_CONSOLE_DEVICE_DIR},
+         "ZT_CONSOLE_TRACE_TIMES=1", std::string("VARNO_DEVICE_DIR=") + ZT_CONSOLE_DEVICE_DIR},
         nullptr, ZT_CONSOLE_DEVICE_DIR);
     waitpid(pid, &status, 0);
     const long long exited = Now();

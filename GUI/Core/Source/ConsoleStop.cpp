@@ -45,7 +45,13 @@ bool ConsoleStop::Install() {
 void ConsoleStop::SetPhase(Phase phase) {
   s_phase.store(phase);
   // A stop that came while nothing could act on it.
-  if (phase == EventLoop && s_requested.load()) QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  if (phase == EventLoop && s_requested.load()) {
+    auto* later = new QTimer(
+        QCoreApplication::instance());  // NOLINT(cppcoreguidelines-owning-memory): the application owns it
+    later->setSingleShot(true);
+    QObject::connect(later, &QTimer::timeout, later, [] { QCoreApplication::exit(0); });
+    later->start(0);
+  }
 }
 
 bool ConsoleStop::Requested() { return s_requested.load(); }

@@ -66,9 +66,15 @@ class FakeMainView : public ZtProcessWidePlugin<FakeMainView, IZtMainView> {
     widget->show();
     QObject::connect(widget, &QObject::destroyed, [] { Hook(QStringLiteral("view:widget-deleted")); });
     // The first turn of the event loop.
-    QTimer::singleShot(0, widget, [] { Hook(QStringLiteral("view:loop")); });
+    auto* first = new QTimer(widget);  // NOLINT(cppcoreguidelines-owning-memory): the widget owns it
+    first->setSingleShot(true);
+    QObject::connect(first, &QTimer::timeout, widget, [] { Hook(QStringLiteral("view:loop")); });
+    first->start(0);
     // Once the loop runs: the picture, then what the scenario does.
-    QTimer::singleShot(1000, widget, [widget, scenario] {
+    auto* timer = new QTimer(widget);  // NOLINT(cppcoreguidelines-owning-memory): the widget owns it
+    timer->setSingleShot(true);
+    timer->start(1000);
+    QObject::connect(timer, &QTimer::timeout, widget, [widget, scenario] {
       widget->raise();
       QCoreApplication::processEvents();
       SaveScreen(QStringLiteral("console-main-view.png"));
@@ -101,10 +107,13 @@ class FakeLoginDialog : public ZtProcessWidePlugin<FakeLoginDialog, IZtLoginDial
       QDialog dialog;
       dialog.setObjectName(QStringLiteral("FixtureLogin"));
       dialog.setModal(true);
-      QTimer::singleShot(1000, &dialog, [] {
+      QTimer shown;
+      shown.setSingleShot(true);
+      QObject::connect(&shown, &QTimer::timeout, &dialog, [] {
         SaveScreen(QStringLiteral("console-login.png"));
         Hook(QStringLiteral("login:shown"));
       });
+      shown.start(1000);
       return dialog.exec() == QDialog::Accepted;
     }
     // The session store's exit code, told apart from every other code the console has.
