@@ -111,7 +111,10 @@ TEST_P(ConsoleExitCodes, EachPathEndsWithItsCode) {
   SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
   ASSERT_FALSE(run.crashed);
   EXPECT_EQ(run.exitCode, c.exitCode);
-  EXPECT_EQ(run.Has(QStringLiteral("dm:LogoutUser login-1")), c.logout);
+  EXPECT_EQ(run.HasPrefix(QStringLiteral("dm:LogoutUser")), c.logout);
+  if (c.logout) {
+    EXPECT_TRUE(run.Has(QStringLiteral("dm:LogoutUser login-1")));
+  }
   EXPECT_EQ(run.Has(QStringLiteral("view:LoadView")), c.viewAsked);
   // Every path goes through the whole shut-down.
   EXPECT_TRUE(run.Has(QStringLiteral("dm:Stop")));
