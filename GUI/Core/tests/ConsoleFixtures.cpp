@@ -128,7 +128,10 @@ class FakeDevice : public ZtProcessWidePlugin<FakeDevice, CAppDevice> {
     if (m_thread.joinable()) m_thread.join();
     Hook(QStringLiteral("device:dtor"));
   }
-  QString GetPluginName() override { return QStringLiteral("ZentorrDevice"); }
+  QString GetPluginName() override {
+    return Scenario() == QLatin1String("no-device") ? QStringLiteral("NotTheDevice")
+                                                    : QStringLiteral("ZentorrDevice");
+  }
   QString GetPluginType() override { return QString(); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}

@@ -202,6 +202,21 @@ TEST(ConsoleRun, StartUpAndShutDownInOrder) {
   EXPECT_FALSE(lastLogin.exists());
 }
 
+// Without its own device the console tells the operator and runs on.
+TEST(ConsoleRun, AMissingConsoleDeviceIsReportedAndTheConsoleRunsOn) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult run = RunConsole(QStringLiteral("no-device"), QStringLiteral("view:shown"));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_FALSE(run.Has(QStringLiteral("device:RunDevice")));
+  bool reported = false;
+  for (const QString& line : run.trace)
+    reported = reported || (line.startsWith(QLatin1String("log:")) &&
+                            line.contains(QLatin1String("The console's own device could not be started")));
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
+}
+
 // "ar" exactly lays the main widget out right to left.
 TEST(ConsoleRun, ArabicLaysTheMainWidgetOutRightToLeft) {
   DISPLAY_OR_SKIP();
