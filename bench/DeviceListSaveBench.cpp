@@ -1,5 +1,7 @@
 // DeviceListSaveBench.cpp: the saved device list of 5,000 devices against a raw Qt 4.6 stream
-// dump of the same texts and maps into a file of the same file system.
+// dump of the same texts and maps into a file of the same file system; and the longest the save
+// holds the online list's mutex, as a second thread waiting for it sees it, against one record's
+// share of the raw dump.
 #include "DMLite.h"
 #include "RatioReporter.h"
 #include "System/DataStore.h"
@@ -12,7 +14,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,20 +30,62 @@ void BM_SaveDevicesOnline(benchmark::State& state) {
   for (auto _ : state) g_lite->SaveDevicesOnlineToFile();
 }
 
-void BM_RawStreamDump(benchmark::State& state) {
+void RawStreamDump() {
   CDataStore* store = CDataStore::Instance();
-  for (auto _ : state) {
-    QFile file(QStringLiteral("raw.dat"));
-    if (!file.open(QIODevice::WriteOnly)) state.SkipWithError("raw.dat");
-    QDataStream out(&file);
-    out.setVersion(QDataStream::Qt_4_6);
-    out << quint32(0) << quint32(0) << QStringLiteral("8") << QString::number(kDevices);
-    for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
-      const COnlineDeviceObj* d = store->m_onlineDeviceList.at(i);
-      out << d->GetClassName() << d->GetUdn() << d->GetParentUdn() << d->GetURLBase() << d->GetDeviceType()
-          << d->GetTypeName() << d->GetAttributes() << d->GetServices();
-    }
+  QFile file(QStringLiteral("raw.dat"));
+  if (!file.open(QIODevice::WriteOnly)) return;
+  QDataStream out(&file);
+  out.setVersion(QDataStream::Qt_4_6);
+  out << quint32(0) << quint32(0) << QStringLiteral("8") << QString::number(kDevices);
+  for (int i = 0; i < store->m_onlineDeviceList.count(); ++i) {
+    const COnlineDeviceObj* d = store->m_onlineDeviceList.at(i);
+    out << d->GetClassName() << d->GetUdn() << d->GetParentUdn() << d->GetURLBase() << d->GetDeviceType()
+        << d->GetTypeName() << d->GetAttributes() << d->GetServices();
   }
+}
+
+void BM_RawStreamDump(benchmark::State& state) {
+  for (auto _ : state) RawStreamDump();
+}
+
+using Clock = std::chrono::steady_clock;
+
+// The longest a second thread, asking for the online list's mutex without sleeping, was kept out
+// of it during one save, in seconds.
+double LongestWaitDuringSave() {
+  QRecursiveMutex* mutex = CDataStore::Instance()->GetOnlineListMutex();
+  std::atomic<bool> stop{false};
+  std::atomic<bool> started{false};
+  double longest = 0;
+  std::thread waiter([&] {
+    Clock::time_point last = Clock::now();
+    Clock::time_point previous = last;
+    started = true;
+    while (!stop.load()) {
+      // A gap in the waiter's own asking is time it was not running (the machine is shared): the
+      // interval starts again, so that only time it spent asking counts.
+      const Clock::time_point now = Clock::now();
+      if (now - previous > std::chrono::microseconds(50)) last = now;
+      previous = now;
+      if (!mutex->tryLock()) continue;
+      const Clock::time_point got = Clock::now();
+      mutex->unlock();
+      longest = std::max(longest, std::chrono::duration<double>(got - last).count());
+      last = previous = Clock::now();
+    }
+  });
+  while (!started.load()) std::this_thread::yield();
+  g_lite->SaveDevicesOnlineToFile();
+  stop = true;
+  waiter.join();
+  return longest;
+}
+
+// One record's share of the raw dump, in seconds.
+double OneRecordOfTheRawDump() {
+  const Clock::time_point start = Clock::now();
+  RawStreamDump();
+  return std::chrono::duration<double>(Clock::now() - start).count() / kDevices;
 }
 
 BENCHMARK(BM_SaveDevicesOnline)->Unit(benchmark::kMillisecond);
@@ -77,6 +126,16 @@ int main(int argc, char** argv) {
       reporter, "^BM_SaveDevicesOnline", "^BM_RawStreamDump", kRatioSamples,
       [&](double* r) { return reporter.Ratio("BM_SaveDevicesOnline", "BM_RawStreamDump", r); });
   PrintRatioSpread("SaveDevicesOnlineToFile / raw QDataStream dump (5,000 devices)", ratios,
+                   " (target: at most 2)");
+  std::vector<double> holds;
+  for (int i = 0; i < kRatioSamples; ++i) {
+    const double record = OneRecordOfTheRawDump();
+    const double longest = LongestWaitDuringSave();
+    std::printf("sample %d: longest kept out of the list %.1f us, one record of the raw dump %.1f us\n", i,
+                longest * 1e6, record * 1e6);
+    if (record > 0) holds.push_back(longest / record);
+  }
+  PrintRatioSpread("longest list-mutex hold during the save / one record's write", holds,
                    " (target: at most 2)");
   g_lite = nullptr;
   return 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# console.sh: sets up the machine, builds the product and starts the console.
-# Until the console program exists it builds the libraries, says so and ends
-# with status 0.
+# console.sh: sets up the machine, builds the product, installs a device directory and starts the
+# console: on the user's display when DISPLAY is set, else under an Xvfb of its own with two screens,
+# where it takes pictures of both screens once the login dialog is up, stops the console with
+# SIGTERM and prints its exit code. Starts the simulated installation first when it is built.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -9,12 +10,122 @@ cd "$top"
 bash scripts/install-deps.sh
 
 build=${ZT_BUILD_DIR:-build}
+device=${ZT_DEVICE_DIR:-$top/$build/device}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
+cmake --install "$build" --prefix "$device" >/dev/null
+echo "Device directory: $device"
 
-if [ -x "$build/bin/console" ]; then
-  exec "$build/bin/console" "$@"
+# What the console's exit codes mean.
+meaning() {
+  case $1 in
+    0) echo "ended normally (the session's exit code)" ;;
+    10) echo "login abandoned, or the start-up or the main view failed" ;;
+    40) echo "reboot asked for" ;;
+    *) echo "the event loop or the session ended with $1" ;;
+  esac
+}
+
+pids_to_stop=()
+cleanup() {
+  for pid in "${pids_to_stop[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+}
+trap cleanup EXIT
+
+# The simulated installation, when it is built; its environment file tells the console where it is.
+siminstall=$device/bin/SimInstall
+if [ -x "$siminstall" ]; then
+  "$siminstall" --default &
+  pids_to_stop+=($!)
+  for _ in $(seq 1 100); do
+    [ -f "$device/console.env" ] && break
+    sleep 0.1
+  done
+  # shellcheck disable=SC1091
+  [ -f "$device/console.env" ] && . "$device/console.env"
+else
+  echo "The simulated installation (SimInstall) is not built yet: the console starts without one."
 fi
-shopt -s nullglob
-libs=("$build"/lib/*.so)
-echo "The console program does not exist yet; built ${#libs[@]} libraries in $build/lib."
+
+cd "$device"
+export VARNO_DEVICE_DIR=$device
+
+if [ -n "${DISPLAY:-}" ]; then
+  set +e
+  ./bin/console "$@"
+  code=$?
+  set -e
+  echo "The console ended with exit code $code: $(meaning "$code")."
+  exit 0
+fi
+
+# An Xvfb of our own, on the first free display from :90.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -screen 1 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+pids_to_stop+=("$xvfb")
+for _ in $(seq 1 100); do
+  [ -S "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+export DISPLAY=:$display
+
+./bin/console "$@" &
+console=$!
+
+# The login dialog, at most 60 s.
+up=0
+for _ in $(seq 1 600); do
+  if ! kill -0 "$console" 2>/dev/null; then break; fi
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Login"'; then
+    up=1
+    break
+  fi
+  sleep 0.1
+done
+if [ "$up" != 1 ]; then
+  if kill -0 "$console" 2>/dev/null; then
+    echo "The login dialog did not come up within 60 s." >&2
+    kill -KILL "$console" 2>/dev/null || true
+  else
+    echo "The console ended before its login dialog came up." >&2
+  fi
+  wait "$console" 2>/dev/null || true
+  exit 1
+fi
+sleep 1
+shots=()
+for screen in 0 1; do
+  png=$device/console-screen$screen.png
+  ffmpeg -loglevel error -y -f x11grab -draw_mouse 0 -i ":$display.$screen" -frames:v 1 "$png"
+  shots+=("$png")
+done
+
+kill -TERM "$console"
+# The shut-down sleeps 5.5 s by design; 60 s is a hang.
+for _ in $(seq 1 600); do
+  kill -0 "$console" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$console" 2>/dev/null; then
+  echo "The console did not end within 60 s of SIGTERM." >&2
+  kill -KILL "$console" 2>/dev/null || true
+  wait "$console" 2>/dev/null || true
+  exit 1
+fi
+set +e
+wait "$console"
+code=$?
+set -e
+if [ "$code" -gt 128 ]; then
+  echo "The console crashed (signal $((code - 128)))." >&2
+  exit 1
+fi
+kill "$xvfb" 2>/dev/null || true
+wait "$xvfb" 2>/dev/null || true
+echo "The console ended with exit code $code: $(meaning "$code")."
+echo "Pictures: ${shots[*]}"
+exit 0

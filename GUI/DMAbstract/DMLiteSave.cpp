@@ -10,6 +10,8 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <thread>
+
 namespace {
 // One record: class name, the object's block, attributes and services.
 void WriteRecord(QDataStream& out, const COnlineDeviceObj& device) {
@@ -49,7 +51,10 @@ void CDMLite::SaveDevicesOnlineToFile() {
         WriteRecord(out, *d);
         ++count;
       }
+      // A thread waiting for the list gets its turn here: the mutex is not fair, and taking it
+      // again at once would keep a waiter out for the whole save.
       lock.unlock();
+      std::this_thread::yield();
       lock.relock();
     }
   } catch (const CRkException& e) {

@@ -87,9 +87,12 @@ void LayOut(QTreeWidget* list, int nStartCol, int nSeverityCol, QPainter* p, con
   nColumnHt += p->fontMetrics().height() / 2;
   if (InRange(nPage, nMinPage, nMaxPage)) p->drawLine(margin, nColumnHt, body.right(), nColumnHt);
   AdvanceLine(nColumnHt, nPage, nMinPage, nMaxPage, body, p, newPage);
-  QTreeWidgetItem* row = list->topLevelItem(0);
-  if (row == nullptr) return;
-  for (; row != nullptr; row = CUtility::GetNextItem(row)) {
+  // The rows by index: finding the next sibling of an item searches the whole level, which made
+  // a long list quadratic.
+  const int rows = list->topLevelItemCount();
+  if (rows == 0) return;
+  for (int r = 0; r < rows; ++r) {
+    QTreeWidgetItem* row = list->topLevelItem(r);
     texts.clear();
     AdvanceLine(nColumnHt, nPage, nMinPage, nMaxPage, body, p, newPage);
     if (nMaxPage != 0 && nPage > nMaxPage) return;
@@ -102,14 +105,23 @@ void LayOut(QTreeWidget* list, int nStartCol, int nSeverityCol, QPainter* p, con
 }
 
 // RFC 4180: a field with a comma, quote, CR or LF is enclosed and its quotes doubled.
-QString CsvField(const QString& text) {
-  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-      !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
-    return text;
+void AppendCsvField(QString* out, const QString& text) {
+  bool plain = true;
+  for (const QChar c : text) {
+    if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) {
+    *out += text;
+    return;
   }
   QString quoted = text;
   quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
+  *out += QLatin1Char('"');
+  *out += quoted;
+  *out += QLatin1Char('"');
 }
 
 }  // namespace
@@ -189,15 +201,19 @@ void CUtility::ExportListViewToFile(QTreeWidget* pListView, int nStartCol, QStri
   g_exportPath = CFileDialogHelper::ApplyFilterExtension(dialog.selectedFiles().constFirst(), g_fileExtTr);
 
   const int columns = pListView->columnCount() - nStartCol;
-  QByteArray bytes;
-  for (QTreeWidgetItem* row = pListView->topLevelItem(0); row != nullptr; row = GetNextItem(row)) {
+  // The text whole, then one conversion: a conversion per cell dominated a long list.
+  QString text;
+  const int rows = pListView->topLevelItemCount();
+  for (int r = 0; r < rows; ++r) {
+    QTreeWidgetItem* row = pListView->topLevelItem(r);
     for (int k = 0; k < columns && nStartCol >= 0; ++k) {
-      bytes += CsvField(CellText(row, nStartCol + k, nSeverityCol)).toUtf8();
-      bytes += ',';
+      AppendCsvField(&text, CellText(row, nStartCol + k, nSeverityCol));
+      text += QLatin1Char(',');
     }
-    bytes += '\n';
+    text += QLatin1Char('\n');
   }
-  bytes += '\n';
+  text += QLatin1Char('\n');
+  const QByteArray bytes = text.toUtf8();
   QFile file(g_exportPath);
   if (file.exists()) file.remove();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;

@@ -11,7 +11,9 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QPalette>
 #include <QMutexLocker>
 #include <QScreen>
 
@@ -183,8 +185,22 @@ bool CDataStore::HasListAccess(const QStringList& tokens) {
 }
 
 void CDataStore::GuiStartNotice() {
-  QMutexLocker lock(&m_mutex);
-  m_notices.append(QStringLiteral("start"));
+  {
+    QMutexLocker lock(&m_mutex);
+    m_notices.append(QStringLiteral("start"));
+  }
+  // The console covers every screen in black until its views are up.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+  for (int screen = 0; screen < QGuiApplication::screens().size(); ++screen) {
+    QWidget* window = GetScreenWindow(screen);
+    if (window == nullptr) continue;
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+    window->show();
+  }
 }
 void CDataStore::BeforeMainViewNotice() {
   QMutexLocker lock(&m_mutex);

@@ -1,5 +1,6 @@
 // OnlineDeviceObj.cpp: the device objects, their kinds and their stream block.
 #include "System/OnlineDeviceObj.h"
+#include "System/StreamParameters.h"
 
 #include "System/ZtDataStream.h"
 
@@ -53,9 +54,31 @@ COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
   m_configRead = other.m_configRead;
   m_attributes = other.m_attributes;
   m_services = other.m_services;
+  // A copy shares the parameters object and holds a reference of its own.
+  m_streamParams = other.m_streamParams;
+  if (m_streamParams != nullptr) m_streamParams->AddRef(1);
 }
 
-COnlineDeviceObj::~COnlineDeviceObj() = default;
+COnlineDeviceObj::~COnlineDeviceObj() {
+  if (m_streamParams != nullptr) m_streamParams->Release(-1);
+}
+
+StreamParameters* COnlineDeviceObj::GetStreamParameters() const {
+  Lock lock(m_mutex);
+  if (m_streamParams != nullptr) m_streamParams->AddRef(1);
+  return m_streamParams;
+}
+
+void COnlineDeviceObj::SetStreamParameters(StreamParameters* params) {
+  if (params != nullptr) params->AddRef(1);
+  StreamParameters* old = nullptr;
+  {
+    Lock lock(m_mutex);
+    old = m_streamParams;
+    m_streamParams = params;
+  }
+  if (old != nullptr) old->Release(-1);
+}
 
 COnlineDeviceObj* COnlineDeviceObj::CreateBaseDevice(const QString& udn, const QString& parentUdn,
                                                      const ZtStringMap& attributes,

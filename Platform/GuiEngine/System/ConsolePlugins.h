@@ -58,6 +58,8 @@ class CDUIMessageBox : public IZtPlugin {
  public:
   virtual void SetParentWidget(QWidget* widget) = 0;
   virtual void SetMessage(const QString& caption, const QString& text) = 0;
+  /// Prepares the box; the console calls it once at start-up with two empty widgets.
+  virtual void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) {}
 };
 
 #endif

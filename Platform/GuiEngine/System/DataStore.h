@@ -118,6 +118,7 @@ class GUIENGINE_EXPORT CDataStore {
   /// not "." or "..".
   static bool IsBareUserName(const QString& name);
 
+  /// Also covers every screen with its window in black (widget application only).
   void GuiStartNotice();
   void BeforeMainViewNotice();
   void PostStartNotice();

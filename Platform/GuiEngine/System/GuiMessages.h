@@ -5,8 +5,8 @@
 #include "System/RkTypes.h"
 
 /// The catalogue of the GUI's messages (Messages/GUI/MsgGUIGen.<language>);
-/// a message's identifier there is its number's low 16 bits, its parameter
-/// count the top four bits.
+/// a message's identifier there is its number's low 24 bits (what the
+/// runtime's catalogue cache looks up), its parameter count the top four bits.
 inline constexpr const char* kMsgGUIGen = "GUI/MsgGUIGen";
 
 inline constexpr RK_UINT32 MSG_INFO_APPSTARTING_0 = 0x010C350A;
@@ -16,12 +16,20 @@ inline constexpr RK_UINT32 MSG_INFO_APPCLOSING_0 = 0x0101388B;
 inline constexpr RK_UINT32 MSG_ERROR_REMOTE_UI_FAILED_0 = 0x030138A9;
 inline constexpr RK_UINT32 MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0 = 0x030138A7;
 inline constexpr RK_UINT32 MSG_ERROR_CANNOT_CONVERT_TO_UTC_0 = 0x030138A8;
+inline constexpr RK_UINT32 MSG_INFO_USER_LOCKED_VIDEO_2 = 0x210138CD;
+inline constexpr RK_UINT32 MSG_INFO_USER_UNLOCKED_VIDEO_1 = 0x110138CF;
+inline constexpr RK_UINT32 MSG_ERR_UNLOCK_FAILED_0 = 0x030138A6;
 
 /// Every number above, for the catalogue's check.
-inline constexpr RK_UINT32 kGuiMessages[] = {
-    MSG_INFO_APPSTARTING_0,           MSG_INFO_USER_LOGIN_1,
-    MSG_INFO_USER_LOGOFF_1,           MSG_INFO_APPCLOSING_0,
-    MSG_ERROR_REMOTE_UI_FAILED_0,     MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0,
-    MSG_ERROR_CANNOT_CONVERT_TO_UTC_0};
+inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
+                                             MSG_INFO_USER_LOGIN_1,
+                                             MSG_INFO_USER_LOGOFF_1,
+                                             MSG_INFO_APPCLOSING_0,
+                                             MSG_ERROR_REMOTE_UI_FAILED_0,
+                                             MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0,
+                                             MSG_ERROR_CANNOT_CONVERT_TO_UTC_0,
+                                             MSG_INFO_USER_LOCKED_VIDEO_2,
+                                             MSG_INFO_USER_UNLOCKED_VIDEO_1,
+                                             MSG_ERR_UNLOCK_FAILED_0};
 
 #endif

@@ -13,6 +13,8 @@
 
 #include <mutex>
 
+class StreamParameters;
+
 /// State of a device object. A DS_DELETED object may still be listed, but is never saved.
 enum DEVICE_STATES { OFFLINE = 0, DS_DELETED = 1, ONLINE = 2 };
 
@@ -91,6 +93,12 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   /// are skipped by the block's length. False, the object unchanged, on a short or damaged block.
   virtual bool ReadFromStream(QDataStream& in);
 
+  /// The device's current video stream parameters with one reference for the caller, or none.
+  StreamParameters* GetStreamParameters() const;
+  /// Makes `params` (or none) the current video stream parameters; the object takes its own
+  /// reference and gives back the one it held.
+  void SetStreamParameters(StreamParameters* params);
+
   /// The process-wide lock farm whose lock guards the expiration time.
   CZtMutexLockFarm<unsigned int>* GetLockFarm() const;
   unsigned int& GetLockKey() { return m_nLockKey; }
@@ -122,6 +130,7 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   bool m_configRead = false;
   ZtStringMap m_attributes;
   ZtStringMap m_services;
+  StreamParameters* m_streamParams = nullptr;
 };
 
 /// One kind of device object: the base object's data under a class name of its own.

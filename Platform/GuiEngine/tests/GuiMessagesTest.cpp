@@ -28,7 +28,7 @@ TEST(GuiMessagesTest, TheCatalogueHoldsEveryNumberOnce) {
     SCOPED_TRACE(msg);
     EXPECT_FALSE(seen.contains(msg));
     seen.insert(msg);
-    const int id = static_cast<int>(msg & 0xFFFF);
+    const int id = static_cast<int>(msg & 0xFFFFFF);
     ASSERT_TRUE(texts.contains(id));
     int highest = 0;
     for (auto it = placeholder.globalMatch(texts[id]); it.hasNext();)

@@ -1,8 +1,23 @@
 // ConsoleFakes.cpp: stand-ins of the console plug-ins the dialog bases call, one library per
 // FAKE_KIND (1 the input-device manager "HIDManager", 2 the console message box "CDUIMessageBox",
 // 3 the administration's message box "LMXMessageBox", 4 the console options "LMXOptions" with its
-// drive listener, whose answers come from the host's "GuiFixtureDrive").
+// drive listener, whose answers come from the host's "GuiFixtureDrive"; 5 the video-output agent
+// "GuiVideoOutputAg", which fails while the host's "GuiFixtureAgentFails" answers non-zero; 6 the
+// control point "ZentorrControlPoint", which reports the system-log entries it is given).
 // Each call is reported to the test host, in order, through its GuiFixtureHook.
+#if FAKE_KIND == 6
+#include "ControlPtPlugin.h"
+#include "System/RkTextEvaluator.h"
+#endif
+#if FAKE_KIND == 5
+#include "System/GuiVideoOutputAg.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/RkThrow.h"
+#include "System/StreamParameters.h"
+
+#include <QApplication>
+#include <QCursor>
+#endif
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/ZtMessageBox.h"
@@ -20,7 +35,64 @@ void Hook(const QString& event) {
   if (fn != nullptr) fn(event.toUtf8().constData());
 }
 
-#if FAKE_KIND == 1
+#if FAKE_KIND == 5
+class FakeVideoOutputAg : public ZtProcessWidePlugin<FakeVideoOutputAg, CGuiVideoOutputAg> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("GuiVideoOutputAg"); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetDevice(COnlineDeviceObj* device) override {
+    Hook(QStringLiteral("agent:SetDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
+  }
+  void LockStream(StreamParameters* params) override { Act(QStringLiteral("LockStream ") + Range(params)); }
+  void LockStream(QString comment) override { Act(QStringLiteral("LockStream [%1]").arg(comment)); }
+  void UnlockStream(StreamParameters* params) override {
+    Act(QStringLiteral("UnlockStream ") + Range(params));
+  }
+  void UnlockStream() override { Act(QStringLiteral("UnlockStream")); }
+
+ private:
+  static QString Range(StreamParameters* params) {
+    if (params == nullptr) return QStringLiteral("-");
+    return QString::fromStdString(params->GetStartTime()) + QLatin1Char('/') +
+           QString::fromStdString(params->GetEndTime());
+  }
+  static void Act(const QString& what) {
+    const QCursor* cursor = QApplication::overrideCursor();
+    Hook(QStringLiteral("agent:") + what +
+         (cursor != nullptr && cursor->shape() == Qt::WaitCursor ? QStringLiteral(" (wait)") : QString()));
+    using FailsFn = int (*)();
+    auto fails = reinterpret_cast<FailsFn>(dlsym(RTLD_DEFAULT, "GuiFixtureAgentFails"));
+    if (fails != nullptr && fails() != 0) RkThrowUnexpected(__LINE__, "GuiEngine/FakeVideoOutputAg");
+  }
+};
+#elif FAKE_KIND == 6
+class FakeControlPointBase : public IZtPlugin, public ZentorrControlPoint {
+ public:
+  RK_INT32 AddRef(RK_INT32 n) override { return CRefCnt::AddRef(n); }
+};
+class FakeControlPoint : public ZtProcessWidePlugin<FakeControlPoint, FakeControlPointBase> {
+ public:
+  QString GetPluginName() override { return QLatin1String(STR_CTRLPOINT_PLUGIN); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  int LogMessage(CRkText& text, const char* deviceUDN, const char* deviceURN, const char* serviceURN,
+                 const char* userName, int index) override {
+    std::string words;
+    {
+      CRkTextEvaluator evaluator;
+      text.Eval(&evaluator, words, nullptr);
+    }
+    Hook(QStringLiteral("cp:LogMessage %1|%2|%3|%4|%5|%6")
+             .arg(QString::fromStdString(words), QString::fromUtf8(deviceUDN), QString::fromUtf8(deviceURN),
+                  QString::fromUtf8(serviceURN), QString::fromUtf8(userName))
+             .arg(index));
+    return 1;
+  }
+};
+#elif FAKE_KIND == 1
 class FakeHidManager : public ZtProcessWidePlugin<FakeHidManager, HIDManager> {
  public:
   QString GetPluginName() override { return QStringLiteral("HIDManager"); }
@@ -120,7 +192,11 @@ class FakeMessageBox : public ZtPerRequestPlugin<FakeMessageBox, CDUIMessageBox>
 
 }  // namespace
 
-#if FAKE_KIND == 1
+#if FAKE_KIND == 5
+ZT_GUI_PLUGIN_ENTRY(FakeVideoOutputAg)
+#elif FAKE_KIND == 6
+ZT_GUI_PLUGIN_ENTRY(FakeControlPoint)
+#elif FAKE_KIND == 1
 ZT_GUI_PLUGIN_ENTRY(FakeHidManager)
 #elif FAKE_KIND == 3
 ZT_GUI_PLUGIN_ENTRY(FakeLmxMessageBox)

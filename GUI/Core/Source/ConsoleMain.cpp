@@ -1,0 +1,455 @@
+// ConsoleMain.cpp: the console's start-up, event loop and shut-down, in their fixed order.
+#include "ConsoleMain.h"
+
+#include "ConsoleStop.h"
+#include "ControlPtPlugin.h"
+#include "RkFoundation/RkException.h"
+#include "System/AlarmSub.h"
+#include "System/AppEventFilter.h"
+#include "System/ConsolePlugins.h"
+#include "System/ConsoleServices.h"
+#include "System/DataStore.h"
+#include "System/DebugUtility.h"
+#include "System/DeviceManagerSeam.h"
+#include "System/Factory.h"
+#include "System/FileDialogHelper.h"
+#include "System/GuiMessages.h"
+#include "System/InfoBar.h"
+#include "System/LoginDialogPlugin.h"
+#include "System/MsgLogger.h"
+#include "System/QtCleanup.h"
+#include "System/RkException.h"
+#include "System/RkText.h"
+#include "System/RkTextEvaluator.h"
+#include "System/UserSettings.h"
+#include "System/Utility.h"
+#include "System/XmlParserPlugin.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtMessageBox.h"
+#include "System/ZtUIBase.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QFile>
+#include <QFont>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QSplashScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QtDebug>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <unistd.h>
+
+// The compiled-in resource bundle.
+int qInitResources_LMX();
+
+namespace {
+
+const char* const DEVICE_FILE = "Packages/Views/LMX/StyleSheet";
+const char* const LAST_LOGIN_FILE = "Packages/ViewServices/lastlogin.xml";
+const char* const STR_AVPlayer = "AVPlayer";
+const char* const kSource = "Core";
+// The standard Ok button's code.
+constexpr int kOkButton = 0x400;
+
+// The text of catalogue message `id`, with its one argument when it takes one.
+QString MsgText(RK_UINT32 id, const QString& arg = QString()) {
+  const QByteArray utf8 = arg.toUtf8();
+  CRkText* text =
+      (id >> 28) != 0 ? CRkText::MfiMsg(kMsgGUIGen, id, utf8.constData()) : CRkText::MfiMsg(kMsgGUIGen, id);
+  if (text == nullptr) return QString();
+  std::string words;
+  {
+    CRkTextEvaluator evaluator;
+    text->Eval(&evaluator, words, nullptr);
+  }
+  text->Release(-1);
+  return QString::fromUtf8(words.c_str());
+}
+
+void Log(RK_UINT32 id, int flag, const QString& arg = QString()) {
+  CMsgLogger::Instance()->LogText(MsgText(id, arg), flag);
+}
+
+template <class T>
+T* GetPlugin(const char* name) {
+  T* p = nullptr;
+  CFactory::Instance()->GetPlugin(name, &p);
+  return p;
+}
+
+// The plug-in's control point part; its type information lives in the plug-in only, so the
+// sanitizer's type check cannot follow this conversion.
+__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
+  return static_cast<ControlPtPlugin*>(plugin);
+}
+
+void Release(IZtPlugin* p) {
+  if (p != nullptr) p->Release(-1);
+}
+
+// Step 13.4.
+void SetDUIStyle() {
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  QStyle* style = nullptr;
+  if (prefs->IsDUIStyle()) {
+    auto* wrapper = GetPlugin<CDUI_StyleWrpr>("DUIStyle");
+    if (wrapper != nullptr) {
+      try {
+        style = wrapper->CreateDUIStyle();
+      } catch (const CRkException& e) {
+        CMsgLogger::Instance()->LogException(e, 1);
+        style = nullptr;
+      }
+      Release(wrapper);
+    }
+  } else {
+    style = QStyleFactory::create(prefs->GetStyleName());
+  }
+  if (style != nullptr) QApplication::setStyle(style);
+}
+
+// Step 13.
+void lmxInitialize(QApplication* app) {
+  if (app == nullptr) return;
+  try {
+    QCoreApplication::setAttribute(Qt::AA_NativeWindows, true);
+    QApplication::changeOverrideCursor(QCursor(Qt::BlankCursor));
+    CDataStore::Instance()->GuiStartNotice();
+    SetDUIStyle();
+    GenericPluginParams params("CDUIMessageBox", nullptr);
+    IZtPlugin* box = nullptr;
+    CFactory::Instance()->CreatePlugin(&params, &box);
+    if (box != nullptr) {
+      static_cast<CDUIMessageBox*>(box)->Initialize(nullptr, nullptr);
+      Release(box);
+    }
+    IZtPlugin* bar = nullptr;
+    CFactory::Instance()->CreatePluginByName("VSrvDUIInformationBarPlugin", &bar);
+    if (bar != nullptr) {
+      static_cast<CDUIInformationBar*>(bar)->Initialize(nullptr, nullptr);
+      Release(bar);
+    }
+    LMXInfoBar::constructInfoBar();
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+void loadAVPlayer() { Release(CFactory::Instance()->GetPlugin(STR_AVPlayer)); }
+
+// Step 32.
+bool InitDevice(CAppDevice** device) {
+  try {
+    *device = GetPlugin<CAppDevice>("ZentorrDevice");
+    if (*device == nullptr) return false;
+    (*device)->RunDevice();
+    while (!(*device)->m_bDeviceStarted.load()) usleep(100000);
+    (*device)->AddOwnStatusAgent();
+    return true;
+  } catch (const CRkException& e) {
+    qDebug("Core Main Unable to create AppDevice:\n%s", e.ToStr("Exception").c_str());
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
+}
+
+void handleInitDevice(CAppDevice** device) {
+  if (InitDevice(device)) return;
+  if (qApp == nullptr) return;
+  QApplication::restoreOverrideCursor();
+  CMsgLogger::Instance()->DisplayMessage(MsgText(MSG_ERROR_REMOTE_UI_FAILED_0), QStringLiteral("Ostrel"));
+}
+
+QSplashScreen* showSplash() {
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  QString image = QStringLiteral("Packages/Resources/splashscreen.png");
+  if (prefs->IsDUIStyle()) {
+    switch (CUtility::GetDeviceModel()) {
+      case LMX2600:
+        image = QStringLiteral("Packages/Resources/splashscreen_dui_login.png");
+        break;
+      case EXN610R:
+        image = QStringLiteral("Packages/Resources/splashscreen_exn610r.png");
+        break;
+      default:
+        image = QStringLiteral("Packages/Resources/rdx2200StartAppScreen.png");
+        break;
+    }
+  }
+  auto* splash = new QSplashScreen(QPixmap(image), Qt::WindowFlags());  // NOLINT: deleted at step 34
+  splash->setWindowOpacity(0.9);
+  if (prefs->GetUserLanguage() == QLatin1String("ar")) splash->setLayoutDirection(Qt::RightToLeft);
+  splash->show();
+  splash->repaint();
+  return splash;
+}
+
+void deleteSplashScreen(QSplashScreen* splash) { delete splash; }
+
+void removeLastLoginFile() {
+  if (QFile::exists(QString::fromLatin1(LAST_LOGIN_FILE)))
+    QFile::remove(QString::fromLatin1(LAST_LOGIN_FILE));
+}
+
+// The two export services' checks of step 27, each in a guard of its own.
+template <class Service>
+void ValidateExport(const char* name, QString* dir, QString* format) {
+  try {
+    auto* service = GetPlugin<Service>(name);
+    if (service == nullptr) return;
+    *dir = service->ValidateDefaultExportDir(*dir);
+    *format = service->ValidateDefaultExportFormat(*format);
+    Release(service);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+[[noreturn]] void Run(int argc, char** argv) {
+  XInitThreads();                                                                                 // 1
+  qInitResources_LMX();                                                                           // 2
+  if (CUtility::GetDeviceModel() != RDX2200) CDebugUtility::Instance()->installSignalHandler(1);  // 3
+  QApplication* app = new QApplication(argc, argv);  // 4; NOLINT: the process ends without deleting it
+  ConsoleStop::Install();
+
+  {  // 5
+    QFile sheet(QString::fromLocal8Bit(qgetenv("VARNO_DEVICE_DIR")) + QLatin1Char('/') +
+                QString::fromLatin1(DEVICE_FILE));
+    QString text;
+    if (sheet.open(QIODevice::ReadOnly)) {
+      const QByteArray bytes = sheet.readAll();
+      const qsizetype end = bytes.indexOf('\0');
+      text = QString::fromUtf8(end < 0 ? bytes : bytes.left(end));
+      sheet.close();
+    }
+    app->setStyleSheet(text);
+  }
+  static AppEventFilter f;  // 6
+  app->installEventFilter(&f);
+  Log(MSG_INFO_APPSTARTING_0, 0);                                     // 7
+  QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));          // 8
+  QFont appFont(QStringLiteral("Univers Condensed"), 12, -1, false);  // 9
+  appFont.setStyleStrategy(QFont::PreferAntialias);
+  QApplication::setFont(appFont);
+
+  IZtPlugin* pZentorrControlPoint = nullptr;  // 10
+  IZtLoginDialog* pLoginDlg = nullptr;
+  IZtXmlParser* pXMLParser = nullptr;
+  IZtDeviceManagerSeam* pDMAbstract = nullptr;
+  CAppDevice* pAppDevice = nullptr;
+  QPointer<QWidget> pMainWidget;
+  QSplashScreen* pSplash = nullptr;
+  CZtAutoRef<IZtPlugin> avp;
+  int retVal = -1;
+  bool loggedIn = false;
+  QString strLanguage;
+  QString strUsername;
+  CFactory::Instance()->Initialize();
+  CDataStore* store = CDataStore::Instance();
+  CPreferences* prefs = store->GetPreferences();
+
+  CUtility::SetLoadingFlag();  // 11
+  CUserSettings::GetTempAppPreferences();
+  pZentorrControlPoint = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);  // 12
+  lmxInitialize(app);                                                            // 13
+  {                                                                              // 14
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCursor::setPos((screen.left() + screen.right()) / 2, (screen.top() + screen.bottom()) / 2);
+  }
+  pLoginDlg = GetPlugin<IZtLoginDialog>("LoginDialog");  // 15
+  pXMLParser = GetPlugin<IZtXmlParser>("XMLParser");
+  pDMAbstract = GetPlugin<IZtDeviceManagerSeam>("DMAbstract");
+  if (pXMLParser != nullptr) pXMLParser->Prepare();  // 16
+  if (pDMAbstract != nullptr) pDMAbstract->StartRegistration();
+  try {  // 17
+    if (pXMLParser != nullptr) {
+      ZtDomRoot root;
+      pXMLParser->LoadFileRoot(QStringLiteral("./public/Manifest.xml"), root);
+      QDomElement version;
+      pXMLParser->FindElement(QStringLiteral("packageVersion"), root, version, 1, 1);
+      store->SetPackageVersion(version.isNull() ? QString() : version.text());
+    }
+    loadAVPlayer();
+    retVal = 0;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    retVal = -1;
+  }
+  Release(pXMLParser);  // 18
+  pXMLParser = nullptr;
+
+  if (retVal != 0) {  // 19
+    retVal = -1;
+  } else {
+    ConsoleStop::SetPhase(ConsoleStop::Login);  // 20
+    const bool continued = !ConsoleStop::Requested() && store->Login(60);
+    ConsoleStop::SetPhase(ConsoleStop::StartUp);
+    if (!continued) {
+      store->LoginAbandoned(1, 1);
+      CDebugUtility::Instance()->SetExitValue(10);
+      retVal = 10;
+    } else {
+      loggedIn = true;
+      strLanguage = prefs->GetUserLanguage();  // 21
+      CMsgLogger::Instance()->SetLanguage(strLanguage);
+      strUsername = prefs->GetUserName();
+      CUserSettings::GetTempUserPreferences();
+      if (prefs->GetShowSplash()) pSplash = showSplash();   // 22
+      avp = CFactory::Instance()->GetPlugin(STR_AVPlayer);  // 23
+      store->BeforeMainViewNotice();                        // 24
+      const char* viewName = "MainWindow";                  // 25
+      try {
+        auto* view = GetPlugin<IZtMainView>(QByteArray(viewName).constData());
+        if (view != nullptr) {
+          pMainWidget = view->LoadView();
+          Release(view);
+        }
+      } catch (const CRkException& e) {
+        CMsgLogger::Instance()->LogException(e, 1);
+        QApplication::restoreOverrideCursor();
+        qDebug("View [%s] was not found", viewName);
+        ZtMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("View was not found!"),
+                               kOkButton);
+        retVal = -1;
+        pMainWidget = nullptr;
+      }
+      if (pMainWidget.isNull()) {
+        avp.Clear();
+        deleteSplashScreen(pSplash);
+        pSplash = nullptr;
+      } else {
+        // 26
+        QString exportDir = prefs->GetExportDirectory();
+        QString exportFormat = prefs->GetExportFormat();
+        QString imageDir = prefs->GetImageExportDirectory();
+        QString imageFormat = prefs->GetImageExportFormat();
+        ValidateExport<CSrvVideoExport>("SrvVideoExport", &exportDir, &exportFormat);  // 27
+        ValidateExport<CVSrvExportImagePlugin>("VSrvExportImagePlugin", &imageDir, &imageFormat);
+        prefs->SetExportDirectory(CFileDialogHelper::FormatAsDirectoryName(exportDir));  // 28
+        prefs->SetExportFormat(exportFormat);
+        prefs->SetImageExportDirectory(CFileDialogHelper::FormatAsDirectoryName(imageDir));
+        prefs->SetImageExportFormat(imageFormat);
+        if (strLanguage == QLatin1String("ar")) pMainWidget->setLayoutDirection(Qt::RightToLeft);  // 29
+        CUtility::SetMainWidget(pMainWidget.data());                                               // 30
+        CUtility::SetRunningFlag();
+        if (pDMAbstract != nullptr) pDMAbstract->LoadDevices();  // 31
+        IZtPlugin* audio = nullptr;
+        try {
+          audio = CFactory::Instance()->GetPlugin("AudioManager");
+        } catch (...) {
+          audio = nullptr;
+        }
+        Release(audio);
+        handleInitDevice(&pAppDevice);               // 32
+        Log(MSG_INFO_USER_LOGIN_1, 1, strUsername);  // 33
+        store->PostStartNotice();
+        deleteSplashScreen(pSplash);  // 34
+        pSplash = nullptr;
+        QApplication::restoreOverrideCursor();
+        try {  // 35
+          auto* exporter = GetPlugin<CSrvVideoExport>("SrvVideoExport");
+          if (exporter != nullptr) {
+            exporter->CleanupLeftoverFiles();
+            Release(exporter);
+          }
+          CAlarmSub::Instance()->Start();
+        } catch (...) {
+        }
+        ConsoleStop::SetPhase(ConsoleStop::EventLoop);  // 36
+        retVal = QApplication::exec();
+        ConsoleStop::SetPhase(ConsoleStop::ShutDown);
+        CDebugUtility::Instance()->SetExitValue(retVal);
+        avp.Clear();
+      }
+    }
+  }
+  ConsoleStop::SetPhase(ConsoleStop::ShutDown);
+
+  Log(MSG_INFO_APPCLOSING_0, 0);  // S1
+  CUtility::SetClosingFlag();
+  store->ClosingNotice();
+  if (loggedIn) {  // S2
+    if (pDMAbstract != nullptr) pDMAbstract->LogoutUser(prefs->GetUserID());
+    Log(MSG_INFO_USER_LOGOFF_1, 1, prefs->GetUserName());
+  }
+  if (retVal == 0) {  // S3
+    retVal = store->GetExitCode();
+    CDebugUtility::Instance()->SetExitValue(retVal);
+  }
+  if (pAppDevice != nullptr) pAppDevice->StopDevice();  // S4
+  if (pZentorrControlPoint != nullptr) {                // S5
+    AsControlPoint(pZentorrControlPoint)->Stop();
+    usleep(5000000);
+  }
+  Release(pLoginDlg);  // S6
+  pLoginDlg = nullptr;
+  if (!pMainWidget.isNull()) {  // S7
+    if (pMainWidget->parentWidget() != nullptr) pMainWidget->setParent(nullptr);
+    delete pMainWidget.data();
+  }
+  CFactory::Instance()->ShutdownNotice(retVal);  // S9 (S8's font reset has no effect in Qt 6)
+  Release(pAppDevice);                           // S10
+  pAppDevice = nullptr;
+  if (pZentorrControlPoint != nullptr) {  // S11
+    AsControlPoint(pZentorrControlPoint)->Stop();
+    Release(pZentorrControlPoint);
+    pZentorrControlPoint = nullptr;
+  }
+  if (pDMAbstract != nullptr) {  // S12
+    pDMAbstract->Stop();
+    Release(pDMAbstract);
+    pDMAbstract = nullptr;
+    usleep(500000);
+  }
+  removeLastLoginFile();                              // S13
+  CFactory::Instance()->UnloadAll();                  // S14
+  IZtUIBase::FlushTranslationFiles();                 // S15
+  CQtCleanup::QtCleanup();                            // S16
+  CUtility::CleanUpStrings();                         // S17
+  const int exitCode = retVal == -1 ? 10 : retVal;    // S18
+  CDebugUtility::Instance()->SetExitValue(exitCode);  // S19
+  std::fflush(stdout);                                // S20
+  std::fflush(stderr);
+  _exit(exitCode);
+}
+
+}  // namespace
+
+void ConsoleRun(int argc, char** argv) {
+  try {
+    Run(argc, argv);
+  } catch (CRkException& e) {
+    std::printf("%s(%d): CZtException:\n", kSource, __LINE__);
+    std::fflush(stdout);
+    for (CRkException* p = &e; p != nullptr; p = p->GetNext()) {
+      std::printf("-----> %s(%u): %s", p->GetThrowSrcFile(), p->GetThrowLine(), p->ToStr(nullptr).c_str());
+      std::fflush(stdout);
+    }
+    throw;
+  } catch (RK_BASE::RkException& e) {
+    std::printf("%s(%d): RkException:\n", kSource, __LINE__);
+    std::fflush(stdout);
+    for (RK_BASE::RkException* p = &e; p != nullptr; p = p->GetNext()) {
+      std::printf("-----> %s(%d): %s", p->GetSrcFile(), p->GetLineNum(), p->GetMsg());
+      std::fflush(stdout);
+    }
+    throw;
+  } catch (std::exception& e) {
+    std::printf("%s(%d): std::exception: %s\n", kSource, __LINE__, e.what());
+    std::fflush(stdout);
+    throw;
+  } catch (...) {
+    std::printf("%s(%d): Unknown Exception\n", kSource, __LINE__);
+    std::fflush(stdout);
+    throw;
+  }
+  std::terminate();
+}

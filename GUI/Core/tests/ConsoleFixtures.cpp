@@ -1,0 +1,235 @@
+// ConsoleFixtures.cpp: the plug-ins the console runs against in its tests, one library per
+// FIXTURE_KIND (1 the main view "MainWindow", 2 the login dialog "LoginDialog", 3 the console device
+// "ZentorrDevice", 4 the device manager "DMAbstract", 5 the player "AVPlayer", 6 the export service
+// "SrvVideoExport"). Each call is reported to the host through its GuiFixtureHook; the scenario the
+// test runs is named by "ZT_CONSOLE_SCENARIO".
+#include "System/ConsoleServices.h"
+#include "System/DataStore.h"
+#include "System/DeviceManagerSeam.h"
+#include "System/LoginDialogPlugin.h"
+#include "System/RkThrow.h"
+#include "System/Utility.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <chrono>
+#include <dlfcn.h>
+#include <thread>
+
+namespace {
+
+void Hook(const QString& event) {
+  using HookFn = int (*)(const char*);
+  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
+  if (fn != nullptr) fn(event.toUtf8().constData());
+}
+
+[[maybe_unused]] QString Scenario() { return QString::fromLocal8Bit(qgetenv("ZT_CONSOLE_SCENARIO")); }
+
+// A picture of screen 0 for a person to look at, when the test names a place for it.
+[[maybe_unused]] void SaveScreen(const QString& name) {
+  const QString dir = QString::fromLocal8Bit(qgetenv("ZT_CONSOLE_PNG_DIR"));
+  if (dir.isEmpty() || QGuiApplication::primaryScreen() == nullptr) return;
+  QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name);
+}
+
+#if FIXTURE_KIND == 1
+class FakeMainView : public ZtProcessWidePlugin<FakeMainView, IZtMainView> {
+ public:
+  QString GetPluginName() override {
+    return Scenario() == QLatin1String("no-main-view") ? QStringLiteral("NotTheMainWindow")
+                                                       : QStringLiteral("MainWindow");
+  }
+  QString GetPluginType() override { return QStringLiteral("MainView"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  QString GetAlarmSound() override { return QString(); }
+  QString GetDeviceOnlineSound() override { return QString(); }
+  QString GetDeviceOfflineSound() override { return QString(); }
+
+  QWidget* LoadView() override {
+    Hook(QStringLiteral("view:LoadView"));
+    const QString scenario = Scenario();
+    if (scenario == QLatin1String("view-throws")) RkThrowUnexpected(__LINE__, "Console/FakeMainView");
+    if (scenario == QLatin1String("view-null")) return nullptr;
+    auto* widget = new QWidget();  // NOLINT(cppcoreguidelines-owning-memory): the console owns it
+    widget->setObjectName(QStringLiteral("FixtureMainWidget"));
+    auto* layout = new QVBoxLayout(widget);
+    layout->addWidget(new QLabel(QStringLiteral("Fixture main view: %1").arg(scenario), widget));
+    widget->setGeometry(QGuiApplication::primaryScreen()->geometry());
+    widget->show();
+    QObject::connect(widget, &QObject::destroyed, [] { Hook(QStringLiteral("view:widget-deleted")); });
+    // The first turn of the event loop.
+    auto* first = new QTimer(widget);  // NOLINT(cppcoreguidelines-owning-memory): the widget owns it
+    first->setSingleShot(true);
+    QObject::connect(first, &QTimer::timeout, widget, [] { Hook(QStringLiteral("view:loop")); });
+    first->start(0);
+    // Once the loop runs: the picture, then what the scenario does.
+    auto* timer = new QTimer(widget);  // NOLINT(cppcoreguidelines-owning-memory): the widget owns it
+    timer->setSingleShot(true);
+    timer->start(1000);
+    QObject::connect(timer, &QTimer::timeout, widget, [widget, scenario] {
+      widget->raise();
+      QCoreApplication::processEvents();
+      SaveScreen(QStringLiteral("console-main-view.png"));
+      Hook(QStringLiteral("view:shown"));
+      Hook(QStringLiteral("view:direction %1").arg(widget->layoutDirection() == Qt::RightToLeft ? 1 : 0));
+      if (scenario.startsWith(QLatin1String("loop-exit "))) {
+        Hook(QStringLiteral("view:quit"));
+        QCoreApplication::exit(scenario.mid(10).toInt());
+      } else if (scenario == QLatin1String("logout")) {
+        CUtility::Logout();
+      } else if (scenario == QLatin1String("reboot")) {
+        CUtility::Reboot();
+      }
+    });
+    return widget;
+  }
+};
+#elif FIXTURE_KIND == 2
+class FakeLoginDialog : public ZtProcessWidePlugin<FakeLoginDialog, IZtLoginDialog> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("LoginDialog"); }
+  QString GetPluginType() override { return QStringLiteral("Dialog"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool RunLogin(int idleSeconds) override {
+    Hook(QStringLiteral("login:RunLogin %1").arg(idleSeconds));
+    const QString scenario = Scenario();
+    if (scenario == QLatin1String("login-abandon")) return false;
+    if (scenario == QLatin1String("sigterm-login")) {
+      QDialog dialog;
+      dialog.setObjectName(QStringLiteral("FixtureLogin"));
+      dialog.setModal(true);
+      QTimer shown;
+      shown.setSingleShot(true);
+      QObject::connect(&shown, &QTimer::timeout, &dialog, [] {
+        SaveScreen(QStringLiteral("console-login.png"));
+        Hook(QStringLiteral("login:shown"));
+      });
+      shown.start(1000);
+      return dialog.exec() == QDialog::Accepted;
+    }
+    // The session store's exit code, told apart from every other code the console has.
+    CDataStore::Instance()->SetExitCode(7);
+    return CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("fixture"));
+  }
+};
+#elif FIXTURE_KIND == 3
+class FakeDevice : public ZtProcessWidePlugin<FakeDevice, CAppDevice> {
+ public:
+  ~FakeDevice() override {
+    if (m_thread.joinable()) m_thread.join();
+    Hook(QStringLiteral("device:dtor"));
+  }
+  QString GetPluginName() override {
+    return Scenario() == QLatin1String("no-device") ? QStringLiteral("NotTheDevice")
+                                                    : QStringLiteral("ZentorrDevice");
+  }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void RunDevice() override {
+    Hook(QStringLiteral("device:RunDevice"));
+    if (m_thread.joinable()) return;
+    // Started a little later, on the device's own thread, as the real device does.
+    m_thread = std::thread([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      m_bDeviceStarted.store(true);
+    });
+  }
+  void StopDevice() override {
+    if (m_thread.joinable()) m_thread.join();
+    Hook(QStringLiteral("device:StopDevice"));
+  }
+  void AddOwnStatusAgent() override {
+    Hook(QStringLiteral("device:AddOwnStatusAgent %1").arg(m_bDeviceStarted.load() ? 1 : 0));
+  }
+
+ private:
+  std::thread m_thread;
+};
+#elif FIXTURE_KIND == 4
+class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManagerSeam>> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("DMAbstract"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool DMIsAvailable() override { return true; }
+  void StartRegistration() override { Hook(QStringLiteral("dm:StartRegistration")); }
+  void LoadDevices() override { Hook(QStringLiteral("dm:LoadDevices")); }
+  bool LogoutUser(const QString& id) override {
+    Hook(QStringLiteral("dm:LogoutUser ") + id);
+    return true;
+  }
+  void Stop() override {
+    Hook(QStringLiteral("dm:Stop"));
+    // What the console did so far, read while it still runs.
+    Hook(QStringLiteral("snapshot"));
+  }
+  QString SessionLogon(const QString& user, const QString&) override {
+    return user == QLatin1String("operator") ? QStringLiteral("login-1") : QString();
+  }
+  QString UserLanguage(const QString&) override {
+    const QString scenario = Scenario();
+    if (scenario.startsWith(QLatin1String("language "))) return scenario.mid(9);
+    return QStringLiteral("en");
+  }
+  bool CheckAccess(const QString&, const QString&, const QString&, const QString&) override { return false; }
+  bool SessionLogout(const QString&) override { return true; }
+  QString SessionLoginByDbId(int) override { return QString(); }
+};
+#elif FIXTURE_KIND == 5
+class FakePlayer : public ZtProcessWidePlugin<FakePlayer, IZtPlugin> {
+ public:
+  FakePlayer() {
+    if (Scenario() == QLatin1String("player-throws")) RkThrowUnexpected(__LINE__, "Console/FakePlayer");
+    Hook(QStringLiteral("player:ctor"));
+  }
+  ~FakePlayer() override { Hook(QStringLiteral("player:dtor")); }
+  QString GetPluginName() override { return QStringLiteral("AVPlayer"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+#else
+class FakeExport : public ZtProcessWidePlugin<FakeExport, CSrvVideoExport> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("SrvVideoExport"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  QString ValidateDefaultExportDir(QString dir) override {
+    Hook(QStringLiteral("export:dir [%1]").arg(dir));
+    return QStringLiteral("/tmp/exports");
+  }
+  QString ValidateDefaultExportFormat(QString format) override {
+    Hook(QStringLiteral("export:format [%1]").arg(format));
+    return QStringLiteral("AVI");
+  }
+  void CleanupLeftoverFiles() override { Hook(QStringLiteral("export:CleanupLeftoverFiles")); }
+};
+#endif
+
+}  // namespace
+
+#if FIXTURE_KIND == 1
+ZT_GUI_PLUGIN_ENTRY(FakeMainView)
+#elif FIXTURE_KIND == 2
+ZT_GUI_PLUGIN_ENTRY(FakeLoginDialog)
+#elif FIXTURE_KIND == 3
+ZT_GUI_PLUGIN_ENTRY(FakeDevice)
+#elif FIXTURE_KIND == 4
+ZT_GUI_PLUGIN_ENTRY(FakeDM)
+#elif FIXTURE_KIND == 5
+ZT_GUI_PLUGIN_ENTRY(FakePlayer)
+#else
+ZT_GUI_PLUGIN_ENTRY(FakeExport)
+#endif

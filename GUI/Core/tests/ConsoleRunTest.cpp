@@ -1,0 +1,241 @@
+// ConsoleRunTest.cpp: the console run start to end on the shared display against the fixture
+// plug-ins, one process per case: its exit code, what it logged and the order of its calls.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <ostream>
+
+namespace {
+
+struct ConsoleResult {
+  int exitCode = -1;
+  bool crashed = false;
+  QStringList trace;
+  QString output;
+  int Index(const QString& line) const { return static_cast<int>(trace.indexOf(line)); }
+  bool Has(const QString& line) const { return trace.contains(line); }
+  bool HasPrefix(const QString& prefix) const {
+    for (const QString& l : trace)
+      if (l.startsWith(prefix)) return true;
+    return false;
+  }
+};
+
+QString SkipReason() {
+  QFile state(QString::fromLocal8Bit(qgetenv("ZT_XVFB_STATE")));
+  if (!state.open(QIODevice::ReadOnly)) return QStringLiteral("no Xvfb state: run the tests through ctest");
+  const QString line = QString::fromUtf8(state.readLine()).trimmed();
+  return line == QLatin1String("started") ? QString() : QStringLiteral("display :0 not usable: ") + line;
+}
+
+QStringList ReadTrace(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Runs the console with `scenario`; `signalAt` names the trace line after which it gets SIGTERM.
+ConsoleResult RunConsole(const QString& scenario, const QString& signalAt = QString(),
+                         const QStringList& extraEnv = QStringList()) {
+  QTemporaryDir dir;
+  const QString tracePath = dir.path() + QStringLiteral("/trace");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ZT_CONSOLE_SCENARIO"), scenario);
+  env.insert(QStringLiteral("ZT_CONSOLE_TRACE"), tracePath);
+  env.insert(QStringLiteral("ZT_CONSOLE_PNG_DIR"), QStringLiteral(ZT_CONSOLE_PNG_DIR));
+  env.insert(QStringLiteral("VARNO_DEVICE_DIR"), QStringLiteral(ZT_CONSOLE_DEVICE_DIR));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  for (const QString& kv : extraEnv)
+    env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(QStringLiteral(ZT_CONSOLE_DEVICE_DIR));
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(QStringLiteral(ZT_CONSOLE_HOST), QStringList());
+  ConsoleResult run;
+  if (!process.waitForStarted(30000)) return run;
+  bool signalled = signalAt.isEmpty();
+  QElapsedTimer clock;
+  clock.start();
+  // Bounded: a start-up and the shut-down's fixed 5.5 s fit many times over on a loaded machine.
+  while (!process.waitForFinished(100) && clock.elapsed() < 90000) {
+    if (!signalled && ReadTrace(tracePath).contains(signalAt)) {
+      ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+      signalled = true;
+    }
+  }
+  if (process.state() != QProcess::NotRunning) {
+    process.kill();
+    process.waitForFinished(10000);
+    ADD_FAILURE() << "the console did not end: " << scenario.toStdString();
+  }
+  run.crashed = process.exitStatus() != QProcess::NormalExit;
+  run.exitCode = process.exitCode();
+  run.output = QString::fromUtf8(process.readAll());
+  run.trace = ReadTrace(tracePath);
+  return run;
+}
+
+#define DISPLAY_OR_SKIP()                                  \
+  do {                                                     \
+    const QString why = SkipReason();                      \
+    if (!why.isEmpty()) GTEST_SKIP() << why.toStdString(); \
+  } while (false)
+
+struct ExitCase {
+  const char* scenario;
+  const char* signalAt;
+  int exitCode;
+  bool logout;  // S2 ran: the device manager logged the user out
+  bool viewAsked;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.scenario; }
+
+class ConsoleExitCodes : public ::testing::TestWithParam<ExitCase> {};
+
+// The shut-down paths of the exit-code table; the fixture session store's exit code is 7.
+TEST_P(ConsoleExitCodes, EachPathEndsWithItsCode) {
+  DISPLAY_OR_SKIP();
+  const ExitCase& c = GetParam();
+  const ConsoleResult run = RunConsole(QString::fromLatin1(c.scenario), QString::fromLatin1(c.signalAt));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.HasPrefix(QStringLiteral("dm:LogoutUser")), c.logout);
+  if (c.logout) {
+    EXPECT_TRUE(run.Has(QStringLiteral("dm:LogoutUser login-1")));
+  }
+  EXPECT_EQ(run.Has(QStringLiteral("view:LoadView")), c.viewAsked);
+  // Every path goes through the whole shut-down.
+  EXPECT_TRUE(run.Has(QStringLiteral("dm:Stop")));
+  EXPECT_TRUE(run.HasPrefix(QStringLiteral("log:")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ConsoleExitCodes,
+    ::testing::Values(ExitCase{"player-throws", "", 10, false, false},  // step 17: no login, no logout
+                      ExitCase{"login-abandon", "", 10, false, false},
+                      ExitCase{"sigterm-login", "login:shown", 10, false, false},
+                      ExitCase{"view-throws", "", 10, true, true}, ExitCase{"view-null", "", 7, true, true},
+                      ExitCase{"no-main-view", "", 7, true, false},
+                      ExitCase{"loop-exit -1", "", 10, true, true},
+                      ExitCase{"loop-exit 3", "", 3, true, true}, ExitCase{"loop-exit 0", "", 7, true, true},
+                      ExitCase{"sigterm-loop", "view:shown", 7, true, true},
+                      ExitCase{"logout", "", 7, true, true}, ExitCase{"reboot", "", 40, true, true}),
+    [](const ::testing::TestParamInfo<ExitCase>& info) {
+      std::string name = info.param.scenario;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+// The main view throwing: the critical box, then the logout.
+TEST(ConsoleRun, MainViewThrowingShowsTheCriticalBox) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult run = RunConsole(QStringLiteral("view-throws"));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString());
+  const int box = run.Index(QStringLiteral("lmxbox:1|-|Error|View was not found!|400,0,0"));
+  ASSERT_GE(box, 0);
+  EXPECT_LT(box, run.Index(QStringLiteral("dm:LogoutUser login-1")));
+  EXPECT_FALSE(run.HasPrefix(QStringLiteral("device:")));
+}
+
+// A whole run: start-up to the event loop and the shut-down, in their order.
+TEST(ConsoleRun, StartUpAndShutDownInOrder) {
+  DISPLAY_OR_SKIP();
+  QFile lastLogin(QStringLiteral(ZT_CONSOLE_DEVICE_DIR "/Packages/ViewServices/lastlogin.xml"));
+  ASSERT_TRUE(lastLogin.open(QIODevice::WriteOnly));
+  lastLogin.close();
+  const ConsoleResult run = RunConsole(QStringLiteral("loop-exit 0"));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(run.exitCode, 7);
+  const QStringList order = {QStringLiteral("dm:StartRegistration"),
+                             QStringLiteral("player:ctor"),
+                             QStringLiteral("login:RunLogin 60"),
+                             QStringLiteral("view:LoadView"),
+                             QStringLiteral("export:dir []"),
+                             QStringLiteral("export:format []"),
+                             QStringLiteral("dm:LoadDevices"),
+                             QStringLiteral("device:RunDevice"),
+                             QStringLiteral("device:AddOwnStatusAgent 1"),
+                             QStringLiteral("export:CleanupLeftoverFiles"),
+                             QStringLiteral("view:shown"),
+                             QStringLiteral("dm:LogoutUser login-1"),
+                             QStringLiteral("device:StopDevice"),
+                             QStringLiteral("view:widget-deleted"),
+                             QStringLiteral("dm:Stop"),
+                             QStringLiteral("player:dtor")};
+  int at = -1;
+  for (const QString& step : order) {
+    const int next = static_cast<int>(run.trace.indexOf(step, at + 1));
+    EXPECT_GT(next, at) << step.toStdString();
+    if (next > at) at = next;
+  }
+  // The factory's unload of every plug-in comes last.
+  EXPECT_GT(run.Index(QStringLiteral("device:dtor")), run.Index(QStringLiteral("dm:Stop")));
+  EXPECT_TRUE(run.Has(QStringLiteral("notices:start,before-main-view,post-start,closing")));
+  const QStringList expectLog = {
+      QStringLiteral("The operator console is starting."), QStringLiteral("User operator logged in."),
+      QStringLiteral("The operator console is closing."), QStringLiteral("User operator logged off.")};
+  at = -1;
+  for (const QString& text : expectLog) {
+    int found = -1;
+    for (int i = at + 1; i < run.trace.size(); ++i) {
+      if (run.trace[i].startsWith(QLatin1String("log:")) && run.trace[i].contains(text)) {
+        found = i;
+        break;
+      }
+    }
+    EXPECT_GT(found, at) << text.toStdString();
+    if (found > at) at = found;
+  }
+  EXPECT_FALSE(lastLogin.exists());
+}
+
+// Without its own device the console tells the operator and runs on.
+TEST(ConsoleRun, AMissingConsoleDeviceIsReportedAndTheConsoleRunsOn) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult run = RunConsole(QStringLiteral("no-device"), QStringLiteral("view:shown"));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_FALSE(run.Has(QStringLiteral("device:RunDevice")));
+  bool reported = false;
+  for (const QString& line : run.trace)
+    reported = reported || (line.startsWith(QLatin1String("log:")) &&
+                            line.contains(QLatin1String("The console's own device could not be started")));
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
+}
+
+// "ar" exactly lays the main widget out right to left.
+TEST(ConsoleRun, ArabicLaysTheMainWidgetOutRightToLeft) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult ar = RunConsole(QStringLiteral("language ar"), QStringLiteral("view:shown"));
+  EXPECT_TRUE(ar.Has(QStringLiteral("view:direction 1"))) << ar.trace.join(QLatin1Char('\n')).toStdString();
+  const ConsoleResult upper = RunConsole(QStringLiteral("language AR"), QStringLiteral("view:shown"));
+  EXPECT_TRUE(upper.Has(QStringLiteral("view:direction 0")));
+}
+
+// The recorder model gets no crash handler, every other model does.
+TEST(ConsoleRun, RecorderModelInstallsNoCrashHandler) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult recorder =
+      RunConsole(QStringLiteral("login-abandon"), QString(), {QStringLiteral("VARNO_PRODUCT=RDX2200")});
+  EXPECT_TRUE(recorder.Has(QStringLiteral("crash-handler:0")))
+      << recorder.trace.join(QLatin1Char('\n')).toStdString();
+  const ConsoleResult console =
+      RunConsole(QStringLiteral("login-abandon"), QString(), {QStringLiteral("VARNO_PRODUCT=EXN610R")});
+  EXPECT_TRUE(console.Has(QStringLiteral("crash-handler:1")));
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// LMXLockVideoUtility.cpp: the clip lock: a range into the stream parameters, the agent's lock or
+// unlock, and the system-log entry.
+#include "System/LMXLockVideoUtility.h"
+
+#include "ControlPtPlugin.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/GuiMessages.h"
+#include "System/GuiVideoOutputAg.h"
+#include "System/LMXDateTimeRangeDialog.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/RkText.h"
+#include "System/RkTextEvaluator.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
+#include "System/Utility.h"
+#include "System/ZtIsoText.h"
+#include "System/ZtTrans.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+QMutex g_makerMutex;
+LMXDateTimeRangeDialog::Maker g_maker;
+
+// The plug-in's control point part; its type information lives in the plug-in only, so the
+// sanitizer's type check cannot follow this conversion.
+__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
+  return static_cast<ControlPtPlugin*>(plugin);
+}
+
+// A local or UTC wall clock read from ISO 8601 text, its fields kept as they are (Qt's own reading
+// would give local time of the computer's zone).
+QDateTime WallClock(const QString& text) {
+  const qsizetype t = text.indexOf(QLatin1Char('T'));
+  if (t < 0) return QDateTime();
+  QString timePart = text.mid(t + 1);
+  if (timePart.endsWith(QLatin1Char('Z'))) timePart.chop(1);
+  const QDate date = QDate::fromString(text.left(t), Qt::ISODate);
+  const QTime time = QTime::fromString(timePart, Qt::ISODate);
+  if (!date.isValid() || !time.isValid()) return QDateTime();
+  return QDateTime(date, time, Qt::UTC);
+}
+
+QString Translated(const char* key) {
+  QString text;
+  CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
+                                        QStringLiteral("text"), &text, QStringLiteral("Resources"),
+                                        QString());
+  return text;
+}
+
+QString MessageText(RK_UINT32 id) {
+  CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id);
+  if (text == nullptr) return QString();
+  std::string words;
+  {
+    CRkTextEvaluator evaluator;
+    text->Eval(&evaluator, words, nullptr);
+  }
+  text->Release(-1);
+  return QString::fromUtf8(words.c_str());
+}
+
+// The wait cursor for the life of the object.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+  ~WaitCursor() { Restore(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+  void Restore() {
+    if (!m_on) return;
+    m_on = false;
+    QApplication::restoreOverrideCursor();
+  }
+
+ private:
+  bool m_on = true;
+};
+
+template <class T>
+void ReleaseRef(T*& p) {
+  if (p != nullptr) p->Release(-1);
+  p = nullptr;
+}
+
+// The agent's lock or unlock of the device's stream; exceptions pass on, with the cursor restored
+// and every reference given back.
+void Apply(COnlineDeviceObj* pDevice, bool lock, bool useStreamTime) {
+  WaitCursor cursor;
+  StreamParameters* params = pDevice->GetStreamParameters();
+  CGuiVideoOutputAg* agent = nullptr;
+  try {
+    CFactory::Instance()->GetPlugin("GuiVideoOutputAg", &agent);
+    if (agent == nullptr) {
+      ReleaseRef(params);
+      return;
+    }
+    agent->SetDevice(pDevice);
+    if (lock) {
+      if (useStreamTime)
+        agent->LockStream(params);
+      else
+        agent->LockStream(QString());
+    } else {
+      if (useStreamTime)
+        agent->UnlockStream(params);
+      else
+        agent->UnlockStream();
+    }
+    LMXLockVideoUtility::logMaster(lock, params);
+  } catch (...) {
+    ReleaseRef(agent);
+    ReleaseRef(params);
+    throw;
+  }
+  cursor.Restore();
+  ReleaseRef(agent);
+  ReleaseRef(params);
+}
+
+}  // namespace
+
+void LMXDateTimeRangeDialog::SetMaker(Maker maker) {
+  QMutexLocker lock(&g_makerMutex);
+  g_maker = std::move(maker);
+}
+
+LMXDateTimeRangeDialog* LMXDateTimeRangeDialog::Make() {
+  Maker maker;
+  {
+    QMutexLocker lock(&g_makerMutex);
+    maker = g_maker;
+  }
+  return maker ? maker() : nullptr;
+}
+
+LMXLockVideoUtility::~LMXLockVideoUtility() { delete _dialog; }
+
+bool LMXLockVideoUtility::markDeviceStream(COnlineDeviceObj* pDevice, const QDateTime& start,
+                                           const QDateTime& end, bool local) {
+  if (pDevice == nullptr) return false;
+  QDateTime utcStart = start;
+  QDateTime utcEnd = end;
+  if (local) {
+    CUtility::ConvertToUTC(start, &utcStart, true);
+    CUtility::ConvertToUTC(end, &utcEnd, true);
+  }
+  utcStart.setTimeSpec(Qt::UTC);
+  utcEnd.setTimeSpec(Qt::UTC);
+  if (!(utcStart < utcEnd) || utcEnd > QDateTime::currentDateTimeUtc()) return false;
+  StreamParameters* params = pDevice->GetStreamParameters();
+  if (params == nullptr) return false;
+  params->SetStartTime(ZtIsoText(utcStart).toLatin1().constData());
+  params->SetEndTime(ZtIsoText(utcEnd).toLatin1().constData());
+  params->Release(-1);
+  return true;
+}
+
+void LMXLockVideoUtility::lockClip(COnlineDeviceObj* pDevice, const QDateTime& start, const QDateTime& end) {
+  if (markDeviceStream(pDevice, start, end, true)) lockClip(pDevice, true);
+}
+
+void LMXLockVideoUtility::unlockClip(COnlineDeviceObj* pDevice, const QDateTime& start,
+                                     const QDateTime& end) {
+  if (markDeviceStream(pDevice, start, end, true)) unlockClip(pDevice, true);
+}
+
+void LMXLockVideoUtility::lockClip(COnlineDeviceObj* pDevice, bool useStreamTime) {
+  if (pDevice == nullptr) return;
+  try {
+    Apply(pDevice, true, useStreamTime);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    throw CRkException(e);
+  }
+}
+
+void LMXLockVideoUtility::unlockClip(COnlineDeviceObj* pDevice, bool useStreamTime) {
+  if (pDevice == nullptr) return;
+  try {
+    Apply(pDevice, false, useStreamTime);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    CMsgLogger::Instance()->DisplayMessage(MessageText(MSG_ERR_UNLOCK_FAILED_0), QStringLiteral("Ostrel"));
+  }
+}
+
+void LMXLockVideoUtility::logMaster(bool lock, StreamParameters* pStream) {
+  IZtPlugin* cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
+  if (cp == nullptr) return;
+  StreamSession* session = pStream != nullptr ? pStream->GetStreamSession() : nullptr;
+  if (session == nullptr) {
+    cp->Release(-1);
+    return;
+  }
+  std::string udn;
+  std::string serviceId;
+  session->GetSourceURI(udn, serviceId);
+  CDataStore* store = CDataStore::Instance();
+  COnlineDeviceObj* device = store->FindOnlineDevice(QString::fromUtf8(udn.c_str()));
+  if (device != nullptr) {
+    QString serviceType;
+    QString record;
+    store->GetServiceInfo(QStringLiteral("VideoOutput"), &serviceType, &record);
+    const QByteArray user = store->GetPreferences()->GetUserName().toUtf8();
+    CRkText* message =
+        lock ? CRkText::MfiMsg(kMsgGUIGen, MSG_INFO_USER_LOCKED_VIDEO_2, user.constData(), "")
+             : CRkText::MfiMsg(kMsgGUIGen, MSG_INFO_USER_UNLOCKED_VIDEO_1, user.constData(), "");
+    if (message != nullptr) {
+      const QByteArray deviceUdn = device->GetUdn().toUtf8();
+      const QByteArray deviceType = device->GetDeviceType().toUtf8();
+      const QByteArray service = serviceType.toUtf8();
+      AsControlPoint(cp)->LogMessage(*message, deviceUdn.constData(), deviceType.constData(),
+                                     service.constData(), user.constData(), -1);
+      message->Release(-1);
+    }
+  }
+  session->Release(-1);
+  cp->Release(-1);
+}
+
+LMXDateTimeRangeDialog* LMXLockVideoUtility::dialog() {
+  if (_dialog == nullptr) {
+    _dialog = LMXDateTimeRangeDialog::Make();
+    if (_dialog != nullptr) _dialog->Initialize();
+  }
+  return _dialog;
+}
+
+void LMXLockVideoUtility::showDialog(COnlineDeviceObj* pDevice, bool lock, const QDateTime& start) {
+  if (_dialog == nullptr) _dialog = LMXDateTimeRangeDialog::Make();
+  if (_dialog == nullptr) return;
+  _dialog->Initialize();
+  _dialog->setTitle(Translated(lock ? "LMX_LOCK_CLIP" : "LMX_UNLOCK_CLIP"));
+  StreamParameters* params = pDevice != nullptr ? pDevice->GetStreamParameters() : nullptr;
+  if (params == nullptr) return;
+  QString minText;
+  QString maxText;
+  CUtility::ConvertFromUTC(QString::fromUtf8(params->GetStartTime().c_str()), &minText);
+  CUtility::ConvertFromUTC(QString::fromUtf8(params->GetEndTime().c_str()), &maxText);
+  const QDateTime min = WallClock(minText);
+  const QDateTime max = WallClock(maxText);
+  _dialog->setStartDateTime(start);
+  _dialog->setEndDateTime(max);
+  try {
+    if (_dialog->Show() != 0) {
+      const QDateTime from = _dialog->startDateTime();
+      const QDateTime to = _dialog->endDateTime();
+      const bool whole = from == min && to == max;
+      if (lock) {
+        if (whole)
+          lockClip(pDevice, false);
+        else
+          lockClip(pDevice, from, to);
+      } else {
+        if (whole)
+          unlockClip(pDevice, false);
+        else
+          unlockClip(pDevice, from, to);
+      }
+    }
+  } catch (...) {
+    params->Release(-1);
+    throw;
+  }
+  params->Release(-1);
+}
