@@ -12,10 +12,12 @@
 // declares), where ixml takes them.
 #include "PeerXml.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace upnpsdk {
@@ -27,6 +29,10 @@ namespace {
 constexpr std::string_view kGroupName = "zt.peerxml.group";
 constexpr std::string_view kOpenGroup = "<zt.peerxml.group>";
 constexpr std::string_view kCloseGroup = "</zt.peerxml.group>";
+// The synthetic element that stands for a long text while ixml parses; a
+// peer's text may not use the name either.
+constexpr std::string_view kTextName = "zt.peerxml.text";
+constexpr std::string_view kTextStandIn = "<zt.peerxml.text/>";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -77,8 +83,13 @@ bool ValidCharacters(const char* text, size_t n) {
 
 class Scanner {
  public:
-  Scanner(const char* text, size_t length, const PeerXmlLimits& limits, std::string* grouped)
-      : t_(text), n_(length), limits_(limits), grouped_(grouped) {}
+  Scanner(const char* text, size_t length, const PeerXmlLimits& limits, std::string* grouped,
+          std::vector<std::string>* texts)
+      : t_(text),
+        n_(length),
+        limits_(limits),
+        grouped_(grouped),
+        texts_(grouped != nullptr ? texts : nullptr) {}
 
   bool Document() {
     if (!ValidCharacters(t_, n_)) return false;
@@ -245,12 +256,63 @@ class Scanner {
 
   bool Node(size_t ancestorSteps) { return ++nodes_ <= limits_.maxNodes && Steps(ancestorSteps); }
 
-  void Insert(size_t at, std::string_view s) {
+  void Insert(size_t at, std::string_view s) { Replace(at, at, s); }
+
+  // [at, end) of the text becomes `s` in the text to parse.
+  void Replace(size_t at, size_t end, std::string_view s) {
     if (grouped_ == nullptr) return;
     grouped_->append(t_ + copied_, at - copied_);
     grouped_->append(s.data(), s.size());
-    copied_ = at;
+    copied_ = end;
     inserted_ = true;
+  }
+
+  // Character data in [from, end), its references resolved as ixml does;
+  // the scan has checked every reference.
+  std::string Decoded(size_t from, size_t end) const {
+    std::string out;
+    out.reserve(end - from);
+    size_t k = from;
+    while (k < end) {
+      const void* amp = std::memchr(t_ + k, '&', end - k);
+      const size_t stop = amp == nullptr ? end : static_cast<size_t>(static_cast<const char*>(amp) - t_);
+      out.append(t_ + k, stop - k);
+      if (stop == end) break;
+      const size_t len = Reference(stop, end);
+      const std::string_view ref(t_ + stop, len);
+      if (ref[1] != '#') {
+        static constexpr std::pair<std::string_view, char> kNamed[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
+        for (const auto& named : kNamed) {
+          if (ref == named.first) out += named.second;
+        }
+      } else {
+        const bool hex = ref[2] == 'x';
+        const unsigned long cp =
+            std::strtoul(std::string(ref.substr(hex ? 3 : 2)).c_str(), nullptr, hex ? 16 : 10);
+        AppendUtf8(out, cp);
+      }
+      k = stop + len;
+    }
+    return out;
+  }
+
+  static void AppendUtf8(std::string& out, unsigned long cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
   }
 
   // A child of the innermost open element starts at `at`; from the
@@ -302,7 +364,12 @@ class Scanner {
     if (k == end) return true;
     if (std::string_view(t_ + from, end - from).find("]]>") != npos || !References(from, end)) return false;
     Child(from);
-    return Node(open_.size());
+    if (!Node(open_.size())) return false;
+    if (texts_ != nullptr && limits_.longText > 0 && end - from >= limits_.longText) {
+      texts_->push_back(Decoded(from, end));
+      Replace(from, end, kTextStandIn);
+    }
+    return true;
   }
 
   // ixml stops a CDATA section at the first byte above 0x7F and then reads
@@ -324,7 +391,7 @@ class Scanner {
     const size_t at = i_;
     ++i_;
     Open element{};
-    if (!QName(element.name, element.prefix) || element.name == kGroupName ||
+    if (!QName(element.name, element.prefix) || element.name == kGroupName || element.name == kTextName ||
         open_.size() + 1 > limits_.maxDepth) {
       return false;
     }
@@ -450,6 +517,7 @@ class Scanner {
   size_t n_;
   const PeerXmlLimits& limits_;
   std::string* grouped_;
+  std::vector<std::string>* texts_;
   size_t i_ = 0;
   size_t copied_ = 0;
   bool inserted_ = false;
@@ -522,11 +590,45 @@ void JoinAllGroups(IXML_Document* doc) {
   }
 }
 
+// Puts the long texts, in document order, in place of their stand-ins.
+void PutTexts(IXML_Document* doc, const std::vector<std::string>& texts) {
+  IXML_Node* top = reinterpret_cast<IXML_Node*>(doc);
+  IXML_Node* node = top;
+  size_t next = 0;
+  while (node != nullptr && next < texts.size()) {
+    if (node->nodeType == eELEMENT_NODE && node->nodeName != nullptr && node->nodeName == kTextName) {
+      IXML_Node* text = nullptr;
+      if (ixmlDocument_createTextNodeEx(doc, const_cast<char*>(texts[next++].c_str()), &text) != IXML_SUCCESS)
+        throw std::bad_alloc();
+      text->parentNode = node->parentNode;
+      text->prevSibling = node->prevSibling;
+      text->nextSibling = node->nextSibling;
+      if (node->prevSibling != nullptr) {
+        node->prevSibling->nextSibling = text;
+      } else {
+        node->parentNode->firstChild = text;
+      }
+      if (node->nextSibling != nullptr) node->nextSibling->prevSibling = text;
+      node->parentNode = nullptr;
+      node->prevSibling = nullptr;
+      node->nextSibling = nullptr;
+      ixmlNode_free(node);
+      node = text;
+    }
+    if (node->firstChild != nullptr) {
+      node = node->firstChild;
+      continue;
+    }
+    while (node != top && node->nextSibling == nullptr) node = node->parentNode;
+    node = node == top ? nullptr : node->nextSibling;
+  }
+}
+
 }  // namespace
 
 bool ScanPeerXml(const char* text, std::size_t length, const PeerXmlLimits& limits, std::string* grouped) {
   if (grouped != nullptr) grouped->clear();
-  return Scanner(text, length, limits, grouped).Document();
+  return Scanner(text, length, limits, grouped, nullptr).Document();
 }
 
 int ParsePeerXml(const char* text, std::size_t length, const PeerXmlLimits& limits, IXML_Document** doc) {
@@ -535,14 +637,21 @@ int ParsePeerXml(const char* text, std::size_t length, const PeerXmlLimits& limi
   if (text == nullptr) return IXML_INVALID_PARAMETER;
   try {
     std::string grouped;
+    std::vector<std::string> texts;
     if (length == 0 || std::memchr(text, 0, length) != nullptr ||
-        !ScanPeerXml(text, length, limits, &grouped)) {
+        !Scanner(text, length, limits, &grouped, &texts).Document()) {
       return IXML_SYNTAX_ERR;
     }
     IXML_Document* parsed = nullptr;
     const int r = ixmlParseBufferEx(grouped.empty() ? text : grouped.c_str(), &parsed);
     if (r != IXML_SUCCESS) return r;
-    if (!grouped.empty()) JoinAllGroups(parsed);
+    try {
+      if (!grouped.empty()) JoinAllGroups(parsed);
+      if (!texts.empty()) PutTexts(parsed, texts);
+    } catch (...) {
+      ixmlDocument_free(parsed);
+      throw;
+    }
     *doc = parsed;
     return IXML_SUCCESS;
   } catch (const std::bad_alloc&) {

@@ -34,6 +34,12 @@ struct PeerXmlLimits {
   /// many and joined again after parsing, so that appending a child walks at
   /// most this many siblings. (Real messages: up to 9,300 siblings.)
   std::size_t groupSize = 128;
+  /// Texts of at least this many bytes are decoded by the scan and put into
+  /// the tree after parsing, in place of a synthetic element that ixml reads
+  /// instead: ixml grows its buffer a few bytes at a time as it reads a text,
+  /// which costs far more than the text's length on long ones (an escaped
+  /// document in an argument). 0 leaves every text to ixml.
+  std::size_t longText = 1024;
 };
 
 /// Scans `text` (NUL at `text[length]`) and answers whether ixml may parse

@@ -211,4 +211,38 @@ TEST(PeerXmlTest, GroupedSiblingsGiveIxmlsOwnTree) {
   }
 }
 
+// Texts from the length bound on are decoded by the scan; the tree is the
+// one ixml makes of the whole text, references, blanks and line ends alike.
+TEST(PeerXmlTest, LongTextsGiveIxmlsOwnTree) {
+  const std::string escaped = Repeat("&lt;e a=&quot;1&quot;&gt;x &amp; y&apos;s&lt;/e&gt;", 40);
+  const std::string kTexts[] = {
+      "<r>" + escaped + "</r>",
+      "<r><a>  lead\tand\r\nlines \n</a><b>&#65;&#x42;&#xe9;&#x20AC;&#x1F600;&#233;&#12354;" + escaped +
+          "</b>\xc3\xa9\xe2\x82\xac<c/>tail</r>",
+      "<s:r xmlns:s='u'><s:a>" + escaped + "<![CDATA[x]]>" + escaped + "<s:b/>" + escaped + "</s:a></s:r>",
+      "<r><a/><b/><c>" + escaped + "</c>t<d/>u " + escaped + " <e/><f>short</f></r>",
+  };
+  for (const std::string& text : kTexts) {
+    IXML_Document* plain = nullptr;
+    ASSERT_EQ(ixmlParseBufferEx(text.c_str(), &plain), IXML_SUCCESS);
+    for (size_t longText : {1, 5, 1024}) {
+      for (size_t groupSize : {2, 128}) {
+        SCOPED_TRACE(text.substr(0, 60) + " from " + std::to_string(longText) + " in groups of " +
+                     std::to_string(groupSize));
+        PeerXmlLimits limits;
+        limits.longText = longText;
+        limits.groupSize = groupSize;
+        IXML_Document* doc = nullptr;
+        ASSERT_EQ(ParsePeerXml(text.c_str(), text.size(), limits, &doc), IXML_SUCCESS);
+        EXPECT_TRUE(SameTree(reinterpret_cast<IXML_Node*>(doc), reinterpret_cast<IXML_Node*>(plain)));
+        ixmlDocument_free(doc);
+      }
+    }
+    ixmlDocument_free(plain);
+  }
+  // The stand-in's name is the reader's own.
+  EXPECT_FALSE(Takes("<r><zt.peerxml.text/></r>"));
+  EXPECT_TRUE(Takes("<r><zt.peerxml.texts/></r>"));
+}
+
 }  // namespace
