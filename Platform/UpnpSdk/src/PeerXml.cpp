@@ -81,6 +81,85 @@ bool ValidCharacters(const char* text, size_t n) {
   return true;
 }
 
+// One of the five predefined entities or a character reference, at '&'
+// (exact spellings only; ixml also reads "&LT;" and "&#X41;"). Digits are
+// bounded so that ixml's sum cannot overflow.
+size_t ReferenceAt(const char* t, size_t at, size_t end) {
+  const std::string_view rest(t + at, end - at);
+  for (std::string_view e : {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"}) {
+    if (rest.compare(0, e.size(), e) == 0) return e.size();
+  }
+  const bool hex = rest.compare(0, 3, "&#x") == 0;
+  if (!hex && rest.compare(0, 2, "&#") != 0) return 0;
+  const size_t first = hex ? 3 : 2;
+  const size_t maxDigits = hex ? 6 : 7;
+  unsigned long value = 0;
+  size_t k = first;
+  for (; k < rest.size() && k - first < maxDigits; ++k) {
+    const char c = rest[k];
+    int digit = -1;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (hex && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (hex && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    }
+    if (digit < 0) break;
+    value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+  }
+  if (k == first || k >= rest.size() || rest[k] != ';' || !IsXmlChar(value)) return 0;
+  return k + 1;
+}
+
+void AppendUtf8(std::string& out, unsigned long cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Character data in [from, end), its references resolved as ixml does;
+// the scan has checked every reference.
+std::string DecodedText(const char* t, size_t from, size_t end) {
+  std::string out;
+  out.reserve(end - from);
+  size_t k = from;
+  while (k < end) {
+    const void* amp = std::memchr(t + k, '&', end - k);
+    const size_t stop = amp == nullptr ? end : static_cast<size_t>(static_cast<const char*>(amp) - t);
+    out.append(t + k, stop - k);
+    if (stop == end) break;
+    const size_t len = ReferenceAt(t, stop, end);
+    const std::string_view ref(t + stop, len);
+    if (ref[1] != '#') {
+      static constexpr std::pair<std::string_view, char> kNamed[] = {
+          {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
+      for (const auto& named : kNamed) {
+        if (ref == named.first) out += named.second;
+      }
+    } else {
+      const bool hex = ref[2] == 'x';
+      const unsigned long cp =
+          std::strtoul(std::string(ref.substr(hex ? 3 : 2)).c_str(), nullptr, hex ? 16 : 10);
+      AppendUtf8(out, cp);
+    }
+    k = stop + len;
+  }
+  return out;
+}
+
 class Scanner {
  public:
   Scanner(const char* text, size_t length, const PeerXmlLimits& limits, std::string* grouped,
@@ -105,6 +184,11 @@ class Scanner {
     if (inserted_) grouped_->append(t_ + copied_, n_ - copied_);
     return true;
   }
+
+  /// After a successful scan: the text holds no namespace prefix or
+  /// declaration, no CDATA section and no processing instruction, so that
+  /// a tree built from it without ixml is the one ixml would build.
+  bool Plain() const { return plain_; }
 
  private:
   static constexpr size_t npos = std::string_view::npos;
@@ -172,6 +256,7 @@ class Scanner {
 
   // A named instruction other than "xml", which ixml refuses past the start.
   bool Instruction() {
+    plain_ = false;
     i_ += 2;
     const size_t start = i_;
     if (!NcName()) return false;
@@ -199,6 +284,7 @@ class Scanner {
     if (!NcName()) return false;
     prefix = std::string_view();
     if (Peek(0) == ':') {
+      plain_ = false;
       prefix = std::string_view(t_ + start, i_ - start);
       ++i_;
       if (!NcName()) return false;
@@ -207,36 +293,7 @@ class Scanner {
     return true;
   }
 
-  // One of the five predefined entities or a character reference, at '&'
-  // (exact spellings only; ixml also reads "&LT;" and "&#X41;"). Digits are
-  // bounded so that ixml's sum cannot overflow.
-  size_t Reference(size_t at, size_t end) const {
-    const std::string_view rest(t_ + at, end - at);
-    for (std::string_view e : {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"}) {
-      if (rest.compare(0, e.size(), e) == 0) return e.size();
-    }
-    const bool hex = rest.compare(0, 3, "&#x") == 0;
-    if (!hex && rest.compare(0, 2, "&#") != 0) return 0;
-    const size_t first = hex ? 3 : 2;
-    const size_t maxDigits = hex ? 6 : 7;
-    unsigned long value = 0;
-    size_t k = first;
-    for (; k < rest.size() && k - first < maxDigits; ++k) {
-      const char c = rest[k];
-      int digit = -1;
-      if (c >= '0' && c <= '9') {
-        digit = c - '0';
-      } else if (hex && c >= 'a' && c <= 'f') {
-        digit = c - 'a' + 10;
-      } else if (hex && c >= 'A' && c <= 'F') {
-        digit = c - 'A' + 10;
-      }
-      if (digit < 0) break;
-      value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
-    }
-    if (k == first || k >= rest.size() || rest[k] != ';' || !IsXmlChar(value)) return 0;
-    return k + 1;
-  }
+  size_t Reference(size_t at, size_t end) const { return ReferenceAt(t_, at, end); }
 
   // Character data in [from, end): every '&' starts a reference.
   bool References(size_t from, size_t end) const {
@@ -267,53 +324,7 @@ class Scanner {
     inserted_ = true;
   }
 
-  // Character data in [from, end), its references resolved as ixml does;
-  // the scan has checked every reference.
-  std::string Decoded(size_t from, size_t end) const {
-    std::string out;
-    out.reserve(end - from);
-    size_t k = from;
-    while (k < end) {
-      const void* amp = std::memchr(t_ + k, '&', end - k);
-      const size_t stop = amp == nullptr ? end : static_cast<size_t>(static_cast<const char*>(amp) - t_);
-      out.append(t_ + k, stop - k);
-      if (stop == end) break;
-      const size_t len = Reference(stop, end);
-      const std::string_view ref(t_ + stop, len);
-      if (ref[1] != '#') {
-        static constexpr std::pair<std::string_view, char> kNamed[] = {
-            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&apos;", '\''}, {"&quot;", '"'}};
-        for (const auto& named : kNamed) {
-          if (ref == named.first) out += named.second;
-        }
-      } else {
-        const bool hex = ref[2] == 'x';
-        const unsigned long cp =
-            std::strtoul(std::string(ref.substr(hex ? 3 : 2)).c_str(), nullptr, hex ? 16 : 10);
-        AppendUtf8(out, cp);
-      }
-      k = stop + len;
-    }
-    return out;
-  }
-
-  static void AppendUtf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+  std::string Decoded(size_t from, size_t end) const { return DecodedText(t_, from, end); }
 
   // A child of the innermost open element starts at `at`; from the
   // (groupSize + 1)th on, children go into groups of groupSize.
@@ -375,6 +386,7 @@ class Scanner {
   // ixml stops a CDATA section at the first byte above 0x7F and then reads
   // on three bytes further; it also refuses an empty one.
   bool CData() {
+    plain_ = false;
     Child(i_);
     if (!Node(open_.size())) return false;
     const size_t from = i_ + 9;
@@ -479,6 +491,7 @@ class Scanner {
   bool Attribute() {
     Attr a;
     if (!QName(a.name, a.prefix)) return false;
+    if (a.name == "xmlns") plain_ = false;
     SkipBlanks();
     if (!At("=")) return false;
     ++i_;
@@ -521,6 +534,7 @@ class Scanner {
   size_t i_ = 0;
   size_t copied_ = 0;
   bool inserted_ = false;
+  bool plain_ = true;
   size_t nodes_ = 0;
   size_t steps_ = 0;
   std::vector<Open> open_;
@@ -532,6 +546,139 @@ class Scanner {
   size_t listedTotal_ = 0;
   // Open elements without prefix that have a namespace.
   size_t withDefault_ = 0;
+};
+
+// Builds the tree of a scanned plain text (see `Scanner::Plain`) the way
+// ixml's parser does, node by node through ixml's own constructors, without
+// its parser's per-character buffers: elements get their name as local name,
+// blank runs between markup and comments are dropped, references resolved.
+class Builder {
+ public:
+  Builder(const char* text, size_t length) : t_(text), n_(length) {}
+
+  ~Builder() {
+    if (doc_ != nullptr) ixmlDocument_free(doc_);
+  }
+
+  int Build(IXML_Document** out) {
+    int r = ixmlDocument_createDocumentEx(&doc_);
+    if (r != IXML_SUCCESS) return r;
+    std::vector<Level> open{{reinterpret_cast<IXML_Node*>(doc_), nullptr}};
+    while (i_ < n_) {
+      const void* lt = std::memchr(t_ + i_, '<', n_ - i_);
+      const size_t at = lt == nullptr ? n_ : static_cast<size_t>(static_cast<const char*>(lt) - t_);
+      if (open.size() > 1 && !Blank(i_, at)) {
+        IXML_Node* text = nullptr;
+        r = ixmlDocument_createTextNodeEx(doc_, const_cast<char*>(DecodedText(t_, i_, at).c_str()), &text);
+        if (r != IXML_SUCCESS) return r;
+        Append(open.back(), text);
+      }
+      i_ = at;
+      if (i_ == n_) break;
+      if (At("</")) {
+        i_ = Past(">");
+        open.pop_back();
+      } else if (At("<!--")) {
+        i_ = Past("-->");
+      } else if (At("<?")) {
+        i_ = Past("?>");
+      } else {
+        r = StartTag(open);
+        if (r != IXML_SUCCESS) return r;
+      }
+    }
+    *out = doc_;
+    doc_ = nullptr;
+    return IXML_SUCCESS;
+  }
+
+ private:
+  struct Level {
+    IXML_Node* node;
+    IXML_Node* last;
+  };
+
+  bool At(std::string_view s) const {
+    return n_ - i_ >= s.size() && std::memcmp(t_ + i_, s.data(), s.size()) == 0;
+  }
+
+  size_t Past(std::string_view s) const { return std::string_view(t_, n_).find(s, i_) + s.size(); }
+
+  bool Blank(size_t from, size_t end) const {
+    for (size_t k = from; k < end; ++k) {
+      if (!IsBlank(t_[k])) return false;
+    }
+    return true;
+  }
+
+  void SkipBlanks() {
+    while (i_ < n_ && IsBlank(t_[i_])) ++i_;
+  }
+
+  std::string Name() {
+    const size_t start = i_;
+    while (i_ < n_ && IsNameChar(t_[i_])) ++i_;
+    return std::string(t_ + start, i_ - start);
+  }
+
+  // As ixmlNode_appendChild links a child, without its walk to the end.
+  static void Append(Level& parent, IXML_Node* child) {
+    child->parentNode = parent.node;
+    child->prevSibling = parent.last;
+    if (parent.last != nullptr) {
+      parent.last->nextSibling = child;
+    } else {
+      parent.node->firstChild = child;
+    }
+    parent.last = child;
+  }
+
+  int StartTag(std::vector<Level>& open) {
+    ++i_;
+    const std::string name = Name();
+    IXML_Element* element = nullptr;
+    int r = ixmlDocument_createElementEx(doc_, name.c_str(), &element);
+    if (r != IXML_SUCCESS) return r;
+    IXML_Node* node = reinterpret_cast<IXML_Node*>(element);
+    Append(open.back(), node);
+    node->localName = strdup(name.c_str());
+    if (node->localName == nullptr) return IXML_INSUFFICIENT_MEMORY;
+    for (;;) {
+      SkipBlanks();
+      if (At(">")) {
+        ++i_;
+        open.push_back(Level{node, nullptr});
+        return IXML_SUCCESS;
+      }
+      if (At("/>")) {
+        i_ += 2;
+        return IXML_SUCCESS;
+      }
+      const std::string attrName = Name();
+      SkipBlanks();
+      ++i_;  // '='
+      SkipBlanks();
+      const char quote = t_[i_++];
+      const size_t from = i_;
+      i_ = static_cast<size_t>(static_cast<const char*>(std::memchr(t_ + from, quote, n_ - from)) - t_);
+      IXML_Attr* attr = nullptr;
+      r = ixmlDocument_createAttributeEx(doc_, attrName.c_str(), &attr);
+      if (r != IXML_SUCCESS) return r;
+      IXML_Node* attrNode = reinterpret_cast<IXML_Node*>(attr);
+      r = ixmlNode_setNodeValue(attrNode, DecodedText(t_, from, i_).c_str());
+      if (r == IXML_SUCCESS) r = ixmlElement_setAttributeNode(element, attr, nullptr);
+      if (r != IXML_SUCCESS) {
+        ixmlAttr_free(attr);
+        return r;
+      }
+      ++i_;
+    }
+  }
+
+  const char* t_;
+  size_t n_;
+  size_t i_ = 0;
+  IXML_Document* doc_ = nullptr;
 };
 
 bool IsGroup(const IXML_Node* node) {
@@ -638,10 +785,10 @@ int ParsePeerXml(const char* text, std::size_t length, const PeerXmlLimits& limi
   try {
     std::string grouped;
     std::vector<std::string> texts;
-    if (length == 0 || std::memchr(text, 0, length) != nullptr ||
-        !Scanner(text, length, limits, &grouped, &texts).Document()) {
-      return IXML_SYNTAX_ERR;
-    }
+    if (length == 0 || std::memchr(text, 0, length) != nullptr) return IXML_SYNTAX_ERR;
+    Scanner scanner(text, length, limits, &grouped, &texts);
+    if (!scanner.Document()) return IXML_SYNTAX_ERR;
+    if (limits.buildPlain && scanner.Plain()) return Builder(text, length).Build(doc);
     IXML_Document* parsed = nullptr;
     const int r = ixmlParseBufferEx(grouped.empty() ? text : grouped.c_str(), &parsed);
     if (r != IXML_SUCCESS) return r;

@@ -33,7 +33,10 @@ bool SameTree(const IXML_Node* a, const IXML_Node* b) {
   if (a == nullptr || b == nullptr) return a == b;
   if (a->nodeType != b->nodeType || !SameText(a->nodeName, b->nodeName) ||
       !SameText(a->nodeValue, b->nodeValue) || !SameText(a->namespaceURI, b->namespaceURI) ||
-      !SameText(a->prefix, b->prefix)) {
+      !SameText(a->prefix, b->prefix) || !SameText(a->localName, b->localName) ||
+      a->readOnly != b->readOnly ||
+      (a->ownerDocument == static_cast<const void*>(a)) !=
+          (b->ownerDocument == static_cast<const void*>(b))) {
     return false;
   }
   const IXML_Node* x = a->firstAttr;
@@ -42,9 +45,16 @@ bool SameTree(const IXML_Node* a, const IXML_Node* b) {
     if (!SameTree(x, y)) return false;
   }
   if (x || y) return false;
+  for (x = a->firstAttr; x; x = x->nextSibling) {
+    if (x->ownerDocument != a->ownerDocument || x->parentNode != nullptr ||
+        (x->prevSibling == nullptr) != (x == a->firstAttr))
+      return false;
+  }
   const IXML_Node* before = nullptr;
   for (x = a->firstChild, y = b->firstChild; x && y; x = x->nextSibling, y = y->nextSibling) {
     if (x->parentNode != a || x->prevSibling != before || !SameTree(x, y)) return false;
+    const void* owner = a->nodeType == eDOCUMENT_NODE ? static_cast<const void*>(a) : a->ownerDocument;
+    if (x->ownerDocument != owner) return false;
     before = x;
   }
   return !x && !y;
@@ -199,6 +209,7 @@ TEST(PeerXmlTest, GroupedSiblingsGiveIxmlsOwnTree) {
       SCOPED_TRACE(std::string(text) + " in groups of " + std::to_string(size));
       PeerXmlLimits limits;
       limits.groupSize = size;
+      limits.buildPlain = false;
       std::string grouped;
       ASSERT_TRUE(upnpsdk::ScanPeerXml(text, std::strlen(text), limits, &grouped));
       EXPECT_NE(grouped.find("zt.peerxml.group"), std::string::npos);
@@ -207,6 +218,38 @@ TEST(PeerXmlTest, GroupedSiblingsGiveIxmlsOwnTree) {
       EXPECT_TRUE(SameTree(reinterpret_cast<IXML_Node*>(doc), reinterpret_cast<IXML_Node*>(plain)));
       ixmlDocument_free(doc);
     }
+    ixmlDocument_free(plain);
+  }
+}
+
+// A text without namespaces, CDATA and instructions is built without ixml's
+// parser: the tree, printed or walked, is the one the parser makes.
+TEST(PeerXmlTest, PlainTextsBuiltDirectlyGiveIxmlsOwnTree) {
+  const std::string kTexts[] = {
+      "<r/>",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- before -->\n<r>x</r>\n<!-- after -->\n",
+      "<r a='1' b=\"&lt;&amp;&gt;&quot;&apos;\" c = 'x\ty\nz' d=''>  t &amp; u\r\n <s/><s></s><s> </s>"
+      "<!-- c --><e-1.x_y>&#65;&#x42;&#xe9;&#x20AC;&#x1F600;\xc3\xa9</e-1.x_y>tail </r >",
+      "<r>" + Repeat("<e><a>1</a><b x='2'/>text &lt;e&gt;</e>\n  ", 300) + "</r>",
+  };
+  for (const std::string& text : kTexts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    IXML_Document* plain = nullptr;
+    ASSERT_EQ(ixmlParseBufferEx(text.c_str(), &plain), IXML_SUCCESS);
+    IXML_Document* doc = nullptr;
+    ASSERT_EQ(ParsePeerXml(text.c_str(), text.size(), PeerXmlLimits(), &doc), IXML_SUCCESS);
+    EXPECT_TRUE(SameTree(reinterpret_cast<IXML_Node*>(doc), reinterpret_cast<IXML_Node*>(plain)));
+    DOMString a = ixmlPrintDocument(doc);
+    DOMString b = ixmlPrintDocument(plain);
+    EXPECT_STREQ(a, b);
+    ixmlFreeDOMString(a);
+    ixmlFreeDOMString(b);
+    IXML_NodeList* found = ixmlDocument_getElementsByTagName(doc, "b");
+    IXML_NodeList* expected = ixmlDocument_getElementsByTagName(plain, "b");
+    EXPECT_EQ(ixmlNodeList_length(found), ixmlNodeList_length(expected));
+    ixmlNodeList_free(found);
+    ixmlNodeList_free(expected);
+    ixmlDocument_free(doc);
     ixmlDocument_free(plain);
   }
 }
@@ -225,11 +268,12 @@ TEST(PeerXmlTest, LongTextsGiveIxmlsOwnTree) {
   for (const std::string& text : kTexts) {
     IXML_Document* plain = nullptr;
     ASSERT_EQ(ixmlParseBufferEx(text.c_str(), &plain), IXML_SUCCESS);
-    for (size_t longText : {1, 5, 1024}) {
+    for (size_t longText : {0, 1, 5, 1024}) {
       for (size_t groupSize : {2, 128}) {
         SCOPED_TRACE(text.substr(0, 60) + " from " + std::to_string(longText) + " in groups of " +
                      std::to_string(groupSize));
         PeerXmlLimits limits;
+        limits.buildPlain = longText == 0;
         limits.longText = longText;
         limits.groupSize = groupSize;
         IXML_Document* doc = nullptr;
