@@ -185,9 +185,8 @@ class Scanner {
     return true;
   }
 
-  /// After a successful scan: the text holds no namespace prefix or
-  /// declaration, no CDATA section and no processing instruction, so that
-  /// a tree built from it without ixml is the one ixml would build.
+  /// After a successful scan: the text holds no CDATA section and no
+  /// processing instruction, so that `Builder` may build its tree.
   bool Plain() const { return plain_; }
 
  private:
@@ -284,7 +283,6 @@ class Scanner {
     if (!NcName()) return false;
     prefix = std::string_view();
     if (Peek(0) == ':') {
-      plain_ = false;
       prefix = std::string_view(t_ + start, i_ - start);
       ++i_;
       if (!NcName()) return false;
@@ -491,7 +489,6 @@ class Scanner {
   bool Attribute() {
     Attr a;
     if (!QName(a.name, a.prefix)) return false;
-    if (a.name == "xmlns") plain_ = false;
     SkipBlanks();
     if (!At("=")) return false;
     ++i_;
@@ -550,10 +547,17 @@ class Scanner {
 
 // Builds the tree of a scanned plain text (see `Scanner::Plain`) the way
 // ixml's parser does, node by node through ixml's own constructors, without
-// its parser's per-character buffers: elements get their name as local name,
-// blank runs between markup and comments are dropped, references resolved.
+// its parser's per-character buffers: elements get their prefix and local
+// name, blank runs between markup and comments are dropped, references are
+// resolved, and namespaces are resolved as ixml resolves them: an element's
+// prefix (or its default namespace) from the open elements first, else from
+// its own declarations, each declaration's attribute keeping "xmlns" and the
+// declared prefix as its prefix and local name. Where ixml's resolution would
+// fail, `kLeaveToIxml` hands the text back to ixml's parser.
 class Builder {
  public:
+  static constexpr int kLeaveToIxml = 1;
+
   Builder(const char* text, size_t length) : t_(text), n_(length) {}
 
   ~Builder() {
@@ -578,6 +582,7 @@ class Builder {
       if (At("</")) {
         i_ = Past(">");
         open.pop_back();
+        scopes_.pop_back();
       } else if (At("<!--")) {
         i_ = Past("-->");
       } else if (At("<?")) {
@@ -598,6 +603,89 @@ class Builder {
     IXML_Node* last;
   };
 
+  // An open element as ixml's namespace resolution sees it.
+  struct Scope {
+    std::string name;
+    std::string prefix;
+    bool hasUri = false;
+    std::string uri;
+    // Prefixes declared here, other than the element's own.
+    std::vector<std::pair<std::string, std::string>> declared;
+  };
+
+  static int SetText(char*& field, const std::string& text) {
+    field = strdup(text.c_str());
+    return field == nullptr ? IXML_INSUFFICIENT_MEMORY : IXML_SUCCESS;
+  }
+
+  // The namespace of a new element, as ixml looks it up before reading the
+  // element's own attributes; false when none was found.
+  bool Lookup(const std::string& prefix, bool& hasUri, std::string& uri) const {
+    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
+      if (prefix.empty()) {
+        if (scope->prefix.empty() && scope->hasUri) {
+          hasUri = true;
+          uri = scope->uri;
+          return true;
+        }
+        continue;
+      }
+      if (scope->prefix == prefix) {
+        hasUri = scope->hasUri;
+        uri = scope->hasUri ? scope->uri : std::string();
+        return true;
+      }
+      for (const auto& d : scope->declared) {
+        if (d.first == prefix) {
+          hasUri = true;
+          uri = d.second;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // A namespace declaration on the innermost element, then the pending
+  // element's resolution, which ixml tries after every attribute.
+  int Declare(const std::string& name, const std::string& value) {
+    Scope& top = scopes_.back();
+    if (name == "xmlns") {
+      top.hasUri = true;
+      top.uri = value;
+    } else if (name.compare(0, 6, "xmlns:") == 0) {
+      const std::string declared = name.substr(6);
+      if (!top.prefix.empty() && top.prefix == declared) {
+        top.hasUri = true;
+        top.uri = value;
+      } else {
+        bool replaced = false;
+        for (auto& d : top.declared) {
+          if (d.first == declared) {
+            d.second = value;
+            replaced = true;
+          }
+        }
+        if (!replaced) top.declared.emplace_back(declared, value);
+      }
+    }
+    if (pending_ == nullptr) return IXML_SUCCESS;
+    if (pending_->namespaceURI != nullptr) return kLeaveToIxml;
+    const std::string pendingName = pending_->nodeName;
+    if (pending_->prefix == nullptr) {
+      if (pendingName != top.name) return kLeaveToIxml;
+      IXML_Node* node = pending_;
+      pending_ = nullptr;
+      return top.hasUri ? SetText(node->namespaceURI, top.uri) : IXML_SUCCESS;
+    }
+    if (top.prefix.empty() || (pendingName != top.name && top.prefix != pending_->prefix))
+      return kLeaveToIxml;
+    if (!top.hasUri) return IXML_SUCCESS;
+    IXML_Node* node = pending_;
+    pending_ = nullptr;
+    return SetText(node->namespaceURI, top.uri);
+  }
+
   bool At(std::string_view s) const {
     return n_ - i_ >= s.size() && std::memcmp(t_ + i_, s.data(), s.size()) == 0;
   }
@@ -617,7 +705,7 @@ class Builder {
 
   std::string Name() {
     const size_t start = i_;
-    while (i_ < n_ && IsNameChar(t_[i_])) ++i_;
+    while (i_ < n_ && (IsNameChar(t_[i_]) || t_[i_] == ':')) ++i_;
     return std::string(t_ + start, i_ - start);
   }
 
@@ -641,8 +729,28 @@ class Builder {
     if (r != IXML_SUCCESS) return r;
     IXML_Node* node = reinterpret_cast<IXML_Node*>(element);
     Append(open.back(), node);
-    node->localName = strdup(name.c_str());
-    if (node->localName == nullptr) return IXML_INSUFFICIENT_MEMORY;
+    const std::string::size_type colon = name.find(':');
+    Scope scope;
+    scope.name = name;
+    if (colon != std::string::npos) {
+      scope.prefix = name.substr(0, colon);
+      r = SetText(node->prefix, scope.prefix);
+      if (r != IXML_SUCCESS) return r;
+    }
+    r = SetText(node->localName, colon == std::string::npos ? name : name.substr(colon + 1));
+    if (r != IXML_SUCCESS) return r;
+    SkipBlanks();
+    const bool attributes = !At(">") && !At("/>");
+    if (Lookup(scope.prefix, scope.hasUri, scope.uri)) {
+      // A prefix found on an open element without a namespace gives the
+      // empty one, which the element then passes on.
+      scope.hasUri = true;
+      r = SetText(node->namespaceURI, scope.uri);
+      if (r != IXML_SUCCESS) return r;
+    } else if (!scope.prefix.empty() || attributes) {
+      pending_ = node;
+    }
+    scopes_.push_back(std::move(scope));
     for (;;) {
       SkipBlanks();
       if (At(">")) {
@@ -652,6 +760,7 @@ class Builder {
       }
       if (At("/>")) {
         i_ += 2;
+        scopes_.pop_back();
         return IXML_SUCCESS;
       }
       const std::string attrName = Name();
@@ -661,11 +770,18 @@ class Builder {
       const char quote = t_[i_++];
       const size_t from = i_;
       i_ = static_cast<size_t>(static_cast<const char*>(std::memchr(t_ + from, quote, n_ - from)) - t_);
+      const std::string value = DecodedText(t_, from, i_);
+      r = Declare(attrName, value);
+      if (r != IXML_SUCCESS) return r;
       IXML_Attr* attr = nullptr;
       r = ixmlDocument_createAttributeEx(doc_, attrName.c_str(), &attr);
       if (r != IXML_SUCCESS) return r;
       IXML_Node* attrNode = reinterpret_cast<IXML_Node*>(attr);
-      r = ixmlNode_setNodeValue(attrNode, DecodedText(t_, from, i_).c_str());
+      r = ixmlNode_setNodeValue(attrNode, value.c_str());
+      if (r == IXML_SUCCESS && attrName.compare(0, 6, "xmlns:") == 0) {
+        r = SetText(attrNode->prefix, "xmlns");
+        if (r == IXML_SUCCESS) r = SetText(attrNode->localName, attrName.substr(6));
+      }
       if (r == IXML_SUCCESS) r = ixmlElement_setAttributeNode(element, attr, nullptr);
       if (r != IXML_SUCCESS) {
         ixmlAttr_free(attr);
@@ -679,6 +795,9 @@ class Builder {
   size_t n_;
   size_t i_ = 0;
   IXML_Document* doc_ = nullptr;
+  std::vector<Scope> scopes_;
+  // The element whose namespace ixml resolves from later attributes.
+  IXML_Node* pending_ = nullptr;
 };
 
 bool IsGroup(const IXML_Node* node) {
@@ -788,7 +907,10 @@ int ParsePeerXml(const char* text, std::size_t length, const PeerXmlLimits& limi
     if (length == 0 || std::memchr(text, 0, length) != nullptr) return IXML_SYNTAX_ERR;
     Scanner scanner(text, length, limits, &grouped, &texts);
     if (!scanner.Document()) return IXML_SYNTAX_ERR;
-    if (limits.buildPlain && scanner.Plain()) return Builder(text, length).Build(doc);
+    if (limits.buildPlain && scanner.Plain()) {
+      const int built = Builder(text, length).Build(doc);
+      if (built != Builder::kLeaveToIxml) return built;
+    }
     IXML_Document* parsed = nullptr;
     const int r = ixmlParseBufferEx(grouped.empty() ? text : grouped.c_str(), &parsed);
     if (r != IXML_SUCCESS) return r;

@@ -142,12 +142,13 @@ TEST(PeerXmlTest, TakesOnlyWhatIxmlParsesCleanly) {
     IXML_Document* doc = nullptr;
     EXPECT_EQ(ParsePeerXml(text, &doc) == IXML_SUCCESS, c.ok);
     EXPECT_EQ(doc != nullptr, c.ok);
-    ixmlDocument_free(doc);
     if (c.ok) {
       IXML_Document* plain = nullptr;
       EXPECT_EQ(ixmlParseBufferEx(c.text, &plain), IXML_SUCCESS);
+      EXPECT_TRUE(SameTree(reinterpret_cast<IXML_Node*>(doc), reinterpret_cast<IXML_Node*>(plain)));
       ixmlDocument_free(plain);
     }
+    ixmlDocument_free(doc);
   }
   IXML_Document* doc = nullptr;
   EXPECT_EQ(ParsePeerXml(std::string("<a/>\0", 5), &doc), IXML_SYNTAX_ERR);
@@ -231,6 +232,20 @@ TEST(PeerXmlTest, PlainTextsBuiltDirectlyGiveIxmlsOwnTree) {
       "<r a='1' b=\"&lt;&amp;&gt;&quot;&apos;\" c = 'x\ty\nz' d=''>  t &amp; u\r\n <s/><s></s><s> </s>"
       "<!-- c --><e-1.x_y>&#65;&#x42;&#xe9;&#x20AC;&#x1F600;\xc3\xa9</e-1.x_y>tail </r >",
       "<r>" + Repeat("<e><a>1</a><b x='2'/>text &lt;e&gt;</e>\n  ", 300) + "</r>",
+      // Namespaces as ixml resolves them.
+      "<?xml version=\"1.0\"?>\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Header><h:t xmlns:h='urn:h'>x</h:t>"
+      "</s:Header>\n<s:Body><u:StopResponse xmlns:u=\"urn:varno-com:service:LensControl:1\"><a>1</a>"
+      "</u:StopResponse></s:Body></s:Envelope>",
+      "<s:Envelope xmlns:s='urn:s'><s:Body><s:Fault><faultcode>s:Client</faultcode><detail>"
+      "<UPnPError xmlns='urn:schemas-upnp-org:control-1-0'><errorCode>401</errorCode></UPnPError></detail>"
+      "</s:Fault></s:Body></s:Envelope>",
+      "<root xmlns='urn:d' xmlns:p='urn:p'><a/><p:b xmlns:p='urn:other'><p:c/><d xmlns=''/></p:b>"
+      "<q:e xmlns:q='urn:q' q:x='1' xmlns:r='urn:r'><r:f/><q:g/></q:e><h xmlns='urn:h' y='2'><i/></h></root>",
+      "<a x='1'><b y='2' xmlns='urn:b'><c/></b><p:d><p:e/></p:d><f xmlns:p='u'><p:g/></f></a>",
+      "<p:a><p:b/></p:a>",
+      "<p:a xmlns:p='u' q:x='1'><b y='2'/></p:a>",
+      "<a xmlns:p='u' xmlns:p2='v'><p:b xmlns:p='w'/><p2:c/></a>",
   };
   for (const std::string& text : kTexts) {
     SCOPED_TRACE(text.substr(0, 80));
