@@ -40,10 +40,10 @@ struct PeerXmlLimits {
   /// which costs far more than the text's length on long ones (an escaped
   /// document in an argument). 0 leaves every text to ixml.
   std::size_t longText = 1024;
-  /// A text without namespaces, CDATA sections and processing instructions
-  /// gets its tree built directly, node by node as ixml's parser makes it,
-  /// rather than from ixml's parser, whose per-character buffers cost several
-  /// times the building. False leaves every text to ixml.
+  /// A text without CDATA sections and processing instructions gets its tree
+  /// built directly, node by node and namespace by namespace as ixml's parser
+  /// makes it, rather than by ixml's parser, whose per-character buffers cost
+  /// several times the building. False leaves every text to ixml.
   bool buildPlain = true;
 };
 

@@ -229,19 +229,23 @@ TEST(PeerXmlTest, PlainTextsBuiltDirectlyGiveIxmlsOwnTree) {
   const std::string kTexts[] = {
       "<r/>",
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- before -->\n<r>x</r>\n<!-- after -->\n",
-      "<r a='1' b=\"&lt;&amp;&gt;&quot;&apos;\" c = 'x\ty\nz' d=''>  t &amp; u\r\n <s/><s></s><s> </s>"
-      "<!-- c --><e-1.x_y>&#65;&#x42;&#xe9;&#x20AC;&#x1F600;\xc3\xa9</e-1.x_y>tail </r >",
+      std::string("<r a='1' b=\"&lt;&amp;&gt;&quot;&apos;\" c = 'x\ty\nz' d=''>  t &amp; u\r\n <s/><s></s>") +
+          "<s> </s><!-- c --><e-1.x_y>&#65;&#x42;&#xe9;&#x20AC;&#x1F600;\xc3\xa9</e-1.x_y>tail </r >",
       "<r>" + Repeat("<e><a>1</a><b x='2'/>text &lt;e&gt;</e>\n  ", 300) + "</r>",
       // Namespaces as ixml resolves them.
-      "<?xml version=\"1.0\"?>\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-      "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Header><h:t xmlns:h='urn:h'>x</h:t>"
-      "</s:Header>\n<s:Body><u:StopResponse xmlns:u=\"urn:varno-com:service:LensControl:1\"><a>1</a>"
-      "</u:StopResponse></s:Body></s:Envelope>",
-      "<s:Envelope xmlns:s='urn:s'><s:Body><s:Fault><faultcode>s:Client</faultcode><detail>"
-      "<UPnPError xmlns='urn:schemas-upnp-org:control-1-0'><errorCode>401</errorCode></UPnPError></detail>"
-      "</s:Fault></s:Body></s:Envelope>",
-      "<root xmlns='urn:d' xmlns:p='urn:p'><a/><p:b xmlns:p='urn:other'><p:c/><d xmlns=''/></p:b>"
-      "<q:e xmlns:q='urn:q' q:x='1' xmlns:r='urn:r'><r:f/><q:g/></q:e><h xmlns='urn:h' y='2'><i/></h></root>",
+      std::string(
+          "<?xml version=\"1.0\"?>\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+          "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Header><h:t "
+          "xmlns:h='urn:h'>x</h:t>"
+          "</s:Header>\n<s:Body><u:StopResponse xmlns:u=\"urn:varno-com:service:LensControl:1\"><a>1</a>"
+          "</u:StopResponse></s:Body></s:Envelope>"),
+      std::string("<s:Envelope xmlns:s='urn:s'><s:Body><s:Fault><faultcode>s:Client</faultcode><detail>"
+                  "<UPnPError "
+                  "xmlns='urn:schemas-upnp-org:control-1-0'><errorCode>401</errorCode></UPnPError></detail>"
+                  "</s:Fault></s:Body></s:Envelope>"),
+      std::string("<root xmlns='urn:d' xmlns:p='urn:p'><a/><p:b xmlns:p='urn:other'><p:c/><d xmlns=''/></p:b>"
+                  "<q:e xmlns:q='urn:q' q:x='1' xmlns:r='urn:r'><r:f/><q:g/></q:e><h xmlns='urn:h' "
+                  "y='2'><i/></h></root>"),
       "<a x='1'><b y='2' xmlns='urn:b'><c/></b><p:d><p:e/></p:d><f xmlns:p='u'><p:g/></f></a>",
       "<p:a><p:b/></p:a>",
       "<p:a xmlns:p='u' q:x='1'><b y='2'/></p:a>",
