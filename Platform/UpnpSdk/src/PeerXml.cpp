@@ -580,6 +580,7 @@ class Builder {
       i_ = at;
       if (i_ == n_) break;
       if (At("</")) {
+        if (open.size() < 2 || scopes_.empty()) return kLeaveToIxml;
         i_ = Past(">");
         open.pop_back();
         scopes_.pop_back();
@@ -592,6 +593,7 @@ class Builder {
         if (r != IXML_SUCCESS) return r;
       }
     }
+    if (open.size() != 1) return kLeaveToIxml;
     *out = doc_;
     doc_ = nullptr;
     return IXML_SUCCESS;
@@ -690,7 +692,11 @@ class Builder {
     return n_ - i_ >= s.size() && std::memcmp(t_ + i_, s.data(), s.size()) == 0;
   }
 
-  size_t Past(std::string_view s) const { return std::string_view(t_, n_).find(s, i_) + s.size(); }
+  // Past the next `s`; the end of the text without one (the scan saw to it).
+  size_t Past(std::string_view s) const {
+    const size_t at = std::string_view(t_, n_).find(s, i_);
+    return at == std::string_view::npos ? n_ : at + s.size();
+  }
 
   bool Blank(size_t from, size_t end) const {
     for (size_t k = from; k < end; ++k) {
@@ -724,6 +730,7 @@ class Builder {
   int StartTag(std::vector<Level>& open) {
     ++i_;
     const std::string name = Name();
+    if (name.empty()) return kLeaveToIxml;
     IXML_Element* element = nullptr;
     int r = ixmlDocument_createElementEx(doc_, name.c_str(), &element);
     if (r != IXML_SUCCESS) return r;
@@ -763,13 +770,19 @@ class Builder {
         scopes_.pop_back();
         return IXML_SUCCESS;
       }
+      // The scan has checked the tag; anything else is left to ixml rather
+      // than read past.
       const std::string attrName = Name();
       SkipBlanks();
-      ++i_;  // '='
+      if (attrName.empty() || !At("=")) return kLeaveToIxml;
+      ++i_;
       SkipBlanks();
+      if (!At("\"") && !At("'")) return kLeaveToIxml;
       const char quote = t_[i_++];
       const size_t from = i_;
-      i_ = static_cast<size_t>(static_cast<const char*>(std::memchr(t_ + from, quote, n_ - from)) - t_);
+      const void* close = std::memchr(t_ + from, quote, n_ - from);
+      if (close == nullptr) return kLeaveToIxml;
+      i_ = static_cast<size_t>(static_cast<const char*>(close) - t_);
       const std::string value = DecodedText(t_, from, i_);
       r = Declare(attrName, value);
       if (r != IXML_SUCCESS) return r;
