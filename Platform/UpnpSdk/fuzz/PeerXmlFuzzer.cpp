@@ -1,10 +1,12 @@
 // PeerXmlFuzzer.cpp: libFuzzer target holding the peer-XML scan and ixml to the same verdict and the same
 // tree.
 //
-// Whatever the scan admits, ixml must parse; and parsing with long runs of
-// children grouped (here in pairs, so that small inputs exercise it) must
-// give exactly the tree ixml gives for the text as it is. Leaks are left to
-// the leak checker.
+// Whatever the scan admits, ixml must parse; and the reader's tree must be
+// exactly the tree ixml gives for the text as it is, both when ixml parses
+// with long runs of children grouped (here in pairs) and long texts put in
+// afterwards (here from 4 bytes), so that small inputs exercise them, and
+// when the tree is built without ixml's parser. Leaks are left to the leak
+// checker.
 #include "PeerXml.h"
 
 #include <cstdint>
@@ -52,8 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   upnpsdk::PeerXmlLimits pairs;
   pairs.groupSize = 2;
+  pairs.longText = 4;
+  pairs.buildPlain = false;
   IXML_Document* grouped = nullptr;
   const int r = upnpsdk::ParsePeerXml(text.c_str(), text.size(), pairs, &grouped);
+  IXML_Document* built = nullptr;
+  const int b = upnpsdk::ParsePeerXml(text.c_str(), text.size(), upnpsdk::PeerXmlLimits(), &built);
+  if (r != b) Disagree("building the tree changed the verdict");
   if (r == IXML_SYNTAX_ERR) return 0;
   if (r != IXML_SUCCESS) Disagree("the scan admitted text that ixml refuses");
   IXML_Document* plain = nullptr;
@@ -61,7 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!SameTree(reinterpret_cast<IXML_Node*>(grouped), reinterpret_cast<IXML_Node*>(plain))) {
     Disagree("grouping changed the tree");
   }
+  if (!SameTree(reinterpret_cast<IXML_Node*>(built), reinterpret_cast<IXML_Node*>(plain))) {
+    Disagree("the built tree is not ixml's");
+  }
   ixmlDocument_free(plain);
   ixmlDocument_free(grouped);
+  ixmlDocument_free(built);
   return 0;
 }

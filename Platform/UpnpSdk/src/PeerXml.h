@@ -34,6 +34,17 @@ struct PeerXmlLimits {
   /// many and joined again after parsing, so that appending a child walks at
   /// most this many siblings. (Real messages: up to 9,300 siblings.)
   std::size_t groupSize = 128;
+  /// Texts of at least this many bytes are decoded by the scan and put into
+  /// the tree after parsing, in place of a synthetic element that ixml reads
+  /// instead: ixml grows its buffer a few bytes at a time as it reads a text,
+  /// which costs far more than the text's length on long ones (an escaped
+  /// document in an argument). 0 leaves every text to ixml.
+  std::size_t longText = 1024;
+  /// A text without CDATA sections and processing instructions gets its tree
+  /// built directly, node by node and namespace by namespace as ixml's parser
+  /// makes it, rather than by ixml's parser, whose per-character buffers cost
+  /// several times the building. False leaves every text to ixml.
+  bool buildPlain = true;
 };
 
 /// Scans `text` (NUL at `text[length]`) and answers whether ixml may parse

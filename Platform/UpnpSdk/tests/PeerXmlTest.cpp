@@ -33,7 +33,10 @@ bool SameTree(const IXML_Node* a, const IXML_Node* b) {
   if (a == nullptr || b == nullptr) return a == b;
   if (a->nodeType != b->nodeType || !SameText(a->nodeName, b->nodeName) ||
       !SameText(a->nodeValue, b->nodeValue) || !SameText(a->namespaceURI, b->namespaceURI) ||
-      !SameText(a->prefix, b->prefix)) {
+      !SameText(a->prefix, b->prefix) || !SameText(a->localName, b->localName) ||
+      a->readOnly != b->readOnly ||
+      (a->ownerDocument == static_cast<const void*>(a)) !=
+          (b->ownerDocument == static_cast<const void*>(b))) {
     return false;
   }
   const IXML_Node* x = a->firstAttr;
@@ -42,9 +45,16 @@ bool SameTree(const IXML_Node* a, const IXML_Node* b) {
     if (!SameTree(x, y)) return false;
   }
   if (x || y) return false;
+  for (x = a->firstAttr; x; x = x->nextSibling) {
+    if (x->ownerDocument != a->ownerDocument || x->parentNode != nullptr ||
+        (x->prevSibling == nullptr) != (x == a->firstAttr))
+      return false;
+  }
   const IXML_Node* before = nullptr;
   for (x = a->firstChild, y = b->firstChild; x && y; x = x->nextSibling, y = y->nextSibling) {
     if (x->parentNode != a || x->prevSibling != before || !SameTree(x, y)) return false;
+    const void* owner = a->nodeType == eDOCUMENT_NODE ? static_cast<const void*>(a) : a->ownerDocument;
+    if (x->ownerDocument != owner) return false;
     before = x;
   }
   return !x && !y;
@@ -132,12 +142,13 @@ TEST(PeerXmlTest, TakesOnlyWhatIxmlParsesCleanly) {
     IXML_Document* doc = nullptr;
     EXPECT_EQ(ParsePeerXml(text, &doc) == IXML_SUCCESS, c.ok);
     EXPECT_EQ(doc != nullptr, c.ok);
-    ixmlDocument_free(doc);
     if (c.ok) {
       IXML_Document* plain = nullptr;
       EXPECT_EQ(ixmlParseBufferEx(c.text, &plain), IXML_SUCCESS);
+      EXPECT_TRUE(SameTree(reinterpret_cast<IXML_Node*>(doc), reinterpret_cast<IXML_Node*>(plain)));
       ixmlDocument_free(plain);
     }
+    ixmlDocument_free(doc);
   }
   IXML_Document* doc = nullptr;
   EXPECT_EQ(ParsePeerXml(std::string("<a/>\0", 5), &doc), IXML_SYNTAX_ERR);
@@ -199,6 +210,7 @@ TEST(PeerXmlTest, GroupedSiblingsGiveIxmlsOwnTree) {
       SCOPED_TRACE(std::string(text) + " in groups of " + std::to_string(size));
       PeerXmlLimits limits;
       limits.groupSize = size;
+      limits.buildPlain = false;
       std::string grouped;
       ASSERT_TRUE(upnpsdk::ScanPeerXml(text, std::strlen(text), limits, &grouped));
       EXPECT_NE(grouped.find("zt.peerxml.group"), std::string::npos);
@@ -209,6 +221,91 @@ TEST(PeerXmlTest, GroupedSiblingsGiveIxmlsOwnTree) {
     }
     ixmlDocument_free(plain);
   }
+}
+
+// A text without namespaces, CDATA and instructions is built without ixml's
+// parser: the tree, printed or walked, is the one the parser makes.
+TEST(PeerXmlTest, PlainTextsBuiltDirectlyGiveIxmlsOwnTree) {
+  const std::string kTexts[] = {
+      "<r/>",
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!-- before -->\n<r>x</r>\n<!-- after -->\n",
+      std::string("<r a='1' b=\"&lt;&amp;&gt;&quot;&apos;\" c = 'x\ty\nz' d=''>  t &amp; u\r\n <s/><s></s>") +
+          "<s> </s><!-- c --><e-1.x_y>&#65;&#x42;&#xe9;&#x20AC;&#x1F600;\xc3\xa9</e-1.x_y>tail </r >",
+      "<r>" + Repeat("<e><a>1</a><b x='2'/>text &lt;e&gt;</e>\n  ", 300) + "</r>",
+      // Namespaces as ixml resolves them.
+      std::string(
+          "<?xml version=\"1.0\"?>\n<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+          "s:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\"><s:Header><h:t "
+          "xmlns:h='urn:h'>x</h:t>"
+          "</s:Header>\n<s:Body><u:StopResponse xmlns:u=\"urn:varno-com:service:LensControl:1\"><a>1</a>"
+          "</u:StopResponse></s:Body></s:Envelope>"),
+      std::string("<s:Envelope xmlns:s='urn:s'><s:Body><s:Fault><faultcode>s:Client</faultcode><detail>"
+                  "<UPnPError "
+                  "xmlns='urn:schemas-upnp-org:control-1-0'><errorCode>401</errorCode></UPnPError></detail>"
+                  "</s:Fault></s:Body></s:Envelope>"),
+      std::string("<root xmlns='urn:d' xmlns:p='urn:p'><a/><p:b xmlns:p='urn:other'><p:c/><d xmlns=''/></p:b>"
+                  "<q:e xmlns:q='urn:q' q:x='1' xmlns:r='urn:r'><r:f/><q:g/></q:e><h xmlns='urn:h' "
+                  "y='2'><i/></h></root>"),
+      "<a x='1'><b y='2' xmlns='urn:b'><c/></b><p:d><p:e/></p:d><f xmlns:p='u'><p:g/></f></a>",
+      "<p:a><p:b/></p:a>",
+      "<p:a xmlns:p='u' q:x='1'><b y='2'/></p:a>",
+      "<a xmlns:p='u' xmlns:p2='v'><p:b xmlns:p='w'/><p2:c/></a>",
+  };
+  for (const std::string& text : kTexts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    IXML_Document* plain = nullptr;
+    ASSERT_EQ(ixmlParseBufferEx(text.c_str(), &plain), IXML_SUCCESS);
+    IXML_Document* doc = nullptr;
+    ASSERT_EQ(ParsePeerXml(text.c_str(), text.size(), PeerXmlLimits(), &doc), IXML_SUCCESS);
+    EXPECT_TRUE(SameTree(reinterpret_cast<IXML_Node*>(doc), reinterpret_cast<IXML_Node*>(plain)));
+    DOMString a = ixmlPrintDocument(doc);
+    DOMString b = ixmlPrintDocument(plain);
+    EXPECT_STREQ(a, b);
+    ixmlFreeDOMString(a);
+    ixmlFreeDOMString(b);
+    IXML_NodeList* found = ixmlDocument_getElementsByTagName(doc, "b");
+    IXML_NodeList* expected = ixmlDocument_getElementsByTagName(plain, "b");
+    EXPECT_EQ(ixmlNodeList_length(found), ixmlNodeList_length(expected));
+    ixmlNodeList_free(found);
+    ixmlNodeList_free(expected);
+    ixmlDocument_free(doc);
+    ixmlDocument_free(plain);
+  }
+}
+
+// Texts from the length bound on are decoded by the scan; the tree is the
+// one ixml makes of the whole text, references, blanks and line ends alike.
+TEST(PeerXmlTest, LongTextsGiveIxmlsOwnTree) {
+  const std::string escaped = Repeat("&lt;e a=&quot;1&quot;&gt;x &amp; y&apos;s&lt;/e&gt;", 40);
+  const std::string kTexts[] = {
+      "<r>" + escaped + "</r>",
+      "<r><a>  lead\tand\r\nlines \n</a><b>&#65;&#x42;&#xe9;&#x20AC;&#x1F600;&#233;&#12354;" + escaped +
+          "</b>\xc3\xa9\xe2\x82\xac<c/>tail</r>",
+      "<s:r xmlns:s='u'><s:a>" + escaped + "<![CDATA[x]]>" + escaped + "<s:b/>" + escaped + "</s:a></s:r>",
+      "<r><a/><b/><c>" + escaped + "</c>t<d/>u " + escaped + " <e/><f>short</f></r>",
+  };
+  for (const std::string& text : kTexts) {
+    IXML_Document* plain = nullptr;
+    ASSERT_EQ(ixmlParseBufferEx(text.c_str(), &plain), IXML_SUCCESS);
+    for (size_t longText : {0, 1, 5, 1024}) {
+      for (size_t groupSize : {2, 128}) {
+        SCOPED_TRACE(text.substr(0, 60) + " from " + std::to_string(longText) + " in groups of " +
+                     std::to_string(groupSize));
+        PeerXmlLimits limits;
+        limits.buildPlain = longText == 0;
+        limits.longText = longText;
+        limits.groupSize = groupSize;
+        IXML_Document* doc = nullptr;
+        ASSERT_EQ(ParsePeerXml(text.c_str(), text.size(), limits, &doc), IXML_SUCCESS);
+        EXPECT_TRUE(SameTree(reinterpret_cast<IXML_Node*>(doc), reinterpret_cast<IXML_Node*>(plain)));
+        ixmlDocument_free(doc);
+      }
+    }
+    ixmlDocument_free(plain);
+  }
+  // The stand-in's name is the reader's own.
+  EXPECT_FALSE(Takes("<r><zt.peerxml.text/></r>"));
+  EXPECT_TRUE(Takes("<r><zt.peerxml.texts/></r>"));
 }
 
 }  // namespace

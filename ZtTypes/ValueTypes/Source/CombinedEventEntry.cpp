@@ -19,10 +19,7 @@ bool IsOperator(const std::string& token) {
 
 }  // namespace
 
-CombinedEventEntry::CombinedEventEntry() : m_online(0), m_status(-1) {
-  // A UID the generator could not make stays empty; nothing reads it back.
-  ZentorrUUID::CreateUUID(m_uid);
-}
+CombinedEventEntry::CombinedEventEntry() : m_online(0), m_status(-1) {}
 
 CombinedEventEntry::~CombinedEventEntry() {
   try {
@@ -43,12 +40,22 @@ std::string CombinedEventEntry::GetEventURI() const {
   return SCHED_XML::GuardAs(ZT_RESULT::kUnexpected, kSrc, __LINE__, [&] { return m_eventUri; });
 }
 
+const std::string& CombinedEventEntry::DrawnUID() const {
+  // A UID the generator could not make stays empty.
+  std::call_once(m_uidTaken, [this] { ZentorrUUID::CreateUUID(m_uid); });
+  return m_uid;
+}
+
 void CombinedEventEntry::SetUID(const char* uid) {
-  SCHED_XML::SetText(m_uid, uid, ZT_RESULT::kStdException, kSrc, __LINE__);
+  // A refused text leaves the UID as it was, drawn or still to be drawn.
+  std::string value;
+  SCHED_XML::SetText(value, uid, ZT_RESULT::kStdException, kSrc, __LINE__);
+  std::call_once(m_uidTaken, [] {});
+  m_uid.swap(value);
 }
 
 std::string CombinedEventEntry::GetUID() const {
-  return SCHED_XML::GuardAs(ZT_RESULT::kUnexpected, kSrc, __LINE__, [&] { return m_uid; });
+  return SCHED_XML::GuardAs(ZT_RESULT::kUnexpected, kSrc, __LINE__, [&] { return DrawnUID(); });
 }
 
 void CombinedEventEntry::SetOnLine(int online) { m_online = online; }
@@ -133,7 +140,9 @@ CombinedEventEntry& CombinedEventEntry::operator=(const CombinedEventEntry& othe
   Clear();
   m_eventUri = other.m_eventUri;
   m_status = other.m_status;
-  m_uid = other.m_uid;
+  const std::string& uid = other.DrawnUID();
+  std::call_once(m_uidTaken, [] {});
+  m_uid = uid;
   m_online = other.m_online;
   m_friendlyName = other.m_friendlyName;
   other.CloneOpStack(m_opStack);

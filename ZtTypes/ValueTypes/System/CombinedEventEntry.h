@@ -12,12 +12,13 @@
 #include "ZtValueTypesExport.h"
 
 #include <deque>
+#include <mutex>
 #include <string>
 
 class XMLElement;
 
-/// A combined event: its own event URI, friendly name, status, a UID made
-/// at construction (never written; kept by `Clear()`), an online flag that
+/// A combined event: its own event URI, friendly name, status, a UID of its
+/// own (never written; kept by `Clear()`), an online flag that
 /// never travels, the operand events and the operator stack, a sequence of
 /// tokens: "AND", "OR", "NOT", "NOP" or an operand's UID. Nothing here
 /// evaluates or checks the expression.
@@ -30,6 +31,11 @@ class XMLElement;
 /// operands no token names, are not written. The reader clears first and
 /// takes the entry's own fields from its direct children only, so an
 /// operand's fields never stand in for them.
+///
+/// The UID is drawn when it is first read (or copied) without having been
+/// set, so entries that are read in bulk and never asked for it draw none;
+/// two entries made fresh still never show the same one. Drawing it is the
+/// one step that is safe from several threads at once.
 ///
 /// `SetFriendlyName(null)` throws CRkException -7; `AddEventEntry` and
 /// `PushOpStack` answer -6 instead of throwing. `ToXML`, `FromXML` and
@@ -91,8 +97,13 @@ class ZTVALUETYPES_EXPORT CombinedEventEntry : public Zentorr<DynamicRef<MultiLo
   friend XMLElement& operator<<(XMLElement& element, CombinedEventEntry& entry);
   friend XMLElement& operator>>(XMLElement& element, CombinedEventEntry& entry);
 
+  /// The UID, drawn first if it was neither drawn nor set.
+  const std::string& DrawnUID() const;
+
   std::string m_eventUri;
-  std::string m_uid;
+  // Drawn or set once; `m_uid` is final for readers after the flag.
+  mutable std::once_flag m_uidTaken;
+  mutable std::string m_uid;
   int m_online;
   std::string m_friendlyName;
   mutable int m_status;

@@ -104,6 +104,38 @@ TEST(CombinedEventEntryTest, ReaderTakesOwnFieldsAndSkipsUnknownChildren) {
   EXPECT_EQ(entry->GetNumberOfEventEntries(), 0);
 }
 
+// The UID is drawn when first asked for: entries never asked still get
+// distinct ones, reading and clearing keep it, a set one is never replaced,
+// and a copy of an entry not yet asked shows the source's.
+TEST(CombinedEventEntryTest, UidIsDrawnOnFirstReadAndKeptAfterwards) {
+  New<CombinedEventEntry> read;
+  New<CombinedEventEntry> other;
+  std::string text = "<combinedEventEntry><eventURI>virt/1</eventURI></combinedEventEntry>";
+  text >> *read;
+  text >> *other;
+  read->Clear();
+  const std::string uid = read->GetUID();
+  EXPECT_EQ(uid.rfind("uuid:", 0), 0u);
+  EXPECT_NE(uid, other->GetUID());
+  text >> *read;
+  EXPECT_EQ(read->GetUID(), uid);
+
+  New<CombinedEventEntry> refused;
+  EXPECT_THROW(refused->SetUID(nullptr), CRkException);
+  EXPECT_EQ(refused->GetUID().rfind("uuid:", 0), 0u);
+  New<CombinedEventEntry> named;
+  named->SetUID("uuid:named");
+  EXPECT_EQ(named->GetUID(), "uuid:named");
+  named->SetUID("");
+  EXPECT_EQ(named->GetUID(), "");
+
+  New<CombinedEventEntry> source;
+  New<CombinedEventEntry> copy;
+  *copy = *source;
+  EXPECT_EQ(copy->GetUID(), source->GetUID());
+  EXPECT_EQ(copy->GetUID().rfind("uuid:", 0), 0u);
+}
+
 TEST(CombinedEventEntryTest, AssignmentCopiesDeeplyWithTheUid) {
   CombinedEventEntry* source = new CombinedEventEntry();
   source->SetEventURI("virt/1");
