@@ -12,8 +12,10 @@
 #include "System/SmKeyStore.h"
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
+#include "System/SmScripts.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
+#include "System/SmSystemLog.h"
 #include "System/SmUsers.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrSecurity.h"
@@ -243,9 +245,11 @@ std::string SmDescriptionText(const std::string& rootUdn) {
                                      Device("urn:schemas-upnp-org:device:Basic:1", "System manager locator",
                                             NewUdn(), Service("SystemManagerLocator")));
   const std::string embedded =
-      VarnoDevice("Varno", "System manager") + locator + VarnoDevice("EventArbiter", "Event arbiter") +
-      VarnoDevice("SystemLogDevice", "System log") + VarnoDevice("EventRouter", "Event router") +
-      VarnoDevice("ScriptManager", "Script manager");
+      VarnoDevice("Varno", "System manager", Service("DiagnosticReporting")) + locator +
+      VarnoDevice("EventArbiter", "Event arbiter") +
+      VarnoDevice("SystemLogDevice", "System log", Service("SystemLog")) +
+      VarnoDevice("EventRouter", "Event router") +
+      VarnoDevice("ScriptManager", "Script manager", Service("ScriptControl") + Service("ScriptingSchedule"));
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
          "<minor>0</minor></specVersion>" +
@@ -313,6 +317,11 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                });
     manager = new SmServiceManager(store, keys, locator, std::make_shared<SmRegistry>(store));
     manager->SetUsers(users);
+    auto systemLog = std::make_shared<SmSystemLog>(store);
+    systemLog->StartPruning(std::chrono::hours(1));
+    manager->SetSystemLog(systemLog);
+    manager->SetScripts(std::make_shared<SmScripts>(
+        store, users, "Public", "http://" + options.address + ":" + std::to_string(options.basePort + 1)));
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);

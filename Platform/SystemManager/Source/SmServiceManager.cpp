@@ -4,7 +4,10 @@
 #include "System/SmKeyStore.h"
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
+#include "System/SmScriptControlManager.h"
+#include "System/SmScripts.h"
 #include "System/SmStore.h"
+#include "System/SmSystemLog.h"
 #include "System/SmUsers.h"
 #include "System/ZtResult.h"
 
@@ -23,6 +26,13 @@ SmServiceManager::~SmServiceManager() = default;
 
 void SmServiceManager::SetUsers(std::shared_ptr<SmUsers> users) { m_users = std::move(users); }
 
+void SmServiceManager::SetSystemLog(std::shared_ptr<SmSystemLog> log) { m_systemLog = std::move(log); }
+
+void SmServiceManager::SetScripts(std::shared_ptr<SmScripts> scripts) {
+  m_scriptControl = std::make_unique<SmScriptControlManager>(scripts);
+  m_scripts = std::move(scripts);
+}
+
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (m_keys && iid.IsEqual(SmKeyStore::Guid())) {
@@ -39,6 +49,18 @@ E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
   }
   if (m_registry && iid.IsEqual(SmRegistry::Guid())) {
     *out = m_registry.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_systemLog && iid.IsEqual(SmSystemLog::Guid())) {
+    *out = m_systemLog.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_scripts && iid.IsEqual(SmScripts::Guid())) {
+    *out = m_scripts.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_scriptControl && iid.IsEqual(IScriptControlManager::Guid())) {
+    *out = static_cast<IScriptControlManager*>(m_scriptControl.get());
     return ZT_RESULT::kOk;
   }
   return ServiceManager::QueryInterface(iid, out);

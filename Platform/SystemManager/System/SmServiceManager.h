@@ -12,7 +12,10 @@ namespace sm {
 class SmKeyStore;
 class SmLocator;
 class SmRegistry;
+class SmScriptControlManager;
+class SmScripts;
 class SmStore;
+class SmSystemLog;
 class SmUsers;
 
 /// The service manager of every device of the system manager's tree: the
@@ -31,6 +34,11 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
 
   /// The users and roles lent to the user-and-role service (set before the device runs).
   void SetUsers(std::shared_ptr<SmUsers> users);
+  /// The system log lent to the system-log service and to the managers that log.
+  void SetSystemLog(std::shared_ptr<SmSystemLog> log);
+  /// The scripts, lent to the scripting schedule and, as its script control
+  /// manager, to the ScriptControl service.
+  void SetScripts(std::shared_ptr<SmScripts> scripts);
 
  private:
   std::shared_ptr<SmStore> m_store;
@@ -38,6 +46,9 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmLocator> m_locator;
   std::shared_ptr<SmRegistry> m_registry;
   std::shared_ptr<SmUsers> m_users;
+  std::shared_ptr<SmSystemLog> m_systemLog;
+  std::shared_ptr<SmScripts> m_scripts;
+  std::unique_ptr<SmScriptControlManager> m_scriptControl;
 };
 
 }  // namespace sm
