@@ -20,6 +20,7 @@
 #include "System/SystemLogConfig.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZtObjListPageReq.h"
+#include "IDiagnosticReportingAgent.h"
 #include "IScriptControlAgent.h"
 #include "IScriptingScheduleAgent.h"
 #include "UpnpSdk.h"
@@ -271,6 +272,18 @@ TEST_F(SmSystemLogRoadTest, ScriptsAndScheduleEntriesAreKeptThroughTheAgents) {
   entries->DeleteScheduleEntrySync(entryId);
   entries->QueryScheduleSync(scheduleQuery.ptr, stored.ptr);
   EXPECT_EQ(stored->GetNumberOfEntries(), 0);
+}
+
+// The project's diagnostic reporting plug-in answers on the system manager's
+// base device.
+TEST_F(SmSystemLogRoadTest, DiagnosticReportingIsHostedOnTheBaseDevice) {
+  Held<ServiceAgent> diagnostics;
+  auto* agent = Agent<IDiagnosticReportingAgent>(diagnostics, "urn:schemas-varno-com:device:Varno:1",
+                                                 "urn:schemas-varno-com:service:DiagnosticReporting:1");
+  ASSERT_NE(agent, nullptr);
+  agent->ClearDiagnosticStateSync(5);
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->ClearDiagnosticStateSync(0); }).code, -7);
+  diagnostics.Reset();
 }
 
 }  // namespace
