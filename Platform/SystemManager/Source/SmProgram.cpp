@@ -11,6 +11,8 @@
 #include "System/SmKeyServer.h"
 #include "System/SmKeyStore.h"
 #include "System/SmLocator.h"
+#include "System/SmPtzLocks.h"
+#include "System/SmPtzServer.h"
 #include "System/SmRegistry.h"
 #include "System/SmScripts.h"
 #include "System/SmServiceManager.h"
@@ -221,6 +223,11 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
         error = "--ready-fd takes a descriptor number";
         return false;
       }
+    } else if (name == "--ptz-port" && hasValue) {
+      if (!ParseNumber(args[++i], 0, 65535, ptzPort)) {
+        error = "--ptz-port takes a port number, 0 for none";
+        return false;
+      }
     } else if (name == "--set-password" && hasValue) {
       setPasswordUser = args[++i];
     } else {
@@ -294,6 +301,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   auto* device = new SmDevice();
   std::shared_ptr<SmKeyStore> keys;
   std::unique_ptr<SmKeyServer> keyServer;
+  std::unique_ptr<SmPtzServer> ptzServer;
   SmServiceManager* manager = nullptr;
   SmKeyQuery* keyQuery = nullptr;
   try {
@@ -320,6 +328,8 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     auto systemLog = std::make_shared<SmSystemLog>(store);
     systemLog->StartPruning(std::chrono::hours(1));
     manager->SetSystemLog(systemLog);
+    const int maxLock = std::atoi(ReadSetting(*store, "ptz_max_lock_seconds").c_str());
+    ptzServer = std::make_unique<SmPtzServer>(std::make_shared<SmPtzLocks>(users, maxLock));
     manager->SetScripts(std::make_shared<SmScripts>(
         store, users, "Public", "http://" + options.address + ":" + std::to_string(options.basePort + 1)));
     device->SetServiceManager(manager);
@@ -336,6 +346,10 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     if (manager != nullptr) manager->Release(-1);
     if (keyQuery != nullptr) keyQuery->Release(-1);
     return 1;
+  }
+  // Without it the console drives cameras through the framework's agents.
+  if (ptzServer && options.ptzPort != 0 && !ptzServer->Start(options.address, options.ptzPort)) {
+    ZtOS::ZtWriteLog(3, "SystemManager: cannot take the PTZ control port %d", options.ptzPort);
   }
   std::atomic<bool> ended{false};
   std::thread ready([&] {
@@ -354,6 +368,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   ended = true;
   ready.join();
   keyServer->Stop();
+  if (ptzServer) ptzServer->Stop();
   device->Release(-1);
   manager->Release(-1);
   keyQuery->Release(-1);

@@ -21,6 +21,8 @@ struct SMDEVICE_EXPORT SmOptions {
   /// With "--set-password USER": the program only replaces that user's
   /// passwords with the line read from standard input, then ends.
   std::string setPasswordUser;
+  /// The PTZ control service's TCP port ("--ptz-port"); 0 serves none.
+  int ptzPort = 59876;
 
   /// Reads "--dir D [--base-port P] [--address A] [--no-announce]
   /// [--ready-fd N]"; false with `error` set on anything else, a missing
