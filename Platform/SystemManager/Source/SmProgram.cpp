@@ -328,7 +328,9 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     auto systemLog = std::make_shared<SmSystemLog>(store);
     systemLog->StartPruning(std::chrono::hours(1));
     manager->SetSystemLog(systemLog);
-    const int maxLock = std::atoi(ReadSetting(*store, "ptz_max_lock_seconds").c_str());
+    // A missing or unreadable setting keeps the lock book's own cap.
+    int maxLock = 0;
+    ParseNumber(ReadSetting(*store, "ptz_max_lock_seconds"), 1, 86400, maxLock);
     ptzServer = std::make_unique<SmPtzServer>(std::make_shared<SmPtzLocks>(users, maxLock));
     manager->SetScripts(std::make_shared<SmScripts>(
         store, users, "Public", "http://" + options.address + ":" + std::to_string(options.basePort + 1)));

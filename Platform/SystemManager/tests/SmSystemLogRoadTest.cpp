@@ -137,7 +137,7 @@ TEST_F(SmSystemLogRoadTest, TheControlPointsLogQueueWritesToTheSystemLog) {
   Held<CZtObjListPageReq> req(new CZtObjListPageReq());
   unsigned found = 0;
   // The queue tries three times, two seconds apart.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (found == 0 && std::chrono::steady_clock::now() < until) {
     Held<LogEntryPage> page(new LogEntryPage());
     logAgent->QuerySync(query.ptr, req.ptr, page.ptr, 600);
