@@ -91,7 +91,11 @@ TEST_F(SmPtzLocksTest, LocksLastTheAskedTimeUpToTheCap) {
   now += 10;
   locks.Holder("uuid:cam", holder, left);
   EXPECT_EQ(holder, "");
-  EXPECT_EQ(locks.Lock(ann, "uuid:cam", 1000), sm::SmPtzLocks::kOk);
+  // The cap is 60: 60 is taken as asked, 61 is cut to it.
+  EXPECT_EQ(locks.Lock(ann, "uuid:cam", 60), sm::SmPtzLocks::kOk);
+  locks.Holder("uuid:cam", holder, left);
+  EXPECT_EQ(left, 60);
+  EXPECT_EQ(locks.Lock(ann, "uuid:cam", 61), sm::SmPtzLocks::kOk);
   locks.Holder("uuid:cam", holder, left);
   EXPECT_EQ(left, 60);
   now += 59;
