@@ -154,6 +154,7 @@ TEST_F(SmSystemLogRoadTest, TheControlPointsLogQueueWritesToTheSystemLog) {
 
 TEST_F(SmSystemLogRoadTest, TheAgentReadsTheLogBackPageByPageForItsRequesterOnly) {
   // 25 entries of one device, read back ten at a time, newest first.
+  std::string lastId;
   for (int i = 0; i < 25; ++i) {
     Held<LogEntry> entry(new LogEntry());
     entry->SetDeviceUDN("uuid:road-device");
@@ -166,7 +167,13 @@ TEST_F(SmSystemLogRoadTest, TheAgentReadsTheLogBackPageByPageForItsRequesterOnly
     std::string id;
     logAgent->LogSync(entry.ptr, &id);
     EXPECT_EQ(id.compare(0, 5, "uuid:"), 0) << id;
+    lastId = id;
   }
+  // The exception recorded with an entry comes back by its log id.
+  Held<CZtObjListPageReq> exceptionReq(new CZtObjListPageReq());
+  Held<ExceptionPage> exceptions(new ExceptionPage());
+  logAgent->GetExceptionSync(lastId, exceptionReq.ptr, exceptions.ptr);
+  EXPECT_EQ(exceptions->Size(), 1U);
   Held<LogQuery> byDevice(new LogQuery());
   byDevice->AddDevice("uuid:road-device");
   Held<CZtObjListPageReq> req(new CZtObjListPageReq());
