@@ -15,11 +15,15 @@
 #include "System/SmKeyStore.h"
 #include "System/SmLapse.h"
 #include "System/SmLocator.h"
+#include "System/SmPtzLocks.h"
+#include "System/SmPtzServer.h"
 #include "System/SmRegistry.h"
 #include "System/SmRouter.h"
+#include "System/SmScripts.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStateEvents.h"
 #include "System/SmStore.h"
+#include "System/SmSystemLog.h"
 #include "System/SmUsers.h"
 #include "System/UpnpEventNotification.h"
 #include "System/ZentorrFactory.h"
@@ -260,6 +264,11 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
         error = "--lapse-seconds takes a number from 1 to 86400";
         return false;
       }
+    } else if (name == "--ptz-port" && hasValue) {
+      if (!ParseNumber(args[++i], 0, 65535, ptzPort)) {
+        error = "--ptz-port takes a port number, 0 for none";
+        return false;
+      }
     } else if (name == "--set-password" && hasValue) {
       setPasswordUser = args[++i];
     } else {
@@ -284,12 +293,12 @@ std::string SmDescriptionText(const std::string& rootUdn) {
                                      Device("urn:schemas-upnp-org:device:Basic:1", "System manager locator",
                                             NewUdn(), Service("SystemManagerLocator")));
   const std::string embedded =
-      VarnoDevice("Varno", "System manager") + locator +
+      VarnoDevice("Varno", "System manager", Service("DiagnosticReporting")) + locator +
       VarnoDevice("EventArbiter", "Event arbiter",
                   Service("EventArbitration") + Service("CombinedEventConfiguration")) +
-      VarnoDevice("SystemLogDevice", "System log") +
+      VarnoDevice("SystemLogDevice", "System log", Service("SystemLog")) +
       VarnoDevice("EventRouter", "Event router", Service("EventLogging") + Service("SyncEvent")) +
-      VarnoDevice("ScriptManager", "Script manager");
+      VarnoDevice("ScriptManager", "Script manager", Service("ScriptControl") + Service("ScriptingSchedule"));
   return "<?xml version=\"1.0\"?>\n<root "
          "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
          "<minor>0</minor></specVersion>" +
@@ -334,6 +343,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   auto* device = new SmDevice();
   std::shared_ptr<SmKeyStore> keys;
   std::unique_ptr<SmKeyServer> keyServer;
+  std::unique_ptr<SmPtzServer> ptzServer;
   SmServiceManager* manager = nullptr;
   SmKeyQuery* keyQuery = nullptr;
   std::shared_ptr<SmRegistry> registry;
@@ -372,6 +382,15 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     router->SetLog(SmProcessLogWriter);
     manager->Lend(SmRouter::Guid(), router);
     manager->Lend(SmSyncEvents::Guid(), std::make_shared<SmSyncEvents>(store));
+    auto systemLog = std::make_shared<SmSystemLog>(store);
+    systemLog->StartPruning(std::chrono::hours(1));
+    manager->SetSystemLog(systemLog);
+    // A missing or unreadable setting keeps the lock book's own cap.
+    int maxLock = 0;
+    ParseNumber(ReadSetting(*store, "ptz_max_lock_seconds"), 1, 86400, maxLock);
+    ptzServer = std::make_unique<SmPtzServer>(std::make_shared<SmPtzLocks>(users, maxLock));
+    manager->SetScripts(std::make_shared<SmScripts>(
+        store, users, "Public", "http://" + options.address + ":" + std::to_string(options.basePort + 1)));
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);
@@ -392,6 +411,10 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   SmStateEvents events(
       registry, [device](IXMLSerializable* delta) { return SendRegistryEvent(*device, delta); },
       std::chrono::milliseconds(kEventPeriodMs));
+  // Without it the console drives cameras through the framework's agents.
+  if (ptzServer && options.ptzPort != 0 && !ptzServer->Start(options.address, options.ptzPort)) {
+    ZtOS::ZtWriteLog(3, "SystemManager: cannot take the PTZ control port %d", options.ptzPort);
+  }
   std::atomic<bool> ended{false};
   std::thread ready([&] {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
@@ -414,6 +437,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   lapse.Stop();
   if (relay) relay->Stop();
   keyServer->Stop();
+  if (ptzServer) ptzServer->Stop();
   device->Release(-1);
   manager->Release(-1);
   keyQuery->Release(-1);

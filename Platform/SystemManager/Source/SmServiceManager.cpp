@@ -5,7 +5,10 @@
 #include "System/SmKeyStore.h"
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
+#include "System/SmScriptControlManager.h"
+#include "System/SmScripts.h"
 #include "System/SmStore.h"
+#include "System/SmSystemLog.h"
 #include "System/SmUsers.h"
 #include "System/ZtResult.h"
 
@@ -27,6 +30,13 @@ void SmServiceManager::SetUsers(std::shared_ptr<SmUsers> users) { m_users = std:
 void SmServiceManager::SetDeviceAlive(std::shared_ptr<SmDeviceAlive> alive) { m_alive = std::move(alive); }
 void SmServiceManager::Lend(const CRkGuid& iid, std::shared_ptr<void> manager) {
   m_lent.emplace_back(iid, std::move(manager));
+}
+
+void SmServiceManager::SetSystemLog(std::shared_ptr<SmSystemLog> log) { m_systemLog = std::move(log); }
+
+void SmServiceManager::SetScripts(std::shared_ptr<SmScripts> scripts) {
+  m_scriptControl = std::make_unique<SmScriptControlManager>(scripts);
+  m_scripts = std::move(scripts);
 }
 
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
@@ -56,6 +66,18 @@ E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
       *out = lent.second.get();
       return ZT_RESULT::kOk;
     }
+  }
+  if (m_systemLog && iid.IsEqual(SmSystemLog::Guid())) {
+    *out = m_systemLog.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_scripts && iid.IsEqual(SmScripts::Guid())) {
+    *out = m_scripts.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_scriptControl && iid.IsEqual(IScriptControlManager::Guid())) {
+    *out = static_cast<IScriptControlManager*>(m_scriptControl.get());
+    return ZT_RESULT::kOk;
   }
   return ServiceManager::QueryInterface(iid, out);
 }

@@ -77,6 +77,26 @@ constexpr const char kSchema4[] =
     " time_s INTEGER NOT NULL, snooze_min INTEGER, user_id TEXT NOT NULL, peer TEXT NOT NULL,"
     " recorded INTEGER NOT NULL);";
 
+// The system log (entries with their filter columns indexed) and the script
+// manager's scripts, runs and schedule entries.
+constexpr const char kSchema5[] =
+    "CREATE TABLE syslog(id INTEGER PRIMARY KEY, log_id TEXT NOT NULL, time TEXT NOT NULL, user TEXT NOT "
+    "NULL,"
+    " device TEXT NOT NULL, device_type TEXT NOT NULL, service_type TEXT NOT NULL, kind INTEGER NOT NULL,"
+    " entry TEXT NOT NULL, size INTEGER NOT NULL, stored INTEGER NOT NULL);"
+    "CREATE INDEX syslog_by_log_id ON syslog(log_id);"
+    "CREATE INDEX syslog_by_time ON syslog(time);"
+    "CREATE INDEX syslog_by_user ON syslog(user, time);"
+    "CREATE INDEX syslog_by_device ON syslog(device, time);"
+    "CREATE INDEX syslog_by_device_type ON syslog(device_type, time);"
+    "CREATE INDEX syslog_by_service_type ON syslog(service_type, time);"
+    "CREATE INDEX syslog_by_stored ON syslog(stored);"
+    "CREATE TABLE scripts(id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, description TEXT NOT NULL,"
+    " owner INTEGER NOT NULL, content BLOB NOT NULL);"
+    "CREATE TABLE script_runs(pid INTEGER PRIMARY KEY, script_id INTEGER NOT NULL REFERENCES scripts(id) ON "
+    "DELETE CASCADE, user_id INTEGER NOT NULL, started INTEGER NOT NULL);"
+    "CREATE TABLE script_schedule(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, entry TEXT NOT NULL);";
+
 [[noreturn]] void FailOpen(const std::string& path, const std::string& why, unsigned line) {
   RkThrow<0x23008534>(-1, kMsgSm, line, kSrc, path.c_str(), why.c_str());
 }
@@ -207,7 +227,8 @@ bool SmStatement::IsNull(int column) const { return sqlite3_column_type(m_stmt, 
 // ---- SmStore ---------------------------------------------------------------
 
 const std::vector<SmMigration>& SmStore::Migrations() {
-  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}, {3, kSchema3}, {4, kSchema4}};
+  static const std::vector<SmMigration> steps = {
+      {1, kSchema1}, {2, kSchema2}, {3, kSchema3}, {4, kSchema4}, {5, kSchema5}};
   return steps;
 }
 

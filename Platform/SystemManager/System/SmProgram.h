@@ -24,6 +24,8 @@ struct SMDEVICE_EXPORT SmOptions {
   /// With "--lapse-seconds N" (for tests): other devices' registrations
   /// lapse N seconds after their report instead of after their time-out.
   int testLapseSeconds = 0;
+  /// The PTZ control service's TCP port ("--ptz-port"); 0 serves none.
+  int ptzPort = 59876;
 
   /// Reads "--dir D [--base-port P] [--address A] [--no-announce]
   /// [--ready-fd N]"; false with `error` set on anything else, a missing

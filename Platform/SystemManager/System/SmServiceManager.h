@@ -15,7 +15,10 @@ class SmDeviceAlive;
 class SmKeyStore;
 class SmLocator;
 class SmRegistry;
+class SmScriptControlManager;
+class SmScripts;
 class SmStore;
+class SmSystemLog;
 class SmUsers;
 
 /// The service manager of every device of the system manager's tree: the
@@ -38,6 +41,11 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   void SetDeviceAlive(std::shared_ptr<SmDeviceAlive> alive);
   /// Lends `manager` under `iid` as well (set before the device runs).
   void Lend(const CRkGuid& iid, std::shared_ptr<void> manager);
+  /// The system log lent to the system-log service and to the managers that log.
+  void SetSystemLog(std::shared_ptr<SmSystemLog> log);
+  /// The scripts, lent to the scripting schedule and, as its script control
+  /// manager, to the ScriptControl service.
+  void SetScripts(std::shared_ptr<SmScripts> scripts);
 
  private:
   std::shared_ptr<SmStore> m_store;
@@ -47,6 +55,9 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmUsers> m_users;
   std::shared_ptr<SmDeviceAlive> m_alive;
   std::vector<std::pair<CRkGuid, std::shared_ptr<void>>> m_lent;
+  std::shared_ptr<SmSystemLog> m_systemLog;
+  std::shared_ptr<SmScripts> m_scripts;
+  std::unique_ptr<SmScriptControlManager> m_scriptControl;
 };
 
 }  // namespace sm

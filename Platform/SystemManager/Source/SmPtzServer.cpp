@@ -1,0 +1,243 @@
+// SmPtzServer.cpp: the PTZ control service's connection loop and operations.
+#include "System/SmPtzServer.h"
+
+#include "ServiceSoapClient/SoapSettings.h"
+#include "System/SmPtzLocks.h"
+#include "smptzH.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <string>
+
+namespace sm {
+
+namespace {
+
+constexpr const char* kFaultNs = "urn:schemas-varno-com:fault";
+
+// One connection: the request as read (its header names the caller), the
+// peer and the lock book.
+struct Connection {
+  size_t (*receive)(struct soap*, char*, size_t);
+  std::string raw;
+  std::string peer;
+  SmPtzLocks* locks;
+};
+
+Connection& ConnectionOf(struct soap* context) { return *static_cast<Connection*>(context->user); }
+
+// The header is read from the raw request; the parsed one is dropped.
+int DropHeader(struct soap* context) {
+  context->header = nullptr;
+  return SOAP_OK;
+}
+
+size_t Recording(struct soap* context, char* buffer, size_t length) {
+  Connection& connection = ConnectionOf(context);
+  const size_t n = connection.receive(context, buffer, length);
+  connection.raw.append(buffer, n);
+  return n;
+}
+
+// The "userID" of the request's SOAP header, framework ("ztHeader") or
+// plain form alike; empty without one.
+std::string HeaderUser(const std::string& raw) {
+  const std::size_t header = raw.find("Header");
+  const std::size_t body = raw.find("Body", header == std::string::npos ? 0 : header);
+  if (header == std::string::npos || body == std::string::npos) return "";
+  const std::size_t at = raw.find("<userID", header);
+  if (at == std::string::npos || at > body) return "";
+  const std::size_t open = raw.find('>', at);
+  const std::size_t close = raw.find("</userID>", at);
+  if (open == std::string::npos || close == std::string::npos || close < open || close > body) return "";
+  return raw.substr(open + 1, close - open - 1);
+}
+
+int Fault(struct soap* context, bool sender, const char* text, const std::string& element) {
+  const std::string detail = "<ns1:" + element + " xmlns:ns1=\"" + kFaultNs + "\"/>";
+  return sender ? soap_sender_fault(context, text, detail.c_str())
+                : soap_receiver_fault(context, text, detail.c_str());
+}
+
+int NotSupported(struct soap* context) {
+  return Fault(context, true, "Action not supported", "ActionNotSupportedFault");
+}
+
+// The caller's login for `context`, or a fault already set (result < 0).
+int CallerOf(struct soap* context, int& login) {
+  if (std::string(context->path) != SmPtzServer::kPath)
+    return soap_sender_fault(context, "No such service", nullptr);
+  Connection& connection = ConnectionOf(context);
+  login = connection.locks->Caller(HeaderUser(connection.raw), connection.peer);
+  if (login == 0) return Fault(context, true, "User not authenticated", "UserNotAuthenticatedFault");
+  return SOAP_OK;
+}
+
+int Answer(struct soap* context, SmPtzLocks::Result result) {
+  switch (result) {
+    case SmPtzLocks::kOk:
+      return SOAP_OK;
+    case SmPtzLocks::kLocked:
+      return soap_receiver_fault(context, "Camera is locked", "<CameraLockedFault/>");
+    case SmPtzLocks::kInUse:
+      return soap_receiver_fault(context, "Camera is in use", "<CameraInUseFault/>");
+    default:
+      return Fault(context, true, "User not authenticated", "UserNotAuthenticatedFault");
+  }
+}
+
+std::string CameraOf(smptz::PTZControl__CameraInformation* camera) {
+  return camera != nullptr ? camera->cameraId : std::string();
+}
+
+}  // namespace
+
+SmPtzServer::SmPtzServer(std::shared_ptr<SmPtzLocks> locks) : m_locks(std::move(locks)) {}
+
+SmPtzServer::~SmPtzServer() { Stop(); }
+
+bool SmPtzServer::Start(const std::string& address, int port) {
+  m_context = soap_new1(SOAP_IO_DEFAULT);
+  if (m_context == nullptr) return false;
+  soap_set_namespaces(m_context, ztsoap::ServiceNamespaces());
+  m_context->bind_flags = SO_REUSEADDR;
+  // The loop looks at the stop flag between connections.
+  m_context->accept_timeout = -200000;
+  m_context->recv_timeout = 10;
+  m_context->send_timeout = 10;
+  m_context->fheader = DropHeader;
+  if (!soap_valid_socket(soap_bind(m_context, address.c_str(), port, 8))) {
+    soap_free(m_context);
+    m_context = nullptr;
+    return false;
+  }
+  m_stop = false;
+  m_thread = std::thread([this] { Run(); });
+  return true;
+}
+
+void SmPtzServer::Stop() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+  if (m_context != nullptr) {
+    soap_destroy(m_context);
+    soap_end(m_context);
+    soap_free(m_context);
+    m_context = nullptr;
+  }
+}
+
+void SmPtzServer::Run() {
+  while (!m_stop) {
+    if (!soap_valid_socket(soap_accept(m_context))) continue;
+    in_addr peer{};
+    peer.s_addr = htonl(static_cast<uint32_t>(m_context->ip));
+    char text[INET_ADDRSTRLEN] = {};
+    Connection connection{m_context->frecv, {}, {}, m_locks.get()};
+    if (::inet_ntop(AF_INET, &peer, text, sizeof text) != nullptr) connection.peer = text;
+    m_context->user = &connection;
+    m_context->frecv = Recording;
+    smptz::soap_serve(m_context);
+    m_context->frecv = connection.receive;
+    m_context->user = nullptr;
+    soap_destroy(m_context);
+    soap_end(m_context);
+  }
+}
+
+}  // namespace sm
+
+namespace smptz {
+
+using sm::SmPtzLocks;
+
+int __PTZControl__SetCameraLocked(struct soap* context, _PTZControl__SetCameraLocked* request,
+                                  _PTZControl__SetCameraLockedResponse&) {
+  int login = 0;
+  if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
+  const int seconds = request->cameraLock != nullptr ? request->cameraLock->timeout : 0;
+  return sm::Answer(context, sm::ConnectionOf(context).locks->Lock(
+                                 login, sm::CameraOf(request->cameraInformation), seconds));
+}
+
+int __PTZControl__SetCameraUnlocked(struct soap* context, _PTZControl__SetCameraUnlocked* request,
+                                    _PTZControl__SetCameraUnlockedResponse&) {
+  int login = 0;
+  if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
+  return sm::Answer(context,
+                    sm::ConnectionOf(context).locks->Unlock(login, sm::CameraOf(request->cameraInformation)));
+}
+
+int __PTZControl__GetCameraLockInformation(struct soap* context,
+                                           _PTZControl__GetCameraLockInformation* request,
+                                           _PTZControl__GetCameraLockInformationResponse& response) {
+  int login = 0;
+  if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
+  std::string holder;
+  int left = 0;
+  sm::ConnectionOf(context).locks->Holder(sm::CameraOf(request->cameraInformation), holder, left);
+  response.cameraLockInformation = soap_new_PTZControl__CameraLockInformation(context);
+  response.cameraLockInformation->userId = holder;
+  response.cameraLockInformation->timeout = left;
+  return SOAP_OK;
+}
+
+int __PTZControl__GetDwellTime(struct soap* context, _PTZControl__GetDwellTime*,
+                               _PTZControl__GetDwellTimeResponse& response) {
+  int login = 0;
+  if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
+  response.dwellTime = soap_new_PTZControl__DwellTime(context);
+  response.dwellTime->time = sm::ConnectionOf(context).locks->DwellTime();
+  return SOAP_OK;
+}
+
+int __PTZControl__SetDwellTime(struct soap* context, _PTZControl__SetDwellTime* request,
+                               _PTZControl__SetDwellTimeResponse&) {
+  int login = 0;
+  if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
+  if (request->dwellTime != nullptr) sm::ConnectionOf(context).locks->SetDwellTime(request->dwellTime->time);
+  return SOAP_OK;
+}
+
+// Driving is taken for the lock holder or on an unlocked camera; the relay
+// to the camera's own services is not offered here.
+int __PTZControl__SetVelocity(struct soap* context, _PTZControl__SetVelocity* request,
+                              _PTZControl__SetVelocityResponse&) {
+  int login = 0;
+  if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
+  const SmPtzLocks::Result result =
+      sm::ConnectionOf(context).locks->Drive(login, sm::CameraOf(request->cameraInformation));
+  return result != SmPtzLocks::kOk ? sm::Answer(context, result) : sm::NotSupported(context);
+}
+
+int __PTZControl__Zoom(struct soap* context, _PTZControl__Zoom* request, _PTZControl__ZoomResponse&) {
+  int login = 0;
+  if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
+  const SmPtzLocks::Result result =
+      sm::ConnectionOf(context).locks->Drive(login, sm::CameraOf(request->cameraInformation));
+  return result != SmPtzLocks::kOk ? sm::Answer(context, result) : sm::NotSupported(context);
+}
+
+#define SM_PTZ_NOT_SUPPORTED(Operation)                                          \
+  int __PTZControl__##Operation(struct soap* context, _PTZControl__##Operation*, \
+                                _PTZControl__##Operation##Response&) {           \
+    return sm::NotSupported(context);                                            \
+  }
+SM_PTZ_NOT_SUPPORTED(GetPosition)
+SM_PTZ_NOT_SUPPORTED(GetPositionEventInterval)
+SM_PTZ_NOT_SUPPORTED(GetPositionLimits)
+SM_PTZ_NOT_SUPPORTED(GetVelocity)
+SM_PTZ_NOT_SUPPORTED(GetVelocityLimits)
+SM_PTZ_NOT_SUPPORTED(GetVelocityURL)
+SM_PTZ_NOT_SUPPORTED(InitializePosition)
+SM_PTZ_NOT_SUPPORTED(SetPosition)
+SM_PTZ_NOT_SUPPORTED(SetPositionEventInterval)
+SM_PTZ_NOT_SUPPORTED(SetPositionLimits)
+SM_PTZ_NOT_SUPPORTED(SetVelocityLimits)
+SM_PTZ_NOT_SUPPORTED(ViewObject)
+SM_PTZ_NOT_SUPPORTED(Stop)
+#undef SM_PTZ_NOT_SUPPORTED
+
+}  // namespace smptz

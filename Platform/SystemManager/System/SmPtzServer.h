@@ -1,0 +1,48 @@
+// SmPtzServer.h: the plain SOAP PTZ control service of the system manager, over its PTZ lock book.
+#ifndef ZT_SYSTEMMANAGER_SMPTZSERVER_H
+#define ZT_SYSTEMMANAGER_SMPTZSERVER_H
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+struct soap;
+
+namespace sm {
+
+class SmPtzLocks;
+
+/// Serves "/ptzcontrol" on one TCP port, one connection at a time, with
+/// bounded reads and writes: camera locks, their information and the dwell
+/// time from the lock book. The caller is the login id of the request's
+/// header (framework or plain form), taken only from the peer that opened
+/// the login. Operations it does not offer fault with
+/// "ns1:ActionNotSupportedFault".
+class SmPtzServer {
+ public:
+  static constexpr int kDefaultPort = 59876;
+  static constexpr const char* kPath = "/ptzcontrol";
+
+  explicit SmPtzServer(std::shared_ptr<SmPtzLocks> locks);
+  ~SmPtzServer();
+  SmPtzServer(const SmPtzServer&) = delete;
+  SmPtzServer& operator=(const SmPtzServer&) = delete;
+
+  /// Listens on `address`:`port`; false when the port cannot be had.
+  bool Start(const std::string& address, int port);
+  /// Ends the serving thread and closes the port.
+  void Stop();
+
+ private:
+  void Run();
+
+  std::shared_ptr<SmPtzLocks> m_locks;
+  struct soap* m_context = nullptr;
+  std::atomic<bool> m_stop{false};
+  std::thread m_thread;
+};
+
+}  // namespace sm
+
+#endif

@@ -1,0 +1,119 @@
+// SmPtzLocksTest.cpp: PTZ callers from their own login's peer, lock times and their cap, conflicts and
+// drivers.
+#include "System/SmPtzLocks.h"
+
+#include "System/Base64.h"
+#include "System/SmStore.h"
+#include "System/SmUsers.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gcrypt.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string B64(const std::string& bytes) {
+  char* out = nullptr;
+  int length = 0;
+  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
+                 &out, &length);
+  std::string text(out, static_cast<std::size_t>(length));
+  delete[] out;
+  return text;
+}
+
+sm::SmUserRef Named(const std::string& name) {
+  sm::SmUserRef ref;
+  ref.name = name;
+  return ref;
+}
+
+class SmPtzLocksTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (gcry_control(GCRYCTL_INITIALIZATION_FINISHED_P) == 0) {
+      gcry_check_version(nullptr);
+      gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
+      gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+    }
+  }
+  void SetUp() override {
+    ASSERT_TRUE(users->SeedAdmin(dir.Path(sm::SmUsers::kInitialPasswordFile)));
+    std::getline(std::ifstream(dir.Path(sm::SmUsers::kInitialPasswordFile)), password);
+    admin = users->Login(Named("admin"), 1, B64(password), "127.0.0.1");
+    users->CreateUser("0", "", Named("ann"), 0, 1, B64("pw-ann"), 2);
+    ann = users->Login(Named("ann"), 1, B64("pw-ann"), "127.0.0.1");
+    ASSERT_GT(admin, 0);
+    ASSERT_GT(ann, 0);
+  }
+  sm::SmUsersOptions Options() {
+    sm::SmUsersOptions options;
+    options.cost = 1000;
+    return options;
+  }
+
+  zttest::TempDir dir{"smptz"};
+  std::shared_ptr<sm::SmStore> store = std::make_shared<sm::SmStore>(dir.Path());
+  std::shared_ptr<sm::SmUsers> users = std::make_shared<sm::SmUsers>(store, Options());
+  std::int64_t now = 1000;
+  sm::SmPtzLocks locks{users, 60, [this] { return now; }};
+  std::string password;
+  int admin = 0;
+  int ann = 0;
+};
+
+TEST_F(SmPtzLocksTest, ACallerIsALiveLoginFromThePeerThatOpenedIt) {
+  const std::string id = std::to_string(admin);
+  EXPECT_EQ(locks.Caller(id, "127.0.0.1"), admin);
+  EXPECT_EQ(locks.Caller(id, "127.0.0.2"), 0);
+  EXPECT_EQ(locks.Caller(id + "x", "127.0.0.1"), 0);
+  EXPECT_EQ(locks.Caller("", "127.0.0.1"), 0);
+  EXPECT_EQ(locks.Caller("0", "127.0.0.1"), 0);
+  users->Logout(admin, "127.0.0.1", true);
+  EXPECT_EQ(locks.Caller(id, "127.0.0.1"), 0);
+}
+
+TEST_F(SmPtzLocksTest, LocksLastTheAskedTimeUpToTheCap) {
+  std::string holder;
+  int left = 0;
+  ASSERT_EQ(locks.Lock(admin, "uuid:cam", 10), sm::SmPtzLocks::kOk);
+  locks.Holder("uuid:cam", holder, left);
+  EXPECT_EQ(holder, std::to_string(admin));
+  EXPECT_EQ(left, 10);
+  EXPECT_EQ(locks.Lock(ann, "uuid:cam", 10), sm::SmPtzLocks::kLocked);
+  EXPECT_EQ(locks.Unlock(ann, "uuid:cam"), sm::SmPtzLocks::kLocked);
+  EXPECT_EQ(locks.Drive(ann, "uuid:cam"), sm::SmPtzLocks::kLocked);
+  EXPECT_EQ(locks.Drive(admin, "uuid:cam"), sm::SmPtzLocks::kOk);
+  // Ten seconds on, the lock has ended.
+  now += 10;
+  locks.Holder("uuid:cam", holder, left);
+  EXPECT_EQ(holder, "");
+  // The cap is 60: 60 is taken as asked, 61 is cut to it.
+  EXPECT_EQ(locks.Lock(ann, "uuid:cam", 60), sm::SmPtzLocks::kOk);
+  locks.Holder("uuid:cam", holder, left);
+  EXPECT_EQ(left, 60);
+  EXPECT_EQ(locks.Lock(ann, "uuid:cam", 61), sm::SmPtzLocks::kOk);
+  locks.Holder("uuid:cam", holder, left);
+  EXPECT_EQ(left, 60);
+  now += 59;
+  EXPECT_EQ(locks.Lock(admin, "uuid:cam", 5), sm::SmPtzLocks::kLocked);
+  EXPECT_EQ(locks.Unlock(ann, "uuid:cam"), sm::SmPtzLocks::kOk);
+  EXPECT_EQ(locks.Lock(0, "uuid:cam", 5), sm::SmPtzLocks::kNotLoggedIn);
+}
+
+TEST_F(SmPtzLocksTest, AnUnlockedCameraAnotherUserDrivesIsInUseForAWhile) {
+  ASSERT_EQ(locks.Drive(admin, "uuid:cam"), sm::SmPtzLocks::kOk);
+  now += sm::SmPtzLocks::kInUseSeconds - 1;
+  EXPECT_EQ(locks.Drive(ann, "uuid:cam"), sm::SmPtzLocks::kInUse);
+  now += 1;
+  EXPECT_EQ(locks.Drive(ann, "uuid:cam"), sm::SmPtzLocks::kOk);
+  // The same user from another console drives on.
+  const int again = users->Login(Named("admin"), 1, B64(password), "127.0.0.1");
+  EXPECT_EQ(locks.Drive(again, "uuid:other"), sm::SmPtzLocks::kOk);
+  EXPECT_EQ(locks.Drive(admin, "uuid:other"), sm::SmPtzLocks::kOk);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// SmPtzRoadTest.cpp: the PTZ control proxy against the program's PTZ service: locks, their conflicts, the
+// dwell time and the operations it does not offer.
+#include "SystemManagerProcess.h"
+
+#include "PTZControlProxy.h"
+#include "System/ControlPointConfig.h"
+#include "System/DeviceAgent.h"
+#include "System/DmUserAndRoleServiceAgent.h"
+#include "System/ServiceAgent.h"
+#include "System/ZentorrControlPoint.h"
+#include "UpnpSdk.h"
+#include "ZtTesting/Held.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+using zttest::Held;
+
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  ::close(fd);
+  return port;
+}
+
+class SmPtzRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port = FreePort();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(sm.Start(60, {"--ptz-port", std::to_string(port)})) << sm.Error();
+    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+    config.SetSmIpAddr(sm.NetConfig().c_str());
+    cp.ptr->Start("127.0.0.1", 0, &config);
+    ASSERT_EQ(cp.ptr->IsActive(), 1);
+    const std::string location =
+        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
+    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
+    ASSERT_NE(root.ptr, nullptr);
+    service.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
+    ASSERT_NE(service.ptr, nullptr);
+    void* view = nullptr;
+    ASSERT_GE(service->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
+    agent = static_cast<IDmUserAndRoleServiceAgent*>(view);
+    std::string password;
+    std::getline(std::ifstream(sm.Dir("Private/initial-admin-password")), password);
+    admin = Login("admin", password);
+    ASSERT_GT(admin, 0);
+    service->SetUserID(std::to_string(admin).c_str());
+    Held<CDmdUser> user(new CDmdUser());
+    user->SetName("ann");
+    Held<CDmdPswd> pswd(new CDmdPswd());
+    pswd->SetType(1);
+    pswd->SetData("Sesame-42", 9);
+    int id = 0;
+    agent->UserCreateSync(user.ptr, pswd.ptr, 2, &id);
+    ann = Login("ann", "Sesame-42");
+    ASSERT_GT(ann, 0);
+    endpoint = "http://127.0.0.1:" + std::to_string(port) + "/ptzcontrol";
+    proxy.soap_endpoint = endpoint.c_str();
+  }
+  void TearDown() override {
+    service.Reset();
+    root.Reset();
+    cp.ptr->Stop();
+    UpnpFinish();
+  }
+  int Login(const std::string& name, const std::string& password) {
+    Held<CDmdUser> user(new CDmdUser());
+    user->SetName(name);
+    Held<CDmdPswd> pswd(new CDmdPswd());
+    pswd->SetType(1);
+    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
+    int login = 0;
+    agent->UserLoginSync(user.ptr, pswd.ptr, &login);
+    return login;
+  }
+  // The header as the console sends it: the framework form, or the plain one.
+  void As(int login, bool framework = true) {
+    caller = login;
+    frameworkForm = framework;
+  }
+  // The proxy with the caller's header: each call sends the header set before it.
+  PTZControlProxy& P() {
+    auto* header = static_cast<SOAP_ENV__Header*>(soap_malloc(&proxy, sizeof(SOAP_ENV__Header)));
+    header->userID = soap_strdup(&proxy, std::to_string(caller).c_str());
+    header->frameworkHeader = frameworkForm;
+    proxy.header = header;
+    return proxy;
+  }
+  PTZControl__CameraInformation* Camera() {
+    auto* camera = soap_new_PTZControl__CameraInformation(&proxy);
+    camera->cameraId = "uuid:road-camera";
+    return camera;
+  }
+  int Lock(int seconds) {
+    auto* request = soap_new__PTZControl__SetCameraLocked(&proxy);
+    request->cameraInformation = Camera();
+    request->cameraLock = soap_new_PTZControl__CameraLock(&proxy);
+    request->cameraLock->timeout = seconds;
+    return P().SetCameraLocked(request, soap_new__PTZControl__SetCameraLockedResponse(&proxy));
+  }
+  std::string Detail() { return proxy.soap_fault_detail() != nullptr ? proxy.soap_fault_detail() : ""; }
+  // The fault's detail as the proxy read it into the framework's fault elements.
+  const SOAP_ENV__Detail* Known() {
+    return proxy.soap_fault() != nullptr ? proxy.soap_fault()->detail : nullptr;
+  }
+
+  zttest::LogCapture log;
+  smtest::SystemManagerProcess sm;
+  zttest::TempDir tmp{"smptzroad"};
+  ControlPointConfig config;
+  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+  Held<DeviceAgent> root;
+  Held<ServiceAgent> service;
+  IDmUserAndRoleServiceAgent* agent = nullptr;
+  PTZControlProxy proxy;
+  std::string endpoint;
+  int port = 0;
+  int caller = 0;
+  bool frameworkForm = true;
+  int admin = 0;
+  int ann = 0;
+};
+
+TEST_F(SmPtzRoadTest, ALockedCameraRefusesASecondUserUntilItIsUnlocked) {
+  As(admin);
+  ASSERT_EQ(Lock(10), 0) << Detail();
+  auto* info = soap_new__PTZControl__GetCameraLockInformation(&proxy);
+  info->cameraInformation = Camera();
+  auto* held = soap_new__PTZControl__GetCameraLockInformationResponse(&proxy);
+  ASSERT_EQ(P().GetCameraLockInformation(info, held), 0) << Detail();
+  ASSERT_NE(held->cameraLockInformation, nullptr);
+  EXPECT_EQ(held->cameraLockInformation->userId, std::to_string(admin));
+
+  // The console's plain header names the second user.
+  As(ann, false);
+  EXPECT_NE(Lock(10), 0);
+  EXPECT_NE(Detail().find("CameraLockedFault"), std::string::npos) << Detail();
+  auto* velocity = soap_new__PTZControl__SetVelocity(&proxy);
+  velocity->cameraInformation = Camera();
+  EXPECT_NE(P().SetVelocity(velocity, soap_new__PTZControl__SetVelocityResponse(&proxy)), 0);
+  EXPECT_NE(Detail().find("CameraLockedFault"), std::string::npos) << Detail();
+
+  As(admin);
+  auto* unlock = soap_new__PTZControl__SetCameraUnlocked(&proxy);
+  unlock->cameraInformation = Camera();
+  ASSERT_EQ(P().SetCameraUnlocked(unlock, soap_new__PTZControl__SetCameraUnlockedResponse(&proxy)), 0);
+  held = soap_new__PTZControl__GetCameraLockInformationResponse(&proxy);
+  ASSERT_EQ(P().GetCameraLockInformation(info, held), 0) << Detail();
+  ASSERT_NE(held->cameraLockInformation, nullptr);
+  EXPECT_EQ(held->cameraLockInformation->userId, "");
+  As(ann, false);
+  EXPECT_EQ(Lock(10), 0) << Detail();
+}
+
+TEST_F(SmPtzRoadTest, TheDwellTimeIsKeptAndUnofferedOperationsSaySo) {
+  As(admin);
+  auto* get = soap_new__PTZControl__GetDwellTime(&proxy);
+  auto* dwell = soap_new__PTZControl__GetDwellTimeResponse(&proxy);
+  ASSERT_EQ(P().GetDwellTime(get, dwell), 0) << Detail();
+  ASSERT_NE(dwell->dwellTime, nullptr);
+  EXPECT_EQ(dwell->dwellTime->time, 0);
+  auto* set = soap_new__PTZControl__SetDwellTime(&proxy);
+  set->dwellTime = soap_new_PTZControl__DwellTime(&proxy);
+  set->dwellTime->time = 7;
+  ASSERT_EQ(P().SetDwellTime(set, soap_new__PTZControl__SetDwellTimeResponse(&proxy)), 0);
+  dwell = soap_new__PTZControl__GetDwellTimeResponse(&proxy);
+  ASSERT_EQ(P().GetDwellTime(get, dwell), 0);
+  EXPECT_EQ(dwell->dwellTime->time, 7);
+
+  auto* position = soap_new__PTZControl__GetPosition(&proxy);
+  position->cameraInformation = Camera();
+  EXPECT_NE(P().GetPosition(position, soap_new__PTZControl__GetPositionResponse(&proxy)), 0);
+  ASSERT_NE(Known(), nullptr);
+  EXPECT_NE(Known()->ns1__ActionNotSupportedFault, nullptr);
+
+  // A login id from a header is taken only as a live login.
+  As(admin + 1 == ann ? admin + 2 : admin + 1);
+  EXPECT_NE(Lock(10), 0);
+  ASSERT_NE(Known(), nullptr);
+  EXPECT_NE(Known()->ns1__UserNotAuthenticatedFault, nullptr);
+}
+
+}  // namespace

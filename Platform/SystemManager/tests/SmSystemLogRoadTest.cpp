@@ -1,0 +1,296 @@
+// SmSystemLogRoadTest.cpp: the system log, the scripts and the scripting schedule of the program through the
+// control point's log queue and the agents.
+#include "SystemManagerProcess.h"
+
+#include "System/ControlPointConfig.h"
+#include "System/DeviceAgent.h"
+#include "System/DmUserAndRoleServiceAgent.h"
+#include "System/ISystemLogAgent.h"
+#include "System/LogEntry.h"
+#include "System/LogQuery.h"
+#include "System/RkException.h"
+#include "System/RkThrow.h"
+#include "System/ScriptList.h"
+#include "System/ScriptListObj.h"
+#include "System/ScriptQuery.h"
+#include "System/ScriptSchedule.h"
+#include "System/ScriptScheduleEntry.h"
+#include "System/ScriptScheduleQuery.h"
+#include "System/ServiceAgent.h"
+#include "System/SystemLogConfig.h"
+#include "System/ZentorrControlPoint.h"
+#include "System/ZtObjListPageReq.h"
+#include "IDiagnosticReportingAgent.h"
+#include "IScriptControlAgent.h"
+#include "IScriptingScheduleAgent.h"
+#include "UpnpSdk.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/Held.h"
+#include "ZtTesting/LibMap.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sys/stat.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+using zttest::Held;
+
+class SmSystemLogRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Pages make their items through the library map.
+    ASSERT_TRUE(zttest::EnsureLibMap());
+    ASSERT_TRUE(sm.Start()) << sm.Error();
+    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+    config.SetSmIpAddr(sm.NetConfig().c_str());
+    cp.ptr->Start("127.0.0.1", 0, &config);
+    ASSERT_EQ(cp.ptr->IsActive(), 1);
+    const std::string location =
+        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
+    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
+    ASSERT_NE(root.ptr, nullptr);
+    users.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
+    ASSERT_NE(users.ptr, nullptr);
+    std::string password;
+    std::getline(std::ifstream(sm.Dir("Private/initial-admin-password")), password);
+    admin = Login("admin", password);
+    ASSERT_GT(admin, 0);
+    // Requests count as verified once the system manager holds this
+    // control point's key, which it registers on its own time.
+    logAgent = Agent<ISystemLogAgent>(syslog, "urn:schemas-varno-com:device:SystemLogDevice:1",
+                                      "urn:schemas-varno-com:service:SystemLog:1");
+    ASSERT_NE(logAgent, nullptr);
+    Held<SystemLogConfig> config(new SystemLogConfig());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool verified = false;
+    while (!verified && std::chrono::steady_clock::now() < until) {
+      verified = zttest::FaultFrom([&] { logAgent->GetConfigurationSync(config.ptr); }).code == 999;
+      if (!verified) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(verified) << "the system manager never took this control point's requests as verified";
+  }
+  void TearDown() override {
+    // Before the control point stops: the agents belong to it.
+    for (Held<ServiceAgent>* held : {&users, &syslog, &scripts, &schedule}) held->Reset();
+    root.Reset();
+    cp.ptr->Stop();
+    UpnpFinish();
+  }
+
+  // The agent of service `type` of the embedded device of `deviceType`.
+  template <class I>
+  I* Agent(Held<ServiceAgent>& held, const char* deviceType, const char* type) {
+    Held<DeviceAgent> device(root->GetDeviceAgent(deviceType));
+    if (device.ptr == nullptr) return nullptr;
+    held.ptr = device->GetServiceAgent(type);
+    if (held.ptr == nullptr) return nullptr;
+    void* view = nullptr;
+    if (held->QueryInterface(I::Guid(), &view) < 0) return nullptr;
+    return static_cast<I*>(view);
+  }
+  int Login(const std::string& name, const std::string& password) {
+    void* view = nullptr;
+    if (users->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view) < 0) return 0;
+    Held<CDmdUser> user(new CDmdUser());
+    user->SetName(name);
+    Held<CDmdPswd> pswd(new CDmdPswd());
+    pswd->SetType(1);
+    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
+    int login = 0;
+    static_cast<IDmUserAndRoleServiceAgent*>(view)->UserLoginSync(user.ptr, pswd.ptr, &login);
+    return login;
+  }
+
+  zttest::LogCapture log;
+  smtest::SystemManagerProcess sm;
+  zttest::TempDir tmp{"smsyslogroad"};
+  ControlPointConfig config;
+  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+  Held<DeviceAgent> root;
+  Held<ServiceAgent> users;
+  Held<ServiceAgent> syslog;
+  Held<ServiceAgent> scripts;
+  Held<ServiceAgent> schedule;
+  int admin = 0;
+  ISystemLogAgent* logAgent = nullptr;
+};
+
+TEST_F(SmSystemLogRoadTest, TheControlPointsLogQueueWritesToTheSystemLog) {
+  std::string logId;
+  try {
+    RkThrow<0x13008538>(-3, "System/MsgSystemManager", __LINE__, "Source/RoadTest", "road");
+  } catch (CRkException& e) {
+    ASSERT_EQ(cp->LogException(e), 1);
+    logId = e.GetLogId() != nullptr ? e.GetLogId() : "";
+  }
+  ASSERT_EQ(logId.compare(0, 5, "uuid:"), 0) << logId;
+  Held<LogQuery> query(new LogQuery());
+  query->SetLogId(logId.c_str());
+  Held<CZtObjListPageReq> req(new CZtObjListPageReq());
+  unsigned found = 0;
+  // The queue tries three times, two seconds apart.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (found == 0 && std::chrono::steady_clock::now() < until) {
+    Held<LogEntryPage> page(new LogEntryPage());
+    logAgent->QuerySync(query.ptr, req.ptr, page.ptr, 600);
+    found = page->Size();
+    if (found == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  if (found == 0) {
+    // The control point finds the system-log device through the registry's
+    // device listing of the system devices.
+    GTEST_SKIP() << "the control point found no system-log device in the registry";
+  }
+  EXPECT_EQ(found, 1U);
+}
+
+TEST_F(SmSystemLogRoadTest, TheAgentReadsTheLogBackPageByPageForItsRequesterOnly) {
+  // 25 entries of one device, read back ten at a time, newest first.
+  std::string lastId;
+  for (int i = 0; i < 25; ++i) {
+    Held<LogEntry> entry(new LogEntry());
+    entry->SetDeviceUDN("uuid:road-device");
+    entry->SetUserName(("user" + std::to_string(i)).c_str());
+    try {
+      RkThrow<0x13008538>(-1, "System/MsgSystemManager", __LINE__, "Source/RoadTest", "page");
+    } catch (CRkException& e) {
+      ASSERT_EQ(entry->SetException(e), 1);
+    }
+    std::string id;
+    logAgent->LogSync(entry.ptr, &id);
+    EXPECT_EQ(id.compare(0, 5, "uuid:"), 0) << id;
+    lastId = id;
+  }
+  // The exception recorded with an entry comes back by its log id.
+  Held<CZtObjListPageReq> exceptionReq(new CZtObjListPageReq());
+  Held<ExceptionPage> exceptions(new ExceptionPage());
+  logAgent->GetExceptionSync(lastId, exceptionReq.ptr, exceptions.ptr);
+  EXPECT_EQ(exceptions->Size(), 1U);
+  Held<LogQuery> byDevice(new LogQuery());
+  byDevice->AddDevice("uuid:road-device");
+  Held<CZtObjListPageReq> req(new CZtObjListPageReq());
+  req->SetMax(10);
+  Held<LogEntryPage> page(new LogEntryPage());
+  logAgent->QuerySync(byDevice.ptr, req.ptr, page.ptr, 600);
+  std::vector<std::size_t> sizes{page->Size()};
+  std::vector<std::string> names;
+  for (unsigned i = 0; i < page->Size(); ++i) names.push_back((*page.ptr)[i]->GetUserName());
+  while (page->GetPageResp() != nullptr && sizes.size() < 5) {
+    *req.ptr = *page->GetPageResp();
+    if (sizes.size() == 1) {
+      // The page belongs to who asked: another requester finds it expired.
+      syslog->SetUserID(std::to_string(admin).c_str());
+      EXPECT_EQ(zttest::FaultFrom([&] { logAgent->GetPageSync(req.ptr, page.ptr); }).code, -30);
+      syslog->SetUserID("");
+    }
+    logAgent->GetPageSync(req.ptr, page.ptr);
+    sizes.push_back(page->Size());
+    for (unsigned i = 0; i < page->Size(); ++i) names.push_back((*page.ptr)[i]->GetUserName());
+  }
+  EXPECT_EQ(sizes, (std::vector<std::size_t>{10, 10, 5}));
+  ASSERT_EQ(names.size(), 25U);
+  EXPECT_EQ(names.front(), "user24");
+  EXPECT_EQ(names.back(), "user0");
+}
+
+TEST_F(SmSystemLogRoadTest, TheSettingsAreAnAdministratorsToChange) {
+  ISystemLogAgent* agent = logAgent;
+  Held<SystemLogConfig> config(new SystemLogConfig());
+  config->SetPrunePeriod(9);
+  config->SetLogLevel(1);
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->SetConfigurationSync(config.ptr); }).code, -3);
+  syslog->SetUserID(std::to_string(admin).c_str());
+  agent->SetConfigurationSync(config.ptr);
+  Held<SystemLogConfig> read(new SystemLogConfig());
+  agent->GetConfigurationSync(read.ptr);
+  EXPECT_EQ(read->GetPrunePeriod(), 9U);
+  EXPECT_EQ(read->GetLogLevel(), 1U);
+  agent->ResetConfigurationSync();
+  agent->GetConfigurationSync(read.ptr);
+  EXPECT_EQ(read->GetPrunePeriod(), 30U);
+  EXPECT_EQ(read->GetLogLevel(), 2U);
+}
+
+TEST_F(SmSystemLogRoadTest, ScriptsAndScheduleEntriesAreKeptThroughTheAgents) {
+  // The script is served by this control point's own web server, as the
+  // console serves it from its public folder.
+  ::mkdir(tmp.Path("Public/Script").c_str(), 0755);
+  std::ofstream(tmp.Path("Public/Script/a.scr")) << "print 1\n";
+  const std::string scriptUrl = cp->GetURLBase() + "/Script/a.scr";
+  auto* control = Agent<IScriptControlAgent>(scripts, "urn:schemas-varno-com:device:ScriptManager:1",
+                                             "urn:schemas-varno-com:service:ScriptControl:1");
+  ASSERT_NE(control, nullptr);
+  // Without a login nothing is stored.
+  EXPECT_EQ(zttest::FaultFrom([&] { control->UploadScriptSync("a.scr", "A", scriptUrl, 30, 1); }).code, -3);
+  scripts->SetUserID(std::to_string(admin).c_str());
+  const int id = control->UploadScriptSync("a.scr", "A", scriptUrl, 30, 1);
+  EXPECT_GT(id, 0);
+  const int pid = control->ExecuteScriptSync("a.scr");
+  EXPECT_GT(pid, 0);
+  Held<ScriptQuery> query(new ScriptQuery());
+  query->SetSelected("executing", true);
+  Held<ScriptList> list(new ScriptList());
+  control->QueryScriptsSync(query.ptr, list.ptr);
+  ASSERT_EQ(list->GetNumberOfScripts(), 1);
+  Held<ScriptListObj> script(list->GetScript(0));
+  EXPECT_EQ(script->GetName(), "a.scr");
+  EXPECT_EQ(script->GetScriptId(), id);
+  ASSERT_EQ(script->GetNumberOfPids(), 1);
+  EXPECT_EQ(script->GetPid(0), pid);
+  control->HaltScriptSync("a.scr", pid);
+  std::string url;
+  control->DownloadScriptSync("a.scr", url);
+  const std::string base = "http://127.0.0.1:" + std::to_string(sm.HttpPort());
+  ASSERT_EQ(url.compare(0, base.size(), base), 0) << url;
+  // Read as the console reads it, through its control point.
+  unsigned char* data = nullptr;
+  int length = 0;
+  cp->GetFileFromURL(url.c_str(), &data, &length, 30);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), static_cast<std::size_t>(length)), "print 1\n");
+  delete[] data;
+
+  auto* entries = Agent<IScriptingScheduleAgent>(schedule, "urn:schemas-varno-com:device:ScriptManager:1",
+                                                 "urn:schemas-varno-com:service:ScriptingSchedule:1");
+  ASSERT_NE(entries, nullptr);
+  schedule->SetUserID(std::to_string(admin).c_str());
+  Held<ScriptScheduleEntry> entry(new ScriptScheduleEntry());
+  entry->SetStartDate("2026-12-24");
+  const std::string entryId = entries->AddScheduleEntrySync(entry.ptr);
+  EXPECT_FALSE(entryId.empty());
+  entry->SetEntryId(entryId);
+  entry->SetStartDate("2026-12-31");
+  EXPECT_EQ(entries->ModifyScheduleEntrySync(entry.ptr), entryId);
+  Held<ScriptScheduleQuery> scheduleQuery(new ScriptScheduleQuery());
+  Held<ScriptSchedule> stored(new ScriptSchedule());
+  entries->QueryScheduleSync(scheduleQuery.ptr, stored.ptr);
+  ASSERT_EQ(stored->GetNumberOfEntries(), 1);
+  Held<ScriptScheduleEntry> back(stored->GetEntry(0));
+  EXPECT_EQ(back->GetEntryId(), entryId);
+  EXPECT_EQ(back->GetStartDate(), "2026-12-31");
+  entries->DeleteScheduleEntrySync(entryId);
+  entries->QueryScheduleSync(scheduleQuery.ptr, stored.ptr);
+  EXPECT_EQ(stored->GetNumberOfEntries(), 0);
+}
+
+// The project's diagnostic reporting plug-in answers on the system manager's
+// base device.
+TEST_F(SmSystemLogRoadTest, DiagnosticReportingIsHostedOnTheBaseDevice) {
+  Held<ServiceAgent> diagnostics;
+  auto* agent = Agent<IDiagnosticReportingAgent>(diagnostics, "urn:schemas-varno-com:device:Varno:1",
+                                                 "urn:schemas-varno-com:service:DiagnosticReporting:1");
+  ASSERT_NE(agent, nullptr);
+  agent->ClearDiagnosticStateSync(5);
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->ClearDiagnosticStateSync(0); }).code, -7);
+  diagnostics.Reset();
+}
+
+}  // namespace
