@@ -141,12 +141,7 @@ ZentorrSecurity::ZentorrSecurity()
     m_requiredMode.store(EnvUnsigned(kEnvRequiredMode) & (kValidate | kSign));
     m_allowWeakHashes.store(ZtOS::GetEnvVariable(kEnvAllowWeakHash, nullptr) == "1" ? 1 : 0);
     m_mode.store(kSign | m_requiredMode.load());
-    m_factory = ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1);
-    m_config = CreateValueObject<SecurityConfig>(m_factory.Raw(), SECURITY_SUPPORT::kSecurityConfigId);
-    const std::string coreLib = ZentorrLoader::GetLibraryName(SecurityToken::Guid(), 1);
-    m_coreFactory = ZentorrLoader::LoadFactory(coreLib.c_str(), 1);
-    UpnpSetSecurityCallback(&SdkHook, this);
-    m_hookInstalled = true;
+    SetUpHook();
   } catch (const CRkException& e) {
     ZtOS::ZtWriteLog(3, e);
   } catch (...) {
@@ -154,9 +149,47 @@ ZentorrSecurity::ZentorrSecurity()
   }
 }
 
+ZT_CALLS_VALUE_TYPES bool ZentorrSecurity::SetUpHook() {
+  if (m_hookInstalled.load()) return true;
+  CZtMutexAutoLock lock(&m_configLock);
+  if (m_hookInstalled.load()) return true;
+  try {
+    // The token class's library is named by the library map, which is read
+    // relative to the working directory: a process started elsewhere gets
+    // it only once it is in its device directory, so a failure here is
+    // tried again by the next Enable.
+    if (TypesFactory() == nullptr)
+      __atomic_store_n(&m_factory.Raw(), ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1), __ATOMIC_RELEASE);
+    if (m_config == nullptr)
+      m_config = CreateValueObject<SecurityConfig>(TypesFactory(), SECURITY_SUPPORT::kSecurityConfigId);
+    if (CoreFactory() == nullptr) {
+      const std::string coreLib = ZentorrLoader::GetLibraryName(SecurityToken::Guid(), 0);
+      // An empty name would open the program itself.
+      if (coreLib.empty())
+        RkThrow<0x13007543>(ZT_RESULT::kUnavailable, kMsgGen, __LINE__, kSrc,
+                            "Finding the security token's library in the library map");
+      __atomic_store_n(&m_coreFactory.Raw(), ZentorrLoader::LoadFactory(coreLib.c_str(), 1),
+                       __ATOMIC_RELEASE);
+    }
+    UpnpSetSecurityCallback(&SdkHook, this);
+    m_hookInstalled.store(true);
+    return true;
+  } catch (const CRkException& e) {
+    if (!m_setupFailureLogged.exchange(true)) {
+      const std::string text = ZtOS::ZtGetMsg(e);
+      ZtOS::ZtWriteLog(3, "ZentorrSecurity: no message is signed or checked until the security is set up: %s",
+                       text.c_str());
+    }
+  } catch (...) {
+    if (!m_setupFailureLogged.exchange(true))
+      ZtOS::ZtWriteLog(3, "ZentorrSecurity: no message is signed or checked until the security is set up");
+  }
+  return false;
+}
+
 ZentorrSecurity::~ZentorrSecurity() {
   try {
-    if (m_hookInstalled) UpnpSetSecurityCallback(nullptr, this);
+    if (m_hookInstalled.load()) UpnpSetSecurityCallback(nullptr, this);
     {
       CZtMutexAutoLock lock(m_keyCache.GetLock());
       if (m_keyAgent != nullptr) m_keyAgent->Release(-1);
@@ -182,22 +215,31 @@ ZentorrSecurity::~ZentorrSecurity() {
 }
 
 ZentorrFactory* ZentorrSecurity::GetFactory() {
-  if (m_factory.IsEmpty()) return nullptr;
-  ZentorrFactory* factory = m_factory.Raw();
+  ZentorrFactory* factory = TypesFactory();
+  if (factory == nullptr) return nullptr;
   factory->AddRef(1);
   return factory;
 }
 
+// Written once, under the configuration lock, and read without it.
+ZentorrFactory* ZentorrSecurity::TypesFactory() {
+  return __atomic_load_n(&m_factory.Raw(), __ATOMIC_ACQUIRE);
+}
+
+ZentorrFactory* ZentorrSecurity::CoreFactory() {
+  return __atomic_load_n(&m_coreFactory.Raw(), __ATOMIC_ACQUIRE);
+}
+
 ExportedPublicKey* ZentorrSecurity::NewPublicKey() {
-  return CreateValueObject<ExportedPublicKey>(m_factory.Raw(), SECURITY_SUPPORT::kPublicKeyId);
+  return CreateValueObject<ExportedPublicKey>(TypesFactory(), SECURITY_SUPPORT::kPublicKeyId);
 }
 
 ExportedPrivateKey* ZentorrSecurity::NewPrivateKey() {
-  return CreateValueObject<ExportedPrivateKey>(m_factory.Raw(), SECURITY_SUPPORT::kPrivateKeyId);
+  return CreateValueObject<ExportedPrivateKey>(TypesFactory(), SECURITY_SUPPORT::kPrivateKeyId);
 }
 
 SecurityToken* ZentorrSecurity::NewToken() {
-  return CreateValueObject<SecurityToken>(m_coreFactory.Raw(), SECURITY_SUPPORT::kSecurityTokenId);
+  return CreateValueObject<SecurityToken>(CoreFactory(), SECURITY_SUPPORT::kSecurityTokenId);
 }
 
 // ---- mode ---------------------------------------------------------------------------
@@ -208,7 +250,15 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::StoreMode(unsigned int mode) {
   m_mode.store(mode);
 }
 
-void ZentorrSecurity::Enable(unsigned int mode) { StoreMode(mode | kSign | m_requiredMode.load()); }
+void ZentorrSecurity::Enable(unsigned int mode) {
+  const unsigned int next = mode | kSign | m_requiredMode.load();
+  // Without the hook no message the SDK carries is checked: validation
+  // that can't be set up is refused rather than stored as if it were on.
+  if (!SetUpHook() && (next & kValidate) != 0)
+    RkThrow<0x13007543>(ZT_RESULT::kUnavailable, kMsgGen, __LINE__, kSrc,
+                        "Enabling message validation without the message security hook");
+  StoreMode(next);
+}
 
 void ZentorrSecurity::Disable() { StoreMode(kSign | m_requiredMode.load()); }
 
@@ -226,7 +276,13 @@ ZT_CALLS_VALUE_TYPES void ZentorrSecurity::Reset() {
   m_keyLookupAgent = nullptr;
 }
 
-unsigned int ZentorrSecurity::GetMode() { return m_mode.load(); }
+unsigned int ZentorrSecurity::GetMode() {
+  // Validation still applies to the checks called directly (which refuse
+  // every message without the token factory), but none of the SDK's
+  // messages is checked without the hook: the mode does not claim it.
+  const unsigned int mode = m_mode.load();
+  return m_hookInstalled.load() ? mode : mode & ~kValidate;
+}
 
 void ZentorrSecurity::SetRequiredMode(unsigned int bits) {
   m_requiredMode.store(bits & (kValidate | kSign));

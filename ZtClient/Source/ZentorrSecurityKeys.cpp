@@ -249,7 +249,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ToFile(const char* path, const char* s
       SetLocalKeyPair(priv.Get(), pub.Get());
     }
     ValueRef<ZentorrConfig> file(
-        CreateValueObject<ZentorrConfig>(m_factory.Raw(), SECURITY_SUPPORT::kZentorrConfigId));
+        CreateValueObject<ZentorrConfig>(TypesFactory(), SECURITY_SUPPORT::kZentorrConfigId));
     if (ZtOS::ZtFileExists(path) == 0 && file->ToFile(path) == 0) return 0;
     // The section holds the private key: the configuration file writes it
     // (and its ".wip" and ".bak") readable by the owner only.
@@ -269,11 +269,11 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::FromFile(const char* path, const char*
     // leaves the one in force as it is. The identity is not saved in the
     // section: it carries over.
     ValueRef<SecurityConfig> fresh(
-        CreateValueObject<SecurityConfig>(m_factory.Raw(), SECURITY_SUPPORT::kSecurityConfigId));
+        CreateValueObject<SecurityConfig>(TypesFactory(), SECURITY_SUPPORT::kSecurityConfigId));
     const std::string uuid = m_config != nullptr ? m_config->GetUuid() : std::string();
     if (!uuid.empty()) fresh->SetUuid(uuid.c_str());
     ValueRef<ZentorrConfig> file(
-        CreateValueObject<ZentorrConfig>(m_factory.Raw(), SECURITY_SUPPORT::kZentorrConfigId));
+        CreateValueObject<ZentorrConfig>(TypesFactory(), SECURITY_SUPPORT::kZentorrConfigId));
     if (file->GetConfiguration(section, fresh.Get(), path) == 0) return 0;
     ValueRef<ExportedPrivateKey> priv(NewPrivateKey());
     if (fresh->GetPrivateKey(priv.Get()) == 0) ThrowKeyFailure(__LINE__, kSrc);
@@ -413,7 +413,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::DefaultGetPublicKey(const char* udn, g
         if (m_permanentKeys.HasKey(udn, permanentKey) && permanentKey != nullptr)
           return CopyGCryptKey(permanentKey, key);
       }
-      if (m_keyLookupAgent == nullptr || m_factory.IsEmpty()) return 0;
+      if (m_keyLookupAgent == nullptr || TypesFactory() == nullptr) return 0;
       agent = m_keyLookupAgent;
       agent->AddRef(1);
     }
@@ -424,7 +424,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::DefaultGetPublicKey(const char* udn, g
     if (agent->QueryInterface(IDmDeviceRegistryServiceAgent::kInterfaceId, &face) != ZT_RESULT::kOk ||
         face == nullptr)
       return 0;
-    ValueRef<CDmdKey> record(CreateValueObject<CDmdKey>(m_factory.Raw(), SECURITY_SUPPORT::kDmdKeyId));
+    ValueRef<CDmdKey> record(CreateValueObject<CDmdKey>(TypesFactory(), SECURITY_SUPPORT::kDmdKeyId));
     int found = 0;
     static_cast<IDmDeviceRegistryServiceAgent*>(face)->GetKeySync(kGetKeyFlags, udn, record.Get(), &found);
     gcry_sexp_t answer = nullptr;

@@ -59,7 +59,9 @@ inline constexpr const char* RUNTIME_DDF_PREFIX = "Rtm";
 
 /// The message security of a process: one object of static lifetime (the
 /// control point's class-wide `security`), made while the control point
-/// library loads. It installs the UPnP SDK's security hook, which inserts a
+/// library loads. It installs the UPnP SDK's security hook then (or, in a
+/// process started outside its device directory, at the first Enable once it
+/// is in it), which inserts a
 /// "PRAGMA: {UUID=..;HASH=..;ENC=RSA;SIG=..;}" line right after the start
 /// line of every HTTP message sent, and checks that line in every message
 /// received while validation is on (mode bit 1; bit 2 signs). The signature
@@ -92,7 +94,11 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   ZentorrSecurity& operator=(const ZentorrSecurity&) = delete;
 
   // ---- virtual operations, in their fixed order ---------------------------
-  /// Stores `mode` with bit 2 and the locally required bits added.
+  /// Stores `mode` with bit 2 and the locally required bits added. Installs
+  /// the SDK's hook if that failed while the library loaded (the library map
+  /// naming the token class is read from the working directory); throws -20
+  /// and keeps the mode when validation is asked for and the hook can't be
+  /// installed.
   virtual void Enable(unsigned int mode);
   /// Signing on, validation only where required locally.
   virtual void Disable();
@@ -108,6 +114,7 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   virtual int GetLocalKeyPair(ExportedPrivateKey* privateKey, ExportedPublicKey* publicKey);
   virtual void SetUUID(const char* uuid);
   virtual std::string GetUUID();
+  /// The mode; without the SDK's hook, never the validation bit.
   virtual unsigned int GetMode();
   virtual void SetKeyServerUdn(const char* udn);
   virtual std::string GetKeyServerUdn();
@@ -274,6 +281,12 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   /// The key of `udn` from the configuration (own, key server, locator): 1
   /// with a new S-expression, 0 with none; -1 when `udn` is none of them.
   int ConfigKey(const std::string& udn, gcry_sexp_t* key);
+  /// Loads the factories, makes the configuration and installs the SDK's
+  /// hook, each unless done: true once the hook is installed. A failure is
+  /// logged the first time only.
+  bool SetUpHook();
+  ZentorrFactory* TypesFactory();
+  ZentorrFactory* CoreFactory();
   /// Makes the signing context from a private-key S-expression; throws.
   std::shared_ptr<const SigningContext> MakeContext(gcry_sexp_t privateKey, const std::string& uuid);
 
@@ -307,7 +320,9 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   /// The pinned key server's modulus and exponent (Base64); empty none.
   std::string m_pinnedN;
   std::string m_pinnedE;
-  bool m_hookInstalled;
+  std::atomic<bool> m_hookInstalled;
+  /// Whether the first failure of SetUpHook was logged; later ones are not.
+  std::atomic<bool> m_setupFailureLogged{false};
 };
 
 #endif
