@@ -2,6 +2,8 @@
 // and writes so far) and its entry.
 #include "SmServices.h"
 
+#include "SmRegistryQueries.h"
+
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
 #include "System/SmKeyStore.h"
@@ -82,7 +84,7 @@ int SmDeviceRegistryService::OnActionRequest(UpnpActionRequest& request) {
     }
     keys->SetWindowOpen(state == "1");
     svcframe::Respond(request, *this);
-  } else {
+  } else if (!SmRegistryQueryAction(request, *this, scope.Get())) {
     svcframe::RefuseAction(request, 401);
   }
   return 1;

@@ -12,6 +12,7 @@
 #include "System/SmKeyStore.h"
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
+#include "System/SmRegistryQueries.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
@@ -300,9 +301,10 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
       WriteAll(2, "SystemManager: the initial administrator password is in " + options.dir + "/" +
                       SmUsers::kInitialPasswordFile + "\n");
     }
-    keys->SetRights(SmRights([users](const std::string& userId, const std::string& token) {
+    const SmRights rights([users](const std::string& userId, const std::string& token) {
       return users->MayWrite(userId, token);
-    }));
+    });
+    keys->SetRights(rights);
     auto identity = [device](std::string& udn, std::string& n, std::string& e) {
       return OwnIdentity(*device, udn, n, e);
     };
@@ -313,6 +315,9 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                });
     manager = new SmServiceManager(store, keys, locator, std::make_shared<SmRegistry>(store));
     manager->SetUsers(users);
+    auto queries = std::make_shared<SmRegistryQueries>(store);
+    queries->SetRights(rights);
+    manager->SetQueries(queries);
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);

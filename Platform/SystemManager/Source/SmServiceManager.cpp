@@ -4,6 +4,7 @@
 #include "System/SmKeyStore.h"
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
+#include "System/SmRegistryQueries.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 #include "System/ZtResult.h"
@@ -23,6 +24,10 @@ SmServiceManager::~SmServiceManager() = default;
 
 void SmServiceManager::SetUsers(std::shared_ptr<SmUsers> users) { m_users = std::move(users); }
 
+void SmServiceManager::SetQueries(std::shared_ptr<SmRegistryQueries> queries) {
+  m_queries = std::move(queries);
+}
+
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (m_keys && iid.IsEqual(SmKeyStore::Guid())) {
@@ -39,6 +44,10 @@ E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
   }
   if (m_registry && iid.IsEqual(SmRegistry::Guid())) {
     *out = m_registry.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_queries && iid.IsEqual(SmRegistryQueries::Guid())) {
+    *out = m_queries.get();
     return ZT_RESULT::kOk;
   }
   return ServiceManager::QueryInterface(iid, out);

@@ -12,6 +12,7 @@ namespace sm {
 class SmKeyStore;
 class SmLocator;
 class SmRegistry;
+class SmRegistryQueries;
 class SmStore;
 class SmUsers;
 
@@ -31,6 +32,8 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
 
   /// The users and roles lent to the user-and-role service (set before the device runs).
   void SetUsers(std::shared_ptr<SmUsers> users);
+  /// The registry's listings and removals lent to the registry service (set before the device runs).
+  void SetQueries(std::shared_ptr<SmRegistryQueries> queries);
 
  private:
   std::shared_ptr<SmStore> m_store;
@@ -38,6 +41,7 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmLocator> m_locator;
   std::shared_ptr<SmRegistry> m_registry;
   std::shared_ptr<SmUsers> m_users;
+  std::shared_ptr<SmRegistryQueries> m_queries;
 };
 
 }  // namespace sm
