@@ -689,6 +689,7 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ValidateSecurityPragma(membuffer* mess
     NoteUnvalidated(message);
     return 1;
   }
+  if (m_acceptUnsigned.load() != 0 && membuffer_strindex(message, "PRAGMA:", 0) < 0) return 1;
   SecurityToken* token = nullptr;
   int result = 0;
   try {

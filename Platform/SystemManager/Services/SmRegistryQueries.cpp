@@ -19,6 +19,10 @@
 #include "System/ZentorrService.h"
 #include "System/ZtObjList.h"
 #include "System/ZtObjListPageReq.h"
+#include "System/ZtObjListPageResp.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZentorrFactory.h"
+#include "System/ZentorrLoader.h"
 #include "System/ZtObjListPager.h"
 #include "System/ZtOS.h"
 #include "System/ZtXmlPageMap.h"
@@ -30,7 +34,6 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -73,23 +76,6 @@ std::int64_t Number(UpnpActionRequest& request, const char* name, std::int64_t l
   RkThrow<0x13008538>(-1, kMsgSm, line, kSource, action);
 }
 
-// The page files of every paged reply of this process; ids expire after
-// the map's default time of 300 s.
-IZtXmlPageMap& Pages() {
-  // "Private" is the store's, made owner-only before any service runs.
-  static CZtXmlPageMap* const map = [] {
-    auto* made = new CZtXmlPageMap();
-    made->Init(kPagesDir, "/pages", 0, nullptr);
-    return made;
-  }();
-  static std::mutex scanLock;
-  {
-    std::lock_guard<std::mutex> lock(scanLock);
-    map->TimeoutScan();
-  }
-  return *map;
-}
-
 // Who a page id belongs to: the verified user, else the peer's address.
 std::string Requester(UpnpActionRequest& request) {
   const std::string user = request.GetUserID();
@@ -105,34 +91,52 @@ std::string Requester(UpnpActionRequest& request) {
 // empty or missing "pageReq" asks for the defaults.
 class PagedReply {
  public:
-  PagedReply(UpnpActionRequest& request, ZentorrService& service) : m_request(request) {
+  PagedReply(UpnpActionRequest& request, ZentorrService& service, SmRegistryQueries& queries)
+      : m_request(request), m_queries(queries) {
     XMLDocument in;
     request.GetDoc(UpnpAction::REQUEST, in, nullptr);
     XMLElement argument;
     if (request.FindArgument(in, "pageReq", argument) != 0 &&
         (argument.HasSubElements() != 0 || !argument.GetElementValue().empty())) {
-      m_req = std::make_unique<svcframe::ValueObject>(CZtObjListPageReq::Guid());
-      m_req->Read(request, "pageReq", "SmRegistryQueries::PagedReply", __LINE__, kSource);
+      // The page request answers no interface query: it is held as its class.
+      Object* made = nullptr;
+      ZentorrLoader::LoadClass(CZtObjListPageReq::Guid(), &made, 1);
+      m_req = static_cast<CZtObjListPageReq*>(made);
+      if (m_req == nullptr ||
+          request.GetRequestArgument("pageReq", static_cast<IXMLSerializable*>(m_req)) == 0)
+        svcframe::ThrowBadObject("pageReq", "SmRegistryQueries::PagedReply", __LINE__, kSource);
     }
     svcframe::Respond(request, service);
     request.GetDoc(UpnpAction::RESPONSE, m_doc, nullptr);
   }
+  ~PagedReply() {
+    if (m_req != nullptr) m_req->Release(-1);
+  }
+  PagedReply(const PagedReply&) = delete;
+  PagedReply& operator=(const PagedReply&) = delete;
   /// True when the request continues an earlier query: nothing is added.
-  bool Continues() const { return m_req && !m_req->As<CZtObjListPageReq>()->GetQueryId().empty(); }
+  bool Continues() const { return m_req != nullptr && !m_req->GetQueryId().empty(); }
   /// Starts the page (after any arguments that precede it).
   void Begin() {
     m_request.CreateArgument(m_doc, kPage, m_list);
-    m_pager.Init(m_doc, kPage, &Pages(), m_req ? static_cast<IZentorr*>(m_req->As<Object>()) : nullptr, 0,
-                 Requester(m_request));
+    m_pager.Init(m_doc, kPage, &m_queries.Pages(kPagesDir), m_req, 0, Requester(m_request));
+    // The page responses come from the library the map names for them.
+    if (m_factory.IsEmpty()) {
+      m_factory =
+          ZentorrLoader::LoadFactory(ZentorrLoader::GetLibraryName(CZtObjListPageResp::Guid(), 1).c_str(), 1);
+    }
+    m_pager.SetTypeLibFactory(m_factory.Raw());
   }
   void Add(IXMLSerializable* item) { m_pager.Add(item); }
   void End() { m_pager.GetXml(m_list); }
 
  private:
   UpnpActionRequest& m_request;
-  std::unique_ptr<svcframe::ValueObject> m_req;
+  SmRegistryQueries& m_queries;
+  CZtObjListPageReq* m_req = nullptr;
   XMLDocument m_doc;
   XMLElement m_list;
+  CZtAutoRef<ZentorrFactory> m_factory;
   CZtObjListPager m_pager;
 };
 
@@ -189,7 +193,7 @@ void GetDevices(UpnpActionRequest& request, ZentorrService& service, SmRegistryQ
   for (unsigned i = 0; i < q.GetAttrQueryStrs().Size(); ++i)
     asked.push_back(PatternOf(*q.GetAttrQueryStrs()[i]));
 
-  PagedReply reply(request, service);
+  PagedReply reply(request, service, queries);
   std::int64_t sequence = 0;
   std::vector<SmDeviceRow> rows;
   if (reply.Continues()) {
@@ -240,7 +244,7 @@ void GetDeviceServiceInfo(UpnpActionRequest& request, ZentorrService& service, S
                           SmRegistry& registry) {
   const std::string udn = Argument(request, "deviceUdn");
   Number(request, "svcInfoFlags", 0, 0xFFFFFFFFll, 0);
-  PagedReply reply(request, service);
+  PagedReply reply(request, service, queries);
   std::vector<SmServiceRecord> records;
   int state = DM_DEVICE_REGISTRY_SERVICE::DM_US_INVALID;
   if (!reply.Continues()) {
@@ -262,7 +266,7 @@ void GetDeviceServiceInfo(UpnpActionRequest& request, ZentorrService& service, S
 void GetDeviceTypeServiceTypes(UpnpActionRequest& request, ZentorrService& service,
                                SmRegistryQueries& queries) {
   const std::string type = Argument(request, "deviceType");
-  PagedReply reply(request, service);
+  PagedReply reply(request, service, queries);
   std::vector<std::string> types;
   if (!reply.Continues()) types = queries.ServiceTypesOf(type);
   reply.Begin();
@@ -289,7 +293,7 @@ void GetKeys(UpnpActionRequest& request, ZentorrService& service, SmRegistryQuer
   const auto flags = static_cast<unsigned>(Number(request, "queryFlags", 0, 0xFFFFFFFFll, 0));
   const bool filtered = !Argument(request, "acceptedState").empty();
   const auto wanted = static_cast<int>(Number(request, "acceptedState", -1, 2, -1));
-  PagedReply reply(request, service);
+  PagedReply reply(request, service, queries);
   std::vector<SmKeyRecord> keys;
   if (!reply.Continues()) keys = queries.Keys();
   reply.Begin();
@@ -328,14 +332,14 @@ void SetKeys(UpnpActionRequest& request, ZentorrService& service, SmRegistryQuer
   svcframe::Respond(request, service);
 }
 
-void GetTimeZones(UpnpActionRequest& request, ZentorrService& service) {
+void GetTimeZones(UpnpActionRequest& request, ZentorrService& service, SmRegistryQueries& queries) {
   // The agents send "offsetsBaseSec", the SOAP proxies "offsetBaseSec".
   std::string base = Argument(request, "offsetsBaseSec");
   const char* baseName = "offsetsBaseSec";
   if (base.empty()) baseName = "offsetBaseSec";
   std::int64_t when = Number(request, baseName, INT32_MIN, 0x7FFFFFFFFFll, 0);
   if (when <= 0) when = static_cast<std::int64_t>(std::time(nullptr));
-  PagedReply reply(request, service);
+  PagedReply reply(request, service, queries);
   ZtOS::TimeZones zones;
   if (!reply.Continues()) ZtOS::GetTimeZones(zones, when);
   reply.Begin();
@@ -405,7 +409,7 @@ bool SmRegistryQueryAction(UpnpActionRequest& request, ZentorrService& service, 
     GetDevices(request, service, queries(), registry());
   } else if (action == "GetPage") {
     // A continued query only: its page comes from the page file.
-    PagedReply reply(request, service);
+    PagedReply reply(request, service, queries());
     if (!reply.Continues()) RkThrowInvalidArg("pageReq", "SmRegistryQueries::GetPage", __LINE__, kSource);
     reply.Begin();
     reply.End();
@@ -455,7 +459,7 @@ bool SmRegistryQueryAction(UpnpActionRequest& request, ZentorrService& service, 
     svcframe::Respond(request, service);
     request.AddResponseArgument("deleted", deleted ? "1" : "0");
   } else if (action == "GetTimeZones") {
-    GetTimeZones(request, service);
+    GetTimeZones(request, service, queries());
   } else if (action == "GetDstOffset") {
     GetDstOffset(request, service, registry());
   } else if (action == "SetTime") {

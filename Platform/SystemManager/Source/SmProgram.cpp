@@ -16,6 +16,7 @@
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
+#include "System/ZentorrControlPoint.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrSecurity.h"
 #include "System/ZentorrUUID.h"
@@ -287,6 +288,9 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   const std::string self = options.address + ":" + std::to_string(options.basePort);
   ::setenv("VARNO_SM_NET_CONFIG", self.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
   if (options.announce) UpnpAddSsdpPort(kSmSsdpPort, 0);
+  // The SDK's plain SOAP and control points before their keys are accepted
+  // come unsigned: they are answered as unverified callers, never refused.
+  ZentorrControlPoint::security.SetAcceptUnsigned(true);
 
   auto* device = new SmDevice();
   std::shared_ptr<SmKeyStore> keys;
@@ -313,7 +317,9 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                  std::string udn;
                                                  return identity(udn, n, e);
                                                });
-    manager = new SmServiceManager(store, keys, locator, std::make_shared<SmRegistry>(store));
+    auto registry = std::make_shared<SmRegistry>(store);
+    registry->SetRights(rights);
+    manager = new SmServiceManager(store, keys, locator, registry);
     manager->SetUsers(users);
     auto queries = std::make_shared<SmRegistryQueries>(store);
     queries->SetRights(rights);

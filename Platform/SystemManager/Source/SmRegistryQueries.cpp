@@ -4,10 +4,12 @@
 
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
+#include "System/ZtXmlPageMap.h"
 
 #include <algorithm>
 #include <map>
 #include <regex.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace sm {
@@ -57,6 +59,28 @@ bool SmMatches(const SmPattern& pattern, const std::string& value) {
 }
 
 SmRegistryQueries::SmRegistryQueries(std::shared_ptr<SmStore> store) : m_store(std::move(store)) {}
+
+SmRegistryQueries::~SmRegistryQueries() {
+  if (m_pages != nullptr) m_pages->Release(-1);
+}
+
+IZtXmlPageMap& SmRegistryQueries::Pages(const char* dir) {
+  std::lock_guard<std::mutex> lock(m_pagesLock);
+  if (m_pages == nullptr) {
+    // Owner-only, as everything under "Private" is.
+    ::mkdir(dir, 0700);
+    auto* made = new CZtXmlPageMap();
+    try {
+      made->Init(dir, "/pages", 0, nullptr);
+    } catch (...) {
+      made->Release(-1);
+      throw;
+    }
+    m_pages = made;
+  }
+  m_pages->TimeoutScan();
+  return *m_pages;
+}
 
 bool SmRegistryQueries::MayWrite(const std::string& userId, const char* action) const {
   // Key changes decide who is trusted: an administrator's.

@@ -67,6 +67,9 @@ class SMCORE_EXPORT SmRegistry {
   bool SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,
                     const std::string& value);
 
+  /// Who may write, from then on (set before the device runs).
+  void SetRights(const SmRights& rights) { m_rights = rights; }
+
  private:
   std::shared_ptr<SmStore> m_store;
   SmRights m_rights;

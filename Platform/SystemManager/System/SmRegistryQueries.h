@@ -11,9 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
+
+class CZtXmlPageMap;
+class IZtXmlPageMap;
 
 namespace sm {
 
@@ -68,6 +72,9 @@ class SMCORE_EXPORT SmRegistryQueries {
   static constexpr const char* kTimeZoneKey = "SYS_CFG_TzId";
 
   explicit SmRegistryQueries(std::shared_ptr<SmStore> store);
+  ~SmRegistryQueries();
+  SmRegistryQueries(const SmRegistryQueries&) = delete;
+  SmRegistryQueries& operator=(const SmRegistryQueries&) = delete;
 
   /// 3a61f0c8-5d27-4e9b-8c14-72b9e0d5a6f3
   static CRkGuid Guid() { return CRkGuid(0x3A61F0C8u, 0x5D27, 0x4E9B, 0x8C1472B9E0D5A6F3ull); }
@@ -104,9 +111,16 @@ class SMCORE_EXPORT SmRegistryQueries {
   /// Removes `udn`'s key; false when `userId` may not write or there is none.
   bool DeleteKey(const std::string& userId, const std::string& udn);
 
+  /// The page files of the registry's paged replies, under `dir` (made at
+  /// the first call, kept owner-only); ids expire after 300 s idle, which
+  /// each call looks for.
+  IZtXmlPageMap& Pages(const char* dir);
+
  private:
   std::shared_ptr<SmStore> m_store;
   SmRights m_rights;
+  std::mutex m_pagesLock;
+  CZtXmlPageMap* m_pages = nullptr;
 };
 
 }  // namespace sm
