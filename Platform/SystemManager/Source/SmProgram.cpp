@@ -288,9 +288,10 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   const std::string self = options.address + ":" + std::to_string(options.basePort);
   ::setenv("VARNO_SM_NET_CONFIG", self.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
   if (options.announce) UpnpAddSsdpPort(kSmSsdpPort, 0);
-  // The SDK's plain SOAP and control points before their keys are accepted
-  // come unsigned: they are answered as unverified callers, never refused.
-  ZentorrControlPoint::security.SetAcceptUnsigned(true);
+  // The SDK's plain SOAP comes unsigned, control points and devices before
+  // their keys are accepted sign with keys not held here: both are answered
+  // as unverified callers, not refused.
+  ZentorrControlPoint::security.SetAcceptUnverified(true);
 
   auto* device = new SmDevice();
   std::shared_ptr<SmKeyStore> keys;
