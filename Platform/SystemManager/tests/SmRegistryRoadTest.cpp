@@ -248,6 +248,22 @@ TEST_F(SmRegistryRoadTest, ListsItsTreePageByPageWithStatesAttributesAndServices
   EXPECT_EQ(page[0]->GetState(), DRS::DM_US_INVALID);
   EXPECT_EQ(page[0]->GetSvcs().Size(), 0U);
 
+  // The root's services, one of their attributes, and the service types of its device type.
+  CDmdUpnpSvcInfoPage services;
+  registry->GetDeviceServiceInfoSync(sm.RootUdn(), 0, req.ptr, &services);
+  ASSERT_EQ(services.Size(), 3U);
+  EXPECT_EQ(services[0]->GetId(), "urn:varno-com:serviceId:DeviceRegistry-1");
+  EXPECT_EQ(services[0]->GetState(), DRS::DM_US_ONLINE);
+  std::string control;
+  registry->GetDeviceServiceAttributeValueSync(sm.RootUdn(), "urn:varno-com:serviceId:Key-1",
+                                               "SYS_UpnpControlUrl", &control);
+  EXPECT_EQ(control, "/control/Key-1");
+  CDmdUpnpSvcInfoPage types;
+  registry->GetDeviceTypeServiceTypesSync("urn:schemas-varno-com:device:SystemManagerDevice:1", req.ptr,
+                                          &types);
+  ASSERT_EQ(types.Size(), 3U);
+  EXPECT_EQ(types[1]->GetType(), "urn:schemas-varno-com:service:Key:1");
+
   // The SDK's form: flags 55, online only, one device type.
   Held<CDmdUpnpDvcQuery> sdk(new CDmdUpnpDvcQuery());
   sdk->SetQueryFlags(55, 0);
@@ -420,6 +436,13 @@ TEST_F(SmRegistryRoadTest, PlainSoapCallersUseTheSdkNamesAndMeetFaultsForTheMult
   EXPECT_NE(devices.find(" 200 "), std::string::npos) << devices;
   EXPECT_EQ(Element(Element(devices, "item"), "type"), kSystemLogType) << devices;
   EXPECT_EQ(devices.find("pageResp"), std::string::npos) << devices;
+
+  // The service types of a device type carry both readers' forms.
+  const std::string types = Soap("127.0.0.2", port, "GetDeviceTypeServiceTypes",
+                                 "<deviceType>urn:schemas-varno-com:device:SystemManagerDevice:1</deviceType>"
+                                 "<pageReq/>");
+  EXPECT_NE(types.find("<type>urn:schemas-varno-com:service:Key:1</type>"), std::string::npos) << types;
+  EXPECT_NE(types.find("<str>urn:schemas-varno-com:service:Key:1</str>"), std::string::npos) << types;
 
   for (const char* action : {"SysCfgSetMulti", "SysCfgGetMulti"}) {
     SCOPED_TRACE(action);
