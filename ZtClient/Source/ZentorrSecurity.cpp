@@ -745,6 +745,8 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ValidateSecurityPragma(membuffer* mess
     NoteUnvalidated(message);
     return 1;
   }
+  const bool acceptUnverified = m_acceptUnverified.load() != 0;
+  if (acceptUnverified && membuffer_strindex(message, "PRAGMA:", 0) < 0) return 1;
   SecurityToken* token = nullptr;
   int result = 0;
   try {
@@ -753,14 +755,18 @@ ZT_CALLS_VALUE_TYPES int ZentorrSecurity::ValidateSecurityPragma(membuffer* mess
       // The message is back in the form its sender signed.
       const std::string uuid = token->GetUUID();
       SexpHolder key;
-      if (GetPublicKey(uuid.c_str(), &key.sexp) != 0 && key.sexp != nullptr && message->length <= UINT_MAX) {
+      const bool held = GetPublicKey(uuid.c_str(), &key.sexp) != 0 && key.sexp != nullptr;
+      if (held && message->length <= UINT_MAX) {
         const std::string hash = token->GetHASH();
         const std::string sig = token->GetSIG();
         result = ValidateSignature(reinterpret_cast<const unsigned char*>(message->buf),
                                    static_cast<unsigned int>(message->length), hash.c_str(), sig.c_str(),
                                    key.sexp);
+      } else if (!held && acceptUnverified) {
+        // A key not held here (a device before its key is accepted) proves nothing: unverified.
+        result = 1;
       }
-      if (result != 0 && !uuid.empty()) {
+      if (held && result != 0 && !uuid.empty()) {
         VerifiedSender sender;
         sender.verified = 1;
         sender.uuid = uuid;

@@ -240,6 +240,12 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   /// variable "VARNO_SECURITY_REQUIRED_MODE" (decimal).
   void SetRequiredMode(unsigned int bits);
   unsigned int GetRequiredMode() const { return m_requiredMode.load(); }
+  /// Whether, while validating, a message without a "PRAGMA:" line or signed
+  /// by a key this process does not hold passes as coming from no verified
+  /// sender (off unless set): a peer that answers such callers with what
+  /// they may read. A token that fails against a key it holds, or does not
+  /// parse, is refused either way.
+  void SetAcceptUnverified(bool accept) { m_acceptUnverified.store(accept ? 1 : 0); }
   /// Whether tokens hashed with "CRC32" or "MD5" are accepted (off unless
   /// "VARNO_SECURITY_ALLOW_WEAK_HASH" is "1").
   void SetAllowWeakHashes(int allow) { m_allowWeakHashes.store(allow != 0 ? 1 : 0); }
@@ -315,6 +321,7 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   std::atomic<unsigned long> m_unvalidated;
   /// 1 while the configuration holds the registered flag and a key server's key.
   std::atomic<int> m_autoValidate{0};
+  std::atomic<int> m_acceptUnverified{0};
   /// Senders already logged as unvalidated, bounded; guarded by m_configLock.
   std::set<std::string> m_unvalidatedSenders;
   /// The pinned key server's modulus and exponent (Base64); empty none.

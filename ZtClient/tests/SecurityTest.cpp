@@ -596,3 +596,39 @@ TEST_F(SecurityFixture, TheCheckLeavesTheVerifiedSignerOnItsThread) {
             0);
   EXPECT_EQ(ZentorrSecurity::GetVerifiedSender().verified, 0);
 }
+
+TEST_F(SecurityFixture, AcceptingUnverifiedPassesOnlyWhatNoHeldKeyCanJudge) {
+  Buffer reference(kRequest);
+  ASSERT_EQ(Security().InsertSecurityPragma(&reference.m), 1);
+  const std::string signedText = reference.Str();
+  std::string stranger = signedText;
+  stranger.replace(stranger.find("uuid:security-test"), 18, "uuid:stranger-key1");
+  std::string tampered = signedText;
+  tampered[tampered.size() - 1] = 'X';
+  std::string malformed = signedText;
+  malformed.replace(malformed.find("SIG="), 4, "SIX=");
+  const struct {
+    const char* what;
+    std::string text;
+    int refusing;   // the default
+    int accepting;  // with unverified callers accepted
+  } kCases[] = {
+      {"unsigned", kRequest, 0, 1},
+      {"a key not held here", stranger, 0, 1},
+      {"a held key that fails", tampered, 0, 0},
+      {"a token that does not parse", malformed, 0, 0},
+      {"a held key that holds", signedText, 1, 1},
+  };
+  Security().Enable(1);
+  for (const bool accept : {false, true}) {
+    Security().SetAcceptUnverified(accept);
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.what) + (accept ? " accepting" : " refusing"));
+      Buffer b(c.text);
+      EXPECT_EQ(Security().ValidateSecurityPragma(&b.m), accept ? c.accepting : c.refusing);
+      // Only a held key's good signature names a sender.
+      EXPECT_EQ(ZentorrSecurity::GetVerifiedSender().verified, c.refusing);
+    }
+  }
+  Security().SetAcceptUnverified(false);
+}

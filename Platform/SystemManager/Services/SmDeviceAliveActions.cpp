@@ -10,6 +10,7 @@
 #include "System/SmDeviceAlive.h"
 #include "System/SmKeyStore.h"
 #include "System/SmRegistry.h"
+#include "System/SmRegistryQueries.h"
 #include "System/SocketUtil.h"
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpEventNotification.h"
@@ -41,26 +42,6 @@ constexpr int kAttrObjectId = 530;
 constexpr int kPageReqObjectId = 660;
 constexpr int kRenewalObjectId = 1000;
 
-// One page map for the service's paged answers, its files under the
-// private folder (the process runs in its device directory).
-IZtXmlPageMap* Pages() {
-  static std::once_flag once;
-  static CZtXmlPageMap* map = nullptr;
-  std::call_once(once, [] {
-    ::mkdir("Private/Pages", 0700);
-    auto* made = new CZtXmlPageMap();
-    try {
-      made->Init("Private/Pages", "/pages", 0, nullptr);
-    } catch (...) {
-      made->Release(-1);
-      throw;
-    }
-    map = made;
-  });
-  map->TimeoutScan();
-  return map;
-}
-
 std::string Text(UpnpActionRequest& request, const char* name) {
   std::string value;
   request.GetRequestArgument(name, value);
@@ -75,9 +56,11 @@ std::string PeerOf(UpnpActionRequest& request) {
 }
 
 // The user id when the dispatch kept one, else the peer: whose a page is.
+// Written as the registry's other listings write it, since their GetPage
+// hands out these pages too.
 std::string Requester(UpnpActionRequest& request) {
   const std::string user = request.GetUserID();
-  return user.empty() ? PeerOf(request) : user;
+  return user.empty() ? "peer:" + PeerOf(request) : "user:" + user;
 }
 
 int Number(const std::string& text) {
@@ -113,14 +96,14 @@ bool ReadPageRequest(UpnpActionRequest& request, Loaded<CZtObjListPageReq>& page
 }
 
 // "page": the asked values, one attribute item each, in pages.
-void AnswerPage(UpnpActionRequest& request, const std::vector<std::pair<std::string, std::string>>* values,
-                IZentorr* pageReq) {
+void AnswerPage(UpnpActionRequest& request, IZtXmlPageMap& pages,
+                const std::vector<std::pair<std::string, std::string>>* values, IZentorr* pageReq) {
   XMLDocument doc;
   request.GetResponseDocument(doc);
   XMLElement page;
   request.CreateArgument(doc, "page", page);
   CZtObjListPager pager;
-  pager.Init(doc, "page", Pages(), pageReq, 0, Requester(request));
+  pager.Init(doc, "page", &pages, pageReq, 0, Requester(request));
   if (values != nullptr) {
     for (const auto& value : *values) {
       Loaded<CDmdAttr> attr(kAttrObjectId);
@@ -139,7 +122,7 @@ void Refuse(const char* action, unsigned line) { RkThrow<0x13008538>(-3, kMsgSm,
 bool SmDeviceAliveAction(ZentorrService& service, ServiceManager* manager, UpnpActionRequest& request,
                          const std::string& action) {
   if (action != "DeviceAlive" && action != "DeviceAlive2" && action != "DeviceByeBye" &&
-      action != "GetDeviceState" && action != "GetPage") {
+      action != "GetDeviceState") {
     return false;
   }
   // Read before this thread sends anything: it names who signed the request.
@@ -152,13 +135,6 @@ bool SmDeviceAliveAction(ZentorrService& service, ServiceManager* manager, UpnpA
     registry->StateOf(Text(request, "deviceUdn"), state);
     svcframe::Respond(request, service);
     request.AddResponseArgument("upnpState", std::to_string(state).c_str());
-    return true;
-  }
-  if (action == "GetPage") {
-    Loaded<CZtObjListPageReq> pageReq(kPageReqObjectId);
-    if (!ReadPageRequest(request, pageReq)) svcframe::ThrowBadObject("pageReq", "GetPage", __LINE__, kSource);
-    svcframe::Respond(request, service);
-    AnswerPage(request, nullptr, pageReq.ptr);
     return true;
   }
   auto* alive = static_cast<SmDeviceAlive*>(
@@ -218,7 +194,12 @@ bool SmDeviceAliveAction(ZentorrService& service, ServiceManager* manager, UpnpA
   }
   svcframe::Respond(request, service);
   request.AddResponseArgument("eResult", std::to_string(result).c_str());
-  AnswerPage(request, result == 1 ? &values : nullptr, paged ? pageReq.ptr : nullptr);
+  // One page map for all of the registry's paged answers: its GetPage
+  // continues them all.
+  auto* queries = static_cast<SmRegistryQueries*>(
+      svcframe::QueryManager(manager, SmRegistryQueries::Guid(), "SmRegistryQueries", kSource, __LINE__));
+  AnswerPage(request, queries->Pages("Private/Pages"), result == 1 ? &values : nullptr,
+             paged ? pageReq.ptr : nullptr);
   return true;
 }
 

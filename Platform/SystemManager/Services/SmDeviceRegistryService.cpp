@@ -3,11 +3,13 @@
 #include "SmServices.h"
 
 #include "SmDeviceAliveActions.h"
+#include "SmRegistryQueries.h"
 
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
 #include "System/SmKeyStore.h"
 #include "System/SmRegistry.h"
+#include "System/SmRegistryQueries.h"
 #include "System/SmRights.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZtPluginEntry.h"
@@ -26,6 +28,12 @@ std::string Argument(UpnpActionRequest& request, const char* name) {
   std::string value;
   request.GetRequestArgument(name, value);
   return value;
+}
+
+// The program's rights: administrators write, as the system itself does.
+SmRegistryQueries& Queries(ServiceManager* manager) {
+  return *static_cast<SmRegistryQueries*>(
+      svcframe::QueryManager(manager, SmRegistryQueries::Guid(), "SmRegistryQueries", kSource, __LINE__));
 }
 
 }  // namespace
@@ -49,7 +57,7 @@ int SmDeviceRegistryService::OnActionRequest(UpnpActionRequest& request) {
   } else if (action == "SetDeviceAttributeValue") {
     const std::string user = request.GetUserID();
     // A refused caller learns why; a write to an unknown device is answered as not done.
-    if (!SmRights().MayWrite(user)) {
+    if (!Queries(scope.Get()).MayWrite(user, nullptr)) {
       RkThrow<0x13008538>(-1, "System/MsgSystemManager", __LINE__, kSource, "SetDeviceAttributeValue");
     }
     const bool done =
@@ -74,7 +82,7 @@ int SmDeviceRegistryService::OnActionRequest(UpnpActionRequest& request) {
   } else if (action == "SetKeyRegWinState") {
     auto* keys = static_cast<SmKeyStore*>(
         svcframe::QueryManager(scope.Get(), SmKeyStore::Guid(), "SmKeyStore", kSource, __LINE__));
-    if (!SmRights().MayWrite(request.GetUserID())) {
+    if (!Queries(scope.Get()).MayWrite(request.GetUserID(), nullptr)) {
       RkThrow<0x13008538>(-1, "System/MsgSystemManager", __LINE__, kSource, "SetKeyRegWinState");
     }
     std::string state = Argument(request, "state");
@@ -84,7 +92,8 @@ int SmDeviceRegistryService::OnActionRequest(UpnpActionRequest& request) {
     }
     keys->SetWindowOpen(state == "1");
     svcframe::Respond(request, *this);
-  } else if (!SmDeviceAliveAction(*this, scope.Get(), request, action)) {
+  } else if (!SmDeviceAliveAction(*this, scope.Get(), request, action) &&
+             !SmRegistryQueryAction(request, *this, scope.Get())) {
     svcframe::RefuseAction(request, 401);
   }
   return 1;

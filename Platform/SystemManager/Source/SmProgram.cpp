@@ -18,6 +18,7 @@
 #include "System/SmPtzLocks.h"
 #include "System/SmPtzServer.h"
 #include "System/SmRegistry.h"
+#include "System/SmRegistryQueries.h"
 #include "System/SmRouter.h"
 #include "System/SmScripts.h"
 #include "System/SmServiceManager.h"
@@ -26,6 +27,7 @@
 #include "System/SmSystemLog.h"
 #include "System/SmUsers.h"
 #include "System/UpnpEventNotification.h"
+#include "System/ZentorrControlPoint.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrService.h"
 #include "System/ZentorrSecurity.h"
@@ -339,6 +341,10 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   const std::string self = options.address + ":" + std::to_string(options.basePort);
   ::setenv("VARNO_SM_NET_CONFIG", self.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
   if (options.announce) UpnpAddSsdpPort(kSmSsdpPort, 0);
+  // The SDK's plain SOAP comes unsigned, control points and devices before
+  // their keys are accepted sign with keys not held here: both are answered
+  // as unverified callers, not refused.
+  ZentorrControlPoint::security.SetAcceptUnverified(true);
 
   auto* device = new SmDevice();
   std::shared_ptr<SmKeyStore> keys;
@@ -356,9 +362,10 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
       WriteAll(2, "SystemManager: the initial administrator password is in " + options.dir + "/" +
                       SmUsers::kInitialPasswordFile + "\n");
     }
-    keys->SetRights(SmRights([users](const std::string& userId, const std::string& token) {
+    const SmRights rights([users](const std::string& userId, const std::string& token) {
       return users->MayWrite(userId, token);
-    }));
+    });
+    keys->SetRights(rights);
     auto identity = [device](std::string& udn, std::string& n, std::string& e) {
       return OwnIdentity(*device, udn, n, e);
     };
@@ -368,10 +375,14 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                  return identity(udn, n, e);
                                                });
     registry = std::make_shared<SmRegistry>(store);
+    registry->SetRights(rights);
     registry->SetOwnRoot(RootUdn(*store));
     registry->SetTestLapse(options.testLapseSeconds);
     manager = new SmServiceManager(store, keys, locator, registry);
     manager->SetUsers(users);
+    auto queries = std::make_shared<SmRegistryQueries>(store);
+    queries->SetRights(rights);
+    manager->SetQueries(queries);
     manager->SetDeviceAlive(std::make_shared<SmDeviceAlive>(registry, SmDeviceAlive::HttpFetch, Now));
     // The event arbiter's and the event router's managers; events they are
     // told of go to the process log until a system log takes them.

@@ -7,6 +7,7 @@
 #include "System/SmRegistry.h"
 #include "System/SmScriptControlManager.h"
 #include "System/SmScripts.h"
+#include "System/SmRegistryQueries.h"
 #include "System/SmStore.h"
 #include "System/SmSystemLog.h"
 #include "System/SmUsers.h"
@@ -37,6 +38,10 @@ void SmServiceManager::SetSystemLog(std::shared_ptr<SmSystemLog> log) { m_system
 void SmServiceManager::SetScripts(std::shared_ptr<SmScripts> scripts) {
   m_scriptControl = std::make_unique<SmScriptControlManager>(scripts);
   m_scripts = std::move(scripts);
+}
+
+void SmServiceManager::SetQueries(std::shared_ptr<SmRegistryQueries> queries) {
+  m_queries = std::move(queries);
 }
 
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
@@ -77,6 +82,10 @@ E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
   }
   if (m_scriptControl && iid.IsEqual(IScriptControlManager::Guid())) {
     *out = static_cast<IScriptControlManager*>(m_scriptControl.get());
+    return ZT_RESULT::kOk;
+  }
+  if (m_queries && iid.IsEqual(SmRegistryQueries::Guid())) {
+    *out = m_queries.get();
     return ZT_RESULT::kOk;
   }
   return ServiceManager::QueryInterface(iid, out);

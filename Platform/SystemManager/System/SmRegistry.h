@@ -104,6 +104,8 @@ class SMCORE_EXPORT SmRegistry {
   /// Stores the lapse time `lapseSeconds` (grace excluded, may be below the
   /// minimum) for the tree of root `udn`.
   void SetLapse(const std::string& udn, int lapseSeconds);
+  /// Who may write, from then on (set before the device runs).
+  void SetRights(const SmRights& rights) { m_rights = rights; }
 
  private:
   std::shared_ptr<SmStore> m_store;

@@ -17,6 +17,7 @@ class SmLocator;
 class SmRegistry;
 class SmScriptControlManager;
 class SmScripts;
+class SmRegistryQueries;
 class SmStore;
 class SmSystemLog;
 class SmUsers;
@@ -46,6 +47,8 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   /// The scripts, lent to the scripting schedule and, as its script control
   /// manager, to the ScriptControl service.
   void SetScripts(std::shared_ptr<SmScripts> scripts);
+  /// The registry's listings and removals lent to the registry service (set before the device runs).
+  void SetQueries(std::shared_ptr<SmRegistryQueries> queries);
 
  private:
   std::shared_ptr<SmStore> m_store;
@@ -58,6 +61,7 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmSystemLog> m_systemLog;
   std::shared_ptr<SmScripts> m_scripts;
   std::unique_ptr<SmScriptControlManager> m_scriptControl;
+  std::shared_ptr<SmRegistryQueries> m_queries;
 };
 
 }  // namespace sm

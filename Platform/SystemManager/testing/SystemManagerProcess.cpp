@@ -141,6 +141,16 @@ bool SystemManagerProcess::Start(int seconds, const std::vector<std::string>& ex
       "127.0.0.1",        "--ready-fd", "3"};
   if (!announce) args.emplace_back("--no-announce");
   args.insert(args.end(), extra.begin(), extra.end());
+  args.insert(args.begin(), m_prefix.begin(), m_prefix.end());
+  // A prefix's command is looked up here: the child only executes.
+  if (args[0].find('/') == std::string::npos) {
+    for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {
+      if (::access((dir + args[0]).c_str(), X_OK) == 0) {
+        args[0] = dir + args[0];
+        break;
+      }
+    }
+  }
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -27,6 +27,9 @@ class SystemManagerProcess {
   /// Starts the program and waits up to `seconds` for its ready line; false
   /// (with Error()) when it did not come. `extra` goes on its command line.
   bool Start(int seconds = 60, const std::vector<std::string>& extra = {}, bool announce = false);
+  /// Runs the program behind `prefix` (a command found on the path that
+  /// ends by executing the rest, such as "ip netns exec <ns>").
+  void SetCommandPrefix(const std::vector<std::string>& prefix) { m_prefix = prefix; }
   /// Ends the program; its exit status as waitpid gives it (-1 when none ran).
   int Stop(int seconds = 15);
 
@@ -44,6 +47,7 @@ class SystemManagerProcess {
  private:
   zttest::TempDir m_dir;
   pid_t m_pid = -1;
+  std::vector<std::string> m_prefix;
   int m_port = 0;
   std::string m_udn;
   std::string m_ready;

@@ -34,6 +34,7 @@ class ZTVALUETYPES_EXPORT CDmdKey : public CDmdBase {
 
   /// Flag bits: which fields a change carries.
   static constexpr unsigned int F_DEVICE_UDN = 1;
+  static constexpr unsigned int F_DEVICE_NAME = 2;
   static constexpr unsigned int F_ACCEPTED_STATE = 8;
 
   CDmdKey();

@@ -22,6 +22,9 @@ class XMLElement;
 /// failure and let nothing out. QueryInterface is the object base's.
 class ZTVALUETYPES_EXPORT CZtObjListPageReq : public Zentorr<DynamicRef<MultiLock>>, public IXMLSerializable {
  public:
+  /// The maximum of a request that takes every entry.
+  static constexpr unsigned int ALL_ENTRIES = 0xFFFFFFFFu;
+
   CZtObjListPageReq();
   CZtObjListPageReq(const CZtObjListPageReq& other);
   ~CZtObjListPageReq() override;

@@ -1,0 +1,461 @@
+// SmRegistryRoadTest.cpp: a control point lists the program's devices page by page, writes configuration,
+// attributes, keys and the registration window as an administrator, and reads time zones and offsets
+// through the device-registry agent; plain SOAP requests of another peer meet the same service.
+#include "SystemManagerProcess.h"
+
+#include "System/ControlPointConfig.h"
+#include "System/DeviceAgent.h"
+#include "System/DmUserAndRoleServiceAgent.h"
+#include "System/DmdKey.h"
+#include "System/DmdQueryStr.h"
+#include "System/DmdUpnpDvcQuery.h"
+#include "System/IDmDeviceRegistryServiceAgent.h"
+#include "System/RkException.h"
+#include "System/RkTimeZone.h"
+#include "System/ServiceAgent.h"
+#include "System/ZentorrControlPoint.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtObjListPage.h"
+#include "System/ZtObjListPageReq.h"
+#include "System/ZtObjListPageResp.h"
+#include "UpnpSdk.h"
+#include "ZtTesting/Held.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/TempDir.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+using zttest::Held;
+namespace DRS = DM_DEVICE_REGISTRY_SERVICE;
+
+constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
+constexpr const char* kSystemLogType = "urn:schemas-varno-com:device:SystemLogDevice:1";
+constexpr const char* kScriptManagerType = "urn:schemas-varno-com:device:ScriptManager:1";
+// Two zones whose daylight saving time falls in opposite halves of the year.
+constexpr const char* kParis = "+4852+00220";
+constexpr const char* kSydney = "-3352+15113";
+constexpr long kJanuary2026 = 1768478400;  // 2026-01-15 12:00 UTC
+constexpr long kJuly2026 = 1784116800;     // 2026-07-15 12:00 UTC
+
+// The whole answer of one request sent from `from` (a loopback address of
+// its own) to 127.0.0.1:`port`; empty when none came within 20 s.
+std::string Exchange(const char* from, int port, const std::string& request) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return "";
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from, &local.sin_addr);
+  sockaddr_in peer{};
+  peer.sin_family = AF_INET;
+  peer.sin_port = htons(static_cast<unsigned short>(port));
+  ::inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
+  std::string answer;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+      ::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0 &&
+      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < until && answer.size() < (1U << 20)) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 200) <= 0) continue;
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+// A plain SOAP action without a header, as the SDK's proxies send it.
+std::string Soap(const char* from, int port, const std::string& action, const std::string& arguments) {
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
+      "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><u:" +
+      action + " xmlns:u=\"" + kRegistryType + "\">" + arguments + "</u:" + action +
+      "></s:Body></s:Envelope>";
+  const std::string head =
+      "POST /control/DeviceRegistry-1 HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(port) +
+      "\r\nCONTENT-TYPE: text/xml; charset=\"utf-8\"\r\nSOAPACTION: \"" + kRegistryType + "#" + action +
+      "\"\r\nCONNECTION: close\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n";
+  return Exchange(from, port, head + body);
+}
+
+// The text of the first element `name` of an answer.
+std::string Element(const std::string& text, const std::string& name) {
+  const std::string open = "<" + name + ">";
+  const std::size_t start = text.find(open);
+  if (start == std::string::npos) return "";
+  const std::size_t end = text.find("</" + name + ">", start);
+  return end == std::string::npos ? "" : text.substr(start + open.size(), end - start - open.size());
+}
+
+std::string Register(int port, const std::string& udn) {
+  const std::string request = "[keyRegRequest]\ndevUdn=" + udn +
+                              "\ndeviceName=Camera\nkeyNBits=256\npubKeyEBuff=AQEB\n"
+                              "pubKeyNBuff=WlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlo=\n";
+  return Exchange("127.0.0.1", port, request);
+}
+
+std::map<std::string, std::string> Attributes(CDmdUpnpDvcInfo& item) {
+  std::map<std::string, std::string> out;
+  for (unsigned i = 0; i < item.GetAttrs().Size(); ++i)
+    out[item.GetAttrs()[i]->GetName()] = item.GetAttrs()[i]->GetValue();
+  return out;
+}
+
+class SmRegistryRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sm.Start()) << sm.Error();
+    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
+    config.SetSmIpAddr(sm.NetConfig().c_str());
+    cp.ptr->Start("127.0.0.1", 0, &config);
+    ASSERT_EQ(cp.ptr->IsActive(), 1);
+    const std::string location =
+        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
+    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
+    ASSERT_NE(root.ptr, nullptr);
+    service.ptr = root->GetServiceAgent(kRegistryType);
+    ASSERT_NE(service.ptr, nullptr);
+    void* view = nullptr;
+    ASSERT_GE(service->QueryInterface(IDmDeviceRegistryServiceAgent::Guid(), &view), 0);
+    registry = static_cast<IDmDeviceRegistryServiceAgent*>(view);
+  }
+  void TearDown() override {
+    users.Reset();
+    service.Reset();
+    root.Reset();
+    cp.ptr->Stop();
+    UpnpFinish();
+  }
+
+  // Logs in as the first administrator; the registry agent then writes as that login.
+  void BecomeAdministrator() {
+    users.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
+    ASSERT_NE(users.ptr, nullptr);
+    void* view = nullptr;
+    ASSERT_GE(users->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
+    std::string password;
+    std::ifstream(sm.Dir("Private/initial-admin-password")) >> password;
+    Held<CDmdUser> user(new CDmdUser());
+    user->SetName("admin");
+    Held<CDmdPswd> pswd(new CDmdPswd());
+    pswd->SetType(1);
+    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
+    int login = 0;
+    static_cast<IDmUserAndRoleServiceAgent*>(view)->UserLoginSync(user.ptr, pswd.ptr, &login);
+    ASSERT_GT(login, 0);
+    service->SetUserID(std::to_string(login).c_str());
+  }
+
+  // Every device of a listing, following its pages.
+  std::vector<CZtAutoRef<CDmdUpnpDvcInfo>> AllPages(CDmdUpnpDvcQuery& query, unsigned max, unsigned& sequence,
+                                                    int& pages, std::string& firstQueryId) {
+    Held<CZtObjListPageReq> req(new CZtObjListPageReq());
+    req->SetMax(max);
+    CDmdUpnpDvcInfoPage page;
+    registry->GetDevicesSync(&query, req.ptr, &sequence, &page);
+    std::vector<CZtAutoRef<CDmdUpnpDvcInfo>> out;
+    pages = 0;
+    for (int bound = 0; bound < 50; ++bound) {
+      ++pages;
+      for (unsigned i = 0; i < page.Size(); ++i) {
+        out.emplace_back(page[i], 1);
+      }
+      if (page.GetPageResp() == nullptr) break;
+      *req.ptr = *page.GetPageResp();
+      if (pages == 1) firstQueryId = req->GetQueryId();
+      registry->GetPageSync(req.ptr, &page);
+    }
+    return out;
+  }
+
+  zttest::LogCapture log;
+  smtest::SystemManagerProcess sm;
+  zttest::TempDir tmp{"smroad"};
+  ControlPointConfig config;
+  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+  Held<DeviceAgent> root;
+  Held<ServiceAgent> service;
+  Held<ServiceAgent> users;
+  IDmDeviceRegistryServiceAgent* registry = nullptr;
+};
+
+TEST_F(SmRegistryRoadTest, ListsItsTreePageByPageWithStatesAttributesAndServices) {
+  Held<CDmdUpnpDvcQuery> query(new CDmdUpnpDvcQuery());
+  query->SetQueryFlags(
+      CDmdUpnpDvcQuery::QF_GET_STATES | CDmdUpnpDvcQuery::QF_ALL_ATTRS | CDmdUpnpDvcQuery::QF_ALL_SVC_INFO,
+      0);
+  query->AddUpnpState(DRS::DM_US_OFFLINE);
+  query->AddUpnpState(DRS::DM_US_ONLINE);
+  unsigned sequence = 0;
+  int pages = 0;
+  std::string queryId;
+  const auto devices = AllPages(*query.ptr, 3, sequence, pages, queryId);
+  EXPECT_GT(sequence, 0U);
+  // The root and its seven embedded devices, three to a page.
+  ASSERT_EQ(devices.size(), 8U);
+  EXPECT_EQ(pages, 3);
+  std::set<std::string> udns;
+  for (auto device : devices) {
+    SCOPED_TRACE(device->GetUdn());
+    udns.insert(device->GetUdn());
+    EXPECT_EQ(device->GetState(), DRS::DM_US_ONLINE);
+    const auto attributes = Attributes(*device);
+    EXPECT_EQ(attributes.count("SYS_UpnpDevDescUrl"), 1U);
+    EXPECT_EQ(device->GetType(), attributes.at("SYS_UpnpDeviceType"));
+    for (unsigned i = 0; i < device->GetSvcs().Size(); ++i)
+      EXPECT_EQ(device->GetSvcs()[i]->GetState(), DRS::DM_US_ONLINE);
+    if (device->GetUdn() == sm.RootUdn()) {
+      EXPECT_EQ(device->GetSvcs().Size(), 3U);
+    }
+  }
+  EXPECT_EQ(udns.size(), 8U);
+  EXPECT_EQ(udns.count(sm.RootUdn()), 1U);
+
+  // Without flag 16: exactly the attributes asked, in the order asked; no state without flag 4.
+  Held<CDmdUpnpDvcQuery> exact(new CDmdUpnpDvcQuery());
+  exact->GetDeviceUdns().Push(nullptr)->SetValue(sm.RootUdn());
+  exact->GetAttrQueryStrs().Push(nullptr)->SetValue("SYS_UpnpFriendlyName");
+  exact->GetAttrQueryStrs().Push(nullptr)->SetValue("SYS_UpnpDevDescUrl");
+  Held<CZtObjListPageReq> req(new CZtObjListPageReq());
+  CDmdUpnpDvcInfoPage page;
+  registry->GetDevicesSync(exact.ptr, req.ptr, &sequence, &page);
+  ASSERT_EQ(page.Size(), 1U);
+  EXPECT_EQ(page.GetPageResp(), nullptr);
+  ASSERT_EQ(page[0]->GetAttrs().Size(), 2U);
+  EXPECT_EQ(page[0]->GetAttrs()[0]->GetName(), "SYS_UpnpFriendlyName");
+  EXPECT_EQ(page[0]->GetAttrs()[1]->GetName(), "SYS_UpnpDevDescUrl");
+  EXPECT_EQ(page[0]->GetAttrs()[1]->GetValue(),
+            "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml");
+  EXPECT_EQ(page[0]->GetState(), DRS::DM_US_INVALID);
+  EXPECT_EQ(page[0]->GetSvcs().Size(), 0U);
+
+  // The root's services, one of their attributes, and the service types of its device type.
+  CDmdUpnpSvcInfoPage services;
+  registry->GetDeviceServiceInfoSync(sm.RootUdn(), 0, req.ptr, &services);
+  ASSERT_EQ(services.Size(), 3U);
+  EXPECT_EQ(services[0]->GetId(), "urn:varno-com:serviceId:DeviceRegistry-1");
+  EXPECT_EQ(services[0]->GetState(), DRS::DM_US_ONLINE);
+  std::string control;
+  registry->GetDeviceServiceAttributeValueSync(sm.RootUdn(), "urn:varno-com:serviceId:Key-1",
+                                               "SYS_UpnpControlUrl", &control);
+  EXPECT_EQ(control, "/control/Key-1");
+  CDmdUpnpSvcInfoPage types;
+  registry->GetDeviceTypeServiceTypesSync("urn:schemas-varno-com:device:SystemManagerDevice:1", req.ptr,
+                                          &types);
+  ASSERT_EQ(types.Size(), 3U);
+  EXPECT_EQ(types[1]->GetType(), "urn:schemas-varno-com:service:Key:1");
+
+  // The SDK's form: flags 55, online only, one device type.
+  Held<CDmdUpnpDvcQuery> sdk(new CDmdUpnpDvcQuery());
+  sdk->SetQueryFlags(55, 0);
+  sdk->AddUpnpState(DRS::DM_US_ONLINE);
+  sdk->GetDvcTypeQueryStrs().Push(nullptr)->SetValue(kSystemLogType);
+  registry->GetDevicesSync(sdk.ptr, req.ptr, &sequence, &page);
+  ASSERT_EQ(page.Size(), 1U);
+  EXPECT_EQ(page[0]->GetType(), kSystemLogType);
+
+  // Nothing changed since the number the first listing gave.
+  query->SetStateDeltaSeqNum(sequence);
+  // (An empty page leaves a reader's items as they were.)
+  page.Clear();
+  registry->GetDevicesSync(query.ptr, req.ptr, &sequence, &page);
+  EXPECT_EQ(page.Size(), 0U);
+}
+
+TEST_F(SmRegistryRoadTest, APageIdAnswersOnlyTheRequesterWhoStartedIt) {
+  Held<CDmdUpnpDvcQuery> query(new CDmdUpnpDvcQuery());
+  query->SetQueryFlags(CDmdUpnpDvcQuery::QF_ALL_ATTRS, 0);
+  Held<CZtObjListPageReq> req(new CZtObjListPageReq());
+  req->SetMax(2);
+  CDmdUpnpDvcInfoPage page;
+  unsigned sequence = 0;
+  registry->GetDevicesSync(query.ptr, req.ptr, &sequence, &page);
+  ASSERT_NE(page.GetPageResp(), nullptr);
+  *req.ptr = *page.GetPageResp();
+  const std::string pageReq = "<pageReq><next>2</next><queryId>" + req->GetQueryId() + "</queryId></pageReq>";
+  // Another peer, not signed: the id is not its own, as if it had expired.
+  const std::string foreign = Soap("127.0.0.2", sm.HttpPort(), "GetPage", pageReq);
+  EXPECT_NE(foreign.find(" 500 "), std::string::npos) << foreign;
+  EXPECT_NE(foreign.find("-30"), std::string::npos) << foreign;
+  EXPECT_EQ(foreign.find("<item>"), std::string::npos) << foreign;
+  // The requester itself goes on where it stopped.
+  registry->GetPageSync(req.ptr, &page);
+  EXPECT_EQ(page.Size(), 2U);
+}
+
+TEST_F(SmRegistryRoadTest, AnAdministratorWritesConfigurationAttributesKeysAndTheWindow) {
+  // Before the login: every write is refused, nothing is written.
+  EXPECT_THROW(registry->SysCfgSetSync("SYS_CFG_SiteName", "Depot"), CRkException);
+  int deleted = -1;
+  EXPECT_THROW(registry->DeleteKeySync(cp.ptr->GetDeviceUDN(), &deleted), CRkException);
+  ASSERT_NO_FATAL_FAILURE(BecomeAdministrator());
+
+  std::string value;
+  int found = 0;
+  registry->SysCfgSetSync("SYS_CFG_SiteName", "Depot");
+  registry->SysCfgGetSync("SYS_CFG_SiteName", &value, &found);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(value, "Depot");
+  int eResult = 0;
+  registry->SetDeviceAttributeValueSync(sm.RootUdn(), "friendlyName", "Door", 1, &eResult);
+  EXPECT_NE(eResult, 0);
+  registry->GetDeviceAttributeValueSync(sm.RootUdn(), "friendlyName", &value, &found);
+  EXPECT_EQ(value, "Door");
+
+  // Window closed: a new key waits, listed as not accepted, until it is accepted.
+  registry->SetKeyRegWinStateSync(0);
+  unsigned window = 9;
+  registry->GetKeyRegWinStateSync(&window);
+  EXPECT_EQ(window, 0U);
+  Register(sm.KeyPort(), "uuid:camera-9");
+  Held<CZtObjListPageReq> req(new CZtObjListPageReq());
+  CDmdKeyPage keys;
+  const int notAccepted = DMD_KEY_CONST::AS_NON_SECURE;
+  registry->GetKeysSync(CDmdKey::F_DEVICE_NAME, &notAccepted, req.ptr, &keys);
+  ASSERT_EQ(keys.Size(), 1U);
+  EXPECT_EQ(keys[0]->GetDeviceUdn(), "uuid:camera-9");
+  EXPECT_EQ(keys[0]->GetDeviceName(), "Camera");
+  EXPECT_EQ(keys[0]->GetAcceptedState(), DMD_KEY_CONST::AS_NON_SECURE);
+  registry->GetKeysSync(0, nullptr, req.ptr, &keys);
+  EXPECT_EQ(keys.Size(), 3U);  // the program's own, this control point's and the camera's
+
+  CDmdKeyList accept;
+  CDmdKey* key = accept.Push(nullptr);
+  key->SetDeviceUdn("uuid:camera-9");
+  key->SetAcceptedState(DMD_KEY_CONST::AS_SECURE);
+  key->SetFlags(CDmdKey::F_DEVICE_UDN | CDmdKey::F_ACCEPTED_STATE, 0);
+  registry->SetKeysSync(accept);
+  Held<CDmdKey> read(new CDmdKey());
+  registry->GetKeySync(12, "uuid:camera-9", read.ptr, &found);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(read->GetAcceptedState(), DMD_KEY_CONST::AS_SECURE);
+  EXPECT_NE(read->GetPublicKey(), nullptr);
+  registry->DeleteKeySync("uuid:camera-9", &deleted);
+  EXPECT_EQ(deleted, 1);
+  registry->DeleteKeySync("uuid:camera-9", &deleted);
+  EXPECT_EQ(deleted, 0);
+  registry->SetKeyRegWinStateSync(1);
+  registry->GetKeyRegWinStateSync(&window);
+  EXPECT_EQ(window, 1U);
+
+  // A removed device reaches a client that knows an older change as out of sync.
+  Held<CDmdUpnpDvcQuery> query(new CDmdUpnpDvcQuery());
+  query->SetQueryFlags(CDmdUpnpDvcQuery::QF_GET_STATES | CDmdUpnpDvcQuery::QF_ALL_ATTRS, 0);
+  query->GetDvcTypeQueryStrs().Push(nullptr)->SetValue(kScriptManagerType);
+  CDmdUpnpDvcInfoPage page;
+  unsigned sequence = 0;
+  registry->GetDevicesSync(query.ptr, req.ptr, &sequence, &page);
+  ASSERT_EQ(page.Size(), 1U);
+  const std::string scripts = page[0]->GetUdn();
+  registry->DeleteDeviceSync(scripts, &deleted);
+  EXPECT_EQ(deleted, 1);
+  registry->DeleteDeviceSync("uuid:none", &deleted);
+  EXPECT_EQ(deleted, 0);
+  query->AddUpnpState(DRS::DM_US_ONLINE);
+  query->AddUpnpState(DRS::DM_US_OUT_OF_SYNC);
+  query->SetStateDeltaSeqNum(sequence);
+  page.Clear();
+  registry->GetDevicesSync(query.ptr, req.ptr, &sequence, &page);
+  ASSERT_EQ(page.Size(), 1U);
+  EXPECT_EQ(page[0]->GetUdn(), scripts);
+  EXPECT_EQ(page[0]->GetState(), DRS::DM_US_OUT_OF_SYNC);
+}
+
+TEST_F(SmRegistryRoadTest, TimeZonesAndTheOffsetOfADeviceOrOfTheInstallation) {
+  Held<CZtObjListPageReq> req(new CZtObjListPageReq());
+  CRkTimeZonePage zones;
+  registry->GetTimeZonesSync(kJuly2026, req.ptr, &zones);
+  std::map<std::string, std::string> coords;
+  for (unsigned i = 0; i < zones.Size(); ++i) coords[zones[i]->GetName()] = zones[i]->GetCoord();
+  EXPECT_GT(coords.size(), 100U);
+  EXPECT_EQ(coords["Europe/Paris"], kParis);
+  EXPECT_EQ(coords["Australia/Sydney"], kSydney);
+
+  // The time is the host's: the system route's caller is not trusted to set even the zone.
+  EXPECT_THROW(registry->SetTimeSync(kJuly2026, kParis), CRkException);
+
+  ASSERT_NO_FATAL_FAILURE(BecomeAdministrator());
+  registry->SysCfgSetSync("SYS_CFG_TzId", kParis);
+  int eResult = 0;
+  registry->SetDeviceAttributeValueSync(sm.RootUdn(), "SYS_CFG_TzId", kSydney, 1, &eResult);
+  const struct {
+    std::string udn;
+    long when;
+    unsigned minutes;
+  } kCases[] = {
+      {"uuid:unknown", kJanuary2026, 0},  // the installation's zone
+      {"uuid:unknown", kJuly2026, 60},
+      {sm.RootUdn(), kJanuary2026, 60},  // the device's own zone
+      {sm.RootUdn(), kJuly2026, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.udn + " " + std::to_string(c.when));
+    unsigned minutes = 99;
+    registry->GetDstOffsetSync(c.udn, static_cast<unsigned>(c.when), &minutes);
+    EXPECT_EQ(minutes, c.minutes);
+  }
+}
+
+TEST_F(SmRegistryRoadTest, PlainSoapCallersUseTheSdkNamesAndMeetFaultsForTheMultiActions) {
+  const int port = sm.HttpPort();
+  const std::string offset = Soap("127.0.0.2", port, "GetDstOffset",
+                                  "<deviceUdn>" + sm.RootUdn() + "</deviceUdn><queryTimeSec>" +
+                                      std::to_string(kJuly2026) + "</queryTimeSec>");
+  EXPECT_EQ(Element(offset, "dstOffsetMin"), Element(offset, "dstoffsetMin")) << offset;
+  EXPECT_FALSE(Element(offset, "dstOffsetMin").empty()) << offset;
+
+  const std::string zones =
+      Soap("127.0.0.2", port, "GetTimeZones",
+           "<offsetBaseSec>" + std::to_string(kJuly2026) + "</offsetBaseSec><pageReq/>");
+  EXPECT_NE(zones.find("<name>Europe/Paris</name>"), std::string::npos) << zones.substr(0, 2000);
+
+  const std::string devices =
+      Soap("127.0.0.2", port, "GetDevices",
+           "<upnpDvcQuery><queryFlags>55</queryFlags><upnpStates><upnpState>2</upnpState></upnpStates>"
+           "<dvcTypeQueryStrs><item><str>" +
+               std::string(kSystemLogType) + "</str></item></dvcTypeQueryStrs></upnpDvcQuery><pageReq/>");
+  EXPECT_NE(devices.find(" 200 "), std::string::npos) << devices;
+  EXPECT_EQ(Element(Element(devices, "item"), "type"), kSystemLogType) << devices;
+  EXPECT_EQ(devices.find("pageResp"), std::string::npos) << devices;
+
+  // The service types of a device type carry both readers' forms.
+  const std::string types = Soap("127.0.0.2", port, "GetDeviceTypeServiceTypes",
+                                 "<deviceType>urn:schemas-varno-com:device:SystemManagerDevice:1</deviceType>"
+                                 "<pageReq/>");
+  EXPECT_NE(types.find("<type>urn:schemas-varno-com:service:Key:1</type>"), std::string::npos) << types;
+  EXPECT_NE(types.find("<str>urn:schemas-varno-com:service:Key:1</str>"), std::string::npos) << types;
+
+  for (const char* action : {"SysCfgSetMulti", "SysCfgGetMulti"}) {
+    SCOPED_TRACE(action);
+    EXPECT_NE(Soap("127.0.0.2", port, action, "").find(" 500 "), std::string::npos);
+  }
+  // An unsigned caller writes nothing.
+  const std::string write =
+      Soap("127.0.0.2", port, "SysCfgSet", "<name>SYS_CFG_SiteName</name><value>Elsewhere</value>");
+  EXPECT_NE(write.find(" 500 "), std::string::npos) << write;
+  std::string value;
+  int found = 0;
+  registry->SysCfgGetSync("SYS_CFG_SiteName", &value, &found);
+  EXPECT_EQ(found, 0);
+}
+
+}  // namespace
