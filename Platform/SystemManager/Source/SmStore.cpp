@@ -69,6 +69,13 @@ constexpr const char kSchema3[] =
     "INSERT INTO roles(id, name, priority) VALUES(1, 'Administrators', 100), (2, 'Operators', 50),"
     " (3, 'Viewers', 10);";
 
+// The attributes of users and of roles, kept with their owner.
+constexpr const char kSchema8[] =
+    "CREATE TABLE user_attrs(owner_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
+    " name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(owner_id, name));"
+    "CREATE TABLE role_attrs(owner_id INTEGER NOT NULL REFERENCES roles(id) ON DELETE CASCADE,"
+    " name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(owner_id, name));";
+
 [[noreturn]] void FailOpen(const std::string& path, const std::string& why, unsigned line) {
   RkThrow<0x23008534>(-1, kMsgSm, line, kSrc, path.c_str(), why.c_str());
 }
@@ -199,7 +206,7 @@ bool SmStatement::IsNull(int column) const { return sqlite3_column_type(m_stmt, 
 // ---- SmStore ---------------------------------------------------------------
 
 const std::vector<SmMigration>& SmStore::Migrations() {
-  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}, {3, kSchema3}};
+  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}, {3, kSchema3}, {8, kSchema8}};
   return steps;
 }
 
