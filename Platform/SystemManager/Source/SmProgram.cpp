@@ -14,6 +14,7 @@
 #include "System/SmRegistry.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStore.h"
+#include "System/SmUserAdmin.h"
 #include "System/SmUsers.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrSecurity.h"
@@ -295,8 +296,10 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   try {
     keys = std::make_shared<SmKeyStore>(store);
     auto users = std::make_shared<SmUsers>(store);
+    auto userAdmin = std::make_shared<SmUserAdmin>(store, users);
     // The first start's administrator; its password only ever in the file.
     if (users->SeedAdmin(SmUsers::kInitialPasswordFile)) {
+      userAdmin->SeedTokenSets(SmUserAdmin::kTokenSetSeedFile);
       WriteAll(2, "SystemManager: the initial administrator password is in " + options.dir + "/" +
                       SmUsers::kInitialPasswordFile + "\n");
     }
@@ -313,6 +316,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                                                });
     manager = new SmServiceManager(store, keys, locator, std::make_shared<SmRegistry>(store));
     manager->SetUsers(users);
+    manager->SetUserAdmin(userAdmin);
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);

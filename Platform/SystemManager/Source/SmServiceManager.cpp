@@ -5,6 +5,7 @@
 #include "System/SmLocator.h"
 #include "System/SmRegistry.h"
 #include "System/SmStore.h"
+#include "System/SmUserAdmin.h"
 #include "System/SmUsers.h"
 #include "System/ZtResult.h"
 
@@ -23,6 +24,8 @@ SmServiceManager::~SmServiceManager() = default;
 
 void SmServiceManager::SetUsers(std::shared_ptr<SmUsers> users) { m_users = std::move(users); }
 
+void SmServiceManager::SetUserAdmin(std::shared_ptr<SmUserAdmin> admin) { m_userAdmin = std::move(admin); }
+
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (m_keys && iid.IsEqual(SmKeyStore::Guid())) {
@@ -31,6 +34,10 @@ E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
   }
   if (m_users && iid.IsEqual(SmUsers::Guid())) {
     *out = m_users.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_userAdmin && iid.IsEqual(SmUserAdmin::Guid())) {
+    *out = m_userAdmin.get();
     return ZT_RESULT::kOk;
   }
   if (m_locator && iid.IsEqual(SmLocator::Guid())) {

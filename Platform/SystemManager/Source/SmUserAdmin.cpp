@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <fstream>
+#include <map>
+
 namespace sm {
 
 namespace {
@@ -520,6 +523,22 @@ void SmUserAdmin::SeedTokenSet(const std::string& name, const std::vector<std::s
     }
     BumpPermSeq(db);
   });
+}
+
+bool SmUserAdmin::SeedTokenSets(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) return false;
+  std::map<std::string, std::vector<std::string>> sets;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos || tab == 0) continue;
+    sets[line.substr(0, tab)].push_back(line.substr(tab + 1));
+  }
+  for (const auto& set : sets) SeedTokenSet(set.first, set.second);
+  return true;
 }
 
 int SmUserAdmin::CreatePerm(const std::string& callerId, const std::string& token, const SmPermRecord& perm) {

@@ -13,6 +13,7 @@ class SmKeyStore;
 class SmLocator;
 class SmRegistry;
 class SmStore;
+class SmUserAdmin;
 class SmUsers;
 
 /// The service manager of every device of the system manager's tree: the
@@ -31,6 +32,8 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
 
   /// The users and roles lent to the user-and-role service (set before the device runs).
   void SetUsers(std::shared_ptr<SmUsers> users);
+  /// The administration of users, roles, tokens and permissions beside them.
+  void SetUserAdmin(std::shared_ptr<SmUserAdmin> admin);
 
  private:
   std::shared_ptr<SmStore> m_store;
@@ -38,6 +41,7 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmLocator> m_locator;
   std::shared_ptr<SmRegistry> m_registry;
   std::shared_ptr<SmUsers> m_users;
+  std::shared_ptr<SmUserAdmin> m_userAdmin;
 };
 
 }  // namespace sm

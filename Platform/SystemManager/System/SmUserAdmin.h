@@ -105,6 +105,11 @@ class SMCORE_EXPORT SmUserAdmin {
   /// Seeds a token set with its members (the installation's seed; tokens
   /// are defined as needed). The program's own use.
   void SeedTokenSet(const std::string& name, const std::vector<std::string>& tokens);
+  /// The installation's token sets from `file`: one "<set>\t<token>" a
+  /// line; empty lines and lines from "#" on are skipped. False when there
+  /// is no such file.
+  bool SeedTokenSets(const std::string& file);
+  static constexpr const char* kTokenSetSeedFile = "Public/PermTokenSets.txt";
 
   /// A new permission (`priority` kNoPriority: the role's).
   int CreatePerm(const std::string& callerId, const std::string& token, const SmPermRecord& perm);
