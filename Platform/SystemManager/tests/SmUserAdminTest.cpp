@@ -203,6 +203,21 @@ TEST_F(SmUserAdminTest, TokensSetsAndPermissionsGrantAccess) {
   EXPECT_TRUE(admin_.RolePerms(Id(2)).empty());
 }
 
+// One "<set>\t<token>" a line; comments, blank and tab-less lines are skipped.
+TEST_F(SmUserAdminTest, TokenSetsAreSeededFromTheInstallationsFile) {
+  EXPECT_FALSE(admin_.SeedTokenSets(dir.Path("none.txt")));
+  dir.Write("seed.txt",
+            "# cams\tnot-a-token\ncams\turn:x#Pan\r\n\nbroken line\n\turn:x#NoSet\ndoors\turn:x#Open\n"
+            "cams\turn:x#Tilt\n");
+  EXPECT_TRUE(admin_.SeedTokenSets(dir.Path("seed.txt")));
+  const auto sets = admin_.TokenSets();
+  ASSERT_EQ(sets.size(), 2U);
+  EXPECT_EQ(sets[0].first.name, "cams");
+  EXPECT_EQ(sets[0].second, (std::vector<std::string>{"urn:x#Pan", "urn:x#Tilt"}));
+  EXPECT_EQ(sets[1].second, (std::vector<std::string>{"urn:x#Open"}));
+  EXPECT_EQ(admin_.Tokens().size(), 3U);
+}
+
 TEST_F(SmUserAdminTest, TheLastAdministratorIsNotDeleted) {
   EXPECT_EQ(zttest::FaultFrom([&] { admin_.DeleteUser(admin, "", Named("admin")); }).code, -3);
   admin_.DeleteUser(admin, "", Named("olga"));
