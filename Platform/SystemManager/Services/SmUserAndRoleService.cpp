@@ -1,11 +1,14 @@
 // SmUserAndRoleService.cpp: the system manager's user-and-role service and its entry.
 #include "SmUserAndRoleService.h"
 
+#include "SmUserAdminActions.h"
+
 #include "System/DmdPswd.h"
 #include "System/DmdRole.h"
 #include "System/DmdUser.h"
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
+#include "System/SmUserAdmin.h"
 #include "System/SmUsers.h"
 #include "System/Types/DmdPermToken.h"
 #include "System/UpnpActionRequest.h"
@@ -165,7 +168,11 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
     // The caller's flags come back as they came, in unsigned decimal.
     request.AddResponseArgument("flagsOut", flags.c_str());
   } else {
-    svcframe::RefuseAction(request, 401);
+    auto* admin = static_cast<SmUserAdmin*>(
+        svcframe::QueryManager(scope.Get(), SmUserAdmin::Guid(), "SmUserAdmin", kSource, __LINE__));
+    if (!SmUserAdminAction(*this, request, *admin, SmCaller{caller, verified, peer})) {
+      svcframe::RefuseAction(request, 401);
+    }
   }
   return 1;
 }

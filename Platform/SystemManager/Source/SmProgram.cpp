@@ -25,6 +25,7 @@
 #include "System/SmStateEvents.h"
 #include "System/SmStore.h"
 #include "System/SmSystemLog.h"
+#include "System/SmUserAdmin.h"
 #include "System/SmUsers.h"
 #include "System/UpnpEventNotification.h"
 #include "System/ZentorrControlPoint.h"
@@ -357,8 +358,10 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   try {
     keys = std::make_shared<SmKeyStore>(store);
     auto users = std::make_shared<SmUsers>(store);
+    auto userAdmin = std::make_shared<SmUserAdmin>(store, users);
     // The first start's administrator; its password only ever in the file.
     if (users->SeedAdmin(SmUsers::kInitialPasswordFile)) {
+      userAdmin->SeedTokenSets(SmUserAdmin::kTokenSetSeedFile);
       WriteAll(2, "SystemManager: the initial administrator password is in " + options.dir + "/" +
                       SmUsers::kInitialPasswordFile + "\n");
     }
@@ -402,6 +405,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     ptzServer = std::make_unique<SmPtzServer>(std::make_shared<SmPtzLocks>(users, maxLock));
     manager->SetScripts(std::make_shared<SmScripts>(
         store, users, "Public", "http://" + options.address + ":" + std::to_string(options.basePort + 1)));
+    manager->SetUserAdmin(userAdmin);
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);

@@ -10,6 +10,7 @@
 #include "System/SmRegistryQueries.h"
 #include "System/SmStore.h"
 #include "System/SmSystemLog.h"
+#include "System/SmUserAdmin.h"
 #include "System/SmUsers.h"
 #include "System/ZtResult.h"
 
@@ -44,6 +45,8 @@ void SmServiceManager::SetQueries(std::shared_ptr<SmRegistryQueries> queries) {
   m_queries = std::move(queries);
 }
 
+void SmServiceManager::SetUserAdmin(std::shared_ptr<SmUserAdmin> admin) { m_userAdmin = std::move(admin); }
+
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
   if (m_keys && iid.IsEqual(SmKeyStore::Guid())) {
@@ -52,6 +55,10 @@ E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out)
   }
   if (m_users && iid.IsEqual(SmUsers::Guid())) {
     *out = m_users.get();
+    return ZT_RESULT::kOk;
+  }
+  if (m_userAdmin && iid.IsEqual(SmUserAdmin::Guid())) {
+    *out = m_userAdmin.get();
     return ZT_RESULT::kOk;
   }
   if (m_locator && iid.IsEqual(SmLocator::Guid())) {

@@ -97,6 +97,13 @@ constexpr const char kSchema5[] =
     "DELETE CASCADE, user_id INTEGER NOT NULL, started INTEGER NOT NULL);"
     "CREATE TABLE script_schedule(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL, entry TEXT NOT NULL);";
 
+// The attributes of users and of roles, kept with their owner.
+constexpr const char kSchema6[] =
+    "CREATE TABLE user_attrs(owner_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,"
+    " name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(owner_id, name));"
+    "CREATE TABLE role_attrs(owner_id INTEGER NOT NULL REFERENCES roles(id) ON DELETE CASCADE,"
+    " name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(owner_id, name));";
+
 [[noreturn]] void FailOpen(const std::string& path, const std::string& why, unsigned line) {
   RkThrow<0x23008534>(-1, kMsgSm, line, kSrc, path.c_str(), why.c_str());
 }
@@ -227,8 +234,8 @@ bool SmStatement::IsNull(int column) const { return sqlite3_column_type(m_stmt, 
 // ---- SmStore ---------------------------------------------------------------
 
 const std::vector<SmMigration>& SmStore::Migrations() {
-  static const std::vector<SmMigration> steps = {
-      {1, kSchema1}, {2, kSchema2}, {3, kSchema3}, {4, kSchema4}, {5, kSchema5}};
+  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}, {3, kSchema3},
+                                                 {4, kSchema4}, {5, kSchema5}, {6, kSchema6}};
   return steps;
 }
 

@@ -20,6 +20,7 @@ class SmScripts;
 class SmRegistryQueries;
 class SmStore;
 class SmSystemLog;
+class SmUserAdmin;
 class SmUsers;
 
 /// The service manager of every device of the system manager's tree: the
@@ -49,6 +50,8 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   void SetScripts(std::shared_ptr<SmScripts> scripts);
   /// The registry's listings and removals lent to the registry service (set before the device runs).
   void SetQueries(std::shared_ptr<SmRegistryQueries> queries);
+  /// The administration of users, roles, tokens and permissions beside them.
+  void SetUserAdmin(std::shared_ptr<SmUserAdmin> admin);
 
  private:
   std::shared_ptr<SmStore> m_store;
@@ -62,6 +65,7 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
   std::shared_ptr<SmScripts> m_scripts;
   std::unique_ptr<SmScriptControlManager> m_scriptControl;
   std::shared_ptr<SmRegistryQueries> m_queries;
+  std::shared_ptr<SmUserAdmin> m_userAdmin;
 };
 
 }  // namespace sm
