@@ -209,10 +209,19 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.package);
     web->Put("Manifest.xml", c.manifest);
-    const size_t from = log.Lines().size();
     zttest::ServiceRequest::Arguments arguments = Update(c.package, c.backoff);
     if (c.backoff == nullptr) arguments.pop_back();
-    auto reply = Call("Update", arguments);
+    // The last case's thread logs its failure before it lets the update lock
+    // go: on a slow machine the next Update can still find it held.
+    size_t from = 0;
+    std::unique_ptr<zttest::ServiceRequest> reply;
+    servicestest::WaitUntil(
+        [&] {
+          from = log.Lines().size();
+          reply = Call("Update", arguments);
+          return reply->ErrorCode() == 0;
+        },
+        10);
     ASSERT_EQ(reply->ErrorCode(), 0) << reply->ErrorText();
     EXPECT_EQ(reply->Response("updating"), "1");
     ASSERT_TRUE(UpdateEnds(from));
