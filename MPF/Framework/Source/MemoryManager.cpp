@@ -143,13 +143,19 @@ void MemoryPool::Initialize(MemoryManager* manager, unsigned blockSize) {
                       static_cast<int>(m_blockSize));
 }
 
-void* MemoryPool::AllocateBlock(unsigned timeout) {
-  {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    for (RkAutoRef<MemorySlab>& slab : m_slabs) {
-      if (void* block = slab->GetFreeBlock()) return block;
+void* MemoryPool::TakeFreeBlock() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (RkAutoRef<MemorySlab>& slab : m_slabs) {
+    if (void* block = slab->GetFreeBlock()) {
+      if (slab.RawPtr() == m_spare) m_spare = nullptr;
+      return block;
     }
   }
+  return nullptr;
+}
+
+void* MemoryPool::AllocateBlock(unsigned timeout) {
+  if (void* block = TakeFreeBlock()) return block;
   // Asked without the pool's lock: the manager may wait for memory, and other threads
   // must be able to give blocks back to this pool meanwhile.
   RkAutoRef<MemorySlab> slab = m_manager->_AllocateSlab(timeout);
@@ -179,6 +185,10 @@ bool MemoryPool::FreeBlock(void* block) {
     if (!(*it)->IsBlockFromSlab(block)) continue;
     (*it)->ReturnBlockToSlab(block);
     if ((*it)->IsSlabFree()) {
+      if (!m_spare) {
+        m_spare = it->RawPtr();
+        return true;
+      }
       RkAutoRef<MemorySlab> slab = std::move(*it);
       m_slabs.erase(it);
       m_manager->_FreeSlab(std::move(slab));
@@ -186,6 +196,18 @@ bool MemoryPool::FreeBlock(void* block) {
     return true;
   }
   return false;
+}
+
+RkAutoRef<MemorySlab> MemoryPool::TakeSpareSlab() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (auto it = m_slabs.begin(); m_spare && it != m_slabs.end(); ++it) {
+    if (it->RawPtr() != m_spare) continue;
+    RkAutoRef<MemorySlab> slab = std::move(*it);
+    m_slabs.erase(it);
+    m_spare = nullptr;
+    return slab;
+  }
+  return RkAutoRef<MemorySlab>();
 }
 
 unsigned MemoryPool::GetBlockSize() {
@@ -207,6 +229,7 @@ unsigned MemoryPool::ReleaseSlabs() {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   const auto count = static_cast<unsigned>(m_slabs.size());
   m_slabs.clear();
+  m_spare = nullptr;
   return count;
 }
 
@@ -317,6 +340,8 @@ int MemoryManager::Release() {
     ManagerScope scope(this);
     _DestroyRecycledBuffers();
     m_releasedByOwner = 1;
+    // Spare slabs would keep the manager alive with nothing out.
+    _ReclaimSpareSlabs(true);
     _CheckDestroy();
   }
   return count;
@@ -361,6 +386,7 @@ void MemoryManager::FreeUnusedMemory() {
                       "[INFO] MemoryManager::FreeUnusedMemory: Attempting to release unused memory.\n");
   ManagerScope scope(this);
   _DestroyRecycledBuffers();
+  _ReclaimSpareSlabs(true);
   m_usage -= static_cast<unsigned>(m_freeSlabs.size()) * m_slabSize;
   m_freeSlabs.clear();
 }
@@ -375,44 +401,49 @@ void* MemoryManager::Allocate(unsigned size, unsigned timeout, unsigned* blockSi
         "MemoryManager::Allocate: Cannot allocate a buffer of size %u. Too large for the address space.",
         size);
   }
-  // Held by reference: a wait for memory gives up the lock, and a pool created meanwhile
-  // may take this one's table entries.
-  RkAutoRef<MemoryPool> pool = m_pools[c];
+  MemoryPool* pool = m_pools[c].RawPtr();
   if (!pool) {
     MPF_FW_THROW_CRITICAL(F_MEM_ALLOCATION,
                           "MemoryManager::Allocate: No memory pool available to satisfy request size %u.",
                           size);
   }
-  void* block = pool->AllocateBlock(timeout);
-  if (blockSize) *blockSize = pool->GetBlockSize();
+  if (void* block = pool->TakeFreeBlock()) {
+    if (blockSize) *blockSize = pool->GetBlockSize();
+    return block;
+  }
+  // Held by reference: a wait for memory gives up the lock, and a pool created meanwhile
+  // may take this one's table entries.
+  RkAutoRef<MemoryPool> held(pool, 1);
+  void* block = held->AllocateBlock(timeout);
+  if (blockSize) *blockSize = held->GetBlockSize();
   return block;
-}
-
-MemoryPool* MemoryManager::_PoolFor(void* block, unsigned size) {
-  if (size != 0) {
-    const int c = SizeClass(size);
-    if (c < 0)
-      MPF_FW_THROW(F_INVALID_ARGUMENT, "MemoryManager::Free: Invalid size argument. size = %u.", size);
-    MemoryPool* pool = m_pools[c].RawPtr();
-    if (pool && pool->IsBlockFromPool(block)) return pool;
-  }
-  // A size of 0, or a size whose pool does not hold the block: find the owner by address.
-  MemoryPool* asked = nullptr;
-  for (const RkAutoRef<MemoryPool>& entry : m_pools) {
-    MemoryPool* pool = entry.RawPtr();
-    if (!pool || pool == asked) continue;
-    asked = pool;
-    if (pool->IsBlockFromPool(block)) return pool;
-  }
-  MPF_FW_THROW(F_INVALID_ARGUMENT, "MemoryManager::Free: No memory pool can be found for size %u.", size);
 }
 
 void MemoryManager::Free(void* block, unsigned size) {
   if (!block) return;
   ManagerScope scope(this);
-  RkAutoRef<MemoryPool> pool(_PoolFor(block, size), 1);
-  pool->FreeBlock(block);
-  m_memoryReturned.notify_all();
+  // No pool leaves the table while the lock is held, and returning a block never waits.
+  MemoryPool* owner = nullptr;
+  if (size != 0) {
+    const int c = SizeClass(size);
+    if (c < 0)
+      MPF_FW_THROW(F_INVALID_ARGUMENT, "MemoryManager::Free: Invalid size argument. size = %u.", size);
+    MemoryPool* pool = m_pools[c].RawPtr();
+    if (pool && pool->FreeBlock(block)) owner = pool;
+  }
+  // A size of 0, or a size whose pool does not hold the block: find the owner by address.
+  MemoryPool* asked = nullptr;
+  for (const RkAutoRef<MemoryPool>& entry : m_pools) {
+    if (owner) break;
+    MemoryPool* pool = entry.RawPtr();
+    if (!pool || pool == asked) continue;
+    asked = pool;
+    if (pool->FreeBlock(block)) owner = pool;
+  }
+  if (!owner)
+    MPF_FW_THROW(F_INVALID_ARGUMENT, "MemoryManager::Free: No memory pool can be found for size %u.", size);
+  if (m_releasedByOwner) _ReclaimSpareSlabs(true);
+  if (m_waiters) m_memoryReturned.notify_all();
 }
 
 RkAutoRef<IBuffer> MemoryManager::GetBuffer(unsigned size, unsigned timeout) {
@@ -462,7 +493,7 @@ void MemoryManager::ReturnBuffer(Buffer* buffer) {
   }
   --m_buffersInUse;
   _PruneExtraBuffersFromPool();
-  m_memoryReturned.notify_all();
+  if (m_waiters) m_memoryReturned.notify_all();
   _CheckDestroy();
 }
 
@@ -491,6 +522,8 @@ void MemoryManager::CreateMemoryPool(unsigned blockSize) {
 }
 
 MemorySlab* MemoryManager::_TakeSlab() {
+  // A pool's spare goes to whichever pool needs a slab before the heap is asked for more.
+  if (m_freeSlabs.empty()) _ReclaimSpareSlabs(false);
   if (!m_freeSlabs.empty()) {
     try {
       RkAutoRef<MemorySlab> slab = std::move(m_freeSlabs.front());
@@ -534,7 +567,10 @@ RkAutoRef<MemorySlab> MemoryManager::_AllocateSlab(unsigned timeout) {
       }
     } else {
       while (!(slab = _TakeSlab())) {
-        if (!m_lock.Wait(m_memoryReturned, timeout == kWaitForever ? nullptr : &deadline)) {
+        ++m_waiters;
+        const bool inTime = m_lock.Wait(m_memoryReturned, timeout == kWaitForever ? nullptr : &deadline);
+        --m_waiters;
+        if (!inTime) {
           MPF_FW_THROW_CRITICAL(
               F_MEM_ALLOCATION,
               "MemoryManager::_AllocateSlab: Out of memory timeout. Maximum memory usage limit reached.");
@@ -559,8 +595,21 @@ void MemoryManager::_FreeSlab(RkAutoRef<MemorySlab> slab) {
     return;
   }
   --m_slabsInUse;
-  m_memoryReturned.notify_all();
+  if (m_waiters) m_memoryReturned.notify_all();
   _CheckDestroy();
+}
+
+void MemoryManager::_ReclaimSpareSlabs(bool all) {
+  MemoryPool* asked = nullptr;
+  for (const RkAutoRef<MemoryPool>& entry : m_pools) {
+    MemoryPool* pool = entry.RawPtr();
+    if (!pool || pool == asked) continue;
+    asked = pool;
+    RkAutoRef<MemorySlab> slab = pool->TakeSpareSlab();
+    if (!slab) continue;
+    _FreeSlab(std::move(slab));
+    if (!all) return;
+  }
 }
 
 void MemoryManager::_DestroyBuffer(Buffer* buffer) {

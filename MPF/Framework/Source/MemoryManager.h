@@ -83,9 +83,16 @@ class MemoryPool : public MPF_SDK::BaseObject {
   /// A free block, adding a slab from the manager when none is free (waiting up to
   /// `timeout` ms for one). The pool's own lock is not held while it asks.
   void* AllocateBlock(unsigned timeout);
-  /// Returns the block to its slab and hands a slab that became wholly free back to the
-  /// manager. False when no slab of this pool holds the block (nothing changes).
+  /// A free block of the slabs the pool holds, or null when none has one.
+  void* TakeFreeBlock();
+  /// Returns the block to its slab. The first slab to become wholly free stays with the
+  /// pool as its spare, so that a pool whose blocks come and go one at a time does not
+  /// move a slab to and from the manager each time; a further wholly free slab goes back
+  /// to the manager. False when no slab of this pool holds the block (nothing changes).
   bool FreeBlock(void* block);
+  /// Takes the spare slab off the pool (another pool or the ceiling needs it); null
+  /// when there is none.
+  RkAutoRef<MemorySlab> TakeSpareSlab();
   /// -19 on a pool that was never initialised.
   unsigned GetBlockSize();
   /// A null block raises -2.
@@ -98,6 +105,8 @@ class MemoryPool : public MPF_SDK::BaseObject {
   MemoryManager* m_manager = nullptr;
   unsigned m_blockSize = 0;
   std::list<RkAutoRef<MemorySlab>> m_slabs;
+  // The wholly free slab kept in m_slabs, if any.
+  MemorySlab* m_spare = nullptr;
 };
 
 /// The mean of the last `window` samples of the buffers in use, kept as a running sum so
@@ -183,7 +192,8 @@ class MemoryManager : public IMemoryManager, public IMemoryAllocator {
   void _DestroyRecycledBuffers();
   void _PruneExtraBuffersFromPool();
   void _CheckDestroy();
-  MemoryPool* _PoolFor(void* block, unsigned size);
+  /// Moves the pools' spare slabs to the free list, or only the first one found.
+  void _ReclaimSpareSlabs(bool all);
 
   int m_refCount = 1;
   std::mutex m_countLock;
@@ -199,6 +209,8 @@ class MemoryManager : public IMemoryManager, public IMemoryAllocator {
   int m_slabsInUse = 0;
   std::list<RkAutoRef<MemorySlab>> m_freeSlabs;
   std::condition_variable m_memoryReturned;
+  // Threads waiting on m_memoryReturned; a return wakes no one when there are none.
+  int m_waiters = 0;
   bool m_destroyReady = false;
 };
 

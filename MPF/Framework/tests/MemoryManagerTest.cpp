@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using FrameworkTest::Raised;
@@ -130,6 +131,33 @@ TEST_F(MemoryManagerTest, AFreeSlabServesAnotherPoolWithoutMoreMemory) {
   void* large = m_manager->Allocate(0x400000, 0, nullptr);
   EXPECT_EQ(m_manager->GetCurrentMemUsage(), kSlab);
   m_manager->Free(large, 0x400000);
+}
+
+// A pool whose blocks come and go one at a time keeps the one slab that became wholly
+// free for its next block; any further wholly free slab goes back to the manager.
+TEST(MemoryPoolTest, KeepsOneWhollyFreeSlabAndGivesBackTheRest) {
+  auto* manager = new MemoryManager(kSlab);
+  RkAutoRef<MPF::MemoryPool> pool(new MPF::MemoryPool(), 0);
+  pool->Initialize(manager, kSlab);  // one block per slab
+  void* a = pool->AllocateBlock(0);
+  void* b = pool->AllocateBlock(0);
+  pool->FreeBlock(a);
+  EXPECT_TRUE(pool->IsBlockFromPool(a));
+  pool->FreeBlock(b);
+  EXPECT_FALSE(pool->IsBlockFromPool(b));
+  // The spare serves the next block, the slab given back the one after.
+  EXPECT_EQ(pool->AllocateBlock(0), a);
+  EXPECT_EQ(pool->AllocateBlock(0), b);
+  EXPECT_EQ(manager->GetCurrentMemUsage(), 2 * kSlab);
+  pool->FreeBlock(b);
+  pool->FreeBlock(a);
+  RkAutoRef<MPF::MemorySlab> spare = pool->TakeSpareSlab();
+  ASSERT_TRUE(spare);
+  EXPECT_FALSE(pool->IsBlockFromPool(b));
+  EXPECT_FALSE(pool->TakeSpareSlab());
+  manager->_FreeSlab(std::move(spare));
+  // Nothing is out: the last release destroys the manager (the leak check confirms it).
+  EXPECT_EQ(manager->Release(), 0);
 }
 
 TEST_F(MemoryManagerTest, CeilingRefusesTheNextSlabWithoutWaiting) {
@@ -264,6 +292,15 @@ TEST(MemoryManagerLifetimeTest, OutlivesItsOwnerWhileABufferIsOut) {
   buffer->SetDataLength(1000);
   // The last return destroys the manager (the leak check confirms it).
   buffer.RawPtrRelease();
+}
+
+TEST(MemoryManagerLifetimeTest, TheLastBlockBackDestroysAManagerItsOwnerLeft) {
+  auto* manager = new MemoryManager(kSlab);
+  for (unsigned size : kPools) manager->CreateMemoryPool(size);
+  void* block = manager->Allocate(256, 0, nullptr);
+  EXPECT_EQ(manager->Release(), 0);
+  // The pool's spare slab goes too, and the manager with it (the leak check confirms it).
+  manager->Free(block, 256);
 }
 
 TEST(MemoryManagerLifetimeTest, QueryInterfaceHandsOutBothFaces) {

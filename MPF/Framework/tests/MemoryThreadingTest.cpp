@@ -72,6 +72,22 @@ TEST(MemoryThreadingTest, AWaitEndsWhenMemoryComesBack) {
   manager->Release();
 }
 
+TEST(MemoryThreadingTest, AWaitEndsWhenASlabThatAPoolWouldKeepComesBack) {
+  MPF::MemoryManager* manager = NewManager();
+  manager->SetMaxMemUsage(kSlab);
+  void* held = manager->Allocate(kSlab, 0, nullptr);
+  std::thread freer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    manager->Free(held, kSlab);
+  });
+  // Another pool's request: the slab freed becomes its pool's spare, and the waiter takes it.
+  void* block = manager->Allocate(256, 5000, nullptr);
+  EXPECT_NE(block, nullptr);
+  freer.join();
+  manager->Free(block, 256);
+  manager->Release();
+}
+
 TEST(MemoryThreadingTest, AWaitEndsAtItsDeadline) {
   MPF::MemoryManager* manager = NewManager();
   manager->SetMaxMemUsage(kSlab);
