@@ -97,6 +97,11 @@ ZT_AGENT_CALL int EchoCount(ServiceAgent* agent) { return static_cast<TestAgent*
 class ControlPointNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Searches and look-ups here expect no system device but the test's: a
+    // system manager that another test process runs on the host's loopback
+    // would answer them, so the cases run in a network of their own where
+    // they can.
+    zttest::EnterPrivateNetwork();
     ASSERT_FALSE(tmp.Path().empty());
     ASSERT_NO_FATAL_FAILURE(StartSdkWithTestDevice(udn, &DeviceCallback, base, deviceHandle));
     cp->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
@@ -596,10 +601,8 @@ void HearAlive(ZentorrControlPoint* cp, const char* type, const std::string& udn
 class AliveStepsNetworkTest : public ControlPointNetworkTest {
  protected:
   void SetUp() override {
-    // These cases count alive workers and time downloads; system devices that
-    // other test processes announce on the host's loopback would take workers
-    // of their own, so the cases run in a network of their own where they can.
-    zttest::EnterPrivateNetwork();
+    // These cases count alive workers and time downloads: the base's network
+    // of its own keeps other processes' system devices from taking workers.
     ASSERT_NO_FATAL_FAILURE(ControlPointNetworkTest::SetUp());
     config.SetSmIpAddr("smhost:60000");
     cp->EnableSystemCache(kScriptType);
