@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -34,26 +36,47 @@ QString NextPath() { return g_dir->path() + QStringLiteral("/export%1.csv").arg(
 
 using Clock = std::chrono::steady_clock;
 
-// Answers the save dialog as soon as it is up, with `path`; the seconds from the dialog's
-// destruction (its destroyed signal: part of its teardown, its children's and its private data's,
-// still follows and is counted) to the call's return.
+// Stamps the moment the save dialog leaves the list, its parent: the last step of its destruction,
+// once its widgets and file system model are gone. (By then it is a bare QObject: it is known by
+// its address.)
+class DialogGone : public QObject {
+ public:
+  QObject* dialog = nullptr;
+  Clock::time_point when{};
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildRemoved && dialog != nullptr &&
+        static_cast<QChildEvent*>(event)->child() == dialog)
+      when = Clock::now();
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Answers the save dialog as soon as it is up, with `path`; the seconds from the dialog's end (its
+// destruction done) to the call's return.
 double Export(const QString& path, QTreeWidget* list = g_list) {
-  Clock::time_point gone{};
+  DialogGone gone;
+  list->installEventFilter(&gone);
   QTimer driver;
   driver.setInterval(0);
   QObject::connect(&driver, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) return;
     driver.stop();
-    QObject::connect(dialog, &QObject::destroyed, [&gone] { gone = Clock::now(); });
+    gone.dialog = dialog;
     if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
   });
   driver.start();
   CUtility::ExportListViewToFile(list, 0, QStringLiteral("Bench.csv"), -1);
   const Clock::time_point end = Clock::now();
-  if (gone == Clock::time_point{}) return 0;
-  return std::chrono::duration<double>(end - gone).count();
+  list->removeEventFilter(&gone);
+  if (gone.when == Clock::time_point{}) {
+    std::fprintf(stderr, "GuiExportBench: the save dialog's end was not seen\n");
+    std::exit(1);
+  }
+  return std::chrono::duration<double>(end - gone.when).count();
 }
 
 // The export once the operator has chosen the file.
