@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // 2 cm in inches.
@@ -208,6 +210,8 @@ void CUtility::ExportListViewToFile(QTreeWidget* pListView, int nStartCol, QStri
   // The text whole, then one conversion: a conversion per cell dominated a long list.
   QString text;
   const int rows = pListView->topLevelItemCount();
+  // Room for short cells at once: growing a long text step by step copied it over and over.
+  text.reserve(static_cast<qsizetype>(rows) * std::max(columns, 0) * 16 + 1);
   for (int r = 0; r < rows; ++r) {
     QTreeWidgetItem* row = pListView->topLevelItem(r);
     for (int k = 0; k < columns && nStartCol >= 0; ++k) {
