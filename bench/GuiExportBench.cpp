@@ -74,7 +74,7 @@ double Export(const QString& path, QTreeWidget* list = g_list) {
   list->removeEventFilter(&gone);
   if (gone.when == Clock::time_point{}) {
     std::fprintf(stderr, "GuiExportBench: the save dialog's end was not seen\n");
-    std::exit(1);
+    std::abort();
   }
   return std::chrono::duration<double>(end - gone.when).count();
 }
