@@ -38,31 +38,22 @@ void CDMLite::SaveDevicesOnlineToFile() {
   if (!QDir(dir).exists()) QDir().mkdir(dir);  // the last level only
 
   // The records first, one device per hold of the list mutex, so that the count written is the
-  // number of records that follow. A record is written into a buffer of its own and appended to
-  // the whole after the mutex is let go: the whole grows by reallocation, and copying megabytes
-  // under the mutex kept waiters out for many records' time.
+  // number of records that follow.
   QByteArray records;
-  QByteArray record;
   quint32 count = 0;
   try {
+    ZtDataStream out(&records, QIODevice::WriteOnly);
     QRecursiveMutex* mutex = store->GetOnlineListMutex();
     ZtOnlineListLocker lock(mutex);
     CDataStore::OnlineIterator it(store->m_onlineDeviceList);
     for (COnlineDeviceObj* d = it.toFirst(); d != nullptr; d = ++it) {
-      bool written = false;
       if (d->GetState() != DS_DELETED) {
-        record.resize(0);  // its capacity kept; opening a buffer to write does not empty it
-        ZtDataStream out(&record, QIODevice::WriteOnly);
         WriteRecord(out, *d);
-        written = true;
+        ++count;
       }
       // A thread waiting for the list gets its turn here: the mutex is not fair, and taking it
       // again at once would keep a waiter out for the whole save.
       lock.unlock();
-      if (written) {
-        records.append(record);
-        ++count;
-      }
       std::this_thread::yield();
       lock.relock();
     }
