@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // 2 cm in inches.
@@ -188,22 +190,28 @@ void CUtility::ExportListViewToFile(QTreeWidget* pListView, int nStartCol, QStri
   }
   if (g_fileExtTr.isEmpty()) g_fileExtTr = ServiceText("FILE_EXT_CSV");
   if (g_saveAsTypeTr.isEmpty()) g_saveAsTypeTr = ServiceText("SAVE_AS_TYPE");
-  QFileDialog dialog(pListView, QStringLiteral("Ostrel"), g_exportPath, QString());
-  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog.setNameFilter(g_fileExtTr);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setLabelText(QFileDialog::FileType, g_saveAsTypeTr);
-  // A cancelled dialog writes and removes nothing.
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString directory = dialog.directory().path();
-  if (!QDir(directory).exists()) QDir().mkdir(directory);
-  g_exportPath = CFileDialogHelper::ApplyFilterExtension(dialog.selectedFiles().constFirst(), g_fileExtTr);
+  QString chosen;
+  {
+    QFileDialog dialog(pListView, QStringLiteral("Ostrel"), g_exportPath, QString());
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilter(g_fileExtTr);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setLabelText(QFileDialog::FileType, g_saveAsTypeTr);
+    // A cancelled dialog writes and removes nothing.
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString directory = dialog.directory().path();
+    if (!QDir(directory).exists()) QDir().mkdir(directory);
+    chosen = dialog.selectedFiles().constFirst();
+  }  // the dialog is gone before the rows are read
+  g_exportPath = CFileDialogHelper::ApplyFilterExtension(chosen, g_fileExtTr);
 
   const int columns = pListView->columnCount() - nStartCol;
   // The text whole, then one conversion: a conversion per cell dominated a long list.
   QString text;
   const int rows = pListView->topLevelItemCount();
+  // Room for short cells at once: growing a long text step by step copied it over and over.
+  text.reserve(static_cast<qsizetype>(rows) * std::max(columns, 0) * 16 + 1);
   for (int r = 0; r < rows; ++r) {
     QTreeWidgetItem* row = pListView->topLevelItem(r);
     for (int k = 0; k < columns && nStartCol >= 0; ++k) {
