@@ -611,7 +611,7 @@ bool SmRegistryQueryAction(UpnpActionRequest& request, ZentorrService& service, 
       svcframe::Respond(request, service);
       request.AddResponseArgument("count", std::to_string(keys->MaxPending()).c_str());
     } else {
-      const auto count = static_cast<int>(Number(request, "count", 0, INT32_MAX, -1));
+      const auto count = static_cast<int>(Number(request, "count", 0, SmKeyStore::kMostMaxPending, -1));
       if (count < 0)
         RkThrowInvalidArg("count", "SmRegistryQueries::SetMaxNonAcceptedKeys", __LINE__, kSource);
       if (!queries().MayWrite(request.GetUserID(), nullptr)) Refuse("SetMaxNonAcceptedKeys", __LINE__);

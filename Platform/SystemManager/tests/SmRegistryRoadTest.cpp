@@ -433,6 +433,10 @@ TEST_F(SmRegistryRoadTest, AttributesDeviceListsKeySettingsAndTransitionsThrough
       Soap("127.0.0.2", sm.HttpPort(), "SetDeviceAttribute",
            "<deviceUdn>" + sm.RootUdn() + "</deviceUdn><attributeName>x</attributeName>");
   EXPECT_NE(refused.find(" 500 "), std::string::npos) << refused;
+  const std::string kept =
+      Soap("127.0.0.2", sm.HttpPort(), "DeleteDeviceAttribute",
+           "<deviceUdn>" + sm.RootUdn() + "</deviceUdn><attributeName>SYS_UpnpDeviceType</attributeName>");
+  EXPECT_NE(kept.find(" 500 "), std::string::npos) << kept;
   ASSERT_NO_FATAL_FAILURE(BecomeAdministrator());
 
   // The asynchronous writes: their effect is read back, bounded.
@@ -480,6 +484,14 @@ TEST_F(SmRegistryRoadTest, AttributesDeviceListsKeySettingsAndTransitionsThrough
   registry->SetMaxNonAcceptedKeysSync(3);
   registry->GetMaxNonAcceptedKeysSync(&most);
   EXPECT_EQ(most, 3U);
+  // The largest the store reads back, and one beyond.
+  registry->SetMaxNonAcceptedKeysSync(999999999U);
+  registry->GetMaxNonAcceptedKeysSync(&most);
+  EXPECT_EQ(most, 999999999U);
+  EXPECT_THROW(registry->SetMaxNonAcceptedKeysSync(1000000000U), CRkException);
+  registry->GetMaxNonAcceptedKeysSync(&most);
+  EXPECT_EQ(most, 999999999U);
+  registry->SetMaxNonAcceptedKeysSync(3);
   registry->SetKeyRegWinStateSync(0);
   Register(sm.KeyPort(), "uuid:camera-7");
   Held<CDmdKey> key(new CDmdKey());
