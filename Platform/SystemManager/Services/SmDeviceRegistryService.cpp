@@ -65,6 +65,16 @@ int SmDeviceRegistryService::OnActionRequest(UpnpActionRequest& request) {
                                Argument(request, "attributeValue"));
     svcframe::Respond(request, *this);
     request.AddResponseArgument("eResult", done ? "1" : "0");
+  } else if (action == "SetDeviceAttribute") {
+    // A name without a value: the device is marked with it.
+    const std::string user = request.GetUserID();
+    if (!Queries(scope.Get()).MayWrite(user, "SetDeviceAttribute")) {
+      RkThrow<0x13008538>(-1, "System/MsgSystemManager", __LINE__, kSource, "SetDeviceAttribute");
+    }
+    const bool done =
+        registry->SetAttribute(user, Argument(request, "deviceUdn"), Argument(request, "attributeName"), "");
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument("eResult", done ? "1" : "0");
   } else if (action == "SysCfgGet") {
     std::string value;
     const bool found = registry->SysConfig(Argument(request, "name"), value);

@@ -2,9 +2,11 @@
 // writes, keys and time zones, in both dialects (UPnP agents and SOAP proxies).
 #include "SmRegistryQueries.h"
 
+#include "System/DmdAttr.h"
 #include "System/DmdKey.h"
 #include "System/DmdQueryStr.h"
 #include "System/DmdStr.h"
+#include "System/DmdTimeZoneId.h"
 #include "System/DmdUpnpDvcInfo.h"
 #include "System/DmdUpnpDvcQuery.h"
 #include "System/DmdUpnpSvcInfo.h"
@@ -48,6 +50,7 @@ constexpr const char* kPage = "page";
 
 using Object = Zentorr<DynamicRef<MultiLock>>;
 using KeyList = CZtObjList<CDmdKey, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdKey>>;
+using StrList = CZtObjList<CDmdStr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdStr>>;
 
 std::string Argument(UpnpActionRequest& request, const char* name) {
   std::string value;
@@ -70,6 +73,14 @@ std::int64_t Number(UpnpActionRequest& request, const char* name, std::int64_t l
   if (ok && text[0] == '-') value = -value;
   if (!ok || value < low || value > high) RkThrowInvalidArg(name, "SmRegistryQueries", __LINE__, kSource);
   return value;
+}
+
+// Whether the request carries argument `name` at all.
+bool HasArgument(UpnpActionRequest& request, const char* name) {
+  XMLDocument in;
+  request.GetDoc(UpnpAction::REQUEST, in, nullptr);
+  XMLElement argument;
+  return request.FindArgument(in, name, argument) != 0;
 }
 
 [[noreturn]] void Refuse(const char* action, unsigned line) {
@@ -277,6 +288,73 @@ void GetDeviceTypeServiceTypes(UpnpActionRequest& request, ZentorrService& servi
   reply.End();
 }
 
+void AddAttrItem(PagedReply& reply, const std::string& name, const std::string& value) {
+  svcframe::ValueObject item(CDmdAttr::Guid());
+  item.As<CDmdAttr>()->SetName(name);
+  item.As<CDmdAttr>()->SetValue(value);
+  reply.Add(item.Xml());
+}
+
+void GetDeviceAttributes(UpnpActionRequest& request, ZentorrService& service, SmRegistryQueries& queries) {
+  const std::string udn = Argument(request, "deviceUdn");
+  PagedReply reply(request, service, queries);
+  std::vector<std::pair<std::string, std::string>> attributes;
+  if (!reply.Continues()) attributes = queries.Attributes(udn);
+  reply.Begin();
+  for (const auto& attribute : attributes) AddAttrItem(reply, attribute.first, attribute.second);
+  reply.End();
+}
+
+void GetDevicesByAttr(UpnpActionRequest& request, ZentorrService& service, SmRegistryQueries& queries,
+                      bool byValue) {
+  const std::string name = Argument(request, "attributeName");
+  const std::string value = Argument(request, "attributeValue");
+  PagedReply reply(request, service, queries);
+  std::vector<std::string> udns;
+  if (!reply.Continues()) udns = queries.DevicesWithAttribute(name, byValue ? &value : nullptr);
+  reply.Begin();
+  for (const std::string& udn : udns) {
+    svcframe::ValueObject item(CDmdStr::Guid());
+    item.As<CDmdStr>()->SetValue(udn);
+    reply.Add(item.Xml());
+  }
+  reply.End();
+}
+
+std::vector<std::string> UdnList(UpnpActionRequest& request, const char* function) {
+  StrList list;
+  if (request.GetRequestArgument("deviceUdns", &list) == 0 && !Argument(request, "deviceUdns").empty())
+    svcframe::ThrowBadObject("deviceUdns", function, __LINE__, kSource);
+  std::vector<std::string> udns;
+  for (unsigned i = 0; i < list.Size(); ++i) udns.push_back(list[i]->GetValue());
+  return udns;
+}
+
+// A filter of the request, when it carries one; none passes everything.
+bool ReadFilter(UpnpActionRequest& request, const char* name, SmPattern& pattern) {
+  if (!HasArgument(request, name)) return false;
+  svcframe::ValueObject filter(CDmdQueryStr::Guid());
+  filter.Read(request, name, "SmRegistryQueries::SysCfgFilteredGet", __LINE__, kSource);
+  pattern = PatternOf(*filter.As<CDmdQueryStr>());
+  return true;
+}
+
+void SysCfgFilteredGet(UpnpActionRequest& request, ZentorrService& service, SmRegistryQueries& queries) {
+  SmPattern name;
+  SmPattern value;
+  const bool byName = ReadFilter(request, "name", name);
+  const bool byValue = ReadFilter(request, "value", value);
+  PagedReply reply(request, service, queries);
+  std::vector<std::pair<std::string, std::string>> keys;
+  if (!reply.Continues()) keys = queries.SysConfigs();
+  reply.Begin();
+  for (const auto& key : keys) {
+    if ((byName && !SmMatches(name, key.first)) || (byValue && !SmMatches(value, key.second))) continue;
+    AddAttrItem(reply, key.first, key.second);
+  }
+  reply.End();
+}
+
 // The accepted state a key record shows: a key waiting for a decision is
 // one not accepted.
 int ShownState(int stored) { return stored == SmKeyRecord::kPending ? DMD_KEY_CONST::AS_NON_SECURE : stored; }
@@ -380,6 +458,37 @@ void GetDstOffset(UpnpActionRequest& request, ZentorrService& service, SmRegistr
   request.AddResponseArgument("dstOffsetMin", text.c_str());
 }
 
+void GetTimeZoneTransitions(UpnpActionRequest& request, ZentorrService& service, SmRegistryQueries& queries,
+                            SmRegistry& registry) {
+  svcframe::ValueObject idObject(CDmdTimeZoneId::Guid());
+  idObject.Read(request, "timeZoneId", "SmRegistryQueries::GetTimeZoneTransitions", __LINE__, kSource);
+  const auto& id = *idObject.As<CDmdTimeZoneId>();
+  std::int64_t from = Number(request, "queryStartTimeSec", INT32_MIN, 0x7FFFFFFFFFll, 0);
+  if (from == 0) from = static_cast<std::int64_t>(std::time(nullptr));
+  const auto range = static_cast<unsigned int>(Number(request, "queryDurationSec", 0, 0xFFFFFFFFll, 0));
+  PagedReply reply(request, service, queries);
+  ZtOS::DstTransitions changes;
+  if (!reply.Continues()) {
+    // An empty id asks for the installation's zone.
+    const std::string zone = id.GetId();
+    if (id.GetType() == 1 && !zone.empty()) {
+      ZtOS::GetDstTransitionTimesByName(zone.c_str(), from, range, changes);
+    } else if (id.GetType() == 2 && !zone.empty()) {
+      ZtOS::GetDstTransitionTimesByCoord(zone.c_str(), from, range, changes);
+    } else {
+      const std::string coord = ZoneOf(std::string(), registry);
+      if (coord.empty()) {
+        ZtOS::GetDstTransitionTimesByName(nullptr, from, range, changes);
+      } else {
+        ZtOS::GetDstTransitionTimesByCoord(coord.c_str(), from, range, changes);
+      }
+    }
+  }
+  reply.Begin();
+  for (auto& change : changes) reply.Add(change.Raw());
+  reply.End();
+}
+
 void SetTime(UpnpActionRequest& request, ZentorrService& service, SmRegistryQueries& queries) {
   Number(request, "gmtTimeSec", INT32_MIN, INT32_MAX, 0);
   const std::string coord = Argument(request, "tzCoord");
@@ -464,6 +573,51 @@ bool SmRegistryQueryAction(UpnpActionRequest& request, ZentorrService& service, 
     GetDstOffset(request, service, registry());
   } else if (action == "SetTime") {
     SetTime(request, service, queries());
+  } else if (action == "GetDeviceAttributes") {
+    GetDeviceAttributes(request, service, queries());
+  } else if (action == "DeleteDeviceAttribute") {
+    // A refused caller learns why; an attribute that is not there is simply not there.
+    if (!queries().MayWrite(request.GetUserID(), "DeleteDeviceAttribute"))
+      Refuse("DeleteDeviceAttribute", __LINE__);
+    queries().DeleteAttribute(request.GetUserID(), Argument(request, "deviceUdn"),
+                              Argument(request, "attributeName"));
+    svcframe::Respond(request, service);
+  } else if (action == "GetDeviceServiceType") {
+    std::string type;
+    queries().ServiceAttribute(Argument(request, "deviceUdn"), Argument(request, "serviceId"),
+                               "SYS_UpnpServiceType", type);
+    svcframe::Respond(request, service);
+    request.AddResponseArgument("serviceType", type.c_str());
+  } else if (action == "GetDevicesByAttrName" || action == "GetDevicesByAttrValue") {
+    GetDevicesByAttr(request, service, queries(), action == "GetDevicesByAttrValue");
+  } else if (action == "DeleteDevices") {
+    const std::vector<std::string> udns = UdnList(request, "SmRegistryQueries::DeleteDevices");
+    if (queries().DeleteDevices(request.GetUserID(), udns) < 0) Refuse("DeleteDevices", __LINE__);
+    svcframe::Respond(request, service);
+  } else if (action == "SysCfgFilteredGet") {
+    SysCfgFilteredGet(request, service, queries());
+  } else if (action == "GetTimeZoneTransitions") {
+    GetTimeZoneTransitions(request, service, queries(), registry());
+  } else if (action == "DeleteKeys") {
+    const std::vector<std::string> udns = UdnList(request, "SmRegistryQueries::DeleteKeys");
+    if (!queries().MayWrite(request.GetUserID(), nullptr)) Refuse("DeleteKeys", __LINE__);
+    // A UDN without a key is passed over, as DeleteKey answers it.
+    for (const std::string& udn : udns) queries().DeleteKey(request.GetUserID(), udn);
+    svcframe::Respond(request, service);
+  } else if (action == "GetMaxNonAcceptedKeys" || action == "SetMaxNonAcceptedKeys") {
+    auto* keys = static_cast<SmKeyStore*>(
+        svcframe::QueryManager(manager, SmKeyStore::Guid(), "SmKeyStore", kSource, __LINE__));
+    if (action == "GetMaxNonAcceptedKeys") {
+      svcframe::Respond(request, service);
+      request.AddResponseArgument("count", std::to_string(keys->MaxPending()).c_str());
+    } else {
+      const auto count = static_cast<int>(Number(request, "count", 0, SmKeyStore::kMostMaxPending, -1));
+      if (count < 0)
+        RkThrowInvalidArg("count", "SmRegistryQueries::SetMaxNonAcceptedKeys", __LINE__, kSource);
+      if (!queries().MayWrite(request.GetUserID(), nullptr)) Refuse("SetMaxNonAcceptedKeys", __LINE__);
+      keys->SetMaxPending(count);
+      svcframe::Respond(request, service);
+    }
   } else if (action == "SysCfgSetMulti" || action == "SysCfgGetMulti") {
     // Offered by the SOAP description but by no client of ours.
     RkThrow<0x13008540>(-1, kMsgSm, __LINE__, kSource, action.c_str());

@@ -42,6 +42,32 @@ std::int64_t NextSequence(SmConnection& db) {
   return read.Step() ? read.Int(0) : 0;
 }
 
+// Removes `udn` and every device below it (found breadth first), keeping
+// each as a record out of sync; false when no such device is listed.
+bool RemoveTree(SmConnection& db, const std::string& udn) {
+  std::vector<std::string> tree;
+  SmStatement known(db, "SELECT 1 FROM devices WHERE udn = ?1 AND state != ?2;");
+  known.Bind(1, udn).Bind(2, std::int64_t{SmRegistryQueries::kOutOfSync});
+  if (!known.Step()) return false;
+  tree.push_back(udn);
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    SmStatement children(db, "SELECT udn FROM devices WHERE parent_udn = ?1;");
+    children.Bind(1, tree[i]);
+    while (children.Step()) tree.push_back(children.Text(0));
+  }
+  const std::int64_t seq = NextSequence(db);
+  for (const std::string& each : tree) {
+    SmStatement(db, "DELETE FROM attributes WHERE udn = ?1;").Bind(1, each).Run();
+    SmStatement(db, "DELETE FROM services WHERE udn = ?1;").Bind(1, each).Run();
+    SmStatement(db, "UPDATE devices SET state = ?2, seq = ?3 WHERE udn = ?1;")
+        .Bind(1, each)
+        .Bind(2, std::int64_t{SmRegistryQueries::kOutOfSync})
+        .Bind(3, seq)
+        .Run();
+  }
+  return true;
+}
+
 }  // namespace
 
 bool SmMatches(const SmPattern& pattern, const std::string& value) {
@@ -141,29 +167,65 @@ std::vector<SmDeviceRow> SmRegistryQueries::Devices(const SmDeviceQuery& query, 
 
 bool SmRegistryQueries::DeleteDevice(const std::string& userId, const std::string& udn) {
   if (!MayWrite(userId, "DeleteDevice")) return false;
+  return m_store->Write([&](SmConnection& db) { return RemoveTree(db, udn); });
+}
+
+int SmRegistryQueries::DeleteDevices(const std::string& userId, const std::vector<std::string>& udns) {
+  if (!MayWrite(userId, "DeleteDevices")) return -1;
+  // One transaction: a failure part way leaves every device in place.
   return m_store->Write([&](SmConnection& db) {
-    // The device and every device below it, found breadth first.
-    std::vector<std::string> tree;
-    SmStatement known(db, "SELECT 1 FROM devices WHERE udn = ?1 AND state != ?2;");
-    known.Bind(1, udn).Bind(2, std::int64_t{kOutOfSync});
-    if (!known.Step()) return false;
-    tree.push_back(udn);
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-      SmStatement children(db, "SELECT udn FROM devices WHERE parent_udn = ?1;");
-      children.Bind(1, tree[i]);
-      while (children.Step()) tree.push_back(children.Text(0));
-    }
+    int removed = 0;
+    for (const std::string& udn : udns) removed += RemoveTree(db, udn) ? 1 : 0;
+    return removed;
+  });
+}
+
+std::vector<std::pair<std::string, std::string>> SmRegistryQueries::Attributes(const std::string& udn) {
+  return m_store->Read([&](SmConnection& db) {
+    std::vector<std::pair<std::string, std::string>> out;
+    SmStatement s(db, "SELECT name, value FROM attributes WHERE udn = ?1 ORDER BY name;");
+    s.Bind(1, udn);
+    while (s.Step()) out.emplace_back(s.Text(0), s.Text(1));
+    return out;
+  });
+}
+
+bool SmRegistryQueries::DeleteAttribute(const std::string& userId, const std::string& udn,
+                                        const std::string& name) {
+  if (!MayWrite(userId, "DeleteDeviceAttribute")) return false;
+  return m_store->Write([&](SmConnection& db) {
+    if (SmStatement(db, "DELETE FROM attributes WHERE udn = ?1 AND name = ?2;")
+            .Bind(1, udn)
+            .Bind(2, name)
+            .Run() == 0)
+      return false;
+    // The removal is a change of the device, as a write is.
     const std::int64_t seq = NextSequence(db);
-    for (const std::string& each : tree) {
-      SmStatement(db, "DELETE FROM attributes WHERE udn = ?1;").Bind(1, each).Run();
-      SmStatement(db, "DELETE FROM services WHERE udn = ?1;").Bind(1, each).Run();
-      SmStatement(db, "UPDATE devices SET state = ?2, seq = ?3 WHERE udn = ?1;")
-          .Bind(1, each)
-          .Bind(2, std::int64_t{kOutOfSync})
-          .Bind(3, seq)
-          .Run();
-    }
+    SmStatement(db, "UPDATE devices SET seq = ?2 WHERE udn = ?1;").Bind(1, udn).Bind(2, seq).Run();
     return true;
+  });
+}
+
+std::vector<std::string> SmRegistryQueries::DevicesWithAttribute(const std::string& name,
+                                                                 const std::string* value) {
+  return m_store->Read([&](SmConnection& db) {
+    std::vector<std::string> out;
+    SmStatement s(db,
+                  "SELECT DISTINCT udn FROM attributes WHERE name = ?1 AND (?2 IS NULL OR value = ?2)"
+                  " ORDER BY udn;");
+    s.Bind(1, name);
+    if (value != nullptr) s.Bind(2, *value);
+    while (s.Step()) out.push_back(s.Text(0));
+    return out;
+  });
+}
+
+std::vector<std::pair<std::string, std::string>> SmRegistryQueries::SysConfigs() {
+  return m_store->Read([&](SmConnection& db) {
+    std::vector<std::pair<std::string, std::string>> out;
+    SmStatement s(db, "SELECT name, value FROM sys_config ORDER BY name;");
+    while (s.Step()) out.emplace_back(s.Text(0), s.Text(1));
+    return out;
   });
 }
 

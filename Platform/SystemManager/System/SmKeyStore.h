@@ -35,6 +35,8 @@ struct SMCORE_EXPORT SmKeyRecord {
 class SMCORE_EXPORT SmKeyStore {
  public:
   static constexpr int kDefaultMaxPending = 64;
+  /// The largest maximum of non-accepted keys the settings read back (nine digits).
+  static constexpr int kMostMaxPending = 999999999;
   static constexpr int kDefaultSecurityMode = 3;
   /// The loader's object id of the public-key value type, in which keys
   /// travel to and from the services and the security.

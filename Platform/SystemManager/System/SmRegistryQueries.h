@@ -90,6 +90,16 @@ class SMCORE_EXPORT SmRegistryQueries {
   /// Removes `udn` and its embedded devices; false when `userId` may not
   /// write or no such device is listed.
   bool DeleteDevice(const std::string& userId, const std::string& udn);
+  /// Removes each listed device as DeleteDevice does, in one transaction:
+  /// how many were listed, or -1 (nothing removed) when `userId` may not write.
+  int DeleteDevices(const std::string& userId, const std::vector<std::string>& udns);
+  /// The attributes of `udn` by name (empty for an unknown device).
+  std::vector<std::pair<std::string, std::string>> Attributes(const std::string& udn);
+  /// Removes `udn`'s attribute `name` (a change of the device); false when
+  /// `userId` may not write or there is no such attribute.
+  bool DeleteAttribute(const std::string& userId, const std::string& udn, const std::string& name);
+  /// The devices that have the attribute `name`, with `value` when given, by UDN.
+  std::vector<std::string> DevicesWithAttribute(const std::string& name, const std::string* value);
   /// The services of `udn` (empty for an unknown device).
   std::vector<SmServiceRecord> Services(const std::string& udn);
   /// A service's attribute: "SYS_UpnpServiceType", "SYS_UpnpControlUrl" or
@@ -100,6 +110,8 @@ class SMCORE_EXPORT SmRegistryQueries {
   std::vector<std::string> ServiceTypesOf(const std::string& deviceType);
   /// Writes the configuration key; false when `userId` may not write.
   bool SetSysConfig(const std::string& userId, const std::string& name, const std::string& value);
+  /// Every configuration key with its value, by name.
+  std::vector<std::pair<std::string, std::string>> SysConfigs();
 
   /// Every key record, by UDN.
   std::vector<SmKeyRecord> Keys();

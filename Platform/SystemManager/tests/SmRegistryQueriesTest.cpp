@@ -1,10 +1,12 @@
-// SmRegistryQueriesTest.cpp: device listings by UDN, type, parent, state and change number; removals kept
-// as out-of-sync records; key changes and configuration writes by their rights; the pattern bound.
+// SmRegistryQueriesTest.cpp: device listings by UDN, type, parent, state and change number; attributes read,
+// removed and selecting devices; removals kept as out-of-sync records; key changes and configuration writes
+// by their rights; the pattern bound.
 #include "System/SmRegistryQueries.h"
 
 #include "System/SmKeyStore.h"
 #include "System/SmRegistry.h"
 #include "System/SmStore.h"
+#include "System/SmUsers.h"
 
 #include "ZtTesting/TempDir.h"
 
@@ -185,6 +187,52 @@ TEST_F(QueriesFixture, KeysAndConfigurationChangeOnlyByTheirRights) {
   EXPECT_TRUE(ruled.DeleteKey("7", "uuid:enc"));
   EXPECT_FALSE(ruled.DeleteKey("7", "uuid:enc"));
   EXPECT_FALSE(keys.Find("uuid:enc", record));
+}
+
+TEST_F(QueriesFixture, AttributesAreReadRemovedAndSelectDevices) {
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(queries.Attributes("uuid:cam"),
+            (Pairs{{"SYS_UpnpDeviceType", kCamera}, {"SYS_UpnpFriendlyName", "uuid:cam"}}));
+  EXPECT_TRUE(queries.Attributes("uuid:none").empty());
+  const std::string camera = kCamera;
+  const std::string none = "none";
+  EXPECT_EQ(queries.DevicesWithAttribute("SYS_UpnpFriendlyName", nullptr),
+            (std::vector<std::string>{"uuid:cam", "uuid:enc"}));
+  EXPECT_EQ(queries.DevicesWithAttribute("SYS_UpnpDeviceType", &camera),
+            (std::vector<std::string>{"uuid:cam"}));
+  EXPECT_TRUE(queries.DevicesWithAttribute("SYS_UpnpDeviceType", &none).empty());
+
+  // A removal is a change of the device; a refused or empty one changes nothing.
+  const std::int64_t before = registry.Sequence();
+  EXPECT_FALSE(queries.DeleteAttribute("", "uuid:cam", "SYS_UpnpFriendlyName"));
+  EXPECT_FALSE(queries.DeleteAttribute("0", "uuid:cam", "missing"));
+  EXPECT_EQ(registry.Sequence(), before);
+  ASSERT_TRUE(queries.DeleteAttribute("0", "uuid:cam", "SYS_UpnpFriendlyName"));
+  std::int64_t sequence = 0;
+  EXPECT_EQ(Udns(queries.Devices({{}, {}, "", {}, before}, sequence)),
+            (std::vector<std::string>{"uuid:cam"}));
+  EXPECT_EQ(queries.DevicesWithAttribute("SYS_UpnpFriendlyName", nullptr),
+            (std::vector<std::string>{"uuid:enc"}));
+
+  ASSERT_TRUE(queries.SetSysConfig("0", "SYS_CFG_B", "2"));
+  ASSERT_TRUE(queries.SetSysConfig("0", "SYS_CFG_A", "1"));
+  EXPECT_EQ(queries.SysConfigs(), (Pairs{{"SYS_CFG_A", "1"}, {"SYS_CFG_B", "2"}}));
+}
+
+TEST_F(QueriesFixture, DeleteDevicesRemovesTheListedTreesByItsOwnRight) {
+  sm::SmRegistryQueries ruled(store);
+  ruled.SetRights(sm::SmRights([](const std::string& user, const std::string& token) {
+    return user == "8" && token == sm::SmUsers::WriteToken("DeviceRegistry", "DeleteDevices");
+  }));
+  EXPECT_EQ(ruled.DeleteDevices("", {"uuid:cam"}), -1);
+  EXPECT_EQ(ruled.DeleteDevices("7", {"uuid:cam"}), -1);
+  EXPECT_FALSE(ruled.DeleteDevice("8", "uuid:cam"));  // another action's right
+  EXPECT_EQ(ruled.DeleteDevices("8", {"uuid:cam", "uuid:none", "uuid:enc-sub"}), 2);
+  int state = 0;
+  ASSERT_TRUE(registry.StateOf("uuid:cam-sub", state));
+  EXPECT_EQ(state, sm::SmRegistryQueries::kOutOfSync);
+  ASSERT_TRUE(registry.StateOf("uuid:enc", state));
+  EXPECT_EQ(state, sm::SmRegistry::kOnline);
 }
 
 TEST(SmMatchesTest, ExpressionsAreBoundedAndInversionFlipsTheAnswer) {

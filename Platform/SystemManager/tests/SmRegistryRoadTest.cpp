@@ -8,6 +8,7 @@
 #include "System/DmUserAndRoleServiceAgent.h"
 #include "System/DmdKey.h"
 #include "System/DmdQueryStr.h"
+#include "System/DmdTimeZoneId.h"
 #include "System/DmdUpnpDvcQuery.h"
 #include "System/IDmDeviceRegistryServiceAgent.h"
 #include "System/RkException.h"
@@ -413,6 +414,140 @@ TEST_F(SmRegistryRoadTest, TimeZonesAndTheOffsetOfADeviceOrOfTheInstallation) {
     registry->GetDstOffsetSync(c.udn, static_cast<unsigned>(c.when), &minutes);
     EXPECT_EQ(minutes, c.minutes);
   }
+}
+
+TEST_F(SmRegistryRoadTest, AttributesDeviceListsKeySettingsAndTransitionsThroughTheAgent) {
+  Held<CZtObjListPageReq> req(new CZtObjListPageReq());
+  // Reads are open to an unsigned caller; writes are not.
+  std::string type;
+  registry->GetDeviceServiceTypeSync(sm.RootUdn(), "urn:varno-com:serviceId:DeviceRegistry-1", &type);
+  EXPECT_EQ(type, kRegistryType);
+  registry->GetDeviceServiceTypeSync(sm.RootUdn(), "urn:varno-com:serviceId:None-1", &type);
+  EXPECT_EQ(type, "");
+  EXPECT_THROW(registry->SetMaxNonAcceptedKeysSync(3), CRkException);
+  CDmdStrList none;
+  none.Push(nullptr)->SetValue(sm.RootUdn());
+  EXPECT_THROW(registry->DeleteDevicesSync(none), CRkException);
+  EXPECT_THROW(registry->DeleteKeysSync(none), CRkException);
+  const std::string refused =
+      Soap("127.0.0.2", sm.HttpPort(), "SetDeviceAttribute",
+           "<deviceUdn>" + sm.RootUdn() + "</deviceUdn><attributeName>x</attributeName>");
+  EXPECT_NE(refused.find(" 500 "), std::string::npos) << refused;
+  const std::string kept =
+      Soap("127.0.0.2", sm.HttpPort(), "DeleteDeviceAttribute",
+           "<deviceUdn>" + sm.RootUdn() + "</deviceUdn><attributeName>SYS_UpnpDeviceType</attributeName>");
+  EXPECT_NE(kept.find(" 500 "), std::string::npos) << kept;
+  ASSERT_NO_FATAL_FAILURE(BecomeAdministrator());
+
+  // The asynchronous writes: their effect is read back, bounded.
+  const auto waitFor = [&](const char* name, int wanted) {
+    int found = -1;
+    std::string value;
+    for (int i = 0; i < 100 && found != wanted; ++i) {
+      if (i > 0) ::usleep(100 * 1000);
+      registry->GetDeviceAttributeValueSync(sm.RootUdn(), name, &value, &found);
+    }
+    return found == wanted && value.empty();
+  };
+  registry->SetDeviceAttributeAsync(sm.RootUdn(), "marked", 1);
+  EXPECT_TRUE(waitFor("marked", 1));
+  CDmdAttrPage attributes;
+  registry->GetDeviceAttributesSync(sm.RootUdn(), req.ptr, &attributes);
+  std::map<std::string, std::string> byName;
+  for (unsigned i = 0; i < attributes.Size(); ++i)
+    byName[attributes[i]->GetName()] = attributes[i]->GetValue();
+  EXPECT_EQ(byName.count("marked"), 1U);
+  EXPECT_EQ(byName["SYS_UpnpDeviceType"], "urn:schemas-varno-com:device:SystemManagerDevice:1");
+  CDmdStrPage udns;
+  registry->GetDevicesByAttrNameSync("marked", req.ptr, &udns);
+  ASSERT_EQ(udns.Size(), 1U);
+  EXPECT_EQ(udns[0]->GetValue(), sm.RootUdn());
+  registry->GetDevicesByAttrValueSync("SYS_UpnpDeviceType", kSystemLogType, req.ptr, &udns);
+  ASSERT_EQ(udns.Size(), 1U);
+  const std::string systemLog = udns[0]->GetValue();
+  CDmdStrPage noValue;
+  registry->GetDevicesByAttrValueSync("marked", "other", req.ptr, &noValue);
+  EXPECT_EQ(noValue.Size(), 0U);
+  registry->DeleteDeviceAttributeAsync(sm.RootUdn(), "marked");
+  EXPECT_TRUE(waitFor("marked", 0));
+
+  CDmdStrList remove;
+  remove.Push(nullptr)->SetValue(systemLog);
+  remove.Push(nullptr)->SetValue("uuid:none");
+  registry->DeleteDevicesSync(remove);
+  std::string value;
+  int found = 1;
+  registry->GetDeviceAttributeValueSync(systemLog, "SYS_UpnpDeviceType", &value, &found);
+  EXPECT_EQ(found, 0);
+
+  unsigned most = 0;
+  registry->SetMaxNonAcceptedKeysSync(3);
+  registry->GetMaxNonAcceptedKeysSync(&most);
+  EXPECT_EQ(most, 3U);
+  // The largest the store reads back, and one beyond.
+  registry->SetMaxNonAcceptedKeysSync(999999999U);
+  registry->GetMaxNonAcceptedKeysSync(&most);
+  EXPECT_EQ(most, 999999999U);
+  EXPECT_THROW(registry->SetMaxNonAcceptedKeysSync(1000000000U), CRkException);
+  registry->GetMaxNonAcceptedKeysSync(&most);
+  EXPECT_EQ(most, 999999999U);
+  registry->SetMaxNonAcceptedKeysSync(3);
+  registry->SetKeyRegWinStateSync(0);
+  Register(sm.KeyPort(), "uuid:camera-7");
+  Held<CDmdKey> key(new CDmdKey());
+  registry->GetKeySync(12, "uuid:camera-7", key.ptr, &found);
+  EXPECT_EQ(found, 1);
+  CDmdStrList keys;
+  keys.Push(nullptr)->SetValue("uuid:camera-7");
+  keys.Push(nullptr)->SetValue("uuid:none");
+  registry->DeleteKeysSync(keys);
+  registry->GetKeySync(12, "uuid:camera-7", key.ptr, &found);
+  EXPECT_EQ(found, 0);
+
+  registry->SysCfgSetSync("SYS_CFG_SiteName", "Depot");
+  registry->SysCfgSetSync("SYS_CFG_SiteCode", "D1");
+  Held<CDmdQueryStr> name(new CDmdQueryStr());
+  name->SetValue("^SYS_CFG_Site");
+  name->SetIsRegExpr(1);
+  Held<CDmdQueryStr> code(new CDmdQueryStr());
+  code->SetValue("D1");
+  const struct {
+    const char* name;
+    CDmdQueryStr* byName;
+    CDmdQueryStr* byValue;
+    std::map<std::string, std::string> keys;
+  } kCases[] = {
+      {"by name", name.ptr, nullptr, {{"SYS_CFG_SiteCode", "D1"}, {"SYS_CFG_SiteName", "Depot"}}},
+      {"by name and value", name.ptr, code.ptr, {{"SYS_CFG_SiteCode", "D1"}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CDmdAttrList list(ZT_OBJ_LIST::XML_ELEM_ITEM_TAG);
+    registry->SysCfgFilteredGetSync(c.byName, c.byValue, req.ptr, &list);
+    std::map<std::string, std::string> got;
+    for (unsigned i = 0; i < list.Size(); ++i) got[list[i]->GetName()] = list[i]->GetValue();
+    EXPECT_EQ(got, c.keys);
+  }
+  CDmdAttrList all(ZT_OBJ_LIST::XML_ELEM_ITEM_TAG);
+  registry->SysCfgFilteredGetSync(nullptr, nullptr, req.ptr, &all);
+  EXPECT_GE(all.Size(), 2U);
+
+  // Paris over 2026: the change in force, the two of the year and the next one.
+  Held<CDmdTimeZoneId> paris(new CDmdTimeZoneId());
+  paris->SetCoordId(kParis);
+  CRkDstTransitionPage changes;
+  registry->GetTimeZoneTransitionsSync(paris.ptr, kJanuary2026, 365U * 86400U, req.ptr, &changes);
+  ASSERT_GE(changes.Size(), 3U);
+  int summer = 0;
+  for (unsigned i = 0; i < changes.Size(); ++i) summer += changes[i]->GetDstOffset() == 60 ? 1 : 0;
+  EXPECT_GE(summer, 1);
+  // No zone named: the installation's.
+  registry->SysCfgSetSync("SYS_CFG_TzId", kSydney);
+  Held<CDmdTimeZoneId> installation(new CDmdTimeZoneId());
+  CRkDstTransitionPage sydney;
+  registry->GetTimeZoneTransitionsSync(installation.ptr, kJanuary2026, 86400U, req.ptr, &sydney);
+  ASSERT_GE(sydney.Size(), 1U);
+  EXPECT_NE(sydney[0]->GetGmtOffset(), changes[0]->GetGmtOffset());
 }
 
 TEST_F(SmRegistryRoadTest, PlainSoapCallersUseTheSdkNamesAndMeetFaultsForTheMultiActions) {
