@@ -109,6 +109,9 @@ bool SmPtzServer::Start(const std::string& address, int port) {
   m_context->send_timeout = 10;
   m_context->fheader = DropHeader;
   if (!soap_valid_socket(soap_bind(m_context, address.c_str(), port, 8))) {
+    // The failed bind left its fault among the context's objects.
+    soap_destroy(m_context);
+    soap_end(m_context);
     soap_free(m_context);
     m_context = nullptr;
     return false;

@@ -1,6 +1,7 @@
 // SystemManagerProcess.cpp: the SystemManager program as a child of a test.
 #include "SystemManagerProcess.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
@@ -140,6 +141,12 @@ bool SystemManagerProcess::Start(int seconds, const std::vector<std::string>& ex
       SM_TESTING_PROGRAM, "--dir",      m_dir.Path(), "--base-port", std::to_string(m_port), "--address",
       "127.0.0.1",        "--ready-fd", "3"};
   if (!announce) args.emplace_back("--no-announce");
+  // The PTZ control port is a fixed one: programs of tests side by side would
+  // contend for it, so a test that wants it names its own ("--ptz-port").
+  if (std::find(extra.begin(), extra.end(), "--ptz-port") == extra.end()) {
+    args.emplace_back("--ptz-port");
+    args.emplace_back("0");
+  }
   args.insert(args.end(), extra.begin(), extra.end());
   args.insert(args.begin(), m_prefix.begin(), m_prefix.end());
   // A prefix's command is looked up here: the child only executes.
