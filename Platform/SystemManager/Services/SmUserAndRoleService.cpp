@@ -102,6 +102,13 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
     if (login == 0) Refuse(action, __LINE__);
     svcframe::Respond(request, *this);
     request.AddResponseArgument("loginId", std::to_string(login).c_str());
+  } else if (action == "UserLoginByDbId") {
+    const int dbId = SignedArgument(request, "dbId");
+    if (!verified) Refuse(action, __LINE__);
+    const int login = users->LoginById(caller, SmUsers::WriteToken(kServiceType, action), dbId, peer);
+    if (login == 0) RkThrowInvalidArg("dbId", "SmUserAndRoleService", __LINE__, kSource);
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument("loginId", std::to_string(login).c_str());
   } else if (action == "UserLogout") {
     const int login = SignedArgument(request, "loginId");
     // Ending a login that is gone already is no fault.
@@ -156,6 +163,17 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
     users->ChangePassword(caller, SmUsers::WriteToken(kServiceType, action), user,
                           pswd.As<CDmdPswd>()->GetType(), pswd.As<CDmdPswd>()->GetData(),
                           pswdNew.As<CDmdPswd>()->GetType(), pswdNew.As<CDmdPswd>()->GetData());
+    svcframe::Respond(request, *this);
+  } else if (action == "UserPswdDelete") {
+    const SmUserRef user = UserArgument(request);
+    svcframe::ValueObject pswd(CDmdPswd::Guid());
+    pswd.Read(request, "pswd", "SmUserAndRoleService::OnActionRequest", __LINE__, kSource);
+    svcframe::ValueObject pswdToDelete(CDmdPswd::Guid());
+    pswdToDelete.Read(request, "pswdToDelete", "SmUserAndRoleService::OnActionRequest", __LINE__, kSource);
+    if (!verified) Refuse(action, __LINE__);
+    users->DeletePassword(caller, SmUsers::WriteToken(kServiceType, action), user,
+                          pswd.As<CDmdPswd>()->GetType(), pswd.As<CDmdPswd>()->GetData(),
+                          pswdToDelete.As<CDmdPswd>()->GetType());
     svcframe::Respond(request, *this);
   } else if (action == "RoleDelete") {
     const SmUserRef role = RoleArgument(request);

@@ -61,12 +61,6 @@ bool ParseSeq(const std::string& text, std::uint32_t& seq) {
 
 }  // namespace
 
-void SmProcessLogWriter(const std::string& udn, const std::string& userId, const std::string& peer,
-                        const std::string& text) {
-  ZtOS::ZtWriteLog(6, "SystemManager event from %s (user %s, %s): %s", udn.c_str(), userId.c_str(),
-                   peer.c_str(), text.c_str());
-}
-
 SmEventRelay::SmEventRelay(std::shared_ptr<SmStore> store, std::string interfaceAddress, SmEventLogWriter log)
     : m_store(std::move(store)), m_interface(std::move(interfaceAddress)), m_log(std::move(log)) {}
 

@@ -387,18 +387,20 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     queries->SetRights(rights);
     manager->SetQueries(queries);
     manager->SetDeviceAlive(std::make_shared<SmDeviceAlive>(registry, SmDeviceAlive::HttpFetch, Now));
-    // The event arbiter's and the event router's managers; events they are
-    // told of go to the process log until a system log takes them.
-    relay = std::make_shared<SmEventRelay>(store, options.address, SmProcessLogWriter);
-    manager->Lend(SmEventRelay::Guid(), relay);
-    manager->Lend(SmCombinedEvents::Guid(), std::make_shared<SmCombinedEvents>(store));
-    auto router = std::make_shared<SmRouter>(SmRouter::Poll());
-    router->SetLog(SmProcessLogWriter);
-    manager->Lend(SmRouter::Guid(), router);
-    manager->Lend(SmSyncEvents::Guid(), std::make_shared<SmSyncEvents>(store));
     auto systemLog = std::make_shared<SmSystemLog>(store);
     systemLog->StartPruning(std::chrono::hours(1));
     manager->SetSystemLog(systemLog);
+    // The event arbiter's and the event router's managers; events they are
+    // told of go to the system log.
+    relay = std::make_shared<SmEventRelay>(
+        store, options.address,
+        SmSystemLogWriter(systemLog, "urn:schemas-varno-com:service:EventArbitration:1"));
+    manager->Lend(SmEventRelay::Guid(), relay);
+    manager->Lend(SmCombinedEvents::Guid(), std::make_shared<SmCombinedEvents>(store));
+    auto router = std::make_shared<SmRouter>(SmRouter::Poll());
+    router->SetLog(SmSystemLogWriter(systemLog, "urn:schemas-varno-com:service:EventLogging:1"));
+    manager->Lend(SmRouter::Guid(), router);
+    manager->Lend(SmSyncEvents::Guid(), std::make_shared<SmSyncEvents>(store));
     // A missing or unreadable setting keeps the lock book's own cap.
     int maxLock = 0;
     ParseNumber(ReadSetting(*store, "ptz_max_lock_seconds"), 1, 86400, maxLock);

@@ -2,7 +2,12 @@
 #include "System/SmSystemLog.h"
 
 #include "System/LogEntry.h"
+#include "System/RkException.h"
 #include "System/SmStore.h"
+#include "System/ZentorrUUID.h"
+#include "System/ZtFormatDateTime.h"
+#include "System/ZtMsgDeprecated.h"
+#include "System/ZtOS.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +19,9 @@ namespace sm {
 namespace {
 
 constexpr const char* kRoot = "logEntry";
+constexpr const char* kMsgSm = "System/MsgSystemManager";
+// "Reported from %1: %2."
+constexpr unsigned kMsgEventReported = 0x23008539u;
 constexpr std::int64_t kSecondsPerDay = 24 * 3600;
 
 // A list as a JSON array of strings, so that any number of names reaches
@@ -240,6 +248,32 @@ void SmSystemLog::StopPruning() {
   }
   m_pruneWake.notify_all();
   if (m_pruner.joinable()) m_pruner.join();
+}
+
+SmSystemLogEventWriter SmSystemLogWriter(std::shared_ptr<SmSystemLog> log, std::string serviceType) {
+  return [log = std::move(log), serviceType = std::move(serviceType)](
+             const std::string& udn, const std::string& userId, const std::string& peer,
+             const std::string& text) {
+    auto* entry = new LogEntry();
+    try {
+      entry->SetUserName(userId.c_str());
+      entry->SetDeviceUDN(udn.c_str());
+      entry->SetServiceURN(serviceType.c_str());
+      entry->SetTime(ZtFormatDateTime::TimeToUTCString(static_cast<long>(std::time(nullptr))).c_str());
+      CZtMsgDeprecated message(kMsgSm, kMsgEventReported, peer.c_str(), text.c_str());
+      std::string logId;
+      SmLogRecord record;
+      if (entry->SetMessage(message) == 0 || ZentorrUUID::CreateUUID(logId) != 1 ||
+          !SmLogRecord::FromEntry(*entry, logId, record)) {
+        ZtOS::ZtWriteLog(3, "SystemManager: an event of %s could not be made a log entry", udn.c_str());
+      } else {
+        log->Write(record);
+      }
+    } catch (CRkException& e) {
+      ZtOS::ZtWriteLog(3, e);
+    }
+    entry->Release(-1);
+  };
 }
 
 }  // namespace sm

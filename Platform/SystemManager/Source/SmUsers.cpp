@@ -222,6 +222,26 @@ int SmUsers::Login(const SmUserRef& user, int type, const std::string& data, con
   const int id = FindUser(user);
   std::int64_t maxLogins = 0;
   if (!PasswordMatches(id, type, data, &maxLogins)) return 0;
+  return OpenLogin(id, maxLogins, peer);
+}
+
+int SmUsers::LoginById(const std::string& callerId, const std::string& token, int dbId,
+                       const std::string& peer) {
+  RequireGcrypt(__LINE__);
+  // A login without a password: only for those who may act as any user.
+  if (!MayWrite(callerId, token)) Refuse("UserLoginByDbId", __LINE__);
+  std::int64_t maxLogins = 0;
+  const bool found = dbId > 0 && m_store->Read([&](SmConnection& db) {
+    SmStatement s(db, "SELECT max_logins FROM users WHERE id = ?1;");
+    s.Bind(1, static_cast<std::int64_t>(dbId));
+    if (!s.Step()) return false;
+    maxLogins = s.Int(0);
+    return true;
+  });
+  return found ? OpenLogin(dbId, maxLogins, peer) : 0;
+}
+
+int SmUsers::OpenLogin(int id, std::int64_t maxLogins, const std::string& peer) {
   const std::int64_t now = Now();
   for (int attempt = 0; attempt < kLoginIdTries; ++attempt) {
     std::uint32_t nonce = 0;
@@ -478,6 +498,26 @@ void SmUsers::ChangePassword(const std::string& callerId, const std::string& tok
   std::vector<unsigned char> bytes;
   if (!Decode(data, bytes)) RkThrowInvalidArg("pswdNew", "SmUsers::ChangePassword", __LINE__, kSrc);
   m_store->Write([&](SmConnection& db) { StorePassword(db, id, newType, bytes, m_options.cost); });
+}
+
+void SmUsers::DeletePassword(const std::string& callerId, const std::string& token, const SmUserRef& user,
+                             int currentType, const std::string& current, int type) {
+  RequireGcrypt(__LINE__);
+  if (user.dbId <= 0 && user.name.empty())
+    RkThrowInvalidArg("user", "SmUsers::DeletePassword", __LINE__, kSrc);
+  const int id = FindUser(user);
+  if (!MayWrite(callerId, token)) {
+    int login = 0;
+    const bool own = ParseLogin(callerId, login) && id > 0 && LoginUser(login) == id;
+    if (!own || !PasswordMatches(id, currentType, current, nullptr)) Refuse("UserPswdDelete", __LINE__);
+  }
+  if (id <= 0) RkThrowInvalidArg("user", "SmUsers::DeletePassword", __LINE__, kSrc);
+  m_store->Write([&](SmConnection& db) {
+    SmStatement(db, "DELETE FROM passwords WHERE user_id = ?1 AND type = ?2;")
+        .Bind(1, static_cast<std::int64_t>(id))
+        .Bind(2, static_cast<std::int64_t>(type))
+        .Run();
+  });
 }
 
 void SmUsers::SetPassword(const std::string& name, int type, const std::string& data) {

@@ -23,10 +23,6 @@ namespace sm {
 
 class SmStore;
 
-/// The writer used until the system log is there: the process log.
-SMDEVICE_EXPORT void SmProcessLogWriter(const std::string& udn, const std::string& userId,
-                                        const std::string& peer, const std::string& text);
-
 /// Runs the arbiter for the EventArbitration service: each event URI that
 /// some subscription holds has one GENA subscription of the program's own
 /// control point (direct, never through an arbiter), whose events go out

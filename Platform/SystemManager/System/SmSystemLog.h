@@ -122,6 +122,19 @@ class SMCORE_EXPORT SmSystemLog {
   std::thread m_pruner;
 };
 
+/// What the event arbiter's reports and the event router's batches are
+/// written with: one event that `userId` at `peer` told of `udn`.
+using SmSystemLogEventWriter = std::function<void(const std::string& udn, const std::string& userId,
+                                                  const std::string& peer, const std::string& text)>;
+
+/// A writer of events into `log`: each event one "logEntry" of service type
+/// `serviceType`, the reporter's user id, the device, the present time and
+/// a message of the peer and the text, under a new log id. A store failure
+/// goes to the process log and the event is lost: a reporter never fails
+/// for the log.
+SMCORE_EXPORT SmSystemLogEventWriter SmSystemLogWriter(std::shared_ptr<SmSystemLog> log,
+                                                       std::string serviceType);
+
 }  // namespace sm
 
 #endif

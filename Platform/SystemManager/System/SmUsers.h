@@ -67,6 +67,9 @@ class SMCORE_EXPORT SmUsers {
   /// A new login of `user` when `data` (Base64) matches its password of
   /// `type`; 0 when the user or the password does not match.
   int Login(const SmUserRef& user, int type, const std::string& data, const std::string& peer);
+  /// A new login of the user with database id `dbId`, without a password:
+  /// `callerId` must hold `token`. 0 when there is no such user.
+  int LoginById(const std::string& callerId, const std::string& token, int dbId, const std::string& peer);
   /// Ends `loginId`: a verified caller may end any, an unverified one only a
   /// login opened from its own `peer`. False when nothing was ended.
   bool Logout(int loginId, const std::string& peer, bool verified);
@@ -104,6 +107,11 @@ class SMCORE_EXPORT SmUsers {
   void ChangePassword(const std::string& callerId, const std::string& token, const SmUserRef& user,
                       int currentType, const std::string& current, int newType, const std::string& data);
 
+  /// Removes `user`'s password of `type` (none is no fault), under the
+  /// rights of ChangePassword.
+  void DeletePassword(const std::string& callerId, const std::string& token, const SmUserRef& user,
+                      int currentType, const std::string& current, int type);
+
   /// Replaces the password of `type` of the user named `name` (the
   /// program's own use, such as setting a password from the command line).
   void SetPassword(const std::string& name, int type, const std::string& data);
@@ -115,6 +123,8 @@ class SMCORE_EXPORT SmUsers {
   /// Whether `data` is the user's password of `type` (one derivation even
   /// for no user); the user's login limit when wanted.
   bool PasswordMatches(int userId, int type, const std::string& data, std::int64_t* maxLogins);
+  /// A new login id bound to `id` and `peer`, ending the oldest past `maxLogins` (0: no limit).
+  int OpenLogin(int id, std::int64_t maxLogins, const std::string& peer);
   struct Filter;
   /// The compiled form of `token` when it is a filter; null when it is none or does not compile.
   std::shared_ptr<const Filter> FilterOf(const std::string& token);

@@ -6,12 +6,15 @@
 #include "System/DeviceAgent.h"
 #include "System/IEvent.h"
 #include "System/IEventArbitrationAgent.h"
+#include "System/LogEntry.h"
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "System/SmRegistry.h"
 #include "System/SmStore.h"
+#include "System/SmSystemLog.h"
 #include "System/UpnpEventNotification.h"
 #include "System/ZentorrControlPoint.h"
+#include "System/ZtMsgDeprecated.h"
 #include "UpnpSdk.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
@@ -294,8 +297,24 @@ TEST_F(SmArbiterRoadTest, EventsArriveSignedOnTheGroupAreAcknowledgedRenewedAndE
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(device->Requests("SUBSCRIBE"), 1);
   EXPECT_EQ(device->Requests("UNSUBSCRIBE"), 0);
-  // A verified caller's own event goes to the log.
+  // A verified caller's own event goes to the system log.
   agent->ReportEventSync("<event>door forced</event>");
+  {
+    sm::SmSystemLog log(std::make_shared<sm::SmStore>(sm.Dir()));
+    sm::SmLogFilter filter;
+    filter.serviceTypes = {"urn:schemas-varno-com:service:EventArbitration:1"};
+    const std::vector<sm::SmLogRecord> records = log.Query(filter);
+    ASSERT_EQ(records.size(), 1U);
+    EXPECT_FALSE(records[0].logId.empty());
+    EXPECT_EQ(records[0].kind, sm::SmLogRecord::kMessage);
+    Held<LogEntry> entry(new LogEntry());
+    ASSERT_TRUE(records[0].ToEntry(*entry.ptr));
+    CZtMsgDeprecated message;
+    ASSERT_EQ(entry->GetMsg(&message), 1);
+    ASSERT_EQ(message.GetParamCount(), 2U);
+    EXPECT_EQ(message.GetParam(0), std::string("127.0.0.1"));
+    EXPECT_EQ(message.GetParam(1), std::string("<event>door forced</event>"));
+  }
 
   EXPECT_EQ(device->Notify(0, "<e:property><Alarm>1</Alarm></e:property>"), "HTTP/1.1 200 OK");
   ASSERT_TRUE(WaitFor([&] { return !probe.Events().empty(); }, 10));

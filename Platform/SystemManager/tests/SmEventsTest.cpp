@@ -15,6 +15,8 @@
 #include "System/ISyncEventAgent.h"
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
+#include "System/SmStore.h"
+#include "System/SmSystemLog.h"
 #include "System/ZentorrControlPoint.h"
 #include "UpnpSdk.h"
 #include "ZtTesting/Exception.h"
@@ -34,6 +36,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
@@ -349,6 +352,14 @@ TEST_F(SmEventsTest,
   event->SetLogId("log-1");
   events.Push(event.ptr);
   router->LogEventsSync(request.ptr, &events, 0);
+  // Each event of the batch is an entry of the system log about its device.
+  sm::SmLogFilter filter;
+  filter.devices = {udn};
+  const std::vector<sm::SmLogRecord> logged =
+      sm::SmSystemLog(std::make_shared<sm::SmStore>(sm.Dir())).Query(filter);
+  ASSERT_EQ(logged.size(), 1U);
+  EXPECT_EQ(logged[0].serviceType, "urn:schemas-varno-com:service:EventLogging:1");
+  EXPECT_NE(logged[0].entry.find("log-1"), std::string::npos);
   router->RequestPollSync(udn.c_str());
   ASSERT_TRUE(WaitFor([&] { return source.Polls().size() >= 2; }, 30));
   EXPECT_EQ(source.Polls()[1], "0");

@@ -124,9 +124,18 @@ TEST_F(SmUserAndRoleTest, TheAdministratorLogsInChecksRightsAndCreatesAnOperator
   service->SetUserID(std::to_string(ann).c_str());
   EXPECT_EQ(zttest::FaultFrom([&] { Create("bob", "pw", 2); }).code, -3);
   EXPECT_EQ(zttest::FaultFrom([&] { Login("bob", "pw"); }).code, -3);
+  // Nor to log in as another user without a password; an administrator has.
+  int byDbId = 0;
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->UserLoginByDbIdSync(dbId, &byDbId); }).code, -3);
+  EXPECT_EQ(byDbId, 0);
+
+  service->SetUserID(std::to_string(admin).c_str());
+  agent->UserLoginByDbIdSync(dbId, &byDbId);
+  EXPECT_GT(byDbId, 0);
+  EXPECT_NE(byDbId, admin);
+  EXPECT_EQ(Access(byDbId, "urn:schemas-varno-com#action#Pan", admin), 100);
 
   // Role 1 stays; another role goes, with "wasDeleted" and the flags back.
-  service->SetUserID(std::to_string(admin).c_str());
   Held<CDmdRole> role(new CDmdRole());
   role->SetDbId(1);
   int wasDeleted = -1;
@@ -140,6 +149,16 @@ TEST_F(SmUserAndRoleTest, TheAdministratorLogsInChecksRightsAndCreatesAnOperator
   EXPECT_EQ(flagsOut, 0x80000000u);
   agent->RoleDeleteSync(role.ptr, 0x80000000u, &wasDeleted, &flagsOut);
   EXPECT_EQ(wasDeleted, 0);
+
+  // The administrator takes ann's password away: it logs in no more.
+  Held<CDmdUser> annUser(new CDmdUser());
+  annUser->SetName("ann");
+  Held<CDmdPswd> current(new CDmdPswd());
+  current->SetType(1);
+  Held<CDmdPswd> typeOne(new CDmdPswd());
+  typeOne->SetType(1);
+  agent->UserPswdDeleteSync(annUser.ptr, current.ptr, typeOne.ptr);
+  EXPECT_EQ(zttest::FaultFrom([&] { Login("ann", "Sesame-42"); }).code, -3);
 
   agent->UserLogoutSync(ann);
   agent->UserLoginIdToDbIdSync(ann, &dbId, &found);

@@ -259,6 +259,56 @@ TEST_F(SmUsersTest, AUserChangesOnlyItsOwnPasswordAndOnlyWithTheCurrentOne) {
   EXPECT_EQ(users.Login(Named("op1"), 1, B64("pw-op1"), "127.0.0.1"), 0);
 }
 
+TEST_F(SmUsersTest, AUserDeletesOnlyItsOwnPasswordAndOnlyWithTheCurrentOne) {
+  const int op = Operator("op1", nullptr, "");
+  Operator("op2", nullptr, "");
+  const std::string me = std::to_string(op);
+  const struct {
+    std::string caller;
+    const char* user;
+    std::string current;
+    int code;
+    bool gone;
+  } kCases[] = {
+      {me, "op1", B64("wrong"), -3, false},          {me, "op2", B64("pw-op2"), -3, false},
+      {"", "op1", B64("pw-op1"), -3, false},         {me, "op1", B64("pw-op1"), 999, true},
+      {std::to_string(admin), "op2", "", 999, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caller + " " + c.user + " " + c.current);
+    EXPECT_EQ(
+        zttest::FaultFrom([&] { users.DeletePassword(c.caller, "t", Named(c.user), 1, c.current, 1); }).code,
+        c.code);
+    EXPECT_EQ(users.Login(Named(c.user), 1, B64(std::string("pw-") + c.user), "127.0.0.1") == 0, c.gone);
+  }
+}
+
+TEST_F(SmUsersTest, ALoginByDatabaseIdNeedsTheSystemAnAdministratorOrTheToken) {
+  const int op = Operator("op1", nullptr, "");
+  const int user = users.LoginUser(op);
+  ASSERT_GT(user, 0);
+  const struct {
+    std::string caller;
+    int dbId;
+    int code;
+    bool opened;
+  } kCases[] = {
+      {std::to_string(op), user, -3, false},    {"", user, -3, false},          {"0", user, 999, true},
+      {std::to_string(admin), user, 999, true}, {"0", user + 1000, 999, false}, {"0", 0, 999, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.caller + " " + std::to_string(c.dbId));
+    int login = 0;
+    EXPECT_EQ(zttest::FaultFrom([&] { login = users.LoginById(c.caller, "t", c.dbId, "127.0.0.2"); }).code,
+              c.code);
+    EXPECT_EQ(login > 0, c.opened);
+    if (c.opened) {
+      EXPECT_EQ(users.LoginUser(login), user);
+      EXPECT_EQ(users.LoginPeer(login), "127.0.0.2");
+    }
+  }
+}
+
 TEST_F(SmUsersTest, WritesNeedTheSystemAnAdministratorOrTheToken) {
   const int op = Operator("op1", nullptr, "");
   const std::string token =
