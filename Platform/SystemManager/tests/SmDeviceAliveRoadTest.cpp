@@ -56,7 +56,6 @@ namespace {
 
 using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 
-constexpr const char* kSmType = "urn:schemas-varno-com:device:SystemManagerDevice:1";
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr const char* kRegistryId = "urn:varno-com:serviceId:DeviceRegistry-1";
 constexpr const char* kDeltaVariable = "A_ARG_TYPE_CDmUpnpStateDelta";
