@@ -153,6 +153,8 @@ TEST(ConsoleRun, MainViewThrowingShowsTheCriticalBox) {
 // A whole run: start-up to the event loop and the shut-down, in their order.
 TEST(ConsoleRun, StartUpAndShutDownInOrder) {
   DISPLAY_OR_SKIP();
+  // The first console run of a fresh build may not have made the folder yet.
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral(ZT_CONSOLE_DEVICE_DIR "/Packages/ViewServices")));
   QFile lastLogin(QStringLiteral(ZT_CONSOLE_DEVICE_DIR "/Packages/ViewServices/lastlogin.xml"));
   ASSERT_TRUE(lastLogin.open(QIODevice::WriteOnly));
   lastLogin.close();

@@ -97,8 +97,9 @@ int SmDeviceAlive::Report(const SmAliveReport& report, const std::string& signer
   const bool known = m_registry->RootOf(report.udn, root, knownUrl) && root == report.udn;
   const unsigned fetchFlags = SmAliveReport::kFirst | SmAliveReport::kSync | SmAliveReport::kForced;
   // The own tree keeps what the program recorded from its description (the
-  // URL control points are given), whatever its runtime reports.
-  const bool own = known && report.udn == m_registry->OwnRoot();
+  // URL control points are given), whatever its runtime reports; a report
+  // that comes before that record is not taken, and the runtime asks again.
+  const bool own = !m_registry->OwnRoot().empty() && report.udn == m_registry->OwnRoot();
   if (own ||
       (known && (report.flags & fetchFlags) == 0 && (report.descUrl.empty() || report.descUrl == knownUrl))) {
     return m_registry->Renew(report.udn, lapse, now) ? 1 : kNotTaken;

@@ -11,6 +11,7 @@
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/Netns.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,10 @@ std::string* Text(soap* context, const std::string& text) {
 class SmLocatorRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The control point takes the first system manager it hears of: the
+    // namespace pair is made from a network of the case's own, where no other
+    // test's program on the host's loopback can answer first.
+    zttest::EnterPrivateNetwork();
     if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
     // The road starts from the announcement, not from a configured address.
     unsetenv("VARNO_SM_NET_CONFIG");  // NOLINT(concurrency-mt-unsafe): before any thread of the test
