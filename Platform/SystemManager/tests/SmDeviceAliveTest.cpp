@@ -335,25 +335,29 @@ TEST_F(AliveFixture, TheLapseTimerTakesATreeOfflineAfterItsTimeOutAndAMinuteByIt
 }
 
 TEST_F(AliveFixture, ATestLapseSettingShortensOtherTreesOnly) {
-  registry->SetOwnRoot("uuid:own");
-  registry->SetTestLapse(5);
+  // The own tree is recorded before it is named the own root, as the
+  // program records it from its description; its renewal then keeps its own
+  // lapse time.
   served["http://127.0.0.1:4711/Own.xml"] = Description("uuid:own", "uuid:own-sub");
-  ASSERT_EQ(alive.Report(Report("uuid:cam", SmAliveReport::kFirst), "uuid:cam", kPeer), 1);
   ASSERT_EQ(alive.Report(Report("uuid:own", SmAliveReport::kFirst, "http://127.0.0.1:4711/Own.xml"),
                          "uuid:own", kPeer),
             1);
+  registry->SetOwnRoot("uuid:own");
+  registry->SetTestLapse(5);
+  ASSERT_EQ(alive.Report(Report("uuid:cam", SmAliveReport::kFirst), "uuid:cam", kPeer), 1);
+  ASSERT_EQ(alive.Report(Report("uuid:own", 0, "http://127.0.0.1:4711/Own.xml"), "uuid:own", kPeer), 1);
   EXPECT_EQ(registry->Lapse(now + 5), 0);
   EXPECT_EQ(registry->Lapse(now + 6), 2) << "the reported tree, five seconds on";
   EXPECT_EQ(State("uuid:own"), SmRegistry::kOnline);
 }
 
 TEST_F(AliveFixture, TheOwnTreesReportsOnlyRenewIt) {
-  registry->SetOwnRoot("uuid:cam");
   const std::string runtime = "http://127.0.0.1:4711/Rtm1.xml";
   served[runtime] = served[kUrl];
   // Recorded by the program from its own description first.
   ASSERT_EQ(alive.Report(Report("uuid:cam", SmAliveReport::kFirst), "uuid:cam", kPeer), 1);
   ASSERT_EQ(fetched.size(), 1u);
+  registry->SetOwnRoot("uuid:cam");
   ASSERT_GT(registry->Lapse(now + 1000), 0);
   now += 1000;
   EXPECT_EQ(alive.Report(Report("uuid:cam", SmAliveReport::kFirst | SmAliveReport::kSync, runtime),
