@@ -77,18 +77,6 @@ int FindByName(SmConnection& db, Table table, const std::string& name) {
   return Find(db, table, SmUserRef{0, name}, "name");
 }
 
-bool ParseLogin(const std::string& text, int& login) {
-  if (text.empty() || text.size() > 10) return false;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value <= 0 || value > 0x7FFFFFFF) return false;
-  login = static_cast<int>(value);
-  return true;
-}
-
 std::vector<SmRecord> Named(SmStatement& s) {
   std::vector<SmRecord> rows;
   while (s.Step()) {
@@ -300,9 +288,7 @@ std::vector<SmAttrRecord> SmUserAdmin::Attrs(Owner owner, const SmUserRef& ref) 
 
 bool SmUserAdmin::MayChangeAttrs(const std::string& callerId, const std::string& token, Owner owner, int id,
                                  const char* action) {
-  int login = 0;
-  const bool own =
-      owner == Owner::User && id > 0 && ParseLogin(callerId, login) && m_users->LoginUser(login) == id;
+  const bool own = owner == Owner::User && id > 0 && m_users->CallerUser(callerId) == id;
   if (!own) Require(callerId, token, action);
   return id > 0;
 }
