@@ -123,6 +123,34 @@ void BindPriority(SmStatement& s, int index, const SmPermRecord& perm) {
   }
 }
 
+// Renames record `id` to `name`, which no other record of its table may
+// have; `taken` and `update` are the table's own statements.
+template <std::size_t A, std::size_t B>
+void Rename(SmConnection& db, const char (&taken)[A], const char (&update)[B], int id,
+            const std::string& name, const char* what) {
+  if (name.empty()) Bad(what, __LINE__);
+  if (SmStatement(db, taken).Bind(1, name).Bind(2, static_cast<std::int64_t>(id)).Step()) Bad(what, __LINE__);
+  SmStatement(db, update).Bind(1, static_cast<std::int64_t>(id)).Bind(2, name).Run();
+}
+
+// The role's first permission of the token set; 0 for none.
+int PermOf(SmConnection& db, int roleId, int tokenSetId) {
+  SmStatement s(db, "SELECT id FROM perms WHERE role_id = ?1 AND token_set_id = ?2 ORDER BY id;");
+  s.Bind(1, static_cast<std::int64_t>(roleId)).Bind(2, static_cast<std::int64_t>(tokenSetId));
+  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+int InsertPerm(SmConnection& db, int roleId, int tokenSetId, const SmPermRecord& perm) {
+  SmStatement insert(
+      db, "INSERT INTO perms(role_id, token_set_id, expression, priority) VALUES(?1, ?2, ?3, ?4);");
+  insert.Bind(1, static_cast<std::int64_t>(roleId))
+      .Bind(2, static_cast<std::int64_t>(tokenSetId))
+      .Bind(3, perm.expression);
+  BindPriority(insert, 4, perm);
+  insert.Run();
+  return static_cast<int>(sqlite3_last_insert_rowid(db.Handle()));
+}
+
 }  // namespace
 
 SmUserAdmin::SmUserAdmin(std::shared_ptr<SmStore> store, std::shared_ptr<SmUsers> users)
@@ -342,16 +370,8 @@ void SmUserAdmin::ModifyUser(const std::string& callerId, const std::string& tok
   m_store->Write([&](SmConnection& db) {
     const int id = MustFind(db, Table::Users, user, "user");
     if ((flags & kModifyName) != 0) {
-      if (name.empty()) Bad("userNew", __LINE__);
-      if (SmStatement(db, "SELECT 1 FROM users WHERE name = ?1 AND id != ?2;")
-              .Bind(1, name)
-              .Bind(2, static_cast<std::int64_t>(id))
-              .Step())
-        Bad("userNew", __LINE__);
-      SmStatement(db, "UPDATE users SET name = ?2 WHERE id = ?1;")
-          .Bind(1, static_cast<std::int64_t>(id))
-          .Bind(2, name)
-          .Run();
+      Rename(db, "SELECT 1 FROM users WHERE name = ?1 AND id != ?2;",
+             "UPDATE users SET name = ?2 WHERE id = ?1;", id, name, "userNew");
     }
     if ((flags & ~kModifyName) != 0) {
       SmStatement(db, "UPDATE users SET max_logins = ?2 WHERE id = ?1;")
@@ -402,16 +422,8 @@ void SmUserAdmin::ModifyRole(const std::string& callerId, const std::string& tok
   m_store->Write([&](SmConnection& db) {
     const int id = MustFind(db, Table::Roles, role, "role");
     if ((flags & kModifyName) != 0) {
-      if (name.empty()) Bad("roleNew", __LINE__);
-      if (SmStatement(db, "SELECT 1 FROM roles WHERE name = ?1 AND id != ?2;")
-              .Bind(1, name)
-              .Bind(2, static_cast<std::int64_t>(id))
-              .Step())
-        Bad("roleNew", __LINE__);
-      SmStatement(db, "UPDATE roles SET name = ?2 WHERE id = ?1;")
-          .Bind(1, static_cast<std::int64_t>(id))
-          .Bind(2, name)
-          .Run();
+      Rename(db, "SELECT 1 FROM roles WHERE name = ?1 AND id != ?2;",
+             "UPDATE roles SET name = ?2 WHERE id = ?1;", id, name, "roleNew");
     }
     if ((flags & kModifyPriority) != 0 && priority != kNoPriority) {
       if (priority < 0) Bad("roleNew", __LINE__);
@@ -532,14 +544,7 @@ int SmUserAdmin::CreatePerm(const std::string& callerId, const std::string& toke
   return m_store->Write([&](SmConnection& db) {
     const int role = MustFind(db, Table::Roles, SmUserRef{perm.roleId, {}}, "perm");
     const int set = MustFind(db, Table::Sets, SmUserRef{perm.tokenSetId, {}}, "perm");
-    SmStatement insert(
-        db, "INSERT INTO perms(role_id, token_set_id, expression, priority) VALUES(?1, ?2, ?3, ?4);");
-    insert.Bind(1, static_cast<std::int64_t>(role))
-        .Bind(2, static_cast<std::int64_t>(set))
-        .Bind(3, perm.expression);
-    BindPriority(insert, 4, perm);
-    insert.Run();
-    const auto id = static_cast<int>(sqlite3_last_insert_rowid(db.Handle()));
+    const int id = InsertPerm(db, role, set, perm);
     BumpPermSeq(db);
     return id;
   });
@@ -550,23 +555,14 @@ int SmUserAdmin::SetPerm(const std::string& callerId, const std::string& token, 
   return m_store->Write([&](SmConnection& db) {
     const int role = MustFind(db, Table::Roles, SmUserRef{perm.roleId, {}}, "perm");
     const int set = MustFind(db, Table::Sets, SmUserRef{perm.tokenSetId, {}}, "perm");
-    SmStatement found(db, "SELECT id FROM perms WHERE role_id = ?1 AND token_set_id = ?2 ORDER BY id;");
-    found.Bind(1, static_cast<std::int64_t>(role)).Bind(2, static_cast<std::int64_t>(set));
-    int id = found.Step() ? static_cast<int>(found.Int(0)) : 0;
+    int id = PermOf(db, role, set);
     if (id != 0) {
       SmStatement update(db, "UPDATE perms SET expression = ?2, priority = ?3 WHERE id = ?1;");
       update.Bind(1, static_cast<std::int64_t>(id)).Bind(2, perm.expression);
       BindPriority(update, 3, perm);
       update.Run();
     } else {
-      SmStatement insert(
-          db, "INSERT INTO perms(role_id, token_set_id, expression, priority) VALUES(?1, ?2, ?3, ?4);");
-      insert.Bind(1, static_cast<std::int64_t>(role))
-          .Bind(2, static_cast<std::int64_t>(set))
-          .Bind(3, perm.expression);
-      BindPriority(insert, 4, perm);
-      insert.Run();
-      id = static_cast<int>(sqlite3_last_insert_rowid(db.Handle()));
+      id = InsertPerm(db, role, set, perm);
     }
     BumpPermSeq(db);
     return id;
@@ -607,11 +603,7 @@ void SmUserAdmin::DeletePerm(const std::string& callerId, const std::string& tok
 }
 
 int SmUserAdmin::RolePermId(int roleId, int tokenSetId) {
-  return m_store->Read([&](SmConnection& db) {
-    SmStatement s(db, "SELECT id FROM perms WHERE role_id = ?1 AND token_set_id = ?2 ORDER BY id;");
-    s.Bind(1, static_cast<std::int64_t>(roleId)).Bind(2, static_cast<std::int64_t>(tokenSetId));
-    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
-  });
+  return m_store->Read([&](SmConnection& db) { return PermOf(db, roleId, tokenSetId); });
 }
 
 }  // namespace sm
