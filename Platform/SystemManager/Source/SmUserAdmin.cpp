@@ -23,13 +23,6 @@ constexpr const char* kSrc = "Source/SmUserAdmin";
 
 [[noreturn]] void Bad(const char* what, unsigned line) { RkThrowInvalidArg(what, "SmUserAdmin", line, kSrc); }
 
-void BumpPermSeq(SmConnection& db) {
-  SmStatement(db,
-              "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
-              " DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
-      .Run();
-}
-
 // The id a record names, by id when it has one, else by name; 0 for none.
 // A record with neither is a bad argument. Only literal statements reach
 // the store: each table has its own pair.
@@ -340,7 +333,7 @@ bool SmUserAdmin::AttrSet(const std::string& callerId, const std::string& token,
       SmStatement s(db, "INSERT OR REPLACE INTO role_attrs(owner_id, name, value) VALUES(?1, ?2, ?3);");
       write(s);
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return isNew;
   });
 }
@@ -360,7 +353,7 @@ void SmUserAdmin::AttrDelete(const std::string& callerId, const std::string& tok
       SmStatement s(db, "DELETE FROM role_attrs WHERE owner_id = ?1 AND name = ?2;");
       erase(s);
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -379,7 +372,7 @@ void SmUserAdmin::ModifyUser(const std::string& callerId, const std::string& tok
           .Bind(2, static_cast<std::int64_t>(maxLogins < 0 ? 0 : maxLogins))
           .Run();
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -396,7 +389,7 @@ void SmUserAdmin::DeleteUser(const std::string& callerId, const std::string& tok
       if (others.Step() && others.Int(0) == 0) Refuse("UserDelete", __LINE__);
     }
     SmStatement(db, "DELETE FROM users WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(id)).Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -411,7 +404,7 @@ int SmUserAdmin::CreateRole(const std::string& callerId, const std::string& toke
         .Bind(2, static_cast<std::int64_t>(priority == kNoPriority || priority < 0 ? 0 : priority))
         .Run();
     const auto id = static_cast<int>(sqlite3_last_insert_rowid(db.Handle()));
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -432,7 +425,7 @@ void SmUserAdmin::ModifyRole(const std::string& callerId, const std::string& tok
           .Bind(2, static_cast<std::int64_t>(priority))
           .Run();
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -442,7 +435,7 @@ int SmUserAdmin::DefineToken(const std::string& callerId, const std::string& tok
   return m_store->Write([&](SmConnection& db) {
     SmStatement(db, "INSERT OR IGNORE INTO perm_tokens(name) VALUES(?1);").Bind(1, name).Run();
     const int id = FindByName(db, Table::Tokens, name);
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -453,7 +446,7 @@ void SmUserAdmin::DeleteToken(const std::string& callerId, const std::string& to
     const int id = Find(db, Table::Tokens, ref, "token");
     if (id == 0) return;
     SmStatement(db, "DELETE FROM perm_tokens WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(id)).Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -468,7 +461,7 @@ int SmUserAdmin::DefineTokenSet(const std::string& callerId, const std::string& 
   return m_store->Write([&](SmConnection& db) {
     SmStatement(db, "INSERT OR IGNORE INTO token_sets(name) VALUES(?1);").Bind(1, name).Run();
     const int id = FindByName(db, Table::Sets, name);
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -485,7 +478,7 @@ void SmUserAdmin::RenameTokenSet(const std::string& callerId, const std::string&
         .Bind(1, static_cast<std::int64_t>(id))
         .Bind(2, name)
         .Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -496,7 +489,7 @@ bool SmUserAdmin::DeleteTokenSet(const std::string& callerId, const std::string&
     const int id = Find(db, Table::Sets, ref, "token");
     if (id == 0) return false;
     SmStatement(db, "DELETE FROM token_sets WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(id)).Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return true;
   });
 }
@@ -519,7 +512,7 @@ void SmUserAdmin::SeedTokenSet(const std::string& name, const std::vector<std::s
           .Bind(2, static_cast<std::int64_t>(tokenId))
           .Run();
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -545,7 +538,7 @@ int SmUserAdmin::CreatePerm(const std::string& callerId, const std::string& toke
     const int role = MustFind(db, Table::Roles, SmUserRef{perm.roleId, {}}, "perm");
     const int set = MustFind(db, Table::Sets, SmUserRef{perm.tokenSetId, {}}, "perm");
     const int id = InsertPerm(db, role, set, perm);
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -564,7 +557,7 @@ int SmUserAdmin::SetPerm(const std::string& callerId, const std::string& token, 
     } else {
       id = InsertPerm(db, role, set, perm);
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -589,7 +582,7 @@ void SmUserAdmin::ModifyPerm(const std::string& callerId, const std::string& tok
         .Bind(4, perm.expression);
     BindPriority(update, 5, perm);
     update.Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -598,7 +591,7 @@ void SmUserAdmin::DeletePerm(const std::string& callerId, const std::string& tok
   m_store->Write([&](SmConnection& db) {
     if (SmStatement(db, "DELETE FROM perms WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(permId)).Run() >
         0)
-      BumpPermSeq(db);
+      SmUsers::BumpPermSeq(db);
   });
 }
 

@@ -95,14 +95,6 @@ void StorePassword(SmConnection& db, std::int64_t user, int type, const std::vec
       .Run();
 }
 
-// Devices clear their permission caches when this number moves.
-void BumpPermSeq(SmConnection& db) {
-  SmStatement(db,
-              "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
-              " DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
-      .Run();
-}
-
 }  // namespace
 
 struct SmUsers::Filter {
@@ -366,6 +358,13 @@ std::shared_ptr<const SmUsers::Filter> SmUsers::FilterOf(const std::string& toke
 std::size_t SmUsers::CachedFilters() {
   std::lock_guard<std::mutex> lock(m_filterLock);
   return m_filters.size();
+}
+
+void SmUsers::BumpPermSeq(SmConnection& db) {
+  SmStatement(db,
+              "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
+              " DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
+      .Run();
 }
 
 bool SmUsers::ParseLoginId(const std::string& text, int& login) {

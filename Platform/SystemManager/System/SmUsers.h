@@ -14,6 +14,7 @@
 
 namespace sm {
 
+class SmConnection;
 class SmStore;
 
 /// The tunables of the user manager: the PBKDF2 cost of new password
@@ -64,6 +65,9 @@ class SMCORE_EXPORT SmUsers {
   /// any user exists already.
   bool SeedAdmin(const std::string& passwordFile);
 
+  /// Counts a change of users, roles or rights in "SYS_CFG_PermSeq" (inside
+  /// the change's write), so that devices clear their caches.
+  static void BumpPermSeq(SmConnection& db);
   /// The login id that `text` names in decimal (0 included); false for any
   /// other text.
   static bool ParseLoginId(const std::string& text, int& login);
