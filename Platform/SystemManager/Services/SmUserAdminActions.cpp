@@ -123,21 +123,19 @@ void AddItem(CZtObjListPager& pager, const std::function<void(T&)>& set) {
   pager.Add(item.Xml());
 }
 
-SmUserRef UserRef(UpnpActionRequest& request, const char* name) {
-  svcframe::ValueObject user(CDmdUser::Guid());
-  user.Read(request, name, kFunction, __LINE__, kSource);
-  SmUserRef ref{user.As<CDmdUser>()->GetDbId(), user.As<CDmdUser>()->GetName()};
+// The user, role, token or token set of argument `name`, by id or name.
+template <class T>
+SmUserRef RecordRef(UpnpActionRequest& request, const char* name) {
+  svcframe::ValueObject record(T::Guid());
+  record.Read(request, name, kFunction, __LINE__, kSource);
+  SmUserRef ref{record.template As<T>()->GetDbId(), record.template As<T>()->GetName()};
   if (ref.dbId <= 0 && ref.name.empty()) RkThrowInvalidArg(name, kFunction, __LINE__, kSource);
   return ref;
 }
 
-SmUserRef RoleRef(UpnpActionRequest& request, const char* name) {
-  svcframe::ValueObject role(CDmdRole::Guid());
-  role.Read(request, name, kFunction, __LINE__, kSource);
-  SmUserRef ref{role.As<CDmdRole>()->GetDbId(), role.As<CDmdRole>()->GetName()};
-  if (ref.dbId <= 0 && ref.name.empty()) RkThrowInvalidArg(name, kFunction, __LINE__, kSource);
-  return ref;
-}
+SmUserRef UserRef(UpnpActionRequest& request, const char* name) { return RecordRef<CDmdUser>(request, name); }
+
+SmUserRef RoleRef(UpnpActionRequest& request, const char* name) { return RecordRef<CDmdRole>(request, name); }
 
 bool HasArgument(UpnpActionRequest& request, const char* name) {
   std::string text;
@@ -154,11 +152,7 @@ SmUserRef NamedRef(UpnpActionRequest& request, std::initializer_list<const char*
       break;
     }
   }
-  svcframe::ValueObject record(T::Guid());
-  record.Read(request, found, kFunction, __LINE__, kSource);
-  SmUserRef ref{record.template As<T>()->GetDbId(), record.template As<T>()->GetName()};
-  if (ref.dbId <= 0 && ref.name.empty()) RkThrowInvalidArg(found, kFunction, __LINE__, kSource);
-  return ref;
+  return RecordRef<T>(request, found);
 }
 
 std::string ExpressionText(CDmdAttrExpr& expr) {

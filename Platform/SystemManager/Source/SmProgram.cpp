@@ -20,6 +20,7 @@
 #include "System/SmRegistry.h"
 #include "System/SmRegistryQueries.h"
 #include "System/SmRouter.h"
+#include "System/SmScriptControlManager.h"
 #include "System/SmScripts.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStateEvents.h"
@@ -382,14 +383,15 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     registry->SetOwnRoot(RootUdn(*store));
     registry->SetTestLapse(options.testLapseSeconds);
     manager = new SmServiceManager(store, keys, locator, registry);
-    manager->SetUsers(users);
+    manager->Lend(SmUsers::Guid(), users);
     auto queries = std::make_shared<SmRegistryQueries>(store);
     queries->SetRights(rights);
-    manager->SetQueries(queries);
-    manager->SetDeviceAlive(std::make_shared<SmDeviceAlive>(registry, SmDeviceAlive::HttpFetch, Now));
+    manager->Lend(SmRegistryQueries::Guid(), queries);
+    manager->Lend(SmDeviceAlive::Guid(),
+                  std::make_shared<SmDeviceAlive>(registry, SmDeviceAlive::HttpFetch, Now));
     auto systemLog = std::make_shared<SmSystemLog>(store);
     systemLog->StartPruning(std::chrono::hours(1));
-    manager->SetSystemLog(systemLog);
+    manager->Lend(SmSystemLog::Guid(), systemLog);
     // The event arbiter's and the event router's managers; events they are
     // told of go to the system log.
     relay = std::make_shared<SmEventRelay>(
@@ -405,9 +407,13 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     int maxLock = 0;
     ParseNumber(ReadSetting(*store, "ptz_max_lock_seconds"), 1, 86400, maxLock);
     ptzServer = std::make_unique<SmPtzServer>(std::make_shared<SmPtzLocks>(users, maxLock));
-    manager->SetScripts(std::make_shared<SmScripts>(
-        store, users, "Public", "http://" + options.address + ":" + std::to_string(options.basePort + 1)));
-    manager->SetUserAdmin(userAdmin);
+    auto scripts = std::make_shared<SmScripts>(
+        store, users, "Public", "http://" + options.address + ":" + std::to_string(options.basePort + 1));
+    manager->Lend(SmScripts::Guid(), scripts);
+    // The ScriptControl service asks for the interface, not the class.
+    manager->Lend(IScriptControlManager::Guid(),
+                  std::shared_ptr<IScriptControlManager>(std::make_shared<SmScriptControlManager>(scripts)));
+    manager->Lend(SmUserAdmin::Guid(), userAdmin);
     device->SetServiceManager(manager);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);

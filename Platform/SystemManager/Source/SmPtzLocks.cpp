@@ -19,14 +19,8 @@ std::int64_t SmPtzLocks::Now() const {
 }
 
 int SmPtzLocks::Caller(const std::string& loginText, const std::string& peer) {
-  if (loginText.empty() || loginText.size() > 10 || peer.empty()) return 0;
-  std::int64_t value = 0;
-  for (const char c : loginText) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  if (value <= 0 || value > 0x7FFFFFFF) return 0;
-  const int login = static_cast<int>(value);
+  int login = 0;
+  if (peer.empty() || !SmUsers::ParseLoginId(loginText, login) || login == 0) return 0;
   // A login id is a session token: only from where it was opened.
   if (m_users->LoginPeer(login) != peer || m_users->LoginUser(login) == 0) return 0;
   return login;

@@ -349,8 +349,7 @@ namespace {
 // The user of a schedule caller: the system (0) or a live login's user.
 int ScheduleUser(SmUsers& users, const std::string& caller, const char* action) {
   if (caller == "0") return 0;
-  int login = 0;
-  const int user = ParseId(caller, login) && login > 0 ? users.LoginUser(login) : 0;
+  const int user = users.CallerUser(caller);
   if (user == 0) Refuse(action, __LINE__);
   return user;
 }

@@ -23,13 +23,6 @@ constexpr const char* kSrc = "Source/SmUserAdmin";
 
 [[noreturn]] void Bad(const char* what, unsigned line) { RkThrowInvalidArg(what, "SmUserAdmin", line, kSrc); }
 
-void BumpPermSeq(SmConnection& db) {
-  SmStatement(db,
-              "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
-              " DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
-      .Run();
-}
-
 // The id a record names, by id when it has one, else by name; 0 for none.
 // A record with neither is a bad argument. Only literal statements reach
 // the store: each table has its own pair.
@@ -77,18 +70,6 @@ int FindByName(SmConnection& db, Table table, const std::string& name) {
   return Find(db, table, SmUserRef{0, name}, "name");
 }
 
-bool ParseLogin(const std::string& text, int& login) {
-  if (text.empty() || text.size() > 10) return false;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value <= 0 || value > 0x7FFFFFFF) return false;
-  login = static_cast<int>(value);
-  return true;
-}
-
 std::vector<SmRecord> Named(SmStatement& s) {
   std::vector<SmRecord> rows;
   while (s.Step()) {
@@ -133,6 +114,34 @@ void BindPriority(SmStatement& s, int index, const SmPermRecord& perm) {
   } else {
     s.BindNull(index);
   }
+}
+
+// Renames record `id` to `name`, which no other record of its table may
+// have; `taken` and `update` are the table's own statements.
+template <std::size_t A, std::size_t B>
+void Rename(SmConnection& db, const char (&taken)[A], const char (&update)[B], int id,
+            const std::string& name, const char* what) {
+  if (name.empty()) Bad(what, __LINE__);
+  if (SmStatement(db, taken).Bind(1, name).Bind(2, static_cast<std::int64_t>(id)).Step()) Bad(what, __LINE__);
+  SmStatement(db, update).Bind(1, static_cast<std::int64_t>(id)).Bind(2, name).Run();
+}
+
+// The role's first permission of the token set; 0 for none.
+int PermOf(SmConnection& db, int roleId, int tokenSetId) {
+  SmStatement s(db, "SELECT id FROM perms WHERE role_id = ?1 AND token_set_id = ?2 ORDER BY id;");
+  s.Bind(1, static_cast<std::int64_t>(roleId)).Bind(2, static_cast<std::int64_t>(tokenSetId));
+  return s.Step() ? static_cast<int>(s.Int(0)) : 0;
+}
+
+int InsertPerm(SmConnection& db, int roleId, int tokenSetId, const SmPermRecord& perm) {
+  SmStatement insert(
+      db, "INSERT INTO perms(role_id, token_set_id, expression, priority) VALUES(?1, ?2, ?3, ?4);");
+  insert.Bind(1, static_cast<std::int64_t>(roleId))
+      .Bind(2, static_cast<std::int64_t>(tokenSetId))
+      .Bind(3, perm.expression);
+  BindPriority(insert, 4, perm);
+  insert.Run();
+  return static_cast<int>(sqlite3_last_insert_rowid(db.Handle()));
 }
 
 }  // namespace
@@ -300,9 +309,7 @@ std::vector<SmAttrRecord> SmUserAdmin::Attrs(Owner owner, const SmUserRef& ref) 
 
 bool SmUserAdmin::MayChangeAttrs(const std::string& callerId, const std::string& token, Owner owner, int id,
                                  const char* action) {
-  int login = 0;
-  const bool own =
-      owner == Owner::User && id > 0 && ParseLogin(callerId, login) && m_users->LoginUser(login) == id;
+  const bool own = owner == Owner::User && id > 0 && m_users->CallerUser(callerId) == id;
   if (!own) Require(callerId, token, action);
   return id > 0;
 }
@@ -326,7 +333,7 @@ bool SmUserAdmin::AttrSet(const std::string& callerId, const std::string& token,
       SmStatement s(db, "INSERT OR REPLACE INTO role_attrs(owner_id, name, value) VALUES(?1, ?2, ?3);");
       write(s);
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return isNew;
   });
 }
@@ -346,7 +353,7 @@ void SmUserAdmin::AttrDelete(const std::string& callerId, const std::string& tok
       SmStatement s(db, "DELETE FROM role_attrs WHERE owner_id = ?1 AND name = ?2;");
       erase(s);
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -356,16 +363,8 @@ void SmUserAdmin::ModifyUser(const std::string& callerId, const std::string& tok
   m_store->Write([&](SmConnection& db) {
     const int id = MustFind(db, Table::Users, user, "user");
     if ((flags & kModifyName) != 0) {
-      if (name.empty()) Bad("userNew", __LINE__);
-      if (SmStatement(db, "SELECT 1 FROM users WHERE name = ?1 AND id != ?2;")
-              .Bind(1, name)
-              .Bind(2, static_cast<std::int64_t>(id))
-              .Step())
-        Bad("userNew", __LINE__);
-      SmStatement(db, "UPDATE users SET name = ?2 WHERE id = ?1;")
-          .Bind(1, static_cast<std::int64_t>(id))
-          .Bind(2, name)
-          .Run();
+      Rename(db, "SELECT 1 FROM users WHERE name = ?1 AND id != ?2;",
+             "UPDATE users SET name = ?2 WHERE id = ?1;", id, name, "userNew");
     }
     if ((flags & ~kModifyName) != 0) {
       SmStatement(db, "UPDATE users SET max_logins = ?2 WHERE id = ?1;")
@@ -373,7 +372,7 @@ void SmUserAdmin::ModifyUser(const std::string& callerId, const std::string& tok
           .Bind(2, static_cast<std::int64_t>(maxLogins < 0 ? 0 : maxLogins))
           .Run();
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -390,7 +389,7 @@ void SmUserAdmin::DeleteUser(const std::string& callerId, const std::string& tok
       if (others.Step() && others.Int(0) == 0) Refuse("UserDelete", __LINE__);
     }
     SmStatement(db, "DELETE FROM users WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(id)).Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -405,7 +404,7 @@ int SmUserAdmin::CreateRole(const std::string& callerId, const std::string& toke
         .Bind(2, static_cast<std::int64_t>(priority == kNoPriority || priority < 0 ? 0 : priority))
         .Run();
     const auto id = static_cast<int>(sqlite3_last_insert_rowid(db.Handle()));
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -416,16 +415,8 @@ void SmUserAdmin::ModifyRole(const std::string& callerId, const std::string& tok
   m_store->Write([&](SmConnection& db) {
     const int id = MustFind(db, Table::Roles, role, "role");
     if ((flags & kModifyName) != 0) {
-      if (name.empty()) Bad("roleNew", __LINE__);
-      if (SmStatement(db, "SELECT 1 FROM roles WHERE name = ?1 AND id != ?2;")
-              .Bind(1, name)
-              .Bind(2, static_cast<std::int64_t>(id))
-              .Step())
-        Bad("roleNew", __LINE__);
-      SmStatement(db, "UPDATE roles SET name = ?2 WHERE id = ?1;")
-          .Bind(1, static_cast<std::int64_t>(id))
-          .Bind(2, name)
-          .Run();
+      Rename(db, "SELECT 1 FROM roles WHERE name = ?1 AND id != ?2;",
+             "UPDATE roles SET name = ?2 WHERE id = ?1;", id, name, "roleNew");
     }
     if ((flags & kModifyPriority) != 0 && priority != kNoPriority) {
       if (priority < 0) Bad("roleNew", __LINE__);
@@ -434,7 +425,7 @@ void SmUserAdmin::ModifyRole(const std::string& callerId, const std::string& tok
           .Bind(2, static_cast<std::int64_t>(priority))
           .Run();
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -444,7 +435,7 @@ int SmUserAdmin::DefineToken(const std::string& callerId, const std::string& tok
   return m_store->Write([&](SmConnection& db) {
     SmStatement(db, "INSERT OR IGNORE INTO perm_tokens(name) VALUES(?1);").Bind(1, name).Run();
     const int id = FindByName(db, Table::Tokens, name);
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -455,7 +446,7 @@ void SmUserAdmin::DeleteToken(const std::string& callerId, const std::string& to
     const int id = Find(db, Table::Tokens, ref, "token");
     if (id == 0) return;
     SmStatement(db, "DELETE FROM perm_tokens WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(id)).Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -470,7 +461,7 @@ int SmUserAdmin::DefineTokenSet(const std::string& callerId, const std::string& 
   return m_store->Write([&](SmConnection& db) {
     SmStatement(db, "INSERT OR IGNORE INTO token_sets(name) VALUES(?1);").Bind(1, name).Run();
     const int id = FindByName(db, Table::Sets, name);
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -487,7 +478,7 @@ void SmUserAdmin::RenameTokenSet(const std::string& callerId, const std::string&
         .Bind(1, static_cast<std::int64_t>(id))
         .Bind(2, name)
         .Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -498,7 +489,7 @@ bool SmUserAdmin::DeleteTokenSet(const std::string& callerId, const std::string&
     const int id = Find(db, Table::Sets, ref, "token");
     if (id == 0) return false;
     SmStatement(db, "DELETE FROM token_sets WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(id)).Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return true;
   });
 }
@@ -521,7 +512,7 @@ void SmUserAdmin::SeedTokenSet(const std::string& name, const std::vector<std::s
           .Bind(2, static_cast<std::int64_t>(tokenId))
           .Run();
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -546,15 +537,8 @@ int SmUserAdmin::CreatePerm(const std::string& callerId, const std::string& toke
   return m_store->Write([&](SmConnection& db) {
     const int role = MustFind(db, Table::Roles, SmUserRef{perm.roleId, {}}, "perm");
     const int set = MustFind(db, Table::Sets, SmUserRef{perm.tokenSetId, {}}, "perm");
-    SmStatement insert(
-        db, "INSERT INTO perms(role_id, token_set_id, expression, priority) VALUES(?1, ?2, ?3, ?4);");
-    insert.Bind(1, static_cast<std::int64_t>(role))
-        .Bind(2, static_cast<std::int64_t>(set))
-        .Bind(3, perm.expression);
-    BindPriority(insert, 4, perm);
-    insert.Run();
-    const auto id = static_cast<int>(sqlite3_last_insert_rowid(db.Handle()));
-    BumpPermSeq(db);
+    const int id = InsertPerm(db, role, set, perm);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -564,25 +548,16 @@ int SmUserAdmin::SetPerm(const std::string& callerId, const std::string& token, 
   return m_store->Write([&](SmConnection& db) {
     const int role = MustFind(db, Table::Roles, SmUserRef{perm.roleId, {}}, "perm");
     const int set = MustFind(db, Table::Sets, SmUserRef{perm.tokenSetId, {}}, "perm");
-    SmStatement found(db, "SELECT id FROM perms WHERE role_id = ?1 AND token_set_id = ?2 ORDER BY id;");
-    found.Bind(1, static_cast<std::int64_t>(role)).Bind(2, static_cast<std::int64_t>(set));
-    int id = found.Step() ? static_cast<int>(found.Int(0)) : 0;
+    int id = PermOf(db, role, set);
     if (id != 0) {
       SmStatement update(db, "UPDATE perms SET expression = ?2, priority = ?3 WHERE id = ?1;");
       update.Bind(1, static_cast<std::int64_t>(id)).Bind(2, perm.expression);
       BindPriority(update, 3, perm);
       update.Run();
     } else {
-      SmStatement insert(
-          db, "INSERT INTO perms(role_id, token_set_id, expression, priority) VALUES(?1, ?2, ?3, ?4);");
-      insert.Bind(1, static_cast<std::int64_t>(role))
-          .Bind(2, static_cast<std::int64_t>(set))
-          .Bind(3, perm.expression);
-      BindPriority(insert, 4, perm);
-      insert.Run();
-      id = static_cast<int>(sqlite3_last_insert_rowid(db.Handle()));
+      id = InsertPerm(db, role, set, perm);
     }
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
     return id;
   });
 }
@@ -607,7 +582,7 @@ void SmUserAdmin::ModifyPerm(const std::string& callerId, const std::string& tok
         .Bind(4, perm.expression);
     BindPriority(update, 5, perm);
     update.Run();
-    BumpPermSeq(db);
+    SmUsers::BumpPermSeq(db);
   });
 }
 
@@ -616,16 +591,12 @@ void SmUserAdmin::DeletePerm(const std::string& callerId, const std::string& tok
   m_store->Write([&](SmConnection& db) {
     if (SmStatement(db, "DELETE FROM perms WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(permId)).Run() >
         0)
-      BumpPermSeq(db);
+      SmUsers::BumpPermSeq(db);
   });
 }
 
 int SmUserAdmin::RolePermId(int roleId, int tokenSetId) {
-  return m_store->Read([&](SmConnection& db) {
-    SmStatement s(db, "SELECT id FROM perms WHERE role_id = ?1 AND token_set_id = ?2 ORDER BY id;");
-    s.Bind(1, static_cast<std::int64_t>(roleId)).Bind(2, static_cast<std::int64_t>(tokenSetId));
-    return s.Step() ? static_cast<int>(s.Int(0)) : 0;
-  });
+  return m_store->Read([&](SmConnection& db) { return PermOf(db, roleId, tokenSetId); });
 }
 
 }  // namespace sm

@@ -95,26 +95,6 @@ void StorePassword(SmConnection& db, std::int64_t user, int type, const std::vec
       .Run();
 }
 
-// Devices clear their permission caches when this number moves.
-void BumpPermSeq(SmConnection& db) {
-  SmStatement(db,
-              "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
-              " DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
-      .Run();
-}
-
-bool ParseLogin(const std::string& text, int& login) {
-  if (text.empty() || text.size() > 10) return false;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value > 0x7FFFFFFF) return false;
-  login = static_cast<int>(value);
-  return true;
-}
-
 }  // namespace
 
 struct SmUsers::Filter {
@@ -380,10 +360,34 @@ std::size_t SmUsers::CachedFilters() {
   return m_filters.size();
 }
 
+void SmUsers::BumpPermSeq(SmConnection& db) {
+  SmStatement(db,
+              "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
+              " DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
+      .Run();
+}
+
+bool SmUsers::ParseLoginId(const std::string& text, int& login) {
+  if (text.empty() || text.size() > 10) return false;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > 0x7FFFFFFF) return false;
+  login = static_cast<int>(value);
+  return true;
+}
+
+int SmUsers::CallerUser(const std::string& callerId) {
+  int login = 0;
+  return ParseLoginId(callerId, login) ? LoginUser(login) : 0;
+}
+
 bool SmUsers::MayWrite(const std::string& userId, const std::string& token) {
   if (userId == "0") return true;
   int login = 0;
-  if (!ParseLogin(userId, login)) return false;
+  if (!ParseLoginId(userId, login)) return false;
   return AccessPriority(login, token) >= 0;
 }
 
@@ -489,15 +493,18 @@ void SmUsers::ChangePassword(const std::string& callerId, const std::string& tok
   if (user.dbId <= 0 && user.name.empty())
     RkThrowInvalidArg("user", "SmUsers::ChangePassword", __LINE__, kSrc);
   const int id = FindUser(user);
-  if (!MayWrite(callerId, token)) {
-    int login = 0;
-    const bool own = ParseLogin(callerId, login) && id > 0 && LoginUser(login) == id;
-    if (!own || !PasswordMatches(id, currentType, current, nullptr)) Refuse("UserPswdSet", __LINE__);
-  }
+  RequireOwnPassword(callerId, token, id, currentType, current, "UserPswdSet");
   if (id <= 0) RkThrowInvalidArg("user", "SmUsers::ChangePassword", __LINE__, kSrc);
   std::vector<unsigned char> bytes;
   if (!Decode(data, bytes)) RkThrowInvalidArg("pswdNew", "SmUsers::ChangePassword", __LINE__, kSrc);
   m_store->Write([&](SmConnection& db) { StorePassword(db, id, newType, bytes, m_options.cost); });
+}
+
+void SmUsers::RequireOwnPassword(const std::string& callerId, const std::string& token, int id,
+                                 int currentType, const std::string& current, const char* action) {
+  if (MayWrite(callerId, token)) return;
+  const bool own = id > 0 && CallerUser(callerId) == id;
+  if (!own || !PasswordMatches(id, currentType, current, nullptr)) Refuse(action, __LINE__);
 }
 
 void SmUsers::DeletePassword(const std::string& callerId, const std::string& token, const SmUserRef& user,
@@ -506,11 +513,7 @@ void SmUsers::DeletePassword(const std::string& callerId, const std::string& tok
   if (user.dbId <= 0 && user.name.empty())
     RkThrowInvalidArg("user", "SmUsers::DeletePassword", __LINE__, kSrc);
   const int id = FindUser(user);
-  if (!MayWrite(callerId, token)) {
-    int login = 0;
-    const bool own = ParseLogin(callerId, login) && id > 0 && LoginUser(login) == id;
-    if (!own || !PasswordMatches(id, currentType, current, nullptr)) Refuse("UserPswdDelete", __LINE__);
-  }
+  RequireOwnPassword(callerId, token, id, currentType, current, "UserPswdDelete");
   if (id <= 0) RkThrowInvalidArg("user", "SmUsers::DeletePassword", __LINE__, kSrc);
   m_store->Write([&](SmConnection& db) {
     SmStatement(db, "DELETE FROM passwords WHERE user_id = ?1 AND type = ?2;")

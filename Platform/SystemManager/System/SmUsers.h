@@ -14,6 +14,7 @@
 
 namespace sm {
 
+class SmConnection;
 class SmStore;
 
 /// The tunables of the user manager: the PBKDF2 cost of new password
@@ -64,6 +65,15 @@ class SMCORE_EXPORT SmUsers {
   /// any user exists already.
   bool SeedAdmin(const std::string& passwordFile);
 
+  /// Counts a change of users, roles or rights in "SYS_CFG_PermSeq" (inside
+  /// the change's write), so that devices clear their caches.
+  static void BumpPermSeq(SmConnection& db);
+  /// The login id that `text` names in decimal (0 included); false for any
+  /// other text.
+  static bool ParseLoginId(const std::string& text, int& login);
+  /// The user of the live login that `callerId` names; 0 for none (the
+  /// system's "0" included).
+  int CallerUser(const std::string& callerId);
   /// A new login of `user` when `data` (Base64) matches its password of
   /// `type`; 0 when the user or the password does not match.
   int Login(const SmUserRef& user, int type, const std::string& data, const std::string& peer);
@@ -123,6 +133,10 @@ class SMCORE_EXPORT SmUsers {
   /// Whether `data` is the user's password of `type` (one derivation even
   /// for no user); the user's login limit when wanted.
   bool PasswordMatches(int userId, int type, const std::string& data, std::int64_t* maxLogins);
+  /// Refuses `action` on user `id`'s passwords unless `callerId` holds
+  /// `token`, or is a login of that user that knows its current password.
+  void RequireOwnPassword(const std::string& callerId, const std::string& token, int id, int currentType,
+                          const std::string& current, const char* action);
   /// A new login id bound to `id` and `peer`, ending the oldest past `maxLogins` (0: no limit).
   int OpenLogin(int id, std::int64_t maxLogins, const std::string& peer);
   struct Filter;

@@ -72,6 +72,11 @@ TEST_F(SmPtzLocksTest, ACallerIsALiveLoginFromThePeerThatOpenedIt) {
   EXPECT_EQ(locks.Caller(id + "x", "127.0.0.1"), 0);
   EXPECT_EQ(locks.Caller("", "127.0.0.1"), 0);
   EXPECT_EQ(locks.Caller("0", "127.0.0.1"), 0);
+  // Ten digits at most, and no more than a login id holds: an id 2^32 past
+  // the admin's is not the admin's.
+  EXPECT_EQ(locks.Caller(std::string(10 - id.size(), '0') + id, "127.0.0.1"), admin);
+  EXPECT_EQ(locks.Caller(std::string(11 - id.size(), '0') + id, "127.0.0.1"), 0);
+  EXPECT_EQ(locks.Caller(std::to_string(admin + (std::int64_t{1} << 32)), "127.0.0.1"), 0);
   users->Logout(admin, "127.0.0.1", true);
   EXPECT_EQ(locks.Caller(id, "127.0.0.1"), 0);
 }
@@ -102,6 +107,32 @@ TEST_F(SmPtzLocksTest, LocksLastTheAskedTimeUpToTheCap) {
   EXPECT_EQ(locks.Lock(admin, "uuid:cam", 5), sm::SmPtzLocks::kLocked);
   EXPECT_EQ(locks.Unlock(ann, "uuid:cam"), sm::SmPtzLocks::kOk);
   EXPECT_EQ(locks.Lock(0, "uuid:cam", 5), sm::SmPtzLocks::kNotLoggedIn);
+}
+
+TEST_F(SmPtzLocksTest, ATimeBelowOneSecondIsTheCapAndNoCapIsTheDefault) {
+  sm::SmPtzLocks uncapped{users, 0, [this] { return now; }};
+  struct Case {
+    sm::SmPtzLocks* book;
+    int asked;
+    int granted;
+  };
+  constexpr int kDefault = sm::SmPtzLocks::kDefaultMaxLockSeconds;
+  const Case cases[] = {
+      {&locks, 1, 1},
+      {&locks, 0, 60},
+      {&locks, -5, 60},
+      {&uncapped, kDefault, kDefault},
+      {&uncapped, kDefault + 1, kDefault},
+  };
+  int camera = 0;
+  for (const Case& c : cases) {
+    const std::string name = "uuid:cam" + std::to_string(++camera);
+    ASSERT_EQ(c.book->Lock(admin, name, c.asked), sm::SmPtzLocks::kOk);
+    std::string holder;
+    int left = 0;
+    c.book->Holder(name, holder, left);
+    EXPECT_EQ(left, c.granted) << "asked " << c.asked;
+  }
 }
 
 TEST_F(SmPtzLocksTest, AnUnlockedCameraAnotherUserDrivesIsInUseForAWhile) {

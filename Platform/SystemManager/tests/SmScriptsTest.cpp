@@ -12,6 +12,7 @@
 #include <gcrypt.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 #include <sstream>
@@ -51,6 +52,7 @@ TEST(SmFetchFromPeerTest, FetchesOnlyFromThePeerItselfAndWithinTheBound) {
     std::string peer;
     std::size_t bodyBytes;
     bool ok;
+    const char* why = "";  // how the reason starts, where it matters
   };
   const Case cases[] = {
       {"the peer's own address, a body of exactly the bound", http.Url("/a.scr"), "127.0.0.1", kMax, true},
@@ -62,12 +64,17 @@ TEST(SmFetchFromPeerTest, FetchesOnlyFromThePeerItselfAndWithinTheBound) {
       {"not http", "https://127.0.0.1:" + port + "/a.scr", "127.0.0.1", 10, false},
       {"no path", "http://127.0.0.1:" + port, "127.0.0.1", 10, false},
       {"no caller address", http.Url("/a.scr"), "", 10, false},
+      {"port 0", "http://127.0.0.1:0/a.scr", "127.0.0.1", 10, false, "bad port"},
+      {"port 65536", "http://127.0.0.1:65536/a.scr", "127.0.0.1", 10, false, "bad port"},
+      {"port 65535 is a port, where nothing answers", "http://127.0.0.1:65535/a.scr", "127.0.0.1", 10, false,
+       "GET failed"},
   };
   for (const Case& c : cases) {
     http.SetRawReply(Reply(std::string(c.bodyBytes, 's')));
     std::string body, why;
     EXPECT_EQ(sm::SmFetchFromPeer(c.url, c.peer, kMax, 10, body, why), c.ok) << c.what << ": " << why;
     EXPECT_EQ(body.size(), c.ok ? c.bodyBytes : 0U) << c.what;
+    EXPECT_EQ(why.compare(0, std::strlen(c.why), c.why), 0) << c.what << ": " << why;
   }
   http.SetReply(404, "gone");
   std::string body, why;

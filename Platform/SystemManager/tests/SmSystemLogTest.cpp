@@ -58,7 +58,7 @@ TEST_F(SmSystemLogTest, QueriesFilterOnEachIndexedFieldNewestFirst) {
     sm::SmLogFilter filter;
     std::vector<std::string> ids;
   };
-  std::vector<Case> cases(11);
+  std::vector<Case> cases(12);
   cases[0] = {"no filter", {}, {"d", "c", "b", "a"}};
   cases[1].what = "log id";
   cases[1].filter.logId = "b";
@@ -91,6 +91,8 @@ TEST_F(SmSystemLogTest, QueriesFilterOnEachIndexedFieldNewestFirst) {
   cases[9].ids = {"d"};
   cases[10].what = "an SQL text is a name like any other";
   cases[10].filter.users = {"ann' OR '1'='1"};
+  cases[11].what = "a control character is a name's own";
+  cases[11].filter.users = {"ann\n"};
   for (const Case& c : cases) EXPECT_EQ(Ids(c.filter), c.ids) << c.what;
 }
 
@@ -139,6 +141,29 @@ TEST_F(SmSystemLogTest, SettingsOutliveTheObjectAndResetToTheDefaults) {
   sm::SmSystemLog third(store);
   EXPECT_EQ(third.Settings().prunePeriod, sm::SmLogSettings().prunePeriod);
   EXPECT_EQ(third.Settings().logLevel, sm::SmLogSettings().logLevel);
+}
+
+TEST_F(SmSystemLogTest, AStoredSettingIsTakenOnlyAsAWholeUnsignedNumber) {
+  const struct {
+    const char* text;
+    unsigned maxQue;
+  } cases[] = {
+      {"4294967295", 4294967295U},
+      {"7", 7},
+      {"4294967296", sm::SmLogSettings().maxQue},
+      {"12x", sm::SmLogSettings().maxQue},
+      {"", sm::SmLogSettings().maxQue},
+  };
+  for (const auto& c : cases) {
+    store->Write([&](sm::SmConnection& db) {
+      sm::SmStatement(db,
+                      "INSERT INTO settings(name, value) VALUES('syslog.MaxQue', ?1)"
+                      " ON CONFLICT(name) DO UPDATE SET value = ?1;")
+          .Bind(1, std::string(c.text))
+          .Run();
+    });
+    EXPECT_EQ(sm::SmSystemLog(store).Settings().maxQue, c.maxQue) << '"' << c.text << '"';
+  }
 }
 
 TEST_F(SmSystemLogTest, PruningRemovesEntriesOlderThanThePrunePeriod) {

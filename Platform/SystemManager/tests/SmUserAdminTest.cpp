@@ -133,6 +133,11 @@ TEST_F(SmUserAdminTest, RolesAreCreatedAndModifiedByTheirFlags) {
   roles = admin_.Roles();
   EXPECT_EQ(roles[3].name, "later");
   EXPECT_EQ(roles[3].priority, 45);
+  // Flag 4 alone: a priority of 0 is one, below it none is.
+  admin_.ModifyRole(admin, "", Id(role), 4, "", 0);
+  EXPECT_EQ(admin_.Roles()[3].priority, 0);
+  EXPECT_THROW(admin_.ModifyRole(admin, "", Id(role), 4, "", -1), CRkException);
+  EXPECT_EQ(admin_.Roles()[3].priority, 0);
   EXPECT_THROW(admin_.ModifyRole(admin, "", Id(role), 2, "Operators", 0), CRkException);
   EXPECT_THROW(admin_.ModifyRole(admin, "", Id(999), 2, "x", 0), CRkException);
   EXPECT_THROW(admin_.ModifyRole(admin, "", sm::SmUserRef{}, 2, "x", 0), CRkException);
