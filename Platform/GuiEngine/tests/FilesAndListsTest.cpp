@@ -286,6 +286,12 @@ TEST_F(ListTest, EmptyListsAndNarrowColumnsEnd) {
   RecordingDevice none;
   Print(none, 0, 0, 400);
   EXPECT_TRUE(none.engine.texts.empty());
+  RecordingDevice negative;
+  Print(negative, 0, 0, -1);
+  EXPECT_TRUE(negative.engine.texts.empty());
+  RecordingDevice lastColumn;
+  Print(lastColumn, 0, 0, 399);
+  EXPECT_FALSE(lastColumn.engine.texts.empty()) << "the last column alone is a list";
 }
 
 TEST_F(ListTest, APdfDocumentOfTheList) {
@@ -365,6 +371,10 @@ TEST_F(ListTest, ExportWritesCsvAndTheNextExportStartsFromIt) {
   EXPECT_EQ(Read(Q(dir.Path("from1.csv"))), "\"a,b\"," + low + ",\n\"say \"\"hi\"\"\"," + none +
                                                 ",\n\"two\nlines\"," + none + ",\n\"cr\rhere\"," + none +
                                                 ",\n\n");
+
+  // A negative start column: a line per row, no cells.
+  ExportAnswering(m_list.get(), Q(dir.Path("negative.csv")), &proposed, -1);
+  EXPECT_EQ(Read(Q(dir.Path("negative.csv"))), QByteArray("\n\n\n\n\n"));
 
   m_list->clear();
   ExportAnswering(m_list.get(), Q(dir.Path("empty.csv")), &proposed);
