@@ -20,7 +20,7 @@ echo "Device directory: $device"
 meaning() {
   case $1 in
     0) echo "ended normally (the session's exit code)" ;;
-    10) echo "login abandoned, or the start-up or the main view failed" ;;
+    10) echo "login abandoned, the start-up or the main view failed, or the event loop ended with -1" ;;
     40) echo "reboot asked for" ;;
     *) echo "the event loop or the session ended with $1" ;;
   esac

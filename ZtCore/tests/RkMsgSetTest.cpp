@@ -99,6 +99,11 @@ TEST(CRkMsgSetTest, LookupUsesLow24BitsOfTheNumber) {
   EXPECT_EQ(set.Get(0x23007530u, out), 1);
   EXPECT_EQ(out, "Invalid %1 in %2");
   EXPECT_EQ(set.Get(0xFF007530u, out), 1);
+  // The highest identifier: all 24 bits are its own, none of the bits above.
+  CRkMsgSet top;
+  ASSERT_EQ(top.FromStr(CatalogueXml({{"16777215", "top"}}).c_str()), 1);
+  EXPECT_EQ(top.Get(0x2FFFFFFFu, out), 1);
+  EXPECT_EQ(out, "top");
 }
 
 TEST(CRkMsgSetTest, CopyKeepsEntriesAndTexts) {

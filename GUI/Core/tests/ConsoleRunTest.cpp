@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ExitCase{"view-throws", "", 10, true, true}, ExitCase{"view-null", "", 7, true, true},
                       ExitCase{"no-main-view", "", 7, true, false},
                       ExitCase{"loop-exit -1", "", 10, true, true},
+                      // Only -1 becomes 10: -2 ends the process with -2, which its parent reads as 254.
+                      ExitCase{"loop-exit -2", "", 254, true, true},
                       ExitCase{"loop-exit 3", "", 3, true, true}, ExitCase{"loop-exit 0", "", 7, true, true},
                       ExitCase{"sigterm-loop", "view:shown", 7, true, true},
                       ExitCase{"logout", "", 7, true, true}, ExitCase{"reboot", "", 40, true, true}),

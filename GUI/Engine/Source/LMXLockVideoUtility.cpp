@@ -3,6 +3,7 @@
 #include "System/LMXLockVideoUtility.h"
 
 #include "ControlPtPlugin.h"
+#include "Source/UtilityInternal.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
@@ -16,7 +17,6 @@
 #include "System/StreamSession.h"
 #include "System/Utility.h"
 #include "System/ZtIsoText.h"
-#include "System/ZtTrans.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,27 +35,6 @@ LMXDateTimeRangeDialog::Maker g_maker;
 // sanitizer's type check cannot follow this conversion.
 __attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
   return static_cast<ControlPtPlugin*>(plugin);
-}
-
-// A local or UTC wall clock read from ISO 8601 text, its fields kept as they are (Qt's own reading
-// would give local time of the computer's zone).
-QDateTime WallClock(const QString& text) {
-  const qsizetype t = text.indexOf(QLatin1Char('T'));
-  if (t < 0) return QDateTime();
-  QString timePart = text.mid(t + 1);
-  if (timePart.endsWith(QLatin1Char('Z'))) timePart.chop(1);
-  const QDate date = QDate::fromString(text.left(t), Qt::ISODate);
-  const QTime time = QTime::fromString(timePart, Qt::ISODate);
-  if (!date.isValid() || !time.isValid()) return QDateTime();
-  return QDateTime(date, time, Qt::UTC);
-}
-
-QString Translated(const char* key) {
-  QString text;
-  CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
-                                        QStringLiteral("text"), &text, QStringLiteral("Resources"),
-                                        QString());
-  return text;
 }
 
 QString MessageText(RK_UINT32 id) {
@@ -241,15 +220,16 @@ void LMXLockVideoUtility::showDialog(COnlineDeviceObj* pDevice, bool lock, const
   if (_dialog == nullptr) _dialog = LMXDateTimeRangeDialog::Make();
   if (_dialog == nullptr) return;
   _dialog->Initialize();
-  _dialog->setTitle(Translated(lock ? "LMX_LOCK_CLIP" : "LMX_UNLOCK_CLIP"));
+  _dialog->setTitle(
+      UtilityInternal::LabelText(lock ? QStringLiteral("LMX_LOCK_CLIP") : QStringLiteral("LMX_UNLOCK_CLIP")));
   StreamParameters* params = pDevice != nullptr ? pDevice->GetStreamParameters() : nullptr;
   if (params == nullptr) return;
   QString minText;
   QString maxText;
   CUtility::ConvertFromUTC(QString::fromUtf8(params->GetStartTime().c_str()), &minText);
   CUtility::ConvertFromUTC(QString::fromUtf8(params->GetEndTime().c_str()), &maxText);
-  const QDateTime min = WallClock(minText);
-  const QDateTime max = WallClock(maxText);
+  const QDateTime min = UtilityInternal::WallFromIso(minText);
+  const QDateTime max = UtilityInternal::WallFromIso(maxText);
   _dialog->setStartDateTime(start);
   _dialog->setEndDateTime(max);
   try {

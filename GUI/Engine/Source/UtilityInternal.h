@@ -2,7 +2,16 @@
 #ifndef ZT_GUIENGINE_UTILITYINTERNAL_H
 #define ZT_GUIENGINE_UTILITYINTERNAL_H
 
+#include <QDateTime>
+#include <QString>
+
 namespace UtilityInternal {
+/// The wall-clock fields of an ISO date-time text in Qt::UTC, so that no zone moves them (Qt's own
+/// ISO reading gives local time, in which some wall times do not exist). Invalid when unreadable.
+QDateTime WallFromIso(const QString& text);
+/// The translation of `key` under "Labels", looked up each time; empty when there is none.
+QString LabelText(const QString& key);
+
 /// Releases the DST transitions (one reference each) and empties the list, so that the next DST
 /// question fetches it anew; forgets the invalid-date text.
 void ReleaseTimeData();

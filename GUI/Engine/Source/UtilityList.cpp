@@ -4,7 +4,6 @@
 #include "Source/UtilityInternal.h"
 #include "System/FileDialogHelper.h"
 #include "System/ZtMessageBox.h"
-#include "System/ZtTrans.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,14 +28,6 @@ constexpr int kPageNumberGap = 5;
 QString g_exportPath;
 QString g_fileExtTr;
 QString g_saveAsTypeTr;
-
-QString ServiceText(const char* key) {
-  QString text;
-  CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
-                                        QStringLiteral("text"), &text, QStringLiteral("Resources"),
-                                        QString());
-  return text;
-}
 
 bool InRange(int page, int minPage, int maxPage) {
   return minPage == 0 || (minPage <= page && page <= maxPage);
@@ -172,7 +163,8 @@ void CUtility::PrintListView(QTreeWidget* pListView, int nStartCol, int nSeverit
   QPrinter printer(QPrinter::HighResolution);
   printer.setFullPage(true);
   if (printer.printerName().isEmpty()) {
-    ZtMessageBox::information(nullptr, QStringLiteral("Ostrel"), ServiceText("SYSTEM_LOGGER_PRINTER_FAILURE"),
+    ZtMessageBox::information(nullptr, QStringLiteral("Ostrel"),
+                              UtilityInternal::LabelText(QStringLiteral("SYSTEM_LOGGER_PRINTER_FAILURE")),
                               0x400, 0, 0);
     return;
   }
@@ -188,8 +180,8 @@ void CUtility::ExportListViewToFile(QTreeWidget* pListView, int nStartCol, QStri
   if (g_exportPath.isEmpty()) {
     g_exportPath = QCoreApplication::applicationDirPath() + QStringLiteral("/Log/") + strLogFileName;
   }
-  if (g_fileExtTr.isEmpty()) g_fileExtTr = ServiceText("FILE_EXT_CSV");
-  if (g_saveAsTypeTr.isEmpty()) g_saveAsTypeTr = ServiceText("SAVE_AS_TYPE");
+  if (g_fileExtTr.isEmpty()) g_fileExtTr = UtilityInternal::LabelText(QStringLiteral("FILE_EXT_CSV"));
+  if (g_saveAsTypeTr.isEmpty()) g_saveAsTypeTr = UtilityInternal::LabelText(QStringLiteral("SAVE_AS_TYPE"));
   QString chosen;
   {
     QFileDialog dialog(pListView, QStringLiteral("Ostrel"), g_exportPath, QString());

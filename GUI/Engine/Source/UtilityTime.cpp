@@ -60,19 +60,6 @@ QString g_invalidDateTr;
 short Bias() { return static_cast<short>(CDataStore::Instance()->GetBias()); }
 short DstOffset() { return static_cast<short>(CDataStore::Instance()->GetDstOffset()); }
 
-// The wall-clock fields of an ISO date-time text in Qt::UTC, so that no zone moves them (Qt's own
-// ISO reading gives local time, in which some wall times do not exist). Invalid when unreadable.
-QDateTime WallFromIso(const QString& text) {
-  const qsizetype t = text.indexOf(QLatin1Char('T'));
-  if (t < 0) return QDateTime();
-  QString timePart = text.mid(t + 1);
-  if (timePart.endsWith(QLatin1Char('Z'))) timePart.chop(1);
-  const QDate date = QDate::fromString(text.left(t), Qt::ISODate);
-  const QTime time = QTime::fromString(timePart, Qt::ISODate);
-  if (!date.isValid() || !time.isValid()) return QDateTime();
-  return QDateTime(date, time, Qt::UTC);
-}
-
 constexpr qint64 kSecondsPerDay = 86400;
 constexpr int kFirstReadableYear = 1970;
 constexpr int kLastReadableYear = 2099;
@@ -133,6 +120,17 @@ void ConversionGuard(unsigned line, Body&& body) {
 
 }  // namespace
 
+QDateTime UtilityInternal::WallFromIso(const QString& text) {
+  const qsizetype t = text.indexOf(QLatin1Char('T'));
+  if (t < 0) return QDateTime();
+  QString timePart = text.mid(t + 1);
+  if (timePart.endsWith(QLatin1Char('Z'))) timePart.chop(1);
+  const QDate date = QDate::fromString(text.left(t), Qt::ISODate);
+  const QTime time = QTime::fromString(timePart, Qt::ISODate);
+  if (!date.isValid() || !time.isValid()) return QDateTime();
+  return QDateTime(date, time, Qt::UTC);
+}
+
 QMutex* CUtility::GetDSTMutex() {
   static QMutex mutex;
   return &mutex;
@@ -167,7 +165,9 @@ bool CUtility::GetDSTFlag(const QDateTime& qtDateTime) {
   return GetDSTFlag(static_cast<time_t>(Moment(qtDateTime) + static_cast<long>(Bias()) * 60));
 }
 
-bool CUtility::GetDSTFlag(const QString& strDate) { return GetDSTFlag(WallFromIso(strDate)); }
+bool CUtility::GetDSTFlag(const QString& strDate) {
+  return GetDSTFlag(UtilityInternal::WallFromIso(strDate));
+}
 
 short CUtility::InitGetDSTOffset() {
   QMutexLocker lock(GetDSTMutex());
@@ -215,14 +215,14 @@ void CUtility::ConvertFromUTC(const QDateTime& InDateTime, short nTimeZone, shor
 void CUtility::ConvertToUTC(const QString& strInDateTime, QString* strOutDateTime) {
   strOutDateTime->clear();
   QDateTime out;
-  ConvertToUTC(WallFromIso(strInDateTime), &out, true);
+  ConvertToUTC(UtilityInternal::WallFromIso(strInDateTime), &out, true);
   if (out.isValid()) *strOutDateTime = ZtIsoText(out);
 }
 
 void CUtility::ConvertFromUTC(const QString& strInDateTime, QString* strOutDateTime) {
   strOutDateTime->clear();
   QDateTime out;
-  ConvertFromUTC(WallFromIso(strInDateTime), &out);
+  ConvertFromUTC(UtilityInternal::WallFromIso(strInDateTime), &out);
   if (out.isValid()) *strOutDateTime = ZtIsoText(out);
 }
 

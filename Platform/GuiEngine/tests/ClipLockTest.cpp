@@ -212,6 +212,16 @@ TEST_F(ClipLockTest, TheDialogOpensAtTheCallersStartAndTakesTheWholeStreamOnlyAt
   LMXDateTimeRangeDialog* first = fresh.dialog();
   EXPECT_EQ(fresh.dialog(), first);
   EXPECT_EQ(FakeRangeDialog::initializes, 4);
+
+  // The recording's start kept, its end moved: the chosen range, not the whole stream.
+  m_params->SetStartTime("2010-01-15T13:00:00");
+  m_params->SetEndTime("2010-01-15T17:00:00");
+  FakeRangeDialog::answer = 1;
+  FakeRangeDialog::answerStart = Wall("2010-01-15T08:00:00");
+  FakeRangeDialog::answerEnd = Wall("2010-01-15T11:00:00");
+  utility.showDialog(m_camera, true, Wall("2010-01-15T10:00:00"));
+  EXPECT_NE(AgentEvents().find("agent:LockStream 2010-01-15T13:00:00/2010-01-15T16:00:00 (wait)\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -286,6 +286,12 @@ TEST_F(ListTest, EmptyListsAndNarrowColumnsEnd) {
   RecordingDevice none;
   Print(none, 0, 0, 400);
   EXPECT_TRUE(none.engine.texts.empty());
+  RecordingDevice negative;
+  Print(negative, 0, 0, -1);
+  EXPECT_TRUE(negative.engine.texts.empty());
+  RecordingDevice lastColumn;
+  Print(lastColumn, 0, 0, 399);
+  EXPECT_FALSE(lastColumn.engine.texts.empty()) << "the last column alone is a list";
 }
 
 TEST_F(ListTest, APdfDocumentOfTheList) {
@@ -302,7 +308,7 @@ TEST_F(ListTest, APdfDocumentOfTheList) {
 
 // Exports the list while a driver answers the save dialog once it is up: its picture, then the
 // file (none: cancel). `proposed` gets the path the dialog offered.
-void ExportAnswering(QTreeWidget* list, const QString& file, QString* proposed) {
+void ExportAnswering(QTreeWidget* list, const QString& file, QString* proposed, int startColumn = 0) {
   bool answered = false;
   int ticks = 0;
   QTimer driver;
@@ -331,7 +337,7 @@ void ExportAnswering(QTreeWidget* list, const QString& file, QString* proposed) 
     QMetaObject::invokeMethod(dialog, file.isEmpty() ? "reject" : "accept", Qt::QueuedConnection);
   });
   driver.start();
-  CUtility::ExportListViewToFile(list, 0, QStringLiteral("Alarms.csv"), 2);
+  CUtility::ExportListViewToFile(list, startColumn, QStringLiteral("Alarms.csv"), 2);
   EXPECT_TRUE(answered);
 }
 
@@ -356,6 +362,19 @@ TEST_F(ListTest, ExportWritesCsvAndTheNextExportStartsFromIt) {
   EXPECT_EQ(proposed, Q(dir.Path("alarms.csv"))) << "the last file written";
   EXPECT_EQ(Read(Q(dir.Path("alarms.csv"))), expected);
   EXPECT_EQ(QDir(Q(dir.Path())).entryList(QDir::Files), QStringList({QStringLiteral("alarms.csv")}));
+
+  // From the second column on, the severity column still in its place; a lone CR is enclosed too.
+  Row(QStringLiteral("cr\rhere"));
+  ExportAnswering(m_list.get(), Q(dir.Path("from1.csv")), &proposed, 1);
+  const QByteArray low = CUtility::GetSeverityText(1).toUtf8();
+  const QByteArray none = CUtility::GetSeverityText(0).toUtf8();
+  EXPECT_EQ(Read(Q(dir.Path("from1.csv"))), "\"a,b\"," + low + ",\n\"say \"\"hi\"\"\"," + none +
+                                                ",\n\"two\nlines\"," + none + ",\n\"cr\rhere\"," + none +
+                                                ",\n\n");
+
+  // A negative start column: a line per row, no cells.
+  ExportAnswering(m_list.get(), Q(dir.Path("negative.csv")), &proposed, -1);
+  EXPECT_EQ(Read(Q(dir.Path("negative.csv"))), QByteArray("\n\n\n\n\n"));
 
   m_list->clear();
   ExportAnswering(m_list.get(), Q(dir.Path("empty.csv")), &proposed);
