@@ -1,6 +1,8 @@
 // SmDeviceAliveActions.cpp: the DeviceRegistry service's device-alive, bye-bye, state and page actions.
 #include "SmDeviceAliveActions.h"
 
+#include "SmPeer.h"
+
 #include "System/DmUpnpStateDelta.h"
 #include "System/DmdAttr.h"
 #include "System/DmdRenewal.h"
@@ -23,9 +25,7 @@
 #include "System/ZtObjListPager.h"
 #include "System/ZtXmlPageMap.h"
 
-#include <arpa/inet.h>
 #include <sys/stat.h>
-#include <netinet/in.h>
 
 #include <mutex>
 #include <string>
@@ -46,21 +46,6 @@ std::string Text(UpnpActionRequest& request, const char* name) {
   std::string value;
   request.GetRequestArgument(name, value);
   return value;
-}
-
-std::string PeerOf(UpnpActionRequest& request) {
-  in_addr address{};
-  address.s_addr = request.GetControlPointIP();
-  char text[INET_ADDRSTRLEN] = {};
-  return inet_ntop(AF_INET, &address, text, sizeof text) != nullptr ? text : "";
-}
-
-// The user id when the dispatch kept one, else the peer: whose a page is.
-// Written as the registry's other listings write it, since their GetPage
-// hands out these pages too.
-std::string Requester(UpnpActionRequest& request) {
-  const std::string user = request.GetUserID();
-  return user.empty() ? "peer:" + PeerOf(request) : "user:" + user;
 }
 
 int Number(const std::string& text) {
@@ -103,7 +88,7 @@ void AnswerPage(UpnpActionRequest& request, IZtXmlPageMap& pages,
   XMLElement page;
   request.CreateArgument(doc, "page", page);
   CZtObjListPager pager;
-  pager.Init(doc, "page", &pages, pageReq, 0, Requester(request));
+  pager.Init(doc, "page", &pages, pageReq, 0, SmRequester(request));
   if (values != nullptr) {
     for (const auto& value : *values) {
       Loaded<CDmdAttr> attr(kAttrObjectId);
@@ -176,7 +161,7 @@ bool SmDeviceAliveAction(ZentorrService& service, ServiceManager* manager, UpnpA
   }
   Loaded<CZtObjListPageReq> pageReq(kPageReqObjectId);
   const bool paged = ReadPageRequest(request, pageReq);
-  const int result = alive->Report(report, signer, PeerOf(request));
+  const int result = alive->Report(report, signer, SmPeerOf(request));
   std::vector<std::pair<std::string, std::string>> values;
   if (result == 1) {
     values = alive->Answer(report.query);
