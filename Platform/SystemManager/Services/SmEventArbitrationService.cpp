@@ -3,6 +3,7 @@
 
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDecimal.h"
 #include "System/SmEventRelay.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrControlPoint.h"
@@ -24,14 +25,9 @@ constexpr const char* kVersion = "1";
 int Seconds(UpnpActionRequest& request, const char* name) {
   const std::string text =
       svcframe::RequiredText(request, name, "SmEventArbitrationService", __LINE__, kSource);
-  if (text.empty() || text.size() > 10)
+  std::uint64_t value = 0;
+  if (!SmDecimal(text, 10, 0x7FFFFFFF, value))
     RkThrowInvalidArg(name, "SmEventArbitrationService", __LINE__, kSource);
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') RkThrowInvalidArg(name, "SmEventArbitrationService", __LINE__, kSource);
-    value = value * 10 + (c - '0');
-  }
-  if (value > 0x7FFFFFFF) RkThrowInvalidArg(name, "SmEventArbitrationService", __LINE__, kSource);
   return static_cast<int>(value);
 }
 
