@@ -183,7 +183,7 @@ bool SmDeviceAliveAction(ZentorrService& service, ServiceManager* manager, UpnpA
   // continues them all.
   auto* queries = static_cast<SmRegistryQueries*>(
       svcframe::QueryManager(manager, SmRegistryQueries::Guid(), "SmRegistryQueries", kSource, __LINE__));
-  AnswerPage(request, queries->Pages("Private/Pages"), result == 1 ? &values : nullptr,
+  AnswerPage(request, queries->Pages(SmRegistryQueries::kPagesDir), result == 1 ? &values : nullptr,
              paged ? pageReq.ptr : nullptr);
   return true;
 }

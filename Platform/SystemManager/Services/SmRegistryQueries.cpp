@@ -44,7 +44,6 @@ namespace {
 
 constexpr const char* kSource = "Source/SmRegistryQueries";
 constexpr const char* kMsgSm = "System/MsgSystemManager";
-constexpr const char* kPagesDir = "Private/Pages";
 constexpr const char* kPage = "page";
 
 using Object = Zentorr<DynamicRef<MultiLock>>;
@@ -118,7 +117,8 @@ class PagedReply {
   /// Starts the page (after any arguments that precede it).
   void Begin() {
     m_request.CreateArgument(m_doc, kPage, m_list);
-    m_pager.Init(m_doc, kPage, &m_queries.Pages(kPagesDir), m_req, 0, SmRequester(m_request));
+    m_pager.Init(m_doc, kPage, &m_queries.Pages(SmRegistryQueries::kPagesDir), m_req, 0,
+                 SmRequester(m_request));
     // The page responses come from the library the map names for them.
     if (m_factory.IsEmpty()) {
       m_factory =
