@@ -192,23 +192,13 @@ void SmAcceptRegistrySubscription(ZentorrService& service, ServiceManager* manag
                                   UpnpSubscriptionRequest& request) {
   auto* registry = static_cast<SmRegistry*>(
       svcframe::QueryManager(manager, SmRegistry::Guid(), "SmRegistry", kSource, __LINE__));
-  // The delta answers no interface query: it is reached by conversion.
-  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  ZentorrLoader::LoadClass(kStateDeltaObjectId, &object, 1);
-  if (object == nullptr) RkThrowNullArg("stateDelta", "SmAcceptRegistrySubscription", __LINE__, kSource);
-  auto* delta = static_cast<CDmUpnpStateDelta*>(object);
-  try {
-    delta->SetSeqNum(static_cast<int>(registry->Sequence()));
-    UpnpEventNotification notification;
-    notification.Create();
-    notification.AddVariable(kStateDeltaVariable, static_cast<IXMLSerializable*>(delta));
-    const std::string sid = request.GetSID();
-    service.AcceptSubscription(sid.c_str(), notification);
-  } catch (...) {
-    delta->Release(-1);
-    throw;
-  }
-  delta->Release(-1);
+  Loaded<CDmUpnpStateDelta> delta(kStateDeltaObjectId);
+  delta.ptr->SetSeqNum(static_cast<int>(registry->Sequence()));
+  UpnpEventNotification notification;
+  notification.Create();
+  notification.AddVariable(kStateDeltaVariable, delta.Xml());
+  const std::string sid = request.GetSID();
+  service.AcceptSubscription(sid.c_str(), notification);
 }
 
 }  // namespace sm

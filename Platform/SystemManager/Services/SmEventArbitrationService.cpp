@@ -9,6 +9,7 @@
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrSecurity.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtPluginEntry.h"
 
 #include <string>
@@ -53,16 +54,9 @@ int SmEventArbitrationService::OnActionRequest(UpnpActionRequest& request) {
     std::string guaranteed;
     request.GetRequestArgument("guaranteedDelivery", guaranteed);
     ZentorrDevice* device = GetOwner();
-    ZentorrControlPoint* cp = device != nullptr ? device->GetControlPoint() : nullptr;
+    CZtAutoRef<ZentorrControlPoint> cp(device != nullptr ? device->GetControlPoint() : nullptr, 0);
     if (device != nullptr) device->Release(-1);
-    std::string sid;
-    try {
-      sid = relay->Subscribe(cp, peer, callback, uri, duration, guaranteed == "1");
-    } catch (...) {
-      if (cp != nullptr) cp->Release(-1);
-      throw;
-    }
-    if (cp != nullptr) cp->Release(-1);
+    const std::string sid = relay->Subscribe(cp.Raw(), peer, callback, uri, duration, guaranteed == "1");
     svcframe::Respond(request, *this);
     request.AddResponseArgument("arbiterSubscriptionID", sid.c_str());
   } else if (action == "RenewSubscription") {
