@@ -1,6 +1,8 @@
 // SmDeviceAliveActions.cpp: the DeviceRegistry service's device-alive, bye-bye, state and page actions.
 #include "SmDeviceAliveActions.h"
 
+#include "SmPeer.h"
+
 #include "System/DmUpnpStateDelta.h"
 #include "System/DmdAttr.h"
 #include "System/DmdRenewal.h"
@@ -23,9 +25,7 @@
 #include "System/ZtObjListPager.h"
 #include "System/ZtXmlPageMap.h"
 
-#include <arpa/inet.h>
 #include <sys/stat.h>
-#include <netinet/in.h>
 
 #include <mutex>
 #include <string>
@@ -46,21 +46,6 @@ std::string Text(UpnpActionRequest& request, const char* name) {
   std::string value;
   request.GetRequestArgument(name, value);
   return value;
-}
-
-std::string PeerOf(UpnpActionRequest& request) {
-  in_addr address{};
-  address.s_addr = request.GetControlPointIP();
-  char text[INET_ADDRSTRLEN] = {};
-  return inet_ntop(AF_INET, &address, text, sizeof text) != nullptr ? text : "";
-}
-
-// The user id when the dispatch kept one, else the peer: whose a page is.
-// Written as the registry's other listings write it, since their GetPage
-// hands out these pages too.
-std::string Requester(UpnpActionRequest& request) {
-  const std::string user = request.GetUserID();
-  return user.empty() ? "peer:" + PeerOf(request) : "user:" + user;
 }
 
 int Number(const std::string& text) {
@@ -103,7 +88,7 @@ void AnswerPage(UpnpActionRequest& request, IZtXmlPageMap& pages,
   XMLElement page;
   request.CreateArgument(doc, "page", page);
   CZtObjListPager pager;
-  pager.Init(doc, "page", &pages, pageReq, 0, Requester(request));
+  pager.Init(doc, "page", &pages, pageReq, 0, SmRequester(request));
   if (values != nullptr) {
     for (const auto& value : *values) {
       Loaded<CDmdAttr> attr(kAttrObjectId);
@@ -176,7 +161,7 @@ bool SmDeviceAliveAction(ZentorrService& service, ServiceManager* manager, UpnpA
   }
   Loaded<CZtObjListPageReq> pageReq(kPageReqObjectId);
   const bool paged = ReadPageRequest(request, pageReq);
-  const int result = alive->Report(report, signer, PeerOf(request));
+  const int result = alive->Report(report, signer, SmPeerOf(request));
   std::vector<std::pair<std::string, std::string>> values;
   if (result == 1) {
     values = alive->Answer(report.query);
@@ -198,7 +183,7 @@ bool SmDeviceAliveAction(ZentorrService& service, ServiceManager* manager, UpnpA
   // continues them all.
   auto* queries = static_cast<SmRegistryQueries*>(
       svcframe::QueryManager(manager, SmRegistryQueries::Guid(), "SmRegistryQueries", kSource, __LINE__));
-  AnswerPage(request, queries->Pages("Private/Pages"), result == 1 ? &values : nullptr,
+  AnswerPage(request, queries->Pages(SmRegistryQueries::kPagesDir), result == 1 ? &values : nullptr,
              paged ? pageReq.ptr : nullptr);
   return true;
 }
@@ -207,23 +192,13 @@ void SmAcceptRegistrySubscription(ZentorrService& service, ServiceManager* manag
                                   UpnpSubscriptionRequest& request) {
   auto* registry = static_cast<SmRegistry*>(
       svcframe::QueryManager(manager, SmRegistry::Guid(), "SmRegistry", kSource, __LINE__));
-  // The delta answers no interface query: it is reached by conversion.
-  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  ZentorrLoader::LoadClass(kStateDeltaObjectId, &object, 1);
-  if (object == nullptr) RkThrowNullArg("stateDelta", "SmAcceptRegistrySubscription", __LINE__, kSource);
-  auto* delta = static_cast<CDmUpnpStateDelta*>(object);
-  try {
-    delta->SetSeqNum(static_cast<int>(registry->Sequence()));
-    UpnpEventNotification notification;
-    notification.Create();
-    notification.AddVariable(kStateDeltaVariable, static_cast<IXMLSerializable*>(delta));
-    const std::string sid = request.GetSID();
-    service.AcceptSubscription(sid.c_str(), notification);
-  } catch (...) {
-    delta->Release(-1);
-    throw;
-  }
-  delta->Release(-1);
+  Loaded<CDmUpnpStateDelta> delta(kStateDeltaObjectId);
+  delta.ptr->SetSeqNum(static_cast<int>(registry->Sequence()));
+  UpnpEventNotification notification;
+  notification.Create();
+  notification.AddVariable(kStateDeltaVariable, delta.Xml());
+  const std::string sid = request.GetSID();
+  service.AcceptSubscription(sid.c_str(), notification);
 }
 
 }  // namespace sm

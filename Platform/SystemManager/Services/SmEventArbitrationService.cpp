@@ -3,11 +3,13 @@
 
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDecimal.h"
 #include "System/SmEventRelay.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrSecurity.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtPluginEntry.h"
 
 #include <string>
@@ -24,14 +26,9 @@ constexpr const char* kVersion = "1";
 int Seconds(UpnpActionRequest& request, const char* name) {
   const std::string text =
       svcframe::RequiredText(request, name, "SmEventArbitrationService", __LINE__, kSource);
-  if (text.empty() || text.size() > 10)
+  std::uint64_t value = 0;
+  if (!SmDecimal(text, 10, 0x7FFFFFFF, value))
     RkThrowInvalidArg(name, "SmEventArbitrationService", __LINE__, kSource);
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') RkThrowInvalidArg(name, "SmEventArbitrationService", __LINE__, kSource);
-    value = value * 10 + (c - '0');
-  }
-  if (value > 0x7FFFFFFF) RkThrowInvalidArg(name, "SmEventArbitrationService", __LINE__, kSource);
   return static_cast<int>(value);
 }
 
@@ -57,16 +54,9 @@ int SmEventArbitrationService::OnActionRequest(UpnpActionRequest& request) {
     std::string guaranteed;
     request.GetRequestArgument("guaranteedDelivery", guaranteed);
     ZentorrDevice* device = GetOwner();
-    ZentorrControlPoint* cp = device != nullptr ? device->GetControlPoint() : nullptr;
+    CZtAutoRef<ZentorrControlPoint> cp(device != nullptr ? device->GetControlPoint() : nullptr, 0);
     if (device != nullptr) device->Release(-1);
-    std::string sid;
-    try {
-      sid = relay->Subscribe(cp, peer, callback, uri, duration, guaranteed == "1");
-    } catch (...) {
-      if (cp != nullptr) cp->Release(-1);
-      throw;
-    }
-    if (cp != nullptr) cp->Release(-1);
+    const std::string sid = relay->Subscribe(cp.Raw(), peer, callback, uri, duration, guaranteed == "1");
     svcframe::Respond(request, *this);
     request.AddResponseArgument("arbiterSubscriptionID", sid.c_str());
   } else if (action == "RenewSubscription") {

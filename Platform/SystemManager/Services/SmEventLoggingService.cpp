@@ -6,6 +6,7 @@
 #include "System/LoggableEvent.h"
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDecimal.h"
 #include "System/SmDescription.h"
 #include "System/SmRegistry.h"
 #include "System/SmRouter.h"
@@ -35,13 +36,9 @@ using LoggableEventList = CZtObjList<LoggableEvent, ZT_OBJ_LIST::COlLoadClassAll
 
 unsigned Unsigned(UpnpActionRequest& request, const char* name) {
   const std::string text = svcframe::RequiredText(request, name, "SmEventLoggingService", __LINE__, kSource);
-  if (text.empty() || text.size() > 10) RkThrowInvalidArg(name, "SmEventLoggingService", __LINE__, kSource);
-  unsigned long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') RkThrowInvalidArg(name, "SmEventLoggingService", __LINE__, kSource);
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value > 0xFFFFFFFFull) RkThrowInvalidArg(name, "SmEventLoggingService", __LINE__, kSource);
+  std::uint64_t value = 0;
+  if (!SmDecimal(text, 10, 0xFFFFFFFFu, value))
+    RkThrowInvalidArg(name, "SmEventLoggingService", __LINE__, kSource);
   return static_cast<unsigned>(value);
 }
 

@@ -2,22 +2,10 @@
 #ifndef ZT_SYSTEMMANAGER_SERVICES_SMEVENTSERVICES_H
 #define ZT_SYSTEMMANAGER_SERVICES_SMEVENTSERVICES_H
 
-#include "System/UpnpActionRequest.h"
+#include "SmPeer.h"
 #include "System/ZentorrService.h"
 
-#include <arpa/inet.h>
-
-#include <string>
-
 namespace sm {
-
-/// The dotted address of the peer that sent `request`.
-inline std::string SmPeerOf(UpnpActionRequest& request) {
-  in_addr address{};
-  address.s_addr = request.GetControlPointIP();
-  char text[INET_ADDRSTRLEN] = {};
-  return ::inet_ntop(AF_INET, &address, text, sizeof text) != nullptr ? std::string(text) : std::string();
-}
 
 /// "urn:schemas-varno-com:service:EventArbitration:1": SubscribeToEvent,
 /// RenewSubscription, UnsubscribeFromEvent and ReportEvent.

@@ -2,6 +2,8 @@
 // writes, keys and time zones, in both dialects (UPnP agents and SOAP proxies).
 #include "SmRegistryQueries.h"
 
+#include "SmPeer.h"
+
 #include "System/DmdAttr.h"
 #include "System/DmdKey.h"
 #include "System/DmdQueryStr.h"
@@ -30,9 +32,6 @@
 #include "System/ZtXmlPageMap.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -45,7 +44,6 @@ namespace {
 
 constexpr const char* kSource = "Source/SmRegistryQueries";
 constexpr const char* kMsgSm = "System/MsgSystemManager";
-constexpr const char* kPagesDir = "Private/Pages";
 constexpr const char* kPage = "page";
 
 using Object = Zentorr<DynamicRef<MultiLock>>;
@@ -87,17 +85,6 @@ bool HasArgument(UpnpActionRequest& request, const char* name) {
   RkThrow<0x13008538>(-1, kMsgSm, line, kSource, action);
 }
 
-// Who a page id belongs to: the verified user, else the peer's address.
-std::string Requester(UpnpActionRequest& request) {
-  const std::string user = request.GetUserID();
-  if (!user.empty()) return "user:" + user;
-  in_addr address{};
-  address.s_addr = request.GetControlPointIP();
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &address, text, sizeof text);
-  return std::string("peer:") + text;
-}
-
 // One paged reply: "page" of the response, filled through the pager. An
 // empty or missing "pageReq" asks for the defaults.
 class PagedReply {
@@ -130,7 +117,8 @@ class PagedReply {
   /// Starts the page (after any arguments that precede it).
   void Begin() {
     m_request.CreateArgument(m_doc, kPage, m_list);
-    m_pager.Init(m_doc, kPage, &m_queries.Pages(kPagesDir), m_req, 0, Requester(m_request));
+    m_pager.Init(m_doc, kPage, &m_queries.Pages(SmRegistryQueries::kPagesDir), m_req, 0,
+                 SmRequester(m_request));
     // The page responses come from the library the map names for them.
     if (m_factory.IsEmpty()) {
       m_factory =

@@ -3,6 +3,7 @@
 
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDecimal.h"
 #include "System/SmRouter.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZtPluginEntry.h"
@@ -19,13 +20,9 @@ constexpr const char* kVersion = "1";
 
 unsigned Unsigned(UpnpActionRequest& request, const char* name) {
   const std::string text = svcframe::RequiredText(request, name, "SmSyncEventService", __LINE__, kSource);
-  if (text.empty() || text.size() > 10) RkThrowInvalidArg(name, "SmSyncEventService", __LINE__, kSource);
-  unsigned long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') RkThrowInvalidArg(name, "SmSyncEventService", __LINE__, kSource);
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value > 0xFFFFFFFFull) RkThrowInvalidArg(name, "SmSyncEventService", __LINE__, kSource);
+  std::uint64_t value = 0;
+  if (!SmDecimal(text, 10, 0xFFFFFFFFu, value))
+    RkThrowInvalidArg(name, "SmSyncEventService", __LINE__, kSource);
   return static_cast<unsigned>(value);
 }
 

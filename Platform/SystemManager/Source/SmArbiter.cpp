@@ -2,6 +2,7 @@
 #include "System/SmArbiter.h"
 
 #include "System/RkThrow.h"
+#include "System/SmDecimal.h"
 #include "System/SmStore.h"
 #include "System/ZentorrUUID.h"
 
@@ -35,18 +36,6 @@ std::string AttributeText(const std::string& text) {
     }
   }
   return out;
-}
-
-bool ParsePort(const std::string& text, unsigned short& port) {
-  if (text.empty() || text.size() > 5) return false;
-  unsigned value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  if (value == 0 || value > 65535) return false;
-  port = static_cast<unsigned short>(value);
-  return true;
 }
 
 std::int64_t DurationMs(int seconds) { return static_cast<std::int64_t>(seconds > 0 ? seconds : 1) * 1000; }
@@ -124,7 +113,9 @@ bool SmArbiter::Callback(const std::string& url, const std::string& requester, s
   }
   const std::string::size_type slash = url.find('/', hostEnd);
   if (slash == std::string::npos) return false;
-  if (!ParsePort(url.substr(hostEnd + 1, slash - hostEnd - 1), port)) return false;
+  std::uint64_t value = 0;
+  if (!SmPort(url.substr(hostEnd + 1, slash - hostEnd - 1), value)) return false;
+  port = static_cast<unsigned short>(value);
   address = requester;
   return true;
 }

@@ -1,6 +1,7 @@
 // SmDeviceAlive.cpp: device-alive reports and bye-byes into the registry.
 #include "System/SmDeviceAlive.h"
 
+#include "System/SmDecimal.h"
 #include "System/SmDescription.h"
 #include "System/SmRegistry.h"
 #include "UpnpSdk.h"
@@ -31,13 +32,8 @@ bool SmDeviceAlive::FromPeer(const std::string& url, const std::string& peer) {
   std::string::size_type path = hostEnd;
   if (url[hostEnd] == ':') {
     path = url.find('/', hostEnd + 1);
-    if (path == std::string::npos || path == hostEnd + 1 || path - hostEnd - 1 > 5) return false;
-    long port = 0;
-    for (std::string::size_type i = hostEnd + 1; i < path; ++i) {
-      if (url[i] < '0' || url[i] > '9') return false;
-      port = port * 10 + (url[i] - '0');
-    }
-    if (port < 1 || port > 65535) return false;
+    std::uint64_t port = 0;
+    if (path == std::string::npos || !SmPort(url.substr(hostEnd + 1, path - hostEnd - 1), port)) return false;
   }
   // Nothing that would end the request line or start another header.
   for (std::string::size_type i = path; i < url.size(); ++i) {

@@ -3,6 +3,7 @@
 
 #include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/SmDecimal.h"
 #include "System/SocketUtil.h"
 #include "System/UpnpDiscovery.h"
 #include "System/UpnpEventNotification.h"
@@ -45,18 +46,6 @@ std::string HeaderValue(const std::string& text, const char* name) {
   while (begin < text.size() && text[begin] == ' ') ++begin;
   const std::string::size_type end = text.find("\r\n", begin);
   return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-}
-
-bool ParseSeq(const std::string& text, std::uint32_t& seq) {
-  if (text.empty() || text.size() > 10) return false;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (value > 0xFFFFFFFFull) return false;
-  seq = static_cast<std::uint32_t>(value);
-  return true;
 }
 
 }  // namespace
@@ -253,12 +242,12 @@ void SmEventRelay::Run() {
       const int n = SocketUtil::RecvFrom(&m_socket, from, &port, buffer.data(), kAckBuffer - 1, 0);
       if (n > 0) {
         const std::string text(buffer.data(), static_cast<std::size_t>(n));
-        std::uint32_t seq = 0;
+        std::uint64_t seq = 0;
         // Only a signed acknowledgement counts.
         if (text.compare(0, 15, "HTTP/1.1 200 OK") == 0 &&
             ZentorrControlPoint::security.ValidateSecurityPragma(text.c_str()) != 0 &&
-            ParseSeq(HeaderValue(text, "SEQ"), seq)) {
-          m_arbiter.Acknowledge(HeaderValue(text, "SID"), seq);
+            SmDecimal(HeaderValue(text, "SEQ"), 10, 0xFFFFFFFFu, seq)) {
+          m_arbiter.Acknowledge(HeaderValue(text, "SID"), static_cast<std::uint32_t>(seq));
         }
       }
     }

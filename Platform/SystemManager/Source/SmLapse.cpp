@@ -11,34 +11,13 @@ namespace sm {
 
 SmLapseTimer::SmLapseTimer(std::shared_ptr<SmRegistry> registry, Clock clock,
                            std::chrono::milliseconds period)
-    : m_registry(std::move(registry)), m_clock(std::move(clock)), m_period(period) {}
+    : m_registry(std::move(registry)), m_clock(std::move(clock)), m_ticker(period, [this] { Check(); }) {}
 
 SmLapseTimer::~SmLapseTimer() { Stop(); }
 
-void SmLapseTimer::Start() {
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_thread.joinable()) return;
-  m_stop = false;
-  m_thread = std::thread([this] {
-    std::unique_lock<std::mutex> held(m_lock);
-    while (!m_wake.wait_for(held, m_period, [this] { return m_stop; })) {
-      held.unlock();
-      Check();
-      held.lock();
-    }
-  });
-}
+void SmLapseTimer::Start() { m_ticker.Start(); }
 
-void SmLapseTimer::Stop() {
-  std::thread thread;
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_stop = true;
-    thread = std::move(m_thread);
-  }
-  m_wake.notify_all();
-  if (thread.joinable()) thread.join();
-}
+void SmLapseTimer::Stop() { m_ticker.Stop(); }
 
 int SmLapseTimer::Check() {
   try {

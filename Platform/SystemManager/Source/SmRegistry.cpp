@@ -9,16 +9,6 @@ namespace sm {
 
 namespace {
 
-// The next change number, taken inside the caller's write transaction.
-std::int64_t NextSequence(SmConnection& db) {
-  SmStatement(db,
-              "INSERT INTO settings(name, value) VALUES('registry_seq', '1')"
-              " ON CONFLICT(name) DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
-      .Run();
-  SmStatement read(db, "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'registry_seq';");
-  return read.Step() ? read.Int(0) : 0;
-}
-
 void PutAttribute(SmConnection& db, const std::string& udn, const std::string& name,
                   const std::string& value) {
   SmStatement(db,
@@ -34,17 +24,27 @@ void PutAttribute(SmConnection& db, const std::string& udn, const std::string& n
 
 SmRegistry::SmRegistry(std::shared_ptr<SmStore> store) : m_store(std::move(store)) {}
 
+std::int64_t SmRegistry::NextNumber(SmConnection& db) {
+  SmStatement(db,
+              "INSERT INTO settings(name, value) VALUES('registry_seq', '1')"
+              " ON CONFLICT(name) DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
+      .Run();
+  return LastNumber(db);
+}
+
+std::int64_t SmRegistry::LastNumber(SmConnection& db) {
+  SmStatement s(db, "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'registry_seq';");
+  return s.Step() ? s.Int(0) : std::int64_t{0};
+}
+
 std::int64_t SmRegistry::Sequence() {
-  return m_store->Read([](SmConnection& db) {
-    SmStatement s(db, "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'registry_seq';");
-    return s.Step() ? s.Int(0) : std::int64_t{0};
-  });
+  return m_store->Read([](SmConnection& db) { return LastNumber(db); });
 }
 
 std::int64_t SmRegistry::Report(const std::vector<SmDeviceRecord>& tree, int lapseSeconds, std::int64_t now) {
   const std::int64_t lapse = lapseSeconds < kMinLapseSeconds ? kMinLapseSeconds : lapseSeconds;
   return m_store->Write([&](SmConnection& db) {
-    const std::int64_t seq = NextSequence(db);
+    const std::int64_t seq = NextNumber(db);
     const std::string root = tree.empty() ? std::string() : tree.front().udn;
     for (const SmDeviceRecord& device : tree) {
       SmStatement put(db,
@@ -85,7 +85,7 @@ int SmRegistry::Lapse(std::int64_t now) {
                      " WHERE udn = root_udn AND last_report + lapse_s + ?2 < ?3);");
     late.Bind(1, std::int64_t{kOnline}).Bind(2, std::int64_t{kGraceSeconds}).Bind(3, now);
     if (!late.Step() || late.Int(0) == 0) return 0;
-    const std::int64_t seq = NextSequence(db);
+    const std::int64_t seq = NextNumber(db);
     return SmStatement(
                db,
                "UPDATE devices SET state = ?1, seq = ?2 WHERE state = ?3 AND root_udn IN (SELECT udn FROM"
@@ -136,7 +136,7 @@ bool SmRegistry::SetAttribute(const std::string& userId, const std::string& udn,
     SmStatement known(db, "SELECT 1 FROM devices WHERE udn = ?1;");
     known.Bind(1, udn);
     if (!known.Step()) return false;
-    const std::int64_t seq = NextSequence(db);
+    const std::int64_t seq = NextNumber(db);
     PutAttribute(db, udn, name, value);
     SmStatement(db, "UPDATE devices SET seq = ?2 WHERE udn = ?1;").Bind(1, udn).Bind(2, seq).Run();
     return true;

@@ -7,17 +7,6 @@ namespace sm {
 
 namespace {
 
-// The next change number, inside the caller's write transaction (as the
-// registry's other writes take it).
-std::int64_t NextNumber(SmConnection& db) {
-  SmStatement(db,
-              "INSERT INTO settings(name, value) VALUES('registry_seq', '1')"
-              " ON CONFLICT(name) DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
-      .Run();
-  SmStatement read(db, "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'registry_seq';");
-  return read.Step() ? read.Int(0) : 0;
-}
-
 bool IsRoot(SmConnection& db, const std::string& udn) {
   SmStatement s(db, "SELECT 1 FROM devices WHERE udn = ?1 AND root_udn = ?1;");
   s.Bind(1, udn);
@@ -30,7 +19,7 @@ bool SetTreeState(SmConnection& db, const std::string& root, int state) {
   SmStatement differs(db, "SELECT 1 FROM devices WHERE root_udn = ?1 AND state <> ?2 LIMIT 1;");
   differs.Bind(1, root).Bind(2, std::int64_t{state});
   if (!differs.Step()) return false;
-  const std::int64_t seq = NextNumber(db);
+  const std::int64_t seq = SmRegistry::NextNumber(db);
   SmStatement(db, "UPDATE devices SET state = ?2, seq = ?3 WHERE root_udn = ?1 AND state <> ?2;")
       .Bind(1, root)
       .Bind(2, std::int64_t{state})

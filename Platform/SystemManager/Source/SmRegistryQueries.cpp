@@ -31,17 +31,6 @@ bool TypePasses(const std::vector<SmPattern>& types, const std::string& type) {
   return !AnyOf(types, true, type);
 }
 
-// The next change number, inside the caller's write transaction (as the
-// registry's own writes take it).
-std::int64_t NextSequence(SmConnection& db) {
-  SmStatement(db,
-              "INSERT INTO settings(name, value) VALUES('registry_seq', '1')"
-              " ON CONFLICT(name) DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
-      .Run();
-  SmStatement read(db, "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'registry_seq';");
-  return read.Step() ? read.Int(0) : 0;
-}
-
 // Removes `udn` and every device below it (found breadth first), keeping
 // each as a record out of sync; false when no such device is listed.
 bool RemoveTree(SmConnection& db, const std::string& udn) {
@@ -55,7 +44,7 @@ bool RemoveTree(SmConnection& db, const std::string& udn) {
     children.Bind(1, tree[i]);
     while (children.Step()) tree.push_back(children.Text(0));
   }
-  const std::int64_t seq = NextSequence(db);
+  const std::int64_t seq = SmRegistry::NextNumber(db);
   for (const std::string& each : tree) {
     SmStatement(db, "DELETE FROM attributes WHERE udn = ?1;").Bind(1, each).Run();
     SmStatement(db, "DELETE FROM services WHERE udn = ?1;").Bind(1, each).Run();
@@ -116,8 +105,7 @@ bool SmRegistryQueries::MayWrite(const std::string& userId, const char* action) 
 
 std::vector<SmDeviceRow> SmRegistryQueries::Devices(const SmDeviceQuery& query, std::int64_t& sequence) {
   return m_store->Read([&](SmConnection& db) {
-    SmStatement seq(db, "SELECT CAST(value AS INTEGER) FROM settings WHERE name = 'registry_seq';");
-    sequence = seq.Step() ? seq.Int(0) : 0;
+    sequence = SmRegistry::LastNumber(db);
 
     std::vector<SmDeviceRow> rows;
     std::map<std::string, std::size_t> byUdn;
@@ -200,7 +188,7 @@ bool SmRegistryQueries::DeleteAttribute(const std::string& userId, const std::st
             .Run() == 0)
       return false;
     // The removal is a change of the device, as a write is.
-    const std::int64_t seq = NextSequence(db);
+    const std::int64_t seq = SmRegistry::NextNumber(db);
     SmStatement(db, "UPDATE devices SET seq = ?2 WHERE udn = ?1;").Bind(1, udn).Bind(2, seq).Run();
     return true;
   });

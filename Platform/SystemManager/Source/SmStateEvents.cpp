@@ -35,36 +35,17 @@ struct Delta {
 
 SmStateEvents::SmStateEvents(std::shared_ptr<SmRegistry> registry, Send send,
                              std::chrono::milliseconds period)
-    : m_registry(std::move(registry)), m_send(std::move(send)), m_period(period), m_changes(m_registry) {}
+    : m_registry(std::move(registry)),
+      m_send(std::move(send)),
+      m_changes(m_registry),
+      m_ticker(period, [this] { Flush(); }) {}
 
 SmStateEvents::~SmStateEvents() { Stop(); }
 
-void SmStateEvents::Start() {
-  std::lock_guard<std::mutex> lock(m_lock);
-  if (m_thread.joinable()) return;
-  m_stop = false;
-  m_thread = std::thread([this] {
-    std::unique_lock<std::mutex> held(m_lock);
-    while (!m_wake.wait_for(held, m_period, [this] { return m_stop; })) {
-      held.unlock();
-      Flush();
-      held.lock();
-    }
-  });
-}
+void SmStateEvents::Start() { m_ticker.Start(); }
 
 void SmStateEvents::Stop() {
-  std::thread thread;
-  {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_stop = true;
-    thread = std::move(m_thread);
-  }
-  m_wake.notify_all();
-  if (thread.joinable()) {
-    thread.join();
-    Flush();
-  }
+  if (m_ticker.Stop()) Flush();
 }
 
 int SmStateEvents::Flush() {

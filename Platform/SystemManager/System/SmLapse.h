@@ -3,14 +3,12 @@
 #define ZT_SYSTEMMANAGER_SMLAPSE_H
 
 #include "SmCoreExport.h"
+#include "System/SmPeriodic.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace sm {
 
@@ -37,11 +35,8 @@ class SMCORE_EXPORT SmLapseTimer {
  private:
   std::shared_ptr<SmRegistry> m_registry;
   Clock m_clock;
-  std::chrono::milliseconds m_period;
-  std::mutex m_lock;
-  std::condition_variable m_wake;
-  bool m_stop = false;
-  std::thread m_thread;
+  // Last: its thread ends before the members it reads go.
+  SmPeriodic m_ticker;
 };
 
 }  // namespace sm

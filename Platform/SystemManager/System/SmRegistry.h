@@ -15,6 +15,7 @@
 
 namespace sm {
 
+class SmConnection;
 class SmStore;
 
 /// One service of a reported device.
@@ -52,6 +53,11 @@ class SMCORE_EXPORT SmRegistry {
 
   /// The number of the last change (0 before any).
   std::int64_t Sequence();
+  /// The next change number, inside the caller's write transaction: every
+  /// writer of device records takes its numbers here.
+  static std::int64_t NextNumber(SmConnection& db);
+  /// The number of the last change, inside the caller's transaction.
+  static std::int64_t LastNumber(SmConnection& db);
   /// Records `tree` online as reported at `now`, to lapse after
   /// `lapseSeconds` (at least kMinLapseSeconds); the change's number.
   std::int64_t Report(const std::vector<SmDeviceRecord>& tree, int lapseSeconds, std::int64_t now);

@@ -70,6 +70,9 @@ class SMCORE_EXPORT SmRegistryQueries {
   static constexpr int kOutOfSync = 4;
   /// The installation's zone, as its coordinates in the zone table.
   static constexpr const char* kTimeZoneKey = "SYS_CFG_TzId";
+  /// The folder of the service's page files: one map serves all its paged
+  /// replies, and the first call names its folder.
+  static constexpr const char* kPagesDir = "Private/Pages";
 
   explicit SmRegistryQueries(std::shared_ptr<SmStore> store);
   ~SmRegistryQueries();

@@ -3,14 +3,13 @@
 #define ZT_SYSTEMMANAGER_SMSTATEEVENTS_H
 
 #include "SmDeviceExport.h"
+#include "System/SmPeriodic.h"
 #include "System/SmStateChanges.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 class IXMLSerializable;
 
@@ -44,13 +43,10 @@ class SMDEVICE_EXPORT SmStateEvents {
  private:
   std::shared_ptr<SmRegistry> m_registry;
   Send m_send;
-  std::chrono::milliseconds m_period;
   std::mutex m_flushLock;
   SmStateChanges m_changes;
-  std::mutex m_lock;
-  std::condition_variable m_wake;
-  bool m_stop = false;
-  std::thread m_thread;
+  // Last: its thread ends before the members it reads go.
+  SmPeriodic m_ticker;
 };
 
 }  // namespace sm

@@ -1,7 +1,8 @@
 // SmArbiterTest.cpp: the arbiter's bounds, callbacks, datagrams and resends; the router's polls; the
-// combined-event catalog and the sync-event records.
+// combined-event catalog and the sync-event records; the peers' decimal numbers.
 #include "System/SmArbiter.h"
 #include "System/SmCombinedEvents.h"
+#include "System/SmDecimal.h"
 #include "System/SmRegistry.h"
 #include "System/SmRouter.h"
 #include "System/SmStore.h"
@@ -21,6 +22,38 @@ using Result = sm::SmArbiter::Result;
 
 constexpr const char* kPeer = "10.0.0.1";
 
+TEST(SmDecimalTest, APeersNumberIsDigitsOnlyWithinItsLengthAndValue) {
+  constexpr std::uint64_t kU32 = 0xFFFFFFFFu;
+  const struct {
+    const char* text;
+    std::size_t digits;
+    std::uint64_t max;
+    bool ok;
+    std::uint64_t value;
+  } kCases[] = {
+      {"4294967295", 10, kU32, true, kU32},
+      {"4294967296", 10, kU32, false, 0},  // one past the value
+      {"0000000001", 10, kU32, true, 1},
+      {"00000000001", 10, kU32, false, 0},  // one digit past the length
+      {"0", 10, kU32, true, 0},
+      {"9999999999999999999", 19, ~std::uint64_t{0}, true, 9999999999999999999u},
+      {"", 10, kU32, false, 0},
+      {"+1", 10, kU32, false, 0},
+      {"-1", 10, kU32, false, 0},
+      {" 1", 10, kU32, false, 0},
+      {"1 ", 10, kU32, false, 0},
+      {"1a", 10, kU32, false, 0},
+      {"/", 10, kU32, false, 0},
+      {":", 10, kU32, false, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::uint64_t value = 7;
+    EXPECT_EQ(sm::SmDecimal(c.text, c.digits, c.max, value), c.ok);
+    EXPECT_EQ(value, c.ok ? c.value : 7);
+  }
+}
+
 TEST(SmArbiterTest, CallbacksAreTheGroupOrTheRequestersOwnAddress) {
   struct Case {
     const char* url;
@@ -36,6 +69,7 @@ TEST(SmArbiterTest, CallbacksAreTheGroupOrTheRequestersOwnAddress) {
       {"httpu://10.0.0.1x:4000/", false, "", 0},
       {"httpu://10.0.0.1:0/", false, "", 0},
       {"httpu://10.0.0.1:65536/", false, "", 0},
+      {"httpu://10.0.0.1:004000/", false, "", 0},  // one digit past the port's length
       {"httpu://10.0.0.1:4000", false, "", 0},
       {"http://10.0.0.1:4000/", false, "", 0},
       {"httpmu://239.255.255.250:2903/", false, "", 0},

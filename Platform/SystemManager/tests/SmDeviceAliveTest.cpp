@@ -92,6 +92,7 @@ TEST(SmDeviceAliveRules, DescriptionsComeOnlyFromTheReportingPeer) {
       {"https://127.0.0.1/Device.xml", false},
       {"http://127.0.0.1:0/d", false},
       {"http://127.0.0.1:65536/d", false},
+      {"http://127.0.0.1:065535/d", false},  // one digit past the port's length
       {"http://127.0.0.1:80a/d", false},
       {"http://127.0.0.1:/d", false},
       {"http://127.0.0.1", false},
