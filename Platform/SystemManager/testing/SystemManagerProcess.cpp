@@ -64,6 +64,14 @@ int ConnectLoopback(int port, int seconds) {
   return -1;
 }
 
+int FreePort() {
+  const int fd = BindLoopback(0);
+  if (fd < 0) return 0;
+  const int port = BoundPort(fd);
+  ::close(fd);
+  return port;
+}
+
 int FreePortPair() {
   for (int attempt = 0; attempt < 50; ++attempt) {
     const int first = BindLoopback(0);
@@ -120,6 +128,10 @@ std::string SystemManagerProcess::Dir(const std::string& relative) const {
 }
 
 std::string SystemManagerProcess::NetConfig() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+std::string SystemManagerProcess::DescriptionUrl() const {
+  return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/SystemManagerDevice.xml";
+}
 
 bool SystemManagerProcess::Start(int seconds, const std::vector<std::string>& extra, bool announce) {
   m_error.clear();

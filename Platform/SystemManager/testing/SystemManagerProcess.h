@@ -35,6 +35,8 @@ class SystemManagerProcess {
 
   /// "127.0.0.1:P", the text of "VARNO_SM_NET_CONFIG".
   std::string NetConfig() const;
+  /// Where its root device's description is read: "http://127.0.0.1:<http>/SystemManagerDevice.xml".
+  std::string DescriptionUrl() const;
   int KeyPort() const { return m_port; }
   int HttpPort() const { return m_port + 1; }
   const std::string& RootUdn() const { return m_udn; }
@@ -53,6 +55,9 @@ class SystemManagerProcess {
   std::string m_ready;
   std::string m_error;
 };
+
+/// A loopback TCP port that is free now; 0 when none was had.
+int FreePort();
 
 /// A pair of consecutive loopback TCP ports that are free now; 0 when none
 /// was found within a bounded number of tries.

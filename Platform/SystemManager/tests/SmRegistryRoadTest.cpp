@@ -1,11 +1,9 @@
 // SmRegistryRoadTest.cpp: a control point lists the program's devices page by page, writes configuration,
 // attributes, keys and the registration window as an administrator, and reads time zones and offsets
 // through the device-registry agent; plain SOAP requests of another peer meet the same service.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
-#include "System/ControlPointConfig.h"
-#include "System/DeviceAgent.h"
-#include "System/DmUserAndRoleServiceAgent.h"
 #include "System/DmdKey.h"
 #include "System/DmdQueryStr.h"
 #include "System/DmdTimeZoneId.h"
@@ -14,15 +12,12 @@
 #include "System/RkException.h"
 #include "System/RkTimeZone.h"
 #include "System/ServiceAgent.h"
-#include "System/ZentorrControlPoint.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtObjListPage.h"
 #include "System/ZtObjListPageReq.h"
 #include "System/ZtObjListPageResp.h"
-#include "UpnpSdk.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
-#include "ZtTesting/TempDir.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -33,7 +28,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -41,7 +35,6 @@
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 using zttest::Held;
 namespace DRS = DM_DEVICE_REGISTRY_SERVICE;
 
@@ -125,43 +118,16 @@ class SmRegistryRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    service.ptr = root->GetServiceAgent(kRegistryType);
-    ASSERT_NE(service.ptr, nullptr);
-    void* view = nullptr;
-    ASSERT_GE(service->QueryInterface(IDmDeviceRegistryServiceAgent::Guid(), &view), 0);
-    registry = static_cast<IDmDeviceRegistryServiceAgent*>(view);
-  }
-  void TearDown() override {
-    users.Reset();
-    service.Reset();
-    root.Reset();
-    cp.ptr->Stop();
-    UpnpFinish();
+    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
+    service = road.Service(kRegistryType);
+    ASSERT_NE(service, nullptr);
+    registry = smtest::ViewOf<IDmDeviceRegistryServiceAgent>(service);
+    ASSERT_NE(registry, nullptr);
   }
 
   // Logs in as the first administrator; the registry agent then writes as that login.
   void BecomeAdministrator() {
-    users.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
-    ASSERT_NE(users.ptr, nullptr);
-    void* view = nullptr;
-    ASSERT_GE(users->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
-    std::string password;
-    std::ifstream(sm.Dir("Private/initial-admin-password")) >> password;
-    Held<CDmdUser> user(new CDmdUser());
-    user->SetName("admin");
-    Held<CDmdPswd> pswd(new CDmdPswd());
-    pswd->SetType(1);
-    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
-    int login = 0;
-    static_cast<IDmUserAndRoleServiceAgent*>(view)->UserLoginSync(user.ptr, pswd.ptr, &login);
+    const int login = road.LoginAdmin();
     ASSERT_GT(login, 0);
     service->SetUserID(std::to_string(login).c_str());
   }
@@ -190,12 +156,8 @@ class SmRegistryRoadTest : public ::testing::Test {
 
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smroad"};
-  ControlPointConfig config;
-  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Held<DeviceAgent> root;
-  Held<ServiceAgent> service;
-  Held<ServiceAgent> users;
+  smtest::SmRoad road{"smroad"};
+  ServiceAgent* service = nullptr;
   IDmDeviceRegistryServiceAgent* registry = nullptr;
 };
 
@@ -307,7 +269,7 @@ TEST_F(SmRegistryRoadTest, AnAdministratorWritesConfigurationAttributesKeysAndTh
   // Before the login: every write is refused, nothing is written.
   EXPECT_THROW(registry->SysCfgSetSync("SYS_CFG_SiteName", "Depot"), CRkException);
   int deleted = -1;
-  EXPECT_THROW(registry->DeleteKeySync(cp.ptr->GetDeviceUDN(), &deleted), CRkException);
+  EXPECT_THROW(registry->DeleteKeySync(road.Cp()->GetDeviceUDN(), &deleted), CRkException);
   ASSERT_NO_FATAL_FAILURE(BecomeAdministrator());
 
   std::string value;
