@@ -71,6 +71,16 @@ int ConnectLoopback(int port, int seconds);
 /// empty on failure; bounded to `seconds` and 1 MiB.
 std::string HttpGet(int port, const std::string& path, int seconds = 10);
 
+/// The whole answer to `request` sent over a new connection from `from` (a
+/// loopback address of its own) to 127.0.0.1:`port`, read until the peer
+/// closes; empty when none came. Bounded to `seconds` and 16 MiB.
+std::string Exchange(const char* from, int port, const std::string& request, int seconds = 20);
+
+/// A plain SOAP request of `action` of service `type` at `path` on
+/// 127.0.0.1:`port`, without a header, as the SDK's proxies send it.
+std::string SoapRequest(int port, const std::string& path, const std::string& type, const std::string& action,
+                        const std::string& arguments);
+
 }  // namespace smtest
 
 #endif

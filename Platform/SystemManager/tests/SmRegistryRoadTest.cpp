@@ -19,14 +19,9 @@
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <ctime>
 #include <map>
 #include <set>
@@ -47,48 +42,10 @@ constexpr const char* kSydney = "-3352+15113";
 constexpr long kJanuary2026 = 1768478400;  // 2026-01-15 12:00 UTC
 constexpr long kJuly2026 = 1784116800;     // 2026-07-15 12:00 UTC
 
-// The whole answer of one request sent from `from` (a loopback address of
-// its own) to 127.0.0.1:`port`; empty when none came within 20 s.
-std::string Exchange(const char* from, int port, const std::string& request) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return "";
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  ::inet_pton(AF_INET, from, &local.sin_addr);
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(static_cast<unsigned short>(port));
-  ::inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
-  std::string answer;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-      ::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0 &&
-      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    char buffer[4096];
-    while (std::chrono::steady_clock::now() < until && answer.size() < (1U << 20)) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 200) <= 0) continue;
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      answer.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return answer;
-}
-
-// A plain SOAP action without a header, as the SDK's proxies send it.
+// A plain SOAP action of the registry without a header, as the SDK's proxies send it, from `from`.
 std::string Soap(const char* from, int port, const std::string& action, const std::string& arguments) {
-  const std::string body =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
-      "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><u:" +
-      action + " xmlns:u=\"" + kRegistryType + "\">" + arguments + "</u:" + action +
-      "></s:Body></s:Envelope>";
-  const std::string head =
-      "POST /control/DeviceRegistry-1 HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(port) +
-      "\r\nCONTENT-TYPE: text/xml; charset=\"utf-8\"\r\nSOAPACTION: \"" + kRegistryType + "#" + action +
-      "\"\r\nCONNECTION: close\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n";
-  return Exchange(from, port, head + body);
+  return smtest::Exchange(
+      from, port, smtest::SoapRequest(port, "/control/DeviceRegistry-1", kRegistryType, action, arguments));
 }
 
 // The text of the first element `name` of an answer.
@@ -104,7 +61,7 @@ std::string Register(int port, const std::string& udn) {
   const std::string request = "[keyRegRequest]\ndevUdn=" + udn +
                               "\ndeviceName=Camera\nkeyNBits=256\npubKeyEBuff=AQEB\n"
                               "pubKeyNBuff=WlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlo=\n";
-  return Exchange("127.0.0.1", port, request);
+  return smtest::Exchange("127.0.0.1", port, request);
 }
 
 std::map<std::string, std::string> Attributes(CDmdUpnpDvcInfo& item) {
