@@ -189,6 +189,15 @@ class SmEventsTest : public ::testing::Test {
   }
   // The login of `name` through the user-and-role agent.
   int Login(const std::string& name, const std::string& password) { return road.Login(name, password); }
+  // A plain SOAP action without a header from loopback: an unsigned caller's.
+  std::string Plain(const char* path, const char* type, const char* action, const std::string& arguments) {
+    return smtest::Exchange("127.0.0.1", sm.HttpPort(),
+                            smtest::SoapRequest(sm.HttpPort(), path, type, action, arguments));
+  }
+  // The text of a fault of `code` in such an answer.
+  static std::string Fault(const char* code) {
+    return std::string("&lt;eResult&gt;") + code + "&lt;/eResult&gt;";
+  }
 
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
@@ -269,6 +278,18 @@ TEST_F(SmEventsTest, AcknowledgementsAndSnoozesAreRecordedWithTheCaller) {
            " user_id || ' ' || peer FROM sync_events ORDER BY id;"),
       (std::vector<std::string>{"uuid:camera-1 7 1700000000 - " + std::to_string(admin) + " 127.0.0.1",
                                 "uuid:camera-1 8 1700000001 15 " + std::to_string(admin) + " 127.0.0.1"}));
+  // Its numbers are 32-bit decimals: taken up to 4294967295, a bad argument past it.
+  const struct {
+    const char* eventId;
+    std::string answer;
+  } kNumbers[] = {{"4294967295", "HTTP/1.1 200 "}, {"4294967296", Fault("-7")}};
+  for (const auto& c : kNumbers) {
+    SCOPED_TRACE(c.eventId);
+    const std::string answer = Plain("/control/SyncEvent-1", kSyncType, "Ack",
+                                     std::string("<udn>uuid:camera-2</udn><eventId>") + c.eventId +
+                                         "</eventId><timeSec>1700000002</timeSec>");
+    EXPECT_NE(answer.find(c.answer), std::string::npos) << answer;
+  }
 }
 
 TEST_F(SmEventsTest,
@@ -283,6 +304,20 @@ TEST_F(SmEventsTest,
   const zttest::Fault other = zttest::FaultFrom(
       [&] { router->RegisterDeviceSync("uuid:another-tree", source.Location().c_str(), 4294967294U, 5); });
   EXPECT_EQ(other.code, -3);
+  // Its numbers are 32-bit decimals: read up to 4294967295 (this unsigned
+  // caller is then refused), a bad argument past it or where they would wrap.
+  const struct {
+    const char* sequence;
+    const char* code;
+  } kNumbers[] = {{"4294967295", "-3"}, {"4294967296", "-7"}, {"18446744073709551617", "-7"}};
+  for (const auto& c : kNumbers) {
+    SCOPED_TRACE(c.sequence);
+    const std::string answer =
+        Plain("/control/EventLogging-1", kLoggingType, "RegisterDevice",
+              "<sourceUdn>" + udn + "</sourceUdn><sourceLoc>" + source.Location() + "</sourceLoc><sequence>" +
+                  c.sequence + "</sequence><pollInterval>5</pollInterval>");
+    EXPECT_NE(answer.find(Fault(c.code)), std::string::npos) << answer;
+  }
   router->RegisterDeviceSync(udn.c_str(), source.Location().c_str(), 4294967294U, 5);
   // Polled at once, with a number other than the source's last.
   ASSERT_TRUE(smtest::WaitFor([&] { return !source.Polls().empty(); }, 30));
