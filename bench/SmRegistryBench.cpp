@@ -21,12 +21,6 @@
 #include "System/SmStore.h"
 #include "UpnpSdk.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,37 +42,7 @@ using Clock = std::chrono::steady_clock;
 // answer, empty on failure.
 std::string Post(int port, const std::string& path, const std::string& type, const std::string& action,
                  const std::string& arguments) {
-  const std::string body =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
-      "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><u:" +
-      action + " xmlns:u=\"" + type + "\">" + arguments + "</u:" + action + "></s:Body></s:Envelope>";
-  const std::string request =
-      "POST " + path + " HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(port) +
-      "\r\nCONTENT-TYPE: text/xml; charset=\"utf-8\"\r\nSOAPACTION: \"" + type + "#" + action +
-      "\"\r\nCONNECTION: close\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return "";
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<unsigned short>(port));
-  ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-  std::string answer;
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-  for (std::size_t sent = 0; ok && sent < request.size();) {
-    const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    ok = n > 0;
-    if (ok) sent += static_cast<std::size_t>(n);
-  }
-  char buffer[65536];
-  while (ok) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 30000) <= 0) break;
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    answer.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return answer;
+  return smtest::Exchange("127.0.0.1", port, smtest::SoapRequest(port, path, type, action, arguments), 30);
 }
 
 bool Ok(const std::string& answer) { return answer.rfind("HTTP/1.1 200", 0) == 0; }

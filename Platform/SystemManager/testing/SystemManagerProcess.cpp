@@ -49,6 +49,25 @@ int BoundPort(int fd) {
   return ntohs(addr.sin_port);
 }
 
+// What `fd` reads until its peer closes, within `seconds` and `limit` bytes.
+std::string ReadToEnd(int fd, int seconds, std::size_t limit) {
+  std::string answer;
+  const auto until = Clock::now() + std::chrono::seconds(seconds);
+  char buffer[4096];
+  while (Clock::now() < until && answer.size() < limit) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) continue;
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  return answer;
+}
+
+bool SendAll(int fd, const std::string& data) {
+  return ::send(fd, data.data(), data.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(data.size());
+}
+
 }  // namespace
 
 int ConnectLoopback(int port, int seconds) {
@@ -62,6 +81,14 @@ int ConnectLoopback(int port, int seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return -1;
+}
+
+int FreePort() {
+  const int fd = BindLoopback(0);
+  if (fd < 0) return 0;
+  const int port = BoundPort(fd);
+  ::close(fd);
+  return port;
 }
 
 int FreePortPair() {
@@ -88,22 +115,36 @@ std::string HttpGet(int port, const std::string& path, int seconds) {
   if (fd < 0) return std::string();
   const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                               "\r\nConnection: close\r\n\r\n";
-  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
-    ::close(fd);
-    return std::string();
-  }
+  std::string answer = SendAll(fd, request) ? ReadToEnd(fd, seconds, 1U << 20) : std::string();
+  ::close(fd);
+  return answer;
+}
+
+std::string Exchange(const char* from, int port, const std::string& request, int seconds) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::string();
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  ::inet_pton(AF_INET, from, &local.sin_addr);
+  sockaddr_in peer = Loopback(port);
   std::string answer;
-  const auto until = Clock::now() + std::chrono::seconds(seconds);
-  char buffer[4096];
-  while (Clock::now() < until && answer.size() < (1U << 20)) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 100) <= 0) continue;
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    answer.append(buffer, static_cast<std::size_t>(n));
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+      ::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0 && SendAll(fd, request)) {
+    answer = ReadToEnd(fd, seconds, 16U << 20);
   }
   ::close(fd);
   return answer;
+}
+
+std::string SoapRequest(int port, const std::string& path, const std::string& type, const std::string& action,
+                        const std::string& arguments) {
+  const std::string body =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
+      "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><u:" +
+      action + " xmlns:u=\"" + type + "\">" + arguments + "</u:" + action + "></s:Body></s:Envelope>";
+  return "POST " + path + " HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(port) +
+         "\r\nCONTENT-TYPE: text/xml; charset=\"utf-8\"\r\nSOAPACTION: \"" + type + "#" + action +
+         "\"\r\nCONNECTION: close\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 SystemManagerProcess::SystemManagerProcess() : m_dir("smproc") {
@@ -120,6 +161,10 @@ std::string SystemManagerProcess::Dir(const std::string& relative) const {
 }
 
 std::string SystemManagerProcess::NetConfig() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+std::string SystemManagerProcess::DescriptionUrl() const {
+  return "http://127.0.0.1:" + std::to_string(HttpPort()) + "/SystemManagerDevice.xml";
+}
 
 bool SystemManagerProcess::Start(int seconds, const std::vector<std::string>& extra, bool announce) {
   m_error.clear();

@@ -35,6 +35,8 @@ class SystemManagerProcess {
 
   /// "127.0.0.1:P", the text of "VARNO_SM_NET_CONFIG".
   std::string NetConfig() const;
+  /// Where its root device's description is read: "http://127.0.0.1:<http>/SystemManagerDevice.xml".
+  std::string DescriptionUrl() const;
   int KeyPort() const { return m_port; }
   int HttpPort() const { return m_port + 1; }
   const std::string& RootUdn() const { return m_udn; }
@@ -54,6 +56,9 @@ class SystemManagerProcess {
   std::string m_error;
 };
 
+/// A loopback TCP port that is free now; 0 when none was had.
+int FreePort();
+
 /// A pair of consecutive loopback TCP ports that are free now; 0 when none
 /// was found within a bounded number of tries.
 int FreePortPair();
@@ -65,6 +70,16 @@ int ConnectLoopback(int port, int seconds);
 /// GET of `path` from 127.0.0.1:`port`: the whole answer (head and body),
 /// empty on failure; bounded to `seconds` and 1 MiB.
 std::string HttpGet(int port, const std::string& path, int seconds = 10);
+
+/// The whole answer to `request` sent over a new connection from `from` (a
+/// loopback address of its own) to 127.0.0.1:`port`, read until the peer
+/// closes; empty when none came. Bounded to `seconds` and 16 MiB.
+std::string Exchange(const char* from, int port, const std::string& request, int seconds = 20);
+
+/// A plain SOAP request of `action` of service `type` at `path` on
+/// 127.0.0.1:`port`, without a header, as the SDK's proxies send it.
+std::string SoapRequest(int port, const std::string& path, const std::string& type, const std::string& action,
+                        const std::string& arguments);
 
 }  // namespace smtest
 

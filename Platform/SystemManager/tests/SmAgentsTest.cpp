@@ -1,8 +1,8 @@
 // SmAgentsTest.cpp: a control point given the system manager's address: key registration, the key and locator
 // agents.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
-#include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
 #include "System/ExportedPublicKey.h"
 #include "System/IDmDeviceRegistryServiceAgent.h"
@@ -11,9 +11,8 @@
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "System/ZentorrControlPoint.h"
-#include "UpnpSdk.h"
+#include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
-#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,32 +20,13 @@
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+using zttest::Held;
 
 constexpr const char* kKeyType = "urn:schemas-varno-com:service:Key:1";
 constexpr const char* kLocatorDeviceType = "urn:schemas-varno-com:device:SystemManagerLocatorDevice:1";
 constexpr const char* kBasicType = "urn:schemas-upnp-org:device:Basic:1";
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr const char* kLocatorType = "urn:schemas-varno-com:service:SystemManagerLocator:1";
-
-template <class T>
-struct Ref {
-  explicit Ref(T* p) : ptr(p) {}
-  ~Ref() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* operator->() const { return ptr; }
-  T* ptr;
-};
-
-template <class I>
-I* ViewOf(ServiceAgent* agent) {
-  void* view = nullptr;
-  if (agent == nullptr || agent->QueryInterface(I::Guid(), &view) < 0) return nullptr;
-  return static_cast<I*>(view);
-}
 
 std::string Modulus(ExportedPublicKey* key) {
   std::string n, e;
@@ -58,22 +38,13 @@ class SmAgentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    location = "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-  }
-  void TearDown() override {
-    cp.ptr->Stop();
-    UpnpFinish();
+    ASSERT_NO_FATAL_FAILURE(road.Start(sm));
+    location = sm.DescriptionUrl();
   }
 
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smagents"};
-  ControlPointConfig config;
-  Ref<ZentorrControlPoint> cp{new ZentorrControlPoint()};
+  smtest::SmRoad road{"smagents"};
   std::string location;
 };
 
@@ -81,17 +52,17 @@ TEST_F(SmAgentsTest, AControlPointRegistersAndReadsKeysThroughTheKeyAgent) {
   EXPECT_EQ(ZentorrControlPoint::security.IsRegistered(), 1);
   EXPECT_EQ(ZentorrControlPoint::security.GetKeyServerUdn(), sm.RootUdn());
 
-  Ref<DeviceAgent> root(cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str()));
+  Held<DeviceAgent> root(road.Cp()->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str()));
   ASSERT_NE(root.ptr, nullptr);
-  Ref<ServiceAgent> keyService(root->GetServiceAgent(kKeyType));
-  auto* keys = ViewOf<IDmKeyServiceAgent>(keyService.ptr);
+  Held<ServiceAgent> keyService(root->GetServiceAgent(kKeyType));
+  auto* keys = smtest::ViewOf<IDmKeyServiceAgent>(keyService.ptr);
   ASSERT_NE(keys, nullptr);
 
-  Ref<ExportedPublicKey> own(new ExportedPublicKey());
+  Held<ExportedPublicKey> own(new ExportedPublicKey());
   ASSERT_EQ(ZentorrControlPoint::security.GetLocalKeyPair(nullptr, own.ptr), 1);
-  Ref<ExportedPublicKey> read(new ExportedPublicKey());
+  Held<ExportedPublicKey> read(new ExportedPublicKey());
   int found = -1;
-  keys->GetKeySync(cp.ptr->GetDeviceUDN().c_str(), read.ptr, &found);
+  keys->GetKeySync(road.Cp()->GetDeviceUDN().c_str(), read.ptr, &found);
   EXPECT_EQ(found, 1);
   EXPECT_EQ(Modulus(read.ptr), Modulus(own.ptr));
   keys->GetKeySync("uuid:nobody", read.ptr, &found);
@@ -103,26 +74,26 @@ TEST_F(SmAgentsTest, AControlPointRegistersAndReadsKeysThroughTheKeyAgent) {
 }
 
 TEST_F(SmAgentsTest, TheLocatorAgentReadsWhereKeysAreRegistered) {
-  Ref<DeviceAgent> root(cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str()));
+  Held<DeviceAgent> root(road.Cp()->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str()));
   ASSERT_NE(root.ptr, nullptr);
-  Ref<DeviceAgent> locatorDevice(root->GetDeviceAgent(kLocatorDeviceType));
+  Held<DeviceAgent> locatorDevice(root->GetDeviceAgent(kLocatorDeviceType));
   ASSERT_NE(locatorDevice.ptr, nullptr);
-  Ref<DeviceAgent> basic(locatorDevice->GetDeviceAgent(kBasicType));
+  Held<DeviceAgent> basic(locatorDevice->GetDeviceAgent(kBasicType));
   ASSERT_NE(basic.ptr, nullptr);
-  Ref<ServiceAgent> service(basic->GetServiceAgent(kLocatorType));
-  auto* locator = ViewOf<IDmLocatorServiceAgent>(service.ptr);
+  Held<ServiceAgent> service(basic->GetServiceAgent(kLocatorType));
+  auto* locator = smtest::ViewOf<IDmLocatorServiceAgent>(service.ptr);
   ASSERT_NE(locator, nullptr);
   std::string address;
   unsigned short port = 0;
-  Ref<ExportedPublicKey> key(new ExportedPublicKey());
+  Held<ExportedPublicKey> key(new ExportedPublicKey());
   locator->GetLocationSync(address, &port, key.ptr);
   EXPECT_EQ(address, "127.0.0.1");
   EXPECT_EQ(port, sm.KeyPort());
   // The system manager's own key, as its key service holds it under its UDN.
-  Ref<ServiceAgent> keyService(root->GetServiceAgent(kKeyType));
-  auto* keys = ViewOf<IDmKeyServiceAgent>(keyService.ptr);
+  Held<ServiceAgent> keyService(root->GetServiceAgent(kKeyType));
+  auto* keys = smtest::ViewOf<IDmKeyServiceAgent>(keyService.ptr);
   ASSERT_NE(keys, nullptr);
-  Ref<ExportedPublicKey> own(new ExportedPublicKey());
+  Held<ExportedPublicKey> own(new ExportedPublicKey());
   int found = 0;
   keys->GetKeySync(sm.RootUdn().c_str(), own.ptr, &found);
   ASSERT_EQ(found, 1);
@@ -131,10 +102,10 @@ TEST_F(SmAgentsTest, TheLocatorAgentReadsWhereKeysAreRegistered) {
 }
 
 TEST_F(SmAgentsTest, TheRegistryAgentReadsAttributesAndMayNotWriteThem) {
-  Ref<DeviceAgent> root(cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str()));
+  Held<DeviceAgent> root(road.Cp()->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str()));
   ASSERT_NE(root.ptr, nullptr);
-  Ref<ServiceAgent> service(root->GetServiceAgent(kRegistryType));
-  auto* registry = ViewOf<IDmDeviceRegistryServiceAgent>(service.ptr);
+  Held<ServiceAgent> service(root->GetServiceAgent(kRegistryType));
+  auto* registry = smtest::ViewOf<IDmDeviceRegistryServiceAgent>(service.ptr);
   ASSERT_NE(registry, nullptr);
   std::string value = "unset";
   int found = -1;

@@ -1,9 +1,8 @@
 // SmArbiterRoadTest.cpp: a control point's subscription through the event arbiter of the program, in a
 // network of its own: a test device's GENA events arrive as signed datagrams on the delivery group.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
-#include "System/ControlPointConfig.h"
-#include "System/DeviceAgent.h"
 #include "System/IEvent.h"
 #include "System/IEventArbitrationAgent.h"
 #include "System/LogEntry.h"
@@ -15,12 +14,10 @@
 #include "System/UpnpEventNotification.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZtMsgDeprecated.h"
-#include "UpnpSdk.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/PrivateNetwork.h"
-#include "ZtTesting/TempDir.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -41,7 +38,6 @@
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 using zttest::Held;
 
 constexpr const char* kArbiterType = "urn:schemas-varno-com:device:EventArbiter:1";
@@ -49,15 +45,6 @@ constexpr const char* kArbitrationType = "urn:schemas-varno-com:service:EventArb
 constexpr const char* kDeviceUdn = "uuid:sm-test-camera";
 constexpr const char* kServiceId = "urn:varno-com:serviceId:Alarm-1";
 constexpr const char* kGenaSid = "uuid:gena-test-1";
-
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 /// What the control point's agent hands on: "sid seq status".
 class Probe : public IEvent {
@@ -226,21 +213,11 @@ class SmArbiterRoadTest : public ::testing::Test {
     // Its sockets in the case's network too.
     device = std::make_unique<GenaDevice>();
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    Held<DeviceAgent> arbiter(root->GetDeviceAgent(kArbiterType));
-    ASSERT_NE(arbiter.ptr, nullptr);
-    service.ptr = arbiter->GetServiceAgent(kArbitrationType);
-    ASSERT_NE(service.ptr, nullptr);
-    void* view = nullptr;
-    ASSERT_GE(service->QueryInterface(IEventArbitrationAgent::Guid(), &view), 0);
-    agent = static_cast<IEventArbitrationAgent*>(view);
+    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
+    service = road.Service(kArbitrationType, kArbiterType);
+    ASSERT_NE(service, nullptr);
+    agent = smtest::ViewOf<IEventArbitrationAgent>(service);
+    ASSERT_NE(agent, nullptr);
     agent->SetIEventPtr(&probe);
     ASSERT_EQ(agent->ListenNotificationMultiCast("239.255.255.250", 2902), 1);
     // The test device stands in the registry as a device reports itself.
@@ -252,23 +229,15 @@ class SmArbiterRoadTest : public ::testing::Test {
         {kServiceId, "urn:schemas-varno-com:service:Alarm:1", "/control/Alarm-1", "/event/Alarm-1"}};
     sm::SmRegistry(std::make_shared<sm::SmStore>(sm.Dir())).Report({camera}, 600, std::time(nullptr));
   }
-  void TearDown() override {
-    service.Reset();
-    root.Reset();
-    if (cp.ptr->IsActive() != 0) cp.ptr->Stop();
-    UpnpFinish();
-  }
 
   zttest::LogCapture log;
   std::unique_ptr<GenaDevice> device;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smarbiter"};
-  ControlPointConfig config;
-  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Held<DeviceAgent> root;
-  Held<ServiceAgent> service;
-  IEventArbitrationAgent* agent = nullptr;
+  // Before the road: the agent hands it events until the control point stops.
   Probe probe;
+  smtest::SmRoad road{"smarbiter"};
+  ServiceAgent* service = nullptr;
+  IEventArbitrationAgent* agent = nullptr;
 };
 
 TEST_F(SmArbiterRoadTest, EventsArriveSignedOnTheGroupAreAcknowledgedRenewedAndEndWithTheDevice) {
@@ -287,7 +256,7 @@ TEST_F(SmArbiterRoadTest, EventsArriveSignedOnTheGroupAreAcknowledgedRenewedAndE
   }
   ASSERT_FALSE(sid.empty());
   EXPECT_LE(sid.size(), 43U);
-  ASSERT_TRUE(WaitFor([&] { return !device->Callback().empty(); }, 10));
+  ASSERT_TRUE(smtest::WaitFor([&] { return !device->Callback().empty(); }, 10));
   // A second subscription to the same event URI shares the GENA one, which
   // stays while the first holds it.
   std::string second;
@@ -317,7 +286,7 @@ TEST_F(SmArbiterRoadTest, EventsArriveSignedOnTheGroupAreAcknowledgedRenewedAndE
   }
 
   EXPECT_EQ(device->Notify(0, "<e:property><Alarm>1</Alarm></e:property>"), "HTTP/1.1 200 OK");
-  ASSERT_TRUE(WaitFor([&] { return !probe.Events().empty(); }, 10));
+  ASSERT_TRUE(smtest::WaitFor([&] { return !probe.Events().empty(); }, 10));
   EXPECT_EQ(probe.Events()[0], sid + " 0 0");
   // Acknowledged: not sent again after the resend time has passed.
   std::this_thread::sleep_for(std::chrono::milliseconds(4500));
@@ -329,7 +298,7 @@ TEST_F(SmArbiterRoadTest, EventsArriveSignedOnTheGroupAreAcknowledgedRenewedAndE
 
   // The device leaves: the last datagram has status -2.
   SayByeBye();
-  ASSERT_TRUE(WaitFor([&] { return probe.Events().size() >= 2; }, 15));
+  ASSERT_TRUE(smtest::WaitFor([&] { return probe.Events().size() >= 2; }, 15));
   EXPECT_EQ(probe.Events()[1], sid + " 1 -2");
 }
 

@@ -1,9 +1,9 @@
 // SmDeviceAliveRoadTest.cpp: a device on the runtime reports itself to the system manager, gets its system
 // variables, is seen online and then offline; subscribers hear the state changes; reports for another UDN are
 // refused; large batches of changes go out in several events.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
-#include "System/DeviceAgent.h"
 #include "System/DmUpnpStateDelta.h"
 #include "System/DmdAttr.h"
 #include "System/DmdRenewal.h"
@@ -22,9 +22,8 @@
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrSecurity.h"
-#include "System/ControlPointConfig.h"
 #include "System/ZtMemRef.h"
-#include "UpnpSdk.h"
+#include "ZtTesting/Held.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 
@@ -54,7 +53,7 @@
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
+using zttest::Held;
 
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr const char* kRegistryId = "urn:varno-com:serviceId:DeviceRegistry-1";
@@ -64,33 +63,12 @@ const std::string kTag = std::to_string(getpid());
 const std::string kCamUdn = "uuid:sm-road-cam-" + kTag;
 const std::string kSubUdn = "uuid:sm-road-sub-" + kTag;
 
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
-
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-template <class T>
-struct Ref {
-  explicit Ref(T* p) : ptr(p) {}
-  ~Ref() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Ref(const Ref&) = delete;
-  Ref& operator=(const Ref&) = delete;
-  T* operator->() const { return ptr; }
-  T* ptr;
-};
 
 /// The device entries of a delta: UDN to state, with "+a" for an attribute change.
 std::map<std::string, std::string> Entries(const CDmUpnpStateDelta& delta) {
@@ -110,7 +88,7 @@ class Heard : public IEvent {
     std::map<std::string, std::string> entries;
   };
   void OnEventNotification(UpnpEventNotification& notification) override {
-    Ref<CDmUpnpStateDelta> delta(new CDmUpnpStateDelta());
+    Held<CDmUpnpStateDelta> delta(new CDmUpnpStateDelta());
     if (notification.GetVariable(kDeltaVariable, static_cast<IXMLSerializable*>(delta.ptr)) == 0) return;
     std::lock_guard<std::mutex> lock(m_lock);
     m_events.push_back({delta->GetSeqNum(), Entries(*delta.ptr)});
@@ -338,13 +316,6 @@ class DescriptionServer {
   std::thread m_thread;
 };
 
-template <class I>
-I* ViewOf(ServiceAgent* agent) {
-  void* view = nullptr;
-  if (agent == nullptr || agent->QueryInterface(I::Guid(), &view) < 0) return nullptr;
-  return static_cast<I*>(view);
-}
-
 /// The system manager, a control point of the test with the registry agent
 /// subscribed to its events, and (started by the case) a device child.
 class DeviceAliveRoadTest : public ::testing::Test {
@@ -355,16 +326,9 @@ class DeviceAliveRoadTest : public ::testing::Test {
     ASSERT_TRUE(SetSysConfig(sm.Dir("Private/SystemManager.db"), "SYS_CFG_UPnPRenewal", "900"));
   }
   void Connect() {
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    service.ptr = root->GetServiceAgent(kRegistryType);
-    registry = ViewOf<IDmDeviceRegistryServiceAgent>(service.ptr);
+    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
+    service = road.Service(kRegistryType);
+    registry = smtest::ViewOf<IDmDeviceRegistryServiceAgent>(service);
     ASSERT_NE(registry, nullptr);
     unsigned int timeout = 1800;
     service->SubscribeToEventsSync(&timeout, sid, &heard);
@@ -377,12 +341,6 @@ class DeviceAliveRoadTest : public ::testing::Test {
       } catch (CRkException&) {
       }
     }
-    if (service.ptr != nullptr) service.ptr->Release(-1);
-    service.ptr = nullptr;
-    if (root.ptr != nullptr) root.ptr->Release(-1);
-    root.ptr = nullptr;
-    if (cp.ptr->IsActive() != 0) cp.ptr->Stop();
-    UpnpFinish();
   }
   int State(const std::string& udn) {
     DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state = DM_DEVICE_REGISTRY_SERVICE::DM_US_NONE;
@@ -397,10 +355,10 @@ class DeviceAliveRoadTest : public ::testing::Test {
   void SeeTheDeviceOnline(DeviceChild& device) {
     ASSERT_TRUE(device.Started());
     device.Go();
-    ASSERT_TRUE(WaitFor([&] { return State(kCamUdn) == 2; }, 90)) << "the device reported itself";
+    ASSERT_TRUE(smtest::WaitFor([&] { return State(kCamUdn) == 2; }, 90)) << "the device reported itself";
     EXPECT_EQ(State(kSubUdn), 2) << "with its embedded device";
-    EXPECT_TRUE(
-        WaitFor([&] { return device.Vars().find("SYS_CFG_UPnPRenewal=900\n") != std::string::npos; }, 30))
+    EXPECT_TRUE(smtest::WaitFor(
+        [&] { return device.Vars().find("SYS_CFG_UPnPRenewal=900\n") != std::string::npos; }, 30))
         << device.Vars();
     EXPECT_NE(device.Vars().find("SYS_CFG_PermSeq=1\n"), std::string::npos) << device.Vars();
     std::string value;
@@ -411,11 +369,11 @@ class DeviceAliveRoadTest : public ::testing::Test {
     registry->GetDeviceAttributeValueSync(kSubUdn, "SYS_UpnpParentDeviceUdn", &value, &found);
     EXPECT_EQ(value, kCamUdn);
     // Changes within one half second go out as one: the device stays until the online event is heard.
-    EXPECT_TRUE(WaitFor([&] { return heard.Saw(kCamUdn, "2") && heard.Saw(kSubUdn, "2"); }, 30));
+    EXPECT_TRUE(smtest::WaitFor([&] { return heard.Saw(kCamUdn, "2") && heard.Saw(kSubUdn, "2"); }, 30));
   }
   /// The subscription heard the tree come online, then go offline, in growing numbers.
   void HearOnlineThenOffline() {
-    EXPECT_TRUE(WaitFor([&] { return heard.Saw(kCamUdn, "3") && heard.Saw(kSubUdn, "3"); }, 30));
+    EXPECT_TRUE(smtest::WaitFor([&] { return heard.Saw(kCamUdn, "3") && heard.Saw(kSubUdn, "3"); }, 30));
     const std::vector<Heard::Event> events = heard.Events();
     std::string seen;
     for (const Heard::Event& e : events) {
@@ -437,15 +395,13 @@ class DeviceAliveRoadTest : public ::testing::Test {
 
   bool privateNetwork = false;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smroadcp"};
   zttest::TempDir deviceDir{"smroaddev"};
-  ControlPointConfig config;
-  Ref<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Ref<DeviceAgent> root{nullptr};
-  Ref<ServiceAgent> service{nullptr};
+  // Before the road: the subscription hands it events until the control point stops.
+  Heard heard;
+  smtest::SmRoad road{"smroadcp"};
+  ServiceAgent* service = nullptr;
   IDmDeviceRegistryServiceAgent* registry = nullptr;
   std::string sid;
-  Heard heard;
 };
 
 TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubscribersHearIt) {
@@ -457,10 +413,10 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
   std::unique_ptr<Tool> dumper;
   if (skipped.empty()) {
     // Only in a network of the case's own: the dumper subscribes to every device it finds.
-    dumper =
-        std::make_unique<Tool>(std::vector<std::string>{"/usr/bin/gupnp-event-dumper"}, tmp.Path("dump.txt"));
+    dumper = std::make_unique<Tool>(std::vector<std::string>{"/usr/bin/gupnp-event-dumper"},
+                                    road.Path("dump.txt"));
     const std::string introspected = std::string("Got introspection for ") + kRegistryId;
-    WaitFor(
+    smtest::WaitFor(
         [&] {
           const std::string out = dumper->Output();
           return out.find(introspected) != std::string::npos || out.find("Forbidden") != std::string::npos;
@@ -479,7 +435,7 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
 
   // A stop says bye-bye: the tree is offline at once.
   EXPECT_EQ(device.End(SIGTERM), 0) << "a normal stop";
-  EXPECT_TRUE(WaitFor([&] { return State(kCamUdn) == 3 && State(kSubUdn) == 3; }, 30));
+  EXPECT_TRUE(smtest::WaitFor([&] { return State(kCamUdn) == 3 && State(kSubUdn) == 3; }, 30));
   HearOnlineThenOffline();
 
   if (!skipped.empty()) {
@@ -493,7 +449,7 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
     for (std::size_t at = out.find(event); at != std::string::npos; at = out.find(event, at + 1)) ++n;
     return n;
   };
-  EXPECT_TRUE(WaitFor([&] { return count() >= 3; }, 20)) << dumper->Output();
+  EXPECT_TRUE(smtest::WaitFor([&] { return count() >= 3; }, 20)) << dumper->Output();
   EXPECT_NE(dumper->Output().find(kSubUdn), std::string::npos) << "the change names the device";
 }
 
@@ -504,7 +460,7 @@ TEST_F(DeviceAliveRoadTest, ADeviceThatEndsWithoutByeByeLapsesOffline) {
   ASSERT_NO_FATAL_FAILURE(Connect());
   ASSERT_NO_FATAL_FAILURE(SeeTheDeviceOnline(device));
   device.End(SIGKILL);
-  EXPECT_TRUE(WaitFor([&] { return State(kCamUdn) == 3 && State(kSubUdn) == 3; }, 40)) << "lapsed";
+  EXPECT_TRUE(smtest::WaitFor([&] { return State(kCamUdn) == 3 && State(kSubUdn) == 3; }, 40)) << "lapsed";
   HearOnlineThenOffline();
   EXPECT_EQ(State(sm.RootUdn()), 2) << "the system manager's own tree keeps its own time";
 }
@@ -515,10 +471,10 @@ class VerifiedCallerTest : public DeviceAliveRoadTest {};
 TEST_F(VerifiedCallerTest, AReportForAnotherUdnOrUnsignedIsRefused) {
   ASSERT_NO_FATAL_FAILURE(Begin({}));
   ASSERT_NO_FATAL_FAILURE(Connect());
-  const std::string own = cp.ptr->GetDeviceUDN();
+  const std::string own = road.Cp()->GetDeviceUDN();
   const std::string url = "http://127.0.0.1:9/none.xml";
   auto alive2 = [&](const std::string& udn) {
-    Ref<CDmdRenewal> renewal(new CDmdRenewal());
+    Held<CDmdRenewal> renewal(new CDmdRenewal());
     renewal->SetUdn(udn);
     renewal->SetDevDescUrl(url);
     renewal->SetTimeout(300);
@@ -568,13 +524,13 @@ TEST_F(VerifiedCallerTest, ItsOwnReportIsAnsweredWithTheAskedVariablesPageByPage
   for (const std::string& name : names)
     ASSERT_TRUE(SetSysConfig(sm.Dir("Private/SystemManager.db"), name, name + "-v"));
   ASSERT_NO_FATAL_FAILURE(Connect());
-  const std::string own = cp.ptr->GetDeviceUDN();
+  const std::string own = road.Cp()->GetDeviceUDN();
   DescriptionServer served(
       "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><device>"
       "<deviceType>urn:schemas-varno-com:device:SmRoadCp:1</deviceType><friendlyName>Console"
       "</friendlyName><UDN>" +
       own + "</UDN></device></root>");
-  Ref<CDmdRenewal> renewal(new CDmdRenewal());
+  Held<CDmdRenewal> renewal(new CDmdRenewal());
   renewal->SetUdn(own);
   renewal->SetDevDescUrl(served.Url());
   renewal->SetTimeout(300);
@@ -582,11 +538,11 @@ TEST_F(VerifiedCallerTest, ItsOwnReportIsAnsweredWithTheAskedVariablesPageByPage
   for (const std::string& name :
        {names[4], std::string("SYS_CFG_Unknown"), names[0], names[1], names[2], names[3]})
     renewal->GetSysCfgQueryList().Push(nullptr)->SetValue(name);
-  Ref<CZtObjListPageReq> pageReq(new CZtObjListPageReq());
+  Held<CZtObjListPageReq> pageReq(new CZtObjListPageReq());
   pageReq->SetMax(2);
   std::vector<std::string> got;
   std::vector<std::size_t> sizes;
-  Ref<CDmdAttrPage> page(new CDmdAttrPage());
+  Held<CDmdAttrPage> page(new CDmdAttrPage());
   int eResult = 7;
   registry->DeviceAlive2Sync(renewal.ptr, pageReq.ptr, page.ptr, &eResult);
   EXPECT_EQ(eResult, 1);
@@ -606,7 +562,7 @@ TEST_F(VerifiedCallerTest, ItsOwnReportIsAnsweredWithTheAskedVariablesPageByPage
   EXPECT_EQ(State(own), 2);
 
   // The forced form: no page request, no names; taken all the same.
-  Ref<CDmdRenewal> forced(new CDmdRenewal());
+  Held<CDmdRenewal> forced(new CDmdRenewal());
   forced->SetUdn(own);
   forced->SetDevDescUrl(served.Url());
   forced->SetTimeout(300);
@@ -619,7 +575,7 @@ TEST_F(VerifiedCallerTest, ItsOwnReportIsAnsweredWithTheAskedVariablesPageByPage
   registry->DeviceAliveSync(own, served.Url(), 300, 1, 0, nullptr, nullptr, nullptr, &eResult);
   EXPECT_EQ(eResult, 1);
   // The older form with names: their values in one page.
-  Ref<CDmdStrList> query(new CDmdStrList());
+  Held<CDmdStrList> query(new CDmdStrList());
   query->Push(nullptr)->SetValue(names[2]);
   query->Push(nullptr)->SetValue("SYS_CFG_Unknown");
   query->Push(nullptr)->SetValue(names[0]);
@@ -651,7 +607,7 @@ TEST(SmStateEventsTest, ALargeBatchGoesOutInSeveralEventsEachWrittenOnce) {
         element.Create(doc, kDeltaVariable, nullptr);
         doc.AppendElement(element);
         if (delta->ToXML(element) == 0) return false;
-        Ref<CDmUpnpStateDelta> read(new CDmUpnpStateDelta());
+        Held<CDmUpnpStateDelta> read(new CDmUpnpStateDelta());
         if (read->FromXML(element) == 0) return false;
         seqs.push_back(read->GetSeqNum());
         for (const auto& entry : Entries(*read.ptr)) seen[entry.first] += 1;

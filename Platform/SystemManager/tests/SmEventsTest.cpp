@@ -1,13 +1,11 @@
 // SmEventsTest.cpp: the event arbiter's catalog and the event router's sync events through their agents on
 // the program.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
 #include "System/CombinedEventCatalog.h"
 #include "System/CombinedEventEntry.h"
 #include "System/CombinedEventQuery.h"
-#include "System/ControlPointConfig.h"
-#include "System/DeviceAgent.h"
-#include "System/DmUserAndRoleServiceAgent.h"
 #include "System/EventsRequest.h"
 #include "System/IEventLoggingAgent.h"
 #include "System/LoggableEvent.h"
@@ -18,11 +16,9 @@
 #include "System/SmStore.h"
 #include "System/SmSystemLog.h"
 #include "System/ZentorrControlPoint.h"
-#include "UpnpSdk.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
-#include "ZtTesting/TempDir.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -34,7 +30,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,7 +39,6 @@
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 using zttest::Held;
 
 constexpr const char* kArbiterType = "urn:schemas-varno-com:device:EventArbiter:1";
@@ -53,15 +47,6 @@ constexpr const char* kCatalogType = "urn:schemas-varno-com:service:CombinedEven
 constexpr const char* kSyncType = "urn:schemas-varno-com:service:SyncEvent:1";
 constexpr const char* kLoggingType = "urn:schemas-varno-com:service:EventLogging:1";
 constexpr const char* kReportingType = "urn:schemas-varno-com:service:EventReporting:1";
-
-bool WaitFor(const std::function<bool()>& done, int seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
 
 /// The event source's side of the router's polls on loopback: its
 /// description and its EventReporting service's "Ready", answered signed
@@ -178,13 +163,6 @@ class EventSource {
   std::vector<std::string> m_polls;
 };
 
-template <class I>
-I* ViewOf(ServiceAgent* agent) {
-  void* view = nullptr;
-  if (agent == nullptr || agent->QueryInterface(I::Guid(), &view) < 0) return nullptr;
-  return static_cast<I*>(view);
-}
-
 std::vector<std::string> Rows(const std::string& db, const char* sql) {
   sqlite3* handle = nullptr;
   std::vector<std::string> out;
@@ -206,53 +184,30 @@ class SmEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    std::ifstream in(sm.Dir("Private/initial-admin-password"));
-    std::getline(in, adminPassword);
-  }
-  void TearDown() override {
-    root.Reset();
-    cp.ptr->Stop();
-    UpnpFinish();
+    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
+    adminPassword = smtest::AdminPassword(sm);
   }
   // The login of `name` through the user-and-role agent.
-  int Login(const std::string& name, const std::string& password) {
-    Held<ServiceAgent> service(root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN));
-    auto* users = ViewOf<IDmUserAndRoleServiceAgent>(service.ptr);
-    if (users == nullptr) return 0;
-    Held<CDmdUser> user(new CDmdUser());
-    user->SetName(name);
-    Held<CDmdPswd> pswd(new CDmdPswd());
-    pswd->SetType(1);
-    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
-    int login = 0;
-    users->UserLoginSync(user.ptr, pswd.ptr, &login);
-    return login;
+  int Login(const std::string& name, const std::string& password) { return road.Login(name, password); }
+  // A plain SOAP action without a header from loopback: an unsigned caller's.
+  std::string Plain(const char* path, const char* type, const char* action, const std::string& arguments) {
+    return smtest::Exchange("127.0.0.1", sm.HttpPort(),
+                            smtest::SoapRequest(sm.HttpPort(), path, type, action, arguments));
   }
-  ServiceAgent* Service(const char* deviceType, const char* serviceType) {
-    Held<DeviceAgent> device(root->GetDeviceAgent(deviceType));
-    return device.ptr != nullptr ? device->GetServiceAgent(serviceType) : nullptr;
+  // The text of a fault of `code` in such an answer.
+  static std::string Fault(const char* code) {
+    return std::string("&lt;eResult&gt;") + code + "&lt;/eResult&gt;";
   }
 
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smevents"};
-  ControlPointConfig config;
-  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Held<DeviceAgent> root;
+  smtest::SmRoad road{"smevents"};
   std::string adminPassword;
 };
 
 TEST_F(SmEventsTest, TheCombinedEventCatalogIsKeptPagedAndWrittenOnlyWithTheRight) {
-  Held<ServiceAgent> service(Service(kArbiterType, kCatalogType));
-  auto* catalog = ViewOf<ICombinedEventConfigurationAgent>(service.ptr);
+  ServiceAgent* service = road.Service(kCatalogType, kArbiterType);
+  auto* catalog = smtest::ViewOf<ICombinedEventConfigurationAgent>(service);
   ASSERT_NE(catalog, nullptr);
   Held<CombinedEventEntry> entry(new CombinedEventEntry());
   entry->SetFriendlyName("Door and window");
@@ -309,8 +264,8 @@ TEST_F(SmEventsTest, TheCombinedEventCatalogIsKeptPagedAndWrittenOnlyWithTheRigh
 }
 
 TEST_F(SmEventsTest, AcknowledgementsAndSnoozesAreRecordedWithTheCaller) {
-  Held<ServiceAgent> service(Service(kRouterType, kSyncType));
-  auto* sync = ViewOf<ISyncEventAgent>(service.ptr);
+  ServiceAgent* service = road.Service(kSyncType, kRouterType);
+  auto* sync = smtest::ViewOf<ISyncEventAgent>(service);
   ASSERT_NE(sync, nullptr);
   const int admin = Login("admin", adminPassword);
   ASSERT_GT(admin, 0);
@@ -323,23 +278,49 @@ TEST_F(SmEventsTest, AcknowledgementsAndSnoozesAreRecordedWithTheCaller) {
            " user_id || ' ' || peer FROM sync_events ORDER BY id;"),
       (std::vector<std::string>{"uuid:camera-1 7 1700000000 - " + std::to_string(admin) + " 127.0.0.1",
                                 "uuid:camera-1 8 1700000001 15 " + std::to_string(admin) + " 127.0.0.1"}));
+  // Its numbers are 32-bit decimals: taken up to 4294967295, a bad argument past it.
+  const struct {
+    const char* eventId;
+    std::string answer;
+  } kNumbers[] = {{"4294967295", "HTTP/1.1 200 "}, {"4294967296", Fault("-7")}};
+  for (const auto& c : kNumbers) {
+    SCOPED_TRACE(c.eventId);
+    const std::string answer = Plain("/control/SyncEvent-1", kSyncType, "Ack",
+                                     std::string("<udn>uuid:camera-2</udn><eventId>") + c.eventId +
+                                         "</eventId><timeSec>1700000002</timeSec>");
+    EXPECT_NE(answer.find(c.answer), std::string::npos) << answer;
+  }
 }
 
 TEST_F(SmEventsTest,
        TheRouterPollsARegisteredSourceAtItsPeerAdvancesAfterEachBatchAndDropsItAfterThreeFailures) {
-  Held<ServiceAgent> service(Service(kRouterType, kLoggingType));
-  auto* router = ViewOf<IEventLoggingAgent>(service.ptr);
+  ServiceAgent* service = road.Service(kLoggingType, kRouterType);
+  auto* router = smtest::ViewOf<IEventLoggingAgent>(service);
   ASSERT_NE(router, nullptr);
   // The test's control point stands for the source: its own tree only.
-  const std::string udn = cp->GetDeviceUDN();
+  const std::string udn = road.Cp()->GetDeviceUDN();
   ASSERT_FALSE(udn.empty());
   EventSource source(udn);
   const zttest::Fault other = zttest::FaultFrom(
       [&] { router->RegisterDeviceSync("uuid:another-tree", source.Location().c_str(), 4294967294U, 5); });
   EXPECT_EQ(other.code, -3);
+  // Its numbers are 32-bit decimals: read up to 4294967295 (this unsigned
+  // caller is then refused), a bad argument past it or where they would wrap.
+  const struct {
+    const char* sequence;
+    const char* code;
+  } kNumbers[] = {{"4294967295", "-3"}, {"4294967296", "-7"}, {"18446744073709551617", "-7"}};
+  for (const auto& c : kNumbers) {
+    SCOPED_TRACE(c.sequence);
+    const std::string answer =
+        Plain("/control/EventLogging-1", kLoggingType, "RegisterDevice",
+              "<sourceUdn>" + udn + "</sourceUdn><sourceLoc>" + source.Location() + "</sourceLoc><sequence>" +
+                  c.sequence + "</sequence><pollInterval>5</pollInterval>");
+    EXPECT_NE(answer.find(Fault(c.code)), std::string::npos) << answer;
+  }
   router->RegisterDeviceSync(udn.c_str(), source.Location().c_str(), 4294967294U, 5);
   // Polled at once, with a number other than the source's last.
-  ASSERT_TRUE(WaitFor([&] { return !source.Polls().empty(); }, 30));
+  ASSERT_TRUE(smtest::WaitFor([&] { return !source.Polls().empty(); }, 30));
   EXPECT_EQ(source.Polls()[0], "4294967295");
 
   // The batch of that poll, delivered: the next poll acknowledges it.
@@ -361,14 +342,14 @@ TEST_F(SmEventsTest,
   EXPECT_EQ(logged[0].serviceType, "urn:schemas-varno-com:service:EventLogging:1");
   EXPECT_NE(logged[0].entry.find("log-1"), std::string::npos);
   router->RequestPollSync(udn.c_str());
-  ASSERT_TRUE(WaitFor([&] { return source.Polls().size() >= 2; }, 30));
+  ASSERT_TRUE(smtest::WaitFor([&] { return source.Polls().size() >= 2; }, 30));
   EXPECT_EQ(source.Polls()[1], "0");
 
   // Three polls unanswered: the source is dropped, its batches refused.
   source.answer = false;
-  ASSERT_TRUE(WaitFor([&] { return source.Polls().size() >= 5; }, 60));
+  ASSERT_TRUE(smtest::WaitFor([&] { return source.Polls().size() >= 5; }, 60));
   request->SetSequenceNumber(0);
-  ASSERT_TRUE(WaitFor(
+  ASSERT_TRUE(smtest::WaitFor(
       [&] { return zttest::FaultFrom([&] { router->LogEventsSync(request.ptr, &events, 0); }).code == -3; },
       30));
   std::this_thread::sleep_for(std::chrono::seconds(6));

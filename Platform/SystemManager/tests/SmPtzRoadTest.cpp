@@ -1,68 +1,34 @@
 // SmPtzRoadTest.cpp: the PTZ control proxy against the program's PTZ service: locks, their conflicts, the
 // dwell time and the operations it does not offer.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
 #include "PTZControlProxy.h"
-#include "System/ControlPointConfig.h"
-#include "System/DeviceAgent.h"
 #include "System/DmUserAndRoleServiceAgent.h"
 #include "System/ServiceAgent.h"
-#include "System/ZentorrControlPoint.h"
-#include "UpnpSdk.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
-#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <string>
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 using zttest::Held;
-
-int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
 
 class SmPtzRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    port = FreePort();
+    port = smtest::FreePort();
     ASSERT_GT(port, 0);
     ASSERT_TRUE(sm.Start(60, {"--ptz-port", std::to_string(port)})) << sm.Error();
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    service.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
-    ASSERT_NE(service.ptr, nullptr);
-    void* view = nullptr;
-    ASSERT_GE(service->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
-    agent = static_cast<IDmUserAndRoleServiceAgent*>(view);
-    std::string password;
-    std::getline(std::ifstream(sm.Dir("Private/initial-admin-password")), password);
-    admin = Login("admin", password);
+    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
+    service = road.UsersService();
+    ASSERT_NE(service, nullptr);
+    agent = road.Users();
+    ASSERT_NE(agent, nullptr);
+    admin = road.LoginAdmin();
     ASSERT_GT(admin, 0);
     service->SetUserID(std::to_string(admin).c_str());
     Held<CDmdUser> user(new CDmdUser());
@@ -77,22 +43,7 @@ class SmPtzRoadTest : public ::testing::Test {
     endpoint = "http://127.0.0.1:" + std::to_string(port) + "/ptzcontrol";
     proxy.soap_endpoint = endpoint.c_str();
   }
-  void TearDown() override {
-    service.Reset();
-    root.Reset();
-    cp.ptr->Stop();
-    UpnpFinish();
-  }
-  int Login(const std::string& name, const std::string& password) {
-    Held<CDmdUser> user(new CDmdUser());
-    user->SetName(name);
-    Held<CDmdPswd> pswd(new CDmdPswd());
-    pswd->SetType(1);
-    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
-    int login = 0;
-    agent->UserLoginSync(user.ptr, pswd.ptr, &login);
-    return login;
-  }
+  int Login(const std::string& name, const std::string& password) { return road.Login(name, password); }
   // The header as the console sends it: the framework form, or the plain one.
   void As(int login, bool framework = true) {
     caller = login;
@@ -126,11 +77,8 @@ class SmPtzRoadTest : public ::testing::Test {
 
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smptzroad"};
-  ControlPointConfig config;
-  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Held<DeviceAgent> root;
-  Held<ServiceAgent> service;
+  smtest::SmRoad road{"smptzroad"};
+  ServiceAgent* service = nullptr;
   IDmUserAndRoleServiceAgent* agent = nullptr;
   PTZControlProxy proxy;
   std::string endpoint;

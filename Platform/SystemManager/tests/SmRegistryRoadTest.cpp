@@ -1,11 +1,9 @@
 // SmRegistryRoadTest.cpp: a control point lists the program's devices page by page, writes configuration,
 // attributes, keys and the registration window as an administrator, and reads time zones and offsets
 // through the device-registry agent; plain SOAP requests of another peer meet the same service.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
-#include "System/ControlPointConfig.h"
-#include "System/DeviceAgent.h"
-#include "System/DmUserAndRoleServiceAgent.h"
 #include "System/DmdKey.h"
 #include "System/DmdQueryStr.h"
 #include "System/DmdTimeZoneId.h"
@@ -14,26 +12,17 @@
 #include "System/RkException.h"
 #include "System/RkTimeZone.h"
 #include "System/ServiceAgent.h"
-#include "System/ZentorrControlPoint.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtObjListPage.h"
 #include "System/ZtObjListPageReq.h"
 #include "System/ZtObjListPageResp.h"
-#include "UpnpSdk.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
-#include "ZtTesting/TempDir.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -41,7 +30,6 @@
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 using zttest::Held;
 namespace DRS = DM_DEVICE_REGISTRY_SERVICE;
 
@@ -54,48 +42,10 @@ constexpr const char* kSydney = "-3352+15113";
 constexpr long kJanuary2026 = 1768478400;  // 2026-01-15 12:00 UTC
 constexpr long kJuly2026 = 1784116800;     // 2026-07-15 12:00 UTC
 
-// The whole answer of one request sent from `from` (a loopback address of
-// its own) to 127.0.0.1:`port`; empty when none came within 20 s.
-std::string Exchange(const char* from, int port, const std::string& request) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return "";
-  sockaddr_in local{};
-  local.sin_family = AF_INET;
-  ::inet_pton(AF_INET, from, &local.sin_addr);
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_port = htons(static_cast<unsigned short>(port));
-  ::inet_pton(AF_INET, "127.0.0.1", &peer.sin_addr);
-  std::string answer;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
-      ::connect(fd, reinterpret_cast<sockaddr*>(&peer), sizeof peer) == 0 &&
-      ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    char buffer[4096];
-    while (std::chrono::steady_clock::now() < until && answer.size() < (1U << 20)) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 200) <= 0) continue;
-      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      answer.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return answer;
-}
-
-// A plain SOAP action without a header, as the SDK's proxies send it.
+// A plain SOAP action of the registry without a header, as the SDK's proxies send it, from `from`.
 std::string Soap(const char* from, int port, const std::string& action, const std::string& arguments) {
-  const std::string body =
-      "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
-      "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><u:" +
-      action + " xmlns:u=\"" + kRegistryType + "\">" + arguments + "</u:" + action +
-      "></s:Body></s:Envelope>";
-  const std::string head =
-      "POST /control/DeviceRegistry-1 HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(port) +
-      "\r\nCONTENT-TYPE: text/xml; charset=\"utf-8\"\r\nSOAPACTION: \"" + kRegistryType + "#" + action +
-      "\"\r\nCONNECTION: close\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n";
-  return Exchange(from, port, head + body);
+  return smtest::Exchange(
+      from, port, smtest::SoapRequest(port, "/control/DeviceRegistry-1", kRegistryType, action, arguments));
 }
 
 // The text of the first element `name` of an answer.
@@ -111,7 +61,7 @@ std::string Register(int port, const std::string& udn) {
   const std::string request = "[keyRegRequest]\ndevUdn=" + udn +
                               "\ndeviceName=Camera\nkeyNBits=256\npubKeyEBuff=AQEB\n"
                               "pubKeyNBuff=WlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlo=\n";
-  return Exchange("127.0.0.1", port, request);
+  return smtest::Exchange("127.0.0.1", port, request);
 }
 
 std::map<std::string, std::string> Attributes(CDmdUpnpDvcInfo& item) {
@@ -125,43 +75,16 @@ class SmRegistryRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    service.ptr = root->GetServiceAgent(kRegistryType);
-    ASSERT_NE(service.ptr, nullptr);
-    void* view = nullptr;
-    ASSERT_GE(service->QueryInterface(IDmDeviceRegistryServiceAgent::Guid(), &view), 0);
-    registry = static_cast<IDmDeviceRegistryServiceAgent*>(view);
-  }
-  void TearDown() override {
-    users.Reset();
-    service.Reset();
-    root.Reset();
-    cp.ptr->Stop();
-    UpnpFinish();
+    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
+    service = road.Service(kRegistryType);
+    ASSERT_NE(service, nullptr);
+    registry = smtest::ViewOf<IDmDeviceRegistryServiceAgent>(service);
+    ASSERT_NE(registry, nullptr);
   }
 
   // Logs in as the first administrator; the registry agent then writes as that login.
   void BecomeAdministrator() {
-    users.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
-    ASSERT_NE(users.ptr, nullptr);
-    void* view = nullptr;
-    ASSERT_GE(users->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
-    std::string password;
-    std::ifstream(sm.Dir("Private/initial-admin-password")) >> password;
-    Held<CDmdUser> user(new CDmdUser());
-    user->SetName("admin");
-    Held<CDmdPswd> pswd(new CDmdPswd());
-    pswd->SetType(1);
-    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
-    int login = 0;
-    static_cast<IDmUserAndRoleServiceAgent*>(view)->UserLoginSync(user.ptr, pswd.ptr, &login);
+    const int login = road.LoginAdmin();
     ASSERT_GT(login, 0);
     service->SetUserID(std::to_string(login).c_str());
   }
@@ -190,12 +113,8 @@ class SmRegistryRoadTest : public ::testing::Test {
 
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smroad"};
-  ControlPointConfig config;
-  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Held<DeviceAgent> root;
-  Held<ServiceAgent> service;
-  Held<ServiceAgent> users;
+  smtest::SmRoad road{"smroad"};
+  ServiceAgent* service = nullptr;
   IDmDeviceRegistryServiceAgent* registry = nullptr;
 };
 
@@ -307,7 +226,7 @@ TEST_F(SmRegistryRoadTest, AnAdministratorWritesConfigurationAttributesKeysAndTh
   // Before the login: every write is refused, nothing is written.
   EXPECT_THROW(registry->SysCfgSetSync("SYS_CFG_SiteName", "Depot"), CRkException);
   int deleted = -1;
-  EXPECT_THROW(registry->DeleteKeySync(cp.ptr->GetDeviceUDN(), &deleted), CRkException);
+  EXPECT_THROW(registry->DeleteKeySync(road.Cp()->GetDeviceUDN(), &deleted), CRkException);
   ASSERT_NO_FATAL_FAILURE(BecomeAdministrator());
 
   std::string value;

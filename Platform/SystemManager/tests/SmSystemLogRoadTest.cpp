@@ -1,10 +1,8 @@
 // SmSystemLogRoadTest.cpp: the system log, the scripts and the scripting schedule of the program through the
 // control point's log queue and the agents.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
-#include "System/ControlPointConfig.h"
-#include "System/DeviceAgent.h"
-#include "System/DmUserAndRoleServiceAgent.h"
 #include "System/ISystemLogAgent.h"
 #include "System/LogEntry.h"
 #include "System/LogQuery.h"
@@ -23,12 +21,10 @@
 #include "IDiagnosticReportingAgent.h"
 #include "IScriptControlAgent.h"
 #include "IScriptingScheduleAgent.h"
-#include "UpnpSdk.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LibMap.h"
 #include "ZtTesting/LogCapture.h"
-#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +36,6 @@
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 using zttest::Held;
 
 class SmSystemLogRoadTest : public ::testing::Test {
@@ -49,24 +44,14 @@ class SmSystemLogRoadTest : public ::testing::Test {
     // Pages make their items through the library map.
     ASSERT_TRUE(zttest::EnsureLibMap());
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    users.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
-    ASSERT_NE(users.ptr, nullptr);
-    std::string password;
-    std::getline(std::ifstream(sm.Dir("Private/initial-admin-password")), password);
-    admin = Login("admin", password);
+    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
+    admin = road.LoginAdmin();
     ASSERT_GT(admin, 0);
     // Requests count as verified once the system manager holds this
     // control point's key, which it registers on its own time.
-    logAgent = Agent<ISystemLogAgent>(syslog, "urn:schemas-varno-com:device:SystemLogDevice:1",
-                                      "urn:schemas-varno-com:service:SystemLog:1");
+    syslog = road.Service("urn:schemas-varno-com:service:SystemLog:1",
+                          "urn:schemas-varno-com:device:SystemLogDevice:1");
+    logAgent = smtest::ViewOf<ISystemLogAgent>(syslog);
     ASSERT_NE(logAgent, nullptr);
     Held<SystemLogConfig> config(new SystemLogConfig());
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -77,48 +62,11 @@ class SmSystemLogRoadTest : public ::testing::Test {
     }
     ASSERT_TRUE(verified) << "the system manager never took this control point's requests as verified";
   }
-  void TearDown() override {
-    // Before the control point stops: the agents belong to it.
-    for (Held<ServiceAgent>* held : {&users, &syslog, &scripts, &schedule}) held->Reset();
-    root.Reset();
-    cp.ptr->Stop();
-    UpnpFinish();
-  }
-
-  // The agent of service `type` of the embedded device of `deviceType`.
-  template <class I>
-  I* Agent(Held<ServiceAgent>& held, const char* deviceType, const char* type) {
-    Held<DeviceAgent> device(root->GetDeviceAgent(deviceType));
-    if (device.ptr == nullptr) return nullptr;
-    held.ptr = device->GetServiceAgent(type);
-    if (held.ptr == nullptr) return nullptr;
-    void* view = nullptr;
-    if (held->QueryInterface(I::Guid(), &view) < 0) return nullptr;
-    return static_cast<I*>(view);
-  }
-  int Login(const std::string& name, const std::string& password) {
-    void* view = nullptr;
-    if (users->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view) < 0) return 0;
-    Held<CDmdUser> user(new CDmdUser());
-    user->SetName(name);
-    Held<CDmdPswd> pswd(new CDmdPswd());
-    pswd->SetType(1);
-    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
-    int login = 0;
-    static_cast<IDmUserAndRoleServiceAgent*>(view)->UserLoginSync(user.ptr, pswd.ptr, &login);
-    return login;
-  }
 
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smsyslogroad"};
-  ControlPointConfig config;
-  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Held<DeviceAgent> root;
-  Held<ServiceAgent> users;
-  Held<ServiceAgent> syslog;
-  Held<ServiceAgent> scripts;
-  Held<ServiceAgent> schedule;
+  smtest::SmRoad road{"smsyslogroad"};
+  ServiceAgent* syslog = nullptr;
   int admin = 0;
   ISystemLogAgent* logAgent = nullptr;
 };
@@ -128,7 +76,7 @@ TEST_F(SmSystemLogRoadTest, TheControlPointsLogQueueWritesToTheSystemLog) {
   try {
     RkThrow<0x13008538>(-3, "System/MsgSystemManager", __LINE__, "Source/RoadTest", "road");
   } catch (CRkException& e) {
-    ASSERT_EQ(cp->LogException(e), 1);
+    ASSERT_EQ(road.Cp()->LogException(e), 1);
     logId = e.GetLogId() != nullptr ? e.GetLogId() : "";
   }
   ASSERT_EQ(logId.compare(0, 5, "uuid:"), 0) << logId;
@@ -222,11 +170,12 @@ TEST_F(SmSystemLogRoadTest, TheSettingsAreAnAdministratorsToChange) {
 TEST_F(SmSystemLogRoadTest, ScriptsAndScheduleEntriesAreKeptThroughTheAgents) {
   // The script is served by this control point's own web server, as the
   // console serves it from its public folder.
-  ::mkdir(tmp.Path("Public/Script").c_str(), 0755);
-  std::ofstream(tmp.Path("Public/Script/a.scr")) << "print 1\n";
-  const std::string scriptUrl = cp->GetURLBase() + "/Script/a.scr";
-  auto* control = Agent<IScriptControlAgent>(scripts, "urn:schemas-varno-com:device:ScriptManager:1",
-                                             "urn:schemas-varno-com:service:ScriptControl:1");
+  ::mkdir(road.Path("Public/Script").c_str(), 0755);
+  std::ofstream(road.Path("Public/Script/a.scr")) << "print 1\n";
+  const std::string scriptUrl = road.Cp()->GetURLBase() + "/Script/a.scr";
+  ServiceAgent* scripts = road.Service("urn:schemas-varno-com:service:ScriptControl:1",
+                                       "urn:schemas-varno-com:device:ScriptManager:1");
+  auto* control = smtest::ViewOf<IScriptControlAgent>(scripts);
   ASSERT_NE(control, nullptr);
   // Without a login nothing is stored.
   EXPECT_EQ(zttest::FaultFrom([&] { control->UploadScriptSync("a.scr", "A", scriptUrl, 30, 1); }).code, -3);
@@ -253,13 +202,14 @@ TEST_F(SmSystemLogRoadTest, ScriptsAndScheduleEntriesAreKeptThroughTheAgents) {
   // Read as the console reads it, through its control point.
   unsigned char* data = nullptr;
   int length = 0;
-  cp->GetFileFromURL(url.c_str(), &data, &length, 30);
+  road.Cp()->GetFileFromURL(url.c_str(), &data, &length, 30);
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), static_cast<std::size_t>(length)), "print 1\n");
   delete[] data;
 
-  auto* entries = Agent<IScriptingScheduleAgent>(schedule, "urn:schemas-varno-com:device:ScriptManager:1",
-                                                 "urn:schemas-varno-com:service:ScriptingSchedule:1");
+  ServiceAgent* schedule = road.Service("urn:schemas-varno-com:service:ScriptingSchedule:1",
+                                        "urn:schemas-varno-com:device:ScriptManager:1");
+  auto* entries = smtest::ViewOf<IScriptingScheduleAgent>(schedule);
   ASSERT_NE(entries, nullptr);
   schedule->SetUserID(std::to_string(admin).c_str());
   Held<ScriptScheduleEntry> entry(new ScriptScheduleEntry());
@@ -284,13 +234,11 @@ TEST_F(SmSystemLogRoadTest, ScriptsAndScheduleEntriesAreKeptThroughTheAgents) {
 // The project's diagnostic reporting plug-in answers on the system manager's
 // base device.
 TEST_F(SmSystemLogRoadTest, DiagnosticReportingIsHostedOnTheBaseDevice) {
-  Held<ServiceAgent> diagnostics;
-  auto* agent = Agent<IDiagnosticReportingAgent>(diagnostics, "urn:schemas-varno-com:device:Varno:1",
-                                                 "urn:schemas-varno-com:service:DiagnosticReporting:1");
+  auto* agent = smtest::ViewOf<IDiagnosticReportingAgent>(road.Service(
+      "urn:schemas-varno-com:service:DiagnosticReporting:1", "urn:schemas-varno-com:device:Varno:1"));
   ASSERT_NE(agent, nullptr);
   agent->ClearDiagnosticStateSync(5);
   EXPECT_EQ(zttest::FaultFrom([&] { agent->ClearDiagnosticStateSync(0); }).code, -7);
-  diagnostics.Reset();
 }
 
 }  // namespace

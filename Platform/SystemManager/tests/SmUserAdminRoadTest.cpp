@@ -1,18 +1,14 @@
 // SmUserAdminRoadTest.cpp: an administrator sets up roles, tokens, token sets and permissions through the
 // user-and-role agent on the program and lists them page by page; an operator is refused.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
-#include "System/ControlPointConfig.h"
-#include "System/DeviceAgent.h"
 #include "System/DmUserAndRoleServiceAgent.h"
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
-#include "System/ZentorrControlPoint.h"
-#include "UpnpSdk.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
-#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +20,6 @@
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
 using zttest::Held;
 
 constexpr const char* kPan = "urn:schemas-varno-com#action#Pan";
@@ -38,41 +33,16 @@ class SmUserAdminRoadTest : public ::testing::Test {
     std::ofstream(sm.Dir("Public/PermTokenSets.txt")) << "# seed\ncameras\t" << kPan << "\ncameras\t" << kTilt
                                                       << "\ndoors\turn:schemas-varno-com#action#Open\n";
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    service.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
-    ASSERT_NE(service.ptr, nullptr);
-    void* view = nullptr;
-    ASSERT_GE(service->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
-    agent = static_cast<IDmUserAndRoleServiceAgent*>(view);
-    std::string password;
-    std::getline(std::ifstream(sm.Dir("Private/initial-admin-password")), password);
-    admin = Login("admin", password);
+    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
+    service = road.UsersService();
+    ASSERT_NE(service, nullptr);
+    agent = road.Users();
+    ASSERT_NE(agent, nullptr);
+    admin = road.LoginAdmin();
     ASSERT_GT(admin, 0);
   }
-  void TearDown() override {
-    service.Reset();
-    root.Reset();
-    cp.ptr->Stop();
-    UpnpFinish();
-  }
 
-  int Login(const std::string& name, const std::string& password) {
-    Held<CDmdUser> user(new CDmdUser());
-    user->SetName(name);
-    Held<CDmdPswd> pswd(new CDmdPswd());
-    pswd->SetType(1);
-    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
-    int login = 0;
-    agent->UserLoginSync(user.ptr, pswd.ptr, &login);
-    return login;
-  }
+  int Login(const std::string& name, const std::string& password) { return road.Login(name, password); }
   // Every page of a listing, `max` items a page, as the device manager
   // reads them: on while a page has items and a page response. The sizes of
   // the pages come back in `sizes`.
@@ -96,11 +66,8 @@ class SmUserAdminRoadTest : public ::testing::Test {
 
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smadminroad"};
-  ControlPointConfig config;
-  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Held<DeviceAgent> root;
-  Held<ServiceAgent> service;
+  smtest::SmRoad road{"smadminroad"};
+  ServiceAgent* service = nullptr;
   IDmUserAndRoleServiceAgent* agent = nullptr;
   int admin = 0;
 };

@@ -1,10 +1,9 @@
 // SmUserAndRoleTest.cpp: logins, access checks and user creation through the user-and-role agent on the
 // program.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
 #include "System/Base64.h"
-#include "System/ControlPointConfig.h"
-#include "System/DeviceAgent.h"
 #include "System/DmUserAndRoleServiceAgent.h"
 #include "System/ExportedPublicKey.h"
 #include "System/IDmKeyServiceAgent.h"
@@ -12,12 +11,9 @@
 #include "System/ServiceAgent.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
-#include "System/ZentorrControlPoint.h"
-#include "UpnpSdk.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
-#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -28,52 +24,22 @@
 
 namespace {
 
-using NS_ZENTORR_CONTROL_POINT::ControlPointConfig;
-
 using zttest::Held;
 
 class SmUserAndRoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    cp.ptr->Create(nullptr, tmp.Path("Public").c_str(), tmp.Path("Private").c_str());
-    config.SetSmIpAddr(sm.NetConfig().c_str());
-    cp.ptr->Start("127.0.0.1", 0, &config);
-    ASSERT_EQ(cp.ptr->IsActive(), 1);
-    ASSERT_NO_FATAL_FAILURE(FindAgent());
-    std::ifstream in(sm.Dir("Private/initial-admin-password"));
-    std::getline(in, adminPassword);
+    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
+    service = road.UsersService();
+    ASSERT_NE(service, nullptr);
+    agent = road.Users();
+    ASSERT_NE(agent, nullptr);
+    adminPassword = smtest::AdminPassword(sm);
     ASSERT_EQ(adminPassword.size(), 20U);
   }
-  void TearDown() override {
-    // Before the control point stops: the agents belong to it.
-    service.Reset();
-    root.Reset();
-    cp.ptr->Stop();
-    UpnpFinish();
-  }
 
-  void FindAgent() {
-    const std::string location =
-        "http://127.0.0.1:" + std::to_string(sm.HttpPort()) + "/SystemManagerDevice.xml";
-    root.ptr = cp.ptr->GetDeviceAgent(sm.RootUdn().c_str(), location.c_str());
-    ASSERT_NE(root.ptr, nullptr);
-    service.ptr = root->GetServiceAgent(DM_USER_AND_ROLE_SERVICE::SERVICE_URN);
-    ASSERT_NE(service.ptr, nullptr);
-    void* view = nullptr;
-    ASSERT_GE(service->QueryInterface(IDmUserAndRoleServiceAgent::Guid(), &view), 0);
-    agent = static_cast<IDmUserAndRoleServiceAgent*>(view);
-  }
-  int Login(const std::string& name, const std::string& password) {
-    Held<CDmdUser> user(new CDmdUser());
-    user->SetName(name);
-    Held<CDmdPswd> pswd(new CDmdPswd());
-    pswd->SetType(1);
-    pswd->SetData(password.data(), static_cast<unsigned>(password.size()));
-    int login = 0;
-    agent->UserLoginSync(user.ptr, pswd.ptr, &login);
-    return login;
-  }
+  int Login(const std::string& name, const std::string& password) { return road.Login(name, password); }
   int Access(int login, const char* token, int asUser) {
     Held<CDmdPermToken> permToken(new CDmdPermToken());
     permToken->SetName(token);
@@ -95,11 +61,8 @@ class SmUserAndRoleTest : public ::testing::Test {
 
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
-  zttest::TempDir tmp{"smusers"};
-  ControlPointConfig config;
-  Held<ZentorrControlPoint> cp{new ZentorrControlPoint()};
-  Held<DeviceAgent> root;
-  Held<ServiceAgent> service;
+  smtest::SmRoad road{"smusers"};
+  ServiceAgent* service = nullptr;
   IDmUserAndRoleServiceAgent* agent = nullptr;
   std::string adminPassword;
 };
@@ -170,7 +133,7 @@ TEST_F(SmUserAndRoleTest, KeyWritesAreTakenFromAnAdministratorsLoginOnly) {
   service->SetUserID(std::to_string(admin).c_str());
   Create("ann", "Sesame-42", 2);
   const int ann = Login("ann", "Sesame-42");
-  Held<ServiceAgent> keyService(root->GetServiceAgent("urn:schemas-varno-com:service:Key:1"));
+  Held<ServiceAgent> keyService(road.Root()->GetServiceAgent("urn:schemas-varno-com:service:Key:1"));
   ASSERT_NE(keyService.ptr, nullptr);
   void* view = nullptr;
   ASSERT_GE(keyService->QueryInterface(IDmKeyServiceAgent::Guid(), &view), 0);
