@@ -602,23 +602,9 @@ TEST_F(DeviceRegistryProxyTest, EveryOperationRoundTripsThroughTheRegistryServer
   soaptest::SoapTestServer server(soaptest::ServeSystem);
   ASSERT_TRUE(server.Ok());
   const std::string url = server.Url(kPath);
-  soaptest::ScriptSystem("");
   m_read = true;
   const soaptest::GoldenCases cases = Cases();
-  std::vector<std::string> names;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    m_proxy.soap_endpoint = url.c_str();
-    EXPECT_EQ(c.second(), 0);
-    names.push_back(c.first);
-  }
-  std::vector<std::string> called;
-  for (const std::string& call : soaptest::SystemCalls()) called.push_back(call.substr(0, call.find(' ')));
-  EXPECT_EQ(called, names);
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.first);
-    soaptest::ExpectForeignBodyRefused(&m_proxy, c.second, soaptest::ScriptSystem);
-  }
+  soaptest::ExpectEveryOperationServedBySystemServer(m_proxy, cases, url);
 }
 
 // What the system-manager SDK wrapper does first: the locator's answer is where the system manager is,

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -244,28 +246,23 @@ TEST(EventAndLogServerTest, RoundTripsAndFaults) {
                 "UnsubscribeFromEvent sub-17 @" + ea + "UnsubscribeFromEvent",
                 "Log operator 0.500000 @" + sl + "Log", "Query main - @" + sl + "Query"}));
 
-  soaptest::ExpectEachDetailFault(&arbiter, [&] { return arbiter.SubscribeToEvent(subscribe, subscribed); });
-  soaptest::ExpectEachDetailFault(&arbiter, [&] {
-    return arbiter.RenewSubscription(renew, soap_new__EventArbitration__RenewSubscriptionResponse(&arbiter));
-  });
-  soaptest::ExpectEachDetailFault(&arbiter, [&] {
-    return arbiter.UnsubscribeFromEvent(unsubscribe,
-                                        soap_new__EventArbitration__UnsubscribeFromEventResponse(&arbiter));
-  });
-  soaptest::ExpectEachDetailFault(&log, [&] { return log.Log(entry, logged); });
-  soaptest::ExpectEachDetailFault(&log, [&] { return log.Query(query, results); });
-
-  soaptest::ExpectForeignBodyRefused(&arbiter,
-                                     [&] { return arbiter.SubscribeToEvent(subscribe, subscribed); });
-  soaptest::ExpectForeignBodyRefused(&arbiter, [&] {
-    return arbiter.RenewSubscription(renew, soap_new__EventArbitration__RenewSubscriptionResponse(&arbiter));
-  });
-  soaptest::ExpectForeignBodyRefused(&arbiter, [&] {
-    return arbiter.UnsubscribeFromEvent(unsubscribe,
-                                        soap_new__EventArbitration__UnsubscribeFromEventResponse(&arbiter));
-  });
-  soaptest::ExpectForeignBodyRefused(&log, [&] { return log.Log(entry, logged); });
-  soaptest::ExpectForeignBodyRefused(&log, [&] { return log.Query(query, results); });
+  const std::vector<std::pair<struct soap*, std::function<int()>>> calls = {
+      {&arbiter, [&] { return arbiter.SubscribeToEvent(subscribe, subscribed); }},
+      {&arbiter,
+       [&] {
+         return arbiter.RenewSubscription(renew,
+                                          soap_new__EventArbitration__RenewSubscriptionResponse(&arbiter));
+       }},
+      {&arbiter,
+       [&] {
+         return arbiter.UnsubscribeFromEvent(
+             unsubscribe, soap_new__EventArbitration__UnsubscribeFromEventResponse(&arbiter));
+       }},
+      {&log, [&] { return log.Log(entry, logged); }},
+      {&log, [&] { return log.Query(query, results); }},
+  };
+  for (const auto& call : calls) soaptest::ExpectEachDetailFault(call.first, call.second);
+  for (const auto& call : calls) soaptest::ExpectForeignBodyRefused(call.first, call.second);
 }
 
 }  // namespace

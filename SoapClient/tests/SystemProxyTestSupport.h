@@ -1,16 +1,19 @@
 // SystemProxyTestSupport.h: what the round trips of the system-management proxies share: the five "ns1"
-// fault details and a foreign body element, each answered by the test server.
+// fault details, a foreign body element and every operation once, each answered by the test server.
 #ifndef SOAPCLIENT_TESTS_SYSTEMPROXYTESTSUPPORT_H
 #define SOAPCLIENT_TESTS_SYSTEMPROXYTESTSUPPORT_H
 
 #include "MaintenanceTestServer.h"
 #include "SoapTestServer.h"
+#include "SoapTestSupport.h"
+#include "SystemTestServer.h"
 #include "soapH.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace soaptest {
 
@@ -65,6 +68,29 @@ inline void ExpectForeignBodyRefused(struct soap* proxy, const std::function<int
   EXPECT_EQ(call(), SOAP_TAG_MISMATCH);
   EXPECT_STREQ(soap_fault_string(proxy), "Unexpected element in the reply body");
   script("");
+}
+
+/// Calls every case on proxy against the system test server at url and expects each to succeed and the
+/// server to have seen them in that order; then expects each refused when a foreign body element stands
+/// in for its response.
+template <class Proxy>
+void ExpectEveryOperationServedBySystemServer(Proxy& proxy, const GoldenCases& cases,
+                                              const std::string& url) {
+  ScriptSystem("");
+  std::vector<std::string> names;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    proxy.soap_endpoint = url.c_str();
+    EXPECT_EQ(c.second(), 0);
+    names.push_back(c.first);
+  }
+  std::vector<std::string> called;
+  for (const std::string& call : SystemCalls()) called.push_back(call.substr(0, call.find(' ')));
+  EXPECT_EQ(called, names);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    ExpectForeignBodyRefused(&proxy, c.second, ScriptSystem);
+  }
 }
 
 }  // namespace soaptest

@@ -283,6 +283,9 @@ TEST(PeerXmlTest, LongTextsGiveIxmlsOwnTree) {
           "</b>\xc3\xa9\xe2\x82\xac<c/>tail</r>",
       "<s:r xmlns:s='u'><s:a>" + escaped + "<![CDATA[x]]>" + escaped + "<s:b/>" + escaped + "</s:a></s:r>",
       "<r><a/><b/><c>" + escaped + "</c>t<d/>u " + escaped + " <e/><f>short</f></r>",
+      // Each end of each UTF-8 length, in a text and an attribute.
+      "<r a='&#x7F;&#x80;&#x7FF;&#x800;&#xFFFD;&#x10000;&#x10FFFF;'><b>" + escaped +
+          "&#127;&#128;&#2047;&#2048;&#65533;&#65536;&#1114111;</b></r>",
   };
   for (const std::string& text : kTexts) {
     IXML_Document* plain = nullptr;
