@@ -87,6 +87,22 @@ class SoftwareUpdateTest : public servicestest::DeviceServiceTest {
   bool UpdateEnds(size_t from) {
     return servicestest::WaitUntil([&] { return Failed(from) || Signalled(from); }, 10);
   }
+  /// Update, asked again while the lock is still held: a thread logs how its
+  /// work ended before it lets the lock go, so on a slow machine the next
+  /// Update can still find it taken. `from` is the log's length before the
+  /// call that was answered.
+  std::unique_ptr<zttest::ServiceRequest> UpdateOnceFree(const zttest::ServiceRequest::Arguments& arguments,
+                                                         size_t* from = nullptr) {
+    std::unique_ptr<zttest::ServiceRequest> reply;
+    servicestest::WaitUntil(
+        [&] {
+          if (from != nullptr) *from = log.Lines().size();
+          reply = Call("Update", arguments);
+          return reply->ErrorCode() == 0;
+        },
+        10);
+    return reply;
+  }
   bool Failed(size_t from) {
     const auto lines = log.Lines();
     for (size_t i = from; i < lines.size(); ++i) {
@@ -211,17 +227,8 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
     web->Put("Manifest.xml", c.manifest);
     zttest::ServiceRequest::Arguments arguments = Update(c.package, c.backoff);
     if (c.backoff == nullptr) arguments.pop_back();
-    // The last case's thread logs its failure before it lets the update lock
-    // go: on a slow machine the next Update can still find it held.
     size_t from = 0;
-    std::unique_ptr<zttest::ServiceRequest> reply;
-    servicestest::WaitUntil(
-        [&] {
-          from = log.Lines().size();
-          reply = Call("Update", arguments);
-          return reply->ErrorCode() == 0;
-        },
-        10);
+    const auto reply = UpdateOnceFree(arguments, &from);
     ASSERT_EQ(reply->ErrorCode(), 0) << reply->ErrorText();
     EXPECT_EQ(reply->Response("updating"), "1");
     ASSERT_TRUE(UpdateEnds(from));
@@ -261,7 +268,7 @@ TEST_F(SoftwareUpdateTest, ASecondUpdateWhileADownloadHoldsTheLockIsRefused) {
   EXPECT_EQ(slow.Requests().size(), 1u);
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/update.ppm").c_str()), 0);
   web->Put("Manifest.xml", Manifest(0));
-  EXPECT_EQ(Call("Update", Update("p.tar"))->Response("updating"), "0") << "the lock is free again";
+  EXPECT_EQ(UpdateOnceFree(Update("p.tar"))->Response("updating"), "0") << "the lock is free again";
 }
 
 // The device's last other reference goes while update threads back off;
