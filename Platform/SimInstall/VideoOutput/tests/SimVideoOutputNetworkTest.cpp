@@ -129,7 +129,8 @@ TEST_F(CameraNetworkTest, ALapsedSessionFaultsItsRefreshAndAPushIsRefused) {
   clock.Advance(agent->GetRefreshInterval());
   EXPECT_EQ(Active(), 0u);
   EXPECT_THROW(agent->RefreshSessionSync(id.c_str(), 900), CRkException);
-  agent->DisconnectSync(id.c_str());
+  // Its id names nothing any more, for a Disconnect too (the agent forgets it all the same).
+  EXPECT_THROW(agent->DisconnectSync(id.c_str()), CRkException);
 
   // The exporter's form: delivery to its own address.
   asked->SetTransportURL("rtp://127.0.0.1:5004");
