@@ -1,6 +1,7 @@
 // SimVideoOutputTest.cpp: the simulated camera's video output service through its device's dispatch, on a
 // test clock.
 #include "OutputSessions.h"
+#include "SimInstall/VideoOutputScpd.h"
 #include "SimVideoOutputSupport.h"
 #include "System/StreamCatalog.h"
 #include "System/StreamParameters.h"
@@ -428,8 +429,10 @@ TEST_F(CameraTest, TheServiceDescriptionListsWhatTheServiceAnswers) {
   std::ifstream in(ZT_SIM_VIDEO_OUTPUT_SCPD);
   std::stringstream text;
   text << in.rdbuf();
+  // The constant the device directories are written from is the file.
+  EXPECT_EQ(text.str(), siminstall::kVideoOutputScpd);
   XMLDocument scpd;
-  scpd.CreateFromString(text.str().c_str());
+  scpd.CreateFromString(siminstall::kVideoOutputScpd);
   XMLElement root;
   ASSERT_NE(scpd.GetFirstElement(root), 0);
   XMLObjectList names;
