@@ -188,6 +188,16 @@ TEST_F(SimDeviceProcessTest, ACameraServesItsDescriptionAndAMoveShowsInItsPositi
     EXPECT_NE(description.find(std::string("urn:schemas-varno-com:service:") + type), std::string::npos)
         << type;
   EXPECT_NE(description.find("urn:schemas-varno-com:device:Varno:1"), std::string::npos);
+  // Our own video output, with the stream of the camera's configuration.
+  EXPECT_NE(description.find("urn:schemas-varno-com:service:VideoOutput:1"), std::string::npos)
+      << description;
+  const std::string scpd = smtest::HttpGet(port, "/device/VideoOutput-1/scpd.xml");
+  EXPECT_NE(scpd.find("200 OK"), std::string::npos) << scpd;
+  EXPECT_NE(scpd.find("RefreshSession"), std::string::npos) << scpd;
+  const std::string catalog =
+      Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
+           "<streamQuery></streamQuery>");
+  EXPECT_NE(catalog.find("rtsp://127.0.0.1:8554/cam1"), std::string::npos) << catalog;
 
   ControlClient control(Dev(siminstall::kControlSocket));
   ASSERT_TRUE(control.Ok());

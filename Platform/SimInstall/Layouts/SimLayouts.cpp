@@ -2,6 +2,7 @@
 #include "SimLayouts.h"
 
 #include "LibmapRows.h"
+#include "SimInstall/VideoOutputScpd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -384,6 +385,12 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
   map = ZT_TYPES::ReplaceLibmapRows(map, kSimHalRow);
   if (map.empty()) return Fail(error, mapSource + ": not a library map");
 
+  // The one service description the simulated cameras serve.
+  if (spec.kind == DeviceSpec::Kind::Camera &&
+      (!MakeDir(dir + "/Public/device", 0755, error) ||
+       !MakeDir(dir + "/Public/device/VideoOutput-1", 0755, error) ||
+       !WriteText(dir + "/Public/device/VideoOutput-1/scpd.xml", kVideoOutputScpd, 0644, error)))
+    return false;
   return WriteText(dir + "/" + kLibmapFile, map, 0600, error) &&
          WriteText(dir + "/" + kConfigFile, config, 0600, error) &&
          WriteText(descriptionPath, Description(spec, udns), 0644, error) &&
