@@ -79,15 +79,13 @@ std::string ProgramDir() {
   return ec ? std::string() : self.parent_path().string();
 }
 
-/// An installed tree's file (beside bin/), else the build's.
+/// The build's file while the build is there, else the installed tree's
+/// (beside bin/).
 std::string Located(const std::string& installed, const char* built) {
+  std::error_code ec;
+  if (fs::exists(built, ec)) return built;
   const std::string dir = ProgramDir();
-  if (!dir.empty()) {
-    std::error_code ec;
-    const fs::path candidate = fs::path(dir) / ".." / installed;
-    if (fs::exists(candidate, ec)) return candidate.string();
-  }
-  return built;
+  return dir.empty() ? std::string(built) : (fs::path(dir) / ".." / installed).string();
 }
 
 std::string NewUuid() {
