@@ -345,3 +345,17 @@ TEST_F(SimDeviceProcessTest, WithASystemManagerItStartsAndStops) {
   EXPECT_EQ(control.Ask("position?\n"), "0 0 0");
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
+
+TEST_F(SimDeviceProcessTest, ARestartAskedOfTheDeviceEndsItWithTheRestartCode) {
+  DeviceSpec spec;
+  spec.kind = DeviceSpec::Kind::Recorder;
+  spec.name = "Recorder";
+  Start(spec);
+  const std::string reply =
+      Soap("/base/VarnoConfiguration-1/control", "urn:schemas-varno-com:service:VarnoConfiguration:1",
+           "Restart", "<modelName></modelName>");
+  EXPECT_NE(reply.find("200 OK"), std::string::npos) << reply;
+  // It ends of itself: its output closes.
+  child->ReadUntil([](const std::string&) { return false; }, 60000);
+  EXPECT_EQ(Stop(), 10) << child->Output();
+}
