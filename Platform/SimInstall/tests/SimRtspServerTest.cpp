@@ -400,6 +400,48 @@ TEST_F(SimRtspServerTest, ServesEachCodecAt640x480OnItsAddressAlone) {
   EXPECT_EQ(server.Stop(SIGTERM, 15000), 0) << ReadAll(m_dir->Path("errors"));
 }
 
+// One camera, one clock: a viewer that joins must not restart the stream under the others.
+TEST_F(SimRtspServerTest, AViewerJoiningALiveMountLeavesTheOthersTimeRunning) {
+  if (!Have("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe (ffmpeg) missing";
+  const std::string missing = MissingElements({"videotestsrc", "clockoverlay", "x264enc", "rtph264pay"});
+  if (!missing.empty()) GTEST_SKIP() << "GStreamer elements missing:" << missing;
+  Server server({"--port", "0", "--mount", "cam:h264:Camera"}, m_dir->Path("errors"));
+  const int port = server.WaitPort();
+  ASSERT_GT(port, 0) << ReadAll(m_dir->Path("errors"));
+  const std::string url = RtspUrl("127.0.0.1", port, "cam");
+  const std::string times = m_dir->Path("times");
+  const std::string done = m_dir->Path("done");
+  bool ran = false;
+  // The first viewer reads five seconds of packet times in the background.
+  zttest::RunCommand(
+      "(timeout 40 /usr/bin/ffprobe -v error -rtsp_transport tcp -select_streams v:0 "
+      "-show_entries packet=pts_time -of csv=p=0 -read_intervals %+5 '" +
+          url + "' > " + times + " 2>/dev/null; touch " + done + ") </dev/null >/dev/null 2>&1 &",
+      &ran);
+  ASSERT_TRUE(ran);
+  // The second joins once the first is playing.
+  for (int i = 0; i < 200 && ReadAll(times).size() < 200; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(FfProbe(url).out, "h264,640,480");
+  for (int i = 0; i < 900 && access(done.c_str(), F_OK) != 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(access(done.c_str(), F_OK), 0);
+  std::istringstream lines(ReadAll(times));
+  std::string line;
+  double last = -1;
+  int packets = 0;
+  int backwards = 0;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;  // packets without a time of their own
+    const double t = std::strtod(line.c_str(), nullptr);
+    if (t < last) ++backwards;
+    last = t;
+    ++packets;
+  }
+  EXPECT_GT(packets, 50);
+  EXPECT_EQ(backwards, 0);
+}
+
 TEST_F(SimRtspServerTest, EndsWithZeroOnSigtermAndSigintWhileServing) {
   if (!Have("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe (ffmpeg) missing";
   const std::string missing = MissingElements({"videotestsrc", "clockoverlay", "jpegenc", "rtpjpegpay"});
