@@ -425,19 +425,12 @@ class GUIENGINE_EXPORT CUtility {
   /// The friendly name of the camera a stream comes from; else the stream's display name, else
   /// the camera's UDN.
   static QString GetCameraFriendlyName(StreamParameters* pStreamParam);
-  /// The same for a device object's first, else second, stream parameters.
+  /// The same for a device object's stream parameters.
   static void GetCameraFriendlyName(COnlineDeviceObj* pDevice, QString& friendlyName);
   static QString GetCameraModelNum(StreamParameters* pStreamParam);
   /// The first stream parameters (one reference for the caller) of the camera a recorder's
   /// stream comes from; null when that camera is not online.
   static StreamParameters* GetCameraStreamParamsFromNVRStreamParams(StreamParameters* pNVRStreamParam);
-  /// The camera of a camera, an alarm, an input `nAlarmIndex` of an alarm array or an analytics
-  /// association; only the first camera listed counts.
-  static COnlineDeviceObj* GetAlarmCameraObj(COnlineDeviceObj* pDevice, int nAlarmIndex);
-  /// Makes `*pVWDevice` a copy of the camera's recorder with stream parameters for playing the
-  /// camera back from `strUTCTime`; false when the recorder or the camera's stream is missing
-  /// (after the recorder was found the copy stays).
-  static bool GetCameraNVRDevice(COnlineDeviceObj** pVWDevice, COnlineDeviceObj* pDevice, QString strUTCTime);
   /// Reads the recorder types of "Packages/Devices/DVR_Types.xml" while the list is empty.
   static void LoadDVR1Types();
   static bool IsDVR1Type(QString strType);
