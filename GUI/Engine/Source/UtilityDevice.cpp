@@ -200,9 +200,14 @@ bool CUtility::IsDVR1Type(COnlineDeviceObj* pDevice) {
 }
 
 void CUtility::SetColorPalette(COnlineDeviceObj* pDevice, int palette) {
+  // The runtime takes an empty host for this host: nothing is sent without the camera's address.
+  if (pDevice == nullptr || pDevice->GetIPAddress().isEmpty()) {
+    std::fprintf(stderr, "Imaging configuration: no camera address\n");
+    return;
+  }
   auto proxy = std::make_unique<ImagingConfigurationProxy>();
   std::string userId = CDataStore::Instance()->GetPreferences()->GetUserID().toStdString();
-  const std::string address = pDevice != nullptr ? pDevice->GetIPAddress().toStdString() : std::string();
+  const std::string address = pDevice->GetIPAddress().toStdString();
   const int port = g_imagingPortOverride.load() != 0 ? g_imagingPortOverride.load() : kImagingPort;
   const std::string endpoint =
       "http://" + address + ":" + std::to_string(port) + "/control/ImagingConfiguration-1";

@@ -61,11 +61,21 @@ struct CallResult {
 template <class Call>
 CallResult PtzCall(Call&& call) {
   CallResult result;
+  const std::string address = CUtility::GetSystemManagerIpAddress().toStdString();
+  if (address.empty()) {
+    // The runtime takes an empty host for this host: the operator's login id would go to whatever
+    // listens on the port here. Failed, and not for a lost connection.
+    result.made = true;
+    result.status = SOAP_TCP_ERROR;
+    result.hasDetail = true;
+    result.detail = "no system manager address";
+    std::fprintf(stderr, "PTZ lock service: %s\n", result.detail.c_str());
+    return result;
+  }
   auto proxy = std::make_unique<PTZControlProxy>();
   std::string userId = CDataStore::Instance()->GetPreferences()->GetUserID().toStdString();
   const int port = g_ptzPortOverride.load() != 0 ? g_ptzPortOverride.load() : kPtzPort;
-  const std::string url =
-      "http://" + CUtility::GetSystemManagerIpAddress().toStdString() + ":" + std::to_string(port) + kPtzPath;
+  const std::string url = "http://" + address + ":" + std::to_string(port) + kPtzPath;
   CUtility::InitSoapHeader(proxy.get(), userId);
   proxy->soap_endpoint = url.c_str();
   try {

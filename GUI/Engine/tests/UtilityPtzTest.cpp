@@ -12,6 +12,7 @@
 #include "System/Utility.h"
 #include "TextsFixture.h"
 #include "ZtTesting/Held.h"
+#include "System/RkException.h"
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -47,6 +48,9 @@ namespace {
 
 const QString kCamera = QStringLiteral("uuid:ptz-camera");
 
+// The message boxes shown since the last call; the fixture device manager's own reports left out.
+QStringList Boxes() { return GuiTestHost::TakeEvents().filter(QStringLiteral("lmxbox:")); }
+
 // A loopback port that takes connections into its backlog and never answers.
 class BlackHole {
  public:
@@ -76,6 +80,13 @@ class BlackHole {
 class UtilityPtzTest : public TextsFixture {
  protected:
   void SetUp() override {
+    try {
+      Prepare();
+    } catch (const CRkException& e) {
+      FAIL() << e.ToStr(nullptr);
+    }
+  }
+  void Prepare() {
     TextsFixture::SetUp();
     if (IsSkipped()) return;
     Labels(
@@ -125,7 +136,7 @@ class UtilityPtzTest : public TextsFixture {
 TEST_F(UtilityPtzTest, ALockIsHeldRefusedToAnotherOperatorAndReleased) {
   EXPECT_EQ(CUtility::IsPTZServiceAvail(true), 1);
   CUtility::LockSpecTime(60, kCamera);
-  EXPECT_TRUE(GuiTestHost::TakeEvents().isEmpty());
+  EXPECT_TRUE(Boxes().isEmpty());
   QString holder;
   EXPECT_FALSE(CUtility::IsCameraLocked(kCamera, holder)) << "the console's own lock";
   EXPECT_EQ(holder, QString::number(admin));
@@ -135,13 +146,12 @@ TEST_F(UtilityPtzTest, ALockIsHeldRefusedToAnotherOperatorAndReleased) {
   EXPECT_EQ(holder, QString::number(admin));
   // Refused with "CameraLockedFault": no box of the utility's own, the lock stays.
   CUtility::LockSpecTime(60, kCamera);
-  EXPECT_TRUE(GuiTestHost::TakeEvents().isEmpty());
+  EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(Holder(), QString::number(admin));
   EXPECT_FALSE(CUtility::UnlockPTZ(kCamera, false, true));
-  EXPECT_TRUE(GuiTestHost::TakeEvents().isEmpty());
+  EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_FALSE(CUtility::UnlockPTZ(kCamera, true, false));
-  EXPECT_EQ(GuiTestHost::TakeEvents(),
-            QStringList(QStringLiteral("lmxbox:1|-|Ostrel|Held by another|400,0,0")));
+  EXPECT_EQ(Boxes(), QStringList(QStringLiteral("lmxbox:1|-|Ostrel|Held by another|400,0,0")));
   EXPECT_EQ(CUtility::GetPTZServiceFlag(), 1) << "a refusal is an answer";
 
   As(admin);
@@ -155,7 +165,7 @@ TEST_F(UtilityPtzTest, ALockIsHeldRefusedToAnotherOperatorAndReleased) {
   EXPECT_FALSE(CUtility::UnlockPTZ(QString(), true, true));
   CUtility::LockSpecTime(60, QString());
   EXPECT_FALSE(CUtility::IsCameraLocked(QString(), holder));
-  EXPECT_TRUE(GuiTestHost::TakeEvents().isEmpty());
+  EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(Holder(), QString::number(ann));
 }
 
@@ -171,7 +181,7 @@ TEST_F(UtilityPtzTest, TheDwellTimeIsReadWithTheCheckAndWritten) {
   CUtility::SetPTZDwellTime(9);
   EXPECT_EQ(CUtility::IsPTZServiceAvail(true), 1);
   EXPECT_EQ(CUtility::GetPTZDwellTime(), 9);
-  EXPECT_TRUE(GuiTestHost::TakeEvents().isEmpty());
+  EXPECT_TRUE(Boxes().isEmpty());
 }
 
 TEST_F(UtilityPtzTest, AFailedConnectionMarksTheServiceUnavailableAndAnUnknownAddressDoesNot) {
@@ -179,17 +189,17 @@ TEST_F(UtilityPtzTest, AFailedConnectionMarksTheServiceUnavailableAndAnUnknownAd
   // No system manager address known: "http://:<port>/ptzcontrol" fails with another text.
   SetSmAddress("");
   CUtility::LockSpecTime(60, kCamera);
-  EXPECT_EQ(GuiTestHost::TakeEvents(), QStringList(QStringLiteral("lmxbox:1|-|Ostrel|Lock failed|400,0,0")));
+  EXPECT_EQ(Boxes(), QStringList(QStringLiteral("lmxbox:1|-|Ostrel|Lock failed|400,0,0")));
   EXPECT_EQ(CUtility::GetPTZServiceFlag(), 1);
   EXPECT_FALSE(CUtility::UnlockPTZ(kCamera, false, false));
-  EXPECT_TRUE(GuiTestHost::TakeEvents().isEmpty());
+  EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(CUtility::GetPTZServiceFlag(), 1);
 
   // A closed port: "connect failed in tcp_connect()".
   SetSmAddress("127.0.0.1");
   sm.Stop();
   EXPECT_FALSE(CUtility::UnlockPTZ(kCamera, false, false));
-  EXPECT_TRUE(GuiTestHost::TakeEvents().isEmpty());
+  EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(CUtility::GetPTZServiceFlag(), 0);
   EXPECT_EQ(CUtility::IsPTZServiceAvail(true), 0);
   CUtility::PTZServiceIsNoLongerAvail(QStringLiteral("something else"));
@@ -198,10 +208,9 @@ TEST_F(UtilityPtzTest, AFailedConnectionMarksTheServiceUnavailableAndAnUnknownAd
   EXPECT_FALSE(CUtility::IsCameraLocked(kCamera, holder));
   EXPECT_EQ(holder, QString());
   CUtility::LockSpecTime(60, kCamera);
-  EXPECT_EQ(GuiTestHost::TakeEvents(), QStringList(QStringLiteral("lmxbox:1|-|Ostrel|Lock failed|400,0,0")));
+  EXPECT_EQ(Boxes(), QStringList(QStringLiteral("lmxbox:1|-|Ostrel|Lock failed|400,0,0")));
   EXPECT_FALSE(CUtility::UnlockPTZ(kCamera, false, true));
-  EXPECT_EQ(GuiTestHost::TakeEvents(),
-            QStringList(QStringLiteral("lmxbox:1|-|Ostrel|Unlock failed|400,0,0")));
+  EXPECT_EQ(Boxes(), QStringList(QStringLiteral("lmxbox:1|-|Ostrel|Unlock failed|400,0,0")));
 }
 
 TEST_F(UtilityPtzTest, APeerThatNeverAnswersIsGivenUpAfterTheTimeOut) {
@@ -226,8 +235,13 @@ TEST(UtilityPaletteTest, ThePaletteGoesToTheCamerasImagingService) {
   std::unique_ptr<COnlineDeviceObj> camera(CreateDeviceObjOfClass(QStringLiteral("COnlineCameraDeviceObj")));
   camera->SetURLBase(QString::fromStdString(base) + QStringLiteral("/"));
   for (const int palette : {0, 1, 2, 5, -1}) CUtility::SetColorPalette(camera.get(), palette);
-  // No camera: no address, nothing reaches the service.
+  // Without an address nothing is sent: the runtime would take the empty host for this one.
   CUtility::SetColorPalette(nullptr, 0);
+  std::unique_ptr<COnlineDeviceObj> unknown(CreateDeviceObjOfClass(QStringLiteral("COnlineCameraDeviceObj")));
+  CUtility::SetColorPalette(unknown.get(), 0);
+  unknown->SetURLBase(QStringLiteral("http://:") + QString::fromStdString(base.substr(base.rfind(':') + 1)) +
+                      QStringLiteral("/"));
+  CUtility::SetColorPalette(unknown.get(), 0);
   UtilityInternal::SetImagingPortForTests(0);
   const std::vector<std::string> calls = soaptest::DeviceCalls();
   const char* expected[] = {"WhiteHot", "Rainbow", "BlackHot", "BlackHot", "BlackHot"};
