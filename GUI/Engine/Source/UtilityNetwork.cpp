@@ -222,7 +222,8 @@ void CUtility::InitSoapHeader(soap* pSoap, std::string& strUserID) {
 }
 
 void CUtility::FreeSoapHeader(soap* pSoap) {
-  if (pSoap == nullptr) return;
+  // The runtime frees all of the context's memory when handed no record.
+  if (pSoap == nullptr || pSoap->header == nullptr) return;
   soap_dealloc(pSoap, pSoap->header);
   pSoap->header = nullptr;
 }

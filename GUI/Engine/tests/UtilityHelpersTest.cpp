@@ -7,6 +7,7 @@
 
 #include "soapH.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QLineEdit>
 #include <QWidget>
@@ -135,14 +136,14 @@ TEST(UtilityParsersTest, TransportUrlsAreSplitAsFarAsTheyGo) {
 }
 
 TEST(UtilityParsersTest, TheConfiguredHostAddressWinsAndAMacHasSixUpperCaseBytes) {
-  ASSERT_EQ(setenv("VARNO_UPNP_NET_CONFIG", "not-even-an-address", 1), 0);
+  ASSERT_TRUE(qputenv("VARNO_UPNP_NET_CONFIG", "not-even-an-address"));
   EXPECT_EQ(CUtility::GetHostIpAddress(), "not-even-an-address");
-  ASSERT_EQ(setenv("VARNO_UPNP_NET_CONFIG", "", 1), 0);
+  ASSERT_TRUE(qputenv("VARNO_UPNP_NET_CONFIG", QByteArray()));
   // "eth0" may not exist here: then the address is all zeros.
   const std::string own = CUtility::GetHostIpAddress();
   EXPECT_FALSE(own.empty());
   EXPECT_NE(own, "not-even-an-address");
-  unsetenv("VARNO_UPNP_NET_CONFIG");
+  qunsetenv("VARNO_UPNP_NET_CONFIG");
   std::string mac = "stale";
   if (CUtility::GetMACAddress(mac)) {
     ASSERT_EQ(mac.size(), 17U) << mac;
@@ -181,6 +182,12 @@ TEST(UtilitySoapHeaderTest, TheUserIdIsCutTo29CharactersAndEveryTimeOutIs10Secon
   std::string user = "x";
   CUtility::InitSoapHeader(nullptr, user);
   CUtility::FreeSoapHeader(nullptr);
+  // Freed twice: the second time has no record, and the context's other memory stays.
+  char* kept = soap_strdup(&context, "kept");
+  CUtility::InitSoapHeader(&context, user);
+  CUtility::FreeSoapHeader(&context);
+  CUtility::FreeSoapHeader(&context);
+  EXPECT_STREQ(kept, "kept");
   soap_destroy(&context);
   soap_end(&context);
   soap_done(&context);
