@@ -2,6 +2,8 @@
 // types, the text and aspect-ratio helpers and the reserved presets.
 #include "System/DataStore.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
 #include "System/Utility.h"
 #include "TextsFixture.h"
 
@@ -222,7 +224,7 @@ TEST(UtilityTextsTest, NumbersTypesAndAspectRatios) {
   };
   for (const Ratio& r : ratios) {
     EXPECT_EQ(CUtility::DetermineClosestAspectRatio(r.width, r.height), r.ratio)
-        << r.width << "x" << r.height;
+        << static_cast<int>(r.width) << "x" << static_cast<int>(r.height);
   }
   EXPECT_DOUBLE_EQ(CUtility::GetVideoFrameHeight(1920, ZT_16x9_RATIO), 1080.0);
   EXPECT_DOUBLE_EQ(CUtility::GetVideoFrameHeight(1280, ZT_16x10_RATIO), 800.0);
@@ -264,6 +266,66 @@ TEST_F(UtilityHelpersTest, RecorderTypesComeFromTheFileUpToItsFirstComment) {
   EXPECT_FALSE(CUtility::IsDeviceEventType(recorder.get()));
   EXPECT_FALSE(CUtility::IsDeviceEventType(nullptr));
   QDir::setCurrent(before);
+}
+
+// Stream parameters whose session runs from `source` to `output`; one reference for the caller.
+StreamParameters* Stream(const char* source, const char* output, const char* displayName = "") {
+  auto* params = new StreamParameters();  // NOLINT(cppcoreguidelines-owning-memory): reference counted
+  auto* session = new StreamSession();    // NOLINT(cppcoreguidelines-owning-memory): reference counted
+  session->SetSourceURI(source, "urn:varno-com:serviceId:VideoOutput1");
+  session->SetOutputURI(output, "urn:varno-com:serviceId:VideoOutput1");
+  params->SetStreamSession(session);
+  session->Release(-1);
+  params->SetDisplayName(displayName);
+  return params;
+}
+
+TEST_F(UtilityHelpersTest, NamesBehindAStreamComeFromTheOnlineDevices) {
+  CDataStore* store = CDataStore::Instance();
+  // NOLINTBEGIN(cppcoreguidelines-owning-memory): the online list owns them
+  auto* camera = new COnlineCameraDeviceObj(QStringLiteral("uuid:name-cam"), QString(),
+                                            {{QStringLiteral("friendlyName"), QStringLiteral("Gate")},
+                                             {QStringLiteral("SYS_UpnpModelNumber"), QStringLiteral("M-1")}},
+                                            {});
+  auto* recorder =
+      new COnlineNVRDeviceObj(QStringLiteral("uuid:name-nvr"), QString(),
+                              {{QStringLiteral("friendlyName"), QStringLiteral("Recorder 1")}}, {});
+  // NOLINTEND(cppcoreguidelines-owning-memory)
+  store->AddOnlineDevice(1, camera);
+  store->AddOnlineDevice(1, recorder);
+  StreamParameters* own = Stream("uuid:name-cam", "uuid:name-cam");
+  camera->SetStreamParameters(own);
+
+  StreamParameters* recorded = Stream("uuid:name-cam", "uuid:name-nvr");
+  EXPECT_EQ(CUtility::GetNvrFriendlyName(recorded), QStringLiteral("Recorder 1"));
+  EXPECT_EQ(CUtility::GetCameraFriendlyName(recorded), QStringLiteral("Gate"));
+  EXPECT_EQ(CUtility::GetCameraModelNum(recorded), QStringLiteral("M-1"));
+  StreamParameters* cameraStream = CUtility::GetCameraStreamParamsFromNVRStreamParams(recorded);
+  EXPECT_EQ(cameraStream, own);
+  if (cameraStream != nullptr) cameraStream->Release(-1);
+  QString name = QStringLiteral("stale");
+  CUtility::GetCameraFriendlyName(camera, name);
+  EXPECT_EQ(name, QStringLiteral("Gate"));
+
+  // Devices that are not online: the display name, else the UDN.
+  StreamParameters* gone = Stream("uuid:gone-cam", "uuid:gone-nvr", "Shown");
+  EXPECT_EQ(CUtility::GetNvrFriendlyName(gone), QStringLiteral("uuid:gone-nvr"));
+  EXPECT_EQ(CUtility::GetCameraFriendlyName(gone), QStringLiteral("Shown"));
+  EXPECT_EQ(CUtility::GetCameraModelNum(gone), QString());
+  EXPECT_EQ(CUtility::GetCameraStreamParamsFromNVRStreamParams(gone), nullptr);
+  StreamParameters* bare = Stream("uuid:gone-cam", "uuid:gone-nvr");
+  EXPECT_EQ(CUtility::GetCameraFriendlyName(bare), QStringLiteral("uuid:gone-cam"));
+  auto* sessionless = new StreamParameters();  // NOLINT(cppcoreguidelines-owning-memory): reference counted
+  EXPECT_EQ(CUtility::GetCameraFriendlyName(sessionless), QString());
+  EXPECT_EQ(CUtility::GetNvrFriendlyName(nullptr), QString());
+  EXPECT_EQ(CUtility::GetCameraStreamParamsFromNVRStreamParams(sessionless), nullptr);
+  CUtility::GetCameraFriendlyName(static_cast<COnlineDeviceObj*>(nullptr), name);
+  EXPECT_EQ(name, QString());
+
+  for (StreamParameters* p : {own, recorded, gone, bare, sessionless}) p->Release(-1);
+  store->RemoveOnlineDevice(camera);
+  store->RemoveOnlineDevice(recorder);
+  GuiTestHost::RunPostedEvents();
 }
 
 }  // namespace
