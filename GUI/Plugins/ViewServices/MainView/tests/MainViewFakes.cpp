@@ -335,16 +335,17 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
 };
 ZT_GUI_PLUGIN_ENTRY(FakeDM)
 #elif FAKE_KIND == 10
-// Three monitors of other decoders, none of them this console's board 0.
+// Three monitors of other decoders, none of them this console's board 0: the first without number
+// and name, the second missing from the map.
 class FakeScreenControl : public ZtProcessWidePlugin<FakeScreenControl, CDUIScreenControl> {
  public:
   FakeScreenControl() {
     for (int i = 0; i < 3; ++i) {
       CMonitorMap m;
-      m.m_nMonitorID = i == 1 ? 0 : 11 + i;
-      m.m_sMonitorName = i == 1 ? QString() : QStringLiteral("Wall %1").arg(i);
+      m.m_nMonitorID = i == 0 ? 0 : 11 + i;
+      m.m_sMonitorName = i == 0 ? QString() : QStringLiteral("Wall %1").arg(i);
       m.m_sUID = QStringLiteral("uuid:wall-%1").arg(i);
-      m.m_nX = 200 * i;
+      m.m_nX = 200 * (i + 1);
       m.m_nY = 0;
       m.m_nWidth = 100;
       m.m_nHeight = 80;
@@ -359,6 +360,7 @@ class FakeScreenControl : public ZtProcessWidePlugin<FakeScreenControl, CDUIScre
   int GetMonitorCount() override { return static_cast<int>(m_monitors.size()); }
   CMonitorMap* FindMonitorByIndex(int index) override {
     Hook(QStringLiteral("sc:FindMonitorByIndex %1").arg(index));
+    if (index == 1) return nullptr;
     return index >= 0 && index < GetMonitorCount() ? &m_monitors[static_cast<size_t>(index)] : nullptr;
   }
 

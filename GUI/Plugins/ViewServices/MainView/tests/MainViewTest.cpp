@@ -3,12 +3,14 @@
 // with long presses and layout sequences, the video modes, focus repair and the orderly close.
 #include "DUIMainWindowPlugin.h"
 
+#include "GuiTesting/ControlClient.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiInputEvents.h"
 #include "System/MediaWorkspace.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/Preferences.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/Utility.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLibrary>
 #include <QMap>
 #include <QMutex>
 #include <QPixmap>
@@ -29,6 +32,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -253,25 +260,26 @@ TEST_F(MainViewTest, TheWallTakesTheFirstTwoMonitorsOfTheDescriptionAndPlacesThe
     EXPECT_EQ(s_view->m_MonitorIndex.value(2, -1), 1);
   }
 
-  // The screen control's wall of three monitors without board 0: entry 0 joins in use but not
-  // navigable, and the monitors are asked by the number accepted so far.
+  // The screen control's wall without board 0: entry 0 joins in use but not navigable. Monitors are
+  // asked by the number accepted so far, so a gap in the map ends the wall there.
   CDataStore::Instance()->SetMonitorWallLayout(-1);
   GuiTestHost::TakeEvents();
   EXPECT_TRUE(s_view->LoadMonitorWall());
   const QStringList asked = Only(GuiTestHost::TakeEvents(), "sc:FindMonitorByIndex");
   EXPECT_EQ(asked,
             (QStringList{QStringLiteral("sc:FindMonitorByIndex 0"), QStringLiteral("sc:FindMonitorByIndex 1"),
-                         QStringLiteral("sc:FindMonitorByIndex 2")}));
-  EXPECT_EQ(s_view->m_nMonitorCount, 4);
-  EXPECT_EQ(s_view->m_nMonitorLast, 4);
+                         QStringLiteral("sc:FindMonitorByIndex 1")}));
+  EXPECT_EQ(s_view->m_nMonitorCount, 2);
+  EXPECT_EQ(s_view->m_nMonitorLast, 2);
   EXPECT_TRUE(s_view->m_MonitorWall[0].bInUse);
   EXPECT_FALSE(s_view->m_MonitorWall[0].bNavigable);
-  EXPECT_EQ(s_view->m_MonitorWall[2].strMonitorName, QStringLiteral("Wall 0"));
-  EXPECT_EQ(s_view->m_MonitorIndex.value(11, -1), 2);
-  // Number 0 and no name: the entry keeps the name of its own index.
-  EXPECT_EQ(s_view->m_MonitorWall[3].strMonitorName, QStringLiteral("<Monitor 4>"));
-  EXPECT_EQ(s_view->m_MonitorWall[4].dCenter[0], 450.0);
-  EXPECT_EQ(s_view->m_MonitorWall[4].dCenter[1], 40.0);
+  EXPECT_TRUE(s_view->m_MonitorWall[2].bNavigable);
+  EXPECT_FALSE(s_view->m_MonitorWall[3].bInUse);
+  // Number 0 and no name: the entry keeps the name of its own index, and no number maps to it.
+  EXPECT_EQ(s_view->m_MonitorWall[2].strMonitorName, QStringLiteral("<Monitor 3>"));
+  EXPECT_EQ(s_view->m_MonitorIndex.key(2, -1), -1);
+  EXPECT_EQ(s_view->m_MonitorWall[2].dCenter[0], 250.0);
+  EXPECT_EQ(s_view->m_MonitorWall[2].dCenter[1], 40.0);
 
   CDataStore::Instance()->SetMonitorWallLayout(0);
   EXPECT_TRUE(s_view->LoadMonitorWall());
@@ -319,6 +327,53 @@ TEST_F(MainViewTest, MoveToBoardAndMoveToMonitorWalkTheWall) {
   EXPECT_FALSE(s_view->MoveToMonitor(2, -1, 0));
   EXPECT_TRUE(s_view->MoveToBoard(0, 0, true, false));
   EXPECT_EQ(s_view->m_nNavCurrIndex, 0);
+}
+
+TEST_F(MainViewTest, ABoardWithoutAScreenIsNotEntered) {
+  const int screens = s_view->m_nNumLocalMonitors;
+  s_view->m_nNumLocalMonitors = 1;
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, false, false));
+  EXPECT_FALSE(s_view->MoveToMonitor(0, 1, 0));
+  // The index already under navigation still ends at the check.
+  EXPECT_FALSE(s_view->MoveToMonitor(0, 1, 0));
+  EXPECT_EQ(s_view->m_nNavCurrIndex, 1);
+  EXPECT_EQ(s_view->GetMediaWidget(1, 0), nullptr);
+  EXPECT_EQ(s_view->GetRenderSurface(1), nullptr);
+  s_view->m_nNumLocalMonitors = screens;
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+}
+
+TEST_F(MainViewTest, AUserNameThatIsNoBarePathPartLeavesTheFilesAlone) {
+  // A board whose workspace is made anew removes its older files under the user's folder; a name
+  // that climbs out of the user folders must not reach another folder's files.
+  WriteFile(Path("Packages/victim/MonitorConfig1.xml"), "<kept/>");
+  WriteFile(Path("Packages/victim/MonitorConfig_1.xml"), "<kept/>");
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  const QString user = prefs->GetUserName();
+  CMediaWorkspace* kept = s_view->m_pMediaWorkspace[0];
+  const struct {
+    const char* name;
+    bool bare;
+  } kCases[] = {{"../victim", false}, {"..", false}, {".", false}, {"operator", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    GenericPluginParams params("MediaWorkspace", nullptr);
+    auto* fresh = static_cast<CMediaWorkspace*>(CFactory::Instance()->CreatePlugin(&params));
+    ASSERT_NE(fresh, nullptr);
+    s_view->m_pMediaWorkspace[0] = fresh;
+    prefs->SetUserName(QString::fromLatin1(c.name));
+    GuiTestHost::TakeEvents();
+    s_view->InitScreen(0, s_view->m_pScreenStacks.at(0), static_cast<CZtTabWidget*>(s_view->m_pTabWidget[0]));
+    const QStringList removed = Only(GuiTestHost::TakeEvents(), "ws:RemoveWorkspaceFromFile");
+    EXPECT_TRUE(QFile::exists(Path("Packages/victim/MonitorConfig1.xml")));
+    EXPECT_TRUE(QFile::exists(Path("Packages/victim/MonitorConfig_1.xml")));
+    // Only a bare name has older files of its own to take out of its list.
+    EXPECT_EQ(removed.size(), c.bare ? 2 : 1);
+    for (const QString& r : removed) EXPECT_FALSE(r.contains(QLatin1String(".."))) << r.toStdString();
+    s_view->m_pMediaWorkspace[0] = kept;
+    fresh->Release(-1);
+  }
+  prefs->SetUserName(user);
 }
 
 TEST_F(MainViewTest, StartStreamingChecksTheRightBeforeTheTileAndRefreshesTheStatusBar) {
@@ -510,6 +565,35 @@ TEST_F(MainViewTest, MultifunctionKeysActOnReleaseOrAfterALongPress) {
   EXPECT_FALSE(s_view->eventFilter(s_window, &e));
   SetAnswer(QStringLiteral("grant ") + kExport + QStringLiteral(" "), 0);
   s_view->ChangeMode(1, true);
+}
+
+TEST_F(MainViewTest, KeysFromTheControlSocketReachTheirActionsAsConsoleKeys) {
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+  SetAnswer(QStringLiteral("grant ") + kExport + QStringLiteral(" "), 1);
+  s_window->activateWindow();
+  ASSERT_TRUE(WaitFor([] { return s_window->isActiveWindow(); }));
+  QLibrary module(QStringLiteral(ZT_GUI_CONTROL_MODULE));
+  auto start = reinterpret_cast<int (*)(const char*)>(module.resolve("GuiEngineTestControlStart"));
+  ASSERT_NE(start, nullptr);
+  const QString dir = s_dir->path() + QStringLiteral("/control");
+  ASSERT_TRUE(QDir().mkpath(dir));
+  ASSERT_EQ(chmod(QFile::encodeName(dir).constData(), 0700), 0);
+  const std::string socket = (dir + QStringLiteral("/socket")).toStdString();
+  ASSERT_EQ(start(socket.c_str()), 1);
+
+  // F1 of the console keyboard pressed and let go: the toolbar's F1 on release.
+  EXPECT_EQ(GuiTestHost::AskControl(socket, {"key 0x1000030 527"}), std::vector<std::string>{"ok"});
+  EXPECT_TRUE(WaitFor([] {
+    return Only(GuiTestHost::TakeEvents(), "toolbar:").contains(QStringLiteral("toolbar:key 1000030"));
+  }));
+  // Held past 1500 ms: the quick export instead.
+  EXPECT_EQ(GuiTestHost::AskControl(socket, {"key 0x1000030 527 press"}), std::vector<std::string>{"ok"});
+  EXPECT_TRUE(WaitFor(
+      [] { return GuiTestHost::TakeEvents().contains(QStringLiteral("export:ShowQuickExportDialog")); }));
+  EXPECT_EQ(GuiTestHost::AskControl(socket, {"key 0x1000030 527 release"}), std::vector<std::string>{"ok"});
+  WaitFor([] { return false; }, 200);
+  EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "toolbar:").isEmpty());
+  SetAnswer(QStringLiteral("grant ") + kExport + QStringLiteral(" "), 0);
 }
 
 TEST_F(MainViewTest, ZEnterAndReturnToggleDigitalZoomOrCameraControlWithTheInputDevicesMode) {
