@@ -336,7 +336,7 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
 ZT_GUI_PLUGIN_ENTRY(FakeDM)
 #elif FAKE_KIND == 10
 // Three monitors of other decoders, none of them this console's board 0: the first without number
-// and name, the second missing from the map.
+// and name, the second missing from the map; or, when the host asks for many, 300 without a gap.
 class FakeScreenControl : public ZtProcessWidePlugin<FakeScreenControl, CDUIScreenControl> {
  public:
   FakeScreenControl() {
@@ -357,8 +357,15 @@ class FakeScreenControl : public ZtProcessWidePlugin<FakeScreenControl, CDUIScre
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   void GetMonitorLayout() override { Hook(QStringLiteral("sc:GetMonitorLayout")); }
-  int GetMonitorCount() override { return static_cast<int>(m_monitors.size()); }
+  int GetMonitorCount() override {
+    return Answer(QStringLiteral("sc:many")) > 0 ? 300 : static_cast<int>(m_monitors.size());
+  }
   CMonitorMap* FindMonitorByIndex(int index) override {
+    if (Answer(QStringLiteral("sc:many")) > 0) {
+      m_many.m_nMonitorID = 100 + index;
+      m_many.m_sUID = QStringLiteral("uuid:many-%1").arg(index);
+      return index >= 0 && index < 300 ? &m_many : nullptr;
+    }
     Hook(QStringLiteral("sc:FindMonitorByIndex %1").arg(index));
     if (index == 1) return nullptr;
     return index >= 0 && index < GetMonitorCount() ? &m_monitors[static_cast<size_t>(index)] : nullptr;
@@ -366,6 +373,7 @@ class FakeScreenControl : public ZtProcessWidePlugin<FakeScreenControl, CDUIScre
 
  private:
   std::vector<CMonitorMap> m_monitors;
+  CMonitorMap m_many;
 };
 ZT_GUI_PLUGIN_ENTRY(FakeScreenControl)
 #elif FAKE_KIND == 11

@@ -281,6 +281,16 @@ TEST_F(MainViewTest, TheWallTakesTheFirstTwoMonitorsOfTheDescriptionAndPlacesThe
   EXPECT_EQ(s_view->m_MonitorWall[2].dCenter[0], 250.0);
   EXPECT_EQ(s_view->m_MonitorWall[2].dCenter[1], 40.0);
 
+  // Room for 254 monitors besides the boards: the rest are left out.
+  SetAnswer(QStringLiteral("sc:many"), 1);
+  EXPECT_TRUE(s_view->LoadMonitorWall());
+  SetAnswer(QStringLiteral("sc:many"), 0);
+  EXPECT_EQ(s_view->m_nMonitorLast, 255);
+  EXPECT_EQ(s_view->m_nMonitorCount, 255);
+  EXPECT_EQ(s_view->m_MonitorWall[255].strUID, QStringLiteral("uuid:many-253"));
+  EXPECT_EQ(s_view->m_MonitorIndex.value(100 + 253, -1), 255);
+  EXPECT_EQ(s_view->m_MonitorIndex.value(100 + 254, -1), -1);
+
   CDataStore::Instance()->SetMonitorWallLayout(0);
   EXPECT_TRUE(s_view->LoadMonitorWall());
 }
@@ -570,6 +580,7 @@ TEST_F(MainViewTest, MultifunctionKeysActOnReleaseOrAfterALongPress) {
 TEST_F(MainViewTest, KeysFromTheControlSocketReachTheirActionsAsConsoleKeys) {
   ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
   SetAnswer(QStringLiteral("grant ") + kExport + QStringLiteral(" "), 1);
+  s_window->show();
   s_window->activateWindow();
   ASSERT_TRUE(WaitFor([] { return s_window->isActiveWindow(); }));
   QLibrary module(QStringLiteral(ZT_GUI_CONTROL_MODULE));
