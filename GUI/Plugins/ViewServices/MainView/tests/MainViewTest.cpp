@@ -470,6 +470,7 @@ TEST_F(MainViewTest, ADeviceListGoesOntoTheActiveTilesFromTheDroppedOneAndStopsA
   CUIDevice uc(c);
   // Tiles 0 to 3 are active; 2 is made inactive, so the second device goes to tile 3.
   Tile(0, 2)->SetActive(false);
+  for (int i = 4; i < 16; ++i) Tile(0, i)->SetActive(true);
   ZtPtrList<CUIDevice> list;
   list.append(&ua);
   list.append(&ub);
@@ -479,8 +480,9 @@ TEST_F(MainViewTest, ADeviceListGoesOntoTheActiveTilesFromTheDroppedOneAndStopsA
   EXPECT_EQ(Tile(0, 1)->GetDevice()->GetUdn(), QStringLiteral("uuid:list-a"));
   EXPECT_EQ(Tile(0, 2)->GetDevice(), nullptr);
   EXPECT_EQ(Tile(0, 3)->GetDevice()->GetUdn(), QStringLiteral("uuid:list-b"));
-  EXPECT_EQ(Tile(0, 4)->GetDevice(), nullptr);
+  for (int i = 4; i < 16; ++i) EXPECT_EQ(Tile(0, i)->GetDevice(), nullptr) << i;
   Tile(0, 2)->SetActive(true);
+  for (int i = 4; i < 16; ++i) Tile(0, i)->SetActive(false);
   for (int i = 1; i < 4; ++i) s_view->StopStreaming(Tile(0, i));
 }
 
@@ -550,7 +552,10 @@ TEST_F(MainViewTest, MultifunctionKeysActOnReleaseOrAfterALongPress) {
   EXPECT_TRUE(WaitFor([] { return GuiTestHost::TakeEvents().contains(QStringLiteral("toolbar:key 53")); }));
   Key(Qt::Key_F2, QEvent::KeyRelease, 519);
 
-  // An ordinary keyboard's F2 has no long press: its toolbar key acts on the press.
+  // An ordinary keyboard's F1 and F2 have no long press: their toolbar keys act on the press.
+  Key(Qt::Key_F1, QEvent::KeyPress, -1);
+  EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "toolbar:"), QStringList{QStringLiteral("toolbar:key 1000030")});
+  Key(Qt::Key_F1, QEvent::KeyRelease, -1);
   Key(Qt::Key_F2, QEvent::KeyPress, -1);
   EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "toolbar:"), QStringList{QStringLiteral("toolbar:key 1000031")});
   Key(Qt::Key_F2, QEvent::KeyRelease, -1);
