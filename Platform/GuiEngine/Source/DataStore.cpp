@@ -8,6 +8,7 @@
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtMediaWidget.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -257,6 +258,24 @@ int CDataStore::GetCurrentTile() const {
 void CDataStore::SetCurrentTile(int tile) {
   QMutexLocker lock(&m_mutex);
   m_tile = tile;
+}
+IZtMediaWidget* CDataStore::GetCurrentVideoWidget() const {
+  QMutexLocker lock(&m_mutex);
+  return m_currentVideoWidget.isNull() ? nullptr : m_currentVideoWidgetPtr;
+}
+void CDataStore::SetCurrentVideoWidget(IZtMediaWidget* tile) {
+  QMutexLocker lock(&m_mutex);
+  m_currentVideoWidget = tile != nullptr ? static_cast<QLabel*>(tile) : nullptr;
+  m_currentVideoWidgetPtr = tile;
+}
+IZtMediaWidget* CDataStore::GetCurrentMediaWidget() const {
+  QMutexLocker lock(&m_mutex);
+  return m_currentMediaWidget.isNull() ? nullptr : m_currentMediaWidgetPtr;
+}
+void CDataStore::SetCurrentMediaWidget(IZtMediaWidget* widget) {
+  QMutexLocker lock(&m_mutex);
+  m_currentMediaWidget = widget != nullptr ? static_cast<QLabel*>(widget) : nullptr;
+  m_currentMediaWidgetPtr = widget;
 }
 int CDataStore::GetVideoOutputFormat() const {
   QMutexLocker lock(&m_mutex);

@@ -62,6 +62,8 @@ class ZtOnlineListLocker {
   bool m_locked = false;
 };
 
+class IZtMediaWidget;
+
 /// The console's session. The login is verified by the device manager
 /// "DMAbstract" only: without it no logon succeeds and every access check
 /// denies (fails closed). Passwords pass through and are never stored or
@@ -137,6 +139,26 @@ class GUIENGINE_EXPORT CDataStore {
   void SetCurrentBoard(int board);
   int GetCurrentTile() const;
   void SetCurrentTile(int tile);
+  /// The tile a camera goes onto when no tile is named, and the media widget the operator's
+  /// commands act on; the workspaces set them (GUI thread), a deleted widget reads as null.
+  IZtMediaWidget* GetCurrentVideoWidget() const;
+  void SetCurrentVideoWidget(IZtMediaWidget* tile);
+  IZtMediaWidget* GetCurrentMediaWidget() const;
+  void SetCurrentMediaWidget(IZtMediaWidget* widget);
+  /// The two notices of an operator request made before the current tile is acted on: the idle
+  /// time-outs restart from them. They only count here.
+  void FirstTrigger() { m_firstTriggers.fetch_add(1); }
+  void SecondTrigger() { m_secondTriggers.fetch_add(1); }
+  int FirstTriggerCount() const { return m_firstTriggers.load(); }
+  int SecondTriggerCount() const { return m_secondTriggers.load(); }
+  /// How the two local screens stand to each other on the monitor-wall map (0 side by side, 1 the
+  /// same with board 0 right, 2 stacked, 3 stacked with board 0 below; below 0: the screen
+  /// control's wall).
+  int GetMonitorWallLayout() const { return m_monitorWallLayout.load(); }
+  void SetMonitorWallLayout(int layout) { m_monitorWallLayout.store(layout); }
+  /// A new board workspace gets the layout of the number of video channels.
+  bool GetLayoutFollowsVChannels() const { return m_layoutFollowsVChannels.load(); }
+  void SetLayoutFollowsVChannels(bool follows) { m_layoutFollowsVChannels.store(follows); }
   /// 1 or 3 NTSC, 2 or 4 PAL.
   int GetVideoOutputFormat() const;
   void SetVideoOutputFormat(int format);
@@ -178,6 +200,14 @@ class GUIENGINE_EXPORT CDataStore {
   QString m_dateTimeFormat;
   QList<QPointer<QWidget>> m_tearOffWindows;
   std::atomic<int> m_timeZoneLabel{0};
+  QPointer<QObject> m_currentVideoWidget;
+  IZtMediaWidget* m_currentVideoWidgetPtr = nullptr;
+  QPointer<QObject> m_currentMediaWidget;
+  IZtMediaWidget* m_currentMediaWidgetPtr = nullptr;
+  std::atomic<int> m_firstTriggers{0};
+  std::atomic<int> m_secondTriggers{0};
+  std::atomic<int> m_monitorWallLayout{0};
+  std::atomic<bool> m_layoutFollowsVChannels{false};
 
   // Device objects and the online device list. Any thread. Lock order: the list mutex, then an
   // object's lock-farm lock, then the object's own lock. Every state change reaches the view
@@ -203,6 +233,7 @@ class GUIENGINE_EXPORT CDataStore {
   /// taking `listMutex` around each step.
   COnlineDeviceObj* FindOnlineDevice(const QString& udn, OnlineIterator& it, QRecursiveMutex* listMutex);
   COnlineDeviceObj* GetOnlineDevice(const QString& udn) { return FindOnlineDevice(udn); }
+  COnlineDeviceObj* GetOnlineDeviceObj(const QString& udn) { return FindOnlineDevice(udn); }
   COnlineDeviceObj* GetOnlineDevice(const QString& udn, OnlineIterator& it, QRecursiveMutex* listMutex) {
     return FindOnlineDevice(udn, it, listMutex);
   }

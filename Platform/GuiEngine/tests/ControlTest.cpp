@@ -4,6 +4,7 @@
 #include "System/DeviceEvents.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
+#include "System/GuiInputEvents.h"
 #include "System/InfoBar.h"
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
@@ -46,7 +47,8 @@ class Recorder : public QWidget, public IZtViewServiceBase {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override {
-    Note(QStringLiteral("key %1 %2").arg(e->key()).arg(e->nativeScanCode()));
+    const auto* extended = dynamic_cast<const ZtExtendedKeyEvent*>(e);
+    Note(QStringLiteral("key %1 %2").arg(e->key()).arg(extended != nullptr ? extended->GetDeviceID() : -1));
   }
   bool event(QEvent* e) override {
     switch (static_cast<int>(e->type())) {
@@ -122,6 +124,9 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       {"factory", ""},                          // nothing created yet
       {"ring", "~control marker second line"},  // a line break in the ring would end the answer
       {"key 65 527", "ok"},
+      {"key 66 519 press", "ok"},
+      {"key 66 519 hold", "error"},
+      {"key 66 -1", "error"},
       {"alarm", "ok"},
       {"alarm uuid:cam", "ok"},
       {"alarm uuid:none", "error"},
@@ -180,7 +185,7 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
 
   // Each injection arrived once; the refused ones not at all.
   std::vector<std::string> want = {
-      "key 65 527", "message 1000 -", "message 1000 uuid:cam",
+      "key 65 527", "key 66 519", "message 1000 -", "message 1000 uuid:cam",
       // offline, then online: the store tells the stack and its views, and then that it was modified
       "1891 uuid:cam", "offline uuid:cam", "1929 uuid:cam", "modified 2 uuid:cam", "online uuid:cam",
       "1929 uuid:cam", "modified 2 uuid:cam",

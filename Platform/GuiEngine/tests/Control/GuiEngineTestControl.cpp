@@ -19,6 +19,7 @@
 #include "System/DeviceEvents.h"
 #include "System/Factory.h"
 #include "System/GuiEvents.h"
+#include "System/GuiInputEvents.h"
 #include "System/InfoBar.h"
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
@@ -168,18 +169,26 @@ class Control : public QObject {
     if (verb == QLatin1String("ring") && words.size() == 1) {
       return CMsgLogger::Instance()->Ring().join(QLatin1Char('|')).toUtf8().replace('\n', ' ');
     }
-    if (verb == QLatin1String("key") && words.size() == 3) {
+    if (verb == QLatin1String("key") && (words.size() == 3 || words.size() == 4)) {
       bool keyOk = false;
       bool deviceOk = false;
       const int key = words[1].toInt(&keyOk, 0);
-      const quint32 device = words[2].toUInt(&deviceOk);
+      const int device = words[2].toInt(&deviceOk);
+      // "press" or "release" alone lets a test hold a key; without it the key is pressed and let go.
+      const QString phase = words.value(3);
+      const bool press = phase.isEmpty() || phase == QLatin1String("press");
+      const bool release = phase.isEmpty() || phase == QLatin1String("release");
       QWidget* target =
           QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : QApplication::activeWindow();
-      if (!keyOk || !deviceOk || target == nullptr) return "error";
-      // The device id travels as the native scan code, as the input devices post it.
-      QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, device, 0, 0));
-      QCoreApplication::postEvent(target,
-                                  new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, device, 0, 0));
+      if (!keyOk || !deviceOk || device < 0 || (!press && !release) || target == nullptr) return "error";
+      // As the input devices post them: the console's key events name their device.
+      if (press)
+        QCoreApplication::postEvent(target,
+                                    new ZtExtendedKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, device));
+      if (release) {
+        QCoreApplication::postEvent(target,
+                                    new ZtExtendedKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, device));
+      }
       return "ok";
     }
     if (verb == QLatin1String("alarm") && words.size() <= 2) return Alarm(words.value(1));

@@ -1,0 +1,104 @@
+// MainViewNeighbours.h: the plug-ins the main view drives besides the tiles and workspaces: the
+// toolbar "DUIToolbar", the screen control "DUIMediaWorkspace" with its monitor map, the service
+// plug-ins of type "Service", the export view service "VSrvDUIExportPlugin", and the monitor agents
+// "GuiVideoInputAg" and "GuiMonitorCfgAg".
+#ifndef ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
+#define ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
+
+#include "System/ZtPlugin.h"
+#include "System/ZtViewService.h"
+
+#include <QList>
+#include <QString>
+
+class COnlineDeviceObj;
+class ZtPopupMenu;
+
+/// The toolbar view service.
+class CDUIToolbarPlugin : public IZtViewService {
+ public:
+  virtual void EnterCameraMenu() = 0;
+  /// Acts on the button bound to `key` on the page shown (F1 to F4, Escape, M, F19, E, Print, S).
+  virtual void ActivateKeyPress(int key) = 0;
+  virtual void ToogleVisibility() = 0;
+};
+
+/// The export view service.
+class CVSrvDUIExportPlugin : public IZtViewService {
+ public:
+  /// Creates the quick export dialog on first use and shows it.
+  virtual void ShowQuickExportDialog() = 0;
+};
+
+/// One monitor of the screen control's wall map.
+class CMonitorMap {
+ public:
+  int m_nMonitorID = 0;
+  QString m_sMonitorName;
+  QString m_sUID;
+  int m_nX = 0;
+  int m_nY = 0;
+  int m_nWidth = 0;
+  int m_nHeight = 0;
+};
+
+/// The screen control: the monitor map of the wall, read from its layout file.
+class CDUIScreenControl : public IZtPlugin {
+ public:
+  /// (Re)loads the map.
+  virtual void GetMonitorLayout() = 0;
+  virtual int GetMonitorCount() = 0;
+  /// The monitor at list position `index`, none outside the list.
+  virtual CMonitorMap* FindMonitorByIndex(int index) = 0;
+};
+
+/// Base of every plug-in of type "Service".
+class IZtService : public IZtPlugin {
+ public:
+  /// Called once with the window of screen 0.
+  virtual void Initialize(QWidget* mainWindow) = 0;
+  /// Adds the plug-in's items for the device; true when it added any.
+  virtual bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) = 0;
+};
+
+/// Base of the GUI agents: bound to the device whose services they use.
+class CGuiBaseAg : public IZtPlugin {
+ public:
+  virtual void SetDevice(COnlineDeviceObj* device) = 0;
+  /// The video-output service id of the online device `udn`; empty when there is none.
+  virtual QString GetVideoOutputServiceID(QString udn) = 0;
+};
+
+/// The video-input agent of a monitor.
+class CGuiVideoInputAg : public CGuiBaseAg {
+ public:
+  /// Sends the service's disconnect without a session; failures are logged inside.
+  virtual void Disconnect() = 0;
+};
+
+/// The monitor-configuration agent of a monitor of the wall. Each operation first checks the user's
+/// permission for its action (false without it).
+class CGuiMonitorCfgAg : public CGuiBaseAg {
+ public:
+  virtual bool SetConfiguration(COnlineDeviceObj* device, int audioEnabled, int monitorType, int layout,
+                                int timeFormat, unsigned int borderColor, unsigned int activeBorderColor,
+                                unsigned int textColor, unsigned int textBkgrdColor,
+                                unsigned int alertTextColor, unsigned int alertTextBkgrdColor,
+                                unsigned int alertBlinkRate) = 0;
+  virtual bool GetConfiguration(COnlineDeviceObj* device, int& audioEnabled, int& monitorType, int& layout,
+                                int& timeFormat, unsigned int& borderColor, unsigned int& activeBorderColor,
+                                unsigned int& textColor, unsigned int& textBkgrdColor, QList<int>* layoutList,
+                                unsigned int& alertTextColor, unsigned int& alertTextBkgrdColor,
+                                unsigned int& alertBlinkRate) = 0;
+  virtual bool GetLayout(COnlineDeviceObj* device, int& layout, QList<int>* layoutList, bool flag) = 0;
+  virtual bool SetLayout(COnlineDeviceObj* device, int layout, int channel) = 0;
+  virtual bool GetChannelUID(COnlineDeviceObj* device, int channel, QString& cameraUID, bool& bPlayback) = 0;
+  virtual bool SetActiveChannel(int channel) = 0;
+  virtual bool GetActiveChannel(COnlineDeviceObj* device, int& channel) = 0;
+  virtual void Identify(QString text) = 0;
+};
+
+/// The stream-control agent of a monitor; the main view only caches it.
+class CGuiStreamControlAg : public CGuiBaseAg {};
+
+#endif

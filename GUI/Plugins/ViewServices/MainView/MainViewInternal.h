@@ -1,0 +1,37 @@
+// MainViewInternal.h: what the main view's sources share: the device fields it reads from a device
+// object's attributes, and the access tokens it asks for.
+#ifndef ZT_MAINVIEW_MAINVIEWINTERNAL_H
+#define ZT_MAINVIEW_MAINVIEWINTERNAL_H
+
+#include "System/OnlineDeviceObj.h"
+
+#include <QString>
+
+namespace mainview {
+
+inline constexpr const char* kLiveToken = "urn:schemas-varno-com#action#Camera#VideoOutput#Connect";
+inline constexpr const char* kPlaybackToken =
+    "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
+inline constexpr const char* kExportToken = "urn:schemas-varno-com#gui#RemoteUI#Export";
+inline constexpr const char* kDeviceUdnAttribute = "SYS_PERM_DeviceUdn";
+
+/// The device's display name.
+inline QString FriendlyName(const COnlineDeviceObj* device) {
+  return device != nullptr ? device->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")) : QString();
+}
+/// A camera switched off by the administrator.
+inline bool IsDisabled(const COnlineDeviceObj* device) {
+  const QString v = device != nullptr ? device->GetAttribute(QStringLiteral("SYS_Disabled")) : QString();
+  return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+/// A monitor's number and type, 0 when not set.
+inline int MonitorNumber(const COnlineDeviceObj* device) {
+  return device->GetAttribute(QStringLiteral("SYS_MonitorNumber")).toInt();
+}
+inline int MonitorType(const COnlineDeviceObj* device) {
+  return device->GetAttribute(QStringLiteral("SYS_MonitorType")).toInt();
+}
+
+}  // namespace mainview
+
+#endif

@@ -1,0 +1,303 @@
+// MainViewPending.cpp: the main view's operations whose behaviour is not built yet: playback and
+// recording, camera selection, remote-UI commands, monitor configuration, layouts of wall monitors,
+// colours, joystick and jog, wall navigation, lights and the periodic tick, number entry. Each
+// answers as an operation that could not act (false, none, nothing done), so that callers take
+// their failure paths. The few built here are the ones the key routing and streaming rely on.
+#include "DUIMainWindowPlugin.h"
+#include "MainViewInternal.h"
+
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/MainViewNeighbours.h"
+#include "System/MediaWorkspace.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/Utility.h"
+
+#include <QMutexLocker>
+#include <QTimerEvent>
+
+// Layouts, channels and volume.
+void CDUIMainWindowPlugin::ReloadModes() {}
+bool CDUIMainWindowPlugin::SetLayout(int /*nLayout*/, int /*nChannel*/) { return false; }
+bool CDUIMainWindowPlugin::SetActiveChannel(int /*nChannel*/, QString /*monitorUID*/) { return false; }
+bool CDUIMainWindowPlugin::GetActiveChannel(int& /*nChannel*/, QString /*monitorUID*/) { return false; }
+bool CDUIMainWindowPlugin::GetMonitorLayout(int& /*nLayout*/) { return false; }
+bool CDUIMainWindowPlugin::GetActiveChannel(int /*boardNum*/, int& /*nChannel*/) { return false; }
+bool CDUIMainWindowPlugin::SetActiveChannel(int /*boardNum*/, int /*nChannel*/, bool /*bFocus*/,
+                                            bool /*bRemote*/) {
+  return false;
+}
+int CDUIMainWindowPlugin::GetChannelCount(int /*boardNum*/) { return 0; }
+bool CDUIMainWindowPlugin::GetMonitorLayout(int /*boardNum*/, int& /*nLayout*/) { return false; }
+bool CDUIMainWindowPlugin::SetMonitorLayout(int /*boardNum*/, int /*nLayout*/, bool /*bRemote*/) {
+  return false;
+}
+bool CDUIMainWindowPlugin::GetMonitorConfiguration(QString /*monitorUID*/, bool /*bGotoPrimaryOnFailure*/) {
+  return false;
+}
+bool CDUIMainWindowPlugin::GetVolume(int& /*nVolume*/) { return false; }
+bool CDUIMainWindowPlugin::SetVolume(int /*nVolume*/, bool /*bFromUpnp*/) { return false; }
+
+// Colours and frames.
+bool CDUIMainWindowPlugin::GetBorderColor(RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetBorderColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetBorderColor_Upnp(RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetBorderColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetActiveBorderColor(RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetActiveBorderColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetActiveBorderColor_Upnp(RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetActiveBorderColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetTextColor(RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetTextColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetTextColor_Upnp(RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetTextColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetTextBackgroundColor(RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetTextBackgroundColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetTextBackgroundColor_Upnp(RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetTextBackgroundColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) {
+  return false;
+}
+bool CDUIMainWindowPlugin::GetAlertTextColor(RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetAlertTextColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetAlertTextColor_Upnp(RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetAlertTextColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetAlertTextBackgroundColor(RK_UINT32& /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::GetAlertTextBackgroundColor(int /*boardNum*/, RK_UINT32& /*colour*/) {
+  return false;
+}
+bool CDUIMainWindowPlugin::SetAlertTextBackgroundColor_Upnp(RK_UINT32 /*colour*/) { return false; }
+bool CDUIMainWindowPlugin::SetAlertTextBackgroundColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) {
+  return false;
+}
+void CDUIMainWindowPlugin::AdjustFontSize(int /*nBoardNum*/, int /*nLayout*/, int /*nEnlarged*/) {}
+bool CDUIMainWindowPlugin::SetPriority(bool /*videoControlEnabled*/) { return true; }
+
+FRAME_COLOR_MODE CDUIMainWindowPlugin::GetFrameColorMode() {
+  QMutexLocker lock(&m_mainWindowMutex);
+  auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+  if (tile == nullptr) return FRAME_COLOR_MODE_NOT_SELECTED;
+  const int index = m_nNavCurrIndex >= 0 && m_nNavCurrIndex < 256 ? m_nNavCurrIndex : 0;
+  FRAME_COLOR_MODE& stored = m_MonitorConfig[index].frameColorMode;
+  if (tile->IsRecording()) {
+    stored = FRAME_COLOR_MODE_RECORDING;
+  } else {
+    stored = stored == FRAME_COLOR_MODE_RECORDING ? FRAME_COLOR_MODE_SELECTED : tile->GetFrameColorMode();
+  }
+  return stored;
+}
+
+bool CDUIMainWindowPlugin::SetActiveBorderColor(FRAME_COLOR_MODE frameColorMode) {
+  if (m_nNavCurrIndex < 0 || m_nNavCurrIndex > 1) return false;
+  auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+  if (tile != nullptr && CDataStore::Instance()->GetCurrentBoard() == m_nNavCurrIndex &&
+      frameColorMode == FRAME_COLOR_MODE_SELECTED) {
+    tile->SetActiveFrameColor(m_RemoteUIConfig[m_nNavCurrIndex].m_nActiveBorderColor);
+  }
+  return true;
+}
+
+bool CDUIMainWindowPlugin::HighLightOff(int nBoardNum) {
+  IZtMediaWidget* tile = nullptr;
+  if (nBoardNum >= 0 && nBoardNum <= 1 && nBoardNum < m_nNumLocalMonitors) {
+    tile = GetVideoWidget(nBoardNum, m_MonitorWall[nBoardNum].nVW);
+  }
+  if (tile == nullptr) tile = CDataStore::Instance()->GetCurrentMediaWidget();
+  if (tile != nullptr) tile->Highlight(false);
+  return true;
+}
+
+// Playback, live and record.
+bool CDUIMainWindowPlugin::PlayPauseButtonPressed() { return VideoPlayPause(true, true); }
+bool CDUIMainWindowPlugin::PlayButtonPressed() { return VideoPlayPause(true, false); }
+bool CDUIMainWindowPlugin::PauseButtonPressed() { return VideoPlayPause(false, false); }
+bool CDUIMainWindowPlugin::VideoPlayPause(bool bPlay, bool bToggle) {
+  if (!m_eventMutex.tryLock()) return false;
+  const bool result = VideoPlayPauseNoLock(bPlay, bToggle);
+  m_eventMutex.unlock();
+  return result;
+}
+bool CDUIMainWindowPlugin::VideoPlayPauseNoLock(bool /*bPlay*/, bool /*bToggle*/) { return false; }
+bool CDUIMainWindowPlugin::RecordButtonPressed() { return false; }
+bool CDUIMainWindowPlugin::RecordButtonPressed(bool /*bRecord*/) { return false; }
+bool CDUIMainWindowPlugin::LiveButtonPressed() {
+  if (!m_eventMutex.tryLock()) return false;
+  const bool result = LiveButtonPressedNoLock();
+  m_eventMutex.unlock();
+  return result;
+}
+bool CDUIMainWindowPlugin::LiveButtonPressedNoLock() { return false; }
+bool CDUIMainWindowPlugin::CameraButtonPressed() { return handleKeyCamera(); }
+void CDUIMainWindowPlugin::QuickSearch() {
+  if (CDataStore::Instance()->CheckAccess(QString::fromLatin1(mainview::kPlaybackToken))) {
+    activateToolbarKeyPress(Qt::Key_S, true);
+  }
+}
+void CDUIMainWindowPlugin::playRecordedVideo(bool /*forward*/, bool /*onFrame*/) {}
+
+bool CDUIMainWindowPlugin::SetCurrentMediaWidget(bool bFocus) {
+  if (bFocus && !FocusLost()) {
+    QWidget* main = CUtility::MainWidget();
+    if (main != nullptr) {
+      main->activateWindow();
+      main->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  if (m_nNavCurrIndex < 0 || m_nNavCurrIndex >= m_nNumLocalMonitors || m_nNavCurrIndex > 1) return false;
+  CDataStore* store = CDataStore::Instance();
+  IZtMediaWidget* tile = GetMediaWidget(m_nNavCurrIndex, m_MonitorWall[m_nNavCurrIndex].nVW);
+  store->SetCurrentMediaWidget(tile);
+  store->SetCurrentVideoWidget(tile);
+  store->FirstTrigger();
+  SetActiveBorderColor(GetFrameColorMode());
+  return true;
+}
+
+// Camera selection.
+bool CDUIMainWindowPlugin::StartNextCamera(bool /*forward*/) { return false; }
+bool CDUIMainWindowPlugin::StartNextCameraNumber(bool /*forward*/) { return false; }
+bool CDUIMainWindowPlugin::StartCameraNumber(int /*cameraNumber*/) { return false; }
+void CDUIMainWindowPlugin::InitStartCamera() {}
+
+// Monitor configuration and resets. A reset that is not built reports failure, so that its flag
+// file stays for a start that can carry it out.
+bool CDUIMainWindowPlugin::ResetConfiguration() { return false; }
+bool CDUIMainWindowPlugin::RestoreFactoryDefaults() { return false; }
+bool CDUIMainWindowPlugin::ResetConfiguration(int /*boardNum*/) { return false; }
+bool CDUIMainWindowPlugin::GetMonitorConfiguration(int /*boardNum*/, MonitorConfig* /*config*/) {
+  return false;
+}
+bool CDUIMainWindowPlugin::SetMonitorConfiguration(int /*boardNum*/, MonitorConfig* /*config*/) {
+  return false;
+}
+bool CDUIMainWindowPlugin::GetChannelConfiguration(int /*boardNum*/, MonitorChannelConfig* /*config*/) {
+  return false;
+}
+bool CDUIMainWindowPlugin::SetChannelConfiguration(int /*boardNum*/, MonitorChannelConfig* /*config*/) {
+  return false;
+}
+bool CDUIMainWindowPlugin::SetRemoteUIMonitorConfiguration(int /*boardNum*/, MonitorChannelConfig* /*config*/,
+                                                           bool /*bRelease*/) {
+  return false;
+}
+bool CDUIMainWindowPlugin::SetRemoteUIMonitorConfig(int /*boardNum*/, CWorkspaceData* /*pData*/) {
+  return false;
+}
+void CDUIMainWindowPlugin::InitVWRemoteUIMonitorConfig(int /*boardNum*/) {}
+void CDUIMainWindowPlugin::SaveRemoteMonitorConfig(int /*boardNum*/) {}
+void CDUIMainWindowPlugin::LoadRemoteMonitorConfig(int /*boardNum*/) {}
+
+// Remote-UI commands.
+void CDUIMainWindowPlugin::PostUpnpEvent(CRemoteUiMonitor* /*pEvent*/) {}
+void CDUIMainWindowPlugin::customEvent(QEvent* e) { QObject::customEvent(e); }
+bool CDUIMainWindowPlugin::Identify(int /*boardNum*/, std::string /*displayName*/) { return false; }
+void CDUIMainWindowPlugin::ClearAlertText(CVideoWidget* /*pVW*/) {}
+void CDUIMainWindowPlugin::RemoteUiFrameRev(CVideoWidget* /*pVW*/) {}
+void CDUIMainWindowPlugin::RemoteUiFrameFwd(CVideoWidget* /*pVW*/) {}
+void CDUIMainWindowPlugin::RemoteUiSeek(CVideoWidget* /*pVW*/, QString /*strSeekTime*/) {}
+void CDUIMainWindowPlugin::RemoteUiReverse(CVideoWidget* /*pVW*/, float /*nSpeed*/) {}
+void CDUIMainWindowPlugin::RemoteUiPause(CVideoWidget* /*pVW*/) {}
+void CDUIMainWindowPlugin::RemoteUiPlay(CVideoWidget* /*pVW*/, float /*nSpeed*/) {}
+void CDUIMainWindowPlugin::RemoteUiSeekEvent(CVideoWidget* /*pVW*/, bool /*bNextEvent*/) {}
+void CDUIMainWindowPlugin::RemoteUiShiftZoom(CVideoWidget* /*pVW*/, QString /*x*/, QString /*y*/) {}
+void CDUIMainWindowPlugin::RemoteUiZoom(CVideoWidget* /*pVW*/, QString /*zoomDirection*/) {}
+
+// Lights and the periodic tick.
+void CDUIMainWindowPlugin::UpdateKeyBoardBtns(bool /*bAll*/, bool /*bSetBrightness*/, int /*nLevel*/) {}
+void CDUIMainWindowPlugin::HandleUpdateKbdTimer() {}
+void CDUIMainWindowPlugin::timerEvent(QTimerEvent* /*e*/) {}
+
+// Number entry and the single-purpose keys.
+bool CDUIMainWindowPlugin::NumberPressed(int number) {
+  if (number >= 0) return false;
+  QMutexLocker lock(&m_mainWindowMutex);
+  m_nNumberEntered = -1;
+  return true;
+}
+void CDUIMainWindowPlugin::NumberEntered(int number) {
+  QMutexLocker lock(&m_mainWindowMutex);
+  m_nNumberEntered = number;
+}
+void CDUIMainWindowPlugin::HandleNumberAndKey(int /*number*/, int /*scriptKey*/, bool /*bVolume*/) {}
+bool CDUIMainWindowPlugin::handleNumEnteredDynamicKeyPress(int /*eventKey*/) { return false; }
+bool CDUIMainWindowPlugin::handleKeyRecord() { return RecordButtonPressed(); }
+bool CDUIMainWindowPlugin::handleKeyLive() {
+  LiveButtonPressed();
+  return true;
+}
+bool CDUIMainWindowPlugin::handleKeyPlus() { return StartNextCameraNumber(true); }
+bool CDUIMainWindowPlugin::handleKeyMinus() { return StartNextCameraNumber(false); }
+bool CDUIMainWindowPlugin::handleKeyHelp() { return false; }
+bool CDUIMainWindowPlugin::handleKeyCamera() { return false; }
+bool CDUIMainWindowPlugin::handleKeyMonitor() { return false; }
+bool CDUIMainWindowPlugin::handleKeyIris() { return false; }
+bool CDUIMainWindowPlugin::handleKeyFocus() { return false; }
+bool CDUIMainWindowPlugin::handleKeyAux(QKeyEvent* /*keyEvent*/) { return false; }
+bool CDUIMainWindowPlugin::handleKeyLMenuRMenu() { return false; }
+
+bool CDUIMainWindowPlugin::handleKeyQuickExport() {
+  if (!m_eventMutex.tryLock()) return false;
+  bool result = false;
+  try {
+    result = handleKeyQuickExportNoLock();
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  m_eventMutex.unlock();
+  return result;
+}
+
+bool CDUIMainWindowPlugin::handleKeyQuickExportNoLock() {
+  if (CDataStore::Instance()->GetCurrentMediaWidget() == nullptr ||
+      !CDataStore::Instance()->CheckAccess(QString::fromLatin1(mainview::kExportToken))) {
+    return true;
+  }
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("VSrvDUIExportPlugin");
+  if (plugin != nullptr) {
+    static_cast<CVSrvDUIExportPlugin*>(plugin)->ShowQuickExportDialog();
+    plugin->Release(-1);
+  }
+  return true;
+}
+
+bool CDUIMainWindowPlugin::handleKeyCycleLayout() {
+  if (!m_eventMutex.tryLock()) return false;
+  bool result = false;
+  try {
+    result = handleKeyCycleLayoutNoLock();
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  m_eventMutex.unlock();
+  return result;
+}
+
+bool CDUIMainWindowPlugin::handleKeyCycleLayoutNoLock() {
+  const int current = CurrentLayout();
+  ModeButtonPressed(current >= 4 ? 1 : current + 1);
+  return true;
+}
+
+// Joystick, jog and shuttle.
+bool CDUIMainWindowPlugin::handleJoystick(QObject* /*pObject*/, QEvent* /*event*/) { return true; }
+bool CDUIMainWindowPlugin::ProcessJoystick(short /*x*/, short /*y*/) { return true; }
+bool CDUIMainWindowPlugin::handleJogShuttle(QObject* /*pObject*/, QEvent* /*event*/) { return true; }
+void CDUIMainWindowPlugin::ShuttleUpdateTimeout() {}
+void CDUIMainWindowPlugin::ShuttleUpdate(int /*spos*/) {}
+
+// Monitor-wall navigation.
+bool CDUIMainWindowPlugin::MoveHighlight(int /*key*/) { return false; }
+int CDUIMainWindowPlugin::GetNextChannel(int /*key*/, int /*nChannel*/, int /*nLayout*/) { return 0; }
+bool CDUIMainWindowPlugin::NavigateMonitorWall(short /*x*/, short /*y*/, int* /*pIndex*/, int* /*pEntry*/) {
+  return false;
+}
+double CDUIMainWindowPlugin::GetAngle(double /*x*/, double /*y*/) { return 0.0; }
+double CDUIMainWindowPlugin::GetAngleBetween(double /*a*/, double /*b*/) { return 0.0; }
+int CDUIMainWindowPlugin::GetEntryLocation(double /*angle*/) { return 0; }
+int CDUIMainWindowPlugin::GetNavChannel(int /*prevIndex*/, int /*newIndex*/, int /*navEntry*/) { return 0; }
+int CDUIMainWindowPlugin::GetNavIndex(QString uid) {
+  for (int i = 0; i < 256; ++i) {
+    if (m_MonitorWall[i].bInUse && m_MonitorWall[i].strUID == uid) return i;
+  }
+  return -1;
+}

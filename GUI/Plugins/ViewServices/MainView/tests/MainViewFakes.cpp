@@ -1,0 +1,394 @@
+// MainViewFakes.cpp: the main view's neighbours for its tests, one library per FAKE_KIND: 1 the tab
+// widget "ZtTabWidget", 2 the workspace "MediaWorkspace" with its tiles, 3 the toolbar, 4 the options
+// with their status bar, 5 the input-device manager, 6 a view service named FAKE_NAME, 7 a service
+// named FAKE_NAME, 8 the export view service, 9 the device manager, 10 the screen control, 11 the
+// video-input agent. Each reports its calls, in order, through the test host's GuiFixtureHook; the
+// rights and answers come from the host's MainViewAnswer.
+#include "System/ConsoleOptionsPlugin.h"
+#include "System/ConsolePlugins.h"
+#include "System/DeviceManagerSeam.h"
+#include "System/MainViewNeighbours.h"
+#include "System/MediaWorkspace.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/VideoWidget.h"
+#include "System/ZtTabWidget.h"
+
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <memory>
+#include <vector>
+
+#define FAKE_STR2(x) #x
+#define FAKE_STR(x) FAKE_STR2(x)
+
+namespace {
+
+void Hook(const QString& event) {
+  using HookFn = int (*)(const char*);
+  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
+  if (fn != nullptr) fn(event.toUtf8().constData());
+}
+
+[[maybe_unused]] int Answer(const QString& question) {
+  using AnswerFn = int (*)(const char*);
+  auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "MainViewAnswer"));
+  return fn != nullptr ? fn(question.toUtf8().constData()) : 0;
+}
+
+}  // namespace
+
+#if FAKE_KIND == 1
+class FakeTabWidget : public ZtPerRequestPlugin<FakeTabWidget, CZtTabWidget> {
+ public:
+  FakeTabWidget() {
+    auto* page = new QWidget();  // NOLINT(cppcoreguidelines-owning-memory): the tab widget owns it
+    page->setObjectName(QStringLiteral("RenderSurface"));
+    addTab(page, QStringLiteral("Video"));
+  }
+  QString GetPluginName() override { return QStringLiteral("ZtTabWidget"); }
+  QString GetPluginType() override { return QStringLiteral("Widget"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  IZtPlugin* Clone(IPluginParams* params) override {
+    IZtPlugin* p = ZtPerRequestPlugin<FakeTabWidget, CZtTabWidget>::Clone(params);
+    auto* tab = static_cast<FakeTabWidget*>(p);
+    QWidget* parent = params != nullptr ? params->GetParent() : nullptr;
+    if (parent != nullptr) tab->setParent(parent);
+    Hook(QStringLiteral("tab:create ") +
+         QLatin1String(parent != nullptr ? parent->metaObject()->className() : "-"));
+    return p;
+  }
+};
+ZT_GUI_PLUGIN_ENTRY(FakeTabWidget)
+#elif FAKE_KIND == 2
+// A tile that shows copies of the devices it is given and reports what it is asked.
+class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("VSrvVideoWidgetPlugin"); }
+  QString GetPluginType() override { return QStringLiteral("MediaWidget"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  QString GetVideoInfo() override {
+    return GetDevice() != nullptr ? QStringLiteral("704x480 2048 kbps") : QString();
+  }
+  bool CanDigitalZoom() override { return GetDevice() != nullptr && Answer(QStringLiteral("zoom")) > 0; }
+  bool GetDigitalZoomMode() override { return m_zoom; }
+  void DigitalZoomMode() override {
+    m_zoom = !m_zoom;
+    Hook(QStringLiteral("tile:DigitalZoomMode"));
+  }
+  void DigitalZoomReset() override { m_zoom = false; }
+  void SetAutoPlaySpeed() override { Hook(QStringLiteral("tile:SetAutoPlaySpeed")); }
+  void SetActiveFrameColor(unsigned int colour) override {
+    CVideoWidget::SetActiveFrameColor(colour);
+    Hook(QStringLiteral("tile:SetActiveFrameColor %1").arg(colour, 6, 16, QLatin1Char('0')));
+  }
+  bool RestartDevice() override {
+    Hook(QStringLiteral("tile:RestartDevice"));
+    return true;
+  }
+
+ protected:
+  DeviceCopy CopyDevice(COnlineDeviceObj* device) override {
+    return DeviceCopy(device->Clone(), [](COnlineDeviceObj* d) { delete d; });
+  }
+  QString DeviceUdn(COnlineDeviceObj* device) override { return device->GetUdn(); }
+
+ private:
+  bool m_zoom = false;
+};
+
+class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> {
+ public:
+  ~FakeWorkspace() override {
+    for (auto& data : m_workspaces) {
+      for (int i = 0; i < data->m_VideoWidget.count(); ++i) delete data->m_VideoWidget.at(i);
+    }
+  }
+  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
+  QString GetPluginType() override { return QStringLiteral("Workspace"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* parent, QWidget* tabWidget) override {
+    m_tab = static_cast<CZtTabWidget*>(static_cast<QTabWidget*>(tabWidget));
+    Hook(QStringLiteral("ws:Initialize %1")
+             .arg(QLatin1String(parent != nullptr ? parent->metaObject()->className() : "-")));
+    // A workspace the user's file holds already, when the host says so.
+    if (Answer(QStringLiteral("ws:existing")) > 0) Make(QString(), QStringLiteral("2x2"));
+  }
+  CWorkspaceData* GetWorkspace(const QString& name) override {
+    for (auto& data : m_workspaces) {
+      if (data->m_name == name || (name.isEmpty() && data->m_name.isEmpty())) return data.get();
+    }
+    // The workspace read from the file answers to whatever board name is asked first.
+    for (auto& data : m_workspaces) {
+      if (data->m_name.isEmpty()) {
+        data->m_name = name;
+        return data.get();
+      }
+    }
+    return nullptr;
+  }
+  CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile) override {
+    for (auto& data : m_workspaces) {
+      for (int i = 0; i < data->m_VideoWidget.count(); ++i) {
+        if (static_cast<QWidget*>(static_cast<QLabel*>(data->m_VideoWidget.at(i))) == tile) return data.get();
+      }
+    }
+    return nullptr;
+  }
+  void RemoveWorkspaceFromFile(const QString& configFile) override {
+    Hook(QStringLiteral("ws:RemoveWorkspaceFromFile ") + configFile);
+  }
+  void CreateNewWorkspace(const QString& name, const QString& layout, const QString& icon) override {
+    Hook(QStringLiteral("ws:CreateNewWorkspace %1 %2 %3").arg(name, layout, icon));
+    Make(name, layout);
+  }
+  void SaveConfiguration() override { Hook(QStringLiteral("ws:SaveConfiguration")); }
+  void ExitMainWindow(QWidget* /*unused*/) override { Hook(QStringLiteral("ws:ExitMainWindow")); }
+  void TabChanged(QWidget* page) override {
+    Hook(QStringLiteral("ws:TabChanged ") + (page != nullptr ? page->objectName() : QStringLiteral("-")));
+  }
+  bool FullScreenSlot() override { return Slot("1x1"); }
+  bool QuadScreenSlot() override { return Slot("2x2"); }
+  bool NineScreenSlot() override { return Slot("3x3"); }
+  bool SixteenScreenSlot() override { return Slot("4x4"); }
+  bool Custom1x5Slot() override { return Slot("1x5"); }
+  bool Custom1x12Slot() override { return Slot("1x12"); }
+  bool Custom2x8Slot() override { return Slot("2x8"); }
+  bool Custom4x3Slot() override { return Slot("4x3"); }
+  bool Custom3x2Slot() override { return Slot("3x2"); }
+
+ private:
+  void Make(const QString& name, const QString& layout) {
+    auto data = std::make_unique<CWorkspaceData>();
+    data->m_name = name;
+    data->m_Layout = layout;
+    QWidget* page = m_tab != nullptr ? m_tab->widget(0) : nullptr;
+    for (int i = 0; i < 16; ++i) {
+      auto* tile = static_cast<FakeTile*>(FakeTile::NewEntryInstance());
+      tile->QLabel::setParent(page);
+      tile->setObjectName(QStringLiteral("VideoWidget"));
+      tile->SetActive(i < 4);
+      tile->setGeometry((i % 4) * 80, (i / 4) * 60, 78, 58);
+      data->m_VideoWidget.append(tile);
+    }
+    m_workspaces.push_back(std::move(data));
+  }
+  bool Slot(const char* layout) {
+    Hook(QStringLiteral("ws:slot ") + QLatin1String(layout));
+    if (!m_workspaces.empty()) m_workspaces.front()->m_Layout = QLatin1String(layout);
+    return Answer(QStringLiteral("ws:slotfails")) == 0;
+  }
+  CZtTabWidget* m_tab = nullptr;
+  std::vector<std::unique_ptr<CWorkspaceData>> m_workspaces;
+};
+ZT_GUI_PLUGIN_ENTRY(FakeWorkspace)
+#elif FAKE_KIND == 3
+class FakeToolbar : public ZtProcessWidePlugin<FakeToolbar, CDUIToolbarPlugin> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("DUIToolbar"); }
+  QString GetPluginType() override { return QStringLiteral("ViewService"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {
+    Hook(QStringLiteral("vs:Initialize DUIToolbar"));
+  }
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {
+    Hook(QStringLiteral("vs:ExitMainWindow DUIToolbar"));
+  }
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  void EnterCameraMenu() override {}
+  void ActivateKeyPress(int key) override { Hook(QStringLiteral("toolbar:key %1").arg(key, 0, 16)); }
+  void ToogleVisibility() override {}
+};
+ZT_GUI_PLUGIN_ENTRY(FakeToolbar)
+#elif FAKE_KIND == 4
+class FakeStatusBar : public LMXStatusBar {
+ public:
+  bool IsShowing() override { return m_showing; }
+  void Show() override {
+    m_showing = true;
+    Hook(QStringLiteral("bar:Show"));
+  }
+  void Hide() override {
+    m_showing = false;
+    Hook(QStringLiteral("bar:Hide"));
+  }
+  void SetDevice(COnlineDeviceObj* device) override {
+    Hook(QStringLiteral("bar:SetDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
+  }
+  void SetStatusText(QString& text, LMXStatusTextOptions option) override {
+    Hook(QStringLiteral("bar:SetStatusText [%1] %2").arg(text).arg(option));
+  }
+
+ private:
+  bool m_showing = false;
+};
+
+class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("LMXOptions"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override { return false; }
+  LMXHotplugDriveListener* GetHotplugDrivePtr() override { return nullptr; }
+  LMXStatusBar* GetStatusBarPtr() override { return &m_bar; }
+
+ private:
+  FakeStatusBar m_bar;
+};
+ZT_GUI_PLUGIN_ENTRY(FakeOptions)
+#elif FAKE_KIND == 5
+class FakeHid : public ZtProcessWidePlugin<FakeHid, HIDManager> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("HIDManager"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetLightOn(Ostrel::KeyType key, unsigned char value, bool /*flag*/) override {
+    Hook(QStringLiteral("hid:SetLightOn %1 %2").arg(static_cast<int>(key), 0, 16).arg(value));
+  }
+  void SetDeviceBrightness(unsigned char level, const int& device) override {
+    Hook(QStringLiteral("hid:SetDeviceBrightness %1 %2").arg(level).arg(device));
+  }
+  int ApplyLightTemplate(const RK_UINT16& templateID) override {
+    Hook(QStringLiteral("hid:ApplyLightTemplate %1").arg(templateID));
+    return 0;
+  }
+  void Apply() override { Hook(QStringLiteral("hid:Apply")); }
+  void SetMode(Ostrel::OstrelDeviceMode mode) override {
+    Hook(mode == Ostrel::RAW ? QStringLiteral("hid:SetMode RAW") : QStringLiteral("hid:SetMode UI"));
+  }
+};
+ZT_GUI_PLUGIN_ENTRY(FakeHid)
+#elif FAKE_KIND == 6 || FAKE_KIND == 8
+class FakeViewService : public ZtProcessWidePlugin<FakeViewService, CVSrvDUIExportPlugin> {
+ public:
+  QString GetPluginName() override { return QStringLiteral(FAKE_STR(FAKE_NAME)); }
+  QString GetPluginType() override { return QStringLiteral(FAKE_STR(FAKE_TYPE)); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* parent, QWidget* mainWindow) override {
+    Hook(QStringLiteral("vs:Initialize " FAKE_STR(FAKE_NAME) " %1 %2")
+             .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"),
+                  mainWindow != nullptr ? mainWindow->objectName() : QStringLiteral("-")));
+  }
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {
+    Hook(QStringLiteral("vs:ExitMainWindow " FAKE_STR(FAKE_NAME)));
+  }
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  void ShowQuickExportDialog() override { Hook(QStringLiteral("export:ShowQuickExportDialog")); }
+};
+ZT_GUI_PLUGIN_ENTRY(FakeViewService)
+#elif FAKE_KIND == 7
+class FakeService : public ZtProcessWidePlugin<FakeService, IZtService> {
+ public:
+  QString GetPluginName() override { return QStringLiteral(FAKE_STR(FAKE_NAME)); }
+  QString GetPluginType() override { return QStringLiteral("Service"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* mainWindow) override {
+    Hook(QStringLiteral("srv:Initialize " FAKE_STR(FAKE_NAME) " ") +
+         (mainWindow != nullptr ? mainWindow->objectName() : QStringLiteral("-")));
+  }
+  bool AddContextMenu(ZtPopupMenu* /*menu*/, COnlineDeviceObj* /*device*/, bool /*mediaWidget*/) override {
+    return false;
+  }
+};
+ZT_GUI_PLUGIN_ENTRY(FakeService)
+#elif FAKE_KIND == 9
+// The logon of "operator" with any password as login id "7"; the rights the host grants.
+class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManagerSeam>> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("DMAbstract"); }
+  QString GetPluginType() override { return QStringLiteral("DeviceManager"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool DMIsAvailable() override { return true; }
+  QString SessionLogon(const QString& user, const QString& /*password*/) override {
+    return Answer(QStringLiteral("logon ") + user) > 0 ? QStringLiteral("7") : QString();
+  }
+  QString UserLanguage(const QString& /*user*/) override { return QStringLiteral("en"); }
+  bool CheckAccess(const QString& /*loginId*/, const QString& token, const QString& /*name*/,
+                   const QString& value) override {
+    return Answer(QStringLiteral("grant ") + token + QLatin1Char(' ') + value) > 0;
+  }
+  bool SessionLogout(const QString& /*loginId*/) override { return true; }
+  QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
+  void SaveDevicesOnlineToFile() override { Hook(QStringLiteral("dm:SaveDevicesOnlineToFile")); }
+};
+ZT_GUI_PLUGIN_ENTRY(FakeDM)
+#elif FAKE_KIND == 10
+// Three monitors of other decoders, none of them this console's board 0: the first without number
+// and name, the second missing from the map; or, when the host asks for many, 300 without a gap.
+class FakeScreenControl : public ZtProcessWidePlugin<FakeScreenControl, CDUIScreenControl> {
+ public:
+  FakeScreenControl() {
+    for (int i = 0; i < 3; ++i) {
+      CMonitorMap m;
+      m.m_nMonitorID = i == 0 ? 0 : 11 + i;
+      m.m_sMonitorName = i == 0 ? QString() : QStringLiteral("Wall %1").arg(i);
+      m.m_sUID = QStringLiteral("uuid:wall-%1").arg(i);
+      m.m_nX = 200 * (i + 1);
+      m.m_nY = 0;
+      m.m_nWidth = 100;
+      m.m_nHeight = 80;
+      m_monitors.push_back(m);
+    }
+  }
+  QString GetPluginName() override { return QStringLiteral("DUIMediaWorkspace"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void GetMonitorLayout() override { Hook(QStringLiteral("sc:GetMonitorLayout")); }
+  int GetMonitorCount() override {
+    return Answer(QStringLiteral("sc:many")) > 0 ? 300 : static_cast<int>(m_monitors.size());
+  }
+  CMonitorMap* FindMonitorByIndex(int index) override {
+    if (Answer(QStringLiteral("sc:many")) > 0) {
+      m_many.m_nMonitorID = 100 + index;
+      m_many.m_sUID = QStringLiteral("uuid:many-%1").arg(index);
+      return index >= 0 && index < 300 ? &m_many : nullptr;
+    }
+    Hook(QStringLiteral("sc:FindMonitorByIndex %1").arg(index));
+    if (index == 1) return nullptr;
+    return index >= 0 && index < GetMonitorCount() ? &m_monitors[static_cast<size_t>(index)] : nullptr;
+  }
+
+ private:
+  std::vector<CMonitorMap> m_monitors;
+  CMonitorMap m_many;
+};
+ZT_GUI_PLUGIN_ENTRY(FakeScreenControl)
+#elif FAKE_KIND == 11
+class FakeVideoInputAg : public ZtPerRequestPlugin<FakeVideoInputAg, CGuiVideoInputAg> {
+ public:
+  FakeVideoInputAg() { Hook(QStringLiteral("vin:ctor")); }
+  QString GetPluginName() override { return QStringLiteral("GuiVideoInputAg"); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetDevice(COnlineDeviceObj* device) override {
+    Hook(QStringLiteral("vin:SetDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
+  }
+  QString GetVideoOutputServiceID(QString /*udn*/) override { return QString(); }
+  void Disconnect() override { Hook(QStringLiteral("vin:Disconnect")); }
+};
+ZT_GUI_PLUGIN_ENTRY(FakeVideoInputAg)
+#endif
