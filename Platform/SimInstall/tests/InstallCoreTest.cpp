@@ -254,6 +254,7 @@ TEST(RunFileTest, ResetRemovesTheRunsOwnEntriesAndFollowsNoLink) {
   dir.Write("console.env", "x");
   dir.Write("mine.txt", "the user's own");
   ASSERT_EQ(::symlink(outside.Path().c_str(), dir.Path("ControlPoint").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.Path().c_str(), dir.Path("devices/camera-1/link").c_str()), 0);
   std::string error;
   ASSERT_TRUE(siminstall::ResetRoot(dir.Path(), &error)) << error;
   struct stat st {};
