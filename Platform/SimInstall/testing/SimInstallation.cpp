@@ -8,7 +8,9 @@
 #include "System/SmUsers.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 
 namespace simtest {
 
