@@ -1,0 +1,220 @@
+// SimVideoOutput.cpp: the simulated camera's video output service.
+#include "SimVideoOutput.h"
+
+#include "System/RkException.h"
+#include "System/RkText.h"
+#include "System/RkThrow.h"
+#include "System/ServiceFrame.h"
+#include "System/StreamCatalog.h"
+#include "System/StreamParameters.h"
+#include "System/StreamQuery.h"
+#include "System/StringList.h"
+#include "System/UpnpActionRequest.h"
+#include "System/VideoQuality.h"
+#include "System/ZentorrDevice.h"
+
+#include <strings.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace SIM_VIDEO_OUTPUT;
+
+namespace {
+
+constexpr const char* kSource = "Source/SimVideoOutput";
+constexpr const char* kMsgGen = "System/MsgSystemGen";
+constexpr const char* kFunction = "SimVideoOutput::OnActionRequest";
+constexpr int kStringListId = 330;
+constexpr const char* kRtpScheme = "rtp://";
+
+// The media agents' names for the actions the media services share.
+constexpr const char* kGetActiveSessions = "GetActiveSessions";
+constexpr const char* kGetActiveSessionIds = "GetActiveSessionIds";
+constexpr const char* kGetSessionParameters = "GetSessionParameters";
+constexpr const char* kActiveSessions = "activeSessions";
+constexpr const char* kMaxSessions = "maxSessions";
+constexpr const char* kSessionIds = "sessionIds";
+constexpr const char* kSessionId = "sessionId";
+constexpr const char* kStreamParameters = "streamParameters";
+
+[[noreturn]] void ThrowText(int code, const std::string& text, unsigned line) {
+  CRkTextCs message(text);
+  CRkException e(code, &message);
+  e.SetThrowPoint(line, kSource);
+  throw e;
+}
+
+[[noreturn]] void ThrowUnknownSession(const char* function, unsigned line) {
+  RkThrow<0x23007530>(-7, kMsgGen, line, kSource, kSessionId, function);
+}
+
+/// An unsigned 32-bit decimal, as the agents write it; anything else is
+/// the invalid-argument fault naming `name`.
+unsigned Unsigned32(const std::string& text, const char* name, const char* function, unsigned line) {
+  unsigned long long value = 0;
+  bool ok = !text.empty() && text.size() <= 10;
+  for (const char c : text) {
+    if (c < '0' || c > '9') {
+      ok = false;
+      break;
+    }
+    value = value * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  if (!ok || value > 4294967295ull) RkThrow<0x23007530>(-7, kMsgGen, line, kSource, name, function);
+  return static_cast<unsigned>(value);
+}
+
+}  // namespace
+
+SimVideoOutput::SimVideoOutput(ZentorrDevice* owner) : SimVideoOutput(owner, simvo::SteadySeconds) {}
+
+SimVideoOutput::SimVideoOutput(ZentorrDevice* owner, simvo::Clock clock)
+    : ZentorrService(owner, UPNP::VARNO_NAMESPACE, SERVICE_NAME, SERVICE_VERSION),
+      m_settings([] {
+        simvo::StreamSettings settings;
+        settings.Load();
+        return settings;
+      }()),
+      m_sessions(std::move(clock), m_settings.maxSessions) {}
+
+SimVideoOutput::~SimVideoOutput() = default;
+
+void SimVideoOutput::Describe(StreamParameters& stream) {
+  std::string udn;
+  ZentorrDevice* owner = GetOwner();
+  if (owner != nullptr) {
+    udn = owner->GetDeviceUDN();
+    owner->Release(-1);
+  }
+  const std::string id = GetServiceID();
+  stream.SetSourceURI(udn.c_str(), id.c_str());
+  stream.SetTransportURL(m_settings.transportUrl.c_str());
+  const std::string format = m_settings.Format();
+  stream.SetFormat(format.c_str());
+  // On the quality itself: the stream's own setters would take 640x480 at
+  // 25 frames/s for a PAL picture of another size.
+  VideoQuality* video = stream.GetVideoQuality();
+  if (video == nullptr)
+    RkThrow<0x23007530>(-7, kMsgGen, __LINE__, kSource, "videoQuality", "SimVideoOutput::Describe");
+  video->SetMediaFormat(format.c_str());
+  video->SetResolutionWidth(m_settings.width);
+  video->SetResolutionHeight(m_settings.height);
+  video->SetFrameRate(m_settings.frameRate);
+  // The RTSP server sends a key frame every second.
+  video->SetGOP(m_settings.frameRate);
+  video->Release(-1);
+}
+
+void SimVideoOutput::Connect(UpnpActionRequest& request) {
+  svcframe::ValueObject asked(StreamParameters::Guid());
+  asked.Read(request, kStreamParameters, kFunction, __LINE__, kSource);
+  const std::string transport = asked.As<StreamParameters>()->GetTransportURL();
+  if (strncasecmp(transport.c_str(), kRtpScheme, 6) == 0) {
+    ThrowText(-20, "Pushing RTP is not offered: the stream is read over RTSP from " + m_settings.transportUrl,
+              __LINE__);
+  }
+  std::string session;
+  unsigned granted = 0;
+  switch (m_sessions.Open(asked.As<StreamParameters>()->GetRefreshInterval(), &session, &granted)) {
+    case simvo::OutputSessions::Result::kOk:
+      break;
+    case simvo::OutputSessions::Result::kFull:
+      ThrowText(-1, "No session is free: all " + std::to_string(m_sessions.Max()) + " sessions are in use",
+                __LINE__);
+    default:
+      ThrowText(-6, "No session id could be drawn: the system gave no random bytes", __LINE__);
+  }
+  svcframe::ValueObject reply(StreamParameters::Guid());
+  auto* stream = reply.As<StreamParameters>();
+  try {
+    Describe(*stream);
+    stream->SetSessionId(session.c_str());
+    stream->SetRefreshInterval(granted);
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(kStreamParameters, reply.Xml());
+  } catch (...) {
+    // A session the caller never learnt of would hold a place until it lapsed.
+    m_sessions.Close(session);
+    throw;
+  }
+}
+
+int SimVideoOutput::OnActionRequest(UpnpActionRequest& request) {
+  const std::string action = request.GetActionName();
+  const auto text = [&request](const char* name, unsigned line) {
+    return svcframe::RequiredText(request, name, kFunction, line, kSource);
+  };
+  if (action == ACT_NAME_QUERY) {
+    svcframe::ValueObject query(StreamQuery::Guid());
+    query.Read(request, PAR_NAME_STREAM_QUERY, kFunction, __LINE__, kSource);
+    svcframe::ValueObject catalog(StreamCatalog::Guid());
+    svcframe::ValueObject live(StreamParameters::Guid());
+    Describe(*live.As<StreamParameters>());
+    catalog.As<StreamCatalog>()->AddEntry(live.As<StreamParameters>());
+    catalog.As<StreamCatalog>()->SetTotalEntries(1);
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(PAR_NAME_STREAM_CATALOG, catalog.Xml());
+  } else if (action == ACT_NAME_CONNECT) {
+    Connect(request);
+  } else if (action == ACT_NAME_DISCONNECT) {
+    if (m_sessions.Close(text(kSessionId, __LINE__)) != simvo::OutputSessions::Result::kOk)
+      ThrowUnknownSession("SimVideoOutput::Disconnect", __LINE__);
+  } else if (action == ACT_NAME_REFRESH_SESSION) {
+    const std::string session = text(kSessionId, __LINE__);
+    const unsigned asked = Unsigned32(text(PAR_NAME_REFRESH_INTERVAL, __LINE__), PAR_NAME_REFRESH_INTERVAL,
+                                      "SimVideoOutput::RefreshSession", __LINE__);
+    unsigned granted = 0;
+    if (m_sessions.Refresh(session, asked, &granted) != simvo::OutputSessions::Result::kOk)
+      ThrowUnknownSession("SimVideoOutput::RefreshSession", __LINE__);
+  } else if (action == kGetActiveSessions) {
+    const unsigned active = m_sessions.Active();
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(kActiveSessions, std::to_string(active).c_str());
+    request.AddResponseArgument(kMaxSessions, std::to_string(m_sessions.Max()).c_str());
+  } else if (action == kGetActiveSessionIds) {
+    svcframe::ValueObject ids(kStringListId);
+    auto* list = ids.As<StringList>();
+    list->SetItemTag(PAR_NAME_SESSION);
+    for (const std::string& id : m_sessions.Ids()) list->Push(id.c_str());
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(kSessionIds, ids.Xml());
+  } else if (action == kGetSessionParameters) {
+    const std::string session = text(kSessionId, __LINE__);
+    unsigned interval = 0;
+    if (m_sessions.Interval(session, &interval) != simvo::OutputSessions::Result::kOk)
+      ThrowUnknownSession("SimVideoOutput::GetSessionParameters", __LINE__);
+    svcframe::ValueObject parameters(StreamParameters::Guid());
+    auto* stream = parameters.As<StreamParameters>();
+    Describe(*stream);
+    stream->SetSessionId(session.c_str());
+    stream->SetRefreshInterval(interval);
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(kStreamParameters, parameters.Xml());
+  } else if (action == ACT_NAME_GET_STREAM_PRIORITY) {
+    // A live camera keeps no recordings to rank.
+    svcframe::ValueObject catalog(StreamCatalog::Guid());
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(PAR_NAME_STREAM_CATALOG, catalog.Xml());
+  } else if (action == ACT_NAME_SET_STREAM_PRIORITY) {
+    svcframe::Respond(request, *this);
+  } else if (action == ACT_NAME_GET_CUSTOM_CONFIGURATION) {
+    std::lock_guard<std::mutex> lock(m_customLock);
+    std::unique_ptr<svcframe::ValueObject> empty;
+    if (m_custom == nullptr) empty = std::make_unique<svcframe::ValueObject>(StreamCatalog::Guid());
+    svcframe::Respond(request, *this);
+    request.AddResponseArgument(PAR_NAME_STREAM_CATALOG, (m_custom != nullptr ? m_custom : empty)->Xml());
+  } else if (action == ACT_NAME_SET_CUSTOM_CONFIGURATION) {
+    auto catalog = std::make_unique<svcframe::ValueObject>(StreamCatalog::Guid());
+    catalog->Read(request, PAR_NAME_STREAM_CATALOG, kFunction, __LINE__, kSource);
+    std::lock_guard<std::mutex> lock(m_customLock);
+    m_custom = std::move(catalog);
+    svcframe::Respond(request, *this);
+  } else {
+    svcframe::RefuseAction(request, 401);
+  }
+  return 1;
+}
+
+int SimVideoOutput::OnSubscriptionRequest(UpnpSubscriptionRequest& /*request*/) { return 1; }

@@ -1,0 +1,72 @@
+// SimVideoOutput.h: the video output service of a simulated camera: its one live RTSP stream and the
+// sessions the media agents open on it.
+#ifndef ZT_SIMINSTALL_SIMVIDEOOUTPUT_H
+#define ZT_SIMINSTALL_SIMVIDEOOUTPUT_H
+
+#include "OutputSessions.h"
+#include "StreamSettings.h"
+#include "System/ZentorrService.h"
+
+#include <memory>
+#include <mutex>
+
+class StreamParameters;
+
+namespace svcframe {
+class ValueObject;
+}
+
+namespace SIM_VIDEO_OUTPUT {
+constexpr const char* SERVICE_NAME = "VideoOutput";
+constexpr const char* SERVICE_VERSION = "1";
+constexpr const char* ACT_NAME_QUERY = "Query";
+constexpr const char* ACT_NAME_CONNECT = "Connect";
+constexpr const char* ACT_NAME_DISCONNECT = "Disconnect";
+constexpr const char* ACT_NAME_REFRESH_SESSION = "RefreshSession";
+constexpr const char* ACT_NAME_GET_STREAM_PRIORITY = "GetStreamPriority";
+constexpr const char* ACT_NAME_SET_STREAM_PRIORITY = "SetStreamPriority";
+constexpr const char* ACT_NAME_GET_CUSTOM_CONFIGURATION = "GetCustomConfiguration";
+constexpr const char* ACT_NAME_SET_CUSTOM_CONFIGURATION = "SetCustomConfiguration";
+constexpr const char* PAR_NAME_STREAM_QUERY = "streamQuery";
+constexpr const char* PAR_NAME_STREAM_CATALOG = "streamCatalog";
+constexpr const char* PAR_NAME_REFRESH_INTERVAL = "refreshInterval";
+constexpr const char* PAR_NAME_SESSION = "session";
+}  // namespace SIM_VIDEO_OUTPUT
+
+/// "urn:schemas-varno-com:service:VideoOutput:1" of a simulated camera. It
+/// offers one live stream, the RTSP mount of its configuration (section
+/// "SimVideoOutput", read once when the service is made), which anyone may
+/// open: the sessions are bookkeeping for the output agents, which connect,
+/// refresh and disconnect them. A session not refreshed within its interval
+/// (at least 600 s) lapses. Delivery pushed by RTP is not offered. Stream
+/// priorities are empty (a live camera records nothing); the custom
+/// configuration is one catalog kept for the life of the process.
+///
+/// Requests arrive on several SDK threads at once: the session table and the
+/// catalog have locks of their own.
+class SimVideoOutput : public ZentorrService {
+ public:
+  explicit SimVideoOutput(ZentorrDevice* owner);
+  SimVideoOutput(ZentorrDevice* owner, simvo::Clock clock);
+  ~SimVideoOutput() override;
+  SimVideoOutput(const SimVideoOutput&) = delete;
+  SimVideoOutput& operator=(const SimVideoOutput&) = delete;
+
+  int OnActionRequest(UpnpActionRequest& request) override;
+  /// The service sends no events: subscriptions are not taken.
+  int OnSubscriptionRequest(UpnpSubscriptionRequest& request) override;
+
+  const simvo::StreamSettings& Settings() const { return m_settings; }
+
+ private:
+  /// The live stream as the catalog and the sessions describe it.
+  void Describe(StreamParameters& stream);
+  void Connect(UpnpActionRequest& request);
+
+  simvo::StreamSettings m_settings;
+  simvo::OutputSessions m_sessions;
+  std::mutex m_customLock;
+  std::unique_ptr<svcframe::ValueObject> m_custom;
+};
+
+#endif

@@ -1,0 +1,106 @@
+// SimVideoOutputSupport.h: a simulated camera with the video output service, on a test clock.
+#ifndef ZT_SIMINSTALL_TESTS_SIMVIDEOOUTPUTSUPPORT_H
+#define ZT_SIMINSTALL_TESTS_SIMVIDEOOUTPUTSUPPORT_H
+
+#include "HostTestSupport.h"
+#include "SimVideoOutput.h"
+#include "System/RkException.h"
+#include "System/XMLDocument.h"
+#include "System/XMLElement.h"
+#include "System/XMLSerializable.h"
+#include "System/ZentorrDevice.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZentorrService.h"
+#include "System/ZtOS.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace simvotest {
+
+constexpr const char* kUdn = "uuid:sim-camera-1";
+constexpr const char* kCameraType = "urn:schemas-varno-com:device:Camera:1";
+constexpr const char* kType = "urn:schemas-varno-com:service:VideoOutput:1";
+constexpr const char* kId = "urn:varno-com:serviceId:VideoOutput-1";
+
+/// A counted object of the test, released at the end of its scope.
+template <class T>
+struct Held {
+  T* ptr;
+  explicit Held(T* p) : ptr(p) {}
+  ~Held() {
+    if (ptr != nullptr) ptr->Release(-1);
+  }
+  Held(const Held&) = delete;
+  Held& operator=(const Held&) = delete;
+  T* operator->() const { return ptr; }
+};
+
+/// Seconds that pass only when the test says so.
+class TestClock {
+ public:
+  simvo::Clock Get() const {
+    auto now = m_now;
+    return [now] { return now->load(); };
+  }
+  void Advance(std::int64_t seconds) { *m_now += seconds; }
+
+ private:
+  std::shared_ptr<std::atomic<std::int64_t>> m_now = std::make_shared<std::atomic<std::int64_t>>(100000);
+};
+
+/// A camera whose VideoOutput service is the simulated one: loaded as the
+/// simulated devices load it (the library "SimVideoOutput") when no clock
+/// is given, else made here on that clock.
+class CameraDevice : public ZentorrDevice {
+ public:
+  explicit CameraDevice(simvo::Clock clock = nullptr) : m_clock(std::move(clock)) {}
+  void CreateService(const char* type, ZentorrService** service) override {
+    if (type != nullptr && std::string(type) == kType) {
+      *service = m_clock ? new SimVideoOutput(this, m_clock)
+                         : ZentorrLoader::LoadService(this, type, "SimVideoOutput");
+      return;
+    }
+    ZentorrDevice::CreateService(type, service);
+  }
+
+ private:
+  simvo::Clock m_clock;
+};
+
+/// The description of a camera with the service.
+inline std::string CameraDescription(const std::string& services = hosttest::Service(kType, kId)) {
+  return hosttest::Description(hosttest::Device(kCameraType, kUdn, services));
+}
+
+/// The section of the service in a configuration file.
+inline std::string ConfigXml(const std::string& keys) {
+  return "<?xml version=\"1.0\"?>\n<configurations><configuration section=\"SimVideoOutput\">" + keys +
+         "</configuration></configurations>\n";
+}
+
+/// A value object's XML form as an action argument carries it: its children.
+inline std::string ArgumentXml(IXMLSerializable* value) {
+  XMLDocument doc;
+  doc.Create();
+  XMLElement element;
+  element.Create(doc, "value", nullptr);
+  doc.AppendElement(element);
+  value->ToXML(element);
+  std::string text;
+  text << element;
+  const std::string::size_type open = text.find('>');
+  const std::string::size_type close = text.rfind("</");
+  if (open == std::string::npos || close == std::string::npos || close < open) return "";
+  return text.substr(open + 1, close - open - 1);
+}
+
+/// The text of a framework exception's chain.
+inline std::string MessageOf(const CRkException& e) { return ZtOS::ZtGetMsg(e); }
+
+}  // namespace simvotest
+
+#endif

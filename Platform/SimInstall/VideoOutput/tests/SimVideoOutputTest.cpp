@@ -1,0 +1,409 @@
+// SimVideoOutputTest.cpp: the simulated camera's video output service through its device's dispatch, on a
+// test clock.
+#include "OutputSessions.h"
+#include "SimVideoOutputSupport.h"
+#include "System/StreamCatalog.h"
+#include "System/StreamParameters.h"
+#include "System/StreamQuery.h"
+#include "System/StringList.h"
+#include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
+#include "ZtTesting/ServiceRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace simvotest;
+
+namespace {
+
+/// A camera device of its own directory, its configuration file written
+/// first (none when empty).
+class CameraTest : public ::testing::Test {
+ protected:
+  void Make(const std::string& config = "", bool loaded = false) {
+    ASSERT_TRUE(dir.Ok());
+    if (!config.empty()) dir.Write("Private/Config.xml", config);
+    const std::string path = dir.Write("Public/Device.xml", CameraDescription());
+    device.ptr = new CameraDevice(loaded ? nullptr : clock.Get());
+    device->Create(path.c_str(), nullptr);
+    ZentorrService* service = device->GetService(kId, 0, 0);
+    ASSERT_NE(service, nullptr) << "the device has no video output";
+    service->Start();
+    service->Release(-1);
+  }
+
+  std::unique_ptr<zttest::ServiceRequest> Call(const std::string& action,
+                                               const zttest::ServiceRequest::Arguments& arguments = {}) {
+    auto request = std::make_unique<zttest::ServiceRequest>(kUdn, kType, kId, action, arguments);
+    request->Dispatch(*device.ptr);
+    return request;
+  }
+  /// What the service throws, read where it is thrown, and its text.
+  zttest::Fault Throw(const std::string& action, const zttest::ServiceRequest::Arguments& arguments,
+                      std::string* text = nullptr) {
+    zttest::ServiceRequest request(kUdn, kType, kId, action, arguments);
+    ZentorrService* service = device->GetService(kId, 0, 1);
+    zttest::Fault fault;
+    fault.code = 999;
+    try {
+      service->OnActionRequest(request.request);
+    } catch (const CRkException& e) {
+      fault = zttest::FaultOf(e);
+      if (text != nullptr) *text = MessageOf(e);
+    }
+    service->Release(-1);
+    return fault;
+  }
+
+  static std::string ParametersXml(const char* transport, unsigned refresh) {
+    Held<StreamParameters> asked(new StreamParameters());
+    if (transport != nullptr) asked->SetTransportURL(transport);
+    asked->SetRefreshInterval(refresh);
+    return ArgumentXml(asked.ptr);
+  }
+  /// A Connect as the output agents send it; the reply's parameters are
+  /// read into `reply` when given.
+  std::unique_ptr<zttest::ServiceRequest> Connect(unsigned refresh = 900, StreamParameters* reply = nullptr,
+                                                  const char* transport = nullptr) {
+    auto r = Call("Connect", {{"streamParameters", ParametersXml(transport, refresh)}});
+    if (reply != nullptr) {
+      EXPECT_EQ(r->request.GetResponseArgument("streamParameters", reply), 1);
+    }
+    return r;
+  }
+  std::string ConnectedId(unsigned refresh = 900) {
+    Held<StreamParameters> reply(new StreamParameters());
+    auto r = Connect(refresh, reply.ptr);
+    EXPECT_EQ(r->ErrorCode(), 0) << r->ErrorText();
+    return reply->GetSessionId();
+  }
+  std::vector<std::string> Ids() {
+    Held<StringList> ids(new StringList());
+    ids->SetItemTag("session");
+    EXPECT_EQ(Call("GetActiveSessionIds")->request.GetResponseArgument("sessionIds", ids.ptr), 1);
+    std::vector<std::string> out(ids->begin(), ids->end());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string Active() {
+    auto r = Call("GetActiveSessions");
+    EXPECT_EQ(r->ResponseArgumentNames(), (std::vector<std::string>{"activeSessions", "maxSessions"}));
+    return r->Response("activeSessions") + "/" + r->Response("maxSessions");
+  }
+  int Refresh(const std::string& id, const std::string& interval = "900") {
+    return Call("RefreshSession", {{"sessionId", id}, {"refreshInterval", interval}})->ErrorCode();
+  }
+
+  hosttest::HostDir dir{""};
+  zttest::LogCapture log;
+  TestClock clock;
+  Held<CameraDevice> device{nullptr};
+};
+
+/// The live stream as a camera of these settings describes it.
+void ExpectLiveStream(StreamParameters& stream, const char* url, const char* format) {
+  EXPECT_EQ(stream.GetTransportURL(), url);
+  EXPECT_EQ(stream.GetFormat(), format);
+  unsigned height = 0, width = 0;
+  stream.GetResolution(&height, &width);
+  EXPECT_EQ(width, 640u);
+  EXPECT_EQ(height, 480u);
+  double rate = 0;
+  stream.GetFramerate(&rate);
+  EXPECT_NEAR(rate, 25.0, 0.001);
+  std::string udn, service;
+  stream.GetSourceURI(udn, service);
+  EXPECT_EQ(udn, kUdn);
+  EXPECT_EQ(service, kId);
+}
+
+}  // namespace
+
+TEST(OutputSessionsTest, IntervalsBelowTheFloorAreRaisedAndSessionsLapseAtTheirInterval) {
+  TestClock clock;
+  simvo::OutputSessions sessions(clock.Get(), 16);
+  const struct {
+    unsigned asked, granted;
+  } kCases[] = {{0, 600}, {599, 600}, {600, 600}, {601, 601}, {4294967295u, 4294967295u}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.asked);
+    std::string id;
+    unsigned granted = 0;
+    ASSERT_EQ(sessions.Open(c.asked, &id, &granted), simvo::OutputSessions::Result::kOk);
+    EXPECT_EQ(granted, c.granted);
+    clock.Advance(c.granted - 1);
+    unsigned interval = 0;
+    EXPECT_EQ(sessions.Interval(id, &interval), simvo::OutputSessions::Result::kOk)
+        << "lapsed a second early";
+    clock.Advance(1);
+    EXPECT_EQ(sessions.Interval(id, &interval), simvo::OutputSessions::Result::kUnknown)
+        << "outlived its interval";
+    EXPECT_EQ(sessions.Refresh(id, 600, &granted), simvo::OutputSessions::Result::kUnknown);
+  }
+  EXPECT_EQ(sessions.Active(), 0u);
+}
+
+TEST(OutputSessionsTest, IdsAreRandomHexAndNeverRepeat) {
+  std::set<std::string> seen;
+  for (int i = 0; i < 1000; ++i) {
+    std::string id;
+    ASSERT_TRUE(simvo::NewSessionId(&id));
+    ASSERT_EQ(id.size(), 32u);
+    EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+    seen.insert(id);
+  }
+  EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST_F(CameraTest, TheLoaderFindsTheServiceByTheSimulatedDevicesName) {
+  Make(ConfigXml("<TransportURL>rtsp://127.0.0.1:8554/cam1</TransportURL>"), true);
+  Held<StreamParameters> reply(new StreamParameters());
+  auto r = Connect(900, reply.ptr);
+  EXPECT_EQ(r->ErrorCode(), 0) << r->ErrorText();
+  EXPECT_EQ(reply->GetTransportURL(), "rtsp://127.0.0.1:8554/cam1");
+}
+
+TEST_F(CameraTest, QueryAnswersTheOneLiveStreamOfTheConfiguration) {
+  Make(ConfigXml(
+      "<TransportURL>rtsp://127.0.0.1:8600/cam2</TransportURL><Codec>MPEG4</Codec><Width>640</Width>"
+      "<Height>480</Height><FrameRate>25</FrameRate><MaxSessions>16</MaxSessions>"));
+  Held<StreamQuery> query(new StreamQuery());
+  auto r = Call("Query", {{"streamQuery", ArgumentXml(query.ptr)}, {"asyncId", "7"}});
+  ASSERT_EQ(r->ErrorCode(), 0) << r->ErrorText();
+  EXPECT_EQ(r->ResponseArgumentNames(), (std::vector<std::string>{"streamCatalog", "asyncId"}));
+  Held<StreamCatalog> catalog(new StreamCatalog());
+  ASSERT_EQ(r->request.GetResponseArgument("streamCatalog", catalog.ptr), 1);
+  ASSERT_EQ(catalog->GetNumberOfEntries(), 1u);
+  StreamParameters* entry = nullptr;
+  catalog->GetEntry(0, &entry);
+  Held<StreamParameters> held(entry);
+  ExpectLiveStream(*entry, "rtsp://127.0.0.1:8600/cam2", "Mpeg-4");
+  EXPECT_EQ(entry->GetSessionId(), "");
+  // A query without its argument is refused.
+  EXPECT_EQ(Throw("Query", {}).params,
+            (std::vector<std::string>{"streamQuery", "SimVideoOutput::OnActionRequest"}));
+}
+
+TEST_F(CameraTest, SettingsOutOfTheirRangeKeepTheDefaults) {
+  Make(
+      ConfigXml("<TransportURL></TransportURL><Codec>VP8</Codec><Width>0</Width><Height>480x</Height>"
+                "<FrameRate>241</FrameRate><MaxSessions>0</MaxSessions>"));
+  Held<StreamParameters> reply(new StreamParameters());
+  Connect(900, reply.ptr);
+  ExpectLiveStream(*reply.ptr, "rtsp://127.0.0.1:8554/stream", "H.264");
+  EXPECT_EQ(Active(), "1/16");
+}
+
+TEST_F(CameraTest, ConnectOpensASessionOfItsOwnThatTheOtherActionsSee) {
+  Make(ConfigXml("<TransportURL>rtsp://127.0.0.1:8554/cam3</TransportURL><Codec>JPEG</Codec>"));
+  EXPECT_EQ(Active(), "0/16");
+  Held<StreamParameters> reply(new StreamParameters());
+  auto r = Connect(900, reply.ptr);
+  ASSERT_EQ(r->ErrorCode(), 0) << r->ErrorText();
+  EXPECT_EQ(r->ResponseArgumentNames(), std::vector<std::string>{"streamParameters"});
+  ExpectLiveStream(*reply.ptr, "rtsp://127.0.0.1:8554/cam3", "JPEG");
+  EXPECT_EQ(reply->GetRefreshInterval(), 900u);
+  const std::string first = reply->GetSessionId();
+  EXPECT_EQ(first.size(), 32u);
+  // The requester's own RTSP address is no push: it is answered like any other.
+  const std::string second = ConnectedId();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(Connect(900, nullptr, "rtsp://127.0.0.1:9/x")->ErrorCode(), 0);
+  EXPECT_EQ(Active(), "3/16");
+  std::vector<std::string> ids = Ids();
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), first), ids.end());
+
+  auto parameters = Call("GetSessionParameters", {{"sessionId", first}});
+  Held<StreamParameters> back(new StreamParameters());
+  ASSERT_EQ(parameters->request.GetResponseArgument("streamParameters", back.ptr), 1);
+  EXPECT_EQ(back->GetSessionId(), first);
+  EXPECT_EQ(back->GetRefreshInterval(), 900u);
+  ExpectLiveStream(*back.ptr, "rtsp://127.0.0.1:8554/cam3", "JPEG");
+
+  auto gone = Call("Disconnect", {{"sessionId", first}, {"asyncId", "3"}});
+  EXPECT_EQ(gone->ErrorCode(), 0);
+  EXPECT_EQ(gone->ResponseArgumentNames(), std::vector<std::string>{"asyncId"});
+  EXPECT_EQ(Active(), "2/16");
+  ids = Ids();
+  EXPECT_EQ(std::find(ids.begin(), ids.end(), first), ids.end());
+  // The id is dead for every action that names one.
+  const std::vector<std::string> kDead = {"sessionId", "SimVideoOutput::"};
+  for (const char* action : {"Disconnect", "RefreshSession", "GetSessionParameters"}) {
+    SCOPED_TRACE(action);
+    const zttest::Fault f = Throw(action, {{"sessionId", first}, {"refreshInterval", "900"}});
+    EXPECT_EQ(f.code, -7);
+    ASSERT_EQ(f.params.size(), 2u);
+    EXPECT_EQ(f.params[0], "sessionId");
+    EXPECT_EQ(f.params[1], std::string("SimVideoOutput::") + action);
+  }
+  EXPECT_NE(Refresh("not-a-session"), 0);
+}
+
+TEST_F(CameraTest, TheRefreshIntervalIsTheOneAskedButNeverBelow600) {
+  Make();
+  const struct { unsigned asked, granted; } kCases[] = {{599, 600}, {600, 600}, {601, 601}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.asked);
+    Held<StreamParameters> reply(new StreamParameters());
+    Connect(c.asked, reply.ptr);
+    EXPECT_EQ(reply->GetRefreshInterval(), c.granted);
+    // A refresh takes the same floor: 599 keeps the session for 600 s.
+    const std::string id = reply->GetSessionId();
+    EXPECT_EQ(Refresh(id, std::to_string(c.asked)), 0);
+    Held<StreamParameters> back(new StreamParameters());
+    Call("GetSessionParameters", {{"sessionId", id}})
+        ->request.GetResponseArgument("streamParameters", back.ptr);
+    EXPECT_EQ(back->GetRefreshInterval(), c.granted);
+  }
+  // The agents' form of the number, and nothing else.
+  const std::string id = ConnectedId();
+  EXPECT_EQ(Refresh(id, "4294967295"), 0);
+  for (const char* bad : {"", "-1", "4294967296", "9x", " 900"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Throw("RefreshSession", {{"sessionId", id}, {"refreshInterval", bad}}).params,
+              (std::vector<std::string>{"refreshInterval", "SimVideoOutput::RefreshSession"}));
+  }
+  EXPECT_EQ(Throw("RefreshSession", {{"sessionId", id}}).params,
+            (std::vector<std::string>{"refreshInterval", "SimVideoOutput::OnActionRequest"}));
+}
+
+TEST_F(CameraTest, ASessionLapsesAtItsIntervalUnlessRefreshed) {
+  Make();
+  const std::string idle = ConnectedId(600);
+  const std::string kept = ConnectedId(600);
+  clock.Advance(599);
+  EXPECT_EQ(Refresh(kept, "600"), 0);
+  EXPECT_EQ(Active(), "2/16");
+  clock.Advance(1);
+  // At its interval the idle one is gone; the refreshed one runs from its refresh.
+  EXPECT_EQ(Active(), "1/16");
+  EXPECT_EQ(Ids(), std::vector<std::string>{kept});
+  EXPECT_EQ(Throw("RefreshSession", {{"sessionId", idle}, {"refreshInterval", "600"}}).code, -7);
+  EXPECT_EQ(Throw("GetSessionParameters", {{"sessionId", idle}}).code, -7);
+  clock.Advance(598);
+  EXPECT_EQ(Refresh(kept, "900"), 0);
+  clock.Advance(899);
+  EXPECT_EQ(Active(), "1/16");
+  clock.Advance(1);
+  EXPECT_EQ(Active(), "0/16");
+  EXPECT_NE(Refresh(kept), 0);
+}
+
+/// Connects up to the bound, and one past it.
+class CameraBoundTest : public CameraTest {
+ protected:
+  void ExpectBound(unsigned max) {
+    std::string last;
+    for (unsigned i = 0; i < max; ++i) last = ConnectedId();
+    const std::string full = std::to_string(max) + "/" + std::to_string(max);
+    EXPECT_EQ(Active(), full);
+    std::string text;
+    const zttest::Fault refused =
+        Throw("Connect", {{"streamParameters", ParametersXml(nullptr, 900)}}, &text);
+    EXPECT_EQ(refused.code, -1);
+    EXPECT_NE(text.find("all " + std::to_string(max) + " sessions are in use"), std::string::npos) << text;
+    EXPECT_EQ(Connect()->ErrorCode(), 500);
+    EXPECT_EQ(Active(), full);
+    // A disconnect, or a lapse, frees a place.
+    EXPECT_EQ(Call("Disconnect", {{"sessionId", last}})->ErrorCode(), 0);
+    EXPECT_EQ(Connect()->ErrorCode(), 0);
+    EXPECT_EQ(Connect()->ErrorCode(), 500);
+    clock.Advance(900);
+    EXPECT_EQ(Connect()->ErrorCode(), 0);
+  }
+};
+
+TEST_F(CameraBoundTest, ConnectBeyondSixteenSessionsFaultsUntilAPlaceIsFree) {
+  Make();
+  ExpectBound(16);
+}
+
+TEST_F(CameraBoundTest, TheBoundIsASetting) {
+  Make(ConfigXml("<MaxSessions>3</MaxSessions>"));
+  ExpectBound(3);
+}
+
+TEST_F(CameraTest, PushingRtpToTheRequesterIsRefused) {
+  Make();
+  for (const char* push : {"rtp://127.0.0.1:5004", "RTP://10.0.0.1:5004", "rtp://"}) {
+    SCOPED_TRACE(push);
+    std::string text;
+    const zttest::Fault f = Throw("Connect", {{"streamParameters", ParametersXml(push, 900)}}, &text);
+    EXPECT_EQ(f.code, -20);
+    EXPECT_NE(text.find("Pushing RTP is not offered"), std::string::npos) << text;
+    EXPECT_EQ(Connect(900, nullptr, push)->ErrorCode(), 500);
+  }
+  // No place was taken by a refused Connect.
+  EXPECT_EQ(Active(), "0/16");
+  EXPECT_EQ(Connect(900, nullptr, "rtsp://127.0.0.1:554/x")->ErrorCode(), 0);
+}
+
+TEST_F(CameraTest, PrioritiesAreEmptyAndTheCustomConfigurationIsKept) {
+  Make();
+  auto get = Call("GetStreamPriority", {{"sourceUDN", kUdn}, {"startTime", "a"}, {"endTime", "b"}});
+  Held<StreamCatalog> none(new StreamCatalog());
+  ASSERT_EQ(get->request.GetResponseArgument("streamCatalog", none.ptr), 1);
+  EXPECT_EQ(none->GetNumberOfEntries(), 0u);
+  auto set = Call("SetStreamPriority",
+                  {{"sourceUDN", kUdn}, {"startTime", "a"}, {"endTime", "b"}, {"priority", "3"}});
+  EXPECT_EQ(set->ErrorCode(), 0);
+  EXPECT_EQ(set->ResponseName(), "SetStreamPriorityResponse");
+  EXPECT_TRUE(set->ResponseArgumentNames().empty());
+
+  Held<StreamCatalog> empty(new StreamCatalog());
+  ASSERT_EQ(Call("GetCustomConfiguration")->request.GetResponseArgument("streamCatalog", empty.ptr), 1);
+  EXPECT_EQ(empty->GetNumberOfEntries(), 0u);
+  Held<StreamCatalog> custom(new StreamCatalog());
+  for (const char* url : {"rtsp://a/1", "rtsp://a/2"}) {
+    Held<StreamParameters> entry(new StreamParameters());
+    entry->SetTransportURL(url);
+    custom->AddEntry(entry.ptr);
+  }
+  EXPECT_EQ(Call("SetCustomConfiguration", {{"streamCatalog", ArgumentXml(custom.ptr)}})->ErrorCode(), 0);
+  Held<StreamCatalog> kept(new StreamCatalog());
+  ASSERT_EQ(Call("GetCustomConfiguration")->request.GetResponseArgument("streamCatalog", kept.ptr), 1);
+  EXPECT_EQ(ArgumentXml(kept.ptr), ArgumentXml(custom.ptr));
+  // A set without its catalog keeps the one there.
+  EXPECT_EQ(Throw("SetCustomConfiguration", {}).params,
+            (std::vector<std::string>{"streamCatalog", "SimVideoOutput::OnActionRequest"}));
+  Held<StreamCatalog> still(new StreamCatalog());
+  Call("GetCustomConfiguration")->request.GetResponseArgument("streamCatalog", still.ptr);
+  EXPECT_EQ(still->GetNumberOfEntries(), 2u);
+}
+
+TEST_F(CameraTest, TheServiceDescriptionListsWhatTheServiceAnswers) {
+  Make();
+  std::ifstream in(ZT_SIM_VIDEO_OUTPUT_SCPD);
+  std::stringstream text;
+  text << in.rdbuf();
+  XMLDocument scpd;
+  scpd.CreateFromString(text.str().c_str());
+  XMLElement root;
+  ASSERT_NE(scpd.GetFirstElement(root), 0);
+  XMLObjectList names;
+  ASSERT_NE(root.GetElementsByName("action", names), 0);
+  std::vector<std::string> actions;
+  for (unsigned i = 0; i < names.GetLength(); ++i) {
+    XMLElement action, name;
+    names.GetItem(i, action);
+    ASSERT_NE(action.GetElementByNameIdx("name", 0, name), 0);
+    actions.push_back(name.GetElementValue());
+    // Every action is one the service knows (an unknown one is 401).
+    EXPECT_NE(Call(actions.back())->ErrorCode(), 401) << actions.back();
+  }
+  std::sort(actions.begin(), actions.end());
+  EXPECT_EQ(actions, (std::vector<std::string>{
+                         "Connect", "Disconnect", "GetActiveSessionIds", "GetActiveSessions",
+                         "GetCustomConfiguration", "GetSessionParameters", "GetStreamPriority", "Query",
+                         "RefreshSession", "SetCustomConfiguration", "SetStreamPriority"}));
+  EXPECT_EQ(Call("Record")->ErrorCode(), 401);
+}
