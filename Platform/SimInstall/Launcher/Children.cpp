@@ -24,6 +24,12 @@ constexpr std::size_t kMaxLine = 4096;
 
 }  // namespace
 
+std::string ErrnoText(int error) {
+  char buffer[256];
+  // The GNU form: it answers a pointer, to the buffer or to a static text.
+  return std::string(::strerror_r(error, buffer, sizeof buffer));
+}
+
 bool StartChild(const ChildCommand& command, Child* child, std::string* error) {
   if (command.argv.empty()) {
     *error = "no program";
@@ -48,7 +54,7 @@ bool StartChild(const ChildCommand& command, Child* child, std::string* error) {
   argv.push_back(nullptr);
   int pipeFds[2] = {-1, -1};
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-    *error = std::string("no pipe: ") + std::strerror(errno);
+    *error = std::string("no pipe: ") + ErrnoText(errno);
     return false;
   }
   const int target = command.readyOnFd3 ? 3 : 1;
@@ -64,7 +70,7 @@ bool StartChild(const ChildCommand& command, Child* child, std::string* error) {
   ::close(pipeFds[1]);
   if (pid < 0) {
     ::close(pipeFds[0]);
-    *error = std::string("fork failed: ") + std::strerror(errno);
+    *error = std::string("fork failed: ") + ErrnoText(errno);
     return false;
   }
   child->pid = pid;

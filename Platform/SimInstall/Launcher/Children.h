@@ -53,6 +53,9 @@ bool MakeDirectories(const std::string& path, unsigned mode);
 /// `description` (the first <UDN> after that type); empty when absent.
 std::string UdnOfDeviceType(const std::string& description, const std::string& deviceType);
 
+/// The text of the error number `error`.
+std::string ErrnoText(int error);
+
 /// The whole of a file, bounded to `limit` bytes; false when unreadable or larger.
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text);
 

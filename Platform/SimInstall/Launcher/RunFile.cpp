@@ -110,7 +110,7 @@ void RemoveRunRecord(const std::string& root) { ::unlink(RunRecordPath(root).c_s
 int LockRoot(const std::string& root, std::string* error) {
   const int fd = ::open(LockPath(root).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    *error = "cannot open " + LockPath(root) + ": " + std::strerror(errno);
+    *error = "cannot open " + LockPath(root) + ": " + ErrnoText(errno);
     return -1;
   }
   struct flock lock {};
@@ -148,7 +148,7 @@ bool ResetRoot(const std::string& root, std::string* error) {
   for (const char* entry : {"SystemManager", "devices", "ControlPoint", "console.env", "SimInstall.run"}) {
     const std::string path = root + "/" + entry;
     if (!RemoveTree(path)) {
-      *error = "cannot remove " + path + ": " + std::strerror(errno);
+      *error = "cannot remove " + path + ": " + ErrnoText(errno);
       return false;
     }
   }
@@ -204,7 +204,7 @@ bool ControlExchange(const std::string& socketPath, const std::string& line, std
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    *error = "cannot reach the device's control socket " + socketPath + ": " + std::strerror(errno);
+    *error = "cannot reach the device's control socket " + socketPath + ": " + ErrnoText(errno);
     if (fd >= 0) ::close(fd);
     return false;
   }

@@ -562,7 +562,7 @@ int Stop(const std::string& root) {
     return 1;
   }
   if (::kill(pid, SIGTERM) != 0) {
-    Say("cannot signal the launcher " + std::to_string(pid) + ": " + std::strerror(errno));
+    Say("cannot signal the launcher " + std::to_string(pid) + ": " + siminstall::ErrnoText(errno));
     return 1;
   }
   // The children get 10 s each: wait for the launcher long enough for all.

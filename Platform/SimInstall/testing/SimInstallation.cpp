@@ -24,8 +24,8 @@ constexpr auto kGrace = std::chrono::seconds(10);
 void SetSetting(const std::string& dir, const std::string& name, const std::string& value) {
   sm::SmStore store(dir);
   store.Write([&](sm::SmConnection& db) {
-    sm::SmStatement(db,
-                    "INSERT INTO settings(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = ?2;")
+    sm::SmStatement(
+        db, "INSERT INTO settings(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = ?2;")
         .Bind(1, name)
         .Bind(2, value)
         .Run();
@@ -81,7 +81,8 @@ bool SimInstallation::Start(const Options& options, int seconds) {
   if (devices.empty()) {
     siminstall::Installation plan;
     std::string error;
-    if (!siminstall::ParseInstallation(siminstall::DefaultInstallationText(), &plan, &error)) return Fail(error);
+    if (!siminstall::ParseInstallation(siminstall::DefaultInstallationText(), &plan, &error))
+      return Fail(error);
     devices = plan.devices;
   }
   m_address = options.address;
@@ -91,7 +92,8 @@ bool SimInstallation::Start(const Options& options, int seconds) {
   if (!m_sm.Start(seconds, extra, options.announce)) return Fail("the system manager: " + m_sm.Error());
   // Before any device registers: the window and the mode they will meet.
   SetSetting(m_sm.Dir(), "key_window", options.keyWindowOpen ? "1" : "0");
-  if (options.securityMode >= 0) SetSetting(m_sm.Dir(), "security_mode", std::to_string(options.securityMode));
+  if (options.securityMode >= 0)
+    SetSetting(m_sm.Dir(), "security_mode", std::to_string(options.securityMode));
   std::string description;
   siminstall::ReadWholeFile(m_sm.Dir("Public/SystemManagerDevice.xml"), 1U << 20, &description);
   m_routerUdn = siminstall::UdnOfDeviceType(description, kRouterType);
@@ -102,7 +104,8 @@ bool SimInstallation::Start(const Options& options, int seconds) {
     m_devices.push_back(device);
   }
   const auto left = [&] {
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count());
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count());
   };
   if (!StartRtsp(options, left())) return false;
   return StartDevices(options, left());
@@ -131,7 +134,8 @@ bool SimInstallation::StartRtsp(const Options& options, int seconds) {
   camera = 0;
   for (Device& d : m_devices) {
     if (d.plan.kind != siminstall::PlannedDevice::Kind::Camera) continue;
-    d.rtspUrl = "rtsp://" + options.address + ":" + std::to_string(m_rtspPort) + "/" + siminstall::MountName(++camera);
+    d.rtspUrl = "rtsp://" + options.address + ":" + std::to_string(m_rtspPort) + "/" +
+                siminstall::MountName(++camera);
   }
   return true;
 }
@@ -148,9 +152,10 @@ bool SimInstallation::StartDevices(const Options& options, int seconds) {
     spec.relays = d.plan.relays;
     spec.channels = d.plan.channels;
     spec.eventRouterUdn = m_routerUdn;
-    spec.kind = d.plan.kind == siminstall::PlannedDevice::Kind::Camera       ? siminstall::DeviceSpec::Kind::Camera
-                : d.plan.kind == siminstall::PlannedDevice::Kind::AlarmArray ? siminstall::DeviceSpec::Kind::AlarmArray
-                                                                             : siminstall::DeviceSpec::Kind::Recorder;
+    spec.kind = d.plan.kind == siminstall::PlannedDevice::Kind::Camera ? siminstall::DeviceSpec::Kind::Camera
+                : d.plan.kind == siminstall::PlannedDevice::Kind::AlarmArray
+                    ? siminstall::DeviceSpec::Kind::AlarmArray
+                    : siminstall::DeviceSpec::Kind::Recorder;
     d.dir = m_root.Path("devices/" +
                         siminstall::DeviceDirName(d.plan.kind, ++ordinals[static_cast<int>(d.plan.kind)]));
     std::string error;
@@ -175,7 +180,8 @@ bool SimInstallation::StartDevices(const Options& options, int seconds) {
       d.udn = rest.substr(0, space);
       d.descriptionUrl = space == std::string::npos ? std::string() : rest.substr(space + 1);
     }
-    if (d.udn.empty()) return Fail(d.plan.name + " gave no ready line within " + std::to_string(seconds) + " s");
+    if (d.udn.empty())
+      return Fail(d.plan.name + " gave no ready line within " + std::to_string(seconds) + " s");
   }
   return true;
 }

@@ -1,4 +1,5 @@
-// SimInstallation.h: a test's own simulated installation: system manager, RTSP server and devices, each a child.
+// SimInstallation.h: a test's own simulated installation: system manager, RTSP server and devices, each a
+// child.
 #ifndef ZT_SIMINSTALL_TESTING_SIMINSTALLATION_H
 #define ZT_SIMINSTALL_TESTING_SIMINSTALLATION_H
 

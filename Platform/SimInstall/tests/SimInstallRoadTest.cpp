@@ -67,11 +67,13 @@ class Road {
     m_config.SetSmIpAddr(installation.NetConfig().c_str());
     m_cp->Start("127.0.0.1", 0, &m_config);
     ASSERT_EQ(m_cp->IsActive(), 1);
-    m_root = m_cp->GetDeviceAgent(installation.Sm().RootUdn().c_str(), installation.SmDescriptionUrl().c_str());
+    m_root =
+        m_cp->GetDeviceAgent(installation.Sm().RootUdn().c_str(), installation.SmDescriptionUrl().c_str());
     ASSERT_NE(m_root, nullptr);
     ServiceAgent* service = Take(m_root->GetServiceAgent(kRegistryType));
     void* view = nullptr;
-    ASSERT_TRUE(service != nullptr && service->QueryInterface(IDmDeviceRegistryServiceAgent::Guid(), &view) >= 0);
+    ASSERT_TRUE(service != nullptr &&
+                service->QueryInterface(IDmDeviceRegistryServiceAgent::Guid(), &view) >= 0);
     m_registry = static_cast<IDmDeviceRegistryServiceAgent*>(view);
   }
 
@@ -92,7 +94,8 @@ class Road {
     ServiceAgent* service = Take(arbiter->GetServiceAgent(kArbitrationType));
     arbiter->Release(-1);
     void* view = nullptr;
-    if (service == nullptr || service->QueryInterface(IEventArbitrationAgent::Guid(), &view) < 0) return nullptr;
+    if (service == nullptr || service->QueryInterface(IEventArbitrationAgent::Guid(), &view) < 0)
+      return nullptr;
     return static_cast<IEventArbitrationAgent*>(view);
   }
 
@@ -182,8 +185,9 @@ TEST_F(SimInstallRoadTest, TheLauncherRunsTheDefaultInstallationWhoseStatusLists
     if (line.rfind("Console environment: ", 0) == 0) break;
   }
   ASSERT_NE(table.find("Console environment: " + root.Path() + "/console.env"), std::string::npos) << table;
-  for (const char* part : {"Camera 1", "Camera 2", "Camera 3", "Alarm array", "Recorder", "rtsp://127.0.0.1:8554/cam1",
-                           "rtsp://127.0.0.1:8554/cam3", "/SystemManager/Private/initial-admin-password"}) {
+  for (const char* part :
+       {"Camera 1", "Camera 2", "Camera 3", "Alarm array", "Recorder", "rtsp://127.0.0.1:8554/cam1",
+        "rtsp://127.0.0.1:8554/cam3", "/SystemManager/Private/initial-admin-password"}) {
     EXPECT_NE(table.find(part), std::string::npos) << part << "\n" << table;
   }
   std::string env;
@@ -239,7 +243,8 @@ TEST_F(SimInstallRoadTest, AStoppedDeviceGoesOfflineInTheRegistry) {
   }
   const int status = installation.StopDevice(0);
   EXPECT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_TRUE(WaitFor([&] { return road.State(devices[0].udn) == 3; }, 60)) << "the stopped camera's bye-bye was heard";
+  EXPECT_TRUE(WaitFor([&] { return road.State(devices[0].udn) == 3; }, 60))
+      << "the stopped camera's bye-bye was heard";
   EXPECT_EQ(road.State(devices[1].udn), 2) << "the recorder stays online";
 }
 
@@ -265,7 +270,8 @@ TEST_F(SimInstallRoadTest, AnAlarmRaisedThroughTheControlSocketReachesASubscribe
   ASSERT_EQ(arbitration->ListenNotificationMultiCast("239.255.255.250", 2902), 1);
   std::string sid;
   try {
-    arbitration->SubscribeToEventSync("httpmu://239.255.255.250:2902/", device.udn + "/" + serviceId, 600, 1, sid);
+    arbitration->SubscribeToEventSync("httpmu://239.255.255.250:2902/", device.udn + "/" + serviceId, 600, 1,
+                                      sid);
   } catch (CRkException& e) {
     FAIL() << e.ToStr("exception");
   }
@@ -306,9 +312,9 @@ TEST(SimInstallAnnouncementTest, GssdpDiscoverListsEveryDeviceOfTheNamespace) {
       },
       90);
   EXPECT_TRUE(all) << listed;
-  for (const char* type : {"urn:schemas-varno-com:device:Camera:1", "urn:schemas-varno-com:device:AlarmArray:1",
-                           "urn:schemas-varno-com:device:RelayArray:1",
-                           "urn:schemas-varno-com:device:NetworkVideoRecorder:1"}) {
+  for (const char* type :
+       {"urn:schemas-varno-com:device:Camera:1", "urn:schemas-varno-com:device:AlarmArray:1",
+        "urn:schemas-varno-com:device:RelayArray:1", "urn:schemas-varno-com:device:NetworkVideoRecorder:1"}) {
     EXPECT_NE(listed.find(type), std::string::npos) << type;
   }
 }
