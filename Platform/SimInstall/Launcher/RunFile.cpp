@@ -224,7 +224,7 @@ bool ControlExchange(const std::string& socketPath, const std::string& line, std
   }
   ::close(fd);
   const std::string::size_type end = read.find('\n');
-  if (end == std::string::npos || end > kMaxControlLine) {
+  if (end == std::string::npos || end + 1 > kMaxControlLine) {
     *error = "no answer line from " + socketPath;
     return false;
   }
