@@ -327,7 +327,9 @@ bool Run::StartDevices() {
       r.up = true;
     }
     if (!r.up) {
-      Say(r.name + " did not say it was ready within " + std::to_string(kDevicesReady.count()) + " s");
+      Say(r.name + (r.child.readFd < 0 ? std::string(" ended before it said it was ready")
+                                       : " did not say it was ready within " +
+                                             std::to_string(kDevicesReady.count()) + " s"));
       return false;
     }
   }
