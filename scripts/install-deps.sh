@@ -26,6 +26,9 @@ PACKAGES=(
   # RTSP server through Python (GObject introspection)
   libavutil-dev python3-gi gir1.2-gst-rtsp-server-1.0 gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  # the simulated installation's RTSP server: GStreamer's RTSP server library, x264enc, and
+  # clockoverlay (its Pango plug-ins) for the camera's label and clock
+  libgstrtspserver-1.0-dev gstreamer1.0-plugins-ugly gstreamer1.0-x
   # decoding library, file importer and the live-road tests (decodebin)
   libswscale-dev gstreamer1.0-tools gstreamer1.0-libav
   # the audio sink's tests through the OSS emulation (libaoss over an ALSA file PCM)

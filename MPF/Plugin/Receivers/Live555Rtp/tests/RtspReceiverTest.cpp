@@ -38,16 +38,16 @@ constexpr uint32_t kFrameReceived = 0x40000;
 constexpr uint32_t kEndOfStream = 0x1C0000;
 constexpr uint32_t kStoppedReceiving = 0x1E0000;
 
-const char kPython[] = "/usr/bin/python3";
 const char kFfmpeg[] = "/usr/bin/ffmpeg";
+
+// GStreamer's RTSP server, as the simulated installation's server program runs it.
+const char kServer[] = SIM_RTSP_SERVER;
 
 bool HaveGstServer() {
   bool ran = false;
-  zttest::RunCommand(std::string(kPython) +
-                         " -c \"import gi; gi.require_version('GstRtspServer', '1.0');"
-                         " from gi.repository import GstRtspServer\" 2>/dev/null",
-                     &ran);
-  return ran && access(kFfmpeg, X_OK) == 0 && access("/usr/bin/ffprobe", X_OK) == 0;
+  zttest::RunCommand("gst-inspect-1.0 --exists h264parse && gst-inspect-1.0 --exists rtph264pay", &ran);
+  return ran && access(kServer, X_OK) == 0 && access(kFfmpeg, X_OK) == 0 &&
+         access("/usr/bin/ffprobe", X_OK) == 0;
 }
 
 struct Received {
@@ -224,7 +224,7 @@ class RtspSessionTest : public RtspReceiverTest {
  protected:
   void SetUp() override {
     if (!HaveGstServer())
-      GTEST_SKIP() << "GStreamer's RTSP server (python3-gi, gir1.2-gst-rtsp-server-1.0) or ffmpeg missing";
+      GTEST_SKIP() << "SimRtspServer, GStreamer's h264parse or rtph264pay, or ffmpeg missing";
     m_dir = std::make_unique<zttest::TempDir>("rtspreceiver");
     bool ran = false;
     zttest::RunCommand(
@@ -238,10 +238,9 @@ class RtspSessionTest : public RtspReceiverTest {
   }
 
   void StartServer(const std::string& auth, int timeout = 0) {
-    m_server = std::make_unique<PeerProcess>(
-        std::vector<std::string>{kPython, std::string(RTSPAUX_TEST_DIR) + "/rtsp_test_server.py", "--file",
-                                 m_dir->Path("clip.h264"), "--auth", auth, "--user", "viewer", "--password",
-                                 "s3cret", "--session-timeout", std::to_string(timeout)});
+    m_server = std::make_unique<PeerProcess>(std::vector<std::string>{
+        kServer, "--port", "0", "--file", m_dir->Path("clip.h264"), "--auth", auth, "--user", "viewer",
+        "--password", "s3cret", "--session-timeout", std::to_string(timeout)});
     std::string line;
     ASSERT_TRUE(m_server->WaitFor("PORT ", 15000, &line));
     m_url = "rtsp://127.0.0.1:" + line.substr(5) + "/stream";
