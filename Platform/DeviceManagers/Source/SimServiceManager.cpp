@@ -2,7 +2,10 @@
 #include "System/SimServiceManager.h"
 
 #include "System/RkServiceBase.h"
+#include "System/UpnpDeviceDescription.h"
 #include "System/UpnpEventNotification.h"
+#include "System/XMLElement.h"
+#include "System/XMLObjectList.h"
 #include "System/ZtResult.h"
 
 namespace devsim {
@@ -11,25 +14,44 @@ namespace {
 
 /// Stands for one evented service of the device: it fills a subscription's
 /// first event from its simulation and sends one through the manager after
-/// each change of the simulation's evented state.
+/// each change of the simulation's evented state. A simulation with a state
+/// per service has a source for each of its services, registered under that
+/// service's id, which sends only when its own state changed.
 class EventSource : public CRkServiceBase {
  public:
-  EventSource(ServiceManager* manager, const char* serviceType, std::shared_ptr<Simulation> simulation)
+  EventSource(ServiceManager* manager, const char* serviceType, std::shared_ptr<Simulation> simulation,
+              const std::string& serviceId = std::string())
       : CRkServiceBase(manager, serviceType), m_simulation(std::move(simulation)) {
+    // The base registered it under the first service of the type: Claim
+    // moves it to its own once every source of the type exists.
+    if (!serviceId.empty()) {
+      m_serviceId = serviceId;
+      m_last = m_simulation->EventedStateOf(m_serviceId);
+      m_own = true;
+    }
     m_listener = m_simulation->AddChangeListener([this] { Send(); });
   }
   ~EventSource() override { m_simulation->RemoveChangeListener(m_listener); }
   EventSource(const EventSource&) = delete;
   EventSource& operator=(const EventSource&) = delete;
 
+  void Claim() {
+    if (m_own) m_manager->RegisterServiceBase(m_serviceId.c_str(), this);
+  }
+
   void EventSubscription(UpnpEventNotification& notification) override {
-    for (const auto& variable : m_simulation->EventedState())
+    for (const auto& variable : m_simulation->EventedStateOf(m_serviceId))
       notification.AddVariable(variable.first.c_str(), variable.second.c_str());
   }
 
  private:
   void Send() {
-    const std::map<std::string, std::string> state = m_simulation->EventedState();
+    const std::map<std::string, std::string> state = m_simulation->EventedStateOf(m_serviceId);
+    if (m_own) {
+      std::lock_guard<std::mutex> held(m_lastLock);
+      if (state == m_last) return;
+      m_last = state;
+    }
     std::map<const char*, const char*> variables;
     for (const auto& variable : state) variables[variable.first.c_str()] = variable.second.c_str();
     m_manager->SendEventNotification(m_serviceId.c_str(), variables);
@@ -37,7 +59,33 @@ class EventSource : public CRkServiceBase {
 
   std::shared_ptr<Simulation> m_simulation;
   int m_listener = 0;
+  bool m_own = false;
+  std::mutex m_lastLock;
+  std::map<std::string, std::string> m_last;
 };
+
+/// The ids of the services of `type` that `device` itself carries.
+std::vector<std::string> ServiceIdsOf(XMLElement& device, const std::string& type) {
+  std::vector<std::string> ids;
+  XMLElement list;
+  if (device.GetElementByNameIdx("serviceList", 0, list) == 0) return ids;
+  XMLElement parent;
+  list.GetParent(parent);
+  if (parent.SameAs(device) == 0) return ids;
+  XMLObjectList services;
+  if (list.GetElementsByName("service", services) == 0) return ids;
+  for (unsigned index = 0; index < services.GetLength(); ++index) {
+    XMLElement service;
+    services.GetItem(index, service);
+    XMLElement owner;
+    service.GetParent(owner);
+    if (owner.SameAs(list) == 0) continue;
+    if (UpnpDeviceDescription::GetSubElementValue(service, "serviceType") != type) continue;
+    const std::string id = UpnpDeviceDescription::GetSubElementValue(service, "serviceId");
+    if (!id.empty()) ids.push_back(id);
+  }
+  return ids;
+}
 
 std::mutex g_embeddedLock;
 std::shared_ptr<void> g_embeddedTable;
@@ -78,7 +126,17 @@ void SimServiceManager::Create(ZentorrDevice* device, XMLElement& element) {
     const char* type = simulation->EventedServiceType();
     // A device without the service has no subscribers to tell.
     if (GetServiceId(type, nullptr).empty()) continue;
-    m_sources.push_back(std::make_unique<EventSource>(this, type, simulation));
+    if (!simulation->EventsPerService()) {
+      m_sources.push_back(std::make_unique<EventSource>(this, type, simulation));
+      continue;
+    }
+    std::vector<EventSource*> own;
+    for (const std::string& id : ServiceIdsOf(element, type)) {
+      auto source = std::make_unique<EventSource>(this, type, simulation, id);
+      own.push_back(source.get());
+      m_sources.push_back(std::move(source));
+    }
+    for (EventSource* source : own) source->Claim();
   }
 }
 
@@ -101,6 +159,12 @@ void SimServiceManager::Attach(const std::shared_ptr<Simulation>& simulation) {
   if (!simulation) return;
   std::lock_guard<std::mutex> held(m_table->lock);
   m_table->simulations[simulation->InterfaceGuid().ToStr()] = simulation;
+}
+
+std::shared_ptr<Simulation> SimServiceManager::Find(const CRkGuid& iid) const {
+  std::lock_guard<std::mutex> held(m_table->lock);
+  auto found = m_table->simulations.find(iid.ToStr());
+  return found != m_table->simulations.end() ? found->second : nullptr;
 }
 
 void SimServiceManager::Detach(const CRkGuid& iid) {

@@ -38,6 +38,8 @@ class DEVICEMANAGERS_EXPORT SimServiceManager : public ServiceManager {
 
   /// Adds `simulation` under its interface, replacing one there.
   void Attach(const std::shared_ptr<Simulation>& simulation);
+  /// The simulation attached under `iid`; null when none.
+  std::shared_ptr<Simulation> Find(const CRkGuid& iid) const;
   /// Takes the simulation of `iid` out; the next request finds none.
   void Detach(const CRkGuid& iid);
 

@@ -55,6 +55,12 @@ class DEVICEMANAGERS_EXPORT Simulation {
   /// its evented variables (name to value); none for most simulations.
   virtual const char* EventedServiceType() const { return nullptr; }
   virtual std::map<std::string, std::string> EventedState() const { return {}; }
+  /// Whether each service of the evented type has a state of its own (the
+  /// points of an array), which EventedStateOf answers by service id.
+  virtual bool EventsPerService() const { return false; }
+  virtual std::map<std::string, std::string> EventedStateOf(const std::string& /*serviceId*/) const {
+    return EventedState();
+  }
   /// `listener` runs after each change of the evented state, on the thread
   /// that made it, without the state's lock; one listener at a time. The
   /// number given back takes it off again; once that returned, it no longer
