@@ -24,6 +24,18 @@ constexpr std::size_t kMaxLine = 4096;
 
 }  // namespace
 
+bool ParsePortLine(const std::string& line, int* port) {
+  if (line.rfind("PORT ", 0) != 0 || line.size() == 5 || line.size() > 10) return false;
+  int value = 0;
+  for (std::size_t i = 5; i < line.size(); ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+    value = value * 10 + (line[i] - '0');
+  }
+  if (value < 1 || value > 65535) return false;
+  *port = value;
+  return true;
+}
+
 std::string ErrnoText(int error) {
   char buffer[256];
   // The GNU form: it answers a pointer, to the buffer or to a static text.
@@ -82,12 +94,14 @@ bool StartChild(const ChildCommand& command, Child* child, std::string* error) {
 bool ReadLine(Child* child, std::chrono::steady_clock::time_point deadline, std::string* line) {
   for (;;) {
     const std::string::size_type end = child->pending.find('\n');
+    // A line past the bound is refused whether or not its end has come.
+    if ((end == std::string::npos ? child->pending.size() : end) > kMaxLine) return false;
     if (end != std::string::npos) {
       *line = child->pending.substr(0, end);
       child->pending.erase(0, end + 1);
       return true;
     }
-    if (child->pending.size() > kMaxLine || child->readFd < 0) return false;
+    if (child->readFd < 0) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) return false;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();

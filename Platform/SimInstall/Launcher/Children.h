@@ -53,6 +53,9 @@ bool MakeDirectories(const std::string& path, unsigned mode);
 /// `description` (the first <UDN> after that type); empty when absent.
 std::string UdnOfDeviceType(const std::string& description, const std::string& deviceType);
 
+/// The port of the RTSP server's ready line "PORT <n>" (1 to 65535); false on anything else.
+bool ParsePortLine(const std::string& line, int* port);
+
 /// The text of the error number `error`.
 std::string ErrnoText(int error);
 

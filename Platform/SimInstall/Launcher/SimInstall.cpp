@@ -154,7 +154,7 @@ class Run {
 
 std::string LibmapPath(const std::string& bin) {
   // Installed beside bin/; in the build tree where the build wrote it.
-  const std::string installed = bin + "/../Private/Libmap.xml";
+  std::string installed = bin + "/../Private/Libmap.xml";
   if (::access(installed.c_str(), R_OK) == 0) return installed;
   return SIMINSTALL_BUILD_LIBMAP;
 }
@@ -246,12 +246,11 @@ bool Run::StartRtsp() {
   Running& rtsp = m_children.back();
   std::string line;
   if (!siminstall::ReadLine(&rtsp.child, Clock::now() + kDevicesReady, &line) ||
-      line.rfind("PORT ", 0) != 0) {
+      !siminstall::ParsePortLine(line, &m_rtspPort)) {
     Say("the RTSP server did not say it was ready");
     return false;
   }
   rtsp.up = true;
-  m_rtspPort = std::atoi(line.c_str() + 5);
   return true;
 }
 

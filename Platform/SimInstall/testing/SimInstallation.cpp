@@ -127,10 +127,9 @@ bool SimInstallation::StartRtsp(const Options& options, int seconds) {
   if (!siminstall::StartChild(command, &m_rtsp, &error)) return Fail("the RTSP server: " + error);
   std::string line;
   if (!siminstall::ReadLine(&m_rtsp, Clock::now() + std::chrono::seconds(seconds), &line) ||
-      line.rfind("PORT ", 0) != 0) {
+      !siminstall::ParsePortLine(line, &m_rtspPort)) {
     return Fail("the RTSP server gave no \"PORT\" line: \"" + line + "\"");
   }
-  m_rtspPort = std::atoi(line.c_str() + 5);
   camera = 0;
   for (Device& d : m_devices) {
     if (d.plan.kind != siminstall::PlannedDevice::Kind::Camera) continue;

@@ -73,6 +73,18 @@ TEST(ChildrenTest, AChildThatIgnoresSigtermIsKilledAfterTheGrace) {
   ::close(child.readFd);
 }
 
+TEST(ChildrenTest, ThePortLineNamesOnePort) {
+  int port = 0;
+  for (const char* bad : {"PORT 0", "PORT 65536", "PORT", "PORT ", "PORT 12a", "port 554", "PORT 99999999"}) {
+    EXPECT_FALSE(siminstall::ParsePortLine(bad, &port)) << bad;
+  }
+  EXPECT_EQ(port, 0);
+  EXPECT_TRUE(siminstall::ParsePortLine("PORT 65535", &port));
+  EXPECT_EQ(port, 65535);
+  EXPECT_TRUE(siminstall::ParsePortLine("PORT 1", &port));
+  EXPECT_EQ(port, 1);
+}
+
 // A control socket's peer in a child: it reads one line and answers `answer`.
 pid_t Peer(const std::string& path, const std::string& answer) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
