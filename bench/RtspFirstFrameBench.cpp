@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -161,13 +162,13 @@ bool StartServer(pid_t* pid, int* port) {
   }
   close(out[0]);
   if (line.compare(0, 5, "PORT ") != 0) return false;
-  *port = std::atoi(line.c_str() + 5);
+  *port = static_cast<int>(std::strtol(line.c_str() + 5, nullptr, 10));
   return *port > 0;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   if (argc == 3 && std::strcmp(argv[1], "--receive") == 0) return Receive(argv[2]);
   if (access("/usr/bin/ffprobe", X_OK) != 0) {
     std::printf("RtspFirstFrameBench: ffprobe is not installed; nothing measured\n");
@@ -239,4 +240,7 @@ int main(int argc, char** argv) {
   PrintRatioSpread("time ours/ffprobe, whole processes", ratios, " (target <= 1.5)");
   PrintRatioSpread("time ours/ffprobe without stream analysis, whole processes", quickRatios);
   return 0;
+} catch (const std::exception& e) {
+  std::printf("RtspFirstFrameBench: %s\n", e.what());
+  return 1;
 }

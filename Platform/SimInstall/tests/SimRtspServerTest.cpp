@@ -126,12 +126,10 @@ TEST(RtspServerOptionsTest, AcceptsWhatIsWithinItsBoundsAndRefusesOneBeyond) {
 TEST(RtspServerOptionsTest, ReadsMountsAuthenticationAndNumbers) {
   Options o;
   std::string error;
-  ASSERT_TRUE(
-      ParseOptions({"--address", "127.0.0.2", "--port", "0", "--mount",
-                    "cam1:h264:Kamera S\xC3\xBC"
-                    "d: Tor ! fakesink",
-                    "--mount", "cam2:mpeg4:Camera 2", "--mount", "cam3:jpeg:Camera 3", "--ready-fd", "1"},
-                   &o, &error))
+  ASSERT_TRUE(ParseOptions(
+      {"--address", "127.0.0.2", "--port", "0", "--mount", "cam1:h264:Kamera S\u00FCd: Tor ! fakesink",
+       "--mount", "cam2:mpeg4:Camera 2", "--mount", "cam3:jpeg:Camera 3", "--ready-fd", "1"},
+      &o, &error))
       << error;
   EXPECT_EQ(o.address, "127.0.0.2");
   EXPECT_EQ(o.port, 0);
@@ -140,9 +138,7 @@ TEST(RtspServerOptionsTest, ReadsMountsAuthenticationAndNumbers) {
   EXPECT_EQ(o.mounts[0].name, "cam1");
   EXPECT_EQ(o.mounts[0].codec, Codec::H264);
   // The label is the rest of the value, colons and pipeline syntax included, as text.
-  EXPECT_EQ(o.mounts[0].label,
-            "Kamera S\xC3\xBC"
-            "d: Tor ! fakesink");
+  EXPECT_EQ(o.mounts[0].label, "Kamera S\u00FCd: Tor ! fakesink");
   EXPECT_EQ(o.mounts[1].codec, Codec::Mpeg4);
   EXPECT_EQ(o.mounts[2].codec, Codec::Jpeg);
   EXPECT_EQ(o.auth, Auth::None);
@@ -304,7 +300,7 @@ class Server {
   int WaitPort() {
     std::string line;
     if (!OutLine(&line, 30000) || line.compare(0, 5, "PORT ") != 0) return 0;
-    return std::atoi(line.c_str() + 5);
+    return static_cast<int>(std::strtol(line.c_str() + 5, nullptr, 10));
   }
 
   /// Sends `signal` and waits for the end; the exit code, or -1 when it did not exit by itself in time.
@@ -367,9 +363,7 @@ TEST_F(SimRtspServerTest, ServesEachCodecAt640x480OnItsAddressAlone) {
                                                "avenc_mpeg4", "rtpmp4vpay", "jpegenc", "rtpjpegpay"});
   if (!missing.empty()) GTEST_SKIP() << "GStreamer elements missing:" << missing;
   // A label with pipeline syntax in it stays text: the stream still comes.
-  Server server({"--address", "127.0.0.2", "--port", "0", "--mount",
-                 "cam1:h264:Kamera S\xC3\xBC"
-                 "d ! fakesink",
+  Server server({"--address", "127.0.0.2", "--port", "0", "--mount", "cam1:h264:Kamera S\u00FCd ! fakesink",
                  "--mount", "cam2:mpeg4:Camera 2", "--mount", "cam3:jpeg:Camera \" 3", "--ready-fd", "5"},
                 m_dir->Path("errors"));
   const int port = server.WaitPort();

@@ -14,15 +14,15 @@ namespace simvo {
 
 namespace {
 
-/// A plain decimal in [low, high], else false.
-bool Number(const std::string& text, unsigned low, unsigned high, unsigned* out) {
-  if (text.empty() || text.size() > 9) return false;
-  unsigned long value = 0;
+/// A plain decimal from 1 to 4294967295, else false.
+bool Number(const std::string& text, unsigned* out) {
+  if (text.empty() || text.size() > 10) return false;
+  unsigned long long value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned long>(c - '0');
+    value = value * 10 + static_cast<unsigned long long>(c - '0');
   }
-  if (value < low || value > high) return false;
+  if (value == 0 || value > 4294967295ull) return false;
   *out = static_cast<unsigned>(value);
   return true;
 }
@@ -83,13 +83,13 @@ RK_BOOL StreamSettings::FromXML(XMLElement& element) {
       } else if (name == "Codec") {
         if (value == "H264" || value == "MPEG4" || value == "JPEG") codec = value;
       } else if (name == "Width") {
-        Number(value, 16, 8192, &width);
+        Number(value, &width);
       } else if (name == "Height") {
-        Number(value, 16, 8192, &height);
+        Number(value, &height);
       } else if (name == "FrameRate") {
-        Number(value, 1, 240, &frameRate);
+        Number(value, &frameRate);
       } else if (name == "MaxSessions") {
-        Number(value, 1, 1024, &maxSessions);
+        Number(value, &maxSessions);
       }
       XMLElement next;
       if (element.GetNextElement(child, next) == 0) break;

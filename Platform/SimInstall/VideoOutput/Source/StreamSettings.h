@@ -10,8 +10,9 @@ namespace simvo {
 
 /// The section "SimVideoOutput" of "Private/Config.xml": "TransportURL",
 /// "Codec" ("H264", "MPEG4" or "JPEG"), "Width", "Height", "FrameRate" and
-/// "MaxSessions". A key that is missing or out of its range keeps its
-/// default, so that a damaged file still gives a camera that streams.
+/// "MaxSessions" (whole numbers from 1). A key that is missing or not of its
+/// form keeps its default, so that a damaged file still gives a camera that
+/// streams.
 class StreamSettings : public IXMLSerializable {
  public:
   static constexpr const char* kSection = "SimVideoOutput";

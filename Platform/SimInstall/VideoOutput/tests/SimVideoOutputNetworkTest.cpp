@@ -15,10 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace simvotest;
 
@@ -129,11 +133,41 @@ TEST_F(CameraNetworkTest, ALapsedSessionFaultsItsRefreshAndAPushIsRefused) {
   clock.Advance(agent->GetRefreshInterval());
   EXPECT_EQ(Active(), 0u);
   EXPECT_THROW(agent->RefreshSessionSync(id.c_str(), 900), CRkException);
-  agent->DisconnectSync(id.c_str());
+  // Its id names nothing any more, for a Disconnect too (the agent forgets it all the same).
+  EXPECT_THROW(agent->DisconnectSync(id.c_str()), CRkException);
 
   // The exporter's form: delivery to its own address.
   asked->SetTransportURL("rtp://127.0.0.1:5004");
   Held<StreamParameters> none(new StreamParameters());
   EXPECT_THROW(agent->ConnectSync(asked.ptr, none.ptr), CRkException);
+  EXPECT_EQ(Active(), 0u);
+}
+
+TEST_F(CameraNetworkTest, ConnectsFromSeveralThreadsNeverPassTheBound) {
+  std::atomic<int> refused{0};
+  std::mutex lock;
+  std::vector<std::string> ids;
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t) {
+    callers.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) {
+        Held<StreamParameters> asked(new StreamParameters());
+        Held<StreamParameters> reply(new StreamParameters());
+        try {
+          agent->ConnectSync(asked.ptr, reply.ptr);
+          std::lock_guard<std::mutex> hold(lock);
+          ids.push_back(reply->GetSessionId());
+        } catch (const CRkException&) {
+          ++refused;
+        }
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(ids.size(), 16u);
+  EXPECT_EQ(refused.load(), 4);
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  EXPECT_EQ(Active(), 16u);
+  for (const std::string& id : ids) agent->DisconnectSync(id.c_str());
   EXPECT_EQ(Active(), 0u);
 }

@@ -1,6 +1,7 @@
 // SimVideoOutputTest.cpp: the simulated camera's video output service through its device's dispatch, on a
 // test clock.
 #include "OutputSessions.h"
+#include "SimInstall/VideoOutputScpd.h"
 #include "SimVideoOutputSupport.h"
 #include "System/StreamCatalog.h"
 #include "System/StreamParameters.h"
@@ -163,6 +164,49 @@ TEST(OutputSessionsTest, IdsAreRandomHexAndNeverRepeat) {
   EXPECT_EQ(seen.size(), 1000u);
 }
 
+TEST(StreamSettingsTest, EachKeyTakesOnlyItsFormAndKeepsItsDefaultOtherwise) {
+  const struct {
+    const char* key;
+    const char* text;
+    std::string taken;  // what the settings hold afterwards
+  } kCases[] = {
+      {"Width", "1", "1"},
+      {"Width", "0", "640"},
+      {"Height", "4294967295", "4294967295"},
+      {"Height", "4294967296", "480"},
+      {"Height", "-480", "480"},
+      {"FrameRate", "30", "30"},
+      {"FrameRate", "30.5", "25"},
+      {"MaxSessions", "1", "1"},
+      {"MaxSessions", "0", "16"},
+      {"MaxSessions", "", "16"},
+      {"Codec", "MPEG4", "MPEG4"},
+      {"Codec", "JPEG", "JPEG"},
+      {"Codec", "h264", "H264"},
+      {"TransportURL", "rtsp://127.0.0.1:1/m", "rtsp://127.0.0.1:1/m"},
+      {"TransportURL", "", "rtsp://127.0.0.1:8554/stream"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.text);
+    const std::string xml = std::string("<configuration section=\"SimVideoOutput\"><") + c.key + ">" +
+                            c.text + "</" + c.key + "></configuration>";
+    XMLDocument doc;
+    doc.CreateFromString(xml.c_str());
+    XMLElement root;
+    ASSERT_NE(doc.GetFirstElement(root), 0);
+    simvo::StreamSettings settings;
+    ASSERT_EQ(settings.FromXML(root), 1);
+    const std::string key = c.key;
+    const std::string held = key == "Width"         ? std::to_string(settings.width)
+                             : key == "Height"      ? std::to_string(settings.height)
+                             : key == "FrameRate"   ? std::to_string(settings.frameRate)
+                             : key == "MaxSessions" ? std::to_string(settings.maxSessions)
+                             : key == "Codec"       ? settings.codec
+                                                    : settings.transportUrl;
+    EXPECT_EQ(held, c.taken);
+  }
+}
+
 TEST_F(CameraTest, TheLoaderFindsTheServiceByTheSimulatedDevicesName) {
   Make(ConfigXml("<TransportURL>rtsp://127.0.0.1:8554/cam1</TransportURL>"), true);
   Held<StreamParameters> reply(new StreamParameters());
@@ -195,7 +239,7 @@ TEST_F(CameraTest, QueryAnswersTheOneLiveStreamOfTheConfiguration) {
 TEST_F(CameraTest, SettingsOutOfTheirRangeKeepTheDefaults) {
   Make(
       ConfigXml("<TransportURL></TransportURL><Codec>VP8</Codec><Width>0</Width><Height>480x</Height>"
-                "<FrameRate>241</FrameRate><MaxSessions>0</MaxSessions>"));
+                "<FrameRate>0</FrameRate><MaxSessions>0</MaxSessions>"));
   Held<StreamParameters> reply(new StreamParameters());
   Connect(900, reply.ptr);
   ExpectLiveStream(*reply.ptr, "rtsp://127.0.0.1:8554/stream", "H.264");
@@ -385,8 +429,10 @@ TEST_F(CameraTest, TheServiceDescriptionListsWhatTheServiceAnswers) {
   std::ifstream in(ZT_SIM_VIDEO_OUTPUT_SCPD);
   std::stringstream text;
   text << in.rdbuf();
+  // The constant the device directories are written from is the file.
+  EXPECT_EQ(text.str(), siminstall::kVideoOutputScpd);
   XMLDocument scpd;
-  scpd.CreateFromString(text.str().c_str());
+  scpd.CreateFromString(siminstall::kVideoOutputScpd);
   XMLElement root;
   ASSERT_NE(scpd.GetFirstElement(root), 0);
   XMLObjectList names;
