@@ -176,6 +176,8 @@ bool Run::Prepare(bool reset) {
     Say(error);
     return false;
   }
+  // Whoever waits for the file waits for this run, not an earlier one.
+  ::unlink((m_root + "/console.env").c_str());
   return true;
 }
 
@@ -466,6 +468,7 @@ int Run::Go(bool reset) {
   }
   StopAll();
   siminstall::RemoveRunRecord(m_root);
+  ::unlink((m_root + "/console.env").c_str());
   ::close(m_lockFd);
   return started ? 0 : 1;
 }
