@@ -65,6 +65,24 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return m_out >= 0; }
+  /// Sends SIGTERM and waits up to `seconds` for the end; its wait status,
+  /// or -1 when it had to be killed (or never ran).
+  int Terminate(int seconds) {
+    if (m_pid <= 0) return -1;
+    kill(m_pid, SIGTERM);
+    int status = -1;
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return status;
+      }
+      usleep(50 * 1000);
+    }
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    return -1;
+  }
   /// What it printed so far.
   const std::string& Output() const { return m_text; }
 

@@ -5,6 +5,7 @@
 #include "HostTestSupport.h"
 #include "ServicesTestSupport.h"
 #include "SdkTestUtil.h"
+#include "SimLayouts.h"
 #include "System/DeviceAgent.h"
 #include "System/IDiagnostic.h"
 #include "System/IDiagnosticReportingAgent.h"
@@ -47,8 +48,8 @@ namespace {
 constexpr const char* kType = "urn:schemas-varno-com:service:DiagnosticReporting:1";
 constexpr const char* kId = "urn:varno-com:serviceId:DiagnosticReporting-1";
 constexpr const char* kUdn = "uuid:diag-host";
-constexpr const char* kHalRow =
-    "  <class linlib=\"SimHal.so\" guid=\"0575d0a4-ab83-4e62-b00c-d036811cafb1\">CRkHALManager</class>\n";
+// The row every simulated device directory carries.
+constexpr const char* kHalRow = siminstall::kSimHalRow;
 
 /// A new object of a diagnostic type through the loader, as the manager makes them.
 template <class T>

@@ -8,6 +8,7 @@
 #include "NVRConfigurationProxy.h"
 #include "RecordingScheduleProxy.h"
 #include "ScriptControlProxy.h"
+#include "SimLayouts.h"
 #include "SoapTestSupport.h"
 #include "SoftwareUpdateProxy.h"
 #include "VarnoConfigurationProxy.h"
@@ -74,9 +75,7 @@ std::string Libmap() {
   std::string map = text.str();
   const std::string::size_type end = map.rfind("</libmap>");
   if (end == std::string::npos) return "";
-  return map.insert(end,
-                    "  <class linlib=\"SimHal.so\" guid=\"0575d0a4-ab83-4e62-b00c-d036811cafb1\">"
-                    "CRkHALManager</class>\n");
+  return map.insert(end, siminstall::kSimHalRow);
 }
 
 // Whether the device answers for its description: it registers that once its services have started (a

@@ -1,27 +1,196 @@
-// SimDevice.cpp: runs a device from a description with the chosen simulated managers attached.
+// SimDevice.cpp: runs one simulated device from its device directory, with its control socket.
 //
-//   SimDevice <description> <address> [lens] [positioning] [schedule] [script] [nvr] ...
+//   SimDevice <device dir>
+//   SimDevice <description> <address> [lens] [positioning] [schedule] [script] [nvr]
 //
-// Run from the device directory (Private/Libmap.xml); ends on SIGINT or
-// SIGTERM like any device process, with the device's exit code.
+// The device is built from the directory's description; its service manager
+// comes from the device library of the root's type, and embedded devices
+// whose type has none share it. The address comes from
+// VARNO_UPNP_NET_CONFIG (port 0: a free one). Once the device runs, one line
+// "SimDevice ready <root UDN> <description URL>" goes to stdout; SIGTERM or
+// SIGINT ends it, with the device runtime's exit code. The second form, of
+// the tests that bring a description of their own, runs it from the working
+// directory with the simulations named and no control socket.
+#include "ControlSocket.h"
+#include "SimLayouts.h"
+#include "System/AxisParameters.h"
 #include "System/ConfigurationSimulation.h"
 #include "System/LensSimulation.h"
+#include "System/PointSimulation.h"
 #include "System/PositioningSimulation.h"
 #include "System/RecordingScheduleSimulation.h"
 #include "System/ScriptControlSimulation.h"
+#include "System/RkException.h"
 #include "System/SimServiceManager.h"
+#include "System/UpnpDeviceDescription.h"
+#include "System/XMLElement.h"
 #include "System/ZentorrDevice.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZtOS.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <thread>
 
-int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <description> <address> [lens] [positioning] [schedule] [script] [nvr]\n",
-                 argv[0]);
-    return 2;
+namespace {
+
+constexpr const char* kVideoOutputType = "urn:schemas-varno-com:service:VideoOutput:";
+constexpr const char* kAlarmControlType =
+    "<serviceType>urn:schemas-varno-com:service:AlarmControl:1</serviceType>";
+constexpr const char* kRelayControlType =
+    "<serviceType>urn:schemas-varno-com:service:RelayControl:1</serviceType>";
+// Bounded wait for the device to come up before the ready line is given up.
+constexpr int kReadyWaitMs = 120000;
+
+/// The simulated devices' class: the video-output service comes from our
+/// simulation's plug-in, and embedded devices are of this class with the
+/// manager of their type's library, if it has one.
+class SimZentorrDevice : public ZentorrDevice {
+ public:
+  void CreateService(const char* serviceType, ZentorrService** service) override {
+    if (serviceType != nullptr &&
+        std::strncmp(serviceType, kVideoOutputType, std::strlen(kVideoOutputType)) == 0) {
+      *service = nullptr;
+      // A missing plug-in fails only this service: the runtime logs it.
+      *service = ZentorrLoader::LoadService(this, serviceType, "SimVideoOutput");
+      return;
+    }
+    ZentorrDevice::CreateService(serviceType, service);
   }
+
+  void CreateDevice(const char* deviceType, ZentorrDevice** device) override {
+    *device = new SimZentorrDevice();
+    ServiceManager* manager = nullptr;
+    try {
+      manager = ZentorrLoader::LoadServiceManager(deviceType, nullptr);
+    } catch (CRkException& e) {
+      // -33, -34: the type has no library; the parent's manager serves it.
+      if (e.GetEResult() != -33 && e.GetEResult() != -34) ZtOS::ZtWriteLog(3, e);
+    }
+    if (manager != nullptr) {
+      (*device)->SetServiceManager(manager);
+      manager->Release(-1);
+    }
+  }
+};
+
+std::string ErrnoText() { return std::generic_category().message(errno); }
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Count(const std::string& text, const char* what) {
+  int n = 0;
+  for (std::string::size_type at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+/// The root device's type, from the description's first "deviceType".
+std::string RootType(const std::string& description) {
+  const std::string open = "<deviceType>";
+  const std::string::size_type from = description.find(open);
+  if (from == std::string::npos) return std::string();
+  const std::string::size_type to = description.find("</deviceType>", from);
+  if (to == std::string::npos) return std::string();
+  return description.substr(from + open.size(), to - from - open.size());
+}
+
+/// A point number of the protocol: 1 to 4 decimal digits.
+int PointNumber(const std::string& text) {
+  if (text.empty() || text.size() > 4) return 0;
+  int n = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+int AxisValue(int value) { return value == AxisParameters::NOT_SET ? 0 : value; }
+
+/// The control socket's protocol over the device's simulations.
+class Control {
+ public:
+  explicit Control(devsim::SimServiceManager* manager)
+      : m_alarms(std::dynamic_pointer_cast<devsim::AlarmInputsSimulation>(
+            manager->Find(IAlarmControlManager::Guid()))),
+        m_relays(std::dynamic_pointer_cast<devsim::RelayOutputsSimulation>(
+            manager->Find(IRelayControlManager::Guid()))),
+        m_head(std::dynamic_pointer_cast<devsim::PositioningSimulation>(
+            manager->Find(IPositioningControlManager::Guid()))) {}
+
+  std::string Answer(std::string line) const {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "position?") return Position();
+    std::istringstream words(line);
+    std::string verb, point, state, extra;
+    words >> verb >> point >> state >> extra;
+    if (!extra.empty()) return "error";
+    if (verb == "alarm" && m_alarms) {
+      if (state.empty() && !point.empty() && point.back() == '?') {
+        const int n = PointNumber(point.substr(0, point.size() - 1));
+        if (n < 1 || n > m_alarms->Count()) return "error";
+        return m_alarms->State(n) != 0 ? "on" : "off";
+      }
+      const int n = PointNumber(point);
+      if (state != "on" && state != "off") return "error";
+      return m_alarms->SetState(n, state == "on" ? 1 : 0) ? "ok" : "error";
+    }
+    if (verb == "relay" && m_relays && state.empty() && !point.empty() && point.back() == '?') {
+      const int n = PointNumber(point.substr(0, point.size() - 1));
+      if (n < 1 || n > m_relays->Count()) return "error";
+      return m_relays->State(n) != 0 ? "on" : "off";
+    }
+    return "error";
+  }
+
+ private:
+  std::string Position() const {
+    if (!m_head) return "error";
+    auto* axes = new AxisParameters();
+    devsim::Simulation::ReadXml(m_head->Get().position, axes);
+    std::string text = std::to_string(AxisValue(axes->GetXRotation())) + " " +
+                       std::to_string(AxisValue(axes->GetYRotation())) + " " +
+                       std::to_string(AxisValue(axes->GetZTranslation()));
+    axes->Release(-1);
+    return text;
+  }
+
+  std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
+  std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
+  std::shared_ptr<devsim::PositioningSimulation> m_head;
+};
+
+/// Binds the root's manager once the device runs: the runtime binds only
+/// the managers of embedded devices, and the root's sends the simulations'
+/// events through its device.
+bool Bind(ZentorrDevice* device, ServiceManager* manager) {
+  UpnpDeviceDescription description;
+  description.CreateFromFile(device->GetDescription().c_str());
+  XMLElement root;
+  if (description.GetDeviceByUDN(device->GetDeviceUDN().c_str(), root) != 1) return false;
+  manager->Create(device, root);
+  return true;
+}
+
+/// The manager of the old form's named simulations, one reference; null
+/// (with the name in `unknown`) for a name it does not know.
+devsim::SimServiceManager* NamedSimulations(int argc, char** argv, std::string& unknown) {
   auto* manager = new devsim::SimServiceManager();
   for (int i = 3; i < argc; ++i) {
     if (std::strcmp(argv[i], "lens") == 0) {
@@ -35,14 +204,119 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "nvr") == 0) {
       manager->Attach(std::make_shared<devsim::NVRConfigurationSimulation>());
     } else {
-      std::fprintf(stderr, "unknown simulation %s\n", argv[i]);
+      unknown = argv[i];
       manager->Release(-1);
-      return 2;
+      return nullptr;
     }
   }
-  auto* device = new ZentorrDevice();
+  return manager;
+}
+
+/// The manager of the device library of the root's type, one reference;
+/// null with the reason printed.
+devsim::SimServiceManager* LibraryManager(const std::string& description) {
+  const std::string rootType = RootType(description);
+  if (rootType.empty()) {
+    std::fprintf(stderr, "SimDevice: no device description\n");
+    return nullptr;
+  }
+  ServiceManager* loaded = nullptr;
+  try {
+    loaded = ZentorrLoader::LoadServiceManager(rootType.c_str(), nullptr);
+  } catch (CRkException& e) {
+    std::fprintf(stderr, "SimDevice: no device library for %s (code %d)\n", rootType.c_str(),
+                 static_cast<int>(e.GetEResult()));
+    return nullptr;
+  }
+  auto* manager = dynamic_cast<devsim::SimServiceManager*>(loaded);
+  if (manager == nullptr) {
+    std::fprintf(stderr, "SimDevice: the library of %s holds no simulations\n", rootType.c_str());
+    if (loaded != nullptr) loaded->Release(-1);
+    return nullptr;
+  }
+  // The arrays hold the points their description serves.
+  if (auto alarms = std::dynamic_pointer_cast<devsim::AlarmInputsSimulation>(
+          manager->Find(IAlarmControlManager::Guid())))
+    alarms->Resize(Count(description, kAlarmControlType));
+  if (auto relays = std::dynamic_pointer_cast<devsim::RelayOutputsSimulation>(
+          manager->Find(IRelayControlManager::Guid())))
+    relays->Resize(Count(description, kRelayControlType));
+  return manager;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The device directory's form, or the tests' older form: a description
+  // of their own with the simulations named, run from the directory.
+  const bool directory = argc == 2;
+  if (argc < 2 || (!directory && argc < 3)) {
+    std::fprintf(stderr,
+                 "usage: %s <device dir>\n"
+                 "       %s <description> <address> [lens] [positioning] [schedule] [script] [nvr]\n",
+                 argv[0], argv[0]);
+    return 2;
+  }
+  if (directory && ::chdir(argv[1]) != 0) {
+    std::fprintf(stderr, "SimDevice: cannot enter %s: %s\n", argv[1], ErrnoText().c_str());
+    return 2;
+  }
+  const char* descriptionFile = directory ? siminstall::kDescriptionFile : argv[1];
+  const char* address = directory ? nullptr : argv[2];
+  devsim::SimServiceManager* manager = nullptr;
+  if (directory) {
+    manager = LibraryManager(ReadText(descriptionFile));
+  } else {
+    std::string unknown;
+    manager = NamedSimulations(argc, argv, unknown);
+    if (manager == nullptr) std::fprintf(stderr, "unknown simulation %s\n", unknown.c_str());
+  }
+  if (manager == nullptr) return 2;
+  Control control(manager);
+  devsim::SimServiceManager::ShareWithEmbedded(manager);
+
+  // Every thread of ours leaves the signals to the runtime's signal thread.
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+
+  auto* device = new SimZentorrDevice();
   device->SetServiceManager(manager);
-  const int code = device->Run(argv[1], argv[2], 0, nullptr);
+  simdevice::ControlSocket socket([&control](const std::string& line) { return control.Answer(line); });
+  std::atomic<bool> ended{false};
+  std::atomic<bool> bound{false};
+  std::thread ready([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
+    while (!ended && std::chrono::steady_clock::now() < until) {
+      if (device->IsActive() != 0) {
+        if (!Bind(device, manager)) {
+          ZtOS::ZtWriteLog(3, "SimDevice: the root device is missing from its description");
+          device->Shutdown(0);
+          return;
+        }
+        bound = true;
+        std::string error;
+        if (directory && !socket.Start(siminstall::kControlSocket, error)) {
+          ZtOS::ZtWriteLog(3, "SimDevice: %s", error.c_str());
+          device->Shutdown(0);
+          return;
+        }
+        std::string location = device->GetRuntimeLocation();
+        if (location.empty()) location = device->GetLocation();
+        std::printf("SimDevice ready %s %s\n", device->GetDeviceUDN().c_str(), location.c_str());
+        std::fflush(stdout);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const int code = device->Run(descriptionFile, address, 0, nullptr);
+  ended = true;
+  ready.join();
+  socket.Stop();
+  // No event may go out through a device that has stopped.
+  if (bound) manager->Free();
+  devsim::SimServiceManager::ShareWithEmbedded(nullptr);
   device->Release(-1);
   manager->Release(-1);
   return code;

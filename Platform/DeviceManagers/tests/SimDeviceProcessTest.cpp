@@ -1,0 +1,337 @@
+// SimDeviceProcessTest.cpp: each simulated device as its own SimDevice process, driven over HTTP, SOAP, GENA
+// and its control socket.
+#include "ChildProcess.h"
+#include "SimLayouts.h"
+#include "SystemManagerProcess.h"
+#include "ZtTesting/HttpResponder.h"
+#include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using siminstall::DeviceSpec;
+
+/// A line exchange over the device's control socket; -1 when it cannot connect.
+class ControlClient {
+ public:
+  explicit ControlClient(const std::string& path) {
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) return;
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(m_fd);
+      m_fd = -1;
+    }
+  }
+  ~ControlClient() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  ControlClient(const ControlClient&) = delete;
+  ControlClient& operator=(const ControlClient&) = delete;
+  bool Ok() const { return m_fd >= 0; }
+
+  /// Sends `text` as it is and reads one answer line (without its newline);
+  /// "<closed>" when the peer closed first, "<timeout>" after 10 s.
+  std::string Ask(const std::string& text) {
+    if (m_fd < 0) return "<unconnected>";
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::send(m_fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+      if (n <= 0) return "<closed>";
+      done += static_cast<std::size_t>(n);
+    }
+    return Line();
+  }
+  std::string Line() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const std::string::size_type end = m_pending.find('\n');
+      if (end != std::string::npos) {
+        std::string line = m_pending.substr(0, end);
+        m_pending.erase(0, end + 1);
+        return line;
+      }
+      if (std::chrono::steady_clock::now() > until) return "<timeout>";
+      pollfd ready{m_fd, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char chunk[256];
+      const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, 0);
+      if (n <= 0) return "<closed>";
+      m_pending.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+  /// Whether the peer closed the connection within 10 s.
+  bool Closed() {
+    for (int i = 0; i < 100; ++i) {
+      pollfd ready{m_fd, POLLIN, 0};
+      if (::poll(&ready, 1, 100) > 0) {
+        char chunk[64];
+        if (::recv(m_fd, chunk, sizeof chunk, 0) <= 0) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  int m_fd = -1;
+  std::string m_pending;
+};
+
+/// One device directory and its SimDevice, started in this case's own
+/// network where one can be made, with a system manager nobody answers.
+class SimDeviceProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir.Path().empty());
+    zttest::EnterPrivateNetwork();
+  }
+
+  void Start(const DeviceSpec& spec, const std::string& smNetConfig = "127.0.0.1:9") {
+    std::string error;
+    ASSERT_TRUE(siminstall::WriteDeviceDirectory(spec, Dev(), &error)) << error;
+    child = std::make_unique<servicestest::ChildProcess>(
+        std::vector<std::string>{ZT_SIMDEVICE_PROGRAM, Dev()},
+        std::vector<std::string>{"VARNO_SM_NET_CONFIG=" + smNetConfig, "VARNO_UPNP_NET_CONFIG=127.0.0.1:0"});
+    ASSERT_TRUE(child->Started());
+    const bool ready = child->ReadUntil(
+        [](const std::string& out) {
+          const std::string::size_type at = out.find("SimDevice ready ");
+          return at != std::string::npos && out.find('\n', at) != std::string::npos;
+        },
+        90000);
+    ASSERT_TRUE(ready) << child->Output();
+    const std::string& out = child->Output();
+    const std::string::size_type at = out.find("SimDevice ready ");
+    std::string line = out.substr(at + 16, out.find('\n', at) - at - 16);
+    udn = line.substr(0, line.find(' '));
+    url = line.substr(line.find(' ') + 1);
+    const std::string prefix = "http://127.0.0.1:";
+    ASSERT_EQ(url.rfind(prefix, 0), 0u) << line;
+    port = std::stoi(url.substr(prefix.size()));
+    path = url.substr(url.find('/', prefix.size()));
+  }
+
+  std::string Dev(const std::string& relative = "") const {
+    return dir.Path("dev") + (relative.empty() ? "" : "/" + relative);
+  }
+
+  /// The answer to one action of the service at `control` of type `type`.
+  std::string Soap(const std::string& control, const std::string& type, const std::string& action,
+                   const std::string& arguments = "") {
+    return smtest::Exchange("127.0.0.1", port, smtest::SoapRequest(port, control, type, action, arguments),
+                            20);
+  }
+
+  /// Ends the device by SIGTERM; its exit code, -1 when it did not end by itself.
+  int Stop() {
+    const int status = child->Terminate(60);
+    // What it wrote on its way out, for the failure messages.
+    child->ReadUntil([](const std::string&) { return false; }, 2000);
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  zttest::TempDir dir{"simdevice"};
+  std::unique_ptr<servicestest::ChildProcess> child;
+  std::string udn, url, path;
+  int port = 0;
+};
+
+DeviceSpec Camera() {
+  DeviceSpec spec;
+  spec.kind = DeviceSpec::Kind::Camera;
+  spec.name = "Caméra 1";
+  spec.codec = "h264";
+  spec.ptz = true;
+  spec.transportUrl = "rtsp://127.0.0.1:8554/cam1";
+  spec.eventRouterUdn = "uuid:nobody";
+  return spec;
+}
+
+DeviceSpec Array() {
+  DeviceSpec spec;
+  spec.kind = DeviceSpec::Kind::AlarmArray;
+  spec.name = "Alarms <&>";
+  spec.alarmInputs = 8;
+  spec.relays = 4;
+  return spec;
+}
+
+constexpr const char* kAlarmType = "urn:schemas-varno-com:service:AlarmControl:1";
+constexpr const char* kRelayType = "urn:schemas-varno-com:service:RelayControl:1";
+
+}  // namespace
+
+TEST_F(SimDeviceProcessTest, ACameraServesItsDescriptionAndAMoveShowsInItsPosition) {
+  Start(Camera());
+  const std::string description = smtest::HttpGet(port, path);
+  EXPECT_NE(description.find("200 OK"), std::string::npos) << description;
+  EXPECT_NE(description.find("<UDN>" + udn + "</UDN>"), std::string::npos) << description;
+  EXPECT_NE(description.find("Caméra 1"), std::string::npos) << description;
+  for (const char* type : {"PositioningControl:1", "LensControl:1", "CameraConfiguration:1", "MenuControl:1",
+                           "VideoAnalytics:2", "EventReporting:1", "VarnoConfiguration:1"})
+    EXPECT_NE(description.find(std::string("urn:schemas-varno-com:service:") + type), std::string::npos)
+        << type;
+  EXPECT_NE(description.find("urn:schemas-varno-com:device:Varno:1"), std::string::npos);
+
+  ControlClient control(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(control.Ok());
+  EXPECT_EQ(control.Ask("position?\n"), "0 0 0");
+  const std::string moved =
+      Soap("/device/PositioningControl-1/control", "urn:schemas-varno-com:service:PositioningControl:1",
+           "SetPosition",
+           "<position><translation><z>7</z></translation><rotation><x>30</x><y>-5</y></rotation></position>");
+  EXPECT_NE(moved.find("200 OK"), std::string::npos) << moved;
+  EXPECT_EQ(control.Ask("position?\n"), "30 -5 7");
+  // A camera has no alarm inputs or relays.
+  EXPECT_EQ(control.Ask("alarm 1?\n"), "error");
+  EXPECT_EQ(control.Ask("relay 1?\n"), "error");
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}
+
+TEST_F(SimDeviceProcessTest, AnArrayAnswersForItsInputsAndRelays) {
+  Start(Array());
+  const std::string description = smtest::HttpGet(port, path);
+  EXPECT_NE(description.find("Alarms &lt;&amp;&gt;"), std::string::npos) << description;
+  EXPECT_NE(description.find("urn:schemas-varno-com:device:RelayArray:1"), std::string::npos) << description;
+  EXPECT_NE(description.find("AlarmControl-8"), std::string::npos) << description;
+  EXPECT_NE(description.find("RelayControl-4"), std::string::npos) << description;
+
+  ControlClient control(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(control.Ok());
+  EXPECT_EQ(control.Ask("alarm 2 on\n"), "ok");
+  EXPECT_EQ(control.Ask("alarm 2?\n"), "on");
+  EXPECT_EQ(control.Ask("alarm 3?\n"), "off") << "each input has its own state";
+  std::string read = Soap("/device/AlarmControl-2/control", kAlarmType, "GetAlarmState");
+  EXPECT_NE(read.find("<alarmState>1</alarmState>"), std::string::npos) << read;
+  read = Soap("/device/AlarmControl-3/control", kAlarmType, "GetAlarmState");
+  EXPECT_NE(read.find("<alarmState>0</alarmState>"), std::string::npos) << read;
+
+  const std::string set =
+      Soap("/device/AlarmControl-5/control", kAlarmType, "SetAlarmState", "<alarmState>1</alarmState>");
+  EXPECT_NE(set.find("200 OK"), std::string::npos) << set;
+  EXPECT_EQ(control.Ask("alarm 5?\n"), "on");
+  EXPECT_EQ(control.Ask("alarm 2 off\n"), "ok");
+  EXPECT_EQ(control.Ask("alarm 2?\n"), "off");
+
+  EXPECT_EQ(control.Ask("relay 3?\n"), "off");
+  const std::string trigger =
+      Soap("/relays/RelayControl-3/control", kRelayType, "TriggerRelay", "<mode>1</mode>");
+  EXPECT_NE(trigger.find("200 OK"), std::string::npos) << trigger;
+  EXPECT_EQ(control.Ask("relay 3?\n"), "on");
+  EXPECT_EQ(control.Ask("relay 2?\n"), "off");
+
+  struct Case {
+    const char* line;
+    const char* answer;
+  };
+  for (const Case& c :
+       {Case{"alarm 8 on\n", "ok"}, Case{"alarm 9 on\n", "error"}, Case{"alarm 0 on\n", "error"},
+        Case{"alarm 8?\n", "on"}, Case{"alarm 9?\n", "error"}, Case{"relay 4?\n", "off"},
+        Case{"relay 5?\n", "error"}, Case{"alarm -1 on\n", "error"}, Case{"alarm 1 maybe\n", "error"},
+        Case{"alarm 1 on now\n", "error"}, Case{"relay 1 on\n", "error"}, Case{"position?\n", "error"},
+        Case{"reboot\n", "error"}, Case{"\n", "error"}, Case{"alarm 1 on\r\n", "ok"}})
+    EXPECT_EQ(control.Ask(c.line), c.answer) << c.line;
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}
+
+TEST_F(SimDeviceProcessTest, ARaisedInputReachesASubscriber) {
+  Start(Array());
+  zttest::HttpResponder subscriber;
+  ASSERT_TRUE(subscriber.Ok());
+  subscriber.SetReply(200, "");
+  const std::string subscribe =
+      "SUBSCRIBE /device/AlarmControl-3/event HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(port) +
+      "\r\nCALLBACK: <" + subscriber.Url("/alarm") +
+      ">\r\nNT: upnp:event\r\nTIMEOUT: Second-300\r\nCONTENT-LENGTH: 0\r\n\r\n";
+  const std::string answer = smtest::Exchange("127.0.0.1", port, subscribe, 20);
+  ASSERT_NE(answer.find("200 OK"), std::string::npos) << answer;
+  // The subscription's first event: the input is off.
+  std::vector<zttest::HttpRequest> got = subscriber.WaitForRequests(1, std::chrono::seconds(30));
+  ASSERT_GE(got.size(), 1u);
+  EXPECT_NE(got[0].body.find("AlarmState>0<"), std::string::npos) << got[0].body;
+
+  ControlClient control(Dev(siminstall::kControlSocket));
+  ASSERT_TRUE(control.Ok());
+  EXPECT_EQ(control.Ask("alarm 4 on\n"), "ok") << "another input's change is not this service's";
+  EXPECT_EQ(control.Ask("alarm 3 on\n"), "ok");
+  got = subscriber.WaitForRequests(2, std::chrono::seconds(30));
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[1].requestLine.rfind("NOTIFY", 0), 0u) << got[1].requestLine;
+  EXPECT_NE(got[1].body.find("AlarmState>1<"), std::string::npos) << got[1].body;
+  EXPECT_EQ(got[1].Header("SEQ"), "1");
+  EXPECT_EQ(Stop(), 0) << child->Output();
+  EXPECT_EQ(subscriber.Requests().size(), 2u) << "no event for input 4";
+}
+
+TEST_F(SimDeviceProcessTest, ControlLinesAreBoundedTo1KiB) {
+  DeviceSpec spec;
+  spec.kind = DeviceSpec::Kind::Recorder;
+  spec.name = "Recorder";
+  Start(spec);
+  const std::string description = smtest::HttpGet(port, path);
+  for (const char* type : {"NVRConfiguration:1", "RecordingSchedule:2", "QVRControl:1", "QVRInformation:1"})
+    EXPECT_NE(description.find(std::string("urn:schemas-varno-com:service:") + type), std::string::npos)
+        << type;
+
+  struct stat st {};
+  ASSERT_EQ(::stat(Dev(siminstall::kControlSocket).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ::stat(Dev("Private").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  {
+    ControlClient control(Dev(siminstall::kControlSocket));
+    ASSERT_TRUE(control.Ok());
+    // 1024 bytes before the newline: still a line, answered as one.
+    EXPECT_EQ(control.Ask(std::string(1024, 'x') + "\n"), "error");
+    EXPECT_EQ(control.Ask("alarm 1?\n"), "error") << "the connection is still served";
+  }
+  {
+    ControlClient control(Dev(siminstall::kControlSocket));
+    ASSERT_TRUE(control.Ok());
+    EXPECT_EQ(control.Ask(std::string(1025, 'x') + "\n"), "error");
+    EXPECT_TRUE(control.Closed()) << "a longer line ends its connection";
+  }
+  {
+    // No newline at all: the bound holds without one.
+    ControlClient control(Dev(siminstall::kControlSocket));
+    ASSERT_TRUE(control.Ok());
+    EXPECT_EQ(control.Ask(std::string(1025, 'y')), "error");
+    EXPECT_TRUE(control.Closed());
+  }
+  ControlClient control(Dev(siminstall::kControlSocket));
+  EXPECT_EQ(control.Ask("position?\n"), "error") << "others are still served";
+  EXPECT_EQ(Stop(), 0) << child->Output();
+  EXPECT_NE(::stat(Dev(siminstall::kControlSocket).c_str(), &st), 0) << "the socket goes with the device";
+}
+
+TEST_F(SimDeviceProcessTest, WithASystemManagerItStartsAndStops) {
+  smtest::SystemManagerProcess sm;
+  ASSERT_TRUE(sm.Start(90)) << sm.Error();
+  DeviceSpec spec = Camera();
+  spec.ptz = false;
+  spec.eventRouterUdn = sm.RootUdn();
+  Start(spec, sm.NetConfig());
+  const std::string description = smtest::HttpGet(port, path);
+  EXPECT_EQ(description.find("PositioningControl"), std::string::npos) << "a fixed camera has no head";
+  ControlClient control(Dev(siminstall::kControlSocket));
+  EXPECT_EQ(control.Ask("position?\n"), "0 0 0");
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}

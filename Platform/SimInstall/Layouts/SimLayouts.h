@@ -1,0 +1,52 @@
+// SimLayouts.h: the device directories of the simulated installation's devices.
+#ifndef ZT_SIMINSTALL_SIMLAYOUTS_H
+#define ZT_SIMINSTALL_SIMLAYOUTS_H
+
+#include <string>
+
+namespace siminstall {
+
+/// One simulated device of an installation.
+struct DeviceSpec {
+  enum class Kind { Camera, AlarmArray, Recorder };
+  Kind kind = Kind::Camera;
+  /// Friendly name, UTF-8.
+  std::string name;
+  /// "h264", "mpeg4" or "jpeg" (cameras).
+  std::string codec;
+  bool ptz = false;
+  /// rtsp://A:R/<mount> of the camera's live stream.
+  std::string transportUrl;
+  int alarmInputs = 8, relays = 4, channels = 4;
+  /// UDN of the event router the device reports to (preferred router).
+  std::string eventRouterUdn;
+};
+
+/// The description the device runs, the runtime's library map, its
+/// configuration and its control socket, relative to the device directory.
+constexpr const char* kDescriptionFile = "Public/Device.xml";
+constexpr const char* kLibmapFile = "Private/Libmap.xml";
+constexpr const char* kConfigFile = "Private/Config.xml";
+constexpr const char* kControlSocket = "Private/control.sock";
+
+/// The library-map row of the hardware-abstraction stand-in that simulated
+/// devices carry (their diagnostic reporting service reaches it by its
+/// class GUID).
+constexpr const char* kSimHalRow =
+    "  <class linlib=\"SimHal.so\" guid=\"0575d0a4-ab83-4e62-b00c-d036811cafb1\">CRkHALManager</class>\n";
+
+/// Lays out the device directory `dir` of `spec`: "Public/" with the filled
+/// description, owner-only "Private/" with the library map (the generated
+/// map and kSimHalRow) and the configuration ("EventReporting" naming the
+/// preferred router; "SimVideoOutput" for cameras), and "Messages/" with the
+/// message catalogues. An existing directory keeps its UDNs, keys, stores
+/// and other configuration sections; a new one gets fresh UDNs. False with
+/// the reason in `error` (when given) on any failure.
+bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::string* error);
+
+/// `text` with "&", "<", ">", '"' and "'" as XML entities.
+std::string XmlEscape(const std::string& text);
+
+}  // namespace siminstall
+
+#endif
