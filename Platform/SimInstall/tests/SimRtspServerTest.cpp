@@ -362,10 +362,11 @@ TEST_F(SimRtspServerTest, ServesEachCodecAt640x480OnItsAddressAlone) {
   const std::string missing = MissingElements({"videotestsrc", "clockoverlay", "x264enc", "rtph264pay",
                                                "avenc_mpeg4", "rtpmp4vpay", "jpegenc", "rtpjpegpay"});
   if (!missing.empty()) GTEST_SKIP() << "GStreamer elements missing:" << missing;
-  // A label with pipeline syntax in it stays text: the stream still comes.
-  Server server({"--address", "127.0.0.2", "--port", "0", "--mount", "cam1:h264:Kamera S\u00FCd ! fakesink",
-                 "--mount", "cam2:mpeg4:Camera 2", "--mount", "cam3:jpeg:Camera \" 3", "--ready-fd", "5"},
-                m_dir->Path("errors"));
+  // Labels with pipeline syntax and markup in them stay text: the streams still come.
+  Server server(
+      {"--address", "127.0.0.2", "--port", "0", "--mount", "cam1:h264:Kamera S\u00FCd ! fakesink", "--mount",
+       "cam2:mpeg4:Camera 2", "--mount", "cam3:jpeg:Camera & \"3\" <b>", "--ready-fd", "5"},
+      m_dir->Path("errors"));
   const int port = server.WaitPort();
   ASSERT_GT(port, 0) << ReadAll(m_dir->Path("errors"));
   std::string ready;
@@ -392,6 +393,9 @@ TEST_F(SimRtspServerTest, ServesEachCodecAt640x480OnItsAddressAlone) {
   EXPECT_FALSE(Connects("127.0.0.1", port));
   EXPECT_TRUE(Connects("127.0.0.2", port));
   EXPECT_EQ(server.Stop(SIGTERM, 15000), 0) << ReadAll(m_dir->Path("errors"));
+  // The labels were drawn as text, not read as markup.
+  EXPECT_EQ(ReadAll(m_dir->Path("errors")).find("Pango"), std::string::npos)
+      << ReadAll(m_dir->Path("errors"));
 }
 
 // One camera, one clock: a viewer that joins must not restart the stream under the others.

@@ -361,8 +361,11 @@ int main(int argc, char** argv) {
   gst_rtsp_server_set_service(server, std::to_string(options.port).c_str());
   GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(server);
   for (const simrtsp::Mount& m : options.mounts) {
+    // The overlay reads its text as Pango markup: a label is shown as written, "&" and "<" too.
+    gchar* text = g_markup_escape_text(m.label.c_str(), -1);
     GstRTSPMediaFactory* factory =
-        NewFactory(LivePipeline(m.codec), true, new PropertySetting{"overlay", "text", m.label, true});
+        NewFactory(LivePipeline(m.codec), true, new PropertySetting{"overlay", "text", text, true});
+    g_free(text);
     gst_rtsp_mount_points_add_factory(mounts, ("/" + m.name).c_str(), factory);
   }
   if (!options.file.empty()) {
