@@ -22,7 +22,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -131,24 +130,19 @@ class Probe : public IEvent {
   std::vector<std::string> m_sids;
 };
 
-/// The service id of the first service of `type` in the device's description under "Public/".
-std::string ServiceIdIn(const std::string& dir, const std::string& type) {
-  DIR* d = ::opendir((dir + "/Public").c_str());
-  if (d == nullptr) return std::string();
-  std::string id;
-  for (dirent* e = ::readdir(d); e != nullptr && id.empty(); e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name.size() < 4 || name.compare(name.size() - 4, 4, ".xml") != 0) continue;
-    std::string text;
-    if (!siminstall::ReadWholeFile(dir + "/Public/" + name, 1U << 20, &text)) continue;
-    const std::string::size_type at = text.find("<serviceType>" + type + "</serviceType>");
-    if (at == std::string::npos) continue;
-    const std::string::size_type open = text.find("<serviceId>", at);
-    const std::string::size_type close = open == std::string::npos ? open : text.find("</serviceId>", open);
-    if (close != std::string::npos) id = text.substr(open + 11, close - open - 11);
+/// The service id of the `nth` (from 1) service of `type` in the device's description "Public/Device.xml":
+/// an array has one alarm service per input.
+std::string ServiceIdIn(const std::string& dir, const std::string& type, int nth) {
+  std::string text;
+  if (!siminstall::ReadWholeFile(dir + "/Public/Device.xml", 1U << 20, &text)) return std::string();
+  std::string::size_type at = 0;
+  for (int i = 0; i < nth; ++i) {
+    at = text.find("<serviceType>" + type + "</serviceType>", i == 0 ? 0 : at + 1);
+    if (at == std::string::npos) return std::string();
   }
-  ::closedir(d);
-  return id;
+  const std::string::size_type open = text.find("<serviceId>", at);
+  const std::string::size_type close = open == std::string::npos ? open : text.find("</serviceId>", open);
+  return close == std::string::npos ? std::string() : text.substr(open + 11, close - open - 11);
 }
 
 class SimInstallRoadTest : public ::testing::Test {
@@ -257,8 +251,9 @@ TEST_F(SimInstallRoadTest, AnAlarmRaisedThroughTheControlSocketReachesASubscribe
   options.devices = {array};
   ASSERT_TRUE(installation.Start(options)) << installation.Error();
   simtest::Device& device = installation.Devices()[0];
-  const std::string serviceId = ServiceIdIn(device.dir, kAlarmControlType);
-  ASSERT_FALSE(serviceId.empty()) << "no AlarmControl service in " << device.dir << "/Public";
+  const std::string serviceId = ServiceIdIn(device.dir, kAlarmControlType, 3);
+  ASSERT_FALSE(serviceId.empty()) << "no third AlarmControl service in " << device.dir
+                                  << "/Public/Device.xml";
 
   Probe probe;
   Road road;
