@@ -54,7 +54,8 @@ constexpr int kReadyWaitMs = 120000;
 
 /// The simulated devices' class: the video-output service comes from our
 /// simulation's plug-in, and embedded devices are of this class with the
-/// manager of their type's library, if it has one.
+/// manager of their type's library, else one that shares the root's
+/// simulations.
 class SimZentorrDevice : public ZentorrDevice {
  public:
   void CreateService(const char* serviceType, ZentorrService** service) override {
@@ -74,8 +75,12 @@ class SimZentorrDevice : public ZentorrDevice {
     try {
       manager = ZentorrLoader::LoadServiceManager(deviceType, nullptr);
     } catch (CRkException& e) {
-      // -33, -34: the type has no library; the parent's manager serves it.
+      // -33, -34: the type has no library. Its manager shares the root's
+      // simulations, bound to this device so that its services' events go
+      // out through it.
       if (e.GetEResult() != -33 && e.GetEResult() != -34) ZtOS::ZtWriteLog(3, e);
+      if (e.GetEResult() == -33 || e.GetEResult() == -34)
+        manager = devsim::SimServiceManager::NewForEmbedded();
     }
     if (manager != nullptr) {
       (*device)->SetServiceManager(manager);

@@ -188,6 +188,16 @@ TEST_F(SimDeviceProcessTest, ACameraServesItsDescriptionAndAMoveShowsInItsPositi
     EXPECT_NE(description.find(std::string("urn:schemas-varno-com:service:") + type), std::string::npos)
         << type;
   EXPECT_NE(description.find("urn:schemas-varno-com:device:Varno:1"), std::string::npos);
+  // Our own video output, with the stream of the camera's configuration.
+  EXPECT_NE(description.find("urn:schemas-varno-com:service:VideoOutput:1"), std::string::npos)
+      << description;
+  const std::string scpd = smtest::HttpGet(port, "/device/VideoOutput-1/scpd.xml");
+  EXPECT_NE(scpd.find("200 OK"), std::string::npos) << scpd;
+  EXPECT_NE(scpd.find("RefreshSession"), std::string::npos) << scpd;
+  const std::string catalog =
+      Soap("/device/VideoOutput-1/control", "urn:schemas-varno-com:service:VideoOutput:1", "Query",
+           "<streamQuery></streamQuery>");
+  EXPECT_NE(catalog.find("rtsp://127.0.0.1:8554/cam1"), std::string::npos) << catalog;
 
   ControlClient control(Dev(siminstall::kControlSocket));
   ASSERT_TRUE(control.Ok());
@@ -250,16 +260,24 @@ TEST_F(SimDeviceProcessTest, AnArrayAnswersForItsInputsAndRelays) {
   EXPECT_EQ(Stop(), 0) << child->Output();
 }
 
+namespace {
+
+/// Subscribes `subscriber` to the events at `path` of the device on `port`; the answer.
+std::string Subscribe(int port, const std::string& path, const zttest::HttpResponder& subscriber) {
+  const std::string subscribe = "SUBSCRIBE " + path + " HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nCALLBACK: <" + subscriber.Url("/events") +
+                                ">\r\nNT: upnp:event\r\nTIMEOUT: Second-300\r\nCONTENT-LENGTH: 0\r\n\r\n";
+  return smtest::Exchange("127.0.0.1", port, subscribe, 20);
+}
+
+}  // namespace
+
 TEST_F(SimDeviceProcessTest, ARaisedInputReachesASubscriber) {
   Start(Array());
   zttest::HttpResponder subscriber;
   ASSERT_TRUE(subscriber.Ok());
   subscriber.SetReply(200, "");
-  const std::string subscribe =
-      "SUBSCRIBE /device/AlarmControl-3/event HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(port) +
-      "\r\nCALLBACK: <" + subscriber.Url("/alarm") +
-      ">\r\nNT: upnp:event\r\nTIMEOUT: Second-300\r\nCONTENT-LENGTH: 0\r\n\r\n";
-  const std::string answer = smtest::Exchange("127.0.0.1", port, subscribe, 20);
+  const std::string answer = Subscribe(port, "/device/AlarmControl-3/event", subscriber);
   ASSERT_NE(answer.find("200 OK"), std::string::npos) << answer;
   // The subscription's first event: the input is off.
   std::vector<zttest::HttpRequest> got = subscriber.WaitForRequests(1, std::chrono::seconds(30));
@@ -333,5 +351,40 @@ TEST_F(SimDeviceProcessTest, WithASystemManagerItStartsAndStops) {
   EXPECT_EQ(description.find("PositioningControl"), std::string::npos) << "a fixed camera has no head";
   ControlClient control(Dev(siminstall::kControlSocket));
   EXPECT_EQ(control.Ask("position?\n"), "0 0 0");
+  EXPECT_EQ(Stop(), 0) << child->Output();
+}
+
+TEST_F(SimDeviceProcessTest, ARestartAskedOfTheDeviceEndsItWithTheRestartCode) {
+  DeviceSpec spec;
+  spec.kind = DeviceSpec::Kind::Recorder;
+  spec.name = "Recorder";
+  Start(spec);
+  const std::string reply =
+      Soap("/base/VarnoConfiguration-1/control", "urn:schemas-varno-com:service:VarnoConfiguration:1",
+           "Restart", "<modelName></modelName>");
+  EXPECT_NE(reply.find("200 OK"), std::string::npos) << reply;
+  // It ends of itself: its output closes.
+  child->ReadUntil([](const std::string&) { return false; }, 60000);
+  EXPECT_EQ(Stop(), 10) << child->Output();
+}
+
+TEST_F(SimDeviceProcessTest, ATriggeredRelayOfTheEmbeddedArrayReachesASubscriber) {
+  Start(Array());
+  zttest::HttpResponder subscriber;
+  ASSERT_TRUE(subscriber.Ok());
+  subscriber.SetReply(200, "");
+  const std::string answer = Subscribe(port, "/relays/RelayControl-2/event", subscriber);
+  ASSERT_NE(answer.find("200 OK"), std::string::npos) << answer;
+  std::vector<zttest::HttpRequest> got = subscriber.WaitForRequests(1, std::chrono::seconds(30));
+  ASSERT_GE(got.size(), 1u);
+  EXPECT_NE(got[0].body.find("RelayState>0<"), std::string::npos) << got[0].body;
+  const std::string trigger =
+      Soap("/relays/RelayControl-2/control", kRelayType, "TriggerRelay", "<mode>1</mode>");
+  EXPECT_NE(trigger.find("200 OK"), std::string::npos) << trigger;
+  got = subscriber.WaitForRequests(2, std::chrono::seconds(30));
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_NE(got[1].body.find("RelayState>1<"), std::string::npos) << got[1].body;
+  ControlClient control(Dev(siminstall::kControlSocket));
+  EXPECT_EQ(control.Ask("relay 2?\n"), "on");
   EXPECT_EQ(Stop(), 0) << child->Output();
 }

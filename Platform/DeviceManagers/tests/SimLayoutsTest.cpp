@@ -202,6 +202,10 @@ TEST(SimLayoutsTest, EachLayoutHasItsTypesAndTheBaseDevice) {
     EXPECT_EQ(config.find("section=\"SimVideoOutput\"") != std::string::npos,
               c.spec.kind == DeviceSpec::Kind::Camera)
         << config;
+    EXPECT_EQ(
+        ReadFile(path + "/Public/device/VideoOutput-1/scpd.xml").find("RefreshSession") != std::string::npos,
+        c.spec.kind == DeviceSpec::Kind::Camera)
+        << "the video output's service description";
   }
 }
 

@@ -2,6 +2,7 @@
 #include "SimLayouts.h"
 
 #include "LibmapRows.h"
+#include "SimInstall/VideoOutputScpd.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,15 +79,13 @@ std::string ProgramDir() {
   return ec ? std::string() : self.parent_path().string();
 }
 
-/// An installed tree's file (beside bin/), else the build's.
+/// The build's file while the build is there, else the installed tree's
+/// (beside bin/).
 std::string Located(const std::string& installed, const char* built) {
+  std::error_code ec;
+  if (fs::exists(built, ec)) return built;
   const std::string dir = ProgramDir();
-  if (!dir.empty()) {
-    std::error_code ec;
-    const fs::path candidate = fs::path(dir) / ".." / installed;
-    if (fs::exists(candidate, ec)) return candidate.string();
-  }
-  return built;
+  return dir.empty() ? std::string(built) : (fs::path(dir) / ".." / installed).string();
 }
 
 std::string NewUuid() {
@@ -384,6 +383,12 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
   map = ZT_TYPES::ReplaceLibmapRows(map, kSimHalRow);
   if (map.empty()) return Fail(error, mapSource + ": not a library map");
 
+  // The one service description the simulated cameras serve.
+  if (spec.kind == DeviceSpec::Kind::Camera &&
+      (!MakeDir(dir + "/Public/device", 0755, error) ||
+       !MakeDir(dir + "/Public/device/VideoOutput-1", 0755, error) ||
+       !WriteText(dir + "/Public/device/VideoOutput-1/scpd.xml", kVideoOutputScpd, 0644, error)))
+    return false;
   return WriteText(dir + "/" + kLibmapFile, map, 0600, error) &&
          WriteText(dir + "/" + kConfigFile, config, 0600, error) &&
          WriteText(descriptionPath, Description(spec, udns), 0644, error) &&

@@ -38,7 +38,8 @@ constexpr const char* kSimHalRow =
 /// Lays out the device directory `dir` of `spec`: "Public/" with the filled
 /// description, owner-only "Private/" with the library map (the generated
 /// map and kSimHalRow) and the configuration ("EventReporting" naming the
-/// preferred router; "SimVideoOutput" for cameras), and "Messages/" with the
+/// preferred router; "SimVideoOutput" for cameras), a camera's video-output
+/// service description below "Public/", and "Messages/" with the
 /// message catalogues. An existing directory keeps its UDNs, keys, stores
 /// and other configuration sections; a new one gets fresh UDNs. False with
 /// the reason in `error` (when given) on any failure.
