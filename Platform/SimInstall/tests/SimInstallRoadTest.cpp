@@ -62,12 +62,14 @@ class Road {
   Road& operator=(const Road&) = delete;
 
   void Connect(simtest::SimInstallation& installation) {
+    Connect(installation.NetConfig(), installation.Sm().RootUdn(), installation.SmDescriptionUrl());
+  }
+  void Connect(const std::string& netConfig, const std::string& smUdn, const std::string& smDescriptionUrl) {
     m_cp->Create(nullptr, m_dir.Path("Public").c_str(), m_dir.Path("Private").c_str());
-    m_config.SetSmIpAddr(installation.NetConfig().c_str());
+    m_config.SetSmIpAddr(netConfig.c_str());
     m_cp->Start("127.0.0.1", 0, &m_config);
     ASSERT_EQ(m_cp->IsActive(), 1);
-    m_root =
-        m_cp->GetDeviceAgent(installation.Sm().RootUdn().c_str(), installation.SmDescriptionUrl().c_str());
+    m_root = m_cp->GetDeviceAgent(smUdn.c_str(), smDescriptionUrl.c_str());
     ASSERT_NE(m_root, nullptr);
     ServiceAgent* service = Take(m_root->GetServiceAgent(kRegistryType));
     void* view = nullptr;
@@ -156,18 +158,24 @@ class SimInstallRoadTest : public ::testing::Test {
   }
 };
 
-TEST_F(SimInstallRoadTest, TheLauncherRunsTheDefaultInstallationWhoseStatusListsEveryDeviceOnline) {
+TEST_F(SimInstallRoadTest,
+       TheLauncherRunsTheDefaultInstallationListsEveryDeviceOnlineAndRestartsADeviceThatAsks) {
   zttest::TempDir root("siminstroot");
   const std::string program = SIMTEST_LAUNCHER;
   int out[2];
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  // What the launcher says of its children.
+  const int said = ::open(root.Path("launcher.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(said, 0);
   const pid_t launcher = ::fork();
   if (launcher == 0) {
     ::dup2(out[1], 1);
+    ::dup2(said, 2);
     ::execl(program.c_str(), program.c_str(), "--default", "--root", root.Path().c_str(), nullptr);
     ::_exit(127);
   }
   ::close(out[1]);
+  ::close(said);
   ASSERT_GT(launcher, 0);
   // The table ends with the console environment's line.
   siminstall::Child reader;
@@ -205,10 +213,49 @@ TEST_F(SimInstallRoadTest, TheLauncherRunsTheDefaultInstallationWhoseStatusLists
   EXPECT_TRUE(answered) << "status exits 0 when the system manager answers\n" << listed;
   EXPECT_TRUE(online) << listed;
 
+  // A restart asked of a device ends it with 10: the launcher starts it again, and it comes back.
+  const std::string::size_type row = table.find("\nCamera 3 ");
+  const std::string::size_type url = row == std::string::npos ? row : table.find("http://127.0.0.1:", row);
+  ASSERT_NE(url, std::string::npos) << table;
+  const int port = std::atoi(table.c_str() + url + 17);
+  // Signed by a control point whose key the system manager holds: devices take nothing else.
+  const std::string::size_type smRow = table.find("System manager ");
+  ASSERT_NE(smRow, std::string::npos) << table;
+  const std::string::size_type smUdn = table.find("uuid:", smRow);
+  const std::string udn = table.substr(smUdn, table.find(' ', smUdn) - smUdn);
+  Road road;
+  ASSERT_NO_FATAL_FAILURE(
+      road.Connect("127.0.0.1:60000", udn, "http://127.0.0.1:60001/SystemManagerDevice.xml"));
+  std::string request = smtest::SoapRequest(port, "/base/VarnoConfiguration-1/control",
+                                            "urn:schemas-varno-com:service:VarnoConfiguration:1", "Restart",
+                                            "<modelName></modelName>");
+  ZentorrControlPoint::security.InsertSecurityPragma(request);
+  const std::string reply = smtest::Exchange("127.0.0.1", port, request);
+  EXPECT_NE(reply.find("200 OK"), std::string::npos) << reply.substr(0, 300);
+  std::string log;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        siminstall::ReadWholeFile(root.Path("launcher.log"), 1U << 20, &log);
+        return log.find("Camera 3 is ready again") != std::string::npos;
+      },
+      90))
+      << log;
+  EXPECT_NE(log.find("Camera 3 restarts"), std::string::npos) << log;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        listed = zttest::RunCommand(status, &answered);
+        return answered && listed.find("Camera 3 ") != std::string::npos &&
+               listed.find(" offline\n") == std::string::npos &&
+               listed.find(" unknown\n") == std::string::npos;
+      },
+      120))
+      << listed;
+
   // "stop" ends the launcher, which ends its children.
   bool stopped = false;
-  const std::string said = zttest::RunCommand(program + " stop --root " + root.Path() + " 2>&1", &stopped);
-  EXPECT_TRUE(stopped) << said;
+  const std::string stopSaid =
+      zttest::RunCommand(program + " stop --root " + root.Path() + " 2>&1", &stopped);
+  EXPECT_TRUE(stopped) << stopSaid;
   int statusCode = -1;
   ASSERT_EQ(::waitpid(launcher, &statusCode, 0), launcher);
   EXPECT_TRUE(WIFEXITED(statusCode) && WEXITSTATUS(statusCode) == 0) << statusCode;
