@@ -1,21 +1,276 @@
-// UtilityDevice.cpp: the utility class's device helpers and the system manager's cached address.
+// UtilityDevice.cpp: the utility class's device and stream-parameter helpers and the system
+// manager's cached address.
 #include "System/Utility.h"
 
+#include "ImagingConfigurationProxy.h"
+#include "Source/UtilityInternal.h"
+#include "System/DataStore.h"
+#include "System/DeviceManagerSeam.h"
+#include "System/Factory.h"
+#include "System/MsgLogger.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/RkException.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
+#include "System/VideoQuality.h"
+#include "System/XmlParserPlugin.h"
+#include "System/ZtAutoRef.h"
+
+#include <QDomDocument>
+#include <QDomElement>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
 
 namespace {
 QMutex g_smIpMutex;
 // The system manager's address as last asked of the device manager; empty until asked again.
 QString g_smIpAddress;
+
+QMutex g_dvrTypesMutex;
+QStringList g_dvrTypes;
+
+constexpr int kImagingPort = 80;
+std::atomic<int> g_imagingPortOverride{0};
+
+constexpr int kMaxOneDigit = 9;
+constexpr double k16x9 = 16.0 / 9.0;
+constexpr double k16x10 = 1.6;
+constexpr double k4x3 = 4.0 / 3.0;
+
+QString Text(const std::string& text) { return QString::fromUtf8(text.c_str()); }
+
+// The session of a stream's parameters, with one reference for the caller.
+StreamSession* SessionOf(StreamParameters* params) {
+  return params != nullptr ? params->GetStreamSession() : nullptr;
+}
+
+struct Uris {
+  std::string sourceUdn;
+  std::string outputUdn;
+};
+
+// False without a session.
+bool SessionUris(StreamParameters* params, Uris& uris) {
+  StreamSession* session = SessionOf(params);
+  if (session == nullptr) return false;
+  std::string serviceId;
+  session->GetSourceURI(uris.sourceUdn, serviceId);
+  session->GetOutputURI(uris.outputUdn, serviceId);
+  session->Release(-1);
+  return true;
+}
+
+QString FriendlyName(const COnlineDeviceObj* device) {
+  return device != nullptr ? device->GetAttribute(QStringLiteral("friendlyName")) : QString();
+}
+
+// A device offers a service of this type, with or without the version.
+bool OffersService(const COnlineDeviceObj* device, const QString& shortName) {
+  QString type;
+  if (!CDataStore::Instance()->GetServiceInfo(shortName, &type, nullptr) || type.isEmpty()) return false;
+  const ZtStringMap services = device->GetServices();
+  const QString bare = CUtility::RemoveTypeVersionNum(type);
+  for (auto it = services.cbegin(); it != services.cend(); ++it) {
+    if (it.key() == type || CUtility::RemoveTypeVersionNum(it.key()) == bare) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+void UtilityInternal::SetImagingPortForTests(int port) { g_imagingPortOverride.store(port); }
+
+QString CUtility::GetSystemManagerIpAddress() {
+  {
+    QMutexLocker lock(&g_smIpMutex);
+    if (!g_smIpAddress.isEmpty()) return g_smIpAddress;
+  }
+  // Asked without the lock held: the device manager may empty the cache meanwhile.
+  QString address;
+  try {
+    CZtAutoRef<IZtDeviceManagerSeam> dm(
+        static_cast<IZtDeviceManagerSeam*>(CFactory::Instance()->GetPlugin("DMAbstract")), 0);
+    if (dm.IsEmpty() == 0) dm->GetDeviceIPValue(dm->GetDmUDN(), &address);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  QMutexLocker lock(&g_smIpMutex);
+  if (g_smIpAddress.isEmpty()) g_smIpAddress = address;
+  return g_smIpAddress;
+}
 
 void CUtility::ClearSystemManagerIpAddress() {
   QMutexLocker lock(&g_smIpMutex);
   g_smIpAddress = QString();
 }
 
+bool CUtility::IsDeviceEventType(COnlineDeviceObj* pDevice) {
+  if (pDevice == nullptr) return false;
+  const QString className = pDevice->GetClassName();
+  if (className == QLatin1String("COnlineAlarmDeviceObj")) return true;
+  if (className != QLatin1String("COnlineCameraDeviceObj")) return false;
+  return OffersService(pDevice, QStringLiteral("MotionDetection")) ||
+         OffersService(pDevice, QStringLiteral("Quellmark"));
+}
+
+QString CUtility::GetNvrFriendlyName(StreamParameters* pStreamParam) {
+  Uris uris;
+  if (!SessionUris(pStreamParam, uris)) return QString();
+  const QString udn = Text(uris.outputUdn);
+  const COnlineDeviceObj* recorder = CDataStore::Instance()->FindOnlineDevice(udn);
+  return recorder != nullptr ? FriendlyName(recorder) : udn;
+}
+
+QString CUtility::GetCameraFriendlyName(StreamParameters* pStreamParam) {
+  Uris uris;
+  if (!SessionUris(pStreamParam, uris)) return QString();
+  const QString udn = Text(uris.sourceUdn);
+  QString name = FriendlyName(CDataStore::Instance()->FindOnlineDevice(udn));
+  if (name.isEmpty()) name = Text(pStreamParam->GetDisplayName());
+  if (name.isEmpty()) name = udn;
+  return name;
+}
+
+void CUtility::GetCameraFriendlyName(COnlineDeviceObj* pDevice, QString& friendlyName) {
+  friendlyName.clear();
+  if (pDevice == nullptr) return;
+  StreamParameters* params = pDevice->GetStreamParameters();
+  if (params == nullptr) return;
+  friendlyName = GetCameraFriendlyName(params);
+  params->Release(-1);
+}
+
+QString CUtility::GetCameraModelNum(StreamParameters* pStreamParam) {
+  Uris uris;
+  if (!SessionUris(pStreamParam, uris)) return QString();
+  const COnlineDeviceObj* camera = CDataStore::Instance()->FindOnlineDevice(Text(uris.sourceUdn));
+  if (camera == nullptr) return QString();
+  const QString model = camera->GetAttribute(QStringLiteral("SYS_UpnpModelNumber"));
+  return model.isEmpty() ? camera->GetAttribute(QStringLiteral("modelNumber")) : model;
+}
+
+StreamParameters* CUtility::GetCameraStreamParamsFromNVRStreamParams(StreamParameters* pNVRStreamParam) {
+  Uris uris;
+  if (!SessionUris(pNVRStreamParam, uris)) return nullptr;
+  const COnlineDeviceObj* camera = CDataStore::Instance()->FindOnlineDevice(Text(uris.sourceUdn));
+  return camera != nullptr ? camera->GetStreamParameters() : nullptr;
+}
+
+void CUtility::LoadDVR1Types() {
+  QMutexLocker lock(&g_dvrTypesMutex);
+  if (!g_dvrTypes.isEmpty()) return;
+  try {
+    CZtAutoRef<IZtXmlParser> parser(static_cast<IZtXmlParser*>(CFactory::Instance()->GetPlugin("XMLParser")),
+                                    0);
+    if (parser.IsEmpty() != 0) return;
+    QDomDocument doc;
+    if (!parser->LoadFile(QStringLiteral("Packages/Devices/DVR_Types.xml"), doc)) return;
+    QDomElement devices;
+    if (parser->FindElement(QStringLiteral("Devices"), doc.documentElement(), devices, 1, 1) == 0) return;
+    QDomElement current = devices;
+    for (;;) {
+      QDomElement device;
+      if (parser->FindElement(QStringLiteral("device"), current, device, 1, 1) == 0) break;
+      g_dvrTypes.append(parser->GetAttribute(device, QStringLiteral("deviceType")));
+      const QDomNode next = parser->NextSibling(device);
+      if (next.isNull() || !next.isElement()) break;
+      current = next.toElement();
+    }
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+bool CUtility::IsDVR1Type(QString strType) {
+  LoadDVR1Types();
+  if (strType.isEmpty()) return false;
+  QMutexLocker lock(&g_dvrTypesMutex);
+  return g_dvrTypes.contains(strType);
+}
+
+bool CUtility::IsDVR1Type(COnlineDeviceObj* pDevice) {
+  return pDevice != nullptr && IsDVR1Type(pDevice->GetClassName());
+}
+
+void CUtility::SetColorPalette(COnlineDeviceObj* pDevice, int palette) {
+  // The runtime takes an empty host for this host: nothing is sent without the camera's address.
+  if (pDevice == nullptr || pDevice->GetIPAddress().isEmpty()) {
+    std::fprintf(stderr, "Imaging configuration: no camera address\n");
+    return;
+  }
+  auto proxy = std::make_unique<ImagingConfigurationProxy>();
+  std::string userId = CDataStore::Instance()->GetPreferences()->GetUserID().toStdString();
+  const std::string address = pDevice->GetIPAddress().toStdString();
+  const int port = g_imagingPortOverride.load() != 0 ? g_imagingPortOverride.load() : kImagingPort;
+  const std::string endpoint =
+      "http://" + address + ":" + std::to_string(port) + "/control/ImagingConfiguration-1";
+  proxy->soap_endpoint = endpoint.c_str();
+  InitSoapHeader(proxy.get(), userId);
+  try {
+    auto* request = soap_new__ImagingConfiguration__SetColorPalette(proxy.get());
+    auto* response = soap_new__ImagingConfiguration__SetColorPaletteResponse(proxy.get());
+    if (request != nullptr && response != nullptr) {
+      request->ColorPalette = palette == 0   ? ImagingConfiguration__ColorPalette__WhiteHot
+                              : palette == 1 ? ImagingConfiguration__ColorPalette__Rainbow
+                                             : ImagingConfiguration__ColorPalette__BlackHot;
+      if (proxy->SetColorPalette(request, response) != SOAP_OK) proxy->soap_print_fault(stderr);
+    }
+  } catch (...) {
+    // The palette is a convenience: nothing of a failed request reaches the operator.
+  }
+  FreeSoapHeader(proxy.get());
+  proxy->soap_endpoint = nullptr;
+}
+
+QString CUtility::AddTypeVersionNum(const QString& strType) { return strType + QStringLiteral(":1"); }
+
 QString CUtility::RemoveTypeVersionNum(const QString& strType) {
   const qsizetype colon = strType.lastIndexOf(QLatin1Char(':'));
   return colon < 0 ? strType : strType.left(colon);
+}
+
+QString CUtility::AddArrayNumberToStr(QString strText, QString strNumber) {
+  return strText + QLatin1Char('-') + strNumber;
+}
+
+QString CUtility::AddDeviceNumberToStr(QString strText, QString strNumber) {
+  return strText + QStringLiteral(" (# ") + strNumber + QLatin1Char(')');
+}
+
+QString CUtility::PrependZero(QString strText) {
+  const int n = strText.toInt();
+  if (n != 0 && n <= kMaxOneDigit) return QLatin1Char('0') + strText;
+  return strText;
+}
+
+ZT_LAYOUT_OPTIONS CUtility::DetermineClosestAspectRatio(float fWidth, float fHeight) {
+  for (const auto& row : VIDEO::VideoFormatSize) {
+    for (const auto& size : row) {
+      if (fWidth == static_cast<float>(size[0]) && fHeight == static_cast<float>(size[1]))
+        return ZT_4x3_RATIO;
+    }
+  }
+  // A height of 0 has no ratio; every distance would be infinite or undefined.
+  if (fHeight == 0.0F) return ZT_4x3_RATIO;
+  const auto r = static_cast<double>(fWidth / fHeight);
+  const double d169 = std::fabs(k16x9 - r);
+  const double d1610 = std::fabs(k16x10 - r);
+  const double d43 = std::fabs(k4x3 - r);
+  if (d1610 < d169 && d1610 < d43) return ZT_16x10_RATIO;
+  if (d169 < d1610 && d169 < d43) return ZT_16x9_RATIO;
+  return ZT_4x3_RATIO;
+}
+
+double CUtility::GetVideoFrameHeight(float fWidth, ZT_LAYOUT_OPTIONS aspectRatio) {
+  const auto width = static_cast<double>(fWidth);
+  if (aspectRatio == ZT_16x9_RATIO) return width / k16x9;
+  if (aspectRatio == ZT_16x10_RATIO) return width / k16x10;
+  return width / k4x3;
 }

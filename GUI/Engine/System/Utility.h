@@ -4,15 +4,20 @@
 
 #include "GuiEngineExport.h"
 
+class COnlineDeviceObj;
 class QDockWidget;
+class QLineEdit;
 class QPainter;
 class QPaintDevice;
 class QPrinter;
 class QMutex;
 class QTreeWidget;
 class QTreeWidgetItem;
+class StreamParameters;
+struct soap;
 
 #include <QDateTime>
+#include <QList>
 #include <QMap>
 #include <QPixmap>
 #include <QRect>
@@ -23,6 +28,7 @@ class QTreeWidgetItem;
 
 #include <ctime>
 #include <functional>
+#include <string>
 
 /// Life-cycle state of the console.
 enum APP_STATES {
@@ -38,6 +44,16 @@ enum DRAG_TYPES { DRAG_NONE, DRAG_VIDEO, DRAG_MAP, DRAG_TREE, DRAG_MONITOR, DRAG
 
 /// Console model the software runs on.
 enum UI_DEVICE_MODEL { DeviceModel_Unknown, TQ2700, TQ2700Remote, LMX2600, RDX2200, EXN610R, LMX2602 };
+
+/// Aspect ratios of a layout, as flags.
+enum ZT_LAYOUT_OPTIONS {
+  ZT_NO_RATIOS = 0,
+  ZT_4x3_RATIO = 2,
+  ZT_16x9_RATIO = 4,
+  ZT_16x10_RATIO = 8,
+  ZT_2x1_RATIO = 32,
+  ZT_ALL_RATIOS = 65535
+};
 
 /// Short weekday names from Sunday, filled one by one from the translations as they are needed.
 struct CUtilityDayTable {
@@ -368,10 +384,88 @@ class GUIENGINE_EXPORT CUtility {
   static QString ExportRoot();
   static void SetExportRoot(const QString& root);
 
+  /// The MAC address of the first interface that is not the loopback, as "AA:BB:CC:DD:EE:FF";
+  /// false with an empty text when there is none.
+  static bool GetMACAddress(std::string& strMAC);
+  /// This host's address for UPnP and streaming: "VARNO_UPNP_NET_CONFIG" when set and not empty,
+  /// else the IPv4 address of "eth0" ("0.0.0.0" when it has none or does not exist).
+  static std::string GetHostIpAddress();
+  /// The host of the control point's URL base; false, `strIp` unchanged, without the control point.
+  static bool GetIPAddress(std::string& strIp);
+  /// The same as an IPv4 address in network byte order.
+  static bool GetIPAddress(unsigned long& ip);
+  /// The system manager's address as the device manager knows it, kept once known; empty while
+  /// it is not known (asked again on the next call).
+  static QString GetSystemManagerIpAddress();
   /// Empties the cached address of the system manager, so that it is asked for again.
   static void ClearSystemManagerIpAddress();
+  /// Checks the unicast (multicast) address typed into `pIPEdit` and writes its normalised form
+  /// back; on failure a critical box and the edit selected with the focus. A null or hidden edit
+  /// and a text of three characters or fewer are valid. GUI thread.
+  static bool ValidateIPAddress(QLineEdit* pIPEdit, bool bMulticast);
+  /// Whether `strEmail` holds "@"; when not and `bDisplayEr`, a critical box.
+  static bool ValidateEmailAddress(QString strEmail, bool bDisplayEr);
+  /// Gives the proxy's context the plain SOAP header with `strUserID` (at most 29 characters)
+  /// and receive, send and connect time-outs of 10 s. Nothing for a null context.
+  static void InitSoapHeader(soap* pSoap, std::string& strUserID);
+  /// Frees the header record InitSoapHeader made.
+  static void FreeSoapHeader(soap* pSoap);
+  /// The text before its first ":" when that is not the first character; else the whole text.
+  static QString ParseIPAddress(QString strIPAddr);
+  /// Splits "protocol://host:port/path": `protocol` is written once a ":" is found, `ip` and
+  /// `port` once "//" and a port separator follow; `port` keeps its value when the port text is
+  /// no number. False for an empty URL, or one without ":", "//" or a port.
+  static bool ParseTransportURL(const std::string& url, std::string& protocol, std::string& ip, int& port);
+
+  /// Whether the device can raise events: an alarm always, a camera with motion detection or the
+  /// "Quellmark" service.
+  static bool IsDeviceEventType(COnlineDeviceObj* pDevice);
+  /// The friendly name of the recorder a stream comes out of (its UDN when it is not online).
+  static QString GetNvrFriendlyName(StreamParameters* pStreamParam);
+  /// The friendly name of the camera a stream comes from; else the stream's display name, else
+  /// the camera's UDN.
+  static QString GetCameraFriendlyName(StreamParameters* pStreamParam);
+  /// The same for a device object's stream parameters.
+  static void GetCameraFriendlyName(COnlineDeviceObj* pDevice, QString& friendlyName);
+  static QString GetCameraModelNum(StreamParameters* pStreamParam);
+  /// The first stream parameters (one reference for the caller) of the camera a recorder's
+  /// stream comes from; null when that camera is not online.
+  static StreamParameters* GetCameraStreamParamsFromNVRStreamParams(StreamParameters* pNVRStreamParam);
+  /// Reads the recorder types of "Packages/Devices/DVR_Types.xml" while the list is empty.
+  static void LoadDVR1Types();
+  static bool IsDVR1Type(QString strType);
+  static bool IsDVR1Type(COnlineDeviceObj* pDevice);
+  /// Sets a thermal camera's palette: 0 "WhiteHot", 1 "Rainbow", any other "BlackHot". Failures
+  /// go to standard error only.
+  static void SetColorPalette(COnlineDeviceObj* pDevice, int palette);
+  static QString AddTypeVersionNum(const QString& strType);
   /// `strType` without its last ":" and what follows (the whole text when it has none).
   static QString RemoveTypeVersionNum(const QString& strType);
+  static QString AddArrayNumberToStr(QString strText, QString strNumber);
+  static QString AddDeviceNumberToStr(QString strText, QString strNumber);
+  /// A "0" before the text of a number from 1 to 9 ("07" gives "007").
+  static QString PrependZero(QString strText);
+  /// 4:3 for a standard video size; else the nearest of 16:10, 16:9 and 4:3, ties giving 4:3.
+  static ZT_LAYOUT_OPTIONS DetermineClosestAspectRatio(float fWidth, float fHeight);
+  static double GetVideoFrameHeight(float fWidth, ZT_LAYOUT_OPTIONS aspectRatio);
+
+  /// The system manager's PTZ lock service. Each call blocks the caller for at most the SOAP
+  /// time-outs. Availability: -1 not known, 0 not answering, 1 answering; asked when not known or
+  /// when `bCheckPTZAlway`.
+  static int IsPTZServiceAvail(bool bCheckPTZAlway);
+  static int GetPTZServiceFlag();
+  /// Marks the service unavailable when `strError` tells of a failed connection.
+  static void PTZServiceIsNoLongerAvail(QString strError);
+  static int GetPTZDwellTime();
+  static void SetPTZDwellTime(int nPTZDwellTimeValue);
+  /// Locks the camera's PTZ control for `nPTZLockTimeValue` seconds; failures are told the operator.
+  static void LockSpecTime(int nPTZLockTimeValue, QString strCameraUID);
+  static bool UnlockPTZ(QString strDeviceUID, bool bTakeControl, bool bDisplayError);
+  /// Whether another user holds the camera's lock; `strLockedUserID` the holder (also the own user).
+  static bool IsCameraLocked(QString strCameraUID, QString& strLockedUserID);
+  /// The presets reserved for camera functions, filled on first use; the utility owns the list.
+  static QList<int>* GetReservedPresetList();
+  static QString GetPTZFailedTr();
 };
 
 #endif

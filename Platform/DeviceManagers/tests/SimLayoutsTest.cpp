@@ -249,6 +249,8 @@ TEST(SimLayoutsTest, ASecondWriteKeepsTheUdnsAndTheOtherSections) {
                 "<configuration section=\"Varno\"><Varno><isDefault>0</isDefault></Varno></configuration>");
   dir.Write("array/Private/Config.xml", config);
   dir.Write("array/Private/device.key", "kept");
+  // A private directory opened up since is closed again.
+  ASSERT_EQ(::chmod((path + "/Private").c_str(), 0755), 0);
 
   spec.name = "Array renamed";
   spec.eventRouterUdn = "uuid:router-b";
@@ -266,6 +268,7 @@ TEST(SimLayoutsTest, ASecondWriteKeepsTheUdnsAndTheOtherSections) {
   EXPECT_EQ(config.find("uuid:router-a"), std::string::npos) << config;
   EXPECT_EQ(config.find("section=\"EventReporting\""), config.rfind("section=\"EventReporting\"")) << config;
   EXPECT_EQ(ReadFile(path + "/Private/device.key"), "kept");
+  EXPECT_EQ(ModeOf(path + "/Private"), 0700);
 
   // A fresh directory gets UDNs of its own.
   zttest::TempDir other("simlayout");

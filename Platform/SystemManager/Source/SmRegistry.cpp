@@ -3,7 +3,9 @@
 
 #include "System/SmStore.h"
 
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace sm {
 
@@ -72,6 +74,22 @@ std::int64_t SmRegistry::Report(const std::vector<SmDeviceRecord>& tree, int lap
             .Bind(5, service.eventUrl)
             .Run();
       }
+    }
+    // Devices the tree no longer describes stay on record, but offline.
+    std::set<std::string> described;
+    for (const SmDeviceRecord& device : tree) described.insert(device.udn);
+    std::vector<std::string> gone;
+    SmStatement members(db, "SELECT udn FROM devices WHERE root_udn = ?1 AND state = ?2;");
+    members.Bind(1, root).Bind(2, std::int64_t{kOnline});
+    while (members.Step()) {
+      if (described.count(members.Text(0)) == 0) gone.push_back(members.Text(0));
+    }
+    for (const std::string& udn : gone) {
+      SmStatement(db, "UPDATE devices SET state = ?2, seq = ?3 WHERE udn = ?1;")
+          .Bind(1, udn)
+          .Bind(2, std::int64_t{kOffline})
+          .Bind(3, seq)
+          .Run();
     }
     return seq;
   });

@@ -23,13 +23,7 @@ class SmPtzRoadTest : public ::testing::Test {
     port = smtest::FreePort();
     ASSERT_GT(port, 0);
     ASSERT_TRUE(sm.Start(60, {"--ptz-port", std::to_string(port)})) << sm.Error();
-    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
-    service = road.UsersService();
-    ASSERT_NE(service, nullptr);
-    agent = road.Users();
-    ASSERT_NE(agent, nullptr);
-    admin = road.LoginAdmin();
-    ASSERT_GT(admin, 0);
+    ASSERT_NO_FATAL_FAILURE(road.ConnectUsers(sm, &service, &agent, &admin));
     service->SetUserID(std::to_string(admin).c_str());
     Held<CDmdUser> user(new CDmdUser());
     user->SetName("ann");

@@ -70,6 +70,31 @@ TEST_F(RegistryFixture, ATreeGoesOfflineOnlyAfterItsLapseAndAMinute) {
   }
 }
 
+TEST_F(RegistryFixture, AnEmbeddedDeviceTheNextReportNoLongerDescribesGoesOffline) {
+  registry.Report(Tree("uuid:a"), 300, 1000);
+  registry.Report(Tree("uuid:other"), 300, 1000);
+  std::vector<sm::SmDeviceRecord> smaller = Tree("uuid:a");
+  smaller.pop_back();
+  const std::int64_t before = registry.Sequence();
+  const std::int64_t seq = registry.Report(smaller, 300, 1001);
+  int state = 0;
+  ASSERT_TRUE(registry.StateOf("uuid:a-sub", state));
+  EXPECT_EQ(state, sm::SmRegistry::kOffline);
+  ASSERT_TRUE(registry.StateOf("uuid:a", state));
+  EXPECT_EQ(state, sm::SmRegistry::kOnline);
+  ASSERT_TRUE(registry.StateOf("uuid:other-sub", state)) << "another tree is left alone";
+  EXPECT_EQ(state, sm::SmRegistry::kOnline);
+  const auto changes = registry.ChangesAfter(before);
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[1].udn, "uuid:a-sub");
+  EXPECT_EQ(changes[1].state, sm::SmRegistry::kOffline);
+  EXPECT_EQ(changes[1].seq, seq) << "under the report's own number";
+  // Described again, it is back.
+  registry.Report(Tree("uuid:a"), 300, 1002);
+  ASSERT_TRUE(registry.StateOf("uuid:a-sub", state));
+  EXPECT_EQ(state, sm::SmRegistry::kOnline);
+}
+
 TEST_F(RegistryFixture, OnlyTheSystemUserWritesAttributesOfKnownDevices) {
   registry.Report(Tree("uuid:a"), 300, 1000);
   std::string value;

@@ -71,6 +71,18 @@ ServiceAgent* SmRoad::UsersService() {
 
 IDmUserAndRoleServiceAgent* SmRoad::Users() { return ViewOf<IDmUserAndRoleServiceAgent>(UsersService()); }
 
+void SmRoad::ConnectUsers(const SystemManagerProcess& sm, ServiceAgent** service,
+                          IDmUserAndRoleServiceAgent** agent, int* admin) {
+  ASSERT_NO_FATAL_FAILURE(Connect(sm));
+  *service = UsersService();
+  ASSERT_NE(*service, nullptr);
+  *agent = Users();
+  ASSERT_NE(*agent, nullptr);
+  if (admin == nullptr) return;
+  *admin = LoginAdmin();
+  ASSERT_GT(*admin, 0);
+}
+
 int SmRoad::Login(const std::string& name, const std::string& password) {
   IDmUserAndRoleServiceAgent* users = Users();
   if (users == nullptr) return 0;

@@ -62,6 +62,12 @@ class SmRoad {
   ServiceAgent* UsersService();
   IDmUserAndRoleServiceAgent* Users();
 
+  /// Connect, then the user-and-role service agent and its interface and,
+  /// when `admin` is given, the first administrator's login (fatal failures
+  /// when any is missing).
+  void ConnectUsers(const SystemManagerProcess& sm, ServiceAgent** service,
+                    IDmUserAndRoleServiceAgent** agent, int* admin = nullptr);
+
   /// The login of `name` with a password of type 1 through Users(); 0 when
   /// there is no such agent.
   int Login(const std::string& name, const std::string& password);

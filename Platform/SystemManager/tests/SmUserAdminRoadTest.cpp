@@ -33,13 +33,7 @@ class SmUserAdminRoadTest : public ::testing::Test {
     std::ofstream(sm.Dir("Public/PermTokenSets.txt")) << "# seed\ncameras\t" << kPan << "\ncameras\t" << kTilt
                                                       << "\ndoors\turn:schemas-varno-com#action#Open\n";
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
-    service = road.UsersService();
-    ASSERT_NE(service, nullptr);
-    agent = road.Users();
-    ASSERT_NE(agent, nullptr);
-    admin = road.LoginAdmin();
-    ASSERT_GT(admin, 0);
+    ASSERT_NO_FATAL_FAILURE(road.ConnectUsers(sm, &service, &agent, &admin));
   }
 
   int Login(const std::string& name, const std::string& password) { return road.Login(name, password); }

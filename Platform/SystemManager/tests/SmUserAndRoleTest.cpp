@@ -30,11 +30,7 @@ class SmUserAndRoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sm.Start()) << sm.Error();
-    ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
-    service = road.UsersService();
-    ASSERT_NE(service, nullptr);
-    agent = road.Users();
-    ASSERT_NE(agent, nullptr);
+    ASSERT_NO_FATAL_FAILURE(road.ConnectUsers(sm, &service, &agent));
     adminPassword = smtest::AdminPassword(sm);
     ASSERT_EQ(adminPassword.size(), 20U);
   }

@@ -109,6 +109,22 @@ class FixturePlugin : public FixtureBase {
     if (answer < 0) RkThrowUnexpected(__LINE__, "GuiEngine/FixturePlugin");
     return answer > 0;
   }
+  // The system manager's UDN and address come from the host's "GuiFixtureSmAddress" (null: not
+  // known); a host without it knows none.
+  QString GetDmUDN() override {
+    return SmAddress() != nullptr ? QStringLiteral("uuid:fixture-sm") : QString();
+  }
+  bool GetDeviceIPValue(const QString& udn, QString* address) override {
+    const char* known = SmAddress();
+    if (known == nullptr || address == nullptr || udn != QLatin1String("uuid:fixture-sm")) return false;
+    *address = QString::fromUtf8(known);
+    return true;
+  }
+  static const char* SmAddress() {
+    using AddressFn = const char* (*)();
+    auto fn = reinterpret_cast<AddressFn>(dlsym(RTLD_DEFAULT, "GuiFixtureSmAddress"));
+    return fn != nullptr ? fn() : nullptr;
+  }
   bool SessionLogout(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());
     return true;

@@ -31,7 +31,7 @@ namespace {
 /// The camera running on loopback (in a network of the case's own where one
 /// can be made) on a test clock, and the control point's agent of its video
 /// output.
-class CameraNetworkTest : public ::testing::Test {
+class SimVideoOutputNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
@@ -90,7 +90,7 @@ class CameraNetworkTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(CameraNetworkTest, TheVideoOutputAgentQueriesConnectsRefreshesAndDisconnects) {
+TEST_F(SimVideoOutputNetworkTest, TheVideoOutputAgentQueriesConnectsRefreshesAndDisconnects) {
   Held<StreamQuery> query(new StreamQuery());
   Held<StreamCatalog> catalog(new StreamCatalog());
   media->QuerySync(query.ptr, catalog.ptr, 15);
@@ -125,7 +125,7 @@ TEST_F(CameraNetworkTest, TheVideoOutputAgentQueriesConnectsRefreshesAndDisconne
   EXPECT_THROW(agent->RefreshSessionSync(id.c_str(), 900), CRkException);
 }
 
-TEST_F(CameraNetworkTest, ALapsedSessionFaultsItsRefreshAndAPushIsRefused) {
+TEST_F(SimVideoOutputNetworkTest, ALapsedSessionFaultsItsRefreshAndAPushIsRefused) {
   Held<StreamParameters> asked(new StreamParameters());
   Held<StreamParameters> reply(new StreamParameters());
   agent->ConnectSync(asked.ptr, reply.ptr);
@@ -143,7 +143,7 @@ TEST_F(CameraNetworkTest, ALapsedSessionFaultsItsRefreshAndAPushIsRefused) {
   EXPECT_EQ(Active(), 0u);
 }
 
-TEST_F(CameraNetworkTest, ConnectsFromSeveralThreadsNeverPassTheBound) {
+TEST_F(SimVideoOutputNetworkTest, ConnectsFromSeveralThreadsNeverPassTheBound) {
   std::atomic<int> refused{0};
   std::mutex lock;
   std::vector<std::string> ids;

@@ -27,7 +27,7 @@ namespace {
 
 /// A camera device of its own directory, its configuration file written
 /// first (none when empty).
-class CameraTest : public ::testing::Test {
+class SimVideoOutputTest : public ::testing::Test {
  protected:
   void Make(const std::string& config = "", bool loaded = false) {
     ASSERT_TRUE(dir.Ok());
@@ -207,7 +207,7 @@ TEST(StreamSettingsTest, EachKeyTakesOnlyItsFormAndKeepsItsDefaultOtherwise) {
   }
 }
 
-TEST_F(CameraTest, TheLoaderFindsTheServiceByTheSimulatedDevicesName) {
+TEST_F(SimVideoOutputTest, TheLoaderFindsTheServiceByTheSimulatedDevicesName) {
   Make(ConfigXml("<TransportURL>rtsp://127.0.0.1:8554/cam1</TransportURL>"), true);
   Held<StreamParameters> reply(new StreamParameters());
   auto r = Connect(900, reply.ptr);
@@ -215,7 +215,7 @@ TEST_F(CameraTest, TheLoaderFindsTheServiceByTheSimulatedDevicesName) {
   EXPECT_EQ(reply->GetTransportURL(), "rtsp://127.0.0.1:8554/cam1");
 }
 
-TEST_F(CameraTest, QueryAnswersTheOneLiveStreamOfTheConfiguration) {
+TEST_F(SimVideoOutputTest, QueryAnswersTheOneLiveStreamOfTheConfiguration) {
   Make(ConfigXml(
       "<TransportURL>rtsp://127.0.0.1:8600/cam2</TransportURL><Codec>MPEG4</Codec><Width>640</Width>"
       "<Height>480</Height><FrameRate>25</FrameRate><MaxSessions>16</MaxSessions>"));
@@ -236,7 +236,7 @@ TEST_F(CameraTest, QueryAnswersTheOneLiveStreamOfTheConfiguration) {
             (std::vector<std::string>{"streamQuery", "SimVideoOutput::OnActionRequest"}));
 }
 
-TEST_F(CameraTest, SettingsOutOfTheirRangeKeepTheDefaults) {
+TEST_F(SimVideoOutputTest, SettingsOutOfTheirRangeKeepTheDefaults) {
   Make(
       ConfigXml("<TransportURL></TransportURL><Codec>VP8</Codec><Width>0</Width><Height>480x</Height>"
                 "<FrameRate>0</FrameRate><MaxSessions>0</MaxSessions>"));
@@ -246,7 +246,7 @@ TEST_F(CameraTest, SettingsOutOfTheirRangeKeepTheDefaults) {
   EXPECT_EQ(Active(), "1/16");
 }
 
-TEST_F(CameraTest, ConnectOpensASessionOfItsOwnThatTheOtherActionsSee) {
+TEST_F(SimVideoOutputTest, ConnectOpensASessionOfItsOwnThatTheOtherActionsSee) {
   Make(ConfigXml("<TransportURL>rtsp://127.0.0.1:8554/cam3</TransportURL><Codec>JPEG</Codec>"));
   EXPECT_EQ(Active(), "0/16");
   Held<StreamParameters> reply(new StreamParameters());
@@ -292,7 +292,7 @@ TEST_F(CameraTest, ConnectOpensASessionOfItsOwnThatTheOtherActionsSee) {
   EXPECT_NE(Refresh("not-a-session"), 0);
 }
 
-TEST_F(CameraTest, TheRefreshIntervalIsTheOneAskedButNeverBelow600) {
+TEST_F(SimVideoOutputTest, TheRefreshIntervalIsTheOneAskedButNeverBelow600) {
   Make();
   const struct { unsigned asked, granted; } kCases[] = {{599, 600}, {600, 600}, {601, 601}};
   for (const auto& c : kCases) {
@@ -320,7 +320,7 @@ TEST_F(CameraTest, TheRefreshIntervalIsTheOneAskedButNeverBelow600) {
             (std::vector<std::string>{"refreshInterval", "SimVideoOutput::OnActionRequest"}));
 }
 
-TEST_F(CameraTest, ASessionLapsesAtItsIntervalUnlessRefreshed) {
+TEST_F(SimVideoOutputTest, ASessionLapsesAtItsIntervalUnlessRefreshed) {
   Make();
   const std::string idle = ConnectedId(600);
   const std::string kept = ConnectedId(600);
@@ -343,7 +343,7 @@ TEST_F(CameraTest, ASessionLapsesAtItsIntervalUnlessRefreshed) {
 }
 
 /// Connects up to the bound, and one past it.
-class CameraBoundTest : public CameraTest {
+class SimVideoOutputBoundTest : public SimVideoOutputTest {
  protected:
   void ExpectBound(unsigned max) {
     std::string last;
@@ -366,17 +366,17 @@ class CameraBoundTest : public CameraTest {
   }
 };
 
-TEST_F(CameraBoundTest, ConnectBeyondSixteenSessionsFaultsUntilAPlaceIsFree) {
+TEST_F(SimVideoOutputBoundTest, ConnectBeyondSixteenSessionsFaultsUntilAPlaceIsFree) {
   Make();
   ExpectBound(16);
 }
 
-TEST_F(CameraBoundTest, TheBoundIsASetting) {
+TEST_F(SimVideoOutputBoundTest, TheBoundIsASetting) {
   Make(ConfigXml("<MaxSessions>3</MaxSessions>"));
   ExpectBound(3);
 }
 
-TEST_F(CameraTest, PushingRtpToTheRequesterIsRefused) {
+TEST_F(SimVideoOutputTest, PushingRtpToTheRequesterIsRefused) {
   Make();
   for (const char* push : {"rtp://127.0.0.1:5004", "RTP://10.0.0.1:5004", "rtp://"}) {
     SCOPED_TRACE(push);
@@ -391,7 +391,7 @@ TEST_F(CameraTest, PushingRtpToTheRequesterIsRefused) {
   EXPECT_EQ(Connect(900, nullptr, "rtsp://127.0.0.1:554/x")->ErrorCode(), 0);
 }
 
-TEST_F(CameraTest, PrioritiesAreEmptyAndTheCustomConfigurationIsKept) {
+TEST_F(SimVideoOutputTest, PrioritiesAreEmptyAndTheCustomConfigurationIsKept) {
   Make();
   auto get = Call("GetStreamPriority", {{"sourceUDN", kUdn}, {"startTime", "a"}, {"endTime", "b"}});
   Held<StreamCatalog> none(new StreamCatalog());
@@ -424,7 +424,7 @@ TEST_F(CameraTest, PrioritiesAreEmptyAndTheCustomConfigurationIsKept) {
   EXPECT_EQ(still->GetNumberOfEntries(), 2u);
 }
 
-TEST_F(CameraTest, TheServiceDescriptionListsWhatTheServiceAnswers) {
+TEST_F(SimVideoOutputTest, TheServiceDescriptionListsWhatTheServiceAnswers) {
   Make();
   std::ifstream in(ZT_SIM_VIDEO_OUTPUT_SCPD);
   std::stringstream text;
