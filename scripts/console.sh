@@ -37,14 +37,15 @@ trap cleanup EXIT
 # The simulated installation, when it is built; its environment file tells the console where it is.
 siminstall=$device/bin/SimInstall
 if [ -x "$siminstall" ]; then
-  "$siminstall" --default &
+  "$siminstall" --default --root "$device/SimInstall" &
   pids_to_stop+=($!)
-  for _ in $(seq 1 100); do
-    [ -f "$device/console.env" ] && break
+  # Written once the system manager, the RTSP server and every device are up.
+  for _ in $(seq 1 600); do
+    [ -f "$device/SimInstall/console.env" ] && break
     sleep 0.1
   done
   # shellcheck disable=SC1091
-  [ -f "$device/console.env" ] && . "$device/console.env"
+  [ -f "$device/SimInstall/console.env" ] && . "$device/SimInstall/console.env"
 else
   echo "The simulated installation (SimInstall) is not built yet: the console starts without one."
 fi

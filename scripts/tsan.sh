@@ -10,7 +10,8 @@
 # The device-side service plug-ins' network tests (ServicesNetworkTests,
 # "Services-tsan") are among them.
 # The system manager's threaded and network tests (SystemManagerThreadTests,
-# "Platform-tsan") are too.
+# "Platform-tsan") are too, and so are the simulated installation's
+# end-to-end tests (SimInstallProcessTests, "Platform-tsan").
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

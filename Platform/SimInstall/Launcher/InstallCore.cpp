@@ -1,0 +1,291 @@
+// InstallCore.cpp: the installation file, the state root, restart limits and console.env.
+#include "InstallCore.h"
+
+#include "System/RkException.h"
+#include "System/XMLAttribute.h"
+#include "System/XMLDocument.h"
+#include "System/XMLElement.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace siminstall {
+
+namespace {
+
+// Whether `text` is well-formed UTF-8 without control characters: a
+// friendly name goes into descriptions, the registry and the table.
+bool IsPlainUtf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t extra = 0;
+    unsigned value = 0;
+    if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      value = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      value = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      value = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= text.size()) return false;
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      value = (value << 6) | (d & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF.
+    static const unsigned kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (value < kLeast[extra] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// A decimal number in [low, high]; false on anything else.
+bool ReadNumber(const std::string& text, int low, int high, int* out) {
+  if (text.empty() || text.size() > 6) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return false;
+  *out = value;
+  return true;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string* error) : m_error(error) {}
+
+  bool Fail(const std::string& text) {
+    if (m_error != nullptr) *m_error = text;
+    return false;
+  }
+
+  bool Number(const std::string& where, const std::string& name, const std::string& value, int low, int high,
+              int* out) {
+    if (!ReadNumber(value, low, high, out)) {
+      return Fail(where + ": " + name + " must be a number from " + std::to_string(low) + " to " +
+                  std::to_string(high) + ", not \"" + value + "\"");
+    }
+    return true;
+  }
+
+ private:
+  std::string* m_error;
+};
+
+std::string AttributeOf(XMLElement& element, const char* name, bool* present) {
+  XMLAttribute attribute;
+  *present = element.GetAttributeByName(name, attribute) == 1;
+  return *present ? attribute.GetAttributeValue() : std::string();
+}
+
+const char* KindWord(PlannedDevice::Kind kind) {
+  switch (kind) {
+    case PlannedDevice::Kind::Camera:
+      return "camera";
+    case PlannedDevice::Kind::AlarmArray:
+      return "alarmarray";
+    case PlannedDevice::Kind::Recorder:
+      return "recorder";
+  }
+  return "device";
+}
+
+}  // namespace
+
+bool IsIpv4(const std::string& address) {
+  in_addr parsed{};
+  return ::inet_pton(AF_INET, address.c_str(), &parsed) == 1;
+}
+
+bool ParseInstallation(const std::string& text, Installation* out, std::string* error) {
+  Reader reader(error);
+  if (text.size() > kMaxFileBytes) {
+    return reader.Fail("the installation file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+  }
+  XMLDocument doc;
+  XMLElement root;
+  try {
+    doc.CreateFromString(text.c_str());
+    if (doc.GetFirstElement(root) != 1) return reader.Fail("the installation file has no element");
+  } catch (CRkException&) {
+    return reader.Fail("the installation file is not well-formed XML");
+  }
+  if (root.GetElementName() != "installation") {
+    return reader.Fail("the root element is <" + root.GetElementName() + ">, not <installation>");
+  }
+  Installation result;
+  std::set<std::string> names;
+  bool sawSm = false;
+  bool sawRtsp = false;
+  XMLElement child;
+  for (int more = root.GetFirstElement(child); more == 1;) {
+    const std::string tag = child.GetElementName();
+    bool present = false;
+    if (tag == "systemManager") {
+      if (sawSm) return reader.Fail("<systemManager> is given twice");
+      sawSm = true;
+      const std::string address = AttributeOf(child, "address", &present);
+      if (present) {
+        if (!IsIpv4(address))
+          return reader.Fail("<systemManager>: address \"" + address + "\" is no IPv4 address");
+        result.address = address;
+      }
+      const std::string base = AttributeOf(child, "basePort", &present);
+      if (present && !reader.Number("<systemManager>", "basePort", base, 1, 65534, &result.smBasePort))
+        return false;
+      const std::string ptz = AttributeOf(child, "ptzPort", &present);
+      if (present && !reader.Number("<systemManager>", "ptzPort", ptz, 0, 65535, &result.ptzPort))
+        return false;
+    } else if (tag == "rtsp") {
+      if (sawRtsp) return reader.Fail("<rtsp> is given twice");
+      sawRtsp = true;
+      const std::string port = AttributeOf(child, "port", &present);
+      if (present && !reader.Number("<rtsp>", "port", port, 1, 65535, &result.rtspPort)) return false;
+    } else if (tag == "camera" || tag == "alarmArray" || tag == "recorder") {
+      if (result.devices.size() >= kMaxDevices) {
+        return reader.Fail("more than " + std::to_string(kMaxDevices) + " devices");
+      }
+      PlannedDevice device;
+      device.kind = tag == "camera"       ? PlannedDevice::Kind::Camera
+                    : tag == "alarmArray" ? PlannedDevice::Kind::AlarmArray
+                                          : PlannedDevice::Kind::Recorder;
+      const std::string label = "<" + tag + "> " + std::to_string(result.devices.size() + 1);
+      device.name = AttributeOf(child, "name", &present);
+      if (!present || device.name.empty()) return reader.Fail(label + ": name is missing");
+      if (device.name.size() > kMaxNameBytes) {
+        return reader.Fail(label + ": name is longer than " + std::to_string(kMaxNameBytes) + " bytes");
+      }
+      if (!IsPlainUtf8(device.name)) {
+        return reader.Fail(label + ": name is not plain UTF-8 text (control characters or a bad sequence)");
+      }
+      if (!names.insert(device.name).second)
+        return reader.Fail(label + ": name \"" + device.name + "\" is taken");
+      if (device.kind == PlannedDevice::Kind::Camera) {
+        device.codec = AttributeOf(child, "codec", &present);
+        if (device.codec != "h264" && device.codec != "mpeg4" && device.codec != "jpeg") {
+          return reader.Fail(label + ": codec must be h264, mpeg4 or jpeg, not \"" + device.codec + "\"");
+        }
+        const std::string ptz = AttributeOf(child, "ptz", &present);
+        if (present && ptz != "true" && ptz != "false") {
+          return reader.Fail(label + ": ptz must be true or false, not \"" + ptz + "\"");
+        }
+        device.ptz = ptz == "true";
+      } else if (device.kind == PlannedDevice::Kind::AlarmArray) {
+        const std::string inputs = AttributeOf(child, "inputs", &present);
+        if (present && !reader.Number(label, "inputs", inputs, 1, kMaxIo, &device.alarmInputs)) return false;
+        const std::string relays = AttributeOf(child, "relays", &present);
+        if (present && !reader.Number(label, "relays", relays, 1, kMaxIo, &device.relays)) return false;
+      } else {
+        const std::string channels = AttributeOf(child, "channels", &present);
+        if (present && !reader.Number(label, "channels", channels, 1, kMaxIo, &device.channels)) return false;
+      }
+      result.devices.push_back(device);
+    } else {
+      return reader.Fail("unknown element <" + tag + "> in <installation>");
+    }
+    XMLElement next;
+    more = root.GetNextElement(child, next);
+    child = next;
+  }
+  if (result.devices.empty()) return reader.Fail("the installation has no device");
+  // One listener per port: the system manager's pair, the PTZ locks, RTSP.
+  std::set<int> ports = {result.smBasePort, result.smBasePort + 1};
+  if (result.ptzPort != 0 && !ports.insert(result.ptzPort).second) {
+    return reader.Fail("ptzPort " + std::to_string(result.ptzPort) + " is one of the system manager's ports");
+  }
+  if (!ports.insert(result.rtspPort).second) {
+    return reader.Fail("the RTSP port " + std::to_string(result.rtspPort) +
+                       " is taken by the system manager");
+  }
+  *out = result;
+  return true;
+}
+
+std::string DeviceDirName(PlannedDevice::Kind kind, int ordinal) {
+  return std::string(KindWord(kind)) + "-" + std::to_string(ordinal);
+}
+
+std::string MountName(int ordinal) { return "cam" + std::to_string(ordinal); }
+
+std::string ChooseStateRoot(const std::string& option, const char* xdgStateHome, const char* home,
+                            std::string* error) {
+  if (!option.empty()) return option;
+  // The base directory specification ignores relative values.
+  if (xdgStateHome != nullptr && xdgStateHome[0] == '/') return std::string(xdgStateHome) + "/SimInstall";
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/SimInstall";
+  if (error != nullptr)
+    *error = "no state root: neither --root, XDG_STATE_HOME nor HOME gives an absolute path";
+  return std::string();
+}
+
+RestartLimiter::RestartLimiter(int limit, std::chrono::seconds window, Clock clock)
+    : m_limit(limit), m_window(window), m_clock(std::move(clock)) {}
+
+bool RestartLimiter::Allow() {
+  const auto now = m_clock();
+  while (!m_granted.empty() && now - m_granted.front() >= m_window) m_granted.pop_front();
+  if (static_cast<int>(m_granted.size()) >= m_limit) return false;
+  m_granted.push_back(now);
+  return true;
+}
+
+std::string ShellQuote(const std::string& value) {
+  std::string quoted = "'";
+  for (char c : value) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string ConsoleEnvText(const std::string& smNetConfig) {
+  return "# The simulated installation, for the console: source this file before starting it.\n"
+         "export VARNO_SM_NET_CONFIG=" +
+         ShellQuote(smNetConfig) +
+         "\n"
+         "# The data store's service type of the short name \"ScriptSchedule\".\n"
+         "export VARNO_SERVICE_ScriptSchedule=" +
+         ShellQuote("urn:schemas-varno-com:service:ScriptingSchedule:1") + "\n";
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode) {
+  const std::string temporary = path + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                        static_cast<mode_t>(mode));
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool written = done == text.size() && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace siminstall

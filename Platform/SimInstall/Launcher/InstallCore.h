@@ -1,0 +1,89 @@
+// InstallCore.h: the simulated installation's plan: its file, the state root, restart limits and console.env.
+#ifndef ZT_SIMINSTALL_INSTALLCORE_H
+#define ZT_SIMINSTALL_INSTALLCORE_H
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace siminstall {
+
+/// One device of an installation file, as the file names it.
+struct PlannedDevice {
+  enum class Kind { Camera, AlarmArray, Recorder };
+  Kind kind = Kind::Camera;
+  std::string name;   // friendly name, UTF-8
+  std::string codec;  // cameras: "h264", "mpeg4" or "jpeg"
+  bool ptz = false;
+  int alarmInputs = 8;
+  int relays = 4;
+  int channels = 4;
+};
+
+/// An installation: where the system manager and the RTSP server listen and
+/// which devices run.
+struct Installation {
+  std::string address = "127.0.0.1";
+  int smBasePort = 60000;  // key registration; the device's HTTP on + 1
+  int ptzPort = 59876;     // 0: no PTZ lock server
+  int rtspPort = 8554;
+  std::vector<PlannedDevice> devices;
+};
+
+/// Bounds of what an installation file may ask for.
+constexpr std::size_t kMaxDevices = 32;
+constexpr std::size_t kMaxNameBytes = 64;
+constexpr int kMaxIo = 64;
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
+/// Reads an installation file's text; false with `error` naming the element
+/// or attribute at fault (nothing else is written to `out` then).
+bool ParseInstallation(const std::string& text, Installation* out, std::string* error);
+
+/// The embedded default installation (Installations/default.xml).
+const std::string& DefaultInstallationText();
+
+/// A dotted IPv4 address, as the children are given it.
+bool IsIpv4(const std::string& address);
+
+/// The directory name of the `ordinal`th (from 1) device of `kind`: fixed
+/// names, never made from a friendly name.
+std::string DeviceDirName(PlannedDevice::Kind kind, int ordinal);
+/// The RTSP mount of the `ordinal`th camera ("cam1", ...).
+std::string MountName(int ordinal);
+
+/// The state root: `option` when given, else "$XDG_STATE_HOME/SimInstall"
+/// (an absolute value only), else "$HOME/.local/state/SimInstall"; empty
+/// with `error` set when none of them is usable.
+std::string ChooseStateRoot(const std::string& option, const char* xdgStateHome, const char* home,
+                            std::string* error);
+
+/// Restarts granted within a sliding window: at most `limit` in any
+/// `window`. The clock is the caller's, so that tests can move it.
+class RestartLimiter {
+ public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  RestartLimiter(int limit, std::chrono::seconds window, Clock clock);
+  /// Whether one more restart may happen now (and counts it when it may).
+  bool Allow();
+
+ private:
+  int m_limit;
+  std::chrono::seconds m_window;
+  Clock m_clock;
+  std::deque<std::chrono::steady_clock::time_point> m_granted;
+};
+
+/// The text of "console.env": shell assignments of what the console needs.
+std::string ConsoleEnvText(const std::string& smNetConfig);
+/// Writes `text` to `path` through a temporary file and a rename; false on failure.
+bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode);
+
+/// Quotes `value` for a POSIX shell.
+std::string ShellQuote(const std::string& value);
+
+}  // namespace siminstall
+
+#endif

@@ -1,0 +1,627 @@
+// SimInstall.cpp: the simulated installation's launcher and its commands.
+//
+//   SimInstall [--default | --installation <file>] [--root <dir>] [--address A] [--reset]
+//   SimInstall status|stop [--root <dir>]
+//   SimInstall alarm <device> <input> on|off [--root <dir>]
+//
+// The run starts the system manager, the RTSP server and one SimDevice per
+// device, keeps them running and stops them on SIGTERM or SIGINT.
+#include "Children.h"
+#include "InstallCore.h"
+#include "RunFile.h"
+#include "SimLayouts.h"
+
+#include "System/ControlPointConfig.h"
+#include "System/DeviceAgent.h"
+#include "System/IDmDeviceRegistryServiceAgent.h"
+#include "System/RkException.h"
+#include "System/ServiceAgent.h"
+#include "System/ZentorrControlPoint.h"
+#include "UpnpSdk.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using siminstall::Child;
+using siminstall::ChildCommand;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kUsage =
+    "usage: SimInstall [--default | --installation <file>] [--root <dir>] [--address A] [--reset]\n"
+    "       SimInstall status|stop [--root <dir>]\n"
+    "       SimInstall alarm <device> <input> on|off [--root <dir>]\n";
+constexpr const char* kRouterType = "urn:schemas-varno-com:device:EventRouter:1";
+constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
+constexpr int kRestartCode = 10;
+constexpr int kRestartsPerMinute = 5;
+constexpr auto kDevicesReady = std::chrono::seconds(30);
+constexpr auto kSmReady = std::chrono::seconds(60);
+constexpr auto kStopGrace = std::chrono::seconds(10);
+
+volatile std::sig_atomic_t g_stop = 0;
+int g_wake[2] = {-1, -1};
+
+void OnSignal(int signal) {
+  if (signal != SIGCHLD) g_stop = 1;
+  const int saved = errno;
+  const char byte = 1;
+  (void)!::write(g_wake[1], &byte, 1);
+  errno = saved;
+}
+
+void Say(const std::string& text) { std::fprintf(stderr, "SimInstall: %s\n", text.c_str()); }
+
+struct Options {
+  std::string command;  // empty: run
+  std::vector<std::string> operands;
+  std::string installationFile;
+  std::string root;
+  std::string address;
+  bool reset = false;
+};
+
+bool ParseOptions(const std::vector<std::string>& args, Options* options, std::string* error) {
+  bool chosen = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--default") {
+      if (chosen) return *error = "--default and --installation exclude one another", false;
+      chosen = true;
+    } else if (a == "--installation" && hasValue) {
+      if (chosen) return *error = "--default and --installation exclude one another", false;
+      chosen = true;
+      options->installationFile = args[++i];
+    } else if (a == "--root" && hasValue) {
+      options->root = args[++i];
+    } else if (a == "--address" && hasValue) {
+      options->address = args[++i];
+      if (!siminstall::IsIpv4(options->address)) return *error = "--address takes an IPv4 address", false;
+    } else if (a == "--reset") {
+      options->reset = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return *error = "unknown or incomplete option " + a, false;
+    } else if (options->command.empty() && (a == "status" || a == "alarm" || a == "stop")) {
+      options->command = a;
+    } else if (options->command == "alarm") {
+      options->operands.push_back(a);
+    } else {
+      return *error = "unexpected argument " + a, false;
+    }
+  }
+  if (options->command == "alarm" && options->operands.size() != 3) {
+    return *error = "alarm takes <device> <input> on|off", false;
+  }
+  if (!options->command.empty() && (chosen || options->reset || !options->address.empty())) {
+    return *error = options->command + " takes only --root", false;
+  }
+  return true;
+}
+
+// One child of the run: what it is, how it is started and its restarts.
+struct Running {
+  std::string name;
+  ChildCommand command;
+  Child child;
+  bool isDevice = false;
+  bool up = false;
+  siminstall::RestartLimiter restarts{kRestartsPerMinute, std::chrono::seconds(60),
+                                      [] { return Clock::now(); }};
+};
+
+class Run {
+ public:
+  Run(siminstall::Installation plan, std::string root) : m_plan(std::move(plan)), m_root(std::move(root)) {}
+
+  int Go(bool reset);
+
+ private:
+  bool Prepare(bool reset);
+  bool StartSystemManager();
+  bool StartRtsp();
+  bool StartDevices();
+  void PrintTable();
+  void Supervise();
+  void Reap();
+  void Forward(Running& r);
+  void StopAll();
+
+  siminstall::Installation m_plan;
+  std::string m_root;
+  std::string m_bin;
+  std::string m_libmap;
+  std::string m_smUdn;
+  std::string m_routerUdn;
+  int m_rtspPort = 0;
+  std::vector<siminstall::RunDevice> m_devices;
+  // In start order; stopped in reverse.
+  std::vector<Running> m_children;
+  int m_lockFd = -1;
+};
+
+std::string LibmapPath(const std::string& bin) {
+  // Installed beside bin/; in the build tree where the build wrote it.
+  std::string installed = bin + "/../Private/Libmap.xml";
+  if (::access(installed.c_str(), R_OK) == 0) return installed;
+  return SIMINSTALL_BUILD_LIBMAP;
+}
+
+bool Run::Prepare(bool reset) {
+  m_bin = siminstall::OwnDirectory();
+  m_libmap = LibmapPath(m_bin);
+  if (!siminstall::MakeDirectories(m_root, 0700)) {
+    Say("cannot make the state root " + m_root);
+    return false;
+  }
+  std::string error;
+  m_lockFd = siminstall::LockRoot(m_root, &error);
+  if (m_lockFd < 0) {
+    Say(error);
+    return false;
+  }
+  if (reset && !siminstall::ResetRoot(m_root, &error)) {
+    Say(error);
+    return false;
+  }
+  // Whoever waits for the file waits for this run, not an earlier one.
+  ::unlink((m_root + "/console.env").c_str());
+  return true;
+}
+
+bool Run::StartSystemManager() {
+  const std::string dir = m_root + "/SystemManager";
+  if (!siminstall::MakeDirectories(dir + "/Private", 0700) ||
+      !siminstall::CopyFile(m_libmap, dir + "/Private/Libmap.xml", 0600)) {
+    Say("cannot lay out the system manager's directory " + dir + " (library map " + m_libmap + ")");
+    return false;
+  }
+  Running r;
+  r.name = "system manager";
+  r.command.argv = {m_bin + "/SystemManager",
+                    "--dir",
+                    dir,
+                    "--base-port",
+                    std::to_string(m_plan.smBasePort),
+                    "--address",
+                    m_plan.address,
+                    "--ptz-port",
+                    std::to_string(m_plan.ptzPort),
+                    "--ready-fd",
+                    "3"};
+  std::string error;
+  if (!siminstall::StartChild(r.command, &r.child, &error)) {
+    Say("cannot start the system manager: " + error);
+    return false;
+  }
+  m_children.push_back(r);
+  Running& sm = m_children.back();
+  std::string line;
+  if (!siminstall::ReadLine(&sm.child, Clock::now() + kSmReady, &line) || line.rfind("ready ", 0) != 0) {
+    Say("the system manager did not say it was ready");
+    return false;
+  }
+  sm.up = true;
+  const std::string::size_type udn = line.find(" udn=");
+  m_smUdn = udn == std::string::npos ? std::string() : line.substr(udn + 5);
+  std::string description;
+  siminstall::ReadWholeFile(dir + "/Public/SystemManagerDevice.xml", 1U << 20, &description);
+  m_routerUdn = siminstall::UdnOfDeviceType(description, kRouterType);
+  if (m_smUdn.empty() || m_routerUdn.empty()) {
+    Say("the system manager's description names no event router");
+    return false;
+  }
+  return true;
+}
+
+bool Run::StartRtsp() {
+  Running r;
+  r.name = "RTSP server";
+  r.command.argv = {m_bin + "/SimRtspServer", "--address", m_plan.address, "--port",
+                    std::to_string(m_plan.rtspPort)};
+  int camera = 0;
+  for (const auto& d : m_plan.devices) {
+    if (d.kind != siminstall::PlannedDevice::Kind::Camera) continue;
+    r.command.argv.push_back("--mount");
+    r.command.argv.push_back(siminstall::MountName(++camera) + ":" + d.codec + ":" + d.name);
+  }
+  r.command.argv.insert(r.command.argv.end(), {"--ready-fd", "3"});
+  if (camera == 0) return true;
+  std::string error;
+  if (!siminstall::StartChild(r.command, &r.child, &error)) {
+    Say("cannot start the RTSP server: " + error);
+    return false;
+  }
+  m_children.push_back(r);
+  Running& rtsp = m_children.back();
+  std::string line;
+  if (!siminstall::ReadLine(&rtsp.child, Clock::now() + kDevicesReady, &line) ||
+      !siminstall::ParsePortLine(line, &m_rtspPort)) {
+    Say("the RTSP server did not say it was ready");
+    return false;
+  }
+  rtsp.up = true;
+  return true;
+}
+
+bool Run::StartDevices() {
+  int ordinals[3] = {0, 0, 0};
+  int camera = 0;
+  const std::string sm = m_plan.address + ":" + std::to_string(m_plan.smBasePort);
+  const std::size_t first = m_children.size();
+  for (const auto& d : m_plan.devices) {
+    siminstall::DeviceSpec spec;
+    spec.name = d.name;
+    spec.eventRouterUdn = m_routerUdn;
+    siminstall::RunDevice device;
+    device.name = d.name;
+    switch (d.kind) {
+      case siminstall::PlannedDevice::Kind::Camera:
+        spec.kind = siminstall::DeviceSpec::Kind::Camera;
+        spec.codec = d.codec;
+        spec.ptz = d.ptz;
+        device.rtspUrl = "rtsp://" + m_plan.address + ":" + std::to_string(m_rtspPort) + "/" +
+                         siminstall::MountName(++camera);
+        spec.transportUrl = device.rtspUrl;
+        break;
+      case siminstall::PlannedDevice::Kind::AlarmArray:
+        spec.kind = siminstall::DeviceSpec::Kind::AlarmArray;
+        spec.alarmInputs = d.alarmInputs;
+        spec.relays = d.relays;
+        break;
+      case siminstall::PlannedDevice::Kind::Recorder:
+        spec.kind = siminstall::DeviceSpec::Kind::Recorder;
+        spec.channels = d.channels;
+        break;
+    }
+    device.kind = siminstall::KindName(d.kind);
+    device.dir =
+        m_root + "/devices/" + siminstall::DeviceDirName(d.kind, ++ordinals[static_cast<int>(d.kind)]);
+    std::string error;
+    if (!siminstall::MakeDirectories(m_root + "/devices", 0700) ||
+        !siminstall::WriteDeviceDirectory(spec, device.dir, &error)) {
+      Say("cannot write the directory of " + d.name + ": " + error);
+      return false;
+    }
+    Running r;
+    r.name = d.name;
+    r.isDevice = true;
+    r.command.argv = {m_bin + "/SimDevice", device.dir};
+    r.command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + m_plan.address + ":0"};
+    r.command.workDir = device.dir;
+    r.command.readyOnFd3 = false;
+    if (!siminstall::StartChild(r.command, &r.child, &error)) {
+      Say("cannot start " + d.name + ": " + error);
+      return false;
+    }
+    m_children.push_back(r);
+    m_devices.push_back(device);
+  }
+  // Side by side: one bound for all of them.
+  const auto deadline = Clock::now() + kDevicesReady;
+  for (std::size_t i = first; i < m_children.size(); ++i) {
+    Running& r = m_children[i];
+    std::string line;
+    while (!r.up && g_stop == 0 && siminstall::ReadLine(&r.child, deadline, &line)) {
+      // "SimDevice ready <root UDN> <description URL>"
+      if (line.rfind("SimDevice ready ", 0) != 0) {
+        std::printf("[%s] %s\n", r.name.c_str(), line.c_str());
+        continue;
+      }
+      const std::string rest = line.substr(16);
+      const std::string::size_type space = rest.find(' ');
+      m_devices[i - first].udn = rest.substr(0, space);
+      m_devices[i - first].descriptionUrl =
+          space == std::string::npos ? std::string() : rest.substr(space + 1);
+      r.up = true;
+    }
+    if (!r.up) {
+      Say(r.name + (r.child.readFd < 0 ? std::string(" ended before it said it was ready")
+                                       : " did not say it was ready within " +
+                                             std::to_string(kDevicesReady.count()) + " s"));
+      return false;
+    }
+  }
+  return true;
+}
+
+void Run::PrintTable() {
+  std::printf("%-24s %-12s %-44s %s\n", "device", "kind", "UDN", "description / RTSP");
+  std::printf("%-24s %-12s %-44s http://%s:%d/SystemManagerDevice.xml\n", "System manager", "manager",
+              m_smUdn.c_str(), m_plan.address.c_str(), m_plan.smBasePort + 1);
+  for (const auto& d : m_devices) {
+    std::printf("%-24s %-12s %-44s %s\n", d.name.c_str(), d.kind.c_str(), d.udn.c_str(),
+                d.descriptionUrl.c_str());
+    if (!d.rtspUrl.empty()) std::printf("%-24s %-12s %-44s %s\n", "", "", "", d.rtspUrl.c_str());
+  }
+  std::printf("System manager: %s:%d (key registration), PTZ locks on %d\n", m_plan.address.c_str(),
+              m_plan.smBasePort, m_plan.ptzPort);
+  std::printf("Admin password file: %s/SystemManager/Private/initial-admin-password\n", m_root.c_str());
+  std::printf("Console environment: %s/console.env\n", m_root.c_str());
+  std::fflush(stdout);
+}
+
+void Run::Forward(Running& r) {
+  std::string line;
+  // Whatever is there now, without waiting.
+  while (r.child.readFd >= 0 &&
+         siminstall::ReadLine(&r.child, Clock::now() + std::chrono::milliseconds(1), &line)) {
+    if (line.rfind("SimDevice ready ", 0) == 0) {
+      r.up = true;
+      Say(r.name + " is ready again");
+    } else {
+      std::printf("[%s] %s\n", r.name.c_str(), line.c_str());
+      std::fflush(stdout);
+    }
+  }
+}
+
+void Run::Reap() {
+  for (;;) {
+    int status = 0;
+    const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+    if (pid <= 0) return;
+    for (Running& r : m_children) {
+      if (r.child.pid != pid) continue;
+      r.child.pid = -1;
+      r.up = false;
+      if (r.child.readFd >= 0) {
+        ::close(r.child.readFd);
+        r.child.readFd = -1;
+      }
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kRestartCode) {
+        if (!r.restarts.Allow()) {
+          Say(r.name + " asked for a restart once more than " + std::to_string(kRestartsPerMinute) +
+              " times a minute: it stays down");
+          break;
+        }
+        std::string error;
+        if (siminstall::StartChild(r.command, &r.child, &error)) {
+          Say(r.name + " restarts");
+        } else {
+          Say("cannot restart " + r.name + ": " + error);
+        }
+      } else if (WIFEXITED(status)) {
+        Say(r.name + " ended with exit code " + std::to_string(WEXITSTATUS(status)) +
+            (WEXITSTATUS(status) == 20 ? " (a software update, which the simulation does not do)" : "") +
+            ": it stays down");
+      } else {
+        Say(r.name + " ended by signal " + std::to_string(WTERMSIG(status)) + ": it stays down");
+      }
+      break;
+    }
+  }
+}
+
+void Run::Supervise() {
+  while (g_stop == 0) {
+    std::vector<pollfd> fds;
+    fds.push_back({g_wake[0], POLLIN, 0});
+    std::vector<Running*> owners;
+    for (Running& r : m_children) {
+      if (r.child.readFd >= 0) {
+        fds.push_back({r.child.readFd, POLLIN, 0});
+        owners.push_back(&r);
+      }
+    }
+    const int ready = ::poll(fds.data(), fds.size(), 1000);
+    if (ready < 0 && errno != EINTR) break;
+    if (fds[0].revents != 0) {
+      char drain[64];
+      while (::read(g_wake[0], drain, sizeof drain) > 0) {
+      }
+    }
+    for (std::size_t i = 1; i < fds.size(); ++i) {
+      if (fds[i].revents != 0) Forward(*owners[i - 1]);
+    }
+    Reap();
+  }
+}
+
+void Run::StopAll() {
+  // Reverse start order: devices first, the system manager last.
+  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+    if (it->child.pid > 0) {
+      siminstall::EndChild(it->child.pid, kStopGrace);
+      it->child.pid = -1;
+    }
+    if (it->child.readFd >= 0) {
+      ::close(it->child.readFd);
+      it->child.readFd = -1;
+    }
+  }
+}
+
+int Run::Go(bool reset) {
+  if (!Prepare(reset)) return 1;
+  bool started = StartSystemManager() && g_stop == 0 && StartRtsp() && g_stop == 0 && StartDevices();
+  if (started && g_stop == 0) {
+    siminstall::RunRecord record;
+    record.smNetConfig = m_plan.address + ":" + std::to_string(m_plan.smBasePort);
+    record.smUdn = m_smUdn;
+    record.smDescriptionUrl =
+        "http://" + m_plan.address + ":" + std::to_string(m_plan.smBasePort + 1) + "/SystemManagerDevice.xml";
+    record.devices = m_devices;
+    std::string error;
+    if (!siminstall::WriteRunRecord(m_root, record, &error) ||
+        !siminstall::WriteFileAtomically(m_root + "/console.env",
+                                         siminstall::ConsoleEnvText(record.smNetConfig), 0600)) {
+      Say("cannot write the run's files in " + m_root + (error.empty() ? "" : ": " + error));
+      started = false;
+    }
+  }
+  if (started && g_stop == 0) {
+    PrintTable();
+    Supervise();
+  }
+  StopAll();
+  siminstall::RemoveRunRecord(m_root);
+  ::unlink((m_root + "/console.env").c_str());
+  ::close(m_lockFd);
+  return started ? 0 : 1;
+}
+
+// --- the commands ---------------------------------------------------------------------
+
+int Status(const std::string& root) {
+  siminstall::RunRecord record;
+  std::string error;
+  if (!siminstall::ReadRunRecord(root, &record, &error)) {
+    Say(error);
+    return 1;
+  }
+  const std::string dir = root + "/ControlPoint";
+  const std::string libmap = LibmapPath(siminstall::OwnDirectory());
+  if (!siminstall::MakeDirectories(dir + "/Private", 0700) ||
+      !siminstall::MakeDirectories(dir + "/Public", 0700) ||
+      !siminstall::CopyFile(libmap, dir + "/Private/Libmap.xml", 0600) || ::chdir(dir.c_str()) != 0) {
+    Say("cannot lay out the control point's directory " + dir);
+    return 1;
+  }
+  const std::string address = record.smNetConfig.substr(0, record.smNetConfig.find(':'));
+  int code = 1;
+  auto* cp = new ZentorrControlPoint();
+  NS_ZENTORR_CONTROL_POINT::ControlPointConfig config;
+  DeviceAgent* root_agent = nullptr;
+  ServiceAgent* service = nullptr;
+  try {
+    cp->Create(nullptr, (dir + "/Public").c_str(), (dir + "/Private").c_str());
+    config.SetSmIpAddr(record.smNetConfig.c_str());
+    cp->Start(address.c_str(), 0, &config);
+    root_agent = cp->GetDeviceAgent(record.smUdn.c_str(), record.smDescriptionUrl.c_str());
+    if (root_agent != nullptr) service = root_agent->GetServiceAgent(kRegistryType);
+    void* view = nullptr;
+    if (service != nullptr && service->QueryInterface(IDmDeviceRegistryServiceAgent::Guid(), &view) >= 0) {
+      auto* registry = static_cast<IDmDeviceRegistryServiceAgent*>(view);
+      std::printf("%-24s %-12s %-44s %s\n", "device", "kind", "UDN", "state");
+      for (const auto& d : record.devices) {
+        DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state = DM_DEVICE_REGISTRY_SERVICE::DM_US_NONE;
+        registry->GetDeviceStateSync(d.udn, &state);
+        const char* word = state == DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE    ? "online"
+                           : state == DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE ? "offline"
+                                                                                : "unknown";
+        std::printf("%-24s %-12s %-44s %s\n", d.name.c_str(), d.kind.c_str(), d.udn.c_str(), word);
+      }
+      code = 0;
+    } else {
+      Say("the system manager at " + record.smNetConfig + " does not answer");
+    }
+  } catch (CRkException& e) {
+    Say("the system manager at " + record.smNetConfig + " does not answer: " + e.ToStr("exception"));
+    code = 1;
+  }
+  std::fflush(stdout);
+  if (service != nullptr) service->Release(-1);
+  if (root_agent != nullptr) root_agent->Release(-1);
+  if (cp->IsActive() != 0) cp->Stop();
+  cp->Release(-1);
+  UpnpFinish();
+  return code;
+}
+
+int Alarm(const std::string& root, const std::vector<std::string>& operands) {
+  siminstall::RunRecord record;
+  std::string error;
+  if (!siminstall::ReadRunRecord(root, &record, &error)) {
+    Say(error);
+    return 1;
+  }
+  int input = 0;
+  if (!siminstall::ParseInputNumber(operands[1], &input) || (operands[2] != "on" && operands[2] != "off")) {
+    Say("alarm takes <device> <input 1.." + std::to_string(siminstall::kMaxIo) + "> on|off");
+    return 2;
+  }
+  const siminstall::RunDevice* device = siminstall::FindDevice(record, operands[0]);
+  if (device == nullptr) {
+    Say("no device \"" + operands[0] + "\" in the installation");
+    return 1;
+  }
+  std::string answer;
+  if (!siminstall::ControlExchange(device->dir + "/Private/control.sock",
+                                   "alarm " + std::to_string(input) + " " + operands[2], &answer, &error)) {
+    Say(error);
+    return 1;
+  }
+  std::printf("%s\n", answer.c_str());
+  return answer == "ok" ? 0 : 1;
+}
+
+int Stop(const std::string& root) {
+  std::string error;
+  const pid_t pid = siminstall::RootHolder(root, &error);
+  if (pid <= 0) {
+    Say(error);
+    return 1;
+  }
+  if (::kill(pid, SIGTERM) != 0) {
+    Say("cannot signal the launcher " + std::to_string(pid) + ": " + siminstall::ErrnoText(errno));
+    return 1;
+  }
+  // The children get 10 s each: wait for the launcher long enough for all.
+  const auto until = Clock::now() + std::chrono::seconds(120);
+  while (Clock::now() < until) {
+    if (siminstall::RootHolder(root, &error) <= 0) return 0;
+    ::usleep(100000);
+  }
+  Say("the launcher " + std::to_string(pid) + " did not end within 120 s");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+    std::fprintf(stderr, "SimInstall: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  const std::string root =
+      siminstall::ChooseStateRoot(options.root, std::getenv("XDG_STATE_HOME"), std::getenv("HOME"), &error);
+  if (root.empty()) {
+    Say(error);
+    return 2;
+  }
+  if (options.command == "status") return Status(root);
+  if (options.command == "alarm") return Alarm(root, options.operands);
+  if (options.command == "stop") return Stop(root);
+
+  siminstall::Installation plan;
+  std::string text = siminstall::DefaultInstallationText();
+  if (!options.installationFile.empty() &&
+      !siminstall::ReadWholeFile(options.installationFile, siminstall::kMaxFileBytes, &text)) {
+    Say("cannot read " + options.installationFile + " (or it is larger than " +
+        std::to_string(siminstall::kMaxFileBytes) + " bytes)");
+    return 2;
+  }
+  if (!siminstall::ParseInstallation(text, &plan, &error)) {
+    Say((options.installationFile.empty() ? std::string("the default installation")
+                                          : options.installationFile) +
+        ": " + error);
+    return 2;
+  }
+  if (!options.address.empty()) plan.address = options.address;
+
+  if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGCHLD, &action, nullptr);
+  Run run(plan, root);
+  return run.Go(options.reset);
+}

@@ -1,0 +1,223 @@
+// SimInstallation.cpp: a test's own simulated installation, each part a child of the test.
+#include "SimInstallation.h"
+
+#include "RunFile.h"
+#include "SimLayouts.h"
+
+#include "System/SmStore.h"
+#include "System/SmUsers.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace simtest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kRouterType = "urn:schemas-varno-com:device:EventRouter:1";
+constexpr auto kGrace = std::chrono::seconds(10);
+
+void SetSetting(const std::string& dir, const std::string& name, const std::string& value) {
+  sm::SmStore store(dir);
+  store.Write([&](sm::SmConnection& db) {
+    sm::SmStatement(
+        db, "INSERT INTO settings(name, value) VALUES(?1, ?2) ON CONFLICT(name) DO UPDATE SET value = ?2;")
+        .Bind(1, name)
+        .Bind(2, value)
+        .Run();
+  });
+}
+
+std::vector<std::string> Prefixed(const std::vector<std::string>& prefix, std::vector<std::string> args) {
+  std::vector<std::string> all = prefix;
+  all.insert(all.end(), args.begin(), args.end());
+  // The child only executes: the prefix's command is found here.
+  if (!all.empty() && all[0].find('/') == std::string::npos) {
+    for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {
+      const std::string path = dir + all[0];
+      std::ifstream probe(path);
+      if (probe.good()) {
+        all[0] = path;
+        break;
+      }
+    }
+  }
+  return all;
+}
+
+}  // namespace
+
+SimInstallation::SimInstallation() : m_root("siminst") {}
+
+SimInstallation::~SimInstallation() { Stop(); }
+
+bool SimInstallation::Fail(const std::string& error) {
+  m_error = error;
+  Stop();
+  return false;
+}
+
+Device* SimInstallation::First(siminstall::PlannedDevice::Kind kind) {
+  for (Device& d : m_devices) {
+    if (d.plan.kind == kind) return &d;
+  }
+  return nullptr;
+}
+
+std::string SimInstallation::AdminPassword() const {
+  std::string password;
+  std::getline(std::ifstream(m_sm.Dir(sm::SmUsers::kInitialPasswordFile)), password);
+  return password;
+}
+
+bool SimInstallation::Start(const Options& options, int seconds) {
+  m_error.clear();
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  std::vector<siminstall::PlannedDevice> devices = options.devices;
+  if (devices.empty()) {
+    siminstall::Installation plan;
+    std::string error;
+    if (!siminstall::ParseInstallation(siminstall::DefaultInstallationText(), &plan, &error))
+      return Fail(error);
+    devices = plan.devices;
+  }
+  m_address = options.address;
+  m_sm.SetCommandPrefix(options.prefix);
+  std::vector<std::string> extra = options.smExtra;
+  if (options.address != "127.0.0.1") extra.insert(extra.end(), {"--address", options.address});
+  if (!m_sm.Start(seconds, extra, options.announce)) return Fail("the system manager: " + m_sm.Error());
+  // Before any device registers: the window and the mode they will meet.
+  SetSetting(m_sm.Dir(), "key_window", options.keyWindowOpen ? "1" : "0");
+  if (options.securityMode >= 0)
+    SetSetting(m_sm.Dir(), "security_mode", std::to_string(options.securityMode));
+  std::string description;
+  siminstall::ReadWholeFile(m_sm.Dir("Public/SystemManagerDevice.xml"), 1U << 20, &description);
+  m_routerUdn = siminstall::UdnOfDeviceType(description, kRouterType);
+  if (m_routerUdn.empty()) return Fail("the system manager's description names no event router");
+  for (const auto& plan : devices) {
+    Device device;
+    device.plan = plan;
+    m_devices.push_back(device);
+  }
+  const auto left = [&] {
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count());
+  };
+  if (!StartRtsp(options, left())) return false;
+  return StartDevices(options, left());
+}
+
+bool SimInstallation::StartRtsp(const Options& options, int seconds) {
+  std::vector<std::string> args = {SIMTEST_RTSP_PROGRAM, "--address", options.address, "--port", "0"};
+  int camera = 0;
+  for (Device& d : m_devices) {
+    if (d.plan.kind != siminstall::PlannedDevice::Kind::Camera) continue;
+    args.push_back("--mount");
+    args.push_back(siminstall::MountName(++camera) + ":" + d.plan.codec + ":" + d.plan.name);
+  }
+  if (camera == 0) return true;
+  args.insert(args.end(), {"--ready-fd", "3"});
+  siminstall::ChildCommand command;
+  command.argv = Prefixed(options.prefix, args);
+  std::string error;
+  if (!siminstall::StartChild(command, &m_rtsp, &error)) return Fail("the RTSP server: " + error);
+  std::string line;
+  if (!siminstall::ReadLine(&m_rtsp, Clock::now() + std::chrono::seconds(seconds), &line) ||
+      !siminstall::ParsePortLine(line, &m_rtspPort)) {
+    return Fail("the RTSP server gave no \"PORT\" line: \"" + line + "\"");
+  }
+  camera = 0;
+  for (Device& d : m_devices) {
+    if (d.plan.kind != siminstall::PlannedDevice::Kind::Camera) continue;
+    d.rtspUrl = "rtsp://" + options.address + ":" + std::to_string(m_rtspPort) + "/" +
+                siminstall::MountName(++camera);
+  }
+  return true;
+}
+
+bool SimInstallation::StartDevices(const Options& options, int seconds) {
+  int ordinals[3] = {0, 0, 0};
+  for (Device& d : m_devices) {
+    siminstall::DeviceSpec spec;
+    spec.name = d.plan.name;
+    spec.codec = d.plan.codec;
+    spec.ptz = d.plan.ptz;
+    spec.transportUrl = d.rtspUrl;
+    spec.alarmInputs = d.plan.alarmInputs;
+    spec.relays = d.plan.relays;
+    spec.channels = d.plan.channels;
+    spec.eventRouterUdn = m_routerUdn;
+    spec.kind = d.plan.kind == siminstall::PlannedDevice::Kind::Camera ? siminstall::DeviceSpec::Kind::Camera
+                : d.plan.kind == siminstall::PlannedDevice::Kind::AlarmArray
+                    ? siminstall::DeviceSpec::Kind::AlarmArray
+                    : siminstall::DeviceSpec::Kind::Recorder;
+    d.dir = m_root.Path("devices/" +
+                        siminstall::DeviceDirName(d.plan.kind, ++ordinals[static_cast<int>(d.plan.kind)]));
+    std::string error;
+    if (!siminstall::MakeDirectories(m_root.Path("devices"), 0700) ||
+        !siminstall::WriteDeviceDirectory(spec, d.dir, &error)) {
+      return Fail("the directory of " + d.plan.name + ": " + error);
+    }
+    siminstall::ChildCommand command;
+    command.argv = Prefixed(options.prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
+    command.env = {"VARNO_SM_NET_CONFIG=" + NetConfig(), "VARNO_UPNP_NET_CONFIG=" + options.address + ":0"};
+    command.workDir = d.dir;
+    command.readyOnFd3 = false;
+    if (!siminstall::StartChild(command, &d.child, &error)) return Fail(d.plan.name + ": " + error);
+  }
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  for (Device& d : m_devices) {
+    std::string line;
+    while (d.udn.empty() && siminstall::ReadLine(&d.child, deadline, &line)) {
+      if (line.rfind("SimDevice ready ", 0) != 0) continue;
+      const std::string rest = line.substr(16);
+      const std::string::size_type space = rest.find(' ');
+      d.udn = rest.substr(0, space);
+      d.descriptionUrl = space == std::string::npos ? std::string() : rest.substr(space + 1);
+    }
+    if (d.udn.empty())
+      return Fail(d.plan.name + " gave no ready line within " + std::to_string(seconds) + " s");
+  }
+  return true;
+}
+
+int SimInstallation::StopDevice(std::size_t index) {
+  if (index >= m_devices.size() || m_devices[index].child.pid <= 0) return -1;
+  Device& d = m_devices[index];
+  const int status = siminstall::EndChild(d.child.pid, kGrace);
+  d.child.pid = -1;
+  return status;
+}
+
+void SimInstallation::Stop() {
+  for (std::size_t i = m_devices.size(); i > 0; --i) {
+    StopDevice(i - 1);
+    siminstall::Child& c = m_devices[i - 1].child;
+    if (c.readFd >= 0) {
+      ::close(c.readFd);
+      c.readFd = -1;
+    }
+  }
+  if (m_rtsp.pid > 0) siminstall::EndChild(m_rtsp.pid, kGrace);
+  m_rtsp.pid = -1;
+  if (m_rtsp.readFd >= 0) ::close(m_rtsp.readFd);
+  m_rtsp.readFd = -1;
+  m_sm.Stop();
+}
+
+std::string SimInstallation::Control(std::size_t index, const std::string& line) {
+  if (index >= m_devices.size()) return std::string();
+  std::string answer;
+  std::string error;
+  if (!siminstall::ControlExchange(m_devices[index].dir + "/Private/control.sock", line, &answer, &error)) {
+    m_error = error;
+    return std::string();
+  }
+  return answer;
+}
+
+}  // namespace simtest

@@ -1,0 +1,108 @@
+// SimInstallation.h: a test's own simulated installation: system manager, RTSP server and devices, each a
+// child.
+#ifndef ZT_SIMINSTALL_TESTING_SIMINSTALLATION_H
+#define ZT_SIMINSTALL_TESTING_SIMINSTALLATION_H
+
+#include "Children.h"
+#include "InstallCore.h"
+#include "SystemManagerProcess.h"
+
+#include "ZtTesting/TempDir.h"
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace simtest {
+
+/// One device of the installation as the test reaches it.
+struct Device {
+  siminstall::PlannedDevice plan;
+  std::string dir;
+  std::string udn;
+  std::string descriptionUrl;
+  std::string rtspUrl;  // cameras
+  siminstall::Child child;
+};
+
+/// The simulated installation as children of the test, over the system
+/// manager's fixture: a fresh root, the system manager's free port pair, the
+/// RTSP server on a free port, the chosen devices, the security mode and the
+/// key-registration window; bounded waits for every ready line, and the end
+/// of every child by its pid (devices first). Clients use the system
+/// manager's address (NetConfig()); tests that need announcements run in a
+/// network namespace of their own.
+class SimInstallation {
+ public:
+  struct Options {
+    /// The devices; empty: the default installation's.
+    std::vector<siminstall::PlannedDevice> devices;
+    /// The security mode the system manager answers; -1 keeps its default.
+    int securityMode = -1;
+    /// Whether the key-registration window stays open while the devices start.
+    bool keyWindowOpen = true;
+    /// The system manager's announcement on its own SSDP port.
+    bool announce = false;
+    /// A prefix that runs every child elsewhere ("ip netns exec <ns>").
+    std::vector<std::string> prefix;
+    /// The address the children are given (the namespace's own there).
+    std::string address = "127.0.0.1";
+    /// More options of the system manager ("--lapse-seconds", "5").
+    std::vector<std::string> smExtra;
+  };
+
+  SimInstallation();
+  ~SimInstallation();
+  SimInstallation(const SimInstallation&) = delete;
+  SimInstallation& operator=(const SimInstallation&) = delete;
+
+  /// Starts everything within `seconds`; false with Error() when a part did
+  /// not come (what did come is ended again).
+  bool Start(const Options& options, int seconds = 120);
+  /// Ends every child, devices first, then the RTSP server, the system manager last.
+  void Stop();
+  /// Ends device `index` by its pid; its wait status.
+  int StopDevice(std::size_t index);
+
+  const smtest::SystemManagerProcess& Sm() const { return m_sm; }
+  /// "A:P": the text of "VARNO_SM_NET_CONFIG".
+  std::string NetConfig() const { return m_address + ":" + std::to_string(m_sm.KeyPort()); }
+  /// Where the system manager's description is read.
+  std::string SmDescriptionUrl() const {
+    return "http://" + m_address + ":" + std::to_string(m_sm.HttpPort()) + "/SystemManagerDevice.xml";
+  }
+  std::vector<Device>& Devices() { return m_devices; }
+  /// The first device of `kind`; nullptr when there is none.
+  Device* First(siminstall::PlannedDevice::Kind kind);
+  /// The administrator's name and password as the system manager wrote it.
+  std::string AdminUser() const { return "admin"; }
+  std::string AdminPassword() const;
+  /// The EventRouter's UDN the devices prefer.
+  const std::string& RouterUdn() const { return m_routerUdn; }
+  int RtspPort() const { return m_rtspPort; }
+  /// One line to device `index`'s control socket; its answer, empty when none.
+  std::string Control(std::size_t index, const std::string& line);
+  const std::string& Error() const { return m_error; }
+  std::string Root(const std::string& relative = "") const {
+    return relative.empty() ? m_root.Path() : m_root.Path(relative);
+  }
+
+ private:
+  bool Fail(const std::string& error);
+  bool StartRtsp(const Options& options, int seconds);
+  bool StartDevices(const Options& options, int seconds);
+
+  zttest::TempDir m_root;
+  smtest::SystemManagerProcess m_sm;
+  siminstall::Child m_rtsp;
+  std::vector<Device> m_devices;
+  std::string m_routerUdn;
+  std::string m_address = "127.0.0.1";
+  int m_rtspPort = 0;
+  std::string m_error;
+};
+
+}  // namespace simtest
+
+#endif

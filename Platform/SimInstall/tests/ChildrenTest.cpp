@@ -1,0 +1,143 @@
+// ChildrenTest.cpp: the launcher's children (environment, ready lines, the end by SIGKILL) and the control
+// socket's bounds.
+#include "Children.h"
+#include "RunFile.h"
+
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+TEST(ChildrenTest, TheChildGetsItsEnvironmentAndDirectoryAndSaysReadyOnItsChannel) {
+  zttest::TempDir dir("siminstch");
+  for (const bool fd3 : {true, false}) {
+    SCOPED_TRACE(fd3 ? "descriptor 3" : "standard output");
+    siminstall::ChildCommand command;
+    command.argv = {"/bin/sh", "-c",
+                    std::string("echo \"ready $SIMTEST_VALUE $(pwd)\" >&") + (fd3 ? "3" : "1")};
+    command.env = {"SIMTEST_VALUE=a b"};
+    command.workDir = dir.Path();
+    command.readyOnFd3 = fd3;
+    siminstall::Child child;
+    std::string error;
+    ASSERT_TRUE(siminstall::StartChild(command, &child, &error)) << error;
+    std::string line;
+    EXPECT_TRUE(siminstall::ReadLine(&child, Clock::now() + std::chrono::seconds(20), &line));
+    EXPECT_EQ(line, "ready a b " + dir.Path());
+    EXPECT_FALSE(siminstall::ReadLine(&child, Clock::now() + std::chrono::seconds(20), &line))
+        << "the channel ended";
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST(ChildrenTest, ALineLongerThanFourKilobytesIsNoReadyLine) {
+  for (const int length : {4095, 4097}) {
+    siminstall::ChildCommand command;
+    command.argv = {"/bin/sh", "-c",
+                    "head -c " + std::to_string(length) + " /dev/zero | tr '\\0' x >&3; echo >&3"};
+    siminstall::Child child;
+    std::string error;
+    ASSERT_TRUE(siminstall::StartChild(command, &child, &error)) << error;
+    std::string line;
+    EXPECT_EQ(siminstall::ReadLine(&child, Clock::now() + std::chrono::seconds(20), &line), length < 4097)
+        << length;
+    siminstall::EndChild(child.pid, std::chrono::seconds(5));
+    if (child.readFd >= 0) ::close(child.readFd);
+  }
+}
+
+TEST(ChildrenTest, AChildThatIgnoresSigtermIsKilledAfterTheGrace) {
+  siminstall::ChildCommand command;
+  command.argv = {"/bin/sh", "-c", "trap '' TERM; echo up >&3; while :; do sleep 1; done"};
+  siminstall::Child child;
+  std::string error;
+  ASSERT_TRUE(siminstall::StartChild(command, &child, &error)) << error;
+  std::string line;
+  ASSERT_TRUE(siminstall::ReadLine(&child, Clock::now() + std::chrono::seconds(20), &line));
+  const auto began = Clock::now();
+  const int status = siminstall::EndChild(child.pid, std::chrono::seconds(1));
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_GE(Clock::now() - began, std::chrono::seconds(1));
+  ::close(child.readFd);
+}
+
+TEST(ChildrenTest, ThePortLineNamesOnePort) {
+  int port = 0;
+  for (const char* bad : {"PORT 0", "PORT 65536", "PORT", "PORT ", "PORT 12a", "port 554", "PORT 99999999"}) {
+    EXPECT_FALSE(siminstall::ParsePortLine(bad, &port)) << bad;
+  }
+  EXPECT_EQ(port, 0);
+  EXPECT_TRUE(siminstall::ParsePortLine("PORT 65535", &port));
+  EXPECT_EQ(port, 65535);
+  EXPECT_TRUE(siminstall::ParsePortLine("PORT 1", &port));
+  EXPECT_EQ(port, 1);
+}
+
+// A control socket's peer in a child: it reads one line and answers `answer`.
+pid_t Peer(const std::string& path, const std::string& answer) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, 1) != 0) {
+    return -1;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int client = ::accept(fd, nullptr, nullptr);
+    char buffer[2048];
+    (void)!::read(client, buffer, sizeof buffer);
+    (void)!::write(client, answer.data(), answer.size());
+    ::close(client);
+    ::_exit(0);
+  }
+  ::close(fd);
+  return pid;
+}
+
+TEST(ControlSocketTest, OneLineOfAtMostOneKilobyteEachWay) {
+  zttest::TempDir dir("siminstcs");
+  const struct {
+    std::string answer;
+    bool ok;
+  } cases[] = {{"ok\n", true},
+               {std::string(1023, 'a') + "\n", true},
+               {std::string(1024, 'a') + "\n", false},
+               {"no line feed", false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string path = dir.Path("c" + std::to_string(++n) + ".sock");
+    const pid_t peer = Peer(path, c.answer);
+    ASSERT_GT(peer, 0);
+    std::string answer;
+    std::string error;
+    EXPECT_EQ(siminstall::ControlExchange(path, "alarm 1 on", &answer, &error), c.ok)
+        << c.answer.size() << error;
+    if (c.ok) {
+      EXPECT_EQ(answer + "\n", c.answer);
+    }
+    ::waitpid(peer, nullptr, 0);
+  }
+  std::string answer;
+  std::string error;
+  EXPECT_FALSE(siminstall::ControlExchange(dir.Path("c1.sock"), std::string(1024, 'x'), &answer, &error))
+      << "a request of 1025 bytes with its line feed is past the bound";
+  EXPECT_NE(error.find("longer than 1024"), std::string::npos) << error;
+  EXPECT_FALSE(siminstall::ControlExchange(dir.Path("none.sock"), "alarm 1 on", &answer, &error));
+  EXPECT_NE(error.find("cannot reach"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// InstallCoreTest.cpp: the installation file's reading, the state root, restart limits and the run's files.
+#include "InstallCore.h"
+#include "RunFile.h"
+
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using siminstall::Installation;
+using siminstall::PlannedDevice;
+
+std::string File(const std::string& body) {
+  return "<?xml version=\"1.0\"?><installation>" + body + "</installation>";
+}
+
+TEST(InstallationFileTest, TheDefaultInstallationIsTheOneOfTheDecision) {
+  Installation plan;
+  std::string error;
+  ASSERT_TRUE(siminstall::ParseInstallation(siminstall::DefaultInstallationText(), &plan, &error)) << error;
+  EXPECT_EQ(plan.address, "127.0.0.1");
+  EXPECT_EQ(plan.smBasePort, 60000);
+  EXPECT_EQ(plan.ptzPort, 59876);
+  EXPECT_EQ(plan.rtspPort, 8554);
+  ASSERT_EQ(plan.devices.size(), 5U);
+  const struct {
+    PlannedDevice::Kind kind;
+    const char* name;
+    const char* codec;
+    bool ptz;
+  } expected[] = {{PlannedDevice::Kind::Camera, "Camera 1", "h264", true},
+                  {PlannedDevice::Kind::Camera, "Camera 2", "mpeg4", false},
+                  {PlannedDevice::Kind::Camera, "Camera 3", "jpeg", false},
+                  {PlannedDevice::Kind::AlarmArray, "Alarm array", "", false},
+                  {PlannedDevice::Kind::Recorder, "Recorder", "", false}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    EXPECT_EQ(plan.devices[i].kind, expected[i].kind);
+    EXPECT_EQ(plan.devices[i].name, expected[i].name);
+    EXPECT_EQ(plan.devices[i].codec, expected[i].codec);
+    EXPECT_EQ(plan.devices[i].ptz, expected[i].ptz);
+  }
+  EXPECT_EQ(plan.devices[3].alarmInputs, 8);
+  EXPECT_EQ(plan.devices[3].relays, 4);
+  EXPECT_EQ(plan.devices[4].channels, 4);
+}
+
+TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
+  const std::string name64(64, 'n');
+  const std::string name65(65, 'n');
+  std::string many;
+  for (int i = 0; i < 32; ++i) many += "<recorder name=\"r" + std::to_string(i) + "\"/>";
+  const struct {
+    std::string text;
+    bool ok;
+    const char* says;
+  } cases[] = {
+      {File("<camera name=\"C\" codec=\"h264\"/>"), true, ""},
+      {File("<camera name=\"Caméra\" codec=\"jpeg\" ptz=\"false\"/>"), true, ""},
+      {File("<camera name=\"" + name64 + "\" codec=\"h264\"/>"), true, ""},
+      {File("<camera name=\"" + name65 + "\" codec=\"h264\"/>"), false, "longer than 64"},
+      {File("<camera name=\"\" codec=\"h264\"/>"), false, "name is missing"},
+      {File("<camera codec=\"h264\"/>"), false, "name is missing"},
+      {File("<camera name=\"a&#9;b\" codec=\"h264\"/>"), false, "plain UTF-8"},
+      {File("<camera name=\"C\" codec=\"h265\"/>"), false, "codec must be"},
+      {File("<camera name=\"C\" codec=\"h264\" ptz=\"yes\"/>"), false, "ptz must be"},
+      {File("<camera name=\"C\" codec=\"h264\"/><recorder name=\"C\"/>"), false, "is taken"},
+      {File("<alarmArray name=\"A\" inputs=\"64\" relays=\"1\"/>"), true, ""},
+      {File("<alarmArray name=\"A\" inputs=\"65\"/>"), false, "inputs must be a number from 1 to 64"},
+      {File("<alarmArray name=\"A\" inputs=\"0\"/>"), false, "inputs must be"},
+      {File("<alarmArray name=\"A\" relays=\"0\"/>"), false, "relays must be"},
+      {File("<recorder name=\"R\" channels=\"-1\"/>"), false, "channels must be"},
+      {File("<recorder name=\"R\" channels=\"4x\"/>"), false, "channels must be"},
+      {File(many), true, ""},
+      {File(many + "<recorder name=\"one too many\"/>"), false, "more than 32 devices"},
+      {File(""), false, "no device"},
+      {File("<speaker name=\"S\"/>"), false, "unknown element <speaker>"},
+      {"<devices/>", false, "not <installation>"},
+      {"<installation>", false, "not well-formed"},
+      {File("<systemManager basePort=\"65534\"/><recorder name=\"R\"/>"), true, ""},
+      {File("<systemManager basePort=\"65535\"/><recorder name=\"R\"/>"), false, "basePort must be"},
+      {File("<systemManager address=\"localhost\"/><recorder name=\"R\"/>"), false, "no IPv4 address"},
+      {File("<systemManager/><systemManager/><recorder name=\"R\"/>"), false, "twice"},
+      {File("<systemManager basePort=\"7000\" ptzPort=\"7001\"/><recorder name=\"R\"/>"), false,
+       "one of the system manager's ports"},
+      {File("<systemManager basePort=\"7000\" ptzPort=\"0\"/><rtsp port=\"7001\"/><recorder name=\"R\"/>"),
+       false, "taken by the system manager"},
+      {File("<rtsp port=\"0\"/><recorder name=\"R\"/>"), false, "port must be"},
+      {File("<recorder name=\"R\"/>") + std::string(64 * 1024, ' '), false, "larger than"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 160));
+    Installation plan;
+    plan.rtspPort = -1;
+    std::string error;
+    EXPECT_EQ(siminstall::ParseInstallation(c.text, &plan, &error), c.ok) << error;
+    if (c.ok) {
+      EXPECT_FALSE(plan.devices.empty());
+    } else {
+      EXPECT_NE(error.find(c.says), std::string::npos) << error;
+      EXPECT_EQ(plan.rtspPort, -1) << "nothing is written on failure";
+    }
+  }
+}
+
+TEST(InstallationFileTest, NamesOfBadUtf8AreRefused) {
+  for (const std::string& name : {std::string("\xC3"), std::string("\xC0\xAF"), std::string("\xED\xA0\x80"),
+                                  std::string("\xF4\x90\x80\x80"), std::string("a\x7F")}) {
+    Installation plan;
+    std::string error;
+    const std::string text = File("<recorder name=\"" + name + "\"/>");
+    // The XML parser may already refuse some of them: either way they never get through.
+    EXPECT_FALSE(siminstall::ParseInstallation(text, &plan, &error)) << name;
+  }
+  Installation plan;
+  std::string error;
+  EXPECT_TRUE(siminstall::ParseInstallation(File("<recorder name=\"\xF0\x9F\x93\xB7 \xE2\x82\xAC\"/>"), &plan,
+                                            &error))
+      << error;
+}
+
+TEST(StateRootTest, TheOptionThenAnAbsoluteXdgStateHomeThenHome) {
+  std::string error;
+  EXPECT_EQ(siminstall::ChooseStateRoot("/r", "/x", "/h", &error), "/r");
+  EXPECT_EQ(siminstall::ChooseStateRoot("", "/x", "/h", &error), "/x/SimInstall");
+  EXPECT_EQ(siminstall::ChooseStateRoot("", "relative", "/h", &error), "/h/.local/state/SimInstall");
+  EXPECT_EQ(siminstall::ChooseStateRoot("", "", "/h", &error), "/h/.local/state/SimInstall");
+  EXPECT_EQ(siminstall::ChooseStateRoot("", nullptr, "/h", &error), "/h/.local/state/SimInstall");
+  EXPECT_EQ(siminstall::ChooseStateRoot("", nullptr, "h", &error), "");
+  EXPECT_NE(error.find("no state root"), std::string::npos);
+  EXPECT_EQ(siminstall::ChooseStateRoot("", nullptr, nullptr, &error), "");
+}
+
+TEST(RestartLimiterTest, FiveRestartsInAnyMinuteAndMoreOnceTheFirstAreAMinuteOld) {
+  auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  siminstall::RestartLimiter limiter(5, std::chrono::seconds(60), [&] { return now; });
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(limiter.Allow()) << i;
+    now += std::chrono::seconds(10);
+  }
+  // 50 s after the first: the sixth is refused, and a refusal is not counted.
+  EXPECT_FALSE(limiter.Allow());
+  now += std::chrono::seconds(9);
+  EXPECT_FALSE(limiter.Allow()) << "59 s after the first";
+  now += std::chrono::seconds(1);
+  EXPECT_TRUE(limiter.Allow()) << "60 s after the first, it has left the window";
+  EXPECT_FALSE(limiter.Allow());
+}
+
+TEST(ConsoleEnvTest, TheSystemManagerAndTheScriptScheduleTypeQuotedForTheShell) {
+  const std::string text = siminstall::ConsoleEnvText("127.0.0.1:60000");
+  EXPECT_NE(text.find("export VARNO_SM_NET_CONFIG='127.0.0.1:60000'\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("'urn:schemas-varno-com:service:ScriptingSchedule:1'"), std::string::npos) << text;
+  EXPECT_EQ(siminstall::ShellQuote("a'b $x"), "'a'\\''b $x'");
+
+  zttest::TempDir dir("siminst");
+  ASSERT_TRUE(siminstall::WriteFileAtomically(dir.Path("console.env"), text, 0600));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.Path("console.env").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600U);
+  // A shell reads back what was written.
+  const std::string command =
+      "sh -c '. " + dir.Path("console.env") + " && test \"$VARNO_SM_NET_CONFIG\" = 127.0.0.1:60000'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(RunFileTest, TheRecordReadsBackAndDevicesAreFoundByNameOrDirectory) {
+  zttest::TempDir dir("siminst");
+  siminstall::RunRecord record;
+  record.smNetConfig = "127.0.0.1:60000";
+  record.smUdn = "uuid:sm";
+  record.smDescriptionUrl = "http://127.0.0.1:60001/SystemManagerDevice.xml";
+  record.devices = {
+      {"Caméra 1", "camera", dir.Path("devices/camera-1"), "uuid:c1", "http://x/d.xml", "rtsp://x/cam1"},
+      {"Recorder", "recorder", dir.Path("devices/recorder-1"), "uuid:r1", "http://y/d.xml", ""}};
+  std::string error;
+  ASSERT_TRUE(siminstall::WriteRunRecord(dir.Path(), record, &error)) << error;
+  siminstall::RunRecord read;
+  ASSERT_TRUE(siminstall::ReadRunRecord(dir.Path(), &read, &error)) << error;
+  ASSERT_EQ(read.devices.size(), 2U);
+  EXPECT_EQ(read.smUdn, "uuid:sm");
+  EXPECT_EQ(read.devices[0].name, "Caméra 1");
+  EXPECT_EQ(read.devices[0].rtspUrl, "rtsp://x/cam1");
+  EXPECT_EQ(read.devices[1].rtspUrl, "");
+  EXPECT_EQ(siminstall::FindDevice(read, "Recorder"), &read.devices[1]);
+  EXPECT_EQ(siminstall::FindDevice(read, "camera-1"), &read.devices[0]);
+  EXPECT_EQ(siminstall::FindDevice(read, "camera-2"), nullptr);
+
+  record.devices[0].name = "tab\there";
+  EXPECT_FALSE(siminstall::WriteRunRecord(dir.Path(), record, &error));
+  dir.Write("SimInstall.run", "sm\t127.0.0.1:1\tu\td\ndevice\tonly\tthree\n");
+  EXPECT_FALSE(siminstall::ReadRunRecord(dir.Path(), &read, &error));
+  EXPECT_NE(error.find("malformed"), std::string::npos);
+  siminstall::RemoveRunRecord(dir.Path());
+  EXPECT_FALSE(siminstall::ReadRunRecord(dir.Path(), &read, &error));
+  EXPECT_NE(error.find("no installation runs"), std::string::npos);
+}
+
+TEST(RunFileTest, InputNumbersFromOneToSixtyFour) {
+  int input = 0;
+  for (const char* bad : {"0", "65", "-1", "", "1x", "007", " 1"})
+    EXPECT_FALSE(siminstall::ParseInputNumber(bad, &input)) << bad;
+  EXPECT_TRUE(siminstall::ParseInputNumber("1", &input));
+  EXPECT_EQ(input, 1);
+  EXPECT_TRUE(siminstall::ParseInputNumber("64", &input));
+  EXPECT_EQ(input, 64);
+}
+
+TEST(RunFileTest, OneLauncherPerRootAndTheHolderIsTheLocksOwner) {
+  zttest::TempDir dir("siminst");
+  std::string error;
+  EXPECT_EQ(siminstall::RootHolder(dir.Path(), &error), 0) << "no lock file yet";
+  // A child holds the root, as a launcher would.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::string e;
+    const int fd = siminstall::LockRoot(dir.Path(), &e);
+    const char c = fd >= 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_EQ(siminstall::RootHolder(dir.Path(), &error), pid);
+  EXPECT_LT(siminstall::LockRoot(dir.Path(), &error), 0);
+  EXPECT_NE(error.find("another launcher (pid " + std::to_string(pid) + ")"), std::string::npos) << error;
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  EXPECT_EQ(siminstall::RootHolder(dir.Path(), &error), 0) << "the lock ends with its holder";
+  const int fd = siminstall::LockRoot(dir.Path(), &error);
+  EXPECT_GE(fd, 0) << error;
+  ::close(fd);
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(RunFileTest, ResetRemovesTheRunsOwnEntriesAndFollowsNoLink) {
+  zttest::TempDir dir("siminst");
+  zttest::TempDir outside("siminstout");
+  outside.Write("keep.txt", "keep");
+  dir.Write("devices/camera-1/Private/Config.xml", "<c/>");
+  dir.Write("SystemManager/Private/SystemManager.db", "db");
+  dir.Write("console.env", "x");
+  dir.Write("mine.txt", "the user's own");
+  ASSERT_EQ(::symlink(outside.Path().c_str(), dir.Path("ControlPoint").c_str()), 0);
+  ASSERT_EQ(::symlink(outside.Path().c_str(), dir.Path("devices/camera-1/link").c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(siminstall::ResetRoot(dir.Path(), &error)) << error;
+  struct stat st {};
+  for (const char* gone : {"devices", "SystemManager", "console.env", "ControlPoint"}) {
+    EXPECT_NE(::lstat(dir.Path(gone).c_str(), &st), 0) << gone;
+  }
+  EXPECT_EQ(::stat(dir.Path("mine.txt").c_str(), &st), 0);
+  EXPECT_EQ(::stat(outside.Path("keep.txt").c_str(), &st), 0) << "the link was removed, not followed";
+  EXPECT_TRUE(siminstall::ResetRoot(dir.Path(), &error)) << "nothing to remove is no failure";
+}
+
+TEST(DeviceNamesTest, DirectoriesAndMountsHaveFixedNames) {
+  EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Camera, 2), "camera-2");
+  EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::AlarmArray, 1), "alarmarray-1");
+  EXPECT_EQ(siminstall::DeviceDirName(PlannedDevice::Kind::Recorder, 1), "recorder-1");
+  EXPECT_EQ(siminstall::MountName(3), "cam3");
+}
+
+}  // namespace

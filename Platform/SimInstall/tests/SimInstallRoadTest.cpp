@@ -1,0 +1,372 @@
+// SimInstallRoadTest.cpp: the simulated installation end to end: the launcher's run and status, a device
+// going offline, an alarm reaching a subscriber through the event arbiter, and the devices' announcements.
+#include "SimInstallation.h"
+
+#include "System/ControlPointConfig.h"
+#include "System/DeviceAgent.h"
+#include "System/IDmDeviceRegistryServiceAgent.h"
+#include "System/IEvent.h"
+#include "System/IEventArbitrationAgent.h"
+#include "System/RkException.h"
+#include "System/ServiceAgent.h"
+#include "System/UpnpEventNotification.h"
+#include "System/ZentorrControlPoint.h"
+#include "UpnpSdk.h"
+#include "ZtTesting/Command.h"
+#include "ZtTesting/Netns.h"
+#include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using siminstall::PlannedDevice;
+
+constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
+constexpr const char* kArbiterType = "urn:schemas-varno-com:device:EventArbiter:1";
+constexpr const char* kArbitrationType = "urn:schemas-varno-com:service:EventArbitration:1";
+constexpr const char* kAlarmControlType = "urn:schemas-varno-com:service:AlarmControl:1";
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return done();
+}
+
+/// A control point of the test with the registry agent of the installation's system manager.
+class Road {
+ public:
+  Road() : m_cp(new ZentorrControlPoint()) {}
+  ~Road() {
+    for (auto it = m_services.rbegin(); it != m_services.rend(); ++it) (*it)->Release(-1);
+    if (m_root != nullptr) m_root->Release(-1);
+    if (m_cp->IsActive() != 0) m_cp->Stop();
+    m_cp->Release(-1);
+    UpnpFinish();
+  }
+  Road(const Road&) = delete;
+  Road& operator=(const Road&) = delete;
+
+  void Connect(simtest::SimInstallation& installation) {
+    Connect(installation.NetConfig(), installation.Sm().RootUdn(), installation.SmDescriptionUrl());
+  }
+  void Connect(const std::string& netConfig, const std::string& smUdn, const std::string& smDescriptionUrl) {
+    m_cp->Create(nullptr, m_dir.Path("Public").c_str(), m_dir.Path("Private").c_str());
+    m_config.SetSmIpAddr(netConfig.c_str());
+    m_cp->Start("127.0.0.1", 0, &m_config);
+    ASSERT_EQ(m_cp->IsActive(), 1);
+    m_root = m_cp->GetDeviceAgent(smUdn.c_str(), smDescriptionUrl.c_str());
+    ASSERT_NE(m_root, nullptr);
+    ServiceAgent* service = Take(m_root->GetServiceAgent(kRegistryType));
+    void* view = nullptr;
+    ASSERT_TRUE(service != nullptr &&
+                service->QueryInterface(IDmDeviceRegistryServiceAgent::Guid(), &view) >= 0);
+    m_registry = static_cast<IDmDeviceRegistryServiceAgent*>(view);
+  }
+
+  /// 2 online, 3 offline, -1 when the registry did not answer.
+  int State(const std::string& udn) {
+    DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state = DM_DEVICE_REGISTRY_SERVICE::DM_US_NONE;
+    try {
+      m_registry->GetDeviceStateSync(udn, &state);
+    } catch (CRkException&) {
+      return -1;
+    }
+    return static_cast<int>(state);
+  }
+
+  IEventArbitrationAgent* Arbitration() {
+    DeviceAgent* arbiter = m_root->GetDeviceAgent(kArbiterType);
+    if (arbiter == nullptr) return nullptr;
+    ServiceAgent* service = Take(arbiter->GetServiceAgent(kArbitrationType));
+    arbiter->Release(-1);
+    void* view = nullptr;
+    if (service == nullptr || service->QueryInterface(IEventArbitrationAgent::Guid(), &view) < 0)
+      return nullptr;
+    return static_cast<IEventArbitrationAgent*>(view);
+  }
+
+ private:
+  ServiceAgent* Take(ServiceAgent* service) {
+    if (service != nullptr) m_services.push_back(service);
+    return service;
+  }
+
+  zttest::TempDir m_dir{"siminstcp"};
+  NS_ZENTORR_CONTROL_POINT::ControlPointConfig m_config;
+  ZentorrControlPoint* m_cp;
+  DeviceAgent* m_root = nullptr;
+  std::vector<ServiceAgent*> m_services;
+  IDmDeviceRegistryServiceAgent* m_registry = nullptr;
+};
+
+/// What the arbitration agent hands on: the subscription ids of the events.
+class Probe : public IEvent {
+ public:
+  void OnEventNotification(UpnpEventNotification& notification) override {
+    std::lock_guard<std::mutex> held(m_lock);
+    m_sids.push_back(notification.GetSID());
+  }
+  void OnRenewFailure(const char* /*sid*/) override {}
+  std::vector<std::string> Sids() {
+    std::lock_guard<std::mutex> held(m_lock);
+    return m_sids;
+  }
+
+ private:
+  std::mutex m_lock;
+  std::vector<std::string> m_sids;
+};
+
+/// The service id of the `nth` (from 1) service of `type` in the device's description "Public/Device.xml":
+/// an array has one alarm service per input.
+std::string ServiceIdIn(const std::string& dir, const std::string& type, int nth) {
+  std::string text;
+  if (!siminstall::ReadWholeFile(dir + "/Public/Device.xml", 1U << 20, &text)) return std::string();
+  std::string::size_type at = 0;
+  for (int i = 0; i < nth; ++i) {
+    at = text.find("<serviceType>" + type + "</serviceType>", i == 0 ? 0 : at + 1);
+    if (at == std::string::npos) return std::string();
+  }
+  const std::string::size_type open = text.find("<serviceId>", at);
+  const std::string::size_type close = open == std::string::npos ? open : text.find("</serviceId>", open);
+  return close == std::string::npos ? std::string() : text.substr(open + 11, close - open - 11);
+}
+
+class SimInstallRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Devices announce on SSDP's 1900 and the arbiter delivers on a fixed
+    // group: a network of the case's own, so that cases side by side never meet.
+    if (!zttest::EnterPrivateNetwork() || std::system("ip route add 224.0.0.0/4 dev lo 2>/dev/null") != 0) {
+      GTEST_SKIP() << "no private network namespace here (needs root)";
+    }
+  }
+};
+
+TEST_F(SimInstallRoadTest,
+       TheLauncherRunsTheDefaultInstallationListsEveryDeviceOnlineAndRestartsADeviceThatAsks) {
+  zttest::TempDir root("siminstroot");
+  const std::string program = SIMTEST_LAUNCHER;
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  // What the launcher says of its children.
+  const int said = ::open(root.Path("launcher.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(said, 0);
+  const pid_t launcher = ::fork();
+  if (launcher == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(said, 2);
+    ::execl(program.c_str(), program.c_str(), "--default", "--root", root.Path().c_str(), nullptr);
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(said);
+  ASSERT_GT(launcher, 0);
+  // The table ends with the console environment's line.
+  siminstall::Child reader;
+  reader.readFd = out[0];
+  std::string table;
+  std::string line;
+  while (siminstall::ReadLine(&reader, std::chrono::steady_clock::now() + std::chrono::seconds(150), &line)) {
+    table += line + "\n";
+    if (line.rfind("Console environment: ", 0) == 0) break;
+  }
+  ASSERT_NE(table.find("Console environment: " + root.Path() + "/console.env"), std::string::npos) << table;
+  for (const char* part :
+       {"Camera 1", "Camera 2", "Camera 3", "Alarm array", "Recorder", "rtsp://127.0.0.1:8554/cam1",
+        "rtsp://127.0.0.1:8554/cam3", "/SystemManager/Private/initial-admin-password"}) {
+    EXPECT_NE(table.find(part), std::string::npos) << part << "\n" << table;
+  }
+  std::string env;
+  ASSERT_TRUE(siminstall::ReadWholeFile(root.Path("console.env"), 4096, &env));
+  EXPECT_NE(env.find("VARNO_SM_NET_CONFIG='127.0.0.1:60000'"), std::string::npos) << env;
+
+  const std::string status = program + " status --root " + root.Path() + " 2>&1";
+  std::string listed;
+  bool answered = false;
+  const bool online = WaitFor(
+      [&] {
+        listed = zttest::RunCommand(status, &answered);
+        std::size_t lines = 0;
+        for (std::string::size_type at = listed.find(" online\n"); at != std::string::npos;
+             at = listed.find(" online\n", at + 1)) {
+          ++lines;
+        }
+        return answered && lines == 5;
+      },
+      120);
+  EXPECT_TRUE(answered) << "status exits 0 when the system manager answers\n" << listed;
+  EXPECT_TRUE(online) << listed;
+
+  // A restart asked of a device ends it with 10: the launcher starts it again, and it comes back.
+#if defined(__SANITIZE_THREAD__)
+  // Under ThreadSanitizer the device's own restart ends it with the sanitizer's code instead: the
+  // framework configuration's shutdown thread still locks the runtime's exit mutex while the process
+  // ends. The launcher's side is the same either way.
+  std::cout << "restart not asked: ThreadSanitizer reports the device runtime's shutdown at exit\n";
+#else
+  const std::string::size_type row = table.find("\nCamera 3 ");
+  const std::string::size_type url = row == std::string::npos ? row : table.find("http://127.0.0.1:", row);
+  ASSERT_NE(url, std::string::npos) << table;
+  const int port = static_cast<int>(std::strtol(table.c_str() + url + 17, nullptr, 10));
+  // Signed by a control point whose key the system manager holds: devices take nothing else.
+  const std::string::size_type smRow = table.find("System manager ");
+  ASSERT_NE(smRow, std::string::npos) << table;
+  const std::string::size_type smUdn = table.find("uuid:", smRow);
+  const std::string udn = table.substr(smUdn, table.find(' ', smUdn) - smUdn);
+  Road road;
+  ASSERT_NO_FATAL_FAILURE(
+      road.Connect("127.0.0.1:60000", udn, "http://127.0.0.1:60001/SystemManagerDevice.xml"));
+  std::string request = smtest::SoapRequest(port, "/base/VarnoConfiguration-1/control",
+                                            "urn:schemas-varno-com:service:VarnoConfiguration:1", "Restart",
+                                            "<modelName></modelName>");
+  ZentorrControlPoint::security.InsertSecurityPragma(request);
+  const std::string reply = smtest::Exchange("127.0.0.1", port, request);
+  EXPECT_NE(reply.find("200 OK"), std::string::npos) << reply.substr(0, 300);
+  std::string log;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        siminstall::ReadWholeFile(root.Path("launcher.log"), 1U << 20, &log);
+        return log.find("Camera 3 is ready again") != std::string::npos;
+      },
+      90))
+      << log;
+  EXPECT_NE(log.find("Camera 3 restarts"), std::string::npos) << log;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        listed = zttest::RunCommand(status, &answered);
+        return answered && listed.find("Camera 3 ") != std::string::npos &&
+               listed.find(" offline\n") == std::string::npos &&
+               listed.find(" unknown\n") == std::string::npos;
+      },
+      120))
+      << listed;
+
+#endif
+  // "stop" ends the launcher, which ends its children.
+  bool stopped = false;
+  const std::string stopSaid =
+      zttest::RunCommand(program + " stop --root " + root.Path() + " 2>&1", &stopped);
+  EXPECT_TRUE(stopped) << stopSaid;
+  int statusCode = -1;
+  ASSERT_EQ(::waitpid(launcher, &statusCode, 0), launcher);
+  EXPECT_TRUE(WIFEXITED(statusCode) && WEXITSTATUS(statusCode) == 0) << statusCode;
+  ::close(out[0]);
+  bool again = true;
+  zttest::RunCommand(status, &again);
+  EXPECT_FALSE(again) << "no run is left to report on";
+}
+
+TEST_F(SimInstallRoadTest, AStoppedDeviceGoesOfflineInTheRegistry) {
+  simtest::SimInstallation installation;
+  simtest::SimInstallation::Options options;
+  PlannedDevice camera;
+  camera.name = "Caméra Süd";
+  camera.codec = "jpeg";
+  PlannedDevice recorder;
+  recorder.kind = PlannedDevice::Kind::Recorder;
+  recorder.name = "Recorder";
+  options.devices = {camera, recorder};
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  Road road;
+  ASSERT_NO_FATAL_FAILURE(road.Connect(installation));
+  auto& devices = installation.Devices();
+  for (auto& d : devices) {
+    EXPECT_TRUE(WaitFor([&] { return road.State(d.udn) == 2; }, 90)) << d.plan.name << " came online";
+  }
+  const int status = installation.StopDevice(0);
+  EXPECT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_TRUE(WaitFor([&] { return road.State(devices[0].udn) == 3; }, 60))
+      << "the stopped camera's bye-bye was heard";
+  EXPECT_EQ(road.State(devices[1].udn), 2) << "the recorder stays online";
+}
+
+TEST_F(SimInstallRoadTest, AnAlarmRaisedThroughTheControlSocketReachesASubscriberThroughTheArbiter) {
+  simtest::SimInstallation installation;
+  simtest::SimInstallation::Options options;
+  PlannedDevice array;
+  array.kind = PlannedDevice::Kind::AlarmArray;
+  array.name = "Alarm array";
+  options.devices = {array};
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  simtest::Device& device = installation.Devices()[0];
+  const std::string serviceId = ServiceIdIn(device.dir, kAlarmControlType, 3);
+  ASSERT_FALSE(serviceId.empty()) << "no third AlarmControl service in " << device.dir
+                                  << "/Public/Device.xml";
+
+  Probe probe;
+  Road road;
+  ASSERT_NO_FATAL_FAILURE(road.Connect(installation));
+  ASSERT_TRUE(WaitFor([&] { return road.State(device.udn) == 2; }, 90)) << "the array came online";
+  IEventArbitrationAgent* arbitration = road.Arbitration();
+  ASSERT_NE(arbitration, nullptr);
+  arbitration->SetIEventPtr(&probe);
+  ASSERT_EQ(arbitration->ListenNotificationMultiCast("239.255.255.250", 2902), 1);
+  std::string sid;
+  try {
+    arbitration->SubscribeToEventSync("httpmu://239.255.255.250:2902/", device.udn + "/" + serviceId, 600, 1,
+                                      sid);
+  } catch (CRkException& e) {
+    FAIL() << e.ToStr("exception");
+  }
+  ASSERT_FALSE(sid.empty());
+  // The initial event may come first; the raised input's event must come after it.
+  WaitFor([&] { return !probe.Sids().empty(); }, 10);
+  const std::size_t before = probe.Sids().size();
+  EXPECT_EQ(installation.Control(0, "alarm 3 on"), "ok") << installation.Error();
+  EXPECT_EQ(installation.Control(0, "alarm 3?"), "on");
+  EXPECT_TRUE(WaitFor([&] { return probe.Sids().size() > before; }, 30)) << "the arbiter relayed the alarm";
+  const std::vector<std::string> sids = probe.Sids();
+  for (const std::string& s : sids) EXPECT_EQ(s, sid);
+  EXPECT_EQ(installation.Control(0, "no such command"), "error");
+  arbitration->UnsubscribeFromEventSync(sid);
+}
+
+TEST(SimInstallAnnouncementTest, GssdpDiscoverListsEveryDeviceOfTheNamespace) {
+  bool found = false;
+  zttest::RunCommand("command -v gssdp-discover", &found);
+  if (!found) GTEST_SKIP() << "gssdp-discover is not installed (gupnp-tools): the listing was not read";
+  zttest::EnterPrivateNetwork();
+  zttest::Netns net;
+  if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
+  simtest::SimInstallation installation;
+  simtest::SimInstallation::Options options;
+  options.prefix = net.InNamespace({});
+  options.address = net.peerIp;
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  bool ran = false;
+  std::string listed;
+  bool all = WaitFor(
+      [&] {
+        listed += zttest::RunCommand("gssdp-discover -i " + net.hostIf + " -m available -n 5 2>&1", &ran);
+        for (const auto& d : installation.Devices()) {
+          if (listed.find(d.udn) == std::string::npos) return false;
+        }
+        return true;
+      },
+      90);
+  EXPECT_TRUE(all) << listed;
+  for (const char* type :
+       {"urn:schemas-varno-com:device:Camera:1", "urn:schemas-varno-com:device:AlarmArray:1",
+        "urn:schemas-varno-com:device:RelayArray:1", "urn:schemas-varno-com:device:NetworkVideoRecorder:1"}) {
+    EXPECT_NE(listed.find(type), std::string::npos) << type;
+  }
+}
+
+}  // namespace
