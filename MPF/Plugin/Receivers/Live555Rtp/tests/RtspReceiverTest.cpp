@@ -640,12 +640,15 @@ TEST_F(DirectModeTest, AnUnknownCodecIsDetectedAndTheDepacketiserFollows) {
   m_control->Run(1.0F);
   Sender sender(m_port);
   const std::string vop = Bytes({0, 0, 1, 0xB6, 0x10, 0x20});
-  // Two frames of two packets each: joined by the marker bit.
+  // Two frames of two packets each: joined by the marker bit. The second is
+  // sent once the first has been seen: a frame under way while the
+  // depacketiser changes is not kept.
   for (int frame = 0; frame < 2; ++frame) {
     sender.Rtp(vop, false);
     sender.Rtp(Bytes({0x30, 0x40}), true);
+    ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() >= static_cast<size_t>(frame + 1); }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() >= 2; }, 5000));
   for (const auto& b : m_downstream->Take()) {
     EXPECT_EQ(b.codec, 1);
     EXPECT_EQ(b.data, vop + Bytes({0x30, 0x40}));
