@@ -35,7 +35,8 @@ cleanup() {
 trap cleanup EXIT
 
 # The simulated installation, when it is built; its environment file tells the console where it is.
-siminstall=$device/bin/SimInstall
+# It runs from the build tree, where its devices' programs and libraries stand beside it.
+siminstall=$top/$build/bin/SimInstall
 if [ -x "$siminstall" ]; then
   "$siminstall" --default --root "$device/SimInstall" &
   pids_to_stop+=($!)

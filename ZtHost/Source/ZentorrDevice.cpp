@@ -85,18 +85,15 @@ void LogModelMessage(ZentorrDevice& device, unsigned int number) {
 }
 
 /// Creates the recursive exit mutex when the library loads, before any
-/// static object that could use it, and destroys it last.
+/// static object that could use it. It is never destroyed: a thread that
+/// asks for the shutdown (the framework configuration's restart) can still
+/// be leaving the mutex while the process it woke ends.
 class CZentorrDeviceStaticInitializer {
  public:
   CZentorrDeviceStaticInitializer() {
     ZtMutex::InitRecursive(ZentorrDevice::exitMutex);
     pthread_cond_init(&ZentorrDevice::exitCond, nullptr);
     ZtMutex::InitRecursive(ZentorrDevice::enableDisableMutex);
-  }
-  ~CZentorrDeviceStaticInitializer() {
-    pthread_cond_destroy(&ZentorrDevice::exitCond);
-    pthread_mutex_destroy(&ZentorrDevice::exitMutex);
-    pthread_mutex_destroy(&ZentorrDevice::enableDisableMutex);
   }
 };
 

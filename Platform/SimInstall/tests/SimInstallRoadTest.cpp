@@ -215,12 +215,6 @@ TEST_F(SimInstallRoadTest,
   EXPECT_TRUE(online) << listed;
 
   // A restart asked of a device ends it with 10: the launcher starts it again, and it comes back.
-#if defined(__SANITIZE_THREAD__)
-  // Under ThreadSanitizer the device's own restart ends it with the sanitizer's code instead: the
-  // framework configuration's shutdown thread still locks the runtime's exit mutex while the process
-  // ends. The launcher's side is the same either way.
-  std::cout << "restart not asked: ThreadSanitizer reports the device runtime's shutdown at exit\n";
-#else
   const std::string::size_type row = table.find("\nCamera 3 ");
   const std::string::size_type url = row == std::string::npos ? row : table.find("http://127.0.0.1:", row);
   ASSERT_NE(url, std::string::npos) << table;
@@ -258,7 +252,6 @@ TEST_F(SimInstallRoadTest,
       120))
       << listed;
 
-#endif
   // "stop" ends the launcher, which ends its children.
   bool stopped = false;
   const std::string stopSaid =
