@@ -4,6 +4,7 @@
 #include "ConsoleStop.h"
 #include "ControlPtPlugin.h"
 #include "RkFoundation/RkException.h"
+#include "ServiceSoapClient/SoapSettings.h"
 #include "System/AlarmSub.h"
 #include "System/AppEventFilter.h"
 #include "System/ConsolePlugins.h"
@@ -219,6 +220,11 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
   if (CUtility::GetDeviceModel() != RDX2200) CDebugUtility::Instance()->installSignalHandler(1);  // 3
   QApplication* app = new QApplication(argc, argv);  // 4; NOLINT: the process ends without deleting it
   ConsoleStop::Install();
+  // The proxies' namespace table is built from the web-API base by the first proxy a plug-in makes.
+  const QByteArray webApiBase = qgetenv("VARNO_WEB_API_BASE");
+  if (!webApiBase.isEmpty() && !ztsoap::SetWebApiBase(webApiBase.constData()))
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("VARNO_WEB_API_BASE is no http or https URL; the default is used"), 1);
 
   {  // 5
     QFile sheet(QString::fromLocal8Bit(qgetenv("VARNO_DEVICE_DIR")) + QLatin1Char('/') +

@@ -1,11 +1,24 @@
 // ConsoleRunHost.cpp: the console's run inside a test program: the fixture plug-ins' events and a
 // snapshot of the engine's state go to the file "ZT_CONSOLE_TRACE" names, one line each, written
 // at once (the console ends with _exit); with "ZT_CONSOLE_TRACE_TIMES" set each line starts with
-// the monotonic clock's time.
+// the monotonic clock's time. With "ZT_CONSOLE_VIEW_DUMP" set, a second after the start-up's last
+// step the main view's windows are described, one "window:" line each, a picture of every screen is
+// written into "ZT_CONSOLE_PNG_DIR", and "host:shown" follows.
 #include "ConsoleMain.h"
 #include "System/DataStore.h"
 #include "System/MsgLogger.h"
 #include "System/Utility.h"
+#include "ServiceSoapClient/SoapSettings.h"
+#include "stdsoap2.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
 
 #include <QByteArray>
 #include <QString>
@@ -37,15 +50,45 @@ void Line(const QString& text) {
   (void)!write(fd, bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+// "window:<name> screen:<n> stack:<pages> tab:<black 1|0>" for each shown top-level window.
+void DescribeView() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->objectName().isEmpty()) continue;
+    auto* stack = window->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* tab = stack != nullptr ? qobject_cast<QTabWidget*>(stack->widget(0)) : nullptr;
+    const bool black = tab != nullptr && tab->isVisible() &&
+                       tab->palette().color(tab->backgroundRole()) == QColor(0, 0, 0, 255);
+    Line(QStringLiteral("window:%1 screen:%2 stack:%3 tab:%4")
+             .arg(window->objectName())
+             .arg(screens.indexOf(window->screen()))
+             .arg(stack != nullptr ? stack->count() : -1)
+             .arg(black ? 1 : 0));
+  }
+  const QString dir = QString::fromLocal8Bit(qgetenv("ZT_CONSOLE_PNG_DIR"));
+  for (int s = 0; s < screens.size() && !dir.isEmpty(); ++s)
+    screens[s]->grabWindow(0).save(dir + QStringLiteral("/console-real-main-view-screen%1.png").arg(s));
+  Line(QStringLiteral("host:shown"));
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char* event) {
   if (std::strcmp(event, "snapshot") != 0) {
     Line(QString::fromUtf8(event));
+    // The start-up's last step: the event loop runs next.
+    if (std::strcmp(event, "export:CleanupLeftoverFiles") == 0 &&
+        qEnvironmentVariableIsSet("ZT_CONSOLE_VIEW_DUMP")) {
+      auto* timer = new QTimer(qApp);  // NOLINT(cppcoreguidelines-owning-memory): the application owns it
+      timer->setSingleShot(true);
+      QObject::connect(timer, &QTimer::timeout, qApp, DescribeView);
+      timer->start(1000);
+    }
     return 0;
   }
   for (const QString& line : CMsgLogger::Instance()->Ring()) Line(QStringLiteral("log:") + line);
   Line(QStringLiteral("notices:") + CDataStore::Instance()->Notices().join(QLatin1Char(',')));
+  Line(QStringLiteral("web-api:") + QString::fromLatin1(ztsoap::ServiceNamespaces()[4].ns));
   Line(QStringLiteral("running:%1").arg(CUtility::IsRunning() ? 1 : 0));
   struct sigaction abortAction = {};
   sigaction(SIGABRT, nullptr, &abortAction);

@@ -45,20 +45,21 @@ QStringList ReadTrace(const QString& path) {
 
 // Runs the console with `scenario`; `signalAt` names the trace line after which it gets SIGTERM.
 ConsoleResult RunConsole(const QString& scenario, const QString& signalAt = QString(),
-                         const QStringList& extraEnv = QStringList()) {
+                         const QStringList& extraEnv = QStringList(),
+                         const QString& deviceDir = QStringLiteral(ZT_CONSOLE_DEVICE_DIR)) {
   QTemporaryDir dir;
   const QString tracePath = dir.path() + QStringLiteral("/trace");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ZT_CONSOLE_SCENARIO"), scenario);
   env.insert(QStringLiteral("ZT_CONSOLE_TRACE"), tracePath);
   env.insert(QStringLiteral("ZT_CONSOLE_PNG_DIR"), QStringLiteral(ZT_CONSOLE_PNG_DIR));
-  env.insert(QStringLiteral("VARNO_DEVICE_DIR"), QStringLiteral(ZT_CONSOLE_DEVICE_DIR));
+  env.insert(QStringLiteral("VARNO_DEVICE_DIR"), deviceDir);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   for (const QString& kv : extraEnv)
     env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
   QProcess process;
   process.setProcessEnvironment(env);
-  process.setWorkingDirectory(QStringLiteral(ZT_CONSOLE_DEVICE_DIR));
+  process.setWorkingDirectory(deviceDir);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(QStringLiteral(ZT_CONSOLE_HOST), QStringList());
   ConsoleResult run;
@@ -240,6 +241,34 @@ TEST(ConsoleRun, RecorderModelInstallsNoCrashHandler) {
   const ConsoleResult console =
       RunConsole(QStringLiteral("login-abandon"), QString(), {QStringLiteral("VARNO_PRODUCT=EXN610R")});
   EXPECT_TRUE(console.Has(QStringLiteral("crash-handler:1")));
+}
+
+// The installed main view in the console: a board on each of the first two screens, each window
+// with its stacked widget and black tab widget; the configured web-API base reaches the proxies.
+TEST(ConsoleRun, TheMainViewShowsABoardOnEachScreen) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult run = RunConsole(
+      QStringLiteral("main-view"), QStringLiteral("host:shown"),
+      {QStringLiteral("ZT_CONSOLE_VIEW_DUMP=1"), QStringLiteral("VARNO_WEB_API_BASE=http://webapi.test")},
+      QStringLiteral(ZT_CONSOLE_VIEW_DEVICE_DIR));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 7);
+  ASSERT_TRUE(run.Has(QStringLiteral("host:shown")));
+  EXPECT_TRUE(run.Has(QStringLiteral("window:MainWindow screen:0 stack:1 tab:1")));
+  // The shared display has two screens; a second board needs the second.
+  EXPECT_TRUE(run.Has(QStringLiteral("window:MainWindow2 screen:1 stack:1 tab:1")));
+  EXPECT_FALSE(run.HasPrefix(QStringLiteral("view:")));
+  EXPECT_TRUE(run.Has(QStringLiteral("web-api:http://webapi.test/api/Varno/1")));
+}
+
+// A base that is no URL leaves the default.
+TEST(ConsoleRun, AWebApiBaseThatIsNoUrlLeavesTheDefault) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult run = RunConsole(QStringLiteral("login-abandon"), QString(),
+                                       {QStringLiteral("VARNO_WEB_API_BASE=webapi.test")});
+  EXPECT_TRUE(run.Has(QStringLiteral("web-api:http://api.varno.com/api/Varno/1")))
+      << run.trace.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -445,6 +445,7 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   CZtTabWidget* TabWidget(int board) const;
   /// Creates the tab widget of a board under `stack`; none when the factory has none.
   IZtPlugin* CreateTabWidget(QStackedWidget* stack);
+  void ForgetBoardWidgetsWithTheirWindow(int board);
   /// Builds the layout of a board window.
   QHBoxLayout* MakeBoardLayout(QWidget* window);
   void ApplyBoardColours(int board);

@@ -50,6 +50,16 @@ QHBoxLayout* CDUIMainWindowPlugin::MakeBoardLayout(QWidget* window) {
   return layout;
 }
 
+void CDUIMainWindowPlugin::ForgetBoardWidgetsWithTheirWindow(int board) {
+  // The console deletes the windows, and the boards' widgets with them, before it lets the view go:
+  // the view must not take them down a second time.
+  connect(TabWidget(board), &QObject::destroyed, this, [this, board] {
+    m_pTabWidget[board] = nullptr;
+    m_pLayout[board] = nullptr;
+    if (board == 0) m_pMainScreenStack = nullptr;
+  });
+}
+
 IZtPlugin* CDUIMainWindowPlugin::CreateTabWidget(QStackedWidget* stack) {
   GenericWidgetPluginParams params("ZtTabWidget", stack, "", Qt::FramelessWindowHint);
   IZtPlugin* plugin = CFactory::Instance()->CreatePlugin(&params);
@@ -119,6 +129,7 @@ QWidget* CDUIMainWindowPlugin::LoadView() {
   m_pTabWidget[0] = CreateTabWidget(m_pMainScreenStack);
   if (m_pTabWidget[0] == nullptr) return nullptr;
   m_pMainScreenStack->addWidget(TabWidget(0));
+  ForgetBoardWidgetsWithTheirWindow(0);
   // Qt's box layouts no longer adopt the children of their widget by themselves.
   m_pLayout[0]->addWidget(m_pMainScreenStack);
   m_pScreenStacks.append(m_pMainScreenStack);
@@ -140,6 +151,7 @@ QWidget* CDUIMainWindowPlugin::LoadView() {
     m_pTabWidget[i] = CreateTabWidget(stack);
     if (m_pTabWidget[i] == nullptr) return nullptr;
     stack->addWidget(TabWidget(i));
+    ForgetBoardWidgetsWithTheirWindow(i);
     m_pLayout[i]->addWidget(stack);
     m_pScreenStacks.append(stack);
     BringUpBoard(i, window, stack);

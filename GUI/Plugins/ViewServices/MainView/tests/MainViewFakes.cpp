@@ -13,7 +13,9 @@
 #include "System/VideoWidget.h"
 #include "System/ZtTabWidget.h"
 
+#include <QLabel>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -104,10 +106,9 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
 
 class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> {
  public:
+  // The tiles that still live: a console deletes the windows, and the tiles in them, first.
   ~FakeWorkspace() override {
-    for (auto& data : m_workspaces) {
-      for (int i = 0; i < data->m_VideoWidget.count(); ++i) delete data->m_VideoWidget.at(i);
-    }
+    for (QPointer<QLabel>& tile : m_tiles) delete tile.data();
   }
   QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
   QString GetPluginType() override { return QStringLiteral("Workspace"); }
@@ -176,6 +177,7 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
       tile->SetActive(i < 4);
       tile->setGeometry((i % 4) * 80, (i / 4) * 60, 78, 58);
       data->m_VideoWidget.append(tile);
+      m_tiles.emplace_back(tile);
     }
     m_workspaces.push_back(std::move(data));
   }
@@ -186,6 +188,7 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
   }
   CZtTabWidget* m_tab = nullptr;
   std::vector<std::unique_ptr<CWorkspaceData>> m_workspaces;
+  std::vector<QPointer<QLabel>> m_tiles;
 };
 ZT_GUI_PLUGIN_ENTRY(FakeWorkspace)
 #elif FAKE_KIND == 3

@@ -117,8 +117,13 @@ extern "C" __attribute__((visibility("default"))) int MainViewAnswer(const char*
 /// builds its screens once per process).
 class MainViewTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!GuiTestHost::EnsureApp()) return;
+  enum Setting { kPlain, kFactoryReset, kWithoutHid };
+  static void SetUpTestSuite() { Load(kPlain); }
+  // The view is built once per process: a suite of another setting runs only in a process of its own,
+  // as ctest runs each case.
+  static void Load(Setting setting) {
+    if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
+    s_setting = setting;
     s_dir = new QTemporaryDir();
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"), kViewXml);
@@ -128,9 +133,22 @@ class MainViewTest : public ::testing::Test {
     // A reset asked for by the user: the workspaces file goes, the flag stays while the reset fails.
     WriteFile(root + QStringLiteral("/Packages/UserConfigs/operator/reset_configuration"), "");
     WriteFile(root + QStringLiteral("/Packages/UserConfigs/operator/Workspaces.xml"), "<Workspaces/>");
+    // The factory's own reset, asked for in the device directory.
+    if (setting == kFactoryReset) WriteFile(root + QStringLiteral("/reset_configuration"), "");
+    QString catalogue = QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml");
+    if (setting == kWithoutHid) {
+      QFile all(catalogue);
+      EXPECT_TRUE(all.open(QIODevice::ReadOnly));
+      QByteArray rows;
+      for (const QByteArray& line : all.readAll().split('\n')) {
+        if (!line.contains("name=\"HIDManager\"")) rows += line + '\n';
+      }
+      catalogue = root + QStringLiteral("/GuiCatalogue.xml");
+      WriteFile(catalogue, rows);
+    }
     s_oldDir = QDir::currentPath();
     QDir::setCurrent(root);
-    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
+    CFactory::Instance()->InitializeFrom(catalogue);
     SetAnswer(QStringLiteral("logon operator"), 1);
     CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
     GuiTestHost::TakeEvents();
@@ -144,6 +162,8 @@ class MainViewTest : public ::testing::Test {
   }
   void SetUp() override {
     GUI_APP_OR_SKIP();
+    if (s_setting != Wanted())
+      GTEST_SKIP() << "the view of this process was built otherwise: run the case alone";
     ASSERT_NE(s_window, nullptr);
     GuiTestHost::TakeEvents();
   }
@@ -172,6 +192,9 @@ class MainViewTest : public ::testing::Test {
     Key(key, QEvent::KeyRelease, device);
   }
 
+  virtual Setting Wanted() const { return kPlain; }
+
+  static inline Setting s_setting = kPlain;
   static inline QTemporaryDir* s_dir = nullptr;
   static inline QString s_oldDir;
   static inline CDUIMainWindowPlugin* s_view = nullptr;
@@ -686,6 +709,49 @@ TEST_F(MainViewTest, FocusComesBackFromTheStatusBarToTheMainWindow) {
   s_view->m_focusMutex.unlock();
 }
 
+// Each of the focus checks' counters acts on its third call in a row: a tile holding the focus in
+// the interface mode gives it back to the main window, the main window in camera control enters it
+// again with the keyboard's lights.
+TEST_F(MainViewTest, FocusCountersActOnTheirThirdCall) {
+  s_window->show();
+  s_window->activateWindow();
+  ASSERT_TRUE(WaitFor([] { return s_window->isActiveWindow(); }));
+  QWidget tile;
+  tile.setObjectName(QStringLiteral("VideoWidget"));
+  tile.setFocusPolicy(Qt::StrongFocus);
+  tile.setGeometry(10, 10, 200, 30);
+  tile.show();
+  tile.activateWindow();
+  tile.setFocus();
+  ASSERT_TRUE(WaitFor([&tile] { return tile.isActiveWindow(); }));
+  // A call outside the interface mode starts the count afresh.
+  s_view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE;
+  s_view->FocusLost();
+  s_view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_UI;
+  for (int call = 1; call <= 2; ++call) {
+    s_view->FocusLost();
+    WaitFor([] { return false; }, 300);
+    EXPECT_TRUE(tile.isActiveWindow()) << call;
+  }
+  s_view->FocusLost();
+  EXPECT_TRUE(WaitFor([] { return s_window->isActiveWindow(); }));
+  tile.hide();
+
+  s_window->setFocus();
+  ASSERT_TRUE(WaitFor([] { return QApplication::focusWidget() == s_window; }));
+  s_view->FocusLost();  // in the interface mode: the count starts afresh
+  s_view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL;
+  GuiTestHost::TakeEvents();
+  s_view->FocusLost();
+  s_view->FocusLost();
+  EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "hid:").isEmpty());
+  s_view->FocusLost();
+  EXPECT_TRUE(
+      Only(GuiTestHost::TakeEvents(), "hid:").contains(QStringLiteral("hid:SetDeviceBrightness 175 527")));
+  EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL);
+  s_view->ExitRawMode();
+}
+
 // Last: the close ends the view's widgets and leaves the application closing.
 TEST_F(MainViewTest, ZCloseSavesInOrderAndAfterwardsOnlyCloseIsHandled) {
   GuiTestHost::TakeEvents();
@@ -708,6 +774,36 @@ TEST_F(MainViewTest, ZCloseSavesInOrderAndAfterwardsOnlyCloseIsHandled) {
   ZtExtendedKeyEvent key(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier, 527);
   EXPECT_TRUE(s_view->eventFilter(s_window, &key));
   EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "toolbar:").isEmpty());
+}
+
+// A reset of the factory's asked for at start: the user's flag goes at once and the user's workspaces
+// stay; the factory's flag stays while the restore fails.
+class MainViewFactoryResetTest : public MainViewTest {
+ protected:
+  static void SetUpTestSuite() { Load(kFactoryReset); }
+  Setting Wanted() const override { return kFactoryReset; }
+};
+
+TEST_F(MainViewFactoryResetTest, TheUserFlagGoesAndTheFactoryFlagStaysWhileTheRestoreFails) {
+  EXPECT_FALSE(QFile::exists(Path("Packages/UserConfigs/operator/reset_configuration")));
+  EXPECT_TRUE(QFile::exists(Path("Packages/UserConfigs/operator/Workspaces.xml")));
+  EXPECT_TRUE(QFile::exists(Path("reset_configuration")));
+}
+
+// Without an input-device manager camera control is still entered, but reported as failed.
+class MainViewWithoutHidTest : public MainViewTest {
+ protected:
+  static void SetUpTestSuite() { Load(kWithoutHid); }
+  Setting Wanted() const override { return kWithoutHid; }
+};
+
+TEST_F(MainViewWithoutHidTest, CameraControlIsEnteredButReportedAsFailed) {
+  ASSERT_EQ(CFactory::Instance()->GetPlugin("HIDManager"), nullptr);
+  s_view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_UI;
+  EXPECT_FALSE(s_view->SetVideoControlMode(true, false));
+  EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL);
+  EXPECT_TRUE(s_view->SetVideoControlMode(false, false));
+  EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_UI);
 }
 
 TEST(MainViewStandaloneTest, NumberOfVideoChannelsAndAspectRatios) {
