@@ -12,6 +12,7 @@
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
 #include "System/ZtOS.h"
+#include "ZtTesting/Held.h"
 
 #include <atomic>
 #include <cstdint>
@@ -26,18 +27,7 @@ constexpr const char* kCameraType = "urn:schemas-varno-com:device:Camera:1";
 constexpr const char* kType = "urn:schemas-varno-com:service:VideoOutput:1";
 constexpr const char* kId = "urn:varno-com:serviceId:VideoOutput-1";
 
-/// A counted object of the test, released at the end of its scope.
-template <class T>
-struct Held {
-  T* ptr;
-  explicit Held(T* p) : ptr(p) {}
-  ~Held() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Held(const Held&) = delete;
-  Held& operator=(const Held&) = delete;
-  T* operator->() const { return ptr; }
-};
+using zttest::Held;
 
 /// Seconds that pass only when the test says so.
 class TestClock {
