@@ -23,10 +23,12 @@
 
 namespace {
 
+#if defined(ZT_SIM_ALARM_ARRAY)
 // The arrays are sized to the description by their host; until then they
 // hold the default installation's points.
 constexpr int kAlarmInputs = 8;
 constexpr int kRelays = 4;
+#endif
 
 devsim::SimServiceManager* NewManager() {
   auto* manager = new devsim::SimServiceManager();
