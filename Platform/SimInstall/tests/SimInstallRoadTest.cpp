@@ -53,6 +53,18 @@ constexpr const char* kRecordingScheduleType = "urn:schemas-varno-com:service:Re
 
 using zttest::Held;
 
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 bool WaitFor(const std::function<bool()>& done, int seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
@@ -382,6 +394,9 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeRead
   ASSERT_NO_FATAL_FAILURE(road.Connect(installation));
   bool probes = false;
   zttest::RunCommand("command -v ffprobe", &probes);
+  // Built with ThreadSanitizer, the RTSP server halts on the first report from GStreamer's own thread pool,
+  // whose glib locking the sanitizer cannot see: streams are read in the other builds.
+  const bool underTsan = kThreadSanitizer;
   for (std::size_t i = 0; i < 3; ++i) {
     simtest::Device& device = installation.Devices()[i];
     SCOPED_TRACE(device.plan.name);
@@ -411,7 +426,7 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeRead
     ASSERT_NE(quality.ptr, nullptr);
     EXPECT_EQ(quality->GetResolutionWidth(), 640u);
     EXPECT_EQ(quality->GetResolutionHeight(), 480u);
-    if (probes) {
+    if (probes && !underTsan) {
       bool ran = false;
       std::string probed = zttest::RunCommand(
           "timeout 40 ffprobe -v error -rtsp_transport tcp -select_streams v:0 "
@@ -425,6 +440,7 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeRead
     agent->DisconnectSync(reply->GetSessionId().c_str());
   }
   if (!probes) GTEST_SKIP() << "ffprobe (ffmpeg) is not installed: the streams were not read";
+  if (underTsan) GTEST_SKIP() << "built with ThreadSanitizer: the streams were not read";
 }
 
 TEST_F(SimInstallRoadTest, TheRecorderKeepsAScheduleEntryWrittenThroughTheRecordingScheduleAgent) {
