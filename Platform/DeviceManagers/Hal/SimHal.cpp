@@ -20,8 +20,10 @@ namespace {
 
 class CSimHalManager;
 
-std::mutex g_lock;
-std::vector<CSimHalManager*> g_managers;
+// Never destroyed: a device that ends through exit() releases its managers
+// after this library's static objects are gone.
+std::mutex& g_lock = *new std::mutex();
+std::vector<CSimHalManager*>& g_managers = *new std::vector<CSimHalManager*>();
 
 class CSimHalManager : public CRkHALManager {
  public:

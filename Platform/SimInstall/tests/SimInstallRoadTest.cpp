@@ -1,18 +1,28 @@
 // SimInstallRoadTest.cpp: the simulated installation end to end: the launcher's run and status, a device
-// going offline, an alarm reaching a subscriber through the event arbiter, and the devices' announcements.
+// going offline, an alarm reaching a subscriber through the event arbiter, each camera's stream reached
+// through its video output, the recorder's schedule, and the devices' announcements.
 #include "SimInstallation.h"
 
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
+#include "System/IMediaOutputAgent.h"
+#include "System/IRecordingScheduleAgent.h"
 #include "System/IDmDeviceRegistryServiceAgent.h"
 #include "System/IEvent.h"
 #include "System/IEventArbitrationAgent.h"
+#include "System/RecordSchedule.h"
 #include "System/RkException.h"
+#include "System/ScheduleEntry.h"
+#include "System/ScheduleQuery.h"
 #include "System/ServiceAgent.h"
+#include "System/StreamParameters.h"
+#include "System/StringList.h"
+#include "System/VideoQuality.h"
 #include "System/UpnpEventNotification.h"
 #include "System/ZentorrControlPoint.h"
 #include "UpnpSdk.h"
 #include "ZtTesting/Command.h"
+#include "ZtTesting/Held.h"
 #include "ZtTesting/Netns.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
@@ -38,6 +48,22 @@ constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegis
 constexpr const char* kArbiterType = "urn:schemas-varno-com:device:EventArbiter:1";
 constexpr const char* kArbitrationType = "urn:schemas-varno-com:service:EventArbitration:1";
 constexpr const char* kAlarmControlType = "urn:schemas-varno-com:service:AlarmControl:1";
+constexpr const char* kVideoOutputType = "urn:schemas-varno-com:service:VideoOutput:1";
+constexpr const char* kRecordingScheduleType = "urn:schemas-varno-com:service:RecordingSchedule:2";
+
+using zttest::Held;
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
 
 bool WaitFor(const std::function<bool()>& done, int seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -54,6 +80,7 @@ class Road {
   Road() : m_cp(new ZentorrControlPoint()) {}
   ~Road() {
     for (auto it = m_services.rbegin(); it != m_services.rend(); ++it) (*it)->Release(-1);
+    for (auto it = m_devices.rbegin(); it != m_devices.rend(); ++it) (*it)->Release(-1);
     if (m_root != nullptr) m_root->Release(-1);
     if (m_cp->IsActive() != 0) m_cp->Stop();
     m_cp->Release(-1);
@@ -101,6 +128,19 @@ class Road {
     return static_cast<IEventArbitrationAgent*>(view);
   }
 
+  /// The control point's agent of `type` on the root of `device`, viewed as `Interface`; null when the
+  /// description or the service is not there. The road holds both.
+  template <class Interface>
+  Interface* AgentOf(const simtest::Device& device, const char* type, const CRkGuid& iid) {
+    DeviceAgent* root = m_cp->GetDeviceAgent(device.udn.c_str(), device.descriptionUrl.c_str());
+    if (root == nullptr) return nullptr;
+    m_devices.push_back(root);
+    ServiceAgent* service = Take(root->GetServiceAgent(type));
+    void* view = nullptr;
+    if (service == nullptr || service->QueryInterface(iid, &view) < 0) return nullptr;
+    return static_cast<Interface*>(view);
+  }
+
  private:
   ServiceAgent* Take(ServiceAgent* service) {
     if (service != nullptr) m_services.push_back(service);
@@ -112,6 +152,7 @@ class Road {
   ZentorrControlPoint* m_cp;
   DeviceAgent* m_root = nullptr;
   std::vector<ServiceAgent*> m_services;
+  std::vector<DeviceAgent*> m_devices;
   IDmDeviceRegistryServiceAgent* m_registry = nullptr;
 };
 
@@ -329,6 +370,151 @@ TEST_F(SimInstallRoadTest, AnAlarmRaisedThroughTheControlSocketReachesASubscribe
   for (const std::string& s : sids) EXPECT_EQ(s, sid);
   EXPECT_EQ(installation.Control(0, "no such command"), "error");
   arbitration->UnsubscribeFromEventSync(sid);
+}
+
+TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeReadsItsStreamAtTheURL) {
+  struct Camera {
+    const char* name;
+    const char* codec;
+    const char* probed;  // ffprobe's codec name
+  };
+  const Camera cameras[] = {
+      {"Camera 1", "h264", "h264"}, {"Camera 2", "mpeg4", "mpeg4"}, {"Camera 3", "jpeg", "mjpeg"}};
+  simtest::SimInstallation installation;
+  simtest::SimInstallation::Options options;
+  for (const Camera& c : cameras) {
+    PlannedDevice camera;
+    camera.name = c.name;
+    camera.codec = c.codec;
+    options.devices.push_back(camera);
+  }
+  options.devices[0].ptz = true;
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  Road road;
+  ASSERT_NO_FATAL_FAILURE(road.Connect(installation));
+  bool probes = false;
+  zttest::RunCommand("command -v ffprobe", &probes);
+  // Built with ThreadSanitizer, the RTSP server halts on the first report from GStreamer's own thread pool,
+  // whose glib locking the sanitizer cannot see: streams are read in the other builds.
+  const bool underTsan = kThreadSanitizer;
+  for (std::size_t i = 0; i < 3; ++i) {
+    simtest::Device& device = installation.Devices()[i];
+    SCOPED_TRACE(device.plan.name);
+    IMediaOutputAgent* agent =
+        road.AgentOf<IMediaOutputAgent>(device, kVideoOutputType, IMediaOutputAgent::Guid());
+    ASSERT_NE(agent, nullptr);
+    Held<StreamParameters> asked(new StreamParameters());
+    Held<StreamParameters> reply(new StreamParameters());
+    // The device takes requests once it holds the test's key: the first may come before that.
+    std::string fault;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          try {
+            agent->ConnectSync(asked.ptr, reply.ptr);
+            return true;
+          } catch (CRkException& e) {
+            fault = e.ToStr("exception");
+            return false;
+          }
+        },
+        60))
+        << fault;
+    const std::string url = reply->GetTransportURL();
+    EXPECT_EQ(url, device.rtspUrl);
+    EXPECT_FALSE(reply->GetSessionId().empty());
+    Held<VideoQuality> quality(reply->GetVideoQuality());
+    ASSERT_NE(quality.ptr, nullptr);
+    EXPECT_EQ(quality->GetResolutionWidth(), 640u);
+    EXPECT_EQ(quality->GetResolutionHeight(), 480u);
+    if (probes && !underTsan) {
+      bool ran = false;
+      std::string probed = zttest::RunCommand(
+          "timeout 40 ffprobe -v error -rtsp_transport tcp -select_streams v:0 "
+          "-show_entries stream=codec_name,width,height -of csv=p=0 '" +
+              url + "' 2>&1",
+          &ran);
+      while (!probed.empty() && (probed.back() == '\n' || probed.back() == '\r')) probed.pop_back();
+      EXPECT_TRUE(ran);
+      EXPECT_EQ(probed, std::string(cameras[i].probed) + ",640,480");
+    }
+    agent->DisconnectSync(reply->GetSessionId().c_str());
+  }
+  if (!probes) GTEST_SKIP() << "ffprobe (ffmpeg) is not installed: the streams were not read";
+  if (underTsan) GTEST_SKIP() << "built with ThreadSanitizer: the streams were not read";
+}
+
+TEST_F(SimInstallRoadTest, TheRecorderKeepsAScheduleEntryWrittenThroughTheRecordingScheduleAgent) {
+  simtest::SimInstallation installation;
+  simtest::SimInstallation::Options options;
+  PlannedDevice recorder;
+  recorder.kind = PlannedDevice::Kind::Recorder;
+  recorder.name = "Recorder";
+  options.devices = {recorder};
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  Road road;
+  ASSERT_NO_FATAL_FAILURE(road.Connect(installation));
+  IRecordingScheduleAgent* agent = road.AgentOf<IRecordingScheduleAgent>(
+      installation.Devices()[0], kRecordingScheduleType, IRecordingScheduleAgent::Guid());
+  ASSERT_NE(agent, nullptr);
+
+  Held<ScheduleEntry> entry(new ScheduleEntry());
+  entry->SetEntryGroup("nights");
+  entry->SetStartDate("2026-01-01");
+  entry->SetEndDate("2026-12-31");
+  entry->SetDailyStartTime("22:00:00");
+  entry->SetDailyEndTime("06:00:00");
+  entry->AddDayOfWeek("Monday");
+  entry->AddDayOfWeek("Friday");
+  unsigned int number = 0;
+  std::string fault;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        try {
+          agent->AddScheduleEntrySync(entry.ptr, &number, 30);
+          return true;
+        } catch (CRkException& e) {
+          fault = e.ToStr("exception");
+          return false;
+        }
+      },
+      60))
+      << fault;
+  EXPECT_GT(number, 0u);
+  Held<ScheduleEntry> other(new ScheduleEntry());
+  other->SetEntryGroup("weekends");
+  other->AddDayOfWeek("Sunday");
+  unsigned int otherNumber = 0;
+  agent->AddScheduleEntrySync(other.ptr, &otherNumber, 30);
+  EXPECT_NE(otherNumber, number);
+
+  // Read back by its group: the other group's entry stays out.
+  Held<ScheduleQuery> query(new ScheduleQuery());
+  query->SetEntryGroup("nights");
+  Held<RecordSchedule> schedule(new RecordSchedule());
+  agent->QueryScheduleSync(query.ptr, schedule.ptr, 30);
+  ASSERT_EQ(schedule->GetNumberOfEntries(), 1);
+  Held<ScheduleEntry> kept(schedule->GetEntry(0));
+  ASSERT_NE(kept.ptr, nullptr);
+  EXPECT_EQ(kept->GetEntryNumber(), number);
+  EXPECT_EQ(kept->GetEntryGroup(), "nights");
+  EXPECT_EQ(kept->GetStartDate(), "2026-01-01");
+  EXPECT_EQ(kept->GetEndDate(), "2026-12-31");
+  EXPECT_EQ(kept->GetDailyStartTime(), "22:00:00");
+  EXPECT_EQ(kept->GetDailyEndTime(), "06:00:00");
+  StringList* days = kept->GetDaysOfWeek();
+  ASSERT_NE(days, nullptr);
+  ASSERT_EQ(days->GetLength(), 2);
+  EXPECT_EQ(days->GetItem(0), "Monday");
+  EXPECT_EQ(days->GetItem(1), "Friday");
+
+  // A deleted entry is gone from the recorder's schedule.
+  agent->DeleteScheduleEntrySync(number, 30);
+  Held<ScheduleQuery> all(new ScheduleQuery());
+  Held<RecordSchedule> left(new RecordSchedule());
+  agent->QueryScheduleSync(all.ptr, left.ptr, 30);
+  ASSERT_EQ(left->GetNumberOfEntries(), 1);
+  Held<ScheduleEntry> remaining(left->GetEntry(0));
+  EXPECT_EQ(remaining->GetEntryGroup(), "weekends");
 }
 
 TEST(SimInstallAnnouncementTest, GssdpDiscoverListsEveryDeviceOfTheNamespace) {
