@@ -59,7 +59,9 @@ function(zt_add_gui_plugin lib)
   set(common SOURCES ${A_SOURCES} LINK libGuiEngine libZtQtCompat libZtRuntime ${ZT_GUI_LINK_SET} ${A_LINK}
              INCLUDES ${A_INCLUDES} DEFINES ${ZT_GUI_DEFINES} ${A_DEFINES} ENTRIES NewInstance ${extra})
   if(A_LINKABLE)
-    zt_add_target(${lib} SHARED ${common} OUTPUT_NAME ${lib} SUFFIX ".so")
+    # Its own folder holds the headers its linkers include: its public headers.
+    zt_add_target(${lib} SHARED ${common} PUBLIC_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_NAME ${lib}
+                  SUFFIX ".so")
   else()
     zt_add_target(${lib} MODULE ${common} OUTPUT_NAME ${lib} SUFFIX ".so"
                   VERSION_SCRIPT ${ZT_GUI_PLUGIN_MAP})

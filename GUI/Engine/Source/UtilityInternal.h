@@ -3,6 +3,7 @@
 #define ZT_GUIENGINE_UTILITYINTERNAL_H
 
 #include "GuiEngineExport.h"
+#include "System/Utility.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,11 +24,6 @@ void ReleaseListData();
 void ReleaseLanguageData();
 /// Empties the operator display texts' caches.
 void ReleaseDisplayTexts();
-
-/// Tests only: the port of the PTZ lock service and of a camera's imaging service instead of the
-/// installation's (0: the installation's), so that a test's own servers on loopback answer.
-GUIENGINE_EXPORT void SetPtzPortForTests(int port);
-GUIENGINE_EXPORT void SetImagingPortForTests(int port);
 }  // namespace UtilityInternal
 
 #endif

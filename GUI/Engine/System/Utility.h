@@ -468,4 +468,11 @@ class GUIENGINE_EXPORT CUtility {
   static QString GetPTZFailedTr();
 };
 
+namespace UtilityInternal {
+/// Tests only: the port of the PTZ lock service and of a camera's imaging service instead of the
+/// installation's (0: the installation's), so that a test's own servers on loopback answer.
+GUIENGINE_EXPORT void SetPtzPortForTests(int port);
+GUIENGINE_EXPORT void SetImagingPortForTests(int port);
+}  // namespace UtilityInternal
+
 #endif
