@@ -357,8 +357,14 @@ class DeviceAliveRoadTest : public ::testing::Test {
     device.Go();
     ASSERT_TRUE(smtest::WaitFor([&] { return State(kCamUdn) == 2; }, 90)) << "the device reported itself";
     EXPECT_EQ(State(kSubUdn), 2) << "with its embedded device";
+    // The runtime takes the answered variables one by one: the watcher can write them half taken.
     EXPECT_TRUE(smtest::WaitFor(
-        [&] { return device.Vars().find("SYS_CFG_UPnPRenewal=900\n") != std::string::npos; }, 30))
+        [&] {
+          const std::string vars = device.Vars();
+          return vars.find("SYS_CFG_UPnPRenewal=900\n") != std::string::npos &&
+                 vars.find("SYS_CFG_PermSeq=1\n") != std::string::npos;
+        },
+        30))
         << device.Vars();
     EXPECT_NE(device.Vars().find("SYS_CFG_PermSeq=1\n"), std::string::npos) << device.Vars();
     std::string value;
