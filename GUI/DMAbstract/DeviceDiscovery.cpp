@@ -38,6 +38,18 @@ __attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlug
 CDeviceDiscovery::CDeviceDiscovery() : m_deviceUdn(QStringLiteral("")) {}
 
 CDeviceDiscovery::~CDeviceDiscovery() {
+  // The status agent stays registered after Stop, and the control point outlives discovery: leave
+  // it before going, so that no later arrival or departure calls into a freed object. Removal
+  // takes the lock the control point's walks hold, so none is under way once it returns.
+  try {
+    ZentorrControlPoint* cp = ControlPoint();
+    if (cp != nullptr) {
+      cp->RemoveStatusAgent(this);
+      cp->RemoveDiscoveryAgent(this);
+    }
+  } catch (const CRkException& e) {
+    Log(e);
+  }
   if (m_pCtrlPt != nullptr) m_pCtrlPt->Release(-1);
   std::lock_guard<std::mutex> lock(m_OnlineMutex);
   m_mapDeviceOnline.clear();
