@@ -1,0 +1,121 @@
+// DiscoveryRoadTest.cpp: discovery on the control point against the simulated installation's
+// announcements, in a network namespace of the case's own.
+#include "DMAbstract.h"
+#include "DeviceDiscovery.h"
+#include "GuiTesting/GuiTestHost.h"
+#include "SimInstallation.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "ZtTesting/Netns.h"
+#include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Bounded: the machine may be loaded, so the bound is generous and the loop polls.
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    GuiTestHost::RunPostedEvents();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  GuiTestHost::RunPostedEvents();
+  return done();
+}
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+class DiscoveryRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    // Devices announce on SSDP's fixed group and port: a network of the case's own, and the
+    // installation in a namespace behind a veth pair, so that its announcements cross a link.
+    zttest::EnterPrivateNetwork();
+    if (!m_net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
+    ASSERT_FALSE(m_dir.Path().empty());
+    // The control point makes its "Public" and "Private" here.
+    char* was = ::getcwd(nullptr, 0);
+    ASSERT_NE(was, nullptr);
+    m_cwd = was;
+    std::free(was);  // NOLINT(cppcoreguidelines-no-malloc): getcwd's own allocation
+    ASSERT_EQ(::chdir(m_dir.Path().c_str()), 0);
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_DM_CATALOGUE)));
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): before the control point's threads
+    ::setenv("VARNO_UPNP_NET_CONFIG", m_net.hostIp.c_str(), 1);
+    m_options.prefix = m_net.InNamespace({});
+    m_options.address = m_net.peerIp;
+    m_options.announce = true;
+  }
+  void TearDown() override {
+    // Discovery goes while the installation still runs: the control point outlives it, and the
+    // departures that follow must not reach it.
+    if (m_discovery != nullptr) {
+      m_discovery->Stop();
+      m_discovery->Release(-1);
+    }
+    m_installation.Stop();
+    CFactory::Instance()->UnloadAll();
+    GuiTestHost::RunPostedEvents();
+    CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMLITE);
+    if (!m_cwd.empty()) {
+      EXPECT_EQ(::chdir(m_cwd.c_str()), 0);
+    }
+  }
+  void StartDiscovery() {
+    m_discovery = new CDeviceDiscovery();
+    m_discovery->Start();
+  }
+  bool Online(const std::string& udn, bool online) {
+    const mapDeviceMap map = m_discovery->DeviceMap();
+    const auto it = map.constFind(Q(udn));
+    return it != map.constEnd() && it->deviceOnline == online;
+  }
+
+  zttest::Netns m_net;
+  zttest::TempDir m_dir{"dmroad"};
+  simtest::SimInstallation m_installation;
+  simtest::SimInstallation::Options m_options;
+  CDeviceDiscovery* m_discovery = nullptr;
+  std::string m_cwd;
+};
+
+TEST_F(DiscoveryRoadTest, WithoutTheSystemManagerEveryAliveNoticeAndAByeByeAreRecorded) {
+  CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMLITE);
+  // Discovery listens before the devices come, so what it records are their announcements.
+  StartDiscovery();
+  ASSERT_TRUE(m_installation.Start(m_options)) << m_installation.Error();
+  auto& devices = m_installation.Devices();
+  ASSERT_FALSE(devices.empty());
+  const bool all = WaitFor(
+      [&] {
+        for (const auto& d : devices) {
+          if (!Online(d.udn, true)) return false;
+        }
+        return true;
+      },
+      90);
+  ASSERT_TRUE(all) << "recorded: " << m_discovery->DeviceMap().keys().join(QLatin1Char(' ')).toStdString();
+  const DeviceProperties first = m_discovery->DeviceMap().value(Q(devices[0].udn));
+  EXPECT_FALSE(first.deviceType.isEmpty());
+  EXPECT_TRUE(first.deviceLocation.startsWith(Q("http://" + m_net.peerIp + ":")))
+      << first.deviceLocation.toStdString();
+
+  m_installation.StopDevice(0);
+  EXPECT_TRUE(WaitFor([&] { return Online(devices[0].udn, false); }, 60))
+      << "no bye-bye of " << devices[0].udn;
+  for (std::size_t i = 1; i < devices.size(); ++i)
+    EXPECT_TRUE(Online(devices[i].udn, true)) << devices[i].udn;
+}
+
+}  // namespace
