@@ -122,8 +122,19 @@ void CDeviceDiscovery::Stop() {
 }
 
 mapDeviceMap CDeviceDiscovery::DeviceMap() {
+  // A deep copy, never data shared with the map: the handlers replace entries on the control
+  // point's threads, and a share released there would otherwise free what the caller still reads
+  // (the share counts live in the uninstrumented Qt library, out of the race checker's sight).
+  const auto fresh = [](const QString& s) { return QString(s.constData(), s.size()); };
+  mapDeviceMap copy;
   std::lock_guard<std::mutex> lock(m_OnlineMutex);
-  return m_mapDeviceOnline;
+  for (auto it = m_mapDeviceOnline.cbegin(); it != m_mapDeviceOnline.cend(); ++it) {
+    DeviceProperties p = it.value();
+    p.deviceType = fresh(p.deviceType);
+    p.deviceLocation = fresh(p.deviceLocation);
+    copy.insert(fresh(it.key()), p);
+  }
+  return copy;
 }
 
 void CDeviceDiscovery::Record(UpnpDiscovery& discovery, bool online) {

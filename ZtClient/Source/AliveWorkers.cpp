@@ -46,8 +46,10 @@ int Cancelled(void* cookie) { return static_cast<AliveWorkers::State*>(cookie)->
 }  // namespace
 
 AliveWorkers::~AliveWorkers() {
-  // The owner's stop has waited already; this only lets late workers go.
-  if (m_state) Close(std::chrono::milliseconds(0));
+  // The owner's stop has waited already; this only lets late workers go. Once closed, no worker
+  // takes the owner's reference under the state's lock again, so a closed state is not locked
+  // here: the owner's last release may run this under its own reference lock.
+  if (m_state && !m_state->cancel.load()) Close(std::chrono::milliseconds(0));
 }
 
 void AliveWorkers::Open(IZentorr* owner, Run run) {

@@ -2,6 +2,7 @@
 // announcements, in a network namespace of the case's own.
 #include "DMAbstract.h"
 #include "DeviceDiscovery.h"
+#include "ControlPtPlugin.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
 #include "System/DataStore.h"
@@ -33,6 +34,11 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
+// The plug-in's type information lives in the plug-in only: the sanitizer's check cannot follow.
+__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
+  return static_cast<ControlPtPlugin*>(plugin);
+}
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 class DiscoveryRoadTest : public ::testing::Test {
@@ -62,6 +68,12 @@ class DiscoveryRoadTest : public ::testing::Test {
     // departures that follow must not reach it.
     if (m_discovery != nullptr) {
       m_discovery->Stop();
+      // As the console's shut-down does: the control point's threads end before the process.
+      IZtPlugin* cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
+      if (cp != nullptr) {
+        AsControlPoint(cp)->Stop();
+        cp->Release(-1);
+      }
       m_discovery->Release(-1);
     }
     m_installation.Stop();
