@@ -61,7 +61,6 @@ class SimZentorrDevice : public ZentorrDevice {
   void CreateService(const char* serviceType, ZentorrService** service) override {
     if (serviceType != nullptr &&
         std::strncmp(serviceType, kVideoOutputType, std::strlen(kVideoOutputType)) == 0) {
-      *service = nullptr;
       // A missing plug-in fails only this service: the runtime logs it.
       *service = ZentorrLoader::LoadService(this, serviceType, "SimVideoOutput");
       return;
@@ -78,9 +77,11 @@ class SimZentorrDevice : public ZentorrDevice {
       // -33, -34: the type has no library. Its manager shares the root's
       // simulations, bound to this device so that its services' events go
       // out through it.
-      if (e.GetEResult() != -33 && e.GetEResult() != -34) ZtOS::ZtWriteLog(3, e);
-      if (e.GetEResult() == -33 || e.GetEResult() == -34)
+      if (e.GetEResult() == -33 || e.GetEResult() == -34) {
         manager = devsim::SimServiceManager::NewForEmbedded();
+      } else {
+        ZtOS::ZtWriteLog(3, e);
+      }
     }
     if (manager != nullptr) {
       (*device)->SetServiceManager(manager);

@@ -1,6 +1,8 @@
 // Children.cpp: start, ready lines and end of the installation's child processes.
 #include "Children.h"
 
+#include "InstallCore.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -25,14 +27,17 @@ constexpr std::size_t kMaxLine = 4096;
 }  // namespace
 
 bool ParsePortLine(const std::string& line, int* port) {
-  if (line.rfind("PORT ", 0) != 0 || line.size() == 5 || line.size() > 10) return false;
-  int value = 0;
-  for (std::size_t i = 5; i < line.size(); ++i) {
-    if (line[i] < '0' || line[i] > '9') return false;
-    value = value * 10 + (line[i] - '0');
-  }
-  if (value < 1 || value > 65535) return false;
-  *port = value;
+  return line.rfind("PORT ", 0) == 0 && ReadDecimal(line.substr(5), 5, 1, 65535, port);
+}
+
+bool ParseDeviceReadyLine(const std::string& line, std::string* udn, std::string* descriptionUrl) {
+  constexpr const char* kReady = "SimDevice ready ";
+  if (line.rfind(kReady, 0) != 0) return false;
+  const std::string rest = line.substr(std::strlen(kReady));
+  const std::string::size_type space = rest.find(' ');
+  if (udn != nullptr) *udn = rest.substr(0, space);
+  if (descriptionUrl != nullptr)
+    *descriptionUrl = space == std::string::npos ? std::string() : rest.substr(space + 1);
   return true;
 }
 

@@ -56,6 +56,11 @@ std::string UdnOfDeviceType(const std::string& description, const std::string& d
 /// The port of the RTSP server's ready line "PORT <n>" (1 to 65535); false on anything else.
 bool ParsePortLine(const std::string& line, int* port);
 
+/// A device's ready line "SimDevice ready <root UDN> <description URL>":
+/// true with its UDN and URL (each out parameter may be null); false for
+/// any other line.
+bool ParseDeviceReadyLine(const std::string& line, std::string* udn, std::string* descriptionUrl);
+
 /// The text of the error number `error`.
 std::string ErrnoText(int error);
 

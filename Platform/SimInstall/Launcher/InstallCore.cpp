@@ -55,19 +55,6 @@ bool IsPlainUtf8(const std::string& text) {
   return true;
 }
 
-// A decimal number in [low, high]; false on anything else.
-bool ReadNumber(const std::string& text, int low, int high, int* out) {
-  if (text.empty() || text.size() > 6) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return false;
-  *out = value;
-  return true;
-}
-
 class Reader {
  public:
   explicit Reader(std::string* error) : m_error(error) {}
@@ -79,7 +66,7 @@ class Reader {
 
   bool Number(const std::string& where, const std::string& name, const std::string& value, int low, int high,
               int* out) {
-    if (!ReadNumber(value, low, high, out)) {
+    if (!ReadDecimal(value, 6, low, high, out)) {
       return Fail(where + ": " + name + " must be a number from " + std::to_string(low) + " to " +
                   std::to_string(high) + ", not \"" + value + "\"");
     }
@@ -96,7 +83,21 @@ std::string AttributeOf(XMLElement& element, const char* name, bool* present) {
   return *present ? attribute.GetAttributeValue() : std::string();
 }
 
-const char* KindWord(PlannedDevice::Kind kind) {
+}  // namespace
+
+bool ReadDecimal(const std::string& text, std::size_t maxDigits, int low, int high, int* out) {
+  if (text.empty() || text.size() > maxDigits) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return false;
+  *out = value;
+  return true;
+}
+
+std::string KindName(PlannedDevice::Kind kind) {
   switch (kind) {
     case PlannedDevice::Kind::Camera:
       return "camera";
@@ -107,8 +108,6 @@ const char* KindWord(PlannedDevice::Kind kind) {
   }
   return "device";
 }
-
-}  // namespace
 
 bool IsIpv4(const std::string& address) {
   in_addr parsed{};
@@ -220,7 +219,7 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
 }
 
 std::string DeviceDirName(PlannedDevice::Kind kind, int ordinal) {
-  return std::string(KindWord(kind)) + "-" + std::to_string(ordinal);
+  return KindName(kind) + "-" + std::to_string(ordinal);
 }
 
 std::string MountName(int ordinal) { return "cam" + std::to_string(ordinal); }

@@ -45,6 +45,14 @@ bool ParseInstallation(const std::string& text, Installation* out, std::string* 
 /// The embedded default installation (Installations/default.xml).
 const std::string& DefaultInstallationText();
 
+/// `text` as 1 to `maxDigits` decimal digits (no sign, no space) of a value
+/// in [low, high]; false, `out` untouched, for anything else. `maxDigits`
+/// is at most 9, which keeps the sum from overflowing.
+bool ReadDecimal(const std::string& text, std::size_t maxDigits, int low, int high, int* out);
+
+/// "camera", "alarmarray" or "recorder".
+std::string KindName(PlannedDevice::Kind kind);
+
 /// A dotted IPv4 address, as the children are given it.
 bool IsIpv4(const std::string& address);
 

@@ -155,29 +155,7 @@ bool ResetRoot(const std::string& root, std::string* error) {
   return true;
 }
 
-std::string KindName(PlannedDevice::Kind kind) {
-  switch (kind) {
-    case PlannedDevice::Kind::Camera:
-      return "camera";
-    case PlannedDevice::Kind::AlarmArray:
-      return "alarmarray";
-    case PlannedDevice::Kind::Recorder:
-      return "recorder";
-  }
-  return "device";
-}
-
-bool ParseInputNumber(const std::string& text, int* input) {
-  if (text.empty() || text.size() > 2) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > kMaxIo) return false;
-  *input = value;
-  return true;
-}
+bool ParseInputNumber(const std::string& text, int* input) { return ReadDecimal(text, 2, 1, kMaxIo, input); }
 
 const RunDevice* FindDevice(const RunRecord& record, const std::string& name) {
   for (const RunDevice& d : record.devices) {

@@ -47,8 +47,6 @@ pid_t RootHolder(const std::string& root, std::string* error);
 /// symbolic links are removed, never followed.
 bool ResetRoot(const std::string& root, std::string* error);
 
-/// "camera", "alarmarray" or "recorder".
-std::string KindName(PlannedDevice::Kind kind);
 /// An alarm input number from 1 to kMaxIo.
 bool ParseInputNumber(const std::string& text, int* input);
 /// The device of `record` named `name` (its friendly name or its directory's); nullptr when none.

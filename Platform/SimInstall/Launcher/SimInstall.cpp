@@ -315,16 +315,11 @@ bool Run::StartDevices() {
     Running& r = m_children[i];
     std::string line;
     while (!r.up && g_stop == 0 && siminstall::ReadLine(&r.child, deadline, &line)) {
-      // "SimDevice ready <root UDN> <description URL>"
-      if (line.rfind("SimDevice ready ", 0) != 0) {
+      if (!siminstall::ParseDeviceReadyLine(line, &m_devices[i - first].udn,
+                                            &m_devices[i - first].descriptionUrl)) {
         std::printf("[%s] %s\n", r.name.c_str(), line.c_str());
         continue;
       }
-      const std::string rest = line.substr(16);
-      const std::string::size_type space = rest.find(' ');
-      m_devices[i - first].udn = rest.substr(0, space);
-      m_devices[i - first].descriptionUrl =
-          space == std::string::npos ? std::string() : rest.substr(space + 1);
       r.up = true;
     }
     if (!r.up) {
@@ -358,7 +353,7 @@ void Run::Forward(Running& r) {
   // Whatever is there now, without waiting.
   while (r.child.readFd >= 0 &&
          siminstall::ReadLine(&r.child, Clock::now() + std::chrono::milliseconds(1), &line)) {
-    if (line.rfind("SimDevice ready ", 0) == 0) {
+    if (siminstall::ParseDeviceReadyLine(line, nullptr, nullptr)) {
       r.up = true;
       Say(r.name + " is ready again");
     } else {
@@ -549,7 +544,7 @@ int Alarm(const std::string& root, const std::vector<std::string>& operands) {
     return 1;
   }
   std::string answer;
-  if (!siminstall::ControlExchange(device->dir + "/Private/control.sock",
+  if (!siminstall::ControlExchange(device->dir + "/" + siminstall::kControlSocket,
                                    "alarm " + std::to_string(input) + " " + operands[2], &answer, &error)) {
     Say(error);
     return 1;

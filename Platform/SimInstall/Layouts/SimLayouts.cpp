@@ -3,6 +3,7 @@
 
 #include "LibmapRows.h"
 #include "SimInstall/VideoOutputScpd.h"
+#include "System/ZentorrUUID.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,6 +25,34 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kVarno = "urn:schemas-varno-com:";
+
+/// `text` with "&", "<", ">", '"' and "'" as XML entities.
+std::string XmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
 
 std::string ErrnoText() { return std::generic_category().message(errno); }
 
@@ -86,20 +115,6 @@ std::string Located(const std::string& installed, const char* built) {
   if (fs::exists(built, ec)) return built;
   const std::string dir = ProgramDir();
   return dir.empty() ? std::string(built) : (fs::path(dir) / ".." / installed).string();
-}
-
-std::string NewUuid() {
-  unsigned char bytes[16] = {0};
-  std::ifstream random("/dev/urandom", std::ios::binary);
-  random.read(reinterpret_cast<char*>(bytes), sizeof bytes);
-  if (!random) return std::string();
-  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
-  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
-  char text[40] = {0};
-  std::snprintf(text, sizeof text, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
-                bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
-  return std::string("uuid:") + text;
 }
 
 /// Whether a UDN read back from an earlier description is one of ours.
@@ -319,33 +334,6 @@ bool CopyMessages(const std::string& to, std::string* error) {
 
 }  // namespace
 
-std::string XmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&apos;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::string* error) {
   if (dir.empty()) return Fail(error, "no device directory");
   if (spec.name.empty()) return Fail(error, "a device needs a name");
@@ -368,8 +356,8 @@ bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::s
   if (ReadText(descriptionPath, earlier)) udns = KeptUdns(earlier);
   udns.resize(3);
   for (std::string& udn : udns) {
-    if (!PlainUdn(udn)) udn = NewUuid();
-    if (udn.empty()) return Fail(error, "no random source for the UDNs");
+    if (!PlainUdn(udn) && ZentorrUUID::CreateUUID(udn) != ZT_RESULT::kOk)
+      return Fail(error, "no random source for the UDNs");
   }
 
   std::string config;

@@ -45,9 +45,6 @@ constexpr const char* kSimHalRow =
 /// the reason in `error` (when given) on any failure.
 bool WriteDeviceDirectory(const DeviceSpec& spec, const std::string& dir, std::string* error);
 
-/// `text` with "&", "<", ">", '"' and "'" as XML entities.
-std::string XmlEscape(const std::string& text);
-
 }  // namespace siminstall
 
 #endif

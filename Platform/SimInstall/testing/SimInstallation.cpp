@@ -172,13 +172,8 @@ bool SimInstallation::StartDevices(const Options& options, int seconds) {
   const auto deadline = Clock::now() + std::chrono::seconds(seconds);
   for (Device& d : m_devices) {
     std::string line;
-    while (d.udn.empty() && siminstall::ReadLine(&d.child, deadline, &line)) {
-      if (line.rfind("SimDevice ready ", 0) != 0) continue;
-      const std::string rest = line.substr(16);
-      const std::string::size_type space = rest.find(' ');
-      d.udn = rest.substr(0, space);
-      d.descriptionUrl = space == std::string::npos ? std::string() : rest.substr(space + 1);
-    }
+    while (d.udn.empty() && siminstall::ReadLine(&d.child, deadline, &line))
+      siminstall::ParseDeviceReadyLine(line, &d.udn, &d.descriptionUrl);
     if (d.udn.empty())
       return Fail(d.plan.name + " gave no ready line within " + std::to_string(seconds) + " s");
   }
@@ -213,7 +208,8 @@ std::string SimInstallation::Control(std::size_t index, const std::string& line)
   if (index >= m_devices.size()) return std::string();
   std::string answer;
   std::string error;
-  if (!siminstall::ControlExchange(m_devices[index].dir + "/Private/control.sock", line, &answer, &error)) {
+  if (!siminstall::ControlExchange(m_devices[index].dir + "/" + siminstall::kControlSocket, line, &answer,
+                                   &error)) {
     m_error = error;
     return std::string();
   }

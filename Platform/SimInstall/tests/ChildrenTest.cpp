@@ -43,7 +43,7 @@ TEST(ChildrenTest, TheChildGetsItsEnvironmentAndDirectoryAndSaysReadyOnItsChanne
 }
 
 TEST(ChildrenTest, ALineLongerThanFourKilobytesIsNoReadyLine) {
-  for (const int length : {4095, 4097}) {
+  for (const int length : {4095, 4096, 4097}) {
     siminstall::ChildCommand command;
     command.argv = {"/bin/sh", "-c",
                     "head -c " + std::to_string(length) + " /dev/zero | tr '\\0' x >&3; echo >&3"};
@@ -85,6 +85,24 @@ TEST(ChildrenTest, ThePortLineNamesOnePort) {
   EXPECT_EQ(port, 1);
 }
 
+TEST(ChildrenTest, AWholeFileIsReadUpToItsBound) {
+  zttest::TempDir dir("siminstrf");
+  // Around the bound and across the reader's 8 KiB chunks.
+  const struct {
+    std::size_t size, limit;
+    bool ok;
+  } cases[] = {
+      {0, 0, true}, {8192, 8192, true}, {8193, 8192, false}, {9000, 9000, true}, {9001, 9000, false}};
+  for (const auto& c : cases) {
+    const std::string path = dir.Write("f" + std::to_string(c.size), std::string(c.size, 'f'));
+    std::string text = "unchanged";
+    EXPECT_EQ(siminstall::ReadWholeFile(path, c.limit, &text), c.ok) << c.size << " of " << c.limit;
+    EXPECT_EQ(text, c.ok ? std::string(c.size, 'f') : "unchanged") << c.size;
+  }
+  std::string text;
+  EXPECT_FALSE(siminstall::ReadWholeFile(dir.Path("none"), 10, &text));
+}
+
 // A control socket's peer in a child: it reads one line and answers `answer`.
 pid_t Peer(const std::string& path, const std::string& answer) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -113,10 +131,12 @@ TEST(ControlSocketTest, OneLineOfAtMostOneKilobyteEachWay) {
   const struct {
     std::string answer;
     bool ok;
-  } cases[] = {{"ok\n", true},
-               {std::string(1023, 'a') + "\n", true},
-               {std::string(1024, 'a') + "\n", false},
-               {"no line feed", false}};
+    std::string request;
+  } cases[] = {{"ok\n", true, "alarm 1 on"},
+               {"ok\n", true, std::string(1023, 'r')},
+               {std::string(1023, 'a') + "\n", true, "alarm 1 on"},
+               {std::string(1024, 'a') + "\n", false, "alarm 1 on"},
+               {"no line feed", false, "alarm 1 on"}};
   int n = 0;
   for (const auto& c : cases) {
     const std::string path = dir.Path("c" + std::to_string(++n) + ".sock");
@@ -124,7 +144,7 @@ TEST(ControlSocketTest, OneLineOfAtMostOneKilobyteEachWay) {
     ASSERT_GT(peer, 0);
     std::string answer;
     std::string error;
-    EXPECT_EQ(siminstall::ControlExchange(path, "alarm 1 on", &answer, &error), c.ok)
+    EXPECT_EQ(siminstall::ControlExchange(path, c.request, &answer, &error), c.ok)
         << c.answer.size() << error;
     if (c.ok) {
       EXPECT_EQ(answer + "\n", c.answer);

@@ -57,6 +57,8 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
   const std::string name65(65, 'n');
   std::string many;
   for (int i = 0; i < 32; ++i) many += "<recorder name=\"r" + std::to_string(i) + "\"/>";
+  std::string atBound = File("<recorder name=\"R\"/>");
+  atBound += std::string(siminstall::kMaxFileBytes - atBound.size(), ' ');
   const struct {
     std::string text;
     bool ok;
@@ -93,6 +95,10 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<systemManager basePort=\"7000\" ptzPort=\"0\"/><rtsp port=\"7001\"/><recorder name=\"R\"/>"),
        false, "taken by the system manager"},
       {File("<rtsp port=\"0\"/><recorder name=\"R\"/>"), false, "port must be"},
+      {File("<rtsp port=\"65535\"/><recorder name=\"R\"/>"), true, ""},
+      {File("<rtsp port=\"65536\"/><recorder name=\"R\"/>"), false, "port must be"},
+      {atBound, true, ""},
+      {atBound + " ", false, "larger than"},
       {File("<recorder name=\"R\"/>") + std::string(64 * 1024, ' '), false, "larger than"},
   };
   for (const auto& c : cases) {
