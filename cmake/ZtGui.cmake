@@ -35,11 +35,13 @@ endfunction()
 # A GUI plug-in "<Library>.so" in <build>/lib, linked with the GUI set and
 # libGuiEngine. It exports only its entry "NewInstance"; LINKABLE makes it a
 # shared library that other deliverables also link, with its export header
-# <Library without lib>Export.h. The row (name, type, library) goes to the
+# <Library without lib>Export.h; INTERNALS (with LINKABLE) also makes its
+# sources an OBJECT library of that name for its tests (zt_add_target). The
+# row (name, type, library) goes to the
 # installed catalogue; with FIXTURE to the fixture catalogue of the test
 # device directory <dir> only, and the plug-in is never installed.
 function(zt_add_gui_plugin lib)
-  cmake_parse_arguments(A "LINKABLE" "NAME;TYPE;FIXTURE" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
+  cmake_parse_arguments(A "LINKABLE" "NAME;TYPE;FIXTURE;INTERNALS" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
   # An empty TYPE ("TYPE \"\"") is a plug-in without a type.
   if(NOT DEFINED A_TYPE AND "TYPE" IN_LIST A_KEYWORDS_MISSING_VALUES)
     set(A_TYPE "")
@@ -49,12 +51,18 @@ function(zt_add_gui_plugin lib)
   if(A_UNPARSED_ARGUMENTS OR NOT A_NAME OR A_TYPE_MISSING)
     message(FATAL_ERROR "zt_add_gui_plugin(${lib}): NAME and TYPE are needed (${A_UNPARSED_ARGUMENTS})")
   endif()
+  if(A_INTERNALS AND NOT A_LINKABLE)
+    message(FATAL_ERROR "zt_add_gui_plugin(${lib}): INTERNALS is for LINKABLE plug-ins")
+  endif()
   if(A_FIXTURE AND NOT ZT_BUILD_TESTS)
     return()
   endif()
   set(extra)
   if(A_FIXTURE)
     list(APPEND extra NO_INSTALL)
+  endif()
+  if(A_INTERNALS)
+    list(APPEND extra INTERNALS ${A_INTERNALS})
   endif()
   set(common SOURCES ${A_SOURCES} LINK libGuiEngine libZtQtCompat libZtRuntime ${ZT_GUI_LINK_SET} ${A_LINK}
              INCLUDES ${A_INCLUDES} DEFINES ${ZT_GUI_DEFINES} ${A_DEFINES} ENTRIES NewInstance ${extra})
@@ -67,7 +75,7 @@ function(zt_add_gui_plugin lib)
                   VERSION_SCRIPT ${ZT_GUI_PLUGIN_MAP})
     set_property(GLOBAL APPEND PROPERTY ZT_GUI_MODULES ${lib})
   endif()
-  set_target_properties(${lib} PROPERTIES AUTOMOC ON AUTOUIC ON)
+  set_target_properties(${lib} ${A_INTERNALS} PROPERTIES AUTOMOC ON AUTOUIC ON)
   if(A_FIXTURE)
     set_property(GLOBAL APPEND PROPERTY ZT_GUI_FIXTURE_DIRS ${A_FIXTURE})
     set_property(GLOBAL APPEND PROPERTY ZT_GUI_FIXTURE_ROWS "${A_FIXTURE}|${A_NAME}|${A_TYPE}|${lib}")

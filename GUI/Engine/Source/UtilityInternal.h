@@ -14,6 +14,10 @@ namespace UtilityInternal {
 QDateTime WallFromIso(const QString& text);
 /// The translation of `key` under "Labels", looked up each time; empty when there is none.
 QString LabelText(const QString& key);
+/// The translation of `key` under "Labels", looked up once into `cache` (under one lock for all).
+QString CachedLabelText(QString& cache, const char* key);
+/// The operator's critical box "Ostrel" with `text` and an Ok button.
+void ShowCriticalOk(const QString& text);
 
 /// Releases the DST transitions (one reference each) and empties the list, so that the next DST
 /// question fetches it anew; forgets the invalid-date text.

@@ -5,7 +5,13 @@
 #include "System/ZtMessageBox.h"
 #include "System/ZtTrans.h"
 
+#include <QMessageBox>
+#include <QMutex>
+#include <QMutexLocker>
+
 namespace {
+
+QMutex g_cachedTextMutex;
 
 void ShowCritical(const QString& text) {
   ZtMessageBox::critical(nullptr, QStringLiteral("Ostrel"), text, QString(), QString(), QString(), 0, -1);
@@ -18,6 +24,16 @@ QString UtilityInternal::LabelText(const QString& key) {
   CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), key, QStringLiteral("text"), &text,
                                         QStringLiteral("Resources"), QString());
   return text;
+}
+
+QString UtilityInternal::CachedLabelText(QString& cache, const char* key) {
+  QMutexLocker lock(&g_cachedTextMutex);
+  if (cache.isEmpty()) cache = LabelText(QString::fromLatin1(key));
+  return cache;
+}
+
+void UtilityInternal::ShowCriticalOk(const QString& text) {
+  ZtMessageBox::critical(nullptr, QStringLiteral("Ostrel"), text, QMessageBox::Ok);
 }
 
 void CUtility::DisplayCriticalErrMsg(const QString& strResourceTxt) {

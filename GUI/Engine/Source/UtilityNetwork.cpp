@@ -9,15 +9,11 @@
 #include "System/RkException.h"
 #include "System/SocketUtil.h"
 #include "System/ZtAutoRef.h"
-#include "System/ZtMessageBox.h"
 
 #include "soapH.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <arpa/inet.h>
 #include <net/if.h>
@@ -46,17 +42,10 @@ constexpr int kMinTextLength = 3;
 constexpr int kMaxPartDigits = 3;
 
 // The four message texts, each looked up once.
-QMutex g_textMutex;
 QString g_invalidIpTr;
 QString g_invalidMultiIpTr;
 QString g_invalidEmailTr;
 QString g_tryAgainTr;
-
-QString Cached(QString& cache, const char* key) {
-  QMutexLocker lock(&g_textMutex);
-  if (cache.isEmpty()) cache = UtilityInternal::LabelText(QString::fromLatin1(key));
-  return cache;
-}
 
 // The plug-in's control point part; its type information lives in the plug-in only, so the
 // sanitizer's type check cannot follow this conversion.
@@ -89,10 +78,6 @@ bool PartsAreValid(const QStringList& parts, bool bMulticast) {
     }
   }
   return true;
-}
-
-void ShowCritical(const QString& text) {
-  ZtMessageBox::critical(nullptr, QStringLiteral("Ostrel"), text, QMessageBox::Ok);
 }
 
 }  // namespace
@@ -186,8 +171,9 @@ bool CUtility::ValidateIPAddress(QLineEdit* pIPEdit, bool bMulticast) {
   pIPEdit->setText(parts.join(QLatin1Char('.')));
   if (PartsAreValid(parts, bMulticast)) return true;
   QApplication::restoreOverrideCursor();
-  ShowCritical(bMulticast ? Cached(g_invalidMultiIpTr, "ADMIN_INVALID_MULTICAST_ADDR")
-                          : Cached(g_invalidIpTr, "ADMIN_DEVICE_INVALID_IP_ADDR"));
+  UtilityInternal::ShowCriticalOk(
+      bMulticast ? UtilityInternal::CachedLabelText(g_invalidMultiIpTr, "ADMIN_INVALID_MULTICAST_ADDR")
+                 : UtilityInternal::CachedLabelText(g_invalidIpTr, "ADMIN_DEVICE_INVALID_IP_ADDR"));
   pIPEdit->selectAll();
   pIPEdit->setFocus(Qt::OtherFocusReason);
   return false;
@@ -196,8 +182,9 @@ bool CUtility::ValidateIPAddress(QLineEdit* pIPEdit, bool bMulticast) {
 bool CUtility::ValidateEmailAddress(QString strEmail, bool bDisplayEr) {
   if (strEmail.contains(QLatin1Char('@'))) return true;
   if (bDisplayEr) {
-    ShowCritical(Cached(g_invalidEmailTr, "INVALID_EMAIL") + QLatin1Char('\n') +
-                 Cached(g_tryAgainTr, "TRY_AGAIN"));
+    UtilityInternal::ShowCriticalOk(UtilityInternal::CachedLabelText(g_invalidEmailTr, "INVALID_EMAIL") +
+                                    QLatin1Char('\n') +
+                                    UtilityInternal::CachedLabelText(g_tryAgainTr, "TRY_AGAIN"));
   }
   return false;
 }

@@ -7,11 +7,6 @@
 #include "System/DataStore.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
-#include "System/ZtMessageBox.h"
-
-#include <QMessageBox>
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <array>
 #include <atomic>
@@ -31,20 +26,9 @@ std::atomic<int> g_ptzDwellTime{1};
 std::atomic<int> g_ptzPortOverride{0};
 QList<int> g_reservedPresets;
 
-QMutex g_textMutex;
 QString g_ptzFailedTr;
 QString g_ptzLockFailedTr;
 QString g_ptzUnlockFailedTr;
-
-QString Cached(QString& cache, const char* key) {
-  QMutexLocker lock(&g_textMutex);
-  if (cache.isEmpty()) cache = UtilityInternal::LabelText(QString::fromLatin1(key));
-  return cache;
-}
-
-void ShowCritical(const QString& text) {
-  ZtMessageBox::critical(nullptr, QStringLiteral("Ostrel"), text, QMessageBox::Ok);
-}
 
 // What a failed call left: its SOAP status and the fault's detail text (empty without one).
 struct CallResult {
@@ -172,13 +156,13 @@ void CUtility::LockSpecTime(int nPTZLockTimeValue, QString strCameraUID) {
   });
   if (!result.made || result.status == SOAP_OK || !result.hasDetail) return;
   if (Contains(result.detail, "CameraInUseFault")) {
-    ShowCritical(GetPTZFailedTr());
+    UtilityInternal::ShowCriticalOk(GetPTZFailedTr());
   } else if (Contains(result.detail, "CameraLockedFault")) {
     // Another operator holds the lock: that is the session store's locked-camera notice, which the
     // store does not offer yet.
   } else {
     PTZServiceIsNoLongerAvail(QString::fromStdString(result.detail));
-    ShowCritical(Cached(g_ptzLockFailedTr, "PTZ_LOCK_FAILED"));
+    UtilityInternal::ShowCriticalOk(UtilityInternal::CachedLabelText(g_ptzLockFailedTr, "PTZ_LOCK_FAILED"));
   }
 }
 
@@ -198,12 +182,14 @@ bool CUtility::UnlockPTZ(QString strDeviceUID, bool bTakeControl, bool bDisplayE
   if (result.status == SOAP_OK) return true;
   if (!result.hasDetail) return false;
   if (Contains(result.detail, "CameraInUseFault")) {
-    ShowCritical(GetPTZFailedTr());
+    UtilityInternal::ShowCriticalOk(GetPTZFailedTr());
   } else if (Contains(result.detail, "CameraLockedFault")) {
-    if (bTakeControl) ShowCritical(GetPTZFailedTr());
+    if (bTakeControl) UtilityInternal::ShowCriticalOk(GetPTZFailedTr());
   } else {
     PTZServiceIsNoLongerAvail(QString::fromStdString(result.detail));
-    if (bDisplayError) ShowCritical(Cached(g_ptzUnlockFailedTr, "PTZ_UNLOCK_FAILED"));
+    if (bDisplayError)
+      UtilityInternal::ShowCriticalOk(
+          UtilityInternal::CachedLabelText(g_ptzUnlockFailedTr, "PTZ_UNLOCK_FAILED"));
   }
   return false;
 }
@@ -241,4 +227,6 @@ QList<int>* CUtility::GetReservedPresetList() {
   return &g_reservedPresets;
 }
 
-QString CUtility::GetPTZFailedTr() { return Cached(g_ptzFailedTr, "PTZ_LOCK_USER_NOT_FOUND"); }
+QString CUtility::GetPTZFailedTr() {
+  return UtilityInternal::CachedLabelText(g_ptzFailedTr, "PTZ_LOCK_USER_NOT_FOUND");
+}

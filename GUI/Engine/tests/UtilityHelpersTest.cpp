@@ -47,6 +47,7 @@ TEST_F(UtilityHelpersTest, AddressesAreNormalisedWrittenBackAndChecked) {
       {"10..1.2.3", false, true, "10.1.2.3"},
       {"0010.1.2.3", false, true, "10.1.2.3"},
       {"1.2", false, true, "1.2"},
+      {"1.23", false, false, "1.23"},
       {"", false, true, ""},
       {"10.1.2.0", false, false, "10.1.2.0"},
       {"10.1.2.255", false, false, "10.1.2.255"},

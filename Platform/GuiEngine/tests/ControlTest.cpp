@@ -127,6 +127,8 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
       {"key 66 519 press", "ok"},
       {"key 66 519 hold", "error"},
       {"key 66 -1", "error"},
+      {"key 67 0 release", "ok"},  // a release alone: no press arrives
+      {"key 68 0", "ok"},
       {"alarm", "ok"},
       {"alarm uuid:cam", "ok"},
       {"alarm uuid:none", "error"},
@@ -185,7 +187,7 @@ TEST(GuiControlTest, ReportsInjectsAndQuits) {
 
   // Each injection arrived once; the refused ones not at all.
   std::vector<std::string> want = {
-      "key 65 527", "key 66 519", "message 1000 -", "message 1000 uuid:cam",
+      "key 65 527", "key 66 519", "key 68 0", "message 1000 -", "message 1000 uuid:cam",
       // offline, then online: the store tells the stack and its views, and then that it was modified
       "1891 uuid:cam", "offline uuid:cam", "1929 uuid:cam", "modified 2 uuid:cam", "online uuid:cam",
       "1929 uuid:cam", "modified 2 uuid:cam",

@@ -351,6 +351,9 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   // Focus.
   bool FocusLost();
 
+  /// The current board's monitor-wall entry, the first when the index is off the wall.
+  int CurrentWallIndex() const { return m_nNavCurrIndex >= 0 && m_nNavCurrIndex < 256 ? m_nNavCurrIndex : 0; }
+
   /// The tiles each layout mode 0 to 9 has.
   static int layoutMaxChannels[10];
   static const QString m_strWorkspace[2];

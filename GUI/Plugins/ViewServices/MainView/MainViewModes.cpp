@@ -156,7 +156,7 @@ bool CDUIMainWindowPlugin::SetVideoControlMode(bool bOn, bool bForce) {
 }
 
 int CDUIMainWindowPlugin::getNextModeInSequence(int nKey) {
-  const int index = m_nNavCurrIndex >= 0 && m_nNavCurrIndex < 256 ? m_nNavCurrIndex : 0;
+  const int index = CurrentWallIndex();
   const int current = m_MonitorWall[index].nLayout;
   // The wide sequences serve every monitor: nothing tells the monitors' aspect ratios apart yet.
   const auto found = m_layoutSequences16x9.find(nKey);

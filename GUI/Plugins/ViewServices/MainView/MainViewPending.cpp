@@ -77,7 +77,7 @@ FRAME_COLOR_MODE CDUIMainWindowPlugin::GetFrameColorMode() {
   QMutexLocker lock(&m_mainWindowMutex);
   auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
   if (tile == nullptr) return FRAME_COLOR_MODE_NOT_SELECTED;
-  const int index = m_nNavCurrIndex >= 0 && m_nNavCurrIndex < 256 ? m_nNavCurrIndex : 0;
+  const int index = CurrentWallIndex();
   FRAME_COLOR_MODE& stored = m_MonitorConfig[index].frameColorMode;
   if (tile->IsRecording()) {
     stored = FRAME_COLOR_MODE_RECORDING;

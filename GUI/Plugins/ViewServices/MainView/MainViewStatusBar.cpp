@@ -36,7 +36,7 @@ void CDUIMainWindowPlugin::updateStatusBar() {
     auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
     LMXStatusBar* bar = plugin != nullptr ? static_cast<LMXOptionsPI*>(plugin)->GetStatusBarPtr() : nullptr;
     if (bar != nullptr) {
-      const int index = m_nNavCurrIndex >= 0 && m_nNavCurrIndex < 256 ? m_nNavCurrIndex : 0;
+      const int index = CurrentWallIndex();
       QString text = QString::number(m_MonitorWall[index].nMonitorID);
       COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
       COnlineDeviceObj* camera = getCameraDevice(device);

@@ -833,4 +833,12 @@ TEST(MainViewStandaloneTest, NumberOfVideoChannelsAndAspectRatios) {
   EXPECT_EQ(GetAspectRatio(1920, 1080), AR_16x9);
   EXPECT_EQ(GetAspectRatio(1280, 800), AR_16x10);
   EXPECT_EQ(GetAspectRatio(1280, 0), AR_4x3);
+
+  // An action number names its script action only inside the table.
+  const struct {
+    int action;
+    const char* name;
+  } kActions[] = {{-1, ""}, {0, "IDENTIFY"}, {23, "RECALL"}, {24, ""}};
+  for (const auto& a : kActions)
+    EXPECT_EQ(view->GetActionString(a.action), QLatin1String(a.name)) << a.action;
 }
