@@ -8,6 +8,7 @@
 #include "System/DmdUser.h"
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDecimal.h"
 #include "System/SmUserAdmin.h"
 #include "System/SmUsers.h"
 #include "System/Types/DmdPermToken.h"
@@ -45,18 +46,9 @@ std::string PeerOf(UpnpActionRequest& request) {
 int SignedArgument(UpnpActionRequest& request, const char* name) {
   std::string text;
   request.GetRequestArgument(name, text);
-  std::size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
-  if (at == text.size() || text.size() > 11)
-    RkThrowInvalidArg(name, "SmUserAndRoleService", __LINE__, kSource);
-  std::int64_t value = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') RkThrowInvalidArg(name, "SmUserAndRoleService", __LINE__, kSource);
-    value = value * 10 + (text[at] - '0');
-  }
-  if (text[0] == '-') value = -value;
-  if (value < INT32_MIN || value > INT32_MAX)
-    RkThrowInvalidArg(name, "SmUserAndRoleService", __LINE__, kSource);
-  return static_cast<int>(value);
+  std::int32_t value = 0;
+  if (!SmInt32(text, value)) RkThrowInvalidArg(name, "SmUserAndRoleService", __LINE__, kSource);
+  return value;
 }
 
 SmUserRef UserArgument(UpnpActionRequest& request) {
