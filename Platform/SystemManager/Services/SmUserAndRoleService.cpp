@@ -1,6 +1,7 @@
 // SmUserAndRoleService.cpp: the system manager's user-and-role service and its entry.
 #include "SmUserAndRoleService.h"
 
+#include "SmPeer.h"
 #include "SmUserAdminActions.h"
 
 #include "System/DmdPswd.h"
@@ -16,9 +17,6 @@
 #include "System/ZentorrSecurity.h"
 #include "System/ZtPluginEntry.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <cstdint>
 #include <string>
 
@@ -33,13 +31,6 @@ constexpr const char* kServiceType = "urn:schemas-varno-com:service:UserAndRole:
 
 [[noreturn]] void Refuse(const std::string& action, unsigned line) {
   RkThrow<0x13008538>(-3, "System/MsgSystemManager", line, kSource, action.c_str());
-}
-
-std::string PeerOf(UpnpActionRequest& request) {
-  in_addr address{};
-  address.s_addr = request.GetControlPointIP();
-  char text[INET_ADDRSTRLEN] = {};
-  return ::inet_ntop(AF_INET, &address, text, sizeof text) != nullptr ? std::string(text) : std::string();
 }
 
 // A signed decimal of 32 bits; anything else is a bad argument.
@@ -84,7 +75,7 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
       svcframe::QueryManager(scope.Get(), SmUsers::Guid(), "SmUsers", kSource, __LINE__));
   const std::string action = request.GetActionName();
   const std::string caller = request.GetUserID();
-  const std::string peer = PeerOf(request);
+  const std::string peer = SmPeerOf(request);
   if (action == "UserLogin") {
     const SmUserRef user = UserArgument(request);
     svcframe::ValueObject pswd(CDmdPswd::Guid());
