@@ -15,6 +15,7 @@
 #include "System/RkThrow.h"
 #include "System/RkTimeZone.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDecimal.h"
 #include "System/SmKeyStore.h"
 #include "System/SmRegistryQueries.h"
 #include "System/UpnpActionRequest.h"
@@ -61,15 +62,12 @@ std::int64_t Number(UpnpActionRequest& request, const char* name, std::int64_t l
                     std::int64_t fallback) {
   const std::string text = Argument(request, name);
   if (text.empty()) return fallback;
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  std::int64_t value = 0;
-  bool ok = i < text.size() && text.size() - i <= 18;
-  for (; ok && i < text.size(); ++i) {
-    ok = text[i] >= '0' && text[i] <= '9';
-    value = value * 10 + (text[i] - '0');
-  }
-  if (ok && text[0] == '-') value = -value;
-  if (!ok || value < low || value > high) RkThrowInvalidArg(name, "SmRegistryQueries", __LINE__, kSource);
+  const bool negative = text[0] == '-';
+  std::uint64_t magnitude = 0;
+  if (!SmDecimal(text.substr(negative ? 1 : 0), 18, ~std::uint64_t{0}, magnitude))
+    RkThrowInvalidArg(name, "SmRegistryQueries", __LINE__, kSource);
+  const auto value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  if (value < low || value > high) RkThrowInvalidArg(name, "SmRegistryQueries", __LINE__, kSource);
   return value;
 }
 

@@ -4,6 +4,7 @@
 #include "System/ScriptSchedule.h"
 #include "System/ScriptScheduleEntry.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDecimal.h"
 #include "System/SmScripts.h"
 #include "System/UpnpActionRequest.h"
 #include "System/XMLDocument.h"
@@ -33,13 +34,9 @@ constexpr int kScheduleId = 820;
 }
 
 int EntryIdOf(const std::string& text) {
-  if (text.empty() || text.size() > 10) RkThrowInvalidArg("entryId", kFunction, __LINE__, kSource);
-  long long value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') RkThrowInvalidArg("entryId", kFunction, __LINE__, kSource);
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > 0x7FFFFFFF) RkThrowInvalidArg("entryId", kFunction, __LINE__, kSource);
+  std::uint64_t value = 0;
+  if (!SmDecimal(text, 10, 0x7FFFFFFF, value) || value == 0)
+    RkThrowInvalidArg("entryId", kFunction, __LINE__, kSource);
   return static_cast<int>(value);
 }
 

@@ -1,4 +1,6 @@
 // SmSystemLogService.cpp: the system manager's system log service and its entry.
+#include "SmPeer.h"
+
 #include "System/LogEntry.h"
 #include "System/LogQuery.h"
 #include "System/HeldRef.h"
@@ -21,8 +23,6 @@
 #include "System/ZtPluginEntry.h"
 #include "System/ZtXmlPageMap.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -45,13 +45,6 @@ constexpr int kPageReqId = 660;
 
 [[noreturn]] void Refuse(const std::string& action, unsigned line) {
   RkThrow<0x13008538>(-3, "System/MsgSystemManager", line, kSource, action.c_str());
-}
-
-std::string PeerOf(UpnpActionRequest& request) {
-  in_addr address{};
-  address.s_addr = request.GetControlPointIP();
-  char text[INET_ADDRSTRLEN] = {};
-  return ::inet_ntop(AF_INET, &address, text, sizeof text) != nullptr ? std::string(text) : std::string();
 }
 
 std::vector<std::string> Items(LogQuery& query, int count, std::string (LogQuery::*get)(unsigned int)) {
@@ -148,7 +141,7 @@ int SmSystemLogService::OnActionRequest(UpnpActionRequest& request) {
       svcframe::QueryManager(scope.Get(), SmUsers::Guid(), "SmUsers", kSource, __LINE__));
   const std::string action = request.GetActionName();
   const std::string caller = request.GetUserID();
-  const std::string requester = caller.empty() ? PeerOf(request) : caller;
+  const std::string requester = caller.empty() ? SmPeerOf(request) : caller;
   if (action == "Log") {
     if (!verified) Refuse(action, __LINE__);
     auto* entry = new LogEntry();

@@ -10,6 +10,7 @@
 #include "System/DmdUser.h"
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDecimal.h"
 #include "System/SmUserAdmin.h"
 #include "System/SmUsers.h"
 #include "System/Types/DmdPermToken.h"
@@ -204,17 +205,9 @@ std::string RequiredText(UpnpActionRequest& request, const char* name) {
 }
 
 int SignedArgument(UpnpActionRequest& request, const char* name) {
-  const std::string text = RequiredText(request, name);
-  std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
-  if (at == text.size() || text.size() > 11) RkThrowInvalidArg(name, kFunction, __LINE__, kSource);
-  std::int64_t value = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') RkThrowInvalidArg(name, kFunction, __LINE__, kSource);
-    value = value * 10 + (text[at] - '0');
-  }
-  if (text[0] == '-') value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) RkThrowInvalidArg(name, kFunction, __LINE__, kSource);
-  return static_cast<int>(value);
+  std::int32_t value = 0;
+  if (!SmInt32(RequiredText(request, name), value)) RkThrowInvalidArg(name, kFunction, __LINE__, kSource);
+  return value;
 }
 
 // Whether every term of `filter` holds for a set with `members`; an empty

@@ -1,6 +1,7 @@
 // SmUserAndRoleService.cpp: the system manager's user-and-role service and its entry.
 #include "SmUserAndRoleService.h"
 
+#include "SmPeer.h"
 #include "SmUserAdminActions.h"
 
 #include "System/DmdPswd.h"
@@ -8,15 +9,13 @@
 #include "System/DmdUser.h"
 #include "System/RkThrow.h"
 #include "System/ServiceFrame.h"
+#include "System/SmDecimal.h"
 #include "System/SmUserAdmin.h"
 #include "System/SmUsers.h"
 #include "System/Types/DmdPermToken.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrSecurity.h"
 #include "System/ZtPluginEntry.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
 
 #include <cstdint>
 #include <string>
@@ -34,29 +33,13 @@ constexpr const char* kServiceType = "urn:schemas-varno-com:service:UserAndRole:
   RkThrow<0x13008538>(-3, "System/MsgSystemManager", line, kSource, action.c_str());
 }
 
-std::string PeerOf(UpnpActionRequest& request) {
-  in_addr address{};
-  address.s_addr = request.GetControlPointIP();
-  char text[INET_ADDRSTRLEN] = {};
-  return ::inet_ntop(AF_INET, &address, text, sizeof text) != nullptr ? std::string(text) : std::string();
-}
-
 // A signed decimal of 32 bits; anything else is a bad argument.
 int SignedArgument(UpnpActionRequest& request, const char* name) {
   std::string text;
   request.GetRequestArgument(name, text);
-  std::size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
-  if (at == text.size() || text.size() > 11)
-    RkThrowInvalidArg(name, "SmUserAndRoleService", __LINE__, kSource);
-  std::int64_t value = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') RkThrowInvalidArg(name, "SmUserAndRoleService", __LINE__, kSource);
-    value = value * 10 + (text[at] - '0');
-  }
-  if (text[0] == '-') value = -value;
-  if (value < INT32_MIN || value > INT32_MAX)
-    RkThrowInvalidArg(name, "SmUserAndRoleService", __LINE__, kSource);
-  return static_cast<int>(value);
+  std::int32_t value = 0;
+  if (!SmInt32(text, value)) RkThrowInvalidArg(name, "SmUserAndRoleService", __LINE__, kSource);
+  return value;
 }
 
 SmUserRef UserArgument(UpnpActionRequest& request) {
@@ -92,7 +75,7 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
       svcframe::QueryManager(scope.Get(), SmUsers::Guid(), "SmUsers", kSource, __LINE__));
   const std::string action = request.GetActionName();
   const std::string caller = request.GetUserID();
-  const std::string peer = PeerOf(request);
+  const std::string peer = SmPeerOf(request);
   if (action == "UserLogin") {
     const SmUserRef user = UserArgument(request);
     svcframe::ValueObject pswd(CDmdPswd::Guid());

@@ -7,6 +7,7 @@
 #include "System/RkThrow.h"
 #include "System/SmDescription.h"
 #include "System/SmCombinedEvents.h"
+#include "System/SmDecimal.h"
 #include "System/SmDeviceAlive.h"
 #include "System/SmDevice.h"
 #include "System/SmEventRelay.h"
@@ -89,14 +90,10 @@ bool SendRegistryEvent(ZentorrDevice& root, IXMLSerializable* delta) {
   }
 }
 
-bool ParseNumber(const std::string& text, long low, long high, int& out) {
-  if (text.empty() || text.size() > 9) return false;
-  long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return false;
+// `low` and `high` are not negative.
+bool ParseNumber(const std::string& text, std::uint64_t low, std::uint64_t high, int& out) {
+  std::uint64_t value = 0;
+  if (!SmDecimal(text, 9, high, value) || value < low) return false;
   out = static_cast<int>(value);
   return true;
 }

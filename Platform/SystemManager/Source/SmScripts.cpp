@@ -2,6 +2,7 @@
 #include "System/SmScripts.h"
 
 #include "System/RkThrow.h"
+#include "System/SmDecimal.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 #include "UpnpSdk.h"
@@ -29,18 +30,6 @@ constexpr const char* kMsgSm = "System/MsgSystemManager";
 
 [[noreturn]] void Unknown(const char* what, const char* action, unsigned line) {
   RkThrowInvalidArg(what, action, line, kSrc);
-}
-
-bool ParseId(const std::string& text, int& out) {
-  if (text.empty() || text.size() > 10) return false;
-  std::int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value > 0x7FFFFFFF) return false;
-  out = static_cast<int>(value);
-  return true;
 }
 
 // 16 random bytes in hex: the name of a download nobody can guess.
@@ -100,8 +89,8 @@ bool SmFetchFromPeer(const std::string& url, const std::string& peer, std::size_
   }
   if (colon != std::string::npos) {
     const std::string port = authority.substr(colon + 1);
-    int number = 0;
-    if (!ParseId(port, number) || number < 1 || number > 65535) {
+    std::uint64_t number = 0;
+    if (!SmDecimal(port, 10, 65535, number) || number == 0) {
       why = "bad port";
       return false;
     }

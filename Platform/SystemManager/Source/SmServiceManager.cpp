@@ -13,10 +13,11 @@ namespace sm {
 
 SmServiceManager::SmServiceManager(std::shared_ptr<SmStore> store, std::shared_ptr<SmKeyStore> keys,
                                    std::shared_ptr<SmLocator> locator, std::shared_ptr<SmRegistry> registry)
-    : m_store(std::move(store)),
-      m_keys(std::move(keys)),
-      m_locator(std::move(locator)),
-      m_registry(std::move(registry)) {}
+    : m_store(std::move(store)) {
+  Lend(SmKeyStore::Guid(), std::move(keys));
+  Lend(SmLocator::Guid(), std::move(locator));
+  Lend(SmRegistry::Guid(), std::move(registry));
+}
 
 SmServiceManager::~SmServiceManager() = default;
 
@@ -26,18 +27,6 @@ void SmServiceManager::Lend(const CRkGuid& iid, std::shared_ptr<void> manager) {
 
 E_RESULT SmServiceManager::QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) {
   if (out == nullptr) return ZT_RESULT::kNullArgument;
-  if (m_keys && iid.IsEqual(SmKeyStore::Guid())) {
-    *out = m_keys.get();
-    return ZT_RESULT::kOk;
-  }
-  if (m_locator && iid.IsEqual(SmLocator::Guid())) {
-    *out = m_locator.get();
-    return ZT_RESULT::kOk;
-  }
-  if (m_registry && iid.IsEqual(SmRegistry::Guid())) {
-    *out = m_registry.get();
-    return ZT_RESULT::kOk;
-  }
   for (const auto& lent : m_lent) {
     if (iid.IsEqual(lent.first)) {
       *out = lent.second.get();

@@ -3,6 +3,7 @@
 
 #include "System/Base64.h"
 #include "System/RkThrow.h"
+#include "System/SmDecimal.h"
 #include "System/SmStore.h"
 
 #include <gcrypt.h>
@@ -368,13 +369,8 @@ void SmUsers::BumpPermSeq(SmConnection& db) {
 }
 
 bool SmUsers::ParseLoginId(const std::string& text, int& login) {
-  if (text.empty() || text.size() > 10) return false;
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value > 0x7FFFFFFF) return false;
+  std::uint64_t value = 0;
+  if (!SmDecimal(text, 10, 0x7FFFFFFF, value)) return false;
   login = static_cast<int>(value);
   return true;
 }

@@ -24,6 +24,19 @@ inline bool SmDecimal(const std::string& text, std::size_t maxDigits, std::uint6
   return true;
 }
 
+/// `text` as a 32-bit signed decimal: an optional '-', then digits, 11
+/// characters at most; false, `value` untouched, for anything else.
+inline bool SmInt32(const std::string& text, std::int32_t& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  std::uint64_t magnitude = 0;
+  if (text.size() > 11 ||
+      !SmDecimal(text.substr(negative ? 1 : 0), 11, negative ? 0x80000000u : 0x7FFFFFFFu, magnitude))
+    return false;
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
+  return true;
+}
+
 /// A port: 1 to 65535 in at most five digits.
 inline bool SmPort(const std::string& text, std::uint64_t& port) {
   return SmDecimal(text, 5, 65535, port) && port != 0;

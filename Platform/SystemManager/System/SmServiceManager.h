@@ -37,9 +37,6 @@ class SMDEVICE_EXPORT SmServiceManager : public ServiceManager {
 
  private:
   std::shared_ptr<SmStore> m_store;
-  std::shared_ptr<SmKeyStore> m_keys;
-  std::shared_ptr<SmLocator> m_locator;
-  std::shared_ptr<SmRegistry> m_registry;
   std::vector<std::pair<CRkGuid, std::shared_ptr<void>>> m_lent;
 };
 

@@ -54,6 +54,35 @@ TEST(SmDecimalTest, APeersNumberIsDigitsOnlyWithinItsLengthAndValue) {
   }
 }
 
+TEST(SmDecimalTest, ASignedNumberIsAMinusAndDigitsWithin32Bits) {
+  const struct {
+    const char* text;
+    bool ok;
+    std::int32_t value;
+  } kCases[] = {
+      {"2147483647", true, 2147483647},
+      {"2147483648", false, 0},  // one past the top
+      {"-2147483648", true, INT32_MIN},
+      {"-2147483649", false, 0},  // one past the bottom
+      {"00000000001", true, 1},   // eleven characters
+      {"-0000000001", true, -1},
+      {"000000000001", false, 0},  // one character past the length
+      {"-00000000001", false, 0},
+      {"-0", true, 0},
+      {"-", false, 0},
+      {"", false, 0},
+      {"--1", false, 0},
+      {"1-", false, 0},
+      {"+1", false, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::int32_t value = 7;
+    EXPECT_EQ(sm::SmInt32(c.text, value), c.ok);
+    EXPECT_EQ(value, c.ok ? c.value : 7);
+  }
+}
+
 TEST(SmArbiterTest, CallbacksAreTheGroupOrTheRequestersOwnAddress) {
   struct Case {
     const char* url;

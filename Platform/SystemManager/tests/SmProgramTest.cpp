@@ -22,6 +22,17 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
       {{"--base-port", "61000"}, false, 0},  // no directory
       {{"--dir", "/d", "--what"}, false, 0},
       {{"--dir", "/d", "--ready-fd", "-1"}, false, 0},
+      // The other numbers' bounds, each at the bound and one past it; nine digits at most.
+      {{"--dir", "/d", "--ready-fd", "1048576"}, true, 60000},
+      {{"--dir", "/d", "--ready-fd", "1048577"}, false, 0},
+      {{"--dir", "/d", "--ready-fd", "000000005"}, true, 60000},
+      {{"--dir", "/d", "--ready-fd", "0000000005"}, false, 0},
+      {{"--dir", "/d", "--lapse-seconds", "1"}, true, 60000},
+      {{"--dir", "/d", "--lapse-seconds", "0"}, false, 0},
+      {{"--dir", "/d", "--lapse-seconds", "86400"}, true, 60000},
+      {{"--dir", "/d", "--lapse-seconds", "86401"}, false, 0},
+      {{"--dir", "/d", "--ptz-port", "65535"}, true, 60000},
+      {{"--dir", "/d", "--ptz-port", "65536"}, false, 0},
   };
   for (const auto& c : kCases) {
     std::string trace;

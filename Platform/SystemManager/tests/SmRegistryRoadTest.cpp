@@ -476,6 +476,28 @@ TEST_F(SmRegistryRoadTest, PlainSoapCallersUseTheSdkNamesAndMeetFaultsForTheMult
                                       std::to_string(kJuly2026) + "</queryTimeSec>");
   EXPECT_EQ(Element(offset, "dstOffsetMin"), Element(offset, "dstoffsetMin")) << offset;
   EXPECT_FALSE(Element(offset, "dstOffsetMin").empty()) << offset;
+  // The numbers of a request: each at its bound and one past it, eighteen digits at most.
+  const std::string july = std::to_string(kJuly2026);
+  const struct {
+    const char* action;
+    const char* name;
+    std::string text;
+    bool ok;
+  } kNumbers[] = {
+      {"GetDstOffset", "queryTimeSec", "4294967295", true},
+      {"GetDstOffset", "queryTimeSec", "4294967296", false},
+      {"GetDstOffset", "queryTimeSec", "-1", false},
+      {"GetDstOffset", "queryTimeSec", std::string(18 - july.size(), '0') + july, true},
+      {"GetDstOffset", "queryTimeSec", std::string(19 - july.size(), '0') + july, false},
+      {"GetTimeZones", "offsetBaseSec", "-2147483648", true},
+      {"GetTimeZones", "offsetBaseSec", "-2147483649", false},
+  };
+  for (const auto& c : kNumbers) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.text);
+    const std::string answer = Soap("127.0.0.2", port, c.action,
+                                    "<" + std::string(c.name) + ">" + c.text + "</" + c.name + "><pageReq/>");
+    EXPECT_NE(answer.find(c.ok ? " 200 " : " 500 "), std::string::npos) << answer.substr(0, 600);
+  }
 
   const std::string zones =
       Soap("127.0.0.2", port, "GetTimeZones",

@@ -89,8 +89,13 @@ TEST_F(RegistryFixture, AnEmbeddedDeviceTheNextReportNoLongerDescribesGoesOfflin
   EXPECT_EQ(changes[1].udn, "uuid:a-sub");
   EXPECT_EQ(changes[1].state, sm::SmRegistry::kOffline);
   EXPECT_EQ(changes[1].seq, seq) << "under the report's own number";
+  // The same report again: a device already offline is no change.
+  registry.Report(smaller, 300, 1002);
+  const auto again = registry.ChangesAfter(seq);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].udn, "uuid:a");
   // Described again, it is back.
-  registry.Report(Tree("uuid:a"), 300, 1002);
+  registry.Report(Tree("uuid:a"), 300, 1003);
   ASSERT_TRUE(registry.StateOf("uuid:a-sub", state));
   EXPECT_EQ(state, sm::SmRegistry::kOnline);
 }
