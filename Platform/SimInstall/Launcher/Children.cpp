@@ -167,19 +167,24 @@ bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text
   return true;
 }
 
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool CopyFile(const std::string& from, const std::string& to, unsigned mode) {
   std::string text;
   if (!ReadWholeFile(from, 64U << 20, &text)) return false;
   const int fd =
       ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0 && done == text.size();
+  const bool written = WriteAll(fd, text);
+  return ::close(fd) == 0 && written;
 }
 
 bool MakeDirectories(const std::string& path, unsigned mode) {

@@ -64,6 +64,9 @@ bool ParseDeviceReadyLine(const std::string& line, std::string* udn, std::string
 /// The text of the error number `error`.
 std::string ErrnoText(int error);
 
+/// Writes the whole of `text` to `fd`; false when a write fails first.
+bool WriteAll(int fd, const std::string& text);
+
 /// The whole of a file, bounded to `limit` bytes; false when unreadable or larger.
 bool ReadWholeFile(const std::string& path, std::size_t limit, std::string* text);
 

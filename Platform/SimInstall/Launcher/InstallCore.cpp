@@ -1,6 +1,8 @@
 // InstallCore.cpp: the installation file, the state root, restart limits and console.env.
 #include "InstallCore.h"
 
+#include "Children.h"
+
 #include "System/RkException.h"
 #include "System/XMLAttribute.h"
 #include "System/XMLDocument.h"
@@ -273,13 +275,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, unsig
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
                         static_cast<mode_t>(mode));
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  const bool written = done == text.size() && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+  const bool written = WriteAll(fd, text) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
   if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
