@@ -53,18 +53,6 @@ constexpr const char* kRecordingScheduleType = "urn:schemas-varno-com:service:Re
 
 using zttest::Held;
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-
 bool WaitFor(const std::function<bool()>& done, int seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
@@ -372,14 +360,18 @@ TEST_F(SimInstallRoadTest, AnAlarmRaisedThroughTheControlSocketReachesASubscribe
   arbitration->UnsubscribeFromEventSync(sid);
 }
 
-TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeReadsItsStreamAtTheURL) {
+TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeAndOurReceiverReadItsStream) {
   struct Camera {
     const char* name;
     const char* codec;
     const char* probed;  // ffprobe's codec name
+    const char* raw;     // ffprobe's format of the codec's bare stream, as our receiver delivers it
+    int codecId;         // the receiver's "input_codec_id"
   };
-  const Camera cameras[] = {
-      {"Camera 1", "h264", "h264"}, {"Camera 2", "mpeg4", "mpeg4"}, {"Camera 3", "jpeg", "mjpeg"}};
+  const Camera cameras[] = {{"Camera 1", "h264", "h264", "h264", 2},
+                            {"Camera 2", "mpeg4", "mpeg4", "m4v", 1},
+                            {"Camera 3", "jpeg", "mjpeg", "mjpeg", 4}};
+  zttest::TempDir received("simreceived");
   simtest::SimInstallation installation;
   simtest::SimInstallation::Options options;
   for (const Camera& c : cameras) {
@@ -394,9 +386,6 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeRead
   ASSERT_NO_FATAL_FAILURE(road.Connect(installation));
   bool probes = false;
   zttest::RunCommand("command -v ffprobe", &probes);
-  // Built with ThreadSanitizer, the RTSP server halts on the first report from GStreamer's own thread pool,
-  // whose glib locking the sanitizer cannot see: streams are read in the other builds.
-  const bool underTsan = kThreadSanitizer;
   for (std::size_t i = 0; i < 3; ++i) {
     simtest::Device& device = installation.Devices()[i];
     SCOPED_TRACE(device.plan.name);
@@ -426,7 +415,7 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeRead
     ASSERT_NE(quality.ptr, nullptr);
     EXPECT_EQ(quality->GetResolutionWidth(), 640u);
     EXPECT_EQ(quality->GetResolutionHeight(), 480u);
-    if (probes && !underTsan) {
+    if (probes) {
       bool ran = false;
       std::string probed = zttest::RunCommand(
           "timeout 40 ffprobe -v error -rtsp_transport tcp -select_streams v:0 "
@@ -436,11 +425,25 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeRead
       while (!probed.empty() && (probed.back() == '\n' || probed.back() == '\r')) probed.pop_back();
       EXPECT_TRUE(ran);
       EXPECT_EQ(probed, std::string(cameras[i].probed) + ",640,480");
+      // Our receiver plug-in on the same URL: its first 30 buffers, one after another, are the codec's
+      // bare stream, which ffprobe reads back for the codec and the picture size.
+      const std::string file = received.Path(std::string(cameras[i].codec) + ".out");
+      std::string said = zttest::RunCommand(
+          "timeout 60 '" SIMTEST_RECEIVER_PROBE "' '" + url + "' '" + file + "' 30 2>&1", &ran);
+      EXPECT_TRUE(ran) << said;
+      EXPECT_NE(said.find("codec=" + std::to_string(cameras[i].codecId) + " buffers=30\n"), std::string::npos)
+          << said;
+      probed = zttest::RunCommand("ffprobe -v error -f " + std::string(cameras[i].raw) +
+                                      " -show_entries stream=codec_name,width,height -of csv=p=0 '" + file +
+                                      "' 2>&1",
+                                  &ran);
+      while (!probed.empty() && (probed.back() == '\n' || probed.back() == '\r')) probed.pop_back();
+      EXPECT_TRUE(ran);
+      EXPECT_EQ(probed, std::string(cameras[i].probed) + ",640,480");
     }
     agent->DisconnectSync(reply->GetSessionId().c_str());
   }
   if (!probes) GTEST_SKIP() << "ffprobe (ffmpeg) is not installed: the streams were not read";
-  if (underTsan) GTEST_SKIP() << "built with ThreadSanitizer: the streams were not read";
 }
 
 TEST_F(SimInstallRoadTest, TheRecorderKeepsAScheduleEntryWrittenThroughTheRecordingScheduleAgent) {
