@@ -421,7 +421,11 @@ TEST_F(RtpReceiverTest, TheReorderingWindowParameterReachesTheList) {
     SetH264({{MPF_PLUGINS::kRTPMaxFutureSequenceNoOffset, c.window}});
     Control()->Run(1.0F);
     const size_t before = m_sink->Count();
-    for (const uint16_t s : {static_cast<uint16_t>(1), c.refused, c.taken}) {
+    // Until the first packet is given out the list knows no sequence and judges none: the
+    // window applies from then on.
+    ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(1, true, frame(1)))));
+    ASSERT_EQ(m_sink->WaitFor(before + 1, 3000).size(), before + 1);
+    for (const uint16_t s : {c.refused, c.taken}) {
       ASSERT_TRUE(sender.Send(m_port, Datagram(Packet(s, true, frame(s)))));
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
