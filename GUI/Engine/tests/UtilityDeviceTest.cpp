@@ -90,10 +90,16 @@ TEST_F(UtilityDeviceTest, TheCameraOfAnAlarmAnInputOrAnAssociationIsItsFirstList
       {"another kind", &monitor, 0, nullptr},
       {"no device", nullptr, 0, nullptr},
   };
+  GuiTestHost::TakeEvents();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(CUtility::GetAlarmCameraObj(c.device, c.index), c.camera);
   }
+  // The device manager was asked about the four associations only, none outside them.
+  const QStringList asked = GuiTestHost::TakeEvents().filter(QStringLiteral("convert:"));
+  EXPECT_EQ(asked, QStringList({QStringLiteral("convert:uuid:ac-cam"), QStringLiteral("convert:"),
+                                QStringLiteral("convert:uuid:ac-gone/uuid:ac-cam"),
+                                QStringLiteral("convert:uuid:ac-nvr/uuid:ac-cam")}));
 }
 
 TEST_F(UtilityDeviceTest, TheRecorderIsCopiedWithAStreamThatPlaysTheCameraBack) {

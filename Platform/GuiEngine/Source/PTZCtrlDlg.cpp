@@ -28,7 +28,11 @@ void CPTZCtrlDlg::StartPTZServiceTimer() {
   QMetaObject::invokeMethod(m_timer, "start", Qt::QueuedConnection);
 }
 
-bool CPTZCtrlDlg::IsPTZServiceTimerActive() const { return m_timer->isActive(); }
+bool CPTZCtrlDlg::IsPTZServiceTimerActive() const {
+  // A start refused by Qt (from a wrong thread) still reads as active; only a timer the event
+  // dispatcher holds has time remaining.
+  return m_timer->isActive() && m_timer->remainingTime() >= 0;
+}
 
 void CPTZCtrlDlg::SetLockedNoticeHandler(LockedNotice handler) {
   QMutexLocker lock(&m_handlerMutex);

@@ -126,7 +126,9 @@ class FixturePlugin : public FixtureBase {
     return fn != nullptr ? fn() : nullptr;
   }
   // The device manager's list text: parts between "/", empty ones dropped, "&slash;" for a "/".
+  // Each text asked about is reported.
   QStringList ConvertStringToStringList(const QString& text) override {
+    Hook(("convert:" + text.toStdString()).c_str());
     QStringList parts = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (QString& part : parts) part.replace(QStringLiteral("&slash;"), QStringLiteral("/"));
     return parts;
