@@ -425,7 +425,7 @@ class GUIENGINE_EXPORT CUtility {
   /// The friendly name of the camera a stream comes from; else the stream's display name, else
   /// the camera's UDN.
   static QString GetCameraFriendlyName(StreamParameters* pStreamParam);
-  /// The same for a device object's stream parameters.
+  /// The same for a device object's first stream parameters, else its second ones.
   static void GetCameraFriendlyName(COnlineDeviceObj* pDevice, QString& friendlyName);
   static QString GetCameraModelNum(StreamParameters* pStreamParam);
   /// The first stream parameters (one reference for the caller) of the camera a recorder's
