@@ -7,6 +7,7 @@
 #include "System/DataStore.h"
 #include "System/DeviceManagerSeam.h"
 #include "System/Factory.h"
+#include "System/GuiVideoOutputAg.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -14,7 +15,10 @@
 #include "System/StreamSession.h"
 #include "System/VideoQuality.h"
 #include "System/XmlParserPlugin.h"
+#include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+#include "System/ZtDataStream.h"
+#include "System/ZtPlugin.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -141,10 +145,11 @@ QString CUtility::GetCameraFriendlyName(StreamParameters* pStreamParam) {
 void CUtility::GetCameraFriendlyName(COnlineDeviceObj* pDevice, QString& friendlyName) {
   friendlyName.clear();
   if (pDevice == nullptr) return;
-  StreamParameters* params = pDevice->GetStreamParameters();
-  if (params == nullptr) return;
-  friendlyName = GetCameraFriendlyName(params);
-  params->Release(-1);
+  CZtAutoRef<StreamParameters> first(pDevice->GetStreamParameters(), 0);
+  friendlyName = GetCameraFriendlyName(first.Raw());
+  if (!friendlyName.isEmpty()) return;
+  CZtAutoRef<StreamParameters> second(pDevice->GetStreamParameters2(), 0);
+  friendlyName = GetCameraFriendlyName(second.Raw());
 }
 
 QString CUtility::GetCameraModelNum(StreamParameters* pStreamParam) {
@@ -161,6 +166,84 @@ StreamParameters* CUtility::GetCameraStreamParamsFromNVRStreamParams(StreamParam
   if (!SessionUris(pNVRStreamParam, uris)) return nullptr;
   const COnlineDeviceObj* camera = CDataStore::Instance()->FindOnlineDevice(Text(uris.sourceUdn));
   return camera != nullptr ? camera->GetStreamParameters() : nullptr;
+}
+
+COnlineDeviceObj* CUtility::GetAlarmCameraObj(COnlineDeviceObj* pDevice, int nAlarmIndex) {
+  if (pDevice == nullptr) return nullptr;
+  const QString className = pDevice->GetClassName();
+  if (className == QLatin1String("COnlineCameraDeviceObj")) return pDevice;
+  QStringList cameras;
+  if (className == QLatin1String("COnlineAlarmDeviceObj")) {
+    cameras = pDevice->GetCameraList();
+  } else if (className == QLatin1String("COnlineAlarmArrayDeviceObj")) {
+    const QList<std::shared_ptr<COnlineDeviceObj>> alarms = pDevice->GetAlarmObjects();
+    if (nAlarmIndex < 0 || nAlarmIndex >= alarms.size() || alarms.at(nAlarmIndex) == nullptr) return nullptr;
+    cameras = alarms.at(nAlarmIndex)->GetCameraList();
+  } else if (className == QLatin1String("COnlineVAADeviceObj")) {
+    const QStringList associations = pDevice->GetCameraAssociations();
+    if (nAlarmIndex < 0 || nAlarmIndex >= associations.size()) return nullptr;
+    try {
+      GenericPluginParams params("DMAbstract", nullptr);
+      CZtAutoRef<IZtDeviceManagerSeam> dm(
+          static_cast<IZtDeviceManagerSeam*>(CFactory::Instance()->CreatePlugin(&params)), 0);
+      if (dm.IsEmpty() != 0) return nullptr;
+      cameras = dm->ConvertStringToStringList(associations.at(nAlarmIndex));
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+      return nullptr;
+    }
+  } else {
+    return nullptr;
+  }
+  // Only the first camera counts: the one shown with the alarm, online or not.
+  if (cameras.isEmpty()) return nullptr;
+  return CDataStore::Instance()->FindOnlineDevice(cameras.first());
+}
+
+bool CUtility::GetCameraNVRDevice(COnlineDeviceObj** pVWDevice, COnlineDeviceObj* pDevice,
+                                  QString strUTCTime) {
+  if (pVWDevice == nullptr || *pVWDevice == nullptr || pDevice == nullptr) return false;
+  const QString recorderUdn = pDevice->GetNVRUdn();
+  COnlineDeviceObj* recorder =
+      recorderUdn.isEmpty() ? nullptr : CDataStore::Instance()->FindOnlineDevice(recorderUdn);
+  if (recorder == nullptr) return false;
+  {
+    QByteArray bytes;
+    ZtDataStream stream(&bytes, QIODevice::ReadWrite);
+    recorder->WriteStateToStream(stream);
+    stream.device()->seek(0);
+    if (!(*pVWDevice)->ReadStateFromStream(stream)) return false;
+  }
+
+  CZtAutoRef<StreamParameters> params(ZentorrLoader::LoadClass<StreamParameters>(nullptr), 0);
+  CZtAutoRef<StreamSession> session(params->GetStreamSession(), 0);
+  if (session.IsEmpty() != 0) return false;
+  session->SetStartTime(strUTCTime.toLatin1().constData());
+
+  GenericPluginParams agentParams("GuiVideoOutputAg", nullptr);
+  CZtAutoRef<CGuiVideoOutputAg> agent(
+      static_cast<CGuiVideoOutputAg*>(CFactory::Instance()->CreatePlugin(&agentParams)), 0);
+  // Without the agent there are no service ids to play through: no stream.
+  if (agent.IsEmpty() != 0) return false;
+  const QString cameraUdn = pDevice->GetUdn();
+  session->SetSourceURI(cameraUdn.toLatin1().constData(),
+                        agent->GetVideoOutputServiceID(cameraUdn).toLatin1().constData());
+  session->SetOutputURI(recorderUdn.toLatin1().constData(),
+                        agent->GetVideoOutputServiceID(recorderUdn).toLatin1().constData());
+
+  CZtAutoRef<StreamParameters> cameraParams(pDevice->GetStreamParameters(), 0);
+  CZtAutoRef<VideoQuality> cameraQuality(
+      cameraParams.IsEmpty() != 0 ? nullptr : cameraParams->GetVideoQuality(), 0);
+  CZtAutoRef<VideoQuality> quality(params->GetVideoQuality(), 0);
+  if (cameraQuality.IsEmpty() != 0 || quality.IsEmpty() != 0) return false;
+  quality->SetBitRate(cameraQuality->GetBitRate());
+  quality->SetMediaFormat(cameraQuality->GetMediaFormat().c_str());
+  quality->SetFrameRate(cameraQuality->GetFrameRate());
+  quality->SetVideoSize(cameraQuality->GetVideoSize());
+  params->SetStreamSession(session.Raw());
+  params->SetMediaQuality(quality.Raw());
+  (*pVWDevice)->SetStreamParameters(params.Raw());
+  return true;
 }
 
 void CUtility::LoadDVR1Types() {

@@ -6,6 +6,7 @@
 #include "Source/UtilityInternal.h"
 #include "System/DataStore.h"
 #include "System/MsgLogger.h"
+#include "System/PTZCtrlDlg.h"
 #include "System/RkException.h"
 
 #include <array>
@@ -123,6 +124,7 @@ int CUtility::GetPTZServiceFlag() { return g_ptzServiceIsAvail.load(); }
 void CUtility::PTZServiceIsNoLongerAvail(QString strError) {
   if (!strError.contains(QStringLiteral("connect failed in tcp_connect"))) return;
   g_ptzServiceIsAvail.store(0);
+  CDataStore::Instance()->GetPTZCtrlDlg()->StartPTZServiceTimer();
 }
 
 int CUtility::GetPTZDwellTime() { return g_ptzDwellTime.load(); }
@@ -158,8 +160,7 @@ void CUtility::LockSpecTime(int nPTZLockTimeValue, QString strCameraUID) {
   if (Contains(result.detail, "CameraInUseFault")) {
     UtilityInternal::ShowCriticalOk(GetPTZFailedTr());
   } else if (Contains(result.detail, "CameraLockedFault")) {
-    // Another operator holds the lock: that is the session store's locked-camera notice, which the
-    // store does not offer yet.
+    CDataStore::Instance()->LockedCameraNotice(QString::fromStdString(result.detail), nullptr, strCameraUID);
   } else {
     PTZServiceIsNoLongerAvail(QString::fromStdString(result.detail));
     UtilityInternal::ShowCriticalOk(UtilityInternal::CachedLabelText(g_ptzLockFailedTr, "PTZ_LOCK_FAILED"));
@@ -184,7 +185,11 @@ bool CUtility::UnlockPTZ(QString strDeviceUID, bool bTakeControl, bool bDisplayE
   if (Contains(result.detail, "CameraInUseFault")) {
     UtilityInternal::ShowCriticalOk(GetPTZFailedTr());
   } else if (Contains(result.detail, "CameraLockedFault")) {
-    if (bTakeControl) UtilityInternal::ShowCriticalOk(GetPTZFailedTr());
+    if (bTakeControl)
+      UtilityInternal::ShowCriticalOk(GetPTZFailedTr());
+    else
+      CDataStore::Instance()->LockedCameraNotice(QString::fromStdString(result.detail), nullptr,
+                                                 strDeviceUID);
   } else {
     PTZServiceIsNoLongerAvail(QString::fromStdString(result.detail));
     if (bDisplayError)

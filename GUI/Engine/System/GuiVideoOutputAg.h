@@ -2,7 +2,7 @@
 #ifndef ZT_GUIENGINE_GUIVIDEOOUTPUTAG_H
 #define ZT_GUIENGINE_GUIVIDEOOUTPUTAG_H
 
-#include "System/ZtPlugin.h"
+#include "System/GuiBaseAg.h"
 
 #include <QString>
 
@@ -11,9 +11,8 @@ class StreamParameters;
 
 /// The video-output agent of one camera, got by name from the factory and bound with SetDevice.
 /// Each operation asks the recorder synchronously; a failure is raised as CRkException.
-class CGuiVideoOutputAg : public IZtPlugin {
+class CGuiVideoOutputAg : public CGuiBaseAg {
  public:
-  virtual void SetDevice(COnlineDeviceObj* device) = 0;
   /// Keeps the range of the parameters' stream session from deletion.
   virtual void LockStream(StreamParameters* params) = 0;
   /// The same for the bound device's own stream, with `comment`.

@@ -5,6 +5,7 @@
 #ifndef ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 #define ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 
+#include "System/GuiBaseAg.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtViewService.h"
 
@@ -59,14 +60,6 @@ class IZtService : public IZtPlugin {
   virtual void Initialize(QWidget* mainWindow) = 0;
   /// Adds the plug-in's items for the device; true when it added any.
   virtual bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) = 0;
-};
-
-/// Base of the GUI agents: bound to the device whose services they use.
-class CGuiBaseAg : public IZtPlugin {
- public:
-  virtual void SetDevice(COnlineDeviceObj* device) = 0;
-  /// The video-output service id of the online device `udn`; empty when there is none.
-  virtual QString GetVideoOutputServiceID(QString udn) = 0;
 };
 
 /// The video-input agent of a monitor.

@@ -425,12 +425,22 @@ class GUIENGINE_EXPORT CUtility {
   /// The friendly name of the camera a stream comes from; else the stream's display name, else
   /// the camera's UDN.
   static QString GetCameraFriendlyName(StreamParameters* pStreamParam);
-  /// The same for a device object's stream parameters.
+  /// The same for a device object's first stream parameters, else its second ones.
   static void GetCameraFriendlyName(COnlineDeviceObj* pDevice, QString& friendlyName);
   static QString GetCameraModelNum(StreamParameters* pStreamParam);
   /// The first stream parameters (one reference for the caller) of the camera a recorder's
   /// stream comes from; null when that camera is not online.
   static StreamParameters* GetCameraStreamParamsFromNVRStreamParams(StreamParameters* pNVRStreamParam);
+  /// The camera that belongs to a device: a camera itself, else the first camera of an alarm, of
+  /// the alarm array's input `nAlarmIndex` or of the analytics device's association `nAlarmIndex`.
+  /// Null when that first camera is not online, for an index out of range and for other devices.
+  static COnlineDeviceObj* GetAlarmCameraObj(COnlineDeviceObj* pDevice, int nAlarmIndex);
+  /// Makes `*pVWDevice` a copy of the recorder that records the camera `pDevice`, with new stream
+  /// parameters that play the camera back from `strUTCTime` through that recorder. False, nothing
+  /// changed, when the recorder is not online; false with the copy made when no stream could be
+  /// prepared (no session, no video-output agent, no video quality on the camera's stream).
+  /// Exceptions of the class loader and the plug-in factory pass to the caller. GUI thread.
+  static bool GetCameraNVRDevice(COnlineDeviceObj** pVWDevice, COnlineDeviceObj* pDevice, QString strUTCTime);
   /// Reads the recorder types of "Packages/Devices/DVR_Types.xml" while the list is empty.
   static void LoadDVR1Types();
   static bool IsDVR1Type(QString strType);

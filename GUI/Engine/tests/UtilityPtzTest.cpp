@@ -9,6 +9,7 @@
 #include "Source/UtilityInternal.h"
 #include "System/DataStore.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/PTZCtrlDlg.h"
 #include "System/Utility.h"
 #include "TextsFixture.h"
 #include "ZtTesting/Held.h"
@@ -112,8 +113,16 @@ class UtilityPtzTest : public TextsFixture {
     SetSmAddress("127.0.0.1");
     UtilityInternal::SetPtzPortForTests(port);
     As(admin);
+    CDataStore::Instance()->GetPTZCtrlDlg()->SetLockedNoticeHandler(
+        [this](const QString& text, QWidget* parent, const QString& cameraUid) {
+          notices << QStringLiteral("%1|%2|%3")
+                         .arg(cameraUid, parent != nullptr ? QStringLiteral("parent") : QStringLiteral("-"),
+                              text.contains(QLatin1String("CameraLockedFault")) ? QStringLiteral("locked")
+                                                                                : text);
+        });
   }
   void TearDown() override {
+    CDataStore::Instance()->GetPTZCtrlDlg()->SetLockedNoticeHandler(nullptr);
     UtilityInternal::SetPtzPortForTests(0);
     SetSmAddress(nullptr);
     CDataStore::Instance()->GetPreferences()->SetUserID(QString());
@@ -131,6 +140,8 @@ class UtilityPtzTest : public TextsFixture {
   int port = 0;
   int admin = 0;
   int ann = 0;
+  // The locked-camera notices: camera, parent, "locked" for the service's fault text.
+  QStringList notices;
 };
 
 TEST_F(UtilityPtzTest, ALockIsHeldRefusedToAnotherOperatorAndReleased) {
@@ -144,14 +155,20 @@ TEST_F(UtilityPtzTest, ALockIsHeldRefusedToAnotherOperatorAndReleased) {
   As(ann);
   EXPECT_TRUE(CUtility::IsCameraLocked(kCamera, holder));
   EXPECT_EQ(holder, QString::number(admin));
-  // Refused with "CameraLockedFault": no box of the utility's own, the lock stays.
+  // Refused with "CameraLockedFault": the locked-camera notice instead of a box, the lock stays.
+  EXPECT_TRUE(notices.isEmpty());
   CUtility::LockSpecTime(60, kCamera);
   EXPECT_TRUE(Boxes().isEmpty());
+  EXPECT_EQ(notices, QStringList(kCamera + QStringLiteral("|-|locked")));
   EXPECT_EQ(Holder(), QString::number(admin));
   EXPECT_FALSE(CUtility::UnlockPTZ(kCamera, false, true));
   EXPECT_TRUE(Boxes().isEmpty());
+  EXPECT_EQ(notices.size(), 2);
+  EXPECT_EQ(notices.value(1), kCamera + QStringLiteral("|-|locked"));
+  // Taking control over: the box, and no notice.
   EXPECT_FALSE(CUtility::UnlockPTZ(kCamera, true, false));
   EXPECT_EQ(Boxes(), QStringList(QStringLiteral("lmxbox:1|-|Ostrel|Held by another|400,0,0")));
+  EXPECT_EQ(notices.size(), 2);
   EXPECT_EQ(CUtility::GetPTZServiceFlag(), 1) << "a refusal is an answer";
 
   As(admin);
@@ -167,6 +184,7 @@ TEST_F(UtilityPtzTest, ALockIsHeldRefusedToAnotherOperatorAndReleased) {
   EXPECT_FALSE(CUtility::IsCameraLocked(QString(), holder));
   EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(Holder(), QString::number(ann));
+  EXPECT_EQ(notices.size(), 2);
 }
 
 TEST_F(UtilityPtzTest, TheDwellTimeIsReadWithTheCheckAndWritten) {
@@ -194,13 +212,17 @@ TEST_F(UtilityPtzTest, AFailedConnectionMarksTheServiceUnavailableAndAnUnknownAd
   EXPECT_FALSE(CUtility::UnlockPTZ(kCamera, false, false));
   EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(CUtility::GetPTZServiceFlag(), 1);
+  CPTZCtrlDlg* dialog = CDataStore::Instance()->GetPTZCtrlDlg();
+  EXPECT_FALSE(dialog->IsPTZServiceTimerActive());
 
-  // A closed port: "connect failed in tcp_connect()".
+  // A closed port: "connect failed in tcp_connect()", and the dialog's service timer runs.
   SetSmAddress("127.0.0.1");
   sm.Stop();
   EXPECT_FALSE(CUtility::UnlockPTZ(kCamera, false, false));
   EXPECT_TRUE(Boxes().isEmpty());
   EXPECT_EQ(CUtility::GetPTZServiceFlag(), 0);
+  EXPECT_TRUE(dialog->IsPTZServiceTimerActive());
+  EXPECT_TRUE(notices.isEmpty());
   EXPECT_EQ(CUtility::IsPTZServiceAvail(true), 0);
   CUtility::PTZServiceIsNoLongerAvail(QStringLiteral("something else"));
   EXPECT_EQ(CUtility::GetPTZServiceFlag(), 0);

@@ -57,11 +57,81 @@ COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
   // A copy shares the parameters object and holds a reference of its own.
   m_streamParams = other.m_streamParams;
   if (m_streamParams != nullptr) m_streamParams->AddRef(1);
+  m_streamParams2 = other.m_streamParams2;
+  if (m_streamParams2 != nullptr) m_streamParams2->AddRef(1);
+  m_cameraList = other.m_cameraList;
+  // The inputs are objects of their own: a copy gets copies, so that changing one leaves the other.
+  for (const std::shared_ptr<COnlineDeviceObj>& alarm : other.m_alarmObjects)
+    m_alarmObjects.append(alarm != nullptr ? std::shared_ptr<COnlineDeviceObj>(alarm->Clone()) : nullptr);
+  m_cameraAssociations = other.m_cameraAssociations;
+  m_nvrUdn = other.m_nvrUdn;
 }
 
 COnlineDeviceObj::~COnlineDeviceObj() {
   if (m_streamParams != nullptr) m_streamParams->Release(-1);
+  if (m_streamParams2 != nullptr) m_streamParams2->Release(-1);
 }
+
+namespace {
+StreamParameters* TakeRef(std::mutex& mutex, StreamParameters* const& field) {
+  Lock lock(mutex);
+  if (field != nullptr) field->AddRef(1);
+  return field;
+}
+void Exchange(std::mutex& mutex, StreamParameters*& field, StreamParameters* params) {
+  if (params != nullptr) params->AddRef(1);
+  StreamParameters* old = nullptr;
+  {
+    Lock lock(mutex);
+    old = field;
+    field = params;
+  }
+  if (old != nullptr) old->Release(-1);
+}
+}  // namespace
+
+StreamParameters* COnlineDeviceObj::GetStreamParameters2() const { return TakeRef(m_mutex, m_streamParams2); }
+void COnlineDeviceObj::SetStreamParameters2(StreamParameters* params) {
+  Exchange(m_mutex, m_streamParams2, params);
+}
+
+void COnlineDeviceObj::WriteStateToStream(QDataStream& out) const {
+  WriteToStream(out);
+  ZtWriteMap(out, GetAttributes());
+  ZtWriteMap(out, GetServices());
+}
+
+bool COnlineDeviceObj::ReadStateFromStream(QDataStream& in) {
+  // The block is read into a scratch object first: the maps may still turn out damaged.
+  COnlineDeviceObj scratch{QString(), QString(), ZtStringMap(), ZtStringMap()};
+  ZtStringMap attributes;
+  ZtStringMap services;
+  if (!scratch.ReadFromStream(in) || !ZtReadMap(in, attributes) || !ZtReadMap(in, services)) return false;
+  QByteArray block;
+  {
+    ZtDataStream copy(&block, QIODevice::WriteOnly);
+    scratch.WriteToStream(copy);
+  }
+  ZtDataStream again(block);
+  if (!ReadFromStream(again)) return false;
+  ReplaceAttributesAndServices(attributes, services);
+  return true;
+}
+
+QStringList COnlineDeviceObj::GetCameraList() const { return Read(m_mutex, m_cameraList); }
+void COnlineDeviceObj::SetCameraList(const QStringList& udns) { Write(m_mutex, m_cameraList, udns); }
+QList<std::shared_ptr<COnlineDeviceObj>> COnlineDeviceObj::GetAlarmObjects() const {
+  return Read(m_mutex, m_alarmObjects);
+}
+void COnlineDeviceObj::SetAlarmObjects(const QList<std::shared_ptr<COnlineDeviceObj>>& alarms) {
+  Write(m_mutex, m_alarmObjects, alarms);
+}
+QStringList COnlineDeviceObj::GetCameraAssociations() const { return Read(m_mutex, m_cameraAssociations); }
+void COnlineDeviceObj::SetCameraAssociations(const QStringList& associations) {
+  Write(m_mutex, m_cameraAssociations, associations);
+}
+QString COnlineDeviceObj::GetNVRUdn() const { return Read(m_mutex, m_nvrUdn); }
+void COnlineDeviceObj::SetNVRUdn(const QString& udn) { Write(m_mutex, m_nvrUdn, udn); }
 
 StreamParameters* COnlineDeviceObj::GetStreamParameters() const {
   Lock lock(m_mutex);

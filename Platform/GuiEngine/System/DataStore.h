@@ -62,6 +62,7 @@ class ZtOnlineListLocker {
   bool m_locked = false;
 };
 
+class CPTZCtrlDlg;
 class IZtMediaWidget;
 
 /// The console's session. The login is verified by the device manager
@@ -178,6 +179,12 @@ class GUIENGINE_EXPORT CDataStore {
   void RemoveTearOffWindow(QWidget* window);
   QList<QWidget*> GetTearOffWindows() const;
 
+  /// The session's PTZ control dialog object, made on first use and moved to the GUI thread.
+  CPTZCtrlDlg* GetPTZCtrlDlg();
+  /// The locked-camera notice: another operator holds the PTZ lock of `cameraUid` (`text` the
+  /// service's fault text), shown by the PTZ control dialog object.
+  void LockedCameraNotice(const QString& text, QWidget* parent, const QString& cameraUid);
+
   CDataStore(const CDataStore&) = delete;
   CDataStore& operator=(const CDataStore&) = delete;
 
@@ -208,6 +215,8 @@ class GUIENGINE_EXPORT CDataStore {
   std::atomic<int> m_secondTriggers{0};
   std::atomic<int> m_monitorWallLayout{0};
   std::atomic<bool> m_layoutFollowsVChannels{false};
+  QMutex m_ptzCtrlDlgMutex;
+  CPTZCtrlDlg* m_ptzCtrlDlg = nullptr;
 
   // Device objects and the online device list. Any thread. Lock order: the list mutex, then an
   // object's lock-farm lock, then the object's own lock. Every state change reaches the view

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include <memory>
 #include <mutex>
 
 class StreamParameters;
@@ -99,6 +100,33 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   /// reference and gives back the one it held.
   void SetStreamParameters(StreamParameters* params);
 
+  /// The device's second video stream parameters (one reference for the caller), or none.
+  StreamParameters* GetStreamParameters2() const;
+  /// As SetStreamParameters, for the second stream.
+  void SetStreamParameters2(StreamParameters* params);
+
+  /// Writes the object's whole state: its block, then its attribute and service maps.
+  void WriteStateToStream(QDataStream& out) const;
+  /// Reads what WriteStateToStream wrote; false, the object unchanged, when any part is damaged.
+  bool ReadStateFromStream(QDataStream& in);
+
+  // What the device manager knows of a device's relations. They are filled from the device
+  // manager's answers and are not part of the stream block.
+  /// An alarm's cameras: their UDNs, the camera shown with the alarm first.
+  QStringList GetCameraList() const;
+  void SetCameraList(const QStringList& udns);
+  /// An alarm array's inputs: one alarm object per input, in input order; an entry may be empty.
+  /// The objects are shared with whoever holds the list.
+  QList<std::shared_ptr<COnlineDeviceObj>> GetAlarmObjects() const;
+  void SetAlarmObjects(const QList<std::shared_ptr<COnlineDeviceObj>>& alarms);
+  /// An analytics device's camera associations: one text per alarm index, each a list of camera
+  /// UDNs in the device manager's list text.
+  QStringList GetCameraAssociations() const;
+  void SetCameraAssociations(const QStringList& associations);
+  /// A camera's recorder: the UDN of the recorder that records it; empty when none does.
+  QString GetNVRUdn() const;
+  void SetNVRUdn(const QString& udn);
+
   /// The process-wide lock farm whose lock guards the expiration time.
   CZtMutexLockFarm<unsigned int>* GetLockFarm() const;
   unsigned int& GetLockKey() { return m_nLockKey; }
@@ -131,6 +159,11 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   ZtStringMap m_attributes;
   ZtStringMap m_services;
   StreamParameters* m_streamParams = nullptr;
+  StreamParameters* m_streamParams2 = nullptr;
+  QStringList m_cameraList;
+  QList<std::shared_ptr<COnlineDeviceObj>> m_alarmObjects;
+  QStringList m_cameraAssociations;
+  QString m_nvrUdn;
 };
 
 /// One kind of device object: the base object's data under a class name of its own.

@@ -10,6 +10,7 @@
 #include "System/RkTextEvaluator.h"
 #endif
 #if FAKE_KIND == 5
+#include "System/DataStore.h"
 #include "System/GuiVideoOutputAg.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkThrow.h"
@@ -44,6 +45,16 @@ class FakeVideoOutputAg : public ZtProcessWidePlugin<FakeVideoOutputAg, CGuiVide
   void InitPlugin() override {}
   void SetDevice(COnlineDeviceObj* device) override {
     Hook(QStringLiteral("agent:SetDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
+  }
+  // The id of the online device's video-output service; empty when it is not online or has none.
+  QString GetVideoOutputServiceID(QString udn) override {
+    const COnlineDeviceObj* device = udn.isEmpty() ? nullptr : CDataStore::Instance()->FindOnlineDevice(udn);
+    if (device == nullptr) return QString();
+    const ZtStringMap services = device->GetServices();
+    for (auto it = services.cbegin(); it != services.cend(); ++it) {
+      if (it.key().contains(QLatin1String(":service:VideoOutput"))) return it.value();
+    }
+    return QString();
   }
   void LockStream(StreamParameters* params) override { Act(QStringLiteral("LockStream ") + Range(params)); }
   void LockStream(QString comment) override { Act(QStringLiteral("LockStream [%1]").arg(comment)); }

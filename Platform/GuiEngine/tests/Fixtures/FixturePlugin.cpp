@@ -125,6 +125,14 @@ class FixturePlugin : public FixtureBase {
     auto fn = reinterpret_cast<AddressFn>(dlsym(RTLD_DEFAULT, "GuiFixtureSmAddress"));
     return fn != nullptr ? fn() : nullptr;
   }
+  // The device manager's list text: parts between "/", empty ones dropped, "&slash;" for a "/".
+  // Each text asked about is reported.
+  QStringList ConvertStringToStringList(const QString& text) override {
+    Hook(("convert:" + text.toStdString()).c_str());
+    QStringList parts = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (QString& part : parts) part.replace(QStringLiteral("&slash;"), QStringLiteral("/"));
+    return parts;
+  }
   bool SessionLogout(const QString& loginId) override {
     Hook(("logout:" + loginId.toStdString()).c_str());
     return true;
