@@ -5,6 +5,7 @@
 #include "System/ExportedPublicKey.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/SmAttrExpr.h"
 #include "System/SmDescription.h"
 #include "System/SmCombinedEvents.h"
 #include "System/SmDecimal.h"
@@ -355,7 +356,9 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   std::shared_ptr<SmEventRelay> relay;
   try {
     keys = std::make_shared<SmKeyStore>(store);
-    auto users = std::make_shared<SmUsers>(store);
+    SmUsersOptions userOptions;
+    userOptions.expressionHolds = SmAttrExprHolds;
+    auto users = std::make_shared<SmUsers>(store, userOptions);
     auto userAdmin = std::make_shared<SmUserAdmin>(store, users);
     // The first start's administrator; its password only ever in the file.
     if (users->SeedAdmin(SmUsers::kInitialPasswordFile)) {
@@ -412,6 +415,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                   std::shared_ptr<IScriptControlManager>(std::make_shared<SmScriptControlManager>(scripts)));
     manager->Lend(SmUserAdmin::Guid(), userAdmin);
     device->SetServiceManager(manager);
+    device->SetUsers(users);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);
     keyServer = std::make_unique<SmKeyServer>(*keys, identity);
