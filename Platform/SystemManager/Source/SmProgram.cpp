@@ -18,6 +18,7 @@
 #include "System/SmLapse.h"
 #include "System/SmLocator.h"
 #include "System/SmPtzLocks.h"
+#include "System/SmPtzRelay.h"
 #include "System/SmPtzServer.h"
 #include "System/SmRegistry.h"
 #include "System/SmRegistryQueries.h"
@@ -406,7 +407,16 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     // A missing or unreadable setting keeps the lock book's own cap.
     int maxLock = 0;
     ParseNumber(ReadSetting(*store, "ptz_max_lock_seconds"), 1, 86400, maxLock);
-    ptzServer = std::make_unique<SmPtzServer>(std::make_shared<SmPtzLocks>(users, maxLock));
+    // Driving goes on to the cameras through the device's own control point.
+    auto ptzRelay = std::make_shared<SmPtzRelay>(store, [device] { return device->GetControlPoint(); });
+    SmPtzDrive drive;
+    drive.velocity = [ptzRelay](int login, const std::string& camera, int x, int y, int z) {
+      return ptzRelay->Velocity(login, camera, x, y, z);
+    };
+    drive.zoom = [ptzRelay](int login, const std::string& camera, unsigned inOut) {
+      return ptzRelay->Zoom(login, camera, inOut);
+    };
+    ptzServer = std::make_unique<SmPtzServer>(std::make_shared<SmPtzLocks>(users, maxLock), std::move(drive));
     auto scripts = std::make_shared<SmScripts>(
         store, users, "Public", "http://" + options.address + ":" + std::to_string(options.basePort + 1));
     manager->Lend(SmScripts::Guid(), scripts);
