@@ -60,7 +60,7 @@ TEST(SmAttrExprTest, ExpressionsHoldOnlyWhereTheyAreTrueAndMalformedOnesNever) {
       {"a term without a name", Expr("<term><tpTerm><value>x</value></tpTerm></term>"), camInHall, false},
       {"an operand past the last term", Expr(cam + hall, Op(1, {1, 3})), camInHall, false},
       {"an operand of the last term", Expr(cam + hall, Op(1, {2})), camInHall, true},
-      {"an operand naming its own operator", Expr(cam, Op(1, {1}) + Op(1, {-2})), camInHall, false},
+      {"an operand naming its own operator", Expr(cam, Op(1, {1}) + Op(1, {1, -2})), camInHall, false},
       {"an operand naming the operator before", Expr(cam, Op(1, {1}) + Op(1, {-1})), camInHall, true},
       {"an operator type out of range", Expr(cam, Op(4, {1})), camInHall, false},
       {"a not over two operands", Expr(cam + hall, Op(3, {1, 2})), none, false},
