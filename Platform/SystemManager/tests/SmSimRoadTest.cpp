@@ -1,5 +1,6 @@
 // SmSimRoadTest.cpp: the system manager against a simulated installation: a velocity and a zoom sent
-// through the PTZ control service reach the camera's own services.
+// through the PTZ control service reach the camera's own services; a camera's event-reporting service
+// registers with the event router.
 #include "SimInstallation.h"
 
 #include "PTZControlProxy.h"
@@ -7,17 +8,22 @@
 #include "System/Base64.h"
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
+#include "System/IEventLoggingAgent.h"
 #include "System/IPositioningControlAgent.h"
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "System/ZentorrControlPoint.h"
 #include "UpnpSdk.h"
 #include "ZtTesting/Held.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -183,6 +189,76 @@ TEST_F(SmSimRoadTest, AVelocityAndAZoomThroughThePtzServiceReachTheCamera) {
             0);
   EXPECT_EQ(detail.find("CameraLockedFault"), std::string::npos) << detail;
   EXPECT_EQ(detail.find("CameraInUseFault"), std::string::npos) << detail;
+}
+
+// The UDN of the device of `dir`'s description whose services include
+// `serviceType`: the last "UDN" before it, as a device names itself before
+// its services and its embedded devices after them.
+std::string UdnWith(const std::string& dir, const std::string& serviceType) {
+  std::ifstream file(dir + "/Public/Device.xml");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string description = text.str();
+  const std::string::size_type service = description.find("<serviceType>" + serviceType + "</serviceType>");
+  const std::string::size_type udn =
+      service == std::string::npos ? std::string::npos : description.rfind("<UDN>", service);
+  if (udn == std::string::npos) return std::string();
+  const std::string::size_type end = description.find("</UDN>", udn);
+  return end == std::string::npos ? std::string() : description.substr(udn + 5, end - udn - 5);
+}
+
+// The router is found by the devices' own search: a network of the case's own.
+TEST(SmSimRouterTest, ACamerasEventReportingServiceRegistersWithTheRouter) {
+  if (!zttest::EnterPrivateNetwork() || std::system("ip route add 224.0.0.0/4 dev lo 2>/dev/null") != 0) {
+    GTEST_SKIP() << "no private network namespace here (needs root)";
+  }
+  simtest::SimInstallation installation;
+  simtest::SimInstallation::Options options;
+  PlannedDevice camera;
+  camera.kind = PlannedDevice::Kind::Camera;
+  camera.name = "Gate";
+  camera.codec = "h264";
+  options.devices = {camera};
+  ASSERT_TRUE(installation.Start(options)) << installation.Error();
+  const std::string source =
+      UdnWith(installation.Devices()[0].dir, "urn:schemas-varno-com:service:EventReporting:1");
+  ASSERT_FALSE(source.empty());
+  // The router's agent of a control point of the test, on this loopback
+  // address, which is the camera's too: a poll is asked for only of a
+  // registered source, and only from its own peer.
+  zttest::TempDir dir("smsimrouter");
+  NS_ZENTORR_CONTROL_POINT::ControlPointConfig config;
+  zttest::Held<ZentorrControlPoint> cp(new ZentorrControlPoint());
+  cp->Create(nullptr, dir.Path("Public").c_str(), dir.Path("Private").c_str());
+  config.SetSmIpAddr(installation.NetConfig().c_str());
+  cp->Start("127.0.0.1", 0, &config);
+  ASSERT_EQ(cp->IsActive(), 1);
+  zttest::Held<DeviceAgent> root(
+      cp->GetDeviceAgent(installation.Sm().RootUdn().c_str(), installation.SmDescriptionUrl().c_str()));
+  ASSERT_NE(root.ptr, nullptr);
+  zttest::Held<DeviceAgent> routerDevice(root->GetDeviceAgent("urn:schemas-varno-com:device:EventRouter:1"));
+  ASSERT_NE(routerDevice.ptr, nullptr);
+  zttest::Held<ServiceAgent> service(
+      routerDevice->GetServiceAgent("urn:schemas-varno-com:service:EventLogging:1"));
+  void* view = nullptr;
+  ASSERT_TRUE(service.ptr != nullptr && service->QueryInterface(IEventLoggingAgent::Guid(), &view) >= 0);
+  auto* router = static_cast<IEventLoggingAgent*>(view);
+  const auto polled = [&](const std::string& udn) {
+    try {
+      router->RequestPollSync(udn.c_str());
+      return true;
+    } catch (CRkException&) {
+      return false;
+    }
+  };
+  EXPECT_TRUE(WaitFor([&] { return polled(source); }, 120))
+      << "the camera's event reporting never registered";
+  EXPECT_FALSE(polled(installation.Devices()[0].udn)) << "the camera's root is no source of its own";
+  service.Reset();
+  routerDevice.Reset();
+  root.Reset();
+  cp->Stop();
+  UpnpFinish();
 }
 
 }  // namespace
