@@ -48,6 +48,7 @@ constexpr const char* kPagesDir = "Private/Pages/UserAndRole";
 
 using StrExpr = CZtLogicExpr<CDmdStr, ZT_LOGIC_EXPR::CLeTypesLibAlloc<770, CDmdStr>, std::less<CDmdStr>>;
 using TokenList = CZtObjList<CDmdPermToken, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdPermToken>>;
+using AttrList = CZtObjList<CDmdAttr, ZT_OBJ_LIST::COlLoadClassAlloc<CDmdAttr>>;
 
 [[noreturn]] void Refuse(const std::string& action, unsigned line) {
   RkThrow<0x13008538>(-3, "System/MsgSystemManager", line, kSource, action.c_str());
@@ -269,11 +270,26 @@ void TokenSetItems(CZtObjListPager& pager,
 
 }  // namespace
 
+std::vector<SmAttribute> SmAttrContext(UpnpActionRequest& request) {
+  std::vector<SmAttribute> context;
+  std::string text;
+  if (request.GetRequestArgument("attrContext", text) == 0 || text.empty()) return context;
+  Owned<AttrList> list(new AttrList("item"));
+  ReadInto(request, "attrContext", list.ptr);
+  for (unsigned i = 0; i < list.ptr->Size(); ++i) {
+    const CDmdAttr* attribute = (*list.ptr)[i];
+    if (attribute != nullptr) context.emplace_back(attribute->GetName(), attribute->GetValue());
+  }
+  return context;
+}
+
 bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUserAdmin& admin,
                        const SmCaller& caller) {
   const std::string action = request.GetActionName();
   const std::string token = SmUsers::WriteToken(kServiceType, action);
-  const std::string requester = !caller.userId.empty() ? caller.userId : caller.peer;
+  const std::string requester = !caller.userId.empty() ? caller.userId
+                                : caller.reader != 0   ? std::to_string(caller.reader)
+                                                       : caller.peer;
   using Owner = SmUserAdmin::Owner;
 
   // A paged answer: the page request (an empty text means the defaults),
@@ -290,27 +306,31 @@ bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUs
   const auto verifiedOnly = [&] {
     if (!caller.verified) Refuse(action, __LINE__);
   };
+  // Reads are open to an unverified login of the caller's own peer too.
+  const auto readers = [&] {
+    if (!caller.verified && caller.reader == 0) Refuse(action, __LINE__);
+  };
 
   if (action == "UserGetAll") {
-    verifiedOnly();
+    readers();
     const auto rows = admin.Users();
     answerPage([&](CZtObjListPager& pager) { UserItems(pager, rows); });
   } else if (action == "UserGetRoles") {
-    verifiedOnly();
+    readers();
     const auto rows = admin.UserRoles(UserRef(request, "user"));
     answerPage([&](CZtObjListPager& pager) { RoleItems(pager, rows); });
   } else if (action == "UserPermGetAll") {
-    verifiedOnly();
+    readers();
     const auto rows = admin.UserPerms(UserRef(request, "user"));
     answerPage([&](CZtObjListPager& pager) { PermItems(pager, rows); });
   } else if (action == "UserAttrGetAll" || action == "RoleAttrGetAll") {
-    verifiedOnly();
+    readers();
     const bool user = action == "UserAttrGetAll";
     const auto rows = admin.Attrs(user ? Owner::User : Owner::Role,
                                   user ? UserRef(request, "user") : RoleRef(request, "role"));
     answerPage([&](CZtObjListPager& pager) { AttrItems(pager, rows); });
   } else if (action == "UserAttrGet" || action == "RoleAttrGet") {
-    verifiedOnly();
+    readers();
     const bool user = action == "UserAttrGet";
     const SmUserRef ref = user ? UserRef(request, "user") : RoleRef(request, "role");
     std::string value;
@@ -368,19 +388,19 @@ bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUs
                      changed.GetPriority());
     svcframe::Respond(request, service);
   } else if (action == "RoleGetAll") {
-    verifiedOnly();
+    readers();
     const auto rows = admin.Roles();
     answerPage([&](CZtObjListPager& pager) { RoleItems(pager, rows); });
   } else if (action == "RoleGetUsers") {
-    verifiedOnly();
+    readers();
     const auto rows = admin.RoleUsers(RoleRef(request, "role"));
     answerPage([&](CZtObjListPager& pager) { UserItems(pager, rows); });
   } else if (action == "RolePermGetAll") {
-    verifiedOnly();
+    readers();
     const auto rows = admin.RolePerms(RoleRef(request, "role"));
     answerPage([&](CZtObjListPager& pager) { PermItems(pager, rows); });
   } else if (action == "RolePermIsDefined") {
-    verifiedOnly();
+    readers();
     const SmPermRecord perm = PermArgument(request, "perm");
     const int id = admin.RolePermId(perm.roleId, perm.tokenSetId);
     svcframe::Respond(request, service);
@@ -418,7 +438,7 @@ bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUs
     admin.DeleteToken(caller.userId, token, ref);
     svcframe::Respond(request, service);
   } else if (action == "PermTokenIsDefined" || action == "PermTokenSetIsDefined") {
-    verifiedOnly();
+    readers();
     const bool defined = action == "PermTokenIsDefined"
                              ? admin.TokenDefined(NamedRef<CDmdPermToken>(request, {"token"}))
                              : admin.TokenSetDefined(NamedRef<CDmdPermTokenSet>(request, {"tokenSet"}));
@@ -427,7 +447,7 @@ bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUs
     // The SOAP proxy reads the answer from "response".
     request.AddResponseArgument("response", defined ? "1" : "0");
   } else if (action == "PermTokenGetAll") {
-    verifiedOnly();
+    readers();
     const auto rows = admin.Tokens();
     // The agent reads "page", the SOAP proxy "return": the page goes out
     // once under each name, both of one query.
@@ -482,7 +502,7 @@ bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUs
     request.AddResponseArgument("wasDeleted", deleted ? "1" : "0");
     request.AddResponseArgument("flagsOut", flags.c_str());
   } else if (action == "PermTokenSetGetAll" || action == "PermTokenSetsByTokenFilter") {
-    verifiedOnly();
+    readers();
     const auto sets = admin.TokenSets();
     StrExpr* filter = nullptr;
     Owned<StrExpr> expr;
@@ -504,7 +524,7 @@ bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUs
     }
     answerPage([&](CZtObjListPager& pager) { TokenSetItems(pager, sets, filter); });
   } else if (action == "UserHasMultiAccess") {
-    verifiedOnly();
+    readers();
     const int login = SignedArgument(request, "loginId");
     // The synchronous form sends "permTokens", the asynchronous "permToken".
     Owned<TokenList> list(new TokenList("item"));
@@ -512,7 +532,7 @@ bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUs
     std::vector<std::string> names;
     auto* tokens = list.ptr;
     for (unsigned i = 0; i < tokens->Size(); ++i) names.push_back((*tokens)[i]->GetName());
-    const auto held = admin.MultiAccess(login, names);
+    const auto held = admin.MultiAccess(login, names, SmAttrContext(request));
     answerPage([&](CZtObjListPager& pager) {
       for (const auto& entry : held) {
         AddItem<CDmdPermTokenPriority>(pager, [&](CDmdPermTokenPriority& item) {
@@ -522,7 +542,7 @@ bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUs
       }
     });
   } else if (action == "GetPage") {
-    verifiedOnly();
+    readers();
     answerPage(nullptr);
   } else {
     return false;

@@ -75,6 +75,8 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
       svcframe::QueryManager(scope.Get(), SmUsers::Guid(), "SmUsers", kSource, __LINE__));
   const std::string action = request.GetActionName();
   const std::string caller = request.GetUserID();
+  // A read may come unverified under a live login of its own peer.
+  const int reader = verified ? 0 : SmUsers::UnverifiedReader();
   const std::string peer = SmPeerOf(request);
   if (action == "UserLogin") {
     const SmUserRef user = UserArgument(request);
@@ -102,7 +104,7 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
     }
     svcframe::Respond(request, *this);
   } else if (action == "UserLoginIdToDbId" || action == "UserHasAccess") {
-    if (!verified) Refuse(action, __LINE__);
+    if (!verified && reader == 0) Refuse(action, __LINE__);
     const int login = SignedArgument(request, "loginId");
     svcframe::Respond(request, *this);
     if (action == "UserLoginIdToDbId") {
@@ -112,7 +114,8 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
     } else {
       svcframe::ValueObject token(CDmdPermToken::Guid());
       token.Read(request, "permToken", "SmUserAndRoleService::OnActionRequest", __LINE__, kSource);
-      const int priority = users->AccessPriority(login, token.As<CDmdPermToken>()->GetName());
+      const int priority =
+          users->AccessPriority(login, token.As<CDmdPermToken>()->GetName(), SmAttrContext(request));
       request.AddResponseArgument("priority", std::to_string(priority).c_str());
     }
   } else if (action == "UserCreate") {
@@ -171,7 +174,7 @@ int SmUserAndRoleService::OnActionRequest(UpnpActionRequest& request) {
   } else {
     auto* admin = static_cast<SmUserAdmin*>(
         svcframe::QueryManager(scope.Get(), SmUserAdmin::Guid(), "SmUserAdmin", kSource, __LINE__));
-    if (!SmUserAdminAction(*this, request, *admin, SmCaller{caller, verified, peer})) {
+    if (!SmUserAdminAction(*this, request, *admin, SmCaller{caller, verified, peer, reader})) {
       svcframe::RefuseAction(request, 401);
     }
   }

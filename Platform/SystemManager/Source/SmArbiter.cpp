@@ -48,11 +48,19 @@ std::string OriginOf(const std::string& url) {
   return path == std::string::npos ? url : url.substr(0, path);
 }
 
-std::string Absolute(const std::string& descriptionUrl, const std::string& eventUrl) {
-  if (eventUrl.find("://") != std::string::npos) return eventUrl;
+}  // namespace
+
+std::string SmAbsoluteUrl(const std::string& descriptionUrl, const std::string& url) {
+  if (url.find("://") != std::string::npos) return url;
   const std::string origin = OriginOf(descriptionUrl);
   if (origin.empty()) return std::string();
-  return origin + (eventUrl.empty() || eventUrl[0] != '/' ? "/" : "") + eventUrl;
+  return origin + (url.empty() || url[0] != '/' ? "/" : "") + url;
+}
+
+namespace {
+
+std::string Absolute(const std::string& descriptionUrl, const std::string& eventUrl) {
+  return SmAbsoluteUrl(descriptionUrl, eventUrl);
 }
 
 }  // namespace

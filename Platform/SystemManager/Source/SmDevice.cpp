@@ -1,9 +1,13 @@
 // SmDevice.cpp: the system manager's device class.
 #include "System/SmDevice.h"
 
-#include "System/RkThrow.h"
+#include "Services/SmPeer.h"
 #include "System/IKeyQuery.h"
+#include "System/RkThrow.h"
 #include "System/SmStore.h"
+#include "System/SmUsers.h"
+#include "System/UpnpActionRequest.h"
+#include "System/ZentorrSecurity.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZtOS.h"
 #include "System/ZentorrLoader.h"
@@ -37,6 +41,33 @@ void SmDevice::CreateDevice(const char* /*deviceType*/, ZentorrDevice** device) 
   if (made == nullptr) RkThrowAllocFailed(sizeof(SmDevice), "SmDevice", __LINE__, "Source/SmDevice");
   // The embedded device takes the owner's service manager when it is added.
   *device = made;
+}
+
+namespace {
+
+// The thread's unverified reader for one request, cleared on every way out.
+struct ReaderScope {
+  explicit ReaderScope(int login) { SmUsers::SetUnverifiedReader(login); }
+  ~ReaderScope() { SmUsers::SetUnverifiedReader(0); }
+  ReaderScope(const ReaderScope&) = delete;
+  ReaderScope& operator=(const ReaderScope&) = delete;
+};
+
+}  // namespace
+
+int SmDevice::OnActionRequest(UpnpActionRequest& request) {
+  if (!m_users) return ZentorrDevice::OnActionRequest(request);
+  int reader = 0;
+  // Reading the record leaves it for the dispatch, which reads it again.
+  if (ZentorrSecurity::GetVerifiedSender().verified == 0 && SmUsers::IsOpenRead(request.GetActionName())) {
+    int login = 0;
+    // A login id is a session token: taken only from where it was opened.
+    if (SmUsers::ParseLoginId(request.GetUserID(), login) && login != 0 &&
+        m_users->LoginPeer(login) == SmPeerOf(request))
+      reader = login;
+  }
+  ReaderScope scope(reader);
+  return ZentorrDevice::OnActionRequest(request);
 }
 
 void SmDevice::InitializeControlPoint(const char* publicDirectory, const char* privateDirectory) {

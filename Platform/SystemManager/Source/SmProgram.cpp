@@ -5,6 +5,7 @@
 #include "System/ExportedPublicKey.h"
 #include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/SmAttrExpr.h"
 #include "System/SmDescription.h"
 #include "System/SmCombinedEvents.h"
 #include "System/SmDecimal.h"
@@ -17,6 +18,7 @@
 #include "System/SmLapse.h"
 #include "System/SmLocator.h"
 #include "System/SmPtzLocks.h"
+#include "System/SmPtzRelay.h"
 #include "System/SmPtzServer.h"
 #include "System/SmRegistry.h"
 #include "System/SmRegistryQueries.h"
@@ -355,7 +357,9 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
   std::shared_ptr<SmEventRelay> relay;
   try {
     keys = std::make_shared<SmKeyStore>(store);
-    auto users = std::make_shared<SmUsers>(store);
+    SmUsersOptions userOptions;
+    userOptions.expressionHolds = SmAttrExprHolds;
+    auto users = std::make_shared<SmUsers>(store, userOptions);
     auto userAdmin = std::make_shared<SmUserAdmin>(store, users);
     // The first start's administrator; its password only ever in the file.
     if (users->SeedAdmin(SmUsers::kInitialPasswordFile)) {
@@ -403,7 +407,16 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     // A missing or unreadable setting keeps the lock book's own cap.
     int maxLock = 0;
     ParseNumber(ReadSetting(*store, "ptz_max_lock_seconds"), 1, 86400, maxLock);
-    ptzServer = std::make_unique<SmPtzServer>(std::make_shared<SmPtzLocks>(users, maxLock));
+    // Driving goes on to the cameras through the device's own control point.
+    auto ptzRelay = std::make_shared<SmPtzRelay>(store, [device] { return device->GetControlPoint(); });
+    SmPtzDrive drive;
+    drive.velocity = [ptzRelay](int login, const std::string& camera, int x, int y, int z) {
+      return ptzRelay->Velocity(login, camera, x, y, z);
+    };
+    drive.zoom = [ptzRelay](int login, const std::string& camera, unsigned inOut) {
+      return ptzRelay->Zoom(login, camera, inOut);
+    };
+    ptzServer = std::make_unique<SmPtzServer>(std::make_shared<SmPtzLocks>(users, maxLock), std::move(drive));
     auto scripts = std::make_shared<SmScripts>(
         store, users, "Public", "http://" + options.address + ":" + std::to_string(options.basePort + 1));
     manager->Lend(SmScripts::Guid(), scripts);
@@ -412,6 +425,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
                   std::shared_ptr<IScriptControlManager>(std::make_shared<SmScriptControlManager>(scripts)));
     manager->Lend(SmUserAdmin::Guid(), userAdmin);
     device->SetServiceManager(manager);
+    device->SetUsers(users);
     keyQuery = new SmKeyQuery(keys);
     device->SetKeyQuery(keyQuery);
     keyServer = std::make_unique<SmKeyServer>(*keys, identity);

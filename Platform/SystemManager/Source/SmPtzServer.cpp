@@ -24,6 +24,7 @@ struct Connection {
   std::string raw;
   std::string peer;
   SmPtzLocks* locks;
+  const SmPtzDrive* drive;
 };
 
 Connection& ConnectionOf(struct soap* context) { return *static_cast<Connection*>(context->user); }
@@ -92,9 +93,15 @@ std::string CameraOf(smptz::PTZControl__CameraInformation* camera) {
   return camera != nullptr ? camera->cameraId : std::string();
 }
 
+// The answer to a drive the lock book allowed: sent, or the camera not reached.
+int Driven(struct soap* context, bool sent) {
+  return sent ? SOAP_OK : soap_receiver_fault(context, "Camera not reachable", nullptr);
+}
+
 }  // namespace
 
-SmPtzServer::SmPtzServer(std::shared_ptr<SmPtzLocks> locks) : m_locks(std::move(locks)) {}
+SmPtzServer::SmPtzServer(std::shared_ptr<SmPtzLocks> locks, SmPtzDrive drive)
+    : m_locks(std::move(locks)), m_drive(std::move(drive)) {}
 
 SmPtzServer::~SmPtzServer() { Stop(); }
 
@@ -138,7 +145,7 @@ void SmPtzServer::Run() {
     in_addr peer{};
     peer.s_addr = htonl(static_cast<uint32_t>(m_context->ip));
     char text[INET_ADDRSTRLEN] = {};
-    Connection connection{m_context->frecv, {}, {}, m_locks.get()};
+    Connection connection{m_context->frecv, {}, {}, m_locks.get(), &m_drive};
     if (::inet_ntop(AF_INET, &peer, text, sizeof text) != nullptr) connection.peer = text;
     m_context->user = &connection;
     m_context->frecv = Recording;
@@ -204,23 +211,32 @@ int __PTZControl__SetDwellTime(struct soap* context, _PTZControl__SetDwellTime* 
   return SOAP_OK;
 }
 
-// Driving is taken for the lock holder or on an unlocked camera; the relay
-// to the camera's own services is not offered here.
+// Driving is taken for the lock holder or on an unlocked camera, then sent
+// on to the camera's own service.
 int __PTZControl__SetVelocity(struct soap* context, _PTZControl__SetVelocity* request,
                               _PTZControl__SetVelocityResponse&) {
   int login = 0;
   if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
-  const SmPtzLocks::Result result =
-      sm::ConnectionOf(context).locks->Drive(login, sm::CameraOf(request->cameraInformation));
-  return result != SmPtzLocks::kOk ? sm::Answer(context, result) : sm::NotSupported(context);
+  sm::Connection& connection = sm::ConnectionOf(context);
+  if (!connection.drive->velocity) return sm::NotSupported(context);
+  const std::string camera = sm::CameraOf(request->cameraInformation);
+  const SmPtzLocks::Result result = connection.locks->Drive(login, camera);
+  if (result != SmPtzLocks::kOk) return sm::Answer(context, result);
+  if (request->velocity == nullptr || request->velocity->rotation == nullptr)
+    return soap_sender_fault(context, "No velocity", nullptr);
+  const PTZControl__Xyz& rotation = *request->velocity->rotation;
+  return sm::Driven(context, connection.drive->velocity(login, camera, rotation.x, rotation.y, rotation.z));
 }
 
 int __PTZControl__Zoom(struct soap* context, _PTZControl__Zoom* request, _PTZControl__ZoomResponse&) {
   int login = 0;
   if (sm::CallerOf(context, login) != SOAP_OK) return context->error;
-  const SmPtzLocks::Result result =
-      sm::ConnectionOf(context).locks->Drive(login, sm::CameraOf(request->cameraInformation));
-  return result != SmPtzLocks::kOk ? sm::Answer(context, result) : sm::NotSupported(context);
+  sm::Connection& connection = sm::ConnectionOf(context);
+  if (!connection.drive->zoom) return sm::NotSupported(context);
+  const std::string camera = sm::CameraOf(request->cameraInformation);
+  const SmPtzLocks::Result result = connection.locks->Drive(login, camera);
+  if (result != SmPtzLocks::kOk) return sm::Answer(context, result);
+  return sm::Driven(context, connection.drive->zoom(login, camera, request->inOut));
 }
 
 #define SM_PTZ_NOT_SUPPORTED(Operation)                                          \

@@ -244,10 +244,11 @@ std::vector<SmPermRecord> SmUserAdmin::UserPerms(const SmUserRef& user) {
 }
 
 std::vector<std::pair<std::string, int>> SmUserAdmin::MultiAccess(int loginId,
-                                                                  const std::vector<std::string>& tokens) {
+                                                                  const std::vector<std::string>& tokens,
+                                                                  const std::vector<SmAttribute>& context) {
   std::vector<std::pair<std::string, int>> held;
   for (const std::string& token : tokens) {
-    const int priority = m_users->AccessPriority(loginId, token);
+    const int priority = m_users->AccessPriority(loginId, token, context);
     if (priority >= 0) held.emplace_back(token, priority);
   }
   return held;

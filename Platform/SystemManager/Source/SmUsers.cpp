@@ -307,7 +307,25 @@ std::string SmUsers::LoginPeer(int loginId) {
   });
 }
 
-int SmUsers::AccessPriority(int loginId, const std::string& token) {
+namespace {
+
+// The context, then the registry's attributes of the device the context
+// names (first) by "SYS_PERM_DeviceUdn".
+std::vector<SmAttribute> WithDeviceAttributes(SmConnection& db, const std::vector<SmAttribute>& context) {
+  std::vector<SmAttribute> all = context;
+  for (const SmAttribute& attribute : context) {
+    if (attribute.first != "SYS_PERM_DeviceUdn") continue;
+    SmStatement s(db, "SELECT name, value FROM attributes WHERE udn = ?1;");
+    s.Bind(1, attribute.second);
+    while (s.Step()) all.emplace_back(s.Text(0), s.Text(1));
+    break;
+  }
+  return all;
+}
+
+}  // namespace
+
+int SmUsers::AccessPriority(int loginId, const std::string& token, const std::vector<SmAttribute>& context) {
   const int user = LoginUser(loginId);
   if (user == 0) return -1;
   return m_store->Read([&](SmConnection& db) {
@@ -321,20 +339,32 @@ int SmUsers::AccessPriority(int loginId, const std::string& token) {
     const bool isFilter = token.size() >= 2 && token.front() == '^' && token.back() == '$';
     const std::shared_ptr<const Filter> filter = isFilter ? FilterOf(token) : nullptr;
     if (isFilter && !filter) return static_cast<int>(best);
-    // Permissions whose condition is not yet evaluated here hold only
-    // unconditionally (an empty expression).
     SmStatement perm(
         db,
-        "SELECT t.name, COALESCE(p.priority, r.priority) FROM role_users ru"
+        "SELECT t.name, COALESCE(p.priority, r.priority), p.expression FROM role_users ru"
         " JOIN roles r ON r.id = ru.role_id JOIN perms p ON p.role_id = r.id"
         " JOIN token_set_members m ON m.set_id = p.token_set_id JOIN perm_tokens t ON t.id = m.token_id"
-        " WHERE ru.user_id = ?1 AND p.expression = '';");
+        " WHERE ru.user_id = ?1;");
     perm.Bind(1, static_cast<std::int64_t>(user));
+    // The context and the named device's registry attributes, read once
+    // when a conditional permission is met.
+    std::vector<SmAttribute> attributes;
+    bool attributesRead = false;
     while (perm.Step()) {
       const std::string name = perm.Text(0);
-      const bool holds =
+      const bool matches =
           filter ? regexec(&filter->compiled, name.c_str(), 0, nullptr, 0) == 0 : name == token;
-      if (holds && perm.Int(1) > best) best = perm.Int(1);
+      if (!matches || perm.Int(1) <= best) continue;
+      const std::string expression = perm.Text(2);
+      if (!expression.empty()) {
+        if (!m_options.expressionHolds) continue;
+        if (!attributesRead) {
+          attributes = WithDeviceAttributes(db, context);
+          attributesRead = true;
+        }
+        if (!m_options.expressionHolds(expression, attributes)) continue;
+      }
+      best = perm.Int(1);
     }
     return static_cast<int>(best);
   });
@@ -367,6 +397,43 @@ void SmUsers::BumpPermSeq(SmConnection& db) {
               " DO UPDATE SET value = CAST(value AS INTEGER) + 1;")
       .Run();
 }
+
+namespace {
+
+thread_local int tUnverifiedReader = 0;
+
+}  // namespace
+
+bool SmUsers::IsOpenRead(const std::string& action) {
+  static const char* const kReads[] = {"UserGetAll",
+                                       "UserGetRoles",
+                                       "UserPermGetAll",
+                                       "UserAttrGetAll",
+                                       "RoleAttrGetAll",
+                                       "UserAttrGet",
+                                       "RoleAttrGet",
+                                       "RoleGetAll",
+                                       "RoleGetUsers",
+                                       "RolePermGetAll",
+                                       "RolePermIsDefined",
+                                       "PermTokenIsDefined",
+                                       "PermTokenSetIsDefined",
+                                       "PermTokenGetAll",
+                                       "PermTokenSetGetAll",
+                                       "PermTokenSetsByTokenFilter",
+                                       "UserHasAccess",
+                                       "UserHasMultiAccess",
+                                       "UserLoginIdToDbId",
+                                       "GetPage"};
+  for (const char* read : kReads) {
+    if (action == read) return true;
+  }
+  return false;
+}
+
+int SmUsers::UnverifiedReader() { return tUnverifiedReader; }
+
+void SmUsers::SetUnverifiedReader(int login) { tUnverifiedReader = login; }
 
 bool SmUsers::ParseLoginId(const std::string& text, int& login) {
   std::uint64_t value = 0;

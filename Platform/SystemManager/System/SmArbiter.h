@@ -16,6 +16,10 @@
 
 namespace sm {
 
+/// `url` made absolute against the origin of `descriptionUrl` when it is
+/// relative; empty when that has no origin.
+SMCORE_EXPORT std::string SmAbsoluteUrl(const std::string& descriptionUrl, const std::string& url);
+
 class SmStore;
 
 /// One NOTIFY to send: where to, and its text before it is signed.

@@ -5,9 +5,12 @@
 #include "SmDeviceExport.h"
 #include "System/ZentorrDevice.h"
 
+#include <memory>
 #include <string>
 
 namespace sm {
+
+class SmUsers;
 
 /// One device of the system manager's tree, root or embedded. A service of
 /// type T comes from "UpnpSm<T>.so" (entry "New<T>"), so that no library of
@@ -29,12 +32,24 @@ class SMDEVICE_EXPORT SmDevice : public ZentorrDevice {
   /// The root also puts `m_keyQuery` in front of the security's key look-up.
   void InitializeControlPoint(const char* publicDirectory, const char* privateDirectory) override;
 
+  /// Before the runtime's dispatch empties an unverified request's user id:
+  /// when it names a live login opened from the request's own peer and the
+  /// action is one of the reads open to logins (SmUsers::IsOpenRead), that
+  /// login is the thread's unverified reader while the request is served.
+  /// Never for any other action.
+  int OnActionRequest(UpnpActionRequest& request) override;
+
+  /// The logins the root checks unverified readers against; set before the
+  /// device runs (embedded devices have none and are reached through it).
+  void SetUsers(std::shared_ptr<SmUsers> users) { m_users = std::move(users); }
+
   /// The key look-up the root registers with the security (one reference
   /// taken by the security then); set before the device runs.
   void SetKeyQuery(Zentorr<DynamicRef<MultiLock>>* query) { m_keyQuery = query; }
 
  private:
   Zentorr<DynamicRef<MultiLock>>* m_keyQuery = nullptr;
+  std::shared_ptr<SmUsers> m_users;
 };
 
 }  // namespace sm

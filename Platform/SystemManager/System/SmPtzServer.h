@@ -3,6 +3,7 @@
 #define ZT_SYSTEMMANAGER_SMPTZSERVER_H
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,18 +14,27 @@ namespace sm {
 
 class SmPtzLocks;
 
+/// Where the service sends a camera's driving once the lock book allows it:
+/// the driving login, the camera's UDN and the values as asked; false when
+/// the camera could not be driven. Unset members drive nothing.
+struct SmPtzDrive {
+  std::function<bool(int login, const std::string& camera, int x, int y, int z)> velocity;
+  std::function<bool(int login, const std::string& camera, unsigned inOut)> zoom;
+};
+
 /// Serves "/ptzcontrol" on one TCP port, one connection at a time, with
 /// bounded reads and writes: camera locks, their information and the dwell
-/// time from the lock book. The caller is the login id of the request's
-/// header (framework or plain form), taken only from the peer that opened
-/// the login. Operations it does not offer fault with
-/// "ns1:ActionNotSupportedFault".
+/// time from the lock book, and SetVelocity and Zoom sent on through the
+/// drive for the lock holder or on an unlocked camera. The caller is the
+/// login id of the request's header (framework or plain form), taken only
+/// from the peer that opened the login. Operations it does not offer fault
+/// with "ns1:ActionNotSupportedFault".
 class SmPtzServer {
  public:
   static constexpr int kDefaultPort = 59876;
   static constexpr const char* kPath = "/ptzcontrol";
 
-  explicit SmPtzServer(std::shared_ptr<SmPtzLocks> locks);
+  explicit SmPtzServer(std::shared_ptr<SmPtzLocks> locks, SmPtzDrive drive = {});
   ~SmPtzServer();
   SmPtzServer(const SmPtzServer&) = delete;
   SmPtzServer& operator=(const SmPtzServer&) = delete;
@@ -38,6 +48,7 @@ class SmPtzServer {
   void Run();
 
   std::shared_ptr<SmPtzLocks> m_locks;
+  SmPtzDrive m_drive;
   struct soap* m_context = nullptr;
   std::atomic<bool> m_stop{false};
   std::thread m_thread;

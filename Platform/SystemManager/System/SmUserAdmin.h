@@ -71,7 +71,8 @@ class SMCORE_EXPORT SmUserAdmin {
   std::vector<SmPermRecord> UserPerms(const SmUserRef& user);
   /// The highest priority of each of `tokens` that the login holds; the
   /// tokens it does not hold are left out.
-  std::vector<std::pair<std::string, int>> MultiAccess(int loginId, const std::vector<std::string>& tokens);
+  std::vector<std::pair<std::string, int>> MultiAccess(int loginId, const std::vector<std::string>& tokens,
+                                                       const std::vector<SmAttribute>& context = {});
 
   bool AttrGet(Owner owner, const SmUserRef& ref, const std::string& name, std::string& value);
   std::vector<SmAttrRecord> Attrs(Owner owner, const SmUserRef& ref);

@@ -11,11 +11,19 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sm {
 
 class SmConnection;
 class SmStore;
+
+/// A device attribute of an access check's context: its name and value.
+using SmAttribute = std::pair<std::string, std::string>;
+/// Whether a permission's attribute expression (its stored XML form) holds
+/// on the attributes; anything it cannot read or decide does not hold.
+using SmExpressionCheck = std::function<bool(const std::string& expression, const std::vector<SmAttribute>&)>;
 
 /// The tunables of the user manager: the PBKDF2 cost of new password
 /// records, how long a login lives without use, and the clock (seconds).
@@ -25,6 +33,9 @@ struct SMCORE_EXPORT SmUsersOptions {
   int cost = kDefaultCost;
   std::int64_t idleSeconds = kDefaultIdleSeconds;
   std::function<std::int64_t()> clock;
+  /// Decides conditional permissions; without it only unconditional ones
+  /// (an empty expression) hold.
+  SmExpressionCheck expressionHolds;
 };
 
 /// A user (or a role) as a request names it: by database id or by name, whichever is set.
@@ -71,6 +82,13 @@ class SMCORE_EXPORT SmUsers {
   /// The login id that `text` names in decimal (0 included); false for any
   /// other text.
   static bool ParseLoginId(const std::string& text, int& login);
+  /// Whether `action` of the user-and-role service is a read that an
+  /// unverified request may make under a live login of its own peer.
+  static bool IsOpenRead(const std::string& action);
+  /// The live login an unverified request of this thread reads under, as
+  /// the device's dispatch took it (0: none). Only reads look at it.
+  static int UnverifiedReader();
+  static void SetUnverifiedReader(int login);
   /// The user of the live login that `callerId` names; 0 for none (the
   /// system's "0" included).
   int CallerUser(const std::string& callerId);
@@ -87,10 +105,13 @@ class SMCORE_EXPORT SmUsers {
   int LoginUser(int loginId);
   /// The peer that opened a live login; empty for none.
   std::string LoginPeer(int loginId);
-  /// The highest priority a live login holds `token` with; -1 when none. A
-  /// token "^...$" is an anchored POSIX extended expression over token names
-  /// (compiled once and cached; a longer or malformed one matches nothing).
-  int AccessPriority(int loginId, const std::string& token);
+  /// The highest priority a live login holds `token` with in `context`; -1
+  /// when none. A token "^...$" is an anchored POSIX extended expression over
+  /// token names (compiled once and cached; a longer or malformed one matches
+  /// nothing). A permission with an attribute expression counts only where
+  /// the expression holds on the context and on the registry's attributes of
+  /// the device the context names by "SYS_PERM_DeviceUdn".
+  int AccessPriority(int loginId, const std::string& token, const std::vector<SmAttribute>& context = {});
   /// Whether the request's verified `userId` may do what `token` names: the
   /// system "0" always, a live login when it holds the token; an empty
   /// token asks for an administrator.

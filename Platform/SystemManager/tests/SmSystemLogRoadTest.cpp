@@ -92,12 +92,9 @@ TEST_F(SmSystemLogRoadTest, TheControlPointsLogQueueWritesToTheSystemLog) {
     found = page->Size();
     if (found == 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
-  if (found == 0) {
-    // The control point finds the system-log device through the registry's
-    // device listing of the system devices.
-    GTEST_SKIP() << "the control point found no system-log device in the registry";
-  }
-  EXPECT_EQ(found, 1U);
+  // The control point finds the system-log device through the registry's
+  // device listing of the system devices.
+  EXPECT_EQ(found, 1U) << "the entry never reached the system log";
 }
 
 TEST_F(SmSystemLogRoadTest, TheAgentReadsTheLogBackPageByPageForItsRequesterOnly) {

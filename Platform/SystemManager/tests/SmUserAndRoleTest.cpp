@@ -192,3 +192,53 @@ TEST(SmSetPasswordTest, ReplacesTheAdministratorsPasswordFromStandardInput) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kUsersType = "urn:schemas-varno-com:service:UserAndRole:1";
+
+// A plain SOAP action from `from` carrying `userId` in the plain header, unsigned as the SDK sends it.
+std::string Unverified(const smtest::SystemManagerProcess& sm, const char* from, const std::string& userId,
+                       const char* action, const std::string& arguments) {
+  std::string request =
+      smtest::SoapRequest(sm.HttpPort(), "/control/UserAndRole-1", kUsersType, action, arguments);
+  const std::string header = "<s:Header><userID>" + userId + "</userID></s:Header>";
+  request.insert(request.find("<s:Body>"), header);
+  const std::string::size_type length = request.find("CONTENT-LENGTH: ");
+  const std::string::size_type end = request.find("\r\n", length);
+  const std::size_t body = request.size() - request.find("\r\n\r\n") - 4;
+  request.replace(length, end - length, "CONTENT-LENGTH: " + std::to_string(body));
+  return smtest::Exchange(from, sm.HttpPort(), request);
+}
+
+bool Refused(const std::string& answer) {
+  return answer.find("&lt;eResult&gt;-3&lt;/eResult&gt;") != std::string::npos;
+}
+
+TEST_F(SmUserAndRoleTest, AnUnverifiedLoginOfItsOwnPeerReadsButNeverWrites) {
+  // The road's control point logs in from 127.0.0.1.
+  const int admin = Login("admin", adminPassword);
+  ASSERT_GT(admin, 0);
+  const std::string id = std::to_string(admin);
+  std::string answer = Unverified(sm, "127.0.0.1", id, "RoleGetAll", "");
+  EXPECT_NE(answer.find("Administrators"), std::string::npos) << answer;
+  answer = Unverified(sm, "127.0.0.1", id, "UserLoginIdToDbId", "<loginId>" + id + "</loginId>");
+  EXPECT_NE(answer.find("<found>1</found>"), std::string::npos) << answer;
+
+  // Not its peer, no login, an ended one: no reader.
+  EXPECT_TRUE(Refused(Unverified(sm, "127.0.0.2", id, "RoleGetAll", ""))) << "another peer";
+  EXPECT_TRUE(Refused(Unverified(sm, "127.0.0.1", "", "RoleGetAll", ""))) << "no login";
+  EXPECT_TRUE(
+      Refused(Unverified(sm, "127.0.0.1", std::to_string(admin == 1 ? 2 : admin - 1), "RoleGetAll", "")))
+      << "a login id that is not live";
+
+  // A write under the same live login is refused, and changes nothing.
+  answer = Unverified(sm, "127.0.0.1", id, "RoleCreate",
+                      "<role><name>Night shift</name><priority>20</priority></role>");
+  EXPECT_TRUE(Refused(answer)) << answer;
+  answer = Unverified(sm, "127.0.0.1", id, "RoleGetAll", "");
+  EXPECT_NE(answer.find("Administrators"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("Night shift"), std::string::npos) << answer;
+}
+
+}  // namespace

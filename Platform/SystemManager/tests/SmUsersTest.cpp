@@ -10,9 +10,11 @@
 #include <gcrypt.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -174,10 +176,55 @@ TEST_F(SmUsersTest, AccessIsTheHighestPriorityOfTheRolesPermissions) {
   EXPECT_EQ(users.AccessPriority(plain, "urn:x#Pa"), -1);
   const int raised = Operator("op2", "70", "");
   EXPECT_EQ(users.AccessPriority(raised, "urn:x#Pan"), 70) << "the highest of both permissions";
-  // A condition not evaluated here grants nothing.
+  // Without an expression check a condition grants nothing.
   Operator("op3", "90", "<expr/>");
   EXPECT_EQ(users.AccessPriority(raised, "urn:x#Pan"), 70);
   EXPECT_EQ(users.AccessPriority(0, "urn:x#Pan"), -1);
+}
+
+// The expression check stands in for the program's: it holds when the
+// attributes it is handed hold "grant" = "yes", and records them.
+class SmUsersConditionTest : public SmUsersTest {
+ protected:
+  sm::SmUsersOptions Checked() {
+    sm::SmUsersOptions options = Options();
+    options.expressionHolds = [this](const std::string& expression,
+                                     const std::vector<sm::SmAttribute>& seen) {
+      expressions.push_back(expression);
+      handed = seen;
+      return std::find(seen.begin(), seen.end(), sm::SmAttribute("grant", "yes")) != seen.end();
+    };
+    return options;
+  }
+  std::vector<std::string> expressions;
+  std::vector<sm::SmAttribute> handed;
+};
+
+TEST_F(SmUsersConditionTest, AConditionalPermissionHoldsOnlyWhereItsExpressionHoldsOnTheContextAndTheDevice) {
+  sm::SmUsers checked{store, Checked()};
+  const int op = Operator("op1", "60", "<attrExpr>cond</attrExpr>");
+  store->Write([&](sm::SmConnection& db) {
+    sm::SmStatement(db, "INSERT INTO devices VALUES('uuid:cam', NULL, 'uuid:cam', 1, 60, 0, 0);").Run();
+    sm::SmStatement(db, "INSERT INTO devices VALUES('uuid:other', NULL, 'uuid:other', 1, 60, 0, 0);").Run();
+    sm::SmStatement(db, "INSERT INTO attributes VALUES('uuid:cam', 'grant', 'yes');").Run();
+    sm::SmStatement(db, "INSERT INTO attributes VALUES('uuid:cam', 'SYS_PERM_Location', 'hall');").Run();
+  });
+  EXPECT_EQ(checked.AccessPriority(op, "urn:x#Pan"), -1) << "no context: the expression does not hold";
+  ASSERT_EQ(expressions.size(), 1U);
+  EXPECT_EQ(expressions[0], "<attrExpr>cond</attrExpr>") << "the stored form reaches the check";
+  EXPECT_EQ(checked.AccessPriority(op, "urn:x#Pan", {{"grant", "yes"}}), 60) << "from the context";
+  // The device the context names brings its registry attributes.
+  EXPECT_EQ(checked.AccessPriority(op, "urn:x#Pan", {{"SYS_PERM_DeviceUdn", "uuid:cam"}}), 60);
+  EXPECT_NE(std::find(handed.begin(), handed.end(), sm::SmAttribute("SYS_PERM_Location", "hall")),
+            handed.end());
+  EXPECT_EQ(checked.AccessPriority(op, "urn:x#Pan", {{"SYS_PERM_DeviceUdn", "uuid:other"}}), -1);
+  // Only the first device named counts: a second one brings nothing.
+  EXPECT_EQ(checked.AccessPriority(
+                op, "urn:x#Pan", {{"SYS_PERM_DeviceUdn", "uuid:other"}, {"SYS_PERM_DeviceUdn", "uuid:cam"}}),
+            -1);
+  EXPECT_EQ(checked.AccessPriority(op, "^urn:x#P.n$", {{"grant", "yes"}}), 60) << "filters too";
+  // Without a check (the core alone) a conditional permission grants nothing.
+  EXPECT_EQ(users.AccessPriority(op, "urn:x#Pan", {{"grant", "yes"}}), -1);
 }
 
 TEST_F(SmUsersTest, AnAnchoredFilterMatchesTokenNamesUpToItsLengthLimit) {
