@@ -417,24 +417,20 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
   if (!privateNetwork) skipped = "no network namespace of the case's own (needs root)";
   if (skipped.empty() && access("/usr/bin/gupnp-event-dumper", X_OK) != 0)
     skipped = "gupnp-tools not installed";
+  // What a UPnP tool reads of the registry before it prints its events.
+  const std::string scpd = smtest::HttpGet(sm.HttpPort(), "/scpd/DeviceRegistry.xml");
+  EXPECT_EQ(scpd.rfind("HTTP/1.1 200", 0), 0u) << scpd;
+  EXPECT_NE(scpd.find(std::string("<stateVariable sendEvents=\"yes\"><name>") + kDeltaVariable + "</name>"),
+            std::string::npos)
+      << scpd;
   std::unique_ptr<Tool> dumper;
   if (skipped.empty()) {
     // Only in a network of the case's own: the dumper subscribes to every device it finds.
     dumper = std::make_unique<Tool>(std::vector<std::string>{"/usr/bin/gupnp-event-dumper"},
                                     road.Path("dump.txt"));
     const std::string introspected = std::string("Got introspection for ") + kRegistryId;
-    smtest::WaitFor(
-        [&] {
-          const std::string out = dumper->Output();
-          return out.find(introspected) != std::string::npos || out.find("Forbidden") != std::string::npos;
-        },
-        30);
-    // Under the secure mode the runtime's security layer answers unsigned requests, the dumper's, with 403.
-    if (dumper->Output().find(introspected) == std::string::npos) {
-      skipped = dumper->Output().find("Forbidden") != std::string::npos
-                    ? "the system manager refuses unsigned requests (403) in its security mode"
-                    : "the dumper found no registry";
-    }
+    EXPECT_TRUE(smtest::WaitFor([&] { return dumper->Output().find(introspected) != std::string::npos; }, 30))
+        << dumper->Output();
   }
   DeviceChild device(sm.NetConfig(), deviceDir);
   ASSERT_NO_FATAL_FAILURE(Connect());
