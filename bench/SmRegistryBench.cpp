@@ -21,7 +21,7 @@
 // process's SDK layer signs what it sends, the Echo device's replies too, as
 // the system manager signs its own.
 //
-// Usage: SmRegistryBench [samples] [calls-per-sample]
+// Usage: SmRegistryBench [samples] [calls-per-sample] (of the first pair; the second always makes 1,000)
 #include "SystemManagerProcess.h"
 
 #include "System/ExportedPublicKey.h"
