@@ -1,5 +1,6 @@
-// SmRegistryBench.cpp: the system manager's GetDevices of 500 devices in one page against an "Echo" action
-// of a device on the same SDK layer whose reply is the same text, both asked over plain SOAP.
+// SmRegistryBench.cpp: the system manager's GetDevices of 500 devices in one page, and 1,000 signed
+// DeviceAlive2 reports, each against an "Echo" action of a device on the same SDK layer whose reply is the
+// same text, all asked over SOAP.
 //
 // The SystemManager program runs as a child (the tests' fixture) on a store
 // written beforehand with 500 devices (four attributes and two services
@@ -10,16 +11,29 @@
 // mean of a number of calls; the ratio GetDevices / Echo is printed as min,
 // median and max (target <= 3).
 //
-// The second figure of the pair, 1,000 DeviceAlive2 reports against as many
-// Echo calls (target <= 2), needs the registry's DeviceAlive2, which this
-// tree does not answer yet: its case is printed as not run.
+// The second pair: this process registers a key of its own over the key
+// registration port, as a device does (the window is open on a first
+// start), reports itself once with its description (served by the SDK
+// layer's web server), then times 1,000 renewals, signed with that key and
+// asking the device's system variables, against as many Echo calls with the
+// same request arguments, signed the same way, answered with the renewal's
+// reply body; ten samples a side in turns (target <= 2). From then on this
+// process's SDK layer signs what it sends, the Echo device's replies too, as
+// the system manager signs its own.
 //
-// Usage: SmRegistryBench [samples] [calls-per-sample]
+// Usage: SmRegistryBench [samples] [calls-per-sample] (of the first pair; the second always makes 1,000)
 #include "SystemManagerProcess.h"
 
+#include "System/ExportedPublicKey.h"
 #include "System/SmRegistry.h"
 #include "System/SmStore.h"
+#include "System/ZentorrControlPoint.h"
+#include "System/ZentorrSecurity.h"
 #include "UpnpSdk.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gcrypt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +49,10 @@ namespace {
 constexpr int kDevices = 500;
 constexpr const char* kRegistryType = "urn:schemas-varno-com:service:DeviceRegistry:1";
 constexpr const char* kEchoType = "urn:schemas-varno-com:service:Bench:1";
+// The reporting device of the second pair: this process.
+constexpr const char* kReporterUdn = "uuid:5e1e0000-0000-4000-8000-00000000000c";
+constexpr int kAliveSamples = 10;
+constexpr int kAliveCalls = 100;
 
 using Clock = std::chrono::steady_clock;
 
@@ -108,6 +126,147 @@ double PerCall(int calls, Call call) {
     if (!call()) return -1;
   }
   return std::chrono::duration<double>(Clock::now() - start).count() / calls;
+}
+
+// The whole reply body element of `answer` under `action`'s response name,
+// renamed to the Echo action's; empty when there is none.
+std::string EchoBodyOf(const std::string& answer, const std::string& action) {
+  const std::string openTag = "<u:" + action + "Response";
+  const std::string closeTag = "</u:" + action + "Response>";
+  const std::size_t open = answer.find(openTag);
+  const std::size_t close = answer.find(closeTag);
+  if (open == std::string::npos || close == std::string::npos || close < open) return std::string();
+  const std::string inner = answer.substr(open, close - open);
+  return std::string("<u:EchoResponse xmlns:u=\"") + kEchoType + "\"" + inner.substr(inner.find('>')) +
+         "</u:EchoResponse>";
+}
+
+// The reporter's description, its root's UDN its own.
+std::string ReporterDescription() {
+  return std::string(
+             "<?xml version=\"1.0\"?><root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion>"
+             "<major>1</major><minor>0</minor></specVersion><device><deviceType>"
+             "urn:schemas-varno-com:device:BenchCamera:1</deviceType><friendlyName>Bench "
+             "camera</friendlyName>"
+             "<manufacturer>bench</manufacturer><modelName>bench</modelName><UDN>") +
+         kReporterUdn + "</UDN></device></root>";
+}
+
+// A DeviceAlive2 request's arguments: the renewal with `flags` and the names a device asks.
+std::string RenewalArguments(const std::string& url, int flags) {
+  std::string names;
+  for (const char* name : {"SYS_CFG_KeySeq", "SYS_CFG_NtpAddr", "SYS_CFG_PermSeq", "SYS_CFG_SecMode",
+                           "SYS_CFG_TzInfo", "SYS_CFG_UPnPRenewal", "SYS_CFG_UPnPStartup"})
+    names += std::string("<item><str>") + name + "</str></item>";
+  return "<renewal><flags>" + std::to_string(flags) + "</flags><udn>" + kReporterUdn + "</udn><devDescUrl>" +
+         url + "</devDescUrl><timeout>1800</timeout><sysCfgQuery>" + names +
+         "</sysCfgQuery></renewal><pageReq></pageReq>";
+}
+
+// A new key for this process, registered with the system manager over its
+// key port as a device registers its own; an error text, empty when done.
+std::string RegisterOwnKey(int keyPort) {
+  ZentorrSecurity& security = ZentorrControlPoint::security;
+  gcry_sexp_t priv = nullptr;
+  gcry_sexp_t pub = nullptr;
+  security.GenerateKeyPair(priv, pub);
+  security.SetSignPrivKey(priv);
+  security.SetUUID(kReporterUdn);
+  ExportedPublicKey key;
+  pub >> key;
+  gcry_sexp_release(priv);
+  gcry_sexp_release(pub);
+  std::string n;
+  std::string e;
+  if (key.ToBase64(n, e) == 0) return "the key has no Base64 form";
+  const std::string reply = smtest::Exchange("127.0.0.1", keyPort,
+                                             std::string("[keyRegRequest]\ndevUdn=") + kReporterUdn +
+                                                 "\ndeviceName=Bench camera\nkeyNBits=256\npubKeyEBuff=" + e +
+                                                 "\npubKeyNBuff=" + n + "\n");
+  if (reply.find("dmUdn=") == std::string::npos || reply.find("exception") != std::string::npos)
+    return "the key was not accepted: " + reply;
+  return std::string();
+}
+
+// `request` with this process's signature.
+std::string Signed(std::string request) {
+  if (ZentorrControlPoint::security.InsertSecurityPragma(request) != 1) return std::string();
+  return request;
+}
+
+// The second pair; false (with a line printed) when it could not run.
+bool DeviceAliveAgainstEcho(smtest::SystemManagerProcess& sm, int echoPort) {
+  const std::string refused = RegisterOwnKey(sm.KeyPort());
+  if (!refused.empty()) {
+    std::printf("error=%s\n", refused.c_str());
+    return false;
+  }
+  // The token's class comes through the library map, read from a device directory.
+  if (chdir(ZT_TESTING_DEVICE_DIR) != 0) {
+    std::printf("error=no device directory %s\n", ZT_TESTING_DEVICE_DIR);
+    return false;
+  }
+  ZentorrControlPoint::security.Enable(0);
+  zttest::TempDir web{"smbenchweb"};
+  web.Write("camera.xml", ReporterDescription());
+  if (UpnpSetWebServerRootDir(web.Path().c_str()) != UPNP_E_SUCCESS) {
+    std::printf("error=the SDK layer serves no files\n");
+    return false;
+  }
+  const std::string url = "http://127.0.0.1:" + std::to_string(echoPort) + "/camera.xml";
+  auto report = [&](int flags) {
+    return smtest::Exchange(
+        "127.0.0.1", sm.HttpPort(),
+        Signed(smtest::SoapRequest(sm.HttpPort(), "/control/DeviceRegistry-1", kRegistryType, "DeviceAlive2",
+                                   RenewalArguments(url, flags))),
+        30);
+  };
+  // First (1) and recursive (4): the description is read; then renewals (4) only.
+  const std::string first = report(1 | 4);
+  const std::string accepted = "<eResult>1</eResult>";
+  if (!Ok(first) || first.find(accepted) == std::string::npos) {
+    std::printf("error=the first report was not taken: %s\n", first.substr(0, 1200).c_str());
+    return false;
+  }
+  const std::string renewal = report(4);
+  g_echoBody = EchoBodyOf(renewal, "DeviceAlive2");
+  if (!Ok(renewal) || renewal.find(accepted) == std::string::npos || g_echoBody.empty()) {
+    std::printf("error=a renewal was not taken: %s\n", renewal.substr(0, 1200).c_str());
+    return false;
+  }
+  const std::string echoArguments = RenewalArguments(url, 4);
+  const std::string echoed = smtest::Exchange(
+      "127.0.0.1", echoPort,
+      Signed(smtest::SoapRequest(echoPort, "/control/Bench", kEchoType, "Echo", echoArguments)), 30);
+  std::printf("devicealive2_reply_bytes=%zu echo_reply_bytes=%zu\n", g_echoBody.size(),
+              EchoBodyOf(echoed, "Echo").size());
+
+  std::vector<double> ratios;
+  for (int s = 0; s < kAliveSamples; ++s) {
+    const double alive = PerCall(kAliveCalls, [&] {
+      const std::string answer = report(4);
+      return Ok(answer) && answer.find(accepted) != std::string::npos;
+    });
+    const double echo = PerCall(kAliveCalls, [&] {
+      return Ok(smtest::Exchange(
+          "127.0.0.1", echoPort,
+          Signed(smtest::SoapRequest(echoPort, "/control/Bench", kEchoType, "Echo", echoArguments)), 30));
+    });
+    if (alive < 0 || echo <= 0) {
+      std::printf("error=a call failed in sample %d\n", s);
+      return false;
+    }
+    std::printf("sample=%d devicealive2_ms=%.3f echo_ms=%.3f ratio=%.2f\n", s, alive * 1e3, echo * 1e3,
+                alive / echo);
+    ratios.push_back(alive / echo);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf(
+      "DeviceAlive2 x%d (signed renewals) / Echo x%d (same request and reply): min=%.2f median=%.2f "
+      "max=%.2f (target <= 2)\n",
+      kAliveSamples * kAliveCalls, kAliveSamples * kAliveCalls, ratios.front(), ratios[ratios.size() / 2],
+      ratios.back());
+  return true;
 }
 
 }  // namespace
@@ -184,10 +343,8 @@ int main(int argc, char** argv) {
   std::printf(
       "GetDevices(%d devices, one page) / Echo (same reply): min=%.2f median=%.2f max=%.2f (target <= 3)\n",
       kDevices, ratios.front(), ratios[ratios.size() / 2], ratios.back());
-  std::printf(
-      "DeviceAlive2 x1000 / Echo x1000: not run: the registry of this tree does not answer DeviceAlive2 "
-      "yet (target <= 2)\n");
+  const bool alive = DeviceAliveAgainstEcho(sm, echoPort);
   UpnpUnRegisterRootDevice(handle);
   UpnpFinish();
-  return 0;
+  return alive ? 0 : 1;
 }

@@ -59,6 +59,8 @@ namespace {
 constexpr const char* kSrc = "Source/SmProgram";
 constexpr const char* kDescription = "Public/SystemManagerDevice.xml";
 constexpr const char* kLibmap = "Private/Libmap.xml";
+// Where the root's description points UPnP tools for the registry's service description.
+constexpr const char* kRegistryScpd = "Public/scpd/DeviceRegistry.xml";
 // The port only the system manager announces itself on.
 constexpr unsigned short kSmSsdpPort = 2901;
 // Bounded wait for the device to come up before the ready line is given up.
@@ -153,6 +155,17 @@ bool WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
   return static_cast<bool>(out.flush());
+}
+
+// The registry's service description: its evented change variable, which a
+// UPnP tool reads before it prints the events it subscribed to.
+std::string RegistryScpdText() {
+  return std::string(
+             "<?xml version=\"1.0\"?>\n<scpd xmlns=\"urn:schemas-upnp-org:service-1-0\"><specVersion><major>1"
+             "</major><minor>0</minor></specVersion><actionList/><serviceStateTable><stateVariable "
+             "sendEvents=\"yes\"><name>") +
+         kStateDeltaVariable +
+         "</name><dataType>string</dataType></stateVariable></serviceStateTable></scpd>\n";
 }
 
 // A fresh directory gets the library map of the installation beside the
@@ -331,6 +344,9 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
         return 1;
       }
     }
+    ::mkdir("Public/scpd", 0755);
+    if (!WriteFile(kRegistryScpd, RegistryScpdText()))
+      ZtOS::ZtWriteLog(3, "SystemManager: cannot write %s", kRegistryScpd);
     SeedLibraryMap(programPath);
     if (!options.setPasswordUser.empty()) return SetPasswordFromInput(store, options.setPasswordUser);
   } catch (CRkException& e) {

@@ -52,30 +52,49 @@ int SmStateEvents::Flush() {
   std::lock_guard<std::mutex> lock(m_flushLock);
   int sent = 0;
   try {
-    const std::vector<SmStateChanges::Entry> entries = m_changes.Collect();
-    if (entries.empty()) return 0;
+    for (const SmStateChanges::Entry& entry : m_changes.Collect()) {
+      Unsent& unsent = m_unsent[entry.udn];
+      unsent.state = entry.state;
+      unsent.stateChange = unsent.stateChange || !entry.attributesOnly;
+      unsent.attributes = unsent.attributes || entry.attributesOnly;
+    }
+    if (m_unsent.empty()) return 0;
     Delta batch;
     Delta written;
     if (batch.ptr == nullptr || written.ptr == nullptr) return 0;
-    for (const SmStateChanges::Entry& entry : entries) {
-      if (entry.attributesOnly) {
-        batch.ptr->DvcSetAttrChange(entry.udn, 1);
-      } else {
-        batch.ptr->DvcSet(entry.udn, static_cast<CDmUpnpStateDelta::DM_UPNP_STATE>(entry.state));
+    // Each device once: the delta's own merge would cancel a kept change
+    // against a later opposite one that the subscribers never heard of.
+    for (const auto& entry : m_unsent) {
+      if (entry.second.stateChange) {
+        batch.ptr->DvcSet(entry.first, static_cast<CDmUpnpStateDelta::DM_UPNP_STATE>(entry.second.state));
       }
+      if (entry.second.attributes) batch.ptr->DvcSetAttrChange(entry.first, 1);
     }
     batch.ptr->SetToXmlTransferParams(kMaxEventBytes, written.ptr);
     while (batch.ptr->IsEmpty() == 0) {
       const int before = batch.ptr->DvcCount();
+      written.ptr->Clear();
       batch.ptr->SetSeqNum(static_cast<int>(m_registry->TakeNumber()));
-      if (!m_send(static_cast<IXMLSerializable*>(batch.ptr))) break;
+      // Kept for the next attempt: what this event held is in `written`,
+      // the rest still in the batch.
+      if (!m_send(static_cast<IXMLSerializable*>(batch.ptr))) {
+        ZtOS::ZtWriteLog(4, "SystemManager: a registry change event could not go out; it goes with the next");
+        return sent;
+      }
       ++sent;
+      CZtMemRef<CDmUpnpStateDelta::DEVICES::const_iterator, 0> at;
+      for (const CDmUpnpDvcStateDelta* d = written.ptr->DvcGetFirst(at); d != nullptr;
+           d = written.ptr->DvcGetNext(at)) {
+        m_unsent.erase(d->GetId());
+      }
       // An entry too large for any event would never leave.
       if (batch.ptr->DvcCount() == before) {
         ZtOS::ZtWriteLog(3, "SystemManager: a registry change too large for an event was dropped");
         break;
       }
     }
+    // Sent, or cancelled by the delta's rules (nothing to tell).
+    m_unsent.clear();
   } catch (CRkException& e) {
     ZtOS::ZtWriteLog(3, e);
   }

@@ -46,6 +46,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -416,24 +417,20 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
   if (!privateNetwork) skipped = "no network namespace of the case's own (needs root)";
   if (skipped.empty() && access("/usr/bin/gupnp-event-dumper", X_OK) != 0)
     skipped = "gupnp-tools not installed";
+  // What a UPnP tool reads of the registry before it prints its events.
+  const std::string scpd = smtest::HttpGet(sm.HttpPort(), "/scpd/DeviceRegistry.xml");
+  EXPECT_EQ(scpd.rfind("HTTP/1.1 200", 0), 0u) << scpd;
+  EXPECT_NE(scpd.find(std::string("<stateVariable sendEvents=\"yes\"><name>") + kDeltaVariable + "</name>"),
+            std::string::npos)
+      << scpd;
   std::unique_ptr<Tool> dumper;
   if (skipped.empty()) {
     // Only in a network of the case's own: the dumper subscribes to every device it finds.
     dumper = std::make_unique<Tool>(std::vector<std::string>{"/usr/bin/gupnp-event-dumper"},
                                     road.Path("dump.txt"));
     const std::string introspected = std::string("Got introspection for ") + kRegistryId;
-    smtest::WaitFor(
-        [&] {
-          const std::string out = dumper->Output();
-          return out.find(introspected) != std::string::npos || out.find("Forbidden") != std::string::npos;
-        },
-        30);
-    // Under the secure mode the runtime's security layer answers unsigned requests, the dumper's, with 403.
-    if (dumper->Output().find(introspected) == std::string::npos) {
-      skipped = dumper->Output().find("Forbidden") != std::string::npos
-                    ? "the system manager refuses unsigned requests (403) in its security mode"
-                    : "the dumper found no registry";
-    }
+    EXPECT_TRUE(smtest::WaitFor([&] { return dumper->Output().find(introspected) != std::string::npos; }, 30))
+        << dumper->Output();
   }
   DeviceChild device(sm.NetConfig(), deviceDir);
   ASSERT_NO_FATAL_FAILURE(Connect());
@@ -638,6 +635,102 @@ TEST(SmStateEventsTest, ALargeBatchGoesOutInSeveralEventsEachWrittenOnce) {
   const int last = seqs.back();
   sm::SmRegistry again(std::make_shared<sm::SmStore>(dir.Path()));
   EXPECT_GT(again.TakeNumber(), last);
+}
+
+/// The events' subscriber of SmStateEvents: reads each delta as the device's
+/// event would carry it, and fails the calls it is told to fail, after the
+/// delta was written (as the device's notification writes it) or before.
+struct Subscriber {
+  std::set<int> failing;
+  bool failBeforeWriting = false;
+  int calls = 0;
+  std::vector<std::pair<int, std::map<std::string, std::string>>> heard;
+
+  bool Send(IXMLSerializable* delta) {
+    const bool fail = failing.count(calls++) != 0;
+    if (fail && failBeforeWriting) return false;
+    XMLDocument doc;
+    doc.Create();
+    XMLElement element;
+    element.Create(doc, kDeltaVariable, nullptr);
+    doc.AppendElement(element);
+    if (delta->ToXML(element) == 0) return false;
+    if (fail) return false;
+    Held<CDmUpnpStateDelta> read(new CDmUpnpStateDelta());
+    if (read->FromXML(element) == 0) return false;
+    heard.emplace_back(read->GetSeqNum(), Entries(*read.ptr));
+    return true;
+  }
+};
+
+TEST(SmStateEventsTest, AnEventThatCouldNotGoOutGoesWithTheNextAttemptOnceAndInOrder) {
+  for (const bool beforeWriting : {false, true}) {
+    SCOPED_TRACE(beforeWriting ? "failing before the delta is written" : "failing after it was written");
+    zttest::TempDir dir{"smevents"};
+    auto store = std::make_shared<sm::SmStore>(dir.Path());
+    auto registry = std::make_shared<sm::SmRegistry>(store);
+    Subscriber subscriber;
+    subscriber.failing = {0};
+    subscriber.failBeforeWriting = beforeWriting;
+    sm::SmStateEvents events(
+        registry, [&](IXMLSerializable* delta) { return subscriber.Send(delta); },
+        std::chrono::milliseconds(500));
+    auto report = [&](const char* udn) {
+      std::vector<sm::SmDeviceRecord> tree(1);
+      tree[0].udn = udn;
+      registry->Report(tree, 300, 1000);
+    };
+    report("uuid:kept-a");
+    report("uuid:kept-b");
+    EXPECT_EQ(events.Flush(), 0) << "the subscriber failed";
+    EXPECT_TRUE(subscriber.heard.empty());
+
+    // Before the next attempt: one kept device goes offline, another comes.
+    ASSERT_TRUE(registry->ByeBye("uuid:kept-b"));
+    report("uuid:kept-c");
+    EXPECT_EQ(events.Flush(), 1);
+    ASSERT_EQ(subscriber.heard.size(), 1u);
+    // The kept devices with their latest state, the one that changed since
+    // neither cancelled by its opposite change nor told twice; the new one
+    // beside them.
+    EXPECT_EQ(subscriber.heard[0].second,
+              (std::map<std::string, std::string>{
+                  {"uuid:kept-a", "2"}, {"uuid:kept-b", "3"}, {"uuid:kept-c", "2"}}));
+    EXPECT_EQ(events.Flush(), 0) << "nothing is kept once sent";
+    EXPECT_EQ(subscriber.calls, 2);
+  }
+}
+
+TEST(SmStateEventsTest, AFailureAmongSeveralEventsKeepsOnlyWhatDidNotGoOut) {
+  zttest::TempDir dir{"smevents"};
+  auto store = std::make_shared<sm::SmStore>(dir.Path());
+  auto registry = std::make_shared<sm::SmRegistry>(store);
+  Subscriber subscriber;
+  subscriber.failing = {1};
+  sm::SmStateEvents events(
+      registry, [&](IXMLSerializable* delta) { return subscriber.Send(delta); },
+      std::chrono::milliseconds(500));
+  std::vector<sm::SmDeviceRecord> tree(1500);
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    tree[i].udn = "uuid:batch-device-with-a-long-name-" + std::to_string(i);
+    if (i > 0) tree[i].parentUdn = tree[0].udn;
+  }
+  registry->Report(tree, 300, 1000);
+  EXPECT_EQ(events.Flush(), 1) << "the first event went out, the second did not";
+  ASSERT_EQ(subscriber.heard.size(), 1u);
+  EXPECT_GE(events.Flush(), 1);
+  std::map<std::string, int> seen;
+  for (std::size_t i = 0; i < subscriber.heard.size(); ++i) {
+    if (i > 0) {
+      EXPECT_GT(subscriber.heard[i].first, subscriber.heard[i - 1].first) << "numbers grow";
+    }
+    for (const auto& entry : subscriber.heard[i].second) {
+      seen[entry.first] += 1;
+      EXPECT_EQ(entry.second, "2") << entry.first;
+    }
+  }
+  EXPECT_EQ(seen.size(), tree.size()) << "nothing lost";
+  for (const auto& entry : seen) EXPECT_EQ(entry.second, 1) << entry.first << " told once";
 }
 
 }  // namespace

@@ -310,10 +310,33 @@ TEST_F(SmRegistryRoadTest, TimeZonesAndTheOffsetOfADeviceOrOfTheInstallation) {
   EXPECT_EQ(coords["Europe/Paris"], kParis);
   EXPECT_EQ(coords["Australia/Sydney"], kSydney);
 
-  // The time is the host's: the system route's caller is not trusted to set even the zone.
+  // The device manager's agent sends the time by the system route under its
+  // operator's login, and nothing while it has none.
   EXPECT_THROW(registry->SetTimeSync(kJuly2026, kParis), CRkException);
-
   ASSERT_NO_FATAL_FAILURE(BecomeAdministrator());
+  registry->SetTimeSync(kJuly2026, kSydney);
+  std::string zone;
+  int found = 0;
+  registry->SysCfgGetSync("SYS_CFG_TzId", &zone, &found);
+  EXPECT_EQ(found, 1);
+  EXPECT_EQ(zone, kSydney) << "the installation's zone is set";
+  // Unsigned, naming the same login in its header: that login is not taken.
+  const std::string body = std::string(
+                               "<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/"
+                               "envelope/\"><s:Header><userID>") +
+                           service->GetUserID() + "</userID></s:Header><s:Body><u:SetTime xmlns:u=\"" +
+                           kRegistryType + "\"><gmtTimeSec>" + std::to_string(kJuly2026) +
+                           "</gmtTimeSec><tzCoord>" + kParis + "</tzCoord></u:SetTime></s:Body></s:Envelope>";
+  const std::string unsignedAnswer = smtest::Exchange(
+      "127.0.0.1", sm.HttpPort(),
+      "POST /control/DeviceRegistry-1 HTTP/1.1\r\nHOST: 127.0.0.1:" + std::to_string(sm.HttpPort()) +
+          "\r\nCONTENT-TYPE: text/xml; charset=\"utf-8\"\r\nSOAPACTION: \"" + kRegistryType +
+          "#SetTime\"\r\nCONNECTION: close\r\nCONTENT-LENGTH: " + std::to_string(body.size()) + "\r\n\r\n" +
+          body);
+  EXPECT_EQ(unsignedAnswer.find("HTTP/1.1 200"), std::string::npos) << unsignedAnswer;
+  registry->SysCfgGetSync("SYS_CFG_TzId", &zone, &found);
+  EXPECT_EQ(zone, kSydney);
+
   registry->SysCfgSetSync("SYS_CFG_TzId", kParis);
   int eResult = 0;
   registry->SetDeviceAttributeValueSync(sm.RootUdn(), "SYS_CFG_TzId", kSydney, 1, &eResult);
