@@ -43,7 +43,7 @@ __attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlug
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int samples = argc > 1 ? std::max(3, std::atoi(argv[1])) : 9;
+  const int samples = argc > 1 ? std::max(3, static_cast<int>(std::strtol(argv[1], nullptr, 10))) : 9;
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   smtest::SystemManagerProcess sm;
@@ -66,9 +66,10 @@ int main(int argc, char** argv) {
     std::printf("error=no plug-in catalogue\n");
     return 1;
   }
-  ::setenv("VARNO_SM_NET_CONFIG", sm.NetConfig().c_str(),
-           1);                                        // NOLINT(concurrency-mt-unsafe): no threads yet
-  ::setenv("VARNO_UPNP_NET_CONFIG", "127.0.0.1", 1);  // NOLINT(concurrency-mt-unsafe)
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no threads yet
+  ::setenv("VARNO_SM_NET_CONFIG", sm.NetConfig().c_str(), 1);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no threads yet
+  ::setenv("VARNO_UPNP_NET_CONFIG", "127.0.0.1", 1);
   CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMONLY);
   auto* dm = static_cast<IZtDeviceManagerSeam*>(CFactory::Instance()->GetPlugin("DMAbstract"));
   if (dm == nullptr) {

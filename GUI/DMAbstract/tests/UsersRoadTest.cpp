@@ -130,8 +130,21 @@ TEST_F(UsersRoadTest, OnlyTheRightPasswordLogsInAndTheLoginNamesItsUser) {
   EXPECT_TRUE(m_dm->GetUserIdFromLoginId(again, &resolved));
   EXPECT_EQ(resolved, adminDbId);
 
+  // No user below database id 1: nothing is sent, nothing changes.
+  for (int none : {0, -1}) {
+    QString kept = QStringLiteral("kept");
+    EXPECT_FALSE(m_dm->LoginUserByDbId(none, &kept)) << none;
+    EXPECT_EQ(kept, QStringLiteral("kept"));
+  }
+  QString byId;
+  EXPECT_TRUE(m_dm->LoginUserByDbId(adminDbId, &byId));
+  EXPECT_GT(byId.toInt(), 0);
+  EXPECT_EQ(m_dm->GetUserDbID(), adminDbId);
+
   EXPECT_TRUE(m_dm->LogoutUser(again));
   EXPECT_EQ(m_dm->GetUserDbID(), 0);
+  EXPECT_FALSE(m_dm->ReLoginUser()) << "nobody to log in again";
+  EXPECT_EQ(CDataStore::Instance()->GetPreferences()->GetUserID(), again);
   EXPECT_FALSE(m_dm->GetUserIdFromLoginId(again, &resolved)) << "the login ended";
 
   // A system manager that does not answer: no login, and nothing to fall back on.
