@@ -94,7 +94,8 @@ bool CDMAbstract::DMIsAvailable() {
 }
 
 void CDMAbstract::ResetAgents() {
-  // The clients' agents arrive with the clients; neither is created here.
+  // Neither client is created here.
+  if (CDMUserAndRole* users = ExistingUserAndRole()) users->ResetAgents();
 }
 
 QString CDMAbstract::Record(const QString& field) { return ReadUnder(m_Mutex, field); }

@@ -84,12 +84,77 @@ class CDMAbstract : public ZtProcessWidePlugin<CDMAbstract, ZtDMFailClosed<IZtDe
   RK_UINT32 GetPermSeqNumberFromSM() override;
   void GetDeviceSubDeviceUdns(COnlineDeviceObj* pDevice, QStringList* deviceUdnList) override;
 
-  // The engine's session operations: their bodies come with the user-and-role client.
-  QString SessionLogon(const QString&, const QString&) override { return QString(); }
-  QString UserLanguage(const QString&) override { return QString(); }
-  bool CheckAccess(const QString&, const QString&, const QString&, const QString&) override { return false; }
-  bool SessionLogout(const QString&) override { return false; }
-  QString SessionLoginByDbId(int) override { return QString(); }
+  // Users, login and rights (DMAbstractUsers.cpp).
+  int GetUserDbID() override;
+  void DeleteTempTokenLists() override;
+  bool IsTokenSetExpressionEmpty(const QString& tokenSetName) override;
+  bool CreateRole(const QString& name, int defaultPriority, int* roleId) override;
+  bool ModifyRole(int roleId, const QString& name, int defaultPriority) override;
+  bool DeleteRole(int roleId) override;
+  bool GetRoles(QList<int>* roleIds, QStringList* names, QList<int>* priorities) override;
+  bool GetRoleUsers(int roleId, QMap<int, QString>* users) override;
+  bool GetUserRoles(int userId, QMap<int, QString>* roles) override;
+  bool UserIsAdmin(int userId) override;
+  bool RoleUserAdd(int roleId, int userId) override;
+  bool RoleUserDelete(int roleId, int userId) override;
+  bool GetRoleAttributes(int roleId, ZtStringMap* attributes) override;
+  bool GetRoleAttributeValue(int roleId, const QString& name, std::string* value) override;
+  bool SetRoleAttributeValue(int roleId, const QString& name, const QString& value) override;
+  bool DeleteRoleAttribute(int roleId, const QString& name) override;
+  bool GetUserIdFromLoginId(const QString& loginId, int* userId) override;
+  bool GetUsers(QMap<int, QString>* users) override;
+  bool CreateUser(const QString& name, int pswdType, const QString& password, int roleId,
+                  int* userId) override;
+  bool ModifyUser(int userId, const QString& name) override;
+  bool DeleteUser(int userId) override;
+  bool ModifyUserPswd(const QString& name, int pswdType, const QString& pswdData, int newPswdType,
+                      const QString& newPswdData) override;
+  bool DeleteUserPswd(int userId, int pswdType, const QString& pswdData, int deleteType,
+                      const QString& deleteData) override;
+  QString LoginUser(const QString& name, int pswdType, const QString& password) override;
+  bool ReLoginUser() override;
+  bool LoginUserByDbId(int userId, QString* loginId) override;
+  bool LogoutUser(const QString& name) override;
+  bool GetUserAttributeValue(const QString& name, const QString& attrName, QString* value) override;
+  bool GetUserAttributes(const QString& name, ZtStringMap* attributes) override;
+  bool SetUserAttributeValue(const QString& name, const QString& attrName, const QString& value) override;
+  bool SetUserAttributeValue(int userId, const QString& attrName, const QString& value) override;
+  bool GetPermTokens(QList<int>* tokenIds, QStringList* names) override;
+  bool PermTokenIsDefined(const QString& name, RK_BOOL* defined) override;
+  bool CreatePermToken(const QString& name, int* tokenId) override;
+  bool DeletePermToken(int tokenId) override;
+  bool GetPermTokenSets(QList<int>* tokenSetIds, QStringList* names) override;
+  bool GetPermTokenSetsByFilter(DMD_STR_EXPR* filter, QList<int>* tokenSetIds, QStringList* names) override;
+  bool PermTokenSetIsDefined(const QString& name, RK_BOOL* defined) override;
+  bool CreatePermTokenSet(const QString& name, int* tokenSetId) override;
+  bool ModifyPermTokenSet(int tokenSetId, const QString& name) override;
+  bool DeletePermTokenSet(int tokenSetId) override;
+  bool ModifyTokenSetPermission(int permDbId, int roleDbId, int tokenSetDbId, int priority,
+                                DMD_ATTR_EXPR expression) override;
+  bool DefineTokenSetPermission(int roleDbId, int tokenSetDbId, int priority, DMD_ATTR_EXPR* expression,
+                                int* permDbId) override;
+  bool DeletePermission(int roleDbId, int tokenSetDbId) override;
+  bool RolePermIsDefined(int roleDbId, int tokenSetDbId, RK_BOOL* defined, int* permDbId) override;
+  bool GetRolePermissions(int roleDbId, QList<int>* permIds, QList<int>* tokenSetIds, QList<int>* priorities,
+                          QList<DMD_ATTR_EXPR>* expressions) override;
+  bool GetUserPermissions(int userDbId, QList<int>* permIds, QList<int>* tokenSetIds, QList<int>* priorities,
+                          QList<DMD_ATTR_EXPR>* expressions) override;
+  int LoadUserPermissions() override;
+  bool HasAccess(const QString& context, const QString& contextValue, const QString& token,
+                 int* priority) override;
+  bool HasMultiAccess(const QString& context, const QString& contextValue, QStringList tokens,
+                      QMap<QString, int>* priorities) override;
+  bool LogonUser(const QString& name, int pswdType, QString password, QString* loginId) override;
+  QString PasswordLettersToDigits(QString password) override;
+
+  // The engine's session operations, over the slots above. A check grants only a priority above 0.
+  QString SessionLogon(const QString& user, const QString& password) override;
+  QString UserLanguage(const QString& user) override;
+  bool CheckAccess(const QString& loginId, const QString& token, const QString& attrName,
+                   const QString& attrValue) override;
+  bool CheckListAccess(const QString& loginId, const QStringList& tokens) override;
+  bool SessionLogout(const QString& loginId) override;
+  QString SessionLoginByDbId(int userDbId) override;
 
   /// The local store (owned).
   CDMLite* GetDMLite() { return m_pDMLite; }
@@ -103,6 +168,8 @@ class CDMAbstract : public ZtProcessWidePlugin<CDMAbstract, ZtDMFailClosed<IZtDe
   friend class ZtProcessWidePlugin<CDMAbstract, ZtDMFailClosed<IZtDeviceManagerSeam>>;
   CDMAbstract();
   CDMDeviceRegistry* DeviceRegistry();
+  CDMUserAndRole* UserAndRole();
+  CDMUserAndRole* ExistingUserAndRole();
   QString Record(const QString& field);
   void SetRecord(QString& field, const QString& value);
 
@@ -128,6 +195,15 @@ class CDMAbstract : public ZtProcessWidePlugin<CDMAbstract, ZtDMFailClosed<IZtDe
   RK_UINT32 m_SMSeqNum = 0;
   RK_UINT32 m_SMPermSeqNum = 0;
   bool m_bLoadingSMChanges = false;
+  // The logged-in user's cached permissions and every token set, each list filled for
+  // m_tokenListsUserDbId; the roles for m_rolesUserDbId. GUI thread only.
+  QList<DMD_ATTR_EXPR> m_expressions;
+  QList<int> m_tokenSetDbIds;
+  QStringList m_strTokenSetNames;
+  QList<int> m_nTokenSetIDs;
+  QMap<int, QString> m_Roles;
+  int m_tokenListsUserDbId = 0;
+  int m_rolesUserDbId = 0;
 };
 
 #endif

@@ -65,7 +65,7 @@ TEST_F(DMAbstractPluginTest, ASecondPluginReachesTheFacadeThroughTheSlotHeader) 
   auto* caller = static_cast<IDMCaller*>(CFactory::Instance()->GetPlugin("DMCaller"));
   ASSERT_NE(caller, nullptr);
   EXPECT_EQ(caller->Run(), Texts({"false", "true", "uuid:sm", "uuid:log", "http://log/", "true", "false",
-                                  "true", "7", "9", "true", "false", "untouched", "false", "-5", "0"}));
+                                  "true", "7", "9", "true", "false", "untouched", "false", "-1", "0"}));
   caller->Release(-1);
 }
 

@@ -179,10 +179,20 @@ bool CDataStore::CheckAccess(const QString& token, const QString& attrName, cons
 }
 
 bool CDataStore::HasListAccess(const QStringList& tokens) {
+  if (!IsLoggedIn()) return false;
+  QStringList asked;
   for (const QString& t : tokens) {
-    if (CheckAccess(t)) return true;
+    if (!t.isEmpty()) asked.append(t);
   }
-  return false;
+  if (asked.isEmpty()) return false;
+  CZtAutoRef<IZtDeviceManagerSeam> dm(DeviceManager(), 0);
+  if (dm.IsEmpty() != 0) return false;
+  try {
+    return dm->CheckListAccess(m_preferences.GetUserID(), asked);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
 }
 
 void CDataStore::GuiStartNotice() {

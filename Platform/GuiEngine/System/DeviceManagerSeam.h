@@ -22,6 +22,14 @@ class IZtDeviceManagerSeam : public IDMAbstract {
   /// Logs on the user with database id `userDbId` without a password (the
   /// console's automatic login): the login id, empty when refused.
   virtual QString SessionLoginByDbId(int userDbId) = 0;
+  /// Whether the login `loginId` holds any of `tokens`; a device manager that can ask for all of
+  /// them at once does so.
+  virtual bool CheckListAccess(const QString& loginId, const QStringList& tokens) {
+    for (const QString& token : tokens) {
+      if (CheckAccess(loginId, token, QString(), QString())) return true;
+    }
+    return false;
+  }
 };
 
 #endif

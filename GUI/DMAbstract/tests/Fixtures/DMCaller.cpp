@@ -31,7 +31,7 @@ class DMCaller : public ZtProcessWidePlugin<DMCaller, IDMCaller> {
         << Flag(dm->SysLogIsAvailable()) << Flag(dm->ScriptManagerIsAvailable())
         << Flag(dm->EventArbiterIsAvailable()) << QString::number(dm->GetSMSeqNum())
         << QString::number(dm->GetSMPermSeqNum()) << Flag(dm->GetSMLoadingChanges());
-    // Slots whose clients are not there answer as a device manager that cannot answer.
+    // A system manager that cannot be reached: no logon, and a check that denies.
     QString loginId = QStringLiteral("untouched");
     out << Flag(dm->LogonUser(QStringLiteral("op"), 0, QStringLiteral("pw"), &loginId)) << loginId;
     int priority = -5;
