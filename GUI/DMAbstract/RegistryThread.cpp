@@ -212,7 +212,8 @@ bool CRegistryThread::AddDeviceToDevicesOnline(const QString& strUDN, const QStr
       QDomElement found;
       QString rootUdn;
       QString varnoUdn;
-      if (parser->FindElement(QStringLiteral("UDN"), root, found, 1, 0) != 0) rootUdn = found.text();
+      // The root device's UDN lies below the document element: searched in depth, the first one.
+      if (parser->FindElement(QStringLiteral("UDN"), root, found, 1, 1) != 0) rootUdn = found.text();
       QDomElement varno;
       if (lite->GetVarnoDeviceElement(root, &varno) &&
           parser->FindElement(QStringLiteral("UDN"), varno, found, 1, 0) != 0) {
