@@ -8,6 +8,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/Utility.h"
+#include "ZtTesting/HttpResponder.h"
 #include "ZtTesting/TempDir.h"
 
 #include <QFile>
@@ -198,6 +199,28 @@ TEST_F(DeviceThreadsTest, AnAdvertisedDeviceIsMadeFromItsDescriptionWithItsEmbed
   EXPECT_EQ(Find("uuid:enc"), enc);
   EXPECT_EQ(State("uuid:enc"), ONLINE);
   EXPECT_EQ(enc->GetExpiration(), QTime(11, 0));
+}
+
+TEST_F(DeviceThreadsTest, TheDescriptionIsFetchedThroughTheControlPointAtTheAdvertisedLocation) {
+  zttest::HttpResponder peer;
+  ASSERT_TRUE(peer.Ok());
+  peer.SetReply(200, Description().toStdString());
+  CRegistryThread thread(&m_map, &m_mutex);
+  const QString location = QString::fromStdString(peer.Url("/desc.xml?unit=1&lang=en"));
+  Notice("uuid:enc", location, QTime(10, 0), true);
+  thread.WorkOffEntry();
+  const auto requests = peer.WaitForRequests(1);
+  ASSERT_EQ(requests.size(), 1U);
+  EXPECT_EQ(requests[0].requestLine, "GET /desc.xml?unit=1&lang=en HTTP/1.1");
+  ASSERT_NE(Find("uuid:enc"), nullptr);
+  EXPECT_EQ(Find("uuid:enc")->GetAttribute(QStringLiteral("SYS_UpnpDevDescUrl")), location);
+  ASSERT_NE(Find("uuid:relay"), nullptr);
+  // A peer that refuses: no object, nothing recorded.
+  peer.SetReply(403, "");
+  Notice("uuid:other", QString::fromStdString(peer.Url("/other.xml")), QTime(10, 0), true);
+  thread.WorkOffEntry();
+  EXPECT_EQ(Find("uuid:other"), nullptr);
+  EXPECT_TRUE(thread.RecordedLocation(QStringLiteral("uuid:other")).isNull());
 }
 
 TEST_F(DeviceThreadsTest, NoticesWithoutADescriptionMakeNothing) {
