@@ -64,7 +64,7 @@ class CRegistryThread : public QThread {
   std::mutex* m_OnlineMutexDD;
   QMap<QString, QString> m_mapDeviceOnlineRT;
   QWaitCondition* m_pWait = nullptr;
-  IZtPlugin* m_pCtrlPt = nullptr;  // one reference
+  IZtPlugin* m_pCtrlPt = nullptr;                  // one reference
   [[maybe_unused]] CMsgStack* MsgStack = nullptr;  // taken at construction, as the engine's threads do
   std::mutex m_ContinueMutex;
   // Written under m_ContinueMutex; read without it inside one entry's work, as a hint to stop early.
