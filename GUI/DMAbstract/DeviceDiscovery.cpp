@@ -99,33 +99,37 @@ CDeviceDiscovery::~CDeviceDiscovery() {
 }
 
 void CDeviceDiscovery::StartThreads() {
-  // A thread stopped once does not run again: a fresh one takes its place.
-  if (pRegThread != nullptr && pRegThread->isFinished()) {
+  // A thread that is not running may have been stopped, which it does not undo: a fresh one takes
+  // its place. The old one has been joined by Stop, or never ran.
+  if (pRegThread == nullptr || !pRegThread->isRunning()) {
     delete pRegThread;
-    pRegThread = nullptr;
+    pRegThread = new CRegistryThread(&m_mapDeviceOnline, &m_OnlineMutex);
+    pRegThread->start();
   }
-  if (pDeviceHealth != nullptr && pDeviceHealth->isFinished()) {
+  if (pDeviceHealth == nullptr || !pDeviceHealth->isRunning()) {
     delete pDeviceHealth;
-    pDeviceHealth = nullptr;
+    pDeviceHealth = new CDeviceHealthThread();
+    pDeviceHealth->start();
   }
-  if (pRegThread == nullptr) pRegThread = new CRegistryThread(&m_mapDeviceOnline, &m_OnlineMutex);
-  if (pDeviceHealth == nullptr) pDeviceHealth = new CDeviceHealthThread();
-  if (!pRegThread->isRunning()) pRegThread->start();
-  if (!pDeviceHealth->isRunning()) pDeviceHealth->start();
 }
 
-void CDeviceDiscovery::StopThreads() {
-  // The wait condition is woken as each thread leaves its loop; joining the thread as well means
-  // a wake-up that came before the wait is never missed.
+namespace {
+template <class Thread>
+void StopAndJoin(Thread* thread) {
+  if (thread == nullptr) return;
   QWaitCondition done;
-  if (pDeviceHealth != nullptr && pDeviceHealth->isRunning()) {
-    pDeviceHealth->Stop(&done);
-    pDeviceHealth->wait();
-  }
-  if (pRegThread != nullptr && pRegThread->isRunning()) {
-    pRegThread->Stop(&done);
-    pRegThread->wait();
-  }
+  thread->Stop(&done);
+  // Joined rather than waited for on the condition alone, so that a wake-up before the wait is
+  // never missed. Taking the thread's own lock once more after the join shows its end to the race
+  // checker, which does not see Qt's join, and drops the pointer to the condition.
+  thread->wait();
+  thread->Stop(nullptr);
+}
+}  // namespace
+
+void CDeviceDiscovery::StopThreads() {
+  StopAndJoin(pDeviceHealth);
+  StopAndJoin(pRegThread);
 }
 
 E_RESULT CDeviceDiscovery::QueryInterface(INTERFACE_ID /*id*/, INTERFACE_ZT* out) {

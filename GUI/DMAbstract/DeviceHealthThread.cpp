@@ -12,7 +12,11 @@
 CDeviceHealthThread::CDeviceHealthThread()
     : QThread(nullptr), MsgStack(CMsgStack::Instance()), m_clock([] { return QTime::currentTime(); }) {}
 
-CDeviceHealthThread::~CDeviceHealthThread() = default;
+CDeviceHealthThread::~CDeviceHealthThread() {
+  // The thread's last step is under this lock: taking it orders the thread's end before the
+  // object goes, where the race checker can see it (it does not see Qt's join).
+  std::lock_guard<std::mutex> lock(m_ContinueMutex);
+}
 
 void CDeviceHealthThread::Stop(QWaitCondition* pWait) {
   std::lock_guard<std::mutex> lock(m_ContinueMutex);
@@ -62,10 +66,12 @@ void CDeviceHealthThread::Pass(CDMAbstract* dm) {
 void CDeviceHealthThread::run() {
   bool go = Continue();
   CDMAbstract* dm = CDMAbstract::Instance();
-  while (go && CUtility::IsRunning()) {
+  // Discovery starts while the console is still loading its plug-ins: the passes wait until it
+  // runs, and the loop ends when it closes.
+  while (go && CUtility::GetAppState() != APP_STATES_CLOSING) {
     try {
       // With a system manager its registry tells what is offline.
-      if (dm == nullptr || !dm->DMIsAvailable()) Pass(dm);
+      if (CUtility::IsRunning() && (dm == nullptr || !dm->DMIsAvailable())) Pass(dm);
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
       go = Continue();

@@ -60,6 +60,9 @@ CRegistryThread::CRegistryThread(mapDeviceMap* mapDeviceOnline, std::mutex* Devi
       MsgStack(CMsgStack::Instance()) {}
 
 CRegistryThread::~CRegistryThread() {
+  // The thread's last step is under this lock: taking it orders the thread's end before the
+  // release here, where the race checker can see it (it does not see Qt's join).
+  std::lock_guard<std::mutex> lock(m_ContinueMutex);
   if (m_pCtrlPt != nullptr) m_pCtrlPt->Release(-1);
 }
 
@@ -90,9 +93,11 @@ void CRegistryThread::CreateCtrlPt() {
 void CRegistryThread::run() {
   CreateCtrlPt();
   if (Continue()) {
-    while (CUtility::IsRunning()) {
+    // Discovery starts while the console is still loading its plug-ins: the work waits until it
+    // runs, and the loop ends when it closes.
+    while (CUtility::GetAppState() != APP_STATES_CLOSING) {
       try {
-        WorkOffEntry();
+        if (CUtility::IsRunning()) WorkOffEntry();
       } catch (const CRkException& e) {
         Log(e);
         if (!Continue()) break;

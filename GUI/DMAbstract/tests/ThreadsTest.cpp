@@ -289,12 +289,18 @@ TEST_F(DeviceThreadsTest, TheHealthPassTakesLapsedDevicesOfflineWithTheirEmbedde
   EXPECT_TRUE(health.wait(20000));
 }
 
-TEST_F(DeviceThreadsTest, TheRegistryThreadWorksOffTheMapUntilStopped) {
+TEST_F(DeviceThreadsTest, TheRegistryThreadWaitsForTheConsoleToRunAndWorksOffTheMapUntilStopped) {
   ServedRegistryThread thread(&m_map, &m_mutex);
   const QString location = QStringLiteral("http://10.1.0.7:49152/desc.xml");
   thread.served.insert(location, Description());
+  // Started while the console still loads its plug-ins, as discovery is.
+  CUtility::SetLoadingFlag();
   thread.start();
   Notice("uuid:enc", location, QTime(10, 0), true);
+  QThread::msleep(200);
+  EXPECT_EQ(Find("uuid:enc"), nullptr) << "no work before the console runs";
+  EXPECT_FALSE(thread.isFinished());
+  CUtility::SetRunningFlag();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (State("uuid:relay") != ONLINE && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
