@@ -60,14 +60,16 @@ class SystemDeviceEvents : public QObject {
   }
 };
 
-// The console's runtime configuration: the system manager announces on an SSDP port of its own,
-// which the control point hears only when "Private/Config.xml" names it.
-__attribute__((no_sanitize("vptr"))) bool WriteVarnoSection(unsigned short ssdpPort) {
+// The console's runtime configuration, where the control point finds the system manager: its
+// address, and its own SSDP port it announces on.
+__attribute__((no_sanitize("vptr"))) bool WriteVarnoSection(const std::string& smAddress,
+                                                            unsigned short ssdpPort) {
   Zentorr<DynamicRef<MultiLock>>* file = nullptr;
   Zentorr<DynamicRef<MultiLock>>* config = nullptr;
   ZentorrLoader::LoadClass(870, &file, 1);
   ZentorrLoader::LoadClass(880, &config, 1);
   auto* varno = static_cast<VarnoConfig*>(config);
+  varno->SetSmIpAddr(smAddress.c_str());
   varno->AddSsdpPort(ssdpPort, 7);
   ::mkdir("Private", 0700);
   const bool ok =
@@ -116,8 +118,6 @@ class DiscoveryRoadTest : public ::testing::Test {
     CFactory::Instance()->UnloadAll();
     GuiTestHost::RunPostedEvents();
     CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMLITE);
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): the control point's threads have ended
-    ::unsetenv("VARNO_SM_NET_CONFIG");
     if (!m_cwd.empty()) {
       EXPECT_EQ(::chdir(m_cwd.c_str()), 0);
     }
@@ -173,10 +173,9 @@ TEST_F(DiscoveryRoadTest, WithTheSystemManagerItsEventArbiterAndSystemLogReachTh
   zttest::LogCapture log;
   CMsgStack::Instance()->Register(&events, ZtGuiEvent::kSystemDeviceChanged);
   CDataStore::Instance()->m_nDMMode.store(2);
-  ASSERT_TRUE(WriteVarnoSection(2901));
   ASSERT_TRUE(m_installation.Start(m_options)) << m_installation.Error();
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): before the control point's threads
-  ::setenv("VARNO_SM_NET_CONFIG", m_installation.NetConfig().c_str(), 1);
+  // Only the configuration names the system manager: no "VARNO_SM_NET_CONFIG".
+  ASSERT_TRUE(WriteVarnoSection(m_installation.NetConfig(), 2901));
   StartDiscovery();
   CDMAbstract* dm = CDMAbstract::Instance();
   const auto arrived = [&] {
