@@ -4,6 +4,8 @@
 
 #include "ControlPtPlugin.h"
 #include "DMAbstract.h"
+#include "DeviceHealthThread.h"
+#include "RegistryThread.h"
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
 #include "System/MsgLogger.h"
@@ -11,7 +13,10 @@
 #include "System/RkException.h"
 #include "System/UpnpDiscovery.h"
 #include "System/Utility.h"
+#include "System/VarnoConfig.h"
 #include "System/XmlParserPlugin.h"
+#include "System/ZentorrConfig.h"
+#include "System/ZentorrLoader.h"
 
 #include <QCoreApplication>
 
@@ -33,9 +38,42 @@ QString Utf8(const std::string& text) {
 __attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
   return static_cast<ControlPtPlugin*>(plugin);
 }
+// The value types live in their own library, loaded by the framework's loader: the sanitizer's
+// type check cannot follow calls into them.
+template <class T>
+__attribute__((no_sanitize("vptr"))) T* LoadValueObject(int id) {
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ZentorrLoader::LoadClass(id, &object, 1);
+  return static_cast<T*>(object);
+}
+
+__attribute__((no_sanitize("vptr"))) void ReleaseValueObject(Zentorr<DynamicRef<MultiLock>>* object) {
+  if (object != nullptr) object->Release(-1);
+}
+
+// The runtime configuration of "Private/Config.xml" (the extra SSDP ports the system manager
+// announces on, its address); false when the section cannot be read.
+__attribute__((no_sanitize("vptr"))) bool ReadVarnoSection(ZentorrConfig* file, VarnoConfig* config) {
+  if (file == nullptr || config == nullptr) return false;
+  if (file->GetConfiguration("Varno", config, "Private/Config.xml") == 0) return false;
+  config->SetStartupInterval(0, 1);
+  return true;
+}
+
+__attribute__((no_sanitize("vptr"))) void StartControlPoint(ZentorrControlPoint* cp, const char* address,
+                                                            VarnoConfig* config) {
+  if (config != nullptr) {
+    cp->Start(address, 0, config);
+  } else {
+    cp->Start(address, 0);
+  }
+}
 }  // namespace
 
-CDeviceDiscovery::CDeviceDiscovery() : m_deviceUdn(QStringLiteral("")) {}
+CDeviceDiscovery::CDeviceDiscovery()
+    : pRegThread(new CRegistryThread(&m_mapDeviceOnline, &m_OnlineMutex)),
+      pDeviceHealth(new CDeviceHealthThread()),
+      m_deviceUdn(QStringLiteral("")) {}
 
 CDeviceDiscovery::~CDeviceDiscovery() {
   // The status agent stays registered after Stop, and the control point outlives discovery: leave
@@ -50,9 +88,48 @@ CDeviceDiscovery::~CDeviceDiscovery() {
   } catch (const CRkException& e) {
     Log(e);
   }
+  // Stopped and joined, never terminated: a thread cut off mid-step could leave the online
+  // list's mutex held.
+  StopThreads();
+  delete pRegThread;
+  delete pDeviceHealth;
   if (m_pCtrlPt != nullptr) m_pCtrlPt->Release(-1);
   std::lock_guard<std::mutex> lock(m_OnlineMutex);
   m_mapDeviceOnline.clear();
+}
+
+void CDeviceDiscovery::StartThreads() {
+  // A thread that is not running may have been stopped, which it does not undo: a fresh one takes
+  // its place. The old one has been joined by Stop, or never ran.
+  if (pRegThread == nullptr || !pRegThread->isRunning()) {
+    delete pRegThread;
+    pRegThread = new CRegistryThread(&m_mapDeviceOnline, &m_OnlineMutex);
+    pRegThread->start();
+  }
+  if (pDeviceHealth == nullptr || !pDeviceHealth->isRunning()) {
+    delete pDeviceHealth;
+    pDeviceHealth = new CDeviceHealthThread();
+    pDeviceHealth->start();
+  }
+}
+
+namespace {
+template <class Thread>
+void StopAndJoin(Thread* thread) {
+  if (thread == nullptr) return;
+  QWaitCondition done;
+  thread->Stop(&done);
+  // Joined rather than waited for on the condition alone, so that a wake-up before the wait is
+  // never missed. Taking the thread's own lock once more after the join shows its end to the race
+  // checker, which does not see Qt's join, and drops the pointer to the condition.
+  thread->wait();
+  thread->Stop(nullptr);
+}
+}  // namespace
+
+void CDeviceDiscovery::StopThreads() {
+  StopAndJoin(pDeviceHealth);
+  StopAndJoin(pRegThread);
 }
 
 E_RESULT CDeviceDiscovery::QueryInterface(INTERFACE_ID /*id*/, INTERFACE_ZT* out) {
@@ -88,6 +165,8 @@ void CDeviceDiscovery::GetControlPointUdn() {
 }
 
 void CDeviceDiscovery::Start() {
+  ZentorrConfig* configFile = nullptr;
+  VarnoConfig* runtime = nullptr;
   try {
     CreateCtrlPt();
     ZentorrControlPoint* cp = ControlPoint();
@@ -99,14 +178,19 @@ void CDeviceDiscovery::Start() {
     GetControlPointUdn();
     const QByteArray udn = m_deviceUdn.toLatin1();
     cp->Create(m_deviceUdn.isEmpty() ? nullptr : udn.constData(), nullptr, nullptr);
+    configFile = LoadValueObject<ZentorrConfig>(870);
+    runtime = LoadValueObject<VarnoConfig>(880);
+    VarnoConfig* config = ReadVarnoSection(configFile, runtime) ? runtime : nullptr;
     // An empty setting counts as unset: the control point then finds its address itself.
     const QByteArray address = qgetenv("VARNO_UPNP_NET_CONFIG");
-    cp->Start(address.isEmpty() ? nullptr : address.constData(), 0);
+    StartControlPoint(cp, address.isEmpty() ? nullptr : address.constData(), config);
     cp->AddStatusAgent(this);
-    // The registry and health threads start here once they are built.
   } catch (const CRkException& e) {
     Log(e);
   }
+  ReleaseValueObject(configFile);
+  ReleaseValueObject(runtime);
+  if (ControlPoint() != nullptr) StartThreads();
 }
 
 void CDeviceDiscovery::Stop() {
@@ -116,9 +200,11 @@ void CDeviceDiscovery::Stop() {
   } catch (const CRkException& e) {
     Log(e);
   }
-  std::lock_guard<std::mutex> lock(m_OnlineMutex);
-  m_mapDeviceOnline.clear();
-  // No thread of discovery runs yet: nothing to wait for.
+  {
+    std::lock_guard<std::mutex> lock(m_OnlineMutex);
+    m_mapDeviceOnline.clear();
+  }
+  StopThreads();
 }
 
 mapDeviceMap CDeviceDiscovery::DeviceMap() {

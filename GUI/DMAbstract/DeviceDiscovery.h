@@ -14,6 +14,8 @@
 
 #include <mutex>
 
+class CDeviceHealthThread;
+class CRegistryThread;
 class IZtPlugin;
 class ZentorrControlPoint;
 
@@ -51,10 +53,11 @@ class CDeviceDiscovery : public QObject,
   void OnByeBye(UpnpDiscovery& discovery) override;
   void OnSearchResponse(UpnpDiscovery& discovery) override;
   void OnSearchComplete() override {}
-  /// Joins the control point (discovery agent first, status agent last) and starts it.
+  /// Joins the control point (discovery agent first, status agent last), starts it, then starts
+  /// the registry and health threads.
   virtual void Start();
-  /// Leaves the control point's discovery (the status agent stays), empties the map and waits for
-  /// every thread discovery started.
+  /// Leaves the control point's discovery (the status agent stays), empties the map, and stops
+  /// and joins the registry and health threads.
   virtual void Stop();
 
   void OnDmAlive(const char* udn, const char* location) override;
@@ -85,6 +88,9 @@ class CDeviceDiscovery : public QObject,
   void GetControlPointUdn();
   QString DeviceUdn() const { return m_deviceUdn; }
   bool ReLoginFlag() const { return m_bReLoginFlag; }
+  /// The threads discovery owns; null between a Stop and the next Start.
+  CRegistryThread* RegistryThread() { return pRegThread; }
+  CDeviceHealthThread* HealthThread() { return pDeviceHealth; }
 
  protected:
   void customEvent(QEvent*) override {}
@@ -93,11 +99,16 @@ class CDeviceDiscovery : public QObject,
   void Record(UpnpDiscovery& discovery, bool online);
   static void Post(int type, int online);
   ZentorrControlPoint* ControlPoint();
+  void StartThreads();
+  void StopThreads();
 
   // Held for one insert or for emptying only.
   std::mutex m_OnlineMutex;
   mapDeviceMap m_mapDeviceOnline;
   IZtPlugin* m_pCtrlPt = nullptr;  // one reference
+  // Owned; a stopped thread is replaced by a fresh one at the next Start.
+  CRegistryThread* pRegThread = nullptr;
+  CDeviceHealthThread* pDeviceHealth = nullptr;
   bool m_bReLoginFlag = false;
   QString m_deviceUdn;
 };

@@ -6,7 +6,13 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
 #include "System/DataStore.h"
+#include "System/DeviceEvents.h"
 #include "System/Factory.h"
+#include "System/MsgStack.h"
+#include "System/VarnoConfig.h"
+#include "System/ZentorrConfig.h"
+#include "System/ZentorrLoader.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/Netns.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
@@ -18,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,6 +47,37 @@ __attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlug
 }
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Counts the system-device events by "type:online".
+class SystemDeviceEvents : public QObject {
+ public:
+  QStringList got;
+  bool event(QEvent* e) override {
+    if (e->type() != static_cast<QEvent::Type>(ZtGuiEvent::kSystemDeviceChanged)) return QObject::event(e);
+    auto* changed = static_cast<CSystemDeviceChanged*>(e);
+    got << QStringLiteral("%1:%2").arg(changed->m_type).arg(changed->m_bOnline);
+    return true;
+  }
+};
+
+// The console's runtime configuration, where the control point finds the system manager: its
+// address, and its own SSDP port it announces on.
+__attribute__((no_sanitize("vptr"))) bool WriteVarnoSection(const std::string& smAddress,
+                                                            unsigned short ssdpPort) {
+  Zentorr<DynamicRef<MultiLock>>* file = nullptr;
+  Zentorr<DynamicRef<MultiLock>>* config = nullptr;
+  ZentorrLoader::LoadClass(870, &file, 1);
+  ZentorrLoader::LoadClass(880, &config, 1);
+  auto* varno = static_cast<VarnoConfig*>(config);
+  varno->SetSmIpAddr(smAddress.c_str());
+  varno->AddSsdpPort(ssdpPort, 7);
+  ::mkdir("Private", 0700);
+  const bool ok =
+      static_cast<ZentorrConfig*>(file)->SetConfiguration("Varno", varno, "Private/Config.xml") == 1;
+  config->Release(-1);
+  file->Release(-1);
+  return ok;
+}
 
 class DiscoveryRoadTest : public ::testing::Test {
  protected:
@@ -128,6 +166,37 @@ TEST_F(DiscoveryRoadTest, WithoutTheSystemManagerEveryAliveNoticeAndAByeByeAreRe
       << "no bye-bye of " << devices[0].udn;
   for (std::size_t i = 1; i < devices.size(); ++i)
     EXPECT_TRUE(Online(devices[i].udn, true)) << devices[i].udn;
+}
+
+TEST_F(DiscoveryRoadTest, WithTheSystemManagerItsEventArbiterAndSystemLogReachTheFacadeOnce) {
+  SystemDeviceEvents events;
+  zttest::LogCapture log;
+  CMsgStack::Instance()->Register(&events, ZtGuiEvent::kSystemDeviceChanged);
+  CDataStore::Instance()->m_nDMMode.store(2);
+  ASSERT_TRUE(m_installation.Start(m_options)) << m_installation.Error();
+  // Only the configuration names the system manager: no "VARNO_SM_NET_CONFIG".
+  ASSERT_TRUE(WriteVarnoSection(m_installation.NetConfig(), 2901));
+  StartDiscovery();
+  CDMAbstract* dm = CDMAbstract::Instance();
+  const auto arrived = [&] {
+    return !dm->GetDmUDN().isEmpty() && !dm->GetEventArbiterUDN().isEmpty() && !dm->GetSysLogUDN().isEmpty();
+  };
+  const bool all = WaitFor(arrived, 90);
+  // Late duplicates would show in the count.
+  WaitFor([] { return false; }, 3);
+  CMsgStack::Instance()->Unregister(&events);
+  std::string logged;
+  for (const auto& line : log.Lines()) logged += "\n  " + std::to_string(line.first) + " " + line.second;
+  ASSERT_TRUE(all) << "logged:" << logged << "\nsystem manager " << dm->GetDmUDN().toStdString()
+                   << ", arbiter " << dm->GetEventArbiterUDN().toStdString() << ", log "
+                   << dm->GetSysLogUDN().toStdString() << "; events "
+                   << events.got.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(dm->GetDmUDN(), Q(m_installation.Sm().RootUdn()));
+  EXPECT_TRUE(dm->GetSysLogLocation().startsWith(Q("http://" + m_net.peerIp + ":")))
+      << dm->GetSysLogLocation().toStdString();
+  for (const char* arrival : {"0:1", "2:1", "3:1"})
+    EXPECT_EQ(events.got.count(QLatin1String(arrival)), 1)
+        << arrival << " in " << events.got.join(QLatin1Char(' ')).toStdString();
 }
 
 }  // namespace

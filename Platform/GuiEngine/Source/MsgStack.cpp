@@ -76,6 +76,9 @@ std::vector<QPointer<QObject>> CMsgStack::ReceiversOf(int number) {
 }
 
 bool CMsgStack::event(QEvent* e) {
+  // The queued call was made under the stack's mutex on the posting thread: taking it here orders
+  // that before this read where the thread checker can see it (Qt's own queue is out of its sight).
+  { std::lock_guard<std::mutex> lock(m_mutex); }
   if (e->type() < QEvent::User) return QObject::event(e);
   Deliver(e);
   return true;
