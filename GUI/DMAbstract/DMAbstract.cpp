@@ -96,6 +96,8 @@ bool CDMAbstract::DMIsAvailable() {
 void CDMAbstract::ResetAgents() {
   // Neither client is created here.
   if (CDMUserAndRole* users = ExistingUserAndRole()) users->ResetAgents();
+  CDMDeviceRegistry* registry = ExistingDeviceRegistry();
+  if (registry != nullptr) registry->ResetAgents();
 }
 
 QString CDMAbstract::Record(const QString& field) { return ReadUnder(m_Mutex, field); }
@@ -117,17 +119,24 @@ bool CDMAbstract::HasUserAndRoleClient() {
   return m_UserAndRole != nullptr;
 }
 
+CDMDeviceRegistry* CDMAbstract::ExistingDeviceRegistry() {
+  std::lock_guard<std::mutex> lock(m_clientMutex);
+  return m_DeviceRegistry;
+}
+
 bool CDMAbstract::HasDeviceRegistryClient() {
   std::lock_guard<std::mutex> lock(m_clientMutex);
   return m_DeviceRegistry != nullptr;
 }
 
 void CDMAbstract::SubscribeToDM() {
-  // The subscription itself arrives with the device-registry client.
-  if (DMIsAvailable()) DeviceRegistry();
+  if (DMIsAvailable()) DeviceRegistry()->Subscribe();
 }
 
-void CDMAbstract::UnsubscribeToDM() {}
+void CDMAbstract::UnsubscribeToDM() {
+  CDMDeviceRegistry* registry = ExistingDeviceRegistry();
+  if (registry != nullptr) registry->Unsubscribe();
+}
 
 void CDMAbstract::LoadDevices() { m_pDMLite->LoadDevicesOnline(); }
 
@@ -145,6 +154,9 @@ void CDMAbstract::Decrypt(const QString& str, QString* strDecrypted) { CDMLite::
 void CDMAbstract::Stop() {
   UnsubscribeToDM();
   m_pDMLite->Stop();
+  // The state-change thread calls the facade: it ends before the client mutex is taken.
+  CDMDeviceRegistry* registry = ExistingDeviceRegistry();
+  if (registry != nullptr) registry->StopStateChangeThread();
   std::lock_guard<std::mutex> lock(m_clientMutex);
   delete m_DeviceRegistry;
   m_DeviceRegistry = nullptr;
@@ -264,9 +276,9 @@ void CDMAbstract::GetDeviceSubDeviceUdns(COnlineDeviceObj* pDevice, QStringList*
 
 bool CDMAbstract::IsDeviceOnline(const QString& deviceUdn) {
   if (DMIsAvailable()) {
-    // The registry client gives no device state yet: not online.
-    DeviceRegistry();
-    return false;
+    DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state = DM_DEVICE_REGISTRY_SERVICE::DM_US_NONE;
+    DeviceRegistry()->GetDeviceState(deviceUdn, &state);
+    return state == DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE;
   }
   COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(deviceUdn);
   return device != nullptr && device->GetState() != OFFLINE;
@@ -278,7 +290,7 @@ bool CDMAbstract::GetParentDeviceUdn(const QString& udn, QString* parentUdn) {
 }
 
 bool CDMAbstract::GetDeviceAttributes(const QString& udn, ZtStringMap* attributes) {
-  if (DMIsAvailable()) return false;
+  if (DMIsAvailable()) return DeviceRegistry()->GetDeviceAttributes(udn, attributes);
   return m_pDMLite->GetDeviceAttributes(udn, attributes);
 }
 

@@ -155,6 +155,61 @@ class CDMAbstract : public ZtProcessWidePlugin<CDMAbstract, ZtDMFailClosed<IZtDe
   bool CheckListAccess(const QString& loginId, const QStringList& tokens) override;
   bool SessionLogout(const QString& loginId) override;
   QString SessionLoginByDbId(int userDbId) override;
+  // Device, service and system-configuration queries (DMAbstractQueries.cpp).
+  QString ConvertStringListToString(const QStringList& list) override;
+  QStringList ConvertStringToStringList(const QString& text) override;
+  bool DeleteDevice(const QString& udn) override;
+  bool DeleteDeviceAttribute(const QString& udn, const QString& name) override;
+  bool DeleteDeviceAttributes(const QString& udn, const QStringList& names) override;
+  bool DeleteDeviceAttributeWithValue(const QString& udn, const QString& name, const QString& value) override;
+  bool DeleteDeviceServiceAttribute(const QString& udn, const QString& serviceId,
+                                    const QString& name) override;
+  E_RESULT GetSysCfgAttrFilter(const QString& filter, ZtStringMap* attributes) override;
+  bool GetDeviceAttributeValue(const QString& udn, const QString& name, QString* value) override;
+  bool GetSYSCfg(const QString& key, QString* value) override;
+  bool GetDeviceServiceAttributeValue(const QString& udn, const QString& serviceId, const QString& name,
+                                      QString* value) override;
+  bool GetDeviceServiceIds(const QString& udn, QStringList* serviceIds) override;
+  bool GetDeviceServices(const QString& udn, ZtStringMap* services) override;
+  bool GetDeviceServiceEventSubURLExtValue(const QString& udn, const QString& subDeviceUdn,
+                                           const QString& serviceId, QString* url) override;
+  bool GetDeviceServiceControlURLExtValue(const QString& rootUdn, const QString& udn,
+                                          const QString& serviceId, QString* url) override;
+  bool GetDeviceServiceControlURLValue(const QString& udn, const QString& serviceId, QString* url) override;
+  bool GetDeviceBaseURLValue(const QString& rootUdn, const QString& udn, QString* urlBase) override;
+  bool GetDeviceIPValue(const QString& udn, QString* address) override;
+  bool GetDeviceLocation(const QString& rootUdn, const QString& udn, QString* location) override;
+  bool GetDeviceUdnsWithAttribute(const QString& name, QStringList* udns) override;
+  bool GetDeviceUdnsWithAttributeValue(const QString& name, const QString& value, QStringList* udns) override;
+  bool GetDevicesWithService(const QString& serviceId, QStringList* udns) override;
+  bool GetDevicesAsync(QMap<QString, int>* deviceTypes, bool bOnline, bool bOffline, bool bUseRegExp,
+                       RK_UINT32 seqNum) override;
+  bool GetDevicesSync(QMap<QString, int>* deviceTypes, bool bOnline, bool bOffline, bool bUseRegExp,
+                      RK_UINT32 seqNum) override;
+  bool GetDevicesSync(const QStringList& udns) override;
+  bool SetDeviceAttribute(const QString& udn, const QString& name) override;
+  bool SetDeviceAttributeValue(const QString& udn, const QString& name, const QString& value) override;
+  bool SetSYSCfg(const QString& key, const QString& value) override;
+  bool SetDeviceServiceAttribute(const QString& udn, const QString& serviceId, const QString& name) override;
+  bool SetDeviceServiceAttributeValue(const QString& udn, const QString& serviceId, const QString& name,
+                                      const QString& value) override;
+  bool DeviceExists(const QString& udn) override;
+  bool DeviceServiceExists(const QString& udn, const QString& serviceId) override;
+  bool GetUnRegisteredDevices(ZtStringMap* mapDevices) override;
+  bool GetTimeZonesSync(ZtPtrList<CRkTimeZone>* timeZones) override;
+  bool GetDstOffsetSync(std::string deviceUdn, RK_UINT32 queryTimeSec, RK_UINT32* pDstOffsetMin) override;
+  bool GetDstTransitionSync(std::string strStartTime, std::string strEndTime,
+                            QList<CRkDstTransition*>* pDSTList) override;
+  bool SetTimeSync(time_t gmtTimeSec, const std::string& rTzCoord) override;
+  bool GetKeyRegWinState(RK_UINT32* state) override;
+  bool SetKeyRegWinState(RK_UINT32 state) override;
+  bool SetKeyAcceptState(QMap<QString, bool>* mapDevices) override;
+  /// A description URL up to and including its last "/"; empty without one.
+  static QString DescriptionUrlBase(const QString& url);
+  /// The host of a description URL alone; empty for an empty URL.
+  static QString DescriptionUrlHost(const QString& url);
+  /// The device-registry client, made on first use (until Stop deletes it).
+  CDMDeviceRegistry* DeviceRegistryClient() { return DeviceRegistry(); }
 
   /// The local store (owned).
   CDMLite* GetDMLite() { return m_pDMLite; }
@@ -170,6 +225,8 @@ class CDMAbstract : public ZtProcessWidePlugin<CDMAbstract, ZtDMFailClosed<IZtDe
   CDMDeviceRegistry* DeviceRegistry();
   CDMUserAndRole* UserAndRole();
   CDMUserAndRole* ExistingUserAndRole();
+  // The device-registry client when it exists, else null; creates nothing.
+  CDMDeviceRegistry* ExistingDeviceRegistry();
   QString Record(const QString& field);
   void SetRecord(QString& field, const QString& value);
 

@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -37,6 +38,10 @@ TypeTable g_types;
 
 // The store's notices, run in turn on the GUI thread by one queued drain. Work is queued under the
 // list mutex, so that a removed object's deletion comes after every notice about it.
+class DeviceNotifier;
+// The notifier once made, published for the threads it reaches only through Qt's queue.
+std::atomic<DeviceNotifier*> g_publishedNotifier{nullptr};
+
 class DeviceNotifier : public QObject {
  public:
   // The notifier's own event: only it receives it.
@@ -71,6 +76,11 @@ class DeviceNotifier : public QObject {
     for (IZtViewServiceBase* view : views) call(view);
   }
   bool event(QEvent* e) override {
+    // The notifier may have been made, and a drain made and posted under the lock, on another
+    // thread; both crossed Qt's queue, which the race checker cannot see into. The published
+    // pointer and the lock hand them over in its sight.
+    (void)g_publishedNotifier.load(std::memory_order_acquire);
+    { std::lock_guard<std::mutex> lock(m_mutex); }
     if (e->type() == kDrain) {
       Drain();
       return true;
@@ -100,6 +110,7 @@ DeviceNotifier* Notifier() {
   static DeviceNotifier* notifier = [] {
     auto* made = new DeviceNotifier();  // NOLINT(cppcoreguidelines-owning-memory): lives with the process
     if (QCoreApplication::instance() != nullptr) made->moveToThread(QCoreApplication::instance()->thread());
+    g_publishedNotifier.store(made, std::memory_order_release);
     return made;
   }();
   return notifier;

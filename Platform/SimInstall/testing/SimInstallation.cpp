@@ -86,6 +86,7 @@ bool SimInstallation::Start(const Options& options, int seconds) {
     devices = plan.devices;
   }
   m_address = options.address;
+  m_prefix = options.prefix;
   m_sm.SetCommandPrefix(options.prefix);
   std::vector<std::string> extra = options.smExtra;
   if (options.address != "127.0.0.1") extra.insert(extra.end(), {"--address", options.address});
@@ -186,6 +187,36 @@ int SimInstallation::StopDevice(std::size_t index) {
   const int status = siminstall::EndChild(d.child.pid, kGrace);
   d.child.pid = -1;
   return status;
+}
+
+bool SimInstallation::RestartDevice(std::size_t index, int seconds) {
+  if (index >= m_devices.size() || m_devices[index].child.pid > 0) return false;
+  Device& d = m_devices[index];
+  if (d.child.readFd >= 0) {
+    ::close(d.child.readFd);
+    d.child.readFd = -1;
+  }
+  siminstall::ChildCommand command;
+  command.argv = Prefixed(m_prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
+  command.env = {"VARNO_SM_NET_CONFIG=" + NetConfig(), "VARNO_UPNP_NET_CONFIG=" + m_address + ":0"};
+  command.workDir = d.dir;
+  command.readyOnFd3 = false;
+  std::string error;
+  if (!siminstall::StartChild(command, &d.child, &error)) {
+    m_error = d.plan.name + ": " + error;
+    return false;
+  }
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  std::string udn;
+  std::string line;
+  while (udn.empty() && siminstall::ReadLine(&d.child, deadline, &line))
+    siminstall::ParseDeviceReadyLine(line, &udn, &d.descriptionUrl);
+  if (udn.empty()) {
+    m_error = d.plan.name + " gave no ready line again within " + std::to_string(seconds) + " s";
+    return false;
+  }
+  d.udn = udn;
+  return true;
 }
 
 void SimInstallation::Stop() {

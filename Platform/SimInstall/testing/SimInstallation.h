@@ -64,6 +64,9 @@ class SimInstallation {
   void Stop();
   /// Ends device `index` by its pid; its wait status.
   int StopDevice(std::size_t index);
+  /// Starts the stopped device `index` again from its directory (the same UDN) and waits for its
+  /// ready line; false with Error() when it does not come within `seconds`.
+  bool RestartDevice(std::size_t index, int seconds = 60);
 
   const smtest::SystemManagerProcess& Sm() const { return m_sm; }
   /// "A:P": the text of "VARNO_SM_NET_CONFIG".
@@ -99,6 +102,7 @@ class SimInstallation {
   std::vector<Device> m_devices;
   std::string m_routerUdn;
   std::string m_address = "127.0.0.1";
+  std::vector<std::string> m_prefix;
   int m_rtspPort = 0;
   std::string m_error;
 };
