@@ -2,12 +2,15 @@
 // snapshot of the engine's state go to the file "ZT_CONSOLE_TRACE" names, one line each, written
 // at once (the console ends with _exit); with "ZT_CONSOLE_TRACE_TIMES" set each line starts with
 // the monotonic clock's time. With "ZT_CONSOLE_VIEW_DUMP" set, a second after the start-up's last
-// step the main view's windows are described, one "window:" line each, a picture of every screen is
-// written into "ZT_CONSOLE_PNG_DIR", and "host:shown" follows.
+// step the main view's windows are described, one "window:" line each, the main view's three sounds
+// in one "sounds:" line, a picture of every screen is written into "ZT_CONSOLE_PNG_DIR", and
+// "host:shown" follows.
 #include "ConsoleMain.h"
 #include "System/DataStore.h"
+#include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/Utility.h"
+#include "System/ZtPlugin.h"
 #include "ServiceSoapClient/SoapSettings.h"
 #include "stdsoap2.h"
 
@@ -64,6 +67,13 @@ void DescribeView() {
              .arg(screens.indexOf(window->screen()))
              .arg(stack != nullptr ? stack->count() : -1)
              .arg(black ? 1 : 0));
+  }
+  IZtMainView* view = nullptr;
+  CFactory::Instance()->GetPlugin("MainWindow", &view);
+  if (view != nullptr) {
+    Line(QStringLiteral("sounds:%1|%2|%3")
+             .arg(view->GetAlarmSound(), view->GetDeviceOnlineSound(), view->GetDeviceOfflineSound()));
+    view->Release(-1);
   }
   const QString dir = QString::fromLocal8Bit(qgetenv("ZT_CONSOLE_PNG_DIR"));
   for (int s = 0; s < screens.size() && !dir.isEmpty(); ++s)

@@ -244,7 +244,8 @@ TEST(ConsoleRun, RecorderModelInstallsNoCrashHandler) {
 }
 
 // The installed main view in the console: a board on each of the first two screens, each window
-// with its stacked widget and black tab widget; the configured web-API base reaches the proxies.
+// with its stacked widget and black tab widget; the services, then the view services the description
+// names, in its order; the description's sounds; the configured web-API base reaches the proxies.
 TEST(ConsoleRun, TheMainViewShowsABoardOnEachScreen) {
   DISPLAY_OR_SKIP();
   const ConsoleResult run = RunConsole(
@@ -259,6 +260,16 @@ TEST(ConsoleRun, TheMainViewShowsABoardOnEachScreen) {
   // The shared display has two screens; a second board needs the second.
   EXPECT_TRUE(run.Has(QStringLiteral("window:MainWindow2 screen:1 stack:1 tab:1")));
   EXPECT_FALSE(run.HasPrefix(QStringLiteral("view:")));
+  // The catalogue lists VSrvA, VSrvB, VSrvC; the description names VSrvC, VSrvA and not VSrvB.
+  QStringList inits;
+  for (const QString& line : run.trace) {
+    if (line.startsWith(QLatin1String("srv:Initialize")) || line.startsWith(QLatin1String("vs:Initialize")))
+      inits << line;
+  }
+  EXPECT_EQ(
+      inits.join(QLatin1Char(',')).toStdString(),
+      "srv:Initialize SrvA MainWindow,vs:Initialize VSrvC MainWindow -,vs:Initialize VSrvA MainWindow -");
+  EXPECT_TRUE(run.Has(QStringLiteral("sounds:alarm.wav|online.wav|offline.wav")));
   EXPECT_TRUE(run.Has(QStringLiteral("web-api:http://webapi.test/api/Varno/1")));
 }
 
