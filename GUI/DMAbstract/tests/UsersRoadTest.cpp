@@ -317,9 +317,11 @@ TEST_F(UsersRoadTest, TokensTokenSetsAndPermissionsAreListedCreatedChangedAndDel
   EXPECT_GE(m_dm->LoadUserPermissions(), 1);
 
   LoginAdmin();
-  // Named by role and token set: the stand-in takes the request, though it deletes by the
-  // permission's own id alone.
+  // Named by role and token set, it is gone.
   EXPECT_TRUE(m_dm->DeletePermission(kOperatorsRole, setId));
+  isDefined = 1;
+  EXPECT_TRUE(m_dm->RolePermIsDefined(kOperatorsRole, setId, &isDefined, &found));
+  EXPECT_EQ(isDefined, 0);
   EXPECT_TRUE(m_dm->DeletePermTokenSet(setId));
   EXPECT_TRUE(m_dm->DeletePermToken(tokenId));
   defined = 1;

@@ -423,7 +423,7 @@ bool SmUserAdminAction(ZentorrService& service, UpnpActionRequest& request, SmUs
   } else if (action == "PermDelete") {
     const SmPermRecord perm = PermArgument(request, "perm");
     verifiedOnly();
-    admin.DeletePerm(caller.userId, token, perm.dbId);
+    admin.DeletePerm(caller.userId, token, perm);
     svcframe::Respond(request, service);
   } else if (action == "PermTokenDefine") {
     svcframe::ValueObject record(CDmdPermToken::Guid());

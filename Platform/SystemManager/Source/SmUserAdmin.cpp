@@ -587,12 +587,22 @@ void SmUserAdmin::ModifyPerm(const std::string& callerId, const std::string& tok
   });
 }
 
-void SmUserAdmin::DeletePerm(const std::string& callerId, const std::string& token, int permId) {
+void SmUserAdmin::DeletePerm(const std::string& callerId, const std::string& token,
+                             const SmPermRecord& perm) {
   Require(callerId, token, "PermDelete");
+  const bool byId = perm.dbId > 0;
+  if (!byId && (perm.roleId <= 0 || perm.tokenSetId <= 0)) Bad("perm", __LINE__);
   m_store->Write([&](SmConnection& db) {
-    if (SmStatement(db, "DELETE FROM perms WHERE id = ?1;").Bind(1, static_cast<std::int64_t>(permId)).Run() >
-        0)
-      SmUsers::BumpPermSeq(db);
+    // Set can only replace the first of a role's permissions on a set, but
+    // Create may have made more: all of them go, or access would remain.
+    const int removed = byId ? SmStatement(db, "DELETE FROM perms WHERE id = ?1;")
+                                   .Bind(1, static_cast<std::int64_t>(perm.dbId))
+                                   .Run()
+                             : SmStatement(db, "DELETE FROM perms WHERE role_id = ?1 AND token_set_id = ?2;")
+                                   .Bind(1, static_cast<std::int64_t>(perm.roleId))
+                                   .Bind(2, static_cast<std::int64_t>(perm.tokenSetId))
+                                   .Run();
+    if (removed > 0) SmUsers::BumpPermSeq(db);
   });
 }
 

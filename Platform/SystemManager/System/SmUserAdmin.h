@@ -118,7 +118,10 @@ class SMCORE_EXPORT SmUserAdmin {
   int SetPerm(const std::string& callerId, const std::string& token, const SmPermRecord& perm);
   void ModifyPerm(const std::string& callerId, const std::string& token, int permId,
                   const SmPermRecord& perm);
-  void DeletePerm(const std::string& callerId, const std::string& token, int permId);
+  /// Deletes the permission of `perm.dbId`, or without one every permission
+  /// of the role on the token set (the device manager names it so). Nothing
+  /// matching is no error; a record naming neither is refused.
+  void DeletePerm(const std::string& callerId, const std::string& token, const SmPermRecord& perm);
   /// The id of the role's permission of the token set; 0 for none.
   int RolePermId(int roleId, int tokenSetId);
 

@@ -187,6 +187,23 @@ TEST_F(SmUserAdminRoadTest, AnAdministratorGrantsATokenSetToANewRoleAndListsEver
             -3);
 
   service->SetUserID(std::to_string(admin).c_str());
+  // Named by role and token set, as the device manager deletes it: gone, and Nina's tokens with it.
+  agent->PermDeleteSync(perm.ptr);
+  agent->RolePermIsDefinedSync(perm.ptr, &isDefined, &definedId);
+  EXPECT_EQ(isDefined, 0);
+  Held<CDmdListPage<CDmdPermTokenPriority>> none(new CDmdListPage<CDmdPermTokenPriority>());
+  agent->UserHasMultiAccessSync(nina, context.ptr, asked.ptr, req.ptr, none.ptr, &admin);
+  EXPECT_EQ(none->Size(), 0U);
+  // Named by its own id; a record naming neither is refused.
+  agent->PermSetSync(perm.ptr, &permId);
+  Held<CDmdPerm> byId(new CDmdPerm());
+  byId->SetDbId(permId);
+  agent->PermDeleteSync(byId.ptr);
+  agent->RolePermIsDefinedSync(perm.ptr, &isDefined, &definedId);
+  EXPECT_EQ(isDefined, 0);
+  Held<CDmdPerm> neither(new CDmdPerm());
+  EXPECT_EQ(zttest::FaultFrom([&] { agent->PermDeleteSync(neither.ptr); }).code, -7);
+
   agent->PermTokenSetDeleteSync(cameras.ptr, 0x80000000u, &wasDeleted, &flagsOut);
   EXPECT_EQ(wasDeleted, 1);
   EXPECT_EQ(flagsOut, 0x80000000u);

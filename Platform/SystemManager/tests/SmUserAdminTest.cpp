@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,14 @@ std::string B64(const std::string& bytes) {
 
 sm::SmUserRef Named(const std::string& name) { return sm::SmUserRef{0, name}; }
 sm::SmUserRef Id(int id) { return sm::SmUserRef{id, {}}; }
+// A permission as a delete names it.
+sm::SmPermRecord Perm(int dbId, int roleId, int tokenSetId) {
+  sm::SmPermRecord perm;
+  perm.dbId = dbId;
+  perm.roleId = roleId;
+  perm.tokenSetId = tokenSetId;
+  return perm;
+}
 
 class SmUserAdminTest : public ::testing::Test {
  protected:
@@ -99,7 +108,7 @@ TEST_F(SmUserAdminTest, EveryWriteIsTheRightHoldersAndBumpsThePermissionSequence
       {"PermCreate", [&](const std::string& c) { admin_.CreatePerm(c, "t", perm); }},
       {"PermSet", [&](const std::string& c) { admin_.SetPerm(c, "t", perm); }},
       {"PermModify", [&](const std::string& c) { admin_.ModifyPerm(c, "t", permId, perm); }},
-      {"PermDelete", [&](const std::string& c) { admin_.DeletePerm(c, "t", permId); }},
+      {"PermDelete", [&](const std::string& c) { admin_.DeletePerm(c, "t", Perm(permId, 0, 0)); }},
       {"PermTokenSetDelete", [&](const std::string& c) { admin_.DeleteTokenSet(c, "t", Id(set)); }},
   };
   for (const auto& write : writes) {
@@ -206,6 +215,49 @@ TEST_F(SmUserAdminTest, TokensSetsAndPermissionsGrantAccess) {
   EXPECT_TRUE(admin_.DeleteTokenSet(admin, "", Id(set)));
   EXPECT_FALSE(admin_.DeleteTokenSet(admin, "", Id(set)));
   EXPECT_TRUE(admin_.RolePerms(Id(2)).empty());
+}
+
+// By its own id, or by role and token set as the device manager names it:
+// then every permission of that pair goes, and no other.
+TEST_F(SmUserAdminTest, APermissionIsDeletedByItsIdOrByRoleAndTokenSet) {
+  const int cams = admin_.DefineTokenSet(admin, "", "cams");
+  const int doors = admin_.DefineTokenSet(admin, "", "doors");
+  const int night = admin_.CreateRole(admin, "", "night", 40);
+  const auto create = [&](int role, int set) { return admin_.CreatePerm(admin, "", Perm(0, role, set)); };
+  create(night, cams);
+  create(night, cams);
+  const int nightDoors = create(night, doors);
+  const int operatorsCams = create(2, cams);
+  const auto setsOf = [&](int role) {
+    std::vector<int> sets;
+    for (const auto& perm : admin_.RolePerms(Id(role))) sets.push_back(perm.tokenSetId);
+    return sets;
+  };
+
+  const std::int64_t before = PermSeq();
+  for (const sm::SmPermRecord& neither :
+       {Perm(0, night, 0), Perm(0, 0, cams), Perm(0, 0, 0), Perm(-1, night, 0)}) {
+    SCOPED_TRACE(std::to_string(neither.dbId) + " " + std::to_string(neither.roleId) + " " +
+                 std::to_string(neither.tokenSetId));
+    EXPECT_EQ(zttest::FaultFrom([&] { admin_.DeletePerm(admin, "", neither); }).code, -7);
+  }
+  EXPECT_EQ(PermSeq(), before);
+  EXPECT_EQ(setsOf(night), (std::vector<int>{cams, cams, doors}));
+
+  admin_.DeletePerm(admin, "", Perm(0, night, cams));
+  EXPECT_EQ(setsOf(night), (std::vector<int>{doors}));
+  EXPECT_EQ(setsOf(2), (std::vector<int>{cams}));
+  EXPECT_GT(PermSeq(), before);
+  // The id wins over a role and set that name another permission.
+  admin_.DeletePerm(admin, "", Perm(operatorsCams, night, doors));
+  EXPECT_TRUE(setsOf(2).empty());
+  EXPECT_EQ(admin_.RolePermId(night, doors), nightDoors);
+  // Nothing left to match: no error, no change.
+  const std::int64_t after = PermSeq();
+  admin_.DeletePerm(admin, "", Perm(0, night, cams));
+  admin_.DeletePerm(admin, "", Perm(operatorsCams, 0, 0));
+  EXPECT_EQ(PermSeq(), after);
+  EXPECT_EQ(setsOf(night), (std::vector<int>{doors}));
 }
 
 // One "<set>\t<token>" a line; comments, blank and tab-less lines are skipped.
