@@ -36,10 +36,6 @@ double Seconds(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

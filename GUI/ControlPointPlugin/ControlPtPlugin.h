@@ -49,4 +49,10 @@ class ControlPtPlugin : public IZtPlugin, public ZentorrControlPoint {
   static std::atomic<int> s_ecpRefCnt;
 };
 
+/// The control point of the plug-in the factory handed out. Its type information lives in the
+/// plug-in only, so the sanitizer's type check cannot follow this conversion.
+__attribute__((no_sanitize("vptr"))) inline ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
+  return static_cast<ControlPtPlugin*>(plugin);
+}
+
 #endif

@@ -29,11 +29,6 @@ constexpr int kObjectIdStateDelta = 350;
 // Query flags: states, all attributes, all service records.
 constexpr unsigned int kDeviceQueryFlags[] = {4, 16, 32};
 
-// The plug-in's control point part; its type information lives in the plug-in only.
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
-
 DEVICE_STATES ConsoleState(DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state, DEVICE_STATES previous) {
   switch (state) {
     case DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE:
@@ -51,6 +46,16 @@ bool Listed(DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state) {
   return state == DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE ||
          state == DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE ||
          state == DM_DEVICE_REGISTRY_SERVICE::DM_US_OUT_OF_SYNC;
+}
+
+// The device types asked for: a type mapped to a value other than 0 is one not to match.
+void AddTypeQueries(CDmdUpnpDvcQuery* query, const QMap<QString, int>& types, bool regExp) {
+  for (auto it = types.cbegin(); it != types.cend(); ++it) {
+    CDmdQueryStr* type = query->GetDvcTypeQueryStrs().Push(nullptr);
+    type->SetValue(Utf8(it.key()));
+    if (regExp) type->SetIsRegExpr(1);
+    if (it.value() != 0) type->SetNotMatch(1);
+  }
 }
 
 void RemoveFromList(CDataStore* store, COnlineDeviceObj* device, const QString& udn) {
@@ -173,12 +178,7 @@ bool CDMDeviceRegistry::GetDevicesSync(int userId, QMap<QString, int> mapDeviceT
   try {
     Held<CZtObjListPageReq> pageReq = NewPageRequest();
     Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
-    for (auto it = mapDeviceTypes.cbegin(); it != mapDeviceTypes.cend(); ++it) {
-      CDmdQueryStr* type = query->GetDvcTypeQueryStrs().Push(nullptr);
-      type->SetValue(Utf8(it.key()));
-      if (bUseRegExp) type->SetIsRegExpr(1);
-      if (it.value() != 0) type->SetNotMatch(1);
-    }
+    AddTypeQueries(query.Raw(), mapDeviceTypes, bUseRegExp);
     if (bOffline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
     if (bOnline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
     if (seqNum != 0) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OUT_OF_SYNC);
@@ -203,12 +203,7 @@ bool CDMDeviceRegistry::GetDevicesAsync(int userId, QMap<QString, int> mapDevice
   try {
     Held<CZtObjListPageReq> pageReq = NewPageRequest();
     Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
-    for (auto it = mapDeviceTypes.cbegin(); it != mapDeviceTypes.cend(); ++it) {
-      CDmdQueryStr* type = query->GetDvcTypeQueryStrs().Push(nullptr);
-      type->SetValue(Utf8(it.key()));
-      if (bUseRegExp) type->SetIsRegExpr(1);
-      if (it.value() != 0) type->SetNotMatch(1);
-    }
+    AddTypeQueries(query.Raw(), mapDeviceTypes, bUseRegExp);
     if (bOffline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
     if (bOnline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
     if (seqNum != 0) query->SetStateDeltaSeqNum(seqNum);

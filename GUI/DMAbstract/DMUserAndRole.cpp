@@ -47,11 +47,6 @@ QString FromUtf8(const std::string& text) {
 // The logged-in operator's login id as the session store keeps it: base-10 text, 0 when not a number.
 int CurrentLoginId() { return CDataStore::Instance()->GetPreferences()->GetUserID().toInt(); }
 
-// The plug-in's control point part; its type information lives in the plug-in only.
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
-
 // A request record made through the types library, released when the call ends.
 template <class T>
 class Rec {

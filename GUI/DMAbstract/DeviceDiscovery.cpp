@@ -33,11 +33,6 @@ QString Utf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The plug-in's control point part; its type information lives in the plug-in only, so the
-// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
 // The value types live in their own library, loaded by the framework's loader: the sanitizer's
 // type check cannot follow calls into them.
 template <class T>

@@ -21,12 +21,6 @@ void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 
 const QString kDescUrl = QStringLiteral("SYS_UpnpDevDescUrl");
 
-// The plug-in's control point part; its type information lives in the plug-in only, so the
-// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
-
 // The description URL as element text: a location holding "&" or "<" still parses.
 QString Escaped(const QString& text) {
   QString out;

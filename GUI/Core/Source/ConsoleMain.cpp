@@ -86,12 +86,6 @@ T* GetPlugin(const char* name) {
   return p;
 }
 
-// The plug-in's control point part; its type information lives in the plug-in only, so the
-// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
-
 void Release(IZtPlugin* p) {
   if (p != nullptr) p->Release(-1);
 }

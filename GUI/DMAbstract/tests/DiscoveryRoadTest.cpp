@@ -41,11 +41,6 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-// The plug-in's type information lives in the plug-in only: the sanitizer's check cannot follow.
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
-
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // Counts the system-device events by "type:online".

@@ -36,10 +36,6 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
-
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 const QString kAdmin = QStringLiteral("admin");

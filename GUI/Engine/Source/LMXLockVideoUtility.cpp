@@ -31,12 +31,6 @@ namespace {
 QMutex g_makerMutex;
 LMXDateTimeRangeDialog::Maker g_maker;
 
-// The plug-in's control point part; its type information lives in the plug-in only, so the
-// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
-
 QString MessageText(RK_UINT32 id) {
   CRkText* text = CRkText::MfiMsg(kMsgGUIGen, id);
   if (text == nullptr) return QString();

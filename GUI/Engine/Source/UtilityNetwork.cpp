@@ -47,12 +47,6 @@ QString g_invalidMultiIpTr;
 QString g_invalidEmailTr;
 QString g_tryAgainTr;
 
-// The plug-in's control point part; its type information lives in the plug-in only, so the
-// sanitizer's type check cannot follow this conversion.
-__attribute__((no_sanitize("vptr"))) ZentorrControlPoint* AsControlPoint(IZtPlugin* plugin) {
-  return static_cast<ControlPtPlugin*>(plugin);
-}
-
 // One part of an address: 1 to 3 decimal digits; a part of other characters would be read as 0 and
 // pass as a 0 where the rules only look at its value.
 bool IsDecimalPart(const QString& part) {
