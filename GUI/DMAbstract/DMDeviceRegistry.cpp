@@ -364,19 +364,22 @@ bool CDMDeviceRegistry::DeleteDevice(const QString& deviceUdn) {
 void CDMDeviceRegistry::Subscribe() {
   {
     std::lock_guard<std::mutex> lock(m_subscriptionMutex);
-    if (!m_subscriptionId.isEmpty()) return;
+    if (!m_subscriptionId.isEmpty() || m_subscribing) return;
+    m_subscribing = true;
   }
+  std::string sid;
   Agent agent = Bind();
-  if (!agent) return;
-  try {
-    unsigned int timeout = kSubscriptionSeconds;
-    std::string sid;
-    agent.Service()->SubscribeToEventsSync(&timeout, sid, static_cast<IEvent*>(this));
-    std::lock_guard<std::mutex> lock(m_subscriptionMutex);
-    m_subscriptionId = FromUtf8(sid);
-  } catch (const CRkException& e) {
-    Log(e);
+  if (agent) {
+    try {
+      unsigned int timeout = kSubscriptionSeconds;
+      agent.Service()->SubscribeToEventsSync(&timeout, sid, static_cast<IEvent*>(this));
+    } catch (const CRkException& e) {
+      Log(e);
+    }
   }
+  std::lock_guard<std::mutex> lock(m_subscriptionMutex);
+  if (!sid.empty()) m_subscriptionId = FromUtf8(sid);
+  m_subscribing = false;
 }
 
 void CDMDeviceRegistry::Unsubscribe() {
@@ -386,6 +389,9 @@ void CDMDeviceRegistry::Unsubscribe() {
     sid = m_subscriptionId;
   }
   if (!sid.isEmpty()) {
+    // First, and whether or not the client can still bind: an event of the subscription must not
+    // reach this client once it is gone, even when the cancellation cannot be sent.
+    ForgetSubscription(sid.toUtf8());
     Agent agent = Bind();
     if (agent) {
       try {
@@ -401,6 +407,18 @@ void CDMDeviceRegistry::Unsubscribe() {
     m_subscriptionId = QStringLiteral("");
   }
   ResetAgents();
+}
+
+void CDMDeviceRegistry::ForgetSubscription(const QByteArray& sid) {
+  try {
+    GenericPluginParams params(STR_CTRLPOINT_PLUGIN, nullptr);
+    IZtPlugin* plugin = nullptr;
+    if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return;
+    CZtAutoRef<IZtPlugin> held(plugin, 0);
+    AsControlPoint(plugin)->RemoveNotificationAgent(sid.constData());
+  } catch (const CRkException& e) {
+    Log(e);
+  }
 }
 
 void CDMDeviceRegistry::OnRenewFailure(const char* sid) {

@@ -205,6 +205,8 @@ class CDMDeviceRegistry : public DmDeviceRegistryServiceAsync, public IEvent {
   // The bound agent without binding; empty when none.
   DMDeviceRegistryDetail::Agent Bound();
   void ClearAgentLocked();
+  // Takes this client off the control point's receivers of the subscription `sid`.
+  static void ForgetSubscription(const QByteArray& sid);
 
   DeviceAgent* m_pDeviceAgent = nullptr;
   ServiceAgent* m_pServiceAgent = nullptr;
@@ -212,6 +214,9 @@ class CDMDeviceRegistry : public DmDeviceRegistryServiceAsync, public IEvent {
   // Guards the three pointers above; held alone.
   std::mutex m_agentMutex;
   QString m_subscriptionId;
+  // A subscription is being made: a second caller (discovery's threads hear the system manager
+  // too) must not make another, whose receiver entry nothing would take back.
+  bool m_subscribing = false;
   int m_SubscriptionRetryNum = 0;
   // Guards the subscription id and the retry count; held alone.
   std::mutex m_subscriptionMutex;

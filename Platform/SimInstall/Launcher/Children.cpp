@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
@@ -76,9 +77,12 @@ bool StartChild(const ChildCommand& command, Child* child, std::string* error) {
   }
   const int target = command.readyOnFd3 ? 3 : 1;
   const char* dir = command.workDir.empty() ? nullptr : command.workDir.c_str();
+  const bool endWithParent = command.endWithParent;
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
     // Only async-signal-safe calls between fork and exec.
+    if (endWithParent && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)) ::_exit(127);
     if (dir != nullptr && ::chdir(dir) != 0) ::_exit(127);
     if (::dup2(pipeFds[1], target) < 0) ::_exit(127);
     ::execve(argv[0], argv.data(), envp.data());

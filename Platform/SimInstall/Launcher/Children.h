@@ -19,6 +19,9 @@ struct ChildCommand {
   /// Where the ready line comes: descriptor 3 of the child (true) or its
   /// standard output (false), which then stays a pipe read by the parent.
   bool readyOnFd3 = true;
+  /// Ended (SIGKILL) when the thread that started it dies: a test's children must not outlive a
+  /// test process that a sanitizer's report ended at once.
+  bool endWithParent = false;
 };
 
 /// A started child: its pid and the read end of its ready channel (-1 once closed).

@@ -123,6 +123,7 @@ bool SimInstallation::StartRtsp(const Options& options, int seconds) {
   if (camera == 0) return true;
   args.insert(args.end(), {"--ready-fd", "3"});
   siminstall::ChildCommand command;
+  command.endWithParent = true;
   command.argv = Prefixed(options.prefix, args);
   std::string error;
   if (!siminstall::StartChild(command, &m_rtsp, &error)) return Fail("the RTSP server: " + error);
@@ -164,6 +165,7 @@ bool SimInstallation::StartDevices(const Options& options, int seconds) {
       return Fail("the directory of " + d.plan.name + ": " + error);
     }
     siminstall::ChildCommand command;
+    command.endWithParent = true;
     command.argv = Prefixed(options.prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
     command.env = {"VARNO_SM_NET_CONFIG=" + NetConfig(), "VARNO_UPNP_NET_CONFIG=" + options.address + ":0"};
     command.workDir = d.dir;
@@ -197,6 +199,7 @@ bool SimInstallation::RestartDevice(std::size_t index, int seconds) {
     d.child.readFd = -1;
   }
   siminstall::ChildCommand command;
+  command.endWithParent = true;
   command.argv = Prefixed(m_prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
   command.env = {"VARNO_SM_NET_CONFIG=" + NetConfig(), "VARNO_UPNP_NET_CONFIG=" + m_address + ":0"};
   command.workDir = d.dir;

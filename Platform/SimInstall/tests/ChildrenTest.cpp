@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +40,39 @@ TEST(ChildrenTest, TheChildGetsItsEnvironmentAndDirectoryAndSaysReadyOnItsChanne
     int status = 0;
     ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST(ChildrenTest, OnlyAChildAskedToEndsWithTheThreadThatStartedIt) {
+  for (const bool endWithParent : {true, false}) {
+    SCOPED_TRACE(endWithParent ? "asked to" : "not asked");
+    siminstall::Child child;
+    std::string error;
+    std::thread starter([&] {
+      siminstall::ChildCommand command;
+      command.argv = {"/bin/sh", "-c", "echo ready >&3; exec sleep 30"};
+      command.endWithParent = endWithParent;
+      ASSERT_TRUE(siminstall::StartChild(command, &child, &error)) << error;
+      std::string line;
+      EXPECT_TRUE(siminstall::ReadLine(&child, Clock::now() + std::chrono::seconds(20), &line));
+    });
+    starter.join();
+    ASSERT_GT(child.pid, 0);
+    int status = 0;
+    pid_t ended = 0;
+    // Up to 5 s for the end that must come; 1 s to see that the other does not.
+    for (int i = 0; i < (endWithParent ? 100 : 20) && ended == 0; ++i) {
+      ended = ::waitpid(child.pid, &status, WNOHANG);
+      if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (endWithParent) {
+      ASSERT_EQ(ended, child.pid);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    } else {
+      EXPECT_EQ(ended, 0) << "a launcher's child outlives the thread";
+      siminstall::EndChild(child.pid, std::chrono::seconds(1));
+    }
+    if (child.readFd >= 0) ::close(child.readFd);
   }
 }
 

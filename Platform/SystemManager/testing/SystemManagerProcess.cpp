@@ -11,6 +11,7 @@
 #include <sstream>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -206,9 +207,12 @@ bool SystemManagerProcess::Start(int seconds, const std::vector<std::string>& ex
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
+    // Only async-signal-safe calls between fork and exec. A test process that dies (a sanitizer's
+    // report ends it at once) takes the program with it: an orphan would hold ctest's output open.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
     if (::dup2(ready[1], 3) < 0) ::_exit(127);
     ::execv(argv[0], argv.data());
     ::_exit(127);
