@@ -230,15 +230,23 @@ TEST_F(DiagnosticReportingTest, ASubscribedPeerGetsExactlyTheEventsTheStoreDecid
   ASSERT_TRUE(dumper.ReadUntil(
       [&](const std::string& out) { return out.find(introspected) != std::string::npos; }, 20000))
       << dumper.Output();
-  // Its subscription follows the introspection in the same turn; the answer
-  // is on its way.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const std::string event = std::string(kUdn) + "|" + kId + "|rkDiagnostic|";
   auto events = [&](const std::string& out) {
     size_t count = 0;
     for (size_t at = out.find(event); at != std::string::npos; at = out.find(event, at + 1)) ++count;
     return count;
   };
+  // gupnp drops an event that reaches it before it has read the answer to
+  // its SUBSCRIBE (a loaded machine lets the initial event overtake it), and
+  // resubscribes at the next one, losing it: a shutdown, which is always
+  // sent, shows when the peer's subscription is in step.
+  bool inStep = false;
+  for (int probe = 0; probe < 5 && !inStep; ++probe) {
+    const size_t seen = events(dumper.Output());
+    ASSERT_EQ(HalReport(shutdown.ptr, nullptr), 1);
+    inStep = dumper.ReadUntil([&](const std::string& out) { return events(out) > seen; }, 4000);
+  }
+  ASSERT_TRUE(inStep) << dumper.Output();
   const size_t before = events(dumper.Output());
   // Seeded without an event; out of range: one; unchanged: none; each
   // shutdown: one.
