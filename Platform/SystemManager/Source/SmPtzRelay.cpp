@@ -53,18 +53,14 @@ std::string SmPtzRelay::ControlUrl(const std::string& camera, const std::string&
 
 namespace {
 
+// The callers log what it throws.
 bool Send(const SmPtzRelay::ControlPoint& controlPoint, const std::string& url, const char* serviceType,
           UpnpActionRequest& request) {
-  if (url.empty() || !controlPoint) return false;
+  if (!controlPoint) return false;
   CZtAutoRef<ZentorrControlPoint> cp(controlPoint(), 0);
   if (cp.IsEmpty()) return false;
-  try {
-    cp->SendActionRequestSync(url.c_str(), serviceType, request, SmPtzRelay::kTimeoutSeconds);
-    return request.GetErrorCode() == 0;
-  } catch (CRkException& e) {
-    ZtOS::ZtWriteLog(3, e);
-    return false;
-  }
+  cp->SendActionRequestSync(url.c_str(), serviceType, request, SmPtzRelay::kTimeoutSeconds);
+  return request.GetErrorCode() == 0;
 }
 
 }  // namespace
