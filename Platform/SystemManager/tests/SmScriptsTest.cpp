@@ -58,6 +58,10 @@ TEST(SmFetchFromPeerTest, FetchesOnlyFromThePeerItselfAndWithinTheBound) {
       {"no caller address", http.Url("/a.scr"), "", 10, false},
       {"port 0", "http://127.0.0.1:0/a.scr", "127.0.0.1", 10, false, "bad port"},
       {"port 65536", "http://127.0.0.1:65536/a.scr", "127.0.0.1", 10, false, "bad port"},
+      {"a port of five digits", "http://127.0.0.1:" + std::string(5 - port.size(), '0') + port + "/a.scr",
+       "127.0.0.1", 10, true},
+      {"a port of six digits", "http://127.0.0.1:" + std::string(6 - port.size(), '0') + port + "/a.scr",
+       "127.0.0.1", 10, false, "bad port"},
       {"port 65535 is a port, where nothing answers", "http://127.0.0.1:65535/a.scr", "127.0.0.1", 10, false,
        "GET failed"},
   };
