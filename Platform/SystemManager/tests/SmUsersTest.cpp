@@ -150,6 +150,29 @@ TEST_F(SmUsersTest, LoginsLapseAfterTheIdleTimeAndTheLimitEndsTheOldest) {
   EXPECT_NE(users.LoginUser(third), 0);
 }
 
+// A login id as a header carries it: ten digits at most, within 31 bits.
+TEST(SmLoginIdTest, ALoginIdIsTenDigitsAtMostOfAtMost2147483647) {
+  const struct {
+    const char* text;
+    bool ok;
+    int login;
+  } kCases[] = {
+      {"2147483647", true, 2147483647},
+      {"2147483648", false, 0},
+      {"0000000007", true, 7},
+      {"00000000007", false, 0},
+      {"0", true, 0},
+      {"", false, 0},
+      {"-1", false, 0},
+      {"7 ", false, 0},
+  };
+  for (const auto& c : kCases) {
+    int login = -5;
+    EXPECT_EQ(sm::SmUsers::ParseLoginId(c.text, login), c.ok) << c.text;
+    EXPECT_EQ(login, c.ok ? c.login : -5) << c.text;
+  }
+}
+
 TEST_F(SmUsersTest, AnUnverifiedLogoutEndsOnlyALoginOfItsOwnPeer) {
   EXPECT_FALSE(users.Logout(admin, "127.0.0.2", false));
   EXPECT_NE(users.LoginUser(admin), 0);
