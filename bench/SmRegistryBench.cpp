@@ -300,9 +300,7 @@ int main(int argc, char** argv) {
   for (std::size_t at = first.find("<udn>"); at != std::string::npos; at = first.find("<udn>", at + 1))
     ++items;
   // The same element content under the Echo action's own name.
-  const std::string inner = first.substr(open, close - open);
-  g_echoBody = std::string("<u:EchoResponse xmlns:u=\"") + kEchoType + "\"" + inner.substr(inner.find('>')) +
-               "</u:EchoResponse>";
+  g_echoBody = EchoBodyOf(first, "GetDevices");
 
   if (UpnpInit("127.0.0.1", 0) != UPNP_E_SUCCESS) {
     std::printf("error=the SDK layer did not start\n");

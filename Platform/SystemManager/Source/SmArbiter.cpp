@@ -57,14 +57,6 @@ std::string SmAbsoluteUrl(const std::string& descriptionUrl, const std::string& 
   return origin + (url.empty() || url[0] != '/' ? "/" : "") + url;
 }
 
-namespace {
-
-std::string Absolute(const std::string& descriptionUrl, const std::string& eventUrl) {
-  return SmAbsoluteUrl(descriptionUrl, eventUrl);
-}
-
-}  // namespace
-
 bool SmArbiter::Resolve(SmStore& store, const std::string& eventUri, Source& out) {
   return store.Read([&](SmConnection& db) {
     const std::string::size_type slash = eventUri.find('/');
@@ -78,14 +70,14 @@ bool SmArbiter::Resolve(SmStore& store, const std::string& eventUri, Source& out
           .Bind(2,
                 eventUri.substr(slash + 1, hash == std::string::npos ? std::string::npos : hash - slash - 1));
       if (!s.Step()) return false;
-      out = {s.Text(0), s.Text(1), Absolute(s.Text(3), s.Text(2))};
+      out = {s.Text(0), s.Text(1), SmAbsoluteUrl(s.Text(3), s.Text(2))};
       return !out.eventUrl.empty();
     }
     SmStatement s(db,
                   "SELECT s.udn, s.service_id, s.event_url, COALESCE(a.value, '') FROM services s LEFT JOIN"
                   " attributes a ON a.udn = s.udn AND a.name = 'SYS_UpnpDevDescUrl';");
     while (s.Step()) {
-      if (Absolute(s.Text(3), s.Text(2)) == eventUri) {
+      if (SmAbsoluteUrl(s.Text(3), s.Text(2)) == eventUri) {
         out = {s.Text(0), s.Text(1), eventUri};
         return true;
       }

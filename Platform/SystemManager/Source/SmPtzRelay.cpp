@@ -19,21 +19,6 @@ namespace {
 
 constexpr int kAxisParametersObjectId = 130;
 
-// Axis values made by the types library, released on every way out.
-struct Axes {
-  Axes() {
-    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-    ZentorrLoader::LoadClass(kAxisParametersObjectId, &object, 1);
-    ptr = static_cast<AxisParameters*>(object);
-  }
-  ~Axes() {
-    if (ptr != nullptr) ptr->Release(-1);
-  }
-  Axes(const Axes&) = delete;
-  Axes& operator=(const Axes&) = delete;
-  AxisParameters* ptr = nullptr;
-};
-
 }  // namespace
 
 SmPtzRelay::SmPtzRelay(std::shared_ptr<SmStore> store, ControlPoint controlPoint)
@@ -53,18 +38,14 @@ std::string SmPtzRelay::ControlUrl(const std::string& camera, const std::string&
 
 namespace {
 
+// The callers log what it throws.
 bool Send(const SmPtzRelay::ControlPoint& controlPoint, const std::string& url, const char* serviceType,
           UpnpActionRequest& request) {
-  if (url.empty() || !controlPoint) return false;
+  if (!controlPoint) return false;
   CZtAutoRef<ZentorrControlPoint> cp(controlPoint(), 0);
   if (cp.IsEmpty()) return false;
-  try {
-    cp->SendActionRequestSync(url.c_str(), serviceType, request, SmPtzRelay::kTimeoutSeconds);
-    return request.GetErrorCode() == 0;
-  } catch (CRkException& e) {
-    ZtOS::ZtWriteLog(3, e);
-    return false;
-  }
+  cp->SendActionRequestSync(url.c_str(), serviceType, request, SmPtzRelay::kTimeoutSeconds);
+  return request.GetErrorCode() == 0;
 }
 
 }  // namespace
@@ -73,15 +54,18 @@ bool SmPtzRelay::Velocity(int login, const std::string& camera, int x, int y, in
   const std::string url = ControlUrl(camera, kPositioningType);
   if (url.empty()) return false;
   try {
-    Axes velocity;
-    if (velocity.ptr == nullptr) return false;
-    velocity.ptr->SetXRotation(x);
-    velocity.ptr->SetYRotation(y);
-    velocity.ptr->SetZRotation(z);
+    // Axis values made by the types library, released on every way out.
+    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+    ZentorrLoader::LoadClass(kAxisParametersObjectId, &object, 1);
+    CZtAutoRef<AxisParameters> velocity(static_cast<AxisParameters*>(object), 0);
+    if (velocity.IsEmpty() != 0) return false;
+    velocity->SetXRotation(x);
+    velocity->SetYRotation(y);
+    velocity->SetZRotation(z);
     UpnpActionRequest request;
     request.CreateRequest(kPositioningType, "SetVelocity");
     request.SetUserID(std::to_string(login).c_str());
-    request.AddRequestArgument("velocity", static_cast<IXMLSerializable*>(velocity.ptr));
+    request.AddRequestArgument("velocity", static_cast<IXMLSerializable*>(velocity.Raw()));
     return Send(m_controlPoint, url, kPositioningType, request);
   } catch (CRkException& e) {
     ZtOS::ZtWriteLog(3, e);

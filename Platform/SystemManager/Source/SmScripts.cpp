@@ -90,7 +90,7 @@ bool SmFetchFromPeer(const std::string& url, const std::string& peer, std::size_
   if (colon != std::string::npos) {
     const std::string port = authority.substr(colon + 1);
     std::uint64_t number = 0;
-    if (!SmDecimal(port, 10, 65535, number) || number == 0) {
+    if (!SmPort(port, number)) {
       why = "bad port";
       return false;
     }

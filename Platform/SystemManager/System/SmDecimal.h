@@ -29,8 +29,8 @@ inline bool SmDecimal(const std::string& text, std::size_t maxDigits, std::uint6
 inline bool SmInt32(const std::string& text, std::int32_t& value) {
   const bool negative = !text.empty() && text[0] == '-';
   std::uint64_t magnitude = 0;
-  if (text.size() > 11 ||
-      !SmDecimal(text.substr(negative ? 1 : 0), 11, negative ? 0x80000000u : 0x7FFFFFFFu, magnitude))
+  if (!SmDecimal(text.substr(negative ? 1 : 0), negative ? 10 : 11, negative ? 0x80000000u : 0x7FFFFFFFu,
+                 magnitude))
     return false;
   value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
                                              : static_cast<std::int64_t>(magnitude));

@@ -59,6 +59,7 @@ TEST(SmAttrExprTest, ExpressionsHoldOnlyWhereTheyAreTrueAndMalformedOnesNever) {
       {"two terms and no operator", Expr(cam + hall), camInHall, false},
       {"a term without a name", Expr("<term><tpTerm><value>x</value></tpTerm></term>"), camInHall, false},
       {"an operand past the last term", Expr(cam + hall, Op(1, {1, 3})), camInHall, false},
+      {"an operand of term zero", Expr(cam + hall, Op(1, {0, 2})), camInHall, false},
       {"an operand of the last term", Expr(cam + hall, Op(1, {2})), camInHall, true},
       {"an operand naming its own operator", Expr(cam, Op(1, {1}) + Op(1, {1, -2})), camInHall, false},
       {"an operand naming the operator before", Expr(cam, Op(1, {1}) + Op(1, {-1})), camInHall, true},

@@ -595,48 +595,6 @@ TEST_F(VerifiedCallerTest, ItsOwnReportIsAnsweredWithTheAskedVariablesPageByPage
   EXPECT_EQ(State(own), 3);
 }
 
-TEST(SmStateEventsTest, ALargeBatchGoesOutInSeveralEventsEachWrittenOnce) {
-  zttest::TempDir dir{"smevents"};
-  auto store = std::make_shared<sm::SmStore>(dir.Path());
-  auto registry = std::make_shared<sm::SmRegistry>(store);
-  std::vector<int> seqs;
-  std::map<std::string, int> seen;
-  sm::SmStateEvents events(
-      registry,
-      [&](IXMLSerializable* delta) {
-        XMLDocument doc;
-        doc.Create();
-        XMLElement element;
-        element.Create(doc, kDeltaVariable, nullptr);
-        doc.AppendElement(element);
-        if (delta->ToXML(element) == 0) return false;
-        Held<CDmUpnpStateDelta> read(new CDmUpnpStateDelta());
-        if (read->FromXML(element) == 0) return false;
-        seqs.push_back(read->GetSeqNum());
-        for (const auto& entry : Entries(*read.ptr)) seen[entry.first] += 1;
-        return true;
-      },
-      std::chrono::milliseconds(500));
-  std::vector<sm::SmDeviceRecord> tree(1500);
-  for (std::size_t i = 0; i < tree.size(); ++i) {
-    tree[i].udn = "uuid:batch-device-with-a-long-name-" + std::to_string(i);
-    if (i > 0) tree[i].parentUdn = tree[0].udn;
-  }
-  const std::int64_t reported = registry->Report(tree, 300, 1000);
-  EXPECT_GE(events.Flush(), 2);
-  ASSERT_GE(seqs.size(), 2u) << "more than one event's worth";
-  EXPECT_GT(seqs.front(), reported) << "above the number a listing gave before";
-  for (std::size_t i = 1; i < seqs.size(); ++i) EXPECT_GT(seqs[i], seqs[i - 1]);
-  EXPECT_EQ(seen.size(), tree.size());
-  for (const auto& entry : seen) EXPECT_EQ(entry.second, 1) << entry.first;
-  EXPECT_EQ(events.Flush(), 0) << "nothing new";
-
-  // A restart goes on above the numbers events took.
-  const int last = seqs.back();
-  sm::SmRegistry again(std::make_shared<sm::SmStore>(dir.Path()));
-  EXPECT_GT(again.TakeNumber(), last);
-}
-
 /// The events' subscriber of SmStateEvents: reads each delta as the device's
 /// event would carry it, and fails the calls it is told to fail, after the
 /// delta was written (as the device's notification writes it) or before.
@@ -662,6 +620,46 @@ struct Subscriber {
     return true;
   }
 };
+
+// A tree of 1,500 devices under long names: more than one event's worth.
+std::vector<sm::SmDeviceRecord> LargeTree() {
+  std::vector<sm::SmDeviceRecord> tree(1500);
+  for (std::size_t i = 0; i < tree.size(); ++i) {
+    tree[i].udn = "uuid:batch-device-with-a-long-name-" + std::to_string(i);
+    if (i > 0) tree[i].parentUdn = tree[0].udn;
+  }
+  return tree;
+}
+
+TEST(SmStateEventsTest, ALargeBatchGoesOutInSeveralEventsEachWrittenOnce) {
+  zttest::TempDir dir{"smevents"};
+  auto store = std::make_shared<sm::SmStore>(dir.Path());
+  auto registry = std::make_shared<sm::SmRegistry>(store);
+  Subscriber subscriber;
+  sm::SmStateEvents events(
+      registry, [&](IXMLSerializable* delta) { return subscriber.Send(delta); },
+      std::chrono::milliseconds(500));
+  const std::vector<sm::SmDeviceRecord> tree = LargeTree();
+  const std::int64_t reported = registry->Report(tree, 300, 1000);
+  EXPECT_GE(events.Flush(), 2);
+  std::vector<int> seqs;
+  std::map<std::string, int> seen;
+  for (const auto& event : subscriber.heard) {
+    seqs.push_back(event.first);
+    for (const auto& entry : event.second) seen[entry.first] += 1;
+  }
+  ASSERT_GE(seqs.size(), 2u) << "more than one event's worth";
+  EXPECT_GT(seqs.front(), reported) << "above the number a listing gave before";
+  for (std::size_t i = 1; i < seqs.size(); ++i) EXPECT_GT(seqs[i], seqs[i - 1]);
+  EXPECT_EQ(seen.size(), tree.size());
+  for (const auto& entry : seen) EXPECT_EQ(entry.second, 1) << entry.first;
+  EXPECT_EQ(events.Flush(), 0) << "nothing new";
+
+  // A restart goes on above the numbers events took.
+  const int last = seqs.back();
+  sm::SmRegistry again(std::make_shared<sm::SmStore>(dir.Path()));
+  EXPECT_GT(again.TakeNumber(), last);
+}
 
 TEST(SmStateEventsTest, AnEventThatCouldNotGoOutGoesWithTheNextAttemptOnceAndInOrder) {
   for (const bool beforeWriting : {false, true}) {
@@ -710,11 +708,7 @@ TEST(SmStateEventsTest, AFailureAmongSeveralEventsKeepsOnlyWhatDidNotGoOut) {
   sm::SmStateEvents events(
       registry, [&](IXMLSerializable* delta) { return subscriber.Send(delta); },
       std::chrono::milliseconds(500));
-  std::vector<sm::SmDeviceRecord> tree(1500);
-  for (std::size_t i = 0; i < tree.size(); ++i) {
-    tree[i].udn = "uuid:batch-device-with-a-long-name-" + std::to_string(i);
-    if (i > 0) tree[i].parentUdn = tree[0].udn;
-  }
+  const std::vector<sm::SmDeviceRecord> tree = LargeTree();
   registry->Report(tree, 300, 1000);
   EXPECT_EQ(events.Flush(), 1) << "the first event went out, the second did not";
   ASSERT_EQ(subscriber.heard.size(), 1u);

@@ -2,7 +2,7 @@
 // drivers.
 #include "System/SmPtzLocks.h"
 
-#include "System/Base64.h"
+#include "SmB64.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 #include "ZtTesting/TempDir.h"
@@ -15,15 +15,7 @@
 
 namespace {
 
-std::string B64(const std::string& bytes) {
-  char* out = nullptr;
-  int length = 0;
-  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
-                 &out, &length);
-  std::string text(out, static_cast<std::size_t>(length));
-  delete[] out;
-  return text;
-}
+using smtest::B64;
 
 sm::SmUserRef Named(const std::string& name) {
   sm::SmUserRef ref;

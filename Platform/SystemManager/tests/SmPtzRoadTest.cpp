@@ -135,6 +135,16 @@ TEST_F(SmPtzRoadTest, TheDwellTimeIsKeptAndUnofferedOperationsSaySo) {
   ASSERT_NE(Known(), nullptr);
   EXPECT_NE(Known()->ns1__ActionNotSupportedFault, nullptr);
 
+  // A drive the lock book allows but that carries no velocity, or no
+  // rotation in it, goes nowhere.
+  for (const bool withVelocity : {false, true}) {
+    auto* drive = soap_new__PTZControl__SetVelocity(&proxy);
+    drive->cameraInformation = Camera();
+    if (withVelocity) drive->velocity = soap_new_PTZControl__Velocity(&proxy);
+    EXPECT_EQ(P().SetVelocity(drive, soap_new__PTZControl__SetVelocityResponse(&proxy)), SOAP_CLI_FAULT);
+    EXPECT_STREQ(proxy.soap_fault_string(), "No velocity") << withVelocity;
+  }
+
   // A login id from a header is taken only as a live login.
   As(admin + 1 == ann ? admin + 2 : admin + 1);
   EXPECT_NE(Lock(10), 0);

@@ -2,7 +2,7 @@
 // schedule entries in the store.
 #include "System/SmScripts.h"
 
-#include "System/Base64.h"
+#include "SmB64.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 #include "ZtTesting/Exception.h"
@@ -20,15 +20,7 @@
 
 namespace {
 
-std::string B64(const std::string& bytes) {
-  char* out = nullptr;
-  int length = 0;
-  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
-                 &out, &length);
-  std::string text(out, static_cast<std::size_t>(length));
-  delete[] out;
-  return text;
-}
+using smtest::B64;
 
 sm::SmUserRef Named(const std::string& name) {
   sm::SmUserRef ref;
@@ -66,6 +58,10 @@ TEST(SmFetchFromPeerTest, FetchesOnlyFromThePeerItselfAndWithinTheBound) {
       {"no caller address", http.Url("/a.scr"), "", 10, false},
       {"port 0", "http://127.0.0.1:0/a.scr", "127.0.0.1", 10, false, "bad port"},
       {"port 65536", "http://127.0.0.1:65536/a.scr", "127.0.0.1", 10, false, "bad port"},
+      {"a port of five digits", "http://127.0.0.1:" + std::string(5 - port.size(), '0') + port + "/a.scr",
+       "127.0.0.1", 10, true},
+      {"a port of six digits", "http://127.0.0.1:" + std::string(6 - port.size(), '0') + port + "/a.scr",
+       "127.0.0.1", 10, false, "bad port"},
       {"port 65535 is a port, where nothing answers", "http://127.0.0.1:65535/a.scr", "127.0.0.1", 10, false,
        "GET failed"},
   };

@@ -4,8 +4,8 @@
 #include "SimInstallation.h"
 
 #include "PTZControlProxy.h"
+#include "SmB64.h"
 #include "System/AxisParameters.h"
-#include "System/Base64.h"
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
 #include "System/IEventLoggingAgent.h"
@@ -41,15 +41,7 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   return done();
 }
 
-std::string B64(const std::string& bytes) {
-  char* out = nullptr;
-  int length = 0;
-  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
-                 &out, &length);
-  std::string text(out, static_cast<std::size_t>(length));
-  delete[] out;
-  return text;
-}
+using smtest::B64;
 
 std::string Between(const std::string& text, const std::string& open, const std::string& close) {
   const std::string::size_type begin = text.find(open);

@@ -226,6 +226,16 @@ TEST_F(SmSystemLogRoadTest, ScriptsAndScheduleEntriesAreKeptThroughTheAgents) {
   entries->DeleteScheduleEntrySync(entryId);
   entries->QueryScheduleSync(scheduleQuery.ptr, stored.ptr);
   EXPECT_EQ(stored->GetNumberOfEntries(), 0);
+  // An entry id from a request: 1 to 2^31 - 1 in ten digits at most; one
+  // that names no entry deletes nothing and is no error (999: no fault).
+  const struct {
+    const char* id;
+    int code;
+  } kIds[] = {{"2147483647", 999}, {"2147483648", -7},  {"1", 999}, {"0", -7},
+              {"0000000001", 999}, {"00000000001", -7}, {"-1", -7}};
+  for (const auto& c : kIds) {
+    EXPECT_EQ(zttest::FaultFrom([&] { entries->DeleteScheduleEntrySync(c.id); }).code, c.code) << c.id;
+  }
 }
 
 // The project's diagnostic reporting plug-in answers on the system manager's

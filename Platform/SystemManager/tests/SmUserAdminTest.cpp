@@ -1,7 +1,7 @@
 // SmUserAdminTest.cpp: roles, attributes, tokens, token sets and permissions in the store, with their rights.
 #include "System/SmUserAdmin.h"
 
-#include "System/Base64.h"
+#include "SmB64.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 #include "ZtTesting/Exception.h"
@@ -18,15 +18,7 @@
 
 namespace {
 
-std::string B64(const std::string& bytes) {
-  char* out = nullptr;
-  int length = 0;
-  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
-                 &out, &length);
-  std::string text(out, static_cast<std::size_t>(length));
-  delete[] out;
-  return text;
-}
+using smtest::B64;
 
 sm::SmUserRef Named(const std::string& name) { return sm::SmUserRef{0, name}; }
 sm::SmUserRef Id(int id) { return sm::SmUserRef{id, {}}; }

@@ -1,9 +1,9 @@
 // SmUserAndRoleTest.cpp: logins, access checks and user creation through the user-and-role agent on the
 // program.
+#include "SmB64.h"
 #include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
-#include "System/Base64.h"
 #include "System/DmUserAndRoleServiceAgent.h"
 #include "System/ExportedPublicKey.h"
 #include "System/IDmKeyServiceAgent.h"
@@ -176,18 +176,9 @@ TEST(SmSetPasswordTest, ReplacesTheAdministratorsPasswordFromStandardInput) {
   sm::SmUsers users(std::make_shared<sm::SmStore>(sm.Dir()));
   sm::SmUserRef admin;
   admin.name = "admin";
-  const auto base64 = [](const std::string& text) {
-    char* out = nullptr;
-    int length = 0;
-    Base64::Encode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned>(text.size()),
-                   &out, &length);
-    std::string encoded(out, static_cast<std::size_t>(length));
-    delete[] out;
-    return encoded;
-  };
   for (int type : sm::SmUsers::kPasswordTypes) {
-    EXPECT_EQ(users.Login(admin, type, base64(initial), "127.0.0.1"), 0);
-    EXPECT_GT(users.Login(admin, type, base64("New-Pass-1"), "127.0.0.1"), 0);
+    EXPECT_EQ(users.Login(admin, type, smtest::B64(initial), "127.0.0.1"), 0);
+    EXPECT_GT(users.Login(admin, type, smtest::B64("New-Pass-1"), "127.0.0.1"), 0);
   }
 }
 

@@ -2,7 +2,7 @@
 // store.
 #include "System/SmUsers.h"
 
-#include "System/Base64.h"
+#include "SmB64.h"
 #include "System/SmStore.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/TempDir.h"
@@ -18,15 +18,7 @@
 
 namespace {
 
-std::string B64(const std::string& bytes) {
-  char* out = nullptr;
-  int length = 0;
-  Base64::Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()),
-                 &out, &length);
-  std::string text(out, static_cast<std::size_t>(length));
-  delete[] out;
-  return text;
-}
+using smtest::B64;
 
 sm::SmUserRef Named(const std::string& name) {
   sm::SmUserRef ref;
@@ -156,6 +148,29 @@ TEST_F(SmUsersTest, LoginsLapseAfterTheIdleTimeAndTheLimitEndsTheOldest) {
   EXPECT_EQ(users.LoginUser(first), 0);
   EXPECT_NE(users.LoginUser(second), 0);
   EXPECT_NE(users.LoginUser(third), 0);
+}
+
+// A login id as a header carries it: ten digits at most, within 31 bits.
+TEST(SmLoginIdTest, ALoginIdIsTenDigitsAtMostOfAtMost2147483647) {
+  const struct {
+    const char* text;
+    bool ok;
+    int login;
+  } kCases[] = {
+      {"2147483647", true, 2147483647},
+      {"2147483648", false, 0},
+      {"0000000007", true, 7},
+      {"00000000007", false, 0},
+      {"0", true, 0},
+      {"", false, 0},
+      {"-1", false, 0},
+      {"7 ", false, 0},
+  };
+  for (const auto& c : kCases) {
+    int login = -5;
+    EXPECT_EQ(sm::SmUsers::ParseLoginId(c.text, login), c.ok) << c.text;
+    EXPECT_EQ(login, c.ok ? c.login : -5) << c.text;
+  }
 }
 
 TEST_F(SmUsersTest, AnUnverifiedLogoutEndsOnlyALoginOfItsOwnPeer) {
