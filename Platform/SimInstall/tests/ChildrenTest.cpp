@@ -188,6 +188,12 @@ TEST(ControlSocketTest, OneLineOfAtMostOneKilobyteEachWay) {
   EXPECT_NE(error.find("longer than 1024"), std::string::npos) << error;
   EXPECT_FALSE(siminstall::ControlExchange(dir.Path("none.sock"), "alarm 1 on", &answer, &error));
   EXPECT_NE(error.find("cannot reach"), std::string::npos) << error;
+  // A socket's path fills the address's 108 bytes with its terminating zero at most.
+  const std::string longest = "/" + std::string(106, 'p');
+  EXPECT_FALSE(siminstall::ControlExchange(longest, "alarm 1 on", &answer, &error));
+  EXPECT_NE(error.find("cannot reach"), std::string::npos) << error;
+  EXPECT_FALSE(siminstall::ControlExchange(longest + "p", "alarm 1 on", &answer, &error));
+  EXPECT_NE(error.find("path is too long"), std::string::npos) << error;
 }
 
 }  // namespace
