@@ -11,14 +11,9 @@
 //   RtspFirstFrameBench                     the benchmark
 //   RtspFirstFrameBench --receive <url>     one run of ours; prints "first=<seconds from Run>"
 #include "MPF/SDK/BaseMediaObject.h"
-#include "MPF/SDK/Collection.h"
-#include "MPF/SDK/IFactory.h"
-#include "MPF/SDK/IFramework.h"
-#include "MPF/SDK/IObjectParams.h"
-#include "MPF/SDK/MPFLibrary.h"
-#include "MPF/SDK/PluginKeys.h"
 #include "ProcessSample.h"
 #include "RatioReporter.h"
+#include "ReceiverRun.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -35,14 +30,12 @@
 #include <exception>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr _RK_UUID kReceiverClass = MPF_SDK::MakeUuid("03F699A0-CBA8-11DD-AD8B-0800200C9A66");
 constexpr char kModule[] = RK_MODULE_ID_PREFIX "/bench/RtspFirstFrame";
 constexpr int kTurns = 9;
 
@@ -68,58 +61,18 @@ class FirstPicture : public MPF_SDK::BaseMediaObject {
 
 // One run of ours, as the child. Exits 0 only when a picture came within 20 s.
 int Receive(const std::string& url) {
-  char dir[] = "/tmp/rtsp-firstframeXXXXXX";
-  if (mkdtemp(dir) == nullptr) return 1;
-  const std::string link = std::string(dir) + "/rtspReceiver.so";
-  if (symlink(ZT_MEDIA_PLUGIN_DIR "/rtspReceiver.so", link.c_str()) != 0) return 1;
+  rtsprun::Receiver receiver;
+  if (!receiver) return 1;
+  RkAutoRef<FirstPicture> sink(new FirstPicture, 0);
+  const auto start = receiver.Play(url, sink.RawPtr());
+  while (!sink->arrived.load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   int code = 1;
-  {
-    // The plug-ins directory holds the receiver alone, as the receiver's own tests have it.
-    std::string plugins = dir;
-    auto library = std::make_unique<MPF_SDK::MPFLibrary>(plugins);
-    RkAutoRef<MPF::IFramework> framework;
-    framework.RawPtrAssign(library->GetFrameworkPtr(), 0);
-    RkAutoRef<MPF::IFactory> factory;
-    if (framework) factory.Query(framework.RawPtr());
-    RkAutoRef<RK_BASE::IRkUnknown> object;
-    if (factory) object.RawPtrAssign(factory->CreateObject(kReceiverClass), 0);
-    if (object) {
-      RkAutoRef<MPF::IMediaObject> media;
-      RkAutoRef<MPF::IMediaControl> control;
-      RkAutoRef<MPF::IObjectParams> params;
-      media.Query(object.RawPtr());
-      control.Query(object.RawPtr());
-      params.Query(object.RawPtr());
-      RkAutoRef<FirstPicture> sink(new FirstPicture, 0);
-      RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> types(new MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
-      MPF::_MEDIA_TYPE video{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
-      types->Add(&video);
-      RkAutoRef<MPF::ILink> input = sink->AddLink(MPF::LINKTYPE_INPUT, types.RawPtr());
-      RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> links(media->GetLinks(), 0);
-      RkAutoRef<RK_BASE::IRkUnknown> item(links->Item(0), 0);
-      RkAutoRef<MPF::ILink> output;
-      output.Query(item.RawPtr());
-      output->Connect(input.RawPtr());
-      sink->Run(1.0F);
-      const auto start = std::chrono::steady_clock::now();
-      params->BeginParams();
-      params->SetString(MPF_PLUGINS::kRTSPUrl, url, 0);
-      params->EndParams();
-      control->Run(1.0F);
-      while (!sink->arrived.load() && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      if (sink->arrived.load()) {
-        std::printf("first=%.6f\n", std::chrono::duration<double>(sink->at - start).count());
-        code = 0;
-      }
-      control->Stop();
-      output->Disconnect(1);
-      sink->Stop();
-      sink->CleanUp();
-    }
+  if (sink->arrived.load()) {
+    std::printf("first=%.6f\n", std::chrono::duration<double>(sink->at - start).count());
+    code = 0;
   }
-  unlink(link.c_str());
-  rmdir(dir);
+  receiver.Stop();
   return code;
 }
 

@@ -49,6 +49,16 @@ std::vector<std::string> Prefixed(const std::vector<std::string>& prefix, std::v
   return all;
 }
 
+// The UDN of the device's ready line, with its description URL put in `d`; empty when none came by
+// `deadline`.
+std::string ReadyUdn(Device& d, Clock::time_point deadline) {
+  std::string udn;
+  std::string line;
+  while (udn.empty() && siminstall::ReadLine(&d.child, deadline, &line))
+    siminstall::ParseDeviceReadyLine(line, &udn, &d.descriptionUrl);
+  return udn;
+}
+
 }  // namespace
 
 SimInstallation::SimInstallation() : m_root("siminst") {}
@@ -109,7 +119,7 @@ bool SimInstallation::Start(const Options& options, int seconds) {
         std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count());
   };
   if (!StartRtsp(options, left())) return false;
-  return StartDevices(options, left());
+  return StartDevices(left());
 }
 
 bool SimInstallation::StartRtsp(const Options& options, int seconds) {
@@ -141,7 +151,7 @@ bool SimInstallation::StartRtsp(const Options& options, int seconds) {
   return true;
 }
 
-bool SimInstallation::StartDevices(const Options& options, int seconds) {
+bool SimInstallation::StartDevices(int seconds) {
   int ordinals[3] = {0, 0, 0};
   for (Device& d : m_devices) {
     siminstall::DeviceSpec spec;
@@ -164,23 +174,25 @@ bool SimInstallation::StartDevices(const Options& options, int seconds) {
         !siminstall::WriteDeviceDirectory(spec, d.dir, &error)) {
       return Fail("the directory of " + d.plan.name + ": " + error);
     }
-    siminstall::ChildCommand command;
-    command.endWithParent = true;
-    command.argv = Prefixed(options.prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
-    command.env = {"VARNO_SM_NET_CONFIG=" + NetConfig(), "VARNO_UPNP_NET_CONFIG=" + options.address + ":0"};
-    command.workDir = d.dir;
-    command.readyOnFd3 = false;
-    if (!siminstall::StartChild(command, &d.child, &error)) return Fail(d.plan.name + ": " + error);
+    if (!StartDeviceChild(d, &error)) return Fail(d.plan.name + ": " + error);
   }
   const auto deadline = Clock::now() + std::chrono::seconds(seconds);
   for (Device& d : m_devices) {
-    std::string line;
-    while (d.udn.empty() && siminstall::ReadLine(&d.child, deadline, &line))
-      siminstall::ParseDeviceReadyLine(line, &d.udn, &d.descriptionUrl);
+    d.udn = ReadyUdn(d, deadline);
     if (d.udn.empty())
       return Fail(d.plan.name + " gave no ready line within " + std::to_string(seconds) + " s");
   }
   return true;
+}
+
+bool SimInstallation::StartDeviceChild(Device& d, std::string* error) {
+  siminstall::ChildCommand command;
+  command.endWithParent = true;
+  command.argv = Prefixed(m_prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
+  command.env = {"VARNO_SM_NET_CONFIG=" + NetConfig(), "VARNO_UPNP_NET_CONFIG=" + m_address + ":0"};
+  command.workDir = d.dir;
+  command.readyOnFd3 = false;
+  return siminstall::StartChild(command, &d.child, error);
 }
 
 int SimInstallation::StopDevice(std::size_t index) {
@@ -198,22 +210,12 @@ bool SimInstallation::RestartDevice(std::size_t index, int seconds) {
     ::close(d.child.readFd);
     d.child.readFd = -1;
   }
-  siminstall::ChildCommand command;
-  command.endWithParent = true;
-  command.argv = Prefixed(m_prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
-  command.env = {"VARNO_SM_NET_CONFIG=" + NetConfig(), "VARNO_UPNP_NET_CONFIG=" + m_address + ":0"};
-  command.workDir = d.dir;
-  command.readyOnFd3 = false;
   std::string error;
-  if (!siminstall::StartChild(command, &d.child, &error)) {
+  if (!StartDeviceChild(d, &error)) {
     m_error = d.plan.name + ": " + error;
     return false;
   }
-  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
-  std::string udn;
-  std::string line;
-  while (udn.empty() && siminstall::ReadLine(&d.child, deadline, &line))
-    siminstall::ParseDeviceReadyLine(line, &udn, &d.descriptionUrl);
+  const std::string udn = ReadyUdn(d, Clock::now() + std::chrono::seconds(seconds));
   if (udn.empty()) {
     m_error = d.plan.name + " gave no ready line again within " + std::to_string(seconds) + " s";
     return false;

@@ -94,7 +94,10 @@ class SimInstallation {
  private:
   bool Fail(const std::string& error);
   bool StartRtsp(const Options& options, int seconds);
-  bool StartDevices(const Options& options, int seconds);
+  bool StartDevices(int seconds);
+  /// The device's program on its directory, as every start of it runs it; false with `error` when it
+  /// could not be started.
+  bool StartDeviceChild(Device& d, std::string* error);
 
   zttest::TempDir m_root;
   smtest::SystemManagerProcess m_sm;

@@ -109,7 +109,8 @@ TEST(ChildrenTest, AChildThatIgnoresSigtermIsKilledAfterTheGrace) {
 
 TEST(ChildrenTest, ThePortLineNamesOnePort) {
   int port = 0;
-  for (const char* bad : {"PORT 0", "PORT 65536", "PORT", "PORT ", "PORT 12a", "port 554", "PORT 99999999"}) {
+  for (const char* bad :
+       {"PORT 0", "PORT 65536", "PORT", "PORT ", "PORT 12a", "port 554", "PORT 99999999", "PORT 065535"}) {
     EXPECT_FALSE(siminstall::ParsePortLine(bad, &port)) << bad;
   }
   EXPECT_EQ(port, 0);
@@ -117,6 +118,35 @@ TEST(ChildrenTest, ThePortLineNamesOnePort) {
   EXPECT_EQ(port, 65535);
   EXPECT_TRUE(siminstall::ParsePortLine("PORT 1", &port));
   EXPECT_EQ(port, 1);
+  // Five digits at most, leading zeros counted.
+  EXPECT_TRUE(siminstall::ParsePortLine("PORT 00080", &port));
+  EXPECT_EQ(port, 80);
+}
+
+TEST(ChildrenTest, TheDeviceReadyLineNamesItsUdnAndThenItsDescriptionUrl) {
+  const struct {
+    std::string line;
+    bool ok;
+    std::string udn, url;
+  } cases[] = {
+      {"SimDevice ready uuid:a1 http://127.0.0.1:5000/Device.xml", true, "uuid:a1",
+       "http://127.0.0.1:5000/Device.xml"},
+      {"SimDevice ready uuid:a1", true, "uuid:a1", ""},
+      // The URL is the whole rest of the line.
+      {"SimDevice ready uuid:a1 http://h/a b", true, "uuid:a1", "http://h/a b"},
+      {"SimDevice readyuuid:a1 http://h/", false, "", ""},
+      {"simdevice ready uuid:a1 http://h/", false, "", ""},
+      {"[Camera 1] SimDevice ready uuid:a1 http://h/", false, "", ""},
+      {"SimDevice ready", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string udn;
+    std::string url;
+    EXPECT_EQ(siminstall::ParseDeviceReadyLine(c.line, &udn, &url), c.ok) << c.line;
+    EXPECT_EQ(udn, c.udn) << c.line;
+    EXPECT_EQ(url, c.url) << c.line;
+    EXPECT_EQ(siminstall::ParseDeviceReadyLine(c.line, nullptr, nullptr), c.ok) << c.line;
+  }
 }
 
 TEST(ChildrenTest, AWholeFileIsReadUpToItsBound) {
@@ -192,6 +222,12 @@ TEST(ControlSocketTest, OneLineOfAtMostOneKilobyteEachWay) {
   EXPECT_NE(error.find("longer than 1024"), std::string::npos) << error;
   EXPECT_FALSE(siminstall::ControlExchange(dir.Path("none.sock"), "alarm 1 on", &answer, &error));
   EXPECT_NE(error.find("cannot reach"), std::string::npos) << error;
+  // A socket's path fills the address's 108 bytes with its terminating zero at most.
+  const std::string longest = "/" + std::string(106, 'p');
+  EXPECT_FALSE(siminstall::ControlExchange(longest, "alarm 1 on", &answer, &error));
+  EXPECT_NE(error.find("cannot reach"), std::string::npos) << error;
+  EXPECT_FALSE(siminstall::ControlExchange(longest + "p", "alarm 1 on", &answer, &error));
+  EXPECT_NE(error.find("path is too long"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -97,6 +97,9 @@ TEST(InstallationFileTest, BoundsAndMistakesAreRefusedWithTheirPlaceNamed) {
       {File("<rtsp port=\"0\"/><recorder name=\"R\"/>"), false, "port must be"},
       {File("<rtsp port=\"65535\"/><recorder name=\"R\"/>"), true, ""},
       {File("<rtsp port=\"65536\"/><recorder name=\"R\"/>"), false, "port must be"},
+      // Six digits at most, leading zeros counted.
+      {File("<rtsp port=\"065535\"/><recorder name=\"R\"/>"), true, ""},
+      {File("<rtsp port=\"0065535\"/><recorder name=\"R\"/>"), false, "port must be"},
       {atBound, true, ""},
       {atBound + " ", false, "larger than"},
       {File("<recorder name=\"R\"/>") + std::string(64 * 1024, ' '), false, "larger than"},

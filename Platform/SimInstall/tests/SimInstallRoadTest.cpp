@@ -53,6 +53,15 @@ constexpr const char* kRecordingScheduleType = "urn:schemas-varno-com:service:Re
 
 using zttest::Held;
 
+/// A device of the test's installation; cameras stream `codec`.
+PlannedDevice Planned(PlannedDevice::Kind kind, const std::string& name, const std::string& codec = "") {
+  PlannedDevice device;
+  device.kind = kind;
+  device.name = name;
+  device.codec = codec;
+  return device;
+}
+
 bool WaitFor(const std::function<bool()>& done, int seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < until) {
@@ -298,13 +307,8 @@ TEST_F(SimInstallRoadTest,
 TEST_F(SimInstallRoadTest, AStoppedDeviceGoesOfflineInTheRegistry) {
   simtest::SimInstallation installation;
   simtest::SimInstallation::Options options;
-  PlannedDevice camera;
-  camera.name = "Caméra Süd";
-  camera.codec = "jpeg";
-  PlannedDevice recorder;
-  recorder.kind = PlannedDevice::Kind::Recorder;
-  recorder.name = "Recorder";
-  options.devices = {camera, recorder};
+  options.devices = {Planned(PlannedDevice::Kind::Camera, "Caméra Süd", "jpeg"),
+                     Planned(PlannedDevice::Kind::Recorder, "Recorder")};
   ASSERT_TRUE(installation.Start(options)) << installation.Error();
   Road road;
   ASSERT_NO_FATAL_FAILURE(road.Connect(installation));
@@ -322,10 +326,7 @@ TEST_F(SimInstallRoadTest, AStoppedDeviceGoesOfflineInTheRegistry) {
 TEST_F(SimInstallRoadTest, AnAlarmRaisedThroughTheControlSocketReachesASubscriberThroughTheArbiter) {
   simtest::SimInstallation installation;
   simtest::SimInstallation::Options options;
-  PlannedDevice array;
-  array.kind = PlannedDevice::Kind::AlarmArray;
-  array.name = "Alarm array";
-  options.devices = {array};
+  options.devices = {Planned(PlannedDevice::Kind::AlarmArray, "Alarm array")};
   ASSERT_TRUE(installation.Start(options)) << installation.Error();
   simtest::Device& device = installation.Devices()[0];
   const std::string serviceId = ServiceIdIn(device.dir, kAlarmControlType, 3);
@@ -374,12 +375,8 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeAndO
   zttest::TempDir received("simreceived");
   simtest::SimInstallation installation;
   simtest::SimInstallation::Options options;
-  for (const Camera& c : cameras) {
-    PlannedDevice camera;
-    camera.name = c.name;
-    camera.codec = c.codec;
-    options.devices.push_back(camera);
-  }
+  for (const Camera& c : cameras)
+    options.devices.push_back(Planned(PlannedDevice::Kind::Camera, c.name, c.codec));
   options.devices[0].ptz = true;
   ASSERT_TRUE(installation.Start(options)) << installation.Error();
   Road road;
@@ -449,10 +446,7 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeAndO
 TEST_F(SimInstallRoadTest, TheRecorderKeepsAScheduleEntryWrittenThroughTheRecordingScheduleAgent) {
   simtest::SimInstallation installation;
   simtest::SimInstallation::Options options;
-  PlannedDevice recorder;
-  recorder.kind = PlannedDevice::Kind::Recorder;
-  recorder.name = "Recorder";
-  options.devices = {recorder};
+  options.devices = {Planned(PlannedDevice::Kind::Recorder, "Recorder")};
   ASSERT_TRUE(installation.Start(options)) << installation.Error();
   Road road;
   ASSERT_NO_FATAL_FAILURE(road.Connect(installation));

@@ -8,16 +8,11 @@
 // "codec=<input_codec_id of the last buffer> buffers=<count>" and exits 0 when they came within 20 s,
 // 1 otherwise, 2 on a bad command line. Tests that reach a camera through other means (its video output,
 // a launcher) hand the URL they got to this program and read the file with a prober of their own.
-#include "MPF/SDK/BaseMediaObject.h"
-#include "MPF/SDK/Collection.h"
-#include "MPF/SDK/IFactory.h"
-#include "MPF/SDK/IFramework.h"
-#include "MPF/SDK/IMetaData.h"
-#include "MPF/SDK/IObjectParams.h"
-#include "MPF/SDK/MPFLibrary.h"
-#include "MPF/SDK/PluginKeys.h"
+#include "ReceiverRun.h"
 
-#include <unistd.h>
+#include "MPF/SDK/BaseMediaObject.h"
+#include "MPF/SDK/IMetaData.h"
+#include "MPF/SDK/PluginKeys.h"
 
 #include <atomic>
 #include <cerrno>
@@ -26,14 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace {
 
-constexpr _RK_UUID kReceiverClass = MPF_SDK::MakeUuid("03F699A0-CBA8-11DD-AD8B-0800200C9A66");
 constexpr char kModule[] = RK_MODULE_ID_PREFIX "/MPF/Plugin/Receivers/Live555Rtp/Probe";
 
 // Takes every buffer at once and keeps the first ones.
@@ -77,60 +70,17 @@ class Keeper : public MPF_SDK::BaseMediaObject {
 };
 
 int Probe(const std::string& url, const std::string& file, unsigned wanted) {
-  char dir[] = "/tmp/rtsp-probeXXXXXX";
-  if (mkdtemp(dir) == nullptr) return 1;
-  const std::string link = std::string(dir) + "/rtspReceiver.so";
-  if (symlink(ZT_MEDIA_PLUGIN_DIR "/rtspReceiver.so", link.c_str()) != 0) {
-    rmdir(dir);
-    return 1;
-  }
-  int code = 1;
-  {
-    std::string plugins = dir;
-    auto library = std::make_unique<MPF_SDK::MPFLibrary>(plugins);
-    RkAutoRef<MPF::IFramework> framework;
-    framework.RawPtrAssign(library->GetFrameworkPtr(), 0);
-    RkAutoRef<MPF::IFactory> factory;
-    if (framework) factory.Query(framework.RawPtr());
-    RkAutoRef<RK_BASE::IRkUnknown> object;
-    if (factory) object.RawPtrAssign(factory->CreateObject(kReceiverClass), 0);
-    if (object) {
-      RkAutoRef<MPF::IMediaObject> media;
-      RkAutoRef<MPF::IMediaControl> control;
-      RkAutoRef<MPF::IObjectParams> params;
-      media.Query(object.RawPtr());
-      control.Query(object.RawPtr());
-      params.Query(object.RawPtr());
-      RkAutoRef<Keeper> keeper(new Keeper(wanted), 0);
-      RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> types(new MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
-      MPF::_MEDIA_TYPE video{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
-      types->Add(&video);
-      RkAutoRef<MPF::ILink> input = keeper->AddLink(MPF::LINKTYPE_INPUT, types.RawPtr());
-      RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> links(media->GetLinks(), 0);
-      RkAutoRef<RK_BASE::IRkUnknown> item(links->Item(0), 0);
-      RkAutoRef<MPF::ILink> output;
-      output.Query(item.RawPtr());
-      output->Connect(input.RawPtr());
-      keeper->Run(1.0F);
-      params->BeginParams();
-      params->SetString(MPF_PLUGINS::kRTSPUrl, url, 0);
-      params->EndParams();
-      control->Run(1.0F);
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (!keeper->done.load() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      control->Stop();
-      output->Disconnect(1);
-      keeper->Stop();
-      keeper->CleanUp();
-      std::ofstream(file, std::ios::binary | std::ios::trunc) << keeper->Bytes();
-      std::printf("codec=%d buffers=%u\n", keeper->Codec(), keeper->Count());
-      if (keeper->done.load()) code = 0;
-    }
-  }
-  unlink(link.c_str());
-  rmdir(dir);
-  return code;
+  rtsprun::Receiver receiver;
+  if (!receiver) return 1;
+  RkAutoRef<Keeper> keeper(new Keeper(wanted), 0);
+  receiver.Play(url, keeper.RawPtr());
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!keeper->done.load() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  receiver.Stop();
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << keeper->Bytes();
+  std::printf("codec=%d buffers=%u\n", keeper->Codec(), keeper->Count());
+  return keeper->done.load() ? 0 : 1;
 }
 
 }  // namespace
