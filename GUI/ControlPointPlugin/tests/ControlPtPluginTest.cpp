@@ -15,11 +15,6 @@ class ControlPtPluginTest : public ::testing::Test {
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
   }
   void TearDown() override { GuiTestHost::RunPostedEvents(); }
-  // The plug-in as the control point: a static conversion inside the class's layout. Its type
-  // information lives in the plug-in only, so the sanitizer's type check cannot run here.
-  __attribute__((no_sanitize("vptr"))) static ZentorrControlPoint* AsControlPoint(IZtPlugin* p) {
-    return static_cast<ControlPtPlugin*>(p);
-  }
 };
 
 TEST_F(ControlPtPluginTest, EveryRequestGivesTheOneControlPointAndBothBasesShareItsCount) {

@@ -173,6 +173,13 @@ TEST_F(UtilityDeviceTest, ADevicesCameraNameFallsBackToItsSecondStream) {
   QString name = QStringLiteral("stale");
   CUtility::GetCameraFriendlyName(&device, name);
   EXPECT_EQ(name, QStringLiteral("Second")) << "the camera has no friendly name: the display name";
+  // With a name from the first stream the second is not asked.
+  CZtAutoRef<StreamParameters> first(new StreamParameters(), 0);  // NOLINT(cppcoreguidelines-owning-memory)
+  first->SetSourceURI(kCam.toLatin1().constData(), "sid:cam");
+  first->SetDisplayName("First");
+  device.SetStreamParameters(first.Raw());
+  CUtility::GetCameraFriendlyName(&device, name);
+  EXPECT_EQ(name, QStringLiteral("First"));
 }
 
 }  // namespace

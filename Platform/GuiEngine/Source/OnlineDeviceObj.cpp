@@ -23,6 +23,23 @@ void Write(std::mutex& mutex, T& field, const T& value) {
   Lock lock(mutex);
   field = value;
 }
+// A stream parameters field: read with a reference for the caller; set taking a reference of its
+// own and giving back the one it held, outside the lock.
+StreamParameters* TakeRef(std::mutex& mutex, StreamParameters* const& field) {
+  Lock lock(mutex);
+  if (field != nullptr) field->AddRef(1);
+  return field;
+}
+void Exchange(std::mutex& mutex, StreamParameters*& field, StreamParameters* params) {
+  if (params != nullptr) params->AddRef(1);
+  StreamParameters* old = nullptr;
+  {
+    Lock lock(mutex);
+    old = field;
+    field = params;
+  }
+  if (old != nullptr) old->Release(-1);
+}
 
 using Factory =
     std::function<COnlineDeviceObj*(const QString&, const QString&, const ZtStringMap&, const ZtStringMap&)>;
@@ -72,24 +89,6 @@ COnlineDeviceObj::~COnlineDeviceObj() {
   if (m_streamParams2 != nullptr) m_streamParams2->Release(-1);
 }
 
-namespace {
-StreamParameters* TakeRef(std::mutex& mutex, StreamParameters* const& field) {
-  Lock lock(mutex);
-  if (field != nullptr) field->AddRef(1);
-  return field;
-}
-void Exchange(std::mutex& mutex, StreamParameters*& field, StreamParameters* params) {
-  if (params != nullptr) params->AddRef(1);
-  StreamParameters* old = nullptr;
-  {
-    Lock lock(mutex);
-    old = field;
-    field = params;
-  }
-  if (old != nullptr) old->Release(-1);
-}
-}  // namespace
-
 StreamParameters* COnlineDeviceObj::GetStreamParameters2() const { return TakeRef(m_mutex, m_streamParams2); }
 void COnlineDeviceObj::SetStreamParameters2(StreamParameters* params) {
   Exchange(m_mutex, m_streamParams2, params);
@@ -133,21 +132,9 @@ void COnlineDeviceObj::SetCameraAssociations(const QStringList& associations) {
 QString COnlineDeviceObj::GetNVRUdn() const { return Read(m_mutex, m_nvrUdn); }
 void COnlineDeviceObj::SetNVRUdn(const QString& udn) { Write(m_mutex, m_nvrUdn, udn); }
 
-StreamParameters* COnlineDeviceObj::GetStreamParameters() const {
-  Lock lock(m_mutex);
-  if (m_streamParams != nullptr) m_streamParams->AddRef(1);
-  return m_streamParams;
-}
-
+StreamParameters* COnlineDeviceObj::GetStreamParameters() const { return TakeRef(m_mutex, m_streamParams); }
 void COnlineDeviceObj::SetStreamParameters(StreamParameters* params) {
-  if (params != nullptr) params->AddRef(1);
-  StreamParameters* old = nullptr;
-  {
-    Lock lock(m_mutex);
-    old = m_streamParams;
-    m_streamParams = params;
-  }
-  if (old != nullptr) old->Release(-1);
+  Exchange(m_mutex, m_streamParams, params);
 }
 
 COnlineDeviceObj* COnlineDeviceObj::CreateBaseDevice(const QString& udn, const QString& parentUdn,

@@ -110,8 +110,8 @@ class FakeHidManager : public ZtProcessWidePlugin<FakeHidManager, HIDManager> {
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  void SetLightOn(Ostrel::KeyType key, unsigned char value, bool) override {
-    Hook(QStringLiteral("hid:SetLightOn %1 %2").arg(static_cast<int>(key)).arg(value));
+  void SetLightOn(Ostrel::KeyType key, unsigned char value, bool /*flag*/) override {
+    Hook(QStringLiteral("hid:SetLightOn %1 %2").arg(static_cast<int>(key), 0, 16).arg(value));
   }
   void SetDeviceBrightness(unsigned char level, const int& device) override {
     Hook(QStringLiteral("hid:SetDeviceBrightness %1 %2").arg(level).arg(device));
@@ -121,7 +121,9 @@ class FakeHidManager : public ZtProcessWidePlugin<FakeHidManager, HIDManager> {
     return 0;
   }
   void Apply() override { Hook(QStringLiteral("hid:Apply")); }
-  void SetMode(Ostrel::OstrelDeviceMode mode) override { Hook(QStringLiteral("hid:SetMode %1").arg(mode)); }
+  void SetMode(Ostrel::OstrelDeviceMode mode) override {
+    Hook(mode == Ostrel::RAW ? QStringLiteral("hid:SetMode RAW") : QStringLiteral("hid:SetMode UI"));
+  }
 };
 #elif FAKE_KIND == 4
 // Asks the host: "mount" and "unmount" answer 1 or 0; "listener" 0 means the plug-in has none.

@@ -1,9 +1,9 @@
 // MainViewFakes.cpp: the main view's neighbours for its tests, one library per FAKE_KIND: 1 the tab
 // widget "ZtTabWidget", 2 the workspace "MediaWorkspace" with its tiles, 3 the toolbar, 4 the options
-// with their status bar, 5 the input-device manager, 6 a view service named FAKE_NAME, 7 a service
-// named FAKE_NAME, 8 the export view service, 9 the device manager, 10 the screen control, 11 the
-// video-input agent. Each reports its calls, in order, through the test host's GuiFixtureHook; the
-// rights and answers come from the host's MainViewAnswer.
+// with their status bar, 6 a view service named FAKE_NAME, 7 a service named FAKE_NAME, 8 the
+// export view service, 9 the device manager, 10 the screen control, 11 the video-input agent (the
+// input-device manager is the engine's stand-in). Each reports its calls, in order, through the
+// test host's GuiFixtureHook; the rights and answers come from the host's MainViewAnswer.
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
@@ -252,29 +252,6 @@ class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
   FakeStatusBar m_bar;
 };
 ZT_GUI_PLUGIN_ENTRY(FakeOptions)
-#elif FAKE_KIND == 5
-class FakeHid : public ZtProcessWidePlugin<FakeHid, HIDManager> {
- public:
-  QString GetPluginName() override { return QStringLiteral("HIDManager"); }
-  QString GetPluginType() override { return QStringLiteral("Utility"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void SetLightOn(Ostrel::KeyType key, unsigned char value, bool /*flag*/) override {
-    Hook(QStringLiteral("hid:SetLightOn %1 %2").arg(static_cast<int>(key), 0, 16).arg(value));
-  }
-  void SetDeviceBrightness(unsigned char level, const int& device) override {
-    Hook(QStringLiteral("hid:SetDeviceBrightness %1 %2").arg(level).arg(device));
-  }
-  int ApplyLightTemplate(const RK_UINT16& templateID) override {
-    Hook(QStringLiteral("hid:ApplyLightTemplate %1").arg(templateID));
-    return 0;
-  }
-  void Apply() override { Hook(QStringLiteral("hid:Apply")); }
-  void SetMode(Ostrel::OstrelDeviceMode mode) override {
-    Hook(mode == Ostrel::RAW ? QStringLiteral("hid:SetMode RAW") : QStringLiteral("hid:SetMode UI"));
-  }
-};
-ZT_GUI_PLUGIN_ENTRY(FakeHid)
 #elif FAKE_KIND == 6 || FAKE_KIND == 8
 class FakeViewService : public ZtProcessWidePlugin<FakeViewService, CVSrvDUIExportPlugin> {
  public:

@@ -10,6 +10,7 @@
 #include "System/GuiInputEvents.h"
 #include "System/MediaWorkspace.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/OstrelKeys.h"
 #include "System/Preferences.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
@@ -529,6 +530,20 @@ TEST_F(MainViewTest, LayoutKeysStepThroughTheirSequences) {
     for (const char* s : c.shown) expected << QStringLiteral("ws:slot ") + QLatin1String(s);
     EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "ws:slot"), expected);
   }
+  // The step follows the current board's wall entry; a board off the wall follows the first entry.
+  const int lastLayout = s_view->m_MonitorWall[255].nLayout;
+  s_view->m_MonitorWall[0].nLayout = 5;
+  s_view->m_MonitorWall[255].nLayout = 1;
+  const struct {
+    int board;
+    int next;
+  } kBoards[] = {{-1, 6}, {0, 6}, {255, 5}, {256, 6}};
+  for (const auto& b : kBoards) {
+    s_view->m_nNavCurrIndex = b.board;
+    EXPECT_EQ(s_view->getNextModeInSequence(Ostrel::Key_Single), b.next) << b.board;
+  }
+  s_view->m_nNavCurrIndex = 0;
+  s_view->m_MonitorWall[255].nLayout = lastLayout;
   // A slot that fails keeps the layout shown.
   s_view->m_MonitorWall[0].nLayout = 2;
   SetAnswer(QStringLiteral("ws:slotfails"), 1);

@@ -136,6 +136,11 @@ class LoginDialogTest : public ::testing::Test {
 TEST_F(LoginDialogTest, ACorrectCredentialLogsInAndWritesTheLastLogin) {
   CPreferences* prefs = CDataStore::Instance()->GetPreferences();
   EXPECT_FALSE(CDataStore::Instance()->CheckAccess(QStringLiteral("LiveVideo")));  // no login yet
+  // Not logged in, even with the granted user's id in the preferences: nothing is granted.
+  prefs->SetUserID(QStringLiteral("17"));
+  EXPECT_FALSE(CDataStore::Instance()->CheckAccess(QStringLiteral("LiveVideo")));
+  EXPECT_FALSE(CDataStore::Instance()->HasListAccess({QStringLiteral("LiveVideo")}));
+  prefs->SetUserID(QString());
   const bool ok = RunLogin(60, {[](QWidget* d) { Enter(d, "alice", kPassword); },
                                 [](QWidget* d) {
                                   // For a person to look at.
