@@ -52,7 +52,7 @@ bool Listed(DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state) {
 void AddTypeQueries(CDmdUpnpDvcQuery* query, const QMap<QString, int>& types, bool regExp) {
   for (auto it = types.cbegin(); it != types.cend(); ++it) {
     CDmdQueryStr* type = query->GetDvcTypeQueryStrs().Push(nullptr);
-    type->SetValue(Utf8(it.key()));
+    type->SetValue(it.key().toStdString());
     if (regExp) type->SetIsRegExpr(1);
     if (it.value() != 0) type->SetNotMatch(1);
   }
@@ -223,7 +223,8 @@ bool CDMDeviceRegistry::GetDevicesSync(int userId, QStringList lstDeviceUdns) {
   try {
     Held<CZtObjListPageReq> pageReq = NewPageRequest();
     Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
-    for (const QString& udn : lstDeviceUdns) query->GetDeviceUdns().Push(nullptr)->SetValue(Utf8(udn));
+    for (const QString& udn : lstDeviceUdns)
+      query->GetDeviceUdns().Push(nullptr)->SetValue(udn.toStdString());
     query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
     query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
     for (unsigned int flag : kDeviceQueryFlags) query->SetQueryFlags(flag, 0);
@@ -251,13 +252,14 @@ void CDMDeviceRegistry::OnGetDevicesAsync(unsigned int stateDeltaSeqNum, CDmdUpn
       for (unsigned int i = 0; CUtility::IsRunning(); ++i) {
         CDmdUpnpDvcInfo* record = (*page)[i];
         if (record == nullptr) break;
-        const QString udn = FromUtf8(record->GetUdn());
+        const QString udn = QString::fromStdString(record->GetUdn());
         if (udn.isEmpty()) continue;
         // A record in a state the query did not ask for says nothing about the device.
         if (!Listed(record->GetState())) continue;
         ZtStringMap attributes;
         for (unsigned int a = 0; CDmdAttr* attr = record->GetAttrs()[a]; ++a)
-          attributes.insert(FromUtf8(attr->GetName()), FromUtf8(attr->GetValue()));
+          attributes.insert(QString::fromStdString(attr->GetName()),
+                            QString::fromStdString(attr->GetValue()));
         QString parentUdn;
         QString baseUdn;
         if (!attributes.isEmpty()) {
@@ -268,16 +270,16 @@ void CDMDeviceRegistry::OnGetDevicesAsync(unsigned int stateDeltaSeqNum, CDmdUpn
         } else {
           std::string value;
           if (GetDeviceAttributeValue(udn, QStringLiteral("SYS_UpnpParentDeviceUdn"), &value))
-            parentUdn = FromUtf8(value);
+            parentUdn = QString::fromStdString(value);
           value.clear();
           if (GetDeviceAttributeValue(udn, QStringLiteral("SYS_UpnpVarnoDeviceUdn"), &value))
-            baseUdn = FromUtf8(value);
+            baseUdn = QString::fromStdString(value);
         }
         ZtStringMap services;
         for (unsigned int s = 0; CDmdUpnpSvcInfo* svc = record->GetSvcs()[s]; ++s) {
           if (svc->GetState() == DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE ||
               svc->GetState() == DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE)
-            services.insert(FromUtf8(svc->GetType()), FromUtf8(svc->GetId()));
+            services.insert(QString::fromStdString(svc->GetType()), QString::fromStdString(svc->GetId()));
         }
         nState = ConsoleState(record->GetState(), nState);
         COnlineDeviceObj* device = store->FindOnlineDevice(udn);
@@ -339,7 +341,7 @@ void CDMDeviceRegistry::GetDeviceState(const QString& deviceUdn,
   if (!agent) return;
   try {
     DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE read = *state;
-    agent->GetDeviceStateSync(Utf8(deviceUdn), &read);
+    agent->GetDeviceStateSync(deviceUdn.toStdString(), &read);
     *state = read;
   } catch (const CRkException& e) {
     Log(e);
@@ -351,7 +353,7 @@ bool CDMDeviceRegistry::DeleteDevice(const QString& deviceUdn) {
   if (!agent) return false;
   try {
     int deleted = 0;
-    agent->DeleteDeviceSync(Utf8(deviceUdn), &deleted);
+    agent->DeleteDeviceSync(deviceUdn.toStdString(), &deleted);
     return deleted != 0;
   } catch (const CRkException& e) {
     Log(e);
@@ -378,7 +380,7 @@ void CDMDeviceRegistry::Subscribe() {
     }
   }
   std::lock_guard<std::mutex> lock(m_subscriptionMutex);
-  if (!sid.empty()) m_subscriptionId = FromUtf8(sid);
+  if (!sid.empty()) m_subscriptionId = QString::fromStdString(sid);
   m_subscribing = false;
 }
 
@@ -563,7 +565,7 @@ void CDeviceEventNotificationThread::Apply(const std::string& udnText,
                                            DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state, int attrChange) {
   CDMAbstract* dm = CDMAbstract::Instance();
   CDataStore* store = CDataStore::Instance();
-  const QString udn = FromUtf8(udnText);
+  const QString udn = QString::fromStdString(udnText);
   COnlineDeviceObj* device = store->FindOnlineDevice(udn);
   if (device == nullptr) {
     dm->GetDevicesSync(QStringList{udn});
