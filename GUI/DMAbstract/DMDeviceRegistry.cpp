@@ -48,14 +48,35 @@ bool Listed(DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state) {
          state == DM_DEVICE_REGISTRY_SERVICE::DM_US_OUT_OF_SYNC;
 }
 
-// The device types asked for: a type mapped to a value other than 0 is one not to match.
-void AddTypeQueries(CDmdUpnpDvcQuery* query, const QMap<QString, int>& types, bool regExp) {
+// A query for the device types asked for (a type mapped to a value other than 0 is one not to
+// match) in the offline and online states asked for.
+Held<CDmdUpnpDvcQuery> TypeQuery(const QMap<QString, int>& types, bool online, bool offline, bool regExp) {
+  Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
   for (auto it = types.cbegin(); it != types.cend(); ++it) {
     CDmdQueryStr* type = query->GetDvcTypeQueryStrs().Push(nullptr);
     type->SetValue(it.key().toStdString());
     if (regExp) type->SetIsRegExpr(1);
     if (it.value() != 0) type->SetNotMatch(1);
   }
+  if (offline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
+  if (online) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
+  return query;
+}
+
+// What every device query asks for: states, all attributes and all service records, of the
+// devices the user may see.
+void AskEverything(CDmdUpnpDvcQuery* query, int userId) {
+  for (unsigned int flag : kDeviceQueryFlags) query->SetQueryFlags(flag, 0);
+  query->SetPermUserDbId(userId);
+}
+
+// Reads the devices at once and takes them in as the asynchronous answer is taken in.
+void ReadDevicesSync(CDMDeviceRegistry& client, Agent& agent, CDmdUpnpDvcQuery* query) {
+  Held<CZtObjListPageReq> pageReq = NewPageRequest();
+  Held<CDmdUpnpDvcInfoPage> page(new CDmdUpnpDvcInfoPage(), 0);
+  unsigned int stateDeltaSeqNum = 0;
+  agent->GetDevicesSync(query, pageReq.Raw(), &stateDeltaSeqNum, page.Raw());
+  client.OnGetDevicesAsync(stateDeltaSeqNum, page.Raw());
 }
 
 void RemoveFromList(CDataStore* store, COnlineDeviceObj* device, const QString& udn) {
@@ -176,19 +197,11 @@ bool CDMDeviceRegistry::GetDevicesSync(int userId, QMap<QString, int> mapDeviceT
   Agent agent = Bind();
   if (!agent) return false;
   try {
-    Held<CZtObjListPageReq> pageReq = NewPageRequest();
-    Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
-    AddTypeQueries(query.Raw(), mapDeviceTypes, bUseRegExp);
-    if (bOffline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
-    if (bOnline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
+    Held<CDmdUpnpDvcQuery> query = TypeQuery(mapDeviceTypes, bOnline, bOffline, bUseRegExp);
     if (seqNum != 0) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OUT_OF_SYNC);
     query->SetStateDeltaSeqNum(seqNum);
-    for (unsigned int flag : kDeviceQueryFlags) query->SetQueryFlags(flag, 0);
-    query->SetPermUserDbId(userId);
-    Held<CDmdUpnpDvcInfoPage> page(new CDmdUpnpDvcInfoPage(), 0);
-    unsigned int stateDeltaSeqNum = 0;
-    agent->GetDevicesSync(query.Raw(), pageReq.Raw(), &stateDeltaSeqNum, page.Raw());
-    OnGetDevicesAsync(stateDeltaSeqNum, page.Raw());
+    AskEverything(query.Raw(), userId);
+    ReadDevicesSync(*this, agent, query.Raw());
     return true;
   } catch (const CRkException& e) {
     Log(e);
@@ -202,13 +215,9 @@ bool CDMDeviceRegistry::GetDevicesAsync(int userId, QMap<QString, int> mapDevice
   if (!agent) return false;
   try {
     Held<CZtObjListPageReq> pageReq = NewPageRequest();
-    Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
-    AddTypeQueries(query.Raw(), mapDeviceTypes, bUseRegExp);
-    if (bOffline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
-    if (bOnline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
+    Held<CDmdUpnpDvcQuery> query = TypeQuery(mapDeviceTypes, bOnline, bOffline, bUseRegExp);
     if (seqNum != 0) query->SetStateDeltaSeqNum(seqNum);
-    for (unsigned int flag : kDeviceQueryFlags) query->SetQueryFlags(flag, 0);
-    query->SetPermUserDbId(userId);
+    AskEverything(query.Raw(), userId);
     agent->GetDevicesAsync(query.Raw(), pageReq.Raw());
     return true;
   } catch (const CRkException& e) {
@@ -221,18 +230,11 @@ bool CDMDeviceRegistry::GetDevicesSync(int userId, QStringList lstDeviceUdns) {
   Agent agent = Bind();
   if (!agent) return false;
   try {
-    Held<CZtObjListPageReq> pageReq = NewPageRequest();
-    Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
+    Held<CDmdUpnpDvcQuery> query = TypeQuery({}, true, true, false);
     for (const QString& udn : lstDeviceUdns)
       query->GetDeviceUdns().Push(nullptr)->SetValue(udn.toStdString());
-    query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
-    query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
-    for (unsigned int flag : kDeviceQueryFlags) query->SetQueryFlags(flag, 0);
-    query->SetPermUserDbId(userId);
-    Held<CDmdUpnpDvcInfoPage> page(new CDmdUpnpDvcInfoPage(), 0);
-    unsigned int stateDeltaSeqNum = 0;
-    agent->GetDevicesSync(query.Raw(), pageReq.Raw(), &stateDeltaSeqNum, page.Raw());
-    OnGetDevicesAsync(stateDeltaSeqNum, page.Raw());
+    AskEverything(query.Raw(), userId);
+    ReadDevicesSync(*this, agent, query.Raw());
     return true;
   } catch (const CRkException& e) {
     Log(e);
