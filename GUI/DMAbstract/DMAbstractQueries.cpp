@@ -7,9 +7,6 @@
 #include <QMap>
 
 namespace {
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 const QString kSlash = QStringLiteral("/");
 const QString kSlashEscape = QStringLiteral("&slash;");
 }  // namespace
@@ -46,7 +43,7 @@ bool CDMAbstract::GetDeviceAttributeValue(const QString& udn, const QString& nam
     client->GetDeviceAttributeValue(udn, name, &text);
     if (text.empty() && name == QLatin1String("friendlyName"))
       client->GetDeviceAttributeValue(udn, QStringLiteral("SYS_UpnpFriendlyName"), &text);
-    *value = FromUtf8(text);
+    *value = QString::fromStdString(text);
     return true;
   }
   if (!m_Logged_Into_DMLite.load()) return false;
@@ -256,7 +253,7 @@ bool CDMAbstract::GetSYSCfg(const QString& key, QString* value) {
   if (value == nullptr || !DMIsAvailable()) return false;
   std::string text;
   DeviceRegistry()->GetSYSCfg(key, &text);
-  *value = FromUtf8(text);
+  *value = QString::fromStdString(text);
   return true;
 }
 

@@ -14,8 +14,6 @@ namespace {
 constexpr int kTextPasswordType = 1;
 // Members of this role are administrators.
 constexpr int kAdministratorsRole = 1;
-
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
 }  // namespace
 
 CDMUserAndRole* CDMAbstract::UserAndRole() {
@@ -143,13 +141,13 @@ bool CDMAbstract::GetUserAttributes(const QString& name, ZtStringMap* attributes
 }
 
 bool CDMAbstract::SetUserAttributeValue(const QString& name, const QString& attrName, const QString& value) {
-  if (DMIsAvailable()) return UserAndRole()->SetUserAttributeValue(name, attrName, Utf8(value));
+  if (DMIsAvailable()) return UserAndRole()->SetUserAttributeValue(name, attrName, value.toStdString());
   if (!m_Logged_Into_DMLite.load()) return false;
   return m_pDMLite->SetUserAttributeValue(name, attrName, value);
 }
 
 bool CDMAbstract::SetUserAttributeValue(int userId, const QString& attrName, const QString& value) {
-  if (DMIsAvailable()) return UserAndRole()->SetUserAttributeValue(userId, attrName, Utf8(value));
+  if (DMIsAvailable()) return UserAndRole()->SetUserAttributeValue(userId, attrName, value.toStdString());
   if (!m_Logged_Into_DMLite.load()) return false;
   return m_pDMLite->SetUserAttributeValue(userId, attrName, value);
 }
@@ -231,7 +229,7 @@ bool CDMAbstract::GetRoleAttributeValue(int roleId, const QString& name, std::st
 
 bool CDMAbstract::SetRoleAttributeValue(int roleId, const QString& name, const QString& value) {
   if (!DMIsAvailable()) return false;
-  return UserAndRole()->SetRoleAttributeValue(roleId, name, Utf8(value));
+  return UserAndRole()->SetRoleAttributeValue(roleId, name, value.toStdString());
 }
 
 bool CDMAbstract::DeleteRoleAttribute(int roleId, const QString& name) {

@@ -48,14 +48,35 @@ bool Listed(DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state) {
          state == DM_DEVICE_REGISTRY_SERVICE::DM_US_OUT_OF_SYNC;
 }
 
-// The device types asked for: a type mapped to a value other than 0 is one not to match.
-void AddTypeQueries(CDmdUpnpDvcQuery* query, const QMap<QString, int>& types, bool regExp) {
+// A query for the device types asked for (a type mapped to a value other than 0 is one not to
+// match) in the offline and online states asked for.
+Held<CDmdUpnpDvcQuery> TypeQuery(const QMap<QString, int>& types, bool online, bool offline, bool regExp) {
+  Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
   for (auto it = types.cbegin(); it != types.cend(); ++it) {
     CDmdQueryStr* type = query->GetDvcTypeQueryStrs().Push(nullptr);
-    type->SetValue(Utf8(it.key()));
+    type->SetValue(it.key().toStdString());
     if (regExp) type->SetIsRegExpr(1);
     if (it.value() != 0) type->SetNotMatch(1);
   }
+  if (offline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
+  if (online) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
+  return query;
+}
+
+// What every device query asks for: states, all attributes and all service records, of the
+// devices the user may see.
+void AskEverything(CDmdUpnpDvcQuery* query, int userId) {
+  for (unsigned int flag : kDeviceQueryFlags) query->SetQueryFlags(flag, 0);
+  query->SetPermUserDbId(userId);
+}
+
+// Reads the devices at once and takes them in as the asynchronous answer is taken in.
+void ReadDevicesSync(CDMDeviceRegistry& client, Agent& agent, CDmdUpnpDvcQuery* query) {
+  Held<CZtObjListPageReq> pageReq = NewPageRequest();
+  Held<CDmdUpnpDvcInfoPage> page(new CDmdUpnpDvcInfoPage(), 0);
+  unsigned int stateDeltaSeqNum = 0;
+  agent->GetDevicesSync(query, pageReq.Raw(), &stateDeltaSeqNum, page.Raw());
+  client.OnGetDevicesAsync(stateDeltaSeqNum, page.Raw());
 }
 
 void RemoveFromList(CDataStore* store, COnlineDeviceObj* device, const QString& udn) {
@@ -176,19 +197,11 @@ bool CDMDeviceRegistry::GetDevicesSync(int userId, QMap<QString, int> mapDeviceT
   Agent agent = Bind();
   if (!agent) return false;
   try {
-    Held<CZtObjListPageReq> pageReq = NewPageRequest();
-    Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
-    AddTypeQueries(query.Raw(), mapDeviceTypes, bUseRegExp);
-    if (bOffline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
-    if (bOnline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
+    Held<CDmdUpnpDvcQuery> query = TypeQuery(mapDeviceTypes, bOnline, bOffline, bUseRegExp);
     if (seqNum != 0) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OUT_OF_SYNC);
     query->SetStateDeltaSeqNum(seqNum);
-    for (unsigned int flag : kDeviceQueryFlags) query->SetQueryFlags(flag, 0);
-    query->SetPermUserDbId(userId);
-    Held<CDmdUpnpDvcInfoPage> page(new CDmdUpnpDvcInfoPage(), 0);
-    unsigned int stateDeltaSeqNum = 0;
-    agent->GetDevicesSync(query.Raw(), pageReq.Raw(), &stateDeltaSeqNum, page.Raw());
-    OnGetDevicesAsync(stateDeltaSeqNum, page.Raw());
+    AskEverything(query.Raw(), userId);
+    ReadDevicesSync(*this, agent, query.Raw());
     return true;
   } catch (const CRkException& e) {
     Log(e);
@@ -202,13 +215,9 @@ bool CDMDeviceRegistry::GetDevicesAsync(int userId, QMap<QString, int> mapDevice
   if (!agent) return false;
   try {
     Held<CZtObjListPageReq> pageReq = NewPageRequest();
-    Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
-    AddTypeQueries(query.Raw(), mapDeviceTypes, bUseRegExp);
-    if (bOffline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
-    if (bOnline) query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
+    Held<CDmdUpnpDvcQuery> query = TypeQuery(mapDeviceTypes, bOnline, bOffline, bUseRegExp);
     if (seqNum != 0) query->SetStateDeltaSeqNum(seqNum);
-    for (unsigned int flag : kDeviceQueryFlags) query->SetQueryFlags(flag, 0);
-    query->SetPermUserDbId(userId);
+    AskEverything(query.Raw(), userId);
     agent->GetDevicesAsync(query.Raw(), pageReq.Raw());
     return true;
   } catch (const CRkException& e) {
@@ -221,17 +230,11 @@ bool CDMDeviceRegistry::GetDevicesSync(int userId, QStringList lstDeviceUdns) {
   Agent agent = Bind();
   if (!agent) return false;
   try {
-    Held<CZtObjListPageReq> pageReq = NewPageRequest();
-    Held<CDmdUpnpDvcQuery> query = Load<CDmdUpnpDvcQuery>(kObjectIdDvcQuery);
-    for (const QString& udn : lstDeviceUdns) query->GetDeviceUdns().Push(nullptr)->SetValue(Utf8(udn));
-    query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE);
-    query->AddUpnpState(DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE);
-    for (unsigned int flag : kDeviceQueryFlags) query->SetQueryFlags(flag, 0);
-    query->SetPermUserDbId(userId);
-    Held<CDmdUpnpDvcInfoPage> page(new CDmdUpnpDvcInfoPage(), 0);
-    unsigned int stateDeltaSeqNum = 0;
-    agent->GetDevicesSync(query.Raw(), pageReq.Raw(), &stateDeltaSeqNum, page.Raw());
-    OnGetDevicesAsync(stateDeltaSeqNum, page.Raw());
+    Held<CDmdUpnpDvcQuery> query = TypeQuery({}, true, true, false);
+    for (const QString& udn : lstDeviceUdns)
+      query->GetDeviceUdns().Push(nullptr)->SetValue(udn.toStdString());
+    AskEverything(query.Raw(), userId);
+    ReadDevicesSync(*this, agent, query.Raw());
     return true;
   } catch (const CRkException& e) {
     Log(e);
@@ -251,13 +254,14 @@ void CDMDeviceRegistry::OnGetDevicesAsync(unsigned int stateDeltaSeqNum, CDmdUpn
       for (unsigned int i = 0; CUtility::IsRunning(); ++i) {
         CDmdUpnpDvcInfo* record = (*page)[i];
         if (record == nullptr) break;
-        const QString udn = FromUtf8(record->GetUdn());
+        const QString udn = QString::fromStdString(record->GetUdn());
         if (udn.isEmpty()) continue;
         // A record in a state the query did not ask for says nothing about the device.
         if (!Listed(record->GetState())) continue;
         ZtStringMap attributes;
         for (unsigned int a = 0; CDmdAttr* attr = record->GetAttrs()[a]; ++a)
-          attributes.insert(FromUtf8(attr->GetName()), FromUtf8(attr->GetValue()));
+          attributes.insert(QString::fromStdString(attr->GetName()),
+                            QString::fromStdString(attr->GetValue()));
         QString parentUdn;
         QString baseUdn;
         if (!attributes.isEmpty()) {
@@ -268,16 +272,16 @@ void CDMDeviceRegistry::OnGetDevicesAsync(unsigned int stateDeltaSeqNum, CDmdUpn
         } else {
           std::string value;
           if (GetDeviceAttributeValue(udn, QStringLiteral("SYS_UpnpParentDeviceUdn"), &value))
-            parentUdn = FromUtf8(value);
+            parentUdn = QString::fromStdString(value);
           value.clear();
           if (GetDeviceAttributeValue(udn, QStringLiteral("SYS_UpnpVarnoDeviceUdn"), &value))
-            baseUdn = FromUtf8(value);
+            baseUdn = QString::fromStdString(value);
         }
         ZtStringMap services;
         for (unsigned int s = 0; CDmdUpnpSvcInfo* svc = record->GetSvcs()[s]; ++s) {
           if (svc->GetState() == DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE ||
               svc->GetState() == DM_DEVICE_REGISTRY_SERVICE::DM_US_OFFLINE)
-            services.insert(FromUtf8(svc->GetType()), FromUtf8(svc->GetId()));
+            services.insert(QString::fromStdString(svc->GetType()), QString::fromStdString(svc->GetId()));
         }
         nState = ConsoleState(record->GetState(), nState);
         COnlineDeviceObj* device = store->FindOnlineDevice(udn);
@@ -339,7 +343,7 @@ void CDMDeviceRegistry::GetDeviceState(const QString& deviceUdn,
   if (!agent) return;
   try {
     DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE read = *state;
-    agent->GetDeviceStateSync(Utf8(deviceUdn), &read);
+    agent->GetDeviceStateSync(deviceUdn.toStdString(), &read);
     *state = read;
   } catch (const CRkException& e) {
     Log(e);
@@ -351,7 +355,7 @@ bool CDMDeviceRegistry::DeleteDevice(const QString& deviceUdn) {
   if (!agent) return false;
   try {
     int deleted = 0;
-    agent->DeleteDeviceSync(Utf8(deviceUdn), &deleted);
+    agent->DeleteDeviceSync(deviceUdn.toStdString(), &deleted);
     return deleted != 0;
   } catch (const CRkException& e) {
     Log(e);
@@ -378,7 +382,7 @@ void CDMDeviceRegistry::Subscribe() {
     }
   }
   std::lock_guard<std::mutex> lock(m_subscriptionMutex);
-  if (!sid.empty()) m_subscriptionId = FromUtf8(sid);
+  if (!sid.empty()) m_subscriptionId = QString::fromStdString(sid);
   m_subscribing = false;
 }
 
@@ -563,7 +567,7 @@ void CDeviceEventNotificationThread::Apply(const std::string& udnText,
                                            DM_DEVICE_REGISTRY_SERVICE::DM_UPNP_STATE state, int attrChange) {
   CDMAbstract* dm = CDMAbstract::Instance();
   CDataStore* store = CDataStore::Instance();
-  const QString udn = FromUtf8(udnText);
+  const QString udn = QString::fromStdString(udnText);
   COnlineDeviceObj* device = store->FindOnlineDevice(udn);
   if (device == nullptr) {
     dm->GetDevicesSync(QStringList{udn});

@@ -26,7 +26,7 @@ bool CDMDeviceRegistry::SetDeviceAttribute(const QString& deviceUdn, const QStri
   Agent agent = Bind();
   if (!agent) return false;
   try {
-    agent->SetDeviceAttributeAsync(Utf8(deviceUdn), Utf8(attributeName), 1);
+    agent->SetDeviceAttributeAsync(deviceUdn.toStdString(), attributeName.toStdString(), 1);
     return true;
   } catch (const CRkException& e) {
     Log(e);
@@ -40,8 +40,8 @@ bool CDMDeviceRegistry::SetDeviceAttributeValue(const QString& deviceUdn, const 
   if (!agent) return false;
   try {
     int eResult = 0;
-    agent->SetDeviceAttributeValueSync(Utf8(deviceUdn), Utf8(attributeName), Utf8(attributeValue), 1,
-                                       &eResult);
+    agent->SetDeviceAttributeValueSync(deviceUdn.toStdString(), attributeName.toStdString(),
+                                       attributeValue.toStdString(), 1, &eResult);
     return eResult != 0;
   } catch (const CRkException& e) {
     Log(e);
@@ -53,7 +53,7 @@ void CDMDeviceRegistry::DeleteDeviceAttribute(const QString& deviceUdn, const QS
   Agent agent = Bind();
   if (!agent) return;
   try {
-    agent->DeleteDeviceAttributeAsync(Utf8(deviceUdn), Utf8(attributeName));
+    agent->DeleteDeviceAttributeAsync(deviceUdn.toStdString(), attributeName.toStdString());
   } catch (const CRkException& e) {
     Log(e);
   }
@@ -66,7 +66,8 @@ bool CDMDeviceRegistry::GetDeviceAttributeValue(const QString& deviceUdn, const 
   if (!agent) return false;
   try {
     int found = 0;
-    agent->GetDeviceAttributeValueSync(Utf8(deviceUdn), Utf8(attributeName), attributeValue, &found);
+    agent->GetDeviceAttributeValueSync(deviceUdn.toStdString(), attributeName.toStdString(), attributeValue,
+                                       &found);
     return found != 0;
   } catch (const CRkException& e) {
     Log(e);
@@ -81,12 +82,13 @@ bool CDMDeviceRegistry::GetDeviceAttributes(const QString& deviceUdn, ZtStringMa
   if (!agent) return false;
   try {
     Held<CDmdAttrPage> page(new CDmdAttrPage(), 0);
-    const std::string udn = Utf8(deviceUdn);
+    const std::string udn = deviceUdn.toStdString();
     return ReadPages(
         agent, page.Raw(),
         [&](CZtObjListPageReq* pageReq, CDmdAttrPage* p) { agent->GetDeviceAttributesSync(udn, pageReq, p); },
         [&](CDmdAttr* attr) {
-          mapAttributes->insert(FromUtf8(attr->GetName()), FromUtf8(attr->GetValue()));
+          mapAttributes->insert(QString::fromStdString(attr->GetName()),
+                                QString::fromStdString(attr->GetValue()));
         });
   } catch (const CRkException& e) {
     Log(e);
@@ -99,7 +101,8 @@ bool CDMDeviceRegistry::SetDeviceServiceAttribute(const QString& deviceUdn, cons
   Agent agent = Bind();
   if (!agent) return false;
   try {
-    agent->SetDeviceServiceAttributeAsync(Utf8(deviceUdn), Utf8(serviceId), Utf8(attributeName));
+    agent->SetDeviceServiceAttributeAsync(deviceUdn.toStdString(), serviceId.toStdString(),
+                                          attributeName.toStdString());
     return true;
   } catch (const CRkException& e) {
     Log(e);
@@ -113,8 +116,8 @@ bool CDMDeviceRegistry::SetDeviceServiceAttributeValue(const QString& deviceUdn,
   Agent agent = Bind();
   if (!agent) return false;
   try {
-    agent->SetDeviceServiceAttributeValueAsync(Utf8(deviceUdn), Utf8(serviceId), Utf8(attributeName),
-                                               Utf8(attributeValue));
+    agent->SetDeviceServiceAttributeValueAsync(deviceUdn.toStdString(), serviceId.toStdString(),
+                                               attributeName.toStdString(), attributeValue.toStdString());
     return true;
   } catch (const CRkException& e) {
     Log(e);
@@ -127,7 +130,8 @@ void CDMDeviceRegistry::DeleteDeviceServiceAttribute(const QString& deviceUdn, c
   Agent agent = Bind();
   if (!agent) return;
   try {
-    agent->DeleteDeviceServiceAttributeAsync(Utf8(deviceUdn), Utf8(serviceId), Utf8(attributeName));
+    agent->DeleteDeviceServiceAttributeAsync(deviceUdn.toStdString(), serviceId.toStdString(),
+                                             attributeName.toStdString());
   } catch (const CRkException& e) {
     Log(e);
   }
@@ -140,8 +144,8 @@ bool CDMDeviceRegistry::GetDeviceServiceAttributeValue(const QString& deviceUdn,
   Agent agent = Bind();
   if (!agent) return false;
   try {
-    agent->GetDeviceServiceAttributeValueSync(Utf8(deviceUdn), Utf8(serviceId), Utf8(attributeName),
-                                              attributeValue);
+    agent->GetDeviceServiceAttributeValueSync(deviceUdn.toStdString(), serviceId.toStdString(),
+                                              attributeName.toStdString(), attributeValue);
     return true;
   } catch (const CRkException& e) {
     Log(e);
@@ -155,7 +159,7 @@ bool CDMDeviceRegistry::GetDeviceServiceInfo(const QString& deviceUdn, ZtStringM
   if (!agent) return false;
   try {
     Held<CDmdUpnpSvcInfoPage> page(new CDmdUpnpSvcInfoPage(), 0);
-    const std::string udn = Utf8(deviceUdn);
+    const std::string udn = deviceUdn.toStdString();
     return ReadPages(
         agent, page.Raw(),
         [&](CZtObjListPageReq* pageReq, CDmdUpnpSvcInfoPage* p) {
@@ -163,7 +167,7 @@ bool CDMDeviceRegistry::GetDeviceServiceInfo(const QString& deviceUdn, ZtStringM
         },
         [&](CDmdUpnpSvcInfo* svc) {
           if (svc->GetState() == DM_DEVICE_REGISTRY_SERVICE::DM_US_ONLINE)
-            mapServices->insert(FromUtf8(svc->GetType()), FromUtf8(svc->GetId()));
+            mapServices->insert(QString::fromStdString(svc->GetType()), QString::fromStdString(svc->GetId()));
         });
   } catch (const CRkException& e) {
     Log(e);
@@ -175,7 +179,7 @@ void CDMDeviceRegistry::SetSYSCfg(const QString& attributeName, const QString& a
   Agent agent = Bind();
   if (!agent) return;
   try {
-    agent->SysCfgSetSync(Utf8(attributeName), Utf8(attributeValue));
+    agent->SysCfgSetSync(attributeName.toStdString(), attributeValue.toStdString());
   } catch (const CRkException& e) {
     Log(e);
   }
@@ -187,7 +191,7 @@ void CDMDeviceRegistry::GetSYSCfg(const QString& attributeName, std::string* att
   if (!agent) return;
   try {
     int found = 0;
-    agent->SysCfgGetSync(Utf8(attributeName), attributeValue, &found);
+    agent->SysCfgGetSync(attributeName.toStdString(), attributeValue, &found);
   } catch (const CRkException& e) {
     Log(e);
   }
@@ -199,7 +203,7 @@ E_RESULT CDMDeviceRegistry::GetSysCfgAttrFilter(const QString& attribute, ZtStri
   if (!agent) return -1;
   try {
     Held<CDmdQueryStr> name = Load<CDmdQueryStr>(kObjectIdQueryStr);
-    name->SetValue(Utf8(attribute));
+    name->SetValue(attribute.toStdString());
     name->SetIsRegExpr(1);
     // The filtered reply is a plain list of keys with a paging response, read as a page.
     Held<CDmdAttrPage> page(new CDmdAttrPage(), 0);
@@ -209,7 +213,8 @@ E_RESULT CDMDeviceRegistry::GetSysCfgAttrFilter(const QString& attribute, ZtStri
           agent->SysCfgFilteredGetSync(name.Raw(), nullptr, pageReq, p);
         },
         [&](CDmdAttr* attr) {
-          attributesMap->insert(FromUtf8(attr->GetName()), FromUtf8(attr->GetValue()));
+          attributesMap->insert(QString::fromStdString(attr->GetName()),
+                                QString::fromStdString(attr->GetValue()));
         });
     return read ? 1 : -1;
   } catch (const CRkException& e) {
@@ -231,7 +236,8 @@ void CDMDeviceRegistry::GetUnRegisteredDevices(ZtStringMap* mapDevices) {
           agent->GetKeysSync(kKeyDeviceName, &accepted, pageReq, p);
         },
         [&](CDmdKey* key) {
-          mapDevices->insert(FromUtf8(key->GetDeviceUdn()), FromUtf8(key->GetDeviceName()));
+          mapDevices->insert(QString::fromStdString(key->GetDeviceUdn()),
+                             QString::fromStdString(key->GetDeviceName()));
         });
   } catch (const CRkException& e) {
     Log(e);
@@ -245,7 +251,7 @@ void CDMDeviceRegistry::SetKeyAcceptState(QMap<QString, bool>* mapDevices) {
     for (auto it = mapDevices->cbegin(); it != mapDevices->cend(); ++it) {
       CDmdKey* key = keys->Push(nullptr);
       key->SetAcceptedState(it.value() ? kAcceptedSecure : kAcceptedNonSecure);
-      key->SetDeviceUdn(Utf8(it.key()));
+      key->SetDeviceUdn(it.key().toStdString());
       key->SetFlags(kKeyDeviceUdn | kKeyAcceptedState, ~0U);
     }
     Agent agent = Bind();

@@ -22,12 +22,6 @@ constexpr int kObjectIdPageReq = 660;
 
 inline void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 
-inline std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
-inline QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 template <class T>
 using Held = CZtAutoRef<T>;
 

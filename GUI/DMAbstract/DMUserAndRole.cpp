@@ -39,11 +39,6 @@ constexpr unsigned int kDeleteFlagsIn = 0x80000000u;
 
 void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-QString FromUtf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The logged-in operator's login id as the session store keeps it: base-10 text, 0 when not a number.
 int CurrentLoginId() { return CDataStore::Instance()->GetPreferences()->GetUserID().toInt(); }
 
@@ -119,8 +114,8 @@ void AppendPerm(CDmdPerm& perm, QList<int>* permDbIds, QList<int>* tokenSetDbIds
 void FillContext(CDmdAttrList& list, const QString& context, const QString& contextValue) {
   if (context.isEmpty()) return;
   CDmdAttr* attr = list.Push(nullptr);
-  attr->SetName(Utf8(context));
-  attr->SetValue(Utf8(contextValue));
+  attr->SetName(context.toStdString());
+  attr->SetValue(contextValue.toStdString());
 }
 
 }  // namespace
@@ -256,7 +251,7 @@ QString CDMUserAndRole::LoginUser(const QString& userName, const QString& pswdTy
   int loginId = 0;
   const bool sent = Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdUser> user(kUserId);
-    user->SetName(Utf8(userName));
+    user->SetName(userName.toStdString());
     Rec<CDmdPswd> pswd(kPswdId);
     FillPswd(pswd.get(), pswdType.toLatin1(), pswdData);
     a.UserLoginSync(user.get(), pswd.get(), &loginId);
@@ -308,7 +303,7 @@ bool CDMUserAndRole::CreateUser(const QString& name, int pswdType, const QString
                                 int* userDbId) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdUser> user(kUserId);
-    user->SetName(Utf8(name));
+    user->SetName(name.toStdString());
     Rec<CDmdPswd> pswd(kPswdId);
     pswd->SetType(pswdType);
     const QByteArray bytes = pswdData.toUtf8();
@@ -324,7 +319,7 @@ bool CDMUserAndRole::ModifyUser(int userDbId, const QString& name) {
     Rec<CDmdUser> user(kUserId);
     user->SetDbId(userDbId);
     Rec<CDmdUser> changed(kUserId);
-    changed->SetName(Utf8(name));
+    changed->SetName(name.toStdString());
     changed->SetFlags(kUserNameFlag, 0xFFFFFFFFu);
     a.UserModifySync(user.get(), changed.get());
   });
@@ -342,7 +337,7 @@ bool CDMUserAndRole::GetUsers(QMap<int, QString>* mapUsers) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Listing<CDmdUser>(
         a, [&](CZtObjListPageReq* req, CDmdListPage<CDmdUser>* page) { a.UserGetAllSync(req, page); },
-        [&](CDmdUser& u) { mapUsers->insert(u.GetDbId(), FromUtf8(u.GetName())); });
+        [&](CDmdUser& u) { mapUsers->insert(u.GetDbId(), QString::fromStdString(u.GetName())); });
   });
 }
 
@@ -355,7 +350,7 @@ bool CDMUserAndRole::GetUserRoles(int userDbId, QMap<int, QString>* mapRoles) {
         [&](CZtObjListPageReq* req, CDmdListPage<CDmdRole>* page) {
           a.UserGetRolesSync(user.get(), req, page);
         },
-        [&](CDmdRole& r) { mapRoles->insert(r.GetDbId(), FromUtf8(r.GetName())); });
+        [&](CDmdRole& r) { mapRoles->insert(r.GetDbId(), QString::fromStdString(r.GetName())); });
   });
 }
 
@@ -383,7 +378,7 @@ bool CDMUserAndRole::SetUserPswd(const QString& name, const QString& pswdType, c
                                  const QString& newPswdType, const QString& newPswdData) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdUser> user(kUserId);
-    user->SetName(Utf8(name));
+    user->SetName(name.toStdString());
     Rec<CDmdPswd> pswd(kPswdId);
     FillPswd(pswd.get(), pswdType.toLatin1(), pswdData);
     Rec<CDmdPswd> changed(kPswdId);
@@ -408,13 +403,16 @@ bool CDMUserAndRole::DeleteUserPswd(int userDbId, const QString& pswdType, const
 bool CDMUserAndRole::GetUserAttributes(const QString& userName, ZtStringMap* mapAttributes) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdUser> user(kUserId);
-    user->SetName(Utf8(userName));
+    user->SetName(userName.toStdString());
     Listing<CDmdAttr>(
         a,
         [&](CZtObjListPageReq* req, CDmdListPage<CDmdAttr>* page) {
           a.UserAttrGetAllSync(user.get(), req, page);
         },
-        [&](CDmdAttr& attr) { mapAttributes->insert(FromUtf8(attr.GetName()), FromUtf8(attr.GetValue())); });
+        [&](CDmdAttr& attr) {
+          mapAttributes->insert(QString::fromStdString(attr.GetName()),
+                                QString::fromStdString(attr.GetValue()));
+        });
   });
 }
 
@@ -423,8 +421,8 @@ bool CDMUserAndRole::GetUserAttributeValue(const QString& userName, const QStrin
   int found = 0;
   const bool sent = Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdUser> user(kUserId);
-    user->SetName(Utf8(userName));
-    a.UserAttrGetSync(user.get(), Utf8(attributeName), attributeValue, &found);
+    user->SetName(userName.toStdString());
+    a.UserAttrGetSync(user.get(), attributeName.toStdString(), attributeValue, &found);
   });
   return sent && found != 0;
 }
@@ -435,7 +433,7 @@ bool CDMUserAndRole::SetUserAttributeValue(int userID, const QString& attributeN
     Rec<CDmdUser> user(kUserId);
     user->SetDbId(userID);
     int isNew = 0;
-    a.UserAttrSetSync(user.get(), Utf8(attributeName), attributeValue, &isNew);
+    a.UserAttrSetSync(user.get(), attributeName.toStdString(), attributeValue, &isNew);
   });
 }
 
@@ -443,17 +441,17 @@ bool CDMUserAndRole::SetUserAttributeValue(const QString& userName, const QStrin
                                            std::string attributeValue) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdUser> user(kUserId);
-    user->SetName(Utf8(userName));
+    user->SetName(userName.toStdString());
     int isNew = 0;
-    a.UserAttrSetSync(user.get(), Utf8(attributeName), attributeValue, &isNew);
+    a.UserAttrSetSync(user.get(), attributeName.toStdString(), attributeValue, &isNew);
   });
 }
 
 bool CDMUserAndRole::DeleteUserAttribute(const QString& userName, const QString& attributeName) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdUser> user(kUserId);
-    user->SetName(Utf8(userName));
-    a.UserAttrDeleteSync(user.get(), Utf8(attributeName));
+    user->SetName(userName.toStdString());
+    a.UserAttrDeleteSync(user.get(), attributeName.toStdString());
   });
 }
 
@@ -462,7 +460,7 @@ bool CDMUserAndRole::DeleteUserAttribute(const QString& userName, const QString&
 bool CDMUserAndRole::CreateRole(const QString& name, int defaultPriority, QString* roleDbId) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdRole> role(CDmdRole::Guid());
-    role->SetName(Utf8(name));
+    role->SetName(name.toStdString());
     role->SetPriority(defaultPriority);
     int made = 0;
     a.RoleCreateSync(role.get(), &made);
@@ -475,7 +473,7 @@ bool CDMUserAndRole::ModifyRole(int roleDbId, const QString& name, int defaultPr
     Rec<CDmdRole> role(kRoleId);
     role->SetDbId(roleDbId);
     Rec<CDmdRole> changed(kRoleId);
-    changed->SetName(Utf8(name));
+    changed->SetName(name.toStdString());
     changed->SetPriority(defaultPriority);
     changed->SetFlags(kRoleNameAndPriorityFlags, 0xFFFFFFFFu);
     a.RoleModifySync(role.get(), changed.get());
@@ -499,7 +497,7 @@ bool CDMUserAndRole::GetRoles(QList<int>* roleDbIds, QStringList* roleNames, QLi
         a, [&](CZtObjListPageReq* req, CDmdListPage<CDmdRole>* page) { a.RoleGetAllSync(req, page); },
         [&](CDmdRole& r) {
           roleDbIds->append(r.GetDbId());
-          roleNames->append(FromUtf8(r.GetName()));
+          roleNames->append(QString::fromStdString(r.GetName()));
           rolePriorities->append(r.GetPriority());
         });
   });
@@ -514,7 +512,7 @@ bool CDMUserAndRole::GetRoleUsers(int roleDbId, QMap<int, QString>* mapUsers) {
         [&](CZtObjListPageReq* req, CDmdListPage<CDmdUser>* page) {
           a.RoleGetUsersSync(role.get(), req, page);
         },
-        [&](CDmdUser& u) { mapUsers->insert(u.GetDbId(), FromUtf8(u.GetName())); });
+        [&](CDmdUser& u) { mapUsers->insert(u.GetDbId(), QString::fromStdString(u.GetName())); });
   });
 }
 
@@ -527,7 +525,10 @@ bool CDMUserAndRole::GetRoleAttributes(int roleID, ZtStringMap* mapAttributes) {
         [&](CZtObjListPageReq* req, CDmdListPage<CDmdAttr>* page) {
           a.RoleAttrGetAllSync(role.get(), req, page);
         },
-        [&](CDmdAttr& attr) { mapAttributes->insert(FromUtf8(attr.GetName()), FromUtf8(attr.GetValue())); });
+        [&](CDmdAttr& attr) {
+          mapAttributes->insert(QString::fromStdString(attr.GetName()),
+                                QString::fromStdString(attr.GetValue()));
+        });
   });
 }
 
@@ -537,7 +538,7 @@ bool CDMUserAndRole::GetRoleAttributeValue(int roleID, const QString& attributeN
   const bool sent = Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdRole> role(kRoleId);
     role->SetDbId(roleID);
-    a.RoleAttrGetSync(role.get(), Utf8(attributeName), attributeValue, &found);
+    a.RoleAttrGetSync(role.get(), attributeName.toStdString(), attributeValue, &found);
   });
   return sent && found != 0;
 }
@@ -548,7 +549,7 @@ bool CDMUserAndRole::SetRoleAttributeValue(int roleID, const QString& attributeN
     Rec<CDmdRole> role(kRoleId);
     role->SetDbId(roleID);
     int isNew = 0;
-    a.RoleAttrSetSync(role.get(), Utf8(attributeName), attributeValue, &isNew);
+    a.RoleAttrSetSync(role.get(), attributeName.toStdString(), attributeValue, &isNew);
   });
 }
 
@@ -556,7 +557,7 @@ bool CDMUserAndRole::DeleteRoleAttribute(int roleID, const QString& attributeNam
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdRole> role(kRoleId);
     role->SetDbId(roleID);
-    a.RoleAttrDeleteSync(role.get(), Utf8(attributeName));
+    a.RoleAttrDeleteSync(role.get(), attributeName.toStdString());
   });
 }
 
@@ -572,7 +573,7 @@ bool CDMUserAndRole::UserHasAccess(const QString& context, const QString& contex
   }
   const bool sent = call.Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdPermToken> permToken(kPermTokenId);
-    permToken->SetName(Utf8(token));
+    permToken->SetName(token.toStdString());
     CDmdAttrList attrs("item");
     FillContext(attrs, context, contextValue);
     a.UserHasAccessSync(CurrentLoginId(), &attrs, permToken.get(), priority,
@@ -590,7 +591,7 @@ bool CDMUserAndRole::UserHasMultiAccess(const QString& context, const QString& c
     CDmdAttrList attrs("item");
     CDmdPermTokenList permTokens("item");
     FillContext(attrs, context, contextValue);
-    for (const QString& token : tokens) permTokens.Push(nullptr)->SetName(Utf8(token));
+    for (const QString& token : tokens) permTokens.Push(nullptr)->SetName(token.toStdString());
     const int loginId = CurrentLoginId();
     Listing<CDmdPermTokenPriority>(
         a,
@@ -598,7 +599,9 @@ bool CDMUserAndRole::UserHasMultiAccess(const QString& context, const QString& c
           a.UserHasMultiAccessSync(loginId, &attrs, &permTokens, req, page,
                                    &DM_USER_AND_ROLE_SERVICE::SYSTEM_LOGIN_ID);
         },
-        [&](CDmdPermTokenPriority& p) { tokenPriorities->insert(FromUtf8(p.GetName()), p.GetPriority()); });
+        [&](CDmdPermTokenPriority& p) {
+          tokenPriorities->insert(QString::fromStdString(p.GetName()), p.GetPriority());
+        });
   });
 }
 
@@ -701,7 +704,7 @@ bool CDMUserAndRole::GetPermTokenSets(QList<int>* tokenSetDbIds, QStringList* to
         },
         [&](CDmdPermTokenSet& s) {
           tokenSetDbIds->append(s.GetDbId());
-          tokenSetNames->append(FromUtf8(s.GetName()));
+          tokenSetNames->append(QString::fromStdString(s.GetName()));
         });
   });
 }
@@ -716,7 +719,7 @@ bool CDMUserAndRole::GetPermTokenSetsByFilter(DMD_STR_EXPR* expression, QList<in
         },
         [&](CDmdPermTokenSet& s) {
           tokenSetDbIds->append(s.GetDbId());
-          tokenSetNames->append(FromUtf8(s.GetName()));
+          tokenSetNames->append(QString::fromStdString(s.GetName()));
         });
   });
 }
@@ -724,7 +727,7 @@ bool CDMUserAndRole::GetPermTokenSetsByFilter(DMD_STR_EXPR* expression, QList<in
 bool CDMUserAndRole::PermTokenSetIsDefined(const QString& tokenSetName, RK_BOOL* isDefined) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdPermTokenSet> set(kPermTokenSetId);
-    set->SetName(Utf8(tokenSetName));
+    set->SetName(tokenSetName.toStdString());
     a.PermTokenSetIsDefinedSync(set.get(), isDefined);
   });
 }
@@ -732,7 +735,7 @@ bool CDMUserAndRole::PermTokenSetIsDefined(const QString& tokenSetName, RK_BOOL*
 bool CDMUserAndRole::CreatePermTokenSet(const QString& name, int* tokenSetDbId) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdPermTokenSet> set(kPermTokenSetId);
-    set->SetName(Utf8(name));
+    set->SetName(name.toStdString());
     a.PermTokenSetDefineSync(set.get(), tokenSetDbId);
   });
 }
@@ -742,7 +745,7 @@ bool CDMUserAndRole::ModifyPermTokenSet(int tokenSetDbId, const QString& newToke
     Rec<CDmdPermTokenSet> set(kPermTokenSetId);
     set->SetDbId(tokenSetDbId);
     Rec<CDmdPermTokenSet> changed(kPermTokenSetId);
-    changed->SetName(Utf8(newTokenSetName));
+    changed->SetName(newTokenSetName.toStdString());
     a.PermTokenSetModifySync(set.get(), changed.get());
   });
 }
@@ -764,7 +767,7 @@ bool CDMUserAndRole::GetPermTokens(QList<int>* tokenDbIds, QStringList* tokenNam
         [&](CZtObjListPageReq* req, CDmdListPage<CDmdPermToken>* page) { a.PermTokenGetAllSync(req, page); },
         [&](CDmdPermToken& t) {
           tokenDbIds->append(t.GetDbId());
-          tokenNames->append(FromUtf8(t.GetName()));
+          tokenNames->append(QString::fromStdString(t.GetName()));
         });
   });
 }
@@ -772,7 +775,7 @@ bool CDMUserAndRole::GetPermTokens(QList<int>* tokenDbIds, QStringList* tokenNam
 bool CDMUserAndRole::PermTokenIsDefined(const QString& tokenName, RK_BOOL* isDefined) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdPermToken> token(kPermTokenId);
-    token->SetName(Utf8(tokenName));
+    token->SetName(tokenName.toStdString());
     a.PermTokenIsDefinedSync(token.get(), isDefined);
   });
 }
@@ -780,7 +783,7 @@ bool CDMUserAndRole::PermTokenIsDefined(const QString& tokenName, RK_BOOL* isDef
 bool CDMUserAndRole::CreatePermToken(const QString& name, int* tokenDbId) {
   return Call(*this).Run([&](IDmUserAndRoleServiceAgent& a) {
     Rec<CDmdPermToken> token(kPermTokenId);
-    token->SetName(Utf8(name));
+    token->SetName(name.toStdString());
     a.PermTokenDefineSync(token.get(), tokenDbId);
   });
 }

@@ -29,10 +29,6 @@ const char* CDeviceDiscovery::m_strRemoteUIXML = "./Public/Decoder.xml";
 namespace {
 void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 
-QString Utf8(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The value types live in their own library, loaded by the framework's loader: the sanitizer's
 // type check cannot follow calls into them.
 template <class T>
@@ -220,11 +216,11 @@ mapDeviceMap CDeviceDiscovery::DeviceMap() {
 
 void CDeviceDiscovery::Record(UpnpDiscovery& discovery, bool online) {
   DeviceProperties p;
-  p.deviceType = Utf8(discovery.GetType());
-  p.deviceLocation = Utf8(discovery.GetLocation());
+  p.deviceType = QString::fromStdString(discovery.GetType());
+  p.deviceLocation = QString::fromStdString(discovery.GetLocation());
   p.deviceExpiration = QTime::currentTime().addSecs(discovery.GetExpiration());
   p.deviceOnline = online;
-  const QString udn = Utf8(discovery.GetDeviceUDN());
+  const QString udn = QString::fromStdString(discovery.GetDeviceUDN());
   std::lock_guard<std::mutex> lock(m_OnlineMutex);
   m_mapDeviceOnline.insert(udn, p);
 }
@@ -237,7 +233,7 @@ void CDeviceDiscovery::OnAlive(UpnpDiscovery& discovery) {
       if (discovery.GetADType() != UPNP::AD_DEVICE || discovery.GetType() != "SystemManagerDevice") return;
       // Only the system manager the control point accepted (configured or key-verified) is
       // recorded, by its status handler; an announcement acts only when it is that one.
-      if (Utf8(discovery.GetDeviceUDN()) != dm->GetDmUDN()) return;
+      if (QString::fromStdString(discovery.GetDeviceUDN()) != dm->GetDmUDN()) return;
       const QString loginId = CDataStore::Instance()->GetPreferences()->GetUserID();
       // Spreads the consoles' logins when a system manager comes back.
       std::this_thread::sleep_for(

@@ -7,8 +7,10 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <link.h>
+#include <thread>
 
 namespace {
 QMutex g_eventsMutex;
@@ -46,6 +48,17 @@ bool EnsureApp() {
 }
 
 void RunPostedEvents() { QCoreApplication::sendPostedEvents(); }
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    RunPostedEvents();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  RunPostedEvents();
+  return done();
+}
 
 QStringList TakeEvents() {
   QMutexLocker lock(&g_eventsMutex);

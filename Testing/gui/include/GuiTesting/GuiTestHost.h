@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 /// Skips the running test when the application cannot be made.
 #define GUI_APP_OR_SKIP() \
   if (!GuiTestHost::EnsureApp()) GTEST_SKIP() << GuiTestHost::SkipReason().toStdString()
@@ -17,6 +19,9 @@ bool EnsureApp();
 QString SkipReason();
 /// Runs the GUI thread's posted events (the factory's queued unloads among them).
 void RunPostedEvents();
+/// Runs the posted events and polls `done` until it holds or `seconds` have passed; its last answer.
+/// Bounded, and generous for a loaded machine.
+bool WaitFor(const std::function<bool()>& done, int seconds);
 /// Events the fixture plug-ins reported since the last call ("ctor:Name", "dtor:Name", "init:Name").
 QStringList TakeEvents();
 /// The answer the fixture device manager gives: 1 available, 0 not, -1 throws.
