@@ -2,6 +2,7 @@
 // the system services' records, the sequence numbers, and the device objects' operations.
 #include "DMAbstract.h"
 
+#include "DMCommon.h"
 #include "DMDeviceRegistry.h"
 #include "DMLite.h"
 #include "DMUserAndRole.h"
@@ -33,7 +34,7 @@ class OptionalLock {
   QMutex* m_mutex;
 };
 
-void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
+using DMCommon::Log;
 
 template <class T>
 T ReadUnder(const std::unique_ptr<QMutex>& mutex, const T& field) {

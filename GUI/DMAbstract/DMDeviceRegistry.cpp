@@ -154,16 +154,8 @@ Agent CDMDeviceRegistry::Bound() {
 void CDMDeviceRegistry::SetAgent() { Bind(); }
 
 void CDMDeviceRegistry::ClearAgentLocked() {
-  if (m_pServiceAgent != nullptr) {
-    try {
-      m_pServiceAgent->ClearControlAsync();
-    } catch (const CRkException& e) {
-      Log(e);
-    }
-    m_pServiceAgent->Release(-1);
-    m_pServiceAgent = nullptr;
-    m_pRegistry = nullptr;
-  }
+  DMCommon::ReleaseServiceAgent(m_pServiceAgent);
+  m_pRegistry = nullptr;
   if (m_pDeviceAgent != nullptr) {
     m_pDeviceAgent->Release(-1);
     m_pDeviceAgent = nullptr;

@@ -3,6 +3,7 @@
 #ifndef ZT_DMABSTRACT_DMDEVICEREGISTRYDETAIL_H
 #define ZT_DMABSTRACT_DMDEVICEREGISTRYDETAIL_H
 
+#include "DMCommon.h"
 #include "System/IDmDeviceRegistryServiceAgent.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
@@ -20,7 +21,7 @@ namespace DMDeviceRegistryDetail {
 
 constexpr int kObjectIdPageReq = 660;
 
-inline void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
+using DMCommon::Log;
 
 template <class T>
 using Held = CZtAutoRef<T>;

@@ -2,6 +2,7 @@
 #include "DMLite.h"
 
 #include "DMAbstract.h"
+#include "DMCommon.h"
 #include "DeviceDiscovery.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
@@ -16,7 +17,7 @@ namespace {
 const QString kDevDescUrl = QStringLiteral("SYS_UpnpDevDescUrl");
 const QString kDeviceTypeAttr = QStringLiteral("SYS_UpnpDeviceType");
 
-void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
+using DMCommon::Log;
 
 // The XML parser plug-in for one lookup, released when the lookup ends.
 class Parser {

@@ -2,11 +2,12 @@
 #include "DMAbstract.h"
 #include "DMLite.h"
 
+#include "DMCommon.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 
 namespace {
-void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
+using DMCommon::Log;
 
 // The direct children of `parent` that have objects, in list order.
 QList<COnlineDeviceObj*> Children(CDMLite* lite, COnlineDeviceObj* parent, CDataStore::OnlineIterator& it,

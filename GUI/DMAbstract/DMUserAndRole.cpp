@@ -4,6 +4,7 @@
 
 #include "ControlPtPlugin.h"
 #include "DMAbstract.h"
+#include "DMCommon.h"
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
 #include "System/DmUserAndRoleService.h"
@@ -37,7 +38,7 @@ constexpr unsigned int kRoleNameAndPriorityFlags = 6;
 // Sent with every deletion of a role or token set.
 constexpr unsigned int kDeleteFlagsIn = 0x80000000u;
 
-void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
+using DMCommon::Log;
 
 // The logged-in operator's login id as the session store keeps it: base-10 text, 0 when not a number.
 int CurrentLoginId() { return CDataStore::Instance()->GetPreferences()->GetUserID().toInt(); }
@@ -230,15 +231,7 @@ void CDMUserAndRole::SetAgentLocked() {
 }
 
 void CDMUserAndRole::ClearAgentLocked() {
-  if (m_pServiceAgent != nullptr) {
-    try {
-      m_pServiceAgent->ClearControlAsync();
-    } catch (const CRkException& e) {
-      Log(e);
-    }
-    m_pServiceAgent->Release(-1);
-    m_pServiceAgent = nullptr;
-  }
+  DMCommon::ReleaseServiceAgent(m_pServiceAgent);
   if (m_pDeviceAgent != nullptr) {
     m_pDeviceAgent->Release(-1);
     m_pDeviceAgent = nullptr;

@@ -4,6 +4,7 @@
 
 #include "ControlPtPlugin.h"
 #include "DMAbstract.h"
+#include "DMCommon.h"
 #include "DeviceHealthThread.h"
 #include "RegistryThread.h"
 #include "System/DataStore.h"
@@ -27,7 +28,7 @@
 const char* CDeviceDiscovery::m_strRemoteUIXML = "./Public/Decoder.xml";
 
 namespace {
-void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
+using DMCommon::Log;
 
 // The value types live in their own library, loaded by the framework's loader: the sanitizer's
 // type check cannot follow calls into them.

@@ -3,6 +3,7 @@
 
 #include "ControlPtPlugin.h"
 #include "DMAbstract.h"
+#include "DMCommon.h"
 #include "DMLite.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -17,7 +18,7 @@
 #include <cstdio>
 
 namespace {
-void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
+using DMCommon::Log;
 
 const QString kDescUrl = QStringLiteral("SYS_UpnpDevDescUrl");
 
