@@ -33,8 +33,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <sys/wait.h>
 #include <thread>
@@ -413,15 +415,22 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeAndO
     EXPECT_EQ(quality->GetResolutionWidth(), 640u);
     EXPECT_EQ(quality->GetResolutionHeight(), 480u);
     if (probes) {
+      // A reader that joins a camera's running stream starts between key frames, and ffprobe's
+      // decoder says so on its error output: the verdict is what it prints on its own output.
+      const std::string errors = received.Path(std::string(cameras[i].codec) + ".err");
+      auto errorText = [&] {
+        std::ifstream in(errors);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      };
       bool ran = false;
       std::string probed = zttest::RunCommand(
           "timeout 40 ffprobe -v error -rtsp_transport tcp -select_streams v:0 "
           "-show_entries stream=codec_name,width,height -of csv=p=0 '" +
-              url + "' 2>&1",
+              url + "' 2>'" + errors + "'",
           &ran);
       while (!probed.empty() && (probed.back() == '\n' || probed.back() == '\r')) probed.pop_back();
       EXPECT_TRUE(ran);
-      EXPECT_EQ(probed, std::string(cameras[i].probed) + ",640,480");
+      EXPECT_EQ(probed, std::string(cameras[i].probed) + ",640,480") << errorText();
       // Our receiver plug-in on the same URL: its first 30 buffers, one after another, are the codec's
       // bare stream, which ffprobe reads back for the codec and the picture size.
       const std::string file = received.Path(std::string(cameras[i].codec) + ".out");
@@ -432,11 +441,11 @@ TEST_F(SimInstallRoadTest, TheVideoOutputAgentConnectsToEachCameraAndFfprobeAndO
           << said;
       probed = zttest::RunCommand("ffprobe -v error -f " + std::string(cameras[i].raw) +
                                       " -show_entries stream=codec_name,width,height -of csv=p=0 '" + file +
-                                      "' 2>&1",
+                                      "' 2>'" + errors + "'",
                                   &ran);
       while (!probed.empty() && (probed.back() == '\n' || probed.back() == '\r')) probed.pop_back();
       EXPECT_TRUE(ran);
-      EXPECT_EQ(probed, std::string(cameras[i].probed) + ",640,480");
+      EXPECT_EQ(probed, std::string(cameras[i].probed) + ",640,480") << errorText();
     }
     agent->DisconnectSync(reply->GetSessionId().c_str());
   }
