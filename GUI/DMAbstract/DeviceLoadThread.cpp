@@ -87,8 +87,16 @@ bool CDeviceLoadThread::Continue() {
 
 void CDeviceLoadThread::OnFailure() {
   CDMAbstract* dm = CDMAbstract::Instance();
-  IZtPlugin* mainWindow = GetMainWindow();
-  Post(mainWindow, new CUpdateStatusBar(Label("LOADING_DEVICES_ERROR"), 0, true, false));
+  // Called from the load's exception handlers too: nothing may leave it.
+  IZtPlugin* mainWindow = nullptr;
+  QString text;
+  try {
+    mainWindow = GetMainWindow();
+    text = Label("LOADING_DEVICES_ERROR");
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  Post(mainWindow, new CUpdateStatusBar(text, 0, true, false));
   if (mainWindow != nullptr) mainWindow->Release(-1);
   if (dm != nullptr) {
     dm->SetSMSeqNum(0);

@@ -6,6 +6,7 @@
 #include "Fixtures/StatusBarRecorder.h"
 #include "Fixtures/WorkDir.h"
 #include "System/DataStore.h"
+#include "System/MsgLogger.h"
 #include "System/Utility.h"
 #include "System/ZtTrans.h"
 #include "System/ZtViewService.h"
@@ -13,7 +14,10 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -285,6 +289,33 @@ TEST_F(LoadThreadTest, StopDuringTheLoadEndsItPromptlyAsAFailure) {
   EXPECT_EQ(m_bar->Seen(), Progress(3003, loaded, true));
   EXPECT_EQ(m_dm->GetSMSeqNum(), 0U);
   EXPECT_EQ(m_view.seen, QStringList{QStringLiteral("list 0")});
+}
+
+// The engine's test script makes every translation throw. It is read once, at its first use: it
+// is in place before anything starts; each case is a process of its own.
+class LoadThreadThrowTest : public LoadThreadTest {
+ protected:
+  void SetUp() override {
+    Write("script", "throw-on-translate\n");
+    const std::string script = m_dir.Path("script");
+    ASSERT_EQ(chmod(script.c_str(), 0600), 0);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the case starts any thread
+    setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
+    LoadThreadTest::SetUp();
+  }
+};
+
+TEST_F(LoadThreadThrowTest, AFrameworkExceptionDuringTheLoadIsLoggedAndFailsIt) {
+  SaveList(8, 0);
+  LoadAndWait();
+  EXPECT_TRUE(Udns().isEmpty());
+  EXPECT_EQ(m_bar->Seen(), QStringList({QStringLiteral("|0|1|0"), QStringLiteral("|0|0|1")}));
+  EXPECT_EQ(m_view.seen, QStringList{QStringLiteral("list 0")});
+  EXPECT_EQ(m_dm->GetSMSeqNum(), 0U);
+  EXPECT_EQ(CDataStore::Instance()->GetStreamVersion(), COnlineDeviceObj::kStreamVersion);
+  // Once for the load, once for the failure's own text.
+  EXPECT_EQ(CMsgLogger::Instance()->Ring().join(QLatin1Char('\n')).count(QStringLiteral("ZtTrans")), 2)
+      << CMsgLogger::Instance()->Ring().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(LoadThreadTest, WithTheSystemManagerEveryRecordIsAddedWithoutALookUp) {
