@@ -114,11 +114,11 @@ void CDMLite::Stop() {
 
 void CDMLite::StopLoadThread() {
   if (pDeviceLoad == nullptr) return;
-  QWaitCondition done;
-  pDeviceLoad->Stop(&done);
-  // Joined rather than waited for on the condition alone, so that a run that ends before the wait
-  // never leaves it blocked; taking the thread's lock once more after the join drops the pointer
-  // to the condition and shows the end to the race checker.
+  // Joined rather than waited for on a condition, so that a run that ends before the wait never
+  // leaves it blocked, and no condition of this frame is woken after it is gone. Taking the
+  // thread's lock once more after the join shows its end to the race checker, which does not see
+  // Qt's join.
+  pDeviceLoad->Stop(nullptr);
   pDeviceLoad->wait();
   pDeviceLoad->Stop(nullptr);
 }

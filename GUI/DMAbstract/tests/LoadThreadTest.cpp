@@ -113,6 +113,10 @@ class LoadThreadTest : public WorkDirTest {
     m_lite->Stop();
     GuiTestHost::RunPostedEvents();
   }
+  static int Count() {
+    ZtOnlineListLocker lock(CDataStore::Instance()->GetOnlineListMutex());
+    return CDataStore::Instance()->m_onlineDeviceList.count();
+  }
   static QStringList Udns() {
     QStringList out;
     CDataStore::OnlineIterator it(CDataStore::Instance()->m_onlineDeviceList);
@@ -207,7 +211,11 @@ QByteArray OverlongBlock(QByteArray bytes) {
   return bytes;
 }
 
-TEST_F(LoadThreadTest, EveryFileThatCannotBeLoadedWholeStillEndsWithTheFlagSetAndNothingHalfAdded) {
+// One row of the table below per case, so that each load runs in a process of its own.
+class LoadThreadFileTest : public LoadThreadTest, public ::testing::WithParamInterface<int> {};
+constexpr int kFileCases = 9;
+
+TEST_P(LoadThreadFileTest, EveryFileThatCannotBeLoadedWholeStillEndsWithTheFlagSetAndNothingHalfAdded) {
   const QByteArray good = SaveList(9, 0);
   ASSERT_EQ(good.mid(12, 2), QByteArray("\0"
                                         "8",
@@ -245,45 +253,43 @@ TEST_F(LoadThreadTest, EveryFileThatCannotBeLoadedWholeStillEndsWithTheFlagSetAn
       {"damaged device block", "alice", OverlongBlock(good), {}, Progress(3, 0, true), 0},
       {"user name that is not bare", "../evil", good, {}, {}, 41},
   };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    QFile::remove(kPath);
-    QDir(QStringLiteral("Packages/evil")).removeRecursively();
-    if (c.bytes != "<missing>") {
-      Write(QStringLiteral("Packages/UserConfigs/%1/DevicesOnline.dat")
-                .arg(QLatin1String(c.user))
-                .toUtf8()
-                .constData(),
-            c.bytes);
-    }
-    CDataStore::Instance()->GetPreferences()->SetUserName(QLatin1String(c.user));
-    m_dm->SetSMSeqNum(41);
-    m_bar->Clear();
-    m_view.seen.clear();
-    LoadAndWait();
-    EXPECT_EQ(Udns(), c.udns);
-    EXPECT_EQ(m_bar->Seen(), c.bar);
-    EXPECT_EQ(m_view.seen, QStringList{QStringLiteral("list 0")});
-    EXPECT_EQ(m_dm->GetSMSeqNum(), c.seqNum);
-    EXPECT_EQ(CDataStore::Instance()->GetStreamVersion(), COnlineDeviceObj::kStreamVersion);
-    m_lite->SetDevicesLoadedFlag(false);
-    ClearList();
+  static_assert(sizeof(kCases) / sizeof(kCases[0]) == kFileCases, "one case per row");
+  const auto& c = kCases[GetParam()];
+  SCOPED_TRACE(c.name);
+  QFile::remove(kPath);
+  QDir(QStringLiteral("Packages/evil")).removeRecursively();
+  if (c.bytes != "<missing>") {
+    Write(QStringLiteral("Packages/UserConfigs/%1/DevicesOnline.dat")
+              .arg(QLatin1String(c.user))
+              .toUtf8()
+              .constData(),
+          c.bytes);
   }
+  CDataStore::Instance()->GetPreferences()->SetUserName(QLatin1String(c.user));
+  m_dm->SetSMSeqNum(41);
+  m_bar->Clear();
+  m_view.seen.clear();
+  LoadAndWait();
+  EXPECT_EQ(Udns(), c.udns);
+  EXPECT_EQ(m_bar->Seen(), c.bar);
+  EXPECT_EQ(m_view.seen, QStringList{QStringLiteral("list 0")});
+  EXPECT_EQ(m_dm->GetSMSeqNum(), c.seqNum);
+  EXPECT_EQ(CDataStore::Instance()->GetStreamVersion(), COnlineDeviceObj::kStreamVersion);
 }
+INSTANTIATE_TEST_SUITE_P(Files, LoadThreadFileTest, ::testing::Range(0, kFileCases));
 
 TEST_F(LoadThreadTest, StopDuringTheLoadEndsItPromptlyAsAFailure) {
   SaveList(3, 0, 3000);
   m_lite->LoadDevicesOnline();
   QElapsedTimer timer;
   timer.start();
-  while (CDataStore::Instance()->m_onlineDeviceList.count() < 2 && timer.elapsed() < 60000)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_GE(CDataStore::Instance()->m_onlineDeviceList.count(), 2);
+  while (Count() < 2 && timer.elapsed() < 60000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_GE(Count(), 2);
   timer.restart();
   m_lite->Stop();
   EXPECT_LT(timer.elapsed(), 20000) << "one record, not the whole list";
   EXPECT_TRUE(m_lite->GetDevicesLoadedFlag());
-  const int loaded = CDataStore::Instance()->m_onlineDeviceList.count();
+  const int loaded = Count();
   EXPECT_LT(loaded, 3003);
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(m_bar->Seen(), Progress(3003, loaded, true));
