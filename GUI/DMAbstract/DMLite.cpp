@@ -4,6 +4,7 @@
 #include "DMAbstract.h"
 #include "DMCommon.h"
 #include "DeviceDiscovery.h"
+#include "DeviceLoadThread.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
@@ -82,6 +83,10 @@ bool IsXmlName(const QString& name) {
 CDMLite::CDMLite() : pDeviceDiscovery(new CDeviceDiscovery()) { setObjectName(QStringLiteral("DMLite")); }
 
 CDMLite::~CDMLite() {
+  // A thread still loading calls into the store and the facade: it ends first.
+  StopLoadThread();
+  delete pDeviceLoad;
+  pDeviceLoad = nullptr;
   UnLoadUsers();
   pDeviceDiscovery->Release(-1);
 }
@@ -102,11 +107,32 @@ void CDMLite::SetDevicesLoadedFlag(bool bValue) { m_bDevicesLoaded.store(bValue)
 bool CDMLite::GetDevicesLoadedFlag() { return m_bDevicesLoaded.load(); }
 
 void CDMLite::StartRegistration() { pDeviceDiscovery->Start(); }
-// The load thread arrives with its own class; until then discovery is all there is to stop.
-void CDMLite::Stop() { pDeviceDiscovery->Stop(); }
+void CDMLite::Stop() {
+  pDeviceDiscovery->Stop();
+  StopLoadThread();
+}
+
+void CDMLite::StopLoadThread() {
+  if (pDeviceLoad == nullptr) return;
+  // Joined rather than waited for on a condition, so that a run that ends before the wait never
+  // leaves it blocked, and no condition of this frame is woken after it is gone. Taking the
+  // thread's lock once more after the join shows its end to the race checker, which does not see
+  // Qt's join.
+  pDeviceLoad->Stop(nullptr);
+  pDeviceLoad->wait();
+  pDeviceLoad->Stop(nullptr);
+}
+
 void CDMLite::FindDevices() {}
 void CDMLite::FindCameras() {}
-void CDMLite::LoadDevicesOnline() {}
+void CDMLite::LoadDevicesOnline() {
+  // The console loads once; a second call while the first still runs would lose the running one.
+  if (pDeviceLoad != nullptr && pDeviceLoad->isRunning()) return;
+  StopLoadThread();
+  delete pDeviceLoad;
+  pDeviceLoad = new CDeviceLoadThread();
+  pDeviceLoad->start(QThread::InheritPriority);
+}
 
 bool CDMLite::DeviceExists(const QString& deviceUdn) {
   return CDataStore::Instance()->FindOnlineDevice(deviceUdn) != nullptr;

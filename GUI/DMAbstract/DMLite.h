@@ -22,6 +22,7 @@
 /// descriptions; every lookup that meets a framework exception logs it and answers its failure
 /// value. A UDN the session store does not know is no error.
 class CDeviceDiscovery;
+class CDeviceLoadThread;
 
 class CDMLite : public QObject {
  public:
@@ -42,10 +43,11 @@ class CDMLite : public QObject {
 
   /// Starts discovery (a hook until discovery is built).
   void StartRegistration();
-  /// Stops discovery and waits for every thread the store started.
+  /// Stops discovery and the load thread, and waits for every thread the store started.
   void Stop();
   void FindDevices();
   void FindCameras();
+  /// Starts the load thread, which restores the saved device list once.
   void LoadDevicesOnline();
 
   // Device objects, by UDN through the session store.
@@ -171,8 +173,13 @@ class CDMLite : public QObject {
   // Calls `visit` for each listed device, one step at a time under the list mutex.
   void WalkOnlineList(const std::function<void(COnlineDeviceObj*)>& visit);
 
+  // Asks a running load thread to stop and waits until it has ended.
+  void StopLoadThread();
+
   std::atomic<bool> m_bDevicesLoaded{false};
   CDeviceDiscovery* pDeviceDiscovery = nullptr;
+  // Started and stopped on the owner's thread only.
+  CDeviceLoadThread* pDeviceLoad = nullptr;
   // Compared with the limit and raised in one step under its own lock.
   std::mutex m_videoMutex;
   int m_NumberOfVideoDevices = 0;

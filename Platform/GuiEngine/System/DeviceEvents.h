@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QString>
 
+#include <utility>
+
 namespace ZtDeviceEvent {
 constexpr int kDeviceOffline = 1891;
 constexpr int kDeviceModified = 1929;
@@ -45,6 +47,28 @@ class CDeviceListUpdated : public QEvent {
   explicit CDeviceListUpdated(ZT_DEVICE_TYPES type)
       : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kDeviceListUpdated)), m_type(type) {}
   ZT_DEVICE_TYPES m_type;
+};
+
+/// Progress for the main window's status bar: a text with the number of steps announced (0 in an
+/// event that reports one step), shown or advanced when `update` holds, hidden when `hide` holds.
+class CUpdateStatusBar : public QEvent {
+ public:
+  CUpdateStatusBar(QString text, int totalSteps, bool update, bool hide)
+      : QEvent(static_cast<QEvent::Type>(ZtGuiEvent::kUpdateStatusBar)),
+        m_strText(std::move(text)),
+        m_nTotalSteps(totalSteps),
+        m_bUpdate(update),
+        m_bHide(hide) {}
+  QString GetText() const { return m_strText; }
+  int GetTotalSteps() const { return m_nTotalSteps; }
+  bool GetUpdateFlag() const { return m_bUpdate; }
+  bool GetHideFlag() const { return m_bHide; }
+
+ private:
+  QString m_strText;
+  int m_nTotalSteps;
+  bool m_bUpdate;
+  bool m_bHide;
 };
 
 /// Kinds of system device a CSystemDeviceChanged names.

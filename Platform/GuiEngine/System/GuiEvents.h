@@ -13,6 +13,8 @@ constexpr int kJogShuttle = 1925;
 constexpr int kJoystick = 1926;
 /// A remote-UI action for the main view (posted from the UPnP threads).
 constexpr int kRemoteUiMonitor = 1963;
+/// The device manager's progress for the main window's status bar (CUpdateStatusBar).
+constexpr int kUpdateStatusBar = 1944;
 
 /// Work handed to the GUI thread from any thread (the factory's queued
 /// library unloads, the logger's message boxes).
@@ -27,9 +29,10 @@ constexpr int kIpCameraConfigState = 1967;
 constexpr int kAppMessage = 3500;
 
 /// Every number above; a new one joins the list, which must hold no repeat.
-constexpr int kAll[] = {
-    kJogShuttle,          kJoystick,          kRemoteUiMonitor,     kGuiThreadCall, kSystemDeviceChanged,
-    kSecurityModeChanged, kDeviceListUpdated, kIpCameraConfigState, kAppMessage};
+constexpr int kAll[] = {kJogShuttle,          kJoystick,          kRemoteUiMonitor,
+                        kUpdateStatusBar,     kGuiThreadCall,     kSystemDeviceChanged,
+                        kSecurityModeChanged, kDeviceListUpdated, kIpCameraConfigState,
+                        kAppMessage};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

@@ -19,6 +19,7 @@ inline constexpr RK_UINT32 MSG_ERROR_CANNOT_CONVERT_TO_UTC_0 = 0x030138A8;
 inline constexpr RK_UINT32 MSG_INFO_USER_LOCKED_VIDEO_2 = 0x210138CD;
 inline constexpr RK_UINT32 MSG_INFO_USER_UNLOCKED_VIDEO_1 = 0x110138CF;
 inline constexpr RK_UINT32 MSG_ERR_UNLOCK_FAILED_0 = 0x030138A6;
+inline constexpr RK_UINT32 MSG_ERROR_LOADING_DEVICES_1 = 0x130138BB;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -30,6 +31,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_CANNOT_CONVERT_TO_UTC_0,
                                              MSG_INFO_USER_LOCKED_VIDEO_2,
                                              MSG_INFO_USER_UNLOCKED_VIDEO_1,
-                                             MSG_ERR_UNLOCK_FAILED_0};
+                                             MSG_ERR_UNLOCK_FAILED_0,
+                                             MSG_ERROR_LOADING_DEVICES_1};
 
 #endif
