@@ -2,6 +2,7 @@
 // facade and onto the message stack.
 #include "DMAbstract.h"
 #include "DeviceDiscovery.h"
+#include "DeviceExpiry.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
@@ -83,8 +84,10 @@ TEST_F(DiscoveryTest, WithoutTheSystemManagerDeviceNoticesAreRecordedAndTheLates
   EXPECT_EQ(cam.deviceType, QStringLiteral("Camera"));
   EXPECT_EQ(cam.deviceLocation, QStringLiteral("http://10.1.0.2:49152/description.xml"));
   EXPECT_TRUE(cam.deviceOnline);
-  EXPECT_GE(before.secsTo(cam.deviceExpiration), 1800 - 1);
-  EXPECT_LE(before.secsTo(cam.deviceExpiration), 1800 + 5);
+  // On the clock face: half an hour before midnight the expiration lies after it.
+  const int ahead = ZtExpiry::Distance(before, cam.deviceExpiration) / 1000;
+  EXPECT_GE(ahead, 1800 - 1);
+  EXPECT_LE(ahead, 1800 + 5);
 
   ByeBye({UPNP::AD_DEVICE, "Camera", "uuid:cam"});
   ByeBye({UPNP::AD_DEVICE, "Camera", ""});  // an empty UDN is recorded on a bye-bye

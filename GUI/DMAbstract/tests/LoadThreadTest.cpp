@@ -2,6 +2,7 @@
 // its progress to the main window and ends every run with the devices-loaded flag set.
 #include "DMAbstract.h"
 #include "DMLite.h"
+#include "DeviceExpiry.h"
 #include "DeviceLoadThread.h"
 #include "Fixtures/StatusBarRecorder.h"
 #include "Fixtures/WorkDir.h"
@@ -153,7 +154,7 @@ TEST_F(LoadThreadTest, RestoresEveryRecordWithItsMapsAndHandsTheSequenceNumberTo
   EXPECT_EQ(root->GetURLBase(), QStringLiteral("http://10.0.0.2/"));
   EXPECT_FALSE(root->GetConfigRead());
   // Loaded devices expire the renewal interval after they were read, across midnight too.
-  const int ahead = static_cast<int>((before.msecsTo(root->GetExpiration()) + 86400000) % 86400000) / 1000;
+  const int ahead = ZtExpiry::Distance(before, root->GetExpiration()) / 1000;
   EXPECT_GE(ahead, CDeviceLoadThread::kDefaultRenewalInterval - 5);
   EXPECT_LE(ahead, CDeviceLoadThread::kDefaultRenewalInterval + 60);
   COnlineDeviceObj* kid = store->FindOnlineDevice(QStringLiteral("uuid:kid"));
