@@ -767,6 +767,53 @@ TEST_F(MainViewTest, FocusCountersActOnTheirThirdCall) {
   s_view->ExitRawMode();
 }
 
+TEST_F(MainViewTest, ArrowKeysMoveTheHighlightAndAtTheLayoutEdgeLeaveItToTheJoystick) {
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+  DUI_MONITOR_INFO& board0 = s_view->m_MonitorWall[0];
+  const struct {
+    int layout, pos, key, next;
+    bool edge;
+    double dir;
+  } kCases[] = {{4, 3, Qt::Key_Right, 3, true, 0},   {4, 3, Qt::Key_Left, 2, false, 0},
+                {4, 12, Qt::Key_Down, 12, true, 90}, {4, 0, Qt::Key_Up, 0, true, 270},
+                {4, 4, Qt::Key_Left, 4, true, 180},  {3, 4, Qt::Key_Down, 7, false, 0},
+                {4, 15, Qt::Key_Left, 14, false, 0}, {4, 16, Qt::Key_Right, 1, false, 0},
+                {2, 3, Qt::Key_Left, 2, false, 0},   {2, 4, Qt::Key_Right, 1, false, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "layout " << c.layout << " tile index " << c.pos << " key " << c.key);
+    board0.nLayout = c.layout;
+    board0.nPos = board0.nVW = c.pos;
+    s_view->m_dNavDir = -1;
+    EXPECT_TRUE(s_view->MoveHighlight(c.key));
+    EXPECT_EQ(board0.nPos, c.next);
+    if (c.edge) {
+      EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE);
+      EXPECT_EQ(s_view->m_dNavDir, c.dir);
+      s_view->ExitRawMode();
+    } else {
+      EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_UI);
+      EXPECT_EQ(board0.nVW, c.next);
+      EXPECT_EQ(CDataStore::Instance()->GetCurrentMediaWidget(), Tile(0, c.next));
+    }
+  }
+  // An index off the wall starts again on the first board.
+  for (const int off : {-1, 256}) {
+    s_view->m_nNavCurrIndex = off;
+    board0.nLayout = 4;
+    board0.nPos = board0.nVW = 5;
+    EXPECT_TRUE(s_view->MoveHighlight(Qt::Key_Right)) << off;
+    EXPECT_EQ(s_view->m_nNavCurrIndex, 0);
+    EXPECT_EQ(board0.nPos, 1);
+  }
+  // Outside the interface mode the key is not the highlight's.
+  s_view->setVideoMode(CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE, nullptr);
+  EXPECT_FALSE(s_view->MoveHighlight(Qt::Key_Left));
+  EXPECT_EQ(board0.nPos, 1);
+  s_view->ExitRawMode();
+  board0.nLayout = 1;
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+}
+
 // Last: the close ends the view's widgets and leaves the application closing.
 TEST_F(MainViewTest, ZCloseSavesInOrderAndAfterwardsOnlyCloseIsHandled) {
   GuiTestHost::TakeEvents();
