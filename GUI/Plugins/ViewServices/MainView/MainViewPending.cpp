@@ -1,7 +1,7 @@
 // MainViewPending.cpp: the main view's operations whose behaviour is not built yet: playback and
 // recording, camera selection, remote-UI commands, monitor configuration, layouts of wall monitors,
-// colours, joystick and jog, lights and the periodic tick, number entry. Each answers as an operation that
-// could not act (false, none, nothing done), so that callers take their failure paths. The few built here are
+// colours, lights and the periodic tick, number entry. Each answers as an operation that could not
+// act (false, none, nothing done), so that callers take their failure paths. The few built here are
 // the ones the key routing and streaming rely on.
 #include "DUIMainWindowPlugin.h"
 #include "MainViewInternal.h"
@@ -277,10 +277,3 @@ bool CDUIMainWindowPlugin::handleKeyCycleLayoutNoLock() {
   ModeButtonPressed(current >= 4 ? 1 : current + 1);
   return true;
 }
-
-// Joystick, jog and shuttle.
-bool CDUIMainWindowPlugin::handleJoystick(QObject* /*pObject*/, QEvent* /*event*/) { return true; }
-bool CDUIMainWindowPlugin::ProcessJoystick(short /*x*/, short /*y*/) { return true; }
-bool CDUIMainWindowPlugin::handleJogShuttle(QObject* /*pObject*/, QEvent* /*event*/) { return true; }
-void CDUIMainWindowPlugin::ShuttleUpdateTimeout() {}
-void CDUIMainWindowPlugin::ShuttleUpdate(int /*spos*/) {}
