@@ -197,11 +197,11 @@ bool CDUIMainWindowPlugin::NavigateMonitorWall(short x, short y, int* pIndex, in
   };
 
   double best = GetAngleBetween(dir, chosenAngle);
-  double sweep = kFirstSweep;
   double slope = 0.0;
   int target = -1;
   // A wider sweep only when the narrower found nothing; best carries over.
-  for (int pass = 0; pass < kSweepPasses && target < 0; ++pass, sweep += kSweepStep) {
+  for (int pass = 0; pass < kSweepPasses && target < 0; ++pass) {
+    const double sweep = kFirstSweep + pass * kSweepStep;
     for (int k = 0; k <= last; ++k) {
       if (!candidate(k)) continue;
       const double dx = m_MonitorWall[k].dCenter[0] - origin[0];
