@@ -32,6 +32,8 @@ constexpr int kSweepPasses = 4;
 // The slope that stands for a vertical ray.
 constexpr double kVertical = 1e6;
 constexpr double kDegreesPerRadian = 57.29577951308232;
+// Far above the rounding of the angles, far below any difference between monitors.
+constexpr double kSpareDegrees = 1e-6;
 
 using Grid = int[4][4];
 
@@ -199,13 +201,22 @@ bool CDUIMainWindowPlugin::NavigateMonitorWall(short x, short y, int* pIndex, in
   double best = GetAngleBetween(dir, chosenAngle);
   double slope = 0.0;
   int target = -1;
+  // The push's direction as a vector: a monitor certainly further off it than the sweep or the best
+  // so far (by more than any rounding) is passed over without working out its angle.
+  const double aheadX = std::cos(dir / kDegreesPerRadian);
+  const double aheadY = std::sin(dir / kDegreesPerRadian);
+  auto spreadWithin = [](double degrees) { return std::tan((degrees + kSpareDegrees) / kDegreesPerRadian); };
   // A wider sweep only when the narrower found nothing; best carries over.
   for (int pass = 0; pass < kSweepPasses && target < 0; ++pass) {
     const double sweep = kFirstSweep + pass * kSweepStep;
+    double spread = spreadWithin(std::min(sweep, best));
     for (int k = 0; k <= last; ++k) {
       if (!candidate(k)) continue;
       const double dx = m_MonitorWall[k].dCenter[0] - origin[0];
       const double dy = m_MonitorWall[k].dCenter[1] - origin[1];
+      const double ahead = dx * aheadX + dy * aheadY;
+      const double aside = std::fabs(dx * aheadY - dy * aheadX);
+      if ((dx != 0 || dy != 0) && (ahead <= 0 || aside > spread * ahead)) continue;
       const double a = GetAngle(dx, dy);
       const double d = GetAngleBetween(dir, a);
       if (d < sweep && d < best) {
@@ -213,6 +224,7 @@ bool CDUIMainWindowPlugin::NavigateMonitorWall(short x, short y, int* pIndex, in
         chosenAngle = a;
         target = k;
         slope = dx == 0 ? kVertical : (dy == 0 ? 0.0 : dy / dx);
+        spread = spreadWithin(std::min(sweep, best));
       }
     }
   }

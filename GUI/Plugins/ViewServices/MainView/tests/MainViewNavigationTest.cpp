@@ -118,6 +118,8 @@ TEST(MainViewNavigationTest, TheNeighbourIsChosenByAngleThenByTheFirstEdgeTheRay
       {"up", {{2, 0, -150}, {3, 0, 150}}, 0, 300, 270, true, 2, View::BOTTOM_SIDE},
       {"left from a wall monitor", {{2, 100, 0}}, -300, 0, 180, true, 0, View::RIGHT_SIDE, 2},
       {"equal angles", {{2, 100, 10, 10, 10}, {3, 100, -10, 10, 10}}, 300, 0, 0, true, 2, View::LEFT_SIDE},
+      // A centre on the current one points right, at 0 degrees.
+      {"same centre", {{2, 0, 0}}, 300, 0, 0, true, 2, View::LEFT_SIDE},
       {"gate edge", {{2, 200, 0}}, 300, 0, 45, true, 2, View::LEFT_SIDE},
       {"gate", {{2, 200, 0}}, 300, 0, 45.5, false, 0, 0},
       {"second pass", {{2, off35[0], off35[1], 1, 1}}, 300, 0, 0, true, 2, View::TOP_LEFT},
