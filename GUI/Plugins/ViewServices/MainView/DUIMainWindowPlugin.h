@@ -337,6 +337,17 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   int GetEntryLocation(double angle);
   int GetNavChannel(int prevIndex, int newIndex, int navEntry);
   int GetNavIndex(QString uid);
+  /// The side of a monitor the navigation enters it by, from the direction of travel.
+  enum {
+    LEFT_SIDE = 0,
+    RIGHT_SIDE = 1,
+    TOP_SIDE = 2,
+    BOTTOM_SIDE = 3,
+    TOP_LEFT = 4,
+    TOP_RIGHT = 5,
+    BOTTOM_LEFT = 6,
+    BOTTOM_RIGHT = 7
+  };
 
   // Video modes and layout sequences.
   void setVideoMode(VIDEO_MODE nNewVideoMode, HIDManager* pHid);

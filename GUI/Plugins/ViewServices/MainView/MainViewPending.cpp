@@ -1,8 +1,8 @@
 // MainViewPending.cpp: the main view's operations whose behaviour is not built yet: playback and
 // recording, camera selection, remote-UI commands, monitor configuration, layouts of wall monitors,
-// colours, joystick and jog, wall navigation, lights and the periodic tick, number entry. Each
-// answers as an operation that could not act (false, none, nothing done), so that callers take
-// their failure paths. The few built here are the ones the key routing and streaming rely on.
+// colours, lights and the periodic tick, number entry. Each answers as an operation that could not
+// act (false, none, nothing done), so that callers take their failure paths. The few built here are
+// the ones the key routing and streaming rely on.
 #include "DUIMainWindowPlugin.h"
 #include "MainViewInternal.h"
 
@@ -276,28 +276,4 @@ bool CDUIMainWindowPlugin::handleKeyCycleLayoutNoLock() {
   const int current = CurrentLayout();
   ModeButtonPressed(current >= 4 ? 1 : current + 1);
   return true;
-}
-
-// Joystick, jog and shuttle.
-bool CDUIMainWindowPlugin::handleJoystick(QObject* /*pObject*/, QEvent* /*event*/) { return true; }
-bool CDUIMainWindowPlugin::ProcessJoystick(short /*x*/, short /*y*/) { return true; }
-bool CDUIMainWindowPlugin::handleJogShuttle(QObject* /*pObject*/, QEvent* /*event*/) { return true; }
-void CDUIMainWindowPlugin::ShuttleUpdateTimeout() {}
-void CDUIMainWindowPlugin::ShuttleUpdate(int /*spos*/) {}
-
-// Monitor-wall navigation.
-bool CDUIMainWindowPlugin::MoveHighlight(int /*key*/) { return false; }
-int CDUIMainWindowPlugin::GetNextChannel(int /*key*/, int /*nChannel*/, int /*nLayout*/) { return 0; }
-bool CDUIMainWindowPlugin::NavigateMonitorWall(short /*x*/, short /*y*/, int* /*pIndex*/, int* /*pEntry*/) {
-  return false;
-}
-double CDUIMainWindowPlugin::GetAngle(double /*x*/, double /*y*/) { return 0.0; }
-double CDUIMainWindowPlugin::GetAngleBetween(double /*a*/, double /*b*/) { return 0.0; }
-int CDUIMainWindowPlugin::GetEntryLocation(double /*angle*/) { return 0; }
-int CDUIMainWindowPlugin::GetNavChannel(int /*prevIndex*/, int /*newIndex*/, int /*navEntry*/) { return 0; }
-int CDUIMainWindowPlugin::GetNavIndex(QString uid) {
-  for (int i = 0; i < 256; ++i) {
-    if (m_MonitorWall[i].bInUse && m_MonitorWall[i].strUID == uid) return i;
-  }
-  return -1;
 }

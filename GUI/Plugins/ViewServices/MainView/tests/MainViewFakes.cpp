@@ -7,6 +7,7 @@
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
+#include "System/GuiInputEvents.h"
 #include "System/MainViewNeighbours.h"
 #include "System/MediaWorkspace.h"
 #include "System/OnlineDeviceObj.h"
@@ -92,6 +93,20 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
   bool RestartDevice() override {
     Hook(QStringLiteral("tile:RestartDevice"));
     return true;
+  }
+  // The input devices' events the view passes on.
+  void customEvent(QEvent* e) override {
+    if (e->type() == ZtGuiEvent::kJogShuttle) {
+      const auto* axis = static_cast<CKBOneAxisEvent*>(e);
+      Hook(QStringLiteral("tile:axis %1 %2 %3").arg(axis->axis).arg(axis->value).arg(axis->state, 0, 16));
+    } else if (e->type() == ZtGuiEvent::kJoystick) {
+      const auto* stick = static_cast<CKBTwoAxisEvent*>(e);
+      Hook(QStringLiteral("tile:stick %1 %2 %3")
+               .arg(stick->x_value)
+               .arg(stick->y_value)
+               .arg(stick->state, 0, 16));
+    }
+    CVideoWidget::customEvent(e);
   }
 
  protected:

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -765,6 +766,197 @@ TEST_F(MainViewTest, FocusCountersActOnTheirThirdCall) {
       Only(GuiTestHost::TakeEvents(), "hid:").contains(QStringLiteral("hid:SetDeviceBrightness 175 527")));
   EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL);
   s_view->ExitRawMode();
+}
+
+TEST_F(MainViewTest, ArrowKeysMoveTheHighlightAndAtTheLayoutEdgeLeaveItToTheJoystick) {
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+  DUI_MONITOR_INFO& board0 = s_view->m_MonitorWall[0];
+  const struct {
+    int layout, pos, key, next;
+    bool edge;
+    double dir;
+  } kCases[] = {{4, 3, Qt::Key_Right, 3, true, 0},   {4, 3, Qt::Key_Left, 2, false, 0},
+                {4, 12, Qt::Key_Down, 12, true, 90}, {4, 0, Qt::Key_Up, 0, true, 270},
+                {4, 4, Qt::Key_Left, 4, true, 180},  {3, 4, Qt::Key_Down, 7, false, 0},
+                {4, 15, Qt::Key_Left, 14, false, 0}, {4, 16, Qt::Key_Right, 1, false, 0},
+                {2, 3, Qt::Key_Left, 2, false, 0},   {2, 4, Qt::Key_Right, 1, false, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "layout " << c.layout << " tile index " << c.pos << " key " << c.key);
+    board0.nLayout = c.layout;
+    board0.nPos = board0.nVW = c.pos;
+    s_view->m_dNavDir = -1;
+    EXPECT_TRUE(s_view->MoveHighlight(c.key));
+    EXPECT_EQ(board0.nPos, c.next);
+    if (c.edge) {
+      EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE);
+      EXPECT_EQ(s_view->m_dNavDir, c.dir);
+      s_view->ExitRawMode();
+    } else {
+      EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_UI);
+      EXPECT_EQ(board0.nVW, c.next);
+      EXPECT_EQ(CDataStore::Instance()->GetCurrentMediaWidget(), Tile(0, c.next));
+    }
+  }
+  // An index off the wall starts again on the first board.
+  for (const int off : {-1, 256}) {
+    s_view->m_nNavCurrIndex = off;
+    board0.nLayout = 4;
+    board0.nPos = board0.nVW = 5;
+    EXPECT_TRUE(s_view->MoveHighlight(Qt::Key_Right)) << off;
+    EXPECT_EQ(s_view->m_nNavCurrIndex, 0);
+    EXPECT_EQ(board0.nPos, 1);
+  }
+  // Outside the interface mode the key is not the highlight's.
+  s_view->setVideoMode(CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE, nullptr);
+  EXPECT_FALSE(s_view->MoveHighlight(Qt::Key_Left));
+  EXPECT_EQ(board0.nPos, 1);
+  s_view->ExitRawMode();
+  board0.nLayout = 1;
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+}
+
+TEST_F(MainViewTest, StrongJoystickPushesMoveTheNavigationOverTheWall) {
+  if (s_view->m_nNumLocalMonitors < 2) GTEST_SKIP() << "the wall needs both boards";
+  // In a row: board 0, wall monitor 2, board 1, wall monitor 3. A wall monitor's configuration
+  // cannot be read, so it is never entered.
+  const struct {
+    int index;
+    double x, size;
+  } kWall[] = {{0, 0, 80}, {2, 150, 40}, {1, 300, 80}, {3, 450, 40}};
+  for (const auto& w : kWall) {
+    DUI_MONITOR_INFO& entry = s_view->m_MonitorWall[w.index];
+    entry.bInUse = entry.bNavigable = true;
+    entry.dCenter[0] = w.x;
+    entry.dCenter[1] = 0;
+    entry.dWidth = entry.dHeight = w.size;
+    if (w.index >= 2) entry.strUID = QStringLiteral("uuid:wall-%1").arg(w.index);
+  }
+  s_view->m_nMonitorLast = 3;
+  auto push = [](short x, short y) {
+    QCoreApplication::postEvent(s_window, new CKBTwoAxisEvent(x, y, 0));
+    QCoreApplication::sendPostedEvents(s_window, ZtGuiEvent::kJoystick);
+  };
+  const struct {
+    const char* what;
+    int from;
+    double navDir;
+    short x, y;
+    int to;
+  } kPushes[] = {{"weak", 0, 0, 80, -60, 0},
+                 {"x at the threshold", 0, 0, 100, 0, 0},
+                 // Wall monitor 2 is in the way; the next attempt searches on from it.
+                 {"x past the threshold", 0, 0, 101, 0, 1},
+                 {"y at the threshold", 0, 45, 100, -100, 0},
+                 {"y past the threshold", 0, 45, 100, -101, 1},
+                 {"back", 1, 180, -101, 0, 0},
+                 // Only wall monitor 3 lies that way: after the attempts the navigation stays.
+                 {"onto a wall monitor", 1, 0, 300, 0, 1}};
+  for (const auto& c : kPushes) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(s_view->MoveToBoard(c.from, 0, false, false));
+    s_view->setVideoMode(CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE, nullptr);
+    s_view->m_dNavDir = c.navDir;
+    GuiTestHost::TakeEvents();
+    push(c.x, c.y);
+    EXPECT_EQ(s_view->m_nNavCurrIndex, c.to);
+    EXPECT_EQ(CDataStore::Instance()->GetCurrentBoard(), c.to);
+    EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_UI);
+    EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "hid:"), QStringList{QStringLiteral("hid:SetMode UI")});
+  }
+  // While a key command holds the command lock the pushes are dropped.
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, false, false));
+  s_view->setVideoMode(CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE, nullptr);
+  s_view->m_dNavDir = 0;
+  s_view->m_eventMutex.lock();
+  push(300, 0);
+  push(300, 0);
+  s_view->m_eventMutex.unlock();
+  EXPECT_EQ(s_view->m_nNavCurrIndex, 0);
+  EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE);
+  s_view->ExitRawMode();
+  CDataStore::Instance()->SetMonitorWallLayout(0);
+  EXPECT_TRUE(s_view->LoadMonitorWall());
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+}
+
+TEST_F(MainViewTest, JogShuttleAndZoomPushesReachTheCurrentTileAsCopies) {
+  using View = CDUIMainWindowPlugin;
+  ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
+  CVideoWidget* tile = Tile(0, 0);
+  ASSERT_EQ(CDataStore::Instance()->GetCurrentMediaWidget(), tile);
+  // Each event is posted as the input devices do: Qt deletes it once delivered.
+  auto deliver = [](QEvent* e) {
+    QCoreApplication::postEvent(s_window, e);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+  };
+  const std::uint32_t shift = Qt::ShiftModifier;
+  const std::uint32_t control = Qt::ControlModifier;
+  const struct {
+    const char* what;
+    View::VIDEO_MODE mode;
+    bool zoomed;
+    int axis;
+    short value;
+    std::uint32_t state;
+    const char* tileGets;
+    View::VIDEO_MODE after;
+  } kAxes[] = {
+      {"jog", View::VIDEO_MODE_UI, false, CKBOneAxisEvent::Jog, 3, 0, "tile:axis 0 3 0", View::VIDEO_MODE_UI},
+      {"shuttle", View::VIDEO_MODE_UI, false, CKBOneAxisEvent::Shuttle, -2, control, "tile:axis 1 -2 4000000",
+       View::VIDEO_MODE_UI},
+      {"jog with shift", View::VIDEO_MODE_UI, false, CKBOneAxisEvent::Jog, 1, shift, nullptr,
+       View::VIDEO_MODE_UI},
+      {"shuttle with shift", View::VIDEO_MODE_UI, false, CKBOneAxisEvent::Shuttle, 1, shift,
+       "tile:axis 1 1 2000000", View::VIDEO_MODE_UI},
+      {"twist", View::VIDEO_MODE_RAW_NAVIGATE, false, CKBOneAxisEvent::Twist, 5, 0, nullptr,
+       View::VIDEO_MODE_UI},
+      {"jog in navigation", View::VIDEO_MODE_RAW_NAVIGATE, false, CKBOneAxisEvent::Jog, -1, 0,
+       "tile:axis 0 -1 0", View::VIDEO_MODE_UI},
+      {"camera control", View::VIDEO_MODE_RAW_CONTROL, false, CKBOneAxisEvent::Jog, 2, 0, nullptr,
+       View::VIDEO_MODE_RAW_CONTROL},
+      {"zoomed", View::VIDEO_MODE_RAW_ZOOM, true, CKBOneAxisEvent::Twist, 4, 0, "tile:axis 2 4 0",
+       View::VIDEO_MODE_RAW_ZOOM}};
+  for (const auto& c : kAxes) {
+    SCOPED_TRACE(c.what);
+    s_view->setVideoMode(c.mode, nullptr);
+    if (c.zoomed != tile->GetDigitalZoomMode()) tile->DigitalZoomMode();
+    GuiTestHost::TakeEvents();
+    deliver(new CKBOneAxisEvent(c.value, c.axis, c.state));
+    const QStringList expected =
+        c.tileGets != nullptr ? QStringList{QLatin1String(c.tileGets)} : QStringList();
+    EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "tile:axis"), expected);
+    EXPECT_EQ(s_view->m_nVideoMode, c.after);
+    s_view->ExitRawMode();
+  }
+
+  // The joystick reaches the tile only while it zooms.
+  const struct {
+    const char* what;
+    View::VIDEO_MODE mode;
+    FRAME_COLOR_MODE frame;
+    const char* tileGets;
+    View::VIDEO_MODE after;
+  } kSticks[] = {
+      {"zooming", View::VIDEO_MODE_RAW_ZOOM, FRAME_COLOR_MODE_DIGITAL_ZOOM, "tile:stick 30 -40 4000000",
+       View::VIDEO_MODE_RAW_ZOOM},
+      {"not zooming", View::VIDEO_MODE_RAW_ZOOM, FRAME_COLOR_MODE_SELECTED, nullptr, View::VIDEO_MODE_UI},
+      {"camera control", View::VIDEO_MODE_RAW_CONTROL, FRAME_COLOR_MODE_DIGITAL_ZOOM, nullptr,
+       View::VIDEO_MODE_RAW_CONTROL},
+      {"interface", View::VIDEO_MODE_UI, FRAME_COLOR_MODE_DIGITAL_ZOOM, nullptr, View::VIDEO_MODE_UI}};
+  for (const auto& c : kSticks) {
+    SCOPED_TRACE(c.what);
+    s_view->setVideoMode(c.mode, nullptr);
+    tile->SetFrameColorMode(c.frame, false);
+    GuiTestHost::TakeEvents();
+    deliver(new CKBTwoAxisEvent(30, -40, control));
+    const QStringList expected =
+        c.tileGets != nullptr ? QStringList{QLatin1String(c.tileGets)} : QStringList();
+    EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "tile:stick"), expected);
+    EXPECT_EQ(s_view->m_nVideoMode, c.after);
+    s_view->ExitRawMode();
+  }
+  tile->SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, false);
 }
 
 // Last: the close ends the view's widgets and leaves the application closing.
