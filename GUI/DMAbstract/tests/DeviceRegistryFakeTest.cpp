@@ -122,15 +122,30 @@ TEST_F(DeviceRegistryFakeTest,
   m_client.OnRenewFailure("uuid:other");
   EXPECT_EQ(m_client.SubscriptionId(), current);
 
-  // The initial notification of a subscription is not queued, but counts as an event.
-  UpnpEventNotification initial;
-  initial.SetEventKey(0);
-  m_client.OnEventNotification(initial);
+  // With the list loaded an event is queued, except the initial notification of a subscription,
+  // which still counts as an event.
+  CUtility::SetRunningFlag();
+  CDMAbstract::Instance()->SetDevicesLoadedFlag(true);
+  const auto notify = [&](int key) {
+    CZtAutoRef<CDmUpnpStateDelta> record(new CDmUpnpStateDelta(), 0);
+    record->SetSeqNum(7);
+    UpnpEventNotification notification;
+    notification.Create();
+    notification.SetEventKey(key);
+    notification.AddVariable(CDMDeviceRegistry::STATE_VAR_UPNP_STATE_DELTA, record.Raw());
+    m_client.OnEventNotification(notification);
+  };
+  notify(0);
   EXPECT_EQ(m_client.QueuedEventCount(), 0);
   EXPECT_EQ(m_client.SubscriptionRetryNum(), 0);
   EXPECT_TRUE(fail());
   EXPECT_TRUE(fail());
   EXPECT_FALSE(fail());
+
+  notify(1);
+  EXPECT_EQ(m_client.QueuedEventCount(), 1);
+  EXPECT_EQ(m_client.SubscriptionRetryNum(), 0);
+  m_client.ClearQueuedEventNotifications();
 
   // Discovery resets the count when the system manager announces itself again.
   m_client.SetSubscriptionRetryNum(0);
