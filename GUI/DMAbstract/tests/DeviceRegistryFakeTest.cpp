@@ -1,11 +1,13 @@
-// DeviceRegistryFakeTest.cpp: the device-registry client's bounds against a fake agent: the
+// DeviceRegistryFakeTest.cpp: the system-manager clients' bounds against fake agents: the
 // re-subscriptions after renewal failures, the stop of the transition queries after repeated
 // failures, and the stop of a paged read whose next page does not move on.
 #include "DMAbstract.h"
 #include "DMDeviceRegistry.h"
+#include "DMUserAndRole.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "NullRegistryAgent.h"
 #include "System/DataStore.h"
+#include "System/DmUserAndRoleServiceAgent.h"
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "System/UpnpEventNotification.h"
@@ -83,6 +85,37 @@ class FakeRegistryAgent : public ServiceAgent, public NullRegistryAgent {
     zttest::Tree tree(pages.front().c_str());
     page->FromXML(tree.root);
   }
+};
+
+/// A user-and-role agent whose user listing plays `pages` as the registry fake does.
+class FakeUserAndRoleAgent : public DmUserAndRoleServiceAgent {
+ public:
+  using ServiceAgent::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
+    if (out != nullptr && iid.IsEqual(IDmUserAndRoleServiceAgent::Guid())) {
+      *out = static_cast<IDmUserAndRoleServiceAgent*>(this);
+      return ZT_RESULT::kOk;
+    }
+    return ServiceAgent::QueryInterface(iid, out);
+  }
+  __attribute__((no_sanitize("vptr"))) void UserGetAllSync(CZtObjListPageReq* /*req*/,
+                                                           CDmdListPage<CDmdUser>* page) override {
+    pageCalls = 0;
+    zttest::Tree tree(pages.front().c_str());
+    page->FromXML(tree.root);
+  }
+  __attribute__((no_sanitize("vptr"))) void GetPageSync(CZtObjListPageReq* /*req*/,
+                                                        IXMLSerializable* page) override {
+    ++pageCalls;
+    const std::string& xml = pageCalls >= FakeRegistryAgent::kSpinGuard
+                                 ? std::string("<page/>")
+                                 : pages[std::min(static_cast<std::size_t>(pageCalls), pages.size() - 1)];
+    zttest::Tree tree(xml.c_str());
+    page->FromXML(tree.root);
+  }
+
+  std::vector<std::string> pages;
+  int pageCalls = 0;
 };
 
 class DeviceRegistryFakeTest : public ::testing::Test {
@@ -211,6 +244,32 @@ TEST_F(DeviceRegistryFakeTest, APagedReadEndsWhenTheNextPageDoesNotMoveOn) {
     EXPECT_EQ(m_client.GetDeviceAttributes(QStringLiteral("uuid:any"), &attributes), c.read);
     EXPECT_EQ(m_agent->pageCalls, c.pageCalls);
     EXPECT_EQ(attributes.size(), c.items);
+  }
+
+  // The user-and-role client's listings have a loop of their own.
+  CZtAutoRef<FakeUserAndRoleAgent> users(new FakeUserAndRoleAgent(), 0);
+  CDMUserAndRole userClient;
+  userClient.UseAgent(users.Raw());
+  const char* u1 = "<item><dbId>1</dbId><name>a</name></item>";
+  const char* u2 = "<item><dbId>2</dbId><name>b</name></item>";
+  const char* u3 = "<item><dbId>3</dbId><name>c</name></item>";
+  const struct {
+    const char* name;
+    std::vector<std::string> pages;
+    int pageCalls;
+    int items;
+  } kListings[] = {
+      {"advancing, then empty", {page(u1, "2"), page(u2, "3"), page("", nullptr)}, 2, 2},
+      {"the same next", {page(u1, "2"), page(u2, "2"), page(u3, "4")}, 1, 2},
+      {"the next goes back", {page(u1, "5"), page(u2, "3"), page(u3, "6")}, 1, 2},
+  };
+  for (const auto& c : kListings) {
+    SCOPED_TRACE(c.name);
+    users->pages = c.pages;
+    QMap<int, QString> map;
+    EXPECT_TRUE(userClient.GetUsers(&map));
+    EXPECT_EQ(users->pageCalls, c.pageCalls);
+    EXPECT_EQ(map.size(), c.items);
   }
 
   // The device list reads its pages in a loop of its own, while the console runs.
