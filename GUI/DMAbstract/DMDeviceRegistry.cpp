@@ -111,7 +111,8 @@ Agent CDMDeviceRegistry::Bind() {
   const QByteArray userId = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
   std::lock_guard<std::mutex> lock(m_agentMutex);
   try {
-    if (m_pDeviceAgent != nullptr && m_pServiceAgent != nullptr) {
+    // The service agent is only ever set with its view (and, bound here, with its device agent).
+    if (m_pServiceAgent != nullptr && m_pRegistry != nullptr) {
       m_pServiceAgent->SetUserID(userId.constData());
     } else {
       if (m_pDeviceAgent == nullptr) {
@@ -181,6 +182,20 @@ ServiceAgent* CDMDeviceRegistry::GetServiceAgent() {
 }
 
 bool CDMDeviceRegistry::IsBound() { return static_cast<bool>(Bound()); }
+
+void CDMDeviceRegistry::UseAgent(ServiceAgent* service, IDmDeviceRegistryServiceAgent* registry) {
+  std::lock_guard<std::mutex> lock(m_agentMutex);
+  ClearAgentLocked();
+  if (service == nullptr || registry == nullptr) return;
+  service->AddRef(1);
+  m_pServiceAgent = service;
+  m_pRegistry = registry;
+  try {
+    m_pRegistry->SetControlAsync(static_cast<ControlAsync*>(this));
+  } catch (const CRkException& e) {
+    Log(e);
+  }
+}
 
 // ---- device lists -----------------------------------------------------------------------------
 

@@ -139,6 +139,9 @@ class CDMDeviceRegistry : public DmDeviceRegistryServiceAsync, public IEvent {
   ServiceAgent* GetServiceAgent();
   /// Whether a service agent is bound.
   bool IsBound();
+  /// Binds `service` with its registry view `registry` in place of the system manager's agent,
+  /// with a reference of the client's own, as if bound; for tests, which give a fake here.
+  void UseAgent(ServiceAgent* service, IDmDeviceRegistryServiceAgent* registry);
 
   // Device lists. A map value that is not 0 asks for the types that do not match the key.
   bool GetDevicesSync(int userId, QMap<QString, int> mapDeviceTypes, bool bOnline, bool bOffline,

@@ -89,8 +89,8 @@ void Listing(IDmUserAndRoleServiceAgent& agent, First first, Visit visit) {
     if (i == 0 || response == nullptr) return;
     const unsigned int before = request->GetNext();
     *request.get() = *response;
-    if (request->GetNext() == before) {
-      // Asking again for the same page would never end.
+    if (request->GetNext() <= before) {
+      // Asking again for this page or an earlier one would never end.
       CMsgLogger::Instance()->LogText(QStringLiteral("DMUserAndRole: a listing stopped: its next page does "
                                                      "not move on from entry %1")
                                           .arg(before),
@@ -204,7 +204,8 @@ void CDMUserAndRole::SetAgentLocked() {
     stamp();
   };
   try {
-    if (m_pDeviceAgent != nullptr && m_pServiceAgent != nullptr) {
+    // The service agent is only ever held with its device agent or given whole.
+    if (m_pServiceAgent != nullptr) {
       stamp();
       return;
     }
@@ -225,6 +226,19 @@ void CDMUserAndRole::SetAgentLocked() {
     } held{plugin};
     m_pDeviceAgent = AsControlPoint(plugin)->GetDeviceAgent(udn.constData(), kSearchWait);
     if (m_pDeviceAgent != nullptr) bindService();
+  } catch (const CRkException& e) {
+    Log(e);
+  }
+}
+
+void CDMUserAndRole::UseAgent(ServiceAgent* service) {
+  std::lock_guard<std::mutex> lock(m_agentMutex);
+  ClearAgentLocked();
+  if (service == nullptr) return;
+  service->AddRef(1);
+  m_pServiceAgent = service;
+  try {
+    m_pServiceAgent->SetControlAsync(static_cast<IZentorr*>(this));
   } catch (const CRkException& e) {
     Log(e);
   }

@@ -104,6 +104,9 @@ class CDMUserAndRole : public DmUserAndRoleServiceAsync {
   int GetUserDbID() const { return m_UserDbId.load(); }
   /// Whether a service agent is held.
   bool IsBound();
+  /// Holds `service` (with the user-and-role face) in place of the system manager's agent, with a
+  /// reference of the client's own, as if bound; for tests, which give a fake here.
+  void UseAgent(ServiceAgent* service);
 
   // Login.
   QString LoginUser(const QString& userName, const QString& pswdType, const QString& pswdData);

@@ -5,6 +5,7 @@
 #include "ControlPtPlugin.h"
 #include "DMAbstract.h"
 #include "DMCommon.h"
+#include "DMDeviceRegistry.h"
 #include "DeviceHealthThread.h"
 #include "RegistryThread.h"
 #include "System/DataStore.h"
@@ -241,12 +242,15 @@ void CDeviceDiscovery::OnAlive(UpnpDiscovery& discovery) {
           std::chrono::seconds(std::rand() % 4));  // NOLINT(cert-msc30-c,cert-msc50-cpp): spread only
       int userId = 0;
       if (dm->GetUserIdFromLoginId(loginId, &userId)) {
+        // Heard again: renewal failures may re-subscribe afresh.
+        dm->DeviceRegistryClient()->SetSubscriptionRetryNum(0);
         dm->SubscribeToDM();
         return;
       }
       dm->UnsubscribeToDM();
       dm->ResetAgents();
       dm->ReLoginUser();
+      dm->DeviceRegistryClient()->SetSubscriptionRetryNum(0);
       dm->SubscribeToDM();
       return;
     }

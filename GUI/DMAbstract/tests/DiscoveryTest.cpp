@@ -1,6 +1,7 @@
 // DiscoveryTest.cpp: advertisements into the discovery map, and the system services into the
 // facade and onto the message stack.
 #include "DMAbstract.h"
+#include "DMDeviceRegistry.h"
 #include "DeviceDiscovery.h"
 #include "DeviceExpiry.h"
 #include "GuiTesting/GuiTestHost.h"
@@ -116,6 +117,20 @@ TEST_F(DiscoveryTest, WithTheSystemManagerOnlySearchResponsesAreRecorded) {
   EXPECT_EQ(CDMAbstract::Instance()->GetDmUDN(), QStringLiteral("uuid:sm"));
   Search({UPNP::AD_DEVICE, "Camera", "uuid:found"});
   EXPECT_EQ(m_discovery->DeviceMap().keys(), QStringList({QStringLiteral("uuid:found")}));
+}
+
+TEST_F(DiscoveryTest, TheRecordedSystemManagersAliveResetsTheResubscriptionCount) {
+  CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMIFAVAILABLE);
+  CDMAbstract* dm = CDMAbstract::Instance();
+  dm->SetDmUDN(QStringLiteral("uuid:sm"));
+  ASSERT_TRUE(dm->DMIsAvailable());
+  CDMDeviceRegistry* registry = dm->DeviceRegistryClient();
+  registry->SetSubscriptionRetryNum(2);
+  Alive({UPNP::AD_DEVICE, "SystemManagerDevice", "uuid:other-sm"});
+  EXPECT_EQ(registry->SubscriptionRetryNum(), 2) << "another system manager";
+  // Nothing answers for it here: the login is not known, the path that logs in again runs.
+  Alive({UPNP::AD_DEVICE, "SystemManagerDevice", "uuid:sm"});
+  EXPECT_EQ(registry->SubscriptionRetryNum(), 0);
 }
 
 TEST_F(DiscoveryTest, SystemServicesReachTheFacadeAndTheMessageStack) {
