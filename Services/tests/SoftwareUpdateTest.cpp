@@ -287,8 +287,10 @@ TEST_F(SoftwareUpdateTest, UpdateThreadsHoldTheirDeviceThroughTheirBackoff) {
         int threads = 0;
         int wait = -1;
         while (threads < 30 && wait < 6) {
-          const size_t from = log.Lines().size();
-          if (Call("Update", Update("missing.tar", "10"))->ErrorCode() != 0) std::_Exit(91);
+          // A thread whose wait was short holds the lock while it fails its
+          // download: asked again until it has let go.
+          size_t from = 0;
+          if (UpdateOnceFree(Update("missing.tar", "10"), &from)->ErrorCode() != 0) std::_Exit(91);
           ++threads;
           wait = Backoff(from);
           if (wait < 0) std::_Exit(92);
