@@ -11,6 +11,7 @@
 #include "System/MainViewNeighbours.h"
 #include "System/OstrelKeys.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -121,6 +122,10 @@ class MainViewTickTest : public ::testing::Test {
     } else {
       s_window = s_view->m_pMainWindow;
     }
+    const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(s_view);
+    for (const auto& timer : timers) {
+      if (timer.timerId == s_view->m_nLightTimer) s_timer = timer;
+    }
     s_view->killTimer(s_view->m_nLightTimer);
   }
   void SetUp() override {
@@ -171,6 +176,8 @@ class MainViewTickTest : public ::testing::Test {
   static inline QTemporaryDir* s_dir = nullptr;
   static inline bool s_builtHere = false;
   static inline int s_ticks = 0;
+  /// The view's own timer as it was started.
+  static inline QAbstractEventDispatcher::TimerInfo s_timer{0, 0, Qt::CoarseTimer};
 };
 
 TEST(MainViewBorderResendTest, AlternateResendsSetOrClearTheLowestBitsOfAllThreeColours) {
@@ -269,8 +276,12 @@ TEST_F(MainViewTickTest, ARecordingTilesLightBlinksOneTickOnAndOneOffAndRestarts
 
 TEST_F(MainViewTickTest, UnderTheRunningTimerTheRecordLightChangesEveryHalfSecond) {
   ASSERT_NE(CurrentTile(FRAME_COLOR_MODE_RECORDING), nullptr);
+  // The view counts ticks, so its timer is a precise one.
+  EXPECT_EQ(s_timer.timerId, s_view->m_nLightTimer);
+  EXPECT_EQ(s_timer.interval, 500);
+  EXPECT_EQ(s_timer.timerType, Qt::PreciseTimer);
   const int stopped = s_view->m_nLightTimer;
-  s_view->m_nLightTimer = s_view->startTimer(500, Qt::PreciseTimer);
+  s_view->m_nLightTimer = s_view->startTimer(s_timer.interval, s_timer.timerType);
   qputenv("DUI_DEVEL", "1");
   QElapsedTimer clock;
   clock.start();
