@@ -94,34 +94,30 @@ class FakeIdentify : public CDUIMonitorIdentify {
 
 }  // namespace
 
-/// The main view on the shared display, built here unless the process built it already; its own
-/// timer is stopped so that the cases drive the tick.
+/// The main view on the shared display, built here; its own timer is stopped so that the cases drive
+/// the tick. A process whose view another suite built (and closed) skips these cases.
 class MainViewTickTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
     s_view = CDUIMainWindowPlugin::Instance();
-    if (s_view->m_pMainWindow == nullptr) {
-      s_dir = new QTemporaryDir();
-      const QString root = s_dir->path();
-      WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"), "<MainWindow/>\n");
-      WriteFile(root + QStringLiteral("/Public/Decoder.xml"),
-                "<root><device><deviceType>urn:schemas-varno-com:device:Console:1</deviceType><deviceList>"
-                "<device><deviceType>urn:schemas-varno-com:device:Decoder:1</deviceType><deviceList>"
-                "<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType>"
-                "<UDN>uuid:board-0</UDN></device>"
-                "<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType>"
-                "<UDN>uuid:board-1</UDN></device>"
-                "</deviceList></device></deviceList></device></root>");
-      QDir::setCurrent(root);
-      CFactory::Instance()->InitializeFrom(
-          QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
-      GuiTestHost::TakeEvents();
-      s_window = s_view->LoadView();
-      s_builtHere = true;
-    } else {
-      s_window = s_view->m_pMainWindow;
-    }
+    if (s_view->m_pMainWindow != nullptr) return;
+    s_dir = new QTemporaryDir();
+    const QString root = s_dir->path();
+    WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"), "<MainWindow/>\n");
+    WriteFile(root + QStringLiteral("/Public/Decoder.xml"),
+              "<root><device><deviceType>urn:schemas-varno-com:device:Console:1</deviceType><deviceList>"
+              "<device><deviceType>urn:schemas-varno-com:device:Decoder:1</deviceType><deviceList>"
+              "<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType>"
+              "<UDN>uuid:board-0</UDN></device>"
+              "<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType>"
+              "<UDN>uuid:board-1</UDN></device>"
+              "</deviceList></device></deviceList></device></root>");
+    QDir::setCurrent(root);
+    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
+    GuiTestHost::TakeEvents();
+    s_window = s_view->LoadView();
+    s_builtHere = true;
     const auto timers = QAbstractEventDispatcher::instance()->registeredTimers(s_view);
     for (const auto& timer : timers) {
       if (timer.timerId == s_view->m_nLightTimer) s_timer = timer;
@@ -130,6 +126,8 @@ class MainViewTickTest : public ::testing::Test {
   }
   void SetUp() override {
     GUI_APP_OR_SKIP();
+    if (!s_builtHere)
+      GTEST_SKIP() << "the view of this process was built by another suite: run the case alone";
     ASSERT_NE(s_window, nullptr);
     s_window->show();
     s_window->activateWindow();
@@ -142,7 +140,7 @@ class MainViewTickTest : public ::testing::Test {
     GuiTestHost::TakeEvents();
   }
   void TearDown() override {
-    if (s_view == nullptr) return;
+    if (!s_builtHere) return;
     CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
     if (tile != nullptr) tile->SetFrameColorMode(FRAME_COLOR_MODE_NOT_SELECTED, false);
     SetVideoState(VIDEO_STATE_UNKNOWN);
@@ -395,7 +393,7 @@ TEST_F(MainViewTickTest, FlagFilesSwitchTheDebugMembersOnTheFirstTickAndEvery120
   };
   const std::vector<bool> on(5, true);
   const std::vector<bool> off(5, false);
-  const bool first = s_builtHere && s_ticks == 0;
+  const bool first = s_ticks == 0;
   for (const char* f : kFiles) WriteFile(QString::fromLatin1(f), "");
   int ticks = 0;
   while (members() != on && ticks < 120) {
