@@ -1,7 +1,7 @@
 // MainViewNeighbours.h: the plug-ins the main view drives besides the tiles and workspaces: the
-// toolbar "DUIToolbar", the screen control "DUIMediaWorkspace" with its monitor map, the service
-// plug-ins of type "Service", the export view service "VSrvDUIExportPlugin", and the monitor agents
-// "GuiVideoInputAg" and "GuiMonitorCfgAg".
+// toolbar "DUIToolbar", the identify overlay "VSrvDUIMonitorIdentifyPlugin", the screen control
+// "DUIMediaWorkspace" with its monitor map, the service plug-ins of type "Service", the export view
+// service "VSrvDUIExportPlugin", and the monitor agents "GuiVideoInputAg" and "GuiMonitorCfgAg".
 #ifndef ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 #define ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 
@@ -29,6 +29,14 @@ class CVSrvDUIExportPlugin : public IZtViewService {
  public:
   /// Creates the quick export dialog on first use and shows it.
   virtual void ShowQuickExportDialog() = 0;
+};
+
+/// The identify overlay view service "VSrvDUIMonitorIdentifyPlugin".
+class CDUIMonitorIdentify : public IZtViewService {
+ public:
+  /// Shows the overlay with `text` on the board's screen.
+  virtual void ShowDlg(int board, QString text) = 0;
+  virtual void HideDlg(int board) = 0;
 };
 
 /// One monitor of the screen control's wall map.

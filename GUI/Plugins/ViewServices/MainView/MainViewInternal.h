@@ -1,9 +1,10 @@
 // MainViewInternal.h: what the main view's sources share: the device fields it reads from a device
-// object's attributes, and the access tokens it asks for.
+// object's attributes, the access tokens it asks for, and the border colour of the periodic re-send.
 #ifndef ZT_MAINVIEW_MAINVIEWINTERNAL_H
 #define ZT_MAINVIEW_MAINVIEWINTERNAL_H
 
 #include "System/OnlineDeviceObj.h"
+#include "System/RkTypes.h"
 
 #include <QString>
 
@@ -31,6 +32,10 @@ inline int MonitorNumber(const COnlineDeviceObj* device) {
 inline int MonitorType(const COnlineDeviceObj* device) {
   return device->GetAttribute(QStringLiteral("SYS_MonitorType")).toInt();
 }
+
+/// The colour a board's border is sent again with: on alternate re-sends (`toggle`) the lowest
+/// bits of red, green and blue are all set when none is, and all cleared otherwise.
+RK_UINT32 BorderResendColour(RK_UINT32 colour, bool toggle);
 
 }  // namespace mainview
 

@@ -177,7 +177,7 @@ QWidget* CDUIMainWindowPlugin::LoadView() {
     }
   }
 
-  m_nLightTimer = startTimer(500);
+  m_nLightTimer = startTimer(500, Qt::PreciseTimer);
   return m_pMainWindow;
 }
 

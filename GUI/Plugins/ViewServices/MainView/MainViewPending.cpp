@@ -1,6 +1,6 @@
 // MainViewPending.cpp: the main view's operations whose behaviour is not built yet: playback and
 // recording, camera selection, remote-UI commands, monitor configuration, layouts of wall monitors,
-// colours, lights and the periodic tick, number entry. Each answers as an operation that could not
+// colours, number entry. Each answers as an operation that could not
 // act (false, none, nothing done), so that callers take their failure paths. The few built here are
 // the ones the key routing and streaming rely on.
 #include "DUIMainWindowPlugin.h"
@@ -15,7 +15,6 @@
 #include "System/Utility.h"
 
 #include <QMutexLocker>
-#include <QTimerEvent>
 
 // Layouts, channels and volume.
 void CDUIMainWindowPlugin::ReloadModes() {}
@@ -201,11 +200,6 @@ void CDUIMainWindowPlugin::RemoteUiPlay(CVideoWidget* /*pVW*/, float /*nSpeed*/)
 void CDUIMainWindowPlugin::RemoteUiSeekEvent(CVideoWidget* /*pVW*/, bool /*bNextEvent*/) {}
 void CDUIMainWindowPlugin::RemoteUiShiftZoom(CVideoWidget* /*pVW*/, QString /*x*/, QString /*y*/) {}
 void CDUIMainWindowPlugin::RemoteUiZoom(CVideoWidget* /*pVW*/, QString /*zoomDirection*/) {}
-
-// Lights and the periodic tick.
-void CDUIMainWindowPlugin::UpdateKeyBoardBtns(bool /*bAll*/, bool /*bSetBrightness*/, int /*nLevel*/) {}
-void CDUIMainWindowPlugin::HandleUpdateKbdTimer() {}
-void CDUIMainWindowPlugin::timerEvent(QTimerEvent* /*e*/) {}
 
 // Number entry and the single-purpose keys.
 bool CDUIMainWindowPlugin::NumberPressed(int number) {

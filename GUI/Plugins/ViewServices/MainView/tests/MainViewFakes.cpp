@@ -85,6 +85,8 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
     Hook(QStringLiteral("tile:DigitalZoomMode"));
   }
   void DigitalZoomReset() override { m_zoom = false; }
+  // The test sets the state it wants as the tile's property "videoState".
+  VIDEO_STATE GetVideoState() override { return static_cast<VIDEO_STATE>(property("videoState").toInt()); }
   void SetAutoPlaySpeed() override { Hook(QStringLiteral("tile:SetAutoPlaySpeed")); }
   void SetActiveFrameColor(unsigned int colour) override {
     CVideoWidget::SetActiveFrameColor(colour);

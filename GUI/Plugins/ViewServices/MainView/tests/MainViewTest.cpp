@@ -729,6 +729,8 @@ TEST_F(MainViewTest, FocusComesBackFromTheStatusBarToTheMainWindow) {
 // the interface mode gives it back to the main window, the main window in camera control enters it
 // again with the keyboard's lights.
 TEST_F(MainViewTest, FocusCountersActOnTheirThirdCall) {
+  // The view's tick checks the focus too: stopped here, so that only these calls count.
+  s_view->killTimer(s_view->m_nLightTimer);
   s_window->show();
   s_window->activateWindow();
   ASSERT_TRUE(WaitFor([] { return s_window->isActiveWindow(); }));
@@ -766,6 +768,7 @@ TEST_F(MainViewTest, FocusCountersActOnTheirThirdCall) {
       Only(GuiTestHost::TakeEvents(), "hid:").contains(QStringLiteral("hid:SetDeviceBrightness 175 527")));
   EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL);
   s_view->ExitRawMode();
+  s_view->m_nLightTimer = s_view->startTimer(500, Qt::PreciseTimer);
 }
 
 TEST_F(MainViewTest, ArrowKeysMoveTheHighlightAndAtTheLayoutEdgeLeaveItToTheJoystick) {
