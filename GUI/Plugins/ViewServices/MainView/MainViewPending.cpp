@@ -153,12 +153,6 @@ bool CDUIMainWindowPlugin::SetCurrentMediaWidget(bool bFocus) {
   return true;
 }
 
-// Camera selection.
-bool CDUIMainWindowPlugin::StartNextCamera(bool /*forward*/) { return false; }
-bool CDUIMainWindowPlugin::StartNextCameraNumber(bool /*forward*/) { return false; }
-bool CDUIMainWindowPlugin::StartCameraNumber(int /*cameraNumber*/) { return false; }
-void CDUIMainWindowPlugin::InitStartCamera() {}
-
 // Monitor configuration and resets. A reset that is not built reports failure, so that its flag
 // file stays for a start that can carry it out.
 bool CDUIMainWindowPlugin::ResetConfiguration() { return false; }
