@@ -7,6 +7,7 @@
 #include "System/Factory.h"
 #include "System/MediaWorkspace.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/VWOverlays.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -273,4 +274,107 @@ TEST_F(MainViewSelectionTest, EmptyWorkspacesAreFilledInTheTextOrderOfTheNumbers
       if (Tile(board, k) != nullptr) Tile(board, k)->SetUdn(QString(), false);
     }
   }
+}
+
+TEST_F(MainViewSelectionTest, ABoardsSixColoursReachAllItsTilesAndReadBack) {
+  using View = CDUIMainWindowPlugin;
+  const struct {
+    const char* name;
+    bool (View::*set)(int, RK_UINT32);
+    bool (View::*get)(int, RK_UINT32&);
+    unsigned int (*onTile)(CVideoWidget*);
+    bool masked;
+  } kColours[] = {
+      {"border", &View::SetBorderColor_Upnp, &View::GetBorderColor,
+       [](CVideoWidget* t) { return t->GetBorderFrameColorMode(); }, false},
+      {"text", &View::SetTextColor_Upnp, &View::GetTextColor,
+       [](CVideoWidget* t) { return t->GetOverlays()->GetOverlayTextColor(); }, true},
+      {"text background", &View::SetTextBackgroundColor_Upnp, &View::GetTextBackgroundColor,
+       [](CVideoWidget* t) { return t->GetOverlays()->GetOverlayTextBkgroundColor(); }, true},
+      {"alert text", &View::SetAlertTextColor_Upnp, &View::GetAlertTextColor,
+       [](CVideoWidget* t) { return t->GetOverlays()->GetOverlayAlertTextColor(); }, true},
+      {"alert background", &View::SetAlertTextBackgroundColor_Upnp, &View::GetAlertTextBackgroundColor,
+       [](CVideoWidget* t) { return t->GetOverlays()->GetOverlayAlertTextBkgroundColor(); }, true},
+  };
+  const int boards = s_view->m_nNumLocalMonitors;
+  ASSERT_GE(boards, 1);
+  for (const auto& c : kColours) {
+    for (int board = 0; board < boards && board < 2; ++board) {
+      SCOPED_TRACE(QStringLiteral("%1 on board %2").arg(QLatin1String(c.name)).arg(board).toStdString());
+      const RK_UINT32 colour = 0xAB102030U + static_cast<RK_UINT32>(board) * 0x010101U;
+      ASSERT_TRUE((s_view->*c.set)(board, colour));
+      CWorkspaceData* data = s_view->m_pMediaWorkspace[board]->GetWorkspace(View::m_strWorkspace[board]);
+      ASSERT_NE(data, nullptr);
+      ASSERT_GT(data->m_VideoWidget.count(), 0);
+      for (int i = 0; i < data->m_VideoWidget.count(); ++i) {
+        auto* tile = static_cast<CVideoWidget*>(data->m_VideoWidget.at(i));
+        if (tile != nullptr) {
+          EXPECT_EQ(c.onTile(tile) & 0xFFFFFFU, colour & 0xFFFFFFU) << i;
+        }
+      }
+      RK_UINT32 read = 0;
+      EXPECT_TRUE((s_view->*c.get)(board, read));
+      EXPECT_EQ(read, c.masked ? colour & 0xFFFFFFU : colour);
+    }
+    // Only the local boards: one past either end, and a second board the console does not have.
+    for (const int board : {-1, 2}) {
+      RK_UINT32 read = 7;
+      EXPECT_FALSE((s_view->*c.set)(board, 0x111111)) << board;
+      EXPECT_FALSE((s_view->*c.get)(board, read)) << board;
+      EXPECT_EQ(read, 7U);
+    }
+    const int saved = s_view->m_nNumLocalMonitors;
+    s_view->m_nNumLocalMonitors = 1;
+    RK_UINT32 read = 7;
+    EXPECT_FALSE((s_view->*c.set)(1, 0x111111));
+    EXPECT_FALSE((s_view->*c.get)(1, read));
+    // A console never has more than two local boards, whatever it counts.
+    s_view->m_nNumLocalMonitors = 3;
+    EXPECT_FALSE((s_view->*c.set)(2, 0x111111));
+    EXPECT_FALSE((s_view->*c.get)(2, read));
+    s_view->m_nNumLocalMonitors = saved;
+  }
+
+  // The current board's forms act on the board of the current tile.
+  const int current = CDataStore::Instance()->GetCurrentBoard();
+  ASSERT_TRUE(s_view->SetTextColor_Upnp(0x00ABCDEF));
+  RK_UINT32 read = 0;
+  EXPECT_TRUE(s_view->GetTextColor(current, read));
+  EXPECT_EQ(read, 0xABCDEFU);
+}
+
+TEST_F(MainViewSelectionTest, TheActiveFrameColourFollowsTheCurrentTilesMode) {
+  CVideoWidget* tile = Tile(0, 0);
+  CDataStore* store = CDataStore::Instance();
+  ASSERT_EQ(store->GetCurrentMediaWidget(), tile);
+  ASSERT_EQ(store->GetCurrentBoard(), 0);
+  tile->SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, false);
+  EXPECT_TRUE(s_view->SetActiveBorderColor_Upnp(0, 0xEE123456U));
+  RK_UINT32 read = 0;
+  EXPECT_TRUE(s_view->GetActiveBorderColor(0, read));
+  EXPECT_EQ(read, 0x123456U);
+  if (s_view->m_nNumLocalMonitors > 1) {
+    EXPECT_FALSE(s_view->SetActiveBorderColor_Upnp(1, 0x654321));
+  }
+  const struct {
+    FRAME_COLOR_MODE mode;
+    RK_UINT32 colour;
+  } kModes[] = {{FRAME_COLOR_MODE_RECORDING, 0xFF0000},
+                {FRAME_COLOR_MODE_PLAYBACK, 0xFFFF00},
+                {FRAME_COLOR_MODE_PTZ, 0x0000FF},
+                {FRAME_COLOR_MODE_NOT_SELECTED, 0x123456}};
+  for (const auto& m : kModes) {
+    SCOPED_TRACE(m.mode);
+    tile->SetFrameColorMode(m.mode, false);
+    // Only a selected tile takes a new active colour.
+    EXPECT_FALSE(s_view->SetActiveBorderColor_Upnp(0, 0x654321));
+    EXPECT_TRUE(s_view->GetActiveBorderColor(0, read));
+    EXPECT_EQ(read, m.colour);
+  }
+  tile->SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, false);
+  store->SetCurrentMediaWidget(nullptr);
+  EXPECT_FALSE(s_view->GetActiveBorderColor(0, read));
+  EXPECT_EQ(read, 0xFFFFC8U);
+  EXPECT_FALSE(s_view->SetActiveBorderColor_Upnp(0, 0x654321));
+  store->SetCurrentMediaWidget(tile);
 }
