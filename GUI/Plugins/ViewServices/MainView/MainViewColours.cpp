@@ -1,9 +1,12 @@
 // MainViewColours.cpp: the frame and overlay text colours of a local board, set on all of its tiles
-// and read back from its first tile, and the active frame colour of the current tile.
+// and read back from its first tile, the active frame colour of the current tile, and the current
+// tile taken into and out of video control.
 #include "DUIMainWindowPlugin.h"
 
 #include "System/DataStore.h"
 #include "System/MediaWorkspace.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
 #include "System/VWOverlays.h"
 
 #include <QMutexLocker>
@@ -184,4 +187,29 @@ bool CDUIMainWindowPlugin::GetAlertTextBackgroundColor(RK_UINT32& colour) {
 }
 bool CDUIMainWindowPlugin::SetAlertTextBackgroundColor_Upnp(RK_UINT32 colour) {
   return SetAlertTextBackgroundColor_Upnp(CurrentBoard(), colour);
+}
+
+bool CDUIMainWindowPlugin::SetPriority(bool videoControlEnabled) {
+  QMutexLocker lock(&m_mainWindowMutex);
+  try {
+    auto* tile = static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentMediaWidget());
+    if (tile == nullptr) return false;
+    const FRAME_COLOR_MODE previous = GetFrameColorMode();
+    if (videoControlEnabled) {
+      tile->raise();
+      tile->activateWindow();
+      tile->setFocus(Qt::OtherFocusReason);
+      tile->SetAsFocusVideo(true);
+    } else {
+      tile->SetAsFocusVideo(false);
+    }
+    // A recording or playback frame keeps its colour.
+    if (previous != FRAME_COLOR_MODE_RECORDING && previous != FRAME_COLOR_MODE_PLAYBACK) {
+      SetActiveBorderColor(tile->GetFrameColorMode());
+    }
+    return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
 }

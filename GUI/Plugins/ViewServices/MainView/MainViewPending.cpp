@@ -41,7 +41,6 @@ bool CDUIMainWindowPlugin::SetVolume(int /*nVolume*/, bool /*bFromUpnp*/) { retu
 
 // Frames.
 void CDUIMainWindowPlugin::AdjustFontSize(int /*nBoardNum*/, int /*nLayout*/, int /*nEnlarged*/) {}
-bool CDUIMainWindowPlugin::SetPriority(bool /*videoControlEnabled*/) { return true; }
 
 FRAME_COLOR_MODE CDUIMainWindowPlugin::GetFrameColorMode() {
   QMutexLocker lock(&m_mainWindowMutex);

@@ -378,3 +378,28 @@ TEST_F(MainViewSelectionTest, TheActiveFrameColourFollowsTheCurrentTilesMode) {
   EXPECT_FALSE(s_view->SetActiveBorderColor_Upnp(0, 0x654321));
   store->SetCurrentMediaWidget(tile);
 }
+
+TEST_F(MainViewSelectionTest, LeavingVideoControlRepaintsTheActiveFrameUnlessTheTileRecords) {
+  CVideoWidget* tile = Tile(0, 0);
+  CDataStore* store = CDataStore::Instance();
+  ASSERT_EQ(store->GetCurrentMediaWidget(), tile);
+  s_view->m_RemoteUIConfig[0].m_nActiveBorderColor = 0x00FF00;
+  EXPECT_TRUE(s_view->SetAsVideoControlChannel());
+  EXPECT_EQ(tile->GetFrameColorMode(), FRAME_COLOR_MODE_PTZ);
+  GuiTestHost::TakeEvents();
+  EXPECT_TRUE(s_view->SetAsPriorityChannel());
+  EXPECT_EQ(tile->GetFrameColorMode(), FRAME_COLOR_MODE_SELECTED);
+  EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "tile:SetActiveFrameColor"),
+            QStringList{QStringLiteral("tile:SetActiveFrameColor 00ff00")});
+
+  // A recording tile keeps its red frame.
+  tile->SetRecording(true);
+  EXPECT_TRUE(s_view->SetAsPriorityChannel());
+  EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "tile:SetActiveFrameColor").isEmpty());
+  tile->SetRecording(false);
+  s_view->GetFrameColorMode();
+
+  store->SetCurrentMediaWidget(nullptr);
+  EXPECT_FALSE(s_view->SetAsPriorityChannel());
+  store->SetCurrentMediaWidget(tile);
+}
