@@ -38,39 +38,8 @@ bool CDUIMainWindowPlugin::GetMonitorConfiguration(QString /*monitorUID*/, bool 
 bool CDUIMainWindowPlugin::GetVolume(int& /*nVolume*/) { return false; }
 bool CDUIMainWindowPlugin::SetVolume(int /*nVolume*/, bool /*bFromUpnp*/) { return false; }
 
-// Colours and frames.
-bool CDUIMainWindowPlugin::GetBorderColor(RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetBorderColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetBorderColor_Upnp(RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetBorderColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetActiveBorderColor(RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetActiveBorderColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetActiveBorderColor_Upnp(RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetActiveBorderColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetTextColor(RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetTextColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetTextColor_Upnp(RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetTextColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetTextBackgroundColor(RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetTextBackgroundColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetTextBackgroundColor_Upnp(RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetTextBackgroundColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) {
-  return false;
-}
-bool CDUIMainWindowPlugin::GetAlertTextColor(RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetAlertTextColor(int /*boardNum*/, RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetAlertTextColor_Upnp(RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetAlertTextColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetAlertTextBackgroundColor(RK_UINT32& /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::GetAlertTextBackgroundColor(int /*boardNum*/, RK_UINT32& /*colour*/) {
-  return false;
-}
-bool CDUIMainWindowPlugin::SetAlertTextBackgroundColor_Upnp(RK_UINT32 /*colour*/) { return false; }
-bool CDUIMainWindowPlugin::SetAlertTextBackgroundColor_Upnp(int /*boardNum*/, RK_UINT32 /*colour*/) {
-  return false;
-}
+// Frames.
 void CDUIMainWindowPlugin::AdjustFontSize(int /*nBoardNum*/, int /*nLayout*/, int /*nEnlarged*/) {}
-bool CDUIMainWindowPlugin::SetPriority(bool /*videoControlEnabled*/) { return true; }
 
 FRAME_COLOR_MODE CDUIMainWindowPlugin::GetFrameColorMode() {
   QMutexLocker lock(&m_mainWindowMutex);
@@ -151,12 +120,6 @@ bool CDUIMainWindowPlugin::SetCurrentMediaWidget(bool bFocus) {
   SetActiveBorderColor(GetFrameColorMode());
   return true;
 }
-
-// Camera selection.
-bool CDUIMainWindowPlugin::StartNextCamera(bool /*forward*/) { return false; }
-bool CDUIMainWindowPlugin::StartNextCameraNumber(bool /*forward*/) { return false; }
-bool CDUIMainWindowPlugin::StartCameraNumber(int /*cameraNumber*/) { return false; }
-void CDUIMainWindowPlugin::InitStartCamera() {}
 
 // Monitor configuration and resets. A reset that is not built reports failure, so that its flag
 // file stays for a start that can carry it out.

@@ -115,6 +115,9 @@ extern "C" __attribute__((visibility("default"))) int MainViewAnswer(const char*
   return g_answers.value(QString::fromUtf8(question), 0);
 }
 
+/// The host's answers, for the cases in the executable's other sources.
+void MainViewSetAnswer(const QString& question, int answer) { SetAnswer(question, answer); }
+
 /// One main view for the whole suite, built once on the shared display (the view, like the console,
 /// builds its screens once per process).
 class MainViewTest : public ::testing::Test {
