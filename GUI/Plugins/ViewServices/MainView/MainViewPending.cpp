@@ -1,5 +1,5 @@
-// MainViewPending.cpp: the main view's operations whose behaviour is not built yet: playback and
-// recording, camera selection, remote-UI commands, monitor configuration, layouts of wall monitors,
+// MainViewPending.cpp: the main view's operations whose behaviour is not built yet: camera
+// selection, remote-UI commands, monitor configuration, layouts of wall monitors,
 // colours, number entry. Each answers as an operation that could not
 // act (false, none, nothing done), so that callers take their failure paths. The few built here are
 // the ones the key routing and streaming rely on.
@@ -72,52 +72,6 @@ bool CDUIMainWindowPlugin::HighLightOff(int nBoardNum) {
   }
   if (tile == nullptr) tile = CDataStore::Instance()->GetCurrentMediaWidget();
   if (tile != nullptr) tile->Highlight(false);
-  return true;
-}
-
-// Playback, live and record.
-bool CDUIMainWindowPlugin::PlayPauseButtonPressed() { return VideoPlayPause(true, true); }
-bool CDUIMainWindowPlugin::PlayButtonPressed() { return VideoPlayPause(true, false); }
-bool CDUIMainWindowPlugin::PauseButtonPressed() { return VideoPlayPause(false, false); }
-bool CDUIMainWindowPlugin::VideoPlayPause(bool bPlay, bool bToggle) {
-  if (!m_eventMutex.tryLock()) return false;
-  const bool result = VideoPlayPauseNoLock(bPlay, bToggle);
-  m_eventMutex.unlock();
-  return result;
-}
-bool CDUIMainWindowPlugin::VideoPlayPauseNoLock(bool /*bPlay*/, bool /*bToggle*/) { return false; }
-bool CDUIMainWindowPlugin::RecordButtonPressed() { return false; }
-bool CDUIMainWindowPlugin::RecordButtonPressed(bool /*bRecord*/) { return false; }
-bool CDUIMainWindowPlugin::LiveButtonPressed() {
-  if (!m_eventMutex.tryLock()) return false;
-  const bool result = LiveButtonPressedNoLock();
-  m_eventMutex.unlock();
-  return result;
-}
-bool CDUIMainWindowPlugin::LiveButtonPressedNoLock() { return false; }
-bool CDUIMainWindowPlugin::CameraButtonPressed() { return handleKeyCamera(); }
-void CDUIMainWindowPlugin::QuickSearch() {
-  if (CDataStore::Instance()->CheckAccess(QString::fromLatin1(mainview::kPlaybackToken))) {
-    activateToolbarKeyPress(Qt::Key_S, true);
-  }
-}
-void CDUIMainWindowPlugin::playRecordedVideo(bool /*forward*/, bool /*onFrame*/) {}
-
-bool CDUIMainWindowPlugin::SetCurrentMediaWidget(bool bFocus) {
-  if (bFocus && !FocusLost()) {
-    QWidget* main = CUtility::MainWidget();
-    if (main != nullptr) {
-      main->activateWindow();
-      main->setFocus(Qt::OtherFocusReason);
-    }
-  }
-  if (m_nNavCurrIndex < 0 || m_nNavCurrIndex >= m_nNumLocalMonitors || m_nNavCurrIndex > 1) return false;
-  CDataStore* store = CDataStore::Instance();
-  IZtMediaWidget* tile = GetMediaWidget(m_nNavCurrIndex, m_MonitorWall[m_nNavCurrIndex].nVW);
-  store->SetCurrentMediaWidget(tile);
-  store->SetCurrentVideoWidget(tile);
-  store->FirstTrigger();
-  SetActiveBorderColor(GetFrameColorMode());
   return true;
 }
 

@@ -88,6 +88,22 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
   // The test sets the state it wants as the tile's property "videoState".
   VIDEO_STATE GetVideoState() override { return static_cast<VIDEO_STATE>(property("videoState").toInt()); }
   void SetAutoPlaySpeed() override { Hook(QStringLiteral("tile:SetAutoPlaySpeed")); }
+  // Playback and recording, reported; a recording follows what the tile is asked.
+  void Play(float speed) override { Hook(QStringLiteral("tile:Play %1").arg(static_cast<double>(speed))); }
+  void Pause(bool bGoToPlayback) override {
+    Hook(QStringLiteral("tile:Pause %1").arg(bGoToPlayback ? 1 : 0));
+  }
+  void UserSeek(int hour, int minute) override {
+    Hook(QStringLiteral("tile:UserSeek %1 %2").arg(hour).arg(minute));
+  }
+  void record(bool bOn) override {
+    SetRecording(bOn);
+    Hook(QStringLiteral("tile:record %1").arg(bOn ? 1 : 0));
+  }
+  void FrameFwd() override { Hook(QStringLiteral("tile:FrameFwd")); }
+  void FrameRev() override { Hook(QStringLiteral("tile:FrameRev")); }
+  void PlayFaster() override { Hook(QStringLiteral("tile:PlayFaster")); }
+  void PlaySlower() override { Hook(QStringLiteral("tile:PlaySlower")); }
   void SetActiveFrameColor(unsigned int colour) override {
     CVideoWidget::SetActiveFrameColor(colour);
     Hook(QStringLiteral("tile:SetActiveFrameColor %1").arg(colour, 6, 16, QLatin1Char('0')));
