@@ -93,8 +93,6 @@ class CVideoWidget : public IZtMediaWidget {
   virtual void SetShowAnalytics(bool /*bShow*/) {}
   /// Redraws the overlay texts.
   virtual void SetOverlay() {}
-  /// The device menu offers motion and analytics items only in mode 1.
-  virtual int GetVideoMode() { return 0; }
   /// Adds the zones-of-interest items to the tile's menu; true when it added any.
   virtual bool AddZOIContextMenu() { return false; }
   /// Adds the thermal polarity submenu.

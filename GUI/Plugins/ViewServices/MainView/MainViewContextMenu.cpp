@@ -93,8 +93,8 @@ bool CDUIMainWindowPlugin::AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, C
     COnlineDeviceObj* tileDevice = tile != nullptr ? tile->GetDevice() : nullptr;
     if (tileDevice != nullptr) {
       // Motion and analytics apply to recordings only, and stay in the list for the next menu.
-      const bool recorded =
-          tile->GetVideoMode() == 1 && tileDevice->GetClassName() == QLatin1String("COnlineNVRDeviceObj");
+      const bool recorded = tile->GetVideoMode() == MODE_PLAYBACK &&
+                            tileDevice->GetClassName() == QLatin1String("COnlineNVRDeviceObj");
       IZtPlugin** keyed[] = {&pMotion, &pAnalytics};
       const char* const keys[] = {"MotionDetection", "Quellmark"};
       for (int k = 0; k < 2; ++k) {

@@ -107,7 +107,10 @@ class MainViewContextMenuTest : public ::testing::Test {
   void TearDown() override {
     if (s_view == nullptr) return;
     CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
-    if (tile != nullptr) tile->SetDevice(nullptr);
+    if (tile != nullptr) {
+      tile->SetDevice(nullptr);
+      tile->SetVideoMode(MODE_LIVE);
+    }
     CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
   }
 
@@ -167,16 +170,16 @@ TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsD
 
   const struct {
     const char* className;
-    int videoMode;
+    VIDEO_MODE videoMode;
     const char* model;
     const char* manufacturer;
     bool motion;
     bool polarity;
   } kCases[] = {
-      {"COnlineNVRDeviceObj", 1, "TI-640", "Varno GmbH", true, true},
-      {"COnlineNVRDeviceObj", 0, "ESTI-320", "Varno", false, true},
-      {"COnlineCameraDeviceObj", 1, "XTI-1", "Varno", false, false},   // "TI" further in
-      {"COnlineCameraDeviceObj", 1, "TI-640", "varno", false, false},  // case-sensitive maker
+      {"COnlineNVRDeviceObj", MODE_PLAYBACK, "TI-640", "Varno GmbH", true, true},
+      {"COnlineNVRDeviceObj", MODE_LIVE, "ESTI-320", "Varno", false, true},
+      {"COnlineCameraDeviceObj", MODE_PLAYBACK, "XTI-1", "Varno", false, false},   // "TI" further in
+      {"COnlineCameraDeviceObj", MODE_PLAYBACK, "TI-640", "varno", false, false},  // case-sensitive maker
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.className) + " " + std::to_string(c.videoMode) + " " + c.model);
@@ -186,7 +189,7 @@ TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsD
         QLatin1String(c.className), QStringLiteral("uuid:menu-tile"), QString(), attributes, {}));
     ASSERT_NE(device, nullptr);
     tile->SetDevice(device.get());
-    MainViewSetAnswer(QStringLiteral("tile videomode"), c.videoMode);
+    tile->SetVideoMode(c.videoMode);
     MainViewSetAnswer(QStringLiteral("tile zoi"), 0);
     GuiTestHost::TakeEvents();
 

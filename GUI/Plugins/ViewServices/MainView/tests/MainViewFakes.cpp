@@ -79,7 +79,6 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
   QString GetVideoInfo() override {
     return GetDevice() != nullptr ? QStringLiteral("704x480 2048 kbps") : QString();
   }
-  int GetVideoMode() override { return Answer(QStringLiteral("tile videomode")); }
   bool AddZOIContextMenu() override {
     Hook(QStringLiteral("tile:AddZOIContextMenu"));
     return Answer(QStringLiteral("tile zoi")) > 0;
