@@ -93,6 +93,12 @@ class CVideoWidget : public IZtMediaWidget {
   virtual void SetShowAnalytics(bool /*bShow*/) {}
   /// Redraws the overlay texts.
   virtual void SetOverlay() {}
+  /// Adds the zones-of-interest items to the tile's menu; true when it added any.
+  virtual bool AddZOIContextMenu() { return false; }
+  /// Adds the thermal polarity submenu.
+  virtual void AddPolarityContextMenu() {}
+  /// Opens the device settings.
+  virtual void ModifyDeviceSettings() {}
 
  private:
   FRAME_COLOR_MODE m_frameColorMode = FRAME_COLOR_MODE_NOT_SELECTED;

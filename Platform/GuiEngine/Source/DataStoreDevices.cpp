@@ -318,3 +318,31 @@ bool CDataStore::GetServiceInfo(const QString& shortName, QString* serviceType, 
   if (record != nullptr) *record = it->second.second;
   return true;
 }
+
+QStringList CDataStore::GetServicePluginNames(const QString& className) const {
+  return m_servicePluginNames.value(className);
+}
+
+void CDataStore::SetServicePluginNames(const QString& className, const QStringList& names) {
+  m_servicePluginNames.insert(className, names);
+}
+
+bool CDataStore::DeviceTakesPlugin(const COnlineDeviceObj* device, const QString& name) const {
+  return device != nullptr && !m_refusedPlugins.value(device->GetUdn()).contains(name);
+}
+
+void CDataStore::RefusePlugin(const QString& udn, const QString& name) { m_refusedPlugins[udn].append(name); }
+
+QString CDataStore::GetPluginNameForKey(const QString& key) const { return m_keyPluginNames.value(key); }
+
+void CDataStore::SetPluginNameForKey(const QString& key, const QString& name) {
+  m_keyPluginNames.insert(key, name);
+}
+
+bool CDataStore::HasDeviceSettings(const COnlineDeviceObj* device) const {
+  return device != nullptr && m_deviceSettingsClasses.contains(device->GetClassName());
+}
+
+void CDataStore::SetDeviceSettingsClasses(const QStringList& classNames) {
+  m_deviceSettingsClasses = classNames;
+}

@@ -8,6 +8,7 @@
 #include "System/ZtPtrList.h"
 #include "System/ZtViewService.h"
 
+#include <QMap>
 #include <QMutex>
 #include <QPointer>
 #include <QRecursiveMutex>
@@ -296,12 +297,29 @@ class GUIENGINE_EXPORT CDataStore {
   bool GetSeqNumFlag() const { return m_seqNumFlag.load(); }
   void SetSeqNumFlag(bool flag) { m_seqNumFlag.store(flag); }
 
+  /// The names of the service plug-ins registered for a device class (GUI thread).
+  QStringList GetServicePluginNames(const QString& className) const;
+  void SetServicePluginNames(const QString& className, const QStringList& names);
+  /// Whether the device takes the plug-in `name`: every device does, unless it was refused here.
+  bool DeviceTakesPlugin(const COnlineDeviceObj* device, const QString& name) const;
+  void RefusePlugin(const QString& udn, const QString& name);
+  /// The plug-in name of a service key ("MotionDetection", "Quellmark"); empty when none.
+  QString GetPluginNameForKey(const QString& key) const;
+  void SetPluginNameForKey(const QString& key, const QString& name);
+  /// Whether the device's settings can be modified from its tile: for the classes allowed here.
+  bool HasDeviceSettings(const COnlineDeviceObj* device) const;
+  void SetDeviceSettingsClasses(const QStringList& classNames);
+
  private:
   bool IsListed(const COnlineDeviceObj* device) const;
   void EnsureDeviceTypes();
   QRecursiveMutex m_onlineListMutex;
   std::atomic<int> m_streamVersion{COnlineDeviceObj::kStreamVersion};
   std::atomic<bool> m_seqNumFlag{false};
+  QMap<QString, QStringList> m_servicePluginNames;
+  QMap<QString, QStringList> m_refusedPlugins;
+  QMap<QString, QString> m_keyPluginNames;
+  QStringList m_deviceSettingsClasses;
 };
 
 #endif

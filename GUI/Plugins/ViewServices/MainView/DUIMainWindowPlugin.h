@@ -248,6 +248,8 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   void customEvent(QEvent* e) override;
   bool eventFilter(QObject* pObject, QEvent* event) override;
   void timerEvent(QTimerEvent* e) override;
+  bool AddContextMenuServiceItems(ZtPopupMenu* pPopupMenu, COnlineDeviceObj* pDevice, bool bMediaWidget,
+                                  QMenu* pPTZMenu) override;
 
   // Not in the table.
   /// Changes nothing: a wall monitor has no proxy tile.

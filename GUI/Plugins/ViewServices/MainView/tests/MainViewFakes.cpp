@@ -12,6 +12,7 @@
 #include "System/MediaWorkspace.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/VideoWidget.h"
+#include "System/ZtPopupMenu.h"
 #include "System/ZtTabWidget.h"
 
 #include <QLabel>
@@ -78,6 +79,12 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
   QString GetVideoInfo() override {
     return GetDevice() != nullptr ? QStringLiteral("704x480 2048 kbps") : QString();
   }
+  bool AddZOIContextMenu() override {
+    Hook(QStringLiteral("tile:AddZOIContextMenu"));
+    return Answer(QStringLiteral("tile zoi")) > 0;
+  }
+  void AddPolarityContextMenu() override { Hook(QStringLiteral("tile:AddPolarityContextMenu")); }
+  void ModifyDeviceSettings() override { Hook(QStringLiteral("tile:ModifyDeviceSettings")); }
   bool CanDigitalZoom() override { return GetDevice() != nullptr && Answer(QStringLiteral("zoom")) > 0; }
   bool GetDigitalZoomMode() override { return m_zoom; }
   void DigitalZoomMode() override {
@@ -320,8 +327,14 @@ class FakeService : public ZtProcessWidePlugin<FakeService, IZtService> {
     Hook(QStringLiteral("srv:Initialize " FAKE_STR(FAKE_NAME) " ") +
          (mainWindow != nullptr ? mainWindow->objectName() : QStringLiteral("-")));
   }
-  bool AddContextMenu(ZtPopupMenu* /*menu*/, COnlineDeviceObj* /*device*/, bool /*mediaWidget*/) override {
-    return false;
+  // Adds an item named after the plug-in when the host says so.
+  bool AddContextMenu(ZtPopupMenu* menu, COnlineDeviceObj* device, bool mediaWidget) override {
+    Hook(QStringLiteral("srv:AddContextMenu " FAKE_STR(FAKE_NAME) " %1 %2")
+             .arg(device != nullptr ? device->GetUdn() : QStringLiteral("-"))
+             .arg(mediaWidget ? 1 : 0));
+    if (Answer(QStringLiteral("menu " FAKE_STR(FAKE_NAME))) <= 0) return false;
+    menu->insertItem(QStringLiteral(FAKE_STR(FAKE_NAME)));
+    return true;
   }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeService)

@@ -245,6 +245,9 @@ TEST_F(MainViewTest, LoadViewBuildsABoardPerScreenAndInitialisesServicesThenTheL
   }
   EXPECT_EQ(inits, (QStringList{QStringLiteral("srv:Initialize SrvA MainWindow"),
                                 QStringLiteral("srv:Initialize SrvB MainWindow"),
+                                QStringLiteral("srv:Initialize SrvMotion MainWindow"),
+                                QStringLiteral("srv:Initialize SrvCameraSettings MainWindow"),
+                                QStringLiteral("srv:Initialize SrvProperties MainWindow"),
                                 QStringLiteral("vs:Initialize VSrvB MainWindow -"),
                                 QStringLiteral("vs:Initialize DUIToolbar"),
                                 QStringLiteral("vs:Initialize VSrvA MainWindow -")}));

@@ -1,0 +1,231 @@
+// MainViewContextMenuTest.cpp: a device's context menu filled by the fake service plug-ins, each
+// given one turn, and a tile's own items, on a main view of its own.
+#include "DUIMainWindowPlugin.h"
+
+#include "GuiTesting/GuiTestHost.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/Utility.h"
+#include "System/VideoWidget.h"
+#include "System/ZtPopupMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+// The host's answers (MainViewTest.cpp).
+void MainViewSetAnswer(const QString& question, int answer);
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& text) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+}
+
+QByteArray DecoderXml() {
+  QByteArray monitors;
+  for (const char* udn : {"uuid:board-0", "uuid:board-1"}) {
+    monitors += QByteArray("<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType><UDN>") +
+                udn + "</UDN></device>";
+  }
+  return "<root><device><deviceType>urn:schemas-varno-com:device:Console:1</deviceType><deviceList>"
+         "<device><deviceType>urn:schemas-varno-com:device:Varno:1</deviceType><deviceList>"
+         "<device><deviceType>urn:schemas-varno-com:device:Decoder:1</deviceType><deviceList>" +
+         monitors + "</deviceList></device></deviceList></device></deviceList></device></root>";
+}
+
+/// The menu as text: items by text, "-" for a separator, "sub:" and the title for a submenu.
+QStringList Items(const QMenu& menu) {
+  QStringList out;
+  for (QAction* action : menu.actions()) {
+    if (action->isSeparator())
+      out << QStringLiteral("-");
+    else if (action->menu() != nullptr)
+      out << QStringLiteral("sub:") + action->menu()->title();
+    else
+      out << action->text();
+  }
+  return out;
+}
+
+QStringList Turns(const QStringList& events) {
+  QStringList out;
+  for (const QString& e : events) {
+    if (e.startsWith(QLatin1String("srv:AddContextMenu")) || e.startsWith(QLatin1String("tile:"))) out << e;
+  }
+  return out;
+}
+
+const char* const kServices[] = {"SrvA", "SrvB", "SrvMotion", "SrvCameraSettings", "SrvProperties"};
+
+}  // namespace
+
+/// One main view per process, built by this suite when it runs first (as ctest runs each case alone).
+class MainViewContextMenuTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
+    CDUIMainWindowPlugin* view = CDUIMainWindowPlugin::Instance();
+    if (view->m_pMediaWorkspace[0] != nullptr) return;
+    s_dir = new QTemporaryDir();
+    const QString root = s_dir->path();
+    WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
+              "<MainWindow><ViewService/></MainWindow>\n");
+    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), DecoderXml());
+    s_oldDir = QDir::currentPath();
+    QDir::setCurrent(root);
+    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
+    MainViewSetAnswer(QStringLiteral("logon operator"), 1);
+    CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
+    s_view = view;
+    s_window = s_view->LoadView();
+  }
+  static void TearDownTestSuite() {
+    if (!s_oldDir.isEmpty()) QDir::setCurrent(s_oldDir);
+  }
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    if (s_view == nullptr)
+      GTEST_SKIP() << "the view of this process was built by another suite: run the case alone";
+    ASSERT_NE(s_window, nullptr);
+    for (const char* name : kServices) MainViewSetAnswer(QStringLiteral("menu ") + QLatin1String(name), 1);
+    GuiTestHost::TakeEvents();
+  }
+  void TearDown() override {
+    if (s_view == nullptr) return;
+    CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+    if (tile != nullptr) {
+      tile->SetDevice(nullptr);
+      tile->SetVideoMode(MODE_LIVE);
+    }
+    CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
+  }
+
+  static inline QTemporaryDir* s_dir = nullptr;
+  static inline QString s_oldDir;
+  static inline CDUIMainWindowPlugin* s_view = nullptr;
+  static inline QWidget* s_window = nullptr;
+};
+
+TEST_F(MainViewContextMenuTest, EachServiceTakesOneTurnAroundThePtzSubmenu) {
+  CDataStore* store = CDataStore::Instance();
+  // SrvA is named by the class and by the device's services; the device refuses SrvB by name but
+  // offers it as a service; an unknown name is skipped.
+  store->SetServicePluginNames(QStringLiteral("COnlineCameraDeviceObj"),
+                               {QStringLiteral("SrvA"), QStringLiteral("SrvNone"), QStringLiteral("SrvB")});
+  store->RefusePlugin(QStringLiteral("uuid:menu-cam"), QStringLiteral("SrvB"));
+  COnlineCameraDeviceObj camera(QStringLiteral("uuid:menu-cam"), QString(), {}, {});
+  camera.AddService(QStringLiteral("SrvA"), QStringLiteral("1"));
+  camera.AddService(QStringLiteral("SrvB"), QStringLiteral("2"));
+
+  ZtPopupMenu menu;
+  QMenu ptz(QStringLiteral("PTZ"));
+  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &camera, false, &ptz));
+  EXPECT_EQ(Items(menu), (QStringList{QStringLiteral("SrvA"), QStringLiteral("-"), QStringLiteral("sub:PTZ"),
+                                      QStringLiteral("-"), QStringLiteral("SrvB"), QStringLiteral("-"),
+                                      QStringLiteral("SrvProperties")}));
+  EXPECT_EQ(Turns(GuiTestHost::TakeEvents()),
+            (QStringList{QStringLiteral("srv:AddContextMenu SrvA uuid:menu-cam 0"),
+                         QStringLiteral("srv:AddContextMenu SrvB uuid:menu-cam 0"),
+                         QStringLiteral("srv:AddContextMenu SrvProperties uuid:menu-cam 0")}));
+
+  // Without the submenu nothing comes between the groups; the next menu gets every plug-in again.
+  ZtPopupMenu plain;
+  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&plain, &camera, false, nullptr));
+  EXPECT_EQ(Items(plain), (QStringList{QStringLiteral("SrvA"), QStringLiteral("-"), QStringLiteral("SrvB"),
+                                       QStringLiteral("-"), QStringLiteral("SrvProperties")}));
+
+  // Plug-ins that add nothing: false, and no separators.
+  for (const char* name : kServices) MainViewSetAnswer(QStringLiteral("menu ") + QLatin1String(name), 0);
+  ZtPopupMenu empty;
+  EXPECT_FALSE(s_view->AddContextMenuServiceItems(&empty, &camera, false, nullptr));
+  EXPECT_EQ(empty.count(), 0);
+  EXPECT_FALSE(s_view->AddContextMenuServiceItems(nullptr, &camera, false, nullptr));
+  EXPECT_FALSE(s_view->AddContextMenuServiceItems(&empty, nullptr, false, nullptr));
+  store->SetServicePluginNames(QStringLiteral("COnlineCameraDeviceObj"), {});
+}
+
+TEST_F(MainViewContextMenuTest, ATileAddsRecordingPolarityAndSettingsItemsByItsDevice) {
+  CDataStore* store = CDataStore::Instance();
+  CVideoWidget* tile = s_view->GetVideoWidget(0, 0);
+  ASSERT_NE(tile, nullptr);
+  store->SetCurrentVideoWidget(tile);
+  store->SetPluginNameForKey(QStringLiteral("MotionDetection"), QStringLiteral("SrvMotion"));
+  store->SetPluginNameForKey(QStringLiteral("Quellmark"), QStringLiteral("SrvNone"));
+  store->SetDeviceSettingsClasses({QStringLiteral("COnlineNVRDeviceObj")});
+  COnlineCameraDeviceObj listed(QStringLiteral("uuid:menu-list"), QString(), {}, {});
+
+  const struct {
+    const char* className;
+    VIDEO_MODE videoMode;
+    const char* model;
+    const char* manufacturer;
+    bool motion;
+    bool polarity;
+  } kCases[] = {
+      {"COnlineNVRDeviceObj", MODE_PLAYBACK, "TI-640", "Varno GmbH", true, true},
+      {"COnlineNVRDeviceObj", MODE_LIVE, "ESTI-320", "Varno", false, true},
+      {"COnlineCameraDeviceObj", MODE_PLAYBACK, "XTI-1", "Varno", false, false},   // "TI" further in
+      {"COnlineCameraDeviceObj", MODE_PLAYBACK, "TI-640", "varno", false, false},  // case-sensitive maker
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.className) + " " + std::to_string(c.videoMode) + " " + c.model);
+    ZtStringMap attributes{{QStringLiteral("modelName"), QLatin1String(c.model)},
+                           {QStringLiteral("manufacturer"), QLatin1String(c.manufacturer)}};
+    std::unique_ptr<COnlineDeviceObj> device(CreateDeviceOfClass(
+        QLatin1String(c.className), QStringLiteral("uuid:menu-tile"), QString(), attributes, {}));
+    ASSERT_NE(device, nullptr);
+    tile->SetDevice(device.get());
+    tile->SetVideoMode(c.videoMode);
+    MainViewSetAnswer(QStringLiteral("tile zoi"), 0);
+    GuiTestHost::TakeEvents();
+
+    ZtPopupMenu menu;
+    EXPECT_TRUE(s_view->AddContextMenuServiceItems(&menu, &listed, true, nullptr));
+    QStringList expected;
+    if (c.motion) expected << QStringLiteral("SrvMotion") << QStringLiteral("-");
+    const bool settings = QLatin1String(c.className) == QLatin1String("COnlineNVRDeviceObj");
+    if (settings) expected << CUtility::GetModfiySettingsText();
+    expected << QStringLiteral("SrvCameraSettings") << QStringLiteral("SrvProperties");
+    EXPECT_EQ(Items(menu), expected);
+    const QStringList turns = Turns(GuiTestHost::TakeEvents());
+    EXPECT_EQ(turns.contains(QStringLiteral("tile:AddPolarityContextMenu")), c.polarity);
+    EXPECT_EQ(turns.contains(QStringLiteral("srv:AddContextMenu SrvMotion uuid:menu-tile 1")), c.motion);
+    EXPECT_TRUE(turns.contains(QStringLiteral("srv:AddContextMenu SrvCameraSettings uuid:menu-tile 1")));
+    EXPECT_TRUE(turns.contains(QStringLiteral("srv:AddContextMenu SrvProperties uuid:menu-list 1")));
+    if (settings) {
+      menu.actions().at(expected.indexOf(CUtility::GetModfiySettingsText()))->trigger();
+      EXPECT_EQ(Turns(GuiTestHost::TakeEvents()), QStringList{QStringLiteral("tile:ModifyDeviceSettings")});
+    }
+    tile->SetDevice(nullptr);
+  }
+
+  // Zones of interest alone make the result true, with their separator; the menu of a list (not a
+  // tile) asks nothing of the tile.
+  for (const char* name : kServices) MainViewSetAnswer(QStringLiteral("menu ") + QLatin1String(name), 0);
+  store->SetDeviceSettingsClasses({});
+  COnlineCameraDeviceObj shown(QStringLiteral("uuid:menu-shown"), QString(), {}, {});
+  tile->SetDevice(&shown);
+  MainViewSetAnswer(QStringLiteral("tile zoi"), 1);
+  ZtPopupMenu zoi;
+  EXPECT_TRUE(s_view->AddContextMenuServiceItems(&zoi, &listed, true, nullptr));
+  EXPECT_EQ(Items(zoi), QStringList{QStringLiteral("-")});
+  GuiTestHost::TakeEvents();
+  ZtPopupMenu list;
+  EXPECT_FALSE(s_view->AddContextMenuServiceItems(&list, &listed, false, nullptr));
+  EXPECT_EQ(Turns(GuiTestHost::TakeEvents()),
+            QStringList{QStringLiteral("srv:AddContextMenu SrvProperties uuid:menu-list 0")});
+}
