@@ -335,7 +335,12 @@ TEST_F(SystemDevicesNetworkTest, EventsOfADirectSubscriptionReachTheirReceiver) 
   ASSERT_FALSE(sid.empty());
   EXPECT_TRUE(sm.WaitForCall("SUBSCRIBE urn:varno-com:serviceId:SystemLog", 5));
   EXPECT_EQ(sm.Notify(sm.logUdn, "SystemLog", sdktest::PropertySetText("42")), UPNP_E_SUCCESS);
-  EXPECT_TRUE(receiver->heard.WaitFor("event " + sid, 5));
+  // The initial event and ours: once both are in, nothing is on its way that
+  // the control point, without the receiver, would refuse, ending the
+  // subscription before the cancellation reaches it.
+  for (int i = 0; i < 100 && receiver->heard.Count("event " + sid) < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(receiver->heard.Count("event " + sid), 2);
   cp->RemoveNotificationAgent(sid.c_str());
   const zttest::Fault cancelled =
       zttest::FaultFrom([&] { cp->SendCancellationSync(nullptr, nullptr, nullptr, sid.c_str()); });
