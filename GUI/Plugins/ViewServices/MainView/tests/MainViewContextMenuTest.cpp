@@ -1,6 +1,7 @@
 // MainViewContextMenuTest.cpp: a device's context menu filled by the fake service plug-ins, each
 // given one turn, and a tile's own items, on a main view of its own.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -28,24 +29,7 @@ void MainViewSetAnswer(const QString& question, int answer);
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text);
-}
-
-QByteArray DecoderXml() {
-  QByteArray monitors;
-  for (const char* udn : {"uuid:board-0", "uuid:board-1"}) {
-    monitors += QByteArray("<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType><UDN>") +
-                udn + "</UDN></device>";
-  }
-  return "<root><device><deviceType>urn:schemas-varno-com:device:Console:1</deviceType><deviceList>"
-         "<device><deviceType>urn:schemas-varno-com:device:Varno:1</deviceType><deviceList>"
-         "<device><deviceType>urn:schemas-varno-com:device:Decoder:1</deviceType><deviceList>" +
-         monitors + "</deviceList></device></deviceList></device></deviceList></device></root>";
-}
+using namespace mainviewtest;  // NOLINT(google-build-using-namespace)
 
 /// The menu as text: items by text, "-" for a separator, "sub:" and the title for a submenu.
 QStringList Items(const QMenu& menu) {
@@ -84,7 +68,7 @@ class MainViewContextMenuTest : public ::testing::Test {
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
               "<MainWindow><ViewService/></MainWindow>\n");
-    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), DecoderXml());
+    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), TwoBoardDecoderXml());
     s_oldDir = QDir::currentPath();
     QDir::setCurrent(root);
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));

@@ -2,6 +2,7 @@
 // a typed time of day or to the previous camera, manual recording, and frame and speed steps, on the
 // current tile of a main view of its own.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -23,31 +24,10 @@ void MainViewSetAnswer(const QString& question, int answer);
 
 namespace {
 
+using namespace mainviewtest;  // NOLINT(google-build-using-namespace)
+
 const QString kLive = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#Connect");
 const QString kPlayback = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback");
-
-void WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text);
-}
-
-const char* const kDeviceTypes =
-    "<DeviceTypes>\n"
-    "  <device type=\"urn:schemas-varno-com:device:Camera\" class=\"COnlineCameraDeviceObj\" "
-    "file=\"Cam.xml\"\n"
-    "          name=\"Camera\" onlineBM=\"c\" offlineBM=\"c\" onlineTN=\"c\" offlineTN=\"c\"/>\n"
-    "  <text key=\"CAMERA\">urn:schemas-varno-com:device:Camera</text>\n"
-    "</DeviceTypes>\n";
-
-const char* const kDecoderXml =
-    "<root><device><deviceType>urn:schemas-varno-com:device:Console:1</deviceType><deviceList>"
-    "<device><deviceType>urn:schemas-varno-com:device:Varno:1</deviceType><deviceList>"
-    "<device><deviceType>urn:schemas-varno-com:device:Decoder:1</deviceType><deviceList>"
-    "<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType><UDN>uuid:board-0</UDN></device>"
-    "<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType><UDN>uuid:board-1</UDN></device>"
-    "</deviceList></device></deviceList></device></deviceList></device></root>";
 
 /// The tile's reports among the events.
 QStringList TileCalls(const QStringList& events) {
@@ -73,8 +53,8 @@ class MainViewPlaybackTest : public ::testing::Test {
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
               "<MainWindow><ViewService/></MainWindow>\n");
-    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), kDecoderXml);
-    WriteFile(root + QStringLiteral("/Private/DeviceTypes.xml"), kDeviceTypes);
+    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), TwoBoardDecoderXml());
+    WriteFile(root + QStringLiteral("/Private/DeviceTypes.xml"), kCameraDeviceTypes);
     s_oldDir = QDir::currentPath();
     QDir::setCurrent(root);
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));

@@ -1,6 +1,7 @@
 // MainViewSelectionTest.cpp: cameras chosen for the current tile by number and stepped through in
 // number and list order with wrap-around, empty workspaces filled at start, on a main view of its own.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -26,43 +27,10 @@ void MainViewSetAnswer(const QString& question, int answer);
 
 namespace {
 
+using namespace mainviewtest;  // NOLINT(google-build-using-namespace)
+
 const QString kLive = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#Connect");
 const QString kCameraType = QStringLiteral("urn:schemas-varno-com:device:Camera");
-
-void WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text);
-}
-
-const char* const kDeviceTypes =
-    "<DeviceTypes>\n"
-    "  <device type=\"urn:schemas-varno-com:device:Camera\" class=\"COnlineCameraDeviceObj\" "
-    "file=\"Cam.xml\"\n"
-    "          name=\"Camera\" onlineBM=\"c\" offlineBM=\"c\" onlineTN=\"c\" offlineTN=\"c\"/>\n"
-    "  <text key=\"CAMERA\">urn:schemas-varno-com:device:Camera</text>\n"
-    "</DeviceTypes>\n";
-
-QByteArray DecoderXml() {
-  QByteArray monitors;
-  for (const char* udn : {"uuid:board-0", "uuid:board-1"}) {
-    monitors += QByteArray("<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType><UDN>") +
-                udn + "</UDN></device>";
-  }
-  return "<root><device><deviceType>urn:schemas-varno-com:device:Console:1</deviceType><deviceList>"
-         "<device><deviceType>urn:schemas-varno-com:device:Varno:1</deviceType><deviceList>"
-         "<device><deviceType>urn:schemas-varno-com:device:Decoder:1</deviceType><deviceList>" +
-         monitors + "</deviceList></device></deviceList></device></deviceList></device></root>";
-}
-
-QStringList Only(const QStringList& events, const char* prefix) {
-  QStringList out;
-  for (const QString& e : events) {
-    if (e.startsWith(QLatin1String(prefix))) out.append(e);
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -78,8 +46,8 @@ class MainViewSelectionTest : public ::testing::Test {
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
               "<MainWindow><ViewService/></MainWindow>\n");
-    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), DecoderXml());
-    WriteFile(root + QStringLiteral("/Private/DeviceTypes.xml"), kDeviceTypes);
+    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), TwoBoardDecoderXml());
+    WriteFile(root + QStringLiteral("/Private/DeviceTypes.xml"), kCameraDeviceTypes);
     s_oldDir = QDir::currentPath();
     QDir::setCurrent(root);
     CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));

@@ -2,6 +2,7 @@
 // services and sounds, the monitor wall, streaming onto tiles with the status bar, the key routing
 // with long presses and layout sequences, the video modes, focus repair and the orderly close.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewTestFiles.h"
 
 #include "GuiTesting/ControlClient.h"
 #include "GuiTesting/GuiTestHost.h"
@@ -41,6 +42,8 @@
 
 namespace {
 
+using namespace mainviewtest;  // NOLINT(google-build-using-namespace)
+
 QMutex g_answerMutex;
 QMap<QString, int> g_answers;
 
@@ -52,13 +55,6 @@ void SetAnswer(const QString& question, int answer) {
 const QString kLive = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#Connect");
 const QString kPlayback = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback");
 const QString kExport = QStringLiteral("urn:schemas-varno-com#gui#RemoteUI#Export");
-
-void WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text);
-}
 
 const char* const kViewXml =
     "<MainWindow>\n"
@@ -74,38 +70,12 @@ const char* const kViewXml =
     "  </ViewService>\n"
     "</MainWindow>\n";
 
-QByteArray MonitorDevice(const char* udn) {
-  return QByteArray("<device><deviceType>urn:schemas-varno-com:device:Monitor:1</deviceType><UDN>") + udn +
-         "</UDN></device>";
-}
-
-QByteArray DecoderXml(const QByteArray& monitors) {
+QByteArray DecoderWithOtherXml(const QByteArray& monitors) {
   return "<root><device><deviceType>urn:schemas-varno-com:device:Console:1</deviceType><deviceList>"
          "<device><deviceType>urn:schemas-varno-com:device:Varno:1</deviceType><deviceList>"
          "<device><deviceType>urn:schemas-varno-com:device:Other:1</deviceType></device>"
          "<device><deviceType>urn:schemas-varno-com:device:Decoder:1</deviceType><deviceList>" +
          monitors + "</deviceList></device></deviceList></device></deviceList></device></root>";
-}
-
-/// Runs the GUI thread until `done` holds or the bounded wait runs out.
-template <class F>
-bool WaitFor(F done, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-/// Events of one kind ("bar:", "toolbar:") reported since the last take.
-QStringList Only(const QStringList& events, const char* prefix) {
-  QStringList out;
-  for (const QString& e : events) {
-    if (e.startsWith(QLatin1String(prefix))) out.append(e);
-  }
-  return out;
 }
 
 }  // namespace
@@ -133,8 +103,8 @@ class MainViewTest : public ::testing::Test {
     const QString root = s_dir->path();
     WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"), kViewXml);
     WriteFile(root + QStringLiteral("/Public/Decoder.xml"),
-              DecoderXml(MonitorDevice("uuid:board-0") + MonitorDevice("uuid:board-1") +
-                         MonitorDevice("uuid:third")));
+              DecoderWithOtherXml(MonitorDevice("uuid:board-0") + MonitorDevice("uuid:board-1") +
+                                  MonitorDevice("uuid:third")));
     // A reset asked for by the user: the workspaces file goes, the flag stays while the reset fails.
     WriteFile(root + QStringLiteral("/Packages/UserConfigs/operator/reset_configuration"), "");
     WriteFile(root + QStringLiteral("/Packages/UserConfigs/operator/Workspaces.xml"), "<Workspaces/>");
@@ -329,7 +299,8 @@ TEST_F(MainViewTest, TheWallTakesTheFirstTwoMonitorsOfTheDescriptionAndPlacesThe
 TEST_F(MainViewTest, ADeviceWithoutTypeInTheDescriptionStopsTheLocalMonitorWalk) {
   const QString decoder = Path("Public/Decoder.xml");
   QFile::rename(decoder, decoder + QStringLiteral(".kept"));
-  WriteFile(decoder, DecoderXml(MonitorDevice("uuid:first") + "<device><UDN>uuid:typeless</UDN></device>" +
+  WriteFile(decoder,
+            DecoderWithOtherXml(MonitorDevice("uuid:first") + "<device><UDN>uuid:typeless</UDN></device>" +
                                 MonitorDevice("uuid:second")));
   EXPECT_FALSE(s_view->GetLocalMonitorUIDs());
   EXPECT_EQ(s_view->m_strUIDLocal[0], QStringLiteral("uuid:first"));

@@ -4,6 +4,7 @@
 // border colour's re-send. The tick is driven directly, except where its timing is the point.
 #include "DUIMainWindowPlugin.h"
 #include "MainViewInternal.h"
+#include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -29,31 +30,7 @@
 
 namespace {
 
-void WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text);
-}
-
-template <class F>
-bool WaitFor(F done, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(5);
-  }
-  return true;
-}
-
-QStringList OnlyHid(const QStringList& events) {
-  QStringList out;
-  for (const QString& e : events) {
-    if (e.startsWith(QLatin1String("hid:"))) out.append(e);
-  }
-  return out;
-}
+using namespace mainviewtest;  // NOLINT(google-build-using-namespace)
 
 QString Light(int key, int value) {
   return QStringLiteral("hid:SetLightOn %1 %2").arg(key, 0, 16).arg(value);
@@ -221,7 +198,7 @@ TEST_F(MainViewTickTest, EachTickLightsTheKeysForTheTileAndTheLayoutsTheMonitorO
     SetVideoState(c.videoState);
     GuiTestHost::TakeEvents();
     Tick();
-    const QStringList hid = OnlyHid(GuiTestHost::TakeEvents());
+    const QStringList hid = Only(GuiTestHost::TakeEvents(), "hid:");
     ASSERT_FALSE(hid.isEmpty());
     EXPECT_EQ(hid.last(), QStringLiteral("hid:Apply"));
     EXPECT_FALSE(hid.contains(QStringLiteral("hid:ApplyLightTemplate 0")));
@@ -240,13 +217,13 @@ TEST_F(MainViewTickTest, EachTickLightsTheKeysForTheTileAndTheLayoutsTheMonitorO
   SetVideoState(VIDEO_STATE_UNKNOWN);
   // A full refresh starts from the default template and sets the brightness of every device.
   s_view->UpdateKeyBoardBtns(true, true, 175);
-  const QStringList hid = OnlyHid(GuiTestHost::TakeEvents());
+  const QStringList hid = Only(GuiTestHost::TakeEvents(), "hid:");
   ASSERT_GE(hid.size(), 2);
   EXPECT_EQ(hid.mid(0, 2), (QStringList{QStringLiteral("hid:SetDeviceBrightness 175 -1"),
                                         QStringLiteral("hid:ApplyLightTemplate 0")}));
   // Only the view's own timer is a tick.
   Tick(s_view->m_nLightTimer + 1000);
-  EXPECT_TRUE(OnlyHid(GuiTestHost::TakeEvents()).isEmpty());
+  EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "hid:").isEmpty());
 }
 
 TEST_F(MainViewTickTest, ARecordingTilesLightBlinksOneTickOnAndOneOffAndRestartsOnWhenItStops) {
@@ -254,20 +231,20 @@ TEST_F(MainViewTickTest, ARecordingTilesLightBlinksOneTickOnAndOneOffAndRestarts
   std::vector<int> phases;
   for (int i = 0; i < 4; ++i) {
     Tick();
-    phases.push_back(LastLight(OnlyHid(GuiTestHost::TakeEvents()), Ostrel::Key_Record));
+    phases.push_back(LastLight(Only(GuiTestHost::TakeEvents(), "hid:"), Ostrel::Key_Record));
   }
   EXPECT_EQ(phases, (std::vector<int>{0, 1, 0, 1}));
   EXPECT_TRUE(s_view->m_bRecording);
   // A full refresh leaves the blinking light as it is.
   s_view->UpdateKeyBoardBtns(true, false, 255);
-  EXPECT_EQ(LastLight(OnlyHid(GuiTestHost::TakeEvents()), Ostrel::Key_Record), -1);
+  EXPECT_EQ(LastLight(Only(GuiTestHost::TakeEvents(), "hid:"), Ostrel::Key_Record), -1);
   Tick();
-  EXPECT_EQ(LastLight(OnlyHid(GuiTestHost::TakeEvents()), Ostrel::Key_Record), 0);
+  EXPECT_EQ(LastLight(Only(GuiTestHost::TakeEvents(), "hid:"), Ostrel::Key_Record), 0);
   EXPECT_FALSE(s_view->m_bRecordLightOn);
   // Recording stopped: the light is steady on, and the next recording starts with the off phase.
   s_view->GetVideoWidget(0, 0)->SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, false);
   Tick();
-  EXPECT_EQ(LastLight(OnlyHid(GuiTestHost::TakeEvents()), Ostrel::Key_Record), 1);
+  EXPECT_EQ(LastLight(Only(GuiTestHost::TakeEvents(), "hid:"), Ostrel::Key_Record), 1);
   EXPECT_TRUE(s_view->m_bRecordLightOn);
   EXPECT_FALSE(s_view->m_bRecording);
 }
@@ -287,7 +264,7 @@ TEST_F(MainViewTickTest, UnderTheRunningTimerTheRecordLightChangesEveryHalfSecon
   int last = -1;
   WaitFor(
       [&] {
-        const int now = LastLight(OnlyHid(GuiTestHost::TakeEvents()), Ostrel::Key_Record);
+        const int now = LastLight(Only(GuiTestHost::TakeEvents(), "hid:"), Ostrel::Key_Record);
         if (now >= 0 && now != last) {
           changes.push_back(clock.elapsed());
           last = now;
@@ -311,15 +288,15 @@ TEST_F(MainViewTickTest, NoLightChangesWhileTheNumberEntryWindowIsOpenOrTheJoyst
   s_view->m_nNumberEntered = -2;
   Tick();
   s_view->UpdateKeyBoardBtns(true, true, 175);
-  EXPECT_TRUE(OnlyHid(GuiTestHost::TakeEvents()).isEmpty());
+  EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "hid:").isEmpty());
   s_view->m_nNumberEntered = 5;
   Tick();
-  EXPECT_FALSE(OnlyHid(GuiTestHost::TakeEvents()).isEmpty());
+  EXPECT_FALSE(Only(GuiTestHost::TakeEvents(), "hid:").isEmpty());
   for (auto mode :
        {CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE, CDUIMainWindowPlugin::VIDEO_MODE_RAW_ZOOM}) {
     s_view->m_nVideoMode = mode;
     s_view->UpdateKeyBoardBtns(true, true, 175);
-    EXPECT_TRUE(OnlyHid(GuiTestHost::TakeEvents()).isEmpty());
+    EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "hid:").isEmpty());
   }
 }
 
@@ -335,12 +312,12 @@ TEST_F(MainViewTickTest, CameraControlLightsTheNumbersPlusMinusAndAux) {
   // With a tile only the first step runs.
   ASSERT_NE(CurrentTile(FRAME_COLOR_MODE_PTZ), nullptr);
   s_view->UpdateKeyBoardBtns(false, false, 255);
-  EXPECT_EQ(OnlyHid(GuiTestHost::TakeEvents()), first);
+  EXPECT_EQ(Only(GuiTestHost::TakeEvents(), "hid:"), first);
 
   // Without one the refresh goes on with the pads off and the keys for the tile.
   CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
   s_view->UpdateKeyBoardBtns(false, true, 200);
-  const QStringList hid = OnlyHid(GuiTestHost::TakeEvents());
+  const QStringList hid = Only(GuiTestHost::TakeEvents(), "hid:");
   ASSERT_GT(hid.size(), first.size() + 7);
   EXPECT_EQ(hid.mid(0, first.size()), first);
   EXPECT_EQ(hid.mid(first.size(), 7),
@@ -366,10 +343,10 @@ TEST_F(MainViewTickTest, TheJoystickNavigationEndsOnTheThirdTickAndABusyTickIsNo
   Tick();
   s_view->m_timerMutex.unlock();
   EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE);
-  EXPECT_TRUE(OnlyHid(GuiTestHost::TakeEvents()).isEmpty());
+  EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "hid:").isEmpty());
   Tick();
   EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_UI);
-  EXPECT_TRUE(OnlyHid(GuiTestHost::TakeEvents()).contains(QStringLiteral("hid:SetMode UI")));
+  EXPECT_TRUE(Only(GuiTestHost::TakeEvents(), "hid:").contains(QStringLiteral("hid:SetMode UI")));
 
   // Leaving the mode otherwise starts the count again.
   s_view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_RAW_NAVIGATE;
