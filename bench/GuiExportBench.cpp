@@ -111,9 +111,35 @@ void BM_QFileWrite(benchmark::State& state) {
   }
 }
 
+// The least any export through the list's items does: each cell read once, the text converted and
+// written, with no field quoting.
+void BM_ReadCellsAndWrite(benchmark::State& state) {
+  for (auto _ : state) {
+    const QString path = NextPath();
+    QString text;
+    text.reserve(static_cast<qsizetype>(g_bytes.size()) + 1);
+    const int columns = g_list->columnCount();
+    for (int r = 0; r < g_list->topLevelItemCount(); ++r) {
+      QTreeWidgetItem* row = g_list->topLevelItem(r);
+      for (int k = 0; k < columns; ++k) {
+        text += row->data(k, Qt::DisplayRole).toString();
+        text += QLatin1Char(',');
+      }
+      text += QLatin1Char('\n');
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
+    file.close();
+    state.PauseTiming();
+    QFile::remove(path);
+    state.ResumeTiming();
+  }
+}
+
 BENCHMARK(BM_ExportListViewToFile)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseManualTime();
 BENCHMARK(BM_ExportWithDialog)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_QFileWrite)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ReadCellsAndWrite)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
@@ -148,23 +174,33 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   std::vector<double> chosen;
   std::vector<double> whole;
+  std::vector<double> floor;
+  std::vector<double> overFloor;
   for (int i = 0; i < kRatioSamples; ++i) {
     benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_ExportListViewToFile");
     benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_QFileWrite");
     benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_ExportWithDialog");
+    benchmark::RunSpecifiedBenchmarks(&reporter, "^BM_ReadCellsAndWrite");
     double exportTime = 0;
+    double cells = 0;
     double withDialog = 0;
     double write = 0;
     if (!reporter.Time("BM_ExportListViewToFile", &exportTime) ||
         !reporter.Time("BM_ExportWithDialog", &withDialog) || !reporter.Time("BM_QFileWrite", &write) ||
-        write <= 0)
+        !reporter.Time("BM_ReadCellsAndWrite", &cells) || write <= 0 || cells <= 0)
       continue;
     chosen.push_back(exportTime / write);
     whole.push_back(withDialog / write);
+    floor.push_back(cells / write);
+    overFloor.push_back(exportTime / cells);
   }
   PrintRatioSpread("ExportListViewToFile once the file is chosen / one QFile write (10,000 rows)", chosen,
                    " (target at most 5)");
   PrintRatioSpread("ExportListViewToFile with its save dialog / one QFile write", whole);
+  PrintRatioSpread("reading every cell once and one write / one QFile write (the floor through the items)",
+                   floor);
+  PrintRatioSpread("ExportListViewToFile once the file is chosen / reading every cell once and one write",
+                   overFloor);
   g_list = nullptr;
   g_dir.reset();
   return 0;

@@ -110,10 +110,16 @@ void AppendCsvField(QString* out, const QString& text) {
     *out += text;
     return;
   }
-  QString quoted = text;
-  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  // Straight into the output, quotes doubled as they come: no copy of the field.
   *out += QLatin1Char('"');
-  *out += quoted;
+  qsizetype from = 0;
+  for (qsizetype quote = text.indexOf(QLatin1Char('"')); quote >= 0;
+       quote = text.indexOf(QLatin1Char('"'), from)) {
+    out->append(QStringView(text).mid(from, quote + 1 - from));
+    *out += QLatin1Char('"');
+    from = quote + 1;
+  }
+  out->append(QStringView(text).mid(from));
   *out += QLatin1Char('"');
 }
 
