@@ -4,6 +4,7 @@
 #include "ControlPtPlugin.h"
 #include "DMAbstract.h"
 #include "DMDeviceRegistry.h"
+#include "DMLite.h"
 #include "DeviceDiscovery.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
@@ -16,6 +17,7 @@
 #include "System/ServiceAgent.h"
 #include "System/Factory.h"
 #include "System/RkTimeZone.h"
+#include "System/UpnpDiscovery.h"
 #include "System/Utility.h"
 #include "ZtTesting/LibMap.h"
 #include "ZtTesting/PrivateNetwork.h"
@@ -23,10 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -119,6 +125,16 @@ std::string AdminLoginId(const simtest::SimInstallation& installation) {
 }
 
 COnlineDeviceObj* Find(const std::string& udn) { return CDataStore::Instance()->FindOnlineDevice(Q(udn)); }
+
+// How many objects of the online list carry `udn`.
+int Listed(const std::string& udn) {
+  CDataStore* store = CDataStore::Instance();
+  ZtOnlineListLocker lock(store->GetOnlineListMutex());
+  int count = 0;
+  CDataStore::OnlineIterator it(store->m_onlineDeviceList);
+  for (COnlineDeviceObj* d = it.toFirst(); d != nullptr; d = ++it) count += d->GetUdn() == Q(udn) ? 1 : 0;
+  return count;
+}
 
 // One installation, one control point and one facade for the whole suite: the facade and the
 // online list are the process's own.
@@ -315,6 +331,88 @@ TEST_F(DeviceRegistryRoadTest, AStoppedDeviceGoesOfflineAndARestartedOneOnlineTh
   ASSERT_TRUE(s_installation->RestartDevice(index)) << s_installation->Error();
   EXPECT_TRUE(WaitFor([&] { return all(ONLINE); }, 120));
   EXPECT_EQ(client->QueuedEventCount(), 0) << "each record is applied and released";
+}
+
+TEST_F(DeviceRegistryRoadTest,
+       TheSystemManagersAliveWhileTheLoginHoldsResetsTheCountAndKeepsTheSubscription) {
+  CDMDeviceRegistry* client = m_dm->DeviceRegistryClient();
+  m_dm->SubscribeToDM();
+  ASSERT_TRUE(WaitFor([&] { return !client->SubscriptionId().isEmpty(); }, 30));
+  const QString sid = client->SubscriptionId();
+  const QString loginId = CDataStore::Instance()->GetPreferences()->GetUserID();
+  int userId = 0;
+  ASSERT_TRUE(m_dm->GetUserIdFromLoginId(loginId, &userId)) << "the operator's login is known";
+  client->SetSubscriptionRetryNum(2);
+
+  UpnpDiscovery alive;
+  alive.Create();
+  alive.SetADType(UPNP::AD_DEVICE);
+  alive.SetNamespace("urn:schemas-varno-com");
+  alive.SetType("SystemManagerDevice");
+  alive.SetVersion("1");
+  alive.SetDeviceUDN(s_installation->Sm().RootUdn().c_str());
+  alive.SetLocation(s_installation->SmDescriptionUrl().c_str());
+  alive.SetExpiration(1800);
+  s_discovery->OnAlive(alive);
+  EXPECT_EQ(client->SubscriptionRetryNum(), 0);
+  // The path of a login no longer known unsubscribes first and so gets a new subscription id.
+  EXPECT_EQ(client->SubscriptionId(), sid);
+  EXPECT_EQ(CDataStore::Instance()->GetPreferences()->GetUserID(), loginId);
+  EXPECT_TRUE(s_discovery->DeviceMap().isEmpty());
+}
+
+TEST_F(DeviceRegistryRoadTest, ASavedListReadBeforeTheRegistrysListIsTakenOverByItOneObjectPerDevice) {
+  LoadTheList();
+  m_dm->SetSMSeqNum(0);
+  ASSERT_TRUE(m_dm->GetDevicesSync(nullptr, true, true, false, 0));
+  const RK_UINT32 registryNumber = m_dm->GetSMSeqNum();
+  ASSERT_NE(registryNumber, 0U);
+  // The saved list holds every device, one of them with a description URL the registry does not
+  // have, under a sequence number the registry has not reached.
+  const std::string udn = DevicesOf(Devices()[0])[0].udn;
+  const QString url = Find(udn)->GetAttribute(QStringLiteral("SYS_UpnpDevDescUrl"));
+  ASSERT_FALSE(url.isEmpty());
+  Find(udn)->AddAttribute(QStringLiteral("SYS_UpnpDevDescUrl"),
+                          QStringLiteral("http://stale.invalid/Device.xml"));
+  CDataStore::Instance()->GetPreferences()->SetUserName(QStringLiteral("road"));
+  ASSERT_TRUE(::mkdir("Packages", 0700) == 0 || errno == EEXIST);
+  ASSERT_TRUE(::mkdir("Packages/UserConfigs", 0700) == 0 || errno == EEXIST);
+  const RK_UINT32 savedNumber = registryNumber + 100000;
+  m_dm->SetSMSeqNum(savedNumber);
+  m_dm->SetSMPermSeqNum(m_dm->GetPermSeqNumberFromSM());
+  CDMLite* lite = m_dm->GetDMLite();
+  lite->SetDevicesLoadedFlag(true);
+  lite->SaveDevicesOnlineToFile();
+  lite->SetDevicesLoadedFlag(false);
+  EmptyTheOnlineList();
+
+  // The saved list first: with the system manager every record is added as it is.
+  lite->LoadDevicesOnline();
+  // The thread's events are delivered only after it has been joined: the race checker cannot see
+  // Qt's hand-over of a posted event.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!lite->GetDevicesLoadedFlag() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(lite->GetDevicesLoadedFlag()) << "the load did not end";
+  lite->Stop();
+  GuiTestHost::RunPostedEvents();
+  ASSERT_EQ(m_dm->GetSMSeqNum(), savedNumber) << "the saved list was loaded whole";
+  for (const Described& d : All()) ASSERT_EQ(Listed(d.udn), 1) << d.udn;
+  EXPECT_EQ(Find(udn)->GetAttribute(QStringLiteral("SYS_UpnpDevDescUrl")),
+            QStringLiteral("http://stale.invalid/Device.xml"));
+
+  // Then the registry's: it finds each loaded object and brings it up to date.
+  m_dm->SetSMSeqNum(0);
+  ASSERT_TRUE(m_dm->GetDevicesSync(nullptr, true, true, false, 0));
+  for (const Described& d : All()) {
+    SCOPED_TRACE(d.udn);
+    EXPECT_EQ(Listed(d.udn), 1);
+    ASSERT_NE(Find(d.udn), nullptr);
+    EXPECT_EQ(Find(d.udn)->GetState(), ONLINE);
+  }
+  EXPECT_EQ(Find(udn)->GetAttribute(QStringLiteral("SYS_UpnpDevDescUrl")), url);
+  EXPECT_GE(m_dm->GetSMSeqNum(), registryNumber);
+  EXPECT_LT(m_dm->GetSMSeqNum(), savedNumber);
 }
 
 TEST_F(DeviceRegistryRoadTest, AttributesAndServicesAreReadAndSetAtTheRegistry) {

@@ -247,9 +247,9 @@ std::vector<std::pair<std::string, int>> SmUserAdmin::MultiAccess(int loginId,
                                                                   const std::vector<std::string>& tokens,
                                                                   const std::vector<SmAttribute>& context) {
   std::vector<std::pair<std::string, int>> held;
-  for (const std::string& token : tokens) {
-    const int priority = m_users->AccessPriority(loginId, token, context);
-    if (priority >= 0) held.emplace_back(token, priority);
+  const std::vector<int> priorities = m_users->AccessPriorities(loginId, tokens, context);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (priorities[i] >= 0) held.emplace_back(tokens[i], priorities[i]);
   }
   return held;
 }

@@ -326,48 +326,70 @@ std::vector<SmAttribute> WithDeviceAttributes(SmConnection& db, const std::vecto
 }  // namespace
 
 int SmUsers::AccessPriority(int loginId, const std::string& token, const std::vector<SmAttribute>& context) {
+  return AccessPriorities(loginId, {token}, context).front();
+}
+
+std::vector<int> SmUsers::AccessPriorities(int loginId, const std::vector<std::string>& tokens,
+                                           const std::vector<SmAttribute>& context) {
+  std::vector<int> priorities(tokens.size(), -1);
   const int user = LoginUser(loginId);
-  if (user == 0) return -1;
-  return m_store->Read([&](SmConnection& db) {
-    std::int64_t best = -1;
-    SmStatement admin(db,
-                      "SELECT r.priority FROM role_users ru JOIN roles r ON r.id = ru.role_id"
-                      " WHERE ru.user_id = ?1 AND r.id = ?2;");
-    admin.Bind(1, static_cast<std::int64_t>(user)).Bind(2, static_cast<std::int64_t>(kAdminRole));
-    if (admin.Step()) best = admin.Int(0);
-    if (token.empty()) return static_cast<int>(best);
-    const bool isFilter = token.size() >= 2 && token.front() == '^' && token.back() == '$';
-    const std::shared_ptr<const Filter> filter = isFilter ? FilterOf(token) : nullptr;
-    if (isFilter && !filter) return static_cast<int>(best);
-    SmStatement perm(
-        db,
-        "SELECT t.name, COALESCE(p.priority, r.priority), p.expression FROM role_users ru"
-        " JOIN roles r ON r.id = ru.role_id JOIN perms p ON p.role_id = r.id"
-        " JOIN token_set_members m ON m.set_id = p.token_set_id JOIN perm_tokens t ON t.id = m.token_id"
-        " WHERE ru.user_id = ?1;");
-    perm.Bind(1, static_cast<std::int64_t>(user));
+  if (user == 0) return priorities;
+  m_store->Read([&](SmConnection& db) {
+    std::int64_t admin = -1;
+    SmStatement adminRole(db,
+                          "SELECT r.priority FROM role_users ru JOIN roles r ON r.id = ru.role_id"
+                          " WHERE ru.user_id = ?1 AND r.id = ?2;");
+    adminRole.Bind(1, static_cast<std::int64_t>(user)).Bind(2, static_cast<std::int64_t>(kAdminRole));
+    if (adminRole.Step()) admin = adminRole.Int(0);
+    // The user's permissions, read once: a multiple check asks for many tokens in one request.
+    struct Held {
+      std::string name;
+      std::int64_t priority;
+      std::string expression;
+    };
+    std::vector<Held> held;
+    bool heldRead = false;
     // The context and the named device's registry attributes, read once
     // when a conditional permission is met.
     std::vector<SmAttribute> attributes;
     bool attributesRead = false;
-    while (perm.Step()) {
-      const std::string name = perm.Text(0);
-      const bool matches =
-          filter ? regexec(&filter->compiled, name.c_str(), 0, nullptr, 0) == 0 : name == token;
-      if (!matches || perm.Int(1) <= best) continue;
-      const std::string expression = perm.Text(2);
-      if (!expression.empty()) {
-        if (!m_options.expressionHolds) continue;
-        if (!attributesRead) {
-          attributes = WithDeviceAttributes(db, context);
-          attributesRead = true;
-        }
-        if (!m_options.expressionHolds(expression, attributes)) continue;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      const std::string& token = tokens[i];
+      std::int64_t best = admin;
+      priorities[i] = static_cast<int>(best);
+      if (token.empty()) continue;
+      const bool isFilter = token.size() >= 2 && token.front() == '^' && token.back() == '$';
+      const std::shared_ptr<const Filter> filter = isFilter ? FilterOf(token) : nullptr;
+      if (isFilter && !filter) continue;
+      if (!heldRead) {
+        SmStatement perm(
+            db,
+            "SELECT t.name, COALESCE(p.priority, r.priority), p.expression FROM role_users ru"
+            " JOIN roles r ON r.id = ru.role_id JOIN perms p ON p.role_id = r.id"
+            " JOIN token_set_members m ON m.set_id = p.token_set_id JOIN perm_tokens t ON t.id = m.token_id"
+            " WHERE ru.user_id = ?1;");
+        perm.Bind(1, static_cast<std::int64_t>(user));
+        while (perm.Step()) held.push_back({perm.Text(0), perm.Int(1), perm.Text(2)});
+        heldRead = true;
       }
-      best = perm.Int(1);
+      for (const Held& h : held) {
+        const bool matches =
+            filter ? regexec(&filter->compiled, h.name.c_str(), 0, nullptr, 0) == 0 : h.name == token;
+        if (!matches || h.priority <= best) continue;
+        if (!h.expression.empty()) {
+          if (!m_options.expressionHolds) continue;
+          if (!attributesRead) {
+            attributes = WithDeviceAttributes(db, context);
+            attributesRead = true;
+          }
+          if (!m_options.expressionHolds(h.expression, attributes)) continue;
+        }
+        best = h.priority;
+      }
+      priorities[i] = static_cast<int>(best);
     }
-    return static_cast<int>(best);
   });
+  return priorities;
 }
 
 std::shared_ptr<const SmUsers::Filter> SmUsers::FilterOf(const std::string& token) {

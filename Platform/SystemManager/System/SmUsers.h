@@ -112,6 +112,10 @@ class SMCORE_EXPORT SmUsers {
   /// the expression holds on the context and on the registry's attributes of
   /// the device the context names by "SYS_PERM_DeviceUdn".
   int AccessPriority(int loginId, const std::string& token, const std::vector<SmAttribute>& context = {});
+  /// `AccessPriority` of each of `tokens`, in their order, with the login
+  /// resolved and the user's permissions read once for all of them.
+  std::vector<int> AccessPriorities(int loginId, const std::vector<std::string>& tokens,
+                                    const std::vector<SmAttribute>& context = {});
   /// Whether the request's verified `userId` may do what `token` names: the
   /// system "0" always, a live login when it holds the token; an empty
   /// token asks for an administrator.

@@ -197,6 +197,27 @@ TEST_F(SmUsersTest, AccessIsTheHighestPriorityOfTheRolesPermissions) {
   EXPECT_EQ(users.AccessPriority(0, "urn:x#Pan"), -1);
 }
 
+// A multiple check answers each token as a check of its own would, whatever came before it.
+TEST_F(SmUsersTest, SeveralTokensInOneCheckAnswerAsEachAlone) {
+  const int op = Operator("op1", nullptr, "");
+  const std::vector<std::string> tokens{"urn:x#Pan",   "urn:x#Tilt",   "",
+                                        "^urn:x#P.n$", "^urn:x#(Pan$", "urn:x#Pan"};
+  const struct {
+    const char* who;
+    int login;
+    std::vector<int> priorities;
+  } kCases[] = {{"operator", op, {50, -1, -1, 50, -1, 50}},
+                {"administrator", admin, {100, 100, 100, 100, 100, 100}},
+                {"no login", 0, {-1, -1, -1, -1, -1, -1}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.who);
+    EXPECT_EQ(users.AccessPriorities(c.login, tokens), c.priorities);
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+      EXPECT_EQ(users.AccessPriority(c.login, tokens[i]), c.priorities[i]) << tokens[i];
+  }
+  EXPECT_TRUE(users.AccessPriorities(op, {}).empty());
+}
+
 // The expression check stands in for the program's: it holds when the
 // attributes it is handed hold "grant" = "yes", and records them.
 class SmUsersConditionTest : public SmUsersTest {
@@ -238,6 +259,9 @@ TEST_F(SmUsersConditionTest, AConditionalPermissionHoldsOnlyWhereItsExpressionHo
                 op, "urn:x#Pan", {{"SYS_PERM_DeviceUdn", "uuid:other"}, {"SYS_PERM_DeviceUdn", "uuid:cam"}}),
             -1);
   EXPECT_EQ(checked.AccessPriority(op, "^urn:x#P.n$", {{"grant", "yes"}}), 60) << "filters too";
+  // Checked together, each token still meets the condition on the same attributes.
+  EXPECT_EQ(checked.AccessPriorities(op, {"urn:x#Tilt", "urn:x#Pan", "^urn:x#P.n$"}, {{"grant", "yes"}}),
+            (std::vector<int>{-1, 60, 60}));
   // Without a check (the core alone) a conditional permission grants nothing.
   EXPECT_EQ(users.AccessPriority(op, "urn:x#Pan", {{"grant", "yes"}}), -1);
 }
