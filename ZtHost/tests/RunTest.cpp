@@ -212,6 +212,14 @@ TEST_F(RunTest, ShutdownDuringTheStartWaitsForTheStart) {
 TEST_F(RunTest, SigtermAfterTheStartStopsTheDevice) {
   std::future<int> run = Launch(Udn("signal"));
   ASSERT_TRUE(Started());
+  // The start is logged before the run puts its handlers back: a signal in between is ignored,
+  // as during the start.
+  ASSERT_TRUE(WaitFor(
+      [] {
+        struct sigaction now {};
+        return sigaction(SIGTERM, nullptr, &now) == 0 && now.sa_handler != SIG_IGN;
+      },
+      30));
   kill(getpid(), SIGTERM);
   ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(run.get(), 0);
