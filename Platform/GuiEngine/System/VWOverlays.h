@@ -4,6 +4,7 @@
 #define ZT_GUIENGINE_VWOVERLAYS_H
 
 #include "GuiEngineExport.h"
+#include "System/MonitorEnums.h"
 
 #include <QEvent>
 #include <QFont>
@@ -19,11 +20,6 @@
 #include <vector>
 
 class QPainter;
-
-namespace MONITOR_CONFIGURATION {
-enum STAMP_LOCATION { NONE = 0, TOP_LEFT = 1, TOP_RIGHT = 2, BOTTOM_LEFT = 3, BOTTOM_RIGHT = 4 };
-enum FONT_SIZE { SMALLEST = 1, SMALL = 2, MEDIUM = 3, LARGE = 4, XLARGE = 5 };
-}  // namespace MONITOR_CONFIGURATION
 
 /// The overlay settings of one board, as the main window keeps them and hands their address to the
 /// board's tiles. Colours are 0xRRGGBB.
