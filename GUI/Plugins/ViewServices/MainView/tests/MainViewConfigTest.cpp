@@ -328,9 +328,8 @@ TEST_F(MainViewConfigTest, AppliedChannelSettingsReachOneTileOrAllAndAreSaved) {
 }
 
 TEST_F(MainViewConfigTest, EachBoardsRecordIsSavedToItsFileAndRestored) {
-  const int boards = std::min(s_view->m_nNumLocalMonitors, 2);
   const char* const kFiles[] = {kBoard0File, kBoard1File};
-  for (int board = 0; board < boards; ++board) {
+  for (int board = 0; board < 2 && board < s_view->m_nNumLocalMonitors; ++board) {
     SCOPED_TRACE(board);
     CRemoteUIMonitorConfig& record = s_view->m_RemoteUIConfig[board];
     const CRemoteUIMonitorConfig before = record;
@@ -480,10 +479,17 @@ TEST_F(MainViewConfigTest, TheVolumeIsKeptAndSavedBeforeTheTileIsAskedAndNeedsAT
   ASSERT_TRUE(preferences.open(QIODevice::ReadOnly));
   EXPECT_TRUE(preferences.readAll().contains("42")) << "saved with the user's preferences";
 
+  // A tile that cannot take it: the volume is still the user's.
+  Answer("tile paramthrows", 1);
+  EXPECT_FALSE(s_view->SetVolume(43, true));
+  Answer("tile paramthrows", 0);
+  EXPECT_TRUE(s_view->GetVolume(volume));
+  EXPECT_EQ(volume, 43);
+
   store->SetCurrentMediaWidget(nullptr);
   EXPECT_FALSE(s_view->SetVolume(7, false));
   EXPECT_TRUE(s_view->GetVolume(volume));
-  EXPECT_EQ(volume, 42) << "no tile: nothing stored";
+  EXPECT_EQ(volume, 43) << "no tile: nothing stored";
   store->SetCurrentMediaWidget(tile);
 }
 

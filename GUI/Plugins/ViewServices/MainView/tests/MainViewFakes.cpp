@@ -163,6 +163,7 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
   }
   void SetMediaObjectParam(MEDIA::MEDIA_TYPE type, const char* mediaObjectName, QString paramName,
                            QString paramValue, int bPauseStreamRequired) override {
+    if (Answer(QStringLiteral("tile paramthrows")) > 0) throw CRkException();
     Hook(QStringLiteral("vw:SetMediaObjectParam %1 %2 %3 %4 %5")
              .arg(type)
              .arg(QLatin1String(mediaObjectName), paramName, paramValue)
