@@ -12,6 +12,8 @@
 # The system manager's threaded and network tests (SystemManagerThreadTests,
 # "Platform-tsan") are too, and so are the simulated installation's
 # end-to-end tests (SimInstallProcessTests, "Platform-tsan").
+# The main view's getters that the console's device services call from their
+# own threads (MainViewConfigThreadTests, "GUI-tsan") are too.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

@@ -3,6 +3,7 @@
 #ifndef ZT_GUIENGINE_VIDEOWIDGET_H
 #define ZT_GUIENGINE_VIDEOWIDGET_H
 
+#include "System/MediaEnums.h"
 #include "System/ZtMediaWidget.h"
 
 #include <QString>
@@ -99,6 +100,10 @@ class CVideoWidget : public IZtMediaWidget {
   virtual void AddPolarityContextMenu() {}
   /// Opens the device settings.
   virtual void ModifyDeviceSettings() {}
+  /// Hands the parameter to the named media object of the tile's player; nothing without a stream.
+  virtual void SetMediaObjectParam(MEDIA::MEDIA_TYPE /*type*/, const char* /*mediaObjectName*/,
+                                   QString /*paramName*/, QString /*paramValue*/,
+                                   int /*bPauseStreamRequired*/) {}
 
  private:
   FRAME_COLOR_MODE m_frameColorMode = FRAME_COLOR_MODE_NOT_SELECTED;

@@ -7,6 +7,7 @@
 #include "System/LoginDialogPlugin.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
+#include "System/UserSettings.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtMediaWidget.h"
 
@@ -337,4 +338,9 @@ QList<QWidget*> CDataStore::GetTearOffWindows() const {
   QList<QWidget*> windows;
   for (const QPointer<QWidget>& w : m_tearOffWindows) windows.append(w.data());
   return windows;
+}
+
+void CDataStore::SetVolume(int volume) {
+  m_volume.store(volume);
+  CUserSettings::SetUserPreference(QStringLiteral("Volume"), QString::number(volume));
 }

@@ -4,8 +4,16 @@
 #include "System/GuiEvents.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QSaveFile>
+
+#include <functional>
 
 namespace {
 
@@ -28,7 +36,96 @@ bool ValidLocation(int location) {
   return location >= MONITOR_CONFIGURATION::NONE && location <= MONITOR_CONFIGURATION::BOTTOM_RIGHT;
 }
 
+bool ValidFontSize(int size) {
+  return size >= MONITOR_CONFIGURATION::SMALLEST && size <= MONITOR_CONFIGURATION::XLARGE;
+}
+
+/// A field of the record with its attribute name, written as a decimal number and read back when
+/// the text is one (and, for a place or font size, in range).
+struct Field {
+  const char* name;
+  std::function<QString()> get;
+  std::function<void(const QString&)> set;
+};
+
+Field Unsigned(const char* name, unsigned int& value) {
+  return {name, [&value] { return QString::number(value); },
+          [&value](const QString& text) {
+            bool ok = false;
+            const unsigned int v = text.toUInt(&ok);
+            if (ok) value = v;
+          }};
+}
+
+template <class T>
+Field Signed(const char* name, T& value, bool (*valid)(int)) {
+  return {name, [&value] { return QString::number(static_cast<int>(value)); },
+          [&value, valid](const QString& text) {
+            bool ok = false;
+            const int v = text.toInt(&ok);
+            if (ok && (valid == nullptr || valid(v))) value = static_cast<T>(v);
+          }};
+}
+
+std::vector<Field> FieldsOf(CRemoteUIMonitorConfig& c) {
+  return {Unsigned("alertBlinkFrequency", c.m_nAlertBlinkFreq),
+          Signed("showMotion", c.m_nShowMotion, nullptr),
+          Signed("showAnalytics", c.m_nShowAnalytics, nullptr),
+          Unsigned("textColor", c.m_nTextColor),
+          Unsigned("textBackgroundColor", c.m_nTextBkgrdColor),
+          Unsigned("borderColor", c.m_nBorderColor),
+          Unsigned("activeBorderColor", c.m_nActiveBorderColor),
+          Unsigned("alertTextColor", c.m_nAlertTextColor),
+          Unsigned("alertTextBackgroundColor", c.m_nAlertTextBkgrdColor),
+          Signed("timeStampLocation", c.m_timeStampLoc, ValidLocation),
+          Signed("nameStampLocation", c.m_nameStampLoc, ValidLocation),
+          Signed("alertTextLocation", c.m_alertTextLoc, ValidLocation),
+          Signed("recordingStatusLocation", c.m_recordingStatusLoc, ValidLocation),
+          Signed("dateTimeFontSize", c.m_dateTimeFontSize, ValidFontSize),
+          Signed("nameFontSize", c.m_nameFontSize, ValidFontSize),
+          Signed("alertFontSize", c.m_alertFontSize, ValidFontSize)};
+}
+
 }  // namespace
+
+void CRemoteUIMonitorConfig::LoadFromXML(QString file, QString section) {
+  m_bLoaded = false;
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return;
+  QDomDocument doc;
+  if (!doc.setContent(&in)) return;
+  const QDomElement element = doc.documentElement().firstChildElement(section);
+  if (element.isNull()) return;
+  for (const Field& f : FieldsOf(*this)) {
+    if (element.hasAttribute(QLatin1String(f.name))) f.set(element.attribute(QLatin1String(f.name)));
+  }
+  m_bLoaded = true;
+}
+
+bool CRemoteUIMonitorConfig::SaveToXML(QString file, QString section) {
+  QDomDocument doc;
+  if (QFile::exists(file)) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly) || !doc.setContent(&in) || doc.documentElement().isNull()) return false;
+  } else {
+    doc.appendChild(doc.createElement(QStringLiteral("RemoteUIMonitor")));
+  }
+  QDomElement root = doc.documentElement();
+  QDomElement element = doc.createElement(section);
+  for (const Field& f : FieldsOf(*this)) element.setAttribute(QLatin1String(f.name), f.get());
+  const QDomElement old = root.firstChildElement(section);
+  if (old.isNull()) {
+    root.appendChild(element);
+  } else {
+    root.replaceChild(element, old);
+  }
+  QDir().mkpath(QFileInfo(file).absolutePath());
+  // Written whole or not at all: a failed save leaves the file as it was.
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  out.write(doc.toByteArray(2));
+  return out.commit();
+}
 
 CVW_Overlays::CVW_Overlays(QWidget* widget) : m_pWidget(widget) {}
 
@@ -116,16 +213,20 @@ MONITOR_CONFIGURATION::FONT_SIZE CVW_Overlays::FontSizeOf(LABEL label) const {
   }
 }
 
-int CVW_Overlays::PointSize(MONITOR_CONFIGURATION::FONT_SIZE size) {
-  static const int kPoints[] = {8, 10, 12, 16, 20};
+int CVW_Overlays::PointSize(MONITOR_CONFIGURATION::FONT_SIZE size) { return PointSize(size, kDefaultPoints); }
+
+int CVW_Overlays::PointSize(MONITOR_CONFIGURATION::FONT_SIZE size, int points) {
+  static constexpr int kPoints[] = {8, 10, 12, 16, 20};
+  static_assert(kPoints[0] == kDefaultPoints, "SMALLEST draws at the base size");
   const int index = static_cast<int>(size) - MONITOR_CONFIGURATION::SMALLEST;
-  return index >= 0 && index < 5 ? kPoints[index] : kPoints[0];
+  const int scaled = index >= 0 && index < 5 ? kPoints[index] : kPoints[0];
+  return (points * scaled + kDefaultPoints / 2) / kDefaultPoints;
 }
 
 CVW_Overlay CVW_Overlays::GetLabel(LABEL label) const {
   CVW_Overlay overlay = m_labels[label];
   overlay.m_font = m_pWidget != nullptr ? m_pWidget->font() : QFont();
-  overlay.m_font.setPointSize(PointSize(FontSizeOf(label)));
+  overlay.m_font.setPointSize(PointSize(FontSizeOf(label), m_nPoints));
   const bool alert = label == ALERT_LABEL;
   overlay.m_palette.setColor(QPalette::Window,
                              Rgb(alert ? GetOverlayAlertTextBkgroundColor() : GetOverlayTextBkgroundColor()));
@@ -199,13 +300,10 @@ unsigned int CVW_Overlays::GetOverlayAlertTextBkgroundColor() const {
   return Settings().m_nAlertTextBkgrdColor & 0xFFFFFFU;
 }
 
-bool CVW_Overlays::SetFontSize(int size) {
-  if (size < MONITOR_CONFIGURATION::SMALLEST || size > MONITOR_CONFIGURATION::XLARGE) return false;
-  const auto value = static_cast<MONITOR_CONFIGURATION::FONT_SIZE>(size);
-  CRemoteUIMonitorConfig& s = Settings();
-  s.m_dateTimeFontSize = value;
-  s.m_nameFontSize = value;
-  s.m_alertFontSize = value;
+bool CVW_Overlays::SetFontSize(int points) {
+  if (points < kMinPoints || points > kMaxPoints) return false;
+  // The tile's own: the board's record keeps the font sizes its users chose.
+  m_nPoints = points;
   Changed();
   return true;
 }

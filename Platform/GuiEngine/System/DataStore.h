@@ -320,6 +320,15 @@ class GUIENGINE_EXPORT CDataStore {
   QMap<QString, QStringList> m_refusedPlugins;
   QMap<QString, QString> m_keyPluginNames;
   QStringList m_deviceSettingsClasses;
+
+  // The audio volume the console plays the current tile at. Any thread.
+ public:
+  int GetVolume() const { return m_volume.load(); }
+  /// Also the user's preference "Volume", written to the file by CUserSettings::SaveUserPreferences.
+  void SetVolume(int volume);
+
+ private:
+  std::atomic<int> m_volume{0};
 };
 
 #endif

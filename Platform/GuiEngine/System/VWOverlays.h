@@ -4,6 +4,7 @@
 #define ZT_GUIENGINE_VWOVERLAYS_H
 
 #include "GuiEngineExport.h"
+#include "System/MonitorEnums.h"
 
 #include <QEvent>
 #include <QFont>
@@ -20,19 +21,28 @@
 
 class QPainter;
 
-namespace MONITOR_CONFIGURATION {
-enum STAMP_LOCATION { NONE = 0, TOP_LEFT = 1, TOP_RIGHT = 2, BOTTOM_LEFT = 3, BOTTOM_RIGHT = 4 };
-enum FONT_SIZE { SMALLEST = 1, SMALL = 2, MEDIUM = 3, LARGE = 4, XLARGE = 5 };
-}  // namespace MONITOR_CONFIGURATION
-
 /// The overlay settings of one board, as the main window keeps them and hands their address to the
 /// board's tiles. Colours are 0xRRGGBB.
+///
+/// File form: the record is one element named after its section, a child of the file's root
+/// element (other sections of the file are kept when it is saved), with one attribute per field
+/// ("alertBlinkFrequency", "showMotion", "showAnalytics", "textColor", "textBackgroundColor",
+/// "borderColor", "activeBorderColor", "alertTextColor", "alertTextBackgroundColor",
+/// "timeStampLocation", "nameStampLocation", "alertTextLocation", "recordingStatusLocation",
+/// "dateTimeFontSize", "nameFontSize", "alertFontSize"), decimal.
 class GUIENGINE_EXPORT CRemoteUIMonitorConfig {
  public:
   CRemoteUIMonitorConfig() = default;
   virtual ~CRemoteUIMonitorConfig() = default;
   CRemoteUIMonitorConfig(const CRemoteUIMonitorConfig&) = default;
   CRemoteUIMonitorConfig& operator=(const CRemoteUIMonitorConfig&) = default;
+
+  /// Reads the section of `file`: the loaded flag tells whether the section was found. A field
+  /// missing from it, not a number, or a place or font size outside its range keeps its value.
+  virtual void LoadFromXML(QString file, QString section);
+  /// Writes the record as the section of `file`, creating the file and its folder when missing.
+  /// False, the file untouched, when it exists but is not XML, or cannot be written.
+  virtual bool SaveToXML(QString file, QString section);
 
   bool m_bLoaded = false;
   unsigned int m_nAlertBlinkFreq = 0;
@@ -132,10 +142,18 @@ class GUIENGINE_EXPORT CVW_Overlays {
   unsigned int GetOverlayAlertTextColor() const;
   unsigned int GetOverlayAlertTextBkgroundColor() const;
 
-  /// Font size of every label; a value outside SMALLEST..XLARGE is refused and the size stays.
-  bool SetFontSize(int size);
-  /// The point size of a font size.
+  /// The tile's base size in points, which the main window chooses by the tile's place in its
+  /// layout: each label is drawn at it scaled by its font size (SMALLEST draws at the base size);
+  /// a value outside kMinPoints..kMaxPoints is refused and the size stays.
+  bool SetFontSize(int points);
+  static constexpr int kMinPoints = 1;
+  static constexpr int kMaxPoints = 72;
+  /// The base size before any is set: the point size of SMALLEST.
+  static constexpr int kDefaultPoints = 8;
+  /// The point size of a font size at the default base size.
   static int PointSize(MONITOR_CONFIGURATION::FONT_SIZE size);
+  /// The point size of a font size at `points` base size.
+  static int PointSize(MONITOR_CONFIGURATION::FONT_SIZE size, int points);
 
   /// The board's record, drawn from from now on; null returns to the overlays' own settings.
   void SetRemoteUIMonitorConfig(CRemoteUIMonitorConfig* config);
@@ -172,6 +190,7 @@ class GUIENGINE_EXPORT CVW_Overlays {
   CVW_Overlay m_labels[kLabelCount];
   QString m_connectingBrief;
   bool m_bConnectingShown = false;
+  int m_nPoints = kDefaultPoints;
   bool m_bLabelsShown = true;
   QSize m_size;
   // Texts handed over by other threads, drained by one posted event. A standard mutex: thread

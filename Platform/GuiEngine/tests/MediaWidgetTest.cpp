@@ -4,6 +4,7 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/VWOverlays.h"
 #include "System/ZtMediaWidget.h"
+#include "ZtTesting/TempDir.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -173,18 +175,99 @@ TEST_F(MediaWidgetTest, PlacesAndFontSizesOutsideTheirRangesAreRefused) {
     EXPECT_EQ(Overlays()->GetDateTimeLoc(), expected);
     EXPECT_EQ(Overlays()->GetCameraNameLoc(), expected);
   }
+  // Font sizes are base sizes in points; the record's font size of each label scales them.
   const struct {
     int value;
     bool ok;
-  } kSizes[] = {{0, false}, {1, true}, {5, true}, {6, false}};
+  } kSizes[] = {{0, false}, {1, true}, {9, true}, {18, true}, {72, true}, {73, false}};
+  CRemoteUIMonitorConfig board;
+  Overlays()->SetRemoteUIMonitorConfig(&board);
   for (const auto& c : kSizes) {
     SCOPED_TRACE(c.value);
-    ASSERT_TRUE(Overlays()->SetFontSize(MONITOR_CONFIGURATION::MEDIUM));
+    ASSERT_TRUE(Overlays()->SetFontSize(12));
     EXPECT_EQ(Overlays()->SetFontSize(c.value), c.ok);
-    const auto expected =
-        static_cast<MONITOR_CONFIGURATION::FONT_SIZE>(c.ok ? c.value : MONITOR_CONFIGURATION::MEDIUM);
-    EXPECT_EQ(Overlays()->GetCameraNameLabel().m_font.pointSize(), CVW_Overlays::PointSize(expected));
+    const int expected = c.ok ? c.value : 12;
+    EXPECT_EQ(Overlays()->GetCameraNameLabel().m_font.pointSize(), expected) << "SMALLEST draws at the base";
+    board.m_dateTimeFontSize = MONITOR_CONFIGURATION::XLARGE;
+    EXPECT_EQ(Overlays()->GetDateTimeLabel().m_font.pointSize(), (expected * 20 + 4) / 8);
+    board.m_dateTimeFontSize = MONITOR_CONFIGURATION::SMALLEST;
   }
+  EXPECT_EQ(board.m_nameFontSize, MONITOR_CONFIGURATION::SMALLEST) << "the record keeps its own sizes";
+  Overlays()->SetRemoteUIMonitorConfig(nullptr);
+}
+
+TEST_F(MediaWidgetTest, TheBoardRecordIsSavedAsItsSectionAndReadBack) {
+  zttest::TempDir dir;
+  const QString file = QString::fromStdString(dir.Path()) + QStringLiteral("/Monitors/board.xml");
+  CRemoteUIMonitorConfig saved;
+  saved.m_nAlertBlinkFreq = 3;
+  saved.m_nShowMotion = 1;
+  saved.m_nTextColor = 0x123456;
+  saved.m_nAlertTextBkgrdColor = 0xFEDCBA;
+  saved.m_alertTextLoc = MONITOR_CONFIGURATION::TOP_LEFT;
+  saved.m_nameFontSize = MONITOR_CONFIGURATION::XLARGE;
+  ASSERT_TRUE(saved.SaveToXML(file, QStringLiteral("RemoteUIMonitorConfig")));
+  ASSERT_TRUE(saved.SaveToXML(file, QStringLiteral("Other")));
+  saved.m_nTextColor = 0x654321;
+  ASSERT_TRUE(saved.SaveToXML(file, QStringLiteral("RemoteUIMonitorConfig"))) << "replaces its section";
+
+  CRemoteUIMonitorConfig read;
+  read.LoadFromXML(file, QStringLiteral("RemoteUIMonitorConfig"));
+  EXPECT_TRUE(read.m_bLoaded);
+  EXPECT_EQ(read.m_nAlertBlinkFreq, 3U);
+  EXPECT_EQ(read.m_nShowMotion, 1);
+  EXPECT_EQ(read.m_nTextColor, 0x654321U);
+  EXPECT_EQ(read.m_nAlertTextBkgrdColor, 0xFEDCBAU);
+  EXPECT_EQ(read.m_alertTextLoc, MONITOR_CONFIGURATION::TOP_LEFT);
+  EXPECT_EQ(read.m_nameFontSize, MONITOR_CONFIGURATION::XLARGE);
+  CRemoteUIMonitorConfig other;
+  other.LoadFromXML(file, QStringLiteral("Other"));
+  EXPECT_EQ(other.m_nTextColor, 0x123456U) << "the other section stays";
+
+  CRemoteUIMonitorConfig missing;
+  missing.LoadFromXML(file, QStringLiteral("Missing"));
+  EXPECT_FALSE(missing.m_bLoaded);
+  missing.LoadFromXML(file + QStringLiteral(".none"), QStringLiteral("RemoteUIMonitorConfig"));
+  EXPECT_FALSE(missing.m_bLoaded);
+
+  // Places and font sizes out of range, and texts that are no numbers, keep the values.
+  using Read = int (*)(const CRemoteUIMonitorConfig&);
+  const Read place = [](const CRemoteUIMonitorConfig& c) { return static_cast<int>(c.m_timeStampLoc); };
+  const Read size = [](const CRemoteUIMonitorConfig& c) { return static_cast<int>(c.m_nameFontSize); };
+  const Read colour = [](const CRemoteUIMonitorConfig& c) { return static_cast<int>(c.m_nTextColor); };
+  const struct {
+    const char* attribute;
+    const char* value;
+    Read read;
+    int expected;
+  } kValues[] = {{"timeStampLocation", "-1", place, 2}, {"timeStampLocation", "0", place, 0},
+                 {"timeStampLocation", "4", place, 4},  {"timeStampLocation", "5", place, 2},
+                 {"nameFontSize", "0", size, 3},        {"nameFontSize", "1", size, 1},
+                 {"nameFontSize", "5", size, 5},        {"nameFontSize", "6", size, 3},
+                 {"textColor", "red", colour, 7},       {"textColor", "255", colour, 255}};
+  for (const auto& v : kValues) {
+    SCOPED_TRACE(std::string(v.attribute) + "=" + v.value);
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(QByteArray("<RemoteUIMonitor><S ") + v.attribute + "=\"" + v.value + "\"/></RemoteUIMonitor>");
+    out.close();
+    CRemoteUIMonitorConfig c;
+    c.m_timeStampLoc = MONITOR_CONFIGURATION::TOP_RIGHT;
+    c.m_nameFontSize = MONITOR_CONFIGURATION::MEDIUM;
+    c.m_nTextColor = 7;
+    c.LoadFromXML(file, QStringLiteral("S"));
+    EXPECT_TRUE(c.m_bLoaded);
+    EXPECT_EQ(v.read(c), v.expected);
+  }
+
+  // A file that is not XML is neither read nor overwritten.
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write("not xml");
+  out.close();
+  EXPECT_FALSE(saved.SaveToXML(file, QStringLiteral("RemoteUIMonitorConfig")));
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  EXPECT_EQ(out.readAll(), QByteArray("not xml"));
 }
 
 TEST_F(MediaWidgetTest, TheBoardRecordIsDrawnFromOnceHandedOver) {

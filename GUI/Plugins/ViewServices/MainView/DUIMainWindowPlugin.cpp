@@ -10,7 +10,6 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-#include <cmath>
 #include <cstdlib>
 
 const QString CDUIMainWindowPlugin::m_strWorkspace[2] = {QStringLiteral("1"), QStringLiteral("2")};
@@ -113,16 +112,4 @@ int CDUIMainWindowPlugin::getNumVChannels() {
 CZtTabWidget* CDUIMainWindowPlugin::TabWidget(int board) const {
   if (board < 0 || board > 1 || m_pTabWidget[board] == nullptr) return nullptr;
   return static_cast<CZtTabWidget*>(m_pTabWidget[board]);
-}
-
-ASPECT_RATIO GetAspectRatio(float width, float height) {
-  // Single precision first, as the monitors' sizes always were; a height of 0 gives infinity or
-  // NaN, which no difference beats, so 4:3.
-  const double r = static_cast<double>(width / height);
-  const double ar16x9Diff = std::fabs(16.0 / 9.0 - r);
-  const double ar16x10Diff = std::fabs(1.6 - r);
-  const double ar4x3Diff = std::fabs(4.0 / 3.0 - r);
-  if (ar16x10Diff < ar16x9Diff && ar16x10Diff < ar4x3Diff) return AR_16x10;
-  if (ar16x9Diff < ar16x10Diff && ar16x9Diff < ar4x3Diff) return AR_16x9;
-  return AR_4x3;
 }

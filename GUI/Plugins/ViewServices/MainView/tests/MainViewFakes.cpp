@@ -1,9 +1,10 @@
 // MainViewFakes.cpp: the main view's neighbours for its tests, one library per FAKE_KIND: 1 the tab
 // widget "ZtTabWidget", 2 the workspace "MediaWorkspace" with its tiles, 3 the toolbar, 4 the options
 // with their status bar, 6 a view service named FAKE_NAME, 7 a service named FAKE_NAME, 8 the
-// export view service, 9 the device manager, 10 the screen control, 11 the video-input agent (the
-// input-device manager is the engine's stand-in). Each reports its calls, in order, through the
-// test host's GuiFixtureHook; the rights and answers come from the host's MainViewAnswer.
+// export view service, 9 the device manager, 10 the screen control, 11 the video-input agent, 12
+// the monitor configuration agent (the input-device manager is the engine's stand-in). Each reports its
+// calls, in order, through the test host's GuiFixtureHook; the rights and answers come from the host's
+// MainViewAnswer.
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
@@ -11,6 +12,10 @@
 #include "System/MainViewNeighbours.h"
 #include "System/MediaWorkspace.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/RkException.h"
+#include "System/SessionManager.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
 #include "System/VideoWidget.h"
 #include "System/ZtPopupMenu.h"
 #include "System/ZtTabWidget.h"
@@ -103,8 +108,17 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
   void UserSeek(int hour, int minute) override {
     Hook(QStringLiteral("tile:UserSeek %1 %2").arg(hour).arg(minute));
   }
+  // A manual recording is a session of the session manager, as the console's own tiles start it.
   void record(bool bOn) override {
     SetRecording(bOn);
+    if (GetDevice() != nullptr) {
+      const QString id = QStringLiteral("manual-") + GetDevice()->GetUdn();
+      if (bOn) {
+        CSessionManager::Instance()->Add(GetDevice()->GetUdn(), QStringLiteral("uuid:recorder"), id, this);
+      } else {
+        CSessionManager::Instance()->Remove(id);
+      }
+    }
     Hook(QStringLiteral("tile:record %1").arg(bOn ? 1 : 0));
   }
   void FrameFwd() override { Hook(QStringLiteral("tile:FrameFwd")); }
@@ -118,6 +132,54 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
   bool RestartDevice() override {
     Hook(QStringLiteral("tile:RestartDevice"));
     return true;
+  }
+  // Frames, overlays, recording and stream, kept as the tile's properties ("thickFrame",
+  // "highlight", "showMotion", "showAnalytics") and reported as "vw:" events; the output and source
+  // URIs come from the properties "outputUri" and "sourceUri" ("<udn> <service id>").
+  void SetFrameStyleSize(bool bSelected) override { setProperty("thickFrame", bSelected); }
+  void Highlight(bool bOn) override {
+    setProperty("highlight", bOn);
+    Hook(QStringLiteral("vw:Highlight %1").arg(bOn ? 1 : 0));
+  }
+  void SetShowMotion(bool bShow) override { setProperty("showMotion", bShow); }
+  bool GetShowMotion() override { return property("showMotion").toBool(); }
+  void SetShowAnalytics(bool bShow) override { setProperty("showAnalytics", bShow); }
+  void SetOverlay() override { Hook(QStringLiteral("vw:SetOverlay")); }
+  bool ReleaseDevice(bool bForce) override {
+    Hook(QStringLiteral("vw:ReleaseDevice %1").arg(bForce ? 1 : 0));
+    return true;
+  }
+  bool InitDevice(bool bForce) override {
+    Hook(QStringLiteral("vw:InitDevice %1").arg(bForce ? 1 : 0));
+    return true;
+  }
+  bool StartManualRecord() override {
+    Hook(QStringLiteral("vw:StartManualRecord"));
+    return Answer(QStringLiteral("tile startrecord")) > 0;
+  }
+  void StopManualRecord() override {
+    SetRecording(false);
+    Hook(QStringLiteral("vw:StopManualRecord"));
+  }
+  void SetMediaObjectParam(MEDIA::MEDIA_TYPE type, const char* mediaObjectName, QString paramName,
+                           QString paramValue, int bPauseStreamRequired) override {
+    if (Answer(QStringLiteral("tile paramthrows")) > 0) throw CRkException();
+    Hook(QStringLiteral("vw:SetMediaObjectParam %1 %2 %3 %4 %5")
+             .arg(type)
+             .arg(QLatin1String(mediaObjectName), paramName, paramValue)
+             .arg(bPauseStreamRequired));
+  }
+  StreamParameters* GetStreamParams() override {
+    const QStringList output = property("outputUri").toString().split(QLatin1Char(' '));
+    const QStringList source = property("sourceUri").toString().split(QLatin1Char(' '));
+    if (output.size() != 2 || source.size() != 2) return nullptr;
+    auto* session = new StreamSession();
+    session->SetOutputURI(output[0].toUtf8().constData(), output[1].toUtf8().constData());
+    session->SetSourceURI(source[0].toUtf8().constData(), source[1].toUtf8().constData());
+    auto* params = new StreamParameters();
+    params->SetStreamSession(session);
+    session->Release(-1);
+    return params;
   }
   // The input devices' events the view passes on.
   void customEvent(QEvent* e) override {
@@ -417,4 +479,107 @@ class FakeVideoInputAg : public ZtPerRequestPlugin<FakeVideoInputAg, CGuiVideoIn
   void Disconnect() override { Hook(QStringLiteral("vin:Disconnect")); }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeVideoInputAg)
+#elif FAKE_KIND == 12
+// A monitor's configuration agent: every call is reported with its arguments ("mcfg:"), and its
+// results are the host's answers: "mcfg <Operation>" (1 success, -1 throws, 0 failure) and the
+// values the getters give ("mcfg layout", "mcfg layouts" as a bit per layout, "mcfg active",
+// "mcfg channel", "mcfg playback", and the colours "mcfg border", "mcfg activeBorder", ...).
+class FakeMonitorCfgAg : public ZtPerRequestPlugin<FakeMonitorCfgAg, CGuiMonitorCfgAg> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("GuiMonitorCfgAg"); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void SetDevice(COnlineDeviceObj* device) override {
+    m_udn = device != nullptr ? device->GetUdn() : QString();
+  }
+  QString GetVideoOutputServiceID(QString /*udn*/) override { return QString(); }
+  bool SetConfiguration(COnlineDeviceObj* device, int audioEnabled, int monitorType, int layout,
+                        int timeFormat, unsigned int borderColor, unsigned int activeBorderColor,
+                        unsigned int textColor, unsigned int textBkgrdColor, unsigned int alertTextColor,
+                        unsigned int alertTextBkgrdColor, unsigned int alertBlinkRate) override {
+    Hook(QStringLiteral("mcfg:SetConfiguration %1 %2 %3 %4 %5 %6 %7 %8 %9")
+             .arg(Udn(device))
+             .arg(audioEnabled)
+             .arg(monitorType)
+             .arg(layout)
+             .arg(timeFormat)
+             .arg(Hex(borderColor), Hex(activeBorderColor), Hex(textColor), Hex(textBkgrdColor)) +
+         QStringLiteral(" %1 %2 %3").arg(Hex(alertTextColor), Hex(alertTextBkgrdColor)).arg(alertBlinkRate));
+    return Result("SetConfiguration");
+  }
+  bool GetConfiguration(COnlineDeviceObj* device, int& audioEnabled, int& monitorType, int& layout,
+                        int& timeFormat, unsigned int& borderColor, unsigned int& activeBorderColor,
+                        unsigned int& textColor, unsigned int& textBkgrdColor, QList<int>* layoutList,
+                        unsigned int& alertTextColor, unsigned int& alertTextBkgrdColor,
+                        unsigned int& alertBlinkRate) override {
+    Hook(QStringLiteral("mcfg:GetConfiguration ") + Udn(device));
+    if (!Result("GetConfiguration")) return false;
+    audioEnabled = Value("audio");
+    monitorType = Value("type");
+    layout = Value("layout");
+    timeFormat = Value("timeFormat");
+    borderColor = static_cast<unsigned int>(Value("border"));
+    activeBorderColor = static_cast<unsigned int>(Value("activeBorder"));
+    textColor = static_cast<unsigned int>(Value("text"));
+    textBkgrdColor = static_cast<unsigned int>(Value("textBackground"));
+    alertTextColor = static_cast<unsigned int>(Value("alert"));
+    alertTextBkgrdColor = static_cast<unsigned int>(Value("alertBackground"));
+    alertBlinkRate = static_cast<unsigned int>(Value("blink"));
+    Layouts(layoutList);
+    return true;
+  }
+  bool GetLayout(COnlineDeviceObj* device, int& layout, QList<int>* layoutList, bool flag) override {
+    Hook(QStringLiteral("mcfg:GetLayout %1 %2").arg(Udn(device)).arg(flag ? 1 : 0));
+    if (!Result("GetLayout")) return false;
+    layout = Value("layout");
+    Layouts(layoutList);
+    return true;
+  }
+  bool SetLayout(COnlineDeviceObj* device, int layout, int channel) override {
+    Hook(QStringLiteral("mcfg:SetLayout %1 %2 %3").arg(Udn(device)).arg(layout).arg(channel));
+    return Result("SetLayout");
+  }
+  bool GetChannelUID(COnlineDeviceObj* device, int channel, QString& cameraUID, bool& bPlayback) override {
+    Hook(QStringLiteral("mcfg:GetChannelUID %1 %2").arg(Udn(device)).arg(channel));
+    if (!Result("GetChannelUID")) return false;
+    cameraUID = QStringLiteral("uuid:camera-on-%1").arg(channel);
+    bPlayback = Value("playback") > 0;
+    return true;
+  }
+  bool SetActiveChannel(int channel) override {
+    Hook(QStringLiteral("mcfg:SetActiveChannel %1 %2").arg(m_udn).arg(channel));
+    return Result("SetActiveChannel");
+  }
+  bool GetActiveChannel(COnlineDeviceObj* device, int& channel) override {
+    Hook(QStringLiteral("mcfg:GetActiveChannel ") + Udn(device));
+    if (!Result("GetActiveChannel")) return false;
+    channel = Value("channel");
+    return true;
+  }
+  void Identify(QString text) override { Hook(QStringLiteral("mcfg:Identify ") + text); }
+
+ private:
+  static QString Udn(COnlineDeviceObj* device) {
+    return device != nullptr ? device->GetUdn() : QStringLiteral("-");
+  }
+  static QString Hex(unsigned int colour) {
+    return QStringLiteral("%1").arg(colour, 6, 16, QLatin1Char('0'));
+  }
+  static int Value(const char* name) { return Answer(QStringLiteral("mcfg ") + QLatin1String(name)); }
+  static bool Result(const char* operation) {
+    const int answer = Value(operation);
+    if (answer < 0) throw CRkException();
+    return answer > 0;
+  }
+  static void Layouts(QList<int>* list) {
+    if (list == nullptr) return;
+    const int bits = Value("layouts");
+    for (int layout = 0; layout < 9; ++layout) {
+      if ((bits & (1 << layout)) != 0) list->append(layout);
+    }
+  }
+  QString m_udn;
+};
+ZT_GUI_PLUGIN_ENTRY(FakeMonitorCfgAg)
 #endif

@@ -105,7 +105,7 @@ class MainViewTest : public ::testing::Test {
     WriteFile(root + QStringLiteral("/Public/Decoder.xml"),
               DecoderWithOtherXml(MonitorDevice("uuid:board-0") + MonitorDevice("uuid:board-1") +
                                   MonitorDevice("uuid:third")));
-    // A reset asked for by the user: the workspaces file goes, the flag stays while the reset fails.
+    // A reset asked for by the user: the workspaces file goes, and the flag once the reset is done.
     WriteFile(root + QStringLiteral("/Packages/UserConfigs/operator/reset_configuration"), "");
     WriteFile(root + QStringLiteral("/Packages/UserConfigs/operator/Workspaces.xml"), "<Workspaces/>");
     // The factory's own reset, asked for in the device directory.
@@ -222,9 +222,9 @@ TEST_F(MainViewTest, LoadViewBuildsABoardPerScreenAndInitialisesServicesThenTheL
                                 QStringLiteral("vs:Initialize DUIToolbar"),
                                 QStringLiteral("vs:Initialize VSrvA MainWindow -")}));
   // The user's reset removed the workspaces file before the workspaces were made; the reset itself
-  // failed, so its flag stays for the next start.
+  // cleared the boards, so its flag is gone.
   EXPECT_FALSE(QFile::exists(Path("Packages/UserConfigs/operator/Workspaces.xml")));
-  EXPECT_TRUE(QFile::exists(Path("Packages/UserConfigs/operator/reset_configuration")));
+  EXPECT_FALSE(QFile::exists(Path("Packages/UserConfigs/operator/reset_configuration")));
   EXPECT_TRUE(
       s_loadEvents.contains(QStringLiteral("ws:CreateNewWorkspace 1 1x1 Packages/Resources/workspace.ico")));
 
@@ -964,17 +964,18 @@ TEST_F(MainViewTest, ZCloseSavesInOrderAndAfterwardsOnlyCloseIsHandled) {
 }
 
 // A reset of the factory's asked for at start: the user's flag goes at once and the user's workspaces
-// stay; the factory's flag stays while the restore fails.
+// stay; the factory's flag goes once the restore is done.
 class MainViewFactoryResetTest : public MainViewTest {
  protected:
   static void SetUpTestSuite() { Load(kFactoryReset); }
   Setting Wanted() const override { return kFactoryReset; }
 };
 
-TEST_F(MainViewFactoryResetTest, TheUserFlagGoesAndTheFactoryFlagStaysWhileTheRestoreFails) {
+TEST_F(MainViewFactoryResetTest, TheUserFlagGoesAndTheFactoryFlagGoesOnceTheRestoreIsDone) {
   EXPECT_FALSE(QFile::exists(Path("Packages/UserConfigs/operator/reset_configuration")));
   EXPECT_TRUE(QFile::exists(Path("Packages/UserConfigs/operator/Workspaces.xml")));
-  EXPECT_TRUE(QFile::exists(Path("reset_configuration")));
+  EXPECT_FALSE(QFile::exists(Path("reset_configuration")));
+  EXPECT_EQ(CDataStore::Instance()->GetMonitorWallLayout(), 4);
 }
 
 // Without an input-device manager camera control is still entered, but reported as failed.
