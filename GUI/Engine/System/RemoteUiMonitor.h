@@ -3,12 +3,14 @@
 #ifndef ZT_GUIENGINE_REMOTEUIMONITOR_H
 #define ZT_GUIENGINE_REMOTEUIMONITOR_H
 
-#include "System/MonitorChannelConfig.h"
-#include "System/MonitorConfig.h"
+#include "GuiEngineExport.h"
 #include "System/RkTypes.h"
 
 #include <QEvent>
 #include <QString>
+
+class MonitorChannelConfig;
+class MonitorConfig;
 
 /// How the main view's hand-over of one event ended, so that a service can answer an error instead
 /// of success.
@@ -17,7 +19,8 @@ enum ZT_REMOTEUI_RESULT : int {
   ZT_REMOTEUI_HANDLED = 0,
   /// Posted from the GUI thread, which never waits: handled later by its event loop.
   ZT_REMOTEUI_QUEUED = 1,
-  /// Not carried out: no event, the device list not loaded yet, or the application not running.
+  /// Not carried out: no event, the application not running or its device list not loaded yet, or
+  /// the action failed with an exception.
   ZT_REMOTEUI_DROPPED = 2,
   /// Not carried out: the requester may not do it.
   ZT_REMOTEUI_REFUSED = 3,
@@ -27,8 +30,9 @@ enum ZT_REMOTEUI_RESULT : int {
 
 /// One remote-UI action (type 1963). The event owns one reference of each configuration it carries:
 /// the setters take it over (releasing one held before), `Take...` hands it on, and whatever is
-/// still held when the event is destroyed (delivered or dropped) is released then.
-class CRemoteUiMonitor : public QEvent {
+/// still held when the event is destroyed (delivered or dropped) is released then. The releases are
+/// the engine's, so that users of the event need not see the configuration types.
+class GUIENGINE_EXPORT CRemoteUiMonitor : public QEvent {
  public:
   enum ZT_REMOTEUI_ACTIONS : int {
     ZT_REMOTEUI_IDENTIFY = 0,
@@ -62,10 +66,7 @@ class CRemoteUiMonitor : public QEvent {
   explicit CRemoteUiMonitor(ZT_REMOTEUI_ACTIONS action) : QEvent(kType), m_nAction(action) {}
   CRemoteUiMonitor(const CRemoteUiMonitor&) = delete;
   CRemoteUiMonitor& operator=(const CRemoteUiMonitor&) = delete;
-  ~CRemoteUiMonitor() override {
-    if (m_MonitorConfig != nullptr) m_MonitorConfig->Release(-1);
-    if (m_ChannelConfig != nullptr) m_ChannelConfig->Release(-1);
-  }
+  ~CRemoteUiMonitor() override;
 
   ZT_REMOTEUI_ACTIONS GetAction() const { return m_nAction; }
   void SetAction(ZT_REMOTEUI_ACTIONS action) { m_nAction = action; }
@@ -121,11 +122,7 @@ class CRemoteUiMonitor : public QEvent {
     config = m_MonitorConfig;
   }
   /// Takes over the caller's reference of `config`.
-  void SetMonitorConfig(MonitorConfig* config) {
-    if (config == m_MonitorConfig) return;
-    if (m_MonitorConfig != nullptr) m_MonitorConfig->Release(-1);
-    m_MonitorConfig = config;
-  }
+  void SetMonitorConfig(MonitorConfig* config);
   void SetMonitorConfig(int board, MonitorConfig* config) {
     m_nBoard = board;
     SetMonitorConfig(config);
@@ -141,11 +138,7 @@ class CRemoteUiMonitor : public QEvent {
     board = m_nBoard;
     config = m_ChannelConfig;
   }
-  void SetChannelConfig(MonitorChannelConfig* config) {
-    if (config == m_ChannelConfig) return;
-    if (m_ChannelConfig != nullptr) m_ChannelConfig->Release(-1);
-    m_ChannelConfig = config;
-  }
+  void SetChannelConfig(MonitorChannelConfig* config);
   void SetChannelConfig(int board, MonitorChannelConfig* config) {
     m_nBoard = board;
     SetChannelConfig(config);
