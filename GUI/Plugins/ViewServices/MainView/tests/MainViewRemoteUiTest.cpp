@@ -12,6 +12,7 @@
 #include "System/Utility.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMap>
 #include <QMutex>
 #include <QThread>
@@ -63,6 +64,7 @@ class RecordingView : public CDUIMainWindowPlugin {
   QStringList calls;
   bool onGuiThread = true;
   bool throwInSetVolume = false;
+  std::function<void()> onFrameRev;
 
   bool Identify(int board, std::string text) override {
     return Record(QStringLiteral("Identify %1 ").arg(board) + QString::fromStdString(text));
@@ -98,7 +100,10 @@ class RecordingView : public CDUIMainWindowPlugin {
                       .arg(int(remote)));
   }
   bool StopStreaming(CVideoWidget* /*tile*/) override { return Record(QStringLiteral("StopStreaming")); }
-  void RemoteUiFrameRev(CVideoWidget* /*tile*/) override { Record(QStringLiteral("FrameRev")); }
+  void RemoteUiFrameRev(CVideoWidget* /*tile*/) override {
+    if (onFrameRev) onFrameRev();
+    Record(QStringLiteral("FrameRev"));
+  }
   void RemoteUiFrameFwd(CVideoWidget* /*tile*/) override { Record(QStringLiteral("FrameFwd")); }
   void RemoteUiSeek(CVideoWidget* /*tile*/, QString time) override { Record(QStringLiteral("Seek ") + time); }
   void RemoteUiReverse(CVideoWidget* /*tile*/, float speed) override {
@@ -309,7 +314,34 @@ TEST_F(MainViewRemoteUiTest, AHandlerThatThrowsStillReleasesItsPosterAndTheNext)
   EXPECT_EQ(m_view.calls, QStringList{QStringLiteral("SetVolume 5 1")});
 }
 
-TEST_F(MainViewRemoteUiTest, EachWaitEndsAfterTwoHundredPollsAndALateEventDoesNotAnswerForTheNext) {
+TEST_F(MainViewRemoteUiTest, AnEventOfTheGuiThreadHandledMeanwhileDoesNotAnswerForAWaitingPoster) {
+  DevicesLoaded();
+  EXPECT_EQ(m_view.PostUpnpEvent(new Event(Event::ZT_REMOTEUI_SETVOLUME)), ZT_REMOTEUI_QUEUED);
+  std::atomic<bool> posterDone{false};
+  bool doneDuringHandler = false;
+  m_view.onFrameRev = [&] {
+    // Time for a poster that was answered too early to return.
+    QDeadlineTimer deadline(1000);
+    while (!posterDone && !deadline.hasExpired()) QThread::msleep(5);
+    doneDuringHandler = posterDone;
+  };
+  ZT_REMOTEUI_RESULT result = ZT_REMOTEUI_QUEUED;
+  std::thread poster([&] {
+    result = m_view.PostUpnpEvent(new Event(Event::ZT_REMOTEUI_FRAMEREV));
+    posterDone = true;
+  });
+  // The loop runs once the poster waits for its own event, so that the earlier event is handled
+  // while it does.
+  QDeadlineTimer deadline(20000);
+  while (g_sleeps.load() == 0 && !deadline.hasExpired()) QThread::msleep(1);
+  EXPECT_TRUE(WaitFor([&] { return posterDone.load(); }, 20000));
+  poster.join();
+  EXPECT_EQ(result, ZT_REMOTEUI_HANDLED);
+  EXPECT_FALSE(doneDuringHandler);
+  EXPECT_EQ(m_view.calls, (QStringList{QStringLiteral("SetVolume 0 1"), QStringLiteral("FrameRev")}));
+}
+
+TEST_F(MainViewRemoteUiTest, EachWaitEndsAfterTwoHundredPollsOfTenMilliseconds) {
   DevicesLoaded();
   g_realSleep = false;
   // The GUI thread runs no loop: the poster's own wait runs out.
@@ -323,7 +355,7 @@ TEST_F(MainViewRemoteUiTest, EachWaitEndsAfterTwoHundredPollsAndALateEventDoesNo
   EXPECT_EQ(result, ZT_REMOTEUI_TIMED_OUT);
   EXPECT_EQ(g_sleeps.load(), 600);
   EXPECT_FALSE(m_view.m_bEventProcessed.load());
-  // Both are handled once the loop runs; only the newer one counted for the flag.
+  // Both are handled once the loop runs, in order.
   GuiTestHost::RunPostedEvents();
   EXPECT_EQ(m_view.calls, (QStringList{QStringLiteral("FrameFwd"), QStringLiteral("FrameRev")}));
   EXPECT_TRUE(m_view.m_bEventProcessed.load());
