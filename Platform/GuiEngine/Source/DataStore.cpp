@@ -344,3 +344,16 @@ void CDataStore::SetVolume(int volume) {
   m_volume.store(volume);
   CUserSettings::SetUserPreference(QStringLiteral("Volume"), QString::number(volume));
 }
+
+bool CDataStore::CheckAccessForUser(const QString& loginId, const QString& token, const QString& attrName,
+                                    const QString& attrValue) {
+  if (loginId.isEmpty() || token.isEmpty()) return false;
+  CZtAutoRef<IZtDeviceManagerSeam> dm(DeviceManager(), 0);
+  if (dm.IsEmpty() != 0) return false;
+  try {
+    return dm->CheckAccess(loginId, token, attrName, attrValue);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
+}

@@ -309,6 +309,10 @@ class GUIENGINE_EXPORT CDataStore {
   /// Whether the device's settings can be modified from its tile: for the classes allowed here.
   bool HasDeviceSettings(const COnlineDeviceObj* device) const;
   void SetDeviceSettingsClasses(const QStringList& classNames);
+  /// Whether the user of login id `loginId` (a remote requester, not necessarily the one logged in
+  /// here) holds the token; false for an empty id or token, or without the device manager.
+  bool CheckAccessForUser(const QString& loginId, const QString& token, const QString& attrName,
+                          const QString& attrValue);
 
  private:
   bool IsListed(const COnlineDeviceObj* device) const;

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +44,7 @@ class IZtMediaWidget;
 class MonitorChannelConfig;
 class MonitorConfig;
 class QTimerEvent;
+enum ZT_REMOTEUI_RESULT : int;
 
 /// The aspect ratios a monitor is rounded to.
 enum ASPECT_RATIO { AR_UNKNOWN = -1, AR_4x3 = 1, AR_16x9 = 2, AR_16x10 = 3 };
@@ -183,7 +185,9 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   virtual bool IsSpecialKey(int key);
   virtual bool ResetConfiguration();
   virtual bool RestoreFactoryDefaults();
-  virtual void PostUpnpEvent(CRemoteUiMonitor* pEvent);
+  /// Off the GUI thread, returns once the GUI thread handled the event or the bounded wait ran out;
+  /// from the GUI thread, at once. Qt owns the event afterwards.
+  virtual ZT_REMOTEUI_RESULT PostUpnpEvent(CRemoteUiMonitor* pEvent);
   virtual bool GetActiveChannel(int boardNum, int& nChannel);
   virtual bool SetActiveChannel(int boardNum, int nChannel, bool bFocus, bool bRemote);
   virtual bool GetBorderColor(RK_UINT32& colour);
@@ -401,7 +405,7 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   bool m_bForwardTour = true;
   bool m_bRecordLightOn = true;
   bool m_bRecording = false;
-  bool m_bEventProcessed = true;
+  std::atomic<bool> m_bEventProcessed{true};
   int m_nIdentifyMonitor = 0;
   bool m_useCtrlModifier = false;
   int m_nLightTimer = 0;
@@ -455,6 +459,10 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   bool m_bDebugRemote = false;
   bool m_bDebugRemoteAll = false;
   bool m_bWaitForSessionId = false;
+  /// The event a waiting poster handed over and how its handling ended, under m_eventProcessedMutex;
+  /// the pointer is only compared, never followed.
+  const CRemoteUiMonitor* m_pPendingEvent = nullptr;
+  ZT_REMOTEUI_RESULT m_nEventResult{};
 
  private:
   /// The tab widget of a board as a widget.

@@ -37,6 +37,15 @@ inline int MonitorType(const COnlineDeviceObj* device) {
 /// bits of red, green and blue are all set when none is, and all cleared otherwise.
 RK_UINT32 BorderResendColour(RK_UINT32 colour, bool toggle);
 
+/// The remote-UI hand-over's polls and pauses: 200 polls of the processed flag, 10 ms apart, per
+/// wait.
+inline constexpr int kRemoteUiPolls = 200;
+inline constexpr int kRemoteUiPollMs = 10;
+/// The sleep of the hand-over's polls and of the remote play's pause; tests put a counting one in
+/// (null puts the real one back).
+using RemoteUiSleepFn = void (*)(int ms);
+void SetRemoteUiSleepForTests(RemoteUiSleepFn sleep);
+
 }  // namespace mainview
 
 #endif

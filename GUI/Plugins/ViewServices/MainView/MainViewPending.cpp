@@ -16,20 +16,6 @@
 
 #include <QMutexLocker>
 
-// Remote-UI commands.
-void CDUIMainWindowPlugin::PostUpnpEvent(CRemoteUiMonitor* /*pEvent*/) {}
-void CDUIMainWindowPlugin::customEvent(QEvent* e) { QObject::customEvent(e); }
-bool CDUIMainWindowPlugin::Identify(int /*boardNum*/, std::string /*displayName*/) { return false; }
-void CDUIMainWindowPlugin::ClearAlertText(CVideoWidget* /*pVW*/) {}
-void CDUIMainWindowPlugin::RemoteUiFrameRev(CVideoWidget* /*pVW*/) {}
-void CDUIMainWindowPlugin::RemoteUiFrameFwd(CVideoWidget* /*pVW*/) {}
-void CDUIMainWindowPlugin::RemoteUiSeek(CVideoWidget* /*pVW*/, QString /*strSeekTime*/) {}
-void CDUIMainWindowPlugin::RemoteUiReverse(CVideoWidget* /*pVW*/, float /*nSpeed*/) {}
-void CDUIMainWindowPlugin::RemoteUiPause(CVideoWidget* /*pVW*/) {}
-void CDUIMainWindowPlugin::RemoteUiPlay(CVideoWidget* /*pVW*/, float /*nSpeed*/) {}
-void CDUIMainWindowPlugin::RemoteUiSeekEvent(CVideoWidget* /*pVW*/, bool /*bNextEvent*/) {}
-void CDUIMainWindowPlugin::RemoteUiShiftZoom(CVideoWidget* /*pVW*/, QString /*x*/, QString /*y*/) {}
-void CDUIMainWindowPlugin::RemoteUiZoom(CVideoWidget* /*pVW*/, QString /*zoomDirection*/) {}
 
 // Number entry and the single-purpose keys.
 bool CDUIMainWindowPlugin::NumberPressed(int number) {

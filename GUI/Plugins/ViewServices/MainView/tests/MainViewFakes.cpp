@@ -2,9 +2,9 @@
 // widget "ZtTabWidget", 2 the workspace "MediaWorkspace" with its tiles, 3 the toolbar, 4 the options
 // with their status bar, 6 a view service named FAKE_NAME, 7 a service named FAKE_NAME, 8 the
 // export view service, 9 the device manager, 10 the screen control, 11 the video-input agent, 12
-// the monitor configuration agent (the input-device manager is the engine's stand-in). Each reports its
-// calls, in order, through the test host's GuiFixtureHook; the rights and answers come from the host's
-// MainViewAnswer.
+// the monitor configuration agent, 20 the identify overlay (the input-device manager is the engine's
+// stand-in). Each reports its calls, in order, through the test host's GuiFixtureHook; the rights and
+// answers come from the host's MainViewAnswer.
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
@@ -20,9 +20,11 @@
 #include "System/ZtPopupMenu.h"
 #include "System/ZtTabWidget.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
@@ -181,6 +183,20 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
     session->Release(-1);
     return params;
   }
+  // The remote commands' steps; the test sets the property "playback" for a playback tile.
+  bool GetPlaybackMode() override { return property("playback").toBool(); }
+  void Reverse(float speed) override {
+    Hook(QStringLiteral("tile:Reverse %1").arg(static_cast<double>(speed)));
+  }
+  void SeekAndPlay(QString* startTime) override { Hook(QStringLiteral("tile:SeekAndPlay ") + *startTime); }
+  void SeekNextEvent() override { Hook(QStringLiteral("tile:SeekNextEvent")); }
+  void SeekPreviousEvent() override { Hook(QStringLiteral("tile:SeekPreviousEvent")); }
+  void DigitalZoomIn() override { Hook(QStringLiteral("tile:DigitalZoomIn")); }
+  void DigitalZoomOut() override { Hook(QStringLiteral("tile:DigitalZoomOut")); }
+  void DigitalZoomPanLeft() override { Hook(QStringLiteral("tile:DigitalZoomPanLeft")); }
+  void DigitalZoomPanRight() override { Hook(QStringLiteral("tile:DigitalZoomPanRight")); }
+  void DigitalZoomPanUp() override { Hook(QStringLiteral("tile:DigitalZoomPanUp")); }
+  void DigitalZoomPanDown() override { Hook(QStringLiteral("tile:DigitalZoomPanDown")); }
   // The input devices' events the view passes on.
   void customEvent(QEvent* e) override {
     if (e->type() == ZtGuiEvent::kJogShuttle) {
@@ -312,7 +328,7 @@ class FakeToolbar : public ZtProcessWidePlugin<FakeToolbar, CDUIToolbarPlugin> {
   void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
   void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
-  void EnterCameraMenu() override {}
+  void EnterCameraMenu() override { Hook(QStringLiteral("toolbar:EnterCameraMenu")); }
   void ActivateKeyPress(int key) override { Hook(QStringLiteral("toolbar:key %1").arg(key, 0, 16)); }
   void ToogleVisibility() override {}
 };
@@ -413,9 +429,11 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     return Answer(QStringLiteral("logon ") + user) > 0 ? QStringLiteral("7") : QString();
   }
   QString UserLanguage(const QString& /*user*/) override { return QStringLiteral("en"); }
-  bool CheckAccess(const QString& /*loginId*/, const QString& token, const QString& /*name*/,
+  // Another user's rights (a remote requester's) are asked for under that user's id.
+  bool CheckAccess(const QString& loginId, const QString& token, const QString& /*name*/,
                    const QString& value) override {
-    return Answer(QStringLiteral("grant ") + token + QLatin1Char(' ') + value) > 0;
+    const QString user = loginId == QLatin1String("7") ? QString() : loginId + QLatin1Char(' ');
+    return Answer(QStringLiteral("grant ") + user + token + QLatin1Char(' ') + value) > 0;
   }
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
@@ -582,4 +600,49 @@ class FakeMonitorCfgAg : public ZtPerRequestPlugin<FakeMonitorCfgAg, CGuiMonitor
   QString m_udn;
 };
 ZT_GUI_PLUGIN_ENTRY(FakeMonitorCfgAg)
+#elif FAKE_KIND == 20
+// The identify overlay: a label with the text on the board's screen while it shows.
+class FakeMonitorIdentify : public ZtProcessWidePlugin<FakeMonitorIdentify, CDUIMonitorIdentify> {
+ public:
+  ~FakeMonitorIdentify() override {
+    for (QPointer<QLabel>& label : m_labels) delete label.data();
+  }
+  QString GetPluginName() override { return QStringLiteral("VSrvDUIMonitorIdentifyPlugin"); }
+  QString GetPluginType() override { return QStringLiteral("ViewService"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  void ShowDlg(int board, QString text) override {
+    Hook(QStringLiteral("identify:ShowDlg %1 ").arg(board) + text);
+    if (board < 0 || board > 1 || Answer(QStringLiteral("identify draws")) <= 0) return;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (board >= screens.size()) return;
+    delete m_labels[board].data();
+    auto* label = new QLabel(text);  // NOLINT(cppcoreguidelines-owning-memory): kept in m_labels
+    label->setScreen(screens.at(board));
+    label->setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("background: #202080; color: white; font-size: 48px;"));
+    const QRect area = screens.at(board)->geometry();
+    label->setGeometry(area.x() + area.width() / 4, area.y() + area.height() / 3, area.width() / 2,
+                       area.height() / 3);
+    label->show();
+    m_labels[board] = label;
+  }
+  void HideDlg(int board) override {
+    Hook(QStringLiteral("identify:HideDlg %1").arg(board));
+    if (board >= 0 && board <= 1) delete m_labels[board].data();
+  }
+
+ private:
+  QPointer<QLabel> m_labels[2];
+};
+ZT_GUI_PLUGIN_ENTRY(FakeMonitorIdentify)
 #endif
