@@ -39,4 +39,12 @@ RK_UINT32 BorderResendColour(RK_UINT32 colour, bool toggle);
 
 }  // namespace mainview
 
+class CRemoteUiMonitor;
+namespace mainview {
+/// The remote-UI event that opens the current camera's own on-screen menu (board 0, channel 0,
+/// nothing else set); the caller owns it. Made apart from the view's header, which the event's
+/// configuration types cannot share a unit with.
+CRemoteUiMonitor* NewCameraMenuEvent();
+}  // namespace mainview
+
 #endif
