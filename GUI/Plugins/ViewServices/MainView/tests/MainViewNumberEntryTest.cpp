@@ -161,9 +161,11 @@ TEST_F(MainViewNumberEntryTest, ADigitOpensTheEntryWindowOnlyWithACurrentTileAnd
   s_view->HandleNumberAndKey(12, Qt::Key_Escape, false);
   EXPECT_EQ(s_view->m_nNumberEntered, -1);
   // No other negative number is one the operator typed: -2 would leave the window's state behind.
-  s_view->HandleNumberAndKey(-2, Qt::Key_F1, false);
+  s_view->HandleNumberAndKey(-2, Ostrel::Key_Aux, true);
   EXPECT_EQ(s_view->m_nNumberEntered, -1);
-  EXPECT_TRUE(Scripts(GuiTestHost::TakeEvents()).isEmpty());
+  const QStringList events = GuiTestHost::TakeEvents();
+  EXPECT_TRUE(Scripts(events).isEmpty());
+  EXPECT_TRUE(Only(events, "opt:ToggleStatusBar").isEmpty());
 
   // A waiting number is cancelled by -1 with a tile, and by focus-out in the UI mode.
   s_view->m_nNumberEntered = 5;
@@ -425,10 +427,25 @@ TEST_F(MainViewNumberEntryTest,
   EXPECT_EQ(CDataStore::Instance()->GetCurrentBoard(), 0);
   EXPECT_EQ(CDataStore::Instance()->GetCurrentMediaWidget(), Tile());
   EXPECT_EQ(s_view->m_nNumberEntered, -1);
-  // An index off the wall is not tried.
-  s_view->m_MonitorIndex[34] = 256;
-  s_view->HandleNumberAndKey(34, Ostrel::Key_Monitor, false);
-  EXPECT_EQ(s_view->m_nNavCurrIndex, 0);
+  // Only indices of the wall are tried; a tried move ends on the current tile again, which counts
+  // as the operator's request.
+  DUI_MONITOR_INFO& last = s_view->m_MonitorWall[255];
+  const QString lastUid = last.strUID;
+  last.strUID = QStringLiteral("uuid:unreachable-too");
+  const struct {
+    int index;
+    bool tried;
+  } kIndices[] = {{-1, false}, {0, true}, {255, true}, {256, false}};
+  for (const auto& c : kIndices) {
+    SCOPED_TRACE(c.index);
+    s_view->m_MonitorIndex[34] = c.index;
+    const int triggers = CDataStore::Instance()->FirstTriggerCount();
+    s_view->HandleNumberAndKey(34, Ostrel::Key_Monitor, false);
+    EXPECT_EQ(CDataStore::Instance()->FirstTriggerCount() > triggers, c.tried);
+    EXPECT_EQ(s_view->m_nNavCurrIndex, 0);
+    EXPECT_EQ(s_view->m_nNumberEntered, -1);
+  }
+  last.strUID = lastUid;
   s_view->m_MonitorIndex.remove(33);
   s_view->m_MonitorIndex.remove(34);
   wall.strUID = saved.strUID;

@@ -7,7 +7,7 @@
 
 /// The event's action and arguments as one line; the event is deleted, as its hand-over would.
 QString TakeRemoteUiEventText(CRemoteUiMonitor* event) {
-  const QString text =
+  QString text =
       QStringLiteral("PostUpnpEvent %1 board %2 channel %3 volume %4 layout %5 focus %6 [%7%8]")
           .arg(event->GetAction())
           .arg(event->GetBoard())
