@@ -373,6 +373,15 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
   void SaveDevicesOnlineToFile() override { Hook(QStringLiteral("dm:SaveDevicesOnlineToFile")); }
+  // The system manager on loopback when the host says so (its PTZ lock service is the host's).
+  QString GetDmUDN() override {
+    return Answer(QStringLiteral("dm:smaddress")) > 0 ? QStringLiteral("uuid:fake-sm") : QString();
+  }
+  bool GetDeviceIPValue(const QString& udn, QString* address) override {
+    if (udn != QLatin1String("uuid:fake-sm") || address == nullptr) return false;
+    *address = QStringLiteral("127.0.0.1");
+    return true;
+  }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeDM)
 #elif FAKE_KIND == 10

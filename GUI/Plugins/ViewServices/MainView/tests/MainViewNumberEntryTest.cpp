@@ -12,6 +12,8 @@
 #include "System/OstrelKeys.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
+#include "System/Utility.h"
+#include "ZtTesting/HttpResponder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -334,6 +336,57 @@ TEST_F(MainViewNumberEntryTest, TheAuxiliaryKeyWithoutANumberTogglesTheStatusBar
   EXPECT_TRUE(s_view->handleKeyAux(&aux));
   EXPECT_EQ(barCalls(),
             (QStringList{QStringLiteral("bar:SetDevice -"), QStringLiteral("opt:ToggleStatusBar")}));
+}
+
+TEST_F(MainViewNumberEntryTest, TheAuxiliaryKeyInCameraControlOfAMovableCameraOpensItsPtzLock) {
+  // The system manager's PTZ lock service on loopback answers.
+  zttest::HttpResponder ptz;
+  ASSERT_TRUE(ptz.Ok());
+  ptz.SetReply(200,
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SOAP-ENV:Envelope "
+               "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+               "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+               "xmlns:PTZControl=\"urn:schemas-varno-com:service:PTZControl:1\"><SOAP-ENV:Body>"
+               "<PTZControl:GetDwellTimeResponse><dwellTime xsi:type=\"PTZControl:DwellTime\"><time>45</time>"
+               "</dwellTime></PTZControl:GetDwellTimeResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>");
+  UtilityInternal::SetPtzPortForTests(ptz.Port());
+  Answer(QStringLiteral("dm:smaddress"), 1);
+  CUtility::ClearSystemManagerIpAddress();
+  ASSERT_EQ(CUtility::IsPTZServiceAvail(false), 1);
+
+  QKeyEvent aux = KeyPress(Ostrel::Key_Aux);
+  const struct {
+    const char* type;  // the camera's type; none: not given
+    bool locks;
+  } kCameras[] = {{"1", true}, {nullptr, true}, {"2", true}, {"0", false}};
+  int i = 0;
+  for (const auto& c : kCameras) {
+    SCOPED_TRACE(c.type != nullptr ? c.type : "none");
+    const QString udn = QStringLiteral("uuid:ptz-%1").arg(i++);
+    ZtStringMap attributes;
+    if (c.type != nullptr) attributes.insert(QStringLiteral("SYS_CameraType"), QLatin1String(c.type));
+    ASSERT_TRUE(s_view->StartStreaming(AddCamera(udn, attributes), false, false, Tile()));
+    s_view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL;
+    GuiTestHost::TakeEvents();
+    EXPECT_TRUE(s_view->handleKeyAux(&aux));
+    const QStringList events = GuiTestHost::TakeEvents();
+    if (c.locks) {
+      // Camera control ends first; the command lock is free again afterwards.
+      EXPECT_EQ(Only(events, "script:LockSpecTime"),
+                QStringList{QStringLiteral("script:LockSpecTime ") + udn});
+      EXPECT_TRUE(Only(events, "opt:ToggleStatusBar").isEmpty());
+      EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_UI);
+    } else {
+      EXPECT_TRUE(Only(events, "script:LockSpecTime").isEmpty());
+      EXPECT_EQ(Only(events, "opt:ToggleStatusBar").size(), 1);
+      EXPECT_EQ(s_view->m_nVideoMode, CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL);
+    }
+    ASSERT_TRUE(s_view->m_eventMutex.tryLock());
+    s_view->m_eventMutex.unlock();
+  }
+  UtilityInternal::SetPtzPortForTests(0);
+  Answer(QStringLiteral("dm:smaddress"), 0);
+  CUtility::ClearSystemManagerIpAddress();
 }
 
 TEST_F(MainViewNumberEntryTest, TheCameraKeyEmptiesTheTileStartsTheNumberedCameraOrOpensTheList) {
