@@ -7,15 +7,14 @@
 
 /// The event's action and arguments as one line; the event is deleted, as its hand-over would.
 QString TakeRemoteUiEventText(CRemoteUiMonitor* event) {
-  QString text =
-      QStringLiteral("PostUpnpEvent %1 board %2 channel %3 volume %4 layout %5 focus %6 [%7%8]")
-          .arg(event->GetAction())
-          .arg(event->GetBoard())
-          .arg(event->GetActiveChannel())
-          .arg(event->GetVolume())
-          .arg(event->GetLayout())
-          .arg(event->GetFocus() ? 1 : 0)
-          .arg(event->GetDisplayTx(), event->GetDeviceUID());
+  QString text = QStringLiteral("PostUpnpEvent %1 board %2 channel %3 volume %4 layout %5 focus %6 [%7%8]")
+                     .arg(event->GetAction())
+                     .arg(event->GetBoard())
+                     .arg(event->GetActiveChannel())
+                     .arg(event->GetVolume())
+                     .arg(event->GetLayout())
+                     .arg(event->GetFocus() ? 1 : 0)
+                     .arg(event->GetDisplayTx(), event->GetDeviceUID());
   delete event;
   return text;
 }
