@@ -5,7 +5,7 @@
 # threaded tests, the device runtime's whole-process and network tests, the
 # service agents' tests on their bench, the utility library's server, socket
 # and pipe tests, the GUI engine's threaded tests and the main view's remote-UI
-# hand-over)
+# hand-over and its tick against a second thread)
 # with ThreadSanitizer in build-tsan and runs them, bounded in
 # time. Exits non-zero on a data race, a failed test or a time-out.
 # The device-side service plug-ins' network tests (ServicesNetworkTests,

@@ -102,4 +102,37 @@ class CGuiMonitorCfgAg : public CGuiBaseAg {
 /// The stream-control agent of a monitor; the main view only caches it.
 class CGuiStreamControlAg : public CGuiBaseAg {};
 
+/// The script control service "urn:schemas-varno-com:service:ScriptControl:1": patterns, presets,
+/// scans and scripts of the camera it was last asked about.
+class CSrvScriptCtrl : public IZtService {
+ public:
+  /// Keeps the device for the calls that follow; 0 or more when it is a camera the user may move.
+  virtual int IsScriptableDevice(COnlineDeviceObj* device) = 0;
+  virtual void ExecPattern(int id) = 0;
+  virtual void StopPattern() = 0;
+  virtual void ExecPreset(int id) = 0;
+  virtual void StopPreset() = 0;
+  virtual void ExecScan(int id) = 0;
+  virtual void StopScan() = 0;
+  /// -1 when the script agent is missing.
+  virtual int ExecuteScript(QString name) = 0;
+  /// Ends the main view's camera control, then opens the PTZ lock dialog for the camera.
+  virtual void LockSpecTime(QString uid) = 0;
+};
+
+/// The camera list view service "VSrvDUICamListViewPlugin".
+class CVSrvDUICamListViewPlugin : public IZtViewService {
+ public:
+  virtual void ShowDlg() = 0;
+  /// Selects the device in the list; none: no selection.
+  virtual void SelectDevice(COnlineDeviceObj* device) = 0;
+};
+
+/// The camera control view service "VSrvDUICamCtrlPlugin".
+class CDUICamCtrlPlugin : public IZtViewService {
+ public:
+  /// The lens feedback dialog for focus (true) or iris (false).
+  virtual void ShowFeedbackDlg(bool bFocusFeedback) = 0;
+};
+
 #endif

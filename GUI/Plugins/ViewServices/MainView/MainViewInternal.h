@@ -48,4 +48,5 @@ void SetRemoteUiSleepForTests(RemoteUiSleepFn sleep);
 
 }  // namespace mainview
 
+
 #endif

@@ -2,9 +2,10 @@
 // widget "ZtTabWidget", 2 the workspace "MediaWorkspace" with its tiles, 3 the toolbar, 4 the options
 // with their status bar, 6 a view service named FAKE_NAME, 7 a service named FAKE_NAME, 8 the
 // export view service, 9 the device manager, 10 the screen control, 11 the video-input agent, 12
-// the monitor configuration agent, 20 the identify overlay (the input-device manager is the engine's
-// stand-in). Each reports its calls, in order, through the test host's GuiFixtureHook; the rights and
-// answers come from the host's MainViewAnswer.
+// the monitor configuration agent, 13 the camera list, 14 the camera control, 15 the script control
+// service, 20 the identify overlay (the input-device manager is the engine's stand-in). Each reports
+// its calls, in order, through the test host's GuiFixtureHook; the rights and answers come from the
+// host's MainViewAnswer.
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
@@ -330,7 +331,7 @@ class FakeToolbar : public ZtProcessWidePlugin<FakeToolbar, CDUIToolbarPlugin> {
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
   void EnterCameraMenu() override { Hook(QStringLiteral("toolbar:EnterCameraMenu")); }
   void ActivateKeyPress(int key) override { Hook(QStringLiteral("toolbar:key %1").arg(key, 0, 16)); }
-  void ToogleVisibility() override {}
+  void ToogleVisibility() override { Hook(QStringLiteral("toolbar:ToogleVisibility")); }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeToolbar)
 #elif FAKE_KIND == 4
@@ -364,7 +365,21 @@ class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
   void InitPlugin() override {}
   bool Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override { return false; }
   LMXHotplugDriveListener* GetHotplugDrivePtr() override { return nullptr; }
-  LMXStatusBar* GetStatusBarPtr() override { return &m_bar; }
+  // No status bar when the host says so.
+  LMXStatusBar* GetStatusBarPtr() override {
+    return Answer(QStringLiteral("opt:nobar")) > 0 ? nullptr : &m_bar;
+  }
+  bool ToggleStatusBar() override {
+    Hook(QStringLiteral("opt:ToggleStatusBar"));
+    return true;
+  }
+  void ShowNumberEntryWindow(int initialValue, bool fShow, QWidget* parent) override {
+    Hook(QStringLiteral("opt:ShowNumberEntryWindow %1 %2 %3")
+             .arg(initialValue)
+             .arg(fShow ? 1 : 0)
+             .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-")));
+  }
+  void ShowDVRHelpDlgs(int which) override { Hook(QStringLiteral("opt:ShowDVRHelpDlgs %1").arg(which)); }
 
  private:
   FakeStatusBar m_bar;
@@ -438,6 +453,15 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
   bool SessionLogout(const QString& /*loginId*/) override { return true; }
   QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
   void SaveDevicesOnlineToFile() override { Hook(QStringLiteral("dm:SaveDevicesOnlineToFile")); }
+  // The system manager on loopback when the host says so (its PTZ lock service is the host's).
+  QString GetDmUDN() override {
+    return Answer(QStringLiteral("dm:smaddress")) > 0 ? QStringLiteral("uuid:fake-sm") : QString();
+  }
+  bool GetDeviceIPValue(const QString& udn, QString* address) override {
+    if (udn != QLatin1String("uuid:fake-sm") || address == nullptr) return false;
+    *address = QStringLiteral("127.0.0.1");
+    return true;
+  }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeDM)
 #elif FAKE_KIND == 10
@@ -645,4 +669,67 @@ class FakeMonitorIdentify : public ZtProcessWidePlugin<FakeMonitorIdentify, CDUI
   QPointer<QLabel> m_labels[2];
 };
 ZT_GUI_PLUGIN_ENTRY(FakeMonitorIdentify)
+#elif FAKE_KIND == 15
+// The script control service; IsScriptableDevice answers what the host says for the device's UDN.
+class FakeScriptCtrl : public ZtProcessWidePlugin<FakeScriptCtrl, CSrvScriptCtrl> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("urn:schemas-varno-com:service:ScriptControl:1"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* /*mainWindow*/) override {}
+  bool AddContextMenu(ZtPopupMenu* /*menu*/, COnlineDeviceObj* /*device*/, bool /*mediaWidget*/) override {
+    return false;
+  }
+  int IsScriptableDevice(COnlineDeviceObj* device) override {
+    const QString udn = device != nullptr ? device->GetUdn() : QStringLiteral("-");
+    Hook(QStringLiteral("script:IsScriptableDevice ") + udn);
+    return Answer(QStringLiteral("scriptable ") + udn) - 1;
+  }
+  void ExecPattern(int id) override { Hook(QStringLiteral("script:ExecPattern %1").arg(id)); }
+  void StopPattern() override { Hook(QStringLiteral("script:StopPattern")); }
+  void ExecPreset(int id) override { Hook(QStringLiteral("script:ExecPreset %1").arg(id)); }
+  void StopPreset() override { Hook(QStringLiteral("script:StopPreset")); }
+  void ExecScan(int id) override { Hook(QStringLiteral("script:ExecScan %1").arg(id)); }
+  void StopScan() override { Hook(QStringLiteral("script:StopScan")); }
+  int ExecuteScript(QString name) override {
+    Hook(QStringLiteral("script:ExecuteScript ") + name);
+    return 0;
+  }
+  void LockSpecTime(QString uid) override { Hook(QStringLiteral("script:LockSpecTime ") + uid); }
+};
+ZT_GUI_PLUGIN_ENTRY(FakeScriptCtrl)
+#elif FAKE_KIND == 13 || FAKE_KIND == 14
+#if FAKE_KIND == 13
+using FakeLensOrListBase = CVSrvDUICamListViewPlugin;
+#else
+using FakeLensOrListBase = CDUICamCtrlPlugin;
+#endif
+// The camera list (13) or the camera control (14) view service.
+class FakeCameraView : public ZtProcessWidePlugin<FakeCameraView, FakeLensOrListBase> {
+ public:
+  QString GetPluginName() override { return QStringLiteral(FAKE_STR(FAKE_NAME)); }
+  QString GetPluginType() override { return QStringLiteral(FAKE_STR(FAKE_TYPE)); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+#if FAKE_KIND == 13
+  void ShowDlg() override { Hook(QStringLiteral("list:ShowDlg")); }
+  void SelectDevice(COnlineDeviceObj* device) override {
+    Hook(QStringLiteral("list:SelectDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
+  }
+#else
+  void ShowFeedbackDlg(bool bFocusFeedback) override {
+    Hook(QStringLiteral("camctrl:ShowFeedbackDlg %1").arg(bFocusFeedback ? 1 : 0));
+  }
+#endif
+};
+ZT_GUI_PLUGIN_ENTRY(FakeCameraView)
 #endif
