@@ -142,3 +142,32 @@ function(zt_write_gui_catalogues)
     set_tests_properties(GuiPluginExports PROPERTIES LABELS GUI TIMEOUT 60)
   endif()
 endfunction()
+
+# zt_add_gui_agent(<Library> NAME <plug-in name> LIFETIME process|client SOURCES ...
+#                  [LINK ...] [INCLUDES ...] [DEFINES ...] [FIXTURE <dir>])
+# A GUI agent: a GUI plug-in of type "Agent" linked with the agents' base libGuiAgentBase. Its
+# Register.cpp declares the entry with ZT_GUI_PLUGIN_ENTRY of the class, which derives from
+# ZtProcessWidePlugin (LIFETIME process: one instance) or ZtPerRequestPlugin (LIFETIME client: an
+# instance per request); ZT_GUI_AGENT_PER_CLIENT (0 or 1) tells its sources which.
+function(zt_add_gui_agent lib)
+  cmake_parse_arguments(A "" "NAME;LIFETIME;FIXTURE" "SOURCES;LINK;INCLUDES;DEFINES" ${ARGN})
+  if(A_UNPARSED_ARGUMENTS OR NOT A_NAME OR NOT A_LIFETIME MATCHES "^(process|client)$")
+    message(FATAL_ERROR "zt_add_gui_agent(${lib}): NAME and LIFETIME process|client are needed (${A_UNPARSED_ARGUMENTS})")
+  endif()
+  set(per_client 0)
+  if(A_LIFETIME STREQUAL "client")
+    set(per_client 1)
+  endif()
+  set(fixture)
+  if(A_FIXTURE)
+    set(fixture FIXTURE ${A_FIXTURE})
+  endif()
+  zt_add_gui_plugin(${lib} NAME ${A_NAME} TYPE Agent SOURCES ${A_SOURCES}
+    LINK libGuiAgentBase ${A_LINK} INCLUDES ${A_INCLUDES}
+    DEFINES ZT_GUI_AGENT_PER_CLIENT=${per_client} ${A_DEFINES} ${fixture})
+  if(TARGET ${lib} AND (ZT_SANITIZE OR ZT_FUZZ))
+    # Agents work on framework values and agents whose type information lives in the libraries
+    # that made them, which the agent does not link: the sanitizer's type check cannot follow.
+    target_compile_options(${lib} PRIVATE -fno-sanitize=vptr)
+  endif()
+endfunction()

@@ -4,6 +4,7 @@
 #include "DMAbstract.h"
 #include "DMDeviceRegistry.h"
 #include "DMLite.h"
+#include "GuiUpnpCfgAg.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
@@ -14,12 +15,14 @@
 #include "System/Utility.h"
 #include "System/ZtDataStream.h"
 #include "System/ZtPlugin.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtTrans.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTime>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -61,9 +64,21 @@ QString MsgText(RK_UINT32 id, const QString& arg) {
   return QString::fromUtf8(words.c_str());
 }
 
-// The seconds a loaded device stays. The runtime configuration's value comes through the UPnP
-// configuration agent, which the console does not have yet: until it does, the default holds.
-int RenewalInterval() { return CDeviceLoadThread::kDefaultRenewalInterval; }
+// The seconds a loaded device stays: the installation's renewal interval as the UPnP configuration
+// agent reads it from the console's own settings; the default without the agent or the settings.
+// The agent's type information lives in its plug-in only: the sanitizer's type check cannot follow.
+__attribute__((no_sanitize("vptr"))) int RenewalInterval() {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_UPNPCFG_AGENT);
+  if (plugin == nullptr) return CDeviceLoadThread::kDefaultRenewalInterval;
+  CZtAutoRef<IZtPlugin> held(plugin, 0);
+  RK_UINT32 startup = 0;
+  RK_UINT32 renewal = 0;
+  QString ntp;
+  if (!AsUpnpCfgAg(plugin)->GetConfig(startup, renewal, ntp) ||
+      renewal > static_cast<RK_UINT32>(std::numeric_limits<int>::max()))
+    return CDeviceLoadThread::kDefaultRenewalInterval;
+  return static_cast<int>(renewal);
+}
 }  // namespace
 
 CDeviceLoadThread::CDeviceLoadThread() : QThread(nullptr) {}

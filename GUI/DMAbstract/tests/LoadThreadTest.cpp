@@ -9,6 +9,8 @@
 #include "System/DataStore.h"
 #include "System/MsgLogger.h"
 #include "System/Utility.h"
+#include "System/VarnoConfig.h"
+#include "System/ZentorrConfig.h"
 #include "System/ZtTrans.h"
 #include "System/ZtViewService.h"
 
@@ -137,6 +139,27 @@ class LoadThreadTest : public WorkDirTest {
   IStatusBarRecorder* m_bar = nullptr;
   ListView m_view;
 };
+
+TEST_F(LoadThreadTest, LoadedDevicesExpireAfterTheRenewalIntervalOfTheConsolesSettings) {
+  // The console's own framework settings, as the UPnP configuration agent reads them.
+  ASSERT_EQ(::mkdir("Private", 0700), 0);
+  auto* record = new VarnoConfig();
+  record->SetRenewInterval(900);
+  const unsigned renewal = record->GetRenewInterval();
+  auto* file = new ZentorrConfig();
+  ASSERT_EQ(file->SetConfiguration("Varno", record, "Private/Config.xml"), 1);
+  file->Release(-1);
+  record->Release(-1);
+  ASSERT_NE(renewal, static_cast<unsigned>(CDeviceLoadThread::kDefaultRenewalInterval));
+  SaveList(77, 0);
+  const QTime before = QTime::currentTime();
+  LoadAndWait();
+  COnlineDeviceObj* root = CDataStore::Instance()->FindOnlineDevice(QStringLiteral("uuid:root"));
+  ASSERT_NE(root, nullptr);
+  const int ahead = ZtExpiry::Distance(before, root->GetExpiration()) / 1000;
+  EXPECT_GE(ahead, static_cast<int>(renewal) - 5);
+  EXPECT_LE(ahead, static_cast<int>(renewal) + 60);
+}
 
 TEST_F(LoadThreadTest, RestoresEveryRecordWithItsMapsAndHandsTheSequenceNumberToTheFacade) {
   SaveList(77, 0);

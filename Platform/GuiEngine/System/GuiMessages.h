@@ -20,6 +20,12 @@ inline constexpr RK_UINT32 MSG_INFO_USER_LOCKED_VIDEO_2 = 0x210138CD;
 inline constexpr RK_UINT32 MSG_INFO_USER_UNLOCKED_VIDEO_1 = 0x110138CF;
 inline constexpr RK_UINT32 MSG_ERR_UNLOCK_FAILED_0 = 0x030138A6;
 inline constexpr RK_UINT32 MSG_ERROR_LOADING_DEVICES_1 = 0x130138BB;
+/// A GUI agent's command to the device (its name) failed.
+inline constexpr RK_UINT32 MSG_ERROR_DEVICE_COMMAND_1 = 0x13013880;
+/// A GUI agent could not read or reset the device's (its name) configuration.
+inline constexpr RK_UINT32 MSG_ERROR_DEVICE_CONFIGURATION_1 = 0x13013884;
+/// The framework settings could not be sent to the installation's devices.
+inline constexpr RK_UINT32 MSG_ERROR_SET_UPNP_CONFIGURATION_0 = 0x0301389B;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -32,6 +38,9 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_INFO_USER_LOCKED_VIDEO_2,
                                              MSG_INFO_USER_UNLOCKED_VIDEO_1,
                                              MSG_ERR_UNLOCK_FAILED_0,
-                                             MSG_ERROR_LOADING_DEVICES_1};
+                                             MSG_ERROR_LOADING_DEVICES_1,
+                                             MSG_ERROR_DEVICE_COMMAND_1,
+                                             MSG_ERROR_DEVICE_CONFIGURATION_1,
+                                             MSG_ERROR_SET_UPNP_CONFIGURATION_0};
 
 #endif

@@ -62,9 +62,13 @@ class CRefCnt : public IZtUnknown {
 
  protected:
   /// The counting of Release, for the plug-in classes' own Release.
-  RK_INT32 CountRelease(RK_INT32 n) {
+  RK_INT32 CountRelease(RK_INT32 n) { return CountRelease(n, nullptr); }
+  /// As above; `*reachedZero` tells whether this call took the count from above 0 to 0.
+  RK_INT32 CountRelease(RK_INT32 n, bool* reachedZero) {
     QMutexLocker lock(&m_refMutex);
-    if (m_refCnt > 0) m_refCnt = Clamp(static_cast<long long>(m_refCnt) + n, 0);
+    const bool wasPositive = m_refCnt > 0;
+    if (wasPositive) m_refCnt = Clamp(static_cast<long long>(m_refCnt) + n, 0);
+    if (reachedZero != nullptr) *reachedZero = wasPositive && m_refCnt == 0;
     return m_refCnt;
   }
 
@@ -243,8 +247,9 @@ class ZtProcessWidePlugin : public Base {
     return p;
   }
   RK_INT32 Release(RK_INT32 n) override {
-    const RK_INT32 count = this->CountRelease(n);
-    if (count == 0 && s_instance.load(std::memory_order_acquire) != nullptr) {
+    bool reachedZero = false;
+    const RK_INT32 count = this->CountRelease(n, &reachedZero);
+    if (reachedZero && s_instance.load(std::memory_order_acquire) != nullptr) {
       CFactory::Instance()->ForgetPlugin(this->GetPluginName().toLatin1().constData());
       QLibrary* library = this->GetQLibrary();
       CQtCleanup::QtCleanup();
@@ -289,10 +294,12 @@ class ZtPerRequestPlugin : public Base {
     p->SetWidgetParent(parent);
     return p;
   }
-  /// At 0 the instance is deleted, unless a widget parent owns it.
+  /// The step to 0 deletes the instance, unless a widget parent owns it; a count already at 0
+  /// stays there and deletes nothing.
   RK_INT32 Release(RK_INT32 n) override {
-    const RK_INT32 count = this->CountRelease(n);
-    if (count == 0 && this->GetWidgetParent() == nullptr) delete static_cast<T*>(this);
+    bool reachedZero = false;
+    const RK_INT32 count = this->CountRelease(n, &reachedZero);
+    if (reachedZero && this->GetWidgetParent() == nullptr) delete static_cast<T*>(this);
     return count;
   }
   virtual CRefCnt* GetNonSingletonRefCntPtr() { return &s_nonSingletonRefCnt; }

@@ -1,0 +1,86 @@
+// ZtRtpPort.cpp: the process's held RTP ports and the bind test of a pair.
+#include "System/ZtRtpPort.h"
+
+#include <mutex>
+#include <netinet/in.h>
+#include <set>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex g_mutex;
+std::set<int> g_held;
+int g_first = CZtRtpPort::kDefaultFirstPort;
+int g_last = CZtRtpPort::kDefaultLastPort;
+// Where the next search starts, so that a port just given back is not the next one handed out
+// while others are free.
+int g_next = 0;
+
+// A UDP socket bound to `port` on every address, or -1.
+int BindUdp(int port) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool PairIsFree(int port) {
+  const int rtp = BindUdp(port);
+  if (rtp < 0) return false;
+  const int rtcp = BindUdp(port + 1);
+  ::close(rtp);
+  if (rtcp < 0) return false;
+  ::close(rtcp);
+  return true;
+}
+
+// The lowest even port of the range and the highest whose pair fits.
+int FirstEven(int first) { return first % 2 == 0 ? first : first + 1; }
+int LastEven(int last) { return (last - 1) % 2 == 0 ? last - 1 : last - 2; }
+
+}  // namespace
+
+CZtRtpPort::~CZtRtpPort() { ReleasePort(); }
+
+int CZtRtpPort::AllocatePort() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (m_port != 0) return m_port;
+  const int low = FirstEven(g_first);
+  const int high = LastEven(g_last);
+  if (low > high) return 0;
+  const int count = (high - low) / 2 + 1;
+  int start = g_next < low || g_next > high ? low : g_next;
+  for (int i = 0; i < count; ++i) {
+    const int port = low + ((start - low) / 2 + i) % count * 2;
+    if (g_held.count(port) != 0 || !PairIsFree(port)) continue;
+    g_held.insert(port);
+    g_next = port + 2;
+    m_port = port;
+    return port;
+  }
+  return 0;
+}
+
+void CZtRtpPort::ReleasePort() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (m_port == 0) return;
+  g_held.erase(m_port);
+  m_port = 0;
+}
+
+bool CZtRtpPort::SetPortRange(int first, int last) {
+  if (first < 1 || last > 65535 || FirstEven(first) > LastEven(last)) return false;
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_first = first;
+  g_last = last;
+  g_next = 0;
+  return true;
+}
