@@ -48,5 +48,4 @@ void SetRemoteUiSleepForTests(RemoteUiSleepFn sleep);
 
 }  // namespace mainview
 
-
 #endif
