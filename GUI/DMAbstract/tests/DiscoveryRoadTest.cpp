@@ -271,6 +271,12 @@ TEST_F(DiscoveryRoadTest, WithTheLocalStoreOnlyDevicesComeFromTheirDescriptionsA
   // The health thread's clock: the time of day until the test fixes it (ms since midnight). Owned
   // with the thread, which outlives the test's body.
   auto fixed = std::make_shared<std::atomic<int>>(-1);
+  // Discovery's notices and the health thread read the time of day at once. Without "TZ" the C
+  // library rewrites its zone name on every read, under a lock of its own that the race checker
+  // does not see; with it set and read once here, before the threads, later reads only compare.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): before the control point's threads
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", "UTC", 1);
+  QTime::currentTime();
   m_discovery = new CDeviceDiscovery();
   m_discovery->SetHealthClock([fixed] {
     const int ms = fixed->load();
