@@ -102,6 +102,7 @@ void CDeviceDiscovery::StartThreads() {
   if (pDeviceHealth == nullptr || !pDeviceHealth->isRunning()) {
     delete pDeviceHealth;
     pDeviceHealth = new CDeviceHealthThread();
+    if (m_healthClock) pDeviceHealth->SetClock(m_healthClock);
     pDeviceHealth->start();
   }
 }

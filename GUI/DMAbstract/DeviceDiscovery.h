@@ -3,6 +3,7 @@
 #ifndef ZT_DMABSTRACT_DEVICEDISCOVERY_H
 #define ZT_DMABSTRACT_DEVICEDISCOVERY_H
 
+#include "DeviceExpiry.h"
 #include "System/IDiscovery.h"
 #include "System/ISystemStatus.h"
 #include "System/Zentorr.h"
@@ -13,6 +14,7 @@
 #include <QTime>
 
 #include <mutex>
+#include <utility>
 
 class CDeviceHealthThread;
 class CRegistryThread;
@@ -91,6 +93,9 @@ class CDeviceDiscovery : public QObject,
   /// The threads discovery owns; null between a Stop and the next Start.
   CRegistryThread* RegistryThread() { return pRegThread; }
   CDeviceHealthThread* HealthThread() { return pDeviceHealth; }
+  /// The clock the health thread started by the next Start compares expirations with; tests
+  /// give their own.
+  void SetHealthClock(ZtTimeOfDayClock clock) { m_healthClock = std::move(clock); }
 
  protected:
   void customEvent(QEvent*) override {}
@@ -111,6 +116,7 @@ class CDeviceDiscovery : public QObject,
   CDeviceHealthThread* pDeviceHealth = nullptr;
   bool m_bReLoginFlag = false;
   QString m_deviceUdn;
+  ZtTimeOfDayClock m_healthClock;
 };
 
 #endif

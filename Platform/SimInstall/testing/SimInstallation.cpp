@@ -97,18 +97,23 @@ bool SimInstallation::Start(const Options& options, int seconds) {
   }
   m_address = options.address;
   m_prefix = options.prefix;
-  m_sm.SetCommandPrefix(options.prefix);
-  std::vector<std::string> extra = options.smExtra;
-  if (options.address != "127.0.0.1") extra.insert(extra.end(), {"--address", options.address});
-  if (!m_sm.Start(seconds, extra, options.announce)) return Fail("the system manager: " + m_sm.Error());
-  // Before any device registers: the window and the mode they will meet.
-  SetSetting(m_sm.Dir(), "key_window", options.keyWindowOpen ? "1" : "0");
-  if (options.securityMode >= 0)
-    SetSetting(m_sm.Dir(), "security_mode", std::to_string(options.securityMode));
-  std::string description;
-  siminstall::ReadWholeFile(m_sm.Dir("Public/SystemManagerDevice.xml"), 1U << 20, &description);
-  m_routerUdn = siminstall::UdnOfDeviceType(description, kRouterType);
-  if (m_routerUdn.empty()) return Fail("the system manager's description names no event router");
+  m_withSm = options.systemManager;
+  if (m_withSm) {
+    m_sm.SetCommandPrefix(options.prefix);
+    std::vector<std::string> extra = options.smExtra;
+    if (options.address != "127.0.0.1") extra.insert(extra.end(), {"--address", options.address});
+    if (!m_sm.Start(seconds, extra, options.announce)) return Fail("the system manager: " + m_sm.Error());
+    // Before any device registers: the window and the mode they will meet.
+    SetSetting(m_sm.Dir(), "key_window", options.keyWindowOpen ? "1" : "0");
+    if (options.securityMode >= 0)
+      SetSetting(m_sm.Dir(), "security_mode", std::to_string(options.securityMode));
+    std::string description;
+    siminstall::ReadWholeFile(m_sm.Dir("Public/SystemManagerDevice.xml"), 1U << 20, &description);
+    m_routerUdn = siminstall::UdnOfDeviceType(description, kRouterType);
+    if (m_routerUdn.empty()) return Fail("the system manager's description names no event router");
+  } else {
+    m_routerUdn = "uuid:nobody";
+  }
   for (const auto& plan : devices) {
     Device device;
     device.plan = plan;
@@ -189,7 +194,9 @@ bool SimInstallation::StartDeviceChild(Device& d, std::string* error) {
   siminstall::ChildCommand command;
   command.endWithParent = true;
   command.argv = Prefixed(m_prefix, {SIMTEST_DEVICE_PROGRAM, d.dir});
-  command.env = {"VARNO_SM_NET_CONFIG=" + NetConfig(), "VARNO_UPNP_NET_CONFIG=" + m_address + ":0"};
+  // Without a system manager: the discard port, where nothing answers.
+  const std::string sm = m_withSm ? NetConfig() : m_address + ":9";
+  command.env = {"VARNO_SM_NET_CONFIG=" + sm, "VARNO_UPNP_NET_CONFIG=" + m_address + ":0"};
   command.workDir = d.dir;
   command.readyOnFd3 = false;
   return siminstall::StartChild(command, &d.child, error);

@@ -50,6 +50,9 @@ class SimInstallation {
     std::string address = "127.0.0.1";
     /// More options of the system manager ("--lapse-seconds", "5").
     std::vector<std::string> smExtra;
+    /// Whether the system manager runs. Without it the devices are given an address nobody
+    /// answers: they register no key, so they check no caller's.
+    bool systemManager = true;
   };
 
   SimInstallation();
@@ -106,6 +109,7 @@ class SimInstallation {
   std::string m_routerUdn;
   std::string m_address = "127.0.0.1";
   std::vector<std::string> m_prefix;
+  bool m_withSm = true;
   int m_rtspPort = 0;
   std::string m_error;
 };
