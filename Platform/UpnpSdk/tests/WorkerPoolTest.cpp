@@ -130,6 +130,10 @@ TEST(WorkerPoolTest, IdleThreadsEndDownToTheMinimumAndThePoolServesOn) {
   EXPECT_TRUE(second.WaitHeld(2, 5000));
   second.Open();
   pool.Stop();
+  // A joined thread can still be listed for a moment while the kernel reaps it.
+  for (int i = 0; i < 100 && ThreadsOfProcess() > withOne - 1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   EXPECT_EQ(ThreadsOfProcess(), withOne - 1);
 }
 
