@@ -78,12 +78,6 @@ TEST(MainViewAspectRatioTest, TheNearestOfThreeRatiosWithTiesToFourByThree) {
 /// One main view per process, built by this suite when it runs first (as ctest runs each case alone).
 class MainViewConfigTest : public MainViewSuite<MainViewConfigTest> {
  protected:
-  static void SetUpTestSuite() { LoadInstanceOnce(); }
-  void SetUp() override {
-    EnterView();
-    if (!Entered()) return;
-    GuiTestHost::TakeEvents();
-  }
   void TearDown() override {
     if (s_view == nullptr) return;
     s_view->m_nNavCurrIndex = 0;

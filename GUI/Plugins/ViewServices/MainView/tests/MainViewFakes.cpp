@@ -696,20 +696,11 @@ using FakeLensOrListBase = CVSrvDUICamListViewPlugin;
 using FakeLensOrListBase = CDUICamCtrlPlugin;
 #endif
 // The camera list (13) or the camera control (14) view service.
-class FakeCameraView : public ZtProcessWidePlugin<FakeCameraView, FakeLensOrListBase> {
+class FakeCameraView
+    : public ZtProcessWidePlugin<FakeCameraView, mainviewtest::QuietViewService<FakeLensOrListBase>> {
  public:
   QString GetPluginName() override { return QStringLiteral(FAKE_STR(FAKE_NAME)); }
   QString GetPluginType() override { return QStringLiteral(FAKE_STR(FAKE_TYPE)); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
-  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
-  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
-  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
 #if FAKE_KIND == 13
   void ShowDlg() override { Hook(QStringLiteral("list:ShowDlg")); }
   void SelectDevice(COnlineDeviceObj* device) override {

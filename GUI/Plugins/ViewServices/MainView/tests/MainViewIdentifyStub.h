@@ -1,5 +1,5 @@
-// MainViewIdentifyStub.h: an identify overlay that does nothing but name itself, the base of the
-// tests' identify overlays, which add what they show or count.
+// MainViewIdentifyStub.h: view services that do nothing, the base of the tests' fakes of the view's
+// neighbours, which add what they show, record or count.
 #ifndef ZT_MAINVIEW_TESTS_MAINVIEWIDENTIFYSTUB_H
 #define ZT_MAINVIEW_TESTS_MAINVIEWIDENTIFYSTUB_H
 
@@ -9,10 +9,10 @@
 
 namespace mainviewtest {
 
-class QuietIdentify : public CDUIMonitorIdentify {
+/// A view service of the interface `Base` whose life-cycle and device calls do nothing.
+template <class Base>
+class QuietViewService : public Base {
  public:
-  QString GetPluginName() override { return QStringLiteral("VSrvDUIMonitorIdentifyPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("ViewService"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
@@ -23,6 +23,13 @@ class QuietIdentify : public CDUIMonitorIdentify {
   void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
   void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
   void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+};
+
+/// An identify overlay that only names itself.
+class QuietIdentify : public QuietViewService<CDUIMonitorIdentify> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("VSrvDUIMonitorIdentifyPlugin"); }
+  QString GetPluginType() override { return QStringLiteral("ViewService"); }
 };
 
 }  // namespace mainviewtest

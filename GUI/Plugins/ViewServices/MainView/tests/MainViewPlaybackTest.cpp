@@ -43,7 +43,6 @@ QStringList TileCalls(const QStringList& events) {
 /// One main view per process, built by this suite when it runs first (as ctest runs each case alone).
 class MainViewPlaybackTest : public MainViewSuite<MainViewPlaybackTest> {
  protected:
-  static void SetUpTestSuite() { LoadInstanceOnce(); }
   void SetUp() override {
     EnterView();
     if (!Entered()) return;

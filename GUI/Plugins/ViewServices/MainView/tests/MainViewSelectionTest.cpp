@@ -35,12 +35,6 @@ const QString kCameraType = QStringLiteral("urn:schemas-varno-com:device:Camera"
 /// One main view per process, built by this suite when it runs first (as ctest runs each case alone).
 class MainViewSelectionTest : public MainViewSuite<MainViewSelectionTest> {
  protected:
-  static void SetUpTestSuite() { LoadInstanceOnce(); }
-  void SetUp() override {
-    EnterView();
-    if (!Entered()) return;
-    GuiTestHost::TakeEvents();
-  }
   void TearDown() override {
     if (s_view == nullptr) return;
     s_view->StopStreaming(Tile(0, 0));

@@ -74,6 +74,7 @@ class MainViewSuite : public ::testing::Test {
     if (view->m_pMediaWorkspace[0] != nullptr) return;
     LoadView([view] { return view; }, cameraTypes);
   }
+  static void SetUpTestSuite() { LoadInstanceOnce(); }
   static void TearDownTestSuite() {
     if (!s_oldDir.isEmpty()) QDir::setCurrent(s_oldDir);
   }
@@ -88,6 +89,11 @@ class MainViewSuite : public ::testing::Test {
     if (!firstTile) return;
     ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
     ASSERT_NE(s_view->GetVideoWidget(0, 0), nullptr);
+  }
+  /// A case's start unless the suite says more: the view entered, the load's events dropped.
+  void SetUp() override {
+    EnterView();
+    if (Entered()) GuiTestHost::TakeEvents();
   }
   static bool Entered() { return !IsSkipped() && !HasFatalFailure(); }
 
