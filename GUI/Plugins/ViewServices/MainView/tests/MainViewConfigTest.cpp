@@ -3,6 +3,7 @@
 // configuration agent, the overlay font sizes by layout and the frame colour modes, on a main view
 // of its own.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -28,9 +29,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-// The host's answers (MainViewTest.cpp).
-void MainViewSetAnswer(const QString& question, int answer);
 
 namespace {
 
@@ -78,39 +76,8 @@ TEST(MainViewAspectRatioTest, TheNearestOfThreeRatiosWithTiesToFourByThree) {
 }
 
 /// One main view per process, built by this suite when it runs first (as ctest runs each case alone).
-class MainViewConfigTest : public ::testing::Test {
+class MainViewConfigTest : public MainViewSuite<MainViewConfigTest> {
  protected:
-  static void SetUpTestSuite() {
-    if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
-    CDUIMainWindowPlugin* view = CDUIMainWindowPlugin::Instance();
-    if (view->m_pMediaWorkspace[0] != nullptr) return;
-    s_dir = new QTemporaryDir();
-    const QString root = s_dir->path();
-    WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
-              "<MainWindow><ViewService/></MainWindow>\n");
-    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), TwoBoardDecoderXml());
-    WriteFile(root + QStringLiteral("/Private/DeviceTypes.xml"), kCameraDeviceTypes);
-    s_oldDir = QDir::currentPath();
-    QDir::setCurrent(root);
-    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
-    CDataStore::Instance()->LoadDeviceTypes(root + QStringLiteral("/Private/DeviceTypes.xml"));
-    MainViewSetAnswer(QStringLiteral("logon operator"), 1);
-    CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
-    s_view = view;
-    s_window = s_view->LoadView();
-  }
-  static void TearDownTestSuite() {
-    if (!s_oldDir.isEmpty()) QDir::setCurrent(s_oldDir);
-  }
-  void SetUp() override {
-    GUI_APP_OR_SKIP();
-    if (s_view == nullptr)
-      GTEST_SKIP() << "the view of this process was built by another suite: run the case alone";
-    ASSERT_NE(s_window, nullptr);
-    ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
-    ASSERT_NE(Tile(0, 0), nullptr);
-    GuiTestHost::TakeEvents();
-  }
   void TearDown() override {
     if (s_view == nullptr) return;
     s_view->m_nNavCurrIndex = 0;
@@ -160,10 +127,6 @@ class MainViewConfigTest : public ::testing::Test {
   }
 
   std::vector<COnlineDeviceObj*> m_devices;
-  static inline QTemporaryDir* s_dir = nullptr;
-  static inline QString s_oldDir;
-  static inline CDUIMainWindowPlugin* s_view = nullptr;
-  static inline QWidget* s_window = nullptr;
 };
 
 TEST_F(MainViewConfigTest, ABoardsConfigurationReadsItsColoursAndAllNineLayouts) {

@@ -1,6 +1,7 @@
 // MainViewContextMenuTest.cpp: a device's context menu filled by the fake service plug-ins, each
 // given one turn, and a tile's own items, on a main view of its own.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -23,9 +24,6 @@
 
 #include <memory>
 #include <string>
-
-// The host's answers (MainViewTest.cpp).
-void MainViewSetAnswer(const QString& question, int answer);
 
 namespace {
 
@@ -58,33 +56,12 @@ const char* const kServices[] = {"SrvA", "SrvB", "SrvMotion", "SrvCameraSettings
 }  // namespace
 
 /// One main view per process, built by this suite when it runs first (as ctest runs each case alone).
-class MainViewContextMenuTest : public ::testing::Test {
+class MainViewContextMenuTest : public MainViewSuite<MainViewContextMenuTest> {
  protected:
-  static void SetUpTestSuite() {
-    if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
-    CDUIMainWindowPlugin* view = CDUIMainWindowPlugin::Instance();
-    if (view->m_pMediaWorkspace[0] != nullptr) return;
-    s_dir = new QTemporaryDir();
-    const QString root = s_dir->path();
-    WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
-              "<MainWindow><ViewService/></MainWindow>\n");
-    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), TwoBoardDecoderXml());
-    s_oldDir = QDir::currentPath();
-    QDir::setCurrent(root);
-    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
-    MainViewSetAnswer(QStringLiteral("logon operator"), 1);
-    CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
-    s_view = view;
-    s_window = s_view->LoadView();
-  }
-  static void TearDownTestSuite() {
-    if (!s_oldDir.isEmpty()) QDir::setCurrent(s_oldDir);
-  }
+  static void SetUpTestSuite() { LoadInstanceOnce(false); }
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    if (s_view == nullptr)
-      GTEST_SKIP() << "the view of this process was built by another suite: run the case alone";
-    ASSERT_NE(s_window, nullptr);
+    EnterView(false);
+    if (!Entered()) return;
     for (const char* name : kServices) MainViewSetAnswer(QStringLiteral("menu ") + QLatin1String(name), 1);
     GuiTestHost::TakeEvents();
   }
@@ -97,11 +74,6 @@ class MainViewContextMenuTest : public ::testing::Test {
     }
     CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
   }
-
-  static inline QTemporaryDir* s_dir = nullptr;
-  static inline QString s_oldDir;
-  static inline CDUIMainWindowPlugin* s_view = nullptr;
-  static inline QWidget* s_window = nullptr;
 };
 
 TEST_F(MainViewContextMenuTest, EachServiceTakesOneTurnAroundThePtzSubmenu) {

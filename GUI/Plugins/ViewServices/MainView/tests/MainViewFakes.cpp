@@ -6,6 +6,8 @@
 // service, 20 the identify overlay (the input-device manager is the engine's stand-in). Each reports
 // its calls, in order, through the test host's GuiFixtureHook; the rights and answers come from the
 // host's MainViewAnswer.
+#include "MainViewIdentifyStub.h"
+
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
@@ -626,23 +628,11 @@ class FakeMonitorCfgAg : public ZtPerRequestPlugin<FakeMonitorCfgAg, CGuiMonitor
 ZT_GUI_PLUGIN_ENTRY(FakeMonitorCfgAg)
 #elif FAKE_KIND == 20
 // The identify overlay: a label with the text on the board's screen while it shows.
-class FakeMonitorIdentify : public ZtProcessWidePlugin<FakeMonitorIdentify, CDUIMonitorIdentify> {
+class FakeMonitorIdentify : public ZtProcessWidePlugin<FakeMonitorIdentify, mainviewtest::QuietIdentify> {
  public:
   ~FakeMonitorIdentify() override {
     for (QPointer<QLabel>& label : m_labels) delete label.data();
   }
-  QString GetPluginName() override { return QStringLiteral("VSrvDUIMonitorIdentifyPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("ViewService"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
-  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
-  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
-  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
   void ShowDlg(int board, QString text) override {
     Hook(QStringLiteral("identify:ShowDlg %1 ").arg(board) + text);
     if (board < 0 || board > 1 || Answer(QStringLiteral("identify draws")) <= 0) return;
@@ -706,20 +696,11 @@ using FakeLensOrListBase = CVSrvDUICamListViewPlugin;
 using FakeLensOrListBase = CDUICamCtrlPlugin;
 #endif
 // The camera list (13) or the camera control (14) view service.
-class FakeCameraView : public ZtProcessWidePlugin<FakeCameraView, FakeLensOrListBase> {
+class FakeCameraView
+    : public ZtProcessWidePlugin<FakeCameraView, mainviewtest::QuietViewService<FakeLensOrListBase>> {
  public:
   QString GetPluginName() override { return QStringLiteral(FAKE_STR(FAKE_NAME)); }
   QString GetPluginType() override { return QStringLiteral(FAKE_STR(FAKE_TYPE)); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
-  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
-  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
-  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
 #if FAKE_KIND == 13
   void ShowDlg() override { Hook(QStringLiteral("list:ShowDlg")); }
   void SelectDevice(COnlineDeviceObj* device) override {

@@ -3,6 +3,7 @@
 // single-purpose keys, on a main view of its own whose volume, remote-UI and identify calls are
 // recorded.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -24,9 +25,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-// The host's answers (MainViewTest.cpp).
-void MainViewSetAnswer(const QString& question, int answer);
 
 namespace {
 
@@ -75,34 +73,15 @@ QKeyEvent KeyPress(int key) { return {QEvent::KeyPress, key, Qt::NoModifier}; }
 
 /// One recording view per process, built when no other suite's view was made first (ctest runs
 /// each case alone).
-class MainViewNumberEntryTest : public ::testing::Test {
+class MainViewNumberEntryTest : public MainViewSuite<MainViewNumberEntryTest, RecordingView> {
  protected:
   static void SetUpTestSuite() {
     if (!GuiTestHost::EnsureApp() || s_view != nullptr || CDUIMainWindowPlugin::m_bCreatedOnce != 0) return;
-    s_dir = new QTemporaryDir();
-    const QString root = s_dir->path();
-    WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
-              "<MainWindow><ViewService/></MainWindow>\n");
-    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), TwoBoardDecoderXml());
-    WriteFile(root + QStringLiteral("/Private/DeviceTypes.xml"), kCameraDeviceTypes);
-    s_oldDir = QDir::currentPath();
-    QDir::setCurrent(root);
-    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
-    CDataStore::Instance()->LoadDeviceTypes(root + QStringLiteral("/Private/DeviceTypes.xml"));
-    MainViewSetAnswer(QStringLiteral("logon operator"), 1);
-    CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
-    s_view = new RecordingView();
-    s_window = s_view->LoadView();
-  }
-  static void TearDownTestSuite() {
-    if (!s_oldDir.isEmpty()) QDir::setCurrent(s_oldDir);
+    LoadView([] { return new RecordingView(); });
   }
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    if (s_view == nullptr) GTEST_SKIP() << "another suite built the view of this process: run the case alone";
-    ASSERT_NE(s_window, nullptr);
-    ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
-    ASSERT_NE(Tile(), nullptr);
+    EnterView(true, "another suite built the view of this process: run the case alone");
+    if (!Entered()) return;
     ASSERT_EQ(CDataStore::Instance()->GetCurrentMediaWidget(), Tile());
     s_view->m_nNumberEntered = -1;
     s_view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_UI;
@@ -155,10 +134,6 @@ class MainViewNumberEntryTest : public ::testing::Test {
 
   std::vector<COnlineDeviceObj*> m_devices;
   QStringList m_answers;
-  static inline QTemporaryDir* s_dir = nullptr;
-  static inline QString s_oldDir;
-  static inline RecordingView* s_view = nullptr;
-  static inline QWidget* s_window = nullptr;
 };
 
 TEST_F(MainViewNumberEntryTest, ADigitOpensTheEntryWindowOnlyWithACurrentTileAndEscapeOrMinusOneCancels) {
@@ -423,16 +398,7 @@ TEST_F(MainViewNumberEntryTest, TheCameraKeyEmptiesTheTileStartsTheNumberedCamer
 
   // A recording played back selects the camera it was recorded from, while that camera is online.
   COnlineDeviceObj* source = AddCamera(QStringLiteral("uuid:c-src"));
-  auto* recorded = new COnlineNVRDeviceObj(QStringLiteral("uuid:c-nvr"), QString(), {}, {});
-  auto* params = new StreamParameters();
-  auto* session = new StreamSession();
-  session->SetSourceURI("uuid:c-src", "urn:varno-com:serviceId:VideoOutput1");
-  params->SetStreamSession(session);
-  session->Release(-1);
-  recorded->SetStreamParameters(params);
-  params->Release(-1);
-  CDataStore::Instance()->AddOnlineDevice(1, recorded);
-  CDataStore::Instance()->SetDeviceState(recorded, ONLINE);
+  COnlineNVRDeviceObj* recorded = AddRecordedStream(QStringLiteral("uuid:c-nvr"), "uuid:c-src");
   m_devices.push_back(recorded);
   Answer(QStringLiteral("grant ") + kPlayback + QStringLiteral(" uuid:c-src"), 1);
   ASSERT_TRUE(s_view->StartStreaming(recorded, false, false, Tile()));

@@ -2,6 +2,7 @@
 // a typed time of day or to the previous camera, manual recording, and frame and speed steps, on the
 // current tile of a main view of its own.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -18,9 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-// The host's answers (MainViewTest.cpp).
-void MainViewSetAnswer(const QString& question, int answer);
 
 namespace {
 
@@ -43,37 +41,11 @@ QStringList TileCalls(const QStringList& events) {
 }  // namespace
 
 /// One main view per process, built by this suite when it runs first (as ctest runs each case alone).
-class MainViewPlaybackTest : public ::testing::Test {
+class MainViewPlaybackTest : public MainViewSuite<MainViewPlaybackTest> {
  protected:
-  static void SetUpTestSuite() {
-    if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
-    CDUIMainWindowPlugin* view = CDUIMainWindowPlugin::Instance();
-    if (view->m_pMediaWorkspace[0] != nullptr) return;
-    s_dir = new QTemporaryDir();
-    const QString root = s_dir->path();
-    WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
-              "<MainWindow><ViewService/></MainWindow>\n");
-    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), TwoBoardDecoderXml());
-    WriteFile(root + QStringLiteral("/Private/DeviceTypes.xml"), kCameraDeviceTypes);
-    s_oldDir = QDir::currentPath();
-    QDir::setCurrent(root);
-    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
-    CDataStore::Instance()->LoadDeviceTypes(root + QStringLiteral("/Private/DeviceTypes.xml"));
-    MainViewSetAnswer(QStringLiteral("logon operator"), 1);
-    CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
-    s_view = view;
-    s_window = s_view->LoadView();
-  }
-  static void TearDownTestSuite() {
-    if (!s_oldDir.isEmpty()) QDir::setCurrent(s_oldDir);
-  }
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    if (s_view == nullptr)
-      GTEST_SKIP() << "the view of this process was built by another suite: run the case alone";
-    ASSERT_NE(s_window, nullptr);
-    ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
-    ASSERT_NE(Tile(), nullptr);
+    EnterView();
+    if (!Entered()) return;
     ASSERT_EQ(CDataStore::Instance()->GetCurrentMediaWidget(), Tile());
     MainViewSetAnswer(QStringLiteral("grant ") + kPlayback + QStringLiteral(" "), 1);
     s_view->m_nNumberEntered = -1;
@@ -105,10 +77,6 @@ class MainViewPlaybackTest : public ::testing::Test {
   }
 
   std::vector<COnlineDeviceObj*> m_cameras;
-  static inline QTemporaryDir* s_dir = nullptr;
-  static inline QString s_oldDir;
-  static inline CDUIMainWindowPlugin* s_view = nullptr;
-  static inline QWidget* s_window = nullptr;
 };
 
 TEST_F(MainViewPlaybackTest, PlayPauseAndToggleFollowTheTilesModeAndState) {

@@ -13,8 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QMap>
-#include <QMutex>
 #include <QThread>
 #include <QTimerEvent>
 
@@ -37,13 +35,9 @@ namespace {
 using namespace mainviewtest;  // NOLINT(google-build-using-namespace)
 using Event = CRemoteUiMonitor;
 
-QMutex g_answerMutex;
-QMap<QString, int> g_answers;
+Answers g_answers;
 
-void SetAnswer(const QString& question, int answer) {
-  QMutexLocker lock(&g_answerMutex);
-  g_answers[question] = answer;
-}
+void SetAnswer(const QString& question, int answer) { g_answers.Set(question, answer); }
 
 const QString kLive = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#Connect");
 
@@ -151,8 +145,7 @@ ZT_REMOTEUI_RESULT PostFromThread(CDUIMainWindowPlugin& view, Event* event) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int MainViewAnswer(const char* question) {
-  QMutexLocker lock(&g_answerMutex);
-  return g_answers.value(QString::fromUtf8(question), 0);
+  return g_answers.Get(question);
 }
 
 class MainViewRemoteUiTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 // and with their identify overlays.
 #include "DUIMainWindowPlugin.h"
 #include "MainViewInternal.h"
+#include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -27,8 +28,7 @@
 #include <thread>
 #include <vector>
 
-// The host's answers (MainViewTest.cpp) and the fixtures' event log (GuiTesting).
-void MainViewSetAnswer(const QString& question, int answer);
+// The fixtures' event log (GuiTesting).
 extern "C" int GuiFixtureHook(const char* event);
 
 namespace {
@@ -41,39 +41,17 @@ void LoggedSleep(int ms) { GuiFixtureHook(QStringLiteral("sleep %1").arg(ms).toU
 }  // namespace
 
 /// One main view per process, built by this suite when it runs first (as ctest runs each case alone).
-class MainViewRemoteUiTileTest : public ::testing::Test {
+class MainViewRemoteUiTileTest : public MainViewSuite<MainViewRemoteUiTileTest> {
  protected:
   static void SetUpTestSuite() {
-    if (!GuiTestHost::EnsureApp() || s_view != nullptr) return;
-    CDUIMainWindowPlugin* view = CDUIMainWindowPlugin::Instance();
-    if (view->m_pMediaWorkspace[0] != nullptr) return;
-    s_dir = new QTemporaryDir();
-    const QString root = s_dir->path();
-    WriteFile(root + QStringLiteral("/Packages/ViewServices/DUIMainWindow.xml"),
-              "<MainWindow><ViewService/></MainWindow>\n");
-    WriteFile(root + QStringLiteral("/Public/Decoder.xml"), TwoBoardDecoderXml());
-    WriteFile(root + QStringLiteral("/Private/DeviceTypes.xml"), kCameraDeviceTypes);
-    s_oldDir = QDir::currentPath();
-    QDir::setCurrent(root);
-    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
-    CDataStore::Instance()->LoadDeviceTypes(root + QStringLiteral("/Private/DeviceTypes.xml"));
-    MainViewSetAnswer(QStringLiteral("logon operator"), 1);
-    CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
-    s_view = view;
-    s_window = s_view->LoadView();
+    LoadInstanceOnce();
+    if (s_view == nullptr) return;
     CUtility::SetRunningFlag();
     CUtility::SetDevicesLoadedFlag();
   }
-  static void TearDownTestSuite() {
-    if (!s_oldDir.isEmpty()) QDir::setCurrent(s_oldDir);
-  }
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    if (s_view == nullptr)
-      GTEST_SKIP() << "the view of this process was built by another suite: run the case alone";
-    ASSERT_NE(s_window, nullptr);
-    ASSERT_TRUE(s_view->MoveToBoard(0, 0, true, false));
-    ASSERT_NE(Tile(), nullptr);
+    EnterView();
+    if (!Entered()) return;
     s_view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_UI;
     mainview::SetRemoteUiSleepForTests(&LoggedSleep);
     GuiTestHost::TakeEvents();
@@ -121,10 +99,6 @@ class MainViewRemoteUiTileTest : public ::testing::Test {
   }
 
   std::vector<COnlineDeviceObj*> m_cameras;
-  static inline QTemporaryDir* s_dir = nullptr;
-  static inline QString s_oldDir;
-  static inline CDUIMainWindowPlugin* s_view = nullptr;
-  static inline QWidget* s_window = nullptr;
 };
 
 TEST_F(MainViewRemoteUiTileTest, PlaybackCommandsReachThePlaybackTileAndPlayAtNormalSpeedAfterARest) {

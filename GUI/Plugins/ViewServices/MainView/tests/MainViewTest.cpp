@@ -2,6 +2,7 @@
 // services and sounds, the monitor wall, streaming onto tiles with the status bar, the key routing
 // with long presses and layout sequences, the video modes, focus repair and the orderly close.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
 
 #include "GuiTesting/ControlClient.h"
@@ -24,8 +25,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibrary>
-#include <QMap>
-#include <QMutex>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -44,13 +43,9 @@ namespace {
 
 using namespace mainviewtest;  // NOLINT(google-build-using-namespace)
 
-QMutex g_answerMutex;
-QMap<QString, int> g_answers;
+Answers g_answers;
 
-void SetAnswer(const QString& question, int answer) {
-  QMutexLocker lock(&g_answerMutex);
-  g_answers[question] = answer;
-}
+void SetAnswer(const QString& question, int answer) { g_answers.Set(question, answer); }
 
 const QString kLive = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#Connect");
 const QString kPlayback = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback");
@@ -81,8 +76,7 @@ QByteArray DecoderWithOtherXml(const QByteArray& monitors) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int MainViewAnswer(const char* question) {
-  QMutexLocker lock(&g_answerMutex);
-  return g_answers.value(QString::fromUtf8(question), 0);
+  return g_answers.Get(question);
 }
 
 /// The host's answers, for the cases in the executable's other sources.
@@ -416,16 +410,7 @@ TEST_F(MainViewTest, StartStreamingChecksTheRightBeforeTheTileAndRefreshesTheSta
   EXPECT_FALSE(s_view->StartStreaming(std::string("uuid:not-online"), false, false, nullptr));
 
   // A recorded stream is the recorded camera's playback: the recorder's own right does not count.
-  auto* recorded = new COnlineNVRDeviceObj(QStringLiteral("uuid:nvr-1"), QString(), {}, {});
-  auto* params = new StreamParameters();
-  auto* session = new StreamSession();
-  session->SetSourceURI("uuid:cam-3", "urn:varno-com:serviceId:VideoOutput1");
-  params->SetStreamSession(session);
-  session->Release(-1);
-  recorded->SetStreamParameters(params);
-  params->Release(-1);
-  CDataStore::Instance()->AddOnlineDevice(1, recorded);
-  CDataStore::Instance()->SetDeviceState(recorded, ONLINE);
+  COnlineNVRDeviceObj* recorded = AddRecordedStream(QStringLiteral("uuid:nvr-1"), "uuid:cam-3");
   SetAnswer(QStringLiteral("grant ") + kPlayback + QStringLiteral(" uuid:nvr-1"), 1);
   EXPECT_FALSE(s_view->StartStreaming(recorded, false, false, nullptr));
   SetAnswer(QStringLiteral("grant ") + kPlayback + QStringLiteral(" uuid:cam-3"), 1);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -50,6 +52,23 @@ inline QByteArray DecoderXml(const QByteArray& monitors) {
 inline QByteArray TwoBoardDecoderXml() {
   return DecoderXml(MonitorDevice("uuid:board-0") + MonitorDevice("uuid:board-1"));
 }
+
+/// The host's answers by question, set on the GUI thread and read from any; 0 for a question unset.
+class Answers {
+ public:
+  void Set(const QString& question, int answer) {
+    QMutexLocker lock(&m_mutex);
+    m_answers[question] = answer;
+  }
+  int Get(const char* question) {
+    QMutexLocker lock(&m_mutex);
+    return m_answers.value(QString::fromUtf8(question), 0);
+  }
+
+ private:
+  QMutex m_mutex;
+  QMap<QString, int> m_answers;
+};
 
 /// Events of one kind ("bar:", "hid:") reported since the last take.
 inline QStringList Only(const QStringList& events, const char* prefix) {

@@ -3,6 +3,7 @@
 // files and the workspaces' save on their periods, the identify overlays' count-down and the
 // border colour's re-send. The tick is driven directly, except where its timing is the point.
 #include "DUIMainWindowPlugin.h"
+#include "MainViewIdentifyStub.h"
 #include "MainViewInternal.h"
 #include "MainViewTestFiles.h"
 
@@ -47,22 +48,10 @@ int LastLight(const QStringList& events, int key) {
 }
 
 /// An identify overlay that counts what it is asked; the view's reference is only counted.
-class FakeIdentify : public CDUIMonitorIdentify {
+class FakeIdentify : public QuietIdentify {
  public:
   IZtPlugin* Clone(IPluginParams* /*params*/) override { return this; }
-  QString GetPluginName() override { return QStringLiteral("VSrvDUIMonitorIdentifyPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("ViewService"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
   RK_INT32 Release(RK_INT32 /*n*/) override { return --refs; }
-  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
-  void InstallActionEventFilter(QWidget* /*widget*/) override {}
-  void SetEnabledFlag() override {}
-  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
-  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
-  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
-  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
-  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
   void ShowDlg(int /*board*/, QString /*text*/) override {}
   void HideDlg(int board) override { hidden.push_back(board); }
   int refs = 1;
