@@ -42,36 +42,9 @@ using GuiTestHost::WaitFor;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  siminstall::ReadWholeFile(path, 1U << 20, &text);
-  return text;
-}
-
 // One device of the description with its type: the root first, then its embedded devices.
-struct Described {
-  std::string udn;
-  std::string type;
-};
-std::vector<Described> DevicesOf(const simtest::Device& device) {
-  const std::string text = ReadFile(device.dir + "/Public/Device.xml");
-  std::vector<Described> found;
-  const auto between = [&](const std::string& open, const std::string& close, std::string::size_type* at) {
-    const std::string::size_type start = text.find(open, *at);
-    const std::string::size_type end = start == std::string::npos ? start : text.find(close, start);
-    if (end == std::string::npos) return std::string();
-    *at = end + close.size();
-    return text.substr(start + open.size(), end - start - open.size());
-  };
-  std::string::size_type at = 0;
-  for (;;) {
-    const std::string type = between("<deviceType>", "</deviceType>", &at);
-    const std::string udn = between("<UDN>", "</UDN>", &at);
-    if (type.empty() || udn.empty()) break;
-    found.push_back({udn, type});
-  }
-  return found;
-}
+using simtest::Described;
+using simtest::DevicesOf;
 
 // The kind the console makes for a device type (the shipped type table's classes).
 QString KindOf(const std::string& type) {

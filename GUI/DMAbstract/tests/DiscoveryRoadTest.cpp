@@ -72,30 +72,8 @@ __attribute__((no_sanitize("vptr"))) bool WriteVarnoSection(const std::string& s
 }
 
 // One device of a description with its type: the root first, then its embedded devices.
-struct Described {
-  std::string udn;
-  std::string type;
-};
-std::vector<Described> DevicesOf(const simtest::Device& device) {
-  std::string text;
-  siminstall::ReadWholeFile(device.dir + "/Public/Device.xml", 1U << 20, &text);
-  std::vector<Described> found;
-  const auto between = [&](const std::string& open, const std::string& close, std::string::size_type* at) {
-    const std::string::size_type start = text.find(open, *at);
-    const std::string::size_type end = start == std::string::npos ? start : text.find(close, start);
-    if (end == std::string::npos) return std::string();
-    *at = end + close.size();
-    return text.substr(start + open.size(), end - start - open.size());
-  };
-  std::string::size_type at = 0;
-  for (;;) {
-    const std::string type = between("<deviceType>", "</deviceType>", &at);
-    const std::string udn = between("<UDN>", "</UDN>", &at);
-    if (type.empty() || udn.empty()) break;
-    found.push_back({udn, type});
-  }
-  return found;
-}
+using simtest::Described;
+using simtest::DevicesOf;
 
 // A device's alive notice as the device itself sends it, sent by the test to SSDP's group on the
 // console's own interface; false when it could not be sent.

@@ -259,4 +259,25 @@ std::string SimInstallation::Control(std::size_t index, const std::string& line)
   return answer;
 }
 
+std::vector<Described> DevicesOf(const Device& device) {
+  std::string text;
+  siminstall::ReadWholeFile(device.dir + "/Public/Device.xml", 1U << 20, &text);
+  std::vector<Described> found;
+  const auto between = [&](const std::string& open, const std::string& close, std::string::size_type* at) {
+    const std::string::size_type start = text.find(open, *at);
+    const std::string::size_type end = start == std::string::npos ? start : text.find(close, start);
+    if (end == std::string::npos) return std::string();
+    *at = end + close.size();
+    return text.substr(start + open.size(), end - start - open.size());
+  };
+  std::string::size_type at = 0;
+  for (;;) {
+    const std::string type = between("<deviceType>", "</deviceType>", &at);
+    const std::string udn = between("<UDN>", "</UDN>", &at);
+    if (type.empty() || udn.empty()) break;
+    found.push_back({udn, type});
+  }
+  return found;
+}
+
 }  // namespace simtest

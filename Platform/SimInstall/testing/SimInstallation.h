@@ -26,6 +26,15 @@ struct Device {
   siminstall::Child child;
 };
 
+/// A root or embedded device as a simulated device's description names it.
+struct Described {
+  std::string udn;
+  std::string type;
+};
+
+/// Every device that `device`'s description names, the root first, in document order.
+std::vector<Described> DevicesOf(const Device& device);
+
 /// The simulated installation as children of the test, over the system
 /// manager's fixture: a fresh root, the system manager's free port pair, the
 /// RTSP server on a free port, the chosen devices, the security mode and the
