@@ -178,6 +178,7 @@ namespace {
 /// A security whose mode the test sets.
 class ModeSecurity : public ZentorrSecurity {
  public:
+  ModeSecurity() : ZentorrSecurity(false) {}
   unsigned int GetMode() override { return mode; }
   unsigned int mode = 2;
 };
