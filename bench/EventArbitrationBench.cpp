@@ -52,6 +52,7 @@ constexpr double kDelayTargetMs = 100;
 /// Takes every datagram and signs nothing: security switched off.
 class OpenSecurity : public ZentorrSecurity {
  public:
+  OpenSecurity() : ZentorrSecurity(false) {}
   using ZentorrSecurity::InsertSecurityPragma;
   using ZentorrSecurity::ValidateSecurityPragma;
   int InsertSecurityPragma(std::string& message) override { return 1; }

@@ -50,6 +50,7 @@ double SecondsSince(Clock::time_point start) {
 /// Signs nothing: the text stays as signing switched off leaves it.
 class PassThroughSecurity : public ZentorrSecurity {
  public:
+  PassThroughSecurity() : ZentorrSecurity(false) {}
   using ZentorrSecurity::InsertSecurityPragma;
   int InsertSecurityPragma(std::string& message) override { return 1; }
 };

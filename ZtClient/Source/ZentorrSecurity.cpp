@@ -111,7 +111,9 @@ void ZentorrSecurity::UpdateIdentity(const std::string& uuid) {
 
 // ---- construction ---------------------------------------------------------------
 
-ZentorrSecurity::ZentorrSecurity()
+ZentorrSecurity::ZentorrSecurity() : ZentorrSecurity(true) {}
+
+ZentorrSecurity::ZentorrSecurity(bool servesSdk)
     : m_encoding(SECURITY::DEFAULT_ENCODE),
       m_config(nullptr),
       m_keyAgent(nullptr),
@@ -123,7 +125,8 @@ ZentorrSecurity::ZentorrSecurity()
       m_requiredMode(0),
       m_allowWeakHashes(0),
       m_unvalidated(0),
-      m_hookInstalled(false) {
+      m_hookInstalled(false),
+      m_servesSdk(servesSdk) {
   ZtMutex::InitRecursive(m_configLock);
   // Runs while the control point library is being loaded: failures are
   // logged, never thrown, and the steps after a failure stay undone.
@@ -171,7 +174,7 @@ ZT_CALLS_VALUE_TYPES bool ZentorrSecurity::SetUpHook() {
       __atomic_store_n(&m_coreFactory.Raw(), ZentorrLoader::LoadFactory(coreLib.c_str(), 1),
                        __ATOMIC_RELEASE);
     }
-    UpnpSetSecurityCallback(&SdkHook, this);
+    if (m_servesSdk) UpnpSetSecurityCallback(&SdkHook, this);
     m_hookInstalled.store(true);
     return true;
   } catch (const CRkException& e) {
@@ -189,7 +192,7 @@ ZT_CALLS_VALUE_TYPES bool ZentorrSecurity::SetUpHook() {
 
 ZentorrSecurity::~ZentorrSecurity() {
   try {
-    if (m_hookInstalled.load()) UpnpSetSecurityCallback(nullptr, this);
+    if (m_hookInstalled.load() && m_servesSdk) UpnpSetSecurityCallback(nullptr, this);
     {
       CZtMutexAutoLock lock(m_keyCache.GetLock());
       if (m_keyAgent != nullptr) m_keyAgent->Release(-1);

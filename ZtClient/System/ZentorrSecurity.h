@@ -90,6 +90,11 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
 
   ZentorrSecurity();
   ~ZentorrSecurity() override;
+  /// With `servesSdk` false the object signs and checks only what its callers
+  /// hand it and never becomes the SDK's process-wide hook: the SDK would
+  /// otherwise call into a derived object from its own threads before that
+  /// object's construction ends.
+  explicit ZentorrSecurity(bool servesSdk);
   ZentorrSecurity(const ZentorrSecurity&) = delete;
   ZentorrSecurity& operator=(const ZentorrSecurity&) = delete;
 
@@ -328,6 +333,9 @@ class ZTCLIENT_EXPORT ZentorrSecurity : public Zentorr<StaticRef<MultiLock>> {
   std::string m_pinnedN;
   std::string m_pinnedE;
   std::atomic<bool> m_hookInstalled;
+  /// Whether this object is (or becomes) the SDK's hook; m_hookInstalled then
+  /// says it is.
+  const bool m_servesSdk;
   /// Whether the first failure of SetUpHook was logged; later ones are not.
   std::atomic<bool> m_setupFailureLogged{false};
 };

@@ -296,6 +296,8 @@ namespace {
 /// that hands it out.
 class StandInSecurity : public ZentorrSecurity {
  public:
+  // The SDK's messages stay with the control point's own security.
+  StandInSecurity() : ZentorrSecurity(false) {}
   using ZentorrSecurity::InsertSecurityPragma;
   int InsertSecurityPragma(std::string& message) override { return result; }
   int result = 1;

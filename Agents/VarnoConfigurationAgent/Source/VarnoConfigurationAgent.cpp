@@ -171,13 +171,8 @@ void VarnoConfigurationAgent::SetSystemConfiguration(const char* modelName, Varn
       if (!cp.IsEmpty() && (cp->GetSecurity()->GetMode() & kSigns) == 0)
         RkThrow<0x030075F8>(ZT_RESULT::kFailed, "System/MsgSystemGen", kLineSetSystemConfiguration, kSrc);
     }
-    {
-      // Without an owner no "deviceType" would go out, and every device of
-      // every type would take the configuration.
-      CZtAutoRef<DeviceAgent> owner(GetOwner(), 0);
-      if (owner.IsEmpty())
-        RkThrow<0x030075F9>(ZT_RESULT::kFailed, "System/MsgSystemGen", kLineSetSystemConfiguration, kSrc);
-    }
+    // An agent without an owning device sends no "deviceType": every device
+    // of the installation takes it, as the console's own settings must.
     AgentRequest request(*this, ACT_NAME_SET_CONFIGURATION);
     Configuration(modelName, config)(*request);
     SendSystem(*this, *request, nullptr);

@@ -71,11 +71,11 @@ class VarnoConfigurationAgent : public ServiceAgent, public IVarnoConfigurationA
   void ResetConfigurationSync(const char* modelName) override;
   void ResetConfigurationAsync(const char* modelName) override;
   /// The "SetConfiguration" request multicast three times, addressed by
-  /// "deviceType" to the owner's device type; returns once sent, nothing
-  /// comes back. A configuration goes to every device of a type at once, so
-  /// it goes only signed and only addressed: -1 ("System/MsgSystemGen"
-  /// 0x030075F8) when the control point does not sign its messages, -1
-  /// (0x030075F9) for an agent without an owning device; nothing is sent then.
+  /// "deviceType" to the owner's device type, or with no "deviceType" to every
+  /// device when the agent has no owner; returns once sent, nothing comes
+  /// back. A configuration goes to many devices at once, so it goes only
+  /// signed: -1 ("System/MsgSystemGen" 0x030075F8) when the control point
+  /// does not sign its messages; nothing is sent then.
   void SetSystemConfiguration(const char* modelName, VarnoConfig* config) override;
   void RestartSync(const char* modelName) override;
   void RestartAsync(const char* modelName) override;

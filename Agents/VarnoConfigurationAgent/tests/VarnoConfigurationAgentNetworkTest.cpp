@@ -146,7 +146,7 @@ TEST_F(VarnoNetworkTest, RepliesAreReadIntoTheCallersTextsAndValues) {
   EXPECT_EQ(zttest::FaultFrom([&] { varno->RestartSync(nullptr); }).code, -33);
 }
 
-TEST(VarnoSystemConfigurationTest, TheConfigurationIsMulticastSignedToTheOwnersDeviceType) {
+TEST(VarnoSystemConfigurationTest, TheConfigurationIsMulticastSignedToTheOwnersDeviceTypeOrToEveryDevice) {
   zttest::Netns net;
   if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
   AgentBench bench;
@@ -178,13 +178,21 @@ TEST(VarnoSystemConfigurationTest, TheConfigurationIsMulticastSignedToTheOwnersD
   EXPECT_NE(got[0].find("<userID>op-9</userID>"), std::string::npos);
   EXPECT_TRUE(sink->Lines().empty());
 
-  // The control point's own agent has no owner: refused, nothing sent.
+  // The control point's own agent has no owner: the same request, signed,
+  // with no "deviceType", which every device takes.
   Held<ServiceAgent> loose(bench.ControlPoint()->GetServiceAgent(kVarnoType));
   ASSERT_NE(loose.ptr, nullptr);
-  const zttest::Fault f = zttest::FaultFrom([&] {
-    static_cast<VarnoConfigurationAgent*>(loose.ptr)->SetSystemConfiguration("VX-200", config.ptr);
-  });
-  EXPECT_EQ(f.code, -1);
-  EXPECT_EQ(f.msg, 0x030075F9u);
-  EXPECT_EQ(capture.Take(500).size(), 3u);
+  loose->SetUserID("op-9");
+  static_cast<VarnoConfigurationAgent*>(loose.ptr)->SetSystemConfiguration("VX-200", config.ptr);
+  // Late copies of the first request may still come in: they carry its
+  // "deviceType".
+  std::vector<std::string> fresh;
+  for (const std::string& datagram : capture.Take(700)) {
+    if (datagram.find("deviceType>") == std::string::npos) fresh.push_back(datagram);
+  }
+  ASSERT_GE(fresh.size(), 3u);
+  for (const std::string& datagram : fresh) EXPECT_EQ(datagram, fresh[0]);
+  EXPECT_EQ(fresh[0].rfind("POST /* HTTP/1.1\r\nPRAGMA: {UUID=", 0), 0u) << fresh[0];
+  EXPECT_NE(fresh[0].find(">555</renewInterval>"), std::string::npos) << fresh[0];
+  EXPECT_NE(fresh[0].find("<userID>op-9</userID>"), std::string::npos) << fresh[0];
 }

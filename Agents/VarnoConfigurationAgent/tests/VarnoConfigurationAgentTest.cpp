@@ -4,6 +4,7 @@
 
 #include "System/UpnpActionRequest.h"
 #include "System/UpnpActionResponse.h"
+#include "System/VarnoConfig.h"
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
@@ -178,6 +179,7 @@ namespace {
 /// A security whose mode the test sets.
 class ModeSecurity : public ZentorrSecurity {
  public:
+  ModeSecurity() : ZentorrSecurity(false) {}
   unsigned int GetMode() override { return mode; }
   unsigned int mode = 2;
 };
@@ -193,30 +195,27 @@ class CountingControlPoint : public ZentorrControlPoint {
 
 }  // namespace
 
-TEST(VarnoConfigurationAgentTest, TheSystemConfigurationGoesOnlySignedAndAddressed) {
+TEST(VarnoConfigurationAgentTest, TheSystemConfigurationGoesOnlySigned) {
   Held<VarnoConfigurationAgent> agent(NewAgent());
   Held<CountingControlPoint> cp(new CountingControlPoint());
   agent->SetControlPoint(cp.ptr);
-  const struct {
-    unsigned int mode;
-    unsigned int msg;
-  } cases[] = {
-      // Not signing, and no owner either: the signing is named.
-      {0u, 0x030075F8u},
-      {1u, 0x030075F8u},
-      // Signing, but no owner to address.
-      {2u, 0x030075F9u},
-      {3u, 0x030075F9u},
-  };
-  for (const auto& c : cases) {
-    cp->security.mode = c.mode;
+  // Not signing: refused before anything else is looked at.
+  for (const unsigned int mode : {0u, 1u}) {
+    cp->security.mode = mode;
     const zttest::Fault f = zttest::FaultFrom([&] { agent->SetSystemConfiguration("VX-200", nullptr); });
-    EXPECT_EQ(f.code, -1) << c.mode;
+    EXPECT_EQ(f.code, -1) << mode;
     EXPECT_EQ(f.catalogue, "System/MsgSystemGen");
-    EXPECT_EQ(f.msg, c.msg) << c.mode;
+    EXPECT_EQ(f.msg, 0x030075F8u) << mode;
     EXPECT_TRUE(f.params.empty());
     EXPECT_EQ(f.throwFile, "VarnoConfigurationAgent");
     EXPECT_EQ(f.throwLine, 299u);
+  }
+  EXPECT_EQ(cp->systemSends.load(), 0);
+  for (const unsigned int mode : {2u, 3u}) {
+    cp->security.mode = mode;
+    // Signing, with no owner: not refused, so only the missing
+    // configuration stops it.
+    EXPECT_EQ(zttest::FaultFrom([&] { agent->SetSystemConfiguration("VX-200", nullptr); }).code, -7) << mode;
   }
   EXPECT_EQ(cp->systemSends.load(), 0);
 }
