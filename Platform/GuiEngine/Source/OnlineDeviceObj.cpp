@@ -150,7 +150,12 @@ QString COnlineDeviceObj::GetUdn() const { return Read(m_mutex, m_udn); }
 QString COnlineDeviceObj::GetParentUdn() const { return Read(m_mutex, m_parentUdn); }
 QString COnlineDeviceObj::GetVarnoDeviceUdn() const { return Read(m_mutex, m_varnoUdn); }
 void COnlineDeviceObj::SetVarnoDeviceUdn(const QString& udn) { Write(m_mutex, m_varnoUdn, udn); }
-QString COnlineDeviceObj::GetURLBase() const { return Read(m_mutex, m_urlBase); }
+QString COnlineDeviceObj::GetURLBase() const {
+  Lock lock(m_mutex);
+  // An object made from the device registry's record has its description's URL only as the
+  // attribute, which is the URL base of every device of that description as well.
+  return !m_urlBase.isEmpty() ? m_urlBase : m_attributes.value(QStringLiteral("SYS_UpnpDevDescUrl"));
+}
 void COnlineDeviceObj::SetURLBase(const QString& url) { Write(m_mutex, m_urlBase, url); }
 QString COnlineDeviceObj::GetIPAddress() const { return ZtUrlHost(GetURLBase()); }
 QString COnlineDeviceObj::GetDeviceType() const { return Read(m_mutex, m_deviceType); }

@@ -52,6 +52,7 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   QString GetParentUdn() const;
   QString GetVarnoDeviceUdn() const;
   void SetVarnoDeviceUdn(const QString& udn);
+  /// The URL base set, else the attribute "SYS_UpnpDevDescUrl" (an object made from a registry record).
   QString GetURLBase() const;
   void SetURLBase(const QString& url);
   /// The host part of the URL base: the text after "//" up to the first "/" or ":".

@@ -150,6 +150,14 @@ TEST(OnlineDeviceObjTest, UrlHostIsTheTextBetweenTheSlashesAndThePortOrPath) {
   COnlineDeviceObj d(QStringLiteral("U"), QString(), {}, {});
   d.SetURLBase(QStringLiteral("http://192.168.3.4:8080/x"));
   EXPECT_EQ(d.GetIPAddress(), QStringLiteral("192.168.3.4"));
+  // Made from a registry record: the description's URL stands in until a URL base is set.
+  COnlineDeviceObj listed(
+      QStringLiteral("L"), QString(),
+      {{QStringLiteral("SYS_UpnpDevDescUrl"), QStringLiteral("http://10.2.0.7:49152/d.xml")}}, {});
+  EXPECT_EQ(listed.GetURLBase(), QStringLiteral("http://10.2.0.7:49152/d.xml"));
+  EXPECT_EQ(listed.GetIPAddress(), QStringLiteral("10.2.0.7"));
+  listed.SetURLBase(QStringLiteral("http://10.2.0.8/d.xml"));
+  EXPECT_EQ(listed.GetURLBase(), QStringLiteral("http://10.2.0.8/d.xml"));
 }
 
 TEST(DeviceTypeTableTest, AnswersTheSixTextsInOrderAndTheClassOfEachKind) {
