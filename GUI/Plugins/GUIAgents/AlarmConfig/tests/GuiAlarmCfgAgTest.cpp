@@ -249,7 +249,7 @@ TEST_F(GuiAlarmCfgAgTest, TheArrayIsWrittenFreshPerInputAndListsOfDifferentLengt
   EXPECT_TRUE(Road::TakeLogLines().filter(QStringLiteral("MsgGUIGen")).isEmpty());
 }
 
-TEST_F(GuiAlarmCfgAgTest, TheWholeArraysResetNamesEveryInputAsMinusOne) {
+TEST_F(GuiAlarmCfgAgTest, ARefusedWholeArrayResetShowsTheMessageAndReadsNothing) {
   for (int i = 0; i < kInputs; ++i) {
     Held<AlarmConfig> config(Marked(i, 20));
     m_witness.SetInput(i, config.ptr);

@@ -242,6 +242,7 @@ TEST_F(GuiNVRCfgAgTest, TheCapacityIsTheStorageNodesOwn) {
   Held<ServiceAgent> service(Road::Service(0, kQVRType));
   void* part = nullptr;
   ASSERT_TRUE(service.ptr != nullptr && service->QueryInterface(IQVRInformationAgent::Guid(), &part) >= 0);
+  ASSERT_NE(part, nullptr);
   Held<QVRInfo> info(new QVRInfo());
   static_cast<IQVRInformationAgent*>(part)->GetQVRInfoSync(*info.ptr);
   RK_UINT32 capacity = 12345;
