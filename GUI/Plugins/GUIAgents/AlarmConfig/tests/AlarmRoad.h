@@ -1,0 +1,47 @@
+// AlarmRoad.h: the simulated installation for the alarm configuration agent's tests: the real
+// control-point plug-in, the operator logged in through "DMAbstract" and the devices in the
+// engine's online list.
+#ifndef ZT_GUIAGENTS_ALARMCONFIG_TESTS_ALARMROAD_H
+#define ZT_GUIAGENTS_ALARMCONFIG_TESTS_ALARMROAD_H
+
+#include "InstallCore.h"
+
+#include <QStringList>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class COnlineDeviceObj;
+class ServiceAgent;
+
+namespace simtest {
+class SimInstallation;
+}
+
+namespace alarmroad {
+
+/// One installation per test process, in a network namespace of its own where the machine gives
+/// one: the system manager and `devices`, discovered by "DMAbstract", the administrator logged
+/// in as the console's operator and every device (with its embedded ones) online in the
+/// engine's list. Start once from the suite's set-up, Stop from its tear-down.
+class Road {
+ public:
+  static bool Start(const std::vector<siminstall::PlannedDevice>& devices, std::string* error);
+  static void Stop();
+  static simtest::SimInstallation* Installation();
+  /// The engine's object of device `index`'s root (borrowed), null when it is not listed.
+  static COnlineDeviceObj* Device(std::size_t index);
+  /// The control point's own agent of `typeOrId` on device `index`'s root, apart from any GUI
+  /// agent, with the operator's login id set: one reference for the caller, null when none.
+  static ServiceAgent* Service(std::size_t index, const char* typeOrId);
+  /// The logger's lines since the last call.
+  static QStringList TakeLogLines();
+};
+
+/// A device of an installation.
+siminstall::PlannedDevice Planned(siminstall::PlannedDevice::Kind kind, const std::string& name);
+
+}  // namespace alarmroad
+
+#endif
