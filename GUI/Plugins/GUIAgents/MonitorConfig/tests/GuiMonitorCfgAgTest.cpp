@@ -20,6 +20,7 @@
 
 #include <QApplication>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -369,8 +370,16 @@ TEST_F(GuiMonitorCfgAgTest, RestoreDefaultsResetsThenAnswersWithTheChannelsRead)
 
 TEST_F(GuiMonitorCfgAgTest, SetChannelConfigurationReadsEachChannelBeforeWritingIt) {
   // The device answers each channel with a recording-status location of its own, which the agent
-  // does not write: every write must carry its own channel's.
-  ScriptBoard::Instance().Respond("GetChannelConfiguration", [this](const Recorded& asked) {
+  // does not write: every write must carry its own channel's. While it answers, on the device's
+  // thread, the monitor's farm lock is free: the agent takes it only around each read of the list.
+  COnlineDeviceObj* current = nullptr;
+  std::atomic<int> lockedAcrossAnAction{0};
+  ScriptBoard::Instance().Respond("GetChannelConfiguration", [&, this](const Recorded& asked) {
+    if (current->GetLockFarm()->Lock(current->GetLockKey(), 0)) {
+      current->GetLockFarm()->Unlock(current->GetLockKey());
+    } else {
+      ++lockedAcrossAnAction;
+    }
     Held<MonitorChannelConfig> own(NewValue<MonitorChannelConfig>(460));
     const int id = std::stoi(ChannelIdOf(asked.raw.at(0)));
     own->SetChannelId(id);
@@ -414,6 +423,7 @@ TEST_F(GuiMonitorCfgAgTest, SetChannelConfigurationReadsEachChannelBeforeWriting
     SCOPED_TRACE(c.name);
     std::unique_ptr<COnlineDeviceObj> monitor(NewMonitor(c.parent));
     monitor->m_layoutList = c.layouts;
+    current = monitor.get();
     if (*c.model != '\0') {
       CDataStore::Instance()
           ->GetOnlineDeviceObj(kConsoleUdn)
@@ -430,6 +440,8 @@ TEST_F(GuiMonitorCfgAgTest, SetChannelConfigurationReadsEachChannelBeforeWriting
     EXPECT_EQ(TakeActions(), c.actions);
     m_agent->SetDevice(nullptr);
   }
+  EXPECT_EQ(lockedAcrossAnAction.load(), 0);
+  ScriptBoard::Instance().Clear();
 }
 
 TEST_F(GuiMonitorCfgAgTest, SetConfigurationSendsTheLayoutUnlessARemoteUiModelKeepsIt) {
