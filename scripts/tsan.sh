@@ -15,6 +15,8 @@
 # end-to-end tests (SimInstallProcessTests, "Platform-tsan").
 # The main view's getters that the console's device services call from their
 # own threads (MainViewConfigThreadTests, "GUI-tsan") are too.
+# The monitor configuration agent against the bench's scripted service on
+# loopback (MonitorConfigGuiAgentTests, "GUI-tsan") is too.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

@@ -6,6 +6,7 @@
 #define ZT_GUIENGINE_MAINVIEWNEIGHBOURS_H
 
 #include "System/GuiBaseAg.h"
+#include "System/GuiMonitorCfgAg.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtViewService.h"
 
@@ -75,28 +76,6 @@ class CGuiVideoInputAg : public CGuiBaseAg {
  public:
   /// Sends the service's disconnect without a session; failures are logged inside.
   virtual void Disconnect() = 0;
-};
-
-/// The monitor-configuration agent of a monitor of the wall. Each operation first checks the user's
-/// permission for its action (false without it).
-class CGuiMonitorCfgAg : public CGuiBaseAg {
- public:
-  virtual bool SetConfiguration(COnlineDeviceObj* device, int audioEnabled, int monitorType, int layout,
-                                int timeFormat, unsigned int borderColor, unsigned int activeBorderColor,
-                                unsigned int textColor, unsigned int textBkgrdColor,
-                                unsigned int alertTextColor, unsigned int alertTextBkgrdColor,
-                                unsigned int alertBlinkRate) = 0;
-  virtual bool GetConfiguration(COnlineDeviceObj* device, int& audioEnabled, int& monitorType, int& layout,
-                                int& timeFormat, unsigned int& borderColor, unsigned int& activeBorderColor,
-                                unsigned int& textColor, unsigned int& textBkgrdColor, QList<int>* layoutList,
-                                unsigned int& alertTextColor, unsigned int& alertTextBkgrdColor,
-                                unsigned int& alertBlinkRate) = 0;
-  virtual bool GetLayout(COnlineDeviceObj* device, int& layout, QList<int>* layoutList, bool flag) = 0;
-  virtual bool SetLayout(COnlineDeviceObj* device, int layout, int channel) = 0;
-  virtual bool GetChannelUID(COnlineDeviceObj* device, int channel, QString& cameraUID, bool& bPlayback) = 0;
-  virtual bool SetActiveChannel(int channel) = 0;
-  virtual bool GetActiveChannel(COnlineDeviceObj* device, int& channel) = 0;
-  virtual void Identify(QString text) = 0;
 };
 
 /// The stream-control agent of a monitor; the main view only caches it.

@@ -56,6 +56,7 @@ COnlineDeviceObj::COnlineDeviceObj(const QString& udn, const QString& parentUdn,
 COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
   Lock lock(other.m_mutex);
   m_expirationTime = other.m_expirationTime;
+  m_layoutList = other.m_layoutList;
   m_udn = other.m_udn;
   m_parentUdn = other.m_parentUdn;
   m_varnoUdn = other.m_varnoUdn;

@@ -141,6 +141,9 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   unsigned int m_nLockKey = 0;
   /// Time of day after which the device counts as gone.
   QTime m_expirationTime;
+  /// A monitor's layouts (MONITOR_CONFIGURATION::LAYOUT codes) as the device manager last read
+  /// them; read and written under the farm lock, like the expiration time.
+  QList<int> m_layoutList;
 
  private:
   mutable std::mutex m_mutex;

@@ -40,6 +40,13 @@ TEST(DeviceObjRelationsTest, ACopyHasTheRelationsAndInputsOfItsOwn) {
   EXPECT_EQ(inputs[0]->GetCameraList(), QStringList(QStringLiteral("uuid:cam")));
 }
 
+TEST(DeviceObjRelationsTest, AMonitorsCopyKeepsItsLayoutList) {
+  COnlineMonitorDeviceObj monitor(QStringLiteral("uuid:mon"), QStringLiteral("uuid:decoder"), {}, {});
+  monitor.m_layoutList = {0, 1, 8};
+  std::unique_ptr<COnlineDeviceObj> copy(monitor.Clone());
+  EXPECT_EQ(copy->m_layoutList, (QList<int>{0, 1, 8}));
+}
+
 TEST(DeviceObjRelationsTest, TheWholeStateGoesThroughAStreamAndADamagedOneChangesNothing) {
   COnlineNVRDeviceObj recorder(QStringLiteral("uuid:nvr"), QStringLiteral("uuid:parent"),
                                {{QStringLiteral("friendlyName"), QStringLiteral("Rec")}},

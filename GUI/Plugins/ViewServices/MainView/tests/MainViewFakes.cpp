@@ -601,7 +601,10 @@ class FakeMonitorCfgAg : public ZtPerRequestPlugin<FakeMonitorCfgAg, CGuiMonitor
     channel = Value("channel");
     return true;
   }
-  void Identify(QString text) override { Hook(QStringLiteral("mcfg:Identify ") + text); }
+  bool Identify(QString text) override {
+    Hook(QStringLiteral("mcfg:Identify ") + text);
+    return true;
+  }
 
  private:
   static QString Udn(COnlineDeviceObj* device) {

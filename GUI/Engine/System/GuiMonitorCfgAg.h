@@ -1,0 +1,136 @@
+// GuiMonitorCfgAg.h: the monitor configuration GUI agent "GuiMonitorCfgAg": what a monitor shows.
+#ifndef ZT_GUIENGINE_GUIMONITORCFGAG_H
+#define ZT_GUIENGINE_GUIMONITORCFGAG_H
+
+#include "System/GuiBaseAg.h"
+#include "System/MonitorEnums.h"
+#include "System/RkTypes.h"
+#include "System/ZtAutoRef.h"
+
+#include <QList>
+#include <QString>
+
+class COnlineDeviceObj;
+class IMonitorConfigurationAgent;
+class ServiceAgent;
+
+/// The plug-in name users ask the factory for.
+inline constexpr const char* STR_MONITORCFG_AGENT = "GuiMonitorCfgAg";
+
+/// A digital zoom step's direction.
+enum DIGITAL_ZOOM { DZ_OUT = -1, DZ_OFF = 0, DZ_IN = 1 };
+/// The direction the zoomed area moves in.
+enum DZ_DIRECTION {
+  DZ_UP = 0,
+  DZ_UP_RIGHT = 1,
+  DZ_RIGHT = 2,
+  DZ_DOWN_RIGHT = 3,
+  DZ_DOWN = 4,
+  DZ_DOWN_LEFT = 5,
+  DZ_LEFT = 6,
+  DZ_UP_LEFT = 7
+};
+
+/// The monitor configuration agent (plug-in library MonitorConfigGuiAgent, one instance per
+/// request): a monitor's settings, layouts, channel overlays, active channel, volume, zoom, alert
+/// text, identification and recall, each through synchronous actions of the monitor's
+/// MonitorConfiguration service. The operations that bind a device first ask whether the logged-in
+/// user may act on it (GetConfiguration for reads, SetConfiguration for the rest): a refusal
+/// returns false and sends nothing. A failed action writes "CGuiMonitorCfgAg::<operation> Failed",
+/// logs the exception, shows one of the base's device messages and returns false; a missing
+/// service agent returns false silently. The plug-in's own class adds the per-request frame; the
+/// engine and its views call through this one. GUI thread; each action blocks up to 15 s.
+class CGuiMonitorCfgAg : public CGuiBaseAg {
+ public:
+  CGuiMonitorCfgAg();
+  ~CGuiMonitorCfgAg() override;
+  CGuiMonitorCfgAg(const CGuiMonitorCfgAg&) = delete;
+  CGuiMonitorCfgAg& operator=(const CGuiMonitorCfgAg&) = delete;
+
+  /// Writes the monitor-wide settings; the layout is left out for a remote-UI console's monitor
+  /// of a model that keeps its own.
+  virtual bool SetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL bAudioEnabled, int nMonitorType,
+                                int nLayout, int nTimeFormat, RK_UINT32 nBorderColor,
+                                RK_UINT32 nActiveBorderColor, RK_UINT32 nTextColor, RK_UINT32 nTextBkgrdColor,
+                                RK_UINT32 nAlertTextColor, RK_UINT32 nAlertTextBkgrdColor,
+                                RK_UINT32 nAlertBlinkRate);
+  /// The monitor-wide settings, the current layout and the layouts offered (the list emptied first).
+  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, RK_BOOL& bAudioEnabled, int& nMonitorType,
+                                int& nLayout, int& nTimeFormat, RK_UINT32& nBorderColor,
+                                RK_UINT32& nActiveBorderColor, RK_UINT32& nTextColor,
+                                RK_UINT32& nTextBkgrdColor, QList<int>* nLayoutList,
+                                RK_UINT32& nAlertTextColor, RK_UINT32& nAlertTextBkgrdColor,
+                                RK_UINT32& nAlertBlinkRate);
+  /// Resets the device, then reads back its settings and those of `nChannel`: the channel's result.
+  virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_BOOL& bAudioEnabled, int& nMonitorType,
+                               int& nLayout, int& nTimeFormat, RK_UINT32& nBorderColor,
+                               RK_UINT32& nActiveBorderColor, RK_UINT32& nTextColor,
+                               RK_UINT32& nTextBkgrdColor, QList<int>* nLayoutList,
+                               RK_UINT32& nAlertTextColor, RK_UINT32& nAlertTextBkgrdColor,
+                               RK_UINT32& nAlertBlinkRate, int nChannel, int& nTimeStampLoc,
+                               int& nNameStampLoc, bool& bDisplayMotion, bool& bDisplayAnalytics,
+                               int& nAlertStampLoc, int& nNameFontSize, int& nDateTimeFontSize,
+                               int& nAlertFontSize);
+  virtual bool GetCurLayout(COnlineDeviceObj* pDevice, MONITOR_CONFIGURATION::LAYOUT& nLayout);
+  /// As GetConfiguration's layout part, under the wait cursor; the message only when `bWarnUser`
+  /// is set and the main window shows.
+  virtual bool GetLayout(COnlineDeviceObj* pDevice, int& nLayout, QList<int>* nLayoutList, bool bWarnUser);
+  /// SINGLE first makes `nActiveChannel` the active channel.
+  virtual bool SetLayout(COnlineDeviceObj* pDevice, int nLayout, int nActiveChannel);
+  /// The camera a channel shows and whether another device (a recorder) sends its stream.
+  virtual bool GetChannelUID(COnlineDeviceObj* pDevice, int nChannel, QString& strCameraUID, bool& bRecorded);
+  virtual bool GetChannelConfiguration(COnlineDeviceObj* pDevice, int nChannel, int& nTimeStampLoc,
+                                       int& nNameStampLoc, bool& bDisplayMotion, bool& bDisplayAnalytics,
+                                       int& nAlertStampLoc, int& nNameFontSize, int& nDateTimeFontSize,
+                                       int& nAlertFontSize);
+  /// One channel, or with -1 every channel of every layout the monitor offers (the device itself
+  /// takes -1 on a remote-UI console of a model that does).
+  virtual bool SetChannelConfiguration(COnlineDeviceObj* pDevice, int nChannel, int nTimeStampLoc,
+                                       int nNameStampLoc, bool bDisplayMotion, bool bDisplayAnalytics,
+                                       int nAlertStampLoc, int nNameFontSize, int nDateTimeFontSize,
+                                       int nAlertFontSize);
+  /// On the device bound by an earlier operation.
+  virtual bool SetActiveChannel(int nChannel);
+  virtual bool GetActiveChannel(COnlineDeviceObj* pDevice, RK_INT32& nActiveChannel);
+  /// Shows `friendlyName` on the device bound by an earlier operation.
+  virtual bool Identify(QString friendlyName);
+  virtual bool GetMonitorVolume(COnlineDeviceObj* pDevice, RK_UINT32& nVolume);
+  virtual bool SetMonitorVolume(COnlineDeviceObj* pDevice, RK_UINT32 nVolume);
+  virtual bool ClearAlertText(COnlineDeviceObj* pDevice, RK_INT32 nChannel);
+  /// The service's "Recall", which its agent has no call for; failures are only logged.
+  virtual void Recall(COnlineDeviceObj* pDevice);
+  /// Zooms `nCountZ` steps in `nValue`'s direction.
+  virtual void Zoom(COnlineDeviceObj* pDevice, DIGITAL_ZOOM nValue, int nCountZ);
+  /// Moves the zoomed area `nCountX` and `nCountY` steps in `nValue`'s direction (y grows
+  /// downwards); an unknown direction sends no movement.
+  virtual void ShiftZoomArea(COnlineDeviceObj* pDevice, DZ_DIRECTION nValue, int nCountX, int nCountY);
+
+  /// Fetches the service agent again when the base reports a new device agent.
+  void LoadAgent();
+  bool GetConfig(COnlineDeviceObj* pDevice, RK_BOOL& bAudioEnabled, int& nMonitorType, int& nLayout,
+                 int& nTimeFormat, RK_UINT32& nBorderColor, RK_UINT32& nActiveBorderColor,
+                 RK_UINT32& nTextColor, RK_UINT32& nTextBkgrdColor, QList<int>* nLayoutList,
+                 RK_UINT32& nAlertTextColor, RK_UINT32& nAlertTextBkgrdColor, RK_UINT32& nAlertBlinkRate);
+  bool GetChannelConfig(COnlineDeviceObj* pDevice, int nChannel, int& nTimeStampLoc, int& nNameStampLoc,
+                        bool& bDisplayMotion, bool& bDisplayAnalytics, int& nAlertStampLoc,
+                        int& nNameFontSize, int& nDateTimeFontSize, int& nAlertFontSize);
+
+ protected:
+  /// The bound device's MonitorConfiguration service agent, kept between operations.
+  CZtAutoRef<ServiceAgent> m_pAgent;
+
+ private:
+  // The agent's monitor view, valid while m_pAgent holds it.
+  IMonitorConfigurationAgent* Monitor();
+  // The steps before an operation's actions: bind `device` when `bind` is set, load the service
+  // agent and give it the session's user id; the monitor view, or null without an agent.
+  IMonitorConfigurationAgent* AgentSteps(COnlineDeviceObj* device, bool bind);
+};
+
+/// The agent the factory handed out. Its type information lives in the plug-in only, so the
+/// sanitizer's type check cannot follow this conversion.
+__attribute__((no_sanitize("vptr"))) inline CGuiMonitorCfgAg* AsMonitorCfgAg(IZtPlugin* plugin) {
+  return static_cast<CGuiMonitorCfgAg*>(plugin);
+}
+
+#endif
