@@ -144,7 +144,7 @@ TEST_F(CameraCfgAgRoadTest, AConfigurationIsReadChangedAndWrittenBackOverTheDevi
   f.audio = static_cast<_TRI_STATE_CONFIG>(0);
   f.mce = static_cast<_TRI_STATE_CONFIG>(1);
   f.mode = static_cast<CONTROL_MODE>(3);
-  f.address = 0x12345;  // above 16 bits: only 0x2345 goes out
+  f.address = 0x1A345;  // above 16 bits: only 0xA345 goes out, its top bit set
   f.filter = 2;
   f.brightnessMode = 1;
   f.brightness = 40;
@@ -168,7 +168,7 @@ TEST_F(CameraCfgAgRoadTest, AConfigurationIsReadChangedAndWrittenBackOverTheDevi
   CONTROL_MODE mode{};
   config->GetControlMode(&mode, &configurable, nullptr);
   EXPECT_EQ(mode, 3);
-  EXPECT_EQ(config->GetCameraAddress(), 0x2345);
+  EXPECT_EQ(config->GetCameraAddress(), 0xA345);
   _TRI_STATE_CONFIG state{};
   config->GetMotionDetectionEnable(&state);
   EXPECT_EQ(state, 1);
@@ -196,7 +196,7 @@ TEST_F(CameraCfgAgRoadTest, AConfigurationIsReadChangedAndWrittenBackOverTheDevi
 
   Fields back;
   ASSERT_TRUE(Read(m_agent, Camera(0), back, true));
-  EXPECT_EQ(back.address, 0x2345);
+  EXPECT_EQ(back.address, 0xA345) << "read back unsigned";
   EXPECT_EQ(back.hue, 7U);
   EXPECT_EQ(back.contrast, 60U);
   EXPECT_EQ(back.pair, QStringLiteral("Medium 15"));
