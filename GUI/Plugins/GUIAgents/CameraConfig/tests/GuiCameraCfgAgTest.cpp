@@ -113,7 +113,7 @@ class CameraCfgAgRoadTest : public CameraConfigRoad {
     CameraConfig* config = DeviceConfig(index);
     if (config == nullptr) return "<unreadable>";
     VideoPair* pair = config->GetVideoQuality();
-    const std::string name = pair != nullptr ? pair->GetName() : "";
+    std::string name = pair != nullptr ? pair->GetName() : "";
     if (pair != nullptr) pair->Release(-1);
     if (local != nullptr) *local = config->GetLocalQuality();
     config->Release(-1);
