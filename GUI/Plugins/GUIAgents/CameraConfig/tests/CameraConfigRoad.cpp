@@ -33,6 +33,7 @@ IZtDeviceManagerSeam* CameraConfigRoad::s_dm = nullptr;
 zttest::TempDir* CameraConfigRoad::s_dir = nullptr;
 std::string CameraConfigRoad::s_cwd;
 std::string CameraConfigRoad::s_error;
+std::string CameraConfigRoad::s_skip;
 bool CameraConfigRoad::s_ready = false;
 
 namespace {
@@ -48,7 +49,7 @@ void CameraConfigRoad::SetUpTestSuite() {
   // The reset of every camera's picture quality is a multicast system action: the suite's own
   // network keeps it, and the installation's announcements, off the host's.
   if (!zttest::EnterPrivateNetwork()) {
-    s_error = "no private network";
+    s_skip = "no private network namespace can be made here (needs root)";
     return;
   }
   if (!zttest::EnsureLibMap()) {
@@ -155,6 +156,7 @@ void CameraConfigRoad::TearDownTestSuite() {
 
 void CameraConfigRoad::SetUp() {
   GUI_APP_OR_SKIP();
+  if (!s_skip.empty()) GTEST_SKIP() << s_skip;
   ASSERT_TRUE(s_ready) << s_error;
   m_plugin = CFactory::Instance()->GetPlugin(STR_CAMERACFG_AGENT);
   ASSERT_NE(m_plugin, nullptr);

@@ -43,6 +43,7 @@ class CameraConfigRoad : public ::testing::Test {
   static zttest::TempDir* s_dir;
   static std::string s_cwd;
   static std::string s_error;
+  static std::string s_skip;
   static bool s_ready;
   IZtPlugin* m_plugin = nullptr;
 };
