@@ -67,10 +67,12 @@ void EncoderConfigRoad::SetUp() {
   ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_GUI_DEVICE_TYPES)));
   m_cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
   ASSERT_NE(m_cp, nullptr);
-  // The console's own directories are the device's: one web root serves both.
+  // The console's own directories are the device's: one web root serves both. Started with the
+  // configured system manager and no start-up delay, so that no start waits for a locator.
   try {
     AsControlPoint(m_cp)->Create("uuid:encoder-road-console", nullptr, nullptr);
-    AsControlPoint(m_cp)->Start("127.0.0.1", 0);
+    AsControlPoint(m_cp)->Start("127.0.0.1", 0,
+                                static_cast<const NS_ZENTORR_CONTROL_POINT::ControlPointConfig*>(nullptr));
   } catch (const CRkException& e) {
     FAIL() << "the control point did not start: " << e.GetEResult();
   }
