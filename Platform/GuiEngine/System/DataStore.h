@@ -9,7 +9,9 @@
 #include "System/ZtViewService.h"
 
 #include <QMap>
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
@@ -64,6 +66,7 @@ class ZtOnlineListLocker {
 };
 
 class CPTZCtrlDlg;
+class VideoPair;
 class IZtMediaWidget;
 
 /// The console's session. The login is verified by the device manager
@@ -333,6 +336,33 @@ class GUIENGINE_EXPORT CDataStore {
 
  private:
   std::atomic<int> m_volume{0};
+
+  // The system's picture qualities: named video pairs, each under the display name the operator
+  // picks it by, the default pair, and the system's own setting as text. The pairs are borrowed by
+  // the callers (GUI thread); the setting text is read and written under the store's mutex.
+ public:
+  /// Lists `pair` under `displayName` (the store takes a reference of its own), replacing an
+  /// entry of that display name.
+  void AddPictureQuality(const QString& displayName, VideoPair* pair);
+  /// Drops every listed pair and the default pair.
+  void ClearPictureQualities();
+  /// The pair listed under `displayName`, no reference for the caller; null when none is.
+  VideoPair* GetVideoPair(const QString& displayName);
+  /// The listed pair whose own name is `pairName`, no reference for the caller; null when none.
+  VideoPair* GetVideoPairByName(const QString& pairName);
+  /// The display name of the listed pair named as `pair`; empty for null or an unlisted name.
+  QString GetVideoPairDisplayName(VideoPair* pair);
+  /// The system's default pair, no reference for the caller (who adds one to keep it); null when none.
+  VideoPair* GetDefaultVideoPair();
+  void SetDefaultVideoPair(VideoPair* pair);
+  /// The system's picture quality as a pair's XML text; empty when not set.
+  QString GetSystemVideoPairXml() const;
+  void SetSystemVideoPairXml(const QString& xml);
+
+ private:
+  QList<QPair<QString, VideoPair*>> m_pictureQualities;
+  VideoPair* m_defaultVideoPair = nullptr;
+  QString m_systemVideoPairXml;
 };
 
 #endif

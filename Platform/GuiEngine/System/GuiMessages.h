@@ -26,6 +26,8 @@ inline constexpr RK_UINT32 MSG_ERROR_DEVICE_COMMAND_1 = 0x13013880;
 inline constexpr RK_UINT32 MSG_ERROR_DEVICE_CONFIGURATION_1 = 0x13013884;
 /// The framework settings could not be sent to the installation's devices.
 inline constexpr RK_UINT32 MSG_ERROR_SET_UPNP_CONFIGURATION_0 = 0x0301389B;
+/// The picture quality of the installation's cameras could not be reset.
+inline constexpr RK_UINT32 MSG_ERROR_RESET_PICTURE_QUALITY_0 = 0x0301389D;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -41,6 +43,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_LOADING_DEVICES_1,
                                              MSG_ERROR_DEVICE_COMMAND_1,
                                              MSG_ERROR_DEVICE_CONFIGURATION_1,
-                                             MSG_ERROR_SET_UPNP_CONFIGURATION_0};
+                                             MSG_ERROR_SET_UPNP_CONFIGURATION_0,
+                                             MSG_ERROR_RESET_PICTURE_QUALITY_0};
 
 #endif

@@ -1,0 +1,150 @@
+// EncoderConfigRoad.cpp: the device, the control point and the gateway server of the encoder
+// configuration agent's road.
+#include "EncoderConfigRoad.h"
+
+#include "ControlPtPlugin.h"
+#include "DeviceTestServer.h"
+#include "GuiTesting/GuiTestHost.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/GuiAgentBaseTesting.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/Utility.h"
+#include "System/ZentorrDevice.h"
+#include "ZtTesting/PrivateNetwork.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace encoderroad {
+
+namespace {
+
+constexpr const char* kUdn = "uuid:encoder-road";
+
+std::mutex g_lock;
+std::string g_lastRequest;
+
+// Serves one request as the device test server does, keeping its raw bytes for the header's check.
+int ServeAndKeep(struct soap* context) {
+  const int result = soaptest::ServeDevice(context);
+  std::lock_guard<std::mutex> held(g_lock);
+  g_lastRequest = soaptest::SoapTestServer::RawRequest(context);
+  return result;
+}
+
+std::string ServicesOf() {
+  return hosttest::Service("urn:schemas-varno-com:service:EncoderConfiguration:1",
+                           "urn:varno-com:serviceId:EncoderConfiguration-1") +
+         hosttest::Service("urn:schemas-varno-com:service:WirelessConfiguration:1",
+                           "urn:varno-com:serviceId:WirelessConfiguration-1") +
+         hosttest::Service("urn:schemas-varno-com:service:GatewayConfiguration:1",
+                           "urn:varno-com:serviceId:GatewayConfiguration-1");
+}
+
+}  // namespace
+
+void EncoderConfigRoad::SetUp() {
+  GUI_APP_OR_SKIP();
+  ASSERT_TRUE(dir.Ok());
+  // The suite's own loopback where the machine gives one; the host's otherwise.
+  zttest::EnterPrivateNetwork();
+  // A configured system manager nobody answers: no start waits for one, and no caller is checked.
+  ::setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
+  dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(
+                                     "urn:schemas-varno-com:device:EncoderRoad:1", kUdn, ServicesOf())));
+  manager->Attach(encoder);
+  manager->Attach(wireless);
+  manager->Attach(gateway);
+  host = std::make_unique<devsim::SimHost>(manager);
+  ASSERT_TRUE(host->Start("Public/Device.xml", "127.0.0.1", 30000)) << "the device did not start";
+
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
+  ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_GUI_DEVICE_TYPES)));
+  m_cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
+  ASSERT_NE(m_cp, nullptr);
+  // The console's own directories are the device's: one web root serves both. Started with the
+  // configured system manager and no start-up delay, so that no start waits for a locator.
+  try {
+    AsControlPoint(m_cp)->Create("uuid:encoder-road-console", nullptr, nullptr);
+    AsControlPoint(m_cp)->Start("127.0.0.1", 0,
+                                static_cast<const NS_ZENTORR_CONTROL_POINT::ControlPointConfig*>(nullptr));
+  } catch (const CRkException& e) {
+    FAIL() << "the control point did not start: " << e.GetEResult();
+  }
+  // No ping program is needed: every echo request is answered.
+  ZtGuiAgentBase::SetPingProgramForTesting("true");
+  CUtility::SetRunningFlag();
+  CDataStore::Instance()->GetPreferences()->SetUserID(QLatin1String(kUserId));
+  device = NewDevice(QLatin1String(kUdn), QString::fromStdString(ZentorrDevice::urlBase + "/Device.xml"));
+  soaptest::ResetDevice();
+  gda = std::make_unique<soaptest::SoapTestServer>(&ServeAndKeep);
+  ASSERT_TRUE(gda->Ok());
+  m_plugin = CFactory::Instance()->GetPlugin(STR_ENCODERCFG_AGENT);
+  ASSERT_NE(m_plugin, nullptr);
+  m_agent = AsEncoderCfgAg(m_plugin);
+  TakeMessages();
+}
+
+void EncoderConfigRoad::TearDown() {
+  if (m_plugin != nullptr) m_plugin->Release(-1);
+  m_plugin = nullptr;
+  gda.reset();
+  if (m_cp != nullptr) {
+    AsControlPoint(m_cp)->Stop();
+    m_cp->Release(-1);
+    m_cp = nullptr;
+  }
+  if (host != nullptr) host->Stop();
+  host.reset();
+  manager->Release(-1);
+  manager = nullptr;
+  ZtGuiAgentBase::SetPingProgramForTesting(nullptr);
+  CUtility::SetLoadingFlag();
+  TakeMessages();
+  CFactory::Instance()->UnloadAll();
+  GuiTestHost::RunPostedEvents();
+}
+
+std::unique_ptr<COnlineDeviceObj> EncoderConfigRoad::NewDevice(const QString& udn, const QString& location) {
+  auto object = std::make_unique<COnlineDeviceObj>(udn, QString(), ZtStringMap(), ZtStringMap());
+  object->SetURLBase(location);
+  object->SetState(ONLINE);
+  return object;
+}
+
+QStringList EncoderConfigRoad::TakeMessages() {
+  GuiTestHost::RunPostedEvents();
+  QStringList texts;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box == nullptr || box->objectName() != QLatin1String(CMsgLogger::kBoxName) || !box->isVisible())
+      continue;
+    texts << box->text();
+    box->close();
+  }
+  GuiTestHost::RunPostedEvents();
+  return texts;
+}
+
+std::vector<std::string> EncoderConfigRoad::TakeGatewayCalls() {
+  std::vector<std::string> calls = soaptest::DeviceCalls();
+  soaptest::ResetDevice();
+  return calls;
+}
+
+std::string EncoderConfigRoad::LastGatewayUser() {
+  std::lock_guard<std::mutex> held(g_lock);
+  const std::string::size_type open = g_lastRequest.find("<userID");
+  const std::string::size_type start = open == std::string::npos ? open : g_lastRequest.find('>', open);
+  const std::string::size_type end =
+      start == std::string::npos ? start : g_lastRequest.find("</userID>", start);
+  if (end == std::string::npos) return "<none>";
+  return g_lastRequest.substr(start + 1, end - start - 1);
+}
+
+}  // namespace encoderroad
