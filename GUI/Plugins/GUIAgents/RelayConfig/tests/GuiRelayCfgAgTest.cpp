@@ -5,6 +5,7 @@
 
 #include "AgentBench/ValueText.h"
 #include "System/AlarmRelayConfig.h"
+#include "System/AlarmRelayConfigurationSimulation.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RelayConfig.h"
 #include "System/ZtCheckListItem.h"
@@ -316,6 +317,33 @@ TEST_F(GuiRelayCfgAgTest, FailuresAreReportedOnceAndADeviceWithoutAgentIsAskedNo
   EXPECT_FALSE(agent->SendConfiguration(offline.get(), 1, 2, 3, 4));
   EXPECT_TRUE(TakeRecords().empty());
   TakeDebugLines();
+}
+
+TEST_F(AlarmRelayDeviceRoad, TheDevicesAssociationsComeBackWholeFromTheListsAndTheManagerHoldsThem) {
+  auto* held = new AlarmRelayConfig();
+  held->SetAlarm(2, "Hall", 1);
+  held->SetAlarm(120, "Yard", 0);
+  held->SetRelay(9, "Bell", 1);
+  Hold(devsim::Simulation::XmlOf(held));
+  QTreeWidget alarms;
+  QTreeWidget relays;
+  alarms.setColumnCount(2);
+  relays.setColumnCount(2);
+  ASSERT_TRUE(agent->InitAlarmRelayListViews(device.get(), false, &alarms, &relays));
+  ASSERT_EQ(alarms.topLevelItemCount(), 2);
+  ASSERT_EQ(relays.topLevelItemCount(), 1);
+  EXPECT_EQ(alarms.topLevelItem(1)->text(1), QStringLiteral("120"));
+  EXPECT_EQ(alarms.topLevelItem(1)->data(0, Qt::CheckStateRole).toInt(), 0);
+
+  // Unchanged lists saved: the manager holds what it held. Then one row changed by the operator.
+  Hold(std::string());
+  ASSERT_TRUE(agent->SaveAlarmRelayListViews(device.get(), &alarms, &relays));
+  EXPECT_EQ(Held(), devsim::Simulation::XmlOf(held));
+  relays.topLevelItem(0)->setData(0, Qt::CheckStateRole, Qt::Unchecked);
+  ASSERT_TRUE(agent->SaveAlarmRelayListViews(device.get(), &alarms, &relays));
+  held->SetRelay(9, "Bell", 0);
+  EXPECT_EQ(Held(), devsim::Simulation::XmlOf(held));
+  held->Release(-1);
 }
 
 }  // namespace

@@ -36,4 +36,27 @@ class RelayConfigRoad : public ::testing::Test {
   size_t m_seen = 0;
 };
 
+/// Each case: a device on the device runtime whose root hosts the alarm relay configuration service
+/// plug-in over a simulated manager, reached through the engine's factory as above; the agent and
+/// an online device object of the device. The simulated manager's state is the test's to read.
+class AlarmRelayDeviceRoad : public ::testing::Test {
+ protected:
+  AlarmRelayDeviceRoad();
+  ~AlarmRelayDeviceRoad() override;
+  void SetUp() override;
+  void TearDown() override;
+  /// The configuration the simulated manager holds, in its XML form.
+  std::string Held() const;
+  /// Makes the simulated manager hold `xml`.
+  void Hold(const std::string& xml);
+
+  IZtPlugin* plugin = nullptr;
+  CGuiRelayCfgAg* agent = nullptr;
+  std::unique_ptr<COnlineDeviceObj> device;
+
+ private:
+  struct Host;
+  std::unique_ptr<Host> m_host;
+};
+
 #endif
