@@ -1,0 +1,24 @@
+// ZtCheckListItem.h: a row of a check list: a check box in column 0 that the operator can toggle.
+#ifndef ZT_GUIENGINE_ZTCHECKLISTITEM_H
+#define ZT_GUIENGINE_ZTCHECKLISTITEM_H
+
+#include <QString>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+
+/// A top-level row of `parent` with the texts of columns 0 and 1. The row shows no check box until
+/// its check state is set, and the operator cannot toggle it until `activate` is called.
+class CZtCheckListItem : public QTreeWidgetItem {
+ public:
+  CZtCheckListItem(QTreeWidget* parent, const QString& text0, const QString& text1)
+      : QTreeWidgetItem(parent) {
+    setText(0, text0);
+    setText(1, text1);
+    // Until the row is activated its check box is the program's to set.
+    setFlags(flags() & ~Qt::ItemIsUserCheckable);
+  }
+  /// Makes the check box the operator's to toggle; the other flags stay.
+  virtual void activate() { setFlags(flags() | Qt::ItemIsUserCheckable); }
+};
+
+#endif

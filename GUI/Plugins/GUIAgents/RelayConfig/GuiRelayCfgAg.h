@@ -1,0 +1,96 @@
+// GuiRelayCfgAg.h: the relay configuration GUI agent "GuiRelayCfgAg": relays triggered, their pulse
+// settings read, written and reset, and a device's alarm and relay associations in two check lists.
+#ifndef ZT_GUIAGENTS_GUIRELAYCFGAG_H
+#define ZT_GUIAGENTS_GUIRELAYCFGAG_H
+
+#include "System/GuiBaseAg.h"
+#include "System/RkTypes.h"
+
+#include <QList>
+#include <QString>
+
+class QTreeWidget;
+
+/// The plug-in name users ask the factory for.
+inline constexpr const char* STR_RELAYCFG_AGENT = "GuiRelayCfgAg";
+
+/// One instance per process. Single relays through the relay control service, relay arrays through
+/// the relay array configuration service (relays numbered from 0, physical outputs reported from
+/// 1), associations through the alarm relay configuration service. Every operation fetches its
+/// service agent and releases it before it returns. A missing device or service agent gives false
+/// without a message; a framework failure writes its debug line, logs the exception, shows the
+/// device message and gives false. GUI thread; blocks until the device answers.
+class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg> {
+ public:
+  CGuiRelayCfgAg() = default;
+  ~CGuiRelayCfgAg() override = default;
+  CGuiRelayCfgAg(const CGuiRelayCfgAg&) = delete;
+  CGuiRelayCfgAg& operator=(const CGuiRelayCfgAg&) = delete;
+
+  QString GetPluginName() override { return QLatin1String(STR_RELAYCFG_AGENT); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+  /// Triggers the device's relay with mode 4.
+  virtual bool TriggerRelay(COnlineDeviceObj* pDevice);
+  /// Triggers relay `nArrayIndex` of the array with mode 4.
+  virtual bool TriggerRelayArray(COnlineDeviceObj* pDevice, int nArrayIndex);
+  /// Appends one check-list row per alarm and per relay association of the device (name, number,
+  /// checked when enabled), every one the device holds; `bSelectable` sets or clears the rows'
+  /// selectable flag.
+  virtual bool InitAlarmRelayListViews(COnlineDeviceObj* pDevice, bool bSelectable, QTreeWidget* pAlarmLV,
+                                       QTreeWidget* pRelayLV);
+  /// Replaces the device's associations by the rows of the two lists (column 1 read as a decimal
+  /// number, 0 when it is none).
+  virtual bool SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QTreeWidget* pAlarmLV,
+                                       QTreeWidget* pRelayLV);
+  virtual bool SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nPeriod, RK_UINT32 nCycles,
+                                 RK_UINT32 nPulses, RK_UINT32 nMode);
+  /// The relay's settings; `nOutput` is its physical output as the device numbers it.
+  virtual bool GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles,
+                                RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput);
+  /// Resets the relay, then reads the restored settings.
+  virtual bool RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles,
+                               RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput);
+  /// The reading of GetConfiguration on a relay control agent already held.
+  virtual bool GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK_UINT32& nPeriod,
+                         RK_UINT32& nCycles, RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput);
+  /// Writes relay i of the array from the i-th entries of the lists; false, nothing sent, when the
+  /// lists differ in length. A failure leaves the relays already written as they are.
+  virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int> nPeriod,
+                                      QList<unsigned int> nCycles, QList<unsigned int> nPulses,
+                                      QList<unsigned int> nMode);
+  virtual bool SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nIndex, RK_UINT32 nPeriod,
+                                      RK_UINT32 nCycles, RK_UINT32 nPulses, RK_UINT32 nMode);
+  /// Appends every relay's settings to the lists, physical outputs plus one; false for an empty
+  /// array.
+  virtual bool GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsigned int>& nPeriod,
+                                     QList<unsigned int>& nCycles, QList<unsigned int>& nPulses,
+                                     QList<unsigned int>& nMode, QList<int>& nOutput);
+  /// Resets the whole array, then appends the restored settings as GetArrayConfiguration does.
+  virtual bool RestoreArrayDefaults(COnlineDeviceObj* pDevice, QList<unsigned int>& nPeriod,
+                                    QList<unsigned int>& nCycles, QList<unsigned int>& nPulses,
+                                    QList<unsigned int>& nMode, QList<int>& nOutput);
+  /// The reading of GetArrayConfiguration on a relay array agent already held.
+  virtual bool GetArrayConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, QList<unsigned int>& nPeriod,
+                              QList<unsigned int>& nCycles, QList<unsigned int>& nPulses,
+                              QList<unsigned int>& nMode, QList<int>& nOutput);
+  /// Resets relay `nIndex` of the array and reads its restored settings (physical output plus one).
+  virtual bool RestoreArrayDefaults(COnlineDeviceObj* pDevice, int nIndex, RK_UINT32& nPeriod,
+                                    RK_UINT32& nCycles, RK_UINT32& nPulses, RK_UINT32& nMode,
+                                    RK_INT32& nOutput);
+
+ private:
+  // The bound device's service agent of `type` with the user id set (one reference), or null
+  // without a device agent or service agent. Throws CRkException.
+  ServiceAgent* ServiceFor(COnlineDeviceObj* pDevice, const QString& type);
+};
+
+/// The agent the factory handed out. Its type information lives in the plug-in only, so the
+/// sanitizer's type check cannot follow this conversion.
+__attribute__((no_sanitize("vptr"))) inline CGuiRelayCfgAg* AsRelayCfgAg(IZtPlugin* plugin) {
+  return static_cast<CGuiRelayCfgAg*>(plugin);
+}
+
+#endif
