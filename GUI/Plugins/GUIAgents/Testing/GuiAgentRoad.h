@@ -1,36 +1,47 @@
-// GuiAgentRoad.h: the GUI agents' road: the simulated installation with the console's own control
-// point, device manager and agents as the engine's factory loads them, and an operator logged in.
+// GuiAgentRoad.h: the GUI agents' road: the simulated installation with the console's own
+// control-point plug-in and device manager as the engine's factory loads them, the operator logged
+// in through "DMAbstract" and the devices in the engine's online list.
 #ifndef ZT_GUIAGENTS_TESTING_GUIAGENTROAD_H
 #define ZT_GUIAGENTS_TESTING_GUIAGENTROAD_H
 
-#include "SimInstallation.h"
+#include "InstallCore.h"
 
-#include <QString>
+#include <QStringList>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class COnlineDeviceObj;
+class ServiceAgent;
+
+namespace simtest {
+class SimInstallation;
+}
 
 namespace guiagenttest {
 
-/// One installation for the whole process, started by the first suite that asks and ended by
-/// Stop() (a suite's TearDownTestSuite). The process runs in a network of its own where the
-/// machine gives one, so the console's system actions reach only this installation.
+/// One installation per test process, in a network namespace of its own where the machine gives
+/// one: the system manager and `devices` (empty: the default installation's), discovered by
+/// "DMAbstract", the administrator logged in as the console's operator and every device (with
+/// its embedded ones) online in the engine's list. Start once from the suite's set-up, Stop from
+/// its tear-down.
 class Road {
  public:
-  /// Starts everything once; false with Error() when a part did not come (the suite then fails
-  /// its cases with that text, or skips them without a display).
-  static bool Start();
-  static const std::string& Error();
-  /// Ends discovery, the control point and the installation, and leaves the case's directory.
+  static bool Start(const std::vector<siminstall::PlannedDevice>& devices, std::string* error);
   static void Stop();
-  static simtest::SimInstallation& Installation();
-  /// The online device object of `udn` once the device registry lists it, within a bounded wait;
-  /// nullptr when it does not come.
-  static COnlineDeviceObj* Device(const std::string& udn);
-  /// The console's login id of the administrator, as the session holds it.
-  static QString LoginId();
+  static simtest::SimInstallation* Installation();
+  /// The engine's object of device `index`'s root (borrowed), null when it is not listed.
+  static COnlineDeviceObj* Device(std::size_t index);
+  /// The control point's own agent of `typeOrId` on device `index`'s root, apart from any GUI
+  /// agent, with the operator's login id set: one reference for the caller, null when none.
+  static ServiceAgent* Service(std::size_t index, const char* typeOrId);
+  /// The logger's lines since the last call.
+  static QStringList TakeLogLines();
 };
+
+/// A device of an installation.
+siminstall::PlannedDevice Planned(siminstall::PlannedDevice::Kind kind, const std::string& name);
 
 }  // namespace guiagenttest
 

@@ -2,7 +2,7 @@
 // alarm array's input configurations, numbers the array's physical inputs from 1, sends fresh values,
 // refuses lists of different lengths and answers interface queries by their GUIDs.
 #include "GuiAlarmCfgAg.h"
-#include "AlarmRoad.h"
+#include "GuiAgentRoad.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
 #include "System/AlarmArrayConfigurationAgent.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using alarmroad::Road;
+using guiagenttest::Road;
 using zttest::Held;
 
 constexpr const char* kAlarmControlType = "urn:schemas-varno-com:service:AlarmControl:1";
@@ -88,8 +88,8 @@ class GuiAlarmCfgAgTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    s_ready =
-        Road::Start({alarmroad::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")}, &error);
+    s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")},
+                          &error);
     s_error = error;
     // The array takes actions once it holds the control point's key.
     if (s_ready) {

@@ -3,7 +3,7 @@
 // with the device messages.
 #include "GuiNVRCfgAg.h"
 #include "GuiTesting/GuiTestHost.h"
-#include "RecorderRoad.h"
+#include "GuiAgentRoad.h"
 #include "SimInstallation.h"
 #include "System/Factory.h"
 #include "System/INVRConfigurationAgent.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using nvrroad::Road;
+using guiagenttest::Road;
 using zttest::Held;
 
 constexpr const char* kNVRType = "urn:schemas-varno-com:service:NVRConfiguration:1";
@@ -83,7 +83,8 @@ class GuiNVRCfgAgTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    s_ready = Road::Start({nvrroad::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder")}, &error);
+    s_ready =
+        Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder")}, &error);
     s_error = error;
     // The recorder takes actions once it holds the control point's key.
     if (s_ready) {

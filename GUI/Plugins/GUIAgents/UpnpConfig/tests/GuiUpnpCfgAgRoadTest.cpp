@@ -22,15 +22,21 @@ std::string FileText(const std::string& path) {
 
 class GuiUpnpCfgAgRoadTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { s_ready = guiagenttest::Road::Start({}, &s_error); }
   static void TearDownTestSuite() { guiagenttest::Road::Stop(); }
   void SetUp() override {
     GUI_APP_OR_SKIP();
-    ASSERT_TRUE(guiagenttest::Road::Start()) << guiagenttest::Road::Error();
+    ASSERT_TRUE(s_ready) << s_error;
   }
+  static bool s_ready;
+  static std::string s_error;
 };
 
+bool GuiUpnpCfgAgRoadTest::s_ready = false;
+std::string GuiUpnpCfgAgRoadTest::s_error;
+
 TEST_F(GuiUpnpCfgAgRoadTest, TheConsolesSettingsReachEveryDeviceAsOneSystemAction) {
-  auto& devices = guiagenttest::Road::Installation().Devices();
+  auto& devices = guiagenttest::Road::Installation()->Devices();
   ASSERT_FALSE(devices.empty());
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_UPNPCFG_AGENT);
   ASSERT_NE(plugin, nullptr);
