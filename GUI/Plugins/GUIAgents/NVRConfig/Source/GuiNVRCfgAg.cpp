@@ -4,6 +4,7 @@
 
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
+#include "System/GuiAgentService.h"
 #include "System/INVRConfigurationAgent.h"
 #include "System/IQVRInformationAgent.h"
 #include "System/MediaEnums.h"
@@ -17,6 +18,8 @@
 #include "System/ZtAutoRef.h"
 
 #include <QDebug>
+
+using ZtGuiAgentBase::BindServiceAgent;
 
 namespace {
 
@@ -66,19 +69,6 @@ void ReadLimit(NVRConfig* config, MEDIA::DELETION_PRIORITY priority, RK_UINT32 e
 
 }  // namespace
 
-ServiceAgent* CGuiNVRCfgAg::BindService(COnlineDeviceObj* pDevice, const QString& type) {
-  SetDevice(pDevice);
-  SetAgent();
-  if (m_pDeviceAgent == nullptr) return nullptr;
-  const QByteArray serviceType = type.toLatin1();
-  ServiceAgent* agent = m_pDeviceAgent->GetServiceAgent(serviceType.constData());
-  if (agent != nullptr) {
-    const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-    agent->SetUserID(user.constData());
-  }
-  return agent;
-}
-
 bool CGuiNVRCfgAg::GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage,
                              bool& bPruneEnabled, RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo,
                              RK_UINT32& nDelLockedVideo) {
@@ -109,7 +99,7 @@ bool CGuiNVRCfgAg::GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nEstMi
                                     RK_UINT32& nDelLockedVideo) {
   nEstMinStorage = 0;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     return GetConfig(agent.Raw(), pDevice, nEstMinStorage, bPruneEnabled, nPruneDelay, nDelVideo,
                      nDelLockedVideo);
@@ -124,7 +114,7 @@ bool CGuiNVRCfgAg::GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nEstMi
 bool CGuiNVRCfgAg::RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage, bool& bPruneEnabled,
                                    RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo, RK_UINT32& nDelLockedVideo) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     nvr->ResetConfigurationSync();
@@ -141,7 +131,7 @@ bool CGuiNVRCfgAg::RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nEstMin
 bool CGuiNVRCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nEstMinStorage, bool bPruneEnabled,
                                      RK_UINT32 nPruneDelay, RK_UINT32 nDelVideo, RK_UINT32 nDelLockedVideo) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     CZtAutoRef<NVRConfig> config(NewNVRConfig(), 0);
@@ -165,7 +155,7 @@ bool CGuiNVRCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nEstMi
 
 bool CGuiNVRCfgAg::Identify(COnlineDeviceObj* pDevice) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     nvr->IdentifySync();
@@ -183,7 +173,7 @@ bool CGuiNVRCfgAg::GetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32& nOst
                                       RK_UINT32& nLocked, RK_BOOL& bAlarm, RK_UINT32& nAlarm,
                                       RK_BOOL& bOstrelStorAlarm) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     CZtAutoRef<NVRConfig> config(NewNVRConfig(), 0);
@@ -209,7 +199,7 @@ bool CGuiNVRCfgAg::SetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32 nOstr
                                       RK_UINT32 nLocked, RK_BOOL bAlarm, RK_UINT32 nAlarm,
                                       RK_BOOL bOstrelStorAlarm, RK_UINT32 nEstStorageTime) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     CZtAutoRef<NVRConfig> config(NewNVRConfig(), 0);
@@ -235,7 +225,7 @@ bool CGuiNVRCfgAg::SetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32 nOstr
 
 bool CGuiNVRCfgAg::GetHDCapacity(COnlineDeviceObj* pDevice, RK_UINT32& nTotalStorage) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetQVRInformation()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetQVRInformation()), 0);
     IQVRInformationAgent* qvr = QVRPart(agent.Raw());
     if (qvr == nullptr) return false;
     CZtAutoRef<QVRInfo> info(NewQVRInfo(), 0);
