@@ -31,20 +31,6 @@ constexpr int kDecoderConfigId = 500;
 // Where a display file waits for the decoder to fetch it, below the console's working directory.
 constexpr const char* kTxrBase = "./public/WXR/";
 
-// A new DecoderConfig through the framework factory plug-in (one reference), or null when the
-// plug-in, its types factory or the value cannot be had.
-DecoderConfig* NewDecoderConfig() {
-  GenericPluginParams params(STR_FACTORY_PLUGIN, nullptr);
-  IZtPlugin* plugin = nullptr;
-  if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return nullptr;
-  CZtAutoRef<IZtPlugin> held(plugin, 0);
-  CZtAutoRef<ZentorrFactory> factory(AsZtFactory(plugin)->GetZentorrFactory(), 0);
-  if (factory.IsEmpty()) return nullptr;
-  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  factory->CreateObject(kDecoderConfigId, &object);
-  return static_cast<DecoderConfig*>(object);
-}
-
 template <class Interface>
 Interface* PartOf(ServiceAgent* agent) {
   INTERFACE_ZT part = nullptr;
@@ -76,7 +62,7 @@ bool CGuiDecoderCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, QString strL
     CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetDecoderConfigurationService()), 0);
     IDecoderConfigurationAgent* decoder = PartOf<IDecoderConfigurationAgent>(agent.Raw());
     if (decoder == nullptr) return false;
-    CZtAutoRef<DecoderConfig> config(NewDecoderConfig(), 0);
+    CZtAutoRef<DecoderConfig> config(NewFactoryValue<DecoderConfig>(kDecoderConfigId), 0);
     if (config.IsEmpty()) return false;
     const QByteArray language = strLanguage.toLatin1();
     config->SetLanguage(language.constData());
@@ -131,7 +117,7 @@ bool CGuiDecoderCfgAg::GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice
   try {
     IDecoderConfigurationAgent* decoder = PartOf<IDecoderConfigurationAgent>(pAgent);
     if (decoder == nullptr) return false;
-    CZtAutoRef<DecoderConfig> config(NewDecoderConfig(), 0);
+    CZtAutoRef<DecoderConfig> config(NewFactoryValue<DecoderConfig>(kDecoderConfigId), 0);
     if (config.IsEmpty()) return false;
     decoder->GetConfigurationSync(config.Raw());
     strLanguage = QString::fromLatin1(config->GetLanguage().c_str());
