@@ -3,6 +3,7 @@
 #include "GuiAgentRoad.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "GuiUpnpCfgAg.h"
+#include "SimInstallation.h"
 #include "System/Factory.h"
 
 #include <gtest/gtest.h>
