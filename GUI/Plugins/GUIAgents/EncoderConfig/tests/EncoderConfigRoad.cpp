@@ -11,13 +11,10 @@
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
-#include "System/ZentorrDevice.h"
-#include "ZtTesting/PrivateNetwork.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include <cstdlib>
 #include <mutex>
 
 namespace encoderroad {
@@ -50,18 +47,13 @@ std::string ServicesOf() {
 
 void EncoderConfigRoad::SetUp() {
   GUI_APP_OR_SKIP();
-  ASSERT_TRUE(dir.Ok());
-  // The suite's own loopback where the machine gives one; the host's otherwise.
-  zttest::EnterPrivateNetwork();
-  // A configured system manager nobody answers: no start waits for one, and no caller is checked.
-  ::setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
-  dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(
-                                     "urn:schemas-varno-com:device:EncoderRoad:1", kUdn, ServicesOf())));
-  manager->Attach(encoder);
-  manager->Attach(wireless);
-  manager->Attach(gateway);
-  host = std::make_unique<devsim::SimHost>(manager);
-  ASSERT_TRUE(host->Start("Public/Device.xml", "127.0.0.1", 30000)) << "the device did not start";
+  // The suite's own loopback where the machine gives one, the host's otherwise, and a configured
+  // system manager nobody answers: no start waits for one, and no caller is checked.
+  host.manager->Attach(encoder);
+  host.manager->Attach(wireless);
+  host.manager->Attach(gateway);
+  ASSERT_TRUE(host.Start("urn:schemas-varno-com:device:EncoderRoad:1", kUdn, ServicesOf()))
+      << "the device did not start";
 
   ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
   ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_GUI_DEVICE_TYPES)));
@@ -80,7 +72,7 @@ void EncoderConfigRoad::SetUp() {
   ZtGuiAgentBase::SetPingProgramForTesting("true");
   CUtility::SetRunningFlag();
   CDataStore::Instance()->GetPreferences()->SetUserID(QLatin1String(kUserId));
-  device = NewDevice(QLatin1String(kUdn), QString::fromStdString(ZentorrDevice::urlBase + "/Device.xml"));
+  device = NewDevice(QLatin1String(kUdn), QString::fromStdString(guiagenttest::DeviceHost::DescriptionUrl()));
   soaptest::ResetDevice();
   gda = std::make_unique<soaptest::SoapTestServer>(&ServeAndKeep);
   ASSERT_TRUE(gda->Ok());
@@ -99,10 +91,7 @@ void EncoderConfigRoad::TearDown() {
     m_cp->Release(-1);
     m_cp = nullptr;
   }
-  if (host != nullptr) host->Stop();
-  host.reset();
-  manager->Release(-1);
-  manager = nullptr;
+  host.Stop();
   ZtGuiAgentBase::SetPingProgramForTesting(nullptr);
   CUtility::SetLoadingFlag();
   TakeMessages();

@@ -5,14 +5,12 @@
 #ifndef ZT_GUIAGENTS_ENCODERCONFIG_TESTS_ENCODERCONFIGROAD_H
 #define ZT_GUIAGENTS_ENCODERCONFIG_TESTS_ENCODERCONFIGROAD_H
 
+#include "GuiAgentDeviceHost.h"
 #include "GuiEncoderCfgAg.h"
-#include "HostTestSupport.h"
 #include "SoapTestServer.h"
 #include "System/ConfigurationSimulation.h"
 #include "System/InformationSimulation.h"
 #include "System/OnlineDeviceObj.h"
-#include "System/SimHost.h"
-#include "System/SimServiceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +37,11 @@ class EncoderConfigRoad : public ::testing::Test {
   static std::vector<std::string> TakeGatewayCalls();
   static std::string LastGatewayUser();
 
-  hosttest::HostDir dir{""};
+  guiagenttest::DeviceHost host;
   std::shared_ptr<devsim::EncoderConfigurationSimulation> encoder =
       std::make_shared<devsim::EncoderConfigurationSimulation>();
   std::shared_ptr<devsim::WirelessSimulation> wireless = std::make_shared<devsim::WirelessSimulation>();
   std::shared_ptr<devsim::GatewaySimulation> gateway = std::make_shared<devsim::GatewaySimulation>();
-  devsim::SimServiceManager* manager = new devsim::SimServiceManager();
-  std::unique_ptr<devsim::SimHost> host;
   /// The encoder: the device runtime's device.
   std::unique_ptr<COnlineDeviceObj> device;
   std::unique_ptr<soaptest::SoapTestServer> gda;
