@@ -59,6 +59,20 @@ RK_UINT32 EstimatedDays(RK_UINT32 hours) {
   return static_cast<RK_UINT32>(signedHours / static_cast<int>(kHoursPerDay));
 }
 
+// A failed call: its debug line, the exception logged and the device's message shown, the
+// configuration's when `configuration`; false for the caller to return.
+bool Failed(CGuiNVRCfgAg* self, COnlineDeviceObj* device, const char* line, const CRkException& e,
+            bool configuration) {
+  qDebug("%s", line);
+  CMsgLogger::Instance()->LogException(e, 1);
+  if (configuration) {
+    self->DisplayCfgMessageLog(device);
+  } else {
+    self->DisplayMessageLog(device);
+  }
+  return false;
+}
+
 // One retention limit: set when its days are not 0, else shown with the estimated days.
 void ReadLimit(NVRConfig* config, MEDIA::DELETION_PRIORITY priority, RK_UINT32 estimatedDays, RK_BOOL& set,
                RK_UINT32& days) {
@@ -87,10 +101,7 @@ bool CGuiNVRCfgAg::GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK
     nDelLockedVideo = config->GetLockedStorageDays();
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::GetConfiguration Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayCfgMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::GetConfiguration Failed", e, true);
   }
 }
 
@@ -104,10 +115,7 @@ bool CGuiNVRCfgAg::GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nEstMi
     return GetConfig(agent.Raw(), pDevice, nEstMinStorage, bPruneEnabled, nPruneDelay, nDelVideo,
                      nDelLockedVideo);
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::GetConfiguration Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayCfgMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::GetConfiguration Failed", e, true);
   }
 }
 
@@ -121,10 +129,7 @@ bool CGuiNVRCfgAg::RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nEstMin
     return GetConfig(agent.Raw(), pDevice, nEstMinStorage, bPruneEnabled, nPruneDelay, nDelVideo,
                      nDelLockedVideo);
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::RestoreDefaults Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayCfgMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::RestoreDefaults Failed", e, true);
   }
 }
 
@@ -146,10 +151,7 @@ bool CGuiNVRCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nEstMi
     nvr->SetConfigurationSync(config.Raw());
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::SendConfiguration Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::SendConfiguration Failed", e, false);
   }
 }
 
@@ -161,10 +163,7 @@ bool CGuiNVRCfgAg::Identify(COnlineDeviceObj* pDevice) {
     nvr->IdentifySync();
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::Identify Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::Identify Failed", e, false);
   }
 }
 
@@ -187,10 +186,7 @@ bool CGuiNVRCfgAg::GetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32& nOst
     bOstrelStorAlarm = config->GetPruningThreshold() == static_cast<unsigned int>(MEDIA::HIGH) ? 1 : 0;
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::GetPrivacySettings Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::GetPrivacySettings Failed", e, false);
   }
 }
 
@@ -216,10 +212,7 @@ bool CGuiNVRCfgAg::SetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32 nOstr
     nvr->SetConfigurationSync(config.Raw());
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::SetPrivacySettings Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::SetPrivacySettings Failed", e, false);
   }
 }
 
