@@ -6,13 +6,9 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/ICameraConfigurationAgent.h"
-#include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "ZtTesting/PrivateNetwork.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 namespace cameraroad {
 
@@ -88,20 +84,6 @@ CameraConfig* CameraConfigRoad::DeviceConfig(std::size_t index) {
   }
   service->Release(-1);
   return config;
-}
-
-QStringList CameraConfigRoad::TakeMessages() {
-  GuiTestHost::RunPostedEvents();
-  QStringList texts;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* box = qobject_cast<QMessageBox*>(widget);
-    if (box == nullptr || box->objectName() != QLatin1String(CMsgLogger::kBoxName) || !box->isVisible())
-      continue;
-    texts << box->text();
-    box->close();
-  }
-  GuiTestHost::RunPostedEvents();
-  return texts;
 }
 
 }  // namespace cameraroad

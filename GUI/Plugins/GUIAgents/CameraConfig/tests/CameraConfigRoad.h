@@ -5,6 +5,7 @@
 #define ZT_GUIAGENTS_CAMERACONFIG_TESTS_CAMERACONFIGROAD_H
 
 #include "GuiAgentRoad.h"
+#include "GuiAgentMessages.h"
 #include "GuiCameraCfgAg.h"
 #include "SimInstallation.h"
 #include "System/OnlineDeviceObj.h"
@@ -32,8 +33,7 @@ class CameraConfigRoad : public ::testing::Test {
   /// The camera's configuration as its simulated manager answers it, read past the agent through
   /// the control point's own camera configuration agent (one reference), or null.
   static CameraConfig* DeviceConfig(std::size_t index);
-  /// The texts of the operator messages shown since the last call; their boxes are closed.
-  static QStringList TakeMessages();
+  static QStringList TakeMessages() { return guiagenttest::TakeMessages(); }
 
   CGuiCameraCfgAg* m_agent = nullptr;
 

@@ -8,12 +8,8 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiAgentBaseTesting.h"
-#include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 #include <mutex>
 
@@ -104,20 +100,6 @@ std::unique_ptr<COnlineDeviceObj> EncoderConfigRoad::NewDevice(const QString& ud
   object->SetURLBase(location);
   object->SetState(ONLINE);
   return object;
-}
-
-QStringList EncoderConfigRoad::TakeMessages() {
-  GuiTestHost::RunPostedEvents();
-  QStringList texts;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* box = qobject_cast<QMessageBox*>(widget);
-    if (box == nullptr || box->objectName() != QLatin1String(CMsgLogger::kBoxName) || !box->isVisible())
-      continue;
-    texts << box->text();
-    box->close();
-  }
-  GuiTestHost::RunPostedEvents();
-  return texts;
 }
 
 std::vector<std::string> EncoderConfigRoad::TakeGatewayCalls() {

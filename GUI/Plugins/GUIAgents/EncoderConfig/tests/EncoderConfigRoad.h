@@ -6,6 +6,7 @@
 #define ZT_GUIAGENTS_ENCODERCONFIG_TESTS_ENCODERCONFIGROAD_H
 
 #include "GuiAgentDeviceHost.h"
+#include "GuiAgentMessages.h"
 #include "GuiEncoderCfgAg.h"
 #include "SoapTestServer.h"
 #include "System/ConfigurationSimulation.h"
@@ -31,8 +32,7 @@ class EncoderConfigRoad : public ::testing::Test {
 
   /// A device object of `udn` at `location`, online.
   static std::unique_ptr<COnlineDeviceObj> NewDevice(const QString& udn, const QString& location);
-  /// The texts of the operator messages shown since the last call; their boxes are closed.
-  static QStringList TakeMessages();
+  static QStringList TakeMessages() { return guiagenttest::TakeMessages(); }
   /// The gateway server's calls since the last call, and the user id of the last request's header.
   static std::vector<std::string> TakeGatewayCalls();
   static std::string LastGatewayUser();
