@@ -11,6 +11,8 @@
 #include "System/RkException.h"
 #include "System/Utility.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace encoderroad {
@@ -20,13 +22,17 @@ namespace {
 constexpr const char* kUdn = "uuid:encoder-road";
 
 std::mutex g_lock;
+std::condition_variable g_kept;
 std::string g_lastRequest;
 
 // Serves one request as the device test server does, keeping its raw bytes for the header's check.
 int ServeAndKeep(struct soap* context) {
   const int result = soaptest::ServeDevice(context);
-  std::lock_guard<std::mutex> held(g_lock);
-  g_lastRequest = soaptest::SoapTestServer::RawRequest(context);
+  {
+    std::lock_guard<std::mutex> held(g_lock);
+    g_lastRequest = soaptest::SoapTestServer::RawRequest(context);
+  }
+  g_kept.notify_all();
   return result;
 }
 
@@ -109,7 +115,9 @@ std::vector<std::string> EncoderConfigRoad::TakeGatewayCalls() {
 }
 
 std::string EncoderConfigRoad::LastGatewayUser() {
-  std::lock_guard<std::mutex> held(g_lock);
+  // The server keeps the request once its answer is sent, which the caller may already have read.
+  std::unique_lock<std::mutex> held(g_lock);
+  g_kept.wait_for(held, std::chrono::seconds(10), [] { return !g_lastRequest.empty(); });
   const std::string::size_type open = g_lastRequest.find("<userID");
   const std::string::size_type start = open == std::string::npos ? open : g_lastRequest.find('>', open);
   const std::string::size_type end =
