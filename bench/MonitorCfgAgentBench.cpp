@@ -38,7 +38,7 @@ double SecondsSince(Clock::time_point start) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) ZentorrControlPoint* MonitorRoadControlPoint() {
+extern "C" __attribute__((visibility("default"))) ZentorrControlPoint* GuiAgentBenchControlPoint() {
   return g_bench != nullptr ? g_bench->ControlPoint() : nullptr;
 }
 extern "C" __attribute__((visibility("default"))) int MonitorRoadGrant() { return 1; }

@@ -2,9 +2,10 @@
 #ifndef ZT_ZTFACTORY_ZTFACTORY_H
 #define ZT_ZTFACTORY_ZTFACTORY_H
 
+#include "System/Factory.h"
+#include "System/ZentorrFactory.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtPlugin.h"
-
-class ZentorrFactory;
 
 /// The plug-in name users ask the factory for.
 inline constexpr const char* STR_FACTORY_PLUGIN = "ZtFactory";
@@ -35,6 +36,21 @@ class ZtFactory : public ZtProcessWidePlugin<ZtFactory> {
 /// only, so the sanitizer's type check cannot follow this conversion.
 __attribute__((no_sanitize("vptr"))) inline ZtFactory* AsZtFactory(IZtPlugin* plugin) {
   return static_cast<ZtFactory*>(plugin);
+}
+
+/// A new value of the types factory's object id `objectId` through this plug-in, with one
+/// reference for the caller; null when the plug-in, its types factory or the value cannot be had.
+template <class T>
+T* NewFactoryValue(int objectId) {
+  GenericPluginParams params(STR_FACTORY_PLUGIN, nullptr);
+  IZtPlugin* plugin = nullptr;
+  if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return nullptr;
+  CZtAutoRef<IZtPlugin> held(plugin, 0);
+  CZtAutoRef<ZentorrFactory> factory(AsZtFactory(plugin)->GetZentorrFactory(), 0);
+  if (factory.IsEmpty()) return nullptr;
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  factory->CreateObject(objectId, &object);
+  return static_cast<T*>(object);
 }
 
 #endif

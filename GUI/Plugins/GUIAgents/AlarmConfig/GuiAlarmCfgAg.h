@@ -76,11 +76,6 @@ class CGuiAlarmCfgAg : public ZtProcessWidePlugin<CGuiAlarmCfgAg, CGuiBaseAg>, p
   /// Reads the single input's configuration through `pAgent` into the outputs.
   bool GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK_INT32& bPolarity, RK_BOOL& bEnabled,
                  RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput);
-
- private:
-  /// The bound device's service agent of `type` with the user id set (one reference for the
-  /// caller), or null.
-  ServiceAgent* BindService(COnlineDeviceObj* pDevice, const QString& type);
 };
 
 /// The agent the factory handed out. Its type information lives in the plug-in only, so the

@@ -52,11 +52,6 @@ class CGuiDecoderCfgAg : public ZtProcessWidePlugin<CGuiDecoderCfgAg, CGuiBaseAg
   bool GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, QString& strLanguage, RK_BOOL& bAlarm1Mode,
                  RK_BOOL& bAlarm2Mode, RK_BOOL& bAlarm3Mode, int& nBps, int& nDataBits, int& nParity,
                  int& nStopBits);
-
- private:
-  // The bound device's service agent of `type` with the user id set (one reference), or null
-  // without a device agent or service agent. Throws CRkException.
-  ServiceAgent* ServiceFor(COnlineDeviceObj* pDevice, const QString& type);
 };
 
 /// The agent the factory handed out. Its type information lives in the plug-in only, so the

@@ -58,11 +58,6 @@ class CGuiNVRCfgAg : public ZtProcessWidePlugin<CGuiNVRCfgAg, CGuiBaseAg> {
   bool GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage,
                  bool& bPruneEnabled, RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo,
                  RK_UINT32& nDelLockedVideo);
-
- private:
-  /// The bound device's service agent of `type` with the user id set (one reference for the
-  /// caller), or null.
-  ServiceAgent* BindService(COnlineDeviceObj* pDevice, const QString& type);
 };
 
 /// The agent the factory handed out. Its type information lives in the plug-in only, so the

@@ -80,11 +80,6 @@ class CGuiRelayCfgAg : public ZtProcessWidePlugin<CGuiRelayCfgAg, CGuiBaseAg> {
   virtual bool RestoreArrayDefaults(COnlineDeviceObj* pDevice, int nIndex, RK_UINT32& nPeriod,
                                     RK_UINT32& nCycles, RK_UINT32& nPulses, RK_UINT32& nMode,
                                     RK_INT32& nOutput);
-
- private:
-  // The bound device's service agent of `type` with the user id set (one reference), or null
-  // without a device agent or service agent. Throws CRkException.
-  ServiceAgent* ServiceFor(COnlineDeviceObj* pDevice, const QString& type);
 };
 
 /// The agent the factory handed out. Its type information lives in the plug-in only, so the

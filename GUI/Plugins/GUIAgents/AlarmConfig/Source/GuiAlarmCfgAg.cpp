@@ -8,6 +8,7 @@
 #include "System/AlarmStates.h"
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
+#include "System/GuiAgentService.h"
 #include "System/InterfaceIds.h"
 #include "System/MsgLogger.h"
 #include "System/Preferences.h"
@@ -17,6 +18,8 @@
 #include "System/ZtAutoRef.h"
 
 #include <QDebug>
+
+using ZtGuiAgentBase::BindServiceAgent;
 
 namespace {
 
@@ -55,19 +58,6 @@ void Failed(const char* line, const CRkException& e) {
 
 }  // namespace
 
-ServiceAgent* CGuiAlarmCfgAg::BindService(COnlineDeviceObj* pDevice, const QString& type) {
-  SetDevice(pDevice);
-  SetAgent();
-  if (m_pDeviceAgent == nullptr) return nullptr;
-  const QByteArray serviceType = type.toLatin1();
-  ServiceAgent* agent = m_pDeviceAgent->GetServiceAgent(serviceType.constData());
-  if (agent != nullptr) {
-    const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-    agent->SetUserID(user.constData());
-  }
-  return agent;
-}
-
 bool CGuiAlarmCfgAg::GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK_INT32& bPolarity,
                                RK_BOOL& bEnabled, RK_INT32& bSupervised, RK_UINT32& nDwellTime,
                                RK_INT32& nInput) {
@@ -93,7 +83,7 @@ bool CGuiAlarmCfgAg::GetConfiguration(COnlineDeviceObj* pDevice, RK_INT32& bPola
                                       RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput) {
   if (pDevice == nullptr) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetAlarmConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     return GetConfig(agent.Raw(), pDevice, bPolarity, bEnabled, bSupervised, nDwellTime, nInput);
   } catch (const CRkException& e) {
@@ -107,7 +97,7 @@ bool CGuiAlarmCfgAg::RestoreDefaults(COnlineDeviceObj* pDevice, RK_INT32& bPolar
                                      RK_INT32& bSupervised, RK_UINT32& nDwellTime, RK_INT32& nInput) {
   if (pDevice == nullptr) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetAlarmConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     AsAlarmControl(agent.Raw())->ResetConfigurationSync();
     return GetConfig(agent.Raw(), pDevice, bPolarity, bEnabled, bSupervised, nDwellTime, nInput);
@@ -122,7 +112,7 @@ bool CGuiAlarmCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, RK_INT32 bPola
                                        RK_INT32 bSupervised, RK_UINT32 nDwellTime) {
   if (pDevice == nullptr) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetAlarmConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     CZtAutoRef<AlarmConfig> config(NewConfig(bPolarity, bEnabled, bSupervised, nDwellTime), 0);
     if (config.IsEmpty()) return false;
@@ -139,7 +129,7 @@ bool CGuiAlarmCfgAg::SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32
                                             RK_BOOL bEnabled, RK_INT32 bSupervised, RK_UINT32 nDwellTime) {
   if (pDevice == nullptr) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetAlarmArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     CZtAutoRef<AlarmConfig> config(NewConfig(bPolarity, bEnabled, bSupervised, nDwellTime), 0);
     if (config.IsEmpty()) return false;
@@ -163,7 +153,7 @@ bool CGuiAlarmCfgAg::SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<int
     return false;
   }
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetAlarmArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     for (qsizetype i = 0; i < count; ++i) {
       CZtAutoRef<AlarmConfig> config(NewConfig(bPolarity[i], bEnabled[i], bSupervised[i], nDwellTime[i]), 0);
@@ -214,7 +204,7 @@ bool CGuiAlarmCfgAg::GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<int>
                                            bool bWarnUser) {
   if (pDevice == nullptr) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetAlarmArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     return GetArrayConfig(agent.Raw(), pDevice, bPolarity, bEnabled, bSupervised, nDwellTime, nInput,
                           bWarnUser);
@@ -230,7 +220,7 @@ bool CGuiAlarmCfgAg::RestoreArrayDefaults(COnlineDeviceObj* pDevice, QList<int>&
                                           QList<unsigned int>& nDwellTime, QList<int>& nInput) {
   if (pDevice == nullptr) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetAlarmArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     // -1: every input of the array.
     AsAlarmArray(agent.Raw())->ResetConfigurationSync(-1);
@@ -247,7 +237,7 @@ bool CGuiAlarmCfgAg::RestoreArrayDefaults(COnlineDeviceObj* pDevice, int nIndex,
                                           RK_INT32& nInput) {
   if (pDevice == nullptr) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetAlarmArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     AlarmArrayConfigurationAgent* array = AsAlarmArray(agent.Raw());
     array->ResetConfigurationSync(nIndex);
@@ -270,7 +260,7 @@ bool CGuiAlarmCfgAg::RestoreArrayDefaults(COnlineDeviceObj* pDevice, int nIndex,
 bool CGuiAlarmCfgAg::GetArrayStates(COnlineDeviceObj* pDevice, QList<int>& states) {
   if (pDevice == nullptr) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetAlarmArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     CZtAutoRef<AlarmStates> all(NewValue<AlarmStates>(kAlarmStatesId), 0);
     if (all.IsEmpty()) return false;

@@ -2,7 +2,7 @@
 // alarm array's input configurations, numbers the array's physical inputs from 1, sends fresh values,
 // refuses lists of different lengths and answers interface queries by their GUIDs.
 #include "GuiAlarmCfgAg.h"
-#include "GuiAgentRoad.h"
+#include "GuiAgentRoadTest.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
 #include "System/AlarmArrayConfigurationAgent.h"
@@ -19,6 +19,7 @@
 
 namespace {
 
+using guiagenttest::HasLine;
 using guiagenttest::Road;
 using zttest::Held;
 
@@ -36,6 +37,15 @@ class Witness {
  public:
   Witness() : m_single(Road::Service(0, kAlarmControlType)), m_array(Road::Service(0, kAlarmArrayType)) {}
   bool Ready() const { return m_single.ptr != nullptr && m_array.ptr != nullptr; }
+  // The array takes actions once it holds the control point's key.
+  bool Answers() {
+    try {
+      Held<AlarmConfig> config(Input(0));
+      return true;
+    } catch (const CRkException&) {
+      return false;
+    }
+  }
   AlarmConfig* Single() {
     auto* config = new AlarmConfig();
     static_cast<AlarmControlAgent*>(m_single.ptr)->GetConfigurationSync(config);
@@ -77,63 +87,14 @@ AlarmConfig* Marked(int physicalInput, int dwellTime) {
   return config;
 }
 
-bool HasLine(const QStringList& lines, const char* text) {
-  for (const QString& line : lines) {
-    if (line.contains(QLatin1String(text))) return true;
-  }
-  return false;
-}
-
-class GuiAlarmCfgAgTest : public ::testing::Test {
+class GuiAlarmCfgAgTest : public guiagenttest::RoadAgentTest<CGuiAlarmCfgAg, Witness> {
  protected:
   static void SetUpTestSuite() {
-    std::string error;
-    s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")},
-                          &error);
-    s_error = error;
-    // The array takes actions once it holds the control point's key.
-    if (s_ready) {
-      s_ready = GuiTestHost::WaitFor(
-          [] {
-            Witness witness;
-            if (!witness.Ready()) return false;
-            try {
-              Held<AlarmConfig> config(witness.Input(0));
-              return true;
-            } catch (const CRkException&) {
-              return false;
-            }
-          },
-          90);
-      if (!s_ready) s_error = "the alarm array does not answer";
-    }
+    StartSuite(guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array"),
+               "the alarm array does not answer");
   }
-  static void TearDownTestSuite() { Road::Stop(); }
-  void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
-    m_plugin = CFactory::Instance()->GetPlugin(STR_ALARMCFG_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsAlarmCfgAg(m_plugin);
-    m_device = Road::Device(0);
-    ASSERT_NE(m_device, nullptr);
-    ASSERT_TRUE(m_witness.Ready());
-    Road::TakeLogLines();
-  }
-  void TearDown() override {
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-
-  static bool s_ready;
-  static std::string s_error;
-  IZtPlugin* m_plugin = nullptr;
-  CGuiAlarmCfgAg* m_agent = nullptr;
-  COnlineDeviceObj* m_device = nullptr;
-  Witness m_witness;
+  void SetUp() override { StartCase(STR_ALARMCFG_AGENT, &AsAlarmCfgAg); }
 };
-
-bool GuiAlarmCfgAgTest::s_ready = false;
-std::string GuiAlarmCfgAgTest::s_error;
 
 TEST_F(GuiAlarmCfgAgTest, TheSingleInputIsReadAsReportedAndSentFreshWithTheDefaults) {
   Held<AlarmConfig> marked(Marked(0, 9));

@@ -2,7 +2,7 @@
 // Each call is reported through the host's GuiFixtureHook ("cp:GetDeviceAgent <udn> <location>",
 // "cp:GetServiceAgent <type>", "da:GetDeviceAgent <type>", "da:GetServiceAgent <type>"); the host's
 // BaseAgentFakeAnswer(what) tells what it gives: 1 an agent, 0 none, -1 a CRkException.
-#include "ControlPtPlugin.h"
+#include "FixtureControlPoint.h"
 #include "System/DeviceAgent.h"
 #include "System/RkThrow.h"
 
@@ -13,11 +13,7 @@
 
 namespace {
 
-void Hook(const std::string& event) {
-  using HookFn = int (*)(const char*);
-  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
-  if (fn != nullptr) fn(event.c_str());
-}
+using guiagenttest::FixtureHook;
 
 int Answer(const char* what) {
   using AnswerFn = int (*)(const char*);
@@ -30,34 +26,25 @@ int Answer(const char* what) {
 class FakeDeviceAgent : public DeviceAgent {
  public:
   DeviceAgent* GetDeviceAgent(const char* udnOrType) override {
-    Hook(std::string("da:GetDeviceAgent ") + udnOrType);
+    FixtureHook(std::string("da:GetDeviceAgent ") + udnOrType);
     return Answer("embedded") != 0 ? new FakeDeviceAgent() : nullptr;
   }
   ServiceAgent* GetServiceAgent(const char* urn) override {
-    Hook(std::string("da:GetServiceAgent ") + urn);
+    FixtureHook(std::string("da:GetServiceAgent ") + urn);
     Answer("service");
     return nullptr;
   }
 };
 
-class FakeControlPointBase : public IZtPlugin, public ZentorrControlPoint {
+class FakeControlPoint : public guiagenttest::FixtureControlPoint<FakeControlPoint> {
  public:
-  RK_INT32 AddRef(RK_INT32 n) override { return CRefCnt::AddRef(n); }
-};
-
-class FakeControlPoint : public ZtProcessWidePlugin<FakeControlPoint, FakeControlPointBase> {
- public:
-  QString GetPluginName() override { return QLatin1String(STR_CTRLPOINT_PLUGIN); }
-  QString GetPluginType() override { return QString(); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
   DeviceAgent* GetDeviceAgent(const char* udn, const char* location) override {
-    Hook(std::string("cp:GetDeviceAgent ") + udn + " " + location);
+    FixtureHook(std::string("cp:GetDeviceAgent ") + udn + " " + location);
     return Answer("root") != 0 ? new FakeDeviceAgent() : nullptr;
   }
   // An agent of no device: none unless the host asks for the real one ("cpservice" 1).
   ServiceAgent* GetServiceAgent(const char* serviceType) override {
-    Hook(std::string("cp:GetServiceAgent ") + serviceType);
+    FixtureHook(std::string("cp:GetServiceAgent ") + serviceType);
     return Answer("cpservice") != 0 ? ZentorrControlPoint::GetServiceAgent(serviceType) : nullptr;
   }
 };

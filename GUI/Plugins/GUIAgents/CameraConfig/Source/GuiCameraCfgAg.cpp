@@ -64,19 +64,6 @@ T* LoadedByGuid(const char* guid) {
   return static_cast<T*>(object);
 }
 
-// An empty configuration from the framework factory plug-in (one reference), or null.
-CameraConfig* FactoryConfig() {
-  GenericPluginParams params(STR_FACTORY_PLUGIN, nullptr);
-  IZtPlugin* plugin = nullptr;
-  if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return nullptr;
-  CZtAutoRef<IZtPlugin> held(plugin, 0);
-  CZtAutoRef<ZentorrFactory> factory(AsZtFactory(plugin)->GetZentorrFactory(), 0);
-  if (factory.IsEmpty()) return nullptr;
-  Object* object = nullptr;
-  factory->CreateObject(kCameraConfigId, &object);
-  return static_cast<CameraConfig*>(object);
-}
-
 QByteArray UserId() { return CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1(); }
 
 void Failed(const char* operation, const CRkException& e) {
@@ -130,7 +117,7 @@ bool CGuiCameraCfgAg::GetConfig(
   ICameraConfigurationAgent* camera = CameraPart(pAgent);
   if (camera == nullptr) return false;
   try {
-    CZtAutoRef<CameraConfig> config(FactoryConfig(), 0);
+    CZtAutoRef<CameraConfig> config(NewFactoryValue<CameraConfig>(kCameraConfigId), 0);
     if (config.IsEmpty()) return false;
     camera->GetConfigurationSync(config.Raw(), kReadTimeout);
     int configurable = 0;

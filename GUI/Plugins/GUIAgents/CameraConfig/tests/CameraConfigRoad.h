@@ -4,6 +4,8 @@
 #ifndef ZT_GUIAGENTS_CAMERACONFIG_TESTS_CAMERACONFIGROAD_H
 #define ZT_GUIAGENTS_CAMERACONFIG_TESTS_CAMERACONFIGROAD_H
 
+#include "GuiAgentRoad.h"
+#include "GuiAgentMessages.h"
 #include "GuiCameraCfgAg.h"
 #include "SimInstallation.h"
 #include "System/OnlineDeviceObj.h"
@@ -13,12 +15,11 @@
 #include <string>
 
 class CameraConfig;
-class IZtDeviceManagerSeam;
 
 namespace cameraroad {
 
-/// One installation of two cameras, one control point and one device manager for the whole suite;
-/// each case gets the agent from the factory and gives it back.
+/// The GUI agents' road with two cameras for the whole suite; each case gets the agent from the
+/// factory and gives it back.
 class CameraConfigRoad : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -28,20 +29,15 @@ class CameraConfigRoad : public ::testing::Test {
 
   /// The listed device object of camera `index` of the installation (borrowed), or null.
   static COnlineDeviceObj* Camera(std::size_t index);
-  static simtest::SimInstallation& Installation() { return *s_installation; }
+  static simtest::SimInstallation& Installation() { return *guiagenttest::Road::Installation(); }
   /// The camera's configuration as its simulated manager answers it, read past the agent through
   /// the control point's own camera configuration agent (one reference), or null.
   static CameraConfig* DeviceConfig(std::size_t index);
-  /// The texts of the operator messages shown since the last call; their boxes are closed.
-  static QStringList TakeMessages();
+  static QStringList TakeMessages() { return guiagenttest::TakeMessages(); }
 
   CGuiCameraCfgAg* m_agent = nullptr;
 
  private:
-  static simtest::SimInstallation* s_installation;
-  static IZtDeviceManagerSeam* s_dm;
-  static zttest::TempDir* s_dir;
-  static std::string s_cwd;
   static std::string s_error;
   static std::string s_skip;
   static bool s_ready;

@@ -5,6 +5,7 @@
 #include "System/DataStore.h"
 #include "System/DecoderConfig.h"
 #include "System/DeviceAgent.h"
+#include "System/GuiAgentService.h"
 #include "System/Factory.h"
 #include "System/IDecoderConfigurationAgent.h"
 #include "System/ITXRConfigurationAgent.h"
@@ -22,25 +23,13 @@
 
 #include <string>
 
+using ZtGuiAgentBase::BindServiceAgent;
+
 namespace {
 
 constexpr int kDecoderConfigId = 500;
 // Where a display file waits for the decoder to fetch it, below the console's working directory.
 constexpr const char* kTxrBase = "./public/WXR/";
-
-// A new DecoderConfig through the framework factory plug-in (one reference), or null when the
-// plug-in, its types factory or the value cannot be had.
-DecoderConfig* NewDecoderConfig() {
-  GenericPluginParams params(STR_FACTORY_PLUGIN, nullptr);
-  IZtPlugin* plugin = nullptr;
-  if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return nullptr;
-  CZtAutoRef<IZtPlugin> held(plugin, 0);
-  CZtAutoRef<ZentorrFactory> factory(AsZtFactory(plugin)->GetZentorrFactory(), 0);
-  if (factory.IsEmpty()) return nullptr;
-  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  factory->CreateObject(kDecoderConfigId, &object);
-  return static_cast<DecoderConfig*>(object);
-}
 
 template <class Interface>
 Interface* PartOf(ServiceAgent* agent) {
@@ -66,25 +55,14 @@ void Failed(CGuiDecoderCfgAg* self, COnlineDeviceObj* device, const CRkException
 
 }  // namespace
 
-ServiceAgent* CGuiDecoderCfgAg::ServiceFor(COnlineDeviceObj* pDevice, const QString& type) {
-  SetDevice(pDevice);
-  SetAgent();
-  if (m_pDeviceAgent == nullptr) return nullptr;
-  ServiceAgent* agent = m_pDeviceAgent->GetServiceAgent(type.toLatin1().constData());
-  if (agent == nullptr) return nullptr;
-  const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-  agent->SetUserID(user.constData());
-  return agent;
-}
-
 bool CGuiDecoderCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, QString strLanguage, RK_BOOL bAlarm1Mode,
                                          RK_BOOL bAlarm2Mode, RK_BOOL bAlarm3Mode, int nBps, int nDataBits,
                                          int nParity, int nStopBits, QString /*strNetwork*/) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetDecoderConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetDecoderConfigurationService()), 0);
     IDecoderConfigurationAgent* decoder = PartOf<IDecoderConfigurationAgent>(agent.Raw());
     if (decoder == nullptr) return false;
-    CZtAutoRef<DecoderConfig> config(NewDecoderConfig(), 0);
+    CZtAutoRef<DecoderConfig> config(NewFactoryValue<DecoderConfig>(kDecoderConfigId), 0);
     if (config.IsEmpty()) return false;
     const QByteArray language = strLanguage.toLatin1();
     config->SetLanguage(language.constData());
@@ -106,7 +84,7 @@ bool CGuiDecoderCfgAg::GetConfiguration(COnlineDeviceObj* pDevice, QString& strL
                                         RK_BOOL& bAlarm2Mode, RK_BOOL& bAlarm3Mode, int& nBps, int& nDataBits,
                                         int& nParity, int& nStopBits) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetDecoderConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetDecoderConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     return GetConfig(agent.Raw(), pDevice, strLanguage, bAlarm1Mode, bAlarm2Mode, bAlarm3Mode, nBps,
                      nDataBits, nParity, nStopBits);
@@ -120,7 +98,7 @@ bool CGuiDecoderCfgAg::RestoreDefaults(COnlineDeviceObj* pDevice, QString& strLa
                                        RK_BOOL& bAlarm2Mode, RK_BOOL& bAlarm3Mode, int& nBps, int& nDataBits,
                                        int& nParity, int& nStopBits) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetDecoderConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetDecoderConfigurationService()), 0);
     IDecoderConfigurationAgent* decoder = PartOf<IDecoderConfigurationAgent>(agent.Raw());
     if (decoder == nullptr) return false;
     decoder->ResetConfigurationSync();
@@ -139,7 +117,7 @@ bool CGuiDecoderCfgAg::GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice
   try {
     IDecoderConfigurationAgent* decoder = PartOf<IDecoderConfigurationAgent>(pAgent);
     if (decoder == nullptr) return false;
-    CZtAutoRef<DecoderConfig> config(NewDecoderConfig(), 0);
+    CZtAutoRef<DecoderConfig> config(NewFactoryValue<DecoderConfig>(kDecoderConfigId), 0);
     if (config.IsEmpty()) return false;
     decoder->GetConfigurationSync(config.Raw());
     strLanguage = QString::fromLatin1(config->GetLanguage().c_str());
@@ -164,7 +142,7 @@ bool CGuiDecoderCfgAg::GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice
 
 bool CGuiDecoderCfgAg::Identify(COnlineDeviceObj* pDevice) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetDecoderConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetDecoderConfigurationService()), 0);
     IDecoderConfigurationAgent* decoder = PartOf<IDecoderConfigurationAgent>(agent.Raw());
     if (decoder == nullptr) return false;
     decoder->IdentifySync();
@@ -178,7 +156,7 @@ bool CGuiDecoderCfgAg::Identify(COnlineDeviceObj* pDevice) {
 bool CGuiDecoderCfgAg::SendTXRConfiguration(COnlineDeviceObj* pDevice, QString strFile) {
   QString published;
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetTXRDecoderConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetTXRDecoderConfigurationService()), 0);
     ITXRConfigurationAgent* txr = PartOf<ITXRConfigurationAgent>(agent.Raw());
     if (txr == nullptr) return false;
     published = CUtility::CopyFileToBase(QLatin1String(kTxrBase), strFile);
@@ -202,7 +180,7 @@ bool CGuiDecoderCfgAg::RestoreTXRDefaults(COnlineDeviceObj* pDevice) {
   try {
     // A display decoder keeps its settings in the decoder configuration service, not in the
     // display service.
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetDecoderConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetDecoderConfigurationService()), 0);
     IDecoderConfigurationAgent* decoder = PartOf<IDecoderConfigurationAgent>(agent.Raw());
     if (decoder == nullptr) return false;
     decoder->ResetConfigurationSync();

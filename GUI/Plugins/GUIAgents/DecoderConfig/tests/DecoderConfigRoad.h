@@ -3,37 +3,18 @@
 #ifndef ZT_GUIAGENTS_DECODERCONFIGROAD_H
 #define ZT_GUIAGENTS_DECODERCONFIGROAD_H
 
-#include "AgentBench/AgentBench.h"
+#include "GuiAgentBenchRoad.h"
 #include "GuiDecoderCfgAg.h"
 
-#include <gtest/gtest.h>
-
-#include <QStringList>
-
-#include <memory>
-
-class COnlineDeviceObj;
-
-/// Each case: the bench started, the factory on the test device directory's catalogue (its
-/// control point hands out the bench's device agents), the operator "op-7" in the session, the
-/// echo program one that always answers, the agent, an online device object of the bench device
-/// and the debug lines written from then on.
-class DecoderConfigRoad : public ::testing::Test {
+/// Each case: the bench road on the test device directory's catalogue and its agent.
+class DecoderConfigRoad : public guiagenttest::BenchRoad {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-  /// The debug lines since the last call.
-  static QStringList TakeDebugLines();
-  /// What the bench's services were asked since the last call.
-  std::vector<agenttest::Recorded> TakeRecords();
+  void SetUp() override {
+    StartRoad(ZT_DECODER_AGENT_CATALOGUE, STR_DECODERCFG_AGENT);
+    if (plugin != nullptr) agent = AsDecoderCfgAg(plugin);
+  }
 
-  agenttest::AgentBench bench;
-  IZtPlugin* plugin = nullptr;
   CGuiDecoderCfgAg* agent = nullptr;
-  std::unique_ptr<COnlineDeviceObj> device;
-
- private:
-  size_t m_seen = 0;
 };
 
 #endif

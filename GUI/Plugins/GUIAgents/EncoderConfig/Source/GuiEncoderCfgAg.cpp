@@ -44,19 +44,6 @@ IWirelessConfigurationAgent* WirelessPart(ServiceAgent* agent) {
   return static_cast<IWirelessConfigurationAgent*>(part);
 }
 
-// An empty configuration from the framework factory plug-in (one reference), or null.
-EncoderConfig* FactoryConfig() {
-  GenericPluginParams params(STR_FACTORY_PLUGIN, nullptr);
-  IZtPlugin* plugin = nullptr;
-  if (CFactory::Instance()->CreatePlugin(&params, &plugin) != 1 || plugin == nullptr) return nullptr;
-  CZtAutoRef<IZtPlugin> held(plugin, 0);
-  CZtAutoRef<ZentorrFactory> factory(AsZtFactory(plugin)->GetZentorrFactory(), 0);
-  if (factory.IsEmpty()) return nullptr;
-  Object* object = nullptr;
-  factory->CreateObject(kEncoderConfigId, &object);
-  return static_cast<EncoderConfig*>(object);
-}
-
 void Failed(const char* operation, const CRkException& e) {
   qDebug("CGuiEncoderCfgAg::%s Failed", operation);
   CMsgLogger::Instance()->LogException(e, 1);
@@ -122,7 +109,7 @@ bool CGuiEncoderCfgAg::GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice
   IEncoderConfigurationAgent* encoder = EncoderPart(pAgent);
   if (encoder == nullptr) return false;
   try {
-    CZtAutoRef<EncoderConfig> config(FactoryConfig(), 0);
+    CZtAutoRef<EncoderConfig> config(NewFactoryValue<EncoderConfig>(kEncoderConfigId), 0);
     if (config.IsEmpty()) return false;
     encoder->GetConfigurationSync(config.Raw());
     bAlarm1Mode = config->GetRelayFollow(EncoderConfig::ALARM_1);
@@ -184,7 +171,7 @@ bool CGuiEncoderCfgAg::WriteConfiguration(COnlineDeviceObj* pDevice, const RK_BO
     CZtAutoRef<ServiceAgent> agent(BoundAgent(pDevice, GetEncoderConfigurationService()), 0);
     IEncoderConfigurationAgent* encoder = EncoderPart(agent.Raw());
     if (encoder == nullptr) return false;
-    CZtAutoRef<EncoderConfig> config(FactoryConfig(), 0);
+    CZtAutoRef<EncoderConfig> config(NewFactoryValue<EncoderConfig>(kEncoderConfigId), 0);
     if (config.IsEmpty()) return false;
     // Read first: whatever this operation does not set keeps the device's value.
     encoder->GetConfigurationSync(config.Raw());

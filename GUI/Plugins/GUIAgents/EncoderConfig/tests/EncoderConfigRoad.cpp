@@ -8,16 +8,11 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiAgentBaseTesting.h"
-#include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
-#include "System/ZentorrDevice.h"
-#include "ZtTesting/PrivateNetwork.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
-#include <cstdlib>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace encoderroad {
@@ -27,13 +22,17 @@ namespace {
 constexpr const char* kUdn = "uuid:encoder-road";
 
 std::mutex g_lock;
+std::condition_variable g_kept;
 std::string g_lastRequest;
 
 // Serves one request as the device test server does, keeping its raw bytes for the header's check.
 int ServeAndKeep(struct soap* context) {
   const int result = soaptest::ServeDevice(context);
-  std::lock_guard<std::mutex> held(g_lock);
-  g_lastRequest = soaptest::SoapTestServer::RawRequest(context);
+  {
+    std::lock_guard<std::mutex> held(g_lock);
+    g_lastRequest = soaptest::SoapTestServer::RawRequest(context);
+  }
+  g_kept.notify_all();
   return result;
 }
 
@@ -50,18 +49,13 @@ std::string ServicesOf() {
 
 void EncoderConfigRoad::SetUp() {
   GUI_APP_OR_SKIP();
-  ASSERT_TRUE(dir.Ok());
-  // The suite's own loopback where the machine gives one; the host's otherwise.
-  zttest::EnterPrivateNetwork();
-  // A configured system manager nobody answers: no start waits for one, and no caller is checked.
-  ::setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
-  dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(
-                                     "urn:schemas-varno-com:device:EncoderRoad:1", kUdn, ServicesOf())));
-  manager->Attach(encoder);
-  manager->Attach(wireless);
-  manager->Attach(gateway);
-  host = std::make_unique<devsim::SimHost>(manager);
-  ASSERT_TRUE(host->Start("Public/Device.xml", "127.0.0.1", 30000)) << "the device did not start";
+  // The suite's own loopback where the machine gives one, the host's otherwise, and a configured
+  // system manager nobody answers: no start waits for one, and no caller is checked.
+  host.manager->Attach(encoder);
+  host.manager->Attach(wireless);
+  host.manager->Attach(gateway);
+  ASSERT_TRUE(host.Start("urn:schemas-varno-com:device:EncoderRoad:1", kUdn, ServicesOf()))
+      << "the device did not start";
 
   ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
   ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_GUI_DEVICE_TYPES)));
@@ -80,7 +74,7 @@ void EncoderConfigRoad::SetUp() {
   ZtGuiAgentBase::SetPingProgramForTesting("true");
   CUtility::SetRunningFlag();
   CDataStore::Instance()->GetPreferences()->SetUserID(QLatin1String(kUserId));
-  device = NewDevice(QLatin1String(kUdn), QString::fromStdString(ZentorrDevice::urlBase + "/Device.xml"));
+  device = NewDevice(QLatin1String(kUdn), QString::fromStdString(guiagenttest::DeviceHost::DescriptionUrl()));
   soaptest::ResetDevice();
   gda = std::make_unique<soaptest::SoapTestServer>(&ServeAndKeep);
   ASSERT_TRUE(gda->Ok());
@@ -99,10 +93,7 @@ void EncoderConfigRoad::TearDown() {
     m_cp->Release(-1);
     m_cp = nullptr;
   }
-  if (host != nullptr) host->Stop();
-  host.reset();
-  manager->Release(-1);
-  manager = nullptr;
+  host.Stop();
   ZtGuiAgentBase::SetPingProgramForTesting(nullptr);
   CUtility::SetLoadingFlag();
   TakeMessages();
@@ -117,20 +108,6 @@ std::unique_ptr<COnlineDeviceObj> EncoderConfigRoad::NewDevice(const QString& ud
   return object;
 }
 
-QStringList EncoderConfigRoad::TakeMessages() {
-  GuiTestHost::RunPostedEvents();
-  QStringList texts;
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    auto* box = qobject_cast<QMessageBox*>(widget);
-    if (box == nullptr || box->objectName() != QLatin1String(CMsgLogger::kBoxName) || !box->isVisible())
-      continue;
-    texts << box->text();
-    box->close();
-  }
-  GuiTestHost::RunPostedEvents();
-  return texts;
-}
-
 std::vector<std::string> EncoderConfigRoad::TakeGatewayCalls() {
   std::vector<std::string> calls = soaptest::DeviceCalls();
   soaptest::ResetDevice();
@@ -138,7 +115,9 @@ std::vector<std::string> EncoderConfigRoad::TakeGatewayCalls() {
 }
 
 std::string EncoderConfigRoad::LastGatewayUser() {
-  std::lock_guard<std::mutex> held(g_lock);
+  // The server keeps the request once its answer is sent, which the caller may already have read.
+  std::unique_lock<std::mutex> held(g_lock);
+  g_kept.wait_for(held, std::chrono::seconds(10), [] { return !g_lastRequest.empty(); });
   const std::string::size_type open = g_lastRequest.find("<userID");
   const std::string::size_type start = open == std::string::npos ? open : g_lastRequest.find('>', open);
   const std::string::size_type end =

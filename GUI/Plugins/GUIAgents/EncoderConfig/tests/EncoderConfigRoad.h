@@ -5,14 +5,13 @@
 #ifndef ZT_GUIAGENTS_ENCODERCONFIG_TESTS_ENCODERCONFIGROAD_H
 #define ZT_GUIAGENTS_ENCODERCONFIG_TESTS_ENCODERCONFIGROAD_H
 
+#include "GuiAgentDeviceHost.h"
+#include "GuiAgentMessages.h"
 #include "GuiEncoderCfgAg.h"
-#include "HostTestSupport.h"
 #include "SoapTestServer.h"
 #include "System/ConfigurationSimulation.h"
 #include "System/InformationSimulation.h"
 #include "System/OnlineDeviceObj.h"
-#include "System/SimHost.h"
-#include "System/SimServiceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +32,16 @@ class EncoderConfigRoad : public ::testing::Test {
 
   /// A device object of `udn` at `location`, online.
   static std::unique_ptr<COnlineDeviceObj> NewDevice(const QString& udn, const QString& location);
-  /// The texts of the operator messages shown since the last call; their boxes are closed.
-  static QStringList TakeMessages();
+  static QStringList TakeMessages() { return guiagenttest::TakeMessages(); }
   /// The gateway server's calls since the last call, and the user id of the last request's header.
   static std::vector<std::string> TakeGatewayCalls();
   static std::string LastGatewayUser();
 
-  hosttest::HostDir dir{""};
+  guiagenttest::DeviceHost host;
   std::shared_ptr<devsim::EncoderConfigurationSimulation> encoder =
       std::make_shared<devsim::EncoderConfigurationSimulation>();
   std::shared_ptr<devsim::WirelessSimulation> wireless = std::make_shared<devsim::WirelessSimulation>();
   std::shared_ptr<devsim::GatewaySimulation> gateway = std::make_shared<devsim::GatewaySimulation>();
-  devsim::SimServiceManager* manager = new devsim::SimServiceManager();
-  std::unique_ptr<devsim::SimHost> host;
   /// The encoder: the device runtime's device.
   std::unique_ptr<COnlineDeviceObj> device;
   std::unique_ptr<soaptest::SoapTestServer> gda;

@@ -39,7 +39,7 @@ QDateTime FakeNow() { return g_now; }
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) ZentorrControlPoint* MonitorRoadControlPoint() {
+extern "C" __attribute__((visibility("default"))) ZentorrControlPoint* GuiAgentBenchControlPoint() {
   return g_bench != nullptr ? g_bench->ControlPoint() : nullptr;
 }
 extern "C" __attribute__((visibility("default"))) int MonitorRoadGrant() { return g_grant; }

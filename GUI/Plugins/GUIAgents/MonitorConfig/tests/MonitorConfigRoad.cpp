@@ -1,10 +1,10 @@
-// MonitorConfigRoad.cpp: the fixture plug-ins of the monitor agent's road: the control point
-// "ZentorrControlPoint" (ROAD_KIND 1), which hands out the bench's device agents, and the device
-// manager "DMAbstract" (ROAD_KIND 2), which logs "operator" on as "op-7" and answers access checks
-// as the host says. Calls are reported through the host's GuiFixtureHook ("cp:GetDeviceAgent
-// <udn> <location>", "dm:CheckAccess <token> <attribute> <value>").
+// MonitorConfigRoad.cpp: the device manager "DMAbstract" of the monitor agent's road, beside the
+// agents' bench control point: it logs "operator" on as "op-7" and answers access checks as the host
+// says. Checks are reported through the host's GuiFixtureHook ("dm:CheckAccess <token> <attribute>
+// <value>").
 #include "MonitorConfigRoad.h"
 
+#include "System/DeviceManagerSeam.h"
 #include "System/ZtPlugin.h"
 
 #include <QString>
@@ -19,41 +19,6 @@ void Hook(const std::string& event) {
   auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
   if (fn != nullptr) fn(event.c_str());
 }
-
-}  // namespace
-
-#if ROAD_KIND == 1
-#include "ControlPtPlugin.h"
-#include "System/DeviceAgent.h"
-
-namespace {
-
-class RoadControlPointBase : public IZtPlugin, public ZentorrControlPoint {
- public:
-  RK_INT32 AddRef(RK_INT32 n) override { return CRefCnt::AddRef(n); }
-};
-
-class RoadControlPoint : public ZtProcessWidePlugin<RoadControlPoint, RoadControlPointBase> {
- public:
-  QString GetPluginName() override { return QLatin1String(STR_CTRLPOINT_PLUGIN); }
-  QString GetPluginType() override { return QString(); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  DeviceAgent* GetDeviceAgent(const char* udn, const char* location) override {
-    Hook(std::string("cp:GetDeviceAgent ") + udn + " " + location);
-    auto fn = reinterpret_cast<MonitorRoadControlPointFn>(dlsym(RTLD_DEFAULT, kMonitorRoadControlPoint));
-    ZentorrControlPoint* bench = fn != nullptr ? fn() : nullptr;
-    return bench != nullptr ? bench->GetDeviceAgent(udn, location) : nullptr;
-  }
-};
-
-}  // namespace
-
-ZT_GUI_PLUGIN_ENTRY(RoadControlPoint)
-#elif ROAD_KIND == 2
-#include "System/DeviceManagerSeam.h"
-
-namespace {
 
 class RoadDM : public ZtProcessWidePlugin<RoadDM, ZtDMFailClosed<IZtDeviceManagerSeam>> {
  public:
@@ -80,4 +45,3 @@ class RoadDM : public ZtProcessWidePlugin<RoadDM, ZtDMFailClosed<IZtDeviceManage
 }  // namespace
 
 ZT_GUI_PLUGIN_ENTRY(RoadDM)
-#endif

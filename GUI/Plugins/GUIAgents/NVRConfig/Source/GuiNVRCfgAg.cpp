@@ -4,6 +4,7 @@
 
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
+#include "System/GuiAgentService.h"
 #include "System/INVRConfigurationAgent.h"
 #include "System/IQVRInformationAgent.h"
 #include "System/MediaEnums.h"
@@ -17,6 +18,8 @@
 #include "System/ZtAutoRef.h"
 
 #include <QDebug>
+
+using ZtGuiAgentBase::BindServiceAgent;
 
 namespace {
 
@@ -56,6 +59,20 @@ RK_UINT32 EstimatedDays(RK_UINT32 hours) {
   return static_cast<RK_UINT32>(signedHours / static_cast<int>(kHoursPerDay));
 }
 
+// A failed call: its debug line, the exception logged and the device's message shown, the
+// configuration's when `configuration`; false for the caller to return.
+bool Failed(CGuiNVRCfgAg* self, COnlineDeviceObj* device, const char* line, const CRkException& e,
+            bool configuration) {
+  qDebug("%s", line);
+  CMsgLogger::Instance()->LogException(e, 1);
+  if (configuration) {
+    self->DisplayCfgMessageLog(device);
+  } else {
+    self->DisplayMessageLog(device);
+  }
+  return false;
+}
+
 // One retention limit: set when its days are not 0, else shown with the estimated days.
 void ReadLimit(NVRConfig* config, MEDIA::DELETION_PRIORITY priority, RK_UINT32 estimatedDays, RK_BOOL& set,
                RK_UINT32& days) {
@@ -65,19 +82,6 @@ void ReadLimit(NVRConfig* config, MEDIA::DELETION_PRIORITY priority, RK_UINT32 e
 }
 
 }  // namespace
-
-ServiceAgent* CGuiNVRCfgAg::BindService(COnlineDeviceObj* pDevice, const QString& type) {
-  SetDevice(pDevice);
-  SetAgent();
-  if (m_pDeviceAgent == nullptr) return nullptr;
-  const QByteArray serviceType = type.toLatin1();
-  ServiceAgent* agent = m_pDeviceAgent->GetServiceAgent(serviceType.constData());
-  if (agent != nullptr) {
-    const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-    agent->SetUserID(user.constData());
-  }
-  return agent;
-}
 
 bool CGuiNVRCfgAg::GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage,
                              bool& bPruneEnabled, RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo,
@@ -97,10 +101,7 @@ bool CGuiNVRCfgAg::GetConfig(ServiceAgent* pAgent, COnlineDeviceObj* pDevice, RK
     nDelLockedVideo = config->GetLockedStorageDays();
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::GetConfiguration Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayCfgMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::GetConfiguration Failed", e, true);
   }
 }
 
@@ -109,39 +110,33 @@ bool CGuiNVRCfgAg::GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nEstMi
                                     RK_UINT32& nDelLockedVideo) {
   nEstMinStorage = 0;
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     return GetConfig(agent.Raw(), pDevice, nEstMinStorage, bPruneEnabled, nPruneDelay, nDelVideo,
                      nDelLockedVideo);
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::GetConfiguration Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayCfgMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::GetConfiguration Failed", e, true);
   }
 }
 
 bool CGuiNVRCfgAg::RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nEstMinStorage, bool& bPruneEnabled,
                                    RK_UINT32& nPruneDelay, RK_UINT32& nDelVideo, RK_UINT32& nDelLockedVideo) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     nvr->ResetConfigurationSync();
     return GetConfig(agent.Raw(), pDevice, nEstMinStorage, bPruneEnabled, nPruneDelay, nDelVideo,
                      nDelLockedVideo);
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::RestoreDefaults Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayCfgMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::RestoreDefaults Failed", e, true);
   }
 }
 
 bool CGuiNVRCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nEstMinStorage, bool bPruneEnabled,
                                      RK_UINT32 nPruneDelay, RK_UINT32 nDelVideo, RK_UINT32 nDelLockedVideo) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     CZtAutoRef<NVRConfig> config(NewNVRConfig(), 0);
@@ -156,25 +151,19 @@ bool CGuiNVRCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nEstMi
     nvr->SetConfigurationSync(config.Raw());
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::SendConfiguration Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::SendConfiguration Failed", e, false);
   }
 }
 
 bool CGuiNVRCfgAg::Identify(COnlineDeviceObj* pDevice) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     nvr->IdentifySync();
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::Identify Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::Identify Failed", e, false);
   }
 }
 
@@ -183,7 +172,7 @@ bool CGuiNVRCfgAg::GetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32& nOst
                                       RK_UINT32& nLocked, RK_BOOL& bAlarm, RK_UINT32& nAlarm,
                                       RK_BOOL& bOstrelStorAlarm) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     CZtAutoRef<NVRConfig> config(NewNVRConfig(), 0);
@@ -197,10 +186,7 @@ bool CGuiNVRCfgAg::GetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32& nOst
     bOstrelStorAlarm = config->GetPruningThreshold() == static_cast<unsigned int>(MEDIA::HIGH) ? 1 : 0;
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::GetPrivacySettings Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::GetPrivacySettings Failed", e, false);
   }
 }
 
@@ -209,7 +195,7 @@ bool CGuiNVRCfgAg::SetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32 nOstr
                                       RK_UINT32 nLocked, RK_BOOL bAlarm, RK_UINT32 nAlarm,
                                       RK_BOOL bOstrelStorAlarm, RK_UINT32 nEstStorageTime) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetNVRConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetNVRConfigurationService()), 0);
     INVRConfigurationAgent* nvr = NVRPart(agent.Raw());
     if (nvr == nullptr) return false;
     CZtAutoRef<NVRConfig> config(NewNVRConfig(), 0);
@@ -226,16 +212,13 @@ bool CGuiNVRCfgAg::SetPrivacySettings(COnlineDeviceObj* pDevice, RK_UINT32 nOstr
     nvr->SetConfigurationSync(config.Raw());
     return true;
   } catch (const CRkException& e) {
-    qDebug("CGuiNVRCfgAg::SetPrivacySettings Failed");
-    CMsgLogger::Instance()->LogException(e, 1);
-    DisplayMessageLog(pDevice);
-    return false;
+    return Failed(this, pDevice, "CGuiNVRCfgAg::SetPrivacySettings Failed", e, false);
   }
 }
 
 bool CGuiNVRCfgAg::GetHDCapacity(COnlineDeviceObj* pDevice, RK_UINT32& nTotalStorage) {
   try {
-    CZtAutoRef<ServiceAgent> agent(BindService(pDevice, GetQVRInformation()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetQVRInformation()), 0);
     IQVRInformationAgent* qvr = QVRPart(agent.Raw());
     if (qvr == nullptr) return false;
     CZtAutoRef<QVRInfo> info(NewQVRInfo(), 0);

@@ -3,7 +3,7 @@
 // with the device messages.
 #include "GuiNVRCfgAg.h"
 #include "GuiTesting/GuiTestHost.h"
-#include "GuiAgentRoad.h"
+#include "GuiAgentRoadTest.h"
 #include "SimInstallation.h"
 #include "System/Factory.h"
 #include "System/INVRConfigurationAgent.h"
@@ -21,6 +21,7 @@
 
 namespace {
 
+using guiagenttest::HasLine;
 using guiagenttest::Road;
 using zttest::Held;
 
@@ -37,6 +38,15 @@ class Witness {
       m_nvr = static_cast<INVRConfigurationAgent*>(part);
   }
   bool Ready() const { return m_nvr != nullptr; }
+  // The recorder takes actions once it holds the control point's key.
+  bool Answers() {
+    try {
+      Held<NVRConfig> config(Read());
+      return true;
+    } catch (const CRkException&) {
+      return false;
+    }
+  }
   NVRConfig* Read() {
     auto* config = new NVRConfig();
     m_nvr->GetConfigurationSync(config);
@@ -72,63 +82,14 @@ NVRConfig* Everything() {
 const char* const kCommand = "msgId(318847104) P1(\"Recorder\")";
 const char* const kConfiguration = "msgId(318847108) P1(\"Recorder\")";
 
-bool HasLine(const QStringList& lines, const char* text) {
-  for (const QString& line : lines) {
-    if (line.contains(QLatin1String(text))) return true;
-  }
-  return false;
-}
-
-class GuiNVRCfgAgTest : public ::testing::Test {
+class GuiNVRCfgAgTest : public guiagenttest::RoadAgentTest<CGuiNVRCfgAg, Witness> {
  protected:
   static void SetUpTestSuite() {
-    std::string error;
-    s_ready =
-        Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder")}, &error);
-    s_error = error;
-    // The recorder takes actions once it holds the control point's key.
-    if (s_ready) {
-      s_ready = GuiTestHost::WaitFor(
-          [] {
-            Witness witness;
-            if (!witness.Ready()) return false;
-            try {
-              Held<NVRConfig> config(witness.Read());
-              return true;
-            } catch (const CRkException&) {
-              return false;
-            }
-          },
-          90);
-      if (!s_ready) s_error = "the recorder does not answer";
-    }
+    StartSuite(guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder"),
+               "the recorder does not answer");
   }
-  static void TearDownTestSuite() { Road::Stop(); }
-  void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
-    m_plugin = CFactory::Instance()->GetPlugin(STR_NVRCFG_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsNVRCfgAg(m_plugin);
-    m_device = Road::Device(0);
-    ASSERT_NE(m_device, nullptr);
-    ASSERT_TRUE(m_witness.Ready());
-    Road::TakeLogLines();
-  }
-  void TearDown() override {
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-
-  static bool s_ready;
-  static std::string s_error;
-  IZtPlugin* m_plugin = nullptr;
-  CGuiNVRCfgAg* m_agent = nullptr;
-  COnlineDeviceObj* m_device = nullptr;
-  Witness m_witness;
+  void SetUp() override { StartCase(STR_NVRCFG_AGENT, &AsNVRCfgAg); }
 };
-
-bool GuiNVRCfgAgTest::s_ready = false;
-std::string GuiNVRCfgAgTest::s_error;
 
 TEST_F(GuiNVRCfgAgTest, SendConfigurationWritesItsFiveFieldsAndKeepsEveryOther) {
   Held<NVRConfig> before(Everything());

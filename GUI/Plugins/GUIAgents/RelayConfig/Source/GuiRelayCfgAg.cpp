@@ -4,6 +4,7 @@
 #include "System/AlarmRelayConfig.h"
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
+#include "System/GuiAgentService.h"
 #include "System/IAlarmRelayConfigurationAgent.h"
 #include "System/IRelayControlAgent.h"
 #include "System/MsgLogger.h"
@@ -23,6 +24,8 @@
 
 #include <set>
 #include <string>
+
+using ZtGuiAgentBase::BindServiceAgent;
 
 namespace {
 
@@ -122,20 +125,9 @@ void ReadRows(QTreeWidget* list, Set set) {
 
 }  // namespace
 
-ServiceAgent* CGuiRelayCfgAg::ServiceFor(COnlineDeviceObj* pDevice, const QString& type) {
-  SetDevice(pDevice);
-  SetAgent();
-  if (m_pDeviceAgent == nullptr) return nullptr;
-  ServiceAgent* agent = m_pDeviceAgent->GetServiceAgent(type.toLatin1().constData());
-  if (agent == nullptr) return nullptr;
-  const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-  agent->SetUserID(user.constData());
-  return agent;
-}
-
 bool CGuiRelayCfgAg::TriggerRelay(COnlineDeviceObj* pDevice) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayControlService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayControlService()), 0);
     IRelayControlAgent* relay = PartOf<IRelayControlAgent>(agent.Raw());
     if (relay == nullptr) return false;
     relay->TriggerRelaySync(kTriggerMode);
@@ -148,7 +140,7 @@ bool CGuiRelayCfgAg::TriggerRelay(COnlineDeviceObj* pDevice) {
 
 bool CGuiRelayCfgAg::TriggerRelayArray(COnlineDeviceObj* pDevice, int nArrayIndex) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     AsArray(agent.Raw())->TriggerRelaySync(nArrayIndex, kTriggerMode);
     return true;
@@ -161,7 +153,7 @@ bool CGuiRelayCfgAg::TriggerRelayArray(COnlineDeviceObj* pDevice, int nArrayInde
 bool CGuiRelayCfgAg::InitAlarmRelayListViews(COnlineDeviceObj* pDevice, bool bSelectable,
                                              QTreeWidget* pAlarmLV, QTreeWidget* pRelayLV) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetAlarmRelayService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmRelayService()), 0);
     IAlarmRelayConfigurationAgent* service = PartOf<IAlarmRelayConfigurationAgent>(agent.Raw());
     if (service == nullptr) return false;
     CZtAutoRef<AlarmRelayConfig> config(Load<AlarmRelayConfig>(kAlarmRelayConfigId), 0);
@@ -191,7 +183,7 @@ bool CGuiRelayCfgAg::InitAlarmRelayListViews(COnlineDeviceObj* pDevice, bool bSe
 bool CGuiRelayCfgAg::SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QTreeWidget* pAlarmLV,
                                              QTreeWidget* pRelayLV) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetAlarmRelayService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetAlarmRelayService()), 0);
     IAlarmRelayConfigurationAgent* service = PartOf<IAlarmRelayConfigurationAgent>(agent.Raw());
     if (service == nullptr) return false;
     CZtAutoRef<AlarmRelayConfig> config(Load<AlarmRelayConfig>(kAlarmRelayConfigId), 0);
@@ -210,7 +202,7 @@ bool CGuiRelayCfgAg::SaveAlarmRelayListViews(COnlineDeviceObj* pDevice, QTreeWid
 bool CGuiRelayCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nPeriod, RK_UINT32 nCycles,
                                        RK_UINT32 nPulses, RK_UINT32 nMode) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayControlService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayControlService()), 0);
     IRelayControlAgent* relay = PartOf<IRelayControlAgent>(agent.Raw());
     if (relay == nullptr) return false;
     CZtAutoRef<RelayConfig> config(Load<RelayConfig>(kRelayConfigId), 0);
@@ -227,7 +219,7 @@ bool CGuiRelayCfgAg::SendConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nPer
 bool CGuiRelayCfgAg::GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles,
                                       RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayControlService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayControlService()), 0);
     if (agent.IsEmpty()) return false;
     return GetConfig(agent.Raw(), pDevice, nPeriod, nCycles, nPulses, nMode, nOutput);
   } catch (const CRkException& e) {
@@ -239,7 +231,7 @@ bool CGuiRelayCfgAg::GetConfiguration(COnlineDeviceObj* pDevice, RK_UINT32& nPer
 bool CGuiRelayCfgAg::RestoreDefaults(COnlineDeviceObj* pDevice, RK_UINT32& nPeriod, RK_UINT32& nCycles,
                                      RK_UINT32& nPulses, RK_UINT32& nMode, RK_INT32& nOutput) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayControlService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayControlService()), 0);
     IRelayControlAgent* relay = PartOf<IRelayControlAgent>(agent.Raw());
     if (relay == nullptr) return false;
     relay->ResetConfigurationSync();
@@ -274,7 +266,7 @@ bool CGuiRelayCfgAg::SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<uns
   const auto n = nPeriod.size();
   if (nCycles.size() != n || nPulses.size() != n || nMode.size() != n) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     RelayArrayConfigurationAgent* array = AsArray(agent.Raw());
     for (int i = 0; i < n; ++i) {
@@ -293,7 +285,7 @@ bool CGuiRelayCfgAg::SendArrayConfiguration(COnlineDeviceObj* pDevice, QList<uns
 bool CGuiRelayCfgAg::SendArrayConfiguration(COnlineDeviceObj* pDevice, RK_UINT32 nIndex, RK_UINT32 nPeriod,
                                             RK_UINT32 nCycles, RK_UINT32 nPulses, RK_UINT32 nMode) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     CZtAutoRef<RelayConfig> config(Load<RelayConfig>(kRelayConfigId), 0);
     if (config.IsEmpty()) return false;
@@ -310,7 +302,7 @@ bool CGuiRelayCfgAg::GetArrayConfiguration(COnlineDeviceObj* pDevice, QList<unsi
                                            QList<unsigned int>& nCycles, QList<unsigned int>& nPulses,
                                            QList<unsigned int>& nMode, QList<int>& nOutput) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     return GetArrayConfig(agent.Raw(), pDevice, nPeriod, nCycles, nPulses, nMode, nOutput);
   } catch (const CRkException& e) {
@@ -324,7 +316,7 @@ bool CGuiRelayCfgAg::RestoreArrayDefaults(COnlineDeviceObj* pDevice, QList<unsig
                                           QList<unsigned int>& nMode, QList<int>& nOutput) {
   if (pDevice == nullptr) return false;
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     // -1 resets the whole array.
     AsArray(agent.Raw())->ResetConfigurationSync(-1);
@@ -369,7 +361,7 @@ bool CGuiRelayCfgAg::RestoreArrayDefaults(COnlineDeviceObj* pDevice, int nIndex,
                                           RK_UINT32& nCycles, RK_UINT32& nPulses, RK_UINT32& nMode,
                                           RK_INT32& nOutput) {
   try {
-    CZtAutoRef<ServiceAgent> agent(ServiceFor(pDevice, GetRelayArrayConfigurationService()), 0);
+    CZtAutoRef<ServiceAgent> agent(BindServiceAgent(this, pDevice, GetRelayArrayConfigurationService()), 0);
     if (agent.IsEmpty()) return false;
     RelayArrayConfigurationAgent* array = AsArray(agent.Raw());
     array->ResetConfigurationSync(nIndex);

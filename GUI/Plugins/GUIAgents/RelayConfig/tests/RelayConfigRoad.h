@@ -1,39 +1,27 @@
-// RelayConfigRoad.h: the relay agent's road: the agents' bench device, reached through the engine's
-// factory, the agent "GuiRelayCfgAg" and a device object of the bench device.
+// RelayConfigRoad.h: the relay agent's roads: the agents' bench device or a device of the device
+// runtime, reached through the engine's factory, the agent "GuiRelayCfgAg" and a device object.
 #ifndef ZT_GUIAGENTS_RELAYCONFIGROAD_H
 #define ZT_GUIAGENTS_RELAYCONFIGROAD_H
 
-#include "AgentBench/AgentBench.h"
+#include "GuiAgentBenchRoad.h"
 #include "GuiRelayCfgAg.h"
 
 #include <gtest/gtest.h>
 
-#include <QStringList>
-
 #include <memory>
+#include <string>
 
 class COnlineDeviceObj;
 
-/// Each case: the bench started, the factory on the test device directory's catalogue (its
-/// control point hands out the bench's device agents), the operator "op-7" in the session, the
-/// echo program one that always answers, the agent, an online device object of the bench device
-/// and the debug lines written from then on.
-class RelayConfigRoad : public ::testing::Test {
+/// Each case: the bench road on the test device directory's catalogue and its agent.
+class RelayConfigRoad : public guiagenttest::BenchRoad {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-  /// The debug lines since the last call.
-  static QStringList TakeDebugLines();
-  /// What the bench's services were asked since the last call.
-  std::vector<agenttest::Recorded> TakeRecords();
+  void SetUp() override {
+    StartRoad(ZT_RELAY_AGENT_CATALOGUE, STR_RELAYCFG_AGENT);
+    if (plugin != nullptr) agent = AsRelayCfgAg(plugin);
+  }
 
-  agenttest::AgentBench bench;
-  IZtPlugin* plugin = nullptr;
   CGuiRelayCfgAg* agent = nullptr;
-  std::unique_ptr<COnlineDeviceObj> device;
-
- private:
-  size_t m_seen = 0;
 };
 
 /// Each case: a device on the device runtime whose root hosts the alarm relay configuration service

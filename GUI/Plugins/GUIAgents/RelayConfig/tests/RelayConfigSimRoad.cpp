@@ -1,133 +1,53 @@
-// RelayConfigSimRoad.cpp: the relay agent against the simulated installation's relay array in a network
-// of the suite's own: the real control-point plug-in and the device manager "DMAbstract" through the
+// RelayConfigSimRoad.cpp: the relay agent against the simulated installation's relay array on the GUI
+// agents' road: the real control-point plug-in and the device manager "DMAbstract" through the
 // engine's factory, the administrator logged in, relays triggered and the array configured, and the
 // change read back from the simulated manager.
-#include "ControlPtPlugin.h"
+#include "GuiAgentRoad.h"
 #include "GuiRelayCfgAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
 #include "System/DataStore.h"
-#include "System/DeviceManagerSeam.h"
 #include "System/Factory.h"
 #include "System/GuiAgentBaseTesting.h"
 #include "System/OnlineDeviceObj.h"
-#include "System/Preferences.h"
-#include "System/Utility.h"
-#include "ZtTesting/LibMap.h"
-#include "ZtTesting/PrivateNetwork.h"
-#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-
-#include <cstdlib>
+#include <cstddef>
 #include <string>
 
 namespace {
 
-using GuiTestHost::WaitFor;
+using guiagenttest::Road;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-constexpr int kTextPassword = 1;
-
-// One installation, control point and device manager for the suite.
+// The GUI agents' road with the default installation for the suite.
 class RelayConfigSimRoad : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!GuiTestHost::EnsureApp()) return;
-    zttest::EnterPrivateNetwork();
-    if (!zttest::EnsureLibMap()) {
-      s_error = "no library map";
-      return;
-    }
-    s_dir = new zttest::TempDir("relaysimroad");
-    s_previous = QDir::currentPath();
-    if (!QDir::setCurrent(Q(s_dir->Path()))) return;
-    if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_RELAY_INSTALLED_CATALOGUE))) return;
-    if (!CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_AGENT_DEVICE_TYPES))) return;
-    s_installation = new simtest::SimInstallation();
-    if (!s_installation->Start(simtest::SimInstallation::Options())) {
-      s_error = "installation: " + s_installation->Error();
-      return;
-    }
-    // NOLINTBEGIN(concurrency-mt-unsafe): before the control point's threads
-    ::setenv("VARNO_SM_NET_CONFIG", s_installation->NetConfig().c_str(), 1);
-    ::setenv("VARNO_UPNP_NET_CONFIG", "127.0.0.1", 1);
-    // NOLINTEND(concurrency-mt-unsafe)
-    // The device manager lists devices only for a console that runs.
-    CUtility::SetRunningFlag();
-    CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMONLY);
-    s_dm = static_cast<IZtDeviceManagerSeam*>(CFactory::Instance()->GetPlugin("DMAbstract"));
-    if (s_dm == nullptr) {
-      s_error = "no device manager";
-      return;
-    }
-    s_dm->StartRegistration();
-    if (!WaitFor([] { return !s_dm->GetDmUDN().isEmpty(); }, 90)) {
-      s_error = "the system manager was not heard";
-      return;
-    }
-    QString loginId;
-    if (!s_dm->LogonUser(QStringLiteral("admin"), kTextPassword, Q(s_installation->AdminPassword()),
-                         &loginId) ||
-        loginId.isEmpty()) {
-      s_error = "the administrator could not log in";
-      return;
-    }
-    CDataStore::Instance()->GetPreferences()->SetUserID(loginId);
-    simtest::Device* alarms = s_installation->First(siminstall::PlannedDevice::Kind::AlarmArray);
+    if (!Road::Start({}, &s_error)) return;
+    simtest::Device* alarms = Road::Installation()->First(siminstall::PlannedDevice::Kind::AlarmArray);
     if (alarms == nullptr) {
       s_error = "no alarm array";
       return;
     }
-    s_alarmArray = static_cast<std::size_t>(alarms - s_installation->Devices().data());
+    s_alarmArray = static_cast<std::size_t>(alarms - Road::Installation()->Devices().data());
     for (const simtest::Described& d : simtest::DevicesOf(*alarms)) {
       if (d.type.find(":device:RelayArray:") != std::string::npos) s_relays = Q(d.udn);
     }
-    // The registry lists a device once it has registered.
-    if (s_relays.isEmpty() || !WaitFor(
-                                  [] {
-                                    s_dm->GetDevicesSync(nullptr, true, true, false, 0);
-                                    return Relays() != nullptr && Relays()->GetState() == ONLINE;
-                                  },
-                                  120)) {
+    if (s_relays.isEmpty() || Relays() == nullptr || Relays()->GetState() != ONLINE) {
       s_error = "the relay array is not online: " + s_relays.toStdString() + " " +
                 std::to_string(CDataStore::Instance()->m_onlineDeviceList.count());
       return;
     }
-    // The registry's list gives an embedded device no location of its own: it is described in its
-    // root's description.
-    if (Relays()->GetURLBase().isEmpty()) Relays()->SetURLBase(Q(alarms->descriptionUrl));
     // The echo request is not what these cases are about.
     ZtGuiAgentBase::SetPingProgramForTesting("true");
     s_ready = true;
   }
   static void TearDownTestSuite() {
     ZtGuiAgentBase::SetPingProgramForTesting(nullptr);
-    CUtility::SetLoadingFlag();
-    CDataStore::Instance()->Logout();
-    if (s_dm != nullptr) {
-      s_dm->Stop();
-      s_dm->ResetAgents();
-      IZtPlugin* cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
-      if (cp != nullptr) {
-        AsControlPoint(cp)->Stop();
-        cp->Release(-1);
-      }
-      GuiTestHost::RunPostedEvents();
-      s_dm->Release(-1);
-      s_dm = nullptr;
-    }
-    CFactory::Instance()->UnloadAll();
-    GuiTestHost::RunPostedEvents();
-    CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMLITE);
-    delete s_installation;
-    s_installation = nullptr;
-    if (!s_previous.isEmpty()) QDir::setCurrent(s_previous);
-    delete s_dir;
-    s_dir = nullptr;
+    Road::Stop();
   }
   void SetUp() override {
     GUI_APP_OR_SKIP();
@@ -141,14 +61,12 @@ class RelayConfigSimRoad : public ::testing::Test {
   }
   // The relay array's object of the online list (borrowed).
   static COnlineDeviceObj* Relays() { return CDataStore::Instance()->FindOnlineDevice(s_relays); }
-  static std::string Control(const std::string& line) { return s_installation->Control(s_alarmArray, line); }
+  static std::string Control(const std::string& line) {
+    return Road::Installation()->Control(s_alarmArray, line);
+  }
 
   CGuiRelayCfgAg* agent = nullptr;
 
-  static zttest::TempDir* s_dir;
-  static QString s_previous;
-  static simtest::SimInstallation* s_installation;
-  static IZtDeviceManagerSeam* s_dm;
   static std::size_t s_alarmArray;
   static QString s_relays;
   static std::string s_error;
@@ -158,10 +76,6 @@ class RelayConfigSimRoad : public ::testing::Test {
   IZtPlugin* m_plugin = nullptr;
 };
 
-zttest::TempDir* RelayConfigSimRoad::s_dir = nullptr;
-QString RelayConfigSimRoad::s_previous;
-simtest::SimInstallation* RelayConfigSimRoad::s_installation = nullptr;
-IZtDeviceManagerSeam* RelayConfigSimRoad::s_dm = nullptr;
 std::size_t RelayConfigSimRoad::s_alarmArray = 0;
 QString RelayConfigSimRoad::s_relays;
 std::string RelayConfigSimRoad::s_error;

@@ -1,6 +1,7 @@
-// DecoderConfigRoad.cpp: the decoder agent's road on the agents' bench.
-#include "DecoderConfigRoad.h"
+// GuiAgentBenchRoad.cpp: the GUI agents' road on the agents' bench.
+#include "GuiAgentBenchRoad.h"
 
+#include "BenchControlPoint.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -12,11 +13,11 @@
 #include <QMutexLocker>
 #include <QtGlobal>
 
-#include <algorithm>
+#include <atomic>
 
 namespace {
 
-ZentorrControlPoint* g_controlPoint = nullptr;
+std::atomic<ZentorrControlPoint*> g_controlPoint{nullptr};
 QMutex g_linesMutex;
 QStringList g_lines;
 
@@ -28,22 +29,25 @@ void KeepDebugLine(QtMsgType type, const QMessageLogContext& /*context*/, const 
 
 }  // namespace
 
-/// The bench's control point, for the fixture control-point plug-in.
-extern "C" __attribute__((visibility("default"))) ZentorrControlPoint* DecoderRoadControlPoint() {
-  return g_controlPoint;
+/// For the bench control point plug-in.
+extern "C" __attribute__((visibility("default"))) ZentorrControlPoint* GuiAgentBenchControlPoint() {
+  return g_controlPoint.load();
 }
 
-void DecoderConfigRoad::SetUp() {
+namespace guiagenttest {
+
+void SetBenchControlPoint(ZentorrControlPoint* controlPoint) { g_controlPoint.store(controlPoint); }
+
+void BenchRoad::StartRoad(const char* catalogue, const char* agentName) {
   GUI_APP_OR_SKIP();
   ASSERT_TRUE(bench.Start()) << bench.error;
-  g_controlPoint = bench.ControlPoint();
-  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_DECODER_AGENT_CATALOGUE)));
+  SetBenchControlPoint(bench.ControlPoint());
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QString::fromUtf8(catalogue)));
   ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_AGENT_DEVICE_TYPES)));
   CDataStore::Instance()->GetPreferences()->SetUserID(QStringLiteral("op-7"));
   ZtGuiAgentBase::SetPingProgramForTesting("true");
-  plugin = CFactory::Instance()->GetPlugin(STR_DECODERCFG_AGENT);
+  plugin = CFactory::Instance()->GetPlugin(agentName);
   ASSERT_NE(plugin, nullptr);
-  agent = AsDecoderCfgAg(plugin);
   device = std::make_unique<COnlineDeviceObj>(QString::fromStdString(bench.Udn()), QString(), ZtStringMap(),
                                               ZtStringMap());
   device->SetURLBase(QString::fromStdString(bench.DescriptionUrl()));
@@ -52,7 +56,7 @@ void DecoderConfigRoad::SetUp() {
   TakeDebugLines();
 }
 
-void DecoderConfigRoad::TearDown() {
+void BenchRoad::TearDown() {
   qInstallMessageHandler(nullptr);
   if (plugin != nullptr) plugin->Release(-1);
   plugin = nullptr;
@@ -60,21 +64,23 @@ void DecoderConfigRoad::TearDown() {
   CFactory::Instance()->UnloadAll();
   GuiTestHost::RunPostedEvents();
   ZtGuiAgentBase::SetPingProgramForTesting(nullptr);
-  g_controlPoint = nullptr;
+  SetBenchControlPoint(nullptr);
 }
 
-QStringList DecoderConfigRoad::TakeDebugLines() {
+QStringList BenchRoad::TakeDebugLines() {
   QMutexLocker lock(&g_linesMutex);
   QStringList lines = g_lines;
   g_lines.clear();
   return lines;
 }
 
-std::vector<agenttest::Recorded> DecoderConfigRoad::TakeRecords() {
+std::vector<agenttest::Recorded> BenchRoad::TakeRecords() {
   // The board keeps every record of the case: the fresh ones are those after the last take.
   std::vector<agenttest::Recorded> records = agenttest::ScriptBoard::Instance().Records();
-  const size_t from = records.size() < m_seen ? 0 : m_seen;
+  const std::size_t from = records.size() < m_seen ? 0 : m_seen;
   std::vector<agenttest::Recorded> fresh(records.begin() + static_cast<std::ptrdiff_t>(from), records.end());
   m_seen = records.size();
   return fresh;
 }
+
+}  // namespace guiagenttest

@@ -1,0 +1,55 @@
+// GuiAgentDeviceHost.h: a device of the device runtime for the GUI agents' tests: its root hosts
+// service plug-ins over one simulated manager, in a network of the test's own where the machine
+// gives one.
+#ifndef ZT_GUIAGENTS_TESTING_GUIAGENTDEVICEHOST_H
+#define ZT_GUIAGENTS_TESTING_GUIAGENTDEVICEHOST_H
+
+#include "HostTestSupport.h"
+#include "System/SimHost.h"
+#include "System/SimServiceManager.h"
+#include "System/ZentorrDevice.h"
+#include "ZtTesting/PrivateNetwork.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace guiagenttest {
+
+class DeviceHost {
+ public:
+  DeviceHost() = default;
+  ~DeviceHost() { Stop(); }
+  DeviceHost(const DeviceHost&) = delete;
+  DeviceHost& operator=(const DeviceHost&) = delete;
+
+  /// Enters a network of its own where one can be made, names a system manager nobody answers (so
+  /// that no start waits for one), describes a root of `deviceType` and `udn` with `services` and
+  /// starts it on loopback. Before any thread of the case starts; simulations are attached to
+  /// `manager` before or after.
+  bool Start(const char* deviceType, const char* udn, const std::string& services) {
+    zttest::EnterPrivateNetwork();
+    ::setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
+    if (!dir.Ok()) return false;
+    dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(deviceType, udn, services)));
+    host = std::make_unique<devsim::SimHost>(manager);
+    return host->Start("Public/Device.xml", "127.0.0.1", 30000);
+  }
+  /// Stops the device and gives the manager back; the directory stays until the host goes.
+  void Stop() {
+    if (host != nullptr) host->Stop();
+    host.reset();
+    if (manager != nullptr) manager->Release(-1);
+    manager = nullptr;
+  }
+  /// Where the running device's description is served.
+  static std::string DescriptionUrl() { return ZentorrDevice::urlBase + "/Device.xml"; }
+
+  hosttest::HostDir dir{""};
+  devsim::SimServiceManager* manager = new devsim::SimServiceManager();
+  std::unique_ptr<devsim::SimHost> host;
+};
+
+}  // namespace guiagenttest
+
+#endif
