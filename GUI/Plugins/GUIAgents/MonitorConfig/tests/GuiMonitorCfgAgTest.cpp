@@ -374,7 +374,7 @@ TEST_F(GuiMonitorCfgAgTest, SetChannelConfigurationReadsEachChannelBeforeWriting
   // thread, the monitor's farm lock is free: the agent takes it only around each read of the list.
   COnlineDeviceObj* current = nullptr;
   std::atomic<int> lockedAcrossAnAction{0};
-  ScriptBoard::Instance().Respond("GetChannelConfiguration", [&, this](const Recorded& asked) {
+  ScriptBoard::Instance().Respond("GetChannelConfiguration", [&](const Recorded& asked) {
     if (current->GetLockFarm()->Lock(current->GetLockKey(), 0)) {
       current->GetLockFarm()->Unlock(current->GetLockKey());
     } else {
