@@ -16,6 +16,7 @@
 #include "System/AxisParameters.h"
 #include "System/ConfigurationSimulation.h"
 #include "System/LensSimulation.h"
+#include "System/MenuSimulation.h"
 #include "System/PointSimulation.h"
 #include "System/PositioningSimulation.h"
 #include "System/RecordingScheduleSimulation.h"
@@ -138,11 +139,14 @@ class Control {
         m_relays(std::dynamic_pointer_cast<devsim::RelayOutputsSimulation>(
             manager->Find(IRelayControlManager::Guid()))),
         m_head(std::dynamic_pointer_cast<devsim::PositioningSimulation>(
-            manager->Find(IPositioningControlManager::Guid()))) {}
+            manager->Find(IPositioningControlManager::Guid()))),
+        m_menu(
+            std::dynamic_pointer_cast<devsim::MenuSimulation>(manager->Find(IMenuControlManager::Guid()))) {}
 
   std::string Answer(std::string line) const {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == "position?") return Position();
+    if (line == "menu?") return Menu();
     std::istringstream words(line);
     std::string verb, point, state, extra;
     words >> verb >> point >> state >> extra;
@@ -177,9 +181,24 @@ class Control {
     return text;
   }
 
+  // "open" or "closed", then every command the menu had, in order, with its value.
+  std::string Menu() const {
+    if (!m_menu) return "error";
+    static const char* const kNames[] = {"",        "EnterMenu", "ExitMenu", "VScroll",
+                                         "HScroll", "Select",    "Escape"};
+    std::string text = m_menu->IsOpen() ? "open" : "closed";
+    for (const devsim::Call& call : m_menu->Calls()) {
+      if (call.operation < 1 || call.operation > 6) continue;
+      text += std::string(" ") + kNames[call.operation];
+      for (const std::string& argument : call.arguments) text += ":" + argument;
+    }
+    return text;
+  }
+
   std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
   std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
   std::shared_ptr<devsim::PositioningSimulation> m_head;
+  std::shared_ptr<devsim::MenuSimulation> m_menu;
 };
 
 /// Binds the root's manager once the device runs: the runtime binds only

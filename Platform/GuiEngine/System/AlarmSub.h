@@ -4,18 +4,50 @@
 
 #include "GuiEngineExport.h"
 
-#include <atomic>
+#include <QList>
+#include <QMutex>
+#include <QString>
 
-/// The alarm subscription; idle until started.
+#include <atomic>
+#include <memory>
+
+class COnlineDeviceObj;
+class IEvent;
+
+/// The alarm subscription; idle until started. It receives the events of the subscriptions the
+/// alarm agents open, records the subscriptions and counts the events; their handling comes with
+/// the alarm view.
 class GUIENGINE_EXPORT CAlarmSub {
  public:
+  struct Registration {
+    COnlineDeviceObj* device = nullptr;
+    QString sid;
+    QString serviceType;
+  };
+
   static CAlarmSub* Instance();
   void Start() { m_started.store(true); }
   bool IsStarted() const { return m_started.load(); }
 
+  /// The receiver that subscriptions name; it lives as long as the process. Called on the
+  /// control point's event threads.
+  IEvent* EventSink();
+  /// Records subscription `sid` of `serviceType` on `device` (borrowed).
+  void Register(COnlineDeviceObj* device, const QString& sid, const QString& serviceType);
+  QList<Registration> Registrations() const;
+  /// How many events the receiver heard.
+  int EventCount() const { return m_events.load(); }
+
  private:
-  CAlarmSub() = default;
+  class Receiver;
+  friend class Receiver;
+  CAlarmSub();
+
   std::atomic<bool> m_started{false};
+  std::unique_ptr<Receiver> m_receiver;
+  mutable QMutex m_lock;
+  QList<Registration> m_registrations;
+  std::atomic<int> m_events{0};
 };
 
 #endif
