@@ -1,0 +1,225 @@
+// GuiLensCtrlAg.cpp: the lens of the bound camera, and the gate of zoom values.
+#include "GuiLensCtrlAg.h"
+
+#include "PtzLockService.h"
+#include "System/DeviceAgent.h"
+#include "System/ILensControlAgent.h"
+#include "System/MsgLogger.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/RkException.h"
+#include "System/ServiceAgent.h"
+#include "System/UpnpActionResponse.h"
+
+#include <QDebug>
+
+#include <string>
+
+namespace {
+
+// Step codes of the framework path: stop and the two directions.
+constexpr RK_UINT16 kStepCodes = 3;
+
+// A held agent's reference, given back when the call is done.
+class AgentRef {
+ public:
+  explicit AgentRef(ServiceAgent* agent) : m_agent(agent) {}
+  ~AgentRef() {
+    if (m_agent != nullptr) m_agent->Release(-1);
+  }
+  AgentRef(const AgentRef&) = delete;
+  AgentRef& operator=(const AgentRef&) = delete;
+  ILensControlAgent* Lens() const {
+    INTERFACE_ZT part = nullptr;
+    if (m_agent == nullptr || m_agent->QueryInterface(ILensControlAgent::Guid(), &part) < 0) return nullptr;
+    return static_cast<ILensControlAgent*>(part);
+  }
+
+ private:
+  ServiceAgent* m_agent;
+};
+
+// One asynchronous send; a framework failure is logged and gives false.
+template <class Send>
+bool Sent(Send&& send) {
+  try {
+    send();
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CGuiLensCtrlAg::~CGuiLensCtrlAg() { ClearServiceAgent(); }
+
+ServiceAgent* CGuiLensCtrlAg::HeldAgent() {
+  std::lock_guard<std::mutex> lock(m_gateMutex);
+  if (m_pServiceAgent != nullptr) m_pServiceAgent->AddRef(1);
+  return m_pServiceAgent;
+}
+
+void CGuiLensCtrlAg::SetServiceAgent() {
+  if (m_pDevice == nullptr) return;
+  try {
+    SetAgent();
+    ServiceAgent* held = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(m_gateMutex);
+      held = m_pServiceAgent;
+    }
+    if (held != nullptr) {
+      if (!m_bDeviceAgentReset) return;
+      held->ClearControlAsync();
+      // The lookup below hands out a reference of its own: the replaced agent's goes now.
+      {
+        std::lock_guard<std::mutex> lock(m_gateMutex);
+        m_pServiceAgent = nullptr;
+      }
+      held->Release(-1);
+    }
+    if (m_pDeviceAgent == nullptr) return;
+    const QString service = GetLensControlService();
+    if (service.isEmpty()) return;
+    ServiceAgent* agent = m_pDeviceAgent->GetServiceAgent(service.toLatin1().constData());
+    if (agent == nullptr) return;
+    {
+      std::lock_guard<std::mutex> lock(m_gateMutex);
+      m_pServiceAgent = agent;
+    }
+    m_bDeviceAgentReset = false;
+    const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
+    agent->SetUserID(user.constData());
+    agent->SetControlAsync(static_cast<ControlAsync*>(this));
+  } catch (const CRkException&) {
+    // The base logged its own failure; the operation goes on with the agent held, if any.
+  }
+}
+
+void CGuiLensCtrlAg::PrepFinalRelease() {
+  ServiceAgent* held = HeldAgent();
+  if (held == nullptr) return;
+  held->ClearControlAsync();
+  held->Release(-1);
+}
+
+void CGuiLensCtrlAg::ClearServiceAgent() {
+  ServiceAgent* held = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    held = m_pServiceAgent;
+    m_pServiceAgent = nullptr;
+  }
+  if (held != nullptr) held->Release(-1);
+}
+
+bool CGuiLensCtrlAg::IrisAsync(RK_UINT16 openCloseStop) {
+  SetServiceAgent();
+  if (openCloseStop >= kStepCodes) {
+    qDebug("CGuiLensCtrlAg::IrisAsync bad value for OpenCloseStop(%d)", openCloseStop);
+    return false;
+  }
+  AgentRef agent(HeldAgent());
+  ILensControlAgent* lens = agent.Lens();
+  if (lens == nullptr) return false;
+  return Sent([&] { lens->IrisAsync(openCloseStop); });
+}
+
+bool CGuiLensCtrlAg::FocusAsync(RK_UINT16 nearFarStop) {
+  SetServiceAgent();
+  if (nearFarStop >= kStepCodes) {
+    qDebug("CGuiLensCtrlAg::FocusAsync bad value for nearFarStop(%d)", nearFarStop);
+    return false;
+  }
+  AgentRef agent(HeldAgent());
+  ILensControlAgent* lens = agent.Lens();
+  if (lens == nullptr) return false;
+  return Sent([&] { lens->FocusAsync(nearFarStop); });
+}
+
+bool CGuiLensCtrlAg::AutoFocusAsync(bool boolAutoFocus) {
+  SetServiceAgent();
+  AgentRef agent(HeldAgent());
+  ILensControlAgent* lens = agent.Lens();
+  if (lens == nullptr) return true;
+  return Sent([&] { lens->AutoFocusAsync(boolAutoFocus ? 1 : 0); });
+}
+
+bool CGuiLensCtrlAg::AutoIrisAsync(bool boolAutoIris) {
+  SetServiceAgent();
+  AgentRef agent(HeldAgent());
+  ILensControlAgent* lens = agent.Lens();
+  if (lens == nullptr) return true;
+  return Sent([&] { lens->AutoIrisAsync(boolAutoIris ? 1 : 0); });
+}
+
+bool CGuiLensCtrlAg::ZoomAsync(RK_UINT16 inOutStop) {
+  {
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    if (m_boolSettingZoom) {
+      m_inOutStop = inOutStop;
+      m_boolSetZoomWaiting = true;
+      return true;
+    }
+  }
+  return SendZoomAsync(inOutStop);
+}
+
+bool CGuiLensCtrlAg::SendZoomAsync(RK_UINT16 inOutStop) { return SendZoom(inOutStop, true); }
+
+bool CGuiLensCtrlAg::SendZoom(RK_UINT16 inOutStop, bool bind) {
+  {
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    m_boolSetZoomWaiting = false;
+    m_boolSettingZoom = true;
+  }
+  bool sent = false;
+  if (m_pDevice != nullptr && CUtility::IsPTZServiceAvail(false) == 1) {
+    sent = ptzlock::Call(
+        m_pDevice->GetUdn(),
+        [inOutStop](PTZControlProxy& proxy, PTZControl__CameraInformation* camera, int& status) {
+          auto* request = soap_new__PTZControl__Zoom(&proxy);
+          auto* response = soap_new__PTZControl__ZoomResponse(&proxy);
+          if (request == nullptr || response == nullptr) return false;
+          request->cameraInformation = camera;
+          request->inOut = inOutStop;
+          status = proxy.Zoom(request, response);
+          return true;
+        });
+  } else {
+    if (bind) SetServiceAgent();
+    if (inOutStop >= kStepCodes) {
+      qDebug("CGuiLensCtrlAg::SendZoomAsync bad value for inOutStop(%d)", inOutStop);
+    } else {
+      AgentRef agent(HeldAgent());
+      ILensControlAgent* lens = agent.Lens();
+      if (lens != nullptr) sent = Sent([&] { lens->ZoomAsync(inOutStop); });
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    m_boolSettingZoom = false;
+  }
+  // No reply will come for a value that did not go out.
+  if (!sent) SendWaitingZoom(bind);
+  return sent;
+}
+
+void CGuiLensCtrlAg::SendWaitingZoom(bool bind) {
+  RK_UINT16 value = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_gateMutex);
+    m_boolSettingZoom = false;
+    if (!m_boolSetZoomWaiting) return;
+    value = m_inOutStop;
+  }
+  SendZoom(value, bind);
+}
+
+void CGuiLensCtrlAg::OnZoomAsync() { SendWaitingZoom(false); }
+
+void CGuiLensCtrlAg::OnActionError(UpnpActionResponse& response, CRkException& /*error*/) {
+  const std::string action = response.GetActionName();
+  if (action == "Zoom" || action == "ZoomResponse") SendWaitingZoom(false);
+}
