@@ -5,12 +5,15 @@
 
 #include "PTZControlProxy.h"
 #include "System/DataStore.h"
+#include "System/MsgLogger.h"
 #include "System/Preferences.h"
 #include "System/Utility.h"
 #include "System/ZtMessageBox.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QString>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -26,6 +29,16 @@ inline constexpr const char* kPath = "/ptzcontrol";
 /// the camera is locked (the take-over prompt, and on consent the camera taken over), else the
 /// service is marked gone when the fault tells of a lost connection.
 inline void TellFault(const QString& text, const QString& cameraUdn) {
+  // Boxes live on the GUI thread: a lock fault met on a reply thread (a waiting zoom sent from
+  // there) is logged instead of shown.
+  const bool guiThread = QCoreApplication::instance() != nullptr &&
+                         QThread::currentThread() == QCoreApplication::instance()->thread();
+  const bool lockFault =
+      text.contains(QLatin1String("CameraInUseFault")) || text.contains(QLatin1String("CameraLockedFault"));
+  if (lockFault && !guiThread) {
+    CMsgLogger::Instance()->LogText(QStringLiteral("PTZ lock service: the camera is held: ") + text, 1);
+    return;
+  }
   if (text.contains(QLatin1String("CameraInUseFault"))) {
     ZtMessageBox::critical(nullptr, QStringLiteral("Ostrel"), CUtility::GetPTZFailedTr(), QMessageBox::Ok);
   } else if (text.contains(QLatin1String("CameraLockedFault"))) {

@@ -3,6 +3,7 @@
 // value waiting, reopens that gate on every failure, and lets a replaced service agent go.
 #include "GuiPositioningCtrlAg.h"
 #include "PtzAgentFakes.h"
+#include "PtzLockService.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -10,6 +11,7 @@
 #include "System/GuiAgentBaseTesting.h"
 #include "System/IControlAsync.h"
 #include "System/IPositioningControlAsync.h"
+#include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/RkException.h"
@@ -205,6 +207,16 @@ TEST_F(GuiPositioningCtrlAgTest, AReplacedServiceAgentIsReleasedAndItsChannelOpe
   EXPECT_EQ(ptztest::RegisteredSink(), nullptr);
   agent->ClearServiceAgent();
   EXPECT_EQ(ptztest::TheScript().servicesDeleted, 2);
+}
+
+TEST_F(GuiPositioningCtrlAgTest, ALockFaultMetOffTheGuiThreadIsLoggedAndNoBoxIsMade) {
+  for (const char* fault : {"CameraInUseFault", "CameraLockedFault"}) {
+    std::thread reply([&] { ptzlock::TellFault(QLatin1String(fault), QStringLiteral("uuid:cam-1")); });
+    reply.join();
+    const QStringList lines = CMsgLogger::Instance()->Ring().filter(QLatin1String(fault));
+    ASSERT_FALSE(lines.isEmpty()) << fault;
+    EXPECT_TRUE(lines.last().contains(QLatin1String("PTZ lock service: the camera is held"))) << fault;
+  }
 }
 
 }  // namespace
