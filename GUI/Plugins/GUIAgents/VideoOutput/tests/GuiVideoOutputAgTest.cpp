@@ -33,6 +33,14 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
+extern "C" void __tsan_release(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
+#define ZT_TEST_HAND_OVER(release, event) release(event)
+#else
+#define ZT_TEST_HAND_OVER(release, event) (void)(event)
+#endif
+
 namespace {
 
 using guiagenttest::Road;
@@ -55,6 +63,8 @@ class CatalogEvent : public QEvent {
 class Receiver : public QObject {
  public:
   void customEvent(QEvent* event) override {
+    // Qt's event queue is not instrumented: the sink's hand-over is told to the checker.
+    ZT_TEST_HAND_OVER(__tsan_acquire, event);
     if (event->type() != kCatalogEvent) return;
     auto* reply = static_cast<CatalogEvent*>(event);
     if (reply->m_transaction == transaction && reply->m_catalog != nullptr) {
@@ -77,7 +87,9 @@ class Sink : public VideoOutputAsync {
   explicit Sink(QObject* owner) : m_owner(owner) {}
   void OnQueryAsync(StreamCatalog* catalog) override {
     if (catalog != nullptr) catalog->AddRef(1);
-    QCoreApplication::postEvent(m_owner, new CatalogEvent(stamp.load(), catalog));
+    auto* event = new CatalogEvent(stamp.load(), catalog);
+    ZT_TEST_HAND_OVER(__tsan_release, event);
+    QCoreApplication::postEvent(m_owner, event);
   }
   void OnConnectAsync(StreamParameters* parameters) override {
     std::lock_guard<std::mutex> lock(m_lock);
