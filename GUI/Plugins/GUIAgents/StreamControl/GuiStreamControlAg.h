@@ -14,7 +14,6 @@
 class IZentorr;
 class StreamControlAgent;
 class StreamParameters;
-class QWidget;
 
 /// The plug-in name users ask the factory for.
 inline constexpr const char* STR_STREAMCONTROL_AGENT = "GuiStreamControlAg";
@@ -63,7 +62,6 @@ class CGuiStreamControlAg : public ZtPerRequestPlugin<CGuiStreamControlAg, CGuiB
 
   QString m_strStreamControl;
   CZtAutoRef<StreamControlAgent> m_pAgent;
-  QWidget* parent = nullptr;
 };
 
 /// The agent the factory handed out. Its type information lives in the plug-in only, so the

@@ -18,7 +18,6 @@ class StreamCatalog;
 class StreamParameters;
 class StreamQuery;
 class VideoOutputAgent;
-class QWidget;
 
 /// The plug-in name users ask the factory for.
 inline constexpr const char* STR_VIDEOOUTPUT_AGENT = "GuiVideoOutputAg";
@@ -103,7 +102,6 @@ class CGuiVideoOutputAg : public ZtPerRequestPlugin<CGuiVideoOutputAg, CGuiBaseA
   StreamParameters* m_pStreamParamsOut = nullptr;
   CZtAutoRef<VideoOutputAgent> m_pAgent;
   IZentorr* m_pAsyncClient = nullptr;
-  QWidget* parent = nullptr;
   std::function<void(unsigned seconds)> m_retryWait;
   // Counts the service agents bound; the sink was registered with the one of `m_clientGeneration`.
   unsigned m_agentGeneration = 0;
