@@ -1,7 +1,8 @@
 // GuiStreamControlAgTest.cpp: the stream control agent sends each action of a session to the
 // bench's scripted StreamControl service with the speeds and arguments it must, takes the end and
 // start of a recording as positions, and reports failures each in its own way.
-#include "StreamControlRoad.h"
+#include "GuiAgentBenchRoad.h"
+#include "GuiStreamControlAg.h"
 
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -23,11 +24,12 @@ using agenttest::Row;
 using agenttest::ScriptBoard;
 using zttest::Held;
 
-class GuiStreamControlAgTest : public StreamControlRoad {
+class GuiStreamControlAgTest : public guiagenttest::BenchRoad {
  protected:
   void SetUp() override {
-    StreamControlRoad::SetUp();
+    StartRoad(ZT_STREAM_AGENT_CATALOGUE, STR_STREAMCONTROL_AGENT);
     if (IsSkipped() || HasFatalFailure()) return;
+    agent = AsStreamControlAg(plugin);
     ScriptBoard::Instance().Clear();
     agent->SetDevice(device.get());
   }
@@ -45,6 +47,8 @@ class GuiStreamControlAgTest : public StreamControlRoad {
     }
     return "<none>";
   }
+
+  CGuiStreamControlAg* agent = nullptr;
 };
 
 TEST_F(GuiStreamControlAgTest, PlayRaisesOnlySlowForwardSpeedsWhenAsked) {
