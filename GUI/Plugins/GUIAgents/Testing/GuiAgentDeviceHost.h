@@ -24,14 +24,16 @@ class DeviceHost {
   DeviceHost& operator=(const DeviceHost&) = delete;
 
   /// Enters a network of its own where one can be made, names a system manager nobody answers (so
-  /// that no start waits for one), describes a root of `deviceType` and `udn` with `services` and
-  /// starts it on loopback. Before any thread of the case starts; simulations are attached to
-  /// `manager` before or after.
-  bool Start(const char* deviceType, const char* udn, const std::string& services) {
+  /// that no start waits for one), describes a root of `deviceType` and `udn` with `services` (and
+  /// the embedded `devices`) and starts it on loopback. Before any thread of the case starts;
+  /// simulations are attached to `manager` before or after.
+  bool Start(const char* deviceType, const char* udn, const std::string& services,
+             const std::string& devices = std::string()) {
     zttest::EnterPrivateNetwork();
     ::setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
     if (!dir.Ok()) return false;
-    dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(deviceType, udn, services)));
+    dir.Write("Public/Device.xml",
+              hosttest::Description(hosttest::Device(deviceType, udn, services, devices)));
     host = std::make_unique<devsim::SimHost>(manager);
     return host->Start("Public/Device.xml", "127.0.0.1", 30000);
   }

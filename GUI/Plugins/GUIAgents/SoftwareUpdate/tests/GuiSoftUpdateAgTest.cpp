@@ -3,6 +3,8 @@
 // when asked to.
 #include "ControlPtPlugin.h"
 #include "GuiSoftUpdateAg.h"
+#include "GuiAgentDeviceHost.h"
+#include "GuiAgentMessages.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "HostTestSupport.h"
 #include "System/DataStore.h"
@@ -48,19 +50,15 @@ class GuiSoftUpdateAgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
-    ASSERT_TRUE(dir.Ok());
-    zttest::EnterPrivateNetwork();
-    ::setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
     // The root offers nothing itself: the service lives on the embedded base device only.
     const std::string base =
         hosttest::Device("urn:schemas-varno-com:device:Varno:1", kBaseUdn,
                          hosttest::Service("urn:schemas-varno-com:service:SoftwareUpdate:1",
                                            "urn:varno-com:serviceId:SoftwareUpdate-1"));
-    dir.Write("Public/Device.xml", hosttest::Description(hosttest::Device(
-                                       "urn:schemas-varno-com:device:UpdateRoad:1", kRootUdn, "", base)));
-    dir.Write("Public/Manifest.xml", Manifest("4.2.17"));
-    host = std::make_unique<devsim::SimHost>(manager);
-    ASSERT_TRUE(host->Start("Public/Device.xml", "127.0.0.1", 30000)) << "the device did not start";
+    ASSERT_TRUE(m_device.dir.Ok());
+    m_device.dir.Write("Public/Manifest.xml", Manifest("4.2.17"));
+    ASSERT_TRUE(m_device.Start("urn:schemas-varno-com:device:UpdateRoad:1", kRootUdn, "", base))
+        << "the device did not start";
 
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
     ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_GUI_DEVICE_TYPES)));
@@ -78,7 +76,7 @@ class GuiSoftUpdateAgTest : public ::testing::Test {
     CDataStore::Instance()->GetPreferences()->SetUserID(QStringLiteral("17"));
     device =
         std::make_unique<COnlineDeviceObj>(QLatin1String(kRootUdn), QString(), ZtStringMap(), ZtStringMap());
-    device->SetURLBase(QString::fromStdString(ZentorrDevice::urlBase + "/Device.xml"));
+    device->SetURLBase(QString::fromStdString(guiagenttest::DeviceHost::DescriptionUrl()));
     device->SetState(ONLINE);
     m_plugin = CFactory::Instance()->GetPlugin(STR_SOFTUPDATE_AGENT);
     ASSERT_NE(m_plugin, nullptr);
@@ -93,10 +91,7 @@ class GuiSoftUpdateAgTest : public ::testing::Test {
       m_cp->Release(-1);
       m_cp = nullptr;
     }
-    if (host != nullptr) host->Stop();
-    host.reset();
-    manager->Release(-1);
-    manager = nullptr;
+    m_device.Stop();
     ZtGuiAgentBase::SetPingProgramForTesting(nullptr);
     CUtility::SetLoadingFlag();
     TakeMessages();
@@ -104,24 +99,9 @@ class GuiSoftUpdateAgTest : public ::testing::Test {
     GuiTestHost::RunPostedEvents();
   }
 
-  /// The texts of the operator messages shown since the last call; their boxes are closed.
-  static QStringList TakeMessages() {
-    GuiTestHost::RunPostedEvents();
-    QStringList texts;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (box == nullptr || box->objectName() != QLatin1String(CMsgLogger::kBoxName) || !box->isVisible())
-        continue;
-      texts << box->text();
-      box->close();
-    }
-    GuiTestHost::RunPostedEvents();
-    return texts;
-  }
+  static QStringList TakeMessages() { return guiagenttest::TakeMessages(); }
 
-  hosttest::HostDir dir{""};
-  devsim::SimServiceManager* manager = new devsim::SimServiceManager();
-  std::unique_ptr<devsim::SimHost> host;
+  guiagenttest::DeviceHost m_device;
   std::unique_ptr<COnlineDeviceObj> device;
   CGuiSoftUpdateAg* m_agent = nullptr;
 
@@ -157,7 +137,7 @@ TEST_F(GuiSoftUpdateAgTest, AFailedReadWarnsTheOperatorOnlyWhenAsked) {
   QString version = QStringLiteral("unset");
   ASSERT_TRUE(m_agent->GetVersionNumStr(device.get(), version, false));
   // The device goes away under the cached agents: "GetModules" fails.
-  host->Stop();
+  m_device.host->Stop();
   version = QStringLiteral("unset");
   EXPECT_FALSE(m_agent->GetVersionNumStr(device.get(), version, false));
   EXPECT_EQ(version, QStringLiteral("unset"));
