@@ -7,6 +7,7 @@
 #include "System/DataStore.h"
 #include "System/MsgLogger.h"
 #include "System/Preferences.h"
+#include "System/ServiceAgent.h"
 #include "System/Utility.h"
 #include "System/ZtMessageBox.h"
 
@@ -17,9 +18,31 @@
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace ptzlock {
+
+/// The service agent `held` (guarded by `mutex`) once the base reset the device agent: its sink
+/// cleared and its reference given back, so that the next lookup's agent takes its place. False
+/// while it stays (the device agent was not reset); true when there is none to look up.
+inline bool DropReplacedAgent(std::mutex& mutex, ServiceAgent*& held, bool deviceAgentReset) {
+  ServiceAgent* agent = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    agent = held;
+  }
+  if (agent == nullptr) return true;
+  if (!deviceAgentReset) return false;
+  agent->ClearControlAsync();
+  // The lookup that follows hands out a reference of its own: the replaced agent's goes now.
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    held = nullptr;
+  }
+  agent->Release(-1);
+  return true;
+}
 
 /// The lock service's port and path on the system manager.
 inline constexpr int kPort = 59876;

@@ -64,21 +64,7 @@ void CGuiLensCtrlAg::SetServiceAgent() {
   if (m_pDevice == nullptr) return;
   try {
     SetAgent();
-    ServiceAgent* held = nullptr;
-    {
-      std::lock_guard<std::mutex> lock(m_gateMutex);
-      held = m_pServiceAgent;
-    }
-    if (held != nullptr) {
-      if (!m_bDeviceAgentReset) return;
-      held->ClearControlAsync();
-      // The lookup below hands out a reference of its own: the replaced agent's goes now.
-      {
-        std::lock_guard<std::mutex> lock(m_gateMutex);
-        m_pServiceAgent = nullptr;
-      }
-      held->Release(-1);
-    }
+    if (!ptzlock::DropReplacedAgent(m_gateMutex, m_pServiceAgent, m_bDeviceAgentReset)) return;
     if (m_pDeviceAgent == nullptr) return;
     const QString service = GetLensControlService();
     if (service.isEmpty()) return;
