@@ -44,6 +44,33 @@ inline bool DropReplacedAgent(std::mutex& mutex, ServiceAgent*& held, bool devic
   return true;
 }
 
+/// `held` (guarded by `mutex`) with a reference for the caller; null when there is none.
+inline ServiceAgent* HeldAgent(std::mutex& mutex, ServiceAgent* const& held) {
+  std::lock_guard<std::mutex> lock(mutex);
+  if (held != nullptr) held->AddRef(1);
+  return held;
+}
+
+/// Takes the agent's sink off `held` before the agent's last release, so that no late reply
+/// reaches a deleted sink.
+inline void ClearHeldSink(std::mutex& mutex, ServiceAgent* const& held) {
+  ServiceAgent* agent = HeldAgent(mutex, held);
+  if (agent == nullptr) return;
+  agent->ClearControlAsync();
+  agent->Release(-1);
+}
+
+/// Gives `held`'s reference back and leaves none.
+inline void ReleaseHeld(std::mutex& mutex, ServiceAgent*& held) {
+  ServiceAgent* agent = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    agent = held;
+    held = nullptr;
+  }
+  if (agent != nullptr) agent->Release(-1);
+}
+
 /// The lock service's port and path on the system manager.
 inline constexpr int kPort = 59876;
 inline constexpr const char* kPath = "/ptzcontrol";

@@ -54,11 +54,7 @@ bool Sent(Send&& send) {
 
 CGuiLensCtrlAg::~CGuiLensCtrlAg() { ClearServiceAgent(); }
 
-ServiceAgent* CGuiLensCtrlAg::HeldAgent() {
-  std::lock_guard<std::mutex> lock(m_gateMutex);
-  if (m_pServiceAgent != nullptr) m_pServiceAgent->AddRef(1);
-  return m_pServiceAgent;
-}
+ServiceAgent* CGuiLensCtrlAg::HeldAgent() { return ptzlock::HeldAgent(m_gateMutex, m_pServiceAgent); }
 
 void CGuiLensCtrlAg::SetServiceAgent() {
   if (m_pDevice == nullptr) return;
@@ -83,22 +79,9 @@ void CGuiLensCtrlAg::SetServiceAgent() {
   }
 }
 
-void CGuiLensCtrlAg::PrepFinalRelease() {
-  ServiceAgent* held = HeldAgent();
-  if (held == nullptr) return;
-  held->ClearControlAsync();
-  held->Release(-1);
-}
+void CGuiLensCtrlAg::PrepFinalRelease() { ptzlock::ClearHeldSink(m_gateMutex, m_pServiceAgent); }
 
-void CGuiLensCtrlAg::ClearServiceAgent() {
-  ServiceAgent* held = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(m_gateMutex);
-    held = m_pServiceAgent;
-    m_pServiceAgent = nullptr;
-  }
-  if (held != nullptr) held->Release(-1);
-}
+void CGuiLensCtrlAg::ClearServiceAgent() { ptzlock::ReleaseHeld(m_gateMutex, m_pServiceAgent); }
 
 bool CGuiLensCtrlAg::IrisAsync(RK_UINT16 openCloseStop) {
   SetServiceAgent();

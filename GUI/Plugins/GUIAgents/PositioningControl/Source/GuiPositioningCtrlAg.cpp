@@ -77,11 +77,7 @@ void CGuiPositioningCtrlAg::SetVelocityReplyTimeout(int milliseconds) {
   m_replyTimeoutMs = milliseconds;
 }
 
-ServiceAgent* CGuiPositioningCtrlAg::HeldAgent() {
-  std::lock_guard<std::mutex> lock(m_gateMutex);
-  if (m_pServiceAgent != nullptr) m_pServiceAgent->AddRef(1);
-  return m_pServiceAgent;
-}
+ServiceAgent* CGuiPositioningCtrlAg::HeldAgent() { return ptzlock::HeldAgent(m_gateMutex, m_pServiceAgent); }
 
 void CGuiPositioningCtrlAg::SetServiceAgent() {
   if (m_pDevice == nullptr) return;
@@ -104,22 +100,9 @@ void CGuiPositioningCtrlAg::SetServiceAgent() {
   }
 }
 
-void CGuiPositioningCtrlAg::PrepFinalRelease() {
-  ServiceAgent* held = HeldAgent();
-  if (held == nullptr) return;
-  held->ClearControlAsync();
-  held->Release(-1);
-}
+void CGuiPositioningCtrlAg::PrepFinalRelease() { ptzlock::ClearHeldSink(m_gateMutex, m_pServiceAgent); }
 
-void CGuiPositioningCtrlAg::ClearServiceAgent() {
-  ServiceAgent* held = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(m_gateMutex);
-    held = m_pServiceAgent;
-    m_pServiceAgent = nullptr;
-  }
-  if (held != nullptr) held->Release(-1);
-}
+void CGuiPositioningCtrlAg::ClearServiceAgent() { ptzlock::ReleaseHeld(m_gateMutex, m_pServiceAgent); }
 
 bool CGuiPositioningCtrlAg::SetVelocityUDP(RK_INT32 xRot, RK_INT32 yRot) {
   if (m_pDevice != nullptr && CUtility::IsPTZServiceAvail(false) == 1)
