@@ -19,6 +19,14 @@ namespace mainview {
 /// How long a read from another thread waits for the GUI thread.
 inline constexpr std::chrono::milliseconds kGuiReadTimeout{2000};
 
+/// Held while a read is posted, and taken by the GUI thread before it touches the posted read:
+/// the read crosses Qt's queue, whose locks the race checker does not see, and this hands it over
+/// in its sight.
+inline std::mutex& GuiReadHandOver() {
+  static std::mutex handOver;
+  return handOver;
+}
+
 /// `read()` and its result: called at once on the GUI thread (or where no application runs, so
 /// that nothing else changes the tiles); from any other thread queued to the GUI thread and waited
 /// for, at most kGuiReadTimeout. None when the wait ran out: the read then runs later into a result
@@ -33,15 +41,18 @@ std::optional<R> ReadOnGuiThread(F read) {
     std::optional<R> result;
   };
   auto hand = std::make_shared<Hand>();
+  std::unique_lock<std::mutex> handOver(GuiReadHandOver());
   QMetaObject::invokeMethod(
       app,
       [hand, read = std::move(read)]() mutable {
+        { std::lock_guard<std::mutex> posted(GuiReadHandOver()); }
         R result = read();
         std::lock_guard<std::mutex> lock(hand->mutex);
         hand->result = std::move(result);
         hand->done.notify_all();
       },
       Qt::QueuedConnection);
+  handOver.unlock();
   std::unique_lock<std::mutex> lock(hand->mutex);
   if (!hand->done.wait_for(lock, kGuiReadTimeout, [&hand] { return hand->result.has_value(); })) {
     return std::nullopt;
