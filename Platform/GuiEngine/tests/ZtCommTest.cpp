@@ -107,4 +107,48 @@ TEST(IZtCommTest, ChangesDuringADeliveryWaitForTheNextEvent) {
   EXPECT_EQ(log, (std::vector<int>{-1, -3}));
 }
 
+TEST(IZtCommTest, ANestedDeliveryOfTheSameIdLeavesTheOuterOneWhole) {
+  IZtComm registry;
+  std::vector<int> log;
+  Client a(&log, 1);
+  Client b(&log, 2);
+  Client c(&log, 3);
+  for (Client* client : {&a, &b, &c}) registry.regClient(1, client);
+  int outerDeleted = 0;
+  int innerDeleted = 0;
+  std::vector<int> outerDeletedSeen;  // by b and c: the outer event must still be alive
+  bool nested = false;
+  a.onNotify = [&] {
+    if (nested) return;
+    nested = true;
+    registry.unRegClient(1, &a);  // itself, and another one still to come in this delivery
+    registry.unRegClient(1, &b);
+    registry.notify(1, new CountedEvent(&innerDeleted));  // reaches c alone
+    EXPECT_EQ(innerDeleted, 1);
+  };
+  b.onNotify = [&] { outerDeletedSeen.push_back(outerDeleted); };
+  c.onNotify = [&] { outerDeletedSeen.push_back(outerDeleted); };
+  registry.notify(1, new CountedEvent(&outerDeleted));
+  EXPECT_EQ(log, (std::vector<int>{1, 3, 2, 3}));  // a, the nested c, then b and c of the outer list
+  EXPECT_EQ(outerDeletedSeen, (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(outerDeleted, 1);
+  EXPECT_EQ(innerDeleted, 1);
+
+  log.clear();
+  registry.notify(1, nullptr);
+  EXPECT_EQ(log, (std::vector<int>{-3}));
+}
+
+TEST(IZtCommTest, TheBaseClientSideNeitherDeletesNorKeeps) {
+  IZtComm registry;
+  IZtComm plain;
+  registry.regClient(4, &plain);
+  int deleted = 0;
+  registry.notify(4, new CountedEvent(&deleted));
+  EXPECT_EQ(deleted, 1);
+  CountedEvent kept(&deleted);
+  plain.notify(&kept);
+  EXPECT_EQ(deleted, 1);
+}
+
 }  // namespace
