@@ -4,7 +4,9 @@
 #include "GuiAgentBenchRoad.h"
 #include "GuiVideoInputAg.h"
 
+#include "System/DataStore.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/Preferences.h"
 #include "System/RkException.h"
 #include "System/SessionManager.h"
 #include "System/StreamParameters.h"
@@ -133,6 +135,23 @@ TEST_F(GuiVideoInputAgTest, TheDisconnectFormsSendTheirOwnSessionIds) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(agenttest::ArgOf(sent[0], "sessionId"), "");
   EXPECT_EQ(CSessionManager::Instance()->Find(QLatin1String(kCamera)), 2) << "the bare form tells nobody";
+}
+
+TEST_F(GuiVideoInputAgTest, TheServiceAgentIsKeptUntilTheDeviceAgentIsReplaced) {
+  // The session's user id goes onto a service agent when it is fetched: which one an action
+  // went through shows whether it was fetched again.
+  agent->Disconnect();
+  CDataStore::Instance()->GetPreferences()->SetUserID(QStringLiteral("op-9"));
+  agent->Disconnect();
+  Held<DeviceAgent> replacement(bench.NewDeviceAgent());
+  ASSERT_NE(replacement.ptr, nullptr);
+  agent->ClearAgent();
+  agent->SetDeviceAgentPtr(replacement.ptr);
+  agent->Disconnect();
+  agent->Disconnect();
+  std::vector<std::string> users;
+  for (const Recorded& r : Sent()) users.push_back(r.userID);
+  EXPECT_EQ(users, (std::vector<std::string>{"op-7", "op-7", "op-9", "op-9"}));
 }
 
 TEST_F(GuiVideoInputAgTest, OnlyAFailedConnectIsPassedOn) {
