@@ -1,16 +1,18 @@
 // GuiAgentDeviceHost.h: a device of the device runtime for the GUI agents' tests: its root hosts
 // service plug-ins over one simulated manager, in a network of the test's own where the machine
-// gives one.
+// gives one, with the console's control point beside it when a test needs it.
 #ifndef ZT_GUIAGENTS_TESTING_GUIAGENTDEVICEHOST_H
 #define ZT_GUIAGENTS_TESTING_GUIAGENTDEVICEHOST_H
 
 #include "HostTestSupport.h"
+#include "System/RkTypes.h"
 #include "System/SimHost.h"
 #include "System/SimServiceManager.h"
 #include "System/ZentorrDevice.h"
 #include "ZtTesting/PrivateNetwork.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,8 +39,18 @@ class DeviceHost {
     host = std::make_unique<devsim::SimHost>(manager);
     return host->Start("Public/Device.xml", "127.0.0.1", 30000);
   }
-  /// Stops the device and gives the manager back; the directory stays until the host goes.
+  /// The console's control point: the factory's "ZentorrControlPoint" (the caller has initialised
+  /// the factory), created as `consoleUdn` and started on loopback with the configured system
+  /// manager and no start-up delay, so that no start waits for a locator. False when it could not
+  /// be had or started (the framework's code in `consoleError`). Stop stops and releases it.
+  /// (GuiAgentDeviceHost.cpp, which needs the control-point plug-in's folder: kept out of this
+  /// header, whose users include value types that clash with the control point's.)
+  bool StartConsole(const char* consoleUdn);
+  /// Stops the console's control point, then the device, and gives the manager back; the
+  /// directory stays until the host goes.
   void Stop() {
+    if (m_stopConsole) m_stopConsole();
+    m_stopConsole = nullptr;
     if (host != nullptr) host->Stop();
     host.reset();
     if (manager != nullptr) manager->Release(-1);
@@ -50,6 +62,11 @@ class DeviceHost {
   hosttest::HostDir dir{""};
   devsim::SimServiceManager* manager = new devsim::SimServiceManager();
   std::unique_ptr<devsim::SimHost> host;
+  E_RESULT consoleError = 0;
+
+ private:
+  // Set while the console's control point is held: stops it and gives its reference back.
+  std::function<void()> m_stopConsole;
 };
 
 }  // namespace guiagenttest

@@ -2,13 +2,11 @@
 // configuration agent's road.
 #include "EncoderConfigRoad.h"
 
-#include "ControlPtPlugin.h"
 #include "DeviceTestServer.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/GuiAgentBaseTesting.h"
-#include "System/RkException.h"
 #include "System/Utility.h"
 
 #include <chrono>
@@ -59,17 +57,9 @@ void EncoderConfigRoad::SetUp() {
 
   ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
   ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_GUI_DEVICE_TYPES)));
-  m_cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
-  ASSERT_NE(m_cp, nullptr);
-  // The console's own directories are the device's: one web root serves both. Started with the
-  // configured system manager and no start-up delay, so that no start waits for a locator.
-  try {
-    AsControlPoint(m_cp)->Create("uuid:encoder-road-console", nullptr, nullptr);
-    AsControlPoint(m_cp)->Start("127.0.0.1", 0,
-                                static_cast<const NS_ZENTORR_CONTROL_POINT::ControlPointConfig*>(nullptr));
-  } catch (const CRkException& e) {
-    FAIL() << "the control point did not start: " << e.GetEResult();
-  }
+  // The console's own directories are the device's: one web root serves both.
+  ASSERT_TRUE(host.StartConsole("uuid:encoder-road-console"))
+      << "the control point did not start: " << host.consoleError;
   // No ping program is needed: every echo request is answered.
   ZtGuiAgentBase::SetPingProgramForTesting("true");
   CUtility::SetRunningFlag();
@@ -88,11 +78,6 @@ void EncoderConfigRoad::TearDown() {
   if (m_plugin != nullptr) m_plugin->Release(-1);
   m_plugin = nullptr;
   gda.reset();
-  if (m_cp != nullptr) {
-    AsControlPoint(m_cp)->Stop();
-    m_cp->Release(-1);
-    m_cp = nullptr;
-  }
   host.Stop();
   ZtGuiAgentBase::SetPingProgramForTesting(nullptr);
   CUtility::SetLoadingFlag();

@@ -49,7 +49,6 @@ class EncoderConfigRoad : public ::testing::Test {
 
  private:
   IZtPlugin* m_plugin = nullptr;
-  IZtPlugin* m_cp = nullptr;
 };
 
 }  // namespace encoderroad

@@ -1,7 +1,6 @@
 // GuiSoftUpdateAgTest.cpp: the software update agent reads the package version from the software
 // update service of a device's embedded base device, and reports a failed read to the operator only
 // when asked to.
-#include "ControlPtPlugin.h"
 #include "GuiSoftUpdateAg.h"
 #include "GuiAgentDeviceHost.h"
 #include "GuiAgentMessages.h"
@@ -14,7 +13,6 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
-#include "System/RkException.h"
 #include "System/SimHost.h"
 #include "System/SimServiceManager.h"
 #include "System/Utility.h"
@@ -62,15 +60,8 @@ class GuiSoftUpdateAgTest : public ::testing::Test {
 
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE)));
     ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_GUI_DEVICE_TYPES)));
-    m_cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
-    ASSERT_NE(m_cp, nullptr);
-    try {
-      AsControlPoint(m_cp)->Create("uuid:update-road-console", nullptr, nullptr);
-      AsControlPoint(m_cp)->Start("127.0.0.1", 0,
-                                  static_cast<const NS_ZENTORR_CONTROL_POINT::ControlPointConfig*>(nullptr));
-    } catch (const CRkException& e) {
-      FAIL() << "the control point did not start: " << e.GetEResult();
-    }
+    ASSERT_TRUE(m_device.StartConsole("uuid:update-road-console"))
+        << "the control point did not start: " << m_device.consoleError;
     ZtGuiAgentBase::SetPingProgramForTesting("true");
     CUtility::SetRunningFlag();
     CDataStore::Instance()->GetPreferences()->SetUserID(QStringLiteral("17"));
@@ -86,11 +77,6 @@ class GuiSoftUpdateAgTest : public ::testing::Test {
   void TearDown() override {
     if (m_plugin != nullptr) m_plugin->Release(-1);
     m_plugin = nullptr;
-    if (m_cp != nullptr) {
-      AsControlPoint(m_cp)->Stop();
-      m_cp->Release(-1);
-      m_cp = nullptr;
-    }
     m_device.Stop();
     ZtGuiAgentBase::SetPingProgramForTesting(nullptr);
     CUtility::SetLoadingFlag();
@@ -107,7 +93,6 @@ class GuiSoftUpdateAgTest : public ::testing::Test {
 
  private:
   IZtPlugin* m_plugin = nullptr;
-  IZtPlugin* m_cp = nullptr;
 };
 
 TEST_F(GuiSoftUpdateAgTest, ReadsThePackageVersionFromTheBaseDevicesService) {
