@@ -16,10 +16,10 @@ struct WorkerPool::Worker {
   bool woken = false;
 
   void Wake() {
-    {
-      std::lock_guard<std::mutex> g(lock);
-      woken = true;
-    }
+    // Notified under the lock: once the worker sees `woken` it may run out its idle time, end and
+    // be reaped by the next thread started, so nothing of it may be touched after the unlock.
+    std::lock_guard<std::mutex> g(lock);
+    woken = true;
     wake.notify_one();
   }
   /// True when woken within `ms` (forever when negative).
