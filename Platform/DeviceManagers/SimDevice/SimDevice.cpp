@@ -140,13 +140,18 @@ class Control {
             manager->Find(IRelayControlManager::Guid()))),
         m_head(std::dynamic_pointer_cast<devsim::PositioningSimulation>(
             manager->Find(IPositioningControlManager::Guid()))),
-        m_menu(
-            std::dynamic_pointer_cast<devsim::MenuSimulation>(manager->Find(IMenuControlManager::Guid()))) {}
+        m_menu(std::dynamic_pointer_cast<devsim::MenuSimulation>(manager->Find(IMenuControlManager::Guid()))),
+        m_lens(
+            std::dynamic_pointer_cast<devsim::LensSimulation>(manager->Find(ILensControlManager::Guid()))) {}
 
   std::string Answer(std::string line) const {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line == "position?") return Position();
     if (line == "menu?") return Menu();
+    if (line == "velocity?") return Velocity();
+    if (line == "head?") return HeadCalls();
+    if (line == "lens?") return LensCalls();
+    if (line.rfind("velocity-url ", 0) == 0) return SetVelocityUrl(line.substr(std::strlen("velocity-url ")));
     std::istringstream words(line);
     std::string verb, point, state, extra;
     words >> verb >> point >> state >> extra;
@@ -195,10 +200,56 @@ class Control {
     return text;
   }
 
+  // The velocity as the head holds it: "x y".
+  std::string Velocity() const {
+    if (!m_head) return "error";
+    auto* axes = new AxisParameters();
+    devsim::Simulation::ReadXml(m_head->Get().velocity, axes);
+    std::string text = std::to_string(AxisValue(axes->GetXRotation())) + " " +
+                       std::to_string(AxisValue(axes->GetYRotation()));
+    axes->Release(-1);
+    return text;
+  }
+
+  // The velocity commands the head had, in order, without their values.
+  std::string HeadCalls() const {
+    if (!m_head) return "error";
+    std::string text = "head";
+    for (const devsim::Call& call : m_head->Calls()) {
+      if (call.operation == 7) text += " SetVelocity";
+      if (call.operation == 11) text += " GetVelocityURL";
+    }
+    return text;
+  }
+
+  // The URL the head gives for its velocity datagrams: a dotted address, a port and nothing else.
+  std::string SetVelocityUrl(const std::string& url) const {
+    if (!m_head || url.size() > 64 || url.find_first_not_of("udp:/0123456789.") != std::string::npos)
+      return "error";
+    devsim::PositioningSimulation::State state = m_head->Get();
+    state.velocityUrl = url;
+    m_head->Set(state);
+    return "ok";
+  }
+
+  // Every step and switch the lens had, in order, with its value.
+  std::string LensCalls() const {
+    if (!m_lens) return "error";
+    static const char* const kNames[] = {"", "Iris", "Focus", "Zoom", "Stop", "AutoFocus", "AutoIris"};
+    std::string text = "lens";
+    for (const devsim::Call& call : m_lens->Calls()) {
+      if (call.operation < 1 || call.operation > 6) continue;
+      text += std::string(" ") + kNames[call.operation];
+      for (const std::string& argument : call.arguments) text += ":" + argument;
+    }
+    return text;
+  }
+
   std::shared_ptr<devsim::AlarmInputsSimulation> m_alarms;
   std::shared_ptr<devsim::RelayOutputsSimulation> m_relays;
   std::shared_ptr<devsim::PositioningSimulation> m_head;
   std::shared_ptr<devsim::MenuSimulation> m_menu;
+  std::shared_ptr<devsim::LensSimulation> m_lens;
 };
 
 /// Binds the root's manager once the device runs: the runtime binds only

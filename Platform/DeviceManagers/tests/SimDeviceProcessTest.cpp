@@ -208,6 +208,33 @@ TEST_F(SimDeviceProcessTest, ACameraServesItsDescriptionAndAMoveShowsInItsPositi
            "<position><translation><z>7</z></translation><rotation><x>30</x><y>-5</y></rotation></position>");
   EXPECT_NE(moved.find("200 OK"), std::string::npos) << moved;
   EXPECT_EQ(control.Ask("position?\n"), "30 -5 7");
+
+  // The head's velocity and the velocity commands it had; the URL it gives for velocity datagrams.
+  EXPECT_EQ(control.Ask("velocity?\n"), "0 0");
+  EXPECT_EQ(control.Ask("head?\n"), "head");
+  const std::string velocity =
+      Soap("/device/PositioningControl-1/control", "urn:schemas-varno-com:service:PositioningControl:1",
+           "SetVelocity", "<velocity><rotation><x>300</x><y>-20</y></rotation></velocity>");
+  EXPECT_NE(velocity.find("200 OK"), std::string::npos) << velocity;
+  EXPECT_EQ(control.Ask("velocity?\n"), "300 -20");
+  const std::string longest = "udp://127.0.0.1:9/" + std::string(46, '0');
+  struct UrlCase {
+    std::string url;
+    const char* answer;
+  };
+  for (const UrlCase& c :
+       {UrlCase{"udp://127.0.0.1:9/", "ok"}, UrlCase{longest, "ok"}, UrlCase{longest + "0", "error"},
+        UrlCase{"udp://127.0.0.1:9/<x>", "error"}, UrlCase{"udp://host:9/", "error"}})
+    EXPECT_EQ(control.Ask("velocity-url " + c.url + "\n"), c.answer) << c.url;
+  const std::string url = Soap("/device/PositioningControl-1/control",
+                               "urn:schemas-varno-com:service:PositioningControl:1", "GetVelocityURL");
+  EXPECT_NE(url.find("<velocityURL>" + longest + "</velocityURL>"), std::string::npos) << url;
+  EXPECT_EQ(control.Ask("head?\n"), "head SetVelocity GetVelocityURL");
+  EXPECT_EQ(control.Ask("lens?\n"), "lens");
+  const std::string zoom = Soap("/device/LensControl-1/control",
+                                "urn:schemas-varno-com:service:LensControl:1", "Zoom", "<inOut>2</inOut>");
+  EXPECT_NE(zoom.find("200 OK"), std::string::npos) << zoom;
+  EXPECT_EQ(control.Ask("lens?\n"), "lens Zoom:2");
   // A camera has no alarm inputs or relays.
   EXPECT_EQ(control.Ask("alarm 1?\n"), "error");
   EXPECT_EQ(control.Ask("relay 1?\n"), "error");

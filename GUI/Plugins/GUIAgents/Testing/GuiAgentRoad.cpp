@@ -59,7 +59,8 @@ siminstall::PlannedDevice Planned(siminstall::PlannedDevice::Kind kind, const st
   return device;
 }
 
-bool Road::Start(const std::vector<siminstall::PlannedDevice>& devices, std::string* error) {
+bool Road::Start(const std::vector<siminstall::PlannedDevice>& devices, std::string* error,
+                 const std::vector<std::string>& smExtra) {
   if (!GuiTestHost::EnsureApp()) return Fail(error, "no application");
   // Devices announce on SSDP's fixed group: a loopback of the process's own where the machine
   // gives one, so that other tests' installations are never heard and the console's system
@@ -85,6 +86,7 @@ bool Road::Start(const std::vector<siminstall::PlannedDevice>& devices, std::str
   g_installation = new simtest::SimInstallation();
   simtest::SimInstallation::Options options;
   options.devices = devices;
+  options.smExtra = smExtra;
   if (!g_installation->Start(options)) return Fail(error, "installation: " + g_installation->Error());
   // NOLINTBEGIN(concurrency-mt-unsafe): before the control point's threads
   ::setenv("VARNO_SM_NET_CONFIG", g_installation->NetConfig().c_str(), 1);

@@ -25,10 +25,11 @@ namespace guiagenttest {
 /// one: the system manager and `devices` (empty: the default installation's), discovered by
 /// "DMAbstract", the administrator logged in as the console's operator and every device (with
 /// its embedded ones) online in the engine's list. Start once from the suite's set-up, Stop from
-/// its tear-down.
+/// its tear-down. `smExtra` are more options of the system manager ("--ptz-port", "59876").
 class Road {
  public:
-  static bool Start(const std::vector<siminstall::PlannedDevice>& devices, std::string* error);
+  static bool Start(const std::vector<siminstall::PlannedDevice>& devices, std::string* error,
+                    const std::vector<std::string>& smExtra = {});
   static void Stop();
   static simtest::SimInstallation* Installation();
   /// The engine's object of device `index`'s root (borrowed), null when it is not listed.
