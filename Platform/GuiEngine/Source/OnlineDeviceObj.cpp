@@ -77,6 +77,8 @@ COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
   if (m_streamParams != nullptr) m_streamParams->AddRef(1);
   m_streamParams2 = other.m_streamParams2;
   if (m_streamParams2 != nullptr) m_streamParams2->AddRef(1);
+  m_audioStreamParams = other.m_audioStreamParams;
+  if (m_audioStreamParams != nullptr) m_audioStreamParams->AddRef(1);
   m_cameraList = other.m_cameraList;
   // The inputs are objects of their own: a copy gets copies, so that changing one leaves the other.
   for (const std::shared_ptr<COnlineDeviceObj>& alarm : other.m_alarmObjects)
@@ -88,11 +90,19 @@ COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
 COnlineDeviceObj::~COnlineDeviceObj() {
   if (m_streamParams != nullptr) m_streamParams->Release(-1);
   if (m_streamParams2 != nullptr) m_streamParams2->Release(-1);
+  if (m_audioStreamParams != nullptr) m_audioStreamParams->Release(-1);
 }
 
 StreamParameters* COnlineDeviceObj::GetStreamParameters2() const { return TakeRef(m_mutex, m_streamParams2); }
 void COnlineDeviceObj::SetStreamParameters2(StreamParameters* params) {
   Exchange(m_mutex, m_streamParams2, params);
+}
+
+StreamParameters* COnlineDeviceObj::GetAudioStreamParameters() const {
+  return TakeRef(m_mutex, m_audioStreamParams);
+}
+void COnlineDeviceObj::SetAudioStreamParameters(StreamParameters* params) {
+  Exchange(m_mutex, m_audioStreamParams, params);
 }
 
 void COnlineDeviceObj::WriteStateToStream(QDataStream& out) const {

@@ -28,11 +28,19 @@ constexpr int kIpCameraConfigState = 1967;
 /// The message stack's own message, carrying a message id and a device.
 constexpr int kAppMessage = 3500;
 
+/// Replies of the media agents' sinks, posted from the reply threads to the sink's owner: a failed
+/// asynchronous action (CActionFailed), an audio stream catalog (CAudioOutQuery) and connected
+/// audio stream parameters (CAudioOutConnect).
+constexpr int kActionFailed = 1930;
+constexpr int kAudioOutQuery = 1937;
+constexpr int kAudioOutConnect = 1938;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
 constexpr int kAll[] = {kJogShuttle,          kJoystick,          kRemoteUiMonitor,
                         kUpdateStatusBar,     kGuiThreadCall,     kSystemDeviceChanged,
                         kSecurityModeChanged, kDeviceListUpdated, kIpCameraConfigState,
-                        kAppMessage};
+                        kAppMessage,          kActionFailed,      kAudioOutQuery,
+                        kAudioOutConnect};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

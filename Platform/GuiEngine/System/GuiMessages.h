@@ -28,6 +28,8 @@ inline constexpr RK_UINT32 MSG_ERROR_DEVICE_CONFIGURATION_1 = 0x13013884;
 inline constexpr RK_UINT32 MSG_ERROR_SET_UPNP_CONFIGURATION_0 = 0x0301389B;
 /// The picture quality of the installation's cameras could not be reset.
 inline constexpr RK_UINT32 MSG_ERROR_RESET_PICTURE_QUALITY_0 = 0x0301389D;
+/// A form lacks the widget (its name) that a GUI agent fills.
+inline constexpr RK_UINT32 MSG_ERROR_WIDGET_NOT_FOUND_1 = 0x130138A4;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -44,6 +46,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_DEVICE_COMMAND_1,
                                              MSG_ERROR_DEVICE_CONFIGURATION_1,
                                              MSG_ERROR_SET_UPNP_CONFIGURATION_0,
-                                             MSG_ERROR_RESET_PICTURE_QUALITY_0};
+                                             MSG_ERROR_RESET_PICTURE_QUALITY_0,
+                                             MSG_ERROR_WIDGET_NOT_FOUND_1};
 
 #endif

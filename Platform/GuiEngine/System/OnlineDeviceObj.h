@@ -106,6 +106,11 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   /// As SetStreamParameters, for the second stream.
   void SetStreamParameters2(StreamParameters* params);
 
+  /// The device's current audio stream parameters (one reference for the caller), or none.
+  StreamParameters* GetAudioStreamParameters() const;
+  /// As SetStreamParameters, for the audio stream.
+  void SetAudioStreamParameters(StreamParameters* params);
+
   /// Writes the object's whole state: its block, then its attribute and service maps.
   void WriteStateToStream(QDataStream& out) const;
   /// Reads what WriteStateToStream wrote; false, the object unchanged, when any part is damaged.
@@ -164,6 +169,7 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   ZtStringMap m_services;
   StreamParameters* m_streamParams = nullptr;
   StreamParameters* m_streamParams2 = nullptr;
+  StreamParameters* m_audioStreamParams = nullptr;
   QStringList m_cameraList;
   QList<std::shared_ptr<COnlineDeviceObj>> m_alarmObjects;
   QStringList m_cameraAssociations;
