@@ -5,6 +5,7 @@
 #include "System/AudioInputAgent.h"
 #include "System/MediaQuality.h"
 #include "System/DataStore.h"
+#include "System/GuiAgentService.h"
 #include "System/GuiMessages.h"
 #include "System/InterfaceIds.h"
 #include "System/MediaTransport.h"
@@ -32,26 +33,6 @@ constexpr const char* kThrowSource = "GuiAudioInputAg";
 constexpr const char* kServiceName = "AudioInput";
 constexpr const char* kServiceText = "Audio Input Service";
 constexpr unsigned kQueryNoAgentLine = 313;
-
-// A new value of `T` from the framework loader, one reference for the caller; null when none.
-template <class T>
-T* NewValue() {
-  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  ZentorrLoader::LoadClass(T::Guid(), &object, 1);
-  return static_cast<T*>(object);
-}
-
-// The service agent as the AudioInput agent it is, checked through its interface first: its
-// type information lives in its plug-in, which this library does not link.
-__attribute__((no_sanitize("vptr"))) AudioInputAgent* AsAudioInputAgent(ServiceAgent* agent) {
-  if (agent == nullptr) return nullptr;
-  INTERFACE_ZT part = nullptr;
-  if (agent->QueryInterface(ZENTORR::QiInterfaceIdToGuid(IAudioInputAgent::kInterfaceId), &part) < 0) {
-    agent->Release(-1);
-    return nullptr;
-  }
-  return static_cast<AudioInputAgent*>(agent);
-}
 
 void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 
@@ -107,7 +88,8 @@ void CGuiAudioInputAg::LoadAgent() {
       HoldAgent(nullptr);
       return;
     }
-    HoldAgent(AsAudioInputAgent(GetServiceAgent(m_strServiceType)));
+    HoldAgent(ZtGuiAgentBase::AsServiceAgentOf<AudioInputAgent>(
+        GetServiceAgent(m_strServiceType), ZENTORR::QiInterfaceIdToGuid(IAudioInputAgent::kInterfaceId)));
     if (!m_pAgent.IsEmpty() && m_bDeviceAgentReset) m_bDeviceAgentReset = false;
   } catch (const CRkException& e) {
     HoldAgent(nullptr);
@@ -127,7 +109,7 @@ void CGuiAudioInputAg::ClearControlAsync() {
 }
 
 StreamQuery* CGuiAudioInputAg::BuildQuery() {
-  StreamQuery* query = NewValue<StreamQuery>();
+  StreamQuery* query = ZtGuiAgentBase::NewLoaderValue<StreamQuery>();
   if (query == nullptr || m_pDevice == nullptr) return query;
   CZtAutoRef<StreamParameters> current(m_pDevice->GetStreamParameters(), 0);
   if (current.IsEmpty()) return query;
@@ -186,7 +168,7 @@ StreamParameters* CGuiAudioInputAg::ConnectSync(StreamParameters* pStream) {
   LoadAgent();
   if (m_pAgent.IsEmpty()) return nullptr;
   try {
-    CZtAutoRef<StreamParameters> result(NewValue<StreamParameters>(), 0);
+    CZtAutoRef<StreamParameters> result(ZtGuiAgentBase::NewLoaderValue<StreamParameters>(), 0);
     if (result.IsEmpty()) return nullptr;
     m_pAgent->ConnectSync(pStream, result.Raw());
     StreamParameters* connected = result.Raw();

@@ -5,6 +5,7 @@
 #include "System/AudioOutputAgent.h"
 #include "System/AudioQuality.h"
 #include "System/DataStore.h"
+#include "System/GuiAgentService.h"
 #include "System/GuiMessages.h"
 #include "System/InterfaceIds.h"
 #include "System/MediaTransport.h"
@@ -37,26 +38,6 @@ constexpr unsigned kQueryNoResultLine = 375;
 constexpr unsigned kQueryNoAgentLine = 382;
 constexpr unsigned kConnectNoResultLine = 575;
 constexpr unsigned kConnectNoAgentLine = 581;
-
-// A new value of `T` from the framework loader, one reference for the caller; null when none.
-template <class T>
-T* NewValue() {
-  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  ZentorrLoader::LoadClass(T::Guid(), &object, 1);
-  return static_cast<T*>(object);
-}
-
-// The service agent as the AudioOutput agent it is, checked through its interface first: its
-// type information lives in its plug-in, which this library does not link.
-__attribute__((no_sanitize("vptr"))) AudioOutputAgent* AsAudioOutputAgent(ServiceAgent* agent) {
-  if (agent == nullptr) return nullptr;
-  INTERFACE_ZT part = nullptr;
-  if (agent->QueryInterface(ZENTORR::QiInterfaceIdToGuid(IAudioOutputAgent::kInterfaceId), &part) < 0) {
-    agent->Release(-1);
-    return nullptr;
-  }
-  return static_cast<AudioOutputAgent*>(agent);
-}
 
 void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 
@@ -117,7 +98,8 @@ void CGuiAudioOutputAg::LoadAgent() {
       HoldAgent(nullptr);
       return;
     }
-    HoldAgent(AsAudioOutputAgent(GetServiceAgent(m_strServiceType)));
+    HoldAgent(ZtGuiAgentBase::AsServiceAgentOf<AudioOutputAgent>(
+        GetServiceAgent(m_strServiceType), ZENTORR::QiInterfaceIdToGuid(IAudioOutputAgent::kInterfaceId)));
     if (!m_pAgent.IsEmpty() && m_bDeviceAgentReset) m_bDeviceAgentReset = false;
   } catch (const CRkException& e) {
     HoldAgent(nullptr);
@@ -144,7 +126,7 @@ void CGuiAudioOutputAg::ClearAudioAgent() {
 }
 
 StreamQuery* CGuiAudioOutputAg::BuildQuery() {
-  StreamQuery* query = NewValue<StreamQuery>();
+  StreamQuery* query = ZtGuiAgentBase::NewLoaderValue<StreamQuery>();
   if (query == nullptr || m_pDevice == nullptr) return query;
   CZtAutoRef<StreamParameters> current(m_pDevice->GetStreamParameters(), 0);
   if (current.IsEmpty()) return query;
@@ -173,7 +155,7 @@ StreamCatalog* CGuiAudioOutputAg::QuerySync(StreamQuery* pQuery, RK_UINT32 nRetr
     if (built.IsEmpty()) ThrowFailure(kQueryNoResultLine);
     pQuery = built.Raw();
   }
-  CZtAutoRef<StreamCatalog> catalog(NewValue<StreamCatalog>(), 0);
+  CZtAutoRef<StreamCatalog> catalog(ZtGuiAgentBase::NewLoaderValue<StreamCatalog>(), 0);
   if (catalog.IsEmpty()) ThrowFailure(kQueryNoResultLine);
   for (;;) {
     try {
@@ -224,7 +206,7 @@ void CGuiAudioOutputAg::ConnectSync(StreamParameters* pStreamParams) {
   if (m_pAgent.IsEmpty()) ThrowFailure(kConnectNoAgentLine);
   try {
     ZtGuiAgentBase::ChooseLocalTransport(pStreamParams, m_port, GetHostIpAddress(), true);
-    CZtAutoRef<StreamParameters> result(NewValue<StreamParameters>(), 0);
+    CZtAutoRef<StreamParameters> result(ZtGuiAgentBase::NewLoaderValue<StreamParameters>(), 0);
     if (result.IsEmpty()) ThrowFailure(kConnectNoResultLine);
     m_pAgent->ConnectSync(pStreamParams, result.Raw());
     m_pDevice->SetAudioStreamParameters(result.Raw());

@@ -6,7 +6,9 @@
 #include "System/DeviceAgent.h"
 #include "System/GuiBaseAg.h"
 #include "System/Preferences.h"
+#include "System/RkGuid.h"
 #include "System/ServiceAgent.h"
+#include "System/ZentorrLoader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +29,28 @@ inline ServiceAgent* BindServiceAgent(CGuiBaseAg* agent, COnlineDeviceObj* devic
   const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
   service->SetUserID(user.constData());
   return service;
+}
+
+/// A new value of `T` from the framework loader, one reference for the caller; null when none.
+template <class T>
+T* NewLoaderValue() {
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ZentorrLoader::LoadClass(T::Guid(), &object, 1);
+  return static_cast<T*>(object);
+}
+
+/// `agent` as the service agent class `T` it is, checked through its interface `iid` first: the
+/// class's type information lives in its plug-in, which the GUI agents do not link. A service
+/// agent without that interface is released and gives null.
+template <class T>
+__attribute__((no_sanitize("vptr"))) T* AsServiceAgentOf(ServiceAgent* agent, const CRkGuid& iid) {
+  if (agent == nullptr) return nullptr;
+  INTERFACE_ZT part = nullptr;
+  if (agent->QueryInterface(iid, &part) < 0) {
+    agent->Release(-1);
+    return nullptr;
+  }
+  return static_cast<T*>(agent);
 }
 
 }  // namespace ZtGuiAgentBase

@@ -2,6 +2,7 @@
 // VideoInput service.
 #include "GuiVideoInputAg.h"
 
+#include "System/GuiAgentService.h"
 #include "System/InterfaceIds.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
@@ -11,26 +12,6 @@
 #include "System/ZentorrLoader.h"
 
 namespace {
-
-// A new value of `T` from the framework loader, one reference for the caller.
-template <class T>
-T* NewValue() {
-  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  ZentorrLoader::LoadClass(T::Guid(), &object, 1);
-  return static_cast<T*>(object);
-}
-
-// The service agent as the VideoInput agent it is, checked through its interface first: its
-// type information lives in its plug-in, which this library does not link.
-__attribute__((no_sanitize("vptr"))) VideoInputAgent* AsVideoInputAgent(ServiceAgent* agent) {
-  if (agent == nullptr) return nullptr;
-  INTERFACE_ZT part = nullptr;
-  if (agent->QueryInterface(IVideoInputAgent::Guid(), &part) < 0) {
-    agent->Release(-1);
-    return nullptr;
-  }
-  return static_cast<VideoInputAgent*>(agent);
-}
 
 void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 
@@ -46,7 +27,8 @@ void CGuiVideoInputAg::LoadAgent() {
   try {
     SetAgent();
     if (!m_pAgent.IsEmpty() && !m_bDeviceAgentReset) return;
-    m_pAgent = AsVideoInputAgent(GetServiceAgent(m_strVideoInput));
+    m_pAgent = ZtGuiAgentBase::AsServiceAgentOf<VideoInputAgent>(GetServiceAgent(m_strVideoInput),
+                                                                 IVideoInputAgent::Guid());
   } catch (const CRkException& e) {
     m_pAgent.Clear();
     Log(e);
@@ -57,7 +39,8 @@ void CGuiVideoInputAg::LoadAgent() {
 void CGuiVideoInputAg::GetZentorrFactory() {
   try {
     SetAgent();
-    m_pAgent = AsVideoInputAgent(GetServiceAgent(m_strVideoInput));
+    m_pAgent = ZtGuiAgentBase::AsServiceAgentOf<VideoInputAgent>(GetServiceAgent(m_strVideoInput),
+                                                                 IVideoInputAgent::Guid());
   } catch (const CRkException& e) {
     Log(e);
   }
@@ -69,7 +52,7 @@ StreamParameters* CGuiVideoInputAg::Connect(StreamParameters* pStream) {
   if (m_pAgent.IsEmpty()) return nullptr;
   try {
     // Handed out only once connected, so that a failed connect leaks nothing.
-    CZtAutoRef<StreamParameters> result(NewValue<StreamParameters>(), 0);
+    CZtAutoRef<StreamParameters> result(ZtGuiAgentBase::NewLoaderValue<StreamParameters>(), 0);
     m_pAgent->ConnectSync(pStream, result.Raw());
     StreamParameters* connected = result.Raw();
     result.Raw() = nullptr;
@@ -106,7 +89,7 @@ StreamParameters* CGuiVideoInputAg::GetSessionParameters(const char* sessionId) 
   LoadAgent();
   if (m_pAgent.IsEmpty()) return nullptr;
   try {
-    CZtAutoRef<StreamParameters> result(NewValue<StreamParameters>(), 0);
+    CZtAutoRef<StreamParameters> result(ZtGuiAgentBase::NewLoaderValue<StreamParameters>(), 0);
     m_pAgent->GetSessionParametersSync(sessionId, result.Raw());
     StreamParameters* parameters = result.Raw();
     result.Raw() = nullptr;

@@ -2,8 +2,10 @@
 // VideoOutput service.
 #include "GuiVideoOutputAg.h"
 
+#include "System/GuiAgentService.h"
 #include "System/GuiMessages.h"
 #include "System/InterfaceIds.h"
+#include "System/MediaTransport.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -25,26 +27,6 @@ constexpr RK_UINT32 kLockedPriority = 4;
 constexpr RK_UINT32 kUnlockedPriority = 2;
 constexpr unsigned kNoAgentLine = 239;
 constexpr const char* kThrowSource = "GuiVideoOutputAg";
-
-// A new value of `T` from the framework loader, one reference for the caller.
-template <class T>
-T* NewValue() {
-  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  ZentorrLoader::LoadClass(T::Guid(), &object, 1);
-  return static_cast<T*>(object);
-}
-
-// The service agent as the VideoOutput agent it is, checked through its interface first: its
-// type information lives in its plug-in, which this library does not link.
-__attribute__((no_sanitize("vptr"))) VideoOutputAgent* AsVideoOutputAgent(ServiceAgent* agent) {
-  if (agent == nullptr) return nullptr;
-  INTERFACE_ZT part = nullptr;
-  if (agent->QueryInterface(ZENTORR::QiInterfaceIdToGuid(IVideoOutputAgent::kInterfaceId), &part) < 0) {
-    agent->Release(-1);
-    return nullptr;
-  }
-  return static_cast<VideoOutputAgent*>(agent);
-}
 
 void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 
@@ -69,7 +51,8 @@ void CGuiVideoOutputAg::LoadAgent() {
   try {
     SetAgent();
     if (!m_pAgent.IsEmpty() && !m_bDeviceAgentReset) return;
-    HoldAgent(AsVideoOutputAgent(GetServiceAgent(m_strVideoOutput)));
+    HoldAgent(ZtGuiAgentBase::AsServiceAgentOf<VideoOutputAgent>(
+        GetServiceAgent(m_strVideoOutput), ZENTORR::QiInterfaceIdToGuid(IVideoOutputAgent::kInterfaceId)));
     if (!m_pAgent.IsEmpty() && m_bDeviceAgentReset) m_bDeviceAgentReset = false;
   } catch (const CRkException& e) {
     HoldAgent(nullptr);
@@ -81,7 +64,8 @@ VideoOutputAgent* CGuiVideoOutputAg::GetAgent() {
   if (m_pAgent.IsEmpty() && CUtility::GetAppState() != APP_STATES_CLOSING) {
     try {
       SetAgent();
-      HoldAgent(AsVideoOutputAgent(GetServiceAgent(m_strVideoOutput)));
+      HoldAgent(ZtGuiAgentBase::AsServiceAgentOf<VideoOutputAgent>(
+          GetServiceAgent(m_strVideoOutput), ZENTORR::QiInterfaceIdToGuid(IVideoOutputAgent::kInterfaceId)));
     } catch (const CRkException& e) {
       Log(e);
       return nullptr;
@@ -107,15 +91,7 @@ void CGuiVideoOutputAg::RegisterClient(IZentorr* pClient) {
 }
 
 void CGuiVideoOutputAg::ChooseTransport(StreamParameters* pParams) {
-  CZtAutoRef<StreamSession> session(pParams->GetStreamSession(), 0);
-  if (session.IsEmpty() || !session->GetTransportURL().empty()) return;
-  // A port of 0 means none was free: the device keeps choosing the transport then.
-  const int port = m_port.AllocatePort();
-  if (port == 0) return;
-  const std::string url = "rtp://" + GetHostIpAddress() + ":" + std::to_string(port);
-  session->SetTransportURL(QString::fromStdString(url).toLatin1().constData());
-  session->SetTransportUrlUseSourceAddress(1);
-  pParams->SetStreamSession(session.Raw());
+  ZtGuiAgentBase::ChooseLocalTransport(pParams, m_port, GetHostIpAddress(), true);
 }
 
 StreamParameters* CGuiVideoOutputAg::ConnectPrivate(StreamParameters* pParams, bool bAsync,
@@ -133,7 +109,7 @@ StreamParameters* CGuiVideoOutputAg::ConnectPrivate(StreamParameters* pParams, b
       return nullptr;
     }
     // Created apart and taken only once connected, so that a failed connect leaks nothing.
-    CZtAutoRef<StreamParameters> result(NewValue<StreamParameters>(), 0);
+    CZtAutoRef<StreamParameters> result(ZtGuiAgentBase::NewLoaderValue<StreamParameters>(), 0);
     m_pAgent->ConnectSync(pParams, result.Raw());
     if (m_pDevice != nullptr) m_pDevice->SetStreamParameters(result.Raw());
     m_pStreamParamsOut = result.Raw();
@@ -186,10 +162,10 @@ StreamCatalog* CGuiVideoOutputAg::Query(StreamQuery* pQuery, RK_UINT32 ntimeoutS
   if (m_pAgent.IsEmpty()) return nullptr;
   CZtAutoRef<StreamQuery> empty;
   if (pQuery == nullptr) {
-    empty.Raw() = NewValue<StreamQuery>();
+    empty.Raw() = ZtGuiAgentBase::NewLoaderValue<StreamQuery>();
     pQuery = empty.Raw();
   }
-  StreamCatalog* catalog = NewValue<StreamCatalog>();
+  StreamCatalog* catalog = ZtGuiAgentBase::NewLoaderValue<StreamCatalog>();
   for (;;) {
     try {
       m_pAgent->QuerySync(pQuery, catalog, ntimeoutSec);
@@ -220,7 +196,7 @@ void CGuiVideoOutputAg::QueryAsync(StreamQuery* pQuery, IZentorr* pClient, RK_UI
     if (m_clientGeneration != m_agentGeneration) changed = true;
     CZtAutoRef<StreamQuery> empty;
     if (pQuery == nullptr) {
-      empty.Raw() = NewValue<StreamQuery>();
+      empty.Raw() = ZtGuiAgentBase::NewLoaderValue<StreamQuery>();
       pQuery = empty.Raw();
     }
     if (changed) RegisterClient(pClient);
