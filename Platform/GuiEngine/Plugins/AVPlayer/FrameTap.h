@@ -28,6 +28,8 @@ class CAVFrameTap : public MPF_SDK::BaseMediaObject {
 
   int AddRef() override { return BaseMediaObject::AddRef(); }
   int Release() override { return BaseMediaObject::Release(); }
+  /// Without a worker, the link hands each buffer here on the writer's thread.
+  int PeekBuffer(MPF::IInputLink* link, MPF::IBuffer* buffer) override { return ProcessBuffer(link, buffer); }
   int ProcessBuffer(MPF::IInputLink* link, MPF::IBuffer* buffer) override;
 
   /// The last frame in RGB; null before the first.

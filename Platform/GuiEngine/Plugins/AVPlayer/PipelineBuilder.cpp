@@ -3,10 +3,12 @@
 
 #include "System/GuiMessages.h"
 #include "System/RkThrow.h"
+#include "System/ZtOS.h"
 
 #include "MPF/SDK/ICollection.h"
 #include "MPF/SDK/IDevice.h"
 #include "MPF/SDK/IFactory.h"
+#include "MPF/SDK/ILink.h"
 #include "MPF/SDK/IMediaObject.h"
 #include "MPF/SDK/IObjectParams.h"
 #include "MPF/SDK/ITemplate.h"
@@ -24,6 +26,7 @@ constexpr const char* kSource = "Source/PipelineBuilder";
 constexpr const char* kRtspReceiverClass = "03F699A0-CBA8-11DD-AD8B-0800200C9A66";
 constexpr const char* kRtpReceiverClass = "21C83EBF-4AB0-4812-BE88-9C7AF8C2EEDA";
 constexpr const char* kRendererClass = "E3D89277-0024-4FB9-B1D8-D5E451F57955";
+constexpr const char* kReplicatorClass = "87984D6C-44BD-4567-B81C-BBC60B7A5B6F";
 
 _RK_UUID Uuid(const char* text) {
   _RK_UUID id{};
@@ -47,6 +50,8 @@ RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSe
   RkAutoRef<MPF::IMediaObject> receiver = Face<MPF::IMediaObject>(made.RawPtr());
   RkAutoRef<MPF::IObjectParams> params = Face<MPF::IObjectParams>(made.RawPtr());
   params->BeginParams();
+  // The codec by the session's format name; the receivers map the name themselves.
+  if (!setup.format.empty()) params->SetString(MPF_PLUGINS::kParamInputCodecId, setup.format, 0);
   if (rtsp) {
     params->SetString(MPF_PLUGINS::kRTSPUrl, setup.url, 1);
   } else {
@@ -87,7 +92,10 @@ RkAutoRef<MPF::IMediaObject> Renderer(MPF::IFramework* framework, QWidget* surfa
 void AVMediaCall(const char* what, const std::function<void()>& call) {
   try {
     call();
-  } catch (const RK_BASE::RkException&) {
+  } catch (const RK_BASE::RkException& e) {
+    // The media side's own text stays out of the log: a receiver's may quote its URL.
+    ZtOS::ZtWriteLog(ZtOS::LevelError, "AVPlayer: %s failed with media error %d of %s", what, e.GetErrorId(),
+                     e.GetModuleId());
     RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource, what);
   }
 }
@@ -120,6 +128,18 @@ RkAutoRef<MPF::IPipeline> AVBuildPipeline(CAVStreamParams* params, RkAutoRef<CAV
     AVMediaCall(AVPLAYER::kRendererObjectName, [&] {
       const std::string name = AVPLAYER::kRendererObjectName;
       made->AddObject(renderer.RawPtr(), &name, 0);
+    });
+    AVMediaCall("Replicator", [&] {
+      RkAutoRef<RK_BASE::IRkUnknown> object(factory->CreateObject(Uuid(kReplicatorClass)), 0);
+      RkAutoRef<MPF::IMediaObject> replicator = Face<MPF::IMediaObject>(object.RawPtr());
+      // A second output for the frame tap, beside the renderer's: the same kinds as the first.
+      RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> links(replicator->GetLinks(), 0);
+      RkAutoRef<RK_BASE::IRkUnknown> first(links->Item(1), 0);
+      RkAutoRef<MPF::ILink> output = Face<MPF::ILink>(first.RawPtr());
+      // The link's own list, lent: no reference comes with it.
+      replicator->AddLink(MPF::LINKTYPE_OUTPUT, output->GetMediaTypes());
+      const std::string name = "Replicator";
+      made->AddObject(replicator.RawPtr(), &name, 0);
     });
     AVMediaCall(CAVFrameTap::kName, [&] {
       RkAutoRef<CAVFrameTap> made_tap(new CAVFrameTap(factory.RawPtr(), params->Relay(),
