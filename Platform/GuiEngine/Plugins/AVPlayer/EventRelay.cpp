@@ -11,6 +11,7 @@ class CAVPostedDateTime : public GUIMPFDateTime {
  public:
   CAVPostedDateTime(const TIME_INFO& time, std::shared_ptr<CAVEventRelay> relay)
       : GUIMPFDateTime(time), m_relay(std::move(relay)) {}
+  // NOLINTNEXTLINE(bugprone-exception-escape): a mutex and a queued call, which do not throw
   ~CAVPostedDateTime() override { m_relay->Delivered(); }
   CAVPostedDateTime(const CAVPostedDateTime&) = delete;
   CAVPostedDateTime& operator=(const CAVPostedDateTime&) = delete;

@@ -20,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using rtsptest::PeerProcess;
@@ -42,7 +44,6 @@ class TileStandIn : public QObject, public IZtComm {
   };
   std::vector<Info> infos;
   std::vector<TIME_INFO> times;
-  int maxWaiting = 0;
   int events = 0;
 
  protected:
@@ -150,6 +151,13 @@ TEST_P(AVPlayerDisplayTest, TheTileHearsTheStreamThenRisingFrameTimesUntilTheSto
   EXPECT_EQ(tile.infos.front().width, 640u);
   EXPECT_EQ(tile.infos.front().height, 480u);
   EXPECT_TRUE(Rising(tile.times));
+
+  // Frames go on while the GUI thread is busy: one frame time waits for the tile, the newest.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const size_t before = tile.times.size();
+  QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+  QCoreApplication::sendPostedEvents(&tile, ZtGuiEvent::kMPFDateTime);
+  EXPECT_EQ(tile.times.size(), before + 1);
 
   QImage shot;
   CZtAutoRef<IAVVideoMediaController> video(m_stream->GetAVVideoMediaController(), 0);
