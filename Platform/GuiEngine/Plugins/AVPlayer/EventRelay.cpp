@@ -60,20 +60,16 @@ void CAVEventRelay::Delivered() {
 }
 
 void CAVEventRelay::Post(QEvent* event) {
+  // Owned until posted: a call that never runs, or finds the tile gone, deletes the event.
+  auto held = std::make_shared<std::unique_ptr<QEvent>>(event);
   QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || IsDetached()) {
-    delete event;
-    return;
-  }
+  if (app == nullptr || IsDetached()) return;
   std::shared_ptr<CAVEventRelay> self = shared_from_this();
   QMetaObject::invokeMethod(
       app,
-      [self, event] {
-        if (self->IsDetached() || self->m_tile.isNull()) {
-          delete event;
-          return;
-        }
-        QCoreApplication::postEvent(self->m_tile.data(), event);
+      [self, held] {
+        if (self->IsDetached() || self->m_tile.isNull()) return;
+        QCoreApplication::postEvent(self->m_tile.data(), held->release());
       },
       Qt::QueuedConnection);
 }
