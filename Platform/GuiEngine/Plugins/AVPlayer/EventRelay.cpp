@@ -41,9 +41,19 @@ void CAVEventRelay::QueueFlushLocked() {
 
 void CAVEventRelay::Flush() {
   TIME_INFO time{};
+  std::vector<std::unique_ptr<QEvent>> events;
   {
     QMutexLocker lock(&m_mutex);
     m_flushQueued = false;
+    if (m_detached) return;
+    events.swap(m_events);
+  }
+  // The other events in the order they came, before the newest frame time.
+  if (!m_tile.isNull()) {
+    for (auto& e : events) QCoreApplication::postEvent(m_tile.data(), e.release());
+  }
+  {
+    QMutexLocker lock(&m_mutex);
     if (m_detached || !m_pending || m_eventWaiting) return;
     time = m_time;
     m_pending = false;
@@ -60,18 +70,11 @@ void CAVEventRelay::Delivered() {
 }
 
 void CAVEventRelay::Post(QEvent* event) {
-  // Owned until posted: a call that never runs, or finds the tile gone, deletes the event.
-  auto held = std::make_shared<std::unique_ptr<QEvent>>(event);
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app == nullptr || IsDetached()) return;
-  std::shared_ptr<CAVEventRelay> self = shared_from_this();
-  QMetaObject::invokeMethod(
-      app,
-      [self, held] {
-        if (self->IsDetached() || self->m_tile.isNull()) return;
-        QCoreApplication::postEvent(self->m_tile.data(), held->release());
-      },
-      Qt::QueuedConnection);
+  std::unique_ptr<QEvent> held(event);
+  QMutexLocker lock(&m_mutex);
+  if (m_detached) return;
+  m_events.push_back(std::move(held));
+  QueueFlushLocked();
 }
 
 void CAVEventRelay::Detach() {
@@ -79,6 +82,7 @@ void CAVEventRelay::Detach() {
     QMutexLocker lock(&m_mutex);
     m_detached = true;
     m_pending = false;
+    m_events.clear();
   }
   if (m_tile.isNull()) return;
   for (int type : {ZtGuiEvent::kMPFDateTime, ZtGuiEvent::kMPFStreamInfoUpdate,

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <vector>
 
 /// Posts the player's events to a tile. Media threads never touch the tile: they hand the event to
 /// a call queued on the application's thread, which posts it while the tile lives and the relay is
@@ -39,6 +40,7 @@ class CAVEventRelay : public std::enable_shared_from_this<CAVEventRelay> {
   bool m_flushQueued = false;   ///< a flush call waits on the GUI thread
   bool m_eventWaiting = false;  ///< a 2050 waits in the tile's queue
   TIME_INFO m_time{};
+  std::vector<std::unique_ptr<QEvent>> m_events;  ///< other events waiting for the flush
 };
 
 #endif

@@ -60,14 +60,14 @@ class AVPlayerTest : public ::testing::Test {
     ASSERT_NE(m_player, nullptr);
   }
   void TearDown() override {
-    unsetenv("ZT_AVPLAYER_PLUGIN_DIR");
+    unsetenv("ZT_AVPLAYER_PLUGIN_DIR");  // NOLINT(concurrency-mt-unsafe): no other thread reads it now
     if (m_player != nullptr) m_player->Release(-1);
     CFactory::Instance()->UnloadAll();
   }
 
   // A plug-ins directory of links to the build tree's files, without those named in `left`.
   std::string Directory(std::initializer_list<const char*> left) {
-    const std::string dir = m_dir.Path("Plugins");
+    std::string dir = m_dir.Path("Plugins");
     std::filesystem::create_directories(dir);
     for (const auto& entry : std::filesystem::directory_iterator(ZT_MEDIA_PLUGIN_DIR)) {
       const std::string file = entry.path().filename().string();
@@ -116,6 +116,7 @@ TEST_F(AVPlayerTest, AMissingPieceOfThePluginsDirectoryIsNamed) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.left);
     std::filesystem::remove_all(m_dir.Path("Plugins"));
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the player reads it on this thread only
     setenv("ZT_AVPLAYER_PLUGIN_DIR", Directory({c.left}).c_str(), 1);
     CZtAutoRef<StreamParameters> granted = Granted("rtsp://127.0.0.1:8554/cam");
     try {
