@@ -35,12 +35,23 @@ constexpr int kActionFailed = 1930;
 constexpr int kAudioOutQuery = 1937;
 constexpr int kAudioOutConnect = 1938;
 
+/// The AV player's events to a tile (AVPlayerEvents.h): where a recorded stream's play stands,
+/// a lost stream, the time of the frame drawn, and what the stream carries.
+constexpr int kStreamPositionUpdate = 2004;
+constexpr int kStreamRestartRequest = 2005;
+constexpr int kMPFDateTime = 2050;
+constexpr int kMPFStreamInfoUpdate = 2051;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
-constexpr int kAll[] = {kJogShuttle,          kJoystick,          kRemoteUiMonitor,
-                        kUpdateStatusBar,     kGuiThreadCall,     kSystemDeviceChanged,
-                        kSecurityModeChanged, kDeviceListUpdated, kIpCameraConfigState,
-                        kAppMessage,          kActionFailed,      kAudioOutQuery,
-                        kAudioOutConnect};
+constexpr int kAll[] = {kJogShuttle,           kJoystick,
+                        kRemoteUiMonitor,      kUpdateStatusBar,
+                        kGuiThreadCall,        kSystemDeviceChanged,
+                        kSecurityModeChanged,  kDeviceListUpdated,
+                        kIpCameraConfigState,  kAppMessage,
+                        kActionFailed,         kAudioOutQuery,
+                        kAudioOutConnect,      kStreamPositionUpdate,
+                        kStreamRestartRequest, kMPFDateTime,
+                        kMPFStreamInfoUpdate};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

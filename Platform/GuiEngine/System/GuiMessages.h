@@ -30,6 +30,16 @@ inline constexpr RK_UINT32 MSG_ERROR_SET_UPNP_CONFIGURATION_0 = 0x0301389B;
 inline constexpr RK_UINT32 MSG_ERROR_RESET_PICTURE_QUALITY_0 = 0x0301389D;
 /// A form lacks the widget (its name) that a GUI agent fills.
 inline constexpr RK_UINT32 MSG_ERROR_WIDGET_NOT_FOUND_1 = 0x130138A4;
+/// The AV player: the media framework library (its name) could not be loaded.
+inline constexpr RK_UINT32 MSG_ERROR_AVPLAYER_FRAMEWORK_1 = 0x130138F8;
+/// The AV player: a media plug-in (its file) is missing from the plug-ins directory (its path).
+inline constexpr RK_UINT32 MSG_ERROR_AVPLAYER_PLUGIN_MISSING_2 = 0x230138F9;
+/// The AV player: the pipeline template file (its path) could not be read.
+inline constexpr RK_UINT32 MSG_ERROR_AVPLAYER_TEMPLATE_1 = 0x130138FA;
+/// The AV player: a stream transport (its scheme) is not supported.
+inline constexpr RK_UINT32 MSG_ERROR_AVPLAYER_TRANSPORT_1 = 0x130138FB;
+/// The AV player: a media pipeline (what failed) could not be set up.
+inline constexpr RK_UINT32 MSG_ERROR_AVPLAYER_PIPELINE_1 = 0x130138FC;
 
 /// Every number above, for the catalogue's check.
 inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
@@ -47,6 +57,11 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_DEVICE_CONFIGURATION_1,
                                              MSG_ERROR_SET_UPNP_CONFIGURATION_0,
                                              MSG_ERROR_RESET_PICTURE_QUALITY_0,
-                                             MSG_ERROR_WIDGET_NOT_FOUND_1};
+                                             MSG_ERROR_WIDGET_NOT_FOUND_1,
+                                             MSG_ERROR_AVPLAYER_FRAMEWORK_1,
+                                             MSG_ERROR_AVPLAYER_PLUGIN_MISSING_2,
+                                             MSG_ERROR_AVPLAYER_TEMPLATE_1,
+                                             MSG_ERROR_AVPLAYER_TRANSPORT_1,
+                                             MSG_ERROR_AVPLAYER_PIPELINE_1};
 
 #endif

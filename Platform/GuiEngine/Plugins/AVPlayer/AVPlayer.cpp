@@ -1,0 +1,124 @@
+// AVPlayer.cpp: the AV player plug-in "AVPlayer": stream parameters from a tile's granted stream, streams,
+// and the media framework loaded with the first stream.
+#include "AVStream.h"
+#include "AVStreamParams.h"
+#include "MediaHost.h"
+
+#include "System/AVPlayer.h"
+#include "System/GuiMessages.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/RkThrow.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtOS.h"
+
+#include "System/MediaQuality.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
+
+#include <QUrl>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kSource = "Source/AVPlayer";
+
+bool SameId(const char* given, const char* id) {
+  return given != nullptr && QString::fromLatin1(given).compare(QLatin1String(id), Qt::CaseInsensitive) == 0;
+}
+
+// The receiver of the granted session's transport. Only the scheme is ever put in a message:
+// the URL may carry the camera's credentials.
+AVReceiverSetup ReceiverFor(StreamParameters* params, COnlineDeviceObj* device) {
+  AVReceiverSetup setup;
+  CZtAutoRef<StreamSession> session(params->GetStreamSession(), 0);
+  const std::string transport =
+      session.IsEmpty() == 0 ? session->GetTransportURL() : params->GetTransportURL();
+  CZtAutoRef<MediaQuality> quality(params->GetMediaQuality(), 0);
+  if (quality.IsEmpty() == 0) setup.format = quality->GetMediaFormat();
+  const QUrl url(QString::fromStdString(transport), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("rtsp")) {
+    setup.kind = AVReceiverSetup::kRtsp;
+    setup.url = transport;
+  } else if (scheme == QLatin1String("rtp") && url.port() > 0 && !url.host().isEmpty()) {
+    setup.kind = AVReceiverSetup::kRtp;
+    setup.port = url.port();
+    setup.host = url.host().toStdString();
+    if (session.IsEmpty() == 0 && session->GetTransportUrlUseSourceAddress() != 0 && device != nullptr)
+      setup.sourceAddress = device->GetIPAddress().toStdString();
+  } else {
+    const std::string shown = scheme.isEmpty() ? std::string("(none)") : scheme.toStdString();
+    RkThrow<MSG_ERROR_AVPLAYER_TRANSPORT_1>(-7, kMsgGUIGen, __LINE__, kSource, shown.c_str());
+  }
+  return setup;
+}
+
+class AVPlayer : public ZtProcessWidePlugin<AVPlayer, IAVPlayer> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("AVPlayer"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+  void OnConsoleKeyboardChanged() override {
+    ZtOS::ZtWriteLog(ZtOS::LevelInfo, "%s", "AVPlayer: the console keyboard changed");
+  }
+  void RefreshConsoleKeyboard() override {
+    ZtOS::ZtWriteLog(ZtOS::LevelInfo, "%s", "AVPlayer: console keyboard refreshed");
+  }
+
+  IAVStreamParams* CreateVideoStreamParams(VideoOutputAgent* /*videoOutput*/,
+                                           StreamControlAgent* streamControl, StreamParameters* params,
+                                           COnlineDeviceObj* device, QWidget* renderSurface, QObject* tile,
+                                           const char* pipelineId) override {
+    if (!SameId(pipelineId, AVPLAYER::kVideoPipelineId))
+      RkThrowInvalidArg("pipelineId", "IAVPlayer::CreateVideoStreamParams", __LINE__, kSource);
+    RkAutoRef<MPF::IFramework> framework = m_host.Framework(
+        {"rtspReceiver.so", "rtpReceiver.so", "avDecoder.so", "replicator.so", "glRenderer.so"});
+    if (params == nullptr) RkThrowNullArg("params", "IAVPlayer::CreateVideoStreamParams", __LINE__, kSource);
+    if (renderSurface == nullptr)
+      RkThrowNullArg("renderSurface", "IAVPlayer::CreateVideoStreamParams", __LINE__, kSource);
+    return Make(AVPLAYER::VIDEO, AVPLAYER::kVideoPipelineId, params, device, streamControl, tile,
+                renderSurface, std::move(framework));
+  }
+
+  IAVStreamParams* CreateAudioStreamParams(AudioOutputAgent* /*audioOutput*/,
+                                           StreamControlAgent* streamControl, StreamParameters* params,
+                                           COnlineDeviceObj* device, QObject* tile,
+                                           const char* pipelineId) override {
+    if (!SameId(pipelineId, AVPLAYER::kAudioPipelineId))
+      RkThrowInvalidArg("pipelineId", "IAVPlayer::CreateAudioStreamParams", __LINE__, kSource);
+    RkAutoRef<MPF::IFramework> framework = m_host.Framework({"rtpReceiver.so", "avDecoder.so", "dspSink.so"});
+    if (params == nullptr) RkThrowNullArg("params", "IAVPlayer::CreateAudioStreamParams", __LINE__, kSource);
+    return Make(AVPLAYER::AUDIO, AVPLAYER::kAudioPipelineId, params, device, streamControl, tile, nullptr,
+                std::move(framework));
+  }
+
+  IAVStream* CreateAVStream() override { return new CAVStream(); }
+
+  IAVSyncGroup* GetSyncGroup(AVPLAYER::SYNC_GROUP_TYPE /*kind*/) override { return nullptr; }
+  IAVSyncGroup* CreateSyncGroup() override { return nullptr; }
+  void StopAll() override {}
+
+ private:
+  static IAVStreamParams* Make(AVPLAYER::MEDIA_TYPE type, const char* id, StreamParameters* params,
+                               COnlineDeviceObj* device, StreamControlAgent* streamControl, QObject* tile,
+                               QWidget* renderSurface, RkAutoRef<MPF::IFramework> framework) {
+    AVReceiverSetup receiver = ReceiverFor(params, device);
+    CZtAutoRef<StreamSession> session(params->GetStreamSession(), 0);
+    const bool recorded =
+        streamControl != nullptr && session.IsEmpty() == 0 && !session->GetStartTime().empty();
+    const std::string sessionId = session.IsEmpty() == 0 ? session->GetSessionId() : std::string();
+    return new CAVStreamParams(type, QString::fromLatin1(id), std::move(receiver), std::move(framework),
+                               streamControl, tile, renderSurface, recorded, sessionId);
+  }
+
+  CAVMediaHost m_host;
+};
+
+}  // namespace
+
+ZT_GUI_PLUGIN_ENTRY(AVPlayer)

@@ -1,0 +1,157 @@
+// PipelineBuilder.cpp: a pipeline of the player's templates, filled with the objects a stream brings.
+#include "PipelineBuilder.h"
+
+#include "System/GuiMessages.h"
+#include "System/RkThrow.h"
+#include "System/ZtOS.h"
+
+#include "MPF/SDK/ICollection.h"
+#include "MPF/SDK/IDevice.h"
+#include "MPF/SDK/IFactory.h"
+#include "MPF/SDK/ILink.h"
+#include "MPF/SDK/IMediaObject.h"
+#include "MPF/SDK/IObjectParams.h"
+#include "MPF/SDK/ITemplate.h"
+#include "MPF/SDK/PluginKeys.h"
+#include "RkCore/RkUuid.h"
+#include "RkFoundation/RkException.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+constexpr const char* kSource = "Source/PipelineBuilder";
+constexpr const char* kRtspReceiverClass = "03F699A0-CBA8-11DD-AD8B-0800200C9A66";
+constexpr const char* kRtpReceiverClass = "21C83EBF-4AB0-4812-BE88-9C7AF8C2EEDA";
+constexpr const char* kRendererClass = "E3D89277-0024-4FB9-B1D8-D5E451F57955";
+constexpr const char* kReplicatorClass = "87984D6C-44BD-4567-B81C-BBC60B7A5B6F";
+
+_RK_UUID Uuid(const char* text) {
+  _RK_UUID id{};
+  RkUuidFromString(text, &id);
+  return id;
+}
+
+template <class T>
+RkAutoRef<T> Face(RK_BASE::IRkUnknown* object) {
+  RkAutoRef<T> face;
+  if (object != nullptr) face.Query(object);
+  return face;
+}
+
+RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSetup& setup,
+                                      std::string* name) {
+  const bool rtsp = setup.kind == AVReceiverSetup::kRtsp;
+  *name = rtsp ? "RtspReceiver" : "RtpReceiver";
+  RkAutoRef<RK_BASE::IRkUnknown> made(
+      factory->CreateObject(Uuid(rtsp ? kRtspReceiverClass : kRtpReceiverClass)), 0);
+  RkAutoRef<MPF::IMediaObject> receiver = Face<MPF::IMediaObject>(made.RawPtr());
+  RkAutoRef<MPF::IObjectParams> params = Face<MPF::IObjectParams>(made.RawPtr());
+  params->BeginParams();
+  // The codec by the session's format name; the receivers map the name themselves.
+  if (!setup.format.empty()) params->SetString(MPF_PLUGINS::kParamInputCodecId, setup.format, 0);
+  if (rtsp) {
+    params->SetString(MPF_PLUGINS::kRTSPUrl, setup.url, 1);
+  } else {
+    params->SetUInt(MPF_PLUGINS::kRTPPort, static_cast<unsigned>(setup.port));
+    if (!setup.host.empty()) params->SetString(MPF_PLUGINS::kRTPDestAddress, setup.host, 0);
+    if (!setup.sourceAddress.empty())
+      params->SetString(MPF_PLUGINS::kRTPSourceAddress, setup.sourceAddress, 1);
+    params->SetString(MPF_PLUGINS::kParamInputCodecId, setup.format, 0);
+  }
+  params->EndParams();
+  return receiver;
+}
+
+RkAutoRef<MPF::IMediaObject> Renderer(MPF::IFramework* framework, QWidget* surface) {
+  const MPF::_DEVICE_CLASS video = MPF::DEVCLS_VIDEO_RENDER;
+  RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> devices(framework->GetDevices(&video, nullptr), 0);
+  if (!devices || devices->Count() < 1) return RkAutoRef<MPF::IMediaObject>();
+  RkAutoRef<RK_BASE::IRkUnknown> device(devices->Item(0), 0);
+  RkAutoRef<MPF::IFactory> factory = Face<MPF::IFactory>(device.RawPtr());
+  RkAutoRef<RK_BASE::IRkUnknown> made(factory->CreateObject(Uuid(kRendererClass)), 0);
+  RkAutoRef<MPF::IObjectParams> params = Face<MPF::IObjectParams>(made.RawPtr());
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  const int screen = surface->screen() != nullptr ? static_cast<int>(screens.indexOf(surface->screen())) : 0;
+  // One batch: the renderer places its window once, with every value known.
+  params->BeginParams();
+  params->SetInt("screen_number", screen < 0 ? 0 : screen);
+  params->SetString("window_handle", std::to_string(static_cast<unsigned long long>(surface->winId())), 1);
+  params->SetInt("left", 0);
+  params->SetInt("top", 0);
+  params->SetInt("width", surface->width());
+  params->SetInt("height", surface->height());
+  params->EndParams();
+  return Face<MPF::IMediaObject>(made.RawPtr());
+}
+
+}  // namespace
+
+void AVMediaCall(const char* what, const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const RK_BASE::RkException& e) {
+    // The media side's own text stays out of the log: a receiver's may quote its URL.
+    ZtOS::ZtWriteLog(ZtOS::LevelError, "AVPlayer: %s failed with media error %d of %s", what, e.GetErrorId(),
+                     e.GetModuleId());
+    RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource, what);
+  }
+}
+
+RkAutoRef<MPF::IPipeline> AVBuildPipeline(CAVStreamParams* params, RkAutoRef<CAVFrameTap>* tap) {
+  RkAutoRef<MPF::IPipeline> pipeline;
+  MPF::IFramework* framework = params->Framework();
+  RkAutoRef<MPF::IFactory> factory = Face<MPF::IFactory>(framework);
+  const std::string templateId = params->GetPipelineId().toStdString();
+  if (!factory) RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource, templateId.c_str());
+  RkAutoRef<MPF::ITemplate> made;
+  AVMediaCall(templateId.c_str(), [&] {
+    RkAutoRef<RK_BASE::IRkUnknown> object(factory->CreateObject(Uuid(templateId.c_str())), 0);
+    made = Face<MPF::ITemplate>(object.RawPtr());
+  });
+  if (!made) RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource, templateId.c_str());
+  AVMediaCall("receiver", [&] {
+    std::string name;
+    RkAutoRef<MPF::IMediaObject> receiver = Receiver(factory.RawPtr(), params->Receiver(), &name);
+    made->AddObject(receiver.RawPtr(), &name, 0);
+  });
+  if (params->GetMediaType() == AVPLAYER::VIDEO) {
+    QWidget* surface = params->RenderSurface().data();
+    RkAutoRef<MPF::IMediaObject> renderer;
+    if (surface != nullptr)
+      AVMediaCall(AVPLAYER::kRendererObjectName, [&] { renderer = Renderer(framework, surface); });
+    if (!renderer)
+      RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource,
+                                             AVPLAYER::kRendererObjectName);
+    AVMediaCall(AVPLAYER::kRendererObjectName, [&] {
+      const std::string name = AVPLAYER::kRendererObjectName;
+      made->AddObject(renderer.RawPtr(), &name, 0);
+    });
+    AVMediaCall("Replicator", [&] {
+      RkAutoRef<RK_BASE::IRkUnknown> object(factory->CreateObject(Uuid(kReplicatorClass)), 0);
+      RkAutoRef<MPF::IMediaObject> replicator = Face<MPF::IMediaObject>(object.RawPtr());
+      // A second output for the frame tap, beside the renderer's: the same kinds as the first.
+      RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> links(replicator->GetLinks(), 0);
+      RkAutoRef<RK_BASE::IRkUnknown> first(links->Item(1), 0);
+      RkAutoRef<MPF::ILink> output = Face<MPF::ILink>(first.RawPtr());
+      // The link's own list, lent: no reference comes with it.
+      replicator->AddLink(MPF::LINKTYPE_OUTPUT, output->GetMediaTypes());
+      const std::string name = "Replicator";
+      made->AddObject(replicator.RawPtr(), &name, 0);
+    });
+    AVMediaCall(CAVFrameTap::kName, [&] {
+      RkAutoRef<CAVFrameTap> made_tap(new CAVFrameTap(factory.RawPtr(), params->Relay(),
+                                                      QString::fromStdString(params->Receiver().format)),
+                                      0);
+      const std::string name = CAVFrameTap::kName;
+      made->AddObject(made_tap.RawPtr(), &name, 0);
+      *tap = made_tap;
+    });
+  }
+  AVMediaCall(templateId.c_str(), [&] { pipeline.RawPtrAssign(made->Build(), 0); });
+  if (!pipeline)
+    RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource, templateId.c_str());
+  return pipeline;
+}
