@@ -3,6 +3,7 @@
 #define ZT_GUIENGINE_GUITHREADCALL_H
 
 #include "System/GuiEvents.h"
+#include "System/GuiThreadPost.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -21,8 +22,5 @@ class GuiThreadCall : public QEvent {
  private:
   std::function<void()> m_work;
 };
-
-/// Posts `work` to run on the GUI thread of `app`; false, nothing posted, without an application.
-bool PostToGuiThread(QCoreApplication* app, std::function<void()> work);
 
 #endif

@@ -2,6 +2,7 @@
 #include "EventRelay.h"
 
 #include "System/AVPlayerEvents.h"
+#include "System/GuiThreadPost.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>
@@ -35,8 +36,7 @@ void CAVEventRelay::QueueFlushLocked() {
   if (m_flushQueued || app == nullptr) return;
   m_flushQueued = true;
   std::shared_ptr<CAVEventRelay> self = shared_from_this();
-  QMetaObject::invokeMethod(
-      app, [self] { self->Flush(); }, Qt::QueuedConnection);
+  PostToGuiThread(app, [self] { self->Flush(); });
 }
 
 void CAVEventRelay::Flush() {
