@@ -155,7 +155,7 @@ TEST_P(AVPlayerDisplayTest, TheTileHearsTheStreamThenRisingFrameTimesUntilTheSto
   // Frames go on while the GUI thread is busy: one frame time waits for the tile, the newest.
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   const size_t before = tile.times.size();
-  QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+  QCoreApplication::sendPostedEvents(nullptr, ZtGuiEvent::kGuiThreadCall);
   QCoreApplication::sendPostedEvents(&tile, ZtGuiEvent::kMPFDateTime);
   EXPECT_EQ(tile.times.size(), before + 1);
 
