@@ -12,6 +12,7 @@
 
 #include "GuiTesting/GuiTestHost.h"
 #include "PeerProcess.h"
+#include "TileStandIn.h"
 
 #include <QApplication>
 #include <QImage>
@@ -30,38 +31,6 @@
 using rtsptest::PeerProcess;
 
 namespace {
-
-/// The tile's stand-in: records what the player posts to it.
-class TileStandIn : public QObject, public IZtComm {
-  Q_OBJECT
-  Q_INTERFACES(IZtComm)
-
- public:
-  struct Info {
-    unsigned width;
-    unsigned height;
-    QString format;
-  };
-  std::vector<Info> infos;
-  std::vector<TIME_INFO> times;
-  int events = 0;
-
- protected:
-  bool event(QEvent* e) override {
-    if (e->type() == ZtGuiEvent::kMPFStreamInfoUpdate) {
-      auto* u = static_cast<GUIMPFStreamInfoUpdate*>(e);
-      infos.push_back({u->_frameWidth, u->_frameHeight, u->_frameFormat});
-      ++events;
-      return true;
-    }
-    if (e->type() == ZtGuiEvent::kMPFDateTime) {
-      times.push_back(static_cast<GUIMPFDateTime*>(e)->m_time);
-      ++events;
-      return true;
-    }
-    return QObject::event(e);
-  }
-};
 
 CZtAutoRef<StreamParameters> Granted(const std::string& url, const char* format) {
   CZtAutoRef<StreamParameters> params(new StreamParameters(), 0);
@@ -184,5 +153,3 @@ TEST_P(AVPlayerDisplayTest, ATileDeletedDuringPlaybackHearsNothing) {
 INSTANTIATE_TEST_SUITE_P(Cameras, AVPlayerDisplayTest, ::testing::Values("h264", "mpeg4"));
 
 }  // namespace
-
-#include "AVPlayerDisplayTest.moc"
