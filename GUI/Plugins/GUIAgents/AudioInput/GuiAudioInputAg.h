@@ -120,7 +120,6 @@ class CGuiAudioInputAg : public ZtPerRequestPlugin<CGuiAudioInputAg, CGuiBaseAg>
   QLabel* m_pFormatLabel = nullptr;
   QLabel* m_pSampleRateLabel = nullptr;
   RK_BOOL m_bWidgetActive = 0;
-  COnlineDeviceObj* m_pOnlineDeviceObj = nullptr;
   CZtAutoRef<AudioInputAgent> m_pAgent;
   CGuiAudioInputAsync* m_pAsyncHandler;
   // Moved on by every query of the group box; never 0.

@@ -141,7 +141,6 @@ class CGuiAudioOutputAg : public ZtPerRequestPlugin<CGuiAudioOutputAg, CGuiBaseA
   QLabel* m_pFormatLabel = nullptr;
   QLabel* m_pSampleRateLabel = nullptr;
   RK_BOOL m_bWidgetActive = 0;
-  COnlineDeviceObj* m_pOnlineDeviceObj = nullptr;
   CZtAutoRef<AudioOutputAgent> m_pAgent;
   CGuiAudioOutputAsync* m_pAsyncHandler;
   // Moved on by every query of the group box; never 0.
