@@ -347,7 +347,9 @@ TEST_F(SmEventsTest,
 
   // Three polls unanswered: the source is dropped, its batches refused.
   source.answer = false;
-  ASSERT_TRUE(smtest::WaitFor([&] { return source.Polls().size() >= 5; }, 60));
+  // Each unanswered poll may hold the router for its whole 15 s time-out, and
+  // a loaded ThreadSanitizer run has taken more than 60 s for the three.
+  ASSERT_TRUE(smtest::WaitFor([&] { return source.Polls().size() >= 5; }, 150));
   request->SetSequenceNumber(0);
   ASSERT_TRUE(smtest::WaitFor(
       [&] { return zttest::FaultFrom([&] { router->LogEventsSync(request.ptr, &events, 0); }).code == -3; },
