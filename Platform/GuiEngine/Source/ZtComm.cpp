@@ -1,51 +1,13 @@
 // ZtComm.cpp: the event registry GUI plug-ins embed to pass Qt events to each other synchronously.
 #include "System/ZtComm.h"
+#include "System/ZtRecursiveLocker.h"
 
 #include <iterator>
-
-#if defined(__SANITIZE_THREAD__)
-#define ZT_ZTCOMM_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZT_ZTCOMM_TSAN 1
-#endif
-#endif
-#ifdef ZT_ZTCOMM_TSAN
-extern "C" void __tsan_acquire(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
-extern "C" void __tsan_release(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
-#endif
-
-namespace {
-
-// Holds the registry's lock as QMutexLocker does. Qt's mutexes are not instrumented, so under
-// ThreadSanitizer each hand-over of the registry between threads is also told to the checker.
-class RegistryLock {
- public:
-  explicit RegistryLock(QRecursiveMutex* mutex) : m_mutex(mutex) {
-    m_mutex->lock();
-#ifdef ZT_ZTCOMM_TSAN
-    __tsan_acquire(m_mutex);
-#endif
-  }
-  ~RegistryLock() {
-#ifdef ZT_ZTCOMM_TSAN
-    __tsan_release(m_mutex);
-#endif
-    m_mutex->unlock();
-  }
-  RegistryLock(const RegistryLock&) = delete;
-  RegistryLock& operator=(const RegistryLock&) = delete;
-
- private:
-  QRecursiveMutex* m_mutex;
-};
-
-}  // namespace
 
 IZtComm::~IZtComm() = default;
 
 QList<int> IZtComm::getEventId() {
-  RegistryLock lock(&m_ZtCommMutex);
+  ZtRecursiveLocker lock(&m_ZtCommMutex);
   // A copy of its own, not one sharing the registry's buffer: the caller drops it outside the lock,
   // and Qt tells whether a buffer is still shared by a relaxed count that orders nothing, so the
   // next addEventId could grow the buffer in place as the caller lets go of it.
@@ -53,17 +15,17 @@ QList<int> IZtComm::getEventId() {
 }
 
 void IZtComm::addEventId(int eventId) {
-  RegistryLock lock(&m_ZtCommMutex);
+  ZtRecursiveLocker lock(&m_ZtCommMutex);
   m_eventIds.append(eventId);
 }
 
 void IZtComm::regClient(int eventId, IZtComm* pClient) {
-  RegistryLock lock(&m_ZtCommMutex);
+  ZtRecursiveLocker lock(&m_ZtCommMutex);
   m_clients[eventId].append(pClient);
 }
 
 void IZtComm::unRegClient(int eventId, IZtComm* pClient) {
-  RegistryLock lock(&m_ZtCommMutex);
+  ZtRecursiveLocker lock(&m_ZtCommMutex);
   m_it = m_clients.find(eventId);
   if (m_it == m_clients.end()) return;
   m_it->removeOne(pClient);
@@ -72,7 +34,7 @@ void IZtComm::unRegClient(int eventId, IZtComm* pClient) {
 }
 
 void IZtComm::unRegClientAll(IZtComm* pClient) {
-  RegistryLock lock(&m_ZtCommMutex);
+  ZtRecursiveLocker lock(&m_ZtCommMutex);
   for (m_it = m_clients.begin(); m_it != m_clients.end();) {
     m_it->removeOne(pClient);
     m_it = m_it->isEmpty() ? m_clients.erase(m_it) : std::next(m_it);
@@ -80,13 +42,13 @@ void IZtComm::unRegClientAll(IZtComm* pClient) {
 }
 
 RK_BOOL IZtComm::hasClient(int eventId) {
-  RegistryLock lock(&m_ZtCommMutex);
+  ZtRecursiveLocker lock(&m_ZtCommMutex);
   return m_clients.contains(eventId) ? 1 : 0;
 }
 
 void IZtComm::notify(int eventId, QEvent* e) {
   {
-    RegistryLock lock(&m_ZtCommMutex);
+    ZtRecursiveLocker lock(&m_ZtCommMutex);
     m_it = m_clients.find(eventId);
     if (m_it != m_clients.end()) {
       // The walk runs over a copy of its own: a client that registers,

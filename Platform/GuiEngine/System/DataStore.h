@@ -6,6 +6,7 @@
 #include "System/Preferences.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/ZtPtrList.h"
+#include "System/ZtRecursiveLocker.h"
 #include "System/ZtViewService.h"
 
 #include <QMap>
@@ -20,50 +21,8 @@
 
 #include <atomic>
 
-#if defined(__SANITIZE_THREAD__)
-#define ZT_ONLINE_LIST_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZT_ONLINE_LIST_TSAN 1
-#endif
-#endif
-#ifdef ZT_ONLINE_LIST_TSAN
-extern "C" void __tsan_acquire(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
-extern "C" void __tsan_release(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
-#endif
-
-/// Holds the online list's mutex as QMutexLocker does. Qt's mutexes are not instrumented, so under
-/// ThreadSanitizer the locker also tells the checker of each hand-over; lock the list through it.
-/// A null mutex is not locked.
-class ZtOnlineListLocker {
- public:
-  explicit ZtOnlineListLocker(QRecursiveMutex* mutex) : m_mutex(mutex) { relock(); }
-  ~ZtOnlineListLocker() {
-    if (m_locked) unlock();
-  }
-  ZtOnlineListLocker(const ZtOnlineListLocker&) = delete;
-  ZtOnlineListLocker& operator=(const ZtOnlineListLocker&) = delete;
-  void unlock() {
-    if (m_mutex == nullptr) return;
-#ifdef ZT_ONLINE_LIST_TSAN
-    __tsan_release(m_mutex);
-#endif
-    m_mutex->unlock();
-    m_locked = false;
-  }
-  void relock() {
-    if (m_mutex == nullptr) return;
-    m_mutex->lock();
-#ifdef ZT_ONLINE_LIST_TSAN
-    __tsan_acquire(m_mutex);
-#endif
-    m_locked = true;
-  }
-
- private:
-  QRecursiveMutex* m_mutex;
-  bool m_locked = false;
-};
+/// The online list is locked through it.
+using ZtOnlineListLocker = ZtRecursiveLocker;
 
 class CPTZCtrlDlg;
 class VideoPair;
