@@ -286,7 +286,7 @@ void CGuiAudioOutputAg::AddWidget(COnlineDeviceObj* pOnlineDeviceObj, QWidget* p
   SetDevice(pOnlineDeviceObj);
   HoldAgent(nullptr);
   // Replies to an earlier query (another device's, perhaps) now carry a stale number.
-  m_transactionId = m_transactionId == 0xFFFFFFFFu ? 1 : m_transactionId + 1;
+  m_transactionId = ZtMediaEvents::NextTransactionId(m_transactionId);
   m_pAsyncHandler->SetAsyncId(m_transactionId);
   try {
     QueryAsync(nullptr, m_pAsyncHandler);

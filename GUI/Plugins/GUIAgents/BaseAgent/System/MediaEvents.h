@@ -38,6 +38,10 @@ inline void Post(QObject* owner, QEvent* event) {
 /// Called by the owner before it reads a posted event, or deletes one unread.
 inline void Arrived() { std::lock_guard<std::mutex> lock(HandOverMutex()); }
 
+/// The transaction number after `id`. 0 is never handed out: a sink starts there, so a reply
+/// stamped 0 belongs to no query; after the last 32-bit number the count starts again at 1.
+constexpr RK_UINT32 NextTransactionId(RK_UINT32 id) { return id == 0xFFFFFFFFu ? 1 : id + 1; }
+
 }  // namespace ZtMediaEvents
 
 /// The catalog of an asynchronous "Query". The event holds one reference to it from its creation
