@@ -36,10 +36,10 @@ bool IsIpv4(const std::string& text) {
   return inet_pton(AF_INET, text.c_str(), &parsed) == 1;
 }
 
-// The receivers' name of a session's media format: the devices name G.711 both ways. An audio
-// session that names none is G.711, the one audio codec the audio pipeline plays.
+// The receivers know the devices' format names. An audio session that names none is G.711, the
+// one audio codec the audio pipeline plays; a receiver would otherwise take it for H.264.
 std::string CodecName(const std::string& format, AVPLAYER::MEDIA_TYPE type) {
-  if (format == "G.711" || (format.empty() && type == AVPLAYER::AUDIO)) return "G711";
+  if (format.empty() && type == AVPLAYER::AUDIO) return "G711";
   return format;
 }
 

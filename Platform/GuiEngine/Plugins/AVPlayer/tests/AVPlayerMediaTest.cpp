@@ -73,10 +73,28 @@ CZtAutoRef<StreamParameters> GrantedAudio(int port) {
 // ffmpeg on loopback, from `from`, to the console's port. The RTP muxer keeps the parameter sets out
 // of band; dump_extra puts them before every key frame.
 std::unique_ptr<PeerProcess> SendVideo(int port, const std::string& from) {
-  return std::make_unique<PeerProcess>(std::vector<std::string>{
-      kFfmpeg, "-loglevel", "error", "-re", "-f", "lavfi", "-i", "testsrc2=size=640x480:rate=25", "-t", "60",
-      "-c:v", "libx264", "-bf", "0", "-g", "25", "-bsf:v", "dump_extra", "-f", "rtp",
-      "rtp://127.0.0.1:" + std::to_string(port) + "?localaddr=" + from});
+  return std::make_unique<PeerProcess>(
+      std::vector<std::string>{kFfmpeg,
+                               "-loglevel",
+                               "error",
+                               "-re",
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               "testsrc2=size=640x480:rate=25",
+                               "-t",
+                               "60",
+                               "-c:v",
+                               "libx264",
+                               "-bf",
+                               "0",
+                               "-g",
+                               "25",
+                               "-bsf:v",
+                               "dump_extra",
+                               "-f",
+                               "rtp",
+                               "rtp://127.0.0.1:" + std::to_string(port) + "?localaddr=" + from});
 }
 
 std::unique_ptr<PeerProcess> SendAudio(int port) {
@@ -131,8 +149,8 @@ class AVPlayerMediaTest : public ::testing::Test {
   void StartVideo(COnlineDeviceObj& device, int port, TileStandIn* tile) {
     CZtAutoRef<StreamParameters> granted = GrantedVideo(port);
     CZtAutoRef<IAVStreamParams> params(
-        m_player->CreateVideoStreamParams(nullptr, nullptr, granted.Raw(), &device,
-                                          m_surface, tile, AVPLAYER::kVideoPipelineId),
+        m_player->CreateVideoStreamParams(nullptr, nullptr, granted.Raw(), &device, m_surface, tile,
+                                          AVPLAYER::kVideoPipelineId),
         0);
     if (m_stream.IsEmpty() != 0) m_stream = CZtAutoRef<IAVStream>(m_player->CreateAVStream(), 0);
     m_stream->AddAsActive(params.Raw());
@@ -189,7 +207,9 @@ INSTANTIATE_TEST_SUITE_P(Senders, AVPlayerDirectRtpTest,
                          ::testing::Values(SourceCase{"FromTheDevice", "127.0.0.1", "127.0.0.1", true},
                                            SourceCase{"DeviceElsewhere", "127.0.0.2", "127.0.0.1", false},
                                            SourceCase{"SenderElsewhere", "127.0.0.1", "127.0.0.2", false}),
-                         [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SourceCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Run only in the child the next test starts with libaoss preloaded and the ALSA file PCM set up.
 TEST_F(AVPlayerMediaTest, AudioChildPlaysThenDisconnectsTheAudio) {
@@ -208,8 +228,8 @@ TEST_F(AVPlayerMediaTest, AudioChildPlaysThenDisconnectsTheAudio) {
     EXPECT_FALSE(m_stream->HasVideoAndAudioPipelines());
     CZtAutoRef<StreamParameters> granted = GrantedAudio(audioPort.Port());
     CZtAutoRef<IAVStreamParams> params(
-        m_player->CreateAudioStreamParams(nullptr, nullptr, granted.Raw(), &device,
-                                          &tile, AVPLAYER::kAudioPipelineId),
+        m_player->CreateAudioStreamParams(nullptr, nullptr, granted.Raw(), &device, &tile,
+                                          AVPLAYER::kAudioPipelineId),
         0);
     m_stream->Add(params.Raw());
     audio = CZtAutoRef<IAVAudioMediaController>(m_stream->GetAVAudioMediaController(), 0);
@@ -227,7 +247,8 @@ TEST_F(AVPlayerMediaTest, AudioChildPlaysThenDisconnectsTheAudio) {
   std::unique_ptr<PeerProcess> sound = SendAudio(audioPort.Port());
   ASSERT_TRUE(video->Started() && sound->Started());
   // A second of sound: 8000 samples of 16 bits.
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return SizeOf(out) >= 16000; }, 30)) << SizeOf(out) << " bytes played";
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return SizeOf(out) >= 16000; }, 30))
+      << SizeOf(out) << " bytes played";
   ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() >= 3; }, 30)) << tile.times.size();
 
   m_stream->DisconnectAudioPipeline();
@@ -257,7 +278,8 @@ TEST(AVPlayerAudioTest, AudioReachesTheSoundDeviceAndLeavesTheVideoPlaying) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string entry(*e);
-    if (entry.rfind("HOME=", 0) == 0 || entry.rfind("LD_PRELOAD=", 0) == 0 || entry.rfind("ASAN_OPTIONS=", 0) == 0)
+    if (entry.rfind("HOME=", 0) == 0 || entry.rfind("LD_PRELOAD=", 0) == 0 ||
+        entry.rfind("ASAN_OPTIONS=", 0) == 0)
       continue;
     env.push_back(entry);
   }
