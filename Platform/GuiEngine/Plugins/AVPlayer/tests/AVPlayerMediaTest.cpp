@@ -26,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,8 @@ std::unique_ptr<PeerProcess> SendVideo(int port, const std::string& from) {
       std::vector<std::string>{kFfmpeg,
                                "-loglevel",
                                "error",
+                               "-progress",
+                               "pipe:1",
                                "-re",
                                "-f",
                                "lavfi",
@@ -102,6 +105,17 @@ std::unique_ptr<PeerProcess> SendAudio(int port) {
       kFfmpeg, "-loglevel", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000", "-t",
       "60", "-c:a", "pcm_mulaw", "-ar", "8000", "-ac", "1", "-f", "rtp",
       "rtp://127.0.0.1:" + std::to_string(port) + "?localaddr=127.0.0.1"});
+}
+
+// Waits until ffmpeg reports `frames` frames sent, running the GUI thread's events meanwhile.
+bool Sent(PeerProcess& ffmpeg, int frames, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::string line;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ffmpeg.WaitFor("frame=", 200, &line) && std::atoi(line.c_str() + 6) >= frames) return true;
+    GuiTestHost::RunPostedEvents();
+  }
+  return false;
 }
 
 std::uintmax_t SizeOf(const std::string& path) {
@@ -196,9 +210,10 @@ TEST_P(AVPlayerDirectRtpTest, OnlyTheDevicesOwnPacketsAreDrawn) {
     EXPECT_EQ(tile.infos.front().width, 640u);
     EXPECT_EQ(tile.infos.front().height, 480u);
   } else {
-    // A key frame leaves ffmpeg every second: four seconds would show one taken.
-    GuiTestHost::WaitFor([] { return false; }, 4);
-    EXPECT_FALSE(ffmpeg->Wait(0)) << "ffmpeg stopped sending early";
+    // A key frame leaves ffmpeg every second: three of them, and a second to decode, would show one
+    // taken however slowly ffmpeg starts.
+    ASSERT_TRUE(Sent(*ffmpeg, 75, 30)) << "ffmpeg sent nothing";
+    GuiTestHost::WaitFor([] { return false; }, 1);
     EXPECT_EQ(tile.events, 0) << "a frame from another address was drawn";
   }
 }
