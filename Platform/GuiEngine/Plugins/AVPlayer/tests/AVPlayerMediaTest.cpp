@@ -112,7 +112,8 @@ bool Sent(PeerProcess& ffmpeg, int frames, int seconds) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   std::string line;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (ffmpeg.WaitFor("frame=", 200, &line) && std::atoi(line.c_str() + 6) >= frames) return true;
+    if (ffmpeg.WaitFor("frame=", 200, &line) && std::strtol(line.c_str() + 6, nullptr, 10) >= frames)
+      return true;
     GuiTestHost::RunPostedEvents();
   }
   return false;
