@@ -17,6 +17,8 @@
 
 #include <QUrl>
 
+#include <arpa/inet.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,26 +31,46 @@ bool SameId(const char* given, const char* id) {
   return given != nullptr && QString::fromLatin1(given).compare(QLatin1String(id), Qt::CaseInsensitive) == 0;
 }
 
+bool IsIpv4(const std::string& text) {
+  in_addr parsed{};
+  return inet_pton(AF_INET, text.c_str(), &parsed) == 1;
+}
+
+// The receivers know the devices' format names. An audio session that names none is G.711, the
+// one audio codec the audio pipeline plays; a receiver would otherwise take it for H.264.
+std::string CodecName(const std::string& format, AVPLAYER::MEDIA_TYPE type) {
+  if (format.empty() && type == AVPLAYER::AUDIO) return "G711";
+  return format;
+}
+
 // The receiver of the granted session's transport. Only the scheme is ever put in a message:
-// the URL may carry the camera's credentials.
-AVReceiverSetup ReceiverFor(StreamParameters* params, COnlineDeviceObj* device) {
+// the URL may carry the camera's credentials. Audio comes over plain RTP only: its template
+// holds no RTSP receiver.
+AVReceiverSetup ReceiverFor(StreamParameters* params, COnlineDeviceObj* device, AVPLAYER::MEDIA_TYPE type) {
   AVReceiverSetup setup;
   CZtAutoRef<StreamSession> session(params->GetStreamSession(), 0);
   const std::string transport =
       session.IsEmpty() == 0 ? session->GetTransportURL() : params->GetTransportURL();
   CZtAutoRef<MediaQuality> quality(params->GetMediaQuality(), 0);
-  if (quality.IsEmpty() == 0) setup.format = quality->GetMediaFormat();
+  setup.format = CodecName(quality.IsEmpty() == 0 ? quality->GetMediaFormat() : std::string(), type);
   const QUrl url(QString::fromStdString(transport), QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
-  if (scheme == QLatin1String("rtsp")) {
+  if (scheme == QLatin1String("rtsp") && type == AVPLAYER::VIDEO) {
     setup.kind = AVReceiverSetup::kRtsp;
     setup.url = transport;
   } else if (scheme == QLatin1String("rtp") && url.port() > 0 && !url.host().isEmpty()) {
     setup.kind = AVReceiverSetup::kRtp;
     setup.port = url.port();
-    setup.host = url.host().toStdString();
-    if (session.IsEmpty() == 0 && session->GetTransportUrlUseSourceAddress() != 0 && device != nullptr)
-      setup.sourceAddress = device->GetIPAddress().toStdString();
+    // A host name leaves the port bound on every address: the receivers take addresses only.
+    if (IsIpv4(url.host().toStdString())) setup.host = url.host().toStdString();
+    if (session.IsEmpty() == 0 && session->GetTransportUrlUseSourceAddress() != 0) {
+      // The device sends from its own address: anything else on the port is not the camera's.
+      // Without a usable address the stream would take any sender, so it is refused.
+      const std::string address = device != nullptr ? device->GetIPAddress().toStdString() : std::string();
+      if (!IsIpv4(address))
+        RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-7, kMsgGUIGen, __LINE__, kSource, "rtp_source_address");
+      setup.sourceAddress = address;
+    }
   } else {
     const std::string shown = scheme.isEmpty() ? std::string("(none)") : scheme.toStdString();
     RkThrow<MSG_ERROR_AVPLAYER_TRANSPORT_1>(-7, kMsgGUIGen, __LINE__, kSource, shown.c_str());
@@ -107,7 +129,7 @@ class AVPlayer : public ZtProcessWidePlugin<AVPlayer, IAVPlayer> {
   static IAVStreamParams* Make(AVPLAYER::MEDIA_TYPE type, const char* id, StreamParameters* params,
                                COnlineDeviceObj* device, StreamControlAgent* streamControl, QObject* tile,
                                QWidget* renderSurface, RkAutoRef<MPF::IFramework> framework) {
-    AVReceiverSetup receiver = ReceiverFor(params, device);
+    AVReceiverSetup receiver = ReceiverFor(params, device, type);
     CZtAutoRef<StreamSession> session(params->GetStreamSession(), 0);
     const bool recorded =
         streamControl != nullptr && session.IsEmpty() == 0 && !session->GetStartTime().empty();

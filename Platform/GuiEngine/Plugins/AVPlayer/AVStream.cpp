@@ -295,7 +295,15 @@ void CAVStream::SetParams(AVPLAYER::MEDIA_TYPE type, const char* objectName,
 bool CAVStream::HasPipelineType(AVPLAYER::MEDIA_TYPE type) { return static_cast<bool>(PipelineOf(type)); }
 
 bool CAVStream::HasVideoAndAudioPipelines() {
-  return HasPipelineType(AVPLAYER::VIDEO) && HasPipelineType(AVPLAYER::AUDIO);
+  // One look at the list: a pipeline replaced or disconnected meanwhile cannot mix two states.
+  QMutexLocker lock(&m_mutex);
+  bool video = false;
+  bool audio = false;
+  for (const Pipeline& p : m_pipelines) {
+    video = video || TypeOf(p.params) == AVPLAYER::VIDEO;
+    audio = audio || TypeOf(p.params) == AVPLAYER::AUDIO;
+  }
+  return video && audio;
 }
 
 bool CAVStream::IsSynced() { return false; }
@@ -321,8 +329,16 @@ void CAVStream::Snapshot(QImage& image) {
 }
 
 bool CAVStream::IsPlaying() {
-  QMutexLocker lock(&m_mutex);
-  for (const Pipeline& p : m_pipelines)
-    if (TypeOf(p.params) == AVPLAYER::AUDIO) return !p.frozen;
+  for (const Pipeline& p : Pipelines()) {
+    if (TypeOf(p.params) != AVPLAYER::AUDIO) continue;
+    if (p.frozen) return false;
+    // The pipeline's own state: a pause or a failed run leaves it not running.
+    try {
+      RkAutoRef<MPF::IMediaControl> control = Face<MPF::IMediaControl>(p.pipeline.RawPtr());
+      return control && control->GetState() == MPF::OBJSTATE_RUNNING;
+    } catch (const RK_BASE::RkException&) {
+      return false;
+    }
+  }
   return false;
 }

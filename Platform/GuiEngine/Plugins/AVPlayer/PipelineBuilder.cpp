@@ -41,6 +41,9 @@ RkAutoRef<T> Face(RK_BASE::IRkUnknown* object) {
   return face;
 }
 
+// Seconds without a packet after which a plain RTP receiver reports the stream lost.
+constexpr unsigned kRtpNoPacketTimeout = 10;
+
 RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSetup& setup,
                                       std::string* name) {
   const bool rtsp = setup.kind == AVReceiverSetup::kRtsp;
@@ -56,10 +59,14 @@ RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSe
     params->SetString(MPF_PLUGINS::kRTSPUrl, setup.url, 1);
   } else {
     params->SetUInt(MPF_PLUGINS::kRTPPort, static_cast<unsigned>(setup.port));
-    if (!setup.host.empty()) params->SetString(MPF_PLUGINS::kRTPDestAddress, setup.host, 0);
+    // This console's address, or the multicast group the receiver then joins.
+    if (!setup.host.empty()) params->SetString(MPF_PLUGINS::kRTPDestAddress, setup.host, 1);
     if (!setup.sourceAddress.empty())
       params->SetString(MPF_PLUGINS::kRTPSourceAddress, setup.sourceAddress, 1);
-    params->SetString(MPF_PLUGINS::kParamInputCodecId, setup.format, 0);
+    params->SetUInt(MPF_PLUGINS::kRTPNoPacketTimeout, kRtpNoPacketTimeout);
+    // G.711 mu-law has its static payload type; the video codecs' types are dynamic and known to
+    // the sender only. Not every receiver reads it, hence not strict.
+    if (setup.format == "G711") params->SetString(MPF_PLUGINS::kRTPPayloadType, "0", 0);
   }
   params->EndParams();
   return receiver;

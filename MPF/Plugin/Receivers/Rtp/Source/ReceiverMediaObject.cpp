@@ -378,7 +378,7 @@ void ReceiverMediaObject::_ProcessSourceData() {
         session->DeletePacket(packet);
         continue;
       }
-      const bool marker = packet->HasMarker();
+      const bool marker = m_list->EndsFrame(packet);
       bool stored = false;
       try {
         stored = m_list->InsertPacket(packet);

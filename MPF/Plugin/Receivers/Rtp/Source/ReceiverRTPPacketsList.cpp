@@ -94,6 +94,12 @@ void ReceiverRTPPacketsList::SetCodecId(MEDIA_PARSER::_MEDIA_TYPE codec) {
                       static_cast<int>(codec), m_owner->ObjectLogName().c_str());
 }
 
+bool ReceiverRTPPacketsList::EndsFrame(const RTSPAUX::RTPPacket* packet) {
+  // The codec a frame's first bytes revealed may be set meanwhile by GetFrame.
+  Guard guard(m_lock);
+  return packet->HasMarker() || m_codec == MEDIA_PARSER::MEDIA_TYPE_PCM_MULAW;
+}
+
 void ReceiverRTPPacketsList::SetOstrelNvrWorkaround(int on) { m_byteStream = on; }
 
 void ReceiverRTPPacketsList::SetMaxListSize(unsigned limit) {
@@ -166,7 +172,7 @@ bool ReceiverRTPPacketsList::_DeleteFrame(bool* complete) {
   bool marker = false;
   while (RTSPAUX::RTPPacket* packet = _GetFrontPacket(nullptr)) {
     dropped = true;
-    marker = packet->HasMarker();
+    marker = EndsFrame(packet);
     _DeletePacket(packet);
     if (marker) break;
   }
@@ -242,7 +248,7 @@ unsigned ReceiverRTPPacketsList::_GetNextFrameSize() {
   unsigned size = 0;
   for (const RTSPAUX::RTPPacket* packet : m_packets) {
     size += static_cast<unsigned>(packet->GetPayloadLength()) + 4;
-    if (packet->HasMarker()) return size;
+    if (EndsFrame(packet)) return size;
   }
   return 0;
 }
@@ -261,7 +267,7 @@ void ReceiverRTPPacketsList::_ProcessHeaderExtensions(const RTSPAUX::RTPPacket* 
 
 void ReceiverRTPPacketsList::_DropRestOfFrame() {
   while (RTSPAUX::RTPPacket* packet = _GetFrontPacket(nullptr)) {
-    const bool marker = packet->HasMarker();
+    const bool marker = EndsFrame(packet);
     _DeletePacket(packet);
     if (marker) break;
   }
@@ -314,7 +320,7 @@ RkAutoRef<MPF::IBuffer> ReceiverRTPPacketsList::GetFrame(RTSPAUX::RTPSession* se
     m_assembledKnown = 1;
     const uint8_t* payload = packet->GetPayloadData();
     const size_t p = packet->GetPayloadLength();
-    const bool marker = packet->HasMarker();
+    const bool marker = EndsFrame(packet);
     if (p == 0) {
       _DeletePacket(packet);
       m_afterFailure = true;

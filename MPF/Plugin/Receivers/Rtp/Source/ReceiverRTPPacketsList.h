@@ -69,6 +69,9 @@ class ReceiverRTPPacketsList {
   RkAutoRef<MPF::IBuffer> GetFrame(RTSPAUX::RTPSession* session, _RTPInfo* info);
   void DeleteFrame(RTSPAUX::RTPSession* session);
   void DeletePackets();
+  /// Whether `packet` is the last of its frame: its marker, or any G.711 packet (an audio
+  /// sender marks only the first packet of a talk spurt, and each packet is whole).
+  bool EndsFrame(const RTSPAUX::RTPPacket* packet);
 
  private:
   RTSPAUX::RTPPacket* _GetFrontPacket(bool* gap);

@@ -598,6 +598,23 @@ TEST_F(RtpReceiverTest, NalUnitsLeaveOneByOne) {
   EXPECT_EQ(got[2].data, StartCoded({0x65, 0x88}));
 }
 
+// A G.711 sender marks only a talk spurt's first packet: every packet is a whole frame of its own.
+TEST_F(RtpReceiverTest, MuLawPacketsLeaveOneByOneWithoutMarkers) {
+  ConnectSink();
+  Set({{MPF_PLUGINS::kParamInputCodecId, "G711"}, {MPF_PLUGINS::kRTPDestAddress, "127.0.0.1"}},
+      {{MPF_PLUGINS::kRTPPort, m_port}});
+  Control()->Run(1.0F);
+  Sender sender;
+  ASSERT_TRUE(sender.Bound());
+  for (uint16_t s = 7; s < 10; ++s)
+    ASSERT_TRUE(
+        sender.Send(m_port, Datagram(Packet(s, s == 7, Bytes(160, static_cast<unsigned char>(s)), 0))));
+  const auto got = m_sink->WaitFor(3, 5000);
+  ASSERT_EQ(got.size(), 3u);
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i].data, Bytes(160, static_cast<unsigned char>(7 + i))) << i;
+}
+
 // The first frame after every run from stopped is dropped when asked; a frame the output
 // refused is written again before newer ones.
 TEST_F(RtpReceiverTest, FirstFrameDropAndRefusedFrames) {

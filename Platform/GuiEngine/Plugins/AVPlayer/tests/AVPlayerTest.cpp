@@ -3,6 +3,7 @@
 #include "System/AVPlayer.h"
 #include "System/AVPlayerEvents.h"
 #include "System/Factory.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/ZtAutoRef.h"
@@ -78,10 +79,11 @@ class AVPlayerTest : public ::testing::Test {
     return dir;
   }
 
-  static CZtAutoRef<StreamParameters> Granted(const char* transport) {
+  static CZtAutoRef<StreamParameters> Granted(const char* transport, bool useSourceAddress = false) {
     CZtAutoRef<StreamParameters> params(new StreamParameters(), 0);
     CZtAutoRef<StreamSession> session(new StreamSession(), 0);
     session->SetTransportURL(transport);
+    if (useSourceAddress) session->SetTransportUrlUseSourceAddress(1);
     params->SetStreamSession(session.Raw());
     return params;
   }
@@ -130,20 +132,37 @@ TEST_F(AVPlayerTest, AMissingPieceOfThePluginsDirectoryIsNamed) {
 }
 
 TEST_F(AVPlayerTest, OnlyRtspAndRtpWithAPortAreOpened) {
+  COnlineDeviceObj camera(QStringLiteral("uuid:cam"), QString(), {}, {});
+  camera.SetURLBase(QStringLiteral("http://127.0.0.2:80/"));
+  COnlineDeviceObj named(QStringLiteral("uuid:named"), QString(), {}, {});
+  named.SetURLBase(QStringLiteral("http://camera.example:80/"));
   const struct {
     const char* transport;
+    bool useSource;
+    COnlineDeviceObj* device;
     bool opened;
-  } kCases[] = {{"rtsp://operator:s3cret@127.0.0.1:8554/cam", true},
-                {"rtp://127.0.0.1:50000", true},
-                {"RTP://239.1.2.3:50002", true},
-                {"rtp://127.0.0.1", false},
-                {"http://operator:s3cret@127.0.0.1/cam", false},
-                {"", false}};
+  } kCases[] = {{"rtsp://operator:s3cret@127.0.0.1:8554/cam", false, nullptr, true},
+                {"rtp://127.0.0.1:50000", false, nullptr, true},
+                {"RTP://239.1.2.3:50002", false, nullptr, true},
+                {"rtp://127.0.0.1:0", false, nullptr, false},
+                {"rtp://127.0.0.1:1", false, nullptr, true},
+                {"rtp://127.0.0.1:65535", false, nullptr, true},
+                {"rtp://127.0.0.1:65536", false, nullptr, false},
+                {"rtp://127.0.0.1", false, nullptr, false},
+                // The sender's address is kept only when it is one; without it any sender would do.
+                {"rtp://127.0.0.1:50004", true, &camera, true},
+                {"rtp://127.0.0.1:50004", true, nullptr, false},
+                {"rtp://127.0.0.1:50004", true, &named, false},
+                {"http://operator:s3cret@127.0.0.1/cam", false, nullptr, false},
+                {"", false, nullptr, false}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.transport);
-    CZtAutoRef<StreamParameters> granted = Granted(c.transport);
+    SCOPED_TRACE(std::string(c.transport) + (c.useSource ? " from the device" : ""));
+    CZtAutoRef<StreamParameters> granted = Granted(c.transport, c.useSource);
     try {
-      CZtAutoRef<IAVStreamParams> made(MakeVideo(granted.Raw()), 0);
+      CZtAutoRef<IAVStreamParams> made(
+          m_player->CreateVideoStreamParams(nullptr, nullptr, granted.Raw(), c.device, &m_surface, nullptr,
+                                            AVPLAYER::kVideoPipelineId),
+          0);
       EXPECT_TRUE(c.opened);
       EXPECT_EQ(made->GetMediaType(), AVPLAYER::VIDEO);
       EXPECT_TRUE(FrameworkLoaded()) << "the first parameters load the framework";
@@ -152,6 +171,51 @@ TEST_F(AVPlayerTest, OnlyRtspAndRtpWithAPortAreOpened) {
       EXPECT_EQ(Text(e).find("s3cret"), std::string::npos) << "a refusal never shows the credentials";
     }
   }
+}
+
+// The audio pipeline plays G.711 over plain RTP: its template has no RTSP receiver, and its plug-ins
+// are checked as the video ones are.
+TEST_F(AVPlayerTest, AudioParametersNeedRtpAndTheSinksPlugins) {
+  const struct {
+    const char* transport;
+    const char* left;     // a file taken out of the plug-ins directory
+    const char* refusal;  // what the refusal names, null when the parameters are made
+  } kCases[] = {          // First: once loaded, the framework keeps the directory it was loaded from.
+                {"rtp://127.0.0.1:50010", "dspSink.so", "dspSink.so"},
+                {"rtp://127.0.0.1:50010", "template_definition.xml", "template_definition.xml"},
+                {"rtp://127.0.0.1:50010", "rtpReceiver.so", "rtpReceiver.so"},
+                {"rtp://127.0.0.1:50010", nullptr, nullptr},
+                {"rtsp://127.0.0.1:8554/mic", nullptr, "rtsp"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.transport) + " without " + (c.left != nullptr ? c.left : "nothing"));
+    std::filesystem::remove_all(m_dir.Path("Plugins"));
+    if (c.left != nullptr) {
+      // NOLINTNEXTLINE(concurrency-mt-unsafe): the player reads it on this thread only
+      setenv("ZT_AVPLAYER_PLUGIN_DIR", Directory({c.left}).c_str(), 1);
+    } else {
+      unsetenv("ZT_AVPLAYER_PLUGIN_DIR");  // NOLINT(concurrency-mt-unsafe): as above
+    }
+    CZtAutoRef<StreamParameters> granted = Granted(c.transport);
+    try {
+      CZtAutoRef<IAVStreamParams> made(
+          m_player->CreateAudioStreamParams(nullptr, nullptr, granted.Raw(), nullptr, nullptr,
+                                            AVPLAYER::kAudioPipelineId),
+          0);
+      EXPECT_EQ(c.refusal, nullptr);
+      EXPECT_EQ(made->GetMediaType(), AVPLAYER::AUDIO);
+      EXPECT_EQ(made->GetPipelineId(), QLatin1String(AVPLAYER::kAudioPipelineId));
+    } catch (const CRkException& e) {
+      ASSERT_NE(c.refusal, nullptr) << Text(e);
+      EXPECT_NE(Text(e).find(c.refusal), std::string::npos) << Text(e);
+      if (c.left != nullptr) {
+        EXPECT_FALSE(FrameworkLoaded()) << "nothing is left loaded";
+      }
+    }
+  }
+  CZtAutoRef<StreamParameters> granted = Granted("rtp://127.0.0.1:50010");
+  EXPECT_THROW(m_player->CreateAudioStreamParams(nullptr, nullptr, granted.Raw(), nullptr, nullptr,
+                                                 AVPLAYER::kVideoPipelineId),
+               CRkException);
 }
 
 TEST_F(AVPlayerTest, TheParametersKeepWhatTheTileSets) {

@@ -1,0 +1,337 @@
+// AVPlayerMediaTest.cpp: streams a device sends straight to the console over RTP, by ffmpeg on loopback:
+// H.264 drawn only when it comes from the device's own address, and G.711 mu-law played through the
+// audio sink into an ALSA file over Debian's OSS emulation, while the video of the same stream goes on.
+#include "System/AVPlayer.h"
+#include "System/AVPlayerEvents.h"
+#include "System/AudioQuality.h"
+#include "System/Factory.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
+#include "System/VideoQuality.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtRtpPort.h"
+
+#include "GuiTesting/GuiTestHost.h"
+#include "PeerProcess.h"
+#include "TileStandIn.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using rtsptest::PeerProcess;
+
+namespace {
+
+constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
+constexpr char kAoss[] = "/usr/lib/x86_64-linux-gnu/libaoss.so";
+constexpr char kAudioChildVariable[] = "ZT_AVPLAYER_AOSS_CHILD";
+
+// What the device grants: its own RTP transport to the console's port, sent from its address.
+CZtAutoRef<StreamParameters> Granted(int port, MediaQuality* quality) {
+  CZtAutoRef<StreamParameters> params(new StreamParameters(), 0);
+  CZtAutoRef<StreamSession> session(new StreamSession(), 0);
+  const std::string url = "rtp://127.0.0.1:" + std::to_string(port);
+  session->SetTransportURL(url.c_str());
+  session->SetTransportUrlUseSourceAddress(1);
+  params->SetStreamSession(session.Raw());
+  params->SetMediaQuality(quality);
+  return params;
+}
+
+CZtAutoRef<StreamParameters> GrantedVideo(int port) {
+  CZtAutoRef<VideoQuality> quality(new VideoQuality(), 0);
+  quality->SetMediaFormat("H.264");
+  return Granted(port, quality.Raw());
+}
+
+CZtAutoRef<StreamParameters> GrantedAudio(int port) {
+  CZtAutoRef<AudioQuality> quality(new AudioQuality(), 0);
+  quality->SetMediaFormat("G711");
+  return Granted(port, quality.Raw());
+}
+
+// ffmpeg on loopback, from `from`, to the console's port. The RTP muxer keeps the parameter sets out
+// of band; dump_extra puts them before every key frame.
+std::unique_ptr<PeerProcess> SendVideo(int port, const std::string& from) {
+  return std::make_unique<PeerProcess>(
+      std::vector<std::string>{kFfmpeg,
+                               "-loglevel",
+                               "error",
+                               "-progress",
+                               "pipe:1",
+                               "-re",
+                               "-f",
+                               "lavfi",
+                               "-i",
+                               "testsrc2=size=640x480:rate=25",
+                               "-t",
+                               "60",
+                               "-c:v",
+                               "libx264",
+                               "-bf",
+                               "0",
+                               "-g",
+                               "25",
+                               "-bsf:v",
+                               "dump_extra",
+                               "-f",
+                               "rtp",
+                               "rtp://127.0.0.1:" + std::to_string(port) + "?localaddr=" + from});
+}
+
+std::unique_ptr<PeerProcess> SendAudio(int port) {
+  return std::make_unique<PeerProcess>(std::vector<std::string>{
+      kFfmpeg, "-loglevel", "error", "-re", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000", "-t",
+      "60", "-c:a", "pcm_mulaw", "-ar", "8000", "-ac", "1", "-f", "rtp",
+      "rtp://127.0.0.1:" + std::to_string(port) + "?localaddr=127.0.0.1"});
+}
+
+// Waits until ffmpeg reports `frames` frames sent, running the GUI thread's events meanwhile.
+bool Sent(PeerProcess& ffmpeg, int frames, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  std::string line;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (ffmpeg.WaitFor("frame=", 200, &line) && std::strtol(line.c_str() + 6, nullptr, 10) >= frames)
+      return true;
+    GuiTestHost::RunPostedEvents();
+  }
+  return false;
+}
+
+std::uintmax_t SizeOf(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+class AVPlayerMediaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on the X display";
+    if (access(kFfmpeg, X_OK) != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    ASSERT_TRUE(
+        CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml")));
+    GenericPluginParams params("AVPlayer", nullptr);
+    m_player = static_cast<IAVPlayer*>(CFactory::Instance()->CreatePlugin(&params));
+    ASSERT_NE(m_player, nullptr);
+    m_board = std::make_unique<QWidget>();
+    m_board->setGeometry(0, 0, 800, 600);
+    m_surface = new QWidget(m_board.get());
+    m_surface->setAttribute(Qt::WA_NativeWindow);
+    m_surface->setGeometry(0, 0, 800, 600);
+    m_board->show();
+    GuiTestHost::WaitFor([&] { return m_surface->isVisible(); }, 5);
+  }
+  void TearDown() override {
+    if (m_stream.IsEmpty() == 0) m_stream->Stop();
+    m_stream.Clear();
+    if (m_player != nullptr) m_player->Release(-1);
+    m_board.reset();
+    // The player's posted hand-overs run before its library goes: they are its code.
+    GuiTestHost::RunPostedEvents();
+    CFactory::Instance()->UnloadAll();
+  }
+
+  static COnlineDeviceObj Device(const char* address) {
+    COnlineDeviceObj device(QStringLiteral("uuid:device"), QString(), {}, {});
+    device.SetURLBase(QStringLiteral("http://%1:80/").arg(QLatin1String(address)));
+    return device;
+  }
+
+  // The video of a device at `address`, granted on `port`, playing into the board.
+  void StartVideo(COnlineDeviceObj& device, int port, TileStandIn* tile) {
+    CZtAutoRef<StreamParameters> granted = GrantedVideo(port);
+    CZtAutoRef<IAVStreamParams> params(
+        m_player->CreateVideoStreamParams(nullptr, nullptr, granted.Raw(), &device, m_surface, tile,
+                                          AVPLAYER::kVideoPipelineId),
+        0);
+    if (m_stream.IsEmpty() != 0) m_stream = CZtAutoRef<IAVStream>(m_player->CreateAVStream(), 0);
+    m_stream->AddAsActive(params.Raw());
+    m_stream->Resize(0, 0, 640, 480);
+  }
+
+  IAVPlayer* m_player = nullptr;
+  std::unique_ptr<QWidget> m_board;
+  QWidget* m_surface = nullptr;
+  CZtAutoRef<IAVStream> m_stream;
+};
+
+struct SourceCase {
+  const char* name;
+  const char* device;  // the device's address, which the session says it sends from
+  const char* sender;  // where ffmpeg sends from
+  bool drawn;
+};
+
+// Named in the test's name, not dumped as bytes.
+void PrintTo(const SourceCase& c, std::ostream* os) { *os << c.name; }
+
+class AVPlayerDirectRtpTest : public AVPlayerMediaTest, public ::testing::WithParamInterface<SourceCase> {};
+
+TEST_P(AVPlayerDirectRtpTest, OnlyTheDevicesOwnPacketsAreDrawn) {
+  const SourceCase c = GetParam();
+  CZtRtpPort port;
+  ASSERT_NE(port.AllocatePort(), 0);
+  COnlineDeviceObj device = Device(c.device);
+  TileStandIn tile;
+  try {
+    StartVideo(device, port.Port(), &tile);
+    m_stream->Play(1.0F);
+  } catch (const CRkException& e) {
+    FAIL() << e.ToStr("e");
+  }
+  std::unique_ptr<PeerProcess> ffmpeg = SendVideo(port.Port(), c.sender);
+  ASSERT_TRUE(ffmpeg->Started());
+  if (c.drawn) {
+    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() >= 5; }, 30))
+        << tile.infos.size() << " stream reports, " << tile.times.size() << " frame times";
+    ASSERT_FALSE(tile.infos.empty());
+    EXPECT_EQ(tile.infos.front().width, 640u);
+    EXPECT_EQ(tile.infos.front().height, 480u);
+  } else {
+    // A key frame leaves ffmpeg every second: three of them, and a second to decode, would show one
+    // taken however slowly ffmpeg starts.
+    ASSERT_TRUE(Sent(*ffmpeg, 75, 30)) << "ffmpeg sent nothing";
+    GuiTestHost::WaitFor([] { return false; }, 1);
+    EXPECT_EQ(tile.events, 0) << "a frame from another address was drawn";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, AVPlayerDirectRtpTest,
+                         ::testing::Values(SourceCase{"FromTheDevice", "127.0.0.1", "127.0.0.1", true},
+                                           SourceCase{"DeviceElsewhere", "127.0.0.2", "127.0.0.1", false},
+                                           SourceCase{"SenderElsewhere", "127.0.0.1", "127.0.0.2", false}),
+                         [](const ::testing::TestParamInfo<SourceCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Run only in the child the next test starts with libaoss preloaded and the ALSA file PCM set up.
+TEST_F(AVPlayerMediaTest, AudioChildPlaysThenDisconnectsTheAudio) {
+  const char* out = std::getenv(kAudioChildVariable);
+  if (out == nullptr) GTEST_SKIP() << "run by AudioReachesTheSoundDeviceAndLeavesTheVideoPlaying";
+  CZtRtpPort videoPort;
+  CZtRtpPort audioPort;
+  ASSERT_NE(videoPort.AllocatePort(), 0);
+  ASSERT_NE(audioPort.AllocatePort(), 0);
+  COnlineDeviceObj device = Device("127.0.0.1");
+  TileStandIn tile;
+  CZtAutoRef<IAVAudioMediaController> audio;
+  try {
+    StartVideo(device, videoPort.Port(), &tile);
+    EXPECT_FALSE(m_stream->HasPipelineType(AVPLAYER::AUDIO));
+    EXPECT_FALSE(m_stream->HasVideoAndAudioPipelines());
+    CZtAutoRef<StreamParameters> granted = GrantedAudio(audioPort.Port());
+    CZtAutoRef<IAVStreamParams> params(
+        m_player->CreateAudioStreamParams(nullptr, nullptr, granted.Raw(), &device, &tile,
+                                          AVPLAYER::kAudioPipelineId),
+        0);
+    m_stream->Add(params.Raw());
+    audio = CZtAutoRef<IAVAudioMediaController>(m_stream->GetAVAudioMediaController(), 0);
+    m_stream->Play(1.0F);
+  } catch (const CRkException& e) {
+    FAIL() << e.ToStr("e");
+  }
+  EXPECT_TRUE(m_stream->HasPipelineType(AVPLAYER::AUDIO));
+  EXPECT_TRUE(m_stream->HasVideoAndAudioPipelines());
+  EXPECT_TRUE(audio->IsPlaying());
+  CZtAutoRef<IAVStreamParams> active(m_stream->GetAVStreamParams(), 0);
+  EXPECT_EQ(active->GetMediaType(), AVPLAYER::VIDEO) << "the video stays the active pipeline";
+
+  std::unique_ptr<PeerProcess> video = SendVideo(videoPort.Port(), "127.0.0.1");
+  std::unique_ptr<PeerProcess> sound = SendAudio(audioPort.Port());
+  ASSERT_TRUE(video->Started() && sound->Started());
+  // A second of sound: 8000 samples of 16 bits.
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return SizeOf(out) >= 16000; }, 30))
+      << SizeOf(out) << " bytes played";
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() >= 3; }, 30)) << tile.times.size();
+
+  m_stream->DisconnectAudioPipeline();
+  EXPECT_FALSE(m_stream->HasPipelineType(AVPLAYER::AUDIO));
+  EXPECT_FALSE(m_stream->HasVideoAndAudioPipelines());
+  EXPECT_TRUE(m_stream->HasPipelineType(AVPLAYER::VIDEO));
+  EXPECT_FALSE(audio->IsPlaying());
+  const std::uintmax_t played = SizeOf(out);
+  const size_t frames = tile.times.size();
+  EXPECT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() >= frames + 10; }, 30))
+      << "the video stopped with the audio";
+  EXPECT_EQ(SizeOf(out), played) << "sound went on after the audio was disconnected";
+}
+
+TEST(AVPlayerAudioTest, AudioReachesTheSoundDeviceAndLeavesTheVideoPlaying) {
+  if (std::getenv(kAudioChildVariable) != nullptr) GTEST_SKIP() << "the child runs the other half";
+  if (access(kAoss, R_OK) != 0) GTEST_SKIP() << "alsa-oss (libaoss) is not installed";
+  if (access(kFfmpeg, X_OK) != 0) GTEST_SKIP() << "ffmpeg is not installed";
+  char pattern[] = "/tmp/zt-avplayer-audio-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string out = dir + "/played.raw";
+  {
+    std::ofstream rc(dir + "/.asoundrc");
+    rc << "pcm.dsp0 { type file slave.pcm \"null\" file \"" << out << "\" format \"raw\" }\n";
+  }
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    if (entry.rfind("HOME=", 0) == 0 || entry.rfind("LD_PRELOAD=", 0) == 0 ||
+        entry.rfind("ASAN_OPTIONS=", 0) == 0)
+      continue;
+    env.push_back(entry);
+  }
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.push_back("HOME=" + dir);
+  env.push_back(std::string("LD_PRELOAD=") + kAoss);
+  env.push_back(std::string(kAudioChildVariable) + "=" + out);
+  env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
+                "verify_asan_link_order=0");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(&e[0]);
+  envp.push_back(nullptr);
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", &self[0], self.size() - 1);
+  ASSERT_GT(n, 0);
+  self.resize(static_cast<size_t>(n));
+  std::string filter = "--gtest_filter=AVPlayerMediaTest.AudioChildPlaysThenDisconnectsTheAudio";
+  char* argv[] = {&self[0], &filter[0], nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
+
+  // The sine ffmpeg sent, through mu-law: 16-bit samples well away from silence.
+  std::ifstream played(out, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(played)), std::istreambuf_iterator<char>());
+  ASSERT_GE(bytes.size(), 16000u);
+  int peak = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                  (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    peak = std::max(peak, std::abs(static_cast<int>(sample)));
+  }
+  EXPECT_GT(peak, 1000) << "the played sound is silent";
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
