@@ -356,3 +356,15 @@ TEST_F(GuiAudioOutputAgTest, AFormWithoutTheGroupBoxIsLogged) {
 }
 
 }  // namespace
+
+TEST(MediaTransactionTest, NumbersRiseAndAfterTheLastStartAgainAtOneNeverAtZero) {
+  const struct {
+    RK_UINT32 from;
+    RK_UINT32 next;
+  } kCases[] = {
+      {0U, 1U}, {1U, 2U}, {0xFFFFFFFDU, 0xFFFFFFFEU}, {0xFFFFFFFEU, 0xFFFFFFFFU}, {0xFFFFFFFFU, 1U}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(ZtMediaEvents::NextTransactionId(c.from), c.next);
+  }
+}

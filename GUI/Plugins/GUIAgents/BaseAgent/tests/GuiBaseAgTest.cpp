@@ -6,7 +6,6 @@
 #include "System/Factory.h"
 #include "System/GuiAgentBaseTesting.h"
 #include "System/GuiBaseAg.h"
-#include "System/MediaEvents.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 #include "ZtTesting/TempDir.h"
@@ -422,15 +421,3 @@ TEST_F(GuiBaseAgTest, ServiceTypesComeFromTheStoreByTheirTagsElseTheDefaults) {
 }
 
 }  // namespace
-
-TEST(MediaTransactionTest, NumbersRiseAndAfterTheLastStartAgainAtOneNeverAtZero) {
-  const struct {
-    RK_UINT32 from;
-    RK_UINT32 next;
-  } kCases[] = {
-      {0U, 1U}, {1U, 2U}, {0xFFFFFFFDU, 0xFFFFFFFEU}, {0xFFFFFFFEU, 0xFFFFFFFFU}, {0xFFFFFFFFU, 1U}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.from);
-    EXPECT_EQ(ZtMediaEvents::NextTransactionId(c.from), c.next);
-  }
-}
