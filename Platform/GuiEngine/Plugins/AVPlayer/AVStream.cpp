@@ -61,10 +61,12 @@ void ControlPipeline(const RkAutoRef<MPF::IPipeline>& pipeline, bool run, float 
       control->Pause();
       return;
     }
+    // A step or a pause leaves a last speed of 0: what runs again runs at the normal pace.
+    const float rate = speed == 0 ? 1.0F : speed;
     // A running pipeline ignores a second Run: a new speed reaches it as its rate.
     RkAutoRef<MPF::IMediaSeeking> seeking = Face<MPF::IMediaSeeking>(pipeline.RawPtr());
-    seeking->SetRate(speed);
-    control->Run(std::fabs(speed));
+    seeking->SetRate(rate);
+    control->Run(std::fabs(rate));
   });
 }
 

@@ -163,7 +163,11 @@ class CAVGroupController : public IAVStream {
     Primary([&](CAVStream* s) { has = s->HasVideoAndAudioPipelines(); });
     return has;
   }
-  bool IsSynced() override { return true; }
+  bool IsSynced() override {
+    bool synced = false;
+    Each([&](CAVStream* s) { synced = synced || s->IsSynced(); });
+    return synced;
+  }
   bool IsSynced(AVPLAYER::MEDIA_TYPE type) override {
     bool synced = false;
     Each([&](CAVStream* s) { synced = synced || s->IsSynced(type); });

@@ -52,8 +52,13 @@ class CAVSyncGroup : public IAVSyncGroup {
   explicit CAVSyncGroup(std::shared_ptr<CAVRegistry> registry);
   ZT_AVPLAYER_COUNTED
 
+  /// 1 when a pipeline joined; with `bRestore` the stream then takes the play state the group's
+  /// controller last gave. 0 when none of the named pipelines was left to join. Flags other than
+  /// video and audio, or none, are refused (CRkException).
   RK_BOOL Join(IAVStream* stream, RK_BOOL bRestore, RK_BOOL bPrimary, RK_UINT16 pipelines,
                RK_BOOL bSyncPlayback) override;
+  /// 1 when a pipeline left; the stream plays on as it was, its `frozen` pipelines stop. A stream
+  /// with no pipeline left in the group is no member any more.
   RK_BOOL Leave(IAVStream* stream, RK_BOOL bRestore, RK_UINT16 leaving, RK_UINT16 frozen,
                 RK_BOOL bSyncPlayback) override;
   void RestoreState() override;

@@ -261,18 +261,22 @@ TEST_F(AVPlayerControlTest, APositionTheServiceReportsIsPostedOncePerChange) {
     ScriptBoard::Instance().Script("Play", Row{{{"streamPos", unknown}}, 0, 0, 0, false, 0});
     stream->Play(1.0F);
   }
+  ScriptBoard::Instance().Script("Play", Row{{{"streamPos", "0"}}, 0, 0, 0, false, 0});
+  stream->Play(1.0F);
+  EXPECT_EQ(params->GetStreamPosition(), AVPLAYER::RESPONSE_END_OF_STREAM);
+  // Back in the middle, as the tile puts it after an end, a position counts again; once.
+  AVPLAYER::STREAM_POS middle = AVPLAYER::RESPONSE_MID_OF_STREAM;
+  params->SetStreamPosition(middle);
   ScriptBoard::Instance().Script("Play", Row{{{"streamPos", "1"}}, 0, 0, 0, false, 0});
   stream->Play(2.0F);
   stream->Play(2.0F);
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return !tile.positions.empty(); }, 10));
   EXPECT_EQ(params->GetStreamPosition(), AVPLAYER::RESPONSE_TAIL_OF_STREAM);
-  // Back in the middle, as the tile puts it, the same position counts again.
-  AVPLAYER::STREAM_POS middle = AVPLAYER::RESPONSE_MID_OF_STREAM;
   params->SetStreamPosition(middle);
   stream->Play(2.0F);
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.positions.size() >= 2; }, 10));
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.positions.size() >= 3; }, 10));
   GuiTestHost::WaitFor([] { return false; }, 1);
-  EXPECT_EQ(tile.positions, (std::vector<AVPLAYER::STREAM_POS>{AVPLAYER::RESPONSE_TAIL_OF_STREAM,
+  EXPECT_EQ(tile.positions, (std::vector<AVPLAYER::STREAM_POS>{AVPLAYER::RESPONSE_END_OF_STREAM,
+                                                               AVPLAYER::RESPONSE_TAIL_OF_STREAM,
                                                                AVPLAYER::RESPONSE_TAIL_OF_STREAM}));
 }
 
@@ -369,10 +373,16 @@ TEST_F(AVPlayerControlTest, TheGroupsControllerReachesEveryMemberAndOneLeaveLeav
   EXPECT_FALSE(shared->IsPlaying());
   CZtAutoRef<IAVStreamParams> none(controller->GetAVStreamParams(), 0);
   EXPECT_TRUE(none.IsEmpty() != 0) << "no member left";
-  // A group's members go with LeaveAll.
-  shared->Join(a.Raw(), 0, 0, AVPLAYER::kPipelineVideo, 0);
+  // Joining with the restore flag takes the group's last state: paused.
+  EXPECT_EQ(shared->Join(a.Raw(), 1, 0, AVPLAYER::kPipelineVideo, 0), 1);
+  EXPECT_EQ(shared->Join(a.Raw(), 1, 0, AVPLAYER::kPipelineVideo, 0), 0) << "already in";
+  EXPECT_TRUE(Stalls(tileA));
+  controller->Play(1.0F);
+  EXPECT_TRUE(Moves(tileA));
+  // A group's members go with LeaveAll, and play on.
   shared->LeaveAll();
   EXPECT_FALSE(a->IsSynced());
+  EXPECT_TRUE(Moves(tileA));
 }
 
 TEST_F(AVPlayerControlTest, ReconfigureFreezeAndThePipelineActOnWhatDraws) {
