@@ -444,4 +444,28 @@ TEST_F(AVPlayerControlTest, StopAllStopsEveryStream) {
   EXPECT_EQ(tileB.frames, seenB);
 }
 
+TEST_F(AVPlayerControlTest, ThePlayersLastReleaseStopsWhatIsStillAlive) {
+  ASSERT_NO_FATAL_FAILURE(Open(false));
+  ASSERT_NO_FATAL_FAILURE(Serve({"--mount", "cam:h264:Camera"}));
+  ControlTile tile;
+  CZtAutoRef<IAVStream> kept(Start("cam", 0, &tile, false), 1);
+  ASSERT_TRUE(Moves(tile));
+  CZtAutoRef<IAVSyncGroup> group(m_player->CreateSyncGroup(), 0);
+  ASSERT_EQ(group->Join(kept.Raw(), 0, 1, AVPLAYER::kPipelineVideo, 0), 1);
+  m_streams.clear();
+  m_player->Release(-1);
+  m_player = nullptr;
+  // The factory's reference is the last: the framework is freed and the library unloaded now, with
+  // a stream and a group still held. Their pipelines must have stopped first, or the media threads
+  // would run on in freed code.
+  CFactory::Instance()->UnloadAll();
+  const int seen = tile.frames;
+  GuiTestHost::WaitFor([] { return false; }, 2);
+  EXPECT_EQ(tile.frames, seen) << "no event after the player went";
+  // Their code went with the library: a tile releases its objects before the player, this case
+  // cannot release them after it.
+  kept.Raw() = nullptr;
+  group.Raw() = nullptr;
+}
+
 }  // namespace
