@@ -2,9 +2,11 @@
 // and the media framework loaded with the first stream.
 #include "AVStream.h"
 #include "AVStreamParams.h"
+#include "AVSyncGroup.h"
 #include "MediaHost.h"
 
 #include "System/AVPlayer.h"
+#include "System/GuiEvents.h"
 #include "System/GuiMessages.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkThrow.h"
@@ -15,6 +17,8 @@
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QUrl>
 
 #include <arpa/inet.h>
@@ -80,6 +84,21 @@ AVReceiverSetup ReceiverFor(StreamParameters* params, COnlineDeviceObj* device, 
 
 class AVPlayer : public ZtProcessWidePlugin<AVPlayer, IAVPlayer> {
  public:
+  AVPlayer() = default;
+  AVPlayer(const AVPlayer&) = delete;
+  AVPlayer& operator=(const AVPlayer&) = delete;
+  // The last release: every stream still alive stops and every group lets its members go before
+  // the media framework is freed (by the host, the member destroyed last).
+  ~AVPlayer() override {
+    m_registry->ShutDown();
+    for (CZtAutoRef<CAVSyncGroup>& group : m_groups) group.Clear();
+    // The streams' relays may still have a hand-over waiting on the GUI thread; its code is this
+    // library's, which the factory unloads after this release: it runs now, while it is here.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr && QThread::currentThread() == app->thread())
+      QCoreApplication::sendPostedEvents(nullptr, ZtGuiEvent::kGuiThreadCall);
+  }
+
   QString GetPluginName() override { return QStringLiteral("AVPlayer"); }
   QString GetPluginType() override { return QString(); }
   QString GetPluginSubType() override { return QString(); }
@@ -119,11 +138,18 @@ class AVPlayer : public ZtProcessWidePlugin<AVPlayer, IAVPlayer> {
                 std::move(framework));
   }
 
-  IAVStream* CreateAVStream() override { return new CAVStream(); }
+  IAVStream* CreateAVStream() override { return new CAVStream(m_registry); }
 
-  IAVSyncGroup* GetSyncGroup(AVPLAYER::SYNC_GROUP_TYPE /*kind*/) override { return nullptr; }
-  IAVSyncGroup* CreateSyncGroup() override { return nullptr; }
-  void StopAll() override {}
+  IAVSyncGroup* GetSyncGroup(AVPLAYER::SYNC_GROUP_TYPE kind) override {
+    if (kind != AVPLAYER::kShared && kind != AVPLAYER::kSyncPlayback)
+      RkThrowInvalidArg("kind", "IAVPlayer::GetSyncGroup", __LINE__, kSource);
+    CZtAutoRef<CAVSyncGroup>& group = m_groups[kind];
+    if (group.IsEmpty() != 0) group = new CAVSyncGroup(m_registry);
+    group->AddRef(1);
+    return group.Raw();
+  }
+  IAVSyncGroup* CreateSyncGroup() override { return new CAVSyncGroup(m_registry); }
+  void StopAll() override { m_registry->StopAll(); }
 
  private:
   static IAVStreamParams* Make(AVPLAYER::MEDIA_TYPE type, const char* id, StreamParameters* params,
@@ -138,7 +164,11 @@ class AVPlayer : public ZtProcessWidePlugin<AVPlayer, IAVPlayer> {
                                streamControl, tile, renderSurface, recorded, sessionId);
   }
 
+  // Destroyed in reverse: the groups and the list of what the player made go before the host,
+  // which frees the framework.
   CAVMediaHost m_host;
+  const std::shared_ptr<CAVRegistry> m_registry = std::make_shared<CAVRegistry>();
+  CZtAutoRef<CAVSyncGroup> m_groups[2];
 };
 
 }  // namespace

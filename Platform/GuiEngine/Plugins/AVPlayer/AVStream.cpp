@@ -1,15 +1,24 @@
 // AVStream.cpp: a tile's stream: its pipelines and their control.
 #include "AVStream.h"
 
+#include "AVMPFPipeline.h"
 #include "PipelineBuilder.h"
 
+#include "System/AVPlayerEvents.h"
 #include "System/RkThrow.h"
+#include "System/StreamControlAgent.h"
 
 #include "MPF/SDK/IMediaObject.h"
+#include "MPF/SDK/IMediaSeeking.h"
 #include "MPF/SDK/IObjectParams.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,16 +39,74 @@ RkAutoRef<T> Face(RK_BASE::IRkUnknown* object) {
   return face;
 }
 
+// Each action waits this long for the device, as the console's other stream controls do.
+constexpr int kAgentTimeout = 15;
+// The mark the console writes; event seeks look for any mark.
+constexpr const char* kMarkRecord = "MarkRecord";
+
+// The framework's UTC date-time text of a frame time; empty without one.
+std::string TimeText(const TIME_INFO* time) {
+  if (time == nullptr) return std::string();
+  return QDateTime::fromSecsSinceEpoch(time->time, Qt::UTC)
+      .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"))
+      .toStdString();
+}
+
+std::string Text(const QString* text) { return text != nullptr ? text->toStdString() : std::string(); }
+
+void ControlPipeline(const RkAutoRef<MPF::IPipeline>& pipeline, bool run, float speed) {
+  AVMediaCall(run ? "Run" : "Pause", [&] {
+    RkAutoRef<MPF::IMediaControl> control = Face<MPF::IMediaControl>(pipeline.RawPtr());
+    if (!run) {
+      control->Pause();
+      return;
+    }
+    // A step or a pause leaves a last speed of 0: what runs again runs at the normal pace.
+    const float rate = speed == 0 ? 1.0F : speed;
+    // A running pipeline ignores a second Run: a new speed reaches it as its rate.
+    RkAutoRef<MPF::IMediaSeeking> seeking = Face<MPF::IMediaSeeking>(pipeline.RawPtr());
+    seeking->SetRate(rate);
+    control->Run(std::fabs(rate));
+  });
+}
+
 }  // namespace
+
+CAVStream::CAVStream(std::shared_ptr<CAVRegistry> registry) : m_registry(std::move(registry)) {
+  if (m_registry) m_registry->Add(this);
+}
 
 RK_INT32 CAVStream::Release(RK_INT32 n) {
   bool zero = false;
   const RK_INT32 count = m_count.CountRelease(n, &zero);
-  if (zero) delete this;
+  if (zero) {
+    delete this;
+    return count;
+  }
+  bool onlyGroups = false;
+  {
+    QMutexLocker lock(&m_mutex);
+    onlyGroups = !m_leavingGroups && !m_holders.empty() && count == static_cast<RK_INT32>(m_holders.size());
+    if (onlyGroups) m_leavingGroups = true;
+  }
+  // Only its groups hold it: nobody can reach it any more, so it leaves them, and the last
+  // group's release deletes it. Nothing of this object is touched after that.
+  if (onlyGroups) LeaveGroups();
   return count;
 }
 
+void CAVStream::LeaveGroups() {
+  std::vector<CZtAutoRef<CAVSyncGroup>> groups;
+  {
+    QMutexLocker lock(&m_mutex);
+    for (CAVSyncGroup* g : m_holders) groups.emplace_back(g, 1);
+  }
+  for (CZtAutoRef<CAVSyncGroup>& g : groups) g->RemoveStreamFromCollection(this);
+}
+
 CAVStream::~CAVStream() {
+  if (m_registry) m_registry->Remove(this);
+  DropRebuild();
   std::vector<Pipeline> pipelines;
   {
     QMutexLocker lock(&m_mutex);
@@ -51,6 +118,10 @@ CAVStream::~CAVStream() {
 void CAVStream::StopAndRelease(std::vector<Pipeline> pipelines) {
   // The tile hears nothing more once a stop has begun.
   for (Pipeline& p : pipelines) p.params->Relay()->Detach();
+  StopQuietly(std::move(pipelines));
+}
+
+void CAVStream::StopQuietly(std::vector<Pipeline> pipelines) {
   for (Pipeline& p : pipelines) {
     // Stop returns once the pipeline's threads have ended.
     try {
@@ -59,9 +130,23 @@ void CAVStream::StopAndRelease(std::vector<Pipeline> pipelines) {
     } catch (const RK_BASE::RkException&) {
       // A pipeline that cannot stop is released all the same.
     }
+    if (p.events) p.events->Detach();
+    if (p.group != nullptr) p.group->PipelineGone(p.pipeline.RawPtr());
     if (p.tap) p.tap->CleanUp();
   }
   pipelines.clear();
+}
+
+CAVStream::Pipeline CAVStream::Build(CAVStreamParams* params, bool active) {
+  Pipeline made;
+  made.params = CZtAutoRef<CAVStreamParams>(params, 1);
+  made.pipeline = AVBuildPipeline(params, &made.tap);
+  if (active) {
+    RkAutoRef<CAVStreamEvents> events(new CAVStreamEvents(params, made.tap), 0);
+    AVMediaCall("receiver events", [&] { events->Attach(made.pipeline.RawPtr()); });
+    made.events = events;
+  }
+  return made;
 }
 
 void CAVStream::Add(IAVStreamParams* params) { AddPipeline(params, false); }
@@ -71,10 +156,7 @@ void CAVStream::AddAsActive(IAVStreamParams* params) { AddPipeline(params, true)
 void CAVStream::AddPipeline(IAVStreamParams* given, bool active) {
   if (given == nullptr) RkThrowNullArg("params", "IAVStream::Add", __LINE__, kSource);
   // The player's own parameters only: their table is this module's.
-  CZtAutoRef<CAVStreamParams> params(static_cast<CAVStreamParams*>(given), 1);
-  Pipeline made;
-  made.params = params;
-  made.pipeline = AVBuildPipeline(params.Raw(), &made.tap);
+  Pipeline made = Build(static_cast<CAVStreamParams*>(given), active);
   std::vector<Pipeline> replaced;
   {
     QMutexLocker lock(&m_mutex);
@@ -107,25 +189,131 @@ RkAutoRef<MPF::IPipeline> CAVStream::PipelineOf(AVPLAYER::MEDIA_TYPE type) {
   return RkAutoRef<MPF::IPipeline>();
 }
 
-RK_UINT32 CAVStream::Reconfigure(unsigned short& /*updatedFlags*/) { return 0; }
+RK_UINT32 CAVStream::Reconfigure(unsigned short& updatedFlags) {
+  if (m_rebuild) {
+    if (!m_rebuild->done.load()) return AVPLAYER::kReconfigurePending;
+    FinishRebuild();
+    return 0;
+  }
+  auto rebuild = std::make_unique<Rebuild>();
+  // No flag rebuilds every pipeline.
+  const RK_UINT16 named = updatedFlags == 0 ? static_cast<RK_UINT16>(AVPLAYER::kPipelineBoth) : updatedFlags;
+  for (Pipeline& p : Pipelines())
+    if (Names(named, TypeOf(p.params))) rebuild->from.push_back(p);
+  if (rebuild->from.empty()) return 0;
+  Rebuild* work = rebuild.get();
+  // The pipelines as they stand keep playing while their successors are built.
+  work->worker = std::thread([work] {
+    try {
+      for (size_t i = 0; i < work->from.size(); ++i)
+        work->built.push_back(Build(work->from[i].params.Raw(), static_cast<bool>(work->from[i].events)));
+    } catch (...) {
+      work->failure = std::current_exception();
+    }
+    work->done.store(true);
+  });
+  m_rebuild = std::move(rebuild);
+  return AVPLAYER::kReconfigurePending;
+}
+
+void CAVStream::FinishRebuild() {
+  std::unique_ptr<Rebuild> rebuild = std::move(m_rebuild);
+  rebuild->worker.join();
+  if (rebuild->failure) {
+    // What was built goes; the pipelines that were there stay as they were.
+    StopQuietly(std::move(rebuild->built));
+    std::rethrow_exception(rebuild->failure);
+  }
+  std::vector<Pipeline> old;
+  std::vector<Pipeline> fresh;
+  {
+    QMutexLocker lock(&m_mutex);
+    for (size_t i = 0; i < rebuild->from.size(); ++i) {
+      for (Pipeline& held : m_pipelines) {
+        if (held.pipeline.RawPtr() != rebuild->from[i].pipeline.RawPtr()) continue;
+        Pipeline next = rebuild->built[i];
+        next.frozen = held.frozen;
+        next.group = held.group;
+        old.push_back(held);
+        held = next;
+        fresh.push_back(next);
+      }
+    }
+  }
+  // A pipeline the stream lost meanwhile (a disconnect) is not brought back.
+  std::vector<Pipeline> unused;
+  for (Pipeline& b : rebuild->built) {
+    const bool taken = std::any_of(fresh.begin(), fresh.end(), [&](const Pipeline& f) {
+      return f.pipeline.RawPtr() == b.pipeline.RawPtr();
+    });
+    if (!taken) unused.push_back(b);
+  }
+  StopQuietly(std::move(unused));
+  // The old pipelines stop before the new ones start: one session per camera at a time. The
+  // relay is shared with the new pipelines, so it stays attached.
+  StopQuietly(std::move(old));
+  for (Pipeline& p : fresh) {
+    if (p.group != nullptr) p.group->PipelineCame(p.pipeline.RawPtr());
+    if (p.frozen || m_state == PlayState::kStopped) continue;
+    ControlPipeline(p.pipeline, m_state == PlayState::kRunning, p.params->GetLastSpeed());
+  }
+}
+
+void CAVStream::DropRebuild() {
+  if (!m_rebuild) return;
+  std::unique_ptr<Rebuild> rebuild = std::move(m_rebuild);
+  rebuild->worker.join();
+  StopQuietly(std::move(rebuild->built));
+}
 
 void CAVStream::Control(AVPLAYER::MEDIA_TYPE type, bool run, float rate) {
   RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(type);
-  if (!pipeline) return;
-  AVMediaCall(run ? "Run" : "Pause", [&] {
-    RkAutoRef<MPF::IMediaControl> control = Face<MPF::IMediaControl>(pipeline.RawPtr());
-    if (run) {
-      control->Run(rate);
-    } else {
-      control->Pause();
-    }
-  });
+  if (pipeline) ControlPipeline(pipeline, run, rate);
+}
+
+void CAVStream::RunLocal(float speed) {
+  for (Pipeline& p : Pipelines())
+    if (!p.frozen) ControlPipeline(p.pipeline, true, speed);
+}
+
+void CAVStream::PauseLocal() {
+  for (Pipeline& p : Pipelines())
+    if (!p.frozen) ControlPipeline(p.pipeline, false, 0);
+}
+
+void CAVStream::SetPlayed(float speed, AVPLAYER::PLAY_DIRECTION direction, bool setSpeed) {
+  for (Pipeline& p : Pipelines()) {
+    if (setSpeed) p.params->SetLastSpeed(speed);
+    p.params->SetPlayDirection(direction);
+  }
+}
+
+void CAVStream::ToAgent(
+    const std::function<void(IStreamControlAgent*, const char*, CAVStreamParams*)>& call) {
+  std::vector<std::pair<StreamControlAgent*, std::string>> sent;
+  for (Pipeline& p : Pipelines()) {
+    CAVStreamParams* params = p.params.Raw();
+    if (!params->IsRecorded()) continue;
+    const auto session = std::make_pair(params->StreamControl(), params->SessionId());
+    // Audio and video of one recording share the session: it is told once.
+    if (std::find(sent.begin(), sent.end(), session) != sent.end()) continue;
+    sent.push_back(session);
+    call(static_cast<IStreamControlAgent*>(session.first), session.second.c_str(), params);
+  }
+}
+
+void CAVStream::Posted(CAVStreamParams* params, int position) {
+  // The device's "streamPos" is kept as it read it: only the four known positions count.
+  if (position < AVPLAYER::RESPONSE_END_OF_STREAM || position > AVPLAYER::RESPONSE_MID_OF_STREAM) return;
+  const auto reached = static_cast<AVPLAYER::STREAM_POS>(position);
+  if (reached == AVPLAYER::RESPONSE_MID_OF_STREAM) return;
+  if (params->UpdateStreamPosition(reached)) params->Relay()->Post(new StreamPositionUpdate(reached));
 }
 
 void CAVStream::Freeze(RK_UINT16 pipelines) {
   for (Pipeline& p : Pipelines()) {
-    if (!Names(pipelines, TypeOf(p.params))) continue;
-    Control(TypeOf(p.params), false, 0);
+    if (!Names(pipelines, TypeOf(p.params)) || p.frozen) continue;
+    ControlPipeline(p.pipeline, false, 0);
     QMutexLocker lock(&m_mutex);
     for (Pipeline& held : m_pipelines)
       if (held.pipeline.RawPtr() == p.pipeline.RawPtr()) held.frozen = true;
@@ -135,7 +323,9 @@ void CAVStream::Freeze(RK_UINT16 pipelines) {
 void CAVStream::Thaw(RK_UINT16 pipelines) {
   for (Pipeline& p : Pipelines()) {
     if (!Names(pipelines, TypeOf(p.params)) || !p.frozen) continue;
-    Control(TypeOf(p.params), true, p.params->GetLastSpeed());
+    // A thawed pipeline takes up the stream's play state.
+    if (m_state != PlayState::kStopped)
+      ControlPipeline(p.pipeline, m_state == PlayState::kRunning, p.params->GetLastSpeed());
     QMutexLocker lock(&m_mutex);
     for (Pipeline& held : m_pipelines)
       if (held.pipeline.RawPtr() == p.pipeline.RawPtr()) held.frozen = false;
@@ -161,38 +351,112 @@ IAVAudioMediaController* CAVStream::GetAVAudioMediaController() {
 }
 
 void CAVStream::Play(float speed, RK_INT32 /*reserved*/, const TIME_INFO* /*start*/) {
-  for (Pipeline& p : Pipelines()) {
-    if (p.frozen) continue;
-    Control(TypeOf(p.params), true, speed);
-    p.params->SetLastSpeed(speed);
-    p.params->SetPlayDirection(AVPLAYER::kForward);
-  }
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* params) {
+    STREAM_CONTROL::_STREAM_POS position = STREAM_CONTROL::RESPONSE_MID_OF_STREAM;
+    agent->PlaySync(session, speed, 0, position, kAgentTimeout);
+    Posted(params, position);
+  });
+  RunLocal(speed);
+  m_state = PlayState::kRunning;
+  SetPlayed(speed, AVPLAYER::kForward, true);
 }
 
 void CAVStream::Pause(RK_BOOL bSetSpeed) {
-  for (Pipeline& p : Pipelines()) {
-    if (p.frozen) continue;
-    Control(TypeOf(p.params), false, 0);
-    if (bSetSpeed != 0) p.params->SetLastSpeed(0);
-  }
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* /*params*/) {
+    agent->PauseSync(session, kAgentTimeout);
+  });
+  PauseLocal();
+  m_state = PlayState::kPaused;
+  if (bSetSpeed != 0)
+    for (Pipeline& p : Pipelines()) p.params->SetLastSpeed(0);
 }
 
 void CAVStream::Reverse(float speed, RK_INT32 /*reserved*/, const TIME_INFO* /*start*/) {
-  for (Pipeline& p : Pipelines()) {
-    if (p.frozen) continue;
-    Control(TypeOf(p.params), true, speed);
-    p.params->SetLastSpeed(speed);
-    p.params->SetPlayDirection(AVPLAYER::kReverse);
-  }
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* params) {
+    STREAM_CONTROL::_STREAM_POS position = STREAM_CONTROL::RESPONSE_MID_OF_STREAM;
+    agent->ReverseSync(session, speed, 0, position, kAgentTimeout);
+    Posted(params, position);
+  });
+  // Backwards is the sign of the pipelines' rate.
+  RunLocal(-std::fabs(speed));
+  m_state = PlayState::kRunning;
+  SetPlayed(speed, AVPLAYER::kReverse, true);
 }
 
-void CAVStream::Seek(QString* /*time*/) {}
-void CAVStream::SeekAndPlay(QString* /*time*/) {}
-void CAVStream::FrameReverse() {}
-void CAVStream::FrameAdvance() {}
-void CAVStream::SeekPreviousEvent(const TIME_INFO* /*from*/, RK_INT32 /*reserved*/) {}
-void CAVStream::SeekNextEvent(const TIME_INFO* /*from*/, RK_INT32 /*reserved*/) {}
-void CAVStream::MarkEvent(const TIME_INFO* /*at*/) {}
+void CAVStream::Seek(QString* time) {
+  const std::string at = Text(time);
+  // The recording moves; the pipelines keep their state and show what comes from there.
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* /*params*/) {
+    std::string seekTime;
+    agent->SeekSync(session, at.c_str(), seekTime, kAgentTimeout);
+  });
+}
+
+void CAVStream::SeekAndPlay(QString* time) {
+  const std::string at = Text(time);
+  float speed = 1.0F;
+  {
+    QMutexLocker lock(&m_mutex);
+    if (!m_pipelines.empty() && m_pipelines.front().params->GetLastSpeed() > 0)
+      speed = m_pipelines.front().params->GetLastSpeed();
+  }
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* params) {
+    std::string seekTime;
+    agent->SeekSync(session, at.c_str(), seekTime, kAgentTimeout);
+    STREAM_CONTROL::_STREAM_POS position = STREAM_CONTROL::RESPONSE_MID_OF_STREAM;
+    agent->PlaySync(session, speed, 0, position, kAgentTimeout);
+    Posted(params, position);
+  });
+  RunLocal(speed);
+  m_state = PlayState::kRunning;
+  SetPlayed(speed, AVPLAYER::kForward, true);
+}
+
+void CAVStream::FrameReverse() {
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* params) {
+    STREAM_CONTROL::_STREAM_POS position = STREAM_CONTROL::RESPONSE_MID_OF_STREAM;
+    agent->FrameReverseSync(session, position, kAgentTimeout);
+    Posted(params, position);
+  });
+  // The device sends the one frame: the pipelines run to show it.
+  RunLocal(1.0F);
+  m_state = PlayState::kRunning;
+  SetPlayed(0, AVPLAYER::kFrameReverse, true);
+}
+
+void CAVStream::FrameAdvance() {
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* params) {
+    STREAM_CONTROL::_STREAM_POS position = STREAM_CONTROL::RESPONSE_MID_OF_STREAM;
+    agent->FrameAdvanceSync(session, position, kAgentTimeout);
+    Posted(params, position);
+  });
+  RunLocal(1.0F);
+  m_state = PlayState::kRunning;
+  SetPlayed(0, AVPLAYER::kFrameForward, true);
+}
+
+void CAVStream::SeekPreviousEvent(const TIME_INFO* from, RK_INT32 /*reserved*/) {
+  const std::string at = TimeText(from);
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* /*params*/) {
+    std::string seekTime;
+    agent->SeekEventSync(session, "", at.c_str(), 0, seekTime, kAgentTimeout);
+  });
+}
+
+void CAVStream::SeekNextEvent(const TIME_INFO* from, RK_INT32 /*reserved*/) {
+  const std::string at = TimeText(from);
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* /*params*/) {
+    std::string seekTime;
+    agent->SeekEventSync(session, "", at.c_str(), 1, seekTime, kAgentTimeout);
+  });
+}
+
+void CAVStream::MarkEvent(const TIME_INFO* at) {
+  const std::string stamp = TimeText(at);
+  ToAgent([&](IStreamControlAgent* agent, const char* session, CAVStreamParams* /*params*/) {
+    agent->MarkEventSync(session, kMarkRecord, stamp.c_str(), kAgentTimeout);
+  });
+}
 
 void CAVStream::Disconnect() {
   std::vector<Pipeline> pipelines;
@@ -201,6 +465,7 @@ void CAVStream::Disconnect() {
     pipelines.swap(m_pipelines);
   }
   StopAndRelease(std::move(pipelines));
+  m_state = PlayState::kStopped;
 }
 
 void CAVStream::DisconnectAudioPipeline() {
@@ -219,7 +484,11 @@ void CAVStream::DisconnectAudioPipeline() {
   StopAndRelease(std::move(audio));
 }
 
-void CAVStream::Stop() { Disconnect(); }
+void CAVStream::Stop() {
+  // A rebuild under way ends first: its worker is one of the stream's threads.
+  DropRebuild();
+  Disconnect();
+}
 
 void CAVStream::Resize(int left, int top, int width, int height) {
   SetParams(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName,
@@ -306,8 +575,18 @@ bool CAVStream::HasVideoAndAudioPipelines() {
   return video && audio;
 }
 
-bool CAVStream::IsSynced() { return false; }
-bool CAVStream::IsSynced(AVPLAYER::MEDIA_TYPE /*type*/) { return false; }
+bool CAVStream::IsSynced() {
+  QMutexLocker lock(&m_mutex);
+  return std::any_of(m_pipelines.begin(), m_pipelines.end(),
+                     [](const Pipeline& p) { return p.group != nullptr; });
+}
+
+bool CAVStream::IsSynced(AVPLAYER::MEDIA_TYPE type) {
+  QMutexLocker lock(&m_mutex);
+  for (const Pipeline& p : m_pipelines)
+    if (TypeOf(p.params) == type) return p.group != nullptr;
+  return false;
+}
 
 int CAVStream::IsFrozen(AVPLAYER::MEDIA_TYPE type) {
   QMutexLocker lock(&m_mutex);
@@ -319,7 +598,10 @@ int CAVStream::IsFrozen(AVPLAYER::MEDIA_TYPE type) {
 void CAVStream::SetIFrameOnly(bool on) { m_iFrameOnly = on; }
 bool CAVStream::GetIFrameOnly() { return m_iFrameOnly; }
 
-IAVMPFPipeline* CAVStream::GetAVMPFPipelineByMediaType(AVPLAYER::MEDIA_TYPE /*type*/) { return nullptr; }
+IAVMPFPipeline* CAVStream::GetAVMPFPipelineByMediaType(AVPLAYER::MEDIA_TYPE type) {
+  RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(type);
+  return pipeline ? new CAVMPFPipeline(std::move(pipeline)) : nullptr;
+}
 
 void CAVStream::Snapshot(QImage& image) {
   image = QImage();
@@ -338,6 +620,67 @@ bool CAVStream::IsPlaying() {
       return control && control->GetState() == MPF::OBJSTATE_RUNNING;
     } catch (const RK_BASE::RkException&) {
       return false;
+    }
+  }
+  return false;
+}
+
+void CAVStream::AttachTo(CAVSyncGroup* group, RK_UINT16 flags,
+                         std::vector<RkAutoRef<MPF::IPipeline>>* attached) {
+  std::vector<std::pair<CAVSyncGroup*, RkAutoRef<MPF::IPipeline>>> taken;
+  {
+    QMutexLocker lock(&m_mutex);
+    for (Pipeline& p : m_pipelines) {
+      if (!Names(flags, TypeOf(p.params)) || p.group == group) continue;
+      if (p.group != nullptr) taken.emplace_back(p.group, p.pipeline);
+      p.group = group;
+      attached->push_back(p.pipeline);
+    }
+  }
+  for (auto& t : taken) t.first->PipelineGone(t.second.RawPtr());
+}
+
+void CAVStream::DetachFrom(CAVSyncGroup* group, RK_UINT16 flags,
+                           std::vector<RkAutoRef<MPF::IPipeline>>* detached) {
+  QMutexLocker lock(&m_mutex);
+  for (Pipeline& p : m_pipelines) {
+    if (!Names(flags, TypeOf(p.params)) || p.group != group) continue;
+    p.group = nullptr;
+    detached->push_back(p.pipeline);
+  }
+}
+
+RK_UINT16 CAVStream::FlagsIn(const CAVSyncGroup* group) {
+  QMutexLocker lock(&m_mutex);
+  RK_UINT16 flags = 0;
+  for (const Pipeline& p : m_pipelines) {
+    if (p.group != group) continue;
+    flags |= TypeOf(p.params) == AVPLAYER::VIDEO ? AVPLAYER::kPipelineVideo : AVPLAYER::kPipelineAudio;
+  }
+  return flags;
+}
+
+void CAVStream::HeldBy(CAVSyncGroup* group, bool held) {
+  QMutexLocker lock(&m_mutex);
+  auto it = std::find(m_holders.begin(), m_holders.end(), group);
+  if (held && it == m_holders.end()) m_holders.push_back(group);
+  if (!held && it != m_holders.end()) m_holders.erase(it);
+}
+
+RkAutoRef<MPF::IFramework> CAVStream::Framework() {
+  QMutexLocker lock(&m_mutex);
+  if (m_pipelines.empty()) return RkAutoRef<MPF::IFramework>();
+  return RkAutoRef<MPF::IFramework>(m_pipelines.front().params->Framework(), 1);
+}
+
+bool CAVStream::IsRunning() {
+  for (Pipeline& p : Pipelines()) {
+    if (p.frozen) continue;
+    try {
+      RkAutoRef<MPF::IMediaControl> control = Face<MPF::IMediaControl>(p.pipeline.RawPtr());
+      if (control->GetState() == MPF::OBJSTATE_RUNNING) return true;
+    } catch (const RK_BASE::RkException&) {
+      // A pipeline that cannot say is not counted as running.
     }
   }
   return false;

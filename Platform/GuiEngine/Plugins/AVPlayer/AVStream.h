@@ -3,7 +3,9 @@
 #define ZT_AVPLAYER_AVSTREAM_H
 
 #include "AVCount.h"
+#include "AVStreamEvents.h"
 #include "AVStreamParams.h"
+#include "AVSyncGroup.h"
 #include "FrameTap.h"
 
 #include "System/AVPlayer.h"
@@ -14,15 +16,28 @@
 
 #include <QMutex>
 
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
+class IStreamControlAgent;
+
 /// One video and one audio pipeline at most, each built from its parameters' template when it is
-/// added. Commands act on the local pipelines (run, pause, rate); a failing media call throws a
-/// CRkException and leaves the pipelines as they were. Calls come from the tile's GUI thread;
-/// the lock is never held while a pipeline's own threads could wait for it.
+/// added. Commands of a recorded stream go to its stream control agent first, then to the local
+/// pipelines (run, pause, rate); a live stream's act on the local pipelines only. A failing agent
+/// or media call throws a CRkException and leaves the pipelines as they were. The active
+/// pipeline's receiver reports the end and loss of the stream to the tile through its relay.
+/// Calls come from the tile's GUI thread; the lock is never held while a pipeline's own threads
+/// could wait for it.
 class CAVStream : public IAVStream, public IAVVideoMediaController, public IAVAudioMediaController {
  public:
   CAVStream() = default;
+  /// A stream of a player, which reaches it through `registry` while it lives.
+  explicit CAVStream(std::shared_ptr<CAVRegistry> registry);
   RK_INT32 AddRef(RK_INT32 n) override { return m_count.AddRef(n); }
   RK_INT32 Release(RK_INT32 n) override;
 
@@ -76,12 +91,39 @@ class CAVStream : public IAVStream, public IAVVideoMediaController, public IAVAu
   void Snapshot(QImage& image) override;
   bool IsPlaying() override;
 
+  /// For its groups (GUI thread). The pipelines named by `flags` that are in no group or in
+  /// another one now belong to `group`; those newly in it are handed back. A pipeline taken from
+  /// another group leaves that one first.
+  void AttachTo(CAVSyncGroup* group, RK_UINT16 flags, std::vector<RkAutoRef<MPF::IPipeline>>* attached);
+  /// The pipelines named by `flags` that belong to `group` belong to none now; handed back.
+  void DetachFrom(CAVSyncGroup* group, RK_UINT16 flags, std::vector<RkAutoRef<MPF::IPipeline>>* detached);
+  /// The pipeline flags of this stream's pipelines in `group`.
+  RK_UINT16 FlagsIn(const CAVSyncGroup* group);
+  /// A group took (`held`) or dropped its reference to this stream.
+  void HeldBy(CAVSyncGroup* group, bool held);
+  /// The framework of the stream's pipelines, with a reference; empty without a pipeline.
+  RkAutoRef<MPF::IFramework> Framework();
+  /// A pipeline that is not frozen is running.
+  bool IsRunning();
+
  private:
   struct Pipeline {
     CZtAutoRef<CAVStreamParams> params;
     RkAutoRef<MPF::IPipeline> pipeline;
     RkAutoRef<CAVFrameTap> tap;
     bool frozen = false;
+    CAVSyncGroup* group = nullptr;      ///< the group it belongs to (which holds the stream)
+    RkAutoRef<CAVStreamEvents> events;  ///< the active pipeline's end and loss reports
+  };
+  enum class PlayState { kStopped, kPaused, kRunning };
+  /// A rebuild of Reconfigure: made on the GUI thread, run on `worker`, taken in on the GUI thread
+  /// by the call that finds it done.
+  struct Rebuild {
+    std::vector<Pipeline> from;   ///< the pipelines as they were when it began
+    std::vector<Pipeline> built;  ///< written by the worker
+    std::exception_ptr failure;   ///< written by the worker
+    std::atomic<bool> done{false};
+    std::thread worker;
   };
 
   ~CAVStream() override;
@@ -92,6 +134,26 @@ class CAVStream : public IAVStream, public IAVVideoMediaController, public IAVAu
   void Control(AVPLAYER::MEDIA_TYPE type, bool run, float rate);
   void SetParams(AVPLAYER::MEDIA_TYPE type, const char* objectName, const QMap<QString, QString>& params);
   void StopAndRelease(std::vector<Pipeline> pipelines);
+  /// As StopAndRelease, but the relays, which the stream's other pipelines share, stay attached.
+  static void StopQuietly(std::vector<Pipeline> pipelines);
+  /// Builds the pipeline of `params`, with its end and loss reports when it is the active one.
+  static Pipeline Build(CAVStreamParams* params, bool active);
+  /// Runs, or pauses, every pipeline that is not frozen; the rate goes to running pipelines too.
+  void RunLocal(float speed);
+  void PauseLocal();
+  /// Each recorded session of the stream once (the active pipeline's first), to its agent.
+  void ToAgent(const std::function<void(IStreamControlAgent*, const char*, CAVStreamParams*)>& call);
+  void Posted(CAVStreamParams* params, int position);
+  void SetPlayed(float speed, AVPLAYER::PLAY_DIRECTION direction, bool setSpeed);
+  void FinishRebuild();
+  void DropRebuild();
+  void LeaveGroups();
+
+  std::shared_ptr<CAVRegistry> m_registry;
+  PlayState m_state = PlayState::kStopped;
+  std::unique_ptr<Rebuild> m_rebuild;
+  std::vector<CAVSyncGroup*> m_holders;  ///< the groups holding a reference, guarded by m_mutex
+  bool m_leavingGroups = false;
 
   CAVCount m_count;
   QMutex m_mutex;

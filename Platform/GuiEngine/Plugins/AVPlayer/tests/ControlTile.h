@@ -1,0 +1,43 @@
+// ControlTile.h: the video tile's stand-in in the AV player's control tests: counts what the player posts.
+#ifndef ZT_AVPLAYER_TESTS_CONTROLTILE_H
+#define ZT_AVPLAYER_TESTS_CONTROLTILE_H
+
+#include "System/AVPlayer.h"
+#include "System/AVPlayerEvents.h"
+#include "System/GuiEvents.h"
+#include "System/ZtComm.h"
+
+#include <QEvent>
+#include <QObject>
+
+#include <vector>
+
+/// Records the frame times it hears (as a count), the stream positions and the losses.
+class ControlTile : public QObject, public IZtComm {
+  Q_OBJECT
+  Q_INTERFACES(IZtComm)
+
+ public:
+  int frames = 0;
+  std::vector<AVPLAYER::STREAM_POS> positions;
+  int losses = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == ZtGuiEvent::kMPFDateTime) {
+      ++frames;
+      return true;
+    }
+    if (e->type() == ZtGuiEvent::kStreamPositionUpdate) {
+      positions.push_back(static_cast<StreamPositionUpdate*>(e)->m_position);
+      return true;
+    }
+    if (e->type() == ZtGuiEvent::kStreamRestartRequest) {
+      ++losses;
+      return true;
+    }
+    return QObject::event(e);
+  }
+};
+
+#endif
