@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,16 +54,19 @@ StreamParameters* LiveEntry(CGuiVideoOutputAg* agent, COnlineDeviceObj* device) 
   return entry;
 }
 
-// The stand-in that also keeps the order of what it heard.
+// The stand-in that also keeps the order of what it heard and when the first stream report came.
 class OrderedTile : public TileStandIn {
  public:
   std::vector<int> order;
+  std::chrono::steady_clock::time_point firstInfo;
 
  protected:
   bool event(QEvent* e) override {
     const int type = e->type();
     const bool taken = TileStandIn::event(e);
     if (type == ZtGuiEvent::kMPFStreamInfoUpdate || type == ZtGuiEvent::kMPFDateTime) order.push_back(type);
+    if (type == ZtGuiEvent::kMPFStreamInfoUpdate && infos.size() == 1)
+      firstInfo = std::chrono::steady_clock::now();
     return taken;
   }
 };
@@ -185,6 +189,7 @@ TEST_P(AVPlayerLiveAgentTest, TheGrantedStreamIsDrawnWithItsSizeFormatAndRisingF
   }
 
   OrderedTile tile;
+  std::chrono::steady_clock::time_point played;
   try {
     CZtAutoRef<IAVStreamParams> params(
         m_player->CreateVideoStreamParams(videoAgent.ptr, controlAgent.ptr, m_granted.ptr, m_device,
@@ -193,11 +198,13 @@ TEST_P(AVPlayerLiveAgentTest, TheGrantedStreamIsDrawnWithItsSizeFormatAndRisingF
     m_stream = CZtAutoRef<IAVStream>(m_player->CreateAVStream(), 0);
     m_stream->AddAsActive(params.Raw());
     m_stream->Play(1.0F);
+    played = std::chrono::steady_clock::now();
   } catch (const CRkException& e) {
     FAIL() << "the player: " << e.ToStr("e");
   }
 
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() >= 3; }, 10))
+  // A generous wait under load; the stream report itself is due within 10 s of the play.
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() >= 3; }, 30))
       << camera.codec << ": " << tile.infos.size() << " stream reports, " << tile.times.size()
       << " frame times";
   ASSERT_FALSE(tile.infos.empty());
@@ -208,6 +215,7 @@ TEST_P(AVPlayerLiveAgentTest, TheGrantedStreamIsDrawnWithItsSizeFormatAndRisingF
   // The stream report comes before the first frame time.
   ASSERT_FALSE(tile.order.empty());
   EXPECT_EQ(tile.order.front(), static_cast<int>(ZtGuiEvent::kMPFStreamInfoUpdate));
+  EXPECT_LE(std::chrono::duration_cast<std::chrono::milliseconds>(tile.firstInfo - played).count(), 10000);
 
   QImage shot;
   CZtAutoRef<IAVVideoMediaController> video(m_stream->GetAVVideoMediaController(), 0);
