@@ -134,6 +134,9 @@ void DecoderMediaObject::_Initialize() {
 }
 
 bool DecoderMediaObject::StreamInfoIn(const unsigned char* data, unsigned int length) const {
+  // Every JPEG picture carries its own tables and frame header, and the stream parsers claim none:
+  // a picture that starts with its start-of-image marker can be decoded on its own.
+  if (m_codecId == MEDIA_PARSER::MEDIA_TYPE_MJPEG) return length >= 2 && data[0] == 0xFF && data[1] == 0xD8;
   MEDIA_PARSER::MediaInfo info;
   return MEDIA_PLUGIN::ParseFirstClaim(data, std::min(length, kGateBytes), info) && info.HasStreamInfo();
 }

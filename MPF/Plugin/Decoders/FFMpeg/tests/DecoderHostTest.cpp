@@ -207,6 +207,24 @@ TEST_F(AvDecoderStreamTest, VideoWaitsForStreamInformation) {
   EXPECT_TRUE(m_events->Of(DEC::FRAME_LOST_EVENT).empty());
 }
 
+// No stream parser claims JPEG: each picture, whole with its own tables and frame header, opens
+// the gate, and every one comes out at its size.
+TEST_F(AvDecoderStreamTest, JpegPicturesNeedNoStreamInformation) {
+  const std::string path = m_dir.Path("j.mjpeg");
+  ASSERT_TRUE(avtest::MakeStream(path, "352x240", 5, "-c:v mjpeg -pix_fmt yuvj420p -f mjpeg"));
+  const std::vector<avtest::Bytes> units = avtest::CutMjpeg(avtest::ReadFile(path));
+  ASSERT_EQ(units.size(), 5u);
+  Run();
+  ASSERT_TRUE(Feed(units, MEDIA_PARSER::MEDIA_TYPE_MJPEG));
+  const std::vector<mediatest::Received> got = m_sink->WaitFor(5);
+  ASSERT_EQ(got.size(), 5u);
+  for (const mediatest::Received& picture : got) {
+    EXPECT_EQ(picture.data.size(), 352u * 240u * 3u / 2u);
+    EXPECT_EQ(mediatest::AsUInt(picture.meta.at(MPF_PLUGINS::kMetaDataFrameWidth)), 352u);
+    EXPECT_EQ(mediatest::AsUInt(picture.meta.at(MPF_PLUGINS::kMetaDataFrameHeight)), 240u);
+  }
+}
+
 // 1080p pictures decode on the worker's own 256 KiB stack and fit the default buffer size.
 TEST_F(AvDecoderStreamTest, FullHdFitsTheWorkerStackAndDefaultBuffers) {
   const std::string path = m_dir.Path("hd.h264");
