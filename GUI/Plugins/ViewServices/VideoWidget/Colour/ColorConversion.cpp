@@ -4,7 +4,12 @@
 #include <QMutexLocker>
 
 #include <array>
+#include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #if defined(__SANITIZE_THREAD__)
 #define ZT_COLOUR_TSAN 1
@@ -147,6 +152,83 @@ size_t CColorConversion::RgbaSize(int width, int height) {
   return 4 * static_cast<size_t>(width) * static_cast<size_t>(height);
 }
 
+#if defined(__SSE2__)
+// Eight pixels of a row at a time, with the formula's arithmetic rearranged so that every product
+// fits the 16-bit multiply-add: a factor f = 65536 k + c (|c| < 32768) gives
+// floor((f a + ...) / 65536) = k a + floor((c a + ...) / 65536), which is exact, and the final
+// signed-to-unsigned saturation is the clamping table's 0..255. The results equal the tables' to
+// the bit; the tail of each row goes through the tables.
+//
+// For BGR every pixel is stored as four bytes, each store's fourth byte landing on the next
+// pixel's blue, which the next store writes; so the last group must leave at least one pixel of
+// the row to the table path.
+template <int kBytesPerPixel>
+size_t RowSimd(const unsigned char* y, const unsigned char* u, const unsigned char* v, unsigned char* d,
+               size_t width) {
+  const size_t groups = kBytesPerPixel == 4 ? width / 8 : (width - 1) / 8;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i y16 = _mm_set1_epi16(16);
+  const __m128i c128 = _mm_set1_epi16(128);
+  // Pairs of (luma, chroma) factors for the remainders below 65536.
+  const __m128i kB = _mm_set_epi16(1129, 10773, 1129, 10773, 1129, 10773, 1129, 10773);
+  const __m128i kG = _mm_set_epi16(-25675, 10773, -25675, 10773, -25675, 10773, -25675, 10773);
+  const __m128i kGv = _mm_set_epi16(0, 12257, 0, 12257, 0, 12257, 0, 12257);
+  const __m128i kR = _mm_set_epi16(-26475, 10773, -26475, 10773, -26475, 10773, -26475, 10773);
+  const __m128i keepFourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  for (size_t g = 0; g < groups; ++g) {
+    uint64_t y8 = 0;
+    uint32_t u4 = 0;
+    uint32_t v4 = 0;
+    std::memcpy(&y8, y + 8 * g, 8);
+    std::memcpy(&u4, u + 4 * g, 4);
+    std::memcpy(&v4, v + 4 * g, 4);
+    const __m128i ym =
+        _mm_sub_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(static_cast<long long>(y8)), zero), y16);
+    __m128i um = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(u4)), zero), c128);
+    __m128i vm = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v4)), zero), c128);
+    um = _mm_unpacklo_epi16(um, um);  // each chroma sample serves two columns
+    vm = _mm_unpacklo_epi16(vm, vm);
+    const __m128i yuLo = _mm_unpacklo_epi16(ym, um);
+    const __m128i yuHi = _mm_unpackhi_epi16(ym, um);
+    const __m128i yvLo = _mm_unpacklo_epi16(ym, vm);
+    const __m128i yvHi = _mm_unpackhi_epi16(ym, vm);
+    const __m128i v0Lo = _mm_unpacklo_epi16(vm, zero);
+    const __m128i v0Hi = _mm_unpackhi_epi16(vm, zero);
+    const __m128i bRem = _mm_packs_epi32(_mm_srai_epi32(_mm_madd_epi16(yuLo, kB), 16),
+                                         _mm_srai_epi32(_mm_madd_epi16(yuHi, kB), 16));
+    const __m128i gRem = _mm_packs_epi32(
+        _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yuLo, kG), _mm_madd_epi16(v0Lo, kGv)), 16),
+        _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(yuHi, kG), _mm_madd_epi16(v0Hi, kGv)), 16));
+    const __m128i rRem = _mm_packs_epi32(_mm_srai_epi32(_mm_madd_epi16(yvLo, kR), 16),
+                                         _mm_srai_epi32(_mm_madd_epi16(yvHi, kR), 16));
+    // 76309 = 65536 + 10773, 132201 = 2 x 65536 + 1129, -53279 = -65536 + 12257,
+    // 104597 = 2 x 65536 - 26475.
+    const __m128i b = _mm_add_epi16(bRem, _mm_add_epi16(ym, _mm_add_epi16(um, um)));
+    const __m128i gr = _mm_add_epi16(gRem, _mm_sub_epi16(ym, vm));
+    const __m128i r = _mm_add_epi16(rRem, _mm_add_epi16(ym, _mm_add_epi16(vm, vm)));
+    const __m128i b8 = _mm_packus_epi16(b, zero);
+    const __m128i g8 = _mm_packus_epi16(gr, zero);
+    const __m128i r8 = _mm_packus_epi16(r, zero);
+    const __m128i bg = _mm_unpacklo_epi8(b8, g8);
+    const __m128i r0 = _mm_unpacklo_epi8(r8, zero);
+    const __m128i lo = _mm_unpacklo_epi16(bg, r0);  // pixels 0..3 as B G R 0
+    const __m128i hi = _mm_unpackhi_epi16(bg, r0);  // pixels 4..7
+    unsigned char* out = d + 8 * g * kBytesPerPixel;
+    if (kBytesPerPixel == 4) {
+      __m128i* o = reinterpret_cast<__m128i*>(out);
+      _mm_storeu_si128(o, _mm_or_si128(lo, _mm_and_si128(_mm_loadu_si128(o), keepFourth)));
+      _mm_storeu_si128(o + 1, _mm_or_si128(hi, _mm_and_si128(_mm_loadu_si128(o + 1), keepFourth)));
+    } else {
+      alignas(16) uint32_t px[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(px), lo);
+      _mm_store_si128(reinterpret_cast<__m128i*>(px + 4), hi);
+      for (int i = 0; i < 8; ++i) std::memcpy(out + 3 * i, &px[i], 4);
+    }
+  }
+  return 8 * groups;
+}
+#endif
+
 template <int kBytesPerPixel>
 void CColorConversion::Convert(const unsigned char* src, unsigned char* dst, int width, int height) {
   const unsigned char* clp = m_pClp.load(std::memory_order_acquire);
@@ -154,57 +236,25 @@ void CColorConversion::Convert(const unsigned char* src, unsigned char* dst, int
   const size_t w = static_cast<size_t>(width);
   const size_t h = static_cast<size_t>(height);
   // An odd size still has a chroma sample for its last column and row: the chroma planes are
-  // ceil(w / 2) x ceil(h / 2), and V follows the whole U plane.
+  // ceil(w / 2) x ceil(h / 2), and V follows the whole U plane. Rows are taken one at a time, so
+  // an odd height ends with a row of its own and an odd width with a column of its own.
   const size_t cw = (w + 1) / 2;
   const unsigned char* uPlane = src + w * h;
   const unsigned char* vPlane = uPlane + cw * ((h + 1) / 2);
   const size_t pitch = kBytesPerPixel * w;
-  const size_t fullBlocks = w / 2;
-  const bool oddWidth = (w & 1) != 0;
-  constexpr size_t kStep = 2 * kBytesPerPixel;
-
-  for (size_t row = 0; row < h; row += 2) {
-    const unsigned char* y0 = src + row * w;
+  for (size_t row = 0; row < h; ++row) {
+    const unsigned char* y = src + row * w;
     const unsigned char* u = uPlane + (row / 2) * cw;
     const unsigned char* v = vPlane + (row / 2) * cw;
-    unsigned char* d0 = dst + row * pitch;
-    if (row + 1 < h) {
-      const unsigned char* y1 = y0 + w;
-      unsigned char* d1 = d0 + pitch;
-      for (size_t k = 0; k < fullBlocks; ++k) {
-        const int32_t b = cbu_tab[*u];
-        const int32_t g = cgu_tab[*u] + cgv_tab[*v];
-        const int32_t r = crv_tab[*v];
-        Put(d0, clp, tab_76309[y0[0]], b, g, r);
-        Put(d0 + kBytesPerPixel, clp, tab_76309[y0[1]], b, g, r);
-        Put(d1, clp, tab_76309[y1[0]], b, g, r);
-        Put(d1 + kBytesPerPixel, clp, tab_76309[y1[1]], b, g, r);
-        ++u;
-        ++v;
-        y0 += 2;
-        y1 += 2;
-        d0 += kStep;
-        d1 += kStep;
-      }
-      if (oddWidth) {
-        const int32_t g = cgu_tab[*u] + cgv_tab[*v];
-        Put(d0, clp, tab_76309[*y0], cbu_tab[*u], g, crv_tab[*v]);
-        Put(d1, clp, tab_76309[*y1], cbu_tab[*u], g, crv_tab[*v]);
-      }
-    } else {
-      // The last row of an odd height pairs with no row below it.
-      for (size_t k = 0; k < fullBlocks; ++k) {
-        const int32_t b = cbu_tab[*u];
-        const int32_t g = cgu_tab[*u] + cgv_tab[*v];
-        const int32_t r = crv_tab[*v];
-        Put(d0, clp, tab_76309[y0[0]], b, g, r);
-        Put(d0 + kBytesPerPixel, clp, tab_76309[y0[1]], b, g, r);
-        ++u;
-        ++v;
-        y0 += 2;
-        d0 += kStep;
-      }
-      if (oddWidth) Put(d0, clp, tab_76309[*y0], cbu_tab[*u], cgu_tab[*u] + cgv_tab[*v], crv_tab[*v]);
+    unsigned char* d = dst + row * pitch;
+    size_t x = 0;
+#if defined(__SSE2__)
+    x = RowSimd<kBytesPerPixel>(y, u, v, d, w);
+#endif
+    for (; x < w; ++x) {
+      const unsigned char cu = u[x / 2];
+      const unsigned char cv = v[x / 2];
+      Put(d + x * kBytesPerPixel, clp, tab_76309[y[x]], cbu_tab[cu], cgu_tab[cu] + cgv_tab[cv], crv_tab[cv]);
     }
   }
 }
