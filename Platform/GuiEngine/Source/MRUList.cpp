@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <vector>
 
 void CMRUList::AddWorkspaceToMRUList(QObject* workspace) {
   if (workspace == nullptr) return;
@@ -26,12 +27,13 @@ void CMRUList::UpdateMRUList() {
 }
 
 void CMRUList::UpdateMRUList(QObject* widget) {
-  QList<QPointer<QObject>> listed;
+  // A copy of its own, not a shared one: the list's data must not be shared outside the lock.
+  std::vector<QPointer<QObject>> listed;
   HolderTest test;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_list.removeIf([](const QPointer<QObject>& w) { return w.isNull(); });
-    listed = m_list;
+    listed.assign(m_list.cbegin(), m_list.cend());
     test = m_holderTest;
   }
   if (widget == nullptr) return;

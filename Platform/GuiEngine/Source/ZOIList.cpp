@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <vector>
 
 CVW_Zone::~CVW_Zone() = default;
 
@@ -314,10 +315,12 @@ QList<QWidget*> CZOIList::GetTearOffWindows(const QString& uid, QWidget* parent)
 
 bool CZOIList::AddZOIContextMenu(QWidget* parent, const QString& uid, QMenu* menu) {
   if (parent == nullptr || menu == nullptr) return false;
-  QList<CVW_Zone*> zones;
+  // A copy of its own, not a shared one: the list's data must not be shared outside the lock.
+  std::vector<CVW_Zone*> zones;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
-    zones = m_zones.value(uid);
+    const auto it = m_zones.constFind(uid);
+    if (it != m_zones.constEnd()) zones.assign(it->cbegin(), it->cend());
   }
   const QPointer<QWidget> tile(parent);
   for (CVW_Zone* zone : zones) {
@@ -330,5 +333,5 @@ bool CZOIList::AddZOIContextMenu(QWidget* parent, const QString& uid, QMenu* men
       if (!tile.isNull()) TearOffZone(uid, tile.data(), zone);
     });
   }
-  return !zones.isEmpty();
+  return !zones.empty();
 }

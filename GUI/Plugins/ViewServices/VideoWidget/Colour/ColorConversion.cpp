@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -152,7 +152,7 @@ size_t CColorConversion::RgbaSize(int width, int height) {
   return 4 * static_cast<size_t>(width) * static_cast<size_t>(height);
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 // Eight pixels of a row at a time, with the formula's arithmetic rearranged so that every product
 // fits the 16-bit multiply-add: a factor f = 65536 k + c (|c| < 32768) gives
 // floor((f a + ...) / 65536) = k a + floor((c a + ...) / 65536), which is exact, and the final
@@ -248,7 +248,7 @@ void CColorConversion::Convert(const unsigned char* src, unsigned char* dst, int
     const unsigned char* v = vPlane + (row / 2) * cw;
     unsigned char* d = dst + row * pitch;
     size_t x = 0;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
     x = RowSimd<kBytesPerPixel>(y, u, v, d, w);
 #endif
     for (; x < w; ++x) {
