@@ -33,7 +33,7 @@ TEST(ZOIListThreadTest, ZonesAddedReadAndDeletedFromManyThreads) {
         // The shared camera: everybody competes for its places.
         auto zone = std::make_unique<CVW_Zone>(QStringLiteral("s"));
         if (list.AddZone(shared, zone.get()) >= 0) {
-          zone.release();
+          static_cast<void>(zone.release());  // the list owns it now
           added.fetch_add(1);
         }
         list.GetZone(shared, i % CZOIList::kMaxZones);
@@ -59,12 +59,12 @@ TEST(ZOIListThreadTest, RecentWorkspacesFromManyThreads) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
-      QObject* mine = workspaces[static_cast<size_t>(2 * t)].get();
-      QObject* passing = workspaces[static_cast<size_t>(2 * t + 1)].get();
+      QObject* mine = workspaces[2 * static_cast<size_t>(t)].get();
+      QObject* passing = workspaces[2 * static_cast<size_t>(t) + 1].get();
       for (int i = 0; i < 300; ++i) {
         list.AddWorkspaceToMRUList(mine);
         list.AddWorkspaceToMRUList(passing);
-        list.UpdateMRUList(tiles[static_cast<size_t>(2 * t)].get());
+        list.UpdateMRUList(tiles[2 * static_cast<size_t>(t)].get());
         list.RemoveWorkspaceFromMRUList(passing);
         if (!list.GetMRUList().contains(mine)) ADD_FAILURE() << "a listed workspace went missing";
       }
@@ -73,7 +73,7 @@ TEST(ZOIListThreadTest, RecentWorkspacesFromManyThreads) {
   for (std::thread& th : threads) th.join();
   const QList<QObject*> left = list.GetMRUList();
   EXPECT_EQ(left.size(), kThreads) << "each thread's own workspace, once";
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(left.count(workspaces[static_cast<size_t>(2 * t)].get()), 1);
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(left.count(workspaces[2 * static_cast<size_t>(t)].get()), 1);
 }
 
 }  // namespace

@@ -47,10 +47,11 @@ struct Picture {
       b = static_cast<unsigned char>(s >> 24);
     }
   }
-  unsigned char Y(int x, int row) const { return bytes[static_cast<size_t>(row * w + x)]; }
-  unsigned char U(int x, int row) const { return bytes[static_cast<size_t>(w * h + (row / 2) * cw + x / 2)]; }
+  static size_t Z(int v) { return static_cast<size_t>(v); }
+  unsigned char Y(int x, int row) const { return bytes[Z(row) * Z(w) + Z(x)]; }
+  unsigned char U(int x, int row) const { return bytes[Z(w) * Z(h) + Z(row / 2) * Z(cw) + Z(x / 2)]; }
   unsigned char V(int x, int row) const {
-    return bytes[static_cast<size_t>(w * h + cw * ch + (row / 2) * cw + x / 2)];
+    return bytes[Z(w) * Z(h) + Z(cw) * Z(ch) + Z(row / 2) * Z(cw) + Z(x / 2)];
   }
 };
 
@@ -149,7 +150,7 @@ TEST(ColorConversionTest, EverySampleCombinationStaysInTheClampingTable) {
       // 256 luma values in a 256 x 2 picture whose chroma is flat.
       std::vector<unsigned char> src(CColorConversion::SourceSize(256, 2));
       for (int x = 0; x < 256; ++x)
-        src[static_cast<size_t>(x)] = src[static_cast<size_t>(256 + x)] = static_cast<unsigned char>(x);
+        src[static_cast<size_t>(x)] = src[256 + static_cast<size_t>(x)] = static_cast<unsigned char>(x);
       for (size_t i = 512; i < 512 + 128; ++i) src[i] = static_cast<unsigned char>(u);
       for (size_t i = 512 + 128; i < src.size(); ++i) src[i] = static_cast<unsigned char>(v);
       std::vector<unsigned char> out(CColorConversion::RgbSize(256, 2));
