@@ -4,7 +4,9 @@
 
 #include "GuiEngineExport.h"
 #include "System/Preferences.h"
+#include "System/MRUList.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/ZOIList.h"
 #include "System/ZtPtrList.h"
 #include "System/ZtRecursiveLocker.h"
 #include "System/ZtViewService.h"
@@ -322,6 +324,16 @@ class GUIENGINE_EXPORT CDataStore {
   QList<QPair<QString, VideoPair*>> m_pictureQualities;
   VideoPair* m_defaultVideoPair = nullptr;
   QString m_systemVideoPairXml;
+
+  // The cameras' zones of interest with their torn-off windows, and the workspaces in the order
+  // they were last used. Each keeps its own lock.
+ public:
+  CZOIList* GetZOIList() { return &m_zoiList; }
+  CMRUList* GetMRUList() { return &m_mruList; }
+
+ private:
+  CZOIList m_zoiList;
+  CMRUList m_mruList;
 };
 
 #endif
