@@ -3,17 +3,27 @@
 
 #include "PipelineBuilder.h"
 
+#include "System/GuiMessages.h"
+#include "System/RkException.h"
 #include "System/RkThrow.h"
+#include "System/ZtOS.h"
 
+#include "MPF/SDK/BaseRenderer.h"
 #include "MPF/SDK/IMediaObject.h"
 #include "MPF/SDK/IObjectParams.h"
+#include "RkFoundation/RkException.h"
 
 #include <QImage>
 #include <QMutexLocker>
+#include <QRect>
+#include <QWidget>
 
 namespace {
 
 constexpr const char* kSource = "Source/AVStream";
+/// The decoder of the player's templates and its parameter for dropping every frame but the key frames.
+constexpr const char* kDecoderName = "decoder";
+constexpr const char* kIFrameOnly = "iframe_only";
 
 AVPLAYER::MEDIA_TYPE TypeOf(const CZtAutoRef<CAVStreamParams>& params) {
   return const_cast<CZtAutoRef<CAVStreamParams>&>(params)->GetMediaType();
@@ -46,6 +56,7 @@ CAVStream::~CAVStream() {
     pipelines.swap(m_pipelines);
   }
   StopAndRelease(std::move(pipelines));
+  DropPIP();
 }
 
 void CAVStream::StopAndRelease(std::vector<Pipeline> pipelines) {
@@ -201,6 +212,19 @@ void CAVStream::Disconnect() {
     pipelines.swap(m_pipelines);
   }
   StopAndRelease(std::move(pipelines));
+  // The pipelines have stopped: the picture in picture leaves without a pause.
+  DropPIP();
+}
+
+void CAVStream::DropPIP() {
+  CZtAutoRef<CAVZOI> pip;
+  {
+    QMutexLocker lock(&m_mutex);
+    pip = m_pip;
+    m_pip.Clear();
+  }
+  // Released here, outside the lock: its removal pauses the pipeline while it runs.
+  if (pip.Raw() != nullptr) pip->Detach();
 }
 
 void CAVStream::DisconnectAudioPipeline() {
@@ -223,34 +247,105 @@ void CAVStream::Stop() { Disconnect(); }
 
 void CAVStream::Resize(int left, int top, int width, int height) {
   SetParams(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName,
-            {{QStringLiteral("left"), QString::number(left)},
-             {QStringLiteral("top"), QString::number(top)},
-             {QStringLiteral("width"), QString::number(width)},
-             {QStringLiteral("height"), QString::number(height)}});
+            AVRectParams(left, top, width, height, "IAVStream::Resize"));
 }
 
-void CAVStream::RepaintLastFrame() {}
+void CAVStream::RepaintLastFrame() {
+  RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(AVPLAYER::VIDEO);
+  if (pipeline) {
+    // A paused renderer hands its last frame to the screen again; a running one draws anyway.
+    AVMediaCall(AVPLAYER::kRendererObjectName, [&] {
+      RkAutoRef<MPF::IMediaObject> object(pipeline->FindObjectByName(AVPLAYER::kRendererObjectName), 0);
+      RkAutoRef<MPF_PLUGINS::IRenderer> renderer = Face<MPF_PLUGINS::IRenderer>(object.RawPtr());
+      renderer->Repaint();
+    });
+  }
+  CZtAutoRef<CAVZOI> pip;
+  {
+    QMutexLocker lock(&m_mutex);
+    pip = m_pip;
+  }
+  if (pip.Raw() != nullptr) pip->RepaintLastFrame();
+}
 
 void CAVStream::SetZoom(double* left, double* top, double* right, double* bottom) {
-  if (left == nullptr || top == nullptr || right == nullptr || bottom == nullptr)
-    RkThrowNullArg("window", "IAVStream::SetZoom", __LINE__, kSource);
   SetParams(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName,
-            {{QStringLiteral("tex_l"), QString::number(*left)},
-             {QStringLiteral("tex_t"), QString::number(*top)},
-             {QStringLiteral("tex_r"), QString::number(*right)},
-             {QStringLiteral("tex_b"), QString::number(*bottom)}});
+            AVZoomParams(left, top, right, bottom, "IAVStream::SetZoom"));
 }
 
-void CAVStream::CreatePIP(QRect& /*rect*/, double* /*left*/, double* /*top*/, double* /*right*/,
-                          double* /*bottom*/) {}
-void CAVStream::DestroyPIP() {}
+CAVStream::Pipeline CAVStream::VideoPipeline() {
+  QMutexLocker lock(&m_mutex);
+  for (const Pipeline& p : m_pipelines)
+    if (TypeOf(p.params) == AVPLAYER::VIDEO) return p;
+  return Pipeline();
+}
 
-IAVZOI* CAVStream::CreateZOI(QWidget* /*target*/, double* /*left*/, double* /*top*/, double* /*right*/,
-                             double* /*bottom*/, double* /*aspect*/, bool /*keepAspect*/) {
-  return nullptr;
+void CAVStream::CreatePIP(QRect& rect, double* left, double* top, double* right, double* bottom) {
+  if (rect.width() <= 0 || rect.height() <= 0)
+    RkThrowInvalidArg("rect", "IAVStream::CreatePIP", __LINE__, kSource);
+  AVZoomParams(left, top, right, bottom, "IAVStream::CreatePIP");
+  Pipeline video = VideoPipeline();
+  if (!video.pipeline)
+    RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource, AVPLAYER::kRendererObjectName);
+  AVRendererPlacement placement;
+  placement.left = rect.x();
+  placement.top = rect.y();
+  placement.width = rect.width();
+  placement.height = rect.height();
+  placement.window[0] = *left;
+  placement.window[1] = *top;
+  placement.window[2] = *right;
+  placement.window[3] = *bottom;
+  // The new picture first: a failure leaves the old one, and the main picture, as they were.
+  CZtAutoRef<CAVZOI> made(CAVZOI::Attach(video.params.Raw(), video.pipeline.RawPtr(), placement), 0);
+  CZtAutoRef<CAVZOI> old;
+  {
+    QMutexLocker lock(&m_mutex);
+    old = m_pip;
+    m_pip = made;
+  }
+  if (old.Raw() != nullptr) old->Detach();
+}
+
+void CAVStream::DestroyPIP() { DropPIP(); }
+
+IAVZOI* CAVStream::CreateZOI(QWidget* target, double* left, double* top, double* right, double* bottom,
+                             double* aspect, bool keepAspect) {
+  if (target == nullptr) return nullptr;
+  try {
+    AVZoomParams(left, top, right, bottom, "IAVStream::CreateZOI");
+    Pipeline video = VideoPipeline();
+    QWidget* surface = video.params.Raw() != nullptr ? video.params->RenderSurface().data() : nullptr;
+    if (!video.pipeline || surface == nullptr) return nullptr;
+    // Every renderer object of a screen draws into the device's one window there (a second window
+    // would take the main picture with it), so the zone's picture goes under the target's place on
+    // the render surface, which the target lets show through as a tile does.
+    const QRect place(target->mapToGlobal(QPoint(0, 0)) - surface->mapToGlobal(QPoint(0, 0)), target->size());
+    if (place.isEmpty() || !place.intersects(surface->rect())) {
+      ZtOS::ZtWriteLog(ZtOS::LevelWarning, "AVPlayer: a zone's target lies outside the render surface");
+      return nullptr;
+    }
+    AVRendererPlacement placement;
+    placement.left = place.x();
+    placement.top = place.y();
+    placement.width = place.width();
+    placement.height = place.height();
+    placement.window[0] = *left;
+    placement.window[1] = *top;
+    placement.window[2] = *right;
+    placement.window[3] = *bottom;
+    placement.aspect = aspect != nullptr && *aspect > 0.0 ? *aspect : 0.0;
+    placement.keepAspect = keepAspect;
+    return CAVZOI::Attach(video.params.Raw(), video.pipeline.RawPtr(), placement);
+  } catch (const CRkException& e) {
+    ZtOS::ZtWriteLog(ZtOS::LevelError, "AVPlayer: a zone's picture could not be made: %s",
+                     e.ToStr("e").c_str());
+    return nullptr;
+  }
 }
 
 void CAVStream::SetShowAnalytics(bool show) {
+  // The setting changes only once the renderer took it: the tile keeps its own flag in step.
   SetParams(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName,
             {{QStringLiteral("renderer_show_analytics"), show ? QStringLiteral("1") : QStringLiteral("0")}});
   m_showAnalytics = show;
@@ -263,7 +358,11 @@ void CAVStream::SetShowMotion(bool show) {
   m_showMotion = show;
 }
 
-void CAVStream::SetOverlayPassThrough(bool /*passThrough*/) {}
+void CAVStream::SetOverlayPassThrough(bool passThrough) {
+  // The OpenGL renderer draws no overlay of its own that could be passed through.
+  ZtOS::ZtWriteLog(ZtOS::LevelInfo, "AVPlayer: overlay pass-through %s asked; the renderer has none",
+                   passThrough ? "on" : "off");
+}
 
 void CAVStream::SetMediaObjectParam(AVPLAYER::MEDIA_TYPE type, const char* objectName, QString name,
                                     QString value, int /*bPauseStreamRequired*/) {
@@ -281,15 +380,9 @@ void CAVStream::SetParams(AVPLAYER::MEDIA_TYPE type, const char* objectName,
     RkThrowNullArg("objectName", "IAVStream::SetMediaObjectParams", __LINE__, kSource);
   RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(type);
   if (!pipeline) return;
-  AVMediaCall(objectName, [&] {
-    RkAutoRef<MPF::IMediaObject> object(pipeline->FindObjectByName(objectName), 0);
-    RkAutoRef<MPF::IObjectParams> batch = Face<MPF::IObjectParams>(object.RawPtr());
-    // Values that change together go in one batch: the object applies them at once.
-    batch->BeginParams();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-      batch->SetString(it.key().toStdString(), it.value().toStdString(), 1);
-    batch->EndParams();
-  });
+  RkAutoRef<MPF::IMediaObject> object;
+  AVMediaCall(objectName, [&] { object.RawPtrAssign(pipeline->FindObjectByName(objectName), 0); });
+  AVSetObjectParams(object.RawPtr(), objectName, params);
 }
 
 bool CAVStream::HasPipelineType(AVPLAYER::MEDIA_TYPE type) { return static_cast<bool>(PipelineOf(type)); }
@@ -308,8 +401,41 @@ int CAVStream::IsFrozen(AVPLAYER::MEDIA_TYPE type) {
   return 0;
 }
 
-void CAVStream::SetIFrameOnly(bool on) { m_iFrameOnly = on; }
-bool CAVStream::GetIFrameOnly() { return m_iFrameOnly; }
+void CAVStream::SetIFrameOnly(bool on) {
+  RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(AVPLAYER::VIDEO);
+  if (pipeline) {
+    AVMediaCall(kDecoderName, [&] {
+      RkAutoRef<MPF::IMediaObject> decoder(pipeline->FindObjectByName(kDecoderName), 0);
+      RkAutoRef<MPF::IObjectParams> params = Face<MPF::IObjectParams>(decoder.RawPtr());
+      params->BeginParams();
+      try {
+        params->SetInt(kIFrameOnly, on ? 1 : 0);
+      } catch (...) {
+        params->EndParams();
+        throw;
+      }
+      params->EndParams();
+    });
+  }
+  QMutexLocker lock(&m_mutex);
+  m_iFrameOnly = on;
+}
+
+bool CAVStream::GetIFrameOnly() {
+  RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(AVPLAYER::VIDEO);
+  if (pipeline) {
+    // What the decoder holds; a decoder that never had the value set drops nothing.
+    try {
+      RkAutoRef<MPF::IMediaObject> decoder(pipeline->FindObjectByName(kDecoderName), 0);
+      RkAutoRef<MPF::IObjectParams> params = Face<MPF::IObjectParams>(decoder.RawPtr());
+      return params->GetInt(kIFrameOnly) != 0;
+    } catch (const RK_BASE::RkException&) {
+      return false;
+    }
+  }
+  QMutexLocker lock(&m_mutex);
+  return m_iFrameOnly;
+}
 
 IAVMPFPipeline* CAVStream::GetAVMPFPipelineByMediaType(AVPLAYER::MEDIA_TYPE /*type*/) { return nullptr; }
 

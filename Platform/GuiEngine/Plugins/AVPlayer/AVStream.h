@@ -4,6 +4,7 @@
 
 #include "AVCount.h"
 #include "AVStreamParams.h"
+#include "AVZOI.h"
 #include "FrameTap.h"
 
 #include "System/AVPlayer.h"
@@ -92,6 +93,10 @@ class CAVStream : public IAVStream, public IAVVideoMediaController, public IAVAu
   void Control(AVPLAYER::MEDIA_TYPE type, bool run, float rate);
   void SetParams(AVPLAYER::MEDIA_TYPE type, const char* objectName, const QMap<QString, QString>& params);
   void StopAndRelease(std::vector<Pipeline> pipelines);
+  /// The video pipeline with its parameters, or an empty one.
+  Pipeline VideoPipeline();
+  /// Takes the picture in picture out, if there is one.
+  void DropPIP();
 
   CAVCount m_count;
   QMutex m_mutex;
@@ -99,6 +104,8 @@ class CAVStream : public IAVStream, public IAVVideoMediaController, public IAVAu
   bool m_iFrameOnly = false;
   bool m_showAnalytics = false;
   bool m_showMotion = false;
+  /// The picture in picture, one reference; null without one.
+  CZtAutoRef<CAVZOI> m_pip;
 };
 
 #endif
