@@ -48,7 +48,8 @@ class PausedForChange {
     try {
       m_control->Run(m_speed);
     } catch (const RK_BASE::RkException& e) {
-      ZtOS::ZtWriteLog(ZtOS::LevelError, "AVPlayer: a picture change left the pipeline paused (media error %d)",
+      ZtOS::ZtWriteLog(ZtOS::LevelError,
+                       "AVPlayer: a picture change left the pipeline paused (media error %d)",
                        e.GetErrorId());
     }
   }
@@ -108,7 +109,8 @@ QMap<QString, QString> AVRectParams(int left, int top, int width, int height, co
           {QStringLiteral("height"), QString::number(height)}};
 }
 
-CAVZOI* CAVZOI::Attach(CAVStreamParams* params, MPF::IPipeline* pipeline, const AVRendererPlacement& placement) {
+CAVZOI* CAVZOI::Attach(CAVStreamParams* params, MPF::IPipeline* pipeline,
+                       const AVRendererPlacement& placement) {
   static std::atomic<unsigned> serial{0};
   QWidget* surface = params->RenderSurface().data();
   if (surface == nullptr || pipeline == nullptr)

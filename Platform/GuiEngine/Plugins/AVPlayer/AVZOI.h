@@ -28,7 +28,8 @@
 class CAVZOI : public IAVZOI {
  public:
   /// The new picture with one reference. Throws a CRkException and leaves the pipeline as it was.
-  static CAVZOI* Attach(CAVStreamParams* params, MPF::IPipeline* pipeline, const AVRendererPlacement& placement);
+  static CAVZOI* Attach(CAVStreamParams* params, MPF::IPipeline* pipeline,
+                        const AVRendererPlacement& placement);
 
   ZT_AVPLAYER_COUNTED
 

@@ -218,14 +218,15 @@ class AVPlayerDisplayTest : public ::testing::TestWithParam<const char*> {
         20);
     return shot;
   }
-  /// Waits until the surface shows `reference`'s `from` at `at`; the last likeness.
-  Likeness WaitShown(const QRect& at, const QImage& reference, const QRect& from, QImage* last = nullptr) {
+  /// Waits until the surface shows the part `from` of the frame just decoded at `at`; the last
+  /// likeness. The frame is taken anew each time: the camera's clock and noise change with it.
+  Likeness WaitShown(const QRect& at, const QRect& from, QImage* last = nullptr) {
     Likeness l;
     QImage shown;
     GuiTestHost::WaitFor(
         [&] {
           shown = ReadSurface(m_surface);
-          l = Compare(shown, at, reference, from);
+          l = Compare(shown, at, Reference(), from);
           return l.Same();
         },
         20);
@@ -290,7 +291,7 @@ TEST_P(AVPlayerDisplayTest, DrawsTheCameraInsideItsRectangleOnlyAndFollowsResize
   ASSERT_EQ(reference.size(), QSize(640, 480)) << "the snapshot is the decoded frame";
   QImage shown;
   const QRect picture(0, 0, 640, 480);
-  Likeness l = WaitShown(Bars(picture), reference, Bars(reference.rect()), &shown);
+  Likeness l = WaitShown(Bars(picture), Bars(reference.rect()), &shown);
   ASSERT_TRUE(l.Same()) << "the drawn picture is the camera's: " << l.Text();
   // Right of and below the picture, nothing is drawn.
   EXPECT_TRUE(Blank(shown, QRect(644, 0, 156, 600)));
@@ -304,7 +305,7 @@ TEST_P(AVPlayerDisplayTest, DrawsTheCameraInsideItsRectangleOnlyAndFollowsResize
 
   m_stream->Resize(100, 50, 320, 240);
   const QRect moved(100, 50, 320, 240);
-  l = WaitShown(Bars(moved), reference, Bars(reference.rect()), &shown);
+  l = WaitShown(Bars(moved), Bars(reference.rect()), &shown);
   EXPECT_TRUE(l.Same()) << "the picture moved: " << l.Text();
   EXPECT_TRUE(Blank(shown, QRect(440, 300, 200, 180))) << "the old place is empty";
   EXPECT_TRUE(Blank(shown, QRect(0, 0, 96, 600)));
@@ -315,7 +316,7 @@ TEST_P(AVPlayerDisplayTest, VisibleZeroStopsTheDrawingAndOneResumesIt) {
   ASSERT_NO_FATAL_FAILURE(Start(&tile));
   const QImage reference = Reference();
   const QRect picture(0, 0, 640, 480);
-  ASSERT_TRUE(WaitShown(Bars(picture), reference, Bars(reference.rect())).Same());
+  ASSERT_TRUE(WaitShown(Bars(picture), Bars(reference.rect())).Same());
   m_stream->SetMediaObjectParam(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName, QStringLiteral("visible"),
                                 QStringLiteral("0"), 0);
   EXPECT_TRUE(WaitBlank(QRect(0, 0, 800, 600))) << "nothing is drawn";
@@ -324,7 +325,7 @@ TEST_P(AVPlayerDisplayTest, VisibleZeroStopsTheDrawingAndOneResumesIt) {
       << "the stream goes on while hidden";
   m_stream->SetMediaObjectParam(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName, QStringLiteral("visible"),
                                 QStringLiteral("1"), 0);
-  const Likeness l = WaitShown(Bars(picture), reference, Bars(reference.rect()));
+  const Likeness l = WaitShown(Bars(picture), Bars(reference.rect()));
   EXPECT_TRUE(l.Same()) << l.Text();
 }
 
@@ -337,7 +338,7 @@ TEST_P(AVPlayerDisplayTest, ZoomShowsTheCentreOfTheFrame) {
   const QRect centre(160, 120, 320, 192);
   const QRect zoomed(0, 0, 640, 384);
   QImage shown;
-  ASSERT_TRUE(WaitShown(Bars(picture), reference, Bars(reference.rect()), &shown).Same());
+  ASSERT_TRUE(WaitShown(Bars(picture), Bars(reference.rect()), &shown).Same());
   ASSERT_FALSE(Compare(shown, zoomed, reference, centre).Same()) << "the whole frame is not its centre";
 
   double l = 0.25;
@@ -345,7 +346,7 @@ TEST_P(AVPlayerDisplayTest, ZoomShowsTheCentreOfTheFrame) {
   double r = 0.75;
   double b = 0.75;
   m_stream->SetZoom(&l, &t, &r, &b);
-  Likeness seen = WaitShown(zoomed, reference, centre, &shown);
+  Likeness seen = WaitShown(zoomed, centre, &shown);
   EXPECT_TRUE(seen.Same()) << "the centre fills the picture: " << seen.Text();
   shown.save(QStringLiteral(ZT_AVPLAYER_SCRATCH "/board-zoom-%1.png").arg(QLatin1String(GetParam())));
 
@@ -354,7 +355,7 @@ TEST_P(AVPlayerDisplayTest, ZoomShowsTheCentreOfTheFrame) {
   r = 1;
   b = 1;
   m_stream->SetZoom(&l, &t, &r, &b);
-  seen = WaitShown(Bars(picture), reference, Bars(reference.rect()));
+  seen = WaitShown(Bars(picture), Bars(reference.rect()));
   EXPECT_TRUE(seen.Same()) << "the whole frame again: " << seen.Text();
 }
 
@@ -363,7 +364,7 @@ TEST_P(AVPlayerDisplayTest, BadPlacementsAreRefusedAndLeaveThePictureAlone) {
   ASSERT_NO_FATAL_FAILURE(Start(&tile));
   const QImage reference = Reference();
   const QRect picture(0, 0, 640, 480);
-  ASSERT_TRUE(WaitShown(Bars(picture), reference, Bars(reference.rect())).Same());
+  ASSERT_TRUE(WaitShown(Bars(picture), Bars(reference.rect())).Same());
 
   const struct {
     double l, t, r, b;
@@ -400,7 +401,7 @@ TEST_P(AVPlayerDisplayTest, BadPlacementsAreRefusedAndLeaveThePictureAlone) {
 
   // The main picture is where it was, drawing.
   const size_t before = tile.times.size();
-  const Likeness l = WaitShown(Bars(picture), reference, Bars(reference.rect()));
+  const Likeness l = WaitShown(Bars(picture), Bars(reference.rect()));
   EXPECT_TRUE(l.Same()) << l.Text();
   EXPECT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() > before + 3; }, 20));
 }
@@ -410,7 +411,7 @@ TEST_P(AVPlayerDisplayTest, PictureInPictureAndAZoneDrawBesideTheMainPicture) {
   ASSERT_NO_FATAL_FAILURE(Start(&tile));
   const QImage reference = Reference();
   const QRect picture(0, 0, 640, 480);
-  ASSERT_TRUE(WaitShown(Bars(picture), reference, Bars(reference.rect())).Same());
+  ASSERT_TRUE(WaitShown(Bars(picture), Bars(reference.rect())).Same());
 
   double zero = 0;
   double one = 1;
@@ -421,9 +422,9 @@ TEST_P(AVPlayerDisplayTest, PictureInPictureAndAZoneDrawBesideTheMainPicture) {
     FAIL() << e.ToStr("e");
   }
   QImage shown;
-  Likeness l = WaitShown(Bars(pip), reference, Bars(reference.rect()), &shown);
+  Likeness l = WaitShown(Bars(pip), Bars(reference.rect()), &shown);
   EXPECT_TRUE(l.Same()) << "the whole frame in the corner: " << l.Text();
-  EXPECT_TRUE(Compare(shown, QRect(0, 60, 480, 300), reference, QRect(0, 60, 480, 300)).Same())
+  EXPECT_TRUE(Compare(shown, QRect(0, 60, 480, 300), Reference(), QRect(0, 60, 480, 300)).Same())
       << "the main picture around it";
   m_stream->RepaintLastFrame();
   m_stream->DestroyPIP();
@@ -431,7 +432,7 @@ TEST_P(AVPlayerDisplayTest, PictureInPictureAndAZoneDrawBesideTheMainPicture) {
       [&] { return !Compare(ReadSurface(m_surface), Bars(pip), reference, Bars(reference.rect())).Same(); },
       20))
       << "the corner picture is gone";
-  l = WaitShown(Bars(picture), reference, Bars(reference.rect()), &shown);
+  l = WaitShown(Bars(picture), Bars(reference.rect()), &shown);
   EXPECT_TRUE(l.Same()) << "the main picture draws on: " << l.Text();
 
   // A zone drawn where its target lies on the render surface: the centre of the frame.
@@ -441,12 +442,12 @@ TEST_P(AVPlayerDisplayTest, PictureInPictureAndAZoneDrawBesideTheMainPicture) {
   double tq = 0.75;
   CZtAutoRef<IAVZOI> zone(m_stream->CreateZOI(&target, &q, &q, &tq, &tq, nullptr, false), 0);
   ASSERT_NE(zone.Raw(), nullptr);
-  l = WaitShown(QRect(660, 20, 120, 72), reference, QRect(160, 120, 320, 192), &shown);
+  l = WaitShown(QRect(660, 20, 120, 72), QRect(160, 120, 320, 192), &shown);
   EXPECT_TRUE(l.Same()) << "the zone shows the centre: " << l.Text();
   shown.save(QStringLiteral(ZT_AVPLAYER_SCRATCH "/board-zone-%1.png").arg(QLatin1String(GetParam())));
   zone->SetZoom(&zero, &zero, &one, &one);
   zone->Resize(660, 400, 120, 90);
-  l = WaitShown(Bars(QRect(660, 400, 120, 90)), reference, Bars(reference.rect()), &shown);
+  l = WaitShown(Bars(QRect(660, 400, 120, 90)), Bars(reference.rect()), &shown);
   EXPECT_TRUE(l.Same()) << "the zone's own window and place: " << l.Text();
   EXPECT_TRUE(Blank(shown, QRect(660, 20, 120, 90)));
   zone->RepaintLastFrame();
@@ -457,7 +458,7 @@ TEST_P(AVPlayerDisplayTest, PictureInPictureAndAZoneDrawBesideTheMainPicture) {
   EXPECT_TRUE(WaitBlank(QRect(644, 0, 156, 600))) << "the zone is gone";
   const size_t before = tile.times.size();
   EXPECT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() > before + 3; }, 20));
-  l = WaitShown(Bars(picture), reference, Bars(reference.rect()));
+  l = WaitShown(Bars(picture), Bars(reference.rect()));
   EXPECT_TRUE(l.Same()) << "the main picture draws on: " << l.Text();
 }
 
@@ -487,15 +488,15 @@ TEST_P(AVPlayerDisplayTest, PausedThePictureStaysAndRepaints) {
   ASSERT_NO_FATAL_FAILURE(Start(&tile));
   const QImage reference = Reference();
   const QRect picture(0, 0, 640, 480);
-  ASSERT_TRUE(WaitShown(Bars(picture), reference, Bars(reference.rect())).Same());
+  ASSERT_TRUE(WaitShown(Bars(picture), Bars(reference.rect())).Same());
   m_stream->Pause(0);
   m_stream->RepaintLastFrame();
-  Likeness l = WaitShown(Bars(picture), reference, Bars(reference.rect()));
+  Likeness l = WaitShown(Bars(picture), Bars(reference.rect()));
   EXPECT_TRUE(l.Same()) << l.Text();
   // Moved while paused, the last frame is drawn at the new place.
   m_stream->Resize(100, 50, 320, 240);
   m_stream->RepaintLastFrame();
-  l = WaitShown(Bars(QRect(100, 50, 320, 240)), reference, Bars(reference.rect()));
+  l = WaitShown(Bars(QRect(100, 50, 320, 240)), Bars(reference.rect()));
   EXPECT_TRUE(l.Same()) << l.Text();
   m_stream->Play(1.0F);
   const size_t before = tile.times.size();

@@ -29,8 +29,8 @@ bool ReadRendererWindow(unsigned long parent, int* width, int* height, std::vect
   }
   XWindowAttributes a;
   if (best != 0 && XGetWindowAttributes(display, best, &a) != 0) {
-    XImage* image = XGetImage(display, best, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, best, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (image != nullptr) {
       *width = a.width;
       *height = a.height;
@@ -39,8 +39,8 @@ bool ReadRendererWindow(unsigned long parent, int* width, int* height, std::vect
         for (int x = 0; x < a.width; ++x) {
           const unsigned long p = XGetPixel(image, x, y);
           (*pixels)[static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x)] =
-              static_cast<std::uint32_t>((p & image->red_mask) >> 16 << 16 | ((p & image->green_mask) >> 8) << 8 |
-                                         (p & image->blue_mask));
+              static_cast<std::uint32_t>((p & image->red_mask) >> 16 << 16 |
+                                         ((p & image->green_mask) >> 8) << 8 | (p & image->blue_mask));
         }
       XDestroyImage(image);
       read = true;
