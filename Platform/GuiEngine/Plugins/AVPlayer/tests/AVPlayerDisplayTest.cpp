@@ -18,6 +18,7 @@
 #include "TileStandIn.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QRect>
 #include <QScreen>
@@ -524,6 +525,50 @@ TEST_P(AVPlayerDisplayTest, KeyFramesOnlyReachTheTileWhileIFrameOnlyIsOn) {
   before = tile.times.size();
   GuiTestHost::WaitFor([] { return false; }, 4);
   EXPECT_GE(tile.times.size() - before, 15u) << "every frame again";
+}
+
+TEST_P(AVPlayerDisplayTest, AStopEndsTheStreamsThreadsWithThoseOfItsPictures) {
+  // The process's threads: what the first stream leaves for good (the renderer's screen, the
+  // framework's clock) is counted after it; a second stream with a picture in picture and a zone
+  // leaves no more behind once stopped.
+  auto threads = [] {
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+  };
+  QWidget target(m_board.get());
+  target.setGeometry(660, 20, 120, 90);
+  double zero = 0;
+  double one = 1;
+  QRect pip(480, 360, 160, 120);
+  qsizetype settled = 0;
+  for (int round = 0; round < 2; ++round) {
+    TileStandIn tile;
+    ASSERT_NO_FATAL_FAILURE(Start(&tile));
+    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() >= 3; }, 20));
+    m_stream->CreatePIP(pip, &zero, &zero, &one, &one);
+    IAVZOI* zone = m_stream->CreateZOI(&target, &zero, &zero, &one, &one, nullptr, true);
+    ASSERT_NE(zone, nullptr);
+    const size_t before = tile.times.size();
+    ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() > before + 2; }, 20));
+    zone->Release(-1);
+    m_stream->Stop();
+    m_stream.Clear();
+    GuiTestHost::RunPostedEvents();
+    if (round == 0) {
+      // Settled: the same count twice running.
+      GuiTestHost::WaitFor(
+          [&] {
+            const qsizetype now = threads();
+            const bool same = now == settled;
+            settled = now;
+            return same;
+          },
+          10);
+    } else {
+      // A thread of the stream or of its pictures that outlived it would never end.
+      EXPECT_TRUE(GuiTestHost::WaitFor([&] { return threads() <= settled; }, 10))
+          << threads() << " threads, " << settled << " after the first stream";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cameras, AVPlayerDisplayTest, ::testing::Values("h264", "mpeg4"));
