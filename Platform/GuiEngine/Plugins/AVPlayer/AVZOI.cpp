@@ -161,7 +161,7 @@ CAVZOI* CAVZOI::Attach(CAVStreamParams* params, MPF::IPipeline* pipeline,
 
 CAVZOI::CAVZOI(CZtAutoRef<CAVStreamParams> params, RkAutoRef<MPF::IPipeline> pipeline,
                RkAutoRef<MPF::IMediaObject> renderer, RkAutoRef<MPF::ILink> output, std::string name)
-    : m_params(std::move(params)),
+    : m_params(params),
       m_pipeline(std::move(pipeline)),
       m_renderer(std::move(renderer)),
       m_output(std::move(output)),

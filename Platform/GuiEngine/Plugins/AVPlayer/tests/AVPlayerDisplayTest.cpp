@@ -66,7 +66,10 @@ QImage ReadSurface(QWidget* surface) {
   if (!ReadRendererWindow(static_cast<unsigned long>(surface->winId()), &w, &h, &pixels)) return QImage();
   QImage image(w, h, QImage::Format_RGB32);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) image.setPixel(x, y, 0xFF000000U | pixels[static_cast<size_t>(y * w + x)]);
+    for (int x = 0; x < w; ++x)
+      image.setPixel(
+          x, y,
+          0xFF000000U | pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]);
   return image;
 }
 
