@@ -103,7 +103,10 @@ void CAVStream::AddPipeline(IAVStreamParams* given, bool active) {
       m_pipelines.push_back(made);
     }
   }
+  const bool videoReplaced = !replaced.empty() && TypeOf(made.params) == AVPLAYER::VIDEO;
   StopAndRelease(std::move(replaced));
+  // The picture in picture belonged to the replaced pipeline.
+  if (videoReplaced) DropPIP();
 }
 
 std::vector<CAVStream::Pipeline> CAVStream::Pipelines() {
