@@ -105,8 +105,11 @@ void CAVStream::AddPipeline(IAVStreamParams* given, bool active) {
   }
   const bool videoReplaced = !replaced.empty() && TypeOf(made.params) == AVPLAYER::VIDEO;
   StopAndRelease(std::move(replaced));
-  // The picture in picture belonged to the replaced pipeline.
-  if (videoReplaced) DropPIP();
+  // The picture in picture and the zones belonged to the replaced pipeline.
+  if (videoReplaced) {
+    DropPIP();
+    DetachZones();
+  }
 }
 
 std::vector<CAVStream::Pipeline> CAVStream::Pipelines() {
@@ -215,8 +218,14 @@ void CAVStream::Disconnect() {
     pipelines.swap(m_pipelines);
   }
   StopAndRelease(std::move(pipelines));
-  // The pipelines have stopped: the picture in picture leaves without a pause.
+  // The pipelines have stopped: the picture in picture and the zones leave without a pause.
   DropPIP();
+  DetachZones();
+}
+
+void CAVStream::DetachZones() {
+  QMutexLocker lock(&m_zones->mutex);
+  for (CAVZOI* zone : m_zones->zones) zone->Detach();
 }
 
 void CAVStream::DropPIP() {
@@ -339,7 +348,7 @@ IAVZOI* CAVStream::CreateZOI(QWidget* target, double* left, double* top, double*
     placement.window[3] = *bottom;
     placement.aspect = aspect != nullptr && *aspect > 0.0 ? *aspect : 0.0;
     placement.keepAspect = keepAspect;
-    return CAVZOI::Attach(video.params.Raw(), video.pipeline.RawPtr(), placement);
+    return CAVZOI::Attach(video.params.Raw(), video.pipeline.RawPtr(), placement, m_zones);
   } catch (const CRkException& e) {
     ZtOS::ZtWriteLog(ZtOS::LevelError, "AVPlayer: a zone's picture could not be made: %s",
                      e.ToStr("e").c_str());

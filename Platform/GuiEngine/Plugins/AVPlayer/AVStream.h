@@ -15,6 +15,7 @@
 
 #include <QMutex>
 
+#include <memory>
 #include <vector>
 
 /// One video and one audio pipeline at most, each built from its parameters' template when it is
@@ -97,6 +98,8 @@ class CAVStream : public IAVStream, public IAVVideoMediaController, public IAVAu
   Pipeline VideoPipeline();
   /// Takes the picture in picture out, if there is one.
   void DropPIP();
+  /// Takes the zones' pictures off the surface; their holders keep the objects.
+  void DetachZones();
 
   CAVCount m_count;
   QMutex m_mutex;
@@ -106,6 +109,7 @@ class CAVStream : public IAVStream, public IAVVideoMediaController, public IAVAu
   bool m_showMotion = false;
   /// The picture in picture, one reference; null without one.
   CZtAutoRef<CAVZOI> m_pip;
+  const std::shared_ptr<AVZoneList> m_zones = std::make_shared<AVZoneList>();
 };
 
 #endif

@@ -13,6 +13,7 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -110,7 +111,7 @@ QMap<QString, QString> AVRectParams(int left, int top, int width, int height, co
 }
 
 CAVZOI* CAVZOI::Attach(CAVStreamParams* params, MPF::IPipeline* pipeline,
-                       const AVRendererPlacement& placement) {
+                       const AVRendererPlacement& placement, const std::shared_ptr<AVZoneList>& list) {
   static std::atomic<unsigned> serial{0};
   QWidget* surface = params->RenderSurface().data();
   if (surface == nullptr || pipeline == nullptr)
@@ -155,8 +156,14 @@ CAVZOI* CAVZOI::Attach(CAVStreamParams* params, MPF::IPipeline* pipeline,
       throw;
     }
   });
-  return new CAVZOI(CZtAutoRef<CAVStreamParams>(params, 1), RkAutoRef<MPF::IPipeline>(pipeline, 1), renderer,
-                    output, name);
+  auto* made = new CAVZOI(CZtAutoRef<CAVStreamParams>(params, 1), RkAutoRef<MPF::IPipeline>(pipeline, 1),
+                          renderer, output, name);
+  if (list) {
+    made->m_list = list;
+    QMutexLocker lock(&list->mutex);
+    list->zones.push_back(made);
+  }
+  return made;
 }
 
 CAVZOI::CAVZOI(CZtAutoRef<CAVStreamParams> params, RkAutoRef<MPF::IPipeline> pipeline,
@@ -167,7 +174,14 @@ CAVZOI::CAVZOI(CZtAutoRef<CAVStreamParams> params, RkAutoRef<MPF::IPipeline> pip
       m_output(std::move(output)),
       m_name(std::move(name)) {}
 
-CAVZOI::~CAVZOI() { Detach(); }
+CAVZOI::~CAVZOI() {
+  // Off the list first: a stop going through it waits until this zone is gone from it.
+  if (std::shared_ptr<AVZoneList> list = m_list.lock()) {
+    QMutexLocker lock(&list->mutex);
+    list->zones.erase(std::remove(list->zones.begin(), list->zones.end(), this), list->zones.end());
+  }
+  Detach();
+}
 
 void CAVZOI::Detach() {
   RkAutoRef<MPF::IPipeline> pipeline;

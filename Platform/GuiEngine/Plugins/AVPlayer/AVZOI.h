@@ -18,7 +18,18 @@
 #include <QMutex>
 #include <QString>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+class CAVZOI;
+
+/// The zones of a stream that their holders still keep: a stop, or a replaced pipeline, takes their
+/// pictures off the surface while the holders keep the objects. Each zone leaves it on its deletion.
+struct AVZoneList {
+  QMutex mutex;
+  std::vector<CAVZOI*> zones;
+};
 
 /// A renderer object added to a built video pipeline, fed by an output of the replicator of its own,
 /// beside the main picture's renderer and the frame tap. It draws into a rectangle of the render
@@ -29,7 +40,8 @@ class CAVZOI : public IAVZOI {
  public:
   /// The new picture with one reference. Throws a CRkException and leaves the pipeline as it was.
   static CAVZOI* Attach(CAVStreamParams* params, MPF::IPipeline* pipeline,
-                        const AVRendererPlacement& placement);
+                        const AVRendererPlacement& placement,
+                        const std::shared_ptr<AVZoneList>& list = nullptr);
 
   ZT_AVPLAYER_COUNTED
 
@@ -55,6 +67,7 @@ class CAVZOI : public IAVZOI {
   RkAutoRef<MPF::IMediaObject> m_renderer;
   RkAutoRef<MPF::ILink> m_output;
   const std::string m_name;
+  std::weak_ptr<AVZoneList> m_list;
 };
 
 /// Sets `values` on a media object in one batch; a media exception becomes a CRkException naming

@@ -530,6 +530,44 @@ TEST_P(AVPlayerDisplayTest, KeyFramesOnlyReachTheTileWhileIFrameOnlyIsOn) {
   EXPECT_GE(tile.times.size() - before, 15u) << "every frame again";
 }
 
+TEST_P(AVPlayerDisplayTest, PicturesGoWithTheirPipeline) {
+  TileStandIn tile;
+  ASSERT_NO_FATAL_FAILURE(Start(&tile));
+  const QImage reference = Reference();
+  double zero = 0;
+  double one = 1;
+  QRect pip(480, 360, 160, 120);
+  m_stream->CreatePIP(pip, &zero, &zero, &one, &one);
+  ASSERT_TRUE(WaitShown(Bars(pip), Bars(reference.rect())).Same());
+  QWidget target(m_board.get());
+  target.setGeometry(660, 20, 120, 90);
+  CZtAutoRef<IAVZOI> zone(m_stream->CreateZOI(&target, &zero, &zero, &one, &one, nullptr, true), 0);
+  ASSERT_NE(zone.Raw(), nullptr);
+
+  // A new video pipeline replaces the old one, and the corner picture with it.
+  CZtAutoRef<StreamParameters> granted =
+      Granted(m_url, GetParam() == std::string("h264") ? "H.264" : "Mpeg-4");
+  CZtAutoRef<IAVStreamParams> params(
+      m_player->CreateVideoStreamParams(nullptr, nullptr, granted.Raw(), nullptr, m_surface, &tile,
+                                        AVPLAYER::kVideoPipelineId),
+      0);
+  m_stream->AddAsActive(params.Raw());
+  m_stream->Resize(0, 0, 640, 480);
+  m_stream->Play(1.0F);
+  const size_t before = tile.times.size();
+  EXPECT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() > before + 3; }, 20));
+  // With the new main picture hidden, nothing of the old pipeline shows either.
+  m_stream->SetMediaObjectParam(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName, QStringLiteral("visible"),
+                                QStringLiteral("0"), 0);
+  EXPECT_TRUE(WaitBlank(QRect(0, 0, 800, 600))) << "the corner picture went with the old pipeline";
+
+  // The zone of the old pipeline, released after the stream: nothing is left to reach.
+  m_stream->Stop();
+  m_stream.Clear();
+  zone.Clear();
+  GuiTestHost::RunPostedEvents();
+}
+
 TEST_P(AVPlayerDisplayTest, AStopEndsTheStreamsThreadsWithThoseOfItsPictures) {
   // The process's threads: what the first stream leaves for good (the renderer's screen, the
   // framework's clock) is counted after it; a second stream with a picture in picture and a zone
