@@ -544,7 +544,7 @@ TEST_P(AVPlayerDisplayTest, PicturesGoWithTheirPipeline) {
   CZtAutoRef<IAVZOI> zone(m_stream->CreateZOI(&target, &zero, &zero, &one, &one, nullptr, true), 0);
   ASSERT_NE(zone.Raw(), nullptr);
 
-  // A new video pipeline replaces the old one, and the corner picture with it.
+  // A new video pipeline replaces the old one, and takes the corner picture and the zone's with it.
   CZtAutoRef<StreamParameters> granted =
       Granted(m_url, GetParam() == std::string("h264") ? "H.264" : "Mpeg-4");
   CZtAutoRef<IAVStreamParams> params(
@@ -559,11 +559,14 @@ TEST_P(AVPlayerDisplayTest, PicturesGoWithTheirPipeline) {
   // With the new main picture hidden, nothing of the old pipeline shows either.
   m_stream->SetMediaObjectParam(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName, QStringLiteral("visible"),
                                 QStringLiteral("0"), 0);
-  EXPECT_TRUE(WaitBlank(QRect(0, 0, 800, 600))) << "the corner picture went with the old pipeline";
+  EXPECT_TRUE(WaitBlank(QRect(0, 0, 800, 600))) << "the old pipeline's pictures went with it";
 
-  // The zone of the old pipeline, released after the stream: nothing is left to reach.
+  // The zone, kept by its holder past the stream's end, still answers; its release after the stream
+  // finds nothing left to reach.
   m_stream->Stop();
   m_stream.Clear();
+  EXPECT_THROW(zone->SetZoom(&zero, &zero, &one, &one), CRkException);
+  zone->RepaintLastFrame();
   zone.Clear();
   GuiTestHost::RunPostedEvents();
 }
