@@ -5,16 +5,23 @@
 #include "PipelineBuilder.h"
 
 #include "System/AVPlayerEvents.h"
+#include "System/GuiMessages.h"
+#include "System/RkException.h"
 #include "System/RkThrow.h"
 #include "System/StreamControlAgent.h"
+#include "System/ZtOS.h"
 
+#include "MPF/SDK/BaseRenderer.h"
 #include "MPF/SDK/IMediaObject.h"
 #include "MPF/SDK/IMediaSeeking.h"
 #include "MPF/SDK/IObjectParams.h"
+#include "RkFoundation/RkException.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QMutexLocker>
+#include <QRect>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +30,9 @@
 namespace {
 
 constexpr const char* kSource = "Source/AVStream";
+/// The decoder of the player's templates and its parameter for dropping every frame but the key frames.
+constexpr const char* kDecoderName = "decoder";
+constexpr const char* kIFrameOnly = "iframe_only";
 
 AVPLAYER::MEDIA_TYPE TypeOf(const CZtAutoRef<CAVStreamParams>& params) {
   return const_cast<CZtAutoRef<CAVStreamParams>&>(params)->GetMediaType();
@@ -113,6 +123,7 @@ CAVStream::~CAVStream() {
     pipelines.swap(m_pipelines);
   }
   StopAndRelease(std::move(pipelines));
+  DropPIP();
 }
 
 void CAVStream::StopAndRelease(std::vector<Pipeline> pipelines) {
@@ -174,7 +185,36 @@ void CAVStream::AddPipeline(IAVStreamParams* given, bool active) {
       m_pipelines.push_back(made);
     }
   }
+  const bool videoReplaced = !replaced.empty() && TypeOf(made.params) == AVPLAYER::VIDEO;
   StopAndRelease(std::move(replaced));
+  // The picture in picture and the zones belonged to the replaced pipeline.
+  if (videoReplaced) {
+    DropPIP();
+    DetachZones();
+  }
+  if (TypeOf(made.params) == AVPLAYER::VIDEO) ReapplyVideoSettings();
+}
+
+void CAVStream::ReapplyVideoSettings() {
+  bool iFrameOnly = false;
+  bool analytics = false;
+  bool motion = false;
+  {
+    QMutexLocker lock(&m_mutex);
+    iFrameOnly = m_iFrameOnly;
+    analytics = m_showAnalytics;
+    motion = m_showMotion;
+  }
+  // A new video pipeline starts from the objects' defaults: what the tile set before goes to it
+  // again. A value it refuses leaves the pipeline playing as it is.
+  try {
+    if (iFrameOnly) SetIFrameOnly(true);
+    if (analytics) SetShowAnalytics(true);
+    if (motion) SetShowMotion(true);
+  } catch (const CRkException& e) {
+    ZtOS::ZtWriteLog(ZtOS::LevelError, "AVPlayer: the new video pipeline kept its defaults: %s",
+                     e.ToStr("e").c_str());
+  }
 }
 
 std::vector<CAVStream::Pipeline> CAVStream::Pipelines() {
@@ -249,9 +289,17 @@ void CAVStream::FinishRebuild() {
     if (!taken) unused.push_back(b);
   }
   StopQuietly(std::move(unused));
+  // The picture in picture and the zones belonged to the old video pipeline.
+  const bool videoRebuilt = std::any_of(
+      fresh.begin(), fresh.end(), [](const Pipeline& f) { return TypeOf(f.params) == AVPLAYER::VIDEO; });
+  if (videoRebuilt) {
+    DropPIP();
+    DetachZones();
+  }
   // The old pipelines stop before the new ones start: one session per camera at a time. The
   // relay is shared with the new pipelines, so it stays attached.
   StopQuietly(std::move(old));
+  if (videoRebuilt) ReapplyVideoSettings();
   for (Pipeline& p : fresh) {
     if (p.group != nullptr) p.group->PipelineCame(p.pipeline.RawPtr());
     if (p.frozen || m_state == PlayState::kStopped) continue;
@@ -466,6 +514,25 @@ void CAVStream::Disconnect() {
   }
   StopAndRelease(std::move(pipelines));
   m_state = PlayState::kStopped;
+  // The pipelines have stopped: the picture in picture and the zones leave without a pause.
+  DropPIP();
+  DetachZones();
+}
+
+void CAVStream::DetachZones() {
+  QMutexLocker lock(&m_zones->mutex);
+  for (CAVZOI* zone : m_zones->zones) zone->Detach();
+}
+
+void CAVStream::DropPIP() {
+  CZtAutoRef<CAVZOI> pip;
+  {
+    QMutexLocker lock(&m_mutex);
+    pip = m_pip;
+    m_pip.Clear();
+  }
+  // Released here, outside the lock: its removal pauses the pipeline while it runs.
+  if (pip.Raw() != nullptr) pip->Detach();
 }
 
 void CAVStream::DisconnectAudioPipeline() {
@@ -492,34 +559,105 @@ void CAVStream::Stop() {
 
 void CAVStream::Resize(int left, int top, int width, int height) {
   SetParams(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName,
-            {{QStringLiteral("left"), QString::number(left)},
-             {QStringLiteral("top"), QString::number(top)},
-             {QStringLiteral("width"), QString::number(width)},
-             {QStringLiteral("height"), QString::number(height)}});
+            AVRectParams(left, top, width, height, "IAVStream::Resize"));
 }
 
-void CAVStream::RepaintLastFrame() {}
+void CAVStream::RepaintLastFrame() {
+  RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(AVPLAYER::VIDEO);
+  if (pipeline) {
+    // A paused renderer hands its last frame to the screen again; a running one draws anyway.
+    AVMediaCall(AVPLAYER::kRendererObjectName, [&] {
+      RkAutoRef<MPF::IMediaObject> object(pipeline->FindObjectByName(AVPLAYER::kRendererObjectName), 0);
+      RkAutoRef<MPF_PLUGINS::IRenderer> renderer = Face<MPF_PLUGINS::IRenderer>(object.RawPtr());
+      renderer->Repaint();
+    });
+  }
+  CZtAutoRef<CAVZOI> pip;
+  {
+    QMutexLocker lock(&m_mutex);
+    pip = m_pip;
+  }
+  if (pip.Raw() != nullptr) pip->RepaintLastFrame();
+}
 
 void CAVStream::SetZoom(double* left, double* top, double* right, double* bottom) {
-  if (left == nullptr || top == nullptr || right == nullptr || bottom == nullptr)
-    RkThrowNullArg("window", "IAVStream::SetZoom", __LINE__, kSource);
   SetParams(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName,
-            {{QStringLiteral("tex_l"), QString::number(*left)},
-             {QStringLiteral("tex_t"), QString::number(*top)},
-             {QStringLiteral("tex_r"), QString::number(*right)},
-             {QStringLiteral("tex_b"), QString::number(*bottom)}});
+            AVZoomParams(left, top, right, bottom, "IAVStream::SetZoom"));
 }
 
-void CAVStream::CreatePIP(QRect& /*rect*/, double* /*left*/, double* /*top*/, double* /*right*/,
-                          double* /*bottom*/) {}
-void CAVStream::DestroyPIP() {}
+CAVStream::Pipeline CAVStream::VideoPipeline() {
+  QMutexLocker lock(&m_mutex);
+  for (const Pipeline& p : m_pipelines)
+    if (TypeOf(p.params) == AVPLAYER::VIDEO) return p;
+  return Pipeline();
+}
 
-IAVZOI* CAVStream::CreateZOI(QWidget* /*target*/, double* /*left*/, double* /*top*/, double* /*right*/,
-                             double* /*bottom*/, double* /*aspect*/, bool /*keepAspect*/) {
-  return nullptr;
+void CAVStream::CreatePIP(QRect& rect, double* left, double* top, double* right, double* bottom) {
+  if (rect.width() <= 0 || rect.height() <= 0)
+    RkThrowInvalidArg("rect", "IAVStream::CreatePIP", __LINE__, kSource);
+  AVZoomParams(left, top, right, bottom, "IAVStream::CreatePIP");
+  Pipeline video = VideoPipeline();
+  if (!video.pipeline)
+    RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource, AVPLAYER::kRendererObjectName);
+  AVRendererPlacement placement;
+  placement.left = rect.x();
+  placement.top = rect.y();
+  placement.width = rect.width();
+  placement.height = rect.height();
+  placement.window[0] = *left;
+  placement.window[1] = *top;
+  placement.window[2] = *right;
+  placement.window[3] = *bottom;
+  // The new picture first: a failure leaves the old one, and the main picture, as they were.
+  CZtAutoRef<CAVZOI> made(CAVZOI::Attach(video.params.Raw(), video.pipeline.RawPtr(), placement), 0);
+  CZtAutoRef<CAVZOI> old;
+  {
+    QMutexLocker lock(&m_mutex);
+    old = m_pip;
+    m_pip = made;
+  }
+  if (old.Raw() != nullptr) old->Detach();
+}
+
+void CAVStream::DestroyPIP() { DropPIP(); }
+
+IAVZOI* CAVStream::CreateZOI(QWidget* target, double* left, double* top, double* right, double* bottom,
+                             double* aspect, bool keepAspect) {
+  if (target == nullptr) return nullptr;
+  try {
+    AVZoomParams(left, top, right, bottom, "IAVStream::CreateZOI");
+    Pipeline video = VideoPipeline();
+    QWidget* surface = video.params.Raw() != nullptr ? video.params->RenderSurface().data() : nullptr;
+    if (!video.pipeline || surface == nullptr) return nullptr;
+    // Every renderer object of a screen draws into the device's one window there (a second window
+    // would take the main picture with it), so the zone's picture goes under the target's place on
+    // the render surface, which the target lets show through as a tile does.
+    const QRect place(target->mapToGlobal(QPoint(0, 0)) - surface->mapToGlobal(QPoint(0, 0)), target->size());
+    if (place.isEmpty() || !place.intersects(surface->rect())) {
+      ZtOS::ZtWriteLog(ZtOS::LevelWarning, "AVPlayer: a zone's target lies outside the render surface");
+      return nullptr;
+    }
+    AVRendererPlacement placement;
+    placement.left = place.x();
+    placement.top = place.y();
+    placement.width = place.width();
+    placement.height = place.height();
+    placement.window[0] = *left;
+    placement.window[1] = *top;
+    placement.window[2] = *right;
+    placement.window[3] = *bottom;
+    placement.aspect = aspect != nullptr && *aspect > 0.0 ? *aspect : 0.0;
+    placement.keepAspect = keepAspect;
+    return CAVZOI::Attach(video.params.Raw(), video.pipeline.RawPtr(), placement, m_zones);
+  } catch (const CRkException& e) {
+    ZtOS::ZtWriteLog(ZtOS::LevelError, "AVPlayer: a zone's picture could not be made: %s",
+                     e.ToStr("e").c_str());
+    return nullptr;
+  }
 }
 
 void CAVStream::SetShowAnalytics(bool show) {
+  // The setting changes only once the renderer took it: the tile keeps its own flag in step.
   SetParams(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName,
             {{QStringLiteral("renderer_show_analytics"), show ? QStringLiteral("1") : QStringLiteral("0")}});
   m_showAnalytics = show;
@@ -532,7 +670,11 @@ void CAVStream::SetShowMotion(bool show) {
   m_showMotion = show;
 }
 
-void CAVStream::SetOverlayPassThrough(bool /*passThrough*/) {}
+void CAVStream::SetOverlayPassThrough(bool passThrough) {
+  // The OpenGL renderer draws no overlay of its own that could be passed through.
+  ZtOS::ZtWriteLog(ZtOS::LevelInfo, "AVPlayer: overlay pass-through %s asked; the renderer has none",
+                   passThrough ? "on" : "off");
+}
 
 void CAVStream::SetMediaObjectParam(AVPLAYER::MEDIA_TYPE type, const char* objectName, QString name,
                                     QString value, int /*bPauseStreamRequired*/) {
@@ -550,15 +692,9 @@ void CAVStream::SetParams(AVPLAYER::MEDIA_TYPE type, const char* objectName,
     RkThrowNullArg("objectName", "IAVStream::SetMediaObjectParams", __LINE__, kSource);
   RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(type);
   if (!pipeline) return;
-  AVMediaCall(objectName, [&] {
-    RkAutoRef<MPF::IMediaObject> object(pipeline->FindObjectByName(objectName), 0);
-    RkAutoRef<MPF::IObjectParams> batch = Face<MPF::IObjectParams>(object.RawPtr());
-    // Values that change together go in one batch: the object applies them at once.
-    batch->BeginParams();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-      batch->SetString(it.key().toStdString(), it.value().toStdString(), 1);
-    batch->EndParams();
-  });
+  RkAutoRef<MPF::IMediaObject> object;
+  AVMediaCall(objectName, [&] { object.RawPtrAssign(pipeline->FindObjectByName(objectName), 0); });
+  AVSetObjectParams(object.RawPtr(), objectName, params);
 }
 
 bool CAVStream::HasPipelineType(AVPLAYER::MEDIA_TYPE type) { return static_cast<bool>(PipelineOf(type)); }
@@ -595,8 +731,41 @@ int CAVStream::IsFrozen(AVPLAYER::MEDIA_TYPE type) {
   return 0;
 }
 
-void CAVStream::SetIFrameOnly(bool on) { m_iFrameOnly = on; }
-bool CAVStream::GetIFrameOnly() { return m_iFrameOnly; }
+void CAVStream::SetIFrameOnly(bool on) {
+  RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(AVPLAYER::VIDEO);
+  if (pipeline) {
+    AVMediaCall(kDecoderName, [&] {
+      RkAutoRef<MPF::IMediaObject> decoder(pipeline->FindObjectByName(kDecoderName), 0);
+      RkAutoRef<MPF::IObjectParams> params = Face<MPF::IObjectParams>(decoder.RawPtr());
+      params->BeginParams();
+      try {
+        params->SetInt(kIFrameOnly, on ? 1 : 0);
+      } catch (...) {
+        params->EndParams();
+        throw;
+      }
+      params->EndParams();
+    });
+  }
+  QMutexLocker lock(&m_mutex);
+  m_iFrameOnly = on;
+}
+
+bool CAVStream::GetIFrameOnly() {
+  RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(AVPLAYER::VIDEO);
+  if (pipeline) {
+    // What the decoder holds; a decoder that never had the value set drops nothing.
+    try {
+      RkAutoRef<MPF::IMediaObject> decoder(pipeline->FindObjectByName(kDecoderName), 0);
+      RkAutoRef<MPF::IObjectParams> params = Face<MPF::IObjectParams>(decoder.RawPtr());
+      return params->GetInt(kIFrameOnly) != 0;
+    } catch (const RK_BASE::RkException&) {
+      return false;
+    }
+  }
+  QMutexLocker lock(&m_mutex);
+  return m_iFrameOnly;
+}
 
 IAVMPFPipeline* CAVStream::GetAVMPFPipelineByMediaType(AVPLAYER::MEDIA_TYPE type) {
   RkAutoRef<MPF::IPipeline> pipeline = PipelineOf(type);

@@ -6,6 +6,7 @@
 #include "AVStreamEvents.h"
 #include "AVStreamParams.h"
 #include "AVSyncGroup.h"
+#include "AVZOI.h"
 #include "FrameTap.h"
 
 #include "System/AVPlayer.h"
@@ -155,12 +156,24 @@ class CAVStream : public IAVStream, public IAVVideoMediaController, public IAVAu
   std::vector<CAVSyncGroup*> m_holders;  ///< the groups holding a reference, guarded by m_mutex
   bool m_leavingGroups = false;
 
+  /// The video pipeline with its parameters, or an empty one.
+  Pipeline VideoPipeline();
+  /// Takes the picture in picture out, if there is one.
+  void DropPIP();
+  /// Takes the zones' pictures off the surface; their holders keep the objects.
+  void DetachZones();
+  /// Gives a new video pipeline the I-frame-only, analytics and motion settings the tile made.
+  void ReapplyVideoSettings();
+
   CAVCount m_count;
   QMutex m_mutex;
   std::vector<Pipeline> m_pipelines;
   bool m_iFrameOnly = false;
   bool m_showAnalytics = false;
   bool m_showMotion = false;
+  /// The picture in picture, one reference; null without one.
+  CZtAutoRef<CAVZOI> m_pip;
+  const std::shared_ptr<AVZoneList> m_zones = std::make_shared<AVZoneList>();
 };
 
 #endif

@@ -18,6 +18,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QString>
 #include <QWidget>
 
 namespace {
@@ -43,6 +44,9 @@ RkAutoRef<T> Face(RK_BASE::IRkUnknown* object) {
 
 // Seconds without a packet after which a plain RTP receiver reports the stream lost.
 constexpr unsigned kRtpNoPacketTimeout = 10;
+
+// Whatever the process's locale: the renderer reads a point.
+std::string Number(double v) { return QString::number(v, 'g', 17).toStdString(); }
 
 RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSetup& setup,
                                       std::string* name) {
@@ -72,7 +76,10 @@ RkAutoRef<MPF::IMediaObject> Receiver(MPF::IFactory* factory, const AVReceiverSe
   return receiver;
 }
 
-RkAutoRef<MPF::IMediaObject> Renderer(MPF::IFramework* framework, QWidget* surface) {
+}  // namespace
+
+RkAutoRef<MPF::IMediaObject> AVMakeRenderer(MPF::IFramework* framework, QWidget* surface,
+                                            const AVRendererPlacement& placement) {
   const MPF::_DEVICE_CLASS video = MPF::DEVCLS_VIDEO_RENDER;
   RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> devices(framework->GetDevices(&video, nullptr), 0);
   if (!devices || devices->Count() < 1) return RkAutoRef<MPF::IMediaObject>();
@@ -82,19 +89,30 @@ RkAutoRef<MPF::IMediaObject> Renderer(MPF::IFramework* framework, QWidget* surfa
   RkAutoRef<MPF::IObjectParams> params = Face<MPF::IObjectParams>(made.RawPtr());
   const QList<QScreen*> screens = QGuiApplication::screens();
   const int screen = surface->screen() != nullptr ? static_cast<int>(screens.indexOf(surface->screen())) : 0;
-  // One batch: the renderer places its window once, with every value known.
+  const bool whole = placement.width <= 0 || placement.height <= 0;
+  // One batch: the renderer places its window once, with every value known. Every renderer object
+  // of a screen draws into the one window the device keeps for it, so a further object names the
+  // same surface and only its own rectangle.
   params->BeginParams();
-  params->SetInt("screen_number", screen < 0 ? 0 : screen);
-  params->SetString("window_handle", std::to_string(static_cast<unsigned long long>(surface->winId())), 1);
-  params->SetInt("left", 0);
-  params->SetInt("top", 0);
-  params->SetInt("width", surface->width());
-  params->SetInt("height", surface->height());
+  try {
+    params->SetInt("screen_number", screen < 0 ? 0 : screen);
+    params->SetString("window_handle", std::to_string(static_cast<unsigned long long>(surface->winId())), 1);
+    params->SetInt("left", whole ? 0 : placement.left);
+    params->SetInt("top", whole ? 0 : placement.top);
+    params->SetInt("width", whole ? surface->width() : placement.width);
+    params->SetInt("height", whole ? surface->height() : placement.height);
+    const char* const keys[4] = {"tex_l", "tex_t", "tex_r", "tex_b"};
+    for (int i = 0; i < 4; ++i) params->SetString(keys[i], Number(placement.window[i]), 1);
+    if (placement.aspect > 0.0) params->SetString("aspect_ratio", Number(placement.aspect), 1);
+    params->SetString("maintain_aspect_ratio", placement.keepAspect ? "1" : "0", 1);
+  } catch (...) {
+    // The renderer holds its parameter lock from the batch's start to its end.
+    params->EndParams();
+    throw;
+  }
   params->EndParams();
   return Face<MPF::IMediaObject>(made.RawPtr());
 }
-
-}  // namespace
 
 void AVMediaCall(const char* what, const std::function<void()>& call) {
   try {
@@ -128,7 +146,8 @@ RkAutoRef<MPF::IPipeline> AVBuildPipeline(CAVStreamParams* params, RkAutoRef<CAV
     QWidget* surface = params->RenderSurface().data();
     RkAutoRef<MPF::IMediaObject> renderer;
     if (surface != nullptr)
-      AVMediaCall(AVPLAYER::kRendererObjectName, [&] { renderer = Renderer(framework, surface); });
+      AVMediaCall(AVPLAYER::kRendererObjectName,
+                  [&] { renderer = AVMakeRenderer(framework, surface, AVRendererPlacement()); });
     if (!renderer)
       RkThrow<MSG_ERROR_AVPLAYER_PIPELINE_1>(-1, kMsgGUIGen, __LINE__, kSource,
                                              AVPLAYER::kRendererObjectName);
