@@ -78,55 +78,70 @@ void RunDiagnostics() {
 
 // ---- X errors of the device's own connections become exceptions ----
 
-std::mutex xErrorLock;
-std::set<Display*> ownDisplays;
-std::map<Display*, int> lastXError;
-XErrorHandler previousXHandler = nullptr;
-bool handlerInstalled = false;
+struct XErrorState {
+  std::mutex lock;
+  std::set<Display*> own;
+  std::map<Display*, int> last;
+  XErrorHandler previous = nullptr;
+  bool installed = false;
+};
+
+// Never destroyed: Xlib may call the handler, and a device still alive may close its displays,
+// while the process exits, after this library's other statics are gone. Built in static storage,
+// so that a library unloaded with its displays closed leaves nothing on the heap.
+XErrorState& XErrors() {
+  alignas(XErrorState) static unsigned char storage[sizeof(XErrorState)];
+  static XErrorState* const state = new (storage) XErrorState();
+  return *state;
+}
 
 int OnXError(Display* display, XErrorEvent* event) {
   XErrorHandler previous = nullptr;
   {
-    std::lock_guard<std::mutex> guard(xErrorLock);
-    if (ownDisplays.count(display) != 0) {
-      lastXError[display] = event->error_code;
+    XErrorState& x = XErrors();
+    std::lock_guard<std::mutex> guard(x.lock);
+    if (x.own.count(display) != 0) {
+      x.last[display] = event->error_code;
       return 0;
     }
-    previous = previousXHandler;
+    previous = x.previous;
   }
   return previous != nullptr ? previous(display, event) : 0;
 }
 
 void AdoptDisplay(Display* display) {
-  std::lock_guard<std::mutex> guard(xErrorLock);
-  ownDisplays.insert(display);
-  lastXError[display] = 0;
-  if (!handlerInstalled) {
-    previousXHandler = XSetErrorHandler(OnXError);
-    handlerInstalled = true;
+  XErrorState& x = XErrors();
+  std::lock_guard<std::mutex> guard(x.lock);
+  x.own.insert(display);
+  x.last[display] = 0;
+  if (!x.installed) {
+    x.previous = XSetErrorHandler(OnXError);
+    x.installed = true;
   }
 }
 
 void CloseOwnDisplay(Display* display) {
   if (display == nullptr) return;
   XCloseDisplay(display);
-  std::lock_guard<std::mutex> guard(xErrorLock);
-  ownDisplays.erase(display);
-  lastXError.erase(display);
-  if (ownDisplays.empty() && handlerInstalled) {
+  XErrorState& x = XErrors();
+  std::lock_guard<std::mutex> guard(x.lock);
+  x.own.erase(display);
+  x.last.erase(display);
+  if (x.own.empty() && x.installed) {
     // The library may be unloaded next: hand the process its handler back.
-    XErrorHandler current = XSetErrorHandler(previousXHandler);
+    XErrorHandler current = XSetErrorHandler(x.previous);
     if (current != OnXError) XSetErrorHandler(current);
-    handlerInstalled = false;
+    x.installed = false;
   }
 }
 
 // The X error the server reported for this connection since the last call, after a round trip.
 int TakeXError(Display* display) {
   XSync(display, False);
-  std::lock_guard<std::mutex> guard(xErrorLock);
-  const int error = lastXError[display];
-  lastXError[display] = 0;
+  XErrorState& x = XErrors();
+  std::lock_guard<std::mutex> guard(x.lock);
+  const int error = x.last[display];
+  x.last[display] = 0;
   return error;
 }
 
