@@ -18,7 +18,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 #include <QString>
 #include <QWidget>
 
@@ -91,19 +90,13 @@ RkAutoRef<MPF::IMediaObject> AVMakeRenderer(MPF::IFramework* framework, QWidget*
   const QList<QScreen*> screens = QGuiApplication::screens();
   const int screen = surface->screen() != nullptr ? static_cast<int>(screens.indexOf(surface->screen())) : 0;
   const bool whole = placement.width <= 0 || placement.height <= 0;
-  const WId window = surface->winId();
-  // The renderer opens the window through a display connection of its own, which refuses a window
-  // whose creation still waits in Qt's queue to the server. Only the GUI thread may flush that queue;
-  // a rebuild on a worker finds the surface's window long made.
-  QCoreApplication* app = QCoreApplication::instance();
-  if (app != nullptr && QThread::currentThread() == app->thread()) QGuiApplication::sync();
   // One batch: the renderer places its window once, with every value known. Every renderer object
   // of a screen draws into the one window the device keeps for it, so a further object names the
   // same surface and only its own rectangle.
   params->BeginParams();
   try {
     params->SetInt("screen_number", screen < 0 ? 0 : screen);
-    params->SetString("window_handle", std::to_string(static_cast<unsigned long long>(window)), 1);
+    params->SetString("window_handle", std::to_string(static_cast<unsigned long long>(surface->winId())), 1);
     params->SetInt("left", whole ? 0 : placement.left);
     params->SetInt("top", whole ? 0 : placement.top);
     params->SetInt("width", whole ? surface->width() : placement.width);
