@@ -174,14 +174,9 @@ int DecoderFFmpeg::Open(MEDIA_PARSER::_MEDIA_TYPE type) {
   avcodec_free_context(&p.context);
   p.codec = avcodec_find_decoder(p.codecId);
   if (p.codec == nullptr) return -1;
-  // The codec learns everything from the stream; only how H.264 arrives is told.
+  // No field is set before opening: the codec learns everything from the stream.
   p.context = avcodec_alloc_context3(p.codec);
   if (p.context == nullptr) return -1;
-  // The RTSP receiver hands on each NAL unit of a picture on its own, and a camera may cut a
-  // picture into several slices: the codec joins them and gives the picture once its last
-  // macroblock is decoded, where without this it would give a damaged picture per slice.
-  // A whole access unit still gives its picture at once.
-  if (p.codecId == AV_CODEC_ID_H264) p.context->flags2 |= AV_CODEC_FLAG2_CHUNKS;
   if (avcodec_open2(p.context, p.codec, nullptr) < 0) {
     avcodec_free_context(&p.context);
     return -1;
@@ -229,9 +224,8 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
   packet->data = const_cast<uint8_t*>(data);
   packet->size = static_cast<int>(length);
 
-  // One unit in (an access unit, or a NAL unit of H.264), at most one picture out. A codec
-  // that holds too many pictures to take the unit gives one back first; the unit is then sent
-  // again, never dropped.
+  // One access unit in, at most one picture out. A codec that holds too many pictures
+  // to take the unit gives one back first; the unit is then sent again, never dropped.
   bool got = false;
   int sent = avcodec_send_packet(p.context, packet);
   if (sent == AVERROR(EAGAIN)) {

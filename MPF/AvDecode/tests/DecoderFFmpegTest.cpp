@@ -172,31 +172,6 @@ TEST_F(DecoderStreamTest, PicturesMatchFfmpegFrameByFrame) {
   }
 }
 
-// A camera that cuts each picture into slices, its NAL units fed one by one as the RTSP
-// receiver hands them on: whole pictures only, each equal to ffmpeg's, never one per slice.
-TEST_F(DecoderStreamTest, SlicedPicturesFedUnitByUnitComeOutWhole) {
-  const std::string path = m_dir.Path("s.h264");
-  ASSERT_TRUE(avtest::MakeStream(path, "352x240", 12,
-                                 "-c:v libx264 -pix_fmt yuv420p -g 6 -bf 0 -x264-params slices=4 -f h264"));
-  const avtest::Bytes stream = avtest::ReadFile(path);
-  std::vector<size_t> starts;
-  size_t slices = 0;
-  for (const zttest::Unit& u : zttest::Units(stream)) {
-    starts.push_back(u.begin);
-    const int type = stream[u.header] & 0x1F;
-    if (type == 1 || type == 5) ++slices;
-  }
-  // Four slices a picture, or the case shows nothing.
-  ASSERT_EQ(slices, 48u);
-  const std::vector<std::string> expected = avtest::FrameMd5(path);
-  ASSERT_EQ(expected.size(), 12u);
-  DecoderFFmpeg decoder;
-  ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
-  const std::vector<std::string> got = DecodeAll(decoder, zttest::Cut(stream, starts), 352 * 240 * 3 / 2);
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << "picture " << i;
-}
-
 // ffmpeg's pictures of `path`, `width` (a multiple of 4) by `height`, laid out as the
 // decoder lays them out (V at width * height + width / 4 * height, where an odd height makes
 // it overlap U's last row), as the MD5 of the packed size of each.
