@@ -20,6 +20,7 @@
 #include "PeerProcess.h"
 #include "ZtTesting/Command.h"
 #include "ZtTesting/TempDir.h"
+#include "PlayerBoard.h"
 
 #include <QApplication>
 #include <QString>
@@ -101,18 +102,12 @@ class AVPlayerControlTest : public ::testing::Test {
       m_agent = static_cast<StreamControlAgent*>(m_service.Raw());
       m_agent->SetUserID("op-7");
     }
-    ASSERT_TRUE(
-        CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml")));
-    GenericPluginParams params("AVPlayer", nullptr);
-    m_player = static_cast<IAVPlayer*>(CFactory::Instance()->CreatePlugin(&params));
+    m_player = OpenPlayer(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
     ASSERT_NE(m_player, nullptr);
     m_board = std::make_unique<QWidget>();
     m_board->setGeometry(0, 0, 800, 600);
     for (int i = 0; i < 2; ++i) {
-      auto* surface = new QWidget(m_board.get());
-      surface->setAttribute(Qt::WA_NativeWindow);
-      surface->setGeometry(400 * i, 0, 400, 300);
-      m_surfaces.push_back(surface);
+      m_surfaces.push_back(AddRenderSurface(m_board.get(), QRect(400 * i, 0, 400, 300)));
     }
     m_board->show();
     GuiTestHost::WaitFor([&] { return m_surfaces[1]->isVisible(); }, 5);

@@ -15,6 +15,7 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "PeerProcess.h"
 #include "SurfaceReadback.h"
+#include "PlayerBoard.h"
 #include "TileStandIn.h"
 
 #include <QApplication>
@@ -168,16 +169,11 @@ class AVPlayerDisplayTest : public ::testing::TestWithParam<const char*> {
     std::string line;
     ASSERT_TRUE(m_server->WaitFor("PORT ", 15000, &line)) << "SimRtspServer did not start";
     m_url = "rtsp://127.0.0.1:" + line.substr(5) + "/cam";
-    ASSERT_TRUE(
-        CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml")));
-    GenericPluginParams params("AVPlayer", nullptr);
-    m_player = static_cast<IAVPlayer*>(CFactory::Instance()->CreatePlugin(&params));
+    m_player = OpenPlayer(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
     ASSERT_NE(m_player, nullptr);
     m_board = std::make_unique<QWidget>();
     m_board->setGeometry(0, 0, 800, 600);
-    m_surface = new QWidget(m_board.get());
-    m_surface->setAttribute(Qt::WA_NativeWindow);
-    m_surface->setGeometry(0, 0, 800, 600);
+    m_surface = AddRenderSurface(m_board.get(), QRect(0, 0, 800, 600));
     m_board->show();
     GuiTestHost::WaitFor([&] { return m_surface->isVisible(); }, 5);
   }

@@ -18,6 +18,7 @@
 #include "ZtTesting/Held.h"
 
 #include "GuiTesting/GuiTestHost.h"
+#include "PlayerBoard.h"
 #include "TileStandIn.h"
 
 #include <QGuiApplication>
@@ -119,14 +120,11 @@ class AVPlayerLiveAgentTest : public ::testing::TestWithParam<int> {
     m_controlPlugin = CFactory::Instance()->GetPlugin(STR_STREAMCONTROL_AGENT);
     ASSERT_NE(m_controlPlugin, nullptr);
     AsStreamControlAg(m_controlPlugin)->SetDevice(m_device);
-    GenericPluginParams params("AVPlayer", nullptr);
-    m_player = static_cast<IAVPlayer*>(CFactory::Instance()->CreatePlugin(&params));
+    m_player = OpenPlayer();
     ASSERT_NE(m_player, nullptr);
     m_board = std::make_unique<QWidget>();
     m_board->setGeometry(0, 0, 800, 600);
-    m_surface = new QWidget(m_board.get());
-    m_surface->setAttribute(Qt::WA_NativeWindow);
-    m_surface->setGeometry(0, 0, 800, 600);
+    m_surface = AddRenderSurface(m_board.get(), QRect(0, 0, 800, 600));
     m_board->show();
     GuiTestHost::WaitFor([&] { return m_surface->isVisible(); }, 5);
   }

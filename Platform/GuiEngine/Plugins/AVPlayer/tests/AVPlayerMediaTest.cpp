@@ -14,6 +14,7 @@
 
 #include "GuiTesting/GuiTestHost.h"
 #include "PeerProcess.h"
+#include "PlayerBoard.h"
 #include "TileStandIn.h"
 
 #include <QApplication>
@@ -131,16 +132,11 @@ class AVPlayerMediaTest : public ::testing::Test {
     GUI_APP_OR_SKIP();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on the X display";
     if (access(kFfmpeg, X_OK) != 0) GTEST_SKIP() << "ffmpeg is not installed";
-    ASSERT_TRUE(
-        CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml")));
-    GenericPluginParams params("AVPlayer", nullptr);
-    m_player = static_cast<IAVPlayer*>(CFactory::Instance()->CreatePlugin(&params));
+    m_player = OpenPlayer(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
     ASSERT_NE(m_player, nullptr);
     m_board = std::make_unique<QWidget>();
     m_board->setGeometry(0, 0, 800, 600);
-    m_surface = new QWidget(m_board.get());
-    m_surface->setAttribute(Qt::WA_NativeWindow);
-    m_surface->setGeometry(0, 0, 800, 600);
+    m_surface = AddRenderSurface(m_board.get(), QRect(0, 0, 800, 600));
     m_board->show();
     GuiTestHost::WaitFor([&] { return m_surface->isVisible(); }, 5);
   }

@@ -8,6 +8,7 @@
 #include "System/StreamSession.h"
 #include "System/ZtAutoRef.h"
 #include "ZtTesting/TempDir.h"
+#include "PlayerBoard.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -54,10 +55,7 @@ class AVPlayerTest : public ::testing::Test {
     (void)app;
   }
   void SetUp() override {
-    ASSERT_TRUE(
-        CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml")));
-    GenericPluginParams params("AVPlayer", nullptr);
-    m_player = static_cast<IAVPlayer*>(CFactory::Instance()->CreatePlugin(&params));
+    m_player = OpenPlayer(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
     ASSERT_NE(m_player, nullptr);
   }
   void TearDown() override {
