@@ -35,7 +35,7 @@ CVideoWidget::CVideoWidget() : IZtMediaWidget(nullptr), m_InfoBar(LMXInfoBar::IN
 
 CVideoWidget::CVideoWidget(COnlineDeviceObj* pDevice, QWidget* parent, const char* name, Qt::WindowFlags f)
     : IZtMediaWidget(parent), m_InfoBar(LMXInfoBar::INVALID_INFO_BAR_ID) {
-  if (name != nullptr) setObjectName(QString::fromLatin1(name));
+  if (name != nullptr) setObjectName(QString::fromUtf8(name));
   if (f != Qt::WindowFlags()) setWindowFlags(f);
   // The engine base keeps its own copy; the caller keeps (and frees) the one it passed.
   if (pDevice != nullptr) IZtMediaWidget::SetNewDevice(pDevice, false);
@@ -183,10 +183,11 @@ IZtPlugin* CVideoWidget::Clone(IPluginParams* params) {
   CVideoWidget* tile = nullptr;
   if (parent != nullptr) {
     name += QLatin1Char('_') + parent->objectName();
-    tile = new CVideoWidget(nullptr, parent, name.toLatin1().constData(), Qt::WindowFlags());
+    tile = new CVideoWidget(nullptr, parent, name.toUtf8().constData(), Qt::WindowFlags());
   } else {
     tile = new CVideoWidget();
     tile->setObjectName(name);
+    ZtMoveToGuiThread(tile);
   }
   GetNonSingletonRefCntPtr()->AddRef(1);
   tile->SetIsSingleton(0, m_pNonSingletonRefCnt);

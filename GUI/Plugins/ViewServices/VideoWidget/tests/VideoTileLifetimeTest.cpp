@@ -7,6 +7,8 @@
 
 #include "System/DataStore.h"
 #include "System/MsgStack.h"
+#include "System/ZtTrans.h"
+#include "ZtTesting/TempDir.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -94,6 +96,31 @@ TEST_F(VideoTileLifetimeTest, ConstructionSetsTheStartValues) {
   EXPECT_EQ(prototype.AsyncHandler(), nullptr);
   EXPECT_EQ(prototype.AsyncId(), 1U);
   EXPECT_EQ(prototype.ShuttleLastPosition(), 999);
+}
+
+TEST_F(VideoTileLifetimeTest, AFullTileLooksUpItsFourTextsAndThePrototypeNone) {
+  zttest::TempDir texts("zt-tile-texts");
+  texts.Write("Resources_en.xml",
+              "<?xml version=\"1.0\"?><Resources><Labels>"
+              "<VIDEO_CONNECTING text=\"Connecting\"/><VIDEO_CONNECT_FAILED text=\"No video\"/>"
+              "<VIDEO_CONNECT_STREAM_TO_LARGE text=\"Too large\"/>"
+              "<VIDEO_CONNECT_STREAM_TO_LARGE_BRIEF text=\"Large\"/></Labels></Resources>");
+  CZtTrans* trans = CZtTrans::Instance();
+  trans->SetDirectory(QString::fromStdString(texts.Path()));
+  trans->SetLanguage(QStringLiteral("en"));
+  trans->Flush();
+  QFrame cell;
+  {
+    CVideoWidget tile(nullptr, &cell, "VideoWidget_Cell0", Qt::WindowFlags());
+    EXPECT_EQ(tile.ConnectingMsg(), QStringLiteral("Connecting"));
+    EXPECT_EQ(tile.GetConnectFailedMsg(), QStringLiteral("No video"));
+    EXPECT_EQ(tile.GetConnectFailedBriefMsg(), QStringLiteral("Large"));
+    CVideoWidget prototype;
+    EXPECT_TRUE(prototype.ConnectingMsg().isEmpty());
+    EXPECT_TRUE(prototype.GetConnectFailedMsg().isEmpty());
+  }
+  trans->SetDirectory(QStringLiteral("./Translations"));
+  trans->Flush();
 }
 
 TEST_F(VideoTileLifetimeTest, ReleaseStopsAtZeroAndDeletesOnlyATileWithoutAWidgetParent) {
