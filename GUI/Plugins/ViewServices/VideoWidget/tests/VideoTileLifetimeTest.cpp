@@ -12,12 +12,15 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QMetaMethod>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,49 @@ TEST_F(VideoTileLifetimeTest, AFullTileTakesItsFiveMessagesAndThePrototypeNone) 
   delete tile;
   PostAll();
   EXPECT_TRUE(prototypeSeen.seen.empty());
+}
+
+TEST_F(VideoTileLifetimeTest, TheSlotsAreDeclaredInTheirFixedOrderAndNoSignals) {
+  const char* const kSlots[] = {"Reverse(float)",
+                                "Play(float)",
+                                "PlayFaster()",
+                                "PlaySlower()",
+                                "Pause(bool)",
+                                "Pause()",
+                                "FrameFwd()",
+                                "FrameRev()",
+                                "Seek(QString)",
+                                "SeekPreviousEvent()",
+                                "SeekNextEvent()",
+                                "MarkVideo()",
+                                "hide()",
+                                "show()",
+                                "GreenBorderTimeOut()",
+                                "ModifyDeviceSettings()",
+                                "UpdateAfterResizeEvent()",
+                                "StartResizeEventTimer(int,int)",
+                                "UpdatePausePixmapAfterResizeEvent()",
+                                "ShuttleUpdateTimeout()",
+                                "ShuttleUpdate(int)",
+                                "SeekAndPlayTimeout()",
+                                "SeekAndPlayTimer(time_t,int,int)",
+                                "ReconfigureSlot()",
+                                "SetCurrentSyncSlot()",
+                                "InitAudioTimerSlot()",
+                                "ReconnectTimerSlot()",
+                                "PlaybackFailedTimeout()",
+                                "SelectWhiteHotPolarity()",
+                                "SelectBlackHotPolarity()",
+                                "SelectRainbowPolarity()"};
+  const QMetaObject& meta = CVideoWidget::staticMetaObject;
+  std::vector<std::string> own;
+  for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+    const QMetaMethod m = meta.method(i);
+    EXPECT_NE(m.methodType(), QMetaMethod::Signal) << m.methodSignature().toStdString();
+    if (m.methodType() == QMetaMethod::Slot) own.push_back(m.methodSignature().toStdString());
+  }
+  ASSERT_EQ(own.size(), std::size(kSlots));
+  for (std::size_t i = 0; i < own.size(); ++i) EXPECT_EQ(own[i], kSlots[i]) << "slot " << i;
 }
 
 TEST_F(VideoTileLifetimeTest, ConstructionSetsTheStartValues) {
