@@ -49,8 +49,8 @@ void CVW_PTZHandler::SetCameraAutoFocus(bool /*on*/, COnlineDeviceObj* /*device*
 bool CVW_PTZHandler::HandleEvent(QEvent* /*e*/) { return false; }
 
 int CVW_WorkspaceHandler::GetStreamCount(STREAM_TYPE /*type*/) { return 0; }
-// Without the workspace's count the tile cannot tell the limit is free: refuse.
-bool CVW_WorkspaceHandler::HitMaxStreamCount(STREAM_TYPE /*type*/) { return true; }
+// No workspace count is kept yet, so no limit can be reached.
+bool CVW_WorkspaceHandler::HitMaxStreamCount(STREAM_TYPE /*type*/) { return false; }
 void CVW_WorkspaceHandler::IncStreamCount(STREAM_TYPE /*type*/) {}
 void CVW_WorkspaceHandler::DecStreamCount(STREAM_TYPE /*type*/) {}
 void CVW_WorkspaceHandler::AddContextMenus(ZtPopupMenu* /*menu*/) {}
