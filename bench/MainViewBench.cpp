@@ -5,11 +5,11 @@
 // the nearest monitor ahead of the push (and against the same scan by each entry's direction).
 #include "DUIMainWindowPlugin.h"
 #include "RatioReporter.h"
+#include "VideoWidget.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
-#include "System/VideoWidget.h"
 
 #include <benchmark/benchmark.h>
 
