@@ -26,18 +26,13 @@ extern "C" __attribute__((visibility("default"))) int MainViewAnswer(const char*
 
 namespace {
 
-class BenchTile : public ZtPerRequestPlugin<BenchTile, CVideoWidget> {
+// The console's tile keeping the device as the engine keeps it, without connecting a stream: the
+// view's own work is what is measured.
+class BenchTile : public CVideoWidget {
  public:
-  QString GetPluginName() override { return QStringLiteral("BenchTile"); }
-  QString GetPluginType() override { return QStringLiteral("MediaWidget"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-
- protected:
-  DeviceCopy CopyDevice(COnlineDeviceObj* device) override {
-    return DeviceCopy(device->Clone(), [](COnlineDeviceObj* d) { delete d; });
+  void SetNewDevice(COnlineDeviceObj* device, bool bSetOverlays) override {
+    IZtMediaWidget::SetNewDevice(device, bSetOverlays);
   }
-  QString DeviceUdn(COnlineDeviceObj* device) override { return device->GetUdn(); }
 };
 
 CDUIMainWindowPlugin* g_view = nullptr;
@@ -171,7 +166,7 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::sendPostedEvents();
   g_view = CDUIMainWindowPlugin::Instance();
-  g_tile = static_cast<BenchTile*>(BenchTile::NewEntryInstance());
+  g_tile = new BenchTile();
   QWidget window;
   window.setObjectName(QStringLiteral("MainWindow"));
   QWidget plain;
