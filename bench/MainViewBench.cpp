@@ -31,6 +31,7 @@ namespace {
 class BenchTile : public CVideoWidget {
  public:
   void SetNewDevice(COnlineDeviceObj* device, bool bSetOverlays) override {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the engine's copy, without the tile's stream
     IZtMediaWidget::SetNewDevice(device, bSetOverlays);
   }
 };

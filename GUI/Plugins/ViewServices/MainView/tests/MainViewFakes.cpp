@@ -94,9 +94,13 @@ class FakeTile : public CVideoWidget {
   }
   // The device is kept as the engine keeps it; connecting its stream is the tile's own business.
   void SetNewDevice(COnlineDeviceObj* device, bool bSetOverlays) override {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the engine's copy, without the tile's stream
     IZtMediaWidget::SetNewDevice(device, bSetOverlays);
   }
-  bool dropHasAccess(COnlineDeviceObj* device) override { return IZtMediaWidget::dropHasAccess(device); }
+  bool dropHasAccess(COnlineDeviceObj* device) override {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the engine's live-video check
+    return IZtMediaWidget::dropHasAccess(device);
+  }
   void SetAsFocusVideo(bool bFocus) override {
     SetFrameColorMode(bFocus ? FRAME_COLOR_MODE_PTZ : FRAME_COLOR_MODE_SELECTED, false);
   }
