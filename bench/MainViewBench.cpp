@@ -5,11 +5,11 @@
 // the nearest monitor ahead of the push (and against the same scan by each entry's direction).
 #include "DUIMainWindowPlugin.h"
 #include "RatioReporter.h"
+#include "VideoWidget.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
-#include "System/VideoWidget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,18 +26,14 @@ extern "C" __attribute__((visibility("default"))) int MainViewAnswer(const char*
 
 namespace {
 
-class BenchTile : public ZtPerRequestPlugin<BenchTile, CVideoWidget> {
+// The console's tile keeping the device as the engine keeps it, without connecting a stream: the
+// view's own work is what is measured.
+class BenchTile : public CVideoWidget {
  public:
-  QString GetPluginName() override { return QStringLiteral("BenchTile"); }
-  QString GetPluginType() override { return QStringLiteral("MediaWidget"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-
- protected:
-  DeviceCopy CopyDevice(COnlineDeviceObj* device) override {
-    return DeviceCopy(device->Clone(), [](COnlineDeviceObj* d) { delete d; });
+  void SetNewDevice(COnlineDeviceObj* device, bool bSetOverlays) override {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the engine's copy, without the tile's stream
+    IZtMediaWidget::SetNewDevice(device, bSetOverlays);
   }
-  QString DeviceUdn(COnlineDeviceObj* device) override { return device->GetUdn(); }
 };
 
 CDUIMainWindowPlugin* g_view = nullptr;
@@ -171,7 +167,7 @@ int main(int argc, char** argv) {
   }
   QCoreApplication::sendPostedEvents();
   g_view = CDUIMainWindowPlugin::Instance();
-  g_tile = static_cast<BenchTile*>(BenchTile::NewEntryInstance());
+  g_tile = new BenchTile();
   QWidget window;
   window.setObjectName(QStringLiteral("MainWindow"));
   QWidget plain;

@@ -5,9 +5,10 @@
 #define ZT_MAINVIEW_DUIMAINWINDOWPLUGIN_H
 
 #include "MainViewExport.h"
+#include "VideoWidget.h"
+#include "VideoWidgetTypes.h"
 #include "System/RkTypes.h"
 #include "System/VWOverlays.h"
-#include "System/VideoWidget.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtPtrList.h"
 #include "System/ZtUIBase.h"

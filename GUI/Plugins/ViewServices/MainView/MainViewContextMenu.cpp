@@ -1,6 +1,7 @@
 // MainViewContextMenu.cpp: the service plug-ins' items in a device's context menu, each plug-in
 // given one turn, with the pan-tilt-zoom submenu between the class's plug-ins and the device's own.
 #include "DUIMainWindowPlugin.h"
+#include "VideoWidget.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/Utility.h"
@@ -8,7 +9,6 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
-#include "System/VideoWidget.h"
 #include "System/ZtPlugin.h"
 #include "System/ZtPopupMenu.h"
 

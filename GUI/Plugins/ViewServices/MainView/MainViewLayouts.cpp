@@ -324,7 +324,7 @@ bool CDUIMainWindowPlugin::SetVolume(int nVolume, bool /*bFromUpnp*/) {
   store->SetVolume(nVolume);
   CUserSettings::SaveUserPreferences();
   try {
-    tile->SetMediaObjectParam(MEDIA::AUDIO, "VarnoSinkDSP", QStringLiteral("sound_volume"),
+    tile->SetMediaObjectParam(AVPLAYER::AUDIO, "VarnoSinkDSP", QStringLiteral("sound_volume"),
                               QString::number(nVolume), 0);
     return true;
   } catch (...) {

@@ -778,3 +778,37 @@ TEST_F(MainViewConfigTest, TheLocalActiveFrameTakesTheModesColourAndOnlyTheActiv
   EXPECT_TRUE(Tile(0, 1)->property("showMotion").toBool()) << "kept over the restart";
   EXPECT_FALSE(Tile(0, 1)->isHidden()) << "shown again";
 }
+
+// The console's own tile module, loaded by name from the installed catalogue as the workspace loads
+// it, takes the view's calls through the tile's class header: the frame colours the view sets and
+// reads, and the volume it hands on, reach that tile's own operations.
+TEST_F(MainViewConfigTest, TheTileModuleLoadedByNameTakesTheViewsCallsAsItsOwn) {
+  CDataStore* store = CDataStore::Instance();
+  IZtMediaWidget* const savedTile = store->GetCurrentMediaWidget();
+  const int savedBoard = store->GetCurrentBoard();
+  GenericPluginParams params("VSrvVideoWidgetPlugin", nullptr);
+  auto* tile = static_cast<CVideoWidget*>(CFactory::Instance()->CreatePlugin(&params));
+  ASSERT_NE(tile, nullptr) << "the tile module is in the installed catalogue";
+  EXPECT_EQ(tile->GetPluginName(), QLatin1String("VSrvVideoWidgetPlugin"));
+  store->SetCurrentMediaWidget(tile);
+  store->SetCurrentBoard(0);
+
+  tile->SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, true);
+  EXPECT_TRUE(s_view->SetActiveBorderColor_Upnp(0, 0x123456));
+  EXPECT_EQ(tile->GetActiveFrameColor() & 0xFFFFFFU, 0x123456U);
+  RK_UINT32 colour = 0;
+  EXPECT_TRUE(s_view->GetActiveBorderColor(0, colour));
+  EXPECT_EQ(colour, 0x123456U);
+  // A camera under PTZ control shows its own frame, whatever the active colour.
+  tile->SetFrameColorMode(FRAME_COLOR_MODE_PTZ, true);
+  EXPECT_FALSE(s_view->SetActiveBorderColor_Upnp(0, 0x654321)) << "only a selected frame takes it";
+  EXPECT_TRUE(s_view->GetActiveBorderColor(0, colour));
+  EXPECT_EQ(colour, 0x0000FFU);
+  // Without a stream the tile takes the volume and does nothing with it.
+  CUserSettings::GetTempUserPreferences();
+  EXPECT_TRUE(s_view->SetVolume(42, true));
+
+  store->SetCurrentMediaWidget(savedTile);
+  store->SetCurrentBoard(savedBoard);
+  tile->Release(1);
+}

@@ -3,13 +3,13 @@
 #include "DUIMainWindowPlugin.h"
 #include "MainViewSuite.h"
 #include "MainViewTestFiles.h"
+#include "VideoWidget.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
-#include "System/VideoWidget.h"
 #include "System/ZtPopupMenu.h"
 
 #include <QAction>

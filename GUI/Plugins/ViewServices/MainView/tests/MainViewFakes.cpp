@@ -7,6 +7,7 @@
 // its calls, in order, through the test host's GuiFixtureHook; the rights and answers come from the
 // host's MainViewAnswer.
 #include "MainViewIdentifyStub.h"
+#include "VideoWidget.h"
 
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
@@ -19,7 +20,6 @@
 #include "System/SessionManager.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
-#include "System/VideoWidget.h"
 #include "System/ZtPopupMenu.h"
 #include "System/ZtTabWidget.h"
 
@@ -79,13 +79,31 @@ class FakeTabWidget : public ZtPerRequestPlugin<FakeTabWidget, CZtTabWidget> {
 };
 ZT_GUI_PLUGIN_ENTRY(FakeTabWidget)
 #elif FAKE_KIND == 2
-// A tile that shows copies of the devices it is given and reports what it is asked.
-class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
+// The console's own tile, whose operations the view calls reported instead of carried out; the
+// device copies, the frame colours it keeps and its event dispatch are the tile's.
+class FakeTile : public CVideoWidget {
  public:
-  QString GetPluginName() override { return QStringLiteral("VSrvVideoWidgetPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("MediaWidget"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
+  // Made as the tile's module makes its prototype: the light tile, bound to the class-wide count
+  // and key name.
+  static FakeTile* Make() {
+    auto* tile = new FakeTile();
+    ZtMoveToGuiThread(tile);
+    tile->SetIsSingleton(0, tile->GetNonSingletonRefCntPtr());
+    tile->SetLibraryKeyNamePtr(tile->GetLibraryKeyNamePtr());
+    return tile;
+  }
+  // The device is kept as the engine keeps it; connecting its stream is the tile's own business.
+  void SetNewDevice(COnlineDeviceObj* device, bool bSetOverlays) override {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the engine's copy, without the tile's stream
+    IZtMediaWidget::SetNewDevice(device, bSetOverlays);
+  }
+  bool dropHasAccess(COnlineDeviceObj* device) override {
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): the engine's live-video check
+    return IZtMediaWidget::dropHasAccess(device);
+  }
+  void SetAsFocusVideo(bool bFocus) override {
+    SetFrameColorMode(bFocus ? FRAME_COLOR_MODE_PTZ : FRAME_COLOR_MODE_SELECTED, false);
+  }
   QString GetVideoInfo() override {
     return GetDevice() != nullptr ? QStringLiteral("704x480 2048 kbps") : QString();
   }
@@ -166,7 +184,7 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
     SetRecording(false);
     Hook(QStringLiteral("vw:StopManualRecord"));
   }
-  void SetMediaObjectParam(MEDIA::MEDIA_TYPE type, const char* mediaObjectName, QString paramName,
+  void SetMediaObjectParam(AVPLAYER::MEDIA_TYPE type, const char* mediaObjectName, QString paramName,
                            QString paramValue, int bPauseStreamRequired) override {
     if (Answer(QStringLiteral("tile paramthrows")) > 0) throw CRkException();
     Hook(QStringLiteral("vw:SetMediaObjectParam %1 %2 %3 %4 %5")
@@ -214,12 +232,6 @@ class FakeTile : public ZtPerRequestPlugin<FakeTile, CVideoWidget> {
     }
     CVideoWidget::customEvent(e);
   }
-
- protected:
-  DeviceCopy CopyDevice(COnlineDeviceObj* device) override {
-    return DeviceCopy(device->Clone(), [](COnlineDeviceObj* d) { delete d; });
-  }
-  QString DeviceUdn(COnlineDeviceObj* device) override { return device->GetUdn(); }
 
  private:
   bool m_zoom = false;
@@ -292,7 +304,7 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
     data->m_Layout = layout;
     QWidget* page = m_tab != nullptr ? m_tab->widget(0) : nullptr;
     for (int i = 0; i < 16; ++i) {
-      auto* tile = static_cast<FakeTile*>(FakeTile::NewEntryInstance());
+      FakeTile* tile = FakeTile::Make();
       tile->QLabel::setParent(page);
       tile->setObjectName(QStringLiteral("VideoWidget"));
       tile->SetActive(i < 4);

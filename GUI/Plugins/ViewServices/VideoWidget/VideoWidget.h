@@ -1,0 +1,499 @@
+// VideoWidget.h: the video tile "VSrvVideoWidgetPlugin": one on-screen tile showing the live or
+// recorded video and audio of one camera through the AV player. Other plug-ins reach a tile only
+// through the virtual operations declared here, whose order is the tile's interface.
+#ifndef ZT_VIDEOTILE_VIDEOWIDGET_H
+#define ZT_VIDEOTILE_VIDEOWIDGET_H
+
+#include "VWCompanions.h"
+#include "VWMetaData.h"
+#include "VideoWidgetTypes.h"
+
+#include "System/AVPlayer.h"
+#include "System/MediaAsync.h"
+#include "System/VWOverlays.h"
+#include "System/ZtAutoRef.h"
+#include "System/ZtMediaWidget.h"
+#include "System/ZtPtrList.h"
+#include "System/ZtViewService.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QMap>
+#include <QMutex>
+#include <QPixmap>
+#include <QRecursiveMutex>
+#include <QRegion>
+#include <QSize>
+#include <QString>
+
+#include <ctime>
+
+class CAudioOutputMedia;
+class CColorConversion;
+class CGuiStreamControlAg;
+class CGuiVideoOutputAg;
+class CQuellmarkObjectSize;
+class CQuellmarkRegionInfo;
+class CSrvVideoOutput;
+class CVidDecoder;
+class CVideoPlaybackControl;
+class CVideoWidgetAsync;
+class CZtTime;
+class DeviceAgent;
+class IZtRender;
+class QTimer;
+class StreamParameters;
+
+/// The tile. A per-request plug-in: the factory keeps the instance of NewInstance as a prototype
+/// and makes every real tile with its Clone; all tiles share one count (which keeps the library
+/// loaded) and one library key name. The device it shows is a copy the engine base keeps
+/// (SetNewDevice). Every operation runs on the GUI thread; replies of the agents arrive at the
+/// tile's own reply sink on framework threads and reach the tile only as posted events.
+///
+/// Locks, in the order they are taken: m_startStreamingMutex, m_deviceMutex, m_MutexOverlay and
+/// m_asyncIdMutex.
+class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtViewServiceBase {
+  Q_OBJECT
+  Q_INTERFACES(IZtComm)
+
+ public:
+  /// The prototype: no reply sink, no message-stack registration, no texts.
+  CVideoWidget();
+  /// A tile for `pDevice` (or none) in `parent`; with a device it starts connecting at once.
+  CVideoWidget(COnlineDeviceObj* pDevice, QWidget* parent, const char* name, Qt::WindowFlags f);
+  ~CVideoWidget() override;
+  CVideoWidget(const CVideoWidget&) = delete;
+  CVideoWidget& operator=(const CVideoWidget&) = delete;
+
+  /// The entry's instance: the prototype, bound to the class-wide count and key name.
+  static IZtPlugin* NewEntryInstance();
+
+  // The plug-in.
+  RK_INT32 AddRef(RK_INT32 n) override;
+  /// A count already at 0 stays there. The step to 0 deletes the tile unless a widget parent
+  /// owns it.
+  RK_INT32 Release(RK_INT32 n) override;
+  IZtPlugin* Clone(IPluginParams* params) override;
+  QString GetPluginName() override;
+  QString GetPluginType() override;
+  QString GetPluginSubType() override;
+  void InitPlugin() override;
+
+  // The engine base's device operations.
+  bool ReleaseDevice(bool bForce) override;
+  bool InitDevice(bool bForce) override;
+  bool PauseDevice(bool bPause) override;
+  bool DisconnectDevice() override;
+  bool RestartDevice() override;
+  void Highlight(bool bBorder) override;
+  bool dropHasAccess(COnlineDeviceObj* device) override;
+  void SetAudioDevice(COnlineDeviceObj* device) override;
+  void AudioDeviceChanged(COnlineDeviceObj* device) override;
+  void SetNewDevice(COnlineDeviceObj* device, bool bSetOverlays) override;
+  void SetCurrent(bool bCurrent) override;
+  void SetCanBeCurrentMediaWidget(int bCanBe) override;
+  void AddSlaveWidget(IZtMediaWidget* slave) override;
+  void SetVideoMode(VIDEO_MODE mode) override;
+  void SetWaitForVBlank(int bWait) override;
+  void SetShowMotion(bool bShow) override;
+  QString GetCurrentFrameTimeString() override;
+
+  // The media-widget operations the engine base leaves to the tile.
+  virtual bool StartRecord();
+  virtual bool StopRecord();
+  virtual QDateTime GetCurrentFrameTime();
+  virtual bool GetRenderFrameTime(QDateTime& frameTime);
+  virtual bool GetRenderFrameTime(CZtTime& frameTime);
+  virtual bool IsVideoPlaybackCtrlShown();
+  virtual int GetVideoPlaybackCtrlHt();
+  virtual int GetVideoPlaybackCtrlWd();
+  virtual COnlineDeviceObj* GetAudioDevice();
+  virtual IZtRender* GetRenderer();
+
+  // The tile's own.
+  void OnConnectAsync(StreamParameters* parameters) override;
+  virtual void CleanUpPartialConnect(int bReleaseAgents);
+  virtual void CreatePausedPixmap(bool bLive);
+  virtual void DestroyPausedPixmap();
+  virtual void RemovePausedPixmap();
+  virtual void SetPausedPixmap();
+  virtual void SetPausedPixmap(QPixmap& pixmap);
+  virtual void ResizePausedPixmap();
+  virtual bool GetPausedPixmap(QPixmap& pixmap);
+  virtual SNAPSHOT_STATUS CaptureStill();
+  virtual bool IsHighPriority();
+  virtual void SetAsPriorityChannel(bool bPriority);
+  virtual void SetDisplayMotion(bool bDisplay);
+  void DeviceOnline(COnlineDeviceObj* device) override;
+  void DeviceOffline(COnlineDeviceObj* device, bool bRemoved) override;
+  void DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) override;
+  void DeviceListUpdated(ZT_DEVICE_TYPES type) override;
+  virtual void Init();
+  virtual bool InitAudio(DeviceAgent* agent);
+  virtual bool RequestFrameBeSent(QObject* receiver);
+  virtual bool InitNetVideo(DeviceAgent* agent);
+  virtual void InitVideoWidget();
+  virtual void InitVideoPlayback();
+  virtual void InitBackground();
+  virtual bool InitAgents();
+  virtual void CleanUp();
+  virtual void CleanUpConnectFailedDevice();
+  virtual void ReleaseAgents();
+  virtual void StopStreaming();
+  virtual bool StartStreaming(bool bRestore);
+  virtual bool ConnectToDevice();
+  virtual void SetIFrameOnlyFlag();
+  virtual void InitStreamPreferences(bool bHighResolution, bool bIFrameOnly, int nFrameRate);
+  virtual void SetAsFocusVideo(bool bFocus);
+  virtual void CheckMode();
+  virtual void ResetFrameColor();
+  virtual void SetOverlay();
+  virtual void SetChannelPriority(bool bPriority);
+  virtual bool CreateSrvVideoOutput();
+  virtual bool SwitchToPlayback(bool bRestore);
+  virtual bool PreparePlayback();
+  virtual void SetTivoButtons();
+  virtual void ForceUpdateLiveExportDone();
+  virtual QString GetVideoInfo();
+  virtual void SetScaleImage(int bScale);
+  virtual void SetShowOverlays(bool bShow);
+  virtual unsigned int GetOverlayState();
+  virtual void SetOverlayState(unsigned int state);
+  virtual void SetMotionDeviceOverlay(CMotionDeviceOverlay& overlay);
+  /// Waits while the audio connects; 0 once connected, 400 when it was still connecting.
+  virtual int WaitForAudioToConnect(int milliseconds);
+  virtual QString GetAudioSessionId();
+  virtual bool IsAudioConnecting();
+  virtual bool IsAudioConnected();
+  virtual void SetAudioEnabled(bool bEnabled);
+  virtual void SetQuellmarkDeviceOverlay(ZtPtrList<CQuellmarkRegionInfo>* regions, int nCurRegion,
+                                         bool bShowAllRegions);
+  virtual void SetQuellmarkDeviceObjectSizeOverlay(ZtPtrList<CQuellmarkObjectSize>* sizes);
+  virtual void SetVideoWidgetCursor();
+  virtual IAVMPFPipeline* GetAVMPFPipelineByMediaType();
+  virtual IAVVideoMediaController* GetAVVideoMediaController();
+  virtual IAVAudioMediaController* GetAVAudioMediaController();
+  virtual bool CreateAudioStream();
+  virtual bool Sync(int nGroup, int nFlags);
+  virtual bool UnSync(int nFlags);
+  virtual bool IsSynced();
+  virtual bool IsSynced(AVPLAYER::MEDIA_TYPE type);
+  virtual void RestoreSyncPlayState();
+  virtual void StartSyncPlaybackTimer();
+  virtual void PostAvStreamCreatedMsg(AVPLAYER::MEDIA_TYPE type);
+  virtual void PostReconfigureMsgToExportManager();
+  virtual void SetShowAnalytics(bool bShow);
+  virtual void SetShowAnalyticsTracking(bool bShow);
+  virtual bool StartManualRecord();
+  virtual void StopManualRecord();
+  virtual void record(bool bOn);
+  virtual bool GetRenderFrameTimeLocal(CZtTime& frameTime);
+  virtual bool GetDigitalButtonGroupVisibility();
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void customEvent(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ public:
+  virtual void setAcceptDrops(bool bAccept);
+  virtual bool HandleKeyEvents(QKeyEvent* e);
+  /// The part of the picture shown, as fractions; a missing value shows the whole picture.
+  virtual void SetZoom(double* left, double* top, double* right, double* bottom);
+  virtual void* GetWorkspaceDataForVW();
+  virtual void SetKBDInput(QString text);
+  virtual void DrawTextOnSnapshot(QImage* image);
+  virtual void SetOverlayPassThrough(bool bPassThrough);
+  virtual void SetOverlayMode(bool bOverlay);
+  virtual void SetShowMetaDataMode(bool bShow);
+  virtual bool CreateRendererForOverlays();
+  virtual bool GetIFrameOnly();
+  virtual void SetAvStreamIFrameOnly(bool bIFrameOnly);
+  virtual bool GetAvStreamIFrameOnly();
+  virtual void RepaintLastFrame();
+  virtual void SetMediaObjectParam(AVPLAYER::MEDIA_TYPE type, const char* mediaObjectName, QString paramName,
+                                   QString paramValue, int bPauseStreamRequired);
+  virtual void SetMediaObjectParams(AVPLAYER::MEDIA_TYPE type, const char* mediaObjectName,
+                                    QMap<QString, QString> params, int bPauseStreamRequired);
+  virtual bool GetShowAnalyticsTracking();
+  virtual bool GetShowAnalytics();
+  virtual bool GetShowMotion();
+  virtual bool GetShowZoiIndicators();
+  virtual void SetShowZoiIndicators(bool bShow);
+  virtual void SetZoiIndicatorsVisibilty(bool bVisible);
+  virtual bool AddZOIContextMenu();
+  virtual void AddPolarityContextMenu();
+  virtual void SetVideoState(VIDEO_STATE state);
+  virtual VIDEO_STATE GetVideoState();
+  virtual void SetNextVideoState(VIDEO_STATE state);
+  virtual bool IsConnected();
+  virtual void SetFrameStyleSize(bool bSelected);
+  virtual void SetLivePlaybackOffset(int seconds);
+  virtual void SetAutoPlaySpeed();
+  virtual bool IsPTZModeEnabled();
+  virtual void InitVideoWidgetPTZFlag(COnlineDeviceObj* device);
+  virtual void InitPTZHandler();
+  virtual bool GetPlaybackMode();
+  virtual int GetScaleImageMode();
+  virtual bool GetDestructorFlag();
+  virtual bool GetRecordingFlag();
+  virtual bool GetExportingFlag();
+  virtual bool CanBeCurrentMediaWidget();
+  virtual void SetFrameColorMode(FRAME_COLOR_MODE mode, bool bForcing);
+  virtual void SetBorderFrameColorMode(unsigned int rgb);
+  virtual void SetActiveFrameColor(unsigned int rgb);
+  virtual void ExitExtendedViewSlot();
+  virtual void AddWorkspaceContextMenus(ZtPopupMenu* menu);
+  virtual ZtPopupMenu* GetPTZMenu();
+  virtual void SetRecordingFrameMode();
+  virtual void ForceExportButtonToggle();
+  virtual void ToggleDigitalZoom(bool bOn);
+  virtual void SetPTZButtonGroupVisibility(bool bVisible);
+  virtual void ResetButton(VCR_BUTTON_TYPE button);
+  virtual void StartButton(VCR_BUTTON_TYPE button);
+  virtual void SetDefaultCursor();
+  virtual void SetCameraFocus(int value);
+  virtual void SetCameraIris(int value);
+  virtual void SetCameraAutoFocus(bool bOn);
+  virtual void SetCameraAutoIris(bool bOn);
+  virtual FRAME_COLOR_MODE GetFrameColorMode();
+  virtual unsigned int GetBorderFrameColorMode();
+  virtual unsigned int GetActiveFrameColor();
+  virtual void SetVideoCtrlVisibility(bool bVisible);
+  virtual bool GetZOIMode();
+  virtual void ExitZOIMode();
+  virtual void SetZOIZoom(CVW_Zone* zone);
+  virtual void SetVideoPlaybackControlZOIMode(bool bOn);
+  virtual void SetVideoPlaybackControlZOITotal(QString cameraUid);
+  virtual void SetVWOverlayVisibility(bool bVisible);
+  virtual CVW_ZOI* GetZOISlotHandler();
+  virtual void SetSyncSyncPlaybackInProgress(bool bInProgress);
+  virtual bool IsSyncSyncPlaybackInProgress();
+  virtual void resizeEventHandler();
+  virtual void DigitalZoomMode();
+  virtual bool GetDigitalZoomMode();
+  virtual void DigitalZoomPanLeft();
+  virtual void DigitalZoomPanRight();
+  virtual void DigitalZoomPanUp();
+  virtual void DigitalZoomPanDown();
+  virtual void DigitalZoomIn();
+  virtual void DigitalZoomOut();
+  virtual void DigitalZoomReset();
+  virtual void SetCameraViewerState(int bState);
+  virtual bool GetCameraViewerState();
+  virtual float GetLastPlaySpeed();
+  /// Stores the speed without its sign, as the tile's callers expect.
+  virtual void SetLastPlaySpeed(float speed);
+  virtual void SetPlaybackIcons(float speed);
+  virtual bool IsSyncPlaybackRunning();
+  virtual bool GetUpdatingIFrameOnlyFlag();
+  virtual COnlineDeviceObj* GetConnectFailedDeviceObj();
+  virtual QString GetConnectFailedMsg();
+  virtual QString GetConnectFailedBriefMsg();
+  virtual void DisplayCameraNumberDlg();
+  virtual void DisplayJumpToRecordedDlg();
+  virtual void GetOverlayRenderSize(int& width, int& height);
+  COnlineDeviceObj* GetDevice() override;
+  /// The bound device's current stream parameters, none without a device.
+  virtual StreamParameters* GetStreamParams();
+  using IZtComm::notify;
+  void notify(QEvent* e) override;
+  virtual void UserSeek(int hourOffset, int minOffset);
+  virtual void SeekAndPlay(QString* startTime);
+  virtual void PlayExtendedView();
+  virtual void PlayAudioOnly();
+  virtual bool CanDigitalZoom();
+  virtual bool MarkVideo(const QDateTime& frameTime);
+  virtual bool MarkVideo(TIME_INFO* frameTime);
+  virtual void StopDevices();
+
+ public Q_SLOTS:
+  virtual void Reverse(float speed);
+  virtual void Play(float speed);
+  virtual void PlayFaster();
+  virtual void PlaySlower();
+  virtual void Pause(bool bGoToPlayback);
+  virtual void Pause();
+  virtual void FrameFwd();
+  virtual void FrameRev();
+  virtual void Seek(const QString& startTime);
+  virtual void SeekPreviousEvent();
+  virtual void SeekNextEvent();
+  virtual bool MarkVideo();
+  virtual void hide();
+  virtual void show();
+  void GreenBorderTimeOut();
+  virtual void ModifyDeviceSettings();
+  virtual void UpdateAfterResizeEvent();
+  virtual void StartResizeEventTimer(int milliseconds, int shots);
+  virtual void UpdatePausePixmapAfterResizeEvent();
+  virtual void ShuttleUpdateTimeout();
+  virtual void ShuttleUpdate(int spos);
+  virtual void SeekAndPlayTimeout();
+  virtual void SeekAndPlayTimer(time_t seekTime, int attempts, int timeoutMs);
+  void ReconfigureSlot();
+  void SetCurrentSyncSlot();
+  void InitAudioTimerSlot();
+  void ReconnectTimerSlot();
+  void PlaybackFailedTimeout();
+  void SelectWhiteHotPolarity();
+  void SelectBlackHotPolarity();
+  void SelectRainbowPolarity();
+
+ public:
+  virtual void InitSyncPlayback();
+  virtual void StopSyncPlayback(bool bRestart);
+  virtual bool StartSyncPlaybackStream();
+  virtual bool IsSyncPlaybackConnectAllowed();
+  virtual bool IsSyncPlaybackPlayAllowed();
+  virtual float GetSyncPlaybackSpeed();
+  virtual void UpdateSyncPlaybackExportResolution();
+  virtual CRefCnt* GetNonSingletonRefCntPtr();
+  virtual QString* GetLibraryKeyNamePtr();
+
+  /// What the tile's companions and tests read of it.
+  CVW_MetaData& MetaData() { return m_VWMetaData; }
+  CVW_Export& Export() { return m_VWExport; }
+  CVW_DigitalZoom& DigitalZoom() { return m_VWDZoom; }
+  CVW_ZOI& ZOI() { return m_VWZOI; }
+  CVideoWidgetAsync* AsyncHandler() const { return m_pAsyncHandler; }
+  RK_UINT32 AsyncId() {
+    QMutexLocker lock(&m_asyncIdMutex);
+    return m_asyncId;
+  }
+  bool DebugBorder() const { return m_bDebugBorder; }
+  int ShuttleLastPosition() const { return m_shuttleUpdateLastPos; }
+  QString ConnectingMsg() const { return m_strConnectingMsg; }
+  /// The number of tiles holding a video output agent.
+  static int VOAgCount();
+
+ protected:
+  /// The engine base keeps a copy of the device through these.
+  DeviceCopy CopyDevice(COnlineDeviceObj* device) override;
+  QString DeviceUdn(COnlineDeviceObj* device) override;
+
+ private:
+  /// The set-up both constructors run.
+  void CommonConstructor();
+  void LookUpTexts();
+  void RegisterMessages();
+  QTimer* MakeTimer(const char* slot);
+  /// The label the overlay shows for `device`, with an empty second line.
+  QString DeviceDisplayLabel(COnlineDeviceObj* device);
+
+  bool m_bDebugBorder = false;
+  COnlineDeviceObj* m_pNVRDevice = nullptr;
+  COnlineDeviceObj* m_pAudioDevice = nullptr;
+  CVideoWidgetAsync* m_pAsyncHandler = nullptr;
+  CVideoPlaybackControl* m_pVideoPlaybackControl = nullptr;
+  COnlineDeviceObj* m_pConnectFailedDeviceCopy = nullptr;
+  QTimer* m_SetCurrentTimer = nullptr;
+  QTimer* m_InitAudioTimer = nullptr;
+  QTimer* m_ReconnectTimer = nullptr;
+  QTimer* m_PlaybackFailedTimer = nullptr;
+  CZtAutoRef<DeviceAgent> m_pDeviceAgent;
+  COnlineDeviceObj* m_pReconnectVideoDeviceCopy = nullptr;
+  COnlineDeviceObj* m_pReconnectAudioDeviceCopy = nullptr;
+  QRecursiveMutex m_deviceMutex;
+  QMutex m_MutexOverlay;
+  QMutex m_videoPlaybackStreamMutex;
+  QMutex m_renderMutex;
+  QRecursiveMutex m_startStreamingMutex;
+  CVidDecoder* m_pDec = nullptr;
+  CGuiVideoOutputAg* m_pVideoOutAg = nullptr;
+  CGuiStreamControlAg* m_pStreamAg = nullptr;
+  CGuiVideoOutputAg* m_pNVRVideoOutAg = nullptr;
+  CGuiStreamControlAg* m_pNVRStreamAg = nullptr;
+  CSrvVideoOutput* m_pSrvVideoOutput = nullptr;
+  CAudioOutputMedia* m_pAudioOutputMedia = nullptr;
+  IZtRender* m_pRender = nullptr;
+  IZtRender* m_pOverlayRender = nullptr;
+  CZtAutoRef<StreamParameters> m_pPlaybackStream;
+  CVW_DigitalZoom m_VWDZoom;
+  CVW_PTZMode m_VWPTZMode;
+  CVW_PTZHandler m_VWPTZHandler;
+  CVW_WorkspaceHandler m_VWWorkspaceHandler;
+  CVW_MetaData m_VWMetaData;
+  CVW_Menu m_VWMenu;
+  CVW_Export m_VWExport;
+  CVW_ZOI m_VWZOI;
+  QTimer* m_ResizeEventTimer = nullptr;
+  QRecursiveMutex m_ResizeEventTimerMutex;
+  int m_ResizeEventTimerShots = 1;
+  int m_ResizeEventTimerInterval = 200;
+  QPixmap m_pausedPixmap;
+  QPixmap m_pausedLivePixmap;
+  QString m_strPauseFrameTime;
+  QTimer* m_ResizePausedPixmapTimer = nullptr;
+  RK_UINT32 m_asyncId = 1;
+  QRecursiveMutex m_asyncIdMutex;
+  QMutex m_motionDeviceOverlayMutex;
+  CMotionDeviceOverlay m_motionDeviceOverlay;
+  ZtPtrList<CQuellmarkRegionInfo>* m_pRegionInfo = nullptr;
+  ZtPtrList<CQuellmarkObjectSize>* m_pObjectSize = nullptr;
+  int m_nCurRegion = 0;
+  bool m_bShowAllRegions = false;
+  bool m_bPlaybackFailed = false;
+  bool m_bDestroyPausedPixmap = false;
+  TIME_INFO m_lastFrameTime{0, 0, 0, 0};
+  TIME_INFO m_lastLiveFrameTime{0, 0, 0, 0};
+  QDateTime m_frameTimeUTC;
+  QDateTime m_frameTimeLocal;
+  RK_UINT32 m_nTimeZone = 0;
+  RK_UINT32 m_nDSTOffset = 0;
+  bool m_bShowingPIP = false;
+  bool m_bSyncSyncPlaybackProgressFlag = false;
+  /// One reference of the process-wide conversion tables while the tile lives.
+  CColorConversion* m_colorConv = nullptr;
+  QString m_ExportImageDir;
+  int m_nChannel = 0;
+  int m_nBoardNumber = 0;
+  bool m_bShowMotion = false;
+  bool m_bChannelInitialized = false;
+  int m_InfoBar;
+  QString m_strConnectingMsg;
+  QString m_strConnectFailedMsg;
+  QString m_strConnectStreamToLargeMsg;
+  QString m_strConnectStreamToLargeBriefMsg;
+  CZtAutoRef<IAVStream> m_pAVStream;
+  RK_UINT16 m_ReconfigureUpdatedFlags = 0;
+  QTimer* m_ReconfigureTimer = nullptr;
+  QRecursiveMutex m_ReconfigureMutex;
+  RK_BOOL m_bUpdatingIFrameOnlyFlag = 0;
+  QSize m_renderSurfaceExposedSize{0, 0};
+  QRegion m_overlaysExposedRegion;
+  QRecursiveMutex m_shuttleUpdateMutex;
+  QTimer* m_pShuttleUpdateTimer = nullptr;
+  bool m_bBufferingShuttleUpdates = false;
+  int m_shuttleUpdateLastPos = 999;
+  int m_shuttleUpdateTimeout = 200;
+  CZtAutoRef<IAVSyncGroup> _pAVSyncGroup;
+  RK_BOOL m_bRestoreVWMetaData = 0;
+  CVW_MetaData m_VWMetaDataBackup;
+  time_t m_SeekAndPlayDestFrameTime = 0;
+  int m_SeekAndPlayTimeout = 200;
+  int m_SeekAndPlayTolerance = 10;
+  int m_SeekAndPlayAttempts = 0;
+  QRecursiveMutex m_SeekAndPlayMutex;
+  QTimer* m_pSeekAndPlayTimer = nullptr;
+  ZtPopupMenu* m_pPolarityCtrlMenu = nullptr;
+
+  static CRefCnt m_nonSingletonRefCnt;
+  static QString m_libraryKeyName;
+  static QMutex m_VOAgMutex;
+  static int m_nVOAgCount;
+  /// The priority channel of each of four boards.
+  static int nPriorityChannel[4];
+};
+
+#endif
