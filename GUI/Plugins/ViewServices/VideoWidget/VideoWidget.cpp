@@ -2,7 +2,7 @@
 #include "VideoWidget.h"
 
 #include "AudioOutputMedia.h"
-#include "ColourHold.h"
+#include "ColorConversion.h"
 #include "VideoWidgetAsync.h"
 
 #include "System/DataStore.h"
@@ -15,6 +15,8 @@
 #include "System/ZtTrans.h"
 
 #include <QTimer>
+
+#include <new>
 
 CRefCnt CVideoWidget::m_nonSingletonRefCnt;
 QString CVideoWidget::m_libraryKeyName;
@@ -48,7 +50,8 @@ CVideoWidget::CVideoWidget(COnlineDeviceObj* pDevice, QWidget* parent, const cha
 }
 
 void CVideoWidget::CommonConstructor() {
-  m_colorConv = tile_colour::Acquire();
+  // The first converter builds the shared tables, the last one frees them.
+  m_colorConv = new (std::nothrow) CColorConversion();
   setMouseTracking(false);
   m_ExportImageDir = QString();
   m_nChannel = 0;
@@ -152,7 +155,7 @@ CVideoWidget::~CVideoWidget() {
   _pAVSyncGroup.Clear();
   delete m_pPolarityCtrlMenu;
   m_pPolarityCtrlMenu = nullptr;
-  tile_colour::Release(m_colorConv);
+  delete m_colorConv;
   m_colorConv = nullptr;
 }
 
