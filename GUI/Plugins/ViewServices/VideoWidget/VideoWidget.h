@@ -508,6 +508,9 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   QTimer* m_pSeekAndPlayTimer = nullptr;
   ZtPopupMenu* m_pPolarityCtrlMenu = nullptr;
 
+  /// The tile's tests set the stream and agents that only the player and the factory give.
+  friend class CVideoWidgetTestAccess;
+
   static CRefCnt m_nonSingletonRefCnt;
   static QString m_libraryKeyName;
   static QMutex m_VOAgMutex;

@@ -46,7 +46,8 @@ inline QString ModelName(const COnlineDeviceObj* device) {
 inline QStringList AssociatedAudioUdns(const COnlineDeviceObj* device) {
   QStringList udns;
   if (device == nullptr) return udns;
-  const QStringList parts = device->GetAttribute(QString::fromLatin1(kAssociatedAudioAttribute)).split(QLatin1Char(','));
+  const QStringList parts =
+      device->GetAttribute(QString::fromLatin1(kAssociatedAudioAttribute)).split(QLatin1Char(','));
   for (const QString& part : parts) {
     const QString udn = part.trimmed();
     if (!udn.isEmpty()) udns.append(udn);
@@ -63,7 +64,9 @@ inline bool OffersService(const COnlineDeviceObj* device, const char* shortName)
   return !type.isEmpty() && device->GetServices().contains(type);
 }
 
-inline bool OffersAudioOutput(const COnlineDeviceObj* device) { return OffersService(device, kAudioOutputService); }
+inline bool OffersAudioOutput(const COnlineDeviceObj* device) {
+  return OffersService(device, kAudioOutputService);
+}
 
 }  // namespace tile_device
 

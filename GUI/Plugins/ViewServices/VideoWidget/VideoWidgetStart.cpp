@@ -365,7 +365,8 @@ void CVideoWidget::SetOverlay() {
     labels->SetCameraLabel(params.IsEmpty() ? QString() : CUtility::GetCameraFriendlyName(params.Raw()));
   } else {
     labels->SetCameraLabel(DeviceDisplayLabel(device));
-    if (!m_pausedPixmap.isNull() && !m_strPauseFrameTime.isEmpty()) labels->SetDateTimeLabel(m_strPauseFrameTime);
+    if (!m_pausedPixmap.isNull() && !m_strPauseFrameTime.isEmpty())
+      labels->SetDateTimeLabel(m_strPauseFrameTime);
   }
 }
 
