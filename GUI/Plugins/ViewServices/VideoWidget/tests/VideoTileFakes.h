@@ -57,7 +57,9 @@ class FakeAVStream : public IAVStream {
   }
   IAVVideoMediaController* GetAVVideoMediaController() override { return nullptr; }
   IAVAudioMediaController* GetAVAudioMediaController() override { return nullptr; }
-  void Play(float speed, RK_INT32 /*r*/, const TIME_INFO* /*start*/) override { calls << QStringLiteral("Play %1").arg(speed); }
+  void Play(float speed, RK_INT32 /*r*/, const TIME_INFO* /*start*/) override {
+    calls << QStringLiteral("Play %1").arg(speed);
+  }
   void Pause(RK_BOOL /*b*/) override { calls << QStringLiteral("Pause"); }
   void Reverse(float speed, RK_INT32 /*r*/, const TIME_INFO* /*start*/) override {
     calls << QStringLiteral("Reverse %1").arg(speed);

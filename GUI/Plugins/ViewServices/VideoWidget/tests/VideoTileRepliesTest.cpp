@@ -93,7 +93,8 @@ class VideoTileRepliesTest : public ::testing::Test {
 
 // The stream stored in the device: which catalog entry it is (-1 none), and its session's I-frame
 // setting.
-int ChosenIndex(CVideoWidget* tile, const std::vector<StreamParameters*>& streams, int* mode, unsigned* secs) {
+int ChosenIndex(CVideoWidget* tile, const std::vector<StreamParameters*>& streams, int* mode,
+                unsigned* secs) {
   COnlineDeviceObj* device = tile->GetDevice();
   if (device == nullptr) return -2;
   CZtAutoRef<StreamParameters> stored(device->GetStreamParameters(), 0);
@@ -121,39 +122,118 @@ TEST_F(VideoTileRepliesTest, TheStreamIsChosenByThePreferencesAndTheFallbacks) {
   };
   const Pref cif30{"MPEG4", 30, 352, 240, -1, 0, 0};
   const Case cases[] = {
-      {"the high stream fits the first preference", {{"MPEG4", VIDEO::_CIF, 30}, {"MPEG4", VIDEO::_QCIF, 30}},
-       {cif30}, true, "", 0, 0, 0},
-      {"a later preference's I-frame setting", {{"MPEG4", VIDEO::_CIF, 30}},
-       {{"H.264", 30, 704, 480, -1, 0, 0}, {"MPEG4", 30, 352, 240, -1, 2, 3}}, true, "", 0, 2, 3},
-      {"the high stream too large, the low one fits", {{"MPEG4", VIDEO::_D1, 30}, {"MPEG4", VIDEO::_CIF, 30}},
-       {cif30}, true, "", 1, 0, 0},
-      {"the frame rate above the limit", {{"MPEG4", VIDEO::_CIF, 30.0}, {"MPEG4", VIDEO::_CIF, 15}},
-       {{"MPEG4", 25, 352, 240, -1, 0, 0}}, true, "", 1, 0, 0},
-      {"the size-code limit decides", {{"MPEG4", VIDEO::_TWOCIF, 30}, {"MPEG4", VIDEO::_CIF, 30}},
-       {{"MPEG4", 30, 720, 480, 1, 0, 0}}, true, "", 1, 0, 0},
-      {"the size code at the limit still fits", {{"MPEG4", VIDEO::_TWOCIF, 30}, {"MPEG4", VIDEO::_CIF, 30}},
-       {{"MPEG4", 30, 720, 480, 2, 0, 0}}, true, "", 0, 0, 0},
+      {"the high stream fits the first preference",
+       {{"MPEG4", VIDEO::_CIF, 30}, {"MPEG4", VIDEO::_QCIF, 30}},
+       {cif30},
+       true,
+       "",
+       0,
+       0,
+       0},
+      {"a later preference's I-frame setting",
+       {{"MPEG4", VIDEO::_CIF, 30}},
+       {{"H.264", 30, 704, 480, -1, 0, 0}, {"MPEG4", 30, 352, 240, -1, 2, 3}},
+       true,
+       "",
+       0,
+       2,
+       3},
+      {"the high stream too large, the low one fits",
+       {{"MPEG4", VIDEO::_D1, 30}, {"MPEG4", VIDEO::_CIF, 30}},
+       {cif30},
+       true,
+       "",
+       1,
+       0,
+       0},
+      {"the frame rate above the limit",
+       {{"MPEG4", VIDEO::_CIF, 30.0}, {"MPEG4", VIDEO::_CIF, 15}},
+       {{"MPEG4", 25, 352, 240, -1, 0, 0}},
+       true,
+       "",
+       1,
+       0,
+       0},
+      {"the size-code limit decides",
+       {{"MPEG4", VIDEO::_TWOCIF, 30}, {"MPEG4", VIDEO::_CIF, 30}},
+       {{"MPEG4", 30, 720, 480, 1, 0, 0}},
+       true,
+       "",
+       1,
+       0,
+       0},
+      {"the size code at the limit still fits",
+       {{"MPEG4", VIDEO::_TWOCIF, 30}, {"MPEG4", VIDEO::_CIF, 30}},
+       {{"MPEG4", 30, 720, 480, 2, 0, 0}},
+       true,
+       "",
+       0,
+       0,
+       0},
       {"no fit, a tile that cannot be current: the low stream, I-frames only",
-       {{"MPEG4", VIDEO::_D1, 30}, {"H.264", VIDEO::_D1, 30}}, {cif30}, false, "", 1, 1, 0},
-      {"no fit: a JPEG low stream is never the fallback", {{"MPEG4", VIDEO::_D1, 30}, {"JPEG", VIDEO::_D1, 30}},
-       {cif30}, false, "", 0, 1, 4},
+       {{"MPEG4", VIDEO::_D1, 30}, {"H.264", VIDEO::_D1, 30}},
+       {cif30},
+       false,
+       "",
+       1,
+       1,
+       0},
+      {"no fit: a JPEG low stream is never the fallback",
+       {{"MPEG4", VIDEO::_D1, 30}, {"JPEG", VIDEO::_D1, 30}},
+       {cif30},
+       false,
+       "",
+       0,
+       1,
+       4},
       {"no fit: a low stream without a format is never the fallback",
-       {{"MPEG4", VIDEO::_D1, 30}, {"", VIDEO::_D1, 30}}, {cif30}, false, "", 0, 1, 4},
-      {"one entry: the fallback is the high stream, one I-frame every 4 s", {{"MPEG4", VIDEO::_D1, 30}},
-       {cif30}, false, "", 0, 1, 4},
-      {"no fit in a tile that may be current, any model", {{"MPEG4", VIDEO::_D1, 30}, {"MPEG4", VIDEO::_D1, 30}},
-       {cif30}, true, "ACME1", 1, 1, 0},
+       {{"MPEG4", VIDEO::_D1, 30}, {"", VIDEO::_D1, 30}},
+       {cif30},
+       false,
+       "",
+       0,
+       1,
+       4},
+      {"one entry: the fallback is the high stream, one I-frame every 4 s",
+       {{"MPEG4", VIDEO::_D1, 30}},
+       {cif30},
+       false,
+       "",
+       0,
+       1,
+       4},
+      {"no fit in a tile that may be current, any model",
+       {{"MPEG4", VIDEO::_D1, 30}, {"MPEG4", VIDEO::_D1, 30}},
+       {cif30},
+       true,
+       "ACME1",
+       1,
+       1,
+       0},
       {"no fit in a tile that may be current, the model that is configured instead",
-       {{"MPEG4", VIDEO::_D1, 30}, {"MPEG4", VIDEO::_D1, 30}}, {cif30}, true, "GDA3100", -2, 0, 0},
+       {{"MPEG4", VIDEO::_D1, 30}, {"MPEG4", VIDEO::_D1, 30}},
+       {cif30},
+       true,
+       "GDA3100",
+       -2,
+       0,
+       0},
       {"no fit and no preferences at all, model GDA3100, tile that cannot be current",
-       {{"MPEG4", VIDEO::_D1, 30}}, {}, false, "GDA3100", 0, 1, 4},
+       {{"MPEG4", VIDEO::_D1, 30}},
+       {},
+       false,
+       "GDA3100",
+       0,
+       1,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     tile = std::make_unique<CVideoWidget>();
     std::unique_ptr<COnlineDeviceObj> camera(
-        MakeCamera(QStringLiteral("uuid:replies-cam"), {{QStringLiteral("SYS_UpnpModelName"), QString::fromLatin1(c.model)}}));
+        MakeCamera(QStringLiteral("uuid:replies-cam"),
+                   {{QStringLiteral("SYS_UpnpModelName"), QString::fromLatin1(c.model)}}));
     tile->SetNewDevice(camera.get(), false);
     tile->SetCanBeCurrentMediaWidget(c.canBeCurrent ? 1 : 0);
     AddPrefs(c.prefs);
@@ -171,7 +251,8 @@ TEST_F(VideoTileRepliesTest, TheStreamIsChosenByThePreferencesAndTheFallbacks) {
     } else {
       // Too large for the tile: the device is kept aside and the operator is told.
       ASSERT_NE(CVideoWidgetTestAccess::ConnectFailedCopy(tile.get()), nullptr);
-      EXPECT_EQ(CVideoWidgetTestAccess::ConnectFailedCopy(tile.get())->GetUdn(), QStringLiteral("uuid:replies-cam"));
+      EXPECT_EQ(CVideoWidgetTestAccess::ConnectFailedCopy(tile.get())->GetUdn(),
+                QStringLiteral("uuid:replies-cam"));
       EXPECT_TRUE(tile->GetOverlays()->IsConnectingMsgShown());
     }
     EXPECT_EQ(Refs(catalog.Raw()), 1) << "the reply's reference is given back";
@@ -316,31 +397,38 @@ TEST_F(VideoTileReconfigureTest, TheStoredStreamFollowsTheReports) {
     RK_UINT16 recorded;
   };
   const Case cases[] = {
-      {"the same size", 0x03, 352, 240, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30, 512000, 0},
-      // The stored rate reads in PAL terms once the format is PAL.
-      {"a PAL 4CIF", 0x03, 704, 576, "", 0, 0, 0, 704, 576, VIDEO::_FOURCIF, VIDEO::PAL, "MPEG4", 25, 30, 512000,
-       0x03},
-      {"an NTSC D1", 0x03, 720, 480, "", 0, 0, 0, 720, 480, VIDEO::_D1, VIDEO::NTSC, "MPEG4", 30, 30, 512000, 0x03},
-      {"a QCIF found in the PAL row", 0x03, 176, 144, "", 0, 0, 0, 176, 144, VIDEO::_QCIF, VIDEO::PAL, "MPEG4", 25, 30,
-       512000, 0x03},
-      {"only the height reported", 0x02, 0, 288, "", 0, 0, 0, 0, 288, -9, -9, "MPEG4", 30, 30, 512000, 0x03},
-      {"1088 lines are 1080", 0x03, 1920, 1088, "", 0, 0, 0, 1920, 1080, -9, -9, "MPEG4", 30, 30, 512000, 0x03},
-      {"a size without the flags", 0x00, 704, 576, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30,
+      {"the same size", 0x03, 352, 240, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30,
        512000, 0},
-      {"a new format", 0x04, 0, 0, "H.264", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "H.264", 30, 30, 512000,
-       0x04},
-      {"the same format", 0x04, 0, 0, "MPEG4", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30, 512000, 0},
-      {"a frame rate: applied, not recorded", 0x08, 0, 0, "", 15, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4",
-       15, 30, 512000, 0},
-      {"a frame rate of 0", 0x08, 0, 0, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30, 512000, 0},
-      {"a playout rate goes to the stream only", 0x10, 0, 0, "", 0, 12.5, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC,
-       "MPEG4", 30, 12.5, 512000, 0},
-      {"a playout rate of 0", 0x10, 0, 0, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30, 512000, 0},
-      {"a bit rate", 0x20, 0, 0, "", 0, 0, 1000000, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30, 1000000,
-       0x20},
-      {"a bit rate of 0", 0x20, 0, 0, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30, 512000, 0},
-      {"everything at once", 0x3F, 704, 480, "H.264", 25, 25, 2000000, 704, 480, VIDEO::_FOURCIF, VIDEO::NTSC, "H.264",
-       25, 25, 2000000, 0x27},
+      // The stored rate reads in PAL terms once the format is PAL.
+      {"a PAL 4CIF", 0x03, 704, 576, "", 0, 0, 0, 704, 576, VIDEO::_FOURCIF, VIDEO::PAL, "MPEG4", 25, 30,
+       512000, 0x03},
+      {"an NTSC D1", 0x03, 720, 480, "", 0, 0, 0, 720, 480, VIDEO::_D1, VIDEO::NTSC, "MPEG4", 30, 30, 512000,
+       0x03},
+      {"a QCIF found in the PAL row", 0x03, 176, 144, "", 0, 0, 0, 176, 144, VIDEO::_QCIF, VIDEO::PAL,
+       "MPEG4", 25, 30, 512000, 0x03},
+      {"only the height reported", 0x02, 0, 288, "", 0, 0, 0, 0, 288, -9, -9, "MPEG4", 30, 30, 512000, 0x03},
+      {"1088 lines are 1080", 0x03, 1920, 1088, "", 0, 0, 0, 1920, 1080, -9, -9, "MPEG4", 30, 30, 512000,
+       0x03},
+      {"a size without the flags", 0x00, 704, 576, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4",
+       30, 30, 512000, 0},
+      {"a new format", 0x04, 0, 0, "H.264", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "H.264", 30, 30,
+       512000, 0x04},
+      {"the same format", 0x04, 0, 0, "MPEG4", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30,
+       512000, 0},
+      {"a frame rate: applied, not recorded", 0x08, 0, 0, "", 15, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC,
+       "MPEG4", 15, 30, 512000, 0},
+      {"a frame rate of 0", 0x08, 0, 0, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30,
+       512000, 0},
+      {"a playout rate goes to the stream only", 0x10, 0, 0, "", 0, 12.5, 0, 352, 240, VIDEO::_CIF,
+       VIDEO::NTSC, "MPEG4", 30, 12.5, 512000, 0},
+      {"a playout rate of 0", 0x10, 0, 0, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30,
+       512000, 0},
+      {"a bit rate", 0x20, 0, 0, "", 0, 0, 1000000, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30,
+       1000000, 0x20},
+      {"a bit rate of 0", 0x20, 0, 0, "", 0, 0, 0, 352, 240, VIDEO::_CIF, VIDEO::NTSC, "MPEG4", 30, 30,
+       512000, 0},
+      {"everything at once", 0x3F, 704, 480, "H.264", 25, 25, 2000000, 704, 480, VIDEO::_FOURCIF, VIDEO::NTSC,
+       "H.264", 25, 25, 2000000, 0x27},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -404,7 +492,8 @@ TEST_F(VideoTileReconfigureTest, AChangeAlreadyRecordedDoesNotStartTheTimerAgain
 TEST_F(VideoTileReconfigureTest, AModelThatCountsOverheadStoresFourFifths) {
   const QString cameraUdn = QStringLiteral("uuid:replies-tqm");
   CDataStore* store = CDataStore::Instance();
-  store->AddOnlineDevice(1, MakeCamera(cameraUdn, {{QStringLiteral("SYS_UpnpModelNumber"), QStringLiteral("TQM-200")}}));
+  store->AddOnlineDevice(
+      1, MakeCamera(cameraUdn, {{QStringLiteral("SYS_UpnpModelNumber"), QStringLiteral("TQM-200")}}));
   {
     CZtAutoRef<StreamParameters> params(tile->GetDevice()->GetStreamParameters(), 0);
     params->SetSourceURI(cameraUdn.toUtf8().constData(), "urn:video:1");
