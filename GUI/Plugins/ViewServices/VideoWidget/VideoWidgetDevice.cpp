@@ -4,6 +4,7 @@
 #include "VideoWidgetDeviceKinds.h"
 
 #include "System/DataStore.h"
+#include "System/DeviceAgent.h"
 #include "System/DeviceEvents.h"
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
@@ -11,6 +12,7 @@
 
 #include <QDebug>
 
+#include <memory>
 #include <string>
 
 using tile_device::IsCamera;
@@ -33,7 +35,106 @@ bool CVideoWidget::ReleaseDevice(bool /*bForce*/) {
   return true;
 }
 
-bool CVideoWidget::InitDevice(bool /*bForce*/) { return false; }
+bool CVideoWidget::InitDevice(bool bForce) {
+  QMutexLocker lock(&m_deviceMutex);
+  if (m_bRestoreVWMetaData == 0) {
+    // The signed field: a device switch being completed keeps its direction.
+    m_VWMetaData.SetLastPlaySpeed(1.0F);
+    DigitalZoomReset();
+  }
+  InitSyncPlayback();
+
+  const VIDEO_STATE state = GetVideoState();
+  const bool shown =
+      state == VIDEO_STATE_PAUSED || state == VIDEO_STATE_PLAYING || state == VIDEO_STATE_EXP_PAUSED;
+  if (!IsConnected() || !shown) {
+    if (GetDevice() == nullptr && !GetUdn().isEmpty()) {
+      std::unique_ptr<COnlineDeviceObj> copy;
+      {
+        CDataStore* store = CDataStore::Instance();
+        QMutexLocker listLock(store->GetOnlineListMutex());
+        COnlineDeviceObj* online = store->FindOnlineDevice(GetUdn());
+        if (online != nullptr) copy.reset(online->Clone());
+      }
+      if (copy && copy->GetState() == ONLINE && IsCamera(copy.get()) &&
+          GetVideoMode() != MODE_PLAYBACK_SYNC) {
+        IZtMediaWidget::SetNewDevice(copy.get(), false);
+        SetAudioDevice(GetDevice());
+      }
+    }
+    if (GetDevice() != nullptr && IsActive()) {
+      CleanUpConnectFailedDevice();
+      {
+        QMutexLocker overlay(&m_MutexOverlay);
+        GetOverlays()->SetConnectingMsg(m_strConnectingMsg, QString());
+      }
+      m_VWPTZHandler.InitVideoWidgetPTZFlag(GetDevice());
+      CanBeCurrentMediaWidget();
+      CheckMode();
+      SetOverlay();
+      InitNetVideo(nullptr);
+    } else if (m_pConnectFailedDeviceCopy == nullptr) {
+      QMutexLocker overlay(&m_MutexOverlay);
+      GetOverlays()->HideConnectingMsg();
+    }
+    InitAgents();
+    InitBackground();
+    if (m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO)) InitAudio(nullptr);
+  } else {
+    if (state == VIDEO_STATE_EXP_PAUSED) {
+      m_VWMetaData.SetLastPlaySpeed(0.0F);
+      QMutexLocker overlay(&m_MutexOverlay);
+      GetOverlays()->SetRecordingLabels(CVW_Overlays::PLAYBACK_ICON, 0);
+    }
+    if (!m_pAVStream.IsEmpty() && (bForce || state != VIDEO_STATE_EXP_PAUSED)) {
+      if (GetPlaybackMode() || IsSyncPlaybackRunning()) {
+        float forward = 1.0F;
+        float reverse = 0.0F;
+        if (IsSyncPlaybackRunning()) {
+          const float speed = GetSyncPlaybackSpeed();
+          if (speed < 0) {
+            reverse = -speed;
+          } else {
+            forward = speed;
+          }
+        }
+        QMutexLocker overlay(&m_MutexOverlay);
+        if (reverse > 0) {
+          m_VWMetaData.SetLastPlaySpeed(-reverse);
+          GetOverlays()->SetRecordingLabels(CVW_Overlays::REWIND_ICON, -reverse);
+          m_pAVStream->Reverse(reverse);
+        } else {
+          const float s = forward == 0 ? 1.0F : forward;
+          m_VWMetaData.SetLastPlaySpeed(s);
+          GetOverlays()->SetRecordingLabels(CVW_Overlays::PLAYBACK_ICON, s);
+          m_pAVStream->Play(s);
+        }
+      } else {
+        m_pAVStream->Play(1.0F);
+        QMutexLocker overlay(&m_MutexOverlay);
+        GetOverlays()->SetRecordingLabels(CVW_Overlays::NONE, 0);
+      }
+      SetVideoState(VIDEO_STATE_PLAYING);
+      SetOverlay();
+    } else if (state == VIDEO_STATE_EXP_PAUSED) {
+      SetOverlay();
+      QMutexLocker overlay(&m_MutexOverlay);
+      GetOverlays()->SetRecordingLabels(CVW_Overlays::PAUSE_ICON, 0);
+    } else {
+      SetOverlay();
+    }
+    if ((m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO)) &&
+        IsSyncPlaybackConnectAllowed()) {
+      InitAudio(nullptr);
+    }
+  }
+
+  if (GetVideoMode() == MODE_LIVE && m_pSrvVideoOutput == nullptr) CreateSrvVideoOutput();
+  m_pDeviceAgent.Clear();
+  COnlineDeviceObj* device = GetDevice();
+  if (device != nullptr && !IsRecorder(device)) SetUdn(device->GetUdn(), true);
+  return true;
+}
 bool CVideoWidget::PauseDevice(bool /*bPause*/) { return false; }
 bool CVideoWidget::DisconnectDevice() { return false; }
 bool CVideoWidget::RestartDevice() { return false; }

@@ -77,8 +77,8 @@ TEST_F(VideoTileDeviceTest, ADisabledCameraIsRefusedSilently) {
   std::unique_ptr<COnlineDeviceObj> shown(MakeCamera(QStringLiteral("uuid:dev-shown")));
   tile->SetNewDevice(shown.get(), false);
   for (const char* value : {"1", "true", "TRUE"}) {
-    std::unique_ptr<COnlineDeviceObj> off(
-        MakeCamera(QStringLiteral("uuid:dev-off"), {{QStringLiteral("SYS_Disabled"), QString::fromLatin1(value)}}));
+    std::unique_ptr<COnlineDeviceObj> off(MakeCamera(
+        QStringLiteral("uuid:dev-off"), {{QStringLiteral("SYS_Disabled"), QString::fromLatin1(value)}}));
     tile->SetNewDevice(off.get(), true);
     ASSERT_NE(tile->GetDevice(), nullptr);
     EXPECT_EQ(tile->GetDevice()->GetUdn(), QStringLiteral("uuid:dev-shown")) << value;
@@ -99,13 +99,16 @@ TEST_F(VideoTileDeviceTest, ADisabledCameraIsRefusedSilently) {
 TEST_F(VideoTileDeviceTest, TheStreamsNamesGoToTheLabelsWhenAsked) {
   std::unique_ptr<COnlineDeviceObj> camera(MakeCamera(QStringLiteral("uuid:dev-labels")));
   CZtAutoRef<StreamParameters> params(MakeStream("MPEG4", VIDEO::_CIF, 30), 0);
-  params->SetDisplayName("Tor S\xc3\xbc" "d");
+  params->SetDisplayName(
+      "Tor S\xc3\xbc"
+      "d");
   params->SetAlertText("Bewegung");
   camera->SetStreamParameters(params.Raw());
   tile->SetNewDevice(camera.get(), false);
   EXPECT_TRUE(tile->GetOverlays()->GetLabelText(CVW_Overlays::CAMERA_LABEL).isEmpty());
   tile->SetNewDevice(camera.get(), true);
-  EXPECT_EQ(tile->GetOverlays()->GetLabelText(CVW_Overlays::CAMERA_LABEL), QString::fromUtf8("Tor S\xc3\xbc" "d"));
+  EXPECT_EQ(tile->GetOverlays()->GetLabelText(CVW_Overlays::CAMERA_LABEL), QString::fromUtf8("Tor S\xc3\xbc"
+                                                                                             "d"));
   EXPECT_EQ(tile->GetOverlays()->GetLabelText(CVW_Overlays::ALERT_LABEL), QStringLiteral("Bewegung"));
 }
 
@@ -206,8 +209,9 @@ TEST_F(VideoTileDeviceTest, ACamerasAudioComesFromItsFirstAssociatedDevice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     g_debugLines.clear();
-    std::unique_ptr<COnlineDeviceObj> camera(MakeCamera(
-        QStringLiteral("uuid:aud-cam"), {{QStringLiteral("SYS_AssociatedAudioUdns"), QString::fromLatin1(c.associated)}}));
+    std::unique_ptr<COnlineDeviceObj> camera(
+        MakeCamera(QStringLiteral("uuid:aud-cam"),
+                   {{QStringLiteral("SYS_AssociatedAudioUdns"), QString::fromLatin1(c.associated)}}));
     tile->SetNewDevice(camera.get(), false);
     tile->SetAudioDevice(camera.get());
     COnlineDeviceObj* audio = CVideoWidgetTestAccess::AudioDevice(tile.get());
@@ -287,7 +291,8 @@ TEST_F(VideoTileDeviceTest, ARecordingsAudioWithoutASeparateRecordingIsTheRecord
   EXPECT_EQ(audio->GetUdn(), QStringLiteral("uuid:rec2-nvr"));
 
   // A recording of a camera the store does not know has no audio.
-  std::unique_ptr<COnlineDeviceObj> unknown(MakeRecording(QStringLiteral("uuid:rec2-nvr"), QStringLiteral("uuid:gone")));
+  std::unique_ptr<COnlineDeviceObj> unknown(
+      MakeRecording(QStringLiteral("uuid:rec2-nvr"), QStringLiteral("uuid:gone")));
   tile->SetAudioDevice(unknown.get());
   EXPECT_EQ(CVideoWidgetTestAccess::AudioDevice(tile.get()), nullptr);
 }
@@ -300,6 +305,58 @@ TEST_F(VideoTileDeviceTest, SwitchingAudioOffTwiceActsOnce) {
   EXPECT_EQ(tile->MetaData().IsAudioEnabled(), 0);
   tile->SetAudioEnabled(true);
   EXPECT_EQ(tile->MetaData().IsAudioEnabled(), 1);
+}
+
+TEST_F(VideoTileDeviceTest, InitDeviceBringsBackTheRememberedCamera) {
+  const QString udn = QStringLiteral("uuid:init-cam");
+  List(MakeCamera(udn));
+  tile->SetUdn(udn, false);
+  ASSERT_EQ(tile->GetDevice(), nullptr);
+  EXPECT_TRUE(tile->InitDevice(false));
+  ASSERT_NE(tile->GetDevice(), nullptr);
+  EXPECT_EQ(tile->GetDevice()->GetUdn(), udn);
+  EXPECT_NE(tile->GetDevice(), CDataStore::Instance()->FindOnlineDevice(udn))
+      << "a copy of the store's object";
+  ASSERT_NE(CVideoWidgetTestAccess::AudioDevice(tile.get()), nullptr);
+  EXPECT_EQ(CVideoWidgetTestAccess::AudioDevice(tile.get())->GetUdn(), udn);
+  // An inactive tile does not connect: no connecting message.
+  EXPECT_FALSE(tile->GetOverlays()->IsConnectingMsgShown());
+  EXPECT_EQ(tile->GetUdn(), udn);
+}
+
+TEST_F(VideoTileDeviceTest, InitDeviceLeavesAnOfflineOrNonCameraDeviceAlone) {
+  COnlineDeviceObj* offline = List(MakeCamera(QStringLiteral("uuid:init-off")));
+  offline->SetState(OFFLINE);
+  List(MakeRecorder(QStringLiteral("uuid:init-nvr")));
+  for (const char* udn : {"uuid:init-off", "uuid:init-nvr", "uuid:init-unknown"}) {
+    tile->SetUdn(QString::fromLatin1(udn), false);
+    tile->InitDevice(false);
+    EXPECT_EQ(tile->GetDevice(), nullptr) << udn;
+    EXPECT_EQ(tile->GetUdn(), QString::fromLatin1(udn));
+  }
+}
+
+TEST_F(VideoTileDeviceTest, InitDeviceKeepsAnOperatorPauseUnlessForced) {
+  std::unique_ptr<COnlineDeviceObj> camera(MakeCamera(QStringLiteral("uuid:init-paused")));
+  tile->SetNewDevice(camera.get(), false);
+  FakeAVStream stream;
+  CVideoWidgetTestAccess::SetStream(tile.get(), &stream);
+  tile->MetaData().SetConnected(true);
+  tile->SetVideoState(VIDEO_STATE_EXP_PAUSED);
+
+  tile->InitDevice(false);
+  EXPECT_TRUE(stream.calls.isEmpty());
+  EXPECT_EQ(tile->GetVideoState(), VIDEO_STATE_EXP_PAUSED);
+  EXPECT_FLOAT_EQ(tile->MetaData().GetLastPlaySpeed(), 0.0F);
+  CVW_Overlays pauseOnly(nullptr);
+  pauseOnly.SetRecordingLabels(CVW_Overlays::PAUSE_ICON, 0);
+  EXPECT_EQ(tile->GetOverlays()->GetLabelText(CVW_Overlays::RECORDING_LABEL),
+            pauseOnly.GetLabelText(CVW_Overlays::RECORDING_LABEL));
+
+  tile->InitDevice(true);
+  EXPECT_EQ(stream.calls, QStringList{QStringLiteral("Play 1")});
+  EXPECT_EQ(tile->GetVideoState(), VIDEO_STATE_PLAYING);
+  CVideoWidgetTestAccess::Detach(tile.get());
 }
 
 }  // namespace
