@@ -359,4 +359,50 @@ TEST_F(VideoTileDeviceTest, InitDeviceKeepsAnOperatorPauseUnlessForced) {
   CVideoWidgetTestAccess::Detach(tile.get());
 }
 
+TEST_F(VideoTileDeviceTest, SwitchingToPlaybackTakesTheRecordersCopyAndAgents) {
+  std::unique_ptr<COnlineDeviceObj> camera(MakeCamera(QStringLiteral("uuid:switch-cam")));
+  tile->SetNewDevice(camera.get(), false);
+  CVideoWidgetTestAccess::MarkAgents(tile.get());
+  std::unique_ptr<COnlineDeviceObj> recorder(MakeRecorder(QStringLiteral("uuid:switch-nvr")));
+  recorder->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Recorder 1"));
+  CZtAutoRef<StreamParameters> recorded(MakeStream("MPEG4", VIDEO::_CIF, 30), 0);
+  recorded->SetStartTime("2026-12-20T10:00:00");
+
+  // Nothing to switch to without the recorder's session.
+  EXPECT_FALSE(tile->SwitchToPlayback(true));
+  EXPECT_EQ(tile->GetDevice()->GetUdn(), QStringLiteral("uuid:switch-cam"));
+
+  CVideoWidgetTestAccess::PreparePlaybackSwitch(tile.get(), recorder.get(), recorded.Raw());
+  EXPECT_TRUE(tile->SwitchToPlayback(true));
+  COnlineDeviceObj* shown = tile->GetDevice();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, recorder.get());
+  EXPECT_EQ(shown->GetClassName(), QStringLiteral("COnlineNVRDeviceObj"));
+  EXPECT_EQ(shown->GetUdn(), QStringLiteral("uuid:switch-nvr"));
+  EXPECT_EQ(shown->GetAttribute(QStringLiteral("SYS_UpnpFriendlyName")), QStringLiteral("Recorder 1"));
+  CZtAutoRef<StreamParameters> params(shown->GetStreamParameters(), 0);
+  EXPECT_EQ(params.Raw(), recorded.Raw());
+  EXPECT_TRUE(tile->GetPlaybackMode());
+  EXPECT_TRUE(CVideoWidgetTestAccess::HasRecorderAgents(tile.get()));
+  CVideoWidgetTestAccess::Detach(tile.get());
+}
+
+TEST_F(VideoTileDeviceTest, ASwitchThatDoesNotEndInPlaybackRestoresTheCamera) {
+  std::unique_ptr<COnlineDeviceObj> camera(MakeCamera(QStringLiteral("uuid:switch2-cam")));
+  tile->SetNewDevice(camera.get(), false);
+  tile->MetaData().SetConnected(true);
+  std::unique_ptr<COnlineDeviceObj> recorder(MakeRecorder(QStringLiteral("uuid:switch2-nvr")));
+  CZtAutoRef<StreamParameters> live(MakeStream("MPEG4", VIDEO::_CIF, 30), 0);
+  live->SetStartTime("NOW");
+  CVideoWidgetTestAccess::PreparePlaybackSwitch(tile.get(), recorder.get(), live.Raw());
+
+  EXPECT_FALSE(tile->SwitchToPlayback(true));
+  ASSERT_NE(tile->GetDevice(), nullptr);
+  EXPECT_EQ(tile->GetDevice()->GetUdn(), QStringLiteral("uuid:switch2-cam"));
+  EXPECT_EQ(tile->GetDevice()->GetClassName(), QStringLiteral("COnlineCameraDeviceObj"));
+  EXPECT_TRUE(tile->IsConnected());
+  EXPECT_FALSE(CVideoWidgetTestAccess::HasRecorderAgents(tile.get()));
+  CVideoWidgetTestAccess::Detach(tile.get());
+}
+
 }  // namespace

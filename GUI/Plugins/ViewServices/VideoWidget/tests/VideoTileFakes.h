@@ -115,7 +115,25 @@ class CVideoWidgetTestAccess {
     tile->m_pVideoOutAg = reinterpret_cast<CGuiVideoOutputAg*>(&Marker());
     tile->m_pStreamAg = reinterpret_cast<CGuiStreamControlAg*>(&Marker());
   }
+  /// The recorder's agents, device object (the test's) and playback stream a switch to playback
+  /// takes over.
+  static void PreparePlaybackSwitch(CVideoWidget* tile, COnlineDeviceObj* recorder,
+                                    StreamParameters* stream) {
+    tile->m_pNVRVideoOutAg = reinterpret_cast<CGuiVideoOutputAg*>(&RecorderMarker());
+    tile->m_pNVRStreamAg = reinterpret_cast<CGuiStreamControlAg*>(&RecorderMarker());
+    tile->m_pNVRDevice = recorder;
+    tile->m_pPlaybackStream.RawPtrAssign(stream, 1);
+  }
+  static bool HasRecorderAgents(CVideoWidget* tile) {
+    return tile->m_pVideoOutAg == reinterpret_cast<CGuiVideoOutputAg*>(&RecorderMarker()) &&
+           tile->m_pStreamAg == reinterpret_cast<CGuiStreamControlAg*>(&RecorderMarker()) &&
+           tile->m_pNVRVideoOutAg == nullptr && tile->m_pNVRStreamAg == nullptr;
+  }
   static void Detach(CVideoWidget* tile) {
+    tile->m_pNVRVideoOutAg = nullptr;
+    tile->m_pNVRStreamAg = nullptr;
+    tile->m_pNVRDevice = nullptr;
+    tile->m_pPlaybackStream.Clear();
     tile->m_pAVStream.Clear();
     tile->m_pVideoOutAg = nullptr;
     tile->m_pStreamAg = nullptr;
@@ -133,6 +151,10 @@ class CVideoWidgetTestAccess {
   static CVW_MetaData& MetaData(CVideoWidget* tile) { return tile->m_VWMetaData; }
 
  private:
+  static int& RecorderMarker() {
+    static int marker = 0;
+    return marker;
+  }
   static int& Marker() {
     static int marker = 0;
     return marker;
