@@ -137,8 +137,8 @@ CVideoWidget::~CVideoWidget() {
     }
   }
   ReleaseDevice(false);
-  for (COnlineDeviceObj** copy :
-       {&m_pConnectFailedDeviceCopy, &m_pReconnectVideoDeviceCopy, &m_pReconnectAudioDeviceCopy}) {
+  for (COnlineDeviceObj** copy : {&m_pConnectFailedDeviceCopy, &m_pReconnectVideoDeviceCopy,
+                                  &m_pReconnectAudioDeviceCopy, &m_pAudioDevice}) {
     delete *copy;
     *copy = nullptr;
   }

@@ -40,6 +40,7 @@ class CVideoPlaybackControl;
 class CVideoWidgetAsync;
 class CZtTime;
 class DeviceAgent;
+class GUIMPFStreamInfoUpdate;
 class IZtRender;
 class QTimer;
 class StreamParameters;
@@ -377,6 +378,19 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   /// The number of tiles holding a video output agent.
   static int VOAgCount();
 
+  // The handlers the tile's dispatch calls for the replies, the player's updates and the device
+  // notices.
+  /// 1900: chooses one stream of the camera's catalog and connects it.
+  void VideoQueryCallback(QEvent* e);
+  /// 1901: adopts the granted stream and starts streaming.
+  void VideoConnectCallback(QEvent* e);
+  /// 2051: the stream's size, format and rates as the pipeline reports them.
+  void _ReconfigureAVStream(GUIMPFStreamInfoUpdate* u);
+  /// 1929: the device was modified.
+  void DeviceModifiedHandler(QEvent* e);
+  /// 1003 of the message stack: a device's state changed.
+  void UpdateViewsEvent(QEvent* e);
+
  protected:
   /// The engine base keeps a copy of the device through these.
   DeviceCopy CopyDevice(COnlineDeviceObj* device) override;
@@ -390,6 +404,12 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   QTimer* MakeTimer(const char* slot);
   /// The label the overlay shows for `device`, with an empty second line.
   QString DeviceDisplayLabel(COnlineDeviceObj* device);
+  /// Re-applies the preferred I-frame-only setting to the stored stream; whether it changed.
+  bool ApplyPreferredIFrameOnly();
+  /// Has the player create the tile's AV stream into m_pAVStream (empty when it refuses).
+  void _CreateAVStream();
+  /// Whether the transaction number is the tile's current one.
+  bool IsCurrentTransaction(RK_UINT32 transactionId);
 
   bool m_bDebugBorder = false;
   COnlineDeviceObj* m_pNVRDevice = nullptr;
@@ -487,6 +507,9 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   QRecursiveMutex m_SeekAndPlayMutex;
   QTimer* m_pSeekAndPlayTimer = nullptr;
   ZtPopupMenu* m_pPolarityCtrlMenu = nullptr;
+
+  /// The tile's tests set the stream and agents that only the player and the factory give.
+  friend class CVideoWidgetTestAccess;
 
   static CRefCnt m_nonSingletonRefCnt;
   static QString m_libraryKeyName;

@@ -6,14 +6,10 @@ void CVideoWidget::CleanUpPartialConnect(int /*bReleaseAgents*/) {}
 bool CVideoWidget::InitNetVideo(DeviceAgent* /*agent*/) { return false; }
 bool CVideoWidget::InitAgents() { return false; }
 void CVideoWidget::StopStreaming() {}
-bool CVideoWidget::StartStreaming(bool /*bRestore*/) { return false; }
 bool CVideoWidget::ConnectToDevice() { return false; }
-void CVideoWidget::SetIFrameOnlyFlag() {}
 void CVideoWidget::InitStreamPreferences(bool /*bHighResolution*/, bool /*bIFrameOnly*/, int /*nFrameRate*/) {
 }
-void CVideoWidget::SetOverlay() {}
 bool CVideoWidget::CreateSrvVideoOutput() { return false; }
-bool CVideoWidget::SwitchToPlayback(bool /*bRestore*/) { return false; }
 bool CVideoWidget::PreparePlayback() { return false; }
 QString CVideoWidget::GetVideoInfo() { return QString(); }
 bool CVideoWidget::RequestFrameBeSent(QObject* /*receiver*/) { return false; }

@@ -1,0 +1,73 @@
+// VideoWidgetDeviceKinds.h: what the tile reads of a device object: its kind, its switch-off, its
+// name, its model, its services and its associated audio devices.
+#ifndef ZT_VIDEOTILE_VIDEOWIDGETDEVICEKINDS_H
+#define ZT_VIDEOTILE_VIDEOWIDGETDEVICEKINDS_H
+
+#include "System/DataStore.h"
+#include "System/OnlineDeviceObj.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tile_device {
+
+inline constexpr const char* kCameraKind = "COnlineCameraDeviceObj";
+inline constexpr const char* kRecorderKind = "COnlineNVRDeviceObj";
+inline constexpr const char* kFriendlyNameAttribute = "SYS_UpnpFriendlyName";
+inline constexpr const char* kModelNameAttribute = "SYS_UpnpModelName";
+inline constexpr const char* kDisabledAttribute = "SYS_Disabled";
+/// The UDNs of a camera's associated audio devices, comma-separated, first one used.
+inline constexpr const char* kAssociatedAudioAttribute = "SYS_AssociatedAudioUdns";
+/// The short names of the services the tile asks about.
+inline constexpr const char* kStreamConfigurationService = "StreamConfiguration";
+inline constexpr const char* kAudioOutputService = "AudioOutput";
+
+inline bool IsKind(const COnlineDeviceObj* device, const char* kind) {
+  return device != nullptr && device->GetClassName() == QLatin1String(kind);
+}
+inline bool IsCamera(const COnlineDeviceObj* device) { return IsKind(device, kCameraKind); }
+inline bool IsRecorder(const COnlineDeviceObj* device) { return IsKind(device, kRecorderKind); }
+
+/// A camera the administrator switched off.
+inline bool IsDisabledCamera(const COnlineDeviceObj* device) {
+  if (!IsCamera(device)) return false;
+  const QString v = device->GetAttribute(QString::fromLatin1(kDisabledAttribute));
+  return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+inline QString FriendlyName(const COnlineDeviceObj* device) {
+  return device != nullptr ? device->GetAttribute(QString::fromLatin1(kFriendlyNameAttribute)) : QString();
+}
+
+inline QString ModelName(const COnlineDeviceObj* device) {
+  return device != nullptr ? device->GetAttribute(QString::fromLatin1(kModelNameAttribute)) : QString();
+}
+
+inline QStringList AssociatedAudioUdns(const COnlineDeviceObj* device) {
+  QStringList udns;
+  if (device == nullptr) return udns;
+  const QStringList parts =
+      device->GetAttribute(QString::fromLatin1(kAssociatedAudioAttribute)).split(QLatin1Char(','));
+  for (const QString& part : parts) {
+    const QString udn = part.trimmed();
+    if (!udn.isEmpty()) udns.append(udn);
+  }
+  return udns;
+}
+
+/// Whether the device offers the service of the short name: by the service type the session
+/// store's table gives it.
+inline bool OffersService(const COnlineDeviceObj* device, const char* shortName) {
+  if (device == nullptr) return false;
+  QString type;
+  if (!CDataStore::Instance()->GetServiceInfo(QString::fromLatin1(shortName), &type, nullptr)) return false;
+  return !type.isEmpty() && device->GetServices().contains(type);
+}
+
+inline bool OffersAudioOutput(const COnlineDeviceObj* device) {
+  return OffersService(device, kAudioOutputService);
+}
+
+}  // namespace tile_device
+
+#endif

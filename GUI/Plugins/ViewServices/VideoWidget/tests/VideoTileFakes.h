@@ -1,0 +1,204 @@
+// VideoTileFakes.h: a recording stand-in of the player's AV stream, the access the tests have to
+// the tile's connection state, and the objects the replies carry.
+#ifndef ZT_VIDEOTILE_TESTS_VIDEOTILEFAKES_H
+#define ZT_VIDEOTILE_TESTS_VIDEOTILEFAKES_H
+
+#include "VideoWidget.h"
+
+#include "System/AVPlayer.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
+#include "System/VideoQuality.h"
+
+#include <QMap>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+/// The pipeline parameters of the fake stream: only the playout rate counts.
+class FakeStreamParams : public IAVStreamParams {
+ public:
+  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
+  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
+  float GetLastSpeed() override { return 1.0F; }
+  void SetLastSpeed(float /*speed*/) override {}
+  AVPLAYER::PLAY_DIRECTION GetPlayDirection() override { return AVPLAYER::kForward; }
+  void SetPlayDirection(AVPLAYER::PLAY_DIRECTION /*direction*/) override {}
+  TIME_INFO* GetLastFrameTime() override { return &last; }
+  RK_BOOL GetSyncPlaybackMode() override { return 0; }
+  void SetSyncPlaybackMode(RK_BOOL /*on*/) override {}
+  IZtComm* GetEventHandler() override { return nullptr; }
+  AVPLAYER::STREAM_POS GetStreamPosition() override { return AVPLAYER::RESPONSE_MID_OF_STREAM; }
+  void SetStreamPosition(AVPLAYER::STREAM_POS& /*position*/) override {}
+  double GetPlayoutFrameRate() override { return playout; }
+  void SetPlayoutFrameRate(double& rate) override { playout = rate; }
+  AVPLAYER::MEDIA_TYPE GetMediaType() override { return AVPLAYER::VIDEO; }
+  QString GetPipelineId() override { return QString(); }
+
+  RK_INT32 refs = 1;
+  double playout = 30.0;
+  TIME_INFO last{0, 0, 0, 0};
+};
+
+/// Records what the tile asks of its stream; never deleted by its count (the test owns it).
+class FakeAVStream : public IAVStream {
+ public:
+  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
+  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
+  void Add(IAVStreamParams* /*p*/) override {}
+  void AddAsActive(IAVStreamParams* /*p*/) override {}
+  RK_UINT32 Reconfigure(unsigned short& /*flags*/) override { return 0; }
+  void Freeze(RK_UINT16 /*p*/) override {}
+  void Thaw(RK_UINT16 /*p*/) override {}
+  IAVStreamParams* GetAVStreamParams() override {
+    params.AddRef(1);
+    return &params;
+  }
+  IAVVideoMediaController* GetAVVideoMediaController() override { return nullptr; }
+  IAVAudioMediaController* GetAVAudioMediaController() override { return nullptr; }
+  void Play(float speed, RK_INT32 /*r*/, const TIME_INFO* /*start*/) override {
+    calls << QStringLiteral("Play %1").arg(speed);
+  }
+  void Pause(RK_BOOL /*b*/) override { calls << QStringLiteral("Pause"); }
+  void Reverse(float speed, RK_INT32 /*r*/, const TIME_INFO* /*start*/) override {
+    calls << QStringLiteral("Reverse %1").arg(speed);
+  }
+  void Seek(QString* /*t*/) override {}
+  void SeekAndPlay(QString* /*t*/) override {}
+  void FrameReverse() override {}
+  void FrameAdvance() override {}
+  void SeekPreviousEvent(const TIME_INFO* /*f*/, RK_INT32 /*r*/) override {}
+  void SeekNextEvent(const TIME_INFO* /*f*/, RK_INT32 /*r*/) override {}
+  void MarkEvent(const TIME_INFO* /*a*/) override {}
+  void Disconnect() override {}
+  void DisconnectAudioPipeline() override { calls << QStringLiteral("DisconnectAudio"); }
+  void Stop() override {}
+  void Resize(int /*l*/, int /*t*/, int /*w*/, int /*h*/) override {}
+  void RepaintLastFrame() override {}
+  void SetZoom(double* /*l*/, double* /*t*/, double* /*r*/, double* /*b*/) override {}
+  void CreatePIP(QRect& /*rect*/, double* /*l*/, double* /*t*/, double* /*r*/, double* /*b*/) override {}
+  void DestroyPIP() override {}
+  IAVZOI* CreateZOI(QWidget* /*w*/, double* /*l*/, double* /*t*/, double* /*r*/, double* /*b*/, double* /*a*/,
+                    bool /*k*/) override {
+    return nullptr;
+  }
+  void SetShowAnalytics(bool /*s*/) override {}
+  void SetShowMotion(bool /*s*/) override {}
+  void SetOverlayPassThrough(bool /*p*/) override {}
+  void SetMediaObjectParam(AVPLAYER::MEDIA_TYPE /*t*/, const char* /*o*/, QString /*n*/, QString /*v*/,
+                           int /*p*/) override {}
+  void SetMediaObjectParams(AVPLAYER::MEDIA_TYPE /*t*/, const char* /*o*/, QMap<QString, QString> /*m*/,
+                            int /*p*/) override {}
+  bool HasPipelineType(AVPLAYER::MEDIA_TYPE type) override { return type == AVPLAYER::VIDEO || audio; }
+  bool HasVideoAndAudioPipelines() override { return audio; }
+  bool IsSynced() override { return false; }
+  bool IsSynced(AVPLAYER::MEDIA_TYPE /*t*/) override { return false; }
+  int IsFrozen(AVPLAYER::MEDIA_TYPE /*t*/) override { return 0; }
+  void SetIFrameOnly(bool /*on*/) override {}
+  bool GetIFrameOnly() override { return false; }
+  IAVMPFPipeline* GetAVMPFPipelineByMediaType(AVPLAYER::MEDIA_TYPE /*t*/) override { return nullptr; }
+
+  RK_INT32 refs = 1;
+  bool audio = false;
+  FakeStreamParams params;
+  QStringList calls;
+};
+
+/// Sets what the player and the factory would give a tile. The agents are never called by the
+/// code under test: any distinct address marks them present; Detach takes everything back before
+/// the tile is destroyed.
+class CVideoWidgetTestAccess {
+ public:
+  static void SetStream(CVideoWidget* tile, IAVStream* stream) { tile->m_pAVStream.RawPtrAssign(stream, 1); }
+  static void MarkAgents(CVideoWidget* tile) {
+    tile->m_pVideoOutAg = reinterpret_cast<CGuiVideoOutputAg*>(&Marker());
+    tile->m_pStreamAg = reinterpret_cast<CGuiStreamControlAg*>(&Marker());
+  }
+  /// The recorder's agents, device object (the test's) and playback stream a switch to playback
+  /// takes over.
+  static void PreparePlaybackSwitch(CVideoWidget* tile, COnlineDeviceObj* recorder,
+                                    StreamParameters* stream) {
+    tile->m_pNVRVideoOutAg = reinterpret_cast<CGuiVideoOutputAg*>(&RecorderMarker());
+    tile->m_pNVRStreamAg = reinterpret_cast<CGuiStreamControlAg*>(&RecorderMarker());
+    tile->m_pNVRDevice = recorder;
+    tile->m_pPlaybackStream.RawPtrAssign(stream, 1);
+  }
+  static bool HasRecorderAgents(CVideoWidget* tile) {
+    return tile->m_pVideoOutAg == reinterpret_cast<CGuiVideoOutputAg*>(&RecorderMarker()) &&
+           tile->m_pStreamAg == reinterpret_cast<CGuiStreamControlAg*>(&RecorderMarker()) &&
+           tile->m_pNVRVideoOutAg == nullptr && tile->m_pNVRStreamAg == nullptr;
+  }
+  static void Detach(CVideoWidget* tile) {
+    tile->m_pNVRVideoOutAg = nullptr;
+    tile->m_pNVRStreamAg = nullptr;
+    tile->m_pNVRDevice = nullptr;
+    tile->m_pPlaybackStream.Clear();
+    tile->m_pAVStream.Clear();
+    tile->m_pVideoOutAg = nullptr;
+    tile->m_pStreamAg = nullptr;
+  }
+  static void SetAsyncId(CVideoWidget* tile, RK_UINT32 id) {
+    QMutexLocker lock(&tile->m_asyncIdMutex);
+    tile->m_asyncId = id;
+  }
+  static RK_UINT16 ReconfigureFlags(CVideoWidget* tile) { return tile->m_ReconfigureUpdatedFlags; }
+  static bool ReconfigureTimerActive(CVideoWidget* tile) { return tile->m_ReconfigureTimer->isActive(); }
+  static void StopReconfigureTimer(CVideoWidget* tile) { tile->m_ReconfigureTimer->stop(); }
+  static int ReconfigureTimerInterval(CVideoWidget* tile) { return tile->m_ReconfigureTimer->interval(); }
+  static COnlineDeviceObj* ConnectFailedCopy(CVideoWidget* tile) { return tile->m_pConnectFailedDeviceCopy; }
+  static COnlineDeviceObj* AudioDevice(CVideoWidget* tile) { return tile->m_pAudioDevice; }
+  static CVW_MetaData& MetaData(CVideoWidget* tile) { return tile->m_VWMetaData; }
+
+ private:
+  static int& RecorderMarker() {
+    static int marker = 0;
+    return marker;
+  }
+  static int& Marker() {
+    static int marker = 0;
+    return marker;
+  }
+};
+
+namespace tile_test {
+
+/// A stream of the catalog: format, size code (with the TV format) and frame rate; a custom size
+/// when `code` is VS_CUSTOM.
+inline StreamParameters* MakeStream(const char* format, VIDEO::VIDEO_SIZE code, double fps,
+                                    unsigned width = 0, unsigned height = 0) {
+  auto* params = new StreamParameters();
+  CZtAutoRef<StreamSession> session(new StreamSession(), 0);
+  params->SetStreamSession(session.Raw());
+  if (format != nullptr) {
+    CZtAutoRef<VideoQuality> quality(new VideoQuality(), 0);
+    quality->SetTVFormat(VIDEO::NTSC);
+    if (code == VIDEO::VS_CUSTOM) {
+      quality->SetResolutionWidth(width);
+      quality->SetResolutionHeight(height);
+    } else {
+      quality->SetVideoSize(code);
+    }
+    quality->SetFrameRate(fps);
+    quality->SetMediaFormat(format);
+    params->SetVideoQuality(quality.Raw());
+  }
+  return params;
+}
+
+inline COnlineDeviceObj* MakeCamera(const QString& udn, const ZtStringMap& attributes = {},
+                                    const ZtStringMap& services = {}) {
+  COnlineDeviceObj* camera = COnlineCameraDeviceObj::CreateCameraDevice(udn, QString(), attributes, services);
+  camera->SetState(ONLINE);
+  return camera;
+}
+
+/// The count of references now held on `object`.
+template <class T>
+RK_INT32 Refs(T* object) {
+  return object->AddRef(0);
+}
+
+}  // namespace tile_test
+
+#endif
