@@ -3,18 +3,14 @@
 #include "VideoWidget.h"
 
 void CVideoWidget::CleanUpPartialConnect(int /*bReleaseAgents*/) {}
-bool CVideoWidget::InitNetVideo(DeviceAgent* /*agent*/) { return false; }
 bool CVideoWidget::InitAgents() { return false; }
 void CVideoWidget::StopStreaming() {}
 bool CVideoWidget::StartStreaming(bool /*bRestore*/) { return false; }
 bool CVideoWidget::ConnectToDevice() { return false; }
 void CVideoWidget::SetIFrameOnlyFlag() {}
-void CVideoWidget::InitStreamPreferences(bool /*bHighResolution*/, bool /*bIFrameOnly*/, int /*nFrameRate*/) {
-}
 void CVideoWidget::SetOverlay() {}
 bool CVideoWidget::CreateSrvVideoOutput() { return false; }
 bool CVideoWidget::SwitchToPlayback(bool /*bRestore*/) { return false; }
-bool CVideoWidget::PreparePlayback() { return false; }
 QString CVideoWidget::GetVideoInfo() { return QString(); }
 bool CVideoWidget::RequestFrameBeSent(QObject* /*receiver*/) { return false; }
 IAVVideoMediaController* CVideoWidget::GetAVVideoMediaController() { return nullptr; }
@@ -26,7 +22,5 @@ void CVideoWidget::SetMediaObjectParams(AVPLAYER::MEDIA_TYPE /*type*/, const cha
                                         QMap<QString, QString> /*params*/, int /*bPauseStreamRequired*/) {}
 void CVideoWidget::PostAvStreamCreatedMsg(AVPLAYER::MEDIA_TYPE /*type*/) {}
 void CVideoWidget::PostReconfigureMsgToExportManager() {}
-void CVideoWidget::ReconfigureSlot() {}
 void CVideoWidget::ReconnectTimerSlot() {}
-void CVideoWidget::PlaybackFailedTimeout() {}
 void CVideoWidget::SetCurrentSyncSlot() {}

@@ -1,0 +1,14 @@
+// VideoWidgetHandlers.cpp: the whole handlers the dispatch hands events to, of device binding,
+// stream start, input and playback. Not built yet: each does nothing.
+#include "VideoWidget.h"
+
+void CVideoWidget::HandleKeyPressEvent(QEvent* /*e*/) {}
+void CVideoWidget::VideoQueryCallback(QEvent* /*e*/) {}
+void CVideoWidget::VideoConnectCallback(QEvent* /*e*/) {}
+void CVideoWidget::KBOneAxisHandler(QEvent* /*e*/) {}
+void CVideoWidget::DeviceModifiedHandler(QEvent* /*e*/) {}
+void CVideoWidget::PlaybackSpeedChangeEvent(QEvent* /*e*/) {}
+void CVideoWidget::HandleRemoteUIMonitorEvent(QEvent* /*e*/) {}
+void CVideoWidget::_VcrClickedHandler(QEvent* /*e*/) {}
+void CVideoWidget::_ReconfigureAVStream(QEvent* /*e*/) {}
+void CVideoWidget::UpdateViewsEvent(QEvent* /*e*/) {}
