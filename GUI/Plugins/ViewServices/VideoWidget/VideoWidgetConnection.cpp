@@ -242,7 +242,8 @@ bool CVideoWidget::OpenRecorderSession(COnlineDeviceObj* camera, const QDateTime
   session->SetStartTime(startUtc.toString(Qt::ISODate).toUtf8().constData());
   const QString cameraUdn = camera->GetUdn();
   const QString recorderUdn = m_pNVRDevice->GetUdn();
-  const QString cameraService = m_pVideoOutAg != nullptr ? m_pVideoOutAg->GetVideoOutputServiceID(cameraUdn) : QString();
+  const QString cameraService =
+      m_pVideoOutAg != nullptr ? m_pVideoOutAg->GetVideoOutputServiceID(cameraUdn) : QString();
   const QString recorderService =
       m_pVideoOutAg != nullptr ? m_pVideoOutAg->GetVideoOutputServiceID(recorderUdn) : QString();
   session->SetSourceURI(cameraUdn.toUtf8().constData(), cameraService.toUtf8().constData());

@@ -20,7 +20,8 @@ namespace {
 // Records the connect and answers the sync-playback and audio questions as told.
 class StreamTile : public CVideoWidget {
  public:
-  explicit StreamTile(QWidget* parent) : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
+  explicit StreamTile(QWidget* parent)
+      : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
 
   bool ConnectToDevice() override {
     ++connects;
@@ -64,7 +65,7 @@ TEST_F(VideoTileConnectionTest, LiveAndUnsyncedSyncModeQueryPlaybackConnectsWhen
     int connects;
   };
   const Case cases[] = {
-      {false, MODE_LIVE, false, true, 0},          // live: the stream query
+      {false, MODE_LIVE, false, true, 0},           // live: the stream query
       {false, MODE_PLAYBACK_SYNC, false, true, 0},  // sync playback not running: the query too
       {false, MODE_PLAYBACK_SYNC, true, true, 1},   // running: straight to the connect
       {true, MODE_LIVE, false, true, 1},            // recorded playback
@@ -134,13 +135,12 @@ TEST_F(VideoTileConnectionTest, WaitingForTheAudio) {
     int result;
   };
   const Case cases[] = {
-      {250, 0, 0},      // connected at once
-      {250, 1000, 400},  // still connecting after three polls
-      {250, 3, 300},     // connected at the third poll, within the limit
-      {250, 2, 200},
-      {300, 1000, 400},  // exactly three polls
-      {301, 1000, 500},  // a partial step counts as a poll
-      {0, 1000, 0},      // no wait asked
+      {250, 0, 0},                         // connected at once
+      {250, 1000, 400},                    // still connecting after three polls
+      {250, 3, 300},                       // connected at the third poll, within the limit
+      {250, 2, 200},    {300, 1000, 400},  // exactly three polls
+      {301, 1000, 500},                    // a partial step counts as a poll
+      {0, 1000, 0},                        // no wait asked
       {-5, 1000, 0},
   };
   for (const Case& c : cases) {

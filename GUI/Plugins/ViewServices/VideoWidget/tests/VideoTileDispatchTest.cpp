@@ -28,7 +28,8 @@ namespace {
 // Records the tile's own operations the dispatch calls.
 class RecordingTile : public CVideoWidget {
  public:
-  explicit RecordingTile(QWidget* parent) : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
+  explicit RecordingTile(QWidget* parent)
+      : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
 
   bool ReleaseDevice(bool bForce) override {
     calls.push_back("ReleaseDevice");
@@ -40,7 +41,8 @@ class RecordingTile : public CVideoWidget {
     return true;
   }
   void SetNewDevice(COnlineDeviceObj* device, bool /*bSetOverlays*/) override {
-    calls.push_back("SetNewDevice " + (device != nullptr ? device->GetUdn().toStdString() : std::string("-")));
+    calls.push_back("SetNewDevice " +
+                    (device != nullptr ? device->GetUdn().toStdString() : std::string("-")));
   }
   void ResizePausedPixmap() override { calls.push_back("ResizePausedPixmap"); }
   void RepaintLastFrame() override { calls.push_back("RepaintLastFrame"); }
@@ -100,12 +102,13 @@ TEST_F(VideoTileDispatchTest, AFailedQueryOrConnectReleasesOnlyForTheCurrentTran
     int idOffset;
     bool released;
   };
-  const Case cases[] = {{"Connect", 1, false}, {"Query", 1, false},  {"Connect", 0, true},
-                        {"Query", 0, true},    {"Play", 1, true},    {"RefreshSession", 0, true}};
+  const Case cases[] = {{"Connect", 1, false}, {"Query", 1, false}, {"Connect", 0, true},
+                        {"Query", 0, true},    {"Play", 1, true},   {"RefreshSession", 0, true}};
   for (const Case& c : cases) {
     m_tile->calls.clear();
     m_tile->GetOverlays()->SetConnectingMsg(QStringLiteral("connecting"), QString());
-    Send(new CActionFailed(m_tile->AsyncId() + static_cast<RK_UINT32>(c.idOffset), QString::fromLatin1(c.action)));
+    Send(new CActionFailed(m_tile->AsyncId() + static_cast<RK_UINT32>(c.idOffset),
+                           QString::fromLatin1(c.action)));
     const bool released = m_tile->calls == std::vector<std::string>{"ReleaseDevice"};
     EXPECT_EQ(released, c.released) << c.action << " offset " << c.idOffset;
     if (c.released) {
@@ -176,9 +179,11 @@ TEST_F(VideoTileDispatchTest, ADeviceListUpdateOfAnotherKindOrWithADeviceIsIgnor
 
 TEST_F(VideoTileDispatchTest, ASecondSwitchBeforeTheFirstIsDoneDropsItsDevice) {
   const ZtStringMap none;
-  Send(new CDeviceSwitchEvent(COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:a"), QString(), none, none)));
+  Send(new CDeviceSwitchEvent(
+      COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:a"), QString(), none, none)));
   // The receiver owns the device object: the second one is deleted unused (the sanitizer checks).
-  Send(new CDeviceSwitchEvent(COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:b"), QString(), none, none)));
+  Send(new CDeviceSwitchEvent(
+      COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:b"), QString(), none, none)));
   EXPECT_EQ(m_tile->calls, std::vector<std::string>{"SetNewDevice uuid:a"});
 }
 
