@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QMetaObject>
-#include <QPainter>
 #include <QPaintEvent>
 #include <QPalette>
 #include <QResizeEvent>
@@ -87,11 +86,8 @@ QWidget* CVideoWidget::_GetSingleSurfaceRenderSurface() {
 }
 
 void CVideoWidget::paintEvent(QPaintEvent* e) {
-  QLabel::paintEvent(e);
-  {
-    QPainter painter(this);
-    GetOverlays()->PaintLabels(painter);
-  }
+  // The label's picture, then the overlay texts over it.
+  IZtMediaWidget::paintEvent(e);
   if (!CanBeCurrentMediaWidget()) return;
   if (m_VWMetaData.IsConnected())
     ExposeRenderSurface();

@@ -151,6 +151,12 @@ TEST_F(VideoTileConnectionTest, WaitingForTheAudio) {
   }
 }
 
+TEST_F(VideoTileConnectionTest, WithoutAStreamAReconfigurationKeepsItsFlagsForLater) {
+  m_tile->SetReconfigureFlags(0x0005);
+  m_tile->ReconfigureSlot();
+  EXPECT_EQ(m_tile->ReconfigureFlags(), 0x0005) << "nothing to rebuild yet: no bits added, none cleared";
+}
+
 TEST_F(VideoTileConnectionTest, PlaybackIsNotPreparedWithoutADevice) {
   EXPECT_FALSE(m_tile->PreparePlayback());
 }

@@ -98,7 +98,8 @@ TEST_F(VideoTileRenderTest, ShownLabelsAreCutOutOfTheCellInsteadOfThePixel) {
   ASSERT_GT(labels.rectCount(), 0);
   const int lw = cell.lineWidth();
   const QRect rect(0, 0, kW, kH);
-  EXPECT_EQ(cell.mask(), QRegion(rect).subtracted(QRegion(rect.adjusted(lw, lw, -lw, -lw))) + labels.translated(lw, lw));
+  EXPECT_EQ(cell.mask(),
+            QRegion(rect).subtracted(QRegion(rect.adjusted(lw, lw, -lw, -lw))) + labels.translated(lw, lw));
 
   // The labels changed at the same size: the mask follows.
   tile->GetOverlays()->HideLabels();
