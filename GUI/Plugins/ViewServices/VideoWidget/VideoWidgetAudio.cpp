@@ -3,6 +3,5 @@
 #include "VideoWidget.h"
 
 bool CVideoWidget::InitAudio(DeviceAgent* /*agent*/) { return false; }
-bool CVideoWidget::CreateAudioStream() { return false; }
 void CVideoWidget::SetAudioEnabled(bool /*bEnabled*/) {}
 void CVideoWidget::InitAudioTimerSlot() {}

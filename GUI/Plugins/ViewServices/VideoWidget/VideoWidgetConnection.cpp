@@ -160,6 +160,21 @@ void CVideoWidget::_CreateVideoStream(IAVPlayer* player) {
   if (params != nullptr) params->Release(-1);
 }
 
+bool CVideoWidget::CreateAudioStream() {
+  QMutexLocker<QRecursiveMutex> lock(&m_ReconfigureMutex);
+  IAVPlayer* player = nullptr;
+  try {
+    player = _GetAVPlayer();
+    if (player != nullptr && m_pAVStream.IsEmpty()) m_pAVStream = player->CreateAVStream();
+  } catch (...) {
+    // The tile stays without a stream; the audio stays silent.
+  }
+  if (player != nullptr) player->Release(-1);
+  // The audio output object hands out no audio agent yet: without one there is no audio
+  // pipeline to add.
+  return false;
+}
+
 void CVideoWidget::InitStreamPreferences(bool bHighResolution, bool bIFrameOnly, int nSecsPerIFrame) {
   using namespace VideoTileQuality;
   ClearPrefVideoQuality();
