@@ -325,6 +325,42 @@ void CVideoWidget::SetReconfigureFlags(RK_UINT16 flags) {
   m_ReconfigureUpdatedFlags = flags;
 }
 
+IAVVideoMediaController* CVideoWidget::GetAVVideoMediaController() {
+  try {
+    return m_pAVStream.IsEmpty() ? nullptr : m_pAVStream->GetAVVideoMediaController();
+  } catch (CRkException&) {
+    return nullptr;
+  }
+}
+
+IAVAudioMediaController* CVideoWidget::GetAVAudioMediaController() {
+  try {
+    return m_pAVStream.IsEmpty() ? nullptr : m_pAVStream->GetAVAudioMediaController();
+  } catch (CRkException&) {
+    return nullptr;
+  }
+}
+
+void CVideoWidget::SetMediaObjectParam(AVPLAYER::MEDIA_TYPE type, const char* mediaObjectName,
+                                       QString paramName, QString paramValue, int bPauseStreamRequired) {
+  if (m_pAVStream.IsEmpty()) return;
+  try {
+    m_pAVStream->SetMediaObjectParam(type, mediaObjectName, paramName, paramValue, bPauseStreamRequired);
+  } catch (CRkException&) {
+    // The object keeps its value; the next change sets it again.
+  }
+}
+
+void CVideoWidget::SetMediaObjectParams(AVPLAYER::MEDIA_TYPE type, const char* mediaObjectName,
+                                        QMap<QString, QString> params, int bPauseStreamRequired) {
+  if (m_pAVStream.IsEmpty()) return;
+  try {
+    m_pAVStream->SetMediaObjectParams(type, mediaObjectName, params, bPauseStreamRequired);
+  } catch (CRkException&) {
+    // As for one parameter.
+  }
+}
+
 bool CVideoWidget::IsAudioConnected() {
   return m_pAudioOutputMedia != nullptr && m_pAudioOutputMedia->IsConnected();
 }

@@ -13,13 +13,6 @@ bool CVideoWidget::CreateSrvVideoOutput() { return false; }
 bool CVideoWidget::SwitchToPlayback(bool /*bRestore*/) { return false; }
 QString CVideoWidget::GetVideoInfo() { return QString(); }
 bool CVideoWidget::RequestFrameBeSent(QObject* /*receiver*/) { return false; }
-IAVVideoMediaController* CVideoWidget::GetAVVideoMediaController() { return nullptr; }
-IAVAudioMediaController* CVideoWidget::GetAVAudioMediaController() { return nullptr; }
-void CVideoWidget::SetMediaObjectParam(AVPLAYER::MEDIA_TYPE /*type*/, const char* /*mediaObjectName*/,
-                                       QString /*paramName*/, QString /*paramValue*/,
-                                       int /*bPauseStreamRequired*/) {}
-void CVideoWidget::SetMediaObjectParams(AVPLAYER::MEDIA_TYPE /*type*/, const char* /*mediaObjectName*/,
-                                        QMap<QString, QString> /*params*/, int /*bPauseStreamRequired*/) {}
 void CVideoWidget::PostAvStreamCreatedMsg(AVPLAYER::MEDIA_TYPE /*type*/) {}
 void CVideoWidget::PostReconfigureMsgToExportManager() {}
 void CVideoWidget::ReconnectTimerSlot() {}

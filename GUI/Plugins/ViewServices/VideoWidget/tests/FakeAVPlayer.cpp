@@ -28,18 +28,20 @@ class FakeAVPlayer : public ZtProcessWidePlugin<FakeAVPlayer, IAVPlayer> {
   }
   IAVStreamParams* CreateVideoStreamParams(VideoOutputAgent* videoOutput, StreamControlAgent* streamControl,
                                            StreamParameters* params, COnlineDeviceObj* device,
-                                           QWidget* renderSurface, QObject* tile, const char* pipelineId) override {
+                                           QWidget* renderSurface, QObject* tile,
+                                           const char* pipelineId) override {
     IAVPlayer* h = Host();
-    return h != nullptr ? h->CreateVideoStreamParams(videoOutput, streamControl, params, device, renderSurface,
-                                                     tile, pipelineId)
+    return h != nullptr ? h->CreateVideoStreamParams(videoOutput, streamControl, params, device,
+                                                     renderSurface, tile, pipelineId)
                         : nullptr;
   }
   IAVStreamParams* CreateAudioStreamParams(AudioOutputAgent* audioOutput, StreamControlAgent* streamControl,
                                            StreamParameters* params, COnlineDeviceObj* device, QObject* tile,
                                            const char* pipelineId) override {
     IAVPlayer* h = Host();
-    return h != nullptr ? h->CreateAudioStreamParams(audioOutput, streamControl, params, device, tile, pipelineId)
-                        : nullptr;
+    return h != nullptr
+               ? h->CreateAudioStreamParams(audioOutput, streamControl, params, device, tile, pipelineId)
+               : nullptr;
   }
   IAVStream* CreateAVStream() override {
     IAVPlayer* h = Host();

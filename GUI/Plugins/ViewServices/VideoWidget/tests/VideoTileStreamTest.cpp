@@ -20,6 +20,23 @@
 
 namespace {
 
+// The last frame: a solid picture, or none.
+class FrameController : public IAVVideoMediaController {
+ public:
+  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
+  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
+  void Snapshot(QImage& image) override {
+    ++snapshots;
+    if (hasFrame) {
+      image = QImage(320, 240, QImage::Format_RGB32);
+      image.fill(Qt::green);
+    }
+  }
+  int refs = 0;
+  int snapshots = 0;
+  bool hasFrame = true;
+};
+
 // Counts what the tile asks; everything else does nothing.
 class RecordingStream : public IAVStream {
  public:
@@ -35,7 +52,10 @@ class RecordingStream : public IAVStream {
   void Freeze(RK_UINT16 /*pipelines*/) override {}
   void Thaw(RK_UINT16 /*pipelines*/) override {}
   IAVStreamParams* GetAVStreamParams() override { return nullptr; }
-  IAVVideoMediaController* GetAVVideoMediaController() override { return nullptr; }
+  IAVVideoMediaController* GetAVVideoMediaController() override {
+    controller.AddRef(1);
+    return &controller;
+  }
   IAVAudioMediaController* GetAVAudioMediaController() override { return nullptr; }
   void Play(float /*speed*/, RK_INT32 /*reserved*/, const TIME_INFO* /*start*/) override {}
   void Pause(RK_BOOL /*bSetSpeed*/) override {}
@@ -64,8 +84,11 @@ class RecordingStream : public IAVStream {
   void SetShowAnalytics(bool /*show*/) override {}
   void SetShowMotion(bool /*show*/) override {}
   void SetOverlayPassThrough(bool /*passThrough*/) override {}
-  void SetMediaObjectParam(AVPLAYER::MEDIA_TYPE /*type*/, const char* /*objectName*/, QString /*name*/,
-                           QString /*value*/, int /*pause*/) override {}
+  void SetMediaObjectParam(AVPLAYER::MEDIA_TYPE type, const char* objectName, QString name, QString value,
+                           int /*pause*/) override {
+    params.push_back(std::to_string(type) + " " + objectName + " " + name.toStdString() + "=" +
+                     value.toStdString());
+  }
   void SetMediaObjectParams(AVPLAYER::MEDIA_TYPE /*type*/, const char* /*objectName*/,
                             QMap<QString, QString> /*params*/, int /*pause*/) override {}
   bool HasPipelineType(AVPLAYER::MEDIA_TYPE /*type*/) override { return true; }
@@ -77,6 +100,8 @@ class RecordingStream : public IAVStream {
   bool GetIFrameOnly() override { return false; }
   IAVMPFPipeline* GetAVMPFPipelineByMediaType(AVPLAYER::MEDIA_TYPE /*type*/) override { return nullptr; }
 
+  FrameController controller;
+  std::vector<std::string> params;
   int refs = 0;
   RK_UINT32 answer = 0;
   std::vector<unsigned short> reconfigured;
@@ -129,7 +154,8 @@ namespace {
 
 class SyncTile : public CVideoWidget {
  public:
-  explicit SyncTile(QWidget* parent) : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
+  explicit SyncTile(QWidget* parent)
+      : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
   bool IsSynced() override { return synced; }
   bool synced = false;
 };
@@ -253,6 +279,54 @@ TEST_F(VideoTileStreamTest, AZoomWithAMissingValueShowsTheWholePicture) {
   ASSERT_EQ(m_host->stream.zooms.size(), 2U);
   EXPECT_EQ(m_host->stream.zooms[1], (std::vector<double>{0.0, 0.0, 1.0, 1.0}));
   EXPECT_EQ(m_host->stream.pipDestroyed, 1);
+}
+
+TEST_F(VideoTileStreamTest, ThePausedPictureIsTakenOnceAndScaledToTheTile) {
+  m_tile->resize(200, 150);
+  m_tile->MetaData().SetPlaybackMode(true);
+  // Not paused by the operator: the picture is only marked for removal.
+  m_tile->SetVideoState(VIDEO_STATE_PLAYING);
+  m_tile->CreatePausedPixmap(false);
+  EXPECT_EQ(m_host->stream.controller.snapshots, 0);
+
+  m_tile->SetVideoState(VIDEO_STATE_EXP_PAUSED);
+  m_tile->CreatePausedPixmap(false);
+  m_tile->CreatePausedPixmap(false);  // a picture is kept unless a frame step asks for a new one
+  EXPECT_EQ(m_host->stream.controller.snapshots, 1);
+  m_tile->CreatePausedPixmap(true);
+  EXPECT_EQ(m_host->stream.controller.snapshots, 2);
+  // A failed snapshot keeps the picture there is.
+  m_host->stream.controller.hasFrame = false;
+  m_tile->CreatePausedPixmap(true);
+
+  m_tile->GetOverlays()->SetDateTimeLabel(QStringLiteral("mark"));
+  m_tile->SetPausedPixmap();
+  EXPECT_EQ(m_tile->pixmap().size(), QSize(196, 116));
+  EXPECT_NE(m_tile->GetOverlays()->GetDateTimeText(), QStringLiteral("mark")) << "the paused frame's time";
+
+  m_tile->GetOverlays()->SetDateTimeLabel(QStringLiteral("mark"));
+  m_tile->ResizePausedPixmap();
+  EXPECT_EQ(m_tile->pixmap().size(), QSize(199, 149));
+  EXPECT_EQ(m_tile->GetOverlays()->GetDateTimeText(), QStringLiteral("mark"));
+
+  m_tile->RemovePausedPixmap();
+  EXPECT_TRUE(m_tile->pixmap().isNull());
+
+  // A picture already given is left alone.
+  QPixmap given(8, 8);
+  given.fill(Qt::red);
+  EXPECT_FALSE(m_tile->GetPausedPixmap(given));
+  EXPECT_EQ(given.size(), QSize(8, 8));
+  QPixmap empty;
+  m_host->stream.controller.hasFrame = true;
+  EXPECT_TRUE(m_tile->GetPausedPixmap(empty));
+  EXPECT_EQ(empty.size(), QSize(320, 240));
+  EXPECT_EQ(m_host->stream.controller.refs, 0) << "every controller reference given back";
+}
+
+TEST_F(VideoTileStreamTest, HidingTheTileStopsTheRendererDrawing) {
+  m_tile->hide();
+  EXPECT_EQ(m_host->stream.params, std::vector<std::string>{"0 VarnoRendererOpenGl visible=0"});
 }
 
 TEST_F(VideoTileStreamTest, ConsoleKeyboardMessagesCallThePlayerLaterOperationFirst) {
