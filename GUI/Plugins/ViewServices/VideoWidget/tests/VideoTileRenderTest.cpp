@@ -4,6 +4,9 @@
 // display: masks are the window system's.
 #include "VideoWidget.h"
 
+#include "RecordingPlayer.h"
+
+#include "System/Factory.h"
 #include "System/Utility.h"
 #include "GuiTesting/GuiTestHost.h"
 
@@ -14,6 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+namespace {
+video_tile_test::HostPlayer* g_host = nullptr;
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) IAVPlayer* VideoTileHostPlayer() { return g_host; }
 
 namespace {
 
@@ -105,6 +114,36 @@ TEST_F(VideoTileRenderTest, ShownLabelsAreCutOutOfTheCellInsteadOfThePixel) {
   tile->GetOverlays()->HideLabels();
   Paint(tile.get());
   EXPECT_EQ(cell.mask(), RingAndPixel(kW, kH, lw));
+}
+
+TEST_F(VideoTileRenderTest, APausedPictureMakesTheWholeCellOpaqueAndTheRendererInvisible) {
+  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_VIDEOTILE_CATALOGUE)));
+  video_tile_test::HostPlayer host;
+  g_host = &host;
+  {
+    QFrame cell;
+    cell.resize(kW, kH);
+    auto tile = std::make_unique<CVideoWidget>(nullptr, &cell, "VideoWidget_Cell0", Qt::WindowFlags());
+    tile->setGeometry(0, 0, kW, kH);
+    tile->GetOverlays()->HideLabels();
+    tile->CreateAudioStream();  // the tile's stream, from the recording player
+    tile->MetaData().SetConnected(true);
+    cell.show();
+    Paint(tile.get());
+    const int lw = cell.lineWidth();
+    ASSERT_EQ(cell.mask(), RingAndPixel(kW, kH, lw));
+    EXPECT_EQ(host.stream.params.back(), "0 VarnoRendererOpenGl visible=1");
+
+    // Paused by the operator in playback: a picture of the last frame. A new cell size exposes again.
+    tile->MetaData().SetPlaybackMode(true);
+    tile->SetVideoState(VIDEO_STATE_EXP_PAUSED);
+    tile->CreatePausedPixmap(false);
+    cell.resize(kW + 2, kH + 2);
+    Paint(tile.get());
+    EXPECT_EQ(cell.mask(), QRegion(0, 0, kW + 2, kH + 2));
+    EXPECT_EQ(host.stream.params.back(), "0 VarnoRendererOpenGl visible=0");
+  }
+  g_host = nullptr;
 }
 
 TEST_F(VideoTileRenderTest, OnlyAPlainFrameIsMasked) {
