@@ -29,7 +29,15 @@
 #include <ctime>
 
 class CAudioOutputMedia;
+class CActionFailed;
 class CColorConversion;
+class CDeviceListUpdated;
+class CDeviceOffline;
+class CDeviceSwitchEvent;
+class CGenericMsg;
+class CGuiBaseAg;
+class IAVPlayer;
+class StreamPositionUpdate;
 class CGuiStreamControlAg;
 class CGuiVideoOutputAg;
 class CQuellmarkObjectSize;
@@ -375,6 +383,9 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   bool DebugBorder() const { return m_bDebugBorder; }
   int ShuttleLastPosition() const { return m_shuttleUpdateLastPos; }
   QString ConnectingMsg() const { return m_strConnectingMsg; }
+  /// The stream-change flags the next reconfiguration hands the player.
+  RK_UINT16 ReconfigureFlags();
+  void SetReconfigureFlags(RK_UINT16 flags);
   /// The number of tiles holding a video output agent.
   static int VOAgCount();
 
@@ -406,10 +417,39 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   QString DeviceDisplayLabel(COnlineDeviceObj* device);
   /// Re-applies the preferred I-frame-only setting to the stored stream; whether it changed.
   bool ApplyPreferredIFrameOnly();
-  /// Has the player create the tile's AV stream into m_pAVStream (empty when it refuses).
-  void _CreateAVStream();
   /// Whether the transaction number is the tile's current one.
   bool IsCurrentTransaction(RK_UINT32 transactionId);
+
+  // The render surface under the tile, seen through the parent frame's mask.
+  void ExposeRenderSurface();
+  void HideRenderSurface();
+  QWidget* _GetSingleSurfaceRenderSurface();
+  // The player, a new reference for each use; the tile's stream (into m_pAVStream, empty when the
+  // player refuses) and its video pipeline.
+  static IAVPlayer* _GetAVPlayer();
+  void _CreateAVStream();
+  void _CreateVideoStream(IAVPlayer* player);
+  /// Gives `plugin` the device agent of the tile's video output agent.
+  void SetDeviceAgentPtr(CGuiBaseAg* plugin);
+  /// Connects the recorded stream of `camera` from `startUtc` through the recorder's agent.
+  bool OpenRecorderSession(COnlineDeviceObj* camera, const QDateTime& startUtc);
+  // The dispatch's own table and the events it handles itself.
+  void DispatchOwnEvent(QEvent* e);
+  void OnDeviceOfflineEvent(CDeviceOffline* e);
+  void OnActionFailedEvent(CActionFailed* e);
+  void OnDeviceListUpdatedEvent(CDeviceListUpdated* e);
+  void OnGenericMsg(CGenericMsg* e);
+  void OnStreamPositionEvent(StreamPositionUpdate* e);
+  void OnStreamRestartEvent();
+  void OnDeviceSwitchEvent(CDeviceSwitchEvent* e);
+  void OnFrameTimeEvent(const TIME_INFO& time);
+  void _CleanUpReconnectDeviceCopy();
+  // Whole handlers of device binding, stream start, input and playback the dispatch calls.
+  void HandleKeyPressEvent(QEvent* e);
+  void KBOneAxisHandler(QEvent* e);
+  void PlaybackSpeedChangeEvent(QEvent* e);
+  void HandleRemoteUIMonitorEvent(QEvent* e);
+  void _VcrClickedHandler(QEvent* e);
 
   bool m_bDebugBorder = false;
   COnlineDeviceObj* m_pNVRDevice = nullptr;

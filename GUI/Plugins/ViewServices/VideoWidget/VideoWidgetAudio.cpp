@@ -3,17 +3,7 @@
 #include "AudioOutputMedia.h"
 #include "VideoWidget.h"
 
-namespace {
-// What waiting for the audio answers when it is still connecting at the end.
-constexpr int kAudioStillConnecting = 400;
-}  // namespace
-
 bool CVideoWidget::InitAudio(DeviceAgent* /*agent*/) { return false; }
-bool CVideoWidget::CreateAudioStream() { return false; }
-int CVideoWidget::WaitForAudioToConnect(int /*milliseconds*/) { return kAudioStillConnecting; }
-QString CVideoWidget::GetAudioSessionId() { return QString(); }
-bool CVideoWidget::IsAudioConnecting() { return false; }
-bool CVideoWidget::IsAudioConnected() { return false; }
 void CVideoWidget::SetAudioEnabled(bool bEnabled) {
   if ((m_VWMetaData.IsAudioEnabled() != 0) == bEnabled) return;
   m_VWMetaData.SetAudioEnabled(bEnabled ? 1 : 0);

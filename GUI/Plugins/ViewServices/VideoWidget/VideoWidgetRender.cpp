@@ -1,18 +1,289 @@
-// VideoWidgetRender.cpp: the render surface, the paused picture, stills, overlays and painting.
-// Not built yet: each operation does nothing and answers its failure value; painting and resizing
-// stay the engine base's.
+// VideoWidgetRender.cpp: the render surface seen through the parent frame, the paused picture,
+// painting, resizing with its timers, zoom and the tile's background. Stills and overlays come
+// later: those operations do nothing yet and answer their failure value.
 #include "VideoWidget.h"
 
-void CVideoWidget::CreatePausedPixmap(bool /*bLive*/) {}
+#include "VideoWidgetMessages.h"
+
+#include "System/Factory.h"
+#include "System/RkException.h"
+#include "System/Utility.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QPalette>
+#include <QResizeEvent>
+#include <QTimer>
+
+namespace {
+
+// The renderer's switch: "1" draws the video, "0" leaves the surface to the paused picture.
+void SetRendererVisible(CVideoWidget* tile, bool visible) {
+  tile->SetMediaObjectParam(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName, QStringLiteral("visible"),
+                            visible ? QStringLiteral("1") : QStringLiteral("0"), 0);
+}
+
+// Only a plain frame is a cell the tile may mask; a subclass draws its own way.
+QFrame* CellFrame(QWidget* parent) {
+  if (parent == nullptr || qstrcmp(parent->metaObject()->className(), "QFrame") != 0) return nullptr;
+  return static_cast<QFrame*>(parent);
+}
+
+}  // namespace
+
+void CVideoWidget::ExposeRenderSurface() {
+  QFrame* frame = CellFrame(parentWidget());
+  if (frame == nullptr) return;
+  const QRegion labels = GetOverlays()->GetLabelsRegion();
+  if (frame->size() == m_renderSurfaceExposedSize && labels == m_overlaysExposedRegion) return;
+  m_overlaysExposedRegion = labels;
+
+  const int lw = frame->lineWidth();
+  const QRect rect(0, 0, frame->width(), frame->height());
+  const QRect inner = rect.adjusted(lw, lw, -lw, -lw);
+  QRegion clip(rect);
+  if (m_pausedPixmap.isNull()) {
+    clip = QRegion(rect).subtracted(QRegion(inner));
+    if (labels.rectCount() == 0) {
+      // Never an empty mask: an empty one would show the whole frame again.
+      clip += QRegion(lw + 4, frame->height() - 4 - 3 * lw, 1, 1);
+    } else {
+      clip += labels.translated(lw, lw);
+    }
+    SetRendererVisible(this, true);
+  } else {
+    SetRendererVisible(this, false);
+  }
+  frame->setMask(clip);
+  m_renderSurfaceExposedSize = frame->size();
+  update();
+}
+
+void CVideoWidget::HideRenderSurface() {
+  QFrame* frame = CellFrame(parentWidget());
+  if (frame == nullptr || m_renderSurfaceExposedSize.width() <= 0) return;
+  frame->clearMask();
+  m_renderSurfaceExposedSize = QSize(0, 0);
+}
+
+QWidget* CVideoWidget::_GetSingleSurfaceRenderSurface() {
+  IZtPlugin* plugin = nullptr;
+  QWidget* surface = nullptr;
+  try {
+    plugin = CFactory::Instance()->GetPlugin("MainWindow");
+    // Through the view's meta-object: the tile does not build against the main view's class.
+    if (plugin != nullptr && !QMetaObject::invokeMethod(static_cast<IZtMainView*>(plugin), "GetRenderSurface",
+                                                        Qt::DirectConnection, Q_RETURN_ARG(QWidget*, surface),
+                                                        Q_ARG(int, m_nBoardNumber)))
+      surface = nullptr;
+  } catch (...) {
+    surface = nullptr;
+  }
+  if (plugin != nullptr) plugin->Release(-1);
+  return surface;
+}
+
+void CVideoWidget::paintEvent(QPaintEvent* e) {
+  // The label's picture, then the overlay texts over it.
+  IZtMediaWidget::paintEvent(e);
+  if (!CanBeCurrentMediaWidget()) return;
+  if (m_VWMetaData.IsConnected())
+    ExposeRenderSurface();
+  else
+    HideRenderSurface();
+}
+
+void CVideoWidget::resizeEvent(QResizeEvent* e) {
+  if (e->size() == e->oldSize()) return;
+  const QRect g = frameGeometry();
+  GetOverlays()->resizeEventHandler(g.left() + g.right(), g.top() + g.bottom());
+  m_VWDZoom.resizeEventHandler();
+  m_VWZOI.resizeEventHandler();
+  if (!m_pAVStream.IsEmpty()) StartResizeEventTimer(150, 1);
+  if (m_VWMetaData.GetVideoState() == VIDEO_STATE_EXP_PAUSED) SetRendererVisible(this, false);
+}
+
+void CVideoWidget::resizeEventHandler() {
+  m_VWZOI.resizeEventHandler();
+  m_VWDZoom.resizeEventHandler();
+}
+
+void CVideoWidget::StartResizeEventTimer(int milliseconds, int shots) {
+  QMutexLocker<QRecursiveMutex> lock(&m_ResizeEventTimerMutex);
+  m_ResizeEventTimerInterval = milliseconds;
+  m_ResizeEventTimerShots = shots;
+  m_ResizeEventTimer->setSingleShot(true);
+  m_ResizeEventTimer->start(milliseconds);
+}
+
+void CVideoWidget::UpdateAfterResizeEvent() {
+  try {
+    QMutexLocker<QRecursiveMutex> lock(&m_ResizeEventTimerMutex);
+    if (m_pAVStream.IsEmpty()) return;
+    const QRect g = geometry();
+    m_pAVStream->Resize(g.x(), g.y(), g.width(), g.height());
+    if (m_ResizeEventTimerShots-- >= 2) {
+      m_ResizeEventTimer->start(m_ResizeEventTimerInterval);
+    } else {
+      m_ResizeEventTimerShots = 0;
+    }
+  } catch (...) {
+    // A pipeline that cannot follow this once follows the next resize.
+  }
+}
+
+void CVideoWidget::UpdatePausePixmapAfterResizeEvent() {
+  QCoreApplication::postEvent(static_cast<QLabel*>(this), new CGenericMsg(ZT_GENERIC_REPAINT));
+}
+
+void CVideoWidget::CreatePausedPixmap(bool bLive) {
+  bool frameAdvance = bLive;
+  try {
+    if (!frameAdvance && !m_pAVStream.IsEmpty()) {
+      CZtAutoRef<IAVStreamParams> params(m_pAVStream->GetAVStreamParams(), 0);
+      if (!params.IsEmpty()) {
+        const AVPLAYER::PLAY_DIRECTION direction = params->GetPlayDirection();
+        frameAdvance = direction == AVPLAYER::kFrameForward || direction == AVPLAYER::kFrameReverse;
+      }
+    }
+    if (!(m_VWMetaData.GetVideoState() == VIDEO_STATE_EXP_PAUSED &&
+          (GetPlaybackMode() || !IsSyncPlaybackRunning()))) {
+      m_bDestroyPausedPixmap = true;
+      return;
+    }
+    if (!m_pausedPixmap.isNull() && !frameAdvance) return;
+    CZtAutoRef<IAVVideoMediaController> controller(GetAVVideoMediaController(), 0);
+    if (controller.IsEmpty()) return;
+    QImage image;
+    controller->Snapshot(image);
+    if (!image.isNull()) {
+      m_pausedPixmap = QPixmap::fromImage(image);
+    } else if (m_pausedPixmap.isNull() && !m_pausedLivePixmap.isNull()) {
+      // No frame to take: the picture taken when live video paused stands in, once.
+      m_pausedPixmap = m_pausedLivePixmap;
+      m_pausedLivePixmap = QPixmap();
+    }
+    QDateTime frameTime;
+    if (GetRenderFrameTime(frameTime)) {
+      QDateTime local;
+      CUtility::ConvertFromUTC(frameTime, &local);
+      m_strPauseFrameTime = QLocale::system().toString(local, QLocale::ShortFormat);
+    }
+  } catch (...) {
+    // The previous picture stays.
+  }
+}
+
 void CVideoWidget::DestroyPausedPixmap() {}
-void CVideoWidget::RemovePausedPixmap() {}
-void CVideoWidget::SetPausedPixmap() {}
+
+void CVideoWidget::RemovePausedPixmap() {
+  if (m_pausedPixmap.isNull() || m_VWMetaData.GetVideoState() != VIDEO_STATE_EXP_PAUSED) return;
+  setPixmap(QPixmap());
+}
+
+void CVideoWidget::SetPausedPixmap() {
+  if (m_pausedPixmap.isNull() || m_VWMetaData.GetVideoState() != VIDEO_STATE_EXP_PAUSED) return;
+  const QRect r = rect();
+  setPixmap(m_pausedPixmap.scaled(r.right() - r.left() - 3, r.bottom() - r.top() - 33, Qt::IgnoreAspectRatio,
+                                  Qt::FastTransformation));
+  GetOverlays()->SetDateTimeLabel(m_strPauseFrameTime);
+}
+
 void CVideoWidget::SetPausedPixmap(QPixmap& /*pixmap*/) {}
-void CVideoWidget::ResizePausedPixmap() {}
-bool CVideoWidget::GetPausedPixmap(QPixmap& /*pixmap*/) { return false; }
+
+void CVideoWidget::ResizePausedPixmap() {
+  if (m_pausedPixmap.isNull() || m_VWMetaData.GetVideoState() != VIDEO_STATE_EXP_PAUSED) return;
+  setPixmap(m_pausedPixmap.scaled(width() - 1, height() - 1, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
+bool CVideoWidget::GetPausedPixmap(QPixmap& pixmap) {
+  if (!pixmap.isNull()) return false;
+  CZtAutoRef<IAVVideoMediaController> controller(GetAVVideoMediaController(), 0);
+  if (controller.IsEmpty()) return false;
+  QImage image;
+  controller->Snapshot(image);
+  pixmap = QPixmap::fromImage(image);
+  return true;
+}
+
+void CVideoWidget::RepaintLastFrame() {
+  if (!m_pausedPixmap.isNull() || m_VWMetaData.GetVideoState() != VIDEO_STATE_EXP_PAUSED) return;
+  try {
+    if (!_pAVSyncGroup.IsEmpty()) {
+      IAVStream* controller = nullptr;
+      if (_pAVSyncGroup->QueryInterface(AVPLAYER::kMediaControllerIid,
+                                        reinterpret_cast<void**>(&controller)) == 1 &&
+          controller != nullptr) {
+        controller->RepaintLastFrame();
+        controller->Release(-1);
+        return;
+      }
+    }
+    if (!m_pAVStream.IsEmpty()) m_pAVStream->RepaintLastFrame();
+  } catch (...) {
+    // Nothing drawn this time; the next frame-time event repaints.
+  }
+}
+
+void CVideoWidget::SetZoom(double* left, double* top, double* right, double* bottom) {
+  if (m_pAVStream.IsEmpty()) return;
+  try {
+    if (left != nullptr && top != nullptr && right != nullptr && bottom != nullptr) {
+      ExposeRenderSurface();
+      m_pAVStream->SetZoom(left, top, right, bottom);
+    } else {
+      double l = 0.0;
+      double t = 0.0;
+      double r = 1.0;
+      double b = 1.0;
+      m_pAVStream->SetZoom(&l, &t, &r, &b);
+      m_pAVStream->DestroyPIP();
+    }
+  } catch (CRkException&) {
+    // The stream keeps its window.
+  }
+}
+
+void CVideoWidget::InitBackground() {
+  QPalette pal = palette();
+  const QBrush black(QColor(0, 0, 0, 255));
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    pal.setBrush(group, backgroundRole(), black);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void CVideoWidget::show() {
+  QLabel::show();
+  if (QFrame* frame = CellFrame(parentWidget())) frame->show();
+}
+
+void CVideoWidget::hide() {
+  SetRendererVisible(this, false);
+  QLabel::hide();
+  if (QFrame* frame = CellFrame(parentWidget())) {
+    frame->hide();
+    HideRenderSurface();
+  }
+  GetOverlays()->HideVW();
+}
+
+void CVideoWidget::GetOverlayRenderSize(int& width, int& height) {
+  width = QLabel::width();
+  height = QLabel::height();
+}
+
+IZtRender* CVideoWidget::GetRenderer() {
+  // This tile draws through the player's renderer only; it never holds one of its own.
+  QMutexLocker<QMutex> lock(&m_renderMutex);
+  return m_pRender;
+}
+
 SNAPSHOT_STATUS CVideoWidget::CaptureStill() { return SNAPSHOT_UNKNOWN_ERROR; }
 void CVideoWidget::SetDisplayMotion(bool /*bDisplay*/) {}
-void CVideoWidget::InitBackground() {}
 void CVideoWidget::SetScaleImage(int /*bScale*/) {}
 void CVideoWidget::SetShowOverlays(bool /*bShow*/) {}
 void CVideoWidget::SetMotionDeviceOverlay(CMotionDeviceOverlay& /*overlay*/) {}
@@ -28,20 +299,5 @@ QDateTime CVideoWidget::GetCurrentFrameTime() { return QDateTime(); }
 bool CVideoWidget::GetRenderFrameTime(QDateTime& /*frameTime*/) { return false; }
 bool CVideoWidget::GetRenderFrameTime(CZtTime& /*frameTime*/) { return false; }
 bool CVideoWidget::GetRenderFrameTimeLocal(CZtTime& /*frameTime*/) { return false; }
-IZtRender* CVideoWidget::GetRenderer() { return nullptr; }
-void CVideoWidget::paintEvent(QPaintEvent* e) { IZtMediaWidget::paintEvent(e); }
-void CVideoWidget::resizeEvent(QResizeEvent* e) { IZtMediaWidget::resizeEvent(e); }
-void CVideoWidget::SetZoom(double* /*left*/, double* /*top*/, double* /*right*/, double* /*bottom*/) {}
 void CVideoWidget::SetOverlayPassThrough(bool /*bPassThrough*/) {}
 bool CVideoWidget::CreateRendererForOverlays() { return false; }
-void CVideoWidget::RepaintLastFrame() {}
-void CVideoWidget::GetOverlayRenderSize(int& width, int& height) {
-  width = 0;
-  height = 0;
-}
-void CVideoWidget::resizeEventHandler() {}
-void CVideoWidget::hide() { QLabel::hide(); }
-void CVideoWidget::show() { QLabel::show(); }
-void CVideoWidget::UpdateAfterResizeEvent() {}
-void CVideoWidget::StartResizeEventTimer(int /*milliseconds*/, int /*shots*/) {}
-void CVideoWidget::UpdatePausePixmapAfterResizeEvent() {}

@@ -4,6 +4,7 @@
 #include "AudioOutputMedia.h"
 #include "VidOutEvents.h"
 #include "VideoWidget.h"
+#include "VideoQualityFields.h"
 #include "VideoWidgetDeviceKinds.h"
 
 #include "System/AVPlayerEvents.h"
@@ -54,12 +55,12 @@ struct Preference {
 
 Preference Read(const CZtVideoQuality& q) {
   return Preference{q.GetFormat(),
-                    static_cast<double>(q.GetValue1()),
-                    static_cast<unsigned>(q.GetValue2()),
-                    static_cast<unsigned>(q.GetValue3()),
-                    q.GetValue4(),
-                    q.GetValue5(),
-                    static_cast<unsigned>(q.GetValue6())};
+                    static_cast<double>(VideoTileQuality::MaxFrameRate(q)),
+                    static_cast<unsigned>(VideoTileQuality::MaxWidth(q)),
+                    static_cast<unsigned>(VideoTileQuality::MaxHeight(q)),
+                    VideoTileQuality::MaxSizeCode(q),
+                    VideoTileQuality::IFrameMode(q),
+                    static_cast<unsigned>(VideoTileQuality::SecsPerIFrame(q))};
 }
 
 /// Whether the stream's quality fits the preference; the size-code limit only where asked.
@@ -213,8 +214,6 @@ void CVideoWidget::VideoConnectCallback(QEvent* e) {
   InitVideoPlayback();
   StartSyncPlaybackStream();
 }
-
-void CVideoWidget::_CreateAVStream() {}
 
 bool CVideoWidget::StartStreaming(bool bRestore) {
   QMutexLocker streamingLock(&m_startStreamingMutex);

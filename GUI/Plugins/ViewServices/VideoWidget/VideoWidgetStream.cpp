@@ -3,26 +3,13 @@
 #include "VideoWidget.h"
 
 void CVideoWidget::CleanUpPartialConnect(int /*bReleaseAgents*/) {}
-bool CVideoWidget::InitNetVideo(DeviceAgent* /*agent*/) { return false; }
 bool CVideoWidget::InitAgents() { return false; }
 void CVideoWidget::StopStreaming() {}
 bool CVideoWidget::ConnectToDevice() { return false; }
-void CVideoWidget::InitStreamPreferences(bool /*bHighResolution*/, bool /*bIFrameOnly*/, int /*nFrameRate*/) {
-}
 bool CVideoWidget::CreateSrvVideoOutput() { return false; }
-bool CVideoWidget::PreparePlayback() { return false; }
 QString CVideoWidget::GetVideoInfo() { return QString(); }
 bool CVideoWidget::RequestFrameBeSent(QObject* /*receiver*/) { return false; }
-IAVVideoMediaController* CVideoWidget::GetAVVideoMediaController() { return nullptr; }
-IAVAudioMediaController* CVideoWidget::GetAVAudioMediaController() { return nullptr; }
-void CVideoWidget::SetMediaObjectParam(AVPLAYER::MEDIA_TYPE /*type*/, const char* /*mediaObjectName*/,
-                                       QString /*paramName*/, QString /*paramValue*/,
-                                       int /*bPauseStreamRequired*/) {}
-void CVideoWidget::SetMediaObjectParams(AVPLAYER::MEDIA_TYPE /*type*/, const char* /*mediaObjectName*/,
-                                        QMap<QString, QString> /*params*/, int /*bPauseStreamRequired*/) {}
 void CVideoWidget::PostAvStreamCreatedMsg(AVPLAYER::MEDIA_TYPE /*type*/) {}
 void CVideoWidget::PostReconfigureMsgToExportManager() {}
-void CVideoWidget::ReconfigureSlot() {}
 void CVideoWidget::ReconnectTimerSlot() {}
-void CVideoWidget::PlaybackFailedTimeout() {}
 void CVideoWidget::SetCurrentSyncSlot() {}
