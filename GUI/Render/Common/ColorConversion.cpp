@@ -1,7 +1,7 @@
 // ColorConversion.cpp: the shared tables and the two conversions.
 #include "ColorConversion.h"
 
-#include <QMutexLocker>
+#include "System/ZtCheckedLocker.h"
 
 #include <array>
 #include <cstring>
@@ -9,18 +9,6 @@
 
 #if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-#define ZT_COLOUR_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZT_COLOUR_TSAN 1
-#endif
-#endif
-#ifdef ZT_COLOUR_TSAN
-extern "C" void __tsan_acquire(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
-extern "C" void __tsan_release(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
 #endif
 
 // The colour sums are shifted right while negative; the floor they must give is what both of the
@@ -61,27 +49,6 @@ static_assert((kYMin - cgu_tab[255] - cgv_tab[255]) >> 16 >= kClampLow &&
 static_assert((kYMin + crv_tab[0]) >> 16 >= kClampLow && (kYMax + crv_tab[255]) >> 16 <= kClampHigh,
               "red stays inside the clamping table");
 
-// Qt's mutex is not instrumented on its contended path; tell the race checker of each hand-over.
-class TableLock {
- public:
-  explicit TableLock(QMutex* mutex) : m_lock(mutex), m_mutex(mutex) {
-#ifdef ZT_COLOUR_TSAN
-    __tsan_acquire(m_mutex);
-#endif
-  }
-  ~TableLock() {
-#ifdef ZT_COLOUR_TSAN
-    __tsan_release(m_mutex);
-#endif
-  }
-  TableLock(const TableLock&) = delete;
-  TableLock& operator=(const TableLock&) = delete;
-
- private:
-  QMutexLocker<QMutex> m_lock;
-  [[maybe_unused]] QMutex* m_mutex;
-};
-
 // One output pixel: B, G, R; a fourth byte is never touched.
 inline void Put(unsigned char* d, const unsigned char* clp, int32_t y, int32_t b, int32_t g, int32_t r) {
   d[0] = clp[(y + b) >> 16];
@@ -107,7 +74,7 @@ CColorConversion::~CColorConversion() {
 }
 
 bool CColorConversion::Init() {
-  TableLock lock(&m_tableMutex);
+  ZtCheckedLocker<QMutex> lock(&m_tableMutex);
   if (m_pClpSource.load(std::memory_order_relaxed) != nullptr &&
       m_pClp.load(std::memory_order_relaxed) != nullptr)
     return true;
@@ -123,7 +90,7 @@ bool CColorConversion::Init() {
 }
 
 bool CColorConversion::UnInit() {
-  TableLock lock(&m_tableMutex);
+  ZtCheckedLocker<QMutex> lock(&m_tableMutex);
   // The count is read under the table lock, so that an instance made meanwhile either keeps the
   // table or builds it again after this one freed it.
   if (m_refCnt.RefCnt() != 1) return true;

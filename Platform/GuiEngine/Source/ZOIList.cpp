@@ -277,21 +277,11 @@ bool CZOIList::GetZoiTearOffWindowVisibility(const QString& uid, QWidget* parent
   return false;
 }
 
-void CZOIList::HideTearOffWindowOnTabChg(QWidget* parent) {
-  if (parent == nullptr) return;
-  QList<WindowChange> changes;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    PruneLocked();
-    TileState& tile = m_tiles[parent];
-    tile.tile = parent;
-    tile.tabHidden = true;
-    changes = ChangesLocked(parent);
-  }
-  Apply(changes);
-}
+void CZOIList::HideTearOffWindowOnTabChg(QWidget* parent) { SetTabHidden(parent, true); }
 
-void CZOIList::ShowTearOffWindowOnTabChg(QWidget* parent) {
+void CZOIList::ShowTearOffWindowOnTabChg(QWidget* parent) { SetTabHidden(parent, false); }
+
+void CZOIList::SetTabHidden(QWidget* parent, bool hidden) {
   if (parent == nullptr) return;
   QList<WindowChange> changes;
   {
@@ -299,7 +289,7 @@ void CZOIList::ShowTearOffWindowOnTabChg(QWidget* parent) {
     PruneLocked();
     TileState& tile = m_tiles[parent];
     tile.tile = parent;
-    tile.tabHidden = false;
+    tile.tabHidden = hidden;
     changes = ChangesLocked(parent);
   }
   Apply(changes);

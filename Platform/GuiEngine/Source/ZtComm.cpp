@@ -1,6 +1,6 @@
 // ZtComm.cpp: the event registry GUI plug-ins embed to pass Qt events to each other synchronously.
 #include "System/ZtComm.h"
-#include "System/ZtRecursiveLocker.h"
+#include "System/ZtCheckedLocker.h"
 
 #include <iterator>
 

@@ -8,7 +8,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/ZOIList.h"
 #include "System/ZtPtrList.h"
-#include "System/ZtRecursiveLocker.h"
+#include "System/ZtCheckedLocker.h"
 #include "System/ZtViewService.h"
 
 #include <QMap>

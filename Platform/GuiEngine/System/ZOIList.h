@@ -156,6 +156,8 @@ class GUIENGINE_EXPORT CZOIList {
   void PruneLocked();
   QList<WindowChange> ChangesLocked(QWidget* parent) const;
   static void Apply(const QList<WindowChange>& changes);
+  /// Hides or shows the tile's torn-off windows as its tab goes or comes; GUI thread.
+  void SetTabHidden(QWidget* parent, bool hidden);
   // Takes out the windows of `zone` (any zone when null) of the camera (any when `anyUid`) and of
   // `parent` (any when null), keeping each window's place and size in its zone.
   QList<QPointer<QWidget>> TakeWindowsLocked(const QString& uid, bool anyUid, const CVW_Zone* zone,

@@ -2,6 +2,7 @@
 // the player's stream and video pipeline, recorded playback from the camera's recorder, the
 // tile's stream preferences, reconfiguration and the wait for the audio.
 #include "VideoWidget.h"
+#include "VideoWidgetDeviceKinds.h"
 
 #include "AudioOutputMedia.h"
 #include "VideoQualityFields.h"
@@ -44,11 +45,6 @@ constexpr RK_UINT16 kReconfigureBoth = 0x6000;
 // Every preference asks for this frame rate.
 constexpr int kPreferredFrameRate = 30;
 
-bool IsOfClass(COnlineDeviceObj* device, const char* className) {
-  return device != nullptr &&
-         CDataStore::Instance()->GetDeviceObjClassName(device) == QLatin1String(className);
-}
-
 CZtVideoQuality* NewQuality(const QString& format, int size, bool iFrameOnly, int secsPerIFrame) {
   auto* quality = new CZtVideoQuality();
   quality->SetFormat(format);
@@ -88,7 +84,7 @@ bool CVideoWidget::InitNetVideo(DeviceAgent* agent) {
 
     const bool syncMode = GetVideoMode() == MODE_PLAYBACK_SYNC;
     const bool live = !GetPlaybackMode() && !syncMode;
-    const bool syncLive = syncMode && !IsSyncPlaybackRunning() && !IsOfClass(device, "COnlineNVRDeviceObj");
+    const bool syncLive = syncMode && !IsSyncPlaybackRunning() && !tile_device::IsRecorder(device);
     if (live || syncLive) {
       // A blank query asks for every stream the camera offers.
       if (m_pVideoOutAg != nullptr) m_pVideoOutAg->QueryAsync(nullptr, m_pAsyncHandler, kQueryTimeoutSec);
@@ -206,7 +202,7 @@ bool CVideoWidget::PreparePlayback() {
     }
 
     m_pNVRDevice = nullptr;
-    if (IsOfClass(device, "COnlineCameraDeviceObj"))
+    if (tile_device::IsCamera(device))
       m_pNVRDevice = CDataStore::Instance()->FindOnlineDevice(device->GetNVRUdn());
     if (m_pNVRDevice == nullptr) {
       failed = true;

@@ -1,6 +1,7 @@
 // VideoWidgetEvents.cpp: the tile's posted-event dispatch. Everything that reaches a tile from
 // other threads, plug-ins and the player comes through customEvent on the GUI thread.
 #include "VideoWidget.h"
+#include "VideoWidgetDeviceKinds.h"
 
 #include "AudioOutputMedia.h"
 #include "VideoWidgetMessages.h"
@@ -33,11 +34,6 @@ constexpr int kMsgUpdateViews = 1003;
 constexpr int kMsgReleaseDevice = 1004;
 // A lost live stream is tried again after this long.
 constexpr int kReconnectAfterMs = 30000;
-
-bool IsOfClass(COnlineDeviceObj* device, const char* className) {
-  return device != nullptr &&
-         CDataStore::Instance()->GetDeviceObjClassName(device) == QLatin1String(className);
-}
 
 }  // namespace
 
@@ -135,7 +131,7 @@ void CVideoWidget::OnDeviceOfflineEvent(CDeviceOffline* e) {
   COnlineDeviceObj* device = GetDevice();
   if (device == nullptr || device->GetUdn() != e->m_strUdn) return;
   // A recorder is not taken back when it returns: its cameras are.
-  if (!IsOfClass(device, "COnlineNVRDeviceObj")) SetUdn(e->m_strUdn, true);
+  if (!tile_device::IsRecorder(device)) SetUdn(e->m_strUdn, true);
   ReleaseDevice(false);
 }
 
@@ -171,7 +167,7 @@ void CVideoWidget::OnDeviceListUpdatedEvent(CDeviceListUpdated* e) {
   if (GetDevice() != nullptr || GetUdn().isEmpty()) return;
   COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(GetUdn());
   if (device == nullptr || device->GetDeviceState() != ONLINE || !dropHasAccess(device) ||
-      !IsOfClass(device, "COnlineCameraDeviceObj"))
+      !tile_device::IsCamera(device))
     return;
   SetNewDevice(device, false);
 }
