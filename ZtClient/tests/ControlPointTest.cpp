@@ -250,9 +250,15 @@ TEST_F(ControlPointTest, GetFactoryHandsOutTheValueTypesFactory) {
 TEST_F(ControlPointTest, AnOnlineSystemDeviceGivesItsOwnAgentAndAnOfflineOneRefusesFor180Seconds) {
   ZentorrControlPoint::SYSDEVICE_INFO& manager = ZentorrControlPoint::sysDeviceInfo[0];
   const char* type = "urn:schemas-varno-com:device:SystemManagerDevice:1";
-  const RK_UINT32 now = static_cast<RK_UINT32>(std::time(nullptr));
-  manager.lastLookup = now - 180;
-  const zttest::Fault f = zttest::FaultFrom([&] { cp->GetDeviceAgent(type, "<root/>"); });
+  // The last look-up exactly 180 s ago, as the control point reads its clock: a second that ends
+  // between the two readings would make it 181, so that case is tried again.
+  zttest::Fault f;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const RK_UINT32 now = static_cast<RK_UINT32>(std::time(nullptr));
+    manager.lastLookup = now - 180;
+    f = zttest::FaultFrom([&] { cp->GetDeviceAgent(type, "<root/>"); });
+    if (static_cast<RK_UINT32>(std::time(nullptr)) == now) break;
+  }
   EXPECT_EQ(f.code, -11);
   EXPECT_EQ(f.msg, 0x13007927u);
   EXPECT_EQ(f.params, std::vector<std::string>{type});
