@@ -424,6 +424,13 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
             std::string::npos)
       << scpd;
   std::unique_ptr<Tool> dumper;
+  const std::string event = sm.RootUdn() + "|" + kRegistryId + "|" + kDeltaVariable + "|";
+  auto count = [&] {
+    const std::string out = dumper->Output();
+    std::size_t n = 0;
+    for (std::size_t at = out.find(event); at != std::string::npos; at = out.find(event, at + 1)) ++n;
+    return n;
+  };
   if (skipped.empty()) {
     // Only in a network of the case's own: the dumper subscribes to every device it finds.
     dumper = std::make_unique<Tool>(std::vector<std::string>{"/usr/bin/gupnp-event-dumper"},
@@ -431,6 +438,9 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
     const std::string introspected = std::string("Got introspection for ") + kRegistryId;
     EXPECT_TRUE(smtest::WaitFor([&] { return dumper->Output().find(introspected) != std::string::npos; }, 30))
         << dumper->Output();
+    // Its subscription's initial event first: a change made before the subscription is in place is
+    // never sent to it.
+    EXPECT_TRUE(smtest::WaitFor([&] { return count() >= 1; }, 30)) << dumper->Output();
   }
   DeviceChild device(sm.NetConfig(), deviceDir);
   ASSERT_NO_FATAL_FAILURE(Connect());
@@ -445,13 +455,6 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
     std::printf("gupnp-event-dumper skipped: %s\n", skipped.c_str());
     return;
   }
-  const std::string event = sm.RootUdn() + "|" + kRegistryId + "|" + kDeltaVariable + "|";
-  auto count = [&] {
-    const std::string out = dumper->Output();
-    std::size_t n = 0;
-    for (std::size_t at = out.find(event); at != std::string::npos; at = out.find(event, at + 1)) ++n;
-    return n;
-  };
   EXPECT_TRUE(smtest::WaitFor([&] { return count() >= 3; }, 20)) << dumper->Output();
   EXPECT_NE(dumper->Output().find(kSubUdn), std::string::npos) << "the change names the device";
 }
