@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # test.sh: sets up the machine, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test; then the same with clang
-# (no sanitizers, benchmarks built too). Warnings are errors in both builds.
-# clang-tidy runs beside the tests. Exits non-zero on any failure.
+# UndefinedBehaviorSanitizer and with clang (no sanitizers, benchmarks built
+# too), runs the clang build's tests while the fuzz and ThreadSanitizer builds
+# are made beside them, then the ThreadSanitizer pass and every test of the
+# sanitizer build. Warnings are errors in every build. clang-tidy runs beside
+# the tests. Exits non-zero on any failure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -29,8 +31,11 @@ stage_done format
 # priority, and its findings are read when the tests have run.
 tidy_log=$(mktemp)
 tidy_pid=
+side_log=$(mktemp)
+side_pid=
 trap 'echo "test.sh: stage times:${stage_times%,}; the stage after them $((SECONDS - stage_start))s; total $((SECONDS - run_start))s";
-      if [ -n "$tidy_pid" ]; then kill -- "-$tidy_pid" 2>/dev/null || true; fi; rm -f "$tidy_log"' EXIT
+      for p in "$tidy_pid" "$side_pid"; do if [ -n "$p" ]; then kill -- "-$p" 2>/dev/null || true; fi; done
+      rm -f "$tidy_log" "$side_log"' EXIT
 
 build=${ZT_TEST_BUILD_DIR:-build-test}
 jobs=$(nproc)
@@ -46,10 +51,6 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_f
       -DZT_WERROR=ON -DZT_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 stage_done sanitizer-build
-# The fuzz smoke tests share one clang build of the fuzz targets, which the
-# first of them would otherwise make with a few jobs while the others wait.
-ZT_FUZZ_JOBS=$jobs bash scripts/run-fuzz.sh --build-only "$top/$build/fuzz"
-stage_done fuzz-build
 
 # The second compiler, in a build of its own; its tests run here, before the
 # sanitizer runs below. The fuzz smoke runs are left to those.
@@ -60,7 +61,16 @@ if [ -z "${ZT_SKIP_CLANG:-}" ]; then
   cmake --build "$clang_build" -j "$jobs"
   stage_done clang-build
 fi
-# In a process group of its own, so that a failed run ends all of it.
+# The clang tests wait on sockets, timers and the display servers and leave
+# much of the machine idle: the builds that only later stages need run beside
+# them, below the tests' priority. The fuzz smoke tests (in the sanitizer
+# run) share one clang build of the fuzz targets, which the first of them
+# would otherwise make with a few jobs while the others wait; the
+# ThreadSanitizer pass needs its own build. Each in a process group of its
+# own, so that a failed run ends all of it.
+# Three quarters of the jobs: the tests keep what they need.
+ZT_SIDE_JOBS=$((jobs * 3 / 4 > 0 ? jobs * 3 / 4 : 1)) setsid nice -n 10 bash scripts/side-builds.sh "$top/$build/fuzz" >"$side_log" 2>&1 &
+side_pid=$!
 setsid nice -n 19 bash scripts/tidy.sh >"$tidy_log" 2>&1 &
 tidy_pid=$!
 if [ -z "${ZT_SKIP_CLANG:-}" ]; then
@@ -69,6 +79,16 @@ if [ -z "${ZT_SKIP_CLANG:-}" ]; then
   # A CI machine's disk is shared and once ran out under the sanitizer run:
   # a checkout made for one run need not keep this build.
   if [ -n "${CI:-}" ]; then rm -rf "$clang_build"; fi
+fi
+
+side_status=0
+wait "$side_pid" || side_status=$?
+side_pid=
+cat "$side_log"
+stage_done side-build-wait
+if [ "$side_status" -ne 0 ]; then
+  echo "test.sh: the fuzz or ThreadSanitizer build failed (above)" >&2
+  exit "$side_status"
 fi
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}

@@ -17,7 +17,10 @@
 # own threads (MainViewConfigThreadTests, "GUI-tsan") are too.
 # The monitor configuration agent against the bench's scripted service on
 # loopback (MonitorConfigGuiAgentTests, "GUI-tsan") is too.
+# --build-only builds and runs nothing: CI builds beside the clang tests and runs later.
 set -euo pipefail
+build_only=
+if [ "${1:-}" = --build-only ]; then build_only=1; fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
@@ -29,6 +32,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DZT_TSAN=ON -DZT_SANITIZE=OFF \
       -DZT_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target ZtTsanTests
+if [ -n "$build_only" ]; then exit 0; fi
 
 # halt_on_error turns the first race or lock-order inversion into a failed
 # test instead of a warning. Nothing is suppressed.

@@ -2,6 +2,8 @@
 // plug-ins, one process per case: its exit code, what it logged and the order of its calls.
 #include <gtest/gtest.h>
 
+#include "ZtTesting/XvfbPool.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,6 +33,9 @@ struct ConsoleResult {
 };
 
 QString SkipReason() {
+  if (zttest::XvfbPoolCase())
+    return zttest::XvfbPoolDisplay().empty() ? QStringLiteral("the fixture's pool server did not start")
+                                             : QString();
   QFile state(QString::fromLocal8Bit(qgetenv("ZT_XVFB_STATE")));
   if (!state.open(QIODevice::ReadOnly)) return QStringLiteral("no Xvfb state: run the tests through ctest");
   const QString line = QString::fromUtf8(state.readLine()).trimmed();
@@ -55,6 +60,8 @@ ConsoleResult RunConsole(const QString& scenario, const QString& signalAt = QStr
   env.insert(QStringLiteral("ZT_CONSOLE_PNG_DIR"), QStringLiteral(ZT_CONSOLE_PNG_DIR));
   env.insert(QStringLiteral("VARNO_DEVICE_DIR"), deviceDir);
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  if (zttest::XvfbPoolCase())
+    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(zttest::XvfbPoolDisplay()));
   for (const QString& kv : extraEnv)
     env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
   QProcess process;

@@ -1,6 +1,8 @@
 // GuiTestHost.cpp: the application, the fixture hook and the mapping probe of the GUI tests.
 #include "GuiTesting/GuiTestHost.h"
 
+#include "ZtTesting/XvfbPool.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QMutex>
@@ -28,7 +30,15 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
 
 namespace GuiTestHost {
 
+void KeepDisplayRedirect();
+
 QString SkipReason() {
+  // A case dealt a pool server is a display case whatever platform it names.
+  if (zttest::XvfbPoolCase()) {
+    if (!zttest::XvfbPoolDisplay().empty()) return QString();
+    return QStringLiteral("the fixture's pool server ") + QString::fromLocal8Bit(qgetenv("ZT_XVFB_SLOT")) +
+           QStringLiteral(" did not start");
+  }
   if (qgetenv("QT_QPA_PLATFORM") != "xcb") return QString();
   QFile state(QString::fromLocal8Bit(qgetenv("ZT_XVFB_STATE")));
   if (!state.open(QIODevice::ReadOnly))
@@ -38,8 +48,11 @@ QString SkipReason() {
 }
 
 bool EnsureApp() {
+  KeepDisplayRedirect();
   if (QApplication::instance() != nullptr) return true;
   if (!SkipReason().isEmpty()) return false;
+  // Before the application, which opens DISPLAY; what the test reads back opens it too.
+  if (zttest::XvfbPoolCase()) qputenv("DISPLAY", QByteArray::fromStdString(zttest::XvfbPoolDisplay()));
   static int argc = 1;
   static char name[] = "GuiEngineTests";
   static char* argv[] = {name, nullptr};

@@ -373,10 +373,12 @@ TEST_F(PtzAgentsRoadTest, AsynchronousVelocitiesKeepOneInFlightAndTheNewestArriv
   constexpr int kOffered = 40;
   for (int i = 1; i <= kOffered; ++i) EXPECT_TRUE(m_positioning->SetVelocityAsync(i, -i));
   EXPECT_TRUE(CameraVelocityIs(kOffered * 100, -kOffered * 100)) << Control("velocity?");
-  // The first went at once, the others waited and replaced each other while it was answered.
+  // The first went at once, the others waited and replaced each other while it was answered. How many
+  // got through depends on how the replies keep pace with the loop, which binds the agent on each
+  // call: a loaded machine let 23 of the 40 through. Some are always replaced.
   const int reached = Count(Control("head?"), "SetVelocity") - sent;
   EXPECT_GE(reached, 2);
-  EXPECT_LE(reached, kOffered / 4);
+  EXPECT_LT(reached, kOffered);
 }
 
 TEST_F(PtzAgentsRoadTest, LensStepsAndSwitchesReachTheCamerasLens) {
