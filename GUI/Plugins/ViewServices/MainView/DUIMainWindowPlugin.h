@@ -246,7 +246,8 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   virtual bool IsDebugBorder() { return m_bDebugBorder; }
   virtual bool IsDebugRemote() { return m_bDebugRemote; }
   virtual bool IsDebugRemoteAll() { return m_bDebugRemoteAll; }
-  virtual QWidget* GetRenderSurface(int board);
+  /// Invokable: the tiles reach it through the meta-object, as they do not build against this class.
+  Q_INVOKABLE virtual QWidget* GetRenderSurface(int board);
   virtual CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile);
   virtual IZtMediaWidget* GetMediaWidget(int board, int channel);
   virtual CVideoWidget* GetVideoWidget(int board, int channel);

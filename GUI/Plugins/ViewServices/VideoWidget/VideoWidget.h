@@ -424,6 +424,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   void ExposeRenderSurface();
   void HideRenderSurface();
   QWidget* _GetSingleSurfaceRenderSurface();
+  /// The tile's rectangle on the render surface, where its picture goes; its geometry without one.
+  QRect PlaceOnRenderSurface();
   // The player, a new reference for each use; the tile's stream (into m_pAVStream, empty when the
   // player refuses) and its video pipeline.
   static IAVPlayer* _GetAVPlayer();

@@ -144,6 +144,8 @@ void CVideoWidget::_CreateVideoStream(IAVPlayer* player) {
         params->SetLastSpeed(300.0F);
       }
       m_pAVStream->AddAsActive(params);
+      // A new pipeline draws on the whole surface until it is told the tile's place there.
+      StartResizeEventTimer(150, 1);
       if (GetVideoMode() == MODE_PLAYBACK_SYNC) params->SetSyncPlaybackMode(1);
       PostAvStreamCreatedMsg(AVPLAYER::VIDEO);
       m_pAVStream->SetShowAnalytics(m_VWMetaData.GetShowAnalytics());

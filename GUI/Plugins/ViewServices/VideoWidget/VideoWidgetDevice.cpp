@@ -3,9 +3,13 @@
 #include "VideoWidget.h"
 #include "VideoWidgetDeviceKinds.h"
 
+#include "GuiStreamControlAg.h"
+#include "GuiVideoOutputAg.h"
+
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
 #include "System/DeviceEvents.h"
+#include "System/MediaEvents.h"
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
@@ -32,6 +36,7 @@ bool CVideoWidget::ReleaseDevice(bool /*bForce*/) {
   m_VWMetaData.SetConnected(false);
   // Only the device object goes: the remembered UDN stays for the device's return.
   IZtMediaWidget::SetDevice(nullptr);
+  CleanUp();
   return true;
 }
 
@@ -284,14 +289,33 @@ void CVideoWidget::SetWaitForVBlank(int bWait) { IZtMediaWidget::SetWaitForVBlan
 void CVideoWidget::DeviceOnline(COnlineDeviceObj* /*device*/) {}
 void CVideoWidget::DeviceOffline(COnlineDeviceObj* /*device*/, bool /*bRemoved*/) {}
 void CVideoWidget::DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) {}
-void CVideoWidget::CleanUp() {}
+void CVideoWidget::CleanUp() {
+  // The agents go with the device: a device bound again queries and connects afresh.
+  ReleaseAgents();
+}
 
 void CVideoWidget::CleanUpConnectFailedDevice() {
   delete m_pConnectFailedDeviceCopy;
   m_pConnectFailedDeviceCopy = nullptr;
 }
 
-void CVideoWidget::ReleaseAgents() {}
+void CVideoWidget::ReleaseAgents() {
+  if (m_pStreamAg != nullptr) {
+    m_pStreamAg->Release(-1);
+    m_pStreamAg = nullptr;
+  }
+  if (m_pVideoOutAg == nullptr) return;
+  {
+    QMutexLocker<QMutex> count(&m_VOAgMutex);
+    if (m_nVOAgCount > 0) --m_nVOAgCount;
+    m_pVideoOutAg->ClearControlAsync();
+    // A reply still on its way belongs to the transaction that ends here: the tile drops it.
+    QMutexLocker<QRecursiveMutex> id(&m_asyncIdMutex);
+    m_asyncId = ZtMediaEvents::NextTransactionId(m_asyncId);
+  }
+  m_pVideoOutAg->Release(-1);
+  m_pVideoOutAg = nullptr;
+}
 
 void CVideoWidget::CheckMode() {
   QMutexLocker lock(&m_deviceMutex);

@@ -85,6 +85,14 @@ QWidget* CVideoWidget::_GetSingleSurfaceRenderSurface() {
   return surface;
 }
 
+QRect CVideoWidget::PlaceOnRenderSurface() {
+  // The player takes the picture's rectangle on the surface, which lies under the board's cells:
+  // the tile's geometry in its cell would put every tile's picture in the first cell's place.
+  QWidget* surface = _GetSingleSurfaceRenderSurface();
+  if (surface == nullptr) return geometry();
+  return QRect(mapToGlobal(QPoint(0, 0)) - surface->mapToGlobal(QPoint(0, 0)), size());
+}
+
 void CVideoWidget::paintEvent(QPaintEvent* e) {
   // The label's picture, then the overlay texts over it.
   IZtMediaWidget::paintEvent(e);
@@ -122,7 +130,7 @@ void CVideoWidget::UpdateAfterResizeEvent() {
   try {
     QMutexLocker<QRecursiveMutex> lock(&m_ResizeEventTimerMutex);
     if (m_pAVStream.IsEmpty()) return;
-    const QRect g = geometry();
+    const QRect g = PlaceOnRenderSurface();
     m_pAVStream->Resize(g.x(), g.y(), g.width(), g.height());
     if (m_ResizeEventTimerShots-- >= 2) {
       m_ResizeEventTimer->start(m_ResizeEventTimerInterval);

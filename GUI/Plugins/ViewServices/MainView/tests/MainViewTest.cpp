@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QMetaObject>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -186,6 +187,12 @@ TEST_F(MainViewTest, LoadViewBuildsABoardPerScreenAndInitialisesServicesThenTheL
     EXPECT_EQ(stack->widget(0), static_cast<QWidget*>(tab));
     EXPECT_EQ(tab->palette().color(tab->backgroundRole()), QColor(0, 0, 0, 255));
     EXPECT_EQ(s_view->GetRenderSurface(b), tab->widget(0));
+    // The tiles ask for it by name through the meta-object.
+    QWidget* invoked = nullptr;
+    EXPECT_TRUE(QMetaObject::invokeMethod(static_cast<QObject*>(s_view), "GetRenderSurface",
+                                          Qt::DirectConnection, Q_RETURN_ARG(QWidget*, invoked),
+                                          Q_ARG(int, b)));
+    EXPECT_EQ(invoked, tab->widget(0));
     ASSERT_NE(s_view->m_pMediaWorkspace[b], nullptr);
     EXPECT_EQ(stack->window()->objectName(),
               b == 0 ? QStringLiteral("MainWindow") : QStringLiteral("MainWindow2"));

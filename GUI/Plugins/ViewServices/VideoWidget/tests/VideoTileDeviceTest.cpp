@@ -361,8 +361,8 @@ TEST_F(VideoTileDeviceTest, InitDeviceKeepsAnOperatorPauseUnlessForced) {
 
 TEST_F(VideoTileDeviceTest, SwitchingToPlaybackTakesTheRecordersCopyAndAgents) {
   std::unique_ptr<COnlineDeviceObj> camera(MakeCamera(QStringLiteral("uuid:switch-cam")));
+  // No live agents: the switch releases those it holds, and the markers are no agents to release.
   tile->SetNewDevice(camera.get(), false);
-  CVideoWidgetTestAccess::MarkAgents(tile.get());
   std::unique_ptr<COnlineDeviceObj> recorder(MakeRecorder(QStringLiteral("uuid:switch-nvr")));
   recorder->AddAttribute(QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Recorder 1"));
   CZtAutoRef<StreamParameters> recorded(MakeStream("MPEG4", VIDEO::_CIF, 30), 0);

@@ -6,10 +6,14 @@
 
 #include "VidOutEvents.h"
 #include "VideoWidget.h"
+#include "VideoWidgetAsync.h"
 
 #include "System/AVPlayerEvents.h"
 #include "System/DataStore.h"
 #include "System/StreamCatalog.h"
+#include "System/MediaEvents.h"
+#include "System/StreamSession.h"
+#include "System/UpnpActionResponse.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -541,6 +545,86 @@ TEST_F(VideoTileReconfigureTest, AChangedIFrameSettingReconnectsAtOnce) {
   EXPECT_FLOAT_EQ(tile->MetaData().GetLastPlaySpeedAfterIFrameOnlyChg(), -2.0F);
   EXPECT_FALSE(tile->GetUpdatingIFrameOnlyFlag());
   store->RemoveDeviceFromList(udn);
+}
+
+// The reply sink's receiver: what reached it, in order.
+class SinkReceiver : public QObject {
+ public:
+  struct Seen {
+    int type;
+    RK_UINT32 transaction;
+    QString action;
+  };
+  std::vector<Seen> seen;
+
+ protected:
+  bool event(QEvent* e) override {
+    const int type = static_cast<int>(e->type());
+    if (type == vidout_event::kQueryReply) {
+      seen.push_back({type, static_cast<CVidOutQuery*>(e)->m_transactionId, QString()});
+    } else if (type == vidout_event::kConnectReply) {
+      seen.push_back({type, static_cast<CVidOutConnect*>(e)->m_transactionId, QString()});
+    } else if (type == ZtGuiEvent::kActionFailed) {
+      auto* failed = static_cast<CActionFailed*>(e);
+      seen.push_back({type, failed->m_transactionId, failed->m_strActionName});
+    } else {
+      return QObject::event(e);
+    }
+    return true;
+  }
+};
+
+TEST_F(VideoTileRepliesTest, TheSinkPostsEachReplyOnceWithTheTransactionNumberItWasGiven) {
+  SinkReceiver receiver;
+  CVideoWidgetAsync sink(&receiver);
+  sink.SetAsyncId(7);
+  // Nothing to tell: nothing posted.
+  sink.OnQueryAsync(nullptr);
+  sink.OnConnectAsync(nullptr);
+
+  CZtAutoRef<StreamCatalog> catalog(new StreamCatalog(), 0);
+  CZtAutoRef<StreamParameters> granted(MakeStream("H.264", VIDEO::_CIF, 25), 0);
+  granted->SetSessionId("session-1");
+  const RK_INT32 catalogRefs = Refs(catalog.Raw());
+  const RK_INT32 grantedRefs = Refs(granted.Raw());
+  sink.OnQueryAsync(catalog.Raw());
+  sink.OnConnectAsync(granted.Raw());
+  UpnpActionResponse response;
+  response.SetActionName("Connect");
+  CRkException error;
+  sink.OnActionError(response, error);
+  EXPECT_EQ(Refs(catalog.Raw()), catalogRefs + 1) << "the queued reply holds the catalog";
+  EXPECT_EQ(Refs(granted.Raw()), grantedRefs + 1);
+  // The granted stream waits paused for the tile's player.
+  EXPECT_TRUE(sink.IsConnected());
+  EXPECT_EQ(sink.GetSessionId(), QStringLiteral("session-1"));
+  CZtAutoRef<StreamSession> session(granted->GetStreamSession(), 0);
+  EXPECT_EQ(session->GetStreamState(), "PAUSED");
+
+  QCoreApplication::sendPostedEvents(&receiver);
+  ASSERT_EQ(receiver.seen.size(), 3u);
+  EXPECT_EQ(receiver.seen[0].type, vidout_event::kQueryReply);
+  EXPECT_EQ(receiver.seen[1].type, vidout_event::kConnectReply);
+  EXPECT_EQ(receiver.seen[2].type, static_cast<int>(ZtGuiEvent::kActionFailed));
+  EXPECT_EQ(receiver.seen[2].action, QStringLiteral("Connect"));
+  for (const SinkReceiver::Seen& s : receiver.seen) EXPECT_EQ(s.transaction, 7u);
+  EXPECT_EQ(Refs(catalog.Raw()), catalogRefs) << "a delivered reply gives its reference back";
+  EXPECT_EQ(Refs(granted.Raw()), grantedRefs);
+
+  // A new transaction: not connected, no session.
+  sink.SetAsyncId(8);
+  EXPECT_FALSE(sink.IsConnected());
+  EXPECT_TRUE(sink.GetSessionId().isEmpty());
+}
+
+TEST_F(VideoTileRepliesTest, TheSinkOfAReceiverThatIsGoneHoldsNothing) {
+  auto receiver = std::make_unique<SinkReceiver>();
+  CVideoWidgetAsync sink(receiver.get());
+  receiver.reset();
+  CZtAutoRef<StreamCatalog> catalog(new StreamCatalog(), 0);
+  const RK_INT32 refs = Refs(catalog.Raw());
+  sink.OnQueryAsync(catalog.Raw());
+  EXPECT_EQ(Refs(catalog.Raw()), refs);
 }
 
 }  // namespace
