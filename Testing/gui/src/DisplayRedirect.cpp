@@ -23,7 +23,8 @@ extern "C" __attribute__((visibility("default"))) Display* XOpenDisplay(const ch
   }();
   if (real == nullptr) return nullptr;
   const std::string pool = zttest::XvfbPoolDisplay();
-  if (pool.empty() || name == nullptr || std::strncmp(name, ":0", 2) != 0 || (name[2] != '\0' && name[2] != '.'))
+  if (pool.empty() || name == nullptr || std::strncmp(name, ":0", 2) != 0 ||
+      (name[2] != '\0' && name[2] != '.'))
     return real(name);
   const std::string redirected = pool + (name + 2);
   return real(redirected.c_str());
