@@ -17,8 +17,10 @@ PerfMon::~PerfMon() {
   StopMonitoringResource(processor);
 }
 
-void PerfMon::StartMonitoringResource(QObject* handler, RK_UINT16& resourceId, unsigned& waitCollectionTimeInSeconds,
-                                      double& notifyThresholdPercentageHigh, unsigned& timeOverThresholdToNotify) {
+void PerfMon::StartMonitoringResource(QObject* handler, RK_UINT16& resourceId,
+                                      unsigned& waitCollectionTimeInSeconds,
+                                      double& notifyThresholdPercentageHigh,
+                                      unsigned& timeOverThresholdToNotify) {
   if (resourceId != 0) return;
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_thread.joinable()) return;

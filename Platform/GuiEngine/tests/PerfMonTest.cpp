@@ -56,7 +56,8 @@ class Handler : public QObject {
 
  protected:
   void customEvent(QEvent* e) override {
-    if (static_cast<int>(e->type()) == ZtGuiEvent::kCpuLoad) reports.push_back(static_cast<CCpuLoadEvent*>(e)->m_bHigh);
+    if (static_cast<int>(e->type()) == ZtGuiEvent::kCpuLoad)
+      reports.push_back(static_cast<CCpuLoadEvent*>(e)->m_bHigh);
   }
 };
 

@@ -32,7 +32,9 @@ class FakeOverlayRenderer : public ZtPerRequestPlugin<FakeOverlayRenderer, IZtRe
     return ZtPerRequestPlugin::Clone(params);
   }
 
-  void SetBackgroundColor(const QColor& colour) override { Log(QStringLiteral("background ") + colour.name()); }
+  void SetBackgroundColor(const QColor& colour) override {
+    Log(QStringLiteral("background ") + colour.name());
+  }
   void Init(QWidget* target) override { Log(QStringLiteral("init ") + target->objectName()); }
   void SetRenderMode(int mode) override { Log(QStringLiteral("mode %1").arg(mode)); }
   void SetScaleImage(int scale) override { Log(QStringLiteral("scale %1").arg(scale)); }

@@ -23,7 +23,9 @@ namespace {
 QStringList g_rendererLog;
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) QStringList* VideoTileRendererLog() { return &g_rendererLog; }
+extern "C" __attribute__((visibility("default"))) QStringList* VideoTileRendererLog() {
+  return &g_rendererLog;
+}
 
 namespace {
 
@@ -85,10 +87,11 @@ TEST_F(VideoTileOverlayTest, InOverlayModeTheRendererIsMadeOnceAndHandedTheTiles
   IZtRender* renderer = tile->CreateRendererForOverlays();
   ASSERT_NE(renderer, nullptr);
   const QString background = tile->palette().color(tile->backgroundRole()).name();
-  EXPECT_EQ(g_rendererLog, (QStringList{QStringLiteral("made"), QStringLiteral("background ") + background,
-                                        QStringLiteral("init VideoWidget_Cell0"), QStringLiteral("motion 1 3x4"),
-                                        QStringLiteral("regions list 2 1"), QStringLiteral("sizes list"),
-                                        QStringLiteral("mode 16"), QStringLiteral("scale 0")}));
+  EXPECT_EQ(g_rendererLog,
+            (QStringList{QStringLiteral("made"), QStringLiteral("background ") + background,
+                         QStringLiteral("init VideoWidget_Cell0"), QStringLiteral("motion 1 3x4"),
+                         QStringLiteral("regions list 2 1"), QStringLiteral("sizes list"),
+                         QStringLiteral("mode 16"), QStringLiteral("scale 0")}));
   EXPECT_EQ(renderer->RefCnt(), 2) << "the tile's and the caller's";
   renderer->Release(-1);
 
@@ -190,7 +193,9 @@ TEST_F(VideoTileOverlayTest, AResizeAndAReleaseBringTheTilesWorkspaceForward) {
       QResizeEvent resize(QSize(320, 240), QSize(160, 120));
       QCoreApplication::sendEvent(static_cast<QLabel*>(tile.get()), &resize);
     }
-    EXPECT_EQ(mru->GetMostRecent(), c.forward ? static_cast<QObject*>(static_cast<QLabel*>(tile.get())) : &other) << c.name;
+    EXPECT_EQ(mru->GetMostRecent(),
+              c.forward ? static_cast<QObject*>(static_cast<QLabel*>(tile.get())) : &other)
+        << c.name;
   }
   // The same size again is no resize.
   mru->AddWorkspaceToMRUList(&other);
