@@ -8,6 +8,7 @@
 #include "System/DeviceManagerSeam.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
+#include "System/PerfMon.h"
 #include "System/RkException.h"
 #include "System/ZtAutoRef.h"
 
@@ -114,7 +115,59 @@ QString CodePoints(QByteArray bytes) {
   return text;
 }
 
+// The running processor-load monitor, owned here from its start to its stop, and what the
+// tests make the next one read instead of the processor.
+QMutex g_perfMonitorMutex;
+PerfMon* m_PerfMonitor = nullptr;
+PerfMon::LoadSource g_perfSourceForTests;
+std::chrono::milliseconds g_perfSecondForTests{1000};
+
 }  // namespace
+
+void UtilityInternal::SetPerformanceSourceForTests(std::function<double()> source,
+                                                   std::chrono::milliseconds second) {
+  QMutexLocker lock(&g_perfMonitorMutex);
+  g_perfSourceForTests = std::move(source);
+  g_perfSecondForTests = second;
+}
+
+void CUtility::StartPerformanceMonitor(QObject* pEventHandler, uint& waitCollectionTimeInSeconds,
+                                       double& /*unused*/, double& notifyThresholdPercentageHigh,
+                                       uint& timeOverThresholdToNotify) {
+  QMutexLocker lock(&g_perfMonitorMutex);
+  if (m_PerfMonitor != nullptr) return;
+  try {
+    m_PerfMonitor =
+        g_perfSourceForTests ? new PerfMon(g_perfSourceForTests, g_perfSecondForTests) : new PerfMon();
+    RK_UINT16 processor = 0;
+    m_PerfMonitor->StartMonitoringResource(pEventHandler, processor, waitCollectionTimeInSeconds,
+                                           notifyThresholdPercentageHigh, timeOverThresholdToNotify);
+  } catch (CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+}
+
+void CUtility::StopMonitoringPerformance() {
+  PerfMon* monitor = nullptr;
+  {
+    QMutexLocker lock(&g_perfMonitorMutex);
+    std::swap(monitor, m_PerfMonitor);
+  }
+  if (monitor == nullptr) return;
+  RK_UINT16 processor = 0;
+  monitor->StopMonitoringResource(processor);
+  delete monitor;
+}
+
+bool CUtility::CheckIsCpuPerformanceHigh() {
+  QMutexLocker lock(&g_perfMonitorMutex);
+  if (m_PerfMonitor == nullptr) return false;
+  try {
+    return m_PerfMonitor->CheckIsCpuPerformanceHigh();
+  } catch (CRkException&) {
+    return false;
+  }
+}
 
 bool CUtility::mountExternalDevice(int maxAttempts) {
   return WithDrive([maxAttempts](LMXOptionsPI* options) {

@@ -26,6 +26,7 @@ struct soap;
 #include <QStringList>
 #include <QWidget>
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -366,6 +367,17 @@ class GUIENGINE_EXPORT CUtility {
   /// version gets "-OE-" and the recorder id in the "OSTREL_ENABLED" mode.
   static QString GetImageVersion();
   static QString GetBaseVersion();
+  /// Starts the processor-load monitor once, reporting to `pEventHandler` with CCpuLoadEvent
+  /// (PerfMon.h): samples every `waitCollectionTimeInSeconds`, high after
+  /// `timeOverThresholdToNotify` seconds above `notifyThresholdPercentageHigh` percent. The third
+  /// argument is not used.
+  static void StartPerformanceMonitor(QObject* pEventHandler, uint& waitCollectionTimeInSeconds,
+                                      double& unused, double& notifyThresholdPercentageHigh,
+                                      uint& timeOverThresholdToNotify);
+  /// Stops and deletes the monitor; nothing without one.
+  static void StopMonitoringPerformance();
+  /// Whether the monitor reports a high load; false while none runs.
+  static bool CheckIsCpuPerformanceHigh();
   /// Whether the logged-in user holds one of the administration's rights; never without a login
   /// or a device manager to ask.
   static bool HasAccessToAdmin();
@@ -483,6 +495,10 @@ namespace UtilityInternal {
 /// installation's (0: the installation's), so that a test's own servers on loopback answer.
 GUIENGINE_EXPORT void SetPtzPortForTests(int port);
 GUIENGINE_EXPORT void SetImagingPortForTests(int port);
+/// Tests only: the monitors StartPerformanceMonitor makes from now on read `source` with
+/// collection seconds of `second`; an empty source restores the processor's own load.
+GUIENGINE_EXPORT void SetPerformanceSourceForTests(std::function<double()> source,
+                                                   std::chrono::milliseconds second);
 }  // namespace UtilityInternal
 
 #endif

@@ -321,6 +321,23 @@ void CDataStore::SetDateTimeFormat(const QString& format) {
   m_dateTimeFormat = format;
 }
 
+QString CDataStore::GetOverlayRendererName() const {
+  QMutexLocker lock(&m_mutex);
+  return m_overlayRendererName;
+}
+void CDataStore::SetOverlayRendererName(const QString& name) {
+  QMutexLocker lock(&m_mutex);
+  m_overlayRendererName = name;
+}
+QCursor CDataStore::GetDigitalZoomCursor() const {
+  QMutexLocker lock(&m_mutex);
+  return m_digitalZoomCursor.value_or(QCursor(Qt::CrossCursor));
+}
+void CDataStore::SetDigitalZoomCursor(const QCursor& cursor) {
+  QMutexLocker lock(&m_mutex);
+  m_digitalZoomCursor = cursor;
+}
+
 void CDataStore::AddTearOffWindow(QWidget* window) {
   if (window == nullptr) return;
   QMutexLocker lock(&m_mutex);

@@ -11,6 +11,7 @@
 #include "System/ZtCheckedLocker.h"
 #include "System/ZtViewService.h"
 
+#include <QCursor>
 #include <QMap>
 #include <QList>
 #include <QMutex>
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <optional>
 
 /// The online list is locked through it.
 using ZtOnlineListLocker = ZtRecursiveLocker;
@@ -334,6 +336,19 @@ class GUIENGINE_EXPORT CDataStore {
  private:
   CZOIList m_zoiList;
   CMRUList m_mruList;
+
+  // What the tiles draw with: the plug-in name of the overlay renderer (empty: the tiles make
+  // none) and the cursor of a tile in digital zoom. Any thread, under the store's mutex.
+ public:
+  QString GetOverlayRendererName() const;
+  void SetOverlayRendererName(const QString& name);
+  QCursor GetDigitalZoomCursor() const;
+  void SetDigitalZoomCursor(const QCursor& cursor);
+
+ private:
+  QString m_overlayRendererName;
+  // Empty until set: a cursor of its own would outlive the application in this process-wide store.
+  std::optional<QCursor> m_digitalZoomCursor;
 };
 
 #endif

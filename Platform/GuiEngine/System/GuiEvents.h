@@ -19,6 +19,8 @@ constexpr int kUpdateStatusBar = 1944;
 /// Work handed to the GUI thread from any thread (the factory's queued
 /// library unloads, the logger's message boxes).
 constexpr int kGuiThreadCall = 2100;
+/// The processor-load monitor's report to its handler (CCpuLoadEvent, PerfMon.h).
+constexpr int kCpuLoad = 2110;
 
 /// Events the message stack hands on to the receivers registered for their type.
 constexpr int kSystemDeviceChanged = 1945;
@@ -51,7 +53,7 @@ constexpr int kAll[] = {kJogShuttle,           kJoystick,
                         kActionFailed,         kAudioOutQuery,
                         kAudioOutConnect,      kStreamPositionUpdate,
                         kStreamRestartRequest, kMPFDateTime,
-                        kMPFStreamInfoUpdate};
+                        kMPFStreamInfoUpdate,  kCpuLoad};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

@@ -1,5 +1,6 @@
 // VideoWidget.cpp: the tile's construction, plug-in identity, counting and destruction.
 #include "VideoWidget.h"
+#include "ZtRender.h"
 
 #include "AudioOutputMedia.h"
 #include "ColorConversion.h"
@@ -137,6 +138,10 @@ CVideoWidget::~CVideoWidget() {
     }
   }
   ReleaseDevice(false);
+  if (m_pOverlayRender != nullptr) {
+    m_pOverlayRender->Release(-1);
+    m_pOverlayRender = nullptr;
+  }
   for (COnlineDeviceObj** copy : {&m_pConnectFailedDeviceCopy, &m_pReconnectVideoDeviceCopy,
                                   &m_pReconnectAudioDeviceCopy, &m_pAudioDevice}) {
     delete *copy;

@@ -225,7 +225,9 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void SetOverlayPassThrough(bool bPassThrough);
   virtual void SetOverlayMode(bool bOverlay);
   virtual void SetShowMetaDataMode(bool bShow);
-  virtual bool CreateRendererForOverlays();
+  /// In overlay mode, the tile's overlay renderer (made on first use) with one reference for the
+  /// caller; null otherwise or when none can be made.
+  virtual IZtRender* CreateRendererForOverlays();
   virtual bool GetIFrameOnly();
   virtual void SetAvStreamIFrameOnly(bool bIFrameOnly);
   virtual bool GetAvStreamIFrameOnly();

@@ -13,6 +13,7 @@
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
+#include "System/ZentorrLoader.h"
 
 #include <QDebug>
 
@@ -36,6 +37,8 @@ bool CVideoWidget::ReleaseDevice(bool /*bForce*/) {
   m_VWMetaData.SetConnected(false);
   // Only the device object goes: the remembered UDN stays for the device's return.
   IZtMediaWidget::SetDevice(nullptr);
+  if (CanBeCurrentMediaWidget() && !GetCameraViewerState())
+    CDataStore::Instance()->GetMRUList()->UpdateMRUList();
   CleanUp();
   return true;
 }
@@ -196,8 +199,12 @@ void CVideoWidget::SetAudioDevice(COnlineDeviceObj* device) {
   COnlineDeviceObj* audioRecorder =
       audio != source && IsCamera(audio) ? store->FindOnlineDevice(audio->GetNVRUdn()) : nullptr;
   if (audioRecorder != nullptr && audioRecorder->GetState() == ONLINE) {
-    // The recorded audio of a separate device: a session over the video's time range.
-    CZtAutoRef<StreamParameters> audioParams(new StreamParameters(), 0);
+    // The recorded audio of a separate device: a session over the video's time range, in
+    // parameters made by the framework's loader as every other stream's.
+    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+    ZentorrLoader::LoadClass(StreamParameters::Guid(), &object, 1);
+    CZtAutoRef<StreamParameters> audioParams(static_cast<StreamParameters*>(object), 0);
+    if (audioParams.IsEmpty()) return;
     CZtAutoRef<StreamSession> audioSession(audioParams->GetStreamSession(), 0);
     if (!audioSession.IsEmpty()) {
       audioSession->SetStartTime(videoSession->GetStartTime().c_str());

@@ -5,6 +5,7 @@
 
 #include "AudioOutputMedia.h"
 #include "VideoWidgetMessages.h"
+#include "ZtRender.h"
 
 #include "GuiVideoOutputAg.h"
 
@@ -57,8 +58,10 @@ void CVideoWidget::DispatchOwnEvent(QEvent* e) {
       HandleKeyPressEvent(e);
       break;
     case kOverlayRenderer:
-      // No overlay renderer in this tile yet: CreateRendererForOverlays makes none.
-      CreateRendererForOverlays();
+      if (IZtRender* renderer = CreateRendererForOverlays()) {
+        renderer->customEvent(e);
+        renderer->Release(-1);
+      }
       break;
     case ZtDeviceEvent::kDeviceOffline:
       OnDeviceOfflineEvent(static_cast<CDeviceOffline*>(e));

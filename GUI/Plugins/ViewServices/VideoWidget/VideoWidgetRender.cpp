@@ -1,10 +1,13 @@
 // VideoWidgetRender.cpp: the render surface seen through the parent frame, the paused picture,
-// painting, resizing with its timers, zoom and the tile's background. Stills and overlays come
-// later: those operations do nothing yet and answer their failure value.
+// painting, resizing with its timers, zoom, the overlay renderer, the tile's background and its
+// cursor. Stills and the overlay switches come later: those operations do nothing yet and answer
+// their failure value.
 #include "VideoWidget.h"
 
 #include "VideoWidgetMessages.h"
+#include "ZtRender.h"
 
+#include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
@@ -24,6 +27,9 @@ void SetRendererVisible(CVideoWidget* tile, bool visible) {
   tile->SetMediaObjectParam(AVPLAYER::VIDEO, AVPLAYER::kRendererObjectName, QStringLiteral("visible"),
                             visible ? QStringLiteral("1") : QStringLiteral("0"), 0);
 }
+
+// The overlay renderer's drawing mode for a tile's overlays.
+constexpr int kOverlayRenderMode = 16;
 
 // Only a plain frame is a cell the tile may mask; a subclass draws its own way.
 QFrame* CellFrame(QWidget* parent) {
@@ -110,6 +116,8 @@ void CVideoWidget::resizeEvent(QResizeEvent* e) {
   m_VWDZoom.resizeEventHandler();
   m_VWZOI.resizeEventHandler();
   if (!m_pAVStream.IsEmpty()) StartResizeEventTimer(150, 1);
+  if (CanBeCurrentMediaWidget() && !GetCameraViewerState())
+    CDataStore::Instance()->GetMRUList()->UpdateMRUList();
   if (m_VWMetaData.GetVideoState() == VIDEO_STATE_EXP_PAUSED) SetRendererVisible(this, false);
 }
 
@@ -298,7 +306,6 @@ void CVideoWidget::SetMotionDeviceOverlay(CMotionDeviceOverlay& /*overlay*/) {}
 void CVideoWidget::SetQuellmarkDeviceOverlay(ZtPtrList<CQuellmarkRegionInfo>* /*regions*/, int /*nCurRegion*/,
                                              bool /*bShowAllRegions*/) {}
 void CVideoWidget::SetQuellmarkDeviceObjectSizeOverlay(ZtPtrList<CQuellmarkObjectSize>* /*sizes*/) {}
-void CVideoWidget::SetVideoWidgetCursor() {}
 void CVideoWidget::SetShowMotion(bool /*bShow*/) {}
 void CVideoWidget::SetShowAnalytics(bool /*bShow*/) {}
 void CVideoWidget::SetShowAnalyticsTracking(bool /*bShow*/) {}
@@ -308,4 +315,46 @@ bool CVideoWidget::GetRenderFrameTime(QDateTime& /*frameTime*/) { return false; 
 bool CVideoWidget::GetRenderFrameTime(CZtTime& /*frameTime*/) { return false; }
 bool CVideoWidget::GetRenderFrameTimeLocal(CZtTime& /*frameTime*/) { return false; }
 void CVideoWidget::SetOverlayPassThrough(bool /*bPassThrough*/) {}
-bool CVideoWidget::CreateRendererForOverlays() { return false; }
+
+void CVideoWidget::SetVideoWidgetCursor() {
+  // The blank cursor of a connect ends with the pointer back on a tile.
+  QApplication::restoreOverrideCursor();
+  if (GetDevice() != nullptr && !m_VWZOI.GetZOIMode()) {
+    const bool operated = GetCameraViewerState() || CanBeCurrentMediaWidget();
+    if (m_VWDZoom.m_bDigitalZoomMode && operated) {
+      setCursor(CDataStore::Instance()->GetDigitalZoomCursor());
+      return;
+    }
+    if (m_VWPTZHandler.m_PositioningCtrl != nullptr && operated && m_VWPTZMode.SetPTZCursor()) return;
+  }
+  SetDefaultCursor();
+}
+
+IZtRender* CVideoWidget::CreateRendererForOverlays() {
+  if (!m_VWMetaData.GetOverlayMode()) return nullptr;
+  if (m_pOverlayRender == nullptr) {
+    // The store's getter reads the name under the store's mutex.
+    const QString name = CDataStore::Instance()->GetOverlayRendererName();
+    if (name.isEmpty()) return nullptr;
+    IZtPlugin* plugin = nullptr;
+    try {
+      if (CFactory::Instance()->CreatePluginByName(name.toUtf8().constData(), &plugin) != 1) plugin = nullptr;
+    } catch (CRkException&) {
+      plugin = nullptr;  // no renderer this time; the next overlay event asks again
+    }
+    if (plugin == nullptr) return nullptr;
+    m_pOverlayRender = static_cast<IZtRender*>(plugin);
+    m_pOverlayRender->SetBackgroundColor(palette().color(backgroundRole()));
+    m_pOverlayRender->Init(static_cast<QLabel*>(this));
+    {
+      QMutexLocker<QMutex> lock(&m_motionDeviceOverlayMutex);
+      m_pOverlayRender->SetMotionDeviceOverlay(m_motionDeviceOverlay);
+      m_pOverlayRender->SetQuellmarkDeviceOverlay(m_pRegionInfo, m_nCurRegion, m_bShowAllRegions);
+      m_pOverlayRender->SetQuellmarkDeviceObjectSizeOverlay(m_pObjectSize);
+    }
+    m_pOverlayRender->SetRenderMode(kOverlayRenderMode);
+    m_pOverlayRender->SetScaleImage(m_VWMetaData.GetScaleImageMode());
+  }
+  m_pOverlayRender->AddRef(1);
+  return m_pOverlayRender;
+}

@@ -211,8 +211,12 @@ void CVideoWidget::VideoConnectCallback(QEvent* e) {
     GetOverlays()->SetRecordingLabels(CVW_Overlays::NONE, 0);
   }
   StartStreaming(true);
+  // Under load only the operator's own tile decodes every frame.
+  if (!IsCurrent() && !m_pAVStream.IsEmpty() && CUtility::CheckIsCpuPerformanceHigh())
+    SetAvStreamIFrameOnly(true);
   InitVideoPlayback();
   StartSyncPlaybackStream();
+  CDataStore::Instance()->GetMRUList()->UpdateMRUList();
 }
 
 bool CVideoWidget::StartStreaming(bool bRestore) {

@@ -95,7 +95,7 @@ class FakeAVStream : public IAVStream {
   bool IsSynced() override { return false; }
   bool IsSynced(AVPLAYER::MEDIA_TYPE /*t*/) override { return false; }
   int IsFrozen(AVPLAYER::MEDIA_TYPE /*t*/) override { return 0; }
-  void SetIFrameOnly(bool /*on*/) override {}
+  void SetIFrameOnly(bool on) override { calls << QStringLiteral("IFrameOnly %1").arg(on ? 1 : 0); }
   bool GetIFrameOnly() override { return false; }
   IAVMPFPipeline* GetAVMPFPipelineByMediaType(AVPLAYER::MEDIA_TYPE /*t*/) override { return nullptr; }
 
@@ -149,6 +149,18 @@ class CVideoWidgetTestAccess {
   static COnlineDeviceObj* ConnectFailedCopy(CVideoWidget* tile) { return tile->m_pConnectFailedDeviceCopy; }
   static COnlineDeviceObj* AudioDevice(CVideoWidget* tile) { return tile->m_pAudioDevice; }
   static CVW_MetaData& MetaData(CVideoWidget* tile) { return tile->m_VWMetaData; }
+  static CVW_PTZHandler& PTZHandler(CVideoWidget* tile) { return tile->m_VWPTZHandler; }
+  /// What the tile hands a new overlay renderer.
+  static void SetOverlayData(CVideoWidget* tile, const CMotionDeviceOverlay& motion,
+                             ZtPtrList<CQuellmarkRegionInfo>* regions, int current, bool all,
+                             ZtPtrList<CQuellmarkObjectSize>* sizes) {
+    tile->m_motionDeviceOverlay = motion;
+    tile->m_pRegionInfo = regions;
+    tile->m_nCurRegion = current;
+    tile->m_bShowAllRegions = all;
+    tile->m_pObjectSize = sizes;
+  }
+  static IZtRender* OverlayRenderer(CVideoWidget* tile) { return tile->m_pOverlayRender; }
 
  private:
   static int& RecorderMarker() {

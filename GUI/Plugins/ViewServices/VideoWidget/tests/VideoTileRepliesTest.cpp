@@ -14,14 +14,19 @@
 #include "System/MediaEvents.h"
 #include "System/StreamSession.h"
 #include "System/UpnpActionResponse.h"
+#include "System/Utility.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using tile_test::MakeCamera;
@@ -359,6 +364,72 @@ TEST_F(VideoTileRepliesTest, TheOverrideCursorStackDoesNotGrowWithEachConnect) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   tile->GetDevice()->SetStreamParameters(nullptr);
   EXPECT_EQ(Refs(granted.Raw()), 1);
+}
+
+TEST_F(VideoTileRepliesTest, UnderLoadATileNotCurrentDecodesIFramesOnly) {
+  // The processor's load as a monitor with a scripted source reports it.
+  std::atomic<bool> loaded{false};
+  UtilityInternal::SetPerformanceSourceForTests([&loaded] { return loaded ? 100.0 : 0.0; },
+                                                std::chrono::milliseconds(1));
+  uint collection = 1;
+  uint over = 0;
+  double unused = 0;
+  double threshold = 90;
+  CUtility::StartPerformanceMonitor(nullptr, collection, unused, threshold, over);
+  struct Case {
+    const char* name;
+    bool stream, current, high;
+    bool iFramesOnly;
+  };
+  const Case cases[] = {
+      {"loaded, not current", true, false, true, true},
+      {"loaded, current", true, true, true, false},
+      {"not loaded", true, false, false, false},
+      {"loaded, no stream", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    loaded = c.high;
+    QElapsedTimer waited;
+    waited.start();
+    while (CUtility::CheckIsCpuPerformanceHigh() != c.high && waited.elapsed() < 10000)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(CUtility::CheckIsCpuPerformanceHigh(), c.high) << c.name;
+    FakeAVStream stream;
+    if (c.stream) CVideoWidgetTestAccess::SetStream(tile.get(), &stream);
+    tile->SetCurrent(c.current);
+    tile->MetaData().SetConnected(false);
+    CZtAutoRef<StreamParameters> granted(MakeStream("MPEG4", VIDEO::_CIF, 30), 0);
+    CVidOutConnect connect(granted.Raw(), tile->AsyncId());
+    tile->VideoConnectCallback(&connect);
+    EXPECT_EQ(stream.calls.contains(QStringLiteral("IFrameOnly 1")), c.iFramesOnly) << c.name;
+    CVideoWidgetTestAccess::Detach(tile.get());
+    tile->GetDevice()->SetStreamParameters(nullptr);
+  }
+  tile->SetCurrent(false);
+  CUtility::StopMonitoringPerformance();
+  UtilityInternal::SetPerformanceSourceForTests(nullptr, std::chrono::milliseconds(1000));
+}
+
+TEST_F(VideoTileRepliesTest, AConnectBringsTheCurrentTilesWorkspaceForward) {
+  // The tile stands for its own workspace: the list's holder test takes the widget itself.
+  CDataStore* store = CDataStore::Instance();
+  CMRUList* mru = store->GetMRUList();
+  QObject other;
+  QObject* self = static_cast<QLabel*>(tile.get());
+  mru->AddWorkspaceToMRUList(self);
+  mru->AddWorkspaceToMRUList(&other);
+  store->SetCurrentMediaWidget(tile.get());
+  CZtAutoRef<StreamParameters> granted(MakeStream("MPEG4", VIDEO::_CIF, 30), 0);
+  CVidOutConnect stale(granted.Raw(), 999);
+  tile->VideoConnectCallback(&stale);
+  EXPECT_EQ(mru->GetMostRecent(), &other) << "a stale reply changes nothing";
+  CVidOutConnect connect(granted.Raw(), tile->AsyncId());
+  tile->VideoConnectCallback(&connect);
+  EXPECT_EQ(mru->GetMostRecent(), self);
+  mru->RemoveWorkspaceFromMRUList(self);
+  mru->RemoveWorkspaceFromMRUList(&other);
+  store->SetCurrentMediaWidget(nullptr);
+  tile->GetDevice()->SetStreamParameters(nullptr);
 }
 
 // The stream information updates of the player, against a stored MPEG4 CIF NTSC stream at 30 fps

@@ -1,0 +1,64 @@
+// FakeOverlayRenderer.cpp: a stand-in overlay renderer for the tile's tests. It draws nothing: every
+// call is written as a line to the list the test host hands out through its VideoTileRendererLog,
+// so that the host sees what the tile handed over, in order, and when the renderer went.
+#include "ZtRender.h"
+
+#include <QLabel>
+
+#include <dlfcn.h>
+
+namespace {
+
+void Log(const QString& line) {
+  using HostFn = QStringList* (*)();
+  auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "VideoTileRendererLog"));
+  if (QStringList* log = fn != nullptr ? fn() : nullptr) *log << line;
+}
+
+class FakeOverlayRenderer : public ZtPerRequestPlugin<FakeOverlayRenderer, IZtRender> {
+ public:
+  FakeOverlayRenderer() = default;
+  ~FakeOverlayRenderer() override { Log(QStringLiteral("gone")); }
+  FakeOverlayRenderer(const FakeOverlayRenderer&) = delete;
+  FakeOverlayRenderer& operator=(const FakeOverlayRenderer&) = delete;
+
+  QString GetPluginName() override { return QStringLiteral("VideoTileTestOverlayRenderer"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  // Every renderer a caller gets is a clone of the factory's prototype.
+  IZtPlugin* Clone(IPluginParams* params) override {
+    Log(QStringLiteral("made"));
+    return ZtPerRequestPlugin::Clone(params);
+  }
+
+  void SetBackgroundColor(const QColor& colour) override {
+    Log(QStringLiteral("background ") + colour.name());
+  }
+  void Init(QWidget* target) override { Log(QStringLiteral("init ") + target->objectName()); }
+  void SetRenderMode(int mode) override { Log(QStringLiteral("mode %1").arg(mode)); }
+  void SetScaleImage(int scale) override { Log(QStringLiteral("scale %1").arg(scale)); }
+  int GetRenderWidth() override { return 0; }
+  int GetRenderHeight() override { return 0; }
+  void SetMotionDeviceOverlay(CMotionDeviceOverlay& overlay) override {
+    Log(QStringLiteral("motion %1 %2x%3")
+            .arg(overlay.m_bDoOverlay)
+            .arg(overlay.m_motionGrid.m_nRows)
+            .arg(overlay.m_motionGrid.m_nColumns));
+  }
+  void SetQuellmarkDeviceOverlay(ZtPtrList<CQuellmarkRegionInfo>* regions, int nCurRegion,
+                                 bool bShowAllRegions) override {
+    Log(QStringLiteral("regions %1 %2 %3")
+            .arg(regions != nullptr ? QStringLiteral("list") : QStringLiteral("none"))
+            .arg(nCurRegion)
+            .arg(bShowAllRegions ? 1 : 0));
+  }
+  void SetQuellmarkDeviceObjectSizeOverlay(ZtPtrList<CQuellmarkObjectSize>* sizes) override {
+    Log(QStringLiteral("sizes ") + (sizes != nullptr ? QStringLiteral("list") : QStringLiteral("none")));
+  }
+  void customEvent(QEvent* e) override { Log(QStringLiteral("event %1").arg(static_cast<int>(e->type()))); }
+};
+
+}  // namespace
+
+ZT_GUI_PLUGIN_ENTRY(FakeOverlayRenderer)
