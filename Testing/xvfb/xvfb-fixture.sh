@@ -66,14 +66,19 @@ start)
   exit 0
   ;;
 stop)
+  # All at once, then the wait: each server may take a moment to end.
+  pids=()
   for p in "$pidfile" "$dir"/xvfb-pool-*.pid; do
     [ -f "$p" ] || continue
-    kill "$(cat "$p")" 2>/dev/null
-    for _ in $(seq 1 50); do
-      kill -0 "$(cat "$p")" 2>/dev/null || break
-      sleep 0.1
-    done
+    pids+=("$(cat "$p")")
     rm -f "$p"
+  done
+  [ ${#pids[@]} -gt 0 ] && kill "${pids[@]}" 2>/dev/null
+  for _ in $(seq 1 50); do
+    alive=
+    for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+    [ -n "$alive" ] || break
+    sleep 0.1
   done
   rm -f "$state" "$dir"/pool-*
   ;;
