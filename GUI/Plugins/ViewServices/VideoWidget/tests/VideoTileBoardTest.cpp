@@ -4,6 +4,7 @@
 // and connect replies and play in three cells, where the screen shows each one's picture through
 // its masked cell; a stopped camera is released and shown again once it is back.
 #include "GuiAgentRoad.h"
+#include "PictureLikeness.h"
 #include "SimInstallation.h"
 #include "VidOutEvents.h"
 #include "VideoWidget.h"
@@ -81,56 +82,6 @@ class TileEvents : public QObject {
     return QObject::eventFilter(watched, e);
   }
 };
-
-/// Mean colour of each part of a grid over `region`: a picture drawn at another scale, through the
-/// renderer's filtering and colour conversion, still agrees part by part.
-std::vector<double> GridMeans(const QImage& image, const QRect& region, int cols = 8, int rows = 6) {
-  std::vector<double> means;
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      const int x0 = region.x() + region.width() * c / cols;
-      const int x1 = region.x() + region.width() * (c + 1) / cols;
-      const int y0 = region.y() + region.height() * r / rows;
-      const int y1 = region.y() + region.height() * (r + 1) / rows;
-      double sum[3] = {0, 0, 0};
-      long n = 0;
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-          const QRgb p = image.pixel(x, y);
-          sum[0] += qRed(p);
-          sum[1] += qGreen(p);
-          sum[2] += qBlue(p);
-          ++n;
-        }
-      for (double v : sum) means.push_back(n > 0 ? v / static_cast<double>(n) : 0.0);
-    }
-  return means;
-}
-
-/// The correlation of two pictures' grids (0 when either is uniform or a region lies outside).
-double Correlation(const QImage& shown, const QRect& at, const QImage& reference, const QRect& from) {
-  if (shown.isNull() || reference.isNull() || !shown.rect().contains(at) || !reference.rect().contains(from))
-    return 0.0;
-  const std::vector<double> a = GridMeans(shown, at);
-  const std::vector<double> b = GridMeans(reference, from);
-  double ma = 0;
-  double mb = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    ma += a[i];
-    mb += b[i];
-  }
-  ma /= static_cast<double>(a.size());
-  mb /= static_cast<double>(b.size());
-  double sab = 0;
-  double saa = 0;
-  double sbb = 0;
-  for (size_t i = 0; i < a.size(); ++i) {
-    sab += (a[i] - ma) * (b[i] - mb);
-    saa += (a[i] - ma) * (a[i] - ma);
-    sbb += (b[i] - mb) * (b[i] - mb);
-  }
-  return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0.0;
-}
 
 // The part of a picture compared: the camera's colour bars, below the clock it draws into the top
 // left corner and above the bottom rows, where the tile's labels lie.
@@ -330,7 +281,7 @@ class VideoTileBoardTest : public ::testing::Test {
     const int lw = s_cells[index]->lineWidth();
     const QRect inner = s_cells[index]->geometry().adjusted(lw, lw, -lw, -lw);
     // The tile's picture fills the cell; its ring and labels stay out of the compared part.
-    return Correlation(shot, Bars(inner), frame, Bars(frame.rect()));
+    return picturetest::Compare(shot, Bars(inner), frame, Bars(frame.rect())).correlation;
   }
 
   // The phases of the one case, each on what the one before left: one installation for all.
