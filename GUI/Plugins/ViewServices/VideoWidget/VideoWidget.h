@@ -431,8 +431,12 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   // The player, a new reference for each use; the tile's stream (into m_pAVStream, empty when the
   // player refuses) and its video pipeline.
   static IAVPlayer* _GetAVPlayer();
-  void _CreateAVStream();
-  void _CreateVideoStream(IAVPlayer* player);
+  /// Whether the tile now has an AV stream with the video pipeline of its device.
+  bool _CreateAVStream();
+  bool _CreateVideoStream(IAVPlayer* player);
+  /// A stream start whose AV stream could not be made: the tile shows the connect-failed text,
+  /// holds nothing of the attempt and is not connected.
+  void FailStreamStart();
   /// Gives `plugin` the device agent of the tile's video output agent.
   void SetDeviceAgentPtr(CGuiBaseAg* plugin);
   /// Connects the recorded stream of `camera` from `startUtc` through the recorder's agent.

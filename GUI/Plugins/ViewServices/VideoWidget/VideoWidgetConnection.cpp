@@ -17,9 +17,11 @@
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
+#include "System/StreamControlAgent.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/Utility.h"
+#include "System/VideoOutputAgent.h"
 #include "System/VideoQuality.h"
 #include "System/ZentorrLoader.h"
 
@@ -113,49 +115,60 @@ IAVPlayer* CVideoWidget::_GetAVPlayer() {
   return player;
 }
 
-void CVideoWidget::_CreateAVStream() {
+bool CVideoWidget::_CreateAVStream() {
   QMutexLocker<QRecursiveMutex> lock(&m_ReconfigureMutex);
   IAVPlayer* player = nullptr;
+  bool made = false;
   try {
     player = _GetAVPlayer();
-    if (player == nullptr) return;
-    if (m_pAVStream.IsEmpty()) m_pAVStream = player->CreateAVStream();
-    _CreateVideoStream(player);
+    if (player != nullptr) {
+      if (m_pAVStream.IsEmpty()) m_pAVStream = player->CreateAVStream();
+      made = _CreateVideoStream(player);
+    }
   } catch (...) {
-    // The tile keeps what it had; the failure shows as a tile without a picture.
+    // The caller treats the tile as not connected.
   }
   if (player != nullptr) player->Release(-1);
+  return made;
 }
 
-void CVideoWidget::_CreateVideoStream(IAVPlayer* player) {
+bool CVideoWidget::_CreateVideoStream(IAVPlayer* player) {
   QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
-  IAVStreamParams* params = nullptr;
+  if (m_pAVStream.IsEmpty()) return false;
+  // The references taken for the player's call. The player borrows what it keeps (the tile's agents
+  // outlive its stream), so all of them go back on every path.
+  CZtAutoRef<VideoOutputAgent> videoOutput;
+  CZtAutoRef<StreamControlAgent> streamControl;
+  CZtAutoRef<StreamParameters> streamParams;
+  CZtAutoRef<IAVStreamParams> params;
   try {
     COnlineDeviceObj* device = GetDevice();
-    StreamParameters* streamParams = device != nullptr ? device->GetStreamParameters() : nullptr;
-    params = player->CreateVideoStreamParams(m_pVideoOutAg != nullptr ? m_pVideoOutAg->GetAgent() : nullptr,
-                                             m_pStreamAg != nullptr ? m_pStreamAg->GetAgent() : nullptr,
-                                             streamParams, device, _GetSingleSurfaceRenderSurface(),
-                                             static_cast<QLabel*>(this), AVPLAYER::kVideoPipelineId);
-    if (streamParams != nullptr) streamParams->Release(-1);
-    if (params != nullptr && !m_pAVStream.IsEmpty()) {
-      if (m_VWMetaData.GetNextVideoState() == VIDEO_STATE_FRAMEREV) {
-        params->SetPlayDirection(AVPLAYER::kFrameReverse);
-        params->SetLastSpeed(300.0F);
-      }
-      m_pAVStream->AddAsActive(params);
-      // A new pipeline draws on the whole surface until it is told the tile's place there.
-      StartResizeEventTimer(150, 1);
-      if (GetVideoMode() == MODE_PLAYBACK_SYNC) params->SetSyncPlaybackMode(1);
-      PostAvStreamCreatedMsg(AVPLAYER::VIDEO);
-      m_pAVStream->SetShowAnalytics(m_VWMetaData.GetShowAnalytics());
-      m_pAVStream->SetShowMotion(m_VWMetaData.GetShowMotion());
-      if (!IsSyncPlaybackRunning()) Sync(1, 1);
+    if (m_pVideoOutAg != nullptr) videoOutput.RawPtrAssign(m_pVideoOutAg->GetAgent(), 0);
+    if (m_pStreamAg != nullptr) streamControl.RawPtrAssign(m_pStreamAg->GetAgent(), 0);
+    if (device != nullptr) streamParams.RawPtrAssign(device->GetStreamParameters(), 0);
+    params.RawPtrAssign(
+        player->CreateVideoStreamParams(videoOutput.Raw(), streamControl.Raw(), streamParams.Raw(), device,
+                                        _GetSingleSurfaceRenderSurface(), static_cast<QLabel*>(this),
+                                        AVPLAYER::kVideoPipelineId),
+        0);
+    if (params.IsEmpty()) return false;
+    if (m_VWMetaData.GetNextVideoState() == VIDEO_STATE_FRAMEREV) {
+      params->SetPlayDirection(AVPLAYER::kFrameReverse);
+      params->SetLastSpeed(300.0F);
     }
+    m_pAVStream->AddAsActive(params.Raw());
+    // A new pipeline draws on the whole surface until it is told the tile's place there.
+    StartResizeEventTimer(150, 1);
+    if (GetVideoMode() == MODE_PLAYBACK_SYNC) params->SetSyncPlaybackMode(1);
+    PostAvStreamCreatedMsg(AVPLAYER::VIDEO);
+    m_pAVStream->SetShowAnalytics(m_VWMetaData.GetShowAnalytics());
+    m_pAVStream->SetShowMotion(m_VWMetaData.GetShowMotion());
+    if (!IsSyncPlaybackRunning()) Sync(1, 1);
+    return true;
   } catch (CRkException&) {
-    // Without the new pipeline the tile stays as it was.
+    // Without the new pipeline the tile is not connected: the caller says so.
+    return false;
   }
-  if (params != nullptr) params->Release(-1);
 }
 
 bool CVideoWidget::CreateAudioStream() {

@@ -247,7 +247,10 @@ bool CVideoWidget::StartStreaming(bool bRestore) {
       return false;
     }
     if (m_pVideoOutAg != nullptr && m_pStreamAg != nullptr && device != nullptr && !IsConnected()) {
-      _CreateAVStream();
+      if (!_CreateAVStream()) {
+        FailStreamStart();
+        return false;
+      }
       m_frameTimeUTC = QDateTime();
       m_VWMetaData.SetConnected(true);
       SetOverlay();
@@ -314,6 +317,25 @@ bool CVideoWidget::StartStreaming(bool bRestore) {
   QMutexLocker overlay(&m_MutexOverlay);
   GetOverlays()->HideConnectingMsg();
   return started;
+}
+
+void CVideoWidget::FailStreamStart() {
+  QMutexLocker streamingLock(&m_startStreamingMutex);
+  QMutexLocker lock(&m_deviceMutex);
+  // A stream the player half made was never counted in the workspace: it goes without the
+  // teardown of a running one.
+  if (!m_pAVStream.IsEmpty()) {
+    try {
+      m_pAVStream->Stop();
+    } catch (...) {
+      // Its last reference ends it anyway.
+    }
+    m_pAVStream.Clear();
+  }
+  // As a failed connect: the device and the agents go, and a device bound later starts afresh.
+  ReleaseDevice(false);
+  QMutexLocker overlay(&m_MutexOverlay);
+  GetOverlays()->SetConnectingMsg(m_strConnectFailedMsg, QString());
 }
 
 bool CVideoWidget::ApplyPreferredIFrameOnly() {

@@ -115,6 +115,18 @@ class CVideoWidgetTestAccess {
     tile->m_pVideoOutAg = reinterpret_cast<CGuiVideoOutputAg*>(&Marker());
     tile->m_pStreamAg = reinterpret_cast<CGuiStreamControlAg*>(&Marker());
   }
+  /// Agents of the test's own, each with the one reference the factory would hand out.
+  static void SetAgents(CVideoWidget* tile, CGuiVideoOutputAg* videoOutput,
+                        CGuiStreamControlAg* streamControl) {
+    tile->m_pVideoOutAg = videoOutput;
+    tile->m_pStreamAg = streamControl;
+  }
+  static bool HoldsAgents(CVideoWidget* tile) {
+    return tile->m_pVideoOutAg != nullptr || tile->m_pStreamAg != nullptr;
+  }
+  static void SetConnectFailedText(CVideoWidget* tile, const QString& text) {
+    tile->m_strConnectFailedMsg = text;
+  }
   /// The recorder's agents, device object (the test's) and playback stream a switch to playback
   /// takes over.
   static void PreparePlaybackSwitch(CVideoWidget* tile, COnlineDeviceObj* recorder,
