@@ -290,6 +290,12 @@ void CVideoWidget::hide() {
 void CVideoWidget::GetOverlayRenderSize(int& width, int& height) {
   width = QLabel::width();
   height = QLabel::height();
+  if (m_pOverlayRender == nullptr) return;
+  // A renderer that has not measured its surface yet reports 0: the tile's own size stands then.
+  const int renderWidth = m_pOverlayRender->GetRenderWidth();
+  const int renderHeight = m_pOverlayRender->GetRenderHeight();
+  if (renderWidth > 0) width = renderWidth;
+  if (renderHeight > 0) height = renderHeight;
 }
 
 IZtRender* CVideoWidget::GetRenderer() {

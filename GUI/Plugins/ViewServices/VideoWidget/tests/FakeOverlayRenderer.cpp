@@ -7,12 +7,23 @@
 
 #include <dlfcn.h>
 
+#include <utility>
+
 namespace {
 
 void Log(const QString& line) {
   using HostFn = QStringList* (*)();
   auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "VideoTileRendererLog"));
   if (QStringList* log = fn != nullptr ? fn() : nullptr) *log << line;
+}
+
+// The size the test host has the renderer report (0 x 0 without a host).
+std::pair<int, int> Size() {
+  using HostFn = void (*)(int*, int*);
+  auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "VideoTileRendererSize"));
+  std::pair<int, int> size(0, 0);
+  if (fn != nullptr) fn(&size.first, &size.second);
+  return size;
 }
 
 class FakeOverlayRenderer : public ZtPerRequestPlugin<FakeOverlayRenderer, IZtRender> {
@@ -38,8 +49,8 @@ class FakeOverlayRenderer : public ZtPerRequestPlugin<FakeOverlayRenderer, IZtRe
   void Init(QWidget* target) override { Log(QStringLiteral("init ") + target->objectName()); }
   void SetRenderMode(int mode) override { Log(QStringLiteral("mode %1").arg(mode)); }
   void SetScaleImage(int scale) override { Log(QStringLiteral("scale %1").arg(scale)); }
-  int GetRenderWidth() override { return 0; }
-  int GetRenderHeight() override { return 0; }
+  int GetRenderWidth() override { return Size().first; }
+  int GetRenderHeight() override { return Size().second; }
   void SetMotionDeviceOverlay(CMotionDeviceOverlay& overlay) override {
     Log(QStringLiteral("motion %1 %2x%3")
             .arg(overlay.m_bDoOverlay)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using tile_test::MakeCamera;
 
@@ -25,6 +26,13 @@ QStringList g_rendererLog;
 
 extern "C" __attribute__((visibility("default"))) QStringList* VideoTileRendererLog() {
   return &g_rendererLog;
+}
+
+std::pair<int, int> g_rendererSize(0, 0);
+
+extern "C" __attribute__((visibility("default"))) void VideoTileRendererSize(int* width, int* height) {
+  *width = g_rendererSize.first;
+  *height = g_rendererSize.second;
 }
 
 namespace {
@@ -104,6 +112,31 @@ TEST_F(VideoTileOverlayTest, InOverlayModeTheRendererIsMadeOnceAndHandedTheTiles
 
   tile.reset();
   EXPECT_EQ(g_rendererLog, QStringList{QStringLiteral("gone")}) << "released with the tile";
+}
+
+TEST_F(VideoTileOverlayTest, TheOverlaySizeIsTheTilesUnlessTheRendererReportsMore) {
+  tile->resize(400, 300);
+  int w = -1;
+  int h = -1;
+  tile->GetOverlayRenderSize(w, h);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(400, 300)) << "no renderer";
+
+  tile->MetaData().SetOverlayMode(true);
+  IZtRender* renderer = tile->CreateRendererForOverlays();
+  ASSERT_NE(renderer, nullptr);
+  renderer->Release(-1);
+  // Each reported side replaces the tile's only when it is above 0.
+  const struct {
+    std::pair<int, int> reported;
+    std::pair<int, int> size;
+  } kCases[] = {{{0, 0}, {400, 300}},    {{1, 0}, {1, 300}},      {{0, 1}, {400, 1}},
+                {{-5, 240}, {400, 240}}, {{320, -1}, {320, 300}}, {{704, 480}, {704, 480}}};
+  for (const auto& c : kCases) {
+    g_rendererSize = c.reported;
+    tile->GetOverlayRenderSize(w, h);
+    EXPECT_EQ(std::make_pair(w, h), c.size) << c.reported.first << " x " << c.reported.second;
+  }
+  g_rendererSize = {0, 0};
 }
 
 TEST_F(VideoTileOverlayTest, TheOverlayEventGoesToTheRendererWhichTheTileKeepsAlone) {
