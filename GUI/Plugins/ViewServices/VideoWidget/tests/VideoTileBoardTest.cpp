@@ -204,6 +204,12 @@ class VideoTileBoardTest : public ::testing::Test {
     }
     GuiTestHost::RunPostedEvents();
     if (s_view != nullptr) s_view->Release(-1);
+    // The player, and with it the media framework and the renderer's threads, go now, as at the
+    // console's shut-down: left to the process's exit, the renderer would draw on after the GL
+    // driver's own exit handlers had run.
+    CFactory::Instance()->UnloadAll();
+    GuiTestHost::RunPostedEvents();
+    CFactory::Instance()->ProcessPendingUnloads();
     Road::Stop();
   }
 
