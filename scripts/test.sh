@@ -68,9 +68,9 @@ fi
 # would otherwise make with a few jobs while the others wait; the
 # ThreadSanitizer pass needs its own build. Each in a process group of its
 # own, so that a failed run ends all of it.
-# Half the jobs, at the lowest priority: timing-sensitive tests once failed
-# beside three quarters of them at nice 10.
-ZT_SIDE_JOBS=$((jobs / 2 > 0 ? jobs / 2 : 1)) setsid nice -n 19 bash scripts/side-builds.sh "$top/$build/fuzz" >"$side_log" 2>&1 &
+# Three quarters of the jobs, at the lowest priority, so that the tests keep
+# what they need.
+ZT_SIDE_JOBS=$((jobs * 3 / 4 > 0 ? jobs * 3 / 4 : 1)) setsid nice -n 19 bash scripts/side-builds.sh "$top/$build/fuzz" >"$side_log" 2>&1 &
 side_pid=$!
 setsid nice -n 19 bash scripts/tidy.sh >"$tidy_log" 2>&1 &
 tidy_pid=$!

@@ -334,12 +334,15 @@ TEST_F(SystemDevicesNetworkTest, EventsOfADirectSubscriptionReachTheirReceiver) 
   ASSERT_EQ(subscribed.code, 999) << subscribed.msg << " " << ::testing::PrintToString(subscribed.params);
   ASSERT_FALSE(sid.empty());
   EXPECT_TRUE(sm.WaitForCall("SUBSCRIBE urn:varno-com:serviceId:SystemLog", 5));
+  // Ours only once the initial event is in: a change sent before the device
+  // has sent the initial event once reached no one.
+  for (int i = 0; i < 100 && receiver->heard.Count("event " + sid) < 1; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(sm.Notify(sm.logUdn, "SystemLog", sdktest::PropertySetText("42")), UPNP_E_SUCCESS);
   // The initial event and ours: once both are in, nothing is on its way that
   // the control point, without the receiver, would refuse, ending the
-  // subscription before the cancellation reaches it. Bounded at 15 s: a
-  // loaded machine once took more than 5 s to deliver the second.
-  for (int i = 0; i < 300 && receiver->heard.Count("event " + sid) < 2; ++i)
+  // subscription before the cancellation reaches it.
+  for (int i = 0; i < 100 && receiver->heard.Count("event " + sid) < 2; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(receiver->heard.Count("event " + sid), 2);
   cp->RemoveNotificationAgent(sid.c_str());
