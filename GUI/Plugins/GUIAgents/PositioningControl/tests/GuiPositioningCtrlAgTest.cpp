@@ -23,10 +23,13 @@
 #include <QDir>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +44,9 @@ class GuiPositioningCtrlAgTest : public ::testing::Test {
     ASSERT_TRUE(zttest::EnsureLibMap());
     // The control point of the test and the agent only: no device manager, so no system manager
     // address and no PTZ lock service.
-    const std::string catalogue = "PositioningAgent.xml";
+    // One file per process: ctest runs this executable's cases side by side in one folder, and a
+    // case read another's catalogue while that one was still writing it.
+    catalogue = "PositioningAgent-" + std::to_string(::getpid()) + ".xml";
     std::ofstream(catalogue)
         << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
         << "  <Plugin name=\"ZentorrControlPoint\" type=\"\" library=\"libPtzAgentTestControlPoint.so\"/>\n"
@@ -66,6 +71,7 @@ class GuiPositioningCtrlAgTest : public ::testing::Test {
     }
     plugin = nullptr;
     device.reset();
+    if (!catalogue.empty()) std::remove(catalogue.c_str());
     CFactory::Instance()->UnloadAll();
     GuiTestHost::RunPostedEvents();
     ZtGuiAgentBase::SetPingProgramForTesting(nullptr);
@@ -95,6 +101,7 @@ class GuiPositioningCtrlAgTest : public ::testing::Test {
     static_cast<IControlAsync*>(part)->OnActionError(response, error);
   }
 
+  std::string catalogue;
   IZtPlugin* plugin = nullptr;
   CGuiPositioningCtrlAg* agent = nullptr;
   std::unique_ptr<COnlineDeviceObj> device;
