@@ -7,7 +7,6 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
-#include <cstring>
 #include <string>
 
 namespace GuiTestHost {
@@ -22,10 +21,6 @@ extern "C" __attribute__((visibility("default"))) Display* XOpenDisplay(const ch
     return x11 == nullptr ? nullptr : reinterpret_cast<Open>(dlsym(x11, "XOpenDisplay"));
   }();
   if (real == nullptr) return nullptr;
-  const std::string pool = zttest::XvfbPoolDisplay();
-  if (pool.empty() || name == nullptr || std::strncmp(name, ":0", 2) != 0 ||
-      (name[2] != '\0' && name[2] != '.'))
-    return real(name);
-  const std::string redirected = pool + (name + 2);
-  return real(redirected.c_str());
+  std::string storage;
+  return real(zttest::XvfbRedirectedName(name, zttest::XvfbPoolDisplay(), &storage));
 }

@@ -3,6 +3,7 @@
 #define ZTTESTING_XVFBPOOL_H
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -21,6 +22,17 @@ inline std::string XvfbPoolDisplay() {
   std::string name;
   std::getline(in, name);
   return name;
+}
+
+/// The display name to open for `name` on the pool server `pool`: ":0" and ":0.N" (the names the
+/// OpenGL renderer opens) become `pool` and `pool`.N; every other name, and every name when `pool` is
+/// empty, stays as it is. Null stays null (the caller's DISPLAY).
+inline const char* XvfbRedirectedName(const char* name, const std::string& pool, std::string* storage) {
+  if (pool.empty() || name == nullptr || std::strncmp(name, ":0", 2) != 0 ||
+      (name[2] != '\0' && name[2] != '.'))
+    return name;
+  *storage = pool + (name + 2);
+  return storage->c_str();
 }
 
 /// True when the running case was dealt a pool server (whether or not it started).
