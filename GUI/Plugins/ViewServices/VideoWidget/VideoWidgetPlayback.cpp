@@ -1,4 +1,4 @@
-// VideoWidgetPlayback.cpp: playback control, synchronised playback, seeks and the jog shuttle.
+// VideoWidgetPlayback.cpp: playback control, seeks and the jog shuttle.
 // Not built yet: each operation does nothing and answers its failure value.
 #include "VideoWidget.h"
 
@@ -23,20 +23,6 @@ void CVideoWidget::ShuttleUpdateTimeout() {}
 void CVideoWidget::ShuttleUpdate(int /*spos*/) {}
 void CVideoWidget::SeekAndPlayTimeout() {}
 void CVideoWidget::SeekAndPlayTimer(time_t /*seekTime*/, int /*attempts*/, int /*timeoutMs*/) {}
-bool CVideoWidget::Sync(int /*nGroup*/, int /*nFlags*/) { return false; }
-bool CVideoWidget::UnSync(int /*nFlags*/) { return false; }
-bool CVideoWidget::IsSynced() { return false; }
-bool CVideoWidget::IsSynced(AVPLAYER::MEDIA_TYPE /*type*/) { return false; }
-void CVideoWidget::RestoreSyncPlayState() {}
-void CVideoWidget::StartSyncPlaybackTimer() {}
-void CVideoWidget::InitSyncPlayback() {}
-void CVideoWidget::StopSyncPlayback(bool /*bRestart*/) {}
-bool CVideoWidget::StartSyncPlaybackStream() { return false; }
-bool CVideoWidget::IsSyncPlaybackConnectAllowed() { return false; }
-bool CVideoWidget::IsSyncPlaybackPlayAllowed() { return false; }
-float CVideoWidget::GetSyncPlaybackSpeed() { return 0.0F; }
-void CVideoWidget::UpdateSyncPlaybackExportResolution() {}
-bool CVideoWidget::IsSyncPlaybackRunning() { return false; }
 void CVideoWidget::SetPlaybackIcons(float /*speed*/) {}
 void CVideoWidget::SetTivoButtons() {}
 void CVideoWidget::ForceUpdateLiveExportDone() {}
