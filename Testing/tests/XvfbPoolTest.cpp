@@ -16,10 +16,9 @@ TEST(XvfbPoolTest, OnlyDisplayZeroAndItsScreensGoToThePoolServer) {
     const char* pool;
     const char* opened;  // nullptr: the name passed through unchanged
   } kCases[] = {
-      {":0", ":3", ":3"},         {":0.0", ":3", ":3.0"},     {":0.1", ":3", ":3.1"},
-      {":00", ":3", nullptr},     {":01", ":3", nullptr},     {":1", ":3", nullptr},
-      {":10", ":3", nullptr},     {":10.0", ":3", nullptr},   {"host:0", ":3", nullptr},
-      {":", ":3", nullptr},       {"", ":3", nullptr},        {":0", "", nullptr},
+      {":0", ":3", ":3"},        {":0.0", ":3", ":3.0"}, {":0.1", ":3", ":3.1"}, {":00", ":3", nullptr},
+      {":01", ":3", nullptr},    {":1", ":3", nullptr},  {":10", ":3", nullptr}, {":10.0", ":3", nullptr},
+      {"host:0", ":3", nullptr}, {":", ":3", nullptr},   {"", ":3", nullptr},    {":0", "", nullptr},
       {":0.1", "", nullptr},
   };
   for (const auto& c : kCases) {
