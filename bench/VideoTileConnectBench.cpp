@@ -10,6 +10,13 @@
 // video output service agent on the GUI thread. Every connected session is disconnected outside
 // the clock. The turns alternate (A B A B ...), each of kConnects connections, and the ratio of
 // their means is summed up as minimum, median and maximum (target: tile / bare <= 1.2).
+//
+// The tile's road holds two steps the bare round trips leave out, both the GUI agent base's
+// binding of a new agent: the reachability check, which runs the system's ping program, and the
+// control point's new device agent, which fetches the camera's description. A third side, timed
+// in the same turns, makes that binding for a fresh GUI agent from the factory and then the same
+// synchronous round trips on its service agent, so that the second ratio (tile / bound bare)
+// shows what the tile's own asynchronous road costs beyond the work both do.
 #include "GuiAgentRoad.h"
 #include "GuiStreamControlAg.h"
 #include "GuiVideoOutputAg.h"
@@ -17,6 +24,8 @@
 #include "SimInstallation.h"
 #include "VideoWidget.h"
 
+#include "System/Factory.h"
+#include "System/GuiAgentService.h"
 #include "System/IMediaAgent.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
@@ -156,6 +165,28 @@ double BareConnect(IMediaAgent* bare) {
   }
 }
 
+// The bare round trips behind a fresh GUI agent's binding to `camera`: microseconds from the
+// factory's agent to the connect's reply, or a negative value.
+double BoundBareConnect(COnlineDeviceObj* camera) {
+  const Clock::time_point start = Clock::now();
+  CGuiVideoOutputAg* agent = nullptr;
+  CFactory::Instance()->GetPlugin("GuiVideoOutputAg", &agent);
+  if (agent == nullptr) return -1;
+  double us = -1;
+  try {
+    Held<ServiceAgent> service(
+        ZtGuiAgentBase::BindServiceAgent(agent, camera, QString::fromLatin1(kVideoOutputType)));
+    const double binding = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    IMediaAgent* media = Bare(service.ptr);
+    const double pair = media != nullptr ? BareConnect(media) : -1;
+    if (pair >= 0) us = binding + pair;
+  } catch (const CRkException&) {
+    us = -1;
+  }
+  agent->Release(-1);
+  return us;
+}
+
 // The mean of `count` runs of `once`, or a negative value when one failed.
 template <class Once>
 double Mean(int count, Once once) {
@@ -205,24 +236,34 @@ int main(int argc, char** argv) {
       // One of each before the clock: the agents' libraries loaded, the camera's catalog built.
       TileConnect(device, bare);
       BareConnect(bare);
+      BoundBareConnect(device);
       std::vector<double> ratios;
+      std::vector<double> boundRatios;
       std::vector<double> tileMeans;
       std::vector<double> bareMeans;
+      std::vector<double> boundMeans;
       for (int s = 0; s < kRatioSamples; ++s) {
         const double t = Mean(kConnects, [&] { return TileConnect(device, bare); });
         const double b = Mean(kConnects, [&] { return BareConnect(bare); });
-        if (t < 0 || b <= 0) {
-          std::printf("sample %d: a connection failed (tile %.0f us, bare %.0f us)\n", s, t, b);
+        const double g = Mean(kConnects, [&] { return BoundBareConnect(device); });
+        if (t < 0 || b <= 0 || g <= 0) {
+          std::printf("sample %d: a connection failed (tile %.0f us, bare %.0f us, bound bare %.0f us)\n", s,
+                      t, b, g);
           continue;
         }
-        std::printf("sample %d: tile %.0f us, bare %.0f us per connection (%d each)\n", s, t, b, kConnects);
+        std::printf("sample %d: tile %.0f us, bare %.0f us, bound bare %.0f us per connection (%d each)\n", s,
+                    t, b, g, kConnects);
         tileMeans.push_back(t);
         bareMeans.push_back(b);
+        boundMeans.push_back(g);
         ratios.push_back(t / b);
+        boundRatios.push_back(t / g);
       }
       PrintRatioSpread("tile InitNetVideo to handled 1901 / bare Query + Connect", ratios,
                        " (target <= 1.2)");
-      std::printf("tile median %.0f us, bare median %.0f us\n", MedianOf(tileMeans), MedianOf(bareMeans));
+      PrintRatioSpread("tile InitNetVideo to handled 1901 / binding + bare Query + Connect", boundRatios, "");
+      std::printf("tile median %.0f us, bare median %.0f us, bound bare median %.0f us\n",
+                  MedianOf(tileMeans), MedianOf(bareMeans), MedianOf(boundMeans));
       if (ratios.empty()) rc = 1;
     }
   }
