@@ -11,8 +11,10 @@
 #include "GuiTesting/GuiTestHost.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -43,10 +45,31 @@ class VideoTileRenderTest : public ::testing::Test {
     return ring + QRegion(lw + 4, h - 4 - 3 * lw, 1, 1);
   }
 
+  // Paints `w` and returns once its paint event has run. Until the server has exposed a new window,
+  // Qt holds the paint back for the expose, which comes late on a loaded machine.
   static void Paint(QWidget* w) {
+    PaintSeen seen;
+    w->installEventFilter(&seen);
     w->repaint();
-    QCoreApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (!seen.painted && waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      if (!seen.painted) QThread::msleep(5);
+    }
+    w->removeEventFilter(&seen);
+    ASSERT_TRUE(seen.painted) << "the tile was never painted";
   }
+
+  struct PaintSeen : QObject {
+    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+      // The filter sees the event just before the tile: once control is back in the loop, the
+      // tile's paint has run.
+      if (e->type() == QEvent::Paint) painted = true;
+      return false;
+    }
+    bool painted = false;
+  };
 };
 
 TEST_F(VideoTileRenderTest, AConnectedTileMasksItsCellToTheRingAndOnePixel) {
