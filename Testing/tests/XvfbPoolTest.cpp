@@ -36,6 +36,8 @@ TEST(XvfbPoolTest, OnlyDisplayZeroAndItsScreensGoToThePoolServer) {
 TEST(XvfbPoolTest, ACaseReadsItsSlotsServerBesideTheFixturesNote) {
   const std::string dir = ::testing::TempDir();
   std::ofstream(dir + "/pool-2") << ":7\n";
+  // The case changes its own environment, with no other thread of the test running.
+  // NOLINTBEGIN(concurrency-mt-unsafe)
   ::setenv("ZT_XVFB_STATE", (dir + "/xvfb-state").c_str(), 1);
   ::unsetenv("ZT_XVFB_SLOT");
   EXPECT_FALSE(zttest::XvfbPoolCase());
@@ -48,6 +50,7 @@ TEST(XvfbPoolTest, ACaseReadsItsSlotsServerBesideTheFixturesNote) {
   EXPECT_EQ(zttest::XvfbPoolDisplay(), "") << "a server that did not start";
   ::unsetenv("ZT_XVFB_SLOT");
   ::unsetenv("ZT_XVFB_STATE");
+  // NOLINTEND(concurrency-mt-unsafe)
 }
 
 }  // namespace
