@@ -49,9 +49,6 @@ float ShuttleSpeed(const float (&row)[8], int position) {
 /// The right that lets the operator search recorded video, which the shuttle hint offers.
 constexpr const char* kSearchPlaybackRight = "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
 
-/// The logged mark: the camera's name and the mark time in UTC.
-constexpr RK_UINT32 MSG_INFO_VIDEO_MARKED_2 = 0x210138CE;
-
 /// The settle times of a seek to a clock time from live video: the tile enters playback, then
 /// seeks. They are blocking sleeps on purpose: the switch must not see its own events first.
 constexpr unsigned long kUserSeekSettleMs = 100;
@@ -489,8 +486,13 @@ void CVideoWidget::ShuttleUpdateTimeout() {
       if (IsOnline(GetDevice()) && m_InfoBar == LMXInfoBar::INVALID_INFO_BAR_ID &&
           CDataStore::Instance()->CheckAccess(QString::fromLatin1(kSearchPlaybackRight))) {
         QString hint;
-        CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QStringLiteral("LMX_SHIFT_SHUTTLE"),
-                                              QStringLiteral("text"), &hint, QStringLiteral("Resources"));
+        try {
+          CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QStringLiteral("LMX_SHIFT_SHUTTLE"),
+                                                QStringLiteral("text"), &hint, QStringLiteral("Resources"));
+        } catch (const CRkException&) {
+          // Without its translation the hint still shows, empty, and closes with the shuttle.
+          hint.clear();
+        }
         // Kept until the shuttle returns to its centre, which closes it.
         m_InfoBar = LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, hint, 0, 0);
       }

@@ -25,7 +25,7 @@ enum VCR_BUTTON_TYPE : int {
 };
 
 /// The play state a speed change reports.
-enum PlayState {
+enum PlayState : int {
   PS_PLAY = 0,
   PS_PAUSED = 1,
   PS_FRAME_ADVANCE = 2,
