@@ -8,6 +8,7 @@
 #include "VideoWidgetPlaybackEvents.h"
 
 #include "RecordingPlayer.h"
+#include "RecordingSyncGroup.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -37,68 +38,12 @@
 
 namespace {
 
-using video_tile_test::HostPlayer;
+using video_tile_test::GroupPlayer;
+using video_tile_test::RecordingController;
 using video_tile_test::RecordingStream;
 
 constexpr const char* kCameraUdn = "uuid:camera-playback-1";
 constexpr const char* kSearchRight = "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
-
-std::string Speed(float s) { return QString::number(static_cast<double>(s)).toStdString(); }
-
-// The group's media controller: every command as a line; on demand the play commands throw.
-class RecordingController : public RecordingStream {
- public:
-  void Play(float speed, RK_INT32 /*reserved*/, const TIME_INFO* start) override {
-    calls.push_back("Play " + Speed(speed));
-    starts.push_back(start != nullptr ? *start : TIME_INFO{0, 0, 0, 0});
-    if (throws) RkThrowUnexpected(__LINE__, "VideoTilePlaybackTest");
-  }
-  void Reverse(float speed, RK_INT32 /*reserved*/, const TIME_INFO* start) override {
-    calls.push_back("Reverse " + Speed(speed));
-    starts.push_back(start != nullptr ? *start : TIME_INFO{0, 0, 0, 0});
-    if (throws) RkThrowUnexpected(__LINE__, "VideoTilePlaybackTest");
-  }
-  void Pause(RK_BOOL bSetSpeed) override { calls.push_back("Pause " + std::to_string(bSetSpeed)); }
-  void Seek(QString* time) override { calls.push_back("Seek " + time->toStdString()); }
-  void SeekAndPlay(QString* time) override { calls.push_back("SeekAndPlay " + time->toStdString()); }
-  void FrameAdvance() override { calls.push_back("FrameAdvance"); }
-  void SeekPreviousEvent(const TIME_INFO* from, RK_INT32 /*reserved*/) override {
-    calls.push_back("SeekPreviousEvent");
-    starts.push_back(*from);
-  }
-  void SeekNextEvent(const TIME_INFO* /*from*/, RK_INT32 /*reserved*/) override {
-    calls.push_back("SeekNextEvent");
-  }
-  void MarkEvent(const TIME_INFO* at) override { calls.push_back("MarkEvent " + std::to_string(at->time)); }
-
-  std::vector<std::string> calls;
-  std::vector<TIME_INFO> starts;
-  bool throws = false;
-};
-
-// The tile's group: it answers only with its controller.
-class RecordingGroup : public IAVSyncGroup {
- public:
-  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
-  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
-  RK_BOOL Join(IAVStream* /*s*/, RK_BOOL /*r*/, RK_BOOL /*p*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override { return 1; }
-  RK_BOOL Leave(IAVStream* /*s*/, RK_BOOL /*r*/, RK_UINT16 /*l*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override {
-    return 1;
-  }
-  void RestoreState() override {}
-  void RemoveStreamFromCollection(IAVStream* /*s*/) override {}
-  bool IsPlaying() override { return false; }
-  void LeaveAll() override {}
-  RK_UINT32 ReconfigureStream(IAVStream* /*s*/, unsigned short& /*f*/) override { return 0; }
-  RK_INT32 QueryInterface(const char* iid, void** out) override {
-    if (std::string(iid) != AVPLAYER::kMediaControllerIid) return 0;
-    controller.AddRef(1);
-    *out = static_cast<IAVStream*>(&controller);
-    return 1;
-  }
-  RecordingController controller;
-  int refs = 0;
-};
 
 // The tile's own stream, with the pipeline states the play rules read.
 class PipelineStream : public RecordingStream {
@@ -112,15 +57,6 @@ class PipelineStream : public RecordingStream {
   int videoFrozen = 0;
   int audioFrozen = 0;
   bool bothPipelines = false;
-};
-
-class GroupPlayer : public HostPlayer {
- public:
-  IAVSyncGroup* CreateSyncGroup() override {
-    group.AddRef(1);
-    return &group;
-  }
-  RecordingGroup group;
 };
 
 GroupPlayer* g_host = nullptr;
