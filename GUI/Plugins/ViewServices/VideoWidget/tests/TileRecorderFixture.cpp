@@ -58,10 +58,11 @@ void TileRecorderRoad::StartRecorder(const char* catalogue, const char* codec) {
   // The engine reads its script once, on first use: it is written before anything asks.
   // The operator, with the live and search rights on every device.
   static zttest::TempDir dir;
-  const std::string script = dir.Write("script",
-                                       "credential recop secret op-7 en\n"
-                                       "grant op-7 urn:schemas-varno-com#action#Camera#VideoOutput#Connect\n"
-                                       "grant op-7 urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback\n");
+  const std::string script =
+      dir.Write("script",
+                "credential recop secret op-7 en\n"
+                "grant op-7 urn:schemas-varno-com#action#Camera#VideoOutput#Connect\n"
+                "grant op-7 urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback\n");
   // The engine reads only a script no one else may read or write.
   ASSERT_EQ(chmod(script.c_str(), 0600), 0);
   // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the case starts a thread of its own
@@ -81,15 +82,15 @@ void TileRecorderRoad::StartRecorder(const char* catalogue, const char* codec) {
   ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("recop"), QStringLiteral("secret")));
 
   // The recording's media, in the bench's network, where the player reaches it.
-  m_server = std::make_unique<rtsptest::PeerProcess>(
-      std::vector<std::string>{SIM_RTSP_SERVER, "--port", "0", "--mount", std::string("rec:") + codec + ":Recorder"});
+  m_server = std::make_unique<rtsptest::PeerProcess>(std::vector<std::string>{
+      SIM_RTSP_SERVER, "--port", "0", "--mount", std::string("rec:") + codec + ":Recorder"});
   std::string line;
   ASSERT_TRUE(m_server->WaitFor("PORT ", 15000, &line)) << "SimRtspServer did not start";
   rtspBase = "rtsp://127.0.0.1:" + line.substr(5) + "/";
   {
     CZtAutoRef<StreamParameters> grant(Grant(rtspBase + "rec"), 0);
-    agenttest::ScriptBoard::Instance().Script("Connect",
-                                              agenttest::Row{{{"streamParameters", agenttest::ChildrenXml(*grant.Raw())}}});
+    agenttest::ScriptBoard::Instance().Script(
+        "Connect", agenttest::Row{{{"streamParameters", agenttest::ChildrenXml(*grant.Raw())}}});
   }
 
   // The recorder is the bench device; the camera names it as its recorder.
