@@ -131,10 +131,10 @@ void CVideoWidget::_Play(float speed, bool bPlayExtendedView) {
       } else {
         _Sync(1, 1);
       }
-    } else if (m_pAVStream->IsFrozen(AVPLAYER::AUDIO) != 0 && speed == 1.0F && !bPlayExtendedView) {
-      _Sync(0, 1);
-    } else if (m_pAVStream->HasVideoAndAudioPipelines() && !m_pAVStream->IsSynced(AVPLAYER::AUDIO) &&
-               speed == 1.0F && IsCurrent()) {
+    } else if ((m_pAVStream->IsFrozen(AVPLAYER::AUDIO) != 0 && speed == 1.0F && !bPlayExtendedView) ||
+               (m_pAVStream->HasVideoAndAudioPipelines() && !m_pAVStream->IsSynced(AVPLAYER::AUDIO) &&
+                speed == 1.0F && IsCurrent())) {
+      // A frozen audio comes back at normal speed, and so does the current tile's sound.
       _Sync(0, 1);
     } else {
       _PlayStream(speed);
@@ -189,16 +189,13 @@ void CVideoWidget::_ReverseStream(float speed) {
 // ---- Reverse ----
 
 void CVideoWidget::Reverse(float speed) {
-  if (GetPlaybackMode()) {
-    _UIReverseStream(speed);
-  } else if (IsConnected()) {
-    if (_SwitchToReversePlaybackMode(speed))
-      _UIReverseStream(speed);
-    else
-      Play(1.0F);
-  } else {
-    _UIReverseStream(speed);
+  // Connected live video enters playback first; a tile without a stream only shows the change.
+  if (!GetPlaybackMode() && IsConnected() && !_SwitchToReversePlaybackMode(speed)) {
+    // No recording to reverse in: live video goes on.
+    Play(1.0F);
+    return;
   }
+  _UIReverseStream(speed);
 }
 
 bool CVideoWidget::_SwitchToReversePlaybackMode(float /*speed*/) {
@@ -509,7 +506,8 @@ void CVideoWidget::ShuttleUpdateTimeout() {
 
 bool CVideoWidget::MarkVideo(const QDateTime& frameTime) {
   // The mark is read as UTC whatever zone the caller's time carries.
-  const std::string text = frameTime.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")).toStdString();
+  const std::string text =
+      frameTime.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")).toStdString();
   long seconds = 0;
   int milliseconds = 0;
   if (!frameTime.isValid() || ZtFormatDateTime::UTCStringToTime(text, &seconds, &milliseconds) == 0)
@@ -528,9 +526,9 @@ bool CVideoWidget::MarkVideo(TIME_INFO* frameTime) {
     controller->MarkEvent(frameTime);
     QString name;
     CUtility::GetCameraFriendlyName(GetDevice(), name);
-    const QByteArray at = QString::fromStdString(ZtFormatDateTime::TimeToUTCString(
-                                                     static_cast<long>(frameTime->time),
-                                                     static_cast<int>(frameTime->microtm / 1000U)))
+    const QByteArray at = QString::fromStdString(
+                              ZtFormatDateTime::TimeToUTCString(static_cast<long>(frameTime->time),
+                                                                static_cast<int>(frameTime->microtm / 1000U)))
                               .toUtf8();
     CMsgLogger::Instance()->LogText(MessageText(MSG_INFO_VIDEO_MARKED_2, name.toUtf8(), at), 0);
     return true;
@@ -614,7 +612,9 @@ bool CVideoWidget::PlayFullRate(StreamParameters* parameters) {
 
 // ---- Frame times ----
 
-QDateTime CVideoWidget::GetCurrentFrameTime() { return m_frameTimeUTC.isValid() ? m_frameTimeUTC : QDateTime(); }
+QDateTime CVideoWidget::GetCurrentFrameTime() {
+  return m_frameTimeUTC.isValid() ? m_frameTimeUTC : QDateTime();
+}
 bool CVideoWidget::GetRenderFrameTime(QDateTime& frameTime) {
   frameTime = m_frameTimeUTC;
   return m_frameTimeUTC.isValid();

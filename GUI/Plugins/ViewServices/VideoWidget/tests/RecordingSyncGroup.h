@@ -52,7 +52,9 @@ class RecordingGroup : public IAVSyncGroup {
  public:
   RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
   RK_INT32 Release(RK_INT32 n) override { return refs += n; }
-  RK_BOOL Join(IAVStream* /*s*/, RK_BOOL /*r*/, RK_BOOL /*p*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override { return 1; }
+  RK_BOOL Join(IAVStream* /*s*/, RK_BOOL /*r*/, RK_BOOL /*p*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override {
+    return 1;
+  }
   RK_BOOL Leave(IAVStream* /*s*/, RK_BOOL /*r*/, RK_UINT16 /*l*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override {
     return 1;
   }

@@ -58,7 +58,8 @@ TEST_F(VideoTilePlaybackRoadTest, LiveToPlaybackThenTheCommandsReachTheRecorder)
   EXPECT_TRUE(tile->IsConnected());
   // The tile's commands go to its group's media controller, which carries them to the streams
   // that joined it: the new stream joins at its start, which plays it at normal speed.
-  if (!tile->IsSynced()) GTEST_SKIP() << "the tile's stream is in no sync group: its commands reach no stream";
+  if (!tile->IsSynced())
+    GTEST_SKIP() << "the tile's stream is in no sync group: its commands reach no stream";
   std::vector<Recorded> started = Until("Play", 20);
   ASSERT_FALSE(started.empty()) << "the player never played the recording";
   EXPECT_EQ(started.back().action, "Play") << Actions(started);

@@ -101,7 +101,8 @@ namespace {
 // Counts the operations that belong to later work of the tile, so that the cases see they ran.
 class PlaybackTile : public CVideoWidget {
  public:
-  explicit PlaybackTile(QWidget* parent, const char* name) : CVideoWidget(nullptr, parent, name, Qt::WindowFlags()) {}
+  explicit PlaybackTile(QWidget* parent, const char* name)
+      : CVideoWidget(nullptr, parent, name, Qt::WindowFlags()) {}
   void FrameRev() override { ++frameRevs; }
   int frameRevs = 0;
 };
@@ -202,12 +203,24 @@ TEST_F(VideoTilePlaybackTest, FasterAndSlowerWalkTheSpeedTable) {
     float last;
   };
   const Case cases[] = {
-      {true, 1, "Play 2", 2},           {true, 120, "Play 300", 300},      {true, 300, "Play 300", 300},
-      {true, -1, "Pause 1", 0},         {true, -300, "Reverse 120", -120}, {true, 0.5F, "Play 2", 2},
-      {true, 0, "Play 1", 1},           {true, -2, "Reverse 1", -1},       {true, 60, "Play 120", 120},
-      {false, 1, "Pause 1", 0},         {false, 0, "Reverse 1", -1},       {false, -120, "Reverse 300", -300},
-      {false, -300, "Reverse 300", -300}, {false, 300, "Play 120", 120},  {false, -60, "Reverse 120", -120},
-      {false, 2, "Play 1", 1},          {false, 0.5F, "Reverse 1", -1},    {false, 16, "Play 8", 8},
+      {true, 1, "Play 2", 2},
+      {true, 120, "Play 300", 300},
+      {true, 300, "Play 300", 300},
+      {true, -1, "Pause 1", 0},
+      {true, -300, "Reverse 120", -120},
+      {true, 0.5F, "Play 2", 2},
+      {true, 0, "Play 1", 1},
+      {true, -2, "Reverse 1", -1},
+      {true, 60, "Play 120", 120},
+      {false, 1, "Pause 1", 0},
+      {false, 0, "Reverse 1", -1},
+      {false, -120, "Reverse 300", -300},
+      {false, -300, "Reverse 300", -300},
+      {false, 300, "Play 120", 120},
+      {false, -60, "Reverse 120", -120},
+      {false, 2, "Play 1", 1},
+      {false, 0.5F, "Reverse 1", -1},
+      {false, 16, "Play 8", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.faster ? "faster from " : "slower from ") << c.from);
@@ -361,11 +374,20 @@ TEST_F(VideoTilePlaybackTest, ShuttlePositions) {
     float cur;
   };
   const Case cases[] = {
-      {1, 3, {"Play 2"}, 2},          {1, -3, {"Reverse 1"}, -1},   {1, 1, {"Play 0.25"}, 0.25F},
-      {1, -8, {"Reverse 120"}, -120}, {1, 7, {"Play 120"}, 120},    {1, 8, {"Pause 1"}, 0},
-      {1, 9, {"Pause 1"}, 0},         {1, -9, {"Reverse 0"}, 0},    {-4, 0, {"Reverse 4"}, -4},
-      {2, 0, {"Play 2"}, 2},          {4, 2, {}, 9},                {4, 5, {"Play 16"}, 16},
-      {-4, -2, {}, 9},                {-4, -6, {"Reverse 16"}, -16},
+      {1, 3, {"Play 2"}, 2},
+      {1, -3, {"Reverse 1"}, -1},
+      {1, 1, {"Play 0.25"}, 0.25F},
+      {1, -8, {"Reverse 120"}, -120},
+      {1, 7, {"Play 120"}, 120},
+      {1, 8, {"Pause 1"}, 0},
+      {1, 9, {"Pause 1"}, 0},
+      {1, -9, {"Reverse 0"}, 0},
+      {-4, 0, {"Reverse 4"}, -4},
+      {2, 0, {"Play 2"}, 2},
+      {4, 2, {}, 9},
+      {4, 5, {"Play 16"}, 16},
+      {-4, -2, {}, 9},
+      {-4, -6, {"Reverse 16"}, -16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "position " << c.position << " at automatic speed " << c.custom);
@@ -438,7 +460,8 @@ TEST_F(VideoTilePlaybackTest, TheShuttleHintNeedsTheSearchRight) {
 
 TEST_F(VideoTilePlaybackTest, AMarkIsSentAndLogged) {
   COnlineDeviceObj* listed = COnlineCameraDeviceObj::CreateCameraDevice(
-      QString::fromLatin1(kCameraUdn), QString(), {{QStringLiteral("friendlyName"), QStringLiteral("Gate 3")}}, {});
+      QString::fromLatin1(kCameraUdn), QString(),
+      {{QStringLiteral("friendlyName"), QStringLiteral("Gate 3")}}, {});
   CDataStore::Instance()->AddOnlineDevice(1, listed);
   CZtAutoRef<StreamParameters> params(new StreamParameters(), 0);
   CZtAutoRef<StreamSession> session(new StreamSession(), 0);
@@ -446,7 +469,7 @@ TEST_F(VideoTilePlaybackTest, AMarkIsSentAndLogged) {
   params->SetStreamSession(session.Raw());
   m_tile->GetDevice()->SetStreamParameters(params.Raw());
 
-  const int before = CMsgLogger::Instance()->Ring().size();
+  const auto before = CMsgLogger::Instance()->Ring().size();
   TIME_INFO zero{0, 0, 0, 0};
   EXPECT_FALSE(m_tile->MarkVideo(&zero));
   EXPECT_FALSE(m_tile->MarkVideo(static_cast<TIME_INFO*>(nullptr)));
@@ -524,7 +547,8 @@ TEST_F(VideoTilePlaybackTest, ASeekToAClockTimeOfTheShownDay) {
   QDateTime target = local;
   target.setTime(QTime(earlier.hour(), earlier.minute()));
   m_tile->UserSeek(earlier.hour(), earlier.minute());
-  EXPECT_EQ(Calls(), Lines{"SeekAndPlay " + target.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")).toStdString()});
+  EXPECT_EQ(Calls(), Lines{"SeekAndPlay " +
+                           target.toUTC().toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz")).toStdString()});
   // Without a frame time nothing happens.
   CVideoWidgetTestAccess::SetFrameTime(m_tile.get(), QDateTime());
   m_tile->UserSeek(earlier.hour(), earlier.minute());
@@ -538,11 +562,20 @@ TEST_F(VideoTilePlaybackTest, TheVcrButtons) {
     int frameRevs;
   };
   const Case cases[] = {
-      {VCR_PAUSE, {"Pause 1"}, 0},          {VCR_PLAY, {"Play 1"}, 0},          {VCR_FAST_FORWARD, {"Play 8"}, 0},
-      {VCR_FAST_REVERSE, {"Reverse 8"}, 0}, {VCR_FRAME_REVERSE, {}, 1},         {VCR_FRAME_FORWARD, {"FrameAdvance"}, 0},
-      {VCR_SLOW_REVERSE, {}, 0},            {VCR_SLOW_FORWARD, {}, 0},          {VCR_MARK, {"MarkEvent 1766224805"}, 0},
-      {VCR_PREVIOUS_EVENT, {"SeekPreviousEvent"}, 0}, {VCR_NEXT_EVENT, {"SeekNextEvent"}, 0}, {0, {}, 0},
-      {10, {}, 0},                          {16, {}, 0},
+      {VCR_PAUSE, {"Pause 1"}, 0},
+      {VCR_PLAY, {"Play 1"}, 0},
+      {VCR_FAST_FORWARD, {"Play 8"}, 0},
+      {VCR_FAST_REVERSE, {"Reverse 8"}, 0},
+      {VCR_FRAME_REVERSE, {}, 1},
+      {VCR_FRAME_FORWARD, {"FrameAdvance"}, 0},
+      {VCR_SLOW_REVERSE, {}, 0},
+      {VCR_SLOW_FORWARD, {}, 0},
+      {VCR_MARK, {"MarkEvent 1766224805"}, 0},
+      {VCR_PREVIOUS_EVENT, {"SeekPreviousEvent"}, 0},
+      {VCR_NEXT_EVENT, {"SeekNextEvent"}, 0},
+      {0, {}, 0},
+      {10, {}, 0},
+      {16, {}, 0},
   };
   CVideoWidgetTestAccess::LastFrameTime(m_tile.get()) = TIME_INFO{1766224805, 0, 0, 0};
   for (const Case& c : cases) {
@@ -567,9 +600,9 @@ TEST_F(VideoTilePlaybackTest, TheSpeedChangeLabel) {
     const char* label;
   };
   const Case cases[] = {
-      {4, true, PS_PLAY, ">> x4"},     {2, false, PS_PLAY, "<< x2"},     {1, true, PS_PLAY, ">"},
-      {4, true, PS_PAUSED, "||"},      {4, true, PS_FRAME_ADVANCE, "||"}, {4, false, PS_FRAME_REVERSE, "||"},
-      {4, true, PS_SEEK, ">> x4"},     {4, true, PS_UNDEFINED, ">> x4"},  {4, true, -1, ">> x4"},
+      {4, true, PS_PLAY, ">> x4"}, {2, false, PS_PLAY, "<< x2"},      {1, true, PS_PLAY, ">"},
+      {4, true, PS_PAUSED, "||"},  {4, true, PS_FRAME_ADVANCE, "||"}, {4, false, PS_FRAME_REVERSE, "||"},
+      {4, true, PS_SEEK, ">> x4"}, {4, true, PS_UNDEFINED, ">> x4"},  {4, true, -1, ">> x4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
