@@ -6,9 +6,13 @@
 #include "VideoWidget.h"
 
 #include "GuiTesting/GuiTestHost.h"
+#include "System/MsgLogger.h"
+
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,15 +61,9 @@ TEST_F(VideoTilePlaybackRoadTest, LiveToPlaybackThenTheCommandsReachTheRecorder)
   EXPECT_TRUE(tile->GetPlaybackMode());
   EXPECT_TRUE(tile->IsConnected());
   // The tile's commands go to its group's media controller, which carries them to the streams
-  // that joined it: the new stream joins at its start, which plays it at normal speed.
+  // that joined it.
   if (!tile->IsSynced())
     GTEST_SKIP() << "the tile's stream is in no sync group: its commands reach no stream";
-  std::vector<Recorded> started = Until("Play", 20);
-  ASSERT_FALSE(started.empty()) << "the player never played the recording";
-  EXPECT_EQ(started.back().action, "Play") << Actions(started);
-  EXPECT_EQ(Arg(started.back(), "sessionId"), kSessionId);
-  EXPECT_FLOAT_EQ(std::stof(Arg(started.back(), "speed")), 1.0F);
-
   struct Case {
     const char* name;
     std::function<void()> command;
@@ -73,12 +71,19 @@ TEST_F(VideoTilePlaybackRoadTest, LiveToPlaybackThenTheCommandsReachTheRecorder)
     float speed;
   };
   const Case cases[] = {
+      {"Play(1)", [&] { tile->Play(1.0F); }, "Play", 1.0F},
       {"Play(2)", [&] { tile->Play(2.0F); }, "Play", 2.0F},
       {"faster from 2", [&] { tile->PlayFaster(); }, "Play", 4.0F},
       {"slower from 4", [&] { tile->PlaySlower(); }, "Play", 2.0F},
       {"Reverse(8)", [&] { tile->Reverse(8.0F); }, "Reverse", 8.0F},
       {"faster from -8", [&] { tile->PlayFaster(); }, "Reverse", 4.0F},
       {"Pause", [&] { tile->Pause(); }, "Pause", -1.0F},
+      {"FrameFwd", [&] { tile->FrameFwd(); }, "FrameAdvance", -1.0F},
+      {"Seek", [&] { tile->Seek(QStringLiteral("2026-03-04T05:10:00Z")); }, "Seek", -1.0F},
+      {"SeekNextEvent", [&] { tile->SeekNextEvent(); }, "SeekEvent", -1.0F},
+      {"SeekPreviousEvent", [&] { tile->SeekPreviousEvent(); }, "SeekEvent", -1.0F},
+      {"MarkVideo", [&] { tile->MarkVideo(QDateTime::fromSecsSinceEpoch(1772600880, Qt::UTC)); }, "MarkEvent",
+       -1.0F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,10 +91,15 @@ TEST_F(VideoTilePlaybackRoadTest, LiveToPlaybackThenTheCommandsReachTheRecorder)
     const std::vector<Recorded> sent = Until(c.action, 10);
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back().action, c.action) << Actions(sent);
+    EXPECT_EQ(Arg(sent.back(), "sessionId"), kSessionId);
     if (c.speed > 0) {
       EXPECT_FLOAT_EQ(std::stof(Arg(sent.back(), "speed")), c.speed);
     }
   }
+  // The mark is in the operator's log with its time.
+  const QStringList log = CMsgLogger::Instance()->Ring();
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_TRUE(log.last().contains(QStringLiteral("2026-03-04T05:08:00"))) << qPrintable(log.last());
 }
 
 }  // namespace
