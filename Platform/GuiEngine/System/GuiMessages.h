@@ -18,6 +18,8 @@ inline constexpr RK_UINT32 MSG_ERROR_CANNOT_CONVERT_FROM_UTC_0 = 0x030138A7;
 inline constexpr RK_UINT32 MSG_ERROR_CANNOT_CONVERT_TO_UTC_0 = 0x030138A8;
 inline constexpr RK_UINT32 MSG_INFO_USER_LOCKED_VIDEO_2 = 0x210138CD;
 inline constexpr RK_UINT32 MSG_INFO_USER_UNLOCKED_VIDEO_1 = 0x110138CF;
+/// A mark set in recorded video: the camera's name and the mark time in UTC.
+inline constexpr RK_UINT32 MSG_INFO_VIDEO_MARKED_2 = 0x210138CE;
 inline constexpr RK_UINT32 MSG_ERR_UNLOCK_FAILED_0 = 0x030138A6;
 inline constexpr RK_UINT32 MSG_ERROR_LOADING_DEVICES_1 = 0x130138BB;
 /// A GUI agent's command to the device (its name) failed.
@@ -51,6 +53,7 @@ inline constexpr RK_UINT32 kGuiMessages[] = {MSG_INFO_APPSTARTING_0,
                                              MSG_ERROR_CANNOT_CONVERT_TO_UTC_0,
                                              MSG_INFO_USER_LOCKED_VIDEO_2,
                                              MSG_INFO_USER_UNLOCKED_VIDEO_1,
+                                             MSG_INFO_VIDEO_MARKED_2,
                                              MSG_ERR_UNLOCK_FAILED_0,
                                              MSG_ERROR_LOADING_DEVICES_1,
                                              MSG_ERROR_DEVICE_COMMAND_1,

@@ -458,6 +458,23 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   void PlaybackSpeedChangeEvent(QEvent* e);
   void HandleRemoteUIMonitorEvent(QEvent* e);
   void _VcrClickedHandler(QEvent* e);
+  // Playback control's own steps.
+  void _PreparePlay(float speed);
+  void _Play(float speed, bool bPlayExtendedView);
+  void _PlayStream(float speed);
+  void _ReverseStream(float speed);
+  void _Reverse(float speed);
+  void _UIReverseStream(float speed);
+  bool _SwitchToReversePlaybackMode(float speed);
+  /// Whether the tile may play `parameters`' stream at full rate.
+  bool PlayFullRate(StreamParameters* parameters);
+  // The sync-group steps playback control calls; every stream command goes to the media
+  // controller of the tile's group (one reference for the caller, null without a group).
+  void _Sync(RK_BOOL bIsPrimary, RK_BOOL bRestorePlayState);
+  void _UnSync(RK_BOOL bRestoreState);
+  void _Freeze(RK_UINT16 freezeFlag, RK_UINT16 syncFlags);
+  void _PauseSyncGroup(RK_BOOL bSetSpeed);
+  IAVStream* _GetSyncGroupMediaController();
 
   bool m_bDebugBorder = false;
   COnlineDeviceObj* m_pNVRDevice = nullptr;

@@ -143,7 +143,6 @@ bool CVideoWidget::InitDevice(bool bForce) {
   if (device != nullptr && !IsRecorder(device)) SetUdn(device->GetUdn(), true);
   return true;
 }
-bool CVideoWidget::PauseDevice(bool /*bPause*/) { return false; }
 bool CVideoWidget::DisconnectDevice() { return false; }
 bool CVideoWidget::RestartDevice() { return false; }
 bool CVideoWidget::dropHasAccess(COnlineDeviceObj* device) { return HasLiveVideoAccess(device); }

@@ -1,9 +1,59 @@
 // VideoWidgetHandlers.cpp: the whole handlers the dispatch hands events to, of key and joystick
-// input and playback. Not built yet: each does nothing.
+// input and playback. Key and joystick input are not built yet: each does nothing.
 #include "VideoWidget.h"
+
+#include "VideoWidgetMessages.h"
+#include "VideoWidgetPlaybackEvents.h"
 
 void CVideoWidget::HandleKeyPressEvent(QEvent* /*e*/) {}
 void CVideoWidget::KBOneAxisHandler(QEvent* /*e*/) {}
-void CVideoWidget::PlaybackSpeedChangeEvent(QEvent* /*e*/) {}
 void CVideoWidget::HandleRemoteUIMonitorEvent(QEvent* /*e*/) {}
-void CVideoWidget::_VcrClickedHandler(QEvent* /*e*/) {}
+
+void CVideoWidget::PlaybackSpeedChangeEvent(QEvent* e) {
+  if (e == nullptr) return;
+  const auto* change = static_cast<CPlaybackSpeedChanged*>(e);
+  CVW_Overlays* labels = GetOverlays();
+  labels->UpdateSpeedOverlay(change->m_bForward != 0, static_cast<int>(change->m_nNewSpeed), nullptr);
+  if (change->m_state != PS_PLAY) {
+    if (change->m_state < PS_PLAY || change->m_state > PS_FRAME_REVERSE) return;
+    // Paused or stepping: the label shows the pause whatever speed came with it.
+    labels->UpdateSpeedOverlay(change->m_bForward != 0, 0, nullptr);
+  }
+  // The tile never creates a playback control bar, which would be told here whether it plays and,
+  // on a backwards change while its own speed is not positive, given the new speed.
+}
+
+void CVideoWidget::_VcrClickedHandler(QEvent* e) {
+  if (e == nullptr) return;
+  const auto* msg = static_cast<CGenericMsg*>(e);
+  switch (msg->m_nValue) {
+    case VCR_PAUSE:
+      Pause();
+      break;
+    case VCR_PLAY:
+    case VCR_FAST_FORWARD:
+      Play(msg->m_fValue);
+      break;
+    case VCR_FAST_REVERSE:
+      Reverse(msg->m_fValue);
+      break;
+    case VCR_FRAME_REVERSE:
+      FrameRev();
+      break;
+    case VCR_FRAME_FORWARD:
+      FrameFwd();
+      break;
+    case VCR_MARK:
+      MarkVideo();
+      break;
+    case VCR_PREVIOUS_EVENT:
+      SeekPreviousEvent();
+      break;
+    case VCR_NEXT_EVENT:
+      SeekNextEvent();
+      break;
+    default:
+      // The slow buttons and the rest are the control bar's own.
+      break;
+  }
+}

@@ -316,8 +316,6 @@ void CVideoWidget::SetShowMotion(bool /*bShow*/) {}
 void CVideoWidget::SetShowAnalytics(bool /*bShow*/) {}
 void CVideoWidget::SetShowAnalyticsTracking(bool /*bShow*/) {}
 QString CVideoWidget::GetCurrentFrameTimeString() { return IZtMediaWidget::GetCurrentFrameTimeString(); }
-QDateTime CVideoWidget::GetCurrentFrameTime() { return QDateTime(); }
-bool CVideoWidget::GetRenderFrameTime(QDateTime& /*frameTime*/) { return false; }
 bool CVideoWidget::GetRenderFrameTime(CZtTime& /*frameTime*/) { return false; }
 bool CVideoWidget::GetRenderFrameTimeLocal(CZtTime& /*frameTime*/) { return false; }
 void CVideoWidget::SetOverlayPassThrough(bool /*bPassThrough*/) {}
