@@ -411,7 +411,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
 
   // Synchronised playback. The group is the player's sync-playback group while that mode runs,
   // else the tile's own; a group or controller handed out carries one reference for the caller.
-  // The forms below swallow framework exceptions (Sync and UnSync let them pass).
+  // _GetLocalSyncGroup raises when no group can be had, and _RemoveStreamFromSyncGroup passes the
+  // group's failure on; the others swallow framework exceptions.
   bool _Sync(RK_BOOL bIsPrimary, RK_BOOL bRestorePlayState);
   bool _SyncShared(RK_BOOL bIsPrimary, RK_BOOL bRestorePlayState);
   bool _SyncSyncPlayback(RK_BOOL bIsPrimary, RK_BOOL bRestorePlayState);

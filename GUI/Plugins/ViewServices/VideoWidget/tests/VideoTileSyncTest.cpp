@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,7 +145,7 @@ class Group : public IAVSyncGroup {
   void LeaveAll() override {}
   RK_UINT32 ReconfigureStream(IAVStream* /*s*/, unsigned short& /*f*/) override { return 0; }
   RK_INT32 QueryInterface(const char* iid, void** out) override {
-    if (std::string(iid) != AVPLAYER::kMediaControllerIid) return 0;
+    if (std::strcmp(iid, AVPLAYER::kMediaControllerIid) != 0) return 0;
     controller.AddRef(1);
     *out = static_cast<IAVStream*>(&controller);
     return 1;
@@ -241,8 +242,10 @@ class SyncTile : public CVideoWidget {
   using CVideoWidget::_GetSyncGroup;
   using CVideoWidget::_RemoveStreamFromSyncGroup;
   using CVideoWidget::_UnSync;
-  /// Current or not, whatever the tile's own reaction to becoming current.
-  void MakeCurrent(bool on) { IZtMediaWidget::SetCurrent(on); }
+  /// Current or not, without the tile's own reaction to becoming current (its audio and timers).
+  void MakeCurrent(bool on) {
+    IZtMediaWidget::SetCurrent(on);  // NOLINT(bugprone-parent-virtual-call): only the engine base's flag
+  }
 };
 
 std::string WriteCatalogue(const zttest::TempDir& dir, bool withSyncPlayback) {
