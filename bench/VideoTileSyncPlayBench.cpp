@@ -128,7 +128,9 @@ class Group : public IAVSyncGroup {
 class CVideoWidgetTestAccess {
  public:
   static void SetStream(CVideoWidget* tile, IAVStream* stream) { tile->m_pAVStream.RawPtrAssign(stream, 1); }
-  static void SetGroup(CVideoWidget* tile, IAVSyncGroup* group) { tile->_pAVSyncGroup.RawPtrAssign(group, 1); }
+  static void SetGroup(CVideoWidget* tile, IAVSyncGroup* group) {
+    tile->_pAVSyncGroup.RawPtrAssign(group, 1);
+  }
   static IAVStream* Stream(CVideoWidget* tile) { return tile->m_pAVStream.Raw(); }
   static void Detach(CVideoWidget* tile) {
     tile->m_pAVStream.Clear();
@@ -197,10 +199,9 @@ int main(int argc, char** argv) {
     g_tiles = &tiles;
 
     RatioReporter reporter;
-    const std::vector<double> ratios =
-        InterleavedRatios(reporter, "BM_SyncedTilePlay", "BM_LoneTilePlay", kRatioSamples, [&](double* r) {
-          return reporter.Ratio("BM_SyncedTilePlay", "BM_LoneTilePlay", r);
-        });
+    const std::vector<double> ratios = InterleavedRatios(
+        reporter, "BM_SyncedTilePlay", "BM_LoneTilePlay", kRatioSamples,
+        [&](double* r) { return reporter.Ratio("BM_SyncedTilePlay", "BM_LoneTilePlay", r); });
     PrintRatioSpread("synced tile's group play (two members) / lone tile's stream play", ratios,
                      " (target <= 1.5)");
     double synced = 0;
