@@ -409,6 +409,29 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   DeviceCopy CopyDevice(COnlineDeviceObj* device) override;
   QString DeviceUdn(COnlineDeviceObj* device) override;
 
+  // Synchronised playback. The group is the player's sync-playback group while that mode runs,
+  // else the tile's own; a group or controller handed out carries one reference for the caller.
+  // _GetLocalSyncGroup raises when no group can be had, and _RemoveStreamFromSyncGroup passes the
+  // group's failure on; the others swallow framework exceptions.
+  bool _Sync(RK_BOOL bIsPrimary, RK_BOOL bRestorePlayState);
+  bool _SyncShared(RK_BOOL bIsPrimary, RK_BOOL bRestorePlayState);
+  bool _SyncSyncPlayback(RK_BOOL bIsPrimary, RK_BOOL bRestorePlayState);
+  void _UnSync(RK_BOOL bRestoreState);
+  void _UnSyncShared(RK_BOOL bRestoreState);
+  void _UnSyncSyncPlayback(RK_BOOL bRestoreState);
+  /// Takes the stream out of its group with `syncFlags`' pipelines (both frozen), or freezes
+  /// `freezeFlag`'s pipelines of a stream in no group.
+  void _Freeze(RK_UINT16 freezeFlag, RK_UINT16 syncFlags);
+  void _RemoveStreamFromSyncGroup();
+  void _DisconnectSyncGroup();
+  IAVSyncGroup* _GetSyncGroup();
+  IAVSyncGroup* _GetLocalSyncGroup();
+  IAVStream* _GetSyncGroupMediaController();
+  void _PauseSyncGroup(RK_BOOL bSetSpeed);
+  void _StopSyncGroup();
+  void _FrameFwdSyncGroup();
+  void _FrameRevSyncGroup();
+
  private:
   /// The set-up both constructors run.
   void CommonConstructor();
@@ -468,13 +491,6 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   bool _SwitchToReversePlaybackMode(float speed);
   /// Whether the tile may play `parameters`' stream at full rate.
   bool PlayFullRate(StreamParameters* parameters);
-  // The sync-group steps playback control calls; every stream command goes to the media
-  // controller of the tile's group (one reference for the caller, null without a group).
-  void _Sync(RK_BOOL bIsPrimary, RK_BOOL bRestorePlayState);
-  void _UnSync(RK_BOOL bRestoreState);
-  void _Freeze(RK_UINT16 freezeFlag, RK_UINT16 syncFlags);
-  void _PauseSyncGroup(RK_BOOL bSetSpeed);
-  IAVStream* _GetSyncGroupMediaController();
 
   bool m_bDebugBorder = false;
   COnlineDeviceObj* m_pNVRDevice = nullptr;
