@@ -1,17 +1,17 @@
-// VideoTileSyncPlayBench.cpp: a play command on a synced tile, through its sync group's media
-// controller to the group's two member streams, against the same command on a lone tile, straight
-// to its own stream. Both tiles are the console's; the player is a recording stand-in whose streams
-// count what they are told.
+// VideoTileSyncPlayBench.cpp: the tile's Play on a synced tile, whose group's media controller
+// hands the command to the group's two member streams, against the same Play on a lone tile, whose
+// own group holds its one stream. Both tiles are the console's, online, active and in playback;
+// the player is a stand-in whose streams count what they are told, so what is timed is the tile's
+// own road (its play rules, labels and state) and the group's fan-out.
 //
-// The tile's Play itself (its speed table and state) is not in this tree yet: what is timed is the
-// road the synced tile's command takes, as the tile's group commands take it (the group and its
-// controller got from the tile for each command and given back after it), against the lone tile's
-// call of its stream. Interleaved turns (A B A B ...), kRatioSamples of each; the ratio's minimum,
+// The speed is 2: at normal speed the tile also starts its sound, which is the tile's audio and not
+// the group's cost. Interleaved turns (A B A B ...), kRatioSamples of each; the ratio's minimum,
 // median and maximum (target: synced / lone <= 1.5).
 #include "RatioReporter.h"
 #include "VideoWidget.h"
 
 #include "System/AVPlayer.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/ZtAutoRef.h"
 
 #include <QApplication>
@@ -131,7 +131,6 @@ class CVideoWidgetTestAccess {
   static void SetGroup(CVideoWidget* tile, IAVSyncGroup* group) {
     tile->_pAVSyncGroup.RawPtrAssign(group, 1);
   }
-  static IAVStream* Stream(CVideoWidget* tile) { return tile->m_pAVStream.Raw(); }
   static void Detach(CVideoWidget* tile) {
     tile->m_pAVStream.Clear();
     tile->_pAVSyncGroup.Clear();
@@ -140,23 +139,24 @@ class CVideoWidgetTestAccess {
 
 namespace {
 
-// A tile in playback with its group command of play in reach.
+// A tile showing an online camera, active and connected, in playback.
 class BenchTile : public CVideoWidget {
  public:
   BenchTile() : CVideoWidget(nullptr, nullptr, "VideoWidget_Bench", Qt::WindowFlags()) {
     SetVideoMode(MODE_PLAYBACK);
+    std::unique_ptr<COnlineDeviceObj> camera(
+        COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:bench-camera"), QString(), {}, {}));
+    camera->SetState(ONLINE);
+    IZtMediaWidget::SetNewDevice(camera.get(), false);
+    SetActive(true);
+    MetaData().SetConnected(true);
+    MetaData().SetPlaybackMode(true);
   }
-  /// The synced tile's play: the group's controller, for this command only.
-  void GroupPlay(float speed) {
-    CZtAutoRef<IAVStream> controller(_GetSyncGroupMediaController(), 0);
-    if (!controller.IsEmpty()) controller->Play(speed, 0, nullptr);
-  }
-  /// The lone tile's play: its own stream.
-  void LonePlay(float speed) { CVideoWidgetTestAccess::Stream(this)->Play(speed, 0, nullptr); }
 };
 
 struct Tiles {
   Group group;
+  Group loneGroup;
   CountingStream syncedStream;
   CountingStream otherMember;
   CountingStream loneStream;
@@ -167,14 +167,14 @@ Tiles* g_tiles = nullptr;
 
 void BM_SyncedTilePlay(benchmark::State& state) {
   BenchTile* tile = g_tiles->synced.get();
-  for (auto _ : state) tile->GroupPlay(1.0F);
+  for (auto _ : state) tile->Play(2.0F);
   benchmark::DoNotOptimize(g_tiles->otherMember.plays);
 }
 BENCHMARK(BM_SyncedTilePlay);
 
 void BM_LoneTilePlay(benchmark::State& state) {
   BenchTile* tile = g_tiles->lone.get();
-  for (auto _ : state) tile->LonePlay(1.0F);
+  for (auto _ : state) tile->Play(2.0F);
   benchmark::DoNotOptimize(g_tiles->loneStream.plays);
 }
 BENCHMARK(BM_LoneTilePlay);
@@ -193,6 +193,8 @@ int main(int argc, char** argv) {
     CVideoWidgetTestAccess::SetStream(tiles.synced.get(), &tiles.syncedStream);
     CVideoWidgetTestAccess::SetStream(tiles.lone.get(), &tiles.loneStream);
     CVideoWidgetTestAccess::SetGroup(tiles.synced.get(), &tiles.group);
+    CVideoWidgetTestAccess::SetGroup(tiles.lone.get(), &tiles.loneGroup);
+    tiles.loneGroup.Join(&tiles.loneStream, 1, 1, AVPLAYER::kPipelineVideo, 0);
     tiles.group.Join(&tiles.syncedStream, 1, 1, AVPLAYER::kPipelineVideo, 0);
     tiles.group.Join(&tiles.otherMember, 1, 0, AVPLAYER::kPipelineVideo, 0);
     tiles.syncedStream.synced = tiles.otherMember.synced = true;
@@ -202,14 +204,14 @@ int main(int argc, char** argv) {
     const std::vector<double> ratios = InterleavedRatios(
         reporter, "BM_SyncedTilePlay", "BM_LoneTilePlay", kRatioSamples,
         [&](double* r) { return reporter.Ratio("BM_SyncedTilePlay", "BM_LoneTilePlay", r); });
-    PrintRatioSpread("synced tile's group play (two members) / lone tile's stream play", ratios,
-                     " (target <= 1.5)");
+    PrintRatioSpread("Play on a synced tile (two members) / Play on a lone tile", ratios, " (target <= 1.5)");
     double synced = 0;
     double lone = 0;
     if (reporter.Time("BM_SyncedTilePlay", &synced) && reporter.Time("BM_LoneTilePlay", &lone))
       std::printf("last turn: synced %.1f ns, lone %.1f ns per play\n", synced, lone);
-    const bool reached = tiles.syncedStream.plays > 0 && tiles.syncedStream.plays == tiles.otherMember.plays;
-    if (!reached) std::printf("the group's play did not reach both members alike\n");
+    const bool reached = tiles.syncedStream.plays > 0 &&
+                         tiles.syncedStream.plays == tiles.otherMember.plays && tiles.loneStream.plays > 0;
+    if (!reached) std::printf("a play did not reach the streams: each side's group must get it\n");
     if (ratios.empty() || !reached) rc = 1;
 
     g_tiles = nullptr;
