@@ -72,7 +72,8 @@ void AudioLeavesGroup(IAVStream* stream, IAVSyncGroup* group, bool syncPlayback,
         held->Pause(0);
       }
       group->Leave(stream, restore ? 1 : 0, AVPLAYER::kPipelineAudio, AVPLAYER::kPipelineAudio, 1);
-    } else if (group->Leave(stream, restore ? 1 : 0, AVPLAYER::kPipelineAudio, AVPLAYER::kPipelineAudio, 0) == 0 &&
+    } else if (group->Leave(stream, restore ? 1 : 0, AVPLAYER::kPipelineAudio, AVPLAYER::kPipelineAudio, 0) ==
+                   0 &&
                restore) {
       group->RestoreState();
     }
@@ -296,7 +297,8 @@ bool CVideoWidget::RestartDevice() {
       m_pDeviceAgent.Clear();
       if (m_pVideoOutAg != nullptr) m_pDeviceAgent.RawPtrAssign(m_pVideoOutAg->GetDeviceAgentPtr(), 1);
       CleanUp();
-      if (m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO)) InitAudio(m_pDeviceAgent.Raw());
+      if (m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO))
+        InitAudio(m_pDeviceAgent.Raw());
       InitNetVideo(m_pDeviceAgent.Raw());
       InitAgents();
     }
@@ -324,7 +326,8 @@ bool CVideoWidget::dropHasAccess(COnlineDeviceObj* device) {
   const QString udn = device->GetUdn();
   const QString type = device->GetDeviceType().section(QLatin1Char(':'), 3, 3);
   if (udn.isEmpty() || type.isEmpty()) return false;
-  const QString token = QStringLiteral("urn:schemas-varno-com#action#") + type + QStringLiteral("#VideoOutput#Connect");
+  const QString token =
+      QStringLiteral("urn:schemas-varno-com#action#") + type + QStringLiteral("#VideoOutput#Connect");
   return CDataStore::Instance()->CheckAccess(token, QString::fromLatin1(kDeviceUdnAttribute), udn);
 }
 
@@ -594,7 +597,8 @@ void CVideoWidget::DeviceOffline(COnlineDeviceObj* pDevice, bool /*bRemoved*/) {
   COnlineDeviceObj* device = GetDevice();
   if (device == nullptr || pDevice == nullptr || device->GetUdn() != pDevice->GetUdn()) return;
   // The event carries its own copy of the UDN: the notified object may be gone when it is handled.
-  QCoreApplication::postEvent(static_cast<QLabel*>(this), new CDeviceOffline(QString(pDevice->GetUdn()), QString()));
+  QCoreApplication::postEvent(static_cast<QLabel*>(this),
+                              new CDeviceOffline(QString(pDevice->GetUdn()), QString()));
 }
 
 void CVideoWidget::DeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFIED_STATE state) {

@@ -335,7 +335,8 @@ void CVideoWidget::SetQuellmarkDeviceOverlay(ZtPtrList<CQuellmarkRegionInfo>* re
   m_pRegionInfo = regions;
   m_nCurRegion = nCurRegion;
   m_bShowAllRegions = bShowAllRegions;
-  if (m_pOverlayRender != nullptr) m_pOverlayRender->SetQuellmarkDeviceOverlay(regions, nCurRegion, bShowAllRegions);
+  if (m_pOverlayRender != nullptr)
+    m_pOverlayRender->SetQuellmarkDeviceOverlay(regions, nCurRegion, bShowAllRegions);
 }
 
 void CVideoWidget::SetQuellmarkDeviceObjectSizeOverlay(ZtPtrList<CQuellmarkObjectSize>* sizes) {

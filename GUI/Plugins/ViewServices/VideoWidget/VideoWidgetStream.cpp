@@ -124,7 +124,8 @@ void CVideoWidget::CleanUpPartialConnect(int bShowMessage) {
   if (bShowMessage == 0) return;
   QString text;
   try {
-    CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QStringLiteral("MAX_RECORDED_PERFORMANCE_WARNING"),
+    CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"),
+                                          QStringLiteral("MAX_RECORDED_PERFORMANCE_WARNING"),
                                           QStringLiteral("text"), &text, QStringLiteral("Resources"));
   } catch (const CRkException&) {
     text.clear();
@@ -267,8 +268,8 @@ QString CVideoWidget::GetVideoInfo() {
                              static_cast<int>(height), sizeSuffix.constData(), shownRate, unit,
                              formatSuffix.constData());
   } else if (sized) {
-    text = QString::asprintf("%d fps,  %dx%d%s%s", frameRate, static_cast<int>(width), static_cast<int>(height),
-                             sizeSuffix.constData(), formatSuffix.constData());
+    text = QString::asprintf("%d fps,  %dx%d%s%s", frameRate, static_cast<int>(width),
+                             static_cast<int>(height), sizeSuffix.constData(), formatSuffix.constData());
   } else if (rated) {
     text = QString::asprintf("%d fps%s,  %.2f %s%s", frameRate, nameSuffix.constData(), shownRate, unit,
                              formatSuffix.constData());
@@ -293,7 +294,8 @@ void CVideoWidget::ReconnectTimerSlot() {
     if (GetDevice() == nullptr || m_pDeviceAgent.IsEmpty()) return;
     // Rebuilt from the device agent kept at the restart: the device need not be found again.
     CleanUp();
-    if (m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO)) InitAudio(m_pDeviceAgent.Raw());
+    if (m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO))
+      InitAudio(m_pDeviceAgent.Raw());
     InitNetVideo(m_pDeviceAgent.Raw());
     InitAgents();
   } catch (...) {

@@ -65,7 +65,9 @@ QStringList g_rendererLog;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) IAVPlayer* VideoTileHostPlayer() { return g_host; }
-extern "C" __attribute__((visibility("default"))) QStringList* VideoTileRendererLog() { return &g_rendererLog; }
+extern "C" __attribute__((visibility("default"))) QStringList* VideoTileRendererLog() {
+  return &g_rendererLog;
+}
 
 namespace {
 
@@ -96,7 +98,9 @@ class CountingVideoOutputAg : public CGuiVideoOutputAg {
 
 class CountingStreamControlAg : public CGuiStreamControlAg {
  public:
-  CountingStreamControlAg(StreamControlAgent* agent, int* alive) : m_agent(agent), m_alive(alive) { ++*m_alive; }
+  CountingStreamControlAg(StreamControlAgent* agent, int* alive) : m_agent(agent), m_alive(alive) {
+    ++*m_alive;
+  }
   ~CountingStreamControlAg() override { --*m_alive; }
   CountingStreamControlAg(const CountingStreamControlAg&) = delete;
   CountingStreamControlAg& operator=(const CountingStreamControlAg&) = delete;
@@ -116,8 +120,8 @@ class RecordingAudio : public CAudioOutputMedia {
   explicit RecordingAudio(std::vector<std::string>* log) : m_log(log) {}
   bool Init(COnlineDeviceObj* audioDevice, CVideoWidget* /*tile*/, COnlineDeviceObj* videoDevice,
             DeviceAgent* /*agent*/) override {
-    m_log->push_back("audio init " + (audioDevice != nullptr ? audioDevice->GetUdn().toStdString() : "-") + " " +
-                     (videoDevice != nullptr ? videoDevice->GetUdn().toStdString() : "-"));
+    m_log->push_back("audio init " + (audioDevice != nullptr ? audioDevice->GetUdn().toStdString() : "-") +
+                     " " + (videoDevice != nullptr ? videoDevice->GetUdn().toStdString() : "-"));
     return true;
   }
   void Stop() override { m_log->emplace_back("audio stop"); }
@@ -129,7 +133,8 @@ class RecordingAudio : public CAudioOutputMedia {
 // A tile recording what reaches its event handler and the tile operations the tests watch.
 class TeardownTile : public CVideoWidget {
  public:
-  explicit TeardownTile(QWidget* parent) : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
+  explicit TeardownTile(QWidget* parent)
+      : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
 
   bool InitNetVideo(DeviceAgent* agent) override {
     calls.push_back(std::string("InitNetVideo ") + (agent != nullptr ? "kept" : "none"));
@@ -188,13 +193,14 @@ class VideoTileTeardownTest : public ::testing::Test {
     static zttest::TempDir dir;
     const std::string script = dir.Write(
         "script", std::string("credential tileop secret 23 en\n") +
-                      "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#Connect " + kCameraUdn + "\n" +
-                      "grant 23 urn:schemas-varno-com#action#Camera#AudioOutput#Connect " + kCameraUdn + "\n" +
+                      "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#Connect " + kCameraUdn +
+                      "\n" + "grant 23 urn:schemas-varno-com#action#Camera#AudioOutput#Connect " +
+                      kCameraUdn + "\n" +
                       "grant 23 urn:schemas-varno-com#action#NetworkVideoRecorder#VideoOutput#Connect " +
                       kRecorderUdn + "\n" +
                       // A right on another device's type does not reach a recorder.
-                      "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#Connect " + kUngrantedRecorderUdn +
-                      "\n");
+                      "grant 23 urn:schemas-varno-com#action#Camera#VideoOutput#Connect " +
+                      kUngrantedRecorderUdn + "\n");
     // The engine reads only a script no one else may read or write.
     ASSERT_EQ(chmod(script.c_str(), 0600), 0);
     // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
@@ -232,7 +238,8 @@ class VideoTileTeardownTest : public ::testing::Test {
   void TearDown() override {
     CUtility::SetRunningFlag();
     if (m_tile) {
-      CVideoWidgetTestAccess::SetOverlayData(m_tile.get(), CMotionDeviceOverlay(), nullptr, 0, false, nullptr);
+      CVideoWidgetTestAccess::SetOverlayData(m_tile.get(), CMotionDeviceOverlay(), nullptr, 0, false,
+                                             nullptr);
       m_tile.reset();
     }
     if (!m_host) return;  // SetUp stopped early
@@ -474,11 +481,15 @@ TEST_F(VideoTileTeardownTest, DeviceNoticesArePostedForTheTilesOwnUdnOnly) {
       {"offline, another UDN", [&] { m_tile->DeviceOffline(other.get(), false); }, {}},
       {"offline, own UDN", [&] { m_tile->DeviceOffline(own, true); }, {ZtDeviceEvent::kDeviceOffline}},
       {"modified locally, another UDN", [&] { m_tile->DeviceModified(other.get(), MODIFIED_LOCALLY); }, {}},
-      {"modified locally", [&] { m_tile->DeviceModified(own, MODIFIED_LOCALLY); }, {ZtDeviceEvent::kDeviceModified}},
-      {"modified by the device manager", [&] { m_tile->DeviceModified(own, MODIFIED_DM); },
+      {"modified locally",
+       [&] { m_tile->DeviceModified(own, MODIFIED_LOCALLY); },
+       {ZtDeviceEvent::kDeviceModified}},
+      {"modified by the device manager",
+       [&] { m_tile->DeviceModified(own, MODIFIED_DM); },
        {ZtDeviceEvent::kDeviceModified}},
       // The state decides at once: offline goes the offline way, online does nothing.
-      {"state offline", [&] { m_tile->DeviceModified(offline.get(), MODIFIED_STATE_DM); },
+      {"state offline",
+       [&] { m_tile->DeviceModified(offline.get(), MODIFIED_STATE_DM); },
        {ZtDeviceEvent::kDeviceOffline}},
       {"state online", [&] { m_tile->DeviceModified(own, MODIFIED_STATE_DM); }, {}},
       {"state, another UDN", [&] { m_tile->DeviceModified(other.get(), MODIFIED_STATE_DM); }, {}},
@@ -558,9 +569,11 @@ TEST_F(VideoTileTeardownTest, TheStreamsDescription) {
        "29 fps,  704x480 (4SIF),  H.264"},
       {"just below a megabit", "MPEG4", VIDEO::VS_CUSTOM, 640, 360, 30.0, 999999U,
        "30 fps,  640x360,  1000.00 kbps,  MPEG4"},
-      {"a megabit", "MPEG4", VIDEO::VS_CUSTOM, 640, 360, 30.0, 1000000U, "30 fps,  640x360,  1.00 Mbps,  MPEG4"},
+      {"a megabit", "MPEG4", VIDEO::VS_CUSTOM, 640, 360, 30.0, 1000000U,
+       "30 fps,  640x360,  1.00 Mbps,  MPEG4"},
       {"a kilobit", "MPEG4", VIDEO::VS_CUSTOM, 640, 360, 30.0, 1000U, "30 fps,  640x360,  1.00 kbps,  MPEG4"},
-      {"below a kilobit", "MPEG4", VIDEO::VS_CUSTOM, 640, 360, 30.0, 999U, "30 fps,  640x360,  999.00 bps,  MPEG4"},
+      {"below a kilobit", "MPEG4", VIDEO::VS_CUSTOM, 640, 360, 30.0, 999U,
+       "30 fps,  640x360,  999.00 bps,  MPEG4"},
       {"no width: the name instead of the size", "JPEG", VIDEO::VS_CUSTOM, 0, 360, 5.0, 64000U,
        "5 fps,  64.00 kbps,  JPEG"},
       {"no width and no bit rate", "JPEG", VIDEO::VS_CUSTOM, 0, 360, 5.0, 0U, "5 fps,  JPEG"},
@@ -725,10 +738,11 @@ TEST_F(VideoTileTeardownTest, TheOverlaySwitchesAndTheRemoteMonitorsUpdateReachT
     QCoreApplication::processEvents();
   }
   EXPECT_EQ(g_rendererLog,
-            (QStringList{QStringLiteral("show 0 1"), QStringLiteral("state 3"), QStringLiteral("scale 1"), QStringLiteral("scale 0"),
-                         QStringLiteral("passthrough on"), QStringLiteral("passthrough off"),
-                         QStringLiteral("passthrough on"), QStringLiteral("update"), QStringLiteral("update"),
-                         QStringLiteral("redraw"), QStringLiteral("update"), QStringLiteral("redraw")}));
+            (QStringList{QStringLiteral("show 0 1"), QStringLiteral("state 3"), QStringLiteral("scale 1"),
+                         QStringLiteral("scale 0"), QStringLiteral("passthrough on"),
+                         QStringLiteral("passthrough off"), QStringLiteral("passthrough on"),
+                         QStringLiteral("update"), QStringLiteral("update"), QStringLiteral("redraw"),
+                         QStringLiteral("update"), QStringLiteral("redraw")}));
 }
 
 TEST_F(VideoTileTeardownTest, ThePriorityChannelIsChannelZeroOfEachOfFourBoards) {
@@ -737,7 +751,8 @@ TEST_F(VideoTileTeardownTest, ThePriorityChannelIsChannelZeroOfEachOfFourBoards)
     int channel;
     bool high;
   };
-  const Case cases[] = {{0, 0, true}, {3, 0, true}, {2, 1, false}, {2, 0, true}, {4, 0, false}, {-1, 0, false}};
+  const Case cases[] = {{0, 0, true}, {3, 0, true},  {2, 1, false},
+                        {2, 0, true}, {4, 0, false}, {-1, 0, false}};
   for (const Case& c : cases) {
     CVideoWidgetTestAccess::SetBoardAndChannel(m_tile.get(), c.board, c.channel);
     EXPECT_EQ(m_tile->IsHighPriority(), c.high) << c.board << "/" << c.channel;
