@@ -194,6 +194,7 @@ class CVideoWidgetTestAccess {
   }
   static QTimer* ReconnectTimer(CVideoWidget* tile) { return tile->m_ReconnectTimer; }
   static QTimer* SetCurrentTimer(CVideoWidget* tile) { return tile->m_SetCurrentTimer; }
+  static ZtPopupMenu* PolarityMenu(CVideoWidget* tile) { return tile->m_pPolarityCtrlMenu; }
   static void SetBoardAndChannel(CVideoWidget* tile, int board, int channel) {
     tile->m_nBoardNumber = board;
     tile->m_nChannel = channel;

@@ -23,6 +23,7 @@
 #include "System/StreamControlAgent.h"
 #include "System/Utility.h"
 #include "System/VideoOutputAgent.h"
+#include "System/ZtPopupMenu.h"
 #include "ZtTesting/TempDir.h"
 
 #include <QApplication>
@@ -756,6 +757,19 @@ TEST_F(VideoTileTeardownTest, ThePriorityChannelIsChannelZeroOfEachOfFourBoards)
   for (const Case& c : cases) {
     CVideoWidgetTestAccess::SetBoardAndChannel(m_tile.get(), c.board, c.channel);
     EXPECT_EQ(m_tile->IsHighPriority(), c.high) << c.board << "/" << c.channel;
+  }
+}
+
+TEST_F(VideoTileTeardownTest, ThePolarityMenuIsMadeOnceWithItsThreeItems) {
+  for (int round = 0; round < 2; ++round) {
+    m_tile->AddPolarityContextMenu();
+    ZtPopupMenu* menu = CVideoWidgetTestAccess::PolarityMenu(m_tile.get());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->parent(), nullptr);
+    ASSERT_EQ(menu->count(), 3) << "cleared before it is filled again";
+    EXPECT_EQ(menu->text(menu->idAt(0)), CUtility::GetWhiteHotText());
+    EXPECT_EQ(menu->text(menu->idAt(1)), CUtility::GetBlackHotText());
+    EXPECT_EQ(menu->text(menu->idAt(2)), CUtility::GetRainbowText());
   }
 }
 
