@@ -33,6 +33,13 @@ namespace {
 // The longest description of a stream the tile hands out.
 constexpr int kVideoInfoMaxChars = 255;
 
+/// The frame rate as a whole number, fractions dropped; a rate the device reports that no whole
+/// number holds (negative, not a number, too large) shows as 0.
+int WholeFrameRate(double rate) {
+  if (!(rate >= 0.0 && rate < 2147483647.0)) return 0;
+  return static_cast<int>(rate);
+}
+
 /// The group the tile's stream is in: the player's sync-playback group while synchronised
 /// playback runs, else the tile's own local group (none is made here). One reference, or none.
 IAVSyncGroup* StreamGroup(bool syncPlayback, IAVSyncGroup* local) {
@@ -235,7 +242,7 @@ QString CVideoWidget::GetVideoInfo() {
   CZtAutoRef<VideoQuality> quality(params->GetVideoQuality(), 0);
   if (!quality.IsEmpty()) {
     bitRate = quality->GetBitRate();
-    frameRate = static_cast<int>(quality->GetFrameRate());
+    frameRate = WholeFrameRate(quality->GetFrameRate());
     format = QString::fromStdString(quality->GetMediaFormat());
     resolution = QString::fromStdString(quality->GetResolutionName());
     width = quality->GetResolutionWidth();
@@ -244,7 +251,7 @@ QString CVideoWidget::GetVideoInfo() {
     resolution = QString::fromStdString(params->GetResolution(&height, &width));
     double rate = 0.0;
     params->GetFramerate(&rate);
-    frameRate = static_cast<int>(rate);
+    frameRate = WholeFrameRate(rate);
   }
 
   double shownRate = bitRate;

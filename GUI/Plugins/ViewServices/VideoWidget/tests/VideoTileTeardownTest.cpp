@@ -578,6 +578,9 @@ TEST_F(VideoTileTeardownTest, TheStreamsDescription) {
       {"no width: the name instead of the size", "JPEG", VIDEO::VS_CUSTOM, 0, 360, 5.0, 64000U,
        "5 fps,  64.00 kbps,  JPEG"},
       {"no width and no bit rate", "JPEG", VIDEO::VS_CUSTOM, 0, 360, 5.0, 0U, "5 fps,  JPEG"},
+      {"a frame rate no whole number holds", "H.264", VIDEO::VS_CUSTOM, 0, 0, 1e12, 0U, "0 fps,  H.264"},
+      {"a negative frame rate", "H.264", VIDEO::VS_CUSTOM, 0, 0, -5.0, 0U, "0 fps,  H.264"},
+      {"just below a whole frame", "H.264", VIDEO::VS_CUSTOM, 0, 0, 0.99, 0U, "0 fps,  H.264"},
       {"the device's text is only text", "%s%n%d", VIDEO::VS_CUSTOM, 0, 0, 1.0, 0U, "1 fps,  %s%n%d"},
       {"no video quality", nullptr, VIDEO::_CIF, 0, 0, 0.0, 0U, "0 fps"},
   };
