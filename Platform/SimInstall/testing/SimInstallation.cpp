@@ -261,6 +261,8 @@ void SimInstallation::Stop() {
   m_rtsp.pid = -1;
   if (m_rtsp.readFd >= 0) ::close(m_rtsp.readFd);
   m_rtsp.readFd = -1;
+  // A later Start picks a port afresh; only RestartRtsp keeps the one the cameras' URLs name.
+  m_rtspPort = 0;
   m_sm.Stop();
 }
 
