@@ -128,7 +128,10 @@ bool SimInstallation::Start(const Options& options, int seconds) {
 }
 
 bool SimInstallation::StartRtsp(const Options& options, int seconds) {
-  std::vector<std::string> args = {SIMTEST_RTSP_PROGRAM, "--address", options.address, "--port", "0"};
+  m_rtspOptions = options;
+  // A restart takes the port the cameras' URLs name.
+  std::vector<std::string> args = {SIMTEST_RTSP_PROGRAM, "--address", options.address, "--port",
+                                   std::to_string(m_rtspPort)};
   int camera = 0;
   for (Device& d : m_devices) {
     if (d.plan.kind != siminstall::PlannedDevice::Kind::Camera) continue;
@@ -154,6 +157,20 @@ bool SimInstallation::StartRtsp(const Options& options, int seconds) {
                 siminstall::MountName(++camera);
   }
   return true;
+}
+
+int SimInstallation::StopRtsp() {
+  if (m_rtsp.pid <= 0) return -1;
+  const int status = siminstall::EndChild(m_rtsp.pid, kGrace);
+  m_rtsp.pid = -1;
+  if (m_rtsp.readFd >= 0) ::close(m_rtsp.readFd);
+  m_rtsp.readFd = -1;
+  return status;
+}
+
+bool SimInstallation::RestartRtsp(int seconds) {
+  if (m_rtsp.pid > 0 || m_rtspPort == 0) return Fail("the RTSP server runs or never ran");
+  return StartRtsp(m_rtspOptions, seconds);
 }
 
 bool SimInstallation::StartDevices(int seconds) {
@@ -244,6 +261,8 @@ void SimInstallation::Stop() {
   m_rtsp.pid = -1;
   if (m_rtsp.readFd >= 0) ::close(m_rtsp.readFd);
   m_rtsp.readFd = -1;
+  // A later Start picks a port afresh; only RestartRtsp keeps the one the cameras' URLs name.
+  m_rtspPort = 0;
   m_sm.Stop();
 }
 

@@ -79,6 +79,11 @@ class SimInstallation {
   /// Starts the stopped device `index` again from its directory (the same UDN) and waits for its
   /// ready line; false with Error() when it does not come within `seconds`.
   bool RestartDevice(std::size_t index, int seconds = 60);
+  /// Ends the RTSP server by its pid (the cameras' streams stop); its wait status, -1 when none runs.
+  int StopRtsp();
+  /// Starts the stopped RTSP server again on the port it had, so that the cameras' URLs hold;
+  /// false with Error() when it does not come within `seconds`.
+  bool RestartRtsp(int seconds = 30);
 
   const smtest::SystemManagerProcess& Sm() const { return m_sm; }
   /// "A:P": the text of "VARNO_SM_NET_CONFIG".
@@ -106,6 +111,8 @@ class SimInstallation {
  private:
   bool Fail(const std::string& error);
   bool StartRtsp(const Options& options, int seconds);
+  /// The mounts and options of StartRtsp, kept for its restart.
+  Options m_rtspOptions;
   bool StartDevices(int seconds);
   /// The device's program on its directory, as every start of it runs it; false with `error` when it
   /// could not be started.

@@ -390,6 +390,9 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   void SetReconfigureFlags(RK_UINT16 flags);
   /// The number of tiles holding a video output agent.
   static int VOAgCount();
+  /// Test hook: shortens the reconnect period and the set-current delay of every tile (0 keeps
+  /// the product's 30 s and 500 ms). Only tests call it.
+  static void SetTestPeriods(int reconnectMs, int setCurrentMs);
 
   // The handlers the tile's dispatch calls for the replies, the player's updates and the device
   // notices.
@@ -596,6 +599,11 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   static QString m_libraryKeyName;
   static QMutex m_VOAgMutex;
   static int m_nVOAgCount;
+  /// The periods a test set (SetTestPeriods), 0 for the product's own.
+  static int s_reconnectIntervalForTestsMs;
+  static int s_setCurrentDelayForTestsMs;
+  static int ReconnectIntervalMs();
+  static int SetCurrentDelayMs();
   /// The priority channel of each of four boards.
   static int nPriorityChannel[4];
 };

@@ -1,19 +1,31 @@
 // VideoWidgetDevice.cpp: device and audio device binding, device changes and release.
 #include "AudioOutputMedia.h"
 #include "VideoWidget.h"
+#include "VideoQualityFields.h"
 #include "VideoWidgetDeviceKinds.h"
+#include "ZtRender.h"
 
 #include "GuiStreamControlAg.h"
 #include "GuiVideoOutputAg.h"
 
+#include "System/AVPlayer.h"
 #include "System/DataStore.h"
+#include "System/Factory.h"
 #include "System/DeviceAgent.h"
 #include "System/DeviceEvents.h"
 #include "System/MediaEvents.h"
+#include "System/MRUList.h"
+#include "System/MsgLogger.h"
 #include "System/MsgStack.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
+#include "System/VideoQuality.h"
+#include "System/ZOIList.h"
+#include "System/Utility.h"
+#include "System/VideoOutputAgent.h"
 #include "System/ZentorrLoader.h"
+
+#include <QCoreApplication>
 
 #include <QDebug>
 
@@ -24,12 +36,19 @@ using tile_device::IsCamera;
 using tile_device::IsDisabledCamera;
 using tile_device::IsRecorder;
 
-bool CVideoWidget::ReleaseDevice(bool /*bForce*/) {
+bool CVideoWidget::ReleaseDevice(bool bRestartSyncPlayback) {
   QMutexLocker lock(&m_deviceMutex);
   {
     QMutexLocker overlay(&m_MutexOverlay);
     GetOverlays()->HideConnectingMsg();
+    if (m_bRestoreVWMetaData == 0) GetOverlays()->ClearAlertText();
   }
+  if (m_bRestoreVWMetaData == 0) {
+    DigitalZoomReset();
+    m_VWMenu.ReleaseDevice();
+    m_VWExport.ReleaseDevice();
+  }
+  DestroyPausedPixmap();
   m_ReconfigureUpdatedFlags = 0;
   if (m_pAudioOutputMedia != nullptr) m_pAudioOutputMedia->Stop();
   StopStreaming();
@@ -39,7 +58,22 @@ bool CVideoWidget::ReleaseDevice(bool /*bForce*/) {
   IZtMediaWidget::SetDevice(nullptr);
   if (CanBeCurrentMediaWidget() && !GetCameraViewerState())
     CDataStore::Instance()->GetMRUList()->UpdateMRUList();
+  delete m_pAudioDevice;
+  m_pAudioDevice = nullptr;
+  // No tile of this module creates a playback control bar: there is none to delete.
+  StopSyncPlayback(bRestartSyncPlayback);
   CleanUp();
+  if (!GetDestructorFlag()) {
+    CDataStore* store = CDataStore::Instance();
+    const bool selected = CanBeCurrentMediaWidget() && store->GetCurrentMediaWidget() == this && IsCurrent();
+    if (!selected) {
+      Highlight(false);
+    } else if (GetFrameColorMode() != FRAME_COLOR_MODE_NOT_SELECTED) {
+      Highlight(true);
+    }
+    update();
+  }
+  m_VWMetaData.SetPauseLiveVideo(0);
   return true;
 }
 
@@ -143,9 +177,106 @@ bool CVideoWidget::InitDevice(bool bForce) {
   if (device != nullptr && !IsRecorder(device)) SetUdn(device->GetUdn(), true);
   return true;
 }
-bool CVideoWidget::DisconnectDevice() { return false; }
-bool CVideoWidget::RestartDevice() { return false; }
-bool CVideoWidget::dropHasAccess(COnlineDeviceObj* device) { return HasLiveVideoAccess(device); }
+bool CVideoWidget::DisconnectDevice() {
+  QMutexLocker lock(&m_deviceMutex);
+  if (m_pAudioOutputMedia != nullptr) m_pAudioOutputMedia->Stop();
+  StopStreaming();
+  CleanUp();
+  m_VWMetaData.SetConnected(false);
+  m_VWMetaData.SetPlaybackMode(false);
+  m_VWMetaData.SetPauseLiveVideo(0);
+  return true;
+}
+
+bool CVideoWidget::RestartDevice() {
+  QMutexLocker lock(&m_deviceMutex);
+  try {
+    DigitalZoomReset();
+    const VIDEO_STATE state = GetVideoState();
+    m_VWMetaData.SetPauseLiveVideo(0);
+    const float lastSpeed = m_VWMetaData.GetLastPlaySpeed();
+    m_VWMetaData.SetLastPlaySpeed(1.0F);
+    CreatePausedPixmap(false);
+    HideRenderSurface();
+
+    if (GetDevice() == nullptr) {
+      // The camera the tile could not show is offered again as the tile's device.
+      if (m_pConnectFailedDeviceCopy != nullptr) {
+        COnlineDeviceObj* copy = m_pConnectFailedDeviceCopy;
+        m_pConnectFailedDeviceCopy = nullptr;
+        SetNewDevice(copy, false);
+        delete copy;
+      }
+      return false;
+    }
+    if (!IsConnected() || m_pAVStream.IsEmpty()) return false;
+
+    if (GetPlaybackMode() || IsSyncPlaybackRunning()) {
+      CZtAutoRef<StreamParameters> params(GetDevice()->GetStreamParameters(), 0);
+      m_VWMetaData.SetIFrameOnly(!PlayFullRate(params.Raw()));
+      if (state == VIDEO_STATE_PAUSED) {
+        float speed = IsSyncPlaybackRunning() ? GetSyncPlaybackSpeed() : 1.0F;
+        if (speed < 0.0F) {
+          // The signed field: the tile's reverse paths keep the direction in it.
+          m_VWMetaData.SetLastPlaySpeed(speed);
+          Reverse(-speed);
+        } else {
+          if (speed == 0.0F) speed = 1.0F;
+          m_VWMetaData.SetLastPlaySpeed(speed);
+          {
+            QMutexLocker overlay(&m_MutexOverlay);
+            GetOverlays()->SetRecordingLabels(CVW_Overlays::PLAYBACK_ICON, speed);
+          }
+          Play(speed);
+        }
+      } else {
+        m_VWMetaData.SetLastPlaySpeed(lastSpeed);
+      }
+    } else {
+      const bool zoiIndicators = m_VWMetaData.GetShowZoiIndicators();
+      if (!isHidden())
+        CDataStore::Instance()->GetZOIList()->SetZoiTearOffWindowVisibility(GetDevice()->GetUdn(), this);
+      if (m_pAudioOutputMedia != nullptr) m_pAudioOutputMedia->Stop();
+      StopStreaming();
+      m_VWMetaData.SetShowZoiIndicators(zoiIndicators);
+      SetVideoState(state);
+      // The device agent outlives the agents released below: the rebuild reuses it.
+      m_pDeviceAgent.Clear();
+      if (m_pVideoOutAg != nullptr) m_pDeviceAgent.RawPtrAssign(m_pVideoOutAg->GetDeviceAgentPtr(), 1);
+      CleanUp();
+      if (m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO))
+        InitAudio(m_pDeviceAgent.Raw());
+      InitNetVideo(m_pDeviceAgent.Raw());
+      InitAgents();
+    }
+
+    if (state == VIDEO_STATE_EXP_PAUSED) {
+      {
+        QMutexLocker overlay(&m_MutexOverlay);
+        GetOverlays()->SetRecordingLabels(CVW_Overlays::PAUSE_ICON, 0);
+      }
+      SetVideoState(VIDEO_STATE_EXP_PAUSED);
+    }
+    return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
+  }
+}
+
+bool CVideoWidget::dropHasAccess(COnlineDeviceObj* device) {
+  if (device == nullptr) return false;
+  if (!IsRecorder(device)) return HasLiveVideoAccess(device);
+  // A recorder is checked as a camera is, with the recorder's own video-output right; the
+  // recorder still enforces the right on its side. Without a login or a device manager the store
+  // answers no.
+  const QString udn = device->GetUdn();
+  const QString type = device->GetDeviceType().section(QLatin1Char(':'), 3, 3);
+  if (udn.isEmpty() || type.isEmpty()) return false;
+  const QString token =
+      QStringLiteral("urn:schemas-varno-com#action#") + type + QStringLiteral("#VideoOutput#Connect");
+  return CDataStore::Instance()->CheckAccess(token, QString::fromLatin1(kDeviceUdnAttribute), udn);
+}
 
 void CVideoWidget::SetAudioDevice(COnlineDeviceObj* device) {
   QMutexLocker lock(&m_deviceMutex);
@@ -218,7 +349,60 @@ void CVideoWidget::SetAudioDevice(COnlineDeviceObj* device) {
   }
 }
 
-void CVideoWidget::AudioDeviceChanged(COnlineDeviceObj* /*device*/) {}
+void CVideoWidget::AudioDeviceChanged(COnlineDeviceObj* pAudioDevice) {
+  QMutexLocker lock(&m_deviceMutex);
+  if (m_pAudioDevice != nullptr) {
+    try {
+      if (m_pAudioOutputMedia != nullptr) m_pAudioOutputMedia->Stop();
+      if (!m_pAVStream.IsEmpty()) m_pAVStream->DisconnectAudioPipeline();
+    } catch (...) {
+      // The old audio is being unbound anyway.
+    }
+    delete m_pAudioDevice;
+    m_pAudioDevice = nullptr;
+  }
+  COnlineDeviceObj* device = GetDevice();
+  if (pAudioDevice == nullptr || device == nullptr) return;
+
+  if (GetPlaybackMode()) {
+    try {
+      if (!IsCamera(pAudioDevice)) return;
+      CDataStore* store = CDataStore::Instance();
+      QMutexLocker listLock(store->GetOnlineListMutex());
+      COnlineDeviceObj* recorder = store->FindOnlineDevice(pAudioDevice->GetNVRUdn());
+      if (recorder == nullptr) return;
+      CZtAutoRef<StreamParameters> videoParams(device->GetStreamParameters(), 0);
+      CZtAutoRef<StreamSession> videoSession;
+      if (!videoParams.IsEmpty()) videoSession = videoParams->GetStreamSession();
+      if (videoSession.IsEmpty()) return;
+      Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+      ZentorrLoader::LoadClass(StreamParameters::Guid(), &object, 1);
+      CZtAutoRef<StreamParameters> audioParams(static_cast<StreamParameters*>(object), 0);
+      if (audioParams.IsEmpty()) return;
+      CZtAutoRef<StreamSession> audioSession(audioParams->GetStreamSession(), 0);
+      if (audioSession.IsEmpty()) return;
+      std::string sourceUdn;
+      std::string serviceId;
+      videoSession->GetSourceURI(sourceUdn, serviceId);
+      audioSession->SetStartTime(videoSession->GetStartTime().c_str());
+      audioSession->SetEndTime(videoSession->GetEndTime().c_str());
+      audioSession->SetSourceURI(pAudioDevice->GetUdn().toUtf8().constData(), serviceId.c_str());
+      audioParams->SetStreamSession(audioSession.Raw());
+      m_pAudioDevice = recorder->Clone();
+      m_pAudioDevice->SetStreamParameters(audioParams.Raw());
+    } catch (...) {
+      // Recorded audio that cannot be set up leaves the tile without audio.
+      delete m_pAudioDevice;
+      m_pAudioDevice = nullptr;
+      return;
+    }
+  } else {
+    m_pAudioDevice = pAudioDevice->Clone();
+  }
+  if (m_pAudioOutputMedia != nullptr && m_VWMetaData.IsAudioEnabled() != 0)
+    m_pAudioOutputMedia->Init(m_pAudioDevice, this, device,
+                              m_pVideoOutAg != nullptr ? m_pVideoOutAg->GetDeviceAgentPtr() : nullptr);
+}
 
 void CVideoWidget::SetNewDevice(COnlineDeviceObj* device, bool bSetOverlays) {
   QMutexLocker lock(&m_deviceMutex);
@@ -285,19 +469,129 @@ void CVideoWidget::UpdateViewsEvent(QEvent* e) {
   }
 }
 
-void CVideoWidget::SetCurrent(bool bCurrent) { IZtMediaWidget::SetCurrent(bCurrent); }
+void CVideoWidget::SetCurrent(bool bCurrent) {
+  QMutexLocker lock(&m_deviceMutex);
+  try {
+    IZtMediaWidget::SetCurrent(bCurrent);
+    if (CanBeCurrentMediaWidget() && !GetCameraViewerState())
+      CDataStore::Instance()->GetMRUList()->UpdateMRUList();
+    if (bCurrent) {
+      const bool syncPlayback = IsSyncPlaybackRunning();
+      if (syncPlayback && GetDevice() == nullptr) {
+        CZtAutoRef<IAVSyncGroup> group(SyncPlaybackGroup(), 0);
+        if (!group.IsEmpty() && !group->IsPlaying()) {
+          RestoreSyncPlayState();
+          return;
+        }
+      }
+      if (m_pAudioOutputMedia != nullptr && m_VWMetaData.IsAudioEnabled() != 0 &&
+          HasAudioAccess(m_pAudioDevice) && IsActive()) {
+        if (!m_pAVStream.IsEmpty()) {
+          // A tile with its audio pipeline plays its audio already; without one the audio object
+          // is started for the tile's audio device.
+          if (!m_pAVStream->HasPipelineType(AVPLAYER::AUDIO)) InitAudio(nullptr);
+        } else if (!syncPlayback) {
+          m_pAudioOutputMedia->Init(m_pAudioDevice, this, GetDevice(),
+                                    m_pVideoOutAg != nullptr ? m_pVideoOutAg->GetDeviceAgentPtr() : nullptr);
+        }
+        if (!m_pAVStream.IsEmpty() || (syncPlayback && GetSyncPlaybackSpeed() == 1.0F && !IsMasterWidget())) {
+          m_SetCurrentTimer->setSingleShot(true);
+          m_SetCurrentTimer->start(SetCurrentDelayMs());
+        }
+      }
+    } else {
+      DigitalZoomReset();
+      if (!m_pAVStream.IsEmpty()) {
+        m_SetCurrentTimer->stop();
+        // The audio follows the current tile: this one's leaves its group, the video stays.
+        _UnSync(IsSyncPlaybackRunning() ? 0 : 1);
+      }
+    }
+    RepaintLastFrame();
+  } catch (...) {
+    // Becoming current or not is only the tile's look and sound; the tile carries on.
+  }
+}
+
 void CVideoWidget::SetCanBeCurrentMediaWidget(int bCanBe) {
   IZtMediaWidget::SetCanBeCurrentMediaWidget(bCanBe);
+  // No tile of this module has a playback control bar: InitVideoPlayback makes none.
+  if (CanBeCurrentMediaWidget() && m_pVideoPlaybackControl == nullptr) InitVideoPlayback();
 }
-void CVideoWidget::AddSlaveWidget(IZtMediaWidget* slave) { IZtMediaWidget::AddSlaveWidget(slave); }
-void CVideoWidget::SetVideoMode(VIDEO_MODE mode) { IZtMediaWidget::SetVideoMode(mode); }
+void CVideoWidget::AddSlaveWidget(IZtMediaWidget* slave) {
+  if (slave != nullptr) IZtMediaWidget::AddSlaveWidget(slave);
+}
+void CVideoWidget::SetVideoMode(VIDEO_MODE mode) {
+  IZtMediaWidget::SetVideoMode(mode);
+  InitBackground();
+  // CheckMode calls this holding m_MutexOverlay, which is not recursive: the overlays are the GUI
+  // thread's anyway.
+  GetOverlays()->HideConnectingMsg();
+  if (IsConnected()) InitVideoPlayback();
+}
 void CVideoWidget::SetWaitForVBlank(int bWait) { IZtMediaWidget::SetWaitForVBlank(bWait); }
 void CVideoWidget::DeviceOnline(COnlineDeviceObj* /*device*/) {}
-void CVideoWidget::DeviceOffline(COnlineDeviceObj* /*device*/, bool /*bRemoved*/) {}
-void CVideoWidget::DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) {}
+
+void CVideoWidget::DeviceOffline(COnlineDeviceObj* pDevice, bool /*bRemoved*/) {
+  QMutexLocker lock(&m_deviceMutex);
+  COnlineDeviceObj* device = GetDevice();
+  if (device == nullptr || pDevice == nullptr || device->GetUdn() != pDevice->GetUdn()) return;
+  // The event carries its own copy of the UDN: the notified object may be gone when it is handled.
+  QCoreApplication::postEvent(static_cast<QLabel*>(this),
+                              new CDeviceOffline(QString(pDevice->GetUdn()), QString()));
+}
+
+void CVideoWidget::DeviceModified(COnlineDeviceObj* pDevice, ZT_MODIFIED_STATE state) {
+  QMutexLocker lock(&m_deviceMutex);
+  COnlineDeviceObj* device = GetDevice();
+  if (device == nullptr || pDevice == nullptr || device->GetUdn() != pDevice->GetUdn()) return;
+  if (state == MODIFIED_STATE_DM) {
+    if (pDevice->GetDeviceState() == ONLINE) {
+      DeviceOnline(pDevice);
+    } else {
+      DeviceOffline(pDevice, false);
+    }
+    return;
+  }
+  QCoreApplication::postEvent(static_cast<QLabel*>(this), new CDeviceModified(pDevice, state));
+}
+
 void CVideoWidget::CleanUp() {
+  if (m_pOverlayRender != nullptr) {
+    m_pOverlayRender->Release(-1);
+    m_pOverlayRender = nullptr;
+  }
+  // A tile the operator paused keeps its last picture on the renderer.
+  if (GetVideoState() != VIDEO_STATE_EXP_PAUSED) {
+    {
+      QMutexLocker<QMutex> render(&m_renderMutex);
+      if (m_pRender != nullptr) {
+        m_pRender->Release(-1);
+        m_pRender = nullptr;
+      }
+    }
+    m_VWDZoom.CleanUp();
+  }
   // The agents go with the device: a device bound again queries and connects afresh.
   ReleaseAgents();
+  if (m_pNVRStreamAg != nullptr) {
+    m_pNVRStreamAg->Release(-1);
+    m_pNVRStreamAg = nullptr;
+  }
+  if (m_pNVRVideoOutAg != nullptr && !m_pPlaybackStream.IsEmpty()) {
+    try {
+      m_pNVRVideoOutAg->Disconnect(m_pPlaybackStream->GetSessionId().c_str());
+    } catch (const CRkException&) {
+      // The recorder ends a session nobody refreshes.
+    }
+  }
+  if (m_pNVRVideoOutAg != nullptr) {
+    m_pNVRVideoOutAg->Release(-1);
+    m_pNVRVideoOutAg = nullptr;
+  }
+  m_pPlaybackStream.Clear();
+  m_pNVRDevice = nullptr;
+  m_bSyncSyncPlaybackProgressFlag = false;
 }
 
 void CVideoWidget::CleanUpConnectFailedDevice() {
@@ -310,17 +604,29 @@ void CVideoWidget::ReleaseAgents() {
     m_pStreamAg->Release(-1);
     m_pStreamAg = nullptr;
   }
-  if (m_pVideoOutAg == nullptr) return;
-  {
-    QMutexLocker<QMutex> count(&m_VOAgMutex);
-    if (m_nVOAgCount > 0) --m_nVOAgCount;
-    m_pVideoOutAg->ClearControlAsync();
-    // A reply still on its way belongs to the transaction that ends here: the tile drops it.
-    QMutexLocker<QRecursiveMutex> id(&m_asyncIdMutex);
-    m_asyncId = ZtMediaEvents::NextTransactionId(m_asyncId);
+  m_VWMenu.ReleaseAgents();
+  m_VWPTZHandler.ReleaseAgents();
+  if (m_pVideoOutAg != nullptr) {
+    {
+      QMutexLocker<QMutex> count(&m_VOAgMutex);
+      if (m_nVOAgCount > 0) --m_nVOAgCount;
+      if (CUtility::GetAppState() == APP_STATES_CLOSING) {
+        // The console is closing: the output agents' shared session refresh stops with it.
+        CZtAutoRef<VideoOutputAgent> service(m_pVideoOutAg->GetAgent(), 0);
+        if (!service.IsEmpty()) service->CleanUp();
+      }
+      m_pVideoOutAg->ClearControlAsync();
+      // A reply still on its way belongs to the transaction that ends here: the tile drops it.
+      QMutexLocker<QRecursiveMutex> id(&m_asyncIdMutex);
+      m_asyncId = ZtMediaEvents::NextTransactionId(m_asyncId);
+    }
+    m_pVideoOutAg->Release(-1);
+    m_pVideoOutAg = nullptr;
   }
-  m_pVideoOutAg->Release(-1);
-  m_pVideoOutAg = nullptr;
+  if (m_pSrvVideoOutput != nullptr) {
+    reinterpret_cast<IZtPlugin*>(m_pSrvVideoOutput)->Release(-1);
+    m_pSrvVideoOutput = nullptr;
+  }
 }
 
 void CVideoWidget::CheckMode() {
@@ -336,10 +642,45 @@ void CVideoWidget::CheckMode() {
   SetVideoMode(playback ? MODE_PLAYBACK : MODE_LIVE);
 }
 
-void CVideoWidget::SetAsFocusVideo(bool /*bFocus*/) {}
-void CVideoWidget::ResetFrameColor() {}
+void CVideoWidget::SetAsFocusVideo(bool bFocus) {
+  SetFrameColorMode(bFocus ? FRAME_COLOR_MODE_PTZ : FRAME_COLOR_MODE_SELECTED, false);
+}
+
+void CVideoWidget::ResetFrameColor() {
+  QMutexLocker lock(&m_deviceMutex);
+  QMutexLocker overlay(&m_MutexOverlay);
+  if (GetDevice() == nullptr) return;
+  if (GetPlaybackMode()) {
+    SetFrameColorMode(FRAME_COLOR_MODE_PLAYBACK, false);
+    CVW_Overlays::PLAYBACK_ICON_TYPE icon = CVW_Overlays::PLAYBACK_ICON;
+    switch (GetVideoState()) {
+      case VIDEO_STATE_REVERSE:
+        icon = CVW_Overlays::REWIND_ICON;
+        break;
+      case VIDEO_STATE_FASTFWD:
+        icon = CVW_Overlays::FASTFOWARD_ICON;
+        break;
+      case VIDEO_STATE_EXP_PAUSED:
+        icon = CVW_Overlays::PAUSE_ICON;
+        break;
+      default:
+        break;
+    }
+    GetOverlays()->SetRecordingLabels(icon, m_VWMetaData.GetLastPlaySpeed());
+    return;
+  }
+  if (CanBeCurrentMediaWidget() && CDataStore::Instance()->GetCurrentMediaWidget() == this && IsCurrent() &&
+      GetFrameColorMode() != FRAME_COLOR_MODE_NOT_SELECTED)
+    SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, false);
+}
+
 void CVideoWidget::SetChannelPriority(bool /*bPriority*/) {}
-bool CVideoWidget::IsHighPriority() { return false; }
+
+bool CVideoWidget::IsHighPriority() {
+  // Boards outside the table have no priority channel.
+  if (m_nBoardNumber < 0 || m_nBoardNumber >= 4) return false;
+  return m_nChannel == nPriorityChannel[m_nBoardNumber];
+}
 void CVideoWidget::SetAsPriorityChannel(bool /*bPriority*/) {}
 
 QString CVideoWidget::DeviceDisplayLabel(COnlineDeviceObj* device) {

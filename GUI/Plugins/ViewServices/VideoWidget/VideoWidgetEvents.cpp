@@ -33,8 +33,6 @@ constexpr int kVidOutConnect = 1901;
 constexpr int kPlaybackSpeedChanged = 1939;
 constexpr int kMsgUpdateViews = 1003;
 constexpr int kMsgReleaseDevice = 1004;
-// A lost live stream is tried again after this long.
-constexpr int kReconnectAfterMs = 30000;
 
 }  // namespace
 
@@ -255,7 +253,11 @@ void CVideoWidget::OnStreamRestartEvent() {
     m_VWMetaData.SetVideoState(VIDEO_STATE_PAUSED);
   }
   RestartDevice();
-  if (GetVideoMode() == MODE_LIVE && m_ReconnectTimer != nullptr) m_ReconnectTimer->start(kReconnectAfterMs);
+  // A lost live stream is tried again every period until a stream starts (StartStreaming stops it).
+  if (GetVideoMode() == MODE_LIVE && m_ReconnectTimer != nullptr) {
+    m_ReconnectTimer->setSingleShot(false);
+    m_ReconnectTimer->start(ReconnectIntervalMs());
+  }
 }
 
 void CVideoWidget::OnDeviceSwitchEvent(CDeviceSwitchEvent* e) {
@@ -314,5 +316,10 @@ void CVideoWidget::OnFrameTimeEvent(const TIME_INFO& time) {
   update();
 }
 
-void CVideoWidget::notify(QEvent* /*e*/) {}
+void CVideoWidget::notify(QEvent* e) {
+  // The player posts its frame times; this runs on the GUI thread only.
+  if (e == nullptr || static_cast<int>(e->type()) != ZtGuiEvent::kMPFDateTime) return;
+  const TIME_INFO& t = static_cast<GUIMPFDateTime*>(e)->m_time;
+  GetOverlays()->SetDateTimeLabel(QDateTime::fromSecsSinceEpoch(t.time).toString(Qt::TextDate));
+}
 bool CVideoWidget::eventFilter(QObject* watched, QEvent* e) { return QLabel::eventFilter(watched, e); }

@@ -1,5 +1,6 @@
 // VideoWidgetForwarding.cpp: the operations the tile hands to its companions and state record.
 #include "VideoWidget.h"
+#include "ZtRender.h"
 
 #include "System/OnlineDeviceObj.h"
 
@@ -65,8 +66,13 @@ void CVideoWidget::SetLastPlaySpeed(float speed) {
   m_VWMetaData.SetLastPlaySpeed(std::fabs(speed));
   SetPlaybackIcons(speed);
 }
-unsigned int CVideoWidget::GetOverlayState() { return m_VWMetaData.GetOverlayState(); }
-void CVideoWidget::SetOverlayState(unsigned int state) { m_VWMetaData.SetOverlayState(state); }
+unsigned int CVideoWidget::GetOverlayState() {
+  return m_pOverlayRender != nullptr ? m_pOverlayRender->GetOverlayState() : 0U;
+}
+void CVideoWidget::SetOverlayState(unsigned int state) {
+  m_VWMetaData.SetOverlayState(state);
+  if (m_pOverlayRender != nullptr) m_pOverlayRender->SetOverlayState(state);
+}
 
 bool CVideoWidget::GetRecordingFlag() { return m_VWExport.GetRecordingFlag(); }
 bool CVideoWidget::GetExportingFlag() { return m_VWExport.GetExportingFlag(); }

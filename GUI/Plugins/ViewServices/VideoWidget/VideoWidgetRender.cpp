@@ -305,20 +305,84 @@ IZtRender* CVideoWidget::GetRenderer() {
 }
 
 SNAPSHOT_STATUS CVideoWidget::CaptureStill() { return SNAPSHOT_UNKNOWN_ERROR; }
-void CVideoWidget::SetDisplayMotion(bool /*bDisplay*/) {}
-void CVideoWidget::SetScaleImage(int /*bScale*/) {}
-void CVideoWidget::SetShowOverlays(bool /*bShow*/) {}
-void CVideoWidget::SetMotionDeviceOverlay(CMotionDeviceOverlay& /*overlay*/) {}
-void CVideoWidget::SetQuellmarkDeviceOverlay(ZtPtrList<CQuellmarkRegionInfo>* /*regions*/, int /*nCurRegion*/,
-                                             bool /*bShowAllRegions*/) {}
-void CVideoWidget::SetQuellmarkDeviceObjectSizeOverlay(ZtPtrList<CQuellmarkObjectSize>* /*sizes*/) {}
-void CVideoWidget::SetShowMotion(bool /*bShow*/) {}
-void CVideoWidget::SetShowAnalytics(bool /*bShow*/) {}
-void CVideoWidget::SetShowAnalyticsTracking(bool /*bShow*/) {}
+void CVideoWidget::SetDisplayMotion(bool bDisplay) { m_bShowMotion = bDisplay; }
+
+void CVideoWidget::SetScaleImage(int bScale) {
+  m_VWMetaData.SetScaleImageMode(bScale != 0 ? 1 : 0);
+  if (m_pOverlayRender != nullptr) m_pOverlayRender->SetScaleImage(bScale != 0 ? 1 : 0);
+}
+
+void CVideoWidget::SetShowOverlays(bool bShow) {
+  if (m_pOverlayRender == nullptr) return;
+  m_pOverlayRender->ShowOverlays(bShow, true);
+  m_VWMetaData.SetOverlayState(m_pOverlayRender->GetOverlayState());
+}
+
+void CVideoWidget::SetMotionDeviceOverlay(CMotionDeviceOverlay& overlay) {
+  QMutexLocker<QMutex> lock(&m_motionDeviceOverlayMutex);
+  m_motionDeviceOverlay.m_bDoOverlay = overlay.m_bDoOverlay;
+  m_motionDeviceOverlay.m_motionGrid = overlay.m_motionGrid;
+  m_motionDeviceOverlay.m_bDrawRect = overlay.m_bDrawRect;
+  m_motionDeviceOverlay.m_rubberBandRect = overlay.m_rubberBandRect;
+  m_motionDeviceOverlay.m_nOverlayShape = overlay.m_nOverlayShape;
+  if (m_pOverlayRender != nullptr) m_pOverlayRender->SetMotionDeviceOverlay(m_motionDeviceOverlay);
+}
+
+void CVideoWidget::SetQuellmarkDeviceOverlay(ZtPtrList<CQuellmarkRegionInfo>* regions, int nCurRegion,
+                                             bool bShowAllRegions) {
+  QMutexLocker<QMutex> lock(&m_motionDeviceOverlayMutex);
+  // The list stays the caller's: the tile only points at it.
+  m_pRegionInfo = regions;
+  m_nCurRegion = nCurRegion;
+  m_bShowAllRegions = bShowAllRegions;
+  if (m_pOverlayRender != nullptr)
+    m_pOverlayRender->SetQuellmarkDeviceOverlay(regions, nCurRegion, bShowAllRegions);
+}
+
+void CVideoWidget::SetQuellmarkDeviceObjectSizeOverlay(ZtPtrList<CQuellmarkObjectSize>* sizes) {
+  QMutexLocker<QMutex> lock(&m_motionDeviceOverlayMutex);
+  m_pObjectSize = sizes;
+  if (m_pOverlayRender != nullptr) m_pOverlayRender->SetQuellmarkDeviceObjectSizeOverlay(sizes);
+}
+
+void CVideoWidget::SetShowMotion(bool bShow) {
+  try {
+    if (!m_pAVStream.IsEmpty()) m_pAVStream->SetShowMotion(bShow);
+  } catch (const CRkException&) {
+    // The stream keeps what it shows: so does the tile's setting.
+    return;
+  }
+  m_VWMetaData.SetShowMotion(bShow);
+}
+
+void CVideoWidget::SetShowAnalytics(bool bShow) {
+  try {
+    if (!m_pAVStream.IsEmpty()) m_pAVStream->SetShowAnalytics(bShow);
+  } catch (const CRkException&) {
+    return;
+  }
+  m_VWMetaData.SetShowAnalytics(bShow);
+}
+
+void CVideoWidget::SetShowAnalyticsTracking(bool bShow) { m_VWMetaData.SetShowAnalyticsTracking(bShow); }
 QString CVideoWidget::GetCurrentFrameTimeString() { return IZtMediaWidget::GetCurrentFrameTimeString(); }
 bool CVideoWidget::GetRenderFrameTime(CZtTime& /*frameTime*/) { return false; }
 bool CVideoWidget::GetRenderFrameTimeLocal(CZtTime& /*frameTime*/) { return false; }
-void CVideoWidget::SetOverlayPassThrough(bool /*bPassThrough*/) {}
+void CVideoWidget::SetOverlayPassThrough(bool bPassThrough) {
+  if (m_pAVStream.IsEmpty()) return;
+  try {
+    if (m_pOverlayRender != nullptr) {
+      if (bPassThrough) {
+        m_pOverlayRender->OverlayPassThroughOn();
+      } else {
+        m_pOverlayRender->OverlayPassThroughOff();
+      }
+    }
+    m_pAVStream->SetOverlayPassThrough(bPassThrough);
+  } catch (const CRkException&) {
+    // The overlays stay as they were drawn.
+  }
+}
 
 void CVideoWidget::SetVideoWidgetCursor() {
   // The blank cursor of a connect ends with the pointer back on a tile.

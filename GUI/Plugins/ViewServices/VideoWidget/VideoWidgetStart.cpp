@@ -256,6 +256,9 @@ bool CVideoWidget::StartStreaming(bool bRestore) {
       SetOverlay();
       if (m_ReconnectTimer != nullptr && m_ReconnectTimer->isActive()) m_ReconnectTimer->stop();
       started = true;
+      // Counted as soon as it exists, on every path below, since StopStreaming uncounts every
+      // stream it ends.
+      m_VWWorkspaceHandler.IncStreamCount(kind);
       if (GetVideoState() == VIDEO_STATE_EXP_PAUSED) {
         // The operator paused this tile: it comes back paused.
         if (!m_pAVStream.IsEmpty()) m_pAVStream->Pause(0);
@@ -309,7 +312,6 @@ bool CVideoWidget::StartStreaming(bool bRestore) {
           GetOverlays()->SetRecordingLabels(CVW_Overlays::NONE, 0);
         }
       }
-      m_VWWorkspaceHandler.IncStreamCount(kind);
     }
   } catch (const CRkException& ex) {
     CMsgLogger::Instance()->LogException(ex, 1);

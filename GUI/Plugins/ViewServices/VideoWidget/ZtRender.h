@@ -40,6 +40,17 @@ class IZtRender : public IZtPlugin, public QObject {
   virtual void SetQuellmarkDeviceOverlay(ZtPtrList<CQuellmarkRegionInfo>* regions, int nCurRegion,
                                          bool bShowAllRegions) = 0;
   virtual void SetQuellmarkDeviceObjectSizeOverlay(ZtPtrList<CQuellmarkObjectSize>* sizes) = 0;
+  /// Shows or hides the overlays; `bUpdate` redraws them at once.
+  virtual void ShowOverlays(bool bShow, bool bUpdate) = 0;
+  /// The word of overlay bits the renderer draws.
+  virtual void SetOverlayState(unsigned int state) = 0;
+  virtual unsigned int GetOverlayState() = 0;
+  /// The overlays let the picture under them through, or not.
+  virtual void OverlayPassThroughOn() = 0;
+  virtual void OverlayPassThroughOff() = 0;
+  /// Draws the overlays again from their present data; Redraw draws the whole picture again.
+  virtual void UpdateOverlays() = 0;
+  virtual void Redraw() = 0;
 
   void customEvent(QEvent* e) override { QObject::customEvent(e); }
 };

@@ -67,7 +67,22 @@ class FakeOverlayRenderer : public ZtPerRequestPlugin<FakeOverlayRenderer, IZtRe
   void SetQuellmarkDeviceObjectSizeOverlay(ZtPtrList<CQuellmarkObjectSize>* sizes) override {
     Log(QStringLiteral("sizes ") + (sizes != nullptr ? QStringLiteral("list") : QStringLiteral("none")));
   }
+  void ShowOverlays(bool bShow, bool bUpdate) override {
+    Log(QStringLiteral("show %1 %2").arg(bShow ? 1 : 0).arg(bUpdate ? 1 : 0));
+  }
+  void SetOverlayState(unsigned int state) override {
+    m_state = state;
+    Log(QStringLiteral("state %1").arg(state, 0, 16));
+  }
+  unsigned int GetOverlayState() override { return m_state; }
+  void OverlayPassThroughOn() override { Log(QStringLiteral("passthrough on")); }
+  void OverlayPassThroughOff() override { Log(QStringLiteral("passthrough off")); }
+  void UpdateOverlays() override { Log(QStringLiteral("update")); }
+  void Redraw() override { Log(QStringLiteral("redraw")); }
   void customEvent(QEvent* e) override { Log(QStringLiteral("event %1").arg(static_cast<int>(e->type()))); }
+
+ private:
+  unsigned int m_state = 0x0F;
 };
 
 }  // namespace

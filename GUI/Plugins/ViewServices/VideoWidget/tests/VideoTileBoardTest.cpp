@@ -29,6 +29,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -59,10 +60,17 @@ class TileEvents : public QObject {
   };
   std::vector<Reply> replies;
   int frameTimes = 0;
+  int restarts = 0;
 
   void Clear() {
     replies.clear();
     frameTimes = 0;
+    restarts = 0;
+  }
+  int Count(int type) const {
+    int n = 0;
+    for (const Reply& r : replies) n += r.type == type ? 1 : 0;
+    return n;
   }
   bool Has(int type) const {
     for (const Reply& r : replies)
@@ -79,6 +87,8 @@ class TileEvents : public QObject {
       replies.push_back({type, static_cast<CVidOutConnect*>(e)->m_transactionId});
     else if (type == ZtGuiEvent::kMPFDateTime)
       ++frameTimes;
+    else if (type == ZtGuiEvent::kStreamRestartRequest)
+      ++restarts;
     return QObject::eventFilter(watched, e);
   }
 };
@@ -297,6 +307,9 @@ class VideoTileBoardTest : public ::testing::Test {
   static void CheckTheScreen();
   /// A stopped camera is released; its remembered UDN shows it again once it is back.
   static void StopAndBringBackACamera();
+  /// The RTSP server goes: the player asks for a restart, the tile rebuilds from its kept device
+  /// agent, again and again, until the server is back and the video plays again.
+  static void ReconnectOnceTheRtspServerIsBack();
 
   static inline bool s_ready = false;
   static inline std::string s_error;
@@ -411,6 +424,53 @@ void VideoTileBoardTest::StopAndBringBackACamera() {
   FollowToPlaying(kStopped, tile);
 }
 
+void VideoTileBoardTest::ReconnectOnceTheRtspServerIsBack() {
+  constexpr int kCamera = 0;
+  CVideoWidget* tile = s_tiles[kCamera];
+  TileEvents& events = s_events[kCamera];
+  ASSERT_TRUE(tile->IsConnected());
+  events.Clear();
+  const RK_UINT32 before = tile->AsyncId();
+  Road::Installation()->StopRtsp();
+  // The stream's silence reaches the player, which asks the tile for a restart.
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return events.restarts >= 1; }, 60)) << "no restart request";
+  // The restart starts the repeating reconnect timer at the product's 30 s; the test shortens each
+  // run of it (the tile's own hook is out of reach in the plug-in's library). While the server is
+  // away every attempt is a fresh query and connect of the kept device.
+  bool timerSeen = false;
+  auto shorten = [&] {
+    for (QTimer* t : static_cast<QObject*>(static_cast<QLabel*>(tile))->findChildren<QTimer*>()) {
+      if (t->isActive() && !t->isSingleShot() && t->interval() == 30000) {
+        timerSeen = true;
+        t->start(300);
+      }
+    }
+  };
+  ASSERT_TRUE(GuiTestHost::WaitFor(
+      [&] {
+        shorten();
+        return events.Count(vidout_event::kQueryReply) >= 2;
+      },
+      60))
+      << events.Count(vidout_event::kQueryReply) << " queries; the log:\n"
+      << Road::TakeLogLines().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(timerSeen) << "the restart started the repeating 30 s reconnect timer";
+  EXPECT_GT(tile->AsyncId(), before) << "each rebuild is a transaction of its own";
+  EXPECT_EQ(tile->GetDevice()->GetUdn(),
+            QString::fromStdString(Road::Installation()->Devices()[kCamera].udn));
+
+  ASSERT_TRUE(Road::Installation()->RestartRtsp()) << Road::Installation()->Error();
+  events.Clear();
+  ASSERT_TRUE(GuiTestHost::WaitFor(
+      [&] {
+        shorten();
+        return tile->IsConnected() && events.frameTimes >= 3;
+      },
+      90))
+      << "no video after the server came back: " << events.frameTimes << " frame times";
+  EXPECT_EQ(tile->GetVideoState(), VIDEO_STATE_PLAYING);
+}
+
 // Each case of a display test runs in a process of its own: the phases share one case and so one
 // installation.
 TEST_F(VideoTileBoardTest, ThreeCamerasPlayInTheirCellsAndAStoppedOneComesBack) {
@@ -419,6 +479,8 @@ TEST_F(VideoTileBoardTest, ThreeCamerasPlayInTheirCellsAndAStoppedOneComesBack) 
   CheckTheScreen();
   if (HasFatalFailure()) return;
   StopAndBringBackACamera();
+  if (HasFatalFailure()) return;
+  ReconnectOnceTheRtspServerIsBack();
 }
 
 }  // namespace

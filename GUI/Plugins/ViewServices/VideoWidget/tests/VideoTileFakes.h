@@ -3,6 +3,7 @@
 #ifndef ZT_VIDEOTILE_TESTS_VIDEOTILEFAKES_H
 #define ZT_VIDEOTILE_TESTS_VIDEOTILEFAKES_H
 
+#include "AudioOutputMedia.h"
 #include "VideoWidget.h"
 
 #include "System/AVPlayer.h"
@@ -15,6 +16,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 /// The pipeline parameters of the fake stream: only the playout rate counts.
 class FakeStreamParams : public IAVStreamParams {
@@ -173,6 +175,30 @@ class CVideoWidgetTestAccess {
     tile->m_pObjectSize = sizes;
   }
   static IZtRender* OverlayRenderer(CVideoWidget* tile) { return tile->m_pOverlayRender; }
+  /// Teardown and reconnection: the audio output object (the tile takes it and deletes the one it
+  /// had), the kept device agent, the copies and the timers.
+  static void SetAudioOutput(CVideoWidget* tile, CAudioOutputMedia* audio) {
+    delete tile->m_pAudioOutputMedia;
+    tile->m_pAudioOutputMedia = audio;
+  }
+  static DeviceAgent* KeptDeviceAgent(CVideoWidget* tile) { return tile->m_pDeviceAgent.Raw(); }
+  static void SetConnectFailedCopy(CVideoWidget* tile, COnlineDeviceObj* copy) {
+    tile->m_pConnectFailedDeviceCopy = copy;
+  }
+  static void SetReconnectCopies(CVideoWidget* tile, COnlineDeviceObj* video, COnlineDeviceObj* audio) {
+    tile->m_pReconnectVideoDeviceCopy = video;
+    tile->m_pReconnectAudioDeviceCopy = audio;
+  }
+  static bool HasReconnectCopies(CVideoWidget* tile) {
+    return tile->m_pReconnectVideoDeviceCopy != nullptr || tile->m_pReconnectAudioDeviceCopy != nullptr;
+  }
+  static QTimer* ReconnectTimer(CVideoWidget* tile) { return tile->m_ReconnectTimer; }
+  static QTimer* SetCurrentTimer(CVideoWidget* tile) { return tile->m_SetCurrentTimer; }
+  static ZtPopupMenu* PolarityMenu(CVideoWidget* tile) { return tile->m_pPolarityCtrlMenu; }
+  static void SetBoardAndChannel(CVideoWidget* tile, int board, int channel) {
+    tile->m_nBoardNumber = board;
+    tile->m_nChannel = channel;
+  }
 
  private:
   static int& RecorderMarker() {
