@@ -118,7 +118,9 @@ CAudioOutputMedia::~CAudioOutputMedia() {
   ZtMediaEvents::Arrived();
 }
 
-void CAudioOutputMedia::SetErrorRecheckMsForTesting(int milliseconds) { g_errorRecheckMs.store(milliseconds); }
+void CAudioOutputMedia::SetErrorRecheckMsForTesting(int milliseconds) {
+  g_errorRecheckMs.store(milliseconds);
+}
 
 QString CAudioOutputMedia::GetAudioService() {
   if (m_strServiceType.isEmpty()) {
@@ -142,8 +144,8 @@ void CAudioOutputMedia::ReleaseAgents() {
   m_pStreamControlAg.Clear();
 }
 
-RK_BOOL CAudioOutputMedia::Init(COnlineDeviceObj* pDevice, CVideoWidget* pParent, COnlineDeviceObj* pBackupDevice,
-                                DeviceAgent* pBackupDeviceAgent) {
+RK_BOOL CAudioOutputMedia::Init(COnlineDeviceObj* pDevice, CVideoWidget* pParent,
+                                COnlineDeviceObj* pBackupDevice, DeviceAgent* pBackupDeviceAgent) {
   m_pParent = pParent;
   GetAudioService();
   if (pDevice != GetDevice()) StopStreaming();
@@ -219,7 +221,8 @@ void CAudioOutputMedia::customEvent(QEvent* e) {
     // Every event frees the reference it carries when Qt deletes it, taken or dropped.
     if (type == ZtGuiEvent::kAudioOutQuery) {
       auto* query = static_cast<CAudioOutQuery*>(e);
-      if (query->m_transactionId == m_asyncId && m_audioState == AUDIO_STATE_QUERY) OnQueryReply(query->m_pCatalog);
+      if (query->m_transactionId == m_asyncId && m_audioState == AUDIO_STATE_QUERY)
+        OnQueryReply(query->m_pCatalog);
     } else if (type == ZtGuiEvent::kAudioOutConnect) {
       auto* connect = static_cast<CAudioOutConnect*>(e);
       if (connect->m_transactionId == m_asyncId && m_audioState == AUDIO_STATE_CONNECTING && hasDevice() &&
@@ -357,7 +360,8 @@ RK_BOOL CAudioOutputMedia::CheckMode() {
 
 QString CAudioOutputMedia::GetSessionId() {
   QMutexLocker stateLock(&m_stateMutex);
-  if (m_pAudioOutputAg.IsEmpty() || m_pAsyncHandler == nullptr || !m_pAsyncHandler->IsConnected()) return QString();
+  if (m_pAudioOutputAg.IsEmpty() || m_pAsyncHandler == nullptr || !m_pAsyncHandler->IsConnected())
+    return QString();
   return m_pAsyncHandler->GetSessionId();
 }
 

@@ -191,9 +191,9 @@ bool CVideoWidget::CreateAudioStream() {
       if (!audioOutput.IsEmpty()) {
         streamControl.RawPtrAssign(m_pAudioOutputMedia->GetStreamControlAgent(), 0);
         streamParams.RawPtrAssign(m_pAudioOutputMedia->GetStreamParams(), 0);
-        params.RawPtrAssign(player->CreateAudioStreamParams(audioOutput.Raw(), streamControl.Raw(),
-                                                            streamParams.Raw(), m_pAudioDevice,
-                                                            static_cast<QLabel*>(this), AVPLAYER::kAudioPipelineId),
+        params.RawPtrAssign(player->CreateAudioStreamParams(
+                                audioOutput.Raw(), streamControl.Raw(), streamParams.Raw(), m_pAudioDevice,
+                                static_cast<QLabel*>(this), AVPLAYER::kAudioPipelineId),
                             0);
       }
       if (!params.IsEmpty()) {
