@@ -191,10 +191,14 @@ bool CVideoWidget::CreateAudioStream() {
       if (!audioOutput.IsEmpty()) {
         streamControl.RawPtrAssign(m_pAudioOutputMedia->GetStreamControlAgent(), 0);
         streamParams.RawPtrAssign(m_pAudioOutputMedia->GetStreamParams(), 0);
-        params.RawPtrAssign(player->CreateAudioStreamParams(
-                                audioOutput.Raw(), streamControl.Raw(), streamParams.Raw(), m_pAudioDevice,
-                                static_cast<QLabel*>(this), AVPLAYER::kAudioPipelineId),
-                            0);
+        // The device whose stream was granted (the backup after a fallback): the player takes the
+        // sound from its address only.
+        COnlineDeviceObj* source = m_pAudioOutputMedia->GetDevice();
+        if (source == nullptr) source = m_pAudioDevice;
+        params.RawPtrAssign(
+            player->CreateAudioStreamParams(audioOutput.Raw(), streamControl.Raw(), streamParams.Raw(),
+                                            source, static_cast<QLabel*>(this), AVPLAYER::kAudioPipelineId),
+            0);
       }
       if (!params.IsEmpty()) {
         m_pAVStream->Add(params.Raw());
