@@ -127,7 +127,10 @@ class AudioTile : public CVideoWidget {
   }
   void PlayAudioOnly() override { calls.emplace_back("PlayAudioOnly"); }
   void StopStreaming() override { calls.emplace_back("StopStreaming"); }
-  void MakeCurrent(bool current) { IZtMediaWidget::SetCurrent(current); }
+  // Only the flag: the tile's own current-tile work is not under test here.
+  void MakeCurrent(bool current) {
+    IZtMediaWidget::SetCurrent(current);  // NOLINT(bugprone-parent-virtual-call): the flag alone
+  }
   std::vector<std::string> calls;
 };
 
@@ -423,7 +426,8 @@ int RequestedPort(const Recorded& request) {
     const std::string::size_type at = raw.find("rtp://");
     if (at == std::string::npos) continue;
     const std::string::size_type colon = raw.find(':', at + 6);
-    if (colon != std::string::npos) return std::atoi(raw.c_str() + colon + 1);
+    if (colon != std::string::npos)
+      return static_cast<int>(std::strtol(raw.c_str() + colon + 1, nullptr, 10));
   }
   return 0;
 }
@@ -439,7 +443,10 @@ class PlayingTile : public CVideoWidget {
  public:
   explicit PlayingTile(QWidget* parent)
       : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
-  void MakeCurrent(bool current) { IZtMediaWidget::SetCurrent(current); }
+  // Only the flag: the tile's own current-tile work is not under test here.
+  void MakeCurrent(bool current) {
+    IZtMediaWidget::SetCurrent(current);  // NOLINT(bugprone-parent-virtual-call): the flag alone
+  }
 };
 
 // Run only in the child the next test starts with libaoss preloaded and the ALSA file PCM set up.
