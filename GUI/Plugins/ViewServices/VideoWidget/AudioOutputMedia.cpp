@@ -22,9 +22,9 @@
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/UpnpActionResponse.h"
+#include "System/ZtCheckedLocker.h"
 
 #include <QEvent>
-#include <QMutexLocker>
 #include <QThread>
 
 #include <atomic>
@@ -47,31 +47,31 @@ std::atomic<int> g_errorRecheckMs{100};
 CAudioOutputMediaAsync::CAudioOutputMediaAsync(QObject* parent) : m_pParent(parent) {}
 
 void CAudioOutputMediaAsync::SetAsyncId(RK_UINT32 id) {
-  QMutexLocker lock(&m_asyncIdMutex);
+  ZtRecursiveLocker lock(&m_asyncIdMutex);
   m_connected = false;
   m_asyncId = id;
   m_sessionId.clear();
 }
 
 RK_UINT32 CAudioOutputMediaAsync::GetAsyncId() {
-  QMutexLocker lock(&m_asyncIdMutex);
+  ZtRecursiveLocker lock(&m_asyncIdMutex);
   return m_asyncId;
 }
 
 QString CAudioOutputMediaAsync::GetSessionId() {
-  QMutexLocker lock(&m_asyncIdMutex);
+  ZtRecursiveLocker lock(&m_asyncIdMutex);
   return m_sessionId;
 }
 
 bool CAudioOutputMediaAsync::IsConnected() {
-  QMutexLocker lock(&m_asyncIdMutex);
+  ZtRecursiveLocker lock(&m_asyncIdMutex);
   return m_connected;
 }
 
 void CAudioOutputMediaAsync::OnQueryAsync(StreamCatalog* catalog) {
   if (catalog == nullptr || m_pParent == nullptr) return;
   try {
-    QMutexLocker lock(&m_asyncIdMutex);
+    ZtRecursiveLocker lock(&m_asyncIdMutex);
     auto* event = new (std::nothrow) CAudioOutQuery(catalog, m_asyncId);
     if (event != nullptr) ZtMediaEvents::Post(m_pParent, event);
   } catch (...) {  // NOLINT(bugprone-empty-catch): a reply that cannot be told is dropped
@@ -81,7 +81,7 @@ void CAudioOutputMediaAsync::OnQueryAsync(StreamCatalog* catalog) {
 void CAudioOutputMediaAsync::OnConnectAsync(StreamParameters* parameters) {
   if (parameters == nullptr || m_pParent == nullptr) return;
   try {
-    QMutexLocker lock(&m_asyncIdMutex);
+    ZtRecursiveLocker lock(&m_asyncIdMutex);
     m_connected = true;
     CZtAutoRef<StreamSession> session(parameters->GetStreamSession(), 0);
     m_sessionId = session.IsEmpty() ? QString::fromStdString(parameters->GetSessionId())
@@ -95,7 +95,7 @@ void CAudioOutputMediaAsync::OnConnectAsync(StreamParameters* parameters) {
 void CAudioOutputMediaAsync::OnActionError(UpnpActionResponse& response, CRkException& /*error*/) {
   if (m_pParent == nullptr) return;
   try {
-    QMutexLocker lock(&m_asyncIdMutex);
+    ZtRecursiveLocker lock(&m_asyncIdMutex);
     auto* event =
         new (std::nothrow) CActionFailed(m_asyncId, QString::fromStdString(response.GetActionName()));
     if (event != nullptr) ZtMediaEvents::Post(m_pParent, event);
@@ -150,8 +150,8 @@ RK_BOOL CAudioOutputMedia::Init(COnlineDeviceObj* pDevice, CVideoWidget* pParent
   GetAudioService();
   if (pDevice != GetDevice()) StopStreaming();
   // The query's path may stop, which takes the transaction lock first.
-  QMutexLocker asyncLock(&m_asyncIdMutex);
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker asyncLock(&m_asyncIdMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   try {
     if (m_audioState != AUDIO_STATE_UNKNOWN || pDevice == nullptr || m_pAsyncHandler == nullptr ||
         m_strServiceType.isEmpty() || !pDevice->GetServices().contains(m_strServiceType))
@@ -181,8 +181,8 @@ RK_BOOL CAudioOutputMedia::Init(COnlineDeviceObj* pDevice, CVideoWidget* pParent
 }
 
 RK_BOOL CAudioOutputMedia::QueryPrivate(DeviceAgent* pDeviceAgent) {
-  QMutexLocker asyncLock(&m_asyncIdMutex);
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker asyncLock(&m_asyncIdMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   try {
     COnlineDeviceObj* device = GetDevice();
     // A fallback may come after a stop that let the agents go.
@@ -215,8 +215,8 @@ RK_BOOL CAudioOutputMedia::QueryPrivate(DeviceAgent* pDeviceAgent) {
 void CAudioOutputMedia::customEvent(QEvent* e) {
   ZtMediaEvents::Arrived();
   try {
-    QMutexLocker asyncLock(&m_asyncIdMutex);
-    QMutexLocker stateLock(&m_stateMutex);
+    ZtRecursiveLocker asyncLock(&m_asyncIdMutex);
+    ZtRecursiveLocker stateLock(&m_stateMutex);
     const int type = static_cast<int>(e->type());
     // Every event frees the reference it carries when Qt deletes it, taken or dropped.
     if (type == ZtGuiEvent::kAudioOutQuery) {
@@ -278,7 +278,7 @@ void CAudioOutputMedia::FallBack() {
 }
 
 RK_BOOL CAudioOutputMedia::Connect() {
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   CZtAutoRef<StreamParameters> params(GetStreamParams(), 0);
   if (params.IsEmpty() || m_pAudioOutputAg.IsEmpty() || m_pAsyncHandler == nullptr) return 0;
   m_audioState = AUDIO_STATE_CONNECTING;
@@ -296,7 +296,7 @@ RK_BOOL CAudioOutputMedia::StartStreaming() {
     m_pParent->CreateAudioStream();
     CheckMode();
     {
-      QMutexLocker stateLock(&m_stateMutex);
+      ZtRecursiveLocker stateLock(&m_stateMutex);
       m_audioState = AUDIO_STATE_PLAY_CALLED;
     }
     m_pParent->PlayAudioOnly();
@@ -311,7 +311,7 @@ RK_BOOL CAudioOutputMedia::StartStreaming() {
 RK_BOOL CAudioOutputMedia::StopStreaming() {
   m_bInStopStreaming = 1;
   {
-    QMutexLocker asyncLock(&m_asyncIdMutex);
+    ZtRecursiveLocker asyncLock(&m_asyncIdMutex);
     try {
       // No reply of the old transaction reaches the sink, and any already queued is dropped.
       if (!m_pAudioOutputAg.IsEmpty()) m_pAudioOutputAg->ClearControlAsync();
@@ -321,7 +321,7 @@ RK_BOOL CAudioOutputMedia::StopStreaming() {
     m_asyncId = ZtMediaEvents::NextTransactionId(m_asyncId);
   }
   {
-    QMutexLocker stateLock(&m_stateMutex);
+    ZtRecursiveLocker stateLock(&m_stateMutex);
     m_audioState = AUDIO_STATE_UNKNOWN;
     try {
       if (!m_pAudioOutputAg.IsEmpty() && m_pAsyncHandler != nullptr && m_pAsyncHandler->IsConnected()) {
@@ -344,7 +344,7 @@ RK_BOOL CAudioOutputMedia::StopStreaming() {
 }
 
 RK_BOOL CAudioOutputMedia::CheckMode() {
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   COnlineDeviceObj* device = GetDevice();
   if (device == nullptr) return 0;
   CZtAutoRef<StreamParameters> params(device->GetStreamParameters(), 0);
@@ -359,24 +359,24 @@ RK_BOOL CAudioOutputMedia::CheckMode() {
 }
 
 QString CAudioOutputMedia::GetSessionId() {
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   if (m_pAudioOutputAg.IsEmpty() || m_pAsyncHandler == nullptr || !m_pAsyncHandler->IsConnected())
     return QString();
   return m_pAsyncHandler->GetSessionId();
 }
 
 CAudioOutputMedia::AUDIO_STATE CAudioOutputMedia::GetAudioState() {
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   return m_audioState;
 }
 
 RK_UINT32 CAudioOutputMedia::GetAsyncId() {
-  QMutexLocker asyncLock(&m_asyncIdMutex);
+  ZtRecursiveLocker asyncLock(&m_asyncIdMutex);
   return m_asyncId;
 }
 
 RK_BOOL CAudioOutputMedia::IsPlayback() {
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   return m_bPlayback;
 }
 
@@ -396,24 +396,24 @@ bool CAudioOutputMedia::IsConnected() {
 }
 
 void CAudioOutputMedia::SetStreamParams(StreamParameters* pStreamParams) {
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   COnlineDeviceObj* device = GetDevice();
   if (device != nullptr) device->SetAudioStreamParameters(pStreamParams);
 }
 
 StreamParameters* CAudioOutputMedia::GetStreamParams() {
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   COnlineDeviceObj* device = GetDevice();
   return device != nullptr ? device->GetAudioStreamParameters() : nullptr;
 }
 
 AudioOutputAgent* CAudioOutputMedia::GetAudioOutputAgent(STREAM_TYPE /*type*/) {
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   return m_pAudioOutputAg.IsEmpty() ? nullptr : m_pAudioOutputAg->GetAgent();
 }
 
 StreamControlAgent* CAudioOutputMedia::GetStreamControlAgent() {
-  QMutexLocker stateLock(&m_stateMutex);
+  ZtRecursiveLocker stateLock(&m_stateMutex);
   return m_pStreamControlAg.IsEmpty() ? nullptr : m_pStreamControlAg->GetAgent();
 }
 

@@ -78,7 +78,8 @@ class CAudioOutputMediaAsync : public AudioOutputAsync {
 /// number in the state that awaits them. GUI thread, except IsConnecting and IsConnected, which
 /// the console's device calls from its own threads and which only read under the locks.
 ///
-/// Locks, in the order they are taken: m_asyncIdMutex, then m_stateMutex.
+/// Locks, in the order they are taken: m_asyncIdMutex, then m_stateMutex; held through the checked
+/// locker, as other threads read the state.
 class CAudioOutputMedia : public QObject, public CUIDevice, public CAudioNotify {
  public:
   enum AUDIO_STATE {
