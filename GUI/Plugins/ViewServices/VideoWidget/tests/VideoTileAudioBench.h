@@ -55,6 +55,8 @@ class CVideoWidgetTestAccess {
  public:
   static CAudioOutputMedia* Audio(CVideoWidget* tile) { return tile->m_pAudioOutputMedia; }
   static IAVStream* Stream(CVideoWidget* tile) { return tile->m_pAVStream.Raw(); }
+  /// The tile takes over `device` as its audio device (and deletes it).
+  static void SetAudioDevice(CVideoWidget* tile, COnlineDeviceObj* device) { tile->m_pAudioDevice = device; }
 };
 
 namespace audiotest {

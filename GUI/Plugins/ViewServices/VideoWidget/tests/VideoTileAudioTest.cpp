@@ -7,6 +7,13 @@
 // The bench before any Qt header: it names a variable as Qt names a keyword.
 #include "VideoTileAudioBench.h"
 
+#include "VideoWidgetMessages.h"
+
+#include "System/DataStore.h"
+#include "ZtTesting/TempDir.h"
+
+#include <sys/stat.h>
+
 #include <QElapsedTimer>
 
 #include <gtest/gtest.h>
@@ -235,6 +242,91 @@ TEST_F(VideoTileAudioTest, AnErrorIsReadAgainAfterTheWaitAndOtherThreadsReadTheS
   EXPECT_TRUE(tile->IsAudioConnected());
   EXPECT_EQ(tile->WaitForAudioToConnect(250), 0);
   audio->StopStreaming();
+}
+
+// The tile's own start of its audio, with the fixture device manager granting the audio right on
+// the bench device to the operator logged on.
+class VideoTileInitAudioTest : public VideoTileAudioTest {
+ protected:
+  static void SetUpTestSuite() {
+    static zttest::TempDir dir;
+    const std::string script =
+        dir.Write("script",
+                  "credential tileop secret 23 en\n"
+                  "grant 23 urn:schemas-varno-com#action#Camera#AudioOutput#Connect\n");
+    // The engine reads only a script no one else may read or write.
+    ASSERT_EQ(chmod(script.c_str(), 0600), 0);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
+    setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
+  }
+  void SetUp() override {
+    VideoTileAudioTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    GuiTestHost::SetDMAnswer(1);
+    ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("tileop"), QStringLiteral("secret")));
+    CVideoWidgetTestAccess::SetAudioDevice(tile.get(), device->Clone());
+    tile->SetActive(true);
+    ScriptBoard::Instance().Script("Query", Row{{}, 0, 0, 0, true});
+  }
+};
+
+TEST_F(VideoTileInitAudioTest, OnlyTheCurrentActiveTileWithAudioOnAndTheRightStartsItsAudio) {
+  struct Case {
+    const char* name;
+    bool current;
+    bool active;
+    int enabled;
+    bool granted;
+  };
+  const Case refused[] = {
+      {"not current", false, true, 1, true},
+      {"not active", true, false, 1, true},
+      {"audio off", true, true, 0, true},
+      {"no audio right", true, true, 1, false},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    tile->MakeCurrent(c.current);
+    tile->SetActive(c.active);
+    tile->MetaData().SetAudioEnabled(c.enabled);
+    GuiTestHost::SetDMAnswer(c.granted ? 1 : 0);
+    if (!c.granted) CDataStore::Instance()->Logout();
+    EXPECT_FALSE(tile->InitAudio(nullptr));
+    EXPECT_EQ(audio->GetAudioState(), State::AUDIO_STATE_UNKNOWN);
+    if (!c.granted) {
+      GuiTestHost::SetDMAnswer(1);
+      ASSERT_TRUE(CDataStore::Instance()->LogonUser(QStringLiteral("tileop"), QStringLiteral("secret")));
+    }
+  }
+  EXPECT_TRUE(Sent().empty());
+
+  tile->MakeCurrent(true);
+  tile->SetActive(true);
+  tile->MetaData().SetAudioEnabled(1);
+  EXPECT_TRUE(tile->InitAudio(nullptr));
+  EXPECT_EQ(audio->GetAudioState(), State::AUDIO_STATE_QUERY);
+  ASSERT_TRUE(ScriptBoard::Instance().WaitRecords(1, 20));
+  ScriptBoard::Instance().Release();
+  audio->StopStreaming();
+}
+
+TEST_F(VideoTileInitAudioTest, TheAudioTimerAsksTheTileThroughItsOwnEventLoop) {
+  // What reaches the tile's dispatch, seen before it.
+  class Watch : public QObject {
+   public:
+    bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+      if (static_cast<int>(e->type()) == VideoTileEvent::kGenericMsg)
+        actions.push_back(static_cast<CGenericMsg*>(e)->m_nAction);
+      return false;
+    }
+    std::vector<int> actions;
+  } watch;
+  tile->installEventFilter(&watch);
+  tile->InitAudioTimerSlot();
+  EXPECT_TRUE(watch.actions.empty()) << "posted, not sent";
+  GuiTestHost::RunPostedEvents();
+  tile->removeEventFilter(&watch);
+  EXPECT_EQ(watch.actions, (std::vector<int>{ZT_GENERIC_AUDIO}));
 }
 
 }  // namespace
