@@ -22,6 +22,7 @@
 #include "System/StreamSession.h"
 #include "System/Utility.h"
 #include "System/VideoOutputAgent.h"
+#include "System/AudioOutputAgent.h"
 #include "System/VideoQuality.h"
 #include "System/ZentorrLoader.h"
 
@@ -173,17 +174,45 @@ bool CVideoWidget::_CreateVideoStream(IAVPlayer* player) {
 
 bool CVideoWidget::CreateAudioStream() {
   QMutexLocker<QRecursiveMutex> lock(&m_ReconfigureMutex);
+  if (m_pAudioOutputMedia == nullptr) return false;
   IAVPlayer* player = nullptr;
+  bool made = false;
+  // The references taken for the player's call; the player borrows what it keeps.
+  CZtAutoRef<AudioOutputAgent> audioOutput;
+  CZtAutoRef<StreamControlAgent> streamControl;
+  CZtAutoRef<StreamParameters> streamParams;
+  CZtAutoRef<IAVStreamParams> params;
   try {
     player = _GetAVPlayer();
     if (player != nullptr && m_pAVStream.IsEmpty()) m_pAVStream = player->CreateAVStream();
+    if (player != nullptr && !m_pAVStream.IsEmpty()) {
+      audioOutput.RawPtrAssign(
+          m_pAudioOutputMedia->GetAudioOutputAgent(GetPlaybackMode() ? kStreamRecorded : kStreamLive), 0);
+      if (!audioOutput.IsEmpty()) {
+        streamControl.RawPtrAssign(m_pAudioOutputMedia->GetStreamControlAgent(), 0);
+        streamParams.RawPtrAssign(m_pAudioOutputMedia->GetStreamParams(), 0);
+        // The device whose stream was granted (the backup after a fallback): the player takes the
+        // sound from its address only.
+        COnlineDeviceObj* source = m_pAudioOutputMedia->GetDevice();
+        if (source == nullptr) source = m_pAudioDevice;
+        params.RawPtrAssign(
+            player->CreateAudioStreamParams(audioOutput.Raw(), streamControl.Raw(), streamParams.Raw(),
+                                            source, static_cast<QLabel*>(this), AVPLAYER::kAudioPipelineId),
+            0);
+      }
+      if (!params.IsEmpty()) {
+        m_pAVStream->Add(params.Raw());
+        if (GetVideoMode() == MODE_PLAYBACK_SYNC) params->SetSyncPlaybackMode(1);
+        PostAvStreamCreatedMsg(AVPLAYER::AUDIO);
+        Sync(0, 1);
+        made = true;
+      }
+    }
   } catch (...) {
-    // The tile stays without a stream; the audio stays silent.
+    // The tile stays without audio; its video is not affected.
   }
   if (player != nullptr) player->Release(-1);
-  // The audio output object hands out no audio agent yet: without one there is no audio
-  // pipeline to add.
-  return false;
+  return made;
 }
 
 void CVideoWidget::InitStreamPreferences(bool bHighResolution, bool bIFrameOnly, int nSecsPerIFrame) {

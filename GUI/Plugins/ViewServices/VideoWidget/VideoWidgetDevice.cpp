@@ -478,7 +478,7 @@ void CVideoWidget::SetCurrent(bool bCurrent) {
     if (bCurrent) {
       const bool syncPlayback = IsSyncPlaybackRunning();
       if (syncPlayback && GetDevice() == nullptr) {
-        CZtAutoRef<IAVSyncGroup> group(SyncPlaybackGroup(), 0);
+        CZtAutoRef<IAVSyncGroup> group(_GetSyncGroup(), 0);
         if (!group.IsEmpty() && !group->IsPlaying()) {
           RestoreSyncPlayState();
           return;
