@@ -121,6 +121,22 @@ class RendererDevice : public MPF_SDK::BaseDevice, public MPF_PLUGINS::ISingleSu
   class RtmGuard;
   friend class RtmGuard;
 
+  /// The server serves the connection alone while the object lives: no other client (the owner of the
+  /// parent window) can destroy a child window between a check that it exists and the GL calls that
+  /// use it.
+  class ServerGrab {
+   public:
+    explicit ServerGrab(Display* display);
+    ~ServerGrab();
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+   private:
+    Display* m_display;
+  };
+  /// Whether the window exists, after a round trip; errors of earlier requests are dropped.
+  static bool _WindowExists(Display* display, Window window);
+
   void _SetWindowHandle(const std::string& text, int screen);
   void _RenderLoop(int screen);
   static void _StartRenderLoop0(RendererDevice* device);
@@ -134,6 +150,8 @@ class RendererDevice : public MPF_SDK::BaseDevice, public MPF_PLUGINS::ISingleSu
                                          int& translatedX, int& translatedY, int& quadWidth, int& quadHeight);
   void _ClearDeadDescriptors(int screen);
   void _UploadFrame(RendererDescriptor& rd, MPF::IBuffer* buffer, int screen);
+  /// The screen's child window was destroyed under it: drawing stops until a window handle comes.
+  void _LoseWindow(int screen);
   void _ReleaseRetired(int screen);
   void _ReleaseScreen(int screen);
   MEDIA_TIME _Now(MPF::IReferenceClock* clock);
@@ -147,6 +165,7 @@ class RendererDevice : public MPF_SDK::BaseDevice, public MPF_PLUGINS::ISingleSu
   int _nextRendererInstance = 0;
   bool _needDelayedInit[kScreens] = {false, false};
   bool _inited[kScreens] = {false, false};
+  bool _windowLost[kScreens] = {false, false};
   unsigned long _knownHandles[kScreens] = {0, 0};
   std::atomic<bool> _renderThreadRunning[kScreens];
   std::thread _threadId[kScreens];

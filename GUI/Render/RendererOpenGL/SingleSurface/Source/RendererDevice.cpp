@@ -145,7 +145,10 @@ int TakeXError(Display* display) {
   return error;
 }
 
+// Errors of earlier requests on the connection are dropped first: the render thread's requests are
+// answered asynchronously, and one of theirs must not pass for this window's.
 bool QueryAttributes(Display* display, Window window, XWindowAttributes* attributes) {
+  TakeXError(display);
   const Status status = XGetWindowAttributes(display, window, attributes);
   return TakeXError(display) == 0 && status != 0;
 }
@@ -457,7 +460,8 @@ void RendererDevice::_SetWindowHandle(const std::string& text, int screen) {
   XInfo& x = _xInfo[screen];
   WindowInfo& wi = _windowInfo[screen];
   bool hadWindow = false;
-  if (_knownHandles[screen] != 0 && x.display != nullptr) {
+  // A child window that went with its parent cannot be kept: any handle sets the screen up again.
+  if (_knownHandles[screen] != 0 && x.display != nullptr && !_windowLost[screen]) {
     XWindowAttributes attributes;
     if (!QueryAttributes(x.display, id, &attributes))
       MPF_THROW_MSG(kModuleId, MPF::F_UNKNOWN_EXCEPTION,
@@ -533,7 +537,11 @@ void RendererDevice::_SetWindowHandle(const std::string& text, int screen) {
   } else if (x.display != nullptr) {
     _retired[screen] = {x.display, x.window, x.colormap, x.visual, _glInfo[screen].glContext};
     _glInfo[screen].glContext = nullptr;
+    // Nothing is drawn or swapped until the new context is current: the old context would draw for
+    // the new window.
+    _inited[screen] = false;
   }
+  _windowLost[screen] = false;
   x.display = display;
   x.visual = visual;
   x.colormap = colormap;
@@ -649,7 +657,19 @@ void RendererDevice::_RenderLoop(int screen) {
     }
     {
       RtmGuard guard(this);
-      if (_inited[screen]) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      // The frame's first drawing call is where Mesa's software driver asks the server for the
+      // window's size, and it takes no failure for an answer: a window gone by then (its parent
+      // destroyed by the GUI) gives it sizes it never set, and its buffers overrun the heap. The
+      // check and that call run under a grab; what follows in the frame asks no more of the window,
+      // and a swap to a window gone meanwhile is only an X error.
+      if (_inited[screen]) {
+        const ServerGrab grab(_xInfo[screen].display);
+        if (_WindowExists(_xInfo[screen].display, _xInfo[screen].window)) {
+          glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+          _LoseWindow(screen);
+        }
+      }
     }
     {
       RtmGuard guard(this);
@@ -795,6 +815,27 @@ void RendererDevice::_UploadFrame(RendererDescriptor& rd, MPF::IBuffer* buffer, 
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
+RendererDevice::ServerGrab::ServerGrab(Display* display) : m_display(display) { XGrabServer(m_display); }
+
+RendererDevice::ServerGrab::~ServerGrab() {
+  XUngrabServer(m_display);
+  XFlush(m_display);
+}
+
+bool RendererDevice::_WindowExists(Display* display, Window window) {
+  XWindowAttributes attributes;
+  return QueryAttributes(display, window, &attributes);
+}
+
+void RendererDevice::_LoseWindow(int screen) {
+  _inited[screen] = false;
+  _windowLost[screen] = true;
+  // Releasing the context asks nothing of its window; its resources go with the screen's.
+  glXMakeCurrent(_xInfo[screen].display, None, nullptr);
+  MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR, "[ERROR] Screen %d: the child window is gone, drawing stops\n",
+                      screen);
+}
+
 void RendererDevice::_ReleaseRetired(int screen) {
   RetiredScreen& r = _retired[screen];
   if (r.display == nullptr) return;
@@ -817,6 +858,7 @@ void RendererDevice::_ReleaseScreen(int screen) {
   CloseOwnDisplay(x.display);
   x = XInfo();
   _inited[screen] = false;
+  _windowLost[screen] = false;
 }
 
 size_t RendererDevice::QueuedFrames(int rendererId) {

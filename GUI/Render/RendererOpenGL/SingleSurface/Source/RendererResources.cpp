@@ -60,7 +60,18 @@ void RendererDevice::_DelayedInit(int screen) {
   found = Lookup(gl.glBufferDataARB, "glBufferDataARB") && found;
   found = Lookup(gl.glMapBufferARB, "glMapBufferARB") && found;
   found = Lookup(gl.glUnmapBufferARB, "glUnmapBufferARB") && found;
-  if (gl.glContext == nullptr || !glXMakeCurrent(x.display, x.window, gl.glContext)) {
+  // Making the context current asks the server for the window's size, which must not fail (see the
+  // frame's first drawing call in the render loop): the window is checked under a grab.
+  bool current = false;
+  if (gl.glContext != nullptr) {
+    const ServerGrab grab(x.display);
+    if (_WindowExists(x.display, x.window)) {
+      current = glXMakeCurrent(x.display, x.window, gl.glContext) != False;
+    } else {
+      _windowLost[screen] = true;
+    }
+  }
+  if (!current) {
     Fail("Failed to init extensions.");
     return;
   }

@@ -1,5 +1,6 @@
 // GlDeviceTest.cpp: the device on both screens of the test X server: parent windows, frames shown in
-// their quads in ffmpeg's colours with their overlays, repeated windows and a missing fragment program.
+// their quads in ffmpeg's colours with their overlays, repeated windows, windows destroyed under it and
+// a missing fragment program.
 // GoogleTest before the X headers, whose macros (None, Bool, Status) it would otherwise meet.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -311,5 +313,53 @@ TEST_F(GlDeviceTest, AWindowThatDoesNotExistIsAnExceptionAndTheBatchIsNotStored)
   Layout(0, 0, parent, 40, 30);
   const std::vector<std::string> failures =
       ShowUntilMatch({{0, s_bars}}, parent, *s_bars, {40, 30}, "device-after-error.png");
+  EXPECT_TRUE(failures.empty()) << Join(failures);
+}
+
+TEST_F(GlDeviceTest, AChildWindowGoneWithItsParentStopsTheDrawingAndAnyNewWindowSetsUpAgain) {
+  const Window first = Parent(0, 640, 480);
+  m_device->StartUp();
+  m_device->CreateRenderer(0);
+  Layout(0, 0, first, 10, 10);
+  ASSERT_TRUE(ShowUntilMatch({{0, s_bars}}, first, *s_bars, {10, 10}, "device-before-loss.png").empty());
+  // The GUI destroys the parent, and with it the device's child window, while frames still come:
+  // drawing on would hand Mesa's software driver a window size it never got, and overrun the heap.
+  XDestroyWindow(m_display, first);
+  XSync(m_display, False);
+  m_windows.erase(std::find(m_windows.begin(), m_windows.end(), first));
+  bool stopped = false;
+  for (int i = 0; i < 150 && !stopped; ++i) {
+    m_device->RenderBuffer(0, GlTest::NewFrame(*s_bars, true).RawPtr());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stopped = !m_device->IsScreenInited(0);
+  }
+  EXPECT_TRUE(stopped) << "the screen still draws into a window that is gone";
+  // A window of the very size of the lost one is not the same window: the screen is set up in it.
+  const Window second = Parent(0, 640, 480);
+  Layout(0, 0, second, 10, 10);
+  EXPECT_EQ(m_device->GetXInfo(0).parentWindow, second);
+  const std::vector<std::string> failures =
+      ShowUntilMatch({{0, s_bars}}, second, *s_bars, {10, 10}, "device-after-loss.png");
+  EXPECT_TRUE(failures.empty()) << Join(failures);
+}
+
+TEST_F(GlDeviceTest, WindowsOfChangingSizesWhileFramesComeAreEachTaken) {
+  // Each size sets the screen up again while the render thread runs; an X error of the thread's own
+  // requests must not pass for the new window's, nor the old context draw for the new window.
+  const Window small = Parent(0, 320, 240);
+  const Window large = Parent(0, 400, 300);
+  m_device->StartUp();
+  m_device->CreateRenderer(0);
+  for (int turn = 0; turn < 8; ++turn) {
+    const Window parent = turn % 2 == 0 ? small : large;
+    EXPECT_NO_THROW(Layout(0, 0, parent, 0, 0)) << "turn " << turn;
+    EXPECT_EQ(m_device->GetXInfo(0).parentWindow, parent) << "turn " << turn;
+    for (int f = 0; f < 3; ++f) {
+      m_device->RenderBuffer(0, GlTest::NewFrame(*s_bars, true).RawPtr());
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+  }
+  const std::vector<std::string> failures =
+      ShowUntilMatch({{0, s_bars}}, large, *s_bars, {0, 0}, "device-sizes.png");
   EXPECT_TRUE(failures.empty()) << Join(failures);
 }
