@@ -487,9 +487,17 @@ void CVideoWidget::SetCurrent(bool bCurrent) {
       if (m_pAudioOutputMedia != nullptr && m_VWMetaData.IsAudioEnabled() != 0 &&
           HasAudioAccess(m_pAudioDevice) && IsActive()) {
         if (!m_pAVStream.IsEmpty()) {
-          // A tile with its audio pipeline plays its audio already; without one the audio object
-          // is started for the tile's audio device.
-          if (!m_pAVStream->HasPipelineType(AVPLAYER::AUDIO)) InitAudio(nullptr);
+          // A tile with its audio pipeline plays its audio already, once its audio object holds a
+          // device; without the pipeline the audio object starts streaming from the device it
+          // holds, or is started for the tile's audio device.
+          const bool held = m_pAudioOutputMedia->GetDevice() != nullptr;
+          if (m_pAVStream->HasPipelineType(AVPLAYER::AUDIO)) {
+            if (!held) InitAudio(nullptr);
+          } else if (held) {
+            m_pAudioOutputMedia->StartStreaming();
+          } else {
+            InitAudio(nullptr);
+          }
         } else if (!syncPlayback) {
           m_pAudioOutputMedia->Init(m_pAudioDevice, this, GetDevice(),
                                     m_pVideoOutAg != nullptr ? m_pVideoOutAg->GetDeviceAgentPtr() : nullptr);
