@@ -35,6 +35,8 @@ struct DecoderFFmpegPrivate {
   bool iFrameOnly = false;
   uint32_t outputLength = 0;
   AVPacket* packet = nullptr;
+  // H.264 only: slices of a picture went to the codec and it has not given the picture yet.
+  bool pictureOpen = false;
   // What the scaler was built for: it is rebuilt when any of these change.
   int scalerWidth = 0;
   int scalerHeight = 0;
@@ -133,6 +135,58 @@ void StoreFence() {
 #endif
 }
 
+// What the first NAL units of an H.264 buffer say about the picture they belong to.
+struct H264Units {
+  bool opensAccessUnit = false;  // the first unit can only begin a new access unit
+  bool carriesSlice = false;     // some unit is a slice of a picture
+};
+
+// Where the first NAL header of `data` is: behind a 3- or 4-byte start code, behind the one
+// stray byte that a unit cut behind a 3-byte start code begins with, or at 0 for a bare unit.
+size_t FirstHeader(const unsigned char* data, size_t length) {
+  for (size_t at = 0; at < 2 && at + 3 < length; ++at) {
+    if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1) return at + 3;
+    if (data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 0 && data[at + 3] == 1) return at + 4;
+  }
+  return 0;
+}
+
+bool IsSlice(unsigned type) { return type >= 1 && type <= 5; }
+
+H264Units LookAtH264(const unsigned char* data, size_t length) {
+  H264Units units;
+  size_t header = FirstHeader(data, length);
+  if (header >= length) return units;
+  const unsigned first = data[header] & 0x1Fu;
+  // A slice whose first macroblock is 0 (first_mb_in_slice, ue(v), is a single 1 bit) begins
+  // a picture; SEI, parameter sets, delimiters and types 14 to 18 come before a picture's
+  // first slice, so after slices they begin the next access unit.
+  units.opensAccessUnit = IsSlice(first) ? header + 1 < length && (data[header + 1] & 0x80u) != 0
+                                         : (first >= 6 && first <= 9) || (first >= 14 && first <= 18);
+  // A whole access unit puts its parameter sets and SEI, all short, before its first slice:
+  // the search ends there.
+  for (size_t at = header; at < length;) {
+    if (IsSlice(data[at] & 0x1Fu)) {
+      units.carriesSlice = true;
+      break;
+    }
+    const unsigned char* next = nullptr;
+    for (size_t i = at + 1; i + 2 < length; ++i) {
+      if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
+        next = data + i + 3;
+        break;
+      }
+    }
+    if (next == nullptr) break;
+    at = static_cast<size_t>(next - data);
+  }
+  return units;
+}
+
+// An access unit delimiter: given to the codec outside its chunk mode, it makes the codec
+// drop a picture whose last slices never came.
+const uint8_t kAccessUnitDelimiter[] = {0, 0, 0, 1, 9, 0xF0};
+
 }  // namespace
 
 DecoderFFmpeg::DecoderFFmpeg()
@@ -174,9 +228,14 @@ int DecoderFFmpeg::Open(MEDIA_PARSER::_MEDIA_TYPE type) {
   avcodec_free_context(&p.context);
   p.codec = avcodec_find_decoder(p.codecId);
   if (p.codec == nullptr) return -1;
-  // No field is set before opening: the codec learns everything from the stream.
+  // The codec learns everything from the stream; only how H.264 arrives is told.
   p.context = avcodec_alloc_context3(p.codec);
   if (p.context == nullptr) return -1;
+  // The RTSP receiver hands on each NAL unit on its own, and a camera may cut a picture into
+  // several slices: in chunk mode the codec joins them and gives the picture once its last
+  // macroblock is decoded, where otherwise it gives a patched-up picture for every slice. A
+  // whole access unit still gives its picture at once.
+  if (p.codecId == AV_CODEC_ID_H264) p.context->flags2 |= AV_CODEC_FLAG2_CHUNKS;
   if (avcodec_open2(p.context, p.codec, nullptr) < 0) {
     avcodec_free_context(&p.context);
     return -1;
@@ -217,6 +276,12 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
                                unsigned int outSize) {
   DecoderFFmpegPrivate& p = *m_private;
   if (length > static_cast<unsigned int>(INT32_MAX)) return -1;
+  H264Units units;
+  if (p.codecId == AV_CODEC_ID_H264) {
+    units = LookAtH264(data, length);
+    if (units.opensAccessUnit && p.pictureOpen) DropOpenPicture();
+  }
+
   // Only data and size reach the codec: no time stamps. The packet does not own the
   // bytes, so the codec copies what it keeps.
   AVPacket* packet = p.packet;
@@ -224,8 +289,9 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
   packet->data = const_cast<uint8_t*>(data);
   packet->size = static_cast<int>(length);
 
-  // One access unit in, at most one picture out. A codec that holds too many pictures
-  // to take the unit gives one back first; the unit is then sent again, never dropped.
+  // One unit in (an access unit, or one NAL unit of H.264), at most one picture out. A codec
+  // that holds too many pictures to take the unit gives one back first; the unit is then sent
+  // again, never dropped.
   bool got = false;
   int sent = avcodec_send_packet(p.context, packet);
   if (sent == AVERROR(EAGAIN)) {
@@ -234,9 +300,11 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
   }
   packet->data = nullptr;
   packet->size = 0;
-  if (!got) {
-    if (sent < 0 && sent != AVERROR(EAGAIN)) return -1;
-    got = avcodec_receive_frame(p.context, p.picture) == 0;
+  if (!got && (sent >= 0 || sent == AVERROR(EAGAIN))) got = avcodec_receive_frame(p.context, p.picture) == 0;
+  if (got) {
+    p.pictureOpen = false;
+  } else if (units.carriesSlice) {
+    p.pictureOpen = true;
   }
   if (!got) return -1;
 
@@ -335,6 +403,26 @@ bool DecoderFFmpeg::GetIFrameOnly() { return m_private->iFrameOnly; }
 
 void DecoderFFmpeg::FlushCodec() {
   if (m_private->context != nullptr && m_private->opened) avcodec_flush_buffers(m_private->context);
+  m_private->pictureOpen = false;
+}
+
+void DecoderFFmpeg::DropOpenPicture() {
+  // In chunk mode the codec waits for the rest of a picture whose last slices were lost (a
+  // lost packet, a pause that let the socket overflow) and refuses every slice of a later
+  // picture until the frame number comes round again. A unit given outside chunk mode starts
+  // from a clean slate: the unfinished picture is dropped, the references stay, and the
+  // delimiter itself decodes to nothing. The codec reads the flag anew at every packet.
+  DecoderFFmpegPrivate& p = *m_private;
+  p.pictureOpen = false;
+  AVPacket* packet = p.packet;
+  av_packet_unref(packet);
+  packet->data = const_cast<uint8_t*>(kAccessUnitDelimiter);
+  packet->size = static_cast<int>(sizeof kAccessUnitDelimiter);
+  p.context->flags2 &= ~AV_CODEC_FLAG2_CHUNKS;
+  avcodec_send_packet(p.context, packet);
+  p.context->flags2 |= AV_CODEC_FLAG2_CHUNKS;
+  packet->data = nullptr;
+  packet->size = 0;
 }
 
 }  // namespace AV_DECODE

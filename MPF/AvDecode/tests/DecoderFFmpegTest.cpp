@@ -172,6 +172,113 @@ TEST_F(DecoderStreamTest, PicturesMatchFfmpegFrameByFrame) {
   }
 }
 
+// A stream whose pictures a camera cut into four slices, with its NAL units and the pictures
+// ffmpeg decodes from the same file.
+struct SlicedStream {
+  avtest::Bytes bytes;
+  std::vector<avtest::Bytes> units;         // one NAL unit each, as the RTSP receiver hands them on
+  std::vector<std::vector<size_t>> slices;  // per picture, the indexes of its slices in `units`
+  std::vector<std::string> expected;
+};
+
+SlicedStream MakeSliced(const std::string& path, int pictures, int gop) {
+  SlicedStream s;
+  if (!avtest::MakeStream(path, "352x240", pictures,
+                          "-c:v libx264 -pix_fmt yuv420p -g " + std::to_string(gop) +
+                              " -bf 0 -x264-params slices=4 -f h264")) {
+    return s;
+  }
+  s.bytes = avtest::ReadFile(path);
+  std::vector<size_t> starts;
+  for (const zttest::Unit& u : zttest::Units(s.bytes)) {
+    const int type = s.bytes[u.header] & 0x1F;
+    if (type == 1 || type == 5) {
+      if (s.bytes[u.header + 1] & 0x80) s.slices.emplace_back();
+      s.slices.back().push_back(starts.size());
+    }
+    starts.push_back(u.begin);
+  }
+  s.units = zttest::Cut(s.bytes, starts);
+  s.expected = avtest::FrameMd5(path);
+  return s;
+}
+
+// The units in order, without those listed, joined into access units when `whole`.
+std::vector<avtest::Bytes> Feed(const SlicedStream& s, const std::vector<size_t>& lost, bool whole) {
+  std::vector<avtest::Bytes> kept;
+  for (size_t i = 0; i < s.units.size(); ++i) {
+    if (std::find(lost.begin(), lost.end(), i) == lost.end()) kept.push_back(s.units[i]);
+  }
+  if (!whole) return kept;
+  avtest::Bytes joined;
+  for (const avtest::Bytes& unit : kept) joined.insert(joined.end(), unit.begin(), unit.end());
+  return avtest::CutH264(joined);
+}
+
+// Fed one NAL unit at a time, as the RTSP receiver hands them on, or one access unit at a
+// time, as a file gives them: one whole picture per access unit, each equal to ffmpeg's, and
+// never a patched-up picture per slice.
+TEST_F(DecoderStreamTest, SlicedPicturesComeOutWholeUnitByUnitOrAccessUnitByAccessUnit) {
+  const SlicedStream s = MakeSliced(m_dir.Path("s.h264"), 12, 6);
+  // Four slices a picture, or the case shows nothing.
+  ASSERT_EQ(s.slices.size(), 12u);
+  for (const std::vector<size_t>& picture : s.slices) ASSERT_EQ(picture.size(), 4u);
+  ASSERT_EQ(s.expected.size(), 12u);
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "access units" : "NAL units");
+    DecoderFFmpeg decoder;
+    ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+    std::vector<int> results;
+    const std::vector<avtest::Bytes> feed = Feed(s, {}, whole);
+    const std::vector<std::string> got = DecodeAll(decoder, feed, 352 * 240 * 3 / 2, &results);
+    ASSERT_EQ(got, s.expected);
+    // Each picture comes with its own last slice, not one unit later.
+    size_t at = 0;
+    for (size_t i = 0; i < feed.size(); ++i) {
+      if (results[i] <= 0) continue;
+      if (!whole) {
+        EXPECT_EQ(i, s.slices[at].back()) << "picture " << at;
+      }
+      ++at;
+    }
+  }
+}
+
+// A picture whose last slices are lost (a lost packet; a pause that let the socket overflow)
+// is dropped, and the pictures after it keep coming: the codec's joining of slices must not
+// wait for the lost rest and refuse what follows. Pictures from the next key picture on equal
+// ffmpeg's.
+TEST_F(DecoderStreamTest, APictureMissingItsLastSlicesDoesNotHoldBackTheNextOnes) {
+  const SlicedStream s = MakeSliced(m_dir.Path("l.h264"), 24, 12);
+  ASSERT_EQ(s.slices.size(), 24u);
+  ASSERT_EQ(s.expected.size(), 24u);
+  const auto& p = s.slices;
+  const struct {
+    const char* name;
+    std::vector<size_t> lost;
+    size_t pictures;  // whole and damaged pictures that still come out
+  } kCases[] = {
+      {"last slice of picture 2", {p[2][3]}, 23},
+      {"last two slices of picture 3", {p[3][2], p[3][3]}, 23},
+      {"last slice of the picture before the key picture", {p[11][3]}, 23},
+      // A picture that lost its first slices is lost too: the codec cannot take it up mid-way.
+      {"from the middle of picture 4 to the middle of picture 7",
+       {p[4][2], p[4][3], p[5][0], p[5][1], p[5][2], p[5][3], p[6][0], p[6][1], p[6][2], p[6][3], p[7][0],
+        p[7][1]},
+       20},
+  };
+  for (const auto& c : kCases) {
+    for (const bool whole : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (whole ? ", access units" : ", NAL units"));
+      DecoderFFmpeg decoder;
+      ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+      const std::vector<std::string> got = DecodeAll(decoder, Feed(s, c.lost, whole), 352 * 240 * 3 / 2);
+      ASSERT_EQ(got.size(), c.pictures);
+      for (size_t i = 12; i < 24; ++i) EXPECT_EQ(got[i - 24 + c.pictures], s.expected[i]) << "picture " << i;
+    }
+  }
+}
+
 // ffmpeg's pictures of `path`, `width` (a multiple of 4) by `height`, laid out as the
 // decoder lays them out (V at width * height + width / 4 * height, where an odd height makes
 // it overlap U's last row), as the MD5 of the packed size of each.

@@ -51,6 +51,7 @@ class AVDECODE_EXPORT DecoderFFmpeg : public Decoder {
  private:
   int DecodeMuLaw(const unsigned char* data, unsigned int length, unsigned char* out, unsigned int outSize);
   int DecodeVideo(const unsigned char* data, unsigned int length, unsigned char* out, unsigned int outSize);
+  void DropOpenPicture();
 
   DecoderFFmpegPrivate* m_private;
 };
