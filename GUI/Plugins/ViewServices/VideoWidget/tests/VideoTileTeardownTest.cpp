@@ -7,6 +7,7 @@
 #include "VideoWidget.h"
 
 #include "RecordingPlayer.h"
+#include "RecordingSyncGroup.h"
 #include "VideoTileFakes.h"
 #include "ZtRender.h"
 
@@ -57,7 +58,20 @@ class TeardownPlayer : public video_tile_test::HostPlayer {
     params.AddRef(1);
     return &params;
   }
+  IAVSyncGroup* CreateSyncGroup() override {
+    group.AddRef(1);
+    return &group;
+  }
+  // The tile's own group: the joins it is asked for, as "Join <primary> <pipelines>".
+  struct JoinGroup : video_tile_test::RecordingGroup {
+    RK_BOOL Join(IAVStream* /*s*/, RK_BOOL /*r*/, RK_BOOL primary, RK_UINT16 flags, RK_BOOL /*sp*/) override {
+      joins.push_back("Join " + std::to_string(primary) + " " + std::to_string(flags));
+      return 1;
+    }
+    std::vector<std::string> joins;
+  };
   FakeStreamParams params;
+  JoinGroup group;
 };
 
 TeardownPlayer* g_host = nullptr;
@@ -119,13 +133,16 @@ class CountingStreamControlAg : public CGuiStreamControlAg {
 class RecordingAudio : public CAudioOutputMedia {
  public:
   explicit RecordingAudio(std::vector<std::string>* log) : m_log(log) {}
-  bool Init(COnlineDeviceObj* audioDevice, CVideoWidget* /*tile*/, COnlineDeviceObj* videoDevice,
-            DeviceAgent* /*agent*/) override {
+  RK_BOOL Init(COnlineDeviceObj* audioDevice, CVideoWidget* /*tile*/, COnlineDeviceObj* videoDevice,
+               DeviceAgent* /*agent*/) override {
     m_log->push_back("audio init " + (audioDevice != nullptr ? audioDevice->GetUdn().toStdString() : "-") +
                      " " + (videoDevice != nullptr ? videoDevice->GetUdn().toStdString() : "-"));
-    return true;
+    return 1;
   }
-  void Stop() override { m_log->emplace_back("audio stop"); }
+  RK_BOOL StopStreaming() override {
+    m_log->emplace_back("audio stop");
+    return 1;
+  }
 
  private:
   std::vector<std::string>* m_log;
@@ -660,8 +677,10 @@ TEST_F(VideoTileTeardownTest, BecomingCurrentStartsTheAudioAndTheSetCurrentTimer
   EXPECT_TRUE(timer->isActive());
   EXPECT_TRUE(timer->isSingleShot());
   EXPECT_EQ(timer->interval(), 20);
-  ASSERT_TRUE(WaitFor([&] { return m_tile->calls.size() == 2; }, 2000));
-  EXPECT_EQ(m_tile->calls[1], "Sync 0 1");
+  // The current tile at normal speed joins with its video and its audio, as a member.
+  ASSERT_TRUE(WaitFor([&] { return !m_host->group.joins.empty(); }, 2000));
+  EXPECT_EQ(m_host->group.joins,
+            std::vector<std::string>{"Join 0 " + std::to_string(AVPLAYER::kPipelineBoth)});
 
   // Ceasing to be current stops the timer before it runs.
   m_tile->calls.clear();
@@ -672,11 +691,12 @@ TEST_F(VideoTileTeardownTest, BecomingCurrentStartsTheAudioAndTheSetCurrentTimer
   QElapsedTimer t;
   t.start();
   while (t.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_EQ(m_tile->calls, std::vector<std::string>{"InitAudio none"}) << "no join";
+  EXPECT_EQ(m_tile->calls, std::vector<std::string>{"InitAudio none"});
+  EXPECT_EQ(m_host->group.joins.size(), 1U) << "no join";
 
   // The slot joins nothing for a tile that is not current.
   m_tile->SetCurrentSyncSlot();
-  EXPECT_EQ(m_tile->calls.size(), 1U);
+  EXPECT_EQ(m_host->group.joins.size(), 1U);
   CVideoWidgetTestAccess::Detach(m_tile.get());
   m_tile->ReleaseDevice(false);
 }
