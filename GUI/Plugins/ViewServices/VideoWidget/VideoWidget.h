@@ -485,6 +485,11 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   void HandleRemoteUIMonitorEvent(QEvent* e);
   void _VcrClickedHandler(QEvent* e);
   // Playback control's own steps.
+  /// What a tile without a stream shows: stopped at speed 0, not connected, no labels.
+  void ShowStopped();
+  /// Sends a play or reverse command from the recording's resume point to the group's controller;
+  /// the live frame time is a one-time starting point, gone after the command, thrown or not.
+  void _SendPlayCommand(float speed, bool reverse);
   void _PreparePlay(float speed);
   void _Play(float speed, bool bPlayExtendedView);
   void _PlayStream(float speed);

@@ -146,7 +146,11 @@ void CVideoWidget::_Play(float speed, bool bPlayExtendedView) {
   }
 }
 
-void CVideoWidget::_PlayStream(float speed) {
+void CVideoWidget::_PlayStream(float speed) { _SendPlayCommand(speed, false); }
+
+void CVideoWidget::_ReverseStream(float speed) { _SendPlayCommand(speed, true); }
+
+void CVideoWidget::_SendPlayCommand(float speed, bool reverse) {
   // A recording resumes from the frame shown, or from where live video was left.
   const TIME_INFO* start = nullptr;
   if (GetPlaybackMode()) {
@@ -158,27 +162,12 @@ void CVideoWidget::_PlayStream(float speed) {
   const TIME_INFO from = start != nullptr ? *start : TIME_INFO{0, 0, 0, 0};
   try {
     CZtAutoRef<IAVStream> controller(_GetSyncGroupMediaController(), 0);
-    if (controller.IsEmpty() == 0) controller->Play(speed, 0, start != nullptr ? &from : nullptr);
-  } catch (const CRkException&) {
-    m_lastLiveFrameTime = TIME_INFO{0, 0, 0, 0};
-    throw;
-  }
-  // The live frame time is a one-time starting point.
-  m_lastLiveFrameTime = TIME_INFO{0, 0, 0, 0};
-}
-
-void CVideoWidget::_ReverseStream(float speed) {
-  const TIME_INFO* start = nullptr;
-  if (GetPlaybackMode()) {
-    if (!IsEmpty(m_lastFrameTime))
-      start = &m_lastFrameTime;
-    else if (!IsEmpty(m_lastLiveFrameTime))
-      start = &m_lastLiveFrameTime;
-  }
-  const TIME_INFO from = start != nullptr ? *start : TIME_INFO{0, 0, 0, 0};
-  try {
-    CZtAutoRef<IAVStream> controller(_GetSyncGroupMediaController(), 0);
-    if (controller.IsEmpty() == 0) controller->Reverse(speed, 0, start != nullptr ? &from : nullptr);
+    if (controller.IsEmpty() == 0) {
+      if (reverse)
+        controller->Reverse(speed, 0, start != nullptr ? &from : nullptr);
+      else
+        controller->Play(speed, 0, start != nullptr ? &from : nullptr);
+    }
   } catch (const CRkException&) {
     m_lastLiveFrameTime = TIME_INFO{0, 0, 0, 0};
     throw;

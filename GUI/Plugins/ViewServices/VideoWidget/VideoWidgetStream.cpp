@@ -40,37 +40,6 @@ int WholeFrameRate(double rate) {
   return static_cast<int>(rate);
 }
 
-/// The group the tile's stream is in: the player's sync-playback group while synchronised
-/// playback runs, else the tile's own local group (none is made here). One reference, or none.
-IAVSyncGroup* StreamGroup(bool syncPlayback, IAVSyncGroup* local) {
-  if (!syncPlayback) {
-    if (local != nullptr) local->AddRef(1);
-    return local;
-  }
-  IAVPlayer* player = nullptr;
-  CFactory::Instance()->GetPlugin("AVPlayer", &player);
-  if (player == nullptr) return nullptr;
-  IAVSyncGroup* group = nullptr;
-  try {
-    group = player->GetSyncGroup(AVPLAYER::kSyncPlayback);
-  } catch (...) {
-    group = nullptr;
-  }
-  player->Release(-1);
-  return group;
-}
-
-/// Stops the group's members through its media controller.
-void StopGroup(IAVSyncGroup* group) {
-  if (group == nullptr) return;
-  IAVStream* controller = nullptr;
-  if (group->QueryInterface(AVPLAYER::kMediaControllerIid, reinterpret_cast<void**>(&controller)) == 1 &&
-      controller != nullptr) {
-    CZtAutoRef<IAVStream> held(controller, 0);
-    held->Stop();
-  }
-}
-
 }  // namespace
 
 int CVideoWidget::s_reconnectIntervalForTestsMs = 0;
@@ -91,13 +60,7 @@ int CVideoWidget::SetCurrentDelayMs() {
   return s_setCurrentDelayForTestsMs > 0 ? s_setCurrentDelayForTestsMs : kSetCurrentAfterMs;
 }
 
-void CVideoWidget::CleanUpPartialConnect(int bShowMessage) {
-  QMutexLocker lock(&m_deviceMutex);
-  m_VWMetaData.SetPlaybackMode(false);
-  {
-    QMutexLocker overlay(&m_MutexOverlay);
-    GetOverlays()->HideConnectingMsg();
-  }
+void CVideoWidget::ShowStopped() {
   SetVideoState(VIDEO_STATE_STOPPED);
   m_VWMetaData.SetLastPlaySpeed(0.0F);
   m_VWMetaData.SetConnected(false);
@@ -109,6 +72,16 @@ void CVideoWidget::CleanUpPartialConnect(int bShowMessage) {
     labels->SetRecordingLabels(CVW_Overlays::NONE, 0);
   }
   InitBackground();
+}
+
+void CVideoWidget::CleanUpPartialConnect(int bShowMessage) {
+  QMutexLocker lock(&m_deviceMutex);
+  m_VWMetaData.SetPlaybackMode(false);
+  {
+    QMutexLocker overlay(&m_MutexOverlay);
+    GetOverlays()->HideConnectingMsg();
+  }
+  ShowStopped();
   m_ReconfigureUpdatedFlags = 0;
   if (!m_pAVStream.IsEmpty()) {
     // The stream was never counted in the workspace: it leaves its group and goes.
@@ -158,11 +131,9 @@ void CVideoWidget::StopStreaming() {
     m_VWZOI.StopStreaming();
     COnlineDeviceObj* device = GetDevice();
     try {
-      const bool syncPlayback = IsSyncPlaybackRunning();
-      CZtAutoRef<IAVSyncGroup> group(StreamGroup(syncPlayback, _pAVSyncGroup.Raw()), 0);
-      StopGroup(group.Raw());
-      if (syncPlayback && !group.IsEmpty()) group->RemoveStreamFromCollection(m_pAVStream.Raw());
-      m_pAVStream->Disconnect();
+      _StopSyncGroup();
+      _RemoveStreamFromSyncGroup();
+      _DisconnectSyncGroup();
     } catch (...) {
       // The group and the player tear down what they can; the tile's teardown goes on.
     }
@@ -177,17 +148,7 @@ void CVideoWidget::StopStreaming() {
     m_pAVStream.Clear();
     HideRenderSurface();
   }
-  SetVideoState(VIDEO_STATE_STOPPED);
-  m_VWMetaData.SetLastPlaySpeed(0.0F);
-  m_VWMetaData.SetConnected(false);
-  {
-    QMutexLocker overlay(&m_MutexOverlay);
-    CVW_Overlays* labels = GetOverlays();
-    labels->SetCameraLabel(QString());
-    labels->SetDateTimeLabel(QString());
-    labels->SetRecordingLabels(CVW_Overlays::NONE, 0);
-  }
-  InitBackground();
+  ShowStopped();
 }
 
 bool CVideoWidget::ConnectToDevice() {

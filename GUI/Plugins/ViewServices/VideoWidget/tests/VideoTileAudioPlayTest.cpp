@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ZtTesting/AlsaFileChild.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +31,6 @@ namespace {
 using namespace audiotest;  // NOLINT(google-build-using-namespace): the fixture's own names
 
 constexpr char kFfmpeg[] = "/usr/bin/ffmpeg";
-constexpr char kAoss[] = "/usr/lib/x86_64-linux-gnu/libaoss.so";
 
 // The port of the "rtp://host:port" transport the console named in its connect request; 0 without.
 int RequestedPort(const Recorded& request) {
@@ -107,58 +108,11 @@ TEST_F(VideoTileAudioTest, AudioChildPlaysTheDevicesG711ThroughThePlayer) {
 
 TEST(VideoTileAudioPlayTest, TheDevicesG711ReachesTheSoundDevice) {
   if (std::getenv(kAudioChildVariable) != nullptr) GTEST_SKIP() << "the child runs the other half";
-  if (access(kAoss, R_OK) != 0) GTEST_SKIP() << "alsa-oss (libaoss) is not installed";
+  if (access(zttest::kAlsaOssLibrary, R_OK) != 0) GTEST_SKIP() << "alsa-oss (libaoss) is not installed";
   if (access(kFfmpeg, X_OK) != 0) GTEST_SKIP() << "ffmpeg is not installed";
-  char pattern[] = "/tmp/zt-videotile-audio-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  const std::string out = dir + "/played.raw";
-  {
-    std::ofstream rc(dir + "/.asoundrc");
-    rc << "pcm.dsp0 { type file slave.pcm \"null\" file \"" << out << "\" format \"raw\" }\n";
-  }
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry(*e);
-    if (entry.rfind("HOME=", 0) == 0 || entry.rfind("LD_PRELOAD=", 0) == 0 ||
-        entry.rfind("ASAN_OPTIONS=", 0) == 0)
-      continue;
-    env.push_back(entry);
-  }
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  env.push_back("HOME=" + dir);
-  env.push_back(std::string("LD_PRELOAD=") + kAoss);
-  env.push_back(std::string(kAudioChildVariable) + "=" + out);
-  // The player's streams leave allocations the leak check cannot follow, as in the player's tests.
-  env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? std::string(asan) + ":" : "") +
-                "verify_asan_link_order=0:detect_leaks=0");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(&e[0]);
-  envp.push_back(nullptr);
-  std::string self(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", &self[0], self.size() - 1);
-  ASSERT_GT(n, 0);
-  self.resize(static_cast<size_t>(n));
-  std::string filter = std::string("--gtest_filter=VideoTileAudioTest.") + kAudioChildCase;
-  char* argv[] = {&self[0], &filter[0], nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed: " << status;
-
-  // The sine ffmpeg sent, through mu-law: 16-bit samples well away from silence.
-  std::ifstream played(out, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(played)), std::istreambuf_iterator<char>());
-  ASSERT_GE(bytes.size(), 16000u);
-  int peak = 0;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                  (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    peak = std::max(peak, std::abs(static_cast<int>(sample)));
-  }
-  EXPECT_GT(peak, 1000) << "the played sound is silent";
-  std::filesystem::remove_all(dir);
+  zttest::PlayInAlsaFileChild("zt-videotile-audio", kAudioChildVariable,
+                              std::string("VideoTileAudioTest.") + kAudioChildCase,
+                              "verify_asan_link_order=0:detect_leaks=0");
 }
 
 }  // namespace
