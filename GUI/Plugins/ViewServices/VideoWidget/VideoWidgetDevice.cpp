@@ -654,6 +654,11 @@ void CVideoWidget::SetAsFocusVideo(bool bFocus) {
   SetFrameColorMode(bFocus ? FRAME_COLOR_MODE_PTZ : FRAME_COLOR_MODE_SELECTED, false);
 }
 
+void CVideoWidget::ForceUpdateLiveExportDone() {
+  // A live export that ended takes the selected colour back even over a higher one.
+  SetFrameColorMode(FRAME_COLOR_MODE_SELECTED, true);
+}
+
 void CVideoWidget::ResetFrameColor() {
   QMutexLocker lock(&m_deviceMutex);
   QMutexLocker overlay(&m_MutexOverlay);

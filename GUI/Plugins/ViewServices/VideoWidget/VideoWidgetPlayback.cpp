@@ -609,5 +609,4 @@ bool CVideoWidget::GetRenderFrameTime(QDateTime& frameTime) {
   return m_frameTimeUTC.isValid();
 }
 
-void CVideoWidget::ForceUpdateLiveExportDone() {}
 bool CVideoWidget::CanDigitalZoom() { return false; }
