@@ -7,6 +7,8 @@
 
 #include "System/Utility.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFrame>
@@ -42,11 +44,7 @@ class StreamTile : public CVideoWidget {
 class VideoTileConnectionTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "VideoTileConnectionTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     CUtility::SetRunningFlag();
   }
   void SetUp() override { m_tile = std::make_unique<StreamTile>(&m_cell); }

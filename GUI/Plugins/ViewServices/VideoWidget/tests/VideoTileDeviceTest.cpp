@@ -9,6 +9,8 @@
 #include "System/DeviceEvents.h"
 #include "System/MsgStack.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -29,11 +31,7 @@ void KeepDebugLines(QtMsgType type, const QMessageLogContext& /*context*/, const
 class VideoTileDeviceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "VideoTileDeviceTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
   }
 
   void SetUp() override { tile = std::make_unique<CVideoWidget>(); }

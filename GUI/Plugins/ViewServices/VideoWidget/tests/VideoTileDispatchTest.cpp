@@ -13,6 +13,8 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <QApplication>
 #include <QFrame>
 
@@ -54,11 +56,7 @@ class RecordingTile : public CVideoWidget {
 class VideoTileDispatchTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "VideoTileDispatchTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     CUtility::SetRunningFlag();
   }
   void SetUp() override { m_tile = std::make_unique<RecordingTile>(&m_cell); }

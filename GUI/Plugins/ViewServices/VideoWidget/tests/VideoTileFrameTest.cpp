@@ -2,6 +2,8 @@
 // the cell, the border widths, the green-border timer and the record's copy.
 #include "VideoWidget.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QPalette>
@@ -23,11 +25,7 @@ unsigned Rgb(const QColor& c) { return static_cast<unsigned>(c.rgb()) & 0xFFFFFF
 class VideoTileFrameTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "VideoTileFrameTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
   }
   void SetUp() override {
     m_cell.setObjectName(QStringLiteral("Cell0"));

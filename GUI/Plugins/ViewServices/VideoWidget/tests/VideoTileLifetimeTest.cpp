@@ -10,6 +10,8 @@
 #include "System/ZtTrans.h"
 #include "ZtTesting/TempDir.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QMetaMethod>
@@ -42,11 +44,7 @@ class Recorder : public QObject {
 class VideoTileLifetimeTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "VideoTileLifetimeTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
   }
 
   // The stack delivers what it is handed: the numbers a tile takes, and some it does not.

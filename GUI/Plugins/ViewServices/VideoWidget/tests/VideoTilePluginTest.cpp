@@ -5,6 +5,8 @@
 #include "System/Factory.h"
 #include "System/ZtPlugin.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QPointer>
@@ -27,11 +29,7 @@ bool TileLibraryLoaded() {
 class VideoTilePluginTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "VideoTilePluginTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
   }
   void SetUp() override {
     ASSERT_TRUE(

@@ -16,6 +16,8 @@
 #include "System/UpnpActionResponse.h"
 #include "System/Utility.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -49,11 +51,7 @@ struct Entry {
 class VideoTileRepliesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "VideoTileRepliesTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
   }
 
   void SetUp() override {

@@ -125,11 +125,7 @@ class VideoTileStartTest : public ::testing::Test {
     setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
     s_withPlayer = QString::fromStdString(WriteCatalogue(dir, true));
     s_withoutPlayer = QString::fromStdString(WriteCatalogue(dir, false));
-    static int argc = 1;
-    static char name[] = "VideoTileStartTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     CUtility::SetRunningFlag();
   }
 

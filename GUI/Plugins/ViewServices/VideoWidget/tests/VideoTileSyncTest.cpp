@@ -13,6 +13,8 @@
 #include "System/Utility.h"
 #include "ZtTesting/TempDir.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <QApplication>
 #include <QFrame>
 
@@ -267,11 +269,7 @@ class VideoTileSyncTest : public ::testing::Test {
     static zttest::TempDir dir;
     s_with = QString::fromStdString(WriteCatalogue(dir, true));
     s_without = QString::fromStdString(WriteCatalogue(dir, false));
-    static int argc = 1;
-    static char name[] = "VideoTileSyncTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     CUtility::SetRunningFlag();
   }
   void SetUp() override { Start(s_with); }

@@ -231,11 +231,7 @@ class VideoTileTeardownTest : public ::testing::Test {
         "  <Plugin name=\"VideoTileTestOverlayRenderer\" type=\"\" "
         "library=\"libVideoTileFakeOverlayRenderer.so\"/>\n"
         "</GuiCatalogue>\n"));
-    static int argc = 1;
-    static char name[] = "VideoTileTeardownTests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the process
-    (void)app;
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     CUtility::SetRunningFlag();
   }
 
