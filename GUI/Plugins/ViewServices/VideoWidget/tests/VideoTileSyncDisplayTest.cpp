@@ -96,22 +96,6 @@ class SyncTile : public CVideoWidget {
   }
 };
 
-// Frames keep coming to the tile.
-bool Moves(const ControlTile& tile) {
-  const int from = tile.frames;
-  return GuiTestHost::WaitFor([&] { return tile.frames >= from + 3; }, 20);
-}
-
-// No frame reaches the tile for a whole second (after those still on their way).
-bool Stalls(const ControlTile& tile) {
-  for (int i = 0; i < 15; ++i) {
-    const int before = tile.frames;
-    GuiTestHost::WaitFor([] { return false; }, 1);
-    if (tile.frames == before) return true;
-  }
-  return false;
-}
-
 // The installed catalogue with the sync-playback plug-in's stand-in in the place of the plug-in.
 std::string WriteCatalogue(const zttest::TempDir& dir) {
   QFile installed(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"));

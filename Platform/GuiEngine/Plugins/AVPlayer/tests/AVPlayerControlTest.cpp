@@ -62,22 +62,6 @@ CZtAutoRef<StreamParameters> Granted(const std::string& url, bool recorded) {
   return params;
 }
 
-// Frames keep coming to the tile.
-bool Moves(const ControlTile& tile) {
-  const int from = tile.frames;
-  return GuiTestHost::WaitFor([&] { return tile.frames >= from + 3; }, 20);
-}
-
-// No frame reaches the tile for a whole second (after those still on their way).
-bool Stalls(const ControlTile& tile) {
-  for (int i = 0; i < 15; ++i) {
-    const int before = tile.frames;
-    GuiTestHost::WaitFor([] { return false; }, 1);
-    if (tile.frames == before) return true;
-  }
-  return false;
-}
-
 /// The player from the fixture catalogue, a board with native render surfaces, SimRtspServer started by
 /// the case; with `bench`, the agents' bench and its StreamControl agent first, since the bench moves
 /// the process into a network of its own where the server must then run too.

@@ -7,6 +7,8 @@
 #include "System/GuiEvents.h"
 #include "System/ZtComm.h"
 
+#include "GuiTesting/GuiTestHost.h"
+
 #include <QEvent>
 #include <QObject>
 
@@ -39,5 +41,21 @@ class ControlTile : public QObject, public IZtComm {
     return QObject::event(e);
   }
 };
+
+/// Frames keep coming to the tile.
+inline bool Moves(const ControlTile& tile) {
+  const int from = tile.frames;
+  return GuiTestHost::WaitFor([&] { return tile.frames >= from + 3; }, 20);
+}
+
+/// No frame reaches the tile for a whole second (after those still on their way).
+inline bool Stalls(const ControlTile& tile) {
+  for (int i = 0; i < 15; ++i) {
+    const int before = tile.frames;
+    GuiTestHost::WaitFor([] { return false; }, 1);
+    if (tile.frames == before) return true;
+  }
+  return false;
+}
 
 #endif
