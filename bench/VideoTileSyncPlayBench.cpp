@@ -147,7 +147,8 @@ class BenchTile : public CVideoWidget {
     std::unique_ptr<COnlineDeviceObj> camera(
         COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:bench-camera"), QString(), {}, {}));
     camera->SetState(ONLINE);
-    IZtMediaWidget::SetNewDevice(camera.get(), false);
+    // The engine base's copy only: the tile's own would start connecting to the camera.
+    IZtMediaWidget::SetNewDevice(camera.get(), false);  // NOLINT(bugprone-parent-virtual-call)
     SetActive(true);
     MetaData().SetConnected(true);
     MetaData().SetPlaybackMode(true);
