@@ -220,6 +220,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   /// The part of the picture shown, as fractions; a missing value shows the whole picture.
   virtual void SetZoom(double* left, double* top, double* right, double* bottom);
   virtual void* GetWorkspaceDataForVW();
+  /// Closes the tile's information-bar message. Not virtual: the table's slots stay as they are.
+  void hideStatusBar();
   virtual void SetKBDInput(QString text);
   virtual void DrawTextOnSnapshot(QImage* image);
   virtual void SetOverlayPassThrough(bool bPassThrough);

@@ -11,6 +11,8 @@
 #include "System/AVPlayer.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/InfoBar.h"
+#include "System/MediaWorkspace.h"
 #include "System/DeviceAgent.h"
 #include "System/DeviceEvents.h"
 #include "System/MediaEvents.h"
@@ -652,6 +654,25 @@ void CVideoWidget::CheckMode() {
 
 void CVideoWidget::SetAsFocusVideo(bool bFocus) {
   SetFrameColorMode(bFocus ? FRAME_COLOR_MODE_PTZ : FRAME_COLOR_MODE_SELECTED, false);
+}
+
+void* CVideoWidget::GetWorkspaceDataForVW() {
+  CMediaWorkspace* workspace = nullptr;
+  CWorkspaceData* data = nullptr;
+  try {
+    CFactory::Instance()->GetPlugin("MediaWorkspace", &workspace);
+    if (workspace != nullptr) data = workspace->GetWorkspaceDataForVW(static_cast<QLabel*>(this));
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    data = nullptr;
+  }
+  if (workspace != nullptr) workspace->Release(-1);
+  return data;
+}
+
+void CVideoWidget::hideStatusBar() {
+  LMXInfoBar::close(m_InfoBar);
+  m_InfoBar = LMXInfoBar::INVALID_INFO_BAR_ID;
 }
 
 void CVideoWidget::ForceUpdateLiveExportDone() {

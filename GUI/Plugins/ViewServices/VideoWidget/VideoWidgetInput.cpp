@@ -17,7 +17,6 @@ void CVideoWidget::focusInEvent(QFocusEvent* e) { QLabel::focusInEvent(e); }
 void CVideoWidget::wheelEvent(QWheelEvent* e) { QLabel::wheelEvent(e); }
 void CVideoWidget::setAcceptDrops(bool bAccept) { QLabel::setAcceptDrops(bAccept); }
 bool CVideoWidget::HandleKeyEvents(QKeyEvent* /*e*/) { return false; }
-void* CVideoWidget::GetWorkspaceDataForVW() { return nullptr; }
 
 namespace {
 

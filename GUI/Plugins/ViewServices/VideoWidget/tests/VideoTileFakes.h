@@ -126,6 +126,7 @@ class CVideoWidgetTestAccess {
   static bool HoldsAgents(CVideoWidget* tile) {
     return tile->m_pVideoOutAg != nullptr || tile->m_pStreamAg != nullptr;
   }
+  static int& InfoBar(CVideoWidget* tile) { return tile->m_InfoBar; }
   static void SetConnectFailedText(CVideoWidget* tile, const QString& text) {
     tile->m_strConnectFailedMsg = text;
   }

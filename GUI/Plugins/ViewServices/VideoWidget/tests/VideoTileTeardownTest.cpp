@@ -18,6 +18,7 @@
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
 #include "System/DeviceEvents.h"
+#include "System/InfoBar.h"
 #include "System/Factory.h"
 #include "System/RemoteUiMonitor.h"
 #include "System/RkThrow.h"
@@ -695,6 +696,28 @@ TEST_F(VideoTileTeardownTest, BecomingCurrentStartsTheAudioAndTheSetCurrentTimer
   EXPECT_EQ(m_host->group.joins.size(), 1U);
   CVideoWidgetTestAccess::Detach(m_tile.get());
   m_tile->ReleaseDevice(false);
+}
+
+TEST_F(VideoTileTeardownTest, TheStatusMessageClosesAndATileWithoutWorkspaceHasNoWorkspaceData) {
+  // The test's catalogue has no "MediaWorkspace".
+  EXPECT_EQ(m_tile->GetWorkspaceDataForVW(), nullptr);
+
+  const auto shown = [](int id) {
+    for (const LMXInfoBar::Entry& entry : LMXInfoBar::entries())
+      if (entry.id == id) return true;
+    return false;
+  };
+  const int id = LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, QStringLiteral("hint"), 0, 0);
+  ASSERT_NE(id, LMXInfoBar::INVALID_INFO_BAR_ID);
+  const int other = LMXInfoBar::createInfoBar(LMXInfoBar::INFO_BAR_MESSAGE, QStringLiteral("other"), 0, 0);
+  CVideoWidgetTestAccess::InfoBar(m_tile.get()) = id;
+  m_tile->hideStatusBar();
+  EXPECT_FALSE(shown(id));
+  EXPECT_TRUE(shown(other)) << "only the tile's own message goes";
+  EXPECT_EQ(CVideoWidgetTestAccess::InfoBar(m_tile.get()), LMXInfoBar::INVALID_INFO_BAR_ID);
+  m_tile->hideStatusBar();  // nothing left to close
+  EXPECT_TRUE(shown(other));
+  LMXInfoBar::close(other);
 }
 
 TEST_F(VideoTileTeardownTest, TheAnalyticsAndMotionSwitchesReachTheStreamFirst) {
