@@ -63,7 +63,13 @@ class PaneltestTmuxTest : public testing::Test {
            << "stty -g > after\n"
            << "sleep 60\n";
     script.close();
-    Command(m_tmux + "new-session -d -s t -x 100 -y 30 'sh " + m_dir + "/run.sh'");
+    // On a loaded machine tmux's new server can die as it starts ("server exited unexpectedly"):
+    // a few tries, each checked for the session.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Command(m_tmux + "new-session -d -s t -x 100 -y 30 'sh " + m_dir + "/run.sh'");
+      if (system((m_tmux + "has-session -t t 2>/dev/null").c_str()) == 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     // The program flushes pending input when it switches the terminal: keys go in
     // after that.
     for (int i = 0; i < 100 && access((m_dir + "/before").c_str(), F_OK) != 0; ++i)
