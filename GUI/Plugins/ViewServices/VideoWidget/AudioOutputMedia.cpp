@@ -337,7 +337,6 @@ RK_BOOL CAudioOutputMedia::StopStreaming() {
     }
     ReleaseAgents();
     SetDevice(nullptr);
-    m_audioState = AUDIO_STATE_UNKNOWN;
   }
   m_bInStopStreaming = 0;
   return 1;

@@ -489,6 +489,11 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   // Playback control's own steps.
   /// What a tile without a stream shows: stopped at speed 0, not connected, no labels.
   void ShowStopped();
+  /// Forgets the device object and the audio device; the remembered UDN stays for the device's
+  /// return.
+  void DropDeviceObject();
+  /// Builds the stream again from the kept device agent: the device need not be found again.
+  void RebuildFromDeviceAgent();
   /// Sends a play or reverse command from the recording's resume point to the group's controller;
   /// the live frame time is a one-time starting point, gone after the command, thrown or not.
   void _SendPlayCommand(float speed, bool reverse);

@@ -56,13 +56,7 @@ bool CVideoWidget::ReleaseDevice(bool bRestartSyncPlayback) {
   StopStreaming();
   m_VWMetaData.SetPlaybackMode(false);
   m_VWMetaData.SetConnected(false);
-  // Only the device object goes: the remembered UDN stays for the device's return.
-  IZtMediaWidget::SetDevice(nullptr);
-  if (CanBeCurrentMediaWidget() && !GetCameraViewerState())
-    CDataStore::Instance()->GetMRUList()->UpdateMRUList();
-  delete m_pAudioDevice;
-  m_pAudioDevice = nullptr;
-  // No tile of this module creates a playback control bar: there is none to delete.
+  DropDeviceObject();
   StopSyncPlayback(bRestartSyncPlayback);
   CleanUp();
   if (!GetDestructorFlag()) {
@@ -245,11 +239,7 @@ bool CVideoWidget::RestartDevice() {
       // The device agent outlives the agents released below: the rebuild reuses it.
       m_pDeviceAgent.Clear();
       if (m_pVideoOutAg != nullptr) m_pDeviceAgent.RawPtrAssign(m_pVideoOutAg->GetDeviceAgentPtr(), 1);
-      CleanUp();
-      if (m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO))
-        InitAudio(m_pDeviceAgent.Raw());
-      InitNetVideo(m_pDeviceAgent.Raw());
-      InitAgents();
+      RebuildFromDeviceAgent();
     }
 
     if (state == VIDEO_STATE_EXP_PAUSED) {

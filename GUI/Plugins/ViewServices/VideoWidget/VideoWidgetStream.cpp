@@ -74,6 +74,23 @@ void CVideoWidget::ShowStopped() {
   InitBackground();
 }
 
+void CVideoWidget::DropDeviceObject() {
+  IZtMediaWidget::SetDevice(nullptr);
+  if (CanBeCurrentMediaWidget() && !GetCameraViewerState())
+    CDataStore::Instance()->GetMRUList()->UpdateMRUList();
+  delete m_pAudioDevice;
+  m_pAudioDevice = nullptr;
+  // No tile of this module creates a playback control bar: there is none to delete.
+}
+
+void CVideoWidget::RebuildFromDeviceAgent() {
+  CleanUp();
+  if (m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO))
+    InitAudio(m_pDeviceAgent.Raw());
+  InitNetVideo(m_pDeviceAgent.Raw());
+  InitAgents();
+}
+
 void CVideoWidget::CleanUpPartialConnect(int bShowMessage) {
   QMutexLocker lock(&m_deviceMutex);
   m_VWMetaData.SetPlaybackMode(false);
@@ -94,12 +111,7 @@ void CVideoWidget::CleanUpPartialConnect(int bShowMessage) {
   }
   if (m_pAudioOutputMedia != nullptr) m_pAudioOutputMedia->Stop();
 
-  IZtMediaWidget::SetDevice(nullptr);
-  if (CanBeCurrentMediaWidget() && !GetCameraViewerState())
-    CDataStore::Instance()->GetMRUList()->UpdateMRUList();
-  delete m_pAudioDevice;
-  m_pAudioDevice = nullptr;
-  // No tile of this module creates a playback control bar: there is none to delete.
+  DropDeviceObject();
 
   if (bShowMessage == 0) return;
   QString text;
@@ -260,12 +272,7 @@ void CVideoWidget::ReconnectTimerSlot() {
       m_pAudioDevice = m_pReconnectAudioDeviceCopy->Clone();
     _CleanUpReconnectDeviceCopy();
     if (GetDevice() == nullptr || m_pDeviceAgent.IsEmpty()) return;
-    // Rebuilt from the device agent kept at the restart: the device need not be found again.
-    CleanUp();
-    if (m_pAVStream.IsEmpty() || !m_pAVStream->HasPipelineType(AVPLAYER::AUDIO))
-      InitAudio(m_pDeviceAgent.Raw());
-    InitNetVideo(m_pDeviceAgent.Raw());
-    InitAgents();
+    RebuildFromDeviceAgent();
   } catch (...) {
     std::cout << "CVideoWidget::ReconnectTimerSlot() caught exception" << std::endl;
   }

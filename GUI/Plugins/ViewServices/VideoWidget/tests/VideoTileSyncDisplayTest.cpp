@@ -6,6 +6,7 @@
 #include "VideoWidget.h"
 
 #include "ControlTile.h"
+#include "HostSyncPlayback.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "PeerProcess.h"
 #include "PictureLikeness.h"
@@ -52,27 +53,8 @@ constexpr const char* kFfmpeg = "/usr/bin/ffmpeg";
 constexpr int kTiles = 2;
 
 // The common playback as the sync-playback plug-in runs it: always running, at normal speed, every
-// tile free to connect and play.
-class RunningSyncPlayback : public CVSrvSyncPlaybackPlugin {
- public:
-  RK_INT32 AddRef(RK_INT32 /*n*/) override { return 1; }
-  RK_INT32 Release(RK_INT32 /*n*/) override { return 1; }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
-  QString GetPluginName() override { return QStringLiteral("VSrvSyncPlaybackPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("Utility"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void StopSyncPlayback(bool /*bRestart*/) override {}
-  void StartSyncPlaybackStream(QWidget* /*tile*/) override {}
-  bool IsSyncPlaybackRunning() override { return true; }
-  bool IsSyncPlaybackConnectAllowed() override { return true; }
-  bool IsSyncPlaybackPlayAllowed() override { return true; }
-  float GetSyncPlaybackSpeed() override { return 1.0F; }
-  void StartSyncPlaybackTimer(int /*msec*/) override {}
-  SyncPlaybackRecord GetRecord() override { return SyncPlaybackRecord(); }
-};
-
-RunningSyncPlayback g_sync;
+// tile free to connect and play (set up before the first case).
+video_tile_test::HostSync g_sync;
 
 }  // namespace
 
@@ -111,6 +93,9 @@ std::string WriteCatalogue(const zttest::TempDir& dir) {
 class VideoTileSyncDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    g_sync.connectAllowed = true;
+    g_sync.playAllowed = true;
+    g_sync.speed = 1.0F;
     GUI_APP_OR_SKIP();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on the X display";
     if (access(kFfmpeg, X_OK) != 0) GTEST_SKIP() << "ffmpeg missing";

@@ -4,6 +4,7 @@
 // one with the plug-in's stand-in, one without any sync-playback plug-in.
 #include "VideoWidget.h"
 
+#include "HostSyncPlayback.h"
 #include "RecordingPlayer.h"
 
 #include "System/Factory.h"
@@ -187,43 +188,8 @@ class SyncPlayer : public video_tile_test::HostPlayer {
   bool givesGroups = true;
 };
 
-// The sync-playback plug-in the stand-in forwards to: the test's answers, and the commands it got.
-class HostSync : public CVSrvSyncPlaybackPlugin {
- public:
-  RK_INT32 AddRef(RK_INT32 /*n*/) override { return 1; }
-  RK_INT32 Release(RK_INT32 /*n*/) override { return 1; }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
-  QString GetPluginName() override { return QStringLiteral("VSrvSyncPlaybackPlugin"); }
-  QString GetPluginType() override { return QStringLiteral("Utility"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  void StopSyncPlayback(bool bRestart) override {
-    ++record.stops;
-    record.lastRestart = bRestart;
-  }
-  void StartSyncPlaybackStream(QWidget* tile) override {
-    ++record.streamStarts;
-    record.lastStreamTile = tile;
-  }
-  bool IsSyncPlaybackRunning() override { return running; }
-  bool IsSyncPlaybackConnectAllowed() override { return connectAllowed; }
-  bool IsSyncPlaybackPlayAllowed() override { return playAllowed; }
-  float GetSyncPlaybackSpeed() override { return speed; }
-  void StartSyncPlaybackTimer(int msec) override {
-    ++record.timerStarts;
-    record.lastTimerMsec = msec;
-  }
-  SyncPlaybackRecord GetRecord() override { return record; }
-
-  bool running = true;
-  bool connectAllowed = false;
-  bool playAllowed = false;
-  float speed = 4.0F;
-  SyncPlaybackRecord record;
-};
-
 SyncPlayer* g_player = nullptr;
-HostSync* g_sync = nullptr;
+video_tile_test::HostSync* g_sync = nullptr;
 
 }  // namespace
 
@@ -278,7 +244,7 @@ class VideoTileSyncTest : public ::testing::Test {
   void Start(const QString& catalogue) {
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(catalogue));
     m_player = std::make_unique<SyncPlayer>();
-    m_sync = std::make_unique<HostSync>();
+    m_sync = std::make_unique<video_tile_test::HostSync>();
     g_player = m_player.get();
     g_sync = m_sync.get();
     m_stream = std::make_unique<SyncStream>(&m_player->log);
@@ -314,7 +280,7 @@ class VideoTileSyncTest : public ::testing::Test {
   static QString s_without;
   QFrame m_cell;
   std::unique_ptr<SyncPlayer> m_player;
-  std::unique_ptr<HostSync> m_sync;
+  std::unique_ptr<video_tile_test::HostSync> m_sync;
   std::unique_ptr<SyncStream> m_stream;
   std::unique_ptr<SyncTile> m_tile;
 };

@@ -134,7 +134,7 @@ class RendererDevice : public MPF_SDK::BaseDevice, public MPF_PLUGINS::ISingleSu
    private:
     Display* m_display;
   };
-  /// Whether the window exists, after a round trip; errors of earlier requests are dropped.
+  /// Whether the window exists, after one round trip.
   static bool _WindowExists(Display* display, Window window);
 
   void _SetWindowHandle(const std::string& text, int screen);

@@ -823,8 +823,11 @@ RendererDevice::ServerGrab::~ServerGrab() {
 }
 
 bool RendererDevice::_WindowExists(Display* display, Window window) {
+  // One round trip a frame: the call fails for a window that is gone, and under the caller's grab
+  // nothing can take it away before the reply. Its error stays on the connection; whoever reads
+  // the connection's errors next drops earlier ones first (QueryAttributes).
   XWindowAttributes attributes;
-  return QueryAttributes(display, window, &attributes);
+  return XGetWindowAttributes(display, window, &attributes) != 0;
 }
 
 void RendererDevice::_LoseWindow(int screen) {
