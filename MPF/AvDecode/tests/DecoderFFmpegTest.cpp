@@ -3,6 +3,7 @@
 #include "AvDecode/DecoderFFmpeg.h"
 #include "AvDecode/LockManager.h"
 #include "TestStreams.h"
+#include "H264Units.h"
 
 #include "ZtTesting/TempDir.h"
 
@@ -85,6 +86,57 @@ TEST(DecoderFFmpegTest, MuLawBecomesLittleEndianPcm) {
   // PCM of 2^31 bytes has no length the answer can carry: refused before a byte is read or
   // written, whatever the caller claims its buffers hold.
   EXPECT_EQ(decoder.DecodeFrame(audio.data(), 0x40000000u, pcm.data(), 0xFFFFFFFFu), -2);
+}
+
+TEST(DecoderFFmpegTest, TheFirstNalHeaderOfABufferAndWhatItOpens) {
+  using AV_DECODE::h264_units::FirstHeader;
+  using AV_DECODE::h264_units::LookAtH264;
+  using Bytes = std::vector<unsigned char>;
+  // Where the header is: behind a 3- or 4-byte start code, behind one stray byte but not two, at
+  // 0 for a bare unit, and only when a byte follows the code.
+  const struct {
+    Bytes data;
+    size_t header;
+  } headers[] = {
+      {{0, 0, 1, 0x65}, 3},       {{0, 0, 0, 1, 0x65}, 4},
+      {{0xAA, 0, 0, 1, 0x65}, 4}, {{0xAA, 0xBB, 0, 0, 1, 0x65}, 0},
+      {{0x65, 0x88}, 0},          {{0, 0, 1}, 0},
+      {{0, 0, 0, 1}, 4},
+  };
+  for (const auto& c : headers) {
+    SCOPED_TRACE(::testing::PrintToString(c.data));
+    EXPECT_EQ(FirstHeader(c.data.data(), c.data.size()), c.header);
+  }
+
+  // Which first units open an access unit: a slice whose first macroblock is 0 (the top bit of
+  // the byte after the header), the types 6 to 9 and 14 to 18; and whether a slice is in the buffer.
+  const struct {
+    Bytes data;
+    bool opens;
+    bool slice;
+  } units[] = {
+      {{0, 0, 1, 0x65, 0x88}, true, true},                 // IDR slice at macroblock 0
+      {{0, 0, 1, 0x61, 0x80}, true, true},                 // type 1, macroblock 0
+      {{0, 0, 1, 0x65, 0x08}, false, true},                // a later slice of the picture
+      {{0, 0, 1, 0x65, 0x01}, false, true},                // the low bit is not the macroblock's
+      {{0, 0, 1, 0x65}, false, true},                      // no byte to read the macroblock from
+      {{0, 0, 1, 0x60, 0x80}, false, false},               // type 0: unspecified
+      {{0, 0, 1, 0x66, 0x80}, true, false},                // 6: SEI
+      {{0, 0, 1, 0x69, 0xF0}, true, false},                // 9: delimiter
+      {{0, 0, 1, 0x6A, 0x80}, false, false},               // 10: end of sequence
+      {{0, 0, 1, 0x6D, 0x80}, false, false},               // 13
+      {{0, 0, 1, 0x6E, 0x80}, true, false},                // 14
+      {{0, 0, 1, 0x72, 0x80}, true, false},                // 18
+      {{0, 0, 1, 0x73, 0x80}, false, false},               // 19
+      {{0, 0, 1, 0x67, 0xAA, 0, 0, 1, 0x41}, true, true},  // parameter set, then a slice
+      {{0, 0, 1, 0x67, 0xAA, 0, 0, 1}, true, false},       // a start code with no unit behind it
+  };
+  for (const auto& c : units) {
+    SCOPED_TRACE(::testing::PrintToString(c.data));
+    const auto found = LookAtH264(c.data.data(), c.data.size());
+    EXPECT_EQ(found.opensAccessUnit, c.opens);
+    EXPECT_EQ(found.carriesSlice, c.slice);
+  }
 }
 
 TEST(DecoderFFmpegTest, LockCallbackTakesOneRecursiveLock) {

@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -594,6 +595,9 @@ TEST_F(VideoTileTeardownTest, TheStreamsDescription) {
       {"no width and no bit rate", "JPEG", VIDEO::VS_CUSTOM, 0, 360, 5.0, 0U, "5 fps,  JPEG"},
       {"a frame rate no whole number holds", "H.264", VIDEO::VS_CUSTOM, 0, 0, 1e12, 0U, "0 fps,  H.264"},
       {"a negative frame rate", "H.264", VIDEO::VS_CUSTOM, 0, 0, -5.0, 0U, "0 fps,  H.264"},
+      {"the largest rate kept", "H.264", VIDEO::VS_CUSTOM, 0, 0, 2147483646.0, 0U, "2147483646 fps,  H.264"},
+      {"the first rate dropped", "H.264", VIDEO::VS_CUSTOM, 0, 0, 2147483647.0, 0U, "0 fps,  H.264"},
+      {"not a number", "H.264", VIDEO::VS_CUSTOM, 0, 0, std::nan(""), 0U, "0 fps,  H.264"},
       {"just below a whole frame", "H.264", VIDEO::VS_CUSTOM, 0, 0, 0.99, 0U, "0 fps,  H.264"},
       {"the device's text is only text", "%s%n%d", VIDEO::VS_CUSTOM, 0, 0, 1.0, 0U, "1 fps,  %s%n%d"},
       {"no video quality", nullptr, VIDEO::_CIF, 0, 0, 0.0, 0U, "0 fps"},
