@@ -338,6 +338,19 @@ void CDataStore::SetDigitalZoomCursor(const QCursor& cursor) {
   m_digitalZoomCursor = cursor;
 }
 
+void CDataStore::SetPTZDragCursor(QWidget* widget) const {
+  if (widget != nullptr) widget->setCursor(QCursor(Qt::SizeAllCursor));
+}
+void CDataStore::SetPTZCenterCursor(QWidget* widget) const {
+  if (widget != nullptr) widget->setCursor(QCursor(Qt::PointingHandCursor));
+}
+void CDataStore::SetPTZBoxCursor(QWidget* widget) const {
+  if (widget != nullptr) widget->setCursor(QCursor(Qt::CrossCursor));
+}
+void CDataStore::SetWheelCursor(QWidget* widget, int delta) const {
+  if (widget != nullptr) widget->setCursor(QCursor(delta > 0 ? Qt::SizeVerCursor : Qt::SplitVCursor));
+}
+
 void CDataStore::AddTearOffWindow(QWidget* window) {
   if (window == nullptr) return;
   QMutexLocker lock(&m_mutex);

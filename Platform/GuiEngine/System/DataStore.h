@@ -344,6 +344,12 @@ class GUIENGINE_EXPORT CDataStore {
   void SetOverlayRendererName(const QString& name);
   QCursor GetDigitalZoomCursor() const;
   void SetDigitalZoomCursor(const QCursor& cursor);
+  // The cursors a tile shows while it steers a PTZ camera: dragging the velocity, clicking to
+  // centre, drawing a box, and the wheel's zoom in (delta above 0) or out. Each is set on `widget`.
+  void SetPTZDragCursor(QWidget* widget) const;
+  void SetPTZCenterCursor(QWidget* widget) const;
+  void SetPTZBoxCursor(QWidget* widget) const;
+  void SetWheelCursor(QWidget* widget, int delta) const;
 
  private:
   QString m_overlayRendererName;

@@ -40,7 +40,7 @@ void CVideoWidget::customEvent(QEvent* e) {
   if (!CUtility::IsRunning()) return;
   try {
     // The companions see every event first; the tile's own table follows whatever they did.
-    m_VWPTZHandler.HandleEvent(e);
+    m_VWPTZHandler.customEventHandler(e);
     GetOverlays()->customEventHandler(e);
     m_VWExport.HandleEvent(e);
     DispatchOwnEvent(e);

@@ -89,8 +89,8 @@ void CVideoWidget::InitPTZHandler() { m_VWPTZHandler.InitPTZHandler(); }
 void CVideoWidget::InitVideoWidgetPTZFlag(COnlineDeviceObj* device) {
   m_VWPTZHandler.InitVideoWidgetPTZFlag(device);
 }
-void CVideoWidget::SetCameraIris(int value) { m_VWPTZHandler.Iris(value, GetDevice()); }
-void CVideoWidget::SetCameraFocus(int value) { m_VWPTZHandler.Focus(value, GetDevice()); }
+void CVideoWidget::SetCameraIris(int value) { m_VWPTZHandler.Iris(value); }
+void CVideoWidget::SetCameraFocus(int value) { m_VWPTZHandler.Focus(value); }
 void CVideoWidget::SetCameraAutoIris(bool bOn) { m_VWPTZHandler.SetCameraAutoIris(bOn, GetDevice()); }
 void CVideoWidget::SetCameraAutoFocus(bool bOn) { m_VWPTZHandler.SetCameraAutoFocus(bOn, GetDevice()); }
 

@@ -129,9 +129,8 @@ void CVideoWidget::CleanUpPartialConnect(int bShowMessage) {
 bool CVideoWidget::InitAgents() {
   QMutexLocker lock(&m_deviceMutex);
   COnlineDeviceObj* device = GetDevice();
-  const bool ptz = m_VWPTZHandler.InitAgents(device);
-  const bool menu = m_VWMenu.InitAgents(device);
-  return ptz && menu;
+  m_VWPTZHandler.InitAgents(device);
+  return m_VWMenu.InitAgents(device);
 }
 
 void CVideoWidget::StopStreaming() {

@@ -46,8 +46,9 @@ enum SNAPSHOT_STATUS {
 /// The workspace's stream counts.
 enum STREAM_TYPE { kStreamLive = 1, kStreamRecorded = 2 };
 
-/// How the PTZ mouse steers.
-enum PTZ_MODE { PTZ_MODE_NONE = 0, PTZ_MODE_CLICK = 1, PTZ_MODE_DRAG = 2 };
+/// How the mouse steers a PTZ camera: dragging drives the velocity, a click centres the camera on
+/// the point, a drawn box is centred and zoomed to fill the tile.
+enum PTZ_MODE { PTZ_CLICK_AND_DRAG = 0, PTZ_CENTER_TO_MOUSE = 1, PTZ_RESIZE_TO_BOX = 2 };
 
 /// The button of the playback control bar an operation names; the bar itself belongs to the GUI
 /// engine, the values to it.

@@ -127,6 +127,14 @@ class CVideoWidgetTestAccess {
     return tile->m_pVideoOutAg != nullptr || tile->m_pStreamAg != nullptr;
   }
   static int& InfoBar(CVideoWidget* tile) { return tile->m_InfoBar; }
+  /// A playback control bar of the test's own; the tile itself never makes one.
+  static void SetPlaybackControl(CVideoWidget* tile, CVideoPlaybackControl* control) {
+    tile->m_pVideoPlaybackControl = control;
+  }
+  // The companions, which only the tile's own code reaches otherwise.
+  static CVW_PTZHandler& PTZHandler(CVideoWidget* tile) { return tile->m_VWPTZHandler; }
+  static CVW_PTZMode& PTZMode(CVideoWidget* tile) { return tile->m_VWPTZMode; }
+  static CVW_WorkspaceHandler& WorkspaceHandler(CVideoWidget* tile) { return tile->m_VWWorkspaceHandler; }
   static void SetConnectFailedText(CVideoWidget* tile, const QString& text) {
     tile->m_strConnectFailedMsg = text;
   }
