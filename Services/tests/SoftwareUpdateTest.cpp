@@ -110,6 +110,12 @@ class SoftwareUpdateTest : public servicestest::DeviceServiceTest {
     }
     return false;
   }
+  /// Whether the downloaded package is gone within 5 s: a failed download is deleted after the
+  /// control point logged its error, which may already have ended UpdateEnds' wait.
+  bool PackageGone() {
+    return servicestest::WaitUntil(
+        [&] { return ZtOS::ZtFileExists(dir.Path("Update/update.ppm").c_str()) == 0; }, 5);
+  }
   bool Signalled(size_t from) {
     const auto lines = log.Lines();
     for (size_t i = from; i < lines.size(); ++i) {
@@ -234,7 +240,7 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
     ASSERT_TRUE(UpdateEnds(from));
     EXPECT_TRUE(log.Has(6, c.waited));
     EXPECT_FALSE(Signalled(from));
-    EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/update.ppm").c_str()), 0);
+    EXPECT_TRUE(PackageGone());
   }
   // Every package that arrived is logged with its digest.
   EXPECT_TRUE(log.Has(6, "SoftwareUpdate: Package " + web->Url("good.tar") + " SHA-256 " +
@@ -266,7 +272,7 @@ TEST_F(SoftwareUpdateTest, ASecondUpdateWhileADownloadHoldsTheLockIsRefused) {
   ASSERT_TRUE(UpdateEnds(from));
   EXPECT_FALSE(Signalled(from));
   EXPECT_EQ(slow.Requests().size(), 1u);
-  EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/update.ppm").c_str()), 0);
+  EXPECT_TRUE(PackageGone());
   web->Put("Manifest.xml", Manifest(0));
   EXPECT_EQ(UpdateOnceFree(Update("p.tar"))->Response("updating"), "0") << "the lock is free again";
 }
