@@ -3,6 +3,8 @@
 
 #include "System/DataStore.h"
 
+#include <QDrag>
+#include <QMimeData>
 #include <QPainter>
 
 const char* const IZtMediaWidget::kLiveVideoToken = "urn:schemas-varno-com#action#Camera#VideoOutput#Connect";
@@ -29,6 +31,17 @@ IZtMediaWidget::DeviceCopy IZtMediaWidget::CopyDevice(COnlineDeviceObj* /*device
 }
 
 QString IZtMediaWidget::DeviceUdn(COnlineDeviceObj* /*device*/) { return QString(); }
+
+void IZtMediaWidget::startDrag(bool bCopy) {
+  const QString udn = DeviceUdn(GetDevice());
+  if (udn.isEmpty()) return;
+  // Qt deletes the drag, with its data, once the drop is done.
+  auto* drag = new QDrag(static_cast<QLabel*>(this));
+  auto* data = new QMimeData();
+  data->setText(udn);
+  drag->setMimeData(data);
+  drag->exec(bCopy ? Qt::CopyAction : Qt::MoveAction);
+}
 
 void IZtMediaWidget::SetDevice(COnlineDeviceObj* device) {
   if (device != m_deviceCopy.get()) {

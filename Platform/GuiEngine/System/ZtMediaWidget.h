@@ -46,6 +46,9 @@ class GUIENGINE_EXPORT IZtMediaWidget : public IZtPlugin, public QLabel, public 
   IZtMediaWidget(const IZtMediaWidget&) = delete;
   IZtMediaWidget& operator=(const IZtMediaWidget&) = delete;
 
+  /// Drags the shown device out of the widget, as its UDN in the drag's text: a copy with `bCopy`,
+  /// else a move. Returns when the drop is done; nothing without a device.
+  virtual void startDrag(bool bCopy);
   virtual void SetScreenNum(int screen) { m_nScreenNum = screen; }
   // The device operations a tile acts on; the base only keeps the state.
   virtual bool ReleaseDevice(bool /*bForce*/) { return true; }

@@ -235,6 +235,8 @@ void CVideoWidget::InitVideoWidget() {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   setAlignment(Qt::AlignTop | Qt::AlignLeft);
   setFocusPolicy(Qt::StrongFocus);
+  // Enter, leave and activation of the tile's own widget pass its filter (eventFilter).
+  installEventFilter(this);
   SetFrameStyleSize(false);
   COnlineDeviceObj* device = GetDevice();
   if (device != nullptr) GetOverlays()->SetCameraLabel(DeviceDisplayLabel(device));

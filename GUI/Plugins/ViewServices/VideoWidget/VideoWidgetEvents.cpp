@@ -70,11 +70,10 @@ void CVideoWidget::DispatchOwnEvent(QEvent* e) {
     case kVidOutConnect:
       VideoConnectCallback(e);
       break;
-    case ZtGuiEvent::kJogShuttle: {
-      QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
-      if (!m_VWDZoom.HandleEvent(e, GetDevice())) KBOneAxisHandler(e);
+    case ZtGuiEvent::kJogShuttle:
+      // Offers the event to the digital zoom first, under the device lock.
+      KBOneAxisHandler(e);
       break;
-    }
     case ZtGuiEvent::kJoystick: {
       QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
       m_VWDZoom.HandleEvent(e, GetDevice());
@@ -322,4 +321,3 @@ void CVideoWidget::notify(QEvent* e) {
   const TIME_INFO& t = static_cast<GUIMPFDateTime*>(e)->m_time;
   GetOverlays()->SetDateTimeLabel(QDateTime::fromSecsSinceEpoch(t.time).toString(Qt::TextDate));
 }
-bool CVideoWidget::eventFilter(QObject* watched, QEvent* e) { return QLabel::eventFilter(watched, e); }

@@ -1,15 +1,60 @@
-// VideoWidgetHandlers.cpp: the whole handlers the dispatch hands events to, of key and joystick
-// input and playback. Key and joystick input are not built yet: each does nothing.
+// VideoWidgetHandlers.cpp: the whole handlers the dispatch hands events to, of key and one-axis
+// console input and playback.
 #include "VideoWidget.h"
+#include "VideoWidgetMainView.h"
 #include "ZtRender.h"
 
+#include "System/GuiInputEvents.h"
 #include "System/RemoteUiMonitor.h"
+#include "System/Utility.h"
 
 #include "VideoWidgetMessages.h"
 #include "VideoWidgetPlaybackEvents.h"
 
-void CVideoWidget::HandleKeyPressEvent(QEvent* /*e*/) {}
-void CVideoWidget::KBOneAxisHandler(QEvent* /*e*/) {}
+#include <QKeyEvent>
+
+void CVideoWidget::HandleKeyPressEvent(QEvent* e) {
+  if (e == nullptr || e->type() != QEvent::KeyPress) return;
+  const int key = static_cast<QKeyEvent*>(e)->key();
+  const char* operation = nullptr;
+  switch (key) {
+    case Qt::Key_P:
+      operation = "PlayPauseButtonPressed";
+      break;
+    case Qt::Key_R:
+      operation = "RecordButtonPressed";
+      break;
+    case Qt::Key_L:
+      operation = "LiveButtonPressed";
+      break;
+    default:
+      return;
+  }
+  tile_main_view::WithMainView(
+      [operation](QObject* view) { QMetaObject::invokeMethod(view, operation, Qt::DirectConnection); });
+}
+
+void CVideoWidget::KBOneAxisHandler(QEvent* e) {
+  if (e == nullptr || static_cast<int>(e->type()) != ZtGuiEvent::kJogShuttle) return;
+  QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
+  if (m_VWDZoom.HandleEvent(e, GetDevice())) return;
+  const auto* input = static_cast<CKBOneAxisEvent*>(e);
+  if (m_VWMetaData.GetFrameColorMode() == FRAME_COLOR_MODE_PTZ) {
+    // In PTZ control the console's wheels belong to the camera; only the console that runs on the
+    // recorder hands its jog and shuttle back to playback, leaving PTZ control first.
+    if (input->axis == CKBOneAxisEvent::Twist || CUtility::GetDeviceModel() != RDX2200) return;
+    tile_main_view::LeaveVideoControl(this);
+  }
+  if (input->axis == CKBOneAxisEvent::Shuttle) {
+    ShuttleUpdate(input->value);
+  } else if (input->axis == CKBOneAxisEvent::Jog) {
+    if (input->value < 0)
+      FrameRev();
+    else if (input->value > 0)
+      FrameFwd();
+  }
+}
+
 void CVideoWidget::HandleRemoteUIMonitorEvent(QEvent* e) {
   auto* monitor = static_cast<CRemoteUiMonitor*>(e);
   if (monitor == nullptr || monitor->GetAction() != CRemoteUiMonitor::ZT_REMOTEUI_UPDATEOVERLAYS) return;

@@ -1,22 +1,21 @@
-// VideoWidgetInput.cpp: keys, mouse, wheel and focus of the tile, its polarity menu and the green
-// border's end. Not built yet: input goes to the widget's own handling.
+// VideoWidgetInput.cpp: keys, mouse, wheel and focus of the tile and its widget's event filter,
+// its polarity menu and the green border's end. Input goes to the companions in a fixed order,
+// each of which may take it; what is left makes the tile current, starts drags or asks the main
+// view to change mode.
 #include "VideoWidget.h"
+#include "VideoWidgetMainView.h"
 
+#include "System/DataStore.h"
 #include "System/LMXStyle.h"
+#include "System/MRUList.h"
 #include "System/Utility.h"
 #include "System/ZtPopupMenu.h"
 
-void CVideoWidget::keyPressEvent(QKeyEvent* e) { QLabel::keyPressEvent(e); }
-void CVideoWidget::keyReleaseEvent(QKeyEvent* e) { QLabel::keyReleaseEvent(e); }
-void CVideoWidget::mousePressEvent(QMouseEvent* e) { QLabel::mousePressEvent(e); }
-void CVideoWidget::mouseDoubleClickEvent(QMouseEvent* e) { QLabel::mouseDoubleClickEvent(e); }
-void CVideoWidget::mouseMoveEvent(QMouseEvent* e) { QLabel::mouseMoveEvent(e); }
-void CVideoWidget::mouseReleaseEvent(QMouseEvent* e) { QLabel::mouseReleaseEvent(e); }
-void CVideoWidget::focusOutEvent(QFocusEvent* e) { QLabel::focusOutEvent(e); }
-void CVideoWidget::focusInEvent(QFocusEvent* e) { QLabel::focusInEvent(e); }
-void CVideoWidget::wheelEvent(QWheelEvent* e) { QLabel::wheelEvent(e); }
-void CVideoWidget::setAcceptDrops(bool bAccept) { QLabel::setAcceptDrops(bAccept); }
-bool CVideoWidget::HandleKeyEvents(QKeyEvent* /*e*/) { return false; }
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace {
 
@@ -26,6 +25,143 @@ constexpr int kRainbowPalette = 1;
 constexpr int kBlackHotPalette = 2;
 
 }  // namespace
+
+void CVideoWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) m_VWMetaData.SetFrameColorMode(FRAME_COLOR_MODE_PTZ, false);
+  if (m_VWZOI.m_bZOIMode) {
+    // The zone editor works the mouse itself.
+    e->accept();
+    return;
+  }
+  m_VWPTZHandler.mousePressEventHandler(e);
+  // Shift and Control belong to dragging the camera out of the tile, not to steering it.
+  const bool dragModifier = (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
+  if (!dragModifier && e->button() == Qt::LeftButton)
+    m_VWPTZMode.HandleMousePressEvent(e, width(), height(), m_VWPTZHandler.m_PositioningCtrl);
+}
+
+void CVideoWidget::mouseMoveEvent(QMouseEvent* e) {
+  QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
+  COnlineDeviceObj* device = GetDevice();
+  const bool leftHeld = (e->buttons() & Qt::LeftButton) != 0;
+  if (CanBeCurrentMediaWidget() || GetCameraViewerState()) {
+    if (m_VWZOI.m_bZOIMode) {
+      e->accept();
+    } else if (!m_VWDZoom.HandleMouseMoveEvent(e, device) && leftHeld &&
+               m_VWPTZHandler.m_PositioningCtrl != nullptr) {
+      if (m_VWPTZMode.m_PTZMode != PTZ_CLICK_AND_DRAG) {
+        m_VWPTZMode.HandleMouseMoveEvent(e, width(), height());
+      } else {
+        const QPoint at = e->position().toPoint();
+        m_VWPTZHandler.SetPanTiltFromScreen(at.x(), at.y(), device);
+      }
+    }
+  }
+  if (leftHeld && device != nullptr) {
+    const Qt::KeyboardModifiers held = e->modifiers();
+    const bool shift = (held & Qt::ShiftModifier) != 0;
+    if (shift || (held & Qt::ControlModifier) != 0) {
+      // The camera must not keep moving while it is carried elsewhere.
+      m_VWPTZHandler.StopPTZ();
+      SetVideoWidgetCursor();
+      // The drag runs its own event loop: the device may be gone when it returns.
+      startDrag(!shift);
+    }
+  }
+  QLabel::mouseMoveEvent(e);
+}
+
+void CVideoWidget::mouseReleaseEvent(QMouseEvent* e) {
+  QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
+  if (m_VWZOI.mouseReleaseEventHandler(e)) return;
+  COnlineDeviceObj* device = GetDevice();
+  const bool canBeCurrent = CanBeCurrentMediaWidget();
+  const Qt::MouseButton button = e->button();
+  if (!m_VWPTZMode.HandleMouseReleaseEvent(e, device, width(), height(), m_VWPTZHandler.m_PositioningCtrl) &&
+      (canBeCurrent || GetCameraViewerState()) && (button == Qt::LeftButton || button == Qt::RightButton)) {
+    if (canBeCurrent) {
+      CDataStore* store = CDataStore::Instance();
+      IZtMediaWidget* previous = store->GetCurrentMediaWidget();
+      store->SetCurrentMediaWidget(this);
+      // A camera viewer is no workspace's tile: its clicks do not reorder the workspaces.
+      if (previous != nullptr && previous != this && device != nullptr && !GetCameraViewerState())
+        store->GetMRUList()->UpdateMRUList();
+    }
+    // Control keeps the camera moving: the operator adds to a running PTZ command.
+    if ((e->modifiers() & Qt::ControlModifier) == 0) {
+      m_VWPTZHandler.StopPTZ();
+      SetVideoWidgetCursor();
+    }
+    tile_main_view::LeaveVideoControl(this);
+  }
+  if (button == Qt::RightButton && canBeCurrent)
+    m_VWMenu.AddContextMenu(e->globalPosition().toPoint(), device, m_pVideoPlaybackControl);
+}
+
+void CVideoWidget::mouseDoubleClickEvent(QMouseEvent* /*e*/) {
+  QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
+  // Layout 1 shows the current tile alone on its board.
+  tile_main_view::WithMainView([](QObject* view) {
+    QMetaObject::invokeMethod(view, "ModeButtonPressed", Qt::DirectConnection, Q_ARG(int, 1));
+  });
+}
+
+void CVideoWidget::wheelEvent(QWheelEvent* e) {
+  QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
+  COnlineDeviceObj* device = GetDevice();
+  if (m_VWDZoom.HandleEvent(e, device)) return;
+  if (device != nullptr && (GetCameraViewerState() || CanBeCurrentMediaWidget()))
+    m_VWPTZHandler.wheelEventHandler(e, device);
+}
+
+void CVideoWidget::keyPressEvent(QKeyEvent* e) {
+  QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
+  // Unless someone takes it, the key goes on to the tile's parent.
+  e->ignore();
+  COnlineDeviceObj* device = GetDevice();
+  if (!m_VWDZoom.HandleKeyPressEvent(e, device)) m_VWPTZHandler.keyPressEventHandler(e, device);
+  m_VWMenu.LMX_keyPressEventHandler(e, device);
+  // In PTZ control the keys steer this camera: none of them may reach the workspace.
+  if (m_VWMetaData.GetFrameColorMode() == FRAME_COLOR_MODE_PTZ) e->accept();
+}
+
+void CVideoWidget::keyReleaseEvent(QKeyEvent* e) {
+  QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
+  m_VWPTZHandler.keyReleaseEventHandler(e, GetDevice());
+}
+
+void CVideoWidget::focusOutEvent(QFocusEvent* e) { m_VWPTZHandler.focusOutEventHandler(e); }
+void CVideoWidget::focusInEvent(QFocusEvent* /*e*/) {}
+void CVideoWidget::setAcceptDrops(bool bAccept) { QLabel::setAcceptDrops(bAccept); }
+
+bool CVideoWidget::HandleKeyEvents(QKeyEvent* e) {
+  if (e == nullptr) return false;
+  keyReleaseEvent(e);
+  return e->isAccepted();
+}
+
+bool CVideoWidget::eventFilter(QObject* watched, QEvent* e) {
+  // Starting or closing, nothing the tile watches may act: the session is not there.
+  if (!CUtility::IsRunning()) return true;
+  if (watched != static_cast<QLabel*>(this)) return false;
+  switch (e->type()) {
+    case QEvent::Enter:
+      SetVideoWidgetCursor();
+      return false;
+    case QEvent::Leave:
+      QApplication::restoreOverrideCursor();
+      SetDefaultCursor();
+      return false;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::HoverEnter:
+    case QEvent::HoverLeave:
+      // The tile's look follows selection and PTZ control, never the window's activation.
+      return true;
+    default:
+      return false;
+  }
+}
 
 void CVideoWidget::AddPolarityContextMenu() {
   if (m_pPolarityCtrlMenu == nullptr) {

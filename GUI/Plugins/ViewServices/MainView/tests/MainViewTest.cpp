@@ -1022,3 +1022,13 @@ TEST(MainViewStandaloneTest, NumberOfVideoChannelsAndAspectRatios) {
   for (const auto& a : kActions)
     EXPECT_EQ(view->GetActionString(a.action), QLatin1String(a.name)) << a.action;
 }
+
+TEST(MainViewStandaloneTest, TheTilesInputOperationsAreReachableByName) {
+  // The tiles do not link the view: a signature missing here makes their call fail silently.
+  const QMetaObject& meta = CDUIMainWindowPlugin::staticMetaObject;
+  for (const char* signature : {"PlayPauseButtonPressed()", "RecordButtonPressed()", "LiveButtonPressed()",
+                                "ModeButtonPressed(int)", "SetVideoControlMode(bool,bool)"}) {
+    SCOPED_TRACE(signature);
+    EXPECT_GE(meta.indexOfMethod(signature), 0);
+  }
+}

@@ -132,7 +132,6 @@ class CVideoWidgetTestAccess {
     tile->m_pVideoPlaybackControl = control;
   }
   // The companions, which only the tile's own code reaches otherwise.
-  static CVW_PTZHandler& PTZHandler(CVideoWidget* tile) { return tile->m_VWPTZHandler; }
   static CVW_PTZMode& PTZMode(CVideoWidget* tile) { return tile->m_VWPTZMode; }
   static CVW_WorkspaceHandler& WorkspaceHandler(CVideoWidget* tile) { return tile->m_VWWorkspaceHandler; }
   static void SetConnectFailedText(CVideoWidget* tile, const QString& text) {
