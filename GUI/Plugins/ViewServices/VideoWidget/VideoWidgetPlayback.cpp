@@ -5,6 +5,7 @@
 #include "VideoWidget.h"
 
 #include "VideoQualityFields.h"
+#include "VideoWidgetDeviceKinds.h"
 
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -609,4 +610,17 @@ bool CVideoWidget::GetRenderFrameTime(QDateTime& frameTime) {
   return m_frameTimeUTC.isValid();
 }
 
-bool CVideoWidget::CanDigitalZoom() { return false; }
+bool CVideoWidget::CanDigitalZoom() {
+  QMutexLocker lock(&m_deviceMutex);
+  COnlineDeviceObj* device = GetDevice();
+  if (device == nullptr) return false;
+  // A camera the PTZ handler steers gets camera control for the same keys instead; a camera that
+  // names no type counts as steerable there, so here too.
+  if (tile_device::IsCamera(device)) {
+    bool known = false;
+    const int type = device->GetAttribute(QStringLiteral("SYS_CameraType")).toInt(&known);
+    if (!known || type != 0) return false;
+  }
+  // Recorded video is enlarged only at normal speed.
+  return !GetPlaybackMode() || m_VWMetaData.GetLastPlaySpeed() == 1.0F;
+}

@@ -66,15 +66,20 @@ class RecordingStream : public IAVStream {
   void DisconnectAudioPipeline() override {}
   void Stop() override {}
   void Resize(int /*left*/, int /*top*/, int /*width*/, int /*height*/) override { ++resizes; }
-  void RepaintLastFrame() override {}
+  void RepaintLastFrame() override { ++repaints; }
   void SetZoom(double* left, double* top, double* right, double* bottom) override {
     zooms.push_back({*left, *top, *right, *bottom});
   }
-  void CreatePIP(QRect& /*rect*/, double* /*l*/, double* /*t*/, double* /*r*/, double* /*b*/) override {}
+  void CreatePIP(QRect& rect, double* left, double* top, double* right, double* bottom) override {
+    pips.push_back({rect, {*left, *top, *right, *bottom}});
+  }
   void DestroyPIP() override { ++pipDestroyed; }
-  IAVZOI* CreateZOI(QWidget* /*target*/, double* /*l*/, double* /*t*/, double* /*r*/, double* /*b*/,
+  IAVZOI* CreateZOI(QWidget* target, double* left, double* top, double* right, double* bottom,
                     double* /*aspect*/, bool /*keepAspect*/) override {
-    return nullptr;
+    zoiTargets.push_back(target);
+    zoiWindows.push_back({*left, *top, *right, *bottom});
+    if (zoi != nullptr) zoi->AddRef(1);
+    return zoi;
   }
   void SetShowAnalytics(bool /*show*/) override {}
   void SetShowMotion(bool /*show*/) override {}
@@ -103,6 +108,32 @@ class RecordingStream : public IAVStream {
   int resizes = 0;
   std::vector<std::vector<double>> zooms;
   int pipDestroyed = 0;
+  // CreatePIP's rectangle and source window, each call.
+  struct Pip {
+    QRect rect;
+    std::vector<double> window;
+  };
+  std::vector<Pip> pips;
+  // CreateZOI's target widgets and source windows; it hands out `zoi` (none unless set).
+  IAVZOI* zoi = nullptr;
+  std::vector<QWidget*> zoiTargets;
+  std::vector<std::vector<double>> zoiWindows;
+  int repaints = 0;
+};
+
+// A view CreateZOI hands out: counts its references, windows and repaints.
+class RecordingZOI : public IAVZOI {
+ public:
+  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
+  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
+  void SetZoom(double* left, double* top, double* right, double* bottom) override {
+    zooms.push_back({*left, *top, *right, *bottom});
+  }
+  void Resize(int /*left*/, int /*top*/, int /*width*/, int /*height*/) override {}
+  void RepaintLastFrame() override { ++repaints; }
+  int refs = 0;
+  std::vector<std::vector<double>> zooms;
+  int repaints = 0;
 };
 
 // The player the stand-in plug-in forwards to: it hands out the recording stream.

@@ -132,6 +132,7 @@ class CVideoWidgetTestAccess {
     tile->m_pVideoPlaybackControl = control;
   }
   // The companions, which only the tile's own code reaches otherwise.
+  static CVW_PTZHandler& PTZHandler(CVideoWidget* tile) { return tile->m_VWPTZHandler; }
   static CVW_PTZMode& PTZMode(CVideoWidget* tile) { return tile->m_VWPTZMode; }
   static CVW_WorkspaceHandler& WorkspaceHandler(CVideoWidget* tile) { return tile->m_VWWorkspaceHandler; }
   static void SetConnectFailedText(CVideoWidget* tile, const QString& text) {
@@ -171,7 +172,6 @@ class CVideoWidgetTestAccess {
   static COnlineDeviceObj* ConnectFailedCopy(CVideoWidget* tile) { return tile->m_pConnectFailedDeviceCopy; }
   static COnlineDeviceObj* AudioDevice(CVideoWidget* tile) { return tile->m_pAudioDevice; }
   static CVW_MetaData& MetaData(CVideoWidget* tile) { return tile->m_VWMetaData; }
-  static CVW_PTZHandler& PTZHandler(CVideoWidget* tile) { return tile->m_VWPTZHandler; }
   /// What the tile hands a new overlay renderer.
   static void SetOverlayData(CVideoWidget* tile, const CMotionDeviceOverlay& motion,
                              ZtPtrList<CQuellmarkRegionInfo>* regions, int current, bool all,
