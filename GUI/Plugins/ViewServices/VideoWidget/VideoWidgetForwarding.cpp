@@ -3,6 +3,7 @@
 #include "ZtRender.h"
 
 #include "System/OnlineDeviceObj.h"
+#include "System/VideoPlaybackControl.h"
 
 #include <QCursor>
 
@@ -139,18 +140,43 @@ void CVideoWidget::SetAvStreamIFrameOnly(bool bIFrameOnly) {
 void CVideoWidget::OnConnectAsync(StreamParameters* /*parameters*/) {}
 void CVideoWidget::DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) {}
 
-// No tile of this module creates a playback control bar: each of these finds none.
-bool CVideoWidget::IsVideoPlaybackCtrlShown() { return false; }
-int CVideoWidget::GetVideoPlaybackCtrlHt() { return 0; }
-int CVideoWidget::GetVideoPlaybackCtrlWd() { return 0; }
-bool CVideoWidget::GetDigitalButtonGroupVisibility() { return false; }
-void CVideoWidget::ToggleDigitalZoom(bool /*bOn*/) {}
-void CVideoWidget::SetPTZButtonGroupVisibility(bool /*bVisible*/) {}
-void CVideoWidget::ForceExportButtonToggle() {}
-void CVideoWidget::ResetButton(VCR_BUTTON_TYPE /*button*/) {}
-void CVideoWidget::StartButton(VCR_BUTTON_TYPE /*button*/) {}
-void CVideoWidget::SetVideoPlaybackControlZOIMode(bool /*bOn*/) {}
-void CVideoWidget::SetVideoPlaybackControlZOITotal(QString /*cameraUid*/) {}
+// The tile makes no bar of its own; each forward does nothing (and answers 0 or false) until one
+// is given.
+bool CVideoWidget::IsVideoPlaybackCtrlShown() {
+  return m_pVideoPlaybackControl != nullptr && !m_pVideoPlaybackControl->isHidden();
+}
+int CVideoWidget::GetVideoPlaybackCtrlHt() {
+  return m_pVideoPlaybackControl != nullptr ? m_pVideoPlaybackControl->height() : 0;
+}
+int CVideoWidget::GetVideoPlaybackCtrlWd() {
+  return m_pVideoPlaybackControl != nullptr ? m_pVideoPlaybackControl->width() : 0;
+}
+bool CVideoWidget::GetDigitalButtonGroupVisibility() {
+  return m_pVideoPlaybackControl != nullptr && m_pVideoPlaybackControl->GetDigitalZoomButtonsVisible();
+}
+void CVideoWidget::ToggleDigitalZoom(bool bOn) {
+  if (m_pVideoPlaybackControl != nullptr) m_pVideoPlaybackControl->SetDigitalZoomOn(bOn);
+}
+void CVideoWidget::SetPTZButtonGroupVisibility(bool bVisible) {
+  if (m_pVideoPlaybackControl != nullptr) m_pVideoPlaybackControl->SetPTZButtonGroupHidden(!bVisible);
+}
+void CVideoWidget::ForceExportButtonToggle() {
+  if (m_pVideoPlaybackControl != nullptr) m_pVideoPlaybackControl->ForceExportButtonToggle();
+}
+void CVideoWidget::ResetButton(VCR_BUTTON_TYPE button) {
+  if (m_pVideoPlaybackControl != nullptr) m_pVideoPlaybackControl->ResetButton(static_cast<int>(button));
+}
+void CVideoWidget::StartButton(VCR_BUTTON_TYPE button) {
+  if (m_pVideoPlaybackControl != nullptr) m_pVideoPlaybackControl->StartButton(static_cast<int>(button));
+}
+void CVideoWidget::SetVideoPlaybackControlZOIMode(bool bOn) {
+  if (m_pVideoPlaybackControl == nullptr) return;
+  m_pVideoPlaybackControl->SetZOIMode(bOn);
+  m_pVideoPlaybackControl->SetZOIListMode(bOn);
+}
+void CVideoWidget::SetVideoPlaybackControlZOITotal(QString cameraUid) {
+  if (m_pVideoPlaybackControl != nullptr) m_pVideoPlaybackControl->SetZOITotal(cameraUid);
+}
 
 void CVideoWidget::Pause() { Pause(true); }
 bool CVideoWidget::MarkVideo() { return MarkVideo(&m_lastFrameTime); }

@@ -296,6 +296,21 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
   bool Custom2x8Slot() override { return Slot("2x8"); }
   bool Custom4x3Slot() override { return Slot("4x3"); }
   bool Custom3x2Slot() override { return Slot("3x2"); }
+  // The tile's operations on the workspace, which the main view does not call.
+  void ShowScreen(QString layout) override { Hook(QStringLiteral("ws:ShowScreen ") + layout); }
+  void ShowFullScreen(QString deviceName, IZtMediaWidget* /*tile*/) override {
+    Hook(QStringLiteral("ws:ShowFullScreen ") + deviceName);
+  }
+  bool ShowStandardScreenMode() override { return false; }
+  void MoveToNextWorkspace() override { Hook(QStringLiteral("ws:MoveToNextWorkspace")); }
+  void MoveToPreviousWorkspace() override { Hook(QStringLiteral("ws:MoveToPreviousWorkspace")); }
+  unsigned int GetWorkspaceCount() override { return static_cast<unsigned int>(m_list.count()); }
+  ZtPtrList<CWorkspaceData>* GetWorkspaceList() override { return &m_list; }
+  unsigned int GetRecordedStreamsCount() override { return 0; }
+  unsigned int GetLiveStreamsCount() override { return 0; }
+  bool GetHitMaxRecordedStreams() override { return false; }
+  bool GetHitMaxLiveStreams() override { return false; }
+  void Exporting(int /*bExporting*/) override {}
 
  private:
   void Make(const QString& name, const QString& layout) {
@@ -312,6 +327,7 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
       data->m_VideoWidget.append(tile);
       m_tiles.emplace_back(tile);
     }
+    m_list.append(data.get());
     m_workspaces.push_back(std::move(data));
   }
   bool Slot(const char* layout) {
@@ -321,6 +337,7 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
   }
   CZtTabWidget* m_tab = nullptr;
   std::vector<std::unique_ptr<CWorkspaceData>> m_workspaces;
+  ZtPtrList<CWorkspaceData> m_list;
   std::vector<QPointer<QLabel>> m_tiles;
 };
 ZT_GUI_PLUGIN_ENTRY(FakeWorkspace)

@@ -165,8 +165,8 @@ TEST_F(VideoTileOverlayTest, TheCursorByZoomPtzAndZoneMode) {
       {"zoom, neither", true, true, false, false, false, false, Qt::ArrowCursor},
       {"zoom without a device", false, true, false, false, true, false, Qt::ArrowCursor},
       {"zoom in zone mode", true, true, true, false, true, false, Qt::ArrowCursor},
-      // The PTZ mode has no cursor of its own yet: its refusal leaves the default.
-      {"PTZ agent", true, false, false, true, true, false, Qt::ArrowCursor},
+      // A new tile steers in click and drag: the store's drag cursor.
+      {"PTZ agent", true, false, false, true, true, false, Qt::SizeAllCursor},
       {"nothing", true, false, false, false, true, false, Qt::ArrowCursor},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,105 @@
+// FakeWorkspace.cpp: a stand-in of the workspace plug-in "MediaWorkspace" for the tile's tests. It
+// holds nothing of its own: the operations a tile calls go to the workspace the test host hands out
+// through its VideoTileHostWorkspace, and so does every reference taken and given back, so that
+// the host can tell whether each call released the plug-in. Without a host it has no workspaces.
+#include "System/MediaWorkspace.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+CMediaWorkspace* Host() {
+  using HostFn = CMediaWorkspace* (*)();
+  auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "VideoTileHostWorkspace"));
+  return fn != nullptr ? fn() : nullptr;
+}
+
+class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, CMediaWorkspace> {
+ public:
+  using Base = ZtProcessWidePlugin<FakeWorkspace, CMediaWorkspace>;
+
+  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
+  QString GetPluginType() override { return QStringLiteral("Workspace"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  IZtPlugin* Clone(IPluginParams* params) override {
+    if (CMediaWorkspace* h = Host()) h->AddRef(1);
+    return Base::Clone(params);
+  }
+  RK_INT32 Release(RK_INT32 n) override {
+    if (CMediaWorkspace* h = Host()) h->Release(n);
+    return Base::Release(n);
+  }
+
+  // The main view's operations: no tile calls them.
+  void Initialize(QWidget* /*parent*/, QWidget* /*tabWidget*/) override {}
+  CWorkspaceData* GetWorkspace(const QString& /*name*/) override { return nullptr; }
+  void RemoveWorkspaceFromFile(const QString& /*configFile*/) override {}
+  void CreateNewWorkspace(const QString& /*name*/, const QString& /*layout*/,
+                          const QString& /*icon*/) override {}
+  void SaveConfiguration() override {}
+  void ExitMainWindow(QWidget* /*unused*/) override {}
+  void TabChanged(QWidget* /*page*/) override {}
+  bool FullScreenSlot() override { return false; }
+  bool QuadScreenSlot() override { return false; }
+  bool NineScreenSlot() override { return false; }
+  bool SixteenScreenSlot() override { return false; }
+  bool Custom1x5Slot() override { return false; }
+  bool Custom1x12Slot() override { return false; }
+  bool Custom2x8Slot() override { return false; }
+  bool Custom4x3Slot() override { return false; }
+  bool Custom3x2Slot() override { return false; }
+
+  // The tile's operations, answered by the host.
+  CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile) override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr ? h->GetWorkspaceDataForVW(tile) : nullptr;
+  }
+  void ShowScreen(QString layout) override {
+    if (CMediaWorkspace* h = Host()) h->ShowScreen(layout);
+  }
+  void ShowFullScreen(QString deviceName, IZtMediaWidget* tile) override {
+    if (CMediaWorkspace* h = Host()) h->ShowFullScreen(deviceName, tile);
+  }
+  bool ShowStandardScreenMode() override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr && h->ShowStandardScreenMode();
+  }
+  void MoveToNextWorkspace() override {
+    if (CMediaWorkspace* h = Host()) h->MoveToNextWorkspace();
+  }
+  void MoveToPreviousWorkspace() override {
+    if (CMediaWorkspace* h = Host()) h->MoveToPreviousWorkspace();
+  }
+  unsigned int GetWorkspaceCount() override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr ? h->GetWorkspaceCount() : 0;
+  }
+  ZtPtrList<CWorkspaceData>* GetWorkspaceList() override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr ? h->GetWorkspaceList() : nullptr;
+  }
+  unsigned int GetRecordedStreamsCount() override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr ? h->GetRecordedStreamsCount() : 0;
+  }
+  unsigned int GetLiveStreamsCount() override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr ? h->GetLiveStreamsCount() : 0;
+  }
+  bool GetHitMaxRecordedStreams() override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr && h->GetHitMaxRecordedStreams();
+  }
+  bool GetHitMaxLiveStreams() override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr && h->GetHitMaxLiveStreams();
+  }
+  void Exporting(int bExporting) override {
+    if (CMediaWorkspace* h = Host()) h->Exporting(bExporting);
+  }
+};
+
+}  // namespace
+
+ZT_GUI_PLUGIN_ENTRY(FakeWorkspace)
