@@ -172,7 +172,6 @@ class CVideoWidgetTestAccess {
   static COnlineDeviceObj* ConnectFailedCopy(CVideoWidget* tile) { return tile->m_pConnectFailedDeviceCopy; }
   static COnlineDeviceObj* AudioDevice(CVideoWidget* tile) { return tile->m_pAudioDevice; }
   static CVW_MetaData& MetaData(CVideoWidget* tile) { return tile->m_VWMetaData; }
-  static CVW_PTZHandler& PTZHandler(CVideoWidget* tile) { return tile->m_VWPTZHandler; }
   /// What the tile hands a new overlay renderer.
   static void SetOverlayData(CVideoWidget* tile, const CMotionDeviceOverlay& motion,
                              ZtPtrList<CQuellmarkRegionInfo>* regions, int current, bool all,
