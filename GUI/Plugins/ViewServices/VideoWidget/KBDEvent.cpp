@@ -42,7 +42,7 @@ bool CKBDState::SetAxis(int value, int min, int max, int* valueField, int* minFi
   return true;
 }
 
-int CKBDState::AxisTransform(int value, int min, int max, int outMin, int outMax) {
+int CKBDState::WideAxisTransform(int value, int min, int max, int outMin, int outMax) {
   const std::int64_t range = std::int64_t{max} - min;
   if (range == 0) return outMin;
   const std::int64_t span = std::int64_t{outMax} - outMin;

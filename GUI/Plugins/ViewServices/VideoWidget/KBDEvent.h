@@ -5,6 +5,8 @@
 
 #include <QEvent>
 
+#include <climits>
+
 /// A value record of the joystick: axes X, Y, Z and U, each a value with the range the keyboard
 /// reports it in and a rest position, and 32 buttons. A new record has every value and rest
 /// position 0, every range -100 to 100 and every button released. A value outside its range, or
@@ -72,7 +74,18 @@ class CKBDState {
   /// outMin + ((outMax - outMin) * (value - min)) / (max - min): the multiplication first, the
   /// division truncating toward zero, without overflow for any ints; outMin for an empty range.
   /// A value outside its range gives a result beyond outMin..outMax, held to the ints.
-  static int AxisTransform(int value, int min, int max, int outMin, int outMax);
+  static int AxisTransform(int value, int min, int max, int outMin, int outMax) {
+    // Joystick and pixel ranges, read within their range: the formula in plain ints is exact there
+    // (the product stays below 2^31 and the result between the output's ends).
+    const long long range = static_cast<long long>(max) - min;
+    const long long offset = static_cast<long long>(value) - min;
+    const long long span = static_cast<long long>(outMax) - outMin;
+    if (range > 0 && range <= INT_MAX && offset >= 0 && offset <= range && offset <= kPlainLimit &&
+        span >= -kPlainLimit && span <= kPlainLimit) {
+      return outMin + static_cast<int>(span) * static_cast<int>(offset) / static_cast<int>(range);
+    }
+    return WideAxisTransform(value, min, max, outMin, outMax);
+  }
 
   int m_iX = 0;
   int m_iY = 0;
@@ -93,7 +106,11 @@ class CKBDState {
   int m_iUMax = kDefaultMax;
 
  private:
+  /// Factors up to this size multiply within an int.
+  static constexpr long long kPlainLimit = 46340;
   static bool IsButtonIndex(int index) { return index >= 0 && index < kButtonCount; }
+  /// AxisTransform for any ints, in wider arithmetic.
+  static int WideAxisTransform(int value, int min, int max, int outMin, int outMax);
 };
 
 /// The console's whole keyboard state, posted to a tile. Its type number is also that of the

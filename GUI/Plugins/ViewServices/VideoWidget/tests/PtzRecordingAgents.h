@@ -21,6 +21,8 @@ namespace ptz_test {
 struct Command {
   qint64 ms;
   std::string text;
+  /// The same time in nanoseconds.
+  qint64 ns = 0;
 };
 
 /// The commands of every stand-in, in order.
@@ -28,7 +30,8 @@ class CommandLog {
  public:
   static void Add(std::string text) {
     std::lock_guard<std::mutex> lock(Mutex());
-    Commands().push_back({Clock().elapsed(), std::move(text)});
+    const qint64 ns = Clock().nsecsElapsed();
+    Commands().push_back({ns / 1000000, std::move(text), ns});
   }
   static std::vector<Command> Take() {
     std::lock_guard<std::mutex> lock(Mutex());

@@ -29,6 +29,11 @@ TEST(VideoTileKBDStateTest, AxisTransformMultipliesFirstAndTruncatesTowardZero) 
       {2000000000, -2000000000, 2000000000, 0, 255, 255},
       {INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX},
       {0, INT_MIN, INT_MAX, INT_MIN, INT_MAX, 0},
+      // A small step in a range wider than an int.
+      {INT_MIN + 5, INT_MIN, INT_MAX, 0, 1000, 0},
+      // A value beyond its range lands beyond the output's, held to the ints.
+      {300, 0, 100, 0, 10, 30},
+      {INT_MAX, 0, 1, 0, INT_MAX, INT_MAX},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.value << " in " << c.min << ".." << c.max << " to " << c.outMin
