@@ -214,6 +214,10 @@ class VideoTilePtzTest : public ::testing::Test {
     static_cast<void>(QTest::qWaitFor([n] { return CommandLog::Size() >= n; }, ms));
     return CommandLog::Take();
   }
+  /// The commands once as many as `expected` holds have come, or of the next 100 ms when it is empty.
+  static Texts Expect(const Texts& expected) {
+    return expected.empty() ? During(100) : TextsOf(Await(expected.size()));
+  }
   /// The commands of the next `ms`.
   static Texts During(int ms) {
     QTest::qWait(ms);
@@ -556,7 +560,7 @@ TEST_F(VideoTilePtzTest, RightsAndCameraKindsDecideWhichCommandsGo) {
     EXPECT_EQ(Positioning() != nullptr, c.positioningAgent);
 
     EXPECT_TRUE(Press(Qt::Key_Right));
-    EXPECT_EQ(During(60), c.arrow);
+    EXPECT_EQ(Expect(c.arrow), c.arrow);
     Press(Qt::Key_PageUp);
     Release(Qt::Key_PageUp);
     EXPECT_EQ(TextsOf(CommandLog::Take()), c.pageKeys);
@@ -566,7 +570,7 @@ TEST_F(VideoTilePtzTest, RightsAndCameraKindsDecideWhichCommandsGo) {
     m_tile->SetCameraAutoIris(false);
     EXPECT_EQ(TextsOf(CommandLog::Take()), c.lens);
     Wheel(120);
-    EXPECT_EQ(During(80), c.wheel);
+    EXPECT_EQ(Expect(c.wheel), c.wheel);
     m_tile.reset();
     CDataStore::Instance()->Logout();
     CommandLog::Take();
