@@ -4,6 +4,7 @@
 // menu, camera, monitor, iris, focus and auxiliary.
 #include "DUIMainWindowPlugin.h"
 #include "MainViewInternal.h"
+#include "VideoWidgetDeviceKinds.h"
 
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/DataStore.h"
@@ -26,7 +27,6 @@ constexpr const char* kLensToken = "urn:schemas-varno-com#action#Camera#LensCont
 // The number that, ended with F2, opens the camera's own on-screen menu instead of a preset.
 constexpr int kCameraMenuNumber = 95;
 constexpr int kMaxVolume = 100;
-constexpr int kFixedCamera = 0;
 
 /// Runs `f`; a framework exception goes to the message logger, any other is dropped with the key.
 template <class F>
@@ -87,14 +87,6 @@ CVideoWidget* CurrentTile() {
 
 bool IsCamera(const COnlineDeviceObj* device) {
   return CDataStore::Instance()->GetDeviceObjClassName(device) == QLatin1String("COnlineCameraDeviceObj");
-}
-
-/// The camera's type from its registry attribute; a camera that names none counts as undefined (-1),
-/// which is not a fixed one.
-int CameraType(const COnlineDeviceObj* device) {
-  bool ok = false;
-  const int type = device->GetAttribute(QStringLiteral("SYS_CameraType")).toInt(&ok);
-  return ok ? type : -1;
 }
 
 /// The lens feedback dialog for the current tile's camera, when the user may work its lens.
@@ -404,7 +396,8 @@ bool CDUIMainWindowPlugin::handleKeyAux(QKeyEvent* keyEvent) {
     CVideoWidget* tile = CurrentTile();
     COnlineDeviceObj* device = tile != nullptr ? tile->GetDevice() : nullptr;
     if (device != nullptr && m_nVideoMode == VIDEO_MODE_RAW_CONTROL &&
-        CUtility::IsPTZServiceAvail(false) == 1 && IsCamera(device) && CameraType(device) != kFixedCamera) {
+        CUtility::IsPTZServiceAvail(false) == 1 && IsCamera(device) &&
+        tile_device::CameraType(device) != tile_device::FIXED) {
       const QString udn = device->GetUdn();
       Neighbour<CSrvScriptCtrl> script(kScriptService);
       setVideoMode(VIDEO_MODE_UI, nullptr);

@@ -607,6 +607,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   /// The tile's tests set the stream and agents that only the player and the factory give.
   friend class CVideoWidgetTestAccess;
   friend class CVW_DigitalZoom;
+  friend class CVW_PTZHandler;
 
   static CRefCnt m_nonSingletonRefCnt;
   static QString m_libraryKeyName;

@@ -1,5 +1,5 @@
 // VideoWidgetDeviceKinds.h: what the tile reads of a device object: its kind, its switch-off, its
-// name, its model, its services and its associated audio devices.
+// name, its model, its camera type, its services and its associated audio devices.
 #ifndef ZT_VIDEOTILE_VIDEOWIDGETDEVICEKINDS_H
 #define ZT_VIDEOTILE_VIDEOWIDGETDEVICEKINDS_H
 
@@ -15,6 +15,8 @@ inline constexpr const char* kCameraKind = "COnlineCameraDeviceObj";
 inline constexpr const char* kRecorderKind = "COnlineNVRDeviceObj";
 inline constexpr const char* kFriendlyNameAttribute = "SYS_UpnpFriendlyName";
 inline constexpr const char* kModelNameAttribute = "SYS_UpnpModelName";
+inline constexpr const char* kModelNumberAttribute = "SYS_UpnpModelNumber";
+inline constexpr const char* kCameraTypeAttribute = "SYS_CameraType";
 inline constexpr const char* kDisabledAttribute = "SYS_Disabled";
 /// The UDNs of a camera's associated audio devices, comma-separated, first one used.
 inline constexpr const char* kAssociatedAudioAttribute = "SYS_AssociatedAudioUdns";
@@ -41,6 +43,26 @@ inline QString FriendlyName(const COnlineDeviceObj* device) {
 
 inline QString ModelName(const COnlineDeviceObj* device) {
   return device != nullptr ? device->GetAttribute(QString::fromLatin1(kModelNameAttribute)) : QString();
+}
+
+inline QString ModelNumber(const COnlineDeviceObj* device) {
+  return device != nullptr ? device->GetAttribute(QString::fromLatin1(kModelNumberAttribute)) : QString();
+}
+
+/// The kinds of camera the registry names.
+enum CAMERA_TYPE { UNDEF = -1, FIXED = 0, PTZ = 1, DOME = 2, DOME_IP = 3 };
+
+/// The camera type from the registry attribute; a missing or unreadable value is UNDEF.
+inline int CameraType(const COnlineDeviceObj* device) {
+  if (device == nullptr) return UNDEF;
+  bool ok = false;
+  const int type = device->GetAttribute(QString::fromLatin1(kCameraTypeAttribute)).toInt(&ok);
+  return ok ? type : UNDEF;
+}
+
+/// A camera that can be steered: any camera but a fixed one (a camera of unknown type counts).
+inline bool IsPTZCamera(const COnlineDeviceObj* device) {
+  return IsCamera(device) && CameraType(device) != FIXED;
 }
 
 inline QStringList AssociatedAudioUdns(const COnlineDeviceObj* device) {

@@ -1,0 +1,203 @@
+// VideoTilePtzRoadTest.cpp: a tile steering the simulated installation's pan-tilt-zoom camera with
+// the console's own positioning and lens agents, the administrator logged in. While Right is held
+// (the keyboard's repeated press and release pairs) the camera's head is driven at pan 139, and once
+// the key is up it is stopped. With the system manager's PTZ lock service (its fixed port needs a
+// network of the test's own) every command goes through it to the head; without it the movements go
+// as datagrams on the camera's velocity channel and the acknowledged stops as actions to the head.
+#include "GuiAgentRoad.h"
+#include "SimInstallation.h"
+#include "VideoWidget.h"
+
+#include "GuiTesting/GuiTestHost.h"
+#include "System/DataStore.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/Utility.h"
+#include "ZtTesting/PrivateNetwork.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QtCore/qtestsupport_core.h>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+/// The tile's PTZ input, which only the tile reaches otherwise.
+class CVideoWidgetTestAccess {
+ public:
+  static CVW_PTZHandler& PTZHandler(CVideoWidget* tile) { return tile->m_VWPTZHandler; }
+};
+
+namespace {
+
+using guiagenttest::Road;
+
+constexpr int kPtzPort = 59876;
+
+std::string Control(const std::string& line) { return Road::Installation()->Control(0, line); }
+
+int Count(const std::string& text, const std::string& word) {
+  std::istringstream words(text);
+  int n = 0;
+  for (std::string w; words >> w;) n += w == word ? 1 : 0;
+  return n;
+}
+
+// The datagrams of the camera's velocity channel, sent to a loopback port of the test's own.
+class VelocityChannel {
+ public:
+  VelocityChannel() {
+    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof local;
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0)
+      return;
+    port = ntohs(local.sin_port);
+  }
+  ~VelocityChannel() {
+    if (m_socket >= 0) ::close(m_socket);
+  }
+  VelocityChannel(const VelocityChannel&) = delete;
+  VelocityChannel& operator=(const VelocityChannel&) = delete;
+  // Whether a datagram waiting now carries the rotation x, y; the others read are dropped.
+  bool Carried(int x, int y) {
+    bool found = false;
+    for (;;) {
+      pollfd p{m_socket, POLLIN, 0};
+      if (::poll(&p, 1, 0) != 1) return found;
+      std::string buffer(65536, '\0');
+      const ssize_t n = ::recv(m_socket, buffer.data(), buffer.size(), 0);
+      if (n <= 0) return found;
+      buffer.resize(static_cast<std::size_t>(n));
+      const std::string::size_type rotation = buffer.find("<rotation>");
+      found = found || (rotation != std::string::npos &&
+                        buffer.find("<x>" + std::to_string(x) + "</x>", rotation) != std::string::npos &&
+                        buffer.find("<y>" + std::to_string(y) + "</y>", rotation) != std::string::npos);
+    }
+  }
+  int port = 0;
+
+ private:
+  int m_socket = -1;
+};
+
+class VideoTilePtzRoadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    siminstall::PlannedDevice camera = guiagenttest::Planned(siminstall::PlannedDevice::Kind::Camera, "Dome");
+    camera.ptz = true;
+    camera.codec = "h264";
+    s_lockService = zttest::PrivateNetworkAvailable();
+    std::vector<std::string> smExtra;
+    if (s_lockService) smExtra = {"--ptz-port", std::to_string(kPtzPort)};
+    std::string error;
+    s_ready = Road::Start({camera}, &error, smExtra);
+    s_error = error;
+    if (!s_ready) return;
+    s_ready =
+        GuiTestHost::WaitFor([] { return Control("velocity?") == "0 0" && Road::Device(0) != nullptr; }, 60);
+    if (!s_ready) {
+      s_error = "the camera does not answer";
+      return;
+    }
+    // The session store's own login, whose rights the tile asks for.
+    simtest::SimInstallation* installation = Road::Installation();
+    s_ready = CDataStore::Instance()->LogonUser(QString::fromStdString(installation->AdminUser()),
+                                                QString::fromStdString(installation->AdminPassword()));
+    if (!s_ready) s_error = "the administrator could not log in to the session store";
+  }
+  static void TearDownTestSuite() {
+    UtilityInternal::SetPtzPortForTests(0);
+    Road::Stop();
+  }
+
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    if (!s_ready) GTEST_SKIP() << "the simulated installation did not start: " << s_error;
+  }
+
+  // Holds Right until the camera runs at pan 139 (for at most 20 s), lets it go and sees the camera
+  // stopped. Through the lock service every command reaches the head; without it (taken for gone,
+  // a port where nothing listens) the movements go on the camera's velocity channel, here to the
+  // test, and the acknowledged stops are actions to the head.
+  static void HoldRightAndLetGo(bool lockService) {
+    VelocityChannel channel;
+    if (lockService) {
+      UtilityInternal::SetPtzPortForTests(0);
+      ASSERT_EQ(CUtility::IsPTZServiceAvail(true), 1);
+    } else {
+      ASSERT_GT(channel.port, 0);
+      ASSERT_EQ(Control("velocity-url udp://127.0.0.1:" + std::to_string(channel.port) + "/"), "ok");
+      UtilityInternal::SetPtzPortForTests(1);
+      ASSERT_EQ(CUtility::IsPTZServiceAvail(true), 0);
+    }
+
+    QFrame cell;
+    auto tile = std::make_unique<CVideoWidget>(nullptr, &cell, "VideoWidget_PtzRoad", Qt::WindowFlags());
+    tile->resize(640, 480);
+    // The engine base's copy only: the tile's own binding would start the camera's stream.
+    tile->IZtMediaWidget::SetNewDevice(Road::Device(0), false);
+    ASSERT_NE(tile->GetDevice(), nullptr);
+    tile->InitVideoWidgetPTZFlag(tile->GetDevice());
+    tile->InitAgents();
+    CVW_PTZHandler& ptz = CVideoWidgetTestAccess::PTZHandler(tile.get());
+    ASSERT_TRUE(ptz.m_bPTZEnabled) << "the administrator may steer the camera";
+    ASSERT_NE(ptz.m_PositioningCtrl, nullptr);
+    const int actionsBefore = Count(Control("head?"), "SetVelocity");
+
+    bool moving = false;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    for (int i = 0; i < 600 && !moving; ++i) {
+      EXPECT_TRUE(ptz.keyPressEventHandler(&press, tile->GetDevice()));
+      QTest::qWait(5);
+      EXPECT_TRUE(ptz.keyReleaseEventHandler(&release, tile->GetDevice()));
+      QTest::qWait(25);
+      moving = lockService ? Control("velocity?") == "13900 0" : channel.Carried(13900, 0);
+    }
+    ASSERT_TRUE(moving) << "velocity " << Control("velocity?");
+    EXPECT_TRUE(ptz.m_tKeyPTZTimer->isActive()) << "the key was still held";
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return Control("velocity?") == "0 0"; }, 20000)) << Control("velocity?");
+    if (!lockService) {
+      EXPECT_TRUE(
+          QTest::qWaitFor([&] { return Count(Control("head?"), "SetVelocity") > actionsBefore; }, 5000));
+      EXPECT_TRUE(QTest::qWaitFor([&channel] { return channel.Carried(0, 0); }, 5000));
+      EXPECT_EQ(Control("velocity-url "), "ok");
+    }
+    // Nothing moves it again.
+    QTest::qWait(1500);
+    EXPECT_EQ(Control("velocity?"), "0 0");
+    EXPECT_FALSE(ptz.m_tPosTimer->isActive());
+  }
+
+  static std::string s_error;
+  static bool s_ready;
+  static bool s_lockService;
+};
+
+std::string VideoTilePtzRoadTest::s_error;
+bool VideoTilePtzRoadTest::s_ready = false;
+bool VideoTilePtzRoadTest::s_lockService = false;
+
+TEST_F(VideoTilePtzRoadTest, HoldingRightPansTheCameraThroughTheLockServiceAndLettingGoStopsIt) {
+  if (!s_lockService) GTEST_SKIP() << "the lock service's fixed port needs a network of the test's own";
+  HoldRightAndLetGo(true);
+}
+
+TEST_F(VideoTilePtzRoadTest, HoldingRightPansTheCameraOnItsVelocityChannelAndLettingGoStopsIt) {
+  HoldRightAndLetGo(false);
+}
+
+}  // namespace
