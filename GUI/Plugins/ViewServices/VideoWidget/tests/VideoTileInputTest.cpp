@@ -418,4 +418,59 @@ TEST_F(VideoTileInputTest, AKeyPressStaysWithTheTileOnlyInPtzControl) {
   }
 }
 
+// The companions in their order, each the real one: the digital zoom takes a key before the PTZ
+// input, which only sees what the zoom left.
+TEST_F(VideoTileInputTest, AnArrowKeyPansTheDigitalZoomInZoomModeAndSteersThePtzInputOtherwise) {
+  m_tile->resize(640, 480);
+  m_tile->SetCanBeCurrentMediaWidget(1);
+  m_tile->SetNewDevice(m_camera.get(), false);
+  CVW_DigitalZoom& zoom = m_tile->DigitalZoom();
+  CVW_PTZHandler& ptz = CVideoWidgetTestAccess::PTZHandler(m_tile.get());
+  for (const bool zoomMode : {true, false}) {
+    SCOPED_TRACE(zoomMode ? "zoom mode" : "no zoom");
+    zoom.DigitalZoomReset();
+    if (zoomMode) zoom.DigitalZoomIn();
+    ptz.ksNew.ClearAll();
+    ptz.ksLastPos.ClearAll();
+    const QRect before = zoom.m_ZoomRect;
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    m_tile->keyPressEvent(&left);
+    EXPECT_EQ(zoom.m_ZoomRect != before, zoomMode) << "the zoom's window pans only in zoom mode";
+    // The PTZ input's key move: the pointer one pixel inside the tile's left edge.
+    EXPECT_EQ(ptz.ksNew.GetX(), zoomMode ? 0 : 1);
+    EXPECT_EQ(ptz.ksNew.GetXMax(), zoomMode ? 100 : 640);
+  }
+  zoom.DigitalZoomReset();
+  m_tile->SetNewDevice(nullptr, false);
+}
+
+// A Shift or Control press belongs to dragging the camera out: the PTZ input still gets it (its
+// steering pauses), the PTZ mode does not.
+TEST_F(VideoTileInputTest, ALeftPressReachesThePtzModeOnlyWithoutShiftOrControl) {
+  CVW_PTZHandler& ptz = CVideoWidgetTestAccess::PTZHandler(m_tile.get());
+  CVW_PTZMode& mode = CVideoWidgetTestAccess::PTZMode(m_tile.get());
+  mode.m_PTZMode = PTZ_RESIZE_TO_BOX;
+  struct Case {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    bool reachesMode;
+  };
+  const Case cases[] = {{"plain", Qt::NoModifier, true},
+                        {"Shift", Qt::ShiftModifier, false},
+                        {"Control", Qt::ControlModifier, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ptz.m_startPTZ.stop();
+    ptz.m_bPTZReady = true;
+    mode.m_previousMousePressPos = QPoint(0, 0);
+    QMouseEvent press = Mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, c.modifiers);
+    m_tile->mousePressEvent(&press);
+    EXPECT_TRUE(ptz.m_startPTZ.isActive()) << "the PTZ input waits its ready delay after every press";
+    EXPECT_FALSE(ptz.m_bPTZReady);
+    EXPECT_EQ(mode.m_previousMousePressPos, c.reachesMode ? QPoint(12, 9) : QPoint(0, 0));
+  }
+  ptz.m_startPTZ.stop();
+  mode.m_PTZMode = PTZ_CLICK_AND_DRAG;
+}
+
 }  // namespace
