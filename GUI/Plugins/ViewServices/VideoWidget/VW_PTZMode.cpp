@@ -3,14 +3,13 @@
 #include "VW_PTZMode.h"
 
 #include "VideoWidget.h"
+#include "VideoWidgetTexts.h"
 
 #include "GuiPositioningCtrlAg.h"
 
 #include "System/DataStore.h"
-#include "System/RkException.h"
 #include "System/VideoPlaybackControl.h"
 #include "System/ZtPopupMenu.h"
-#include "System/ZtTrans.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -28,19 +27,7 @@ const char* const CVW_PTZMode::m_strPTZResizeBox = "CM_PTZ_RESIZE_BOX";
 
 namespace {
 
-// The translated text of `key`, looked up only while `text` is empty; a failed lookup leaves it
-// empty.
-const QString& Translated(QString& text, const char* key) {
-  if (text.isEmpty()) {
-    try {
-      CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
-                                            QStringLiteral("text"), &text, QStringLiteral("Resources"));
-    } catch (const CRkException&) {
-      text.clear();
-    }
-  }
-  return text;
-}
+using tile_text::Translated;
 
 QWidget* TileOf(CVideoWidget* tile) { return tile != nullptr ? static_cast<QLabel*>(tile) : nullptr; }
 

@@ -3,6 +3,7 @@
 #include "VW_WorkspaceHandler.h"
 
 #include "VideoWidget.h"
+#include "VideoWidgetTexts.h"
 
 #include "System/Factory.h"
 #include "System/MediaWorkspace.h"
@@ -11,7 +12,6 @@
 #include "System/RkException.h"
 #include "System/Utility.h"
 #include "System/ZtPopupMenu.h"
-#include "System/ZtTrans.h"
 
 #include <QLabel>
 #include <QMetaObject>
@@ -23,6 +23,8 @@ const char* const CVW_WorkspaceHandler::m_strExitExtendedView = "CM_EXIT_EXTENDE
 const char* const CVW_WorkspaceHandler::kTearOffTabParentClass = "CZtTearOffTabParent";
 
 namespace {
+
+using tile_text::Translated;
 
 // One reference on the workspace plug-in for the length of one call, given back however the call
 // ends; null when the factory has none.
@@ -40,20 +42,6 @@ class WorkspaceRef {
  private:
   CMediaWorkspace* m_workspace = nullptr;
 };
-
-// The translated text of `key`, looked up once into `text`; a failed lookup leaves it empty and
-// is tried again next time.
-const QString& Translated(QString& text, const char* key) {
-  if (text.isEmpty()) {
-    try {
-      CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QString::fromLatin1(key),
-                                            QStringLiteral("text"), &text, QStringLiteral("Resources"));
-    } catch (const CRkException&) {
-      text.clear();
-    }
-  }
-  return text;
-}
 
 bool IsTearOffTabParent(const QObject* object) {
   return qstrcmp(object->metaObject()->className(), CVW_WorkspaceHandler::kTearOffTabParentClass) == 0;

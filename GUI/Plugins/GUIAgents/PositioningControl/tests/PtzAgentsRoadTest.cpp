@@ -8,6 +8,7 @@
 #include "GuiPositioningCtrlAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "PTZControlProxy.h"
+#include "PtzRoadSupport.h"
 #include "SimInstallation.h"
 #include "System/DMAbstractSlots.h"
 #include "System/Factory.h"
@@ -39,6 +40,9 @@
 namespace {
 
 using guiagenttest::Road;
+using ptzroad::CarriesRotation;
+using ptzroad::Count;
+using ptzroad::VelocityReceiver;
 
 constexpr int kPtzPort = 59876;
 // The message box's button codes.
@@ -46,13 +50,6 @@ constexpr int kOk = 0x400;
 constexpr int kYes = 0x4000;
 
 std::string Control(const std::string& line) { return Road::Installation()->Control(0, line); }
-
-int Count(const std::string& text, const std::string& word) {
-  std::istringstream words(text);
-  int n = 0;
-  for (std::string w; words >> w;) n += w == word ? 1 : 0;
-  return n;
-}
 
 // The boxes the console's message box was asked for since the last look, as "kind|caption|text -> answer".
 QStringList TakeBoxes() {
@@ -62,52 +59,6 @@ QStringList TakeBoxes() {
     if (at >= 0) boxes << line.mid(at + 4);
   }
   return boxes;
-}
-
-// A datagram socket on the loopback that the camera's velocity URL names.
-class VelocityReceiver {
- public:
-  VelocityReceiver() {
-    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof local;
-    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-      return;
-    port = ntohs(local.sin_port);
-  }
-  ~VelocityReceiver() {
-    if (m_socket >= 0) ::close(m_socket);
-  }
-  VelocityReceiver(const VelocityReceiver&) = delete;
-  VelocityReceiver& operator=(const VelocityReceiver&) = delete;
-  // The datagrams that came within `ms` of the last one (the first within `firstMs`).
-  std::vector<std::string> Take(int ms, int firstMs = 10000) {
-    std::vector<std::string> got;
-    for (int wait = firstMs;; wait = ms) {
-      pollfd p{m_socket, POLLIN, 0};
-      if (::poll(&p, 1, wait) != 1) return got;
-      std::string buffer(65536, '\0');
-      const ssize_t n = ::recv(m_socket, buffer.data(), buffer.size(), 0);
-      if (n <= 0) return got;
-      buffer.resize(static_cast<std::size_t>(n));
-      got.push_back(buffer);
-    }
-  }
-  int port = 0;
-
- private:
-  int m_socket = -1;
-};
-
-// Whether a "SetVelocity" datagram carries the rotation `x`, `y`.
-bool CarriesRotation(const std::string& datagram, int x, int y) {
-  const std::string::size_type rotation = datagram.find("<rotation>");
-  return datagram.find("<u:SetVelocity ") != std::string::npos && rotation != std::string::npos &&
-         datagram.find("<x>" + std::to_string(x) + "</x>", rotation) != std::string::npos &&
-         datagram.find("<y>" + std::to_string(y) + "</y>", rotation) != std::string::npos;
 }
 
 class PtzAgentsRoadTest : public ::testing::Test {

@@ -2,7 +2,7 @@
 // holds nothing of its own: the operations a tile calls go to the workspace the test host hands out
 // through its VideoTileHostWorkspace, and so does every reference taken and given back, so that
 // the host can tell whether each call released the plug-in. Without a host it has no workspaces.
-#include "System/MediaWorkspace.h"
+#include "TileWorkspaceStub.h"
 
 #include <dlfcn.h>
 
@@ -14,9 +14,9 @@ CMediaWorkspace* Host() {
   return fn != nullptr ? fn() : nullptr;
 }
 
-class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, CMediaWorkspace> {
+class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceStub> {
  public:
-  using Base = ZtProcessWidePlugin<FakeWorkspace, CMediaWorkspace>;
+  using Base = ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceStub>;
 
   QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
   QString GetPluginType() override { return QStringLiteral("Workspace"); }
@@ -30,25 +30,6 @@ class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, CMediaWorkspace>
     if (CMediaWorkspace* h = Host()) h->Release(n);
     return Base::Release(n);
   }
-
-  // The main view's operations: no tile calls them.
-  void Initialize(QWidget* /*parent*/, QWidget* /*tabWidget*/) override {}
-  CWorkspaceData* GetWorkspace(const QString& /*name*/) override { return nullptr; }
-  void RemoveWorkspaceFromFile(const QString& /*configFile*/) override {}
-  void CreateNewWorkspace(const QString& /*name*/, const QString& /*layout*/,
-                          const QString& /*icon*/) override {}
-  void SaveConfiguration() override {}
-  void ExitMainWindow(QWidget* /*unused*/) override {}
-  void TabChanged(QWidget* /*page*/) override {}
-  bool FullScreenSlot() override { return false; }
-  bool QuadScreenSlot() override { return false; }
-  bool NineScreenSlot() override { return false; }
-  bool SixteenScreenSlot() override { return false; }
-  bool Custom1x5Slot() override { return false; }
-  bool Custom1x12Slot() override { return false; }
-  bool Custom2x8Slot() override { return false; }
-  bool Custom4x3Slot() override { return false; }
-  bool Custom3x2Slot() override { return false; }
 
   // The tile's operations, answered by the host.
   CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile) override {

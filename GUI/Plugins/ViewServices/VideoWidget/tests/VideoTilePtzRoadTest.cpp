@@ -5,6 +5,7 @@
 // network of the test's own) every command goes through it to the head; without it the movements go
 // as datagrams on the camera's velocity channel and the acknowledged stops as actions to the head.
 #include "GuiAgentRoad.h"
+#include "PtzRoadSupport.h"
 #include "SimInstallation.h"
 #include "VideoWidget.h"
 
@@ -20,14 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <memory>
-#include <sstream>
 #include <string>
 
 /// The tile's PTZ input, which only the tile reaches otherwise.
@@ -39,58 +33,11 @@ class CVideoWidgetTestAccess {
 namespace {
 
 using guiagenttest::Road;
+using ptzroad::Count;
 
 constexpr int kPtzPort = 59876;
 
 std::string Control(const std::string& line) { return Road::Installation()->Control(0, line); }
-
-int Count(const std::string& text, const std::string& word) {
-  std::istringstream words(text);
-  int n = 0;
-  for (std::string w; words >> w;) n += w == word ? 1 : 0;
-  return n;
-}
-
-// The datagrams of the camera's velocity channel, sent to a loopback port of the test's own.
-class VelocityChannel {
- public:
-  VelocityChannel() {
-    m_socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof local;
-    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&local), &length) != 0)
-      return;
-    port = ntohs(local.sin_port);
-  }
-  ~VelocityChannel() {
-    if (m_socket >= 0) ::close(m_socket);
-  }
-  VelocityChannel(const VelocityChannel&) = delete;
-  VelocityChannel& operator=(const VelocityChannel&) = delete;
-  // Whether a datagram waiting now carries the rotation x, y; the others read are dropped.
-  bool Carried(int x, int y) {
-    bool found = false;
-    for (;;) {
-      pollfd p{m_socket, POLLIN, 0};
-      if (::poll(&p, 1, 0) != 1) return found;
-      std::string buffer(65536, '\0');
-      const ssize_t n = ::recv(m_socket, buffer.data(), buffer.size(), 0);
-      if (n <= 0) return found;
-      buffer.resize(static_cast<std::size_t>(n));
-      const std::string::size_type rotation = buffer.find("<rotation>");
-      found = found || (rotation != std::string::npos &&
-                        buffer.find("<x>" + std::to_string(x) + "</x>", rotation) != std::string::npos &&
-                        buffer.find("<y>" + std::to_string(y) + "</y>", rotation) != std::string::npos);
-    }
-  }
-  int port = 0;
-
- private:
-  int m_socket = -1;
-};
 
 class VideoTilePtzRoadTest : public ::testing::Test {
  protected:
@@ -132,7 +79,7 @@ class VideoTilePtzRoadTest : public ::testing::Test {
   // a port where nothing listens) the movements go on the camera's velocity channel, here to the
   // test, and the acknowledged stops are actions to the head.
   static void HoldRightAndLetGo(bool lockService) {
-    VelocityChannel channel;
+    ptzroad::VelocityReceiver channel;
     if (lockService) {
       UtilityInternal::SetPtzPortForTests(0);
       ASSERT_EQ(CUtility::IsPTZServiceAvail(true), 1);

@@ -2,6 +2,7 @@
 // the context entries by window and workspaces, leaving the extended view, and the stream counts,
 // each call giving the workspace plug-in back, also when the workspace throws.
 #include "TearOffTabParent.h"
+#include "TileWorkspaceStub.h"
 #include "VideoTileFakes.h"
 #include "VideoWidget.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 // The workspace the stand-in plug-in forwards to: the test's records and answers, the calls it got,
 // the references held on the plug-in, and a switch that makes every operation throw.
-class HostWorkspace : public CMediaWorkspace {
+class HostWorkspace : public TileWorkspaceStub {
  public:
   RK_INT32 AddRef(RK_INT32 n) override { return held += n; }
   RK_INT32 Release(RK_INT32 n) override { return held += n; }
@@ -38,23 +39,6 @@ class HostWorkspace : public CMediaWorkspace {
   QString GetPluginType() override { return QStringLiteral("Workspace"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  void Initialize(QWidget* /*parent*/, QWidget* /*tabWidget*/) override {}
-  CWorkspaceData* GetWorkspace(const QString& /*name*/) override { return nullptr; }
-  void RemoveWorkspaceFromFile(const QString& /*configFile*/) override {}
-  void CreateNewWorkspace(const QString& /*name*/, const QString& /*layout*/,
-                          const QString& /*icon*/) override {}
-  void SaveConfiguration() override {}
-  void ExitMainWindow(QWidget* /*unused*/) override {}
-  void TabChanged(QWidget* /*page*/) override {}
-  bool FullScreenSlot() override { return false; }
-  bool QuadScreenSlot() override { return false; }
-  bool NineScreenSlot() override { return false; }
-  bool SixteenScreenSlot() override { return false; }
-  bool Custom1x5Slot() override { return false; }
-  bool Custom1x12Slot() override { return false; }
-  bool Custom2x8Slot() override { return false; }
-  bool Custom4x3Slot() override { return false; }
-  bool Custom3x2Slot() override { return false; }
 
   CWorkspaceData* GetWorkspaceDataForVW(QWidget* w) override {
     Fail();
