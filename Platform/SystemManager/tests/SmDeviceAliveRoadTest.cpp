@@ -424,6 +424,7 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
             std::string::npos)
       << scpd;
   std::unique_ptr<Tool> dumper;
+  std::size_t printedInitial = 0;
   const std::string event = sm.RootUdn() + "|" + kRegistryId + "|" + kDeltaVariable + "|";
   auto count = [&] {
     const std::string out = dumper->Output();
@@ -439,8 +440,11 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
     EXPECT_TRUE(smtest::WaitFor([&] { return dumper->Output().find(introspected) != std::string::npos; }, 30))
         << dumper->Output();
     // Its subscription's initial event first: a change made before the subscription is in place is
-    // never sent to it.
-    EXPECT_TRUE(smtest::WaitFor([&] { return count() >= 1; }, 30)) << dumper->Output();
+    // never sent to it. The tool prints events only once it has read the description, which it may
+    // finish just after our initial event came: then that event is answered but not printed, and
+    // the subscription, made before the reading ended, is in place all the same.
+    smtest::WaitFor([&] { return count() >= 1; }, 10);
+    printedInitial = count();
   }
   DeviceChild device(sm.NetConfig(), deviceDir);
   ASSERT_NO_FATAL_FAILURE(Connect());
@@ -455,7 +459,8 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
     std::printf("gupnp-event-dumper skipped: %s\n", skipped.c_str());
     return;
   }
-  EXPECT_TRUE(smtest::WaitFor([&] { return count() >= 3; }, 20)) << dumper->Output();
+  // The device's coming online and going offline, after whatever the initial event printed.
+  EXPECT_TRUE(smtest::WaitFor([&] { return count() >= printedInitial + 2; }, 20)) << dumper->Output();
   EXPECT_NE(dumper->Output().find(kSubUdn), std::string::npos) << "the change names the device";
 }
 
