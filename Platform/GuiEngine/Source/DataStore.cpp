@@ -338,6 +338,15 @@ void CDataStore::SetDigitalZoomCursor(const QCursor& cursor) {
   m_digitalZoomCursor = cursor;
 }
 
+bool CDataStore::GetDigitalZoomAllowed() const {
+  QMutexLocker lock(&m_mutex);
+  return m_bDigitalZoomAllowed;
+}
+void CDataStore::SetDigitalZoomAllowed(bool bAllowed) {
+  QMutexLocker lock(&m_mutex);
+  m_bDigitalZoomAllowed = bAllowed;
+}
+
 void CDataStore::SetPTZDragCursor(QWidget* widget) const {
   if (widget != nullptr) widget->setCursor(QCursor(Qt::SizeAllCursor));
 }

@@ -344,6 +344,9 @@ class GUIENGINE_EXPORT CDataStore {
   void SetOverlayRendererName(const QString& name);
   QCursor GetDigitalZoomCursor() const;
   void SetDigitalZoomCursor(const QCursor& cursor);
+  /// Whether the tiles may zoom digitally at all (on unless the installation turns it off).
+  bool GetDigitalZoomAllowed() const;
+  void SetDigitalZoomAllowed(bool bAllowed);
   // The cursors a tile shows while it steers a PTZ camera: dragging the velocity, clicking to
   // centre, drawing a box, and the wheel's zoom in (delta above 0) or out. Each is set on `widget`.
   void SetPTZDragCursor(QWidget* widget) const;
@@ -355,6 +358,7 @@ class GUIENGINE_EXPORT CDataStore {
   QString m_overlayRendererName;
   // Empty until set: a cursor of its own would outlive the application in this process-wide store.
   std::optional<QCursor> m_digitalZoomCursor;
+  bool m_bDigitalZoomAllowed = true;
 };
 
 #endif

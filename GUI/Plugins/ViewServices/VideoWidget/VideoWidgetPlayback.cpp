@@ -612,15 +612,12 @@ bool CVideoWidget::GetRenderFrameTime(QDateTime& frameTime) {
 
 bool CVideoWidget::CanDigitalZoom() {
   QMutexLocker lock(&m_deviceMutex);
+  if (!CDataStore::Instance()->GetDigitalZoomAllowed()) return false;
   COnlineDeviceObj* device = GetDevice();
   if (device == nullptr) return false;
   // A camera the PTZ handler steers gets camera control for the same keys instead; a camera that
   // names no type counts as steerable there, so here too.
-  if (tile_device::IsCamera(device)) {
-    bool known = false;
-    const int type = device->GetAttribute(QStringLiteral("SYS_CameraType")).toInt(&known);
-    if (!known || type != 0) return false;
-  }
+  if (tile_device::IsPTZCamera(device)) return false;
   // Recorded video is enlarged only at normal speed.
   return !GetPlaybackMode() || m_VWMetaData.GetLastPlaySpeed() == 1.0F;
 }

@@ -6,6 +6,7 @@
 
 #include "RecordingPlayer.h"
 
+#include "System/DataStore.h"
 #include "System/GuiInputEvents.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/Utility.h"
@@ -509,6 +510,10 @@ TEST_F(VideoTileDigitalZoomTest, ATileMayZoomWithAFixedCameraOrAnyOtherDeviceLiv
     m_tile->MetaData().SetPlaybackMode(c.playback);
     m_tile->MetaData().SetLastPlaySpeed(c.speed);
     EXPECT_EQ(m_tile->CanDigitalZoom(), c.can);
+    // The installation's setting comes before everything else.
+    CDataStore::Instance()->SetDigitalZoomAllowed(false);
+    EXPECT_FALSE(m_tile->CanDigitalZoom()) << "digital zoom turned off";
+    CDataStore::Instance()->SetDigitalZoomAllowed(true);
   }
   m_tile->MetaData().SetPlaybackMode(false);
   m_tile->MetaData().SetLastPlaySpeed(1.0F);
