@@ -277,7 +277,9 @@ TEST_F(VideoTileInputTest, JogAndShuttleDrivePlaybackAndInPtzControlOnlyOnTheRec
     QCoreApplication::processEvents();
     EXPECT_EQ(m_tile->calls, c.calls);
     EXPECT_EQ(g_viewLog, c.view);
-    if (!c.view.isEmpty()) EXPECT_EQ(m_tile->GetFrameColorMode(), FRAME_COLOR_MODE_SELECTED);
+    if (!c.view.isEmpty()) {
+      EXPECT_EQ(m_tile->GetFrameColorMode(), FRAME_COLOR_MODE_SELECTED);
+    }
   }
 }
 
@@ -403,7 +405,9 @@ TEST_F(VideoTileInputTest, ALeftPressSetsThePtzFrameColourAndInZoneModeGoesNoFur
     press.ignore();
     m_tile->mousePressEvent(&press);
     EXPECT_EQ(m_tile->GetFrameColorMode(), c.colour);
-    if (c.accepted) EXPECT_TRUE(press.isAccepted());
+    if (c.accepted) {
+      EXPECT_TRUE(press.isAccepted());
+    }
   }
   m_tile->ZOI().m_bZOIMode = false;
 }

@@ -250,7 +250,9 @@ TEST_F(VideoTilePtzTest, AHeldArrowKeySendsOneMovementAndNineStopsAfterItsReleas
   EXPECT_EQ(TextsOf(CommandLog::Take()), Texts{"udp 139 0"});
   qint64 lastRelease = 0;
   for (int i = 0; i < 10; ++i) {
-    if (i > 0) EXPECT_TRUE(Press(Qt::Key_Right));
+    if (i > 0) {
+      EXPECT_TRUE(Press(Qt::Key_Right));
+    }
     QTest::qWait(5);
     EXPECT_TRUE(Release(Qt::Key_Right));
     lastRelease = CommandLog::Now();
