@@ -173,6 +173,19 @@ bool SystemManagerProcess::Start(int seconds, const std::vector<std::string>& ex
     m_error = "already running";
     return false;
   }
+  // A pair found free can be taken by another test's program before this one binds it; that
+  // program then ends before its ready line, and a pair of our own choosing is tried again.
+  const bool ownChoice = m_port == 0;
+  for (int attempt = 1;; ++attempt) {
+    bool ended = false;
+    if (StartOnce(seconds, extra, announce, &ended)) return true;
+    if (!ownChoice || !ended || attempt == 3) return false;
+    m_port = 0;
+  }
+}
+
+bool SystemManagerProcess::StartOnce(int seconds, const std::vector<std::string>& extra, bool announce,
+                                     bool* ended) {
   if (m_port == 0) m_port = FreePortPair();
   if (m_port == 0) {
     m_error = "no free port pair";
@@ -231,7 +244,10 @@ bool SystemManagerProcess::Start(int seconds, const std::vector<std::string>& ex
     if (::poll(&p, 1, 100) <= 0) continue;
     char c[256];
     const ssize_t n = ::read(ready[0], c, sizeof c);
-    if (n <= 0) break;
+    if (n <= 0) {
+      *ended = n == 0;
+      break;
+    }
     line.append(c, static_cast<std::size_t>(n));
   }
   ::close(ready[0]);

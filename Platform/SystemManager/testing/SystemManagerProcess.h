@@ -47,6 +47,9 @@ class SystemManagerProcess {
   pid_t Pid() const { return m_pid; }
 
  private:
+  /// One launch; `ended` tells that the program ended before its ready line.
+  bool StartOnce(int seconds, const std::vector<std::string>& extra, bool announce, bool* ended);
+
   zttest::TempDir m_dir;
   pid_t m_pid = -1;
   std::vector<std::string> m_prefix;
