@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # test.sh: sets up the machine, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer and with clang (no sanitizers, benchmarks built
-# too), runs the clang build's tests and then every test of the sanitizer
-# build while the fuzz and ThreadSanitizer builds are made beside them, then
-# the ThreadSanitizer pass. Warnings are errors in every build. clang-tidy runs beside
+# too), runs the clang build's tests while the fuzz and ThreadSanitizer builds
+# are made beside them, then the ThreadSanitizer pass and every test of the
+# sanitizer build. Warnings are errors in every build. clang-tidy runs beside
 # the tests. Exits non-zero on any failure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -82,18 +82,6 @@ if [ -z "${ZT_SKIP_CLANG:-}" ]; then
   if [ -n "${CI:-}" ]; then rm -rf "$clang_build"; fi
 fi
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-
-# Every test of the sanitizer build next, while the ThreadSanitizer build goes
-# on beside them as it did beside the clang tests: those tests too leave much
-# of the machine idle. The fuzz targets, which the fuzz smoke tests among them
-# need, are the side builds' first step and are done by now; a smoke test that
-# came early would wait on their build's lock. Then the ThreadSanitizer pass,
-# and last what clang-tidy found.
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
-stage_done sanitizer-tests
-
 side_status=0
 wait "$side_pid" || side_status=$?
 side_pid=
@@ -104,12 +92,17 @@ if [ "$side_status" -ne 0 ]; then
   exit "$side_status"
 fi
 
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
 # Lock, thread and timer tests once more under ThreadSanitizer, in a build of
-# their own.
+# their own; then every test, and last what clang-tidy found.
 if [ -z "${ZT_SKIP_TSAN:-}" ]; then
   bash scripts/tsan.sh
   stage_done tsan
 fi
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
+stage_done sanitizer-tests
 tidy_status=0
 wait "$tidy_pid" || tidy_status=$?
 tidy_pid=
