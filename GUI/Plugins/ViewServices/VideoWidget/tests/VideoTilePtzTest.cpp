@@ -363,8 +363,9 @@ TEST_F(VideoTilePtzTest, TurningTheWheelBackStopsTheZoomAtOnceAndNotchesAreHeldT
     int delta;
     int position;
   } kNotches[] = {
-      {480, 3},    // the wheel timer idle: four notches held to three
-      {600, 3},    // the same way while it runs: five held to three
+      {360, 3},    // the wheel timer idle: three notches, the most it takes
+      {480, 3},    // the same way while it runs: four held to three
+      {600, 3},    // five held to three
       {-600, 0},   // back: the zoom stops
       {-600, -3},  // the timer idle again
       {-119, 0},   // less than a notch
