@@ -70,15 +70,8 @@ class PtzAgentsRoadTest : public ::testing::Test {
     std::ofstream(script) << "answer LMXMessageBox " << kYes << "\n";
     ::chmod(script.c_str(), 0600);
     ::setenv("GUIENGINE_SCRIPT", script.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): before any thread
-    siminstall::PlannedDevice camera = guiagenttest::Planned(siminstall::PlannedDevice::Kind::Camera, "Dome");
-    camera.ptz = true;
-    camera.codec = "h264";
-    // The lock service has a fixed port: only in a network of the test's own.
-    s_lockService = zttest::PrivateNetworkAvailable();
-    std::vector<std::string> smExtra;
-    if (s_lockService) smExtra = {"--ptz-port", std::to_string(kPtzPort)};
     std::string error;
-    s_ready = Road::Start({camera}, &error, smExtra);
+    s_ready = ptzroad::StartPtzCamera(kPtzPort, &s_lockService, &error);
     s_error = error;
     if (!s_ready) return;
     // The installed catalogue with the message box of this test beside it.

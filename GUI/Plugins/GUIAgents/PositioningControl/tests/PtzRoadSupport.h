@@ -3,6 +3,10 @@
 #ifndef ZT_PTZ_TESTS_PTZROADSUPPORT_H
 #define ZT_PTZ_TESTS_PTZROADSUPPORT_H
 
+#include "GuiAgentRoad.h"
+#include "SimInstallation.h"
+#include "ZtTesting/PrivateNetwork.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +19,19 @@
 #include <vector>
 
 namespace ptzroad {
+
+/// Starts the agents' road with one simulated pan-tilt-zoom dome camera sending H.264. The lock
+/// service has a fixed port, so the system manager serves it on `ptzPort` only in a network of the
+/// test's own; whether it does goes to `lockService`.
+inline bool StartPtzCamera(int ptzPort, bool* lockService, std::string* error) {
+  siminstall::PlannedDevice camera = guiagenttest::Planned(siminstall::PlannedDevice::Kind::Camera, "Dome");
+  camera.ptz = true;
+  camera.codec = "h264";
+  *lockService = zttest::PrivateNetworkAvailable();
+  std::vector<std::string> smExtra;
+  if (*lockService) smExtra = {"--ptz-port", std::to_string(ptzPort)};
+  return guiagenttest::Road::Start({camera}, error, smExtra);
+}
 
 /// How often `word` stands as a whole word in `text`.
 inline int Count(const std::string& text, const std::string& word) {

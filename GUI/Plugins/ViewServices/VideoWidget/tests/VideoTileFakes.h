@@ -11,12 +11,16 @@
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/VideoQuality.h"
+#include "System/ZtTrans.h"
+#include "ZtTesting/TempDir.h"
 
 #include <QMap>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <string>
 
 /// The pipeline parameters of the fake stream: only the playout rate counts.
 class FakeStreamParams : public IAVStreamParams {
@@ -255,6 +259,21 @@ inline COnlineDeviceObj* MakeCamera(const QString& udn, const ZtStringMap& attri
 template <class T>
 RK_INT32 Refs(T* object) {
   return object->AddRef(0);
+}
+
+/// The translation service reads `labels` (the elements inside "Labels") from `texts`, in English,
+/// until RestoreTexts.
+inline void UseTexts(zttest::TempDir& texts, const std::string& labels) {
+  texts.Write("Resources_en.xml",
+              "<?xml version=\"1.0\"?><Resources><Labels>" + labels + "</Labels></Resources>");
+  CZtTrans::Instance()->SetDirectory(QString::fromStdString(texts.Path()));
+  CZtTrans::Instance()->SetLanguage(QStringLiteral("en"));
+  CZtTrans::Instance()->Flush();
+}
+/// The translation service back on the tests' own directory.
+inline void RestoreTexts() {
+  CZtTrans::Instance()->SetDirectory(QStringLiteral("./Translations"));
+  CZtTrans::Instance()->Flush();
 }
 
 }  // namespace tile_test

@@ -50,19 +50,12 @@ class VideoTilePTZModeTest : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     static zttest::TempDir texts("zt-tile-ptz-texts");
-    texts.Write("Resources_en.xml",
-                "<?xml version=\"1.0\"?><Resources><Labels>"
-                "<CM_PTZ_MODE text=\"PTZ mode\"/><CM_PTZ_CLICK_DRAG text=\"Click and drag\"/>"
-                "<CM_PTZ_CLICK_CENTER text=\"Click to centre\"/><CM_PTZ_RESIZE_BOX text=\"Resize to box\"/>"
-                "</Labels></Resources>");
-    CZtTrans::Instance()->SetDirectory(QString::fromStdString(texts.Path()));
-    CZtTrans::Instance()->SetLanguage(QStringLiteral("en"));
-    CZtTrans::Instance()->Flush();
+    tile_test::UseTexts(
+        texts,
+        "<CM_PTZ_MODE text=\"PTZ mode\"/><CM_PTZ_CLICK_DRAG text=\"Click and drag\"/>"
+        "<CM_PTZ_CLICK_CENTER text=\"Click to centre\"/><CM_PTZ_RESIZE_BOX text=\"Resize to box\"/>");
   }
-  static void TearDownTestSuite() {
-    CZtTrans::Instance()->SetDirectory(QStringLiteral("./Translations"));
-    CZtTrans::Instance()->Flush();
-  }
+  static void TearDownTestSuite() { tile_test::RestoreTexts(); }
   void SetUp() override {
     m_tile = std::make_unique<CVideoWidget>(nullptr, &m_cell, "VideoWidget_Cell0", Qt::WindowFlags());
     m_device.reset(tile_test::MakeCamera(QStringLiteral("uuid:ptz-1")));

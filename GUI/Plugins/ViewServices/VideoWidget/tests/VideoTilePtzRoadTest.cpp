@@ -42,14 +42,8 @@ std::string Control(const std::string& line) { return Road::Installation()->Cont
 class VideoTilePtzRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    siminstall::PlannedDevice camera = guiagenttest::Planned(siminstall::PlannedDevice::Kind::Camera, "Dome");
-    camera.ptz = true;
-    camera.codec = "h264";
-    s_lockService = zttest::PrivateNetworkAvailable();
-    std::vector<std::string> smExtra;
-    if (s_lockService) smExtra = {"--ptz-port", std::to_string(kPtzPort)};
     std::string error;
-    s_ready = Road::Start({camera}, &error, smExtra);
+    s_ready = ptzroad::StartPtzCamera(kPtzPort, &s_lockService, &error);
     s_error = error;
     if (!s_ready) return;
     s_ready =

@@ -158,19 +158,12 @@ class VideoTileWorkspaceTest : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     static zttest::TempDir texts("zt-tile-workspace-texts");
-    texts.Write("Resources_en.xml",
-                "<?xml version=\"1.0\"?><Resources><Labels>"
-                "<CM_EXIT_EXTENDED_VIEW text=\"Exit extended view\"/>"
-                "<CM_NEXT_WORKSPACE text=\"Next workspace\"/>"
-                "<CM_PREV_WORKSPACE text=\"Previous workspace\"/></Labels></Resources>");
-    CZtTrans::Instance()->SetDirectory(QString::fromStdString(texts.Path()));
-    CZtTrans::Instance()->SetLanguage(QStringLiteral("en"));
-    CZtTrans::Instance()->Flush();
+    tile_test::UseTexts(texts,
+                        "<CM_EXIT_EXTENDED_VIEW text=\"Exit extended view\"/>"
+                        "<CM_NEXT_WORKSPACE text=\"Next workspace\"/>"
+                        "<CM_PREV_WORKSPACE text=\"Previous workspace\"/>");
   }
-  static void TearDownTestSuite() {
-    CZtTrans::Instance()->SetDirectory(QStringLiteral("./Translations"));
-    CZtTrans::Instance()->Flush();
-  }
+  static void TearDownTestSuite() { tile_test::RestoreTexts(); }
 
   void SetUp() override {
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_VIDEOTILE_WORKSPACE_CATALOGUE)));
