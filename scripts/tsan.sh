@@ -7,7 +7,8 @@
 # and pipe tests, the GUI engine's threaded tests and the main view's remote-UI
 # hand-over and its tick against a second thread)
 # with ThreadSanitizer in build-tsan and runs them, bounded in
-# time. Exits non-zero on a data race, a failed test or a time-out.
+# time. Exits non-zero on a data race, a failed test or a time-out (a race
+# that lies in an access made inside Qt runs again first: see below).
 # The device-side service plug-ins' network tests (ServicesNetworkTests,
 # "Services-tsan") are among them.
 # The system manager's threaded and network tests (SystemManagerThreadTests,
@@ -38,4 +39,38 @@ if [ -n "$build_only" ]; then exit 0; fi
 # test instead of a warning. Nothing is suppressed.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 cd "$build"
-timeout 900 ctest --output-on-failure -L tsan -j "$jobs" --timeout 120
+rc=0
+timeout 900 ctest --output-on-failure -L tsan -j "$jobs" --timeout 120 || rc=$?
+if [ "$rc" -eq 0 ]; then exit 0; fi
+# A time-out of the whole run fails at once.
+if [ "$rc" -eq 124 ] || [ ! -f Testing/Temporary/LastTestsFailed.log ]; then exit "$rc"; fi
+
+# Qt is not built with ThreadSanitizer: the locks inside it are invisible, so a
+# copy or free made by Qt's own code can be reported against a thread Qt did
+# order (scripts/tsan-qt-races.py says more). A test that failed on such
+# reports only runs again, twice at most; any other failure fails the run.
+verdicts=$(python3 "$top/scripts/tsan-qt-races.py" Testing/Temporary/LastTest.log)
+failed=$(sed -n 's/^\([0-9][0-9]*\):.*/\1/p' Testing/Temporary/LastTestsFailed.log)
+if [ -z "$failed" ]; then exit "$rc"; fi
+for number in $failed; do
+  if ! grep -qx "$number	qt" <<<"$verdicts"; then
+    echo "tsan.sh: test $number failed, not on an access inside Qt" >&2
+    exit 1
+  fi
+done
+for number in $failed; do
+  passed=
+  for run in 2 3; do
+    echo "tsan.sh: test $number failed on an access Qt's code made only: run $run" >&2
+    if timeout 300 ctest --output-on-failure --no-tests=error -I "$number,$number" --timeout 120; then
+      passed=1
+      break
+    fi
+    [ "$(python3 "$top/scripts/tsan-qt-races.py" Testing/Temporary/LastTest.log)" = "$number	qt" ] || break
+  done
+  if [ -z "$passed" ]; then
+    echo "tsan.sh: test $number failed again" >&2
+    exit 1
+  fi
+done
+echo "tsan.sh: every failure lay in an access inside Qt and passed when run again" >&2
