@@ -273,20 +273,20 @@ TEST_F(ServerLimitsTest, OneAddressHoldsHalfTheWorkersAndItsNextRequestWaitsTenS
   std::vector<std::thread> holders;
   std::vector<std::string> answers(3);
   std::vector<double> seconds(3);
-  for (int i = 0; i < 3; ++i) {
-    holders.emplace_back([&, i] {
-      // One after the other, so the third is the one that waits.
-      std::this_thread::sleep_for(std::chrono::milliseconds(100 * i));
-      auto t = std::chrono::steady_clock::now();
-      std::string reply = RawReply(port, Action("Hold"), 20, "127.0.0.7");
-      answers[i] = reply.substr(0, reply.find("\r\n"));
-      seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
-    });
-  }
-  {
+  auto hold = [&](int i) {
+    auto t = std::chrono::steady_clock::now();
+    std::string reply = RawReply(port, Action("Hold"), 20, "127.0.0.7");
+    answers[i] = reply.substr(0, reply.find("\r\n"));
+    seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  };
+  // One after the other, each once the device holds the one before, so the third is the one that
+  // waits however slowly the machine schedules the threads.
+  for (int i = 0; i < 2; ++i) {
+    holders.emplace_back(hold, i);
     std::unique_lock<std::mutex> g(device.lock);
-    ASSERT_TRUE(device.changed.wait_for(g, std::chrono::seconds(5), [&] { return device.holding == 2; }));
+    ASSERT_TRUE(device.changed.wait_for(g, std::chrono::seconds(5), [&] { return device.holding == i + 1; }));
   }
+  holders.emplace_back(hold, 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   {
     std::lock_guard<std::mutex> g(device.lock);
