@@ -22,10 +22,6 @@ constexpr unsigned kQueryTimeout = 300;
 
 std::string Text(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
-[[noreturn]] void NotOffered(const char* action, unsigned line) {
-  RkThrow<0x13008538>(-1, "System/MsgSystemManager", line, kSrc, action);
-}
-
 bool Passes(ScriptQuery& query, const SmScriptRecord& script) {
   if (query.IsSelected("name") && query.GetName() != script.name) return false;
   if (query.IsSelected("description") && query.GetDescription() != script.description) return false;
@@ -39,16 +35,19 @@ bool Passes(ScriptQuery& query, const SmScriptRecord& script) {
 SmScriptControlManager::SmScriptControlManager(std::shared_ptr<SmScripts> scripts)
     : m_scripts(std::move(scripts)) {}
 
-int SmScriptControlManager::BeginScript(ZentorrService* /*service*/, const char* /*name*/, int /*login*/) {
-  NotOffered("BeginScript", __LINE__);
+int SmScriptControlManager::BeginScript(ZentorrService* /*service*/, const char* name, int login) {
+  m_scripts->BeginRecording(login, Text(name));
+  return 1;
 }
 
-int SmScriptControlManager::EndScript(ZentorrService* /*service*/, const char* /*name*/, int /*login*/) {
-  NotOffered("EndScript", __LINE__);
+int SmScriptControlManager::EndScript(ZentorrService* /*service*/, const char* name, int login) {
+  m_scripts->EndRecording(login, Text(name));
+  return 1;
 }
 
-int SmScriptControlManager::CancelScript(ZentorrService* /*service*/, const char* /*name*/, int /*login*/) {
-  NotOffered("CancelScript", __LINE__);
+int SmScriptControlManager::CancelScript(ZentorrService* /*service*/, const char* name, int login) {
+  m_scripts->CancelRecording(login, Text(name));
+  return 1;
 }
 
 int SmScriptControlManager::DeleteScript(ZentorrService* /*service*/, const char* name, int login) {

@@ -333,6 +333,77 @@ void SmScripts::SetOwner(int login, const std::string& name, int userId) {
   });
 }
 
+void SmScripts::BeginRecording(int login, const std::string& name) {
+  const int user = UserOf(login, "BeginScript");
+  if (name.empty()) Unknown("scriptName", "BeginScript", __LINE__);
+  if (!m_users->MayWrite(std::to_string(login), SmUsers::WriteToken(kScriptControlType, "BeginScript")))
+    Refuse("BeginScript", __LINE__);
+  ScriptRow row;
+  if (m_store->Read([&](SmConnection& db) { return FindScript(db, name, row); }))
+    Unknown("scriptName", "BeginScript", __LINE__);
+  std::lock_guard<std::mutex> lock(m_recordLock);
+  if (!m_recordings.emplace(name, user).second) Unknown("scriptName", "BeginScript", __LINE__);
+}
+
+int SmScripts::CheckedRecording(int login, const std::string& name, const char* action) {
+  const int user = UserOf(login, action);
+  int recorder = 0;
+  {
+    std::lock_guard<std::mutex> lock(m_recordLock);
+    const auto found = m_recordings.find(name);
+    if (found == m_recordings.end()) Unknown("scriptName", action, __LINE__);
+    recorder = found->second;
+  }
+  // Asked without the lock: the rights read and write the store.
+  RequireOwnerOrRight(std::to_string(login), user, recorder, kScriptControlType, action);
+  return recorder;
+}
+
+namespace {
+
+// Takes the recording of `name` by `recorder` out of `recordings`; false
+// when it ended meanwhile or another recording of that name replaced it.
+bool TakeRecording(std::mutex& guard, std::map<std::string, int>& recordings, const std::string& name,
+                   int recorder) {
+  std::lock_guard<std::mutex> lock(guard);
+  const auto found = recordings.find(name);
+  if (found == recordings.end() || found->second != recorder) return false;
+  recordings.erase(found);
+  return true;
+}
+
+}  // namespace
+
+int SmScripts::EndRecording(int login, const std::string& name) {
+  const int recorder = CheckedRecording(login, name, "EndScript");
+  if (!TakeRecording(m_recordLock, m_recordings, name, recorder))
+    Unknown("scriptName", "EndScript", __LINE__);
+  try {
+    return m_store->Write([&](SmConnection& db) {
+      // A script uploaded under the name meanwhile is not replaced.
+      ScriptRow row;
+      if (FindScript(db, name, row)) Unknown("scriptName", "EndScript", __LINE__);
+      SmStatement(db, "INSERT INTO scripts(name, description, owner, content) VALUES(?1, '', ?2, '');")
+          .Bind(1, name)
+          .Bind(2, static_cast<std::int64_t>(recorder))
+          .Run();
+      SmStatement last(db, "SELECT last_insert_rowid();");
+      return last.Step() ? static_cast<int>(last.Int(0)) : 0;
+    });
+  } catch (...) {
+    // Not stored: the recording stays open, for its recorder to cancel or end again.
+    std::lock_guard<std::mutex> lock(m_recordLock);
+    m_recordings.emplace(name, recorder);
+    throw;
+  }
+}
+
+void SmScripts::CancelRecording(int login, const std::string& name) {
+  const int recorder = CheckedRecording(login, name, "CancelScript");
+  if (!TakeRecording(m_recordLock, m_recordings, name, recorder))
+    Unknown("scriptName", "CancelScript", __LINE__);
+}
+
 namespace {
 
 // The user of a schedule caller: the system (0) or a live login's user.

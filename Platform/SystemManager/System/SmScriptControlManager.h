@@ -12,9 +12,10 @@ namespace sm {
 class SmScripts;
 
 /// Hands the ScriptControl service's operations to the core's scripts,
-/// converting their value types. Listing needs a verified caller; recording
-/// a script (begin, end, cancel) is not offered; the script actions list
-/// comes back as it was sent, since scripts are not run against devices.
+/// converting their value types. Listing needs a verified caller; a recorded
+/// script (begin, end, cancel) is stored without content and the script
+/// actions list comes back as it was sent, since scripts are not run against
+/// devices.
 class SMDEVICE_EXPORT SmScriptControlManager : public IScriptControlManager {
  public:
   explicit SmScriptControlManager(std::shared_ptr<SmScripts> scripts);

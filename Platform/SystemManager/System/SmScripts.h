@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,11 @@ SMCORE_EXPORT bool SmFetchFromPeer(const std::string& url, const std::string& pe
 /// script or entry is its owner's, or needs the action's token; a new
 /// script needs the token of "UploadScript". Refusals throw CRkException -3,
 /// unknown scripts and bad arguments -7; store failures throw too.
+///
+/// Recording: a begun script is a session of its recorder's user, kept in
+/// memory (a restart ends it) until it is ended, which stores it as that
+/// user's script, or cancelled. Scripts are not run against devices here,
+/// so a recorded script holds no content.
 class SMCORE_EXPORT SmScripts {
  public:
   static constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
@@ -79,6 +85,14 @@ class SMCORE_EXPORT SmScripts {
   void Halt(int login, const std::string& name, int pid);
   void Delete(int login, const std::string& name);
   void SetOwner(int login, const std::string& name, int userId);
+  /// Opens the recording of a new script `name`: needs the token of
+  /// "BeginScript"; a stored script or an open recording of that name is -7.
+  void BeginRecording(int login, const std::string& name);
+  /// Stores the recording as a script of its recorder; its id. The
+  /// recorder's, or needs the token of "EndScript".
+  int EndRecording(int login, const std::string& name);
+  /// Drops the recording. The recorder's, or needs the token of "CancelScript".
+  void CancelRecording(int login, const std::string& name);
 
   /// Adds an entry made by `render(id, userId)`; its id.
   int AddEntry(const std::string& caller, const std::function<std::string(int, int)>& render);
@@ -107,12 +121,17 @@ class SMCORE_EXPORT SmScripts {
   void RequireOwnerOrRight(const std::string& caller, int user, int owner, const std::string& type,
                            const char* action);
   void RemoveStaleDownloads();
+  /// The user recording `name`, once `login` may do `action` on that recording.
+  int CheckedRecording(int login, const std::string& name, const char* action);
 
   std::shared_ptr<SmStore> m_store;
   std::shared_ptr<SmUsers> m_users;
   std::string m_webRoot;
   std::string m_urlBase;
   std::mutex m_downloadLock;
+  std::mutex m_recordLock;
+  /// Open recordings: script name to the recorder's user id.
+  std::map<std::string, int> m_recordings;
 };
 
 }  // namespace sm

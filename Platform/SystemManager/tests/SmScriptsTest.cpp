@@ -1,5 +1,5 @@
-// SmScriptsTest.cpp: script uploads from the caller's own address, their bound, downloads, runs, owners and
-// schedule entries in the store.
+// SmScriptsTest.cpp: script uploads from the caller's own address, their bound, downloads, runs, owners,
+// recordings and schedule entries in the store.
 #include "System/SmScripts.h"
 
 #include "SmB64.h"
@@ -167,6 +167,75 @@ TEST_F(SmScriptsTest, RunsAndChangesAreTheOwnersOrNeedTheRight) {
   scripts.Delete(ann, "a.scr");
   EXPECT_TRUE(scripts.List().empty());
   EXPECT_EQ(zttest::FaultFrom([&] { scripts.Execute(admin, "a.scr"); }).code, -7);
+}
+
+TEST_F(SmScriptsTest, ARecordingIsItsRecordersAndEndsAsTheirScript) {
+  // The operators' role may begin a recording, and nothing else.
+  store->Write([](sm::SmConnection& db) {
+    sm::SmStatement(db, "INSERT INTO perm_tokens(id, name) VALUES(900, ?1);")
+        .Bind(1, sm::SmUsers::WriteToken(sm::SmScripts::kScriptControlType, "BeginScript"))
+        .Run();
+    sm::SmStatement(db, "INSERT INTO token_sets(id, name) VALUES(900, 'recording');").Run();
+    sm::SmStatement(db, "INSERT INTO token_set_members(set_id, token_id) VALUES(900, 900);").Run();
+    sm::SmStatement(db, "INSERT INTO perms(role_id, token_set_id, expression) VALUES(2, 900, '');").Run();
+  });
+  users->CreateUser("0", "", Named("bob"), 0, 1, B64("pw-bob"), 3);
+  const int bob = users->Login(Named("bob"), 1, B64("pw-bob"), "127.0.0.1");
+  ASSERT_GT(bob, 0);
+  scripts.Upload(admin, "a.scr", "d", http.Url("/a.scr"), 5, 0);
+
+  const struct {
+    const char* what;
+    int login;
+    std::string name;
+    int code;
+  } kBegins[] = {
+      {"no login", 0, "rec", -3},
+      {"without the right", bob, "rec", -3},
+      {"no name", ann, "", -7},
+      {"the name of a stored script", ann, "a.scr", -7},
+      {"a new name", ann, "rec", 999},
+      {"the same name again", ann, "rec", -7},
+      {"another's recording", admin, "rec", -7},
+  };
+  for (const auto& c : kBegins) {
+    EXPECT_EQ(zttest::FaultFrom([&] { scripts.BeginRecording(c.login, c.name); }).code, c.code) << c.what;
+  }
+  EXPECT_EQ(scripts.List().size(), 1U) << "nothing stored before the end";
+
+  // Another user without the rights neither ends nor cancels it; an unknown name is no recording.
+  EXPECT_EQ(zttest::FaultFrom([&] { scripts.EndRecording(bob, "rec"); }).code, -3);
+  EXPECT_EQ(zttest::FaultFrom([&] { scripts.CancelRecording(bob, "rec"); }).code, -3);
+  EXPECT_EQ(zttest::FaultFrom([&] { scripts.EndRecording(0, "rec"); }).code, -3);
+  EXPECT_EQ(zttest::FaultFrom([&] { scripts.EndRecording(ann, "other"); }).code, -7);
+  EXPECT_EQ(zttest::FaultFrom([&] { scripts.CancelRecording(ann, "other"); }).code, -7);
+
+  // The recorder ends it without the token of "EndScript": a script of theirs.
+  const int id = scripts.EndRecording(ann, "rec");
+  ASSERT_EQ(scripts.List().size(), 2U);
+  EXPECT_EQ(scripts.List()[1].id, id);
+  EXPECT_EQ(scripts.List()[1].name, "rec");
+  EXPECT_EQ(scripts.List()[1].owner, annId);
+  EXPECT_EQ(zttest::FaultFrom([&] { scripts.EndRecording(ann, "rec"); }).code, -7) << "ended once";
+  EXPECT_EQ(zttest::FaultFrom([&] { scripts.BeginRecording(ann, "rec"); }).code, -7) << "stored now";
+
+  // A cancelled recording leaves nothing, and its name is free again; an
+  // administrator may cancel another's.
+  scripts.BeginRecording(ann, "rec2");
+  scripts.CancelRecording(ann, "rec2");
+  EXPECT_EQ(zttest::FaultFrom([&] { scripts.CancelRecording(ann, "rec2"); }).code, -7);
+  scripts.BeginRecording(ann, "rec2");
+  scripts.CancelRecording(admin, "rec2");
+  EXPECT_EQ(scripts.List().size(), 2U);
+
+  // A script uploaded under the name while it was recorded stays; the
+  // recording stays open for its recorder to cancel.
+  scripts.BeginRecording(ann, "b.scr");
+  scripts.Upload(admin, "b.scr", "uploaded", http.Url("/b.scr"), 5, 0);
+  EXPECT_EQ(zttest::FaultFrom([&] { scripts.EndRecording(ann, "b.scr"); }).code, -7);
+  ASSERT_EQ(scripts.List().size(), 3U);
+  EXPECT_EQ(scripts.List()[2].description, "uploaded");
+  scripts.CancelRecording(ann, "b.scr");
 }
 
 TEST_F(SmScriptsTest, ScheduleEntriesGetIdsAndStayTheirMakers) {

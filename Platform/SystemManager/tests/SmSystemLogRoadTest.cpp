@@ -204,6 +204,29 @@ TEST_F(SmSystemLogRoadTest, ScriptsAndScheduleEntriesAreKeptThroughTheAgents) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(data), static_cast<std::size_t>(length)), "print 1\n");
   delete[] data;
 
+  // A recording through the agent: begun once, kept as the administrator's
+  // script when it ends; ending it twice, or cancelling what nobody records, faults.
+  control->BeginScriptSync("rec");
+  EXPECT_EQ(zttest::FaultFrom([&] { control->BeginScriptSync("rec"); }).code, -7);
+  control->EndScriptSync("rec");
+  EXPECT_EQ(zttest::FaultFrom([&] { control->EndScriptSync("rec"); }).code, -7);
+  EXPECT_EQ(zttest::FaultFrom([&] { control->CancelScriptSync("rec"); }).code, -7);
+  Held<ScriptList> recorded(new ScriptList());
+  control->QueryScriptsSync(query.ptr, recorded.ptr);
+  ASSERT_EQ(recorded->GetNumberOfScripts(), 2);
+  Held<ScriptListObj> rec(recorded->GetScript(1));
+  EXPECT_EQ(rec->GetName(), "rec");
+  EXPECT_EQ(rec->GetOwner(), script->GetOwner());
+  control->BeginScriptSync("dropped");
+  control->CancelScriptSync("dropped");
+  Held<ScriptList> after(new ScriptList());
+  control->QueryScriptsSync(query.ptr, after.ptr);
+  EXPECT_EQ(after->GetNumberOfScripts(), 2);
+  // Without a login nothing is recorded.
+  scripts->SetUserID("");
+  EXPECT_EQ(zttest::FaultFrom([&] { control->BeginScriptSync("other"); }).code, -3);
+  scripts->SetUserID(std::to_string(admin).c_str());
+
   ServiceAgent* schedule = road.Service("urn:schemas-varno-com:service:ScriptingSchedule:1",
                                         "urn:schemas-varno-com:device:ScriptManager:1");
   auto* entries = smtest::ViewOf<IScriptingScheduleAgent>(schedule);

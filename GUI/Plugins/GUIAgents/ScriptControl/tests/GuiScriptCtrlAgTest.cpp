@@ -176,13 +176,26 @@ TEST_F(GuiScriptCtrlAgTest, AnEmptyListIsAskedForTwiceAndStillSetsTheMaxima) {
   EXPECT_TRUE(TakeDebug().filter(QStringLiteral("CGuiScriptCtrlAg")).isEmpty());
 }
 
-TEST_F(GuiScriptCtrlAgTest, RecordingIsNotOfferedBySystemManagerAndReportsTheFault) {
-  // The system manager's script manager records nothing: both steps answer with a fault.
+TEST_F(GuiScriptCtrlAgTest, RecordsAScriptFromBeginToEnd) {
+  ASSERT_TRUE(m_agent->BeginScriptRecordingSync(m_device.get(), QStringLiteral("preset1")));
+  ASSERT_TRUE(m_agent->EndScriptRecordingSync(m_device.get(), QStringLiteral("preset1")));
+  EXPECT_TRUE(TakeDebug().filter(QStringLiteral("CGuiScriptCtrlAg")).isEmpty());
+  QList<int> ids;
+  QList<QString> names;
+  int presets = -1, patterns = -1;
+  ASSERT_TRUE(m_agent->QueryCameraScripts(m_device.get(), presets, patterns, &ids, &names));
+  EXPECT_EQ(names, QList<QString>{QStringLiteral("preset1")});
+  ASSERT_EQ(ids.size(), 1);
+  EXPECT_GT(ids.front(), 0);
+
+  // A stored script is not begun again, and nothing ends that was not begun:
+  // both are faults the debug line names.
   EXPECT_FALSE(m_agent->BeginScriptRecordingSync(m_device.get(), QStringLiteral("preset1")));
-  EXPECT_FALSE(m_agent->EndScriptRecordingSync(m_device.get(), QStringLiteral("preset1")));
+  EXPECT_FALSE(m_agent->EndScriptRecordingSync(m_device.get(), QStringLiteral("preset2")));
   const QStringList lines = TakeDebug();
   EXPECT_TRUE(lines.contains(QStringLiteral("CGuiScriptCtrlAg::BeginScriptRecordingSync CZtException")));
   EXPECT_TRUE(lines.contains(QStringLiteral("CGuiScriptCtrlAg::EndScriptRecordingSync CZtException")));
+  EXPECT_TRUE(m_agent->DeleteScriptSync(m_device.get(), QStringLiteral("preset1")));
 }
 
 TEST_F(GuiScriptCtrlAgTest, OnlyAnOnlineDeviceIsAsked) {
