@@ -379,6 +379,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   CVW_Export& Export() { return m_VWExport; }
   CVW_DigitalZoom& DigitalZoom() { return m_VWDZoom; }
   CVW_ZOI& ZOI() { return m_VWZOI; }
+  CVW_Menu& Menu() { return m_VWMenu; }
   CVideoWidgetAsync* AsyncHandler() const { return m_pAsyncHandler; }
   RK_UINT32 AsyncId() {
     QMutexLocker lock(&m_asyncIdMutex);
@@ -608,6 +609,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   friend class CVideoWidgetTestAccess;
   friend class CVW_DigitalZoom;
   friend class CVW_PTZHandler;
+  friend class CVW_Menu;
 
   static CRefCnt m_nonSingletonRefCnt;
   static QString m_libraryKeyName;
