@@ -2,6 +2,8 @@
 // device-type table.
 #include "System/DataStore.h"
 
+#include <utility>
+
 #include "System/DeviceEvents.h"
 #include "System/MsgLogger.h"
 #include "System/MsgStack.h"
@@ -345,4 +347,13 @@ bool CDataStore::HasDeviceSettings(const COnlineDeviceObj* device) const {
 
 void CDataStore::SetDeviceSettingsClasses(const QStringList& classNames) {
   m_deviceSettingsClasses = classNames;
+}
+
+void CDataStore::ShowDeviceSettings(COnlineDeviceObj* device, bool showAnalytics) {
+  if (device == nullptr || !m_deviceSettingsHandler) return;
+  m_deviceSettingsHandler(device, showAnalytics);
+}
+
+void CDataStore::SetDeviceSettingsHandler(std::function<void(COnlineDeviceObj*, bool)> handler) {
+  m_deviceSettingsHandler = std::move(handler);
 }

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 /// The online list is locked through it.
@@ -275,6 +276,10 @@ class GUIENGINE_EXPORT CDataStore {
   /// Whether the device's settings can be modified from its tile: for the classes allowed here.
   bool HasDeviceSettings(const COnlineDeviceObj* device) const;
   void SetDeviceSettingsClasses(const QStringList& classNames);
+  /// Opens the settings of `device` (its analytics page when `showAnalytics`) through the handler
+  /// the main view set; without one, or without a device, nothing opens. GUI thread.
+  void ShowDeviceSettings(COnlineDeviceObj* device, bool showAnalytics);
+  void SetDeviceSettingsHandler(std::function<void(COnlineDeviceObj*, bool)> handler);
   /// Whether the user of login id `loginId` (a remote requester, not necessarily the one logged in
   /// here) holds the token; false for an empty id or token, or without the device manager.
   bool CheckAccessForUser(const QString& loginId, const QString& token, const QString& attrName,
@@ -290,6 +295,7 @@ class GUIENGINE_EXPORT CDataStore {
   QMap<QString, QStringList> m_refusedPlugins;
   QMap<QString, QString> m_keyPluginNames;
   QStringList m_deviceSettingsClasses;
+  std::function<void(COnlineDeviceObj*, bool)> m_deviceSettingsHandler;
 
   // The audio volume the console plays the current tile at. Any thread.
  public:

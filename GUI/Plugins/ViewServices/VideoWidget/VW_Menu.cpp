@@ -213,8 +213,8 @@ COnlineDeviceObj* CVW_Menu::DeviceForSettings() {
 void CVW_Menu::ModifyDeviceSettings() {
   if (m_pVideoWidget == nullptr) return;
   QMutexLocker<QRecursiveMutex> lock(&m_pVideoWidget->m_deviceMutex);
-  // The session store offers no settings request yet: the device is chosen, and nothing opens.
-  static_cast<void>(DeviceForSettings());
+  if (COnlineDeviceObj* device = DeviceForSettings())
+    CDataStore::Instance()->ShowDeviceSettings(device, false);
 }
 
 bool CVW_Menu::LMX_keyPressEventHandler(QKeyEvent* /*e*/, COnlineDeviceObj* /*device*/) { return false; }

@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -347,7 +349,15 @@ TEST_F(VideoTileMenuTest, TheSettingsAreOfTheRecordingsCameraOrTheTilesOwnDevice
   EXPECT_EQ(Menu().DeviceForSettings(), nullptr) << "a recorder is never its own camera";
   Bind(MODE_LIVE, VIDEO_STATE_PLAYING, kOtherCameraUdn);
   EXPECT_EQ(Menu().DeviceForSettings(), camera) << "a live tile's own UDN, not its stream's source";
+  // The engine is handed the device, on its first page.
+  std::vector<std::pair<COnlineDeviceObj*, bool>> asked;
+  CDataStore::Instance()->SetDeviceSettingsHandler(
+      [&asked](COnlineDeviceObj* device, bool analytics) { asked.emplace_back(device, analytics); });
   Menu().ModifyDeviceSettings();
+  Bind(MODE_PLAYBACK, VIDEO_STATE_PLAYING, kOtherCameraUdn, true);
+  Menu().ModifyDeviceSettings();
+  CDataStore::Instance()->SetDeviceSettingsHandler(nullptr);
+  EXPECT_EQ(asked, (std::vector<std::pair<COnlineDeviceObj*, bool>>{{camera, false}}));
 }
 
 TEST_F(VideoTileMenuTest, TheCameraMenuAgentIsHeldFromInitToReleaseAndReleasingTheDeviceHidesTheMenu) {
