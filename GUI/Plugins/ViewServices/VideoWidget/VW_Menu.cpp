@@ -12,5 +12,3 @@ void CVW_Menu::ReleaseAgents() {}
 void CVW_Menu::ReleaseDevice() {}
 void CVW_Menu::GoToLiveSlot() {}
 void CVW_Menu::ModifyDeviceSettings() {}
-void CVW_Menu::JumpToRecordedSlot() {}
-void CVW_Menu::DisplayCameraNumberSlot() {}

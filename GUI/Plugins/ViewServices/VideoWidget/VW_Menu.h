@@ -3,6 +3,7 @@
 #ifndef ZT_VIDEOTILE_VW_MENU_H
 #define ZT_VIDEOTILE_VW_MENU_H
 
+#include <QDateTime>
 #include <QPoint>
 #include <QString>
 
@@ -10,6 +11,7 @@ class COnlineDeviceObj;
 class CVideoPlaybackControl;
 class CVideoWidget;
 class QKeyEvent;
+class StreamCatalog;
 class ZtPopupMenu;
 
 /// The tile's context menu, its dialogs and the console's number entry.
@@ -30,6 +32,16 @@ class CVW_Menu {
   void ModifyDeviceSettings();
   void JumpToRecordedSlot();
   void DisplayCameraNumberSlot();
+  /// Puts the live video of the camera numbered `nCameraNumber` into the tile (not the camera it
+  /// shows already, and only with the live right); true when the tile then has a device.
+  bool DisplayCameraNumber(int nCameraNumber);
+  /// Binds the tile to a copy of the camera's recorder whose session plays the camera's recording
+  /// from `startTime` (the installation's local wall time); true when bound. The operator is told
+  /// of an unknown number and a missing playback right; the other failures are logged.
+  bool JumpToRecording(int nCameraNumber, QDateTime startTime);
+  /// The recorder's recordings of the camera in the minute from `strStartTime` (ISO text, UTC), with
+  /// one reference for the caller; null when the recorder cannot be asked.
+  StreamCatalog* QueryNVR(COnlineDeviceObj* pNVRDevice, QString strCameraUID, QString strStartTime);
 };
 
 #endif
