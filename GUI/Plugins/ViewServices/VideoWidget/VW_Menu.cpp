@@ -219,5 +219,3 @@ void CVW_Menu::ModifyDeviceSettings() {
 
 bool CVW_Menu::LMX_keyPressEventHandler(QKeyEvent* /*e*/, COnlineDeviceObj* /*device*/) { return false; }
 bool CVW_Menu::AddZOIContextMenu() { return false; }
-void CVW_Menu::JumpToRecordedSlot() {}
-void CVW_Menu::DisplayCameraNumberSlot() {}

@@ -6,6 +6,7 @@
 #include "System/Utility.h"
 
 #include <QObject>
+#include <QDateTime>
 #include <QPoint>
 #include <QString>
 
@@ -14,6 +15,7 @@ class COnlineDeviceObj;
 class CVideoPlaybackControl;
 class CVideoWidget;
 class QKeyEvent;
+class StreamCatalog;
 class ZtPopupMenu;
 
 /// The tile's context menu, its dialogs and the console's number entry. The right-click menu is
@@ -74,6 +76,16 @@ class CVW_Menu : public QObject {
   COnlineDeviceObj* DeviceForSettings();
   void JumpToRecordedSlot();
   void DisplayCameraNumberSlot();
+  /// Puts the live video of the camera numbered `nCameraNumber` into the tile (not the camera it
+  /// shows already, and only with the live right); true when the tile then has a device.
+  bool DisplayCameraNumber(int nCameraNumber);
+  /// Binds the tile to a copy of the camera's recorder whose session plays the camera's recording
+  /// from `startTime` (the installation's local wall time); true when bound. The operator is told
+  /// of an unknown number and a missing playback right; the other failures are logged.
+  bool JumpToRecording(int nCameraNumber, QDateTime startTime);
+  /// The recorder's recordings of the camera in the minute from `strStartTime` (ISO text, UTC), with
+  /// one reference for the caller; null when the recorder cannot be asked.
+  StreamCatalog* QueryNVR(COnlineDeviceObj* pNVRDevice, QString strCameraUID, QString strStartTime);
 
  public Q_SLOTS:
   /// The menu closed: the main widget takes the keyboard again.

@@ -391,6 +391,19 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   /// The stream-change flags the next reconfiguration hands the player.
   RK_UINT16 ReconfigureFlags();
   void SetReconfigureFlags(RK_UINT16 flags);
+  // Camera numbers and the jump to a recording (the menu's camera-number actions).
+  /// A camera device object's number ("SYS_CameraNumber"); -1 for anything else or none.
+  static int CameraNumberOf(const COnlineDeviceObj* device);
+  /// The number of the camera the tile shows, also while it plays that camera's recording; -1
+  /// without one.
+  int ShownCameraNumber();
+  /// Gives `copy`, a copy of a recorder's device object, stream parameters of its own whose session
+  /// plays `cameraUdn` recorded on the recorder from `startUtc` to `endUtc` (ISO texts without a
+  /// zone); the listed recorder keeps its own. False when the copy has no stream session to give.
+  bool SetRecorderCopySession(COnlineDeviceObj* copy, const QString& cameraUdn, const QString& startUtc,
+                              const QString& endUtc);
+  /// Binds the tile to `copy` (the caller keeps it), the zone windows following it.
+  void BindRecorderCopy(COnlineDeviceObj* copy);
   /// The number of tiles holding a video output agent.
   static int VOAgCount();
   /// Test hook: shortens the reconnect period and the set-current delay of every tile (0 keeps
