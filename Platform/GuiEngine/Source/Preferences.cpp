@@ -42,6 +42,23 @@ void CPreferences::SetImageExportDirectory(const QString& dir) { Set(m_imageExpo
 QString CPreferences::GetImageExportFormat() const { return Get(m_imageExportFormat); }
 void CPreferences::SetImageExportFormat(const QString& format) { Set(m_imageExportFormat, format); }
 
+int CPreferences::GetManualRecordDuration() const {
+  QMutexLocker lock(&m_mutex);
+  return m_manualRecordDuration;
+}
+void CPreferences::SetManualRecordDuration(int seconds) {
+  QMutexLocker lock(&m_mutex);
+  m_manualRecordDuration = seconds;
+}
+int CPreferences::GetMaxLiveExport() const {
+  QMutexLocker lock(&m_mutex);
+  return m_maxLiveExport;
+}
+void CPreferences::SetMaxLiveExport(int count) {
+  QMutexLocker lock(&m_mutex);
+  m_maxLiveExport = count;
+}
+
 void CPreferences::ClearUser() {
   QMutexLocker lock(&m_mutex);
   m_userId.clear();

@@ -32,6 +32,12 @@ class GUIENGINE_EXPORT CPreferences {
   void SetImageExportDirectory(const QString& dir);
   QString GetImageExportFormat() const;
   void SetImageExportFormat(const QString& format);
+  /// Seconds a manual recording runs before the console renews it; 0 or less: never renewed.
+  int GetManualRecordDuration() const;
+  void SetManualRecordDuration(int seconds);
+  /// The most live exports that may run at once.
+  int GetMaxLiveExport() const;
+  void SetMaxLiveExport(int count);
   /// Empties the user's part (id, name, language) at logout.
   void ClearUser();
 
@@ -49,6 +55,8 @@ class GUIENGINE_EXPORT CPreferences {
   QString m_exportFormat;
   QString m_imageExportDir;
   QString m_imageExportFormat;
+  int m_manualRecordDuration = 0;
+  int m_maxLiveExport = 2;
 };
 
 #endif

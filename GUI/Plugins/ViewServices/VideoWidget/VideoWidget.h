@@ -623,6 +623,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   friend class CVW_DigitalZoom;
   friend class CVW_PTZHandler;
   friend class CVW_Menu;
+  friend class CVW_Export;
 
   static CRefCnt m_nonSingletonRefCnt;
   static QString m_libraryKeyName;

@@ -366,8 +366,6 @@ void CVideoWidget::SetShowAnalytics(bool bShow) {
 
 void CVideoWidget::SetShowAnalyticsTracking(bool bShow) { m_VWMetaData.SetShowAnalyticsTracking(bShow); }
 QString CVideoWidget::GetCurrentFrameTimeString() { return IZtMediaWidget::GetCurrentFrameTimeString(); }
-bool CVideoWidget::GetRenderFrameTime(CZtTime& /*frameTime*/) { return false; }
-bool CVideoWidget::GetRenderFrameTimeLocal(CZtTime& /*frameTime*/) { return false; }
 void CVideoWidget::SetOverlayPassThrough(bool bPassThrough) {
   if (m_pAVStream.IsEmpty()) return;
   try {
