@@ -409,6 +409,13 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   /// Test hook: shortens the reconnect period and the set-current delay of every tile (0 keeps
   /// the product's 30 s and 500 ms). Only tests call it.
   static void SetTestPeriods(int reconnectMs, int setCurrentMs);
+  /// Keeps the frame shown now as the picture of a pause that starts from live video.
+  void PausedSnapshot();
+  /// The still's file name without directory and extension, from the current tile's camera and
+  /// frame time; empty when no name can be made.
+  QString createCaptureBaseFileName();
+  /// "BMP", "JPEG" or "PNG": the user's image format, else the console's.
+  QString getUserFileExtension();
 
   // The handlers the tile's dispatch calls for the replies, the player's updates and the device
   // notices.

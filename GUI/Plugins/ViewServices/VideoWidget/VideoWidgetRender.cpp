@@ -1,7 +1,7 @@
 // VideoWidgetRender.cpp: the render surface seen through the parent frame, the paused picture,
 // painting, resizing with its timers, zoom, the overlay renderer, the tile's background and its
-// cursor. Stills and the overlay switches come later: those operations do nothing yet and answer
-// their failure value.
+// cursor. The overlay switches come later: those operations do nothing yet and answer their failure
+// value.
 #include "VideoWidget.h"
 
 #include "VideoWidgetMessages.h"
@@ -192,8 +192,6 @@ void CVideoWidget::CreatePausedPixmap(bool bLive) {
   }
 }
 
-void CVideoWidget::DestroyPausedPixmap() {}
-
 void CVideoWidget::RemovePausedPixmap() {
   if (m_pausedPixmap.isNull() || m_VWMetaData.GetVideoState() != VIDEO_STATE_EXP_PAUSED) return;
   setPixmap(QPixmap());
@@ -206,8 +204,6 @@ void CVideoWidget::SetPausedPixmap() {
                                   Qt::FastTransformation));
   GetOverlays()->SetDateTimeLabel(m_strPauseFrameTime);
 }
-
-void CVideoWidget::SetPausedPixmap(QPixmap& /*pixmap*/) {}
 
 void CVideoWidget::ResizePausedPixmap() {
   if (m_pausedPixmap.isNull() || m_VWMetaData.GetVideoState() != VIDEO_STATE_EXP_PAUSED) return;
@@ -304,7 +300,6 @@ IZtRender* CVideoWidget::GetRenderer() {
   return m_pRender;
 }
 
-SNAPSHOT_STATUS CVideoWidget::CaptureStill() { return SNAPSHOT_UNKNOWN_ERROR; }
 void CVideoWidget::SetDisplayMotion(bool bDisplay) { m_bShowMotion = bDisplay; }
 
 void CVideoWidget::SetScaleImage(int bScale) {

@@ -1,0 +1,43 @@
+// VideoWidgetStill.h: what a still's file name and place are made of: the characters a name keeps,
+// the check that a still's path stays in its directory on the export drive, and, in the tests'
+// builds only, the drive's place and free-space probe replaced.
+#ifndef ZT_VIDEOTILE_VIDEOWIDGETSTILL_H
+#define ZT_VIDEOTILE_VIDEOWIDGETSTILL_H
+
+#include <QString>
+
+struct statvfs;
+
+namespace tile_still {
+
+/// Where the export drive is mounted.
+inline constexpr const char* kExportRoot = "/mnt/Export/";
+/// The drive's directory for stills when the tile names none.
+inline constexpr const char* kDefaultImageDir = "Images/";
+
+/// `name` with every blank, ".", "-", ":", "/", "\\" and every character outside printable ASCII
+/// made "_", one "_" for each character. A camera's name is the operator's text and becomes part
+/// of a path.
+QString SanitisedName(const QString& name);
+
+/// Whether writing `path` writes a file directly in `dir`, and `dir` lies in `root` (or is it),
+/// with links resolved: `path` is one name below `dir`, not a link itself, and `dir` exists. The
+/// drive is removable: what is on it is not the console's.
+bool StaysInside(const QString& root, const QString& dir, const QString& path);
+
+/// The export drive's directory, ending in "/".
+QString ExportRoot();
+
+/// The free space of the file system of a directory, as statvfs answers it.
+using FreeSpaceProbe = int (*)(const char* path, struct statvfs* out);
+FreeSpaceProbe FreeSpace();
+
+#ifdef ZT_VIDEOTILE_TESTING
+/// Test builds: the drive's directory (empty: the product's) and the free-space probe (null: statvfs).
+void SetExportRootForTests(const QString& root);
+void SetFreeSpaceProbeForTests(FreeSpaceProbe probe);
+#endif
+
+}  // namespace tile_still
+
+#endif
