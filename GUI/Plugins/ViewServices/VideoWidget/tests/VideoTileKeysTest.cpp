@@ -337,7 +337,9 @@ TEST_F(VideoTileKeysTest, FrameAndBarKeysActOnlyWithADeviceAndAnActiveBar) {
   EXPECT_EQ(Calls(), Lines{"FrameAdvance"});
   EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_Y));
   EXPECT_EQ(Calls(), Lines{"FrameReverse"});
-  for (int key : {Qt::Key_I, Qt::Key_T, Qt::Key_U}) EXPECT_TRUE(Access::Release(m_tile.get(), key));
+  for (int key : {Qt::Key_I, Qt::Key_T, Qt::Key_U}) {
+    EXPECT_TRUE(Access::Release(m_tile.get(), key));
+  }
   EXPECT_EQ(m_bar.keys, (std::vector<int>{Qt::Key_I, Qt::Key_T, Qt::Key_U})) << "the bar's own keys go to it";
   EXPECT_TRUE(Calls().empty());
 
@@ -438,7 +440,9 @@ TEST_F(VideoTileKeysTest, SeekAndPlayRetriesStopWithinTheTolerance) {
     EXPECT_EQ(Calls(), c.calls);
     EXPECT_EQ(Access::SeekAndPlayAttempts(m_tile.get()), c.attemptsLeft);
     EXPECT_EQ(Access::SeekAndPlayTimer(m_tile.get())->isActive(), c.again);
-    if (c.again) EXPECT_EQ(Access::SeekAndPlayTimer(m_tile.get())->interval(), 60000);
+    if (c.again) {
+      EXPECT_EQ(Access::SeekAndPlayTimer(m_tile.get())->interval(), 60000);
+    }
     Access::SeekAndPlayTimer(m_tile.get())->stop();
   }
 }
