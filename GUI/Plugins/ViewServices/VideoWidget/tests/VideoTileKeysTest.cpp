@@ -133,12 +133,25 @@ namespace {
 using Access = CVideoWidgetTestAccess;
 using Lines = std::vector<std::string>;
 
-// Records the wheel notches the console keys hand the tile.
+// Records the wheel notches the console keys hand the tile and the paused stills it keeps; on
+// demand it enters playback without a recorder, as a switch that clears the live offset.
 class KeysTile : public CVideoWidget {
  public:
   explicit KeysTile(QWidget* parent)
       : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
+  bool PreparePlayback() override { return switchable || CVideoWidget::PreparePlayback(); }
+  bool SwitchToPlayback(bool bRestore) override {
+    if (!switchable) return CVideoWidget::SwitchToPlayback(bRestore);
+    nextStateAtSwitch = MetaData().GetNextVideoState();
+    MetaData().SetPlaybackMode(true);
+    MetaData().SetLivePlaybackOffset(0);
+    return true;
+  }
+  void PausedSnapshot() override { ++snapshots; }
   std::vector<int> wheel;
+  bool switchable = false;
+  VIDEO_STATE nextStateAtSwitch = VIDEO_STATE_UNKOWN;
+  int snapshots = 0;
 
  protected:
   void wheelEvent(QWheelEvent* e) override { wheel.push_back(e->angleDelta().y()); }
@@ -411,6 +424,24 @@ TEST_F(VideoTileKeysTest, FrameRevFromLiveThatCannotPreparePlaybackStaysLive) {
   EXPECT_TRUE(Calls().empty()) << "no frame step and no pause";
   EXPECT_EQ(m_tile->GetVideoState(), VIDEO_STATE_PLAYING);
   EXPECT_EQ(m_tile->MetaData().GetLivePlaybackOffset(), -5);
+  EXPECT_EQ(m_tile->snapshots, 1) << "the live frame is kept all the same";
+}
+
+TEST_F(VideoTileKeysTest, FrameRevFromLiveEntersPlaybackTwoFramesBack) {
+  MakeTile(false);
+  m_tile->switchable = true;
+  m_tile->SetVideoState(VIDEO_STATE_PLAYING);
+  m_tile->MetaData().SetLivePlaybackOffset(-7);
+  // The key on live video, with the bar shown.
+  EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_Y));
+  EXPECT_EQ(m_tile->snapshots, 1);
+  EXPECT_EQ(m_tile->nextStateAtSwitch, VIDEO_STATE_FRAMEREV);
+  EXPECT_TRUE(m_tile->GetPlaybackMode());
+  EXPECT_EQ(Calls(), (Lines{"FrameReverse", "FrameReverse"}));
+  EXPECT_EQ(m_tile->GetVideoState(), VIDEO_STATE_EXP_PAUSED);
+  EXPECT_FLOAT_EQ(m_tile->GetLastPlaySpeed(), 0);
+  EXPECT_EQ(m_tile->GetOverlays()->GetLabelText(CVW_Overlays::RECORDING_LABEL), QStringLiteral("||"));
+  EXPECT_EQ(m_tile->MetaData().GetLivePlaybackOffset(), -7) << "the offset the switch cleared comes back";
 }
 
 // ---- Seek-and-play retries ----
