@@ -224,7 +224,7 @@ class CDUIMainWindowPlugin : public CDUIMainWindowPluginBase, public IZtUIBase {
   virtual bool SetChannelConfiguration(int boardNum, MonitorChannelConfig* config);
   virtual bool ResetConfiguration(int boardNum);
   virtual bool Identify(int boardNum, std::string displayName);
-  virtual bool NumberPressed(int number);
+  Q_INVOKABLE virtual bool NumberPressed(int number);
   virtual bool CameraButtonPressed();
   virtual void InitStartCamera();
   virtual void updateStatusMsg(QString& msg, int option);

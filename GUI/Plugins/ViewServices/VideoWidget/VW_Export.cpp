@@ -31,6 +31,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMutexLocker>
 #include <QPainter>
 
@@ -478,6 +479,18 @@ bool CVW_Export::HandleEvent(QEvent* e) {
 }
 
 // ---- Snapshots ----
+
+void CVW_Export::keyReleaseEventHandler(QKeyEvent* e, COnlineDeviceObj* pDevice,
+                                        CVideoPlaybackControl* pVPCtrl) {
+  if (e == nullptr || pDevice == nullptr || pVPCtrl == nullptr) return;
+  if (e->key() == Qt::Key_R) {
+    record(!m_bRecordingOn);
+    e->accept();
+  } else if (e->key() == Qt::Key_X) {
+    ExportSlot(!m_bExporting);
+    e->accept();
+  }
+}
 
 void CVW_Export::snapshot(QImage* image) {
   if (m_pVideoWidget == nullptr || image == nullptr) return;

@@ -11,9 +11,12 @@
 #include <QObject>
 #include <QTimer>
 
+class COnlineDeviceObj;
+class CVideoPlaybackControl;
 class CVideoWidget;
 class QEvent;
 class QImage;
+class QKeyEvent;
 class StreamParameters;
 
 /// Manual recording, export and snapshots of a tile.
@@ -69,6 +72,9 @@ class CVW_Export : public QObject {
   void customEventHandler(QEvent* e);
   /// The dispatch's hook: offers the event to customEventHandler; never consumes it.
   bool HandleEvent(QEvent* e);
+  /// The console's R (recording on or off) and X (export on or off), with a device and a control
+  /// bar; the key is accepted when acted on.
+  void keyReleaseEventHandler(QKeyEvent* e, COnlineDeviceObj* pDevice, CVideoPlaybackControl* pVPCtrl);
 
   // Snapshots.
   /// Fills `image` with the tile's current frame, stamped; left null without a frame.

@@ -5,6 +5,7 @@
 
 #include "VideoWidget.h"
 #include "VideoWidgetDeviceKinds.h"
+#include "VideoWidgetMainView.h"
 #include "VideoWidgetTexts.h"
 
 #include "GuiMenuCtrlAg.h"
@@ -23,6 +24,7 @@
 #include "System/ZtPopupMenu.h"
 #include "System/ZtUIBase.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMutexLocker>
 
@@ -217,5 +219,14 @@ void CVW_Menu::ModifyDeviceSettings() {
     CDataStore::Instance()->ShowDeviceSettings(device, false);
 }
 
-bool CVW_Menu::LMX_keyPressEventHandler(QKeyEvent* /*e*/, COnlineDeviceObj* /*device*/) { return false; }
+bool CVW_Menu::LMX_keyPressEventHandler(QKeyEvent* e, COnlineDeviceObj* /*device*/) {
+  if (e == nullptr || e->key() < Qt::Key_0 || e->key() > Qt::Key_9) return false;
+  return numberPressed(e->key() - Qt::Key_0);
+}
+
+bool CVW_Menu::numberPressed(int numEntered) {
+  return tile_main_view::WithMainView([numEntered](QObject* view) {
+    QMetaObject::invokeMethod(view, "NumberPressed", Qt::DirectConnection, Q_ARG(int, numEntered));
+  });
+}
 bool CVW_Menu::AddZOIContextMenu() { return false; }

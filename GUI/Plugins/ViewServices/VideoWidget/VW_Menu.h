@@ -53,7 +53,11 @@ class CVW_Menu : public QObject {
   /// The object name of the right-click menu.
   static const char* const kContextMenuName;
 
+  /// A digit key tells the main window the digit first (numberPressed); the console model's key
+  /// table runs after it, on the tile. True when the main window was told.
   bool LMX_keyPressEventHandler(QKeyEvent* e, COnlineDeviceObj* device);
+  /// Tells the main window that the digit `numEntered` was typed; false without a main window.
+  bool numberPressed(int numEntered);
   /// Builds the right-click menu at the global position `globalPos` and pops it up; no menu at all
   /// when nothing would be in it.
   void AddContextMenu(QPoint globalPos, COnlineDeviceObj* device, CVideoPlaybackControl* control);

@@ -329,6 +329,10 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual bool MarkVideo(const QDateTime& frameTime);
   virtual bool MarkVideo(TIME_INFO* frameTime);
   virtual void StopDevices();
+  /// In playback, seeks and plays `nSeconds` from the frame shown (negative: back).
+  virtual void JumpVideoAhead(int nSeconds);
+  /// Keeps the frame of live video shown as the paused picture.
+  virtual void PausedSnapshot();
 
  public Q_SLOTS:
   virtual void Reverse(float speed);
@@ -409,8 +413,6 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   /// Test hook: shortens the reconnect period and the set-current delay of every tile (0 keeps
   /// the product's 30 s and 500 ms). Only tests call it.
   static void SetTestPeriods(int reconnectMs, int setCurrentMs);
-  /// Keeps the frame shown now as the picture of a pause that starts from live video.
-  void PausedSnapshot();
   /// The still's file name without directory and extension, from the current tile's camera and
   /// frame time; empty when no name can be made.
   QString createCaptureBaseFileName();
@@ -527,6 +529,21 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   bool _SwitchToReversePlaybackMode(float speed);
   /// Whether the tile may play `parameters`' stream at full rate.
   bool PlayFullRate(StreamParameters* parameters);
+  // The console keys: the console model's key table, the keys handed to the main window, the lens
+  // and auxiliary keys of the current tile's camera, and the key-release tables.
+  void ConsoleKeyPress(QKeyEvent* e);
+  void ForwardKeyToMainWindow(QKeyEvent* e);
+  /// Iris ("+") or focus ("-"): a thermal camera's next or previous palette, else the lens
+  /// feedback dialog; true when a dialog opened.
+  bool HandleKeyLens(bool bFocus);
+  /// Locks the PTZ control of the current tile's camera; true when asked.
+  bool HandleKeyAux();
+  void MenuKeyRelease(QKeyEvent* e, COnlineDeviceObj* device);
+  void PlaybackKeyRelease(QKeyEvent* e, COnlineDeviceObj* device);
+  /// Whether the tile's playback control bar is there and takes commands.
+  bool HasActivePlaybackControl();
+  /// Pauses the group `frames` frames back from where it stands.
+  void StepFramesBack(int frames);
 
   bool m_bDebugBorder = false;
   COnlineDeviceObj* m_pNVRDevice = nullptr;

@@ -114,22 +114,6 @@ void CVideoWidget::wheelEvent(QWheelEvent* e) {
     m_VWPTZHandler.wheelEventHandler(e, device);
 }
 
-void CVideoWidget::keyPressEvent(QKeyEvent* e) {
-  QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
-  // Unless someone takes it, the key goes on to the tile's parent.
-  e->ignore();
-  COnlineDeviceObj* device = GetDevice();
-  if (!m_VWDZoom.HandleKeyPressEvent(e, device)) m_VWPTZHandler.keyPressEventHandler(e, device);
-  m_VWMenu.LMX_keyPressEventHandler(e, device);
-  // In PTZ control the keys steer this camera: none of them may reach the workspace.
-  if (m_VWMetaData.GetFrameColorMode() == FRAME_COLOR_MODE_PTZ) e->accept();
-}
-
-void CVideoWidget::keyReleaseEvent(QKeyEvent* e) {
-  QMutexLocker<QRecursiveMutex> lock(&m_deviceMutex);
-  m_VWPTZHandler.keyReleaseEventHandler(e, GetDevice());
-}
-
 void CVideoWidget::focusOutEvent(QFocusEvent* e) { m_VWPTZHandler.focusOutEventHandler(e); }
 void CVideoWidget::focusInEvent(QFocusEvent* /*e*/) {}
 void CVideoWidget::setAcceptDrops(bool bAccept) { QLabel::setAcceptDrops(bAccept); }

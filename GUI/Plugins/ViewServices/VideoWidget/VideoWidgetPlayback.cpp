@@ -428,9 +428,6 @@ void CVideoWidget::SeekAndPlayTimer(time_t seekTime, int attempts, int timeoutMs
   m_pSeekAndPlayTimer->start(timeoutMs);
 }
 
-void CVideoWidget::SeekAndPlayTimeout() {}
-void CVideoWidget::FrameRev() {}
-
 // ---- The jog shuttle ----
 
 void CVideoWidget::ShuttleUpdate(int spos) {

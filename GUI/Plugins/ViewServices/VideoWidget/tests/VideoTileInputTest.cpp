@@ -412,11 +412,12 @@ TEST_F(VideoTileInputTest, ALeftPressSetsThePtzFrameColourAndInZoneModeGoesNoFur
   m_tile->ZOI().m_bZOIMode = false;
 }
 
+// Q has no meaning of its own on any console model: only PTZ control keeps it.
 TEST_F(VideoTileInputTest, AKeyPressStaysWithTheTileOnlyInPtzControl) {
   for (const bool ptz : {false, true}) {
     SCOPED_TRACE(ptz ? "PTZ control" : "not in PTZ control");
     m_tile->SetAsFocusVideo(ptz);
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier);
     m_tile->keyPressEvent(&key);
     EXPECT_EQ(key.isAccepted(), ptz) << "otherwise the key travels on to the tile's parent";
   }

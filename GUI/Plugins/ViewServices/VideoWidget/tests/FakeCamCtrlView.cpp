@@ -1,0 +1,33 @@
+// FakeCamCtrlView.cpp: the key tests' camera control view service "VSrvDUICamCtrlPlugin": it opens
+// no dialog and writes each request to the list its host hands out (TileInputMainViewLog).
+#include "System/MainViewNeighbours.h"
+#include "System/ZtPlugin.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+class FakeCamCtrlView : public ZtProcessWidePlugin<FakeCamCtrlView, CDUICamCtrlPlugin> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("VSrvDUICamCtrlPlugin"); }
+  QString GetPluginType() override { return QStringLiteral("ViewService"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*flag*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  void ShowFeedbackDlg(bool bFocusFeedback) override {
+    using HostFn = QStringList* (*)();
+    auto fn = reinterpret_cast<HostFn>(dlsym(RTLD_DEFAULT, "TileInputMainViewLog"));
+    if (QStringList* log = fn != nullptr ? fn() : nullptr)
+      *log << QStringLiteral("ShowFeedbackDlg %1").arg(bFocusFeedback ? 1 : 0);
+  }
+};
+
+ZT_GUI_PLUGIN_ENTRY(FakeCamCtrlView)

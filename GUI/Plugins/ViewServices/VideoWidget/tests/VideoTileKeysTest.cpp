@@ -1,0 +1,579 @@
+// VideoTileKeysTest.cpp: a tile's keys against the stand-in player, whose sync group records every
+// playback command: the jump keys' seeks, the frame keys and their conditions, the zone editor's
+// hold on the keyboard, frame reverse, the seek-and-play retries, and the console keys with a
+// stand-in main view and camera control view recording what the tile asks of them.
+#include "VideoWidget.h"
+
+#include "RecordingPlayer.h"
+#include "RecordingSyncGroup.h"
+
+#include "GuiTesting/GuiTestHost.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/GuiInputEvents.h"
+#include "System/OnlineDeviceObj.h"
+#include "System/Utility.h"
+#include "System/VideoPlaybackControl.h"
+#include "ZtTesting/TempDir.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QStringList>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+using video_tile_test::HostPlayer;
+using video_tile_test::RecordingController;
+using video_tile_test::RecordingStream;
+
+constexpr const char* kCameraUdn = "uuid:camera-keys-1";
+constexpr const char* kSearchRight = "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
+constexpr const char* kImagingType = "urn:schemas-varno-com:service:ImagingConfiguration:1";
+// 2026-12-20T10:00:00 UTC.
+constexpr qint64 kFrameSecs = 1797760800;
+
+// The group's controller, which also records the backward frame steps.
+class KeysController : public RecordingController {
+ public:
+  void FrameReverse() override { calls.emplace_back("FrameReverse"); }
+};
+
+// The tile's group: it answers only with its controller.
+class KeysGroup : public IAVSyncGroup {
+ public:
+  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
+  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
+  RK_BOOL Join(IAVStream* /*s*/, RK_BOOL /*r*/, RK_BOOL /*p*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override {
+    return 1;
+  }
+  RK_BOOL Leave(IAVStream* /*s*/, RK_BOOL /*r*/, RK_UINT16 /*l*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override {
+    return 1;
+  }
+  void RestoreState() override {}
+  void RemoveStreamFromCollection(IAVStream* /*s*/) override {}
+  bool IsPlaying() override { return false; }
+  void LeaveAll() override {}
+  RK_UINT32 ReconfigureStream(IAVStream* /*s*/, unsigned short& /*f*/) override { return 0; }
+  RK_INT32 QueryInterface(const char* iid, void** out) override {
+    if (std::string(iid) != AVPLAYER::kMediaControllerIid) return 0;
+    controller.AddRef(1);
+    *out = static_cast<IAVStream*>(&controller);
+    return 1;
+  }
+  KeysController controller;
+  int refs = 0;
+};
+
+class KeysPlayer : public HostPlayer {
+ public:
+  IAVSyncGroup* CreateSyncGroup() override {
+    group.AddRef(1);
+    return &group;
+  }
+  KeysGroup group;
+};
+
+KeysPlayer* g_host = nullptr;
+QStringList g_log;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) IAVPlayer* VideoTileHostPlayer() { return g_host; }
+extern "C" __attribute__((visibility("default"))) QStringList* TileInputMainViewLog() { return &g_log; }
+
+/// What the tests set and read of the tile that only the player, the frame events, the zone editor
+/// and a control bar give.
+class CVideoWidgetTestAccess {
+ public:
+  static void SetStream(CVideoWidget* tile, IAVStream* stream) { tile->m_pAVStream.RawPtrAssign(stream, 1); }
+  static void Detach(CVideoWidget* tile) {
+    tile->m_pAVStream.Clear();
+    tile->_pAVSyncGroup.Clear();
+    tile->m_pVideoPlaybackControl = nullptr;
+  }
+  static void SetFrameTime(CVideoWidget* tile, const QDateTime& utc) {
+    tile->m_frameTimeUTC = utc;
+    tile->m_frameTimeLocal = utc.toLocalTime();
+  }
+  static void SetPlaybackControl(CVideoWidget* tile, CVideoPlaybackControl* bar) {
+    tile->m_pVideoPlaybackControl = bar;
+  }
+  static void SetZOIMode(CVideoWidget* tile, bool on) { tile->m_VWZOI.m_bZOIMode = on; }
+  static int Polarity(CVideoWidget* tile) { return tile->m_VWMenu.m_nPolarity; }
+  static QTimer* SeekAndPlayTimer(CVideoWidget* tile) { return tile->m_pSeekAndPlayTimer; }
+  static int SeekAndPlayAttempts(CVideoWidget* tile) { return tile->m_SeekAndPlayAttempts; }
+  static bool DestroyPausedPixmapSet(CVideoWidget* tile) { return tile->m_bDestroyPausedPixmap; }
+  /// A key pressed and released on the tile; whether the tile accepted each.
+  static bool Press(CVideoWidget* tile, QKeyEvent* e) {
+    tile->keyPressEvent(e);
+    return e->isAccepted();
+  }
+  static bool Release(CVideoWidget* tile, int key) {
+    QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier);
+    e.ignore();
+    tile->keyReleaseEvent(&e);
+    return e.isAccepted();
+  }
+};
+
+namespace {
+
+using Access = CVideoWidgetTestAccess;
+using Lines = std::vector<std::string>;
+
+// Records the wheel notches the console keys hand the tile and the paused stills it keeps; on
+// demand it enters playback without a recorder, as a switch that clears the live offset.
+class KeysTile : public CVideoWidget {
+ public:
+  explicit KeysTile(QWidget* parent)
+      : CVideoWidget(nullptr, parent, "VideoWidget_Cell0", Qt::WindowFlags()) {}
+  bool PreparePlayback() override { return switchable || CVideoWidget::PreparePlayback(); }
+  bool SwitchToPlayback(bool bRestore) override {
+    if (!switchable) return CVideoWidget::SwitchToPlayback(bRestore);
+    nextStateAtSwitch = MetaData().GetNextVideoState();
+    MetaData().SetPlaybackMode(true);
+    MetaData().SetLivePlaybackOffset(0);
+    return true;
+  }
+  void PausedSnapshot() override { ++snapshots; }
+  std::vector<int> wheel;
+  bool switchable = false;
+  VIDEO_STATE nextStateAtSwitch = VIDEO_STATE_UNKOWN;
+  int snapshots = 0;
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override { wheel.push_back(e->angleDelta().y()); }
+};
+
+// A bar that records the keys handed to it.
+class KeysBar : public CVideoPlaybackControl {
+ public:
+  std::vector<int> keys;
+
+ protected:
+  void keyReleaseEvent(QKeyEvent* e) override {
+    keys.push_back(e->key());
+    e->ignore();
+  }
+};
+
+// Records the copies of keys posted to the application's main widget.
+class PostedKeys : public QObject {
+ public:
+  struct Key {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool extended;
+    int device;
+    QString text;
+  };
+  std::vector<Key> keys;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(e);
+    const auto* console = dynamic_cast<ZtExtendedKeyEvent*>(key);
+    keys.push_back({key->key(), key->modifiers(), console != nullptr,
+                    console != nullptr ? console->GetDeviceID() : -1, key->text()});
+    return true;
+  }
+};
+
+class VideoTileKeysTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static zttest::TempDir dir("videotilekeys");
+    const std::string lens = CVW_PTZHandler::kLensRight;
+    const std::string script = dir.Write("script",
+                                         "credential operator secret 61 en\n"
+                                         "credential viewer secret 62 en\n"
+                                         "grant 61 " +
+                                             std::string(kSearchRight) +
+                                             "\n"
+                                             "grant 61 " +
+                                             lens + "\n");
+    // The engine reads only a script no one else may read or write.
+    ASSERT_EQ(chmod(script.c_str(), 0600), 0);
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
+    setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
+    s_catalogue = QString::fromStdString(dir.Write(
+        "Private/GuiCatalogue.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
+        "  <Plugin name=\"DMAbstract\" type=\"DeviceManager\" library=\"libVideoTileFixtureDM.so\"/>\n"
+        "  <Plugin name=\"AVPlayer\" type=\"\" library=\"libVideoTileFakeAVPlayer.so\"/>\n"
+        "  <Plugin name=\"MainWindow\" type=\"MainView\" library=\"libTileInputMainView.so\"/>\n"
+        "  <Plugin name=\"VSrvDUICamCtrlPlugin\" type=\"ViewService\" "
+        "library=\"libVideoTileFakeCamCtrl.so\"/>\n"
+        "</GuiCatalogue>\n"));
+    // The camera whose palette can be chosen offers the imaging service.
+    const std::string types = dir.Write(
+        "DeviceTypes.xml", std::string("<DeviceTypes><service name=\"ImagingConfiguration\" type=\"") +
+                               kImagingType + "\"/></DeviceTypes>");
+    ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
+    ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(types)));
+    CUtility::SetRunningFlag();
+  }
+
+  void SetUp() override {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests run on one thread
+    unsetenv("VARNO_PRODUCT");
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(s_catalogue));
+    GuiTestHost::SetDMAnswer(1);
+    m_host = std::make_unique<KeysPlayer>();
+    g_host = m_host.get();
+    g_log.clear();
+    MakeTile(true);
+  }
+
+  void TearDown() override {
+    // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests run on one thread
+    unsetenv("VARNO_PRODUCT");
+    CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
+    CUtility::SetMainWidget(nullptr);
+    Access::Detach(m_tile.get());
+    m_tile.reset();
+    EXPECT_EQ(m_host->group.refs, 0) << "the tile gave its group back";
+    EXPECT_EQ(m_host->group.controller.refs, 0) << "every controller reference given back";
+    g_host = nullptr;
+    CDataStore::Instance()->Logout();
+  }
+
+  /// A tile showing `camera` (an online camera of the test's UDN when none), connected, in
+  /// playback unless told, with its stream, a frame time and a shown bar.
+  void MakeTile(bool playback, COnlineDeviceObj* camera = nullptr) {
+    if (m_tile) Access::Detach(m_tile.get());
+    m_tile = std::make_unique<KeysTile>(&m_cell);
+    std::unique_ptr<COnlineDeviceObj> device(
+        camera != nullptr
+            ? camera
+            : COnlineCameraDeviceObj::CreateCameraDevice(QString::fromLatin1(kCameraUdn), QString(), {}, {}));
+    device->SetState(ONLINE);
+    m_tile->IZtMediaWidget::SetNewDevice(device.get(), false);
+    ASSERT_NE(m_tile->GetDevice(), nullptr);
+    m_tile->SetActive(true);
+    m_tile->MetaData().SetConnected(true);
+    m_tile->MetaData().SetPlaybackMode(playback);
+    Access::SetStream(m_tile.get(), &m_stream);
+    Access::SetFrameTime(m_tile.get(), QDateTime::fromSecsSinceEpoch(kFrameSecs, Qt::UTC));
+    m_bar.show();
+    Access::SetPlaybackControl(m_tile.get(), &m_bar);
+  }
+
+  Lines Calls() {
+    Lines calls = m_host->group.controller.calls;
+    m_host->group.controller.calls.clear();
+    return calls;
+  }
+  static void Login(const char* user) {
+    ASSERT_TRUE(CDataStore::Instance()->LogonUser(QString::fromLatin1(user), QStringLiteral("secret")));
+  }
+  bool PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
+    QKeyEvent e(QEvent::KeyPress, key, modifiers, text);
+    return Access::Press(m_tile.get(), &e);
+  }
+  QStringList TakeLog() {
+    QStringList log = g_log;
+    g_log.clear();
+    return log;
+  }
+
+  static QString s_catalogue;
+  QFrame m_cell;
+  RecordingStream m_stream;
+  KeysBar m_bar;
+  std::unique_ptr<KeysPlayer> m_host;
+  std::unique_ptr<KeysTile> m_tile;
+};
+
+QString VideoTileKeysTest::s_catalogue;
+
+// ---- Playback keys ----
+
+TEST_F(VideoTileKeysTest, JumpKeysSeekAndPlayFromTheFrameShownAsUtcTextWithoutAZone) {
+  const struct {
+    int key;
+    const char* target;
+  } cases[] = {{Qt::Key_A, "2026-12-20T09:00:00"}, {Qt::Key_S, "2026-12-20T09:30:00"},
+               {Qt::Key_D, "2026-12-20T09:59:00"}, {Qt::Key_F, "2026-12-20T09:59:30"},
+               {Qt::Key_G, "2026-12-20T10:00:30"}, {Qt::Key_H, "2026-12-20T10:01:00"},
+               {Qt::Key_J, "2026-12-20T10:30:00"}, {Qt::Key_K, "2026-12-20T11:00:00"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    EXPECT_TRUE(Access::Release(m_tile.get(), c.key));
+    EXPECT_EQ(Calls(), Lines{std::string("SeekAndPlay ") + c.target});
+  }
+}
+
+TEST_F(VideoTileKeysTest, JumpKeysAlwaysAcceptButSeekOnlyInConnectedPlaybackWithABar) {
+  const struct {
+    const char* name;
+    bool playback;
+    bool connected;
+    bool frame;
+    bool bar;
+    bool barEnabled;
+  } cases[] = {
+      {"a live tile", false, true, true, true, true},
+      {"not connected", true, false, true, true, true},
+      {"no frame time yet", true, true, false, true, true},
+      {"no bar", true, true, true, false, true},
+      {"a bar that takes no commands", true, true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeTile(c.playback);
+    m_tile->MetaData().SetConnected(c.connected);
+    if (!c.frame) Access::SetFrameTime(m_tile.get(), QDateTime());
+    if (!c.bar) Access::SetPlaybackControl(m_tile.get(), nullptr);
+    m_bar.setEnabled(c.barEnabled);
+    EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_G));
+    EXPECT_TRUE(Calls().empty());
+    m_bar.setEnabled(true);
+  }
+}
+
+TEST_F(VideoTileKeysTest, FrameAndBarKeysActOnlyWithADeviceAndAnActiveBar) {
+  EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_O));
+  EXPECT_EQ(Calls(), Lines{"FrameAdvance"});
+  EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_Y));
+  EXPECT_EQ(Calls(), Lines{"FrameReverse"});
+  for (int key : {Qt::Key_I, Qt::Key_T, Qt::Key_U}) {
+    EXPECT_TRUE(Access::Release(m_tile.get(), key));
+  }
+  EXPECT_EQ(m_bar.keys, (std::vector<int>{Qt::Key_I, Qt::Key_T, Qt::Key_U})) << "the bar's own keys go to it";
+  EXPECT_TRUE(Calls().empty());
+
+  m_bar.keys.clear();
+  m_bar.hide();
+  for (int key : {Qt::Key_O, Qt::Key_Y, Qt::Key_I}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(Access::Release(m_tile.get(), key)) << "a hidden bar takes no commands";
+  }
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(m_bar.keys.empty());
+  // A key outside the tables is left to the tile's parent.
+  m_bar.show();
+  EXPECT_FALSE(Access::Release(m_tile.get(), Qt::Key_Q));
+}
+
+TEST_F(VideoTileKeysTest, TheZoneEditorSwallowsEveryKeyRelease) {
+  Access::SetZOIMode(m_tile.get(), true);
+  for (int key : {Qt::Key_G, Qt::Key_O, Qt::Key_Q, Qt::Key_L}) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(Access::Release(m_tile.get(), key));
+  }
+  EXPECT_TRUE(Calls().empty());
+  Access::SetZOIMode(m_tile.get(), false);
+  EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_G));
+  EXPECT_EQ(Calls().size(), 1U);
+}
+
+TEST_F(VideoTileKeysTest, GoLiveKeyNeedsADevice) {
+  EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_L));
+  // In PTZ control the key is taken but does not leave the recording.
+  m_tile->MetaData().SetFrameColorMode(FRAME_COLOR_MODE_PTZ, true);
+  EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_L));
+  Access::Detach(m_tile.get());
+  m_tile->IZtMediaWidget::SetNewDevice(nullptr, false);
+  EXPECT_FALSE(Access::Release(m_tile.get(), Qt::Key_L));
+}
+
+// ---- Frame reverse ----
+
+TEST_F(VideoTileKeysTest, FrameRevInPlaybackStepsOneFrameBackAndPauses) {
+  m_tile->MetaData().SetLastPlaySpeed(4);
+  m_tile->FrameRev();
+  EXPECT_EQ(Calls(), Lines{"FrameReverse"});
+  EXPECT_EQ(m_tile->GetVideoState(), VIDEO_STATE_EXP_PAUSED);
+  EXPECT_FLOAT_EQ(m_tile->GetLastPlaySpeed(), 0);
+  EXPECT_EQ(m_tile->GetOverlays()->GetLabelText(CVW_Overlays::RECORDING_LABEL), QStringLiteral("||"));
+  EXPECT_TRUE(Access::DestroyPausedPixmapSet(m_tile.get()));
+
+  // Without a stream or a connection nothing moves.
+  m_tile->SetVideoState(VIDEO_STATE_PLAYING);
+  m_tile->MetaData().SetConnected(false);
+  m_tile->FrameRev();
+  Access::Detach(m_tile.get());
+  m_tile->MetaData().SetConnected(true);
+  m_tile->FrameRev();
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(m_tile->GetVideoState(), VIDEO_STATE_PLAYING);
+}
+
+TEST_F(VideoTileKeysTest, FrameRevFromLiveThatCannotPreparePlaybackStaysLive) {
+  // The camera has no recorder: playback cannot be prepared.
+  Login("operator");
+  MakeTile(false);
+  m_tile->SetVideoState(VIDEO_STATE_PLAYING);
+  m_tile->MetaData().SetLivePlaybackOffset(-5);
+  m_tile->FrameRev();
+  EXPECT_FALSE(m_tile->GetPlaybackMode());
+  EXPECT_TRUE(Calls().empty()) << "no frame step and no pause";
+  EXPECT_EQ(m_tile->GetVideoState(), VIDEO_STATE_PLAYING);
+  EXPECT_EQ(m_tile->MetaData().GetLivePlaybackOffset(), -5);
+  EXPECT_EQ(m_tile->snapshots, 1) << "the live frame is kept all the same";
+}
+
+TEST_F(VideoTileKeysTest, FrameRevFromLiveEntersPlaybackTwoFramesBack) {
+  MakeTile(false);
+  m_tile->switchable = true;
+  m_tile->SetVideoState(VIDEO_STATE_PLAYING);
+  m_tile->MetaData().SetLivePlaybackOffset(-7);
+  // The key on live video, with the bar shown.
+  EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_Y));
+  EXPECT_EQ(m_tile->snapshots, 1);
+  EXPECT_EQ(m_tile->nextStateAtSwitch, VIDEO_STATE_FRAMEREV);
+  EXPECT_TRUE(m_tile->GetPlaybackMode());
+  EXPECT_EQ(Calls(), (Lines{"FrameReverse", "FrameReverse"}));
+  EXPECT_EQ(m_tile->GetVideoState(), VIDEO_STATE_EXP_PAUSED);
+  EXPECT_FLOAT_EQ(m_tile->GetLastPlaySpeed(), 0);
+  EXPECT_EQ(m_tile->GetOverlays()->GetLabelText(CVW_Overlays::RECORDING_LABEL), QStringLiteral("||"));
+  EXPECT_EQ(m_tile->MetaData().GetLivePlaybackOffset(), -7) << "the offset the switch cleared comes back";
+}
+
+// ---- Seek-and-play retries ----
+
+TEST_F(VideoTileKeysTest, SeekAndPlayRetriesStopWithinTheTolerance) {
+  const time_t dest = kFrameSecs + 100;
+  const struct {
+    const char* name;
+    qint64 frame;  // 0: no frame yet
+    Lines calls;
+    int attemptsLeft;
+    bool again;
+  } cases[] = {
+      {"five seconds off plays on", dest + 5, {"Play 1"}, 3, false},
+      {"at the tolerance plays on", dest - 10, {"Play 1"}, 3, false},
+      {"one second beyond seeks again", dest + 11, {"SeekAndPlay 2026-12-20T10:01:40"}, 2, true},
+      {"behind by more seeks again", dest - 11, {"SeekAndPlay 2026-12-20T10:01:40"}, 2, true},
+      {"no frame yet plays and uses an attempt", 0, {"Play 1"}, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Access::SetFrameTime(m_tile.get(),
+                         c.frame == 0 ? QDateTime() : QDateTime::fromSecsSinceEpoch(c.frame, Qt::UTC));
+    m_tile->SeekAndPlayTimer(dest, 3, 60000);
+    Access::SeekAndPlayTimer(m_tile.get())->stop();
+    m_tile->SeekAndPlayTimeout();
+    EXPECT_EQ(Calls(), c.calls);
+    EXPECT_EQ(Access::SeekAndPlayAttempts(m_tile.get()), c.attemptsLeft);
+    EXPECT_EQ(Access::SeekAndPlayTimer(m_tile.get())->isActive(), c.again);
+    if (c.again) {
+      EXPECT_EQ(Access::SeekAndPlayTimer(m_tile.get())->interval(), 60000);
+    }
+    Access::SeekAndPlayTimer(m_tile.get())->stop();
+  }
+}
+
+TEST_F(VideoTileKeysTest, SeekAndPlayRetriesEndAtNormalSpeedWhenAttemptsRunOut) {
+  Access::SetFrameTime(m_tile.get(), QDateTime::fromSecsSinceEpoch(kFrameSecs + 3600, Qt::UTC));
+  m_tile->SeekAndPlayTimer(kFrameSecs, 3, 60000);
+  for (int i = 0; i < 4; ++i) m_tile->SeekAndPlayTimeout();
+  EXPECT_EQ(Calls(), (Lines{"SeekAndPlay 2026-12-20T10:00:00", "SeekAndPlay 2026-12-20T10:00:00",
+                            "SeekAndPlay 2026-12-20T10:00:00", "Play 1"}));
+  EXPECT_EQ(Access::SeekAndPlayAttempts(m_tile.get()), 0);
+  // Live video is not a recording to play: nothing is sent, nothing is tried again.
+  Access::SeekAndPlayTimer(m_tile.get())->stop();
+  m_tile->MetaData().SetPlaybackMode(false);
+  m_tile->SeekAndPlayTimer(kFrameSecs, 3, 60000);
+  Access::SeekAndPlayTimer(m_tile.get())->stop();
+  m_tile->SeekAndPlayTimeout();
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_FALSE(Access::SeekAndPlayTimer(m_tile.get())->isActive());
+}
+
+// ---- Console keys ----
+
+TEST_F(VideoTileKeysTest, RecorderModelZoomsWithPlusAndMinusOnlyInPtzControl) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests run on one thread
+  setenv("VARNO_PRODUCT", "RDX2200", 1);
+  EXPECT_FALSE(PressKey(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+  EXPECT_TRUE(m_tile->wheel.empty());
+  m_tile->MetaData().SetFrameColorMode(FRAME_COLOR_MODE_PTZ, true);
+  EXPECT_TRUE(PressKey(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+  EXPECT_TRUE(PressKey(Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-")));
+  EXPECT_EQ(m_tile->wheel, (std::vector<int>{120, -120}));
+  EXPECT_TRUE(TakeLog().isEmpty()) << "no lens dialog on the recorder's console";
+}
+
+TEST_F(VideoTileKeysTest, RecorderModelHandsItsKeysToTheMainWindow) {
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests run on one thread
+  setenv("VARNO_PRODUCT", "RDX2200", 1);
+  QWidget mainWidget;
+  PostedKeys posted;
+  mainWidget.installEventFilter(&posted);
+  CUtility::SetMainWidget(&mainWidget);
+
+  // A console keyboard's key: a new extended event with the keyboard's id and the modifier bits.
+  ZtExtendedKeyEvent console(QEvent::KeyPress, Qt::Key_F1, Qt::MetaModifier | Qt::KeypadModifier, 527);
+  EXPECT_TRUE(Access::Press(m_tile.get(), &console));
+  EXPECT_TRUE(PressKey(Qt::Key_M, Qt::ShiftModifier, QStringLiteral("M")));
+  EXPECT_TRUE(PressKey(Qt::Key_Return));
+  EXPECT_FALSE(PressKey(Qt::Key_5, Qt::NoModifier, QStringLiteral("5"))) << "a digit has no row";
+  EXPECT_EQ(TakeLog(), QStringList(3, QStringLiteral("SetVideoControlMode 0 1")));
+  QCoreApplication::sendPostedEvents(&mainWidget, QEvent::KeyPress);
+  ASSERT_EQ(posted.keys.size(), 2U) << "Return is not posted";
+  EXPECT_EQ(posted.keys[0].key, Qt::Key_F1);
+  EXPECT_TRUE(posted.keys[0].extended);
+  EXPECT_EQ(posted.keys[0].device, 527);
+  EXPECT_EQ(posted.keys[0].modifiers, Qt::MetaModifier | Qt::KeypadModifier);
+  EXPECT_EQ(posted.keys[1].key, Qt::Key_M);
+  EXPECT_FALSE(posted.keys[1].extended);
+  EXPECT_EQ(posted.keys[1].modifiers, Qt::ShiftModifier);
+  EXPECT_EQ(posted.keys[1].text, QStringLiteral("M"));
+}
+
+TEST_F(VideoTileKeysTest, LensKeysCycleAThermalCamerasPalette) {
+  Login("operator");
+  MakeTile(false, COnlineCameraDeviceObj::CreateCameraDevice(
+                      QString::fromLatin1(kCameraUdn), QString(), {},
+                      {{QString::fromLatin1(kImagingType), QStringLiteral("id")}}));
+  CDataStore::Instance()->SetCurrentMediaWidget(m_tile.get());
+  std::vector<int> palettes;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(PressKey(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+    palettes.push_back(Access::Polarity(m_tile.get()));
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(PressKey(Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-")));
+    palettes.push_back(Access::Polarity(m_tile.get()));
+  }
+  EXPECT_EQ(palettes, (std::vector<int>{1, 2, 0, 2, 1, 0}));
+  EXPECT_TRUE(TakeLog().isEmpty()) << "no dialog for a thermal camera";
+}
+
+TEST_F(VideoTileKeysTest, LensKeysOpenTheFeedbackDialogOnlyWithTheLensRightOnTheCurrentTile) {
+  Login("operator");
+  // Without a current tile the keys are taken and do nothing.
+  EXPECT_TRUE(PressKey(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+  EXPECT_TRUE(TakeLog().isEmpty());
+  CDataStore::Instance()->SetCurrentMediaWidget(m_tile.get());
+  EXPECT_TRUE(PressKey(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+  EXPECT_TRUE(PressKey(Qt::Key_Minus, Qt::NoModifier, QStringLiteral("-")));
+  EXPECT_EQ(TakeLog(),
+            (QStringList{QStringLiteral("SetVideoControlMode 0 1"), QStringLiteral("ShowFeedbackDlg 0"),
+                         QStringLiteral("SetVideoControlMode 0 1"), QStringLiteral("ShowFeedbackDlg 1")}));
+  EXPECT_EQ(Access::Polarity(m_tile.get()), 0);
+
+  // Another operator without the lens right.
+  CDataStore::Instance()->Logout();
+  Login("viewer");
+  EXPECT_TRUE(PressKey(Qt::Key_Plus, Qt::NoModifier, QStringLiteral("+")));
+  EXPECT_TRUE(PressKey(Qt::Key_F26));
+  EXPECT_TRUE(TakeLog().isEmpty());
+}
+
+}  // namespace
