@@ -6,7 +6,6 @@ bool CVW_Menu::LMX_keyPressEventHandler(QKeyEvent* /*e*/, COnlineDeviceObj* /*de
 void CVW_Menu::AddContextMenu(QPoint /*globalPos*/, COnlineDeviceObj* /*device*/,
                               CVideoPlaybackControl* /*control*/) {}
 void CVW_Menu::AddPolarityContextMenu(ZtPopupMenu* /*menu*/) {}
-bool CVW_Menu::AddZOIContextMenu() { return false; }
 bool CVW_Menu::InitAgents(COnlineDeviceObj* /*device*/) { return false; }
 void CVW_Menu::ReleaseAgents() {}
 void CVW_Menu::ReleaseDevice() {}
