@@ -81,12 +81,24 @@ CVW_ZOI::CVW_ZOI() : m_bHasAccess(true) {}
 CVW_ZOI::~CVW_ZOI() {
   DisconnectFishEyeVideo();
   delete m_pContextMenu;
-  qDeleteAll(m_ZoneIndicators);
-  m_ZoneIndicators.clear();
-  // The magnifier's parts are the tile's children; they go now, while this filter still exists.
+  RemoveZoneIndicators();
+  // The magnifier's parts are the tile's children; they go now, unwatched: a widget being
+  // destroyed still sends events, which must not reach this filter.
+  for (QObject* part :
+       {static_cast<QObject*>(m_pZoneLabel.data()), static_cast<QObject*>(m_pFishEyeBackground.data()),
+        static_cast<QObject*>(m_pFishEye.data()), static_cast<QObject*>(m_pVideoFrame),
+        static_cast<QObject*>(m_pGripperBtn)}) {
+    if (part != nullptr) part->removeEventFilter(this);
+  }
   delete m_pZoneLabel.data();
   delete m_pFishEyeBackground.data();
   delete m_pFishEye.data();
+}
+
+void CVW_ZOI::DeleteIndicator(QPushButton* indicator) {
+  if (indicator == nullptr) return;
+  indicator->removeEventFilter(this);
+  delete indicator;
 }
 
 QWidget* CVW_ZOI::Tile() const {
@@ -228,7 +240,7 @@ void CVW_ZOI::SetIndicatorToolTip(int index, const QString& name) {
 
 void CVW_ZOI::DeleteZoneInd(int index) {
   if (index < 0 || index >= m_ZoneIndicators.count()) return;
-  delete m_ZoneIndicators.takeAt(index);
+  DeleteIndicator(m_ZoneIndicators.takeAt(index));
   if (m_pVideoWidget != nullptr) m_pVideoWidget->SetVideoPlaybackControlZOITotal(m_strCameraUID);
 }
 
@@ -239,8 +251,9 @@ int CVW_ZOI::GetZoneIndicatorsIndex(QObject* object) const {
 
 void CVW_ZOI::RemoveZoneIndicators() {
   m_strCameraUID.clear();
-  qDeleteAll(m_ZoneIndicators);
+  const QList<QPushButton*> indicators = m_ZoneIndicators;
   m_ZoneIndicators.clear();
+  for (QPushButton* indicator : indicators) DeleteIndicator(indicator);
 }
 
 void CVW_ZOI::IndicatorSelectedSlot() {

@@ -173,6 +173,7 @@ class CVW_ZOI : public QObject, public IZtUIBase {
 
  private:
   QWidget* Tile() const;
+  void DeleteIndicator(QPushButton* indicator);
   const QString& Text(QString& cache, const char* key);
   /// Asks whether the zone named `name` goes; true only for Yes.
   bool ConfirmDelete(const QString& name);

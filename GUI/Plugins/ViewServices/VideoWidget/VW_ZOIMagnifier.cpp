@@ -564,7 +564,7 @@ bool CVW_ZOI::eventFilter(QObject* watched, QEvent* e) {
         ZoomInFishEye();
       else
         ZoomOutFishEye();
-      QTimer::singleShot(kWheelCursorMs, this, &CVW_ZOI::ResetCursor);
+      QTimer::singleShot(kWheelCursorMs, this, SLOT(ResetCursor()));
       return true;
     }
     case QEvent::WindowActivate:

@@ -307,9 +307,15 @@ TEST_F(VideoTileZoneTest, AddingAgainAtTheSamePlaceStepsOnAndStopsAtTheMaximum) 
     Z().ZOIAdd();
     EXPECT_EQ(Z().m_pZoneLabel->text(), QStringLiteral("Zone %1").arg(n));
     Run();
-    if (n == 2) EXPECT_EQ(Z().m_pFishEye->pos(), Screen(125, 85));
-    if (n == 4) EXPECT_EQ(Z().m_pFishEye->pos(), Screen(0, 0)) << "(175, 135) would leave the tile";
-    if (n == 5) EXPECT_EQ(Z().m_pFishEye->pos(), Screen(25, 25));
+    if (n == 2) {
+      EXPECT_EQ(Z().m_pFishEye->pos(), Screen(125, 85));
+    }
+    if (n == 4) {
+      EXPECT_EQ(Z().m_pFishEye->pos(), Screen(0, 0)) << "(175, 135) would leave the tile";
+    }
+    if (n == 5) {
+      EXPECT_EQ(Z().m_pFishEye->pos(), Screen(25, 25));
+    }
     Z().SaveFishEyeSlot();
   }
   ASSERT_EQ(Zones()->GetZoneCount(kCam), max);
@@ -579,7 +585,8 @@ TEST_F(VideoTileZoneTest, TheZoneMenuOpensOnlyInConfigurationMode) {
 
 TEST_F(VideoTileZoneTest, TheFilterTakesEveryEventWhileTheConsoleIsNotRunning) {
   Z().InitFishEyeDlg();
-  QEvent any(QEvent::MouseMove);
+  QMouseEvent any(QEvent::MouseMove, QPointF(1, 1), QPointF(Screen(1, 1)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
   CUtility::SetLoadingFlag();
   EXPECT_TRUE(Z().eventFilter(Z().m_pFishEye, &any));
   CUtility::SetRunningFlag();
