@@ -17,6 +17,7 @@
 #include "System/Utility.h"
 #include "System/ZOIList.h"
 #include "System/ZtMessageBox.h"
+#include "System/ZtPopupMenu.h"
 #include "ZtShadowLabel.h"
 #include "ZtTesting/TempDir.h"
 
@@ -628,6 +629,70 @@ TEST_F(VideoTileZoneTest, ConfigurationModeIsOnePerCameraAcrossWorkspaces) {
   m_workspace.list.clear();
   for (auto& t : m_tiles) CVideoWidgetTestAccess::Detach(t.get());
   m_tiles.clear();
+}
+
+TEST_F(VideoTileZoneTest, DeletingFromTheMenuKeepsTheMagnifierOnItsOwnZone) {
+  Store(QStringLiteral("Drop"), 10, 10);
+  Store(QStringLiteral("Zone 2"), 150, 20);
+  Store(QStringLiteral("Zone 3"), 250, 200);
+  Z().LoadZoneIndicators();
+  Z().ZOIMode();
+  Z().m_ZoneIndicators[2]->click();  // the magnifier on zone 3
+  Z().m_nCurCMZoneIndex = 0;
+  Z().DeleteCMSlot();
+  Run();
+  ASSERT_EQ(Zones()->GetZoneCount(kCam), 2);
+  EXPECT_EQ(Z().m_nCurZoneIndex, 1) << "zone 3 moved down";
+  Z().m_pFishEye->move(Screen(240, 180));
+  Run();
+  Z().SaveFishEyeSlot();
+  EXPECT_DOUBLE_EQ(Zones()->GetZone(kCam, 1)->m_dL, 240.0 / kW);
+  EXPECT_DOUBLE_EQ(Zones()->GetZone(kCam, 0)->m_dL, 150.0 / kW) << "its neighbour untouched";
+
+  // The zone the magnifier edits goes: the magnifier closes and writes nothing back.
+  Z().m_ZoneIndicators[0]->click();
+  Run();
+  Z().m_pZoneLabel->setText(QStringLiteral("Drop"));
+  Zones()->GetZone(kCam, 0)->SetName(QStringLiteral("Drop"));
+  Z().m_nCurCMZoneIndex = 0;
+  Z().DeleteCMSlot();
+  Run();
+  ASSERT_EQ(Zones()->GetZoneCount(kCam), 1);
+  EXPECT_EQ(Z().m_nCurZoneIndex, -1);
+  EXPECT_FALSE(Z().m_pFishEye->isVisible());
+  EXPECT_DOUBLE_EQ(Zones()->GetZone(kCam, 0)->m_dL, 240.0 / kW);
+}
+
+TEST_F(VideoTileZoneTest, StoppingTheStreamStoresTheOpenZoneUnderItsCameraAndEndsTheMode) {
+  Store(QStringLiteral("Zone 1"), 10, 10);
+  Z().LoadZoneIndicators();
+  Z().ZOIMode();
+  Z().m_ZoneIndicators[0]->click();
+  Z().SaveFishEyeSlot();
+  Zones()->TearOffZone(kCam, m_tile, 0);
+  Z().ZOIAdd();
+  Run();
+  Z().StopStreaming();
+  EXPECT_FALSE(Z().GetZOIMode());
+  EXPECT_TRUE(Z().m_ZoneIndicators.isEmpty());
+  EXPECT_TRUE(Z().m_strCameraUID.isEmpty());
+  EXPECT_EQ(Zones()->GetZoneCount(kCam), 2) << "the new zone kept, under the camera";
+  EXPECT_EQ(Zones()->GetZoneCount(QString()), 0);
+  EXPECT_TRUE(Zones()->GetTearOffWindows(kCam, m_tile).isEmpty());
+  EXPECT_FALSE(m_tile->GetShowZoiIndicators());
+}
+
+TEST_F(VideoTileZoneTest, TheTileMenuGetsOneItemPerZone) {
+  Store(QStringLiteral("Door"), 10, 10);
+  Store(QStringLiteral("Window"), 150, 20);
+  auto* menu = new ZtPopupMenu(m_tile);
+  m_tile->SetCanBeCurrentMediaWidget(0);
+  EXPECT_FALSE(m_tile->AddZOIContextMenu()) << "neither a camera viewer nor a tile that may be current";
+  m_tile->SetCanBeCurrentMediaWidget(1);
+  EXPECT_TRUE(m_tile->AddZOIContextMenu());
+  ASSERT_EQ(menu->actions().size(), 2);
+  menu->actions().at(1)->trigger();
+  EXPECT_EQ(Zones()->GetTearOffWindows(kCam, m_tile).size(), 1);
 }
 
 // For a person to look at: a tile with two zones and the magnifier on a third, on the X display.
