@@ -15,6 +15,7 @@
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
 #include "System/Utility.h"
+#include "System/VideoPlaybackControl.h"
 #include "System/ZOIList.h"
 #include "System/ZtMessageBox.h"
 #include "System/ZtPopupMenu.h"
@@ -693,6 +694,31 @@ TEST_F(VideoTileZoneTest, TheTileMenuGetsOneItemPerZone) {
   ASSERT_EQ(menu->actions().size(), 2);
   menu->actions().at(1)->trigger();
   EXPECT_EQ(Zones()->GetTearOffWindows(kCam, m_tile).size(), 1);
+}
+
+// The playback bar's zone buttons, recorded.
+class ZoneBar : public CVideoPlaybackControl {
+ public:
+  void SetZOIMode(bool bOn) override { calls << QStringLiteral("mode %1").arg(bOn); }
+  void SetZOIListMode(bool bOn) override { calls << QStringLiteral("list %1").arg(bOn); }
+  void SetZOITotal(const QString& uid) override { calls << QStringLiteral("total ") + uid; }
+  void SetZOIButtonsVisible(bool bVisible) override { calls << QStringLiteral("visible %1").arg(bVisible); }
+  QStringList calls;
+};
+
+TEST_F(VideoTileZoneTest, ThePlaybackBarFollowsTheModeAndHidingItEndsTheMode) {
+  ZoneBar bar;
+  CVideoWidgetTestAccess::SetPlaybackControl(m_tile, &bar);
+  Z().ZOIMode();
+  EXPECT_EQ(bar.calls, Texts({"mode 0", "list 0", "total uuid:zone-cam"}));
+  bar.calls.clear();
+  m_tile->SetVideoCtrlVisibility(false);
+  EXPECT_FALSE(Z().GetZOIMode());
+  EXPECT_EQ(bar.calls, Texts({"mode 1", "list 1", "visible 0"}));
+  bar.calls.clear();
+  m_tile->SetVideoCtrlVisibility(true);
+  EXPECT_EQ(bar.calls, Texts({"visible 1"}));
+  CVideoWidgetTestAccess::SetPlaybackControl(m_tile, nullptr);
 }
 
 // For a person to look at: a tile with two zones and the magnifier on a third, on the X display.
