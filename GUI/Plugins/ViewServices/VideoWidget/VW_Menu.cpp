@@ -229,4 +229,3 @@ bool CVW_Menu::numberPressed(int numEntered) {
     QMetaObject::invokeMethod(view, "NumberPressed", Qt::DirectConnection, Q_ARG(int, numEntered));
   });
 }
-bool CVW_Menu::AddZOIContextMenu() { return false; }

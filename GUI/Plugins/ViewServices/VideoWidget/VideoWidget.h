@@ -302,6 +302,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void DigitalZoomIn();
   virtual void DigitalZoomOut();
   virtual void DigitalZoomReset();
+  /// The zones of the camera the stream just started for: indicators and torn-off windows.
+  void StartZones();
   virtual void SetCameraViewerState(int bState);
   virtual bool GetCameraViewerState();
   virtual float GetLastPlaySpeed();
@@ -648,6 +650,7 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   friend class CVW_PTZHandler;
   friend class CVW_Menu;
   friend class CVW_Export;
+  friend class CVW_ZOI;
 
   static CRefCnt m_nonSingletonRefCnt;
   static QString m_libraryKeyName;

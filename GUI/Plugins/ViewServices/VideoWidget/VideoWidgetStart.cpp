@@ -255,6 +255,7 @@ bool CVideoWidget::StartStreaming(bool bRestore) {
       m_VWMetaData.SetConnected(true);
       SetOverlay();
       if (m_ReconnectTimer != nullptr && m_ReconnectTimer->isActive()) m_ReconnectTimer->stop();
+      StartZones();
       started = true;
       // Counted as soon as it exists, on every path below, since StopStreaming uncounts every
       // stream it ends.

@@ -241,6 +241,10 @@ class VideoTilePtzTest : public ::testing::Test {
 
 QString VideoTilePtzTest::s_catalogue;
 
+// The earliest a coarse Qt timer of `ms` may fire, as whole milliseconds measure it: Qt lets it
+// fire up to 5 % early, and each of the two readings may lose a millisecond.
+constexpr qint64 EarliestCoarse(qint64 ms) { return ms * 95 / 100 - 1; }
+
 TEST_F(VideoTilePtzTest, AHeldArrowKeySendsOneMovementAndNineStopsAfterItsRelease) {
   MakeTile(kPilot);
   ASSERT_NE(Positioning(), nullptr);
@@ -263,7 +267,7 @@ TEST_F(VideoTilePtzTest, AHeldArrowKeySendsOneMovementAndNineStopsAfterItsReleas
   const std::vector<Command> stops = Await(9);
   EXPECT_EQ(TextsOf(stops), kNineStops);
   ASSERT_FALSE(stops.empty());
-  EXPECT_GE(stops[0].ms - lastRelease, 125 * 95 / 100) << "the key timer's delay after the last release";
+  EXPECT_GE(stops[0].ms - lastRelease, EarliestCoarse(125)) << "the key timer's delay after the last release";
   EXPECT_LE(stops[0].ms - lastRelease, 125 + 400);
   ExpectTurns(stops, 100, 250);
   // All stops done: the next turn ends the timer and nothing more goes.
@@ -301,7 +305,7 @@ TEST_F(VideoTilePtzTest, DragsSteerOnlyOnceThePressHasLastedAndStayInsideTheTile
   Handler().SetPanTiltFromScreen(0, 240, m_tile->GetDevice());
   EXPECT_TRUE(During(50).empty()) << "a drag within 150 ms of the press sends nothing";
   ASSERT_TRUE(QTest::qWaitFor([this] { return Handler().m_bPTZReady; }, 2000));
-  EXPECT_GE(CommandLog::Now() - pressed, 150 * 95 / 100);
+  EXPECT_GE(CommandLog::Now() - pressed, EarliestCoarse(150));
 
   // Positions beyond the tile count as its edge; each case starts where the previous left the
   // camera, so an edge not held would keep the old speed.
@@ -343,7 +347,7 @@ TEST_F(VideoTilePtzTest, AWheelNotchZoomsUntil500msAfterItAndThenStopsNineTimes)
   const std::vector<Command> stops = Await(9);
   EXPECT_EQ(TextsOf(stops), Texts(9, "zoom 0"));
   ASSERT_FALSE(stops.empty());
-  EXPECT_GE(stops[0].ms - notch, 500 * 95 / 100);
+  EXPECT_GE(stops[0].ms - notch, EarliestCoarse(500));
   EXPECT_LE(stops[0].ms - notch, 500 + 400);
   ExpectTurns(stops, 100, 250);
   EXPECT_TRUE(During(300).empty());
