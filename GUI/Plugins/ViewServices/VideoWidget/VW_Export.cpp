@@ -51,8 +51,6 @@ constexpr const char* kThrower = "Source/VW_Export";
 constexpr unsigned kNoRecorderLine = 707;
 
 constexpr const char* kManualRecordRight = "urn:schemas-varno-com#gui#RemoteUI#ManualRecord";
-// The control bar's record button, beside the buttons its VCR messages number.
-constexpr auto kRecordButton = static_cast<VCR_BUTTON_TYPE>(10);
 
 constexpr int kExportDialogEvent = 1897;
 
@@ -163,9 +161,9 @@ void CVW_Export::record(bool bOn) {
     }
     const bool ok = StartManualRecord();
     if (ok)
-      m_pVideoWidget->StartButton(kRecordButton);
+      m_pVideoWidget->StartButton(VCR_RECORD);
     else
-      m_pVideoWidget->ResetButton(kRecordButton);
+      m_pVideoWidget->ResetButton(VCR_RECORD);
     m_pVideoWidget->SetRecording(ok);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -353,7 +351,7 @@ bool CVW_Export::StopManualRecord() {
   m_bRecordingOn = 0;
   tile->SetRecordingFrameMode();
   tile->SetTivoButtons();
-  tile->ResetButton(kRecordButton);
+  tile->ResetButton(VCR_RECORD);
   tile->SetRecording(false);
   return stopped;
 }

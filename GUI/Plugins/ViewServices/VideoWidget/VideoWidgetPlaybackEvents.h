@@ -20,6 +20,8 @@ enum VCR_BUTTON_TYPE : int {
   VCR_SLOW_REVERSE = 7,
   VCR_SLOW_FORWARD = 8,
   VCR_MARK = 9,
+  // The bar's VCR messages never carry the record button: it takes the first number they leave free.
+  VCR_RECORD = 10,
   VCR_PREVIOUS_EVENT = 14,
   VCR_NEXT_EVENT = 15
 };
