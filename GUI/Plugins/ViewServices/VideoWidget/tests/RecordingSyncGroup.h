@@ -47,8 +47,9 @@ class RecordingController : public RecordingStream {
   bool throws = false;
 };
 
-// The tile's group: it answers only with its controller.
-class RecordingGroup : public IAVSyncGroup {
+// The tile's group: it answers only with its controller, of the type a test needs.
+template <class Controller>
+class RecordingGroupOf : public IAVSyncGroup {
  public:
   RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
   RK_INT32 Release(RK_INT32 n) override { return refs += n; }
@@ -69,19 +70,22 @@ class RecordingGroup : public IAVSyncGroup {
     *out = static_cast<IAVStream*>(&controller);
     return 1;
   }
-  RecordingController controller;
+  Controller controller;
   int refs = 0;
 };
+using RecordingGroup = RecordingGroupOf<RecordingController>;
 
 // The player of the host whose new sync groups are the recording one.
-class GroupPlayer : public HostPlayer {
+template <class Group>
+class GroupPlayerOf : public HostPlayer {
  public:
   IAVSyncGroup* CreateSyncGroup() override {
     group.AddRef(1);
     return &group;
   }
-  RecordingGroup group;
+  Group group;
 };
+using GroupPlayer = GroupPlayerOf<RecordingGroup>;
 
 }  // namespace video_tile_test
 

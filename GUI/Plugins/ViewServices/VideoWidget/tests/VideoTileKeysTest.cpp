@@ -50,40 +50,8 @@ class KeysController : public RecordingController {
   void FrameReverse() override { calls.emplace_back("FrameReverse"); }
 };
 
-// The tile's group: it answers only with its controller.
-class KeysGroup : public IAVSyncGroup {
- public:
-  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
-  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
-  RK_BOOL Join(IAVStream* /*s*/, RK_BOOL /*r*/, RK_BOOL /*p*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override {
-    return 1;
-  }
-  RK_BOOL Leave(IAVStream* /*s*/, RK_BOOL /*r*/, RK_UINT16 /*l*/, RK_UINT16 /*f*/, RK_BOOL /*sp*/) override {
-    return 1;
-  }
-  void RestoreState() override {}
-  void RemoveStreamFromCollection(IAVStream* /*s*/) override {}
-  bool IsPlaying() override { return false; }
-  void LeaveAll() override {}
-  RK_UINT32 ReconfigureStream(IAVStream* /*s*/, unsigned short& /*f*/) override { return 0; }
-  RK_INT32 QueryInterface(const char* iid, void** out) override {
-    if (std::string(iid) != AVPLAYER::kMediaControllerIid) return 0;
-    controller.AddRef(1);
-    *out = static_cast<IAVStream*>(&controller);
-    return 1;
-  }
-  KeysController controller;
-  int refs = 0;
-};
-
-class KeysPlayer : public HostPlayer {
- public:
-  IAVSyncGroup* CreateSyncGroup() override {
-    group.AddRef(1);
-    return &group;
-  }
-  KeysGroup group;
-};
+using KeysGroup = video_tile_test::RecordingGroupOf<KeysController>;
+using KeysPlayer = video_tile_test::GroupPlayerOf<KeysGroup>;
 
 KeysPlayer* g_host = nullptr;
 QStringList g_log;
