@@ -97,6 +97,8 @@ class CSrvScriptCtrl : public IZtService {
   virtual int ExecuteScript(QString name) = 0;
   /// Ends the main view's camera control, then opens the PTZ lock dialog for the camera.
   virtual void LockSpecTime(QString uid) = 0;
+  /// Opens the preset dialog of the camera with that UDN.
+  virtual void ShowPresetDlg(QString udn) = 0;
 };
 
 /// The camera list view service "VSrvDUICamListViewPlugin".

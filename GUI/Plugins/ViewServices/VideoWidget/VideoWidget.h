@@ -541,6 +541,8 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   /// Locks the PTZ control of the current tile's camera; true when asked.
   bool HandleKeyAux();
   void MenuKeyRelease(QKeyEvent* e, COnlineDeviceObj* device);
+  /// The console's M: the preset dialog of the device's script control service plug-in.
+  void ShowPresetDlg(QKeyEvent* e, COnlineDeviceObj* device);
   void PlaybackKeyRelease(QKeyEvent* e, COnlineDeviceObj* device);
   /// Whether the tile's playback control bar is there and takes commands.
   bool HasActivePlaybackControl();

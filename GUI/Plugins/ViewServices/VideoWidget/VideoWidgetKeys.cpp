@@ -245,6 +245,9 @@ void CVideoWidget::MenuKeyRelease(QKeyEvent* e, COnlineDeviceObj* device) {
         e->accept();
       }
       return;
+    case Qt::Key_M:
+      ShowPresetDlg(e, device);
+      return;
     case Qt::Key_L:
       if (device == nullptr) return;
       // In PTZ control the key is the operator's, not a request to leave the recording.
@@ -253,6 +256,22 @@ void CVideoWidget::MenuKeyRelease(QKeyEvent* e, COnlineDeviceObj* device) {
       return;
     default:
       return;
+  }
+}
+
+void CVideoWidget::ShowPresetDlg(QKeyEvent* e, COnlineDeviceObj* device) {
+  if (device == nullptr) return;
+  try {
+    QString serviceType;
+    if (!CDataStore::Instance()->GetServiceInfo(QStringLiteral("ScriptControl"), &serviceType, nullptr) ||
+        serviceType.isEmpty() || !device->GetServices().contains(serviceType))
+      return;
+    PluginRef script(serviceType.toLatin1().constData());
+    if (script.get() == nullptr) return;
+    AsScriptCtrl(script.get())->ShowPresetDlg(device->GetUdn());
+    e->accept();
+  } catch (const CRkException& ex) {
+    CMsgLogger::Instance()->LogException(ex, 1);
   }
 }
 

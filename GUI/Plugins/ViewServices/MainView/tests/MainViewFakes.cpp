@@ -719,6 +719,7 @@ class FakeScriptCtrl : public ZtProcessWidePlugin<FakeScriptCtrl, CSrvScriptCtrl
     return 0;
   }
   void LockSpecTime(QString uid) override { Hook(QStringLiteral("script:LockSpecTime ") + uid); }
+  void ShowPresetDlg(QString udn) override { Hook(QStringLiteral("script:ShowPresetDlg ") + udn); }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeScriptCtrl)
 #elif FAKE_KIND == 13 || FAKE_KIND == 14

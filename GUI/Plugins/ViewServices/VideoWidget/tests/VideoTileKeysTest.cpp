@@ -41,6 +41,7 @@ using video_tile_test::RecordingStream;
 constexpr const char* kCameraUdn = "uuid:camera-keys-1";
 constexpr const char* kSearchRight = "urn:schemas-varno-com#action#Camera#VideoOutput#SearchPlayback";
 constexpr const char* kImagingType = "urn:schemas-varno-com:service:ImagingConfiguration:1";
+constexpr const char* kScriptControlType = "urn:schemas-varno-com:service:ScriptControl:1";
 // 2026-12-20T10:00:00 UTC.
 constexpr qint64 kFrameSecs = 1797760800;
 
@@ -185,11 +186,14 @@ class VideoTileKeysTest : public ::testing::Test {
         "  <Plugin name=\"MainWindow\" type=\"MainView\" library=\"libTileInputMainView.so\"/>\n"
         "  <Plugin name=\"VSrvDUICamCtrlPlugin\" type=\"ViewService\" "
         "library=\"libVideoTileFakeCamCtrl.so\"/>\n"
+        "  <Plugin name=\"urn:schemas-varno-com:service:ScriptControl:1\" type=\"Service\" "
+        "library=\"libVideoTileFakeScriptCtrl.so\"/>\n"
         "</GuiCatalogue>\n"));
     // The camera whose palette can be chosen offers the imaging service.
     const std::string types = dir.Write(
         "DeviceTypes.xml", std::string("<DeviceTypes><service name=\"ImagingConfiguration\" type=\"") +
-                               kImagingType + "\"/></DeviceTypes>");
+                               kImagingType + "\"/><service name=\"ScriptControl\" type=\"" +
+                               kScriptControlType + "\"/></DeviceTypes>");
     ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(types)));
     CUtility::SetRunningFlag();
@@ -502,6 +506,16 @@ TEST_F(VideoTileKeysTest, RecorderModelHandsItsKeysToTheMainWindow) {
   EXPECT_FALSE(posted.keys[1].extended);
   EXPECT_EQ(posted.keys[1].modifiers, Qt::ShiftModifier);
   EXPECT_EQ(posted.keys[1].text, QStringLiteral("M"));
+}
+
+TEST_F(VideoTileKeysTest, MOpensThePresetDialogOfACameraWithTheScriptControlServiceOnly) {
+  EXPECT_FALSE(Access::Release(m_tile.get(), Qt::Key_M)) << "a device without the service";
+  EXPECT_TRUE(TakeLog().isEmpty());
+  MakeTile(false, COnlineCameraDeviceObj::CreateCameraDevice(
+                      QString::fromLatin1(kCameraUdn), QString(), {},
+                      {{QString::fromLatin1(kScriptControlType), QStringLiteral("id")}}));
+  EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_M));
+  EXPECT_EQ(TakeLog(), QStringList{QStringLiteral("ShowPresetDlg ") + QString::fromLatin1(kCameraUdn)});
 }
 
 TEST_F(VideoTileKeysTest, LensKeysCycleAThermalCamerasPalette) {
