@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <iostream>
 #include <string>
@@ -540,12 +541,19 @@ void CVW_Export::DrawTextOnSnapshot(QImage* pImage) {
                ? metrics.horizontalAdvance(text)
                : 0;
   };
-  // y is the baseline; the shadow is opaque black one pixel down and right.
+  // y is the baseline; the shadow is opaque black one pixel down and right. Each text is laid out
+  // once for both of its drawings.
   const auto stamp = [&](const QString& text, int x, int y) {
+    QTextLayout layout(text, font, pImage);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return;
+    const QPointF topLeft(x, y - line.ascent());
     painter.setPen(QColor(Qt::black));
-    painter.drawText(x + 1, y + 1, text);
+    layout.draw(&painter, topLeft + QPointF(1, 1));
     painter.setPen(textColour);
-    painter.drawText(x, y, text);
+    layout.draw(&painter, topLeft);
   };
   const bool sameCorner = nameLoc == dateLoc;
 
