@@ -100,6 +100,7 @@ void ReceiverLive555MediaObject::ParamsChanged(MPF::IObjectParams* params, std::
     m_direct = 1;
   } else if (name == kRTPPort) {
     m_port = static_cast<unsigned short>(params->GetUInt(name));
+    m_configuredPort = m_port;
     m_direct = 1;
   } else if (name == kRTPSourcePort) {
     m_sourcePort = static_cast<unsigned short>(params->GetUInt(name));
@@ -179,6 +180,9 @@ void ReceiverLive555MediaObject::InitializeSession() {
     if (m_direct != 0) {
       if (!m_sprop.empty() && m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264) ApplySprop();
     } else {
+      // A pair the client picked for an earlier session was only free then: another program may
+      // hold it now. Unless a port was configured, each session picks its own.
+      m_port = m_configuredPort;
       m_client->Init(m_url, m_mediaClass, m_user, m_password);
       MEDIA_PARSER::_MEDIA_TYPE described = m_mediaType;
       if (!m_client->Describe(described)) {

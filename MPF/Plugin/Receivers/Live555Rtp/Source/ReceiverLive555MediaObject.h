@@ -82,6 +82,8 @@ class ReceiverLive555MediaObject : public MPF_SDK::SourceMediaObject {
   std::string m_sourceAddress;
   std::string m_sprop;
   unsigned short m_port = 0;
+  /// The RTP port set as a parameter; 0 lets each RTSP session pick a free pair.
+  unsigned short m_configuredPort = 0;
   unsigned short m_sourcePort = 0;
   unsigned char m_payloadType = 0;
   unsigned int m_noPacketTimeout = 0;

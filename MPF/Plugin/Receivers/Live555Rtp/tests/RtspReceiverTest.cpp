@@ -18,6 +18,7 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +26,8 @@
 
 #include <atomic>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <mutex>
 #include <thread>
 
@@ -345,6 +348,61 @@ TEST_F(RtspSessionTest, PauseKeepsTheSessionAndStopMakesANewOne) {
   ASSERT_TRUE(WaitUntil([&] { return Requests("SETUP") == 3; }, 15000));
   const size_t now = m_downstream->Count();
   EXPECT_TRUE(WaitUntil([&] { return m_downstream->Count() > now + 10; }, 15000));
+}
+
+// The local ports of the UDP sockets this process holds, from the kernel's socket table.
+std::vector<uint16_t> OwnUdpPorts() {
+  std::set<std::string> inodes;
+  if (DIR* fds = opendir("/proc/self/fd")) {
+    while (dirent* entry = readdir(fds)) {
+      char target[64] = {};
+      const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+      const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+      const std::string text(target, n > 0 ? static_cast<size_t>(n) : 0);
+      if (text.rfind("socket:[", 0) == 0) inodes.insert(text.substr(8, text.size() - 9));
+    }
+    closedir(fds);
+  }
+  std::vector<uint16_t> ports;
+  std::ifstream table("/proc/self/net/udp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    const size_t colon = local.find(':');
+    if (colon == std::string::npos || inodes.count(inode) == 0) continue;
+    ports.push_back(static_cast<uint16_t>(std::stoul(local.substr(colon + 1), nullptr, 16)));
+  }
+  return ports;
+}
+
+TEST_F(RtspSessionTest, ASessionAfterAStopPicksItsOwnPortsWhenTheLastOnesAreTaken) {
+  StartServer("none");
+  Set({{MPF_PLUGINS::kRTSPUrl, m_url}});
+  m_control->Run(1.0F);
+  ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() > 10; }, 15000));
+  const std::vector<uint16_t> used = OwnUdpPorts();
+  ASSERT_FALSE(used.empty());
+  m_control->Stop();
+  // Another program takes the pair the last session had.
+  std::vector<int> holders;
+  for (uint16_t port : used) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(port);
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0) << port;
+    holders.push_back(fd);
+  }
+  m_control->Run(1.0F);
+  ASSERT_TRUE(WaitUntil([&] { return Requests("PLAY") == 2; }, 15000));
+  const size_t before = m_downstream->Count();
+  EXPECT_TRUE(WaitUntil([&] { return m_downstream->Count() > before + 10; }, 15000));
+  EXPECT_EQ(m_events->Count(kEndOfStream), 0);
+  for (int fd : holders) close(fd);
 }
 
 TEST_F(RtspSessionTest, ASessionSetUpWhilePausedIsPlayedAtTheNextRun) {
