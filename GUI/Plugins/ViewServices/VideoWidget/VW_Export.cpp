@@ -34,7 +34,6 @@
 #include <QKeyEvent>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <iostream>
 #include <string>
@@ -541,19 +540,12 @@ void CVW_Export::DrawTextOnSnapshot(QImage* pImage) {
                ? metrics.horizontalAdvance(text)
                : 0;
   };
-  // y is the baseline; the shadow is opaque black one pixel down and right. Each text is laid out
-  // once for both of its drawings.
+  // y is the baseline; the shadow is opaque black one pixel down and right.
   const auto stamp = [&](const QString& text, int x, int y) {
-    QTextLayout layout(text, font, pImage);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
-    if (!line.isValid()) return;
-    const QPointF topLeft(x, y - line.ascent());
     painter.setPen(QColor(Qt::black));
-    layout.draw(&painter, topLeft + QPointF(1, 1));
+    painter.drawText(x + 1, y + 1, text);
     painter.setPen(textColour);
-    layout.draw(&painter, topLeft);
+    painter.drawText(x, y, text);
   };
   const bool sameCorner = nameLoc == dateLoc;
 
