@@ -223,6 +223,7 @@ void CGuiBaseAg::SetAgent() {
     // reason, and the control point decides.
     const QString address = m_pDevice->GetIPAddress();
     if (IsPingableAddress(address) && PingOnce(address) == 1) {
+      qDebug("SetAgent: no answer to ping, %s (%s)", Latin1(uid).constData(), Latin1(address).constData());
       holdBack();
       return;
     }

@@ -218,7 +218,10 @@ TEST_F(GuiScriptCtrlAgTest, OnlyAnOnlineDeviceIsAsked) {
   EXPECT_TRUE(TakeDebug().filter(QStringLiteral("CGuiScriptCtrlAg")).isEmpty());
   // The script was never touched: online again, it is still there to delete.
   m_device->SetState(ONLINE);
-  EXPECT_TRUE(m_agent->DeleteScriptSync(m_device.get(), QStringLiteral("kept.scr")));
+  // This last call is the test's first binding of the device; when it fails, the agent's
+  // debug lines say why.
+  EXPECT_TRUE(m_agent->DeleteScriptSync(m_device.get(), QStringLiteral("kept.scr")))
+      << TakeDebug().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(GuiScriptCtrlAgTest, ADeviceWithoutScriptControlGivesFalseWithoutAReport) {
