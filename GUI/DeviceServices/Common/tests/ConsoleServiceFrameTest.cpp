@@ -254,4 +254,45 @@ TEST(ConsoleServiceFrame, EntryChecksTheUrnAndMakesTheService) {
   }
 }
 
+TEST(ConsoleServiceFrame, RemoteUiEventStartsAsTheServicesFillIt) {
+  using Event = CRemoteUiMonitor;
+  Event event(Event::ZT_REMOTEUI_SETACTIVECHANNEL);
+  EXPECT_EQ(static_cast<int>(event.type()), 1963);
+  EXPECT_EQ(event.GetAction(), Event::ZT_REMOTEUI_SETACTIVECHANNEL);
+  int board = 7;
+  int channel = 7;
+  bool focus = true;
+  event.GetActiveChannel(board, channel, focus);
+  EXPECT_EQ(board, 0);
+  EXPECT_EQ(channel, 0);
+  EXPECT_FALSE(focus);
+  EXPECT_EQ(event.GetLayout(), 0);
+  EXPECT_EQ(event.GetVolume(), 0);
+  EXPECT_EQ(event.GetPlaySpeed(), 0.0F);
+  EXPECT_EQ(event.GetReverseSpeed(), 0.0F);
+  EXPECT_FALSE(event.GetNextEventFlag());
+  EXPECT_EQ(event.GetMonitorConfig(), nullptr);
+  EXPECT_EQ(event.GetChannelConfig(), nullptr);
+  EXPECT_EQ(event.GetAlarmTime(), 0U);
+  EXPECT_EQ(event.GetAlarmKey(), 0U);
+  EXPECT_EQ(event.GetAlarmSnooze(), 0U);
+  // The caller's texts start empty, the others null.
+  EXPECT_FALSE(event.GetUserID().isNull());
+  EXPECT_TRUE(event.GetUserID().isEmpty());
+  EXPECT_FALSE(event.GetUCN().isNull());
+  EXPECT_TRUE(event.GetUCN().isEmpty());
+  EXPECT_TRUE(event.GetDisplayTx().isNull());
+  EXPECT_TRUE(event.GetDeviceUID().isNull());
+  EXPECT_TRUE(event.GetSeekTime().isNull());
+  EXPECT_TRUE(event.GetShiftZoomX().isNull());
+  EXPECT_TRUE(event.GetZoomDirection().isNull());
+  // The action numbers the peers send.
+  EXPECT_EQ(Event::ZT_REMOTEUI_IDENTIFY, 0);
+  EXPECT_EQ(Event::ZT_REMOTEUI_CONNECT, 8);
+  EXPECT_EQ(Event::ZT_REMOTEUI_SEEKEVENT, 16);
+  EXPECT_EQ(Event::ZT_REMOTEUI_RESETMONITORCONFIG, 21);
+  EXPECT_EQ(Event::ZT_REMOTEUI_RECALL, 23);
+  EXPECT_EQ(sizeof(Event::ZT_REMOTEUI_ACTIONS), 4U);
+}
+
 }  // namespace
