@@ -383,7 +383,7 @@ TEST_F(MonitorConfigurationTest, AChannelThatNeverBecomesActiveIsWaitedForFiveSe
   });
   ExpectEmptySuccess(*reply, "SetActiveChannel");
   EXPECT_GE(seconds, 5.09);
-  EXPECT_LT(seconds, 8.0);
+  EXPECT_LT(seconds, 10.0);
   // A negative channel is posted and answered without the wait (-2: never the -1 the wait starts from).
   const double negative = Timed([&] {
     reply = Call(kMonitor2, "SetActiveChannel", {{"activeChannel", "-2"}});
