@@ -143,23 +143,37 @@ class ConsoleBench {
   static inline ZentorrDevice* s_owner = nullptr;
 };
 
-/// `action` on `service` from a thread of its own, as the SDK's threads call it, while the GUI
-/// thread runs its loop; the request with its reply.
-inline std::unique_ptr<zttest::ServiceRequest> Call(ZentorrService* service, const std::string& action,
-                                                    const zttest::ServiceRequest::Arguments& arguments = {},
-                                                    const std::string& userId = "",
-                                                    const std::string& ucn = "") {
+/// A request of `action` for `service`, not yet handed to it.
+inline std::unique_ptr<zttest::ServiceRequest> Request(
+    ZentorrService* service, const std::string& action,
+    const zttest::ServiceRequest::Arguments& arguments = {}, const std::string& userId = "",
+    const std::string& ucn = "") {
   const std::string urn = service->GetURN();
   auto request = std::make_unique<zttest::ServiceRequest>("uuid:console", urn, service->GetServiceID(),
                                                           action, arguments, userId);
   if (!ucn.empty()) request->request.SetUCN(ucn.c_str());
+  return request;
+}
+
+/// Hands `request` to `service` on a thread of its own, as the SDK's threads do, while the GUI
+/// thread runs its loop.
+inline void RunOn(ZentorrService* service, zttest::ServiceRequest& request) {
   std::atomic<bool> done{false};
   std::thread sdk([&] {
-    service->OnActionRequest(request->request);
+    service->OnActionRequest(request.request);
     done.store(true);
   });
   EXPECT_TRUE(mainviewtest::WaitFor([&] { return done.load(); }, 30000));
   sdk.join();
+}
+
+/// `action` on `service` as RunOn hands it; the request with its reply.
+inline std::unique_ptr<zttest::ServiceRequest> Call(ZentorrService* service, const std::string& action,
+                                                    const zttest::ServiceRequest::Arguments& arguments = {},
+                                                    const std::string& userId = "",
+                                                    const std::string& ucn = "") {
+  auto request = Request(service, action, arguments, userId, ucn);
+  RunOn(service, *request);
   return request;
 }
 
