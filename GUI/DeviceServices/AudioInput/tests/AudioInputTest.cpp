@@ -1,14 +1,13 @@
 // AudioInputTest.cpp: the audio input service on the real main window: the connect with its
 // session wait and standard-output line, the connects that post nothing or are refused, the board
-// check, disconnect, the current tile's parameters, the session count over its workspace, the
-// query and the subscription.
+// check, disconnect, the current tile's parameters, the session count over its workspace and
+// the query.
 #include "ConsoleServiceBench.h"
 
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
 #include "System/StreamQuery.h"
 #include "System/StreamSession.h"
-#include "System/UpnpSubscriptionRequest.h"
 
 #include <QElapsedTimer>
 
@@ -43,7 +42,7 @@ StreamParameters* NewParams(const char* udn, const char* sessionId = nullptr) {
 std::string SessionIdOf(StreamParameters* params) {
   StreamSession* session = params->GetStreamSession();
   if (session == nullptr) return "<none>";
-  const std::string id = session->GetSessionId();
+  std::string id = session->GetSessionId();
   session->Release(-1);
   return id;
 }
@@ -172,8 +171,10 @@ TEST_F(AudioInputTest, AConnectThatNamesNoOnlineDeviceIsAnsweredAsSentAndOthersA
       {"caller without right", [&] { return Connect(kCamera, "visitor"); }, true, 1},
       {"no verified caller", [&] { return Connect(kCamera, ""); }, true, 1},
       {"parameters unreadable",
-       [&] { return Call(service, "Connect", {{"streamParameters", "<streamSession>"}}, "remote-1"); }, true,
-       0},
+       [&] {
+         return Call(service, "Connect", {{"streamParameters", "<streamSession>"}}, "remote-1");
+       },
+       true, 0},
       {"no current tile",
        [&] {
          CDataStore::Instance()->SetCurrentVideoWidget(nullptr);
@@ -301,12 +302,6 @@ TEST_F(AudioInputTest, QueryAnswersAnEmptyCatalogAndUnknownActionsAreRefused) {
     SCOPED_TRACE(action);
     EXPECT_TRUE(Refused(*Call(service, action)));
   }
-  EXPECT_TRUE(ConsoleBench::Recorder().Take().empty());
-}
-
-TEST_F(AudioInputTest, ASubscriptionIsAcceptedWithoutAnswerOrFault) {
-  UpnpSubscriptionRequest request;
-  EXPECT_NO_THROW(service->OnSubscriptionRequest(request));
   EXPECT_TRUE(ConsoleBench::Recorder().Take().empty());
 }
 

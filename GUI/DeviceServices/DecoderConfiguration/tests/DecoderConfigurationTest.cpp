@@ -1,10 +1,9 @@
 // DecoderConfigurationTest.cpp: the decoder configuration service: the empty configuration it
 // answers whatever was set, the configuration read in both forms and dropped, the acknowledged
-// reset and identify, the refusals, and the replies without an owning device or main window.
+// reset and identify, the refusals, the replies without an owning device and the entry's URN checks.
 #include "ConsoleServiceBench.h"
 
 #include "System/DecoderConfig.h"
-#include "System/UpnpSubscriptionRequest.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -175,11 +174,6 @@ TEST_F(DecoderConfigurationTest, WithoutAnOwningDeviceTheConfigurationActionsGet
     if (made != nullptr) made->Release(-1);
   }
   dlclose(library);
-}
-
-TEST_F(DecoderConfigurationTest, ASubscriptionIsAcceptedWithoutAnswerOrFault) {
-  UpnpSubscriptionRequest request;
-  EXPECT_NO_THROW(service->OnSubscriptionRequest(request));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 # The bench of the console device services' tests (ConsoleServiceBench.h): a test program of the
-# service plug-in `plugin` on the real main window, with the main view tests' fixture neighbours and
+# service plug-ins `PLUGIN` on the real main window, with the main view tests' fixture neighbours and
 # device directory, offscreen. Included by each service's tests.
 set(ZT_CONSOLE_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(zt_add_console_service_test name)
-  cmake_parse_arguments(A "" "PLUGIN" "SOURCES;LINK" ${ARGN})
+  cmake_parse_arguments(A "" "" "PLUGIN;SOURCES;LINK" ${ARGN})
   # The main view's neighbours, as its own tests list them.
   set(fakes libMainViewFakeTab libMainViewFakeWorkspace libMainViewFakeToolbar libMainViewFakeOptions
       libMainViewFakeVSrvA libMainViewFakeVSrvB libMainViewFakeVSrvC libMainViewFakeSrvA libMainViewFakeSrvB

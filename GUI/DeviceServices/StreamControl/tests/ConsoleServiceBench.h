@@ -124,6 +124,10 @@ class ConsoleBench {
     return true;
   }
   static CDUIMainWindowPlugin* View() { return s_view; }
+  /// Writes `content` into the device directory (the working directory) at `relative`.
+  static void Write(const std::string& relative, const std::string& content) {
+    s_dir->Write(relative, content);
+  }
   static CVideoWidget* Tile(int board, int channel) { return s_view->GetVideoWidget(board, channel); }
   static EventRecorder& Recorder() {
     static EventRecorder recorder;

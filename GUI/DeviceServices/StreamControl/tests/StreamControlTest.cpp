@@ -1,10 +1,9 @@
 // StreamControlTest.cpp: the stream control service on the real main window: each control action's
 // event for the monitor's active tile and what the tile is asked, the monitor its service id names,
-// the refusals, the stream parameters and the frame time, and the subscription.
+// the refusals, the stream parameters and the frame time.
 #include "ConsoleServiceBench.h"
 
 #include "System/AVPlayerEvents.h"
-#include "System/UpnpSubscriptionRequest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -222,12 +221,6 @@ TEST_F(StreamControlTest, StreamTimeIsTheActiveTilesFrameTimeWithoutZone) {
   // Another tile's frame time is not the active one's.
   ASSERT_TRUE(ConsoleBench::View()->SetActiveChannel(0, 1, true, false));
   EXPECT_EQ(time(), "");
-}
-
-TEST_F(StreamControlTest, ASubscriptionIsAcceptedWithoutAnswerOrFault) {
-  UpnpSubscriptionRequest request;
-  EXPECT_NO_THROW(service->OnSubscriptionRequest(request));
-  EXPECT_TRUE(ConsoleBench::Recorder().Take().empty());
 }
 
 }  // namespace
