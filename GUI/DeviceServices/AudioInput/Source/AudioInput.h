@@ -25,10 +25,11 @@ constexpr const char* PAR_NAME_MAX_SESSIONS = "maxSessions";
 /// tiles' device objects, and the streams are started and stopped by the main window on remote-UI
 /// events. It works on the session store's current tile, whatever monitor its service id names,
 /// and writes no debug line. Only its connect names the caller (the one the device runtime
-/// verified), for the main window's check of the caller's right to the camera. A service id whose monitor is
-/// not the console's current board, an unknown action, an argument that cannot be read, a missing current
-/// tile, an event the main window drops or refuses and any framework exception are answered 401 "Invalid
-/// Action"; "GetActiveSessions" answers the runtime's empty reply when it cannot count.
+/// verified), for the main window's check of the caller's right to the camera. A service id whose
+/// monitor is not the console's current board, an unknown action, an argument that cannot be
+/// read, a missing current tile, an event the main window drops or refuses and any framework
+/// exception are answered 401 "Invalid Action"; "GetActiveSessions" answers the runtime's empty
+/// reply when it cannot count.
 class AudioInput : public ZentorrService {
  public:
   explicit AudioInput(ZentorrDevice* owner);

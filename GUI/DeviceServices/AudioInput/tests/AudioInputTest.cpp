@@ -10,12 +10,14 @@
 #include "System/StreamSession.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -231,6 +233,28 @@ TEST_F(AudioInputTest, OnlyTheServiceOfTheCurrentBoardActsUnlessThereIsNone) {
     EXPECT_EQ(seen[0].userId, QString());
     EXPECT_EQ(seen[0].ucn, QString());
   }
+}
+
+TEST_F(AudioInputTest, AnEventTheGuiThreadDoesNotHandleInTimeIsStillAnsweredAsSuccess) {
+  auto request = Request(service, "Disconnect", {{"sessionId", "s-1"}});
+  std::atomic<bool> done{false};
+  std::thread sdk([&] {
+    service->OnActionRequest(request->request);
+    done.store(true);
+  });
+  // The GUI thread is busy meanwhile: the main window's two bounded waits run out.
+  QElapsedTimer clock;
+  clock.start();
+  while (!done.load() && clock.elapsed() < 15000) QThread::msleep(10);
+  sdk.join();
+  EXPECT_TRUE(done.load());
+  EXPECT_GE(clock.elapsed(), 1900);
+  EXPECT_EQ(request->ErrorCode(), 0);
+  EXPECT_EQ(request->ResponseName(), "DisconnectResponse");
+  // The event is handled late, when the GUI thread comes back.
+  EXPECT_TRUE(ConsoleBench::Recorder().Take().empty());
+  GuiTestHost::RunPostedEvents();
+  EXPECT_EQ(ConsoleBench::Recorder().Take().size(), 1U);
 }
 
 TEST_F(AudioInputTest, SessionParametersAreTheCurrentTilesWhateverSessionIsNamed) {

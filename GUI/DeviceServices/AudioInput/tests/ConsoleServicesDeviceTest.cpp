@@ -38,9 +38,12 @@ std::string Description() {
                 "</serviceId><SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/" + id +
                 "</controlURL><eventSubURL>/event/" + id + "</eventSubURL></service>";
   }
-  return "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
-         "<minor>0</minor></specVersion><device><deviceType>urn:schemas-varno-com:device:ConsoleServicesTest:1"
-         "</deviceType><friendlyName>Console</friendlyName><manufacturer>Varno</manufacturer><modelName>LMX2600"
+  return "<?xml version=\"1.0\"?>\n<root "
+         "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
+         "<minor>0</minor></"
+         "specVersion><device><deviceType>urn:schemas-varno-com:device:ConsoleServicesTest:1"
+         "</deviceType><friendlyName>Console</friendlyName><manufacturer>Varno</"
+         "manufacturer><modelName>LMX2600"
          "</modelName><modelNumber>1</modelNumber><UDN>" +
          std::string(kUdn) + "</UDN><serviceList>" + services + "</serviceList></device></root>\n";
 }
