@@ -66,8 +66,8 @@ int StreamControl::OnActionRequest(UpnpActionRequest& request) {
       const float speedValue = remoteui::ToSpeed(remoteui::ArgumentText(r, PAR_NAME_SPEED));
       Control(action, channel, Event::ZT_REMOTEUI_REVERSE, [&](Event& e) { e.SetReverseSpeed(speedValue); });
     } else if (action.Is(ACT_NAME_GET_STREAM_PARAMETERS)) {
-      // Through a stream, as the controller's other texts are written; its text alone goes on the
-      // wire, without the stream's terminator.
+      // The stored text alone goes on the wire: the stream is given no terminator, which would
+      // end up in the argument.
       std::ostringstream text;
       text << streamParameters;
       action.Respond();
