@@ -1,0 +1,201 @@
+// ConsoleServiceBench.h: a console device service loaded from the build tree onto the real main
+// window (with the main view's fixture neighbours), driven by actions built without the network
+// from a thread standing in for the UPnP SDK's while the GUI thread runs. Included by one source of
+// each test program: it defines the fixtures' answer hook.
+#ifndef ZT_DEVICESERVICES_TESTS_CONSOLESERVICEBENCH_H
+#define ZT_DEVICESERVICES_TESTS_CONSOLESERVICEBENCH_H
+
+#include "DUIMainWindowPlugin.h"
+#include "MainViewTestFiles.h"
+
+#include "GuiTesting/GuiTestHost.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/RemoteUiMonitor.h"
+#include "System/Utility.h"
+#include "System/ZentorrDevice.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZentorrService.h"
+#include "ZtTesting/ServiceRequest.h"
+#include "ZtTesting/TempDir.h"
+
+#include <QDir>
+#include <QObject>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace consoletest {
+
+inline mainviewtest::Answers& TheAnswers() {
+  static mainviewtest::Answers answers;
+  return answers;
+}
+
+/// What the main window was handed: the fields of each remote-UI event as it arrived.
+struct Seen {
+  int action = -1;
+  int board = -1;
+  int channel = -1;
+  bool focus = true;
+  float playSpeed = 0.0F;
+  float reverseSpeed = 0.0F;
+  QString seekTime;
+  bool next = false;
+  QString uid;
+  QString userId;
+  QString ucn;
+};
+
+/// Notes every remote-UI event the main window receives, before it handles it (GUI thread).
+class EventRecorder : public QObject {
+ public:
+  bool eventFilter(QObject* /*watched*/, QEvent* e) override {
+    if (e->type() == CRemoteUiMonitor::kType) {
+      const auto* m = static_cast<CRemoteUiMonitor*>(e);
+      Seen s;
+      s.action = m->GetAction();
+      s.board = m->GetBoard();
+      s.channel = m->GetActiveChannel();
+      s.focus = m->GetFocus();
+      s.playSpeed = m->GetPlaySpeed();
+      s.reverseSpeed = m->GetReverseSpeed();
+      s.seekTime = m->GetSeekTime();
+      s.next = m->GetNextEventFlag();
+      s.uid = m->GetDeviceUID();
+      s.userId = m->GetUserID();
+      s.ucn = m->GetUCN();
+      seen.push_back(s);
+    }
+    return false;
+  }
+  std::vector<Seen> Take() {
+    std::vector<Seen> out;
+    out.swap(seen);
+    return out;
+  }
+
+ private:
+  std::vector<Seen> seen;
+};
+
+/// The tiles' reports ("tile:Play 2.5") since the last take.
+inline std::vector<std::string> TileCalls() {
+  std::vector<std::string> out;
+  for (const QString& e : mainviewtest::Only(GuiTestHost::TakeEvents(), "tile:"))
+    out.push_back(e.toStdString());
+  return out;
+}
+
+/// One main window per process (ctest runs each case alone), loaded on a device directory of the
+/// process's own that also holds the types' library map, and one owning device for the services.
+class ConsoleBench {
+ public:
+  /// False when the application cannot be made (the case then skips).
+  static bool Load() {
+    if (s_view != nullptr) return true;
+    if (!GuiTestHost::EnsureApp()) return false;
+    s_dir = new zttest::TempDir("consolesvc");
+    std::ifstream map(std::string(ZT_TESTING_DEVICE_DIR) + "/Private/Libmap.xml");
+    std::stringstream text;
+    text << map.rdbuf();
+    s_dir->Write("Private/Libmap.xml", text.str());
+    s_dir->Write("Private/DeviceTypes.xml", mainviewtest::kCameraDeviceTypes);
+    s_dir->Write("Packages/ViewServices/DUIMainWindow.xml", "<MainWindow><ViewService/></MainWindow>\n");
+    s_dir->Write("Public/Decoder.xml", mainviewtest::TwoBoardDecoderXml().toStdString());
+    QDir::setCurrent(QString::fromStdString(s_dir->Path()));
+    CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_MAINVIEW_DEVICE_DIR "/Private/GuiCatalogue.xml"));
+    CDataStore::Instance()->LoadDeviceTypes(QString::fromStdString(s_dir->Path("Private/DeviceTypes.xml")));
+    TheAnswers().Set(QStringLiteral("logon operator"), 1);
+    CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("secret"));
+    s_view = static_cast<CDUIMainWindowPlugin*>(CFactory::Instance()->GetPlugin("MainWindow"));
+    if (s_view == nullptr || s_view->LoadView() == nullptr) return false;
+    s_view->installEventFilter(&Recorder());
+    CUtility::SetRunningFlag();
+    s_owner = new ZentorrDevice();
+    return true;
+  }
+  static CDUIMainWindowPlugin* View() { return s_view; }
+  /// Writes `content` into the device directory (the working directory) at `relative`.
+  static void Write(const std::string& relative, const std::string& content) {
+    s_dir->Write(relative, content);
+  }
+  static CVideoWidget* Tile(int board, int channel) { return s_view->GetVideoWidget(board, channel); }
+  static EventRecorder& Recorder() {
+    static EventRecorder recorder;
+    return recorder;
+  }
+  /// The service of `urn` from its plug-in in the build tree, with the service id `id`; the caller
+  /// releases it.
+  static ZentorrService* LoadService(const char* urn, const std::string& id) {
+    ZentorrService* service = ZentorrLoader::LoadService(s_owner, urn, nullptr);
+    if (service != nullptr) service->SetServiceID(id.c_str());
+    return service;
+  }
+
+ private:
+  static inline zttest::TempDir* s_dir = nullptr;
+  static inline CDUIMainWindowPlugin* s_view = nullptr;
+  static inline ZentorrDevice* s_owner = nullptr;
+};
+
+/// A request of `action` for `service`, not yet handed to it.
+inline std::unique_ptr<zttest::ServiceRequest> Request(
+    ZentorrService* service, const std::string& action,
+    const zttest::ServiceRequest::Arguments& arguments = {}, const std::string& userId = "",
+    const std::string& ucn = "") {
+  const std::string urn = service->GetURN();
+  auto request = std::make_unique<zttest::ServiceRequest>("uuid:console", urn, service->GetServiceID(),
+                                                          action, arguments, userId);
+  if (!ucn.empty()) request->request.SetUCN(ucn.c_str());
+  return request;
+}
+
+/// Hands `request` to `service` on a thread of its own, as the SDK's threads do, while the GUI
+/// thread runs its loop.
+inline void RunOn(ZentorrService* service, zttest::ServiceRequest& request) {
+  std::atomic<bool> done{false};
+  std::thread sdk([&] {
+    service->OnActionRequest(request.request);
+    done.store(true);
+  });
+  EXPECT_TRUE(mainviewtest::WaitFor([&] { return done.load(); }, 30000));
+  sdk.join();
+}
+
+/// `action` on `service` as RunOn hands it; the request with its reply.
+inline std::unique_ptr<zttest::ServiceRequest> Call(ZentorrService* service, const std::string& action,
+                                                    const zttest::ServiceRequest::Arguments& arguments = {},
+                                                    const std::string& userId = "",
+                                                    const std::string& ucn = "") {
+  auto request = Request(service, action, arguments, userId, ucn);
+  RunOn(service, *request);
+  return request;
+}
+
+/// Whether the reply is the 401 "Invalid Action" of the console services.
+inline bool Refused(zttest::ServiceRequest& reply) {
+  return reply.ErrorCode() == 401 && reply.ErrorText() == "Invalid Action" && !reply.HasResponse();
+}
+
+/// Whether the request was left for the device runtime's empty reply: no response, no error.
+inline bool LeftToRuntime(zttest::ServiceRequest& reply) {
+  return reply.ErrorCode() == 0 && !reply.HasResponse();
+}
+
+}  // namespace consoletest
+
+// The fixture plug-ins' answers.
+extern "C" __attribute__((visibility("default"))) int MainViewAnswer(const char* question) {
+  return consoletest::TheAnswers().Get(question);
+}
+
+#endif
