@@ -1,6 +1,8 @@
 // DUIMainWindowPlugin.cpp: the main view's construction and destruction, and its small accessors.
 #include "DUIMainWindowPlugin.h"
 
+#include "MainViewGuiRead.h"
+
 #include "System/GuiVideoOutputAg.h"
 #include "System/InfoBar.h"
 #include "System/MainViewNeighbours.h"
@@ -11,6 +13,7 @@
 #include <QtGlobal>
 
 #include <cstdlib>
+#include <optional>
 
 const QString CDUIMainWindowPlugin::m_strWorkspace[2] = {QStringLiteral("1"), QStringLiteral("2")};
 const char* const CDUIMainWindowPlugin::m_strMainWindowXML = "Packages/ViewServices/DUIMainWindow.xml";
@@ -71,12 +74,18 @@ int CDUIMainWindowPlugin::CurrentLayout() {
 }
 
 IZtMediaWidget* CDUIMainWindowPlugin::GetMediaWidget(int board, int channel) {
-  if (board < 0 || board > 1 || board >= m_nNumLocalMonitors) return nullptr;
-  CMediaWorkspace* workspace = m_pMediaWorkspace[board];
-  if (workspace == nullptr) return nullptr;
-  CWorkspaceData* data = workspace->GetWorkspace(m_strWorkspace[board]);
-  if (data == nullptr) return nullptr;
-  return data->m_VideoWidget.at(channel);
+  // The console's device services ask from their own threads; the workspaces change on the GUI
+  // thread.
+  const std::optional<IZtMediaWidget*> tile =
+      mainview::ReadOnGuiThread<IZtMediaWidget*>([this, board, channel]() -> IZtMediaWidget* {
+        if (board < 0 || board > 1 || board >= m_nNumLocalMonitors) return nullptr;
+        CMediaWorkspace* workspace = m_pMediaWorkspace[board];
+        if (workspace == nullptr) return nullptr;
+        CWorkspaceData* data = workspace->GetWorkspace(m_strWorkspace[board]);
+        if (data == nullptr) return nullptr;
+        return data->m_VideoWidget.at(channel);
+      });
+  return tile.value_or(nullptr);
 }
 
 CVideoWidget* CDUIMainWindowPlugin::GetVideoWidget(int board, int channel) {
@@ -91,12 +100,16 @@ QWidget* CDUIMainWindowPlugin::GetRenderSurface(int board) {
 }
 
 CWorkspaceData* CDUIMainWindowPlugin::GetWorkspaceDataForVW(QWidget* tile) {
-  for (CMediaWorkspace* workspace : m_pMediaWorkspace) {
-    if (workspace == nullptr) continue;
-    CWorkspaceData* data = workspace->GetWorkspaceDataForVW(tile);
-    if (data != nullptr) return data;
-  }
-  return nullptr;
+  const std::optional<CWorkspaceData*> found =
+      mainview::ReadOnGuiThread<CWorkspaceData*>([this, tile]() -> CWorkspaceData* {
+        for (CMediaWorkspace* workspace : m_pMediaWorkspace) {
+          if (workspace == nullptr) continue;
+          CWorkspaceData* data = workspace->GetWorkspaceDataForVW(tile);
+          if (data != nullptr) return data;
+        }
+        return nullptr;
+      });
+  return found.value_or(nullptr);
 }
 
 bool CDUIMainWindowPlugin::SetVideoWidget(COnlineDeviceObj* /*device*/) { return false; }
