@@ -229,6 +229,46 @@ TEST(ConsoleRun, AMissingConsoleDeviceIsReportedAndTheConsoleRunsOn) {
   EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
 }
 
+// A device whose thread ends without it ends the start-up's wait: the console runs on without it.
+TEST(ConsoleRun, ADeviceThatNeverStartsEndsTheWaitAndTheConsoleRunsOn) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult run = RunConsole(QStringLiteral("device-fails"), QStringLiteral("view:shown"));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_TRUE(run.Has(QStringLiteral("device:RunDevice")));
+  EXPECT_FALSE(run.HasPrefix(QStringLiteral("device:AddOwnStatusAgent")));
+  bool reported = false;
+  for (const QString& line : run.trace)
+    reported = reported || (line.startsWith(QLatin1String("log:")) &&
+                            line.contains(QLatin1String("The console's own device could not be started")));
+  EXPECT_TRUE(reported);
+  EXPECT_LT(run.Index(QStringLiteral("device:RunDevice")),
+            run.Index(QStringLiteral("export:CleanupLeftoverFiles")));
+  EXPECT_TRUE(run.Has(QStringLiteral("view:shown")));
+  EXPECT_TRUE(run.Has(QStringLiteral("device:StopDevice")));
+}
+
+// The installed device without "./Public/Decoder.xml": its box on the GUI thread, and the console
+// goes on without the device instead of waiting for it.
+TEST(ConsoleRun, TheRealDeviceWithoutItsDescriptionShowsItsBoxAndTheConsoleRunsOn) {
+  DISPLAY_OR_SKIP();
+  ASSERT_FALSE(QFile::exists(QStringLiteral(ZT_CONSOLE_REAL_DEVICE_DIR "/Public/Decoder.xml")));
+  const ConsoleResult run = RunConsole(QStringLiteral("real-device"), QStringLiteral("view:shown"),
+                                       QStringList(), QStringLiteral(ZT_CONSOLE_REAL_DEVICE_DIR));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 7);
+  int boxes = 0;
+  for (const QString& line : run.trace) {
+    if (line.startsWith(
+            QLatin1String("lmxbox:0|-|Missing Device xml|'./Public/Decoder.xml'  file is missing.")))
+      ++boxes;
+  }
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
+  EXPECT_TRUE(run.Has(QStringLiteral("view:shown")));
+}
+
 // "ar" exactly lays the main widget out right to left.
 TEST(ConsoleRun, ArabicLaysTheMainWidgetOutRightToLeft) {
   DISPLAY_OR_SKIP();
