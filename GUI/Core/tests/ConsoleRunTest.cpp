@@ -2,6 +2,7 @@
 // plug-ins, one process per case: its exit code, what it logged and the order of its calls.
 #include <gtest/gtest.h>
 
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/XvfbPool.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -48,10 +50,12 @@ QStringList ReadTrace(const QString& path) {
   return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// Runs the console with `scenario`; `signalAt` names the trace line after which it gets SIGTERM.
+// Runs the console with `scenario`; `signalAt` names the trace line after which it gets SIGTERM,
+// once `whileUp` has run.
 ConsoleResult RunConsole(const QString& scenario, const QString& signalAt = QString(),
                          const QStringList& extraEnv = QStringList(),
-                         const QString& deviceDir = QStringLiteral(ZT_CONSOLE_DEVICE_DIR)) {
+                         const QString& deviceDir = QStringLiteral(ZT_CONSOLE_DEVICE_DIR),
+                         const std::function<void()>& whileUp = nullptr) {
   QTemporaryDir dir;
   const QString tracePath = dir.path() + QStringLiteral("/trace");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -77,6 +81,7 @@ ConsoleResult RunConsole(const QString& scenario, const QString& signalAt = QStr
   // Bounded: a start-up and the shut-down's fixed 5.5 s fit many times over on a loaded machine.
   while (!process.waitForFinished(100) && clock.elapsed() < 90000) {
     if (!signalled && ReadTrace(tracePath).contains(signalAt)) {
+      if (whileUp) whileUp();
       ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
       signalled = true;
     }
@@ -267,6 +272,78 @@ TEST(ConsoleRun, TheRealDeviceWithoutItsDescriptionShowsItsBoxAndTheConsoleRunsO
   EXPECT_EQ(boxes, 1);
   EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
   EXPECT_TRUE(run.Has(QStringLiteral("view:shown")));
+}
+
+// Runs `program` with `args` and its output, at most `seconds`.
+QString Output(const QString& program, const QStringList& args, int seconds) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, args);
+  if (!process.waitForStarted(10000)) return QString();
+  if (!process.waitForFinished(seconds * 1000)) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  return QString::fromUtf8(process.readAll());
+}
+
+// The console on its own network, its device run from the description with the installation's
+// UDNs: the device starts (the start-up's wait ends without the failure), its control point is
+// the console's one with the device's UDN, and another process on that network hears it announce
+// itself and each of its six services.
+TEST(ConsoleRoad, TheDeviceStartsOnTheSharedControlPointAndAnnouncesItsSixServices) {
+  DISPLAY_OR_SKIP();
+  if (!zttest::EnterPrivateNetwork()) GTEST_SKIP() << "no network namespace of its own (needs root)";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString root = dir.path() + QStringLiteral("/device");
+  ASSERT_TRUE(Output(QStringLiteral("cp"),
+                     {QStringLiteral("-a"), QStringLiteral(ZT_CONSOLE_REAL_DEVICE_DIR), root}, 30)
+                  .isEmpty());
+  ASSERT_TRUE(
+      QFile::copy(QStringLiteral(ZT_CONSOLE_ROAD_DESCRIPTION), root + QStringLiteral("/Public/Decoder.xml")));
+  QFile::remove(root + QStringLiteral("/Private/Libmap.xml"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_TESTING_LIBMAP), root + QStringLiteral("/Private/Libmap.xml")));
+  QFile description(QStringLiteral(ZT_CONSOLE_ROAD_DESCRIPTION));
+  ASSERT_TRUE(description.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(description.readAll());
+  const qsizetype open = text.indexOf(QLatin1String("<UDN>"));
+  const QString udn = text.mid(open + 5, text.indexOf(QLatin1String("</UDN>"), open) - open - 5);
+  ASSERT_TRUE(udn.startsWith(QLatin1String("uuid:"))) << udn.toStdString();
+
+  const bool haveDiscover =
+      !Output(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v gssdp-discover")}, 10)
+           .isEmpty();
+  QString listed;
+  const ConsoleResult run =
+      RunConsole(QStringLiteral("road"), QStringLiteral("view:shown"),
+                 {QStringLiteral("VARNO_UPNP_NET_CONFIG=127.0.0.1")}, root, [&] {
+                   if (haveDiscover)
+                     listed = Output(QStringLiteral("gssdp-discover"),
+                                     {QStringLiteral("-i"), QStringLiteral("lo"), QStringLiteral("-m"),
+                                      QStringLiteral("available"), QStringLiteral("-n"), QStringLiteral("8")},
+                                     20);
+                 });
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 7);
+  for (const QString& line : run.trace) {
+    EXPECT_FALSE(line.startsWith(QLatin1String("log:")) &&
+                 line.contains(QLatin1String("The console's own device could not be started")));
+    EXPECT_FALSE(line.startsWith(QLatin1String("lmxbox:0|-|Missing Device xml")));
+  }
+  EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
+  EXPECT_TRUE(run.Has(QStringLiteral("control-point:1 ") + udn));
+  if (!haveDiscover)
+    GTEST_SKIP() << "gssdp-discover is not installed (gupnp-tools): the announcements were not read";
+  EXPECT_TRUE(listed.contains(udn)) << listed.toStdString();
+  for (const char* type : {"MonitorConfiguration", "RemoteUIConfiguration", "VideoInput", "AudioInput",
+                           "StreamControl", "DecoderConfiguration"}) {
+    EXPECT_TRUE(
+        listed.contains(QStringLiteral("urn:schemas-varno-com:service:%1:1").arg(QLatin1String(type))))
+        << type << "\n"
+        << listed.toStdString();
+  }
 }
 
 // "ar" exactly lays the main widget out right to left.

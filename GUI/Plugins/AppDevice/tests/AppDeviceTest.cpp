@@ -291,7 +291,7 @@ class ConsoleEndTest : public AppDeviceTest {
     CUtility::SetMainWidget(nullptr);
     delete main;
     CUtility::SetLoadingFlag();
-    unsetenv("VARNO_PRODUCT");
+    unsetenv("VARNO_PRODUCT");  // NOLINT(concurrency-mt-unsafe): no other thread of the case runs
     AppDeviceTest::TearDown();
   }
   bool Closed() {
@@ -325,9 +325,10 @@ TEST_F(ConsoleEndTest, ASystemShutdownRestartsOnlyARunningConsoleOrDecoder) {
     main->show();
     CDataStore::Instance()->SetExitCode(0);
     if (c.product != nullptr) {
-      setenv("VARNO_PRODUCT", c.product, 1);
+      setenv("VARNO_PRODUCT", c.product,
+             1);  // NOLINT(concurrency-mt-unsafe): no other thread of the case runs
     } else {
-      unsetenv("VARNO_PRODUCT");
+      unsetenv("VARNO_PRODUCT");  // NOLINT(concurrency-mt-unsafe): as above
     }
     if (c.running) {
       CUtility::SetRunningFlag();
