@@ -325,8 +325,8 @@ TEST_F(ConsoleEndTest, ASystemShutdownRestartsOnlyARunningConsoleOrDecoder) {
     main->show();
     CDataStore::Instance()->SetExitCode(0);
     if (c.product != nullptr) {
-      setenv("VARNO_PRODUCT", c.product,
-             1);  // NOLINT(concurrency-mt-unsafe): no other thread of the case runs
+      // NOLINTNEXTLINE(concurrency-mt-unsafe): no other thread of the case runs
+      setenv("VARNO_PRODUCT", c.product, 1);
     } else {
       unsetenv("VARNO_PRODUCT");  // NOLINT(concurrency-mt-unsafe): as above
     }
