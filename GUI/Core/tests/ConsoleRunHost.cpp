@@ -7,6 +7,7 @@
 // "host:shown" follows.
 #include "ConsoleMain.h"
 #include "ControlPtPlugin.h"
+#include "System/ZentorrDevice.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
@@ -93,13 +94,32 @@ void DescribeControlPoint() {
   plugin->Release(-1);
 }
 
+// What the system manager would ask of the console's running device, by scenario: a new
+// configuration or a software update. The device's class is the plug-in's own, whose type
+// information the sanitizer's check cannot see from here.
+__attribute__((no_sanitize("vptr"))) void AskTheDevice() {
+  const QByteArray scenario = qgetenv("ZT_CONSOLE_SCENARIO");
+  ZentorrDevice* root = ZentorrDevice::rootPtr;
+  if (root == nullptr) return;
+  if (scenario == "device-reload") {
+    Line(QStringLiteral("host:reload"));
+    root->ReloadConfiguration();
+  } else if (scenario == "device-update") {
+    Line(QStringLiteral("host:update"));
+    root->UpdateAvailable();
+  }
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char* event) {
   if (std::strcmp(event, "snapshot") != 0) {
     Line(QString::fromUtf8(event));
     // Once the loop runs: the console's control point, which its device shares.
-    if (std::strcmp(event, "view:shown") == 0) DescribeControlPoint();
+    if (std::strcmp(event, "view:shown") == 0) {
+      DescribeControlPoint();
+      AskTheDevice();
+    }
     // The start-up's last step: the event loop runs next.
     if (std::strcmp(event, "export:CleanupLeftoverFiles") == 0 &&
         qEnvironmentVariableIsSet("ZT_CONSOLE_VIEW_DUMP")) {

@@ -287,30 +287,53 @@ QString Output(const QString& program, const QStringList& args, int seconds) {
   return QString::fromUtf8(process.readAll());
 }
 
+// A copy of the installed device's directory with the description the installation would write
+// and the types' library map, in `dir`; the device's UDN in *udn.
+QString RoadDirectory(const QTemporaryDir& dir, QString* udn) {
+  const QString root = dir.path() + QStringLiteral("/device");
+  if (!Output(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZT_CONSOLE_REAL_DEVICE_DIR), root},
+              30)
+           .isEmpty())
+    return QString();
+  QFile::remove(root + QStringLiteral("/Private/Libmap.xml"));
+  if (!QFile::copy(QStringLiteral(ZT_CONSOLE_ROAD_DESCRIPTION),
+                   root + QStringLiteral("/Public/Decoder.xml")) ||
+      !QFile::copy(QStringLiteral(ZT_TESTING_LIBMAP), root + QStringLiteral("/Private/Libmap.xml")))
+    return QString();
+  QFile description(QStringLiteral(ZT_CONSOLE_ROAD_DESCRIPTION));
+  if (!description.open(QIODevice::ReadOnly)) return QString();
+  const QString text = QString::fromUtf8(description.readAll());
+  const qsizetype open = text.indexOf(QLatin1String("<UDN>"));
+  *udn = text.mid(open + 5, text.indexOf(QLatin1String("</UDN>"), open) - open - 5);
+  return udn->startsWith(QLatin1String("uuid:")) ? root : QString();
+}
+
+#define PRIVATE_NETWORK_OR_SKIP()                                                                       \
+  do {                                                                                                  \
+    if (!zttest::EnterPrivateNetwork()) GTEST_SKIP() << "no network namespace of its own (needs root)"; \
+  } while (false)
+
+bool DeviceFailed(const ConsoleResult& run) {
+  for (const QString& line : run.trace) {
+    if ((line.startsWith(QLatin1String("log:")) &&
+         line.contains(QLatin1String("The console's own device could not be started"))) ||
+        line.startsWith(QLatin1String("lmxbox:0|-|Missing Device xml")))
+      return true;
+  }
+  return false;
+}
+
 // The console on its own network, its device run from the description with the installation's
 // UDNs: the device starts (the start-up's wait ends without the failure), its control point is
 // the console's one with the device's UDN, and another process on that network hears it announce
 // itself and each of its six services.
 TEST(ConsoleRoad, TheDeviceStartsOnTheSharedControlPointAndAnnouncesItsSixServices) {
   DISPLAY_OR_SKIP();
-  if (!zttest::EnterPrivateNetwork()) GTEST_SKIP() << "no network namespace of its own (needs root)";
+  PRIVATE_NETWORK_OR_SKIP();
   QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString root = dir.path() + QStringLiteral("/device");
-  ASSERT_TRUE(Output(QStringLiteral("cp"),
-                     {QStringLiteral("-a"), QStringLiteral(ZT_CONSOLE_REAL_DEVICE_DIR), root}, 30)
-                  .isEmpty());
-  ASSERT_TRUE(
-      QFile::copy(QStringLiteral(ZT_CONSOLE_ROAD_DESCRIPTION), root + QStringLiteral("/Public/Decoder.xml")));
-  QFile::remove(root + QStringLiteral("/Private/Libmap.xml"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(ZT_TESTING_LIBMAP), root + QStringLiteral("/Private/Libmap.xml")));
-  QFile description(QStringLiteral(ZT_CONSOLE_ROAD_DESCRIPTION));
-  ASSERT_TRUE(description.open(QIODevice::ReadOnly));
-  const QString text = QString::fromUtf8(description.readAll());
-  const qsizetype open = text.indexOf(QLatin1String("<UDN>"));
-  const QString udn = text.mid(open + 5, text.indexOf(QLatin1String("</UDN>"), open) - open - 5);
-  ASSERT_TRUE(udn.startsWith(QLatin1String("uuid:"))) << udn.toStdString();
-
+  QString udn;
+  const QString root = RoadDirectory(dir, &udn);
+  ASSERT_FALSE(root.isEmpty());
   const bool haveDiscover =
       !Output(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v gssdp-discover")}, 10)
            .isEmpty();
@@ -327,11 +350,7 @@ TEST(ConsoleRoad, TheDeviceStartsOnTheSharedControlPointAndAnnouncesItsSixServic
   SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
   ASSERT_FALSE(run.crashed);
   EXPECT_EQ(run.exitCode, 7);
-  for (const QString& line : run.trace) {
-    EXPECT_FALSE(line.startsWith(QLatin1String("log:")) &&
-                 line.contains(QLatin1String("The console's own device could not be started")));
-    EXPECT_FALSE(line.startsWith(QLatin1String("lmxbox:0|-|Missing Device xml")));
-  }
+  EXPECT_FALSE(DeviceFailed(run));
   EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
   EXPECT_TRUE(run.Has(QStringLiteral("control-point:1 ") + udn));
   if (!haveDiscover)
@@ -344,6 +363,43 @@ TEST(ConsoleRoad, TheDeviceStartsOnTheSharedControlPointAndAnnouncesItsSixServic
         << type << "\n"
         << listed.toStdString();
   }
+}
+
+// A new configuration ends the console through its whole shut-down with 10; a software update
+// ends it at once with 20, the last login gone, no shut-down run.
+TEST(ConsoleRoad, TheRunningDeviceEndsTheConsoleForANewConfigurationOrAnUpdate) {
+  DISPLAY_OR_SKIP();
+  PRIVATE_NETWORK_OR_SKIP();
+  QTemporaryDir dir;
+  QString udn;
+  const QString root = RoadDirectory(dir, &udn);
+  ASSERT_FALSE(root.isEmpty());
+  const QStringList env = {QStringLiteral("VARNO_UPNP_NET_CONFIG=127.0.0.1")};
+
+  const ConsoleResult reload = RunConsole(QStringLiteral("device-reload"), QString(), env, root);
+  {
+    SCOPED_TRACE(reload.trace.join(QLatin1Char('\n')).toStdString() + "\n" + reload.output.toStdString());
+    ASSERT_FALSE(reload.crashed);
+    EXPECT_FALSE(DeviceFailed(reload));
+    EXPECT_TRUE(reload.Has(QStringLiteral("host:reload")));
+    EXPECT_EQ(reload.exitCode, 10);
+    EXPECT_TRUE(reload.Has(QStringLiteral("view:widget-deleted")));
+    EXPECT_TRUE(reload.Has(QStringLiteral("dm:LogoutUser login-1")));
+    EXPECT_TRUE(reload.Has(QStringLiteral("dm:Stop")));
+  }
+
+  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Packages/ViewServices")));
+  QFile lastLogin(root + QStringLiteral("/Packages/ViewServices/lastlogin.xml"));
+  ASSERT_TRUE(lastLogin.open(QIODevice::WriteOnly));
+  lastLogin.close();
+  const ConsoleResult update = RunConsole(QStringLiteral("device-update"), QString(), env, root);
+  SCOPED_TRACE(update.trace.join(QLatin1Char('\n')).toStdString() + "\n" + update.output.toStdString());
+  ASSERT_FALSE(update.crashed);
+  EXPECT_TRUE(update.Has(QStringLiteral("host:update")));
+  EXPECT_EQ(update.exitCode, 20);
+  EXPECT_FALSE(update.HasPrefix(QStringLiteral("dm:LogoutUser")));
+  EXPECT_FALSE(update.Has(QStringLiteral("dm:Stop")));
+  EXPECT_FALSE(lastLogin.exists());
 }
 
 // "ar" exactly lays the main widget out right to left.

@@ -4,7 +4,9 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MsgStack.h"
 #include "System/Utility.h"
+#include "System/ZentorrSecurity.h"
 #include "ZtTesting/TempDir.h"
 
 #include <QDir>
@@ -272,6 +274,29 @@ TEST_F(AppDeviceTest, FullyStartedSetsTheFlag) {
   device->OnFullyStopped(device);
   EXPECT_TRUE(device->m_bDeviceStarted.load());
   device->m_bDeviceStarted.store(false);
+}
+
+// Hears the message stack's events of one number.
+class Receiver : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (static_cast<int>(e->type()) != kSecurityModeChangedEvent) return QObject::event(e);
+    modes.push_back(static_cast<CSecurityModeChanged*>(e)->m_Mode);
+    return true;
+  }
+  std::vector<unsigned int> modes;
+};
+
+TEST_F(AppDeviceTest, ASecurityModeChangeIsToldToTheMessageStack) {
+  Receiver receiver;
+  CMsgStack::Instance()->Register(&receiver, kSecurityModeChangedEvent);
+  // The mode in force, if any: the runtime's own part keeps it and writes nothing.
+  ZentorrSecurity* security = device->GetSecurity();
+  const unsigned int mode = security != nullptr ? security->GetMode() : 3;
+  device->SecurityModeUpdate(mode);
+  EXPECT_TRUE(GuiTestHost::WaitFor([&] { return !receiver.modes.empty(); }, 10));
+  EXPECT_EQ(receiver.modes, std::vector<unsigned int>{mode});
+  CMsgStack::Instance()->Unregister(&receiver);
 }
 
 // ---- the console's end --------------------------------------------------------------------------------
