@@ -15,12 +15,20 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZT_BUILD_TES
 cmake --build "$build" -j "$(nproc)"
 cmake --install "$build" --prefix "$device" >/dev/null
 echo "Device directory: $device"
+# The console runs its own UPnP device from this description once an operator has logged in; the
+# installation gave it UDNs of its own, which a reinstall keeps.
+if [ -f "$device/Public/Decoder.xml" ]; then
+  echo "The console's device: $device/Public/Decoder.xml ($(grep -o -m1 '<UDN>[^<]*' "$device/Public/Decoder.xml" | cut -c6-))"
+else
+  echo "The console's device description is missing: the console runs without its device." >&2
+fi
 
 # What the console's exit codes mean.
 meaning() {
   case $1 in
     0) echo "ended normally (the session's exit code)" ;;
-    10) echo "login abandoned, the start-up or the main view failed, or the event loop ended with -1" ;;
+    10) echo "login abandoned, the start-up or the main view failed, the event loop ended with -1, or the system asked for a restart or a new configuration" ;;
+    20) echo "ended for a software update" ;;
     40) echo "reboot asked for" ;;
     *) echo "the event loop or the session ended with $1" ;;
   esac

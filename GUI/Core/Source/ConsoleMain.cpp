@@ -146,7 +146,10 @@ bool InitDevice(CAppDevice** device) {
     *device = GetPlugin<CAppDevice>("ZentorrDevice");
     if (*device == nullptr) return false;
     (*device)->RunDevice();
-    while (!(*device)->m_bDeviceStarted.load()) usleep(100000);
+    // The device either starts or its thread ends without it (no description, or it did not come
+    // up): the console then goes on without its device.
+    while (!(*device)->m_bDeviceStarted.load() && !(*device)->m_bDeviceFailed.load()) usleep(100000);
+    if (!(*device)->m_bDeviceStarted.load()) return false;
     (*device)->AddOwnStatusAgent();
     return true;
   } catch (const CRkException& e) {

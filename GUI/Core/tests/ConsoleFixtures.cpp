@@ -139,9 +139,12 @@ class FakeDevice : public ZtProcessWidePlugin<FakeDevice, CAppDevice> {
     Hook(QStringLiteral("device:RunDevice"));
     if (m_thread.joinable()) return;
     // Started a little later, on the device's own thread, as the real device does.
-    m_thread = std::thread([this] {
+    // "device-fails": the thread ends without the device, as the real one does without its
+    // description.
+    const bool fails = Scenario() == QLatin1String("device-fails");
+    m_thread = std::thread([this, fails] {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      m_bDeviceStarted.store(true);
+      (fails ? m_bDeviceFailed : m_bDeviceStarted).store(true);
     });
   }
   void StopDevice() override {

@@ -6,6 +6,8 @@
 // in one "sounds:" line, a picture of every screen is written into "ZT_CONSOLE_PNG_DIR", and
 // "host:shown" follows.
 #include "ConsoleMain.h"
+#include "ControlPtPlugin.h"
+#include "System/ZentorrDevice.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
@@ -81,11 +83,43 @@ void DescribeView() {
   Line(QStringLiteral("host:shown"));
 }
 
+// "control-point:<active 1|0> <UDN>" of the console's one control point.
+void DescribeControlPoint() {
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
+  if (plugin == nullptr) return;
+  ZentorrControlPoint* cp = AsControlPoint(plugin);
+  Line(QStringLiteral("control-point:%1 %2")
+           .arg(cp->IsActive() != 0 ? 1 : 0)
+           .arg(QString::fromStdString(cp->GetDeviceUDN())));
+  plugin->Release(-1);
+}
+
+// What the system manager would ask of the console's running device, by scenario: a new
+// configuration or a software update. The device's class is the plug-in's own, whose type
+// information the sanitizer's check cannot see from here.
+__attribute__((no_sanitize("vptr"))) void AskTheDevice() {
+  const QByteArray scenario = qgetenv("ZT_CONSOLE_SCENARIO");
+  ZentorrDevice* root = ZentorrDevice::rootPtr;
+  if (root == nullptr) return;
+  if (scenario == "device-reload") {
+    Line(QStringLiteral("host:reload"));
+    root->ReloadConfiguration();
+  } else if (scenario == "device-update") {
+    Line(QStringLiteral("host:update"));
+    root->UpdateAvailable();
+  }
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char* event) {
   if (std::strcmp(event, "snapshot") != 0) {
     Line(QString::fromUtf8(event));
+    // Once the loop runs: the console's control point, which its device shares.
+    if (std::strcmp(event, "view:shown") == 0) {
+      DescribeControlPoint();
+      AskTheDevice();
+    }
     // The start-up's last step: the event loop runs next.
     if (std::strcmp(event, "export:CleanupLeftoverFiles") == 0 &&
         qEnvironmentVariableIsSet("ZT_CONSOLE_VIEW_DUMP")) {

@@ -2,6 +2,7 @@
 // plug-ins, one process per case: its exit code, what it logged and the order of its calls.
 #include <gtest/gtest.h>
 
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/XvfbPool.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <ostream>
 
 namespace {
@@ -48,10 +50,12 @@ QStringList ReadTrace(const QString& path) {
   return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// Runs the console with `scenario`; `signalAt` names the trace line after which it gets SIGTERM.
+// Runs the console with `scenario`; `signalAt` names the trace line after which it gets SIGTERM,
+// once `whileUp` has run.
 ConsoleResult RunConsole(const QString& scenario, const QString& signalAt = QString(),
                          const QStringList& extraEnv = QStringList(),
-                         const QString& deviceDir = QStringLiteral(ZT_CONSOLE_DEVICE_DIR)) {
+                         const QString& deviceDir = QStringLiteral(ZT_CONSOLE_DEVICE_DIR),
+                         const std::function<void()>& whileUp = nullptr) {
   QTemporaryDir dir;
   const QString tracePath = dir.path() + QStringLiteral("/trace");
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -77,6 +81,7 @@ ConsoleResult RunConsole(const QString& scenario, const QString& signalAt = QStr
   // Bounded: a start-up and the shut-down's fixed 5.5 s fit many times over on a loaded machine.
   while (!process.waitForFinished(100) && clock.elapsed() < 90000) {
     if (!signalled && ReadTrace(tracePath).contains(signalAt)) {
+      if (whileUp) whileUp();
       ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
       signalled = true;
     }
@@ -227,6 +232,174 @@ TEST(ConsoleRun, AMissingConsoleDeviceIsReportedAndTheConsoleRunsOn) {
                             line.contains(QLatin1String("The console's own device could not be started")));
   EXPECT_TRUE(reported);
   EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
+}
+
+// A device whose thread ends without it ends the start-up's wait: the console runs on without it.
+TEST(ConsoleRun, ADeviceThatNeverStartsEndsTheWaitAndTheConsoleRunsOn) {
+  DISPLAY_OR_SKIP();
+  const ConsoleResult run = RunConsole(QStringLiteral("device-fails"), QStringLiteral("view:shown"));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_TRUE(run.Has(QStringLiteral("device:RunDevice")));
+  EXPECT_FALSE(run.HasPrefix(QStringLiteral("device:AddOwnStatusAgent")));
+  bool reported = false;
+  for (const QString& line : run.trace)
+    reported = reported || (line.startsWith(QLatin1String("log:")) &&
+                            line.contains(QLatin1String("The console's own device could not be started")));
+  EXPECT_TRUE(reported);
+  EXPECT_LT(run.Index(QStringLiteral("device:RunDevice")),
+            run.Index(QStringLiteral("export:CleanupLeftoverFiles")));
+  EXPECT_TRUE(run.Has(QStringLiteral("view:shown")));
+  EXPECT_TRUE(run.Has(QStringLiteral("device:StopDevice")));
+}
+
+// The installed device without "./Public/Decoder.xml": its box on the GUI thread, and the console
+// goes on without the device instead of waiting for it.
+TEST(ConsoleRun, TheRealDeviceWithoutItsDescriptionShowsItsBoxAndTheConsoleRunsOn) {
+  DISPLAY_OR_SKIP();
+  ASSERT_FALSE(QFile::exists(QStringLiteral(ZT_CONSOLE_REAL_DEVICE_DIR "/Public/Decoder.xml")));
+  const ConsoleResult run = RunConsole(QStringLiteral("real-device"), QStringLiteral("view:shown"),
+                                       QStringList(), QStringLiteral(ZT_CONSOLE_REAL_DEVICE_DIR));
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 7);
+  int boxes = 0;
+  for (const QString& line : run.trace) {
+    if (line.startsWith(
+            QLatin1String("lmxbox:0|-|Missing Device xml|'./Public/Decoder.xml'  file is missing.")))
+      ++boxes;
+  }
+  EXPECT_EQ(boxes, 1);
+  EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
+  EXPECT_TRUE(run.Has(QStringLiteral("view:shown")));
+}
+
+// Runs `program` with `args` and its output, at most `seconds`.
+QString Output(const QString& program, const QStringList& args, int seconds) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, args);
+  if (!process.waitForStarted(10000)) return QString();
+  if (!process.waitForFinished(seconds * 1000)) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  return QString::fromUtf8(process.readAll());
+}
+
+// A copy of the installed device's directory with the description the installation would write
+// and the types' library map, in `dir`; the device's UDN in *udn.
+QString RoadDirectory(const QTemporaryDir& dir, QString* udn) {
+  const QString root = dir.path() + QStringLiteral("/device");
+  if (!Output(QStringLiteral("cp"), {QStringLiteral("-a"), QStringLiteral(ZT_CONSOLE_REAL_DEVICE_DIR), root},
+              30)
+           .isEmpty())
+    return QString();
+  QFile::remove(root + QStringLiteral("/Private/Libmap.xml"));
+  if (!QFile::copy(QStringLiteral(ZT_CONSOLE_ROAD_DESCRIPTION),
+                   root + QStringLiteral("/Public/Decoder.xml")) ||
+      !QFile::copy(QStringLiteral(ZT_TESTING_LIBMAP), root + QStringLiteral("/Private/Libmap.xml")))
+    return QString();
+  QFile description(QStringLiteral(ZT_CONSOLE_ROAD_DESCRIPTION));
+  if (!description.open(QIODevice::ReadOnly)) return QString();
+  const QString text = QString::fromUtf8(description.readAll());
+  const qsizetype open = text.indexOf(QLatin1String("<UDN>"));
+  *udn = text.mid(open + 5, text.indexOf(QLatin1String("</UDN>"), open) - open - 5);
+  return udn->startsWith(QLatin1String("uuid:")) ? root : QString();
+}
+
+#define PRIVATE_NETWORK_OR_SKIP()                                                                       \
+  do {                                                                                                  \
+    if (!zttest::EnterPrivateNetwork()) GTEST_SKIP() << "no network namespace of its own (needs root)"; \
+  } while (false)
+
+bool DeviceFailed(const ConsoleResult& run) {
+  for (const QString& line : run.trace) {
+    if ((line.startsWith(QLatin1String("log:")) &&
+         line.contains(QLatin1String("The console's own device could not be started"))) ||
+        line.startsWith(QLatin1String("lmxbox:0|-|Missing Device xml")))
+      return true;
+  }
+  return false;
+}
+
+// The console on its own network, its device run from the description with the installation's
+// UDNs: the device starts (the start-up's wait ends without the failure), its control point is
+// the console's one with the device's UDN, and another process on that network hears it announce
+// itself and each of its six services.
+TEST(ConsoleRoad, TheDeviceStartsOnTheSharedControlPointAndAnnouncesItsSixServices) {
+  DISPLAY_OR_SKIP();
+  PRIVATE_NETWORK_OR_SKIP();
+  QTemporaryDir dir;
+  QString udn;
+  const QString root = RoadDirectory(dir, &udn);
+  ASSERT_FALSE(root.isEmpty());
+  const bool haveDiscover =
+      !Output(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v gssdp-discover")}, 10)
+           .isEmpty();
+  QString listed;
+  const ConsoleResult run =
+      RunConsole(QStringLiteral("road"), QStringLiteral("view:shown"),
+                 {QStringLiteral("VARNO_UPNP_NET_CONFIG=127.0.0.1")}, root, [&] {
+                   if (haveDiscover)
+                     listed = Output(QStringLiteral("gssdp-discover"),
+                                     {QStringLiteral("-i"), QStringLiteral("lo"), QStringLiteral("-m"),
+                                      QStringLiteral("available"), QStringLiteral("-n"), QStringLiteral("8")},
+                                     20);
+                 });
+  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
+  ASSERT_FALSE(run.crashed);
+  EXPECT_EQ(run.exitCode, 7);
+  EXPECT_FALSE(DeviceFailed(run));
+  EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
+  EXPECT_TRUE(run.Has(QStringLiteral("control-point:1 ") + udn));
+  if (!haveDiscover)
+    GTEST_SKIP() << "gssdp-discover is not installed (gupnp-tools): the announcements were not read";
+  EXPECT_TRUE(listed.contains(udn)) << listed.toStdString();
+  for (const char* type : {"MonitorConfiguration", "RemoteUIConfiguration", "VideoInput", "AudioInput",
+                           "StreamControl", "DecoderConfiguration"}) {
+    EXPECT_TRUE(
+        listed.contains(QStringLiteral("urn:schemas-varno-com:service:%1:1").arg(QLatin1String(type))))
+        << type << "\n"
+        << listed.toStdString();
+  }
+}
+
+// A new configuration ends the console through its whole shut-down with 10; a software update
+// ends it at once with 20, the last login gone, no shut-down run.
+TEST(ConsoleRoad, TheRunningDeviceEndsTheConsoleForANewConfigurationOrAnUpdate) {
+  DISPLAY_OR_SKIP();
+  PRIVATE_NETWORK_OR_SKIP();
+  QTemporaryDir dir;
+  QString udn;
+  const QString root = RoadDirectory(dir, &udn);
+  ASSERT_FALSE(root.isEmpty());
+  const QStringList env = {QStringLiteral("VARNO_UPNP_NET_CONFIG=127.0.0.1")};
+
+  const ConsoleResult reload = RunConsole(QStringLiteral("device-reload"), QString(), env, root);
+  {
+    SCOPED_TRACE(reload.trace.join(QLatin1Char('\n')).toStdString() + "\n" + reload.output.toStdString());
+    ASSERT_FALSE(reload.crashed);
+    EXPECT_FALSE(DeviceFailed(reload));
+    EXPECT_TRUE(reload.Has(QStringLiteral("host:reload")));
+    EXPECT_EQ(reload.exitCode, 10);
+    EXPECT_TRUE(reload.Has(QStringLiteral("view:widget-deleted")));
+    EXPECT_TRUE(reload.Has(QStringLiteral("dm:LogoutUser login-1")));
+    EXPECT_TRUE(reload.Has(QStringLiteral("dm:Stop")));
+  }
+
+  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Packages/ViewServices")));
+  QFile lastLogin(root + QStringLiteral("/Packages/ViewServices/lastlogin.xml"));
+  ASSERT_TRUE(lastLogin.open(QIODevice::WriteOnly));
+  lastLogin.close();
+  const ConsoleResult update = RunConsole(QStringLiteral("device-update"), QString(), env, root);
+  SCOPED_TRACE(update.trace.join(QLatin1Char('\n')).toStdString() + "\n" + update.output.toStdString());
+  ASSERT_FALSE(update.crashed);
+  EXPECT_TRUE(update.Has(QStringLiteral("host:update")));
+  EXPECT_EQ(update.exitCode, 20);
+  EXPECT_FALSE(update.HasPrefix(QStringLiteral("dm:LogoutUser")));
+  EXPECT_FALSE(update.Has(QStringLiteral("dm:Stop")));
+  EXPECT_FALSE(lastLogin.exists());
 }
 
 // "ar" exactly lays the main widget out right to left.

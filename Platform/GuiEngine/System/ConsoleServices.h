@@ -26,6 +26,9 @@ class CAppDevice : public IZtPlugin {
   virtual void AddOwnStatusAgent() = 0;
 
   std::atomic<bool> m_bDeviceStarted{false};
+  /// Set when the device's thread ends without the device having started (no description, or it
+  /// failed to start); the start-up's wait ends on it too.
+  std::atomic<bool> m_bDeviceFailed{false};
 };
 
 /// The console style's wrapper.
