@@ -65,28 +65,9 @@ std::vector<Box> g_boxes;
 // The workspace the stand-in plug-in forwards to: the board's records, with the tiles the test puts in.
 class HostWorkspace : public TileWorkspaceStub {
  public:
-  RK_INT32 AddRef(RK_INT32 n) override { return held += n; }
-  RK_INT32 Release(RK_INT32 n) override { return held += n; }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
-  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
-  QString GetPluginType() override { return QStringLiteral("Workspace"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  CWorkspaceData* GetWorkspaceDataForVW(QWidget* /*tile*/) override { return nullptr; }
-  void ShowScreen(QString /*layout*/) override {}
-  void ShowFullScreen(QString /*name*/, IZtMediaWidget* /*tile*/) override {}
-  bool ShowStandardScreenMode() override { return false; }
-  void MoveToNextWorkspace() override {}
-  void MoveToPreviousWorkspace() override {}
   unsigned int GetWorkspaceCount() override { return static_cast<unsigned int>(list.count()); }
   ZtPtrList<CWorkspaceData>* GetWorkspaceList() override { return &list; }
-  unsigned int GetRecordedStreamsCount() override { return 0; }
-  unsigned int GetLiveStreamsCount() override { return 0; }
-  bool GetHitMaxRecordedStreams() override { return false; }
-  bool GetHitMaxLiveStreams() override { return false; }
-  void Exporting(int /*bExporting*/) override {}
 
-  RK_INT32 held = 0;
   ZtPtrList<CWorkspaceData> list;
 };
 
