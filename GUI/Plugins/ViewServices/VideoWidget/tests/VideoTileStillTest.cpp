@@ -1,12 +1,12 @@
 // VideoTileStillTest.cpp: the current tile's frame saved as a still under a temporary export root,
 // the drive mounted through the scripted options plug-in and unmounted on every path; the name's
 // characters and the path's containment; the picture a paused tile keeps.
+#include "StillTileFixture.h"
 #include "VideoTileFakes.h"
 #include "VideoWidget.h"
 #include "VideoWidgetStill.h"
 
 #include "GuiTesting/GuiTestHost.h"
-#include "System/AVPlayerEvents.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/UserSettings.h"
@@ -57,38 +57,17 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureDrive(const char
 
 namespace {
 
-// Copies the frame it was given; counts the references the tile holds.
-class FrameController : public IAVVideoMediaController {
- public:
-  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
-  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
-  void Snapshot(QImage& image) override { image = frame; }
-  RK_INT32 refs = 0;
-  QImage frame;
-};
-
-class FrameStream : public FakeAVStream {
- public:
-  IAVVideoMediaController* GetAVVideoMediaController() override {
-    controller.AddRef(1);
-    return &controller;
-  }
-  FrameController controller;
-};
-
-constexpr const char* kNameAttribute = "SYS_UpnpFriendlyName";
-// 2009-01-02 03:04:05 UTC.
-constexpr std::int64_t kFrameTime = 1230865445;
+using still_fixture::FrameStream;
+using still_fixture::kFrameTime;
+using still_fixture::kNameAttribute;
+using still_fixture::SetFrameTime;
 
 class VideoTileStillTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static zttest::TempDir dir("zt-still-catalogue");
-    s_catalogue = QString::fromStdString(
-        dir.Write("Private/GuiCatalogue.xml",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
-                  "  <Plugin name=\"LMXOptions\" type=\"Utility\" library=\"libGuiFakeOptions.so\"/>\n"
-                  "</GuiCatalogue>\n"));
+    s_catalogue =
+        QString::fromStdString(dir.Write("Private/GuiCatalogue.xml", still_fixture::kOptionsCatalogue));
     ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     CUtility::SetRunningFlag();
   }
@@ -129,19 +108,7 @@ class VideoTileStillTest : public ::testing::Test {
 
   // A tile showing a camera of `name`, connected, with a frame time, and `stream` when given.
   std::unique_ptr<CVideoWidget> MakeTile(const char* objectName, const QString& name, FrameStream* stream) {
-    auto tile = std::make_unique<CVideoWidget>(nullptr, &m_cell, objectName, Qt::WindowFlags());
-    std::unique_ptr<COnlineDeviceObj> camera(tile_test::MakeCamera(
-        QStringLiteral("uuid:still-camera"), {{QString::fromLatin1(kNameAttribute), name}}));
-    tile->IZtMediaWidget::SetNewDevice(camera.get(), false);  // NOLINT(bugprone-parent-virtual-call)
-    tile->MetaData().SetConnected(true);
-    if (stream != nullptr) CVideoWidgetTestAccess::SetStream(tile.get(), stream);
-    SetFrameTime(tile.get(), kFrameTime);
-    return tile;
-  }
-
-  static void SetFrameTime(CVideoWidget* tile, std::int64_t seconds) {
-    QCoreApplication::postEvent(static_cast<QLabel*>(tile), new GUIMPFDateTime(TIME_INFO{seconds, 0, 0, 0}));
-    QCoreApplication::processEvents();
+    return still_fixture::MakeTile(&m_cell, objectName, QStringLiteral("uuid:still-camera"), name, stream);
   }
 
   // The drive's mount and unmount calls since the last look.
