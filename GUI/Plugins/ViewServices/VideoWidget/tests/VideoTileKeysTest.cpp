@@ -2,6 +2,7 @@
 // playback command: the jump keys' seeks, the frame keys and their conditions, the zone editor's
 // hold on the keyboard, frame reverse, the seek-and-play retries, and the console keys with a
 // stand-in main view and camera control view recording what the tile asks of them.
+#include "VideoTileFakes.h"
 #include "VideoWidget.h"
 
 #include "RecordingPlayer.h"
@@ -29,7 +30,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -61,41 +61,6 @@ QStringList g_log;
 
 extern "C" __attribute__((visibility("default"))) IAVPlayer* VideoTileHostPlayer() { return g_host; }
 extern "C" __attribute__((visibility("default"))) QStringList* TileInputMainViewLog() { return &g_log; }
-
-/// What the tests set and read of the tile that only the player, the frame events, the zone editor
-/// and a control bar give.
-class CVideoWidgetTestAccess {
- public:
-  static void SetStream(CVideoWidget* tile, IAVStream* stream) { tile->m_pAVStream.RawPtrAssign(stream, 1); }
-  static void Detach(CVideoWidget* tile) {
-    tile->m_pAVStream.Clear();
-    tile->_pAVSyncGroup.Clear();
-    tile->m_pVideoPlaybackControl = nullptr;
-  }
-  static void SetFrameTime(CVideoWidget* tile, const QDateTime& utc) {
-    tile->m_frameTimeUTC = utc;
-    tile->m_frameTimeLocal = utc.toLocalTime();
-  }
-  static void SetPlaybackControl(CVideoWidget* tile, CVideoPlaybackControl* bar) {
-    tile->m_pVideoPlaybackControl = bar;
-  }
-  static void SetZOIMode(CVideoWidget* tile, bool on) { tile->m_VWZOI.m_bZOIMode = on; }
-  static int Polarity(CVideoWidget* tile) { return tile->m_VWMenu.m_nPolarity; }
-  static QTimer* SeekAndPlayTimer(CVideoWidget* tile) { return tile->m_pSeekAndPlayTimer; }
-  static int SeekAndPlayAttempts(CVideoWidget* tile) { return tile->m_SeekAndPlayAttempts; }
-  static bool DestroyPausedPixmapSet(CVideoWidget* tile) { return tile->m_bDestroyPausedPixmap; }
-  /// A key pressed and released on the tile; whether the tile accepted each.
-  static bool Press(CVideoWidget* tile, QKeyEvent* e) {
-    tile->keyPressEvent(e);
-    return e->isAccepted();
-  }
-  static bool Release(CVideoWidget* tile, int key) {
-    QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier);
-    e.ignore();
-    tile->keyReleaseEvent(&e);
-    return e.isAccepted();
-  }
-};
 
 namespace {
 
@@ -165,19 +130,8 @@ class VideoTileKeysTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static zttest::TempDir dir("videotilekeys");
-    const std::string lens = CVW_PTZHandler::kLensRight;
-    const std::string script = dir.Write("script",
-                                         "credential operator secret 61 en\n"
-                                         "credential viewer secret 62 en\n"
-                                         "grant 61 " +
-                                             std::string(kSearchRight) +
-                                             "\n"
-                                             "grant 61 " +
-                                             lens + "\n");
-    // The engine reads only a script no one else may read or write.
-    ASSERT_EQ(chmod(script.c_str(), 0600), 0);
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
-    setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
+    ASSERT_TRUE(tile_test::UseLoginScript(
+        dir, {{"operator", 61, {kSearchRight, CVW_PTZHandler::kLensRight}}, {"viewer", 62, {}}}));
     s_catalogue = QString::fromStdString(dir.Write(
         "Private/GuiCatalogue.xml",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
@@ -215,7 +169,7 @@ class VideoTileKeysTest : public ::testing::Test {
     unsetenv("VARNO_PRODUCT");
     CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
     CUtility::SetMainWidget(nullptr);
-    Access::Detach(m_tile.get());
+    Access::DetachPlayback(m_tile.get());
     m_tile.reset();
     EXPECT_EQ(m_host->group.refs, 0) << "the tile gave its group back";
     EXPECT_EQ(m_host->group.controller.refs, 0) << "every controller reference given back";
@@ -226,14 +180,10 @@ class VideoTileKeysTest : public ::testing::Test {
   /// A tile showing `camera` (an online camera of the test's UDN when none), connected, in
   /// playback unless told, with its stream, a frame time and a shown bar.
   void MakeTile(bool playback, COnlineDeviceObj* camera = nullptr) {
-    if (m_tile) Access::Detach(m_tile.get());
+    if (m_tile) Access::DetachPlayback(m_tile.get());
     m_tile = std::make_unique<KeysTile>(&m_cell);
-    std::unique_ptr<COnlineDeviceObj> device(
-        camera != nullptr
-            ? camera
-            : COnlineCameraDeviceObj::CreateCameraDevice(QString::fromLatin1(kCameraUdn), QString(), {}, {}));
-    device->SetState(ONLINE);
-    m_tile->IZtMediaWidget::SetNewDevice(device.get(), false);
+    tile_test::BindCamera(
+        m_tile.get(), camera != nullptr ? camera : tile_test::MakeCamera(QString::fromLatin1(kCameraUdn)));
     ASSERT_NE(m_tile->GetDevice(), nullptr);
     m_tile->SetActive(true);
     m_tile->MetaData().SetConnected(true);
@@ -249,9 +199,7 @@ class VideoTileKeysTest : public ::testing::Test {
     m_host->group.controller.calls.clear();
     return calls;
   }
-  static void Login(const char* user) {
-    ASSERT_TRUE(CDataStore::Instance()->LogonUser(QString::fromLatin1(user), QStringLiteral("secret")));
-  }
+  static void Login(const char* user) { ASSERT_TRUE(tile_test::LogOn(user)); }
   bool PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
     QKeyEvent e(QEvent::KeyPress, key, modifiers, text);
     return Access::Press(m_tile.get(), &e);
@@ -358,7 +306,7 @@ TEST_F(VideoTileKeysTest, GoLiveKeyNeedsADevice) {
   // In PTZ control the key is taken but does not leave the recording.
   m_tile->MetaData().SetFrameColorMode(FRAME_COLOR_MODE_PTZ, true);
   EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_L));
-  Access::Detach(m_tile.get());
+  Access::DetachPlayback(m_tile.get());
   m_tile->IZtMediaWidget::SetNewDevice(nullptr, false);
   EXPECT_FALSE(Access::Release(m_tile.get(), Qt::Key_L));
 }
@@ -378,7 +326,7 @@ TEST_F(VideoTileKeysTest, FrameRevInPlaybackStepsOneFrameBackAndPauses) {
   m_tile->SetVideoState(VIDEO_STATE_PLAYING);
   m_tile->MetaData().SetConnected(false);
   m_tile->FrameRev();
-  Access::Detach(m_tile.get());
+  Access::DetachPlayback(m_tile.get());
   m_tile->MetaData().SetConnected(true);
   m_tile->FrameRev();
   EXPECT_TRUE(Calls().empty());
