@@ -310,6 +310,14 @@ TEST_F(VideoTileZoneTest, AddingAgainAtTheSamePlaceStepsOnAndStopsAtTheMaximum) 
   EXPECT_EQ(g_boxes[0].kind, ILMXMessageBox::Information);
   EXPECT_EQ(g_boxes[0].caption, QStringLiteral("Ostrel"));
   EXPECT_EQ(g_boxes[0].text, QStringLiteral("At most %1 zones").arg(max));
+
+  // One below the maximum again: the bound is the camera's count now, and the add goes ahead.
+  ASSERT_TRUE(Zones()->DeleteZone(kCam, 0));
+  g_boxes.clear();
+  Z().ZOIAdd();
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_TRUE(Z().m_pFishEye->isVisible());
+  EXPECT_EQ(Z().m_pZoneLabel->text(), QStringLiteral("Zone %1").arg(max));
 }
 
 TEST_F(VideoTileZoneTest, AFreePlaceIsSearchedDownTheDiagonalThenFromTheTopLeftOnce) {
