@@ -417,6 +417,21 @@ TEST_F(VideoTileKeysTest, SeekAndPlayRetriesEndAtNormalSpeedWhenAttemptsRunOut) 
 
 // ---- Console keys ----
 
+TEST_F(VideoTileKeysTest, DigitKeysAndOnlyThoseGoToTheMainViewsNumberEntry) {
+  const struct {
+    int key;
+    const char* logged;  // null: nothing
+  } cases[] = {{Qt::Key_Slash, nullptr},
+               {Qt::Key_0, "NumberPressed 0"},
+               {Qt::Key_9, "NumberPressed 9"},
+               {Qt::Key_Colon, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    PressKey(c.key);
+    EXPECT_EQ(TakeLog(), c.logged != nullptr ? QStringList{QString::fromLatin1(c.logged)} : QStringList());
+  }
+}
+
 TEST_F(VideoTileKeysTest, RecorderModelZoomsWithPlusAndMinusOnlyInPtzControl) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests run on one thread
   setenv("VARNO_PRODUCT", "RDX2200", 1);
@@ -443,7 +458,9 @@ TEST_F(VideoTileKeysTest, RecorderModelHandsItsKeysToTheMainWindow) {
   EXPECT_TRUE(PressKey(Qt::Key_M, Qt::ShiftModifier, QStringLiteral("M")));
   EXPECT_TRUE(PressKey(Qt::Key_Return));
   EXPECT_FALSE(PressKey(Qt::Key_5, Qt::NoModifier, QStringLiteral("5"))) << "a digit has no row";
-  EXPECT_EQ(TakeLog(), QStringList(3, QStringLiteral("SetVideoControlMode 0 1")));
+  // The digit still reaches the main view's number entry.
+  EXPECT_EQ(TakeLog(), QStringList(3, QStringLiteral("SetVideoControlMode 0 1"))
+                           << QStringLiteral("NumberPressed 5"));
   QCoreApplication::sendPostedEvents(&mainWidget, QEvent::KeyPress);
   ASSERT_EQ(posted.keys.size(), 2U) << "Return is not posted";
   EXPECT_EQ(posted.keys[0].key, Qt::Key_F1);

@@ -33,17 +33,19 @@ namespace {
 
 int g_mountAnswer = 1;
 
-// A drive with plenty left, and one with 1 MiB left.
+// A drive with plenty left.
 int RoomyDrive(const char* /*path*/, struct statvfs* out) {
   *out = {};
   out->f_bsize = 4096;
   out->f_bfree = 1U << 20;
   return 0;
 }
-int FullDrive(const char* /*path*/, struct statvfs* out) {
+// One with the blocks a case sets left.
+fsblkcnt_t g_freeBlocks = 0;
+int CountedDrive(const char* /*path*/, struct statvfs* out) {
   *out = {};
   out->f_bsize = 4096;
-  out->f_bfree = 256;
+  out->f_bfree = g_freeBlocks;
   return 0;
 }
 
@@ -325,13 +327,19 @@ TEST_F(VideoTileStillTest, EachFailureHasItsStatusAndTheDriveIsUnmountedWhenMoun
   g_mountAnswer = 1;
 
   // A write that fails: a directory stands where the file would go.
+  // 1920x1080 in 32 bits is 7.9 MiB, 2025 blocks of 4 KiB: a drive is full only with less left.
   const struct {
     tile_still::FreeSpaceProbe probe;
+    fsblkcnt_t freeBlocks;
     SNAPSHOT_STATUS status;
-  } kCases[] = {{&RoomyDrive, SNAPSHOT_ERROR_WRITING_TO_DEVICE}, {&FullDrive, SNAPSHOT_OUTPUT_DEVICE_FULL}};
+  } kCases[] = {{&RoomyDrive, 0, SNAPSHOT_ERROR_WRITING_TO_DEVICE},
+                {&CountedDrive, 2025, SNAPSHOT_ERROR_WRITING_TO_DEVICE},
+                {&CountedDrive, 2024, SNAPSHOT_OUTPUT_DEVICE_FULL},
+                {&CountedDrive, 256, SNAPSHOT_OUTPUT_DEVICE_FULL}};
   for (const auto& c : kCases) {
+    SCOPED_TRACE(c.freeBlocks);
     tile_still::SetFreeSpaceProbeForTests(c.probe);
-    // 1920x1080 in 32 bits is 7.9 MiB: more than the full drive's 1 MiB.
+    g_freeBlocks = c.freeBlocks;
     m_stream.controller.frame = QImage(1920, 1080, QImage::Format_RGB32);
     m_stream.controller.frame.fill(Qt::blue);
     const QString blocked = m_root + QStringLiteral("/Images/Lobby_2__UTC_2009_01_02T03_04_05_") +
@@ -340,7 +348,7 @@ TEST_F(VideoTileStillTest, EachFailureHasItsStatusAndTheDriveIsUnmountedWhenMoun
     EXPECT_EQ(m_tile->CaptureStill(), c.status);
     EXPECT_EQ(DriveCalls(), kMountedOnce);
   }
-  EXPECT_EQ(Files().size(), 2) << "only the two blocking directories";
+  EXPECT_EQ(Files().size(), 4) << "only the blocking directories";
 }
 
 TEST_F(VideoTileStillTest, WithoutAnImagesDirectoryTheRootTakesTheStillAndLinksLeadNowhere) {
