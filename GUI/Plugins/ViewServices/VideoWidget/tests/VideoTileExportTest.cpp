@@ -158,6 +158,16 @@ TEST_F(VideoTileExportTest, ALiveExportStartsTellsTheWorkspaceAndStopsOnToggleOr
   m_manager.calls.clear();
   Export().ExportSlot(false);
   EXPECT_TRUE(m_manager.calls.isEmpty());
+
+  // Started directly while one runs, the running one is stopped first.
+  Export().StartExport(0);
+  m_manager.calls.clear();
+  m_workspace.calls.clear();
+  Export().StartExport(0);
+  EXPECT_EQ(m_manager.calls,
+            (QStringList{QStringLiteral("StopLive tile"), QStringLiteral("StartLive uuid:export-cam tile")}));
+  EXPECT_EQ(m_workspace.calls, (QStringList{QStringLiteral("Exporting 0"), QStringLiteral("Exporting 1")}));
+  Export().StopExport(0);
 }
 
 TEST_F(VideoTileExportTest, ARefusedLiveExportStartsNothingAndTooManySaysTheMaximum) {

@@ -219,6 +219,25 @@ TEST_F(VideoTileRecordingTest, AFailedRenewalStopsTheRecordingAndSaysSo) {
   EXPECT_TRUE(Mentions(log, 0x030138C5)) << qPrintable(log.join(QLatin1Char('\n')));
 }
 
+TEST_F(VideoTileRecordingTest, ARenewalFindingNoSessionOnTheCamerasRecorderAsksNothingAndStops) {
+  Bind();
+  ScriptConnect("rec-7");
+  tile->record(true);
+  ASSERT_TRUE(tile->GetRecordingFlag());
+  Sent();
+  // The camera's session is now known under another recorder only.
+  CSessionManager::Instance()->Remove(QStringLiteral("rec-7"));
+  CSessionManager::Instance()->Add(QLatin1String(kCamera), QStringLiteral("uuid:other-recorder"),
+                                   QStringLiteral("rec-8"), nullptr);
+  const qsizetype before = LogSize();
+  Export().RefreshManualRecord();
+  for (const Recorded& r : Sent()) EXPECT_NE(r.action, "Connect") << "nothing renewed";
+  EXPECT_FALSE(tile->GetRecordingFlag());
+  EXPECT_FALSE(Export().m_ManualRecordTimer.isActive());
+  const QStringList log = LogSince(before);
+  EXPECT_TRUE(Mentions(log, 0x030138C5)) << qPrintable(log.join(QLatin1Char('\n')));
+}
+
 TEST_F(VideoTileRecordingTest, ACameraWithSoundAlsoRecordsItsAudio) {
   QString audioType;
   ASSERT_TRUE(CDataStore::Instance()->GetServiceInfo(QStringLiteral("AudioOutput"), &audioType, nullptr));

@@ -565,6 +565,20 @@ TEST_F(VideoTileZoneTest, TheZoneMenuOpensOnlyInConfigurationMode) {
   Run();
   EXPECT_EQ(Z().m_pFishEye->pos(), Screen(kW - 1 - 200, kH - 1 - 200));
   Z().DeleteBtnSlot();
+  // At the edge: from 200 (120 down) the magnifier would reach the bottom-right corner and moves
+  // in to 199 (119); at 198 (118) it stays.
+  const struct {
+    QPoint asked;
+    QPoint shown;
+  } kEdges[] = {{{kW - 200, kH - 200}, {kW - 201, kH - 201}}, {{kW - 202, kH - 202}, {kW - 202, kH - 202}}};
+  for (const auto& c : kEdges) {
+    SCOPED_TRACE(c.asked.x());
+    Z().m_ContextMenuPt = Screen(c.asked.x(), c.asked.y());
+    Z().ZOIAddCM();
+    Run();
+    EXPECT_EQ(Z().m_pFishEye->pos(), Screen(c.shown.x(), c.shown.y()));
+    Z().DeleteBtnSlot();
+  }
 
   QContextMenuEvent onIndicator(QContextMenuEvent::Mouse, QPoint(2, 2), Screen(12, 12));
   QCoreApplication::sendEvent(Z().m_ZoneIndicators[0], &onIndicator);

@@ -85,6 +85,8 @@ TEST_F(CameraNumberDialogTest, ScriptedNumberAnswers) {
     CCameraNumberDialog dialog(nullptr, false, c.proposal, QDateTime());
     EXPECT_EQ(dialog.dialogPtr()->objectName(), QLatin1String(CCameraNumberDialog::kNumberDialogName));
     EXPECT_EQ(dialog.dialogPtr()->findChild<QDateTimeEdit*>(), nullptr) << "no start editor";
+    EXPECT_EQ(Field(dialog), c.proposal >= 1 ? QString::number(c.proposal) : QString())
+        << "a proposal is shown from 1 on";
     EXPECT_EQ(dialog.Answer(Words(c.words)), c.accepted);
     EXPECT_EQ(dialog.Number(), c.number);
     EXPECT_FALSE(dialog.dialogPtr()->isVisible()) << "a scripted answer never leaves the dialog open";
