@@ -539,6 +539,45 @@ TEST_F(VideoTileZoneTest, DragsKeepTheMagnifierInsideTheTileOneAxisAtATime) {
   EXPECT_DOUBLE_EQ(Zones()->GetZone(kCam, 0)->m_dB, (20.0 + 230) / kH);
 }
 
+TEST_F(VideoTileZoneTest, DragsGoUpToTheTilesEdgesAndNoFurther) {
+  Z().ZOIMode();
+  Z().ZOIAdd();
+  Run();
+  QDialog* magnifier = Z().m_pFishEye;
+  const int d = QApplication::startDragDistance();
+  // From (100, 60), 200 by 200 in the 400 by 320 tile; one move each.
+  const struct {
+    const char* name;
+    bool grip;
+    QPoint delta;
+    QPoint pos;
+    QSize size;
+  } kCases[] = {
+      {"to the right edge", false, {100, 0}, {200, 60}, {200, 200}},
+      {"one past the right edge", false, {101, 0}, {100, 60}, {200, 200}},
+      {"to the bottom edge", false, {0, 60}, {100, 120}, {200, 200}},
+      {"one past the bottom edge", false, {0, 61}, {100, 60}, {200, 200}},
+      {"to the left edge", false, {-100, 0}, {0, 60}, {200, 200}},
+      {"one past the left edge", false, {-101, 0}, {100, 60}, {200, 200}},
+      {"the drag distance", false, {d, 0}, {100 + d, 60}, {200, 200}},
+      {"short of the drag distance", false, {d - 1, 0}, {100, 60}, {200, 200}},
+      {"grown to the right edge", true, {100, 0}, {100, 60}, {300, 200}},
+      {"grown one past it", true, {101, 0}, {100, 60}, {200, 200}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    magnifier->resize(200, 200);
+    magnifier->move(Screen(100, 60));
+    Run();
+    QObject* handle = c.grip ? static_cast<QObject*>(Z().m_pGripperBtn) : magnifier;
+    Press(handle, Screen(150, 100));
+    Press(handle, Screen(150 + c.delta.x(), 100 + c.delta.y()), QEvent::MouseMove);
+    EXPECT_EQ(magnifier->pos(), Screen(c.pos.x(), c.pos.y()));
+    EXPECT_EQ(magnifier->size(), c.size);
+    Press(handle, Screen(150 + c.delta.x(), 100 + c.delta.y()), QEvent::MouseButtonRelease);
+  }
+}
+
 TEST_F(VideoTileZoneTest, TheZoneMenuOpensOnlyInConfigurationMode) {
   Store(QStringLiteral("Zone 1"), 10, 10);
   Z().LoadZoneIndicators();
