@@ -7,6 +7,8 @@
 
 #include "RecordingPlayer.h"
 #include "RecordingSyncGroup.h"
+#include "PtzTestServer.h"
+#include "SoapTestServer.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -61,6 +63,10 @@ QStringList g_log;
 
 extern "C" __attribute__((visibility("default"))) IAVPlayer* VideoTileHostPlayer() { return g_host; }
 extern "C" __attribute__((visibility("default"))) QStringList* TileInputMainViewLog() { return &g_log; }
+// The system manager's address the fixture device manager gives: the lock service's while a case
+// runs one, none otherwise.
+const char* g_smAddress = nullptr;
+extern "C" __attribute__((visibility("default"))) const char* GuiFixtureSmAddress() { return g_smAddress; }
 
 namespace {
 
@@ -500,6 +506,46 @@ TEST_F(VideoTileKeysTest, LensKeysCycleAThermalCamerasPalette) {
   }
   EXPECT_EQ(palettes, (std::vector<int>{1, 2, 0, 2, 1, 0}));
   EXPECT_TRUE(TakeLog().isEmpty()) << "no dialog for a thermal camera";
+}
+
+TEST_F(VideoTileKeysTest, TheAuxKeyLocksAPtzCameraWithTheLensRightWhileTheLockServiceAnswers) {
+  soaptest::SoapTestServer service(soaptest::ServePtz);
+  ASSERT_TRUE(service.Ok());
+  const auto useLockService = [&service](bool on) {
+    g_smAddress = on ? "127.0.0.1" : nullptr;
+    CUtility::ClearSystemManagerIpAddress();
+    const std::string url = service.Url("");
+    UtilityInternal::SetPtzPortForTests(on ? std::stoi(url.substr(url.rfind(':') + 1)) : 0);
+    CUtility::IsPTZServiceAvail(true);
+  };
+  const QString lock = QStringLiteral("LockSpecTime ") + QString::fromLatin1(kCameraUdn);
+  const struct {
+    const char* name;
+    const char* user;
+    const char* cameraType;  // null: none given, a camera that can be steered
+    bool service;
+    QStringList log;
+  } cases[] = {
+      {"all there", "operator", nullptr, true, {QStringLiteral("SetVideoControlMode 0 1"), lock}},
+      {"no lens right", "viewer", nullptr, true, {}},
+      {"a fixed camera", "operator", "0", true, {}},
+      {"a PTZ camera", "operator", "1", true, {QStringLiteral("SetVideoControlMode 0 1"), lock}},
+      {"the lock service does not answer", "operator", nullptr, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDataStore::Instance()->Logout();
+    Login(c.user);
+    ZtStringMap attributes;
+    if (c.cameraType != nullptr)
+      attributes.insert(QStringLiteral("SYS_CameraType"), QLatin1String(c.cameraType));
+    MakeTile(true, tile_test::MakeCamera(QString::fromLatin1(kCameraUdn), attributes));
+    CDataStore::Instance()->SetCurrentMediaWidget(m_tile.get());
+    useLockService(c.service);
+    EXPECT_TRUE(PressKey(Qt::Key_F26));
+    EXPECT_EQ(TakeLog(), c.log);
+  }
+  useLockService(false);
 }
 
 TEST_F(VideoTileKeysTest, LensKeysOpenTheFeedbackDialogOnlyWithTheLensRightOnTheCurrentTile) {
