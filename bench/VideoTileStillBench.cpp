@@ -7,11 +7,11 @@
 // PNG into the same directory. Each iteration of both sides then removes what it wrote. Interleaved
 // turns (A B A B ...), kRatioSamples of each; the ratio's minimum, median and maximum (target <= 1.3).
 #include "RatioReporter.h"
+#include "StillTileFixture.h"
 #include "VideoTileFakes.h"
 #include "VideoWidget.h"
 #include "VideoWidgetStill.h"
 
-#include "System/AVPlayerEvents.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/Utility.h"
@@ -36,24 +36,6 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureDrive(const char
 }
 
 namespace {
-
-class FrameController : public IAVVideoMediaController {
- public:
-  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
-  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
-  void Snapshot(QImage& image) override { image = frame; }
-  RK_INT32 refs = 0;
-  QImage frame;
-};
-
-class FrameStream : public FakeAVStream {
- public:
-  IAVVideoMediaController* GetAVVideoMediaController() override {
-    controller.AddRef(1);
-    return &controller;
-  }
-  FrameController controller;
-};
 
 CVideoWidget* g_tile = nullptr;
 QImage g_frame;
@@ -115,10 +97,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(catalogueDir.path() + QStringLiteral("/Private"));
     QFile catalogue(catalogueDir.path() + QStringLiteral("/Private/GuiCatalogue.xml"));
     if (!catalogue.open(QIODevice::WriteOnly)) return 1;
-    catalogue.write(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
-        "  <Plugin name=\"LMXOptions\" type=\"Utility\" library=\"libGuiFakeOptions.so\"/>\n"
-        "</GuiCatalogue>\n");
+    catalogue.write(still_fixture::kOptionsCatalogue);
   }
   if (!CFactory::Instance()->InitializeFrom(catalogueDir.path() +
                                             QStringLiteral("/Private/GuiCatalogue.xml"))) {
@@ -133,19 +112,12 @@ int main(int argc, char** argv) {
   QDir().mkpath(g_images);
 
   QFrame cell;
-  FrameStream stream;
+  still_fixture::FrameStream stream;
   g_frame = MakeFrame();
   stream.controller.frame = g_frame;
-  auto tile = std::make_unique<CVideoWidget>(nullptr, &cell, "VideoWidget_StillBench", Qt::WindowFlags());
-  std::unique_ptr<COnlineDeviceObj> camera(
-      tile_test::MakeCamera(QStringLiteral("uuid:still-bench"),
-                            {{QStringLiteral("SYS_UpnpFriendlyName"), QStringLiteral("Lobby 2")}}));
-  tile->IZtMediaWidget::SetNewDevice(camera.get(), false);  // NOLINT(bugprone-parent-virtual-call)
-  tile->MetaData().SetConnected(true);
-  CVideoWidgetTestAccess::SetStream(tile.get(), &stream);
-  QCoreApplication::postEvent(static_cast<QLabel*>(tile.get()),
-                              new GUIMPFDateTime(TIME_INFO{1230865445, 0, 0, 0}));
-  QCoreApplication::processEvents();
+  std::unique_ptr<CVideoWidget> tile =
+      still_fixture::MakeTile(&cell, "VideoWidget_StillBench", QStringLiteral("uuid:still-bench"),
+                              QStringLiteral("Lobby 2"), &stream);
   CDataStore::Instance()->SetCurrentMediaWidget(tile.get());
   g_tile = tile.get();
   std::printf("export root %s, a %dx%d frame as PNG\n", qPrintable(root.path()), g_frame.width(),

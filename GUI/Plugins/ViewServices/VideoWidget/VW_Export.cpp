@@ -36,6 +36,7 @@
 #include <QPainter>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -273,31 +274,35 @@ bool CVW_Export::StartManualRecord() {
   return result;
 }
 
+std::optional<CVW_Export::RecordSession> CVW_Export::FindRecordSession() const {
+  COnlineDeviceObj* camera = m_pVideoWidget->GetDevice();
+  if (camera == nullptr || CSessionManager::Instance()->Find(camera->GetUdn()) == 0) return std::nullopt;
+  COnlineDeviceObj* recorder = OnlineRecorderOf(camera);
+  if (recorder == nullptr) return std::nullopt;
+  return RecordSession{camera, recorder,
+                       CSessionManager::Instance()->GetSessionId(camera->GetUdn(), recorder->GetUdn())};
+}
+
 void CVW_Export::RefreshManualRecord() {
   if (m_pVideoWidget == nullptr) return;
   CVideoWidget* tile = m_pVideoWidget;
   QMutexLocker<QRecursiveMutex> lock(&tile->m_deviceMutex);
   bool ok = false;
   try {
-    COnlineDeviceObj* camera = tile->GetDevice();
-    if (camera != nullptr && CSessionManager::Instance()->Find(camera->GetUdn()) != 0) {
+    const std::optional<RecordSession> found = FindRecordSession();
+    if (found && !found->sessionId.isEmpty() && m_pManualRecordStreamParams.IsEmpty() == 0) {
       VideoInputRef videoIn(kVideoInputAg, &AsVideoInputAg);
       AudioInputRef audioIn(kAudioInputAg, &AsAudioInputAg);
-      COnlineDeviceObj* recorder = OnlineRecorderOf(camera);
-      if (recorder != nullptr) {
-        const QString sessionId =
-            CSessionManager::Instance()->GetSessionId(camera->GetUdn(), recorder->GetUdn());
-        if (!sessionId.isEmpty() && m_pManualRecordStreamParams.IsEmpty() == 0 && videoIn) {
-          videoIn->SetDevice(recorder);
-          CZtAutoRef<StreamParameters> renewed(videoIn->Connect(m_pManualRecordStreamParams.Raw()), 0);
-          if (renewed.IsEmpty() == 0) {
-            ok = true;
-            if (m_pManualRecordStreamParamsAudio.IsEmpty() == 0 && audioIn) {
-              audioIn->SetDevice(recorder);
-              if (!SessionIdOf(m_pManualRecordStreamParamsAudio.Raw()).empty()) {
-                CZtAutoRef<StreamParameters> renewedAudio(
-                    audioIn->ConnectSync(m_pManualRecordStreamParamsAudio.Raw()), 0);
-              }
+      if (videoIn) {
+        videoIn->SetDevice(found->recorder);
+        CZtAutoRef<StreamParameters> renewed(videoIn->Connect(m_pManualRecordStreamParams.Raw()), 0);
+        if (renewed.IsEmpty() == 0) {
+          ok = true;
+          if (m_pManualRecordStreamParamsAudio.IsEmpty() == 0 && audioIn) {
+            audioIn->SetDevice(found->recorder);
+            if (!SessionIdOf(m_pManualRecordStreamParamsAudio.Raw()).empty()) {
+              CZtAutoRef<StreamParameters> renewedAudio(
+                  audioIn->ConnectSync(m_pManualRecordStreamParamsAudio.Raw()), 0);
             }
           }
         }
@@ -324,25 +329,19 @@ bool CVW_Export::StopManualRecord() {
   m_pManualRecordStreamParamsAudio.Clear();
   bool stopped = false;
   try {
-    COnlineDeviceObj* camera = tile->GetDevice();
-    if (camera != nullptr && CSessionManager::Instance()->Find(camera->GetUdn()) != 0) {
+    if (const std::optional<RecordSession> found = FindRecordSession()) {
       VideoInputRef videoIn(kVideoInputAg, &AsVideoInputAg);
       AudioInputRef audioIn(kAudioInputAg, &AsAudioInputAg);
-      COnlineDeviceObj* recorder = OnlineRecorderOf(camera);
-      if (recorder != nullptr) {
-        const QString sessionId =
-            CSessionManager::Instance()->GetSessionId(camera->GetUdn(), recorder->GetUdn());
-        if (videoIn) {
-          videoIn->SetDevice(recorder);
-          videoIn->Disconnect(sessionId.toUtf8().constData());
-        }
-        CSessionManager::Instance()->Remove(sessionId);
-        if (!audioSessionId.empty() && audioIn) {
-          audioIn->SetDevice(recorder);
-          audioIn->DisconnectSync(audioSessionId.c_str());
-        }
-        stopped = true;
+      if (videoIn) {
+        videoIn->SetDevice(found->recorder);
+        videoIn->Disconnect(found->sessionId.toUtf8().constData());
       }
+      CSessionManager::Instance()->Remove(found->sessionId);
+      if (!audioSessionId.empty() && audioIn) {
+        audioIn->SetDevice(found->recorder);
+        audioIn->DisconnectSync(audioSessionId.c_str());
+      }
+      stopped = true;
     }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);

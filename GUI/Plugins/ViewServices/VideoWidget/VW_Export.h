@@ -9,7 +9,10 @@
 #include "System/ZtTime.h"
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
+
+#include <optional>
 
 class COnlineDeviceObj;
 class CVideoPlaybackControl;
@@ -94,7 +97,18 @@ class CVW_Export : public QObject {
   void RefreshManualRecord();
 
  private:
+  /// The tile's camera, its online recorder and the session manager's session id of the two (empty
+  /// when it has none).
+  struct RecordSession {
+    COnlineDeviceObj* camera;
+    COnlineDeviceObj* recorder;
+    QString sessionId;
+  };
+
   QWidget* Tile() const;
+  /// The running manual recording of the tile's camera: none without a camera, without a session of
+  /// the camera, or when its recorder is not online. Called with the tile's device lock held.
+  std::optional<RecordSession> FindRecordSession() const;
 };
 
 #endif

@@ -331,10 +331,6 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual bool MarkVideo(const QDateTime& frameTime);
   virtual bool MarkVideo(TIME_INFO* frameTime);
   virtual void StopDevices();
-  /// In playback, seeks and plays `nSeconds` from the frame shown (negative: back).
-  virtual void JumpVideoAhead(int nSeconds);
-  /// Keeps the frame of live video shown as the paused picture.
-  virtual void PausedSnapshot();
 
  public Q_SLOTS:
   virtual void Reverse(float speed);
@@ -379,6 +375,11 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   virtual void UpdateSyncPlaybackExportResolution();
   virtual CRefCnt* GetNonSingletonRefCntPtr();
   virtual QString* GetLibraryKeyNamePtr();
+  // Operations added later go last: the slots before them are where other modules call them.
+  /// In playback, seeks and plays `nSeconds` from the frame shown (negative: back).
+  virtual void JumpVideoAhead(int nSeconds);
+  /// Keeps the frame of live video shown as the paused picture.
+  virtual void PausedSnapshot();
 
   /// What the tile's companions and tests read of it.
   CVW_MetaData& MetaData() { return m_VWMetaData; }

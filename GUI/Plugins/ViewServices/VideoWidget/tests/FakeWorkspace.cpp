@@ -14,14 +14,10 @@ CMediaWorkspace* Host() {
   return fn != nullptr ? fn() : nullptr;
 }
 
-class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceStub> {
+class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceDefaults> {
  public:
-  using Base = ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceStub>;
+  using Base = ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceDefaults>;
 
-  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
-  QString GetPluginType() override { return QStringLiteral("Workspace"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
   IZtPlugin* Clone(IPluginParams* params) override {
     if (CMediaWorkspace* h = Host()) h->AddRef(1);
     return Base::Clone(params);

@@ -33,6 +33,7 @@ class TileInputMainView : public ZtProcessWidePlugin<TileInputMainView, IZtMainV
   Q_INVOKABLE bool ModeButtonPressed(int nMode) {
     return Log(QStringLiteral("ModeButtonPressed %1").arg(nMode));
   }
+  Q_INVOKABLE bool NumberPressed(int nNumber) { return Log(QStringLiteral("NumberPressed %1").arg(nNumber)); }
   Q_INVOKABLE bool SetVideoControlMode(bool bOn, bool bForce) {
     return Log(QStringLiteral("SetVideoControlMode %1 %2").arg(bOn ? 1 : 0).arg(bForce ? 1 : 0));
   }

@@ -277,6 +277,13 @@ TEST_F(VideoTileCameraNumberTest, DisplayCameraNumberPutsAnotherNumberedCameraIn
   // The dialog answers 7: camera 7 comes back.
   tile->DisplayCameraNumberDlg();
   EXPECT_EQ(tile->GetDevice()->GetUdn(), QString::fromLatin1(kCameraUdn));
+  // Numbers start at 1: a camera numbered 0 is nobody's choice, one numbered 1 is.
+  other->AddAttribute(QStringLiteral("SYS_CameraNumber"), QStringLiteral("0"));
+  EXPECT_FALSE(menu.DisplayCameraNumber(0));
+  EXPECT_EQ(tile->GetDevice()->GetUdn(), QString::fromLatin1(kCameraUdn));
+  other->AddAttribute(QStringLiteral("SYS_CameraNumber"), QStringLiteral("1"));
+  EXPECT_TRUE(menu.DisplayCameraNumber(1));
+  EXPECT_EQ(tile->GetDevice()->GetUdn(), QString::fromLatin1(kOtherCameraUdn));
   CDataStore::Instance()->RemoveOnlineDevice(other);
   CDataStore::Instance()->RemoveOnlineDevice(denied);
 }

@@ -64,28 +64,8 @@ class HostExportManager : public CExportManager {
 
 class HostWorkspace : public TileWorkspaceStub {
  public:
-  RK_INT32 AddRef(RK_INT32 n) override { return held += n; }
-  RK_INT32 Release(RK_INT32 n) override { return held += n; }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
-  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
-  QString GetPluginType() override { return QStringLiteral("Workspace"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  CWorkspaceData* GetWorkspaceDataForVW(QWidget* /*tile*/) override { return nullptr; }
-  void ShowScreen(QString /*layout*/) override {}
-  void ShowFullScreen(QString /*deviceName*/, IZtMediaWidget* /*tile*/) override {}
-  bool ShowStandardScreenMode() override { return false; }
-  void MoveToNextWorkspace() override {}
-  void MoveToPreviousWorkspace() override {}
-  unsigned int GetWorkspaceCount() override { return 0; }
-  ZtPtrList<CWorkspaceData>* GetWorkspaceList() override { return nullptr; }
-  unsigned int GetRecordedStreamsCount() override { return 0; }
-  unsigned int GetLiveStreamsCount() override { return 0; }
-  bool GetHitMaxRecordedStreams() override { return false; }
-  bool GetHitMaxLiveStreams() override { return false; }
   void Exporting(int bExporting) override { calls << QStringLiteral("Exporting %1").arg(bExporting); }
 
-  RK_INT32 held = 0;
   QStringList calls;
 };
 
@@ -178,6 +158,16 @@ TEST_F(VideoTileExportTest, ALiveExportStartsTellsTheWorkspaceAndStopsOnToggleOr
   m_manager.calls.clear();
   Export().ExportSlot(false);
   EXPECT_TRUE(m_manager.calls.isEmpty());
+
+  // Started directly while one runs, the running one is stopped first.
+  Export().StartExport(0);
+  m_manager.calls.clear();
+  m_workspace.calls.clear();
+  Export().StartExport(0);
+  EXPECT_EQ(m_manager.calls,
+            (QStringList{QStringLiteral("StopLive tile"), QStringLiteral("StartLive uuid:export-cam tile")}));
+  EXPECT_EQ(m_workspace.calls, (QStringList{QStringLiteral("Exporting 0"), QStringLiteral("Exporting 1")}));
+  Export().StopExport(0);
 }
 
 TEST_F(VideoTileExportTest, ARefusedLiveExportStartsNothingAndTooManySaysTheMaximum) {

@@ -7,6 +7,7 @@
 #include "VideoWidget.h"
 
 #include "System/AVPlayer.h"
+#include "System/DataStore.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/StreamParameters.h"
 #include "System/StreamSession.h"
@@ -14,13 +15,21 @@
 #include "System/ZtTrans.h"
 #include "ZtTesting/TempDir.h"
 
+#include <QDateTime>
+#include <QKeyEvent>
 #include <QMap>
+#include <QRecursiveMutex>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 /// The pipeline parameters of the fake stream: only the playout rate counts.
 class FakeStreamParams : public IAVStreamParams {
@@ -137,6 +146,7 @@ class CVideoWidgetTestAccess {
   }
   // The companions, which only the tile's own code reaches otherwise.
   static CVW_PTZHandler& PTZHandler(CVideoWidget* tile) { return tile->m_VWPTZHandler; }
+  static QRecursiveMutex& DeviceMutex(CVideoWidget* tile) { return tile->m_deviceMutex; }
   static CVW_PTZMode& PTZMode(CVideoWidget* tile) { return tile->m_VWPTZMode; }
   static CVW_WorkspaceHandler& WorkspaceHandler(CVideoWidget* tile) { return tile->m_VWWorkspaceHandler; }
   static void SetConnectFailedText(CVideoWidget* tile, const QString& text) {
@@ -211,6 +221,33 @@ class CVideoWidgetTestAccess {
     tile->m_nBoardNumber = board;
     tile->m_nChannel = channel;
   }
+  // The keys' tests: what only the player, the frame events, the zone editor and a control bar give.
+  /// Takes back the stream, the sync group and the control bar the test gave.
+  static void DetachPlayback(CVideoWidget* tile) {
+    tile->m_pAVStream.Clear();
+    tile->_pAVSyncGroup.Clear();
+    tile->m_pVideoPlaybackControl = nullptr;
+  }
+  static void SetFrameTime(CVideoWidget* tile, const QDateTime& utc) {
+    tile->m_frameTimeUTC = utc;
+    tile->m_frameTimeLocal = utc.toLocalTime();
+  }
+  static void SetZOIMode(CVideoWidget* tile, bool on) { tile->m_VWZOI.m_bZOIMode = on; }
+  static int Polarity(CVideoWidget* tile) { return tile->m_VWMenu.m_nPolarity; }
+  static QTimer* SeekAndPlayTimer(CVideoWidget* tile) { return tile->m_pSeekAndPlayTimer; }
+  static int SeekAndPlayAttempts(CVideoWidget* tile) { return tile->m_SeekAndPlayAttempts; }
+  static bool DestroyPausedPixmapSet(CVideoWidget* tile) { return tile->m_bDestroyPausedPixmap; }
+  /// A key pressed and released on the tile; whether the tile accepted each.
+  static bool Press(CVideoWidget* tile, QKeyEvent* e) {
+    tile->keyPressEvent(e);
+    return e->isAccepted();
+  }
+  static bool Release(CVideoWidget* tile, int key) {
+    QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier);
+    e.ignore();
+    tile->keyReleaseEvent(&e);
+    return e.isAccepted();
+  }
 
  private:
   static int& RecorderMarker() {
@@ -253,6 +290,44 @@ inline COnlineDeviceObj* MakeCamera(const QString& udn, const ZtStringMap& attri
   COnlineDeviceObj* camera = COnlineCameraDeviceObj::CreateCameraDevice(udn, QString(), attributes, services);
   camera->SetState(ONLINE);
   return camera;
+}
+
+/// Binds the engine base of `tile` to a copy of `camera` in `state`, and deletes `camera`. The
+/// engine base's copy only: the tile's own binding would start connecting to the camera.
+inline void BindCamera(CVideoWidget* tile, COnlineDeviceObj* camera, DEVICE_STATES state = ONLINE) {
+  std::unique_ptr<COnlineDeviceObj> owned(camera);
+  owned->SetState(state);
+  tile->IZtMediaWidget::SetNewDevice(owned.get(), false);  // NOLINT(bugprone-parent-virtual-call)
+}
+
+/// An operator of the engine's login script, with the password "secret": the name, the operator id
+/// and the rights granted to that id.
+struct ScriptOperator {
+  const char* name;
+  int id;
+  std::vector<std::string> rights;
+};
+
+/// Writes the engine's login script of `operators` into `dir` and points the engine at it; the
+/// engine reads it once, on first use. False when the script could not be made private: the engine
+/// reads only a script no one else may read or write.
+inline bool UseLoginScript(zttest::TempDir& dir, const std::vector<ScriptOperator>& operators) {
+  std::string text;
+  for (const ScriptOperator& o : operators)
+    text += "credential " + std::string(o.name) + " secret " + std::to_string(o.id) + " en\n";
+  for (const ScriptOperator& o : operators) {
+    for (const std::string& right : o.rights) text += "grant " + std::to_string(o.id) + " " + right + "\n";
+  }
+  const std::string script = dir.Write("script", text);
+  if (chmod(script.c_str(), 0600) != 0) return false;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
+  setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
+  return true;
+}
+
+/// Logs `user` of the login script on.
+inline bool LogOn(const char* user) {
+  return CDataStore::Instance()->LogonUser(QString::fromLatin1(user), QStringLiteral("secret"));
 }
 
 /// The count of references now held on `object`.

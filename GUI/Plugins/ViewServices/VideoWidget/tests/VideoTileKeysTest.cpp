@@ -2,10 +2,13 @@
 // playback command: the jump keys' seeks, the frame keys and their conditions, the zone editor's
 // hold on the keyboard, frame reverse, the seek-and-play retries, and the console keys with a
 // stand-in main view and camera control view recording what the tile asks of them.
+#include "VideoTileFakes.h"
 #include "VideoWidget.h"
 
 #include "RecordingPlayer.h"
 #include "RecordingSyncGroup.h"
+#include "PtzTestServer.h"
+#include "SoapTestServer.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -29,7 +32,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -61,41 +63,10 @@ QStringList g_log;
 
 extern "C" __attribute__((visibility("default"))) IAVPlayer* VideoTileHostPlayer() { return g_host; }
 extern "C" __attribute__((visibility("default"))) QStringList* TileInputMainViewLog() { return &g_log; }
-
-/// What the tests set and read of the tile that only the player, the frame events, the zone editor
-/// and a control bar give.
-class CVideoWidgetTestAccess {
- public:
-  static void SetStream(CVideoWidget* tile, IAVStream* stream) { tile->m_pAVStream.RawPtrAssign(stream, 1); }
-  static void Detach(CVideoWidget* tile) {
-    tile->m_pAVStream.Clear();
-    tile->_pAVSyncGroup.Clear();
-    tile->m_pVideoPlaybackControl = nullptr;
-  }
-  static void SetFrameTime(CVideoWidget* tile, const QDateTime& utc) {
-    tile->m_frameTimeUTC = utc;
-    tile->m_frameTimeLocal = utc.toLocalTime();
-  }
-  static void SetPlaybackControl(CVideoWidget* tile, CVideoPlaybackControl* bar) {
-    tile->m_pVideoPlaybackControl = bar;
-  }
-  static void SetZOIMode(CVideoWidget* tile, bool on) { tile->m_VWZOI.m_bZOIMode = on; }
-  static int Polarity(CVideoWidget* tile) { return tile->m_VWMenu.m_nPolarity; }
-  static QTimer* SeekAndPlayTimer(CVideoWidget* tile) { return tile->m_pSeekAndPlayTimer; }
-  static int SeekAndPlayAttempts(CVideoWidget* tile) { return tile->m_SeekAndPlayAttempts; }
-  static bool DestroyPausedPixmapSet(CVideoWidget* tile) { return tile->m_bDestroyPausedPixmap; }
-  /// A key pressed and released on the tile; whether the tile accepted each.
-  static bool Press(CVideoWidget* tile, QKeyEvent* e) {
-    tile->keyPressEvent(e);
-    return e->isAccepted();
-  }
-  static bool Release(CVideoWidget* tile, int key) {
-    QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier);
-    e.ignore();
-    tile->keyReleaseEvent(&e);
-    return e.isAccepted();
-  }
-};
+// The system manager's address the fixture device manager gives: the lock service's while a case
+// runs one, none otherwise.
+const char* g_smAddress = nullptr;
+extern "C" __attribute__((visibility("default"))) const char* GuiFixtureSmAddress() { return g_smAddress; }
 
 namespace {
 
@@ -165,19 +136,8 @@ class VideoTileKeysTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static zttest::TempDir dir("videotilekeys");
-    const std::string lens = CVW_PTZHandler::kLensRight;
-    const std::string script = dir.Write("script",
-                                         "credential operator secret 61 en\n"
-                                         "credential viewer secret 62 en\n"
-                                         "grant 61 " +
-                                             std::string(kSearchRight) +
-                                             "\n"
-                                             "grant 61 " +
-                                             lens + "\n");
-    // The engine reads only a script no one else may read or write.
-    ASSERT_EQ(chmod(script.c_str(), 0600), 0);
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
-    setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
+    ASSERT_TRUE(tile_test::UseLoginScript(
+        dir, {{"operator", 61, {kSearchRight, CVW_PTZHandler::kLensRight}}, {"viewer", 62, {}}}));
     s_catalogue = QString::fromStdString(dir.Write(
         "Private/GuiCatalogue.xml",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
@@ -215,7 +175,7 @@ class VideoTileKeysTest : public ::testing::Test {
     unsetenv("VARNO_PRODUCT");
     CDataStore::Instance()->SetCurrentMediaWidget(nullptr);
     CUtility::SetMainWidget(nullptr);
-    Access::Detach(m_tile.get());
+    Access::DetachPlayback(m_tile.get());
     m_tile.reset();
     EXPECT_EQ(m_host->group.refs, 0) << "the tile gave its group back";
     EXPECT_EQ(m_host->group.controller.refs, 0) << "every controller reference given back";
@@ -226,14 +186,10 @@ class VideoTileKeysTest : public ::testing::Test {
   /// A tile showing `camera` (an online camera of the test's UDN when none), connected, in
   /// playback unless told, with its stream, a frame time and a shown bar.
   void MakeTile(bool playback, COnlineDeviceObj* camera = nullptr) {
-    if (m_tile) Access::Detach(m_tile.get());
+    if (m_tile) Access::DetachPlayback(m_tile.get());
     m_tile = std::make_unique<KeysTile>(&m_cell);
-    std::unique_ptr<COnlineDeviceObj> device(
-        camera != nullptr
-            ? camera
-            : COnlineCameraDeviceObj::CreateCameraDevice(QString::fromLatin1(kCameraUdn), QString(), {}, {}));
-    device->SetState(ONLINE);
-    m_tile->IZtMediaWidget::SetNewDevice(device.get(), false);
+    tile_test::BindCamera(
+        m_tile.get(), camera != nullptr ? camera : tile_test::MakeCamera(QString::fromLatin1(kCameraUdn)));
     ASSERT_NE(m_tile->GetDevice(), nullptr);
     m_tile->SetActive(true);
     m_tile->MetaData().SetConnected(true);
@@ -249,9 +205,7 @@ class VideoTileKeysTest : public ::testing::Test {
     m_host->group.controller.calls.clear();
     return calls;
   }
-  static void Login(const char* user) {
-    ASSERT_TRUE(CDataStore::Instance()->LogonUser(QString::fromLatin1(user), QStringLiteral("secret")));
-  }
+  static void Login(const char* user) { ASSERT_TRUE(tile_test::LogOn(user)); }
   bool PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString()) {
     QKeyEvent e(QEvent::KeyPress, key, modifiers, text);
     return Access::Press(m_tile.get(), &e);
@@ -358,7 +312,7 @@ TEST_F(VideoTileKeysTest, GoLiveKeyNeedsADevice) {
   // In PTZ control the key is taken but does not leave the recording.
   m_tile->MetaData().SetFrameColorMode(FRAME_COLOR_MODE_PTZ, true);
   EXPECT_TRUE(Access::Release(m_tile.get(), Qt::Key_L));
-  Access::Detach(m_tile.get());
+  Access::DetachPlayback(m_tile.get());
   m_tile->IZtMediaWidget::SetNewDevice(nullptr, false);
   EXPECT_FALSE(Access::Release(m_tile.get(), Qt::Key_L));
 }
@@ -378,7 +332,7 @@ TEST_F(VideoTileKeysTest, FrameRevInPlaybackStepsOneFrameBackAndPauses) {
   m_tile->SetVideoState(VIDEO_STATE_PLAYING);
   m_tile->MetaData().SetConnected(false);
   m_tile->FrameRev();
-  Access::Detach(m_tile.get());
+  Access::DetachPlayback(m_tile.get());
   m_tile->MetaData().SetConnected(true);
   m_tile->FrameRev();
   EXPECT_TRUE(Calls().empty());
@@ -469,6 +423,21 @@ TEST_F(VideoTileKeysTest, SeekAndPlayRetriesEndAtNormalSpeedWhenAttemptsRunOut) 
 
 // ---- Console keys ----
 
+TEST_F(VideoTileKeysTest, DigitKeysAndOnlyThoseGoToTheMainViewsNumberEntry) {
+  const struct {
+    int key;
+    const char* logged;  // null: nothing
+  } cases[] = {{Qt::Key_Slash, nullptr},
+               {Qt::Key_0, "NumberPressed 0"},
+               {Qt::Key_9, "NumberPressed 9"},
+               {Qt::Key_Colon, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    PressKey(c.key);
+    EXPECT_EQ(TakeLog(), c.logged != nullptr ? QStringList{QString::fromLatin1(c.logged)} : QStringList());
+  }
+}
+
 TEST_F(VideoTileKeysTest, RecorderModelZoomsWithPlusAndMinusOnlyInPtzControl) {
   // NOLINTNEXTLINE(concurrency-mt-unsafe): the tests run on one thread
   setenv("VARNO_PRODUCT", "RDX2200", 1);
@@ -495,7 +464,9 @@ TEST_F(VideoTileKeysTest, RecorderModelHandsItsKeysToTheMainWindow) {
   EXPECT_TRUE(PressKey(Qt::Key_M, Qt::ShiftModifier, QStringLiteral("M")));
   EXPECT_TRUE(PressKey(Qt::Key_Return));
   EXPECT_FALSE(PressKey(Qt::Key_5, Qt::NoModifier, QStringLiteral("5"))) << "a digit has no row";
-  EXPECT_EQ(TakeLog(), QStringList(3, QStringLiteral("SetVideoControlMode 0 1")));
+  // The digit still reaches the main view's number entry.
+  EXPECT_EQ(TakeLog(), QStringList(3, QStringLiteral("SetVideoControlMode 0 1"))
+                           << QStringLiteral("NumberPressed 5"));
   QCoreApplication::sendPostedEvents(&mainWidget, QEvent::KeyPress);
   ASSERT_EQ(posted.keys.size(), 2U) << "Return is not posted";
   EXPECT_EQ(posted.keys[0].key, Qt::Key_F1);
@@ -535,6 +506,46 @@ TEST_F(VideoTileKeysTest, LensKeysCycleAThermalCamerasPalette) {
   }
   EXPECT_EQ(palettes, (std::vector<int>{1, 2, 0, 2, 1, 0}));
   EXPECT_TRUE(TakeLog().isEmpty()) << "no dialog for a thermal camera";
+}
+
+TEST_F(VideoTileKeysTest, TheAuxKeyLocksAPtzCameraWithTheLensRightWhileTheLockServiceAnswers) {
+  soaptest::SoapTestServer service(soaptest::ServePtz);
+  ASSERT_TRUE(service.Ok());
+  const auto useLockService = [&service](bool on) {
+    g_smAddress = on ? "127.0.0.1" : nullptr;
+    CUtility::ClearSystemManagerIpAddress();
+    const std::string url = service.Url("");
+    UtilityInternal::SetPtzPortForTests(on ? std::stoi(url.substr(url.rfind(':') + 1)) : 0);
+    CUtility::IsPTZServiceAvail(true);
+  };
+  const QString lock = QStringLiteral("LockSpecTime ") + QString::fromLatin1(kCameraUdn);
+  const struct {
+    const char* name;
+    const char* user;
+    const char* cameraType;  // null: none given, a camera that can be steered
+    bool service;
+    QStringList log;
+  } cases[] = {
+      {"all there", "operator", nullptr, true, {QStringLiteral("SetVideoControlMode 0 1"), lock}},
+      {"no lens right", "viewer", nullptr, true, {}},
+      {"a fixed camera", "operator", "0", true, {}},
+      {"a PTZ camera", "operator", "1", true, {QStringLiteral("SetVideoControlMode 0 1"), lock}},
+      {"the lock service does not answer", "operator", nullptr, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDataStore::Instance()->Logout();
+    Login(c.user);
+    ZtStringMap attributes;
+    if (c.cameraType != nullptr)
+      attributes.insert(QStringLiteral("SYS_CameraType"), QLatin1String(c.cameraType));
+    MakeTile(true, tile_test::MakeCamera(QString::fromLatin1(kCameraUdn), attributes));
+    CDataStore::Instance()->SetCurrentMediaWidget(m_tile.get());
+    useLockService(c.service);
+    EXPECT_TRUE(PressKey(Qt::Key_F26));
+    EXPECT_EQ(TakeLog(), c.log);
+  }
+  useLockService(false);
 }
 
 TEST_F(VideoTileKeysTest, LensKeysOpenTheFeedbackDialogOnlyWithTheLensRightOnTheCurrentTile) {

@@ -7,6 +7,7 @@
 #include "PtzRecordingAgents.h"
 #include "PtzTestServer.h"
 #include "SoapTestServer.h"
+#include "VideoTileFakes.h"
 #include "VideoWidget.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -35,7 +36,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -72,13 +72,6 @@ extern "C" __attribute__((visibility("default"))) IZtPlugin* VideoTilePtzHostAge
 
 extern "C" __attribute__((visibility("default"))) const char* GuiFixtureSmAddress() { return g_smAddress; }
 
-/// The tile's PTZ input and device lock, which only the tile reaches otherwise.
-class CVideoWidgetTestAccess {
- public:
-  static CVW_PTZHandler& PTZHandler(CVideoWidget* tile) { return tile->m_VWPTZHandler; }
-  static QRecursiveMutex& DeviceMutex(CVideoWidget* tile) { return tile->m_deviceMutex; }
-};
-
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -105,26 +98,10 @@ class VideoTilePtzTest : public ::testing::Test {
     static zttest::TempDir dir("videotileptz");
     const std::string positioning = CVW_PTZHandler::kPositioningRight;
     const std::string lens = CVW_PTZHandler::kLensRight;
-    const std::string script = dir.Write("script",
-                                         "credential pilot secret 51 en\n"
-                                         "credential lensman secret 52 en\n"
-                                         "credential driver secret 53 en\n"
-                                         "credential viewer secret 54 en\n"
-                                         "grant 51 " +
-                                             positioning +
-                                             "\n"
-                                             "grant 51 " +
-                                             lens +
-                                             "\n"
-                                             "grant 52 " +
-                                             lens +
-                                             "\n"
-                                             "grant 53 " +
-                                             positioning + "\n");
-    // The engine reads only a script no one else may read or write.
-    ASSERT_EQ(chmod(script.c_str(), 0600), 0);
-    // NOLINTNEXTLINE(concurrency-mt-unsafe): set before the test starts any thread
-    setenv("GUIENGINE_SCRIPT", script.c_str(), 1);
+    ASSERT_TRUE(tile_test::UseLoginScript(dir, {{kPilot, 51, {positioning, lens}},
+                                                {kLensman, 52, {lens}},
+                                                {kDriver, 53, {positioning}},
+                                                {kViewer, 54, {}}}));
     s_catalogue = QString::fromStdString(dir.Write(
         "Private/GuiCatalogue.xml",
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
@@ -169,14 +146,11 @@ class VideoTilePtzTest : public ::testing::Test {
   /// A 640x480 tile on an online camera with `attributes`, `user` logged in, its rights and agents
   /// taken as the tile takes them when it binds a device.
   void MakeTile(const char* user, const ZtStringMap& attributes = {}, DEVICE_STATES state = ONLINE) {
-    ASSERT_TRUE(CDataStore::Instance()->LogonUser(QString::fromLatin1(user), QStringLiteral("secret")));
+    ASSERT_TRUE(tile_test::LogOn(user));
     m_tile = std::make_unique<CVideoWidget>(nullptr, &m_cell, "VideoWidget_Ptz", Qt::WindowFlags());
     m_tile->resize(640, 480);
-    std::unique_ptr<COnlineDeviceObj> camera(COnlineCameraDeviceObj::CreateCameraDevice(
-        QString::fromLatin1(kCameraUdn), QString(), attributes, {}));
-    camera->SetState(state);
-    // The engine base's copy only: the tile's own binding would start connecting to the camera.
-    m_tile->IZtMediaWidget::SetNewDevice(camera.get(), false);
+    tile_test::BindCamera(m_tile.get(), tile_test::MakeCamera(QString::fromLatin1(kCameraUdn), attributes),
+                          state);
     ASSERT_NE(m_tile->GetDevice(), nullptr);
     m_tile->InitVideoWidgetPTZFlag(m_tile->GetDevice());
     m_tile->InitAgents();

@@ -182,7 +182,9 @@ TEST_F(VideoTileRecordingTest, TheDurationSetsTheRenewal) {
     int duration;
     int interval;  // 0: no timer
   };
-  for (const Case c : {Case{0, 0}, Case{-5, 0}, Case{2, 1000}, Case{3, 1000}, Case{600, 300000}}) {
+  // Half the duration in whole seconds, never under one second (1 s would renew in a busy loop).
+  for (const Case c : {Case{0, 0}, Case{-5, 0}, Case{1, 1000}, Case{2, 1000}, Case{3, 1000}, Case{4, 2000},
+                       Case{5, 2000}, Case{600, 300000}}) {
     SCOPED_TRACE(c.duration);
     CDataStore::Instance()->GetPreferences()->SetManualRecordDuration(c.duration);
     ScriptConnect("rec-8");
@@ -193,12 +195,6 @@ TEST_F(VideoTileRecordingTest, TheDurationSetsTheRenewal) {
     }
     EXPECT_TRUE(Export().StopManualRecord());
   }
-  // A duration of 1 does not renew in a busy loop.
-  CDataStore::Instance()->GetPreferences()->SetManualRecordDuration(1);
-  ScriptConnect("rec-8");
-  ASSERT_TRUE(Export().StartManualRecord());
-  EXPECT_GE(Export().m_ManualRecordTimer.interval(), 1000);
-  Export().StopManualRecord();
 }
 
 TEST_F(VideoTileRecordingTest, AFailedRenewalStopsTheRecordingAndSaysSo) {
@@ -219,6 +215,25 @@ TEST_F(VideoTileRecordingTest, AFailedRenewalStopsTheRecordingAndSaysSo) {
   EXPECT_FALSE(tile->IsRecording());
   EXPECT_FALSE(Export().m_ManualRecordTimer.isActive());
   EXPECT_EQ(CSessionManager::Instance()->Find(QLatin1String(kCamera)), 0);
+  const QStringList log = LogSince(before);
+  EXPECT_TRUE(Mentions(log, 0x030138C5)) << qPrintable(log.join(QLatin1Char('\n')));
+}
+
+TEST_F(VideoTileRecordingTest, ARenewalFindingNoSessionOnTheCamerasRecorderAsksNothingAndStops) {
+  Bind();
+  ScriptConnect("rec-7");
+  tile->record(true);
+  ASSERT_TRUE(tile->GetRecordingFlag());
+  Sent();
+  // The camera's session is now known under another recorder only.
+  CSessionManager::Instance()->Remove(QStringLiteral("rec-7"));
+  CSessionManager::Instance()->Add(QLatin1String(kCamera), QStringLiteral("uuid:other-recorder"),
+                                   QStringLiteral("rec-8"), nullptr);
+  const qsizetype before = LogSize();
+  Export().RefreshManualRecord();
+  for (const Recorded& r : Sent()) EXPECT_NE(r.action, "Connect") << "nothing renewed";
+  EXPECT_FALSE(tile->GetRecordingFlag());
+  EXPECT_FALSE(Export().m_ManualRecordTimer.isActive());
   const QStringList log = LogSince(before);
   EXPECT_TRUE(Mentions(log, 0x030138C5)) << qPrintable(log.join(QLatin1Char('\n')));
 }

@@ -1,12 +1,12 @@
 // VideoTileStillTest.cpp: the current tile's frame saved as a still under a temporary export root,
 // the drive mounted through the scripted options plug-in and unmounted on every path; the name's
 // characters and the path's containment; the picture a paused tile keeps.
+#include "StillTileFixture.h"
 #include "VideoTileFakes.h"
 #include "VideoWidget.h"
 #include "VideoWidgetStill.h"
 
 #include "GuiTesting/GuiTestHost.h"
-#include "System/AVPlayerEvents.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/UserSettings.h"
@@ -33,17 +33,19 @@ namespace {
 
 int g_mountAnswer = 1;
 
-// A drive with plenty left, and one with 1 MiB left.
+// A drive with plenty left.
 int RoomyDrive(const char* /*path*/, struct statvfs* out) {
   *out = {};
   out->f_bsize = 4096;
   out->f_bfree = 1U << 20;
   return 0;
 }
-int FullDrive(const char* /*path*/, struct statvfs* out) {
+// One with the blocks a case sets left.
+fsblkcnt_t g_freeBlocks = 0;
+int CountedDrive(const char* /*path*/, struct statvfs* out) {
   *out = {};
   out->f_bsize = 4096;
-  out->f_bfree = 256;
+  out->f_bfree = g_freeBlocks;
   return 0;
 }
 
@@ -57,38 +59,17 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureDrive(const char
 
 namespace {
 
-// Copies the frame it was given; counts the references the tile holds.
-class FrameController : public IAVVideoMediaController {
- public:
-  RK_INT32 AddRef(RK_INT32 n) override { return refs += n; }
-  RK_INT32 Release(RK_INT32 n) override { return refs += n; }
-  void Snapshot(QImage& image) override { image = frame; }
-  RK_INT32 refs = 0;
-  QImage frame;
-};
-
-class FrameStream : public FakeAVStream {
- public:
-  IAVVideoMediaController* GetAVVideoMediaController() override {
-    controller.AddRef(1);
-    return &controller;
-  }
-  FrameController controller;
-};
-
-constexpr const char* kNameAttribute = "SYS_UpnpFriendlyName";
-// 2009-01-02 03:04:05 UTC.
-constexpr std::int64_t kFrameTime = 1230865445;
+using still_fixture::FrameStream;
+using still_fixture::kFrameTime;
+using still_fixture::kNameAttribute;
+using still_fixture::SetFrameTime;
 
 class VideoTileStillTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static zttest::TempDir dir("zt-still-catalogue");
-    s_catalogue = QString::fromStdString(
-        dir.Write("Private/GuiCatalogue.xml",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GuiCatalogue>\n"
-                  "  <Plugin name=\"LMXOptions\" type=\"Utility\" library=\"libGuiFakeOptions.so\"/>\n"
-                  "</GuiCatalogue>\n"));
+    s_catalogue =
+        QString::fromStdString(dir.Write("Private/GuiCatalogue.xml", still_fixture::kOptionsCatalogue));
     ASSERT_TRUE(GuiTestHost::EnsureApp()) << GuiTestHost::SkipReason().toStdString();
     CUtility::SetRunningFlag();
   }
@@ -129,19 +110,7 @@ class VideoTileStillTest : public ::testing::Test {
 
   // A tile showing a camera of `name`, connected, with a frame time, and `stream` when given.
   std::unique_ptr<CVideoWidget> MakeTile(const char* objectName, const QString& name, FrameStream* stream) {
-    auto tile = std::make_unique<CVideoWidget>(nullptr, &m_cell, objectName, Qt::WindowFlags());
-    std::unique_ptr<COnlineDeviceObj> camera(tile_test::MakeCamera(
-        QStringLiteral("uuid:still-camera"), {{QString::fromLatin1(kNameAttribute), name}}));
-    tile->IZtMediaWidget::SetNewDevice(camera.get(), false);  // NOLINT(bugprone-parent-virtual-call)
-    tile->MetaData().SetConnected(true);
-    if (stream != nullptr) CVideoWidgetTestAccess::SetStream(tile.get(), stream);
-    SetFrameTime(tile.get(), kFrameTime);
-    return tile;
-  }
-
-  static void SetFrameTime(CVideoWidget* tile, std::int64_t seconds) {
-    QCoreApplication::postEvent(static_cast<QLabel*>(tile), new GUIMPFDateTime(TIME_INFO{seconds, 0, 0, 0}));
-    QCoreApplication::processEvents();
+    return still_fixture::MakeTile(&m_cell, objectName, QStringLiteral("uuid:still-camera"), name, stream);
   }
 
   // The drive's mount and unmount calls since the last look.
@@ -358,13 +327,19 @@ TEST_F(VideoTileStillTest, EachFailureHasItsStatusAndTheDriveIsUnmountedWhenMoun
   g_mountAnswer = 1;
 
   // A write that fails: a directory stands where the file would go.
+  // 1920x1080 in 32 bits is 7.9 MiB, 2025 blocks of 4 KiB: a drive is full only with less left.
   const struct {
     tile_still::FreeSpaceProbe probe;
+    fsblkcnt_t freeBlocks;
     SNAPSHOT_STATUS status;
-  } kCases[] = {{&RoomyDrive, SNAPSHOT_ERROR_WRITING_TO_DEVICE}, {&FullDrive, SNAPSHOT_OUTPUT_DEVICE_FULL}};
+  } kCases[] = {{&RoomyDrive, 0, SNAPSHOT_ERROR_WRITING_TO_DEVICE},
+                {&CountedDrive, 2025, SNAPSHOT_ERROR_WRITING_TO_DEVICE},
+                {&CountedDrive, 2024, SNAPSHOT_OUTPUT_DEVICE_FULL},
+                {&CountedDrive, 256, SNAPSHOT_OUTPUT_DEVICE_FULL}};
   for (const auto& c : kCases) {
+    SCOPED_TRACE(c.freeBlocks);
     tile_still::SetFreeSpaceProbeForTests(c.probe);
-    // 1920x1080 in 32 bits is 7.9 MiB: more than the full drive's 1 MiB.
+    g_freeBlocks = c.freeBlocks;
     m_stream.controller.frame = QImage(1920, 1080, QImage::Format_RGB32);
     m_stream.controller.frame.fill(Qt::blue);
     const QString blocked = m_root + QStringLiteral("/Images/Lobby_2__UTC_2009_01_02T03_04_05_") +
@@ -373,7 +348,7 @@ TEST_F(VideoTileStillTest, EachFailureHasItsStatusAndTheDriveIsUnmountedWhenMoun
     EXPECT_EQ(m_tile->CaptureStill(), c.status);
     EXPECT_EQ(DriveCalls(), kMountedOnce);
   }
-  EXPECT_EQ(Files().size(), 2) << "only the two blocking directories";
+  EXPECT_EQ(Files().size(), 4) << "only the blocking directories";
 }
 
 TEST_F(VideoTileStillTest, WithoutAnImagesDirectoryTheRootTakesTheStillAndLinksLeadNowhere) {

@@ -32,14 +32,6 @@ namespace {
 // the references held on the plug-in, and a switch that makes every operation throw.
 class HostWorkspace : public TileWorkspaceStub {
  public:
-  RK_INT32 AddRef(RK_INT32 n) override { return held += n; }
-  RK_INT32 Release(RK_INT32 n) override { return held += n; }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
-  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
-  QString GetPluginType() override { return QStringLiteral("Workspace"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-
   CWorkspaceData* GetWorkspaceDataForVW(QWidget* w) override {
     Fail();
     return w == tile ? tileData : nullptr;
@@ -93,7 +85,6 @@ class HostWorkspace : public TileWorkspaceStub {
     Fail();
     return false;
   }
-  void Exporting(int /*bExporting*/) override {}
 
   /// A workspace record in the board's list.
   CWorkspaceData* Add(const QString& layout, bool tornOff) {
@@ -105,7 +96,6 @@ class HostWorkspace : public TileWorkspaceStub {
     return data;
   }
 
-  RK_INT32 held = 0;
   bool throwing = false;
   bool leavesExtendedView = false;
   QWidget* tile = nullptr;

@@ -65,28 +65,9 @@ std::vector<Box> g_boxes;
 // The workspace the stand-in plug-in forwards to: the board's records, with the tiles the test puts in.
 class HostWorkspace : public TileWorkspaceStub {
  public:
-  RK_INT32 AddRef(RK_INT32 n) override { return held += n; }
-  RK_INT32 Release(RK_INT32 n) override { return held += n; }
-  IZtPlugin* Clone(IPluginParams* /*params*/) override { return nullptr; }
-  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
-  QString GetPluginType() override { return QStringLiteral("Workspace"); }
-  QString GetPluginSubType() override { return QString(); }
-  void InitPlugin() override {}
-  CWorkspaceData* GetWorkspaceDataForVW(QWidget* /*tile*/) override { return nullptr; }
-  void ShowScreen(QString /*layout*/) override {}
-  void ShowFullScreen(QString /*name*/, IZtMediaWidget* /*tile*/) override {}
-  bool ShowStandardScreenMode() override { return false; }
-  void MoveToNextWorkspace() override {}
-  void MoveToPreviousWorkspace() override {}
   unsigned int GetWorkspaceCount() override { return static_cast<unsigned int>(list.count()); }
   ZtPtrList<CWorkspaceData>* GetWorkspaceList() override { return &list; }
-  unsigned int GetRecordedStreamsCount() override { return 0; }
-  unsigned int GetLiveStreamsCount() override { return 0; }
-  bool GetHitMaxRecordedStreams() override { return false; }
-  bool GetHitMaxLiveStreams() override { return false; }
-  void Exporting(int /*bExporting*/) override {}
 
-  RK_INT32 held = 0;
   ZtPtrList<CWorkspaceData> list;
 };
 
@@ -329,6 +310,14 @@ TEST_F(VideoTileZoneTest, AddingAgainAtTheSamePlaceStepsOnAndStopsAtTheMaximum) 
   EXPECT_EQ(g_boxes[0].kind, ILMXMessageBox::Information);
   EXPECT_EQ(g_boxes[0].caption, QStringLiteral("Ostrel"));
   EXPECT_EQ(g_boxes[0].text, QStringLiteral("At most %1 zones").arg(max));
+
+  // One below the maximum again: the bound is the camera's count now, and the add goes ahead.
+  ASSERT_TRUE(Zones()->DeleteZone(kCam, 0));
+  g_boxes.clear();
+  Z().ZOIAdd();
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_TRUE(Z().m_pFishEye->isVisible());
+  EXPECT_EQ(Z().m_pZoneLabel->text(), QStringLiteral("Zone %1").arg(max));
 }
 
 TEST_F(VideoTileZoneTest, AFreePlaceIsSearchedDownTheDiagonalThenFromTheTopLeftOnce) {
@@ -550,6 +539,45 @@ TEST_F(VideoTileZoneTest, DragsKeepTheMagnifierInsideTheTileOneAxisAtATime) {
   EXPECT_DOUBLE_EQ(Zones()->GetZone(kCam, 0)->m_dB, (20.0 + 230) / kH);
 }
 
+TEST_F(VideoTileZoneTest, DragsGoUpToTheTilesEdgesAndNoFurther) {
+  Z().ZOIMode();
+  Z().ZOIAdd();
+  Run();
+  QDialog* magnifier = Z().m_pFishEye;
+  const int d = QApplication::startDragDistance();
+  // From (100, 60), 200 by 200 in the 400 by 320 tile; one move each.
+  const struct {
+    const char* name;
+    bool grip;
+    QPoint delta;
+    QPoint pos;
+    QSize size;
+  } kCases[] = {
+      {"to the right edge", false, {100, 0}, {200, 60}, {200, 200}},
+      {"one past the right edge", false, {101, 0}, {100, 60}, {200, 200}},
+      {"to the bottom edge", false, {0, 60}, {100, 120}, {200, 200}},
+      {"one past the bottom edge", false, {0, 61}, {100, 60}, {200, 200}},
+      {"to the left edge", false, {-100, 0}, {0, 60}, {200, 200}},
+      {"one past the left edge", false, {-101, 0}, {100, 60}, {200, 200}},
+      {"the drag distance", false, {d, 0}, {100 + d, 60}, {200, 200}},
+      {"short of the drag distance", false, {d - 1, 0}, {100, 60}, {200, 200}},
+      {"grown to the right edge", true, {100, 0}, {100, 60}, {300, 200}},
+      {"grown one past it", true, {101, 0}, {100, 60}, {200, 200}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    magnifier->resize(200, 200);
+    magnifier->move(Screen(100, 60));
+    Run();
+    QObject* handle = c.grip ? static_cast<QObject*>(Z().m_pGripperBtn) : magnifier;
+    Press(handle, Screen(150, 100));
+    Press(handle, Screen(150 + c.delta.x(), 100 + c.delta.y()), QEvent::MouseMove);
+    EXPECT_EQ(magnifier->pos(), Screen(c.pos.x(), c.pos.y()));
+    EXPECT_EQ(magnifier->size(), c.size);
+    Press(handle, Screen(150 + c.delta.x(), 100 + c.delta.y()), QEvent::MouseButtonRelease);
+  }
+}
+
 TEST_F(VideoTileZoneTest, TheZoneMenuOpensOnlyInConfigurationMode) {
   Store(QStringLiteral("Zone 1"), 10, 10);
   Z().LoadZoneIndicators();
@@ -576,6 +604,20 @@ TEST_F(VideoTileZoneTest, TheZoneMenuOpensOnlyInConfigurationMode) {
   Run();
   EXPECT_EQ(Z().m_pFishEye->pos(), Screen(kW - 1 - 200, kH - 1 - 200));
   Z().DeleteBtnSlot();
+  // At the edge: from 200 (120 down) the magnifier would reach the bottom-right corner and moves
+  // in to 199 (119); at 198 (118) it stays.
+  const struct {
+    QPoint asked;
+    QPoint shown;
+  } kEdges[] = {{{kW - 200, kH - 200}, {kW - 201, kH - 201}}, {{kW - 202, kH - 202}, {kW - 202, kH - 202}}};
+  for (const auto& c : kEdges) {
+    SCOPED_TRACE(c.asked.x());
+    Z().m_ContextMenuPt = Screen(c.asked.x(), c.asked.y());
+    Z().ZOIAddCM();
+    Run();
+    EXPECT_EQ(Z().m_pFishEye->pos(), Screen(c.shown.x(), c.shown.y()));
+    Z().DeleteBtnSlot();
+  }
 
   QContextMenuEvent onIndicator(QContextMenuEvent::Mouse, QPoint(2, 2), Screen(12, 12));
   QCoreApplication::sendEvent(Z().m_ZoneIndicators[0], &onIndicator);

@@ -72,7 +72,10 @@ TEST_F(CameraNumberDialogTest, ScriptedNumberAnswers) {
       {"cancelled", 12, "7 Cancel", false, 12},
       {"no button", 12, "7", false, 12},
       {"zero is no camera", 12, "0 OK", false, 12},
+      {"one is the first", 12, "1 OK", true, 1},
       {"no proposal, nothing typed", -1, "OK", false, -1},
+      {"zero is not proposed", 0, "OK", false, 0},
+      {"one is proposed", 1, "OK", true, 1},
       {"nine digits", 1, "123456789 OK", true, 123456789},
       {"ten digits", 1, "1234567890 OK", true, 123456789},
       {"words it does not know", 3, "x 2026-01-02T03:04:05 OK", true, 3},
@@ -82,6 +85,8 @@ TEST_F(CameraNumberDialogTest, ScriptedNumberAnswers) {
     CCameraNumberDialog dialog(nullptr, false, c.proposal, QDateTime());
     EXPECT_EQ(dialog.dialogPtr()->objectName(), QLatin1String(CCameraNumberDialog::kNumberDialogName));
     EXPECT_EQ(dialog.dialogPtr()->findChild<QDateTimeEdit*>(), nullptr) << "no start editor";
+    EXPECT_EQ(Field(dialog), c.proposal >= 1 ? QString::number(c.proposal) : QString())
+        << "a proposal is shown from 1 on";
     EXPECT_EQ(dialog.Answer(Words(c.words)), c.accepted);
     EXPECT_EQ(dialog.Number(), c.number);
     EXPECT_FALSE(dialog.dialogPtr()->isVisible()) << "a scripted answer never leaves the dialog open";
@@ -115,6 +120,8 @@ TEST_F(CameraNumberDialogTest, StartTimeKeepsTheWallTimeAndTheCallersSpec) {
       {"a new time", Wall(2026, 12, 21, 10, 0, 0), "2026-03-04T05:06:07 OK", Wall(2026, 3, 4, 5, 6, 7)},
       {"no such month", Wall(2026, 12, 21, 10, 0, 0), "2026-13-04T05:06:07 OK", Wall(2026, 12, 21, 10, 0, 0)},
       {"a zone suffix is no wall time", Wall(2026, 12, 21, 10, 0, 0), "2026-03-04T05:06:07Z OK",
+       Wall(2026, 12, 21, 10, 0, 0)},
+      {"no T between the date and the time", Wall(2026, 12, 21, 10, 0, 0), "2026-03-04_05:06:07 OK",
        Wall(2026, 12, 21, 10, 0, 0)},
       // A local-time proposal comes back as local time with the same wall clock, whatever the
       // computer's zone would make of it.
