@@ -4,6 +4,7 @@
 #include "Services/SmPeer.h"
 #include "System/IKeyQuery.h"
 #include "System/RkThrow.h"
+#include "System/SmScpd.h"
 #include "System/SmStore.h"
 #include "System/SmUsers.h"
 #include "System/UpnpActionRequest.h"
@@ -56,6 +57,14 @@ struct ReaderScope {
 }  // namespace
 
 int SmDevice::OnActionRequest(UpnpActionRequest& request) {
+  // Only what the service's description lists: tools that read it meet the
+  // service they are told of.
+  const SmScpdService* described = SmScpdFind(SmScpdTypeOfId(request.GetServiceID()));
+  if (described != nullptr && !SmScpdTakes(*described, request.GetActionName())) {
+    request.SetErrorCode(401);
+    request.SetErrorString("Invalid Action");
+    return 1;
+  }
   if (!m_users) return ZentorrDevice::OnActionRequest(request);
   int reader = 0;
   // Reading the record leaves it for the dispatch, which reads it again.

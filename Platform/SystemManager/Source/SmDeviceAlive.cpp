@@ -118,12 +118,7 @@ bool SmDeviceAlive::ByeBye(const std::string& udn, const std::string& signer) {
 
 std::vector<std::pair<std::string, std::string>> SmDeviceAlive::Answer(
     const std::vector<std::string>& names) {
-  std::vector<std::pair<std::string, std::string>> values;
-  for (const std::string& name : names) {
-    std::string value;
-    if (m_registry->SysConfig(name, value)) values.emplace_back(name, value);
-  }
-  return values;
+  return m_registry->SysConfigs(names);
 }
 
 }  // namespace sm

@@ -17,7 +17,15 @@ SmLapseTimer::~SmLapseTimer() { Stop(); }
 
 void SmLapseTimer::Start() { m_ticker.Start(); }
 
-void SmLapseTimer::Stop() { m_ticker.Stop(); }
+void SmLapseTimer::Stop() {
+  m_ticker.Stop();
+  // The renewals since the last check, so that a stop loses none.
+  try {
+    m_registry->WriteRenewals();
+  } catch (CRkException& e) {
+    ZtOS::ZtWriteLog(3, e);
+  }
+}
 
 int SmLapseTimer::Check() {
   try {

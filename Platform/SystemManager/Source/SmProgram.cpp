@@ -24,6 +24,7 @@
 #include "System/SmRegistryQueries.h"
 #include "System/SmRouter.h"
 #include "System/SmScriptControlManager.h"
+#include "System/SmScpd.h"
 #include "System/SmScripts.h"
 #include "System/SmServiceManager.h"
 #include "System/SmStateEvents.h"
@@ -59,8 +60,8 @@ namespace {
 constexpr const char* kSrc = "Source/SmProgram";
 constexpr const char* kDescription = "Public/SystemManagerDevice.xml";
 constexpr const char* kLibmap = "Private/Libmap.xml";
-// Where the root's description points UPnP tools for the registry's service description.
-constexpr const char* kRegistryScpd = "Public/scpd/DeviceRegistry.xml";
+// Where the root's description points UPnP tools for the services' descriptions.
+constexpr const char* kScpdDir = "Public/scpd";
 // The port only the system manager announces itself on.
 constexpr unsigned short kSmSsdpPort = 2901;
 // Bounded wait for the device to come up before the ready line is given up.
@@ -157,15 +158,15 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(out.flush());
 }
 
-// The registry's service description: its evented change variable, which a
-// UPnP tool reads before it prints the events it subscribed to.
-std::string RegistryScpdText() {
-  return std::string(
-             "<?xml version=\"1.0\"?>\n<scpd xmlns=\"urn:schemas-upnp-org:service-1-0\"><specVersion><major>1"
-             "</major><minor>0</minor></specVersion><actionList/><serviceStateTable><stateVariable "
-             "sendEvents=\"yes\"><name>") +
-         kStateDeltaVariable +
-         "</name><dataType>string</dataType></stateVariable></serviceStateTable></scpd>\n";
+// Every service's description, where the root's description points UPnP
+// tools for it; written at each start, so that they follow the program.
+void WriteServiceDescriptions() {
+  ::mkdir(kScpdDir, 0755);
+  for (const SmScpdService& service : SmScpdServices()) {
+    const std::string path = std::string(kScpdDir) + "/" + service.type + ".xml";
+    if (!WriteFile(path, SmScpdText(service)))
+      ZtOS::ZtWriteLog(3, "SystemManager: cannot write %s", path.c_str());
+  }
 }
 
 // A fresh directory gets the library map of the installation beside the
@@ -344,9 +345,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
         return 1;
       }
     }
-    ::mkdir("Public/scpd", 0755);
-    if (!WriteFile(kRegistryScpd, RegistryScpdText()))
-      ZtOS::ZtWriteLog(3, "SystemManager: cannot write %s", kRegistryScpd);
+    WriteServiceDescriptions();
     SeedLibraryMap(programPath);
     if (!options.setPasswordUser.empty()) return SetPasswordFromInput(store, options.setPasswordUser);
   } catch (CRkException& e) {

@@ -26,6 +26,15 @@ void PutAttribute(SmConnection& db, const std::string& udn, const std::string& n
 
 SmRegistry::SmRegistry(std::shared_ptr<SmStore> store) : m_store(std::move(store)) {}
 
+SmRegistry::~SmRegistry() {
+  try {
+    WriteRenewals();
+  } catch (...) {
+    // A store that fails at the end loses the last second's renewals: the
+    // devices then lapse that much early after a restart, as after a crash.
+  }
+}
+
 std::int64_t SmRegistry::NextNumber(SmConnection& db) {
   SmStatement(db,
               "INSERT INTO settings(name, value) VALUES('registry_seq', '1')"
@@ -45,7 +54,7 @@ std::int64_t SmRegistry::Sequence() {
 
 std::int64_t SmRegistry::Report(const std::vector<SmDeviceRecord>& tree, int lapseSeconds, std::int64_t now) {
   const std::int64_t lapse = lapseSeconds < kMinLapseSeconds ? kMinLapseSeconds : lapseSeconds;
-  return m_store->Write([&](SmConnection& db) {
+  const std::int64_t changed = m_store->Write([&](SmConnection& db) {
     const std::int64_t seq = NextNumber(db);
     const std::string root = tree.empty() ? std::string() : tree.front().udn;
     for (const SmDeviceRecord& device : tree) {
@@ -93,28 +102,39 @@ std::int64_t SmRegistry::Report(const std::vector<SmDeviceRecord>& tree, int lap
     }
     return seq;
   });
+  if (!tree.empty()) DropRenewal(tree.front().udn, now);
+  return changed;
 }
 
 int SmRegistry::Lapse(std::int64_t now) {
-  return m_store->Write([&](SmConnection& db) {
-    // A root's time decides for its whole tree.
-    SmStatement late(db,
-                     "SELECT count(*) FROM devices WHERE state = ?1 AND root_udn IN (SELECT udn FROM devices"
-                     " WHERE udn = root_udn AND last_report + lapse_s + ?2 < ?3);");
-    late.Bind(1, std::int64_t{kOnline}).Bind(2, std::int64_t{kGraceSeconds}).Bind(3, now);
-    if (!late.Step() || late.Int(0) == 0) return 0;
-    const std::int64_t seq = NextNumber(db);
-    return SmStatement(
-               db,
-               "UPDATE devices SET state = ?1, seq = ?2 WHERE state = ?3 AND root_udn IN (SELECT udn FROM"
-               " devices WHERE udn = root_udn AND last_report + lapse_s + ?4 < ?5);")
-        .Bind(1, std::int64_t{kOffline})
-        .Bind(2, seq)
-        .Bind(3, std::int64_t{kOnline})
-        .Bind(4, std::int64_t{kGraceSeconds})
-        .Bind(5, now)
-        .Run();
-  });
+  std::unique_lock<std::shared_mutex> gate(m_lapseGate);
+  Renewals renewals = TakeRenewals();
+  try {
+    return m_store->Write([&](SmConnection& db) {
+      PutRenewals(db, renewals);
+      // A root's time decides for its whole tree.
+      SmStatement late(
+          db,
+          "SELECT count(*) FROM devices WHERE state = ?1 AND root_udn IN (SELECT udn FROM devices"
+          " WHERE udn = root_udn AND last_report + lapse_s + ?2 < ?3);");
+      late.Bind(1, std::int64_t{kOnline}).Bind(2, std::int64_t{kGraceSeconds}).Bind(3, now);
+      if (!late.Step() || late.Int(0) == 0) return 0;
+      const std::int64_t seq = NextNumber(db);
+      return SmStatement(
+                 db,
+                 "UPDATE devices SET state = ?1, seq = ?2 WHERE state = ?3 AND root_udn IN (SELECT udn FROM"
+                 " devices WHERE udn = root_udn AND last_report + lapse_s + ?4 < ?5);")
+          .Bind(1, std::int64_t{kOffline})
+          .Bind(2, seq)
+          .Bind(3, std::int64_t{kOnline})
+          .Bind(4, std::int64_t{kGraceSeconds})
+          .Bind(5, now)
+          .Run();
+    });
+  } catch (...) {
+    KeepRenewals(std::move(renewals));
+    throw;
+  }
 }
 
 bool SmRegistry::StateOf(const std::string& udn, int& state) {
@@ -144,6 +164,20 @@ bool SmRegistry::SysConfig(const std::string& name, std::string& value) {
     if (!s.Step()) return false;
     value = s.Text(0);
     return true;
+  });
+}
+
+std::vector<std::pair<std::string, std::string>> SmRegistry::SysConfigs(
+    const std::vector<std::string>& names) {
+  return m_store->Read([&](SmConnection& db) {
+    std::vector<std::pair<std::string, std::string>> values;
+    SmStatement s(db, "SELECT value FROM sys_config WHERE name = ?1;");
+    for (const std::string& name : names) {
+      s.Reset();
+      s.Bind(1, name);
+      if (s.Step()) values.emplace_back(name, s.Text(0));
+    }
+    return values;
   });
 }
 

@@ -3,6 +3,8 @@
 
 #include "System/SmStore.h"
 
+#include <algorithm>
+
 namespace sm {
 
 namespace {
@@ -44,7 +46,25 @@ bool SmRegistry::RootOf(const std::string& udn, std::string& root, std::string& 
 }
 
 bool SmRegistry::Renew(const std::string& udn, int lapseSeconds, std::int64_t now) {
-  return m_store->Write([&](SmConnection& db) {
+  {
+    std::shared_lock<std::shared_mutex> gate(m_lapseGate);
+    // -1 no root here, 1 the whole tree online (nothing but times to write).
+    const int online = m_store->Read([&](SmConnection& db) {
+      if (!IsRoot(db, udn)) return -1;
+      SmStatement off(db, "SELECT 1 FROM devices WHERE root_udn = ?1 AND state <> ?2 LIMIT 1;");
+      off.Bind(1, udn).Bind(2, std::int64_t{kOnline});
+      return off.Step() ? 0 : 1;
+    });
+    if (online < 0) return false;
+    if (online == 1) {
+      std::lock_guard<std::mutex> lock(m_renewalsLock);
+      Renewal& kept = m_renewals[udn];
+      kept.lapseSeconds = lapseSeconds;
+      kept.at = std::max(kept.at, now);
+      return true;
+    }
+  }
+  const bool renewed = m_store->Write([&](SmConnection& db) {
     if (!IsRoot(db, udn)) return false;
     SmStatement(db, "UPDATE devices SET lapse_s = ?2, last_report = ?3 WHERE root_udn = ?1;")
         .Bind(1, udn)
@@ -54,6 +74,51 @@ bool SmRegistry::Renew(const std::string& udn, int lapseSeconds, std::int64_t no
     SetTreeState(db, udn, kOnline);
     return true;
   });
+  if (renewed) DropRenewal(udn, now);
+  return renewed;
+}
+
+void SmRegistry::PutRenewals(SmConnection& db, const Renewals& renewals) {
+  for (const auto& renewal : renewals) {
+    // Never back: a report written meanwhile may have come later.
+    SmStatement(db,
+                "UPDATE devices SET lapse_s = ?2, last_report = max(last_report, ?3) WHERE root_udn = ?1;")
+        .Bind(1, renewal.first)
+        .Bind(2, std::int64_t{renewal.second.lapseSeconds})
+        .Bind(3, renewal.second.at)
+        .Run();
+  }
+}
+
+SmRegistry::Renewals SmRegistry::TakeRenewals() {
+  std::lock_guard<std::mutex> lock(m_renewalsLock);
+  Renewals taken;
+  taken.swap(m_renewals);
+  return taken;
+}
+
+void SmRegistry::KeepRenewals(Renewals renewals) {
+  std::lock_guard<std::mutex> lock(m_renewalsLock);
+  // insert keeps an entry that came in since.
+  m_renewals.insert(renewals.begin(), renewals.end());
+}
+
+void SmRegistry::DropRenewal(const std::string& root, std::int64_t now) {
+  std::lock_guard<std::mutex> lock(m_renewalsLock);
+  const auto kept = m_renewals.find(root);
+  if (kept != m_renewals.end() && kept->second.at <= now) m_renewals.erase(kept);
+}
+
+void SmRegistry::WriteRenewals() {
+  std::unique_lock<std::shared_mutex> gate(m_lapseGate);
+  Renewals renewals = TakeRenewals();
+  if (renewals.empty()) return;
+  try {
+    m_store->Write([&](SmConnection& db) { PutRenewals(db, renewals); });
+  } catch (...) {
+    KeepRenewals(std::move(renewals));
+    throw;
+  }
 }
 
 bool SmRegistry::ByeBye(const std::string& udn) {

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -155,7 +156,35 @@ SmConnection::SmConnection(const std::string& path, bool readOnly) {
   Exec("PRAGMA foreign_keys = ON;");
 }
 
-SmConnection::~SmConnection() { sqlite3_close_v2(m_db); }
+SmConnection::~SmConnection() {
+  for (auto& kept : m_prepared) sqlite3_finalize(kept.second.stmt);
+  sqlite3_close_v2(m_db);
+}
+
+SmConnection::Prepared* SmConnection::TakePrepared(const char* sql) {
+  auto found = m_prepared.find(sql);
+  if (found != m_prepared.end()) {
+    Prepared& kept = found->second;
+    if (kept.busy) return nullptr;
+    // The same address with another text: a constant of a library unloaded since.
+    if (std::strcmp(sqlite3_sql(kept.stmt), sql) == 0) {
+      kept.busy = true;
+      return &kept;
+    }
+    sqlite3_finalize(kept.stmt);
+    m_prepared.erase(found);
+  }
+  if (m_prepared.size() >= kMaxPrepared) return nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(stmt);
+    Fail(sql, __LINE__);
+  }
+  Prepared& kept = m_prepared[sql];
+  kept.stmt = stmt;
+  kept.busy = true;
+  return &kept;
+}
 
 void SmConnection::Fail(const char* what, unsigned line) const {
   RkThrow<0x23008535>(-1, kMsgSm, line, kSrc, what, sqlite3_errmsg(m_db));
@@ -169,13 +198,28 @@ void SmConnection::ExecText(const char* sql) {
 
 // ---- SmStatement -----------------------------------------------------------
 
-SmStatement::SmStatement(SmConnection& db, const char* sql, int) : m_db(db) {
+SmStatement::SmStatement(SmConnection& db, const char* sql, int) : m_db(db), m_kept(db.TakePrepared(sql)) {
+  if (m_kept != nullptr) {
+    m_stmt = m_kept->stmt;
+    return;
+  }
   if (sqlite3_prepare_v2(db.Handle(), sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
     db.Fail(sql, __LINE__);
   }
 }
 
-SmStatement::~SmStatement() { sqlite3_finalize(m_stmt); }
+SmStatement::~SmStatement() {
+  if (m_kept == nullptr) {
+    sqlite3_finalize(m_stmt);
+    return;
+  }
+  // Reset at once: a statement left part-way holds its read open.
+  sqlite3_reset(m_stmt);
+  sqlite3_clear_bindings(m_stmt);
+  m_kept->busy = false;
+}
 
 SmStatement& SmStatement::Bind(int index, const std::string& text) {
   if (sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
@@ -302,9 +346,9 @@ void SmStore::Migrate(const std::vector<SmMigration>& migrations) {
   }
 }
 
-void SmStore::WriteBegin() { m_writer->Exec("BEGIN IMMEDIATE;"); }
+void SmStore::WriteBegin() { SmStatement(*m_writer, "BEGIN IMMEDIATE;").Run(); }
 
-void SmStore::WriteCommit() { m_writer->Exec("COMMIT;"); }
+void SmStore::WriteCommit() { SmStatement(*m_writer, "COMMIT;").Run(); }
 
 void SmStore::WriteRollback() {
   // A failed statement may have ended the transaction already.
@@ -348,13 +392,18 @@ SmStore::Lease::Lease(SmStore& store) : m_store(store), m_conn(store.TakeReader(
 
 SmStore::Lease::~Lease() {
   if (m_open) {
-    sqlite3_exec(m_conn->Handle(), "COMMIT;", nullptr, nullptr, nullptr);
+    // Ends a read: nothing to keep should it fail, and a destructor throws nothing.
+    try {
+      SmStatement(*m_conn, "COMMIT;").Run();
+    } catch (...) {
+      sqlite3_exec(m_conn->Handle(), "ROLLBACK;", nullptr, nullptr, nullptr);
+    }
   }
   m_store.GiveReader(std::move(m_conn));
 }
 
 void SmStore::Lease::Begin() {
-  m_conn->Exec("BEGIN;");
+  SmStatement(*m_conn, "BEGIN;").Run();
   m_open = true;
 }
 

@@ -17,6 +17,7 @@ class SmRegistry;
 /// Calls the registry's Lapse with the clock's time every period, on a
 /// thread of its own from Start to Stop (joined there and by the
 /// destructor). The clock is the caller's, so that tests need not wait.
+/// Stop writes the renewals the registry kept since the last check.
 class SMCORE_EXPORT SmLapseTimer {
  public:
   using Clock = std::function<std::int64_t()>;

@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sm {
@@ -40,6 +43,13 @@ struct SMCORE_EXPORT SmDeviceRecord {
 /// do states and lapse times. A device that does not report again within
 /// its lapse time and a minute's grace goes offline with its embedded
 /// devices. Store failures throw CRkException.
+///
+/// A renewal that changes no state is kept in memory and written with the
+/// next lapse check (about a second later), all of them in one
+/// transaction, or when the registry ends: a renewal changes nothing else
+/// there is to read. A crash loses at most the renewals since the last
+/// check, so after a restart such a device lapses at most that much before
+/// its lapse time and grace are up, still past its lapse time.
 class SMCORE_EXPORT SmRegistry {
  public:
   enum State : int { kOnline = 2, kOffline = 3 };
@@ -47,6 +57,10 @@ class SMCORE_EXPORT SmRegistry {
   static constexpr int kGraceSeconds = 60;
 
   explicit SmRegistry(std::shared_ptr<SmStore> store);
+  /// Writes the renewals kept in memory.
+  ~SmRegistry();
+  SmRegistry(const SmRegistry&) = delete;
+  SmRegistry& operator=(const SmRegistry&) = delete;
 
   /// 9b4d0e61-27c3-4a8f-b1e5-3c7a6d2f8e04
   static CRkGuid Guid() { return CRkGuid(0x9B4D0E61u, 0x27C3, 0x4A8F, 0xB1E53C7A6D2F8E04ull); }
@@ -61,13 +75,19 @@ class SMCORE_EXPORT SmRegistry {
   /// Records `tree` online as reported at `now`, to lapse after
   /// `lapseSeconds` (at least kMinLapseSeconds); the change's number.
   std::int64_t Report(const std::vector<SmDeviceRecord>& tree, int lapseSeconds, std::int64_t now);
-  /// Takes the devices whose time ran out at `now` offline; how many.
+  /// Writes the renewals kept in memory, then takes the devices whose time
+  /// ran out at `now` offline; how many.
   int Lapse(std::int64_t now);
+  /// Writes the renewals kept in memory (the lapse check does it too).
+  void WriteRenewals();
   /// The state of `udn`; false when the registry has no such device.
   bool StateOf(const std::string& udn, int& state);
   bool Attribute(const std::string& udn, const std::string& name, std::string& value);
   /// The installation's configuration key `name`; false when none is set.
   bool SysConfig(const std::string& name, std::string& value);
+  /// The values of those of `names` that are set, in the asked order, read
+  /// at once.
+  std::vector<std::pair<std::string, std::string>> SysConfigs(const std::vector<std::string>& names);
   /// An operator's write; false (nothing written) when `userId` may not
   /// write or the device is unknown.
   bool SetAttribute(const std::string& userId, const std::string& udn, const std::string& name,
@@ -85,7 +105,8 @@ class SMCORE_EXPORT SmRegistry {
   bool RootOf(const std::string& udn, std::string& root, std::string& descUrl);
   /// A report of the known root `udn` that brings no new description: its
   /// tree's report time and lapse time, and online again (a change) where it
-  /// was not. False when `udn` is no root the registry holds.
+  /// was not. False when `udn` is no root the registry holds. When its whole
+  /// tree is online the times are kept until the next lapse check.
   bool Renew(const std::string& udn, int lapseSeconds, std::int64_t now);
   /// The tree of root `udn` goes offline (a change where any was online);
   /// false when `udn` is no root the registry holds.
@@ -114,7 +135,29 @@ class SMCORE_EXPORT SmRegistry {
   void SetRights(const SmRights& rights) { m_rights = rights; }
 
  private:
+  /// A renewal not written yet: the lapse time and report time of a root.
+  struct Renewal {
+    int lapseSeconds = 0;
+    std::int64_t at = 0;
+  };
+  using Renewals = std::map<std::string, Renewal>;
+  static void PutRenewals(SmConnection& db, const Renewals& renewals);
+  /// Takes the renewals kept so far.
+  Renewals TakeRenewals();
+  /// Keeps `renewals` again after their write failed, unless newer ones came.
+  void KeepRenewals(Renewals renewals);
+  /// Drops the kept renewal of `root` made at or before `now`: a write of
+  /// the tree took its place.
+  void DropRenewal(const std::string& root, std::int64_t now);
+
   std::shared_ptr<SmStore> m_store;
+  /// Kept renewals, one per root the registry holds.
+  std::mutex m_renewalsLock;
+  Renewals m_renewals;
+  /// Shared by a renewal kept in memory from its look at the tree's states
+  /// to its keeping, exclusive for the lapse check: a renewal that saw its
+  /// tree online is in the check's writes, else it sees the check's result.
+  std::shared_mutex m_lapseGate;
   SmRights m_rights;
   int m_testLapse = 0;
   std::string m_ownRoot;

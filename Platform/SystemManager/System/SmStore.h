@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -41,13 +42,30 @@ class SMCORE_EXPORT SmConnection {
 
  private:
   friend class SmStore;
+  friend class SmStatement;
+  /// A statement kept prepared for its text; `busy` while an SmStatement
+  /// holds it.
+  struct Prepared {
+    sqlite3_stmt* stmt = nullptr;
+    bool busy = false;
+  };
+  /// The texts are this program's constants, so the cache cannot grow
+  /// without bound; the cap only guards against a mistake.
+  static constexpr std::size_t kMaxPrepared = 512;
   void ExecText(const char* sql);
+  /// The kept statement of `sql` (prepared on first use) when it is free,
+  /// else null.
+  Prepared* TakePrepared(const char* sql);
   sqlite3* m_db = nullptr;
+  std::unordered_map<const char*, Prepared> m_prepared;
 };
 
 /// A prepared statement whose values all come in as bound parameters
 /// (numbered from 1); columns are numbered from 0. Throws CRkException
-/// when preparing or running fails.
+/// when preparing or running fails. Each connection keeps its statements
+/// prepared between uses (preparing cost more than running the small
+/// statements of a renewal); one in use elsewhere on the connection is
+/// prepared afresh.
 class SMCORE_EXPORT SmStatement {
  public:
   template <std::size_t N>
@@ -74,6 +92,8 @@ class SMCORE_EXPORT SmStatement {
   SmStatement(SmConnection& db, const char* sql, int);
   SmConnection& m_db;
   sqlite3_stmt* m_stmt = nullptr;
+  /// The connection's kept statement, or null for one of this object's own.
+  SmConnection::Prepared* m_kept = nullptr;
 };
 
 /// One step of the schema: run as one transaction that also sets the

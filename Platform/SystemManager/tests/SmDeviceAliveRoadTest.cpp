@@ -439,6 +439,14 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
     const std::string introspected = std::string("Got introspection for ") + kRegistryId;
     EXPECT_TRUE(smtest::WaitFor([&] { return dumper->Output().find(introspected) != std::string::npos; }, 30))
         << dumper->Output();
+    // The root's other services' descriptions too, each read by the tool from its own URL (it takes
+    // no embedded device's services).
+    for (const char* other : {"Key", "UserAndRole"}) {
+      const std::string read = std::string("Got introspection for urn:varno-com:serviceId:") + other + "-1";
+      EXPECT_TRUE(smtest::WaitFor([&] { return dumper->Output().find(read) != std::string::npos; }, 10))
+          << other << "\n"
+          << dumper->Output();
+    }
     // Its subscription's initial event first: a change made before the subscription is in place is
     // never sent to it. The tool prints events only once it has read the description, which it may
     // finish just after our initial event came: then that event is answered but not printed, and

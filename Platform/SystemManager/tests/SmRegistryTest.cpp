@@ -70,6 +70,30 @@ TEST_F(RegistryFixture, ATreeGoesOfflineOnlyAfterItsLapseAndAMinute) {
   }
 }
 
+TEST_F(RegistryFixture, ARenewalOfAnOnlineTreeIsOnFileAfterTheNextLapseCheck) {
+  registry.Report(Tree("uuid:a"), 300, 1000);
+  ASSERT_TRUE(registry.Renew("uuid:a", 300, 2000));
+  const std::int64_t seq = registry.Sequence();
+  EXPECT_EQ(registry.Lapse(2000), 0);
+  EXPECT_EQ(registry.Sequence(), seq) << "a renewal of an online tree is no change";
+  // What a crash would leave: another program over the same file, this one never ending.
+  sm::SmRegistry after(std::make_shared<sm::SmStore>(dir.Path()));
+  EXPECT_EQ(after.Lapse(2000 + 300 + 60), 0);
+  EXPECT_EQ(after.Lapse(2000 + 300 + 60 + 1), 2);
+}
+
+TEST_F(RegistryFixture, ARenewalOfAnOnlineTreeIsOnFileWhenTheRegistryEnds) {
+  {
+    sm::SmRegistry first(std::make_shared<sm::SmStore>(dir.Path()));
+    first.Report(Tree("uuid:a"), 300, 1000);
+    ASSERT_TRUE(first.Renew("uuid:a", 300, 3000));
+    EXPECT_FALSE(first.Renew("uuid:a-sub", 300, 3000)) << "only a root renews";
+  }
+  sm::SmRegistry again(std::make_shared<sm::SmStore>(dir.Path()));
+  EXPECT_EQ(again.Lapse(3000 + 300 + 60), 0);
+  EXPECT_EQ(again.Lapse(3000 + 300 + 60 + 1), 2);
+}
+
 TEST_F(RegistryFixture, AnEmbeddedDeviceTheNextReportNoLongerDescribesGoesOffline) {
   registry.Report(Tree("uuid:a"), 300, 1000);
   registry.Report(Tree("uuid:other"), 300, 1000);

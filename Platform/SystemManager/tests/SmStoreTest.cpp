@@ -173,4 +173,44 @@ TEST(SmStoreTest, WritesAreBoundVerbatimAndRolledBackOnThrow) {
       store.Write([](sm::SmConnection& db) { sm::SmStatement(db, "DELETE FROM settings;").Run(); }));
 }
 
+// One text, so that every use meets the connection's kept statement.
+std::vector<std::string> NamesAfter(sm::SmConnection& db, const std::string& after, std::size_t most) {
+  sm::SmStatement s(db, "SELECT name FROM settings WHERE name > ?1 ORDER BY name;");
+  s.Bind(1, after);
+  std::vector<std::string> names;
+  while (names.size() < most && s.Step()) names.push_back(s.Text(0));
+  return names;
+}
+
+bool FirstIsNull(sm::SmConnection& db, const std::string* bound) {
+  sm::SmStatement s(db, "SELECT ?1 IS NULL;");
+  if (bound != nullptr) s.Bind(1, *bound);
+  return s.Step() && s.Int(0) == 1;
+}
+
+TEST(SmStoreTest, KeptStatementsStartAfreshAndOneInUseIsNotSharedWithAnother) {
+  zttest::TempDir dir{"smstore"};
+  sm::SmStore store(dir.Path());
+  store.Write([](sm::SmConnection& db) {
+    sm::SmStatement(db, "INSERT INTO settings(name, value) VALUES('a', '1'), ('b', '2'), ('c', '3');").Run();
+  });
+  store.Read([](sm::SmConnection& db) {
+    // Left after one row: the next use starts at the first again, without the old binding.
+    EXPECT_EQ(NamesAfter(db, "", 1), std::vector<std::string>{"a"});
+    EXPECT_EQ(NamesAfter(db, "", 3), (std::vector<std::string>{"a", "b", "c"}));
+    const std::string x = "x";
+    EXPECT_FALSE(FirstIsNull(db, &x));
+    EXPECT_TRUE(FirstIsNull(db, nullptr)) << "a binding of an earlier use stayed";
+    // The same text again while the first is part-way through its rows.
+    sm::SmStatement outer(db, "SELECT name FROM settings WHERE name > ?1 ORDER BY name;");
+    outer.Bind(1, std::string());
+    EXPECT_TRUE(outer.Step());
+    EXPECT_EQ(outer.Text(0), "a");
+    EXPECT_EQ(NamesAfter(db, "a", 3), (std::vector<std::string>{"b", "c"}));
+    EXPECT_TRUE(outer.Step());
+    EXPECT_EQ(outer.Text(0), "b");
+    return 0;
+  });
+}
+
 }  // namespace
