@@ -12,6 +12,8 @@
 //        path, answered as each call's microseconds
 //   stamp <service id> <layout>   the monitor agent's SetLayoutSync, answered as the monotonic clock's
 //        nanoseconds when it was sent and when its reply was back
+//   foreign / own   sign with a key pair of the same identity that the console does not hold, or
+//        with the one whose public half was printed
 //   quit
 #include "System/DeviceAgent.h"
 #include "System/IMonitorConfigurationAgent.h"
@@ -69,6 +71,9 @@ std::string Hex(const std::vector<unsigned char>& bytes) {
   return out;
 }
 
+gcry_sexp_t g_ownPrivate = nullptr;
+gcry_sexp_t g_ownPublic = nullptr;
+
 // A fresh key pair as this process's signing identity; the public half in canonical form.
 std::string MakeIdentity() {
   ZentorrSecurity& security = ZentorrControlPoint::security;
@@ -80,8 +85,9 @@ std::string MakeIdentity() {
   const size_t length = gcry_sexp_sprint(pub, GCRYSEXP_FMT_CANON, nullptr, 0);
   std::vector<unsigned char> bytes(length);
   gcry_sexp_sprint(pub, GCRYSEXP_FMT_CANON, bytes.data(), length);
-  gcry_sexp_release(priv);
-  gcry_sexp_release(pub);
+  // Kept for "own"; the process ends holding them.
+  g_ownPrivate = priv;
+  g_ownPublic = pub;
   // Sign every message sent; replies are not checked here.
   security.Enable(2);
   return Hex(bytes);
@@ -238,6 +244,20 @@ std::string Run(Client& client, const std::string& line) {
     in >> output >> source;
     return client.Connect(serviceId, output, source);
   }
+  if (verb == "foreign" || verb == "own") {
+    ZentorrSecurity& security = ZentorrControlPoint::security;
+    if (verb == "foreign") {
+      gcry_sexp_t priv = nullptr;
+      gcry_sexp_t pub = nullptr;
+      security.GenerateKeyPair(priv, pub);
+      security.SetLocalKeyPair(priv, pub);
+      gcry_sexp_release(priv);
+      gcry_sexp_release(pub);
+    } else {
+      security.SetLocalKeyPair(g_ownPrivate, g_ownPublic);
+    }
+    return "reply 0";
+  }
   if (verb == "times") {
     std::string action;
     int count = 0;
@@ -245,7 +265,7 @@ std::string Run(Client& client, const std::string& line) {
     std::string out = "reply 0";
     for (int i = 0; i < count; ++i) {
       const auto start = std::chrono::steady_clock::now();
-      const std::string one = client.Call(serviceId, action, {}, {});
+      std::string one = client.Call(serviceId, action, {}, {});
       const auto took = std::chrono::steady_clock::now() - start;
       if (one.rfind("reply 0", 0) != 0) return one;
       out += " " + std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(took).count());

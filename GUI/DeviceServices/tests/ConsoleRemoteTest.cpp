@@ -142,11 +142,25 @@ TEST_F(ConsoleRemoteTest, StreamControlDecoderConfigurationAndAudioInputFromAnot
     EXPECT_EQ(seen[0].board, 0);
     EXPECT_EQ(seen[0].channel, 1);
     EXPECT_EQ(seen[0].userId, QStringLiteral("remote-7"));
-    if (step.action == CRemoteUiMonitor::ZT_REMOTEUI_PLAY) EXPECT_FLOAT_EQ(seen[0].speed, 0.25F);
+    if (step.action == CRemoteUiMonitor::ZT_REMOTEUI_PLAY) {
+      EXPECT_FLOAT_EQ(seen[0].speed, 0.25F);
+    }
     if (step.action == CRemoteUiMonitor::ZT_REMOTEUI_SEEK) {
       EXPECT_EQ(seen[0].seekTime, QStringLiteral("2026-12-21T05:00:00"));
     }
   }
+  // Signed with a key the console does not hold for that signer, the same request is refused before
+  // any service runs; signed with its own key again, it goes through.
+  ASSERT_EQ(console.Send(QStringLiteral("foreign")).code, 0);
+  Reply foreignPause = console.Send(QStringLiteral("call %1 Pause sessionId=S").arg(kStream));
+  EXPECT_TRUE(foreignPause.answered) << foreignPause.line.toStdString();
+  EXPECT_NE(foreignPause.code, 0) << foreignPause.line.toStdString();
+  ASSERT_EQ(console.Send(QStringLiteral("own")).code, 0);
+  EXPECT_EQ(console.Send(QStringLiteral("call %1 Pause sessionId=S").arg(kStream)).code, 0);
+  const std::vector<Seen> afterForeign = Events(1);
+  ASSERT_EQ(afterForeign.size(), 1U);
+  EXPECT_EQ(afterForeign[0].userId, QStringLiteral("remote-7"));
+
   // The fixture tile renders no frame: the time is answered empty; a rendered one is 19 characters.
   Reply time = console.Send(QStringLiteral("call %1 GetStreamTime sessionId=S -> timeStamp").arg(kStream));
   EXPECT_EQ(time.code, 0) << time.line.toStdString();
