@@ -10,6 +10,7 @@
 
 #include "DUIMainWindowPlugin.h"
 #include "MainViewTestFiles.h"
+#include "RemoteUiEventRecorder.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -73,43 +74,8 @@ inline std::string Description(const std::string& deviceType, const std::string&
          udn + "</UDN><serviceList>" + services + extra + "</serviceList></device></root>\n";
 }
 
-/// What the main window was handed: each remote-UI event as it arrived (GUI thread).
-struct Seen {
-  int action = -1;
-  int board = -1;
-  int channel = -1;
-  QString uid;
-  QString userId;
-  float speed = 0.0F;
-  QString seekTime;
-};
-
-class EventRecorder : public QObject {
- public:
-  bool eventFilter(QObject* /*watched*/, QEvent* e) override {
-    if (e->type() == CRemoteUiMonitor::kType) {
-      const auto* m = static_cast<CRemoteUiMonitor*>(e);
-      Seen s;
-      s.action = m->GetAction();
-      s.board = m->GetBoard();
-      s.channel = m->GetActiveChannel();
-      s.uid = m->GetDeviceUID();
-      s.userId = m->GetUserID();
-      s.speed = m->GetPlaySpeed();
-      s.seekTime = m->GetSeekTime();
-      seen.push_back(s);
-    }
-    return false;
-  }
-  std::vector<Seen> Take() {
-    std::vector<Seen> out;
-    out.swap(seen);
-    return out;
-  }
-
- private:
-  std::vector<Seen> seen;
-};
+using consoletest::EventRecorder;
+using consoletest::Seen;
 
 /// A reply of the other process: its code and its named values.
 struct Reply {

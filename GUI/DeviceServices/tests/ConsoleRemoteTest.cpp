@@ -143,7 +143,7 @@ TEST_F(ConsoleRemoteTest, StreamControlDecoderConfigurationAndAudioInputFromAnot
     EXPECT_EQ(seen[0].channel, 1);
     EXPECT_EQ(seen[0].userId, QStringLiteral("remote-7"));
     if (step.action == CRemoteUiMonitor::ZT_REMOTEUI_PLAY) {
-      EXPECT_FLOAT_EQ(seen[0].speed, 0.25F);
+      EXPECT_FLOAT_EQ(seen[0].playSpeed, 0.25F);
     }
     if (step.action == CRemoteUiMonitor::ZT_REMOTEUI_SEEK) {
       EXPECT_EQ(seen[0].seekTime, QStringLiteral("2026-12-21T05:00:00"));

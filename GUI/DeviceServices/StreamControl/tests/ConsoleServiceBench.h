@@ -7,6 +7,7 @@
 
 #include "DUIMainWindowPlugin.h"
 #include "MainViewTestFiles.h"
+#include "RemoteUiEventRecorder.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -39,53 +40,6 @@ inline mainviewtest::Answers& TheAnswers() {
   static mainviewtest::Answers answers;
   return answers;
 }
-
-/// What the main window was handed: the fields of each remote-UI event as it arrived.
-struct Seen {
-  int action = -1;
-  int board = -1;
-  int channel = -1;
-  bool focus = true;
-  float playSpeed = 0.0F;
-  float reverseSpeed = 0.0F;
-  QString seekTime;
-  bool next = false;
-  QString uid;
-  QString userId;
-  QString ucn;
-};
-
-/// Notes every remote-UI event the main window receives, before it handles it (GUI thread).
-class EventRecorder : public QObject {
- public:
-  bool eventFilter(QObject* /*watched*/, QEvent* e) override {
-    if (e->type() == CRemoteUiMonitor::kType) {
-      const auto* m = static_cast<CRemoteUiMonitor*>(e);
-      Seen s;
-      s.action = m->GetAction();
-      s.board = m->GetBoard();
-      s.channel = m->GetActiveChannel();
-      s.focus = m->GetFocus();
-      s.playSpeed = m->GetPlaySpeed();
-      s.reverseSpeed = m->GetReverseSpeed();
-      s.seekTime = m->GetSeekTime();
-      s.next = m->GetNextEventFlag();
-      s.uid = m->GetDeviceUID();
-      s.userId = m->GetUserID();
-      s.ucn = m->GetUCN();
-      seen.push_back(s);
-    }
-    return false;
-  }
-  std::vector<Seen> Take() {
-    std::vector<Seen> out;
-    out.swap(seen);
-    return out;
-  }
-
- private:
-  std::vector<Seen> seen;
-};
 
 /// The tiles' reports ("tile:Play 2.5") since the last take.
 inline std::vector<std::string> TileCalls() {
