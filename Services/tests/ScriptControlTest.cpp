@@ -11,8 +11,8 @@
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrPermissions.h"
 #include "System/ZentorrSecurity.h"
+#include "ZtTesting/SigningKeys.h"
 
-#include <gcrypt.h>
 #include <gtest/gtest.h>
 
 using namespace servicestest;
@@ -113,13 +113,7 @@ TEST_F(ScriptControlTest, TheScriptManagerSeesTheUserTheRuntimeVerified) {
       ZentorrControlPoint::security.Reset();
     }
   } restore;
-  security.SetUUID("uuid:script-own");
-  gcry_sexp_t priv = nullptr;
-  gcry_sexp_t pub = nullptr;
-  security.GenerateKeyPair(priv, pub);
-  security.SetLocalKeyPair(priv, pub);
-  gcry_sexp_release(priv);
-  security.SetPublicKey("uuid:script-peer", pub, 1);
+  zttest::UseOwnKeyAsPeers(security, "uuid:script-own", "uuid:script-peer");
   security.Disable();
   security.SetUUID("uuid:script-peer");
   std::string message = "POST /control HTTP/1.1\r\nHOST: 127.0.0.1\r\nCONTENT-LENGTH: 0\r\n\r\n";

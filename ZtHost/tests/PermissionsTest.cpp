@@ -9,13 +9,12 @@
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrPermissions.h"
 #include "System/ZentorrSecurity.h"
+#include "ZtTesting/SigningKeys.h"
 #include "System/ZentorrService.h"
 #include "UpnpSdk.h"
 #include "UpnpSdkBuffer.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
-
-#include <gcrypt.h>
 
 #include <chrono>
 #include <ctime>
@@ -331,13 +330,7 @@ class PermissionDispatchTest : public ::testing::Test {
 
     // One key pair: this process's own identity, and a peer's known key.
     ZentorrSecurity& security = ZentorrControlPoint::security;
-    security.SetUUID("uuid:perm-own");
-    gcry_sexp_t priv = nullptr;
-    gcry_sexp_t pub = nullptr;
-    security.GenerateKeyPair(priv, pub);
-    security.SetLocalKeyPair(priv, pub);
-    gcry_sexp_release(priv);
-    security.SetPublicKey("uuid:perm-peer", pub, 1);
+    zttest::UseOwnKeyAsPeers(security, "uuid:perm-own", "uuid:perm-peer");
   }
   void TearDown() override {
     ZentorrControlPoint::security.Reset();

@@ -8,10 +8,10 @@
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrPermissions.h"
 #include "System/ZentorrSecurity.h"
+#include "ZtTesting/SigningKeys.h"
 #include "System/ZentorrService.h"
 #include "ZtTesting/LogCapture.h"
 
-#include <gcrypt.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -64,13 +64,7 @@ class ConsoleDeviceSecurityTest : public ::testing::Test {
     device->GetPermissions()->Enable();
 
     ZentorrSecurity& security = ZentorrControlPoint::security;
-    security.SetUUID("uuid:console-sec-own");
-    gcry_sexp_t priv = nullptr;
-    gcry_sexp_t pub = nullptr;
-    security.GenerateKeyPair(priv, pub);
-    security.SetLocalKeyPair(priv, pub);
-    gcry_sexp_release(priv);
-    security.SetPublicKey("uuid:console-sec-peer", pub, 1);
+    zttest::UseOwnKeyAsPeers(security, "uuid:console-sec-own", "uuid:console-sec-peer");
   }
   void TearDown() override {
     ZentorrControlPoint::security.Reset();
