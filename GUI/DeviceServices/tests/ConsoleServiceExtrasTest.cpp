@@ -23,14 +23,6 @@ using namespace consoletest;  // NOLINT(google-build-using-namespace)
 
 constexpr const char* kOutput = "urn:varno-com:serviceId:VideoOutput-1";
 
-std::string SessionIdOf(StreamParameters* params) {
-  StreamSession* session = params->GetStreamSession();
-  if (session == nullptr) return "<none>";
-  std::string id = session->GetSessionId();
-  session->Release(-1);
-  return id;
-}
-
 /// A board's tile whose stream shows its session from the third read of its parameters on, as a
 /// recorder's session appears once the tile set its stream up; it shows no video.
 class SessionTile : public CVideoWidget {

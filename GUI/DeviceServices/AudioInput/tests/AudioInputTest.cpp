@@ -41,14 +41,6 @@ StreamParameters* NewParams(const char* udn, const char* sessionId = nullptr) {
   return params;
 }
 
-std::string SessionIdOf(StreamParameters* params) {
-  StreamSession* session = params->GetStreamSession();
-  if (session == nullptr) return "<none>";
-  std::string id = session->GetSessionId();
-  session->Release(-1);
-  return id;
-}
-
 /// The current tile of a console whose stream shows its session from the `sessionAt`-th read of
 /// its parameters on (0: never), as a tile's session appears once its stream is set up.
 class SessionTile : public CVideoWidget {

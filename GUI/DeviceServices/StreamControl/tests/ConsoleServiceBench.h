@@ -13,6 +13,8 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/RemoteUiMonitor.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
 #include "System/Utility.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrLoader.h"
@@ -35,6 +37,15 @@
 #include <vector>
 
 namespace consoletest {
+
+/// The session id that stream parameters hold, or "<none>".
+inline std::string SessionIdOf(StreamParameters* params) {
+  StreamSession* session = params->GetStreamSession();
+  if (session == nullptr) return "<none>";
+  std::string id = session->GetSessionId();
+  session->Release(-1);
+  return id;
+}
 
 inline mainviewtest::Answers& TheAnswers() {
   static mainviewtest::Answers answers;
