@@ -177,6 +177,26 @@ TEST_F(RecordingScheduleAgTest, DeviceInfoOfACameraNamesItsRecorderOrItsRedundan
   EXPECT_EQ(name, QStringLiteral("kept"));
 }
 
+TEST_F(RecordingScheduleAgTest, DeviceInfoAndTheBoxAskTheRegistryForADeviceNotListed) {
+  const QString udn = Road::CameraUdn(1);
+  ASSERT_TRUE(CDataStore::Instance()->RemoveDeviceFromList(udn));
+  GuiTestHost::RunPostedEvents();
+  ASSERT_EQ(Listed(udn), nullptr);
+  QString name, nvr = QStringLiteral("unset"), location, pixmap, type;
+  ASSERT_TRUE(m_agent->GetDeviceInfo(udn, name, nvr, location, pixmap, type));
+  EXPECT_EQ(name, QStringLiteral("Camera 2"));
+  EXPECT_EQ(type, QStringLiteral("urn:schemas-varno-com:device:Camera"));
+  EXPECT_EQ(pixmap, QStringLiteral("camera_off.png"));
+  EXPECT_NE(nvr, QStringLiteral("unset"));  // the registry's association, empty here
+
+  m_agent->DisplayErrorMessage(QString(), udn, QStringLiteral("RS_ER_QUERY_NVR"),
+                               QStringLiteral("RS_ER_NVR2"));
+  const QStringList boxes = Road::TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_EQ(boxes[0],
+            QStringLiteral("1|Ostrel|Cannot read the schedule of Camera 2.\nCheck the recorder. -> 400"));
+}
+
 TEST_F(RecordingScheduleAgTest, ErrorBoxNamesTheRecorderFromTheListOrByItsUdn) {
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   m_agent->DisplayErrorMessage(QString(), Road::RecorderUdn(rsroad::kUpdateRecorder),
