@@ -84,6 +84,7 @@ COnlineDeviceObj::COnlineDeviceObj(const COnlineDeviceObj& other) {
   for (const std::shared_ptr<COnlineDeviceObj>& alarm : other.m_alarmObjects)
     m_alarmObjects.append(alarm != nullptr ? std::shared_ptr<COnlineDeviceObj>(alarm->Clone()) : nullptr);
   m_cameraAssociations = other.m_cameraAssociations;
+  m_softwareVersion = other.m_softwareVersion;
   m_nvrUdn = other.m_nvrUdn;
 }
 
@@ -142,6 +143,10 @@ void COnlineDeviceObj::SetCameraAssociations(const QStringList& associations) {
 }
 QString COnlineDeviceObj::GetNVRUdn() const { return Read(m_mutex, m_nvrUdn); }
 void COnlineDeviceObj::SetNVRUdn(const QString& udn) { Write(m_mutex, m_nvrUdn, udn); }
+QString COnlineDeviceObj::GetSoftwareVersion() const { return Read(m_mutex, m_softwareVersion); }
+void COnlineDeviceObj::SetSoftwareVersion(const QString& version) {
+  Write(m_mutex, m_softwareVersion, version);
+}
 
 StreamParameters* COnlineDeviceObj::GetStreamParameters() const { return TakeRef(m_mutex, m_streamParams); }
 void COnlineDeviceObj::SetStreamParameters(StreamParameters* params) {

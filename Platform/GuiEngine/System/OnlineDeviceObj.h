@@ -132,6 +132,10 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   /// A camera's recorder: the UDN of the recorder that records it; empty when none does.
   QString GetNVRUdn() const;
   void SetNVRUdn(const QString& udn);
+  /// The device's software version as last read from it; empty until someone read it. Not part
+  /// of the stream block.
+  QString GetSoftwareVersion() const;
+  void SetSoftwareVersion(const QString& version);
 
   /// The process-wide lock farm whose lock guards the expiration time.
   CZtMutexLockFarm<unsigned int>* GetLockFarm() const;
@@ -174,6 +178,7 @@ class GUIENGINE_EXPORT COnlineDeviceObj {
   QList<std::shared_ptr<COnlineDeviceObj>> m_alarmObjects;
   QStringList m_cameraAssociations;
   QString m_nvrUdn;
+  QString m_softwareVersion;
 };
 
 /// One kind of device object: the base object's data under a class name of its own.

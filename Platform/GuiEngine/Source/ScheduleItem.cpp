@@ -1,0 +1,32 @@
+// ScheduleItem.cpp: the GUI's schedule model.
+#include "System/ScheduleItem.h"
+
+#include <utility>
+
+CNVREntry::CNVREntry(QString strUID, unsigned int nEntryNum, bool bEventEntry)
+    : m_strUID(std::move(strUID)), m_nEntryNum(nEntryNum), m_bEventEntry(bEventEntry) {}
+
+CAlarmEntry::CAlarmEntry(QString strUID, QString strName, QString strLocation, QString strPixmap,
+                         QString strType, int nIndex, bool bMotion)
+    : m_strUID(std::move(strUID)),
+      m_strName(std::move(strName)),
+      m_strLocation(std::move(strLocation)),
+      m_strPixmap(std::move(strPixmap)),
+      m_strType(std::move(strType)),
+      m_nIndex(nIndex),
+      m_bMotion(bMotion) {}
+
+void CEventEntry::ClearAllEntries() {
+  m_alarms.clear();
+  m_cameras.clear();
+  m_nvrs.clear();
+}
+
+CScheduleItem::CScheduleItem(QString strName, QString strUID, ScheduleEntry::SCHEDULE_TYPE type)
+    : m_strName(std::move(strName)), m_strUID(std::move(strUID)), m_type(type) {}
+
+void CScheduleItem::ClearAllEntries() {
+  m_dateTimes.clear();
+  m_cameras.clear();
+  m_events.clear();
+}

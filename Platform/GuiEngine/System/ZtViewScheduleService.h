@@ -1,0 +1,24 @@
+// ZtViewScheduleService.h: the interface of the view plug-ins that take schedule items read from
+// recorders.
+#ifndef ZT_GUIENGINE_ZTVIEWSCHEDULESERVICE_H
+#define ZT_GUIENGINE_ZTVIEWSCHEDULESERVICE_H
+
+#include "System/ZtPlugin.h"
+
+class CScheduleItem;
+
+/// A view plug-in that receives the schedule items a recorder holds (the administration's
+/// recording-schedule tab, through its plug-in).
+class IZtViewScheduleService : public IZtPlugin {
+ public:
+  /// Takes `item` over; `motionOnly` tells that only motion-triggered schedules were asked for.
+  virtual void AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) = 0;
+};
+
+/// The receiver the factory handed out by name. Its type information lives in the plug-in only,
+/// so the sanitizer's type check cannot follow this conversion.
+__attribute__((no_sanitize("vptr"))) inline IZtViewScheduleService* AsViewScheduleService(IZtPlugin* plugin) {
+  return static_cast<IZtViewScheduleService*>(plugin);
+}
+
+#endif
