@@ -36,7 +36,11 @@ bool CGuiRecordingScheduleAg::QueryCamerasSchedule(QString strNVRName, QString s
       query->AddScheduleVideoOutput(output.Raw());
     }
     return recordingschedule::WalkSchedule(exchange.Schedule(), query.Raw(), kScheduleTimeOut, strNVRUDN,
-                                           [this, bMotionOnly](RecordSchedule* page) {
+                                           [this, bMotionOnly, &strNVRUDN](RecordSchedule* page) {
+                                             // The recording-schedule service answers without its
+                                             // device's UDN; the page is the asked recorder's.
+                                             if (page->GetDeviceUDN().empty())
+                                               page->SetDeviceUDN(strNVRUDN.toLatin1().constData());
                                              OnQueryScheduleAsync(page, bMotionOnly);
                                              return true;
                                            });
