@@ -131,12 +131,16 @@ void AddDeviceAlarmSource(CGuiRecordingScheduleAg& agent, EventEntry* pEvent, CE
   QStringList parts = dm.ToList(location);
   if (parts.isEmpty()) parts.append(CUtility::GetUnknownText());
 
+  // A kind the installation's type table does not name matches no device.
   CDataStore* store = CDataStore::Instance();
+  const auto isKind = [store, &type](const char* key) {
+    const QString kind = store->GetDeviceTypeByKey(QLatin1String(key));
+    return !kind.isEmpty() && type == kind;
+  };
   bool motion = false;
-  if (type == store->GetDeviceTypeByKey(QStringLiteral("VIRTUAL_ALARM_ARRAY"))) {
+  if (isKind("VIRTUAL_ALARM_ARRAY")) {
     parts = QStringList{CUtility::GetVirtualEventText()};
-  } else if (type == store->GetDeviceTypeByKey(QStringLiteral("ALARM")) ||
-             type == store->GetDeviceTypeByKey(QStringLiteral("ALARM_ARRAY"))) {
+  } else if (isKind("ALARM") || isKind("ALARM_ARRAY")) {
     parts.prepend(CUtility::GetAlarmDeviceText());
   } else if (serviceId.toLower().contains(QLatin1String("motion"))) {
     parts.prepend(CUtility::GetMotionAlarmsText());

@@ -3,7 +3,9 @@
 #include "GuiRecordingScheduleAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "RecordingScheduleRoad.h"
+#include "System/AlarmStates.h"
 #include "System/DataStore.h"
+#include "System/EventProperty.h"
 #include "System/EventEntry.h"
 #include "System/Factory.h"
 #include "System/RecordSchedule.h"
@@ -259,6 +261,39 @@ TEST_F(RecordingScheduleReadTest, DeliversCameraAndEventItemsToTheReceiverOfTheL
   EXPECT_EQ(source->GetIndex(), -1);
   EXPECT_TRUE(source->GetLocation().startsWith(CUtility::GetMotionAlarmsText()))
       << source->GetLocation().toStdString();
+}
+
+TEST_F(RecordingScheduleReadTest, TakesTheAlarmInputOfAnArrayEventFromItsAlarmStates) {
+  UseReceiver("AdminPlugin");
+  zttest::Held<RecordSchedule> page(new RecordSchedule());
+  page->SetDeviceUDN("uuid:nvr-read");
+  zttest::Held<ScheduleEntry> entry(NewEntry("Input 3"));
+  zttest::Held<EventEntry> event(new EventEntry());
+  event->SetEventURI(Road::AlarmArrayUdn().toLatin1().constData(), "urn:varno-com:serviceId:AlarmArray-1");
+  zttest::Held<AlarmStates> states(new AlarmStates());
+  states->SetOffset(3);
+  states->SetLength(1);
+  states->SetState(3, AlarmStates::ACTIVE);
+  zttest::Held<EventProperty> property(new EventProperty());
+  property->SetName("alarmStates");
+  property->SetComparator("0");
+  property->SetValue(states.ptr);
+  event->AddProperty(property.ptr);
+  entry->SetScheduleEvent(event.ptr);
+  AddOutput(entry.ptr, Road::CameraUdn(0), "");
+  page->AddEntry(entry.ptr);
+
+  m_agent->OnQueryScheduleAsync(page.ptr, false);
+  std::vector<rsroad::ReceivedItem> items = Road::TakeItems();
+  ASSERT_EQ(items.size(), 1U);
+  ASSERT_EQ(items[0].item->GetNumEventEntries(), 1);
+  CEventEntry* received = items[0].item->GetEventEntry(0);
+  ASSERT_EQ(received->GetNumAlarmEntries(), 1);
+  EXPECT_EQ(received->GetAlarmEntry(0)->GetUID(), Road::AlarmArrayUdn());
+  EXPECT_EQ(received->GetAlarmEntry(0)->GetIndex(), 3);
+  EXPECT_FALSE(received->GetAlarmEntry(0)->IsCameraMotionService());
+  EXPECT_NE(received->GetAlarmEntry(0)->GetLocation(), CUtility::GetVirtualEventText())
+      << "an array is no virtual event, whatever the type table names";
 }
 
 TEST_F(RecordingScheduleReadTest, DeliversNothingForAPageWithoutRecorderOrWithoutReceiver) {
