@@ -9,6 +9,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/IRecordingScheduleAgent.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/RecordSchedule.h"
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleItem.h"
@@ -20,11 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QMutexLocker>
 #include <QStringList>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,7 +65,8 @@ class Witness {
   }
   bool Ready() const { return m_schedule != nullptr; }
   void Clear() { m_schedule->DeleteAllScheduleEntriesSync(60); }
-  void Add(const char* group, const char* start, const char* end, const char* startDate, const char* endDate) {
+  void Add(const char* group, const char* start, const char* end, const char* startDate,
+           const char* endDate) {
     zttest::Held<ScheduleEntry> entry(new ScheduleEntry());
     entry->SetEntryGroup(group);
     entry->SetStartDate(startDate);
@@ -83,8 +87,9 @@ class Witness {
     m_schedule->QueryScheduleSync(query.ptr, page.ptr, 60);
     for (int i = 0; i < page->GetNumberOfEntries(); ++i) {
       zttest::Held<ScheduleEntry> entry(page->GetEntry(i));
-      kept[entry->GetEntryGroup()] = {entry->GetDailyStartTime(), entry->GetDailyEndTime(), entry->GetStartDate(),
-                                      entry->GetEndDate(), Items(entry->GetDaysOfWeek())};
+      kept[entry->GetEntryGroup()] = {entry->GetDailyStartTime(), entry->GetDailyEndTime(),
+                                      entry->GetStartDate(), entry->GetEndDate(),
+                                      Items(entry->GetDaysOfWeek())};
     }
     return kept;
   }
@@ -181,8 +186,31 @@ TEST_F(RecordingScheduleTimeZoneTest, LeavesEntriesWithoutReadableDailyTimesAsTh
   EXPECT_EQ(CDataStore::Instance()->GetBias(), 120);
 }
 
+TEST_F(RecordingScheduleTimeZoneTest, IsFalseAndSendsNothingWithoutAnOnlineRecorder) {
+  m_witness->Add("Day", "13:00:00", "22:00:59", "2010-03-01T00:00:00", "");
+  // Every recorder of the session's list offline for the call.
+  std::vector<COnlineDeviceObj*> taken;
+  {
+    QMutexLocker lock(CDataStore::Instance()->GetDeviceListMutex());
+    for (rsroad::Recorder r :
+         {rsroad::kInstallationRecorder, rsroad::kUpdateRecorder, rsroad::kFailingRecorder}) {
+      COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(Road::RecorderUdn(r));
+      if (device == nullptr || device->GetState() != ONLINE) continue;
+      device->SetState(OFFLINE);
+      taken.push_back(device);
+    }
+  }
+  ASSERT_FALSE(taken.empty());
+  const bool converted = m_agent->ConvertSchedules(300, 240);
+  for (COnlineDeviceObj* device : taken) device->SetState(ONLINE);
+  EXPECT_FALSE(converted);
+  EXPECT_TRUE(m_agent->NVRList().isEmpty());
+  EXPECT_EQ(m_witness->Entries()["Day"].start, "13:00:00");
+}
+
 TEST_F(RecordingScheduleTimeZoneTest, IsFalseWhenARecorderFails) {
-  if (Road::RecorderUdn(rsroad::kFailingRecorder).isEmpty()) GTEST_SKIP() << "the road has no failing recorder yet";
+  if (Road::RecorderUdn(rsroad::kFailingRecorder).isEmpty())
+    GTEST_SKIP() << "the road has no failing recorder yet";
   m_witness->Add("No times", "", "", "2010-03-01", "");
   Road::FailAction("QuerySchedule");
   EXPECT_FALSE(m_agent->ConvertSchedules(300, 240));
