@@ -81,11 +81,11 @@ struct Walked {
 Walked Walk(ScriptedSchedule& recorder) {
   zttest::Held<ScheduleQuery> query(new ScheduleQuery());
   std::size_t seen = 0;
-  const bool result = recordingschedule::WalkSchedule(&recorder, query.ptr, 60, QStringLiteral("uuid:scripted"),
-                                                      [&seen](RecordSchedule* /*page*/) {
-                                                        ++seen;
-                                                        return true;
-                                                      });
+  const bool result = recordingschedule::WalkSchedule(
+      &recorder, query.ptr, 60, QStringLiteral("uuid:scripted"), [&seen](RecordSchedule* /*page*/) {
+        ++seen;
+        return true;
+      });
   return {result, seen};
 }
 
@@ -229,8 +229,8 @@ TEST_F(RecordingScheduleQueryTest, HandsTheWholeScheduleToTheReceiverInLocalTime
   EXPECT_EQ(items[0].item->GetDateTimeEntry(0)->GetNVREntry(0)->GetUID(), udn);
 
   // The cameras' query hands its items over with the motion flag.
-  EXPECT_TRUE(m_agent->QueryCamerasSchedule(QString(), udn, {Road::CameraUdn(0)}, QStringLiteral("AdminPlugin"),
-                                            true));
+  EXPECT_TRUE(m_agent->QueryCamerasSchedule(QString(), udn, {Road::CameraUdn(0)},
+                                            QStringLiteral("AdminPlugin"), true));
   items = Road::TakeItems();
   ASSERT_FALSE(items.empty());
   EXPECT_TRUE(items[0].motionOnly);
@@ -262,10 +262,12 @@ TEST_F(RecordingScheduleQueryTest, ReadsAPagedScheduleAndCountsChannels) {
   if (!HasTestRecorders()) GTEST_SKIP() << "the road has no in-process recorders yet";
   const auto recorder = rsroad::kUpdateRecorder;
   ASSERT_TRUE(Road::ClearStoredEntries(recorder));
-  for (const char* group : {"A", "B", "C", "D", "E"}) ASSERT_TRUE(Road::AddStoredEntry(recorder, Entry(group), nullptr));
+  for (const char* group : {"A", "B", "C", "D", "E"})
+    ASSERT_TRUE(Road::AddStoredEntry(recorder, Entry(group), nullptr));
   Road::SetPageSize(2);
   Road::TakeActions();
-  EXPECT_TRUE(m_agent->QueryEntireSchedule(QString(), Road::RecorderUdn(recorder), QStringLiteral("AdminPlugin")));
+  EXPECT_TRUE(
+      m_agent->QueryEntireSchedule(QString(), Road::RecorderUdn(recorder), QStringLiteral("AdminPlugin")));
   EXPECT_EQ(Road::TakeItems().size(), 5U);
   EXPECT_EQ(Road::TakeActions().filter(QStringLiteral("QuerySchedule")).size(), 3) << "three pages";
 
@@ -278,10 +280,12 @@ TEST_F(RecordingScheduleQueryTest, AFailureOnALaterPageKeepsTheItemsAndShowsOneB
   if (!HasTestRecorders()) GTEST_SKIP() << "the road has no in-process recorders yet";
   const auto recorder = rsroad::kFailingRecorder;
   ASSERT_TRUE(Road::ClearStoredEntries(recorder));
-  for (const char* group : {"A", "B", "C", "D", "E"}) ASSERT_TRUE(Road::AddStoredEntry(recorder, Entry(group), nullptr));
+  for (const char* group : {"A", "B", "C", "D", "E"})
+    ASSERT_TRUE(Road::AddStoredEntry(recorder, Entry(group), nullptr));
   Road::SetPageSize(2);
   Road::FailAction("QuerySchedule", 2);
-  EXPECT_FALSE(m_agent->QueryEntireSchedule(QString(), Road::RecorderUdn(recorder), QStringLiteral("AdminPlugin")));
+  EXPECT_FALSE(
+      m_agent->QueryEntireSchedule(QString(), Road::RecorderUdn(recorder), QStringLiteral("AdminPlugin")));
   EXPECT_EQ(Road::TakeItems().size(), 4U) << "the first two pages stay delivered";
   const QStringList boxes = Road::TakeBoxes();
   ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
