@@ -17,6 +17,7 @@
 #include "System/ScheduleVideoOutput.h"
 #include "System/ServiceAgent.h"
 #include "System/StringList.h"
+#include "System/Utility.h"
 #include "ZtTesting/Held.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,9 @@ class Witness {
 class RecordingScheduleTimeZoneTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { s_ready = Road::Start(&s_error); }
+  // Writing entries fetches the installation's DST periods, which the utility keeps until the
+  // console's last step of shut-down gives them back.
+  static void TearDownTestSuite() { CUtility::CleanUpStrings(); }
   void SetUp() override {
     GUI_APP_OR_SKIP();
     ASSERT_TRUE(s_ready) << s_error;
