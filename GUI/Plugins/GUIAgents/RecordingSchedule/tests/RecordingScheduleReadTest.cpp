@@ -173,6 +173,28 @@ TEST_F(RecordingScheduleReadTest, ReadsDatesTimesAndDaysInLocalTimeByTheBias) {
     EXPECT_EQ(local->GetNVREntry(0)->GetEntryNum(), 12U);
     EXPECT_FALSE(local->GetNVREntry(0)->IsEventEntry());
   }
+
+  // An entry without end date whose stop is before its start converts its stop on the next day.
+  CDataStore::Instance()->SetBias(0);
+  QString startTime;
+  QString stopTime;
+  QString startDate;
+  QString stopDate;
+  EXPECT_EQ(m_agent->GetConvertedDateTimeInfo(QStringLiteral("22:00:00"), QStringLiteral("02:00:00"),
+                                              QStringLiteral("2010-03-31T00:00:00"), QString(), startTime,
+                                              stopTime, startDate, stopDate),
+            0);
+  EXPECT_EQ(startDate, QLatin1String("2010-03-31"));
+  EXPECT_EQ(stopDate, QLatin1String("2010-04-01"));
+  zttest::Held<ScheduleEntry> allDay(new ScheduleEntry());
+  allDay->SetStartDate("2010-03-01T00:00:00");
+  allDay->SetDailyStartTime("00:00:00");
+  allDay->SetDailyEndTime("23:59:59");
+  EXPECT_TRUE(m_agent->IsAllDaySchedule(QString(), allDay.ptr));
+  allDay->SetDailyEndTime("23:58:59");
+  EXPECT_FALSE(m_agent->IsAllDaySchedule(QString(), allDay.ptr));
+  allDay->SetDailyEndTime("");
+  EXPECT_FALSE(m_agent->IsAllDaySchedule(QString(), allDay.ptr));
 }
 
 TEST_F(RecordingScheduleReadTest, DeliversCameraAndEventItemsToTheReceiverOfTheLastQuery) {

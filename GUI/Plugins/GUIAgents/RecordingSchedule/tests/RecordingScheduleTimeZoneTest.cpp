@@ -146,9 +146,36 @@ TEST_F(RecordingScheduleTimeZoneTest, MovesEveryDailyTimeByTheChangeOfBias) {
   if (!WritesEntries()) GTEST_SKIP() << "this build does not write date-time entries yet";
   m_witness->Add("Day", "13:00:00", "22:00:59", "2010-03-01T00:00:00", "2010-03-31T23:59:59");
   m_witness->Add("Whole day", "05:00:00", "04:59:59", "2010-03-01", "");
+  // A second recorder whose schedule comes in pages of two.
+  ASSERT_TRUE(Road::ClearStoredEntries(rsroad::kUpdateRecorder));
+  for (const char* group : {"P1", "P2", "P3"}) {
+    zttest::Held<ScheduleEntry> entry(new ScheduleEntry());
+    entry->SetEntryGroup(group);
+    entry->SetStartDate("2010-03-01T00:00:00");
+    entry->SetDailyStartTime("13:00:00");
+    entry->SetDailyEndTime("22:00:59");
+    std::string xml;
+    xml << *entry.ptr;
+    ASSERT_TRUE(Road::AddStoredEntry(rsroad::kUpdateRecorder, xml, nullptr));
+  }
+  Road::SetPageSize(2);
+  Road::TakeActions();
 
   // One hour east: UTC = local + 4 h instead of + 5 h.
   EXPECT_TRUE(m_agent->ConvertSchedules(300, 240));
+  Road::SetPageSize(0);
+  const QStringList actions = Road::TakeActions();
+  EXPECT_EQ(actions.filter(QStringLiteral("1 QuerySchedule")).size(), 2)
+      << actions.join(QLatin1Char(' ')).toStdString();
+  EXPECT_EQ(actions.filter(QStringLiteral("1 ModifyScheduleEntry")).size(), 3);
+  std::vector<std::string> paged;
+  ASSERT_TRUE(Road::StoredEntries(rsroad::kUpdateRecorder, &paged));
+  ASSERT_EQ(paged.size(), 3U);
+  for (const std::string& xml : paged) {
+    EXPECT_NE(xml.find(">12:00:00<"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(">21:00:59<"), std::string::npos) << xml;
+  }
+  Road::ClearStoredEntries(rsroad::kUpdateRecorder);
   EXPECT_EQ(CDataStore::Instance()->GetBias(), 120) << "the session's bias stays";
   std::map<std::string, Kept> kept = m_witness->Entries();
   ASSERT_EQ(kept.size(), 2U);
