@@ -10,6 +10,7 @@
 #include "System/IControlAsync.h"
 #include "System/IRecordingScheduleAsync.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/RkException.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,12 @@
 namespace {
 
 using rsroad::Road;
+
+// The agent's recorder exchange, reached from a test.
+class ExchangeProbe : public CGuiRecordingScheduleAg {
+ public:
+  using CGuiRecordingScheduleAg::CRecorderExchange;
+};
 
 class RecordingScheduleAgTest : public ::testing::Test {
  protected:
@@ -37,7 +44,9 @@ class RecordingScheduleAgTest : public ::testing::Test {
     m_plugin = nullptr;
   }
 
-  static COnlineDeviceObj* Listed(const QString& udn) { return CDataStore::Instance()->FindOnlineDevice(udn); }
+  static COnlineDeviceObj* Listed(const QString& udn) {
+    return CDataStore::Instance()->FindOnlineDevice(udn);
+  }
 
   static bool s_ready;
   static std::string s_error;
@@ -168,6 +177,26 @@ TEST_F(RecordingScheduleAgTest, DeviceInfoOfACameraNamesItsRecorderOrItsRedundan
   EXPECT_EQ(name, QStringLiteral("kept"));
 }
 
+TEST_F(RecordingScheduleAgTest, DeviceInfoAndTheBoxAskTheRegistryForADeviceNotListed) {
+  const QString udn = Road::CameraUdn(1);
+  ASSERT_TRUE(CDataStore::Instance()->RemoveDeviceFromList(udn));
+  GuiTestHost::RunPostedEvents();
+  ASSERT_EQ(Listed(udn), nullptr);
+  QString name, nvr = QStringLiteral("unset"), location, pixmap, type;
+  ASSERT_TRUE(m_agent->GetDeviceInfo(udn, name, nvr, location, pixmap, type));
+  EXPECT_EQ(name, QStringLiteral("Camera 2"));
+  EXPECT_EQ(type, QStringLiteral("urn:schemas-varno-com:device:Camera"));
+  EXPECT_EQ(pixmap, QStringLiteral("camera_off.png"));
+  EXPECT_NE(nvr, QStringLiteral("unset"));  // the registry's association, empty here
+
+  m_agent->DisplayErrorMessage(QString(), udn, QStringLiteral("RS_ER_QUERY_NVR"),
+                               QStringLiteral("RS_ER_NVR2"));
+  const QStringList boxes = Road::TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_EQ(boxes[0],
+            QStringLiteral("1|Ostrel|Cannot read the schedule of Camera 2.\nCheck the recorder. -> 400"));
+}
+
 TEST_F(RecordingScheduleAgTest, ErrorBoxNamesTheRecorderFromTheListOrByItsUdn) {
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   m_agent->DisplayErrorMessage(QString(), Road::RecorderUdn(rsroad::kUpdateRecorder),
@@ -183,7 +212,8 @@ TEST_F(RecordingScheduleAgTest, ErrorBoxNamesTheRecorderFromTheListOrByItsUdn) {
   EXPECT_EQ(boxes[0],
             QStringLiteral("1|Ostrel|Cannot read the schedule of Name of uuid:rsroad-recorder-update.\n"
                            "Check the recorder. -> 400"));
-  EXPECT_EQ(boxes[1], QStringLiteral("1|Ostrel|Cannot save the schedule on uuid:nobody.\nCheck the recorder. -> 400"));
+  EXPECT_EQ(boxes[1],
+            QStringLiteral("1|Ostrel|Cannot save the schedule on uuid:nobody.\nCheck the recorder. -> 400"));
   // A label the translations lack comes back as its name.
   EXPECT_EQ(boxes[2], QStringLiteral("1|Ostrel|Cannot delete the schedule on Given.\nRS_ER_MISSING -> 400"));
 }
@@ -245,13 +275,59 @@ TEST_F(RecordingScheduleAgTest, OnlineRecordersAreTheListedOnesInListOrder) {
   EXPECT_FALSE(m_agent->NVRList().contains(Road::RecorderUdn(rsroad::kFailingRecorder)));
 }
 
+TEST_F(RecordingScheduleAgTest, TheRecorderExchangeLetsTheAgentsGoOnEveryPath) {
+  ExchangeProbe probe;
+  Road::SetChannels(rsroad::kFailingRecorder, 3, 16);
+  {
+    ExchangeProbe::CRecorderExchange exchange(probe);
+    ASSERT_EQ(exchange.Bind(Road::RecorderUdn(rsroad::kFailingRecorder)),
+              ExchangeProbe::CRecorderExchange::Bound);
+    ASSERT_NE(exchange.Schedule(), nullptr);
+    EXPECT_NE(probe.GetDeviceAgentPtr(), nullptr);
+    int used = 0;
+    int total = 0;
+    exchange.Schedule()->GetChannelsUsedSync(&used, &total, CGuiRecordingScheduleAg::kChannelsTimeOut);
+    EXPECT_EQ(used, 3);
+    EXPECT_EQ(total, 16);
+  }
+  EXPECT_EQ(probe.GetDeviceAgentPtr(), nullptr);
+
+  // An error reply: the exception leaves the scope, and the agents go with it.
+  Road::FailAction("GetChannelsUsed");
+  bool thrown = false;
+  try {
+    ExchangeProbe::CRecorderExchange exchange(probe);
+    ASSERT_EQ(exchange.Bind(Road::RecorderUdn(rsroad::kFailingRecorder)),
+              ExchangeProbe::CRecorderExchange::Bound);
+    int used = 0;
+    int total = 0;
+    exchange.Schedule()->GetChannelsUsedSync(&used, &total, CGuiRecordingScheduleAg::kChannelsTimeOut);
+  } catch (const CRkException&) {
+    thrown = true;
+  }
+  Road::FailAction(std::string());
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(probe.GetDeviceAgentPtr(), nullptr);
+
+  // No location: nothing is bound.
+  {
+    ExchangeProbe::CRecorderExchange exchange(probe);
+    EXPECT_EQ(exchange.Bind(QStringLiteral("uuid:nobody")), ExchangeProbe::CRecorderExchange::NoLocation);
+    EXPECT_EQ(exchange.Schedule(), nullptr);
+    EXPECT_EQ(probe.GetDeviceAgentPtr(), nullptr);
+  }
+  EXPECT_EQ(Road::TakeActions(),
+            QStringList({QStringLiteral("2 GetChannelsUsed"), QStringLiteral("2 GetChannelsUsed")}));
+}
+
 TEST_F(RecordingScheduleAgTest, TheRoadsRecordersKeepWhatTheirOwnServiceIsGiven) {
   for (rsroad::Recorder recorder : {rsroad::kInstallationRecorder, rsroad::kUpdateRecorder}) {
     SCOPED_TRACE(recorder);
     ASSERT_TRUE(Road::ClearStoredEntries(recorder));
     unsigned number = 0;
     ASSERT_TRUE(Road::AddStoredEntry(
-        recorder, "<value><entryGroup>Road</entryGroup><scheduleType>Regular</scheduleType></value>", &number));
+        recorder, "<value><entryGroup>Road</entryGroup><scheduleType>Regular</scheduleType></value>",
+        &number));
     EXPECT_NE(number, 0u);
     std::vector<std::string> entries;
     ASSERT_TRUE(Road::StoredEntries(recorder, &entries));
@@ -277,10 +353,10 @@ TEST_F(RecordingScheduleAgTest, TheRoadsRecordersKeepWhatTheirOwnServiceIsGiven)
 TEST_F(RecordingScheduleAgTest, PagedAnswersAreReadToTheEnd) {
   ASSERT_TRUE(Road::ClearStoredEntries(rsroad::kUpdateRecorder));
   for (int i = 0; i < 5; ++i) {
-    ASSERT_TRUE(Road::AddStoredEntry(
-        rsroad::kUpdateRecorder,
-        "<value><entryGroup>P" + std::to_string(i) + "</entryGroup><scheduleType>Regular</scheduleType></value>",
-        nullptr));
+    ASSERT_TRUE(Road::AddStoredEntry(rsroad::kUpdateRecorder,
+                                     "<value><entryGroup>P" + std::to_string(i) +
+                                         "</entryGroup><scheduleType>Regular</scheduleType></value>",
+                                     nullptr));
   }
   Road::SetPageSize(2);
   Road::TakeActions();

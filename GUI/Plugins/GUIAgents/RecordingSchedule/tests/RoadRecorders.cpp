@@ -123,7 +123,8 @@ class RoadScheduleManager : public devsim::Simulation, public IRecordingSchedule
   int GetActiveSessionIds(ZentorrService* service, StringList* ids) override {
     return Of(service, "GetActiveSessionIds").GetActiveSessionIds(service, ids);
   }
-  int GetSessionParameters(ZentorrService* service, const char* sessionId, StreamParameters* parameters) override {
+  int GetSessionParameters(ZentorrService* service, const char* sessionId,
+                           StreamParameters* parameters) override {
     return Of(service, "GetSessionParameters").GetSessionParameters(service, sessionId, parameters);
   }
   int GetActiveRecordings(ZentorrService* service, StringList* uris, RecordingInfoList* recordings) override {
@@ -167,8 +168,8 @@ class RoadScheduleManager : public devsim::Simulation, public IRecordingSchedule
 // Description elements of the road's own device.
 std::string Service(const std::string& type, const std::string& id) {
   return "<service><serviceType>" + type + "</serviceType><serviceId>" + id +
-         "</serviceId><SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/" + id + "</controlURL><eventSubURL>/event/" +
-         id + "</eventSubURL></service>";
+         "</serviceId><SCPDURL>/scpd.xml</SCPDURL><controlURL>/control/" + id +
+         "</controlURL><eventSubURL>/event/" + id + "</eventSubURL></service>";
 }
 std::string Device(const std::string& type, const std::string& udn, const std::string& services,
                    const std::string& devices = std::string()) {
@@ -180,7 +181,8 @@ std::string Device(const std::string& type, const std::string& udn, const std::s
   return text + "</device>";
 }
 std::string Description(const std::string& root) {
-  return "<?xml version=\"1.0\"?>\n<root xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
+  return "<?xml version=\"1.0\"?>\n<root "
+         "xmlns=\"urn:schemas-upnp-org:device-1-0\"><specVersion><major>1</major>"
          "<minor>0</minor></specVersion>" +
          root + "</root>\n";
 }
@@ -243,13 +245,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "RoadRecorders: no library map or no directory %s\n", argv[1]);
     return 3;
   }
-  const std::string base =
-      Device("urn:schemas-varno-com:device:Varno:1", kUpdateBaseUdn,
-             Service("urn:schemas-varno-com:service:SoftwareUpdate:1", "urn:varno-com:serviceId:SoftwareUpdate-1"));
+  const std::string base = Device(
+      "urn:schemas-varno-com:device:Varno:1", kUpdateBaseUdn,
+      Service("urn:schemas-varno-com:service:SoftwareUpdate:1", "urn:varno-com:serviceId:SoftwareUpdate-1"));
   const std::string failing =
       Device(kEmbeddedRecorderType, kFailingUdn, Service(kScheduleType, kFailingServiceId));
-  const std::string root = Device(kRecorderType, kUpdateUdn,
-                                  Service(kScheduleType, "urn:varno-com:serviceId:RecordingSchedule1"), base + failing);
+  const std::string root =
+      Device(kRecorderType, kUpdateUdn, Service(kScheduleType, "urn:varno-com:serviceId:RecordingSchedule1"),
+             base + failing);
   std::ofstream("Public/Device.xml") << Description(root);
   std::ofstream("Public/Manifest.xml") << Manifest(kVersion);
 
