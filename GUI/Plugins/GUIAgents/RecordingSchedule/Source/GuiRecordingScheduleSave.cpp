@@ -3,6 +3,7 @@
 // the walk that brings every recorder concerned in line with the item.
 #include "GuiRecordingScheduleAg.h"
 
+#include "System/DeviceAgent.h"
 #include "System/EventEntry.h"
 #include "System/IRecordingScheduleAgent.h"
 #include "System/MsgLogger.h"
@@ -11,6 +12,8 @@
 #include "System/ScheduleItem.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZtAutoRef.h"
+
+#include <QMap>
 
 #include <functional>
 #include <string>
@@ -24,6 +27,46 @@ const QString kSaveLabel = QStringLiteral("RS_ER_SAVE_NVR");
 const QString kDeleteLabel = QStringLiteral("RS_ER_DELETE_NVR");
 const QString kSecondLabel = QStringLiteral("RS_ER_NVR2");
 const QString kAllCameras = QStringLiteral("*");
+
+// The recorders' device agents kept for the length of one save or delete of a whole item, so that
+// its many actions on the same few recorders do not each fetch the recorder's description again.
+// Every action still binds and releases the agent's own reference; only the scope's reference
+// lasts, and it goes when the save or delete ends. GUI thread; one scope at a time.
+class RecorderAgentsKept {
+ public:
+  RecorderAgentsKept() {
+    if (s_current == nullptr) s_current = this;
+  }
+  ~RecorderAgentsKept() {
+    if (s_current != this) return;
+    s_current = nullptr;
+    for (DeviceAgent* agent : m_agents) agent->Release(-1);
+  }
+  RecorderAgentsKept(const RecorderAgentsKept&) = delete;
+  RecorderAgentsKept& operator=(const RecorderAgentsKept&) = delete;
+
+  /// The device agent kept for `udn`, no reference for the caller; null outside a scope.
+  static DeviceAgent* Find(const QString& udn) {
+    return s_current != nullptr ? s_current->m_agents.value(udn, nullptr) : nullptr;
+  }
+  /// Keeps `agent` for `udn` (a reference of the scope's own) inside a scope.
+  static void Keep(const QString& udn, DeviceAgent* agent) {
+    if (s_current == nullptr || agent == nullptr || s_current->m_agents.contains(udn)) return;
+    agent->AddRef(1);
+    s_current->m_agents.insert(udn, agent);
+  }
+  /// Forgets the agent of `udn` after a failed action: the next one binds afresh.
+  static void Drop(const QString& udn) {
+    if (s_current == nullptr) return;
+    DeviceAgent* agent = s_current->m_agents.take(udn);
+    if (agent != nullptr) agent->Release(-1);
+  }
+
+ private:
+  static RecorderAgentsKept* s_current;
+  QMap<QString, DeviceAgent*> m_agents;
+};
+RecorderAgentsKept* RecorderAgentsKept::s_current = nullptr;
 
 // An entry's daily times, put back when the holder goes, whatever the action did with them.
 class DailyTimesKept {
@@ -125,17 +168,24 @@ bool CGuiRecordingScheduleAg::RunScheduleAction(const QString& strNVRUDN, const 
   {
     CRecorderExchange exchange(*this);
     try {
+      if (DeviceAgent* kept = RecorderAgentsKept::Find(strNVRUDN)) {
+        ClearAgent();
+        SetDeviceAgentPtr(kept);
+      }
       switch (exchange.Bind(strNVRUDN)) {
         case CRecorderExchange::NoLocation:
           break;
         case CRecorderExchange::NoService:
+          RecorderAgentsKept::Drop(strNVRUDN);
           return false;
         case CRecorderExchange::Bound:
+          RecorderAgentsKept::Keep(strNVRUDN, GetDeviceAgentPtr());
           action(exchange.Schedule());
           return true;
       }
     } catch (const CRkException& e) {
       CMsgLogger::Instance()->LogException(e, 1);
+      RecorderAgentsKept::Drop(strNVRUDN);
     }
   }
   // An unknown location or a failed action; shown once the exchange has let go of the recorder's
@@ -185,8 +235,10 @@ bool CGuiRecordingScheduleAg::DeleteScheduleEntryGroup(QString strNVRUDN, QStrin
 }
 
 bool CGuiRecordingScheduleAg::RemoveAllDayTime(QString strNVRUDN, ScheduleEntry* pScheduleEntry) {
-  if (IsVersionNumGreaterThen01_04(strNVRUDN)) return false;
-  return IsAllDaySchedule(strNVRUDN, pScheduleEntry);
+  // The same answer as asking the version first, but a time range never costs the recorder's
+  // software-update query, which a recorder without a readable version repeats on every action.
+  if (!IsAllDaySchedule(strNVRUDN, pScheduleEntry)) return false;
+  return !IsVersionNumGreaterThen01_04(strNVRUDN);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,6 +435,7 @@ bool CGuiRecordingScheduleAg::SaveScheduleItem(CScheduleItem* pScheduleItem) {
   GetEventNVRList(pScheduleItem);
   GetNVRList();
   {
+    const RecorderAgentsKept agents;
     const CWaitCursor cursor;
     for (int i = 0; i < pScheduleItem->GetNumDateTimeEntries(); ++i) {
       CScheduleEntry* dt = pScheduleItem->GetDateTimeEntry(i);
@@ -612,6 +665,7 @@ bool CGuiRecordingScheduleAg::DeleteScheduleEntry(CScheduleEntry* pTimeDateEntry
 bool CGuiRecordingScheduleAg::DeleteScheduleItem(CScheduleItem* pScheduleItem) {
   if (pScheduleItem == nullptr) return false;
   {
+    const RecorderAgentsKept agents;
     const CWaitCursor cursor;
     const QString name = pScheduleItem->GetName();
     GetDTNVRList(pScheduleItem);

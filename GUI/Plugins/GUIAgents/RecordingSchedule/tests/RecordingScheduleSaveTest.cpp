@@ -145,14 +145,6 @@ void ListDevice(const char* className, const QString& udn, const QString& servic
   CDataStore::Instance()->AddOnlineDevice(1, device);
 }
 
-// Stops the road once, after every suite of the process.
-class RoadEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override { Road::Stop(); }
-};
-const ::testing::Environment* const kRoadEnvironment =
-    ::testing::AddGlobalTestEnvironment(new RoadEnvironment());
-
 QStringList Lines(std::initializer_list<const char*> lines) {
   QStringList out;
   for (const char* line : lines) out << QLatin1String(line);
