@@ -336,6 +336,17 @@ TEST_F(RecordingScheduleSaveTest, AllCamerasAndEventsOnEveryRecorderWithTheGated
   EXPECT_EQ(StoredOn(kUpdate).size(), 2u);
   EXPECT_EQ(ev->GetNumNVREntries(), 1);
 
+  // The event's camera moves to the failing recorder: the update recorder's event entry goes, that
+  // recorder gets one.
+  ev->GetCameraEntry(0)->SetNVRUID(f);
+  ASSERT_TRUE(m_agent->SaveScheduleItem(&item));
+  ASSERT_EQ(ev->GetNumNVREntries(), 1);
+  EXPECT_EQ(ev->GetNVREntry(0)->GetUID(), f);
+  EXPECT_EQ(RecorderEntries(dt).count(u + QStringLiteral(" event")), 0);
+  EXPECT_EQ(RecorderEntries(dt).count(f + QStringLiteral(" event")), 1);
+  EXPECT_EQ(StoredOn(kUpdate).size(), 1u);
+  EXPECT_EQ(StoredOn(kFailing).size(), 2u);
+
   // A date-time entry marked for deletion takes its entries off, the event's copy too.
   dt->SetDeleteFlag(true);
   ASSERT_TRUE(m_agent->SaveScheduleItem(&item));

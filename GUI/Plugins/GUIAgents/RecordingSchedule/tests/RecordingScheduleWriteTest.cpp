@@ -12,6 +12,7 @@
 #include "System/ScheduleItem.h"
 #include "System/ScheduleVideoOutput.h"
 #include "System/StringList.h"
+#include "System/Utility.h"
 #include "System/ZtAutoRef.h"
 #include "System/ZtPlugin.h"
 #include "ZtTesting/Held.h"
@@ -54,6 +55,15 @@ CScheduleEntry* DateTime(const char* startDate, const char* stopDate, const char
   for (const QString& m : months) dt->AddMonth(m);
   return dt;
 }
+
+// The daylight-saving transitions the time conversions fetch stay with the engine until its
+// shut-down clean-up, which this process runs once at its end.
+class EngineTextsCleanUp : public ::testing::Environment {
+ public:
+  void TearDown() override { CUtility::CleanUpStrings(); }
+};
+[[maybe_unused]] const ::testing::Environment* const kEngineTextsCleanUp =
+    ::testing::AddGlobalTestEnvironment(new EngineTextsCleanUp());
 
 // The bias the console is set to for one case, and the one it had before.
 class BiasSet {
