@@ -20,13 +20,17 @@ namespace rsroad {
 
 /// The road's recorders.
 enum Recorder {
-  /// The simulated installation's recorder (a device process): every query answer is one page.
+  /// The simulated installation's recorder (a device process): every query answer is one page and
+  /// carries no recorder UDN; its base device has no software update service (the version gate
+  /// answers false).
   kInstallationRecorder = 0,
-  /// The test recorder in this process; its embedded base device's software update service
-  /// reports kUpdateRecorderVersion. Query answers are paged (SetPageSize).
+  /// The test recorder (a device process of the road's own); its embedded base device's software
+  /// update service reports kUpdateRecorderVersion. Query answers are paged (SetPageSize) and
+  /// carry the recorder's UDN.
   kUpdateRecorder = 1,
-  /// A second recorder in this process (no software update service), which refuses the action
-  /// FailAction names. Query answers are paged as the update recorder's.
+  /// A recorder embedded in the update recorder's device (so it shares that base device and passes
+  /// the version gate too), which refuses the action FailAction names. Query answers are paged
+  /// as the update recorder's.
   kFailingRecorder = 2,
 };
 inline constexpr int kRecorderCount = 3;
@@ -50,8 +54,8 @@ class IRoadScheduleReceiver : public IZtViewScheduleService {
 class Road {
  public:
   /// The installation (a recorder, two cameras and an alarm array), the operator logged in, the
-  /// two recorders of this process online in the engine's list, the road's catalogue (with
-  /// "AdminPlugin" and the message box) in the factory. False with `error` when a part failed.
+  /// two test recorders online in the engine's list, the labels of the agent's boxes, the road's catalogue
+  /// (with "AdminPlugin" and the message box) in the factory. False with `error` when a part failed.
   static bool Start(std::string* error);
   static void Stop();
 
