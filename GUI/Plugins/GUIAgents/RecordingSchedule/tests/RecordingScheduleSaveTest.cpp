@@ -15,6 +15,7 @@
 #include "System/ScheduleEntry.h"
 #include "System/ScheduleItem.h"
 #include "System/ScheduleVideoOutput.h"
+#include "System/Simulation.h"
 #include "System/StringList.h"
 #include "System/Utility.h"
 #include "System/ZtAutoRef.h"
@@ -58,7 +59,7 @@ std::vector<Stored> StoredOn(Recorder recorder) {
   std::vector<Stored> out;
   for (const std::string& text : xml) {
     CZtAutoRef<ScheduleEntry> entry(new ScheduleEntry(), 0);
-    text >> *entry;
+    devsim::Simulation::ReadXml(text, entry.Raw());
     Stored s;
     s.group = entry->GetEntryGroup();
     s.number = entry->GetEntryNumber();
@@ -145,6 +146,18 @@ void ListDevice(const char* className, const QString& udn, const QString& servic
   CDataStore::Instance()->AddOnlineDevice(1, device);
 }
 
+// The changes the two in-process recorders were sent since the last call; the read-backs of this
+// suite's own queries and clean-ups left out.
+QStringList Sent() {
+  QStringList out;
+  for (const QString& action : Road::TakeActions()) {
+    if (!action.endsWith(QLatin1String(" QuerySchedule")) &&
+        !action.endsWith(QLatin1String(" DeleteAllScheduleEntries")))
+      out << action;
+  }
+  return out;
+}
+
 QStringList Lines(std::initializer_list<const char*> lines) {
   QStringList out;
   for (const char* line : lines) out << QLatin1String(line);
@@ -182,7 +195,7 @@ class RecordingScheduleSaveTest : public ::testing::Test {
     CDataStore::Instance()->SetBias(0);
     Road::FailAction("");
     for (Recorder r : {kInst, kUpdate, kFailing}) m_cleared = Road::ClearStoredEntries(r) && m_cleared;
-    Road::TakeActions();
+    Sent();
     Road::TakeBoxes();
     u = Road::RecorderUdn(kUpdate);
     f = Road::RecorderUdn(kFailing);
@@ -233,12 +246,12 @@ TEST_F(RecordingScheduleSaveTest, NewItemThenSaveAgainThenMovedCameras) {
   EXPECT_EQ(onF[0].outputs, (std::vector<std::string>{"uuid:cam-c"}));
   EXPECT_EQ(dt->GetNVREntry(0)->GetEntryNum(), onU[0].number);
   EXPECT_EQ(dt->GetNVREntry(1)->GetEntryNum(), onF[0].number);
-  EXPECT_EQ(Road::TakeActions(), Lines({"1 AddScheduleEntry", "2 AddScheduleEntry"}));
+  EXPECT_EQ(Sent(), Lines({"1 AddScheduleEntry", "2 AddScheduleEntry"}));
   EXPECT_TRUE(m_agent->CamNVRList().isEmpty()) << "the lists are emptied after a successful save";
 
   // Unchanged: modifications only, last recorder entry first.
   ASSERT_TRUE(m_agent->SaveScheduleItem(&item));
-  EXPECT_EQ(Road::TakeActions(), Lines({"2 ModifyScheduleEntry", "1 ModifyScheduleEntry"}));
+  EXPECT_EQ(Sent(), Lines({"2 ModifyScheduleEntry", "1 ModifyScheduleEntry"}));
   EXPECT_EQ(StoredOn(kUpdate).size(), 1u);
   EXPECT_EQ(StoredOn(kFailing).size(), 1u);
   EXPECT_EQ(RecorderEntries(dt), (QStringList{u, f}));
@@ -246,7 +259,7 @@ TEST_F(RecordingScheduleSaveTest, NewItemThenSaveAgainThenMovedCameras) {
   // cam-c moves to the installation's recorder: its old recorder's entry goes, the new one gets one.
   item.GetCameraEntry(2)->SetNVRUID(i);
   ASSERT_TRUE(m_agent->SaveScheduleItem(&item));
-  EXPECT_EQ(Road::TakeActions(), Lines({"2 DeleteScheduleEntry", "1 ModifyScheduleEntry"}));
+  EXPECT_EQ(Sent(), Lines({"2 DeleteScheduleEntry", "1 ModifyScheduleEntry"}));
   EXPECT_TRUE(StoredOn(kFailing).empty());
   const std::vector<Stored> onI = StoredOn(kInst);
   ASSERT_EQ(onI.size(), 1u);
@@ -257,16 +270,23 @@ TEST_F(RecordingScheduleSaveTest, NewItemThenSaveAgainThenMovedCameras) {
   // cam-b moves off the update recorder too: its entry there is modified, not deleted.
   item.GetCameraEntry(1)->SetNVRUID(i);
   ASSERT_TRUE(m_agent->SaveScheduleItem(&item));
-  EXPECT_EQ(Road::TakeActions(), Lines({"1 ModifyScheduleEntry"}));
+  EXPECT_EQ(Sent(), Lines({"1 ModifyScheduleEntry"}));
   ASSERT_EQ(StoredOn(kUpdate).size(), 1u);
   EXPECT_EQ(StoredOn(kUpdate)[0].outputs, (std::vector<std::string>{"uuid:cam-a"}));
   EXPECT_EQ(StoredOn(kInst)[0].outputs, (std::vector<std::string>{"uuid:cam-b", "uuid:cam-c"}));
 
   // Deleting sends the same group bytes to every recorder the item touches, also to one that
-  // records its cameras but holds no entry of it.
+  // records its cameras but holds no entry of it in the model (here one the model lost track of).
   item.GetCameraEntry(0)->SetNVRUID(f);
-  ASSERT_TRUE(m_agent->DeleteScheduleItem(&item));
-  EXPECT_EQ(Road::TakeActions(), Lines({"1 DeleteScheduleEntryGroup", "2 DeleteScheduleEntryGroup"}));
+  {
+    CZtAutoRef<ScheduleEntry> stale(new ScheduleEntry(), 0);
+    stale->SetEntryGroup(group);
+    unsigned number = 0;
+    ASSERT_TRUE(Road::AddStoredEntry(kFailing, devsim::Simulation::XmlOf(stale.Raw()), &number));
+    Sent();
+  }
+  ASSERT_TRUE(m_agent->DeleteScheduleItem(&item)) << Road::TakeBoxes().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(Sent(), Lines({"1 DeleteScheduleEntryGroup", "2 DeleteScheduleEntryGroup"}));
   for (Recorder r : {kInst, kUpdate, kFailing}) EXPECT_TRUE(StoredOn(r).empty());
   EXPECT_TRUE(Road::TakeBoxes().isEmpty());
 }
@@ -299,7 +319,7 @@ TEST_F(RecordingScheduleSaveTest, AllCamerasAndEventsOnEveryRecorderWithTheGated
   ASSERT_EQ(onU.size(), 2u);
   int events = 0;
   for (const Stored& s : onU) {
-    // The recorder of version 1.4.0 keeps the whole day's daily times.
+    // The recorders that report version 1.4.0 keep the whole day's daily times.
     EXPECT_EQ(s.dailyStart, "00:00:00");
     EXPECT_EQ(s.dailyEnd, "23:59:59");
     if (s.eventUri.empty()) {
@@ -315,19 +335,21 @@ TEST_F(RecordingScheduleSaveTest, AllCamerasAndEventsOnEveryRecorderWithTheGated
     EXPECT_EQ(s.number, ev->GetNVREntry(0)->GetEntryNum());
   }
   EXPECT_EQ(events, 1);
-  // The others can't be told the version, so they get the whole days without daily times.
-  for (Recorder r : {kFailing, kInst}) {
-    const std::vector<Stored> stored = StoredOn(r);
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].outputs, (std::vector<std::string>{"*"}));
-    EXPECT_EQ(stored[0].dailyStart, "");
-    EXPECT_EQ(stored[0].dailyEnd, "");
-  }
+  const std::vector<Stored> onF = StoredOn(kFailing);
+  ASSERT_EQ(onF.size(), 1u);
+  EXPECT_EQ(onF[0].outputs, (std::vector<std::string>{"*"}));
+  EXPECT_EQ(onF[0].dailyStart, "00:00:00");
+  // The installation's recorder can't be told its version: whole days without daily times.
+  const std::vector<Stored> onI = StoredOn(kInst);
+  ASSERT_EQ(onI.size(), 1u);
+  EXPECT_EQ(onI[0].outputs, (std::vector<std::string>{"*"}));
+  EXPECT_EQ(onI[0].dailyStart, "");
+  EXPECT_EQ(onI[0].dailyEnd, "");
 
   // Again: every entry modified, the event's too.
-  Road::TakeActions();
+  Sent();
   ASSERT_TRUE(m_agent->SaveScheduleItem(&item));
-  const QStringList actions = Road::TakeActions();
+  const QStringList actions = Sent();
   EXPECT_EQ(actions.count(QStringLiteral("1 ModifyScheduleEntry")), 2)
       << actions.join(QLatin1Char(',')).toStdString();
   EXPECT_EQ(actions.count(QStringLiteral("2 ModifyScheduleEntry")), 1)
@@ -366,23 +388,33 @@ TEST_F(RecordingScheduleSaveTest, DailyTimesComeBackAfterEveryAction) {
   ASSERT_TRUE(m_agent->SaveCameraProperties(entry.Raw(), &camera, MEDIA::LOW));
 
   unsigned number = 0;
-  ASSERT_TRUE(m_agent->AddSchedule(f, entry.Raw(), number));
-  EXPECT_EQ(StoredOn(kFailing).at(0).dailyStart, "");
+  ASSERT_TRUE(m_agent->AddSchedule(i, entry.Raw(), number));
+  EXPECT_EQ(StoredOn(kInst).at(0).dailyStart, "");
   EXPECT_EQ(entry->GetDailyStartTime(), "00:00:00");
   EXPECT_EQ(entry->GetDailyEndTime(), "23:59:59");
+  ASSERT_TRUE(m_agent->AddSchedule(f, entry.Raw(), number));
+  EXPECT_EQ(StoredOn(kFailing).at(0).dailyStart, "00:00:00");
 
-  // Also when the recorder refuses.
+  // Also when the recorder refuses: an entry number it never gave.
+  entry->SetEntryNumber(987654);
+  unsigned refused = 0;
+  EXPECT_FALSE(m_agent->ModifySchedule(i, entry.Raw(), refused));
+  EXPECT_EQ(entry->GetDailyStartTime(), "00:00:00");
+  EXPECT_EQ(entry->GetDailyEndTime(), "23:59:59");
+  QStringList boxes = Road::TakeBoxes();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(AnyBoxWith(boxes, "Cannot save the schedule on"));
+  EXPECT_EQ(m_agent->GetDeviceAgentPtr(), nullptr);
   Road::FailAction("ModifyScheduleEntry");
   entry->SetEntryNumber(number);
-  EXPECT_FALSE(m_agent->ModifySchedule(f, entry.Raw(), number));
+  EXPECT_FALSE(m_agent->ModifySchedule(f, entry.Raw(), refused));
   EXPECT_EQ(entry->GetDailyStartTime(), "00:00:00");
-  EXPECT_EQ(entry->GetDailyEndTime(), "23:59:59");
-  const QStringList boxes = Road::TakeBoxes();
+  boxes = Road::TakeBoxes();
   ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(AnyBoxWith(boxes, "RS_ER_SAVE_NVR"));
-  EXPECT_EQ(m_agent->GetDeviceAgentPtr(), nullptr);
+  EXPECT_TRUE(AnyBoxWith(boxes, "Cannot save the schedule on"));
 
   // A time range keeps its daily times on a recorder without the version.
+  ASSERT_TRUE(Road::ClearStoredEntries(kInst));
   CZtAutoRef<ScheduleEntry> range(new ScheduleEntry(), 0);
   std::unique_ptr<CScheduleEntry> ranged(Range("08:00", "09:00"));
   ASSERT_TRUE(m_agent->SaveDateTimeInfo(range.Raw(), ranged.get()));
@@ -401,13 +433,13 @@ TEST_F(RecordingScheduleSaveTest, RecorderActionsFailWithOneBox) {
   EXPECT_EQ(m_agent->GetDeviceAgentPtr(), nullptr);
   QStringList boxes = Road::TakeBoxes();
   ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(AnyBoxWith(boxes, "RS_ER_SAVE_NVR"));
+  EXPECT_TRUE(AnyBoxWith(boxes, "Cannot save the schedule on"));
 
   Road::FailAction("DeleteScheduleEntryGroup");
   EXPECT_FALSE(m_agent->DeleteScheduleEntryGroup(f, QStringLiteral("Gate")));
   boxes = Road::TakeBoxes();
   ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(AnyBoxWith(boxes, "RS_ER_DELETE_NVR"));
+  EXPECT_TRUE(AnyBoxWith(boxes, "Cannot delete the schedule on"));
   EXPECT_EQ(m_agent->GetDeviceAgentPtr(), nullptr);
 }
 
@@ -427,9 +459,9 @@ TEST_F(RecordingScheduleSaveTest, SecondRecorderFailingKeepsTheFirstAndTheNextSa
   EXPECT_TRUE(StoredOn(kFailing).empty());
 
   Road::FailAction("");
-  Road::TakeActions();
+  Sent();
   ASSERT_TRUE(m_agent->SaveScheduleItem(&item));
-  EXPECT_EQ(Road::TakeActions(), Lines({"1 ModifyScheduleEntry", "2 AddScheduleEntry"}));
+  EXPECT_EQ(Sent(), Lines({"1 ModifyScheduleEntry", "2 AddScheduleEntry"}));
   EXPECT_EQ(RecorderEntries(dt), (QStringList{u, f}));
   EXPECT_EQ(StoredOn(kUpdate).size(), 1u);
   EXPECT_EQ(StoredOn(kFailing).size(), 1u);
@@ -467,7 +499,7 @@ TEST_F(RecordingScheduleSaveTest, EventThatCannotBeBuiltIsNotSent) {
     ASSERT_TRUE(m_agent->SaveDateTimeInfo(entry.Raw(), item.GetDateTimeEntry(0)));
     EXPECT_EQ(m_agent->SaveEventInfo(entry.Raw(), item.GetDateTimeEntry(0), &item, f, -1), -1);
     Road::TakeBoxes();
-    EXPECT_TRUE(Road::TakeActions().isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
     EXPECT_EQ(item.GetDateTimeEntry(0)->GetNumNVREntries(), 0);
     EXPECT_EQ(ev->GetNumNVREntries(), 0);
   }
