@@ -226,6 +226,8 @@ int main(int argc, char** argv) {
     }
     if (plugin != nullptr) plugin->Release(-1);
   }
+  // The daylight-saving transitions the conversions fetched stay with the engine until this.
+  CUtility::CleanUpStrings();
   Road::Stop();
   return rc;
 }
