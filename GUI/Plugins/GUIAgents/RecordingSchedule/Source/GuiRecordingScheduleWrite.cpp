@@ -72,6 +72,21 @@ bool IsKind(COnlineDeviceObj* device, const char* className) {
   return CDataStore::Instance()->GetDeviceObjClassName(device) == QLatin1String(className);
 }
 
+// The console's schedules are converted with the bias alone, never with daylight saving; the
+// engine's own conversions ask for the daylight-saving table even when they do not apply it, which
+// costs a round trip to the device registry when the installation has no transitions.
+constexpr int kFirstConvertedYear = 1971;
+constexpr int kLastConvertedYear = 2037;
+
+// A local wall time as UTC (UTC = local + bias minutes). `windowed`: as the engine's date-time
+// conversion, which keeps a time outside the years it converts as it is.
+QDateTime ToUtc(const QDate& date, const QTime& time, int bias, bool windowed) {
+  const QDateTime local(date, time, Qt::UTC);
+  if (!local.isValid()) return local;
+  if (windowed && (date.year() < kFirstConvertedYear || date.year() > kLastConvertedYear)) return local;
+  return local.addSecs(static_cast<qint64>(bias) * 60);
+}
+
 // The day of an ISO date or date-time text; invalid when it is neither.
 QDate DateOf(const QString& text) { return QDate::fromString(text.left(10), Qt::ISODate); }
 
@@ -95,19 +110,21 @@ bool CGuiRecordingScheduleAg::SaveDateTimeInfo(ScheduleEntry* pScheduleEntry,
 
     int offset = 0;
     if (!startTime.isEmpty() && !stopTime.isEmpty()) {
-      QString utcStartDate;
-      QString utcStartTime;
-      QString utcStopDate;
-      QString utcStopTime;
-      CUtility::AddTimeZone(startDate, startTime, &utcStartDate, &utcStartTime, 0, false);
+      const QTime localStart = QTime::fromString(startTime, Qt::ISODate);
+      const QTime localStop = QTime::fromString(stopTime, Qt::ISODate);
       // A range that starts and stops at the same minute stays a single moment.
       const int stopSeconds = stopTime == startTime ? 0 : 59;
-      CUtility::AddTimeZone(stopDate.isEmpty() ? startDate : stopDate, stopTime, &utcStopDate, &utcStopTime,
-                            stopSeconds, false);
-      pScheduleEntry->SetDailyStartTime(Latin1(utcStartTime).constData());
-      pScheduleEntry->SetDailyEndTime(Latin1(utcStopTime).constData());
-      const QTime local = QTime::fromString(startTime, Qt::ISODate);
-      offset = ZtFormatDateTime::GetUtcDayOffset(local.hour(), local.minute(), bias);
+      const QDateTime utcStart =
+          ToUtc(DateOf(startDate), QTime(localStart.hour(), localStart.minute(), 0), bias, false);
+      const QDateTime utcStop = ToUtc(DateOf(stopDate.isEmpty() ? startDate : stopDate),
+                                      QTime(localStop.hour(), localStop.minute(), stopSeconds), bias, false);
+      const QString utcStartDate = utcStart.isValid() ? utcStart.date().toString(Qt::ISODate) : QString();
+      const QString utcStopDate = utcStop.isValid() ? utcStop.date().toString(Qt::ISODate) : QString();
+      pScheduleEntry->SetDailyStartTime(
+          Latin1(utcStart.isValid() ? utcStart.time().toString(Qt::ISODate) : QString()).constData());
+      pScheduleEntry->SetDailyEndTime(
+          Latin1(utcStop.isValid() ? utcStop.time().toString(Qt::ISODate) : QString()).constData());
+      offset = ZtFormatDateTime::GetUtcDayOffset(localStart.hour(), localStart.minute(), bias);
       pScheduleEntry->SetStartDate(Latin1(utcStartDate + QStringLiteral("T00:00:00")).constData());
       if (stopDate.isEmpty())
         pScheduleEntry->SetEndDate("");
@@ -115,11 +132,10 @@ bool CGuiRecordingScheduleAg::SaveDateTimeInfo(ScheduleEntry* pScheduleEntry,
         pScheduleEntry->SetEndDate(Latin1(utcStopDate + QStringLiteral("T23:59:59")).constData());
     } else {
       const QDate start = DateOf(startDate);
-      QDateTime utc;
-      CUtility::ConvertToUTC(QDateTime(start, dayStart, Qt::UTC), &utc, false);
-      pScheduleEntry->SetDailyStartTime(Latin1(utc.time().toString(Qt::ISODate)).constData());
-      CUtility::ConvertToUTC(QDateTime(start, dayEnd, Qt::UTC), &utc, false);
-      pScheduleEntry->SetDailyEndTime(Latin1(utc.time().toString(Qt::ISODate)).constData());
+      pScheduleEntry->SetDailyStartTime(
+          Latin1(ToUtc(start, dayStart, bias, true).time().toString(Qt::ISODate)).constData());
+      pScheduleEntry->SetDailyEndTime(
+          Latin1(ToUtc(start, dayEnd, bias, true).time().toString(Qt::ISODate)).constData());
       offset = ZtFormatDateTime::GetUtcDayOffset(0, 0, bias);
       pScheduleEntry->SetStartDate(Latin1(start.addDays(offset).toString(Qt::ISODate)).constData());
       if (stopDate.isEmpty()) {
