@@ -81,7 +81,7 @@ constexpr int kLastConvertedYear = 2037;
 // A local wall time as UTC (UTC = local + bias minutes). `windowed`: as the engine's date-time
 // conversion, which keeps a time outside the years it converts as it is.
 QDateTime ToUtc(const QDate& date, const QTime& time, int bias, bool windowed) {
-  const QDateTime local(date, time, Qt::UTC);
+  QDateTime local(date, time, Qt::UTC);
   if (!local.isValid()) return local;
   if (windowed && (date.year() < kFirstConvertedYear || date.year() > kLastConvertedYear)) return local;
   return local.addSecs(static_cast<qint64>(bias) * 60);
