@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 
 class RecordSchedule;
@@ -188,6 +189,14 @@ class CGuiRecordingScheduleAg : public ZtProcessWidePlugin<CGuiRecordingSchedule
   /// Puts back the innermost wait cursor (the agent's own, or its caller's).
   static void RestoreWaitCursor();
 
+ private:
+  /// One add, modify or delete on the recorder: `action` runs on its bound RecordingSchedule
+  /// service. An unknown location or a CRkException (logged) shows the box of `strLabel`; no
+  /// device or service agent fails silently. False unless the action ran through.
+  bool RunScheduleAction(const QString& strNVRUDN, const QString& strLabel,
+                         const std::function<void(IRecordingScheduleAgent*)>& action);
+
+ protected:
   QString m_strPlugin;
   bool m_bRedundantNVR = false;
   QStringList m_pCamNVRList;

@@ -1,98 +1,688 @@
-// GuiRecordingScheduleSave.cpp: schedule entries and whole schedule items saved on and deleted from
-// recorders.
+// GuiRecordingScheduleSave.cpp: schedule items saved on and deleted from the recorders: the four
+// RecordingSchedule actions on one recorder, the composers of the entries one item needs there, and
+// the walk that brings every recorder concerned in line with the item.
 #include "GuiRecordingScheduleAg.h"
 
-bool CGuiRecordingScheduleAg::AddSchedule(QString /*strNVRUDN*/, ScheduleEntry* /*pScheduleEntry*/,
-                                          unsigned int& /*nEntryNum*/) {
+#include "System/DeviceAgent.h"
+#include "System/EventEntry.h"
+#include "System/IRecordingScheduleAgent.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/ScheduleEntry.h"
+#include "System/ScheduleItem.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZtAutoRef.h"
+
+#include <QMap>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int kScheduleEntryId = 90;
+constexpr int kActionTimeout = 60;
+
+const QString kSaveLabel = QStringLiteral("RS_ER_SAVE_NVR");
+const QString kDeleteLabel = QStringLiteral("RS_ER_DELETE_NVR");
+const QString kSecondLabel = QStringLiteral("RS_ER_NVR2");
+const QString kAllCameras = QStringLiteral("*");
+
+// The recorders' device agents kept for the length of one save or delete of a whole item, so that
+// its many actions on the same few recorders do not each fetch the recorder's description again.
+// Every action still binds and releases the agent's own reference; only the scope's reference
+// lasts, and it goes when the save or delete ends. GUI thread; one scope at a time.
+class RecorderAgentsKept {
+ public:
+  RecorderAgentsKept() {
+    if (s_current == nullptr) s_current = this;
+  }
+  ~RecorderAgentsKept() {
+    if (s_current != this) return;
+    s_current = nullptr;
+    for (DeviceAgent* agent : m_agents) agent->Release(-1);
+  }
+  RecorderAgentsKept(const RecorderAgentsKept&) = delete;
+  RecorderAgentsKept& operator=(const RecorderAgentsKept&) = delete;
+
+  /// The device agent kept for `udn`, no reference for the caller; null outside a scope.
+  static DeviceAgent* Find(const QString& udn) {
+    return s_current != nullptr ? s_current->m_agents.value(udn, nullptr) : nullptr;
+  }
+  /// Keeps `agent` for `udn` (a reference of the scope's own) inside a scope.
+  static void Keep(const QString& udn, DeviceAgent* agent) {
+    if (s_current == nullptr || agent == nullptr || s_current->m_agents.contains(udn)) return;
+    agent->AddRef(1);
+    s_current->m_agents.insert(udn, agent);
+  }
+  /// Forgets the agent of `udn` after a failed action: the next one binds afresh.
+  static void Drop(const QString& udn) {
+    if (s_current == nullptr) return;
+    DeviceAgent* agent = s_current->m_agents.take(udn);
+    if (agent != nullptr) agent->Release(-1);
+  }
+
+ private:
+  static RecorderAgentsKept* s_current;
+  QMap<QString, DeviceAgent*> m_agents;
+};
+RecorderAgentsKept* RecorderAgentsKept::s_current = nullptr;
+
+// An entry's daily times, put back when the holder goes, whatever the action did with them.
+class DailyTimesKept {
+ public:
+  explicit DailyTimesKept(ScheduleEntry* entry)
+      : m_entry(entry), m_start(entry->GetDailyStartTime()), m_end(entry->GetDailyEndTime()) {}
+  ~DailyTimesKept() {
+    try {
+      m_entry->SetDailyStartTime(m_start.c_str());
+      m_entry->SetDailyEndTime(m_end.c_str());
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+    }
+  }
+  DailyTimesKept(const DailyTimesKept&) = delete;
+  DailyTimesKept& operator=(const DailyTimesKept&) = delete;
+
+ private:
+  ScheduleEntry* m_entry;
+  std::string m_start;
+  std::string m_end;
+};
+
+// The entry of one date-time entry for the time of one save, released (emptied first) when the
+// holder goes.
+class EntryHeld {
+ public:
+  explicit EntryHeld(CGuiRecordingScheduleAg* agent) : m_agent(agent) {}
+  ~EntryHeld() { Release(); }
+  EntryHeld(const EntryHeld&) = delete;
+  EntryHeld& operator=(const EntryHeld&) = delete;
+
+  ScheduleEntry* Get() const { return m_entry; }
+  void Adopt(ScheduleEntry* entry) {
+    Release();
+    m_entry = entry;
+  }
+  void Release() {
+    ScheduleEntry* entry = m_entry;
+    m_entry = nullptr;
+    if (entry != nullptr) m_agent->CleanUpScheduleEntry(entry);
+  }
+
+ private:
+  CGuiRecordingScheduleAg* m_agent;
+  ScheduleEntry* m_entry = nullptr;
+};
+
+// Starts the entry of `dt`: the item's name as entry group, its schedule type, then the dates and
+// times of `dt`. False, nothing held, when the dates and times could not be written.
+bool StartEntry(CGuiRecordingScheduleAg* agent, CScheduleItem* item, CScheduleEntry* dt, EntryHeld& held) {
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ZentorrLoader::LoadClass(kScheduleEntryId, &object, 1);
+  held.Adopt(static_cast<ScheduleEntry*>(object));
+  ScheduleEntry* entry = held.Get();
+  entry->SetEntryGroup(item->GetName().toUtf8().toStdString());
+  entry->SetScheduleType(static_cast<ScheduleEntry::SCHEDULE_TYPE>(item->GetScheduleType()));
+  if (agent->SaveDateTimeInfo(entry, dt)) return true;
+  held.Release();
   return false;
 }
 
-bool CGuiRecordingScheduleAg::ModifySchedule(QString /*strNVRUDN*/, ScheduleEntry* /*pScheduleEntry*/,
-                                             unsigned int& /*nEntryNum*/) {
+void EmptyEventAndOutputs(ScheduleEntry* entry) {
+  entry->ClearScheduleEvent();
+  entry->ClearScheduleVideoOutputs();
+}
+
+bool HasEventAndOutput(ScheduleEntry* entry) {
+  CZtAutoRef<EventEntry> event(entry->GetScheduleEvent(), 0);
+  return event.Raw() != nullptr && entry->GetNumberOfScheduleVideoOutputs() > 0;
+}
+
+// Whether `dt` holds a recorder entry of `udn`, of either kind.
+bool HoldsRecorder(CScheduleEntry* dt, const QString& udn) {
+  for (int i = 0; i < dt->GetNumNVREntries(); ++i) {
+    CNVREntry* r = dt->GetNVREntry(i);
+    if (r != nullptr && r->GetUID() == udn) return true;
+  }
   return false;
 }
 
-bool CGuiRecordingScheduleAg::DeleteScheduleEntryNum(QString /*strNVRUDN*/, unsigned int /*nEntryNum*/) {
+bool HoldsRecorder(CEventEntry* ev, const QString& udn) {
+  for (int i = 0; i < ev->GetNumNVREntries(); ++i) {
+    CNVREntry* r = ev->GetNVREntry(i);
+    if (r != nullptr && r->GetUID() == udn) return true;
+  }
   return false;
 }
 
-bool CGuiRecordingScheduleAg::DeleteScheduleEntryGroup(QString /*strNVRUDN*/, QString /*strEntryGroup*/) {
+bool Eligible(CScheduleEntry* dt) { return !dt->GetDeleteFlag() && dt->GetNumNVREntries() > 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The actions on one recorder.
+
+bool CGuiRecordingScheduleAg::RunScheduleAction(const QString& strNVRUDN, const QString& strLabel,
+                                                const std::function<void(IRecordingScheduleAgent*)>& action) {
+  {
+    CRecorderExchange exchange(*this);
+    try {
+      if (DeviceAgent* kept = RecorderAgentsKept::Find(strNVRUDN)) {
+        ClearAgent();
+        SetDeviceAgentPtr(kept);
+      }
+      switch (exchange.Bind(strNVRUDN)) {
+        case CRecorderExchange::NoLocation:
+          break;
+        case CRecorderExchange::NoService:
+          RecorderAgentsKept::Drop(strNVRUDN);
+          return false;
+        case CRecorderExchange::Bound:
+          RecorderAgentsKept::Keep(strNVRUDN, GetDeviceAgentPtr());
+          action(exchange.Schedule());
+          return true;
+      }
+    } catch (const CRkException& e) {
+      CMsgLogger::Instance()->LogException(e, 1);
+      RecorderAgentsKept::Drop(strNVRUDN);
+    }
+  }
+  // An unknown location or a failed action; shown once the exchange has let go of the recorder's
+  // agents, since the box waits for the operator.
+  DisplayErrorMessage(QString(), strNVRUDN, strLabel, kSecondLabel);
   return false;
 }
 
-bool CGuiRecordingScheduleAg::RemoveAllDayTime(QString /*strNVRUDN*/, ScheduleEntry* /*pScheduleEntry*/) {
-  return false;
+bool CGuiRecordingScheduleAg::AddSchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry,
+                                          unsigned int& nEntryNum) {
+  if (pScheduleEntry == nullptr) return false;
+  const DailyTimesKept kept(pScheduleEntry);
+  return RunScheduleAction(strNVRUDN, kSaveLabel, [&](IRecordingScheduleAgent* schedule) {
+    if (RemoveAllDayTime(strNVRUDN, pScheduleEntry)) {
+      pScheduleEntry->SetDailyStartTime("");
+      pScheduleEntry->SetDailyEndTime("");
+    }
+    schedule->AddScheduleEntrySync(pScheduleEntry, &nEntryNum, kActionTimeout);
+  });
 }
 
-int CGuiRecordingScheduleAg::SaveCameraInfo(bool /*bAdd*/, ScheduleEntry* /*pScheduleEntry*/,
-                                            CScheduleItem* /*pScheduleItem*/, QString /*strNVR*/,
-                                            unsigned int& /*nEntryNum*/) {
-  return -1;
+bool CGuiRecordingScheduleAg::ModifySchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry,
+                                             unsigned int& nEntryNum) {
+  if (pScheduleEntry == nullptr) return false;
+  const DailyTimesKept kept(pScheduleEntry);
+  return RunScheduleAction(strNVRUDN, kSaveLabel, [&](IRecordingScheduleAgent* schedule) {
+    if (RemoveAllDayTime(strNVRUDN, pScheduleEntry)) {
+      pScheduleEntry->SetDailyStartTime("");
+      pScheduleEntry->SetDailyEndTime("");
+    }
+    schedule->ModifyScheduleEntrySync(pScheduleEntry, &nEntryNum, kActionTimeout);
+  });
 }
 
-int CGuiRecordingScheduleAg::SaveIncludeAllCamSchedules(bool /*bAdd*/, ScheduleEntry* /*pScheduleEntry*/,
-                                                        CScheduleItem* /*pScheduleItem*/, QString /*strNVR*/,
-                                                        unsigned int& /*nEntryNum*/) {
-  return -1;
+bool CGuiRecordingScheduleAg::DeleteScheduleEntryNum(QString strNVRUDN, unsigned int nEntryNum) {
+  return RunScheduleAction(strNVRUDN, kDeleteLabel, [&](IRecordingScheduleAgent* schedule) {
+    schedule->DeleteScheduleEntrySync(nEntryNum, kActionTimeout);
+  });
 }
 
-int CGuiRecordingScheduleAg::SaveEventInfo(ScheduleEntry* /*pScheduleEntry*/,
-                                           CScheduleEntry* /*pTimeDateEntry*/,
-                                           CScheduleItem* /*pScheduleItem*/, QString /*strNVR*/,
-                                           int /*nEventEntry*/) {
-  return -1;
+bool CGuiRecordingScheduleAg::DeleteScheduleEntryGroup(QString strNVRUDN, QString strEntryGroup) {
+  // The same bytes as the entry group the entries were saved with.
+  const std::string group = strEntryGroup.toUtf8().toStdString();
+  return RunScheduleAction(strNVRUDN, kDeleteLabel, [&](IRecordingScheduleAgent* schedule) {
+    schedule->DeleteScheduleEntryGroupSync(group, kActionTimeout);
+  });
 }
 
-int CGuiRecordingScheduleAg::SaveIncludeAllEvSchedules(ScheduleEntry* /*pScheduleEntry*/,
-                                                       CScheduleEntry* /*pTimeDateEntry*/,
-                                                       CScheduleItem* /*pScheduleItem*/, QString /*strNVR*/) {
-  return -1;
+bool CGuiRecordingScheduleAg::RemoveAllDayTime(QString strNVRUDN, ScheduleEntry* pScheduleEntry) {
+  // The same answer as asking the version first, but a time range never costs the recorder's
+  // software-update query, which a recorder without a readable version repeats on every action.
+  if (!IsAllDaySchedule(strNVRUDN, pScheduleEntry)) return false;
+  return !IsVersionNumGreaterThen01_04(strNVRUDN);
 }
 
-int CGuiRecordingScheduleAg::SaveModifiedEventInfo(ScheduleEntry* /*pScheduleEntry*/,
-                                                   CScheduleItem* /*pScheduleItem*/, QString /*strNVR*/,
-                                                   unsigned int /*nOrgEntryNum*/,
-                                                   unsigned int& /*nEntryNum*/) {
-  return -1;
+// ---------------------------------------------------------------------------------------------
+// The composers of one item's entries on one recorder.
+
+int CGuiRecordingScheduleAg::SaveCameraInfo(bool bAdd, ScheduleEntry* pScheduleEntry,
+                                            CScheduleItem* pScheduleItem, QString strNVR,
+                                            unsigned int& nEntryNum) {
+  for (int i = 0; i < pScheduleItem->GetNumCameraEntries(); ++i) {
+    CCameraEntry* camera = pScheduleItem->GetCameraEntry(i);
+    if (camera == nullptr || camera->GetNVRUID() != strNVR) continue;
+    if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::LOW)) return -1;
+  }
+  if (pScheduleEntry->GetNumberOfScheduleVideoOutputs() == 0) return 1;
+  const bool sent = bAdd ? AddSchedule(strNVR, pScheduleEntry, nEntryNum)
+                         : ModifySchedule(strNVR, pScheduleEntry, nEntryNum);
+  return sent ? 1 : -1;
 }
 
-int CGuiRecordingScheduleAg::SaveModifiedIncludeAllEventInfo(ScheduleEntry* /*pScheduleEntry*/,
-                                                             CScheduleItem* /*pScheduleItem*/,
-                                                             QString /*strNVR*/,
-                                                             unsigned int /*nOrgEntryNum*/,
-                                                             unsigned int& /*nEntryNum*/) {
-  return -1;
+int CGuiRecordingScheduleAg::SaveIncludeAllCamSchedules(bool bAdd, ScheduleEntry* pScheduleEntry,
+                                                        CScheduleItem* pScheduleItem, QString strNVR,
+                                                        unsigned int& nEntryNum) {
+  CCameraEntry* all = nullptr;
+  for (int i = 0; i < pScheduleItem->GetNumCameraEntries() && all == nullptr; ++i) {
+    CCameraEntry* camera = pScheduleItem->GetCameraEntry(i);
+    if (camera != nullptr && camera->GetUID() == kAllCameras) all = camera;
+  }
+  if (all == nullptr) return 0;
+  if (!SaveCameraProperties(pScheduleEntry, all, MEDIA::LOW)) return -1;
+  const bool sent = bAdd ? AddSchedule(strNVR, pScheduleEntry, nEntryNum)
+                         : ModifySchedule(strNVR, pScheduleEntry, nEntryNum);
+  return sent ? 1 : -1;
 }
 
-bool CGuiRecordingScheduleAg::SaveScheduleItem(CScheduleItem* /*pScheduleItem*/) { return false; }
-
-bool CGuiRecordingScheduleAg::DeleteScheduleItem(CScheduleItem* /*pScheduleItem*/) { return false; }
-
-bool CGuiRecordingScheduleAg::SaveNewScheduleItem(CScheduleEntry* /*pTimeDateEntry*/,
-                                                  CScheduleItem* /*pScheduleItem*/) {
-  return false;
+int CGuiRecordingScheduleAg::SaveEventInfo(ScheduleEntry* pScheduleEntry, CScheduleEntry* pTimeDateEntry,
+                                           CScheduleItem* pScheduleItem, QString strNVR, int nEventEntry) {
+  for (int i = 0; i < pScheduleItem->GetNumEventEntries(); ++i) {
+    if (nEventEntry != -1 && nEventEntry != i) continue;
+    CEventEntry* ev = pScheduleItem->GetEventEntry(i);
+    if (ev == nullptr) continue;
+    bool onRecorder = false;
+    for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
+      CCameraEntry* camera = ev->GetCameraEntry(c);
+      if (camera == nullptr || camera->GetNVRUID() != strNVR) continue;
+      onRecorder = true;
+      if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::HIGH)) return -1;
+    }
+    if (!onRecorder) continue;
+    // An event that could not be built (no service, or an exception) is not sent at all.
+    if (AddScheduleEventInfo(pScheduleEntry, ev) <= 0) return -1;
+    if (HasEventAndOutput(pScheduleEntry)) {
+      unsigned int num = 0;
+      if (!AddSchedule(strNVR, pScheduleEntry, num)) return -1;
+      pTimeDateEntry->AddNVREntry(new CNVREntry(strNVR, num, true));
+      ev->AddNVREntry(new CNVREntry(strNVR, num, true));
+    }
+    EmptyEventAndOutputs(pScheduleEntry);
+  }
+  return 0;
 }
 
-bool CGuiRecordingScheduleAg::SaveModifiedScheduleItem(CScheduleEntry* /*pTimeDateEntry*/,
-                                                       CScheduleItem* /*pScheduleItem*/) {
-  return false;
+int CGuiRecordingScheduleAg::SaveIncludeAllEvSchedules(ScheduleEntry* pScheduleEntry,
+                                                       CScheduleEntry* pTimeDateEntry,
+                                                       CScheduleItem* pScheduleItem, QString strNVR) {
+  int result = 0;
+  for (int i = 0; i < pScheduleItem->GetNumEventEntries(); ++i) {
+    CEventEntry* ev = pScheduleItem->GetEventEntry(i);
+    if (ev == nullptr) continue;
+    bool hasAll = false;
+    for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
+      CCameraEntry* camera = ev->GetCameraEntry(c);
+      if (camera == nullptr || camera->GetUID() != kAllCameras) continue;
+      hasAll = true;
+      if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::HIGH)) return -1;
+    }
+    if (!hasAll) continue;
+    if (AddScheduleEventInfo(pScheduleEntry, ev) <= 0) return -1;
+    if (HasEventAndOutput(pScheduleEntry)) {
+      unsigned int num = 0;
+      if (!AddSchedule(strNVR, pScheduleEntry, num)) return -1;
+      pTimeDateEntry->AddNVREntry(new CNVREntry(strNVR, num, true));
+      ev->AddNVREntry(new CNVREntry(strNVR, num, true));
+      result = 1;
+    }
+    EmptyEventAndOutputs(pScheduleEntry);
+  }
+  return result;
 }
 
-bool CGuiRecordingScheduleAg::SaveIncludeAllNewNVRsScheduleItem(CScheduleEntry* /*pTimeDateEntry*/,
-                                                                CScheduleItem* /*pScheduleItem*/) {
-  return false;
+int CGuiRecordingScheduleAg::SaveModifiedEventInfo(ScheduleEntry* pScheduleEntry,
+                                                   CScheduleItem* pScheduleItem, QString strNVR,
+                                                   unsigned int nOrgEntryNum, unsigned int& nEntryNum) {
+  CEventEntry* ev = nullptr;
+  int held = -1;
+  for (int i = 0; i < pScheduleItem->GetNumEventEntries() && ev == nullptr; ++i) {
+    CEventEntry* candidate = pScheduleItem->GetEventEntry(i);
+    if (candidate == nullptr) continue;
+    for (int n = 0; n < candidate->GetNumNVREntries(); ++n) {
+      CNVREntry* r = candidate->GetNVREntry(n);
+      if (r != nullptr && r->GetUID() == strNVR && r->GetEntryNum() == nOrgEntryNum) {
+        ev = candidate;
+        held = n;
+        break;
+      }
+    }
+  }
+  if (ev == nullptr) return DeleteScheduleEntryNum(strNVR, nOrgEntryNum) ? 0 : -1;
+
+  bool onRecorder = false;
+  for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
+    CCameraEntry* camera = ev->GetCameraEntry(c);
+    if (camera == nullptr || camera->GetNVRUID() != strNVR) continue;
+    onRecorder = true;
+    if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::HIGH)) return -1;
+  }
+  if (onRecorder) {
+    if (AddScheduleEventInfo(pScheduleEntry, ev) <= 0) return -1;
+    int result = 0;
+    if (HasEventAndOutput(pScheduleEntry)) {
+      if (!ModifySchedule(strNVR, pScheduleEntry, nEntryNum)) return -1;
+      ev->GetNVREntry(held)->SetEntryNum(nEntryNum);
+      result = 1;
+    } else {
+      // The caller forgets the recorder entry on 0: the recorder must not keep it either.
+      if (!DeleteScheduleEntryNum(strNVR, nOrgEntryNum)) return -1;
+      ev->RemoveNVREntry(held);
+    }
+    EmptyEventAndOutputs(pScheduleEntry);
+    return result;
+  }
+  const int all =
+      SaveModifiedIncludeAllEventInfo(pScheduleEntry, pScheduleItem, strNVR, nOrgEntryNum, nEntryNum);
+  if (all == -1) return -1;
+  if (all == 1) {
+    ev->GetNVREntry(held)->SetEntryNum(nEntryNum);
+    return 1;
+  }
+  if (!DeleteScheduleEntryNum(strNVR, nOrgEntryNum)) return -1;
+  ev->RemoveNVREntry(held);
+  return 0;
 }
 
-bool CGuiRecordingScheduleAg::SaveNewNVRScheduleItem(CScheduleItem* /*pScheduleItem*/) { return false; }
-
-bool CGuiRecordingScheduleAg::DeleteScheduleEntry(CScheduleEntry* /*pTimeDateEntry*/,
-                                                  CScheduleItem* /*pScheduleItem*/) {
-  return false;
+int CGuiRecordingScheduleAg::SaveModifiedIncludeAllEventInfo(ScheduleEntry* pScheduleEntry,
+                                                             CScheduleItem* pScheduleItem, QString strNVR,
+                                                             unsigned int nOrgEntryNum,
+                                                             unsigned int& nEntryNum) {
+  CEventEntry* ev = nullptr;
+  CNVREntry* held = nullptr;
+  for (int i = 0; i < pScheduleItem->GetNumEventEntries() && ev == nullptr; ++i) {
+    CEventEntry* candidate = pScheduleItem->GetEventEntry(i);
+    if (candidate == nullptr) continue;
+    for (int n = 0; n < candidate->GetNumNVREntries(); ++n) {
+      CNVREntry* r = candidate->GetNVREntry(n);
+      if (r != nullptr && r->GetUID() == strNVR && r->GetEntryNum() == nOrgEntryNum) {
+        ev = candidate;
+        held = r;
+        break;
+      }
+    }
+  }
+  if (ev == nullptr) return 0;
+  bool hasAll = false;
+  for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
+    CCameraEntry* camera = ev->GetCameraEntry(c);
+    if (camera == nullptr || camera->GetUID() != kAllCameras) continue;
+    hasAll = true;
+    if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::HIGH)) return -1;
+  }
+  if (!hasAll) return 0;
+  if (AddScheduleEventInfo(pScheduleEntry, ev) <= 0) return -1;
+  int result = 0;
+  if (HasEventAndOutput(pScheduleEntry)) {
+    if (!ModifySchedule(strNVR, pScheduleEntry, nEntryNum)) return -1;
+    held->SetEntryNum(nEntryNum);
+    result = 1;
+  }
+  EmptyEventAndOutputs(pScheduleEntry);
+  return result;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Whole schedule items.
 
 void CGuiRecordingScheduleAg::CleanUpLists() {
   m_pCamNVRList.clear();
   m_pEvNVRList.clear();
   m_pDTNVRList.clear();
   m_pNVRList.clear();
+}
+
+bool CGuiRecordingScheduleAg::SaveScheduleItem(CScheduleItem* pScheduleItem) {
+  if (pScheduleItem == nullptr) return false;
+  GetCameraNVRList(pScheduleItem);
+  GetEventNVRList(pScheduleItem);
+  GetNVRList();
+  {
+    const RecorderAgentsKept agents;
+    const CWaitCursor cursor;
+    for (int i = 0; i < pScheduleItem->GetNumDateTimeEntries(); ++i) {
+      CScheduleEntry* dt = pScheduleItem->GetDateTimeEntry(i);
+      if (dt == nullptr) continue;
+      bool ok = true;
+      if (dt->GetDeleteFlag())
+        ok = DeleteScheduleEntry(dt, pScheduleItem);
+      else if (dt->GetNumNVREntries() > 0)
+        ok = SaveModifiedScheduleItem(dt, pScheduleItem) &&
+             SaveIncludeAllNewNVRsScheduleItem(dt, pScheduleItem);
+      else
+        ok = SaveNewScheduleItem(dt, pScheduleItem);
+      if (!ok) return false;
+    }
+    if (!SaveNewNVRScheduleItem(pScheduleItem)) return false;
+    for (int i = 0; i < pScheduleItem->GetNumDateTimeEntries(); ++i) {
+      CScheduleEntry* dt = pScheduleItem->GetDateTimeEntry(i);
+      if (dt == nullptr || dt->GetDeleteFlag() || dt->GetNumNVREntries() > 0) continue;
+      if (!SaveNewScheduleItem(dt, pScheduleItem)) return false;
+    }
+  }
+  CleanUpLists();
+  return true;
+}
+
+bool CGuiRecordingScheduleAg::SaveNewScheduleItem(CScheduleEntry* pTimeDateEntry,
+                                                  CScheduleItem* pScheduleItem) {
+  if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
+  EntryHeld held(this);
+  try {
+    if (!StartEntry(this, pScheduleItem, pTimeDateEntry, held)) return true;
+    ScheduleEntry* entry = held.Get();
+    for (const QString& udn : QStringList(m_pCamNVRList)) {
+      unsigned int num = 0;
+      const int s = SaveCameraInfo(true, entry, pScheduleItem, udn, num);
+      if (s == -1) return false;
+      // Nothing was sent when none of the item's cameras is on the recorder: no number to keep.
+      if (entry->GetNumberOfScheduleVideoOutputs() > 0)
+        pTimeDateEntry->AddNVREntry(new CNVREntry(udn, num, false));
+      entry->ClearScheduleVideoOutputs();
+    }
+    for (const QString& udn : QStringList(m_pEvNVRList)) {
+      if (SaveEventInfo(entry, pTimeDateEntry, pScheduleItem, udn, -1) == -1) return false;
+      EmptyEventAndOutputs(entry);
+    }
+    for (const QString& udn : QStringList(m_pNVRList)) {
+      unsigned int num = 0;
+      const int s = SaveIncludeAllCamSchedules(true, entry, pScheduleItem, udn, num);
+      if (s == -1) return false;
+      if (s == 1) pTimeDateEntry->AddNVREntry(new CNVREntry(udn, num, false));
+      entry->ClearScheduleVideoOutputs();
+      if (s == 0) break;
+    }
+    for (const QString& udn : QStringList(m_pNVRList)) {
+      const int s = SaveIncludeAllEvSchedules(entry, pTimeDateEntry, pScheduleItem, udn);
+      if (s == -1) return false;
+      if (s == 0) {
+        EmptyEventAndOutputs(entry);
+        break;
+      }
+    }
+    return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return true;
+  }
+}
+
+bool CGuiRecordingScheduleAg::SaveModifiedScheduleItem(CScheduleEntry* pTimeDateEntry,
+                                                       CScheduleItem* pScheduleItem) {
+  if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
+  EntryHeld held(this);
+  try {
+    if (!StartEntry(this, pScheduleItem, pTimeDateEntry, held)) return true;
+    ScheduleEntry* entry = held.Get();
+    // From the last to the first, so that a removal leaves the positions still to visit in place.
+    for (int i = pTimeDateEntry->GetNumNVREntries() - 1; i >= 0; --i) {
+      CNVREntry* r = pTimeDateEntry->GetNVREntry(i);
+      if (r == nullptr) continue;
+      const QString udn = r->GetUID();
+      const unsigned int number = r->GetEntryNum();
+      entry->SetEntryNumber(number);
+      unsigned int num = 0;
+      if (r->IsEventEntry()) {
+        const int s = SaveModifiedEventInfo(entry, pScheduleItem, udn, number, num);
+        if (s == -1) return false;
+        if (s == 1)
+          r->SetEntryNum(num);
+        else
+          pTimeDateEntry->RemoveNVREntry(i);
+        entry->ClearScheduleEvent();
+      } else {
+        if (SaveCameraInfo(false, entry, pScheduleItem, udn, num) == -1) return false;
+        if (entry->GetNumberOfScheduleVideoOutputs() == 0 &&
+            SaveIncludeAllCamSchedules(false, entry, pScheduleItem, udn, num) == -1)
+          return false;
+        if (entry->GetNumberOfScheduleVideoOutputs() > 0) {
+          r->SetEntryNum(num);
+        } else {
+          if (!DeleteScheduleEntryNum(udn, number)) return false;
+          pTimeDateEntry->RemoveNVREntry(i);
+        }
+      }
+      entry->ClearScheduleVideoOutputs();
+    }
+    return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return true;
+  }
+}
+
+bool CGuiRecordingScheduleAg::SaveIncludeAllNewNVRsScheduleItem(CScheduleEntry* pTimeDateEntry,
+                                                                CScheduleItem* pScheduleItem) {
+  if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
+  EntryHeld held(this);
+  try {
+    if (!StartEntry(this, pScheduleItem, pTimeDateEntry, held)) return true;
+    ScheduleEntry* entry = held.Get();
+    for (const QString& udn : QStringList(m_pNVRList)) {
+      if (HoldsRecorder(pTimeDateEntry, udn)) continue;
+      unsigned int num = 0;
+      const int s = SaveIncludeAllCamSchedules(true, entry, pScheduleItem, udn, num);
+      if (s == -1) return false;
+      if (s == 1) pTimeDateEntry->AddNVREntry(new CNVREntry(udn, num, false));
+      entry->ClearScheduleVideoOutputs();
+      if (s == 0) break;
+    }
+    for (const QString& udn : QStringList(m_pNVRList)) {
+      if (HoldsRecorder(pTimeDateEntry, udn)) continue;
+      const int s = SaveIncludeAllEvSchedules(entry, pTimeDateEntry, pScheduleItem, udn);
+      if (s == -1) return false;
+      if (s == 0) return true;
+      EmptyEventAndOutputs(entry);
+    }
+    return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return true;
+  }
+}
+
+bool CGuiRecordingScheduleAg::SaveNewNVRScheduleItem(CScheduleItem* pScheduleItem) {
+  if (pScheduleItem == nullptr) return false;
+  EntryHeld held(this);
+  try {
+    const int dates = pScheduleItem->GetNumDateTimeEntries();
+    for (const QString& udn : QStringList(m_pCamNVRList)) {
+      for (int i = 0; i < dates; ++i) {
+        CScheduleEntry* dt = pScheduleItem->GetDateTimeEntry(i);
+        if (dt == nullptr || !Eligible(dt) || FindNVREntry(udn, dt, true)) continue;
+        if (!StartEntry(this, pScheduleItem, dt, held)) continue;
+        unsigned int num = 0;
+        const int s = SaveCameraInfo(true, held.Get(), pScheduleItem, udn, num);
+        if (s != -1 && held.Get()->GetNumberOfScheduleVideoOutputs() > 0)
+          dt->AddNVREntry(new CNVREntry(udn, num, false));
+        held.Release();
+        if (s == -1) return false;
+      }
+    }
+    bool noAllCameras = false;
+    for (const QString& udn : QStringList(m_pNVRList)) {
+      for (int i = 0; i < dates && !noAllCameras; ++i) {
+        CScheduleEntry* dt = pScheduleItem->GetDateTimeEntry(i);
+        if (dt == nullptr || !Eligible(dt) || FindNVREntry(udn, dt, true)) continue;
+        if (!StartEntry(this, pScheduleItem, dt, held)) continue;
+        unsigned int num = 0;
+        const int s = SaveIncludeAllCamSchedules(true, held.Get(), pScheduleItem, udn, num);
+        if (s == -1) return false;
+        if (s == 1) dt->AddNVREntry(new CNVREntry(udn, num, false));
+        held.Release();
+        noAllCameras = s == 0;
+      }
+      if (noAllCameras) break;
+    }
+    for (int e = 0; e < pScheduleItem->GetNumEventEntries(); ++e) {
+      CEventEntry* ev = pScheduleItem->GetEventEntry(e);
+      if (ev == nullptr) continue;
+      QStringList recorders;
+      for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
+        CCameraEntry* camera = ev->GetCameraEntry(c);
+        if (camera == nullptr) continue;
+        const QString udn = camera->GetNVRUID();
+        if (!udn.isEmpty() && !recorders.contains(udn)) recorders.append(udn);
+      }
+      for (const QString& udn : recorders) {
+        if (HoldsRecorder(ev, udn)) continue;
+        for (int i = 0; i < dates; ++i) {
+          CScheduleEntry* dt = pScheduleItem->GetDateTimeEntry(i);
+          if (dt == nullptr || dt->GetDeleteFlag()) continue;
+          if (!StartEntry(this, pScheduleItem, dt, held)) continue;
+          const int s = SaveEventInfo(held.Get(), dt, pScheduleItem, udn, e);
+          held.Release();
+          if (s == -1) return false;
+        }
+      }
+    }
+    return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return true;
+  }
+}
+
+bool CGuiRecordingScheduleAg::DeleteScheduleEntry(CScheduleEntry* pTimeDateEntry,
+                                                  CScheduleItem* pScheduleItem) {
+  if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
+  for (int i = 0; i < pTimeDateEntry->GetNumNVREntries(); ++i) {
+    CNVREntry* r = pTimeDateEntry->GetNVREntry(i);
+    if (r == nullptr) continue;
+    const QString udn = r->GetUID();
+    const unsigned int number = r->GetEntryNum();
+    if (!DeleteScheduleEntryNum(udn, number)) return false;
+    if (!r->IsEventEntry()) continue;
+    for (int e = 0; e < pScheduleItem->GetNumEventEntries(); ++e) {
+      CEventEntry* ev = pScheduleItem->GetEventEntry(e);
+      if (ev == nullptr) continue;
+      for (int n = ev->GetNumNVREntries() - 1; n >= 0; --n) {
+        CNVREntry* copy = ev->GetNVREntry(n);
+        if (copy != nullptr && copy->GetUID() == udn && copy->GetEntryNum() == number) ev->RemoveNVREntry(n);
+      }
+    }
+  }
+  return true;
+}
+
+bool CGuiRecordingScheduleAg::DeleteScheduleItem(CScheduleItem* pScheduleItem) {
+  if (pScheduleItem == nullptr) return false;
+  {
+    const RecorderAgentsKept agents;
+    const CWaitCursor cursor;
+    const QString name = pScheduleItem->GetName();
+    GetDTNVRList(pScheduleItem);
+    for (const QString& udn : QStringList(m_pDTNVRList)) {
+      if (!DeleteScheduleEntryGroup(udn, name)) return false;
+    }
+    GetCameraNVRList(pScheduleItem);
+    for (const QString& udn : QStringList(m_pCamNVRList)) {
+      if (FindNVREntry(udn, pScheduleItem)) continue;
+      if (!DeleteScheduleEntryGroup(udn, name)) return false;
+    }
+    GetEventNVRList(pScheduleItem);
+    for (const QString& udn : QStringList(m_pEvNVRList)) {
+      if (FindNVREntry(udn, pScheduleItem)) continue;
+      if (!DeleteScheduleEntryGroup(udn, name)) return false;
+    }
+  }
+  CleanUpLists();
+  return true;
 }
