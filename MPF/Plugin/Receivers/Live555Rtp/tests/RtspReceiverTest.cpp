@@ -25,6 +25,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -386,15 +387,22 @@ TEST_F(RtspSessionTest, ASessionAfterAStopPicksItsOwnPortsWhenTheLastOnesAreTake
   const std::vector<uint16_t> used = OwnUdpPorts();
   ASSERT_FALSE(used.empty());
   m_control->Stop();
-  // Another program takes the pair the last session had.
+  // Another program takes the pair the last session had. A port that cannot be bound is taken
+  // already (by another test's process on a busy machine), which is the case to show as well.
   std::vector<int> holders;
   for (uint16_t port : used) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(fd, 0);
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_port = htons(port);
     at.sin_addr.s_addr = htonl(INADDR_ANY);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0) << port;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
+      const int error = errno;
+      close(fd);
+      ASSERT_EQ(error, EADDRINUSE) << port;
+      continue;
+    }
     holders.push_back(fd);
   }
   m_control->Run(1.0F);
