@@ -606,7 +606,9 @@ class CVideoWidget : public IZtMediaWidget, public VideoOutputAsync, public IZtV
   bool m_bDestroyPausedPixmap = false;
   TIME_INFO m_lastFrameTime{0, 0, 0, 0};
   TIME_INFO m_lastLiveFrameTime{0, 0, 0, 0};
+  /// Written on the GUI thread, read also by the console device's services from their own threads.
   QDateTime m_frameTimeUTC;
+  mutable QMutex m_frameTimeMutex;
   QDateTime m_frameTimeLocal;
   RK_UINT32 m_nTimeZone = 0;
   RK_UINT32 m_nDSTOffset = 0;

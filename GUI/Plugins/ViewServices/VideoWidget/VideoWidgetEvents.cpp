@@ -293,13 +293,17 @@ void CVideoWidget::OnFrameTimeEvent(const TIME_INFO& time) {
   if (secondsChanged) {
     m_nTimeZone = static_cast<RK_UINT32>(time.timezone);
     m_nDSTOffset = static_cast<RK_UINT32>(time.dstflag);
-    m_frameTimeUTC = QDateTime::fromSecsSinceEpoch(time.time, Qt::UTC);
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(time.time, Qt::UTC);
+    {
+      QMutexLocker lock(&m_frameTimeMutex);
+      m_frameTimeUTC = utc;
+    }
     QDateTime local;
-    CUtility::ConvertFromUTC(m_frameTimeUTC, time.timezone, time.dstflag, &local, true);
+    CUtility::ConvertFromUTC(utc, time.timezone, time.dstflag, &local, true);
     if (local.isValid()) {
       CDataStore* store = CDataStore::Instance();
       QString text = local.toString(store->GetDateTimeFormat());
-      if (CUtility::FirstHourDST_UTC(m_frameTimeUTC.toString(Qt::ISODate)))
+      if (CUtility::FirstHourDST_UTC(utc.toString(Qt::ISODate)))
         local = local.addSecs(-60 * static_cast<qint64>(time.dstflag));
       if (store->GetTimeZoneLabel() != 0)
         text = CUtility::AddTimeZoneToStr(local, text, time.timezone, time.dstflag, true);

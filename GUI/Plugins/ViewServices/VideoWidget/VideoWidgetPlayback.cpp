@@ -600,9 +600,11 @@ bool CVideoWidget::PlayFullRate(StreamParameters* parameters) {
 // ---- Frame times ----
 
 QDateTime CVideoWidget::GetCurrentFrameTime() {
+  QMutexLocker lock(&m_frameTimeMutex);
   return m_frameTimeUTC.isValid() ? m_frameTimeUTC : QDateTime();
 }
 bool CVideoWidget::GetRenderFrameTime(QDateTime& frameTime) {
+  QMutexLocker lock(&m_frameTimeMutex);
   frameTime = m_frameTimeUTC;
   return m_frameTimeUTC.isValid();
 }

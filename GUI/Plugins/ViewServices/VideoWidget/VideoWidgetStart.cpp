@@ -251,7 +251,10 @@ bool CVideoWidget::StartStreaming(bool bRestore) {
         FailStreamStart();
         return false;
       }
-      m_frameTimeUTC = QDateTime();
+      {
+        QMutexLocker frameTimeLock(&m_frameTimeMutex);
+        m_frameTimeUTC = QDateTime();
+      }
       m_VWMetaData.SetConnected(true);
       SetOverlay();
       if (m_ReconnectTimer != nullptr && m_ReconnectTimer->isActive()) m_ReconnectTimer->stop();
