@@ -7,7 +7,7 @@ class LogEntry;
 /// The four calls a query's receiver gets, on the GUI thread. The agent calls them only on a
 /// QObject whose meta-object class is one of the known receiver classes ("CSysLogPlugin",
 /// "CSearchResultsTab", "CDVRSysLogTab") and that also implements this interface.
-class ISystemLogReceiver {
+class __attribute__((visibility("default"))) ISystemLogReceiver {
  public:
   virtual ~ISystemLogReceiver() = default;
   /// The number of entries the service reported (100 when it reported none).

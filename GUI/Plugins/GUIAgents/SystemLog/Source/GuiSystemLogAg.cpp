@@ -175,7 +175,9 @@ void CGuiSystemLogAg::DisplayError() {
     text->Eval(&evaluator, words, nullptr);
     text->Release(-1);
   }
-  CMsgLogger::Instance()->DisplayMessage(QString::fromUtf8(words.c_str()), QStringLiteral("Ostrel"));
+  // The box opens later on the GUI thread, maybe after this library is unloaded: no text of it
+  // may point into the library's constant data.
+  CMsgLogger::Instance()->DisplayMessage(QString::fromUtf8(words.c_str()), QString::fromLatin1("Ostrel"));
 }
 
 void CGuiSystemLogAg::LogException(const CRkException& e, bool bFlag) {
