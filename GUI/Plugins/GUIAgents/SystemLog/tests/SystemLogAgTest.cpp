@@ -7,7 +7,7 @@
 #include "GuiAgentRoadTest.h"
 #include "GuiSystemLogAg.h"
 #include "GuiTesting/GuiTestHost.h"
-#include "SystemLogReceiver.h"
+#include "SystemLogAgTest.h"
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
@@ -43,44 +43,6 @@ using guiagenttest::Road;
 constexpr const char* kSystemLogType = "urn:schemas-varno-com:service:SystemLog:1";
 constexpr const char* kQueryRefused = "A system-log query is running.";
 constexpr int kEntries = 250;
-
-// A receiver of the system-log tab's class: it records every call; `onEntry` runs after each
-// entry it keeps.
-class CDVRSysLogTab : public QObject, public ISystemLogReceiver {
-  Q_OBJECT
-
- public:
-  void SetProgressTotal(int total) override { calls << QStringLiteral("total %1").arg(total); }
-  void EndResult() override { calls << QStringLiteral("end"); }
-  void CancelComplete() override { calls << QStringLiteral("cancel"); }
-  void SetResults(LogEntry* entry) override {
-    indexes.push_back(entry->GetIndex());
-    entry->Release(-1);
-    if (onEntry) onEntry();
-  }
-  bool Ended() const {
-    return calls.contains(QStringLiteral("end")) || calls.contains(QStringLiteral("cancel"));
-  }
-
-  QStringList calls;
-  std::vector<int> indexes;
-  std::function<void()> onEntry;
-};
-
-// Of no known receiver class, though it offers the calls.
-class CLogWindow : public QObject, public ISystemLogReceiver {
-  Q_OBJECT
-
- public:
-  void SetProgressTotal(int /*total*/) override { ++calls; }
-  void EndResult() override { ++calls; }
-  void CancelComplete() override { ++calls; }
-  void SetResults(LogEntry* entry) override {
-    ++calls;
-    entry->Release(-1);
-  }
-  int calls = 0;
-};
 
 ISystemLogAgent* LogPart(ServiceAgent* service) {
   INTERFACE_ZT part = nullptr;
@@ -378,5 +340,3 @@ TEST_F(SystemLogAgTest, TheFiveSettingsRoundTripAndTheServicesOthersSurvive) {
 }
 
 }  // namespace
-
-#include "SystemLogAgTest.moc"
