@@ -170,7 +170,14 @@ class Arbiter {
     m_cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
     if (m_cp == nullptr) return;
     try {
-      m_device = AsControlPoint(m_cp)->GetDeviceAgent(CGuiVirtualEvAg::kEventArbiterType, 2);
+      // A search may go unanswered on a loaded machine: a few bounded tries.
+      for (int attempt = 0; attempt < 3 && m_device == nullptr; ++attempt) {
+        try {
+          m_device = AsControlPoint(m_cp)->GetDeviceAgent(CGuiVirtualEvAg::kEventArbiterType, 2);
+        } catch (const CRkException&) {
+          m_device = nullptr;
+        }
+      }
       if (m_device != nullptr)
         m_service = m_device->GetServiceAgent("urn:schemas-varno-com:service:CombinedEventConfiguration:1");
       INTERFACE_ZT part = nullptr;
@@ -277,6 +284,33 @@ class VirtualEventRoadTest : public ::testing::Test {
 };
 bool VirtualEventRoadTest::s_ready = false;
 std::string VirtualEventRoadTest::s_error;
+
+TEST_F(VirtualEventRoadTest, OneInstanceWhoseCountStopsAtZero) {
+  EXPECT_EQ(m_agent->GetPluginName(), QStringLiteral("GuiVirtualEvAg"));
+  EXPECT_EQ(m_agent->GetPluginType(), QStringLiteral("Agent"));
+  EXPECT_TRUE(m_agent->GetPluginSubType().isEmpty());
+  const int count = m_plugin->RefCnt();
+  IZtPlugin* again = CFactory::Instance()->GetPlugin(STR_VIRTUALEVENT_AGENT);
+  EXPECT_EQ(again, m_plugin);
+  IZtPlugin* clone = m_plugin->Clone(nullptr);
+  EXPECT_EQ(clone, m_plugin);
+  EXPECT_EQ(m_plugin->RefCnt(), count + 2);
+  clone->Release(-1);
+  again->Release(-1);
+  EXPECT_EQ(m_plugin->RefCnt(), count);
+  m_agent->DisplayError();
+  EXPECT_FALSE(m_agent->EventArbiterText().isEmpty());
+  // A release past zero stops there and ends the instance; the next one starts without cached texts.
+  EXPECT_EQ(m_plugin->Release(-(count + 5)), 0);
+  m_plugin = CFactory::Instance()->GetPlugin(STR_VIRTUALEVENT_AGENT);
+  ASSERT_NE(m_plugin, nullptr);
+  m_agent = AsVirtualEvAg(m_plugin);
+  EXPECT_TRUE(m_agent->EventArbiterText().isEmpty());
+  // The new instance reaches the arbiter as the first did.
+  CVirtualEvItem item(QStringLiteral("Again"), QString(), QString(), -1);
+  item.AddAlarmEntry(Source(kAlarmSource));
+  EXPECT_TRUE(m_agent->AddVirtualEvItem(&item, QString()));
+}
 
 TEST_F(VirtualEventRoadTest, AddSendsTheAndStackAndKeepsTheReturnedUri) {
   struct Case {
