@@ -46,6 +46,9 @@ constexpr const char* kAlarmServiceId = "urn:varno-com:serviceId:AlarmControl-1"
 constexpr const char* kMotionSource = "uuid:veroad-motion";
 constexpr const char* kMotionServiceId = "urn:varno-com:serviceId:MotionDetection-1";
 constexpr const char* kNoServiceSource = "uuid:veroad-none";
+constexpr const char* kAnalyticsType = "urn:schemas-varno-com:service:Quellmark:1";
+constexpr const char* kAnalyticsSource = "uuid:veroad-analytics";
+constexpr const char* kAnalyticsServiceId = "urn:varno-com:serviceId:Quellmark-1";
 constexpr const char* kUnknownSource = "uuid:veroad-unknown";
 constexpr const char* kMissingServiceText = "No service for this alarm source.";
 constexpr int kMaxPages = 1000;
@@ -129,6 +132,9 @@ bool Start(std::string* error) {
   motion.insert(QLatin1String(kMotionType), QLatin1String(kMotionServiceId));
   ListSource(kMotionSource, QString(), motion);
   ListSource(kNoServiceSource, QStringLiteral("Silent"), ZtStringMap());
+  ZtStringMap analytics;
+  analytics.insert(QLatin1String(kAnalyticsType), QLatin1String(kAnalyticsServiceId));
+  ListSource(kAnalyticsSource, QStringLiteral("Analytics"), analytics);
   g_ready = true;
   return true;
 }
@@ -137,7 +143,7 @@ class RoadEnvironment : public ::testing::Environment {
  public:
   void TearDown() override {
     if (!g_started) return;
-    for (const char* udn : {kAlarmSource, kMotionSource, kNoServiceSource})
+    for (const char* udn : {kAlarmSource, kMotionSource, kNoServiceSource, kAnalyticsSource})
       CDataStore::Instance()->RemoveDeviceFromList(QLatin1String(udn));
     guiagenttest::Road::Stop();
     delete g_dir;
@@ -471,6 +477,40 @@ TEST_F(VirtualEventRoadTest, SourceWithoutServiceSendsNothing) {
     const QStringList boxes = Boxes(guiagenttest::Road::TakeLogLines());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.at(0).contains(QLatin1String(kMissingServiceText)));
+  }
+}
+
+TEST_F(VirtualEventRoadTest, ServiceOfAListedSource) {
+  // A listed device: the alarm service, else motion for a motion source only, else analytics.
+  struct Case {
+    const char* uid;
+    bool motion;
+    const char* serviceId;  // null: none
+    const char* type;
+  };
+  const Case cases[] = {{kAlarmSource, true, kAlarmServiceId, kAlarmType},
+                        {kMotionSource, true, kMotionServiceId, kMotionType},
+                        {kMotionSource, false, nullptr, nullptr},
+                        {kAnalyticsSource, false, kAnalyticsServiceId, kAnalyticsType},
+                        {kAnalyticsSource, true, nullptr, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.uid) + (c.motion ? " motion" : ""));
+    m_arbiter.Clear();
+    CVirtualEvItem item(QStringLiteral("S"), QString(), QString(), -1);
+    item.AddAlarmEntry(Source(c.uid, c.motion));
+    const bool added = m_agent->AddVirtualEvItem(&item, QString());
+    const auto catalog = m_arbiter.Catalog();
+    if (c.serviceId == nullptr) {
+      EXPECT_FALSE(added);
+      EXPECT_TRUE(catalog.empty());
+      continue;
+    }
+    ASSERT_TRUE(added);
+    ASSERT_EQ(catalog.size(), 1U);
+    const Stored& stored = catalog.begin()->second;
+    ASSERT_EQ(stored.operands.size(), 1U);
+    EXPECT_EQ(stored.operands[0].serviceId, c.serviceId);
+    EXPECT_EQ(stored.operands[0].type, c.type);
   }
 }
 
