@@ -1,0 +1,126 @@
+// GuiVirtualEvAg.h: the virtual-event GUI agent "GuiVirtualEvAg": virtual events kept as combined
+// events on the installation's event arbiter, and the display data of their alarm sources.
+#ifndef ZT_GUIAGENTS_GUIVIRTUALEVAG_H
+#define ZT_GUIAGENTS_GUIVIRTUALEVAG_H
+
+#include "System/GuiBaseAg.h"
+#include "System/ZtAutoDeletePtrList.h"
+#include "VirtualEvItem.h"
+
+#include <QString>
+
+#include <atomic>
+
+class CombinedEventCatalog;
+class CombinedEventEntry;
+class CRkException;
+class ICombinedEventConfigurationAgent;
+class ServiceAgent;
+
+/// The plug-in name users ask the factory for.
+inline constexpr const char* STR_VIRTUALEVENT_AGENT = "GuiVirtualEvAg";
+
+/// The virtual events a query hands out; the caller owns them.
+using CVirtualEvItemList = ZtAutoDeletePtrList<CVirtualEvItem>;
+
+/// One instance per process. Every arbiter action is synchronous on the GUI thread (time-out 15 s;
+/// a new device search waits at most 4 s). The arbiter's device agent stays in the base's
+/// device-agent pointer between calls; the two translated texts are cached once found.
+class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> {
+ public:
+  /// The event arbiter's device type and the search time of its device agent, in seconds.
+  static constexpr const char* kEventArbiterType = "urn:schemas-varno-com:device:EventArbiter:1";
+  static constexpr unsigned kArbiterSearchTime = 2;
+
+  CGuiVirtualEvAg();
+  ~CGuiVirtualEvAg() override;
+  CGuiVirtualEvAg(const CGuiVirtualEvAg&) = delete;
+  CGuiVirtualEvAg& operator=(const CGuiVirtualEvAg&) = delete;
+
+  QString GetPluginName() override { return QLatin1String(STR_VIRTUALEVENT_AGENT); }
+  QString GetPluginType() override { return QStringLiteral("Agent"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+  // The agent's own operations, in their slot order.
+  /// Appends one new item per combined event of the arbiter (the caller owns them); the list is
+  /// not emptied first.
+  virtual void QueryEventArbiter(CVirtualEvItemList& list);
+  /// Appends the items of one catalog page; nothing for a null catalog.
+  virtual void GetCombinedEventEntry(CombinedEventCatalog* catalog, CVirtualEvItemList* list);
+  /// Display data of an alarm source's device, from the device list or else the registry; false
+  /// when neither knows it (`strType` then holds the registered type without its version).
+  virtual bool GetDeviceInfo(QString strUID, QString& strName, QString& strLocation, QString& strPixmap,
+                             QString& strType);
+  /// Deletes the combined event whose event URI is the item's UID. False when nothing was sent.
+  virtual bool DeleteVirtualEvItem(CVirtualEvItem* pItem);
+  /// Stores the item as a new combined event, under `strEvUID` when it holds "#"; the item's UID
+  /// becomes the arbiter's event URI. False when nothing was sent.
+  virtual bool AddVirtualEvItem(CVirtualEvItem* pItem, QString strEvUID);
+  /// Replaces the combined event by the item's content under the same identity. When the new
+  /// content cannot be stored, the previous event is put back and the result is false.
+  virtual bool ModifyVirtualEvItem(CVirtualEvItem* pItem);
+
+  // The agent's other operations.
+  static CGuiVirtualEvAg* Instance() { return ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg>::Instance(); }
+  /// Logs `e` and tells the operator that the event arbiter cannot be reached.
+  void LogException(const CRkException& e);
+  void DisplayError();
+  /// Appends the operand of one alarm source whose service is chosen; `pVAADevice` only names the
+  /// device in the error report. False, nothing added, without a service id.
+  bool AddAlarmToOpStack(COnlineDeviceObj* pVAADevice, CAlarmEntry* pAlarmEntry, QString strServiceUID,
+                         QString strServiceType, CombinedEventEntry* pCombinedEventEntry);
+
+  /// The cached translated texts, for tests.
+  QString EventArbiterText() const { return m_strEventArbiterTr; }
+
+  /// Set once the singleton has been made.
+  static inline std::atomic<bool> m_bCreatedOnce{false};
+  static inline const char* const m_strEventArbiter = "EVENT_ARBITER";
+  static inline const char* const m_strDMDeviceErr = "DM_DEVICE_INFO_ER";
+
+ protected:
+  /// One exchange with the arbiter's combined-event configuration service: the control point, the
+  /// arbiter's device agent (kept in the base, after the earlier one is released) and the service
+  /// agent with the operator's user id. The end of the exchange releases the service agent and the
+  /// control point.
+  class CArbiterExchange {
+   public:
+    explicit CArbiterExchange(CGuiVirtualEvAg& agent) : m_agent(agent) {}
+    ~CArbiterExchange();
+    CArbiterExchange(const CArbiterExchange&) = delete;
+    CArbiterExchange& operator=(const CArbiterExchange&) = delete;
+    /// True when the service is bound. False when nothing can be sent (no control point, no
+    /// service agent). Throws CRkException when no arbiter answers, when the answerer is not the
+    /// installation's own arbiter, or the arbiter has no such service.
+    bool Bind();
+    ICombinedEventConfigurationAgent* Service() const { return m_pConfig; }
+
+   private:
+    CGuiVirtualEvAg& m_agent;
+    IZtPlugin* m_pControlPoint = nullptr;
+    ServiceAgent* m_pService = nullptr;
+    ICombinedEventConfigurationAgent* m_pConfig = nullptr;
+  };
+
+  /// The service of an alarm source: its id and type; an empty id when it has none.
+  void ChooseService(CAlarmEntry* pAlarmEntry, QString& strServiceUID, QString& strServiceType);
+  void ReportMissingService();
+  /// The combined entry built from the item (a new reference for the caller); null, after the
+  /// missing-service report, when a source has no service.
+  CombinedEventEntry* BuildEntry(CVirtualEvItem* pItem, const QString& strEvUID);
+  /// Sends `entry` and gives the arbiter's event URI.
+  static QString SendEntry(ICombinedEventConfigurationAgent* config, CombinedEventEntry* entry);
+
+ private:
+  QString m_strEventArbiterTr;
+  QString m_strDMDeviceErrTr;
+};
+
+/// The agent the factory handed out. Its type information lives in the plug-in only, so the
+/// sanitizer's type check cannot follow this conversion.
+__attribute__((no_sanitize("vptr"))) inline CGuiVirtualEvAg* AsVirtualEvAg(IZtPlugin* plugin) {
+  return static_cast<CGuiVirtualEvAg*>(plugin);
+}
+
+#endif

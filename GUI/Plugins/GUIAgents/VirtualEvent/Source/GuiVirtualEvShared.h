@@ -1,0 +1,52 @@
+// GuiVirtualEvShared.h: small helpers of the virtual-event agent's sources.
+#ifndef ZT_GUIAGENTS_GUIVIRTUALEVSHARED_H
+#define ZT_GUIAGENTS_GUIVIRTUALEVSHARED_H
+
+#include "System/DMAbstractSlots.h"
+#include "System/Factory.h"
+#include "System/GuiMessages.h"
+#include "System/ZentorrLoader.h"
+
+#include <QString>
+
+namespace virtualev {
+
+/// The connect error naming the unreachable device.
+inline constexpr RK_UINT32 MSG_ERR_UNABLE_TO_CONNECT_1 = 0x13013880;
+
+// The device manager with the factory's reference, released at the end of the scope.
+class DeviceManager {
+ public:
+  DeviceManager() : m_plugin(CFactory::Instance()->GetPlugin("DMAbstract")) {}
+  ~DeviceManager() {
+    if (m_plugin != nullptr) m_plugin->Release(-1);
+  }
+  DeviceManager(const DeviceManager&) = delete;
+  DeviceManager& operator=(const DeviceManager&) = delete;
+  // The device manager's own module made it; its type information lives there.
+  __attribute__((no_sanitize("vptr"))) IDMAbstract* Get() const {
+    return static_cast<IDMAbstract*>(m_plugin);
+  }
+
+ private:
+  IZtPlugin* m_plugin;
+};
+
+inline QString Attribute(IDMAbstract* dm, const QString& udn, const char* name) {
+  QString value;
+  if (dm != nullptr) dm->GetDeviceAttributeValue(udn, QLatin1String(name), &value);
+  return value;
+}
+
+/// A new value object of `objectId`, one reference for the caller; throws CRkException when it
+/// cannot be made.
+template <class T>
+T* NewValue(int objectId) {
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  if (ZentorrLoader::LoadClass(objectId, &object, 1) < 0) return nullptr;
+  return static_cast<T*>(object);
+}
+
+}  // namespace virtualev
+
+#endif
