@@ -1,6 +1,6 @@
 // GuiScriptManagerAg.h: the script-manager GUI agent "GuiScriptManagerAg": the installation's
-// scripts (list, query, upload, download, delete, execute, halt) through the script manager's
-// ScriptControl service.
+// scripts (list, query, upload, download, delete, execute, halt) and their schedules through the
+// script manager's ScriptControl and script-schedule services.
 #ifndef ZT_GUIAGENTS_GUISCRIPTMANAGERAG_H
 #define ZT_GUIAGENTS_GUISCRIPTMANAGERAG_H
 
@@ -14,11 +14,29 @@
 #include <string>
 
 class CRkException;
+class CScheduleEntry;
 class ScriptActionList;
+class ScriptSchedule;
+class ScriptScheduleEntry;
 class ServiceAgent;
 
 /// The plug-in name users ask the factory for.
 inline constexpr const char* STR_SCRIPTMANAGER_AGENT = "GuiScriptManagerAg";
+
+/// The GUI's model of one script schedule: its time pattern and, optionally, what triggers it.
+/// Owned by the caller.
+class CScriptSchedule {
+ public:
+  virtual ~CScriptSchedule() = default;
+  /// The date-time entry; null for none. Its entry UID is the script manager's entry id once saved.
+  CScheduleEntry* m_pScheduleEntry = nullptr;
+  /// A device UID, "scriptDeviceOffline", "scriptDeviceOnline", or empty for no trigger.
+  QString m_strAlarmUID;
+  QString m_strAlarmName;
+  /// The input of an alarm array; negative when the source is not one input.
+  int m_nAlarmIndex = -1;
+  bool m_bMotionFlag = false;
+};
 
 /// One instance per process. Every operation reaches the script manager afresh through the device
 /// manager's record of it, holds its device agent for the call only and clears it before it
@@ -56,6 +74,13 @@ class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGui
   /// Writes the script `strFileName` to `strPath`, which must lie in the script folder.
   virtual bool DownLoadScriptSync(QString strFileName, QString strPath);
   virtual void GetBaseFolder(QString& strBaseURL);
+  /// A page of the schedule entries of `strFileName`; paging is the caller's.
+  virtual bool QueryScheduleSync(QString strFileName, ScriptSchedule* pSchedule, unsigned nextEntry,
+                                 std::string queryId);
+  virtual bool DeleteSchedule(QString strEntryUID);
+  /// Adds the schedule for the script, or modifies the entry whose id the GUI entry holds; a new
+  /// entry's id is stored in the GUI entry. False when nothing was sent.
+  virtual bool AddScheduleSync(QString strScriptFile, CScriptSchedule* pScriptSchedule);
   virtual bool ExecuteScript(QString strScriptFileName);
   virtual bool HaltScriptSync(QString strScriptFileName, int pid);
 
@@ -70,6 +95,16 @@ class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGui
   /// everything else, "%" included, as it is.
   static std::string insertEscapeChars(std::string inString);
   void LogException(const CRkException& e);
+  /// The GUI entry's dates and times into the schedule entry; false after an exception (logged).
+  bool SaveDateTimeInfo(ScriptScheduleEntry* pScheduleEntry, CScheduleEntry* pTimeDateEntry);
+  /// The schedule entry's triggering event; false when it could not be built (an exception,
+  /// logged, or a source without the service that raises it).
+  bool AddScheduleEventInfo(ScriptScheduleEntry* pScheduleEntry, QString strAlarmUID, QString strAlarmName,
+                            int nAlarmIndex, bool bMotionFlag);
+  /// The script-schedule service type asked for: the one set here, else the base's. Installations
+  /// differ ("ScriptSchedule", "ScriptingSchedule"); the script manager's description decides.
+  void SetScriptScheduleType(const QString& strType) { m_strScheduleType = strType; }
+  QString ScriptScheduleType();
   /// The connect message about the script manager, caption "Ostrel".
   void DisplayError();
 
@@ -91,8 +126,11 @@ class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGui
   /// The ScriptControl service agent of the bound script manager with the operator's id (one
   /// reference for the caller), or null. May throw CRkException.
   ServiceAgent* ScriptControl();
+  /// The same for the script-schedule service.
+  ServiceAgent* ScriptScheduleAgent();
 
   QString m_strScriptManagerTr;
+  QString m_strScheduleType;
 };
 
 /// The agent the factory handed out. Its type information lives in the plug-in only, so the

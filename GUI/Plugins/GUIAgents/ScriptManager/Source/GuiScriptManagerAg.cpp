@@ -1,6 +1,7 @@
 // GuiScriptManagerAg.cpp: the script-manager agent's frame, its script operations, the script
 // folder, URL escaping and the connect message.
 #include "GuiScriptManagerAg.h"
+#include "ScriptManagerParts.h"
 
 #include "ControlPtPlugin.h"
 #include "System/DMAbstractSlots.h"
@@ -31,6 +32,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+using namespace scriptmanager;  // NOLINT(google-build-using-namespace): the agent's own helpers
+
 namespace {
 
 constexpr int kScriptQueryId = 740;
@@ -38,53 +41,11 @@ constexpr int kScriptListId = 720;
 /// The catalogue's "unable to connect to %1".
 constexpr RK_UINT32 MSG_ERR_UNABLE_TO_CONNECT_1 = 0x13013880;
 
-template <class T>
-T* NewValue(int id) {
-  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-  ZentorrLoader::LoadClass(id, &object, 1);
-  return static_cast<T*>(object);
-}
-
-// A plug-in of the factory with its reference, released at the end of the scope.
-class Plugin {
- public:
-  explicit Plugin(const char* name) : m_plugin(CFactory::Instance()->GetPlugin(name)) {}
-  ~Plugin() {
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-  Plugin(const Plugin&) = delete;
-  Plugin& operator=(const Plugin&) = delete;
-  IZtPlugin* Get() const { return m_plugin; }
-
- private:
-  IZtPlugin* m_plugin;
-};
-
-// The device manager's own module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
-
 IScriptControlAgent* ScriptPart(ServiceAgent* agent) {
   INTERFACE_ZT part = nullptr;
   if (agent == nullptr || agent->QueryInterface(IScriptControlAgent::Guid(), &part) < 0) return nullptr;
   return static_cast<IScriptControlAgent*>(part);
 }
-
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.c_str()); }
-
-// Clears the agent's device agent when the operation ends, on every path.
-class AgentScope {
- public:
-  explicit AgentScope(CGuiBaseAg& agent) : m_agent(agent) {}
-  ~AgentScope() { m_agent.ClearAgent(); }
-  AgentScope(const AgentScope&) = delete;
-  AgentScope& operator=(const AgentScope&) = delete;
-
- private:
-  CGuiBaseAg& m_agent;
-};
 
 // A buffer of the control point's download (its new[]), freed when the scope ends.
 struct Download {

@@ -9,10 +9,21 @@
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
 #include "System/Factory.h"
+#include "System/AlarmStates.h"
+#include "System/DMAbstractSlots.h"
+#include "System/EventEntry.h"
+#include "System/EventProperty.h"
 #include "System/IScriptControlAgent.h"
+#include "System/OnlineDeviceObj.h"
 #include "System/Preferences.h"
 #include "System/RkException.h"
+#include "System/ScheduleItem.h"
+#include "System/ScriptSchedule.h"
+#include "System/ScriptScheduleEntry.h"
 #include "System/ServiceAgent.h"
+#include "System/StringList.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZentorrDevice.h"
 #include "ZtTesting/Held.h"
 
@@ -306,6 +317,264 @@ TEST_F(ScriptManagerAgTest, DownloadWritesInsideTheScriptFolderOnly) {
   EXPECT_FALSE(m_agent->DownLoadScriptSync(QStringLiteral("none.scr"), folder + QStringLiteral("copy.scr")));
   EXPECT_TRUE(QFile::exists(folder + QStringLiteral("copy.scr")));
   EXPECT_TRUE(m_agent->DeleteScriptSync(QStringLiteral("d.scr")));
+}
+
+// ---- schedules ------------------------------------------------------------------------------
+
+constexpr const char* kScriptingSchedule = "urn:schemas-varno-com:service:ScriptingSchedule:1";
+constexpr const char* kDeviceRegistry = "urn:schemas-varno-com:service:DeviceRegistry:1";
+
+template <class T>
+CZtAutoRef<T> New(int id) {
+  Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+  ZentorrLoader::LoadClass(id, &object, 1);
+  return CZtAutoRef<T>(static_cast<T*>(object), 0);
+}
+
+QStringList Items(StringList* list) {
+  QStringList items;
+  for (int i = 0; list != nullptr && i < list->GetLength(); ++i)
+    items << QString::fromStdString(list->GetItem(static_cast<unsigned>(i)));
+  return items;
+}
+
+std::unique_ptr<CScheduleEntry> Entry(const char* start, const char* stop, const char* from, const char* to) {
+  auto dt = std::make_unique<CScheduleEntry>();
+  dt->SetStartDate(QLatin1String(start));
+  dt->SetStopDate(QLatin1String(stop));
+  dt->SetStartTime(QLatin1String(from));
+  dt->SetStopTime(QLatin1String(to));
+  dt->AddDayOfWeek(QStringLiteral("Monday"));
+  dt->AddDayOfMonth(QStringLiteral("31"));
+  dt->AddMonth(QStringLiteral("March"));
+  return dt;
+}
+
+class ScriptScheduleTest : public ScriptManagerAgTest {
+ protected:
+  void SetUp() override {
+    ScriptManagerAgTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    m_bias = CDataStore::Instance()->GetBias();
+    m_agent->SetScriptScheduleType(QLatin1String(kScriptingSchedule));
+  }
+  void TearDown() override {
+    if (m_agent != nullptr) m_agent->SetScriptScheduleType(QString());
+    CDataStore::Instance()->SetBias(m_bias);
+    ScriptManagerAgTest::TearDown();
+  }
+  // The script manager's entry `id`, read back through the agent; null when it has none.
+  CZtAutoRef<ScriptScheduleEntry> Stored(const QString& id) {
+    auto schedule = New<ScriptSchedule>(820);
+    if (schedule.IsEmpty() || !m_agent->QueryScheduleSync(QStringLiteral("x.scr"), schedule.Raw(), 0, "q"))
+      return CZtAutoRef<ScriptScheduleEntry>();
+    for (int i = 0; i < schedule->GetNumberOfEntries(); ++i) {
+      CZtAutoRef<ScriptScheduleEntry> entry(schedule->GetEntry(i), 0);
+      if (!entry.IsEmpty() && QString::fromStdString(entry->GetEntryId()) == id) return entry;
+    }
+    return CZtAutoRef<ScriptScheduleEntry>();
+  }
+  int m_bias = 0;
+};
+
+TEST_F(ScriptScheduleTest, DatesAndTimesGoOutInUtcWithTheirDaysShifted) {
+  const struct {
+    int bias;
+    const char* stop;
+    const char* from;
+    const char* to;
+    const char* daily[2];
+    const char* dates[2];
+    const char* day;
+    const char* monthDay;
+    const char* month;
+  } cases[] = {
+      {300,
+       "",
+       "21:00",
+       "23:00",
+       {"02:00:00", "04:00:59"},
+       {"2009-03-11T00:00:00", ""},
+       "Tuesday",
+       "1",
+       "April"},
+      {300,
+       "2009-03-12",
+       "",
+       "",
+       {"05:00:00", "04:59:59"},
+       {"2009-03-10", "2009-03-13"},
+       "Monday",
+       "31",
+       "March"},
+      {0,
+       "",
+       "21:00",
+       "23:00",
+       {"21:00:00", "23:00:59"},
+       {"2009-03-10T00:00:00", ""},
+       "Monday",
+       "31",
+       "March"},
+  };
+  for (const auto& c : cases) {
+    CDataStore::Instance()->SetBias(c.bias);
+    auto dt = Entry("2009-03-10", c.stop, c.from, c.to);
+    auto entry = New<ScriptScheduleEntry>(830);
+    ASSERT_FALSE(entry.IsEmpty());
+    ASSERT_TRUE(m_agent->SaveDateTimeInfo(entry.Raw(), dt.get()));
+    const std::string label = std::to_string(c.bias) + c.from;
+    EXPECT_EQ(entry->GetDailyStartTime(), c.daily[0]) << label;
+    EXPECT_EQ(entry->GetDailyEndTime(), c.daily[1]) << label;
+    EXPECT_EQ(entry->GetStartDate(), c.dates[0]) << label;
+    EXPECT_EQ(entry->GetEndDate(), c.dates[1]) << label;
+    EXPECT_EQ(Items(entry->GetDaysOfWeek()), QStringList{QLatin1String(c.day)}) << label;
+    EXPECT_EQ(Items(entry->GetDaysOfMonth()), QStringList{QLatin1String(c.monthDay)}) << label;
+    EXPECT_EQ(Items(entry->GetMonths()), QStringList{QLatin1String(c.month)}) << label;
+  }
+  EXPECT_FALSE(m_agent->SaveDateTimeInfo(nullptr, nullptr));
+}
+
+TEST_F(ScriptScheduleTest, AddsThenModifiesTheSameEntryAndDeletesIt) {
+  CDataStore::Instance()->SetBias(0);
+  auto dt = Entry("2009-03-10", "", "08:00", "09:00");
+  CScriptSchedule schedule;
+  schedule.m_pScheduleEntry = dt.get();
+  ASSERT_TRUE(m_agent->AddScheduleSync(QStringLiteral("x.scr"), &schedule));
+  const QString id = dt->GetEntryUID();
+  ASSERT_FALSE(id.isEmpty());
+  {
+    CZtAutoRef<ScriptScheduleEntry> stored = Stored(id);
+    ASSERT_FALSE(stored.IsEmpty());
+    EXPECT_EQ(stored->GetDailyStartTime(), "08:00:00");
+    // No trigger asked for: none sent.
+    CZtAutoRef<EventEntry> event(stored->GetScheduleEvent(), 0);
+    EXPECT_TRUE(event.IsEmpty());
+  }
+  dt->SetStartTime(QStringLiteral("10:00"));
+  dt->SetStopTime(QStringLiteral("11:00"));
+  ASSERT_TRUE(m_agent->AddScheduleSync(QStringLiteral("x.scr"), &schedule));
+  EXPECT_EQ(dt->GetEntryUID(), id);
+  {
+    CZtAutoRef<ScriptScheduleEntry> stored = Stored(id);
+    ASSERT_FALSE(stored.IsEmpty());
+    EXPECT_EQ(stored->GetDailyStartTime(), "10:00:00");
+  }
+  EXPECT_TRUE(m_agent->DeleteSchedule(id));
+  EXPECT_TRUE(Stored(id).IsEmpty());
+
+  // Nothing to send: false.
+  CScriptSchedule empty;
+  EXPECT_FALSE(m_agent->AddScheduleSync(QStringLiteral("x.scr"), &empty));
+  EXPECT_FALSE(m_agent->AddScheduleSync(QStringLiteral("x.scr"), nullptr));
+}
+
+TEST_F(ScriptScheduleTest, TheBasesDefaultServiceTypeIsNotTheSimulatedOnes) {
+  m_agent->SetScriptScheduleType(QString());
+  EXPECT_EQ(m_agent->ScriptScheduleType(), QStringLiteral("urn:schemas-varno-com:service:ScriptSchedule:1"));
+  auto dt = Entry("2009-03-10", "", "08:00", "09:00");
+  CScriptSchedule schedule;
+  schedule.m_pScheduleEntry = dt.get();
+  EXPECT_FALSE(m_agent->AddScheduleSync(QStringLiteral("x.scr"), &schedule));
+  EXPECT_TRUE(dt->GetEntryUID().isEmpty());
+  EXPECT_EQ(m_agent->GetDeviceAgentPtr(), nullptr);
+}
+
+TEST_F(ScriptScheduleTest, TriggersConvertToTheirEvents) {
+  IZtPlugin* dmPlugin = CFactory::Instance()->GetPlugin("DMAbstract");
+  ASSERT_NE(dmPlugin, nullptr);
+  const std::string dmUdn = static_cast<IDMAbstract*>(dmPlugin)->GetDmUDN().toStdString();
+  dmPlugin->Release(-1);
+  const QString vaaUdn = QStringLiteral("uuid:test-vaa-1");
+  ZtStringMap services;
+  services.insert(QStringLiteral("urn:schemas-varno-com:service:AlarmArrayConfiguration:1"),
+                  QStringLiteral("urn:varno-com:serviceId:AlarmArrayConfiguration1"));
+  CDataStore::Instance()->AddOnlineDevice(
+      1, COnlineVAADeviceObj::CreateVAADevice(vaaUdn, QString(), {}, services));
+  const QString bareUdn = QStringLiteral("uuid:test-bare-1");
+  CDataStore::Instance()->AddOnlineDevice(
+      1, COnlineAlarmDeviceObj::CreateAlarmDevice(bareUdn, QString(), {}, {}));
+
+  struct Expected {
+    const char* property;
+    const char* value;
+    const char* comparator;
+    std::string uri[2];
+    const char* type;
+  };
+  const struct {
+    QString uid;
+    int index;
+    Expected expected;
+  } cases[] = {
+      {QStringLiteral("scriptDeviceOffline"),
+       -1,
+       {"upnpState", "3", "=", {dmUdn, kDeviceRegistry}, kDeviceRegistry}},
+      {QStringLiteral("scriptDeviceOnline"),
+       -1,
+       {"upnpState", "2", "=", {dmUdn, kDeviceRegistry}, kDeviceRegistry}},
+      // An event the data store lists no device for (a virtual event's "UDN/id"): the URI as it is.
+      {QStringLiteral("uuid:arbiter-9/CombinedEvent#7"),
+       -1,
+       {"alarmState", "1", "=", {"uuid:arbiter-9", "CombinedEvent#7"}, ""}},
+      {vaaUdn,
+       2,
+       {"alarmStates",
+        nullptr,
+        "0",
+        {vaaUdn.toStdString(), "urn:varno-com:serviceId:AlarmArrayConfiguration1"},
+        "urn:schemas-varno-com:service:AlarmArrayConfiguration:1"}},
+  };
+  for (const auto& c : cases) {
+    auto entry = New<ScriptScheduleEntry>(830);
+    ASSERT_TRUE(m_agent->AddScheduleEventInfo(entry.Raw(), c.uid, QStringLiteral("trigger"), c.index, false))
+        << c.uid.toStdString();
+    CZtAutoRef<EventEntry> event(entry->GetScheduleEvent(), 0);
+    ASSERT_FALSE(event.IsEmpty()) << c.uid.toStdString();
+    std::string first, second;
+    event->GetEventURI(first, second);
+    EXPECT_EQ(first, c.expected.uri[0]) << c.uid.toStdString();
+    EXPECT_EQ(second, c.expected.uri[1]) << c.uid.toStdString();
+    EXPECT_EQ(event->GetEventType(), c.expected.type) << c.uid.toStdString();
+    EXPECT_EQ(event->GetFriendlyName(), "trigger");
+    ASSERT_EQ(event->GetNumberOfProperties(), 1);
+    CZtAutoRef<EventProperty> property(event->GetProperty(0), 0);
+    EXPECT_EQ(property->GetName(), c.expected.property);
+    EXPECT_EQ(property->GetComparator(), c.expected.comparator);
+    if (c.expected.value != nullptr) {
+      EXPECT_EQ(property->GetValue(), c.expected.value);
+    } else {
+      Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+      property->GetValue(&object);
+      CZtAutoRef<AlarmStates> states(static_cast<AlarmStates*>(object), 0);
+      ASSERT_FALSE(states.IsEmpty());
+      EXPECT_EQ(states->GetOffset(), 2);
+      EXPECT_EQ(states->GetLength(), 1);
+      AlarmStates::ALARM_STATE state = AlarmStates::INACTIVE;
+      int changed = 0;
+      states->GetState(2, &state);
+      states->GetChanged(2, &changed);
+      EXPECT_EQ(state, AlarmStates::ACTIVE);
+      EXPECT_EQ(changed, 1);
+    }
+  }
+
+  // A known source without a service that raises its events: the schedule is not sent.
+  auto entry = New<ScriptScheduleEntry>(830);
+  EXPECT_FALSE(m_agent->AddScheduleEventInfo(entry.Raw(), bareUdn, QStringLiteral("bare"), -1, false));
+  CZtAutoRef<EventEntry> none(entry->GetScheduleEvent(), 0);
+  EXPECT_TRUE(none.IsEmpty());
+  auto dt = Entry("2009-03-10", "", "08:00", "09:00");
+  CScriptSchedule schedule;
+  schedule.m_pScheduleEntry = dt.get();
+  schedule.m_strAlarmUID = bareUdn;
+  Road::TakeLogLines();
+  EXPECT_FALSE(m_agent->AddScheduleSync(QStringLiteral("x.scr"), &schedule));
+  EXPECT_TRUE(dt->GetEntryUID().isEmpty());
+  EXPECT_FALSE(Road::TakeLogLines().filter(QStringLiteral("SCRIPT_MANAGER")).isEmpty());
+
+  CDataStore::Instance()->RemoveDeviceFromList(vaaUdn);
+  CDataStore::Instance()->RemoveDeviceFromList(bareUdn);
 }
 
 }  // namespace
