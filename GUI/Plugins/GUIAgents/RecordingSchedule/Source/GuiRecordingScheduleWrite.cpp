@@ -11,6 +11,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/RkException.h"
 #include "System/ScheduleEntry.h"
+#include "System/ScheduleDateTime.h"
 #include "System/ScheduleItem.h"
 #include "System/ScheduleVideoOutput.h"
 #include "System/Utility.h"
@@ -72,101 +73,13 @@ bool IsKind(COnlineDeviceObj* device, const char* className) {
   return CDataStore::Instance()->GetDeviceObjClassName(device) == QLatin1String(className);
 }
 
-// The console's schedules are converted with the bias alone, never with daylight saving; the
-// engine's own conversions ask for the daylight-saving table even when they do not apply it, which
-// costs a round trip to the device registry when the installation has no transitions.
-constexpr int kFirstConvertedYear = 1971;
-constexpr int kLastConvertedYear = 2037;
-
-// A local wall time as UTC (UTC = local + bias minutes). `windowed`: as the engine's date-time
-// conversion, which keeps a time outside the years it converts as it is.
-QDateTime ToUtc(const QDate& date, const QTime& time, int bias, bool windowed) {
-  QDateTime local(date, time, Qt::UTC);
-  if (!local.isValid()) return local;
-  if (windowed && (date.year() < kFirstConvertedYear || date.year() > kLastConvertedYear)) return local;
-  return local.addSecs(static_cast<qint64>(bias) * 60);
-}
-
-// The day of an ISO date or date-time text; invalid when it is neither.
-QDate DateOf(const QString& text) { return QDate::fromString(text.left(10), Qt::ISODate); }
-
 }  // namespace
 
 bool CGuiRecordingScheduleAg::SaveDateTimeInfo(ScheduleEntry* pScheduleEntry,
                                                CScheduleEntry* pTimeDateEntry) {
   if (pScheduleEntry == nullptr || pTimeDateEntry == nullptr) return false;
   try {
-    const int bias = CDataStore::Instance()->GetBias();
-    // The model may hold a date as a date-time text; its day is what counts.
-    const QString startDate = DateOf(pTimeDateEntry->GetStartDate()).toString(Qt::ISODate);
-    const QString stopDate = pTimeDateEntry->GetStopDate().isEmpty()
-                                 ? QString()
-                                 : DateOf(pTimeDateEntry->GetStopDate()).toString(Qt::ISODate);
-    const QString startTime = pTimeDateEntry->GetStartTime();
-    const QString stopTime = pTimeDateEntry->GetStopTime();
-    QTime dayStart;
-    QTime dayEnd;
-    CUtility::SetTimeAllDay(dayStart, dayEnd);
-
-    int offset = 0;
-    if (!startTime.isEmpty() && !stopTime.isEmpty()) {
-      const QTime localStart = QTime::fromString(startTime, Qt::ISODate);
-      const QTime localStop = QTime::fromString(stopTime, Qt::ISODate);
-      // A range that starts and stops at the same minute stays a single moment.
-      const int stopSeconds = stopTime == startTime ? 0 : 59;
-      const QDateTime utcStart =
-          ToUtc(DateOf(startDate), QTime(localStart.hour(), localStart.minute(), 0), bias, false);
-      const QDateTime utcStop = ToUtc(DateOf(stopDate.isEmpty() ? startDate : stopDate),
-                                      QTime(localStop.hour(), localStop.minute(), stopSeconds), bias, false);
-      const QString utcStartDate = utcStart.isValid() ? utcStart.date().toString(Qt::ISODate) : QString();
-      const QString utcStopDate = utcStop.isValid() ? utcStop.date().toString(Qt::ISODate) : QString();
-      pScheduleEntry->SetDailyStartTime(
-          Latin1(utcStart.isValid() ? utcStart.time().toString(Qt::ISODate) : QString()).constData());
-      pScheduleEntry->SetDailyEndTime(
-          Latin1(utcStop.isValid() ? utcStop.time().toString(Qt::ISODate) : QString()).constData());
-      offset = ZtFormatDateTime::GetUtcDayOffset(localStart.hour(), localStart.minute(), bias);
-      pScheduleEntry->SetStartDate(Latin1(utcStartDate + QStringLiteral("T00:00:00")).constData());
-      if (stopDate.isEmpty())
-        pScheduleEntry->SetEndDate("");
-      else
-        pScheduleEntry->SetEndDate(Latin1(utcStopDate + QStringLiteral("T23:59:59")).constData());
-    } else {
-      const QDate start = DateOf(startDate);
-      pScheduleEntry->SetDailyStartTime(
-          Latin1(ToUtc(start, dayStart, bias, true).time().toString(Qt::ISODate)).constData());
-      pScheduleEntry->SetDailyEndTime(
-          Latin1(ToUtc(start, dayEnd, bias, true).time().toString(Qt::ISODate)).constData());
-      offset = ZtFormatDateTime::GetUtcDayOffset(0, 0, bias);
-      pScheduleEntry->SetStartDate(Latin1(start.addDays(offset).toString(Qt::ISODate)).constData());
-      if (stopDate.isEmpty()) {
-        pScheduleEntry->SetEndDate("");
-      } else {
-        // The last day ends at 23:59 local time, which may fall on the next UTC day by itself.
-        const int endOffset = ZtFormatDateTime::GetUtcDayOffset(dayEnd.hour(), dayEnd.minute(), bias);
-        pScheduleEntry->SetEndDate(
-            Latin1(DateOf(stopDate).addDays(endOffset).toString(Qt::ISODate)).constData());
-      }
-    }
-
-    const auto o = static_cast<short>(offset);
-    for (const QString& day : pTimeDateEntry->GetDaysOfWeek())
-      pScheduleEntry->AddDayOfWeek(Latin1(CUtility::ApplyWeeklyScheduleOffset(day, o)).constData());
-
-    const QStringList months = pTimeDateEntry->GetMonths();
-    // One month shift for the whole entry: a day that crosses into a neighbouring month moves every
-    // selected month with it.
-    short monthShift = 0;
-    for (const QString& text : pTimeDateEntry->GetDaysOfMonth()) {
-      short day = CUtility::ApplyDailySchedluleOffset(static_cast<short>(text.toInt()), o, monthShift);
-      if (months.size() == 1)
-        day = CUtility::CheckYearlySchedluleOffset(1, months.first(), day, o, monthShift);
-      pScheduleEntry->AddDayOfMonth(QByteArray::number(day).constData());
-    }
-    for (const QString& month : months) {
-      const QString shifted =
-          monthShift != 0 ? CUtility::ApplyMonthlyScheduleOffset(month, monthShift) : month;
-      pScheduleEntry->AddMonth(Latin1(shifted).constData());
-    }
+    ZtScheduleDateTime::Write(pScheduleEntry, *pTimeDateEntry, CDataStore::Instance()->GetBias());
     return true;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
