@@ -6,6 +6,7 @@
 
 #include "SystemLogAsync.h"
 #include "System/GuiBaseAg.h"
+#include "System/ZtCheckedLocker.h"
 #include "System/ZtPlugin.h"
 
 #include <QMutex>

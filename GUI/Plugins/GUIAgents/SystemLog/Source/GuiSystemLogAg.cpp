@@ -70,7 +70,7 @@ void CGuiSystemLogAg::ClearSystemLogAgent() {
   SetContinueFlag(false);
   // The worker may be reading the agents.
   m_pAsyncHandler->JoinWorker();
-  QMutexLocker lock(&m_setMutex);
+  ZtRecursiveLocker lock(&m_setMutex);
   if (m_pSysLogAgent != nullptr) {
     m_pSysLogAgent->ClearControlAsync();
     m_pSysLogAgent->Release(-1);
@@ -84,7 +84,7 @@ void CGuiSystemLogAg::ClearSystemLogAgent() {
 
 void CGuiSystemLogAg::PrepFinalRelease() {
   {
-    QMutexLocker lock(&m_setMutex);
+    ZtRecursiveLocker lock(&m_setMutex);
     if (m_pSysLogAgent != nullptr) m_pSysLogAgent->ClearControlAsync();
     m_pEvPlugin.clear();
   }
@@ -116,7 +116,7 @@ void CGuiSystemLogAg::GetSysLogAgent() {
           AsControlPoint(cp)->GetDeviceAgent(udn.toLatin1().constData(), location.toLatin1().constData());
       ServiceAgent* service = nullptr;
       if (device != nullptr) service = device->GetServiceAgent(GetSystemLogService().toLatin1().constData());
-      QMutexLocker lock(&m_setMutex);
+      ZtRecursiveLocker lock(&m_setMutex);
       m_pSysLogDeviceAgent = device;
       m_pSysLogAgent = service;
     }
@@ -128,33 +128,33 @@ void CGuiSystemLogAg::GetSysLogAgent() {
 }
 
 ServiceAgent* CGuiSystemLogAg::GetServiceAgent() {
-  QMutexLocker lock(&m_setMutex);
+  ZtRecursiveLocker lock(&m_setMutex);
   if (m_pSysLogAgent != nullptr) m_pSysLogAgent->AddRef(1);
   return m_pSysLogAgent;
 }
 
 QPointer<QObject> CGuiSystemLogAg::GetCallback() {
-  QMutexLocker lock(&m_setMutex);
+  ZtRecursiveLocker lock(&m_setMutex);
   return m_pEvPlugin;
 }
 
 std::uint32_t CGuiSystemLogAg::GetLogEntryReceiveCount() {
-  QMutexLocker lock(&m_setMutex);
+  ZtRecursiveLocker lock(&m_setMutex);
   return m_nLogEntryReceiveCount;
 }
 
 void CGuiSystemLogAg::ResetLogEntryReceiveCount() {
-  QMutexLocker lock(&m_setMutex);
+  ZtRecursiveLocker lock(&m_setMutex);
   m_nLogEntryReceiveCount = 0;
 }
 
 void CGuiSystemLogAg::IncrementLogEntryReceiveCount() {
-  QMutexLocker lock(&m_setMutex);
+  ZtRecursiveLocker lock(&m_setMutex);
   ++m_nLogEntryReceiveCount;
 }
 
 void CGuiSystemLogAg::QueryDone() {
-  QMutexLocker lock(&m_setMutex);
+  ZtRecursiveLocker lock(&m_setMutex);
   m_bQueryInProgress.store(false);
 }
 
@@ -189,7 +189,7 @@ void CGuiSystemLogAg::LogException(const CRkException& e, bool bFlag) {
 
 void CGuiSystemLogAg::SetContinueFlag(bool bFlag) {
   {
-    QMutexLocker lock(&m_setMutex);
+    ZtRecursiveLocker lock(&m_setMutex);
     m_bContinue.store(bFlag);
   }
   m_pAsyncHandler->SetContinueFlag(bFlag);
@@ -215,7 +215,7 @@ bool CGuiSystemLogAg::QuerySystemLog(LogQuery* logQuery, QObject* pEvPlugin) {
   // The worker of the last query has posted its last event; it is only ending.
   m_pAsyncHandler->JoinWorker();
   {
-    QMutexLocker lock(&m_setMutex);
+    ZtRecursiveLocker lock(&m_setMutex);
     m_pEvPlugin = pEvPlugin;
   }
   Zentorr<DynamicRef<MultiLock>>* pageReq = nullptr;
@@ -239,7 +239,7 @@ bool CGuiSystemLogAg::QuerySystemLog(LogQuery* logQuery, QObject* pEvPlugin) {
       SetContinueFlag(true);
       {
         // Set before the send: the reply's events are handled on this thread, after this call.
-        QMutexLocker lock(&m_setMutex);
+        ZtRecursiveLocker lock(&m_setMutex);
         m_bQueryInProgress.store(true);
       }
       try {
@@ -287,8 +287,9 @@ ISystemLogReceiver* CGuiSystemLogAg::ReceiverOf(QObject* object) {
 
 void CGuiSystemLogAg::customEvent(QEvent* e) {
   if (e == nullptr) return;
+  // Before the first look at the event, its type included: it was posted from another thread.
+  ZtMediaEvents::Arrived();
   if (e->type() == static_cast<QEvent::Type>(ZtGuiEvent::kActionFailed)) {
-    ZtMediaEvents::Arrived();
     auto* failed = static_cast<CActionFailed*>(e);
     const CRkException copy(failed->m_exception);
     LogException(copy, true);
@@ -307,7 +308,6 @@ void CGuiSystemLogAg::customEvent(QEvent* e) {
     return;
   }
   if (e->type() != static_cast<QEvent::Type>(kSystemLogQueryEvent)) return;
-  ZtMediaEvents::Arrived();
   auto* event = static_cast<CSystemLogQuery*>(e);
   // An abandoned query's events: its entries go with the event.
   if (event->m_generation != m_generation.load()) return;

@@ -61,12 +61,12 @@ void CGuiSystemLogAgAsync::JoinWorker() {
 }
 
 std::uint32_t CGuiSystemLogAgAsync::GetLogEntrySendCount() {
-  QMutexLocker lock(&m_Mutex);
+  ZtRecursiveLocker lock(&m_Mutex);
   return m_nLogEntrySendCount.load();
 }
 
 void CGuiSystemLogAgAsync::ResetLogEntrySendCount() {
-  QMutexLocker lock(&m_Mutex);
+  ZtRecursiveLocker lock(&m_Mutex);
   m_nLogEntrySendCount.store(0);
 }
 
@@ -153,7 +153,7 @@ void CGuiSystemLogAgAsync::PostEntries(std::vector<LogEntry*>& entries, std::uin
     }
     Post(kEntry, entries[i], 0);
     entries[i] = nullptr;
-    QMutexLocker lock(&m_Mutex);
+    ZtRecursiveLocker lock(&m_Mutex);
     m_nLogEntrySendCount.fetch_add(1);
   }
   entries.clear();
