@@ -3,6 +3,7 @@
 #include "GuiRecordingScheduleAg.h"
 
 #include "GuiSoftUpdateAg.h"
+#include "System/GuiAgentHelpers.h"
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
@@ -30,23 +31,7 @@ const char* const kRecorderKind = "COnlineNVRDeviceObj";
 
 QByteArray Latin1(const QString& text) { return text.toLatin1(); }
 
-// The device manager with the factory's reference, released at the end of the scope.
-class DeviceManager {
- public:
-  DeviceManager() : m_plugin(CFactory::Instance()->GetPlugin("DMAbstract")) {}
-  ~DeviceManager() {
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-  DeviceManager(const DeviceManager&) = delete;
-  DeviceManager& operator=(const DeviceManager&) = delete;
-  // The device manager's own module made it; its type information lives there.
-  __attribute__((no_sanitize("vptr"))) IDMAbstract* Get() const {
-    return static_cast<IDMAbstract*>(m_plugin);
-  }
-
- private:
-  IZtPlugin* m_plugin;
-};
+using ZtGuiAgentBase::DeviceManager;
 
 QString Attribute(IDMAbstract* dm, const QString& udn, const char* name) {
   QString value;

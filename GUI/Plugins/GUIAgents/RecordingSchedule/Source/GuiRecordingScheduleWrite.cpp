@@ -3,6 +3,7 @@
 // camera.
 #include "GuiRecordingScheduleAg.h"
 
+#include "System/GuiAgentHelpers.h"
 #include "System/AlarmStates.h"
 #include "System/DataStore.h"
 #include "System/EventEntry.h"
@@ -40,33 +41,13 @@ T* Create(int objectId) {
 QByteArray Latin1(const QString& text) { return text.toLatin1(); }
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
-// The data store's service type of a short service name; empty when it records none.
-QString ServiceTypeOf(const char* shortName) {
-  QString type;
-  QString record;
-  CDataStore::Instance()->GetServiceInfo(QLatin1String(shortName), &type, &record);
-  return type;
-}
-
-// Whether the device's service type `held` is the service type `wanted`, whatever their versions.
-bool SameServiceType(const QString& held, const QString& wanted) {
-  return !wanted.isEmpty() && CUtility::RemoveTypeVersionNum(held) == CUtility::RemoveTypeVersionNum(wanted);
-}
+using ZtGuiAgentBase::ServiceTypeOf;
 
 // The service of `device` that raises an alarm source: its motion detection for a camera's motion
 // source, else its alarm control, alarm-array configuration or "Quellmark" service, in this order.
 // Type and id stay empty when the device has none of them.
 void AlarmSourceService(COnlineDeviceObj* device, const QStringList& candidates, QString* type, QString* id) {
-  const ZtStringMap services = device->GetServices();
-  for (const QString& wanted : candidates) {
-    for (auto it = services.constBegin(); it != services.constEnd(); ++it) {
-      if (SameServiceType(it.key(), wanted) && !it.value().isEmpty()) {
-        *type = it.key();
-        *id = it.value();
-        return;
-      }
-    }
-  }
+  ZtGuiAgentBase::FirstServiceOf(device->GetServices(), candidates, type, id);
 }
 
 bool IsKind(COnlineDeviceObj* device, const char* className) {

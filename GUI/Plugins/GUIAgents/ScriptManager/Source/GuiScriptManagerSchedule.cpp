@@ -4,6 +4,7 @@
 #include "GuiScriptManagerAg.h"
 #include "ScriptManagerParts.h"
 
+#include "System/GuiAgentHelpers.h"
 #include "System/AlarmStates.h"
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
@@ -47,16 +48,7 @@ IScriptingScheduleAgent* SchedulePart(ServiceAgent* agent) {
   return static_cast<IScriptingScheduleAgent*>(part);
 }
 
-QString ServiceTypeOf(const char* shortName) {
-  QString type;
-  QString record;
-  CDataStore::Instance()->GetServiceInfo(QLatin1String(shortName), &type, &record);
-  return type;
-}
-
-bool SameServiceType(const QString& held, const QString& wanted) {
-  return !wanted.isEmpty() && CUtility::RemoveTypeVersionNum(held) == CUtility::RemoveTypeVersionNum(wanted);
-}
+using ZtGuiAgentBase::ServiceTypeOf;
 
 // What the triggering device offers, copied under the device-list lock.
 struct SourceDevice {
@@ -89,15 +81,7 @@ void AlarmSourceService(const SourceDevice& source, bool arrayDevice, bool motio
     candidates = QStringList{alarmArray, alarm, quellmark};
   else
     candidates = QStringList{alarm, alarmArray, quellmark};
-  for (const QString& wanted : candidates) {
-    for (auto it = source.services.constBegin(); it != source.services.constEnd(); ++it) {
-      if (SameServiceType(it.key(), wanted) && !it.value().isEmpty()) {
-        *type = it.key();
-        *id = it.value();
-        return;
-      }
-    }
-  }
+  ZtGuiAgentBase::FirstServiceOf(source.services, candidates, type, id);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #ifndef ZT_GUIAGENTS_GUIVIRTUALEVSHARED_H
 #define ZT_GUIAGENTS_GUIVIRTUALEVSHARED_H
 
+#include "System/GuiAgentHelpers.h"
 #include "System/DMAbstractSlots.h"
 #include "System/Factory.h"
 #include "System/GuiMessages.h"
@@ -14,23 +15,7 @@ namespace virtualev {
 /// The connect error naming the unreachable device.
 inline constexpr RK_UINT32 MSG_ERR_UNABLE_TO_CONNECT_1 = 0x13013880;
 
-// The device manager with the factory's reference, released at the end of the scope.
-class DeviceManager {
- public:
-  DeviceManager() : m_plugin(CFactory::Instance()->GetPlugin("DMAbstract")) {}
-  ~DeviceManager() {
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-  DeviceManager(const DeviceManager&) = delete;
-  DeviceManager& operator=(const DeviceManager&) = delete;
-  // The device manager's own module made it; its type information lives there.
-  __attribute__((no_sanitize("vptr"))) IDMAbstract* Get() const {
-    return static_cast<IDMAbstract*>(m_plugin);
-  }
-
- private:
-  IZtPlugin* m_plugin;
-};
+using ZtGuiAgentBase::DeviceManager;
 
 inline QString Attribute(IDMAbstract* dm, const QString& udn, const char* name) {
   QString value;

@@ -1,0 +1,63 @@
+// GuiAgentHelpers.h: small pieces the system GUI agents share: the device manager held for a
+// scope, and the choice of a device's service by its type.
+#ifndef ZT_GUIAGENTBASE_GUIAGENTHELPERS_H
+#define ZT_GUIAGENTBASE_GUIAGENTHELPERS_H
+
+#include "System/DMAbstractSlots.h"
+#include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/Utility.h"
+#include "System/OnlineDeviceObj.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ZtGuiAgentBase {
+
+/// The device manager "DMAbstract" with the factory's reference, released at the end of the scope.
+class DeviceManager {
+ public:
+  DeviceManager() : m_plugin(CFactory::Instance()->GetPlugin("DMAbstract")) {}
+  ~DeviceManager() {
+    if (m_plugin != nullptr) m_plugin->Release(-1);
+  }
+  DeviceManager(const DeviceManager&) = delete;
+  DeviceManager& operator=(const DeviceManager&) = delete;
+  // The device manager's own module made it; its type information lives there.
+  __attribute__((no_sanitize("vptr"))) IDMAbstract* Get() const { return static_cast<IDMAbstract*>(m_plugin); }
+
+ private:
+  IZtPlugin* m_plugin;
+};
+
+/// The data store's service type of a short service name; empty when it records none.
+inline QString ServiceTypeOf(const char* shortName) {
+  QString type;
+  QString record;
+  CDataStore::Instance()->GetServiceInfo(QLatin1String(shortName), &type, &record);
+  return type;
+}
+
+/// Whether the device's service type `held` is the service type `wanted`, whatever their versions.
+inline bool SameServiceType(const QString& held, const QString& wanted) {
+  return !wanted.isEmpty() && CUtility::RemoveTypeVersionNum(held) == CUtility::RemoveTypeVersionNum(wanted);
+}
+
+/// The first of `services` (type to id) whose type is one of `candidates`, tried in their order, and
+/// that has an id; `type` and `id` are left as they are when none is.
+inline void FirstServiceOf(const ZtStringMap& services, const QStringList& candidates, QString* type,
+                           QString* id) {
+  for (const QString& wanted : candidates) {
+    for (auto it = services.constBegin(); it != services.constEnd(); ++it) {
+      if (SameServiceType(it.key(), wanted) && !it.value().isEmpty()) {
+        *type = it.key();
+        *id = it.value();
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace ZtGuiAgentBase
+
+#endif
