@@ -24,7 +24,9 @@ class DeviceManager {
   DeviceManager(const DeviceManager&) = delete;
   DeviceManager& operator=(const DeviceManager&) = delete;
   // The device manager's own module made it; its type information lives there.
-  __attribute__((no_sanitize("vptr"))) IDMAbstract* Get() const { return static_cast<IDMAbstract*>(m_plugin); }
+  __attribute__((no_sanitize("vptr"))) IDMAbstract* Get() const {
+    return static_cast<IDMAbstract*>(m_plugin);
+  }
 
  private:
   IZtPlugin* m_plugin;
