@@ -440,6 +440,28 @@ TEST_F(SimRtspServerTest, AViewerJoiningALiveMountLeavesTheOthersTimeRunning) {
   EXPECT_EQ(backwards, 0);
 }
 
+// The camera cuts its pictures into slices: a decoder must get each key picture whole, its
+// parameter sets once in front of its first slice, not between its slices.
+TEST_F(SimRtspServerTest, EveryPictureOfTheH264MountDecodesWhole) {
+  if (!Have("/usr/bin/ffmpeg")) GTEST_SKIP() << "ffmpeg missing";
+  const std::string missing =
+      MissingElements({"videotestsrc", "clockoverlay", "x264enc", "h264parse", "rtph264pay"});
+  if (!missing.empty()) GTEST_SKIP() << "GStreamer elements missing:" << missing;
+  Server server({"--port", "0", "--mount", "cam:h264:Camera"}, m_dir->Path("errors"));
+  const int port = server.WaitPort();
+  ASSERT_GT(port, 0) << ReadAll(m_dir->Path("errors"));
+  bool ran = false;
+  // Three seconds hold three key pictures; every decoded picture is counted and every concealed one
+  // reported.
+  const std::string out =
+      zttest::RunCommand("timeout 40 /usr/bin/ffmpeg -nostdin -v warning -nostats -rtsp_transport tcp -i '" +
+                             RtspUrl("127.0.0.1", port, "cam") + "' -t 3 -f null - 2>&1",
+                         &ran);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(out.find("corrupt"), std::string::npos) << out;
+  EXPECT_EQ(out.find("concealing"), std::string::npos) << out;
+}
+
 TEST_F(SimRtspServerTest, EndsWithZeroOnSigtermAndSigintWhileServing) {
   if (!Have("/usr/bin/ffprobe")) GTEST_SKIP() << "ffprobe (ffmpeg) missing";
   const std::string missing = MissingElements({"videotestsrc", "clockoverlay", "jpegenc", "rtpjpegpay"});

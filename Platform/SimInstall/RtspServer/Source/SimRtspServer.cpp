@@ -38,10 +38,13 @@ std::string LivePipeline(Codec codec) {
   std::string encoder;
   switch (codec) {
     case Codec::H264:
-      // A key frame every second keeps a new viewer's wait for its first picture short.
+      // A key frame every second keeps a new viewer's wait for its first picture short. The
+      // encoder cuts each picture into slices, one per thread, as cameras do; the parameter
+      // sets go in once before each key picture. The payloader would put them before every
+      // slice of it, which begins a new access unit each time: no decoder could join them.
       encoder =
           "x264enc tune=zerolatency bframes=0 key-int-max=25 speed-preset=superfast ! "
-          "rtph264pay name=pay0 pt=96 config-interval=-1";
+          "h264parse config-interval=-1 ! rtph264pay name=pay0 pt=96 config-interval=0";
       break;
     case Codec::Mpeg4:
       encoder =
@@ -67,6 +70,7 @@ std::vector<Element> ElementsFor(Codec codec) {
   switch (codec) {
     case Codec::H264:
       elements.push_back({"x264enc", "gstreamer1.0-plugins-ugly"});
+      elements.push_back({"h264parse", "gstreamer1.0-plugins-bad"});
       elements.push_back({"rtph264pay", "gstreamer1.0-plugins-good"});
       break;
     case Codec::Mpeg4:
