@@ -238,8 +238,11 @@ void Live555Consumer::FramePush(RkAutoRef<MPF::IBuffer> buffer) {
       const unsigned length = guard.GetDataLength();
       switch (FrameType(data, length)) {
         case MEDIA_PARSER::FRAME_TYPE_I_FRAME:
+          // Until an SPS comes in the stream, every I-frame gets the stored sets: in front of its
+          // first slice only. Sets between the slices of a picture would begin a new one at each,
+          // and the decoder would keep only the last slice of every key picture.
+          if (!BeginsPicture(data, length)) break;
           if (m_inject == 1) Inject();
-          // Until an SPS comes in the stream, every I-frame gets the stored sets.
           m_inject = 1;
           break;
         case MEDIA_PARSER::FRAME_TYPE_SPS_FRAME:

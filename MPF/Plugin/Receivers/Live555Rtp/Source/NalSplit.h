@@ -33,6 +33,17 @@ void ForEachNalUnit(const unsigned char* data, unsigned length, Visit&& visit) {
   }
 }
 
+/// Whether a slice, behind its 3- or 4-byte start code, is its picture's first: first_mb_in_slice,
+/// the first field after the NAL header, is 0, written as a single 1 bit.
+inline bool BeginsPicture(const unsigned char* data, unsigned length) {
+  unsigned header = 0;
+  if (length >= 4 && data[0] == 0 && data[1] == 0 && data[2] == 0 && data[3] == 1)
+    header = 4;
+  else if (length >= 3 && data[0] == 0 && data[1] == 0 && data[2] == 1)
+    header = 3;
+  return header + 1 < length && (data[header + 1] & 0x80U) != 0;
+}
+
 }  // namespace VARNO_RECEIVER_LIVE555_RTP_PLUGIN
 
 #endif

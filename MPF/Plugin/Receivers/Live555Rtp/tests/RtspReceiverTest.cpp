@@ -615,6 +615,22 @@ TEST_F(DirectModeTest, NalUnitsGetTheirOwnBuffersAndIFramesTheStoredParameterSet
   }
 }
 
+// A key picture cut into slices takes the stored sets once, in front of its first slice.
+TEST_F(DirectModeTest, AKeyPictureOfSeveralSlicesGetsTheStoredSetsBeforeItsFirstSliceOnly) {
+  // first_mb_in_slice 1 (bits 010): the picture's second slice, then its third.
+  const std::string later = Bytes({0x65, 0x41, 0x22, 0x00, 0x33});
+  Configure("H264");
+  m_control->Run(1.0F);
+  Sender sender(m_port);
+  for (const std::string* nal : {&kSps, &kPps, &kIdr, &later, &later, &kIdr, &later}) sender.Rtp(*nal, true);
+  ASSERT_TRUE(WaitUntil([&] { return m_downstream->Count() >= 9; }, 5000)) << m_downstream->Count();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::vector<std::string> expected = {kStart + kSps,  kStart + kPps,  kStart + kIdr,
+                                             kStart + later, kStart + later, kStart + kSps,
+                                             kStart + kPps,  kStart + kIdr,  kStart + later};
+  EXPECT_EQ(Nals(m_downstream->Take()), expected);
+}
+
 TEST_F(DirectModeTest, WithoutByteStreamFormatEveryBufferStartsAtTheNalHeader) {
   Configure("H264", {{MPF_PLUGINS::kRTSPFmtpSprop, Base64(kSps) + "," + Base64(kPps)}},
             {{MPF_PLUGINS::kParamH264ByteStreamFmt, 0}});
