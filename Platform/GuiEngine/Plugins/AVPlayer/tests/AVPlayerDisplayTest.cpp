@@ -92,6 +92,15 @@ bool Blank(const QImage& image, const QRect& region) {
   return true;
 }
 
+/// Whether a decoded frame shows the camera's colour bars: the leftmost white, the rightmost blue.
+bool ShowsBars(const QImage& frame) {
+  if (frame.width() != 640 || frame.height() != 480) return false;
+  const auto near = [](QRgb p, int r, int g, int b) {
+    return std::abs(qRed(p) - r) <= 48 && std::abs(qGreen(p) - g) <= 48 && std::abs(qBlue(p) - b) <= 48;
+  };
+  return near(frame.pixel(45, 200), 255, 255, 255) && near(frame.pixel(594, 200), 0, 0, 255);
+}
+
 // The part of a picture the comparisons use: the camera's colour bars, below the clock it draws into
 // the top-left corner (a new text every second) and above the bottom row, whose corner is noise.
 QRect Bars(const QRect& r) { return QRect(r.x(), r.y() + r.height() / 10, r.width(), r.height() * 6 / 10); }
@@ -144,14 +153,15 @@ class AVPlayerDisplayTest : public ::testing::TestWithParam<const char*> {
     m_stream->Play(1.0F);
   }
 
-  /// The camera's frame once frames flow: the reference the drawn pictures are compared with.
+  /// The camera's frame once frames flow: the reference the drawn pictures are compared with. A viewer
+  /// that joins between two key frames first decodes concealed, grey pictures; those are no reference.
   QImage Reference() {
     QImage shot;
     GuiTestHost::WaitFor(
         [&] {
           CZtAutoRef<IAVVideoMediaController> video(m_stream->GetAVVideoMediaController(), 0);
           video->Snapshot(shot);
-          return !shot.isNull();
+          return ShowsBars(shot);
         },
         20);
     return shot;
