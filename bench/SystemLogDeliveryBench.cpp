@@ -9,8 +9,8 @@
 //    Beside the ratio: the same pages read alone through the control point's own agent, and the
 //    sleeps of the worker's flow control for that many entries, which show where the time goes.
 // 2. 3,000 entries to a receiver that takes 1 ms per entry (busy, not asleep, so that it takes the
-//    millisecond and no more): elapsed / (N x 1 ms), target <= 1.2; beside it the same receiver fed
-//    by N posted events on the same loop, which is the floor the receiver's own work sets.
+//    millisecond and no more): elapsed / (N x 1 ms), target <= 1.2; beside it the same 1 ms of work
+//    done for each of N events posted on the same loop, the floor that the work itself sets.
 // Turns alternate (agent, bare, agent, bare ...), five samples a side; each ratio is printed as its
 // minimum, median and maximum. The service pages by bytes, so the entries are padded to lengths that
 // give 500 a page; the page sizes found are checked and printed.
@@ -102,16 +102,12 @@ class BareEntryEvent : public QEvent {
 };
 static_assert(sizeof(BareEntryEvent) == sizeof(CSystemLogQuery), "the two sides post events of one size");
 
-/// Each event's handler posts the next until `count` have arrived; a receiver given works as the
-/// agent's receiver does for each.
+/// Each event's handler posts the next until `count` have arrived, after `m_work` for each.
 class BareChain : public QObject {
  public:
   void customEvent(QEvent* e) override {
     auto* event = static_cast<BareEntryEvent*>(e);
-    if (m_work.count() != 0) {
-      QObject* target = event->m_pCallback.data();
-      if (target != nullptr) Work(m_work);
-    }
+    Work(m_work);
     if (++m_arrived >= m_count) {
       m_end = Clock::now();
       if (m_loop != nullptr) m_loop->quit();
