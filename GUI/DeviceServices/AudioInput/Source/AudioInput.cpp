@@ -14,7 +14,6 @@
 #include "System/StreamCatalog.h"
 #include "System/StreamParameters.h"
 #include "System/StreamQuery.h"
-#include "System/StreamSession.h"
 #include "System/StringList.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrDevice.h"
@@ -42,21 +41,6 @@ constexpr const char* kValueTypesLibrary = "libZtValueTypes.so";
 /// The session store's current tile; every tile of the console is a video tile.
 CVideoWidget* CurrentTile() {
   return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
-}
-
-/// The session id of `params`' stream session, empty when it has none.
-std::string SessionIdOf(StreamParameters& params) {
-  svcframe::Ref<StreamSession> session(params.GetStreamSession());
-  return session.Get() != nullptr ? session->GetSessionId() : std::string();
-}
-
-/// The device the parameters' stream comes from: the first part of the session's output URI.
-std::string OutputUdnOf(StreamParameters& params) {
-  svcframe::Ref<StreamSession> session(params.GetStreamSession());
-  std::string udn;
-  std::string serviceId;
-  if (session.Get() != nullptr) session->GetOutputURI(udn, serviceId);
-  return udn;
 }
 
 /// The standard-output line of a connect: the id it waited for and the time spent waiting, in
@@ -92,7 +76,7 @@ void Connect(remoteui::Action& action) {
   svcframe::ValueObject requested(StreamParameters::Guid());
   if (!ReadArgument(action, PAR_NAME_STREAM_PARAMETERS, requested)) return;
   auto& params = *requested.As<StreamParameters>();
-  const std::string udn = OutputUdnOf(params);
+  const std::string udn = remoteui::OutputUdnOf(params);
   COnlineDeviceObj* device =
       udn.empty() ? nullptr : CDataStore::Instance()->FindOnlineDevice(QString::fromStdString(udn));
   if (device != nullptr) {
@@ -120,7 +104,7 @@ void Connect(remoteui::Action& action) {
       svcframe::Ref<StreamParameters> shown(tile->GetStreamParams());
       if (shown.Get() == nullptr) continue;
       params = *shown.Get();
-      sessionId = SessionIdOf(params);
+      sessionId = remoteui::SessionIdOf(params);
     }
     PrintConnect(sessionId, polls);
   }

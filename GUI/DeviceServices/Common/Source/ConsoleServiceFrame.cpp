@@ -3,8 +3,11 @@
 
 #include "DUIMainWindowPlugin.h"
 #include "System/Factory.h"
+#include "System/HeldRef.h"
 #include "System/RkException.h"
 #include "System/ServiceFrame.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
 #include "System/UpnpEventNotification.h"
 #include "System/UpnpSubscriptionRequest.h"
 #include "System/UpnpActionRequest.h"
@@ -144,6 +147,19 @@ bool ReadValueObject(UpnpActionRequest& request, const char* name, IXMLSerializa
   } catch (CRkException&) {
     return false;
   }
+}
+
+std::string SessionIdOf(StreamParameters& params) {
+  svcframe::Ref<StreamSession> session(params.GetStreamSession());
+  return session.Get() != nullptr ? session->GetSessionId() : std::string();
+}
+
+std::string OutputUdnOf(StreamParameters& params) {
+  svcframe::Ref<StreamSession> session(params.GetStreamSession());
+  std::string udn;
+  std::string serviceId;
+  if (session.Get() != nullptr) session->GetOutputURI(udn, serviceId);
+  return udn;
 }
 
 Caller CallerOf(UpnpActionRequest& request) {

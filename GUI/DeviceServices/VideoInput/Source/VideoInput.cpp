@@ -67,11 +67,6 @@ struct TileSession {
   std::string sessionId;
 };
 
-std::string SessionIdOf(StreamParameters* params) {
-  svcframe::Ref<StreamSession> session(params->GetStreamSession());
-  return session.Get() != nullptr ? session->GetSessionId() : std::string();
-}
-
 /// Copies the stream parameters of `tile`'s device into `copy`; the device's own are not changed.
 TileSession ReadTile(ZentorrService& service, IZtMediaWidget* tile, svcframe::ValueObject& copy) {
   TileSession found;
@@ -134,12 +129,7 @@ void Connect(remoteui::Action& action, CVideoWidget* tile, int channel) {
   if (!remoteui::ReadValueObject(action.request, PAR_NAME_STREAM_PARAMETERS, received.Xml()))
     svcframe::ThrowBadObject(PAR_NAME_STREAM_PARAMETERS, kFunction, __LINE__, kSource);
   auto* params = received.As<StreamParameters>();
-  std::string udn;
-  std::string outputService;
-  {
-    svcframe::Ref<StreamSession> session(params->GetStreamSession());
-    if (session.Get() != nullptr) session->GetOutputURI(udn, outputService);
-  }
+  const std::string udn = remoteui::OutputUdnOf(*params);
   COnlineDeviceObj* device =
       udn.empty() ? nullptr : CDataStore::Instance()->GetOnlineDevice(QString::fromStdString(udn));
   if (device != nullptr) {
@@ -157,7 +147,7 @@ void Connect(remoteui::Action& action, CVideoWidget* tile, int channel) {
         svcframe::Ref<StreamParameters> shown(tile->GetStreamParams());
         if (shown.Get() == nullptr) continue;
         *params = *shown.Get();
-        sessionId = SessionIdOf(params);
+        sessionId = remoteui::SessionIdOf(*params);
       }
       tile->WaitForAudioToConnect(kAudioWaitMs);
     }
