@@ -104,7 +104,6 @@ bool MonitorIndexOf(const std::string& serviceId, const char* type, int& index) 
 }
 
 int ToNumber(const std::string& text) {
-  errno = 0;
   const long value = std::strtol(text.c_str(), nullptr, 10);
   if (value < INT_MIN) return INT_MIN;
   if (value > INT_MAX) return INT_MAX;
