@@ -36,7 +36,6 @@ using Event = CRemoteUiMonitor;
 constexpr int kSessionPolls = 20;
 constexpr int kSessionPollMs = 100;
 constexpr int kStringListId = 330;
-constexpr const char* kValueTypesLibrary = "libZtValueTypes.so";
 
 /// The session store's current tile; every tile of the console is a video tile.
 CVideoWidget* CurrentTile() {
@@ -126,7 +125,7 @@ void GetSessionParameters(remoteui::Action& action) {
     return;
   }
   // Throws when the types library does not load: the frame answers 401.
-  svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(kValueTypesLibrary, 1));
+  svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1));
   svcframe::ValueObject copy(StreamParameters::Guid());
   // Read under the tile's device lock: the GUI thread may give the tile another device meanwhile.
   svcframe::Ref<StreamParameters> current(tile->GetStreamParams());
@@ -154,7 +153,7 @@ bool CountSessions(remoteui::Action& action, unsigned int& active, unsigned int&
       if (device == nullptr) continue;
       svcframe::Ref<ZentorrDevice> owner(action.service.GetOwner());
       if (owner.Get() == nullptr) continue;
-      svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(kValueTypesLibrary, 1));
+      svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1));
       svcframe::ValueObject copy(StreamParameters::Guid());
       svcframe::Ref<StreamParameters> held(device->GetStreamParameters());
       if (held.Get() == nullptr) continue;

@@ -43,21 +43,6 @@ constexpr int kSessionLooks = 50;
 constexpr std::chrono::milliseconds kSessionLookPause{100};
 constexpr int kAudioWaitMs = 5000;
 
-/// The value-types library, held while a tile's parameters are copied; one that cannot be loaded
-/// throws.
-class TypesLibrary {
- public:
-  TypesLibrary() : m_factory(ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1)) {}
-  ~TypesLibrary() {
-    if (m_factory != nullptr) m_factory->Release(-1);
-  }
-  TypesLibrary(const TypesLibrary&) = delete;
-  TypesLibrary& operator=(const TypesLibrary&) = delete;
-
- private:
-  ZentorrFactory* m_factory;
-};
-
 /// What a tile's device says of its stream, read from a copy of its parameters: `read` when the
 /// tile has a device with parameters (and the service its owner), `hasSession` when they carry a
 /// stream session.
@@ -75,7 +60,8 @@ TileSession ReadTile(ZentorrService& service, IZtMediaWidget* tile, svcframe::Va
   if (device == nullptr) return found;
   svcframe::Ref<ZentorrDevice> owner(service.GetOwner());
   if (owner.Get() == nullptr) return found;
-  TypesLibrary types;
+  // The value-types library, held while the parameters are copied; one that cannot be loaded throws.
+  svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1));
   svcframe::Ref<StreamParameters> held(device->GetStreamParameters());
   if (held.Get() == nullptr) return found;
   auto* params = copy.As<StreamParameters>();
