@@ -33,4 +33,16 @@ install
 changed=$(diff <(udns "$dir/first.xml") <(udns "$dest") | grep -c '^>' || true)
 [ "$changed" -eq 1 ] || fail "$changed UDNs changed, not 1"
 udns "$dest" | sed -n 3p | grep -q 'uuid:../../x' && fail "the unusable UDN was kept"
+
+# At the length bound: a UDN of 64 characters is kept, one of 65 replaced.
+u64="uuid:$(printf 'a%.0s' $(seq 59))"
+u65="uuid:$(printf 'b%.0s' $(seq 60))"
+[ "${#u64}" -eq 64 ] && [ "${#u65}" -eq 65 ] || fail "the bound's UDNs are not 64 and 65 long"
+awk -v u64="$u64" -v u65="$u65" 'BEGIN{n=0} /<UDN>/{n++; if(n==2){sub(/<UDN>[^<]*<\/UDN>/, "<UDN>" u64 "</UDN>")}
+  if(n==4){sub(/<UDN>[^<]*<\/UDN>/, "<UDN>" u65 "</UDN>")}} {print}' "$dir/first.xml" >"$dest"
+install
+[ "$(udns "$dest" | sed -n 2p)" = "<UDN>$u64</UDN>" ] || fail "the UDN of 64 characters was not kept"
+udns "$dest" | sed -n 4p | grep -q "$u65" && fail "the UDN of 65 characters was kept"
+changed=$(diff <(udns "$dir/first.xml") <(udns "$dest") | grep -c '^>' || true)
+[ "$changed" -eq 2 ] || fail "$changed UDNs changed, not 2"
 echo "ok"

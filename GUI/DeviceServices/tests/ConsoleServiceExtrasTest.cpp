@@ -23,17 +23,18 @@ using namespace consoletest;  // NOLINT(google-build-using-namespace)
 
 constexpr const char* kOutput = "urn:varno-com:serviceId:VideoOutput-1";
 
-/// A board's tile whose stream shows its session from the third read of its parameters on, as a
-/// recorder's session appears once the tile set its stream up; it shows no video.
+/// A board's tile whose stream shows its session from the `sessionAt`-th read of its parameters on,
+/// as a recorder's session appears once the tile set its stream up; it shows no video.
 class SessionTile : public CVideoWidget {
  public:
+  explicit SessionTile(int at) : sessionAt(at) {}
   void SetNewDevice(COnlineDeviceObj* device, bool /*bSetOverlays*/) override { shown = device; }
   COnlineDeviceObj* GetDevice() override { return shown; }
   StreamParameters* GetStreamParams() override {
     const int n = ++reads;
     auto* session = new StreamSession();
     session->SetOutputURI("uuid:tile-out", kOutput);
-    if (n >= 3) session->SetSessionId("sess-3");
+    if (n >= sessionAt) session->SetSessionId("sess-3");
     auto* params = new StreamParameters();
     params->SetStreamSession(session);
     session->Release(-1);
@@ -43,6 +44,7 @@ class SessionTile : public CVideoWidget {
     ++audioWaits;
     return 1;
   }
+  const int sessionAt;
   COnlineDeviceObj* shown = nullptr;
   std::atomic<int> reads{0};
   std::atomic<int> audioWaits{0};
@@ -59,7 +61,7 @@ class ConsoleServiceExtrasTest : public ::testing::Test {
   }
 };
 
-TEST_F(ConsoleServiceExtrasTest, AVideoConnectEndsItsWaitWhenTheTilesSessionAppearsAtTheThirdLook) {
+TEST_F(ConsoleServiceExtrasTest, AVideoConnectEndsItsWaitWhenTheTilesSessionAppearsAndLooksFiftyTimesAtMost) {
   ZentorrService* service = ConsoleBench::LoadService("urn:schemas-varno-com:service:VideoInput:1",
                                                       "urn:varno-com:serviceId:VideoInput-1");
   ASSERT_NE(service, nullptr);
@@ -71,44 +73,59 @@ TEST_F(ConsoleServiceExtrasTest, AVideoConnectEndsItsWaitWhenTheTilesSessionAppe
   const QString live = QStringLiteral("urn:schemas-varno-com#action#Camera#VideoOutput#Connect uuid:nvr-3");
   TheAnswers().Set(QStringLiteral("grant ") + live, 1);
   TheAnswers().Set(QStringLiteral("grant remote-1 ") + live, 1);
-  // Board 0's active tile, channel 1, is the session tile while the case runs.
   CWorkspaceData* data = ConsoleBench::View()->GetWorkspaceDataForVW(ConsoleBench::Tile(0, 0));
   ASSERT_NE(data, nullptr);
-  SessionTile tile;
-  IZtMediaWidget* kept = data->m_VideoWidget.take(1);
-  ASSERT_NE(kept, nullptr);
-  data->m_VideoWidget.insert(1, &tile);
 
-  auto request = Request(service, "Connect", {}, "remote-1");
-  auto* sent = new StreamParameters();
-  auto* session = new StreamSession();
-  session->SetOutputURI("uuid:nvr-3", kOutput);
-  sent->SetStreamSession(session);
-  session->Release(-1);
-  request->request.AddRequestArgument("streamParameters", sent);
-  sent->Release(-1);
-  ConsoleBench::Recorder().Take();
-  QElapsedTimer clock;
-  clock.start();
-  RunOn(service, *request);
-  const qint64 took = clock.elapsed();
-  data->m_VideoWidget.take(1);
-  data->m_VideoWidget.insert(1, kept);
+  const struct {
+    int sessionAt;
+    int looks;
+    const char* answered;
+  } kCases[] = {
+      // Three looks of 100 ms, not fifty.
+      {3, 3, "sess-3"},
+      // The fiftieth look is the last: a session that appears then is answered, one later is not.
+      {50, 50, "sess-3"},
+      {51, 50, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.sessionAt);
+    // Board 0's active tile, channel 1, is the session tile while the case runs.
+    SessionTile tile(c.sessionAt);
+    IZtMediaWidget* kept = data->m_VideoWidget.take(1);
+    ASSERT_NE(kept, nullptr);
+    data->m_VideoWidget.insert(1, &tile);
 
-  EXPECT_EQ(request->ErrorCode(), 0);
-  // Three looks of 100 ms, not fifty; then the audio wait, once.
-  EXPECT_EQ(tile.reads.load(), 3);
-  EXPECT_GE(took, 300);
-  EXPECT_LT(took, 4000);
-  EXPECT_EQ(tile.audioWaits.load(), 1);
-  StreamParameters replied;
-  ASSERT_NE(request->request.GetResponseArgument("streamParameters", &replied), 0);
-  EXPECT_EQ(SessionIdOf(&replied), "sess-3");
-  const std::vector<Seen> seen = ConsoleBench::Recorder().Take();
-  ASSERT_EQ(seen.size(), 1U);
-  EXPECT_EQ(seen[0].action, CRemoteUiMonitor::ZT_REMOTEUI_CONNECT);
-  EXPECT_EQ(seen[0].channel, 1);
-  EXPECT_EQ(seen[0].uid, QStringLiteral("uuid:nvr-3"));
+    auto request = Request(service, "Connect", {}, "remote-1");
+    auto* sent = new StreamParameters();
+    auto* session = new StreamSession();
+    session->SetOutputURI("uuid:nvr-3", kOutput);
+    sent->SetStreamSession(session);
+    session->Release(-1);
+    request->request.AddRequestArgument("streamParameters", sent);
+    sent->Release(-1);
+    ConsoleBench::Recorder().Take();
+    QElapsedTimer clock;
+    clock.start();
+    RunOn(service, *request);
+    const qint64 took = clock.elapsed();
+    data->m_VideoWidget.take(1);
+    data->m_VideoWidget.insert(1, kept);
+
+    EXPECT_EQ(request->ErrorCode(), 0);
+    // The looks, then the audio wait, once.
+    EXPECT_EQ(tile.reads.load(), c.looks);
+    EXPECT_GE(took, c.looks * 100);
+    EXPECT_LT(took, c.looks * 100 + 3700);
+    EXPECT_EQ(tile.audioWaits.load(), 1);
+    StreamParameters replied;
+    ASSERT_NE(request->request.GetResponseArgument("streamParameters", &replied), 0);
+    EXPECT_EQ(SessionIdOf(&replied), c.answered);
+    const std::vector<Seen> seen = ConsoleBench::Recorder().Take();
+    ASSERT_EQ(seen.size(), 1U);
+    EXPECT_EQ(seen[0].action, CRemoteUiMonitor::ZT_REMOTEUI_CONNECT);
+    EXPECT_EQ(seen[0].channel, 1);
+    EXPECT_EQ(seen[0].uid, QStringLiteral("uuid:nvr-3"));
+  }
   CDataStore::Instance()->RemoveOnlineDevice(recorder);
   service->Release(-1);
 }

@@ -88,7 +88,7 @@ class CConsoleDevice : public CAppDevice,
                        public QObject,
                        public ZentorrDevice,
                        public ISystemStatus,
-                       public IRunStatus {
+                       public RunStatusImpl {
  public:
   /// The one instance, made on first use.
   static CConsoleDevice* Instance();
@@ -140,21 +140,8 @@ class CConsoleDevice : public CAppDevice,
   void OnClearDiagnostic(int) override {}
   void OnTimeZoneUpdate(int, int) override {}
 
-  // IRunStatus.
+  // IRunStatus: only the end of the start is of interest.
   void OnFullyStarted(ZentorrDevice* device) override;
-  void OnDevicePreStart(ZentorrDevice*) override {}
-  void OnDevicePostStart(ZentorrDevice*) override {}
-  void OnDevicePreStop(ZentorrDevice*) override {}
-  void OnDevicePostStop(ZentorrDevice*) override {}
-  void OnServicePreStart(ZentorrService*) override {}
-  void OnServicePostStart(ZentorrService*) override {}
-  void OnServicePreStop(ZentorrService*) override {}
-  void OnServicePostStop(ZentorrService*) override {}
-  void OnControlPointPreStart(ZentorrDevice*) override {}
-  void OnControlPointPostStart(ZentorrDevice*) override {}
-  void OnControlPointPreStop(ZentorrDevice*) override {}
-  void OnControlPointPostStop(ZentorrDevice*) override {}
-  void OnFullyStopped(ZentorrDevice*) override {}
 
   void SecurityModeUpdate(unsigned int mode) override;
   using ZentorrDevice::QueryInterface;

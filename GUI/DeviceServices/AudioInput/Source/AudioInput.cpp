@@ -14,7 +14,6 @@
 #include "System/StreamCatalog.h"
 #include "System/StreamParameters.h"
 #include "System/StreamQuery.h"
-#include "System/StreamSession.h"
 #include "System/StringList.h"
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrDevice.h"
@@ -37,26 +36,10 @@ using Event = CRemoteUiMonitor;
 constexpr int kSessionPolls = 20;
 constexpr int kSessionPollMs = 100;
 constexpr int kStringListId = 330;
-constexpr const char* kValueTypesLibrary = "libZtValueTypes.so";
 
 /// The session store's current tile; every tile of the console is a video tile.
 CVideoWidget* CurrentTile() {
   return static_cast<CVideoWidget*>(CDataStore::Instance()->GetCurrentVideoWidget());
-}
-
-/// The session id of `params`' stream session, empty when it has none.
-std::string SessionIdOf(StreamParameters& params) {
-  svcframe::Ref<StreamSession> session(params.GetStreamSession());
-  return session.Get() != nullptr ? session->GetSessionId() : std::string();
-}
-
-/// The device the parameters' stream comes from: the first part of the session's output URI.
-std::string OutputUdnOf(StreamParameters& params) {
-  svcframe::Ref<StreamSession> session(params.GetStreamSession());
-  std::string udn;
-  std::string serviceId;
-  if (session.Get() != nullptr) session->GetOutputURI(udn, serviceId);
-  return udn;
 }
 
 /// The standard-output line of a connect: the id it waited for and the time spent waiting, in
@@ -92,7 +75,7 @@ void Connect(remoteui::Action& action) {
   svcframe::ValueObject requested(StreamParameters::Guid());
   if (!ReadArgument(action, PAR_NAME_STREAM_PARAMETERS, requested)) return;
   auto& params = *requested.As<StreamParameters>();
-  const std::string udn = OutputUdnOf(params);
+  const std::string udn = remoteui::OutputUdnOf(params);
   COnlineDeviceObj* device =
       udn.empty() ? nullptr : CDataStore::Instance()->FindOnlineDevice(QString::fromStdString(udn));
   if (device != nullptr) {
@@ -120,7 +103,7 @@ void Connect(remoteui::Action& action) {
       svcframe::Ref<StreamParameters> shown(tile->GetStreamParams());
       if (shown.Get() == nullptr) continue;
       params = *shown.Get();
-      sessionId = SessionIdOf(params);
+      sessionId = remoteui::SessionIdOf(params);
     }
     PrintConnect(sessionId, polls);
   }
@@ -142,7 +125,7 @@ void GetSessionParameters(remoteui::Action& action) {
     return;
   }
   // Throws when the types library does not load: the frame answers 401.
-  svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(kValueTypesLibrary, 1));
+  svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1));
   svcframe::ValueObject copy(StreamParameters::Guid());
   // Read under the tile's device lock: the GUI thread may give the tile another device meanwhile.
   svcframe::Ref<StreamParameters> current(tile->GetStreamParams());
@@ -170,7 +153,7 @@ bool CountSessions(remoteui::Action& action, unsigned int& active, unsigned int&
       if (device == nullptr) continue;
       svcframe::Ref<ZentorrDevice> owner(action.service.GetOwner());
       if (owner.Get() == nullptr) continue;
-      svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(kValueTypesLibrary, 1));
+      svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1));
       svcframe::ValueObject copy(StreamParameters::Guid());
       svcframe::Ref<StreamParameters> held(device->GetStreamParameters());
       if (held.Get() == nullptr) continue;

@@ -112,6 +112,9 @@ TEST_F(AudioInputTest, ConnectPostsWaitsForTheCurrentTilesSessionAndPrintsIt) {
   } kCases[] = {
       {4, "AudioInput::Connect::sessionId = sess-9 (0.40 seconds)\n", "sess-9"},
       {1, "AudioInput::Connect::sessionId = sess-9 (0.10 seconds)\n", "sess-9"},
+      // The last poll still counts; the one after it is never made.
+      {20, "AudioInput::Connect::sessionId = sess-9 (2.00 seconds)\n", "sess-9"},
+      {21, "AudioInput::Connect::sessionId =  (2.00 seconds)\n", ""},
       // None within 20 polls: the latest parameters the tile showed, without a session id.
       {0, "AudioInput::Connect::sessionId =  (2.00 seconds)\n", ""},
   };
@@ -130,7 +133,7 @@ TEST_F(AudioInputTest, ConnectPostsWaitsForTheCurrentTilesSessionAndPrintsIt) {
     EXPECT_EQ(reply->ErrorCode(), 0);
     EXPECT_EQ(out, c.line);
     EXPECT_EQ(AnsweredSession(*reply), c.answered);
-    const int polls = c.sessionAt > 0 ? c.sessionAt : 20;
+    const int polls = c.sessionAt > 0 && c.sessionAt <= 20 ? c.sessionAt : 20;
     EXPECT_EQ(tile->reads.load(), polls);
     EXPECT_GE(clock.elapsed(), polls * 100 - 20);
     // One connect for the camera, with the event's default tile and the caller.

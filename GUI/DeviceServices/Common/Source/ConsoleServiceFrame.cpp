@@ -3,8 +3,11 @@
 
 #include "DUIMainWindowPlugin.h"
 #include "System/Factory.h"
+#include "System/HeldRef.h"
 #include "System/RkException.h"
 #include "System/ServiceFrame.h"
+#include "System/StreamParameters.h"
+#include "System/StreamSession.h"
 #include "System/UpnpEventNotification.h"
 #include "System/UpnpSubscriptionRequest.h"
 #include "System/UpnpActionRequest.h"
@@ -101,7 +104,6 @@ bool MonitorIndexOf(const std::string& serviceId, const char* type, int& index) 
 }
 
 int ToNumber(const std::string& text) {
-  errno = 0;
   const long value = std::strtol(text.c_str(), nullptr, 10);
   if (value < INT_MIN) return INT_MIN;
   if (value > INT_MAX) return INT_MAX;
@@ -144,6 +146,19 @@ bool ReadValueObject(UpnpActionRequest& request, const char* name, IXMLSerializa
   } catch (CRkException&) {
     return false;
   }
+}
+
+std::string SessionIdOf(StreamParameters& params) {
+  svcframe::Ref<StreamSession> session(params.GetStreamSession());
+  return session.Get() != nullptr ? session->GetSessionId() : std::string();
+}
+
+std::string OutputUdnOf(StreamParameters& params) {
+  svcframe::Ref<StreamSession> session(params.GetStreamSession());
+  std::string udn;
+  std::string serviceId;
+  if (session.Get() != nullptr) session->GetOutputURI(udn, serviceId);
+  return udn;
 }
 
 Caller CallerOf(UpnpActionRequest& request) {

@@ -14,6 +14,7 @@
 
 class CDUIMainWindowPlugin;
 class IXMLSerializable;
+class StreamParameters;
 class UpnpActionRequest;
 class UpnpSubscriptionRequest;
 class ZentorrDevice;
@@ -76,6 +77,12 @@ std::string ArgumentText(UpnpActionRequest& request, const char* name);
 /// form of the object (wrapped in an element of the argument's name); else its child elements.
 /// false when neither could be read.
 bool ReadValueObject(UpnpActionRequest& request, const char* name, IXMLSerializable* object);
+
+/// The id of the stream session `params` carry; empty when they carry none (none is made).
+std::string SessionIdOf(StreamParameters& params);
+/// The device the stream of `params` comes from: the first part of their session's output URI;
+/// empty when they carry no session.
+std::string OutputUdnOf(StreamParameters& params);
 
 /// Who asks for an action, as the device runtime exposes it: the user id the runtime left in the
 /// request (it empties one whose signature was not verified), and the request's UCN only alongside

@@ -54,6 +54,7 @@ TEST(ConsoleServiceFrame, ServiceIdNamesTheMonitorAsScanfReadsIt) {
       // Beyond int: no monitor.
       {kPrefix + "MonitorConfiguration-99999999999", false, 0},
       {kPrefix + "MonitorConfiguration-2147483647", true, 2147483646},
+      {kPrefix + "MonitorConfiguration-2147483648", false, 0},
       {kPrefix + "MonitorConfiguration--2147483647", true, INT_MIN},
       {kPrefix + "MonitorConfiguration--2147483648", false, 0},
   };
@@ -78,6 +79,10 @@ TEST(ConsoleServiceFrame, NumbersReadAsAtoiReadsThem) {
       {"+5", 5},
       {"0x10", 0},
       {"1.9", 1},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"-2147483648", INT_MIN},
+      {"-2147483649", INT_MIN},
       {"99999999999", INT_MAX},
       {"-99999999999", INT_MIN},
   };
@@ -86,8 +91,20 @@ TEST(ConsoleServiceFrame, NumbersReadAsAtoiReadsThem) {
 
 TEST(ConsoleServiceFrame, SpeedsAreDecimalFractions) {
   const std::pair<const char*, float> cases[] = {
-      {"0.5", 0.5F}, {"-2.25", -2.25F}, {"2", 2.0F},    {"1.5x", 1.5F},      {"abc", 0.0F},
-      {"", 0.0F},    {"inf", 0.0F},     {"1e99", 0.0F}, {"-0.125", -0.125F},
+      {"0.5", 0.5F},
+      {"-2.25", -2.25F},
+      {"2", 2.0F},
+      {"1.5x", 1.5F},
+      {"abc", 0.0F},
+      {"", 0.0F},
+      {"inf", 0.0F},
+      {"1e99", 0.0F},
+      {"-0.125", -0.125F},
+      // The largest float is about 3.4028e38: beyond it is overflow.
+      {"3.4e38", 3.4e38F},
+      {"3.5e38", 0.0F},
+      {"-3.4e38", -3.4e38F},
+      {"-3.5e38", 0.0F},
   };
   for (const auto& c : cases) EXPECT_FLOAT_EQ(remoteui::ToSpeed(c.first), c.second) << c.first;
 }

@@ -43,21 +43,6 @@ constexpr int kSessionLooks = 50;
 constexpr std::chrono::milliseconds kSessionLookPause{100};
 constexpr int kAudioWaitMs = 5000;
 
-/// The value-types library, held while a tile's parameters are copied; one that cannot be loaded
-/// throws.
-class TypesLibrary {
- public:
-  TypesLibrary() : m_factory(ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1)) {}
-  ~TypesLibrary() {
-    if (m_factory != nullptr) m_factory->Release(-1);
-  }
-  TypesLibrary(const TypesLibrary&) = delete;
-  TypesLibrary& operator=(const TypesLibrary&) = delete;
-
- private:
-  ZentorrFactory* m_factory;
-};
-
 /// What a tile's device says of its stream, read from a copy of its parameters: `read` when the
 /// tile has a device with parameters (and the service its owner), `hasSession` when they carry a
 /// stream session.
@@ -67,11 +52,6 @@ struct TileSession {
   std::string sessionId;
 };
 
-std::string SessionIdOf(StreamParameters* params) {
-  svcframe::Ref<StreamSession> session(params->GetStreamSession());
-  return session.Get() != nullptr ? session->GetSessionId() : std::string();
-}
-
 /// Copies the stream parameters of `tile`'s device into `copy`; the device's own are not changed.
 TileSession ReadTile(ZentorrService& service, IZtMediaWidget* tile, svcframe::ValueObject& copy) {
   TileSession found;
@@ -80,7 +60,8 @@ TileSession ReadTile(ZentorrService& service, IZtMediaWidget* tile, svcframe::Va
   if (device == nullptr) return found;
   svcframe::Ref<ZentorrDevice> owner(service.GetOwner());
   if (owner.Get() == nullptr) return found;
-  TypesLibrary types;
+  // The value-types library, held while the parameters are copied; one that cannot be loaded throws.
+  svcframe::Ref<ZentorrFactory> types(ZentorrLoader::LoadFactory(ZENTORR::TYPES_LIB, 1));
   svcframe::Ref<StreamParameters> held(device->GetStreamParameters());
   if (held.Get() == nullptr) return found;
   auto* params = copy.As<StreamParameters>();
@@ -134,12 +115,7 @@ void Connect(remoteui::Action& action, CVideoWidget* tile, int channel) {
   if (!remoteui::ReadValueObject(action.request, PAR_NAME_STREAM_PARAMETERS, received.Xml()))
     svcframe::ThrowBadObject(PAR_NAME_STREAM_PARAMETERS, kFunction, __LINE__, kSource);
   auto* params = received.As<StreamParameters>();
-  std::string udn;
-  std::string outputService;
-  {
-    svcframe::Ref<StreamSession> session(params->GetStreamSession());
-    if (session.Get() != nullptr) session->GetOutputURI(udn, outputService);
-  }
+  const std::string udn = remoteui::OutputUdnOf(*params);
   COnlineDeviceObj* device =
       udn.empty() ? nullptr : CDataStore::Instance()->GetOnlineDevice(QString::fromStdString(udn));
   if (device != nullptr) {
@@ -157,7 +133,7 @@ void Connect(remoteui::Action& action, CVideoWidget* tile, int channel) {
         svcframe::Ref<StreamParameters> shown(tile->GetStreamParams());
         if (shown.Get() == nullptr) continue;
         *params = *shown.Get();
-        sessionId = SessionIdOf(params);
+        sessionId = remoteui::SessionIdOf(*params);
       }
       tile->WaitForAudioToConnect(kAudioWaitMs);
     }

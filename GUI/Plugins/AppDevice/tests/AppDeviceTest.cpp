@@ -92,6 +92,15 @@ TEST(NtpAddress, OnlyHostNamesAndAddressLiteralsPass) {
       {"../../etc/passwd", false},
       {"host_name", false},
       {"h\xc3\xa9te", false},
+      // The ends of each allowed range, and the characters just outside them.
+      {"AZaz09.:-", true},
+      {"a@b", false},
+      {"a[b", false},
+      {"a`b", false},
+      {"a{b", false},
+      {"a/b", false},
+      {"a,b", false},
+      {"a;b", false},
   };
   for (const Case& c : cases) EXPECT_EQ(consoledevice::IsNtpAddress(c.address.c_str()), c.ok) << c.address;
   EXPECT_FALSE(consoledevice::IsNtpAddress(nullptr));
