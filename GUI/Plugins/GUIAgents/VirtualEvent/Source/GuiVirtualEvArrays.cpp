@@ -26,6 +26,7 @@
 #include "System/ZtMessageBox.h"
 #include "System/ZtUIBase.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QGuiApplication>
 
@@ -198,6 +199,9 @@ COnlineDeviceObj* CGuiVirtualEvAg::BoundArrayCopy(COnlineDeviceObj* pDevice) {
     m_pBoundArray->SetState(pDevice->GetState());
   } else {
     m_pBoundArray.reset(pDevice->Clone());
+    // The base holds attempts back after a failed one; that is about the array that failed, not
+    // about the next one of a walk over all arrays.
+    m_deviceAgentRetryTimer = QDateTime::fromSecsSinceEpoch(0);
   }
   return m_pBoundArray.get();
 }

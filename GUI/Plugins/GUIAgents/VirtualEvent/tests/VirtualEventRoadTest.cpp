@@ -1088,4 +1088,23 @@ TEST_F(VirtualAlarmArrayRoadTest, SettingsOnlySaveLeavesTheDeviceAndReportsTheRi
   EXPECT_EQ(ListedArray(1)->GetPreAlarmList().value(2), QStringLiteral("6"));
 }
 
+TEST_F(VirtualAlarmArrayRoadTest, AnUnreachableArrayLeavesTheOthers) {
+  auto item = Item(QStringLiteral("Second"));
+  item->SetParentUID(Udn(2));
+  item->SetAlarmArrayIndex(0);
+  item->AddAlarmEntry(Source(kAlarmSource));
+  ASSERT_TRUE(m_agent->AddVirtualAAItem(item.get(), true));
+  // The first array's description cannot be fetched: the second is still read.
+  COnlineVAADeviceObj* first = ListedArray(1);
+  const QString location = first->GetURLBase();
+  first->SetURLBase(QStringLiteral("http://127.0.0.1:9/Device.xml"));
+  CVirtualEvItemList list;
+  const int count = m_agent->QueryVAADevices(&list);
+  first->SetURLBase(location);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_EQ(list.at(0)->GetVirtualEvName(), QStringLiteral("Second"));
+  EXPECT_FALSE(first->GetConfigRead());
+}
+
 }  // namespace
