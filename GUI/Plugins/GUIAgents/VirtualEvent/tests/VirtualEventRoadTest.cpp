@@ -1086,6 +1086,13 @@ TEST_F(VirtualAlarmArrayRoadTest, SettingsOnlySaveLeavesTheDeviceAndReportsTheRi
     EXPECT_EQ(reported(), c.expected);
   }
   EXPECT_EQ(ListedArray(1)->GetPreAlarmList().value(2), QStringLiteral("6"));
+  // Without sources, the input is configured enabled with an empty combined event.
+  ASSERT_TRUE(m_agent->AddVirtualAAItem(item.get(), true));
+  CZtAutoRef<AlarmConfig> config = device.Config(2);
+  EXPECT_EQ(config->GetEnabled(), 1);
+  CZtAutoRef<CombinedEventEntry> combined(config->GetCombinedEventEntry(), 0);
+  ASSERT_NE(combined.Raw(), nullptr);
+  EXPECT_EQ(combined->GetNumberOfEventEntries(), 0);
 }
 
 TEST_F(VirtualAlarmArrayRoadTest, AnUnreachableArrayLeavesTheOthers) {
