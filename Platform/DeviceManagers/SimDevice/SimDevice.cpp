@@ -13,6 +13,7 @@
 // directory with the simulations named and no control socket.
 #include "ControlSocket.h"
 #include "SimLayouts.h"
+#include "System/ArraySimulation.h"
 #include "System/AxisParameters.h"
 #include "System/ConfigurationSimulation.h"
 #include "System/LensSimulation.h"
@@ -314,6 +315,13 @@ devsim::SimServiceManager* LibraryManager(const std::string& description) {
   if (auto alarms = std::dynamic_pointer_cast<devsim::AlarmInputsSimulation>(
           manager->Find(IAlarmControlManager::Guid())))
     alarms->Resize(Count(description, kAlarmControlType));
+  // So does the alarm bank the array's configuration service reports.
+  if (auto bank = std::dynamic_pointer_cast<devsim::AlarmArraySimulation>(
+          manager->Find(IAlarmArrayConfigurationManager::Guid()))) {
+    devsim::BankSimulation::State state = bank->Get();
+    state.size = static_cast<RK_UINT32>(Count(description, kAlarmControlType));
+    bank->Set(state);
+  }
   if (auto relays = std::dynamic_pointer_cast<devsim::RelayOutputsSimulation>(
           manager->Find(IRelayControlManager::Guid())))
     relays->Resize(Count(description, kRelayControlType));

@@ -325,9 +325,45 @@ ZT_DEFINE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineRelayDeviceObj, CreateRelayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DEFINE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
-ZT_DEFINE_DEVICE_KIND(COnlineVAADeviceObj, CreateVAADevice)
 
 #undef ZT_DEFINE_DEVICE_KIND
+
+COnlineVAADeviceObj::COnlineVAADeviceObj(const COnlineVAADeviceObj& other) : COnlineDeviceObj(other) {
+  Lock lock(other.m_cacheMutex);
+  m_arraySize = other.m_arraySize;
+  m_names = other.m_names;
+  m_severities = other.m_severities;
+  m_descriptions = other.m_descriptions;
+  m_preAlarms = other.m_preAlarms;
+  m_postAlarms = other.m_postAlarms;
+}
+COnlineVAADeviceObj* COnlineVAADeviceObj::CreateVAADevice(const QString& udn, const QString& parentUdn,
+                                                          const ZtStringMap& attributes,
+                                                          const ZtStringMap& services) {
+  return new COnlineVAADeviceObj(udn, parentUdn, attributes, services);
+}
+QString COnlineVAADeviceObj::GetClassName() const { return QStringLiteral("COnlineVAADeviceObj"); }
+COnlineDeviceObj* COnlineVAADeviceObj::Clone() const { return new COnlineVAADeviceObj(*this); }
+unsigned int COnlineVAADeviceObj::GetArraySize() const { return Read(m_cacheMutex, m_arraySize); }
+void COnlineVAADeviceObj::SetArraySize(unsigned int size) { Write(m_cacheMutex, m_arraySize, size); }
+QStringList COnlineVAADeviceObj::GetNameList() const { return Read(m_cacheMutex, m_names); }
+void COnlineVAADeviceObj::SetNameList(const QStringList& names) { Write(m_cacheMutex, m_names, names); }
+QStringList COnlineVAADeviceObj::GetSeverityList() const { return Read(m_cacheMutex, m_severities); }
+void COnlineVAADeviceObj::SetSeverityList(const QStringList& severities) {
+  Write(m_cacheMutex, m_severities, severities);
+}
+QStringList COnlineVAADeviceObj::GetDescriptionList() const { return Read(m_cacheMutex, m_descriptions); }
+void COnlineVAADeviceObj::SetDescriptionList(const QStringList& descriptions) {
+  Write(m_cacheMutex, m_descriptions, descriptions);
+}
+QStringList COnlineVAADeviceObj::GetPreAlarmList() const { return Read(m_cacheMutex, m_preAlarms); }
+void COnlineVAADeviceObj::SetPreAlarmList(const QStringList& times) {
+  Write(m_cacheMutex, m_preAlarms, times);
+}
+QStringList COnlineVAADeviceObj::GetPostAlarmList() const { return Read(m_cacheMutex, m_postAlarms); }
+void COnlineVAADeviceObj::SetPostAlarmList(const QStringList& times) {
+  Write(m_cacheMutex, m_postAlarms, times);
+}
 
 namespace {
 const std::vector<Kind>& Kinds() {

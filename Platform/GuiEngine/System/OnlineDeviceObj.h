@@ -208,9 +208,53 @@ ZT_DECLARE_DEVICE_KIND(COnlineTXRMonitorDeviceObj, CreateTXRMonitorDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineRelayDeviceObj, CreateRelayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineRelayArrayDeviceObj, CreateRelayArrayDevice)
 ZT_DECLARE_DEVICE_KIND(COnlineSystemLoggerDeviceObj, CreateSystemLoggerDevice)
-ZT_DECLARE_DEVICE_KIND(COnlineVAADeviceObj, CreateVAADevice)
 
 #undef ZT_DECLARE_DEVICE_KIND
+
+/// A virtual alarm array. Beside the base object's data it caches, for the GUI, what the console
+/// keeps per array index as device attributes: the array's size and six lists of texts, one entry
+/// per index (an empty name marks a free index). The camera list is the base object's camera
+/// associations. Every list is read as a copy and set back whole; the configuration-read mark is
+/// the base object's.
+class GUIENGINE_EXPORT COnlineVAADeviceObj : public COnlineDeviceObj {
+ public:
+  using COnlineDeviceObj::COnlineDeviceObj;
+  COnlineVAADeviceObj(const COnlineVAADeviceObj& other);
+  COnlineVAADeviceObj& operator=(const COnlineVAADeviceObj&) = delete;
+  ~COnlineVAADeviceObj() override = default;
+  static COnlineVAADeviceObj* CreateVAADevice(const QString& udn, const QString& parentUdn,
+                                              const ZtStringMap& attributes, const ZtStringMap& services);
+  QString GetClassName() const override;
+  COnlineDeviceObj* Clone() const override;
+
+  /// Number of indexes as the device last reported it.
+  unsigned int GetArraySize() const;
+  void SetArraySize(unsigned int size);
+  QStringList GetNameList() const;
+  void SetNameList(const QStringList& names);
+  /// Severities, decimal.
+  QStringList GetSeverityList() const;
+  void SetSeverityList(const QStringList& severities);
+  QStringList GetDescriptionList() const;
+  void SetDescriptionList(const QStringList& descriptions);
+  /// Cameras per index, each in the device manager's list text; the base's camera associations.
+  QStringList GetCameraAssocList() const { return GetCameraAssociations(); }
+  void SetCameraAssocList(const QStringList& cameras) { SetCameraAssociations(cameras); }
+  /// Pre-alarm and post-alarm times in seconds, decimal.
+  QStringList GetPreAlarmList() const;
+  void SetPreAlarmList(const QStringList& times);
+  QStringList GetPostAlarmList() const;
+  void SetPostAlarmList(const QStringList& times);
+
+ private:
+  mutable std::mutex m_cacheMutex;
+  unsigned int m_arraySize = 0;
+  QStringList m_names;
+  QStringList m_severities;
+  QStringList m_descriptions;
+  QStringList m_preAlarms;
+  QStringList m_postAlarms;
+};
 
 /// The fifteen kinds' class names in the order the device manager asks about them; the base
 /// object "COnlineDeviceObj" is not among them.

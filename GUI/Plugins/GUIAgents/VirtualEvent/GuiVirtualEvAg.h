@@ -1,5 +1,6 @@
 // GuiVirtualEvAg.h: the virtual-event GUI agent "GuiVirtualEvAg": virtual events kept as combined
-// events on the installation's event arbiter, and the display data of their alarm sources.
+// events on the installation's event arbiter or on the alarm inputs of virtual alarm arrays, and the
+// display data of their alarm sources.
 #ifndef ZT_GUIAGENTS_GUIVIRTUALEVAG_H
 #define ZT_GUIAGENTS_GUIVIRTUALEVAG_H
 
@@ -10,7 +11,9 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
+class AlarmArrayConfigurationAgent;
 class CombinedEventCatalog;
 class CombinedEventEntry;
 class CRkException;
@@ -43,6 +46,15 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> 
   void InitPlugin() override {}
 
   // The agent's own operations, in their slot order.
+  /// Fills the array's cache (size and the six lists of every index) from the device and the
+  /// registry and sets its configuration-read mark. False, the cache as it was, on any failure.
+  virtual bool GetVAAConfiguration(COnlineDeviceObj* pDevice);
+  /// Appends the items of every online virtual alarm array; the number of arrays that yielded a
+  /// configuration.
+  virtual int QueryVAADevices(CVirtualEvItemList* pVirtualEvList);
+  /// Appends one item per index of the array that holds a combined event, and rebuilds the cached
+  /// name list. True when at least one index answered a configuration.
+  virtual bool QueryVAADevice(COnlineDeviceObj* pDevice, CVirtualEvItemList* pVirtualEvList);
   /// Appends one new item per combined event of the arbiter (the caller owns them); the list is
   /// not emptied first.
   virtual void QueryEventArbiter(CVirtualEvItemList& list);
@@ -52,8 +64,15 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> 
   /// when neither knows it (`strType` then holds the registered type without its version).
   virtual bool GetDeviceInfo(QString strUID, QString& strName, QString& strLocation, QString& strPixmap,
                              QString& strType);
+  /// Resets the array input the item was saved to, empties its attributes and frees its index.
+  /// False, nothing sent, for an index that is negative or beyond the cached names.
+  virtual bool DeleteVirtualAAItem(CVirtualEvItem* pVirtualEvItem);
   /// Deletes the combined event whose event URI is the item's UID. False when nothing was sent.
   virtual bool DeleteVirtualEvItem(CVirtualEvItem* pItem);
+  /// Saves the item's settings into its array (a new item gets an array and a free index) and,
+  /// with `bConfigChanged`, writes its combined event to that array input. False after a message
+  /// box, or silently when the array cannot be reached.
+  virtual bool AddVirtualAAItem(CVirtualEvItem* pVirtualEvItem, bool bConfigChanged);
   /// Stores the item as a new combined event, under `strEvUID` when it holds "#"; the item's UID
   /// becomes the arbiter's event URI. False when nothing was sent.
   virtual bool AddVirtualEvItem(CVirtualEvItem* pItem, QString strEvUID);
@@ -70,6 +89,13 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> 
   /// device in the error report. False, nothing added, without a service id.
   bool AddAlarmToOpStack(COnlineDeviceObj* pVAADevice, CAlarmEntry* pAlarmEntry, QString strServiceUID,
                          QString strServiceType, CombinedEventEntry* pCombinedEventEntry);
+
+  /// Binds the item to the array and index and writes its settings to the attributes and the
+  /// array's cache. Throws CRkException.
+  void SaveVirtualAA_Attrib(CVirtualEvItem* pVirtualEvItem, COnlineDeviceObj* pVAADevice, int nIndex);
+  /// An online array with a free index (the end of a short name list before an earlier empty
+  /// entry), in list order; null and -1 when none has one.
+  COnlineDeviceObj* FindVAADevice(int& nIndex);
 
   /// The cached translated texts, for tests.
   QString EventArbiterText() const { return m_strEventArbiterTr; }
@@ -106,6 +132,29 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> 
   /// The service of an alarm source: its id and type; an empty id when it has none.
   void ChooseService(CAlarmEntry* pAlarmEntry, QString& strServiceUID, QString& strServiceType);
   void ReportMissingService();
+  /// One exchange with an array's alarm-array configuration service, bound to a copy of the
+  /// array's object so that no remote call runs under the device list's mutex. The end of the
+  /// exchange releases the service agent.
+  class CArrayExchange {
+   public:
+    explicit CArrayExchange(CGuiVirtualEvAg& agent) : m_agent(agent) {}
+    ~CArrayExchange();
+    CArrayExchange(const CArrayExchange&) = delete;
+    CArrayExchange& operator=(const CArrayExchange&) = delete;
+    /// False, reporting nothing, without a device agent or a service agent. Throws CRkException.
+    bool Bind(COnlineDeviceObj* pDevice);
+    AlarmArrayConfigurationAgent* Array() const { return m_pArray; }
+
+   private:
+    CGuiVirtualEvAg& m_agent;
+    ServiceAgent* m_pService = nullptr;
+    AlarmArrayConfigurationAgent* m_pArray = nullptr;
+  };
+
+  /// The copy of the array the base is bound to; replaced when another array is bound.
+  COnlineDeviceObj* BoundArrayCopy(COnlineDeviceObj* pDevice);
+  /// The critical box of a failed add; the caller has taken the wait cursor back.
+  static void ShowAddError(const QString& text);
   /// The combined entry built from the item (a new reference for the caller); null, after the
   /// missing-service report, when a source has no service.
   CombinedEventEntry* BuildEntry(CVirtualEvItem* pItem, const QString& strEvUID);
@@ -115,6 +164,7 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> 
  private:
   QString m_strEventArbiterTr;
   QString m_strDMDeviceErrTr;
+  std::unique_ptr<COnlineDeviceObj> m_pBoundArray;
 };
 
 /// The agent the factory handed out. Its type information lives in the plug-in only, so the

@@ -1,11 +1,14 @@
 // VirtualEventRoadTest.cpp: the virtual-event agent on the simulated installation's event arbiter:
 // adding, reading, modifying and deleting virtual events, the choice of an alarm source's service,
-// the arbiter's identity check, the display data of devices and the error reports.
+// the arbiter's identity check, the display data of devices and the error reports; and virtual
+// alarms on two virtual alarm arrays: reading, allocating, saving and deleting them.
 #include "ControlPtPlugin.h"
 #include "GuiAgentRoad.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "GuiVirtualEvAg.h"
 #include "SimInstallation.h"
+#include "System/AlarmArrayConfigurationAgent.h"
+#include "System/AlarmConfig.h"
 #include "System/AlarmStates.h"
 #include "System/CombinedEventCatalog.h"
 #include "System/CombinedEventEntry.h"
@@ -52,6 +55,11 @@ constexpr const char* kAnalyticsServiceId = "urn:varno-com:serviceId:Quellmark-1
 constexpr const char* kUnknownSource = "uuid:veroad-unknown";
 constexpr const char* kMissingServiceText = "No service for this alarm source.";
 constexpr int kMaxPages = 1000;
+constexpr const char* kArrayService = "urn:schemas-varno-com:service:AlarmArrayConfiguration:1";
+constexpr const char* kVirtualArrayType = "urn:schemas-varno-com:device:VirtualAlarmArray:1";
+constexpr int kArraySize = 4;
+// The road's devices: the camera, then the two virtual alarm arrays.
+constexpr std::size_t kArrays[] = {1, 2};
 
 zttest::TempDir* g_dir = nullptr;
 bool g_started = false;
@@ -107,7 +115,14 @@ bool Start(std::string* error) {
   siminstall::PlannedDevice camera =
       guiagenttest::Planned(siminstall::PlannedDevice::Kind::Camera, "Camera 1");
   camera.codec = "h264";
-  if (!guiagenttest::Road::Start({camera}, &why)) {
+  std::vector<siminstall::PlannedDevice> planned = {camera};
+  for (const char* name : {"Virtual array 1", "Virtual array 2"}) {
+    siminstall::PlannedDevice array =
+        guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, name);
+    array.alarmInputs = kArraySize;
+    planned.push_back(array);
+  }
+  if (!guiagenttest::Road::Start(planned, &why)) {
     g_error = why;
     *error = why;
     return false;
@@ -121,8 +136,10 @@ bool Start(std::string* error) {
     return false;
   }
   // No "EVENT_ARBITER" label: the connect error names the arbiter by its key.
-  g_dir->Write("Translations/Resources_en.xml", std::string("<Resources><Labels><DM_DEVICE_INFO_ER text=\"") +
-                                                    kMissingServiceText + "\"/></Labels></Resources>");
+  g_dir->Write("Translations/Resources_en.xml",
+               std::string("<Resources><Labels><DM_DEVICE_INFO_ER text=\"") + kMissingServiceText +
+                   " %1\"/><ADMIN_ADD_VAA_ER text=\"Not added.\"/><ADMIN_VE_SAVE_ER text=\"%1 not saved.\"/>"
+                   "<ADMIN_VE_NO_VAA_FOUND text=\"No array.\"/></Labels></Resources>");
   CZtTrans::Instance()->SetDirectory(QString::fromStdString(g_dir->Path("Translations")));
   CZtTrans::Instance()->Flush();
   ZtStringMap alarm;
@@ -135,6 +152,26 @@ bool Start(std::string* error) {
   ZtStringMap analytics;
   analytics.insert(QLatin1String(kAnalyticsType), QLatin1String(kAnalyticsServiceId));
   ListSource(kAnalyticsSource, QStringLiteral("Analytics"), analytics);
+  // The simulated arrays are listed as the virtual alarm arrays of the engine's kind.
+  for (std::size_t index : kArrays) {
+    CDataStore* store = CDataStore::Instance();
+    ZtOnlineListLocker lock(store->GetDeviceListMutex());
+    COnlineDeviceObj* listed = guiagenttest::Road::Device(index);
+    if (listed == nullptr) {
+      g_error = "an array is not listed";
+      *error = g_error;
+      return false;
+    }
+    COnlineVAADeviceObj* array = COnlineVAADeviceObj::CreateVAADevice(
+        listed->GetUdn(), listed->GetParentUdn(), listed->GetAttributes(), listed->GetServices());
+    array->SetURLBase(listed->GetURLBase());
+    array->SetVarnoDeviceUdn(listed->GetVarnoDeviceUdn());
+    array->SetDeviceType(QLatin1String(kVirtualArrayType));
+    array->SetOfflineBM(listed->GetOfflineBM());
+    array->SetState(ONLINE);
+    store->RemoveOnlineDevice(listed);
+    store->AddOnlineDevice(1, array);
+  }
   g_ready = true;
   return true;
 }
@@ -621,6 +658,460 @@ TEST_F(VirtualEventRoadTest, DeviceInfoFromTheListOrTheRegistry) {
   ASSERT_TRUE(CDataStore::Instance()->GetDeviceTypeInfo(type, file, typeName, onlineBM, offlineBM, onlineTN,
                                                         offlineTN));
   EXPECT_EQ(pixmap, offlineBM);
+}
+
+// ---- virtual alarm arrays ------------------------------------------------------------------------
+
+COnlineVAADeviceObj* ListedArray(std::size_t index) {
+  return dynamic_cast<COnlineVAADeviceObj*>(guiagenttest::Road::Device(index));
+}
+
+// The array device's own configuration service, apart from the GUI agent.
+class ArrayDevice {
+ public:
+  explicit ArrayDevice(std::size_t index) : m_service(guiagenttest::Road::Service(index, kArrayService)) {}
+  ~ArrayDevice() {
+    if (m_service != nullptr) m_service->Release(-1);
+  }
+  ArrayDevice(const ArrayDevice&) = delete;
+  ArrayDevice& operator=(const ArrayDevice&) = delete;
+  explicit operator bool() const { return m_service != nullptr; }
+  AlarmArrayConfigurationAgent* operator->() const {
+    return static_cast<AlarmArrayConfigurationAgent*>(m_service);
+  }
+  /// The input's configuration; null when it holds no combined event.
+  CZtAutoRef<AlarmConfig> Config(int index) {
+    CZtAutoRef<AlarmConfig> config = Made<AlarmConfig>(360);
+    (*this)->GetConfigurationSync(index, config.Raw());
+    return config;
+  }
+  bool HasEvent(int index) {
+    CZtAutoRef<CombinedEventEntry> combined(Config(index)->GetCombinedEventEntry(), 0);
+    return combined.Raw() != nullptr;
+  }
+
+ private:
+  ServiceAgent* m_service;
+};
+
+QString Attr(const QString& udn, const QString& key) {
+  Dm dm;
+  QString value;
+  dm->GetDeviceAttributeValue(udn, key, &value);
+  return value;
+}
+
+QStringList Settings(const QString& udn, int index) {
+  QStringList values;
+  for (const char* name :
+       {"friendlyName", "Alarm_Severity", "cameraAssoc", "Description", "PreAlarm", "PostAlarm"})
+    values << Attr(udn, QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index));
+  return values;
+}
+
+void SetCache(COnlineVAADeviceObj* array, bool read, const QStringList& names) {
+  array->SetConfigRead(read);
+  array->SetArraySize(read ? kArraySize : 0);
+  array->SetNameList(names);
+  for (auto set : {&COnlineVAADeviceObj::SetSeverityList, &COnlineVAADeviceObj::SetDescriptionList,
+                   &COnlineVAADeviceObj::SetCameraAssocList, &COnlineVAADeviceObj::SetPreAlarmList,
+                   &COnlineVAADeviceObj::SetPostAlarmList})
+    (array->*set)(QStringList());
+}
+
+class VirtualAlarmArrayRoadTest : public VirtualEventRoadTest {
+ protected:
+  void SetUp() override {
+    VirtualEventRoadTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    Dm dm;
+    for (std::size_t index : kArrays) {
+      COnlineVAADeviceObj* array = ListedArray(index);
+      ASSERT_NE(array, nullptr) << "the array is no longer of the virtual kind";
+      SetCache(array, false, {});
+      ArrayDevice device(index);
+      ASSERT_TRUE(device);
+      for (int i = 0; i < kArraySize; ++i) {
+        device->ResetConfigurationSync(i);
+        for (const char* name :
+             {"friendlyName", "Alarm_Severity", "cameraAssoc", "Description", "PreAlarm", "PostAlarm"})
+          dm->SetDeviceAttributeValue(array->GetUdn(),
+                                      QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i), QString());
+      }
+    }
+    guiagenttest::Road::TakeLogLines();
+  }
+  static QString Udn(std::size_t index) { return ListedArray(index)->GetUdn(); }
+  static std::unique_ptr<CVirtualEvItem> Item(const QString& name) {
+    auto item = std::make_unique<CVirtualEvItem>(name, QString(), QString(), -1);
+    item->SetVirtualEvSev(3);
+    item->SetVirtualEvDesc(QStringLiteral("Both doors \u00e9"));
+    item->SetVirtualEvCamList(QStringLiteral("uuid:cam-a/uuid:cam&slash;b"));
+    item->SetVirtualEvPreAlarm(5);
+    item->SetVirtualEvPostAlarm(9);
+    return item;
+  }
+};
+
+TEST_F(VirtualAlarmArrayRoadTest, FindPicksTheArrayAndTheFreeIndex) {
+  const QStringList full = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                            QStringLiteral("d")};
+  struct Case {
+    const char* what;
+    QStringList first;
+    QStringList second;
+    std::size_t array;  // 0: none
+    int index;
+  };
+  const Case cases[] = {
+      {"the end of a short list wins over an earlier empty entry",
+       {QStringLiteral("a"), QString(), QStringLiteral("c")},
+       full,
+       1,
+       3},
+      {"a full-length list gives its first empty entry",
+       {QStringLiteral("a"), QString(), QStringLiteral("c"), QStringLiteral("d")},
+       full,
+       1,
+       1},
+      {"a full array passes to the next", full, {QStringLiteral("x")}, 2, 1},
+      {"all full", full, full, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetCache(ListedArray(1), true, c.first);
+    SetCache(ListedArray(2), true, c.second);
+    int index = 7;
+    COnlineDeviceObj* found = m_agent->FindVAADevice(index);
+    EXPECT_EQ(found, c.array == 0 ? nullptr : static_cast<COnlineDeviceObj*>(ListedArray(c.array)));
+    EXPECT_EQ(index, c.index);
+  }
+  // An array whose configuration was never read is read first: its registry holds nothing yet.
+  SetCache(ListedArray(1), false, {});
+  int index = 7;
+  EXPECT_EQ(m_agent->FindVAADevice(index), ListedArray(1));
+  EXPECT_EQ(index, 0);
+  EXPECT_TRUE(ListedArray(1)->GetConfigRead());
+  EXPECT_EQ(ListedArray(1)->GetNameList(), QStringList(kArraySize, QString()));
+}
+
+TEST_F(VirtualAlarmArrayRoadTest, AddSavesTheSettingsAndTheCombinedEvent) {
+  SetCache(ListedArray(1), true, {QStringLiteral("a"), QString(), QStringLiteral("c")});
+  auto item = Item(QStringLiteral("Doors"));
+  item->AddAlarmEntry(Source(kAlarmSource, false, 2));
+  item->AddAlarmEntry(Source(kMotionSource, true));
+  item->AddAlarmEntry(Source(kAlarmSource));
+  ASSERT_TRUE(m_agent->AddVirtualAAItem(item.get(), true));
+  const QString udn = Udn(1);
+  EXPECT_EQ(item->GetParentUID(), udn);
+  EXPECT_EQ(item->GetAlarmArrayIndex(), 3);
+  EXPECT_EQ(Settings(udn, 3),
+            (QStringList{QStringLiteral("Doors"), QStringLiteral("3"),
+                         QStringLiteral("uuid:cam-a/uuid:cam&slash;b"), QStringLiteral("Both doors \u00e9"),
+                         QStringLiteral("5"), QStringLiteral("9")}));
+  COnlineVAADeviceObj* array = ListedArray(1);
+  EXPECT_EQ(array->GetNameList(),
+            (QStringList{QStringLiteral("a"), QString(), QStringLiteral("c"), QStringLiteral("Doors")}));
+  // The other lists were empty: padded up to the index.
+  EXPECT_EQ(array->GetSeverityList(), (QStringList{QString(), QString(), QString(), QStringLiteral("3")}));
+  EXPECT_EQ(array->GetPostAlarmList(), (QStringList{QString(), QString(), QString(), QStringLiteral("9")}));
+  EXPECT_EQ(array->GetCameraAssocList().value(3), QStringLiteral("uuid:cam-a/uuid:cam&slash;b"));
+
+  ArrayDevice device(1);
+  CZtAutoRef<AlarmConfig> config = device.Config(3);
+  EXPECT_EQ(config->GetEnabled(), 1);
+  CZtAutoRef<CombinedEventEntry> combined(config->GetCombinedEventEntry(), 0);
+  ASSERT_NE(combined.Raw(), nullptr);
+  ASSERT_EQ(combined->GetNumberOfEventEntries(), 3);
+  std::deque<std::string> stack;
+  combined->CloneOpStack(stack);
+  std::deque<std::string> expected = {"AND", "AND"};
+  for (int j = 0; j < 3; ++j) {
+    CZtAutoRef<EventEntry> op(combined->GetEventEntry(j), 0);
+    expected.push_front(op->GetUID());
+  }
+  EXPECT_EQ(stack, expected);
+  CZtAutoRef<EventEntry> input(combined->GetEventEntry(0), 0);
+  std::string device0, service0;
+  input->GetEventURI(device0, service0);
+  EXPECT_EQ(device0, kAlarmSource);
+  EXPECT_EQ(service0, kAlarmServiceId);
+  CZtAutoRef<EventProperty> states(input->GetProperty(0), 0);
+  EXPECT_EQ(states->GetName(), "alarmStates");
+  EXPECT_EQ(states->GetValueObjectId(), 990);
+  CZtAutoRef<EventEntry> motion(combined->GetEventEntry(1), 0);
+  EXPECT_EQ(motion->GetEventType(), kMotionType);
+  EXPECT_FALSE(device.HasEvent(1));  // the earlier empty entry stays free
+
+  // Read back: one item, with the settings, and the sources in order.
+  CVirtualEvItemList list;
+  EXPECT_EQ(m_agent->QueryVAADevices(&list), 2);
+  ASSERT_EQ(list.count(), 1);
+  CVirtualEvItem* read = list.at(0);
+  EXPECT_EQ(read->GetVirtualEvName(), QStringLiteral("Doors"));
+  EXPECT_EQ(read->GetParentUID(), udn);
+  EXPECT_EQ(read->GetAlarmArrayIndex(), 3);
+  EXPECT_EQ(read->GetVirtualEvSev(), 3);
+  EXPECT_EQ(read->GetVirtualEvPreAlarm(), 5);
+  EXPECT_EQ(read->GetVirtualEvPostAlarm(), 9);
+  EXPECT_EQ(read->GetVirtualEvDesc(), QStringLiteral("Both doors \u00e9"));
+  EXPECT_EQ(read->GetVirtualEvCamList(), QStringLiteral("uuid:cam-a/uuid:cam&slash;b"));
+  ASSERT_EQ(read->NumAlarmEntry(), 3);
+  EXPECT_EQ(read->GetAlarmEntry(0)->GetIndex(), 2);
+  EXPECT_FALSE(read->GetAlarmEntry(0)->IsCameraMotionService());
+  EXPECT_EQ(read->GetAlarmEntry(0)->GetName(), QStringLiteral("Door \u00fc"));
+  EXPECT_TRUE(read->GetAlarmEntry(1)->IsCameraMotionService());
+  EXPECT_EQ(read->GetAlarmEntry(1)->GetIndex(), -1);
+  EXPECT_EQ(read->GetAlarmEntry(2)->GetIndex(), -1);
+  // Only the name list is rebuilt (the indexes without an event give empty names).
+  EXPECT_EQ(array->GetNameList(), (QStringList{QString(), QString(), QString(), QStringLiteral("Doors")}));
+  EXPECT_EQ(array->GetSeverityList(), (QStringList{QString(), QString(), QString(), QStringLiteral("3")}));
+  EXPECT_TRUE(Boxes(guiagenttest::Road::TakeLogLines()).isEmpty());
+}
+
+TEST_F(VirtualAlarmArrayRoadTest, QueryDropsOperandsItCannotShow) {
+  // Index 1 holds an event with no name saved: a motion source, an input whose states are empty,
+  // and a device nobody knows. Index 2 is configured without a combined event.
+  CZtAutoRef<CombinedEventEntry> combined = Made<CombinedEventEntry>(150);
+  const auto operand = [&](const char* uid, const char* service, int length) {
+    CZtAutoRef<EventEntry> op = Made<EventEntry>(100);
+    op->SetUID((std::string("uuid:op-") + uid).c_str());
+    op->SetEventURI(uid, service);
+    if (length < 0) {
+      op->AddProperty("alarmState", "1", "=");
+    } else {
+      CZtAutoRef<AlarmStates> states = Made<AlarmStates>(990);
+      states->SetOffset(1);
+      states->SetLength(length);
+      CZtAutoRef<EventProperty> property = Made<EventProperty>(420);
+      property->SetName("alarmStates");
+      property->SetComparator("0");
+      property->SetValue(states.Raw());
+      op->AddProperty(property.Raw());
+    }
+    combined->AddEventEntry(op.Raw());
+    combined->PushOpStack(op->GetUID());
+  };
+  combined->PushOpStack("AND");
+  combined->PushOpStack("AND");
+  operand(kMotionSource, kMotionServiceId, -1);
+  operand(kAlarmSource, kAlarmServiceId, 0);
+  operand(kUnknownSource, kAlarmServiceId, -1);
+  ArrayDevice device(2);
+  CZtAutoRef<AlarmConfig> config = Made<AlarmConfig>(360);
+  config->SetCombinedEventEntry(combined.Raw());
+  device->SetConfigurationSync(1, config.Raw());
+  CZtAutoRef<AlarmConfig> bare = Made<AlarmConfig>(360);
+  device->SetConfigurationSync(2, bare.Raw());
+  ListedArray(2)->SetSeverityList({QStringLiteral("kept")});
+
+  CVirtualEvItemList list;
+  ASSERT_TRUE(m_agent->QueryVAADevice(ListedArray(2), &list));
+  ASSERT_EQ(list.count(), 1);
+  CVirtualEvItem* item = list.at(0);
+  EXPECT_TRUE(item->GetVirtualEvName().isEmpty());
+  EXPECT_EQ(item->GetAlarmArrayIndex(), 1);
+  EXPECT_EQ(item->GetVirtualEvSev(), 0);
+  ASSERT_EQ(item->NumAlarmEntry(), 1);
+  EXPECT_EQ(item->GetAlarmEntry(0)->GetUID(), QLatin1String(kMotionSource));
+  EXPECT_TRUE(item->GetAlarmEntry(0)->IsCameraMotionService());
+  EXPECT_TRUE(ListedArray(2)->GetConfigRead());
+  EXPECT_EQ(ListedArray(2)->GetNameList(), QStringList(kArraySize, QString()));
+  EXPECT_EQ(ListedArray(2)->GetSeverityList(), QStringList{QStringLiteral("kept")});
+}
+
+TEST_F(VirtualAlarmArrayRoadTest, ConfigurationReadsOnlyNamedIndexes) {
+  const QString udn = Udn(1);
+  Dm dm;
+  const auto set = [&](const char* key, const char* value) {
+    dm->SetDeviceAttributeValue(udn, QLatin1String(key), QLatin1String(value));
+  };
+  set("friendlyName_0", "Zero");
+  set("Alarm_Severity_0", "4");
+  set("cameraAssoc_0", "uuid:cam-a");
+  set("Description_0", "first");
+  set("PreAlarm_0", "10");
+  set("PostAlarm_0", "20");
+  // A free index: its other attributes are not read.
+  set("Alarm_Severity_2", "7");
+  set("Description_2", "stale");
+  ASSERT_TRUE(m_agent->GetVAAConfiguration(ListedArray(1)));
+  COnlineVAADeviceObj* array = ListedArray(1);
+  EXPECT_TRUE(array->GetConfigRead());
+  EXPECT_EQ(array->GetArraySize(), static_cast<unsigned>(kArraySize));
+  EXPECT_EQ(Attr(udn, QStringLiteral("ArraySize")), QStringLiteral("4"));
+  const auto only = [](const char* first) {
+    return QStringList{QLatin1String(first), QString(), QString(), QString()};
+  };
+  EXPECT_EQ(array->GetNameList(), only("Zero"));
+  EXPECT_EQ(array->GetSeverityList(), only("4"));
+  EXPECT_EQ(array->GetCameraAssocList(), only("uuid:cam-a"));
+  EXPECT_EQ(array->GetDescriptionList(), only("first"));
+  EXPECT_EQ(array->GetPreAlarmList(), only("10"));
+  EXPECT_EQ(array->GetPostAlarmList(), only("20"));
+  EXPECT_FALSE(m_agent->GetVAAConfiguration(nullptr));
+}
+
+TEST_F(VirtualAlarmArrayRoadTest, DeleteResetsOnlyItsInputAndFreesTheIndex) {
+  std::vector<std::unique_ptr<CVirtualEvItem>> items;
+  for (const char* name : {"One", "Two", "Three", "Four"}) {
+    items.push_back(Item(QLatin1String(name)));
+    items.back()->AddAlarmEntry(Source(kAlarmSource));
+    ASSERT_TRUE(m_agent->AddVirtualAAItem(items.back().get(), true));
+  }
+  const QString udn = Udn(1);
+  ASSERT_EQ(items.back()->GetParentUID(), udn);
+  ASSERT_EQ(items.back()->GetAlarmArrayIndex(), kArraySize - 1);
+  ArrayDevice device(1);
+  // Outside the array: refused, and nothing is reset (a reset of -1 would reset every input).
+  for (int index : {-1, kArraySize}) {
+    SCOPED_TRACE(index);
+    CVirtualEvItem outside(QStringLiteral("x"), QString(), udn, index);
+    EXPECT_FALSE(m_agent->DeleteVirtualAAItem(&outside));
+    for (int i = 0; i < kArraySize; ++i) EXPECT_TRUE(device.HasEvent(i)) << i;
+  }
+  CVirtualEvItem unknown(QStringLiteral("x"), QString(), QStringLiteral("uuid:veroad-no-array"), 0);
+  EXPECT_FALSE(m_agent->DeleteVirtualAAItem(&unknown));
+
+  ASSERT_TRUE(m_agent->DeleteVirtualAAItem(items[1].get()));
+  EXPECT_FALSE(device.HasEvent(1));
+  EXPECT_TRUE(device.HasEvent(0));
+  EXPECT_TRUE(device.HasEvent(2));
+  EXPECT_EQ(Settings(udn, 1), QStringList(6, QString()));
+  EXPECT_EQ(Settings(udn, 2).value(0), QStringLiteral("Three"));
+  EXPECT_EQ(ListedArray(1)->GetNameList().value(1), QString());
+  EXPECT_EQ(ListedArray(1)->GetSeverityList().value(1), QStringLiteral("3"));  // the others keep theirs
+  int index = -1;
+  EXPECT_EQ(m_agent->FindVAADevice(index), ListedArray(1));
+  EXPECT_EQ(index, 1);
+  // The last index of the array is within it.
+  ASSERT_TRUE(m_agent->DeleteVirtualAAItem(items[3].get()));
+  EXPECT_FALSE(device.HasEvent(kArraySize - 1));
+}
+
+TEST_F(VirtualAlarmArrayRoadTest, RefusedAddsWriteNothing) {
+  struct Case {
+    const char* what;
+    QString parent;
+    int index;
+    bool full;
+    const char* box;
+  };
+  const QString udn = Udn(1);
+  const Case cases[] = {
+      {"no array has a free index", QString(), -1, true, "Full not saved."},
+      {"the parent is not listed", QStringLiteral("uuid:veroad-no-array"), 0, false, "Not added."},
+      {"a negative index", udn, -1, false, "Not added."},
+      {"an index past the array", udn, kArraySize, false, "Not added."},
+  };
+  const QStringList full(kArraySize, QStringLiteral("n"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetCache(ListedArray(1), true, c.full ? full : QStringList());
+    SetCache(ListedArray(2), true, c.full ? full : QStringList());
+    CVirtualEvItem item(QStringLiteral("Full"), QString(), c.parent, c.index);
+    item.AddAlarmEntry(Source(kAlarmSource));
+    guiagenttest::Road::TakeLogLines();
+    EXPECT_FALSE(m_agent->AddVirtualAAItem(&item, true));
+    const QStringList boxes = Boxes(guiagenttest::Road::TakeLogLines());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.at(0).contains(QLatin1String(c.box))) << boxes.at(0).toStdString();
+    for (int i = 0; i < kArraySize; ++i) EXPECT_EQ(Settings(udn, i), QStringList(6, QString())) << i;
+    EXPECT_EQ(ListedArray(1)->GetSeverityList(), QStringList());
+  }
+}
+
+TEST_F(VirtualAlarmArrayRoadTest, EachSourceFindsItsOwnService) {
+  // The second source has no service: it must not take the first one's.
+  SetCache(ListedArray(1), true, {});
+  auto item = Item(QStringLiteral("Half"));
+  item->AddAlarmEntry(Source(kAlarmSource));
+  item->AddAlarmEntry(new CAlarmEntry(QLatin1String(kNoServiceSource), QStringLiteral("Silent"), QString(),
+                                      QString(), QString(), -1, false));
+  EXPECT_FALSE(m_agent->AddVirtualAAItem(item.get(), true));
+  const QStringList boxes = Boxes(guiagenttest::Road::TakeLogLines());
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_TRUE(boxes.at(0).contains(QStringLiteral("%1 Silent").arg(QLatin1String(kMissingServiceText))))
+      << boxes.at(0).toStdString();
+  ArrayDevice device(1);
+  EXPECT_FALSE(device.HasEvent(0));
+  // The settings stay saved; the configuration is not written.
+  EXPECT_EQ(Settings(Udn(1), 0).value(0), QStringLiteral("Half"));
+}
+
+TEST_F(VirtualAlarmArrayRoadTest, SettingsOnlySaveLeavesTheDeviceAndReportsTheRightUpdate) {
+  const QString udn = Udn(1);
+  auto item = Item(QStringLiteral("Kept"));
+  item->SetParentUID(udn);
+  item->SetAlarmArrayIndex(2);
+  SetCache(ListedArray(1), true, {});
+  // The cache is shorter than the index: padded, not appended.
+  ASSERT_TRUE(m_agent->AddVirtualAAItem(item.get(), false));
+  EXPECT_EQ(ListedArray(1)->GetNameList(), (QStringList{QString(), QString(), QStringLiteral("Kept")}));
+  EXPECT_EQ(Settings(udn, 2).value(0), QStringLiteral("Kept"));
+  ArrayDevice device(1);
+  EXPECT_FALSE(device.HasEvent(2));
+
+  const auto reported = [&]() {
+    QStringList what;
+    for (const QString& line : guiagenttest::Road::TakeLogLines()) {
+      if (line.contains(QLatin1String("cameras of"))) what << QStringLiteral("cameras");
+      if (line.contains(QLatin1String("alarm times of"))) what << QStringLiteral("times");
+    }
+    return what;
+  };
+  struct Case {
+    const char* what;
+    int pre;
+    int post;
+    const char* cameras;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"nothing changed", 5, 9, "uuid:cam-a/uuid:cam&slash;b", {QStringLiteral("cameras")}},
+      {"only the post-alarm time",
+       5,
+       11,
+       "uuid:cam-a/uuid:cam&slash;b",
+       {QStringLiteral("cameras"), QStringLiteral("times")}},
+      {"the cameras and the pre-alarm time", 6, 11, "uuid:cam-c", {QStringLiteral("cameras")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    guiagenttest::Road::TakeLogLines();
+    item->SetVirtualEvPreAlarm(c.pre);
+    item->SetVirtualEvPostAlarm(c.post);
+    item->SetVirtualEvCamList(QLatin1String(c.cameras));
+    ASSERT_TRUE(m_agent->AddVirtualAAItem(item.get(), false));
+    EXPECT_EQ(reported(), c.expected);
+  }
+  EXPECT_EQ(ListedArray(1)->GetPreAlarmList().value(2), QStringLiteral("6"));
+  // Without sources, the input is configured enabled with an empty combined event.
+  ASSERT_TRUE(m_agent->AddVirtualAAItem(item.get(), true));
+  CZtAutoRef<AlarmConfig> config = device.Config(2);
+  EXPECT_EQ(config->GetEnabled(), 1);
+  CZtAutoRef<CombinedEventEntry> combined(config->GetCombinedEventEntry(), 0);
+  ASSERT_NE(combined.Raw(), nullptr);
+  EXPECT_EQ(combined->GetNumberOfEventEntries(), 0);
+}
+
+TEST_F(VirtualAlarmArrayRoadTest, AnUnreachableArrayLeavesTheOthers) {
+  auto item = Item(QStringLiteral("Second"));
+  item->SetParentUID(Udn(2));
+  item->SetAlarmArrayIndex(0);
+  item->AddAlarmEntry(Source(kAlarmSource));
+  ASSERT_TRUE(m_agent->AddVirtualAAItem(item.get(), true));
+  // The first array's description cannot be fetched: the second is still read.
+  COnlineVAADeviceObj* first = ListedArray(1);
+  const QString location = first->GetURLBase();
+  first->SetURLBase(QStringLiteral("http://127.0.0.1:9/Device.xml"));
+  CVirtualEvItemList list;
+  const int count = m_agent->QueryVAADevices(&list);
+  first->SetURLBase(location);
+  EXPECT_EQ(count, 1);
+  ASSERT_EQ(list.count(), 1);
+  EXPECT_EQ(list.at(0)->GetVirtualEvName(), QStringLiteral("Second"));
+  EXPECT_FALSE(first->GetConfigRead());
 }
 
 }  // namespace
