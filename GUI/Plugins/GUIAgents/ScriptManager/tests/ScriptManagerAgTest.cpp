@@ -416,6 +416,17 @@ TEST_F(ScriptScheduleTest, DatesAndTimesGoOutInUtcWithTheirDaysShifted) {
        "Monday",
        "31",
        "March"},
+      // A range of one minute stays a moment; a start time without a stop time is a whole day.
+      {300,
+       "",
+       "21:00",
+       "21:00",
+       {"02:00:00", "02:00:00"},
+       {"2009-03-11T00:00:00", ""},
+       "Tuesday",
+       "1",
+       "April"},
+      {300, "", "21:00", "", {"05:00:00", "04:59:59"}, {"2009-03-10", ""}, "Monday", "31", "March"},
   };
   for (const auto& c : cases) {
     CDataStore::Instance()->SetBias(c.bias);
@@ -423,7 +434,7 @@ TEST_F(ScriptScheduleTest, DatesAndTimesGoOutInUtcWithTheirDaysShifted) {
     auto entry = New<ScriptScheduleEntry>(830);
     ASSERT_FALSE(entry.IsEmpty());
     ASSERT_TRUE(m_agent->SaveDateTimeInfo(entry.Raw(), dt.get()));
-    const std::string label = std::to_string(c.bias) + c.from;
+    const std::string label = std::to_string(c.bias) + " " + c.from + "-" + c.to;
     EXPECT_EQ(entry->GetDailyStartTime(), c.daily[0]) << label;
     EXPECT_EQ(entry->GetDailyEndTime(), c.daily[1]) << label;
     EXPECT_EQ(entry->GetStartDate(), c.dates[0]) << label;
@@ -433,6 +444,28 @@ TEST_F(ScriptScheduleTest, DatesAndTimesGoOutInUtcWithTheirDaysShifted) {
     EXPECT_EQ(Items(entry->GetMonths()), QStringList{QLatin1String(c.month)}) << label;
   }
   EXPECT_FALSE(m_agent->SaveDateTimeInfo(nullptr, nullptr));
+}
+
+TEST_F(ScriptScheduleTest, AWholeDayOutsideTheConvertedYearsKeepsItsLocalTimes) {
+  const struct {
+    const char* start;
+    const char* daily[2];
+  } cases[] = {
+      {"1970-12-31", {"00:00:00", "23:59:59"}},
+      {"1971-01-01", {"05:00:00", "04:59:59"}},
+      {"2037-12-31", {"05:00:00", "04:59:59"}},
+      {"2038-01-01", {"00:00:00", "23:59:59"}},
+  };
+  CDataStore::Instance()->SetBias(300);
+  for (const auto& c : cases) {
+    auto dt = Entry(c.start, "", "", "");
+    auto entry = New<ScriptScheduleEntry>(830);
+    ASSERT_FALSE(entry.IsEmpty());
+    ASSERT_TRUE(m_agent->SaveDateTimeInfo(entry.Raw(), dt.get()));
+    EXPECT_EQ(entry->GetDailyStartTime(), c.daily[0]) << c.start;
+    EXPECT_EQ(entry->GetDailyEndTime(), c.daily[1]) << c.start;
+    EXPECT_EQ(entry->GetStartDate(), c.start);
+  }
 }
 
 TEST_F(ScriptScheduleTest, AddsThenModifiesTheSameEntryAndDeletesIt) {
