@@ -26,6 +26,7 @@ class CRkException;
 class CZtObjListPageReq;
 class CGuiSystemLogAg;
 class DeviceAgent;
+class ISystemLogAgent;
 class ISystemLogReceiver;
 class LogEntry;
 class LogQuery;
@@ -153,6 +154,10 @@ class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
   bool GetContinueFlag() const { return m_bContinue.load(); }
   /// The receiver interface of `object`, null unless its class is a known receiver class.
   static ISystemLogReceiver* ReceiverOf(QObject* object);
+  /// The system-log part of `service`; null without one.
+  static ISystemLogAgent* SystemLogPart(ServiceAgent* service);
+  /// The class id of the page request of a query and of its further pages.
+  static constexpr int kPageRequestId = 660;
 
  private:
   bool Bind(COnlineDeviceObj* pDevice, ServiceAgent** service);

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kPageRequestId = 660;
 // The page size is the service's; the first page says the rest when it has no response.
 constexpr int kTotalWithoutResponse = 100;
 
@@ -114,7 +113,7 @@ void CGuiSystemLogAgAsync::OnQueryAsync(LogEntryPage* page) {
     if (resp != nullptr) {
       total = static_cast<int>(resp->GetTotal());
       Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-      ZentorrLoader::LoadClass(kPageRequestId, &object, 1);
+      ZentorrLoader::LoadClass(CGuiSystemLogAg::kPageRequestId, &object, 1);
       pageReq = static_cast<CZtObjListPageReq*>(object);
       if (pageReq != nullptr) *pageReq = *resp;
     }
@@ -168,12 +167,10 @@ void CGuiSystemLogAgAsync::Deliver(std::vector<LogEntry*> entries, CZtObjListPag
       QueryFinished();
     } else if (m_bContinue.load()) {
       service = Agent()->GetServiceAgent();
-      INTERFACE_ZT part = nullptr;
-      if (service == nullptr || service->QueryInterface(ISystemLogAgent::Guid(), &part) < 0 ||
-          part == nullptr) {
+      ISystemLogAgent* log = CGuiSystemLogAg::SystemLogPart(service);
+      if (log == nullptr) {
         QueryFinished();
       } else {
-        auto* log = static_cast<ISystemLogAgent*>(part);
         LogEntryPage* page = new LogEntryPage();
         try {
           while (m_bContinue.load()) {
