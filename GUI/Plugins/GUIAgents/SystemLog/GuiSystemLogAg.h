@@ -70,9 +70,9 @@ class CGuiSystemLogAgAsync : public SystemLogAsync {
   void Post(Kind kind, LogEntry* entry, int total);
   // The worker: the first page's entries (one reference each), then the further pages while
   // `pageReq` (one reference, null when the first page was the last) asks for them.
-  void Deliver(std::vector<LogEntry*> entries, CZtObjListPageReq* pageReq, std::uint64_t generation);
+  void Deliver(std::vector<LogEntry*> entries, CZtObjListPageReq* pageReq);
   // Posts each entry (its reference passes on) while delivery continues, releasing the rest.
-  void PostEntries(std::vector<LogEntry*>& entries, std::uint64_t generation);
+  void PostEntries(std::vector<LogEntry*>& entries);
   CGuiSystemLogAg* Agent() const;
 
   QRecursiveMutex m_Mutex;

@@ -127,17 +127,15 @@ void CGuiSystemLogAgAsync::OnQueryAsync(LogEntryPage* page) {
   Post(kTotal, nullptr, total);
   JoinWorker();
   std::lock_guard<std::mutex> lock(m_workerMutex);
-  const std::uint64_t generation = m_generation.load();
   try {
-    m_worker = std::thread(
-        [this, entries, pageReq, generation]() mutable { Deliver(std::move(entries), pageReq, generation); });
+    m_worker = std::thread([this, entries, pageReq]() mutable { Deliver(std::move(entries), pageReq); });
   } catch (const std::system_error&) {
     // No thread to spare: the delivery runs here.
-    Deliver(std::move(entries), pageReq, generation);
+    Deliver(std::move(entries), pageReq);
   }
 }
 
-void CGuiSystemLogAgAsync::PostEntries(std::vector<LogEntry*>& entries, std::uint64_t /*generation*/) {
+void CGuiSystemLogAgAsync::PostEntries(std::vector<LogEntry*>& entries) {
   CGuiSystemLogAg* agent = Agent();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!m_bContinue.load()) {
@@ -158,9 +156,8 @@ void CGuiSystemLogAgAsync::PostEntries(std::vector<LogEntry*>& entries, std::uin
   entries.clear();
 }
 
-void CGuiSystemLogAgAsync::Deliver(std::vector<LogEntry*> entries, CZtObjListPageReq* pageReq,
-                                   std::uint64_t generation) {
-  PostEntries(entries, generation);
+void CGuiSystemLogAgAsync::Deliver(std::vector<LogEntry*> entries, CZtObjListPageReq* pageReq) {
+  PostEntries(entries);
   ServiceAgent* service = nullptr;
   try {
     if (pageReq == nullptr) {
@@ -177,7 +174,7 @@ void CGuiSystemLogAgAsync::Deliver(std::vector<LogEntry*> entries, CZtObjListPag
             log->GetPageSync(pageReq, page);
             if (!m_bContinue.load()) break;
             entries = TakeEntries(page);
-            PostEntries(entries, generation);
+            PostEntries(entries);
             CZtObjListPageResp* resp = page->GetPageResp();
             if (resp == nullptr) {
               if (m_bContinue.load()) QueryFinished();
