@@ -161,6 +161,9 @@ TEST(ScriptManagerEscapeTest, OnlyPlainHttpOnTheScriptManagersHostIsFetched) {
       {"http://10.1.2.3/x.scr", true},
       {"https://10.1.2.3:4005/x.scr", false},
       {"http://10.1.2.4:4005/x.scr", false},
+      // Hosts that only begin with the script manager's.
+      {"http://10.1.2.30/x.scr", false},
+      {"http://10.1.2.3.example/x.scr", false},
       {"http://user@10.1.2.3:4005/x.scr", false},
       {"file:///etc/passwd", false},
       {"ftp://10.1.2.3/x.scr", false},
@@ -305,13 +308,17 @@ TEST_F(ScriptManagerAgTest, DownloadWritesInsideTheScriptFolderOnly) {
   // No temporary is left beside it.
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("copy.scr")});
 
-  for (const QString& bad :
-       {QStringLiteral("./public/out.scr"), QStringLiteral("./public/Script/../../out.scr"),
-        QStringLiteral("/tmp/out.scr"), QStringLiteral("./public/Script/.."), QStringLiteral("out.scr"),
-        QStringLiteral("./public/Script/")}) {
+  // A folder whose name only begins with the script folder's.
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("./public/Scripts")));
+  QFile::remove(QStringLiteral("./public/Scripts/out.scr"));
+  for (const QString& bad : {QStringLiteral("./public/Scripts/out.scr"), QStringLiteral("./public/out.scr"),
+                             QStringLiteral("./public/Script/../../out.scr"), QStringLiteral("/tmp/out.scr"),
+                             QStringLiteral("./public/Script/.."), QStringLiteral("out.scr"),
+                             QStringLiteral("./public/Script/")}) {
     EXPECT_FALSE(m_agent->DownLoadScriptSync(QStringLiteral("d.scr"), bad)) << bad.toStdString();
   }
   EXPECT_FALSE(QFile::exists(QStringLiteral("./public/out.scr")));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("./public/Scripts/out.scr")));
   EXPECT_FALSE(QFile::exists(QStringLiteral("out.scr")));
   // An unknown script gives false and leaves the earlier copy.
   EXPECT_FALSE(m_agent->DownLoadScriptSync(QStringLiteral("none.scr"), folder + QStringLiteral("copy.scr")));
