@@ -453,6 +453,34 @@ TEST_F(ScriptScheduleTest, DatesAndTimesGoOutInUtcWithTheirDaysShifted) {
   EXPECT_FALSE(m_agent->SaveDateTimeInfo(nullptr, nullptr));
 }
 
+TEST_F(ScriptScheduleTest, ADayMissingFromItsMonthIsCorrectedOnlyWithASingleMonth) {
+  // 30 at 21:00 five hours west of UTC is 31 in UTC, which April lacks.
+  const struct {
+    QStringList months;
+    const char* monthDay;
+    QStringList shifted;
+  } cases[] = {
+      {{QStringLiteral("April")}, "1", {QStringLiteral("May")}},
+      {{QStringLiteral("April"), QStringLiteral("May")},
+       "31",
+       {QStringLiteral("April"), QStringLiteral("May")}},
+  };
+  CDataStore::Instance()->SetBias(300);
+  for (const auto& c : cases) {
+    CScheduleEntry dt;
+    dt.SetStartDate(QStringLiteral("2009-04-30"));
+    dt.SetStartTime(QStringLiteral("21:00"));
+    dt.SetStopTime(QStringLiteral("23:00"));
+    dt.AddDayOfMonth(QStringLiteral("30"));
+    for (const QString& month : c.months) dt.AddMonth(month);
+    auto entry = New<ScriptScheduleEntry>(830);
+    ASSERT_FALSE(entry.IsEmpty());
+    ASSERT_TRUE(m_agent->SaveDateTimeInfo(entry.Raw(), &dt));
+    EXPECT_EQ(Items(entry->GetDaysOfMonth()), QStringList{QLatin1String(c.monthDay)}) << c.months.size();
+    EXPECT_EQ(Items(entry->GetMonths()), c.shifted) << c.months.size();
+  }
+}
+
 TEST_F(ScriptScheduleTest, AWholeDayOutsideTheConvertedYearsKeepsItsLocalTimes) {
   const struct {
     const char* start;
