@@ -42,10 +42,10 @@ inline QDate DateOf(const QString& text) { return QDate::fromString(text.left(10
 template <class Entry>
 void Write(Entry* entry, const CScheduleEntry& dt, int bias) {
   const auto Latin1 = [](const QString& text) { return text.toLatin1(); };
-  // The model may hold a date as a date-time text; its day is what counts.
-  const QString startDate = DateOf(dt.GetStartDate()).toString(Qt::ISODate);
-  const QString stopDate =
-      dt.GetStopDate().isEmpty() ? QString() : DateOf(dt.GetStopDate()).toString(Qt::ISODate);
+  // The model may hold a date as a date-time text; its day is what counts. A stop date that is no
+  // date is none.
+  const QDate startDate = DateOf(dt.GetStartDate());
+  const QDate stopDate = DateOf(dt.GetStopDate());
   const QString startTime = dt.GetStartTime();
   const QString stopTime = dt.GetStopTime();
   QTime dayStart;
@@ -59,8 +59,8 @@ void Write(Entry* entry, const CScheduleEntry& dt, int bias) {
     // A range that starts and stops at the same minute stays a single moment.
     const int stopSeconds = stopTime == startTime ? 0 : 59;
     const QDateTime utcStart =
-        ToUtc(DateOf(startDate), QTime(localStart.hour(), localStart.minute(), 0), bias, false);
-    const QDateTime utcStop = ToUtc(DateOf(stopDate.isEmpty() ? startDate : stopDate),
+        ToUtc(startDate, QTime(localStart.hour(), localStart.minute(), 0), bias, false);
+    const QDateTime utcStop = ToUtc(stopDate.isValid() ? stopDate : startDate,
                                     QTime(localStop.hour(), localStop.minute(), stopSeconds), bias, false);
     const QString utcStartDate = utcStart.isValid() ? utcStart.date().toString(Qt::ISODate) : QString();
     const QString utcStopDate = utcStop.isValid() ? utcStop.date().toString(Qt::ISODate) : QString();
@@ -70,23 +70,23 @@ void Write(Entry* entry, const CScheduleEntry& dt, int bias) {
         Latin1(utcStop.isValid() ? utcStop.time().toString(Qt::ISODate) : QString()).constData());
     offset = ZtFormatDateTime::GetUtcDayOffset(localStart.hour(), localStart.minute(), bias);
     entry->SetStartDate(Latin1(utcStartDate + QStringLiteral("T00:00:00")).constData());
-    if (stopDate.isEmpty())
+    if (!stopDate.isValid())
       entry->SetEndDate("");
     else
       entry->SetEndDate(Latin1(utcStopDate + QStringLiteral("T23:59:59")).constData());
   } else {
-    const QDate start = DateOf(startDate);
     entry->SetDailyStartTime(
-        Latin1(ToUtc(start, dayStart, bias, true).time().toString(Qt::ISODate)).constData());
-    entry->SetDailyEndTime(Latin1(ToUtc(start, dayEnd, bias, true).time().toString(Qt::ISODate)).constData());
+        Latin1(ToUtc(startDate, dayStart, bias, true).time().toString(Qt::ISODate)).constData());
+    entry->SetDailyEndTime(
+        Latin1(ToUtc(startDate, dayEnd, bias, true).time().toString(Qt::ISODate)).constData());
     offset = ZtFormatDateTime::GetUtcDayOffset(0, 0, bias);
-    entry->SetStartDate(Latin1(start.addDays(offset).toString(Qt::ISODate)).constData());
-    if (stopDate.isEmpty()) {
+    entry->SetStartDate(Latin1(startDate.addDays(offset).toString(Qt::ISODate)).constData());
+    if (!stopDate.isValid()) {
       entry->SetEndDate("");
     } else {
       // The last day ends at 23:59 local time, which may fall on the next UTC day by itself.
       const int endOffset = ZtFormatDateTime::GetUtcDayOffset(dayEnd.hour(), dayEnd.minute(), bias);
-      entry->SetEndDate(Latin1(DateOf(stopDate).addDays(endOffset).toString(Qt::ISODate)).constData());
+      entry->SetEndDate(Latin1(stopDate.addDays(endOffset).toString(Qt::ISODate)).constData());
     }
   }
 

@@ -107,9 +107,7 @@ std::int64_t SmRegistry::Report(const std::vector<SmDeviceRecord>& tree, int lap
 }
 
 int SmRegistry::Lapse(std::int64_t now) {
-  std::unique_lock<std::shared_mutex> gate(m_lapseGate);
-  Renewals renewals = TakeRenewals();
-  try {
+  return WithTakenRenewals([&](const Renewals& renewals) {
     return m_store->Write([&](SmConnection& db) {
       PutRenewals(db, renewals);
       // A root's time decides for its whole tree.
@@ -131,10 +129,7 @@ int SmRegistry::Lapse(std::int64_t now) {
           .Bind(5, now)
           .Run();
     });
-  } catch (...) {
-    KeepRenewals(std::move(renewals));
-    throw;
-  }
+  });
 }
 
 bool SmRegistry::StateOf(const std::string& udn, int& state) {

@@ -110,15 +110,9 @@ void SmRegistry::DropRenewal(const std::string& root, std::int64_t now) {
 }
 
 void SmRegistry::WriteRenewals() {
-  std::unique_lock<std::shared_mutex> gate(m_lapseGate);
-  Renewals renewals = TakeRenewals();
-  if (renewals.empty()) return;
-  try {
-    m_store->Write([&](SmConnection& db) { PutRenewals(db, renewals); });
-  } catch (...) {
-    KeepRenewals(std::move(renewals));
-    throw;
-  }
+  WithTakenRenewals([&](const Renewals& renewals) {
+    if (!renewals.empty()) m_store->Write([&](SmConnection& db) { PutRenewals(db, renewals); });
+  });
 }
 
 bool SmRegistry::ByeBye(const std::string& udn) {

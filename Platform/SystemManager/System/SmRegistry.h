@@ -149,6 +149,19 @@ class SMCORE_EXPORT SmRegistry {
   /// Drops the kept renewal of `root` made at or before `now`: a write of
   /// the tree took its place.
   void DropRenewal(const std::string& root, std::int64_t now);
+  /// `write(renewals)` with the renewals kept so far taken, under the lapse
+  /// gate; they are kept again when it throws.
+  template <class Write>
+  auto WithTakenRenewals(Write&& write) {
+    std::unique_lock<std::shared_mutex> gate(m_lapseGate);
+    Renewals renewals = TakeRenewals();
+    try {
+      return write(static_cast<const Renewals&>(renewals));
+    } catch (...) {
+      KeepRenewals(std::move(renewals));
+      throw;
+    }
+  }
 
   std::shared_ptr<SmStore> m_store;
   /// Kept renewals, one per root the registry holds.

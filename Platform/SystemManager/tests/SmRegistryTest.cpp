@@ -94,6 +94,27 @@ TEST_F(RegistryFixture, ARenewalOfAnOnlineTreeIsOnFileWhenTheRegistryEnds) {
   EXPECT_EQ(again.Lapse(3000 + 300 + 60 + 1), 2);
 }
 
+TEST_F(RegistryFixture, AReportAtOrAfterAKeptRenewalTakesItsPlace) {
+  // The renewal is kept at 3000 with a lapse of 300; then a report with a lapse of 600.
+  const struct {
+    std::int64_t reportedAt;
+    std::int64_t lastReport;
+    int lapse;
+  } cases[] = {
+      {3000, 3000, 600},
+      {2999, 3000, 300},
+  };
+  for (const auto& c : cases) {
+    const std::string root = "uuid:r" + std::to_string(c.reportedAt);
+    registry.Report(Tree(root), 300, 1000);
+    ASSERT_TRUE(registry.Renew(root, 300, 3000));
+    registry.Report(Tree(root), 600, c.reportedAt);
+    const std::int64_t due = c.lastReport + c.lapse + sm::SmRegistry::kGraceSeconds;
+    EXPECT_EQ(registry.Lapse(due), 0) << c.reportedAt;
+    EXPECT_EQ(registry.Lapse(due + 1), 2) << c.reportedAt;
+  }
+}
+
 TEST_F(RegistryFixture, AnEmbeddedDeviceTheNextReportNoLongerDescribesGoesOffline) {
   registry.Report(Tree("uuid:a"), 300, 1000);
   registry.Report(Tree("uuid:other"), 300, 1000);

@@ -26,6 +26,7 @@ class CRkException;
 class CZtObjListPageReq;
 class CGuiSystemLogAg;
 class DeviceAgent;
+class ISystemLogAgent;
 class ISystemLogReceiver;
 class LogEntry;
 class LogQuery;
@@ -69,9 +70,9 @@ class CGuiSystemLogAgAsync : public SystemLogAsync {
   void Post(Kind kind, LogEntry* entry, int total);
   // The worker: the first page's entries (one reference each), then the further pages while
   // `pageReq` (one reference, null when the first page was the last) asks for them.
-  void Deliver(std::vector<LogEntry*> entries, CZtObjListPageReq* pageReq, std::uint64_t generation);
+  void Deliver(std::vector<LogEntry*> entries, CZtObjListPageReq* pageReq);
   // Posts each entry (its reference passes on) while delivery continues, releasing the rest.
-  void PostEntries(std::vector<LogEntry*>& entries, std::uint64_t generation);
+  void PostEntries(std::vector<LogEntry*>& entries);
   CGuiSystemLogAg* Agent() const;
 
   QRecursiveMutex m_Mutex;
@@ -153,6 +154,10 @@ class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
   bool GetContinueFlag() const { return m_bContinue.load(); }
   /// The receiver interface of `object`, null unless its class is a known receiver class.
   static ISystemLogReceiver* ReceiverOf(QObject* object);
+  /// The system-log part of `service`; null without one.
+  static ISystemLogAgent* SystemLogPart(ServiceAgent* service);
+  /// The class id of the page request of a query and of its further pages.
+  static constexpr int kPageRequestId = 660;
 
  private:
   bool Bind(COnlineDeviceObj* pDevice, ServiceAgent** service);

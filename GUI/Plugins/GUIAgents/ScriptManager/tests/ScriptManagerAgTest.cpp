@@ -161,6 +161,9 @@ TEST(ScriptManagerEscapeTest, OnlyPlainHttpOnTheScriptManagersHostIsFetched) {
       {"http://10.1.2.3/x.scr", true},
       {"https://10.1.2.3:4005/x.scr", false},
       {"http://10.1.2.4:4005/x.scr", false},
+      // Hosts that only begin with the script manager's.
+      {"http://10.1.2.30/x.scr", false},
+      {"http://10.1.2.3.example/x.scr", false},
       {"http://user@10.1.2.3:4005/x.scr", false},
       {"file:///etc/passwd", false},
       {"ftp://10.1.2.3/x.scr", false},
@@ -305,13 +308,17 @@ TEST_F(ScriptManagerAgTest, DownloadWritesInsideTheScriptFolderOnly) {
   // No temporary is left beside it.
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("copy.scr")});
 
-  for (const QString& bad :
-       {QStringLiteral("./public/out.scr"), QStringLiteral("./public/Script/../../out.scr"),
-        QStringLiteral("/tmp/out.scr"), QStringLiteral("./public/Script/.."), QStringLiteral("out.scr"),
-        QStringLiteral("./public/Script/")}) {
+  // A folder whose name only begins with the script folder's.
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("./public/Scripts")));
+  QFile::remove(QStringLiteral("./public/Scripts/out.scr"));
+  for (const QString& bad : {QStringLiteral("./public/Scripts/out.scr"), QStringLiteral("./public/out.scr"),
+                             QStringLiteral("./public/Script/../../out.scr"), QStringLiteral("/tmp/out.scr"),
+                             QStringLiteral("./public/Script/.."), QStringLiteral("out.scr"),
+                             QStringLiteral("./public/Script/")}) {
     EXPECT_FALSE(m_agent->DownLoadScriptSync(QStringLiteral("d.scr"), bad)) << bad.toStdString();
   }
   EXPECT_FALSE(QFile::exists(QStringLiteral("./public/out.scr")));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("./public/Scripts/out.scr")));
   EXPECT_FALSE(QFile::exists(QStringLiteral("out.scr")));
   // An unknown script gives false and leaves the earlier copy.
   EXPECT_FALSE(m_agent->DownLoadScriptSync(QStringLiteral("none.scr"), folder + QStringLiteral("copy.scr")));
@@ -416,6 +423,17 @@ TEST_F(ScriptScheduleTest, DatesAndTimesGoOutInUtcWithTheirDaysShifted) {
        "Monday",
        "31",
        "March"},
+      // A range of one minute stays a moment; a start time without a stop time is a whole day.
+      {300,
+       "",
+       "21:00",
+       "21:00",
+       {"02:00:00", "02:00:00"},
+       {"2009-03-11T00:00:00", ""},
+       "Tuesday",
+       "1",
+       "April"},
+      {300, "", "21:00", "", {"05:00:00", "04:59:59"}, {"2009-03-10", ""}, "Monday", "31", "March"},
   };
   for (const auto& c : cases) {
     CDataStore::Instance()->SetBias(c.bias);
@@ -423,7 +441,7 @@ TEST_F(ScriptScheduleTest, DatesAndTimesGoOutInUtcWithTheirDaysShifted) {
     auto entry = New<ScriptScheduleEntry>(830);
     ASSERT_FALSE(entry.IsEmpty());
     ASSERT_TRUE(m_agent->SaveDateTimeInfo(entry.Raw(), dt.get()));
-    const std::string label = std::to_string(c.bias) + c.from;
+    const std::string label = std::to_string(c.bias) + " " + c.from + "-" + c.to;
     EXPECT_EQ(entry->GetDailyStartTime(), c.daily[0]) << label;
     EXPECT_EQ(entry->GetDailyEndTime(), c.daily[1]) << label;
     EXPECT_EQ(entry->GetStartDate(), c.dates[0]) << label;
@@ -433,6 +451,56 @@ TEST_F(ScriptScheduleTest, DatesAndTimesGoOutInUtcWithTheirDaysShifted) {
     EXPECT_EQ(Items(entry->GetMonths()), QStringList{QLatin1String(c.month)}) << label;
   }
   EXPECT_FALSE(m_agent->SaveDateTimeInfo(nullptr, nullptr));
+}
+
+TEST_F(ScriptScheduleTest, ADayMissingFromItsMonthIsCorrectedOnlyWithASingleMonth) {
+  // 30 at 21:00 five hours west of UTC is 31 in UTC, which April lacks.
+  const struct {
+    QStringList months;
+    const char* monthDay;
+    QStringList shifted;
+  } cases[] = {
+      {{QStringLiteral("April")}, "1", {QStringLiteral("May")}},
+      {{QStringLiteral("April"), QStringLiteral("May")},
+       "31",
+       {QStringLiteral("April"), QStringLiteral("May")}},
+  };
+  CDataStore::Instance()->SetBias(300);
+  for (const auto& c : cases) {
+    CScheduleEntry dt;
+    dt.SetStartDate(QStringLiteral("2009-04-30"));
+    dt.SetStartTime(QStringLiteral("21:00"));
+    dt.SetStopTime(QStringLiteral("23:00"));
+    dt.AddDayOfMonth(QStringLiteral("30"));
+    for (const QString& month : c.months) dt.AddMonth(month);
+    auto entry = New<ScriptScheduleEntry>(830);
+    ASSERT_FALSE(entry.IsEmpty());
+    ASSERT_TRUE(m_agent->SaveDateTimeInfo(entry.Raw(), &dt));
+    EXPECT_EQ(Items(entry->GetDaysOfMonth()), QStringList{QLatin1String(c.monthDay)}) << c.months.size();
+    EXPECT_EQ(Items(entry->GetMonths()), c.shifted) << c.months.size();
+  }
+}
+
+TEST_F(ScriptScheduleTest, AWholeDayOutsideTheConvertedYearsKeepsItsLocalTimes) {
+  const struct {
+    const char* start;
+    const char* daily[2];
+  } cases[] = {
+      {"1970-12-31", {"00:00:00", "23:59:59"}},
+      {"1971-01-01", {"05:00:00", "04:59:59"}},
+      {"2037-12-31", {"05:00:00", "04:59:59"}},
+      {"2038-01-01", {"00:00:00", "23:59:59"}},
+  };
+  CDataStore::Instance()->SetBias(300);
+  for (const auto& c : cases) {
+    auto dt = Entry(c.start, "", "", "");
+    auto entry = New<ScriptScheduleEntry>(830);
+    ASSERT_FALSE(entry.IsEmpty());
+    ASSERT_TRUE(m_agent->SaveDateTimeInfo(entry.Raw(), dt.get()));
+    EXPECT_EQ(entry->GetDailyStartTime(), c.daily[0]) << c.start;
+    EXPECT_EQ(entry->GetDailyEndTime(), c.daily[1]) << c.start;
+    EXPECT_EQ(entry->GetStartDate(), c.start);
+  }
 }
 
 TEST_F(ScriptScheduleTest, AddsThenModifiesTheSameEntryAndDeletesIt) {

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kPageRequestId = 660;
 constexpr std::uint32_t kSystemLoggerMessage = 0x13013880;
 
 // A plug-in the factory creates from its name, with the factory's reference; null when none.
@@ -47,13 +46,13 @@ __attribute__((no_sanitize("vptr"))) IDMAbstract* AsDeviceManager(IZtPlugin* plu
   return static_cast<IDMAbstract*>(plugin);
 }
 
-ISystemLogAgent* SystemLogPart(ServiceAgent* service) {
+}  // namespace
+
+ISystemLogAgent* CGuiSystemLogAg::SystemLogPart(ServiceAgent* service) {
   INTERFACE_ZT part = nullptr;
   if (service == nullptr || service->QueryInterface(ISystemLogAgent::Guid(), &part) < 0) return nullptr;
   return static_cast<ISystemLogAgent*>(part);
 }
-
-}  // namespace
 
 // ---- frame ----------------------------------------------------------------------------------
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kPageRequestId = 660;
 // The page size is the service's; the first page says the rest when it has no response.
 constexpr int kTotalWithoutResponse = 100;
 
@@ -114,7 +113,7 @@ void CGuiSystemLogAgAsync::OnQueryAsync(LogEntryPage* page) {
     if (resp != nullptr) {
       total = static_cast<int>(resp->GetTotal());
       Zentorr<DynamicRef<MultiLock>>* object = nullptr;
-      ZentorrLoader::LoadClass(kPageRequestId, &object, 1);
+      ZentorrLoader::LoadClass(CGuiSystemLogAg::kPageRequestId, &object, 1);
       pageReq = static_cast<CZtObjListPageReq*>(object);
       if (pageReq != nullptr) *pageReq = *resp;
     }
@@ -128,17 +127,15 @@ void CGuiSystemLogAgAsync::OnQueryAsync(LogEntryPage* page) {
   Post(kTotal, nullptr, total);
   JoinWorker();
   std::lock_guard<std::mutex> lock(m_workerMutex);
-  const std::uint64_t generation = m_generation.load();
   try {
-    m_worker = std::thread(
-        [this, entries, pageReq, generation]() mutable { Deliver(std::move(entries), pageReq, generation); });
+    m_worker = std::thread([this, entries, pageReq]() mutable { Deliver(std::move(entries), pageReq); });
   } catch (const std::system_error&) {
     // No thread to spare: the delivery runs here.
-    Deliver(std::move(entries), pageReq, generation);
+    Deliver(std::move(entries), pageReq);
   }
 }
 
-void CGuiSystemLogAgAsync::PostEntries(std::vector<LogEntry*>& entries, std::uint64_t /*generation*/) {
+void CGuiSystemLogAgAsync::PostEntries(std::vector<LogEntry*>& entries) {
   CGuiSystemLogAg* agent = Agent();
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (!m_bContinue.load()) {
@@ -159,28 +156,25 @@ void CGuiSystemLogAgAsync::PostEntries(std::vector<LogEntry*>& entries, std::uin
   entries.clear();
 }
 
-void CGuiSystemLogAgAsync::Deliver(std::vector<LogEntry*> entries, CZtObjListPageReq* pageReq,
-                                   std::uint64_t generation) {
-  PostEntries(entries, generation);
+void CGuiSystemLogAgAsync::Deliver(std::vector<LogEntry*> entries, CZtObjListPageReq* pageReq) {
+  PostEntries(entries);
   ServiceAgent* service = nullptr;
   try {
     if (pageReq == nullptr) {
       QueryFinished();
     } else if (m_bContinue.load()) {
       service = Agent()->GetServiceAgent();
-      INTERFACE_ZT part = nullptr;
-      if (service == nullptr || service->QueryInterface(ISystemLogAgent::Guid(), &part) < 0 ||
-          part == nullptr) {
+      ISystemLogAgent* log = CGuiSystemLogAg::SystemLogPart(service);
+      if (log == nullptr) {
         QueryFinished();
       } else {
-        auto* log = static_cast<ISystemLogAgent*>(part);
         LogEntryPage* page = new LogEntryPage();
         try {
           while (m_bContinue.load()) {
             log->GetPageSync(pageReq, page);
             if (!m_bContinue.load()) break;
             entries = TakeEntries(page);
-            PostEntries(entries, generation);
+            PostEntries(entries);
             CZtObjListPageResp* resp = page->GetPageResp();
             if (resp == nullptr) {
               if (m_bContinue.load()) QueryFinished();

@@ -24,12 +24,6 @@ SystemLogConfig* NewConfig() {
   return static_cast<SystemLogConfig*>(object);
 }
 
-ISystemLogAgent* SystemLogPart(ServiceAgent* service) {
-  INTERFACE_ZT part = nullptr;
-  if (service == nullptr || service->QueryInterface(ISystemLogAgent::Guid(), &part) < 0) return nullptr;
-  return static_cast<ISystemLogAgent*>(part);
-}
-
 // The service's whole configuration with one reference for the caller; throws as the action.
 SystemLogConfig* ReadConfig(ISystemLogAgent* log) {
   SystemLogConfig* config = NewConfig();

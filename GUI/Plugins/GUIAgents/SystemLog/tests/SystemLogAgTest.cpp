@@ -8,6 +8,7 @@
 #include "GuiSystemLogAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SystemLogAgTest.h"
+#include "SystemLogQuery.h"
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
@@ -26,14 +27,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,9 +140,9 @@ class SystemLogAgTest : public ::testing::Test {
   }
   // `count` entries of the made-up device `udn`, with the indexes 0 to count - 1, written through
   // the witness.
-  static void Seed(const std::string& udn, int count) {
-    // Large enough that the service answers in several pages.
-    const std::string urn = "urn:schemas-varno-com:service:" + std::string(2000, 'x') + ":1";
+  static void Seed(const std::string& udn, int count, std::size_t urnLength = 2000) {
+    // By default large enough that the service answers in several pages.
+    const std::string urn = "urn:schemas-varno-com:service:" + std::string(urnLength, 'x') + ":1";
     for (int i = 0; i < count; ++i) {
       LogEntry* entry = new LogEntry();
       entry->SetDeviceUDN(udn.c_str());
@@ -196,6 +200,42 @@ TEST_F(SystemLogAgTest, AResultReachesTheReceiverInOrderAndEnds) {
   ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 120));
   EXPECT_EQ(tab.calls, QStringList({QStringLiteral("total %1").arg(kEntries), QStringLiteral("end")}));
   EXPECT_EQ(tab.indexes, Newest(kEntries, kEntries));
+}
+
+TEST_F(SystemLogAgTest, AResultOfOnePageHasTheServicesDefaultTotal) {
+  // The service sends no page response with a result that fits in its first page.
+  const std::string udn = "uuid:syslog-road-one-page";
+  ASSERT_NO_THROW(Seed(udn, 3, 1));
+  CDVRSysLogTab tab;
+  LogQuery* query = QueryOf(udn);
+  ASSERT_TRUE(m_agent->QuerySystemLog(query, &tab));
+  query->Release(-1);
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
+  EXPECT_EQ(tab.calls, QStringList({QStringLiteral("total 100"), QStringLiteral("end")}));
+  EXPECT_EQ(tab.indexes, Newest(3, 3));
+}
+
+TEST_F(SystemLogAgTest, AtMostThreeEntriesWaitForTheGuiThread) {
+  const std::string udn = "uuid:syslog-road-pace";
+  ASSERT_NO_THROW(Seed(udn, 20));
+  CDVRSysLogTab tab;
+  int waiting = -1;
+  tab.onEntry = [&] {
+    if (tab.indexes.size() != 1) return;
+    // The GUI thread busy with the first entry, for about half the time after which the worker posts
+    // anyway: the worker fills the queue as far as it may, then the entries queued by then are
+    // handed over here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::size_t before = tab.indexes.size();
+    QCoreApplication::sendPostedEvents(m_agent, kSystemLogQueryEvent);
+    waiting = static_cast<int>(tab.indexes.size() - before);
+  };
+  LogQuery* query = QueryOf(udn);
+  ASSERT_TRUE(m_agent->QuerySystemLog(query, &tab));
+  query->Release(-1);
+  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
+  EXPECT_EQ(waiting, 3);
+  EXPECT_EQ(tab.indexes, Newest(20, 20));
 }
 
 TEST_F(SystemLogAgTest, AReceiverThatStopsGetsItsCancellationAndTheNextQueryRuns) {
