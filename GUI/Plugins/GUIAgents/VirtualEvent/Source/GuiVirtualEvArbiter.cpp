@@ -29,6 +29,7 @@
 #include <string>
 
 using virtualev::NewValue;
+using virtualev::ServiceType;
 
 namespace {
 
@@ -42,14 +43,6 @@ constexpr int kOkButton = 0x400;
 constexpr const char* kSource = "GuiVirtualEvArbiter.cpp";
 
 std::string Ascii(const QString& text) { return text.toLatin1().toStdString(); }
-
-// The service type the data store names for `shortName`, else the installation's usual one.
-QString ServiceType(const char* shortName) {
-  QString type;
-  if (CDataStore::Instance()->GetServiceInfo(QLatin1String(shortName), &type, nullptr) && !type.isEmpty())
-    return type;
-  return QStringLiteral("urn:schemas-varno-com:service:%1:1").arg(QLatin1String(shortName));
-}
 
 QString FreshUuid() {
   std::string uuid;

@@ -36,6 +36,7 @@
 #include <vector>
 
 using virtualev::NewValue;
+using virtualev::ServiceType;
 using ZtGuiAgentBase::FirstServiceOf;
 using ZtGuiAgentBase::ServiceTypeOf;
 
@@ -176,13 +177,6 @@ void AlarmSourceService(CAlarmEntry* entry, const QString& alarm, const QString&
     if (dm.Get() != nullptr) dm.Get()->GetDeviceServices(entry->GetUID(), &services);
   }
   FirstServiceOf(services, candidates, type, id);
-}
-
-// The data store's service type of `shortName`, else the installation's usual one.
-QString ServiceType(const char* shortName) {
-  const QString type = ServiceTypeOf(shortName);
-  return type.isEmpty() ? QStringLiteral("urn:schemas-varno-com:service:%1:1").arg(QLatin1String(shortName))
-                        : type;
 }
 
 int ToInt(const QString& text) { return text.toInt(nullptr, 10); }

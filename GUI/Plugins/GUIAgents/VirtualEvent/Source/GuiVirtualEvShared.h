@@ -17,6 +17,13 @@ inline constexpr RK_UINT32 MSG_ERR_UNABLE_TO_CONNECT_1 = 0x13013880;
 
 using ZtGuiAgentBase::DeviceManager;
 
+/// The service type the data store names for `shortName`, else the installation's usual one.
+inline QString ServiceType(const char* shortName) {
+  const QString type = ZtGuiAgentBase::ServiceTypeOf(shortName);
+  return type.isEmpty() ? QStringLiteral("urn:schemas-varno-com:service:%1:1").arg(QLatin1String(shortName))
+                        : type;
+}
+
 inline QString Attribute(IDMAbstract* dm, const QString& udn, const char* name) {
   QString value;
   if (dm != nullptr) dm->GetDeviceAttributeValue(udn, QLatin1String(name), &value);
