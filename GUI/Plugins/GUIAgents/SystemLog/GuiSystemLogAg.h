@@ -16,6 +16,8 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 #include <cstdint>
@@ -146,6 +148,9 @@ class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
   std::uint32_t GetLogEntryReceiveCount();
   void ResetLogEntryReceiveCount();
   void IncrementLogEntryReceiveCount();
+  /// Waits at most `most` for the GUI thread to take an entry, so that no more than three of the
+  /// `sent` wait for it; woken as soon as it takes one.
+  void WaitForRoom(std::uint32_t sent, std::chrono::milliseconds most);
   void QueryDone();
   /// The number of the current query; events of an earlier one are dropped.
   std::uint64_t QueryGeneration() const { return m_generation.load(); }
@@ -171,6 +176,9 @@ class CGuiSystemLogAg : public ZtProcessWidePlugin<CGuiSystemLogAg, CGuiBaseAg>,
   std::atomic<bool> m_bQueryInProgress{false};
   QRecursiveMutex m_setMutex;
   std::uint32_t m_nLogEntryReceiveCount = 0;
+  // Wakes the delivering worker when the GUI thread takes an entry.
+  std::mutex m_roomMutex;
+  std::condition_variable m_roomTaken;
   QString m_strQueryMsgTr;
   std::atomic<std::uint64_t> m_generation{0};
 };

@@ -148,8 +148,19 @@ void CGuiSystemLogAg::ResetLogEntryReceiveCount() {
 }
 
 void CGuiSystemLogAg::IncrementLogEntryReceiveCount() {
-  ZtRecursiveLocker lock(&m_setMutex);
-  ++m_nLogEntryReceiveCount;
+  {
+    ZtRecursiveLocker lock(&m_setMutex);
+    ++m_nLogEntryReceiveCount;
+  }
+  // Taken under the waiter's mutex: a worker between its look at the count and its wait still
+  // hears this.
+  std::lock_guard<std::mutex> room(m_roomMutex);
+  m_roomTaken.notify_all();
+}
+
+void CGuiSystemLogAg::WaitForRoom(std::uint32_t sent, std::chrono::milliseconds most) {
+  std::unique_lock<std::mutex> room(m_roomMutex);
+  m_roomTaken.wait_for(room, most, [&] { return sent <= GetLogEntryReceiveCount() + 2; });
 }
 
 void CGuiSystemLogAg::QueryDone() {

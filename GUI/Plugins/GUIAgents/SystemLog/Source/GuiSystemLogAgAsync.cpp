@@ -143,10 +143,11 @@ void CGuiSystemLogAgAsync::PostEntries(std::vector<LogEntry*>& entries) {
       return;
     }
     // At most three entries wait in the GUI thread's queue; one it does not take is posted after
-    // about a second anyway.
+    // about a second anyway. Each wait lasts 1 ms at most and ends as the GUI thread takes one.
     for (int waits = 0; waits < kMaxFlowWaits && m_bContinue.load(); ++waits) {
-      if (GetLogEntrySendCount() <= agent->GetLogEntryReceiveCount() + 2) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const std::uint32_t sent = GetLogEntrySendCount();
+      if (sent <= agent->GetLogEntryReceiveCount() + 2) break;
+      agent->WaitForRoom(sent, std::chrono::milliseconds(1));
     }
     Post(kEntry, entries[i], 0);
     entries[i] = nullptr;
