@@ -38,8 +38,6 @@ namespace {
 
 constexpr int kScriptQueryId = 740;
 constexpr int kScriptListId = 720;
-/// The catalogue's "unable to connect to %1".
-constexpr RK_UINT32 MSG_ERR_UNABLE_TO_CONNECT_1 = 0x13013880;
 
 IScriptControlAgent* ScriptPart(ServiceAgent* agent) {
   INTERFACE_ZT part = nullptr;
