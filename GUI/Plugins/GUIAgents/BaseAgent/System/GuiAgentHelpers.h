@@ -27,6 +27,14 @@ class DeviceManager {
   __attribute__((no_sanitize("vptr"))) IDMAbstract* Get() const {
     return static_cast<IDMAbstract*>(m_plugin);
   }
+  /// The parts of a location path as the device manager splits it; none without the manager.
+  __attribute__((no_sanitize("vptr"))) QStringList ToList(const QString& text) const {
+    return m_plugin != nullptr ? Get()->ConvertStringToStringList(text) : QStringList();
+  }
+  /// The location path of `parts` as the device manager writes it; joined by "/" without it.
+  __attribute__((no_sanitize("vptr"))) QString ToText(const QStringList& parts) const {
+    return m_plugin != nullptr ? Get()->ConvertStringListToString(parts) : parts.join(QLatin1Char('/'));
+  }
 
  private:
   IZtPlugin* m_plugin;
