@@ -5,6 +5,7 @@
 #include "GuiRecordingScheduleAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "RecordingScheduleRoad.h"
+#include "RecordingScheduleRoadFixture.h"
 #include "SimInstallation.h"
 #include "Source/GuiRecordingSchedulePaging.h"
 #include "System/DataStore.h"
@@ -164,16 +165,12 @@ class Witness {
   IRecordingScheduleAgent* m_schedule = nullptr;
 };
 
-class RecordingScheduleQueryTest : public ::testing::Test {
+class RecordingScheduleQueryTest : public rsroad::RoadAgentTest {
  protected:
-  static void SetUpTestSuite() { s_ready = Road::Start(&s_error); }
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
+    RoadAgentTest::SetUp();
+    if (!AgentTaken()) return;
     m_bias = CDataStore::Instance()->GetBias();
-    m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsRecordingScheduleAg(m_plugin);
     Road::TakeItems();
     Road::TakeBoxes();
     Road::TakeActions();
@@ -182,8 +179,7 @@ class RecordingScheduleQueryTest : public ::testing::Test {
     CDataStore::Instance()->SetBias(m_bias);
     Road::SetPageSize(0);
     Road::FailAction(std::string());
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-    m_plugin = nullptr;
+    RoadAgentTest::TearDown();
   }
   // The road's in-process recorders, when the fixture has them.
   static bool HasTestRecorders() { return !Road::RecorderUdn(rsroad::kUpdateRecorder).isEmpty(); }
@@ -201,11 +197,7 @@ class RecordingScheduleQueryTest : public ::testing::Test {
     return xml;
   }
 
-  static inline bool s_ready = false;
-  static inline std::string s_error;
   int m_bias = 0;
-  IZtPlugin* m_plugin = nullptr;
-  CGuiRecordingScheduleAg* m_agent = nullptr;
 };
 
 TEST_F(RecordingScheduleQueryTest, HandsTheWholeScheduleToTheReceiverInLocalTime) {

@@ -5,6 +5,7 @@
 #include "GuiRecordingScheduleAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "RecordingScheduleRoad.h"
+#include "RecordingScheduleRoadFixture.h"
 #include "SimInstallation.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -100,19 +101,15 @@ class Witness {
   IRecordingScheduleAgent* m_schedule = nullptr;
 };
 
-class RecordingScheduleTimeZoneTest : public ::testing::Test {
+class RecordingScheduleTimeZoneTest : public rsroad::RoadAgentTest {
  protected:
-  static void SetUpTestSuite() { s_ready = Road::Start(&s_error); }
   // Writing entries fetches the installation's DST periods, which the utility keeps until the
   // console's last step of shut-down gives them back.
   static void TearDownTestSuite() { CUtility::CleanUpStrings(); }
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
+    RoadAgentTest::SetUp();
+    if (!AgentTaken()) return;
     CDataStore::Instance()->SetBias(120);
-    m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsRecordingScheduleAg(m_plugin);
     m_witness = std::make_unique<Witness>(m_agent->GetRecordingScheduleService());
     ASSERT_TRUE(m_witness->Ready());
     m_witness->Clear();
@@ -122,8 +119,7 @@ class RecordingScheduleTimeZoneTest : public ::testing::Test {
     if (m_witness != nullptr && m_witness->Ready()) m_witness->Clear();
     m_witness.reset();
     CDataStore::Instance()->SetBias(0);
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-    m_plugin = nullptr;
+    RoadAgentTest::TearDown();
   }
   // Whether this build writes date-time entries into recorder entries.
   bool WritesEntries() {
@@ -135,10 +131,6 @@ class RecordingScheduleTimeZoneTest : public ::testing::Test {
     return m_agent->SaveDateTimeInfo(entry.ptr, &local) && !entry->GetDailyStartTime().empty();
   }
 
-  static inline bool s_ready = false;
-  static inline std::string s_error;
-  IZtPlugin* m_plugin = nullptr;
-  CGuiRecordingScheduleAg* m_agent = nullptr;
   std::unique_ptr<Witness> m_witness;
 };
 
