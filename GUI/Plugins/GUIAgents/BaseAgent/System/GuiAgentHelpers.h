@@ -1,11 +1,15 @@
 // GuiAgentHelpers.h: small pieces the system GUI agents share: the device manager held for a
-// scope, and the choice of a device's service by its type.
+// scope, the choice of a device's service by its type, and a schedule's dates and times written
+// into a service's schedule entry.
 #ifndef ZT_GUIAGENTBASE_GUIAGENTHELPERS_H
 #define ZT_GUIAGENTBASE_GUIAGENTHELPERS_H
 
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/ScheduleDateTime.h"
 #include "System/Utility.h"
 #include "System/OnlineDeviceObj.h"
 
@@ -65,6 +69,21 @@ inline void FirstServiceOf(const ZtStringMap& services, const QStringList& candi
         return;
       }
     }
+  }
+}
+
+/// Writes the dates and times of `dt` into a service's schedule entry, in UTC by the console's
+/// bias. False without either, or when the conversion failed (logged; the entry keeps what was
+/// written before).
+template <class Entry>
+bool WriteScheduleDateTime(Entry* entry, const CScheduleEntry* dt) {
+  if (entry == nullptr || dt == nullptr) return false;
+  try {
+    ZtScheduleDateTime::Write(entry, *dt, CDataStore::Instance()->GetBias());
+    return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
   }
 }
 

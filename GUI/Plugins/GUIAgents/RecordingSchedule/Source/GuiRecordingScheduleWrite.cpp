@@ -58,14 +58,7 @@ bool IsKind(COnlineDeviceObj* device, const char* className) {
 
 bool CGuiRecordingScheduleAg::SaveDateTimeInfo(ScheduleEntry* pScheduleEntry,
                                                CScheduleEntry* pTimeDateEntry) {
-  if (pScheduleEntry == nullptr || pTimeDateEntry == nullptr) return false;
-  try {
-    ZtScheduleDateTime::Write(pScheduleEntry, *pTimeDateEntry, CDataStore::Instance()->GetBias());
-    return true;
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return false;
-  }
+  return ZtGuiAgentBase::WriteScheduleDateTime(pScheduleEntry, pTimeDateEntry);
 }
 
 int CGuiRecordingScheduleAg::AddScheduleEventInfo(ScheduleEntry* pScheduleEntry, CEventEntry* pEventEntry) {

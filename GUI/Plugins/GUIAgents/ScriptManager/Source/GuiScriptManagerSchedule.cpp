@@ -191,14 +191,7 @@ bool CGuiScriptManagerAg::AddScheduleSync(QString strScriptFile, CScriptSchedule
 
 bool CGuiScriptManagerAg::SaveDateTimeInfo(ScriptScheduleEntry* pScheduleEntry,
                                            CScheduleEntry* pTimeDateEntry) {
-  if (pScheduleEntry == nullptr || pTimeDateEntry == nullptr) return false;
-  try {
-    ZtScheduleDateTime::Write(pScheduleEntry, *pTimeDateEntry, CDataStore::Instance()->GetBias());
-    return true;
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return false;
-  }
+  return ZtGuiAgentBase::WriteScheduleDateTime(pScheduleEntry, pTimeDateEntry);
 }
 
 bool CGuiScriptManagerAg::AddScheduleEventInfo(ScriptScheduleEntry* pScheduleEntry, QString strAlarmUID,
