@@ -101,15 +101,24 @@ ServiceAgent* CGuiScriptManagerAg::ScriptScheduleAgent() {
   return service;
 }
 
-bool CGuiScriptManagerAg::QueryScheduleSync(QString strFileName, ScriptSchedule* pSchedule,
-                                            unsigned nextEntry, std::string queryId) {
-  if (pSchedule == nullptr) return false;
+bool CGuiScriptManagerAg::OnScriptSchedule(const std::function<bool(IScriptingScheduleAgent*)>& action) {
   if (!GetDeviceAgent()) return false;
   AgentScope scope(*this);
   try {
     CZtAutoRef<ServiceAgent> service(ScriptScheduleAgent(), 0);
     IScriptingScheduleAgent* schedules = SchedulePart(service.Raw());
     if (schedules == nullptr) return false;
+    return action(schedules);
+  } catch (const CRkException& e) {
+    LogException(e);
+    return false;
+  }
+}
+
+bool CGuiScriptManagerAg::QueryScheduleSync(QString strFileName, ScriptSchedule* pSchedule,
+                                            unsigned nextEntry, std::string queryId) {
+  if (pSchedule == nullptr) return false;
+  return OnScriptSchedule([&](IScriptingScheduleAgent* schedules) {
     CZtAutoRef<ScriptScheduleQuery> query(NewValue<ScriptScheduleQuery>(kScriptScheduleQueryId), 0);
     CZtAutoRef<ScriptList> list(NewValue<ScriptList>(kScriptListId), 0);
     CZtAutoRef<ScriptListObj> script(NewValue<ScriptListObj>(kScriptListObjId), 0);
@@ -124,35 +133,19 @@ bool CGuiScriptManagerAg::QueryScheduleSync(QString strFileName, ScriptSchedule*
     }
     schedules->QueryScheduleSync(query.Raw(), pSchedule);
     return true;
-  } catch (const CRkException& e) {
-    LogException(e);
-    return false;
-  }
+  });
 }
 
 bool CGuiScriptManagerAg::DeleteSchedule(QString strEntryUID) {
-  if (!GetDeviceAgent()) return false;
-  AgentScope scope(*this);
-  try {
-    CZtAutoRef<ServiceAgent> service(ScriptScheduleAgent(), 0);
-    IScriptingScheduleAgent* schedules = SchedulePart(service.Raw());
-    if (schedules == nullptr) return false;
+  return OnScriptSchedule([&](IScriptingScheduleAgent* schedules) {
     schedules->DeleteScheduleEntrySync(strEntryUID.toLatin1().toStdString());
     return true;
-  } catch (const CRkException& e) {
-    LogException(e);
-    return false;
-  }
+  });
 }
 
 bool CGuiScriptManagerAg::AddScheduleSync(QString strScriptFile, CScriptSchedule* pScriptSchedule) {
   if (pScriptSchedule == nullptr) return false;
-  if (!GetDeviceAgent()) return false;
-  AgentScope scope(*this);
-  try {
-    CZtAutoRef<ServiceAgent> service(ScriptScheduleAgent(), 0);
-    IScriptingScheduleAgent* schedules = SchedulePart(service.Raw());
-    if (schedules == nullptr) return false;
+  return OnScriptSchedule([&](IScriptingScheduleAgent* schedules) {
     CZtAutoRef<ScriptScheduleEntry> entry(NewValue<ScriptScheduleEntry>(kScriptScheduleEntryId), 0);
     CZtAutoRef<ScriptList> list(NewValue<ScriptList>(kScriptListId), 0);
     CZtAutoRef<ScriptListObj> script(NewValue<ScriptListObj>(kScriptListObjId), 0);
@@ -183,10 +176,7 @@ bool CGuiScriptManagerAg::AddScheduleSync(QString strScriptFile, CScriptSchedule
       dt->SetEntryUID(QString::fromLatin1(id.c_str()));
     }
     return true;
-  } catch (const CRkException& e) {
-    LogException(e);
-    return false;
-  }
+  });
 }
 
 bool CGuiScriptManagerAg::SaveDateTimeInfo(ScriptScheduleEntry* pScheduleEntry,
