@@ -93,14 +93,7 @@ bool CGuiScriptManagerAg::GetDeviceAgent() {
 }
 
 ServiceAgent* CGuiScriptManagerAg::ScriptControl() {
-  DeviceAgent* device = GetDeviceAgentPtr();
-  if (device == nullptr) return nullptr;
-  const QByteArray type = GetScriptControlService().toLatin1();
-  ServiceAgent* service = device->GetServiceAgent(type.constData());
-  if (service == nullptr) return nullptr;
-  const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-  service->SetUserID(user.constData());
-  return service;
+  return OperatorService(GetDeviceAgentPtr(), GetScriptControlService());
 }
 
 bool CGuiScriptManagerAg::OnScriptControl(const std::function<bool(IScriptControlAgent*)>& action,

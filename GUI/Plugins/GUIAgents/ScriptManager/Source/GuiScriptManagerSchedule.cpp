@@ -91,14 +91,7 @@ QString CGuiScriptManagerAg::ScriptScheduleType() {
 }
 
 ServiceAgent* CGuiScriptManagerAg::ScriptScheduleAgent() {
-  DeviceAgent* device = GetDeviceAgentPtr();
-  if (device == nullptr) return nullptr;
-  const QByteArray type = ScriptScheduleType().toLatin1();
-  ServiceAgent* service = device->GetServiceAgent(type.constData());
-  if (service == nullptr) return nullptr;
-  const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-  service->SetUserID(user.constData());
-  return service;
+  return OperatorService(GetDeviceAgentPtr(), ScriptScheduleType());
 }
 
 bool CGuiScriptManagerAg::OnScriptSchedule(const std::function<bool(IScriptingScheduleAgent*)>& action) {
