@@ -129,6 +129,21 @@ bool StartEntry(CGuiRecordingScheduleAg* agent, CScheduleItem* item, CScheduleEn
   return false;
 }
 
+// Runs `save` on the entry of `dt` for the item, started afresh and released when it ends. True
+// without running it when the dates and times could not be written, and after an exception
+// (logged): a failure of the recorder, shown, is what `save` answers false for.
+bool OnStartedEntry(CGuiRecordingScheduleAg* agent, CScheduleItem* item, CScheduleEntry* dt,
+                    const std::function<bool(ScheduleEntry*)>& save) {
+  EntryHeld held(agent);
+  try {
+    if (!StartEntry(agent, item, dt, held)) return true;
+    return save(held.Get());
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return true;
+  }
+}
+
 void EmptyEventAndOutputs(ScheduleEntry* entry) {
   entry->ClearScheduleEvent();
   entry->ClearScheduleVideoOutputs();
@@ -471,10 +486,7 @@ bool CGuiRecordingScheduleAg::SaveScheduleItem(CScheduleItem* pScheduleItem) {
 bool CGuiRecordingScheduleAg::SaveNewScheduleItem(CScheduleEntry* pTimeDateEntry,
                                                   CScheduleItem* pScheduleItem) {
   if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
-  EntryHeld held(this);
-  try {
-    if (!StartEntry(this, pScheduleItem, pTimeDateEntry, held)) return true;
-    ScheduleEntry* entry = held.Get();
+  return OnStartedEntry(this, pScheduleItem, pTimeDateEntry, [&](ScheduleEntry* entry) {
     for (const QString& udn : QStringList(m_pCamNVRList)) {
       unsigned int num = 0;
       const int s = SaveCameraInfo(true, entry, pScheduleItem, udn, num);
@@ -489,19 +501,13 @@ bool CGuiRecordingScheduleAg::SaveNewScheduleItem(CScheduleEntry* pTimeDateEntry
       EmptyEventAndOutputs(entry);
     }
     return AddAllCamerasEntries(this, entry, pTimeDateEntry, pScheduleItem, QStringList(m_pNVRList), false);
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return true;
-  }
+  });
 }
 
 bool CGuiRecordingScheduleAg::SaveModifiedScheduleItem(CScheduleEntry* pTimeDateEntry,
                                                        CScheduleItem* pScheduleItem) {
   if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
-  EntryHeld held(this);
-  try {
-    if (!StartEntry(this, pScheduleItem, pTimeDateEntry, held)) return true;
-    ScheduleEntry* entry = held.Get();
+  return OnStartedEntry(this, pScheduleItem, pTimeDateEntry, [&](ScheduleEntry* entry) {
     // From the last to the first, so that a removal leaves the positions still to visit in place.
     for (int i = pTimeDateEntry->GetNumNVREntries() - 1; i >= 0; --i) {
       CNVREntry* r = pTimeDateEntry->GetNVREntry(i);
@@ -533,24 +539,15 @@ bool CGuiRecordingScheduleAg::SaveModifiedScheduleItem(CScheduleEntry* pTimeDate
       entry->ClearScheduleVideoOutputs();
     }
     return true;
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return true;
-  }
+  });
 }
 
 bool CGuiRecordingScheduleAg::SaveIncludeAllNewNVRsScheduleItem(CScheduleEntry* pTimeDateEntry,
                                                                 CScheduleItem* pScheduleItem) {
   if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
-  EntryHeld held(this);
-  try {
-    if (!StartEntry(this, pScheduleItem, pTimeDateEntry, held)) return true;
-    ScheduleEntry* entry = held.Get();
+  return OnStartedEntry(this, pScheduleItem, pTimeDateEntry, [&](ScheduleEntry* entry) {
     return AddAllCamerasEntries(this, entry, pTimeDateEntry, pScheduleItem, QStringList(m_pNVRList), true);
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return true;
-  }
+  });
 }
 
 bool CGuiRecordingScheduleAg::SaveNewNVRScheduleItem(CScheduleItem* pScheduleItem) {
