@@ -1,15 +1,20 @@
 // GuiAgentHelpers.h: small pieces the system GUI agents share: the device manager held for a
-// scope, the choice of a device's service by its type, and a schedule's dates and times written
-// into a service's schedule entry.
+// scope, the choice of a device's service by its type, a schedule's dates and times written into
+// a service's schedule entry, and the trigger of an alarm array's input.
 #ifndef ZT_GUIAGENTBASE_GUIAGENTHELPERS_H
 #define ZT_GUIAGENTBASE_GUIAGENTHELPERS_H
 
+#include "System/AlarmStates.h"
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
+#include "System/EventEntry.h"
+#include "System/EventProperty.h"
 #include "System/Factory.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/ScheduleDateTime.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZtAutoRef.h"
 #include "System/Utility.h"
 #include "System/OnlineDeviceObj.h"
 
@@ -70,6 +75,47 @@ inline void FirstServiceOf(const ZtStringMap& services, const QStringList& candi
       }
     }
   }
+}
+
+/// The service types that raise a device's alarm events, as the data store records them.
+struct AlarmServiceTypes {
+  QString alarmControl = ServiceTypeOf("AlarmControl");
+  QString motion = ServiceTypeOf("MotionDetection");
+  QString alarmArray = ServiceTypeOf("AlarmArrayConfiguration");
+  QString quellmark = ServiceTypeOf("Quellmark");
+
+  /// The services that may raise a source's event, to be tried in their order: a camera's motion
+  /// detection for a motion trigger, else an array's configuration first on an array device, else
+  /// the alarm control first.
+  QStringList Candidates(bool motionTrigger, bool arrayDevice) const {
+    if (motionTrigger) return QStringList{motion};
+    if (arrayDevice) return QStringList{alarmArray, alarmControl, quellmark};
+    return QStringList{alarmControl, alarmArray, quellmark};
+  }
+};
+
+/// Adds to `event` the trigger of input `index` of an alarm array: that input's alarm state
+/// turned active. False when the loader made no value; the loader may throw CRkException.
+inline bool AddAlarmInputState(EventEntry* event, int index) {
+  constexpr int kAlarmStatesId = 990;
+  constexpr int kEventPropertyId = 420;
+  const auto load = [](int id) {
+    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+    ZentorrLoader::LoadClass(id, &object, 1);
+    return object;
+  };
+  CZtAutoRef<AlarmStates> states(static_cast<AlarmStates*>(load(kAlarmStatesId)), 0);
+  CZtAutoRef<EventProperty> property(static_cast<EventProperty*>(load(kEventPropertyId)), 0);
+  if (states.IsEmpty() || property.IsEmpty()) return false;
+  states->SetOffset(index);
+  states->SetLength(1);
+  states->SetState(index, AlarmStates::ACTIVE);
+  states->SetChanged(index, 1);
+  property->SetName("alarmStates");
+  property->SetComparator("0");
+  property->SetValue(states.Raw());
+  event->AddProperty(property.Raw());
+  return true;
 }
 
 /// Writes the dates and times of `dt` into a service's schedule entry, in UTC by the console's

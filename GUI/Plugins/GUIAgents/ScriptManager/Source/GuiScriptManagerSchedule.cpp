@@ -35,8 +35,6 @@ constexpr int kScriptListObjId = 710;
 constexpr int kScriptScheduleEntryId = 830;
 constexpr int kScriptScheduleQueryId = 840;
 constexpr int kEventEntryId = 100;
-constexpr int kEventPropertyId = 420;
-constexpr int kAlarmStatesId = 990;
 constexpr const char* kDeviceRegistry = "urn:schemas-varno-com:service:DeviceRegistry:1";
 // The device registry's states of a device going offline and coming online.
 constexpr const char* kUpnpStateOffline = "3";
@@ -47,8 +45,6 @@ IScriptingScheduleAgent* SchedulePart(ServiceAgent* agent) {
   if (agent == nullptr || agent->QueryInterface(IScriptingScheduleAgent::Guid(), &part) < 0) return nullptr;
   return static_cast<IScriptingScheduleAgent*>(part);
 }
-
-using ZtGuiAgentBase::ServiceTypeOf;
 
 // What the triggering device offers, copied under the device-list lock.
 struct SourceDevice {
@@ -67,21 +63,6 @@ SourceDevice ReadSource(const QString& uid) {
   source.kind = store->GetDeviceObjClassName(device);
   source.services = device->GetServices();
   return source;
-}
-
-// The service that raises the source's event: its motion detection when the trigger is motion,
-// else its alarm control, alarm-array configuration or analytics, an array's own service first.
-void AlarmSourceService(const SourceDevice& source, bool arrayDevice, bool motionFlag, const QString& alarm,
-                        const QString& motion, const QString& alarmArray, const QString& quellmark,
-                        QString* type, QString* id) {
-  QStringList candidates;
-  if (motionFlag)
-    candidates = QStringList{motion};
-  else if (arrayDevice)
-    candidates = QStringList{alarmArray, alarm, quellmark};
-  else
-    candidates = QStringList{alarm, alarmArray, quellmark};
-  ZtGuiAgentBase::FirstServiceOf(source.services, candidates, type, id);
 }
 
 }  // namespace
@@ -181,10 +162,7 @@ bool CGuiScriptManagerAg::AddScheduleEventInfo(ScriptScheduleEntry* pScheduleEnt
                                                QString strAlarmName, int nAlarmIndex, bool bMotionFlag) {
   if (pScheduleEntry == nullptr) return false;
   try {
-    const QString alarm = ServiceTypeOf("AlarmControl");
-    const QString motion = ServiceTypeOf("MotionDetection");
-    const QString alarmArray = ServiceTypeOf("AlarmArrayConfiguration");
-    const QString quellmark = ServiceTypeOf("Quellmark");
+    const ZtGuiAgentBase::AlarmServiceTypes types;
     CZtAutoRef<EventEntry> event(NewValue<EventEntry>(kEventEntryId), 0);
     if (event.IsEmpty()) return false;
     const QByteArray name = strAlarmName.toLatin1();
@@ -216,24 +194,15 @@ bool CGuiScriptManagerAg::AddScheduleEventInfo(ScriptScheduleEntry* pScheduleEnt
     const bool alarmArrayKind = source.kind == QLatin1String("COnlineAlarmArrayDeviceObj");
     const bool vaaKind = source.kind == QLatin1String("COnlineVAADeviceObj");
     if ((nAlarmIndex >= 0 && alarmArrayKind) || vaaKind) {
-      CZtAutoRef<AlarmStates> states(NewValue<AlarmStates>(kAlarmStatesId), 0);
-      CZtAutoRef<EventProperty> property(NewValue<EventProperty>(kEventPropertyId), 0);
-      if (states.IsEmpty() || property.IsEmpty()) return false;
-      states->SetOffset(nAlarmIndex);
-      states->SetLength(1);
-      states->SetState(nAlarmIndex, AlarmStates::ACTIVE);
-      states->SetChanged(nAlarmIndex, 1);
-      property->SetName("alarmStates");
-      property->SetComparator("0");
-      property->SetValue(states.Raw());
-      event->AddProperty(property.Raw());
+      if (!ZtGuiAgentBase::AddAlarmInputState(event.Raw(), nAlarmIndex)) return false;
     } else {
       event->AddProperty("alarmState", "1", "=");
     }
     QString type;
     QString id;
-    AlarmSourceService(source, alarmArrayKind || vaaKind, bMotionFlag, alarm, motion, alarmArray, quellmark,
-                       &type, &id);
+    // The service that raises the source's event, an array's own service first.
+    ZtGuiAgentBase::FirstServiceOf(source.services, types.Candidates(bMotionFlag, alarmArrayKind || vaaKind),
+                                   &type, &id);
     if (id.isEmpty()) {
       CMsgLogger::Instance()->LogText(
           QStringLiteral("CGuiScriptManagerAg: no service raises the events of %1").arg(strAlarmUID), 1);
