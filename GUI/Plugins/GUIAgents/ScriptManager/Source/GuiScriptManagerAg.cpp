@@ -67,10 +67,10 @@ bool CGuiScriptManagerAg::GetDeviceAgent() {
   try {
     Plugin cp(STR_CTRLPOINT_PLUGIN);
     if (cp.Get() == nullptr) return false;
-    Plugin dm("DMAbstract");
+    DeviceManager dm;
     if (dm.Get() == nullptr) return false;
-    const QString udn = AsDeviceManager(dm.Get())->GetScriptManagerUDN();
-    const QString location = AsDeviceManager(dm.Get())->GetScriptManagerLocation();
+    const QString udn = dm.Get()->GetScriptManagerUDN();
+    const QString location = dm.Get()->GetScriptManagerLocation();
     if (udn.isEmpty() || location.isEmpty()) {
       DisplayError();
       return false;
@@ -283,8 +283,8 @@ bool CGuiScriptManagerAg::DownLoadScriptSync(QString strFileName, QString strPat
     // Only the script manager's own web server is asked for the file.
     QString location;
     {
-      Plugin dm("DMAbstract");
-      if (dm.Get() != nullptr) location = AsDeviceManager(dm.Get())->GetScriptManagerLocation();
+      DeviceManager dm;
+      if (dm.Get() != nullptr) location = dm.Get()->GetScriptManagerLocation();
     }
     if (!IsScriptManagerUrl(QString::fromStdString(url), location)) {
       CMsgLogger::Instance()->LogText(

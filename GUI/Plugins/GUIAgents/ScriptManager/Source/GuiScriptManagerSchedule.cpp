@@ -139,8 +139,8 @@ bool CGuiScriptManagerAg::AddScheduleSync(QString strScriptFile, CScriptSchedule
     entry->SetScriptList(list.Raw());
     const QString uid = dt->GetEntryUID();
     {
-      Plugin dm("DMAbstract");
-      if (dm.Get() != nullptr) entry->SetUserId(AsDeviceManager(dm.Get())->GetUserDbID());
+      DeviceManager dm;
+      if (dm.Get() != nullptr) entry->SetUserId(dm.Get()->GetUserDbID());
     }
     if (!uid.isEmpty()) {
       entry->SetEntryId(uid.toLatin1().toStdString());
@@ -170,8 +170,8 @@ bool CGuiScriptManagerAg::AddScheduleEventInfo(ScriptScheduleEntry* pScheduleEnt
     if (offline || strAlarmUID == QLatin1String("scriptDeviceOnline")) {
       QString dmUdn;
       {
-        Plugin dm("DMAbstract");
-        if (dm.Get() != nullptr) dmUdn = AsDeviceManager(dm.Get())->GetDmUDN();
+        DeviceManager dm;
+        if (dm.Get() != nullptr) dmUdn = dm.Get()->GetDmUDN();
       }
       // Without the device manager's UDN no device's state change could be matched.
       if (dmUdn.isEmpty()) return false;

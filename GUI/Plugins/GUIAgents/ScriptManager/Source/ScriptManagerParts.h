@@ -7,6 +7,7 @@
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
 #include "System/Factory.h"
+#include "System/GuiAgentHelpers.h"
 #include "System/Preferences.h"
 #include "System/ServiceAgent.h"
 #include "System/ZentorrLoader.h"
@@ -38,10 +39,8 @@ class Plugin {
   IZtPlugin* m_plugin;
 };
 
-// The device manager's own module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) inline IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
-}
+// The device manager "DMAbstract", held for a scope; its calls cross into its own module.
+using ZtGuiAgentBase::DeviceManager;
 
 /// The service agent of `type` on `device`, with the operator's user id (one reference for the
 /// caller); null without either. May throw CRkException.
