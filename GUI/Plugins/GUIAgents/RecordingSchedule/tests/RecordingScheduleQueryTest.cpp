@@ -128,41 +128,14 @@ TEST(RecordingSchedulePagingTest, StopsARecorderThatDoesNotAdvanceOrNeverEnds) {
 }
 
 // The installation recorder's own RecordingSchedule service, apart from the GUI agent.
-class Witness {
+class Witness : public rsroad::RecorderWitness {
  public:
-  explicit Witness(const QString& serviceType) {
-    const std::string udn = Road::RecorderUdn(rsroad::kInstallationRecorder).toStdString();
-    simtest::SimInstallation* installation = guiagenttest::Road::Installation();
-    for (std::size_t i = 0; installation != nullptr && i < installation->Devices().size(); ++i) {
-      if (installation->Devices()[i].udn != udn) continue;
-      m_service.ptr = guiagenttest::Road::Service(i, serviceType.toLatin1().constData());
-    }
-    void* part = nullptr;
-    if (m_service.ptr != nullptr && m_service->QueryInterface(IRecordingScheduleAgent::Guid(), &part) >= 0)
-      m_schedule = static_cast<IRecordingScheduleAgent*>(part);
-  }
-  bool Ready() const { return m_schedule != nullptr; }
-  IRecordingScheduleAgent* operator->() { return m_schedule; }
+  using RecorderWitness::Add;
+  using RecorderWitness::RecorderWitness;
   // Adds a continuous entry of every camera of the recorder at 13:00 to 22:00 UTC.
   unsigned Add(const char* group) {
-    zttest::Held<ScheduleEntry> entry(new ScheduleEntry());
-    entry->SetEntryGroup(group);
-    entry->SetStartDate("2010-03-01T00:00:00");
-    entry->SetDailyStartTime("13:00:00");
-    entry->SetDailyEndTime("22:00:59");
-    entry->AddDayOfWeek("Monday");
-    zttest::Held<ScheduleVideoOutput> output(new ScheduleVideoOutput());
-    output->SetOutputURI("*", "*");
-    entry->AddScheduleVideoOutput(output.ptr);
-    unsigned number = 0;
-    m_schedule->AddScheduleEntrySync(entry.ptr, &number, 60);
-    return number;
+    return Add(group, "13:00:00", "22:00:59", "2010-03-01T00:00:00", nullptr);
   }
-  void Clear() { m_schedule->DeleteAllScheduleEntriesSync(60); }
-
- private:
-  zttest::Held<ServiceAgent> m_service;
-  IRecordingScheduleAgent* m_schedule = nullptr;
 };
 
 class RecordingScheduleQueryTest : public rsroad::RoadAgentTest {

@@ -52,41 +52,14 @@ QStringList Items(StringList* list) {
 }
 
 // The installation recorder's own RecordingSchedule service, apart from the GUI agent.
-class Witness {
+class Witness : public rsroad::RecorderWitness {
  public:
-  explicit Witness(const QString& serviceType) {
-    const std::string udn = Road::RecorderUdn(rsroad::kInstallationRecorder).toStdString();
-    simtest::SimInstallation* installation = guiagenttest::Road::Installation();
-    for (std::size_t i = 0; installation != nullptr && i < installation->Devices().size(); ++i) {
-      if (installation->Devices()[i].udn == udn)
-        m_service.ptr = guiagenttest::Road::Service(i, serviceType.toLatin1().constData());
-    }
-    void* part = nullptr;
-    if (m_service.ptr != nullptr && m_service->QueryInterface(IRecordingScheduleAgent::Guid(), &part) >= 0)
-      m_schedule = static_cast<IRecordingScheduleAgent*>(part);
-  }
-  bool Ready() const { return m_schedule != nullptr; }
-  void Clear() { m_schedule->DeleteAllScheduleEntriesSync(60); }
-  void Add(const char* group, const char* start, const char* end, const char* startDate,
-           const char* endDate) {
-    zttest::Held<ScheduleEntry> entry(new ScheduleEntry());
-    entry->SetEntryGroup(group);
-    entry->SetStartDate(startDate);
-    entry->SetEndDate(endDate);
-    entry->SetDailyStartTime(start);
-    entry->SetDailyEndTime(end);
-    entry->AddDayOfWeek("Monday");
-    zttest::Held<ScheduleVideoOutput> output(new ScheduleVideoOutput());
-    output->SetOutputURI("*", "*");
-    entry->AddScheduleVideoOutput(output.ptr);
-    unsigned number = 0;
-    m_schedule->AddScheduleEntrySync(entry.ptr, &number, 60);
-  }
+  using RecorderWitness::RecorderWitness;
   std::map<std::string, Kept> Entries() {
     std::map<std::string, Kept> kept;
     zttest::Held<ScheduleQuery> query(new ScheduleQuery());
     zttest::Held<RecordSchedule> page(new RecordSchedule());
-    m_schedule->QueryScheduleSync(query.ptr, page.ptr, 60);
+    Schedule()->QueryScheduleSync(query.ptr, page.ptr, 60);
     for (int i = 0; i < page->GetNumberOfEntries(); ++i) {
       zttest::Held<ScheduleEntry> entry(page->GetEntry(i));
       kept[entry->GetEntryGroup()] = {entry->GetDailyStartTime(), entry->GetDailyEndTime(),
@@ -95,10 +68,6 @@ class Witness {
     }
     return kept;
   }
-
- private:
-  zttest::Held<ServiceAgent> m_service;
-  IRecordingScheduleAgent* m_schedule = nullptr;
 };
 
 class RecordingScheduleTimeZoneTest : public rsroad::RoadAgentTest {
