@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kScheduleEntryId = 90;
-constexpr int kActionTimeout = 60;
 
 const QString kSaveLabel = QStringLiteral("RS_ER_SAVE_NVR");
 const QString kDeleteLabel = QStringLiteral("RS_ER_DELETE_NVR");
@@ -308,7 +307,7 @@ bool CGuiRecordingScheduleAg::AddSchedule(QString strNVRUDN, ScheduleEntry* pSch
       pScheduleEntry->SetDailyStartTime("");
       pScheduleEntry->SetDailyEndTime("");
     }
-    schedule->AddScheduleEntrySync(pScheduleEntry, &nEntryNum, kActionTimeout);
+    schedule->AddScheduleEntrySync(pScheduleEntry, &nEntryNum, kScheduleTimeOut);
   });
 }
 
@@ -321,13 +320,13 @@ bool CGuiRecordingScheduleAg::ModifySchedule(QString strNVRUDN, ScheduleEntry* p
       pScheduleEntry->SetDailyStartTime("");
       pScheduleEntry->SetDailyEndTime("");
     }
-    schedule->ModifyScheduleEntrySync(pScheduleEntry, &nEntryNum, kActionTimeout);
+    schedule->ModifyScheduleEntrySync(pScheduleEntry, &nEntryNum, kScheduleTimeOut);
   });
 }
 
 bool CGuiRecordingScheduleAg::DeleteScheduleEntryNum(QString strNVRUDN, unsigned int nEntryNum) {
   return RunScheduleAction(strNVRUDN, kDeleteLabel, [&](IRecordingScheduleAgent* schedule) {
-    schedule->DeleteScheduleEntrySync(nEntryNum, kActionTimeout);
+    schedule->DeleteScheduleEntrySync(nEntryNum, kScheduleTimeOut);
   });
 }
 
@@ -335,7 +334,7 @@ bool CGuiRecordingScheduleAg::DeleteScheduleEntryGroup(QString strNVRUDN, QStrin
   // The same bytes as the entry group the entries were saved with.
   const std::string group = strEntryGroup.toUtf8().toStdString();
   return RunScheduleAction(strNVRUDN, kDeleteLabel, [&](IRecordingScheduleAgent* schedule) {
-    schedule->DeleteScheduleEntryGroupSync(group, kActionTimeout);
+    schedule->DeleteScheduleEntryGroupSync(group, kScheduleTimeOut);
   });
 }
 
