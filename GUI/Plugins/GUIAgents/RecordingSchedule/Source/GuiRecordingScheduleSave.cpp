@@ -298,8 +298,8 @@ bool CGuiRecordingScheduleAg::RunScheduleAction(const QString& strNVRUDN, const 
   return false;
 }
 
-bool CGuiRecordingScheduleAg::AddSchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry,
-                                          unsigned int& nEntryNum) {
+bool CGuiRecordingScheduleAg::SendScheduleEntry(const QString& strNVRUDN, ScheduleEntry* pScheduleEntry,
+                                                const std::function<void(IRecordingScheduleAgent*)>& send) {
   if (pScheduleEntry == nullptr) return false;
   const DailyTimesKept kept(pScheduleEntry);
   return RunScheduleAction(strNVRUDN, kSaveLabel, [&](IRecordingScheduleAgent* schedule) {
@@ -307,19 +307,20 @@ bool CGuiRecordingScheduleAg::AddSchedule(QString strNVRUDN, ScheduleEntry* pSch
       pScheduleEntry->SetDailyStartTime("");
       pScheduleEntry->SetDailyEndTime("");
     }
+    send(schedule);
+  });
+}
+
+bool CGuiRecordingScheduleAg::AddSchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry,
+                                          unsigned int& nEntryNum) {
+  return SendScheduleEntry(strNVRUDN, pScheduleEntry, [&](IRecordingScheduleAgent* schedule) {
     schedule->AddScheduleEntrySync(pScheduleEntry, &nEntryNum, kScheduleTimeOut);
   });
 }
 
 bool CGuiRecordingScheduleAg::ModifySchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry,
                                              unsigned int& nEntryNum) {
-  if (pScheduleEntry == nullptr) return false;
-  const DailyTimesKept kept(pScheduleEntry);
-  return RunScheduleAction(strNVRUDN, kSaveLabel, [&](IRecordingScheduleAgent* schedule) {
-    if (RemoveAllDayTime(strNVRUDN, pScheduleEntry)) {
-      pScheduleEntry->SetDailyStartTime("");
-      pScheduleEntry->SetDailyEndTime("");
-    }
+  return SendScheduleEntry(strNVRUDN, pScheduleEntry, [&](IRecordingScheduleAgent* schedule) {
     schedule->ModifyScheduleEntrySync(pScheduleEntry, &nEntryNum, kScheduleTimeOut);
   });
 }
