@@ -32,7 +32,16 @@ struct ConsoleResult {
       if (l.startsWith(prefix)) return true;
     return false;
   }
+  /// The first line at `from` or after that the console logged with `text` in it; -1 when none.
+  int LogIndex(const QString& text, int from = 0) const {
+    for (int i = from; i < trace.size(); ++i)
+      if (trace[i].startsWith(QLatin1String("log:")) && trace[i].contains(text)) return i;
+    return -1;
+  }
+  bool Logged(const QString& text) const { return LogIndex(text) >= 0; }
 };
+
+constexpr QLatin1String kDeviceNotStarted("The console's own device could not be started");
 
 QString SkipReason() {
   if (zttest::XvfbPoolCase())
@@ -206,13 +215,7 @@ TEST(ConsoleRun, StartUpAndShutDownInOrder) {
       QStringLiteral("The operator console is closing."), QStringLiteral("User operator logged off.")};
   at = -1;
   for (const QString& text : expectLog) {
-    int found = -1;
-    for (int i = at + 1; i < run.trace.size(); ++i) {
-      if (run.trace[i].startsWith(QLatin1String("log:")) && run.trace[i].contains(text)) {
-        found = i;
-        break;
-      }
-    }
+    const int found = run.LogIndex(text, at + 1);
     EXPECT_GT(found, at) << text.toStdString();
     if (found > at) at = found;
   }
@@ -226,11 +229,7 @@ TEST(ConsoleRun, AMissingConsoleDeviceIsReportedAndTheConsoleRunsOn) {
   SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString());
   EXPECT_EQ(run.exitCode, 7);
   EXPECT_FALSE(run.Has(QStringLiteral("device:RunDevice")));
-  bool reported = false;
-  for (const QString& line : run.trace)
-    reported = reported || (line.startsWith(QLatin1String("log:")) &&
-                            line.contains(QLatin1String("The console's own device could not be started")));
-  EXPECT_TRUE(reported);
+  EXPECT_TRUE(run.Logged(kDeviceNotStarted));
   EXPECT_TRUE(run.Has(QStringLiteral("export:CleanupLeftoverFiles")));
 }
 
@@ -242,11 +241,7 @@ TEST(ConsoleRun, ADeviceThatNeverStartsEndsTheWaitAndTheConsoleRunsOn) {
   EXPECT_EQ(run.exitCode, 7);
   EXPECT_TRUE(run.Has(QStringLiteral("device:RunDevice")));
   EXPECT_FALSE(run.HasPrefix(QStringLiteral("device:AddOwnStatusAgent")));
-  bool reported = false;
-  for (const QString& line : run.trace)
-    reported = reported || (line.startsWith(QLatin1String("log:")) &&
-                            line.contains(QLatin1String("The console's own device could not be started")));
-  EXPECT_TRUE(reported);
+  EXPECT_TRUE(run.Logged(kDeviceNotStarted));
   EXPECT_LT(run.Index(QStringLiteral("device:RunDevice")),
             run.Index(QStringLiteral("export:CleanupLeftoverFiles")));
   EXPECT_TRUE(run.Has(QStringLiteral("view:shown")));
@@ -314,13 +309,7 @@ QString RoadDirectory(const QTemporaryDir& dir, QString* udn) {
   } while (false)
 
 bool DeviceFailed(const ConsoleResult& run) {
-  for (const QString& line : run.trace) {
-    if ((line.startsWith(QLatin1String("log:")) &&
-         line.contains(QLatin1String("The console's own device could not be started"))) ||
-        line.startsWith(QLatin1String("lmxbox:0|-|Missing Device xml")))
-      return true;
-  }
-  return false;
+  return run.Logged(kDeviceNotStarted) || run.HasPrefix(QStringLiteral("lmxbox:0|-|Missing Device xml"));
 }
 
 // The console on its own network, its device run from the description with the installation's

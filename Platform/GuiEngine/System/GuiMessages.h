@@ -24,6 +24,9 @@ inline constexpr RK_UINT32 MSG_ERR_UNLOCK_FAILED_0 = 0x030138A6;
 inline constexpr RK_UINT32 MSG_ERROR_LOADING_DEVICES_1 = 0x130138BB;
 /// A GUI agent's command to the device (its name) failed.
 inline constexpr RK_UINT32 MSG_ERROR_DEVICE_COMMAND_1 = 0x13013880;
+/// The same message under the name the agents that reach a device use ("unable to connect to"
+/// the device): one number, one catalogue entry, so it stays out of the list below.
+inline constexpr RK_UINT32 MSG_ERR_UNABLE_TO_CONNECT_1 = MSG_ERROR_DEVICE_COMMAND_1;
 /// A GUI agent could not read or reset the device's (its name) configuration.
 inline constexpr RK_UINT32 MSG_ERROR_DEVICE_CONFIGURATION_1 = 0x13013884;
 /// The framework settings could not be sent to the installation's devices.

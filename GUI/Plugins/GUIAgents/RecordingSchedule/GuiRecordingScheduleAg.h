@@ -195,6 +195,10 @@ class CGuiRecordingScheduleAg : public ZtProcessWidePlugin<CGuiRecordingSchedule
   /// device or service agent fails silently. False unless the action ran through.
   bool RunScheduleAction(const QString& strNVRUDN, const QString& strLabel,
                          const std::function<void(IRecordingScheduleAgent*)>& action);
+  /// An add or modify of `pScheduleEntry` (`send`) as a save action; the entry goes without its
+  /// daily times where the recorder wants an all-day schedule so, and gets them back after.
+  bool SendScheduleEntry(const QString& strNVRUDN, ScheduleEntry* pScheduleEntry,
+                         const std::function<void(IRecordingScheduleAgent*)>& send);
 
  protected:
   QString m_strPlugin;

@@ -11,10 +11,13 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 class CRkException;
 class CScheduleEntry;
+class IScriptControlAgent;
+class IScriptingScheduleAgent;
 class ScriptActionList;
 class ScriptSchedule;
 class ScriptScheduleEntry;
@@ -128,6 +131,13 @@ class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGui
   ServiceAgent* ScriptControl();
   /// The same for the script-schedule service.
   ServiceAgent* ScriptScheduleAgent();
+  /// One operation on the script manager's ScriptControl part: binds the script manager, runs
+  /// `action` on the part and lets the binding go on every path. False without the manager, the
+  /// service or its part, or after a CRkException (logged and, unless `bQuiet`, shown); else what
+  /// `action` answers.
+  bool OnScriptControl(const std::function<bool(IScriptControlAgent*)>& action, bool bQuiet = false);
+  /// The same on the script-schedule part; an exception is logged and shown.
+  bool OnScriptSchedule(const std::function<bool(IScriptingScheduleAgent*)>& action);
 
   QString m_strScriptManagerTr;
   QString m_strScheduleType;

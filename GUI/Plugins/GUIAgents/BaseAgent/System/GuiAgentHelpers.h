@@ -1,11 +1,20 @@
 // GuiAgentHelpers.h: small pieces the system GUI agents share: the device manager held for a
-// scope, and the choice of a device's service by its type.
+// scope, the choice of a device's service by its type, a schedule's dates and times written into
+// a service's schedule entry, and the trigger of an alarm array's input.
 #ifndef ZT_GUIAGENTBASE_GUIAGENTHELPERS_H
 #define ZT_GUIAGENTBASE_GUIAGENTHELPERS_H
 
+#include "System/AlarmStates.h"
 #include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
+#include "System/EventEntry.h"
+#include "System/EventProperty.h"
 #include "System/Factory.h"
+#include "System/MsgLogger.h"
+#include "System/RkException.h"
+#include "System/ScheduleDateTime.h"
+#include "System/ZentorrLoader.h"
+#include "System/ZtAutoRef.h"
 #include "System/Utility.h"
 #include "System/OnlineDeviceObj.h"
 
@@ -26,6 +35,14 @@ class DeviceManager {
   // The device manager's own module made it; its type information lives there.
   __attribute__((no_sanitize("vptr"))) IDMAbstract* Get() const {
     return static_cast<IDMAbstract*>(m_plugin);
+  }
+  /// The parts of a location path as the device manager splits it; none without the manager.
+  __attribute__((no_sanitize("vptr"))) QStringList ToList(const QString& text) const {
+    return m_plugin != nullptr ? Get()->ConvertStringToStringList(text) : QStringList();
+  }
+  /// The location path of `parts` as the device manager writes it; joined by "/" without it.
+  __attribute__((no_sanitize("vptr"))) QString ToText(const QStringList& parts) const {
+    return m_plugin != nullptr ? Get()->ConvertStringListToString(parts) : parts.join(QLatin1Char('/'));
   }
 
  private:
@@ -57,6 +74,62 @@ inline void FirstServiceOf(const ZtStringMap& services, const QStringList& candi
         return;
       }
     }
+  }
+}
+
+/// The service types that raise a device's alarm events, as the data store records them.
+struct AlarmServiceTypes {
+  QString alarmControl = ServiceTypeOf("AlarmControl");
+  QString motion = ServiceTypeOf("MotionDetection");
+  QString alarmArray = ServiceTypeOf("AlarmArrayConfiguration");
+  QString quellmark = ServiceTypeOf("Quellmark");
+
+  /// The services that may raise a source's event, to be tried in their order: a camera's motion
+  /// detection for a motion trigger, else an array's configuration first on an array device, else
+  /// the alarm control first.
+  QStringList Candidates(bool motionTrigger, bool arrayDevice) const {
+    if (motionTrigger) return QStringList{motion};
+    if (arrayDevice) return QStringList{alarmArray, alarmControl, quellmark};
+    return QStringList{alarmControl, alarmArray, quellmark};
+  }
+};
+
+/// Adds to `event` the trigger of input `index` of an alarm array: that input's alarm state
+/// turned active. False when the loader made no value; the loader may throw CRkException.
+inline bool AddAlarmInputState(EventEntry* event, int index) {
+  constexpr int kAlarmStatesId = 990;
+  constexpr int kEventPropertyId = 420;
+  const auto load = [](int id) {
+    Zentorr<DynamicRef<MultiLock>>* object = nullptr;
+    ZentorrLoader::LoadClass(id, &object, 1);
+    return object;
+  };
+  CZtAutoRef<AlarmStates> states(static_cast<AlarmStates*>(load(kAlarmStatesId)), 0);
+  CZtAutoRef<EventProperty> property(static_cast<EventProperty*>(load(kEventPropertyId)), 0);
+  if (states.IsEmpty() || property.IsEmpty()) return false;
+  states->SetOffset(index);
+  states->SetLength(1);
+  states->SetState(index, AlarmStates::ACTIVE);
+  states->SetChanged(index, 1);
+  property->SetName("alarmStates");
+  property->SetComparator("0");
+  property->SetValue(states.Raw());
+  event->AddProperty(property.Raw());
+  return true;
+}
+
+/// Writes the dates and times of `dt` into a service's schedule entry, in UTC by the console's
+/// bias. False without either, or when the conversion failed (logged; the entry keeps what was
+/// written before).
+template <class Entry>
+bool WriteScheduleDateTime(Entry* entry, const CScheduleEntry* dt) {
+  if (entry == nullptr || dt == nullptr) return false;
+  try {
+    ZtScheduleDateTime::Write(entry, *dt, CDataStore::Instance()->GetBias());
+    return true;
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return false;
   }
 }
 

@@ -174,9 +174,7 @@ bool CGuiRecordingScheduleAg::GetDeviceInfo(QString strUID, QString& strName, QS
       strName = device->GetAttribute(QStringLiteral("friendlyName"));
       if (strName.isEmpty()) strName = strUID;
       const QString path = device->GetAttribute(QStringLiteral("SYS_PERM_Location"));
-      strLocation = dm.Get() != nullptr
-                        ? dm.Get()->ConvertStringListToString(dm.Get()->ConvertStringToStringList(path))
-                        : path;
+      strLocation = dm.Get() != nullptr ? dm.ToText(dm.ToList(path)) : path;
       strPixmap = device->GetOfflineBM();
       strType = store->GetDeviceObjClassName(device);
       if (IsKind(device, kCameraKind)) {

@@ -8,6 +8,7 @@
 #include "System/EventEntry.h"
 #include "System/EventProperty.h"
 #include "System/Factory.h"
+#include "System/GuiAgentHelpers.h"
 #include "System/MsgLogger.h"
 #include "System/OnlineDeviceObj.h"
 #include "System/RecordSchedule.h"
@@ -47,32 +48,10 @@ short DayOfMonthNumber(QString text) {
 
 QTime IsoTime(const QString& text) { return QTime::fromString(text, Qt::ISODate); }
 
-// The device manager "DMAbstract" with the factory's reference, released at the end of the scope.
-// It lives in its own module, with its type information there: the sanitizer's type check
-// cannot follow the calls.
-class DeviceManager {
- public:
-  DeviceManager() : m_plugin(CFactory::Instance()->GetPlugin("DMAbstract")) {}
-  ~DeviceManager() {
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-  DeviceManager(const DeviceManager&) = delete;
-  DeviceManager& operator=(const DeviceManager&) = delete;
+using ZtGuiAgentBase::DeviceManager;
 
-  __attribute__((no_sanitize("vptr"))) QStringList ToList(const QString& text) const {
-    return m_plugin != nullptr ? static_cast<IDMAbstract*>(m_plugin)->ConvertStringToStringList(text)
-                               : QStringList();
-  }
-  __attribute__((no_sanitize("vptr"))) QString ToText(const QStringList& parts) const {
-    return m_plugin != nullptr ? static_cast<IDMAbstract*>(m_plugin)->ConvertStringListToString(parts)
-                               : parts.join(QLatin1Char('/'));
-  }
-
- private:
-  IZtPlugin* m_plugin;
-};
-
-// The receiving view plug-in takes the item over. It lives in its own module (see DeviceManager).
+// The receiving view plug-in takes the item over. It lives in its own module, with its type
+// information there: the sanitizer's type check cannot follow the call.
 __attribute__((no_sanitize("vptr"))) void Deliver(IZtPlugin* plugin, CScheduleItem* item, bool bMotionOnly) {
   auto* receiver = static_cast<IZtViewScheduleService*>(plugin);
   receiver->AddScheduleFromNVR(item, bMotionOnly);

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int kScheduleEntryId = 90;
-constexpr int kActionTimeout = 60;
 
 const QString kSaveLabel = QStringLiteral("RS_ER_SAVE_NVR");
 const QString kDeleteLabel = QStringLiteral("RS_ER_DELETE_NVR");
@@ -129,6 +128,21 @@ bool StartEntry(CGuiRecordingScheduleAg* agent, CScheduleItem* item, CScheduleEn
   return false;
 }
 
+// Runs `save` on the entry of `dt` for the item, started afresh and released when it ends. True
+// without running it when the dates and times could not be written, and after an exception
+// (logged): a failure of the recorder, shown, is what `save` answers false for.
+bool OnStartedEntry(CGuiRecordingScheduleAg* agent, CScheduleItem* item, CScheduleEntry* dt,
+                    const std::function<bool(ScheduleEntry*)>& save) {
+  EntryHeld held(agent);
+  try {
+    if (!StartEntry(agent, item, dt, held)) return true;
+    return save(held.Get());
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    return true;
+  }
+}
+
 void EmptyEventAndOutputs(ScheduleEntry* entry) {
   entry->ClearScheduleEvent();
   entry->ClearScheduleVideoOutputs();
@@ -139,24 +153,114 @@ bool HasEventAndOutput(ScheduleEntry* entry) {
   return event.Raw() != nullptr && entry->GetNumberOfScheduleVideoOutputs() > 0;
 }
 
-// Whether `dt` holds a recorder entry of `udn`, of either kind.
-bool HoldsRecorder(CScheduleEntry* dt, const QString& udn) {
-  for (int i = 0; i < dt->GetNumNVREntries(); ++i) {
-    CNVREntry* r = dt->GetNVREntry(i);
+// Whether a date-time entry or an event holds a recorder entry of `udn`, of either kind.
+template <class Holder>
+bool HoldsRecorder(Holder* holder, const QString& udn) {
+  for (int i = 0; i < holder->GetNumNVREntries(); ++i) {
+    CNVREntry* r = holder->GetNVREntry(i);
     if (r != nullptr && r->GetUID() == udn) return true;
   }
   return false;
 }
 
-bool HoldsRecorder(CEventEntry* ev, const QString& udn) {
-  for (int i = 0; i < ev->GetNumNVREntries(); ++i) {
-    CNVREntry* r = ev->GetNVREntry(i);
-    if (r != nullptr && r->GetUID() == udn) return true;
+// Which of an event's cameras go into the entry for one recorder: those the recorder records, or
+// the "every camera" entry whatever its recorder.
+using CameraFilter = bool (*)(const CCameraEntry* camera, const QString& udn);
+bool OnRecorder(const CCameraEntry* camera, const QString& udn) { return camera->GetNVRUID() == udn; }
+bool IsAllCameras(const CCameraEntry* camera, const QString& /*udn*/) {
+  return camera->GetUID() == kAllCameras;
+}
+
+// The event of the item that holds the recorder entry `number` of `udn`, and that entry's
+// position in it; null when no event does.
+CEventEntry* EventHolding(CScheduleItem* item, const QString& udn, unsigned int number, int& position) {
+  for (int i = 0; i < item->GetNumEventEntries(); ++i) {
+    CEventEntry* ev = item->GetEventEntry(i);
+    if (ev == nullptr) continue;
+    for (int n = 0; n < ev->GetNumNVREntries(); ++n) {
+      CNVREntry* r = ev->GetNVREntry(n);
+      if (r != nullptr && r->GetUID() == udn && r->GetEntryNum() == number) {
+        position = n;
+        return ev;
+      }
+    }
   }
-  return false;
+  return nullptr;
+}
+
+// Puts the cameras of `ev` that `filter` picks for `udn` into the entry, then the event itself:
+// 1 when the event now stands in the entry, 0 when the filter picked none of its cameras (nothing
+// added), -1 on a failure. An event that could not be built (no service, or an exception) fails.
+int ComposeEvent(CGuiRecordingScheduleAg* agent, ScheduleEntry* entry, CEventEntry* ev, const QString& udn,
+                 CameraFilter filter) {
+  bool picked = false;
+  for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
+    CCameraEntry* camera = ev->GetCameraEntry(c);
+    if (camera == nullptr || !filter(camera, udn)) continue;
+    picked = true;
+    if (!agent->SaveCameraProperties(entry, camera, MEDIA::HIGH)) return -1;
+  }
+  if (!picked) return 0;
+  return agent->AddScheduleEventInfo(entry, ev) > 0 ? 1 : -1;
+}
+
+// Adds, for every event of the item (only event `only` unless -1) with a camera `filter` picks for
+// `udn`, one entry on the recorder, and keeps its number in both the date-time entry and the
+// event: 1 when one was sent, 0 when none, -1 on a failure.
+int AddEvents(CGuiRecordingScheduleAg* agent, ScheduleEntry* entry, CScheduleEntry* dt, CScheduleItem* item,
+              const QString& udn, CameraFilter filter, int only) {
+  int result = 0;
+  for (int i = 0; i < item->GetNumEventEntries(); ++i) {
+    if (only != -1 && only != i) continue;
+    CEventEntry* ev = item->GetEventEntry(i);
+    if (ev == nullptr) continue;
+    const int composed = ComposeEvent(agent, entry, ev, udn, filter);
+    if (composed == -1) return -1;
+    if (composed == 0) continue;
+    if (HasEventAndOutput(entry)) {
+      unsigned int num = 0;
+      if (!agent->AddSchedule(udn, entry, num)) return -1;
+      dt->AddNVREntry(new CNVREntry(udn, num, true));
+      ev->AddNVREntry(new CNVREntry(udn, num, true));
+      result = 1;
+    }
+    EmptyEventAndOutputs(entry);
+  }
+  return result;
 }
 
 bool Eligible(CScheduleEntry* dt) { return !dt->GetDeleteFlag() && dt->GetNumNVREntries() > 0; }
+
+// Adds (or modifies) the composed entry on the recorder: 1 when it was sent, -1 when not.
+int Send(CGuiRecordingScheduleAg* agent, bool bAdd, const QString& udn, ScheduleEntry* entry,
+         unsigned int& num) {
+  const bool sent = bAdd ? agent->AddSchedule(udn, entry, num) : agent->ModifySchedule(udn, entry, num);
+  return sent ? 1 : -1;
+}
+
+// The item's "every camera" entry on each of `recorders`, then its events with an "every camera"
+// entry, each pass ending at the first recorder that takes none; with `skipHeld`, a recorder `dt`
+// holds an entry of (by then) is left out. False on a failure.
+bool AddAllCamerasEntries(CGuiRecordingScheduleAg* agent, ScheduleEntry* entry, CScheduleEntry* dt,
+                          CScheduleItem* item, const QStringList& recorders, bool skipHeld) {
+  for (const QString& udn : recorders) {
+    if (skipHeld && HoldsRecorder(dt, udn)) continue;
+    unsigned int num = 0;
+    const int s = agent->SaveIncludeAllCamSchedules(true, entry, item, udn, num);
+    if (s == -1) return false;
+    if (s == 1) dt->AddNVREntry(new CNVREntry(udn, num, false));
+    entry->ClearScheduleVideoOutputs();
+    if (s == 0) break;
+  }
+  for (const QString& udn : recorders) {
+    if (skipHeld && HoldsRecorder(dt, udn)) continue;
+    const int s = agent->SaveIncludeAllEvSchedules(entry, dt, item, udn);
+    if (s == -1) return false;
+    EmptyEventAndOutputs(entry);
+    if (s == 0) break;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -194,8 +298,8 @@ bool CGuiRecordingScheduleAg::RunScheduleAction(const QString& strNVRUDN, const 
   return false;
 }
 
-bool CGuiRecordingScheduleAg::AddSchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry,
-                                          unsigned int& nEntryNum) {
+bool CGuiRecordingScheduleAg::SendScheduleEntry(const QString& strNVRUDN, ScheduleEntry* pScheduleEntry,
+                                                const std::function<void(IRecordingScheduleAgent*)>& send) {
   if (pScheduleEntry == nullptr) return false;
   const DailyTimesKept kept(pScheduleEntry);
   return RunScheduleAction(strNVRUDN, kSaveLabel, [&](IRecordingScheduleAgent* schedule) {
@@ -203,26 +307,27 @@ bool CGuiRecordingScheduleAg::AddSchedule(QString strNVRUDN, ScheduleEntry* pSch
       pScheduleEntry->SetDailyStartTime("");
       pScheduleEntry->SetDailyEndTime("");
     }
-    schedule->AddScheduleEntrySync(pScheduleEntry, &nEntryNum, kActionTimeout);
+    send(schedule);
+  });
+}
+
+bool CGuiRecordingScheduleAg::AddSchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry,
+                                          unsigned int& nEntryNum) {
+  return SendScheduleEntry(strNVRUDN, pScheduleEntry, [&](IRecordingScheduleAgent* schedule) {
+    schedule->AddScheduleEntrySync(pScheduleEntry, &nEntryNum, kScheduleTimeOut);
   });
 }
 
 bool CGuiRecordingScheduleAg::ModifySchedule(QString strNVRUDN, ScheduleEntry* pScheduleEntry,
                                              unsigned int& nEntryNum) {
-  if (pScheduleEntry == nullptr) return false;
-  const DailyTimesKept kept(pScheduleEntry);
-  return RunScheduleAction(strNVRUDN, kSaveLabel, [&](IRecordingScheduleAgent* schedule) {
-    if (RemoveAllDayTime(strNVRUDN, pScheduleEntry)) {
-      pScheduleEntry->SetDailyStartTime("");
-      pScheduleEntry->SetDailyEndTime("");
-    }
-    schedule->ModifyScheduleEntrySync(pScheduleEntry, &nEntryNum, kActionTimeout);
+  return SendScheduleEntry(strNVRUDN, pScheduleEntry, [&](IRecordingScheduleAgent* schedule) {
+    schedule->ModifyScheduleEntrySync(pScheduleEntry, &nEntryNum, kScheduleTimeOut);
   });
 }
 
 bool CGuiRecordingScheduleAg::DeleteScheduleEntryNum(QString strNVRUDN, unsigned int nEntryNum) {
   return RunScheduleAction(strNVRUDN, kDeleteLabel, [&](IRecordingScheduleAgent* schedule) {
-    schedule->DeleteScheduleEntrySync(nEntryNum, kActionTimeout);
+    schedule->DeleteScheduleEntrySync(nEntryNum, kScheduleTimeOut);
   });
 }
 
@@ -230,7 +335,7 @@ bool CGuiRecordingScheduleAg::DeleteScheduleEntryGroup(QString strNVRUDN, QStrin
   // The same bytes as the entry group the entries were saved with.
   const std::string group = strEntryGroup.toUtf8().toStdString();
   return RunScheduleAction(strNVRUDN, kDeleteLabel, [&](IRecordingScheduleAgent* schedule) {
-    schedule->DeleteScheduleEntryGroupSync(group, kActionTimeout);
+    schedule->DeleteScheduleEntryGroupSync(group, kScheduleTimeOut);
   });
 }
 
@@ -253,9 +358,7 @@ int CGuiRecordingScheduleAg::SaveCameraInfo(bool bAdd, ScheduleEntry* pScheduleE
     if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::LOW)) return -1;
   }
   if (pScheduleEntry->GetNumberOfScheduleVideoOutputs() == 0) return 1;
-  const bool sent = bAdd ? AddSchedule(strNVR, pScheduleEntry, nEntryNum)
-                         : ModifySchedule(strNVR, pScheduleEntry, nEntryNum);
-  return sent ? 1 : -1;
+  return Send(this, bAdd, strNVR, pScheduleEntry, nEntryNum);
 }
 
 int CGuiRecordingScheduleAg::SaveIncludeAllCamSchedules(bool bAdd, ScheduleEntry* pScheduleEntry,
@@ -268,94 +371,32 @@ int CGuiRecordingScheduleAg::SaveIncludeAllCamSchedules(bool bAdd, ScheduleEntry
   }
   if (all == nullptr) return 0;
   if (!SaveCameraProperties(pScheduleEntry, all, MEDIA::LOW)) return -1;
-  const bool sent = bAdd ? AddSchedule(strNVR, pScheduleEntry, nEntryNum)
-                         : ModifySchedule(strNVR, pScheduleEntry, nEntryNum);
-  return sent ? 1 : -1;
+  return Send(this, bAdd, strNVR, pScheduleEntry, nEntryNum);
 }
 
 int CGuiRecordingScheduleAg::SaveEventInfo(ScheduleEntry* pScheduleEntry, CScheduleEntry* pTimeDateEntry,
                                            CScheduleItem* pScheduleItem, QString strNVR, int nEventEntry) {
-  for (int i = 0; i < pScheduleItem->GetNumEventEntries(); ++i) {
-    if (nEventEntry != -1 && nEventEntry != i) continue;
-    CEventEntry* ev = pScheduleItem->GetEventEntry(i);
-    if (ev == nullptr) continue;
-    bool onRecorder = false;
-    for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
-      CCameraEntry* camera = ev->GetCameraEntry(c);
-      if (camera == nullptr || camera->GetNVRUID() != strNVR) continue;
-      onRecorder = true;
-      if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::HIGH)) return -1;
-    }
-    if (!onRecorder) continue;
-    // An event that could not be built (no service, or an exception) is not sent at all.
-    if (AddScheduleEventInfo(pScheduleEntry, ev) <= 0) return -1;
-    if (HasEventAndOutput(pScheduleEntry)) {
-      unsigned int num = 0;
-      if (!AddSchedule(strNVR, pScheduleEntry, num)) return -1;
-      pTimeDateEntry->AddNVREntry(new CNVREntry(strNVR, num, true));
-      ev->AddNVREntry(new CNVREntry(strNVR, num, true));
-    }
-    EmptyEventAndOutputs(pScheduleEntry);
-  }
-  return 0;
+  return AddEvents(this, pScheduleEntry, pTimeDateEntry, pScheduleItem, strNVR, OnRecorder, nEventEntry) == -1
+             ? -1
+             : 0;
 }
 
 int CGuiRecordingScheduleAg::SaveIncludeAllEvSchedules(ScheduleEntry* pScheduleEntry,
                                                        CScheduleEntry* pTimeDateEntry,
                                                        CScheduleItem* pScheduleItem, QString strNVR) {
-  int result = 0;
-  for (int i = 0; i < pScheduleItem->GetNumEventEntries(); ++i) {
-    CEventEntry* ev = pScheduleItem->GetEventEntry(i);
-    if (ev == nullptr) continue;
-    bool hasAll = false;
-    for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
-      CCameraEntry* camera = ev->GetCameraEntry(c);
-      if (camera == nullptr || camera->GetUID() != kAllCameras) continue;
-      hasAll = true;
-      if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::HIGH)) return -1;
-    }
-    if (!hasAll) continue;
-    if (AddScheduleEventInfo(pScheduleEntry, ev) <= 0) return -1;
-    if (HasEventAndOutput(pScheduleEntry)) {
-      unsigned int num = 0;
-      if (!AddSchedule(strNVR, pScheduleEntry, num)) return -1;
-      pTimeDateEntry->AddNVREntry(new CNVREntry(strNVR, num, true));
-      ev->AddNVREntry(new CNVREntry(strNVR, num, true));
-      result = 1;
-    }
-    EmptyEventAndOutputs(pScheduleEntry);
-  }
-  return result;
+  return AddEvents(this, pScheduleEntry, pTimeDateEntry, pScheduleItem, strNVR, IsAllCameras, -1);
 }
 
 int CGuiRecordingScheduleAg::SaveModifiedEventInfo(ScheduleEntry* pScheduleEntry,
                                                    CScheduleItem* pScheduleItem, QString strNVR,
                                                    unsigned int nOrgEntryNum, unsigned int& nEntryNum) {
-  CEventEntry* ev = nullptr;
   int held = -1;
-  for (int i = 0; i < pScheduleItem->GetNumEventEntries() && ev == nullptr; ++i) {
-    CEventEntry* candidate = pScheduleItem->GetEventEntry(i);
-    if (candidate == nullptr) continue;
-    for (int n = 0; n < candidate->GetNumNVREntries(); ++n) {
-      CNVREntry* r = candidate->GetNVREntry(n);
-      if (r != nullptr && r->GetUID() == strNVR && r->GetEntryNum() == nOrgEntryNum) {
-        ev = candidate;
-        held = n;
-        break;
-      }
-    }
-  }
+  CEventEntry* ev = EventHolding(pScheduleItem, strNVR, nOrgEntryNum, held);
   if (ev == nullptr) return DeleteScheduleEntryNum(strNVR, nOrgEntryNum) ? 0 : -1;
 
-  bool onRecorder = false;
-  for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
-    CCameraEntry* camera = ev->GetCameraEntry(c);
-    if (camera == nullptr || camera->GetNVRUID() != strNVR) continue;
-    onRecorder = true;
-    if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::HIGH)) return -1;
-  }
-  if (onRecorder) {
-    if (AddScheduleEventInfo(pScheduleEntry, ev) <= 0) return -1;
+  const int composed = ComposeEvent(this, pScheduleEntry, ev, strNVR, OnRecorder);
+  if (composed == -1) return -1;
+  if (composed == 1) {
     int result = 0;
     if (HasEventAndOutput(pScheduleEntry)) {
       if (!ModifySchedule(strNVR, pScheduleEntry, nEntryNum)) return -1;
@@ -385,34 +426,15 @@ int CGuiRecordingScheduleAg::SaveModifiedIncludeAllEventInfo(ScheduleEntry* pSch
                                                              CScheduleItem* pScheduleItem, QString strNVR,
                                                              unsigned int nOrgEntryNum,
                                                              unsigned int& nEntryNum) {
-  CEventEntry* ev = nullptr;
-  CNVREntry* held = nullptr;
-  for (int i = 0; i < pScheduleItem->GetNumEventEntries() && ev == nullptr; ++i) {
-    CEventEntry* candidate = pScheduleItem->GetEventEntry(i);
-    if (candidate == nullptr) continue;
-    for (int n = 0; n < candidate->GetNumNVREntries(); ++n) {
-      CNVREntry* r = candidate->GetNVREntry(n);
-      if (r != nullptr && r->GetUID() == strNVR && r->GetEntryNum() == nOrgEntryNum) {
-        ev = candidate;
-        held = r;
-        break;
-      }
-    }
-  }
+  int held = -1;
+  CEventEntry* ev = EventHolding(pScheduleItem, strNVR, nOrgEntryNum, held);
   if (ev == nullptr) return 0;
-  bool hasAll = false;
-  for (int c = 0; c < ev->GetNumCameraEntries(); ++c) {
-    CCameraEntry* camera = ev->GetCameraEntry(c);
-    if (camera == nullptr || camera->GetUID() != kAllCameras) continue;
-    hasAll = true;
-    if (!SaveCameraProperties(pScheduleEntry, camera, MEDIA::HIGH)) return -1;
-  }
-  if (!hasAll) return 0;
-  if (AddScheduleEventInfo(pScheduleEntry, ev) <= 0) return -1;
+  const int composed = ComposeEvent(this, pScheduleEntry, ev, strNVR, IsAllCameras);
+  if (composed != 1) return composed;
   int result = 0;
   if (HasEventAndOutput(pScheduleEntry)) {
     if (!ModifySchedule(strNVR, pScheduleEntry, nEntryNum)) return -1;
-    held->SetEntryNum(nEntryNum);
+    ev->GetNVREntry(held)->SetEntryNum(nEntryNum);
     result = 1;
   }
   EmptyEventAndOutputs(pScheduleEntry);
@@ -464,10 +486,7 @@ bool CGuiRecordingScheduleAg::SaveScheduleItem(CScheduleItem* pScheduleItem) {
 bool CGuiRecordingScheduleAg::SaveNewScheduleItem(CScheduleEntry* pTimeDateEntry,
                                                   CScheduleItem* pScheduleItem) {
   if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
-  EntryHeld held(this);
-  try {
-    if (!StartEntry(this, pScheduleItem, pTimeDateEntry, held)) return true;
-    ScheduleEntry* entry = held.Get();
+  return OnStartedEntry(this, pScheduleItem, pTimeDateEntry, [&](ScheduleEntry* entry) {
     for (const QString& udn : QStringList(m_pCamNVRList)) {
       unsigned int num = 0;
       const int s = SaveCameraInfo(true, entry, pScheduleItem, udn, num);
@@ -481,36 +500,14 @@ bool CGuiRecordingScheduleAg::SaveNewScheduleItem(CScheduleEntry* pTimeDateEntry
       if (SaveEventInfo(entry, pTimeDateEntry, pScheduleItem, udn, -1) == -1) return false;
       EmptyEventAndOutputs(entry);
     }
-    for (const QString& udn : QStringList(m_pNVRList)) {
-      unsigned int num = 0;
-      const int s = SaveIncludeAllCamSchedules(true, entry, pScheduleItem, udn, num);
-      if (s == -1) return false;
-      if (s == 1) pTimeDateEntry->AddNVREntry(new CNVREntry(udn, num, false));
-      entry->ClearScheduleVideoOutputs();
-      if (s == 0) break;
-    }
-    for (const QString& udn : QStringList(m_pNVRList)) {
-      const int s = SaveIncludeAllEvSchedules(entry, pTimeDateEntry, pScheduleItem, udn);
-      if (s == -1) return false;
-      if (s == 0) {
-        EmptyEventAndOutputs(entry);
-        break;
-      }
-    }
-    return true;
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return true;
-  }
+    return AddAllCamerasEntries(this, entry, pTimeDateEntry, pScheduleItem, QStringList(m_pNVRList), false);
+  });
 }
 
 bool CGuiRecordingScheduleAg::SaveModifiedScheduleItem(CScheduleEntry* pTimeDateEntry,
                                                        CScheduleItem* pScheduleItem) {
   if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
-  EntryHeld held(this);
-  try {
-    if (!StartEntry(this, pScheduleItem, pTimeDateEntry, held)) return true;
-    ScheduleEntry* entry = held.Get();
+  return OnStartedEntry(this, pScheduleItem, pTimeDateEntry, [&](ScheduleEntry* entry) {
     // From the last to the first, so that a removal leaves the positions still to visit in place.
     for (int i = pTimeDateEntry->GetNumNVREntries() - 1; i >= 0; --i) {
       CNVREntry* r = pTimeDateEntry->GetNVREntry(i);
@@ -542,40 +539,15 @@ bool CGuiRecordingScheduleAg::SaveModifiedScheduleItem(CScheduleEntry* pTimeDate
       entry->ClearScheduleVideoOutputs();
     }
     return true;
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return true;
-  }
+  });
 }
 
 bool CGuiRecordingScheduleAg::SaveIncludeAllNewNVRsScheduleItem(CScheduleEntry* pTimeDateEntry,
                                                                 CScheduleItem* pScheduleItem) {
   if (pTimeDateEntry == nullptr || pScheduleItem == nullptr) return false;
-  EntryHeld held(this);
-  try {
-    if (!StartEntry(this, pScheduleItem, pTimeDateEntry, held)) return true;
-    ScheduleEntry* entry = held.Get();
-    for (const QString& udn : QStringList(m_pNVRList)) {
-      if (HoldsRecorder(pTimeDateEntry, udn)) continue;
-      unsigned int num = 0;
-      const int s = SaveIncludeAllCamSchedules(true, entry, pScheduleItem, udn, num);
-      if (s == -1) return false;
-      if (s == 1) pTimeDateEntry->AddNVREntry(new CNVREntry(udn, num, false));
-      entry->ClearScheduleVideoOutputs();
-      if (s == 0) break;
-    }
-    for (const QString& udn : QStringList(m_pNVRList)) {
-      if (HoldsRecorder(pTimeDateEntry, udn)) continue;
-      const int s = SaveIncludeAllEvSchedules(entry, pTimeDateEntry, pScheduleItem, udn);
-      if (s == -1) return false;
-      if (s == 0) return true;
-      EmptyEventAndOutputs(entry);
-    }
-    return true;
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return true;
-  }
+  return OnStartedEntry(this, pScheduleItem, pTimeDateEntry, [&](ScheduleEntry* entry) {
+    return AddAllCamerasEntries(this, entry, pTimeDateEntry, pScheduleItem, QStringList(m_pNVRList), true);
+  });
 }
 
 bool CGuiRecordingScheduleAg::SaveNewNVRScheduleItem(CScheduleItem* pScheduleItem) {

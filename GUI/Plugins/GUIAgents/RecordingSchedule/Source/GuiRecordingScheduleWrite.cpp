@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kScheduleVideoOutputId = 80;
 constexpr int kEventEntryId = 100;
-constexpr int kEventPropertyId = 420;
-constexpr int kAlarmStatesId = 990;
 
 template <class T>
 T* Create(int objectId) {
@@ -41,15 +39,6 @@ T* Create(int objectId) {
 QByteArray Latin1(const QString& text) { return text.toLatin1(); }
 QByteArray Utf8(const QString& text) { return text.toUtf8(); }
 
-using ZtGuiAgentBase::ServiceTypeOf;
-
-// The service of `device` that raises an alarm source: its motion detection for a camera's motion
-// source, else its alarm control, alarm-array configuration or "Quellmark" service, in this order.
-// Type and id stay empty when the device has none of them.
-void AlarmSourceService(COnlineDeviceObj* device, const QStringList& candidates, QString* type, QString* id) {
-  ZtGuiAgentBase::FirstServiceOf(device->GetServices(), candidates, type, id);
-}
-
 bool IsKind(COnlineDeviceObj* device, const char* className) {
   return CDataStore::Instance()->GetDeviceObjClassName(device) == QLatin1String(className);
 }
@@ -58,24 +47,14 @@ bool IsKind(COnlineDeviceObj* device, const char* className) {
 
 bool CGuiRecordingScheduleAg::SaveDateTimeInfo(ScheduleEntry* pScheduleEntry,
                                                CScheduleEntry* pTimeDateEntry) {
-  if (pScheduleEntry == nullptr || pTimeDateEntry == nullptr) return false;
-  try {
-    ZtScheduleDateTime::Write(pScheduleEntry, *pTimeDateEntry, CDataStore::Instance()->GetBias());
-    return true;
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return false;
-  }
+  return ZtGuiAgentBase::WriteScheduleDateTime(pScheduleEntry, pTimeDateEntry);
 }
 
 int CGuiRecordingScheduleAg::AddScheduleEventInfo(ScheduleEntry* pScheduleEntry, CEventEntry* pEventEntry) {
   if (pScheduleEntry == nullptr || pEventEntry == nullptr) return 1;
   CZtAutoRef<EventEntry> event;
   try {
-    const QString alarmControl = ServiceTypeOf("AlarmControl");
-    const QString motion = ServiceTypeOf("MotionDetection");
-    const QString alarmArray = ServiceTypeOf("AlarmArrayConfiguration");
-    const QString quellmark = ServiceTypeOf("Quellmark");
+    const ZtGuiAgentBase::AlarmServiceTypes types;
     CDataStore* store = CDataStore::Instance();
     for (int i = 0; i < pEventEntry->GetNumAlarmEntries(); ++i) {
       CAlarmEntry* source = pEventEntry->GetAlarmEntry(i);
@@ -87,7 +66,7 @@ int CGuiRecordingScheduleAg::AddScheduleEventInfo(ScheduleEntry* pScheduleEntry,
         event->SetEventURI(Latin1(source->GetUID()).constData());
         event->SetFriendlyName(Utf8(source->GetName()).constData());
         event->AddProperty("alarmState", "1", "=");
-        event->SetEventType(Latin1(alarmControl).constData());
+        event->SetEventType(Latin1(types.alarmControl).constData());
         pScheduleEntry->SetScheduleEvent(event.Raw());
         event.Clear();
         continue;
@@ -96,16 +75,10 @@ int CGuiRecordingScheduleAg::AddScheduleEventInfo(ScheduleEntry* pScheduleEntry,
           IsKind(device, "COnlineAlarmArrayDeviceObj") || IsKind(device, "COnlineVAADeviceObj");
       // An array's inputs are raised by its configuration service, a camera's motion by its motion
       // detection; anything else by the first alarm service the device offers.
-      QStringList candidates;
-      if (source->IsCameraMotionService())
-        candidates = QStringList{motion};
-      else if (arrayDevice)
-        candidates = QStringList{alarmArray, alarmControl, quellmark};
-      else
-        candidates = QStringList{alarmControl, alarmArray, quellmark};
       QString type;
       QString id;
-      AlarmSourceService(device, candidates, &type, &id);
+      ZtGuiAgentBase::FirstServiceOf(
+          device->GetServices(), types.Candidates(source->IsCameraMotionService(), arrayDevice), &type, &id);
       if (id.isEmpty()) {
         DisplayErrorMessage(QString(), device->GetUdn(), QStringLiteral("RS_ER_NOSERVICE_NVR"),
                             QStringLiteral("RS_ER_EVENTREC_NVR"));
@@ -117,21 +90,15 @@ int CGuiRecordingScheduleAg::AddScheduleEventInfo(ScheduleEntry* pScheduleEntry,
       const bool arrayInput = (index >= 0 && IsKind(device, "COnlineAlarmArrayDeviceObj")) ||
                               IsKind(device, "COnlineVAADeviceObj");
       if (arrayInput) {
-        CZtAutoRef<AlarmStates> states(Create<AlarmStates>(kAlarmStatesId), 0);
-        states->SetOffset(index);
-        states->SetLength(1);
-        states->SetState(index, AlarmStates::ACTIVE);
-        states->SetChanged(index, 1);
-        CZtAutoRef<EventProperty> property(Create<EventProperty>(kEventPropertyId), 0);
-        property->SetName("alarmStates");
-        property->SetComparator("0");
-        property->SetValue(states.Raw());
-        event->AddProperty(property.Raw());
+        if (!ZtGuiAgentBase::AddAlarmInputState(event.Raw(), index)) {
+          event.Clear();
+          return -1;
+        }
       } else {
         event->AddProperty("alarmState", "1", "=");
       }
       const QString versionOne = type.left(type.lastIndexOf(QLatin1Char(':'))) + QStringLiteral(":1");
-      event->SetEventType(Latin1(versionOne == alarmArray ? alarmArray : type).constData());
+      event->SetEventType(Latin1(versionOne == types.alarmArray ? types.alarmArray : type).constData());
       pScheduleEntry->SetScheduleEvent(event.Raw());
       event.Clear();
     }

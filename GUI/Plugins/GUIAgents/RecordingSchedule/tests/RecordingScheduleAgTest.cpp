@@ -3,6 +3,7 @@
 // box and the recorder lists, on the road's three recorders.
 #include "GuiRecordingScheduleAg.h"
 #include "RecordingScheduleRoad.h"
+#include "RecordingScheduleRoadFixture.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -26,36 +27,19 @@ class ExchangeProbe : public CGuiRecordingScheduleAg {
   using CGuiRecordingScheduleAg::CRecorderExchange;
 };
 
-class RecordingScheduleAgTest : public ::testing::Test {
+class RecordingScheduleAgTest : public rsroad::RoadAgentTest {
  protected:
-  static void SetUpTestSuite() { s_ready = Road::Start(&s_error); }
-
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
-    m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsRecordingScheduleAg(m_plugin);
+    RoadAgentTest::SetUp();
+    if (!AgentTaken()) return;
     Road::TakeBoxes();
     Road::TakeActions();
-  }
-  void TearDown() override {
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-    m_plugin = nullptr;
   }
 
   static COnlineDeviceObj* Listed(const QString& udn) {
     return CDataStore::Instance()->FindOnlineDevice(udn);
   }
-
-  static bool s_ready;
-  static std::string s_error;
-  IZtPlugin* m_plugin = nullptr;
-  CGuiRecordingScheduleAg* m_agent = nullptr;
 };
-
-bool RecordingScheduleAgTest::s_ready = false;
-std::string RecordingScheduleAgTest::s_error;
 
 TEST_F(RecordingScheduleAgTest, OneInstanceWhoseCountStopsAtZero) {
   EXPECT_EQ(m_agent->GetPluginName(), QStringLiteral("GuiRecordingScheduleAg"));

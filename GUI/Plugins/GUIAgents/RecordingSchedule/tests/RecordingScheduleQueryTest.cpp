@@ -5,6 +5,7 @@
 #include "GuiRecordingScheduleAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "RecordingScheduleRoad.h"
+#include "RecordingScheduleRoadFixture.h"
 #include "SimInstallation.h"
 #include "Source/GuiRecordingSchedulePaging.h"
 #include "System/DataStore.h"
@@ -127,53 +128,22 @@ TEST(RecordingSchedulePagingTest, StopsARecorderThatDoesNotAdvanceOrNeverEnds) {
 }
 
 // The installation recorder's own RecordingSchedule service, apart from the GUI agent.
-class Witness {
+class Witness : public rsroad::RecorderWitness {
  public:
-  explicit Witness(const QString& serviceType) {
-    const std::string udn = Road::RecorderUdn(rsroad::kInstallationRecorder).toStdString();
-    simtest::SimInstallation* installation = guiagenttest::Road::Installation();
-    for (std::size_t i = 0; installation != nullptr && i < installation->Devices().size(); ++i) {
-      if (installation->Devices()[i].udn != udn) continue;
-      m_service.ptr = guiagenttest::Road::Service(i, serviceType.toLatin1().constData());
-    }
-    void* part = nullptr;
-    if (m_service.ptr != nullptr && m_service->QueryInterface(IRecordingScheduleAgent::Guid(), &part) >= 0)
-      m_schedule = static_cast<IRecordingScheduleAgent*>(part);
-  }
-  bool Ready() const { return m_schedule != nullptr; }
-  IRecordingScheduleAgent* operator->() { return m_schedule; }
+  using RecorderWitness::Add;
+  using RecorderWitness::RecorderWitness;
   // Adds a continuous entry of every camera of the recorder at 13:00 to 22:00 UTC.
   unsigned Add(const char* group) {
-    zttest::Held<ScheduleEntry> entry(new ScheduleEntry());
-    entry->SetEntryGroup(group);
-    entry->SetStartDate("2010-03-01T00:00:00");
-    entry->SetDailyStartTime("13:00:00");
-    entry->SetDailyEndTime("22:00:59");
-    entry->AddDayOfWeek("Monday");
-    zttest::Held<ScheduleVideoOutput> output(new ScheduleVideoOutput());
-    output->SetOutputURI("*", "*");
-    entry->AddScheduleVideoOutput(output.ptr);
-    unsigned number = 0;
-    m_schedule->AddScheduleEntrySync(entry.ptr, &number, 60);
-    return number;
+    return Add(group, "13:00:00", "22:00:59", "2010-03-01T00:00:00", nullptr);
   }
-  void Clear() { m_schedule->DeleteAllScheduleEntriesSync(60); }
-
- private:
-  zttest::Held<ServiceAgent> m_service;
-  IRecordingScheduleAgent* m_schedule = nullptr;
 };
 
-class RecordingScheduleQueryTest : public ::testing::Test {
+class RecordingScheduleQueryTest : public rsroad::RoadAgentTest {
  protected:
-  static void SetUpTestSuite() { s_ready = Road::Start(&s_error); }
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
+    RoadAgentTest::SetUp();
+    if (!AgentTaken()) return;
     m_bias = CDataStore::Instance()->GetBias();
-    m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsRecordingScheduleAg(m_plugin);
     Road::TakeItems();
     Road::TakeBoxes();
     Road::TakeActions();
@@ -182,8 +152,7 @@ class RecordingScheduleQueryTest : public ::testing::Test {
     CDataStore::Instance()->SetBias(m_bias);
     Road::SetPageSize(0);
     Road::FailAction(std::string());
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-    m_plugin = nullptr;
+    RoadAgentTest::TearDown();
   }
   // The road's in-process recorders, when the fixture has them.
   static bool HasTestRecorders() { return !Road::RecorderUdn(rsroad::kUpdateRecorder).isEmpty(); }
@@ -201,11 +170,7 @@ class RecordingScheduleQueryTest : public ::testing::Test {
     return xml;
   }
 
-  static inline bool s_ready = false;
-  static inline std::string s_error;
   int m_bias = 0;
-  IZtPlugin* m_plugin = nullptr;
-  CGuiRecordingScheduleAg* m_agent = nullptr;
 };
 
 TEST_F(RecordingScheduleQueryTest, HandsTheWholeScheduleToTheReceiverInLocalTime) {

@@ -3,6 +3,7 @@
 #include "GuiRecordingScheduleAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "RecordingScheduleRoad.h"
+#include "RecordingScheduleRoadFixture.h"
 #include "System/AlarmStates.h"
 #include "System/DataStore.h"
 #include "System/EventProperty.h"
@@ -87,23 +88,18 @@ const std::vector<ReadCase>& ReadCases() {
   return cases;
 }
 
-class RecordingScheduleReadTest : public ::testing::Test {
+class RecordingScheduleReadTest : public rsroad::RoadAgentTest {
  protected:
-  static void SetUpTestSuite() { s_ready = Road::Start(&s_error); }
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
+    RoadAgentTest::SetUp();
+    if (!AgentTaken()) return;
     m_bias = CDataStore::Instance()->GetBias();
-    m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsRecordingScheduleAg(m_plugin);
     Road::TakeItems();
     Road::TakeBoxes();
   }
   void TearDown() override {
     CDataStore::Instance()->SetBias(m_bias);
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-    m_plugin = nullptr;
+    RoadAgentTest::TearDown();
   }
 
   // Makes "AdminPlugin" (or `receiver`) the receiver, as a query does, without any entry read.
@@ -137,11 +133,7 @@ class RecordingScheduleReadTest : public ::testing::Test {
     entry->SetScheduleEvent(event.ptr);
   }
 
-  static inline bool s_ready = false;
-  static inline std::string s_error;
   int m_bias = 0;
-  IZtPlugin* m_plugin = nullptr;
-  CGuiRecordingScheduleAg* m_agent = nullptr;
 };
 
 TEST_F(RecordingScheduleReadTest, ReadsDatesTimesAndDaysInLocalTimeByTheBias) {

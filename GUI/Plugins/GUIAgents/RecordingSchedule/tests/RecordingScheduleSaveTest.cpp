@@ -4,6 +4,7 @@
 // software-version gate of the daily times, a recorder failing mid-way, and the triggering events.
 #include "GuiRecordingScheduleAg.h"
 #include "RecordingScheduleRoad.h"
+#include "RecordingScheduleRoadFixture.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/AlarmStates.h"
@@ -169,12 +170,10 @@ bool AnyBoxWith(const QStringList& boxes, const char* text) {
                      [&](const QString& b) { return b.contains(QLatin1String(text)); });
 }
 
-class RecordingScheduleSaveTest : public ::testing::Test {
+class RecordingScheduleSaveTest : public rsroad::RoadAgentTest {
  protected:
   static void SetUpTestSuite() {
-    std::string error;
-    s_ready = Road::Start(&error);
-    s_error = error;
+    RoadAgentTest::SetUpTestSuite();
     if (!s_ready || CDataStore::Instance()->FindOnlineDevice(kArrayUdn) != nullptr) return;
     ListDevice("COnlineAlarmArrayDeviceObj", kArrayUdn,
                QStringLiteral("urn:schemas-varno-com:service:AlarmArrayConfiguration:2"));
@@ -186,11 +185,8 @@ class RecordingScheduleSaveTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
-    m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsRecordingScheduleAg(m_plugin);
+    RoadAgentTest::SetUp();
+    if (!AgentTaken()) return;
     m_oldBias = CDataStore::Instance()->GetBias();
     CDataStore::Instance()->SetBias(0);
     Road::FailAction("");
@@ -204,13 +200,9 @@ class RecordingScheduleSaveTest : public ::testing::Test {
   void TearDown() override {
     Road::FailAction("");
     CDataStore::Instance()->SetBias(m_oldBias);
-    if (m_plugin != nullptr) m_plugin->Release(-1);
+    RoadAgentTest::TearDown();
   }
 
-  static bool s_ready;
-  static std::string s_error;
-  IZtPlugin* m_plugin = nullptr;
-  CGuiRecordingScheduleAg* m_agent = nullptr;
   int m_oldBias = 0;
   // Every recorder answered and holds no entry: the cases that save need it.
   bool m_cleared = true;
@@ -218,9 +210,6 @@ class RecordingScheduleSaveTest : public ::testing::Test {
   QString f;
   QString i;
 };
-
-bool RecordingScheduleSaveTest::s_ready = false;
-std::string RecordingScheduleSaveTest::s_error;
 
 TEST_F(RecordingScheduleSaveTest, NewItemThenSaveAgainThenMovedCameras) {
   ASSERT_TRUE(m_cleared);

@@ -5,6 +5,7 @@
 #include "GuiRecordingScheduleAg.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "RecordingScheduleRoad.h"
+#include "RecordingScheduleRoadFixture.h"
 #include "SimInstallation.h"
 #include "System/DataStore.h"
 #include "System/Factory.h"
@@ -51,41 +52,14 @@ QStringList Items(StringList* list) {
 }
 
 // The installation recorder's own RecordingSchedule service, apart from the GUI agent.
-class Witness {
+class Witness : public rsroad::RecorderWitness {
  public:
-  explicit Witness(const QString& serviceType) {
-    const std::string udn = Road::RecorderUdn(rsroad::kInstallationRecorder).toStdString();
-    simtest::SimInstallation* installation = guiagenttest::Road::Installation();
-    for (std::size_t i = 0; installation != nullptr && i < installation->Devices().size(); ++i) {
-      if (installation->Devices()[i].udn == udn)
-        m_service.ptr = guiagenttest::Road::Service(i, serviceType.toLatin1().constData());
-    }
-    void* part = nullptr;
-    if (m_service.ptr != nullptr && m_service->QueryInterface(IRecordingScheduleAgent::Guid(), &part) >= 0)
-      m_schedule = static_cast<IRecordingScheduleAgent*>(part);
-  }
-  bool Ready() const { return m_schedule != nullptr; }
-  void Clear() { m_schedule->DeleteAllScheduleEntriesSync(60); }
-  void Add(const char* group, const char* start, const char* end, const char* startDate,
-           const char* endDate) {
-    zttest::Held<ScheduleEntry> entry(new ScheduleEntry());
-    entry->SetEntryGroup(group);
-    entry->SetStartDate(startDate);
-    entry->SetEndDate(endDate);
-    entry->SetDailyStartTime(start);
-    entry->SetDailyEndTime(end);
-    entry->AddDayOfWeek("Monday");
-    zttest::Held<ScheduleVideoOutput> output(new ScheduleVideoOutput());
-    output->SetOutputURI("*", "*");
-    entry->AddScheduleVideoOutput(output.ptr);
-    unsigned number = 0;
-    m_schedule->AddScheduleEntrySync(entry.ptr, &number, 60);
-  }
+  using RecorderWitness::RecorderWitness;
   std::map<std::string, Kept> Entries() {
     std::map<std::string, Kept> kept;
     zttest::Held<ScheduleQuery> query(new ScheduleQuery());
     zttest::Held<RecordSchedule> page(new RecordSchedule());
-    m_schedule->QueryScheduleSync(query.ptr, page.ptr, 60);
+    Schedule()->QueryScheduleSync(query.ptr, page.ptr, 60);
     for (int i = 0; i < page->GetNumberOfEntries(); ++i) {
       zttest::Held<ScheduleEntry> entry(page->GetEntry(i));
       kept[entry->GetEntryGroup()] = {entry->GetDailyStartTime(), entry->GetDailyEndTime(),
@@ -94,25 +68,17 @@ class Witness {
     }
     return kept;
   }
-
- private:
-  zttest::Held<ServiceAgent> m_service;
-  IRecordingScheduleAgent* m_schedule = nullptr;
 };
 
-class RecordingScheduleTimeZoneTest : public ::testing::Test {
+class RecordingScheduleTimeZoneTest : public rsroad::RoadAgentTest {
  protected:
-  static void SetUpTestSuite() { s_ready = Road::Start(&s_error); }
   // Writing entries fetches the installation's DST periods, which the utility keeps until the
   // console's last step of shut-down gives them back.
   static void TearDownTestSuite() { CUtility::CleanUpStrings(); }
   void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
+    RoadAgentTest::SetUp();
+    if (!AgentTaken()) return;
     CDataStore::Instance()->SetBias(120);
-    m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-    m_agent = AsRecordingScheduleAg(m_plugin);
     m_witness = std::make_unique<Witness>(m_agent->GetRecordingScheduleService());
     ASSERT_TRUE(m_witness->Ready());
     m_witness->Clear();
@@ -122,8 +88,7 @@ class RecordingScheduleTimeZoneTest : public ::testing::Test {
     if (m_witness != nullptr && m_witness->Ready()) m_witness->Clear();
     m_witness.reset();
     CDataStore::Instance()->SetBias(0);
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-    m_plugin = nullptr;
+    RoadAgentTest::TearDown();
   }
   // Whether this build writes date-time entries into recorder entries.
   bool WritesEntries() {
@@ -135,10 +100,6 @@ class RecordingScheduleTimeZoneTest : public ::testing::Test {
     return m_agent->SaveDateTimeInfo(entry.ptr, &local) && !entry->GetDailyStartTime().empty();
   }
 
-  static inline bool s_ready = false;
-  static inline std::string s_error;
-  IZtPlugin* m_plugin = nullptr;
-  CGuiRecordingScheduleAg* m_agent = nullptr;
   std::unique_ptr<Witness> m_witness;
 };
 

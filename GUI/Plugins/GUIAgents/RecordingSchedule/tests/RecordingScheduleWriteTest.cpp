@@ -4,6 +4,7 @@
 // recording output of a camera.
 #include "GuiRecordingScheduleAg.h"
 #include "RecordingScheduleRoad.h"
+#include "RecordingScheduleRoadFixture.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "System/DataStore.h"
@@ -79,31 +80,10 @@ class BiasSet {
   int m_old;
 };
 
-class RecordingScheduleWriteTest : public ::testing::Test {
+class RecordingScheduleWriteTest : public rsroad::RoadAgentTest {
  protected:
-  static void SetUpTestSuite() {
-    std::string error;
-    s_ready = rsroad::Road::Start(&error);
-    s_error = error;
-  }
-  void SetUp() override {
-    GUI_APP_OR_SKIP();
-    ASSERT_TRUE(s_ready) << s_error;
-    m_plugin = CFactory::Instance()->GetPlugin(STR_RECORDINGSCHEDULE_AGENT);
-    ASSERT_NE(m_plugin, nullptr);
-  }
-  void TearDown() override {
-    if (m_plugin != nullptr) m_plugin->Release(-1);
-  }
-  CGuiRecordingScheduleAg* Agent() const { return AsRecordingScheduleAg(m_plugin); }
-
-  static bool s_ready;
-  static std::string s_error;
-  IZtPlugin* m_plugin = nullptr;
+  CGuiRecordingScheduleAg* Agent() const { return m_agent; }
 };
-
-bool RecordingScheduleWriteTest::s_ready = false;
-std::string RecordingScheduleWriteTest::s_error;
 
 TEST_F(RecordingScheduleWriteTest, DatesAndTimesBecomeUtcWithTheirDaysShifted) {
   const struct {

@@ -38,8 +38,6 @@ namespace {
 
 constexpr int kScriptQueryId = 740;
 constexpr int kScriptListId = 720;
-/// The catalogue's "unable to connect to %1".
-constexpr RK_UINT32 MSG_ERR_UNABLE_TO_CONNECT_1 = 0x13013880;
 
 IScriptControlAgent* ScriptPart(ServiceAgent* agent) {
   INTERFACE_ZT part = nullptr;
@@ -69,10 +67,10 @@ bool CGuiScriptManagerAg::GetDeviceAgent() {
   try {
     Plugin cp(STR_CTRLPOINT_PLUGIN);
     if (cp.Get() == nullptr) return false;
-    Plugin dm("DMAbstract");
+    DeviceManager dm;
     if (dm.Get() == nullptr) return false;
-    const QString udn = AsDeviceManager(dm.Get())->GetScriptManagerUDN();
-    const QString location = AsDeviceManager(dm.Get())->GetScriptManagerLocation();
+    const QString udn = dm.Get()->GetScriptManagerUDN();
+    const QString location = dm.Get()->GetScriptManagerLocation();
     if (udn.isEmpty() || location.isEmpty()) {
       DisplayError();
       return false;
@@ -95,45 +93,48 @@ bool CGuiScriptManagerAg::GetDeviceAgent() {
 }
 
 ServiceAgent* CGuiScriptManagerAg::ScriptControl() {
-  DeviceAgent* device = GetDeviceAgentPtr();
-  if (device == nullptr) return nullptr;
-  const QByteArray type = GetScriptControlService().toLatin1();
-  ServiceAgent* service = device->GetServiceAgent(type.constData());
-  if (service == nullptr) return nullptr;
-  const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-  service->SetUserID(user.constData());
-  return service;
+  return OperatorService(GetDeviceAgentPtr(), GetScriptControlService());
 }
 
-// ---- single-script operations ---------------------------------------------------------------
-
-bool CGuiScriptManagerAg::ScriptCall(Call call, const QString& strName, int pid) {
+bool CGuiScriptManagerAg::OnScriptControl(const std::function<bool(IScriptControlAgent*)>& action,
+                                          bool bQuiet) {
   if (!GetDeviceAgent()) return false;
   AgentScope scope(*this);
   try {
     CZtAutoRef<ServiceAgent> service(ScriptControl(), 0);
     IScriptControlAgent* scripts = ScriptPart(service.Raw());
     if (scripts == nullptr) return false;
-    switch (call) {
-      case Call::kExecute:
-        // The process id is the script manager's business; callers find it in the list.
-        scripts->ExecuteScriptSync(Utf8(strName));
-        break;
-      case Call::kHalt:
-        scripts->HaltScriptSync(Utf8(strName), pid);
-        break;
-      case Call::kDelete:
-        scripts->DeleteScriptSync(Utf8(strName));
-        break;
-    }
-    return true;
+    return action(scripts);
   } catch (const CRkException& e) {
-    if (call == Call::kHalt)
+    if (bQuiet)
       CMsgLogger::Instance()->LogException(e, 1);
     else
       LogException(e);
     return false;
   }
+}
+
+// ---- single-script operations ---------------------------------------------------------------
+
+bool CGuiScriptManagerAg::ScriptCall(Call call, const QString& strName, int pid) {
+  // A halt that fails is only logged.
+  return OnScriptControl(
+      [&](IScriptControlAgent* scripts) {
+        switch (call) {
+          case Call::kExecute:
+            // The process id is the script manager's business; callers find it in the list.
+            scripts->ExecuteScriptSync(Utf8(strName));
+            break;
+          case Call::kHalt:
+            scripts->HaltScriptSync(Utf8(strName), pid);
+            break;
+          case Call::kDelete:
+            scripts->DeleteScriptSync(Utf8(strName));
+            break;
+        }
+        return true;
+      },
+      call == Call::kHalt);
 }
 
 bool CGuiScriptManagerAg::ExecuteScript(QString strScriptFileName) {
@@ -155,12 +156,7 @@ bool CGuiScriptManagerAg::DeleteScriptSync(QString strFileName) {
 bool CGuiScriptManagerAg::QueryScriptsSync(int nScriptId, QString* pScriptNames, QString* pScriptDesc) {
   if (pScriptNames != nullptr) pScriptNames->clear();
   if (pScriptDesc != nullptr) pScriptDesc->clear();
-  if (!GetDeviceAgent()) return false;
-  AgentScope scope(*this);
-  try {
-    CZtAutoRef<ServiceAgent> service(ScriptControl(), 0);
-    IScriptControlAgent* scripts = ScriptPart(service.Raw());
-    if (scripts == nullptr) return false;
+  return OnScriptControl([&](IScriptControlAgent* scripts) {
     CZtAutoRef<ScriptQuery> query(NewValue<ScriptQuery>(kScriptQueryId), 0);
     CZtAutoRef<ScriptList> list(NewValue<ScriptList>(kScriptListId), 0);
     if (query.IsEmpty() || list.IsEmpty()) return false;
@@ -173,10 +169,7 @@ bool CGuiScriptManagerAg::QueryScriptsSync(int nScriptId, QString* pScriptNames,
     if (pScriptNames != nullptr) *pScriptNames = FromUtf8(script->GetName());
     if (pScriptDesc != nullptr) *pScriptDesc = FromUtf8(script->GetDescription());
     return true;
-  } catch (const CRkException& e) {
-    LogException(e);
-    return false;
-  }
+  });
 }
 
 bool CGuiScriptManagerAg::QueryScriptsSync(QList<int>* pScriptIds, QList<QStringList>* pPids,
@@ -186,13 +179,9 @@ bool CGuiScriptManagerAg::QueryScriptsSync(QList<int>* pScriptIds, QList<QString
   if (pPids != nullptr) pPids->clear();
   if (pScriptNames != nullptr) pScriptNames->clear();
   if (pScriptDesc != nullptr) pScriptDesc->clear();
-  if (!GetDeviceAgent()) return false;
-  AgentScope scope(*this);
   bool result = false;
-  try {
-    CZtAutoRef<ServiceAgent> service(ScriptControl(), 0);
-    IScriptControlAgent* scripts = ScriptPart(service.Raw());
-    if (scripts == nullptr) return false;
+  // What the earlier pages gave stays the caller's, even when a later one fails.
+  OnScriptControl([&](IScriptControlAgent* scripts) {
     CZtAutoRef<ScriptQuery> query(NewValue<ScriptQuery>(kScriptQueryId), 0);
     if (query.IsEmpty()) return false;
     query->SetSelected("executing", true);
@@ -220,32 +209,22 @@ bool CGuiScriptManagerAg::QueryScriptsSync(QList<int>* pScriptIds, QList<QString
       query->SetNextEntry(next);
       query->SetQueryId(queryId.c_str());
     }
-  } catch (const CRkException& e) {
-    // What the earlier pages gave stays the caller's.
-    LogException(e);
-  }
+    return result;
+  });
   return result;
 }
 
 bool CGuiScriptManagerAg::QueryActionsSync(ScriptActionList* pScriptActionList, unsigned nextEntry,
                                            std::string queryId) {
   if (pScriptActionList == nullptr) return false;
-  if (!GetDeviceAgent()) return false;
-  AgentScope scope(*this);
-  try {
-    CZtAutoRef<ServiceAgent> service(ScriptControl(), 0);
-    IScriptControlAgent* scripts = ScriptPart(service.Raw());
-    if (scripts == nullptr) return false;
+  return OnScriptControl([&](IScriptControlAgent* scripts) {
     if (nextEntry != 0 && !queryId.empty()) {
       pScriptActionList->SetNextEntry(nextEntry);
       pScriptActionList->SetQueryId(queryId.c_str(), kActionQueryTimeOut);
     }
     scripts->QueryActionsSync(pScriptActionList);
     return true;
-  } catch (const CRkException& e) {
-    LogException(e);
-    return false;
-  }
+  });
 }
 
 // ---- transfers ------------------------------------------------------------------------------
@@ -297,20 +276,15 @@ QString CGuiScriptManagerAg::ScriptFolderTarget(const QString& strPath) {
 bool CGuiScriptManagerAg::DownLoadScriptSync(QString strFileName, QString strPath) {
   const QString target = ScriptFolderTarget(strPath);
   if (target.isEmpty()) return false;
-  if (!GetDeviceAgent()) return false;
-  AgentScope scope(*this);
-  try {
-    CZtAutoRef<ServiceAgent> service(ScriptControl(), 0);
-    IScriptControlAgent* scripts = ScriptPart(service.Raw());
-    if (scripts == nullptr) return false;
+  return OnScriptControl([&](IScriptControlAgent* scripts) {
     std::string url;
     scripts->DownloadScriptSync(Utf8(strFileName), url);
     if (url.empty()) return false;
     // Only the script manager's own web server is asked for the file.
     QString location;
     {
-      Plugin dm("DMAbstract");
-      if (dm.Get() != nullptr) location = AsDeviceManager(dm.Get())->GetScriptManagerLocation();
+      DeviceManager dm;
+      if (dm.Get() != nullptr) location = dm.Get()->GetScriptManagerLocation();
     }
     if (!IsScriptManagerUrl(QString::fromStdString(url), location)) {
       CMsgLogger::Instance()->LogText(
@@ -331,10 +305,7 @@ bool CGuiScriptManagerAg::DownLoadScriptSync(QString strFileName, QString strPat
         out.write(reinterpret_cast<const char*>(file.data), file.length) != static_cast<qint64>(file.length))
       return false;
     return out.commit();
-  } catch (const CRkException& e) {
-    LogException(e);
-    return false;
-  }
+  });
 }
 
 void CGuiScriptManagerAg::GetBaseFolder(QString& strBaseURL) {

@@ -35,8 +35,6 @@ constexpr int kScriptListObjId = 710;
 constexpr int kScriptScheduleEntryId = 830;
 constexpr int kScriptScheduleQueryId = 840;
 constexpr int kEventEntryId = 100;
-constexpr int kEventPropertyId = 420;
-constexpr int kAlarmStatesId = 990;
 constexpr const char* kDeviceRegistry = "urn:schemas-varno-com:service:DeviceRegistry:1";
 // The device registry's states of a device going offline and coming online.
 constexpr const char* kUpnpStateOffline = "3";
@@ -47,8 +45,6 @@ IScriptingScheduleAgent* SchedulePart(ServiceAgent* agent) {
   if (agent == nullptr || agent->QueryInterface(IScriptingScheduleAgent::Guid(), &part) < 0) return nullptr;
   return static_cast<IScriptingScheduleAgent*>(part);
 }
-
-using ZtGuiAgentBase::ServiceTypeOf;
 
 // What the triggering device offers, copied under the device-list lock.
 struct SourceDevice {
@@ -69,21 +65,6 @@ SourceDevice ReadSource(const QString& uid) {
   return source;
 }
 
-// The service that raises the source's event: its motion detection when the trigger is motion,
-// else its alarm control, alarm-array configuration or analytics, an array's own service first.
-void AlarmSourceService(const SourceDevice& source, bool arrayDevice, bool motionFlag, const QString& alarm,
-                        const QString& motion, const QString& alarmArray, const QString& quellmark,
-                        QString* type, QString* id) {
-  QStringList candidates;
-  if (motionFlag)
-    candidates = QStringList{motion};
-  else if (arrayDevice)
-    candidates = QStringList{alarmArray, alarm, quellmark};
-  else
-    candidates = QStringList{alarm, alarmArray, quellmark};
-  ZtGuiAgentBase::FirstServiceOf(source.services, candidates, type, id);
-}
-
 }  // namespace
 
 QString CGuiScriptManagerAg::ScriptScheduleType() {
@@ -91,25 +72,27 @@ QString CGuiScriptManagerAg::ScriptScheduleType() {
 }
 
 ServiceAgent* CGuiScriptManagerAg::ScriptScheduleAgent() {
-  DeviceAgent* device = GetDeviceAgentPtr();
-  if (device == nullptr) return nullptr;
-  const QByteArray type = ScriptScheduleType().toLatin1();
-  ServiceAgent* service = device->GetServiceAgent(type.constData());
-  if (service == nullptr) return nullptr;
-  const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-  service->SetUserID(user.constData());
-  return service;
+  return OperatorService(GetDeviceAgentPtr(), ScriptScheduleType());
 }
 
-bool CGuiScriptManagerAg::QueryScheduleSync(QString strFileName, ScriptSchedule* pSchedule,
-                                            unsigned nextEntry, std::string queryId) {
-  if (pSchedule == nullptr) return false;
+bool CGuiScriptManagerAg::OnScriptSchedule(const std::function<bool(IScriptingScheduleAgent*)>& action) {
   if (!GetDeviceAgent()) return false;
   AgentScope scope(*this);
   try {
     CZtAutoRef<ServiceAgent> service(ScriptScheduleAgent(), 0);
     IScriptingScheduleAgent* schedules = SchedulePart(service.Raw());
     if (schedules == nullptr) return false;
+    return action(schedules);
+  } catch (const CRkException& e) {
+    LogException(e);
+    return false;
+  }
+}
+
+bool CGuiScriptManagerAg::QueryScheduleSync(QString strFileName, ScriptSchedule* pSchedule,
+                                            unsigned nextEntry, std::string queryId) {
+  if (pSchedule == nullptr) return false;
+  return OnScriptSchedule([&](IScriptingScheduleAgent* schedules) {
     CZtAutoRef<ScriptScheduleQuery> query(NewValue<ScriptScheduleQuery>(kScriptScheduleQueryId), 0);
     CZtAutoRef<ScriptList> list(NewValue<ScriptList>(kScriptListId), 0);
     CZtAutoRef<ScriptListObj> script(NewValue<ScriptListObj>(kScriptListObjId), 0);
@@ -124,35 +107,19 @@ bool CGuiScriptManagerAg::QueryScheduleSync(QString strFileName, ScriptSchedule*
     }
     schedules->QueryScheduleSync(query.Raw(), pSchedule);
     return true;
-  } catch (const CRkException& e) {
-    LogException(e);
-    return false;
-  }
+  });
 }
 
 bool CGuiScriptManagerAg::DeleteSchedule(QString strEntryUID) {
-  if (!GetDeviceAgent()) return false;
-  AgentScope scope(*this);
-  try {
-    CZtAutoRef<ServiceAgent> service(ScriptScheduleAgent(), 0);
-    IScriptingScheduleAgent* schedules = SchedulePart(service.Raw());
-    if (schedules == nullptr) return false;
+  return OnScriptSchedule([&](IScriptingScheduleAgent* schedules) {
     schedules->DeleteScheduleEntrySync(strEntryUID.toLatin1().toStdString());
     return true;
-  } catch (const CRkException& e) {
-    LogException(e);
-    return false;
-  }
+  });
 }
 
 bool CGuiScriptManagerAg::AddScheduleSync(QString strScriptFile, CScriptSchedule* pScriptSchedule) {
   if (pScriptSchedule == nullptr) return false;
-  if (!GetDeviceAgent()) return false;
-  AgentScope scope(*this);
-  try {
-    CZtAutoRef<ServiceAgent> service(ScriptScheduleAgent(), 0);
-    IScriptingScheduleAgent* schedules = SchedulePart(service.Raw());
-    if (schedules == nullptr) return false;
+  return OnScriptSchedule([&](IScriptingScheduleAgent* schedules) {
     CZtAutoRef<ScriptScheduleEntry> entry(NewValue<ScriptScheduleEntry>(kScriptScheduleEntryId), 0);
     CZtAutoRef<ScriptList> list(NewValue<ScriptList>(kScriptListId), 0);
     CZtAutoRef<ScriptListObj> script(NewValue<ScriptListObj>(kScriptListObjId), 0);
@@ -172,8 +139,8 @@ bool CGuiScriptManagerAg::AddScheduleSync(QString strScriptFile, CScriptSchedule
     entry->SetScriptList(list.Raw());
     const QString uid = dt->GetEntryUID();
     {
-      Plugin dm("DMAbstract");
-      if (dm.Get() != nullptr) entry->SetUserId(AsDeviceManager(dm.Get())->GetUserDbID());
+      DeviceManager dm;
+      if (dm.Get() != nullptr) entry->SetUserId(dm.Get()->GetUserDbID());
     }
     if (!uid.isEmpty()) {
       entry->SetEntryId(uid.toLatin1().toStdString());
@@ -183,32 +150,19 @@ bool CGuiScriptManagerAg::AddScheduleSync(QString strScriptFile, CScriptSchedule
       dt->SetEntryUID(QString::fromLatin1(id.c_str()));
     }
     return true;
-  } catch (const CRkException& e) {
-    LogException(e);
-    return false;
-  }
+  });
 }
 
 bool CGuiScriptManagerAg::SaveDateTimeInfo(ScriptScheduleEntry* pScheduleEntry,
                                            CScheduleEntry* pTimeDateEntry) {
-  if (pScheduleEntry == nullptr || pTimeDateEntry == nullptr) return false;
-  try {
-    ZtScheduleDateTime::Write(pScheduleEntry, *pTimeDateEntry, CDataStore::Instance()->GetBias());
-    return true;
-  } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    return false;
-  }
+  return ZtGuiAgentBase::WriteScheduleDateTime(pScheduleEntry, pTimeDateEntry);
 }
 
 bool CGuiScriptManagerAg::AddScheduleEventInfo(ScriptScheduleEntry* pScheduleEntry, QString strAlarmUID,
                                                QString strAlarmName, int nAlarmIndex, bool bMotionFlag) {
   if (pScheduleEntry == nullptr) return false;
   try {
-    const QString alarm = ServiceTypeOf("AlarmControl");
-    const QString motion = ServiceTypeOf("MotionDetection");
-    const QString alarmArray = ServiceTypeOf("AlarmArrayConfiguration");
-    const QString quellmark = ServiceTypeOf("Quellmark");
+    const ZtGuiAgentBase::AlarmServiceTypes types;
     CZtAutoRef<EventEntry> event(NewValue<EventEntry>(kEventEntryId), 0);
     if (event.IsEmpty()) return false;
     const QByteArray name = strAlarmName.toLatin1();
@@ -216,8 +170,8 @@ bool CGuiScriptManagerAg::AddScheduleEventInfo(ScriptScheduleEntry* pScheduleEnt
     if (offline || strAlarmUID == QLatin1String("scriptDeviceOnline")) {
       QString dmUdn;
       {
-        Plugin dm("DMAbstract");
-        if (dm.Get() != nullptr) dmUdn = AsDeviceManager(dm.Get())->GetDmUDN();
+        DeviceManager dm;
+        if (dm.Get() != nullptr) dmUdn = dm.Get()->GetDmUDN();
       }
       // Without the device manager's UDN no device's state change could be matched.
       if (dmUdn.isEmpty()) return false;
@@ -240,24 +194,15 @@ bool CGuiScriptManagerAg::AddScheduleEventInfo(ScriptScheduleEntry* pScheduleEnt
     const bool alarmArrayKind = source.kind == QLatin1String("COnlineAlarmArrayDeviceObj");
     const bool vaaKind = source.kind == QLatin1String("COnlineVAADeviceObj");
     if ((nAlarmIndex >= 0 && alarmArrayKind) || vaaKind) {
-      CZtAutoRef<AlarmStates> states(NewValue<AlarmStates>(kAlarmStatesId), 0);
-      CZtAutoRef<EventProperty> property(NewValue<EventProperty>(kEventPropertyId), 0);
-      if (states.IsEmpty() || property.IsEmpty()) return false;
-      states->SetOffset(nAlarmIndex);
-      states->SetLength(1);
-      states->SetState(nAlarmIndex, AlarmStates::ACTIVE);
-      states->SetChanged(nAlarmIndex, 1);
-      property->SetName("alarmStates");
-      property->SetComparator("0");
-      property->SetValue(states.Raw());
-      event->AddProperty(property.Raw());
+      if (!ZtGuiAgentBase::AddAlarmInputState(event.Raw(), nAlarmIndex)) return false;
     } else {
       event->AddProperty("alarmState", "1", "=");
     }
     QString type;
     QString id;
-    AlarmSourceService(source, alarmArrayKind || vaaKind, bMotionFlag, alarm, motion, alarmArray, quellmark,
-                       &type, &id);
+    // The service that raises the source's event, an array's own service first.
+    ZtGuiAgentBase::FirstServiceOf(source.services, types.Candidates(bMotionFlag, alarmArrayKind || vaaKind),
+                                   &type, &id);
     if (id.isEmpty()) {
       CMsgLogger::Instance()->LogText(
           QStringLiteral("CGuiScriptManagerAg: no service raises the events of %1").arg(strAlarmUID), 1);

@@ -4,7 +4,12 @@
 
 #include "GuiScriptManagerAg.h"
 #include "System/DMAbstractSlots.h"
+#include "System/DataStore.h"
+#include "System/DeviceAgent.h"
 #include "System/Factory.h"
+#include "System/GuiAgentHelpers.h"
+#include "System/Preferences.h"
+#include "System/ServiceAgent.h"
 #include "System/ZentorrLoader.h"
 
 #include <string>
@@ -34,9 +39,19 @@ class Plugin {
   IZtPlugin* m_plugin;
 };
 
-// The device manager's own module made it; its type information lives there.
-__attribute__((no_sanitize("vptr"))) inline IDMAbstract* AsDeviceManager(IZtPlugin* plugin) {
-  return static_cast<IDMAbstract*>(plugin);
+// The device manager "DMAbstract", held for a scope; its calls cross into its own module.
+using ZtGuiAgentBase::DeviceManager;
+
+/// The service agent of `type` on `device`, with the operator's user id (one reference for the
+/// caller); null without either. May throw CRkException.
+inline ServiceAgent* OperatorService(DeviceAgent* device, const QString& type) {
+  if (device == nullptr) return nullptr;
+  const QByteArray typeText = type.toLatin1();
+  ServiceAgent* service = device->GetServiceAgent(typeText.constData());
+  if (service == nullptr) return nullptr;
+  const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
+  service->SetUserID(user.constData());
+  return service;
 }
 
 inline std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }

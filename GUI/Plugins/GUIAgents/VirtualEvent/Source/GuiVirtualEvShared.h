@@ -12,8 +12,8 @@
 
 namespace virtualev {
 
-/// The connect error naming the unreachable device.
-inline constexpr RK_UINT32 MSG_ERR_UNABLE_TO_CONNECT_1 = 0x13013880;
+/// The connect error naming the unreachable device (the engine's message).
+using ::MSG_ERR_UNABLE_TO_CONNECT_1;
 
 using ZtGuiAgentBase::DeviceManager;
 
