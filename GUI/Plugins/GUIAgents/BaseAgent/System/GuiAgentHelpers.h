@@ -19,7 +19,10 @@
 #include "System/OnlineDeviceObj.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <memory>
 
 namespace ZtGuiAgentBase {
 
@@ -48,6 +51,20 @@ class DeviceManager {
  private:
   IZtPlugin* m_plugin;
 };
+
+/// The name and location of input `index` of the listed alarm array `udn`, from the array's alarm
+/// objects; what the array does not know stays as it was.
+inline void AlarmInputInfo(const QString& udn, int index, QString& name, QString& location) {
+  ZtOnlineListLocker lock(CDataStore::Instance()->GetDeviceListMutex());
+  const COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(udn);
+  if (device == nullptr || index < 0) return;
+  const QList<std::shared_ptr<COnlineDeviceObj>> inputs = device->GetAlarmObjects();
+  if (index >= inputs.size() || inputs.at(index) == nullptr) return;
+  const QString inputName = inputs.at(index)->GetAttribute(QStringLiteral("friendlyName"));
+  if (!inputName.isEmpty()) name = inputName;
+  const QString inputLocation = inputs.at(index)->GetAttribute(QStringLiteral("SYS_PERM_Location"));
+  if (!inputLocation.isEmpty()) location = inputLocation;
+}
 
 /// The data store's service type of a short service name; empty when it records none.
 inline QString ServiceTypeOf(const char* shortName) {

@@ -48,6 +48,7 @@ short DayOfMonthNumber(QString text) {
 
 QTime IsoTime(const QString& text) { return QTime::fromString(text, Qt::ISODate); }
 
+using ZtGuiAgentBase::AlarmInputInfo;
 using ZtGuiAgentBase::DeviceManager;
 
 // The receiving view plug-in takes the item over. It lives in its own module, with its type
@@ -55,21 +56,6 @@ using ZtGuiAgentBase::DeviceManager;
 __attribute__((no_sanitize("vptr"))) void Deliver(IZtPlugin* plugin, CScheduleItem* item, bool bMotionOnly) {
   auto* receiver = static_cast<IZtViewScheduleService*>(plugin);
   receiver->AddScheduleFromNVR(item, bMotionOnly);
-}
-
-// The name and location of input `index` of the alarm array `uid`, from the array's alarm objects;
-// what the array does not know stays as it was.
-void AlarmInputInfo(const QString& uid, int index, QString& name, QString& location) {
-  CDataStore* store = CDataStore::Instance();
-  QMutexLocker lock(store->GetDeviceListMutex());
-  COnlineDeviceObj* device = store->FindOnlineDevice(uid);
-  if (device == nullptr || index < 0) return;
-  const QList<std::shared_ptr<COnlineDeviceObj>> inputs = device->GetAlarmObjects();
-  if (index >= inputs.size() || inputs.at(index) == nullptr) return;
-  const QString inputName = inputs.at(index)->GetAttribute(QStringLiteral("friendlyName"));
-  if (!inputName.isEmpty()) name = inputName;
-  const QString inputLocation = inputs.at(index)->GetAttribute(QStringLiteral("SYS_PERM_Location"));
-  if (!inputLocation.isEmpty()) location = inputLocation;
 }
 
 // The alarm source of a device event: the device's display data, the alarm input named by the

@@ -37,6 +37,7 @@
 
 using virtualev::NewValue;
 using virtualev::ServiceType;
+using ZtGuiAgentBase::AlarmInputInfo;
 using ZtGuiAgentBase::FirstServiceOf;
 using ZtGuiAgentBase::ServiceTypeOf;
 
@@ -134,20 +135,6 @@ CZtAutoRef<T> MustMake(int objectId, const char* what) {
   CZtAutoRef<T> made(NewValue<T>(objectId), 0);
   if (made.Raw() == nullptr) RkThrow<kMsgUnableToRetrieveCfg>(-6, kMsgGUIGen, __LINE__, kSource, what);
   return made;
-}
-
-// The name and location of input `index` of the source device, from its alarm objects; what it
-// does not know stays as it was.
-void AlarmInputInfo(const QString& udn, int index, QString& name, QString& location) {
-  ZtOnlineListLocker lock(ListMutex());
-  const COnlineDeviceObj* device = CDataStore::Instance()->FindOnlineDevice(udn);
-  if (device == nullptr || index < 0) return;
-  const QList<std::shared_ptr<COnlineDeviceObj>> inputs = device->GetAlarmObjects();
-  if (index >= inputs.size() || inputs.at(index) == nullptr) return;
-  const QString inputName = inputs.at(index)->GetAttribute(QStringLiteral("friendlyName"));
-  if (!inputName.isEmpty()) name = inputName;
-  const QString inputLocation = inputs.at(index)->GetAttribute(QStringLiteral("SYS_PERM_Location"));
-  if (!inputLocation.isEmpty()) location = inputLocation;
 }
 
 // The service that raises an alarm source's event: its motion detection for a motion source, an
