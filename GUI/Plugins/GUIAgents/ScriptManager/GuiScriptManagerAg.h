@@ -46,7 +46,9 @@ class CScriptSchedule {
 /// returns. Synchronous, GUI thread, one operation at a time.
 class CGuiScriptManagerAg : public ZtProcessWidePlugin<CGuiScriptManagerAg, CGuiBaseAg> {
  public:
-  static constexpr const char* m_strBasePath = "./public";
+  // The console device's web server serves "Public" and names are case-sensitive here: a script
+  // placed in the base folder must be the one the script manager fetches under "/Script/".
+  static constexpr const char* m_strBasePath = "./Public";
   static constexpr const char* m_strScriptFolder = "/Script/";
   static constexpr const char* m_strScriptManager = "SCRIPT_MANAGER";
   /// Seconds the script manager may take to fetch an uploaded script, and the download's.

@@ -80,10 +80,12 @@ class Witness {
   bool Ready() const { return m_scripts != nullptr; }
   IScriptControlAgent* operator->() { return m_scripts; }
   const std::string& UrlBase() const { return m_urlBase; }
-  /// Places `name` in the folder the console's web server serves under "/Script/".
+  /// Places `name` in the agent's base folder, which the console's web server serves under "/Script/".
   static void Place(const std::string& name, const std::string& content) {
-    ::mkdir("Public/Script", 0755);
-    std::ofstream("Public/Script/" + name) << content;
+    const std::string folder =
+        std::string(CGuiScriptManagerAg::m_strBasePath) + CGuiScriptManagerAg::m_strScriptFolder;
+    ::mkdir(folder.c_str(), 0755);
+    std::ofstream(folder + name) << content;
   }
   int Store(const std::string& name) {
     Place(name, "print 1\n");
@@ -180,7 +182,7 @@ TEST_F(ScriptManagerAgTest, ThePluginAndItsFolder) {
   EXPECT_TRUE(m_agent->GetPluginSubType().isEmpty());
   QString folder;
   m_agent->GetBaseFolder(folder);
-  EXPECT_EQ(folder, QStringLiteral("./public/Script/"));
+  EXPECT_EQ(folder, QStringLiteral("./Public/Script/"));
 }
 
 TEST_F(ScriptManagerAgTest, ListsPagesQueriesByIdExecutesAndHalts) {
@@ -305,20 +307,21 @@ TEST_F(ScriptManagerAgTest, DownloadWritesInsideTheScriptFolderOnly) {
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
   EXPECT_EQ(copy.readAll(), QByteArray("print 1\n"));
   copy.close();
-  // No temporary is left beside it.
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("copy.scr")});
+  // No temporary is left beside it (the folder also holds the scripts placed for upload).
+  EXPECT_EQ(QDir(folder).entryList({QStringLiteral("copy.scr*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("copy.scr")});
 
   // A folder whose name only begins with the script folder's.
-  ASSERT_TRUE(QDir().mkpath(QStringLiteral("./public/Scripts")));
-  QFile::remove(QStringLiteral("./public/Scripts/out.scr"));
-  for (const QString& bad : {QStringLiteral("./public/Scripts/out.scr"), QStringLiteral("./public/out.scr"),
-                             QStringLiteral("./public/Script/../../out.scr"), QStringLiteral("/tmp/out.scr"),
-                             QStringLiteral("./public/Script/.."), QStringLiteral("out.scr"),
-                             QStringLiteral("./public/Script/")}) {
+  ASSERT_TRUE(QDir().mkpath(QStringLiteral("./Public/Scripts")));
+  QFile::remove(QStringLiteral("./Public/Scripts/out.scr"));
+  for (const QString& bad : {QStringLiteral("./Public/Scripts/out.scr"), QStringLiteral("./Public/out.scr"),
+                             QStringLiteral("./Public/Script/../../out.scr"), QStringLiteral("/tmp/out.scr"),
+                             QStringLiteral("./Public/Script/.."), QStringLiteral("out.scr"),
+                             QStringLiteral("./Public/Script/")}) {
     EXPECT_FALSE(m_agent->DownLoadScriptSync(QStringLiteral("d.scr"), bad)) << bad.toStdString();
   }
-  EXPECT_FALSE(QFile::exists(QStringLiteral("./public/out.scr")));
-  EXPECT_FALSE(QFile::exists(QStringLiteral("./public/Scripts/out.scr")));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("./Public/out.scr")));
+  EXPECT_FALSE(QFile::exists(QStringLiteral("./Public/Scripts/out.scr")));
   EXPECT_FALSE(QFile::exists(QStringLiteral("out.scr")));
   // An unknown script gives false and leaves the earlier copy.
   EXPECT_FALSE(m_agent->DownLoadScriptSync(QStringLiteral("none.scr"), folder + QStringLiteral("copy.scr")));
