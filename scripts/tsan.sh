@@ -18,6 +18,8 @@
 # own threads (MainViewConfigThreadTests, "GUI-tsan") are too.
 # The monitor configuration agent against the bench's scripted service on
 # loopback (MonitorConfigGuiAgentTests, "GUI-tsan") is too.
+# The system-log agent against the simulated installation's system log
+# (SystemLogGuiAgentTests, "GUI-tsan") is too.
 # --build-only builds and runs nothing: CI builds beside the clang tests and runs later.
 set -euo pipefail
 build_only=
@@ -38,6 +40,10 @@ if [ -n "$build_only" ]; then exit 0; fi
 # halt_on_error turns the first race or lock-order inversion into a failed
 # test instead of a warning. Nothing is suppressed.
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
+# Qt's event dispatchers run on glib, whose slice allocator passes slabs between
+# threads under glib's own futex locks, which the checker cannot see: plain
+# malloc instead, which it can.
+export G_SLICE=${G_SLICE:-always-malloc}
 cd "$build"
 rc=0
 timeout 900 ctest --output-on-failure -L tsan -j "$jobs" --timeout 120 || rc=$?

@@ -11,27 +11,17 @@
 #include "System/MsgStack.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
-
-#include <QMutexLocker>
+#include "System/ZtCheckedLocker.h"
 
 #include <mutex>
 #include <new>
 
 namespace {
-// Locks `mutex` when there is one: a facade whose construction failed half-way has none.
-class OptionalLock {
+// Locks `mutex` when there is one: a facade whose construction failed half-way has none. The
+// checked locker tells the race checker of each hand-over through the Qt mutex.
+class OptionalLock : public ZtCheckedLocker<QMutex> {
  public:
-  explicit OptionalLock(const std::unique_ptr<QMutex>& mutex) : m_mutex(mutex.get()) {
-    if (m_mutex != nullptr) m_mutex->lock();
-  }
-  ~OptionalLock() {
-    if (m_mutex != nullptr) m_mutex->unlock();
-  }
-  OptionalLock(const OptionalLock&) = delete;
-  OptionalLock& operator=(const OptionalLock&) = delete;
-
- private:
-  QMutex* m_mutex;
+  explicit OptionalLock(const std::unique_ptr<QMutex>& mutex) : ZtCheckedLocker<QMutex>(mutex.get()) {}
 };
 
 using DMCommon::Log;

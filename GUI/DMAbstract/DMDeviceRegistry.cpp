@@ -6,6 +6,7 @@
 #include "DMAbstract.h"
 #include "DMDeviceRegistryDetail.h"
 #include "DMLite.h"
+#include "JoinedThread.h"
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
 #include "System/DmdUpnpDvcQuery.h"
@@ -16,8 +17,7 @@
 #include "System/UpnpEventNotification.h"
 #include "System/Utility.h"
 #include "System/ZentorrControlPoint.h"
-
-#include <QMutexLocker>
+#include "System/ZtCheckedLocker.h"
 
 #include <utility>
 
@@ -464,7 +464,7 @@ void CDMDeviceRegistry::OnEventNotification(UpnpEventNotification& notification)
     if (notification.GetVariable(STATE_VAR_UPNP_STATE_DELTA, record.Raw()) == 0) return;
     const int seqNum = record->GetSeqNum();
     {
-      QMutexLocker lock(&m_MutexStateChange);
+      ZtCheckedLocker<QMutex> lock(&m_MutexStateChange);
       m_ptrlstStateChanges.append(record.Raw());
       record.Raw() = nullptr;  // the queue holds the creation reference now
     }
@@ -497,12 +497,11 @@ void CDMDeviceRegistry::StopStateChangeThread() {
                                     1);
     return;  // still running: left, never deleted under it
   }
-  delete thread;
-  m_DeviceEventNotificationThread = nullptr;
+  DMThreads::DeleteJoined(m_DeviceEventNotificationThread);
 }
 
 void CDMDeviceRegistry::ClearQueuedEventNotifications() {
-  QMutexLocker lock(&m_MutexStateChange);
+  ZtCheckedLocker<QMutex> lock(&m_MutexStateChange);
   while (!m_ptrlstStateChanges.isEmpty()) {
     CDmUpnpStateDelta* record = m_ptrlstStateChanges.take(0);
     if (record != nullptr) record->Release(-1);
@@ -525,7 +524,7 @@ void CDMDeviceRegistry::SetSubscriptionRetryNum(int count) {
 }
 
 int CDMDeviceRegistry::QueuedEventCount() {
-  QMutexLocker lock(&m_MutexStateChange);
+  ZtCheckedLocker<QMutex> lock(&m_MutexStateChange);
   return m_ptrlstStateChanges.count();
 }
 
@@ -537,11 +536,16 @@ bool CDMDeviceRegistry::HasStateChangeThread() {
 // ---- the state-change thread ------------------------------------------------------------------
 
 CDmUpnpStateDelta* CDeviceEventNotificationThread::First() {
-  QMutexLocker lock(m_pMutex);
+  ZtCheckedLocker<QMutex> lock(m_pMutex);
   return m_ptrlstStateChanges->first();
 }
 
 void CDeviceEventNotificationThread::run() {
+  // Every way out hands the run's steps to the joining thread.
+  struct Ends {
+    QThread* thread;
+    ~Ends() { DMThreads::RunEnds(thread); }
+  } ends{this};
   if (m_ptrlstStateChanges == nullptr || m_pMutex == nullptr) return;
   CDMAbstract* dm = CDMAbstract::Instance();
   if (dm == nullptr) return;
@@ -563,7 +567,7 @@ void CDeviceEventNotificationThread::run() {
       Log(e);
     }
     {
-      QMutexLocker lock(m_pMutex);
+      ZtCheckedLocker<QMutex> lock(m_pMutex);
       m_ptrlstStateChanges->removeRef(record);
     }
     record->Release(-1);

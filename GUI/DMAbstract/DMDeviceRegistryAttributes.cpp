@@ -6,9 +6,9 @@
 #include "System/DmdQueryStr.h"
 #include "System/DmdTimeZoneId.h"
 #include "System/ZtFormatDateTime.h"
+#include "System/ZtCheckedLocker.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 
 using namespace DMDeviceRegistryDetail;
 
@@ -332,7 +332,7 @@ void CDMDeviceRegistry::GetDstTransitionSync(std::string strStartTime, std::stri
                                              QList<CRkDstTransition*>* pDSTList) {
   if (pDSTList == nullptr) return;
   {
-    QMutexLocker lock(&m_drMutex);
+    ZtRecursiveLocker lock(&m_drMutex);
     if (m_nDstTransitionSyncThrowCount > kDstThrowLimit) return;
   }
   // Only an agent an earlier operation bound: a transition query never binds.
@@ -363,16 +363,16 @@ void CDMDeviceRegistry::GetDstTransitionSync(std::string strStartTime, std::stri
       qDebug("Nothing found.");
       return;
     }
-    QMutexLocker lock(&m_drMutex);
+    ZtRecursiveLocker lock(&m_drMutex);
     m_nDstTransitionSyncThrowCount = 0;
   } catch (const CRkException& e) {
     Log(e);
-    QMutexLocker lock(&m_drMutex);
+    ZtRecursiveLocker lock(&m_drMutex);
     ++m_nDstTransitionSyncThrowCount;
   }
 }
 
 int CDMDeviceRegistry::DstTransitionSyncThrowCount() {
-  QMutexLocker lock(&m_drMutex);
+  ZtRecursiveLocker lock(&m_drMutex);
   return m_nDstTransitionSyncThrowCount;
 }

@@ -5,6 +5,7 @@
 #include "DMCommon.h"
 #include "DeviceDiscovery.h"
 #include "DeviceLoadThread.h"
+#include "JoinedThread.h"
 #include "System/MsgLogger.h"
 #include "System/RkException.h"
 #include "System/Utility.h"
@@ -85,8 +86,7 @@ CDMLite::CDMLite() : pDeviceDiscovery(new CDeviceDiscovery()) { setObjectName(QS
 CDMLite::~CDMLite() {
   // A thread still loading calls into the store and the facade: it ends first.
   StopLoadThread();
-  delete pDeviceLoad;
-  pDeviceLoad = nullptr;
+  DMThreads::DeleteJoined(pDeviceLoad);
   UnLoadUsers();
   pDeviceDiscovery->Release(-1);
 }
@@ -129,7 +129,7 @@ void CDMLite::LoadDevicesOnline() {
   // The console loads once; a second call while the first still runs would lose the running one.
   if (pDeviceLoad != nullptr && pDeviceLoad->isRunning()) return;
   StopLoadThread();
-  delete pDeviceLoad;
+  DMThreads::DeleteJoined(pDeviceLoad);
   pDeviceLoad = new CDeviceLoadThread();
   pDeviceLoad->start(QThread::InheritPriority);
 }

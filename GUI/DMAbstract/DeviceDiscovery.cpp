@@ -7,6 +7,7 @@
 #include "DMCommon.h"
 #include "DMDeviceRegistry.h"
 #include "DeviceHealthThread.h"
+#include "JoinedThread.h"
 #include "RegistryThread.h"
 #include "System/DataStore.h"
 #include "System/DeviceEvents.h"
@@ -84,8 +85,8 @@ CDeviceDiscovery::~CDeviceDiscovery() {
   // Stopped and joined, never terminated: a thread cut off mid-step could leave the online
   // list's mutex held.
   StopThreads();
-  delete pRegThread;
-  delete pDeviceHealth;
+  DMThreads::DeleteJoined(pRegThread);
+  DMThreads::DeleteJoined(pDeviceHealth);
   if (m_pCtrlPt != nullptr) m_pCtrlPt->Release(-1);
   std::lock_guard<std::mutex> lock(m_OnlineMutex);
   m_mapDeviceOnline.clear();
@@ -95,12 +96,12 @@ void CDeviceDiscovery::StartThreads() {
   // A thread that is not running may have been stopped, which it does not undo: a fresh one takes
   // its place. The old one has been joined by Stop, or never ran.
   if (pRegThread == nullptr || !pRegThread->isRunning()) {
-    delete pRegThread;
+    DMThreads::DeleteJoined(pRegThread);
     pRegThread = new CRegistryThread(&m_mapDeviceOnline, &m_OnlineMutex);
     pRegThread->start();
   }
   if (pDeviceHealth == nullptr || !pDeviceHealth->isRunning()) {
-    delete pDeviceHealth;
+    DMThreads::DeleteJoined(pDeviceHealth);
     pDeviceHealth = new CDeviceHealthThread();
     if (m_healthClock) pDeviceHealth->SetClock(m_healthClock);
     pDeviceHealth->start();
