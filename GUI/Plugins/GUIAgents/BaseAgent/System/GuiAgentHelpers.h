@@ -111,6 +111,31 @@ struct AlarmServiceTypes {
   }
 };
 
+/// The alarm input that an event's first property names through its alarm states.
+struct NamedAlarmInput {
+  int index = -1;      // their offset when they hold a state; -1 otherwise
+  bool other = false;  // the property holds another value, or alarm states without a state
+};
+
+inline NamedAlarmInput AlarmInputOf(EventEntry* event) {
+  constexpr int kAlarmStatesId = 990;
+  NamedAlarmInput input;
+  if (event->GetNumberOfProperties() <= 0) return input;
+  CZtAutoRef<EventProperty> property(event->GetProperty(0), 0);
+  if (property.IsEmpty() || property->GetValueObjectId() == 0) return input;
+  Zentorr<DynamicRef<MultiLock>>* value = nullptr;
+  property->GetValue(&value);
+  CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> holder(value, 0);
+  // Only the alarm states answer their object id; every other value object answers 0.
+  auto* states =
+      value != nullptr && value->GetObjId() == kAlarmStatesId ? static_cast<AlarmStates*>(value) : nullptr;
+  if (states == nullptr || states->GetLength() < 1)
+    input.other = true;
+  else
+    input.index = states->GetOffset();
+  return input;
+}
+
 /// Adds to `event` the trigger of input `index` of an alarm array: that input's alarm state
 /// turned active. False when the loader made no value; the loader may throw CRkException.
 inline bool AddAlarmInputState(EventEntry* event, int index) {

@@ -33,7 +33,6 @@ namespace {
 
 // Entries saved without a start date still need one for the model's date fields.
 constexpr const char* kNoStartDate = "1987-06-01T00:00:00";
-constexpr int kAlarmStatesId = 990;
 constexpr const char* kAlarmPixmap = "Packages/Resources/Alarms/alarm_16x16.png";
 
 QString Text(const std::string& text) { return QString::fromUtf8(text.c_str()); }
@@ -74,23 +73,9 @@ void AddDeviceAlarmSource(CGuiRecordingScheduleAg& agent, EventEntry* pEvent, CE
   QString type;
   if (!agent.GetDeviceInfo(uid, name, recorder, location, pixmap, type)) return;
 
-  int index = -1;
-  if (pEvent->GetNumberOfProperties() > 0) {
-    CZtAutoRef<EventProperty> property(pEvent->GetProperty(0), 0);
-    if (property.IsEmpty() == 0 && property->GetValueObjectId() != 0) {
-      Zentorr<DynamicRef<MultiLock>>* value = nullptr;
-      property->GetValue(&value);
-      CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> holder(value, 0);
-      // Only the alarm states answer their object id; every other value object answers 0.
-      auto* states = value != nullptr && value->GetObjId() == kAlarmStatesId
-                         ? static_cast<AlarmStates*>(value)
-                         : nullptr;
-      if (states != nullptr && states->GetLength() >= 1) {
-        index = states->GetOffset();
-        AlarmInputInfo(uid, index, name, location);
-      }
-    }
-  }
+  const ZtGuiAgentBase::NamedAlarmInput input = ZtGuiAgentBase::AlarmInputOf(pEvent);
+  const int index = input.index;
+  if (!input.other && index != -1) AlarmInputInfo(uid, index, name, location);
 
   const DeviceManager dm;
   QStringList parts = dm.ToList(location);

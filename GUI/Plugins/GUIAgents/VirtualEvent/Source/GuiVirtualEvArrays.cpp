@@ -45,7 +45,6 @@ namespace {
 
 constexpr int kCombinedEventEntryId = 150;
 constexpr int kAlarmConfigId = 360;
-constexpr int kAlarmStatesId = 990;
 constexpr int kOkButton = 1024;
 constexpr RK_UINT32 kMsgUnableToRetrieveCfg = 0x13013884;
 constexpr const char* kSource = "GuiVirtualEvArrays.cpp";
@@ -98,6 +97,17 @@ void ApplyToCache(COnlineDeviceObj* device, const F& change) {
   auto* listed =
       dynamic_cast<COnlineVAADeviceObj*>(CDataStore::Instance()->FindOnlineDevice(device->GetUdn()));
   if (listed != nullptr && listed != own) change(*listed);
+}
+
+// Asks the bound array for its size and keeps it in the cache and in its "ArraySize" attribute.
+unsigned int KeepArraySize(AlarmArrayConfigurationAgent* array, COnlineDeviceObj* device,
+                           IDMAbstract* manager, const QString& udn) {
+  unsigned int size = 0;
+  array->GetArraySizeSync(&size);
+  ApplyToCache(device, [size](COnlineVAADeviceObj& cached) { cached.SetArraySize(size); });
+  if (manager != nullptr)
+    manager->SetDeviceAttributeValue(udn, QStringLiteral("ArraySize"), QString::number(size));
+  return size;
 }
 
 // The array's cache as one copy, read under the list mutex; empty for another kind.
@@ -222,11 +232,7 @@ bool CGuiVirtualEvAg::GetVAAConfiguration(COnlineDeviceObj* pDevice) {
     virtualev::DeviceManager dm;
     IDMAbstract* manager = dm.Get();
     const QString udn = UdnOf(pDevice);
-    unsigned int size = 0;
-    exchange.Array()->GetArraySizeSync(&size);
-    ApplyToCache(pDevice, [size](COnlineVAADeviceObj& array) { array.SetArraySize(size); });
-    if (manager != nullptr)
-      manager->SetDeviceAttributeValue(udn, QStringLiteral("ArraySize"), QString::number(size));
+    const unsigned int size = KeepArraySize(exchange.Array(), pDevice, manager, udn);
     QStringList names, severities, cameras, descriptions, preAlarms, postAlarms;
     for (unsigned int i = 0; i < size; ++i) {
       const int index = static_cast<int>(i);
@@ -272,11 +278,7 @@ bool CGuiVirtualEvAg::QueryVAADevice(COnlineDeviceObj* pDevice, CVirtualEvItemLi
     virtualev::DeviceManager dm;
     IDMAbstract* manager = dm.Get();
     const QString udn = UdnOf(pDevice);
-    unsigned int size = 0;
-    exchange.Array()->GetArraySizeSync(&size);
-    ApplyToCache(pDevice, [size](COnlineVAADeviceObj& array) { array.SetArraySize(size); });
-    if (manager != nullptr)
-      manager->SetDeviceAttributeValue(udn, QStringLiteral("ArraySize"), QString::number(size));
+    const unsigned int size = KeepArraySize(exchange.Array(), pDevice, manager, udn);
     QStringList names;
     for (unsigned int i = 0; i < size; ++i) {
       const int index = static_cast<int>(i);
@@ -310,22 +312,10 @@ bool CGuiVirtualEvAg::QueryVAADevice(COnlineDeviceObj* pDevice, CVirtualEvItemLi
           const QString source = QString::fromLatin1(sourceText.c_str());
           QString sourceName, location, pixmap, type;
           if (!GetDeviceInfo(source, sourceName, location, pixmap, type)) continue;
-          int alarmIndex = -1;
-          if (operand->GetNumberOfProperties() > 0) {
-            CZtAutoRef<EventProperty> property(operand->GetProperty(0), 0);
-            if (property.Raw() != nullptr && property->GetValueObjectId() != 0) {
-              Zentorr<DynamicRef<MultiLock>>* value = nullptr;
-              property->GetValue(&value);
-              CZtAutoRef<Zentorr<DynamicRef<MultiLock>>> holder(value, 0);
-              // Only the alarm states answer their object id.
-              auto* states = value != nullptr && value->GetObjId() == kAlarmStatesId
-                                 ? static_cast<AlarmStates*>(value)
-                                 : nullptr;
-              if (states == nullptr || states->GetLength() <= 0) continue;
-              alarmIndex = states->GetOffset();
-              AlarmInputInfo(source, alarmIndex, sourceName, location);
-            }
-          }
+          const ZtGuiAgentBase::NamedAlarmInput input = ZtGuiAgentBase::AlarmInputOf(operand.Raw());
+          if (input.other) continue;
+          const int alarmIndex = input.index;
+          if (alarmIndex != -1) AlarmInputInfo(source, alarmIndex, sourceName, location);
           const bool motion =
               QString::fromLatin1(serviceText.c_str()).toLower().contains(QLatin1String("motion"));
           item->AddAlarmEntry(
