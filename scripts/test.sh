@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # test.sh: sets up the machine, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer and with clang (no sanitizers, benchmarks built
-# too), runs the clang build's tests while the fuzz and ThreadSanitizer builds
-# are made beside them, then the ThreadSanitizer pass and every test of the
-# sanitizer build. Warnings are errors in every build. clang-tidy runs beside
+# too), runs the clang build's tests and then the sanitizer build's while the
+# fuzz and ThreadSanitizer builds are made beside them, then the ThreadSanitizer
+# pass beside the fuzz smoke runs. Warnings are errors in every build. clang-tidy runs beside
 # the tests. Exits non-zero on any failure.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -82,6 +82,14 @@ if [ -z "${ZT_SKIP_CLANG:-}" ]; then
   if [ -n "${CI:-}" ]; then rm -rf "$clang_build"; fi
 fi
 
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+# Every test of the sanitizer build but the fuzz smoke runs, which need the fuzz
+# build: like the clang tests they leave much of the machine to the side builds.
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300 -E 'FuzzSmoke$')
+stage_done sanitizer-tests
+
 side_status=0
 wait "$side_pid" || side_status=$?
 side_pid=
@@ -92,17 +100,24 @@ if [ "$side_status" -ne 0 ]; then
   exit "$side_status"
 fi
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-
-# Lock, thread and timer tests once more under ThreadSanitizer, in a build of
-# their own; then every test, and last what clang-tidy found.
+# The fuzz smoke runs (bounded in time, one process each) beside the lock,
+# thread and timer tests once more under ThreadSanitizer, in a build of their
+# own; last what clang-tidy found.
+fuzz_log=$(mktemp)
+(cd "$build" && nice -n 5 ctest --output-on-failure -j "$jobs" --timeout 600 -R 'FuzzSmoke$') >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+tsan_status=0
 if [ -z "${ZT_SKIP_TSAN:-}" ]; then
-  bash scripts/tsan.sh
+  bash scripts/tsan.sh || tsan_status=$?
   stage_done tsan
 fi
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300)
-stage_done sanitizer-tests
+fuzz_status=0
+wait "$fuzz_pid" || fuzz_status=$?
+cat "$fuzz_log"
+rm -f "$fuzz_log"
+stage_done fuzz-smoke-wait
+if [ "$tsan_status" -ne 0 ]; then exit "$tsan_status"; fi
+if [ "$fuzz_status" -ne 0 ]; then exit "$fuzz_status"; fi
 tidy_status=0
 wait "$tidy_pid" || tidy_status=$?
 tidy_pid=
