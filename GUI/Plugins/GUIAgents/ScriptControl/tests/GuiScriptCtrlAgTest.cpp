@@ -3,6 +3,7 @@
 #include "ControlPtPlugin.h"
 #include "GuiAgentRoad.h"
 #include "GuiScriptCtrlAg.h"
+#include "ScriptManagerWitness.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
 #include "System/DataStore.h"
@@ -30,9 +31,6 @@ namespace {
 
 using guiagenttest::Road;
 
-constexpr const char* kScriptManager = "urn:schemas-varno-com:device:ScriptManager:1";
-constexpr const char* kScriptControl = "urn:schemas-varno-com:service:ScriptControl:1";
-
 std::mutex g_debugLock;
 QStringList g_debug;
 
@@ -49,46 +47,12 @@ QStringList TakeDebug() {
   return lines;
 }
 
-// The control point's own agent of the system manager's script manager, apart from the GUI
-// agent, with the operator's login id: where the test stores and reads scripts.
-class Witness {
+// The shared witness, storing into the console's public folder as the console serves it.
+class Witness : public guiagenttest::ScriptManagerWitness {
  public:
-  Witness() {
-    IZtPlugin* cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
-    if (cp == nullptr) return;
-    simtest::SimInstallation* install = Road::Installation();
-    try {
-      zttest::Held<DeviceAgent> root(AsControlPoint(cp)->GetDeviceAgent(install->Sm().RootUdn().c_str(),
-                                                                        install->SmDescriptionUrl().c_str()));
-      m_device.ptr = root.ptr != nullptr ? root->GetDeviceAgent(kScriptManager) : nullptr;
-      if (m_device.ptr != nullptr) m_service.ptr = m_device->GetServiceAgent(kScriptControl);
-      m_urlBase = AsControlPoint(cp)->GetURLBase();
-    } catch (const CRkException&) {
-      m_service.Reset();
-    }
-    cp->Release(-1);
-    void* part = nullptr;
-    if (m_service.ptr != nullptr && m_service->QueryInterface(IScriptControlAgent::Guid(), &part) >= 0) {
-      m_scripts = static_cast<IScriptControlAgent*>(part);
-      const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-      m_service->SetUserID(user.constData());
-    }
-  }
-  bool Ready() const { return m_scripts != nullptr; }
-  std::string Udn() { return m_device->GetDeviceUDN(); }
-  IScriptControlAgent* operator->() { return m_scripts; }
-  /// Stores the script `name`, served from the console's public folder as the console serves it.
   int Store(const std::string& name) {
-    ::mkdir("Public/Script", 0755);
-    std::ofstream("Public/Script/" + name) << "print 1\n";
-    return m_scripts->UploadScriptSync(name, "test script", m_urlBase + "/Script/" + name, 30, 1);
+    return ScriptManagerWitness::Store("Public/Script/", name, "test script");
   }
-
- private:
-  zttest::Held<DeviceAgent> m_device;
-  zttest::Held<ServiceAgent> m_service;
-  IScriptControlAgent* m_scripts = nullptr;
-  std::string m_urlBase;
 };
 
 class GuiScriptCtrlAgTest : public ::testing::Test {

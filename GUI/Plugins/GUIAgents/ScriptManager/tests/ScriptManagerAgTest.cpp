@@ -4,6 +4,7 @@
 #include "ControlPtPlugin.h"
 #include "GuiAgentRoad.h"
 #include "GuiScriptManagerAg.h"
+#include "ScriptManagerWitness.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
 #include "System/DataStore.h"
@@ -43,60 +44,21 @@ namespace {
 
 using guiagenttest::Road;
 
-constexpr const char* kScriptManager = "urn:schemas-varno-com:device:ScriptManager:1";
-constexpr const char* kScriptControl = "urn:schemas-varno-com:service:ScriptControl:1";
-
 ZentorrControlPoint* ControlPoint(IZtPlugin** held) {
   *held = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
   return *held != nullptr ? AsControlPoint(*held) : nullptr;
 }
 
-// The control point's own agent of the script manager, apart from the GUI agent: where the test
-// stores scripts and checks what the agent did.
-class Witness {
+// The shared witness, storing into the agent's base folder.
+class Witness : public guiagenttest::ScriptManagerWitness {
  public:
-  Witness() {
-    IZtPlugin* cp = nullptr;
-    ZentorrControlPoint* point = ControlPoint(&cp);
-    if (point == nullptr) return;
-    simtest::SimInstallation* install = Road::Installation();
-    try {
-      zttest::Held<DeviceAgent> root(
-          point->GetDeviceAgent(install->Sm().RootUdn().c_str(), install->SmDescriptionUrl().c_str()));
-      m_device.ptr = root.ptr != nullptr ? root->GetDeviceAgent(kScriptManager) : nullptr;
-      if (m_device.ptr != nullptr) m_service.ptr = m_device->GetServiceAgent(kScriptControl);
-      m_urlBase = point->GetURLBase();
-    } catch (const CRkException&) {
-      m_service.Reset();
-    }
-    cp->Release(-1);
-    void* part = nullptr;
-    if (m_service.ptr != nullptr && m_service->QueryInterface(IScriptControlAgent::Guid(), &part) >= 0) {
-      m_scripts = static_cast<IScriptControlAgent*>(part);
-      const QByteArray user = CDataStore::Instance()->GetPreferences()->GetUserID().toLatin1();
-      m_service->SetUserID(user.constData());
-    }
+  static std::string Folder() {
+    return std::string(CGuiScriptManagerAg::m_strBasePath) + CGuiScriptManagerAg::m_strScriptFolder;
   }
-  bool Ready() const { return m_scripts != nullptr; }
-  IScriptControlAgent* operator->() { return m_scripts; }
-  const std::string& UrlBase() const { return m_urlBase; }
-  /// Places `name` in the agent's base folder, which the console's web server serves under "/Script/".
   static void Place(const std::string& name, const std::string& content) {
-    const std::string folder =
-        std::string(CGuiScriptManagerAg::m_strBasePath) + CGuiScriptManagerAg::m_strScriptFolder;
-    ::mkdir(folder.c_str(), 0755);
-    std::ofstream(folder + name) << content;
+    ScriptManagerWitness::Place(Folder(), name, content);
   }
-  int Store(const std::string& name) {
-    Place(name, "print 1\n");
-    return m_scripts->UploadScriptSync(name, "about " + name, m_urlBase + "/Script/" + name, 30, 1);
-  }
-
- private:
-  zttest::Held<DeviceAgent> m_device;
-  zttest::Held<ServiceAgent> m_service;
-  IScriptControlAgent* m_scripts = nullptr;
-  std::string m_urlBase;
+  int Store(const std::string& name) { return ScriptManagerWitness::Store(Folder(), name, "about " + name); }
 };
 
 class ScriptManagerAgTest : public ::testing::Test {
