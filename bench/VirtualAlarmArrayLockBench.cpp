@@ -79,21 +79,11 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   AgentBench bench;
-  if (!bench.Start()) {
-    std::fprintf(stderr, "bench device: %s\n", bench.error.c_str());
-    return 1;
-  }
-  guiagenttest::SetBenchControlPoint(bench.ControlPoint());
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_VAA_BENCH_CATALOGUE)) ||
-      !CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_AGENT_DEVICE_TYPES))) {
-    std::fprintf(stderr, "no catalogue or no device types\n");
-    return 1;
-  }
-  CDataStore::Instance()->GetPreferences()->SetUserID(QStringLiteral("op-7"));
-  ZtGuiAgentBase::SetPingProgramForTesting("true");
-  IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_VIRTUALEVENT_AGENT);
+  std::string error;
+  IZtPlugin* plugin =
+      guiagenttest::OpenBenchAgent(bench, ZT_VAA_BENCH_CATALOGUE, STR_VIRTUALEVENT_AGENT, &error);
   if (plugin == nullptr) {
-    std::fprintf(stderr, "no GuiVirtualEvAg\n");
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
   CGuiVirtualEvAg* agent = AsVirtualEvAg(plugin);

@@ -38,16 +38,33 @@ namespace guiagenttest {
 
 void SetBenchControlPoint(ZentorrControlPoint* controlPoint) { g_controlPoint.store(controlPoint); }
 
-void BenchRoad::StartRoad(const char* catalogue, const char* agentName) {
-  GUI_APP_OR_SKIP();
-  ASSERT_TRUE(bench.Start()) << bench.error;
+IZtPlugin* OpenBenchAgent(agenttest::AgentBench& bench, const char* catalogue, const char* agentName,
+                          std::string* error) {
+  if (!bench.Start()) {
+    *error = "bench device: " + bench.error;
+    return nullptr;
+  }
   SetBenchControlPoint(bench.ControlPoint());
-  ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QString::fromUtf8(catalogue)));
-  ASSERT_TRUE(CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_AGENT_DEVICE_TYPES)));
+  if (!CFactory::Instance()->InitializeFrom(QString::fromUtf8(catalogue))) {
+    *error = std::string("no catalogue ") + catalogue;
+    return nullptr;
+  }
+  if (!CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_AGENT_DEVICE_TYPES))) {
+    *error = "no device types";
+    return nullptr;
+  }
   CDataStore::Instance()->GetPreferences()->SetUserID(QStringLiteral("op-7"));
   ZtGuiAgentBase::SetPingProgramForTesting("true");
-  plugin = CFactory::Instance()->GetPlugin(agentName);
-  ASSERT_NE(plugin, nullptr);
+  IZtPlugin* agent = CFactory::Instance()->GetPlugin(agentName);
+  if (agent == nullptr) *error = std::string("no ") + agentName;
+  return agent;
+}
+
+void BenchRoad::StartRoad(const char* catalogue, const char* agentName) {
+  GUI_APP_OR_SKIP();
+  std::string error;
+  plugin = OpenBenchAgent(bench, catalogue, agentName, &error);
+  ASSERT_NE(plugin, nullptr) << error;
   device = std::make_unique<COnlineDeviceObj>(QString::fromStdString(bench.Udn()), QString(), ZtStringMap(),
                                               ZtStringMap());
   device->SetURLBase(QString::fromStdString(bench.DescriptionUrl()));

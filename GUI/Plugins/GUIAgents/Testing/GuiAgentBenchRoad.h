@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 class COnlineDeviceObj;
@@ -22,6 +23,13 @@ namespace guiagenttest {
 
 /// The control point the bench control point plug-in asks next (no reference; null for none).
 void SetBenchControlPoint(ZentorrControlPoint* controlPoint);
+
+/// The bench started, the factory on `catalogue` (its control point the bench control point
+/// plug-in) with the installation's device types, the operator "op-7" in the session, the echo
+/// program one that always answers, and the plug-in `agentName` with one reference for the caller;
+/// null, with what failed in `error`, when a step fails.
+IZtPlugin* OpenBenchAgent(agenttest::AgentBench& bench, const char* catalogue, const char* agentName,
+                          std::string* error);
 
 /// Each case: the bench started, the factory on `catalogue` (its control point the bench control
 /// point plug-in), the operator "op-7" in the session, the echo program one that always answers,
