@@ -5,16 +5,9 @@
 
 #include <QThread>
 
-#if defined(__SANITIZE_THREAD__)
-#define ZT_JOINED_THREAD_TSAN 1
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define ZT_JOINED_THREAD_TSAN 1
-#endif
-#endif
-#ifdef ZT_JOINED_THREAD_TSAN
-extern "C" void __tsan_acquire(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
-extern "C" void __tsan_release(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
+#include "System/ZtCheckedLocker.h"
+
+#ifdef ZT_CHECKED_LOCKER_TSAN
 extern "C" void
 __tsan_ignore_thread_begin();                // NOLINT(bugprone-reserved-identifier): the checker's own entry
 extern "C" void __tsan_ignore_thread_end();  // NOLINT(bugprone-reserved-identifier): the checker's own entry
@@ -25,7 +18,7 @@ namespace DMThreads {
 /// The last step of a thread's run: what the run did is handed to whoever joins it (Joined).
 /// Qt's join goes through its own mutex, which the race checker does not see.
 inline void RunEnds([[maybe_unused]] QThread* thread) {
-#ifdef ZT_JOINED_THREAD_TSAN
+#ifdef ZT_CHECKED_LOCKER_TSAN
   __tsan_release(thread);
 #endif
 }
@@ -33,7 +26,7 @@ inline void RunEnds([[maybe_unused]] QThread* thread) {
 /// After `thread->wait()` has returned true (or the thread never ran): the run's steps are ordered
 /// before what follows.
 inline void Joined([[maybe_unused]] QThread* thread) {
-#ifdef ZT_JOINED_THREAD_TSAN
+#ifdef ZT_CHECKED_LOCKER_TSAN
   __tsan_acquire(thread);
 #endif
 }
@@ -47,11 +40,11 @@ template <class Thread>
 void DeleteJoined(Thread*& thread) {
   if (thread == nullptr) return;
   Joined(thread);
-#ifdef ZT_JOINED_THREAD_TSAN
+#ifdef ZT_CHECKED_LOCKER_TSAN
   __tsan_ignore_thread_begin();
 #endif
   delete thread;
-#ifdef ZT_JOINED_THREAD_TSAN
+#ifdef ZT_CHECKED_LOCKER_TSAN
   __tsan_ignore_thread_end();
 #endif
   thread = nullptr;
