@@ -85,6 +85,9 @@ class CGuiVirtualEvAg : public ZtProcessWidePlugin<CGuiVirtualEvAg, CGuiBaseAg> 
   /// Logs `e` and tells the operator that the event arbiter cannot be reached.
   void LogException(const CRkException& e);
   void DisplayError();
+  /// Logs `e`, writes `debugLine` to the debug output and tells the operator that the settings
+  /// of `device` could not be read or written.
+  void LogConfigFailure(const CRkException& e, const char* debugLine, COnlineDeviceObj* device);
   /// Appends the operand of one alarm source whose service is chosen; `pVAADevice` only names the
   /// device in the error report. False, nothing added, without a service id.
   bool AddAlarmToOpStack(COnlineDeviceObj* pVAADevice, CAlarmEntry* pAlarmEntry, QString strServiceUID,

@@ -13,6 +13,7 @@
 #include "System/Utility.h"
 #include "System/ZtUIBase.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 
 #include <string>
@@ -82,6 +83,13 @@ bool CGuiVirtualEvAg::GetDeviceInfo(QString strUID, QString& strName, QString& s
 void CGuiVirtualEvAg::LogException(const CRkException& e) {
   CMsgLogger::Instance()->LogException(e, 1);
   DisplayError();
+}
+
+void CGuiVirtualEvAg::LogConfigFailure(const CRkException& e, const char* debugLine,
+                                       COnlineDeviceObj* device) {
+  CMsgLogger::Instance()->LogException(e, 1);
+  qDebug("%s", debugLine);
+  DisplayCfgMessageLog(device);
 }
 
 void CGuiVirtualEvAg::DisplayError() {

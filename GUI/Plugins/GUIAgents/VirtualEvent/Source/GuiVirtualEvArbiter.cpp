@@ -347,9 +347,7 @@ bool CGuiVirtualEvAg::AddAlarmToOpStack(COnlineDeviceObj* pVAADevice, CAlarmEntr
     pCombinedEventEntry->PushOpStack(uuid);
     return true;
   } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    qDebug("CGuiVirtualEvAg::AddAlarmToOpStack Failed");
-    DisplayCfgMessageLog(pVAADevice);
+    LogConfigFailure(e, "CGuiVirtualEvAg::AddAlarmToOpStack Failed", pVAADevice);
     return false;
   }
 }

@@ -262,9 +262,7 @@ bool CGuiVirtualEvAg::GetVAAConfiguration(COnlineDeviceObj* pDevice) {
     });
     return true;
   } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    qDebug("CGuiVirtualEvAg::GetConfiguration Failed");
-    DisplayCfgMessageLog(pDevice);
+    LogConfigFailure(e, "CGuiVirtualEvAg::GetConfiguration Failed", pDevice);
     return false;
   }
 }
@@ -331,9 +329,7 @@ bool CGuiVirtualEvAg::QueryVAADevice(COnlineDeviceObj* pDevice, CVirtualEvItemLi
     });
     return result;
   } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    qDebug("CGuiVirtualEvAg::QueryVAADevice Failed");
-    DisplayCfgMessageLog(pDevice);
+    LogConfigFailure(e, "CGuiVirtualEvAg::QueryVAADevice Failed", pDevice);
     return result;
   }
 }
@@ -535,9 +531,7 @@ bool CGuiVirtualEvAg::AddVirtualAAItem(CVirtualEvItem* pVirtualEvItem, bool bCon
     exchange.Array()->SetConfigurationSync(nIndex, config.Raw());
     return true;
   } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    qDebug("CGuiVirtualEvAg::AddVirtualEvItem Failed");
-    DisplayCfgMessageLog(array);
+    LogConfigFailure(e, "CGuiVirtualEvAg::AddVirtualEvItem Failed", array);
     return false;
   }
 }
@@ -579,9 +573,7 @@ bool CGuiVirtualEvAg::DeleteVirtualAAItem(CVirtualEvItem* pVirtualEvItem) {
     });
     return true;
   } catch (const CRkException& e) {
-    CMsgLogger::Instance()->LogException(e, 1);
-    qDebug("CGuiVirtualEvAg::DeleteVirtualAAItem Failed");
-    DisplayCfgMessageLog(array);
+    LogConfigFailure(e, "CGuiVirtualEvAg::DeleteVirtualAAItem Failed", array);
     return false;
   }
 }
