@@ -7,6 +7,7 @@
 #include "System/AlarmStates.h"
 #include "System/DataStore.h"
 #include "System/EventProperty.h"
+#include "System/GuiAgentHelpers.h"
 #include "System/EventEntry.h"
 #include "System/Factory.h"
 #include "System/RecordSchedule.h"
@@ -327,6 +328,49 @@ TEST_F(RecordingScheduleReadTest, DeliversNothingForAPageWithoutRecorderOrWithou
   UseReceiver("AdminPlugin");
   m_agent->OnQueryScheduleAsync(page.ptr, false);
   EXPECT_EQ(Road::TakeItems().size(), 1U);
+}
+
+}  // namespace
+
+namespace {
+
+// The input an event names: alarm states of one state or more name theirs, alarm states without a
+// state are another value, and a text or no property names nothing.
+TEST(AlarmInputOfTest, NamesTheOffsetOfAlarmStatesOfAtLeastOneState) {
+  enum Value { kNoProperty, kNoValue, kText, kStates };
+  const struct {
+    const char* what;
+    Value value;
+    int length;
+    int index;
+    bool other;
+  } cases[] = {
+      {"no property", kNoProperty, 0, -1, false},
+      {"no value", kNoValue, 0, -1, false},
+      {"a text", kText, 0, -1, false},
+      {"no state", kStates, 0, -1, true},
+      {"one state", kStates, 1, 3, false},
+      {"two states", kStates, 2, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    zttest::Held<EventEntry> event(new EventEntry());
+    if (c.value == kText) event->AddProperty("alarmState", "1", "=");
+    if (c.value == kNoValue || c.value == kStates) {
+      zttest::Held<EventProperty> property(new EventProperty());
+      property->SetName("alarmStates");
+      zttest::Held<AlarmStates> states(new AlarmStates());
+      if (c.value == kStates) {
+        states->SetOffset(3);
+        states->SetLength(c.length);
+        property->SetValue(states.ptr);
+      }
+      event->AddProperty(property.ptr);
+    }
+    const ZtGuiAgentBase::NamedAlarmInput input = ZtGuiAgentBase::AlarmInputOf(event.ptr);
+    EXPECT_EQ(input.index, c.index);
+    EXPECT_EQ(input.other, c.other);
+  }
 }
 
 }  // namespace
