@@ -984,9 +984,14 @@ TEST_F(VirtualAlarmArrayRoadTest, DeleteResetsOnlyItsInputAndFreesTheIndex) {
   int index = -1;
   EXPECT_EQ(m_agent->FindVAADevice(index), ListedArray(1));
   EXPECT_EQ(index, 1);
-  // The last index of the array is within it.
+  // The last index of the array is within it, for a delete and for an add that names it.
   ASSERT_TRUE(m_agent->DeleteVirtualAAItem(items[3].get()));
   EXPECT_FALSE(device.HasEvent(kArraySize - 1));
+  CVirtualEvItem last(QStringLiteral("Last"), QString(), udn, kArraySize - 1);
+  last.AddAlarmEntry(Source(kAlarmSource));
+  EXPECT_TRUE(m_agent->AddVirtualAAItem(&last, true));
+  EXPECT_TRUE(device.HasEvent(kArraySize - 1));
+  EXPECT_EQ(Settings(udn, kArraySize - 1).value(0), QStringLiteral("Last"));
 }
 
 TEST_F(VirtualAlarmArrayRoadTest, RefusedAddsWriteNothing) {
