@@ -10,6 +10,7 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -47,13 +48,21 @@ void CDMLite::SaveDevicesOnlineToFile() {
     ZtOnlineListLocker lock(mutex);
     CDataStore::OnlineIterator it(store->m_onlineDeviceList);
     for (COnlineDeviceObj* d = it.toFirst(); d != nullptr; d = ++it) {
-      if (d->GetState() != DS_DELETED) {
-        WriteRecord(out, *d);
+      // Under the mutex only a copy of the device is taken (its texts and maps are shared with the
+      // listed object, not copied): about a tenth of the cost of writing the record. The record is
+      // written from the copy once the mutex is free, as the listed object may be gone by then; so
+      // the writing, the buffer's growth and the first touch of its pages keep nobody out of the
+      // list.
+      std::unique_ptr<const COnlineDeviceObj> copy;
+      if (d->GetState() != DS_DELETED) copy.reset(d->Clone());
+      lock.unlock();
+      if (copy != nullptr) {
+        WriteRecord(out, *copy);
+        copy.reset();
         ++count;
       }
-      // A thread waiting for the list gets its turn here: the mutex is not fair, and taking it
+      // A thread waiting for the list gets its turn here too: the mutex is not fair, and taking it
       // again at once would keep a waiter out for the whole save.
-      lock.unlock();
       std::this_thread::yield();
       lock.relock();
     }

@@ -6,7 +6,36 @@
 #include "System/MsgLogger.h"
 #include "System/ZtDataStream.h"
 
+#include <memory>
+#include <thread>
+
 namespace {
+
+// A camera that, while its record is being written, has a second thread try the online list's
+// mutex and, when it is free, remove and delete the listed object the record was taken from.
+class RemovedWhileWrittenCamera : public COnlineCameraDeviceObj {
+ public:
+  using COnlineCameraDeviceObj::COnlineCameraDeviceObj;
+  COnlineDeviceObj* Clone() const override { return new RemovedWhileWrittenCamera(*this); }
+  void WriteToStream(QDataStream& out) const override {
+    COnlineDeviceObj* listed = m_listed;
+    bool* listFree = m_listFree;
+    if (listed != nullptr && listed != this) {
+      std::thread([listed, listFree] {
+        QRecursiveMutex* mutex = CDataStore::Instance()->GetOnlineListMutex();
+        if (!mutex->tryLock()) return;
+        *listFree = true;
+        CDataStore::Instance()->m_onlineDeviceList.removeRef(listed);
+        delete listed;
+        mutex->unlock();
+      }).join();
+    }
+    COnlineCameraDeviceObj::WriteToStream(out);
+  }
+
+  COnlineDeviceObj* m_listed = nullptr;
+  bool* m_listFree = nullptr;
+};
 
 class SavedListTest : public WorkDirTest {
  protected:
@@ -87,6 +116,41 @@ TEST_F(SavedListTest, WritesTheGoldenBytesOnceDevicesAreLoadedAndReadsBackRecord
     EXPECT_EQ(services, listed->GetServices());
   }
   EXPECT_TRUE(in.atEnd());
+}
+
+// Other threads get the list while a record is written, and the listed object may be gone by then:
+// the record is whole all the same.
+TEST_F(SavedListTest, ARecordIsWrittenWithTheListFreeAndWholeWhenItsDeviceIsDeletedMeanwhile) {
+  bool listFree = false;
+  auto* probe = new RemovedWhileWrittenCamera(QStringLiteral("uuid:probe"), QString(),
+                                              {{QStringLiteral("Name"), QStringLiteral("Gate")}},
+                                              {{QStringLiteral("urn:svc:2"), QStringLiteral("s2")}});
+  probe->SetState(ONLINE);
+  probe->m_listed = probe;
+  probe->m_listFree = &listFree;
+  std::unique_ptr<COnlineDeviceObj> expected(probe->Clone());
+  CDataStore* store = CDataStore::Instance();
+  store->AddOnlineDevice(1, probe);
+  m_lite.SetDevicesLoadedFlag(true);
+  m_lite.SaveDevicesOnlineToFile();
+  EXPECT_TRUE(listFree) << "the list mutex was held while the record was written";
+  ASSERT_EQ(store->FindOnlineDevice(QStringLiteral("uuid:probe")), nullptr);
+
+  QByteArray tail;
+  QDataStream s(&tail, QIODevice::WriteOnly);
+  s.setVersion(QDataStream::Qt_4_6);
+  s << QStringLiteral("COnlineCameraDeviceObj");
+  static_cast<RemovedWhileWrittenCamera*>(expected.get())->m_listed = nullptr;
+  expected->WriteToStream(s);
+  s << quint32(1) << QStringLiteral("Name") << QStringLiteral("Gate");
+  s << quint32(1) << QStringLiteral("urn:svc:2") << QStringLiteral("s2");
+  const QByteArray file = Read(QStringLiteral("Packages/UserConfigs/alice/DevicesOnline.dat"));
+  ZtDataStream in(file);
+  quint32 seq = 0, perm = 0;
+  QString version, count;
+  in >> seq >> perm >> version >> count;
+  EXPECT_EQ(count, QStringLiteral("3"));
+  EXPECT_TRUE(file.endsWith(tail));
 }
 
 TEST_F(SavedListTest, PlacesOutsideTheUsersDirectoryAreNeverWritten) {
