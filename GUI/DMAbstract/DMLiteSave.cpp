@@ -47,7 +47,7 @@ void CDMLite::SaveDevicesOnlineToFile() {
     QRecursiveMutex* mutex = store->GetOnlineListMutex();
     ZtOnlineListLocker lock(mutex);
     CDataStore::OnlineIterator it(store->m_onlineDeviceList);
-    for (COnlineDeviceObj* d = it.toFirst(); d != nullptr; d = ++it) {
+    for (COnlineDeviceObj* d = it.toFirst(); d != nullptr;) {
       // Under the mutex only a copy of the device is taken (its texts and maps are shared with the
       // listed object, not copied): about a tenth of the cost of writing the record. The record is
       // written from the copy once the mutex is free, as the listed object may be gone by then; so
@@ -65,6 +65,9 @@ void CDMLite::SaveDevicesOnlineToFile() {
       // again at once would keep a waiter out for the whole save.
       std::this_thread::yield();
       lock.relock();
+      // A device removed from the list meanwhile leaves the iterator on its successor already:
+      // stepping on would leave that one out of the file. Only the pointer's value is compared.
+      d = it.current() == d ? ++it : it.current();
     }
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);

@@ -153,6 +153,31 @@ TEST_F(SavedListTest, ARecordIsWrittenWithTheListFreeAndWholeWhenItsDeviceIsDele
   EXPECT_TRUE(file.endsWith(tail));
 }
 
+// A device that leaves the list while its record is written takes none of those after it along:
+// the save walks on from where the list's iterator then stands.
+TEST_F(SavedListTest, ADeviceRemovedWhileItsRecordIsWrittenLeavesTheNextOneInTheFile) {
+  bool listFree = false;
+  auto* probe = new RemovedWhileWrittenCamera(QStringLiteral("uuid:probe"), QString(), {}, {});
+  probe->SetState(ONLINE);
+  probe->m_listed = probe;
+  probe->m_listFree = &listFree;
+  CDataStore* store = CDataStore::Instance();
+  QRecursiveMutex* mutex = store->GetOnlineListMutex();
+  mutex->lock();
+  store->m_onlineDeviceList.prepend(probe);
+  mutex->unlock();
+  m_lite.SetDevicesLoadedFlag(true);
+  m_lite.SaveDevicesOnlineToFile();
+  ASSERT_TRUE(listFree);
+  ASSERT_EQ(store->FindOnlineDevice(QStringLiteral("uuid:probe")), nullptr);
+
+  ZtDataStream in(Read(QStringLiteral("Packages/UserConfigs/alice/DevicesOnline.dat")));
+  quint32 seq = 0, perm = 0;
+  QString version, count;
+  in >> seq >> perm >> version >> count;
+  EXPECT_EQ(count, QStringLiteral("3")) << "the probe, the camera after it and the base device";
+}
+
 TEST_F(SavedListTest, PlacesOutsideTheUsersDirectoryAreNeverWritten) {
   m_lite.SetDevicesLoadedFlag(true);
   // Nobody logged in: the directory itself.
