@@ -17,6 +17,7 @@
 #include <pthread.h>
 
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,18 @@ constexpr const char* kDeviceRegistryType = "urn:schemas-varno-com:service:Devic
 constexpr const char* kArbitrationServiceType = "urn:schemas-varno-com:service:EventArbitration:1";
 // Port argument of the search for system devices.
 constexpr unsigned short kSystemSearchPort = 2901;
+
+// Alive steps of one kind run one at a time: an announcement and a search answer of one arrival,
+// on two threads, would otherwise both pass the check before either took the record, and both
+// tell the status agents. Recursive, as a status agent may search from its callback on the
+// step's own thread; that search then finds the kind online.
+std::recursive_mutex g_aliveSteps[ZentorrControlPoint::MAX_SYSTEM_DEVICES];
+// The arrivals of each kind, counted as its record comes online; under the record's lock.
+unsigned g_arrivals[ZentorrControlPoint::MAX_SYSTEM_DEVICES];
+
+int KindOf(const ZentorrControlPoint::SYSDEVICE_INFO* record) {
+  return static_cast<int>(record - ZentorrControlPoint::sysDeviceInfo);
+}
 
 std::string CTimeNow() {
   const time_t now = std::time(nullptr);
@@ -59,23 +72,35 @@ void ZentorrControlPoint::AddStatusAgent(ISystemStatus* agent) {
 void ZentorrControlPoint::RemoveStatusAgent(ISystemStatus* agent) {
   CZtMutexAutoLock lock(m_statusAgents.GetLock());
   m_statusAgents.Remove(agent);
+  m_statusHeard.erase(agent);
 }
 
 void ZentorrControlPoint::ClearStatusAgents() {
   CZtMutexAutoLock lock(m_statusAgents.GetLock());
   m_statusAgents.Clear();
+  m_statusHeard.clear();
+}
+
+bool ZentorrControlPoint::StillToHear(ISystemStatus* agent, int kind, unsigned arrival) {
+  // Kept as the arrival plus one: a new agent's zeros have heard nothing.
+  unsigned& heard = m_statusHeard[agent][static_cast<std::size_t>(kind)];
+  if (heard == arrival + 1) return false;
+  heard = arrival + 1;
+  return true;
 }
 
 namespace {
 
-// The UDN and location of kind `i` when it is online in `cp`'s cache.
-bool OnlineKind(ZentorrControlPoint& cp, int i, std::string& udn, std::string& location) {
+// The UDN, location and arrival of kind `i` when it is online in `cp`'s cache.
+bool OnlineKind(ZentorrControlPoint& cp, int i, std::string& udn, std::string& location,
+                unsigned* arrival = nullptr) {
   ZentorrControlPoint::SYSDEVICE_INFO* record = nullptr;
   if (cp.IsSysDeviceAlive(ZentorrControlPoint::sysDeviceInfo[i].deviceType.c_str(), &record) == 0)
     return false;
   CZtMutexAutoLock lock(&record->lock);
   udn = record->udn;
   location = record->location;
+  if (arrival != nullptr) *arrival = g_arrivals[KindOf(record)];
   return true;
 }
 
@@ -86,11 +111,16 @@ void ZentorrControlPoint::ForwardOnlineStatus(ISystemStatus* agent) {
   static const Alive alive[MAX_SYSTEM_DEVICES] = {&ISystemStatus::OnDmAlive, &ISystemStatus::OnArbiterAlive,
                                                   &ISystemStatus::OnSystemLogAlive,
                                                   &ISystemStatus::OnScriptManagerAlive};
+  // An arrival whose step has set the record but still waits for the status agents' lock is
+  // heard here; its handler passes this agent by.
   int kind = 0;
   for (const Alive call : alive) {
     std::string udn;
     std::string location;
-    if (OnlineKind(*this, kind++, udn, location)) (agent->*call)(udn.c_str(), location.c_str());
+    unsigned arrival = 0;
+    if (OnlineKind(*this, kind, udn, location, &arrival) && StillToHear(agent, kind, arrival))
+      (agent->*call)(udn.c_str(), location.c_str());
+    ++kind;
   }
 }
 
@@ -141,6 +171,8 @@ struct RecordCopy {
   std::string udn;
   std::string location;
   int alive = 0;
+  int kind = 0;
+  unsigned arrival = 0;
 };
 
 RecordCopy CopyOf(ZentorrControlPoint::SYSDEVICE_INFO* record) {
@@ -150,6 +182,8 @@ RecordCopy CopyOf(ZentorrControlPoint::SYSDEVICE_INFO* record) {
   copy.udn = record->udn;
   copy.location = record->location;
   copy.alive = record->alive;
+  copy.kind = KindOf(record);
+  copy.arrival = g_arrivals[copy.kind];
   return copy;
 }
 
@@ -161,8 +195,11 @@ RecordCopy CopyOf(ZentorrControlPoint::SYSDEVICE_INFO* record) {
   void ZentorrControlPoint::Alive(ZentorrControlPoint* cp, SYSDEVICE_INFO* record) {                \
     CZtMutexAutoLock lock(cp->m_statusAgents.GetLock());                                            \
     const RecordCopy copy = CopyOf(record);                                                         \
-    for (unsigned i = 0; i < cp->m_statusAgents.Size(); ++i)                                        \
-      cp->m_statusAgents[i]->Alive(copy.udn.c_str(), copy.location.c_str());                        \
+    for (unsigned i = 0; i < cp->m_statusAgents.Size(); ++i) {                                      \
+      ISystemStatus* agent = cp->m_statusAgents[i];                                                 \
+      if (cp->StillToHear(agent, copy.kind, copy.arrival))                                          \
+        agent->Alive(copy.udn.c_str(), copy.location.c_str());                                      \
+    }                                                                                               \
     SendSystemDeviceStatus(copy.alive, copy.type.c_str(), copy.udn.c_str(), copy.location.c_str()); \
     AliveExtra(cp, record);                                                                         \
   }                                                                                                 \
@@ -249,6 +286,7 @@ void ZentorrControlPoint::OnSysDeviceAlive(ZentorrControlPoint* cp, SYSDEVICE_IN
       replaced = record->deviceAgent;
       record->deviceAgent = agent;
       record->alive = 1;
+      ++g_arrivals[KindOf(record)];
       handler = record->onAlive;
     }
     if (replaced != nullptr) replaced->Release(-1);
@@ -384,6 +422,7 @@ void ZentorrControlPoint::RunAliveStep(SYSDEVICE_INFO* record, bool locator, con
     CZtMutexAutoLock lock(m_sysCache.GetLock());
     if (!m_sysCache.HasKey(record->deviceType)) return;
   }
+  std::lock_guard<std::recursive_mutex> step(g_aliveSteps[KindOf(record)]);
   {
     CZtMutexAutoLock lock(&record->lock);
     if (!Takes(record, udn, location)) return;

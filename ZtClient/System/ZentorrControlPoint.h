@@ -20,9 +20,11 @@
 
 #include <pthread.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -292,6 +294,9 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   int IsSysDeviceAlive(const char* deviceType, SYSDEVICE_INFO** record);
   /// Tells the agent of every system device online now.
   void ForwardOnlineStatus(ISystemStatus* agent);
+  /// Whether `agent` is still to hear arrival `arrival` of kind `kind`; notes that it has.
+  /// Under the status agents' lock.
+  bool StillToHear(ISystemStatus* agent, int kind, unsigned arrival);
   void ForwardOnlineStatus(ISystemDeviceStatus* listener);
 
   /// Tells every registered ISystemDeviceStatus, in order; -7 for a null
@@ -415,6 +420,8 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   MutexMap<std::string, IEvent*> m_notificationAgents;
   MutexVector<IDiscovery*> m_discoveryAgents;
   MutexVector<ISystemStatus*> m_statusAgents;
+  /// The last arrival of each kind each status agent has heard; under m_statusAgents' lock.
+  std::map<ISystemStatus*, std::array<unsigned, MAX_SYSTEM_DEVICES>> m_statusHeard;
   std::string m_urlBase;
   std::string m_publicDir;
   std::string m_privateDir;

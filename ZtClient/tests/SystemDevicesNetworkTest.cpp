@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <ctime>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -284,6 +285,51 @@ TEST_F(SystemDevicesNetworkTest, SystemDevicesAreTakenOnlyWhenTheRegistryHoldsTh
   Announce(*cp.ptr, TestSystemManager::kSmType, "uuid:another-manager", sm.smLocation);
   EXPECT_EQ(status.heard.Count("dm "), 1);
   // Gone on its bye-bye; one from another device is ignored.
+  cp->RemoveStatusAgent(&status);
+}
+
+// Two announcements of one arrival on two threads, and a status agent added while an arrival's
+// step waits for the status agents: every agent hears the arrival once.
+TEST_F(SystemDevicesNetworkTest, EachStatusAgentHearsAnArrivalOnce) {
+  StatusProbe status;
+  cp->AddStatusAgent(&status);
+  Start();
+  ASSERT_TRUE(Alive(TestSystemManager::kSmType));
+  {
+    std::thread other([&] { Announce(*cp.ptr, TestSystemManager::kLogType, sm.logUdn, sm.logLocation); });
+    Announce(*cp.ptr, TestSystemManager::kLogType, sm.logUdn, sm.logLocation);
+    other.join();
+  }
+  ASSERT_TRUE(Alive(TestSystemManager::kLogType));
+  EXPECT_EQ(status.heard.Count("log "), 1);
+
+  // The late agent is told of the system manager first, and holds the status agents there until
+  // the arbiter's step has taken its record: the rest of the forward then names the arbiter.
+  class Late : public StatusProbe {
+   public:
+    explicit Late(std::function<bool()> arbiterAlive) : m_arbiterAlive(std::move(arbiterAlive)) {}
+    void OnDmAlive(const char* udn, const char* location) override {
+      StatusProbe::OnDmAlive(udn, location);
+      entered = true;
+      for (int i = 0; i < 1000 && !m_arbiterAlive(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::atomic<bool> entered{false};
+
+   private:
+    std::function<bool()> m_arbiterAlive;
+  } late([this] { return Alive(TestSystemManager::kArbiterType); });
+  std::thread arbiter([&] {
+    for (int i = 0; i < 1000 && !late.entered; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    Announce(*cp.ptr, TestSystemManager::kArbiterType, sm.arbiterUdn, sm.arbiterLocation);
+  });
+  cp->AddStatusAgent(&late);
+  arbiter.join();
+  ASSERT_TRUE(Alive(TestSystemManager::kArbiterType));
+  EXPECT_EQ(late.heard.Count("arbiter "), 1);
+  EXPECT_EQ(status.heard.Count("arbiter "), 1);
+  cp->RemoveStatusAgent(&late);
   cp->RemoveStatusAgent(&status);
 }
 
