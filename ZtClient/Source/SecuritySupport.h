@@ -3,6 +3,7 @@
 #define ZT_ZTCLIENT_SOURCE_SECURITYSUPPORT_H
 
 #include "Source/ClientSupport.h"
+#include "Source/SmallModPow.h"
 #include "System/RkThrow.h"
 #include "System/ZentorrSecurity.h"
 #include "System/Zentorr.h"
@@ -39,6 +40,14 @@ struct SigningContext {
     u = other.u != nullptr ? gcry_mpi_copy(other.u) : nullptr;
     dp = other.dp != nullptr ? gcry_mpi_copy(other.dp) : nullptr;
     dq = other.dq != nullptr ? gcry_mpi_copy(other.dq) : nullptr;
+    PrepareCrt();
+  }
+  /// The primes' Montgomery constants, once the CRT numbers are in place; a
+  /// prime they can't be made for is left to libgcrypt.
+  void PrepareCrt() {
+    if (!HasCrt()) return;
+    pModulus.Set(p);
+    qModulus.Set(q);
   }
 
   std::string uuid;
@@ -50,6 +59,8 @@ struct SigningContext {
   gcry_mpi_t u = nullptr;
   gcry_mpi_t dp = nullptr;
   gcry_mpi_t dq = nullptr;
+  SmallModulus pModulus;
+  SmallModulus qModulus;
 };
 }  // namespace ZtClientDetail
 

@@ -85,6 +85,17 @@ bool FieldsOnce(const std::string& token) {
   return true;
 }
 
+// base^exponent mod modulus, through `small` when it takes the modulus.
+void PowMod(gcry_mpi_t result, gcry_mpi_t base, gcry_mpi_t exponent, gcry_mpi_t modulus,
+            const SmallModulus& small, bool secret) {
+  if (small.Usable()) {
+    MpiHolder reduced(gcry_mpi_new(0));
+    gcry_mpi_mod(reduced.mpi, base, modulus);
+    if (small.Pow(result, reduced.mpi, exponent, secret)) return;
+  }
+  gcry_mpi_powm(result, base, exponent, modulus);
+}
+
 }  // namespace
 
 // ---- the signing context ------------------------------------------------------
@@ -467,8 +478,8 @@ int ZentorrSecurity::RSASign(unsigned char* digest, unsigned int digestLength, u
       MpiHolder m1(gcry_mpi_new(0));
       MpiHolder m2(gcry_mpi_new(0));
       MpiHolder h(gcry_mpi_new(0));
-      gcry_mpi_powm(m1.mpi, m.mpi, context->dp, context->p);
-      gcry_mpi_powm(m2.mpi, m.mpi, context->dq, context->q);
+      PowMod(m1.mpi, m.mpi, context->dp, context->p, context->pModulus, true);
+      PowMod(m2.mpi, m.mpi, context->dq, context->q, context->qModulus, true);
       gcry_mpi_mod(h.mpi, m1.mpi, context->q);
       gcry_mpi_subm(h.mpi, m2.mpi, h.mpi, context->q);
       gcry_mpi_mulm(h.mpi, h.mpi, context->u, context->q);
@@ -511,6 +522,18 @@ int ZentorrSecurity::RSAVerify(gcry_sexp_t publicKey, unsigned char* digest, uns
     MpiHolder n(gcry_sexp_nth_mpi(nList.sexp, 1, GCRYMPI_FMT_USG));
     if (n.mpi == nullptr) return 0;
     if (gcry_mpi_cmp_ui(s.mpi, 1) <= 0 || gcry_mpi_cmp(s.mpi, n.mpi) >= 0) return 0;
+    // Raw RSA: s^e mod n must be the digest itself, which is what
+    // libgcrypt's check of a bare value compares; its parse of the key and
+    // of two S-expressions costs more than the arithmetic at these sizes.
+    SmallModulus modulus;
+    if (modulus.Set(n.mpi)) {
+      SexpHolder eList(gcry_sexp_find_token(publicKey, "e", 0));
+      if (eList.sexp == nullptr) return 0;
+      MpiHolder e(gcry_sexp_nth_mpi(eList.sexp, 1, GCRYMPI_FMT_USG));
+      if (e.mpi == nullptr) return 0;
+      MpiHolder r(gcry_mpi_new(0));
+      if (modulus.Pow(r.mpi, s.mpi, e.mpi, false)) return gcry_mpi_cmp(r.mpi, m.mpi) == 0 ? 1 : 0;
+    }
     SexpHolder data;
     SexpHolder sig;
     if (gcry_sexp_build(&data.sexp, nullptr, "(%m)", m.mpi) != 0) return 0;

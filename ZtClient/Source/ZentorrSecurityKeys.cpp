@@ -67,6 +67,7 @@ std::shared_ptr<const ZentorrSecurity::SigningContext> ZentorrSecurity::MakeCont
     context->dq = gcry_mpi_new(0);
     gcry_mpi_mod(context->dp, context->d, pm1.mpi);
     gcry_mpi_mod(context->dq, context->d, qm1.mpi);
+    context->PrepareCrt();
   }
   return context;
 }

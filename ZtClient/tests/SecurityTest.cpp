@@ -368,6 +368,83 @@ TEST_F(SecurityFixture, RawSignaturesMatchTheLibraryAndBadValuesAreRefused) {
   gcry_sexp_release(key);
 }
 
+// libgcrypt's raw signature of the bare digest with `priv`, standard form.
+std::vector<unsigned char> LibrarySignature(gcry_sexp_t priv, const CZtMemRef<unsigned char, 0>& digest) {
+  gcry_mpi_t m = nullptr;
+  gcry_mpi_scan(&m, GCRYMPI_FMT_USG, digest.Ptr(), digest.Len(), nullptr);
+  gcry_sexp_t data = nullptr;
+  gcry_sexp_build(&data, nullptr, "(%m)", m);
+  gcry_sexp_t theirs = nullptr;
+  std::vector<unsigned char> out;
+  if (gcry_pk_sign(&theirs, data, priv) == 0) {
+    gcry_sexp_t s = gcry_sexp_find_token(theirs, "s", 0);
+    gcry_mpi_t value = gcry_sexp_nth_mpi(s, 1, GCRYMPI_FMT_USG);
+    unsigned char* bytes = nullptr;
+    size_t count = 0;
+    gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, value);
+    out.assign(bytes, bytes + count);
+    gcry_free(bytes);
+    gcry_mpi_release(value);
+    gcry_sexp_release(s);
+    gcry_sexp_release(theirs);
+  }
+  gcry_sexp_release(data);
+  gcry_mpi_release(m);
+  return out;
+}
+
+TEST_F(SecurityFixture, SignaturesStayTheLibrarysOnBothSidesOfTheShortArithmeticsBound) {
+  // The short arithmetic takes moduli of up to 512 bits: a 512-bit key is
+  // checked with it and a 576-bit one by libgcrypt; a 1024-bit key's primes
+  // (512 bits) are signed with it, a 1040-bit key's (520) by libgcrypt.
+  const unsigned char data[] = "the digest is of these bytes";
+  CZtMemRef<unsigned char, 0> digest = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
+  for (const int bits : {512, 576, 1024, 1040}) {
+    gcry_sexp_t parameters = nullptr;
+    ASSERT_EQ(gcry_sexp_build(&parameters, nullptr, "(genkey(rsa(nbits %d)))", bits), 0u);
+    gcry_sexp_t pair = nullptr;
+    ASSERT_EQ(gcry_pk_genkey(&pair, parameters), 0u);
+    gcry_sexp_release(parameters);
+    gcry_sexp_t priv = gcry_sexp_find_token(pair, "private-key", 0);
+    gcry_sexp_t pub = gcry_sexp_find_token(pair, "public-key", 0);
+    gcry_sexp_release(pair);
+    Security().SetSignPrivKey(priv);
+    unsigned char ours[160];
+    unsigned int oursLength = sizeof ours;
+    ASSERT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), ours, &oursLength), 1) << bits;
+    EXPECT_EQ(std::vector<unsigned char>(ours, ours + oursLength), LibrarySignature(priv, digest)) << bits;
+    EXPECT_EQ(Security().RSAVerify(pub, digest.Ptr(), digest.Len(), ours, oursLength), 1) << bits;
+    CZtMemRef<unsigned char, 0> other = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data - 1);
+    EXPECT_EQ(Security().RSAVerify(pub, other.Ptr(), other.Len(), ours, oursLength), 0) << bits;
+    ours[oursLength - 1] ^= 1;
+    EXPECT_EQ(Security().RSAVerify(pub, digest.Ptr(), digest.Len(), ours, oursLength), 0) << bits;
+    gcry_sexp_release(priv);
+    gcry_sexp_release(pub);
+  }
+}
+
+TEST_F(SecurityFixture, ANewSigningKeyIsUsedAtOnceAndKeptAcrossAnIdentityChange) {
+  const unsigned char data[] = "the digest is of these bytes";
+  CZtMemRef<unsigned char, 0> digest = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
+  gcry_sexp_t oldPub = LocalKey();
+  gcry_sexp_t priv = nullptr;
+  gcry_sexp_t pub = nullptr;
+  Security().GenerateKeyPair(priv, pub);
+  Security().SetSignPrivKey(priv);
+  for (const char* uuid : {static_cast<const char*>(nullptr), "uuid:security-test-renamed"}) {
+    if (uuid != nullptr) Security().SetUUID(uuid);
+    unsigned char sig[33];
+    unsigned int sigLength = sizeof sig;
+    ASSERT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), sig, &sigLength), 1);
+    EXPECT_EQ(std::vector<unsigned char>(sig, sig + sigLength), LibrarySignature(priv, digest));
+    EXPECT_EQ(Security().RSAVerify(pub, digest.Ptr(), digest.Len(), sig, sigLength), 1);
+    EXPECT_EQ(Security().RSAVerify(oldPub, digest.Ptr(), digest.Len(), sig, sigLength), 0);
+  }
+  gcry_sexp_release(priv);
+  gcry_sexp_release(pub);
+  gcry_sexp_release(oldPub);
+}
+
 TEST_F(SecurityFixture, WeakHashesAreRefusedUnlessAllowed) {
   gcry_sexp_t key = LocalKey();
   const unsigned char data[] = "message";
