@@ -46,7 +46,9 @@ auto Wrapped(F&& body, E_RESULT code, unsigned line, const char* src, P... param
 }
 
 /// Decimal text of a number, for message parameters.
-inline std::string Dec(long long value) { return ZENTORR::ToStdStr(value); }
+/// Indexed look-ups make one for every call, used or not: std::to_string
+/// writes what a default stream does for an integer without building one.
+inline std::string Dec(long long value) { return std::to_string(value); }
 
 }  // namespace ZtXml
 

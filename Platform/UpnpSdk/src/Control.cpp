@@ -58,16 +58,24 @@ bool FormActionRequest(const Url& url, const char* serviceType, IXML_Document* h
     body += "<s:Header>" + PrintNode(headerRoot) + "</s:Header>";
   }
   body += "<s:Body>" + PrintNode(actionRoot) + "</s:Body></s:Envelope>";
-  std::ostringstream os;
-  os << "POST " << url.path << " HTTP/1.1\r\n"
-     << "HOST: " << url.hostPort << "\r\n"
-     << "CONTENT-LENGTH: " << body.size() << "\r\n"
-     << "CONTENT-TYPE: text/xml; charset=\"utf-8\"\r\n"
-     << "SOAPACTION: \"" << serviceType << '#' << LocalName(actionRoot) << "\"\r\n"
-     << "USER-AGENT: " << ServerHeader() << "\r\n"
-     << "CONNECTION: close\r\n\r\n"
-     << body;
-  out = os.str();
+  // Appended in place: a string stream costs more than the rest of the
+  // header at this size.
+  out.clear();
+  out.reserve(body.size() + 512);
+  out += "POST ";
+  out += url.path;
+  out += " HTTP/1.1\r\nHOST: ";
+  out += url.hostPort;
+  out += "\r\nCONTENT-LENGTH: ";
+  out += std::to_string(body.size());
+  out += "\r\nCONTENT-TYPE: text/xml; charset=\"utf-8\"\r\nSOAPACTION: \"";
+  out += serviceType;
+  out += '#';
+  out += LocalName(actionRoot);
+  out += "\"\r\nUSER-AGENT: ";
+  out += ServerHeader();
+  out += "\r\nCONNECTION: close\r\n\r\n";
+  out += body;
   return true;
 }
 

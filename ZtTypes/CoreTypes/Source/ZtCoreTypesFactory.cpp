@@ -52,18 +52,21 @@ Object* ZtCoreTypesFactory::CreateObjectAux(int id, Object** out) {
 
 Object* ZtCoreTypesFactory::CreateObject(int id, Object** out) {
   // The id's text is made without the heap, so that a report can still be
-  // built when memory has run out.
+  // built when memory has run out; only on failure, as every message
+  // signed or checked makes a token here.
   char idText[16];
-  std::snprintf(idText, sizeof(idText), "%d", id);
   try {
     return CreateObjectAux(id, out);
   } catch (const CRkException& cause) {
+    std::snprintf(idText, sizeof(idText), "%d", id);
     RkThrowWithCause<0x13000BB8>(cause, ZT_RESULT::kWrapped, kCatalogue, kLineCreateFailed, kSrc,
                                  static_cast<const char*>(idText));
   } catch (const std::exception&) {
+    std::snprintf(idText, sizeof(idText), "%d", id);
     RkThrow<0x13000BB8>(ZT_RESULT::kStdException, kCatalogue, kLineCreateStd, kSrc,
                         static_cast<const char*>(idText));
   } catch (...) {
+    std::snprintf(idText, sizeof(idText), "%d", id);
     RkThrow<0x13000BB8>(ZT_RESULT::kUnexpected, kCatalogue, kLineCreateOther, kSrc,
                         static_cast<const char*>(idText));
   }
