@@ -202,6 +202,16 @@ TEST(SdkFormatTest, ActionMessageTextHasHeaderBlockAndEnvelope) {
   EXPECT_NE(s.find("<s:Body><u:Iris xmlns:u=\"urn:schemas-varno-com:service:Lens:1\"><v>3</v>"),
             std::string::npos);
   EXPECT_NE(s.find("CONTENT-LENGTH: " + std::to_string(s.size() - split - 4) + "\r\n"), std::string::npos);
+  // Peers check a signature over these bytes: the whole head, in order.
+  const size_t agent = s.find("USER-AGENT: ") + 12;
+  const std::string userAgent = s.substr(agent, s.find("\r\n", agent) - agent);
+  EXPECT_EQ(s.substr(0, split + 4),
+            "POST /control/Lens-1 HTTP/1.1\r\nHOST: 10.0.0.1:49152\r\nCONTENT-LENGTH: " +
+                std::to_string(s.size() - split - 4) +
+                "\r\nCONTENT-TYPE: text/xml; charset=\"utf-8\"\r\n"
+                "SOAPACTION: \"urn:schemas-varno-com:service:Lens:1#Iris\"\r\nUSER-AGENT: " +
+                userAgent + "\r\nCONNECTION: close\r\n\r\n");
+  EXPECT_FALSE(userAgent.empty());
   EXPECT_EQ(UpnpGetActionMessageStr("no url", "urn:x", header, action, &text), UPNP_E_INVALID_URL);
   EXPECT_EQ(UpnpGetActionMessageStr("http://a/", "urn:x", header, nullptr, &text), UPNP_E_INVALID_PARAM);
   ixmlDocument_free(header);
