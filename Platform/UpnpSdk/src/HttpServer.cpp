@@ -191,11 +191,12 @@ void ServeRequest(int fd, const sockaddr_in& peer, ReadStatus status, const std:
 }
 
 // Sends what the socket takes without waiting: the bytes sent, or -1 when
-// the connection failed.
-ssize_t SendSome(int fd, const char* data, size_t len) {
+// the connection failed. With `more`, a short tail waits in the socket for
+// what comes next (the end of the connection, or the rest from the loop).
+ssize_t SendSome(int fd, const char* data, size_t len, bool more = false) {
   size_t sent = 0;
   while (sent < len) {
-    ssize_t n = send(fd, data + sent, len - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = send(fd, data + sent, len - sent, MSG_NOSIGNAL | MSG_DONTWAIT | (more ? MSG_MORE : 0));
     if (n > 0) {
       sent += static_cast<size_t>(n);
     } else if (n < 0 && errno == EINTR) {
@@ -232,11 +233,18 @@ struct WholeRequest {
   HttpMessage msg;
 };
 
+/// A whole request waiting for a worker of its peer's share; its bytes
+/// still count among those being read.
+struct ParkedRequest {
+  uint64_t id = 0;
+  WholeRequest request;
+};
+
 /// What the loop knows of one peer address.
 struct PeerState {
-  int open = 0;                 // connections, whoever holds them
-  int busy = 0;                 // requests on workers
-  std::deque<uint64_t> parked;  // whole requests waiting for the peer's share
+  int open = 0;                      // connections, whoever holds them
+  int busy = 0;                      // requests on workers
+  std::deque<ParkedRequest> parked;  // whole requests waiting for the peer's share, oldest first
 };
 
 class EventLoop {
@@ -253,10 +261,11 @@ class EventLoop {
  private:
   friend class ServerConnection;
   void Accept();
+  void ReadOnWorker(int fd, const sockaddr_in& peer, Deadline headerDeadline);
   void Dispatch(uint64_t key);
-  void StartParked(uint32_t addr);
-  void HandOver(uint64_t key);
   void Submit(WholeRequest request);
+  Deadline NextParkedDeadline();
+  void DropExpiredParked(Deadline now);
   void Watch(uint64_t key, LoopItem& item, uint32_t before, Deadline beforeDeadline);
   void Remove(uint64_t key);
   void EndAll();
@@ -269,7 +278,6 @@ class EventLoop {
   std::unordered_map<uint64_t, std::unique_ptr<LoopItem>> m_items;
   std::set<std::pair<Deadline, uint64_t>> m_deadlines;
   uint64_t m_nextKey = kFirstItem;
-  size_t m_buffered = 0;
   int m_maxOpen = limits::kMaxConnections;
   int m_share = 1;
 
@@ -278,9 +286,15 @@ class EventLoop {
   bool m_running = false;
   std::vector<std::unique_ptr<LoopItem>> m_incoming;
   std::unordered_map<uint32_t, PeerState> m_peers;
-  std::vector<uint32_t> m_freed;  // peers with parked requests and a free share
+  /// Every parked request, in the order parked, which is the order of
+  /// their deadlines: when it is dropped unanswered, its peer and its id.
+  std::deque<std::pair<Deadline, std::pair<uint32_t, uint64_t>>> m_parkOrder;
+  uint64_t m_nextParked = 1;
   int m_open = 0;
   std::atomic<bool> m_stateChanged{false};
+  /// Bytes of requests being read, on the loop and on the workers that read
+  /// a new connection first.
+  std::atomic<size_t> m_buffered{0};
 };
 
 EventLoop& Loop() {
@@ -290,13 +304,15 @@ EventLoop& Loop() {
 
 uint32_t AddrOf(const sockaddr_in& a) { return a.sin_addr.s_addr; }
 
-/// A connection of our server, read until its request is whole.
+/// A connection of our server, read until its request is whole: first
+/// where it was accepted or on a worker, then on the loop.
 class ServerConnection : public LoopItem {
  public:
-  ServerConnection(int socket, const sockaddr_in& from) : peer(from), reader(MakeLimits(), HTTP_REQUEST) {
+  ServerConnection(int socket, const sockaddr_in& from, Deadline headerDeadline)
+      : peer(from), reader(MakeLimits(), HTTP_REQUEST) {
     fd = socket;
     events = EPOLLIN;
-    deadline = DeadlineIn(limits::kHeaderSeconds);
+    deadline = headerDeadline;
   }
   ~ServerConnection() override {
     Loop().m_buffered -= reader.Raw().size();
@@ -317,9 +333,8 @@ class ServerConnection : public LoopItem {
       taken += static_cast<size_t>(n);
       size_t before = reader.Raw().size();
       status = reader.Feed(buf, static_cast<size_t>(n));
-      EventLoop& loop = Loop();
-      loop.m_buffered += reader.Raw().size() - before;
-      if (loop.m_buffered > limits::kMaxBufferedBytes) {
+      const size_t added = reader.Raw().size() - before;
+      if (Loop().m_buffered.fetch_add(added) + added > limits::kMaxBufferedBytes) {
         Log(LOG_WARNING, "UPnP SDK: too many requests being read, one dropped");
         return false;
       }
@@ -367,7 +382,6 @@ class ServerConnection : public LoopItem {
   ReadStatus status = ReadStatus::kMore;
   bool bodyPhase = false;
   bool whole = false;  // read to the end, waiting for a worker
-  bool parked = false;
 };
 
 /// The rest of an answer that did not fit the socket buffer at once; with
@@ -430,7 +444,11 @@ void RunRequest(WholeRequest& r) {
   std::function<void()> after;
   ServeRequest(r.fd, r.peer, r.status, r.raw, r.msg, response, after);
   uint32_t addr = AddrOf(r.peer);
-  ssize_t sent = SendSome(r.fd, response.data(), response.size());
+  // The answer leaves with the end of the connection, in one segment: the
+  // peer wakes once for both, and this worker is not preempted in favour of
+  // the peer before its share is given back. Every way on from here ends or
+  // sends on the connection, which pushes what waits.
+  ssize_t sent = SendSome(r.fd, response.data(), response.size(), true);
   bool linger = r.status != ReadStatus::kOk;
   if (sent >= 0 && (static_cast<size_t>(sent) < response.size() || linger)) {
     LoopAdd(std::make_unique<ReplyWriter>(r.fd, addr, response.substr(static_cast<size_t>(sent)),
@@ -478,7 +496,7 @@ bool EventLoop::Prepare() {
   // The workers of the last run are all joined: no count is in flight.
   std::lock_guard<std::mutex> g(m_lock);
   m_peers.clear();
-  m_freed.clear();
+  m_parkOrder.clear();
   m_open = 0;
   m_running = true;
   return true;
@@ -538,23 +556,29 @@ void EventLoop::ConnectionClosed(uint32_t addr) {
   if (--it->second.open <= 0 && it->second.busy <= 0 && it->second.parked.empty()) m_peers.erase(it);
 }
 
+// The worker freed goes to the peer's oldest waiting request, from the
+// thread that freed it: the loop is not woken for it.
 void EventLoop::RequestDone(uint32_t addr, bool closed) {
-  bool wake = false;
+  std::vector<WholeRequest> start;
   {
     std::lock_guard<std::mutex> g(m_lock);
     if (closed) --m_open;
     auto it = m_peers.find(addr);
     if (it == m_peers.end()) return;
-    if (closed) --it->second.open;
-    --it->second.busy;
-    if (!it->second.parked.empty()) {
-      m_freed.push_back(addr);
-      wake = true;
-    } else if (it->second.open <= 0 && it->second.busy <= 0) {
-      m_peers.erase(it);
+    PeerState& p = it->second;
+    if (closed) --p.open;
+    --p.busy;
+    while (!p.parked.empty() && p.busy < m_share) {
+      start.push_back(std::move(p.parked.front().request));
+      p.parked.pop_front();
+      ++p.busy;
     }
+    if (start.empty() && p.parked.empty() && p.open <= 0 && p.busy <= 0) m_peers.erase(it);
   }
-  if (wake) Wake(false);
+  for (WholeRequest& r : start) {
+    m_buffered -= r.raw.size();
+    Submit(std::move(r));
+  }
 }
 
 void EventLoop::Watch(uint64_t key, LoopItem& item, uint32_t before, Deadline beforeDeadline) {
@@ -622,16 +646,29 @@ void EventLoop::Accept() {
       }
       return;
     }
+    const Deadline headerDeadline = DeadlineIn(limits::kHeaderSeconds);
     uint32_t addr = AddrOf(peer);
     bool peerFull;
     bool counted = false;
+    bool onWorker = false;
+    // Under m_lock: the connection counts for its peer, and takes a worker of
+    // the peer's share for its first read when one is free and none of the
+    // peer's requests waits for one.
+    auto count = [&] {
+      PeerState& p = m_peers[addr];
+      ++p.open;
+      ++m_open;
+      if (p.busy < m_share && p.parked.empty()) {
+        ++p.busy;
+        onWorker = true;
+      }
+    };
     {
       std::lock_guard<std::mutex> g(m_lock);
       auto it = m_peers.find(addr);
       peerFull = it != m_peers.end() && it->second.open >= limits::kMaxConnectionsPerPeer;
       if (!peerFull && m_open < m_maxOpen) {
-        ++m_peers[addr].open;
-        ++m_open;
+        count();
         counted = true;
       }
     }
@@ -642,11 +679,14 @@ void EventLoop::Accept() {
         continue;
       }
       std::lock_guard<std::mutex> g(m_lock);
-      ++m_peers[addr].open;
-      ++m_open;
+      count();
+    }
+    if (onWorker) {
+      ReadOnWorker(fd, peer, headerDeadline);
+      continue;
     }
     uint64_t key = m_nextKey++;
-    auto conn = std::make_unique<ServerConnection>(fd, peer);
+    auto conn = std::make_unique<ServerConnection>(fd, peer, headerDeadline);
     ServerConnection& item = *conn;
     m_items[key] = std::move(conn);
     // A peer on the LAN has usually sent its whole request by now: read it
@@ -657,6 +697,39 @@ void EventLoop::Accept() {
     }
     Watch(key, item, 0, Deadline::max());
     if (item.whole) Dispatch(key);
+  }
+}
+
+// A new connection whose peer's share had a worker free: the worker reads
+// it, and when the request is whole, answers it there. The request's bytes
+// are allocated, parsed and freed on one thread, and the loop only accepts.
+// A request that is not all there yet comes back to the loop to be read to
+// its end without holding the worker.
+void EventLoop::ReadOnWorker(int fd, const sockaddr_in& peer, Deadline headerDeadline) {
+  bool queued = State().pool.Submit([fd, addr = peer.sin_addr.s_addr, port = peer.sin_port, headerDeadline] {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = addr;
+    from.sin_port = port;
+    auto conn = std::make_unique<ServerConnection>(fd, from, headerDeadline);
+    const bool keep = conn->OnReady(EPOLLIN);
+    if (keep && conn->whole) {
+      WholeRequest r = conn->Take();
+      conn.reset();
+      RunRequest(r);
+      return;
+    }
+    if (keep) {
+      LoopAdd(std::move(conn));
+    } else {
+      conn.reset();  // the peer went away or sent too much: closed
+    }
+    Loop().RequestDone(addr, false);
+  });
+  if (!queued) {
+    // Every worker busy and the queue full: shed the connection.
+    CloseFd(fd);
+    RequestDone(AddrOf(peer), true);
   }
 }
 
@@ -672,57 +745,58 @@ void EventLoop::Submit(WholeRequest request) {
 
 // A whole request goes to a worker when its peer has a free share and none
 // of its requests waits already, else it waits, not watched, behind them
-// until one of the peer's requests is done (StartParked).
+// until one of the peer's requests is done (RequestDone) or its time is up.
 void EventLoop::Dispatch(uint64_t key) {
   auto* conn = static_cast<ServerConnection*>(m_items[key].get());
   uint32_t addr = AddrOf(conn->peer);
+  WholeRequest r = conn->Take();
+  Remove(key);
   {
     std::lock_guard<std::mutex> g(m_lock);
     PeerState& p = m_peers[addr];
     if (p.busy >= m_share || !p.parked.empty()) {
-      conn->parked = true;
-      p.parked.push_back(key);
-      Deadline before = conn->deadline;
-      conn->deadline = DeadlineIn(limits::kWorkerWaitSeconds);
-      m_deadlines.erase({before, key});
-      m_deadlines.insert({conn->deadline, key});
+      const uint64_t id = m_nextParked++;
+      m_buffered += r.raw.size();
+      p.parked.push_back(ParkedRequest{id, std::move(r)});
+      m_parkOrder.emplace_back(DeadlineIn(limits::kWorkerWaitSeconds), std::make_pair(addr, id));
       return;
     }
     ++p.busy;
   }
-  HandOver(key);
-}
-
-// The peer's waiting requests, oldest first, while its share has room. A
-// request that arrived meanwhile has queued behind them, so a waiting one
-// keeps its place and its deadline.
-void EventLoop::StartParked(uint32_t addr) {
-  for (;;) {
-    uint64_t key = 0;
-    {
-      std::lock_guard<std::mutex> g(m_lock);
-      auto it = m_peers.find(addr);
-      if (it == m_peers.end() || it->second.parked.empty() || it->second.busy >= m_share) return;
-      key = it->second.parked.front();
-      it->second.parked.pop_front();
-      // Every parked key has its item: only the loop ends them, and it takes
-      // them out of the queue first.
-      if (!m_items.count(key)) continue;
-      ++it->second.busy;
-    }
-    static_cast<ServerConnection*>(m_items[key].get())->parked = false;
-    HandOver(key);
-  }
-}
-
-// The whole request of `key`, whose peer's share took it, to a worker.
-void EventLoop::HandOver(uint64_t key) {
-  WholeRequest r = static_cast<ServerConnection*>(m_items[key].get())->Take();
-  Remove(key);
   Submit(std::move(r));
 }
 
+Deadline EventLoop::NextParkedDeadline() {
+  std::lock_guard<std::mutex> g(m_lock);
+  return m_parkOrder.empty() ? Deadline::max() : m_parkOrder.front().first;
+}
+
+// Waiting requests past their time are closed unanswered.
+void EventLoop::DropExpiredParked(Deadline now) {
+  std::vector<WholeRequest> dropped;
+  {
+    std::lock_guard<std::mutex> g(m_lock);
+    while (!m_parkOrder.empty() && m_parkOrder.front().first <= now) {
+      const uint32_t addr = m_parkOrder.front().second.first;
+      const uint64_t id = m_parkOrder.front().second.second;
+      m_parkOrder.pop_front();
+      // A peer's requests wait in the order they were parked, so the one
+      // due is at the front of its queue, unless it has started already.
+      auto it = m_peers.find(addr);
+      if (it == m_peers.end() || it->second.parked.empty() || it->second.parked.front().id != id) continue;
+      dropped.push_back(std::move(it->second.parked.front().request));
+      it->second.parked.pop_front();
+    }
+  }
+  for (WholeRequest& r : dropped) {
+    m_buffered -= r.raw.size();
+    CloseFd(r.fd);
+    ConnectionClosed(AddrOf(r.peer));
+  }
+}
+
 void EventLoop::EndAll() {
+  DropExpiredParked(Deadline::max());
   {
     std::lock_guard<std::mutex> g(m_lock);
     m_running = false;
@@ -749,9 +823,10 @@ void EventLoop::Run() {
   std::vector<epoll_event> events(256);
   for (;;) {
     int timeout = 1000;
-    if (!m_deadlines.empty()) {
-      auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(m_deadlines.begin()->first - Clock::now());
+    Deadline next = NextParkedDeadline();
+    if (!m_deadlines.empty()) next = std::min(next, m_deadlines.begin()->first);
+    if (next != Deadline::max()) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now());
       timeout = static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(timeout, left.count() + 1)));
     }
     int n = epoll_wait(m_ep, events.data(), static_cast<int>(events.size()), timeout);
@@ -799,11 +874,9 @@ void EventLoop::Run() {
         RegisterSsdp();
       }
       std::vector<std::unique_ptr<LoopItem>> incoming;
-      std::vector<uint32_t> freed;
       {
         std::lock_guard<std::mutex> g(m_lock);
         incoming.swap(m_incoming);
-        freed.swap(m_freed);
       }
       for (auto& item : incoming) {
         uint64_t key = m_nextKey++;
@@ -811,23 +884,16 @@ void EventLoop::Run() {
         m_items[key] = std::move(item);
         Watch(key, ref, 0, Deadline::max());
       }
-      for (uint32_t addr : freed) StartParked(addr);
     }
-    // Items past their deadline end.
+    // Items and waiting requests past their deadline end.
     auto now = Clock::now();
+    DropExpiredParked(now);
     while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
       uint64_t key = m_deadlines.begin()->second;
       auto it = m_items.find(key);
       if (it == m_items.end()) {
         m_deadlines.erase(m_deadlines.begin());
         continue;
-      }
-      if (auto* conn = dynamic_cast<ServerConnection*>(it->second.get())) {
-        if (conn->parked) {
-          std::lock_guard<std::mutex> g(m_lock);
-          auto& q = m_peers[AddrOf(conn->peer)].parked;
-          q.erase(std::remove(q.begin(), q.end(), key), q.end());
-        }
       }
       it->second->OnEnd(false);
       Remove(key);

@@ -27,19 +27,30 @@ using namespace sdktest;
 namespace {
 
 /// The device: "Echo" answers at once, "Hold" and the notice of a new
-/// subscription wait for the test's gate.
+/// subscription wait for the test's gate, "Step" for one of its tokens (or
+/// the gate).
 struct Device {
   std::mutex lock;
   std::condition_variable changed;
   int holding = 0;
   bool open = false;
+  int tokens = 0;
+  std::vector<std::string> actions;  // in the order they reached the device
 };
 
 int DeviceCallback(Upnp_EventType type, void* event, void* cookie) {
   auto* dev = static_cast<Device*>(cookie);
   bool hold = type == UPNP_EVENT_SUBSCRIPTION_REQUEST;
   if (type == UPNP_CONTROL_ACTION_REQUEST) {
-    hold = std::string(static_cast<Upnp_Action_Request*>(event)->ActionName) == "Hold";
+    const std::string name = static_cast<Upnp_Action_Request*>(event)->ActionName;
+    hold = name == "Hold";
+    std::unique_lock<std::mutex> g(dev->lock);
+    dev->actions.push_back(name);
+    dev->changed.notify_all();
+    if (name == "Step") {
+      dev->changed.wait_for(g, std::chrono::seconds(30), [dev] { return dev->open || dev->tokens > 0; });
+      if (!dev->open) --dev->tokens;
+    }
   }
   if (hold) {
     std::unique_lock<std::mutex> g(dev->lock);
@@ -309,6 +320,58 @@ TEST_F(ServerLimitsTest, OneAddressHoldsHalfTheWorkersAndItsNextRequestWaitsTenS
   holders[1].join();
   EXPECT_EQ(answers[0], "HTTP/1.1 200 OK");
   EXPECT_EQ(answers[1], "HTTP/1.1 200 OK");
+}
+
+// A worker of the peer's share that comes free goes to the peer's oldest
+// waiting request, one request per worker freed, and a request that came
+// later waits behind it.
+TEST_F(ServerLimitsTest, WaitingRequestsOfAnAddressStartInTheirOrderOnceItsShareIsFree) {
+  // Two workers at most: a share of one.
+  ASSERT_EQ(UpnpSetThreadPoolParams(1, 2, 2, 5000), UPNP_E_SUCCESS);
+  Start();
+  std::vector<std::string> answers(3);
+  std::vector<double> seconds(3);
+  auto send = [&](int i, const char* action) {
+    auto t = std::chrono::steady_clock::now();
+    std::string reply = RawReply(port, Action(action), 20, "127.0.0.11");
+    answers[i] = reply.substr(0, reply.find("\r\n"));
+    seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  };
+  auto reached = [&](size_t n) {
+    std::unique_lock<std::mutex> g(device.lock);
+    return device.changed.wait_for(g, std::chrono::seconds(5), [&] { return device.actions.size() >= n; });
+  };
+  using Names = std::vector<std::string>;
+  std::vector<std::thread> clients;
+  clients.emplace_back(send, 0, "Step");
+  ASSERT_TRUE(reached(1));
+  clients.emplace_back(send, 1, "Step");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  clients.emplace_back(send, 2, "Echo");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  {
+    std::lock_guard<std::mutex> g(device.lock);
+    EXPECT_EQ(device.actions, Names{"Step"});
+    ++device.tokens;
+    device.changed.notify_all();
+  }
+  // The first one done: its worker takes the second, and the third still waits.
+  EXPECT_TRUE(reached(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  {
+    std::lock_guard<std::mutex> g(device.lock);
+    EXPECT_EQ(device.actions, (Names{"Step", "Step"}));
+    device.open = true;
+    device.changed.notify_all();
+  }
+  for (auto& c : clients) c.join();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(answers[i], "HTTP/1.1 200 OK") << i;
+    // Long before the waiting requests' ten seconds are up.
+    EXPECT_LT(seconds[i], 5) << i;
+  }
+  std::lock_guard<std::mutex> g(device.lock);
+  EXPECT_EQ(device.actions, (Names{"Step", "Step", "Echo"}));
 }
 
 TEST_F(ServerLimitsTest, SilentPeersAreClosedAtTheHeaderAndBodyDeadlines) {
