@@ -285,6 +285,31 @@ TEST_F(SecurityFixture, ATokenIsReadOnlyUpTo511CharactersAndWithEachFieldOnce) {
   }
 }
 
+// libgcrypt's raw signature of the bare digest with `priv`, standard form.
+std::vector<unsigned char> LibrarySignature(gcry_sexp_t priv, const CZtMemRef<unsigned char, 0>& digest) {
+  gcry_mpi_t m = nullptr;
+  gcry_mpi_scan(&m, GCRYMPI_FMT_USG, digest.Ptr(), digest.Len(), nullptr);
+  gcry_sexp_t data = nullptr;
+  gcry_sexp_build(&data, nullptr, "(%m)", m);
+  gcry_sexp_t theirs = nullptr;
+  std::vector<unsigned char> out;
+  if (gcry_pk_sign(&theirs, data, priv) == 0) {
+    gcry_sexp_t s = gcry_sexp_find_token(theirs, "s", 0);
+    gcry_mpi_t value = gcry_sexp_nth_mpi(s, 1, GCRYMPI_FMT_USG);
+    unsigned char* bytes = nullptr;
+    size_t count = 0;
+    gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, value);
+    out.assign(bytes, bytes + count);
+    gcry_free(bytes);
+    gcry_mpi_release(value);
+    gcry_sexp_release(s);
+    gcry_sexp_release(theirs);
+  }
+  gcry_sexp_release(data);
+  gcry_mpi_release(m);
+  return out;
+}
+
 TEST_F(SecurityFixture, RawSignaturesMatchTheLibraryAndBadValuesAreRefused) {
   gcry_sexp_t key = LocalKey();
   ASSERT_NE(key, nullptr);
@@ -340,25 +365,7 @@ TEST_F(SecurityFixture, RawSignaturesMatchTheLibraryAndBadValuesAreRefused) {
     unsigned char ours[33];
     unsigned int oursLength = sizeof ours;
     ASSERT_EQ(Security().RSASign(digest.Ptr(), digest.Len(), ours, &oursLength), 1);
-    gcry_mpi_t m = nullptr;
-    gcry_mpi_scan(&m, GCRYMPI_FMT_USG, digest.Ptr(), digest.Len(), nullptr);
-    gcry_sexp_t data = nullptr;
-    gcry_sexp_build(&data, nullptr, "(%m)", m);
-    gcry_sexp_t theirs = nullptr;
-    ASSERT_EQ(gcry_pk_sign(&theirs, data, priv), 0u);
-    gcry_sexp_t s = gcry_sexp_find_token(theirs, "s", 0);
-    gcry_mpi_t value = gcry_sexp_nth_mpi(s, 1, GCRYMPI_FMT_USG);
-    unsigned char* bytes = nullptr;
-    size_t count = 0;
-    gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, value);
-    EXPECT_EQ(std::vector<unsigned char>(bytes, bytes + count),
-              std::vector<unsigned char>(ours, ours + oursLength));
-    gcry_free(bytes);
-    gcry_mpi_release(value);
-    gcry_sexp_release(s);
-    gcry_sexp_release(theirs);
-    gcry_sexp_release(data);
-    gcry_mpi_release(m);
+    EXPECT_EQ(LibrarySignature(priv, digest), std::vector<unsigned char>(ours, ours + oursLength));
     gcry_sexp_release(priv);
     gcry_sexp_release(pub);
   }
@@ -366,31 +373,6 @@ TEST_F(SecurityFixture, RawSignaturesMatchTheLibraryAndBadValuesAreRefused) {
   gcry_mpi_release(n);
   gcry_mpi_release(n1);
   gcry_sexp_release(key);
-}
-
-// libgcrypt's raw signature of the bare digest with `priv`, standard form.
-std::vector<unsigned char> LibrarySignature(gcry_sexp_t priv, const CZtMemRef<unsigned char, 0>& digest) {
-  gcry_mpi_t m = nullptr;
-  gcry_mpi_scan(&m, GCRYMPI_FMT_USG, digest.Ptr(), digest.Len(), nullptr);
-  gcry_sexp_t data = nullptr;
-  gcry_sexp_build(&data, nullptr, "(%m)", m);
-  gcry_sexp_t theirs = nullptr;
-  std::vector<unsigned char> out;
-  if (gcry_pk_sign(&theirs, data, priv) == 0) {
-    gcry_sexp_t s = gcry_sexp_find_token(theirs, "s", 0);
-    gcry_mpi_t value = gcry_sexp_nth_mpi(s, 1, GCRYMPI_FMT_USG);
-    unsigned char* bytes = nullptr;
-    size_t count = 0;
-    gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, value);
-    out.assign(bytes, bytes + count);
-    gcry_free(bytes);
-    gcry_mpi_release(value);
-    gcry_sexp_release(s);
-    gcry_sexp_release(theirs);
-  }
-  gcry_sexp_release(data);
-  gcry_mpi_release(m);
-  return out;
 }
 
 TEST_F(SecurityFixture, SignaturesStayTheLibrarysOnBothSidesOfTheShortArithmeticsBound) {
