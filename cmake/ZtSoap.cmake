@@ -26,6 +26,15 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
        -Wno-unused-const-variable)
 endif()
 
+# The serialisers' optimisation: -O1 keeps their speed (the proxies' benchmark measures it) at a
+# fraction of the compile time of -O2 and above; under the sanitizers, whose instrumentation of
+# this much generated code costs most at any optimisation, none.
+if(ZT_SANITIZE OR ZT_TSAN OR ZT_FUZZ)
+  set(ZT_SOAP_SERIALISER_OPTIMIZATION -O0)
+else()
+  set(ZT_SOAP_SERIALISER_OPTIMIZATION -O1)
+endif()
+
 # _zt_soap_generate(<dir> <mode> DESCRIPTIONS ... TYPEMAP f ENVELOPE f [EXPORT Base] [NAMESPACE ns])
 # Runs the generation into <dir>/include and <dir>/src; sets ZT_SOAP_SOURCES
 # and ZT_SOAP_HEADERS in the caller's scope.
@@ -75,6 +84,9 @@ function(_zt_soap_generate dir mode)
     COMMENT "SOAP code generation (${mode}) into ${dir}"
     VERBATIM)
   set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${ZT_SOAP_GENERATED_OPTIONS}")
+  # The serialisers are a quarter of a million generated lines whose time goes to the network and
+  # the runtime's parser: compiled at a level that fits them (see ZT_SOAP_SERIALISER_OPTIMIZATION).
+  set_property(SOURCE ${serialisers} APPEND PROPERTY COMPILE_OPTIONS ${ZT_SOAP_SERIALISER_OPTIMIZATION})
   if(A_PRELUDE)
     set_property(SOURCE ${serialisers} APPEND PROPERTY COMPILE_OPTIONS -include ${A_PRELUDE})
   endif()

@@ -233,6 +233,11 @@ function(zt_add_shared_library name)
   zt_add_target(${name} SHARED ${ARGN})
 endfunction()
 
+# The tests' own code is compiled without optimisation: it is two thirds of what a build with the
+# tests compiles, it spends its time waiting on the code under test, and that code (the libraries
+# and plug-ins) keeps the build type's optimisation. The sanitizers work as well either way.
+set(ZT_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation flags of the test executables' own sources")
+
 # zt_add_test(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [LABELS label]
 #             [WORKDIR dir] [TIMEOUT s] [DEPENDS targets...] [ENVIRONMENT NAME=value...]
 #             [MANUAL])
@@ -253,7 +258,8 @@ function(zt_add_test name)
     SOURCES ${A_SOURCES}
     LINK ${A_LINK} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads
     INCLUDES ${A_INCLUDES}
-    DEPENDS ${A_DEPENDS})
+    DEPENDS ${A_DEPENDS}
+    COMPILE_OPTIONS ${ZT_TEST_OPTIMIZATION})
   # Tests labelled "...-tsan" also run under ThreadSanitizer (scripts/tsan.sh
   # builds them all through the target ZtTsanTests).
   if(A_LABELS MATCHES "-tsan$")

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain and test tools
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev lld python3
+  # the compiler cache the test command keeps outside the checkout
+  ccache
   # the stream metadata tests' independent signer (keys by openssl, signatures by python3)
   openssl
   libgtest-dev libgmock-dev libbenchmark-dev

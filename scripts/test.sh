@@ -1,22 +1,64 @@
 #!/usr/bin/env bash
-# test.sh: sets up the machine, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer and with clang (no sanitizers, benchmarks built
-# too), runs the clang build's tests and then the sanitizer build's while the
-# fuzz and ThreadSanitizer builds are made beside them, then the ThreadSanitizer
-# pass beside the fuzz smoke runs. Warnings are errors in every build. clang-tidy runs beside
-# the tests. Exits non-zero on any failure.
+# test.sh: sets up the machine, checks the format, builds everything with clang (benchmarks too)
+# and runs its tests, builds everything again with g++ under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test there, then the ThreadSanitizer pass beside the fuzz
+# smoke runs; clang-tidy checks every file of the clang build beside them. Warnings are errors in
+# every build. Exits non-zero on any failure.
+#
+# Each build runs as soon as what it needs is there, and the builds run beside the tests, which spend
+# most of their time waiting on sockets, timers and the display servers: the clang build first (its
+# tests and clang-tidy need it), the sanitizer build beside the clang tests, the ThreadSanitizer and
+# fuzz builds beside the sanitizer tests. Objects come from the compiler cache (outside the checkout)
+# where an earlier run on this machine, from any clone, compiled the same source the same way.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-# Each stage's time is printed when the run ends, failed or not, so that the
-# tail of a CI log tells where its half hour goes.
+# Each stage's time and each build's count of tests are printed when the run ends, failed or not,
+# so that the tail of a CI log tells where its time goes.
 stage_times=""
 stage_start=$SECONDS
 run_start=$SECONDS
+counts=""
 stage_done() {
   stage_times+=" $1 $((SECONDS - stage_start))s,"
   stage_start=$SECONDS
+}
+logs=$(mktemp -d)
+pids=()
+trap 'echo "test.sh: stage times:${stage_times%,}; the stage after them $((SECONDS - stage_start))s; total $((SECONDS - run_start))s"
+      echo "test.sh: tests run:${counts:- none}"
+      for p in "${pids[@]}"; do kill -- "-$p" 2>/dev/null || true; done
+      rm -rf "$logs"' EXIT
+
+# run_ctest NAME DIR ARGS...: ctest in DIR, its count of tests noted under NAME.
+run_ctest() {
+  local name=$1 dir=$2
+  shift 2
+  local status=0
+  (cd "$dir" && ctest --output-on-failure "$@") 2>&1 | tee "$logs/$name.ctest" || status=$?
+  local total
+  total=$(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/$name.ctest" | tail -n 1)
+  counts+=" $name ${total:-0},"
+  return "$status"
+}
+
+# background NAME NICE COMMAND...: COMMAND in a process group of its own at priority NICE, its output
+# in a log that finish() prints; the group is ended with the run.
+background() {
+  local name=$1 priority=$2
+  shift 2
+  setsid nice -n "$priority" "$@" >"$logs/$name.log" 2>&1 &
+  pids+=("$!")
+  eval "pid_$name=$!"
+}
+# finish NAME: waits for a background command, prints its output and returns its status.
+finish() {
+  local pid status=0
+  eval "pid=\$pid_$1"
+  wait "$pid" || status=$?
+  cat "$logs/$1.log"
+  return "$status"
 }
 
 bash scripts/install-deps.sh
@@ -26,101 +68,79 @@ stage_done deps
 bash scripts/format.sh --check
 stage_done format
 
-# clang-tidy needs as much processor time as a build, but the tests leave most
-# of the machine idle: it starts when the builds are done, at the lowest
-# priority, and its findings are read when the tests have run.
-tidy_log=$(mktemp)
-tidy_pid=
-side_log=$(mktemp)
-side_pid=
-trap 'echo "test.sh: stage times:${stage_times%,}; the stage after them $((SECONDS - stage_start))s; total $((SECONDS - run_start))s";
-      for p in "$tidy_pid" "$side_pid"; do if [ -n "$p" ]; then kill -- "-$p" 2>/dev/null || true; fi; done
-      rm -f "$tidy_log" "$side_log"' EXIT
+# The compiler cache lives outside the checkout; with the checkout as its base directory and the
+# directory left out of the hash, the same tree in another folder hits it too.
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
+export CCACHE_BASEDIR=$top
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+if command -v ccache >/dev/null 2>&1; then ccache --zero-stats >/dev/null; fi
 
 build=${ZT_TEST_BUILD_DIR:-build-test}
+clang_build=${ZT_CLANG_BUILD_DIR:-build-clang}
 jobs=$(nproc)
 # Line tables are all that a sanitizer's report or a backtrace needs; full
 # debug information made each build much larger on a shared disk and its links
 # slower.
 lines_only=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
-# The sanitizer build at -O1, as the sanitizers' own documentation advises:
-# it compiles in about two thirds of the time of -O2, and its reports keep
-# more of the call stack.
+# The sanitizer build at -O1, as the sanitizers' own documentation advises: it compiles in about two
+# thirds of the time of -O2, and its reports keep more of the call stack. (The tests' own code is
+# compiled without optimisation in every build: ZT_TEST_OPTIMIZATION.)
 sanitizer_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
+
+# The clang build first, with every job: its tests and clang-tidy start from it.
+CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}" \
+    -DZT_WERROR=ON -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
+cmake --build "$clang_build" -j "$jobs"
+stage_done clang-build
+
+# Beside the clang tests: the sanitizer build, below the tests' priority, and clang-tidy over the
+# clang build's files, at the lowest (it needs as much processor time as a build, but nothing waits
+# for it until the end), with fewer jobs, so that the three together stay within the memory.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${sanitizer_flags[@]}" -DZT_SANITIZE=ON \
       -DZT_WERROR=ON -DZT_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j "$jobs"
-stage_done sanitizer-build
+background sanitizer_build 5 cmake --build "$build" -j "$jobs"
+background tidy 19 env ZT_TIDY_JOBS=$((jobs / 2 > 0 ? jobs / 2 : 1)) bash scripts/tidy.sh "$clang_build"
+run_ctest clang "$clang_build" -j "$jobs" --timeout 300 -E 'FuzzSmoke$'
+stage_done clang-tests
+finish sanitizer_build >"$logs/sanitizer_build.out" || { cat "$logs/sanitizer_build.out"; exit 1; }
+tail -n 3 "$logs/sanitizer_build.out"
+stage_done sanitizer-build-wait
 
-# The second compiler, in a build of its own; its tests run here, before the
-# sanitizer runs below. The fuzz smoke runs are left to those.
-if [ -z "${ZT_SKIP_CLANG:-}" ]; then
-  clang_build=${ZT_CLANG_BUILD_DIR:-build-clang}
-  CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${lines_only[@]}" \
-      -DZT_WERROR=ON -DZT_BUILD_TESTS=ON -DZT_BUILD_BENCH=ON >/dev/null
-  cmake --build "$clang_build" -j "$jobs"
-  stage_done clang-build
-fi
-# The clang tests wait on sockets, timers and the display servers and leave
-# much of the machine idle: the builds that only later stages need run beside
-# them, below the tests' priority. The fuzz smoke tests (in the sanitizer
-# run) share one clang build of the fuzz targets, which the first of them
-# would otherwise make with a few jobs while the others wait; the
-# ThreadSanitizer pass needs its own build. Each in a process group of its
-# own, so that a failed run ends all of it.
-# Three quarters of the jobs, at the lowest priority, so that the tests keep
-# what they need.
-ZT_SIDE_JOBS=$((jobs * 3 / 4 > 0 ? jobs * 3 / 4 : 1)) setsid nice -n 19 bash scripts/side-builds.sh "$top/$build/fuzz" >"$side_log" 2>&1 &
-side_pid=$!
-setsid nice -n 19 bash scripts/tidy.sh >"$tidy_log" 2>&1 &
-tidy_pid=$!
-if [ -z "${ZT_SKIP_CLANG:-}" ]; then
-  (cd "$clang_build" && ctest --output-on-failure -j "$jobs" --timeout 300 -E 'FuzzSmoke$')
-  stage_done clang-tests
-  # A CI machine's disk is shared and once ran out under the sanitizer run:
-  # a checkout made for one run need not keep this build.
-  if [ -n "${CI:-}" ]; then rm -rf "$clang_build"; fi
-fi
-
+# Beside the sanitizer tests: the fuzz targets' build (which the fuzz smoke tests share) and the
+# ThreadSanitizer build.
+background side_builds 5 env ZT_SIDE_JOBS="$jobs" bash scripts/side-builds.sh "$top/$build/fuzz"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-
-# Every test of the sanitizer build but the fuzz smoke runs, which need the fuzz
-# build: like the clang tests they leave much of the machine to the side builds.
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 300 -E 'FuzzSmoke$')
+# Every test of the sanitizer build but the fuzz smoke runs, which need the fuzz build.
+run_ctest sanitizer "$build" -j "$jobs" --timeout 300 -E 'FuzzSmoke$'
 stage_done sanitizer-tests
-
-side_status=0
-wait "$side_pid" || side_status=$?
-side_pid=
-cat "$side_log"
+finish side_builds || { echo "test.sh: the fuzz or ThreadSanitizer build failed (above)" >&2; exit 1; }
 stage_done side-build-wait
-if [ "$side_status" -ne 0 ]; then
-  echo "test.sh: the fuzz or ThreadSanitizer build failed (above)" >&2
-  exit "$side_status"
-fi
 
-# The fuzz smoke runs (bounded in time, one process each) beside the lock,
-# thread and timer tests once more under ThreadSanitizer, in a build of their
-# own; last what clang-tidy found.
-fuzz_log=$(mktemp)
-(cd "$build" && nice -n 5 ctest --output-on-failure -j "$jobs" --timeout 600 -R 'FuzzSmoke$') >"$fuzz_log" 2>&1 &
-fuzz_pid=$!
+# The fuzz smoke runs (bounded in time, one process each) beside the lock, thread and timer tests once
+# more under ThreadSanitizer; last what clang-tidy found.
+background fuzz_smoke 5 bash -c "cd '$build' && ctest --output-on-failure -j '$jobs' --timeout 600 -R 'FuzzSmoke\$'"
 tsan_status=0
 if [ -z "${ZT_SKIP_TSAN:-}" ]; then
-  bash scripts/tsan.sh || tsan_status=$?
+  bash scripts/tsan.sh 2>&1 | tee "$logs/tsan.ctest" || tsan_status=$?
+  counts+=" tsan $(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/tsan.ctest" | tail -n 1),"
   stage_done tsan
 fi
 fuzz_status=0
-wait "$fuzz_pid" || fuzz_status=$?
-cat "$fuzz_log"
-rm -f "$fuzz_log"
+finish fuzz_smoke >"$logs/fuzz.ctest" || fuzz_status=$?
+cat "$logs/fuzz.ctest"
+counts+=" fuzz-smoke $(sed -n 's/.* tests\{0,1\} failed out of \([0-9][0-9]*\)$/\1/p' "$logs/fuzz.ctest" | tail -n 1)"
 stage_done fuzz-smoke-wait
 if [ "$tsan_status" -ne 0 ]; then exit "$tsan_status"; fi
 if [ "$fuzz_status" -ne 0 ]; then exit "$fuzz_status"; fi
 tidy_status=0
-wait "$tidy_pid" || tidy_status=$?
-tidy_pid=
-cat "$tidy_log"
+finish tidy || tidy_status=$?
 stage_done tidy-wait
+# A CI machine's disk is shared and once ran out under the sanitizer run: a checkout made for one
+# run need not keep the clang build once clang-tidy is done with it.
+if [ -n "${CI:-}" ]; then rm -rf "$clang_build"; fi
+if command -v ccache >/dev/null 2>&1; then
+  echo "test.sh: compiler cache: $(ccache --show-stats 2>/dev/null | sed -n 's/^ *Hits: *\([0-9]* \/ *[0-9]*\).*/\1 hits/p' | head -n 1)"
+fi
 exit "$tidy_status"

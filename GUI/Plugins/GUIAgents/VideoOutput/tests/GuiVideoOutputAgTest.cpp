@@ -20,6 +20,7 @@
 #include "ZtTesting/Command.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
+#include "ZtTesting/ThreadSanitizer.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,9 +34,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_THREAD__)
-extern "C" void __tsan_acquire(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
-extern "C" void __tsan_release(void* addr);  // NOLINT(bugprone-reserved-identifier): the checker's own entry
+#if ZT_TESTING_TSAN
 #define ZT_TEST_HAND_OVER(release, event) release(event)
 #else
 #define ZT_TEST_HAND_OVER(release, event) (void)(event)

@@ -5,6 +5,7 @@
 #include "PluginInfo.h"
 #include "SdkTestSupport.h"
 #include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/ThreadSanitizer.h"
 
 #include "MPF/SDK/ILoggingService.h"
 #include "MPF/SDK/IMediaObject.h"
@@ -703,7 +704,7 @@ TEST_F(RtpReceiverTest, SetUpFailuresFailWithConnectionFailure) {
 // ffmpeg's RTP sender: H.264 through the receiver and the decoder as 640x480 pictures.
 TEST_F(RtpReceiverTest, FfmpegStreamDecodes) {
   if (access("/usr/bin/ffmpeg", X_OK) != 0) GTEST_SKIP() << "ffmpeg is not installed";
-#if defined(__SANITIZE_THREAD__)
+#if ZT_TESTING_TSAN
   // The decoder holds its input's read lock while it writes the picture downstream, which
   // ThreadSanitizer reports as a lock-order inversion of the decoder's own tests too.
   GTEST_SKIP() << "the decoder's lock order is reported under ThreadSanitizer";
