@@ -315,7 +315,7 @@ std::vector<Method> AllMethods(DmUserAndRoleServiceAgent* a, Values& v) {
        true,
        [a, &v] { a->UserLoginByDbIdSync(12, &v.number); },
        {{"dbId", "12"}}},
-      {"UserLoginByDbIdAsync", 'O', false, [a, &v] { a->UserLoginByDbIdAsync(12); }, {{"dbId", "12"}}},
+      {"UserLoginByDbIdAsync", 'O', false, [a] { a->UserLoginByDbIdAsync(12); }, {{"dbId", "12"}}},
       {"UserDeleteSync", 'A', true, [a, &v] { a->UserDeleteSync(v.user); }, {{"user", "<name>ann</name>"}}},
       {"UserDeleteAsync",
        'A',
@@ -640,8 +640,8 @@ std::vector<Method> AllMethods(DmUserAndRoleServiceAgent* a, Values& v) {
        false,
        [a, &v] { a->UserModifyAsync(v.user, v.user); },
        {{"user", "<name>ann</name>"}, {"userNew", "<name>ann</name>"}}},
-      {"UserLogoutSync", 'B', true, [a, &v] { a->UserLogoutSync(5); }, {{"loginId", "5"}}},
-      {"UserLogoutAsync", 'B', false, [a, &v] { a->UserLogoutAsync(5); }, {{"loginId", "5"}}},
+      {"UserLogoutSync", 'B', true, [a] { a->UserLogoutSync(5); }, {{"loginId", "5"}}},
+      {"UserLogoutAsync", 'B', false, [a] { a->UserLogoutAsync(5); }, {{"loginId", "5"}}},
       {"UserPermGetAllSync",
        'B',
        true,
@@ -684,7 +684,7 @@ std::vector<Method> AllMethods(DmUserAndRoleServiceAgent* a, Values& v) {
        true,
        [a, &v] { a->UserLoginIdToDbIdSync(5, &v.number, &v.number); },
        {{"loginId", "5"}}},
-      {"UserLoginIdToDbIdAsync", 'B', false, [a, &v] { a->UserLoginIdToDbIdAsync(5); }, {{"loginId", "5"}}},
+      {"UserLoginIdToDbIdAsync", 'B', false, [a] { a->UserLoginIdToDbIdAsync(5); }, {{"loginId", "5"}}},
   };
 }
 
