@@ -91,6 +91,7 @@ function(_zt_soap_generate dir mode)
     set_property(SOURCE ${serialisers} APPEND PROPERTY COMPILE_OPTIONS -include ${A_PRELUDE})
   endif()
   set(ZT_SOAP_SOURCES ${sources} PARENT_SCOPE)
+  set(ZT_SOAP_SERIALISERS ${serialisers} PARENT_SCOPE)
   set(ZT_SOAP_HEADERS ${headers} PARENT_SCOPE)
 endfunction()
 
@@ -114,6 +115,22 @@ function(zt_add_soap_library name)
     PUBLIC_INCLUDES ${A_PUBLIC_INCLUDES} ${dir}/include
     PUBLIC_LINK PkgConfig::GSOAP
     PUBLIC_DEFINES ${ZT_GSOAP_DEFINES})
+  # Each proxy includes every service's records and serialisers' declarations (several megabytes of
+  # generated header): parsed once for all the proxies. The serialisers themselves compile with
+  # options of their own and keep parsing it.
+  zt_soap_precompile(${name} ${dir})
+  set_source_files_properties(${A_SOURCES} ${ZT_SOAP_SERIALISERS} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# zt_soap_precompile(<target> <generated dir> [headers...]): <target>'s sources take the generated
+# header of the SOAP library generated into <generated dir> (and the headers named) precompiled.
+function(zt_soap_precompile target dir)
+  target_precompile_headers(${target} PRIVATE ${dir}/include/soapH.h ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Without its time stamp, the same header precompiled again is the same file, which the
+    # compiler cache can recognise.
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endfunction()
 
 # zt_add_soap_server(<Name> NAMESPACE ns DESCRIPTIONS ... TYPEMAP f CLIENT <libName>

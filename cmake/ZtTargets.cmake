@@ -238,6 +238,10 @@ endfunction()
 # and plug-ins) keeps the build type's optimisation. The sanitizers work as well either way.
 set(ZT_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation flags of the test executables' own sources")
 
+# g++ parses GoogleTest, GoogleMock and the standard library again for each source of a test: a
+# header of them precompiled once serves every test executable (zt_add_test_pch()).
+option(ZT_TEST_PCH "Share precompiled headers of the test framework between the tests (g++)" ON)
+
 # zt_add_test(<Name> SOURCES ... [LINK ...] [INCLUDES ...] [LABELS label]
 #             [WORKDIR dir] [TIMEOUT s] [DEPENDS targets...] [ENVIRONMENT NAME=value...]
 #             [MANUAL])
@@ -260,6 +264,7 @@ function(zt_add_test name)
     INCLUDES ${A_INCLUDES}
     DEPENDS ${A_DEPENDS}
     COMPILE_OPTIONS ${ZT_TEST_OPTIMIZATION})
+  set_property(GLOBAL APPEND PROPERTY ZT_TEST_TARGETS ${name})
   # Tests labelled "...-tsan" also run under ThreadSanitizer (scripts/tsan.sh
   # builds them all through the target ZtTsanTests).
   if(A_LABELS MATCHES "-tsan$")
@@ -509,4 +514,84 @@ function(zt_add_tsan_target)
   if(tests)
     add_custom_target(ZtTsanTests DEPENDS ${tests})
   endif()
+endfunction()
+
+# _zt_link_closure(<target> <out>): every target <target> links, directly or through the interface
+# of what it links.
+function(_zt_link_closure target out)
+  set(seen "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(NOT TARGET ${t} OR t IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    get_target_property(type ${t} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(own ${t} LINK_LIBRARIES)
+      if(own)
+        list(APPEND links ${own})
+      endif()
+    endif()
+    get_target_property(interface ${t} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND links ${interface})
+    endif()
+    foreach(l ${links})
+      # $<LINK_ONLY:x> and other wrappers name their target last.
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
+      if(TARGET ${l})
+        list(APPEND todo ${l})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# zt_add_test_pch(): after every test is declared. In a g++ build, each test executable takes a
+# precompiled header of GoogleTest, GoogleMock and the standard library, made once by a program of
+# its own with the same code-generation flags: g++ takes a precompiled header only where those agree,
+# and they differ in two ways between the tests (position-independent code, which Qt's libraries ask
+# of whatever links them, and the type check some tests of agents leave off), so there is one
+# header per kind. g++ accepts it where the test's own macros do not touch those headers; clang
+# checks every macro, so its builds parse the headers as before.
+function(zt_add_test_pch)
+  if(NOT ZT_TEST_PCH OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  get_property(tests GLOBAL PROPERTY ZT_TEST_TARGETS)
+  foreach(test ${tests})
+    # A test with a precompiled header of its own keeps it.
+    get_target_property(own ${test} PRECOMPILE_HEADERS)
+    if(own)
+      continue()
+    endif()
+    _zt_link_closure(${test} closure)
+    set(kind "")
+    if("Qt6::Core" IN_LIST closure)
+      string(APPEND kind Pic)
+    endif()
+    get_target_property(options ${test} COMPILE_OPTIONS)
+    if(options AND "-fno-sanitize=vptr" IN_LIST options)
+      string(APPEND kind NoVptr)
+    endif()
+    set(pch ZtTestPch${kind})
+    if(NOT TARGET ${pch})
+      set(link GTest::gtest GTest::gmock Threads::Threads)
+      if(kind MATCHES "Pic")
+        list(APPEND link Qt6::Core)
+      endif()
+      set(extra ${ZT_TEST_OPTIMIZATION})
+      if(kind MATCHES "NoVptr")
+        list(APPEND extra -fno-sanitize=vptr)
+      endif()
+      zt_add_target(${pch} EXECUTABLE NO_INSTALL
+        SOURCES ${CMAKE_SOURCE_DIR}/cmake/TestPch.cpp LINK ${link} COMPILE_OPTIONS ${extra})
+      target_precompile_headers(${pch} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <atomic> <chrono>
+        <cstdint> <cstring> <functional> <map> <memory> <mutex> <set> <sstream> <string> <thread> <vector>)
+    endif()
+    target_precompile_headers(${test} REUSE_FROM ${pch})
+  endforeach()
 endfunction()

@@ -73,6 +73,8 @@ stage_done format
 export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
 export CCACHE_BASEDIR=$top
 export CCACHE_NOHASHDIR=1
+# Precompiled headers: the cache compares the header's contents, not its time or its macros' origin.
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 if command -v ccache >/dev/null 2>&1; then ccache --zero-stats >/dev/null; fi
 

@@ -4,7 +4,7 @@
     scripts/tidy-cache.py --build DIR --top DIR --tidy BIN [--jobs N] [--cache DIR]
 
 Every file of the build's compile_commands.json but the generated ones (folders
-named "generated" and the *_autogen folders) is checked with the tree's
+named "generated", the *_autogen folders and precompiled headers' sources) is checked with the tree's
 .clang-tidy, with the build's own commands less their optimisation, debug and
 NDEBUG flags (the checks read the code as an unoptimised debug build would).
 A file that checks clean is remembered under a key made of the clang-tidy
@@ -24,7 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-GENERATED = re.compile(r"/(generated(-[^/]*)?|[^/]*_autogen)/")
+GENERATED = re.compile(r"/(generated(-[^/]*)?|[^/]*_autogen)/|/cmake_pch\.hxx\.cxx$")
 # Flags that change code generation only, or (NDEBUG) what the checks should see.
 STRIPPED = re.compile(r"^(-O[0-3sgz]?|-g[0-3]?|-DNDEBUG)$")
 NOISE = re.compile(
@@ -67,7 +67,19 @@ class Hashes:
 
 
 def stripped(command):
-    return [a for a in shlex.split(command) if not STRIPPED.match(a)]
+    """The command less its code-generation flags and its precompiled header, which was made with
+    them (the header's text is still included)."""
+    arguments = shlex.split(command)
+    kept = []
+    i = 0
+    while i < len(arguments):
+        if arguments[i:i + 2] == ["-Xclang", "-include-pch"] and i + 3 < len(arguments):
+            i += 4
+            continue
+        if not STRIPPED.match(arguments[i]):
+            kept.append(arguments[i])
+        i += 1
+    return kept
 
 
 def object_of(arguments):
