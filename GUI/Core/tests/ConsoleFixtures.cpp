@@ -14,12 +14,15 @@
 #include <QDialog>
 #include <QLabel>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <dlfcn.h>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -37,6 +40,23 @@ void Hook(const QString& event) {
   const QString dir = QString::fromLocal8Bit(qgetenv("ZT_CONSOLE_PNG_DIR"));
   if (dir.isEmpty() || QGuiApplication::primaryScreen() == nullptr) return;
   QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name);
+}
+
+// Runs `then` once `widget`'s window is on the screen, polled from the event loop in short steps;
+// after ten seconds it runs all the same, so that a window the X server never shows cannot hang a
+// run: the picture is then the only thing missing.
+[[maybe_unused]] void WhenExposed(QWidget* widget, const std::function<void()>& then) {
+  auto* poll = new QTimer(widget);  // NOLINT(cppcoreguidelines-owning-memory): the widget owns it
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(poll, &QTimer::timeout, widget, [poll, waited, widget, then] {
+    const QWindow* window = widget->windowHandle();
+    if ((window == nullptr || !window->isExposed()) && waited.elapsed() < 10000) return;
+    poll->stop();
+    poll->deleteLater();
+    then();
+  });
+  poll->start(10);
 }
 
 #if FIXTURE_KIND == 1
@@ -65,30 +85,29 @@ class FakeMainView : public ZtProcessWidePlugin<FakeMainView, IZtMainView> {
     widget->setGeometry(QGuiApplication::primaryScreen()->geometry());
     widget->show();
     QObject::connect(widget, &QObject::destroyed, [] { Hook(QStringLiteral("view:widget-deleted")); });
-    // The first turn of the event loop.
+    // The first turn of the event loop; once the widget is on the screen: the picture, then what
+    // the scenario does.
     auto* first = new QTimer(widget);  // NOLINT(cppcoreguidelines-owning-memory): the widget owns it
     first->setSingleShot(true);
-    QObject::connect(first, &QTimer::timeout, widget, [] { Hook(QStringLiteral("view:loop")); });
-    first->start(0);
-    // Once the loop runs: the picture, then what the scenario does.
-    auto* timer = new QTimer(widget);  // NOLINT(cppcoreguidelines-owning-memory): the widget owns it
-    timer->setSingleShot(true);
-    timer->start(1000);
-    QObject::connect(timer, &QTimer::timeout, widget, [widget, scenario] {
-      widget->raise();
-      QCoreApplication::processEvents();
-      SaveScreen(QStringLiteral("console-main-view.png"));
-      Hook(QStringLiteral("view:shown"));
-      Hook(QStringLiteral("view:direction %1").arg(widget->layoutDirection() == Qt::RightToLeft ? 1 : 0));
-      if (scenario.startsWith(QLatin1String("loop-exit "))) {
-        Hook(QStringLiteral("view:quit"));
-        QCoreApplication::exit(scenario.mid(10).toInt());
-      } else if (scenario == QLatin1String("logout")) {
-        CUtility::Logout();
-      } else if (scenario == QLatin1String("reboot")) {
-        CUtility::Reboot();
-      }
+    QObject::connect(first, &QTimer::timeout, widget, [widget, scenario] {
+      Hook(QStringLiteral("view:loop"));
+      WhenExposed(widget, [widget, scenario] {
+        widget->raise();
+        QCoreApplication::processEvents();
+        SaveScreen(QStringLiteral("console-main-view.png"));
+        Hook(QStringLiteral("view:shown"));
+        Hook(QStringLiteral("view:direction %1").arg(widget->layoutDirection() == Qt::RightToLeft ? 1 : 0));
+        if (scenario.startsWith(QLatin1String("loop-exit "))) {
+          Hook(QStringLiteral("view:quit"));
+          QCoreApplication::exit(scenario.mid(10).toInt());
+        } else if (scenario == QLatin1String("logout")) {
+          CUtility::Logout();
+        } else if (scenario == QLatin1String("reboot")) {
+          CUtility::Reboot();
+        }
+      });
     });
+    first->start(0);
     return widget;
   }
 };
@@ -107,13 +126,13 @@ class FakeLoginDialog : public ZtProcessWidePlugin<FakeLoginDialog, IZtLoginDial
       QDialog dialog;
       dialog.setObjectName(QStringLiteral("FixtureLogin"));
       dialog.setModal(true);
-      QTimer shown;
-      shown.setSingleShot(true);
-      QObject::connect(&shown, &QTimer::timeout, &dialog, [] {
-        SaveScreen(QStringLiteral("console-login.png"));
-        Hook(QStringLiteral("login:shown"));
+      // Once the dialog's own loop runs and the dialog is on the screen.
+      QTimer::singleShot(0, &dialog, [&dialog] {
+        WhenExposed(&dialog, [] {
+          SaveScreen(QStringLiteral("console-login.png"));
+          Hook(QStringLiteral("login:shown"));
+        });
       });
-      shown.start(1000);
       return dialog.exec() == QDialog::Accepted;
     }
     // The session store's exit code, told apart from every other code the console has.
@@ -138,12 +157,12 @@ class FakeDevice : public ZtProcessWidePlugin<FakeDevice, CAppDevice> {
   void RunDevice() override {
     Hook(QStringLiteral("device:RunDevice"));
     if (m_thread.joinable()) return;
-    // Started a little later, on the device's own thread, as the real device does.
-    // "device-fails": the thread ends without the device, as the real one does without its
-    // description.
+    // Started a little later, on the device's own thread, as the real device does: the console's
+    // first look at the flag finds it down and waits a step. "device-fails": the thread ends
+    // without the device, as the real one does without its description.
     const bool fails = Scenario() == QLatin1String("device-fails");
     m_thread = std::thread([this, fails] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
       (fails ? m_bDeviceFailed : m_bDeviceStarted).store(true);
     });
   }

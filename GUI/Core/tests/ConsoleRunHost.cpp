@@ -1,10 +1,10 @@
 // ConsoleRunHost.cpp: the console's run inside a test program: the fixture plug-ins' events and a
 // snapshot of the engine's state go to the file "ZT_CONSOLE_TRACE" names, one line each, written
 // at once (the console ends with _exit); with "ZT_CONSOLE_TRACE_TIMES" set each line starts with
-// the monotonic clock's time. With "ZT_CONSOLE_VIEW_DUMP" set, a second after the start-up's last
-// step the main view's windows are described, one "window:" line each, the main view's three sounds
-// in one "sounds:" line, a picture of every screen is written into "ZT_CONSOLE_PNG_DIR", and
-// "host:shown" follows.
+// the monotonic clock's time. With "ZT_CONSOLE_VIEW_DUMP" set, once the event loop runs and the main
+// view's windows are on the screen, they are described, one "window:" line each, the main view's
+// three sounds in one "sounds:" line, a picture of every screen is written into "ZT_CONSOLE_PNG_DIR",
+// and "host:shown" follows.
 #include "ConsoleMain.h"
 #include "ControlPtPlugin.h"
 #include "System/ZentorrDevice.h"
@@ -17,6 +17,7 @@
 #include "stdsoap2.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <QByteArray>
 #include <QString>
@@ -83,6 +85,17 @@ void DescribeView() {
   Line(QStringLiteral("host:shown"));
 }
 
+// Whether the main view has a window shown and every shown window of it is exposed.
+bool ViewOnScreen() {
+  int shown = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->objectName().isEmpty()) continue;
+    if (window->windowHandle() == nullptr || !window->windowHandle()->isExposed()) return false;
+    ++shown;
+  }
+  return shown > 0;
+}
+
 // "control-point:<active 1|0> <UDN>" of the console's one control point.
 void DescribeControlPoint() {
   IZtPlugin* plugin = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
@@ -123,10 +136,18 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureHook(const char*
     // The start-up's last step: the event loop runs next.
     if (std::strcmp(event, "export:CleanupLeftoverFiles") == 0 &&
         qEnvironmentVariableIsSet("ZT_CONSOLE_VIEW_DUMP")) {
-      auto* timer = new QTimer(qApp);  // NOLINT(cppcoreguidelines-owning-memory): the application owns it
-      timer->setSingleShot(true);
-      QObject::connect(timer, &QTimer::timeout, qApp, DescribeView);
-      timer->start(1000);
+      auto* poll = new QTimer(qApp);  // NOLINT(cppcoreguidelines-owning-memory): the application owns it
+      QElapsedTimer waited;
+      waited.start();
+      // In short steps from the event loop; after ten seconds the description is made all the same,
+      // and shows what was on the screen by then.
+      QObject::connect(poll, &QTimer::timeout, qApp, [poll, waited] {
+        if (!ViewOnScreen() && waited.elapsed() < 10000) return;
+        poll->stop();
+        poll->deleteLater();
+        DescribeView();
+      });
+      poll->start(10);
     }
     return 0;
   }

@@ -16,7 +16,9 @@
 
 #include <csignal>
 #include <functional>
+#include <future>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -88,7 +90,8 @@ ConsoleResult RunConsole(const QString& scenario, const QString& signalAt = QStr
   QElapsedTimer clock;
   clock.start();
   // Bounded: a start-up and the shut-down's fixed 5.5 s fit many times over on a loaded machine.
-  while (!process.waitForFinished(100) && clock.elapsed() < 90000) {
+  // The short step is how soon the trace line that the signal waits for is seen.
+  while (!process.waitForFinished(20) && clock.elapsed() < 90000) {
     if (!signalled && ReadTrace(tracePath).contains(signalAt)) {
       if (whileUp) whileUp();
       ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
@@ -105,6 +108,16 @@ ConsoleResult RunConsole(const QString& scenario, const QString& signalAt = QStr
   run.output = QString::fromUtf8(process.readAll());
   run.trace = ReadTrace(tracePath);
   return run;
+}
+
+// Runs each of `runs` on a thread of its own, side by side, and their results in their order: the
+// consoles of one case need not wait for each other's fixed shut-down.
+std::vector<ConsoleResult> SideBySide(const std::vector<std::function<ConsoleResult()>>& runs) {
+  std::vector<std::future<ConsoleResult>> started;
+  for (const auto& run : runs) started.push_back(std::async(std::launch::async, run));
+  std::vector<ConsoleResult> results;
+  for (auto& f : started) results.push_back(f.get());
+  return results;
 }
 
 #define DISPLAY_OR_SKIP()                                  \
@@ -282,6 +295,32 @@ QString Output(const QString& program, const QStringList& args, int seconds) {
   return QString::fromUtf8(process.readAll());
 }
 
+// Runs `program` with `args` until its output holds all of `wanted` or `seconds` have passed, and
+// its output then: a listener that stops as soon as it heard what the case waits for.
+QString OutputUntil(const QString& program, const QStringList& args, const QStringList& wanted, int seconds) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(program, args);
+  if (!process.waitForStarted(10000)) return QString();
+  QString output;
+  const auto complete = [&] {
+    for (const QString& w : wanted)
+      if (!output.contains(w)) return false;
+    return true;
+  };
+  QElapsedTimer clock;
+  clock.start();
+  while (!complete() && clock.elapsed() < seconds * 1000 && process.state() != QProcess::NotRunning) {
+    process.waitForReadyRead(50);
+    output += QString::fromUtf8(process.readAll());
+  }
+  if (process.state() != QProcess::NotRunning) {
+    process.kill();
+    process.waitForFinished(5000);
+  }
+  return output + QString::fromUtf8(process.readAll());
+}
+
 // A copy of the installed device's directory with the description the installation would write
 // and the types' library map, in `dir`; the device's UDN in *udn.
 QString RoadDirectory(const QTemporaryDir& dir, QString* udn) {
@@ -326,16 +365,23 @@ TEST(ConsoleRoad, TheDeviceStartsOnTheSharedControlPointAndAnnouncesItsSixServic
   const bool haveDiscover =
       !Output(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("command -v gssdp-discover")}, 10)
            .isEmpty();
+  const char* const kServices[] = {"MonitorConfiguration", "RemoteUIConfiguration", "VideoInput",
+                                   "AudioInput",           "StreamControl",         "DecoderConfiguration"};
+  QStringList heard = {udn};
+  for (const char* type : kServices)
+    heard << QStringLiteral("urn:schemas-varno-com:service:%1:1").arg(QLatin1String(type));
   QString listed;
-  const ConsoleResult run =
-      RunConsole(QStringLiteral("road"), QStringLiteral("view:shown"),
-                 {QStringLiteral("VARNO_UPNP_NET_CONFIG=127.0.0.1")}, root, [&] {
-                   if (haveDiscover)
-                     listed = Output(QStringLiteral("gssdp-discover"),
-                                     {QStringLiteral("-i"), QStringLiteral("lo"), QStringLiteral("-m"),
-                                      QStringLiteral("available"), QStringLiteral("-n"), QStringLiteral("8")},
-                                     20);
-                 });
+  const ConsoleResult run = RunConsole(
+      QStringLiteral("road"), QStringLiteral("view:shown"),
+      {QStringLiteral("VARNO_UPNP_NET_CONFIG=127.0.0.1")}, root, [&] {
+        // The device announces itself and its services once it runs, and again on each
+        // search: the listener ends once it heard them all.
+        if (haveDiscover)
+          listed = OutputUntil(QStringLiteral("gssdp-discover"),
+                               {QStringLiteral("-i"), QStringLiteral("lo"), QStringLiteral("-m"),
+                                QStringLiteral("available"), QStringLiteral("-n"), QStringLiteral("30")},
+                               heard, 20);
+      });
   SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString() + "\n" + run.output.toStdString());
   ASSERT_FALSE(run.crashed);
   EXPECT_EQ(run.exitCode, 7);
@@ -345,8 +391,7 @@ TEST(ConsoleRoad, TheDeviceStartsOnTheSharedControlPointAndAnnouncesItsSixServic
   if (!haveDiscover)
     GTEST_SKIP() << "gssdp-discover is not installed (gupnp-tools): the announcements were not read";
   EXPECT_TRUE(listed.contains(udn)) << listed.toStdString();
-  for (const char* type : {"MonitorConfiguration", "RemoteUIConfiguration", "VideoInput", "AudioInput",
-                           "StreamControl", "DecoderConfiguration"}) {
+  for (const char* type : kServices) {
     EXPECT_TRUE(
         listed.contains(QStringLiteral("urn:schemas-varno-com:service:%1:1").arg(QLatin1String(type))))
         << type << "\n"
@@ -359,13 +404,34 @@ TEST(ConsoleRoad, TheDeviceStartsOnTheSharedControlPointAndAnnouncesItsSixServic
 TEST(ConsoleRoad, TheRunningDeviceEndsTheConsoleForANewConfigurationOrAnUpdate) {
   DISPLAY_OR_SKIP();
   PRIVATE_NETWORK_OR_SKIP();
-  QTemporaryDir dir;
+  // Each console in a directory and on a network of its own, side by side.
+  QTemporaryDir reloadDir;
+  QTemporaryDir updateDir;
   QString udn;
-  const QString root = RoadDirectory(dir, &udn);
+  const QString reloadRoot = RoadDirectory(reloadDir, &udn);
+  const QString root = RoadDirectory(updateDir, &udn);
+  ASSERT_FALSE(reloadRoot.isEmpty());
   ASSERT_FALSE(root.isEmpty());
   const QStringList env = {QStringLiteral("VARNO_UPNP_NET_CONFIG=127.0.0.1")};
 
-  const ConsoleResult reload = RunConsole(QStringLiteral("device-reload"), QString(), env, root);
+  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Packages/ViewServices")));
+  QFile lastLogin(root + QStringLiteral("/Packages/ViewServices/lastlogin.xml"));
+  ASSERT_TRUE(lastLogin.open(QIODevice::WriteOnly));
+  lastLogin.close();
+  const auto onItsOwnNetwork = [&env](const QString& scenario, const QString& dir) {
+    return [scenario, dir, &env] {
+      if (!zttest::EnterPrivateNetwork()) {
+        ADD_FAILURE() << "no network namespace for " << scenario.toStdString();
+        return ConsoleResult();
+      }
+      return RunConsole(scenario, QString(), env, dir);
+    };
+  };
+  const std::vector<ConsoleResult> runs =
+      SideBySide({onItsOwnNetwork(QStringLiteral("device-reload"), reloadRoot),
+                  onItsOwnNetwork(QStringLiteral("device-update"), root)});
+  const ConsoleResult& reload = runs[0];
+  const ConsoleResult& update = runs[1];
   {
     SCOPED_TRACE(reload.trace.join(QLatin1Char('\n')).toStdString() + "\n" + reload.output.toStdString());
     ASSERT_FALSE(reload.crashed);
@@ -377,11 +443,6 @@ TEST(ConsoleRoad, TheRunningDeviceEndsTheConsoleForANewConfigurationOrAnUpdate) 
     EXPECT_TRUE(reload.Has(QStringLiteral("dm:Stop")));
   }
 
-  ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/Packages/ViewServices")));
-  QFile lastLogin(root + QStringLiteral("/Packages/ViewServices/lastlogin.xml"));
-  ASSERT_TRUE(lastLogin.open(QIODevice::WriteOnly));
-  lastLogin.close();
-  const ConsoleResult update = RunConsole(QStringLiteral("device-update"), QString(), env, root);
   SCOPED_TRACE(update.trace.join(QLatin1Char('\n')).toStdString() + "\n" + update.output.toStdString());
   ASSERT_FALSE(update.crashed);
   EXPECT_TRUE(update.Has(QStringLiteral("host:update")));
@@ -394,21 +455,31 @@ TEST(ConsoleRoad, TheRunningDeviceEndsTheConsoleForANewConfigurationOrAnUpdate) 
 // "ar" exactly lays the main widget out right to left.
 TEST(ConsoleRun, ArabicLaysTheMainWidgetOutRightToLeft) {
   DISPLAY_OR_SKIP();
-  const ConsoleResult ar = RunConsole(QStringLiteral("language ar"), QStringLiteral("view:shown"));
+  const std::vector<ConsoleResult> runs =
+      SideBySide({[] { return RunConsole(QStringLiteral("language ar"), QStringLiteral("view:shown")); },
+                  [] { return RunConsole(QStringLiteral("language AR"), QStringLiteral("view:shown")); }});
+  const ConsoleResult& ar = runs[0];
+  const ConsoleResult& upper = runs[1];
   EXPECT_TRUE(ar.Has(QStringLiteral("view:direction 1"))) << ar.trace.join(QLatin1Char('\n')).toStdString();
-  const ConsoleResult upper = RunConsole(QStringLiteral("language AR"), QStringLiteral("view:shown"));
   EXPECT_TRUE(upper.Has(QStringLiteral("view:direction 0")));
 }
 
 // The recorder model gets no crash handler, every other model does.
 TEST(ConsoleRun, RecorderModelInstallsNoCrashHandler) {
   DISPLAY_OR_SKIP();
-  const ConsoleResult recorder =
-      RunConsole(QStringLiteral("login-abandon"), QString(), {QStringLiteral("VARNO_PRODUCT=RDX2200")});
+  const std::vector<ConsoleResult> runs =
+      SideBySide({[] {
+                    return RunConsole(QStringLiteral("login-abandon"), QString(),
+                                      {QStringLiteral("VARNO_PRODUCT=RDX2200")});
+                  },
+                  [] {
+                    return RunConsole(QStringLiteral("login-abandon"), QString(),
+                                      {QStringLiteral("VARNO_PRODUCT=EXN610R")});
+                  }});
+  const ConsoleResult& recorder = runs[0];
+  const ConsoleResult& console = runs[1];
   EXPECT_TRUE(recorder.Has(QStringLiteral("crash-handler:0")))
       << recorder.trace.join(QLatin1Char('\n')).toStdString();
-  const ConsoleResult console =
-      RunConsole(QStringLiteral("login-abandon"), QString(), {QStringLiteral("VARNO_PRODUCT=EXN610R")});
   EXPECT_TRUE(console.Has(QStringLiteral("crash-handler:1")));
 }
 

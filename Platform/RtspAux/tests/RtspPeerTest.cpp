@@ -198,13 +198,14 @@ class RtspServerTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (!HaveGstServer()) return;
     s_dir = new zttest::TempDir("rtspaux");
+    // Made once per case's process: at the fastest preset, which any H.264 decoder reads all the same.
     bool ran = false;
-    zttest::RunCommand(
-        std::string(kFfmpeg) +
-            " -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=25 -t 30 -c:v libx264 -bf 0 "
-            "-g 25 -f h264 " +
-            s_dir->Path("clip.h264"),
-        &ran);
+    zttest::RunCommand(std::string(kFfmpeg) +
+                           " -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=25 -t 30 -c:v libx264 "
+                           "-preset ultrafast "
+                           "-bf 0 -g 25 -f h264 " +
+                           s_dir->Path("clip.h264"),
+                       &ran);
     s_ready = ran;
   }
   static void TearDownTestSuite() {
@@ -334,7 +335,11 @@ TEST_F(RtspServerTest, SessionOutlivesTheServersTimeout) {
   Collector out;
   Reception reception(m_loop, out, Codec::H264, source, sourcePort, "", port, client.GetServerSsrc());
   ASSERT_TRUE(client.Play(1.0, 0.0, -1.0));
-  std::this_thread::sleep_for(std::chrono::seconds(8));
+  // The server drops a session as soon as three seconds pass without a request, at its sweep once a
+  // second: five seconds after the play, a session the keep-alives did not hold would be gone.
+  const auto played = std::chrono::steady_clock::now();
+  EXPECT_TRUE(WaitUntil([&] { return client.GetKeepAliveCount() >= 3; }, 15000));
+  std::this_thread::sleep_until(played + std::chrono::seconds(5));
   const size_t before = out.Count();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_GT(out.Count(), before) << "the stream stopped";

@@ -63,6 +63,9 @@ def main():
     def on_new_session(client, session):
         if args.session_timeout > 0:
             session.set_timeout(args.session_timeout)
+            # GStreamer grants five seconds past the time-out before it drops a session; none here,
+            # so that a session is dropped as soon as the time-out it announced has passed.
+            session.set_property("extra-timeout", 0)
 
     def on_client(srv, client):
         for signal, name in (("describe-request", "DESCRIBE"), ("setup-request", "SETUP"),

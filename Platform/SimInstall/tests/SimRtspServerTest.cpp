@@ -219,8 +219,10 @@ struct Probe {
 // ffprobe's codec name and size of the first video stream at `url`, bounded in time.
 Probe FfProbe(const std::string& url) {
   Probe p;
+  // A second of the stream tells its codec and size; without a bound the probe would read five, or
+  // a served file to its end.
   p.out = zttest::RunCommand(
-      "timeout 40 /usr/bin/ffprobe -v error -rtsp_transport tcp -select_streams v:0 "
+      "timeout 40 /usr/bin/ffprobe -v error -analyzeduration 1000000 -rtsp_transport tcp -select_streams v:0 "
       "-show_entries stream=codec_name,width,height -of csv=p=0 '" +
           url + "' 2>/dev/null",
       &p.ran);
@@ -566,7 +568,8 @@ TEST_F(SimRtspServerTest, FileModeServesTheRightCredentialAloneAndKeepsThePasswo
     EXPECT_EQ(cmdline.find(password), std::string::npos);
     std::string line;
     std::string printed;
-    while (server.OutLine(&line, 500)) printed += line + "\n";
+    // Every request was answered before its probe ended: its line is in the pipe already.
+    while (server.OutLine(&line, 100)) printed += line + "\n";
     // The file mode names every request it served.
     EXPECT_NE(printed.find("REQ DESCRIBE\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("REQ PLAY\n"), std::string::npos) << printed;

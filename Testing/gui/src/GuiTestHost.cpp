@@ -67,7 +67,8 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
   while (std::chrono::steady_clock::now() < until) {
     RunPostedEvents();
     if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Short, so that a wait ends soon after its condition holds; the bound above stays generous.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   RunPostedEvents();
   return done();

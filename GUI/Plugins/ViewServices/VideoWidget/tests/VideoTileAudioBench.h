@@ -181,6 +181,13 @@ class VideoTileAudioTest : public guiagenttest::BenchRoad {
     GuiTestHost::RunPostedEvents();
     return Sent();
   }
+  // Lets the held reply go once the service holds it: a release before the service holds its
+  // request would be missed, and the request held for the board's whole hold time.
+  static void ReleaseHeld() {
+    EXPECT_TRUE(GuiTestHost::WaitFor([] { return ScriptBoard::Instance().Holding() > 0; }, 20))
+        << "no request held";
+    ScriptBoard::Instance().Release();
+  }
   // Delivers `e` to the audio object as the sink would.
   void Deliver(QEvent* e) {
     ZtMediaEvents::Post(audio, e);

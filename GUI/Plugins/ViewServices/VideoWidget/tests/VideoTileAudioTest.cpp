@@ -127,7 +127,7 @@ TEST_F(VideoTileAudioTest, RepliesAreTakenOnlyWithTheCurrentNumberInTheStateThat
   EXPECT_EQ(audio->GetAsyncId(), id + 1);
   Deliver(new CAudioOutQuery(catalog.ptr, id));
   EXPECT_EQ(audio->GetAudioState(), State::AUDIO_STATE_UNKNOWN);
-  ScriptBoard::Instance().Release();
+  ReleaseHeld();
   GuiTestHost::RunPostedEvents();
   for (const Recorded& r : Sent()) EXPECT_NE(r.action, "Connect");
   EXPECT_TRUE(tile->calls.empty());
@@ -306,7 +306,7 @@ TEST_F(VideoTileInitAudioTest, OnlyTheCurrentActiveTileWithAudioOnAndTheRightSta
   EXPECT_TRUE(tile->InitAudio(nullptr));
   EXPECT_EQ(audio->GetAudioState(), State::AUDIO_STATE_QUERY);
   ASSERT_TRUE(ScriptBoard::Instance().WaitRecords(1, 20));
-  ScriptBoard::Instance().Release();
+  ReleaseHeld();
   audio->StopStreaming();
 }
 

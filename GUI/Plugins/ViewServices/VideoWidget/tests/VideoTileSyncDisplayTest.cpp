@@ -105,10 +105,11 @@ class VideoTileSyncDisplayTest : public ::testing::Test {
     ASSERT_NE(m_player, nullptr);
 
     // One recording, long enough for the whole case; each tile's session reads it from its start.
+    // Encoded at the fastest preset: a minute of pictures takes seconds otherwise.
     bool ran = false;
     zttest::RunCommand(std::string(kFfmpeg) +
                            " -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=25 -t 60 -c:v libx264 "
-                           "-bf 0 -g 25 -f h264 " +
+                           "-preset ultrafast -bf 0 -g 25 -f h264 " +
                            m_dir.Path("recording.h264"),
                        &ran);
     ASSERT_TRUE(ran);

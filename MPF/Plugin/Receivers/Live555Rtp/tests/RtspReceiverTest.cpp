@@ -230,13 +230,14 @@ class RtspSessionTest : public RtspReceiverTest {
     if (!HaveGstServer())
       GTEST_SKIP() << "SimRtspServer, GStreamer's h264parse or rtph264pay, or ffmpeg missing";
     m_dir = std::make_unique<zttest::TempDir>("rtspreceiver");
+    // Each case makes its clip: at the fastest preset, which any H.264 decoder reads all the same.
     bool ran = false;
-    zttest::RunCommand(
-        std::string(kFfmpeg) +
-            " -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=25 -t 20 -c:v libx264 -bf 0 "
-            "-g 25 -f h264 " +
-            m_dir->Path("clip.h264"),
-        &ran);
+    zttest::RunCommand(std::string(kFfmpeg) +
+                           " -loglevel error -y -f lavfi -i testsrc2=size=640x480:rate=25 -t 20 -c:v libx264 "
+                           "-preset ultrafast "
+                           "-bf 0 -g 25 -f h264 " +
+                           m_dir->Path("clip.h264"),
+                       &ran);
     ASSERT_TRUE(ran);
     RtspReceiverTest::SetUp();
   }

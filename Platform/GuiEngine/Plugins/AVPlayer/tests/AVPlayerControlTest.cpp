@@ -21,6 +21,7 @@
 #include "ZtTesting/Command.h"
 #include "ZtTesting/TempDir.h"
 #include "PlayerBoard.h"
+#include "SdkTestSupport.h"
 
 #include <QApplication>
 #include <QString>
@@ -283,14 +284,27 @@ TEST_F(AVPlayerControlTest, TheEndOfARecordingPostsItsPositionOnce) {
 
 TEST_F(AVPlayerControlTest, AKilledServerPostsOneLoss) {
   ASSERT_NO_FATAL_FAILURE(Open(false));
+  // The receiver logs each report of its silence before it raises it: the case waits for the
+  // repeat it must not pass on.
+  RkAutoRef<SdkTest::CaptureService> log(new SdkTest::CaptureService, 0);
+  MPF_SDK::Log::AddLoggingService("control-test", log.RawPtr());
+  MPF_SDK::Log::SetLogState(1);
+  MPF_SDK::Log::SetLogLevel(MPF_SDK::LOGLEVEL_ERROR);
+  struct Unregister {
+    ~Unregister() { MPF_SDK::Log::RemoveLoggingService("control-test"); }
+  } unregister;
+  const char* const kSilence = "Stopped receiving packets";
   ASSERT_NO_FATAL_FAILURE(Serve({"--mount", "cam:h264:Camera"}));
   ControlTile tile;
   Start("cam", 0, &tile, false);
   ASSERT_TRUE(Moves(tile));
   m_server.reset();
   ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tile.losses > 0; }, 30));
-  // The receiver repeats its report every time-out while the silence lasts.
-  GuiTestHost::WaitFor([&] { return tile.losses > 1; }, 12);
+  // The receiver repeats its report every time-out while the silence lasts; a loss the player
+  // passed on for the repeat reaches the tile soon after it.
+  const int reports = log->Count(kSilence);
+  EXPECT_TRUE(GuiTestHost::WaitFor([&] { return log->Count(kSilence) > reports; }, 30)) << "no repeat";
+  GuiTestHost::WaitFor([&] { return tile.losses > 1; }, 1);
   EXPECT_EQ(tile.losses, 1);
   EXPECT_TRUE(tile.positions.empty());
 }

@@ -468,10 +468,10 @@ TEST_P(AVPlayerDisplayTest, KeyFramesOnlyReachTheTileWhileIFrameOnlyIsOn) {
 
   m_stream->SetIFrameOnly(false);
   EXPECT_FALSE(m_stream->GetIFrameOnly());
-  GuiTestHost::WaitFor([] { return false; }, 1);
+  // At least fifteen frames within four seconds: ended as soon as they are there.
   before = tile.times.size();
-  GuiTestHost::WaitFor([] { return false; }, 4);
-  EXPECT_GE(tile.times.size() - before, 15u) << "every frame again";
+  EXPECT_TRUE(GuiTestHost::WaitFor([&] { return tile.times.size() - before >= 15u; }, 4))
+      << "every frame again: " << tile.times.size() - before << " frames";
 }
 
 TEST_P(AVPlayerDisplayTest, PicturesGoWithTheirPipeline) {
@@ -542,13 +542,16 @@ TEST_P(AVPlayerDisplayTest, AStopEndsTheStreamsThreadsWithThoseOfItsPictures) {
     m_stream.Clear();
     GuiTestHost::RunPostedEvents();
     if (round == 0) {
-      // Settled: the same count twice running.
+      // Settled: the same count for a tenth of a second.
+      auto since = std::chrono::steady_clock::now();
       GuiTestHost::WaitFor(
           [&] {
             const qsizetype now = threads();
-            const bool same = now == settled;
-            settled = now;
-            return same;
+            if (now != settled) {
+              settled = now;
+              since = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(100);
           },
           10);
     } else {

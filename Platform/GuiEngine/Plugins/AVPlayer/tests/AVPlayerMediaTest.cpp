@@ -133,6 +133,13 @@ class AVPlayerMediaTest : public ::testing::Test {
     GUI_APP_OR_SKIP();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "not on the X display";
     if (access(kFfmpeg, X_OK) != 0) GTEST_SKIP() << "ffmpeg is not installed";
+    // The cases run side by side, one on each server of the display pool, each in a process whose
+    // port search would start at the same first port and find it free in all of them, so that one
+    // case's receiver would hear another's sender. Each takes a range of its server's own, below
+    // the ports the system hands out by itself.
+    const char* slot = std::getenv("ZT_XVFB_SLOT");
+    const int first = 24000 + (slot != nullptr ? std::atoi(slot) : 0) * 100;
+    ASSERT_TRUE(CZtRtpPort::SetPortRange(first, first + 99));
     m_player = OpenPlayer(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
     ASSERT_NE(m_player, nullptr);
     m_board = std::make_unique<QWidget>();

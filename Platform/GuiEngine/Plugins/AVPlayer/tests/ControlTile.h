@@ -12,6 +12,8 @@
 #include <QEvent>
 #include <QObject>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 /// Records the frame times it hears (as a count), the stream positions and the losses.
@@ -48,12 +50,22 @@ inline bool Moves(const ControlTile& tile) {
   return GuiTestHost::WaitFor([&] { return tile.frames >= from + 3; }, 20);
 }
 
-/// No frame reaches the tile for a whole second (after those still on their way).
+/// No frame reaches the tile for a whole second (after those still on their way): the second is
+/// counted from the last frame seen, within fifteen seconds in all.
 inline bool Stalls(const ControlTile& tile) {
-  for (int i = 0; i < 15; ++i) {
-    const int before = tile.frames;
-    GuiTestHost::WaitFor([] { return false; }, 1);
-    if (tile.frames == before) return true;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(15);
+  int seen = tile.frames;
+  Clock::time_point since = Clock::now();
+  while (Clock::now() < giveUp) {
+    GuiTestHost::RunPostedEvents();
+    if (tile.frames != seen) {
+      seen = tile.frames;
+      since = Clock::now();
+    } else if (Clock::now() - since >= std::chrono::seconds(1)) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
 }
