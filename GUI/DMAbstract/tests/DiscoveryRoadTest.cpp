@@ -324,14 +324,15 @@ TEST_F(DiscoveryRoadTest, WithTheLocalStoreOnlyDevicesComeFromTheirDescriptionsA
   }
   for (const Again& a : again) {
     SCOPED_TRACE(a.device.udn);
-    EXPECT_TRUE(WaitFor([&] { return Look(a.device.udn).expiration != a.was.expiration; }, 30));
+    // A device's own notices name each of its services too, and a loaded control point may still be
+    // taking the last of them: only the new max-age says this notice has been taken.
+    const auto moved = [&] { return ZtExpiry::Distance(a.was.expiration, Look(a.device.udn).expiration); };
+    EXPECT_TRUE(WaitFor([&] { return moved() > 3000 * 1000; }, 30)) << "moved by the new max-age";
     const Seen now = Look(a.device.udn);
     EXPECT_EQ(now.object, a.was.object);
     EXPECT_EQ(now.listed, 1);
     EXPECT_EQ(now.state, ONLINE);
     // Their own notices give an hour, this one two.
-    EXPECT_GT(ZtExpiry::Distance(a.was.expiration, now.expiration), 3000 * 1000)
-        << "moved by the new max-age";
     EXPECT_LT(ZtExpiry::Distance(a.was.expiration, now.expiration), ZtExpiry::kHalfDayMs);
   }
 
