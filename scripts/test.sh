@@ -62,6 +62,9 @@ finish() {
 }
 
 bash scripts/install-deps.sh
+# GStreamer scans its plug-ins into a registry on first use. Made once here, before the tests start
+# its programs side by side, each of which would otherwise scan them on its own.
+gst-inspect-1.0 coreelements >/dev/null 2>&1 || true
 stage_done deps
 
 # The format check first: seconds, and it fails fast.
