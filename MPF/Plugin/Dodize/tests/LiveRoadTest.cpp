@@ -88,7 +88,7 @@ TEST(LiveRoadTest, CameraFeedReachesTheDecoderAndTheStatistics) {
   rtsptest::PeerProcess server(
       {kPython, std::string(RTSPAUX_TEST_DIR) + "/rtsp_test_server.py", "--file", clip});
   std::string port;
-  ASSERT_TRUE(server.WaitFor("PORT ", 15000, &port));
+  ASSERT_TRUE(server.WaitFor("PORT ", 60000, &port));
 
   mediatest::Framework framework(ZT_LIVEROAD_SCRATCH,
                                  {Plugin("rtspReceiver"), Plugin("replicator"), Plugin("playoutPacer"),

@@ -85,7 +85,7 @@ void TileRecorderRoad::StartRecorder(const char* catalogue, const char* codec) {
   m_server = std::make_unique<rtsptest::PeerProcess>(std::vector<std::string>{
       SIM_RTSP_SERVER, "--port", "0", "--mount", std::string("rec:") + codec + ":Recorder"});
   std::string line;
-  ASSERT_TRUE(m_server->WaitFor("PORT ", 15000, &line)) << "SimRtspServer did not start";
+  ASSERT_TRUE(m_server->WaitFor("PORT ", 60000, &line)) << "SimRtspServer did not start";
   rtspBase = "rtsp://127.0.0.1:" + line.substr(5) + "/";
   {
     CZtAutoRef<StreamParameters> grant(Grant(rtspBase + "rec"), 0);

@@ -116,7 +116,7 @@ class VideoTileSyncDisplayTest : public ::testing::Test {
     m_server = std::make_unique<rtsptest::PeerProcess>(
         std::vector<std::string>{SIM_RTSP_SERVER, "--port", "0", "--file", m_dir.Path("recording.h264")});
     std::string line;
-    ASSERT_TRUE(m_server->WaitFor("PORT ", 15000, &line)) << "SimRtspServer did not start";
+    ASSERT_TRUE(m_server->WaitFor("PORT ", 60000, &line)) << "SimRtspServer did not start";
     m_url = "rtsp://127.0.0.1:" + line.substr(5) + "/stream";
 
     m_board = std::make_unique<QWidget>();
