@@ -44,6 +44,14 @@ for wanted in "$@"; do
   grep -q "^$wanted " <<<"$fuzzers" || { echo "no fuzz target $wanted"; exit 1; }
 done
 
+# Each target in a network namespace of its own where one can be made: the UPnP layer's targets join
+# SSDP's group on loopback, and the other tests' announcements, taken on the SDK's worker threads,
+# made allocations that the leak check laid to the input being run.
+isolate=()
+if command -v ip >/dev/null 2>&1 && unshare -n true 2>/dev/null; then
+  isolate=(unshare -n sh -c 'ip link set lo up && exec "$0" "$@"')
+fi
+
 # Side by side, in the build directory, which is laid out as a device directory (the value types'
 # classes that make their parts through the loader read its Private/Libmap.xml).
 targets=()
@@ -56,7 +64,7 @@ while read -r target max_len seeds; do
   dirs=("$corpus")
   if [ -n "$seeds" ]; then dirs+=("$seeds"); fi
   # New inputs go to the work corpus; the seeds in the tree stay as they are.
-  (cd "$build" && exec "$build/bin/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
+  (cd "$build" && exec "${isolate[@]}" "$build/bin/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
        -detect_leaks=1 -artifact_prefix="$work/$target-" -print_final_stats=1 "${dirs[@]}" \
        </dev/null >"$work/$target.log" 2>&1) &
   targets+=("$target")
