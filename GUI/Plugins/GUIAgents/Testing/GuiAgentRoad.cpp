@@ -19,7 +19,9 @@
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 namespace guiagenttest {
@@ -57,6 +59,17 @@ siminstall::PlannedDevice Planned(siminstall::PlannedDevice::Kind kind, const st
   device.kind = kind;
   device.name = name;
   return device;
+}
+
+bool WaitClosely(const std::function<bool()>& done, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    GuiTestHost::RunPostedEvents();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  GuiTestHost::RunPostedEvents();
+  return done();
 }
 
 bool Road::Start(const std::vector<siminstall::PlannedDevice>& devices, std::string* error,

@@ -49,6 +49,11 @@ class Road {
 /// A device of an installation.
 siminstall::PlannedDevice Planned(siminstall::PlannedDevice::Kind kind, const std::string& name);
 
+/// As GuiTestHost::WaitFor, looking every few milliseconds: for a `done` cheap to call whose
+/// progress comes through the GUI thread's queue, such as an agent's worker that posts its next
+/// result only once the GUI thread has taken the last ones, which a longer interval would pace.
+bool WaitClosely(const std::function<bool()>& done, int seconds);
+
 }  // namespace guiagenttest
 
 #endif
