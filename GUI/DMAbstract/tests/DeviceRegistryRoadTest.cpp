@@ -131,7 +131,8 @@ class DeviceRegistryRoadTest : public ::testing::Test {
     if (!CDataStore::Instance()->LoadDeviceTypes(QStringLiteral(ZT_DM_DEVICE_TYPES))) return;
     s_installation = new simtest::SimInstallation();
     simtest::SimInstallation::Options options;
-    if (!s_installation->Start(options)) {
+    // The devices come up while the console finds the system manager and logs in.
+    if (!s_installation->Launch(options)) {
       s_error = "installation: " + s_installation->Error();
       return;
     }
@@ -155,6 +156,10 @@ class DeviceRegistryRoadTest : public ::testing::Test {
       return;
     }
     CDataStore::Instance()->GetPreferences()->SetUserID(Q(loginId));
+    if (!s_installation->AwaitDevices()) {
+      s_error = "installation: " + s_installation->Error();
+      return;
+    }
     s_ready = true;
   }
   static void TearDownTestSuite() {
@@ -163,6 +168,9 @@ class DeviceRegistryRoadTest : public ::testing::Test {
     if (dm != nullptr) dm->Stop();
     if (s_discovery != nullptr) {
       s_discovery->Stop();
+      // The devices' end and the control point's are both mostly waiting for a last log delivery
+      // to the system manager, which stays: they wait side by side, discovery no longer listening.
+      if (s_installation != nullptr) s_installation->AskDevicesToEnd();
       IZtPlugin* cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
       if (cp != nullptr) {
         AsControlPoint(cp)->Stop();

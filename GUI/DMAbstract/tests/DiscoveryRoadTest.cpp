@@ -148,6 +148,9 @@ class DiscoveryRoadTest : public ::testing::Test {
     // departures that follow must not reach it.
     if (m_discovery != nullptr) {
       m_discovery->Stop();
+      // The devices' end and the control point's are both mostly waiting for a last log delivery
+      // to the system manager, which stays: they wait side by side.
+      m_installation.AskDevicesToEnd();
       // As the console's shut-down does: the control point's threads end before the process.
       IZtPlugin* cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
       if (cp != nullptr) {

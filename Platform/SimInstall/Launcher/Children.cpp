@@ -130,23 +130,52 @@ bool ReadLine(Child* child, std::chrono::steady_clock::time_point deadline, std:
   }
 }
 
-int EndChild(pid_t pid, std::chrono::seconds grace) {
-  if (pid <= 0) return -1;
-  ::kill(pid, SIGTERM);
-  int status = -1;
-  const auto until = std::chrono::steady_clock::now() + grace;
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) return status;
-    if (done < 0 && errno != EINTR) return -1;
-    if (std::chrono::steady_clock::now() >= until) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+int EndChild(pid_t pid, std::chrono::seconds grace) { return EndChildren({pid}, grace).front(); }
+
+std::vector<int> EndChildren(const std::vector<pid_t>& pids, std::chrono::seconds grace) {
+  SignalChildren(pids);
+  return AwaitChildren(pids, grace);
+}
+
+void SignalChildren(const std::vector<pid_t>& pids) {
+  for (const pid_t pid : pids) {
+    if (pid > 0) ::kill(pid, SIGTERM);
   }
+}
+
+std::vector<int> AwaitChildren(const std::vector<pid_t>& pids, std::chrono::seconds grace) {
+  std::vector<int> statuses(pids.size(), -1);
+  std::vector<std::size_t> running;
+  for (std::size_t i = 0; i < pids.size(); ++i) {
+    if (pids[i] > 0) running.push_back(i);
+  }
+  const auto until = std::chrono::steady_clock::now() + grace;
+  while (!running.empty()) {
+    std::vector<std::size_t> still;
+    for (const std::size_t i : running) {
+      int status = -1;
+      const pid_t done = ::waitpid(pids[i], &status, WNOHANG);
+      if (done == pids[i]) {
+        statuses[i] = status;
+      } else if (done == 0 || errno == EINTR) {
+        still.push_back(i);
+      }
+    }
+    running.swap(still);
+    if (running.empty()) break;
+    if (std::chrono::steady_clock::now() >= until) {
+      for (const std::size_t i : running) ::kill(pids[i], SIGKILL);
+      for (const std::size_t i : running) {
+        int status = -1;
+        while (::waitpid(pids[i], &status, 0) < 0 && errno == EINTR) {
+        }
+        statuses[i] = status;
+      }
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return statuses;
 }
 
 std::string OwnDirectory() {

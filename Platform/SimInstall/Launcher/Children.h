@@ -43,6 +43,18 @@ bool ReadLine(Child* child, std::chrono::steady_clock::time_point deadline, std:
 /// its wait status (-1 when it could not be waited for).
 int EndChild(pid_t pid, std::chrono::seconds grace);
 
+/// Ends the children `pids` side by side: SIGTERM to each at once (SignalChildren), then one wait
+/// for all of them (AwaitChildren). Their wait statuses in the order of `pids`.
+std::vector<int> EndChildren(const std::vector<pid_t>& pids, std::chrono::seconds grace);
+
+/// Sends SIGTERM to each of `pids` and returns at once; a pid <= 0 is skipped.
+void SignalChildren(const std::vector<pid_t>& pids);
+
+/// Waits for the children `pids`, already asked to end, all at once; SIGKILL to those still
+/// running after `grace`. Their wait statuses in the order of `pids`; -1 for a pid <= 0 (skipped)
+/// or one that could not be waited for.
+std::vector<int> AwaitChildren(const std::vector<pid_t>& pids, std::chrono::seconds grace);
+
 /// The directory of this program's executable ("/proc/self/exe"); empty when unknown.
 std::string OwnDirectory();
 

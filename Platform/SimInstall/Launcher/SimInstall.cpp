@@ -147,7 +147,7 @@ class Run {
   std::string m_routerUdn;
   int m_rtspPort = 0;
   std::vector<siminstall::RunDevice> m_devices;
-  // In start order; stopped in reverse.
+  // In start order.
   std::vector<Running> m_children;
   int m_lockFd = -1;
 };
@@ -426,15 +426,21 @@ void Run::Supervise() {
 }
 
 void Run::StopAll() {
-  // Reverse start order: devices first, the system manager last.
-  for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-    if (it->child.pid > 0) {
-      siminstall::EndChild(it->child.pid, kStopGrace);
-      it->child.pid = -1;
+  // The devices side by side first: they report their end to the system manager, which with the
+  // RTSP server (nothing of whose end involves the others) ends after them.
+  for (const bool devices : {true, false}) {
+    std::vector<pid_t> pids;
+    for (Running& r : m_children) {
+      if (r.isDevice != devices || r.child.pid <= 0) continue;
+      pids.push_back(r.child.pid);
+      r.child.pid = -1;
     }
-    if (it->child.readFd >= 0) {
-      ::close(it->child.readFd);
-      it->child.readFd = -1;
+    siminstall::EndChildren(pids, kStopGrace);
+  }
+  for (Running& r : m_children) {
+    if (r.child.readFd >= 0) {
+      ::close(r.child.readFd);
+      r.child.readFd = -1;
     }
   }
 }
@@ -564,7 +570,8 @@ int Stop(const std::string& root) {
     Say("cannot signal the launcher " + std::to_string(pid) + ": " + siminstall::ErrnoText(errno));
     return 1;
   }
-  // The children get 10 s each: wait for the launcher long enough for all.
+  // The devices, then the system manager with the RTSP server, each get 10 s: wait for the launcher
+  // long enough for all.
   const auto until = Clock::now() + std::chrono::seconds(120);
   while (Clock::now() < until) {
     if (siminstall::RootHolder(root, &error) <= 0) return 0;

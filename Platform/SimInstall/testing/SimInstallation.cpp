@@ -49,6 +49,10 @@ std::vector<std::string> Prefixed(const std::vector<std::string>& prefix, std::v
   return all;
 }
 
+int SecondsLeft(Clock::time_point deadline) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count());
+}
+
 // The UDN of the device's ready line, with its description URL put in `d`; empty when none came by
 // `deadline`.
 std::string ReadyUdn(Device& d, Clock::time_point deadline) {
@@ -85,6 +89,12 @@ std::string SimInstallation::AdminPassword() const {
 }
 
 bool SimInstallation::Start(const Options& options, int seconds) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  if (!Launch(options, seconds)) return false;
+  return AwaitDevices(SecondsLeft(deadline));
+}
+
+bool SimInstallation::Launch(const Options& options, int seconds) {
   m_error.clear();
   const auto deadline = Clock::now() + std::chrono::seconds(seconds);
   std::vector<siminstall::PlannedDevice> devices = options.devices;
@@ -98,6 +108,13 @@ bool SimInstallation::Start(const Options& options, int seconds) {
   m_address = options.address;
   m_prefix = options.prefix;
   m_withSm = options.systemManager;
+  for (const auto& plan : devices) {
+    Device device;
+    device.plan = plan;
+    m_devices.push_back(device);
+  }
+  // The RTSP server needs nothing of the system manager: it comes up beside it.
+  if (!LaunchRtsp(options)) return false;
   if (m_withSm) {
     m_sm.SetCommandPrefix(options.prefix);
     std::vector<std::string> extra = options.smExtra;
@@ -114,20 +131,15 @@ bool SimInstallation::Start(const Options& options, int seconds) {
   } else {
     m_routerUdn = "uuid:nobody";
   }
-  for (const auto& plan : devices) {
-    Device device;
-    device.plan = plan;
-    m_devices.push_back(device);
-  }
-  const auto left = [&] {
-    return static_cast<int>(
-        std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()).count());
-  };
-  if (!StartRtsp(options, left())) return false;
-  return StartDevices(left());
+  if (!AwaitRtsp(options, SecondsLeft(deadline))) return false;
+  return LaunchDevices();
 }
 
 bool SimInstallation::StartRtsp(const Options& options, int seconds) {
+  return LaunchRtsp(options) && AwaitRtsp(options, seconds);
+}
+
+bool SimInstallation::LaunchRtsp(const Options& options) {
   m_rtspOptions = options;
   // A restart takes the port the cameras' URLs name.
   std::vector<std::string> args = {SIMTEST_RTSP_PROGRAM, "--address", options.address, "--port",
@@ -145,12 +157,17 @@ bool SimInstallation::StartRtsp(const Options& options, int seconds) {
   command.argv = Prefixed(options.prefix, args);
   std::string error;
   if (!siminstall::StartChild(command, &m_rtsp, &error)) return Fail("the RTSP server: " + error);
+  return true;
+}
+
+bool SimInstallation::AwaitRtsp(const Options& options, int seconds) {
+  if (m_rtsp.pid <= 0) return true;
   std::string line;
   if (!siminstall::ReadLine(&m_rtsp, Clock::now() + std::chrono::seconds(seconds), &line) ||
       !siminstall::ParsePortLine(line, &m_rtspPort)) {
     return Fail("the RTSP server gave no \"PORT\" line: \"" + line + "\"");
   }
-  camera = 0;
+  int camera = 0;
   for (Device& d : m_devices) {
     if (d.plan.kind != siminstall::PlannedDevice::Kind::Camera) continue;
     d.rtspUrl = "rtsp://" + options.address + ":" + std::to_string(m_rtspPort) + "/" +
@@ -173,7 +190,7 @@ bool SimInstallation::RestartRtsp(int seconds) {
   return StartRtsp(m_rtspOptions, seconds);
 }
 
-bool SimInstallation::StartDevices(int seconds) {
+bool SimInstallation::LaunchDevices() {
   int ordinals[3] = {0, 0, 0};
   for (Device& d : m_devices) {
     siminstall::DeviceSpec spec;
@@ -198,6 +215,10 @@ bool SimInstallation::StartDevices(int seconds) {
     }
     if (!StartDeviceChild(d, &error)) return Fail(d.plan.name + ": " + error);
   }
+  return true;
+}
+
+bool SimInstallation::AwaitDevices(int seconds) {
   const auto deadline = Clock::now() + std::chrono::seconds(seconds);
   for (Device& d : m_devices) {
     d.udn = ReadyUdn(d, deadline);
@@ -248,15 +269,35 @@ bool SimInstallation::RestartDevice(std::size_t index, int seconds) {
   return true;
 }
 
+void SimInstallation::EndWithDevices(pid_t pid) {
+  if (pid > 0) m_companions.push_back(pid);
+}
+
+void SimInstallation::AskDevicesToEnd() {
+  std::vector<pid_t> devices = m_companions;
+  m_companions.clear();
+  for (Device& d : m_devices) {
+    if (d.child.pid > 0) devices.push_back(d.child.pid);
+    d.child.pid = -1;
+  }
+  siminstall::SignalChildren(devices);
+  m_ending.insert(m_ending.end(), devices.begin(), devices.end());
+}
+
 void SimInstallation::Stop() {
-  for (std::size_t i = m_devices.size(); i > 0; --i) {
-    StopDevice(i - 1);
-    siminstall::Child& c = m_devices[i - 1].child;
-    if (c.readFd >= 0) {
-      ::close(c.readFd);
-      c.readFd = -1;
+  // A device's end is mostly waiting (for its last log delivery): the devices wait side by side.
+  // The system manager stays until they are gone, since they report their end to it.
+  AskDevicesToEnd();
+  siminstall::AwaitChildren(m_ending, kGrace);
+  m_ending.clear();
+  for (Device& d : m_devices) {
+    if (d.child.readFd >= 0) {
+      ::close(d.child.readFd);
+      d.child.readFd = -1;
     }
   }
+  // Nothing of the RTSP server's end involves the system manager.
+  m_sm.AskToEnd();
   if (m_rtsp.pid > 0) siminstall::EndChild(m_rtsp.pid, kGrace);
   m_rtsp.pid = -1;
   if (m_rtsp.readFd >= 0) ::close(m_rtsp.readFd);

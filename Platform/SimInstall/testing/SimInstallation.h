@@ -72,8 +72,21 @@ class SimInstallation {
   /// Starts everything within `seconds`; false with Error() when a part did
   /// not come (what did come is ended again).
   bool Start(const Options& options, int seconds = 120);
-  /// Ends every child, devices first, then the RTSP server, the system manager last.
+  /// Start's first half: the system manager and the RTSP server up, the devices started, so that
+  /// the test does other work while they come up; AwaitDevices is the second half.
+  bool Launch(const Options& options, int seconds = 120);
+  /// Waits for the ready line of every device Launch started; their UDNs and description URLs
+  /// are known then.
+  bool AwaitDevices(int seconds = 120);
+  /// Ends every child: the devices side by side first (they report their end to the system
+  /// manager), then the RTSP server beside the system manager.
   void Stop();
+  /// Asks every device to end (SIGTERM) and returns at once, so that they end beside other work
+  /// of the test; Stop then waits for them.
+  void AskDevicesToEnd();
+  /// Has the devices' end take `pid` too, a device process of the test's own that reports to this
+  /// installation's system manager; it is the caller's child.
+  void EndWithDevices(pid_t pid);
   /// Ends device `index` by its pid; its wait status.
   int StopDevice(std::size_t index);
   /// Starts the stopped device `index` again from its directory (the same UDN) and waits for its
@@ -111,9 +124,13 @@ class SimInstallation {
  private:
   bool Fail(const std::string& error);
   bool StartRtsp(const Options& options, int seconds);
+  bool LaunchRtsp(const Options& options);
+  /// The RTSP server's port line, which names the cameras' URLs.
+  bool AwaitRtsp(const Options& options, int seconds);
   /// The mounts and options of StartRtsp, kept for its restart.
   Options m_rtspOptions;
-  bool StartDevices(int seconds);
+  /// Every device's directory written and its program started.
+  bool LaunchDevices();
   /// The device's program on its directory, as every start of it runs it; false with `error` when it
   /// could not be started.
   bool StartDeviceChild(Device& d, std::string* error);
@@ -122,6 +139,9 @@ class SimInstallation {
   smtest::SystemManagerProcess m_sm;
   siminstall::Child m_rtsp;
   std::vector<Device> m_devices;
+  std::vector<pid_t> m_companions;
+  /// The devices and companions asked to end and not yet waited for.
+  std::vector<pid_t> m_ending;
   std::string m_routerUdn;
   std::string m_address = "127.0.0.1";
   std::vector<std::string> m_prefix;

@@ -1,5 +1,5 @@
-// ChildrenTest.cpp: the launcher's children (environment, ready lines, the end by SIGKILL) and the control
-// socket's bounds.
+// ChildrenTest.cpp: the launcher's children (environment, ready lines, the end by SIGKILL, several ended
+// together) and the control socket's bounds.
 #include "Children.h"
 #include "RunFile.h"
 
@@ -9,11 +9,14 @@
 
 #include <csignal>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -105,6 +108,42 @@ TEST(ChildrenTest, AChildThatIgnoresSigtermIsKilledAfterTheGrace) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   EXPECT_GE(Clock::now() - began, std::chrono::seconds(1));
   ::close(child.readFd);
+}
+
+TEST(ChildrenTest, ChildrenEndSideBySideEachWithinOneGraceAndInTheirOrder) {
+  // Two that end at SIGTERM with their own status, two that ignore it; `wait` lets the trap run at once.
+  const std::string ends = "trap 'exit %' TERM; echo up >&3; while :; do sleep 1 & wait $!; done";
+  const std::string ignores = "trap '' TERM; echo up >&3; while :; do sleep 1; done";
+  const std::string scripts[] = {ends, ignores, ends, ignores};
+  std::vector<siminstall::Child> children(std::size(scripts));
+  std::vector<pid_t> pids;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    std::string script = scripts[i];
+    const std::size_t mark = script.find('%');
+    if (mark != std::string::npos) script.replace(mark, 1, std::to_string(3 + i));
+    siminstall::ChildCommand command;
+    command.argv = {"/bin/sh", "-c", script};
+    std::string error;
+    ASSERT_TRUE(siminstall::StartChild(command, &children[i], &error)) << error;
+    std::string line;
+    ASSERT_TRUE(siminstall::ReadLine(&children[i], Clock::now() + std::chrono::seconds(20), &line));
+    pids.push_back(children[i].pid);
+    // No child there: skipped.
+    if (i == 0) pids.push_back(0);
+  }
+  const auto began = Clock::now();
+  const std::vector<int> statuses = siminstall::EndChildren(pids, std::chrono::seconds(2));
+  const auto took = Clock::now() - began;
+  ASSERT_EQ(statuses.size(), pids.size());
+  EXPECT_TRUE(WIFEXITED(statuses[0]) && WEXITSTATUS(statuses[0]) == 3) << statuses[0];
+  EXPECT_EQ(statuses[1], -1);
+  EXPECT_TRUE(WIFSIGNALED(statuses[2]) && WTERMSIG(statuses[2]) == SIGKILL) << statuses[2];
+  EXPECT_TRUE(WIFEXITED(statuses[3]) && WEXITSTATUS(statuses[3]) == 5) << statuses[3];
+  EXPECT_TRUE(WIFSIGNALED(statuses[4]) && WTERMSIG(statuses[4]) == SIGKILL) << statuses[4];
+  // The two that ignore SIGTERM share one grace: one after the other would take two.
+  EXPECT_GE(took, std::chrono::seconds(2));
+  EXPECT_LT(took, std::chrono::seconds(4));
+  for (siminstall::Child& child : children) ::close(child.readFd);
 }
 
 TEST(ChildrenTest, ThePortLineNamesOnePort) {

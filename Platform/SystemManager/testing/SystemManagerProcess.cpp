@@ -263,9 +263,15 @@ bool SystemManagerProcess::StartOnce(int seconds, const std::vector<std::string>
   return true;
 }
 
+void SystemManagerProcess::AskToEnd() {
+  if (m_pid <= 0 || m_asked) return;
+  ::kill(m_pid, SIGTERM);
+  m_asked = true;
+}
+
 int SystemManagerProcess::Stop(int seconds) {
   if (m_pid <= 0) return -1;
-  ::kill(m_pid, SIGTERM);
+  AskToEnd();
   int status = -1;
   const auto until = Clock::now() + std::chrono::seconds(seconds);
   for (;;) {
@@ -279,6 +285,7 @@ int SystemManagerProcess::Stop(int seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   m_pid = -1;
+  m_asked = false;
   return status;
 }
 

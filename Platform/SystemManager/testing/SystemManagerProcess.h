@@ -30,8 +30,12 @@ class SystemManagerProcess {
   /// Runs the program behind `prefix` (a command found on the path that
   /// ends by executing the rest, such as "ip netns exec <ns>").
   void SetCommandPrefix(const std::vector<std::string>& prefix) { m_prefix = prefix; }
-  /// Ends the program; its exit status as waitpid gives it (-1 when none ran).
+  /// Ends the program; its exit status as waitpid gives it (-1 when none ran). A program already
+  /// asked to end (AskToEnd) is only waited for.
   int Stop(int seconds = 15);
+  /// Sends the program SIGTERM and returns at once, so that it ends beside other work; Stop then
+  /// waits for it.
+  void AskToEnd();
 
   /// "127.0.0.1:P", the text of "VARNO_SM_NET_CONFIG".
   std::string NetConfig() const;
@@ -52,6 +56,7 @@ class SystemManagerProcess {
 
   zttest::TempDir m_dir;
   pid_t m_pid = -1;
+  bool m_asked = false;
   std::vector<std::string> m_prefix;
   int m_port = 0;
   std::string m_udn;

@@ -19,7 +19,9 @@
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 namespace guiagenttest {
@@ -59,8 +61,19 @@ siminstall::PlannedDevice Planned(siminstall::PlannedDevice::Kind kind, const st
   return device;
 }
 
+bool WaitClosely(const std::function<bool()>& done, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    GuiTestHost::RunPostedEvents();
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  GuiTestHost::RunPostedEvents();
+  return done();
+}
+
 bool Road::Start(const std::vector<siminstall::PlannedDevice>& devices, std::string* error,
-                 const std::vector<std::string>& smExtra) {
+                 const std::vector<std::string>& smExtra, const std::function<bool(std::string*)>& beside) {
   if (!GuiTestHost::EnsureApp()) return Fail(error, "no application");
   // Devices announce on SSDP's fixed group: a loopback of the process's own where the machine
   // gives one, so that other tests' installations are never heard and the console's system
@@ -87,11 +100,13 @@ bool Road::Start(const std::vector<siminstall::PlannedDevice>& devices, std::str
   simtest::SimInstallation::Options options;
   options.devices = devices;
   options.smExtra = smExtra;
-  if (!g_installation->Start(options)) return Fail(error, "installation: " + g_installation->Error());
+  // The devices come up while the console logs in.
+  if (!g_installation->Launch(options)) return Fail(error, "installation: " + g_installation->Error());
   // NOLINTBEGIN(concurrency-mt-unsafe): before the control point's threads
   ::setenv("VARNO_SM_NET_CONFIG", g_installation->NetConfig().c_str(), 1);
   ::setenv("VARNO_UPNP_NET_CONFIG", "127.0.0.1", 1);
   // NOLINTEND(concurrency-mt-unsafe)
+  if (beside && !beside(error)) return false;
   // The device messages are shown only while the console runs.
   CUtility::SetRunningFlag();
   CDataStore::Instance()->m_nDMMode.store(DM_FLAG_DMONLY);
@@ -107,6 +122,7 @@ bool Road::Start(const std::vector<siminstall::PlannedDevice>& devices, std::str
     return Fail(error, "the administrator could not log in");
   }
   CDataStore::Instance()->GetPreferences()->SetUserID(loginId);
+  if (!g_installation->AwaitDevices()) return Fail(error, "installation: " + g_installation->Error());
   QStringList udns;
   for (const simtest::Device& d : g_installation->Devices()) {
     for (const simtest::Described& e : simtest::DevicesOf(d)) udns << Q(e.udn);
@@ -130,6 +146,10 @@ void Road::Stop() {
   if (g_dm != nullptr) {
     g_dm->Stop();
     g_dm->ResetAgents();
+    // The devices' end and the control point's are both mostly waiting for a last log delivery to
+    // the system manager, which stays: they wait side by side, the device manager no longer
+    // listening.
+    if (g_installation != nullptr) g_installation->AskDevicesToEnd();
     IZtPlugin* cp = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);
     if (cp != nullptr) {
       AsControlPoint(cp)->Stop();

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,14 @@ namespace guiagenttest {
 /// "DMAbstract", the administrator logged in as the console's operator and every device (with
 /// its embedded ones) online in the engine's list. Start once from the suite's set-up, Stop from
 /// its tear-down. `smExtra` are more options of the system manager ("--ptz-port", "59876").
+/// `beside`, when given, runs once the installation runs, before the console comes: where a road
+/// starts device processes of its own, which then come up while the console logs in (false, with
+/// `error` set, fails the start).
 class Road {
  public:
   static bool Start(const std::vector<siminstall::PlannedDevice>& devices, std::string* error,
-                    const std::vector<std::string>& smExtra = {});
+                    const std::vector<std::string>& smExtra = {},
+                    const std::function<bool(std::string*)>& beside = {});
   static void Stop();
   static simtest::SimInstallation* Installation();
   /// The engine's object of device `index`'s root (borrowed), null when it is not listed.
@@ -43,6 +48,11 @@ class Road {
 
 /// A device of an installation.
 siminstall::PlannedDevice Planned(siminstall::PlannedDevice::Kind kind, const std::string& name);
+
+/// As GuiTestHost::WaitFor, looking every few milliseconds: for a `done` cheap to call whose
+/// progress comes through the GUI thread's queue, such as an agent's worker that posts its next
+/// result only once the GUI thread has taken the last ones, which a longer interval would pace.
+bool WaitClosely(const std::function<bool()>& done, int seconds);
 
 }  // namespace guiagenttest
 

@@ -6,7 +6,9 @@
 
 #include "ControlPtPlugin.h"
 #include "GuiAgentRoad.h"
+#include "GuiTesting/GuiTestHost.h"
 #include "SimInstallation.h"
+#include "System/DMAbstractSlots.h"
 #include "System/DataStore.h"
 #include "System/DeviceAgent.h"
 #include "System/Factory.h"
@@ -52,6 +54,19 @@ class ScriptManagerWitness {
     }
   }
   bool Ready() const { return m_scripts != nullptr; }
+  /// Whether the console's device manager has heard of the script manager within `seconds`. Its
+  /// control point takes the script manager as its system device from a search answer that may
+  /// come late; until that alive step is over, the control point refuses a look-up of the script
+  /// manager's UDN (it counts as a system device offline, looked for just now), and the
+  /// script-manager agent, which asks the device manager, has no UDN to look for.
+  static bool ConsoleKnowsIt(int seconds) {
+    IZtPlugin* dm = CFactory::Instance()->GetPlugin("DMAbstract");
+    if (dm == nullptr) return false;
+    const bool known = GuiTestHost::WaitFor(
+        [dm] { return static_cast<IDMAbstract*>(dm)->ScriptManagerIsAvailable(); }, seconds);
+    dm->Release(-1);
+    return known;
+  }
   std::string Udn() { return m_device->GetDeviceUDN(); }
   IScriptControlAgent* operator->() { return m_scripts; }
   /// The console's own URL base, under which its web server serves "/Script/".

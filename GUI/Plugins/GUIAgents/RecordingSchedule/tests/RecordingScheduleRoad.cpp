@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -106,7 +107,9 @@ void ListRecorder(const char* udn, const char* varnoUdn) {
   CDataStore::Instance()->AddOnlineDevice(1, recorder);
 }
 
-// The two test recorders' process, in the installation's network; its recorders listed in the engine.
+// The two test recorders' process, in the installation's network, started beside the console's
+// start: like every device it spends its first seconds finding the system log, which its end then
+// waits for.
 bool StartOwnRecorders(std::string* error) {
   g_recordersDir = g_dir->Path("recorders");
   if (!siminstall::MakeDirectories(g_recordersDir + "/Public", 0700))
@@ -117,6 +120,11 @@ bool StartOwnRecorders(std::string* error) {
   command.endWithParent = true;
   std::string why;
   if (!siminstall::StartChild(command, &g_recorders, &why)) return Fail(error, "recorders: " + why);
+  return true;
+}
+
+// Once the recorders' process is up: its recorders listed in the engine.
+bool ListOwnRecorders(std::string* error) {
   std::string line;
   if (!siminstall::ReadLine(&g_recorders, std::chrono::steady_clock::now() + std::chrono::seconds(60),
                             &line) ||
@@ -132,7 +140,15 @@ bool StartOwnRecorders(std::string* error) {
 void StopOwnRecorders() {
   CDataStore::Instance()->RemoveDeviceFromList(QLatin1String(kUpdateUdn));
   CDataStore::Instance()->RemoveDeviceFromList(QLatin1String(kFailingUdn));
-  if (g_recorders.pid > 0) siminstall::EndChild(g_recorders.pid, std::chrono::seconds(10));
+  // A device of the installation as the others are: it ends beside them, before the system manager
+  // it reports its end to.
+  simtest::SimInstallation* installation = guiagenttest::Road::Installation();
+  if (installation != nullptr) {
+    installation->EndWithDevices(g_recorders.pid);
+  } else if (g_recorders.pid > 0) {
+    siminstall::EndChild(g_recorders.pid, std::chrono::seconds(10));
+  }
+  if (g_recorders.readFd >= 0) ::close(g_recorders.readFd);
   g_recorders = siminstall::Child();
 }
 
@@ -216,7 +232,7 @@ bool Road::Start(std::string* error) {
   std::string why;
   if (!guiagenttest::Road::Start({guiagenttest::Planned(Kind::Recorder, "Recorder A"), camera1, camera2,
                                   guiagenttest::Planned(Kind::AlarmArray, "Alarms")},
-                                 &why)) {
+                                 &why, {}, &StartOwnRecorders)) {
     return Fail(error, why);
   }
   // The installed catalogue with the receiver and the message box of this road beside it.
@@ -225,7 +241,7 @@ bool Road::Start(std::string* error) {
                     "/RecordingScheduleRoadDevice/Private/GuiCatalogue.xml");
   if (!CFactory::Instance()->InitializeFrom(QString::fromStdString(catalogue)))
     return Fail(error, "no catalogue with the receiver");
-  if (!StartOwnRecorders(error)) return false;
+  if (!ListOwnRecorders(error)) return false;
   // The agent's labels, each first one naming the recorder.
   g_dir->Write("Translations/Resources_en.xml",
                "<Resources><Labels>"

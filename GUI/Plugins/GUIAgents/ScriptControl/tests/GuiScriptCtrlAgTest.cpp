@@ -62,6 +62,10 @@ class GuiScriptCtrlAgTest : public ::testing::Test {
     s_ready =
         Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::Recorder, "Recorder")}, &error);
     s_error = error;
+    if (s_ready && !Witness::ConsoleKnowsIt(60)) {
+      s_ready = false;
+      s_error = "the console did not take the script manager";
+    }
   }
   static void TearDownTestSuite() { Road::Stop(); }
   void SetUp() override {

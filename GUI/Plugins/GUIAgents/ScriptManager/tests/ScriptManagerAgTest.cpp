@@ -67,6 +67,10 @@ class ScriptManagerAgTest : public ::testing::Test {
     std::string error;
     s_ready = Road::Start({}, &error);
     s_error = error;
+    if (s_ready && !Witness::ConsoleKnowsIt(60)) {
+      s_ready = false;
+      s_error = "the console did not take the script manager";
+    }
   }
   static void TearDownTestSuite() { Road::Stop(); }
   void SetUp() override {

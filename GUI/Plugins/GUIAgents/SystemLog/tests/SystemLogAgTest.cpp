@@ -126,7 +126,7 @@ class SystemLogAgTest : public ::testing::Test {
   void TearDown() override {
     if (m_agent != nullptr) {
       // A case that failed midway leaves no query behind for the next.
-      GuiTestHost::WaitFor([&] { return !m_agent->IsQueryInProgress(); }, 30);
+      guiagenttest::WaitClosely([&] { return !m_agent->IsQueryInProgress(); }, 30);
       m_agent->PrepFinalRelease();
     }
     // The logger's boxes open and close while the plug-in is loaded.
@@ -197,7 +197,7 @@ TEST_F(SystemLogAgTest, AResultReachesTheReceiverInOrderAndEnds) {
   LogQuery* query = QueryOf(udn);
   ASSERT_TRUE(m_agent->QuerySystemLog(query, &tab));
   query->Release(-1);
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 120));
+  ASSERT_TRUE(guiagenttest::WaitClosely([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 120));
   EXPECT_EQ(tab.calls, QStringList({QStringLiteral("total %1").arg(kEntries), QStringLiteral("end")}));
   EXPECT_EQ(tab.indexes, Newest(kEntries, kEntries));
 }
@@ -210,7 +210,7 @@ TEST_F(SystemLogAgTest, AResultOfOnePageHasTheServicesDefaultTotal) {
   LogQuery* query = QueryOf(udn);
   ASSERT_TRUE(m_agent->QuerySystemLog(query, &tab));
   query->Release(-1);
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
+  ASSERT_TRUE(guiagenttest::WaitClosely([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
   EXPECT_EQ(tab.calls, QStringList({QStringLiteral("total 100"), QStringLiteral("end")}));
   EXPECT_EQ(tab.indexes, Newest(3, 3));
 }
@@ -233,7 +233,7 @@ TEST_F(SystemLogAgTest, AtMostThreeEntriesWaitForTheGuiThread) {
   LogQuery* query = QueryOf(udn);
   ASSERT_TRUE(m_agent->QuerySystemLog(query, &tab));
   query->Release(-1);
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
+  ASSERT_TRUE(guiagenttest::WaitClosely([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
   EXPECT_EQ(waiting, 3);
   EXPECT_EQ(tab.indexes, Newest(20, 20));
 }
@@ -247,14 +247,14 @@ TEST_F(SystemLogAgTest, AReceiverThatStopsGetsItsCancellationAndTheNextQueryRuns
   };
   LogQuery* query = QueryOf(udn);
   ASSERT_TRUE(m_agent->QuerySystemLog(query, &tab));
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 120));
+  ASSERT_TRUE(guiagenttest::WaitClosely([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 120));
   EXPECT_EQ(tab.calls, QStringList({QStringLiteral("total %1").arg(kEntries), QStringLiteral("cancel")}));
   EXPECT_EQ(tab.indexes, Newest(kEntries, 40)) << "nothing after the stop";
 
   CDVRSysLogTab next;
   ASSERT_TRUE(m_agent->QuerySystemLog(query, &next));
   query->Release(-1);
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return next.Ended() && !m_agent->IsQueryInProgress(); }, 120));
+  ASSERT_TRUE(guiagenttest::WaitClosely([&] { return next.Ended() && !m_agent->IsQueryInProgress(); }, 120));
   EXPECT_EQ(next.indexes.size(), static_cast<std::size_t>(kEntries));
   EXPECT_EQ(next.calls.last(), QStringLiteral("end"));
 }
@@ -270,7 +270,8 @@ TEST_F(SystemLogAgTest, AReceiverDestroyedMidwayGetsNothingMoreAndTheQueryEnds) 
   LogQuery* query = QueryOf(udn);
   ASSERT_TRUE(m_agent->QuerySystemLog(query, tab));
   query->Release(-1);
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return watch.isNull() && !m_agent->IsQueryInProgress(); }, 120));
+  ASSERT_TRUE(
+      guiagenttest::WaitClosely([&] { return watch.isNull() && !m_agent->IsQueryInProgress(); }, 120));
 }
 
 TEST_F(SystemLogAgTest, ASecondQueryWhileOneRunsIsRefusedWithTheBox) {
@@ -286,7 +287,7 @@ TEST_F(SystemLogAgTest, ASecondQueryWhileOneRunsIsRefusedWithTheBox) {
   EXPECT_FALSE(m_agent->QuerySystemLog(query, &other));
   EXPECT_TRUE(guiagenttest::HasLine(Road::TakeLogLines(), "|Ostrel|A system-log query is running. -> 0"));
   EXPECT_TRUE(m_agent->IsQueryInProgress());
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
+  ASSERT_TRUE(guiagenttest::WaitClosely([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
   query->Release(-1);
   EXPECT_EQ(tab.indexes, Newest(20, 20)) << "the running query went on to its receiver";
   EXPECT_TRUE(other.calls.isEmpty());
@@ -300,7 +301,7 @@ TEST_F(SystemLogAgTest, AReceiverOfAnotherClassGetsNothingAndTheQueryEnds) {
   LogQuery* query = QueryOf(udn);
   ASSERT_TRUE(m_agent->QuerySystemLog(query, &window));
   query->Release(-1);
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return !m_agent->IsQueryInProgress(); }, 60));
+  ASSERT_TRUE(guiagenttest::WaitClosely([&] { return !m_agent->IsQueryInProgress(); }, 60));
   EXPECT_EQ(window.calls, 0);
 }
 
@@ -310,7 +311,7 @@ TEST_F(SystemLogAgTest, AFailedQueryEndsTheReceiversProgress) {
   LogQuery* query = QueryOf("uuid:syslog-road-\x01");
   ASSERT_TRUE(m_agent->QuerySystemLog(query, &tab));
   query->Release(-1);
-  ASSERT_TRUE(GuiTestHost::WaitFor([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
+  ASSERT_TRUE(guiagenttest::WaitClosely([&] { return tab.Ended() && !m_agent->IsQueryInProgress(); }, 60));
   EXPECT_EQ(tab.calls, QStringList({QStringLiteral("end")}));
   EXPECT_TRUE(tab.indexes.empty());
 }
