@@ -19,6 +19,7 @@ extern "C" {
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace AV_DECODE {
 
@@ -39,6 +40,10 @@ struct DecoderFFmpegPrivate {
   AVPacket* packet = nullptr;
   // H.264 only: slices of a picture went to the codec and it has not given the picture yet.
   bool pictureOpen = false;
+  // H.264 only: a copy of the units sent since the last one that opened an access unit, that
+  // is of the open picture; `keptAll` is false once one did not fit under the bound.
+  std::vector<uint8_t> kept;
+  bool keptAll = true;
   // What the scaler was built for: it is rebuilt when any of these change.
   int scalerWidth = 0;
   int scalerHeight = 0;
@@ -233,7 +238,17 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
   h264_units::H264Units units;
   if (p.codecId == AV_CODEC_ID_H264) {
     units = h264_units::LookAtH264(data, length);
-    if (units.opensAccessUnit && p.pictureOpen) DropOpenPicture();
+    if (units.opensAccessUnit) {
+      if (p.pictureOpen) DropOpenPicture();
+      p.kept.clear();
+      p.keptAll = true;
+    }
+    if (p.keptAll && p.kept.size() + length <= h264_units::kMaxKeptPictureBytes) {
+      p.kept.insert(p.kept.end(), data, data + length);
+    } else {
+      p.kept.clear();
+      p.keptAll = false;
+    }
   }
 
   // Only data and size reach the codec: no time stamps. The packet does not own the
@@ -257,6 +272,8 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
   if (!got && (sent >= 0 || sent == AVERROR(EAGAIN))) got = avcodec_receive_frame(p.context, p.picture) == 0;
   if (got) {
     p.pictureOpen = false;
+    p.kept.clear();
+    p.keptAll = true;
   } else if (units.carriesSlice) {
     p.pictureOpen = true;
   }
@@ -358,25 +375,37 @@ bool DecoderFFmpeg::GetIFrameOnly() { return m_private->iFrameOnly; }
 void DecoderFFmpeg::FlushCodec() {
   if (m_private->context != nullptr && m_private->opened) avcodec_flush_buffers(m_private->context);
   m_private->pictureOpen = false;
+  m_private->kept.clear();
+  m_private->keptAll = true;
 }
 
 void DecoderFFmpeg::DropOpenPicture() {
   // In chunk mode the codec waits for the rest of a picture whose last slices were lost (a
   // lost packet, a pause that let the socket overflow) and refuses every slice of a later
   // picture until the frame number comes round again. A unit given outside chunk mode starts
-  // from a clean slate: the unfinished picture is dropped, the references stay, and the
-  // delimiter itself decodes to nothing. The codec reads the flag anew at every packet.
+  // from a clean slate, and the codec reads the flag anew at every packet.
+  //
+  // The slices that did come are given once more, as one access unit outside chunk mode: the
+  // codec then ends the picture as it ends any damaged one, conceals what is missing and
+  // counts its frame number. A picture merely abandoned is never counted: when its frame
+  // number was the one that wraps round, the codec takes every later picture for one that
+  // comes too late and withholds it until the next key picture. The picture it gives now is
+  // dropped, as a picture that lost slices always was. Without a reorder delay the codec gives
+  // that picture at once and nothing else; with one, or without the copy, the open picture is
+  // only abandoned, behind an access unit delimiter that decodes to nothing.
   DecoderFFmpegPrivate& p = *m_private;
   p.pictureOpen = false;
+  const bool again = p.keptAll && !p.kept.empty() && p.context->has_b_frames == 0;
   AVPacket* packet = p.packet;
   av_packet_unref(packet);
-  packet->data = const_cast<uint8_t*>(kAccessUnitDelimiter);
-  packet->size = static_cast<int>(sizeof kAccessUnitDelimiter);
+  packet->data = again ? p.kept.data() : const_cast<uint8_t*>(kAccessUnitDelimiter);
+  packet->size = again ? static_cast<int>(p.kept.size()) : static_cast<int>(sizeof kAccessUnitDelimiter);
   p.context->flags2 &= ~AV_CODEC_FLAG2_CHUNKS;
-  avcodec_send_packet(p.context, packet);
+  const int sent = avcodec_send_packet(p.context, packet);
   p.context->flags2 |= AV_CODEC_FLAG2_CHUNKS;
   packet->data = nullptr;
   packet->size = 0;
+  if (again && sent >= 0 && avcodec_receive_frame(p.context, p.picture) == 0) av_frame_unref(p.picture);
 }
 
 }  // namespace AV_DECODE

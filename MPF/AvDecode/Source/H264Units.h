@@ -24,6 +24,11 @@ inline size_t FirstHeader(const unsigned char* data, size_t length) {
   return 0;
 }
 
+// The most bytes of one picture the decoder keeps a copy of, to decode the picture again whole
+// when its last slices never come: far above any picture a camera sends, and below what a
+// stream of slices that never completes a picture could pile up.
+constexpr size_t kMaxKeptPictureBytes = size_t{1} << 22;
+
 inline bool IsSlice(unsigned type) { return type >= 1 && type <= 5; }
 
 inline H264Units LookAtH264(const unsigned char* data, size_t length) {

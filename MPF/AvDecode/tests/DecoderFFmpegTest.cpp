@@ -331,6 +331,75 @@ TEST_F(DecoderStreamTest, APictureMissingItsLastSlicesDoesNotHoldBackTheNextOnes
   }
 }
 
+// After a picture loses its last slice, every later picture comes out, from the very next one
+// on: wherever the loss falls, and in particular at the picture whose frame number wraps
+// round, where the codec used to take every later picture for a late one and withhold it
+// until the next key picture (the stream has none after the first).
+TEST_F(DecoderStreamTest, PicturesAfterALostSliceComeOutBeforeTheNextKeyPicture) {
+  const SlicedStream s = MakeSliced(m_dir.Path("w.h264"), 24, 30);
+  ASSERT_EQ(s.slices.size(), 24u);
+  ASSERT_EQ(s.expected.size(), 24u);
+  const auto& p = s.slices;
+  for (size_t damaged = 1; damaged + 1 < p.size(); ++damaged) {
+    for (const bool whole : {false, true}) {
+      SCOPED_TRACE("last slice of picture " + std::to_string(damaged) +
+                   (whole ? ", access units" : ", NAL units"));
+      DecoderFFmpeg decoder;
+      ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+      std::vector<int> results;
+      const std::vector<avtest::Bytes> feed = Feed(s, {p[damaged].back()}, whole);
+      const std::vector<std::string> got = DecodeAll(decoder, feed, 352 * 240 * 3 / 2, &results);
+      ASSERT_EQ(got.size(), 23u);
+      for (size_t i = 0; i < damaged; ++i) EXPECT_EQ(got[i], s.expected[i]) << "picture " << i;
+      // The next picture comes with its own last slice.
+      if (!whole) {
+        EXPECT_GT(results[p[damaged + 1].back() - 1], 0);
+      }
+    }
+  }
+}
+
+// The copy of an open picture that is decoded again whole when its last slice is lost holds
+// up to kMaxKeptPictureBytes; a picture beyond that is only abandoned, which leaves the codec a
+// placeholder in its stead as the next picture's reference. A filler unit among the slices
+// brings the copy exactly to the bound, or one byte past it.
+TEST_F(DecoderStreamTest, TheCopyOfAnOpenPictureIsBounded) {
+  const SlicedStream s = MakeSliced(m_dir.Path("b.h264"), 8, 30);
+  ASSERT_EQ(s.slices.size(), 8u);
+  const std::vector<size_t>& damaged = s.slices[2];
+  size_t slices = 0;
+  for (size_t i = 0; i + 1 < damaged.size(); ++i) slices += s.units[damaged[i]].size();
+  const auto run = [&](size_t fillerBytes) {
+    std::vector<avtest::Bytes> feed;
+    for (size_t i = 0; i < s.units.size(); ++i) {
+      if (i == damaged.back()) {
+        if (fillerBytes == 0) continue;
+        // A filler unit: start code, type 12, 0xFF bytes, the stop bit.
+        avtest::Bytes filler(fillerBytes, 0xFF);
+        filler[0] = filler[1] = filler[2] = 0;
+        filler[3] = 1;
+        filler[4] = 12;
+        filler.back() = 0x80;
+        feed.push_back(filler);
+        continue;
+      }
+      feed.push_back(s.units[i]);
+    }
+    DecoderFFmpeg decoder;
+    EXPECT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+    return DecodeAll(decoder, feed, 352 * 240 * 3 / 2);
+  };
+  const size_t bound = AV_DECODE::h264_units::kMaxKeptPictureBytes;
+  ASSERT_GT(bound, slices + 6);
+  const std::vector<std::string> again = run(0);
+  ASSERT_EQ(again.size(), 7u);
+  EXPECT_EQ(run(bound - slices), again);
+  const std::vector<std::string> abandoned = run(bound - slices + 1);
+  ASSERT_EQ(abandoned.size(), 7u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(abandoned[i], again[i]) << "picture " << i;
+  EXPECT_NE(abandoned[2], again[2]);
+}
+
 // ffmpeg's pictures of `path`, `width` (a multiple of 4) by `height`, laid out as the
 // decoder lays them out (V at width * height + width / 4 * height, where an odd height makes
 // it overlap U's last row), as the MD5 of the packed size of each.

@@ -6,6 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <map>
+#include <mutex>
+
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -230,9 +234,99 @@ uint32_t RandomSsrc() {
   return device();
 }
 
+namespace {
+
+struct ReservedPort {
+  int fd;
+  uint64_t owner;
+};
+
+std::mutex g_reservedLock;
+std::map<uint16_t, ReservedPort> g_reserved;
+std::atomic<uint64_t> g_nextOwner{1};
+
+// A UDP socket bound to `port` on every address (0: one the system picks), or -1.
+int BindAny(uint16_t port) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(port);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+uint64_t NewPortOwner() { return g_nextOwner.fetch_add(1); }
+
+bool ReservePortPair(uint64_t owner, uint16_t& port) {
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    // The system's pick, made even; the probe goes before its port is bound again.
+    const int probe = BindAny(0);
+    if (probe < 0) return false;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    const bool named = getsockname(probe, reinterpret_cast<sockaddr*>(&local), &length) == 0;
+    close(probe);
+    if (!named) return false;
+    uint16_t p = ntohs(local.sin_port);
+    if ((p & 1) != 0) ++p;
+    if (p == 0 || p == 65535) continue;
+    const int rtp = BindAny(p);
+    const int rtcp = rtp < 0 ? -1 : BindAny(static_cast<uint16_t>(p + 1));
+    if (rtp < 0 || rtcp < 0) {
+      if (rtp >= 0) close(rtp);
+      continue;
+    }
+    std::lock_guard<std::mutex> guard(g_reservedLock);
+    g_reserved[p] = ReservedPort{rtp, owner};
+    g_reserved[static_cast<uint16_t>(p + 1)] = ReservedPort{rtcp, owner};
+    port = p;
+    return true;
+  }
+  return false;
+}
+
+int TakeReservedPort(uint16_t port) {
+  std::lock_guard<std::mutex> guard(g_reservedLock);
+  const auto found = g_reserved.find(port);
+  if (found == g_reserved.end()) return -1;
+  const int fd = found->second.fd;
+  g_reserved.erase(found);
+  return fd;
+}
+
+void ReleasePorts(uint64_t owner) {
+  std::lock_guard<std::mutex> guard(g_reservedLock);
+  for (auto it = g_reserved.begin(); it != g_reserved.end();) {
+    if (it->second.owner == owner) {
+      close(it->second.fd);
+      it = g_reserved.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 bool UdpSocket::Open(uint16_t port, uint32_t bindAddress, uint32_t group, uint32_t source,
                      uint32_t interfaceAddress) {
   Close();
+  if (port != 0 && !IsMulticast(group)) {
+    // A pair an RTSP client reserved for this session: its socket is taken over when it is
+    // bound as this one would be, and let go just before the bind otherwise.
+    const int reserved = TakeReservedPort(port);
+    if (reserved >= 0 && (bindAddress == 0 || bindAddress == INADDR_NONE) &&
+        fcntl(reserved, F_SETFL, fcntl(reserved, F_GETFL) | O_NONBLOCK) == 0) {
+      m_fd = reserved;
+      m_port = port;
+      return true;
+    }
+    if (reserved >= 0) close(reserved);
+  }
   m_fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (m_fd < 0) return false;
   const int one = 1;

@@ -125,7 +125,8 @@ class UdpSocket {
   UdpSocket& operator=(const UdpSocket&) = delete;
 
   /// `group` (network order) is joined when it is a multicast address: any-source, or
-  /// source-specific when `source` is a real address. `bindAddress` 0 binds to any.
+  /// source-specific when `source` is a real address. `bindAddress` 0 binds to any. A unicast
+  /// port an RTSP client reserved is taken over (ReservePortPair).
   bool Open(uint16_t port, uint32_t bindAddress, uint32_t group, uint32_t source, uint32_t interfaceAddress);
   void Close();
   int Fd() const { return m_fd; }
@@ -145,6 +146,19 @@ class UdpSocket {
   uint32_t m_interface = 0;
   bool m_joined = false;
 };
+
+/// The port pairs RTSP clients announced in SETUP, held as bound sockets until the session's
+/// own sockets take them over: a pair let go between the SETUP request and the receiver's bind
+/// may go to any other socket of the host, the server's own among them on loopback. Each pair
+/// belongs to an owner (NewPortOwner), which gives back what was not taken. Any thread.
+uint64_t NewPortOwner();
+/// Binds an even port and the one above it, on every address, for `owner`; false when no
+/// pair was found.
+bool ReservePortPair(uint64_t owner, uint16_t& port);
+/// The socket reserved on `port`, which the caller owns from now on; -1 when none is.
+int TakeReservedPort(uint16_t port);
+/// Closes the sockets `owner` still holds.
+void ReleasePorts(uint64_t owner);
 
 /// True for 224.0.0.0/4; `address` in network order.
 bool IsMulticast(uint32_t address);

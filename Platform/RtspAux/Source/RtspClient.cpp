@@ -5,6 +5,7 @@
 #include "EsParser/MediaParser.h"
 #include "MPF/SDK/Log.h"
 #include "RtspAux/LiveMedia.h"
+#include "RtpCore.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -184,42 +185,6 @@ std::string ResolveControl(const std::string& base, const std::string& control) 
   if (Lower(control.substr(0, 7)) == "rtsp://") return control;
   if (!base.empty() && base.back() == '/') return base + (control[0] == '/' ? control.substr(1) : control);
   return base + (control[0] == '/' ? "" : "/") + control;
-}
-
-bool PickPortPair(uint16_t& port) {
-  for (int attempt = 0; attempt < 32; ++attempt) {
-    const int a = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (a < 0) return false;
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    socklen_t length = sizeof local;
-    if (bind(a, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        getsockname(a, reinterpret_cast<sockaddr*>(&local), &length) != 0) {
-      close(a);
-      return false;
-    }
-    uint16_t p = ntohs(local.sin_port);
-    close(a);
-    if ((p & 1) != 0) ++p;
-    if (p == 0 || p == 65535) continue;
-    const int rtp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const int rtcp = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in first{};
-    first.sin_family = AF_INET;
-    first.sin_port = htons(p);
-    sockaddr_in second = first;
-    second.sin_port = htons(static_cast<uint16_t>(p + 1));
-    const bool ok = rtp >= 0 && rtcp >= 0 &&
-                    bind(rtp, reinterpret_cast<sockaddr*>(&first), sizeof first) == 0 &&
-                    bind(rtcp, reinterpret_cast<sockaddr*>(&second), sizeof second) == 0;
-    if (rtp >= 0) close(rtp);
-    if (rtcp >= 0) close(rtcp);
-    if (ok) {
-      port = p;
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -464,6 +429,8 @@ struct RtspClient::Impl {
   std::condition_variable wake;
   bool stopKeepAlive = false;
   unsigned keepAliveCount = 0;
+  // The pair SETUP announced, held until the receiver's sockets take it over.
+  const uint64_t portOwner = NewPortOwner();
 
   ~Impl() { Close(); }
 
@@ -479,6 +446,7 @@ struct RtspClient::Impl {
     std::lock_guard<std::mutex> guard(lock);
     CloseSocket();
     session.clear();
+    ReleasePorts(portOwner);
   }
 
   void CloseSocket() {
@@ -811,20 +779,26 @@ bool RtspClient::Setup(std::string& destAddress, unsigned short& port, std::stri
     if (s.controlUrl.empty() || s.fd < 0) return false;
     std::string transport = "RTP/AVP;multicast";
     uint16_t local = port;
+    // A pair picked for an earlier SETUP that no receiver took is of no use now.
+    ReleasePorts(s.portOwner);
     if (multicast == 0) {
-      if (local == 0 && !PickPortPair(local)) return false;
+      // The pair stays bound through the exchange and until the receiver binds it: a server on
+      // this host would otherwise be free to take it for its own side of the session.
+      if (local == 0 && !ReservePortPair(s.portOwner, local)) return false;
       transport = "RTP/AVP;unicast;client_port=" + std::to_string(local) + "-" + std::to_string(local + 1);
     }
     RtspResponse response;
     if (!s.Exchange("SETUP", s.controlUrl, "Transport: " + transport + "\r\n", response)) {
       MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_ERROR, "[ERROR] RTSP SETUP of %s failed (status %d)\n",
                           s.controlUrl.c_str(), response.status);
+      ReleasePorts(s.portOwner);
       return false;
     }
     const std::string sessionHeader = response.Header("Session");
     s.session = Trim(sessionHeader.substr(0, sessionHeader.find(';')));
     if (s.session.empty() || HasControlCharacters(s.session) || s.session.size() > 256) {
       s.session.clear();
+      ReleasePorts(s.portOwner);
       return false;
     }
     const size_t timeoutAt = Lower(sessionHeader).find("timeout=");
@@ -912,6 +886,7 @@ bool RtspClient::Teardown() {
   std::lock_guard<std::mutex> guard(s.lock);
   if (s.session.empty()) {
     s.CloseSocket();
+    ReleasePorts(s.portOwner);
     return false;
   }
   const std::string target = s.SessionUrl();
@@ -919,6 +894,7 @@ bool RtspClient::Teardown() {
   const bool ok = s.fd >= 0 && s.Exchange("TEARDOWN", target, "", response);
   s.session.clear();
   s.CloseSocket();
+  ReleasePorts(s.portOwner);
   return ok;
 }
 

@@ -1,6 +1,9 @@
 // RtspClientTest.cpp: the client against a scripted RTSP peer on loopback: stale answers, the
-// authentication rounds and the SETUP answer read field by field at its bounds.
+// authentication rounds, the SETUP answer read field by field at its bounds, and the port pair
+// that SETUP announces.
 #include "RtspAux/RtspClient.h"
+
+#include "RtpCore.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -205,5 +208,105 @@ TEST(RtspClientTest, SetupAnswerIsReadFieldByField) {
     EXPECT_EQ(payloadType, 96);
     EXPECT_EQ(client.GetServerSsrc(), c.ssrc);
     EXPECT_EQ(client.GetControlUrl(), peer.Url() + "/track1");
+  }
+}
+
+namespace {
+
+// Whether a UDP socket could bind `port` on `address` (host order) now.
+bool CanBind(uint16_t port, uint32_t address) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(address);
+  at.sin_port = htons(port);
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+  if (fd >= 0) close(fd);
+  return bound;
+}
+
+}  // namespace
+
+// The pair announced in SETUP is bound from the request on, so that a server on this host cannot
+// take it for its own side of the session, until the receiver's sockets take it over. A pair no
+// receiver took is given back by TEARDOWN, by the next Init and by a failed SETUP; a pair taken
+// stays with the receiver's sockets whatever the client does next.
+TEST(RtspClientTest, TheAnnouncedPortPairIsHeldUntilTheReceiverBindsIt) {
+  enum class Then { Receive, Teardown, Init, RefusedSetup };
+  const struct {
+    const char* what;
+    Then then;
+  } kCases[] = {
+      {"taken by the receiver", Then::Receive},
+      {"given back by TEARDOWN", Then::Teardown},
+      {"given back by Init", Then::Init},
+      {"given back by a refused SETUP", Then::RefusedSetup},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<int> announced{0};
+    std::atomic<int> serverBound{0};
+    ScriptedPeer peer([&](const std::string& method, unsigned cseq, const std::string& request) {
+      if (method == "DESCRIBE") return Answer(cseq, "200 OK", "Content-Type: application/sdp\r\n", kSdp);
+      if (method != "SETUP") return Answer(cseq, "200 OK", "");
+      // What a server on this host does when it picks its own ports: it may pick these.
+      const size_t at = request.find("client_port=");
+      const int port = at == std::string::npos ? 0 : std::atoi(request.c_str() + at + 12);
+      announced = port;
+      for (int p : {port, port + 1}) {
+        for (uint32_t address : {INADDR_ANY, INADDR_LOOPBACK})
+          serverBound += CanBind(static_cast<uint16_t>(p), address);
+      }
+      if (c.then == Then::RefusedSetup) return Answer(cseq, "461 Unsupported Transport", "");
+      const std::string pair = std::to_string(port) + "-" + std::to_string(port + 1);
+      return Answer(
+          cseq, "200 OK",
+          "Session: abc\r\nTransport: RTP/AVP;unicast;client_port=" + pair + ";server_port=6970-6971\r\n");
+    });
+    RtspClient client(nullptr);
+    ASSERT_TRUE(Describe(client, peer));
+    std::string dest;
+    std::string source;
+    unsigned short port = 0;
+    unsigned short sourcePort = 0;
+    unsigned char payloadType = 0;
+    ASSERT_EQ(client.Setup(dest, port, source, sourcePort, payloadType, 0), c.then != Then::RefusedSetup);
+    const uint16_t pair = static_cast<uint16_t>(announced.load());
+    ASSERT_NE(pair, 0);
+    ASSERT_EQ(pair % 2, 0);
+    EXPECT_EQ(serverBound.load(), 0);
+    if (c.then != Then::RefusedSetup) {
+      EXPECT_EQ(port, pair);
+    }
+    if (c.then != Then::Receive) {
+      if (c.then == Then::Teardown) client.Teardown();
+      if (c.then == Then::Init) client.Init(peer.Url(), MEDIA_PARSER::_MEDIA_CLASS(1), "", "");
+      EXPECT_TRUE(CanBind(pair, INADDR_ANY));
+      EXPECT_TRUE(CanBind(static_cast<uint16_t>(pair + 1), INADDR_ANY));
+      continue;
+    }
+    // Still held after the exchange; the receiver's sockets then take the pair over.
+    EXPECT_FALSE(CanBind(pair, INADDR_ANY));
+    EXPECT_FALSE(CanBind(static_cast<uint16_t>(pair + 1), INADDR_ANY));
+    UdpSocket rtp;
+    UdpSocket rtcp;
+    ASSERT_TRUE(rtp.Open(pair, 0, 0, 0, 0));
+    ASSERT_TRUE(rtcp.Open(static_cast<uint16_t>(pair + 1), 0, 0, 0, 0));
+    EXPECT_EQ(rtp.LocalPort(), pair);
+    EXPECT_EQ(rtcp.LocalPort(), pair + 1);
+    client.Teardown();
+    EXPECT_FALSE(CanBind(pair, INADDR_ANY));
+    EXPECT_FALSE(CanBind(static_cast<uint16_t>(pair + 1), INADDR_ANY));
+    // The sockets taken over are the bound ones, and they do not block.
+    UdpSocket sender;
+    ASSERT_TRUE(sender.Open(0, htonl(INADDR_LOOPBACK), 0, 0, 0));
+    const uint8_t datagram[] = {1, 2, 3};
+    ASSERT_TRUE(sender.SendTo(datagram, sizeof datagram, htonl(INADDR_LOOPBACK), pair));
+    pollfd ready{rtp.Fd(), POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 10000), 1);
+    uint8_t in[8];
+    EXPECT_EQ(recv(rtp.Fd(), in, sizeof in, 0), 3);
+    EXPECT_EQ(recv(rtp.Fd(), in, sizeof in, 0), -1);
+    EXPECT_EQ(errno, EAGAIN);
   }
 }

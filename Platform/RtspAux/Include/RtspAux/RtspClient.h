@@ -39,7 +39,9 @@ class RTSPAUX_EXPORT RtspClient {
   /// Sets up the video stream: RTP to `port` (0 picks an even free pair) of this host, or
   /// multicast when asked. On success the references hold where RTP arrives (address,
   /// port), the sender (Transport "source", else the server) with its RTP port, and the
-  /// payload type.
+  /// payload type. A pair picked stays bound from the request on until the first sockets of
+  /// this process bound to those ports on every address take it over, or until the next
+  /// Setup, Teardown or Init.
   bool Setup(std::string& destAddress, unsigned short& port, std::string& sourceAddress,
              unsigned short& sourcePort, unsigned char& payloadType, int multicast);
   /// The sprop parameter sets of the SDP, each after 00 00 00 01; null with length 0 when
