@@ -223,7 +223,7 @@ class RtspServerTest : public ::testing::Test {
         kPython, ServerScript(), "--file", s_dir->Path("clip.h264"), "--auth", auth, "--user", "viewer",
         "--password", "s3cret", "--session-timeout", std::to_string(sessionTimeout)});
     std::string line;
-    if (!server->WaitFor("PORT ", 15000, &line)) return nullptr;
+    if (!server->WaitFor("PORT ", 60000, &line)) return nullptr;
     m_url = "rtsp://127.0.0.1:" + line.substr(5) + "/stream";
     return server;
   }

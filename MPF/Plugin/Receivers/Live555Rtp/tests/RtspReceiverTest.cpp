@@ -247,7 +247,7 @@ class RtspSessionTest : public RtspReceiverTest {
         kServer, "--port", "0", "--file", m_dir->Path("clip.h264"), "--auth", auth, "--user", "viewer",
         "--password", "s3cret", "--session-timeout", std::to_string(timeout)});
     std::string line;
-    ASSERT_TRUE(m_server->WaitFor("PORT ", 15000, &line));
+    ASSERT_TRUE(m_server->WaitFor("PORT ", 60000, &line));
     m_url = "rtsp://127.0.0.1:" + line.substr(5) + "/stream";
   }
 

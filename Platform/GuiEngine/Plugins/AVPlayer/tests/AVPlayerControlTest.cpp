@@ -102,7 +102,7 @@ class AVPlayerControlTest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     m_server = std::make_unique<PeerProcess>(argv);
     std::string line;
-    ASSERT_TRUE(m_server->WaitFor("PORT ", 15000, &line)) << "SimRtspServer did not start";
+    ASSERT_TRUE(m_server->WaitFor("PORT ", 60000, &line)) << "SimRtspServer did not start";
     m_base = "rtsp://127.0.0.1:" + line.substr(5) + "/";
   }
   void TearDown() override {

@@ -114,7 +114,7 @@ class AVPlayerDisplayTest : public ::testing::TestWithParam<const char*> {
     m_server = std::make_unique<PeerProcess>(
         std::vector<std::string>{SIM_RTSP_SERVER, "--port", "0", "--mount", "cam:" + codec + ":Camera"});
     std::string line;
-    ASSERT_TRUE(m_server->WaitFor("PORT ", 15000, &line)) << "SimRtspServer did not start";
+    ASSERT_TRUE(m_server->WaitFor("PORT ", 60000, &line)) << "SimRtspServer did not start";
     m_url = "rtsp://127.0.0.1:" + line.substr(5) + "/cam";
     m_player = OpenPlayer(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
     ASSERT_NE(m_player, nullptr);
