@@ -368,6 +368,42 @@ void SweepSubscriptions() {
 
 // ---------------------------------------------------------------- client side
 
+namespace {
+
+// The publisher sends a subscription's next event once this one is answered, and the answer goes out
+// before the client's callback runs: on another worker the next event could reach the client first,
+// and a client would keep an older value as the current one. Each event waits, bounded, for the one
+// before it (the initial event, SEQ 0, for none); a lost one holds the next back only that long.
+bool IsTurnOf(const Sdk& s, const std::string& sid, unsigned long long seq) {
+  const auto it = s.clientSubs.find(sid);
+  if (it == s.clientSubs.end() || seq == 0) return true;
+  // An event older than the last one is late (or the counter started again at 1): it goes too.
+  return it->second.delivered + 1 >= static_cast<long long>(seq);
+}
+
+void AwaitTurn(const std::string& sid, unsigned long long seq) {
+  Sdk& s = State();
+  std::unique_lock<std::recursive_mutex> g(s.lock);
+  s.subsChanged.wait_for(g, std::chrono::seconds(limits::kEventTurnWaitSeconds),
+                         [&] { return IsTurnOf(s, sid, seq); });
+}
+
+void TurnDone(const std::string& sid, unsigned long long seq) {
+  Sdk& s = State();
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    const auto it = s.clientSubs.find(sid);
+    if (it == s.clientSubs.end()) return;
+    const auto done = static_cast<long long>(seq);
+    long long& last = it->second.delivered;
+    // After 2^32 - 1 the counter starts again at 1, which then follows on from there.
+    if (done > last || last - done > (1LL << 31)) last = done;
+  }
+  s.subsChanged.notify_all();
+}
+
+}  // namespace
+
 void HandleNotify(const HttpMessage& req, std::string& response, std::function<void()>& after) {
   const std::string* nt = req.Header("NT");
   const std::string* nts = req.Header("NTS");
@@ -437,8 +473,12 @@ void HandleNotify(const HttpMessage& req, std::string& response, std::function<v
     if (ext) {
       ext(UPNP_EVENT_RECEIVED, &ev, extCookie);
     } else {
-      HandleCallback in(hnd);
-      if (in) in->callback(UPNP_EVENT_RECEIVED, &ev, in->cookie);
+      AwaitTurn(sidCopy, seq);
+      {
+        HandleCallback in(hnd);
+        if (in) in->callback(UPNP_EVENT_RECEIVED, &ev, in->cookie);
+      }
+      TurnDone(sidCopy, seq);
     }
     ixmlDocument_free(doc);
   };

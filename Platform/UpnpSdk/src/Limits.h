@@ -104,6 +104,8 @@ constexpr int kSubscribeSeconds = 30;
 constexpr int kUnsubscribeSeconds = 10;
 /// An event that overtook the answer to our SUBSCRIBE waits this long for it.
 constexpr int kEarlyEventWaitSeconds = 2;
+/// An event that overtook the one before it waits this long for it to reach the client.
+constexpr int kEventTurnWaitSeconds = 2;
 /// Largest SEQ of GENA: 32 bits, beyond is refused.
 constexpr unsigned long long kMaxSeq = 0xFFFFFFFFull;
 

@@ -56,6 +56,8 @@ struct ClientSubscription {
   int handle = -1;
   int timeoutSec = 0;
   uint64_t renewTimer = 0;
+  // SEQ of the last event handed to the client's callback, -1 before the first.
+  long long delivered = -1;
 };
 
 struct Handle {
