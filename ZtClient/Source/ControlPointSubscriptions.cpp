@@ -13,7 +13,9 @@
 
 #include "UpnpSdk.h"
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -61,14 +63,52 @@ void ReachArbiter(ZentorrControlPoint& cp, ArbitrationAgent& out) {
 
 void ZentorrControlPoint::AddNotificationAgent(const char* sid, IEvent* agent) {
   if (sid == nullptr) RkThrowInvalidArg("sid", "ZentorrControlPoint::AddNotificationAgent", __LINE__, kSrc);
-  CZtMutexAutoLock lock(m_notificationAgents.GetLock());
-  m_notificationAgents.SetKeyValue(sid, agent);
+  {
+    CZtMutexAutoLock lock(m_notificationAgents.GetLock());
+    m_notificationAgents.SetKeyValue(sid, agent);
+  }
+  {
+    std::lock_guard<std::mutex> guard(m_earlyEventLock);
+    ++m_registrations;
+  }
+  m_earlyEventChanged.notify_all();
 }
 
 void ZentorrControlPoint::RemoveNotificationAgent(const char* sid) {
   if (sid == nullptr) return;
   CZtMutexAutoLock lock(m_notificationAgents.GetLock());
   m_notificationAgents.RemoveKey(sid);
+}
+
+void ZentorrControlPoint::DeliverSubscriptionEvent(UpnpEventNotification& notification) {
+  const std::string sid = notification.GetSID();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kEarlyEventWaitSeconds);
+  for (;;) {
+    // Read before the look-up: a registration after it changes the count,
+    // so the wait below cannot miss it.
+    unsigned long registrations = 0;
+    bool subscribing = false;
+    {
+      std::lock_guard<std::mutex> guard(m_earlyEventLock);
+      registrations = m_registrations;
+      subscribing = m_directSubscribing > 0;
+    }
+    {
+      // Held while the receiver runs: one removed by another thread is not
+      // called after its removal returned.
+      CZtMutexAutoLock lock(m_notificationAgents.GetLock());
+      IEvent* agent = nullptr;
+      if (m_notificationAgents.HasKey(sid, agent)) {
+        if (agent != nullptr) agent->OnEventNotification(notification);
+        return;
+      }
+    }
+    if (!subscribing) return;
+    std::unique_lock<std::mutex> guard(m_earlyEventLock);
+    if (!m_earlyEventChanged.wait_until(
+            guard, deadline, [&] { return m_registrations != registrations || m_directSubscribing == 0; }))
+      return;
+  }
 }
 
 void ZentorrControlPoint::ClearNotificationAgents() {
@@ -119,6 +159,25 @@ void ZentorrControlPoint::SendSubscriptionSync(const char* eventURL, const char*
                                                unsigned int* timeout, std::string& sid, IEvent* receiver,
                                                int a, int b) {
   RkGuardForeign(kSrc, __LINE__, __LINE__, [&] {
+    // From the SUBSCRIBE until the receiver is registered (or the
+    // subscription failed): the publisher's first event may come in between,
+    // and the SDK hands it over as soon as it knows the subscription.
+    struct DirectSubscribing {
+      ZentorrControlPoint* cp = nullptr;
+      void Begin(ZentorrControlPoint* point) {
+        std::lock_guard<std::mutex> guard(point->m_earlyEventLock);
+        ++point->m_directSubscribing;
+        cp = point;
+      }
+      ~DirectSubscribing() {
+        if (cp == nullptr) return;
+        {
+          std::lock_guard<std::mutex> guard(cp->m_earlyEventLock);
+          --cp->m_directSubscribing;
+        }
+        cp->m_earlyEventChanged.notify_all();
+      }
+    } directSubscribing;
     unsigned int duration = timeout != nullptr ? *timeout : 0;
     SYSDEVICE_INFO* record = nullptr;
     if (IsSysDeviceAlive(kEventArbiterType, &record) != 0) {
@@ -144,6 +203,7 @@ void ZentorrControlPoint::SendSubscriptionSync(const char* eventURL, const char*
       }
       Upnp_SID buffer = {};
       int granted = static_cast<int>(duration);
+      directSubscribing.Begin(this);
       const int result = UpnpSubscribeEx(m_clientHandle, url.c_str(), &granted, buffer, a, b);
       if (result != UPNP_E_SUCCESS) ThrowUpnpFailure("UpnpSubscribe", result, __LINE__, kSrc);
       if (timeout != nullptr) *timeout = static_cast<unsigned int>(granted);

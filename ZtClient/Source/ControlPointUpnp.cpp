@@ -237,11 +237,7 @@ int ZentorrControlPoint::UpnpCallback(int type, void* event, void* cookie) {
         ZentorrControlPoint* cp = static_cast<ZentorrControlPoint*>(cookie);
         UpnpEventNotification notification;
         notification.SetUpnpMessage(static_cast<Upnp_Event*>(event));
-        CZtMutexAutoLock lock(cp->m_notificationAgents.GetLock());
-        IEvent* agent = nullptr;
-        if (cp->m_notificationAgents.HasKey(notification.GetSID(), agent) && agent != nullptr) {
-          agent->OnEventNotification(notification);
-        }
+        cp->DeliverSubscriptionEvent(notification);
         break;
       }
       case UPNP_EVENT_AUTORENEWAL_FAILED: {

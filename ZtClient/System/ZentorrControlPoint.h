@@ -22,10 +22,12 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class CRkException;
@@ -417,7 +419,23 @@ class ZTCLIENT_EXPORT ZentorrControlPoint : public Zentorr<DynamicRef<MultiLock>
   int m_clientHandle;
   std::string m_udn;
   std::string m_deviceName;
+  /// Hands an event the SDK received to the receiver of its subscription id.
+  /// Without one while a synchronous direct subscription is under way, it
+  /// waits for a registration (at most kEarlyEventWaitSeconds in all), since
+  /// the publisher's first event may come in before that subscription's
+  /// receiver is registered; then it is dropped.
+  void DeliverSubscriptionEvent(UpnpEventNotification& notification);
+  static constexpr int kEarlyEventWaitSeconds = 2;
   MutexMap<std::string, IEvent*> m_notificationAgents;
+  /// What an early event waits on: the synchronous direct subscriptions
+  /// between their SUBSCRIBE and the registration of their receiver, and a
+  /// count of registrations, both under m_earlyEventLock. Nothing takes the
+  /// registry's lock while it holds m_earlyEventLock, so registering with the
+  /// registry's lock held (from a receiver) cannot deadlock.
+  std::mutex m_earlyEventLock;
+  std::condition_variable m_earlyEventChanged;
+  int m_directSubscribing = 0;
+  unsigned long m_registrations = 0;
   MutexVector<IDiscovery*> m_discoveryAgents;
   MutexVector<ISystemStatus*> m_statusAgents;
   /// The last arrival of each kind each status agent has heard; under m_statusAgents' lock.
