@@ -28,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+namespace hosttest {
+class UnreachableSystemLog;
+}
+
 namespace agenttest {
 
 /// A device of the device runtime whose services all come from
@@ -160,9 +164,12 @@ constexpr const char* kUserAndRoleId = "urn:varno-com:serviceId:UserAndRole-1";
 /// CombinedEventConfiguration service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
-/// search. Incoming messages are checked, so that the device verifies the
-/// control point's signature and passes its user id on. The script board is
-/// cleared at the start.
+/// search; in a network of its own a system log answers the search for it
+/// but cannot be reached, so that no stop waits for the device's own
+/// records to search for one (hosttest::UnreachableSystemLog). Incoming
+/// messages are checked, so that the device verifies the control point's
+/// signature and passes its user id on. The script board is cleared at the
+/// start.
 class AgentBench {
  public:
   AgentBench();
@@ -190,6 +197,7 @@ class AgentBench {
  private:
   zttest::LogCapture m_log;
   zttest::TempDir m_dir;
+  std::unique_ptr<hosttest::UnreachableSystemLog> m_systemLog;
   std::string m_previousDir;
   std::string m_deviceType;
   std::string m_udn;
