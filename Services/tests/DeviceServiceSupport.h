@@ -5,6 +5,7 @@
 #include "HostTestSupport.h"
 #include "ServicesTestSupport.h"
 #include "System/SimHost.h"
+#include "UnreachableSystemLog.h"
 #include "System/SimServiceManager.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrService.h"
@@ -44,6 +45,7 @@ class DeviceServiceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
     privateNetwork = zttest::EnterPrivateNetwork();
+    if (privateNetwork) systemLog = std::make_unique<hosttest::UnreachableSystemLog>();
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
   }
@@ -82,6 +84,9 @@ class DeviceServiceTest : public ::testing::Test {
   hosttest::HostDir dir;
   zttest::LogCapture log;
   Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
+  // The device's own records fail at once there instead of searching for a
+  // system log until the stop; it outlives the device.
+  std::unique_ptr<hosttest::UnreachableSystemLog> systemLog;
   devsim::SimHost host{manager.ptr};
 };
 

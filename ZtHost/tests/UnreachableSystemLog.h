@@ -37,7 +37,6 @@ class UnreachableSystemLog {
     const int on = 1;
     // Beside the device's own SSDP socket on the same port.
     (void)::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    (void)::setsockopt(m_fd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on);
     sockaddr_in any{};
     any.sin_family = AF_INET;
     any.sin_port = htons(1900);
