@@ -10,16 +10,19 @@
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrService.h"
+#include "UnreachableSystemLog.h"
 #include "ZtTesting/Command.h"
 #include "ZtTesting/LinePeer.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/Netns.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "UpnpSdk.h"
 
 #include <unistd.h>
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -49,6 +52,11 @@ class NetworkTest : public ::testing::Test {
   }
   void Launch(const std::string& address) {
     ASSERT_TRUE(dir.Ok());
+    // On loopback in a network of the case's own, where the device's own
+    // records fail at once instead of searching for a system log until the
+    // stop. Before the device's threads start.
+    if (address == "127.0.0.1" && zttest::EnterPrivateNetwork())
+      systemLog = std::make_unique<UnreachableSystemLog>();
     udn = "uuid:zthost-net-" + std::to_string(getpid());
     const std::string path =
         dir.Write("Public/Device.xml", Description(Device(kNetType, udn, Service(kEchoType, kEchoId))));
@@ -81,6 +89,7 @@ class NetworkTest : public ::testing::Test {
 
   HostDir dir;
   zttest::LogCapture log;
+  std::unique_ptr<UnreachableSystemLog> systemLog;
   ZentorrDevice* device = nullptr;
   ZentorrService* service = nullptr;
   std::future<int> run;
