@@ -5,7 +5,7 @@
 #include "HostTestSupport.h"
 #include "ServicesTestSupport.h"
 #include "System/SimHost.h"
-#include "UnreachableSystemLog.h"
+#include "SystemLogAnswer.h"
 #include "System/SimServiceManager.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrService.h"
@@ -45,7 +45,7 @@ class DeviceServiceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
     privateNetwork = zttest::EnterPrivateNetwork();
-    if (privateNetwork) systemLog = std::make_unique<hosttest::UnreachableSystemLog>();
+    if (privateNetwork) systemLog = std::make_unique<hosttest::SystemLogAnswer>();
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
   }
@@ -86,7 +86,7 @@ class DeviceServiceTest : public ::testing::Test {
   Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
   // The device's own records fail at once there instead of searching for a
   // system log until the stop; it outlives the device.
-  std::unique_ptr<hosttest::UnreachableSystemLog> systemLog;
+  std::unique_ptr<hosttest::SystemLogAnswer> systemLog;
   devsim::SimHost host{manager.ptr};
 };
 

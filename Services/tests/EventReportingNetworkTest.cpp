@@ -7,7 +7,7 @@
 #include "System/EventReportingConfig.h"
 #include "System/LoggableEvent.h"
 #include "System/SimHost.h"
-#include "UnreachableSystemLog.h"
+#include "SystemLogAnswer.h"
 #include "System/SimServiceManager.h"
 #include "System/ZentorrConfig.h"
 #include "System/ZentorrControlPoint.h"
@@ -113,7 +113,7 @@ class EventReportingNetworkTest : public ::testing::Test {
     ASSERT_TRUE(dir.Ok());
     // The routers of other processes on the host must not answer.
     if (!zttest::EnterPrivateNetwork()) GTEST_SKIP() << "no network namespace of the case's own (needs root)";
-    systemLog = std::make_unique<hosttest::UnreachableSystemLog>();
+    systemLog = std::make_unique<hosttest::SystemLogAnswer>();
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
   }
@@ -186,7 +186,7 @@ class EventReportingNetworkTest : public ::testing::Test {
   Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
   // The device's and the routers' own records fail at once there instead of
   // searching for a system log until their stops; it outlives the device.
-  std::unique_ptr<hosttest::UnreachableSystemLog> systemLog;
+  std::unique_ptr<hosttest::SystemLogAnswer> systemLog;
   devsim::SimHost host{manager.ptr};
 };
 

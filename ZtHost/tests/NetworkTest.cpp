@@ -10,7 +10,7 @@
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrService.h"
-#include "UnreachableSystemLog.h"
+#include "SystemLogAnswer.h"
 #include "ZtTesting/Command.h"
 #include "ZtTesting/LinePeer.h"
 #include "ZtTesting/LogCapture.h"
@@ -56,7 +56,7 @@ class NetworkTest : public ::testing::Test {
     // records fail at once instead of searching for a system log until the
     // stop. Before the device's threads start.
     if (address == "127.0.0.1" && zttest::EnterPrivateNetwork())
-      systemLog = std::make_unique<UnreachableSystemLog>();
+      systemLog = std::make_unique<SystemLogAnswer>();
     udn = "uuid:zthost-net-" + std::to_string(getpid());
     const std::string path =
         dir.Write("Public/Device.xml", Description(Device(kNetType, udn, Service(kEchoType, kEchoId))));
@@ -89,7 +89,7 @@ class NetworkTest : public ::testing::Test {
 
   HostDir dir;
   zttest::LogCapture log;
-  std::unique_ptr<UnreachableSystemLog> systemLog;
+  std::unique_ptr<SystemLogAnswer> systemLog;
   ZentorrDevice* device = nullptr;
   ZentorrService* service = nullptr;
   std::future<int> run;

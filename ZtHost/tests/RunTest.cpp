@@ -2,7 +2,7 @@
 #include "HostTestSupport.h"
 #include "System/IRunStatus.h"
 #include "System/ZentorrDevice.h"
-#include "UnreachableSystemLog.h"
+#include "SystemLogAnswer.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/PrivateNetwork.h"
 
@@ -67,7 +67,7 @@ class RunTest : public ::testing::Test {
     ASSERT_EQ(setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1), 0);  // NOLINT(concurrency-mt-unsafe)
     // In a network of the case's own the device's own records fail at once
     // instead of searching for a system log until the stop.
-    if (zttest::EnterPrivateNetwork()) systemLog = std::make_unique<UnreachableSystemLog>();
+    if (zttest::EnterPrivateNetwork()) systemLog = std::make_unique<SystemLogAnswer>();
   }
   void TearDown() override {
     if (agent != nullptr) agent->Release(-1);
@@ -89,7 +89,7 @@ class RunTest : public ::testing::Test {
 
   HostDir dir;
   zttest::LogCapture log;
-  std::unique_ptr<UnreachableSystemLog> systemLog;
+  std::unique_ptr<SystemLogAnswer> systemLog;
   ZentorrDevice* device = nullptr;
   Agent* agent = nullptr;
   std::string path;

@@ -8,7 +8,7 @@
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
-#include "UnreachableSystemLog.h"
+#include "SystemLogAnswer.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/Xml.h"
 
@@ -129,7 +129,7 @@ bool AgentBench::Start(const std::string& address) {
   // There the device's own records find a system log at once that they
   // cannot reach, instead of searching for one until the stop.
   if (address == "127.0.0.1" && zttest::EnterPrivateNetwork())
-    m_systemLog = std::make_unique<hosttest::UnreachableSystemLog>();
+    m_systemLog = std::make_unique<hosttest::SystemLogAnswer>();
   // A configured system manager nobody answers: no start waits for one.
   // Set before the device's threads exist.
   setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet

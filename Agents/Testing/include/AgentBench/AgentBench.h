@@ -29,7 +29,7 @@
 #include <gtest/gtest.h>
 
 namespace hosttest {
-class UnreachableSystemLog;
+class SystemLogAnswer;
 }
 
 namespace agenttest {
@@ -166,7 +166,7 @@ constexpr const char* kUserAndRoleId = "urn:varno-com:serviceId:UserAndRole-1";
 /// with a known system-manager address so that no start waits for a
 /// search; in a network of its own a system log answers the search for it
 /// but cannot be reached, so that no stop waits for the device's own
-/// records to search for one (hosttest::UnreachableSystemLog). Incoming
+/// records to search for one (hosttest::SystemLogAnswer). Incoming
 /// messages are checked, so that the device verifies the control point's
 /// signature and passes its user id on. The script board is cleared at the
 /// start.
@@ -197,7 +197,7 @@ class AgentBench {
  private:
   zttest::LogCapture m_log;
   zttest::TempDir m_dir;
-  std::unique_ptr<hosttest::UnreachableSystemLog> m_systemLog;
+  std::unique_ptr<hosttest::SystemLogAnswer> m_systemLog;
   std::string m_previousDir;
   std::string m_deviceType;
   std::string m_udn;
