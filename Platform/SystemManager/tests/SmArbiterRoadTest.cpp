@@ -210,6 +210,8 @@ class SmArbiterRoadTest : public ::testing::Test {
     if (!zttest::EnterPrivateNetwork() || std::system("ip route add 224.0.0.0/4 dev lo") != 0) {
       GTEST_SKIP() << "no private network namespace here (needs root)";
     }
+    // The program's own records find its system log at once.
+    road.AnswerSystemLog();
     // Its sockets in the case's network too.
     device = std::make_unique<GenaDevice>();
     ASSERT_TRUE(sm.Start()) << sm.Error();

@@ -19,6 +19,7 @@
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -183,6 +184,9 @@ std::vector<std::string> Rows(const std::string& db, const char* sql) {
 class SmEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A network of the case's own, where the program's own records find its
+    // system log at once (see SmRoad::AnswerSystemLog).
+    if (zttest::EnterPrivateNetwork()) road.AnswerSystemLog();
     ASSERT_TRUE(sm.Start()) << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
     adminPassword = smtest::AdminPassword(sm);
