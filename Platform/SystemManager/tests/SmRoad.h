@@ -10,6 +10,7 @@
 #include "System/ServiceAgent.h"
 #include "System/ZentorrControlPoint.h"
 #include "ZtTesting/Held.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 // The device runtime's tests' header, which needs nothing of their folder.
 #include "../../../ZtHost/tests/SystemLogAnswer.h"
@@ -31,6 +32,16 @@ I* ViewOf(ServiceAgent* service) {
 
 /// Polls `done` until it holds or `seconds` have passed; whether it held.
 bool WaitFor(const std::function<bool()>& done, int seconds);
+
+/// Moves the case into a network of its own, where the searches for the
+/// system log are answered at once, at the address SetLocation gives them
+/// once the program has started (hosttest::SystemLogAnswer; SmRoad does the
+/// same for its cases); null where no network can be made. Before the
+/// program starts.
+inline std::unique_ptr<hosttest::SystemLogAnswer> SystemLogInOwnNetwork() {
+  if (!zttest::EnterPrivateNetwork()) return nullptr;
+  return std::make_unique<hosttest::SystemLogAnswer>("");
+}
 
 /// The first administrator's password, as the program wrote it in its directory.
 std::string AdminPassword(const SystemManagerProcess& sm);

@@ -159,8 +159,11 @@ TEST_F(SmUserAndRoleTest, AWrongPasswordIsRefused) {
 // The program's own password command, on a stopped system manager's
 // directory; the records are read back from its store.
 TEST(SmSetPasswordTest, ReplacesTheAdministratorsPasswordFromStandardInput) {
+  // The program's own records find its system log at once.
+  const auto systemLog = smtest::SystemLogInOwnNetwork();
   smtest::SystemManagerProcess sm;
   ASSERT_TRUE(sm.Start()) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   std::string initial;
   std::getline(std::ifstream(sm.Dir("Private/initial-admin-password")), initial);
   ASSERT_EQ(sm.Stop(), 0);
