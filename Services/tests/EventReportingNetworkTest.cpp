@@ -130,7 +130,6 @@ class EventReportingNetworkTest : public ::testing::Test {
     ASSERT_TRUE(dir.Ok());
     // The routers of other processes on the host must not answer.
     if (!zttest::EnterPrivateNetwork()) GTEST_SKIP() << "no network namespace of the case's own (needs root)";
-    systemLog = std::make_unique<hosttest::SystemLogAnswer>();
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
   }
@@ -152,6 +151,10 @@ class EventReportingNetworkTest : public ::testing::Test {
     dir.Write("Public/Device.xml",
               hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:ReportingNet:1", kUdn,
                                                      hosttest::Service(kType, kId))));
+    // On the device's address (the routers of the cases on loopback are
+    // answered there too).
+    systemLog =
+        std::make_unique<hosttest::SystemLogAnswer>(hosttest::SystemLogAnswer::kUnreachable, address.c_str());
     ASSERT_TRUE(host.Start("Public/Device.xml", address, 30000)) << "the device did not start";
   }
 

@@ -90,8 +90,13 @@ class ServicesNetworkTest : public ::testing::Test {
   /// where one can be made when it is loopback.
   void Launch(const std::string& address) {
     ASSERT_TRUE(dir.Ok());
-    if (address == "127.0.0.1" && zttest::EnterPrivateNetwork())
-      systemLog = std::make_unique<hosttest::SystemLogAnswer>();
+    if (address == "127.0.0.1") zttest::EnterPrivateNetwork();
+    // In one (also one a case made for its namespace pair) the device's own
+    // records fail at once instead of searching for a system log until the
+    // stop.
+    if (hosttest::InOwnNetwork())
+      systemLog = std::make_unique<hosttest::SystemLogAnswer>(hosttest::SystemLogAnswer::kUnreachable,
+                                                              address.c_str());
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
     const std::string sub = hosttest::Device(servicestest::kSubType, kSubUdn, ServicesAt("sub"));

@@ -52,11 +52,13 @@ class NetworkTest : public ::testing::Test {
   }
   void Launch(const std::string& address) {
     ASSERT_TRUE(dir.Ok());
-    // On loopback in a network of the case's own, where the device's own
-    // records fail at once instead of searching for a system log until the
-    // stop. Before the device's threads start.
-    if (address == "127.0.0.1" && zttest::EnterPrivateNetwork())
-      systemLog = std::make_unique<SystemLogAnswer>();
+    // On loopback in a network of the case's own; in one (also one a case
+    // made for its namespace pair) the device's own records fail at once
+    // instead of searching for a system log until the stop. Before the
+    // device's threads start.
+    if (address == "127.0.0.1") zttest::EnterPrivateNetwork();
+    if (InOwnNetwork())
+      systemLog = std::make_unique<SystemLogAnswer>(SystemLogAnswer::kUnreachable, address.c_str());
     udn = "uuid:zthost-net-" + std::to_string(getpid());
     const std::string path =
         dir.Write("Public/Device.xml", Description(Device(kNetType, udn, Service(kEchoType, kEchoId))));
@@ -157,6 +159,8 @@ TEST_F(NetworkTest, ControlPointCallsSubscribesAndHearsEvents) {
 
 TEST_F(NetworkTest, PupnpControlPointFindsCallsAndHearsTheDevice) {
   if (std::string(ZT_PUPNP_PEER).empty()) GTEST_SKIP() << "pupnp is not installed";
+  // The namespace pair is made from a network of the case's own.
+  zttest::EnterPrivateNetwork();
   zttest::Netns net;
   if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
   Launch(net.hostIp);

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,17 @@
 #include <vector>
 
 namespace hosttest {
+
+/// Whether the calling thread's network is one of the test's own, as
+/// zttest::EnterPrivateNetwork makes it: another than the network of the
+/// process that started the test (false where that cannot be read).
+inline bool InOwnNetwork() {
+  struct stat own {};
+  struct stat parent {};
+  const std::string parentNet = "/proc/" + std::to_string(::getppid()) + "/ns/net";
+  return ::stat("/proc/thread-self/ns/net", &own) == 0 && ::stat(parentNet.c_str(), &parent) == 0 &&
+         (own.st_ino != parent.st_ino || own.st_dev != parent.st_dev);
+}
 
 /// Answers every SSDP search for the system-log device type in this
 /// process's network at once, with a description address of the test's

@@ -10,6 +10,7 @@
 #include "System/ZentorrFactory.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Netns.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,9 @@ TEST_F(CameraNetworkTest, SynchronousCallsRunConcurrentlyWhileTheUserIdChanges) 
 }
 
 TEST(CameraSystemActionTest, ResetSystemVideoQualityIsMulticastWithTheCallersUserId) {
+  // The namespace pair is made from a network of the case's own, where the
+  // bench's device finds no other test's peers.
+  zttest::EnterPrivateNetwork();
   zttest::Netns net;
   if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
   AgentBench bench;
