@@ -45,12 +45,16 @@ class DeviceServiceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
     privateNetwork = zttest::EnterPrivateNetwork();
-    if (privateNetwork) systemLog = std::make_unique<hosttest::SystemLogAnswer>();
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
   }
 
-  bool Launch() { return host.Start("Public/Device.xml", "127.0.0.1", 30000); }
+  /// Starts the device; in a network of the case's own, with the answer of
+  /// a system log (a thread: here, not before a death test's fork).
+  bool Launch() {
+    if (privateNetwork) systemLog = std::make_unique<hosttest::SystemLogAnswer>();
+    return host.Start("Public/Device.xml", "127.0.0.1", 30000);
+  }
 
   std::unique_ptr<zttest::ServiceRequest> Call(const std::string& action,
                                                const zttest::ServiceRequest::Arguments& arguments = {}) {

@@ -323,10 +323,7 @@ class DeviceAliveRoadTest : public ::testing::Test {
  protected:
   void Begin(const std::vector<std::string>& extra) {
     privateNetwork = zttest::EnterPrivateNetwork();
-    // The program's own records find its system log at once.
-    if (privateNetwork) road.AnswerSystemLog();
     ASSERT_TRUE(sm.Start(60, extra)) << sm.Error();
-    road.SystemLogAt(sm);
     ASSERT_TRUE(SetSysConfig(sm.Dir("Private/SystemManager.db"), "SYS_CFG_UPnPRenewal", "900"));
   }
   void Connect() {

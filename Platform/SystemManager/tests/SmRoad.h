@@ -66,7 +66,8 @@ class SmRoad {
   /// the program's own records, and this control point's, find it at once
   /// instead of at a random moment of a four-second search, which the
   /// program's stop would otherwise wait out. In a network of the case's
-  /// own only, and before `sm` starts.
+  /// own only, and before `sm` starts; it is a thread, so not before a fork
+  /// whose child starts threads of its own.
   void AnswerSystemLog() { m_systemLog = std::make_unique<hosttest::SystemLogAnswer>(""); }
   /// Gives those answers `sm`'s address, once it has started; Start does
   /// too.
