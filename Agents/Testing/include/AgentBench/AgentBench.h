@@ -221,7 +221,11 @@ class RecordingControlPoint : public ZentorrControlPoint {
     bool async;
   };
   /// `real` is the bench's control point, lent for the recorder's lifetime.
-  explicit RecordingControlPoint(ZentorrControlPoint* real) : m_real(real) {}
+  /// A control point makes itself the process's current one as it is
+  /// constructed, and the SDK's search results take the locator lock of the
+  /// current one: `real` stays current, so that none takes the lock of this
+  /// recorder, which is never started, while it goes.
+  explicit RecordingControlPoint(ZentorrControlPoint* real) : m_real(real) { m_pThisPtr.store(real); }
   void SendActionRequestSync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
                              int timeout) override;
   void SendActionRequestAsync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
