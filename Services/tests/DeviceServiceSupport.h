@@ -5,6 +5,7 @@
 #include "HostTestSupport.h"
 #include "ServicesTestSupport.h"
 #include "System/SimHost.h"
+#include "SystemLogAnswer.h"
 #include "System/SimServiceManager.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrService.h"
@@ -48,7 +49,12 @@ class DeviceServiceTest : public ::testing::Test {
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
   }
 
-  bool Launch() { return host.Start("Public/Device.xml", "127.0.0.1", 30000); }
+  /// Starts the device; in a network of the case's own, with the answer of
+  /// a system log (a thread: here, not before a death test's fork).
+  bool Launch() {
+    if (privateNetwork) systemLog = std::make_unique<hosttest::SystemLogAnswer>();
+    return host.Start("Public/Device.xml", "127.0.0.1", 30000);
+  }
 
   std::unique_ptr<zttest::ServiceRequest> Call(const std::string& action,
                                                const zttest::ServiceRequest::Arguments& arguments = {}) {
@@ -82,6 +88,9 @@ class DeviceServiceTest : public ::testing::Test {
   hosttest::HostDir dir;
   zttest::LogCapture log;
   Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
+  // The device's own records fail at once there instead of searching for a
+  // system log until the stop; it outlives the device.
+  std::unique_ptr<hosttest::SystemLogAnswer> systemLog;
   devsim::SimHost host{manager.ptr};
 };
 

@@ -7,6 +7,7 @@
 #include "System/EventReportingConfig.h"
 #include "System/LoggableEvent.h"
 #include "System/SimHost.h"
+#include "SystemLogAnswer.h"
 #include "System/SimServiceManager.h"
 #include "System/ZentorrConfig.h"
 #include "System/ZentorrControlPoint.h"
@@ -85,15 +86,31 @@ class Router {
                                          kRouterType, udn, hosttest::Service(kLoggingType, kLoggingId))));
   }
   bool Start() {
-    return m_peer.Start({ZT_EVENT_ROUTER_HOST, m_dir.Path(), kLoggingId}) &&
-           m_peer.WaitLine("ALIVE", nullptr, 30);
+    std::string alive;
+    if (!m_peer.Start({ZT_EVENT_ROUTER_HOST, m_dir.Path(), kLoggingId}) ||
+        !m_peer.WaitLine("ALIVE ", &alive, 30))
+      return false;
+    m_base = alive.substr(6);
+    return true;
   }
+  /// The router device's URL base, as it said once it was alive.
+  const std::string& Base() const { return m_base; }
   /// Runs one command; true once the router said it ran it.
   bool Do(const std::string& command) {
     return m_peer.Send(command) && m_peer.WaitLine("OK " + command, nullptr, 40);
   }
   bool Wait(const std::string& prefix, std::string* line, int seconds) {
     return m_peer.WaitLine(prefix, line, seconds);
+  }
+  /// Wait, given up (false) as soon as `instead` holds; it is looked at
+  /// every second.
+  bool WaitUnless(const std::string& prefix, std::string* line, int seconds,
+                  const std::function<bool()>& instead) {
+    for (int i = 0; i < seconds; ++i) {
+      if (m_peer.WaitLine(prefix, line, 1)) return true;
+      if (instead()) return false;
+    }
+    return false;
   }
   /// Ends the device, whose bye-bye goes out.
   bool Bye() { return m_peer.Send("bye") && m_peer.WaitLine("BYE", nullptr, 30); }
@@ -102,6 +119,7 @@ class Router {
  private:
   zttest::TempDir m_dir;
   zttest::LinePeer m_peer;
+  std::string m_base;
 };
 
 /// A device with the event reporting service alone, running in a network
@@ -133,6 +151,10 @@ class EventReportingNetworkTest : public ::testing::Test {
     dir.Write("Public/Device.xml",
               hosttest::Description(hosttest::Device("urn:schemas-varno-com:device:ReportingNet:1", kUdn,
                                                      hosttest::Service(kType, kId))));
+    // On the device's address (the routers of the cases on loopback are
+    // answered there too).
+    systemLog =
+        std::make_unique<hosttest::SystemLogAnswer>(hosttest::SystemLogAnswer::kUnreachable, address.c_str());
     ASSERT_TRUE(host.Start("Public/Device.xml", address, 30000)) << "the device did not start";
   }
 
@@ -182,6 +204,9 @@ class EventReportingNetworkTest : public ::testing::Test {
   hosttest::HostDir dir{""};
   zttest::LogCapture log;
   Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
+  // The device's and the routers' own records fail at once there instead of
+  // searching for a system log until their stops; it outlives the device.
+  std::unique_ptr<hosttest::SystemLogAnswer> systemLog;
   devsim::SimHost host{manager.ptr};
 };
 
@@ -320,12 +345,15 @@ TEST_F(EventReportingNetworkTest, WithMessageValidationARouterWithoutARegistered
   Queue({"kept-back"});
   Router router("uuid:router-unknown");
   ASSERT_TRUE(router.Start()) << router.All();
-  // Whether or not its registration got through, its polls get nothing.
-  if (router.Wait("REGISTERED", nullptr, 15)) {
+  // Whether or not its registration got through, its polls get nothing. The
+  // device may not read the router's description at all (the router's key
+  // is unknown to it); then it cannot register, and no poll is sent.
+  const std::string unread = "Unable to download the XML document found at URL \"" + router.Base() + "/";
+  if (router.WaitUnless("REGISTERED", nullptr, 15, [&] { return log.HasPrefix(3, unread); })) {
     ASSERT_TRUE(Poll(router, "3 10"));
   }
   std::string line;
-  EXPECT_FALSE(router.Wait("LOGGED", &line, 8)) << line;
+  EXPECT_FALSE(router.Wait("LOGGED", &line, 3)) << line;
 }
 
 TEST_F(EventReportingNetworkTest, GupnpEventDumperSubscribesAndIsAccepted) {

@@ -251,6 +251,8 @@ class MoreServicesPupnpTest : public MoreServicesNetworkTest {
  protected:
   void SetUp() override {
     if (std::string(ZT_PUPNP_PEER).empty()) GTEST_SKIP() << "pupnp is not installed";
+    // The namespace pair is made from a network of the case's own.
+    zttest::EnterPrivateNetwork();
     if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
     AttachMore();
     Launch(net.hostIp);

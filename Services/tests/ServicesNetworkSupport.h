@@ -16,6 +16,7 @@
 #include "System/UpnpActionRequest.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrService.h"
+#include "SystemLogAnswer.h"
 #include "ZtTesting/Command.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/LogCapture.h"
@@ -90,6 +91,12 @@ class ServicesNetworkTest : public ::testing::Test {
   void Launch(const std::string& address) {
     ASSERT_TRUE(dir.Ok());
     if (address == "127.0.0.1") zttest::EnterPrivateNetwork();
+    // In one (also one a case made for its namespace pair) the device's own
+    // records fail at once instead of searching for a system log until the
+    // stop.
+    if (hosttest::InOwnNetwork())
+      systemLog = std::make_unique<hosttest::SystemLogAnswer>(hosttest::SystemLogAnswer::kUnreachable,
+                                                              address.c_str());
     // A configured system manager nobody answers: no start waits for one.
     setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet
     const std::string sub = hosttest::Device(servicestest::kSubType, kSubUdn, ServicesAt("sub"));
@@ -152,6 +159,9 @@ class ServicesNetworkTest : public ::testing::Test {
   std::shared_ptr<devsim::VideoAnalyticsSimulation> analytics =
       std::make_shared<devsim::VideoAnalyticsSimulation>();
   Held<devsim::SimServiceManager> manager{new devsim::SimServiceManager()};
+  // The device's own records fail at once there instead of searching for a
+  // system log until the stop; it outlives the device.
+  std::unique_ptr<hosttest::SystemLogAnswer> systemLog;
   devsim::SimHost host{manager.ptr};
   Held<DeviceAgent> device{nullptr};
 };

@@ -1,4 +1,5 @@
 // ServicesNetworkTest.cpp: the service plug-ins on a running device, driven by their agents over loopback.
+#include "ChildProcess.h"
 #include "ServicesNetworkSupport.h"
 #include "System/ArraySimulation.h"
 #include "System/AxisLimits.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -184,15 +186,23 @@ TEST_F(ServicesNetworkTest, EnablingWithdrawsAndAdvertisesAServiceOfTheEmbeddedD
   EXPECT_NE(Send(rootEnabling, kEnablingType, "DisableService", "serviceId", kLensId), 0);
 
   // Listens while the service goes and comes back (the runtime applies each
-  // change a few seconds after it was asked for).
-  std::future<std::string> heard;
+  // change a few seconds after it was asked for), until it has heard both;
+  // line by line, so that each is seen as it is heard.
+  const std::string usn = std::string(kSubUdn) + "::" + kLensType;
+  const auto heardBoth = [&usn](const std::string& out) {
+    const std::string::size_type gone = out.find("unavailable");
+    const std::string::size_type back =
+        gone == std::string::npos ? gone : out.find("resource available", gone);
+    return back != std::string::npos && out.find(usn, back) != std::string::npos;
+  };
+  std::unique_ptr<servicestest::ChildProcess> listener;
   if (ran) {
-    heard = std::async(std::launch::async, [] {
-      bool started = false;
-      return zttest::RunCommand(std::string("gssdp-discover -i lo -m all -n 16 -t ") + kLensType + " 2>&1",
-                                &started);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    listener = std::make_unique<servicestest::ChildProcess>(std::vector<std::string>{
+        "stdbuf", "-oL", "gssdp-discover", "-i", "lo", "-m", "all", "-n", "60", "-t", kLensType});
+    ASSERT_TRUE(listener->ReadUntil(
+        [](const std::string& out) { return out.find("Showing \"all\" messages\n") != std::string::npos; },
+        10000))
+        << listener->Output();
   }
   ASSERT_TRUE(SubHasLens());
   EXPECT_EQ(Send(subEnabling, kEnablingType, "DisableService", "serviceId", kLensId), 0);
@@ -200,8 +210,8 @@ TEST_F(ServicesNetworkTest, EnablingWithdrawsAndAdvertisesAServiceOfTheEmbeddedD
   EXPECT_EQ(Send(subEnabling, kEnablingType, "EnableService", "serviceId", kLensId), 0);
   EXPECT_TRUE(WaitFor([this] { return SubHasLens(); }, 15)) << "the lens service is back";
   if (!ran) GTEST_SKIP() << "gssdp-discover is not installed: the advertisements were not watched";
-  const std::string out = heard.get();
-  const std::string usn = std::string(kSubUdn) + "::" + kLensType;
+  listener->ReadUntil(heardBoth, 60000);
+  const std::string out = listener->Output();
   const std::string::size_type gone = out.find("unavailable");
   ASSERT_NE(gone, std::string::npos) << out;
   EXPECT_NE(out.find(usn, gone), std::string::npos) << out;
@@ -346,6 +356,8 @@ class ServicesPupnpTest : public ServicesNetworkTest {
  protected:
   void SetUp() override {
     if (std::string(ZT_PUPNP_PEER).empty()) GTEST_SKIP() << "pupnp is not installed";
+    // The namespace pair is made from a network of the case's own.
+    zttest::EnterPrivateNetwork();
     if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
     Launch(net.hostIp);
   }

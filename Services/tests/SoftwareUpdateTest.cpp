@@ -77,6 +77,19 @@ class SoftwareUpdateTest : public servicestest::DeviceServiceTest {
     web = std::make_unique<servicestest::LoopbackWebServer>();
     if (!web->Ok()) GTEST_SKIP() << "python3 -m http.server did not start";
   }
+  /// Starts the device and, where the case's network answers its search
+  /// for a system log (see DeviceServiceTest), waits until its own records
+  /// have found that one out of reach: that logs a failure once, at a moment
+  /// of its own, which must not pass for the failure of an update.
+  bool Launch() {
+    if (!DeviceServiceTest::Launch()) return false;
+    if (systemLog != nullptr && systemLog->Listening()) {
+      const std::string unread = std::string("Unable to download the XML document found at URL \"") +
+                                 hosttest::SystemLogAnswer::kUnreachable + "\"";
+      servicestest::WaitUntil([&] { return log.Has(3, unread); }, 10);
+    }
+    return true;
+  }
   zttest::ServiceRequest::Arguments Update(const std::string& package, const char* backoff = "0") {
     return {{"modelName", "HostModel"},
             {"manifestURL", web->Url("Manifest.xml")},
@@ -103,10 +116,15 @@ class SoftwareUpdateTest : public servicestest::DeviceServiceTest {
         10);
     return reply;
   }
+  /// Whether a failure was logged since `from`. The device's log queue
+  /// writes the records it cannot hand to a system log into the local log
+  /// at that level too, on passes of its own (a record, then an empty
+  /// exception): those are not the update's.
   bool Failed(size_t from) {
     const auto lines = log.Lines();
     for (size_t i = from; i < lines.size(); ++i) {
-      if (lines[i].first <= 3) return true;
+      if (lines[i].first <= 3 && lines[i].second.rfind("<F_LogE>", 0) != 0 && lines[i].second != "[[\n]]\n")
+        return true;
     }
     return false;
   }

@@ -36,6 +36,11 @@ constexpr const char* kType = "urn:schemas-varno-com:service:VarnoConfiguration:
 constexpr const char* kId = "urn:varno-com:serviceId:VarnoConfiguration-1";
 constexpr const char* kDeviceType = "urn:schemas-varno-com:device:VarnoHost:1";
 constexpr const char* kUdn = "uuid:varno-host";
+/// Why the cases that watch the description's writes need a network of
+/// their own, whose loopback has no MAC: on the host's network the device's
+/// start writes the host's MAC into its description, with a backup.
+constexpr const char* kHostsMac =
+    "no network of the case's own: the device's start writes the host's MAC into its description";
 
 std::string DescriptionText(const std::string& udn = kUdn, const std::string& serviceType = kType,
                             const std::string& attributes = "") {
@@ -294,6 +299,7 @@ TEST_F(VarnoConfigurationTest, RestartEndsTheProcessWithTheRestartCodeAfterTheRe
 }
 
 TEST_F(VarnoConfigurationTest, SetDescriptionReplacesTheDescriptionKeepsItsBackupAndRestarts) {
+  if (!privateNetwork) GTEST_SKIP() << kHostsMac;
   servicestest::LoopbackWebServer web;
   if (!web.Ok()) GTEST_SKIP() << "python3 -m http.server did not start";
   const std::string old = hosttest::ReadFile(dir.Path("Public/Device.xml"));
@@ -318,6 +324,7 @@ TEST_F(VarnoConfigurationTest, SetDescriptionReplacesTheDescriptionKeepsItsBacku
 }
 
 TEST_F(VarnoConfigurationTest, ADescriptionThatWouldChangeTheDeviceIsNeverWritten) {
+  if (!privateNetwork) GTEST_SKIP() << kHostsMac;
   servicestest::LoopbackWebServer web;
   if (!web.Ok()) GTEST_SKIP() << "python3 -m http.server did not start";
   web.Put("udn.xml", DescriptionText("uuid:someone-else"));

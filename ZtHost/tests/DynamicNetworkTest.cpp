@@ -13,8 +13,10 @@
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrSecurity.h"
 #include "System/ZentorrService.h"
+#include "SystemLogAnswer.h"
 #include "TestSystemManager.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "UpnpSdk.h"
 
 #include <gcrypt.h>
@@ -25,6 +27,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -70,6 +73,9 @@ class DynamicNetworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.Ok());
+    // In a network of the case's own the device's own records fail at once
+    // instead of searching for a system log until the stop. Before any thread.
+    if (zttest::EnterPrivateNetwork()) systemLog = std::make_unique<SystemLogAnswer>();
     if (!cptest::StartKeyServerAndSdk(keys))
       GTEST_SKIP() << "no pair of free ports for the key server and the SDK";
     sdkStarted = true;
@@ -137,6 +143,7 @@ class DynamicNetworkTest : public ::testing::Test {
 
   HostDir dir;
   zttest::LogCapture log;
+  std::unique_ptr<SystemLogAnswer> systemLog;
   cptest::TestKeyServer keys;
   cptest::TestSystemManager sm;
   PeerKey dmKey;

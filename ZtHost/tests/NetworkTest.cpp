@@ -10,16 +10,19 @@
 #include "System/ZentorrControlPoint.h"
 #include "System/ZentorrDevice.h"
 #include "System/ZentorrService.h"
+#include "SystemLogAnswer.h"
 #include "ZtTesting/Command.h"
 #include "ZtTesting/LinePeer.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/Netns.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "UpnpSdk.h"
 
 #include <unistd.h>
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -49,6 +52,13 @@ class NetworkTest : public ::testing::Test {
   }
   void Launch(const std::string& address) {
     ASSERT_TRUE(dir.Ok());
+    // On loopback in a network of the case's own; in one (also one a case
+    // made for its namespace pair) the device's own records fail at once
+    // instead of searching for a system log until the stop. Before the
+    // device's threads start.
+    if (address == "127.0.0.1") zttest::EnterPrivateNetwork();
+    if (InOwnNetwork())
+      systemLog = std::make_unique<SystemLogAnswer>(SystemLogAnswer::kUnreachable, address.c_str());
     udn = "uuid:zthost-net-" + std::to_string(getpid());
     const std::string path =
         dir.Write("Public/Device.xml", Description(Device(kNetType, udn, Service(kEchoType, kEchoId))));
@@ -81,6 +91,7 @@ class NetworkTest : public ::testing::Test {
 
   HostDir dir;
   zttest::LogCapture log;
+  std::unique_ptr<SystemLogAnswer> systemLog;
   ZentorrDevice* device = nullptr;
   ZentorrService* service = nullptr;
   std::future<int> run;
@@ -148,6 +159,8 @@ TEST_F(NetworkTest, ControlPointCallsSubscribesAndHearsEvents) {
 
 TEST_F(NetworkTest, PupnpControlPointFindsCallsAndHearsTheDevice) {
   if (std::string(ZT_PUPNP_PEER).empty()) GTEST_SKIP() << "pupnp is not installed";
+  // The namespace pair is made from a network of the case's own.
+  zttest::EnterPrivateNetwork();
   zttest::Netns net;
   if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
   Launch(net.hostIp);

@@ -2,7 +2,9 @@
 #include "HostTestSupport.h"
 #include "System/IRunStatus.h"
 #include "System/ZentorrDevice.h"
+#include "SystemLogAnswer.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <signal.h>
 #include <stdlib.h>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -62,6 +65,9 @@ class RunTest : public ::testing::Test {
     // A configured system-manager address that nothing answers: the start
     // skips its ten-second search for one. Set before any thread exists.
     ASSERT_EQ(setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1), 0);  // NOLINT(concurrency-mt-unsafe)
+    // In a network of the case's own the device's own records fail at once
+    // instead of searching for a system log until the stop.
+    if (zttest::EnterPrivateNetwork()) systemLog = std::make_unique<SystemLogAnswer>();
   }
   void TearDown() override {
     if (agent != nullptr) agent->Release(-1);
@@ -83,6 +89,7 @@ class RunTest : public ::testing::Test {
 
   HostDir dir;
   zttest::LogCapture log;
+  std::unique_ptr<SystemLogAnswer> systemLog;
   ZentorrDevice* device = nullptr;
   Agent* agent = nullptr;
   std::string path;

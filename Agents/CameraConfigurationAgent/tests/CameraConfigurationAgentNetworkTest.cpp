@@ -10,6 +10,7 @@
 #include "System/ZentorrFactory.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Netns.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -104,9 +105,10 @@ TEST_F(CameraNetworkTest, EveryCallGoesOutWithTheCallersTimeOutAndComesBack) {
     EXPECT_TRUE(found) << e.action;
   }
 
-  // The caller's time-out is the one sent: 1 s runs out before a reply 3 s
-  // late, where the fixed 15 would not.
-  board.Script("ResetConfiguration", agenttest::Row{{}, 0, 0, 3000, false});
+  // The caller's time-out is the one sent: 1 s runs out while the reply is
+  // held (until the test lets it go, 20 s at most), where the fixed 15
+  // would not.
+  board.Script("ResetConfiguration", agenttest::Row{{}, 0, 0, 0, true});
   const Clock::time_point start = Clock::now();
   const zttest::Fault late = zttest::FaultFrom([&] { camera->ResetConfigurationSync(1); });
   EXPECT_EQ(late.code, -19);
@@ -114,6 +116,7 @@ TEST_F(CameraNetworkTest, EveryCallGoesOutWithTheCallersTimeOutAndComesBack) {
   camera->ResetConfigurationAsync(1);
   ASSERT_TRUE(sink->WaitLines(4, 10));
   EXPECT_EQ(sink->Lines().back().rfind("error ", 0), 0u) << sink->Lines().back();
+  board.Release();
 }
 
 TEST_F(CameraNetworkTest, DeviceFaultsAndRepliesToAnEarlierSink) {
@@ -183,6 +186,9 @@ TEST_F(CameraNetworkTest, SynchronousCallsRunConcurrentlyWhileTheUserIdChanges) 
 }
 
 TEST(CameraSystemActionTest, ResetSystemVideoQualityIsMulticastWithTheCallersUserId) {
+  // The namespace pair is made from a network of the case's own, where the
+  // bench's device finds no other test's peers.
+  zttest::EnterPrivateNetwork();
   zttest::Netns net;
   if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
   AgentBench bench;

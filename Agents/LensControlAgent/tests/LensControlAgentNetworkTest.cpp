@@ -10,6 +10,7 @@
 #include "ZtTesting/LinePeer.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/Netns.h"
+#include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,9 @@ TEST_F(LensNetworkTest, RepliesGoToTheSinkSetWhenTheyArriveAndNoneEntersAfterSto
 // device would answer GetMag.
 TEST(LensPupnpTest, PupnpRefusesTheAgentsRequestsAndTheRefusalArrivesAsMinusNineteenBothWays) {
   if (std::string(ZT_PUPNP_PEER).empty()) GTEST_SKIP() << "pupnp is not installed";
+  // The namespace pair is made from a network of the case's own, where the
+  // bench's device finds no other test's peers.
+  zttest::EnterPrivateNetwork();
   zttest::Netns net;
   if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
   zttest::TempDir dir("lenspeer");

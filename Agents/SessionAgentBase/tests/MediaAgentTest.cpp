@@ -286,8 +286,9 @@ TEST_F(MediaAgentNetworkTest, EveryActionGoesOutAndComesBackBothWays) {
 
 TEST_F(MediaAgentNetworkTest, QueryTakesTheCallersTimeOutAndNullValuesSendNothing) {
   ScriptBoard& board = ScriptBoard::Instance();
-  // 1 s runs out before a reply 3 s late, where the fixed 15 would not.
-  board.Script("Query", Row{{}, 0, 0, 3000, false});
+  // 1 s runs out while the reply is held (until the test lets it go, 20 s
+  // at most), where the fixed 15 would not.
+  board.Script("Query", Row{{}, 0, 0, 0, true});
   Held<StreamQuery> query(new StreamQuery());
   const Clock::time_point start = Clock::now();
   const zttest::Fault late = zttest::FaultFrom([&] { agent->QuerySync(query.ptr, nullptr, 1); });
@@ -297,6 +298,7 @@ TEST_F(MediaAgentNetworkTest, QueryTakesTheCallersTimeOutAndNullValuesSendNothin
   ASSERT_TRUE(sink->WaitLines(1, 10));
   // The SDK's own time-out code.
   EXPECT_EQ(sink->Lines().back().rfind("error -207 Query", 0), 0u) << sink->Lines().back();
+  board.Release();
 
   ASSERT_TRUE(board.WaitRecords(2, 10));
   const size_t sent = board.Records().size();

@@ -236,14 +236,15 @@ TEST_F(StreamNetworkTest, EveryActionGoesOutBothWaysWithTheCallersTimeOutAndCome
   }
 
   // The caller's time-out is the one sent, in both forms: 1 s runs out
-  // before a reply 3 s late.
-  board.Script("Pause", Row{{}, 0, 0, 3000, false});
+  // while the reply is held (until the test lets it go, 20 s at most).
+  board.Script("Pause", Row{{}, 0, 0, 0, true});
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(zttest::FaultFrom([&] { stream->PauseSync("s5", 1); }).code, -19);
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2900));
   const size_t before = sink->Lines().size();
   stream->PauseAsync("s5", 1);
   EXPECT_EQ(NextLine(before).rfind("error ", 0), 0u);
+  board.Release();
 }
 
 TEST_F(StreamNetworkTest, StreamPositionsComeFromDeviceExceptionsAndUpnpErrors) {

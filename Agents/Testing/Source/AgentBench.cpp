@@ -8,6 +8,7 @@
 #include "System/ZentorrFactory.h"
 #include "System/ZentorrLoader.h"
 #include "System/ZentorrService.h"
+#include "SystemLogAnswer.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/Xml.h"
 
@@ -126,6 +127,13 @@ bool AgentBench::Start(const std::string& address) {
   // GetLocation calls into the records): it runs in a network of its own
   // where one can be made. Before any thread of the bench starts.
   if (address == "127.0.0.1") zttest::EnterPrivateNetwork();
+  // In a network of the case's own (also one the case made before it made
+  // a namespace pair there) the device's own records find a system log at
+  // once that they cannot reach, instead of searching for one until the
+  // stop.
+  if (hosttest::InOwnNetwork())
+    m_systemLog =
+        std::make_unique<hosttest::SystemLogAnswer>(hosttest::SystemLogAnswer::kUnreachable, address.c_str());
   // A configured system manager nobody answers: no start waits for one.
   // Set before the device's threads exist.
   setenv("VARNO_SM_NET_CONFIG", "127.0.0.1:9", 1);  // NOLINT(concurrency-mt-unsafe): no thread yet

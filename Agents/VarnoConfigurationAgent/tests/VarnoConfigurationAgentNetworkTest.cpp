@@ -14,6 +14,7 @@
 #include "VarnoSink.h"
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Netns.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,9 @@ TEST_F(VarnoNetworkTest, RepliesAreReadIntoTheCallersTextsAndValues) {
 }
 
 TEST(VarnoSystemConfigurationTest, TheConfigurationIsMulticastSignedToTheOwnersDeviceTypeOrToEveryDevice) {
+  // The namespace pair is made from a network of the case's own, where the
+  // bench's device finds no other test's peers.
+  zttest::EnterPrivateNetwork();
   zttest::Netns net;
   if (!net.Create()) GTEST_SKIP() << "no network namespace (needs root)";
   AgentBench bench;

@@ -6,6 +6,8 @@
 #include "ZtTesting/HttpResponder.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
+// The device runtime's tests' header, which needs nothing of their folder.
+#include "../../../ZtHost/tests/SystemLogAnswer.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -94,12 +96,14 @@ class ControlClient {
 };
 
 /// One device directory and its SimDevice, started in this case's own
-/// network where one can be made, with a system manager nobody answers.
+/// network where one can be made, with a system manager nobody answers and
+/// a system log that answers the search for it but cannot be reached (so
+/// that the device's stop does not wait out the search of its own records).
 class SimDeviceProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir.Path().empty());
-    zttest::EnterPrivateNetwork();
+    if (zttest::EnterPrivateNetwork()) systemLog = std::make_unique<hosttest::SystemLogAnswer>();
   }
 
   void Start(const DeviceSpec& spec, const std::string& smNetConfig = "127.0.0.1:9") {
@@ -147,6 +151,7 @@ class SimDeviceProcessTest : public ::testing::Test {
   }
 
   zttest::TempDir dir{"simdevice"};
+  std::unique_ptr<hosttest::SystemLogAnswer> systemLog;
   std::unique_ptr<servicestest::ChildProcess> child;
   std::string udn, url, path;
   int port = 0;
@@ -369,7 +374,11 @@ TEST_F(SimDeviceProcessTest, ControlLinesAreBoundedTo1KiB) {
 
 TEST_F(SimDeviceProcessTest, WithASystemManagerItStartsAndStops) {
   smtest::SystemManagerProcess sm;
+  // Here the system log is the system manager's, where the records of both
+  // go; the searches wait for its address.
+  if (systemLog) systemLog->SetLocation("");
   ASSERT_TRUE(sm.Start(90)) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   DeviceSpec spec = Camera();
   spec.ptz = false;
   spec.eventRouterUdn = sm.RootUdn();

@@ -13,6 +13,7 @@
 #include "System/ZentorrControlPoint.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,9 @@ std::string Modulus(ExportedPublicKey* key) {
 class SmAgentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A network of the case's own, where the program's own records find its
+    // system log at once (see SmRoad::AnswerSystemLog).
+    if (zttest::EnterPrivateNetwork()) road.AnswerSystemLog();
     ASSERT_TRUE(sm.Start()) << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.Start(sm));
     location = sm.DescriptionUrl();

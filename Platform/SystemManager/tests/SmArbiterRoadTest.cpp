@@ -9,6 +9,7 @@
 #include "System/RkException.h"
 #include "System/ServiceAgent.h"
 #include "System/SmRegistry.h"
+#include "System/SmArbiter.h"
 #include "System/SmStore.h"
 #include "System/SmSystemLog.h"
 #include "System/UpnpEventNotification.h"
@@ -210,6 +211,8 @@ class SmArbiterRoadTest : public ::testing::Test {
     if (!zttest::EnterPrivateNetwork() || std::system("ip route add 224.0.0.0/4 dev lo") != 0) {
       GTEST_SKIP() << "no private network namespace here (needs root)";
     }
+    // The program's own records find its system log at once.
+    road.AnswerSystemLog();
     // Its sockets in the case's network too.
     device = std::make_unique<GenaDevice>();
     ASSERT_TRUE(sm.Start()) << sm.Error();
@@ -288,8 +291,9 @@ TEST_F(SmArbiterRoadTest, EventsArriveSignedOnTheGroupAreAcknowledgedRenewedAndE
   EXPECT_EQ(device->Notify(0, "<e:property><Alarm>1</Alarm></e:property>"), "HTTP/1.1 200 OK");
   ASSERT_TRUE(smtest::WaitFor([&] { return !probe.Events().empty(); }, 10));
   EXPECT_EQ(probe.Events()[0], sid + " 0 0");
-  // Acknowledged: not sent again after the resend time has passed.
-  std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+  // Acknowledged: not sent again after the resend time has passed (twice
+  // over: without the acknowledgement it would come once it has).
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * sm::SmArbiter::kResendMs));
   EXPECT_EQ(probe.Events(), (std::vector<std::string>{sid + " 0 0"}));
 
   agent->RenewSubscriptionSync(sid, 600);

@@ -473,8 +473,9 @@ TEST_F(DeviceAliveRoadTest, ADeviceReportsItselfIsOnlineAndLeavesOfflineAndSubsc
 }
 
 TEST_F(DeviceAliveRoadTest, ADeviceThatEndsWithoutByeByeLapsesOffline) {
-  // Registrations of other devices lapse 10 s after their report.
-  ASSERT_NO_FATAL_FAILURE(Begin({"--lapse-seconds", "10"}));
+  // Registrations of other devices lapse 5 s after their report: time
+  // enough to see the device's tree online whole, which one report makes.
+  ASSERT_NO_FATAL_FAILURE(Begin({"--lapse-seconds", "5"}));
   DeviceChild device(sm.NetConfig(), deviceDir);
   ASSERT_NO_FATAL_FAILURE(Connect());
   ASSERT_NO_FATAL_FAILURE(SeeTheDeviceOnline(device));

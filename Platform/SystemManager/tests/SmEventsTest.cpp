@@ -19,6 +19,7 @@
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ constexpr const char* kReportingType = "urn:schemas-varno-com:service:EventRepor
 
 /// The event source's side of the router's polls on loopback: its
 /// description and its EventReporting service's "Ready", answered signed
-/// (or not at all while `answer` is false); the sequence number of each poll.
+/// (or, while `answer` is false, refused at once: the connection closes
+/// without an answer); the sequence number and the time of each poll.
 class EventSource {
  public:
   explicit EventSource(std::string udn) : m_udn(std::move(udn)) {
@@ -79,6 +81,11 @@ class EventSource {
   std::vector<std::string> Polls() {
     std::lock_guard<std::mutex> held(m_lock);
     return m_polls;
+  }
+  /// When the last poll arrived (the epoch of the clock before any).
+  std::chrono::steady_clock::time_point LastPoll() {
+    std::lock_guard<std::mutex> held(m_lock);
+    return m_last;
   }
   std::atomic<bool> answer{true};
 
@@ -136,11 +143,16 @@ class EventSource {
                       "<eventSubURL>/event/EventReporting-1</eventSubURL></service></serviceList></device>"
                       "</root>");
       } else if (request.compare(0, 5, "POST ") == 0) {
+        bool answering = false;
         {
+          // Decided as the poll is seen: a poll the test has seen keeps
+          // the answer it was meant to get.
           std::lock_guard<std::mutex> held(m_lock);
           m_polls.push_back(Sequence(head == std::string::npos ? request : request.substr(head)));
+          m_last = std::chrono::steady_clock::now();
+          answering = answer;
         }
-        if (answer) {
+        if (answering) {
           reply =
               Reply("text/xml; charset=\"utf-8\"",
                     std::string("<?xml version=\"1.0\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/"
@@ -161,6 +173,7 @@ class EventSource {
   std::thread m_thread;
   std::mutex m_lock;
   std::vector<std::string> m_polls;
+  std::chrono::steady_clock::time_point m_last;
 };
 
 std::vector<std::string> Rows(const std::string& db, const char* sql) {
@@ -183,6 +196,9 @@ std::vector<std::string> Rows(const std::string& db, const char* sql) {
 class SmEventsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A network of the case's own, where the program's own records find its
+    // system log at once (see SmRoad::AnswerSystemLog).
+    if (zttest::EnterPrivateNetwork()) road.AnswerSystemLog();
     ASSERT_TRUE(sm.Start()) << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
     adminPassword = smtest::AdminPassword(sm);
@@ -301,8 +317,11 @@ TEST_F(SmEventsTest,
   const std::string udn = road.Cp()->GetDeviceUDN();
   ASSERT_FALSE(udn.empty());
   EventSource source(udn);
-  const zttest::Fault other = zttest::FaultFrom(
-      [&] { router->RegisterDeviceSync("uuid:another-tree", source.Location().c_str(), 4294967294U, 5); });
+  // The shortest interval the router keeps to.
+  constexpr unsigned kPollSeconds = 5;
+  const zttest::Fault other = zttest::FaultFrom([&] {
+    router->RegisterDeviceSync("uuid:another-tree", source.Location().c_str(), 4294967294U, kPollSeconds);
+  });
   EXPECT_EQ(other.code, -3);
   // Its numbers are 32-bit decimals: read up to 4294967295 (this unsigned
   // caller is then refused), a bad argument past it or where they would wrap.
@@ -312,13 +331,13 @@ TEST_F(SmEventsTest,
   } kNumbers[] = {{"4294967295", "-3"}, {"4294967296", "-7"}, {"18446744073709551617", "-7"}};
   for (const auto& c : kNumbers) {
     SCOPED_TRACE(c.sequence);
-    const std::string answer =
-        Plain("/control/EventLogging-1", kLoggingType, "RegisterDevice",
-              "<sourceUdn>" + udn + "</sourceUdn><sourceLoc>" + source.Location() + "</sourceLoc><sequence>" +
-                  c.sequence + "</sequence><pollInterval>5</pollInterval>");
+    const std::string answer = Plain("/control/EventLogging-1", kLoggingType, "RegisterDevice",
+                                     "<sourceUdn>" + udn + "</sourceUdn><sourceLoc>" + source.Location() +
+                                         "</sourceLoc><sequence>" + c.sequence + "</sequence><pollInterval>" +
+                                         std::to_string(kPollSeconds) + "</pollInterval>");
     EXPECT_NE(answer.find(Fault(c.code)), std::string::npos) << answer;
   }
-  router->RegisterDeviceSync(udn.c_str(), source.Location().c_str(), 4294967294U, 5);
+  router->RegisterDeviceSync(udn.c_str(), source.Location().c_str(), 4294967294U, kPollSeconds);
   // Polled at once, with a number other than the source's last.
   ASSERT_TRUE(smtest::WaitFor([&] { return !source.Polls().empty(); }, 30));
   EXPECT_EQ(source.Polls()[0], "4294967295");
@@ -345,16 +364,20 @@ TEST_F(SmEventsTest,
   ASSERT_TRUE(smtest::WaitFor([&] { return source.Polls().size() >= 2; }, 30));
   EXPECT_EQ(source.Polls()[1], "0");
 
-  // Three polls unanswered: the source is dropped, its batches refused.
+  // Three polls unanswered: the source is dropped, its batches refused. The
+  // first is asked for at once, the other two come on the interval; each
+  // is refused as it arrives.
   source.answer = false;
-  // Each unanswered poll may hold the router for its whole 15 s time-out, and
-  // a loaded ThreadSanitizer run has taken more than 60 s for the three.
+  router->RequestPollSync(udn.c_str());
+  // Two intervals; the bound leaves a loaded ThreadSanitizer run the room of
+  // each poll's whole 15 s time-out.
   ASSERT_TRUE(smtest::WaitFor([&] { return source.Polls().size() >= 5; }, 150));
   request->SetSequenceNumber(0);
   ASSERT_TRUE(smtest::WaitFor(
       [&] { return zttest::FaultFrom([&] { router->LogEventsSync(request.ptr, &events, 0); }).code == -3; },
       30));
-  std::this_thread::sleep_for(std::chrono::seconds(6));
+  // A source still polled would be polled one interval after its last poll.
+  std::this_thread::sleep_until(source.LastPoll() + std::chrono::seconds(kPollSeconds + 1));
   EXPECT_EQ(source.Polls().size(), 5U);
 }
 

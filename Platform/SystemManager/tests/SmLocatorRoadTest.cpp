@@ -13,6 +13,8 @@
 #include "ZtTesting/Netns.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
+// The services' tests' header, which needs nothing of their folder.
+#include "../../../Services/tests/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -98,8 +101,19 @@ TEST_F(SmLocatorRoadTest, TheAnnouncedSystemManagerBecomesAliveAndItsDevicesAreL
   bool ran = false;
   zttest::RunCommand("command -v gssdp-discover", &ran);
   if (!ran) GTEST_SKIP() << "gssdp-discover is not installed (gupnp-tools): the listing was not read";
-  const std::string listed =
-      zttest::RunCommand("gssdp-discover -i " + net.hostIf + " -m available -n 10 2>&1", &ran);
+  // Listened to until all three are heard, line by line; ten seconds at most.
+  const std::vector<std::string> wanted = {sm.RootUdn(), kSystemLogType,
+                                           "urn:schemas-varno-com:service:SystemManagerLocator:1"};
+  servicestest::ChildProcess discover(
+      {"stdbuf", "-oL", "gssdp-discover", "-i", net.hostIf, "-m", "available", "-n", "30"});
+  discover.ReadUntil(
+      [&](const std::string& out) {
+        for (const std::string& text : wanted)
+          if (out.find(text) == std::string::npos) return false;
+        return true;
+      },
+      10000);
+  const std::string listed = discover.Output();
   EXPECT_NE(listed.find(sm.RootUdn()), std::string::npos) << listed;
   EXPECT_NE(listed.find(kSystemLogType), std::string::npos) << listed;
   EXPECT_NE(listed.find("urn:schemas-varno-com:service:SystemManagerLocator:1"), std::string::npos) << listed;

@@ -8,6 +8,7 @@
 #include "System/ServiceAgent.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,9 @@ class SmPtzRoadTest : public ::testing::Test {
   void SetUp() override {
     port = smtest::FreePort();
     ASSERT_GT(port, 0);
+    // A network of the case's own, where the program's own records find its
+    // system log at once (see SmRoad::AnswerSystemLog).
+    if (zttest::EnterPrivateNetwork()) road.AnswerSystemLog();
     ASSERT_TRUE(sm.Start(60, {"--ptz-port", std::to_string(port)})) << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.ConnectUsers(sm, &service, &agent, &admin));
     service->SetUserID(std::to_string(admin).c_str());

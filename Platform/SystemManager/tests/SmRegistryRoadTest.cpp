@@ -18,6 +18,7 @@
 #include "System/ZtObjListPageResp.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -74,6 +75,9 @@ std::map<std::string, std::string> Attributes(CDmdUpnpDvcInfo& item) {
 class SmRegistryRoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A network of the case's own, where the program's own records find its
+    // system log at once (see SmRoad::AnswerSystemLog).
+    if (zttest::EnterPrivateNetwork()) road.AnswerSystemLog();
     ASSERT_TRUE(sm.Start()) << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
     service = road.Service(kRegistryType);

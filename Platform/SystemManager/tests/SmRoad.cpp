@@ -5,6 +5,7 @@
 #include "UpnpSdk.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <fstream>
@@ -33,15 +34,19 @@ SmRoad::~SmRoad() {
   // Before the control point stops: the agents belong to it.
   for (auto it = m_services.rbegin(); it != m_services.rend(); ++it) (*it)->Release(-1);
   m_root.Reset();
+  // Nothing of the control point's stop needs the system manager any more.
+  if (m_sm != nullptr && m_sm->Pid() > 0 && m_cp->IsActive() != 0) ::kill(m_sm->Pid(), SIGTERM);
   if (m_cp->IsActive() != 0) m_cp->Stop();
   UpnpFinish();
 }
 
 void SmRoad::Start(const SystemManagerProcess& sm) {
+  SystemLogAt(sm);
   m_cp->Create(nullptr, m_dir.Path("Public").c_str(), m_dir.Path("Private").c_str());
   m_config.SetSmIpAddr(sm.NetConfig().c_str());
   m_cp->Start("127.0.0.1", 0, &m_config);
   ASSERT_EQ(m_cp->IsActive(), 1);
+  m_sm = &sm;
   m_adminPassword = AdminPassword(sm);
 }
 

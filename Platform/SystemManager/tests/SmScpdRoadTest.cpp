@@ -1,5 +1,6 @@
 // SmScpdRoadTest.cpp: every service description the program's own description names is served over HTTP,
 // parses, and lists exactly the actions its service takes.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
 #include "System/SmScpd.h"
@@ -54,8 +55,11 @@ bool RefusedAsUnknown(const smtest::SystemManagerProcess& sm, const std::string&
 }
 
 TEST(SmScpdRoadTest, EveryServiceOfTheDescriptionIsDescribedWithTheActionsItTakes) {
+  // The program's own records find its system log at once.
+  const auto systemLog = smtest::SystemLogInOwnNetwork();
   smtest::SystemManagerProcess sm;
   ASSERT_TRUE(sm.Start()) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   const std::string description = Body(smtest::HttpGet(sm.HttpPort(), "/SystemManagerDevice.xml"));
   IXML_Document* root = nullptr;
   ASSERT_EQ(ixmlParseBufferEx(description.c_str(), &root), IXML_SUCCESS) << description;

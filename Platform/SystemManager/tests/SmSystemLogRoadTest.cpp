@@ -25,6 +25,7 @@
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LibMap.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,9 @@ class SmSystemLogRoadTest : public ::testing::Test {
   void SetUp() override {
     // Pages make their items through the library map.
     ASSERT_TRUE(zttest::EnsureLibMap());
+    // A network of the case's own, where the program's own records find its
+    // system log at once (see SmRoad::AnswerSystemLog).
+    if (zttest::EnterPrivateNetwork()) road.AnswerSystemLog();
     ASSERT_TRUE(sm.Start()) << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.Connect(sm));
     admin = road.LoginAdmin();

@@ -9,6 +9,7 @@
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,9 @@ class SmUserAdminRoadTest : public ::testing::Test {
     ::mkdir(sm.Dir("Public").c_str(), 0755);
     std::ofstream(sm.Dir("Public/PermTokenSets.txt")) << "# seed\ncameras\t" << kPan << "\ncameras\t" << kTilt
                                                       << "\ndoors\turn:schemas-varno-com#action#Open\n";
+    // A network of the case's own, where the program's own records find its
+    // system log at once (see SmRoad::AnswerSystemLog).
+    if (zttest::EnterPrivateNetwork()) road.AnswerSystemLog();
     ASSERT_TRUE(sm.Start()) << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.ConnectUsers(sm, &service, &agent, &admin));
   }

@@ -14,6 +14,7 @@
 #include "ZtTesting/Exception.h"
 #include "ZtTesting/Held.h"
 #include "ZtTesting/LogCapture.h"
+#include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ using zttest::Held;
 class SmUserAndRoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A network of the case's own, where the program's own records find its
+    // system log at once (see SmRoad::AnswerSystemLog).
+    if (zttest::EnterPrivateNetwork()) road.AnswerSystemLog();
     ASSERT_TRUE(sm.Start()) << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.ConnectUsers(sm, &service, &agent));
     adminPassword = smtest::AdminPassword(sm);
@@ -155,8 +159,11 @@ TEST_F(SmUserAndRoleTest, AWrongPasswordIsRefused) {
 // The program's own password command, on a stopped system manager's
 // directory; the records are read back from its store.
 TEST(SmSetPasswordTest, ReplacesTheAdministratorsPasswordFromStandardInput) {
+  // The program's own records find its system log at once.
+  const auto systemLog = smtest::SystemLogInOwnNetwork();
   smtest::SystemManagerProcess sm;
   ASSERT_TRUE(sm.Start()) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   std::string initial;
   std::getline(std::ifstream(sm.Dir("Private/initial-admin-password")), initial);
   ASSERT_EQ(sm.Stop(), 0);

@@ -1,5 +1,6 @@
 // SystemManagerProgramTest.cpp: the SystemManager program on loopback: ready line, its tree, its directory,
 // restarts.
+#include "SmRoad.h"
 #include "SystemManagerProcess.h"
 
 #include "System/RkException.h"
@@ -43,8 +44,11 @@ std::string QueryText(const std::string& db, const char* sql, const std::string&
 }
 
 TEST(SystemManagerProgramTest, StartsOnAnEmptyDirectoryAndServesItsTree) {
+  // The program's own records find its system log at once.
+  const auto systemLog = smtest::SystemLogInOwnNetwork();
   smtest::SystemManagerProcess sm;
   ASSERT_TRUE(sm.Start()) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   const int p = sm.KeyPort();
   EXPECT_EQ(sm.ReadyLine(),
             "ready key=" + std::to_string(p) + " http=" + std::to_string(p + 1) + " udn=" + sm.RootUdn());
@@ -133,8 +137,11 @@ int AcceptedStateOf(const std::string& db, const std::string& udn) {
 }
 
 TEST(SystemManagerProgramTest, RegistersKeysOverTcpAndItsOwnControlPointFirst) {
+  // The program's own records find its system log at once.
+  const auto systemLog = smtest::SystemLogInOwnNetwork();
   smtest::SystemManagerProcess sm;
   ASSERT_TRUE(sm.Start()) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   // The program's control point registered with its own key server while it started.
   EXPECT_EQ(AcceptedStateOf(sm.Dir("Private/SystemManager.db"), sm.RootUdn()), 1);
 
@@ -167,12 +174,18 @@ TEST(SystemManagerProgramTest, RegistersKeysOverTcpAndItsOwnControlPointFirst) {
 }
 
 TEST(SystemManagerProgramTest, KeepsItsUdnWhenTheDescriptionIsLost) {
+  // The program's own records find its system log at once.
+  const auto systemLog = smtest::SystemLogInOwnNetwork();
   smtest::SystemManagerProcess sm;
   ASSERT_TRUE(sm.Start()) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   const std::string first = sm.RootUdn();
   sm.Stop();
   ASSERT_EQ(::unlink(sm.Dir("Public/SystemManagerDevice.xml").c_str()), 0);
+  // The next program's searches wait for its own address.
+  if (systemLog) systemLog->SetLocation("");
   ASSERT_TRUE(sm.Start()) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
   EXPECT_EQ(sm.RootUdn(), first);
 }
 

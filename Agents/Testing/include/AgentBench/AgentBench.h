@@ -28,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+namespace hosttest {
+class SystemLogAnswer;
+}
+
 namespace agenttest {
 
 /// A device of the device runtime whose services all come from
@@ -160,9 +164,12 @@ constexpr const char* kUserAndRoleId = "urn:varno-com:serviceId:UserAndRole-1";
 /// CombinedEventConfiguration service) run in this process from
 /// a temporary device directory, and the device's control point, started
 /// with a known system-manager address so that no start waits for a
-/// search. Incoming messages are checked, so that the device verifies the
-/// control point's signature and passes its user id on. The script board is
-/// cleared at the start.
+/// search; in a network of its own a system log answers the search for it
+/// but cannot be reached, so that no stop waits for the device's own
+/// records to search for one (hosttest::SystemLogAnswer). Incoming
+/// messages are checked, so that the device verifies the control point's
+/// signature and passes its user id on. The script board is cleared at the
+/// start.
 class AgentBench {
  public:
   AgentBench();
@@ -190,6 +197,7 @@ class AgentBench {
  private:
   zttest::LogCapture m_log;
   zttest::TempDir m_dir;
+  std::unique_ptr<hosttest::SystemLogAnswer> m_systemLog;
   std::string m_previousDir;
   std::string m_deviceType;
   std::string m_udn;
@@ -213,7 +221,11 @@ class RecordingControlPoint : public ZentorrControlPoint {
     bool async;
   };
   /// `real` is the bench's control point, lent for the recorder's lifetime.
-  explicit RecordingControlPoint(ZentorrControlPoint* real) : m_real(real) {}
+  /// A control point makes itself the process's current one as it is
+  /// constructed, and the SDK's search results take the locator lock of the
+  /// current one: `real` stays current, so that none takes the lock of this
+  /// recorder, which is never started, while it goes.
+  explicit RecordingControlPoint(ZentorrControlPoint* real) : m_real(real) { m_pThisPtr.store(real); }
   void SendActionRequestSync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
                              int timeout) override;
   void SendActionRequestAsync(const char* controlURL, const char* serviceType, UpnpActionRequest& request,
