@@ -78,7 +78,8 @@ class SdkEventOrderTest : public ::testing::Test {
     notify.isRequest = true;
     notify.method = "NOTIFY";
     notify.uri = "/_upnp/event";
-    notify.headers = {{"NT", "upnp:event"}, {"NTS", "upnp:propchange"}, {"SID", kSid}, {"SEQ", std::to_string(seq)}};
+    notify.headers = {
+        {"NT", "upnp:event"}, {"NTS", "upnp:propchange"}, {"SID", kSid}, {"SEQ", std::to_string(seq)}};
     notify.body = sdktest::PropertySetText(std::to_string(seq));
     std::string response;
     std::function<void()> after;
