@@ -88,7 +88,7 @@ int ConnectTo(const std::string& url, std::string& hostPort, std::string& path) 
   sockaddr_in at = {};
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  at.sin_port = htons(static_cast<unsigned short>(std::atoi(url.c_str() + prefix.size())));
+  at.sin_port = htons(static_cast<unsigned short>(std::strtol(url.c_str() + prefix.size(), nullptr, 10)));
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
     close(fd);

@@ -127,12 +127,15 @@ class FakeLoginDialog : public ZtProcessWidePlugin<FakeLoginDialog, IZtLoginDial
       dialog.setObjectName(QStringLiteral("FixtureLogin"));
       dialog.setModal(true);
       // Once the dialog's own loop runs and the dialog is on the screen.
-      QTimer::singleShot(0, &dialog, [&dialog] {
+      QTimer shown;
+      shown.setSingleShot(true);
+      QObject::connect(&shown, &QTimer::timeout, &dialog, [&dialog] {
         WhenExposed(&dialog, [] {
           SaveScreen(QStringLiteral("console-login.png"));
           Hook(QStringLiteral("login:shown"));
         });
       });
+      shown.start(0);
       return dialog.exec() == QDialog::Accepted;
     }
     // The session store's exit code, told apart from every other code the console has.

@@ -5,6 +5,7 @@
 
 #include "RtpCore.h"
 
+#include <cstdlib>
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -251,7 +252,8 @@ TEST(RtspClientTest, TheAnnouncedPortPairIsHeldUntilTheReceiverBindsIt) {
       if (method != "SETUP") return Answer(cseq, "200 OK", "");
       // What a server on this host does when it picks its own ports: it may pick these.
       const size_t at = request.find("client_port=");
-      const int port = at == std::string::npos ? 0 : std::atoi(request.c_str() + at + 12);
+      const int port =
+          at == std::string::npos ? 0 : static_cast<int>(std::strtol(request.c_str() + at + 12, nullptr, 10));
       announced = port;
       for (int p : {port, port + 1}) {
         for (uint32_t address : {INADDR_ANY, INADDR_LOOPBACK})

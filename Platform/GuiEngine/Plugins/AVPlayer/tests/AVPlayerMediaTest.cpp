@@ -138,7 +138,7 @@ class AVPlayerMediaTest : public ::testing::Test {
     // case's receiver would hear another's sender. Each takes a range of its server's own, below
     // the ports the system hands out by itself.
     const char* slot = std::getenv("ZT_XVFB_SLOT");
-    const int first = 24000 + (slot != nullptr ? std::atoi(slot) : 0) * 100;
+    const int first = 24000 + (slot != nullptr ? static_cast<int>(std::strtol(slot, nullptr, 10)) : 0) * 100;
     ASSERT_TRUE(CZtRtpPort::SetPortRange(first, first + 99));
     m_player = OpenPlayer(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
     ASSERT_NE(m_player, nullptr);
