@@ -106,6 +106,16 @@ bool Describe(RtspClient& client, const ScriptedPeer& peer, const std::string& u
   return client.Describe(type);
 }
 
+// What a SETUP gives back.
+struct SetupAnswer {
+  std::string dest;
+  std::string source;
+  unsigned short port = 0;
+  unsigned short sourcePort = 0;
+  unsigned char payloadType = 0;
+  bool Of(RtspClient& client) { return client.Setup(dest, port, source, sourcePort, payloadType, 0); }
+};
+
 }  // namespace
 
 // Answers to earlier requests are skipped, 63 of them before the one awaited; with 64 the peer
@@ -194,19 +204,15 @@ TEST(RtspClientTest, SetupAnswerIsReadFieldByField) {
     });
     RtspClient client(nullptr);
     ASSERT_TRUE(Describe(client, peer));
-    std::string dest;
-    std::string source;
-    unsigned short port = 0;
-    unsigned short sourcePort = 0;
-    unsigned char payloadType = 0;
-    ASSERT_EQ(client.Setup(dest, port, source, sourcePort, payloadType, 0), c.ok);
+    SetupAnswer got;
+    ASSERT_EQ(got.Of(client), c.ok);
     EXPECT_EQ(client.GetSessionTimeout(), c.timeout);
     if (!c.ok) continue;
-    EXPECT_EQ(dest, "127.0.0.1");
-    EXPECT_EQ(port, 40000);
-    EXPECT_EQ(source, c.source);
-    EXPECT_EQ(sourcePort, c.sourcePort);
-    EXPECT_EQ(payloadType, 96);
+    EXPECT_EQ(got.dest, "127.0.0.1");
+    EXPECT_EQ(got.port, 40000);
+    EXPECT_EQ(got.source, c.source);
+    EXPECT_EQ(got.sourcePort, c.sourcePort);
+    EXPECT_EQ(got.payloadType, 96);
     EXPECT_EQ(client.GetServerSsrc(), c.ssrc);
     EXPECT_EQ(client.GetControlUrl(), peer.Url() + "/track1");
   }
@@ -267,18 +273,14 @@ TEST(RtspClientTest, TheAnnouncedPortPairIsHeldUntilTheReceiverBindsIt) {
     });
     RtspClient client(nullptr);
     ASSERT_TRUE(Describe(client, peer));
-    std::string dest;
-    std::string source;
-    unsigned short port = 0;
-    unsigned short sourcePort = 0;
-    unsigned char payloadType = 0;
-    ASSERT_EQ(client.Setup(dest, port, source, sourcePort, payloadType, 0), c.then != Then::RefusedSetup);
+    SetupAnswer got;
+    ASSERT_EQ(got.Of(client), c.then != Then::RefusedSetup);
     const uint16_t pair = static_cast<uint16_t>(announced.load());
     ASSERT_NE(pair, 0);
     ASSERT_EQ(pair % 2, 0);
     EXPECT_EQ(serverBound.load(), 0);
     if (c.then != Then::RefusedSetup) {
-      EXPECT_EQ(port, pair);
+      EXPECT_EQ(got.port, pair);
     }
     if (c.then != Then::Receive) {
       if (c.then == Then::Teardown) client.Teardown();
