@@ -44,6 +44,10 @@ struct DecoderFFmpegPrivate {
   // is of the open picture; `keptAll` is false once one did not fit under the bound.
   std::vector<uint8_t> kept;
   bool keptAll = true;
+  void ForgetKept() {
+    kept.clear();
+    keptAll = true;
+  }
   // What the scaler was built for: it is rebuilt when any of these change.
   int scalerWidth = 0;
   int scalerHeight = 0;
@@ -240,8 +244,7 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
     units = h264_units::LookAtH264(data, length);
     if (units.opensAccessUnit) {
       if (p.pictureOpen) DropOpenPicture();
-      p.kept.clear();
-      p.keptAll = true;
+      p.ForgetKept();
     }
     if (p.keptAll && p.kept.size() + length <= h264_units::kMaxKeptPictureBytes) {
       p.kept.insert(p.kept.end(), data, data + length);
@@ -272,8 +275,7 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
   if (!got && (sent >= 0 || sent == AVERROR(EAGAIN))) got = avcodec_receive_frame(p.context, p.picture) == 0;
   if (got) {
     p.pictureOpen = false;
-    p.kept.clear();
-    p.keptAll = true;
+    p.ForgetKept();
   } else if (units.carriesSlice) {
     p.pictureOpen = true;
   }
@@ -375,8 +377,7 @@ bool DecoderFFmpeg::GetIFrameOnly() { return m_private->iFrameOnly; }
 void DecoderFFmpeg::FlushCodec() {
   if (m_private->context != nullptr && m_private->opened) avcodec_flush_buffers(m_private->context);
   m_private->pictureOpen = false;
-  m_private->kept.clear();
-  m_private->keptAll = true;
+  m_private->ForgetKept();
 }
 
 void DecoderFFmpeg::DropOpenPicture() {

@@ -120,7 +120,9 @@ TEST_F(SdkEventOrderTest, ALostEventHoldsTheNextOneBackForABoundedTimeOnly) {
   const auto start = std::chrono::steady_clock::now();
   Notify(2)();
   const auto waited = std::chrono::steady_clock::now() - start;
+  const auto next = std::chrono::steady_clock::now();
   Notify(3)();
+  EXPECT_LT(std::chrono::steady_clock::now() - next, std::chrono::seconds(2)) << "3 follows 2 at once";
   Notify(1)();
   EXPECT_EQ(Seqs(), (std::vector<int>{0, 2, 3, 1}));
   EXPECT_GE(waited, std::chrono::seconds(2)) << "the wait for the lost event";
