@@ -10,7 +10,9 @@
 #include "System/ZtMsgDeprecated.h"
 #include "UpnpSdk.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +22,12 @@
 #include <net/if.h>
 #include <signal.h>
 #include <sstream>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -33,10 +37,44 @@ namespace {
 // sends one line to the other destination.
 int g_usePrintf = 0;
 
+// The system logger's socket, as the C library's syslog() reaches it.
+const char* const kSyslogSocket = "/dev/log";
+
+bool SyslogReachable() {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, kSyslogSocket, sizeof(address.sun_path) - 1);
+  for (const int type : {SOCK_DGRAM, SOCK_STREAM}) {
+    const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    if (connected) return true;
+  }
+  return false;
+}
+
+const char* LevelName(int level) {
+  static const char* const kNames[] = {"emerg", "alert", "crit", "err", "warning", "notice", "info", "debug"};
+  return kNames[level & 7];
+}
+
 void WriteToSyslog(int level, const char* text) {
-  // The text is data, never a format: a "%" in a message must not be
-  // interpreted by syslog.
-  syslog(level, "%s", text);
+  // Without a system logger (containers, CI machines, many desktops) syslog()
+  // drops every line; standard error is then where someone will look.
+  static const bool toSyslog = SyslogReachable();
+  if (toSyslog) {
+    // The text is data, never a format: a "%" in a message must not be
+    // interpreted by syslog.
+    syslog(level, "%s", text);
+    return;
+  }
+  // One write per line, so that lines of several threads do not interleave.
+  std::string line = program_invocation_short_name;
+  line += '[' + std::to_string(::getpid()) + "] " + LevelName(level) + ": " + text;
+  if (line.empty() || line.back() != '\n') line += '\n';
+  const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+  (void)written;
 }
 
 // Swapped by tests (and hosts) while other threads log: read and replaced atomically.
@@ -66,14 +104,15 @@ struct ZtOSLoad {
     RkCache();
     ZtCache();
     ZtOS::SetZtWriteLogUsePrintf(0);
-    // select() cannot watch descriptors at or above FD_SETSIZE; a process
-    // allowed more than that may hand out descriptors it cannot watch.
+    // select() cannot watch descriptors at or above FD_SETSIZE. Only the
+    // current limit says what the process can open; a hard limit it never
+    // raises to hands out no such descriptor.
     struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_max > 4096) {
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur > 4096) {
       ZtOS::ZtWriteLog(3,
                        "ERROR: Max file descriptors is greater than FD_SETSIZE.\n Max file "
                        "descriptors is %d FD_SETSIZE is %d.\n",
-                       static_cast<int>(limit.rlim_max), 4096);
+                       static_cast<int>(std::min<rlim_t>(limit.rlim_cur, INT_MAX)), 4096);
     }
   }
 } g_load;

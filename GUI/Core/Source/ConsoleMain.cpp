@@ -5,6 +5,7 @@
 #include "ControlPtPlugin.h"
 #include "RkFoundation/RkException.h"
 #include "ServiceSoapClient/SoapSettings.h"
+#include "StartupTrace.h"
 #include "System/AlarmSub.h"
 #include "System/AppEventFilter.h"
 #include "System/ConsolePlugins.h"
@@ -212,11 +213,13 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
 }
 
 [[noreturn]] void Run(int argc, char** argv) {
+  StartupTrace::Step("main");
   XInitThreads();                                                                                 // 1
   qInitResources_LMX();                                                                           // 2
   if (CUtility::GetDeviceModel() != RDX2200) CDebugUtility::Instance()->installSignalHandler(1);  // 3
   QApplication* app = new QApplication(argc, argv);  // 4; NOLINT: the process ends without deleting it
   ConsoleStop::Install();
+  StartupTrace::Step("4 application");
   // The proxies' namespace table is built from the web-API base by the first proxy a plug-in makes.
   const QByteArray webApiBase = qgetenv("VARNO_WEB_API_BASE");
   if (!webApiBase.isEmpty() && !ztsoap::SetWebApiBase(webApiBase.constData()))
@@ -256,22 +259,33 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
   QString strLanguage;
   QString strUsername;
   CFactory::Instance()->Initialize();
+  StartupTrace::Step("10 factory");
   CDataStore* store = CDataStore::Instance();
   CPreferences* prefs = store->GetPreferences();
 
   CUtility::SetLoadingFlag();  // 11
   CUserSettings::GetTempAppPreferences();
+  // Discovery decides at its start whether it tracks a system manager at all.
+  prefs->ReadUseDM();
+  store->m_nDMMode.store(prefs->GetUseDM());
+  StartupTrace::Step("11 application preferences");
   pZentorrControlPoint = CFactory::Instance()->GetPlugin(STR_CTRLPOINT_PLUGIN);  // 12
-  lmxInitialize(app);                                                            // 13
-  {                                                                              // 14
+  StartupTrace::Step("12 control point");
+  lmxInitialize(app);  // 13
+  StartupTrace::Step("13 style, message box, information bar");
+  {  // 14
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCursor::setPos((screen.left() + screen.right()) / 2, (screen.top() + screen.bottom()) / 2);
   }
   pLoginDlg = GetPlugin<IZtLoginDialog>("LoginDialog");  // 15
+  StartupTrace::Step("15 login dialog");
   pXMLParser = GetPlugin<IZtXmlParser>("XMLParser");
+  StartupTrace::Step("15 XML parser");
   pDMAbstract = GetPlugin<IZtDeviceManagerSeam>("DMAbstract");
+  StartupTrace::Step("15 device manager");
   if (pXMLParser != nullptr) pXMLParser->Prepare();  // 16
   if (pDMAbstract != nullptr) pDMAbstract->StartRegistration();
+  StartupTrace::Step("16 registration started");
   try {  // 17
     if (pXMLParser != nullptr) {
       ZtDomRoot root;
@@ -280,7 +294,9 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
       pXMLParser->FindElement(QStringLiteral("packageVersion"), root, version, 1, 1);
       store->SetPackageVersion(version.isNull() ? QString() : version.text());
     }
+    StartupTrace::Step("17 package version");
     loadAVPlayer();
+    StartupTrace::Step("17 AV player");
     retVal = 0;
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
@@ -293,6 +309,7 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
     retVal = -1;
   } else {
     ConsoleStop::SetPhase(ConsoleStop::Login);  // 20
+    StartupTrace::Step("20 login");
     const bool continued = !ConsoleStop::Requested() && store->Login(60);
     ConsoleStop::SetPhase(ConsoleStop::StartUp);
     if (!continued) {
@@ -301,6 +318,7 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
       retVal = 10;
     } else {
       loggedIn = true;
+      StartupTrace::Step("20 logged in");
       strLanguage = prefs->GetUserLanguage();  // 21
       CMsgLogger::Instance()->SetLanguage(strLanguage);
       strUsername = prefs->GetUserName();
@@ -308,21 +326,32 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
       if (prefs->GetShowSplash()) pSplash = showSplash();   // 22
       avp = CFactory::Instance()->GetPlugin(STR_AVPlayer);  // 23
       store->BeforeMainViewNotice();                        // 24
-      const char* viewName = "MainWindow";                  // 25
-      try {
-        auto* view = GetPlugin<IZtMainView>(QByteArray(viewName).constData());
-        if (view != nullptr) {
-          pMainWidget = view->LoadView();
-          Release(view);
-        }
-      } catch (const CRkException& e) {
-        CMsgLogger::Instance()->LogException(e, 1);
+      StartupTrace::Step("24 before the main view");
+      const char* viewName = "MainWindow";  // 25
+      const auto viewNotFound = [&](const QString& cause) {
+        CMsgLogger::Instance()->LogText(
+            QStringLiteral("The main view %1 was not found: %2").arg(QLatin1String(viewName), cause), 1);
         QApplication::restoreOverrideCursor();
         qDebug("View [%s] was not found", viewName);
         ZtMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("View was not found!"),
                                kOkButton);
         retVal = -1;
         pMainWidget = nullptr;
+      };
+      try {
+        auto* view = GetPlugin<IZtMainView>(QByteArray(viewName).constData());
+        if (view != nullptr) {
+          pMainWidget = view->LoadView();
+          Release(view);
+          // A view that gives no widget has failed as much as one that is missing; ending with
+          // the session's code would report the failure as a normal end.
+          if (pMainWidget.isNull()) viewNotFound(QStringLiteral("the view gave no main widget"));
+        } else {
+          viewNotFound(QStringLiteral("no such plug-in is installed"));
+        }
+      } catch (const CRkException& e) {
+        CMsgLogger::Instance()->LogException(e, 1);
+        viewNotFound(QStringLiteral("creating or loading it failed"));
       }
       if (pMainWidget.isNull()) {
         avp.Clear();
@@ -367,6 +396,7 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
         } catch (...) {
         }
         ConsoleStop::SetPhase(ConsoleStop::EventLoop);  // 36
+        StartupTrace::Step("36 event loop");
         retVal = QApplication::exec();
         ConsoleStop::SetPhase(ConsoleStop::ShutDown);
         CDebugUtility::Instance()->SetExitValue(retVal);
@@ -376,6 +406,7 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
   }
   ConsoleStop::SetPhase(ConsoleStop::ShutDown);
 
+  StartupTrace::Step("S1 shut-down");
   Log(MSG_INFO_APPCLOSING_0, 0);  // S1
   CUtility::SetClosingFlag();
   store->ClosingNotice();
@@ -387,11 +418,14 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
     retVal = store->GetExitCode();
     CDebugUtility::Instance()->SetExitValue(retVal);
   }
+  StartupTrace::Step("S3 logged out");
   if (pAppDevice != nullptr) pAppDevice->StopDevice();  // S4
-  if (pZentorrControlPoint != nullptr) {                // S5
+  StartupTrace::Step("S4 console device stopped");
+  if (pZentorrControlPoint != nullptr) {  // S5
     AsControlPoint(pZentorrControlPoint)->Stop();
     usleep(5000000);
   }
+  StartupTrace::Step("S5 control point stopped, paused");
   Release(pLoginDlg);  // S6
   pLoginDlg = nullptr;
   if (!pMainWidget.isNull()) {  // S7
@@ -399,24 +433,28 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
     delete pMainWidget.data();
   }
   CFactory::Instance()->ShutdownNotice(retVal);  // S9 (S8's font reset has no effect in Qt 6)
-  Release(pAppDevice);                           // S10
+  StartupTrace::Step("S9 shut-down notice");
+  Release(pAppDevice);  // S10
   pAppDevice = nullptr;
   if (pZentorrControlPoint != nullptr) {  // S11
     AsControlPoint(pZentorrControlPoint)->Stop();
     Release(pZentorrControlPoint);
     pZentorrControlPoint = nullptr;
   }
+  StartupTrace::Step("S11 control point released");
   if (pDMAbstract != nullptr) {  // S12
     pDMAbstract->Stop();
     Release(pDMAbstract);
     pDMAbstract = nullptr;
     usleep(500000);
   }
-  removeLastLoginFile();                              // S13
-  CFactory::Instance()->UnloadAll();                  // S14
-  IZtUIBase::FlushTranslationFiles();                 // S15
-  CQtCleanup::QtCleanup();                            // S16
-  CUtility::CleanUpStrings();                         // S17
+  StartupTrace::Step("S12 device manager stopped, paused");
+  removeLastLoginFile();               // S13
+  CFactory::Instance()->UnloadAll();   // S14
+  IZtUIBase::FlushTranslationFiles();  // S15
+  CQtCleanup::QtCleanup();             // S16
+  CUtility::CleanUpStrings();          // S17
+  StartupTrace::Step("S17 plug-ins unloaded, Qt cleaned up");
   const int exitCode = retVal == -1 ? 10 : retVal;    // S18
   CDebugUtility::Instance()->SetExitValue(exitCode);  // S19
   std::fflush(stdout);                                // S20

@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExitCase{"player-throws", "", 10, false, false},  // step 17: no login, no logout
                       ExitCase{"login-abandon", "", 10, false, false},
                       ExitCase{"sigterm-login", "login:shown", 10, false, false},
-                      ExitCase{"view-throws", "", 10, true, true}, ExitCase{"view-null", "", 7, true, true},
-                      ExitCase{"no-main-view", "", 7, true, false},
+                      ExitCase{"view-throws", "", 10, true, true}, ExitCase{"view-null", "", 10, true, true},
+                      ExitCase{"no-main-view", "", 10, true, false},
                       ExitCase{"loop-exit -1", "", 10, true, true},
                       // Only -1 becomes 10: -2 ends the process with -2, which its parent reads as 254.
                       ExitCase{"loop-exit -2", "", 254, true, true},
@@ -176,15 +176,26 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// The main view throwing: the critical box, then the logout.
-TEST(ConsoleRun, MainViewThrowingShowsTheCriticalBox) {
+// A main view that throws, gives no widget or is not installed: a line that names the cause, the
+// critical box, then the logout.
+TEST(ConsoleRun, AMainViewThatCannotBeLoadedShowsTheCriticalBox) {
   DISPLAY_OR_SKIP();
-  const ConsoleResult run = RunConsole(QStringLiteral("view-throws"));
-  SCOPED_TRACE(run.trace.join(QLatin1Char('\n')).toStdString());
-  const int box = run.Index(QStringLiteral("lmxbox:1|-|Error|View was not found!|400,0,0"));
-  ASSERT_GE(box, 0);
-  EXPECT_LT(box, run.Index(QStringLiteral("dm:LogoutUser login-1")));
-  EXPECT_FALSE(run.HasPrefix(QStringLiteral("device:")));
+  const std::pair<const char*, const char*> cases[] = {{"view-throws", "creating or loading it failed"},
+                                                       {"view-null", "the view gave no main widget"},
+                                                       {"no-main-view", "no such plug-in is installed"}};
+  std::vector<std::function<ConsoleResult()>> runs;
+  for (const auto& c : cases) runs.emplace_back([&c] { return RunConsole(QString::fromLatin1(c.first)); });
+  const std::vector<ConsoleResult> results = SideBySide(runs);
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const ConsoleResult& run = results[i];
+    SCOPED_TRACE(std::string(cases[i].first) + "\n" + run.trace.join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(run.Logged(QStringLiteral("The main view MainWindow was not found: ") +
+                           QLatin1String(cases[i].second)));
+    const int box = run.Index(QStringLiteral("lmxbox:1|-|Error|View was not found!|400,0,0"));
+    ASSERT_GE(box, 0);
+    EXPECT_LT(box, run.Index(QStringLiteral("dm:LogoutUser login-1")));
+    EXPECT_FALSE(run.HasPrefix(QStringLiteral("device:")));
+  }
 }
 
 // A whole run: start-up to the event loop and the shut-down, in their order.

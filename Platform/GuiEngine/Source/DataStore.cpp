@@ -45,6 +45,7 @@ CDataStore::CDataStore() {
     if (name == QLatin1String("ExportFormat")) m_preferences.SetExportFormat(value);
     if (name == QLatin1String("ImageExportDirectory")) m_preferences.SetImageExportDirectory(value);
     if (name == QLatin1String("ImageExportFormat")) m_preferences.SetImageExportFormat(value);
+    if (name == QLatin1String("UseDM")) m_preferences.SetUseDM(value.toInt());
   }
 }
 

@@ -17,6 +17,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QXmlStreamReader>
 
@@ -72,6 +73,8 @@ struct __attribute__((visibility("hidden"))) CFactory::Impl {
   mutable std::mutex mutex;
   std::condition_variable created;
   QList<Row> catalogue;
+  // Names asked for that the catalogue does not hold, each reported once.
+  QSet<QString> reportedMissing;
   QHash<QString, std::shared_ptr<Entry>> entries;
   QHash<QString, Library> libraries;
   int nextOrder = 0;
@@ -217,7 +220,15 @@ IZtPlugin* CFactory::Impl::Obtain(const QString& name, IPluginParams* params) {
     break;
   }
   const Row* row = FindRow(name);
-  if (row == nullptr) return nullptr;
+  if (row == nullptr) {
+    // Callers treat a missing plug-in as an absent feature and say nothing: say it here, once
+    // per name, so that a plug-in left out of the installation can be found.
+    if (!reportedMissing.contains(name)) {
+      reportedMissing.insert(name);
+      Warn("no plug-in of this name in the catalogue", name);
+    }
+    return nullptr;
+  }
   entry = std::make_shared<Entry>();
   entry->row = *row;
   entry->library = row->library;

@@ -1,6 +1,8 @@
 // Preferences.cpp: the session's preferences under their mutex.
 #include "System/Preferences.h"
 
+#include "System/UserSettings.h"
+
 #include <QMutexLocker>
 
 QString CPreferences::Get(const QString& field) const {
@@ -57,6 +59,29 @@ int CPreferences::GetMaxLiveExport() const {
 void CPreferences::SetMaxLiveExport(int count) {
   QMutexLocker lock(&m_mutex);
   m_maxLiveExport = count;
+}
+
+namespace {
+const char* const kUseDMPreference = "UseDM";
+bool IsDMMode(int mode) { return mode >= 0 && mode <= 2; }
+}  // namespace
+
+int CPreferences::GetUseDM() const {
+  QMutexLocker lock(&m_mutex);
+  return m_useDM;
+}
+void CPreferences::SetUseDM(int mode) {
+  if (!IsDMMode(mode)) return;
+  {
+    QMutexLocker lock(&m_mutex);
+    m_useDM = mode;
+  }
+  CUserSettings::SetAppPreference(QLatin1String(kUseDMPreference), QString::number(mode));
+}
+void CPreferences::ReadUseDM() {
+  bool ok = false;
+  const int stored = CUserSettings::GetAppPreference(QLatin1String(kUseDMPreference)).toInt(&ok);
+  if (ok && IsDMMode(stored)) SetUseDM(stored);
 }
 
 void CPreferences::ClearUser() {

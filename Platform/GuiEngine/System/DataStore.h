@@ -195,7 +195,8 @@ class GUIENGINE_EXPORT CDataStore {
   /// Where the device-type table is read from when nobody loaded one, relative to the device directory.
   static const char* const kDeviceTypesFile;
 
-  /// The device-manager mode (0 local store only, 1 system manager only, 2 system manager when there).
+  /// The device-manager mode (0 local store only, 1 system manager only, 2 system manager when
+  /// there): the console takes it from the preferences at start, before discovery begins.
   std::atomic<int> m_nDMMode{0};
   /// The system manager's GMT offset as discovery last heard it (16 bits).
   std::atomic<qint16> m_nGmtOffset{0};

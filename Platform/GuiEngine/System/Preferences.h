@@ -38,6 +38,14 @@ class GUIENGINE_EXPORT CPreferences {
   /// The most live exports that may run at once.
   int GetMaxLiveExport() const;
   void SetMaxLiveExport(int count);
+  /// The device-manager mode, as the system-manager choice's index: 0 the local store only,
+  /// 1 the system manager only, 2 the system manager when one is there (the default).
+  int GetUseDM() const;
+  /// Also kept as the console-wide stored preference "UseDM", written with the next save;
+  /// a value outside 0..2 changes nothing.
+  void SetUseDM(int mode);
+  /// Takes the stored "UseDM" preference, when it is a valid mode, into the record.
+  void ReadUseDM();
   /// Empties the user's part (id, name, language) at logout.
   void ClearUser();
 
@@ -57,6 +65,7 @@ class GUIENGINE_EXPORT CPreferences {
   QString m_imageExportFormat;
   int m_manualRecordDuration = 0;
   int m_maxLiveExport = 2;
+  int m_useDM = 2;
 };
 
 #endif

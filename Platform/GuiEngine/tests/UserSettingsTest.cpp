@@ -80,4 +80,33 @@ TEST_F(CUserSettingsTest, ADamagedFileIsNotOverwritten) {
   EXPECT_FALSE(CUserSettings::SaveUserPreferences());
 }
 
+// The device-manager mode outlives the session as a console-wide preference; a stored value
+// that is no mode leaves the default in force.
+TEST_F(CUserSettingsTest, TheDeviceManagerModeIsStoredForTheConsole) {
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  EXPECT_EQ(prefs->GetUseDM(), 2);
+  for (const char* bad : {"-1", "3", "x", ""}) {
+    CUserSettings::SetAppPreference(QStringLiteral("UseDM"), QString::fromLatin1(bad));
+    prefs->ReadUseDM();
+    EXPECT_EQ(prefs->GetUseDM(), 2) << bad;
+  }
+  prefs->SetUseDM(3);
+  prefs->SetUseDM(-1);
+  EXPECT_EQ(prefs->GetUseDM(), 2);
+  LogInAs("alice");
+  prefs->SetUseDM(0);
+  ASSERT_TRUE(CUserSettings::SaveUserPreferences());
+  prefs->SetUseDM(1);
+  EXPECT_EQ(prefs->GetUseDM(), 1);
+  LogInAs("bob");  // another session of the console reads what was saved
+  prefs->ReadUseDM();
+  EXPECT_EQ(prefs->GetUseDM(), 0);
+  prefs->SetUseDM(2);
+  ASSERT_TRUE(CUserSettings::SaveUserPreferences());
+  prefs->SetUseDM(0);
+  CUserSettings::GetTempAppPreferences();
+  prefs->ReadUseDM();
+  EXPECT_EQ(prefs->GetUseDM(), 2);
+}
+
 }  // namespace
