@@ -1,0 +1,220 @@
+// ConsoleLoginBench.cpp: the installed console's start to its login dialog on the screen, with the
+// default simulated installation up, set beside a bare Qt program that opens one dialog; both
+// timed the same way, from the spawn to a mapped window named "Login", interleaved. Then the
+// console's end after SIGTERM at the dialog, against the pauses its shut-down must take (5.5 s).
+// Runs in a network namespace of its own when it may (as root), so that no other installation on
+// the machine answers.
+#include "RatioReporter.h"
+
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kSamples = 5;
+constexpr double kShutDownPausesSeconds = 5.5;
+
+double Now() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const char* dir,
+            const char* log) {
+  std::vector<std::string> all = env;
+  for (char** e = environ; *e != nullptr; ++e) all.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& s : all) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (dir != nullptr) posix_spawn_file_actions_addchdir_np(&actions, dir);
+  if (log != nullptr) {
+    posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+bool HasWindowNamed(Display* display, Window window, const char* name, int depth = 0) {
+  char* title = nullptr;
+  if (XFetchName(display, window, &title) != 0 && title != nullptr) {
+    const bool match = std::string(title) == name;
+    XFree(title);
+    if (match) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable)
+        return true;
+    }
+  }
+  if (depth > 3) return false;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) found = HasWindowNamed(display, children[i], name, depth + 1);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// Seconds from `start` to a viewable window "Login", polled every 2 ms for at most 60 s; -1 when
+// none came or the process ended first.
+double UntilLoginWindow(Display* display, pid_t pid, double start) {
+  while (Now() - start < 60) {
+    if (HasWindowNamed(display, DefaultRootWindow(display), "Login")) return Now() - start;
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return -1;
+    usleep(2000);
+  }
+  return -1;
+}
+
+// Seconds until `pid` ends, at most `bound`; -1 past it.
+double UntilEnd(pid_t pid, double start, double bound) {
+  while (Now() - start < bound) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return Now() - start;
+    usleep(2000);
+  }
+  return -1;
+}
+
+void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+}  // namespace
+
+int main() {
+  if (geteuid() == 0 && unshare(CLONE_NEWNET) == 0) {
+    if (std::system("ip link set lo up") != 0) std::printf("ConsoleLoginBench: no loopback in the namespace\n");
+  } else {
+    std::printf("ConsoleLoginBench: on the machine's network (no namespace of its own)\n");
+  }
+  char work[] = "/tmp/zt-login-bench-XXXXXX";
+  if (mkdtemp(work) == nullptr) return 1;
+  const std::string dir = work;
+  const std::string device = dir + "/device";
+  const std::string root = dir + "/installation";
+  const std::string runtime = dir + "/runtime";
+  mkdir(runtime.c_str(), 0700);
+  const std::string log = dir + "/bench.log";
+  std::printf("ConsoleLoginBench: logs in %s\n", log.c_str());
+
+  {  // The console as installed.
+    const pid_t pid = Spawn({ZT_CMAKE_COMMAND, "--install", ZT_BUILD_DIR, "--prefix", device}, {}, nullptr,
+                            log.c_str());
+    int status = 1;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || status != 0) {
+      std::printf("ConsoleLoginBench: cmake --install failed\n");
+      return 1;
+    }
+  }
+
+  const pid_t installation = Spawn({ZT_BUILD_DIR "/bin/SimInstall", "--default", "--root", root}, {}, nullptr,
+                                   log.c_str());
+  const double launched = Now();
+  while (access((root + "/console.env").c_str(), F_OK) != 0 && Now() - launched < 120) usleep(20000);
+  if (access((root + "/console.env").c_str(), F_OK) != 0) {
+    std::printf("ConsoleLoginBench: the installation did not come up within 120 s\n");
+    Stop(installation);
+    return 1;
+  }
+  std::string smNetConfig;
+  {
+    FILE* f = std::fopen((root + "/console.env").c_str(), "r");
+    char line[512];
+    while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
+      const std::string text = line;
+      const std::string key = "export VARNO_SM_NET_CONFIG='";
+      if (text.compare(0, key.size(), key) == 0) smNetConfig = text.substr(key.size(), text.find('\'', key.size()) - key.size());
+    }
+    if (f != nullptr) std::fclose(f);
+  }
+
+  int displayNumber = 93;
+  while (access(("/tmp/.X11-unix/X" + std::to_string(displayNumber)).c_str(), F_OK) == 0) ++displayNumber;
+  const std::string displayName = ":" + std::to_string(displayNumber);
+  const pid_t xvfb = Spawn({"Xvfb", displayName, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                           {}, nullptr, log.c_str());
+  Display* display = nullptr;
+  for (int i = 0; i < 200 && display == nullptr; ++i) {
+    display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) usleep(50000);
+  }
+  if (display == nullptr) {
+    std::printf("ConsoleLoginBench: no Xvfb\n");
+    Stop(xvfb);
+    Stop(installation);
+    return 1;
+  }
+
+  const std::vector<std::string> env = {"DISPLAY=" + displayName,
+                                        "QT_QPA_PLATFORM=xcb",
+                                        "XDG_RUNTIME_DIR=" + runtime,
+                                        "VARNO_DEVICE_DIR=" + device,
+                                        "VARNO_SM_NET_CONFIG=" + smNetConfig,
+                                        "VARNO_UPNP_NET_CONFIG=127.0.0.1",
+                                        "VARNO_SERVICE_ScriptSchedule=urn:schemas-varno-com:service:ScriptingSchedule:1"};
+  std::vector<double> startRatios;
+  std::vector<double> stopRatios;
+  for (int i = 0; i < kSamples; ++i) {
+    double start = Now();
+    const pid_t bare = Spawn({ZT_BARE_QT_DIALOG}, env, nullptr, log.c_str());
+    const double bareTime = UntilLoginWindow(display, bare, start);
+    Stop(bare);
+
+    start = Now();
+    const pid_t console = Spawn({device + "/bin/console"}, env, device.c_str(), log.c_str());
+    const double consoleTime = UntilLoginWindow(display, console, start);
+    double stopTime = -1;
+    if (consoleTime > 0) {
+      kill(console, SIGTERM);
+      stopTime = UntilEnd(console, Now(), 60);
+    }
+    if (stopTime < 0) Stop(console);
+    if (bareTime <= 0 || consoleTime <= 0 || stopTime < 0) {
+      std::printf("sample %d: incomplete (bare %.3f s, console %.3f s, end %.3f s)\n", i, bareTime, consoleTime,
+                  stopTime);
+      continue;
+    }
+    startRatios.push_back(consoleTime / bareTime);
+    stopRatios.push_back(stopTime / kShutDownPausesSeconds);
+    std::printf("sample %d: console to its login dialog %.3f s, bare Qt dialog %.3f s, console end after SIGTERM %.3f s\n",
+                i, consoleTime, bareTime, stopTime);
+  }
+  XCloseDisplay(display);
+  Stop(xvfb);
+  kill(installation, SIGTERM);
+  UntilEnd(installation, Now(), 120);
+  Stop(installation);
+  PrintRatioSpread("console start to its login dialog / bare Qt program to its dialog", startRatios,
+                   " (target: the console's dialog within 2 s)");
+  PrintRatioSpread("console end after SIGTERM at the login dialog / its shut-down pauses (5.5 s)", stopRatios,
+                   " (target at most (5.5 + 1) / 5.5 = 1.18)", 3);
+  return 0;
+}
