@@ -3,6 +3,8 @@
 // through its video output, the recorder's schedule, and the devices' announcements.
 #include "SimInstallation.h"
 
+#include "RunFile.h"
+
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
 #include "System/IMediaOutputAgent.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -233,9 +236,14 @@ TEST_F(SimInstallRoadTest,
         "rtsp://127.0.0.1:8554/cam3", "/SystemManager/Private/initial-admin-password"}) {
     EXPECT_NE(table.find(part), std::string::npos) << part << "\n" << table;
   }
+  // Standard output is the table alone: its heading, the system manager, the RTSP server and the
+  // five devices, then the two lines naming the files; a child's line there would be one more.
+  EXPECT_EQ(table.rfind("device ", 0), 0U) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10) << table;
   std::string env;
   ASSERT_TRUE(siminstall::ReadWholeFile(root.Path("console.env"), 4096, &env));
   EXPECT_NE(env.find("VARNO_SM_NET_CONFIG='127.0.0.1:60000'"), std::string::npos) << env;
+  EXPECT_NE(env.find("VARNO_UPNP_NET_CONFIG='127.0.0.1'"), std::string::npos) << env;
 
   const std::string status = program + " status --root " + root.Path() + " 2>&1";
   std::string listed;
@@ -256,14 +264,15 @@ TEST_F(SimInstallRoadTest,
 
   // A restart asked of a device ends it with 10: the launcher starts it again, and it comes back.
   const std::string::size_type row = table.find("\nCamera 3 ");
-  const std::string::size_type url = row == std::string::npos ? row : table.find("http://127.0.0.1:", row);
-  ASSERT_NE(url, std::string::npos) << table;
-  const int port = static_cast<int>(std::strtol(table.c_str() + url + 17, nullptr, 10));
+  const std::string::size_type address = row == std::string::npos ? row : table.find(" 127.0.0.1:", row);
+  ASSERT_NE(address, std::string::npos) << table;
+  const int port = static_cast<int>(std::strtol(table.c_str() + address + 11, nullptr, 10));
   // Signed by a control point whose key the system manager holds: devices take nothing else.
-  const std::string::size_type smRow = table.find("System manager ");
-  ASSERT_NE(smRow, std::string::npos) << table;
-  const std::string::size_type smUdn = table.find("uuid:", smRow);
-  const std::string udn = table.substr(smUdn, table.find(' ', smUdn) - smUdn);
+  siminstall::RunRecord record;
+  std::string recordError;
+  ASSERT_TRUE(siminstall::ReadRunRecord(root.Path(), &record, &recordError)) << recordError;
+  const std::string udn = record.smUdn;
+  ASSERT_EQ(udn.rfind("uuid:", 0), 0U) << udn;
   Road road;
   ASSERT_NO_FATAL_FAILURE(
       road.Connect("127.0.0.1:60000", udn, "http://127.0.0.1:60001/SystemManagerDevice.xml"));
@@ -282,6 +291,8 @@ TEST_F(SimInstallRoadTest,
       90))
       << log;
   EXPECT_NE(log.find("Camera 3 restarts"), std::string::npos) << log;
+  // The cameras' analytics service prints its banner at every start, the restart's included.
+  EXPECT_EQ(log.find("********"), std::string::npos) << log;
   EXPECT_TRUE(WaitFor(
       [&] {
         listed = zttest::RunCommand(status, &answered);
