@@ -220,7 +220,14 @@ bool Run::StartSystemManager() {
   Running& sm = m_children.back();
   std::string line;
   if (!siminstall::ReadLine(&sm.child, Clock::now() + kSmReady, &line) || line.rfind("ready ", 0) != 0) {
-    Say("the system manager did not say it was ready");
+    // A port taken by someone else ends it at once, and it says nothing of that itself.
+    const std::string ports = m_plan.address + ":" + std::to_string(m_plan.smBasePort) + ", " +
+                              std::to_string(m_plan.smBasePort + 1) +
+                              (m_plan.ptzPort != 0 ? " and " + std::to_string(m_plan.ptzPort) : "");
+    Say(sm.child.readFd < 0
+            ? "the system manager ended before it said it was ready (it listens on " + ports + ")"
+            : "the system manager did not say it was ready within " + std::to_string(kSmReady.count()) +
+                  " s");
     return false;
   }
   sm.up = true;
@@ -261,7 +268,10 @@ bool Run::StartRtsp() {
   std::string line;
   if (!siminstall::ReadLine(&rtsp.child, Clock::now() + kDevicesReady, &line) ||
       !siminstall::ParsePortLine(line, &m_rtspPort)) {
-    Say("the RTSP server did not say it was ready");
+    Say(rtsp.child.readFd < 0 ? "the RTSP server ended before it said it was ready (it listens on " +
+                                    m_plan.address + ":" + std::to_string(m_plan.rtspPort) + ")"
+                              : "the RTSP server did not say it was ready within " +
+                                    std::to_string(kDevicesReady.count()) + " s");
     return false;
   }
   rtsp.up = true;

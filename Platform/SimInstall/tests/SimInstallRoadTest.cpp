@@ -36,6 +36,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -315,6 +317,30 @@ TEST_F(SimInstallRoadTest,
   bool again = true;
   zttest::RunCommand(status, &again);
   EXPECT_FALSE(again) << "no run is left to report on";
+}
+
+TEST_F(SimInstallRoadTest, ALauncherWhoseSystemManagerCannotListenSaysWhereAndWritesNoConsoleEnvironment) {
+  // The key registration port, taken by someone else.
+  const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(taken, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(60000);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  zttest::TempDir root("siminstroot");
+  bool ran = true;
+  const std::string said =
+      zttest::RunCommand(std::string(SIMTEST_LAUNCHER) + " --default --root " + root.Path() + " 2>&1", &ran);
+  ::close(taken);
+  EXPECT_FALSE(ran) << said;
+  EXPECT_NE(said.find("SimInstall: the system manager ended before it said it was ready (it listens on "
+                      "127.0.0.1:60000, 60001 and 59876)"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("Console environment: "), std::string::npos) << said;
+  EXPECT_NE(::access(root.Path("console.env").c_str(), F_OK), 0);
 }
 
 TEST_F(SimInstallRoadTest, AStoppedDeviceGoesOfflineInTheRegistry) {
