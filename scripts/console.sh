@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# console.sh: sets up the machine, builds the product, installs a device directory and starts the
-# console: on the user's display when DISPLAY is set, else under an Xvfb of its own with two screens,
-# where it takes pictures of both screens once the login dialog is up, stops the console with
-# SIGTERM and prints its exit code. Starts the simulated installation first when it is built.
+# console.sh: sets up the machine, builds the product, installs a device directory, starts the
+# simulated installation (when it is built) and then the console: on the user's display when DISPLAY
+# is set, else under an Xvfb of its own with two screens, where it takes pictures of both screens
+# once the login dialog is up, stops the console with SIGTERM and prints its exit code. On its way
+# out it stops the installation and waits for it. The console's and the installation's output are
+# kept in files of the device directory, whose last lines it prints when a step fails.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -34,39 +36,105 @@ meaning() {
   esac
 }
 
+console_log=$device/console.log
+install_log=$device/siminstall.log
+install_table=$device/siminstall.out
+show_log() {
+  echo "The last lines of $1:" >&2
+  tail -n 20 "$1" >&2 2>/dev/null || true
+}
+
+# The installation's state root is the launcher's own default (its table names it) unless
+# ZT_SIMINSTALL_ROOT names another: then every call of SimInstall gets it, so that
+# `SimInstall status|alarm|stop` find the same installation.
+root_args=()
+if [ -n "${ZT_SIMINSTALL_ROOT:-}" ]; then root_args=(--root "$ZT_SIMINSTALL_ROOT"); fi
+
+launcher=""
+# SIGTERM to the launcher, then as long as `SimInstall stop` waits: its devices, then its system
+# manager and RTSP server, each have 10 s to end.
+stop_installation() {
+  [ -n "$launcher" ] || return 0
+  if kill -0 "$launcher" 2>/dev/null; then
+    echo "Stopping the simulated installation."
+    kill -TERM "$launcher" 2>/dev/null || true
+    for _ in $(seq 1 1200); do
+      kill -0 "$launcher" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$launcher" 2>/dev/null; then
+      echo "The simulated installation (launcher $launcher) did not end within 120 s of SIGTERM." >&2
+      show_log "$install_log"
+      launcher=""
+      return 0
+    fi
+  fi
+  wait "$launcher" 2>/dev/null || true
+  echo "The simulated installation has stopped."
+  launcher=""
+}
+
 pids_to_stop=()
 cleanup() {
   for pid in "${pids_to_stop[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
+  stop_installation
 }
+# Bash runs it on SIGINT and SIGTERM too.
 trap cleanup EXIT
 
 # The simulated installation, when it is built; its environment file tells the console where it is.
 # It runs from the build tree, where its devices' programs and libraries stand beside it.
 siminstall=$top/$build/bin/SimInstall
 if [ -x "$siminstall" ]; then
-  "$siminstall" --default --root "$device/SimInstall" &
-  pids_to_stop+=($!)
-  # Written once the system manager, the RTSP server and every device are up.
-  for _ in $(seq 1 600); do
-    [ -f "$device/SimInstall/console.env" ] && break
+  echo "The simulated installation's output: $install_table (its table), $install_log (the rest)"
+  # Emptied here, before the launch: no line of an earlier run is read as this one's.
+  : >"$install_table"
+  : >"$install_log"
+  "$siminstall" --default "${root_args[@]}" >"$install_table" 2>"$install_log" &
+  launcher=$!
+  # Its table ends with the line naming console.env, which it writes only once the system manager,
+  # the RTSP server and every device are up (having removed an earlier run's first): the file that
+  # line names is this run's. The launcher's own bounds add up to 120 s.
+  env_file=""
+  for _ in $(seq 1 1500); do
+    env_file=$(sed -n 's/^Console environment: //p' "$install_table")
+    [ -n "$env_file" ] && break
+    kill -0 "$launcher" 2>/dev/null || break
     sleep 0.1
   done
-  # shellcheck disable=SC1091
-  [ -f "$device/SimInstall/console.env" ] && . "$device/SimInstall/console.env"
+  if [ -z "$env_file" ] || [ ! -f "$env_file" ]; then
+    if [ -z "$env_file" ] && kill -0 "$launcher" 2>/dev/null; then
+      echo "The simulated installation did not come up within 150 s." >&2
+    else
+      echo "The simulated installation ended before it came up." >&2
+    fi
+    show_log "$install_log"
+    exit 1
+  fi
+  # shellcheck disable=SC1090
+  . "$env_file"
+  cat "$install_table"
+  password_file=$(sed -n 's/^Admin password file: //p' "$install_table")
+  echo "Log in as user \"admin\" with the password in $password_file (type it on the keyboard or the login dialog's keypad)."
 else
   echo "The simulated installation (SimInstall) is not built yet: the console starts without one."
 fi
 
 cd "$device"
 export VARNO_DEVICE_DIR=$device
+echo "The console's output: $console_log"
 
 if [ -n "${DISPLAY:-}" ]; then
   set +e
-  ./bin/console "$@"
+  ./bin/console "$@" >"$console_log" 2>&1
   code=$?
   set -e
+  if [ "$code" -gt 128 ]; then
+    echo "The console crashed (signal $((code - 128)))." >&2
+    show_log "$console_log"
+  fi
   echo "The console ended with exit code $code: $(meaning "$code")."
   exit 0
 fi
@@ -83,7 +151,7 @@ for _ in $(seq 1 100); do
 done
 export DISPLAY=:$display
 
-./bin/console "$@" &
+./bin/console "$@" >"$console_log" 2>&1 &
 console=$!
 
 # The login dialog, at most 60 s.
@@ -104,6 +172,7 @@ if [ "$up" != 1 ]; then
     echo "The console ended before its login dialog came up." >&2
   fi
   wait "$console" 2>/dev/null || true
+  show_log "$console_log"
   exit 1
 fi
 sleep 1
@@ -124,6 +193,7 @@ if kill -0 "$console" 2>/dev/null; then
   echo "The console did not end within 60 s of SIGTERM." >&2
   kill -KILL "$console" 2>/dev/null || true
   wait "$console" 2>/dev/null || true
+  show_log "$console_log"
   exit 1
 fi
 set +e
@@ -132,6 +202,7 @@ code=$?
 set -e
 if [ "$code" -gt 128 ]; then
   echo "The console crashed (signal $((code - 128)))." >&2
+  show_log "$console_log"
   exit 1
 fi
 kill "$xvfb" 2>/dev/null || true

@@ -78,6 +78,7 @@ bool StartChild(const ChildCommand& command, Child* child, std::string* error) {
   const int target = command.readyOnFd3 ? 3 : 1;
   const char* dir = command.workDir.empty() ? nullptr : command.workDir.c_str();
   const bool endWithParent = command.endWithParent;
+  const bool stdoutToStderr = command.readyOnFd3 && command.stdoutToStderr;
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -85,6 +86,7 @@ bool StartChild(const ChildCommand& command, Child* child, std::string* error) {
     if (endWithParent && (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)) ::_exit(127);
     if (dir != nullptr && ::chdir(dir) != 0) ::_exit(127);
     if (::dup2(pipeFds[1], target) < 0) ::_exit(127);
+    if (stdoutToStderr && ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) ::_exit(127);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

@@ -19,6 +19,9 @@ struct ChildCommand {
   /// Where the ready line comes: descriptor 3 of the child (true) or its
   /// standard output (false), which then stays a pipe read by the parent.
   bool readyOnFd3 = true;
+  /// The child's standard output goes where its standard error goes (only with readyOnFd3): the
+  /// parent keeps its own standard output for what it prints itself.
+  bool stdoutToStderr = false;
   /// Ended (SIGKILL) when the thread that started it dies: a test's children must not outlive a
   /// test process that a sanitizer's report ended at once.
   bool endWithParent = false;

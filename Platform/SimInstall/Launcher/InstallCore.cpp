@@ -8,6 +8,7 @@
 #include "System/XMLDocument.h"
 #include "System/XMLElement.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <set>
@@ -260,14 +261,76 @@ std::string ShellQuote(const std::string& value) {
   return quoted + "'";
 }
 
-std::string ConsoleEnvText(const std::string& smNetConfig) {
+std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress) {
   return "# The simulated installation, for the console: source this file before starting it.\n"
          "export VARNO_SM_NET_CONFIG=" +
          ShellQuote(smNetConfig) +
          "\n"
+         "# The console's own UPnP address: the installation's, never the host's first interface.\n"
+         "export VARNO_UPNP_NET_CONFIG=" +
+         ShellQuote(upnpAddress) +
+         "\n"
          "# The data store's service type of the short name \"ScriptSchedule\".\n"
          "export VARNO_SERVICE_ScriptSchedule=" +
          ShellQuote("urn:schemas-varno-com:service:ScriptingSchedule:1") + "\n";
+}
+
+std::string HostPortOf(const std::string& url) {
+  const std::string::size_type slashes = url.find("//");
+  if (slashes == std::string::npos) return std::string();
+  const std::string::size_type start = slashes + 2;
+  const std::string::size_type end = url.find('/', start);
+  return url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+namespace {
+
+// Characters, not bytes: a UTF-8 name's continuation bytes take no column.
+std::size_t Columns(const std::string& text) {
+  std::size_t columns = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++columns;
+  }
+  return columns;
+}
+
+void Pad(std::string* line, const std::string& text, std::size_t width) {
+  *line += text;
+  line->append(width - Columns(text) + 1, ' ');
+}
+
+}  // namespace
+
+std::string TableText(const std::vector<TableRow>& rows) {
+  const TableRow heading{"device", "kind", "address", "state", "stream"};
+  std::size_t widths[4] = {Columns(heading.name), Columns(heading.kind), Columns(heading.address),
+                           Columns(heading.state)};
+  for (const TableRow& r : rows) {
+    const std::size_t columns[4] = {Columns(r.name), Columns(r.kind), Columns(r.address), Columns(r.state)};
+    for (int i = 0; i < 4; ++i) widths[i] = std::max(widths[i], columns[i]);
+  }
+  std::string text;
+  std::vector<TableRow> all = {heading};
+  all.insert(all.end(), rows.begin(), rows.end());
+  for (const TableRow& r : all) {
+    std::string line;
+    Pad(&line, r.name, widths[0]);
+    Pad(&line, r.kind, widths[1]);
+    Pad(&line, r.address, widths[2]);
+    if (r.stream.empty()) {
+      line += r.state;
+    } else {
+      Pad(&line, r.state, widths[3]);
+      line += r.stream;
+    }
+    text += line + "\n";
+  }
+  return text;
+}
+
+bool IsServiceBanner(const std::string& line) {
+  const std::string::size_type text = line.find_first_not_of('*');
+  return text != std::string::npos && text >= 8;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode) {

@@ -84,13 +84,37 @@ class RestartLimiter {
   std::deque<std::chrono::steady_clock::time_point> m_granted;
 };
 
-/// The text of "console.env": shell assignments of what the console needs.
-std::string ConsoleEnvText(const std::string& smNetConfig);
+/// The text of "console.env": shell assignments of what the console needs: the system manager's
+/// "A:P" (`smNetConfig`) and the console's own UPnP address `upnpAddress`, a bare IPv4 address (the
+/// console hands the variable to its control point as an address and takes it as the host's
+/// address, so a port would spoil both; its ports are free ones).
+std::string ConsoleEnvText(const std::string& smNetConfig, const std::string& upnpAddress);
 /// Writes `text` to `path` through a temporary file and a rename; false on failure.
 bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned mode);
 
 /// Quotes `value` for a POSIX shell.
 std::string ShellQuote(const std::string& value);
+
+/// One row of the launcher's table: a process of the installation as a user looks for it.
+struct TableRow {
+  std::string name;
+  std::string kind;
+  std::string address;  // host:port
+  std::string state;
+  std::string stream;  // cameras: the RTSP URL; empty for the others
+};
+
+/// The host:port of `url` (what lies between "//" and the next '/'); empty without "//".
+std::string HostPortOf(const std::string& url);
+
+/// The table's text: a heading and one line per row, each column as wide as its widest entry
+/// in characters (names are UTF-8), the stream last and only where there is one.
+std::string TableText(const std::vector<TableRow>& rows);
+
+/// Whether a line a device wrote on its standard output is the banner that some of its service
+/// plug-ins print as they are created (a run of at least 8 '*' and the service's name): it tells a
+/// reader nothing, so the launcher drops it.
+bool IsServiceBanner(const std::string& line);
 
 }  // namespace siminstall
 

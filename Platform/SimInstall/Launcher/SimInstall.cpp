@@ -5,7 +5,9 @@
 //   SimInstall alarm <device> <input> on|off [--root <dir>]
 //
 // The run starts the system manager, the RTSP server and one SimDevice per
-// device, keeps them running and stops them on SIGTERM or SIGINT.
+// device, keeps them running and stops them on SIGTERM or SIGINT. Its
+// standard output is the table of them once all are ready; what it or its
+// children say besides goes to standard error.
 #include "Children.h"
 #include "InstallCore.h"
 #include "RunFile.h"
@@ -111,6 +113,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options* options, std::s
   return true;
 }
 
+// A line a child wrote on its standard output, other than its ready line: on standard error under
+// the child's name, which standard output keeps for the table.
+void Relay(const std::string& name, const std::string& line) {
+  if (siminstall::IsServiceBanner(line)) return;
+  std::fprintf(stderr, "[%s] %s\n", name.c_str(), line.c_str());
+}
+
 // One child of the run: what it is, how it is started and its restarts.
 struct Running {
   std::string name;
@@ -201,6 +210,7 @@ bool Run::StartSystemManager() {
                     std::to_string(m_plan.ptzPort),
                     "--ready-fd",
                     "3"};
+  r.command.stdoutToStderr = true;
   std::string error;
   if (!siminstall::StartChild(r.command, &r.child, &error)) {
     Say("cannot start the system manager: " + error);
@@ -210,7 +220,14 @@ bool Run::StartSystemManager() {
   Running& sm = m_children.back();
   std::string line;
   if (!siminstall::ReadLine(&sm.child, Clock::now() + kSmReady, &line) || line.rfind("ready ", 0) != 0) {
-    Say("the system manager did not say it was ready");
+    // A port taken by someone else ends it at once, and it says nothing of that itself.
+    const std::string ports = m_plan.address + ":" + std::to_string(m_plan.smBasePort) + ", " +
+                              std::to_string(m_plan.smBasePort + 1) +
+                              (m_plan.ptzPort != 0 ? " and " + std::to_string(m_plan.ptzPort) : "");
+    Say(sm.child.readFd < 0
+            ? "the system manager ended before it said it was ready (it listens on " + ports + ")"
+            : "the system manager did not say it was ready within " + std::to_string(kSmReady.count()) +
+                  " s");
     return false;
   }
   sm.up = true;
@@ -238,6 +255,8 @@ bool Run::StartRtsp() {
     r.command.argv.push_back(siminstall::MountName(++camera) + ":" + d.codec + ":" + d.name);
   }
   r.command.argv.insert(r.command.argv.end(), {"--ready-fd", "3"});
+  // It prints its port on standard output too, which is the table's.
+  r.command.stdoutToStderr = true;
   if (camera == 0) return true;
   std::string error;
   if (!siminstall::StartChild(r.command, &r.child, &error)) {
@@ -249,7 +268,10 @@ bool Run::StartRtsp() {
   std::string line;
   if (!siminstall::ReadLine(&rtsp.child, Clock::now() + kDevicesReady, &line) ||
       !siminstall::ParsePortLine(line, &m_rtspPort)) {
-    Say("the RTSP server did not say it was ready");
+    Say(rtsp.child.readFd < 0 ? "the RTSP server ended before it said it was ready (it listens on " +
+                                    m_plan.address + ":" + std::to_string(m_plan.rtspPort) + ")"
+                              : "the RTSP server did not say it was ready within " +
+                                    std::to_string(kDevicesReady.count()) + " s");
     return false;
   }
   rtsp.up = true;
@@ -317,7 +339,7 @@ bool Run::StartDevices() {
     while (!r.up && g_stop == 0 && siminstall::ReadLine(&r.child, deadline, &line)) {
       if (!siminstall::ParseDeviceReadyLine(line, &m_devices[i - first].udn,
                                             &m_devices[i - first].descriptionUrl)) {
-        std::printf("[%s] %s\n", r.name.c_str(), line.c_str());
+        Relay(r.name, line);
         continue;
       }
       r.up = true;
@@ -333,16 +355,18 @@ bool Run::StartDevices() {
 }
 
 void Run::PrintTable() {
-  std::printf("%-24s %-12s %-44s %s\n", "device", "kind", "UDN", "description / RTSP");
-  std::printf("%-24s %-12s %-44s http://%s:%d/SystemManagerDevice.xml\n", "System manager", "manager",
-              m_smUdn.c_str(), m_plan.address.c_str(), m_plan.smBasePort + 1);
-  for (const auto& d : m_devices) {
-    std::printf("%-24s %-12s %-44s %s\n", d.name.c_str(), d.kind.c_str(), d.udn.c_str(),
-                d.descriptionUrl.c_str());
-    if (!d.rtspUrl.empty()) std::printf("%-24s %-12s %-44s %s\n", "", "", "", d.rtspUrl.c_str());
+  // Standard output is for the user: who is where, and what to log in and start the console with.
+  // Everything the launcher or a child has to say beyond that goes to standard error.
+  std::vector<siminstall::TableRow> rows;
+  rows.push_back({"System manager", "manager", m_plan.address + ":" + std::to_string(m_plan.smBasePort + 1),
+                  "ready", ""});
+  if (m_rtspPort != 0) {
+    rows.push_back({"RTSP server", "rtsp", m_plan.address + ":" + std::to_string(m_rtspPort), "ready", ""});
   }
-  std::printf("System manager: %s:%d (key registration), PTZ locks on %d\n", m_plan.address.c_str(),
-              m_plan.smBasePort, m_plan.ptzPort);
+  for (const auto& d : m_devices) {
+    rows.push_back({d.name, d.kind, siminstall::HostPortOf(d.descriptionUrl), "ready", d.rtspUrl});
+  }
+  std::fputs(siminstall::TableText(rows).c_str(), stdout);
   std::printf("Admin password file: %s/SystemManager/Private/initial-admin-password\n", m_root.c_str());
   std::printf("Console environment: %s/console.env\n", m_root.c_str());
   std::fflush(stdout);
@@ -357,8 +381,7 @@ void Run::Forward(Running& r) {
       r.up = true;
       Say(r.name + " is ready again");
     } else {
-      std::printf("[%s] %s\n", r.name.c_str(), line.c_str());
-      std::fflush(stdout);
+      Relay(r.name, line);
     }
   }
 }
@@ -457,8 +480,8 @@ int Run::Go(bool reset) {
     record.devices = m_devices;
     std::string error;
     if (!siminstall::WriteRunRecord(m_root, record, &error) ||
-        !siminstall::WriteFileAtomically(m_root + "/console.env",
-                                         siminstall::ConsoleEnvText(record.smNetConfig), 0600)) {
+        !siminstall::WriteFileAtomically(
+            m_root + "/console.env", siminstall::ConsoleEnvText(record.smNetConfig, m_plan.address), 0600)) {
       Say("cannot write the run's files in " + m_root + (error.empty() ? "" : ": " + error));
       started = false;
     }

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <iterator>
 #include <string>
 #include <sys/socket.h>
@@ -43,6 +44,38 @@ TEST(ChildrenTest, TheChildGetsItsEnvironmentAndDirectoryAndSaysReadyOnItsChanne
     int status = 0;
     ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST(ChildrenTest, OnlyAChildAskedToWritesItsStandardOutputToItsStandardError) {
+  zttest::TempDir dir("siminstch");
+  for (const bool joined : {true, false}) {
+    SCOPED_TRACE(joined ? "asked to" : "not asked");
+    // The child's standard error is a file of the test's, its standard output is the test's own.
+    const std::string errors = dir.Path(joined ? "joined" : "apart");
+    const int file = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    siminstall::ChildCommand command;
+    command.argv = {"/bin/sh", "-c", "echo simtest-output; echo ready >&3"};
+    command.stdoutToStderr = joined;
+    siminstall::Child child;
+    std::string error;
+    ::dup2(file, STDERR_FILENO);
+    const bool started = siminstall::StartChild(command, &child, &error);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    ASSERT_TRUE(started) << error;
+    std::string line;
+    EXPECT_TRUE(siminstall::ReadLine(&child, Clock::now() + std::chrono::seconds(20), &line));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child.pid, &status, 0), child.pid);
+    if (child.readFd >= 0) ::close(child.readFd);
+    std::string text;
+    ASSERT_TRUE(siminstall::ReadWholeFile(errors, 4096, &text));
+    EXPECT_EQ(text, joined ? "simtest-output\n" : "");
   }
 }
 

@@ -163,9 +163,10 @@ TEST(RestartLimiterTest, FiveRestartsInAnyMinuteAndMoreOnceTheFirstAreAMinuteOld
   EXPECT_FALSE(limiter.Allow());
 }
 
-TEST(ConsoleEnvTest, TheSystemManagerAndTheScriptScheduleTypeQuotedForTheShell) {
-  const std::string text = siminstall::ConsoleEnvText("127.0.0.1:60000");
+TEST(ConsoleEnvTest, TheSystemManagerTheConsolesAddressAndTheScriptScheduleTypeQuotedForTheShell) {
+  const std::string text = siminstall::ConsoleEnvText("127.0.0.1:60000", "127.0.0.1");
   EXPECT_NE(text.find("export VARNO_SM_NET_CONFIG='127.0.0.1:60000'\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("export VARNO_UPNP_NET_CONFIG='127.0.0.1'\n"), std::string::npos) << text;
   EXPECT_NE(text.find("'urn:schemas-varno-com:service:ScriptingSchedule:1'"), std::string::npos) << text;
   EXPECT_EQ(siminstall::ShellQuote("a'b $x"), "'a'\\''b $x'");
 
@@ -178,6 +179,49 @@ TEST(ConsoleEnvTest, TheSystemManagerAndTheScriptScheduleTypeQuotedForTheShell) 
   const std::string command =
       "sh -c '. " + dir.Path("console.env") + " && test \"$VARNO_SM_NET_CONFIG\" = 127.0.0.1:60000'";
   EXPECT_EQ(std::system(command.c_str()), 0);
+  // Exported, so that the console started after it sees the address.
+  const std::string upnp =
+      "sh -c '. " + dir.Path("console.env") + " && env | grep -qx VARNO_UPNP_NET_CONFIG=127.0.0.1'";
+  EXPECT_EQ(std::system(upnp.c_str()), 0) << upnp;
+}
+
+TEST(LauncherTableTest, OneAlignedLinePerProcessWithTheCamerasStreamOnItsRow) {
+  const std::string text = siminstall::TableText({
+      {"System manager", "manager", "127.0.0.1:60001", "ready", ""},
+      // The widest name, and UTF-8: its columns are counted in characters.
+      {"Caméra d'entrée 1", "camera", "127.0.0.1:40001", "ready", "rtsp://127.0.0.1:8554/cam1"},
+      {"Recorder", "recorder", "127.0.0.1:40002", "ready", ""},
+  });
+  EXPECT_EQ(text,
+            "device            kind     address         state stream\n"
+            "System manager    manager  127.0.0.1:60001 ready\n"
+            "Caméra d'entrée 1 camera   127.0.0.1:40001 ready rtsp://127.0.0.1:8554/cam1\n"
+            "Recorder          recorder 127.0.0.1:40002 ready\n");
+}
+
+TEST(LauncherTableTest, TheAddressIsTheHostAndPortOfTheURL) {
+  const struct {
+    const char* url;
+    const char* hostPort;
+  } cases[] = {{"http://127.0.0.1:40001/Device.xml", "127.0.0.1:40001"},
+               {"http://127.0.0.1:40001", "127.0.0.1:40001"},
+               {"rtsp://10.0.0.2:8554/cam1", "10.0.0.2:8554"},
+               {"127.0.0.1:40001/Device.xml", ""},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(siminstall::HostPortOf(c.url), c.hostPort) << c.url;
+}
+
+TEST(LauncherTableTest, OnlyAServicesBannerIsDroppedFromADevicesOutput) {
+  const struct {
+    std::string line;
+    bool banner;
+  } cases[] = {{std::string(56, '*') + "video analytics", true},
+               {"********x", true},
+               {"*******x", false},  // one star short of the banner's least
+               {std::string(56, '*'), false},
+               {"SimDevice: no device description", false},
+               {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(siminstall::IsServiceBanner(c.line), c.banner) << c.line;
 }
 
 TEST(RunFileTest, TheRecordReadsBackAndDevicesAreFoundByNameOrDirectory) {

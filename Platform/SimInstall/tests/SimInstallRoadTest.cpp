@@ -3,6 +3,8 @@
 // through its video output, the recorder's schedule, and the devices' announcements.
 #include "SimInstallation.h"
 
+#include "RunFile.h"
+
 #include "System/ControlPointConfig.h"
 #include "System/DeviceAgent.h"
 #include "System/IMediaOutputAgent.h"
@@ -29,10 +31,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -233,9 +238,14 @@ TEST_F(SimInstallRoadTest,
         "rtsp://127.0.0.1:8554/cam3", "/SystemManager/Private/initial-admin-password"}) {
     EXPECT_NE(table.find(part), std::string::npos) << part << "\n" << table;
   }
+  // Standard output is the table alone: its heading, the system manager, the RTSP server and the
+  // five devices, then the two lines naming the files; a child's line there would be one more.
+  EXPECT_EQ(table.rfind("device ", 0), 0U) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10) << table;
   std::string env;
   ASSERT_TRUE(siminstall::ReadWholeFile(root.Path("console.env"), 4096, &env));
   EXPECT_NE(env.find("VARNO_SM_NET_CONFIG='127.0.0.1:60000'"), std::string::npos) << env;
+  EXPECT_NE(env.find("VARNO_UPNP_NET_CONFIG='127.0.0.1'"), std::string::npos) << env;
 
   const std::string status = program + " status --root " + root.Path() + " 2>&1";
   std::string listed;
@@ -256,14 +266,15 @@ TEST_F(SimInstallRoadTest,
 
   // A restart asked of a device ends it with 10: the launcher starts it again, and it comes back.
   const std::string::size_type row = table.find("\nCamera 3 ");
-  const std::string::size_type url = row == std::string::npos ? row : table.find("http://127.0.0.1:", row);
-  ASSERT_NE(url, std::string::npos) << table;
-  const int port = static_cast<int>(std::strtol(table.c_str() + url + 17, nullptr, 10));
+  const std::string::size_type address = row == std::string::npos ? row : table.find(" 127.0.0.1:", row);
+  ASSERT_NE(address, std::string::npos) << table;
+  const int port = static_cast<int>(std::strtol(table.c_str() + address + 11, nullptr, 10));
   // Signed by a control point whose key the system manager holds: devices take nothing else.
-  const std::string::size_type smRow = table.find("System manager ");
-  ASSERT_NE(smRow, std::string::npos) << table;
-  const std::string::size_type smUdn = table.find("uuid:", smRow);
-  const std::string udn = table.substr(smUdn, table.find(' ', smUdn) - smUdn);
+  siminstall::RunRecord record;
+  std::string recordError;
+  ASSERT_TRUE(siminstall::ReadRunRecord(root.Path(), &record, &recordError)) << recordError;
+  const std::string udn = record.smUdn;
+  ASSERT_EQ(udn.rfind("uuid:", 0), 0U) << udn;
   Road road;
   ASSERT_NO_FATAL_FAILURE(
       road.Connect("127.0.0.1:60000", udn, "http://127.0.0.1:60001/SystemManagerDevice.xml"));
@@ -282,6 +293,8 @@ TEST_F(SimInstallRoadTest,
       90))
       << log;
   EXPECT_NE(log.find("Camera 3 restarts"), std::string::npos) << log;
+  // The cameras' analytics service prints its banner at every start, the restart's included.
+  EXPECT_EQ(log.find("********"), std::string::npos) << log;
   EXPECT_TRUE(WaitFor(
       [&] {
         listed = zttest::RunCommand(status, &answered);
@@ -304,6 +317,30 @@ TEST_F(SimInstallRoadTest,
   bool again = true;
   zttest::RunCommand(status, &again);
   EXPECT_FALSE(again) << "no run is left to report on";
+}
+
+TEST_F(SimInstallRoadTest, ALauncherWhoseSystemManagerCannotListenSaysWhereAndWritesNoConsoleEnvironment) {
+  // The key registration port, taken by someone else.
+  const int taken = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(taken, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(60000);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(taken, 1), 0);
+  zttest::TempDir root("siminstroot");
+  bool ran = true;
+  const std::string said =
+      zttest::RunCommand(std::string(SIMTEST_LAUNCHER) + " --default --root " + root.Path() + " 2>&1", &ran);
+  ::close(taken);
+  EXPECT_FALSE(ran) << said;
+  EXPECT_NE(said.find("SimInstall: the system manager ended before it said it was ready (it listens on "
+                      "127.0.0.1:60000, 60001 and 59876)"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("Console environment: "), std::string::npos) << said;
+  EXPECT_NE(::access(root.Path("console.env").c_str(), F_OK), 0);
 }
 
 TEST_F(SimInstallRoadTest, AStoppedDeviceGoesOfflineInTheRegistry) {
