@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QDialog dialog;
   dialog.setWindowTitle(QStringLiteral("Login"));
-  auto* layout = new QVBoxLayout(&dialog);  // NOLINT(cppcoreguidelines-owning-memory): the dialog owns it
+  auto* layout = new QVBoxLayout(&dialog);    // NOLINT(cppcoreguidelines-owning-memory): the dialog owns it
   layout->addWidget(new QLineEdit(&dialog));  // NOLINT(cppcoreguidelines-owning-memory)
   layout->addWidget(new QLineEdit(&dialog));  // NOLINT(cppcoreguidelines-owning-memory)
   dialog.show();

@@ -1,7 +1,7 @@
 // ConsoleLoginBench.cpp: the installed console's start to its login dialog on the screen, with the
 // default simulated installation up, set beside a bare Qt program that opens one dialog; both
 // timed the same way, from the spawn to a mapped window named "Login", interleaved. Then the
-// console's end after SIGTERM at the dialog, against the pauses its shut-down must take (5.5 s).
+// console's end after SIGTERM at the dialog, against the pauses its shut-down must take (6.5 s).
 // Runs in a network namespace of its own when it may (as root), so that no other installation on
 // the machine answers.
 #include "RatioReporter.h"
@@ -27,7 +27,9 @@ extern char** environ;
 namespace {
 
 constexpr int kSamples = 5;
-constexpr double kShutDownPausesSeconds = 5.5;
+// The control point's last log pass (1 s), then 5 s after its stop and 0.5 s after the device
+// manager's.
+constexpr double kShutDownPausesSeconds = 6.5;
 
 double Now() {
   timespec now{};
@@ -76,7 +78,8 @@ bool HasWindowNamed(Display* display, Window window, const char* name, int depth
   unsigned count = 0;
   if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
   bool found = false;
-  for (unsigned i = 0; i < count && !found; ++i) found = HasWindowNamed(display, children[i], name, depth + 1);
+  for (unsigned i = 0; i < count && !found; ++i)
+    found = HasWindowNamed(display, children[i], name, depth + 1);
   if (children != nullptr) XFree(children);
   return found;
 }
@@ -111,7 +114,8 @@ void Stop(pid_t pid) {
 
 int main() {
   if (geteuid() == 0 && unshare(CLONE_NEWNET) == 0) {
-    if (std::system("ip link set lo up") != 0) std::printf("ConsoleLoginBench: no loopback in the namespace\n");
+    if (std::system("ip link set lo up") != 0)
+      std::printf("ConsoleLoginBench: no loopback in the namespace\n");
   } else {
     std::printf("ConsoleLoginBench: on the machine's network (no namespace of its own)\n");
   }
@@ -126,8 +130,8 @@ int main() {
   std::printf("ConsoleLoginBench: logs in %s\n", log.c_str());
 
   {  // The console as installed.
-    const pid_t pid = Spawn({ZT_CMAKE_COMMAND, "--install", ZT_BUILD_DIR, "--prefix", device}, {}, nullptr,
-                            log.c_str());
+    const pid_t pid =
+        Spawn({ZT_CMAKE_COMMAND, "--install", ZT_BUILD_DIR, "--prefix", device}, {}, nullptr, log.c_str());
     int status = 1;
     if (pid <= 0 || waitpid(pid, &status, 0) != pid || status != 0) {
       std::printf("ConsoleLoginBench: cmake --install failed\n");
@@ -135,8 +139,8 @@ int main() {
     }
   }
 
-  const pid_t installation = Spawn({ZT_BUILD_DIR "/bin/SimInstall", "--default", "--root", root}, {}, nullptr,
-                                   log.c_str());
+  const pid_t installation =
+      Spawn({ZT_BUILD_DIR "/bin/SimInstall", "--default", "--root", root}, {}, nullptr, log.c_str());
   const double launched = Now();
   while (access((root + "/console.env").c_str(), F_OK) != 0 && Now() - launched < 120) usleep(20000);
   if (access((root + "/console.env").c_str(), F_OK) != 0) {
@@ -151,7 +155,8 @@ int main() {
     while (f != nullptr && std::fgets(line, sizeof line, f) != nullptr) {
       const std::string text = line;
       const std::string key = "export VARNO_SM_NET_CONFIG='";
-      if (text.compare(0, key.size(), key) == 0) smNetConfig = text.substr(key.size(), text.find('\'', key.size()) - key.size());
+      if (text.compare(0, key.size(), key) == 0)
+        smNetConfig = text.substr(key.size(), text.find('\'', key.size()) - key.size());
     }
     if (f != nullptr) std::fclose(f);
   }
@@ -159,8 +164,9 @@ int main() {
   int displayNumber = 93;
   while (access(("/tmp/.X11-unix/X" + std::to_string(displayNumber)).c_str(), F_OK) == 0) ++displayNumber;
   const std::string displayName = ":" + std::to_string(displayNumber);
-  const pid_t xvfb = Spawn({"Xvfb", displayName, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                           {}, nullptr, log.c_str());
+  const pid_t xvfb =
+      Spawn({"Xvfb", displayName, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {},
+            nullptr, log.c_str());
   Display* display = nullptr;
   for (int i = 0; i < 200 && display == nullptr; ++i) {
     display = XOpenDisplay(displayName.c_str());
@@ -173,13 +179,14 @@ int main() {
     return 1;
   }
 
-  const std::vector<std::string> env = {"DISPLAY=" + displayName,
-                                        "QT_QPA_PLATFORM=xcb",
-                                        "XDG_RUNTIME_DIR=" + runtime,
-                                        "VARNO_DEVICE_DIR=" + device,
-                                        "VARNO_SM_NET_CONFIG=" + smNetConfig,
-                                        "VARNO_UPNP_NET_CONFIG=127.0.0.1",
-                                        "VARNO_SERVICE_ScriptSchedule=urn:schemas-varno-com:service:ScriptingSchedule:1"};
+  const std::vector<std::string> env = {
+      "DISPLAY=" + displayName,
+      "QT_QPA_PLATFORM=xcb",
+      "XDG_RUNTIME_DIR=" + runtime,
+      "VARNO_DEVICE_DIR=" + device,
+      "VARNO_SM_NET_CONFIG=" + smNetConfig,
+      "VARNO_UPNP_NET_CONFIG=127.0.0.1",
+      "VARNO_SERVICE_ScriptSchedule=urn:schemas-varno-com:service:ScriptingSchedule:1"};
   std::vector<double> startRatios;
   std::vector<double> stopRatios;
   for (int i = 0; i < kSamples; ++i) {
@@ -198,14 +205,16 @@ int main() {
     }
     if (stopTime < 0) Stop(console);
     if (bareTime <= 0 || consoleTime <= 0 || stopTime < 0) {
-      std::printf("sample %d: incomplete (bare %.3f s, console %.3f s, end %.3f s)\n", i, bareTime, consoleTime,
-                  stopTime);
+      std::printf("sample %d: incomplete (bare %.3f s, console %.3f s, end %.3f s)\n", i, bareTime,
+                  consoleTime, stopTime);
       continue;
     }
     startRatios.push_back(consoleTime / bareTime);
     stopRatios.push_back(stopTime / kShutDownPausesSeconds);
-    std::printf("sample %d: console to its login dialog %.3f s, bare Qt dialog %.3f s, console end after SIGTERM %.3f s\n",
-                i, consoleTime, bareTime, stopTime);
+    std::printf(
+        "sample %d: console to its login dialog %.3f s, bare Qt dialog %.3f s, console end after SIGTERM "
+        "%.3f s\n",
+        i, consoleTime, bareTime, stopTime);
   }
   XCloseDisplay(display);
   Stop(xvfb);
@@ -214,7 +223,7 @@ int main() {
   Stop(installation);
   PrintRatioSpread("console start to its login dialog / bare Qt program to its dialog", startRatios,
                    " (target: the console's dialog within 2 s)");
-  PrintRatioSpread("console end after SIGTERM at the login dialog / its shut-down pauses (5.5 s)", stopRatios,
-                   " (target at most (5.5 + 1) / 5.5 = 1.18)", 3);
+  PrintRatioSpread("console end after SIGTERM at the login dialog / its shut-down pauses (6.5 s)", stopRatios,
+                   " (target at most (6.5 + 1) / 6.5 = 1.15)", 3);
   return 0;
 }

@@ -124,6 +124,13 @@ fi
 
 cd "$device"
 export VARNO_DEVICE_DIR=$device
+# Qt wants a private runtime directory; without a session manager to make one, one of our own.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$device/runtime
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 0700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+fi
 echo "The console's output: $console_log"
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -16,11 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -43,6 +48,37 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Whether a system logger takes lines here; without one the logger writes to standard error.
+bool SystemLoggerListens() {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, "/dev/log", sizeof(address.sun_path) - 1);
+  for (const int type : {SOCK_DGRAM, SOCK_STREAM}) {
+    const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) continue;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    if (connected) return true;
+  }
+  return false;
+}
+
+// What this test program writes to standard error at its start with `soft` as its current
+// descriptor limit; it runs one quick case only.
+std::string StartupStderrWithDescriptorLimit(unsigned soft) {
+  const std::string command = "ulimit -Sn " + std::to_string(soft) + " && exec /proc/" +
+                              std::to_string(::getpid()) +
+                              "/exe --gtest_filter=ZtOSTest.GetEnvVariable 2>&1 >/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return "popen failed";
+  std::string text;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  ::pclose(pipe);
+  return text;
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
@@ -59,6 +95,35 @@ TEST(ZtOSTest, PrintSwitchSendsPrefixedLinesToStandardOutputOnly) {
   ZtOS::SetZtWriteLogUsePrintf(0);
   EXPECT_EQ(printed, "ZtOS::value 42\n");
   EXPECT_TRUE(capture.Lines().empty());
+}
+
+TEST(ZtOSTest, WithoutASystemLoggerLinesGoToStandardErrorWithTheirLevel) {
+  if (SystemLoggerListens()) GTEST_SKIP() << "a system logger listens on /dev/log here";
+  testing::internal::CaptureStderr();
+  ZtOS::ZtWriteLog(3, "alpha %d", 1);
+  ZtOS::ZtWriteLog(4, "beta");
+  ZtOS::ZtWriteLog(6, "gamma\n");  // one line, not two
+  ZtOS::ZtWriteLog(7, "100%% sure");
+  const std::string written = testing::internal::GetCapturedStderr();
+  const std::string who =
+      std::string(program_invocation_short_name) + "[" + std::to_string(::getpid()) + "] ";
+  EXPECT_EQ(written, who + "err: alpha 1\n" + who + "warning: beta\n" + who + "info: gamma\n" + who +
+                         "debug: 100% sure\n");
+}
+
+// The descriptor line tells of the limit the process runs with, above 4096 only.
+TEST(ZtOSTest, TheDescriptorLineFollowsTheCurrentLimit) {
+  if (SystemLoggerListens()) GTEST_SKIP() << "a system logger listens on /dev/log here";
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  if (limit.rlim_max < 4097) GTEST_SKIP() << "the hard limit is below 4097";
+  EXPECT_EQ(StartupStderrWithDescriptorLimit(4096).find("FD_SETSIZE"), std::string::npos);
+  const std::string above = StartupStderrWithDescriptorLimit(4097);
+  EXPECT_NE(above.find(
+                "err: ERROR: Max file descriptors is greater than FD_SETSIZE.\n Max file descriptors is 4097 "
+                "FD_SETSIZE is 4096."),
+            std::string::npos)
+      << above;
 }
 
 TEST(ZtOSTest, SyslogGetsFormattedTextCutAt65535) {

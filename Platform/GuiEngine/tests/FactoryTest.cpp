@@ -4,6 +4,7 @@
 #include "GuiTesting/GuiTestHost.h"
 #include "System/RkException.h"
 #include "System/ZtPlugin.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -131,9 +132,16 @@ TEST_F(FactoryTest, UndeliverablePluginsGiveNone) {
                                    QStringLiteral("FixtureThrows Service libGuiFixtureThrows.so"),
                                    QStringLiteral("Missing Service libGuiNoSuchLibrary.so"),
                                    QStringLiteral("WrongType Workspace libGuiFixtureSingleton.so")})));
+  zttest::LogCapture log;
   EXPECT_EQ(f->GetPlugin("NoEntry"), nullptr);
   EXPECT_EQ(f->GetPlugin("Missing"), nullptr);
   EXPECT_EQ(f->GetPlugin("AVPlayer"), nullptr);  // not catalogued
+  EXPECT_EQ(f->GetPlugin("AVPlayer"), nullptr);
+  // A name the catalogue lacks is said once, however often it is asked for.
+  int missing = 0;
+  for (const auto& line : log.Lines())
+    missing += line.second == "GuiEngine/Factory: no plug-in of this name in the catalogue: AVPlayer" ? 1 : 0;
+  EXPECT_EQ(missing, 1);
   EXPECT_EQ(f->GetPlugin("WrongType"), nullptr);
   IZtPlugin* none = reinterpret_cast<IZtPlugin*>(&none);
   EXPECT_EQ(f->CreatePluginByName("FixtureWrongName", &none), -1);
