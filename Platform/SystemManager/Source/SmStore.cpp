@@ -105,6 +105,17 @@ constexpr const char kSchema6[] =
     "CREATE TABLE role_attrs(owner_id INTEGER NOT NULL REFERENCES roles(id) ON DELETE CASCADE,"
     " name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY(owner_id, name));";
 
+// Running totals of the system log, kept by triggers, so that every write
+// can hold the log to its record and size limits without counting the table.
+constexpr const char kSchema7[] =
+    "CREATE TABLE syslog_totals(id INTEGER PRIMARY KEY CHECK(id = 1), records INTEGER NOT NULL,"
+    " bytes INTEGER NOT NULL);"
+    "INSERT INTO syslog_totals(id, records, bytes) SELECT 1, COUNT(*), COALESCE(SUM(size), 0) FROM syslog;"
+    "CREATE TRIGGER syslog_added AFTER INSERT ON syslog BEGIN"
+    " UPDATE syslog_totals SET records = records + 1, bytes = bytes + NEW.size WHERE id = 1; END;"
+    "CREATE TRIGGER syslog_removed AFTER DELETE ON syslog BEGIN"
+    " UPDATE syslog_totals SET records = records - 1, bytes = bytes - OLD.size WHERE id = 1; END;";
+
 [[noreturn]] void FailOpen(const std::string& path, const std::string& why, unsigned line) {
   RkThrow<0x23008534>(-1, kMsgSm, line, kSrc, path.c_str(), why.c_str());
 }
@@ -278,8 +289,8 @@ bool SmStatement::IsNull(int column) const { return sqlite3_column_type(m_stmt, 
 // ---- SmStore ---------------------------------------------------------------
 
 const std::vector<SmMigration>& SmStore::Migrations() {
-  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}, {3, kSchema3},
-                                                 {4, kSchema4}, {5, kSchema5}, {6, kSchema6}};
+  static const std::vector<SmMigration> steps = {{1, kSchema1}, {2, kSchema2}, {3, kSchema3}, {4, kSchema4},
+                                                 {5, kSchema5}, {6, kSchema6}, {7, kSchema7}};
   return steps;
 }
 

@@ -98,14 +98,20 @@ std::int64_t SmSystemLog::Now() const {
 }
 
 bool SmSystemLog::Write(const SmLogRecord& record) {
-  const unsigned level = Settings().logLevel;
+  const SmLogSettings settings = Settings();
+  const unsigned level = settings.logLevel;
   if (level == SmLogSettings::kLevelOff) return false;
   if (level == SmLogSettings::kLevelExceptions && record.kind != SmLogRecord::kException) return false;
   const auto size = static_cast<std::int64_t>(record.entry.size() + record.logId.size() + record.time.size() +
                                               record.user.size() + record.device.size() +
                                               record.deviceType.size() + record.serviceType.size());
+  // Stored, it would push out every other entry and then itself.
+  if (settings.maxLog != 0 && size > SizeLimit(settings)) {
+    NoteLimited(0, 1);
+    return false;
+  }
   const std::int64_t now = Now();
-  m_store->Write([&](SmConnection& db) {
+  const int removed = m_store->Write([&](SmConnection& db) {
     SmStatement(db,
                 "INSERT INTO syslog(log_id, time, user, device, device_type, service_type, kind, entry, size,"
                 " stored) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10);")
@@ -120,8 +126,59 @@ bool SmSystemLog::Write(const SmLogRecord& record) {
         .Bind(9, size)
         .Bind(10, now)
         .Run();
+    // In the same transaction: the store never holds more than the limits,
+    // and the pages freed are those the next entry is written to, so the
+    // file stops growing once the log is full.
+    return TrimToLimits(db, settings);
   });
+  if (removed > 0) NoteLimited(removed, 0);
   return true;
+}
+
+std::int64_t SmSystemLog::SizeLimit(const SmLogSettings& settings) {
+  return static_cast<std::int64_t>(settings.maxLog) * SmLogSettings::kBytesPerMaxLog;
+}
+
+int SmSystemLog::TrimToLimits(SmConnection& db, const SmLogSettings& settings) {
+  std::int64_t records = 0;
+  std::int64_t bytes = 0;
+  {
+    SmStatement totals(db, "SELECT records, bytes FROM syslog_totals WHERE id = 1;");
+    if (!totals.Step()) return 0;
+    records = totals.Int(0);
+    bytes = totals.Int(1);
+  }
+  std::int64_t surplus = settings.pruneRecord != 0 ? records - settings.pruneRecord : 0;
+  std::int64_t excess = settings.maxLog != 0 ? bytes - SizeLimit(settings) : 0;
+  if (surplus <= 0 && excess <= 0) return 0;
+  // The oldest entries go first, until what stays fits both limits.
+  std::int64_t last = 0;
+  {
+    SmStatement oldest(db, "SELECT id, size FROM syslog ORDER BY id;");
+    while ((surplus > 0 || excess > 0) && oldest.Step()) {
+      last = oldest.Int(0);
+      --surplus;
+      excess -= oldest.Int(1);
+    }
+  }
+  return SmStatement(db, "DELETE FROM syslog WHERE id <= ?1;").Bind(1, last).Run();
+}
+
+void SmSystemLog::NoteLimited(int removed, int refused) {
+  const std::int64_t now = Now();
+  std::lock_guard<std::mutex> lock(m_noticeLock);
+  m_removedUntold += removed;
+  m_refusedUntold += refused;
+  if (m_noticeTold && now - m_noticeAt < kNoticeSeconds) return;
+  m_noticeTold = true;
+  m_noticeAt = now;
+  ZtOS::ZtWriteLog(
+      ZtOS::LevelWarning,
+      "SystemManager: the system log is at its limits: %lld oldest entries removed, %lld entries "
+      "larger than the log refused",
+      static_cast<long long>(m_removedUntold), static_cast<long long>(m_refusedUntold));
+  m_removedUntold = 0;
+  m_refusedUntold = 0;
 }
 
 std::size_t SmSystemLog::QueryBound() {
@@ -200,23 +257,8 @@ int SmSystemLog::Prune() {
       const std::int64_t before = now - static_cast<std::int64_t>(settings.prunePeriod) * kSecondsPerDay;
       removed += SmStatement(db, "DELETE FROM syslog WHERE stored < ?1;").Bind(1, before).Run();
     }
-    if (settings.maxLog != 0) {
-      const std::int64_t limit = static_cast<std::int64_t>(settings.maxLog) * SmLogSettings::kBytesPerMaxLog;
-      SmStatement total(db, "SELECT COALESCE(SUM(size), 0) FROM syslog;");
-      std::int64_t excess = total.Step() ? total.Int(0) - limit : 0;
-      if (excess > 0) {
-        // The oldest entries go first, until what stays fits.
-        std::int64_t last = 0;
-        {
-          SmStatement oldest(db, "SELECT id, size FROM syslog ORDER BY id;");
-          while (excess > 0 && oldest.Step()) {
-            last = oldest.Int(0);
-            excess -= oldest.Int(1);
-          }
-        }
-        removed += SmStatement(db, "DELETE FROM syslog WHERE id <= ?1;").Bind(1, last).Run();
-      }
-    }
+    // Writes keep the limits; limits lowered since are applied here.
+    removed += TrimToLimits(db, settings);
     return removed;
   });
 }

@@ -19,6 +19,7 @@ class LogEntry;
 
 namespace sm {
 
+class SmConnection;
 class SmStore;
 
 /// One stored entry: the fields a query filters on, copied out of the
@@ -54,11 +55,12 @@ struct SMCORE_EXPORT SmLogFilter {
 };
 
 /// The service's settings and their units: entries older than
-/// `prunePeriod` days go (0: none for age); the oldest go while the stored
+/// `prunePeriod` days go (0: none for age); the oldest go while more than
+/// `pruneRecord` entries are stored (0: no bound) or while the stored
 /// entries take more than `maxLog` MiB (0: no bound); a query answers at
 /// most `maxQuery` thousand entries (0: the default); `logLevel` 0 stores
 /// nothing, 1 exceptions only, 2 and above exceptions and messages.
-/// `pruneRecord` and `maxQue` are kept and answered only.
+/// `maxQue` is kept and answered only.
 struct SMCORE_EXPORT SmLogSettings {
   static constexpr unsigned kLevelOff = 0;
   static constexpr unsigned kLevelExceptions = 1;
@@ -74,7 +76,9 @@ struct SMCORE_EXPORT SmLogSettings {
 };
 
 /// The system log in the store. Writing is one insert over indexed columns
-/// (user, device, device type, service type, time, log id). The settings
+/// (user, device, device type, service type, time, log id) and, in the same
+/// transaction, the removal of the oldest entries past the record and size
+/// limits, so that no flood grows the store beyond them. The settings
 /// are read once and kept in memory. Pruning runs on a thread of its own
 /// once per period while started, and on demand. Store failures throw
 /// CRkException.
@@ -89,7 +93,9 @@ class SMCORE_EXPORT SmSystemLog {
   SmSystemLog(const SmSystemLog&) = delete;
   SmSystemLog& operator=(const SmSystemLog&) = delete;
 
-  /// Stores `record` when the log level takes its kind; false when it is left out.
+  /// Stores `record` when the log level takes its kind and it fits the size
+  /// limit on its own; false when it is left out. The oldest entries make
+  /// room; what the limits remove or refuse is logged at most once a minute.
   bool Write(const SmLogRecord& record);
   /// The newest entries that pass `filter`, newest first, at most the
   /// settings' query bound.
@@ -102,15 +108,23 @@ class SMCORE_EXPORT SmSystemLog {
   /// Back to the defaults.
   void ResetSettings();
 
-  /// One pruning pass; the number of entries removed.
+  /// One pruning pass (age, then the limits); the number of entries removed.
   int Prune();
   /// Prunes every `period` on a thread of its own until `StopPruning` or destruction.
   void StartPruning(std::chrono::seconds period);
   void StopPruning();
 
  private:
+  /// How often the removals and refusals of a flood are logged.
+  static constexpr std::int64_t kNoticeSeconds = 60;
+
   std::int64_t Now() const;
   void Store(const SmLogSettings& settings);
+  static std::int64_t SizeLimit(const SmLogSettings& settings);
+  /// Removes the oldest entries past the limits, in the caller's write
+  /// transaction; the number removed.
+  static int TrimToLimits(SmConnection& db, const SmLogSettings& settings);
+  void NoteLimited(int removed, int refused);
 
   std::shared_ptr<SmStore> m_store;
   std::function<std::int64_t()> m_clock;
@@ -120,6 +134,11 @@ class SMCORE_EXPORT SmSystemLog {
   std::condition_variable m_pruneWake;
   bool m_stopPruning = false;
   std::thread m_pruner;
+  std::mutex m_noticeLock;
+  bool m_noticeTold = false;
+  std::int64_t m_noticeAt = 0;
+  std::int64_t m_removedUntold = 0;
+  std::int64_t m_refusedUntold = 0;
 };
 
 /// What the event arbiter's reports and the event router's batches are

@@ -2,10 +2,14 @@
 #include "System/SmSystemLog.h"
 
 #include "System/SmStore.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +43,23 @@ class SmSystemLogTest : public ::testing::Test {
     record.kind = sm::SmLogRecord::kException;
     record.entry.assign(bytes, 'x');
     ASSERT_TRUE(log.Write(record));
+  }
+  // Written while the size limit is lifted, as if the limit had been
+  // lowered since: what only a pruning pass removes.
+  void WriteBeyondTheLimit(std::size_t bytes) {
+    const sm::SmLogSettings kept = log.Settings();
+    sm::SmLogSettings lifted = kept;
+    lifted.maxLog = 0;
+    log.SetSettings(lifted);
+    WriteSized(bytes);
+    log.SetSettings(kept);
+  }
+  void SetLimits(unsigned pruneRecord, unsigned maxLog) {
+    sm::SmLogSettings settings;
+    settings.prunePeriod = 0;
+    settings.pruneRecord = pruneRecord;
+    settings.maxLog = maxLog;
+    log.SetSettings(settings);
   }
   std::size_t Count() { return log.Query(sm::SmLogFilter()).size(); }
 
@@ -192,12 +213,128 @@ TEST_F(SmSystemLogTest, PruningRemovesTheOldestWhileTheLogIsOverMaxLog) {
   WriteSized(kMiB / 2);
   // Exactly one MiB stays.
   EXPECT_EQ(log.Prune(), 0);
-  WriteSized(1);
+  WriteBeyondTheLimit(1);
   EXPECT_EQ(log.Prune(), 1);
   EXPECT_EQ(Count(), 2U);
-  WriteSized(kMiB);
+  WriteBeyondTheLimit(kMiB);
   EXPECT_EQ(log.Prune(), 2);
   EXPECT_EQ(Count(), 1U);
+}
+
+TEST_F(SmSystemLogTest, EachWriteKeepsTheRecordLimitTheOldestGoingFirst) {
+  SetLimits(3, 0);
+  for (const char* id : {"a", "b", "c"}) ASSERT_TRUE(log.Write(Record(id, "", "", "", "", "")));
+  EXPECT_EQ(Ids(sm::SmLogFilter()), (std::vector<std::string>{"c", "b", "a"}));
+  ASSERT_TRUE(log.Write(Record("d", "", "", "", "", "")));
+  EXPECT_EQ(Ids(sm::SmLogFilter()), (std::vector<std::string>{"d", "c", "b"}));
+  // A limit lowered between writes is applied by the next pass.
+  SetLimits(2, 0);
+  EXPECT_EQ(log.Prune(), 1);
+  EXPECT_EQ(Ids(sm::SmLogFilter()), (std::vector<std::string>{"d", "c"}));
+  // No record limit: nothing goes for the count.
+  SetLimits(0, 0);
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(log.Write(Record("e", "", "", "", "", "")));
+  EXPECT_EQ(Count(), 7U);
+  EXPECT_EQ(log.Prune(), 0);
+}
+
+TEST_F(SmSystemLogTest, EachWriteKeepsTheSizeLimitAndRefusesAnEntryLargerThanIt) {
+  SetLimits(0, 1);
+  constexpr std::size_t kMiB = 1024 * 1024;
+  WriteSized(kMiB / 2);
+  WriteSized(kMiB / 2);
+  EXPECT_EQ(Count(), 2U);  // exactly one MiB
+  WriteSized(1);
+  EXPECT_EQ(Count(), 2U);
+  // On its own one byte over the limit: left out, and nothing else goes.
+  sm::SmLogRecord big;
+  big.kind = sm::SmLogRecord::kException;
+  big.entry.assign(kMiB + 1, 'x');
+  EXPECT_FALSE(log.Write(big));
+  EXPECT_EQ(Count(), 2U);
+  // Exactly the limit is taken, in place of all the others.
+  WriteSized(kMiB);
+  EXPECT_EQ(Count(), 1U);
+  EXPECT_EQ(log.Prune(), 0);
+}
+
+// The store's counts of an existing log are taken over when the schema
+// gains them: the first write after the upgrade already keeps the limit.
+TEST_F(SmSystemLogTest, ALogStoredBeforeTheUpgradeCountsTowardsTheLimits) {
+  zttest::TempDir older{"smsyslog-older"};
+  {
+    const auto& all = sm::SmStore::Migrations();
+    auto old = std::make_shared<sm::SmStore>(older.Path(),
+                                             std::vector<sm::SmMigration>(all.begin(), all.end() - 1), 1);
+    old->Write([](sm::SmConnection& db) {
+      for (int i = 0; i < 3; ++i) {
+        sm::SmStatement(
+            db,
+            "INSERT INTO syslog(log_id, time, user, device, device_type, service_type, kind, entry,"
+            " size, stored) VALUES('old', '', '', '', '', '', 1, 'x', 1, 0);")
+            .Run();
+      }
+    });
+  }
+  auto upgraded = std::make_shared<sm::SmStore>(older.Path());
+  sm::SmSystemLog again(upgraded, [this] { return now; });
+  sm::SmLogSettings settings;
+  settings.prunePeriod = 0;
+  settings.pruneRecord = 3;
+  again.SetSettings(settings);
+  ASSERT_TRUE(again.Write(Record("new", "", "", "", "", "")));
+  std::vector<std::string> ids;
+  for (const sm::SmLogRecord& record : again.Query(sm::SmLogFilter())) ids.push_back(record.logId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"new", "old", "old"}));
+}
+
+// A flood of large entries between two pruning passes: the log keeps its
+// limits with every write, and the file stops growing once it is full, as
+// the pages freed take the next entries.
+TEST_F(SmSystemLogTest, AFloodOfLargeEntriesLeavesTheStoreFileWithinItsSize) {
+  SetLimits(1000000, 1);
+  constexpr std::size_t kEntry = 16 * 1024;
+  auto fileBytes = [this] {
+    struct stat st {};
+    return ::stat(store->Path().c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+  };
+  for (int i = 0; i < 200; ++i) WriteSized(kEntry);
+  const long long full = fileBytes();
+  for (int i = 0; i < 800; ++i) WriteSized(kEntry);
+  // 64 entries of 16 KiB are the MiB.
+  EXPECT_EQ(Count(), 64U);
+  const long long after = fileBytes();
+  std::printf("store file: %lld bytes after 200 entries, %lld after 1000\n", full, after);
+  EXPECT_LE(after, full + static_cast<long long>(2 * kEntry));
+  // The limit, its indexes and the other tables' pages: well under twice.
+  EXPECT_LT(after, 2 * sm::SmLogSettings::kBytesPerMaxLog);
+}
+
+TEST_F(SmSystemLogTest, WhatTheLimitsRemoveOrRefuseIsLoggedOnceAMinute) {
+  SetLimits(1, 1);
+  zttest::LogCapture capture;
+  auto notices = [&] {
+    int n = 0;
+    for (const auto& line : capture.Lines())
+      n += line.second.rfind("SystemManager: the system log is at its limits", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  for (int i = 0; i < 20; ++i) WriteSized(10);
+  sm::SmLogRecord big;
+  big.kind = sm::SmLogRecord::kException;
+  big.entry.assign(1024 * 1024 + 1, 'x');
+  EXPECT_FALSE(log.Write(big));
+  EXPECT_EQ(notices(), 1);
+  now += 59;
+  WriteSized(10);
+  EXPECT_EQ(notices(), 1);
+  now += 1;
+  WriteSized(10);
+  ASSERT_EQ(notices(), 2);
+  EXPECT_TRUE(
+      capture.Has(ZtOS::LevelWarning,
+                  "SystemManager: the system log is at its limits: 20 oldest entries removed, 1 entries "
+                  "larger than the log refused"));
 }
 
 }  // namespace
