@@ -8,6 +8,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+# shellcheck source=scripts/wait-end.sh
+. scripts/wait-end.sh
 
 bash scripts/install-deps.sh
 
@@ -58,11 +60,7 @@ stop_installation() {
   if kill -0 "$launcher" 2>/dev/null; then
     echo "Stopping the simulated installation."
     kill -TERM "$launcher" 2>/dev/null || true
-    for _ in $(seq 1 1200); do
-      kill -0 "$launcher" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$launcher" 2>/dev/null; then
+    if ! ends_within "$launcher" 120; then
       echo "The simulated installation (launcher $launcher) did not end within 120 s of SIGTERM." >&2
       show_log "$install_log"
       launcher=""
@@ -191,12 +189,8 @@ for screen in 0 1; do
 done
 
 kill -TERM "$console"
-# The shut-down sleeps 5.5 s by design; 60 s is a hang.
-for _ in $(seq 1 600); do
-  kill -0 "$console" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$console" 2>/dev/null; then
+# The shut-down pauses 6.5 s by design; 60 s is a hang.
+if ! ends_within "$console" 60; then
   echo "The console did not end within 60 s of SIGTERM." >&2
   kill -KILL "$console" 2>/dev/null || true
   wait "$console" 2>/dev/null || true

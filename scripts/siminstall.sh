@@ -6,6 +6,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+# shellcheck source=scripts/wait-end.sh
+. scripts/wait-end.sh
 
 bash scripts/install-deps.sh
 
@@ -33,11 +35,7 @@ launcher=$!
 # As `SimInstall stop` waits: the devices, then the system manager and the RTSP server, 10 s each.
 stop_installation() {
   kill -TERM "$launcher" 2>/dev/null || true
-  for _ in $(seq 1 1200); do
-    kill -0 "$launcher" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$launcher" 2>/dev/null; then
+  if ! ends_within "$launcher" 120; then
     echo "The simulated installation (launcher $launcher) did not end within 120 s of SIGTERM." >&2
     show_log
     return 0

@@ -23,9 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -48,19 +46,11 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Whether a system logger takes lines here; without one the logger writes to standard error.
+// Whether a system logger may take lines here (its socket exists); without one the logger
+// writes to standard error.
 bool SystemLoggerListens() {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, "/dev/log", sizeof(address.sun_path) - 1);
-  for (const int type : {SOCK_DGRAM, SOCK_STREAM}) {
-    const int fd = ::socket(AF_UNIX, type | SOCK_CLOEXEC, 0);
-    if (fd < 0) continue;
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    if (connected) return true;
-  }
-  return false;
+  struct stat info;
+  return ::stat("/dev/log", &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
 // What this test program writes to standard error at its start with `soft` as its current
