@@ -20,8 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +67,93 @@ std::string MakeTar(const servicestest::LoopbackWebServer& web, const std::strin
   zttest::RunCommand("python3 -c \"" + script + "\"", &ran);
   return ran ? web.Path(name) : "";
 }
+
+/// Tar headers written byte by byte, so that a case can give an entry any
+/// type, mode and size field, with or without contents behind it.
+class TarBuilder {
+ public:
+  struct Entry {
+    std::string name;
+    char type = '0';
+    std::string data;
+    unsigned mode = 0644;
+    /// The size field as written; by default the length of `data`.
+    std::string size;
+  };
+  TarBuilder& Add(const std::string& name, char type, const std::string& data = "", unsigned mode = 0644,
+                  const std::string& size = "") {
+    const Entry entry{name, type, data, mode, size};
+    std::string header = Header(entry);
+    Seal(header);
+    m_tar += header;
+    AddContents(entry.data);
+    return *this;
+  }
+  TarBuilder& File(const std::string& name, const std::string& data = "") { return Add(name, '0', data); }
+  /// A GNU sparse entry with a regular file's mode: its map puts the stored
+  /// `data` at the end of a file of `realSize` bytes.
+  TarBuilder& Sparse(const std::string& name, const std::string& data, std::uint64_t realSize) {
+    std::string header = Header({name, 'S', data, 0100644, ""});
+    std::memcpy(&header[257], "ustar  ", 8);
+    Octal(header, 386, 12, realSize - data.size());  // the one chunk's offset
+    Octal(header, 398, 12, data.size());             // and its length
+    Octal(header, 483, 12, realSize);
+    Seal(header);
+    m_tar += header;
+    AddContents(data);
+    return *this;
+  }
+  /// A raw block, for the end of the archive and what hides behind it.
+  TarBuilder& Block(const std::string& bytes = "") {
+    std::string block(512, '\0');
+    block.replace(0, bytes.size(), bytes);
+    m_tar += block;
+    return *this;
+  }
+  std::string Finish() const { return m_tar + std::string(1024, '\0'); }
+  /// Without the two empty blocks that end an archive.
+  const std::string& Unfinished() const { return m_tar; }
+  /// Writes the checksum of the first header, after a case changed it.
+  static void Seal(std::string& header) {
+    header.replace(148, 8, 8, ' ');
+    unsigned sum = 0;
+    for (size_t i = 0; i < 512; ++i) sum += static_cast<unsigned char>(header[i]);
+    char text[8];
+    std::snprintf(text, sizeof text, "%06o", sum);
+    header.replace(148, 7, std::string(text, 6) + '\0');
+  }
+
+ private:
+  static void Octal(std::string& header, size_t offset, size_t length, std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*llo", static_cast<int>(length - 1),
+                  static_cast<unsigned long long>(value));
+    header.replace(offset, length, std::string(text, length - 1) + '\0');
+  }
+  static std::string Header(const Entry& entry) {
+    std::string header(512, '\0');
+    header.replace(0, std::min<size_t>(entry.name.size(), 100), entry.name.substr(0, 100));
+    Octal(header, 100, 8, entry.mode);
+    Octal(header, 108, 8, 0);
+    Octal(header, 116, 8, 0);
+    if (entry.size.empty())
+      Octal(header, 124, 12, entry.data.size());
+    else
+      header.replace(124, 12, (entry.size + std::string(12, '\0')).substr(0, 12));
+    Octal(header, 136, 12, 0);
+    header[156] = entry.type;
+    std::memcpy(&header[257],
+                "ustar\0"
+                "00",
+                8);
+    return header;
+  }
+  void AddContents(const std::string& data) {
+    m_tar += data;
+    m_tar += std::string((512 - data.size() % 512) % 512, '\0');
+  }
+  std::string m_tar;
+};
 
 class SoftwareUpdateTest : public servicestest::DeviceServiceTest {
  protected:
@@ -232,6 +323,15 @@ TEST_F(SoftwareUpdateTest, AnUpdateLandsItsPackageUnpacksItAndEndsTheProcessForT
 TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
   ASSERT_FALSE(MakeTar(*web, "escape.tar", "'../outside.txt','inside.txt'").empty());
   ASSERT_FALSE(MakeTar(*web, "good.tar", "'inside.txt'").empty());
+  // Each passed the size check before it was refused for what it holds: a
+  // sparse entry's empty contents, or an empty block that the extraction
+  // steps over, ended the archive early for the check.
+  web->Put("sparse.tar", TarBuilder().Sparse("sparse.bin", std::string(1024, '\0'), 1 << 30).Finish());
+  web->Put("hidden.tar", TarBuilder().File("shown.txt").Block().File("hidden.txt", "hidden").Finish());
+  TarBuilder many;
+  for (std::uint32_t i = 0; i <= updatepackage::kMaxEntries; ++i) many.File("many/" + std::to_string(i));
+  web->Put("many.tar", many.Finish());
+  const std::string installed = dir.Write("Public/Manifest.xml", Manifest(0));
   ASSERT_TRUE(Launch());
   const struct {
     const char* package;
@@ -245,6 +345,9 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
       // The digest of another package.
       {"good.tar", Manifest(1, updatepackage::Sha256OfFile(web->Path("escape.tar"))), nullptr,
        "SoftwareUpdate: No backoff"},
+      {"sparse.tar", Manifest(1), "0", "SoftwareUpdate: No backoff"},
+      {"hidden.tar", Manifest(1), "0", "SoftwareUpdate: No backoff"},
+      {"many.tar", Manifest(1), "0", "SoftwareUpdate: No backoff"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.package);
@@ -265,6 +368,18 @@ TEST_F(SoftwareUpdateTest, ARefusedPackageIsDeletedAndNeverSignalled) {
                              updatepackage::Sha256OfFile(web->Path("good.tar"))));
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("outside.txt").c_str()), 0);
   EXPECT_EQ(ZtOS::ZtFileExists(dir.Path("Update/inside.txt").c_str()), 0) << "the digest is checked first";
+  for (const char* unpacked : {"Update/sparse.bin", "Update/shown.txt", "Update/hidden.txt", "Update/many"})
+    EXPECT_EQ(ZtOS::ZtFileExists(dir.Path(unpacked).c_str()), 0) << unpacked;
+  EXPECT_EQ(hosttest::ReadFile(installed), Manifest(0)) << "the installed manifest is left as it was";
+  const struct {
+    const char* package;
+    const char* reason;
+  } kReasons[] = {{"sparse.tar", "an entry other than a file or a directory"},
+                  {"hidden.tar", "not a tar archive readable to its end"},
+                  {"many.tar", "more entries than allowed"}};
+  for (const auto& r : kReasons)
+    EXPECT_TRUE(log.Has(3, "SoftwareUpdate: Package " + web->Url(r.package) + " refused: " + r.reason))
+        << r.package;
   EXPECT_EQ(ZentorrDevice::GetExitCode(), 0);
 }
 
@@ -359,6 +474,190 @@ TEST(UpdatePackageTest, TheDigestAndTheUnpackedSizeCapAreExact) {
   // Cut short: never read to its end.
   zttest::RunCommand("cd " + dir.Path() + " && head -c 1024 p.tar > cut.tar", &ran);
   EXPECT_FALSE(updatepackage::ExtractsWithin(dir.Path("cut.tar"), 1 << 20));
+}
+
+// A sparse entry with a regular file's mode is written out as a file: it is
+// refused, and so is the archive its empty contents would have ended early.
+TEST(UpdatePackageTest, ASparseEntryIsRefused) {
+  zttest::TempDir dir("ztpkg");
+  const std::string sparse =
+      dir.Write("sparse.tar", TarBuilder().Sparse("sparse.bin", std::string(4096, '\0'), 1 << 20).Finish());
+  EXPECT_FALSE(updatepackage::ExtractsWithin(sparse, 2048));
+  EXPECT_EQ(updatepackage::Check(sparse, updatepackage::Limits()), updatepackage::Verdict::kRefusedEntry);
+}
+
+TEST(UpdatePackageTest, OnlyFilesDirectoriesAndLongNamesAreTaken) {
+  zttest::TempDir dir("ztpkg");
+  using updatepackage::Verdict;
+  const std::string longest(4095, 'n');
+  const struct {
+    const char* what;
+    std::string tar;
+    Verdict verdict;
+  } kCases[] = {
+      {"file", TarBuilder().File("a", "abc").Finish(), Verdict::kFits},
+      {"old file type", TarBuilder().Add("a", '\0', "abc").Finish(), Verdict::kFits},
+      {"file with its type in the mode", TarBuilder().Add("a", '0', "abc", 0100755).Finish(), Verdict::kFits},
+      {"directory", TarBuilder().Add("d/", '5', "", 040755).File("d/a").Finish(), Verdict::kFits},
+      {"old directory form", TarBuilder().Add("d/", '\0').Finish(), Verdict::kFits},
+      {"longest long name", TarBuilder().Add("././@LongLink", 'L', longest + '\0').File("n").Finish(),
+       Verdict::kFits},
+      {"long name past the longest path",
+       TarBuilder().Add("././@LongLink", 'L', longest + "n" + '\0').File("n").Finish(),
+       Verdict::kRefusedEntry},
+      {"long name without its end", TarBuilder().Add("././@LongLink", 'L', "name").File("n").Finish(),
+       Verdict::kRefusedEntry},
+      {"empty long name", TarBuilder().Add("././@LongLink", 'L', std::string(1, '\0')).File("n").Finish(),
+       Verdict::kRefusedEntry},
+      {"long name for nothing", TarBuilder().Add("././@LongLink", 'L', std::string("n") + '\0').Finish(),
+       Verdict::kUnreadable},
+      {"two long names",
+       TarBuilder()
+           .Add("././@LongLink", 'L', std::string("n") + '\0')
+           .Add("././@LongLink", 'L', std::string("m") + '\0')
+           .File("n")
+           .Finish(),
+       Verdict::kRefusedEntry},
+      {"hard link", TarBuilder().File("a").Add("b", '1').Finish(), Verdict::kRefusedEntry},
+      {"symbolic link", TarBuilder().Add("b", '2').Finish(), Verdict::kRefusedEntry},
+      {"character device", TarBuilder().Add("c", '3').Finish(), Verdict::kRefusedEntry},
+      {"block device", TarBuilder().Add("b", '4').Finish(), Verdict::kRefusedEntry},
+      {"FIFO", TarBuilder().Add("f", '6').Finish(), Verdict::kRefusedEntry},
+      {"contiguous file", TarBuilder().Add("c", '7', "abc").Finish(), Verdict::kRefusedEntry},
+      {"long link name", TarBuilder().Add("././@LongLink", 'K', std::string("a") + '\0').File("b").Finish(),
+       Verdict::kRefusedEntry},
+      {"extended header", TarBuilder().Add("x", 'x', "11 path=ab\n").File("a").Finish(),
+       Verdict::kRefusedEntry},
+      {"global header", TarBuilder().Add("g", 'g', "11 path=ab\n").File("a").Finish(),
+       Verdict::kRefusedEntry},
+      {"volume label", TarBuilder().Add("v", 'V').Finish(), Verdict::kRefusedEntry},
+      {"unknown type with a file's mode", TarBuilder().Add("u", 'Z', "abc", 0100644).Finish(),
+       Verdict::kRefusedEntry},
+      // The mode's type bits decide for the extraction, before the type.
+      {"file with a directory's mode", TarBuilder().Add("a", '0', "", 040755).Finish(),
+       Verdict::kRefusedEntry},
+      {"file with a link's mode", TarBuilder().Add("a", '0', "", 0120777).Finish(), Verdict::kRefusedEntry},
+      {"directory with a file's mode", TarBuilder().Add("d", '5', "", 0100644).Finish(),
+       Verdict::kRefusedEntry},
+      // A directory's contents are never skipped: they would be read as headers.
+      {"directory with contents", TarBuilder().Add("d", '5', "abc").Finish(), Verdict::kRefusedEntry},
+      {"old directory with contents", TarBuilder().Add("d/", '\0', "abc").Finish(), Verdict::kRefusedEntry},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(updatepackage::Check(dir.Write("p.tar", c.tar), updatepackage::Limits()), c.verdict);
+  }
+  // What GNU tar makes of a tree with a directory and a path too long for
+  // the name field.
+  const std::string deep = "module/" + std::string(120, 'd') + "/lib.so";
+  dir.Write("tree/" + deep, "library");
+  bool ran = false;
+  zttest::RunCommand("cd " + dir.Path("tree") + " && tar --format=gnu -cf ../gnu.tar module", &ran);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(updatepackage::Check(dir.Path("gnu.tar"), updatepackage::Limits()), Verdict::kFits);
+}
+
+// The extraction stops at two empty blocks and steps over one alone, and it
+// reads numbers the way sscanf does: every header it could read otherwise
+// than this check is refused.
+TEST(UpdatePackageTest, HeadersAreReadAsTheExtractionReadsThem) {
+  zttest::TempDir dir("ztpkg");
+  using updatepackage::Verdict;
+  const std::string big(4096, 'b');
+  std::string badSum = TarBuilder().File("a", "abc").Finish();
+  badSum[0] = 'b';
+  std::string binarySize = TarBuilder().File("a", "abc").Finish();
+  binarySize.replace(124, 12, std::string("\x80\0\0\0\0\0\0\0\0\0\0\x03", 12));
+  TarBuilder::Seal(binarySize);
+  // sscanf would stop at the blank that begins the next field; the check
+  // reads no number past its field.
+  std::string fullField = TarBuilder().Add("a", '0', "abc", 0644, "000000000003").Finish();
+  fullField[136] = ' ';
+  TarBuilder::Seal(fullField);
+  const struct {
+    const char* what;
+    std::string tar;
+    Verdict verdict;
+  } kCases[] = {
+      {"one empty block, then an entry", TarBuilder().File("a").Block().File("b", big).Finish(),
+       Verdict::kUnreadable},
+      {"a nameless block that is not empty", TarBuilder().File("a").Block(std::string("\0junk", 5)).Finish(),
+       Verdict::kUnreadable},
+      {"one empty block alone", TarBuilder().File("a").Block().Unfinished(), Verdict::kUnreadable},
+      {"no end", TarBuilder().File("a").Unfinished(), Verdict::kUnreadable},
+      {"no end after a long name",
+       TarBuilder().Add("././@LongLink", 'L', std::string("n") + '\0').Unfinished(), Verdict::kUnreadable},
+      {"checksum", badSum, Verdict::kUnreadable},
+      {"blanks before the size", TarBuilder().Add("a", '0', "abc", 0644, "         3 ").Finish(),
+       Verdict::kFits},
+      {"size in two parts", TarBuilder().Add("a", '0', "", 0644, "0 1000").Finish(), Verdict::kFits},
+      {"size that runs into the next field", TarBuilder().Add("a", '0', "abc", 0644, "000000000003").Finish(),
+       Verdict::kUnreadable},
+      {"size of blanks only", TarBuilder().Add("a", '0', "", 0644, "            ").Finish(),
+       Verdict::kUnreadable},
+      {"size not octal", TarBuilder().Add("a", '0', "abc", 0644, "0000000009").Finish(),
+       Verdict::kUnreadable},
+      // Read as no size at all, its contents would pass for the next entry.
+      {"signed size", TarBuilder().Add("a", '0', TarBuilder().File("h").Unfinished(), 0644, "+1000").Finish(),
+       Verdict::kUnreadable},
+      {"binary size", binarySize, Verdict::kUnreadable},
+      {"size filling its field", fullField, Verdict::kUnreadable},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(updatepackage::Check(dir.Write("p.tar", c.tar), updatepackage::Limits()), c.verdict);
+  }
+  // An entry the extraction counts in a signed int cannot be written whole,
+  // however high the cap: refused before its contents are looked for.
+  updatepackage::Limits unbounded;
+  unbounded.bytes = UINT64_MAX;
+  EXPECT_EQ(updatepackage::Check(
+                dir.Write("p.tar", TarBuilder().Add("a", '0', "", 0644, "17777777777").Finish()), unbounded),
+            Verdict::kUnreadable);
+  EXPECT_EQ(updatepackage::Check(
+                dir.Write("p.tar", TarBuilder().Add("a", '0', "", 0644, "20000000000").Finish()), unbounded),
+            Verdict::kTooLarge);
+}
+
+TEST(UpdatePackageTest, EntriesAndDirectoriesStopAtTheirLimits) {
+  zttest::TempDir dir("ztpkg");
+  using updatepackage::Verdict;
+  updatepackage::Limits limits;
+  limits.entries = 3;
+  limits.directories = 2;
+  const struct {
+    const char* what;
+    std::string tar;
+    Verdict verdict;
+  } kCases[] = {
+      {"as many entries as allowed", TarBuilder().File("a").File("b").File("c").Finish(), Verdict::kFits},
+      {"one entry more", TarBuilder().File("a").File("b").File("c").File("d").Finish(),
+       Verdict::kTooManyEntries},
+      {"directory entries count as entries",
+       TarBuilder().Add("d/", '5').File("d/a").File("d/b").File("d/c").Finish(), Verdict::kTooManyEntries},
+      {"as many directories as allowed", TarBuilder().File("x/a").File("y/b").File("x/c").Finish(),
+       Verdict::kFits},
+      {"one directory more", TarBuilder().File("x/a").File("y/b").File("z/c").Finish(),
+       Verdict::kTooManyDirectories},
+      {"directories a path makes on its way", TarBuilder().File("x/y/z/a").Finish(),
+       Verdict::kTooManyDirectories},
+      {"a directory entry beside the others", TarBuilder().File("x/a").File("y/b").Add("z", '5').Finish(),
+       Verdict::kTooManyDirectories},
+      {"the destination itself is no directory of the package",
+       TarBuilder().Add("./", '5').File("./x/a").File("y//b").Finish(), Verdict::kFits},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(updatepackage::Check(dir.Write("p.tar", c.tar), limits), c.verdict);
+  }
+  // The service's own limits take a package of many small modules.
+  TarBuilder manyFiles;
+  for (std::uint32_t i = 0; i < updatepackage::kMaxEntries; ++i) manyFiles.File("m/" + std::to_string(i));
+  EXPECT_EQ(updatepackage::Check(dir.Write("p.tar", manyFiles.Finish()), updatepackage::Limits()),
+            Verdict::kFits);
+  manyFiles.File("m/last");
+  EXPECT_EQ(updatepackage::Check(dir.Write("p.tar", manyFiles.Finish()), updatepackage::Limits()),
+            Verdict::kTooManyEntries);
 }
 
 }  // namespace

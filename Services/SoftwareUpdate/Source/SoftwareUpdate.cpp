@@ -256,8 +256,13 @@ void SoftwareUpdate::PerformUpdate(const char* updateUrl, const std::string& sha
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Package %s SHA-256 %s", updateUrl, computed.c_str());
     if (!sha256.empty() && !SameDigest(sha256, computed))
       RkThrowInvalidArg("packageSha256", "SoftwareUpdate::PerformUpdate", __LINE__, kSrc);
-    if (!updatepackage::ExtractsWithin(path, updatepackage::kMaxExtractedBytes))
+    // Updates run one at a time, so a refusal is said once per package.
+    const updatepackage::Verdict verdict = updatepackage::Check(path, updatepackage::Limits());
+    if (verdict != updatepackage::Verdict::kFits) {
+      ZtOS::ZtWriteLog(3, "SoftwareUpdate: Package %s refused: %s", updateUrl,
+                       updatepackage::VerdictText(verdict));
       RkThrowInvalidArg("updateURL", "SoftwareUpdate::PerformUpdate", __LINE__, kSrc);
+    }
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Extracting update file...");
     ZtCompression::Extract(path.c_str(), kUpdateDir, nullptr);
     ZtOS::ZtWriteLog(6, "SoftwareUpdate: Signaling device that update is available...");
