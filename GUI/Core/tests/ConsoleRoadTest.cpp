@@ -113,9 +113,9 @@ int Logons(const std::string& database, const std::string& user) {
   sqlite3_busy_timeout(db, 5000);
   sqlite3_stmt* statement = nullptr;
   int count = -1;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT COUNT(*) FROM logins JOIN users ON users.id = logins.user_id WHERE users.name = ?1;",
-                         -1, &statement, nullptr) == SQLITE_OK &&
+  if (sqlite3_prepare_v2(
+          db, "SELECT COUNT(*) FROM logins JOIN users ON users.id = logins.user_id WHERE users.name = ?1;",
+          -1, &statement, nullptr) == SQLITE_OK &&
       sqlite3_bind_text(statement, 1, user.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
       sqlite3_step(statement) == SQLITE_ROW) {
     count = sqlite3_column_int(statement, 0);
@@ -130,7 +130,8 @@ int Logons(const std::string& database, const std::string& user) {
 // The store is in WAL mode, so the reads never hold up its writer.
 class LogonWatch {
  public:
-  LogonWatch(std::string database, std::string user) : m_database(std::move(database)), m_user(std::move(user)) {
+  LogonWatch(std::string database, std::string user)
+      : m_database(std::move(database)), m_user(std::move(user)) {
     m_thread = std::thread([this] {
       while (!m_stop.load()) {
         const int n = Logons(m_database, m_user);
@@ -186,9 +187,8 @@ struct LoginDialog {
       *why = "no keypad of 12 keys in the dialog:" + tree.str();
       return false;
     }
-    std::sort(keys.begin(), keys.end(), [](const XWin& a, const XWin& b) {
-      return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    std::sort(keys.begin(), keys.end(),
+              [](const XWin& a, const XWin& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     for (std::size_t row = 0; row < 4; ++row) {
       const XWin* r = &keys[row * 3];
       if (r[0].y != r[1].y || r[1].y != r[2].y || !(r[0].x < r[1].x && r[1].x < r[2].x)) {
@@ -310,7 +310,8 @@ class ConsoleRoadTest : public ::testing::Test {
     const std::vector<std::string> libraries = CatalogueLibraries(m_prefix.Path("Private/GuiCatalogue.xml"));
     ASSERT_FALSE(libraries.empty());
     for (const std::string& library : libraries)
-      EXPECT_EQ(::access(m_prefix.Path("lib/" + library).c_str(), R_OK), 0) << "not installed: lib/" << library;
+      EXPECT_EQ(::access(m_prefix.Path("lib/" + library).c_str(), R_OK), 0)
+          << "not installed: lib/" << library;
     ASSERT_TRUE(m_xvfb.Start("1280x1024x24", 20, Png("road-xvfb.log"))) << m_xvfb.Error();
     ASSERT_TRUE(m_x.Open(m_xvfb.Display())) << m_x.Error();
     ASSERT_TRUE(m_installation.Start(simtest::SimInstallation::Options())) << m_installation.Error();
@@ -326,13 +327,14 @@ class ConsoleRoadTest : public ::testing::Test {
     EXPECT_TRUE(m_xvfb.Snapshot(Png("road-" + step + ".png"))) << "no picture of " << step;
   }
   bool StartConsole() {
-    return m_console.Start(m_prefix.Path(),
-                           {"VARNO_DEVICE_DIR=" + m_prefix.Path(), "DISPLAY=" + m_xvfb.Display(),
-                            "VARNO_SM_NET_CONFIG=" + m_installation.NetConfig(), "VARNO_UPNP_NET_CONFIG=127.0.0.1",
-                            "VARNO_SERVICE_ScriptSchedule=urn:schemas-varno-com:service:ScriptingSchedule:1",
-                            "XDG_RUNTIME_DIR=" + m_runtime.Path(), "ZT_TRACE_STARTUP=1", "QT_QPA_PLATFORM=xcb",
-                            "DBUS_SESSION_BUS_ADDRESS=disabled:"},
-                           Png("road-console.log"));
+    return m_console.Start(
+        m_prefix.Path(),
+        {"VARNO_DEVICE_DIR=" + m_prefix.Path(), "DISPLAY=" + m_xvfb.Display(),
+         "VARNO_SM_NET_CONFIG=" + m_installation.NetConfig(), "VARNO_UPNP_NET_CONFIG=127.0.0.1",
+         "VARNO_SERVICE_ScriptSchedule=urn:schemas-varno-com:service:ScriptingSchedule:1",
+         "XDG_RUNTIME_DIR=" + m_runtime.Path(), "ZT_TRACE_STARTUP=1", "QT_QPA_PLATFORM=xcb",
+         "DBUS_SESSION_BUS_ADDRESS=disabled:"},
+        Png("road-console.log"));
   }
   std::string Store() const { return m_installation.Sm().Dir("Private/SystemManager.db"); }
   int AdminLogons() const { return Logons(Store(), m_installation.AdminUser()); }
@@ -394,12 +396,14 @@ TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
 
   // The main view cannot be loaded yet: its workspace's tab widget is not in the catalogue. Once it
   // is, "the main view is up" takes this step's place, and the session goes on from there.
-  ASSERT_TRUE(m_console.AwaitPrinted("The main view MainWindow was not found: the view gave no main widget", 30));
+  ASSERT_TRUE(
+      m_console.AwaitPrinted("The main view MainWindow was not found: the view gave no main widget", 30));
   EXPECT_TRUE(m_console.Printed("GuiEngine/Factory: no plug-in of this name in the catalogue: ZtTabWidget"));
   // The critical box that would tell the operator is the console message box plug-in's, which is
   // not in the catalogue either: the console says so and goes to its end without a box. Once the
   // plug-in is there, the box comes here: its picture, then Return to answer it.
-  EXPECT_TRUE(m_console.Printed("GuiEngine/Factory: no plug-in of this name in the catalogue: LMXMessageBox"));
+  EXPECT_TRUE(
+      m_console.Printed("GuiEngine/Factory: no plug-in of this name in the catalogue: LMXMessageBox"));
   ASSERT_TRUE(m_console.AwaitPrinted(" s S1 shut-down", 20));
   EXPECT_FALSE(m_x.FindTitled("Error")) << "a box came: the step above is due";
   Snapshot("05-view-not-found");
