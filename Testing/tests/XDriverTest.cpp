@@ -77,7 +77,8 @@ class Probe {
 
 TEST(XDriverTest, FindsTheWindowByTitleTypesWithShiftAndClicksWhereAsked) {
   zttest::OwnXvfb xvfb;
-  if (!xvfb.Start("640x480x24", 20)) GTEST_SKIP() << "no Xvfb: " << xvfb.Error();
+  if (!zttest::OwnXvfb::Available()) GTEST_SKIP() << "no Xvfb";
+  ASSERT_TRUE(xvfb.Start("640x480x24", 20)) << xvfb.Error();
   ASSERT_FALSE(xvfb.Display().empty());
   // The clients close before the server goes: Xlib ends a process whose server vanished.
   {

@@ -296,6 +296,7 @@ class ConsoleRoadTest : public ::testing::Test {
     // a loopback of the case's own, with a route for the group, so that no other test's
     // installation is heard. Every child started from here runs in it.
     if (!zttest::EnterPrivateNetwork()) GTEST_SKIP() << "no private network namespace (needs root)";
+    if (!zttest::OwnXvfb::Available()) GTEST_SKIP() << "no Xvfb";
     bool routed = false;
     zttest::RunCommand("ip route add 224.0.0.0/4 dev lo 2>&1", &routed);
     ASSERT_TRUE(routed) << "no multicast route on the private loopback";

@@ -105,6 +105,8 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 OwnXvfb::~OwnXvfb() { Stop(); }
 
+bool OwnXvfb::Available() { return OnPath("Xvfb"); }
+
 bool OwnXvfb::Fail(const std::string& why) {
   m_error = why;
   Stop();

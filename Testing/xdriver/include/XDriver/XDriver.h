@@ -23,6 +23,8 @@ class OwnXvfb {
   OwnXvfb(const OwnXvfb&) = delete;
   OwnXvfb& operator=(const OwnXvfb&) = delete;
 
+  /// Whether the server program is installed; tests without it skip.
+  static bool Available();
   /// Starts the server with one screen of `screen` ("1280x1024x24") and waits up to `seconds` for
   /// it to take connections; false with Error() when it did not come (a started server is ended).
   /// The server's own output goes to `log` when given.
