@@ -117,6 +117,11 @@ bool OwnXvfb::Start(const std::string& screen, int seconds, const std::string& l
   m_error.clear();
   if (!OnPath("Xvfb")) return Fail("no Xvfb on the path");
   const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  // The log is this start's: every try appends to it.
+  if (!log.empty()) {
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   // Far above the shared display and its pool, and spread by process, so that servers of cases side
   // by side seldom try the same number; the server's own lock decides between two that do.
   const int first = kFirstDisplay + static_cast<int>(::getpid() % kDisplaySpread);
