@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -328,14 +329,28 @@ class ConsoleRoadTest : public ::testing::Test {
     EXPECT_TRUE(m_xvfb.Snapshot(Png("road-" + step + ".png"))) << "no picture of " << step;
   }
   bool StartConsole() {
-    return m_console.Start(
-        m_prefix.Path(),
-        {"VARNO_DEVICE_DIR=" + m_prefix.Path(), "DISPLAY=" + m_xvfb.Display(),
-         "VARNO_SM_NET_CONFIG=" + m_installation.NetConfig(), "VARNO_UPNP_NET_CONFIG=127.0.0.1",
-         "VARNO_SERVICE_ScriptSchedule=urn:schemas-varno-com:service:ScriptingSchedule:1",
-         "XDG_RUNTIME_DIR=" + m_runtime.Path(), "ZT_TRACE_STARTUP=1", "QT_QPA_PLATFORM=xcb",
-         "DBUS_SESSION_BUS_ADDRESS=disabled:"},
-        Png("road-console.log"));
+    std::vector<std::string> settings = {
+        "VARNO_DEVICE_DIR=" + m_prefix.Path(),
+        "DISPLAY=" + m_xvfb.Display(),
+        "VARNO_SM_NET_CONFIG=" + m_installation.NetConfig(),
+        "VARNO_UPNP_NET_CONFIG=127.0.0.1",
+        "VARNO_SERVICE_ScriptSchedule=urn:schemas-varno-com:service:ScriptingSchedule:1",
+        "XDG_RUNTIME_DIR=" + m_runtime.Path(),
+        "ZT_TRACE_STARTUP=1",
+        "QT_QPA_PLATFORM=xcb",
+        "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+#ifdef ZT_CONSOLE_ROAD_PRELOAD
+    // Under the sanitizers the device-registry agent refers to the value types' type information
+    // (the vptr checks) without linking their library, which the console loads only locally: the
+    // agent would not load, and the console would never reach the system manager. The library is
+    // put in the process's global scope before the program's own, which the address sanitizer
+    // allows only when told.
+    const char* asan = std::getenv("ASAN_OPTIONS");  // NOLINT(concurrency-mt-unsafe): read before any thread
+    settings.push_back("LD_PRELOAD=" + m_prefix.Path("lib/" ZT_CONSOLE_ROAD_PRELOAD));
+    settings.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                       ":verify_asan_link_order=0");
+#endif
+    return m_console.Start(m_prefix.Path(), settings, Png("road-console.log"));
   }
   std::string Store() const { return m_installation.Sm().Dir("Private/SystemManager.db"); }
   int AdminLogons() const { return Logons(Store(), m_installation.AdminUser()); }
