@@ -18,7 +18,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 namespace zttest {
@@ -140,7 +139,7 @@ bool OwnXvfb::Start(const std::string& screen, int seconds, const std::string& l
 bool OwnXvfb::TryDisplay(const std::string& number, const std::string& screen, Clock::time_point deadline,
                          const std::string& log) {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail(std::string("no pipe: ") + std::strerror(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Fail("no pipe: errno " + std::to_string(errno));
   m_pid = Spawn({"Xvfb", ":" + number, "-displayfd", std::to_string(kDisplayFd), "-screen", "0", screen,
                  "-nolisten", "tcp"},
                 log, fds[1]);
