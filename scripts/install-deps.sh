@@ -38,6 +38,8 @@ PACKAGES=(
   # OpenGL renderer: GL, GLU, X, FTGL with FreeType, NV-CONTROL; its tests draw under Xvfb with Mesa's
   # software GL and the Vera font
   libgl1-mesa-dri libglu1-mesa-dev libx11-dev libftgl-dev libxnvctrl-dev xvfb ttf-bitstream-vera
+  # the console's road tests press keys and click through the XTest extension
+  libxtst-dev
   # overlay mixer: Qt 6 draws text and pictures offscreen, in the DejaVu fonts
   qt6-base-dev fonts-dejavu-core
   # front-panel tools: libudev finds the hidraw panels; paneltest's terminal test runs under tmux

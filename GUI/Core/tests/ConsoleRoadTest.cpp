@@ -1,0 +1,435 @@
+// ConsoleRoadTest.cpp: the installed console against a simulated installation on a network of the
+// case's own, under an X server of the case's own, driven only by keys and clicks as an operator
+// drives it; a picture of the screen after each step.
+#include "SimInstallation.h"
+#include "XDriver/XDriver.h"
+#include "ZtTesting/Command.h"
+#include "ZtTesting/PrivateNetwork.h"
+#include "ZtTesting/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+extern char** environ;  // NOLINT(readability-redundant-declaration): POSIX gives it no header
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using zttest::XWin;
+
+// A wrong password: keypad digits only. The installation's passwords are 20 characters.
+constexpr const char* kWrongDigits = "13579";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Tail(const std::string& text, std::size_t lines) {
+  std::size_t at = text.size();
+  for (std::size_t n = 0; n <= lines && at != std::string::npos && at > 0; ++n) at = text.rfind('\n', at - 1);
+  return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+bool PollUntil(const std::function<bool()>& done, double seconds) {
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (done()) return true;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// Runs `args` to its end within `seconds`, its output into `log`; true when it exited with 0.
+bool RunToEnd(const std::vector<std::string>& args, const std::string& log, int seconds) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  const bool ended = PollUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, seconds);
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The library names that the installed catalogue lists ("library=" attributes).
+std::vector<std::string> CatalogueLibraries(const std::string& catalogue) {
+  std::vector<std::string> libraries;
+  const std::string text = ReadAll(catalogue);
+  const std::string key = "library=\"";
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+    at += key.size();
+    const std::size_t end = text.find('"', at);
+    if (end == std::string::npos) break;
+    libraries.push_back(text.substr(at, end - at));
+  }
+  return libraries;
+}
+
+// The logons that the system manager's store holds for `user`, read without a lock of ours on it;
+// -1 when the store could not be read.
+int Logons(const std::string& database, const std::string& user) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return -1;
+  }
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_stmt* statement = nullptr;
+  int count = -1;
+  if (sqlite3_prepare_v2(
+          db, "SELECT COUNT(*) FROM logins JOIN users ON users.id = logins.user_id WHERE users.name = ?1;",
+          -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(statement, 1, user.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    count = sqlite3_column_int(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return count;
+}
+
+// Watches the system manager's logons of `user` on a thread of its own, as closely as a read
+// allows, until Stop: a logon that the console ends again a few milliseconds later is still seen.
+// The store is in WAL mode, so the reads never hold up its writer.
+class LogonWatch {
+ public:
+  LogonWatch(std::string database, std::string user)
+      : m_database(std::move(database)), m_user(std::move(user)) {
+    m_thread = std::thread([this] {
+      while (!m_stop.load()) {
+        const int n = Logons(m_database, m_user);
+        if (n < 0) m_failed.store(true);
+        if (n > m_most.load()) m_most.store(n);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+  }
+  ~LogonWatch() { Stop(); }
+  LogonWatch(const LogonWatch&) = delete;
+  LogonWatch& operator=(const LogonWatch&) = delete;
+  void Stop() {
+    m_stop.store(true);
+    if (m_thread.joinable()) m_thread.join();
+  }
+  /// The most logons seen at once; -1 when a read failed.
+  int Most() const { return m_failed.load() ? -1 : m_most.load(); }
+
+ private:
+  std::string m_database;
+  std::string m_user;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_failed{false};
+  std::atomic<int> m_most{0};
+  std::thread m_thread;
+};
+
+// The login dialog's parts as a person sees them. No object name leaves the process, so they are
+// told apart by the dialog's layout: the twelve keys are the most windows of one height, in rows
+// of three (1-3, 4-6, 7-9, then Cancel, 0, OK); the fields are the two widest windows above them,
+// the status line the one below.
+struct LoginDialog {
+  XWin window;
+  XWin user;
+  XWin password;
+  XWin message;
+  XWin digits[10];
+  XWin ok;
+  XWin cancel;
+
+  bool Read(zttest::XDriver& x, const XWin& dialog, std::string* why) {
+    window = dialog;
+    const std::vector<XWin> parts = x.Descendants(dialog.id);
+    std::map<int, std::vector<XWin>> byHeight;
+    for (const XWin& w : parts) byHeight[w.height].push_back(w);
+    std::vector<XWin> keys;
+    for (const auto& group : byHeight)
+      if (group.second.size() > keys.size()) keys = group.second;
+    std::ostringstream tree;
+    for (const XWin& w : parts) tree << " " << w.width << "x" << w.height << "+" << w.x << "+" << w.y;
+    if (keys.size() != 12) {
+      *why = "no keypad of 12 keys in the dialog:" + tree.str();
+      return false;
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const XWin& a, const XWin& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    for (std::size_t row = 0; row < 4; ++row) {
+      const XWin* r = &keys[row * 3];
+      if (r[0].y != r[1].y || r[1].y != r[2].y || !(r[0].x < r[1].x && r[1].x < r[2].x)) {
+        *why = "the keys are not in rows of three:" + tree.str();
+        return false;
+      }
+    }
+    for (int digit = 1; digit <= 9; ++digit) digits[digit] = keys[static_cast<std::size_t>(digit - 1)];
+    cancel = keys[9];
+    digits[0] = keys[10];
+    ok = keys[11];
+    const int keysTop = keys.front().y;
+    const int keysBottom = keys.back().y + keys.back().height;
+    std::vector<XWin> above;
+    for (const XWin& w : parts) {
+      if (w.y + w.height <= keysTop) above.push_back(w);
+      if (w.y >= keysBottom) message = w;
+    }
+    std::sort(above.begin(), above.end(), [](const XWin& a, const XWin& b) { return a.width > b.width; });
+    if (above.size() < 2 || !message) {
+      *why = "no fields above the keys or no status line below them:" + tree.str();
+      return false;
+    }
+    user = above[0].y < above[1].y ? above[0] : above[1];
+    password = above[0].y < above[1].y ? above[1] : above[0];
+    return true;
+  }
+  void TypeOnKeypad(zttest::XDriver& x, const std::string& text) const {
+    for (const char c : text) x.Click(digits[c - '0']);
+  }
+};
+
+// The console program of an installed device directory, its output in a file.
+class Console {
+ public:
+  ~Console() { Kill(); }
+
+  bool Start(const std::string& prefix, const std::vector<std::string>& settings, const std::string& log) {
+    m_log = log;
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string kv(*e);
+      const std::string name = kv.substr(0, kv.find('='));
+      const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& s) {
+        return s.compare(0, name.size() + 1, name + "=") == 0;
+      });
+      if (!replaced) env.push_back(kv);
+    }
+    env.insert(env.end(), settings.begin(), settings.end());
+    std::vector<char*> envp;
+    for (const std::string& kv : env) envp.push_back(const_cast<char*>(kv.c_str()));
+    envp.push_back(nullptr);
+    const std::string program = prefix + "/bin/console";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    const pid_t parent = ::getpid();
+    m_pid = ::fork();
+    if (m_pid != 0) return m_pid > 0;
+    // Only async-signal-safe calls from here on. The console ends with the case that started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
+        ::chdir(prefix.c_str()) != 0)
+      ::_exit(127);
+    ::execve(program.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  std::string Output() const { return ReadAll(m_log); }
+  bool Printed(const std::string& text) const { return Output().find(text) != std::string::npos; }
+  /// Whether the console printed `text` within `seconds`; false at once when it ended first.
+  bool AwaitPrinted(const std::string& text, double seconds) {
+    return PollUntil([&] { return Printed(text) || Ended(); }, seconds) && Printed(text);
+  }
+  bool Ended() {
+    if (m_pid < 0) return true;
+    if (::waitpid(m_pid, &m_status, WNOHANG) != m_pid) return false;
+    m_pid = -1;
+    m_ended = true;
+    return true;
+  }
+  /// The exit code once it ended within `seconds`; -1 when it did not, -2 when a signal ended it.
+  int AwaitExit(double seconds) {
+    if (!PollUntil([&] { return Ended(); }, seconds) || !m_ended) return -1;
+    return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -2;
+  }
+  void Kill() {
+    if (m_pid < 0) return;
+    ::kill(m_pid, SIGKILL);
+    ::waitpid(m_pid, &m_status, 0);
+    m_pid = -1;
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_status = 0;
+  bool m_ended = false;
+  std::string m_log;
+};
+
+class ConsoleRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The console and the installation search for each other with multicast on SSDP's fixed group:
+    // a loopback of the case's own, with a route for the group, so that no other test's
+    // installation is heard. Every child started from here runs in it.
+    if (!zttest::EnterPrivateNetwork()) GTEST_SKIP() << "no private network namespace (needs root)";
+    if (!zttest::OwnXvfb::Available()) GTEST_SKIP() << "no Xvfb";
+    bool routed = false;
+    zttest::RunCommand("ip route add 224.0.0.0/4 dev lo 2>&1", &routed);
+    ASSERT_TRUE(routed) << "no multicast route on the private loopback";
+    ASSERT_FALSE(m_prefix.Path().empty());
+    ASSERT_FALSE(m_runtime.Path().empty());
+    // A fresh device directory: a console keeps its registration with one system manager in it.
+    ASSERT_TRUE(RunToEnd({ZT_CMAKE_COMMAND, "--install", ZT_BUILD_DIR, "--prefix", m_prefix.Path()},
+                         m_prefix.Path("install.log"), 60))
+        << Tail(ReadAll(m_prefix.Path("install.log")), 10) << "(is the whole tree built?)";
+    for (const char* needed : {"bin/console", "Private/GuiCatalogue.xml", "Private/Libmap.xml"})
+      ASSERT_EQ(::access(m_prefix.Path(needed).c_str(), R_OK), 0) << "not installed: " << needed;
+    const std::vector<std::string> libraries = CatalogueLibraries(m_prefix.Path("Private/GuiCatalogue.xml"));
+    ASSERT_FALSE(libraries.empty());
+    for (const std::string& library : libraries)
+      EXPECT_EQ(::access(m_prefix.Path("lib/" + library).c_str(), R_OK), 0)
+          << "not installed: lib/" << library;
+    ASSERT_TRUE(m_xvfb.Start("1280x1024x24", 20, Png("road-xvfb.log"))) << m_xvfb.Error();
+    ASSERT_TRUE(m_x.Open(m_xvfb.Display())) << m_x.Error();
+    ASSERT_TRUE(m_installation.Start(simtest::SimInstallation::Options())) << m_installation.Error();
+  }
+  void TearDown() override {
+    if (HasFailure()) std::cerr << "The console's last lines:\n" << Tail(m_console.Output(), 40);
+    m_console.Kill();
+    m_installation.Stop();
+  }
+
+  static std::string Png(const std::string& name) { return std::string(ZT_CONSOLE_PNG_DIR) + "/" + name; }
+  void Snapshot(const std::string& step) {
+    EXPECT_TRUE(m_xvfb.Snapshot(Png("road-" + step + ".png"))) << "no picture of " << step;
+  }
+  bool StartConsole() {
+    std::vector<std::string> settings = {
+        "VARNO_DEVICE_DIR=" + m_prefix.Path(),
+        "DISPLAY=" + m_xvfb.Display(),
+        "VARNO_SM_NET_CONFIG=" + m_installation.NetConfig(),
+        "VARNO_UPNP_NET_CONFIG=127.0.0.1",
+        "VARNO_SERVICE_ScriptSchedule=urn:schemas-varno-com:service:ScriptingSchedule:1",
+        "XDG_RUNTIME_DIR=" + m_runtime.Path(),
+        "ZT_TRACE_STARTUP=1",
+        "QT_QPA_PLATFORM=xcb",
+        "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+#ifdef ZT_CONSOLE_ROAD_PRELOAD
+    // Under the sanitizers the device-registry agent refers to the value types' type information
+    // (the vptr checks) without linking their library, which the console loads only locally: the
+    // agent would not load, and the console would never reach the system manager. The library is
+    // put in the process's global scope before the program's own, which the address sanitizer
+    // allows only when told.
+    const char* asan = std::getenv("ASAN_OPTIONS");  // NOLINT(concurrency-mt-unsafe): read before any thread
+    settings.push_back("LD_PRELOAD=" + m_prefix.Path("lib/" ZT_CONSOLE_ROAD_PRELOAD));
+    settings.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                       ":verify_asan_link_order=0");
+#endif
+    return m_console.Start(m_prefix.Path(), settings, Png("road-console.log"));
+  }
+  std::string Store() const { return m_installation.Sm().Dir("Private/SystemManager.db"); }
+  int AdminLogons() const { return Logons(Store(), m_installation.AdminUser()); }
+
+  zttest::TempDir m_prefix{"consoleroad"};
+  zttest::TempDir m_runtime{"consoleroadxdg"};
+  zttest::OwnXvfb m_xvfb;
+  zttest::XDriver m_x;
+  simtest::SimInstallation m_installation;
+  Console m_console;
+};
+
+// An operator's first session, step by step as a person goes: a wrong password first, then the
+// administrator's.
+TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
+  const int logonsBefore = AdminLogons();
+  ASSERT_GE(logonsBefore, 0) << "the system manager's store could not be read";
+  ASSERT_TRUE(StartConsole());
+
+  // The dialog, once the console has heard the system manager: a logon before that would be
+  // checked against the console's own users.
+  const XWin dialog = m_x.WaitForTitled("Login", 30);
+  ASSERT_TRUE(dialog) << "no login dialog";
+  ASSERT_TRUE(m_console.AwaitPrinted("SystemManagerDevice:1 Online(", 30));
+  LoginDialog login;
+  std::string why;
+  ASSERT_TRUE(login.Read(m_x, dialog, &why)) << why;
+  Snapshot("01-login-dialog");
+
+  // A wrong password on the keypad: refused, the dialog stays, and the system manager never held a
+  // logon for it.
+  auto watch = std::make_unique<LogonWatch>(Store(), m_installation.AdminUser());
+  ASSERT_TRUE(m_x.Type("admin"));
+  ASSERT_TRUE(m_x.Press("Tab"));
+  login.TypeOnKeypad(m_x, kWrongDigits);
+  Snapshot("02-wrong-password-typed");
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_TRUE(m_console.AwaitPrinted("GuiEngine/DataStore: login refused for admin", 20));
+  EXPECT_FALSE(PollUntil([&] { return !m_x.Viewable(dialog.id); }, 2)) << "the dialog went";
+  EXPECT_FALSE(m_console.Printed(" s 20 logged in"));
+  watch->Stop();
+  EXPECT_EQ(watch->Most(), logonsBefore);
+  Snapshot("03-login-failed");
+
+  // The administrator's password on the keyboard, in the user field again, and OK by a click.
+  m_x.Click(login.user);
+  ASSERT_TRUE(m_x.Press("a", true));
+  ASSERT_TRUE(m_x.Type("admin"));
+  ASSERT_TRUE(m_x.Press("Tab"));
+  const std::string password = m_installation.AdminPassword();
+  ASSERT_FALSE(password.empty());
+  ASSERT_TRUE(m_x.Type(password));
+  Snapshot("04-password-typed");
+  watch = std::make_unique<LogonWatch>(Store(), m_installation.AdminUser());
+  m_x.Click(login.ok);
+  ASSERT_TRUE(m_console.AwaitPrinted(" s 20 logged in", 20));
+  ASSERT_TRUE(m_console.AwaitPrinted(" s 24 before the main view", 20));
+  EXPECT_TRUE(PollUntil([&] { return !m_x.Viewable(dialog.id); }, 10)) << "the dialog stayed";
+
+  // The main view cannot be loaded yet: its workspace's tab widget is not in the catalogue. Once it
+  // is, "the main view is up" takes this step's place, and the session goes on from there.
+  ASSERT_TRUE(
+      m_console.AwaitPrinted("The main view MainWindow was not found: the view gave no main widget", 30));
+  EXPECT_TRUE(m_console.Printed("GuiEngine/Factory: no plug-in of this name in the catalogue: ZtTabWidget"));
+  // The critical box that would tell the operator is the console message box plug-in's, which is
+  // not in the catalogue either: the console says so and goes to its end without a box. Once the
+  // plug-in is there, the box comes here: its picture, then Return to answer it.
+  EXPECT_TRUE(
+      m_console.Printed("GuiEngine/Factory: no plug-in of this name in the catalogue: LMXMessageBox"));
+  ASSERT_TRUE(m_console.AwaitPrinted(" s S1 shut-down", 20));
+  EXPECT_FALSE(m_x.FindTitled("Error")) << "a box came: the step above is due";
+  Snapshot("05-view-not-found");
+  // The logon was the system manager's; the console logged it out again on its way to the end.
+  ASSERT_TRUE(m_console.AwaitPrinted(" s S3 logged out", 20));
+  watch->Stop();
+  EXPECT_EQ(watch->Most(), logonsBefore + 1);
+  EXPECT_EQ(AdminLogons(), logonsBefore);
+  EXPECT_EQ(m_console.AwaitExit(30), 10);
+  Snapshot("06-console-ended");
+}
+
+}  // namespace
