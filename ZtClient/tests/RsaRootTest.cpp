@@ -143,7 +143,9 @@ TEST(RsaRootTest, TakesOnlyKeysWhoseNumbersAgree) {
     EXPECT_EQ(root.Usable(), c.taken);
     Mpi got(42);
     EXPECT_EQ(root.Root(got.v, m, sizeof m), c.taken);
-    if (!c.taken) EXPECT_EQ(Hex(got.v), "2A");
+    if (!c.taken) {
+      EXPECT_EQ(Hex(got.v), "2A");
+    }
   }
   // A refused key leaves the object unusable even after a good one.
   RsaRoot reused;
