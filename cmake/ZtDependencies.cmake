@@ -34,6 +34,9 @@ set_target_properties(Zt::HttpParser PROPERTIES
 
 # RSA key material and S-expressions of the exported key types (libgcrypt).
 pkg_check_modules(GCRYPT REQUIRED IMPORTED_TARGET libgcrypt)
+# The signing key's root: Nettle's public-key half (hogweed) on GMP; its
+# rsa_compute_root is side-channel silent from 3.5 on.
+pkg_check_modules(HOGWEED REQUIRED IMPORTED_TARGET hogweed>=3.5 gmp)
 
 # ACE: threads, locks, timers and library loading of the media side.
 pkg_check_modules(ACE REQUIRED IMPORTED_TARGET ACE)

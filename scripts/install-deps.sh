@@ -17,6 +17,8 @@ PACKAGES=(
   locales
   # framework runtime (tzdata: the zone table and files its OS layer reads)
   libupnp-dev uuid-dev libtar-dev zlib1g-dev libgcrypt20-dev tzdata
+  # the message security's signing root: Nettle (hogweed) on GMP
+  nettle-dev
   # UPnP SDK layer and its real-peer tests
   libhttp-parser-dev iproute2 gupnp-tools util-linux
   # media side: ACE for the plug-in set, ffmpeg for the parser's real-peer

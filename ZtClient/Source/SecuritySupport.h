@@ -3,7 +3,7 @@
 #define ZT_ZTCLIENT_SOURCE_SECURITYSUPPORT_H
 
 #include "Source/ClientSupport.h"
-#include "Source/SmallModPow.h"
+#include "Source/RsaRoot.h"
 #include "System/RkThrow.h"
 #include "System/ZentorrSecurity.h"
 #include "System/Zentorr.h"
@@ -42,12 +42,11 @@ struct SigningContext {
     dq = other.dq != nullptr ? gcry_mpi_copy(other.dq) : nullptr;
     PrepareCrt();
   }
-  /// The primes' Montgomery constants, once the CRT numbers are in place; a
-  /// prime they can't be made for is left to libgcrypt.
+  /// The key in Nettle's form, once the CRT numbers are in place; a key it
+  /// can't be made for is left to libgcrypt.
   void PrepareCrt() {
     if (!HasCrt()) return;
-    pModulus.Set(p);
-    qModulus.Set(q);
+    root.Set(n, p, q, u, dp, dq);
   }
 
   std::string uuid;
@@ -59,8 +58,7 @@ struct SigningContext {
   gcry_mpi_t u = nullptr;
   gcry_mpi_t dp = nullptr;
   gcry_mpi_t dq = nullptr;
-  SmallModulus pModulus;
-  SmallModulus qModulus;
+  RsaRoot root;
 };
 }  // namespace ZtClientDetail
 

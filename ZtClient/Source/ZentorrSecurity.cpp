@@ -85,17 +85,6 @@ bool FieldsOnce(const std::string& token) {
   return true;
 }
 
-// base^exponent mod modulus, through `small` when it takes the modulus.
-void PowMod(gcry_mpi_t result, gcry_mpi_t base, gcry_mpi_t exponent, gcry_mpi_t modulus,
-            const SmallModulus& small, bool secret) {
-  if (small.Usable()) {
-    MpiHolder reduced(gcry_mpi_new(0));
-    gcry_mpi_mod(reduced.mpi, base, modulus);
-    if (small.Pow(result, reduced.mpi, exponent, secret)) return;
-  }
-  gcry_mpi_powm(result, base, exponent, modulus);
-}
-
 }  // namespace
 
 // ---- the signing context ------------------------------------------------------
@@ -473,13 +462,16 @@ int ZentorrSecurity::RSASign(unsigned char* digest, unsigned int digestLength, u
     // signed (peers could not check it either).
     if (gcry_mpi_cmp(m.mpi, context->n) >= 0) return 0;
     MpiHolder s(gcry_mpi_new(0));
-    if (context->HasCrt()) {
-      // s = m1 + p * ((m2 - m1) * u mod q), m1 = m^dp mod p, m2 = m^dq mod q.
+    if (context->root.Root(s.mpi, digest, digestLength)) {
+      // Nettle's constant-time root: the usual case.
+    } else if (context->HasCrt()) {
+      // A key Nettle does not take: s = m1 + p * ((m2 - m1) * u mod q),
+      // m1 = m^dp mod p, m2 = m^dq mod q.
       MpiHolder m1(gcry_mpi_new(0));
       MpiHolder m2(gcry_mpi_new(0));
       MpiHolder h(gcry_mpi_new(0));
-      PowMod(m1.mpi, m.mpi, context->dp, context->p, context->pModulus, true);
-      PowMod(m2.mpi, m.mpi, context->dq, context->q, context->qModulus, true);
+      gcry_mpi_powm(m1.mpi, m.mpi, context->dp, context->p);
+      gcry_mpi_powm(m2.mpi, m.mpi, context->dq, context->q);
       gcry_mpi_mod(h.mpi, m1.mpi, context->q);
       gcry_mpi_subm(h.mpi, m2.mpi, h.mpi, context->q);
       gcry_mpi_mulm(h.mpi, h.mpi, context->u, context->q);
@@ -524,21 +516,15 @@ int ZentorrSecurity::RSAVerify(gcry_sexp_t publicKey, unsigned char* digest, uns
     if (gcry_mpi_cmp_ui(s.mpi, 1) <= 0 || gcry_mpi_cmp(s.mpi, n.mpi) >= 0) return 0;
     // Raw RSA: s^e mod n must be the digest itself, which is what
     // libgcrypt's check of a bare value compares; its parse of the key and
-    // of two S-expressions costs more than the arithmetic at these sizes.
-    SmallModulus modulus;
-    if (modulus.Set(n.mpi)) {
-      SexpHolder eList(gcry_sexp_find_token(publicKey, "e", 0));
-      if (eList.sexp == nullptr) return 0;
-      MpiHolder e(gcry_sexp_nth_mpi(eList.sexp, 1, GCRYMPI_FMT_USG));
-      if (e.mpi == nullptr) return 0;
-      MpiHolder r(gcry_mpi_new(0));
-      if (modulus.Pow(r.mpi, s.mpi, e.mpi, false)) return gcry_mpi_cmp(r.mpi, m.mpi) == 0 ? 1 : 0;
-    }
-    SexpHolder data;
-    SexpHolder sig;
-    if (gcry_sexp_build(&data.sexp, nullptr, "(%m)", m.mpi) != 0) return 0;
-    if (gcry_sexp_build(&sig.sexp, nullptr, "(sig-val(rsa(s %m)))", s.mpi) != 0) return 0;
-    return gcry_pk_verify(sig.sexp, data.sexp, publicKey) == 0 ? 1 : 0;
+    // of two S-expressions costs more than the arithmetic at these sizes,
+    // and nothing of the public exponent is secret.
+    SexpHolder eList(gcry_sexp_find_token(publicKey, "e", 0));
+    if (eList.sexp == nullptr) return 0;
+    MpiHolder e(gcry_sexp_nth_mpi(eList.sexp, 1, GCRYMPI_FMT_USG));
+    if (e.mpi == nullptr) return 0;
+    MpiHolder r(gcry_mpi_new(0));
+    gcry_mpi_powm(r.mpi, s.mpi, e.mpi, n.mpi);
+    return gcry_mpi_cmp(r.mpi, m.mpi) == 0 ? 1 : 0;
   } catch (...) {
   }
   return 0;

@@ -375,10 +375,9 @@ TEST_F(SecurityFixture, RawSignaturesMatchTheLibraryAndBadValuesAreRefused) {
   gcry_sexp_release(key);
 }
 
-TEST_F(SecurityFixture, SignaturesStayTheLibrarysOnBothSidesOfTheShortArithmeticsBound) {
-  // The short arithmetic takes moduli of up to 512 bits: a 512-bit key is
-  // checked with it and a 576-bit one by libgcrypt; a 1024-bit key's primes
-  // (512 bits) are signed with it, a 1040-bit key's (520) by libgcrypt.
+TEST_F(SecurityFixture, SignaturesStayTheLibrarysForLongerKeys) {
+  // Keys longer than the message keys' 256 bits, across limb boundaries of
+  // the modulus (576 bits) and of the primes (520 bits of a 1040-bit key).
   const unsigned char data[] = "the digest is of these bytes";
   CZtMemRef<unsigned char, 0> digest = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
   for (const int bits : {512, 576, 1024, 1040}) {
@@ -403,6 +402,86 @@ TEST_F(SecurityFixture, SignaturesStayTheLibrarysOnBothSidesOfTheShortArithmetic
     gcry_sexp_release(priv);
     gcry_sexp_release(pub);
   }
+}
+
+// The raw signature of `m` as libgcrypt's CRT formula makes it from the
+// numbers as given, standard form: s = m1 + p * ((m2 - m1) * u mod q).
+std::vector<unsigned char> CrtSignature(gcry_mpi_t m, gcry_mpi_t d, gcry_mpi_t p, gcry_mpi_t q,
+                                        gcry_mpi_t u) {
+  gcry_mpi_t m1 = gcry_mpi_new(0);
+  gcry_mpi_t m2 = gcry_mpi_new(0);
+  gcry_mpi_t h = gcry_mpi_new(0);
+  gcry_mpi_t e = gcry_mpi_new(0);
+  gcry_mpi_sub_ui(e, p, 1);
+  gcry_mpi_mod(e, d, e);
+  gcry_mpi_powm(m1, m, e, p);
+  gcry_mpi_sub_ui(e, q, 1);
+  gcry_mpi_mod(e, d, e);
+  gcry_mpi_powm(m2, m, e, q);
+  gcry_mpi_mod(h, m1, q);
+  gcry_mpi_subm(h, m2, h, q);
+  gcry_mpi_mulm(h, h, u, q);
+  gcry_mpi_mul(h, h, p);
+  gcry_mpi_add(h, h, m1);
+  unsigned char* bytes = nullptr;
+  size_t count = 0;
+  gcry_mpi_aprint(GCRYMPI_FMT_STD, &bytes, &count, h);
+  std::vector<unsigned char> out(bytes, bytes + count);
+  gcry_free(bytes);
+  for (gcry_mpi_t mpi : {m1, m2, h, e}) gcry_mpi_release(mpi);
+  return out;
+}
+
+TEST_F(SecurityFixture, AKeyWhoseNumbersDisagreeIsSignedAsLibgcryptsFormulaSignsIt) {
+  gcry_sexp_t parameters = nullptr;
+  ASSERT_EQ(gcry_sexp_build(&parameters, nullptr, "(genkey(rsa(nbits %d)))", 256), 0u);
+  gcry_sexp_t pair = nullptr;
+  ASSERT_EQ(gcry_pk_genkey(&pair, parameters), 0u);
+  gcry_sexp_release(parameters);
+  gcry_sexp_t privateKey = gcry_sexp_find_token(pair, "private-key", 0);
+  gcry_sexp_t rsa = gcry_sexp_find_token(privateKey, "rsa", 0);
+  gcry_sexp_release(privateKey);
+  gcry_mpi_t n = nullptr, e = nullptr, d = nullptr, p = nullptr, q = nullptr, u = nullptr;
+  ASSERT_EQ(gcry_sexp_extract_param(rsa, nullptr, "nedpqu", &n, &e, &d, &p, &q, &u, nullptr), 0u);
+  gcry_sexp_release(rsa);
+  gcry_sexp_release(pair);
+  gcry_mpi_t three = gcry_mpi_set_ui(nullptr, 3);
+  gcry_mpi_t bigger = gcry_mpi_new(0);
+  gcry_mpi_mul(bigger, n, three);
+  gcry_mpi_t zero = gcry_mpi_set_ui(nullptr, 0);
+  // u + q * 2^64: still p^-1 mod q, but two limbs longer than q.
+  gcry_mpi_t qPlusU = gcry_mpi_new(0);
+  gcry_mpi_lshift(qPlusU, q, 64);
+  gcry_mpi_add(qPlusU, qPlusU, u);
+  const unsigned char data[] = "the digest is of these bytes";
+  CZtMemRef<unsigned char, 0> sha = ZentorrSecurity::HashCalc(SECURITY::HAN_SHA1, data, sizeof data);
+  gcry_mpi_t digest = nullptr;
+  gcry_mpi_scan(&digest, GCRYMPI_FMT_USG, sha.Ptr(), sha.Len(), nullptr);
+  // A digest of n's length at or above p * q (n itself), below the stated 3n.
+  const struct {
+    const char* what;
+    gcry_mpi_t n, u, m;
+  } cases[] = {{"a modulus that is not p * q", bigger, u, n},
+               {"u = 0", n, zero, digest},
+               {"u above q", n, qPlusU, digest}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gcry_sexp_t priv = nullptr;
+    ASSERT_EQ(gcry_sexp_build(&priv, nullptr, "(private-key(rsa(n%m)(e%m)(d%m)(p%m)(q%m)(u%m)))", c.n, e, d,
+                              p, q, c.u),
+              0u);
+    Security().SetSignPrivKey(priv);
+    gcry_sexp_release(priv);
+    const std::vector<unsigned char> m = Bytes(c.m);
+    unsigned char ours[64];
+    unsigned int oursLength = sizeof ours;
+    ASSERT_EQ(Security().RSASign(const_cast<unsigned char*>(m.data()), static_cast<unsigned>(m.size()), ours,
+                                 &oursLength),
+              1);
+    EXPECT_EQ(std::vector<unsigned char>(ours, ours + oursLength), CrtSignature(c.m, d, p, q, c.u));
+  }
+  gcry_mpi_release(digest);
+  for (gcry_mpi_t mpi : {n, e, d, p, q, u, three, bigger, zero, qPlusU}) gcry_mpi_release(mpi);
 }
 
 TEST_F(SecurityFixture, ANewSigningKeyIsUsedAtOnceAndKeptAcrossAnIdentityChange) {

@@ -168,6 +168,12 @@ void VideoQuality::SetResolutionWidth(unsigned int width) {
   m_videoSize = VIDEO::VS_CUSTOM;
 }
 
+void VideoQuality::SetCustomResolution(unsigned int width, unsigned int height) {
+  m_customWidth = width;
+  m_customHeight = height;
+  m_tvFormat = VIDEO::TVF_CUSTOM;
+}
+
 void VideoQuality::EnableStoredVideoPruning(int enable) { m_pruneStoredVideo = enable; }
 int VideoQuality::StoredVideoPruningEnabled() const { return m_pruneStoredVideo; }
 

@@ -105,6 +105,9 @@ class ZTAVTYPES_EXPORT VideoQuality : public MediaQuality, public IAVUserData {
   virtual unsigned int GetResolutionWidth();
   virtual void SetResolutionHeight(unsigned int height);
   virtual void SetResolutionWidth(unsigned int width);
+  /// Both dimensions at once, the TV format made custom so that they are
+  /// read back; unlike the two setters above, the video size code is kept.
+  void SetCustomResolution(unsigned int width, unsigned int height);
   virtual void EnableStoredVideoPruning(int enable);
   virtual int StoredVideoPruningEnabled() const;
   virtual void SetGOP(double gop);

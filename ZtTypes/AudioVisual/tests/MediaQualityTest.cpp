@@ -114,6 +114,28 @@ TEST_F(MediaQualityTest, CustomSizeTravelsAsXml) {
   EXPECT_EQ(minus->GetTVFormat(), VIDEO::TVF_CUSTOM);
 }
 
+TEST_F(MediaQualityTest, ACustomResolutionKeepsTheSizeCode) {
+  auto q = Make<VideoQuality>();
+  q->Create(VIDEO::_CIF, 1000, 30.0, 15.0, VIDEO::PAL);
+  q->SetCustomResolution(1920, 1080);
+  EXPECT_EQ(q->GetVideoSize(), VIDEO::_CIF);
+  EXPECT_EQ(q->GetTVFormat(), VIDEO::TVF_CUSTOM);
+  EXPECT_EQ(q->GetResolutionWidth(), 1920u);
+  EXPECT_EQ(q->GetResolutionHeight(), 1080u);
+  EXPECT_EQ(q->GetResolutionName(), "");
+  // The XML form carries the code beside the dimensions and reads back.
+  avtest::Written w(*q);
+  const std::vector<std::string> children = w.Children();
+  EXPECT_EQ(children[3], "tvformat=4294967295");
+  EXPECT_EQ(children[4], "videosize=1");
+  auto back = Make<VideoQuality>();
+  ASSERT_EQ(back->FromXML(w.root), 1);
+  EXPECT_EQ(back->GetVideoSize(), VIDEO::_CIF);
+  EXPECT_EQ(back->GetResolutionWidth(), 1920u);
+  EXPECT_EQ(back->GetResolutionHeight(), 1080u);
+  EXPECT_EQ(back->Compare(*q), 1);
+}
+
 // A refused form changes nothing at all.
 TEST_F(MediaQualityTest, RefusedVideoXmlChangesNothing) {
   const char* const kForms[] = {

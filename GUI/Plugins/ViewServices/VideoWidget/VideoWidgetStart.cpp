@@ -487,10 +487,9 @@ void CVideoWidget::_ReconfigureAVStream(GUIMPFStreamInfoUpdate* u) {
         }
       }
     }
-    if (!named) {
-      quality->SetResolutionWidth(width);
-      quality->SetResolutionHeight(height);
-    }
+    // A size the table does not name is stored as it is: the quality keeps
+    // its size code.
+    if (!named) quality->SetCustomResolution(width, height);
     m_ReconfigureUpdatedFlags |= kChangedSize;
   }
   if ((flags & GUIMPFStreamInfoUpdate::kFormat) != 0 &&
