@@ -29,7 +29,8 @@ IdlePeers::~IdlePeers() {
 }
 
 bool IdlePeers::Keep(int fd, const std::string& first) {
-  if (!first.empty() && ::send(fd, first.data(), first.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(first.size())) {
+  if (!first.empty() &&
+      ::send(fd, first.data(), first.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(first.size())) {
     ::close(fd);
     return false;
   }
@@ -91,7 +92,8 @@ bool IdlePeers::ClosedWithin(std::size_t i, int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+            .count();
     pollfd p{m_fds[i], POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left > 0 ? left : 0));
     if (ready < 0 && errno == EINTR) continue;
@@ -110,7 +112,8 @@ std::size_t IdlePeers::CountClosedWithin(int ms) {
   std::size_t closed = 0;
   for (std::size_t i = 0; i < m_fds.size(); ++i) {
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+            .count();
     if (ClosedWithin(i, static_cast<int>(left > 0 ? left : 0))) ++closed;
   }
   return closed;

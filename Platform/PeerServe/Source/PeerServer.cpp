@@ -190,7 +190,8 @@ void PeerServer::Accept() {
     std::string peer;
     if (from.ss_family == AF_INET) {
       char text[INET_ADDRSTRLEN] = {};
-      if (::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(from).sin_addr, text, sizeof text) != nullptr)
+      if (::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(from).sin_addr, text, sizeof text) !=
+          nullptr)
         peer = text;
     }
     Admit(fd, std::move(peer));
@@ -215,6 +216,8 @@ void PeerServer::Admit(int fd, std::string peer) {
       auto entry = std::prev(m_entries.end());
       entry->fd = fd;
       entry->peer = peer;
+      // Nothing read yet: it may be pushed out before its handler first waits.
+      entry->waiting = true;
       try {
         entry->thread = std::thread([this, entry] { RunConnection(entry); });
         ++m_open;

@@ -23,7 +23,7 @@ namespace peerserve {
 struct ConnectionEntry {
   int fd = -1;
   std::string peer;
-  bool waiting = false;  // in a read of its connection
+  bool waiting = false;  // before its first read or in a read: no request being answered
   bool dropped = false;  // out of the counts, its socket shut down
   std::thread thread;
 };

@@ -45,7 +45,7 @@ class PeerServerTest : public ::testing::Test {
  protected:
   void Start(peerserve::Limits limits) {
     server = std::make_unique<peerserve::PeerServer>("test port", limits,
-                                                      [this](peerserve::Connection& c) { Serve(c); });
+                                                     [this](peerserve::Connection& c) { Serve(c); });
     ASSERT_TRUE(server->Start(peerserve::PeerServer::ListenTcp("127.0.0.1", 0)));
     port = server->Port();
     ASSERT_GT(port, 0);
@@ -214,7 +214,8 @@ TEST_F(PeerServerTest, AnAnswerThePeerDoesNotReadEndsAtTheWriteTimeOut) {
   ASSERT_TRUE(reader.AddTcp(port, "127.0.0.1", 1, "flood\n"));
   // Nothing is read on this side until the server gave up.
   const auto until = Clock::now() + std::chrono::seconds(5);
-  while (writeSeconds == 0 && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  while (writeSeconds == 0 && Clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(writeOk);
   EXPECT_GE(writeSeconds, 0.9);
   EXPECT_LT(writeSeconds, 1.9);
@@ -234,7 +235,8 @@ TEST_F(PeerServerTest, RefusalsOfOneBurstAreLoggedOnceAndStopDropsTheRest) {
     if (line.second.rfind("test port: ", 0) == 0) ++lines;
   }
   EXPECT_EQ(lines, 1);
-  EXPECT_TRUE(log.HasPrefix(4, "test port: 1 connection(s) refused or dropped (too many connections from one"));
+  EXPECT_TRUE(
+      log.HasPrefix(4, "test port: 1 connection(s) refused or dropped (too many connections from one"));
   const auto start = Clock::now();
   server->Stop();
   EXPECT_LT(Since(start), 1.0);
