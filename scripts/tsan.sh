@@ -12,7 +12,8 @@
 # "Services-tsan") are among them.
 # The system manager's threaded and network tests (SystemManagerThreadTests,
 # "Platform-tsan") are too, and so are the simulated installation's
-# end-to-end tests (SimInstallProcessTests, "Platform-tsan").
+# end-to-end tests (SimInstallProcessTests, "Platform-tsan"), and the
+# listening ports' connection serving (PeerServeTests, "Platform-tsan").
 # The main view's getters that the console's device services call from their
 # own threads (MainViewConfigThreadTests, "GUI-tsan") are too.
 # The monitor configuration agent against the bench's scripted service on

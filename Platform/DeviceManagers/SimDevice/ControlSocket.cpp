@@ -1,8 +1,6 @@
 // ControlSocket.cpp: the line protocol of a simulated device's control socket.
 #include "ControlSocket.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,36 +9,27 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
-#include <vector>
 
 namespace simdevice {
 
 namespace {
 
-// Connections served at once; one more waits in the backlog.
-constexpr std::size_t kMaxClients = 16;
-
 std::string ErrnoText() { return std::generic_category().message(errno); }
-
-bool SendAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-struct Client {
-  int fd;
-  std::string pending;
-};
 
 }  // namespace
 
+ControlSocket::ControlSocket(Answer answer, int readSeconds, int maxClients) : m_answer(std::move(answer)) {
+  m_limits.readSeconds = readSeconds;
+  // Every client is the owner: one address.
+  m_limits.maxPerPeer = 0;
+  m_limits.maxConnections = maxClients;
+}
+
 bool ControlSocket::Start(const std::string& path, std::string& error) {
+  if (m_server) {
+    error = "control socket already started";
+    return false;
+  }
   sockaddr_un address{};
   if (path.empty() || path.size() >= sizeof address.sun_path) {
     error = "control socket path too long: " + path;
@@ -54,95 +43,70 @@ bool ControlSocket::Start(const std::string& path, std::string& error) {
     }
     ::unlink(path.c_str());
   }
-  m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (m_listen < 0 || ::pipe2(m_wake, O_CLOEXEC) != 0) {
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) {
     error = std::string("control socket: ") + ErrnoText();
-    Stop();
     return false;
   }
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.c_str(), path.size());
   // Owner-only from the moment it exists.
   const mode_t previous = ::umask(0177);
-  const int bound = ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  const int bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
   ::umask(previous);
-  if (bound != 0 || ::chmod(path.c_str(), 0600) != 0 || ::listen(m_listen, 4) != 0) {
+  if (bound != 0 || ::chmod(path.c_str(), 0600) != 0 ||
+      ::listen(listener, peerserve::PeerServer::kListenBacklog) != 0) {
     error = path + ": " + ErrnoText();
-    Stop();
+    ::close(listener);
+    if (bound == 0) ::unlink(path.c_str());
     return false;
   }
   m_path = path;
-  m_thread = std::thread([this] { Serve(); });
+  m_server = std::make_unique<peerserve::PeerServer>("control socket", m_limits,
+                                                     [this](peerserve::Connection& c) { Serve(c); });
+  if (!m_server->Start(listener)) {
+    error = path + ": no serving thread";
+    Stop();
+    return false;
+  }
   return true;
 }
 
 void ControlSocket::Stop() {
-  if (m_thread.joinable()) {
-    const char wake = 1;
-    while (::write(m_wake[1], &wake, 1) < 0 && errno == EINTR) {
-    }
-    m_thread.join();
-  }
-  for (int* fd : {&m_listen, &m_wake[0], &m_wake[1]}) {
-    if (*fd >= 0) ::close(*fd);
-    *fd = -1;
-  }
+  if (m_server) m_server->Stop();
+  m_server.reset();
   if (!m_path.empty()) ::unlink(m_path.c_str());
   m_path.clear();
 }
 
-void ControlSocket::Serve() {
-  std::vector<Client> clients;
+void ControlSocket::Serve(peerserve::Connection& connection) {
+  std::string pending;
+  char buffer[512];
   for (;;) {
-    std::vector<pollfd> watched;
-    watched.push_back({m_wake[0], POLLIN, 0});
-    if (clients.size() < kMaxClients) watched.push_back({m_listen, POLLIN, 0});
-    const std::size_t first = watched.size();
-    for (const Client& c : clients) watched.push_back({c.fd, POLLIN, 0});
-    if (::poll(watched.data(), watched.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (watched[0].revents != 0) break;
-    std::vector<Client> kept;
-    if (first == 2 && (watched[1].revents & POLLIN) != 0) {
-      const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd >= 0) kept.push_back({fd, std::string()});
-    }
-    for (std::size_t i = 0; i < clients.size(); ++i) {
-      Client& c = clients[i];
-      bool open = true;
-      if (watched[first + i].revents != 0) {
-        char buffer[512];
-        const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
-        if (n <= 0) {
-          open = n < 0 && (errno == EINTR || errno == EAGAIN);
-        } else {
-          c.pending.append(buffer, static_cast<std::size_t>(n));
-          std::string::size_type end;
-          while (open && (end = c.pending.find('\n')) != std::string::npos) {
-            if (end > kMaxLine) break;
-            std::string line = c.pending.substr(0, end);
-            c.pending.erase(0, end + 1);
-            open = SendAll(c.fd, m_answer(line) + "\n");
-          }
-          // A line past the bound, whether or not its end has come.
-          const std::string::size_type next = c.pending.find('\n');
-          if (open && (next != std::string::npos ? next : c.pending.size()) > kMaxLine) {
-            SendAll(c.fd, "error\n");
-            open = false;
-          }
-        }
+    const ssize_t n = connection.Read(buffer, sizeof buffer);
+    if (n <= 0) return;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    std::string::size_type end;
+    while ((end = pending.find('\n')) != std::string::npos && end <= kMaxLine) {
+      const std::string line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      std::string reply;
+      {
+        // The simulations are asked one line at a time, as from one client.
+        std::lock_guard<std::mutex> hold(m_answering);
+        reply = m_answer(line);
       }
-      if (open) {
-        kept.push_back(std::move(c));
-      } else {
-        ::close(c.fd);
-      }
+      reply += "\n";
+      if (!connection.Write(reply.data(), reply.size())) return;
+      connection.Rearm();
     }
-    clients.swap(kept);
+    // A line past the bound, whether or not its end has come.
+    const std::string::size_type next = pending.find('\n');
+    if ((next != std::string::npos ? next : pending.size()) > kMaxLine) {
+      connection.Write("error\n", 6);
+      return;
+    }
   }
-  for (const Client& c : clients) ::close(c.fd);
 }
 
 }  // namespace simdevice

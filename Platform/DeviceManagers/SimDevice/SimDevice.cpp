@@ -36,6 +36,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -331,12 +332,30 @@ devsim::SimServiceManager* LibraryManager(const std::string& description) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The device directory's form, or the tests' older form: a description
-  // of their own with the simulations named, run from the directory.
-  const bool directory = argc == 2;
-  if (argc < 2 || (!directory && argc < 3)) {
+  // The device directory's form (with the control socket's limits after
+  // it), or the tests' older form: a description of their own with the
+  // simulations named, run from the directory.
+  const bool directory = argc == 2 || (argc > 2 && std::strncmp(argv[2], "--", 2) == 0);
+  int readSeconds = simdevice::ControlSocket::kDefaultReadSeconds;
+  int maxClients = simdevice::ControlSocket::kDefaultMaxClients;
+  bool usage = argc < 2 || (!directory && argc < 3);
+  for (int i = 2; directory && !usage && i < argc; i += 2) {
+    const std::string name = argv[i];
+    int* value = name == "--control-read-seconds"  ? &readSeconds
+                 : name == "--control-max-clients" ? &maxClients
+                                                   : nullptr;
+    char* end = nullptr;
+    const long number = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+    if (value == nullptr || end == nullptr || *end != '\0' || end == argv[i + 1] || number < 1 ||
+        number > 3600) {
+      usage = true;
+    } else {
+      *value = static_cast<int>(number);
+    }
+  }
+  if (usage) {
     std::fprintf(stderr,
-                 "usage: %s <device dir>\n"
+                 "usage: %s <device dir> [--control-read-seconds 1..3600] [--control-max-clients 1..3600]\n"
                  "       %s <description> <address> [lens] [positioning] [schedule] [script] [nvr]\n",
                  argv[0], argv[0]);
     return 2;
@@ -366,7 +385,8 @@ int main(int argc, char** argv) {
 
   auto* device = new SimZentorrDevice();
   device->SetServiceManager(manager);
-  simdevice::ControlSocket socket([&control](const std::string& line) { return control.Answer(line); });
+  simdevice::ControlSocket socket([&control](const std::string& line) { return control.Answer(line); },
+                                  readSeconds, maxClients);
   std::atomic<bool> ended{false};
   std::atomic<bool> bound{false};
   std::thread ready([&] {

@@ -4,6 +4,7 @@
 #include "SimLayouts.h"
 #include "SystemManagerProcess.h"
 #include "ZtTesting/HttpResponder.h"
+#include "ZtTesting/IdlePeers.h"
 #include "ZtTesting/PrivateNetwork.h"
 #include "ZtTesting/TempDir.h"
 // The device runtime's tests' header, which needs nothing of their folder.
@@ -106,11 +107,14 @@ class SimDeviceProcessTest : public ::testing::Test {
     if (zttest::EnterPrivateNetwork()) systemLog = std::make_unique<hosttest::SystemLogAnswer>();
   }
 
-  void Start(const DeviceSpec& spec, const std::string& smNetConfig = "127.0.0.1:9") {
+  void Start(const DeviceSpec& spec, const std::string& smNetConfig = "127.0.0.1:9",
+             const std::vector<std::string>& options = {}) {
     std::string error;
     ASSERT_TRUE(siminstall::WriteDeviceDirectory(spec, Dev(), &error)) << error;
+    std::vector<std::string> args{ZT_SIMDEVICE_PROGRAM, Dev()};
+    args.insert(args.end(), options.begin(), options.end());
     child = std::make_unique<servicestest::ChildProcess>(
-        std::vector<std::string>{ZT_SIMDEVICE_PROGRAM, Dev()},
+        args,
         std::vector<std::string>{"VARNO_SM_NET_CONFIG=" + smNetConfig, "VARNO_UPNP_NET_CONFIG=127.0.0.1:0"});
     ASSERT_TRUE(child->Started());
     const bool ready = child->ReadUntil(
@@ -370,6 +374,35 @@ TEST_F(SimDeviceProcessTest, ControlLinesAreBoundedTo1KiB) {
   EXPECT_EQ(control.Ask("position?\n"), "error") << "others are still served";
   EXPECT_EQ(Stop(), 0) << child->Output();
   EXPECT_NE(::stat(Dev(siminstall::kControlSocket).c_str(), &st), 0) << "the socket goes with the device";
+}
+
+TEST_F(SimDeviceProcessTest, TheControlSocketTakesItsLimitsFromTheOptions) {
+  Start(Array(), "127.0.0.1:9", {"--control-read-seconds", "1", "--control-max-clients", "2"});
+  zttest::IdlePeers idle;
+  ASSERT_TRUE(idle.AddUnix(Dev(siminstall::kControlSocket), 2));
+  ControlClient control(Dev(siminstall::kControlSocket));
+  const std::string answer = control.Ask("relay 1?\n");
+  EXPECT_TRUE(answer == "on" || answer == "off") << answer;
+  EXPECT_TRUE(idle.ClosedWithin(0, 500)) << "the third pushes out the oldest";
+  EXPECT_TRUE(idle.ClosedWithin(1, 2000)) << "an idle one goes after a second";
+  EXPECT_EQ(Stop(), 0) << child->Output();
+  for (const std::vector<std::string>& wrong : {std::vector<std::string>{"--control-read-seconds", "0"},
+                                                {"--control-max-clients", "3601"},
+                                                {"--control-read-seconds"},
+                                                {"--what", "1"}}) {
+    servicestest::ChildProcess refused(
+        [&] {
+          std::vector<std::string> args{ZT_SIMDEVICE_PROGRAM, Dev()};
+          args.insert(args.end(), wrong.begin(), wrong.end());
+          return args;
+        }(),
+        {});
+    ASSERT_TRUE(refused.Started());
+    // It ends of itself: its output closes.
+    refused.ReadUntil([](const std::string&) { return false; }, 10000);
+    const int status = refused.Terminate(30);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << wrong[0] << " " << status;
+  }
 }
 
 TEST_F(SimDeviceProcessTest, WithASystemManagerItStartsAndStops) {

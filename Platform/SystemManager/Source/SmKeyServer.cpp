@@ -8,14 +8,7 @@
 #include "System/ZtOS.h"
 #include "System/ZtResult.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <chrono>
+#include <sys/types.h>
 
 namespace sm {
 
@@ -118,65 +111,45 @@ std::string SmKeyServer::Answer(const std::string& request) {
   }
 }
 
-bool SmKeyServer::Start(const std::string& address, int port) {
-  if (m_thread.joinable()) return false;
-  m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (m_listener < 0) return false;
-  int on = 1;
-  ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  if (::inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1 ||
-      ::bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listener, 16) != 0) {
-    ::close(m_listener);
-    m_listener = -1;
+peerserve::Limits SmKeyServer::DefaultLimits() {
+  peerserve::Limits limits;
+  limits.readSeconds = kRequestSeconds;
+  return limits;
+}
+
+bool SmKeyServer::Start(const std::string& address, int port, const peerserve::Limits& limits) {
+  if (m_server) return false;
+  const int listener = peerserve::PeerServer::ListenTcp(address, port);
+  if (listener < 0) return false;
+  m_server = std::make_unique<peerserve::PeerServer>("key registration port", limits,
+                                                     [this](peerserve::Connection& c) { ServeOne(c); });
+  if (!m_server->Start(listener)) {
+    m_server.reset();
     return false;
   }
-  m_stop = false;
-  m_thread = std::thread([this] { Serve(); });
   return true;
 }
 
 void SmKeyServer::Stop() {
-  m_stop = true;
-  if (m_thread.joinable()) m_thread.join();
-  if (m_listener >= 0) ::close(m_listener);
-  m_listener = -1;
+  if (m_server) m_server->Stop();
+  m_server.reset();
 }
 
-void SmKeyServer::Serve() {
-  while (!m_stop) {
-    pollfd p{m_listener, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) continue;
-    ServeOne(fd);
-    ::close(fd);
-  }
-}
-
-void SmKeyServer::ServeOne(int fd) {
-  using Clock = std::chrono::steady_clock;
-  const auto until = Clock::now() + std::chrono::seconds(kRequestSeconds);
+void SmKeyServer::ServeOne(peerserve::Connection& connection) {
   std::string request;
   char buffer[512];
-  while (!m_stop && Clock::now() < until) {
-    pollfd q{fd, POLLIN, 0};
-    const int ready = ::poll(&q, 1, request.empty() ? 50 : kQuietMs);
-    if (ready < 0 && errno != EINTR) return;
-    if (ready <= 0) {
-      if (!request.empty()) break;
-      continue;
-    }
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+  for (;;) {
+    // Past the read time what came is answered; nothing at all is not.
+    const int ready = connection.Wait(request.empty() ? -1 : kQuietMs);
+    if (ready <= 0) break;
+    const ssize_t n = connection.Read(buffer, sizeof buffer);
     if (n <= 0) break;
     request.append(buffer, static_cast<std::size_t>(n));
     if (request.size() > kMaxRequest) break;
   }
   if (request.empty()) return;
   const std::string reply = Answer(request);
-  ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+  connection.Write(reply.data(), reply.size());
 }
 
 }  // namespace sm

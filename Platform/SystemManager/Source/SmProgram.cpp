@@ -286,6 +286,21 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
         error = "--ptz-port takes a port number, 0 for none";
         return false;
       }
+    } else if ((name == "--key-read-seconds" || name == "--ptz-read-seconds") && hasValue) {
+      if (!ParseNumber(args[++i], 1, 3600, name == "--key-read-seconds" ? keyReadSeconds : ptzReadSeconds)) {
+        error = name + " takes a number from 1 to 3600";
+        return false;
+      }
+    } else if (name == "--max-connections-per-address" && hasValue) {
+      if (!ParseNumber(args[++i], 1, 4096, maxConnectionsPerAddress)) {
+        error = "--max-connections-per-address takes a number from 1 to 4096";
+        return false;
+      }
+    } else if (name == "--max-connections" && hasValue) {
+      if (!ParseNumber(args[++i], 1, 4096, maxConnections)) {
+        error = "--max-connections takes a number from 1 to 4096";
+        return false;
+      }
     } else if (name == "--set-password" && hasValue) {
       setPasswordUser = args[++i];
     } else {
@@ -448,7 +463,11 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     ZtOS::ZtWriteLog(3, e);
   }
   // Listening before the device starts: its own control point registers here.
-  if (!keyServer || !keyServer->Start(options.address, options.basePort)) {
+  peerserve::Limits keyLimits = SmKeyServer::DefaultLimits();
+  keyLimits.readSeconds = options.keyReadSeconds;
+  keyLimits.maxPerPeer = options.maxConnectionsPerAddress;
+  keyLimits.maxConnections = options.maxConnections;
+  if (!keyServer || !keyServer->Start(options.address, options.basePort, keyLimits)) {
     ZtOS::ZtWriteLog(3, "SystemManager: cannot take the key registration port %d", options.basePort);
     device->Release(-1);
     if (manager != nullptr) manager->Release(-1);
@@ -461,7 +480,9 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
       registry, [device](IXMLSerializable* delta) { return SendRegistryEvent(*device, delta); },
       std::chrono::milliseconds(kEventPeriodMs));
   // Without it the console drives cameras through the framework's agents.
-  if (ptzServer && options.ptzPort != 0 && !ptzServer->Start(options.address, options.ptzPort)) {
+  peerserve::Limits ptzLimits = keyLimits;
+  ptzLimits.readSeconds = options.ptzReadSeconds;
+  if (ptzServer && options.ptzPort != 0 && !ptzServer->Start(options.address, options.ptzPort, ptzLimits)) {
     ZtOS::ZtWriteLog(3, "SystemManager: cannot take the PTZ control port %d", options.ptzPort);
   }
   std::atomic<bool> ended{false};

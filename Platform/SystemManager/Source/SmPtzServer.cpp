@@ -5,9 +5,7 @@
 #include "System/SmPtzLocks.h"
 #include "smptzH.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <sys/types.h>
 
 #include <string>
 
@@ -20,7 +18,7 @@ constexpr const char* kFaultNs = "urn:schemas-varno-com:fault";
 // One connection: the request as read (its header names the caller), the
 // peer and the lock book.
 struct Connection {
-  size_t (*receive)(struct soap*, char*, size_t);
+  peerserve::Connection* socket;
   std::string raw;
   std::string peer;
   SmPtzLocks* locks;
@@ -35,11 +33,19 @@ int DropHeader(struct soap* context) {
   return SOAP_OK;
 }
 
+// The runtime reads and writes through the connection, never the socket
+// itself: reads end at the connection's read time, and the socket is
+// closed by the port alone.
 size_t Recording(struct soap* context, char* buffer, size_t length) {
   Connection& connection = ConnectionOf(context);
-  const size_t n = connection.receive(context, buffer, length);
-  connection.raw.append(buffer, n);
-  return n;
+  const ssize_t n = connection.socket->Read(buffer, length);
+  if (n <= 0) return 0;
+  connection.raw.append(buffer, static_cast<size_t>(n));
+  return static_cast<size_t>(n);
+}
+
+int Sending(struct soap* context, const char* data, size_t length) {
+  return ConnectionOf(context).socket->Write(data, length) ? SOAP_OK : SOAP_EOF;
 }
 
 // The "userID" of the request's SOAP header, framework ("ztHeader") or
@@ -105,56 +111,38 @@ SmPtzServer::SmPtzServer(std::shared_ptr<SmPtzLocks> locks, SmPtzDrive drive)
 
 SmPtzServer::~SmPtzServer() { Stop(); }
 
-bool SmPtzServer::Start(const std::string& address, int port) {
-  m_context = soap_new1(SOAP_IO_DEFAULT);
-  if (m_context == nullptr) return false;
-  soap_set_namespaces(m_context, ztsoap::ServiceNamespaces());
-  m_context->bind_flags = SO_REUSEADDR;
-  // The loop looks at the stop flag between connections.
-  m_context->accept_timeout = -200000;
-  m_context->recv_timeout = 10;
-  m_context->send_timeout = 10;
-  m_context->fheader = DropHeader;
-  if (!soap_valid_socket(soap_bind(m_context, address.c_str(), port, 8))) {
-    // The failed bind left its fault among the context's objects.
-    soap_destroy(m_context);
-    soap_end(m_context);
-    soap_free(m_context);
-    m_context = nullptr;
+bool SmPtzServer::Start(const std::string& address, int port, const peerserve::Limits& limits) {
+  if (m_server) return false;
+  const int listener = peerserve::PeerServer::ListenTcp(address, port);
+  if (listener < 0) return false;
+  m_server = std::make_unique<peerserve::PeerServer>("PTZ control port", limits,
+                                                     [this](peerserve::Connection& c) { Serve(c); });
+  if (!m_server->Start(listener)) {
+    m_server.reset();
     return false;
   }
-  m_stop = false;
-  m_thread = std::thread([this] { Run(); });
   return true;
 }
 
 void SmPtzServer::Stop() {
-  m_stop = true;
-  if (m_thread.joinable()) m_thread.join();
-  if (m_context != nullptr) {
-    soap_destroy(m_context);
-    soap_end(m_context);
-    soap_free(m_context);
-    m_context = nullptr;
-  }
+  if (m_server) m_server->Stop();
+  m_server.reset();
 }
 
-void SmPtzServer::Run() {
-  while (!m_stop) {
-    if (!soap_valid_socket(soap_accept(m_context))) continue;
-    in_addr peer{};
-    peer.s_addr = htonl(static_cast<uint32_t>(m_context->ip));
-    char text[INET_ADDRSTRLEN] = {};
-    Connection connection{m_context->frecv, {}, {}, m_locks.get(), &m_drive};
-    if (::inet_ntop(AF_INET, &peer, text, sizeof text) != nullptr) connection.peer = text;
-    m_context->user = &connection;
-    m_context->frecv = Recording;
-    smptz::soap_serve(m_context);
-    m_context->frecv = connection.receive;
-    m_context->user = nullptr;
-    soap_destroy(m_context);
-    soap_end(m_context);
-  }
+void SmPtzServer::Serve(peerserve::Connection& socket) {
+  struct soap* context = soap_new1(SOAP_IO_DEFAULT);
+  if (context == nullptr) return;
+  soap_set_namespaces(context, ztsoap::ServiceNamespaces());
+  context->fheader = DropHeader;
+  Connection connection{&socket, {}, socket.Peer(), m_locks.get(), &m_drive};
+  context->user = &connection;
+  context->frecv = Recording;
+  context->fsend = Sending;
+  smptz::soap_serve(context);
+  context->user = nullptr;
+  soap_destroy(context);
+  soap_end(context);
+  soap_free(context);
 }
 
 }  // namespace sm

@@ -3,11 +3,11 @@
 #define ZT_SYSTEMMANAGER_SMKEYSERVER_H
 
 #include "SmCoreExport.h"
+#include "System/PeerServer.h"
 
-#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace sm {
 
@@ -17,8 +17,8 @@ class SmKeyStore;
 /// name and public key as a name-value text in one send, without a
 /// terminator; the reply carries the system manager's UDN, security mode
 /// and public key, or "exception" when the request is malformed or the key
-/// is refused. Requests are read one connection at a time, at most
-/// kMaxRequest bytes within kRequestSeconds.
+/// is refused. Connections are served side by side, within the port's
+/// limits (by default at most kMaxRequest bytes within kRequestSeconds).
 class SMCORE_EXPORT SmKeyServer {
  public:
   static constexpr std::size_t kMaxRequest = 2048;
@@ -37,23 +37,23 @@ class SMCORE_EXPORT SmKeyServer {
   SmKeyServer(const SmKeyServer&) = delete;
   SmKeyServer& operator=(const SmKeyServer&) = delete;
 
-  /// Listens on `address`:`port` and serves on a thread of its own; false
+  /// The port's limits unless the program sets others.
+  static peerserve::Limits DefaultLimits();
+
+  /// Listens on `address`:`port` and serves on threads of its own; false
   /// when the port cannot be taken.
-  bool Start(const std::string& address, int port);
+  bool Start(const std::string& address, int port, const peerserve::Limits& limits = DefaultLimits());
   void Stop();
 
   /// The reply to one request text.
   std::string Answer(const std::string& request);
 
  private:
-  void Serve();
-  void ServeOne(int fd);
+  void ServeOne(peerserve::Connection& connection);
 
   SmKeyStore& m_keys;
   Identity m_identity;
-  int m_listener = -1;
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
+  std::unique_ptr<peerserve::PeerServer> m_server;
 };
 
 }  // namespace sm

@@ -26,6 +26,14 @@ struct SMDEVICE_EXPORT SmOptions {
   int testLapseSeconds = 0;
   /// The PTZ control service's TCP port ("--ptz-port"); 0 serves none.
   int ptzPort = 59876;
+  /// What the key-registration and PTZ ports allow each connection: a whole
+  /// request within "--key-read-seconds" and "--ptz-read-seconds"; and
+  /// each port's open connections, from one address
+  /// ("--max-connections-per-address") and in all ("--max-connections").
+  int keyReadSeconds = 5;
+  int ptzReadSeconds = 10;
+  int maxConnectionsPerAddress = 16;
+  int maxConnections = 128;
 
   /// Reads "--dir D [--base-port P] [--address A] [--no-announce]
   /// [--ready-fd N]"; false with `error` set on anything else, a missing

@@ -2,13 +2,11 @@
 #ifndef ZT_SYSTEMMANAGER_SMPTZSERVER_H
 #define ZT_SYSTEMMANAGER_SMPTZSERVER_H
 
-#include <atomic>
+#include "System/PeerServer.h"
+
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
-
-struct soap;
 
 namespace sm {
 
@@ -22,8 +20,8 @@ struct SmPtzDrive {
   std::function<bool(int login, const std::string& camera, unsigned inOut)> zoom;
 };
 
-/// Serves "/ptzcontrol" on one TCP port, one connection at a time, with
-/// bounded reads and writes: camera locks, their information and the dwell
+/// Serves "/ptzcontrol" on one TCP port, connections side by side within
+/// the port's limits (one request each): camera locks, their information and the dwell
 /// time from the lock book, and SetVelocity and Zoom sent on through the
 /// drive for the lock holder or on an unlocked camera. The caller is the
 /// login id of the request's header (framework or plain form), taken only
@@ -40,18 +38,16 @@ class SmPtzServer {
   SmPtzServer& operator=(const SmPtzServer&) = delete;
 
   /// Listens on `address`:`port`; false when the port cannot be had.
-  bool Start(const std::string& address, int port);
-  /// Ends the serving thread and closes the port.
+  bool Start(const std::string& address, int port, const peerserve::Limits& limits = peerserve::Limits());
+  /// Ends the serving threads and closes the port.
   void Stop();
 
  private:
-  void Run();
+  void Serve(peerserve::Connection& connection);
 
   std::shared_ptr<SmPtzLocks> m_locks;
   SmPtzDrive m_drive;
-  struct soap* m_context = nullptr;
-  std::atomic<bool> m_stop{false};
-  std::thread m_thread;
+  std::unique_ptr<peerserve::PeerServer> m_server;
 };
 
 }  // namespace sm

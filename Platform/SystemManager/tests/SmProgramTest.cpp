@@ -33,6 +33,14 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
       {{"--dir", "/d", "--lapse-seconds", "86401"}, false, 0},
       {{"--dir", "/d", "--ptz-port", "65535"}, true, 60000},
       {{"--dir", "/d", "--ptz-port", "65536"}, false, 0},
+      {{"--dir", "/d", "--key-read-seconds", "1"}, true, 60000},
+      {{"--dir", "/d", "--key-read-seconds", "0"}, false, 0},
+      {{"--dir", "/d", "--ptz-read-seconds", "3600"}, true, 60000},
+      {{"--dir", "/d", "--ptz-read-seconds", "3601"}, false, 0},
+      {{"--dir", "/d", "--max-connections-per-address", "1"}, true, 60000},
+      {{"--dir", "/d", "--max-connections-per-address", "0"}, false, 0},
+      {{"--dir", "/d", "--max-connections", "4096"}, true, 60000},
+      {{"--dir", "/d", "--max-connections", "4097"}, false, 0},
   };
   for (const auto& c : kCases) {
     std::string trace;
@@ -52,6 +60,18 @@ TEST(SmProgramTest, ParsesItsOptionsAndRefusesPortsOutsideThePair) {
   EXPECT_EQ(all.address, "10.0.0.1");
   EXPECT_FALSE(all.announce);
   EXPECT_EQ(all.readyFd, 5);
+  // The ports' limits unless set: the key port's read time is its request's own bound.
+  EXPECT_EQ(all.keyReadSeconds, 5);
+  EXPECT_EQ(all.ptzReadSeconds, 10);
+  EXPECT_EQ(all.maxConnectionsPerAddress, 16);
+  EXPECT_EQ(all.maxConnections, 128);
+  ASSERT_TRUE(all.Parse({"--dir", "/d", "--key-read-seconds", "7", "--ptz-read-seconds", "8",
+                         "--max-connections-per-address", "9", "--max-connections", "10"},
+                        error));
+  EXPECT_EQ(all.keyReadSeconds, 7);
+  EXPECT_EQ(all.ptzReadSeconds, 8);
+  EXPECT_EQ(all.maxConnectionsPerAddress, 9);
+  EXPECT_EQ(all.maxConnections, 10);
   EXPECT_EQ(sm::SmReadyLine(61000, "uuid:x"), "ready key=61000 http=61001 udn=uuid:x\n");
 }
 

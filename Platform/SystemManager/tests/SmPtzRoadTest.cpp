@@ -7,12 +7,15 @@
 #include "System/DmUserAndRoleServiceAgent.h"
 #include "System/ServiceAgent.h"
 #include "ZtTesting/Held.h"
+#include "ZtTesting/IdlePeers.h"
 #include "ZtTesting/LogCapture.h"
 #include "ZtTesting/PrivateNetwork.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,7 +29,9 @@ class SmPtzRoadTest : public ::testing::Test {
     // A network of the case's own, where the program's own records find its
     // system log at once (see SmRoad::AnswerSystemLog).
     if (zttest::EnterPrivateNetwork()) road.AnswerSystemLog();
-    ASSERT_TRUE(sm.Start(60, {"--ptz-port", std::to_string(port)})) << sm.Error();
+    std::vector<std::string> args{"--ptz-port", std::to_string(port)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ASSERT_TRUE(sm.Start(60, args)) << sm.Error();
     ASSERT_NO_FATAL_FAILURE(road.ConnectUsers(sm, &service, &agent, &admin));
     service->SetUserID(std::to_string(admin).c_str());
     Held<CDmdUser> user(new CDmdUser());
@@ -40,6 +45,8 @@ class SmPtzRoadTest : public ::testing::Test {
     ASSERT_GT(ann, 0);
     endpoint = "http://127.0.0.1:" + std::to_string(port) + "/ptzcontrol";
     proxy.soap_endpoint = endpoint.c_str();
+    // A server that does not answer fails the case instead of holding it.
+    proxy.connect_timeout = proxy.send_timeout = proxy.recv_timeout = 10;
   }
   int Login(const std::string& name, const std::string& password) { return road.Login(name, password); }
   // The header as the console sends it: the framework form, or the plain one.
@@ -73,6 +80,8 @@ class SmPtzRoadTest : public ::testing::Test {
     return proxy.soap_fault() != nullptr ? proxy.soap_fault()->detail : nullptr;
   }
 
+  // Options of a case's own after the PTZ port.
+  std::vector<std::string> extra;
   zttest::LogCapture log;
   smtest::SystemManagerProcess sm;
   smtest::SmRoad road{"smptzroad"};
@@ -154,6 +163,50 @@ TEST_F(SmPtzRoadTest, TheDwellTimeIsKeptAndUnofferedOperationsSaySo) {
   EXPECT_NE(Lock(10), 0);
   ASSERT_NE(Known(), nullptr);
   EXPECT_NE(Known()->ns1__UserNotAuthenticatedFault, nullptr);
+}
+
+TEST_F(SmPtzRoadTest, ALockIsAnsweredWithinTwoSecondsWhileSixtyFourIdlePeersHoldConnections) {
+  zttest::IdlePeers idle;
+  // Silent ones and ones that sent a byte and stopped, each from an address of its own.
+  ASSERT_TRUE(idle.AddTcpHosts(port, 2, 32));
+  ASSERT_TRUE(idle.AddTcpHosts(port, 34, 32, "P"));
+  As(ann);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Lock(10), 0) << Detail();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+}
+
+// The port with small limits of its own, set on the program's command line.
+class SmPtzLimitsTest : public SmPtzRoadTest {
+ protected:
+  SmPtzLimitsTest() {
+    extra = {"--ptz-read-seconds", "1", "--max-connections-per-address", "2", "--max-connections", "3"};
+  }
+};
+
+TEST_F(SmPtzLimitsTest, AnIdleConnectionIsDroppedAtTheReadTimeOut) {
+  zttest::IdlePeers idle;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(idle.AddTcp(port, "127.0.0.2", 1));
+  EXPECT_FALSE(idle.ClosedWithin(0, 700));
+  EXPECT_TRUE(idle.ClosedWithin(0, 1100));
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.8);
+}
+
+TEST_F(SmPtzLimitsTest, OneAddressAndAllPeersHoldAtMostTheirBounds) {
+  zttest::IdlePeers idle;
+  ASSERT_TRUE(idle.AddTcp(port, "127.0.0.2", 3));
+  EXPECT_TRUE(idle.ClosedWithin(2, 500)) << "the third of one address";
+  EXPECT_FALSE(idle.ClosedWithin(0, 0));
+  EXPECT_FALSE(idle.ClosedWithin(1, 0));
+  ASSERT_TRUE(idle.AddTcp(port, "127.0.0.3", 1));
+  EXPECT_FALSE(idle.ClosedWithin(3, 100)) << "three in all";
+  // A fourth pushes out the oldest that still waits for its request.
+  As(ann);
+  EXPECT_EQ(Lock(10), 0) << Detail();
+  EXPECT_TRUE(idle.ClosedWithin(0, 1000));
+  EXPECT_FALSE(idle.ClosedWithin(1, 0));
+  EXPECT_FALSE(idle.ClosedWithin(3, 0));
 }
 
 }  // namespace
