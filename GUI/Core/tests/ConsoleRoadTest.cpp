@@ -339,17 +339,6 @@ class ConsoleRoadTest : public ::testing::Test {
         "ZT_TRACE_STARTUP=1",
         "QT_QPA_PLATFORM=xcb",
         "DBUS_SESSION_BUS_ADDRESS=disabled:"};
-#ifdef ZT_CONSOLE_ROAD_PRELOAD
-    // Under the sanitizers the device-registry agent refers to the value types' type information
-    // (the vptr checks) without linking their library, which the console loads only locally: the
-    // agent would not load, and the console would never reach the system manager. The library is
-    // put in the process's global scope before the program's own, which the address sanitizer
-    // allows only when told.
-    const char* asan = std::getenv("ASAN_OPTIONS");  // NOLINT(concurrency-mt-unsafe): read before any thread
-    settings.push_back("LD_PRELOAD=" + m_prefix.Path("lib/" ZT_CONSOLE_ROAD_PRELOAD));
-    settings.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                       ":verify_asan_link_order=0");
-#endif
     return m_console.Start(m_prefix.Path(), settings, Png("road-console.log"));
   }
   std::string Store() const { return m_installation.Sm().Dir("Private/SystemManager.db"); }
