@@ -78,6 +78,18 @@ std::string Refusal(const char* why) {
   return out;
 }
 
+// The dotted address of the connection's peer. One whose address cannot be
+// read is still counted, under a name no address has.
+std::string PeerOf(int fd) {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  char text[INET_ADDRSTRLEN] = {};
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET ||
+      ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text) == nullptr)
+    return "unknown";
+  return text;
+}
+
 }  // namespace
 
 SmKeyServer::SmKeyServer(SmKeyStore& keys, Identity identity)
@@ -85,7 +97,7 @@ SmKeyServer::SmKeyServer(SmKeyStore& keys, Identity identity)
 
 SmKeyServer::~SmKeyServer() { Stop(); }
 
-std::string SmKeyServer::Answer(const std::string& request) {
+std::string SmKeyServer::Answer(const std::string& request, const std::string& peer) {
   CZtNameValueSet fields;
   std::string section;
   if (request.size() > kMaxRequest || fields.FromStr(section, request) == 0)
@@ -103,7 +115,8 @@ std::string SmKeyServer::Answer(const std::string& request) {
   std::string dmUdn, dmN, dmE;
   if (!m_identity || !m_identity(dmUdn, dmN, dmE)) return Refusal("not ready");
   try {
-    if (m_keys.Register(udn, name, n, e) == SmKeyStore::Outcome::kRefused) return Refusal("key refused");
+    if (m_keys.Register(udn, name, n, e, peer) == SmKeyStore::Outcome::kRefused)
+      return Refusal("key refused");
     CZtNameValueSet reply;
     reply.AddValue("dmUdn", dmUdn);
     reply.AddValue("securityMode", std::to_string(m_keys.SecurityMode()));
@@ -175,7 +188,7 @@ void SmKeyServer::ServeOne(int fd) {
     if (request.size() > kMaxRequest) break;
   }
   if (request.empty()) return;
-  const std::string reply = Answer(request);
+  const std::string reply = Answer(request, PeerOf(fd));
   ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
 }
 
