@@ -78,7 +78,7 @@ SmKeyServer::SmKeyServer(SmKeyStore& keys, Identity identity)
 
 SmKeyServer::~SmKeyServer() { Stop(); }
 
-std::string SmKeyServer::Answer(const std::string& request) {
+std::string SmKeyServer::Answer(const std::string& request, const std::string& peer) {
   CZtNameValueSet fields;
   std::string section;
   if (request.size() > kMaxRequest || fields.FromStr(section, request) == 0)
@@ -96,7 +96,8 @@ std::string SmKeyServer::Answer(const std::string& request) {
   std::string dmUdn, dmN, dmE;
   if (!m_identity || !m_identity(dmUdn, dmN, dmE)) return Refusal("not ready");
   try {
-    if (m_keys.Register(udn, name, n, e) == SmKeyStore::Outcome::kRefused) return Refusal("key refused");
+    if (m_keys.Register(udn, name, n, e, peer) == SmKeyStore::Outcome::kRefused)
+      return Refusal("key refused");
     CZtNameValueSet reply;
     reply.AddValue("dmUdn", dmUdn);
     reply.AddValue("securityMode", std::to_string(m_keys.SecurityMode()));
@@ -148,7 +149,8 @@ void SmKeyServer::ServeOne(peerserve::Connection& connection) {
     if (request.size() > kMaxRequest) break;
   }
   if (request.empty()) return;
-  const std::string reply = Answer(request);
+  // A peer whose address could not be read is still counted, under a name no address has.
+  const std::string reply = Answer(request, connection.Peer().empty() ? "unknown" : connection.Peer());
   connection.Write(reply.data(), reply.size());
 }
 

@@ -2,6 +2,7 @@
 #include "System/SmKeyStore.h"
 
 #include "System/SmStore.h"
+#include "System/ZtOS.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -46,7 +47,15 @@ std::string SmKeyStore::Setting(const char* name) {
 bool SmKeyStore::WindowOpen() { return Setting("key_window") == "1"; }
 
 void SmKeyStore::SetWindowOpen(bool open) {
-  m_store->Write([&](SmConnection& db) { SetSetting(db, "key_window", open ? "1" : "0"); });
+  m_store->Write([&](SmConnection& db) {
+    SetSetting(db, "key_window", open ? "1" : "0");
+    if (!open) return;
+    // A new window: its own count of keys, from every peer.
+    SetSetting(db, "key_window_taken", "0");
+    std::lock_guard<std::mutex> lock(m_countLock);
+    m_peers.clear();
+    m_windowFullLogged = false;
+  });
 }
 
 int SmKeyStore::MaxPending() { return ToInt(Setting("key_max_pending"), kDefaultMaxPending); }
@@ -97,7 +106,8 @@ bool SmKeyStore::SetKey(const std::string& userId, const std::string& udn, const
 }
 
 SmKeyStore::Outcome SmKeyStore::Register(const std::string& udn, const std::string& name,
-                                         const std::string& n, const std::string& e) {
+                                         const std::string& n, const std::string& e,
+                                         const std::string& peer) {
   // The check and the write in one transaction: two registrations at once
   // cannot both take the last pending place.
   return m_store->Write([&](SmConnection& db) {
@@ -111,6 +121,41 @@ SmKeyStore::Outcome SmKeyStore::Register(const std::string& udn, const std::stri
     }
     const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
     const int state = open ? SmKeyRecord::kAccepted : SmKeyRecord::kPending;
+    std::lock_guard<std::mutex> lock(m_countLock);
+    PeerCount* fromPeer = nullptr;
+    if (!known && !peer.empty()) {
+      SmStatement max(db, "SELECT value FROM settings WHERE name = 'key_peer_max';");
+      const int limit = max.Step() ? ToInt(max.Text(0), kDefaultPeerMax) : kDefaultPeerMax;
+      const auto found = m_peers.find(peer);
+      if (found != m_peers.end() && found->second.keys >= limit) {
+        if (!found->second.logged) {
+          found->second.logged = true;
+          ZtOS::ZtWriteLog(4,
+                           "SystemManager: %s registered %d new device keys in this window; its further ones "
+                           "(first %s) are refused",
+                           peer.c_str(), found->second.keys, udn.c_str());
+        }
+        return Outcome::kRefused;
+      }
+      fromPeer = found != m_peers.end() ? &found->second : nullptr;
+    }
+    int taken = 0;
+    if (open) {
+      SmStatement max(db, "SELECT value FROM settings WHERE name = 'key_window_max';");
+      const int limit = max.Step() ? ToInt(max.Text(0), kDefaultWindowMax) : kDefaultWindowMax;
+      SmStatement count(db, "SELECT value FROM settings WHERE name = 'key_window_taken';");
+      taken = count.Step() ? ToInt(count.Text(0), 0) : 0;
+      if (taken >= limit) {
+        if (!m_windowFullLogged) {
+          m_windowFullLogged = true;
+          ZtOS::ZtWriteLog(4,
+                           "SystemManager: the key registration window accepted its %d keys; further ones "
+                           "(first %s from %s) are refused until it opens again",
+                           taken, udn.c_str(), peer.empty() ? "no address" : peer.c_str());
+        }
+        return Outcome::kRefused;
+      }
+    }
     if (!known && !open) {
       SmStatement max(db, "SELECT value FROM settings WHERE name = 'key_max_pending';");
       const int limit = max.Step() ? ToInt(max.Text(0), kDefaultMaxPending) : kDefaultMaxPending;
@@ -129,6 +174,12 @@ SmKeyStore::Outcome SmKeyStore::Register(const std::string& udn, const std::stri
         .Bind(5, static_cast<std::int64_t>(state))
         .Bind(6, now)
         .Run();
+    if (open) SetSetting(db, "key_window_taken", std::to_string(taken + 1));
+    // Counted once the record is written: a failed write takes no place.
+    if (!known && !peer.empty()) {
+      if (fromPeer == nullptr) fromPeer = &m_peers[peer];
+      ++fromPeer->keys;
+    }
     return open ? Outcome::kAccepted : Outcome::kPending;
   });
 }

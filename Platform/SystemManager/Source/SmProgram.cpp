@@ -319,6 +319,32 @@ bool SmOptions::Parse(const std::vector<std::string>& args, std::string& error) 
   return true;
 }
 
+SmLoginThrottleOptions SmLoginThrottleSettings(SmStore& store) {
+  // The longest wait stays well inside the console's fifteen seconds for a
+  // login's answer.
+  constexpr std::uint64_t kMostFailures = 1000000;
+  constexpr std::uint64_t kMostDelayMs = 10000;
+  SmLoginThrottleOptions throttle;
+  const struct {
+    const char* name;
+    std::uint64_t low;
+    std::uint64_t high;
+    int* value;
+  } kSettings[] = {
+      {"login_pair_failures", 0, kMostFailures, &throttle.pairFailures},
+      {"login_peer_failures", 0, kMostFailures, &throttle.peerFailures},
+      {"login_user_failures", 0, kMostFailures, &throttle.userFailures},
+      {"login_first_delay_ms", 0, kMostDelayMs, &throttle.firstDelayMs},
+      {"login_max_delay_ms", 0, kMostDelayMs, &throttle.maxDelayMs},
+      {"login_quiet_seconds", 1, 86400, &throttle.quietSeconds},
+  };
+  for (const auto& setting : kSettings) {
+    // A missing or unreadable setting keeps its default.
+    ParseNumber(ReadSetting(store, setting.name), setting.low, setting.high, *setting.value);
+  }
+  return throttle;
+}
+
 std::string SmDescriptionText(const std::string& rootUdn) {
   const std::string locator = Device("urn:schemas-varno-com:device:SystemManagerLocatorDevice:1",
                                      "System manager locator", NewUdn(), "",
@@ -389,6 +415,7 @@ int SmRun(const SmOptions& options, const std::string& programPath) {
     keys = std::make_shared<SmKeyStore>(store);
     SmUsersOptions userOptions;
     userOptions.expressionHolds = SmAttrExprHolds;
+    userOptions.throttle = SmLoginThrottleSettings(*store);
     auto users = std::make_shared<SmUsers>(store, userOptions);
     auto userAdmin = std::make_shared<SmUserAdmin>(store, users);
     // The first start's administrator; its password only ever in the file.

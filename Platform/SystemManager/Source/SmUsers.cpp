@@ -5,6 +5,7 @@
 #include "System/RkThrow.h"
 #include "System/SmDecimal.h"
 #include "System/SmStore.h"
+#include "System/ZtOS.h"
 
 #include <gcrypt.h>
 #include <sqlite3.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <regex.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -96,7 +98,199 @@ void StorePassword(SmConnection& db, std::int64_t user, int type, const std::vec
       .Run();
 }
 
+// The longest part of a user name a log line shows.
+constexpr std::size_t kShownNameChars = 64;
+// Doubling stops well before the delay's type overflows; the ceiling cuts it anyway.
+constexpr int kMaxDoublings = 20;
+
+// A user name as a log line may show it: printable ASCII only (a request's
+// name is the peer's text), the quote escaped, cut to a bounded length.
+std::string Shown(const std::string& name) {
+  std::string text;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i == kShownNameChars) {
+      text += "...";
+      break;
+    }
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += static_cast<char>(c);
+    } else {
+      text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+  }
+  return text;
+}
+
+// A user name as a key of bounded size: a request's name may be as long as
+// the SDK lets a body be.
+std::string NameKey(const std::string& name) {
+  unsigned char digest[32];
+  gcry_md_hash_buffer(GCRY_MD_SHA256, digest, name.data(), name.size());
+  return Hex(digest, sizeof digest);
+}
+
+std::int64_t SteadySeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
+
+SmLoginThrottle::SmLoginThrottle(SmLoginThrottleOptions options, std::function<std::int64_t()> clock)
+    : m_options(options), m_clock(clock ? std::move(clock) : SteadySeconds) {
+  if (m_options.pairFailures < 0) m_options.pairFailures = 0;
+  if (m_options.peerFailures < 0) m_options.peerFailures = 0;
+  if (m_options.userFailures < 0) m_options.userFailures = 0;
+  if (m_options.firstDelayMs < 0) m_options.firstDelayMs = 0;
+  if (m_options.maxDelayMs < m_options.firstDelayMs) m_options.maxDelayMs = m_options.firstDelayMs;
+  if (m_options.quietSeconds < 1) m_options.quietSeconds = 1;
+  if (m_options.maxTracked < 1) m_options.maxTracked = 1;
+}
+
+std::string SmLoginThrottle::PairKey(const std::string& user, const std::string& peer) {
+  return peer + " " + user;
+}
+
+SmLoginThrottle::Count& SmLoginThrottle::Find(Table& table, const std::string& key, std::int64_t now) {
+  const auto quiet = [&](const Count& count) {
+    return count.busy == 0 && now - count.last >= m_options.quietSeconds;
+  };
+  const auto found = table.find(key);
+  if (found != table.end()) {
+    if (quiet(found->second)) found->second = Count();
+    return found->second;
+  }
+  if (table.size() >= m_options.maxTracked) {
+    for (auto it = table.begin(); it != table.end();)
+      it = quiet(it->second) ? table.erase(it) : std::next(it);
+  }
+  if (table.size() >= m_options.maxTracked) {
+    // The count quiet the longest goes; one under way stays, so that its
+    // end finds it.
+    auto oldest = table.end();
+    for (auto it = table.begin(); it != table.end(); ++it) {
+      if (it->second.busy == 0 && (oldest == table.end() || it->second.last < oldest->second.last))
+        oldest = it;
+    }
+    if (oldest != table.end()) table.erase(oldest);
+  }
+  return table[key];
+}
+
+int SmLoginThrottle::Delay(const Count& count, int free) const {
+  const int seen = count.failures + count.busy;
+  if (seen < free) return 0;
+  const int doublings = seen - free < kMaxDoublings ? seen - free : kMaxDoublings;
+  const std::int64_t delay = static_cast<std::int64_t>(m_options.firstDelayMs) << doublings;
+  return static_cast<int>(delay < m_options.maxDelayMs ? delay : m_options.maxDelayMs);
+}
+
+int SmLoginThrottle::DelayLocked(const Count& pair, const Count& peer, const Count& user) const {
+  int delay = Delay(pair, m_options.pairFailures);
+  const int byPeer = Delay(peer, m_options.peerFailures);
+  if (byPeer > delay) delay = byPeer;
+  // Guesses from elsewhere never slow a pair that has not failed itself.
+  if (pair.failures > 0) {
+    const int byUser = Delay(user, m_options.userFailures);
+    if (byUser > delay) delay = byUser;
+  }
+  return delay;
+}
+
+SmLoginThrottle::Attempt SmLoginThrottle::Begin(const std::string& user, const std::string& peer) {
+  Attempt attempt;
+  attempt.user = NameKey(user);
+  attempt.shown = Shown(user);
+  attempt.peer = peer;
+  std::lock_guard<std::mutex> lock(m_lock);
+  const std::int64_t now = m_clock();
+  Count& pair = Find(m_pairs, PairKey(attempt.user, peer), now);
+  Count& byPeer = Find(m_peers, peer, now);
+  Count& byUser = Find(m_users, attempt.user, now);
+  attempt.delayMs = DelayLocked(pair, byPeer, byUser);
+  if (attempt.delayMs > 0 && (pair.busy > 0 || byPeer.busy > 0)) {
+    // Answered at once, and counted: it adds to the wait of the next.
+    attempt.refused = true;
+    attempt.delayMs = 0;
+    Failed(attempt, pair, byPeer, byUser, now);
+    return attempt;
+  }
+  for (Count* count : {&pair, &byPeer, &byUser}) ++count->busy;
+  return attempt;
+}
+
+void SmLoginThrottle::End(const Attempt& attempt, bool succeeded) { Finish(attempt, succeeded ? 1 : 0); }
+
+void SmLoginThrottle::Abandon(const Attempt& attempt) { Finish(attempt, -1); }
+
+void SmLoginThrottle::Finish(const Attempt& attempt, int outcome) {
+  if (attempt.refused) return;
+  std::lock_guard<std::mutex> lock(m_lock);
+  const std::int64_t now = m_clock();
+  const std::string pairKey = PairKey(attempt.user, attempt.peer);
+  Count& pair = Find(m_pairs, pairKey, now);
+  Count& byPeer = Find(m_peers, attempt.peer, now);
+  Count& byUser = Find(m_users, attempt.user, now);
+  for (Count* count : {&pair, &byPeer, &byUser}) {
+    if (count->busy > 0) --count->busy;
+  }
+  if (outcome == 0) {
+    Failed(attempt, pair, byPeer, byUser, now);
+  } else if (outcome > 0 && pair.busy == 0) {
+    m_pairs.erase(pairKey);
+  }
+}
+
+void SmLoginThrottle::Failed(const Attempt& attempt, Count& pair, Count& byPeer, Count& byUser,
+                             std::int64_t now) {
+  for (Count* count : {&pair, &byPeer, &byUser}) {
+    ++count->failures;
+    count->last = now;
+  }
+  const char* peerText = attempt.peer.c_str();
+  const char* name = attempt.shown.c_str();
+  if (!pair.logged && pair.failures >= m_options.pairFailures) {
+    pair.logged = true;
+    ZtOS::ZtWriteLog(
+        4, "SystemManager: %d failed logins as \"%s\" from %s; its further attempts are answered late",
+        pair.failures, name, peerText);
+  }
+  if (!byPeer.logged && byPeer.failures >= m_options.peerFailures) {
+    byPeer.logged = true;
+    ZtOS::ZtWriteLog(4,
+                     "SystemManager: %d failed logins from %s, the last as \"%s\"; its further attempts are "
+                     "answered late",
+                     byPeer.failures, peerText, name);
+  }
+  if (!byUser.logged && byUser.failures >= m_options.userFailures) {
+    byUser.logged = true;
+    ZtOS::ZtWriteLog(4,
+                     "SystemManager: %d failed logins as \"%s\", the last from %s; further failing attempts "
+                     "as it are answered late",
+                     byUser.failures, name, peerText);
+  }
+}
+
+int SmLoginThrottle::DelayFor(const std::string& user, const std::string& peer) {
+  const std::string key = NameKey(user);
+  std::lock_guard<std::mutex> lock(m_lock);
+  const std::int64_t now = m_clock();
+  // A look only: nothing is added or forgotten.
+  const auto peek = [&](const Table& table, const std::string& name) {
+    const auto found = table.find(name);
+    const bool live =
+        found != table.end() && (found->second.busy > 0 || now - found->second.last < m_options.quietSeconds);
+    return live ? found->second : Count();
+  };
+  return DelayLocked(peek(m_pairs, PairKey(key, peer)), peek(m_peers, peer), peek(m_users, key));
+}
+
+std::size_t SmLoginThrottle::Tracked() {
+  std::lock_guard<std::mutex> lock(m_lock);
+  return m_pairs.size() + m_peers.size() + m_users.size();
+}
 
 struct SmUsers::Filter {
   regex_t compiled{};
@@ -111,7 +305,9 @@ std::string SmUsers::WriteToken(const std::string& serviceType, const std::strin
 }
 
 SmUsers::SmUsers(std::shared_ptr<SmStore> store, SmUsersOptions options)
-    : m_store(std::move(store)), m_options(std::move(options)) {
+    : m_store(std::move(store)),
+      m_options(std::move(options)),
+      m_throttle(m_options.throttle, m_options.clock) {
   if (m_options.cost < 1) m_options.cost = 1;
 }
 
@@ -200,10 +396,26 @@ bool SmUsers::PasswordMatches(int userId, int type, const std::string& data, std
 int SmUsers::Login(const SmUserRef& user, int type, const std::string& data, const std::string& peer) {
   RequireGcrypt(__LINE__);
   if (user.dbId <= 0 && user.name.empty()) RkThrowInvalidArg("user", "SmUsers::Login", __LINE__, kSrc);
-  const int id = FindUser(user);
+  const auto begun = std::chrono::steady_clock::now();
+  const SmLoginThrottle::Attempt attempt =
+      m_throttle.Begin(user.dbId > 0 ? "#" + std::to_string(user.dbId) : user.name, peer);
+  if (attempt.refused) return 0;
+  bool matched = false;
   std::int64_t maxLogins = 0;
-  if (!PasswordMatches(id, type, data, &maxLogins)) return 0;
-  return OpenLogin(id, maxLogins, peer);
+  int id = 0;
+  try {
+    id = FindUser(user);
+    matched = PasswordMatches(id, type, data, &maxLogins);
+  } catch (...) {
+    // A store failure is no guess.
+    m_throttle.Abandon(attempt);
+    throw;
+  }
+  // The answer waits whatever it is, so that its moment tells nothing; the
+  // derivation's own time counts towards the wait.
+  std::this_thread::sleep_until(begun + std::chrono::milliseconds(attempt.delayMs));
+  m_throttle.End(attempt, matched);
+  return matched ? OpenLogin(id, maxLogins, peer) : 0;
 }
 
 int SmUsers::LoginById(const std::string& callerId, const std::string& token, int dbId,

@@ -45,8 +45,9 @@ class SMCORE_EXPORT SmKeyServer {
   bool Start(const std::string& address, int port, const peerserve::Limits& limits = DefaultLimits());
   void Stop();
 
-  /// The reply to one request text.
-  std::string Answer(const std::string& request);
+  /// The reply to one request text from `peer` (its dotted address; empty
+  /// for none: not counted per peer).
+  std::string Answer(const std::string& request, const std::string& peer = std::string());
 
  private:
   void ServeOne(peerserve::Connection& connection);

@@ -7,7 +7,9 @@
 
 #include "System/SmRights.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace sm {
@@ -30,11 +32,18 @@ struct SMCORE_EXPORT SmKeyRecord {
 /// open a new UDN's key is accepted; while it is closed it waits as pending,
 /// up to the maximum of keys not accepted, and is refused beyond it. An
 /// accepted key is never replaced through registration. The window is open
-/// from the store's first start until someone closes it. Store failures
-/// throw CRkException.
+/// from the store's first start until someone closes it; each opening
+/// starts a new window. One window accepts at most the setting
+/// "key_window_max" keys, and one peer address registers at most
+/// "key_peer_max" new devices in it (pending ones of a closed window
+/// included); beyond, registrations are refused and logged once per window
+/// (and peer). The window's count is kept in the store, the peers' counts
+/// for the program's run. Store failures throw CRkException.
 class SMCORE_EXPORT SmKeyStore {
  public:
   static constexpr int kDefaultMaxPending = 64;
+  static constexpr int kDefaultWindowMax = 1024;
+  static constexpr int kDefaultPeerMax = 128;
   /// The largest maximum of non-accepted keys the settings read back (nine digits).
   static constexpr int kMostMaxPending = 999999999;
   static constexpr int kDefaultSecurityMode = 3;
@@ -49,8 +58,10 @@ class SMCORE_EXPORT SmKeyStore {
   /// 2f8e7b14-93a1-4c55-b0d2-5e61f4a8c3b7
   static CRkGuid Guid() { return CRkGuid(0x2F8E7B14u, 0x93A1, 0x4C55, 0xB0D25E61F4A8C3B7ull); }
 
+  /// `peer`: the address the registration came from; empty for none (not
+  /// counted per peer).
   Outcome Register(const std::string& udn, const std::string& name, const std::string& n,
-                   const std::string& e);
+                   const std::string& e, const std::string& peer = std::string());
   /// The record of `udn`; false when the store has none.
   bool Find(const std::string& udn, SmKeyRecord& record);
   /// The key of `udn` only when it is accepted: a pending key verifies nothing.
@@ -70,9 +81,17 @@ class SMCORE_EXPORT SmKeyStore {
   void SetRights(const SmRights& rights) { m_rights = rights; }
 
  private:
+  struct PeerCount {
+    int keys = 0;
+    bool logged = false;
+  };
   std::string Setting(const char* name);
   std::shared_ptr<SmStore> m_store;
   SmRights m_rights;
+  /// Taken inside the store's writes only, after its writer lock.
+  std::mutex m_countLock;
+  std::map<std::string, PeerCount> m_peers;
+  bool m_windowFullLogged = false;
 };
 
 }  // namespace sm

@@ -3,6 +3,7 @@
 #define ZT_SYSTEMMANAGER_SMPROGRAM_H
 
 #include "SmDeviceExport.h"
+#include "System/SmUsers.h"
 
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ struct SMDEVICE_EXPORT SmOptions {
 /// root's UDN and fresh UDNs for the embedded devices; throws CRkException
 /// when no UDN can be made.
 SMDEVICE_EXPORT std::string SmDescriptionText(const std::string& rootUdn);
+
+/// The slowing of failed logins as the store's settings table gives it:
+/// "login_pair_failures", "login_peer_failures", "login_user_failures"
+/// (0 to 1000000), "login_first_delay_ms", "login_max_delay_ms" (0 to
+/// 10000) and "login_quiet_seconds" (1 to 86400); a setting that is missing
+/// or outside its range keeps its default.
+SMDEVICE_EXPORT SmLoginThrottleOptions SmLoginThrottleSettings(SmStore& store);
 
 /// The ready line: "ready key=P http=P+1 udn=U" and a line feed.
 SMDEVICE_EXPORT std::string SmReadyLine(int basePort, const std::string& udn);

@@ -25,14 +25,43 @@ using SmAttribute = std::pair<std::string, std::string>;
 /// on the attributes; anything it cannot read or decide does not hold.
 using SmExpressionCheck = std::function<bool(const std::string& expression, const std::vector<SmAttribute>&)>;
 
+/// How failed logins slow down the next attempts. Failures are counted for
+/// one user name from one peer address (the pair), from one peer whatever
+/// the names, and for one user name from every peer; each count forgets its
+/// failures after `quietSeconds` without a new one. Past its free failures a
+/// count delays the next answer by `firstDelayMs`, doubling with each further
+/// failure up to `maxDelayMs`; an attempt waits for the longest of its
+/// counts. The user name's count only delays attempts of a pair that failed
+/// itself, so that guesses from elsewhere never slow the user's own clean
+/// console.
+struct SMCORE_EXPORT SmLoginThrottleOptions {
+  static constexpr int kDefaultPairFailures = 5;
+  static constexpr int kDefaultPeerFailures = 10;
+  static constexpr int kDefaultUserFailures = 20;
+  static constexpr int kDefaultFirstDelayMs = 250;
+  static constexpr int kDefaultMaxDelayMs = 4000;
+  static constexpr int kDefaultQuietSeconds = 300;
+  /// Names, peers and pairs kept, each: beyond, the one quiet longest goes.
+  static constexpr std::size_t kDefaultMaxTracked = 4096;
+  int pairFailures = kDefaultPairFailures;
+  int peerFailures = kDefaultPeerFailures;
+  int userFailures = kDefaultUserFailures;
+  int firstDelayMs = kDefaultFirstDelayMs;
+  int maxDelayMs = kDefaultMaxDelayMs;
+  int quietSeconds = kDefaultQuietSeconds;
+  std::size_t maxTracked = kDefaultMaxTracked;
+};
+
 /// The tunables of the user manager: the PBKDF2 cost of new password
-/// records, how long a login lives without use, and the clock (seconds).
+/// records, how long a login lives without use, the clock (seconds) and
+/// the slowing of failed logins.
 struct SMCORE_EXPORT SmUsersOptions {
   static constexpr int kDefaultCost = 100000;
   static constexpr std::int64_t kDefaultIdleSeconds = 12 * 3600;
   int cost = kDefaultCost;
   std::int64_t idleSeconds = kDefaultIdleSeconds;
   std::function<std::int64_t()> clock;
+  SmLoginThrottleOptions throttle;
   /// Decides conditional permissions; without it only unconditional ones
   /// (an empty expression) hold.
   SmExpressionCheck expressionHolds;
@@ -42,6 +71,63 @@ struct SMCORE_EXPORT SmUsersOptions {
 struct SMCORE_EXPORT SmUserRef {
   int dbId = 0;
   std::string name;
+};
+
+/// The failure counts of SmLoginThrottleOptions. An attempt begins (and is
+/// told how long its answer waits, or that it is refused untried) and ends
+/// with its outcome; while a delayed attempt of a pair or a peer is under
+/// way, a further delayed one of the same is refused at once, so that a
+/// guessing peer holds at most one waiting request and parallel connections
+/// guess no faster than one. Failures are logged once per burst: when a
+/// count first reaches its free failures after a quiet spell. Safe for use
+/// from several threads.
+class SMCORE_EXPORT SmLoginThrottle {
+ public:
+  struct Attempt {
+    std::string user;   // the key of the user name
+    std::string shown;  // the user name as the log shows it
+    std::string peer;
+    /// How long the answer waits from the attempt's begin.
+    int delayMs = 0;
+    /// Refused without trying the password: a delayed attempt of its pair
+    /// or peer is under way.
+    bool refused = false;
+  };
+
+  SmLoginThrottle(SmLoginThrottleOptions options, std::function<std::int64_t()> clock);
+
+  /// `user` names the user as the request did ("#<dbId>" for an id).
+  Attempt Begin(const std::string& user, const std::string& peer);
+  void End(const Attempt& attempt, bool succeeded);
+  /// Ends an attempt that could not be tried (a store failure): counted neither way.
+  void Abandon(const Attempt& attempt);
+  /// The delay an attempt of `user` from `peer` would be given now (nothing
+  /// noted), for tests and diagnostics.
+  int DelayFor(const std::string& user, const std::string& peer);
+  /// How many pairs, peers and names are kept.
+  std::size_t Tracked();
+
+ private:
+  struct Count {
+    int failures = 0;
+    int busy = 0;
+    std::int64_t last = 0;
+    bool logged = false;
+  };
+  using Table = std::map<std::string, Count>;
+  Count& Find(Table& table, const std::string& key, std::int64_t now);
+  /// `outcome`: 1 succeeded, 0 failed, -1 not tried.
+  void Finish(const Attempt& attempt, int outcome);
+  void Failed(const Attempt& attempt, Count& pair, Count& byPeer, Count& byUser, std::int64_t now);
+  int Delay(const Count& count, int free) const;
+  int DelayLocked(const Count& pair, const Count& peer, const Count& user) const;
+  static std::string PairKey(const std::string& user, const std::string& peer);
+  SmLoginThrottleOptions m_options;
+  std::function<std::int64_t()> m_clock;
+  std::mutex m_lock;
+  Table m_pairs;
+  Table m_peers;
+  Table m_users;
 };
 
 /// Users, roles and logins in the store. Passwords are kept only as salted
@@ -93,7 +179,10 @@ class SMCORE_EXPORT SmUsers {
   /// system's "0" included).
   int CallerUser(const std::string& callerId);
   /// A new login of `user` when `data` (Base64) matches its password of
-  /// `type`; 0 when the user or the password does not match.
+  /// `type`; 0 when the user or the password does not match. After repeated
+  /// failures the answer comes late (SmLoginThrottle), whatever it is, and
+  /// an attempt beside a delayed one of its peer is refused untried; the
+  /// caller's thread waits, holding no lock.
   int Login(const SmUserRef& user, int type, const std::string& data, const std::string& peer);
   /// A new login of the user with database id `dbId`, without a password:
   /// `callerId` must hold `token`. 0 when there is no such user.
@@ -169,6 +258,7 @@ class SMCORE_EXPORT SmUsers {
   std::shared_ptr<const Filter> FilterOf(const std::string& token);
   std::shared_ptr<SmStore> m_store;
   SmUsersOptions m_options;
+  SmLoginThrottle m_throttle;
   std::mutex m_filterLock;
   std::map<std::string, std::shared_ptr<const Filter>> m_filters;
 };

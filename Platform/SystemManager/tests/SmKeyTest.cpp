@@ -7,6 +7,7 @@
 #include "System/ZtNameValueSet.h"
 #include "System/ZtResult.h"
 
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,95 @@ TEST_F(KeyFixture, OnlyTheSystemUserWritesKeys) {
   EXPECT_FALSE(keys.Find("uuid:k", record));
   EXPECT_TRUE(keys.SetKey("0", "uuid:k", n, e));
   EXPECT_TRUE(keys.FindAccepted("uuid:k", record));
+}
+
+void SetSetting(sm::SmStore& store, const std::string& name, const std::string& value) {
+  store.Write([&](sm::SmConnection& db) {
+    sm::SmStatement(db, "INSERT OR REPLACE INTO settings(name, value) VALUES(?1, ?2);")
+        .Bind(1, name)
+        .Bind(2, value)
+        .Run();
+  });
+}
+
+std::size_t LinesWith(const zttest::LogCapture& log, const std::string& part) {
+  const auto lines = log.Lines();
+  return static_cast<std::size_t>(std::count_if(
+      lines.begin(), lines.end(),
+      [&](const zttest::LogCapture::Line& line) { return line.second.find(part) != std::string::npos; }));
+}
+
+TEST_F(KeyFixture, OneWindowAcceptsUpToItsMaximumAndANewWindowAgain) {
+  zttest::LogCapture log;
+  SetSetting(*store, "key_window_max", "3");
+  const std::string n = KeyOf(32), e = KeyOf(3, 1);
+  // A key pending from a closed window takes a place when an open one accepts it.
+  keys.SetWindowOpen(false);
+  EXPECT_EQ(keys.Register("uuid:w0", "W", n, e, "10.0.0.1"), Outcome::kPending);
+  keys.SetWindowOpen(true);
+  EXPECT_EQ(keys.Register("uuid:w0", "W", n, e, "10.0.0.1"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:w1", "W", n, e, "10.0.0.2"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:w2", "W", n, e, "10.0.0.3"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:w3", "W", n, e, "10.0.0.4"), Outcome::kRefused);
+  EXPECT_EQ(keys.Register("uuid:w4", "W", n, e), Outcome::kRefused);
+  sm::SmKeyRecord record;
+  EXPECT_FALSE(keys.Find("uuid:w3", record));
+  // An accepted key sent again takes no place and is still answered.
+  EXPECT_EQ(keys.Register("uuid:w1", "W", n, e, "10.0.0.2"), Outcome::kAccepted);
+  EXPECT_EQ(LinesWith(log, "the key registration window accepted its 3 keys"), 1U);
+  EXPECT_EQ(LinesWith(log, "first uuid:w3 from 10.0.0.4"), 1U);
+  EXPECT_EQ(log.Lines().size(), 1U);
+  // Opening again starts a new window, with its own count and its own line.
+  keys.SetWindowOpen(true);
+  EXPECT_EQ(keys.Register("uuid:w3", "W", n, e, "10.0.0.4"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:w4", "W", n, e, "10.0.0.4"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:w5", "W", n, e, "10.0.0.4"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:w6", "W", n, e, "10.0.0.4"), Outcome::kRefused);
+  EXPECT_EQ(LinesWith(log, "the key registration window accepted its 3 keys"), 2U);
+  // The window's count outlives the program.
+  sm::SmKeyStore again(store);
+  EXPECT_EQ(again.Register("uuid:w7", "W", n, e, "10.0.0.5"), Outcome::kRefused);
+}
+
+TEST_F(KeyFixture, OnePeerRegistersUpToItsMaximumOfNewDevicesInAWindow) {
+  zttest::LogCapture log;
+  SetSetting(*store, "key_peer_max", "2");
+  const std::string n = KeyOf(32), e = KeyOf(3, 1);
+  EXPECT_EQ(keys.Register("uuid:p1", "P", n, e, "10.0.0.1"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:p2", "P", n, e, "10.0.0.1"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:p3", "P", n, e, "10.0.0.1"), Outcome::kRefused);
+  EXPECT_EQ(keys.Register("uuid:p4", "P", n, e, "10.0.0.1"), Outcome::kRefused);
+  sm::SmKeyRecord record;
+  EXPECT_FALSE(keys.Find("uuid:p3", record));
+  // Its known devices still register; other peers are not held back.
+  EXPECT_EQ(keys.Register("uuid:p1", "P", n, e, "10.0.0.1"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:p5", "P", n, e, "10.0.0.2"), Outcome::kAccepted);
+  EXPECT_EQ(LinesWith(log,
+                      "10.0.0.1 registered 2 new device keys in this window; its further ones (first "
+                      "uuid:p3) are refused"),
+            1U);
+  EXPECT_EQ(log.Lines().size(), 1U);
+  // A closed window's pending keys count too, up to the same maximum.
+  keys.SetWindowOpen(false);
+  EXPECT_EQ(keys.Register("uuid:p6", "P", n, e, "10.0.0.2"), Outcome::kPending);
+  EXPECT_EQ(keys.Register("uuid:p7", "P", n, e, "10.0.0.2"), Outcome::kRefused);
+  // A pending key sent again is no new device.
+  EXPECT_EQ(keys.Register("uuid:p6", "P", KeyOf(32, 9), e, "10.0.0.2"), Outcome::kPending);
+  // A new window gives every peer its maximum again.
+  keys.SetWindowOpen(true);
+  EXPECT_EQ(keys.Register("uuid:p3", "P", n, e, "10.0.0.1"), Outcome::kAccepted);
+  EXPECT_EQ(keys.Register("uuid:p7", "P", n, e, "10.0.0.2"), Outcome::kAccepted);
+}
+
+TEST_F(KeyFixture, TheBoundsDefaultWhereTheSettingsAreMissingOrUnreadable) {
+  const std::string n = KeyOf(32), e = KeyOf(3, 1);
+  SetSetting(*store, "key_window_max", "many");
+  SetSetting(*store, "key_peer_max", "1234567890");
+  int accepted = 0;
+  for (int i = 0; i <= sm::SmKeyStore::kDefaultPeerMax; ++i) {
+    accepted += keys.Register("uuid:d" + std::to_string(i), "D", n, e, "10.0.0.9") == Outcome::kAccepted;
+  }
+  EXPECT_EQ(accepted, sm::SmKeyStore::kDefaultPeerMax);
 }
 
 TEST_F(KeyFixture, TheWindowOpensOnlyOnTheFirstStart) {

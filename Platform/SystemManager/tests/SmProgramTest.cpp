@@ -1,6 +1,8 @@
 // SmProgramTest.cpp: the program's options, its service library names and its ready line.
 #include "System/SmDevice.h"
 #include "System/SmProgram.h"
+#include "System/SmStore.h"
+#include "ZtTesting/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,50 @@ TEST(SmProgramTest, NamesServiceLibrariesWithItsOwnPrefix) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.type);
     EXPECT_EQ(sm::SmDevice::LibraryOf(c.type), c.library);
+  }
+}
+
+TEST(SmProgramTest, ReadsTheSlowingOfFailedLoginsFromTheStoreWithinEachSettingsRange) {
+  using Options = sm::SmLoginThrottleOptions;
+  const struct {
+    const char* name;
+    const char* value;
+    int Options::*field;
+    int expected;
+  } kCases[] = {
+      {"login_pair_failures", "0", &Options::pairFailures, 0},
+      {"login_pair_failures", "1000000", &Options::pairFailures, 1000000},
+      {"login_pair_failures", "1000001", &Options::pairFailures, Options::kDefaultPairFailures},
+      {"login_pair_failures", "-1", &Options::pairFailures, Options::kDefaultPairFailures},
+      {"login_peer_failures", "7", &Options::peerFailures, 7},
+      {"login_peer_failures", "1000001", &Options::peerFailures, Options::kDefaultPeerFailures},
+      {"login_user_failures", "1000000", &Options::userFailures, 1000000},
+      {"login_user_failures", "1000001", &Options::userFailures, Options::kDefaultUserFailures},
+      {"login_first_delay_ms", "10000", &Options::firstDelayMs, 10000},
+      {"login_first_delay_ms", "10001", &Options::firstDelayMs, Options::kDefaultFirstDelayMs},
+      {"login_max_delay_ms", "0", &Options::maxDelayMs, 0},
+      {"login_max_delay_ms", "10000", &Options::maxDelayMs, 10000},
+      {"login_max_delay_ms", "10001", &Options::maxDelayMs, Options::kDefaultMaxDelayMs},
+      {"login_max_delay_ms", "1s", &Options::maxDelayMs, Options::kDefaultMaxDelayMs},
+      {"login_quiet_seconds", "1", &Options::quietSeconds, 1},
+      {"login_quiet_seconds", "0", &Options::quietSeconds, Options::kDefaultQuietSeconds},
+      {"login_quiet_seconds", "86400", &Options::quietSeconds, 86400},
+      {"login_quiet_seconds", "86401", &Options::quietSeconds, Options::kDefaultQuietSeconds},
+  };
+  zttest::TempDir dir{"smthrottle"};
+  sm::SmStore store(dir.Path());
+  const Options defaults = sm::SmLoginThrottleSettings(store);
+  EXPECT_EQ(defaults.pairFailures, Options::kDefaultPairFailures);
+  EXPECT_EQ(defaults.maxDelayMs, Options::kDefaultMaxDelayMs);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+    store.Write([&](sm::SmConnection& db) {
+      sm::SmStatement(db, "INSERT OR REPLACE INTO settings(name, value) VALUES(?1, ?2);")
+          .Bind(1, std::string(c.name))
+          .Bind(2, std::string(c.value))
+          .Run();
+    });
+    EXPECT_EQ(sm::SmLoginThrottleSettings(store).*c.field, c.expected);
   }
 }
 

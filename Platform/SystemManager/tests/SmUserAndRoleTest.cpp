@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <future>
 #include <sys/wait.h>
 #include <string>
 
@@ -237,6 +239,60 @@ TEST_F(SmUserAndRoleTest, AnUnverifiedLoginOfItsOwnPeerReadsButNeverWrites) {
   answer = Unverified(sm, "127.0.0.1", id, "RoleGetAll", "");
   EXPECT_NE(answer.find("Administrators"), std::string::npos) << answer;
   EXPECT_EQ(answer.find("Night shift"), std::string::npos) << answer;
+}
+
+// A peer guessing the administrator's password over plain SOAP, with the
+// slowing of failed logins set small in the store: two free failures, then
+// answers a second late.
+TEST(SmLoginThrottleRoadTest, AGuessingPeerIsAnsweredLateWithTheSameRefusalWhileAnotherLogsInAtOnce) {
+  const auto systemLog = smtest::SystemLogInOwnNetwork();
+  smtest::SystemManagerProcess sm;
+  {
+    sm::SmStore store(sm.Dir());
+    store.Write([](sm::SmConnection& db) {
+      sm::SmStatement(db,
+                      "INSERT INTO settings(name, value) VALUES('login_pair_failures', '2'),"
+                      " ('login_first_delay_ms', '1000'), ('login_max_delay_ms', '1000');")
+          .Run();
+    });
+  }
+  ASSERT_TRUE(sm.Start()) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
+  const std::string password = smtest::AdminPassword(sm);
+  const auto login = [&](const char* from, const std::string& guess, long long* tookMs) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string answer = Unverified(
+        sm, from, "", "UserLogin",
+        "<user><name>admin</name></user><pswd><type>1</type><data>" + smtest::B64(guess) + "</data></pswd>");
+    *tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                  .count();
+    // The body only (the head carries the date), without the fault's own log id.
+    const std::string::size_type body = answer.find("\r\n\r\n");
+    std::string text = body == std::string::npos ? answer : answer.substr(body);
+    const std::string::size_type id = text.find("&lt;logId&gt;");
+    const std::string::size_type end = text.find("&lt;/logId&gt;", id);
+    if (id != std::string::npos && end != std::string::npos) text.erase(id, end - id);
+    return text;
+  };
+  long long took = 0;
+  const std::string first = login("127.0.0.7", password + "x", &took);
+  EXPECT_TRUE(Refused(first)) << first;
+  EXPECT_LT(took, 1000);
+  EXPECT_EQ(login("127.0.0.7", password + "y", &took), first);
+  EXPECT_LT(took, 1000);
+  // The third waits the second, beside a right password from another
+  // address, which is answered at once.
+  auto third = std::async(std::launch::async, [&] {
+    long long waited = 0;
+    const std::string answer = login("127.0.0.7", password + "z", &waited);
+    return std::make_pair(answer, waited);
+  });
+  const std::string right = login("127.0.0.8", password, &took);
+  EXPECT_NE(right.find("<loginId>"), std::string::npos) << right;
+  EXPECT_LT(took, 1000);
+  const auto late = third.get();
+  EXPECT_EQ(late.first, first);
+  EXPECT_GE(late.second, 1000);
 }
 
 }  // namespace

@@ -5,13 +5,17 @@
 #include "SmB64.h"
 #include "System/SmStore.h"
 #include "ZtTesting/Exception.h"
+#include "ZtTesting/LogCapture.h"
 #include "ZtTesting/TempDir.h"
 
 #include <gcrypt.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -417,6 +421,261 @@ TEST_F(SmUsersTest, WritesNeedTheSystemAnAdministratorOrTheToken) {
     SCOPED_TRACE(c.user);
     EXPECT_EQ(users.MayWrite(c.user, token), c.ok);
   }
+}
+
+// The slowing of failed logins, on its own (a clock of the test's) and in the user manager.
+class SmLoginThrottleTest : public SmUsersTest {
+ protected:
+  static sm::SmLoginThrottleOptions Limits(int pair, int peer, int user, int firstMs, int maxMs) {
+    sm::SmLoginThrottleOptions limits;
+    limits.pairFailures = pair;
+    limits.peerFailures = peer;
+    limits.userFailures = user;
+    limits.firstDelayMs = firstMs;
+    limits.maxDelayMs = maxMs;
+    limits.quietSeconds = kQuiet;
+    return limits;
+  }
+  std::unique_ptr<sm::SmLoginThrottle> Throttle(const sm::SmLoginThrottleOptions& limits) {
+    return std::make_unique<sm::SmLoginThrottle>(limits, [this] { return now; });
+  }
+  static void Fail(sm::SmLoginThrottle& throttle, const std::string& user, const std::string& peer) {
+    const sm::SmLoginThrottle::Attempt attempt = throttle.Begin(user, peer);
+    ASSERT_FALSE(attempt.refused) << user << " from " << peer;
+    throttle.End(attempt, false);
+  }
+  // A user manager over the fixture's store with these limits.
+  std::unique_ptr<sm::SmUsers> Guarded(const sm::SmLoginThrottleOptions& limits) {
+    sm::SmUsersOptions options = Options();
+    options.throttle = limits;
+    return std::make_unique<sm::SmUsers>(store, options);
+  }
+  // How long a login took, and its login id in `login`.
+  static long long Timed(const std::function<int()>& attempt, int* login = nullptr) {
+    const auto start = std::chrono::steady_clock::now();
+    const int id = attempt();
+    if (login != nullptr) *login = id;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+  }
+
+  static constexpr int kQuiet = 600;
+  // Room for a loaded machine above a wait; below the next step of the back-off.
+  static constexpr long long kSlackMs = 400;
+};
+
+TEST_F(SmLoginThrottleTest, EachCountDelaysFromItsOwnBoundAndTheUsersOnlyAPairThatFailed) {
+  const struct {
+    const char* what;
+    sm::SmLoginThrottleOptions limits;
+    std::vector<std::pair<std::string, std::string>> failures;
+    std::string user, peer;
+    int delay;
+  } kCases[] = {
+      {"pair at its bound", Limits(3, 100, 100, 250, 1000), {{"u", "p"}, {"u", "p"}}, "u", "p", 0},
+      {"pair past it", Limits(3, 100, 100, 250, 1000), {{"u", "p"}, {"u", "p"}, {"u", "p"}}, "u", "p", 250},
+      {"another pair of the peer",
+       Limits(3, 100, 100, 250, 1000),
+       {{"u", "p"}, {"u", "p"}, {"u", "p"}},
+       "v",
+       "p",
+       0},
+      {"peer at its bound", Limits(100, 3, 100, 250, 1000), {{"a", "p"}, {"b", "p"}}, "c", "p", 0},
+      {"peer past it", Limits(100, 3, 100, 250, 1000), {{"a", "p"}, {"b", "p"}, {"c", "p"}}, "d", "p", 250},
+      {"user at its bound", Limits(100, 100, 3, 250, 1000), {{"u", "p1"}, {"u", "p2"}}, "u", "p1", 0},
+      {"user past it",
+       Limits(100, 100, 3, 250, 1000),
+       {{"u", "p1"}, {"u", "p2"}, {"u", "p3"}},
+       "u",
+       "p1",
+       250},
+      {"user past it, a clean pair",
+       Limits(100, 100, 3, 250, 1000),
+       {{"u", "p1"}, {"u", "p2"}, {"u", "p3"}},
+       "u",
+       "p9",
+       0},
+      {"names apart", Limits(3, 100, 100, 250, 1000), {{"u", "p"}, {"u", "p"}, {"u", "p"}}, "U", "p", 0},
+      {"doubling", Limits(1, 100, 100, 250, 1000), {{"u", "p"}, {"u", "p"}}, "u", "p", 500},
+      {"to the ceiling",
+       Limits(1, 100, 100, 250, 1000),
+       {{"u", "p"}, {"u", "p"}, {"u", "p"}},
+       "u",
+       "p",
+       1000},
+      {"not beyond", Limits(1, 100, 100, 250, 1000),
+       std::vector<std::pair<std::string, std::string>>(40, {"u", "p"}), "u", "p", 1000},
+      {"no free failures", Limits(0, 100, 100, 250, 1000), {}, "u", "p", 250},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const auto throttle = Throttle(c.limits);
+    // Failures past a bound are tried one after the other, never side by side.
+    for (const auto& failure : c.failures)
+      ASSERT_NO_FATAL_FAILURE(Fail(*throttle, failure.first, failure.second));
+    EXPECT_EQ(throttle->DelayFor(c.user, c.peer), c.delay);
+  }
+}
+
+TEST_F(SmLoginThrottleTest, ADelayedAttemptBesideAnotherOfItsPeerIsRefusedUntriedAndCounted) {
+  const auto throttle = Throttle(Limits(1, 100, 100, 250, 4000));
+  ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "admin", "p"));
+  const sm::SmLoginThrottle::Attempt waiting = throttle->Begin("admin", "p");
+  EXPECT_FALSE(waiting.refused);
+  EXPECT_EQ(waiting.delayMs, 250);
+  // The same pair, and another name of the same peer once the peer's own
+  // count delays too: refused at once, while the first is under way.
+  const sm::SmLoginThrottle::Attempt beside = throttle->Begin("admin", "p");
+  EXPECT_TRUE(beside.refused);
+  EXPECT_EQ(beside.delayMs, 0);
+  // Not delayed, so tried: another name of the peer, and the name from another peer.
+  const sm::SmLoginThrottle::Attempt other = throttle->Begin("ann", "p");
+  EXPECT_FALSE(other.refused);
+  EXPECT_EQ(other.delayMs, 0);
+  const sm::SmLoginThrottle::Attempt elsewhere = throttle->Begin("admin", "q");
+  EXPECT_FALSE(elsewhere.refused);
+  EXPECT_EQ(elsewhere.delayMs, 0);
+  throttle->End(other, true);
+  throttle->End(elsewhere, true);
+  throttle->End(beside, false);  // already counted
+  throttle->End(waiting, false);
+  // One failure before, the refused one and the waiting one.
+  EXPECT_EQ(throttle->DelayFor("admin", "p"), 1000);
+
+  // A peer delayed by its own count is refused beside itself under any name.
+  const auto byPeer = Throttle(Limits(100, 1, 100, 250, 4000));
+  ASSERT_NO_FATAL_FAILURE(Fail(*byPeer, "a", "p"));
+  const sm::SmLoginThrottle::Attempt first = byPeer->Begin("b", "p");
+  EXPECT_FALSE(first.refused);
+  EXPECT_TRUE(byPeer->Begin("c", "p").refused);
+  byPeer->End(first, false);
+}
+
+TEST_F(SmLoginThrottleTest, SuccessClearsOnlyThePairAndQuietForgetsEachCount) {
+  const auto throttle = Throttle(Limits(1, 2, 100, 250, 4000));
+  ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "ann", "p"));
+  ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "bob", "p"));
+  EXPECT_EQ(throttle->DelayFor("ann", "p"), 250);
+  const sm::SmLoginThrottle::Attempt right = throttle->Begin("ann", "p");
+  ASSERT_FALSE(right.refused);
+  throttle->End(right, true);
+  // The pair starts afresh; the peer's two failures still count.
+  EXPECT_EQ(throttle->DelayFor("carl", "p"), 250);
+  EXPECT_EQ(throttle->DelayFor("ann", "q"), 0);
+
+  // Forgotten after the quiet span since the last failure, not before.
+  now += kQuiet - 1;
+  EXPECT_EQ(throttle->DelayFor("carl", "p"), 250);
+  ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "bob", "p"));
+  now += kQuiet - 1;
+  EXPECT_EQ(throttle->DelayFor("bob", "p"), 500);
+  now += 1;
+  EXPECT_EQ(throttle->DelayFor("bob", "p"), 0);
+  EXPECT_EQ(throttle->DelayFor("carl", "p"), 0);
+  // The next failure starts its counts afresh.
+  ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "bob", "p"));
+  EXPECT_EQ(throttle->DelayFor("bob", "p"), 250);
+}
+
+TEST_F(SmLoginThrottleTest, KeepsABoundedNumberOfCountsDroppingTheQuietestFirst) {
+  sm::SmLoginThrottleOptions limits = Limits(1, 100, 100, 250, 4000);
+  limits.maxTracked = 2;
+  const auto throttle = Throttle(limits);
+  ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "u", "p1"));
+  ++now;
+  ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "u", "p2"));
+  // Two pairs, two peers, one name: all kept at the bound.
+  EXPECT_EQ(throttle->Tracked(), 5U);
+  EXPECT_EQ(throttle->DelayFor("u", "p1"), 250);
+  ++now;
+  ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "u", "p3"));
+  EXPECT_EQ(throttle->Tracked(), 5U);
+  EXPECT_EQ(throttle->DelayFor("u", "p1"), 0);
+  EXPECT_EQ(throttle->DelayFor("u", "p2"), 250);
+  EXPECT_EQ(throttle->DelayFor("u", "p3"), 250);
+}
+
+TEST_F(SmLoginThrottleTest, FailuresAreLoggedOncePerBurstWithTheNameShownSafely) {
+  zttest::LogCapture log;
+  const auto lines = [&](const std::string& part) {
+    const auto all = log.Lines();
+    return std::count_if(all.begin(), all.end(), [&](const zttest::LogCapture::Line& line) {
+      return line.second.find(part) != std::string::npos;
+    });
+  };
+  const auto throttle = Throttle(Limits(2, 3, 4, 0, 0));
+  for (int i = 0; i < 6; ++i) ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "admin", "10.1.1.1"));
+  ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "admin", "10.1.1.2"));
+  EXPECT_EQ(lines("2 failed logins as \"admin\" from 10.1.1.1;"), 1);
+  EXPECT_EQ(lines("3 failed logins from 10.1.1.1, the last as \"admin\";"), 1);
+  EXPECT_EQ(lines("4 failed logins as \"admin\", the last from 10.1.1.1;"), 1);
+  EXPECT_EQ(log.Lines().size(), 3U);
+  // After a quiet spell a new burst is told again.
+  now += kQuiet;
+  for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(Fail(*throttle, "admin", "10.1.1.1"));
+  EXPECT_EQ(lines("2 failed logins as \"admin\" from 10.1.1.1;"), 2);
+
+  const struct {
+    std::string name;
+    std::string shown;
+  } kNames[] = {
+      {"a\"b\\c", "a\\\"b\\\\c"},
+      {"x\ny\x01\xc3\xa9", "x?y???"},
+      {std::string(64, 'n'), std::string(64, 'n')},
+      {std::string(65, 'n'), std::string(64, 'n') + "..."},
+  };
+  for (const auto& c : kNames) {
+    SCOPED_TRACE(c.shown);
+    const auto one = Throttle(Limits(1, 100, 100, 0, 0));
+    ASSERT_NO_FATAL_FAILURE(Fail(*one, c.name, "10.2.2.2"));
+    EXPECT_EQ(lines("1 failed logins as \"" + c.shown + "\" from 10.2.2.2;"), 1);
+  }
+}
+
+TEST_F(SmLoginThrottleTest, ABurstFromOnePeerWaitsUpToTheCeilingWhileAnotherAddressLogsInAtOnce) {
+  ASSERT_GT(users.CreateUser("0", "", Named("ann"), 0, 1, B64("Sesame-42"), 2), 0);
+  const auto guarded = Guarded(Limits(3, 100, 100, 250, 1000));
+  const auto wrong = [&] { return guarded->Login(Named("ann"), 1, B64("guess"), "127.0.0.9"); };
+  // Three free failures, then the wait doubles to the ceiling of 1 s.
+  const long long kWaits[] = {0, 0, 0, 250, 500, 1000, 1000};
+  for (std::size_t i = 0; i < sizeof kWaits / sizeof kWaits[0]; ++i) {
+    SCOPED_TRACE(i + 1);
+    int login = -1;
+    const long long took = Timed(wrong, &login);
+    EXPECT_EQ(login, 0);
+    EXPECT_GE(took, kWaits[i]);
+    EXPECT_LT(took, kWaits[i] == 0 ? 250 : kWaits[i] + kSlackMs);
+  }
+  // The right password from another address is answered at once, while
+  // the guessing peer's next attempt waits beside it.
+  auto guess = std::async(std::launch::async, [&] { return Timed(wrong); });
+  int login = 0;
+  EXPECT_LT(Timed([&] { return guarded->Login(Named("ann"), 1, B64("Sesame-42"), "127.0.0.10"); }, &login),
+            250);
+  EXPECT_GT(login, 0);
+  EXPECT_GE(guess.get(), 1000);
+  // The right password from the guessing peer waits as long, then logs in.
+  EXPECT_GE(Timed([&] { return guarded->Login(Named("ann"), 1, B64("Sesame-42"), "127.0.0.9"); }, &login),
+            1000);
+  EXPECT_GT(login, 0);
+}
+
+TEST_F(SmLoginThrottleTest, DelayedAnswersWaitSideBySideHoldingNoLock) {
+  ASSERT_GT(users.CreateUser("0", "", Named("ann"), 0, 1, B64("Sesame-42"), 2), 0);
+  const auto guarded = Guarded(Limits(1, 100, 100, 1000, 1000));
+  const auto wrongFrom = [&](const char* peer) {
+    return [&guarded, peer] { return guarded->Login(Named("ann"), 1, B64("guess"), peer); };
+  };
+  EXPECT_LT(Timed(wrongFrom("127.0.0.11")), 250);
+  EXPECT_LT(Timed(wrongFrom("127.0.0.12")), 250);
+  const auto start = std::chrono::steady_clock::now();
+  auto first = std::async(std::launch::async, [&] { return Timed(wrongFrom("127.0.0.11")); });
+  auto second = std::async(std::launch::async, [&] { return Timed(wrongFrom("127.0.0.12")); });
+  EXPECT_GE(first.get(), 1000);
+  EXPECT_GE(second.get(), 1000);
+  EXPECT_LT(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+      1000 + kSlackMs);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "SystemManagerProcess.h"
 
 #include "System/RkException.h"
+#include "System/SmStore.h"
 #include "System/ZtNameValueSet.h"
 
 #include <arpa/inet.h>
@@ -170,6 +171,53 @@ TEST(SystemManagerProgramTest, RegistersKeysOverTcpAndItsOwnControlPointFirst) {
     EXPECT_EQ(ValueOf(answer, "dmUdn"), "");
     CRkException sent;
     EXPECT_NE(sent.FromStr(ValueOf(answer, "exception").c_str()), 0) << answer;
+  }
+}
+
+TEST(SystemManagerProgramTest, RefusesRegistrationsPastTheWindowsAndThePeersMaximum) {
+  const auto systemLog = smtest::SystemLogInOwnNetwork();
+  smtest::SystemManagerProcess sm;
+  {
+    // The maximums as an administrator leaves them in the store.
+    sm::SmStore store(sm.Dir());
+    store.Write([](sm::SmConnection& db) {
+      sm::SmStatement(
+          db, "INSERT INTO settings(name, value) VALUES('key_window_max', '4'), ('key_peer_max', '2');")
+          .Run();
+    });
+  }
+  ASSERT_TRUE(sm.Start()) << sm.Error();
+  if (systemLog) systemLog->SetLocation(sm.DescriptionUrl());
+  const std::string db = sm.Dir("Private/SystemManager.db");
+  // The program's own control point took the window's first place.
+  EXPECT_EQ(QueryText(db, "SELECT value FROM settings WHERE name = 'key_window_taken';"), "1");
+  const auto registerFrom = [&](const char* from, const std::string& udn) {
+    return smtest::Exchange(from, sm.KeyPort(),
+                            "[keyRegRequest]\ndevUdn=" + udn +
+                                "\ndeviceName=Camera\nkeyNBits=256\npubKeyEBuff=AQEB\n"
+                                "pubKeyNBuff=WlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlo=\n",
+                            10);
+  };
+  const struct {
+    const char* from;
+    const char* udn;
+    bool accepted;
+  } kCases[] = {
+      {"127.0.0.3", "uuid:made-up-1", true},  {"127.0.0.3", "uuid:made-up-2", true},
+      {"127.0.0.3", "uuid:made-up-3", false},  // the peer's third
+      {"127.0.0.3", "uuid:made-up-1", true},   // a known one again
+      {"127.0.0.4", "uuid:made-up-4", true},   // the window's fourth
+      {"127.0.0.5", "uuid:made-up-5", false},  // its fifth
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.from) + " " + c.udn);
+    const std::string reply = registerFrom(c.from, c.udn);
+    EXPECT_EQ(ValueOf(reply, "dmUdn") == sm.RootUdn(), c.accepted) << reply;
+    EXPECT_EQ(AcceptedStateOf(db, c.udn), c.accepted ? 1 : 99);
+    if (!c.accepted) {
+      CRkException sent;
+      EXPECT_NE(sent.FromStr(ValueOf(reply, "exception").c_str()), 0) << reply;
+    }
   }
 }
 
