@@ -34,6 +34,7 @@
 #include <QCursor>
 #include <QFile>
 #include <QFont>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
@@ -89,6 +90,20 @@ T* GetPlugin(const char* name) {
 
 void Release(IZtPlugin* p) {
   if (p != nullptr) p->Release(-1);
+}
+
+// Whether the console's message box plug-in can be had.
+bool HasConsoleMessageBox() {
+  IZtPlugin* box = nullptr;
+  try {
+    GenericPluginParams params("LMXMessageBox", nullptr);
+    CFactory::Instance()->CreatePlugin(&params, &box);
+  } catch (const CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+    box = nullptr;
+  }
+  Release(box);
+  return box != nullptr;
 }
 
 // Step 13.4.
@@ -333,8 +348,13 @@ void ValidateExport(const char* name, QString* dir, QString* format) {
             QStringLiteral("The main view %1 was not found: %2").arg(QLatin1String(viewName), cause), 1);
         QApplication::restoreOverrideCursor();
         qDebug("View [%s] was not found", viewName);
-        ZtMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("View was not found!"),
-                               kOkButton);
+        if (HasConsoleMessageBox()) {
+          ZtMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("View was not found!"),
+                                 kOkButton);
+        } else {
+          // Without the console's own box the operator would be told nothing before the console ends.
+          QMessageBox::critical(nullptr, QStringLiteral("Error"), QStringLiteral("View was not found!"));
+        }
         retVal = -1;
         pMainWidget = nullptr;
       };

@@ -404,14 +404,17 @@ TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
   ASSERT_TRUE(
       m_console.AwaitPrinted("The main view MainWindow was not found: the view gave no main widget", 30));
   EXPECT_TRUE(m_console.Printed("GuiEngine/Factory: no plug-in of this name in the catalogue: ZtTabWidget"));
-  // The critical box that would tell the operator is the console message box plug-in's, which is
-  // not in the catalogue either: the console says so and goes to its end without a box. Once the
-  // plug-in is there, the box comes here: its picture, then Return to answer it.
+  // The console's own message box is not built yet either: the console tells the operator in a
+  // plain box of the same title and text, which a person answers with Return.
   EXPECT_TRUE(
       m_console.Printed("GuiEngine/Factory: no plug-in of this name in the catalogue: LMXMessageBox"));
-  ASSERT_TRUE(m_console.AwaitPrinted(" s S1 shut-down", 20));
-  EXPECT_FALSE(m_x.FindTitled("Error")) << "a box came: the step above is due";
+  const XWin box = m_x.WaitForTitled("Error", 20);
+  ASSERT_TRUE(box) << "no box told the operator";
   Snapshot("05-view-not-found");
+  EXPECT_FALSE(m_console.Printed(" s S1 shut-down")) << "the console went on before the box was answered";
+  ASSERT_TRUE(m_x.Press("Return"));
+  ASSERT_TRUE(m_console.AwaitPrinted(" s S1 shut-down", 20));
+  EXPECT_TRUE(PollUntil([&] { return !m_x.Viewable(box.id); }, 10)) << "the box stayed";
   // The logon was the system manager's; the console logged it out again on its way to the end.
   ASSERT_TRUE(m_console.AwaitPrinted(" s S3 logged out", 20));
   watch->Stop();
