@@ -257,10 +257,11 @@ class EventLoop {
   void ConnectionClosed(uint32_t addr);
   /// A worker finished a request of `addr`, and `closed` its connection.
   void RequestDone(uint32_t addr, bool closed);
+  /// One turn's take from the listening socket's queue.
+  void Accept();
 
  private:
   friend class ServerConnection;
-  void Accept();
   void ReadOnWorker(int fd, const sockaddr_in& peer, Deadline headerDeadline);
   void Dispatch(uint64_t key);
   void Submit(WholeRequest request);
@@ -627,12 +628,21 @@ bool EventLoop::EvictOldestReader() {
 void EventLoop::Accept() {
   Sdk& s = State();
   // A burst of connections is taken in slices so the others get their turn.
-  for (int i = 0; i < 64; ++i) {
+  // Refusing one costs next to nothing, and what is not refused stays in the
+  // kernel's queue: a flood of an address at its bound would fill it, and
+  // the kernel would drop the connections of everybody else (a second's
+  // wait for their retry). So refusals have a slice as long as the queue.
+  int admitted = 0;
+  int refused = 0;
+  while (admitted < limits::kAcceptSlice && refused < limits::kListenBacklog) {
     sockaddr_in peer{};
     socklen_t len = sizeof peer;
     int fd = accept4(s.listenFd, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EINTR || errno == ECONNABORTED) {
+        ++refused;
+        continue;
+      }
       if (errno == EMFILE || errno == ENFILE) {
         // No descriptor left: make room by the oldest unfinished request,
         // else refuse the connection through the spare descriptor (left in
@@ -642,6 +652,7 @@ void EventLoop::Accept() {
         CloseFd(m_spare);
         CloseFd(accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC));
         m_spare = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ++refused;
         continue;
       }
       return;
@@ -676,11 +687,13 @@ void EventLoop::Accept() {
       // Its address has all it may have, or all connections are taken.
       if (peerFull || !EvictOldestReader()) {
         CloseFd(fd);
+        ++refused;
         continue;
       }
       std::lock_guard<std::mutex> g(m_lock);
       count();
     }
+    ++admitted;
     if (onWorker) {
       ReadOnWorker(fd, peer, headerDeadline);
       continue;
@@ -930,6 +943,8 @@ void ServeConnection(int fd, sockaddr_in peer) {
 int PrepareListener() { return Loop().Prepare() ? 0 : UPNP_E_OUTOF_SOCKET; }
 
 void StartListener() { State().listener = std::thread(ListenerThread); }
+
+void AcceptTurn() { Loop().Accept(); }
 
 bool LoopAdd(std::unique_ptr<LoopItem> item) { return Loop().Add(std::move(item)); }
 

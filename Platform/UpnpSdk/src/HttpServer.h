@@ -45,6 +45,12 @@ int PrepareListener();
 /// runs the items handed to it, until the SDK stops.
 void StartListener();
 
+/// What one turn of the event loop takes from the listening socket's queue,
+/// on the calling thread, which stands in for the loop's: only while the
+/// loop is prepared and its thread not started. Lets a test see exactly one
+/// turn's worth of admitted and refused connections.
+void AcceptTurn();
+
 /// Hands an item to the event loop, from any thread. When the loop does not
 /// run, the item is ended (stopping) and deleted at once; false then.
 bool LoopAdd(std::unique_ptr<LoopItem> item);

@@ -56,6 +56,8 @@ constexpr size_t kMaxFileBytes = 64 * 1024 * 1024;
 /// one peer (refused at once, but accepted first) must not fill the queue,
 /// or the SYN of a normal client is dropped and it waits a second to retry.
 constexpr int kListenBacklog = 1024;
+/// Connections the loop admits in one turn before it serves its others.
+constexpr int kAcceptSlice = 64;
 /// Jobs a worker pool queues, per thread and job-per-thread it may run:
 /// whole requests beyond it are shed, as the workers cannot catch up.
 constexpr size_t kJobQueueFactor = 8;
