@@ -34,7 +34,7 @@ class SmKeyServerTest : public ::testing::Test {
   // The reply to a registration from `from`, and how long it took.
   std::string Register(const char* from, double* seconds) {
     const auto start = Clock::now();
-    const std::string reply = smtest::Exchange(from, port, kRegistration, 10);
+    std::string reply = smtest::Exchange(from, port, kRegistration, 10);
     *seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return reply;
   }
