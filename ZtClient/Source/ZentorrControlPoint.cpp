@@ -340,7 +340,15 @@ void ZentorrControlPoint::StartSafe(const char* ip, unsigned short port) {
     const int found = LookForPreconfiguredSM();
     StartUpnp(ip, port);
     RegisterInterface(IDiscovery::Guid(), this);
-    if (found == 0) WaitForDmLocator(10);
+    // A locator is taken only for a system manager the cache follows; without one (a console in
+    // its local-only mode) nothing can end the wait early, and it would only hold up the start.
+    bool followed = false;
+    {
+      CZtMutexAutoLock lock(m_sysCache.GetLock());
+      SYSDEVICE_INFO* record = nullptr;
+      followed = m_sysCache.HasKey(kSystemManagerType, record) && record != nullptr;
+    }
+    if (found == 0 && followed) WaitForDmLocator(10);
     m_eventTimer.EtSetFireTime(2, 0);
     SetState(ZENTORR::DEVICE_ACTIVE);
   });

@@ -150,6 +150,17 @@ TEST_F(ControlPointNetworkTest, StartsAsAClientOfTheSharedSdkAndStops) {
   EXPECT_EQ(cp->IsActive(), 1);
 }
 
+// The start without a configuration listens up to 10 s for a locator when no system manager is
+// known (the case below), but only for one it follows: without the system manager in its cache it
+// starts at once.
+TEST_F(ControlPointNetworkTest, AStartThatFollowsNoSystemManagerWaitsForNoLocator) {
+  cp->DisableSystemCache("urn:schemas-varno-com:device:SystemManagerDevice:1");
+  const Clock::time_point start = Clock::now();
+  cp->Start("127.0.0.1", 0);
+  EXPECT_EQ(cp->IsActive(), 1);
+  EXPECT_LT(SecondsSince(start), 5.0);
+}
+
 TEST_F(ControlPointNetworkTest, AFailedStartStopsAndGivesBackOnlyItsOwnCountOfTheSdk) {
   cp->Create(nullptr, "", tmp.Path("Private").c_str());
   const zttest::Fault f = zttest::FaultFrom([&] { StartPoint(); });
