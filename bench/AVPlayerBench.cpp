@@ -1,5 +1,6 @@
-// AVPlayerBench.cpp: the AV player on live RTSP cameras of SimRtspServer, on the X display of DISPLAY (a
-// namespace's own Xvfb; Mesa's software GL).
+// AVPlayerBench.cpp: the AV player on live RTSP cameras of SimRtspServer, on X display :0 (a namespace's
+// own Xvfb; Mesa's software GL), from the installed catalogue. DISPLAY must name display :0: the
+// renderer opens ":0.<screen>" by name, so a window of another display is no window of its.
 //
 // First picture: from the start of a stream to its first frame time at the tile (2050) through the
 // player (stream parameters, stream, AddAsActive, Play), against a pipeline built by hand from the
@@ -97,6 +98,9 @@ constexpr char kByHandTemplateXml[] =
     "<connect><init_link><object_id>2</object_id><index>1</index></init_link>"
     "<recv_link><object_id>3</object_id><index>0</index></recv_link></connect>"
     "</template></templates>\n";
+
+// Whether a DISPLAY value names display 0 of this host (":0" or ":0.<screen>").
+bool OnDisplayZero(const std::string& display) { return display == ":0" || display.rfind(":0.", 0) == 0; }
 
 _RK_UUID Uuid(const char* text) {
   _RK_UUID id{};
@@ -367,8 +371,14 @@ void FourStreams(IAVPlayer* player, MPF::IFramework* framework, QWidget* surface
 int main(int argc, char** argv) try {
   // Each figure is out before the next part starts.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (std::getenv("DISPLAY") == nullptr) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr) {
     std::printf("AVPlayerBench: no DISPLAY; nothing measured\n");
+    return 0;
+  }
+  if (!OnDisplayZero(display)) {
+    std::printf("AVPlayerBench: DISPLAY is %s, but the renderer opens display :0 by name; nothing measured\n",
+                display);
     return 0;
   }
   // The renderer reads its shader from the working directory.
@@ -393,7 +403,7 @@ int main(int argc, char** argv) try {
     }
     return 0;
   }
-  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_FIXTURE_DIR "/Private/GuiCatalogue.xml"))) {
+  if (!CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_GUI_CATALOGUE))) {
     std::printf("AVPlayerBench: no catalogue\n");
     return 1;
   }

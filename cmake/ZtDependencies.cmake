@@ -1,7 +1,8 @@
 # ZtDependencies.cmake: the system libraries the deliverables link, found once.
 find_package(Threads REQUIRED)
 find_package(PkgConfig REQUIRED)
-if(ZT_BUILD_TESTS)
+# The tests' support libraries, which the benchmarks link too, are built on GoogleTest.
+if(ZT_BUILD_TESTS OR ZT_BUILD_BENCH)
   find_package(GTest REQUIRED)
 endif()
 
