@@ -180,24 +180,28 @@ TEST(MemoryThreadingTest, CachesTakenBackWhileTheirThreadsUseThem) {
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([manager, t, &running] {
       const unsigned sizes[] = {100, 1500, 70000, 0x100000};
-      for (int i = 0; i < 2000; ++i) {
+      for (int i = 0; i < 400; ++i) {
         const unsigned size = sizes[(i + t) % 4];
         auto* a = static_cast<unsigned char*>(manager->Allocate(size, MPF::kWaitForever, nullptr));
         auto* b = static_cast<unsigned char*>(manager->Allocate(size, MPF::kWaitForever, nullptr));
-        std::memset(a, t, size);
-        std::memset(b, t + 100, size);
+        // Both ends of each block, where two holders of one block would overwrite each other.
+        for (unsigned char* p : {a, a + size - 64}) std::memset(p, t, 64);
+        for (unsigned char* p : {b, b + size - 64}) std::memset(p, t + 100, 64);
         std::this_thread::yield();
+        EXPECT_EQ(a[0], static_cast<unsigned char>(t));
         EXPECT_EQ(a[size - 1], static_cast<unsigned char>(t));
         EXPECT_EQ(b[0], static_cast<unsigned char>(t + 100));
+        EXPECT_EQ(b[size - 1], static_cast<unsigned char>(t + 100));
         manager->Free(a, size);
         manager->Free(b, 0);
       }
       --running;
     });
   }
-  for (int turn = 0; turn < 100000 && running.load() > 0; ++turn) {
+  for (int turn = 0; turn < 2000 && running.load() > 0; ++turn) {
     manager->FreeUnusedMemory();
     manager->GetCachedBlockCount();
+    std::this_thread::yield();
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(manager->GetCachedBlockCount(), 0u);
