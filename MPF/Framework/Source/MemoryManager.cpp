@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace MPF {
 
@@ -45,11 +46,107 @@ int SizeClass(unsigned n) {
   return high == 31 ? -1 : high + 1;
 }
 
+// ---- Per-thread block caches ------------------------------------------------------
+
+// Each manager's caches are named by an id that no later manager reuses, so a thread
+// never takes a cache of a destroyed manager for one made at the same address.
+static std::atomic<uint64_t> g_nextManagerId{1};
+
+// The bytes of one block size that a thread's cache keeps at most; blocks of a whole
+// slab are never cached, as each is a slab another pool may want.
+constexpr unsigned kCacheBytes = 2u << 20;
+constexpr unsigned kCacheBlocks = 64;
+
+// One thread's blocks for one manager, a list per block size exponent linked through
+// the blocks. The owner thread enters it with `busy` set and leaves when `stealing`
+// is set; a thief holding the manager's lock sets `stealing` and waits for `busy` to
+// clear. Both sides store, then load the other's flag, in one total order, so never
+// both go in.
+struct BlockCache {
+  std::atomic<int> busy{0};
+  std::atomic<int> stealing{0};
+  void* heads[32] = {};
+  unsigned counts[32] = {};
+  uint64_t managerId = 0;
+  MemoryManager* manager = nullptr;
+  std::shared_ptr<BlockCacheRegistry> registry;
+
+  bool Enter() {
+    busy.store(1, std::memory_order_seq_cst);
+    if (stealing.load(std::memory_order_seq_cst) == 0) return true;
+    busy.store(0, std::memory_order_release);
+    return false;
+  }
+  void Leave() { busy.store(0, std::memory_order_release); }
+  // By a thief, or by the owner at its exit; the lists go to `heads`.
+  void TakeAll(void* (&taken)[32]) {
+    for (int k = 0; k < 32; ++k) {
+      taken[k] = heads[k];
+      heads[k] = nullptr;
+      counts[k] = 0;
+    }
+  }
+};
+
+// The caches of one manager, for the thieves; it outlives the manager while a thread
+// still has a cache for it.
+struct BlockCacheRegistry {
+  std::mutex lock;
+  std::vector<BlockCache*> caches;
+  bool managerGone = false;
+};
+
+// The last cache this thread used, checked first.
+static thread_local uint64_t t_lastManagerId = 0;
+static thread_local BlockCache* t_lastCache = nullptr;
+// Set once this thread's caches have gone back at its exit: later frees go to the pools.
+static thread_local bool t_cachesRetired = false;
+
+// Every cache of this thread; at its exit each one's blocks go back to their manager.
+struct LocalBlockCaches {
+  std::vector<std::unique_ptr<BlockCache>> caches;
+
+  ~LocalBlockCaches() {
+    t_cachesRetired = true;
+    t_lastManagerId = 0;
+    t_lastCache = nullptr;
+    for (std::unique_ptr<BlockCache>& cache : caches) Retire(*cache);
+  }
+  static bool Gone(BlockCache& cache) {
+    std::lock_guard<std::mutex> guard(cache.registry->lock);
+    return cache.registry->managerGone;
+  }
+  static void Retire(BlockCache& cache) {
+    void* taken[32];
+    // A thief holds the manager's lock for a short while only and never waits for this
+    // thread, so the wait for it is short.
+    while (!cache.Enter()) std::this_thread::yield();
+    cache.TakeAll(taken);
+    cache.Leave();
+    // A block still cached keeps its slab held, so its manager cannot have gone.
+    for (int k = 0; k < 32; ++k) {
+      if (taken[k]) cache.manager->_ReturnBlocks(k, taken[k]);
+    }
+    std::lock_guard<std::mutex> guard(cache.registry->lock);
+    if (cache.registry->managerGone) return;
+    auto& list = cache.registry->caches;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (*it != &cache) continue;
+      list.erase(it);
+      break;
+    }
+  }
+};
+
+static thread_local LocalBlockCaches t_caches;
+
 // ---- MemorySlab -------------------------------------------------------------------
 
 MemorySlab::MemorySlab() : BaseObject("MPF::MemorySlab") {}
 
-MemorySlab::~MemorySlab() { delete[] m_memory; }
+MemorySlab::~MemorySlab() {
+  if (m_memory) operator delete[](m_memory, std::align_val_t(m_slabSize));
+}
 
 int MemorySlab::QueryInterface(const _RK_UUID& iid, void** out) {
   if (!out) MPF_FW_THROW(F_NULL_POINTER, "Null pointer passed to QueryInterface");
@@ -61,9 +158,10 @@ _RK_UUID MemorySlab::GetClassId() { return kClsIdMemorySlab; }
 bool MemorySlab::Initialize(unsigned size) {
   const int c = SizeClass(size);
   if (c < 0) return false;
-  delete[] m_memory;
+  if (m_memory) operator delete[](m_memory, std::align_val_t(m_slabSize));
   m_slabSize = 1u << c;
-  m_memory = new (std::nothrow) unsigned char[m_slabSize];
+  m_memory =
+      static_cast<unsigned char*>(operator new[](m_slabSize, std::align_val_t(m_slabSize), std::nothrow));
   m_freeHead = nullptr;
   m_freeCount = 0;
   m_blockSize = 0;
@@ -175,6 +273,7 @@ void* MemoryPool::AllocateBlock(unsigned timeout) {
                           "A STL exception was thrown while adding the slab to the list. ex.what = %s",
                           e.what());
   }
+  if (m_mapped) m_manager->_MapSlab(*slab, SizeClass(m_blockSize));
   return block;
 }
 
@@ -191,6 +290,7 @@ bool MemoryPool::FreeBlock(void* block) {
       }
       RkAutoRef<MemorySlab> slab = std::move(*it);
       m_slabs.erase(it);
+      Unmap(*slab);
       m_manager->_FreeSlab(std::move(slab));
     }
     return true;
@@ -205,6 +305,7 @@ RkAutoRef<MemorySlab> MemoryPool::TakeSpareSlab() {
     RkAutoRef<MemorySlab> slab = std::move(*it);
     m_slabs.erase(it);
     m_spare = nullptr;
+    Unmap(*slab);
     return slab;
   }
   return RkAutoRef<MemorySlab>();
@@ -228,9 +329,14 @@ bool MemoryPool::IsBlockFromPool(const void* block) {
 unsigned MemoryPool::ReleaseSlabs() {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   const auto count = static_cast<unsigned>(m_slabs.size());
+  for (const RkAutoRef<MemorySlab>& slab : m_slabs) Unmap(*slab);
   m_slabs.clear();
   m_spare = nullptr;
   return count;
+}
+
+void MemoryPool::Unmap(const MemorySlab& slab) {
+  if (m_mapped) m_manager->_UnmapSlab(slab);
 }
 
 // ---- InUseAverage -----------------------------------------------------------------
@@ -306,9 +412,21 @@ bool ManagerLock::Wait(std::condition_variable& condition,
 
 // ---- MemoryManager ----------------------------------------------------------------
 
-MemoryManager::MemoryManager(unsigned slabSize) {
+MemoryManager::MemoryManager(unsigned slabSize)
+    : m_id(g_nextManagerId.fetch_add(1, std::memory_order_relaxed)),
+      m_registry(std::make_shared<BlockCacheRegistry>()) {
   const int c = SizeClass(slabSize);
   m_slabSize = c < 0 ? 0x80000000u : 1u << c;
+  for (std::atomic<int>& e : m_entryExponent) e.store(-1, std::memory_order_relaxed);
+  for (std::atomic<uintptr_t>& e : m_slabMap) e.store(0, std::memory_order_relaxed);
+  // An entry keeps the exponent plus one in the low bits of the slab's start.
+  if (m_slabSize >= 64) m_slabShift = SizeClass(m_slabSize);
+  for (int k = 0; k < 32; ++k) {
+    const uint64_t block = uint64_t{1} << k;
+    if (block < sizeof(void*) || block >= m_slabSize) continue;
+    const uint64_t fit = kCacheBytes / block;
+    m_cacheCap[k] = static_cast<unsigned>(fit < 1 ? 1 : fit > kCacheBlocks ? kCacheBlocks : fit);
+  }
 }
 
 MemoryManager::~MemoryManager() {
@@ -323,6 +441,11 @@ MemoryManager::~MemoryManager() {
     m_freeSlabs.clear();
     for (int i = 31; i >= 0; --i) m_pools[i].RawPtrRelease();
   }
+  // The caches were emptied at the owner's release; the threads' own records of them
+  // stay until the threads end.
+  std::lock_guard<std::mutex> guard(m_registry->lock);
+  m_registry->managerGone = true;
+  m_registry->caches.clear();
 }
 
 int MemoryManager::AddRef() {
@@ -340,6 +463,10 @@ int MemoryManager::Release() {
     ManagerScope scope(this);
     _DestroyRecycledBuffers();
     m_releasedByOwner = 1;
+    // From now on every block goes straight back, so that the last one destroys the
+    // manager; what the caches hold goes back first.
+    m_bypassCaches.fetch_add(1, std::memory_order_seq_cst);
+    _FlushCaches();
     // Spare slabs would keep the manager alive with nothing out.
     _ReclaimSpareSlabs(true);
     _CheckDestroy();
@@ -386,6 +513,7 @@ void MemoryManager::FreeUnusedMemory() {
                       "[INFO] MemoryManager::FreeUnusedMemory: Attempting to release unused memory.\n");
   ManagerScope scope(this);
   _DestroyRecycledBuffers();
+  _FlushCaches();
   _ReclaimSpareSlabs(true);
   m_usage -= static_cast<unsigned>(m_freeSlabs.size()) * m_slabSize;
   m_freeSlabs.clear();
@@ -393,6 +521,18 @@ void MemoryManager::FreeUnusedMemory() {
 
 void* MemoryManager::Allocate(unsigned size, unsigned timeout, unsigned* blockSize) {
   if (size == 0) MPF_FW_THROW_CRITICAL(F_MEM_ALLOCATION, "MemoryManager::Allocate: Cannot allocate 0 bytes.");
+  const int c = SizeClass(size);
+  BlockCache* cache = nullptr;
+  if (c >= 0) {
+    if (void* block = _AllocateFromCache(c, blockSize)) return block;
+    const int k = m_entryExponent[c].load(std::memory_order_acquire);
+    if (k >= 0 && m_cacheCap[k]) cache = _LocalCache();
+  }
+  return _AllocateLocked(size, timeout, blockSize, cache);
+}
+
+void* MemoryManager::_AllocateLocked(unsigned size, unsigned timeout, unsigned* blockSize,
+                                     BlockCache* cache) {
   ManagerScope scope(this);
   const int c = SizeClass(size);
   if (c < 0) {
@@ -407,20 +547,42 @@ void* MemoryManager::Allocate(unsigned size, unsigned timeout, unsigned* blockSi
                           "MemoryManager::Allocate: No memory pool available to satisfy request size %u.",
                           size);
   }
-  if (void* block = pool->TakeFreeBlock()) {
-    if (blockSize) *blockSize = pool->GetBlockSize();
-    return block;
-  }
+  void* block = pool->TakeFreeBlock();
   // Held by reference: a wait for memory gives up the lock, and a pool created meanwhile
   // may take this one's table entries.
   RkAutoRef<MemoryPool> held(pool, 1);
-  void* block = held->AllocateBlock(timeout);
-  if (blockSize) *blockSize = held->GetBlockSize();
+  if (!block) block = held->AllocateBlock(timeout);
+  const unsigned pooled = held->GetBlockSize();
+  if (blockSize) *blockSize = pooled;
+  // The cache takes a few more of the blocks the pool has free, none from a new slab.
+  // No thief runs while the lock is held, so the cache needs no entering; the pool must
+  // still be the one its blocks go back to.
+  const int k = SizeClass(pooled);
+  if (cache && m_pools[k].RawPtr() == held.RawPtr() && m_bypassCaches.load(std::memory_order_relaxed) == 0) {
+    void* taken[kCacheBlocks];
+    unsigned n = 0;
+    const unsigned want = (m_cacheCap[k] + 1) / 2;
+    while (n < want && cache->counts[k] + n < m_cacheCap[k]) {
+      void* extra = held->TakeFreeBlock();
+      if (!extra) break;
+      taken[n++] = extra;
+    }
+    // The lowest address on top, as the pool would have handed them out.
+    while (n > 0) {
+      void* extra = taken[--n];
+      std::memcpy(extra, &cache->heads[k], sizeof(void*));
+      cache->heads[k] = extra;
+      ++cache->counts[k];
+    }
+  }
   return block;
 }
 
 void MemoryManager::Free(void* block, unsigned size) {
   if (!block) return;
+  if (size == 0 || SizeClass(size) >= 0) {
+    if (_FreeToCache(block)) return;
+  }
   ManagerScope scope(this);
   // No pool leaves the table while the lock is held, and returning a block never waits.
   MemoryPool* owner = nullptr;
@@ -501,15 +663,26 @@ void MemoryManager::CreateMemoryPool(unsigned blockSize) {
   RkAutoRef<MemoryPool> pool(new (std::nothrow) MemoryPool(), 0);
   if (!pool) MPF_FW_THROW_CRITICAL(F_MEM_ALLOCATION, "MemoryManager failed to allocate a new pool.");
   pool->Initialize(this, blockSize);
+  pool->MapSlabs();
   ManagerScope scope(this);
+  // A pool replaced by one of the same size takes its slabs with it: no cache may keep
+  // its blocks, nor take any more while the table changes.
+  m_bypassCaches.fetch_add(1, std::memory_order_seq_cst);
+  struct Resume {
+    std::atomic<int>& bypass;
+    ~Resume() { bypass.fetch_sub(1, std::memory_order_seq_cst); }
+  } resume{m_bypassCaches};
+  _FlushCaches();
   const int k = SizeClass(pool->GetBlockSize());
   MemoryPool* previous = m_pools[k].RawPtr();
   // Keeps the previous pool alive until its last entry has been replaced.
   RkAutoRef<MemoryPool> keep(previous, 1);
   m_pools[k] = pool;
+  m_entryExponent[k].store(k, std::memory_order_release);
   for (int i = k - 1; i >= 0; --i) {
     if (previous ? m_pools[i].RawPtr() != previous : static_cast<bool>(m_pools[i])) break;
     m_pools[i] = pool;
+    m_entryExponent[i].store(k, std::memory_order_release);
   }
   // A pool of the same block size replaced the previous one everywhere: its slabs go
   // with it and no longer count as held.
@@ -522,8 +695,10 @@ void MemoryManager::CreateMemoryPool(unsigned blockSize) {
 }
 
 MemorySlab* MemoryManager::_TakeSlab() {
-  // A pool's spare goes to whichever pool needs a slab before the heap is asked for more.
+  // A pool's spare goes to whichever pool needs a slab before the heap is asked for more,
+  // and so does a slab that only the caches' blocks keep from being free.
   if (m_freeSlabs.empty()) _ReclaimSpareSlabs(false);
+  if (m_freeSlabs.empty() && _FlushCaches() && m_freeSlabs.empty()) _ReclaimSpareSlabs(false);
   if (!m_freeSlabs.empty()) {
     try {
       RkAutoRef<MemorySlab> slab = std::move(m_freeSlabs.front());
@@ -566,10 +741,24 @@ RkAutoRef<MemorySlab> MemoryManager::_AllocateSlab(unsigned timeout) {
             "MemoryManager::_AllocateSlab: Out of memory. Maximum memory usage limit reached.");
       }
     } else {
-      while (!(slab = _TakeSlab())) {
-        ++m_waiters;
-        const bool inTime = m_lock.Wait(m_memoryReturned, timeout == kWaitForever ? nullptr : &deadline);
-        --m_waiters;
+      // Counted as a waiter before the last look, so that a block freed into a cache
+      // meanwhile is either seen by that look or freed to its pool with a wake-up.
+      struct Waiting {
+        std::atomic<int>& waiters;
+        explicit Waiting(std::atomic<int>& w) : waiters(w) {
+          waiters.fetch_add(1, std::memory_order_seq_cst);
+        }
+        ~Waiting() { waiters.fetch_sub(1, std::memory_order_seq_cst); }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+      };
+      while (true) {
+        bool inTime = true;
+        {
+          Waiting waiting(m_waiters);
+          if ((slab = _TakeSlab()) != nullptr) break;
+          inTime = m_lock.Wait(m_memoryReturned, timeout == kWaitForever ? nullptr : &deadline);
+        }
         if (!inTime) {
           MPF_FW_THROW_CRITICAL(
               F_MEM_ALLOCATION,
@@ -645,6 +834,173 @@ void MemoryManager::_PruneExtraBuffersFromPool() {
 
 void MemoryManager::_CheckDestroy() {
   if (m_releasedByOwner && m_buffersInUse == 0 && m_slabsInUse == 0) m_destroyReady = true;
+}
+
+BlockCache* MemoryManager::_LocalCache() {
+  if (t_lastManagerId == m_id) return t_lastCache;
+  return _MakeLocalCache();
+}
+
+BlockCache* MemoryManager::_MakeLocalCache() {
+  if (t_cachesRetired) return nullptr;
+  std::vector<std::unique_ptr<BlockCache>>& mine = t_caches.caches;
+  BlockCache* found = nullptr;
+  try {
+    for (auto it = mine.begin(); it != mine.end();) {
+      if ((*it)->managerId == m_id) {
+        found = it->get();
+        ++it;
+      } else if (LocalBlockCaches::Gone(**it)) {
+        // Its manager emptied it before it went.
+        it = mine.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (!found) {
+      auto cache = std::make_unique<BlockCache>();
+      cache->managerId = m_id;
+      cache->manager = this;
+      cache->registry = m_registry;
+      mine.push_back(nullptr);
+      {
+        std::lock_guard<std::mutex> guard(m_registry->lock);
+        m_registry->caches.push_back(cache.get());
+      }
+      found = cache.get();
+      mine.back() = std::move(cache);
+    }
+  } catch (const std::exception&) {
+    if (!mine.empty() && !mine.back()) mine.pop_back();
+    return nullptr;
+  }
+  t_lastManagerId = m_id;
+  t_lastCache = found;
+  return found;
+}
+
+void* MemoryManager::_AllocateFromCache(int sizeClass, unsigned* blockSize) {
+  const int k = m_entryExponent[sizeClass].load(std::memory_order_acquire);
+  if (k < 0 || !m_cacheCap[k]) return nullptr;
+  BlockCache* cache = _LocalCache();
+  if (!cache || !cache->Enter()) return nullptr;
+  void* block = cache->heads[k];
+  if (block) {
+    std::memcpy(&cache->heads[k], block, sizeof(void*));
+    --cache->counts[k];
+  }
+  cache->Leave();
+  if (block && blockSize) *blockSize = 1u << k;
+  return block;
+}
+
+bool MemoryManager::_FreeToCache(void* block) {
+  if (m_slabShift < 0) return false;
+  BlockCache* cache = _LocalCache();
+  if (!cache || !cache->Enter()) return false;
+  // Looked at inside the cache, so that a thief who set either first finds the block.
+  if (m_bypassCaches.load(std::memory_order_seq_cst) || m_waiters.load(std::memory_order_seq_cst)) {
+    cache->Leave();
+    return false;
+  }
+  const auto at = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t mask = uintptr_t{m_slabSize} - 1;
+  const uintptr_t start = at & ~mask;
+  const uintptr_t entry =
+      m_slabMap[(start >> m_slabShift) & (kSlabMapSize - 1)].load(std::memory_order_acquire);
+  const int k = static_cast<int>(entry & mask) - 1;
+  // A block of no mapped slab, or not at a block's start, takes the pools' own way.
+  if ((entry & ~mask) != start || k < 0 || !m_cacheCap[k] || ((at - start) & ((uintptr_t{1} << k) - 1))) {
+    cache->Leave();
+    return false;
+  }
+  void* spill = nullptr;
+  if (cache->counts[k] >= m_cacheCap[k]) {
+    // The most recently freed half stays; the rest goes back to the pool.
+    const unsigned keep = m_cacheCap[k] / 2;
+    if (keep == 0) {
+      spill = cache->heads[k];
+      cache->heads[k] = nullptr;
+    } else {
+      void* last = cache->heads[k];
+      for (unsigned i = 1; i < keep; ++i) std::memcpy(&last, last, sizeof(void*));
+      std::memcpy(&spill, last, sizeof(void*));
+      void* none = nullptr;
+      std::memcpy(last, &none, sizeof(void*));
+    }
+    cache->counts[k] = keep;
+  }
+  std::memcpy(block, &cache->heads[k], sizeof(void*));
+  cache->heads[k] = block;
+  ++cache->counts[k];
+  cache->Leave();
+  if (spill) _ReturnBlocks(k, spill);
+  return true;
+}
+
+void MemoryManager::_ReturnBlocks(int exponent, void* head) {
+  ManagerScope scope(this);
+  MemoryPool* pool = m_pools[exponent].RawPtr();
+  while (head) {
+    void* next = nullptr;
+    std::memcpy(&next, head, sizeof(void*));
+    if (pool) pool->FreeBlock(head);
+    head = next;
+  }
+  if (m_releasedByOwner) _ReclaimSpareSlabs(true);
+  if (m_waiters.load(std::memory_order_relaxed)) m_memoryReturned.notify_all();
+}
+
+bool MemoryManager::_FlushCaches() {
+  bool any = false;
+  std::lock_guard<std::mutex> guard(m_registry->lock);
+  for (BlockCache* cache : m_registry->caches) {
+    cache->stealing.store(1, std::memory_order_seq_cst);
+    // The owner is inside for a few instructions at most.
+    while (cache->busy.load(std::memory_order_seq_cst)) std::this_thread::yield();
+    void* taken[32];
+    cache->TakeAll(taken);
+    cache->stealing.store(0, std::memory_order_release);
+    for (int k = 0; k < 32; ++k) {
+      if (!taken[k]) continue;
+      any = true;
+      _ReturnBlocks(k, taken[k]);
+    }
+  }
+  return any;
+}
+
+void MemoryManager::_MapSlab(const MemorySlab& slab, int exponent) {
+  const uintptr_t mask = uintptr_t{m_slabSize} - 1;
+  const uintptr_t start = slab.GetStart();
+  if (m_slabShift < 0 || exponent < 0 || (start & mask) != 0) return;
+  std::atomic<uintptr_t>& entry = m_slabMap[(start >> m_slabShift) & (kSlabMapSize - 1)];
+  // A slot taken by another slab leaves this one unmapped: its blocks take the pools' way.
+  uintptr_t empty = 0;
+  entry.compare_exchange_strong(empty, start | static_cast<uintptr_t>(exponent + 1),
+                                std::memory_order_acq_rel);
+}
+
+void MemoryManager::_UnmapSlab(const MemorySlab& slab) {
+  if (m_slabShift < 0) return;
+  const uintptr_t mask = uintptr_t{m_slabSize} - 1;
+  const uintptr_t start = slab.GetStart();
+  std::atomic<uintptr_t>& entry = m_slabMap[(start >> m_slabShift) & (kSlabMapSize - 1)];
+  uintptr_t seen = entry.load(std::memory_order_acquire);
+  if (seen != 0 && (seen & ~mask) == start) entry.compare_exchange_strong(seen, 0, std::memory_order_acq_rel);
+}
+
+size_t MemoryManager::GetCachedBlockCount() {
+  ManagerScope scope(this);
+  size_t count = 0;
+  std::lock_guard<std::mutex> guard(m_registry->lock);
+  for (BlockCache* cache : m_registry->caches) {
+    cache->stealing.store(1, std::memory_order_seq_cst);
+    while (cache->busy.load(std::memory_order_seq_cst)) std::this_thread::yield();
+    for (unsigned n : cache->counts) count += n;
+    cache->stealing.store(0, std::memory_order_release);
+  }
+  return count;
 }
 
 int MemoryManager::GetBuffersInUse() {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -22,6 +23,9 @@ namespace MPF {
 
 class Buffer;
 class MemoryManager;
+struct BlockCache;
+struct BlockCacheRegistry;
+struct LocalBlockCaches;
 
 inline constexpr _RK_UUID kClsIdMemoryManager = MPF_SDK::MakeUuid("787A6E40-E11D-436E-8D59-11474F9410EB");
 // The object factory reports this same class id.
@@ -47,8 +51,10 @@ class MemorySlab : public MPF_SDK::BaseObject {
   int QueryInterface(const _RK_UUID& iid, void** out) override;
   _RK_UUID GetClassId() override;
 
-  /// Allocates the region, `size` rounded up to a power of two; false when it cannot.
+  /// Allocates the region, `size` rounded up to a power of two and aligned to that size
+  /// (so that a block's slab is found from its address alone); false when it cannot.
   bool Initialize(unsigned size);
+  uintptr_t GetStart() const { return reinterpret_cast<uintptr_t>(m_memory); }
   /// Cuts the whole region again into blocks of `blockSize` (rounded up), in address
   /// order; false when not even one block fits or the size is below a pointer.
   bool SetBlockSize(unsigned blockSize);
@@ -99,14 +105,20 @@ class MemoryPool : public MPF_SDK::BaseObject {
   bool IsBlockFromPool(const void* block);
   /// Lets every slab go (the pool has left the table); returns how many it held.
   unsigned ReleaseSlabs();
+  /// Enters the pool's slabs in the manager's slab map from now on (the pools of the
+  /// manager's table; a pool on its own is not in it).
+  void MapSlabs() { m_mapped = true; }
 
  private:
+  void Unmap(const MemorySlab& slab);
+
   std::recursive_mutex m_lock;
   MemoryManager* m_manager = nullptr;
   unsigned m_blockSize = 0;
   std::list<RkAutoRef<MemorySlab>> m_slabs;
   // The wholly free slab kept in m_slabs, if any.
   MemorySlab* m_spare = nullptr;
+  bool m_mapped = false;
 };
 
 /// The mean of the last `window` samples of the buffers in use, kept as a running sum so
@@ -177,16 +189,40 @@ class MemoryManager : public IMemoryManager, public IMemoryAllocator {
   /// Called by a pool with the manager's lock held.
   RkAutoRef<MemorySlab> _AllocateSlab(unsigned timeout);
   void _FreeSlab(RkAutoRef<MemorySlab> slab);
+  /// The slab map: which pool (by its block size's exponent) holds the slab at an
+  /// address, read without a lock by Free. Called by the pools of the table.
+  void _MapSlab(const MemorySlab& slab, int exponent);
+  void _UnmapSlab(const MemorySlab& slab);
 
   // Read by the tests.
   int GetBuffersInUse();
   size_t GetRecycledCount();
   InUseAverage& GetInUseAverage() { return m_inUse; }
+  /// Blocks that the threads' caches hold.
+  size_t GetCachedBlockCount();
+  /// Threads waiting for memory.
+  int GetWaiterCount() const { return m_waiters.load(std::memory_order_seq_cst); }
 
  private:
   friend class ManagerScope;
+  friend struct LocalBlockCaches;
   ~MemoryManager() override;
 
+  static constexpr unsigned kSlabMapSize = 1024;
+
+  /// This thread's cache of blocks for this manager; null when it cannot be had.
+  BlockCache* _LocalCache();
+  BlockCache* _MakeLocalCache();
+  void* _AllocateFromCache(int sizeClass, unsigned* blockSize);
+  bool _FreeToCache(void* block);
+  /// The slow path of Allocate; with a cache, also fills it with free blocks that the
+  /// pool already has.
+  void* _AllocateLocked(unsigned size, unsigned timeout, unsigned* blockSize, BlockCache* cache);
+  /// Gives the blocks linked from `head` (null-terminated) back to the pool of block size 2^exponent.
+  void _ReturnBlocks(int exponent, void* head);
+  /// Takes every thread's cached blocks back into their pools (the manager's lock is
+  /// held); true when any came back.
+  bool _FlushCaches();
   MemorySlab* _TakeSlab();
   void _DestroyBuffer(Buffer* buffer);
   void _DestroyRecycledBuffers();
@@ -210,8 +246,25 @@ class MemoryManager : public IMemoryManager, public IMemoryAllocator {
   std::list<RkAutoRef<MemorySlab>> m_freeSlabs;
   std::condition_variable m_memoryReturned;
   // Threads waiting on m_memoryReturned; a return wakes no one when there are none.
-  int m_waiters = 0;
+  // Read without the lock by a free into a cache, which must wake them instead.
+  std::atomic<int> m_waiters{0};
   bool m_destroyReady = false;
+
+  // The per-thread caches. A thread frees into and allocates from its own cache without
+  // the manager's lock; whoever needs the cached blocks back (a slab about to come from
+  // the heap, the ceiling, FreeUnusedMemory, a pool replaced, the owner's release) takes
+  // them under the lock, so a cached block is never lost to the ceiling.
+  const uint64_t m_id;
+  std::shared_ptr<BlockCacheRegistry> m_registry;
+  // The exponent of the block size of each table entry's pool, -1 for none.
+  std::atomic<int> m_entryExponent[32];
+  // The most blocks a thread's cache keeps per block size exponent (0: none).
+  unsigned m_cacheCap[32] = {};
+  // While above 0, frees go to the pools and not into any cache.
+  std::atomic<int> m_bypassCaches{0};
+  // Slab start | (exponent + 1) by (start >> shift) modulo the size; 0 when empty.
+  int m_slabShift = -1;
+  std::atomic<uintptr_t> m_slabMap[kSlabMapSize];
 };
 
 }  // namespace MPF

@@ -133,6 +133,50 @@ TEST_F(MemoryManagerTest, AFreeSlabServesAnotherPoolWithoutMoreMemory) {
   m_manager->Free(large, 0x400000);
 }
 
+// A block freed goes to the thread's cache; the ceiling still counts every slab exactly:
+// a slab that only cached blocks hold serves the next request at the ceiling, and the
+// one after that is refused.
+TEST_F(MemoryManagerTest, TheCeilingTakesBackWhatACacheHolds) {
+  m_manager->SetMaxMemUsage(2 * kSlab);
+  void* whole = m_manager->Allocate(kSlab, 0, nullptr);
+  void* small = m_manager->Allocate(256, 0, nullptr);
+  m_manager->Free(small, 256);
+  EXPECT_GT(m_manager->GetCachedBlockCount(), 0u);
+  EXPECT_EQ(m_manager->GetCurrentMemUsage(), 2 * kSlab);
+  void* second = m_manager->Allocate(0x400000, 0, nullptr);
+  // The small blocks went back; the cache now holds one more block of the new slab.
+  EXPECT_EQ(m_manager->GetCachedBlockCount(), 1u);
+  EXPECT_EQ(m_manager->GetCurrentMemUsage(), 2 * kSlab);
+  const RK_BASE::RkException e = Raised([&] { m_manager->Allocate(1, 0, nullptr); });
+  EXPECT_STREQ(e.GetMsg(),
+               "MemoryManager::_AllocateSlab: Out of memory. Maximum memory usage limit reached.");
+  m_manager->Free(second, 0);
+  m_manager->Free(whole, 0);
+}
+
+// A thread's cache keeps at most 2 MiB of one block size, and no more than 64 blocks;
+// a full cache gives its older half back. Blocks of a whole slab are never cached.
+TEST_F(MemoryManagerTest, ACacheKeepsABoundedNumberOfBlocks) {
+  const struct {
+    unsigned size;
+    size_t cap;
+  } kCases[] = {{256, 64}, {0x40000, 8}, {0x100000, 2}, {0x400000, 1}, {kSlab, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.size);
+    std::vector<void*> blocks;
+    for (size_t i = 0; i <= c.cap; ++i) blocks.push_back(m_manager->Allocate(c.size, 0, nullptr));
+    // Whatever the allocations put in the cache goes back to the pool.
+    m_manager->FreeUnusedMemory();
+    ASSERT_EQ(m_manager->GetCachedBlockCount(), 0u);
+    for (size_t i = 0; i < c.cap; ++i) m_manager->Free(blocks[i], c.size);
+    EXPECT_EQ(m_manager->GetCachedBlockCount(), c.cap);
+    m_manager->Free(blocks[c.cap], c.size);
+    EXPECT_EQ(m_manager->GetCachedBlockCount(), c.cap ? c.cap / 2 + 1 : 0);
+    m_manager->FreeUnusedMemory();
+    EXPECT_EQ(m_manager->GetCurrentMemUsage(), 0u);
+  }
+}
+
 // A pool whose blocks come and go one at a time keeps the one slab that became wholly
 // free for its next block; any further wholly free slab goes back to the manager.
 TEST(MemoryPoolTest, KeepsOneWhollyFreeSlabAndGivesBackTheRest) {
