@@ -197,7 +197,9 @@ class Witness {
     try {
       Log()->GetConfigurationSync(config);
       config->SetMaxQuery(20);
-      config->SetMaxLog(0);
+      // The system log keeps its size limit on every write, and a 0 on the wire keeps the default
+      // (10 MiB, fewer than the entries written here): a limit of 1 GiB keeps them all.
+      config->SetMaxLog(1024);
       Log()->SetConfigurationSync(config);
     } catch (const CRkException&) {
       ok = false;
