@@ -6,7 +6,7 @@
 // the machine answers.
 #include "RatioReporter.h"
 
-#include <X11/Xlib.h>
+#include "XDriver/XDriver.h"
 
 #include <cerrno>
 #include <csignal>
@@ -60,35 +60,11 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   return rc == 0 ? pid : -1;
 }
 
-bool HasWindowNamed(Display* display, Window window, const char* name, int depth = 0) {
-  char* title = nullptr;
-  if (XFetchName(display, window, &title) != 0 && title != nullptr) {
-    const bool match = std::string(title) == name;
-    XFree(title);
-    if (match) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable)
-        return true;
-    }
-  }
-  if (depth > 3) return false;
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) return false;
-  bool found = false;
-  for (unsigned i = 0; i < count && !found; ++i)
-    found = HasWindowNamed(display, children[i], name, depth + 1);
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
 // Seconds from `start` to a viewable window "Login", polled every 2 ms for at most 60 s; -1 when
 // none came or the process ended first.
-double UntilLoginWindow(Display* display, pid_t pid, double start) {
+double UntilLoginWindow(zttest::XDriver& x, pid_t pid, double start) {
   while (Now() - start < 60) {
-    if (HasWindowNamed(display, DefaultRootWindow(display), "Login")) return Now() - start;
+    if (x.FindTitled("Login")) return Now() - start;
     if (waitpid(pid, nullptr, WNOHANG) == pid) return -1;
     usleep(2000);
   }
@@ -161,23 +137,14 @@ int main() {
     if (f != nullptr) std::fclose(f);
   }
 
-  int displayNumber = 93;
-  while (access(("/tmp/.X11-unix/X" + std::to_string(displayNumber)).c_str(), F_OK) == 0) ++displayNumber;
-  const std::string displayName = ":" + std::to_string(displayNumber);
-  const pid_t xvfb =
-      Spawn({"Xvfb", displayName, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"}, {},
-            nullptr, log.c_str());
-  Display* display = nullptr;
-  for (int i = 0; i < 200 && display == nullptr; ++i) {
-    display = XOpenDisplay(displayName.c_str());
-    if (display == nullptr) usleep(50000);
-  }
-  if (display == nullptr) {
-    std::printf("ConsoleLoginBench: no Xvfb\n");
-    Stop(xvfb);
+  zttest::OwnXvfb xvfb;
+  zttest::XDriver x;
+  if (!xvfb.Start("1280x1024x24", 20, log) || !x.Open(xvfb.Display())) {
+    std::printf("ConsoleLoginBench: no Xvfb: %s%s\n", xvfb.Error().c_str(), x.Error().c_str());
     Stop(installation);
     return 1;
   }
+  const std::string displayName = xvfb.Display();
 
   const std::vector<std::string> env = {
       "DISPLAY=" + displayName,
@@ -192,12 +159,12 @@ int main() {
   for (int i = 0; i < kSamples; ++i) {
     double start = Now();
     const pid_t bare = Spawn({ZT_BARE_QT_DIALOG}, env, nullptr, log.c_str());
-    const double bareTime = UntilLoginWindow(display, bare, start);
+    const double bareTime = UntilLoginWindow(x, bare, start);
     Stop(bare);
 
     start = Now();
     const pid_t console = Spawn({device + "/bin/console"}, env, device.c_str(), log.c_str());
-    const double consoleTime = UntilLoginWindow(display, console, start);
+    const double consoleTime = UntilLoginWindow(x, console, start);
     double stopTime = -1;
     if (consoleTime > 0) {
       kill(console, SIGTERM);
@@ -216,8 +183,7 @@ int main() {
         "%.3f s\n",
         i, consoleTime, bareTime, stopTime);
   }
-  XCloseDisplay(display);
-  Stop(xvfb);
+  xvfb.Stop();
   kill(installation, SIGTERM);
   UntilEnd(installation, Now(), 120);
   Stop(installation);
