@@ -263,7 +263,7 @@ bool CZtTime::operator>=(const CZtTime& other) const { return !(*this < other); 
 
 void CZtTime::AppendFractionalSeconds(std::string& text) {
   if (text.empty()) return;
-  char fraction[16];
+  char fraction[24];
   snprintf(fraction, sizeof fraction, ".%03d", m_nanoseconds / 1000000);
   text += fraction;
 }
@@ -314,7 +314,7 @@ void CZtTime::ToString(std::string& text, ZTTIME_STRING_FORMAT format, int unuse
       text = Format("%Y-%m-%dT%H:%M:%S", fields);
       const long offset = fields.tm_gmtoff / 60;
       const long magnitude = offset < 0 ? -offset : offset;
-      char zone[16];
+      char zone[48];
       snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
       text += zone;
       break;

@@ -79,7 +79,7 @@ const char* kAdcl =
 
 }  // namespace
 
-TEST(CDataUnitTest, HeaderWritesEveryField) {
+TEST(KvfDataUnitTest, HeaderWritesEveryField) {
   CDataUnitMnhd mnhd;
   timeb start = Tb(0x5F000000, 258, -60, 1), end = Tb(0x5F000010, 0, 0, 0), created = Tb(0, 0, 0, 0);
   EXPECT_EQ(mnhd.SetStartTime(&start), 1);
@@ -120,7 +120,7 @@ TEST(CDataUnitTest, HeaderWritesEveryField) {
   EXPECT_EQ(ToHex(Written([&](CDynaFile& f) { back.Write(&f); })), ToHex(Hex(kMnhd)));
 }
 
-TEST(CDataUnitTest, HeaderTimesRefuseSecondsBeyondTheFilesRange) {
+TEST(KvfDataUnitTest, HeaderTimesRefuseSecondsBeyondTheFilesRange) {
   CDataUnitMnhd mnhd;
   timeb ok = Tb(100, 0, 0, 0), late = Tb(0x100000000ll, 0, 0, 0), early = Tb(-1, 0, 0, 0);
   mnhd.SetStartTime(&ok);
@@ -132,7 +132,7 @@ TEST(CDataUnitTest, HeaderTimesRefuseSecondsBeyondTheFilesRange) {
   EXPECT_EQ(t.time, 100);
 }
 
-TEST(CDataUnitTest, DeclarationsWriteEveryField) {
+TEST(KvfDataUnitTest, DeclarationsWriteEveryField) {
   CDataUnitVdcl vdcl;
   timeb start = Tb(1, 2, 0, 0), end = Tb(3, 0, 0, 0);
   vdcl.SetStartTime(&start);
@@ -193,7 +193,7 @@ TEST(CDataUnitTest, DeclarationsWriteEveryField) {
   EXPECT_EQ(acopy.GetLargestFrame(), 160u);
 }
 
-TEST(CDataUnitTest, SmallUnitsWriteTheirBytes) {
+TEST(KvfDataUnitTest, SmallUnitsWriteTheirBytes) {
   CDataUnitSiof siof;
   siof.SetVersion(3);
   siof.SetOffset(0x1234);
@@ -228,7 +228,7 @@ TEST(CDataUnitTest, SmallUnitsWriteTheirBytes) {
   EXPECT_EQ(back.GetOffset(), 0x100000000ll);
 }
 
-TEST(CDataUnitTest, PeekNamesTheNextUnitWithoutMoving) {
+TEST(KvfDataUnitTest, PeekNamesTheNextUnitWithoutMoving) {
   MemoryFile in(Hex("00 00 76 64 61 74 00 00 00 0A AA BB"));
   in.file.Seek(2);
   CDataUnitBase unit;
@@ -243,7 +243,7 @@ TEST(CDataUnitTest, PeekNamesTheNextUnitWithoutMoving) {
   EXPECT_EQ(in.file.Pos(), 10);
 }
 
-TEST(CDataUnitTest, FramesBorrowOrOwnTheirBytes) {
+TEST(KvfDataUnitTest, FramesBorrowOrOwnTheirBytes) {
   unsigned char payload[] = {9, 8, 7};
   CDataUnitVdat vdat;
   vdat.SetFrameData(payload, 3);
@@ -273,7 +273,7 @@ TEST(CDataUnitTest, FramesBorrowOrOwnTheirBytes) {
   EXPECT_EQ(bytes[1], 2);
 }
 
-TEST(CDataUnitTest, SizeOfDoesNotDependOnThePayloadsPlace) {
+TEST(KvfDataUnitTest, SizeOfDoesNotDependOnThePayloadsPlace) {
   std::vector<unsigned char> big(1 << 20, 0x5A);
   CDataUnitVdat vdat;
   vdat.SetFrameData(big.data(), static_cast<unsigned>(big.size()));
@@ -284,7 +284,7 @@ TEST(CDataUnitTest, SizeOfDoesNotDependOnThePayloadsPlace) {
   EXPECT_EQ(bytes, big.data());
 }
 
-TEST(CDataUnitTest, VideoFrameReportsAShortWrite) {
+TEST(KvfDataUnitTest, VideoFrameReportsAShortWrite) {
   struct stat info {};
   if (stat("/dev/full", &info) != 0) GTEST_SKIP() << "no /dev/full";
   std::vector<unsigned char> frame(64 * 1024, 1);
@@ -301,7 +301,7 @@ TEST(CDataUnitTest, VideoFrameReportsAShortWrite) {
   EXPECT_EQ(vdat.Write(&memory.file), 0);
 }
 
-TEST(CDataUnitTest, ReadersCheckSizesBeforeTheyAllocate) {
+TEST(KvfDataUnitTest, ReadersCheckSizesBeforeTheyAllocate) {
   const struct {
     const char* name;
     const char* bytes;

@@ -14,7 +14,7 @@ using kvftest::Hex;
 using kvftest::ToHex;
 using kvftest::Written;
 
-TEST(CDynaFileTest, WritesIntegersAndBitsInTheirByteOrder) {
+TEST(KvfDynaFileTest, WritesIntegersAndBitsInTheirByteOrder) {
   const struct {
     const char* name;
     std::function<void(CDynaFile&)> write;
@@ -44,7 +44,7 @@ TEST(CDynaFileTest, WritesIntegersAndBitsInTheirByteOrder) {
   }
 }
 
-TEST(CDynaFileTest, ReadsBitsThenLeavesTheByteForIntegers) {
+TEST(KvfDynaFileTest, ReadsBitsThenLeavesTheByteForIntegers) {
   const Bytes data = Hex("A0 7F 01 02 03 04 05 06 07 08 09");
   CDynaFile file;
   ASSERT_EQ(file.Open(data.data(), static_cast<unsigned>(data.size())), 1);
@@ -59,7 +59,7 @@ TEST(CDynaFileTest, ReadsBitsThenLeavesTheByteForIntegers) {
   EXPECT_EQ(file.ReadBits(64), 0u);
 }
 
-TEST(CDynaFileTest, ReadsSixtyFourBits) {
+TEST(KvfDynaFileTest, ReadsSixtyFourBits) {
   const Bytes data = Hex("FF 00 00 00 00 00 00 01 80");
   CDynaFile file;
   ASSERT_EQ(file.Open(data.data(), static_cast<unsigned>(data.size())), 1);
@@ -67,7 +67,7 @@ TEST(CDynaFileTest, ReadsSixtyFourBits) {
   EXPECT_EQ(file.ReadBits(64), 0xFE00000000000003ull);
 }
 
-TEST(CDynaFileTest, SizingFileCountsWithoutStoring) {
+TEST(KvfDynaFileTest, SizingFileCountsWithoutStoring) {
   CDynaFile file;
   ASSERT_EQ(file.Open(), 1);
   EXPECT_EQ(file.GetFileType(), CDynaFile::kSizing);
@@ -90,7 +90,7 @@ TEST(CDynaFileTest, SizingFileCountsWithoutStoring) {
   EXPECT_EQ(file.Remove(), 1);
 }
 
-TEST(CDynaFileTest, MemoryFileReadsInBoundsAndRefusesWrites) {
+TEST(KvfDynaFileTest, MemoryFileReadsInBoundsAndRefusesWrites) {
   const Bytes data = Hex("01 02 03 04");
   CDynaFile file;
   EXPECT_EQ(file.Open(nullptr, 4), 0);
@@ -118,7 +118,7 @@ TEST(CDynaFileTest, MemoryFileReadsInBoundsAndRefusesWrites) {
   EXPECT_EQ(file.Close(), 0);
 }
 
-TEST(CDynaFileTest, ClosedFileDoesNothing) {
+TEST(KvfDynaFileTest, ClosedFileDoesNothing) {
   CDynaFile file;
   unsigned char byte = 0;
   EXPECT_EQ(file.IsOpen(), 0);
@@ -132,7 +132,7 @@ TEST(CDynaFileTest, ClosedFileDoesNothing) {
   EXPECT_EQ(file.Remove(), 0);
 }
 
-TEST(CDynaFileTest, DiskLengthMovesToTheStart) {
+TEST(KvfDynaFileTest, DiskLengthMovesToTheStart) {
   zttest::TempDir dir("kvf");
   ASSERT_FALSE(dir.Path().empty());
   const std::string path = dir.Path("disk.bin");
@@ -158,7 +158,7 @@ TEST(CDynaFileTest, DiskLengthMovesToTheStart) {
   EXPECT_EQ(file.Remove(), 0);  // nothing remembered any more
 }
 
-TEST(CDynaFileTest, ReportsAShortDiskWrite) {
+TEST(KvfDynaFileTest, ReportsAShortDiskWrite) {
   CDynaFile file;
   zttest::TempDir dir("kvf");
   const std::string path = dir.Path("ro.bin");
@@ -171,7 +171,7 @@ TEST(CDynaFileTest, ReportsAShortDiskWrite) {
   EXPECT_EQ(file.GetFileType(), CDynaFile::kClosed);
 }
 
-TEST(CAppFileTest, CleansExactlyTheNineCharacters) {
+TEST(KvfAppFileTest, CleansExactlyTheNineCharacters) {
   const struct {
     const char* in;
     const char* out;

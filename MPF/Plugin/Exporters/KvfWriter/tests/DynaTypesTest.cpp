@@ -30,7 +30,7 @@ DynaString Text(bool wide, bool terminator, const char* ascii, unsigned fixed = 
 
 }  // namespace
 
-TEST(DynaStringTest, WritesTheCharactersAndTheTerminatorAsAsked) {
+TEST(KvfDynaStringTest, WritesTheCharactersAndTheTerminatorAsAsked) {
   const struct {
     const char* name;
     bool wide, terminator;
@@ -59,7 +59,7 @@ TEST(DynaStringTest, WritesTheCharactersAndTheTerminatorAsAsked) {
   }
 }
 
-TEST(DynaStringTest, EmptyTextHasNoBuffer) {
+TEST(KvfDynaStringTest, EmptyTextHasNoBuffer) {
   DynaString s = Text(false, true, "");
   EXPECT_EQ(s.Get(), nullptr);
   EXPECT_EQ(s.Length(), 0u);
@@ -73,7 +73,7 @@ TEST(DynaStringTest, EmptyTextHasNoBuffer) {
   EXPECT_EQ(s.IsUnicode(), 1);
 }
 
-TEST(DynaStringTest, ReadsUpToTheTerminatorOrTheEndOfTheData) {
+TEST(KvfDynaStringTest, ReadsUpToTheTerminatorOrTheEndOfTheData) {
   const struct {
     const char* name;
     bool wide;
@@ -113,7 +113,7 @@ TEST(DynaStringTest, ReadsUpToTheTerminatorOrTheEndOfTheData) {
   }
 }
 
-TEST(DynaStringTest, CopiesEveryFlagAndTheText) {
+TEST(KvfDynaStringTest, CopiesEveryFlagAndTheText) {
   DynaString a = Text(true, true, "name");
   DynaString b(a);
   DynaString c;
@@ -130,7 +130,7 @@ TEST(DynaStringTest, CopiesEveryFlagAndTheText) {
   EXPECT_EQ(c.UnicodeStrLen(nullptr), 0u);
 }
 
-TEST(DynaTimeTest, WritesTenBytesAndDerivesTheOffset) {
+TEST(KvfDynaTimeTest, WritesTenBytesAndDerivesTheOffset) {
   timeb t{};
   t.time = 0x01020304;
   t.millitm = 5;
@@ -151,7 +151,7 @@ TEST(DynaTimeTest, WritesTenBytesAndDerivesTheOffset) {
   EXPECT_EQ(back.dstflag, 1);
 }
 
-TEST(DynaTimeTest, PrintsTheLocalTimeWithItsOffset) {
+TEST(KvfDynaTimeTest, PrintsTheLocalTimeWithItsOffset) {
   const struct {
     long long seconds;
     unsigned short ms;
@@ -179,7 +179,7 @@ TEST(DynaTimeTest, PrintsTheLocalTimeWithItsOffset) {
   EXPECT_EQ(time.ToString(nullptr), nullptr);
 }
 
-TEST(DynaTimeTest, RefusesSecondsOutsideTheFilesRange) {
+TEST(KvfDynaTimeTest, RefusesSecondsOutsideTheFilesRange) {
   DynaTime time;
   timeb t{};
   t.time = 77;
@@ -201,7 +201,7 @@ TEST(DynaTimeTest, RefusesSecondsOutsideTheFilesRange) {
   EXPECT_EQ(time.Set(nullptr), 0);
 }
 
-TEST(DynaTimeTest, SubtractsWithABorrowedSecond) {
+TEST(KvfDynaTimeTest, SubtractsWithABorrowedSecond) {
   const struct {
     unsigned a, am, b, bm;
     int seconds;
@@ -224,7 +224,7 @@ TEST(DynaTimeTest, SubtractsWithABorrowedSecond) {
   }
 }
 
-TEST(DynaTimeTest, CurrentTimeCarriesTheLocalZone) {
+TEST(KvfDynaTimeTest, CurrentTimeCarriesTheLocalZone) {
   DynaTime now;
   now.SetToCurrent();
   EXPECT_GT(now.GetSeconds(), 1700000000u);
@@ -233,7 +233,7 @@ TEST(DynaTimeTest, CurrentTimeCarriesTheLocalZone) {
   EXPECT_EQ(now.GetTimeZone(), static_cast<short>(timezone / 60));
 }
 
-TEST(DynaBitsTest, MasksToItsWidth) {
+TEST(KvfDynaBitsTest, MasksToItsWidth) {
   EXPECT_EQ(DynaBits::CreateBitMask(0), 0u);
   EXPECT_EQ(DynaBits::CreateBitMask(1), 1u);
   EXPECT_EQ(DynaBits::CreateBitMask(13), 0x1FFFu);

@@ -43,7 +43,9 @@ void WriteClip(const std::string& path, const Clip& clip) {
   unsigned largest = 0;
   for (size_t i = 0; i < clip.video.size(); ++i) {
     const unsigned number = static_cast<unsigned>(i + 1);
-    if (clip.iframes.count(number) != 0) ASSERT_EQ(ifof.AddOffset(out.Pos(), number), 1);
+    if (clip.iframes.count(number) != 0) {
+      ASSERT_EQ(ifof.AddOffset(out.Pos(), number), 1);
+    }
     CDataUnitVdat vdat;
     vdat.SetFrameData(const_cast<unsigned char*>(clip.video[i].data()),
                       static_cast<unsigned>(clip.video[i].size()));
@@ -103,8 +105,12 @@ void WriteClip(const std::string& path, const Clip& clip) {
     adcl.SetLargestFrame(largestAudio);
     adcl.Write(&out);
   }
-  if (video) EXPECT_EQ(ifof.Write(&out), 1);
-  if (sound) EXPECT_EQ(afof.Write(&out), 1);
+  if (video) {
+    EXPECT_EQ(ifof.Write(&out), 1);
+  }
+  if (sound) {
+    EXPECT_EQ(afof.Write(&out), 1);
+  }
   siof.Write(&out);
   out.Close();
 }
@@ -300,14 +306,15 @@ TEST(KvfFileTest, SeeksToAnEntryUnlessAlreadyThere) {
   for (int i = 0; i < 10; ++i) {
     CDataUnitBase next;
     ASSERT_EQ(next.Peek(&file), 1);
-    if (next.GetType() == KvfUnitType("ifof"))
+    if (next.GetType() == KvfUnitType("ifof")) {
       ASSERT_EQ(ifof.Read(&file), 1);
-    else if (next.GetType() == KvfUnitType("afof"))
+    } else if (next.GetType() == KvfUnitType("afof")) {
       ASSERT_EQ(afof.Read(&file), 1);
-    else if (next.GetType() == KvfUnitType("siof"))
+    } else if (next.GetType() == KvfUnitType("siof")) {
       break;
-    else
+    } else {
       file.Seek(file.Pos() + next.GetSize());
+    }
   }
   const long long here = file.Pos();
   unsigned int frame = 0;
@@ -343,7 +350,7 @@ TEST(KvfFileTest, SeeksToAnEntryUnlessAlreadyThere) {
   EXPECT_EQ(unread.GetIFrameIndex(1, -1, index, exact), 0);
 }
 
-TEST(CDataUnitOffsetTableTest, ShortEntriesUpToTwoToTheThirtySecondMinusOne) {
+TEST(KvfOffsetTableTest, ShortEntriesUpToTwoToTheThirtySecondMinusOne) {
   zttest::TempDir dir("kvf");
   const std::string base = dir.Path("t");
   CDataUnitIfof ifof;
@@ -386,7 +393,7 @@ TEST(CDataUnitOffsetTableTest, ShortEntriesUpToTwoToTheThirtySecondMinusOne) {
   EXPECT_NE(stat((base + "_afof").c_str(), &info), 0);  // the destructor removes it
 }
 
-TEST(CDataUnitOffsetTableTest, UnopenedSideFileAddsNothing) {
+TEST(KvfOffsetTableTest, UnopenedSideFileAddsNothing) {
   CDataUnitAfof afof;
   EXPECT_EQ(afof.AddOffset(0, 1), 0);
   const std::string missing = "/nonexistent-dir/x";
@@ -397,7 +404,7 @@ TEST(CDataUnitOffsetTableTest, UnopenedSideFileAddsNothing) {
             "61 66 6F 66 00 00 00 1C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 20");
 }
 
-TEST(CDataUnitOffsetTableTest, ReadRefusesCountsBeyondTheUnit) {
+TEST(KvfOffsetTableTest, ReadRefusesCountsBeyondTheUnit) {
   const struct {
     const char* name;
     const char* bytes;

@@ -10,7 +10,7 @@
 
 #include <climits>
 
-TEST(CZtTimeQtTest, UtcTextIsTheConsolesSessionText) {
+TEST(KvfZtTimeQtTest, UtcTextIsTheConsolesSessionText) {
   const long kSeconds[] = {0, 951782400, 1700000000, INT_MAX};
   for (long seconds : kSeconds) {
     SCOPED_TRACE(seconds);
@@ -22,7 +22,7 @@ TEST(CZtTimeQtTest, UtcTextIsTheConsolesSessionText) {
   }
 }
 
-TEST(CZtTimeQtTest, ConvertsFromAndToQDateTime) {
+TEST(KvfZtTimeQtTest, ConvertsFromAndToQDateTime) {
   const QDateTime dt = QDateTime::fromMSecsSinceEpoch(1700000000123LL, Qt::UTC);
   CZtTime t(dt);
   EXPECT_EQ(t.GetTimeSeconds(), 1700000000);

@@ -48,7 +48,7 @@ class ScopedZone {
 
 }  // namespace
 
-TEST(CZtTimeTest, SettersApplyTheSignRuleAndCarry) {
+TEST(KvfZtTimeTest, SettersApplyTheSignRuleAndCarry) {
   const struct {
     const char* name;
     int unit;  // 0 ns, 1 us, 2 ms
@@ -80,7 +80,7 @@ TEST(CZtTimeTest, SettersApplyTheSignRuleAndCarry) {
   }
 }
 
-TEST(CZtTimeTest, AddsAndSubtractsNormalised) {
+TEST(KvfZtTimeTest, AddsAndSubtractsNormalised) {
   Expect(T(1, 600000000) + T(0, 700000000), 2, 300000000);
   Expect(T(1, 0) - T(0, 500000000), 0, 500000000);
   Expect(T(0, 0) - T(1, 500000000), -1, -500000000);
@@ -100,7 +100,7 @@ TEST(CZtTimeTest, AddsAndSubtractsNormalised) {
   Expect(zoned, 0, -1);
 }
 
-TEST(CZtTimeTest, ComparesSecondsThenNanoseconds) {
+TEST(KvfZtTimeTest, ComparesSecondsThenNanoseconds) {
   CZtTime a = T(5, 0), b = T(5, 0);
   b.SetTimeZoneAndDaylightSavingOffset(-60, 60);
   EXPECT_TRUE(a == b);
@@ -115,7 +115,7 @@ TEST(CZtTimeTest, ComparesSecondsThenNanoseconds) {
   EXPECT_FALSE(T(5, 0) > T(5, 0));
 }
 
-TEST(CZtTimeTest, MillisecondsFitOrReportZero) {
+TEST(KvfZtTimeTest, MillisecondsFitOrReportZero) {
   const struct {
     int seconds, nanoseconds;
     int ms, result;
@@ -138,7 +138,7 @@ TEST(CZtTimeTest, MillisecondsFitOrReportZero) {
   EXPECT_EQ(part, 123);
 }
 
-TEST(CZtTimeTest, TimebKeepsNoDaylightSavingOffset) {
+TEST(KvfZtTimeTest, TimebKeepsNoDaylightSavingOffset) {
   timeb in{};
   in.time = 1000;
   in.millitm = 250;
@@ -164,7 +164,7 @@ TEST(CZtTimeTest, TimebKeepsNoDaylightSavingOffset) {
   EXPECT_EQ(CZtTime::PrivateGetLocalDstOffset(), 0);
 }
 
-TEST(CZtTimeTest, RefusesSecondsBeyondThirtyTwoBits) {
+TEST(KvfZtTimeTest, RefusesSecondsBeyondThirtyTwoBits) {
   timeb in{};
   in.time = static_cast<time_t>(INT_MAX) + 1;
   CZtTime t(42L);
@@ -179,7 +179,7 @@ TEST(CZtTimeTest, RefusesSecondsBeyondThirtyTwoBits) {
   EXPECT_EQ(CZtTime(tooLarge).GetTimeSeconds(), 0);
 }
 
-TEST(CZtTimeTest, CurrentTimeIsNow) {
+TEST(KvfZtTimeTest, CurrentTimeIsNow) {
   timeb now{};
   CZtTime::FTime(now);
   const time_t wall = time(nullptr);
@@ -199,7 +199,7 @@ TEST(CZtTimeTest, CurrentTimeIsNow) {
   }
 }
 
-TEST(CZtTimeTest, TextFormsAreComposedFromTheSimpleOnes) {
+TEST(KvfZtTimeTest, TextFormsAreComposedFromTheSimpleOnes) {
   ScopedZone zone("UTC");
   CZtTime t(1700000000L);  // 2023-11-14 22:13:20 UTC
   std::string s;
@@ -233,7 +233,7 @@ TEST(CZtTimeTest, TextFormsAreComposedFromTheSimpleOnes) {
   EXPECT_EQ(text, "12:00:00.007");
 }
 
-TEST(CZtTimeTest, UtcTextIsTheSdksForm) {
+TEST(KvfZtTimeTest, UtcTextIsTheSdksForm) {
   const long kSeconds[] = {0, 1, 951782400, 1700000000, INT_MAX};
   for (long seconds : kSeconds) {
     SCOPED_TRACE(seconds);
@@ -248,7 +248,7 @@ TEST(CZtTimeTest, UtcTextIsTheSdksForm) {
   }
 }
 
-TEST(CZtTimeTest, ReadsUtcTextAsTheSdkDoes) {
+TEST(KvfZtTimeTest, ReadsUtcTextAsTheSdkDoes) {
   const char* kTexts[] = {
       "2026-12-28T11:52:53",
       "2026-12-28T11:52:53.123",
