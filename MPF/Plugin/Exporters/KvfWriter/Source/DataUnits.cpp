@@ -322,7 +322,8 @@ unsigned int CDataUnitAdcl::GetLargestFrame() const { return m_largestFrame; }
 
 // ---------------------------------------------------------------- frames
 
-CDataUnitFrame::CDataUnitFrame(unsigned int type) : m_data(nullptr), m_length(0), m_owned(nullptr) {
+CDataUnitFrame::CDataUnitFrame(unsigned int type)
+    : m_data(nullptr), m_length(0), m_owned(nullptr), m_ownType(type) {
   SetType(type);
 }
 
@@ -354,7 +355,7 @@ int CDataUnitFrame::WriteData(CDynaFile* file) {
 }
 
 int CDataUnitFrame::ReadData(CDynaFile* file) {
-  const unsigned int type = GetType();
+  const unsigned int type = m_ownType;
   if (CDataUnitBase::ReadData(file) == 0 || GetType() != type) return 0;
   Init();
   const unsigned int length = PayloadSize();
@@ -439,7 +440,7 @@ long long CDataUnitSiof::GetOffset() { return m_offset; }
 
 // ---------------------------------------------------------------- tokens
 
-CDataUnitToken::CDataUnitToken(unsigned int type) {
+CDataUnitToken::CDataUnitToken(unsigned int type) : m_ownType(type) {
   SetType(type);
   InitText(m_token, false);
 }
@@ -452,7 +453,7 @@ int CDataUnitToken::WriteData(CDynaFile* file) {
 
 int CDataUnitToken::ReadData(CDynaFile* file) {
   const long long start = file != nullptr ? file->Pos() : 0;
-  const unsigned int type = GetType();
+  const unsigned int type = m_ownType;
   if (CDataUnitBase::ReadData(file) == 0 || GetType() != type) return 0;
   const int ok = m_token.Read(file, 0);
   return EndUnit(file, start, GetSize()) & ok;

@@ -21,7 +21,8 @@ CDataUnitOffsetTable::CDataUnitOffsetTable(unsigned int type, const char* suffix
       m_source(nullptr),
       m_entriesAt(0),
       m_suffix(suffix),
-      m_hasBase(hasBase) {
+      m_hasBase(hasBase),
+      m_ownType(type) {
   SetType(type);
 }
 
@@ -97,7 +98,7 @@ int CDataUnitOffsetTable::WriteData(CDynaFile* file) {
 }
 
 int CDataUnitOffsetTable::ReadData(CDynaFile* file) {
-  const unsigned int type = GetType();
+  const unsigned int type = m_ownType;
   const long long start = file != nullptr ? file->Pos() : 0;
   if (CDataUnitBase::ReadData(file) == 0 || GetType() != type) return 0;
   const unsigned int fixed = m_hasBase ? 20u : 12u;

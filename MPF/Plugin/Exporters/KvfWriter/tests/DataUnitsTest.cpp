@@ -241,6 +241,9 @@ TEST(KvfDataUnitTest, PeekNamesTheNextUnitWithoutMoving) {
   EXPECT_EQ(adat.Read(&in.file), 0);
   EXPECT_EQ(adat.GetType(), KvfUnitType("vdat"));
   EXPECT_EQ(in.file.Pos(), 10);
+  // It stays an audio frame: another video frame's header is still refused.
+  MemoryFile again(Hex("76 64 61 74 00 00 00 08"));
+  EXPECT_EQ(adat.Read(&again.file), 0);
 }
 
 TEST(KvfDataUnitTest, FramesBorrowOrOwnTheirBytes) {

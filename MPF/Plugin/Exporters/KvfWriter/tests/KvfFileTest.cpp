@@ -429,16 +429,24 @@ TEST(KvfOffsetTableTest, ReadRefusesCountsBeyondTheUnit) {
     EXPECT_EQ(ifof.Read(&file), c.result);
     EXPECT_EQ(ifof.GetNumOffsets(), c.result != 0 ? 1u : 0u);
   }
-  // An entry that names a place outside the file moves nothing.
-  const Bytes outside =
-      Hex("69 66 6F 66 00 00 00 1C 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 07 00 00 00 15");
-  CDynaFile file;
-  file.Open(outside.data(), static_cast<unsigned>(outside.size()));
-  CDataUnitIfof ifof;
-  ASSERT_EQ(ifof.Read(&file), 1);
-  unsigned int frame = 0;
-  EXPECT_EQ(ifof.SeekToIFrameIndex(1, frame, 0), 0);
-  EXPECT_EQ(file.Pos(), 28);
+  // An entry must name a whole unit header inside the file; one that does not moves nothing.
+  const struct {
+    const char* offset;
+    int result;
+    long long position;
+  } kPlaces[] = {{"00 00 00 14", 1, 20}, {"00 00 00 15", 0, 28}, {"FF FF FF FF", 0, 28}};
+  for (const auto& c : kPlaces) {
+    SCOPED_TRACE(c.offset);
+    const Bytes bytes = Hex(
+        std::string("69 66 6F 66 00 00 00 1C 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 07 ") + c.offset);
+    CDynaFile file;
+    file.Open(bytes.data(), static_cast<unsigned>(bytes.size()));
+    CDataUnitIfof ifof;
+    ASSERT_EQ(ifof.Read(&file), 1);
+    unsigned int frame = 0;
+    EXPECT_EQ(ifof.SeekToIFrameIndex(1, frame, 0), c.result);
+    EXPECT_EQ(file.Pos(), c.position);
+  }
 }
 
 TEST(KvfFileTest, LocatorMustNameAHeaderInsideTheFile) {

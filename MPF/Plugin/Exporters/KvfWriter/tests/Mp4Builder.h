@@ -65,7 +65,8 @@ inline void WriteVolBits(CDynaFile& f, const Vol& v) {
     size();
     f.WriteBits(0, 1);  // interlaced
     if (v.fgsType == 2 || v.fgsType == 3) f.WriteBits(0xA, 4);
-    if (v.fgsType == 1 || v.fgsType == 3) f.WriteBits(1, 1), f.WriteBits(1, 1), const_cast<Vol&>(v).weighting.Write(&f);
+    if (v.fgsType == 1 || v.fgsType == 3)
+      f.WriteBits(1, 1), f.WriteBits(1, 1), const_cast<Vol&>(v).weighting.Write(&f);
     if (v.fgsType == 2 || v.fgsType == 3) f.WriteBits(1, 1), f.WriteBits(0, 1);  // enabled, nothing loaded
     f.WriteBits(1, 1), f.WriteBits(0, 1);
     return;
@@ -82,7 +83,8 @@ inline void WriteVolBits(CDynaFile& f, const Vol& v) {
     f.WriteBits(v.vbv ? 1 : 0, 1);
     if (v.vbv) {
       f.WriteBits(0x1234, 15), f.WriteBits(1, 1), f.WriteBits(0x2345, 15), f.WriteBits(1, 1);
-      f.WriteBits(0x3456, 15), f.WriteBits(1, 1), f.WriteBits(5, 3), f.WriteBits(0x456, 11), f.WriteBits(1, 1);
+      f.WriteBits(0x3456, 15), f.WriteBits(1, 1), f.WriteBits(5, 3), f.WriteBits(0x456, 11),
+          f.WriteBits(1, 1);
       f.WriteBits(0x5678, 15), f.WriteBits(1, 1);
     }
   }

@@ -151,6 +151,8 @@ class KVFWRITER_EXPORT CDataUnitFrame : public CDataUnitBase {
   unsigned char* m_data;
   unsigned int m_length;
   unsigned char* m_owned;
+  // The class's own type: a read of another unit leaves that unit's type in the header fields.
+  const unsigned int m_ownType;
 };
 
 /// One video frame. Its write gives 0 when a disk file took fewer payload
@@ -227,6 +229,7 @@ class KVFWRITER_EXPORT CDataUnitOffsetTable : public CDataUnitBase {
  private:
   const char* m_suffix;
   bool m_hasBase;
+  const unsigned int m_ownType;
 };
 
 /// The I-frame offset table: one entry per I-frame, its 1-based number
@@ -284,6 +287,7 @@ class KVFWRITER_EXPORT CDataUnitToken : public CDataUnitBase {
 
  private:
   DynaString m_token;
+  const unsigned int m_ownType;
 };
 
 class KVFWRITER_EXPORT CDataUnitVtok : public CDataUnitToken {
