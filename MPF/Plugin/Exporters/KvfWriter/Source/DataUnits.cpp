@@ -97,7 +97,8 @@ int CDataUnitMnhd::WriteData(CDynaFile* file) {
 }
 
 int CDataUnitMnhd::ReadData(CDynaFile* file) {
-  const long long start = file != nullptr ? file->Pos() : 0;
+  if (file == nullptr) return 0;
+  const long long start = file->Pos();
   if (CDataUnitBase::ReadData(file) == 0 || GetType() != kMnhd) return 0;
   m_start.Read(file);
   m_end.Read(file);
@@ -196,7 +197,8 @@ int CDataUnitVdcl::WriteData(CDynaFile* file) {
 }
 
 int CDataUnitVdcl::ReadData(CDynaFile* file) {
-  const long long start = file != nullptr ? file->Pos() : 0;
+  if (file == nullptr) return 0;
+  const long long start = file->Pos();
   if (CDataUnitBase::ReadData(file) == 0 || GetType() != kVdcl) return 0;
   m_start.Read(file);
   m_end.Read(file);
@@ -296,7 +298,8 @@ int CDataUnitAdcl::WriteData(CDynaFile* file) {
 }
 
 int CDataUnitAdcl::ReadData(CDynaFile* file) {
-  const long long start = file != nullptr ? file->Pos() : 0;
+  if (file == nullptr) return 0;
+  const long long start = file->Pos();
   if (CDataUnitBase::ReadData(file) == 0 || GetType() != kAdcl) return 0;
   m_start.Read(file);
   m_end.Read(file);
@@ -426,7 +429,8 @@ int CDataUnitSiof::WriteData(CDynaFile* file) {
 }
 
 int CDataUnitSiof::ReadData(CDynaFile* file) {
-  const long long start = file != nullptr ? file->Pos() : 0;
+  if (file == nullptr) return 0;
+  const long long start = file->Pos();
   if (CDataUnitBase::ReadData(file) == 0 || GetType() != kSiof || PayloadSize() < 12) return 0;
   m_version = file->ReadUint32();
   m_offset = static_cast<long long>(file->ReadUint64());
@@ -452,7 +456,8 @@ int CDataUnitToken::WriteData(CDynaFile* file) {
 }
 
 int CDataUnitToken::ReadData(CDynaFile* file) {
-  const long long start = file != nullptr ? file->Pos() : 0;
+  if (file == nullptr) return 0;
+  const long long start = file->Pos();
   const unsigned int type = m_ownType;
   if (CDataUnitBase::ReadData(file) == 0 || GetType() != type) return 0;
   const int ok = m_token.Read(file, 0);

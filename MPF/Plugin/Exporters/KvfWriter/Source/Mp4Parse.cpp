@@ -161,8 +161,9 @@ int CMp4Parse::FindFrameSize(CDynaFile* file, unsigned int& size) {
   unsigned char block[4096];
   long long offset = 0;
   while (offset < left) {
-    const long long step =
-        left - offset < static_cast<long long>(sizeof block) ? left - offset : sizeof block;
+    const long long step = left - offset < static_cast<long long>(sizeof block)
+                               ? left - offset
+                               : static_cast<long long>(sizeof block);
     const int got = file->ReadBytes(block, static_cast<int>(step), 1);
     if (got <= 0) break;
     for (int i = 0; i < got; ++i, ++offset) {

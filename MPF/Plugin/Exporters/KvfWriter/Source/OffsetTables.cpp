@@ -99,7 +99,8 @@ int CDataUnitOffsetTable::WriteData(CDynaFile* file) {
 
 int CDataUnitOffsetTable::ReadData(CDynaFile* file) {
   const unsigned int type = m_ownType;
-  const long long start = file != nullptr ? file->Pos() : 0;
+  if (file == nullptr) return 0;
+  const long long start = file->Pos();
   if (CDataUnitBase::ReadData(file) == 0 || GetType() != type) return 0;
   const unsigned int fixed = m_hasBase ? 20u : 12u;
   if (PayloadSize() < fixed) return 0;

@@ -153,7 +153,7 @@ void CZtTime::GetTimeZoneAndDaylightSavingOffset(short& zone, short& offset) {
 
 void CZtTime::SetTimeZoneAndDaylightSavingFlag(short zone, int flag) {
   m_zone = zone;
-  m_dstOffset = flag != 0 ? PrivateGetLocalDstOffset() : 0;
+  m_dstOffset = flag != 0 ? PrivateGetLocalDstOffset() : static_cast<short>(0);
 }
 
 void CZtTime::GetTimeZoneAndDaylightSavingFlag(short& zone, int& flag) {

@@ -115,7 +115,7 @@ TEST(KvfDynaStringTest, ReadsUpToTheTerminatorOrTheEndOfTheData) {
 
 TEST(KvfDynaStringTest, CopiesEveryFlagAndTheText) {
   DynaString a = Text(true, true, "name");
-  DynaString b(a);
+  DynaString b(a);  // NOLINT(performance-unnecessary-copy-initialization): the copy is under test
   DynaString c;
   c = b;
   EXPECT_EQ(c.IsUnicode(), 1);

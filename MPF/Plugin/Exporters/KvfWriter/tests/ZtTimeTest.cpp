@@ -23,21 +23,22 @@ void Expect(const CZtTime& t, int seconds, int nanoseconds) {
   EXPECT_EQ(ns, nanoseconds);
 }
 
-// The process's zone for texts that depend on it, restored afterwards.
+// The process's zone for texts that depend on it, restored afterwards. Each case runs in a process
+// of its own on one thread, so the environment is changed while nothing else reads it.
 class ScopedZone {
  public:
   explicit ScopedZone(const char* zone) {
-    const char* old = getenv("TZ");
+    const char* old = getenv("TZ");  // NOLINT(concurrency-mt-unsafe): one thread, see above
     m_had = old != nullptr;
     if (m_had) m_old = old;
-    setenv("TZ", zone, 1);
+    setenv("TZ", zone, 1);  // NOLINT(concurrency-mt-unsafe): one thread, see above
     tzset();
   }
   ~ScopedZone() {
     if (m_had)
-      setenv("TZ", m_old.c_str(), 1);
+      setenv("TZ", m_old.c_str(), 1);  // NOLINT(concurrency-mt-unsafe): one thread, see above
     else
-      unsetenv("TZ");
+      unsetenv("TZ");  // NOLINT(concurrency-mt-unsafe): one thread, see above
     tzset();
   }
 
