@@ -90,7 +90,8 @@ void BM_Mp4Parse(benchmark::State& state) {
     KVF_EXPORT::CMp4Parse parser;
     copies = 0;
     for (const Bytes& buffer : g_buffers) {
-      const KVF_EXPORT::Mp4FrameData* r = parser.Parse(buffer.data(), static_cast<unsigned>(buffer.size()), 0);
+      const KVF_EXPORT::Mp4FrameData* r =
+          parser.Parse(buffer.data(), static_cast<unsigned>(buffer.size()), 0);
       copies += r->m_bHeaderChanged;
       benchmark::DoNotOptimize(r->m_frameType);
     }
@@ -184,10 +185,11 @@ int main(int argc, char** argv) {
   g_dir = dir;
   for (size_t i = 0; i < g_frame.size(); ++i) g_frame[i] = static_cast<unsigned char>(i * 31);
   RatioReporter reporter;
-  PrintRatioSpread("write throughput: vdat units / fwrite",
-                   InterleavedRatios(reporter, "^BM_VdatWrite$", "^BM_Fwrite$", kRatioSamples,
-                                     [&](double* r) { return reporter.Ratio("BM_Fwrite", "BM_VdatWrite", r); }),
-                   " (target at least 0.8)");
+  PrintRatioSpread(
+      "write throughput: vdat units / fwrite",
+      InterleavedRatios(reporter, "^BM_VdatWrite(/|$)", "^BM_Fwrite(/|$)", kRatioSamples,
+                        [&](double* r) { return reporter.Ratio("BM_Fwrite", "BM_VdatWrite", r); }),
+      " (target at least 0.8)");
   PrintRatioSpread(
       "SizeOf time: 1 MB frame / 16-byte frame",
       InterleavedRatios(reporter, "^BM_SizeOfLarge$", "^BM_SizeOfSmall$", kRatioSamples,
@@ -211,7 +213,8 @@ int main(int argc, char** argv) {
     PrintRatioSpread("parser MB/s", ours, "", 0);
     PrintRatioSpread("libavcodec mpeg4video parser MB/s", theirs, "", 0);
     PrintRatioSpread("throughput: parser / libavcodec", ratios);
-    std::printf("header copies in one pass: %ld (one per change of the bytes before a plane)\n", g_headerCopies);
+    std::printf("header copies in one pass: %ld (one per change of the bytes before a plane)\n",
+                g_headerCopies);
   }
   rmdir(dir);
   benchmark::Shutdown();
