@@ -393,6 +393,22 @@ TEST(KvfOffsetTableTest, ShortEntriesUpToTwoToTheThirtySecondMinusOne) {
   EXPECT_NE(stat((base + "_afof").c_str(), &info), 0);  // the destructor removes it
 }
 
+TEST(KvfOffsetTableTest, SideFileCutShortStillGivesTheDeclaredSize) {
+  zttest::TempDir dir("kvf");
+  const std::string base = dir.Path("t");
+  CDataUnitIfof ifof;
+  ifof.StartSavingOffsets(&base);
+  ifof.AddOffset(0x10, 1);
+  ifof.AddOffset(0x20, 2);
+  ifof.StopSavingOffsets();
+  { std::ofstream cut(base + "_ifof", std::ios::binary | std::ios::trunc); }
+  int result = -1;
+  const Bytes bytes = kvftest::Written([&](CDynaFile& f) { result = ifof.Write(&f); });
+  EXPECT_EQ(result, 0);  // the loss is reported
+  EXPECT_EQ(ToHex(bytes), ToHex(Hex("69 66 6F 66 00 00 00 24 00 00 00 02 00 00 00 00 00 00 00 00"
+                                    "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00")));
+}
+
 TEST(KvfOffsetTableTest, UnopenedSideFileAddsNothing) {
   CDataUnitAfof afof;
   EXPECT_EQ(afof.AddOffset(0, 1), 0);

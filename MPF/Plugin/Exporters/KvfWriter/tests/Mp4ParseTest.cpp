@@ -385,6 +385,16 @@ TEST(CMp4ParseTest, TicksAndDroppedFramesBetweenPlanes) {
     EXPECT_EQ(r->m_deltaTicksForLastFrame, s.ticks);
     EXPECT_EQ(r->m_framesDropped, s.dropped);
   }
+  // A fixed rate without an increment gives nothing to count missing frames by.
+  Vol noIncrement = v;
+  noIncrement.fixedIncrement = 0;
+  CMp4Parse zero;
+  const Bytes z1 = Join({Header(noIncrement), Plane(0, 0, bits)});
+  zero.Parse(z1.data(), static_cast<unsigned>(z1.size()), 0);
+  const Bytes z2 = Plane(1, 3003, bits);
+  Mp4FrameData* dropped = zero.Parse(z2.data(), static_cast<unsigned>(z2.size()), 0);
+  EXPECT_EQ(dropped->m_deltaTicksForLastFrame, 3003);
+  EXPECT_EQ(dropped->m_framesDropped, 0u);
   // Without a fixed rate the first plane has no ticks, and nothing is counted as dropped.
   Vol free = v;
   free.fixed = false;
