@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
-    static const char* const kKnown[] = {"--address", "--port", "--discover", "--user",
-                                         "--password-file", "--list", "--device", "--key"};
+    static const char* const kKnown[] = {"--address",       "--port", "--discover", "--user",
+                                         "--password-file", "--list", "--device",   "--key"};
     bool known = false;
     for (const char* k : kKnown) known = known || name == k;
     if (!known || i + 1 >= argc) return Usage();
@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
   auto has = [&](const char* name) { return options.count(name) != 0; };
 
   VarnoAPI::SystemManagerWrapper sm;
-  if (has("--address")) sm.SetSMAddress(options["--address"].c_str(), has("--port") ? std::atoi(options["--port"].c_str()) : -1);
+  if (has("--address"))
+    sm.SetSMAddress(options["--address"].c_str(), has("--port") ? std::atoi(options["--port"].c_str()) : -1);
   if (has("--discover")) {
     const int found = sm.AutoDiscoverSM(std::atoi(options["--discover"].c_str()));
     if (found == 0) {

@@ -120,7 +120,8 @@ bool MulticastDiscovery::LocateSM(int seconds, std::string& address, std::string
   ip_mreq membership{};
   membership.imr_multiaddr = group;
   membership.imr_interface.s_addr = htonl(INADDR_ANY);
-  if (setsockopt(socket.Fd(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0) return false;
+  if (setsockopt(socket.Fd(), IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership) != 0)
+    return false;
   Trace::Write(Trace::VERBOSE, __FILE__, __LINE__, "Listening to multicast %s:%d\n", DISCOVERY_ADDRESS,
                kAnnouncementPort);
 

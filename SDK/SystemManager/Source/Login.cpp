@@ -78,8 +78,8 @@ int SystemManagerWrapperPrivate::UserLogin(const char* user, const char* passwor
   if (request->user == nullptr || request->pswd == nullptr) return -1;
   request->user->name = SMWRAPPER::NewText(&call.proxy, user);
   request->pswd->type = UserAndRole__PASSWORD_TYPES__1;
-  std::string encoded =
-      base64_encode(reinterpret_cast<const unsigned char*>(password), static_cast<unsigned int>(strlen(password)));
+  std::string encoded = base64_encode(reinterpret_cast<const unsigned char*>(password),
+                                      static_cast<unsigned int>(strlen(password)));
   request->pswd->data = encoded;
   SMWRAPPER::Wipe(encoded);
   const int status = call.proxy.UserLogin(request, response);
@@ -98,7 +98,8 @@ void SystemManagerWrapperPrivate::UserLogout(int loginId) {
   auto* response = soap_new__UserAndRole__UserLogoutResponse(&call.proxy);
   if (request == nullptr || response == nullptr) return;
   request->loginId = loginId;
-  if (call.proxy.UserLogout(request, response) != SOAP_OK) call.Failed(__FILE__, __LINE__, "UserLogout Failed\n");
+  if (call.proxy.UserLogout(request, response) != SOAP_OK)
+    call.Failed(__FILE__, __LINE__, "UserLogout Failed\n");
 }
 
 }  // namespace VarnoAPI

@@ -22,9 +22,9 @@ const char* const TYPE_TAG_CLOSE = "</type>";
 const char* const STATE_TAG_OPEN = "<state>";
 const char* const STATE_TAG_CLOSE = "</state>";
 
-const char* const DEVICE_TYPES[12] = {"Camera",  "Encoder",    "Alarm",   "AlarmArray",
-                                      "Relay",   "RelayArray", "Transcoder", "Decoder",
-                                      "Monitor", "NetworkVideoRecorder", "LMX", "SystemLogDevice"};
+const char* const DEVICE_TYPES[12] = {
+    "Camera",     "Encoder", "Alarm",   "AlarmArray",           "Relay", "RelayArray",
+    "Transcoder", "Decoder", "Monitor", "NetworkVideoRecorder", "LMX",   "SystemLogDevice"};
 
 std::string EscapeText(const std::string& text) {
   std::string out;
@@ -113,8 +113,8 @@ int CopyValue(const std::string& value, xstring* out) {
 
 }  // namespace
 
-int SystemManagerWrapperPrivate::GetDeviceAttributeValue(int loginId, const char* deviceUdn, const char* attribute,
-                                                         xstring* value) {
+int SystemManagerWrapperPrivate::GetDeviceAttributeValue(int loginId, const char* deviceUdn,
+                                                         const char* attribute, xstring* value) {
   if (value == nullptr) return 0;
   value->length = 0;
   SoapCall<DeviceRegistryProxy> call(*this, "DeviceRegistry", loginId);
@@ -215,7 +215,8 @@ int SystemManagerWrapperPrivate::GetServiceInfo(int loginId, int pageRequest, co
   if (list == nullptr) return 0;
   SoapCall<DeviceRegistryProxy> call(*this, "DeviceRegistry", loginId);
   bool ok = false;
-  const DeviceRegistry__ServiceInfoPage* page = ServiceInfo(call, deviceUdn, std::to_string(pageRequest), &ok);
+  const DeviceRegistry__ServiceInfoPage* page =
+      ServiceInfo(call, deviceUdn, std::to_string(pageRequest), &ok);
   if (!ok) {
     call.Failed(__FILE__, __LINE__, "DeviceRegistry failed to GetDeviceServiceInfo\n");
     return 0;
@@ -245,7 +246,8 @@ int SystemManagerWrapperPrivate::GetServiceInfoSync(int loginId, int pageRequest
   if (storage == nullptr) return 0;
   SoapCall<DeviceRegistryProxy> call(*this, "DeviceRegistry", loginId);
   bool ok = false;
-  const DeviceRegistry__ServiceInfoPage* page = ServiceInfo(call, deviceUdn, std::to_string(pageRequest), &ok);
+  const DeviceRegistry__ServiceInfoPage* page =
+      ServiceInfo(call, deviceUdn, std::to_string(pageRequest), &ok);
   if (!ok) {
     call.Failed(__FILE__, __LINE__, "DeviceRegistry failed to GetDeviceServiceInfo\n");
     return 1;
@@ -255,9 +257,9 @@ int SystemManagerWrapperPrivate::GetServiceInfoSync(int loginId, int pageRequest
   if (page != nullptr) {
     for (const DeviceRegistry__ServiceInfoItem* item : page->item) {
       if (!Complete(item)) continue;
-      text += std::string(ITEM_TAG_OPEN) + ID_TAG_OPEN + EscapeText(*item->id) + ID_TAG_CLOSE + TYPE_TAG_OPEN +
-              EscapeText(*item->type) + TYPE_TAG_CLOSE + STATE_TAG_OPEN + std::to_string(*item->state) +
-              STATE_TAG_CLOSE + ITEM_TAG_CLOSE;
+      text += std::string(ITEM_TAG_OPEN) + ID_TAG_OPEN + EscapeText(*item->id) + ID_TAG_CLOSE +
+              TYPE_TAG_OPEN + EscapeText(*item->type) + TYPE_TAG_CLOSE + STATE_TAG_OPEN +
+              std::to_string(*item->state) + STATE_TAG_CLOSE + ITEM_TAG_CLOSE;
     }
   }
   if (!text.empty()) storage->UpdateDevice(Arg(deviceUdn).c_str(), text.c_str());
@@ -286,7 +288,8 @@ int SystemManagerWrapperPrivate::GetDevices(int loginId, int* sequence, const ch
       if (query == nullptr) continue;
       query->queryFlags = SMWRAPPER::NewInt(context, SMWRAPPER::kQueryFlags);
       query->upnpStates = soap_new_DeviceRegistry__UpnpStates(context);
-      if (query->upnpStates != nullptr) query->upnpStates->upnpState = SMWRAPPER::NewInt(context, SMWRAPPER::kUpnpState);
+      if (query->upnpStates != nullptr)
+        query->upnpStates->upnpState = SMWRAPPER::NewInt(context, SMWRAPPER::kUpnpState);
       query->stateDeltaSeqNum = SMWRAPPER::NewText(context, sequenceText);
       query->dvcTypeQueryStrs = soap_new_DeviceRegistry__DvcTypeQueryStrs(context);
       if (query->dvcTypeQueryStrs != nullptr) {
@@ -315,7 +318,8 @@ int SystemManagerWrapperPrivate::GetDevices(int loginId, int* sequence, const ch
       soap* const context = &call.proxy;
       auto* request = soap_new__DeviceRegistry__GetPage(context);
       auto* response = soap_new__DeviceRegistry__GetPageResponse(context);
-      if (request != nullptr && response != nullptr) request->pageReq = soap_new_DeviceRegistry__PageReq(context);
+      if (request != nullptr && response != nullptr)
+        request->pageReq = soap_new_DeviceRegistry__PageReq(context);
       if (request != nullptr && request->pageReq != nullptr) {
         request->pageReq->queryId = SMWRAPPER::NewText(context, queryId);
         request->pageReq->next = SMWRAPPER::NewText(context, next);

@@ -110,7 +110,8 @@ int SystemManagerWrapperPrivate::GetRoleDbId(int loginId, const char* role) {
   return -1;
 }
 
-int SystemManagerWrapperPrivate::CreateUser(int loginId, const char* user, const char* password, const char* role) {
+int SystemManagerWrapperPrivate::CreateUser(int loginId, const char* user, const char* password,
+                                            const char* role) {
   const int roleId = GetRoleDbId(loginId, role);
   if (roleId == -1) return 0;
   Call call(*this, "UserAndRole", loginId);
@@ -207,7 +208,8 @@ int SystemManagerWrapperPrivate::DeleteUserAttribute(int loginId, const char* us
   return 1;
 }
 
-int SystemManagerWrapperPrivate::GetAllUserAttributes(int loginId, const char* user, AttributeValueInfo* list) {
+int SystemManagerWrapperPrivate::GetAllUserAttributes(int loginId, const char* user,
+                                                      AttributeValueInfo* list) {
   Call call(*this, "UserAndRole", loginId);
   auto* request = soap_new__UserAndRole__UserAttrGetAll(&call.proxy);
   auto* response = soap_new__UserAndRole__UserAttrGetAllResponse(&call.proxy);
@@ -215,7 +217,8 @@ int SystemManagerWrapperPrivate::GetAllUserAttributes(int loginId, const char* u
   request->user = User(&call.proxy, user);
   request->pageReq = "";
   if (call.proxy.UserAttrGetAll(request, response) != SOAP_OK) {
-    call.Failed(__FILE__, __LINE__, "UserAndRole failed to get all attributes for user %s\n", Arg(user).c_str());
+    call.Failed(__FILE__, __LINE__, "UserAndRole failed to get all attributes for user %s\n",
+                Arg(user).c_str());
     return -1;
   }
   const std::vector<UserAndRole__Attrs*> none;
@@ -269,7 +272,8 @@ int SystemManagerWrapperPrivate::GetAllUserRoles(int loginId, const char* user, 
       [](const _UserAndRole__RolePage_item& r) { return r.priority; });
 }
 
-int SystemManagerWrapperPrivate::AddUserRole(int loginId, const char* user, const char* role, const char* priority) {
+int SystemManagerWrapperPrivate::AddUserRole(int loginId, const char* user, const char* role,
+                                             const char* priority) {
   // Both are looked up before either is checked.
   const int userId = GetUserDbId(loginId, user);
   const int roleId = GetRoleDbId(loginId, role);
@@ -407,7 +411,8 @@ int SystemManagerWrapperPrivate::DeleteRoleAttribute(int loginId, const char* ro
   return 1;
 }
 
-int SystemManagerWrapperPrivate::GetAllRoleAttributes(int loginId, const char* role, AttributeValueInfo* list) {
+int SystemManagerWrapperPrivate::GetAllRoleAttributes(int loginId, const char* role,
+                                                      AttributeValueInfo* list) {
   const int roleId = GetRoleDbId(loginId, role);
   if (roleId == -1) return 0;
   Call call(*this, "UserAndRole", loginId);
@@ -418,7 +423,8 @@ int SystemManagerWrapperPrivate::GetAllRoleAttributes(int loginId, const char* r
   request->role = Role(&call.proxy, "", roleId);
   request->pageReq = "";
   if (call.proxy.RoleAttrGetAll(request, response) != SOAP_OK) {
-    call.Failed(__FILE__, __LINE__, "UserAndRole failed to get all attributes in role %s\n", Arg(role).c_str());
+    call.Failed(__FILE__, __LINE__, "UserAndRole failed to get all attributes in role %s\n",
+                Arg(role).c_str());
     return -1;
   }
   const std::vector<UserAndRole__Attrs*> none;

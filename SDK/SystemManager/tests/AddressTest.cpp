@@ -47,7 +47,8 @@ TEST(SmClientAddressTest, SetAndGetFollowThePortRules) {
     EXPECT_STREQ(address.x.data, c.storedAddress);
     EXPECT_EQ(port, c.reportedPort);
     EXPECT_EQ(client.ServiceUrl("DeviceRegistry"), std::string("http://") + c.storedAddress + ":" +
-                                                       std::to_string(c.reportedPort) + "/control/DeviceRegistry-1");
+                                                       std::to_string(c.reportedPort) +
+                                                       "/control/DeviceRegistry-1");
   }
 }
 
@@ -71,9 +72,10 @@ TEST(SmClientAddressTest, UnsetPortIsNotReportedButUrlsUse60001) {
 TEST(SmClientAddressTest, QueriesCarryTheLoginIdInTheirHeader) {
   ScriptedPeer peer;
   ASSERT_TRUE(peer.Ok());
-  peer.Answer("GetDeviceAttributeValue",
-              "<DeviceRegistry:GetDeviceAttributeValueResponse><found>1</found><attributeValue>x</attributeValue>"
-              "</DeviceRegistry:GetDeviceAttributeValueResponse>");
+  peer.Answer(
+      "GetDeviceAttributeValue",
+      "<DeviceRegistry:GetDeviceAttributeValueResponse><found>1</found><attributeValue>x</attributeValue>"
+      "</DeviceRegistry:GetDeviceAttributeValueResponse>");
   peer.Answer("UserLogout", "<UserAndRole:UserLogoutResponse/>");
   SystemManagerWrapperPrivate client;
   smclienttest::PointAt(client, peer);
@@ -92,7 +94,8 @@ TEST(SmClientAddressTest, QueriesCarryTheLoginIdInTheirHeader) {
   EXPECT_EQ(calls[3].Element("loginId"), "77");
   for (const auto& call : calls) {
     EXPECT_EQ(call.Markup("ztHeader"), "");
-    EXPECT_EQ(call.path, call.service == "DeviceRegistry:1" ? "/control/DeviceRegistry-1" : "/control/UserAndRole-1");
+    EXPECT_EQ(call.path,
+              call.service == "DeviceRegistry:1" ? "/control/DeviceRegistry-1" : "/control/UserAndRole-1");
   }
 }
 

@@ -30,13 +30,14 @@ TEST(SmClientAnnouncementTest, ParserTakesOnlyAWholeHttpLocation) {
     const char* address;
     const char* port;
   } kCases[] = {
-      {"NOTIFY * HTTP/1.1\r\nLOCATION: http://10.0.0.5:2900/SystemManagerDevice.xml\r\n", true, "10.0.0.5", "2900"},
+      {"NOTIFY * HTTP/1.1\r\nLOCATION: http://10.0.0.5:2900/SystemManagerDevice.xml\r\n", true, "10.0.0.5",
+       "2900"},
       {"LOCATION:http://h:1/", true, "h", "1"},
       {"LOCATION: http://h:65535/x", true, "h", "65535"},
       {"LOCATION: http://h:65536/x", false, "", ""},
       {"LOCATION: http://h:0/x", false, "", ""},
-      {"LOCATION: http://h:2900", false, "", ""},  // no "/" after the port
-      {"LOCATION: http://h/x", false, "", ""},     // no port
+      {"LOCATION: http://h:2900", false, "", ""},   // no "/" after the port
+      {"LOCATION: http://h/x", false, "", ""},      // no port
       {"LOCATION: http://:2900/x", false, "", ""},  // no host
       {"LOCATION: http://h:29a0/x", false, "", ""},
       {"LOCATION: https://h:2900/x", false, "", ""},
@@ -262,8 +263,9 @@ TEST_F(SmClientAnnouncedTest, TheLargestAnnouncementIsTakenWholeAndNoMore) {
 // The locator's answer decides; one that fails or names no port is a failed attempt.
 TEST_F(SmClientAnnouncedTest, AFailingLocatorFailsTheAttempt) {
   Announcer announcer(Location("127.0.0.1"));
-  for (const char* answer : {"", "<SystemManagerLocator:GetLocationResponse><address>127.0.0.1</address>"
-                                 "<port>65535</port></SystemManagerLocator:GetLocationResponse>"}) {
+  for (const char* answer : {"",
+                             "<SystemManagerLocator:GetLocationResponse><address>127.0.0.1</address>"
+                             "<port>65535</port></SystemManagerLocator:GetLocationResponse>"}) {
     peer->Answer("GetLocation", answer);
     SystemManagerWrapperPrivate client;
     EXPECT_EQ(client.AutoDiscoverSM(1), 0);

@@ -19,7 +19,8 @@ using VarnoAPI::base64_encode;
 using VarnoAPI::SystemManagerWrapperPrivate;
 
 std::string Encode(const std::string& bytes) {
-  return base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+  return base64_encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                       static_cast<unsigned>(bytes.size()));
 }
 
 TEST(SmClientBase64Test, EncoderPadsLikeRfc4648AndAgreesWithCoreutils) {
@@ -66,8 +67,7 @@ TEST(SmClientBase64Test, DecoderStopsAtPadOrForeignCharacter) {
       {"YWJj\nZGVm", "abc"},     // a line break ends the text
       {"YWJjZA==ZGVm", "abcd"},  // so does the pad
       {"YWJjZ", "abc"},          // a single leftover character gives nothing
-      {"YW*Jj", "a"},
-      {"", ""},
+      {"YW*Jj", "a"},           {"", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -86,7 +86,8 @@ class SmClientLoginTest : public ::testing::Test {
 };
 
 TEST_F(SmClientLoginTest, LoginSendsTheNameAndBase64PasswordUnderIdZero) {
-  peer.Answer("UserLogin", "<UserAndRole:UserLoginResponse><loginId>913</loginId></UserAndRole:UserLoginResponse>");
+  peer.Answer("UserLogin",
+              "<UserAndRole:UserLoginResponse><loginId>913</loginId></UserAndRole:UserLoginResponse>");
   const struct {
     const char* password;
     const char* data;
@@ -118,7 +119,8 @@ TEST_F(SmClientLoginTest, RefusalsAndNullArgumentsAreMinusOne) {
   EXPECT_EQ(client.UserLogin("operator", "wrong"), -1);
   EXPECT_EQ(capture.Lines().back(), "UserLogin Failed\n");
   // A refused login without a fault passes the peer's id through.
-  peer.Answer("UserLogin", "<UserAndRole:UserLoginResponse><loginId>-1</loginId></UserAndRole:UserLoginResponse>");
+  peer.Answer("UserLogin",
+              "<UserAndRole:UserLoginResponse><loginId>-1</loginId></UserAndRole:UserLoginResponse>");
   EXPECT_EQ(client.UserLogin("operator", "wrong"), -1);
 }
 
@@ -142,7 +144,8 @@ TEST_F(SmClientLoginTest, NoTraceLineCarriesThePassword) {
   const std::string password = "Tr0ub4dor&3";
   const std::string encoded = Encode(password);
   TraceCapture capture;
-  peer.Answer("UserLogin", "<UserAndRole:UserLoginResponse><loginId>5</loginId></UserAndRole:UserLoginResponse>");
+  peer.Answer("UserLogin",
+              "<UserAndRole:UserLoginResponse><loginId>5</loginId></UserAndRole:UserLoginResponse>");
   EXPECT_EQ(client.UserLogin("admin", password.c_str()), 5);
   peer.Answer("UserLogin", "");
   EXPECT_EQ(client.UserLogin("admin", password.c_str()), -1);
@@ -158,7 +161,8 @@ TEST_F(SmClientLoginTest, NoTraceLineCarriesThePassword) {
 
 // A peer that takes the request and never answers fails the call once the receive time-out passes.
 TEST_F(SmClientLoginTest, APeerThatNeverAnswersFailsWithinTheTimeOut) {
-  peer.Answer("UserLogin", "<UserAndRole:UserLoginResponse><loginId>5</loginId></UserAndRole:UserLoginResponse>");
+  peer.Answer("UserLogin",
+              "<UserAndRole:UserLoginResponse><loginId>5</loginId></UserAndRole:UserLoginResponse>");
   peer.Http().SetDelay(std::chrono::seconds(30));
   client.SetTimeouts(1, 1);
   const auto start = std::chrono::steady_clock::now();

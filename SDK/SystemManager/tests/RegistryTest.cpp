@@ -51,8 +51,9 @@ TEST_F(SmClientRegistryTest, SingleReadsSendTheirTextsAndTreatEmptyAsFailure) {
     peer.Clear();
     Text a, b, c;
     EXPECT_EQ(client.GetDeviceAttributeValue(4, "uuid:cam", "friendlyName", &a.x), *v ? 1 : 0);
-    EXPECT_EQ(client.GetDeviceServiceAttribute(4, "uuid:cam", "urn:svc:VideoOutput", "SYS_UpnpControlUrl", &b.x),
-              *v ? 1 : 0);
+    EXPECT_EQ(
+        client.GetDeviceServiceAttribute(4, "uuid:cam", "urn:svc:VideoOutput", "SYS_UpnpControlUrl", &b.x),
+        *v ? 1 : 0);
     EXPECT_EQ(client.GetSystemAttribute(4, "TimeZone", &c.x), *v ? 1 : 0);
     for (const Text* t : {&a, &b, &c}) {
       ASSERT_NE(t->x.data, nullptr);
@@ -94,8 +95,10 @@ TEST_F(SmClientRegistryTest, FailedReadsGiveAnEmptyOutputAndTheirMessage) {
 
 const char kTwoServices[] =
     "<DeviceRegistry:GetDeviceServiceInfoResponse><page>"
-    "<item><id>urn:varno-com:serviceId:PTZControl-1</id><type>urn:t:PTZ&amp;Control:1</type><state>3</state></item>"
-    "<item><id>urn:varno-com:serviceId:VideoOutput</id><type>urn:t:VideoOutput:1</type><state>5</state></item>"
+    "<item><id>urn:varno-com:serviceId:PTZControl-1</id><type>urn:t:PTZ&amp;Control:1</type><state>3</"
+    "state></item>"
+    "<item><id>urn:varno-com:serviceId:VideoOutput</id><type>urn:t:VideoOutput:1</type><state>5</state></"
+    "item>"
     "<item><type>no id</type><state>1</state></item>"
     "</page></DeviceRegistry:GetDeviceServiceInfoResponse>";
 
@@ -124,11 +127,12 @@ TEST_F(SmClientRegistryTest, ServicesOfADevice) {
 
   RecordingStorage storage;
   EXPECT_EQ(client.GetServiceInfoSync(0, 3, "uuid:rec", &storage), 1);
-  EXPECT_EQ(storage.calls, std::vector<std::string>{
-                               "update uuid:rec <item><id>urn:varno-com:serviceId:PTZControl-1</id>"
-                               "<type>urn:t:PTZ&amp;Control:1</type><state>3</state></item>"
-                               "<item><id>urn:varno-com:serviceId:VideoOutput</id><type>urn:t:VideoOutput:1</type>"
-                               "<state>5</state></item>"});
+  EXPECT_EQ(storage.calls,
+            std::vector<std::string>{
+                "update uuid:rec <item><id>urn:varno-com:serviceId:PTZControl-1</id>"
+                "<type>urn:t:PTZ&amp;Control:1</type><state>3</state></item>"
+                "<item><id>urn:varno-com:serviceId:VideoOutput</id><type>urn:t:VideoOutput:1</type>"
+                "<state>5</state></item>"});
   const auto calls = peer.Calls();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[0].Element("svcInfoFlags"), "0");
@@ -147,8 +151,9 @@ TEST_F(SmClientRegistryTest, ServicesOfADevice) {
   EXPECT_EQ(client.GetServiceInfoSync(0, 0, "uuid:rec", nullptr), 0);
   EXPECT_TRUE(peer.Calls().empty());
   // No service at all: count 0 and result 0.
-  peer.Answer("GetDeviceServiceInfo", "<DeviceRegistry:GetDeviceServiceInfoResponse><page/>"
-                                      "</DeviceRegistry:GetDeviceServiceInfoResponse>");
+  peer.Answer("GetDeviceServiceInfo",
+              "<DeviceRegistry:GetDeviceServiceInfoResponse><page/>"
+              "</DeviceRegistry:GetDeviceServiceInfoResponse>");
   EXPECT_EQ(client.GetServiceInfo(0, 0, "uuid:rec", &untouched), 0);
   EXPECT_EQ(untouched.count, 0u);
 }
@@ -173,9 +178,9 @@ TEST_F(SmClientRegistryTest, GetDevicesQueriesTheTwelveTypesOrOneByExactName) {
   EXPECT_EQ(client.GetDevices(6, &sequence, nullptr, &storage), 1);
   std::vector<std::string> types;
   for (const auto& call : peer.Calls()) types.push_back(TypeOf(call));
-  EXPECT_EQ(types, (std::vector<std::string>{"Camera", "Encoder", "Alarm", "AlarmArray", "Relay", "RelayArray",
-                                             "Transcoder", "Decoder", "Monitor", "NetworkVideoRecorder", "LMX",
-                                             "SystemLogDevice"}));
+  EXPECT_EQ(types, (std::vector<std::string>{"Camera", "Encoder", "Alarm", "AlarmArray", "Relay",
+                                             "RelayArray", "Transcoder", "Decoder", "Monitor",
+                                             "NetworkVideoRecorder", "LMX", "SystemLogDevice"}));
   const Call first = peer.Calls()[0];
   EXPECT_EQ(first.Element("userID"), "6");
   EXPECT_EQ(first.Element("queryFlags"), "55");
@@ -203,7 +208,8 @@ TEST_F(SmClientRegistryTest, AttributeTextsAndTheSequenceNumber) {
       "<item><name>friendlyName</name><value>Gate</value></item>"
       "<item><value>nameless</value></item>"
       "<item><name>SYS_Note</name></item>"
-      "<item><name>x</name><value>&lt;/value&gt;&lt;name&gt;injected&lt;/name&gt;&lt;value&gt;1 &amp; 2</value></item>"
+      "<item><name>x</name><value>&lt;/value&gt;&lt;name&gt;injected&lt;/name&gt;&lt;value&gt;1 &amp; "
+      "2</value></item>"
       "</attrs></item>"
       "<item><udn>uuid:no-attrs</udn></item>"
       "<item><attrs><item><name>n</name><value>no udn</value></item></attrs></item>";
@@ -233,8 +239,9 @@ TEST_F(SmClientRegistryTest, AttributeTextsAndTheSequenceNumber) {
 }
 
 std::string Page(const std::string& next, const std::string& udn) {
-  return "<DeviceRegistry:GetPageResponse><page><pageResp>" + (next.empty() ? "" : "<next>" + next + "</next>") +
-         "</pageResp><item><udn>" + udn + "</udn><attrs/></item></page></DeviceRegistry:GetPageResponse>";
+  return "<DeviceRegistry:GetPageResponse><page><pageResp>" +
+         (next.empty() ? "" : "<next>" + next + "</next>") + "</pageResp><item><udn>" + udn +
+         "</udn><attrs/></item></page></DeviceRegistry:GetPageResponse>";
 }
 
 TEST_F(SmClientRegistryTest, PagingFollowsNextUntilItEnds) {
@@ -254,7 +261,8 @@ TEST_F(SmClientRegistryTest, PagingFollowsNextUntilItEnds) {
   RecordingStorage storage;
   int sequence = 0;
   EXPECT_EQ(client.GetDevices(0, &sequence, nullptr, &storage), 1);
-  EXPECT_EQ(storage.calls, (std::vector<std::string>{"add uuid:c1 ", "add uuid:c2 ", "add uuid:c3 ", "add uuid:e1 "}));
+  EXPECT_EQ(storage.calls,
+            (std::vector<std::string>{"add uuid:c1 ", "add uuid:c2 ", "add uuid:c3 ", "add uuid:e1 "}));
   const auto calls = peer.Calls();
   ASSERT_GE(calls.size(), 4u);
   EXPECT_EQ(calls[1].op, "GetPage");
@@ -271,10 +279,9 @@ TEST_F(SmClientRegistryTest, PagingFollowsNextUntilItEnds) {
 // A page that keeps failing is asked for four times in all; then the next type is queried.
 TEST_F(SmClientRegistryTest, AFailingPageEndsItsTypeAfterThreeRetries) {
   peer.Answer("GetDevices", [&](const Call& call) {
-    return TypeOf(call) == "Camera"
-               ? Devices("5", "<pageResp><queryId>q</queryId><next>2</next></pageResp>",
-                         "<item><udn>uuid:c1</udn><attrs/></item>")
-               : Devices("", "", "");
+    return TypeOf(call) == "Camera" ? Devices("5", "<pageResp><queryId>q</queryId><next>2</next></pageResp>",
+                                              "<item><udn>uuid:c1</udn><attrs/></item>")
+                                    : Devices("", "", "");
   });
   TraceCapture capture;
   RecordingStorage storage;
@@ -282,7 +289,8 @@ TEST_F(SmClientRegistryTest, AFailingPageEndsItsTypeAfterThreeRetries) {
   EXPECT_EQ(client.GetDevices(0, &sequence, nullptr, &storage), 1);
   const auto ops = peer.Ops();
   ASSERT_EQ(ops.size(), 16u);
-  EXPECT_EQ(std::vector<std::string>(ops.begin() + 1, ops.begin() + 5), std::vector<std::string>(4, "GetPage"));
+  EXPECT_EQ(std::vector<std::string>(ops.begin() + 1, ops.begin() + 5),
+            std::vector<std::string>(4, "GetPage"));
   EXPECT_EQ(TypeOf(peer.Calls()[5]), "Encoder");
   EXPECT_EQ(capture.Lines(), std::vector<std::string>(4, "DeviceRegistry failed to GetDevices\n"));
   EXPECT_EQ(storage.calls, std::vector<std::string>{"add uuid:c1 "});
@@ -297,7 +305,9 @@ TEST_F(SmClientRegistryTest, AFailingPageEndsItsTypeAfterThreeRetries) {
 
 TEST_F(SmClientRegistryTest, AFailedTypeIsSkipped) {
   peer.Answer("GetDevices", [&](const Call& call) {
-    return TypeOf(call) == "Camera" ? std::string() : Devices("3", "", "<item><udn>uuid:" + TypeOf(call) + "</udn><attrs/></item>");
+    return TypeOf(call) == "Camera"
+               ? std::string()
+               : Devices("3", "", "<item><udn>uuid:" + TypeOf(call) + "</udn><attrs/></item>");
   });
   TraceCapture capture;
   RecordingStorage storage;

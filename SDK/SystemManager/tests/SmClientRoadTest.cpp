@@ -51,9 +51,8 @@ TEST(SmClientRoadTest, SmclientFindsTheAnnouncedSystemManagerAndLogsIn) {
   bool discovered = false;
   std::string found;
   std::thread discovery([&] {
-    found = zttest::RunCommand(std::string(SMCLIENT_PROGRAM) +
-                                   " --discover 60 --key TimeZone 2>&1",
-                               &discovered);
+    found =
+        zttest::RunCommand(std::string(SMCLIENT_PROGRAM) + " --discover 60 --key TimeZone 2>&1", &discovered);
   });
   const bool started = install.Start(options, 120);
   discovery.join();
@@ -67,16 +66,14 @@ TEST(SmClientRoadTest, SmclientFindsTheAnnouncedSystemManagerAndLogsIn) {
 
   const std::string password = install.AdminPassword();
   ASSERT_FALSE(password.empty());
-  {
-    std::ofstream(passwordFile) << password << "\n";
-  }
+  { std::ofstream(passwordFile) << password << "\n"; }
   ASSERT_EQ(chmod(passwordFile.c_str(), 0600), 0);
   // Logged in through the address found, with a key read and the login ended.
   bool ran = false;
-  const std::string out = zttest::RunCommand(base + " --address 127.0.0.1 --port " +
-                                                 std::to_string(install.Sm().HttpPort()) +
-                                                 " --list Camera --key TimeZone 2>&1",
-                                             &ran);
+  const std::string out =
+      zttest::RunCommand(base + " --address 127.0.0.1 --port " + std::to_string(install.Sm().HttpPort()) +
+                             " --list Camera --key TimeZone 2>&1",
+                         &ran);
   EXPECT_NE(out.find("logged in\n"), std::string::npos) << out;
   EXPECT_NE(out.find(" devices of type Camera\n"), std::string::npos) << out;
   EXPECT_NE(out.find("TimeZone="), std::string::npos) << out;

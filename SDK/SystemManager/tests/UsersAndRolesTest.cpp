@@ -21,8 +21,10 @@ const char kUsers[] =
     "<item><name>nodb</name></item><item><dbId>9</dbId><name>bob</name><maxLogins>2</maxLogins></item>"
     "</page></UserAndRole:UserGetAllResponse>";
 const char kRoles[] =
-    "<UserAndRole:RoleGetAllResponse><page><item><dbId>11</dbId><name>viewers</name><priority>5</priority></item>"
-    "<item><dbId>12</dbId><name>admins</name><priority>9</priority></item></page></UserAndRole:RoleGetAllResponse>";
+    "<UserAndRole:RoleGetAllResponse><page><item><dbId>11</dbId><name>viewers</name><priority>5</priority></"
+    "item>"
+    "<item><dbId>12</dbId><name>admins</name><priority>9</priority></item></page></"
+    "UserAndRole:RoleGetAllResponse>";
 
 class SmClientUsersTest : public ::testing::Test {
  protected:
@@ -60,18 +62,26 @@ TEST_F(SmClientUsersTest, AMissingUserOrRoleSendsNoAction) {
     std::function<int()> call;
     std::vector<std::string> ops;
   } kCases[] = {
-      {"add role, no user", [&] { return client.AddUserRole(0, "carol", "viewers", "5"); }, {"UserGetAll", "RoleGetAll"}},
-      {"add role, no role", [&] { return client.AddUserRole(0, "alice", "guests", "5"); }, {"UserGetAll", "RoleGetAll"}},
-      {"delete role, no user", [&] { return client.DeleteUserRole(0, "carol", "viewers"); }, {"UserGetAll", "RoleGetAll"}},
+      {"add role, no user",
+       [&] { return client.AddUserRole(0, "carol", "viewers", "5"); },
+       {"UserGetAll", "RoleGetAll"}},
+      {"add role, no role",
+       [&] { return client.AddUserRole(0, "alice", "guests", "5"); },
+       {"UserGetAll", "RoleGetAll"}},
+      {"delete role, no user",
+       [&] { return client.DeleteUserRole(0, "carol", "viewers"); },
+       {"UserGetAll", "RoleGetAll"}},
       {"create user, no role", [&] { return client.CreateUser(0, "carol", "pw", "guests"); }, {"RoleGetAll"}},
       {"delete role", [&] { return client.DeleteRole(0, "guests"); }, {"RoleGetAll"}},
       {"role attribute", [&] { return client.SetRoleAttribute(0, "guests", "a", "v"); }, {"RoleGetAll"}},
       {"delete role attribute", [&] { return client.DeleteRoleAttribute(0, "guests", "a"); }, {"RoleGetAll"}},
-      {"all role attributes", [&] {
+      {"all role attributes",
+       [&] {
          VarnoAPI::AttributeValueInfo list{nullptr, 4};
          const int n = client.GetAllRoleAttributes(0, "guests", &list);
          return n == 0 && list.count == 4 ? 0 : 1;
-       }, {"RoleGetAll"}},
+       },
+       {"RoleGetAll"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -100,8 +110,9 @@ TEST_F(SmClientUsersTest, ActionsSendTheFieldsTheyName) {
   std::map<std::string, Call> by;
   for (const auto& call : peer.Calls()) by[call.op] = call;
   const Call& add = by["RoleUserAdd"];
-  EXPECT_EQ(add.Markup("role"), "<role xsi:type=\"UserAndRole:Role\"><dbId>12</dbId><name>admins</name>"
-                                "<priority>7</priority></role>");
+  EXPECT_EQ(add.Markup("role"),
+            "<role xsi:type=\"UserAndRole:Role\"><dbId>12</dbId><name>admins</name>"
+            "<priority>7</priority></role>");
   EXPECT_EQ(add.Markup("user"), "<user xsi:type=\"UserAndRole:User\"><name>bob</name><dbId>9</dbId></user>");
   EXPECT_EQ(by["RoleUserDelete"].Markup("role"),
             "<role xsi:type=\"UserAndRole:Role\"><dbId>12</dbId><name>admins</name></role>");
@@ -109,13 +120,15 @@ TEST_F(SmClientUsersTest, ActionsSendTheFieldsTheyName) {
   EXPECT_EQ(by["RoleDelete"].Markup("role"),
             "<role xsi:type=\"UserAndRole:Role\"><dbId>11</dbId><name>viewers</name></role>");
   EXPECT_EQ(by["RoleDelete"].Element("flagsIn"), "11");
-  EXPECT_EQ(by["UserPswdSet"].Markup("pswd"), "<pswd xsi:type=\"UserAndRole:Pswd\"><type>1</type><data>b2xk</data></pswd>");
+  EXPECT_EQ(by["UserPswdSet"].Markup("pswd"),
+            "<pswd xsi:type=\"UserAndRole:Pswd\"><type>1</type><data>b2xk</data></pswd>");
   EXPECT_EQ(by["UserPswdSet"].Markup("pswdNew"),
             "<pswdNew xsi:type=\"UserAndRole:Pswd\"><type>1</type><data>bmV3ZXI=</data></pswdNew>");
   EXPECT_EQ(by["UserCreate"].Element("roleDbId"), "11");
   EXPECT_EQ(by["UserCreate"].Element("data"), "YWJj");
   // By id alone, with an empty name.
-  EXPECT_EQ(by["RoleAttrGetAll"].Markup("role"), "<role xsi:type=\"UserAndRole:Role\"><dbId>11</dbId><name/></role>");
+  EXPECT_EQ(by["RoleAttrGetAll"].Markup("role"),
+            "<role xsi:type=\"UserAndRole:Role\"><dbId>11</dbId><name/></role>");
   EXPECT_EQ(by["RoleAttrGetAll"].Element("pageReq"), "");
 }
 
@@ -163,21 +176,29 @@ TEST_F(SmClientUsersTest, FailedRequestsTraceTheirMessage) {
     int result;
     const char* message;
   } kCases[] = {
-      {[&] { return client.CreateUser(0, "u", "p", "viewers"); }, 0, "UserAndRole failed to create a new user u\n"},
+      {[&] { return client.CreateUser(0, "u", "p", "viewers"); }, 0,
+       "UserAndRole failed to create a new user u\n"},
       {[&] { return client.DeleteUser(0, "u"); }, 0, "UserAndRole failed to delete user u\n"},
-      {[&] { return client.SetPassword(0, "u", "p", "q"); }, 0, "UserAndRole failed to set password for user u\n"},
-      {[&] { return client.GetUserAttribute(0, "u", "a", &value); }, 0, "UserAndRole failed to get attribute a for user u\n"},
-      {[&] { return client.SetUserAttribute(0, "u", "a", "v"); }, 0, "UserAndRole failed to set attribute a for user u\n"},
+      {[&] { return client.SetPassword(0, "u", "p", "q"); }, 0,
+       "UserAndRole failed to set password for user u\n"},
+      {[&] { return client.GetUserAttribute(0, "u", "a", &value); }, 0,
+       "UserAndRole failed to get attribute a for user u\n"},
+      {[&] { return client.SetUserAttribute(0, "u", "a", "v"); }, 0,
+       "UserAndRole failed to set attribute a for user u\n"},
       {[&] { return client.DeleteUserAttribute(0, "u", "a"); }, 0,
        "UserAndRole failed to delete attribute a for user u\n"},
-      {[&] { return client.GetAllUserAttributes(0, "u", &list); }, -1, "UserAndRole failed to get all attributes for user u\n"},
-      {[&] { return client.GetAllUserRoles(0, "u", &list); }, -1, "UserAndRole failed to get all roles for user u\n"},
-      {[&] { return client.AddUserRole(0, "bob", "viewers", "1"); }, 0, "UserAndRole failed to add role viewers for user bob\n"},
+      {[&] { return client.GetAllUserAttributes(0, "u", &list); }, -1,
+       "UserAndRole failed to get all attributes for user u\n"},
+      {[&] { return client.GetAllUserRoles(0, "u", &list); }, -1,
+       "UserAndRole failed to get all roles for user u\n"},
+      {[&] { return client.AddUserRole(0, "bob", "viewers", "1"); }, 0,
+       "UserAndRole failed to add role viewers for user bob\n"},
       {[&] { return client.DeleteUserRole(0, "bob", "viewers"); }, 0,
        "UserAndRole failed to delet role viewers for user bob\n"},
       {[&] { return client.CreateRole(0, "r"); }, 0, "UserAndRole failed to create role r\n"},
       {[&] { return client.DeleteRole(0, "viewers"); }, 0, "UserAndRole failed to delete role\n"},
-      {[&] { return client.GetRoleAttribute(0, "viewers", "a", &value); }, 0, "UserAndRole failed to get role viewers attribute\n"},
+      {[&] { return client.GetRoleAttribute(0, "viewers", "a", &value); }, 0,
+       "UserAndRole failed to get role viewers attribute\n"},
       {[&] { return client.SetRoleAttribute(0, "viewers", "a", "v"); }, 0,
        "UserAndRole failed to set role viewers atttribute a with value v\n"},
       {[&] { return client.DeleteRoleAttribute(0, "viewers", "a"); }, 0,
@@ -214,14 +235,15 @@ TEST(SmClientUsersRoundTripTest, CreateSetReadBackDelete) {
   peer.Answer("UserCreate", [&](const Call& c) {
     if (c.Element("roleDbId") != "11") return std::string();
     passwords[c.Element("name")] = c.Element("data");
-    return std::string("<UserAndRole:UserCreateResponse><userDbId>21</userDbId></UserAndRole:UserCreateResponse>");
+    return std::string(
+        "<UserAndRole:UserCreateResponse><userDbId>21</userDbId></UserAndRole:UserCreateResponse>");
   });
   peer.Answer("UserPswdSet", [&](const Call& c) {
     const std::string user = c.Element("name");
-    if (passwords.count(user) == 0 || passwords[user] != c.Element("data"))
-      return std::string();
+    if (passwords.count(user) == 0 || passwords[user] != c.Element("data")) return std::string();
     const std::string fresh = c.Markup("pswdNew");
-    passwords[user] = fresh.substr(fresh.find("<data>") + 6, fresh.find("</data>") - fresh.find("<data>") - 6);
+    passwords[user] =
+        fresh.substr(fresh.find("<data>") + 6, fresh.find("</data>") - fresh.find("<data>") - 6);
     return std::string("<UserAndRole:UserPswdSetResponse/>");
   });
   peer.Answer("UserAttrSet", [&](const Call& c) {
@@ -233,7 +255,8 @@ TEST(SmClientUsersRoundTripTest, CreateSetReadBackDelete) {
     auto& held = attributes[c.Element("name")];
     const auto found = held.find(c.Element("attrName"));
     return "<UserAndRole:UserAttrGetResponse><attrValue>" + (found != held.end() ? found->second : "") +
-           "</attrValue><attrFound>" + (found != held.end() ? "true" : "false") + "</attrFound></UserAndRole:UserAttrGetResponse>";
+           "</attrValue><attrFound>" + (found != held.end() ? "true" : "false") +
+           "</attrFound></UserAndRole:UserAttrGetResponse>";
   });
   peer.Answer("UserDelete", [&](const Call& c) {
     if (passwords.erase(c.Element("name")) == 0) return std::string();

@@ -598,8 +598,8 @@ TEST(DataMixerObjectTest, CameraNameQueries) {
   EXPECT_EQ(name, "Yard");
   EXPECT_EQ(g_registry.asked, (std::vector<std::string>{"discover 120", "0 uuid:x friendlyName",
                                                         "0 uuid:x SYS_UpnpFriendlyName"}));
-  // The default look-up finds nothing, at once.
-  RkAutoRef<MIX::DataMixerObject> plain(new MIX::DataMixerObject(nullptr, {}), 0);
+  // The look-up without a system manager finds nothing, at once.
+  RkAutoRef<MIX::DataMixerObject> plain(new MIX::DataMixerObject(nullptr, {}, &MIX::NoSystemManager), 0);
   TraceCapture capture;
   name = "old";
   EXPECT_FALSE(plain->GetCameraName("uuid:x", name));
