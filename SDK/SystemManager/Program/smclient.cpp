@@ -173,9 +173,12 @@ int main(int argc, char** argv) {
     if (storage.Udns().empty()) status = 4;
   }
   if (!device.empty()) {
-    Text name;
-    sm.GetDeviceAttributeValue(login, device.c_str(), "friendlyName", &name.x);
-    std::printf("%s friendlyName %s\n", device.c_str(), name.c_str());
+    // The name as the registry keeps it, and as the device describes itself.
+    for (const char* attribute : {"friendlyName", "SYS_UpnpFriendlyName"}) {
+      Text name;
+      sm.GetDeviceAttributeValue(login, device.c_str(), attribute, &name.x);
+      std::printf("%s %s %s\n", device.c_str(), attribute, name.c_str());
+    }
     Text service;
     if (sm.GetServiceID(login, device.c_str(), "VideoOutput", &service.x) == 1) {
       Text url;

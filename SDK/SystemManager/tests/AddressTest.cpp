@@ -64,8 +64,10 @@ TEST(SmClientAddressTest, UnsetPortIsNotReportedButUrlsUse60001) {
   EXPECT_EQ(client.ServiceUrl("UserAndRole"), "http://:60001/control/UserAndRole-1");
   client.SetSMAddress("10.1.2.3", -1);
   EXPECT_EQ(client.ServiceUrl("DeviceRegistry"), "http://10.1.2.3:60001/control/DeviceRegistry-1");
-  EXPECT_EQ(client.GetSMAddress(&address.x, &port) == 1 && port == 7, true);
-  VarnoAPI::xfree(&address.x);
+  Text again;
+  EXPECT_EQ(client.GetSMAddress(&again.x, &port), 1);
+  EXPECT_STREQ(again.x.data, "10.1.2.3");
+  EXPECT_EQ(port, 7);
 }
 
 // Every query puts its login id into the header as one "userID" element; login and logout put "0".

@@ -28,9 +28,9 @@ std::string ReadLine(const std::string& path) {
   return line;
 }
 
-// smclient, started with the announcement as its only lead, finds the system manager; with its address
-// it logs in, lists, reads a configuration key and logs out.
-TEST(SmClientRoadTest, SmclientFindsTheAnnouncedSystemManagerAndLogsIn) {
+// smclient, started with the announcement as its only lead, finds the system manager; with the address
+// found it logs in and reads the cameras of the simulated installation.
+TEST(SmClientRoadTest, SmclientFindsTheAnnouncedInstallationAndListsItsCameras) {
   unsetenv("VARNO_SM_NET_CONFIG");  // NOLINT(concurrency-mt-unsafe): before any thread of the case
   if (!zttest::EnterPrivateNetwork() || std::system("ip route add 224.0.0.0/4 dev lo 2>/dev/null") != 0)
     GTEST_SKIP() << "no network namespace with multicast (needs root)";
@@ -68,15 +68,33 @@ TEST(SmClientRoadTest, SmclientFindsTheAnnouncedSystemManagerAndLogsIn) {
   ASSERT_FALSE(password.empty());
   { std::ofstream(passwordFile) << password << "\n"; }
   ASSERT_EQ(chmod(passwordFile.c_str(), 0600), 0);
-  // Logged in through the address found, with a key read and the login ended.
+  // Through the address found: the login, the cameras of the installation, the first one's name and
+  // video output, a configuration key, and the logout.
+  // The cameras enter the registry as they report alive after their ready lines: asked again, for a
+  // bounded time, until both are listed.
   bool ran = false;
-  const std::string out =
-      zttest::RunCommand(base + " --address 127.0.0.1 --port " + std::to_string(install.Sm().HttpPort()) +
-                             " --list Camera --key TimeZone 2>&1",
-                         &ran);
+  std::string out;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  do {
+    out = zttest::RunCommand(base + " --address 127.0.0.1 --port " + std::to_string(install.Sm().HttpPort()) +
+                                 " --list Camera --key SYS_CFG_PermSeq 2>&1",
+                             &ran);
+    if (out.find("2 devices of type Camera\n") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  } while (std::chrono::steady_clock::now() < until);
+  EXPECT_TRUE(ran) << out;
   EXPECT_NE(out.find("logged in\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(" devices of type Camera\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("TimeZone="), std::string::npos) << out;
+  EXPECT_NE(out.find("2 devices of type Camera\n"), std::string::npos) << out;
+  for (const auto& d : install.Devices()) EXPECT_NE(out.find("device " + d.udn + " "), std::string::npos) << out;
+  EXPECT_NE(out.find("<name>SYS_UpnpFriendlyName</name><value>Gate Camera</value>"), std::string::npos) << out;
+  EXPECT_TRUE(out.find(" SYS_UpnpFriendlyName Gate Camera\n") != std::string::npos ||
+              out.find(" SYS_UpnpFriendlyName Yard Camera\n") != std::string::npos)
+      << out;
+  EXPECT_NE(out.find(" friendlyName "), std::string::npos) << out;
+  EXPECT_NE(out.find(" VideoOutput urn:varno-com:serviceId:VideoOutput-1 SYS_UpnpControlUrl /device/VideoOutput-1/control\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("SYS_CFG_PermSeq=1"), std::string::npos) << out;
   EXPECT_NE(out.find("logged out\n"), std::string::npos) << out;
   EXPECT_EQ(out.find(password), std::string::npos);
 
