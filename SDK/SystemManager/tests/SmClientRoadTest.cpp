@@ -85,13 +85,16 @@ TEST(SmClientRoadTest, SmclientFindsTheAnnouncedInstallationAndListsItsCameras) 
   EXPECT_TRUE(ran) << out;
   EXPECT_NE(out.find("logged in\n"), std::string::npos) << out;
   EXPECT_NE(out.find("2 devices of type Camera\n"), std::string::npos) << out;
-  for (const auto& d : install.Devices()) EXPECT_NE(out.find("device " + d.udn + " "), std::string::npos) << out;
-  EXPECT_NE(out.find("<name>SYS_UpnpFriendlyName</name><value>Gate Camera</value>"), std::string::npos) << out;
+  for (const auto& d : install.Devices())
+    EXPECT_NE(out.find("device " + d.udn + " "), std::string::npos) << out;
+  EXPECT_NE(out.find("<name>SYS_UpnpFriendlyName</name><value>Gate Camera</value>"), std::string::npos)
+      << out;
   EXPECT_TRUE(out.find(" SYS_UpnpFriendlyName Gate Camera\n") != std::string::npos ||
               out.find(" SYS_UpnpFriendlyName Yard Camera\n") != std::string::npos)
       << out;
   EXPECT_NE(out.find(" friendlyName "), std::string::npos) << out;
-  EXPECT_NE(out.find(" VideoOutput urn:varno-com:serviceId:VideoOutput-1 SYS_UpnpControlUrl /device/VideoOutput-1/control\n"),
+  EXPECT_NE(out.find(" VideoOutput urn:varno-com:serviceId:VideoOutput-1 SYS_UpnpControlUrl "
+                     "/device/VideoOutput-1/control\n"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("SYS_CFG_PermSeq=1"), std::string::npos) << out;
