@@ -209,6 +209,38 @@ TEST_F(SmClientAnnouncedTest, TheAnnouncedLocatorGivesTheServicesPortPlusOne) {
   EXPECT_EQ(client.AutoDiscoverSM(5), 1);
   const std::string all = capture.Joined();
   EXPECT_EQ(all.find("succeeded!", all.find("succeeded!") + 1), std::string::npos);
+  // A failed run clears the note: the next success is written again.
+  announcer.Set("NOTIFY * HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(client.AutoDiscoverSM(1), 0);
+  announcer.Set(Location("127.0.0.1"));
+  EXPECT_EQ(client.AutoDiscoverSM(5), 1);
+  size_t successes = 0;
+  for (const auto& line : capture.Lines())
+    successes += line == "Automatically Discover System Manager succeeded!\n";
+  EXPECT_EQ(successes, 2u);
+}
+
+// Each attempt waits at most 20 seconds, so a limit makes ceil(limit / 20) attempts; here each fails at
+// once on a datagram without a location, and a second passes between attempts.
+TEST_F(SmClientAnnouncedTest, TheLimitDecidesTheNumberOfAttempts) {
+  Announcer announcer("NOTIFY * HTTP/1.1\r\nSERVER: x\r\n\r\n");
+  const struct {
+    int limit;
+    size_t attempts;
+  } kCases[] = {{20, 1}, {21, 2}, {40, 2}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.limit);
+    SystemManagerWrapperPrivate client;
+    TraceCapture capture;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.AutoDiscoverSM(c.limit), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    size_t attempts = 0;
+    for (const auto& line : capture.Lines()) attempts += line == "No LOCATION found\n";
+    EXPECT_EQ(attempts, c.attempts);
+    EXPECT_GE(took, std::chrono::seconds(static_cast<long>(c.attempts)));
+    EXPECT_LT(took, std::chrono::seconds(static_cast<long>(c.attempts) + 3));
+  }
 }
 
 // One datagram per attempt: one without a location fails it, and the next attempt starts after a second.
