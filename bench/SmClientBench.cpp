@@ -24,9 +24,9 @@
 namespace {
 
 constexpr int kPerType = 5;
-const char* const kTypes[12] = {"Camera",  "Encoder",    "Alarm",   "AlarmArray",
-                                "Relay",   "RelayArray", "Transcoder", "Decoder",
-                                "Monitor", "NetworkVideoRecorder", "LMX", "SystemLogDevice"};
+const char* const kTypes[12] = {
+    "Camera",     "Encoder", "Alarm",   "AlarmArray",           "Relay", "RelayArray",
+    "Transcoder", "Decoder", "Monitor", "NetworkVideoRecorder", "LMX",   "SystemLogDevice"};
 
 struct Bench {
   int port = 0;
@@ -94,7 +94,8 @@ void BM_GetDevicesAllTypes(benchmark::State& state) {
     NullStorage storage;
     int sequence = 0;
     client.GetDevices(0, &sequence, nullptr, &storage);
-    if (storage.added < 12 * kPerType) state.SkipWithError(("only " + std::to_string(storage.added) + " devices were listed").c_str());
+    if (storage.added < 12 * kPerType)
+      state.SkipWithError(("only " + std::to_string(storage.added) + " devices were listed").c_str());
   }
 }
 
@@ -107,7 +108,8 @@ void BM_GetDevicesTypeByType(benchmark::State& state) {
       int sequence = 0;
       client.GetDevices(0, &sequence, type, &storage);
     }
-    if (storage.added < 12 * kPerType) state.SkipWithError(("only " + std::to_string(storage.added) + " devices were listed").c_str());
+    if (storage.added < 12 * kPerType)
+      state.SkipWithError(("only " + std::to_string(storage.added) + " devices were listed").c_str());
   }
 }
 

@@ -624,7 +624,9 @@ TEST_F(DataMixerTest, CameraNameFromTheStandInsRegistry) {
     TraceCapture capture;
     Set({{VarnoAPI::CAMERA_NAME_LOCATION, VarnoAPI::OVERLAY_LOCATION_TOP_LEFT}, {VarnoAPI::QAPPCREATED, 0}},
         {{i == 0 ? VarnoAPI::CAMERA_UUID : VarnoAPI::CAMERA_NAME, i == 0 ? udn : names[i]}});
-    if (i == 0) EXPECT_EQ(capture.Joined().find("Failed to auto locate SM"), std::string::npos);
+    if (i == 0) {
+      EXPECT_EQ(capture.Joined().find("Failed to auto locate SM"), std::string::npos);
+    }
     Run();
     drawn[i] = Pass(picture, SizeMeta(320, 240)).data;
     TearDown();
