@@ -102,6 +102,11 @@ void HttpResponder::SetRawReply(const std::string& bytes) {
   m_reply = bytes;
 }
 
+void HttpResponder::SetAnswer(std::function<std::string(const HttpRequest&)> answer) {
+  std::lock_guard<std::mutex> lock(m_lock);
+  m_answer = std::move(answer);
+}
+
 void HttpResponder::SetDelay(std::chrono::milliseconds delay) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_delay = delay;
@@ -129,12 +134,15 @@ void HttpResponder::Serve() {
     if (ReadRequest(fd, &request)) {
       std::string reply;
       std::chrono::milliseconds delay{0};
+      std::function<std::string(const HttpRequest&)> answer;
       {
         std::lock_guard<std::mutex> lock(m_lock);
         m_requests.push_back(request);
         reply = m_reply;
         delay = m_delay;
+        answer = m_answer;
       }
+      if (answer) reply = answer(request);
       m_arrived.notify_all();
       // The delay ends early when the responder is destroyed.
       pollfd wake = {m_wake[0], POLLIN, 0};

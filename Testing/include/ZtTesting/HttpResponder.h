@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,6 +47,10 @@ class HttpResponder {
   /// Answers with exactly these bytes (status line and headers included).
   void SetRawReply(const std::string& bytes);
   void SetDelay(std::chrono::milliseconds delay);
+  /// Answers each request with the bytes `answer` makes of it (status line
+  /// and headers included), in place of the configured reply; an empty
+  /// function restores that reply. Called on the responder's thread.
+  void SetAnswer(std::function<std::string(const HttpRequest&)> answer);
 
   /// The requests read so far.
   std::vector<HttpRequest> Requests() const;
@@ -63,6 +68,7 @@ class HttpResponder {
   mutable std::mutex m_lock;
   mutable std::condition_variable m_arrived;
   std::string m_reply;
+  std::function<std::string(const HttpRequest&)> m_answer;
   std::chrono::milliseconds m_delay{0};
   std::vector<HttpRequest> m_requests;
   std::thread m_thread;

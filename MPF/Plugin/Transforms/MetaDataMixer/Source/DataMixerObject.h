@@ -29,7 +29,7 @@ namespace VARNO_DATA_MIXER_PLUGIN {
 class DataMixerObject : public MPF_SDK::BaseMediaObject {
  public:
   DataMixerObject(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator,
-                  SystemManagerLookupFactory lookup = &NoSystemManager);
+                  SystemManagerLookupFactory lookup = &SystemManagerClient);
   ~DataMixerObject() override;
   DataMixerObject(const DataMixerObject&) = delete;
   DataMixerObject& operator=(const DataMixerObject&) = delete;

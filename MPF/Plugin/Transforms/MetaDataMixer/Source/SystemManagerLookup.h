@@ -28,6 +28,11 @@ using SystemManagerLookupFactory = std::unique_ptr<SystemManagerLookup> (*)();
 /// manager, at once, so a camera is named by its UDN.
 std::unique_ptr<SystemManagerLookup> NoSystemManager();
 
+/// The look-up through the system-manager client library: a client of its
+/// own for each query, located through VARNO_SM_NET_CONFIG or the system
+/// manager's announcement.
+std::unique_ptr<SystemManagerLookup> SystemManagerClient();
+
 }  // namespace VARNO_DATA_MIXER_PLUGIN
 
 #endif

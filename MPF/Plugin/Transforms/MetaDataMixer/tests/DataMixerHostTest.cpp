@@ -7,6 +7,11 @@
 #include "PluginIdentity.h"
 #include "SdkTestSupport.h"
 #include "TraceCapture.h"
+#ifdef ZT_DATAMIXER_SYSTEM_MANAGER
+#include "SystemManagerProcess.h"
+#include "System/SmRegistry.h"
+#include "System/SmStore.h"
+#endif
 
 #include "MPF/SDK/IMediaObject.h"
 #include "MPF/SDK/IObjectInfo.h"
@@ -26,6 +31,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <ctime>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -589,6 +596,48 @@ TEST_F(DataMixerTest, CameraNameFromTheSystemManager) {
   EXPECT_EQ(asked, std::vector<std::string>{"discover 120"});
 }
 
+#ifdef ZT_DATAMIXER_SYSTEM_MANAGER
+// The plug-in's own look-up against the system manager stand-in, whose registry names the camera as its
+// report left it (no "friendlyName", only the device's own name): the stamp shows that name, drawn the
+// same as when set as "camera_name", not the UDN.
+TEST_F(DataMixerTest, CameraNameFromTheStandInsRegistry) {
+  const std::string udn = "uuid:stamp-camera-1";
+  smtest::SystemManagerProcess sm;
+  {
+    auto store = std::make_shared<sm::SmStore>(sm.Dir());
+    sm::SmRegistry registry(store);
+    sm::SmDeviceRecord camera;
+    camera.udn = udn;
+    camera.attributes = {{"SYS_UpnpDeviceType", "urn:schemas-varno-com:device:Camera:1"},
+                         {"SYS_UpnpDevDescUrl", "http://10.1.0.1:49152/Camera.xml"},
+                         {"SYS_UpnpFriendlyName", "Lobby North"}};
+    registry.Report({camera}, 3600, static_cast<std::int64_t>(std::time(nullptr)));
+  }
+  ASSERT_TRUE(sm.Start(60)) << sm.Error();
+  // Read by the look-up on this thread, at the parameter's setting.
+  setenv("VARNO_SM_NET_CONFIG", sm.NetConfig().c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
+  const Bytes picture = MakePicture(320, 240);
+  Bytes drawn[3];
+  const std::string names[3] = {"", "Lobby North", udn};
+  for (int i = 0; i < 3; ++i) {
+    Build();
+    TraceCapture capture;
+    Set({{VarnoAPI::CAMERA_NAME_LOCATION, VarnoAPI::OVERLAY_LOCATION_TOP_LEFT}, {VarnoAPI::QAPPCREATED, 0}},
+        {{i == 0 ? VarnoAPI::CAMERA_UUID : VarnoAPI::CAMERA_NAME, i == 0 ? udn : names[i]}});
+    if (i == 0) {
+      EXPECT_EQ(capture.Joined().find("Failed to auto locate SM"), std::string::npos);
+    }
+    Run();
+    drawn[i] = Pass(picture, SizeMeta(320, 240)).data;
+    TearDown();
+  }
+  unsetenv("VARNO_SM_NET_CONFIG");  // NOLINT(concurrency-mt-unsafe)
+  EXPECT_EQ(drawn[0], drawn[1]);
+  EXPECT_NE(drawn[0], drawn[2]);
+  EXPECT_NE(drawn[0], picture);
+}
+#endif
+
 TEST(DataMixerObjectTest, CameraNameQueries) {
   g_registry = FakeRegistry();
   g_registry.upnpName = "Yard";
@@ -598,8 +647,8 @@ TEST(DataMixerObjectTest, CameraNameQueries) {
   EXPECT_EQ(name, "Yard");
   EXPECT_EQ(g_registry.asked, (std::vector<std::string>{"discover 120", "0 uuid:x friendlyName",
                                                         "0 uuid:x SYS_UpnpFriendlyName"}));
-  // The default look-up finds nothing, at once.
-  RkAutoRef<MIX::DataMixerObject> plain(new MIX::DataMixerObject(nullptr, {}), 0);
+  // The look-up without a system manager finds nothing, at once.
+  RkAutoRef<MIX::DataMixerObject> plain(new MIX::DataMixerObject(nullptr, {}, &MIX::NoSystemManager), 0);
   TraceCapture capture;
   name = "old";
   EXPECT_FALSE(plain->GetCameraName("uuid:x", name));
