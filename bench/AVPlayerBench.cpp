@@ -21,7 +21,7 @@
 // first picture, against as many gst-launch-1.0 processes decoding the same mounts on one thread each
 // into a fakesink; turns A B per count. Per count: the CPU of each side and their ratio (target <= 1.1),
 // the pictures missing from the tiles' frame times (gaps in the stream's time stamps; target 0), and the
-// intervals at which the frame times reached the tiles. "--tiles" runs this part alone.
+// intervals at which the frame times reached the tiles. "--tiles [count]" runs this part alone.
 #include "System/AVPlayer.h"
 #include "System/AVPlayerEvents.h"
 #include "System/Factory.h"
@@ -524,7 +524,8 @@ double Percentile(std::vector<double> values, double q) {
   return values[std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())))];
 }
 
-void LiveTiles(IAVPlayer* player, QWidget* surface, int port) {
+// `only`: one of the counts alone, or 0 for all.
+void LiveTiles(IAVPlayer* player, QWidget* surface, int port, int only = 0) {
   std::printf(
       "Live tiles: SimRtspServer's H.264 mounts (640x480, 25 frames/s), %d s windows, %d turns A B per "
       "count;\n"
@@ -533,6 +534,7 @@ void LiveTiles(IAVPlayer* player, QWidget* surface, int port) {
       "fakesink\n",
       kTileSeconds, kTileSamples);
   for (int count : kTileCounts) {
+    if (only != 0 && count != only) continue;
     std::vector<double> ours;
     std::vector<double> theirs;
     std::vector<double> ratios;
@@ -567,8 +569,9 @@ void LiveTiles(IAVPlayer* player, QWidget* surface, int port) {
 int main(int argc, char** argv) try {
   // Each figure is out before the next part starts.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  // "--tiles": the live tiles alone.
+  // "--tiles [1|4|16]": the live tiles alone, all counts or one.
   const bool tilesOnly = argc > 1 && std::strcmp(argv[1], "--tiles") == 0;
+  const int tileCount = tilesOnly && argc > 2 ? std::atoi(argv[2]) : 0;
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr) {
     std::printf("AVPlayerBench: no DISPLAY; nothing measured\n");
@@ -632,7 +635,7 @@ int main(int argc, char** argv) try {
     QGuiApplication::sync();
     const std::string url = "rtsp://127.0.0.1:" + std::to_string(port) + "/cam0";
     if (tilesOnly) {
-      LiveTiles(player, surface, port);
+      LiveTiles(player, surface, port, tileCount);
       framework.RawPtrRelease();
       kill(server, SIGTERM);
       waitpid(server, nullptr, 0);
