@@ -16,6 +16,12 @@
 // the surface: the frames each stream handed to its renderer and the tile per second (its 2050
 // events; target >= 0.95 x 25), and the process's CPU time per stream, beside the same four mounts
 // through the hand-built pipelines.
+//
+// Live tiles: 1, 4 and 16 players on as many mounts, each sample a window of 10 s once every tile has its
+// first picture, against as many gst-launch-1.0 processes decoding the same mounts on one thread each
+// into a fakesink; turns A B per count. Per count: the CPU of each side and their ratio (target <= 1.1),
+// the pictures missing from the tiles' frame times (gaps in the stream's time stamps; target 0), and the
+// intervals at which the frame times reached the tiles. "--tiles [count]" runs this part alone.
 #include "System/AVPlayer.h"
 #include "System/AVPlayerEvents.h"
 #include "System/Factory.h"
@@ -60,12 +66,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <atomic>
@@ -194,6 +202,14 @@ bool Spin(const std::function<bool()>& done) {
   return true;
 }
 
+// Serves the GUI thread until `until`.
+void Idle(Clock::time_point until) {
+  while (Clock::now() < until) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 CZtAutoRef<StreamParameters> Granted(const std::string& url) {
   CZtAutoRef<StreamParameters> params(new StreamParameters(), 0);
   CZtAutoRef<StreamSession> session(new StreamSession(), 0);
@@ -205,12 +221,25 @@ CZtAutoRef<StreamParameters> Granted(const std::string& url) {
   return params;
 }
 
+// The tile's stand-in that also notes when each frame time reached it on the GUI thread.
+class StampingTile : public TileStandIn {
+ public:
+  std::vector<Clock::time_point> arrivals;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == ZtGuiEvent::kMPFDateTime) arrivals.push_back(Clock::now());
+    return TileStandIn::event(e);
+  }
+};
+
 // One stream through the player.
 struct PlayerStream {
-  std::unique_ptr<TileStandIn> tile = std::make_unique<TileStandIn>();
+  std::unique_ptr<StampingTile> tile = std::make_unique<StampingTile>();
   CZtAutoRef<IAVStream> stream;
 
-  void Start(IAVPlayer* player, const std::string& url, QWidget* surface, int x, int y) {
+  void Start(IAVPlayer* player, const std::string& url, QWidget* surface, int x, int y, int width = kWidth,
+             int height = kHeight) {
     CZtAutoRef<StreamParameters> granted = Granted(url);
     CZtAutoRef<IAVStreamParams> params(
         player->CreateVideoStreamParams(nullptr, nullptr, granted.Raw(), nullptr, surface, tile.get(),
@@ -218,7 +247,7 @@ struct PlayerStream {
         0);
     stream = CZtAutoRef<IAVStream>(player->CreateAVStream(), 0);
     stream->AddAsActive(params.Raw());
-    stream->Resize(x, y, kWidth, kHeight);
+    stream->Resize(x, y, width, height);
     stream->Play(1.0F);
   }
   void Stop() {
@@ -320,12 +349,7 @@ void FourStreams(IAVPlayer* player, MPF::IFramework* framework, QWidget* surface
   };
   const auto x = [](int i) { return (i % 2) * kWidth; };
   const auto y = [](int i) { return (i / 2) * kHeight; };
-  const auto idle = [](Clock::time_point until) {
-    while (Clock::now() < until) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  };
+  const auto idle = [](Clock::time_point until) { Idle(until); };
 
   std::vector<PlayerStream> ours(kStreams);
   for (int i = 0; i < kStreams; ++i) ours[i].Start(player, url(i), surface, x(i), y(i));
@@ -366,11 +390,188 @@ void FourStreams(IAVPlayer* player, MPF::IFramework* framework, QWidget* surface
               ourCpu, ourCpu * 100, byHandCpu, byHandCpu > 0 ? ourCpu / byHandCpu : 0.0);
 }
 
+// ---- Live tiles: 1, 4 and 16 players against as many single-threaded GStreamer decoders -------------
+
+constexpr int kTileCounts[] = {1, 4, 16};
+constexpr int kTileMounts = 16;
+constexpr int kTileSamples = 3;
+constexpr int kTileSeconds = 10;
+constexpr double kFramePeriod = 1.0 / 25;
+
+// The CPU seconds of another process so far (user and system), from /proc; -1 when it is gone.
+double ProcessCpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold spaces: the fields are counted after its end.
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::vector<std::string> fields;
+  size_t at = close + 2;
+  while (at < text.size()) {
+    const size_t next = text.find(' ', at);
+    fields.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    if (next == std::string::npos) break;
+    at = next + 1;
+  }
+  // utime and stime are fields 14 and 15 of the line, the 12th and 13th after the state.
+  if (fields.size() < 13) return -1;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return (std::strtod(fields[11].c_str(), nullptr) + std::strtod(fields[12].c_str(), nullptr)) / tick;
+}
+
+// One gst-launch-1.0 decoding one mount on one thread and dropping the pictures; its output goes nowhere.
+pid_t StartGstDecoder(const std::string& url) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  const int null = open("/dev/null", O_WRONLY);
+  if (null >= 0) {
+    dup2(null, 1);
+    dup2(null, 2);
+  }
+  execlp("gst-launch-1.0", "gst-launch-1.0", "-q", "rtspsrc", ("location=" + url).c_str(), "!",
+         "rtph264depay", "!", "h264parse", "!", "avdec_h264", "max-threads=1", "!", "fakesink", "sync=false",
+         nullptr);
+  _exit(127);
+}
+
+struct TileSample {
+  double cpu = -1;                // CPU seconds per second, the whole side
+  long dropped = 0;               // pictures missing from the frame times at the tiles
+  long frames = 0;                // frame times that reached the tiles
+  std::vector<double> intervals;  // between frame times reaching one tile, s
+};
+
+// The frame times of one tile in the window: the pictures that never came (gaps of the stream's own
+// time stamps beyond one frame period), and the intervals between their arrivals on the GUI thread.
+void CountTile(const StampingTile& tile, size_t from, TileSample* sample) {
+  const size_t n = std::min(tile.times.size(), tile.arrivals.size());
+  for (size_t i = from + 1; i < n; ++i) {
+    const double gap = static_cast<double>(tile.times[i].time - tile.times[i - 1].time) +
+                       (static_cast<double>(tile.times[i].microtm) - tile.times[i - 1].microtm) * 1e-6;
+    const long missing = std::lround(gap / kFramePeriod) - 1;
+    if (missing > 0) sample->dropped += missing;
+    sample->intervals.push_back(Seconds(tile.arrivals[i] - tile.arrivals[i - 1]));
+  }
+  if (n > from) sample->frames += static_cast<long>(n - from);
+}
+
+TileSample PlayerTiles(IAVPlayer* player, QWidget* surface, int port, int count) {
+  // One tile fills the board's quarter, four fill the board in two rows, sixteen in four rows.
+  const int across = count == 1 ? 1 : count == 4 ? 2 : 4;
+  const int width = count == 16 ? kWidth / 2 : kWidth;
+  const int height = count == 16 ? kHeight / 2 : kHeight;
+  std::vector<PlayerStream> tiles(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    tiles[static_cast<size_t>(i)].Start(
+        player, "rtsp://127.0.0.1:" + std::to_string(port) + "/cam" + std::to_string(i), surface,
+        (i % across) * width, (i / across) * height, width, height);
+  }
+  TileSample sample;
+  const bool started = Spin([&] {
+    return std::all_of(tiles.begin(), tiles.end(), [](PlayerStream& s) { return !s.tile->times.empty(); });
+  });
+  if (started) {
+    Idle(Clock::now() + std::chrono::seconds(2));  // past the first pictures' catching up
+    std::vector<size_t> from;
+    for (PlayerStream& t : tiles) from.push_back(t.tile->times.size());
+    const double cpuBefore = CpuSeconds();
+    const auto start = Clock::now();
+    Idle(start + std::chrono::seconds(kTileSeconds));
+    sample.cpu = (CpuSeconds() - cpuBefore) / Seconds(Clock::now() - start);
+    for (size_t i = 0; i < tiles.size(); ++i) CountTile(*tiles[i].tile, from[i], &sample);
+  }
+  for (PlayerStream& t : tiles) t.Stop();
+  Idle(Clock::now() + std::chrono::milliseconds(500));
+  return sample;
+}
+
+TileSample GstDecoders(int port, int count) {
+  std::vector<pid_t> decoders;
+  for (int i = 0; i < count; ++i)
+    decoders.push_back(
+        StartGstDecoder("rtsp://127.0.0.1:" + std::to_string(port) + "/cam" + std::to_string(i)));
+  // The same settling time as the players get, from their start.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  TileSample sample;
+  double before = 0;
+  bool alive = true;
+  for (pid_t pid : decoders) {
+    const double cpu = ProcessCpuSeconds(pid);
+    alive = alive && cpu >= 0;
+    before += cpu;
+  }
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(kTileSeconds));
+  double after = 0;
+  for (pid_t pid : decoders) {
+    const double cpu = ProcessCpuSeconds(pid);
+    alive = alive && cpu >= 0;
+    after += cpu;
+  }
+  if (alive) sample.cpu = (after - before) / Seconds(Clock::now() - start);
+  for (pid_t pid : decoders) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return sample;
+}
+
+double Percentile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())))];
+}
+
+// `only`: one of the counts alone, or 0 for all.
+void LiveTiles(IAVPlayer* player, QWidget* surface, int port, int only = 0) {
+  std::printf(
+      "Live tiles: SimRtspServer's H.264 mounts (640x480, 25 frames/s), %d s windows, %d turns A B per "
+      "count;\n"
+      "  A: players in tiles (the GL renderer's work, Mesa under the X server, in this process's CPU),\n"
+      "  B: as many gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse ! avdec_h264 max-threads=1 ! "
+      "fakesink\n",
+      kTileSeconds, kTileSamples);
+  for (int count : kTileCounts) {
+    if (only != 0 && count != only) continue;
+    std::vector<double> ours;
+    std::vector<double> theirs;
+    std::vector<double> ratios;
+    std::vector<double> dropped;
+    std::vector<double> intervals;
+    long frames = 0;
+    for (int turn = 0; turn < kTileSamples; ++turn) {
+      const TileSample a = PlayerTiles(player, surface, port, count);
+      const TileSample b = GstDecoders(port, count);
+      if (a.cpu >= 0) {
+        ours.push_back(a.cpu);
+        dropped.push_back(static_cast<double>(a.dropped));
+        frames += a.frames;
+        intervals.insert(intervals.end(), a.intervals.begin(), a.intervals.end());
+      }
+      if (b.cpu >= 0) theirs.push_back(b.cpu);
+      if (a.cpu >= 0 && b.cpu > 0) ratios.push_back(a.cpu / b.cpu);
+    }
+    std::printf("%2d tiles:\n", count);
+    PrintRatioSpread("  CPU, players, cores", ours, "", 3);
+    PrintRatioSpread("  CPU, GStreamer decoders, cores", theirs, "", 3);
+    PrintRatioSpread("  CPU players / decoders", ratios, " (target <= 1.10)");
+    PrintRatioSpread("  dropped pictures per window, all tiles", dropped, " (target 0)", 0);
+    std::printf(
+        "  render pacing at the tiles: %ld frame times, interval median %.1f ms, p99 %.1f ms, max %.1f ms\n",
+        frames, Percentile(intervals, 0.5) * 1000, Percentile(intervals, 0.99) * 1000,
+        Percentile(intervals, 1.0) * 1000);
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) try {
   // Each figure is out before the next part starts.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  // "--tiles [1|4|16]": the live tiles alone, all counts or one.
+  const bool tilesOnly = argc > 1 && std::strcmp(argv[1], "--tiles") == 0;
+  const int tileCount = tilesOnly && argc > 2 ? std::atoi(argv[2]) : 0;
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr) {
     std::printf("AVPlayerBench: no DISPLAY; nothing measured\n");
@@ -394,7 +595,7 @@ int main(int argc, char** argv) try {
   }
   pid_t server = -1;
   int port = 0;
-  if (!StartServer(kStreams, &server, &port)) {
+  if (!StartServer(kTileMounts, &server, &port)) {
     std::printf(
         "AVPlayerBench: SimRtspServer did not start (GStreamer's x264enc missing?); nothing measured\n");
     if (server > 0) {
@@ -433,6 +634,16 @@ int main(int argc, char** argv) try {
     // The renderer looks the window up on a connection of its own: it must exist on the server first.
     QGuiApplication::sync();
     const std::string url = "rtsp://127.0.0.1:" + std::to_string(port) + "/cam0";
+    if (tilesOnly) {
+      LiveTiles(player, surface, port, tileCount);
+      framework.RawPtrRelease();
+      kill(server, SIGTERM);
+      waitpid(server, nullptr, 0);
+      player->Release(-1);
+      CFactory::Instance()->UnloadAll();
+      std::filesystem::remove_all(scratch);
+      return 0;
+    }
     OneTurn(player, framework.RawPtr(), surface, url);  // warms both sides
     std::vector<double> players;
     std::vector<double> byHands;
@@ -453,6 +664,7 @@ int main(int argc, char** argv) try {
     PrintRatioSpread("time player / by hand", ratios, " (target <= 1.5)");
 
     FourStreams(player, framework.RawPtr(), surface, port);
+    LiveTiles(player, surface, port);
     framework.RawPtrRelease();
   }
   kill(server, SIGTERM);

@@ -1,5 +1,6 @@
 // AvDecodeBench.cpp: the decode road (avImporter -> avDecoder -> nullRenderer, run by AvDecodeRoad) over
-// 600 pictures of 1080p H.264 on one decoding thread, against ffmpeg -threads 1 and GStreamer's
+// 600 pictures of 1080p H.264 on one decoding thread, once at x264's default quality and once in High
+// profile at 8 Mbit/s, against ffmpeg -threads 1 and GStreamer's
 // avdec_h264 max-threads=1 over the same file. Every side is one whole process, started and reaped
 // here the same way, so that start-up counts on every side; the sides take turns (A B C A B C), and the
 // ratios of each turn are summed up as minimum, median and maximum.
@@ -102,29 +103,30 @@ void PrintRatios(const Side& ours, const Side& baseline, double cpuTarget, doubl
   std::printf("\n");
 }
 
-}  // namespace
+// One stream: the file of `pictures` pictures and its one-picture twin, both made by ffmpeg with the
+// encoder options `encode`.
+struct Stream {
+  std::string label;
+  std::vector<std::string> encode;
+  std::string file;
+  std::string one;
+};
 
-int main() {
-  char dir[] = "/tmp/avdecode-benchXXXXXX";
-  if (mkdtemp(dir) == nullptr) return 1;
-  const std::string file = std::string(dir) + "/bench.h264";
-  const std::string one = std::string(dir) + "/one.h264";
-  auto make = [](const std::string& into, int pictures) {
-    return Ok({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-               "testsrc2=size=1920x1080:rate=25", "-frames:v", std::to_string(pictures), "-c:v", "libx264",
-               "-preset", "veryfast", "-f", "h264", into});
-  };
-  auto cleanUp = [&] {
-    unlink(file.c_str());
-    unlink(one.c_str());
-    rmdir(dir);
-  };
-  if (!make(file, kPictures) || !make(one, 1)) {
-    std::printf("AvDecodeBench: ffmpeg is not installed; nothing measured\n");
-    cleanUp();
-    return 0;
-  }
+bool MakeStream(const Stream& stream, const std::string& into, int pictures) {
+  std::vector<std::string> args = {"ffmpeg",    "-hide_banner",
+                                   "-nostdin",  "-loglevel",
+                                   "error",     "-y",
+                                   "-f",        "lavfi",
+                                   "-i",        "testsrc2=size=1920x1080:rate=25",
+                                   "-frames:v", std::to_string(pictures),
+                                   "-c:v",      "libx264"};
+  args.insert(args.end(), stream.encode.begin(), stream.encode.end());
+  args.insert(args.end(), {"-f", "h264", into});
+  return Ok(args);
+}
 
+// The three sides over one stream, interleaved; false when the road itself failed.
+bool Compare(const Stream& stream) {
   std::vector<Side> sides(3);
   sides[0].label = "road";
   sides[0].name = "AvDecodeRoad (importer, decoder, null renderer)";
@@ -138,29 +140,29 @@ int main() {
     return side.command != nullptr ? side.command(input) : Road(input, pictures);
   };
   // One run each warms the file cache and the libraries, and finds what is missing.
-  for (Side& side : sides) side.present = Ok(command(side, file, kPictures));
+  for (Side& side : sides) side.present = Ok(command(side, stream.file, kPictures));
   if (!sides[0].present) {
-    std::printf("AvDecodeBench: AvDecodeRoad did not finish; nothing measured\n");
-    cleanUp();
-    return 1;
+    std::printf("AvDecodeBench: AvDecodeRoad did not finish over %s; nothing measured\n",
+                stream.label.c_str());
+    return false;
   }
   for (int turn = 0; turn < kSamples; ++turn) {
     for (Side& side : sides) {
       if (!side.present) continue;
-      side.runs.push_back(Measure(command(side, file, kPictures)));
+      side.runs.push_back(Measure(command(side, stream.file, kPictures)));
     }
   }
   // Start-up and tear-down alone: the same commands over a stream of one picture.
   for (int turn = 0; turn < kSamples; ++turn) {
     for (Side& side : sides) {
-      if (side.present) side.startups.push_back(Measure(command(side, one, 1)));
+      if (side.present) side.startups.push_back(Measure(command(side, stream.one, 1)));
     }
   }
 
   std::printf(
-      "AvDecodeBench: %d pictures of 1920x1080 H.264, one decoding thread; each side a whole process\n"
-      "  (start-up included), %d turns A B C; min median max\n",
-      kPictures, kSamples);
+      "AvDecodeBench: %d pictures of 1920x1080 H.264, %s, one decoding thread; each side a whole\n"
+      "  process (start-up included), %d turns A B C; min median max\n",
+      kPictures, stream.label.c_str(), kSamples);
   for (const Side& side : sides) {
     if (side.present) {
       PrintSide(side);
@@ -168,8 +170,43 @@ int main() {
       std::printf("  %-44s missing or failed: no figure\n", side.name.c_str());
     }
   }
-  if (sides[1].present) PrintRatios(sides[0], sides[1], 1.05, 0);
+  if (sides[1].present) PrintRatios(sides[0], sides[1], 1.0, 0);
   if (sides[2].present) PrintRatios(sides[0], sides[2], 0, 1.0);
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  char dir[] = "/tmp/avdecode-benchXXXXXX";
+  if (mkdtemp(dir) == nullptr) return 1;
+  std::vector<Stream> streams = {
+      {"x264 veryfast at its default quality", {"-preset", "veryfast"}, "", ""},
+      {"High profile at 8 Mbit/s",
+       {"-preset", "veryfast", "-profile:v", "high", "-b:v", "8M", "-maxrate", "8M", "-bufsize", "16M"},
+       "",
+       ""},
+  };
+  for (size_t i = 0; i < streams.size(); ++i) {
+    streams[i].file = std::string(dir) + "/bench" + std::to_string(i) + ".h264";
+    streams[i].one = std::string(dir) + "/one" + std::to_string(i) + ".h264";
+  }
+  auto cleanUp = [&] {
+    for (const Stream& stream : streams) {
+      unlink(stream.file.c_str());
+      unlink(stream.one.c_str());
+    }
+    rmdir(dir);
+  };
+  for (const Stream& stream : streams) {
+    if (!MakeStream(stream, stream.file, kPictures) || !MakeStream(stream, stream.one, 1)) {
+      std::printf("AvDecodeBench: ffmpeg with libx264 is not installed; nothing measured\n");
+      cleanUp();
+      return 0;
+    }
+  }
+  bool ok = true;
+  for (const Stream& stream : streams) ok = Compare(stream) && ok;
   cleanUp();
-  return 0;
+  return ok ? 0 : 1;
 }

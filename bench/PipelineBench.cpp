@@ -1,120 +1,216 @@
-// PipelineBench.cpp: a three-position template created by id, filled, built, run, stopped and released,
-// against GStreamer's core making, playing and dropping "fakesrc ! identity ! fakesink", both without data.
-#include "FrameworkStub.h"
-#include "MPF/Framework/MediaFlow.h"
-#include "MPF/SDK/IFactory.h"
-#include "MPF/SDK/IFramework.h"
-#include "MPF/SDK/ITemplate.h"
-#include "ObjectFactory.h"
-#include "PipelineTestSupport.h"
+// PipelineBench.cpp: the same number of buffers of the same size through a source, a pass-through and a
+// sink on both sides: the media framework's fakeSource -> replicator -> nullRenderer plug-ins, loaded
+// from the build's plug-ins directory, against GStreamer's "fakesrc ! identity ! queue ! fakesink".
+// Both shapes have a source thread that makes and fills every buffer and hands it through the filter on
+// its own thread, and a sink on a second thread behind a queue of five. Every cycle builds, runs, stops
+// and drops the pipeline, on both sides.
+#include "MediaHarness.h"
+#include "MPF/SDK/PluginKeys.h"
 #include "RatioReporter.h"
-#include "TemplateFactory.h"
 
 #include <benchmark/benchmark.h>
 #include <gst/gst.h>
 
-#include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
-
-using namespace PipelineTest;  // NOLINT(google-build-using-namespace): the recording media objects
 
 namespace {
 
-const char kSource[] = "0C4B3A29-1D2E-4F30-8A41-000000000001";
-const char kRenderer[] = "0C4B3A29-1D2E-4F30-8A41-000000000003";
-const char kTemplate[] = "0C4B3A29-1D2E-4F30-8A41-0000000000AA";
+using mediatest::As;
+using RK_BASE::IRkUnknown;
 
-const char kDefinition[] = R"(<template><name>Bench</name><uuid>0C4B3A29-1D2E-4F30-8A41-0000000000AA</uuid>
-<object object_id="1"><name>src</name><uuid>0C4B3A29-1D2E-4F30-8A41-000000000001</uuid></object>
-<object object_id="2"><name>xf</name><uuid>0C4B3A29-1D2E-4F30-8A41-000000000002</uuid></object>
-<object object_id="3"><auto_create>0</auto_create><name>render</name><uuid>0C4B3A29-1D2E-4F30-8A41-000000000003</uuid></object>
-<connect><init_link><object_id>1</object_id></init_link><recv_link><object_id>2</object_id></recv_link></connect>
-<connect><init_link><object_id>2</object_id></init_link><recv_link><object_id>3</object_id></recv_link></connect>
-</template>)";
+constexpr int kBuffers = 30000;  // a multiple of the null renderer's tick of 30 frames
+constexpr int kTickEvery = 30;
+constexpr uint32_t kBufferBytes = 4096;
+constexpr int kRecordsInFile = 64;  // the fake source plays its file over and over
+constexpr int kQueue = 5;           // an input link's default bound
 
-_RK_UUID Id(const char* text) {
-  _RK_UUID id{};
-  RkUuidFromString(text, &id);
-  return id;
-}
+const _RK_UUID kFakeSourceObject = MPF_SDK::MakeUuid("90629E31-E3F7-426D-BE6A-304B82CE099E");
+const _RK_UUID kReplicatorObject = MPF_SDK::MakeUuid("87984D6C-44BD-4567-B81C-BBC60B7A5B6F");
+const _RK_UUID kRendererObject = MPF_SDK::MakeUuid("72902BF4-EAC2-4778-B9E3-6A44F629CAA8");
 
-// The framework's factory as a template uses it: real clocks and pipelines, and media
-// objects of this program.
-class BenchFramework : public mpftest::FrameworkStub {
+// The null renderer says how far it got only on standard output, one "Null TICK" line every 30
+// frames: while a cycle runs, standard output goes into a pipe that a thread of this program reads.
+class TickCounter {
  public:
-  RK_BASE::IRkUnknown* CreateObject(const _RK_UUID& classId) override {
-    if (m_objects.CanCreateObject(classId)) return m_objects.CreateObject(classId);
-    const bool source = RK_CORE::RkUuid(classId) == Id(kSource);
-    RkAutoRef<TestObject> object(
-        new TestObject(log, source ? "src" : "xf",
-                       source ? MPF::OBJSUBCLS_INPUT_SOURCE : MPF::OBJSUBCLS_TRANSFORM, false, classId),
-        0);
-    object->AddLink(MPF::LINKTYPE_OUTPUT, nullptr);
-    return object->GetIRkUnknown();
+  TickCounter() {
+    std::fflush(stdout);
+    m_saved = dup(1);
+    if (pipe(m_pipe) != 0) return;
+    dup2(m_pipe[1], 1);
+    m_reader = std::thread([this] { Read(); });
   }
-  CallLog log;
+  ~TickCounter() {
+    std::fflush(stdout);
+    dup2(m_saved, 1);
+    close(m_saved);
+    close(m_pipe[1]);
+    if (m_reader.joinable()) m_reader.join();
+    close(m_pipe[0]);
+  }
+  TickCounter(const TickCounter&) = delete;
+  TickCounter& operator=(const TickCounter&) = delete;
+
+  long Ticks() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_ticks;
+  }
+  /// False when the ticks stopped short of `target` for five seconds.
+  bool WaitFor(long target) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    long last = -1;
+    while (m_ticks < target) {
+      if (m_ticks == last) return false;
+      last = m_ticks;
+      m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_ticks >= target; });
+    }
+    return true;
+  }
 
  private:
-  MPF::ObjectFactory m_objects;
+  void Read() {
+    static const std::string kTick = "Null TICK";
+    std::string line;
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = read(m_pipe[0], chunk, sizeof chunk);
+      if (n <= 0) return;
+      long found = 0;
+      for (ssize_t i = 0; i < n; ++i) {
+        if (chunk[i] != '\n') {
+          line.push_back(chunk[i]);
+          continue;
+        }
+        if (line == kTick) ++found;
+        line.clear();
+      }
+      if (found == 0) continue;
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_ticks += found;
+      m_changed.notify_all();
+    }
+  }
+
+  int m_saved = -1;
+  int m_pipe[2] = {-1, -1};
+  std::thread m_reader;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  long m_ticks = 0;
 };
 
-void BM_TemplatePipeline(benchmark::State& state) {
-  char made_dir[] = "/tmp/mpf-pipeline-bench-XXXXXX";
-  if (!mkdtemp(made_dir)) {
-    state.SkipWithError("no temporary directory");
-    return;
+std::string RecordFile() {
+  const std::string path = "/tmp/mpf-pipeline-bench-" + std::to_string(getpid()) + ".records";
+  std::ofstream file(path, std::ios::binary);
+  const std::vector<char> body(kBufferBytes, 'x');
+  for (int i = 0; i < kRecordsInFile; ++i) {
+    const unsigned char length[4] = {kBufferBytes & 0xFF, (kBufferBytes >> 8) & 0xFF,
+                                     (kBufferBytes >> 16) & 0xFF, kBufferBytes >> 24};
+    file.write(reinterpret_cast<const char*>(length), 4);
+    file.write(body.data(), static_cast<std::streamsize>(body.size()));
   }
-  const std::string dir = made_dir;
-  std::ofstream(dir + "/template_definition.xml") << kDefinition;
-  RkAutoRef<BenchFramework> framework(new BenchFramework(), 0);
-  MPF::TemplateFactory factory;
-  factory.Initialize(framework.RawPtr(), dir);
-  const _RK_UUID templateId = Id(kTemplate);
-  const std::string name = "render";
-  for (auto _ : state) {
-    RkAutoRef<TestObject> renderer(
-        new TestObject(framework->log, "render", MPF::OBJSUBCLS_OUTPUT_TARGET, false, Id(kRenderer)), 0);
-    renderer->AddLink(MPF::LINKTYPE_INPUT, nullptr);
-    RkAutoRef<RK_BASE::IRkUnknown> made(factory.CreateObject(templateId), 0);
-    RkAutoRef<MPF::ITemplate> filled;
-    filled.Query(made.RawPtr());
-    filled->AddObject(renderer.RawPtr(), &name, 0);
-    RkAutoRef<MPF::IPipeline> pipeline(filled->Build(), 0);
-    RkAutoRef<MPF::IMediaControl> control;
-    control.Query(pipeline.RawPtr());
-    control->Run(1.0F);
-    control->Stop();
-    framework->log.Take();
+  return path;
+}
+
+void BM_MediaFlowPipeline(benchmark::State& state) {
+  const std::string records = RecordFile();
+  {
+    TickCounter ticks;
+    mediatest::Framework framework("/tmp/mpf-pipeline-bench-plugins",
+                                   {std::string(ZT_MEDIA_PLUGIN_DIR) + "/fakeSource.so",
+                                    std::string(ZT_MEDIA_PLUGIN_DIR) + "/replicator.so",
+                                    std::string(ZT_MEDIA_PLUGIN_DIR) + "/nullRenderer.so"});
+    if (!framework.Ready()) {
+      state.SkipWithError("the media framework did not load");
+      return;
+    }
+    for (auto _ : state) {
+      RkAutoRef<IRkUnknown> source = framework.Create(kFakeSourceObject);
+      RkAutoRef<IRkUnknown> replicator = framework.Create(kReplicatorObject);
+      RkAutoRef<IRkUnknown> renderer = framework.Create(kRendererObject);
+      if (!source || !replicator || !renderer) {
+        state.SkipWithError("a plug-in object could not be made");
+        break;
+      }
+      RkAutoRef<MPF::IObjectParams> params = As<MPF::IObjectParams>(source.RawPtr());
+      params->BeginParams();
+      params->SetString(MPF_PLUGINS::kFakeSourceMode, MPF_PLUGINS::kFakeSourceModeVideo, 0);
+      params->SetString(MPF_PLUGINS::kSourceFile, records, 0);
+      params->EndParams();
+      mediatest::LinkAt(source.RawPtr(), 0)->Connect(mediatest::LinkAt(replicator.RawPtr(), 0).RawPtr());
+      mediatest::LinkAt(replicator.RawPtr(), 1)->Connect(mediatest::LinkAt(renderer.RawPtr(), 0).RawPtr());
+      const long start = ticks.Ticks();
+      As<MPF::IMediaControl>(renderer.RawPtr())->Run(1.0F);
+      As<MPF::IMediaControl>(replicator.RawPtr())->Run(1.0F);
+      As<MPF::IMediaControl>(source.RawPtr())->Run(1.0F);
+      const bool complete = ticks.WaitFor(start + kBuffers / kTickEvery);
+      // Stopped while connected, since a stop flushes downstream.
+      As<MPF::IMediaControl>(source.RawPtr())->Stop();
+      As<MPF::IMediaControl>(replicator.RawPtr())->Stop();
+      As<MPF::IMediaControl>(renderer.RawPtr())->Stop();
+      mediatest::LinkAt(source.RawPtr(), 0)->Disconnect(1);
+      mediatest::LinkAt(replicator.RawPtr(), 1)->Disconnect(1);
+      if (!complete) {
+        state.SkipWithError("the buffers stopped short of the renderer");
+        break;
+      }
+    }
   }
-  factory.Reset();
-  std::remove((dir + "/template_definition.xml").c_str());
-  rmdir(dir.c_str());
+  std::remove(records.c_str());
+  state.SetItemsProcessed(state.iterations() * kBuffers);
 }
 
 void BM_GStreamerPipeline(benchmark::State& state) {
+  const std::string description =
+      "fakesrc num-buffers=" + std::to_string(kBuffers) +
+      " sizetype=fixed sizemax=" + std::to_string(kBufferBytes) +
+      " filltype=zero ! identity ! queue max-size-buffers=" + std::to_string(kQueue) +
+      " max-size-bytes=0 max-size-time=0 ! fakesink sync=false";
   for (auto _ : state) {
     GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch("fakesrc num-buffers=0 ! identity ! fakesink", &error);
+    GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
     if (!pipeline) {
       state.SkipWithError(error ? error->message : "gst_parse_launch failed");
       if (error) g_error_free(error);
       return;
     }
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
-    gst_element_get_state(pipeline, nullptr, nullptr, GST_CLOCK_TIME_NONE);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(
+        bus, 30 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool complete = message != nullptr && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (message) gst_message_unref(message);
+    gst_object_unref(bus);
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
+    if (!complete) {
+      state.SkipWithError("the GStreamer pipeline did not reach its end");
+      return;
+    }
   }
+  state.SetItemsProcessed(state.iterations() * kBuffers);
 }
 
-BENCHMARK(BM_TemplatePipeline)->UseRealTime();
-BENCHMARK(BM_GStreamerPipeline)->UseRealTime();
+// Process CPU time: both sides do their work on threads of their own.
+BENCHMARK(BM_MediaFlowPipeline)
+    ->MinTime(1.0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GStreamerPipeline)
+    ->MinTime(1.0)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -122,29 +218,23 @@ int main(int argc, char** argv) {
   gst_init(&argc, &argv);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
-  // Both in this process, one after the other: the rate is GStreamer's time per cycle
-  // over ours. Our wall time is shown beside our CPU time: a cycle that waits rather
-  // than works shows a wall time far above its CPU time.
-  std::vector<double> walls;
-  std::vector<double> cpus;
+  std::vector<double> cpuRatios;
   const std::vector<double> rates = InterleavedRatios(
-      reporter, "BM_TemplatePipeline", "BM_GStreamerPipeline", kRatioSamples, [&](double* r) {
-        double wall = 0;
-        double cpu = 0;
-        if (reporter.Time("BM_TemplatePipeline", &wall) && reporter.CpuTime("BM_TemplatePipeline", &cpu)) {
-          walls.push_back(wall);
-          cpus.push_back(cpu);
-        }
-        return reporter.Ratio("BM_GStreamerPipeline", "BM_TemplatePipeline", r);
+      reporter, "BM_MediaFlowPipeline", "BM_GStreamerPipeline", kRatioSamples, [&](double* r) {
+        double ours = 0;
+        double theirs = 0;
+        if (reporter.CpuTime("BM_MediaFlowPipeline", &ours) &&
+            reporter.CpuTime("BM_GStreamerPipeline", &theirs) && theirs > 0)
+          cpuRatios.push_back(ours / theirs);
+        return reporter.Ratio("BM_GStreamerPipeline", "BM_MediaFlowPipeline", r);
       });
-  for (size_t i = 0; i < walls.size(); ++i)
-    std::printf("template pipeline, sample %zu: %.1f us wall, %.1f us CPU per cycle\n", i + 1,
-                walls[i] / 1000, cpus[i] / 1000);
-  std::vector<double> waits;
-  for (size_t i = 0; i < walls.size(); ++i)
-    if (cpus[i] > 0) waits.push_back(walls[i] / cpus[i]);
-  PrintRatioSpread("template pipeline wall time / CPU time", waits);
-  PrintRatioSpread("rate: template pipelines / GStreamer pipelines", rates, " (target at least 1.0)");
+  std::printf(
+      "%d buffers of %u bytes per cycle: fakeSource -> replicator -> nullRenderer against\n"
+      "fakesrc ! identity ! queue ! fakesink\n",
+      kBuffers, kBufferBytes);
+  PrintRatioSpread("buffer rate: media framework / GStreamer", rates, " (at least 1.0 is as fast)");
+  PrintRatioSpread("process CPU per cycle: media framework / GStreamer", cpuRatios,
+                   " (at most 1.0 is as cheap)");
   benchmark::Shutdown();
   return 0;
 }

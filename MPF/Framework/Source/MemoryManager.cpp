@@ -163,6 +163,8 @@ bool MemorySlab::Initialize(unsigned size) {
   m_memory =
       static_cast<unsigned char*>(operator new[](m_slabSize, std::align_val_t(m_slabSize), std::nothrow));
   m_freeHead = nullptr;
+  m_uncut = nullptr;
+  m_cutEnd = nullptr;
   m_freeCount = 0;
   m_blockSize = 0;
   return m_memory != nullptr;
@@ -173,27 +175,27 @@ bool MemorySlab::SetBlockSize(unsigned blockSize) {
   if (c < 0 || !m_memory) return false;
   const unsigned size = 1u << c;
   if (size < sizeof(void*) || size > m_slabSize) return false;
-  // A wholly free slab already cut for this size has every block on its list: cutting
-  // it again would only reorder them, at one link per block (65,536 for 256 bytes).
+  // A wholly free slab already cut for this size keeps its list, so that the blocks
+  // already touched go out again before the untouched end.
   if (size == m_blockSize && IsSlabFree()) return true;
   m_blockSize = size;
   const unsigned count = m_slabSize / size;
-  // Built from the end so that the list runs in address order from the region's start.
-  void* next = nullptr;
-  for (unsigned i = count; i-- > 0;) {
-    unsigned char* block = m_memory + static_cast<size_t>(i) * size;
-    std::memcpy(block, &next, sizeof next);
-    next = block;
-  }
-  m_freeHead = next;
+  m_freeHead = nullptr;
+  m_uncut = m_memory;
+  m_cutEnd = m_memory + static_cast<size_t>(count) * size;
   m_freeCount = count;
   return true;
 }
 
 void* MemorySlab::GetFreeBlock() {
-  void* block = m_freeHead;
-  if (!block) return nullptr;
-  std::memcpy(&m_freeHead, block, sizeof m_freeHead);
+  if (void* block = m_freeHead) {
+    std::memcpy(&m_freeHead, block, sizeof m_freeHead);
+    --m_freeCount;
+    return block;
+  }
+  if (m_uncut == nullptr || m_uncut >= m_cutEnd) return nullptr;
+  void* block = m_uncut;
+  m_uncut += m_blockSize;
   --m_freeCount;
   return block;
 }

@@ -40,8 +40,10 @@ int SizeClass(unsigned n);
 constexpr unsigned kWaitForever = 0xFFFFFFFFu;
 
 /// One region cut into equal blocks; the free list lives inside the free blocks (a
-/// block's first pointer-sized bytes link to the next free one). Not guarded: its pool's
-/// and manager's locks serialise it.
+/// block's first pointer-sized bytes link to the next free one). Blocks never handed out
+/// since the last cut are not on the list: they are taken from the region's uncut end in
+/// address order, after the list is empty, so that a cut touches no page of the region.
+/// Not guarded: its pool's and manager's locks serialise it.
 class MemorySlab : public MPF_SDK::BaseObject {
  public:
   MemorySlab();
@@ -55,8 +57,8 @@ class MemorySlab : public MPF_SDK::BaseObject {
   /// (so that a block's slab is found from its address alone); false when it cannot.
   bool Initialize(unsigned size);
   uintptr_t GetStart() const { return reinterpret_cast<uintptr_t>(m_memory); }
-  /// Cuts the whole region again into blocks of `blockSize` (rounded up), in address
-  /// order; false when not even one block fits or the size is below a pointer.
+  /// Cuts the whole region again into blocks of `blockSize` (rounded up), handed out in
+  /// address order; false when not even one block fits or the size is below a pointer.
   bool SetBlockSize(unsigned blockSize);
   void* GetFreeBlock();
   void ReturnBlockToSlab(void* block);
@@ -68,6 +70,10 @@ class MemorySlab : public MPF_SDK::BaseObject {
  private:
   unsigned char* m_memory = nullptr;
   void* m_freeHead = nullptr;
+  // The first block of the uncut end, and the end of the last whole block.
+  unsigned char* m_uncut = nullptr;
+  unsigned char* m_cutEnd = nullptr;
+  // Blocks on the list and in the uncut end.
   unsigned m_freeCount = 0;
   unsigned m_blockSize = 0;
   unsigned m_slabSize = 0;

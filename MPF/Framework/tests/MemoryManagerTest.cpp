@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +91,36 @@ TEST_F(MemoryManagerTest, BlocksAreCutInAddressOrderAndReusedLastInFirstOut) {
   EXPECT_EQ(m_manager->Allocate(256, 0, nullptr), second);
   m_manager->Free(first, 256);
   m_manager->Free(second, 256);
+}
+
+TEST(MemorySlabTest, ACutWritesNothingAndHandsEveryBlockOutOnceInAddressOrder) {
+  RkAutoRef<MPF::MemorySlab> slab(new MPF::MemorySlab(), 0);
+  ASSERT_TRUE(slab->Initialize(4096));
+  unsigned char* start = reinterpret_cast<unsigned char*>(slab->GetStart());
+  std::memset(start, 0xA5, 4096);
+  ASSERT_TRUE(slab->SetBlockSize(256));
+  // No page of the region is written until its blocks go out.
+  EXPECT_EQ(std::count(start, start + 4096, 0xA5), 4096);
+  ASSERT_EQ(slab->GetBlockPerSlabCount(), 16u);
+  std::vector<void*> out;
+  for (unsigned i = 0; i < 16; ++i) {
+    out.push_back(slab->GetFreeBlock());
+    EXPECT_EQ(out.back(), start + 256 * i);
+    EXPECT_EQ(slab->GetFreeBlockCount(), 15 - i);
+  }
+  EXPECT_EQ(slab->GetFreeBlock(), nullptr);
+  // A returned block goes out again before any other; the list and the uncut end count alike.
+  slab->ReturnBlockToSlab(out[3]);
+  EXPECT_EQ(slab->GetFreeBlockCount(), 1u);
+  EXPECT_EQ(slab->GetFreeBlock(), out[3]);
+  EXPECT_EQ(slab->GetFreeBlock(), nullptr);
+  for (void* block : out) slab->ReturnBlockToSlab(block);
+  EXPECT_TRUE(slab->IsSlabFree());
+  // Cut again for another size, the whole region is served from its start once more.
+  ASSERT_TRUE(slab->SetBlockSize(1024));
+  EXPECT_EQ(slab->GetFreeBlockCount(), 4u);
+  for (unsigned i = 0; i < 4; ++i) EXPECT_EQ(slab->GetFreeBlock(), start + 1024 * i);
+  EXPECT_EQ(slab->GetFreeBlock(), nullptr);
 }
 
 TEST_F(MemoryManagerTest, FreeFindsThePoolByAddress) {
