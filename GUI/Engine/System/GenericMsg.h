@@ -29,7 +29,8 @@ enum ZT_GENERIC_ACTIONS {
 class CGenericMsg : public QEvent {
  public:
   explicit CGenericMsg(ZT_GENERIC_ACTIONS action) : QEvent(Type()), m_nAction(action) {}
-  CGenericMsg(ZT_GENERIC_ACTIONS action, QDialog* dialog) : QEvent(Type()), m_nAction(action), m_pDlg(dialog) {}
+  CGenericMsg(ZT_GENERIC_ACTIONS action, QDialog* dialog)
+      : QEvent(Type()), m_nAction(action), m_pDlg(dialog) {}
   CGenericMsg(ZT_GENERIC_ACTIONS action, ZT_LAYOUT_OPTIONS ratio)
       : QEvent(Type()), m_nAction(action), m_AspectRatio(ratio) {}
   CGenericMsg(ZT_GENERIC_ACTIONS action, int value) : QEvent(Type()), m_nAction(action), m_nValue(value) {}

@@ -146,11 +146,11 @@ class CWorkspaceData : public QObject {
  protected:
   void timerEvent(QTimerEvent* /*event*/) override {
     if (m_timerId == 0) return;
-    const bool wasOne = m_iconSetToggle == 1;
-    m_iconSetToggle = wasOne ? 0 : 1;
+    // The first tick shows the active icon: the export icon is already on the tab.
+    m_iconSetToggle = m_iconSetToggle == 1 ? 0 : 1;
     if (m_pParentTab == nullptr) return;
     const int index = m_pParentTab->indexOf(GetWorkspaceTabWidget());
-    m_pParentTab->ZtSetTabIcon(index, wasOne ? m_exportYellowIconSet : m_exportIconSet);
+    m_pParentTab->ZtSetTabIcon(index, m_iconSetToggle == 1 ? m_exportYellowIconSet : m_exportIconSet);
   }
 
  private:

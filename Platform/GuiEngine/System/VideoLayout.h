@@ -52,8 +52,9 @@ class CVideoLayout {
     if (cell != nullptr) m_cells.emplace_back(cell);
   }
   Cell* GetCellAt(int index) const {
-    return index >= 0 && index < static_cast<int>(m_cells.size()) ? m_cells[static_cast<std::size_t>(index)].get()
-                                                                  : nullptr;
+    return index >= 0 && index < static_cast<int>(m_cells.size())
+               ? m_cells[static_cast<std::size_t>(index)].get()
+               : nullptr;
   }
   int CellCount() const { return static_cast<int>(m_cells.size()); }
 

@@ -15,7 +15,8 @@ const char* const CMediaWorkspacePlugin::m_strWorkspaceIcon = "Packages/Resource
 const char* const CMediaWorkspacePlugin::m_strMediaWorkspaceXML = "Packages/ViewServices/MediaWorkspace.xml";
 const char* const CMediaWorkspacePlugin::m_strExtendedViewXML = "Packages/ViewServices/ExtendedView.xml";
 const char* const CMediaWorkspacePlugin::m_strVideoLayouts = "Configuration/VideoLayoutsDUI.xml";
-const char* const CMediaWorkspacePlugin::m_strMonitorConfig_Template = "Configuration/MonitorConfig_TEMPLATE.xml";
+const char* const CMediaWorkspacePlugin::m_strMonitorConfig_Template =
+    "Configuration/MonitorConfig_TEMPLATE.xml";
 const char* const CMediaWorkspacePlugin::m_strMonitorConfigPrefix = "MonitorConfig_";
 const char* const CMediaWorkspacePlugin::m_strDisconnectWorkspaceCM = "CM_DISCONNECT_VW";
 const char* const CMediaWorkspacePlugin::kUserConfigs = "Packages/UserConfigs/";
@@ -23,7 +24,16 @@ const char* const CMediaWorkspacePlugin::kUserConfigs = "Packages/UserConfigs/";
 CMediaWorkspacePlugin::~CMediaWorkspacePlugin() {
   m_pLayouts.clear();
   ClearSyncPlayPreviousDevices();
+  ClearWorkspaces();
+}
+
+void CMediaWorkspacePlugin::ClearWorkspaces() {
+  m_pCurrentWorkspace = nullptr;
   m_pWorkspaces.clear();
+  for (QPointer<QWidget>& page : m_pages) {
+    if (page != nullptr && page->parentWidget() == nullptr) delete page.data();
+  }
+  m_pages.clear();
 }
 
 void CMediaWorkspacePlugin::Initialize(QWidget* parent, QWidget* tabWidget) {
@@ -45,12 +55,12 @@ void CMediaWorkspacePlugin::Initialize(QWidget* parent, QWidget* tabWidget) {
                           {"YES", &m_strYes},
                           {"NO", &m_strNo}};
     for (const Text& t : texts)
-      CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QLatin1String(t.key), QStringLiteral("text"),
-                                            t.member);
+      CZtTrans::Instance()->GetResourceText(QStringLiteral("Labels"), QLatin1String(t.key),
+                                            QStringLiteral("text"), t.member);
     m_SyncPixmap16.load(QStringLiteral("Packages/Resources/16x16TabStatusIcons/syncPlayback_16x16.png"));
     QPixmap pixmap;
-    if (CUtility::GetCachedPixmapFullPath(QStringLiteral("Packages/Resources/16x16VideoWidgetIcons/vwExport16x16.png"),
-                                          pixmap))
+    if (CUtility::GetCachedPixmapFullPath(
+            QStringLiteral("Packages/Resources/16x16VideoWidgetIcons/vwExport16x16.png"), pixmap))
       m_exportIconSet.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
     if (CUtility::GetCachedPixmapFullPath(
             QStringLiteral("Packages/Resources/16x16VideoWidgetIcons/vwExportActive16x16.png"), pixmap))
@@ -59,8 +69,9 @@ void CMediaWorkspacePlugin::Initialize(QWidget* parent, QWidget* tabWidget) {
   LoadLayouts();
   LoadWorkspaces();
   if (m_pTabWidget != nullptr) {
-    QObject::connect(m_pTabWidget, qOverload<QWidget*>(&CZtTabWidget::currentChanged), tabWidget,
-                     [this](QWidget* page) { TabChanged(page); });
+    // Bound to this plug-in's lifetime: a tab widget that outlives it calls nothing.
+    QObject::connect(m_pTabWidget, qOverload<QWidget*>(&CZtTabWidget::currentChanged),
+                     static_cast<QObject*>(this), [this](QWidget* page) { TabChanged(page); });
   }
   TabChanged(m_pTabWidget != nullptr ? m_pTabWidget->currentWidget() : nullptr);
 }
@@ -68,8 +79,7 @@ void CMediaWorkspacePlugin::Initialize(QWidget* parent, QWidget* tabWidget) {
 void CMediaWorkspacePlugin::ExitMainWindow(QWidget* /*unused*/) {
   SaveConfiguration();
   DisconnectAllWorkspaces();
-  m_pCurrentWorkspace = nullptr;
-  m_pWorkspaces.clear();
+  ClearWorkspaces();
 }
 
 void CMediaWorkspacePlugin::DisconnectAllWorkspaces() {
@@ -137,7 +147,8 @@ bool CMediaWorkspacePlugin::IsWorkspaceInSyncPlaybackMode() {
   const ZtPtrList<CWorkspaceData>& list = m_pWorkspaces.Items();
   for (int w = 0; w < list.count(); ++w) {
     CWorkspaceData* data = list.at(w);
-    if (data != nullptr && data != m_pCurrentWorkspace && data->m_WorkspaceMode == MODE_PLAYBACK_SYNC) return true;
+    if (data != nullptr && data != m_pCurrentWorkspace && data->m_WorkspaceMode == MODE_PLAYBACK_SYNC)
+      return true;
   }
   return false;
 }

@@ -8,7 +8,10 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
+
+#include <vector>
 
 class IZtXmlParser;
 
@@ -84,6 +87,8 @@ class CMediaWorkspacePlugin : public ZtPerRequestPlugin<CMediaWorkspacePlugin, C
   static QString UserFolder();
   /// `fileName` in the user's folder, empty unless it stays inside "Packages/UserConfigs/".
   static QString UserPath(const QString& fileName);
+  /// Whether `path` lies below "Packages/UserConfigs/" once resolved.
+  static bool InsideUserConfigs(const QString& path);
 
   void UpdateSyncPlaybackCameras(CWorkspaceData* /*workspace*/) {}
   void ClearSyncPlayPreviousDevices();
@@ -93,6 +98,13 @@ class CMediaWorkspacePlugin : public ZtPerRequestPlugin<CMediaWorkspacePlugin, C
 
   /// The 16 by 16 tab icon of synchronised playback, loaded with the view's resources.
   QPixmap m_SyncPixmap16;
+
+ private:
+  /// Deletes every workspace record, and the pages this plug-in made that no tab widget took.
+  void ClearWorkspaces();
+  /// A page this plug-in made; it deletes it when no tab widget took it.
+  void KeepPage(QWidget* page) { m_pages.emplace_back(page); }
+  std::vector<QPointer<QWidget>> m_pages;
 
  private:
   /// Reads the user's list into `doc`; false, `doc` untouched, when it cannot be read or has no

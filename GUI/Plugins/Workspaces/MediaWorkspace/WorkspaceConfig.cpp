@@ -78,10 +78,12 @@ void CMediaWorkspacePlugin::LoadWorkspaceConfiguration(const QString& fileName) 
       record->m_pParentTab = m_pTabWidget;
       record->SetExportIconSets(m_exportIconSet, m_exportYellowIconSet);
       const bool stacked =
-          m_pMainWindow != nullptr && QLatin1String(m_pMainWindow->metaObject()->className()) == QLatin1String("QStackedWidget");
+          m_pMainWindow != nullptr &&
+          QLatin1String(m_pMainWindow->metaObject()->className()) == QLatin1String("QStackedWidget");
       if (!stacked) {
         auto* page = new QWidget();  // NOLINT(cppcoreguidelines-owning-memory): the tab widget takes it
         page->setObjectName(QStringLiteral("WorkspaceWidget"));
+        KeepPage(page);
         MakeBlack(page);
         auto* holder = new QWidget(page);  // NOLINT(cppcoreguidelines-owning-memory): the page owns it
         holder->setObjectName(QStringLiteral("VideoWidgetParent"));
@@ -96,6 +98,7 @@ void CMediaWorkspacePlugin::LoadWorkspaceConfiguration(const QString& fileName) 
       } else {
         auto* page = new QWidget(m_pTabWidget);  // NOLINT(cppcoreguidelines-owning-memory): parented
         page->setObjectName(QStringLiteral("WorkspaceWidget"));
+        KeepPage(page);
         record->m_pWorkspaceWidget = page;
         record->m_pParentStack = static_cast<QStackedWidget*>(m_pMainWindow);
       }
@@ -109,7 +112,8 @@ void CMediaWorkspacePlugin::LoadWorkspaceConfiguration(const QString& fileName) 
         record->AppendTile(tile);
         if (channel.isNull()) continue;
         const QString identity = Find(parser, QStringLiteral("udn"), channel).text();
-        if (tile != nullptr && !identity.isEmpty() && identity != QLatin1String("NULL")) tile->SetUdn(identity, true);
+        if (tile != nullptr && !identity.isEmpty() && identity != QLatin1String("NULL"))
+          tile->SetUdn(identity, true);
         channel = channel.nextSibling().toElement();
       }
       if (layout != nullptr) {
@@ -164,9 +168,7 @@ void CMediaWorkspacePlugin::SaveConfiguration() {
       if (data == nullptr) continue;
       // Only a file this process may write and that reads as a document is written back: a
       // missing or damaged one would be replaced by an empty document.
-      if (data->m_configFile.isEmpty()) continue;
-      const QString fileName = data->m_configFile.mid(data->m_configFile.lastIndexOf(QLatin1Char('/')) + 1);
-      if (UserPath(fileName) != data->m_configFile) continue;
+      if (!InsideUserConfigs(data->m_configFile)) continue;
       QDomDocument doc;
       if (!parser->LoadFile(data->m_configFile, doc)) continue;
       const QDomElement root = doc.documentElement();
@@ -177,9 +179,15 @@ void CMediaWorkspacePlugin::SaveConfiguration() {
       if (!layout.isNull()) layout.setData(data->m_Layout);
       QDomElement channel = Find(parser, QStringLiteral("channel"), root);
       for (int k = 0; !channel.isNull(); ++k, channel = channel.nextSibling().toElement()) {
-        QDomText udn = TextOf(Find(parser, QStringLiteral("udn"), channel));
+        QDomElement udnElement = Find(parser, QStringLiteral("udn"), channel);
         IZtMediaWidget* tile = data->m_VideoWidget.at(k);
-        if (!udn.isNull() && tile != nullptr) udn.setData(TileIdentity(tile));
+        if (udnElement.isNull() || tile == nullptr) continue;
+        // An empty identity reads back as no device: it is written as "NULL" like the others,
+        // into a text of its own; no element is added.
+        QDomText udn = TextOf(udnElement);
+        if (udn.isNull() && !udnElement.hasChildNodes())
+          udn = udnElement.appendChild(doc.createTextNode(QString())).toText();
+        if (!udn.isNull()) udn.setData(TileIdentity(tile));
       }
       WriteThroughParser(parser, doc, data->m_configFile);
     }

@@ -72,7 +72,8 @@ void CMediaWorkspacePlugin::LoadLayouts() {
       auto* layout = new CVideoLayout();
       layout->SetName(element.attribute(QStringLiteral("name")));
       const QDomElement grid = element.firstChild().toElement();
-      layout->SetRowsCols(IntOf(grid.attribute(QStringLiteral("rows"))), IntOf(grid.attribute(QStringLiteral("cols"))));
+      layout->SetRowsCols(IntOf(grid.attribute(QStringLiteral("rows"))),
+                          IntOf(grid.attribute(QStringLiteral("cols"))));
       layout->SetAspectRatio(RatioOf(grid, "AspectRatio"));
       layout->SetForcedAspectRatio(RatioOf(grid, "ForceAspectRatio"));
       const QDomNode second = element.firstChild().nextSibling();
@@ -143,14 +144,16 @@ void CMediaWorkspacePlugin::PlaceCell(QGridLayout* grid, QWidget* widget, const 
 void CMediaWorkspacePlugin::GiveQualities(IZtMediaWidget* tile, const CVideoLayout::Cell* cell,
                                           const CVideoLayout* layout) {
   if (cell != nullptr && cell->QualityCount() > 0) {
-    for (int q = 0; q < cell->QualityCount(); ++q) tile->AddPrefVideoQuality(new CZtVideoQuality(*cell->GetQualityAt(q)));
+    for (int q = 0; q < cell->QualityCount(); ++q)
+      tile->AddPrefVideoQuality(new CZtVideoQuality(*cell->GetQualityAt(q)));
   } else if (layout != nullptr) {
     for (int q = 0; q < layout->QualityCount(); ++q)
       tile->AddPrefVideoQuality(new CZtVideoQuality(*layout->GetQualityAt(q)));
   }
 }
 
-void CMediaWorkspacePlugin::CreateScreens(CWorkspaceData* workspace, int rows, int cols, QStringList* /*list*/) {
+void CMediaWorkspacePlugin::CreateScreens(CWorkspaceData* workspace, int rows, int cols,
+                                          QStringList* /*list*/) {
   if (workspace == nullptr) return;
   try {
     QGridLayout* grid = CreateGridLayout(workspace->m_pWorkspaceWidget, rows, cols);
@@ -177,7 +180,8 @@ void CMediaWorkspacePlugin::CreateScreens(CWorkspaceData* workspace, int rows, i
 void CMediaWorkspacePlugin::CreateScreens(CWorkspaceData* workspace, CVideoLayout* layout) {
   try {
     if (m_pTabWidget != nullptr && workspace != nullptr && layout != nullptr) {
-      QGridLayout* grid = CreateGridLayout(workspace->m_pWorkspaceWidget, layout->GetRows(), layout->GetCols());
+      QGridLayout* grid =
+          CreateGridLayout(workspace->m_pWorkspaceWidget, layout->GetRows(), layout->GetCols());
       const int board = CDataStore::Instance()->GetCurrentBoard();
       const bool single = layout->GetRows() == 1 && layout->GetCols() == 1;
       int i = 0;
@@ -208,8 +212,8 @@ void CMediaWorkspacePlugin::CreateScreens(CWorkspaceData* workspace, CVideoLayou
       }
     }
     if (m_pTabWidget != nullptr && workspace != nullptr)
-      m_pTabWidget->insertTab(m_pWorkspaces.count() - 1, workspace->GetWorkspaceTabWidget(), workspace->m_iconSet,
-                              workspace->m_name);
+      m_pTabWidget->insertTab(m_pWorkspaces.count() - 1, workspace->GetWorkspaceTabWidget(),
+                              workspace->m_iconSet, workspace->m_name);
   } catch (const CRkException& e) {
     Log(e);
   }

@@ -42,9 +42,10 @@ void Log(const CRkException& e) { CMsgLogger::Instance()->LogException(e, 1); }
 QString CMediaWorkspacePlugin::UserFolder() {
   const QString user = CDataStore::Instance()->GetPreferences()->GetUserName();
   if (!CDataStore::IsBareUserName(user)) {
-    CMsgLogger::Instance()->LogText(QStringLiteral("MediaWorkspace: no workspace files for a user name that is "
-                                                   "not a bare name"),
-                                    1);
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("MediaWorkspace: no workspace files for a user name that is "
+                       "not a bare name"),
+        1);
     return QString();
   }
   return QLatin1String(kUserConfigs) + user + QLatin1Char('/');
@@ -53,15 +54,20 @@ QString CMediaWorkspacePlugin::UserFolder() {
 QString CMediaWorkspacePlugin::UserPath(const QString& fileName) {
   const QString folder = UserFolder();
   if (folder.isEmpty() || fileName.isEmpty() || fileName.contains(QChar(0))) return QString();
-  const QString root = QDir::cleanPath(QDir::current().absoluteFilePath(QLatin1String(kUserConfigs)));
-  const QString full = QDir::cleanPath(QDir::current().absoluteFilePath(folder + fileName));
-  if (!full.startsWith(root + QLatin1Char('/'))) {
-    CMsgLogger::Instance()->LogText(QStringLiteral("MediaWorkspace: a file outside the users' folders is refused: ") +
-                                        fileName,
-                                    1);
+  if (!InsideUserConfigs(folder + fileName)) {
+    CMsgLogger::Instance()->LogText(
+        QStringLiteral("MediaWorkspace: a file outside the users' folders is refused: ") + fileName, 1);
     return QString();
   }
-  return folder + fileName;
+  // Cleaned, so that a file of another folder below the users' folders opens without this
+  // user's folder.
+  return QDir::cleanPath(folder + fileName);
+}
+
+bool CMediaWorkspacePlugin::InsideUserConfigs(const QString& path) {
+  const QString root = QDir::cleanPath(QDir::current().absoluteFilePath(QLatin1String(kUserConfigs)));
+  return !path.isEmpty() &&
+         QDir::cleanPath(QDir::current().absoluteFilePath(path)).startsWith(root + QLatin1Char('/'));
 }
 
 bool CMediaWorkspacePlugin::fileCopy(const QString& source, const QString& target) {
@@ -95,7 +101,8 @@ bool CMediaWorkspacePlugin::WriteText(const QString& path, const QString& text) 
   return file.commit();
 }
 
-bool CMediaWorkspacePlugin::WriteThroughParser(IZtXmlParser* parser, const QDomDocument& doc, const QString& path) {
+bool CMediaWorkspacePlugin::WriteThroughParser(IZtXmlParser* parser, const QDomDocument& doc,
+                                               const QString& path) {
   return parser != nullptr && parser->WriteFile(path, doc.toString(1));
 }
 
@@ -111,8 +118,8 @@ void CMediaWorkspacePlugin::LoadWorkspaces() {
   QDomDocument doc;
   if (!ReadList(list, doc)) return;
   CDataStore* store = CDataStore::Instance();
-  const QString own = QLatin1String(m_strMonitorConfigPrefix) + QString::number(store->GetCurrentBoard() + 1) +
-                      QStringLiteral(".xml");
+  const QString own = QLatin1String(m_strMonitorConfigPrefix) +
+                      QString::number(store->GetCurrentBoard() + 1) + QStringLiteral(".xml");
   for (QDomNode entry = doc.firstChild().firstChild(); !entry.isNull() && m_pWorkspaces.count() < 6;
        entry = entry.nextSibling()) {
     const QString text = EntryText(entry);
