@@ -76,6 +76,23 @@ class FakeTabWidget : public ZtPerRequestPlugin<FakeTabWidget, CZtTabWidget> {
          QLatin1String(parent != nullptr ? parent->metaObject()->className() : "-"));
     return p;
   }
+
+ protected:
+  // The render surface stands in for the board's pages until a workspace gives the first one:
+  // from then on the pages are the workspace's, the first of them the render surface.
+  void tabInserted(int index) override {
+    CZtTabWidget::tabInserted(index);
+    QWidget* inserted = widget(index);
+    if (inserted == nullptr || inserted->objectName() == QLatin1String("RenderSurface")) return;
+    for (int i = 0; i < count(); ++i) {
+      QWidget* page = widget(i);
+      if (page != nullptr && page->objectName() == QLatin1String("RenderSurface")) {
+        removeTab(i);
+        page->deleteLater();
+        break;
+      }
+    }
+  }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeTabWidget)
 #elif FAKE_KIND == 2

@@ -64,7 +64,9 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-QStringList Calls(IZtMediaWidget* tile) { return static_cast<QLabel*>(tile)->property("calls").toStringList(); }
+QStringList Calls(IZtMediaWidget* tile) {
+  return static_cast<QLabel*>(tile)->property("calls").toStringList();
+}
 void ClearCalls(IZtMediaWidget* tile) { static_cast<QLabel*>(tile)->setProperty("calls", QStringList()); }
 int Count(IZtMediaWidget* tile, const char* call) {
   return static_cast<int>(Calls(tile).count(QLatin1String(call)));
@@ -95,12 +97,12 @@ class MediaWorkspaceTest : public ::testing::Test {
   void SetUp() override {
     m_oldDir = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Dir()));
-    for (const char* file : {"Configuration/VideoLayoutsDUI.xml", "Configuration/MonitorConfig_TEMPLATE.xml",
-                             "Packages/UserConfigs/Workspaces_TEMPLATE.xml",
-                             "Packages/UserConfigs/MonitorConfig1_TEMPLATE.xml",
-                             "Packages/UserConfigs/MonitorConfig2_TEMPLATE.xml",
-                             "Packages/UserConfigs/MonitorConfig3_TEMPLATE.xml",
-                             "Packages/UserConfigs/MonitorConfig4_TEMPLATE.xml", "Packages/Resources/workspace.ico"})
+    for (const char* file :
+         {"Configuration/VideoLayoutsDUI.xml", "Configuration/MonitorConfig_TEMPLATE.xml",
+          "Packages/UserConfigs/Workspaces_TEMPLATE.xml", "Packages/UserConfigs/MonitorConfig1_TEMPLATE.xml",
+          "Packages/UserConfigs/MonitorConfig2_TEMPLATE.xml",
+          "Packages/UserConfigs/MonitorConfig3_TEMPLATE.xml",
+          "Packages/UserConfigs/MonitorConfig4_TEMPLATE.xml", "Packages/Resources/workspace.ico"})
       WriteAll(QLatin1String(file), ReadAll(QStringLiteral(ZT_SAMPLE_DEVICE_DIR "/") + QLatin1String(file)));
     ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_WORKSPACE_CATALOGUE)));
     CDataStore::Instance()->GetPreferences()->SetUserName(QLatin1String(kUser));
@@ -119,7 +121,8 @@ class MediaWorkspaceTest : public ::testing::Test {
 
   QString Dir() const { return QString::fromStdString(m_dir.Path()); }
   static QString User(const char* file) {
-    return QStringLiteral("Packages/UserConfigs/") + QLatin1String(kUser) + QLatin1Char('/') + QLatin1String(file);
+    return QStringLiteral("Packages/UserConfigs/") + QLatin1String(kUser) + QLatin1Char('/') +
+           QLatin1String(file);
   }
   CMediaWorkspace* Make(QWidget* parent = nullptr) {
     GenericPluginParams params("MediaWorkspace", parent);
@@ -129,7 +132,8 @@ class MediaWorkspaceTest : public ::testing::Test {
   }
   // A board's workspace on the main view's screen stack, from a saved configuration of `layout`.
   CMediaWorkspace* Board(const QString& layout, const QStringList& udns = {}) {
-    WriteAll(User("MonitorConfig_1.xml"), Config(QStringLiteral("1"), QStringLiteral("workspace.ico"), layout, udns));
+    WriteAll(User("MonitorConfig_1.xml"),
+             Config(QStringLiteral("1"), QStringLiteral("workspace.ico"), layout, udns));
     CMediaWorkspace* ws = Make();
     m_stack = std::make_unique<QStackedWidget>();
     m_tab = std::make_unique<TestTab>();
@@ -140,7 +144,9 @@ class MediaWorkspaceTest : public ::testing::Test {
   }
   static CWorkspaceData* First(CMediaWorkspace* ws) { return ws->m_pWorkspaces.at(0); }
   static IZtMediaWidget* Tile(CMediaWorkspace* ws, int i) { return First(ws)->m_VideoWidget.at(i); }
-  static QGridLayout* Grid(CWorkspaceData* data) { return qobject_cast<QGridLayout*>(data->m_pWorkspaceWidget->layout()); }
+  static QGridLayout* Grid(CWorkspaceData* data) {
+    return qobject_cast<QGridLayout*>(data->m_pWorkspaceWidget->layout());
+  }
   // Row, column, row span and column span of `tile` in the workspace's grid; all -1 when not in it.
   static std::array<int, 4> Place(CWorkspaceData* data, IZtMediaWidget* tile) {
     std::array<int, 4> p{-1, -1, -1, -1};
@@ -195,8 +201,8 @@ TEST_F(MediaWorkspaceTest, EveryRequestMakesAnInstanceAndTheLastOneUnloadsTheLib
 }
 
 TEST_F(MediaWorkspaceTest, InitializeNeedsATabWidgetAndAdoptsOnlyTheBoardsOwnClass) {
-  WriteAll(User("MonitorConfig_1.xml"), Config(QStringLiteral("1"), QStringLiteral("workspace.ico"),
-                                                QStringLiteral("2x2"), {}));
+  WriteAll(User("MonitorConfig_1.xml"),
+           Config(QStringLiteral("1"), QStringLiteral("workspace.ico"), QStringLiteral("2x2"), {}));
   QStackedWidget stack;
   CMediaWorkspace* none = Make();
   none->Initialize(&stack, nullptr);
@@ -237,8 +243,8 @@ TEST_F(MediaWorkspaceTest, InitializeNeedsATabWidgetAndAdoptsOnlyTheBoardsOwnCla
 TEST_F(MediaWorkspaceTest, AFirstStartCopiesTheTemplatesAndLoadsOnlyTheBoardsEntry) {
   // An existing file is never overwritten by its template.
   WriteAll(User("MonitorConfig3.xml"), QByteArrayLiteral("<mine/>"));
-  WriteAll(User("MonitorConfig_2.xml"), Config(QStringLiteral("2"), QStringLiteral("workspace.ico"),
-                                                QStringLiteral("1x1"), {}));
+  WriteAll(User("MonitorConfig_2.xml"),
+           Config(QStringLiteral("2"), QStringLiteral("workspace.ico"), QStringLiteral("1x1"), {}));
   CMediaWorkspace* ws = Make();
   QStackedWidget stack;
   TestTab tab;
@@ -262,9 +268,10 @@ TEST_F(MediaWorkspaceTest, AFirstStartCopiesTheTemplatesAndLoadsOnlyTheBoardsEnt
 }
 
 TEST_F(MediaWorkspaceTest, TheListLoadsSixWorkspacesAtMostAndSkipsEmptyEntries) {
-  WriteAll(User("Workspaces.xml"), QByteArrayLiteral("<w><a><b></b></a><a><b>MonitorConfig_1.xml</b></a></w>"));
-  WriteAll(User("MonitorConfig_1.xml"), Config(QStringLiteral("1"), QStringLiteral("workspace.ico"),
-                                                QStringLiteral("2x2"), {}));
+  WriteAll(User("Workspaces.xml"),
+           QByteArrayLiteral("<w><a><b></b></a><a><b>MonitorConfig_1.xml</b></a></w>"));
+  WriteAll(User("MonitorConfig_1.xml"),
+           Config(QStringLiteral("1"), QStringLiteral("workspace.ico"), QStringLiteral("2x2"), {}));
   CMediaWorkspace* ws = Make();
   for (int i = 0; i < 8; ++i) ws->LoadWorkspaces();
   EXPECT_EQ(ws->GetWorkspaceCount(), 6U);
@@ -313,7 +320,8 @@ TEST_F(MediaWorkspaceTest, NamesAndEntriesThatLeaveTheUsersFolderAreRefused) {
     ws->AddToWorkspaceFile(QStringLiteral("x.xml"));
     EXPECT_EQ(ws->GetWorkspaceCount(), 0U);
   }
-  EXPECT_EQ(QDir(QStringLiteral("Packages/UserConfigs")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(QDir(QStringLiteral("Packages/UserConfigs")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList());
   EXPECT_FALSE(QFile::exists(QStringLiteral("Packages/Workspaces.xml")));
 
   // An entry naming a file outside the users' folders loads nothing; one in another user's folder
@@ -516,7 +524,8 @@ TEST_F(MediaWorkspaceTest, DevicesGoToTheTilesAfterTheGivenOneWhileTilesRemain) 
   CUIDevice holders[3];
   ZtPtrList<CUIDevice> devices;
   for (int i = 0; i < 3; ++i) {
-    cams[i].reset(COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam-%1").arg(i), QString(), {}, {}));
+    cams[i].reset(
+        COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam-%1").arg(i), QString(), {}, {}));
     holders[i].SetDevice(cams[i].get());
     devices.append(&holders[i]);
   }
@@ -561,7 +570,8 @@ TEST_F(MediaWorkspaceTest, AConfigurationRestoresTheTilesIdentitiesAndSavesThemB
 
   // A tile playing a recording is saved as the camera recorded; an offline tile keeps its identity.
   // The store's list takes the camera over.
-  COnlineDeviceObj* camera = COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam-c"), QString(), {}, {});
+  COnlineDeviceObj* camera =
+      COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam-c"), QString(), {}, {});
   CDataStore::Instance()->AddOnlineDevice(0, camera);
   std::unique_ptr<COnlineDeviceObj> recorder(
       COnlineNVRDeviceObj::CreateNVRDevice(QStringLiteral("uuid:recorder"), QString(), {}, {}));
