@@ -26,6 +26,30 @@ ZT_LAYOUT_OPTIONS RatioOf(const QDomElement& e, const char* name) {
   return static_cast<ZT_LAYOUT_OPTIONS>(IntOf(text));
 }
 
+/// Value `index` + 1 of `quality`.
+void SetValue(CZtVideoQuality* quality, int index, int value) {
+  switch (index) {
+    case 0:
+      quality->SetValue1(value);
+      break;
+    case 1:
+      quality->SetValue2(value);
+      break;
+    case 2:
+      quality->SetValue3(value);
+      break;
+    case 3:
+      quality->SetValue4(value);
+      break;
+    case 4:
+      quality->SetValue5(value);
+      break;
+    default:
+      quality->SetValue6(value);
+      break;
+  }
+}
+
 /// The quality entries "_1", "_2" ... of `container`, up to the first number missing.
 template <class Holder>
 void ReadQualities(const QDomNode& container, Holder* holder) {
@@ -36,9 +60,6 @@ void ReadQualities(const QDomNode& container, Holder* holder) {
     if (entry.isNull()) return;
     auto* quality = new CZtVideoQuality();
     QDomElement child = entry.firstChildElement();
-    void (CZtVideoQuality::*setters[])(int) = {&CZtVideoQuality::SetValue1, &CZtVideoQuality::SetValue2,
-                                               &CZtVideoQuality::SetValue3, &CZtVideoQuality::SetValue4,
-                                               &CZtVideoQuality::SetValue5, &CZtVideoQuality::SetValue6};
     int values = 4;
     if (child.tagName() == QLatin1String("mediaFormat")) {
       quality->SetFormat(child.text());
@@ -46,7 +67,7 @@ void ReadQualities(const QDomNode& container, Holder* holder) {
       values = 6;
     }
     for (int v = 0; v < values && !child.isNull(); ++v, child = child.nextSiblingElement())
-      (quality->*setters[v])(IntOf(child.text()));
+      SetValue(quality, v, IntOf(child.text()));
     holder->AddQuality(quality);
   }
 }
