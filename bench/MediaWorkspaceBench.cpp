@@ -50,8 +50,10 @@ bool Copy(const QString& from, const QString& to) {
 }
 
 QByteArray Config(int n) {
-  QString text = QStringLiteral("<MonitorConfig>\n <name>%1</name>\n <icon>workspace.ico</icon>\n <layout>1x1</layout>\n")
-                     .arg(n);
+  QString text =
+      QStringLiteral(
+          "<MonitorConfig>\n <name>%1</name>\n <icon>workspace.ico</icon>\n <layout>1x1</layout>\n")
+          .arg(n);
   for (int k = 0; k < 16; ++k)
     text += QStringLiteral(" <channel>\n  <udn>uuid:camera-%1-%2</udn>\n </channel>\n").arg(n).arg(k);
   return (text + QStringLiteral("</MonitorConfig>\n")).toUtf8();
@@ -175,7 +177,8 @@ int main(int argc, char** argv) {
 
   PrintRatioSpread("ShowScreen 1x1->4x4->2x8->1x1 / 16 new widgets in a new QGridLayout (target <= 0.5)",
                    layoutRatios);
-  std::printf("stream restarts in one cycle: %d, tiles whose qualities were replaced: %d\n", restarts, replaced);
+  std::printf("stream restarts in one cycle: %d, tiles whose qualities were replaced: %d\n", restarts,
+              replaced);
   PrintRatioSpread("SaveConfiguration of six workspaces / QSaveFile write of the same bytes (target <= 3)",
                    saveRatios);
   ws->ExitMainWindow(nullptr);

@@ -687,6 +687,25 @@ TEST_F(MediaWorkspaceTest, TheRecordFindsItsPageAndCountsStreamsDownToZero) {
   EXPECT_EQ(self.DecRecordedStreamCount(), 0U);
 }
 
+TEST_F(MediaWorkspaceTest, TheStatusLabelIsAskedForUntilTheStoreHasOne) {
+  CMediaWorkspace* ws = Make();
+  CDataStore::Instance()->SetStatusLabel(nullptr);
+  ws->SetStatusText(QStringLiteral("early"));
+  ws->ClearStatusLabel();
+  EXPECT_EQ(ws->m_pStatusLabel, nullptr);
+  QLabel label;
+  label.setText(QStringLiteral("shown"));
+  CDataStore::Instance()->SetStatusLabel(&label);
+  ws->SetStatusText(QStringLiteral("tip"));
+  EXPECT_EQ(label.toolTip(), QStringLiteral("tip"));
+  EXPECT_EQ(label.text(), QStringLiteral("shown")) << "the text is the tool tip only";
+  ws->ClearStatusLabel();
+  EXPECT_TRUE(label.text().isEmpty());
+  EXPECT_TRUE(label.toolTip().isEmpty());
+  ws->m_pStatusLabel = nullptr;
+  CDataStore::Instance()->SetStatusLabel(nullptr);
+}
+
 TEST_F(MediaWorkspaceTest, SynchronisedPlaybackOfOnlyTheCurrentWorkspaceDoesNotCount) {
   CMediaWorkspace* ws = Make();
   EXPECT_FALSE(ws->IsWorkspaceInSyncPlaybackMode());
