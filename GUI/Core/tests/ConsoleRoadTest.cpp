@@ -103,6 +103,25 @@ std::vector<std::string> CatalogueLibraries(const std::string& catalogue) {
   return libraries;
 }
 
+// Lists the plug-in `name` of `library` in the installed catalogue `catalogue`, after its rows.
+bool AddCatalogueRow(const std::string& catalogue, const std::string& name, const std::string& type,
+                     const std::string& library) {
+  std::string text = ReadAll(catalogue);
+  const std::size_t end = text.rfind("</GuiCatalogue>");
+  if (end == std::string::npos) return false;
+  text.insert(end, "  <Plugin name=\"" + name + "\" type=\"" + type + "\" library=\"" + library + "\"/>\n");
+  std::ofstream out(catalogue, std::ios::binary | std::ios::trunc);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  out << in.rdbuf();
+  return in.good() && static_cast<bool>(out);
+}
+
 // The logons that the system manager's store holds for `user`, read without a lock of ours on it;
 // -1 when the store could not be read.
 int Logons(const std::string& database, const std::string& user) {
@@ -314,9 +333,24 @@ class ConsoleRoadTest : public ::testing::Test {
     for (const std::string& library : libraries)
       EXPECT_EQ(::access(m_prefix.Path("lib/" + library).c_str(), R_OK), 0)
           << "not installed: lib/" << library;
+    // The board's tab widget is not built yet: the main view's fixture stands in for it, in this
+    // device directory only.
+    ASSERT_TRUE(CopyFile(ZT_FIXTURE_TAB_LIBRARY, m_prefix.Path("lib/libMainViewFakeTab.so")));
+    ASSERT_TRUE(AddCatalogueRow(m_prefix.Path("Private/GuiCatalogue.xml"), "ZtTabWidget", "Widget",
+                                "libMainViewFakeTab.so"));
     ASSERT_TRUE(m_xvfb.Start("1280x1024x24", 20, Png("road-xvfb.log"))) << m_xvfb.Error();
     ASSERT_TRUE(m_x.Open(m_xvfb.Display())) << m_x.Error();
-    ASSERT_TRUE(m_installation.Start(simtest::SimInstallation::Options())) << m_installation.Error();
+    // The default installation with a fourth camera, for a workspace of four.
+    simtest::SimInstallation::Options options;
+    siminstall::Installation plan;
+    std::string error;
+    ASSERT_TRUE(siminstall::ParseInstallation(siminstall::DefaultInstallationText(), &plan, &error)) << error;
+    options.devices = plan.devices;
+    siminstall::PlannedDevice fourth;
+    fourth.name = "Camera 4";
+    fourth.codec = "h264";
+    options.devices.push_back(fourth);
+    ASSERT_TRUE(m_installation.Start(options)) << m_installation.Error();
   }
   void TearDown() override {
     if (HasFailure()) std::cerr << "The console's last lines:\n" << Tail(m_console.Output(), 40);
@@ -341,6 +375,29 @@ class ConsoleRoadTest : public ::testing::Test {
         "DBUS_SESSION_BUS_ADDRESS=disabled:"};
     return m_console.Start(m_prefix.Path(), settings, Png("road-console.log"));
   }
+  // The administrator's saved workspace of board 0: layout 2x2, the first four cameras of the
+  // installation in its first four tiles.
+  void SaveWorkspace() {
+    for (const simtest::Device& d : m_installation.Devices())
+      if (d.plan.kind == siminstall::PlannedDevice::Kind::Camera && m_cameras.size() < 4)
+        m_cameras.push_back(d.udn);
+    ASSERT_EQ(m_cameras.size(), 4U) << "the installation has fewer than four cameras";
+    std::string text =
+        "<MonitorConfig>\n <name>1</name>\n <icon>workspace.ico</icon>\n <layout>2x2</layout>\n";
+    for (std::size_t k = 0; k < 16; ++k)
+      text += " <channel>\n  <udn>" + (k < m_cameras.size() ? m_cameras[k] : std::string("NULL")) +
+              "</udn>\n </channel>\n";
+    text += "</MonitorConfig>\n";
+    m_workspaceFile =
+        m_prefix.Write("Packages/UserConfigs/" + m_installation.AdminUser() + "/MonitorConfig_1.xml", text);
+  }
+  // Closes the console's top-level window as a window manager's close button does.
+  bool CloseMainWindow() {
+    for (const XWin& w : m_x.Descendants(m_x.Root())) {
+      if (w.width >= 1280 && w.height >= 1024 && m_x.Close(w.id)) return true;
+    }
+    return false;
+  }
   std::string Store() const { return m_installation.Sm().Dir("Private/SystemManager.db"); }
   int AdminLogons() const { return Logons(Store(), m_installation.AdminUser()); }
 
@@ -350,13 +407,16 @@ class ConsoleRoadTest : public ::testing::Test {
   zttest::XDriver m_x;
   simtest::SimInstallation m_installation;
   Console m_console;
+  std::vector<std::string> m_cameras;
+  std::string m_workspaceFile;
 };
 
-// An operator's first session, step by step as a person goes: a wrong password first, then the
-// administrator's.
+// An operator's session, step by step as a person goes: a wrong password first, then the
+// administrator's, his saved workspace of four cameras in two layouts, and the close of the console.
 TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
   const int logonsBefore = AdminLogons();
   ASSERT_GE(logonsBefore, 0) << "the system manager's store could not be read";
+  SaveWorkspace();
   ASSERT_TRUE(StartConsole());
 
   // The dialog, once the console has heard the system manager: a logon before that would be
@@ -399,28 +459,37 @@ TEST_F(ConsoleRoadTest, TheAdministratorLogsInAfterAWrongPassword) {
   ASSERT_TRUE(m_console.AwaitPrinted(" s 24 before the main view", 20));
   EXPECT_TRUE(PollUntil([&] { return !m_x.Viewable(dialog.id); }, 10)) << "the dialog stayed";
 
-  // The main view cannot be loaded yet: its workspace's tab widget is not in the catalogue. Once it
-  // is, "the main view is up" takes this step's place, and the session goes on from there.
-  ASSERT_TRUE(
-      m_console.AwaitPrinted("The main view MainWindow was not found: the view gave no main widget", 30));
-  EXPECT_TRUE(m_console.Printed("GuiEngine/Factory: no plug-in of this name in the catalogue: ZtTabWidget"));
-  // The console's own message box is not built yet either: the console tells the operator in a
-  // plain box of the same title and text, which a person answers with Return.
-  EXPECT_TRUE(
-      m_console.Printed("GuiEngine/Factory: no plug-in of this name in the catalogue: LMXMessageBox"));
-  const XWin box = m_x.WaitForTitled("Error", 20);
-  ASSERT_TRUE(box) << "no box told the operator";
-  Snapshot("05-view-not-found");
-  EXPECT_FALSE(m_console.Printed(" s S1 shut-down")) << "the console went on before the box was answered";
-  ASSERT_TRUE(m_x.Press("Return"));
-  ASSERT_TRUE(m_console.AwaitPrinted(" s S1 shut-down", 20));
-  EXPECT_TRUE(PollUntil([&] { return !m_x.Viewable(box.id); }, 10)) << "the box stayed";
-  // The logon was the system manager's; the console logged it out again on its way to the end.
-  ASSERT_TRUE(m_console.AwaitPrinted(" s S3 logged out", 20));
+  // The main view with board 0's workspace, as the administrator saved it: four cameras in 2x2.
+  ASSERT_TRUE(m_console.AwaitPrinted(" s 36 event loop", 60));
   watch->Stop();
   EXPECT_EQ(watch->Most(), logonsBefore + 1);
+  EXPECT_FALSE(m_console.Printed("no plug-in of this name in the catalogue: ZtTabWidget"));
+  EXPECT_FALSE(m_console.Printed("was not found"));
+  // The operator shows 3x3 and 2x2 again with the console's own keys (Nine, Quad); the workspace
+  // keeps each layout in its file as the key is served.
+  ASSERT_TRUE(m_x.Press("F7"));
+  EXPECT_TRUE(PollUntil(
+      [&] { return ReadAll(m_workspaceFile).find("<layout>3x3</layout>") != std::string::npos; }, 20))
+      << "the Nine key did not show 3x3";
+  ASSERT_TRUE(m_x.Press("F6"));
+  EXPECT_TRUE(PollUntil(
+      [&] { return ReadAll(m_workspaceFile).find("<layout>2x2</layout>") != std::string::npos; }, 20))
+      << "the Quad key did not show 2x2";
+  Snapshot("05-workspace-2x2");
+
+  // The console closes as its window is closed; the workspace saves the cameras it shows.
+  const std::string saved = ReadAll(m_workspaceFile);
+  for (const std::string& udn : m_cameras)
+    EXPECT_NE(saved.find("<udn>" + udn + "</udn>"), std::string::npos) << udn << " was not kept:\n" << saved;
+  ASSERT_TRUE(CloseMainWindow()) << "no window of the console takes a close";
+  EXPECT_EQ(m_console.AwaitExit(60), 0);
+  ASSERT_TRUE(m_console.Printed(" s S3 logged out"));
   EXPECT_EQ(AdminLogons(), logonsBefore);
-  EXPECT_EQ(m_console.AwaitExit(30), 10);
+  const std::string after = ReadAll(m_workspaceFile);
+  EXPECT_NE(after.find("<layout>2x2</layout>"), std::string::npos) << after;
+  for (const std::string& udn : m_cameras)
+    EXPECT_NE(after.find("<udn>" + udn + "</udn>"), std::string::npos) << udn << " was not saved:\n" << after;
+  EXPECT_EQ(after, saved) << "the saved workspace changed without a change of the operator's";
   Snapshot("06-console-ended");
 }
 

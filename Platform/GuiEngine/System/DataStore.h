@@ -16,6 +16,7 @@
 #include <QList>
 #include <QMutex>
 #include <QPair>
+#include <QLabel>
 #include <QPointer>
 #include <QRecursiveMutex>
 #include <QString>
@@ -128,6 +129,14 @@ class GUIENGINE_EXPORT CDataStore {
   /// A new board workspace gets the layout of the number of video channels.
   bool GetLayoutFollowsVChannels() const { return m_layoutFollowsVChannels.load(); }
   void SetLayoutFollowsVChannels(bool follows) { m_layoutFollowsVChannels.store(follows); }
+  /// Whether a board still needs a default workspace: a board's workspace loaded from the user's
+  /// list clears it.
+  bool GetDefaultLayoutFlag() const { return m_defaultLayout.load(); }
+  void SetDefaultLayoutFlag(bool needed) { m_defaultLayout.store(needed); }
+  /// The main window's status label, none until the main window gives one; a deleted label reads
+  /// as none (GUI thread).
+  QLabel* GetStatusLabel() const { return m_statusLabel.data(); }
+  void SetStatusLabel(QLabel* label) { m_statusLabel = label; }
   /// 1 or 3 NTSC, 2 or 4 PAL.
   int GetVideoOutputFormat() const;
   void SetVideoOutputFormat(int format);
@@ -183,6 +192,8 @@ class GUIENGINE_EXPORT CDataStore {
   std::atomic<int> m_secondTriggers{0};
   std::atomic<int> m_monitorWallLayout{0};
   std::atomic<bool> m_layoutFollowsVChannels{false};
+  std::atomic<bool> m_defaultLayout{true};
+  QPointer<QLabel> m_statusLabel;
   QMutex m_ptzCtrlDlgMutex;
   CPTZCtrlDlg* m_ptzCtrlDlg = nullptr;
 

@@ -44,16 +44,30 @@ constexpr int kStreamRestartRequest = 2005;
 constexpr int kMPFDateTime = 2050;
 constexpr int kMPFStreamInfoUpdate = 2051;
 
+/// The generic message a workspace or a tile posts to itself to finish work after the event loop
+/// turned (CGenericMsg, MediaWorkspace.h).
+constexpr int kGenericMsg = 2002;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
-constexpr int kAll[] = {kJogShuttle,           kJoystick,
-                        kRemoteUiMonitor,      kUpdateStatusBar,
-                        kGuiThreadCall,        kSystemDeviceChanged,
-                        kSecurityModeChanged,  kDeviceListUpdated,
-                        kIpCameraConfigState,  kAppMessage,
-                        kActionFailed,         kAudioOutQuery,
-                        kAudioOutConnect,      kStreamPositionUpdate,
-                        kStreamRestartRequest, kMPFDateTime,
-                        kMPFStreamInfoUpdate,  kCpuLoad};
+constexpr int kAll[] = {kJogShuttle,
+                        kJoystick,
+                        kRemoteUiMonitor,
+                        kUpdateStatusBar,
+                        kGuiThreadCall,
+                        kSystemDeviceChanged,
+                        kSecurityModeChanged,
+                        kDeviceListUpdated,
+                        kIpCameraConfigState,
+                        kAppMessage,
+                        kActionFailed,
+                        kAudioOutQuery,
+                        kAudioOutConnect,
+                        kStreamPositionUpdate,
+                        kStreamRestartRequest,
+                        kMPFDateTime,
+                        kMPFStreamInfoUpdate,
+                        kCpuLoad,
+                        kGenericMsg};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

@@ -340,4 +340,30 @@ void XDriver::Click(int x, int y) {
   XSync(m_display, False);
 }
 
+unsigned long XDriver::Root() const { return m_display != nullptr ? DefaultRootWindow(m_display) : 0; }
+
+bool XDriver::Close(unsigned long id) {
+  if (m_display == nullptr) return false;
+  const Atom protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+  const Atom deleteWindow = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+  Atom* offered = nullptr;
+  int count = 0;
+  bool takes = false;
+  if (XGetWMProtocols(m_display, id, &offered, &count) != 0) {
+    for (int i = 0; i < count; ++i) takes = takes || offered[i] == deleteWindow;
+    XFree(offered);
+  }
+  if (!takes) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = id;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(m_display, id, False, NoEventMask, &event) != 0;
+  XSync(m_display, False);
+  return sent;
+}
+
 }  // namespace zttest

@@ -59,7 +59,7 @@ bool CDUIMainWindowPlugin::eventFilter(QObject* pObject, QEvent* event) {
         }
         workspaces = CFactory::Instance()->GetPluginsOfType("Workspace");
         for (IZtPlugin* p : workspaces) {
-          if (p != nullptr) static_cast<CMediaWorkspace*>(p)->ExitMainWindow(widget);
+          if (p != nullptr) static_cast<IZtViewService*>(p)->ExitMainWindow(widget);
         }
       } catch (const CRkException& e) {
         CMsgLogger::Instance()->LogException(e, 1);

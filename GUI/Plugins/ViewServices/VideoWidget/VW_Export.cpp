@@ -398,7 +398,7 @@ void CVW_Export::StartExport(RK_BOOL bStartEndExport) {
     }
     if (m_bExporting != 0) {
       try {
-        if (workspace) workspace->Exporting(1);
+        if (workspace) workspace->Exporting(true);
       } catch (const CRkException& e) {
         CMsgLogger::Instance()->LogException(e, 1);
       }
@@ -433,7 +433,7 @@ void CVW_Export::StopExport(RK_BOOL bResetFrameAndButton) {
     if (m_bStartEndExport == 0) tile->SetTivoButtons();
     {
       WorkspaceRef workspace("MediaWorkspace", &AsWorkspace);
-      if (workspace) workspace->Exporting(0);
+      if (workspace) workspace->Exporting(false);
     }
     if (m_bStartEndExport != 0) {
       QMutexLocker<QRecursiveMutex> lock(&tile->m_deviceMutex);

@@ -130,7 +130,7 @@ void CVW_WorkspaceHandler::AddMoveToWorkspaceMenus(ZtPopupMenu* menu) {
     WorkspaceRef workspace;
     if (workspace.get() == nullptr || workspace->GetWorkspaceCount() <= 1) return;
     // Moving goes between the main window's tabs only: a torn-off workspace is not among them.
-    ZtPtrList<CWorkspaceData>* list = workspace->GetWorkspaceList();
+    const ZtPtrList<CWorkspaceData>* list = &workspace->m_pWorkspaces.Items();
     int docked = 0;
     for (int i = 0; list != nullptr && i < list->count(); ++i) {
       const CWorkspaceData* data = list->at(i);

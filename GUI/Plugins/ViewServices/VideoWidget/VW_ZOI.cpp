@@ -297,7 +297,7 @@ void CVW_ZOI::CheckForZOIMode() {
   try {
     WorkspaceRef workspace;
     if (workspace.get() == nullptr) return;
-    ZtPtrList<CWorkspaceData>* list = workspace.get()->GetWorkspaceList();
+    const ZtPtrList<CWorkspaceData>* list = &workspace.get()->m_pWorkspaces.Items();
     if (list == nullptr) return;
     for (int w = 0; w < list->count(); ++w) {
       CWorkspaceData* data = list->at(w);

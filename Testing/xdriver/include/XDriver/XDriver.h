@@ -96,6 +96,11 @@ class XDriver {
   /// Moves the pointer to (x, y) of the root window and clicks the first button there.
   void Click(int x, int y);
   void Click(const XWin& window) { Click(window.CentreX(), window.CentreY()); }
+  /// Asks the top-level window `id` to close, as a window manager does for its close button
+  /// (WM_DELETE_WINDOW); false when the window does not take that request.
+  bool Close(unsigned long id);
+  /// The root window of the display's default screen (0 before Open).
+  unsigned long Root() const;
 
  private:
   bool Key(unsigned keycode, bool press);

@@ -76,6 +76,23 @@ class FakeTabWidget : public ZtPerRequestPlugin<FakeTabWidget, CZtTabWidget> {
          QLatin1String(parent != nullptr ? parent->metaObject()->className() : "-"));
     return p;
   }
+
+ protected:
+  // The render surface stands in for the board's pages until a workspace gives the first one:
+  // from then on the pages are the workspace's, the first of them the render surface.
+  void tabInserted(int index) override {
+    CZtTabWidget::tabInserted(index);
+    QWidget* inserted = widget(index);
+    if (inserted == nullptr || inserted->objectName() == QLatin1String("RenderSurface")) return;
+    for (int i = 0; i < count(); ++i) {
+      QWidget* page = widget(i);
+      if (page != nullptr && page->objectName() == QLatin1String("RenderSurface")) {
+        removeTab(i);
+        page->deleteLater();
+        break;
+      }
+    }
+  }
 };
 ZT_GUI_PLUGIN_ENTRY(FakeTabWidget)
 #elif FAKE_KIND == 2
@@ -255,22 +272,26 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
     if (Answer(QStringLiteral("ws:existing")) > 0) Make(QString(), QStringLiteral("2x2"));
   }
   CWorkspaceData* GetWorkspace(const QString& name) override {
-    for (auto& data : m_workspaces) {
-      if (data->m_name == name || (name.isEmpty() && data->m_name.isEmpty())) return data.get();
+    for (int w = 0; w < m_pWorkspaces.count(); ++w) {
+      CWorkspaceData* data = m_pWorkspaces.at(w);
+      if (data->m_name == name || (name.isEmpty() && data->m_name.isEmpty())) return data;
     }
     // The workspace read from the file answers to whatever board name is asked first.
-    for (auto& data : m_workspaces) {
+    for (int w = 0; w < m_pWorkspaces.count(); ++w) {
+      CWorkspaceData* data = m_pWorkspaces.at(w);
       if (data->m_name.isEmpty()) {
         data->m_name = name;
-        return data.get();
+        return data;
       }
     }
     return nullptr;
   }
   CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile) override {
-    for (auto& data : m_workspaces) {
+    for (int w = 0; w < m_pWorkspaces.count(); ++w) {
+      CWorkspaceData* data = m_pWorkspaces.at(w);
       for (int i = 0; i < data->m_VideoWidget.count(); ++i) {
-        if (static_cast<QWidget*>(static_cast<QLabel*>(data->m_VideoWidget.at(i))) == tile) return data.get();
+        IZtMediaWidget* t = data->m_VideoWidget.at(i);
+        if (t != nullptr && static_cast<QWidget*>(static_cast<QLabel*>(t)) == tile) return data;
       }
     }
     return nullptr;
@@ -296,25 +317,23 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
   bool Custom2x8Slot() override { return Slot("2x8"); }
   bool Custom4x3Slot() override { return Slot("4x3"); }
   bool Custom3x2Slot() override { return Slot("3x2"); }
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
   // The tile's operations on the workspace, which the main view does not call.
-  void ShowScreen(QString layout) override { Hook(QStringLiteral("ws:ShowScreen ") + layout); }
-  void ShowFullScreen(QString deviceName, IZtMediaWidget* /*tile*/) override {
-    Hook(QStringLiteral("ws:ShowFullScreen ") + deviceName);
+  bool ShowScreen(QString layout) override {
+    Hook(QStringLiteral("ws:ShowScreen ") + layout);
+    return false;
   }
-  bool ShowStandardScreenMode() override { return false; }
+  bool ShowFullScreen(const QString& deviceName, IZtMediaWidget* /*tile*/) override {
+    Hook(QStringLiteral("ws:ShowFullScreen ") + deviceName);
+    return false;
+  }
   void MoveToNextWorkspace() override { Hook(QStringLiteral("ws:MoveToNextWorkspace")); }
   void MoveToPreviousWorkspace() override { Hook(QStringLiteral("ws:MoveToPreviousWorkspace")); }
-  unsigned int GetWorkspaceCount() override { return static_cast<unsigned int>(m_list.count()); }
-  ZtPtrList<CWorkspaceData>* GetWorkspaceList() override { return &m_list; }
-  unsigned int GetRecordedStreamsCount() override { return 0; }
-  unsigned int GetLiveStreamsCount() override { return 0; }
-  bool GetHitMaxRecordedStreams() override { return false; }
-  bool GetHitMaxLiveStreams() override { return false; }
-  void Exporting(int /*bExporting*/) override {}
 
  private:
   void Make(const QString& name, const QString& layout) {
-    auto data = std::make_unique<CWorkspaceData>();
+    auto* data = new CWorkspaceData();
     data->m_name = name;
     data->m_Layout = layout;
     QWidget* page = m_tab != nullptr ? m_tab->widget(0) : nullptr;
@@ -324,20 +343,17 @@ class FakeWorkspace : public ZtPerRequestPlugin<FakeWorkspace, CMediaWorkspace> 
       tile->setObjectName(QStringLiteral("VideoWidget"));
       tile->SetActive(i < 4);
       tile->setGeometry((i % 4) * 80, (i / 4) * 60, 78, 58);
-      data->m_VideoWidget.append(tile);
+      data->AppendTile(tile);
       m_tiles.emplace_back(tile);
     }
-    m_list.append(data.get());
-    m_workspaces.push_back(std::move(data));
+    m_pWorkspaces.append(data);
   }
   bool Slot(const char* layout) {
     Hook(QStringLiteral("ws:slot ") + QLatin1String(layout));
-    if (!m_workspaces.empty()) m_workspaces.front()->m_Layout = QLatin1String(layout);
+    if (m_pWorkspaces.count() > 0) m_pWorkspaces.at(0)->m_Layout = QLatin1String(layout);
     return Answer(QStringLiteral("ws:slotfails")) == 0;
   }
   CZtTabWidget* m_tab = nullptr;
-  std::vector<std::unique_ptr<CWorkspaceData>> m_workspaces;
-  ZtPtrList<CWorkspaceData> m_list;
   std::vector<QPointer<QLabel>> m_tiles;
 };
 ZT_GUI_PLUGIN_ENTRY(FakeWorkspace)

@@ -20,6 +20,7 @@ class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceDef
 
   IZtPlugin* Clone(IPluginParams* params) override {
     if (CMediaWorkspace* h = Host()) h->AddRef(1);
+    ShowHostList();
     return Base::Clone(params);
   }
   RK_INT32 Release(RK_INT32 n) override {
@@ -32,11 +33,13 @@ class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceDef
     CMediaWorkspace* h = Host();
     return h != nullptr ? h->GetWorkspaceDataForVW(tile) : nullptr;
   }
-  void ShowScreen(QString layout) override {
-    if (CMediaWorkspace* h = Host()) h->ShowScreen(layout);
+  bool ShowScreen(QString layout) override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr && h->ShowScreen(layout);
   }
-  void ShowFullScreen(QString deviceName, IZtMediaWidget* tile) override {
-    if (CMediaWorkspace* h = Host()) h->ShowFullScreen(deviceName, tile);
+  bool ShowFullScreen(const QString& deviceName, IZtMediaWidget* tile) override {
+    CMediaWorkspace* h = Host();
+    return h != nullptr && h->ShowFullScreen(deviceName, tile);
   }
   bool ShowStandardScreenMode() override {
     CMediaWorkspace* h = Host();
@@ -50,11 +53,8 @@ class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceDef
   }
   unsigned int GetWorkspaceCount() override {
     CMediaWorkspace* h = Host();
+    ShowHostList();
     return h != nullptr ? h->GetWorkspaceCount() : 0;
-  }
-  ZtPtrList<CWorkspaceData>* GetWorkspaceList() override {
-    CMediaWorkspace* h = Host();
-    return h != nullptr ? h->GetWorkspaceList() : nullptr;
   }
   unsigned int GetRecordedStreamsCount() override {
     CMediaWorkspace* h = Host();
@@ -72,8 +72,18 @@ class FakeWorkspace : public ZtProcessWidePlugin<FakeWorkspace, TileWorkspaceDef
     CMediaWorkspace* h = Host();
     return h != nullptr && h->GetHitMaxLiveStreams();
   }
-  void Exporting(int bExporting) override {
-    if (CMediaWorkspace* h = Host()) h->Exporting(bExporting);
+  void Exporting(bool starting) override {
+    if (CMediaWorkspace* h = Host()) h->Exporting(starting);
+  }
+
+ private:
+  // The tile reads the list itself: it sees the host's records through this plug-in's.
+  void ShowHostList() {
+    CMediaWorkspace* h = Host();
+    if (h != nullptr)
+      Show(static_cast<TileWorkspaceDefaults*>(h)->list);
+    else
+      Unlist();
   }
 };
 

@@ -9,6 +9,9 @@
 /// answers none, zero or false. The stand-in plug-in keeps the plug-in's own reference count.
 class TileWorkspaceDefaults : public CMediaWorkspace {
  public:
+  /// The plug-in's list only borrows the test's records.
+  ~TileWorkspaceDefaults() override { Unlist(); }
+
   QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
   QString GetPluginType() override { return QStringLiteral("Workspace"); }
   QString GetPluginSubType() override { return QString(); }
@@ -16,37 +19,24 @@ class TileWorkspaceDefaults : public CMediaWorkspace {
 
   // Only the main view calls these.
   void Initialize(QWidget* /*parent*/, QWidget* /*tabWidget*/) override {}
-  CWorkspaceData* GetWorkspace(const QString& /*name*/) override { return nullptr; }
-  void RemoveWorkspaceFromFile(const QString& /*configFile*/) override {}
-  void CreateNewWorkspace(const QString& /*name*/, const QString& /*layout*/,
-                          const QString& /*icon*/) override {}
-  void SaveConfiguration() override {}
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
   void ExitMainWindow(QWidget* /*unused*/) override {}
-  void TabChanged(QWidget* /*page*/) override {}
-  bool FullScreenSlot() override { return false; }
-  bool QuadScreenSlot() override { return false; }
-  bool NineScreenSlot() override { return false; }
-  bool SixteenScreenSlot() override { return false; }
-  bool Custom1x5Slot() override { return false; }
-  bool Custom1x12Slot() override { return false; }
-  bool Custom2x8Slot() override { return false; }
-  bool Custom4x3Slot() override { return false; }
-  bool Custom3x2Slot() override { return false; }
 
-  // The tile's operations.
-  CWorkspaceData* GetWorkspaceDataForVW(QWidget* /*tile*/) override { return nullptr; }
-  void ShowScreen(QString /*layout*/) override {}
-  void ShowFullScreen(QString /*deviceName*/, IZtMediaWidget* /*tile*/) override {}
-  bool ShowStandardScreenMode() override { return false; }
-  void MoveToNextWorkspace() override {}
-  void MoveToPreviousWorkspace() override {}
-  unsigned int GetWorkspaceCount() override { return 0; }
-  ZtPtrList<CWorkspaceData>* GetWorkspaceList() override { return nullptr; }
-  unsigned int GetRecordedStreamsCount() override { return 0; }
-  unsigned int GetLiveStreamsCount() override { return 0; }
-  bool GetHitMaxRecordedStreams() override { return false; }
-  bool GetHitMaxLiveStreams() override { return false; }
-  void Exporting(int /*bExporting*/) override {}
+  unsigned int GetWorkspaceCount() override { return static_cast<unsigned int>(list.count()); }
+
+  /// Shows `records` as the plug-in's workspace list, which the tile reads directly; the records
+  /// stay the test's.
+  void Show(const ZtPtrList<CWorkspaceData>& records) {
+    Unlist();
+    for (int i = 0; i < records.count(); ++i) m_pWorkspaces.append(records.at(i));
+  }
+  void Unlist() {
+    while (m_pWorkspaces.count() > 0) m_pWorkspaces.take(m_pWorkspaces.count() - 1);
+  }
+
+  /// The test's records, in the board's order.
+  ZtPtrList<CWorkspaceData> list;
 };
 
 /// The workspace a test hands the stand-in plug-in: `held` is the references taken on the plug-in

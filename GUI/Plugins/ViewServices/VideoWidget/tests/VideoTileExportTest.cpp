@@ -64,7 +64,7 @@ class HostExportManager : public CExportManager {
 
 class HostWorkspace : public TileWorkspaceStub {
  public:
-  void Exporting(int bExporting) override { calls << QStringLiteral("Exporting %1").arg(bExporting); }
+  void Exporting(bool starting) override { calls << QStringLiteral("Exporting %1").arg(starting ? 1 : 0); }
 
   QStringList calls;
 };

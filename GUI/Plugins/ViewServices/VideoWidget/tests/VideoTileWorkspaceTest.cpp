@@ -36,17 +36,19 @@ class HostWorkspace : public TileWorkspaceStub {
     Fail();
     return w == tile ? tileData : nullptr;
   }
-  void ShowScreen(QString layout) override {
+  bool ShowScreen(QString layout) override {
     Fail();
     calls << QStringLiteral("ShowScreen ") + layout;
     if (tileData != nullptr) tileData->m_Layout = layout;
+    return true;
   }
-  void ShowFullScreen(QString deviceName, IZtMediaWidget* shown) override {
+  bool ShowFullScreen(const QString& deviceName, IZtMediaWidget* shown) override {
     Fail();
     calls << QStringLiteral("ShowFullScreen %1 %2")
                  .arg(deviceName)
                  .arg(QLatin1String(shown == tileAsMedia ? "tile" : "other"));
     if (tileData != nullptr) tileData->m_Layout = QStringLiteral("1x1");
+    return true;
   }
   bool ShowStandardScreenMode() override {
     Fail();
@@ -64,10 +66,6 @@ class HostWorkspace : public TileWorkspaceStub {
   unsigned int GetWorkspaceCount() override {
     Fail();
     return static_cast<unsigned int>(list.count());
-  }
-  ZtPtrList<CWorkspaceData>* GetWorkspaceList() override {
-    Fail();
-    return &list;
   }
   unsigned int GetRecordedStreamsCount() override {
     Fail();
@@ -103,7 +101,6 @@ class HostWorkspace : public TileWorkspaceStub {
   CWorkspaceData* tileData = nullptr;
   QStringList calls;
   std::vector<std::unique_ptr<CWorkspaceData>> records;
-  ZtPtrList<CWorkspaceData> list;
 
  private:
   void Fail() const {
@@ -357,8 +354,8 @@ TEST_F(VideoTileWorkspaceTest, StreamCountsGoToTheTilesRecordAndTheWorkspacesTot
   EXPECT_EQ(h.DecStreamCount(kStreamRecorded), 1U);
   EXPECT_EQ(h.DecStreamCount(kStreamLive), 0U);
   EXPECT_EQ(h.DecStreamCount(kStreamLive), 0U) << "a count at 0 stays there";
-  EXPECT_EQ(data->m_nRecordedStreamCount, 1U);
-  EXPECT_EQ(data->m_nLiveStreamCount, 0U);
+  EXPECT_EQ(data->m_recordedStreamCount, 1U);
+  EXPECT_EQ(data->m_liveStreamCount, 0U);
   // The workspace's own totals and limits, by type.
   EXPECT_EQ(h.GetStreamCount(kStreamRecorded), 7U);
   EXPECT_EQ(h.GetStreamCount(kStreamLive), 3U);
@@ -369,7 +366,7 @@ TEST_F(VideoTileWorkspaceTest, StreamCountsGoToTheTilesRecordAndTheWorkspacesTot
   m_workspace.tileData = nullptr;
   EXPECT_EQ(h.IncStreamCount(kStreamLive), 0U);
   EXPECT_EQ(h.DecStreamCount(kStreamRecorded), 0U);
-  EXPECT_EQ(data->m_nRecordedStreamCount, 1U);
+  EXPECT_EQ(data->m_recordedStreamCount, 1U);
   EXPECT_EQ(m_workspace.held, 0);
 }
 
@@ -394,7 +391,7 @@ TEST_F(VideoTileWorkspaceTest, AThrowingWorkspaceIsGivenBackAndOnlyTheCountChang
   EXPECT_EQ(Entries(menu), (QStringList{kExit, kSeparator})) << "the workspace moves need the workspace";
   EXPECT_EQ(m_workspace.held, 0);
   EXPECT_TRUE(data->m_PreviousLayout.isEmpty());
-  EXPECT_EQ(data->m_nLiveStreamCount + data->m_nRecordedStreamCount, 0U);
+  EXPECT_EQ(data->m_liveStreamCount + data->m_recordedStreamCount, 0U);
 }
 
 TEST_F(VideoTileWorkspaceTest, WithoutTheWorkspacePlugInEverythingIsItsDefault) {

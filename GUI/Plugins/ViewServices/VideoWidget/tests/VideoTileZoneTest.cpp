@@ -65,10 +65,6 @@ std::vector<Box> g_boxes;
 // The workspace the stand-in plug-in forwards to: the board's records, with the tiles the test puts in.
 class HostWorkspace : public TileWorkspaceStub {
  public:
-  unsigned int GetWorkspaceCount() override { return static_cast<unsigned int>(list.count()); }
-  ZtPtrList<CWorkspaceData>* GetWorkspaceList() override { return &list; }
-
-  ZtPtrList<CWorkspaceData> list;
 };
 
 HostWorkspace* g_workspace = nullptr;
@@ -670,6 +666,9 @@ TEST_F(VideoTileZoneTest, ConfigurationModeIsOnePerCameraAcrossWorkspaces) {
   EXPECT_TRUE(other->GetZOIMode());
   EXPECT_TRUE(third->GetZOIMode());
   m_workspace.list.clear();
+  // The records hold no reference of their own on the test's tiles.
+  first.m_VideoWidget.clear();
+  second.m_VideoWidget.clear();
   for (auto& t : m_tiles) CVideoWidgetTestAccess::Detach(t.get());
   m_tiles.clear();
 }

@@ -1,0 +1,123 @@
+// MediaWorkspacePlugin.h: the workspace plug-in "MediaWorkspace": one instance per display board,
+// holding the board's workspaces, their grids of tiles and the user's workspace files.
+#ifndef ZT_MEDIAWORKSPACE_MEDIAWORKSPACEPLUGIN_H
+#define ZT_MEDIAWORKSPACE_MEDIAWORKSPACEPLUGIN_H
+
+#include "System/MediaWorkspace.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class IZtXmlParser;
+
+/// A new instance per request (NewInstance and Clone), all sharing one count that keeps the library
+/// loaded. GUI thread.
+class CMediaWorkspacePlugin : public ZtPerRequestPlugin<CMediaWorkspacePlugin, CMediaWorkspace> {
+ public:
+  static const char* const m_strWorkspaceIcon;
+  static const char* const m_strMediaWorkspaceXML;
+  static const char* const m_strExtendedViewXML;
+  static const char* const m_strVideoLayouts;
+  static const char* const m_strMonitorConfig_Template;
+  static const char* const m_strMonitorConfigPrefix;
+  static const char* const m_strDisconnectWorkspaceCM;
+  /// The folder every user's folder sits in, relative to the working directory.
+  static const char* const kUserConfigs;
+
+  CMediaWorkspacePlugin() = default;
+  /// Saves nothing: saving is ExitMainWindow's and the changing operations'.
+  ~CMediaWorkspacePlugin() override;
+  CMediaWorkspacePlugin(const CMediaWorkspacePlugin&) = delete;
+  CMediaWorkspacePlugin& operator=(const CMediaWorkspacePlugin&) = delete;
+
+  QString GetPluginName() override { return QStringLiteral("MediaWorkspace"); }
+  QString GetPluginType() override { return QStringLiteral("Workspace"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+
+  void Initialize(QWidget* parent, QWidget* tabWidget) override;
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* unused) override;
+
+  void CreateScreens(CWorkspaceData* workspace, int rows, int cols, QStringList* list) override;
+  void CreateScreens(CWorkspaceData* workspace, CVideoLayout* layout) override;
+  void UpdateScreens(CWorkspaceData* workspace, CVideoLayout* layout) override;
+  bool ShowScreen(QString name) override;
+  QGridLayout* CreateGridLayout(QWidget* parent, int rows, int cols) override;
+  CVideoLayout* GetVideoLayout(const QString& name) override;
+  CWorkspaceData* GetWorkspace(QWidget* page) override;
+  CWorkspaceData* GetWorkspace(const QString& name) override;
+  void RenameWorkspaceInFile(QString oldName, QString newName) override;
+  void AddToWorkspaceFile(const QString& configFile) override;
+  void RemoveWorkspaceFromFile(const QString& configFile) override;
+  void LoadVideoWidgets(IZtMediaWidget* tile, ZtPtrList<CUIDevice>* devices) override;
+  void SetCurrentWorkspaceActive() override;
+  CWorkspaceData* GetWorkspaceDataForVW(QWidget* tile) override;
+  void LoadLayouts() override;
+  void LoadWorkspaces() override;
+  void LoadWorkspaceConfiguration(const QString& fileName) override;
+  void SaveConfiguration() override;
+  void AddDefaultMonitorConfigurations() override;
+  bool IsWorkspaceInSyncPlaybackMode() override;
+  void TabChanged(QWidget* page) override;
+  bool QuadScreenSlot() override { return ShowScreen(QStringLiteral("2x2")); }
+  bool NineScreenSlot() override { return ShowScreen(QStringLiteral("3x3")); }
+  bool SixteenScreenSlot() override { return ShowScreen(QStringLiteral("4x4")); }
+  bool Custom1x5Slot() override { return ShowScreen(QStringLiteral("1x5")); }
+  bool Custom1x12Slot() override { return ShowScreen(QStringLiteral("1x12")); }
+  bool Custom2x8Slot() override { return ShowScreen(QStringLiteral("2x8")); }
+  bool Custom3x2Slot() override { return ShowScreen(QStringLiteral("3x2")); }
+  bool Custom4x3Slot() override { return ShowScreen(QStringLiteral("4x3")); }
+  void SetStatusText(const QString& text) override;
+  void SetStatusPixmap(const QPixmap& pixmap) override;
+  void ClearStatusLabel() override;
+  void DisconnectAllWorkspaces() override;
+
+  /// Copies or renames a file; an existing target is never overwritten (false then).
+  static bool fileCopy(const QString& source, const QString& target);
+  static bool fileRename(const QString& source, const QString& target);
+  /// The logged-in user's folder ("Packages/UserConfigs/<user>/"), empty for a name that is not
+  /// a bare file name.
+  static QString UserFolder();
+  /// `fileName` in the user's folder, empty unless it stays inside "Packages/UserConfigs/".
+  static QString UserPath(const QString& fileName);
+  /// Whether `path` lies below "Packages/UserConfigs/" once resolved.
+  static bool InsideUserConfigs(const QString& path);
+
+  void UpdateSyncPlaybackCameras(CWorkspaceData* /*workspace*/) {}
+  void ClearSyncPlayPreviousDevices();
+
+ protected:
+  void customEvent(QEvent* event) override;
+
+  /// The 16 by 16 tab icon of synchronised playback, loaded with the view's resources.
+  QPixmap m_SyncPixmap16;
+
+ private:
+  /// Deletes every workspace record, and the pages this plug-in made that no tab widget took.
+  void ClearWorkspaces();
+  /// A page this plug-in made; it deletes it when no tab widget took it.
+  void KeepPage(QWidget* page) { m_pages.emplace_back(page); }
+  std::vector<QPointer<QWidget>> m_pages;
+
+ private:
+  /// Reads the user's list into `doc`; false, `doc` untouched, when it cannot be read or has no
+  /// root element.
+  static bool ReadList(const QString& path, QDomDocument& doc);
+  static bool WriteText(const QString& path, const QString& text);
+  /// The parser's write of `doc` into `path`, in UTF-8.
+  static bool WriteThroughParser(IZtXmlParser* parser, const QDomDocument& doc, const QString& path);
+  static void PlaceCell(QGridLayout* grid, QWidget* widget, const CVideoLayout::Cell* cell);
+  static void GiveQualities(IZtMediaWidget* tile, const CVideoLayout::Cell* cell, const CVideoLayout* layout);
+  CWorkspaceData* CurrentPageWorkspace();
+  bool ShowScreenOnce(const QString& name, bool* found);
+  static QString TileIdentity(IZtMediaWidget* tile);
+};
+
+#endif
