@@ -44,6 +44,14 @@ constexpr int kStreamRestartRequest = 2005;
 constexpr int kMPFDateTime = 2050;
 constexpr int kMPFStreamInfoUpdate = 2051;
 
+/// The administration tabs' own events: a device came or went (1916), re-select a list row
+/// (CUpdateListViewItem, 1927), the lazy set-up of a tab at the first showing of its page
+/// (CInitAdminTab, 1932) and the end of a device refresh (1940).
+constexpr int kAdminDeviceAddedRemoved = 1916;
+constexpr int kAdminUpdateListViewItem = 1927;
+constexpr int kAdminInitTab = 1932;
+constexpr int kAdminDeviceRefreshDone = 1940;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
 constexpr int kAll[] = {kJogShuttle,           kJoystick,
                         kRemoteUiMonitor,      kUpdateStatusBar,
@@ -53,7 +61,9 @@ constexpr int kAll[] = {kJogShuttle,           kJoystick,
                         kActionFailed,         kAudioOutQuery,
                         kAudioOutConnect,      kStreamPositionUpdate,
                         kStreamRestartRequest, kMPFDateTime,
-                        kMPFStreamInfoUpdate,  kCpuLoad};
+                        kMPFStreamInfoUpdate,  kCpuLoad,
+                        kAdminDeviceAddedRemoved, kAdminUpdateListViewItem,
+                        kAdminInitTab,         kAdminDeviceRefreshDone};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);
