@@ -19,14 +19,16 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <typeinfo>
+
 namespace {
 
 // Line edits of every kind; text edits and spin boxes only of exactly their own class, so that the
 // console's own derived fields keep their look.
 bool IsColouredField(QWidget* widget) {
   if (qobject_cast<QLineEdit*>(widget) != nullptr) return true;
-  const char* name = widget->metaObject()->className();
-  return qstrcmp(name, "QTextEdit") == 0 || qstrcmp(name, "QSpinBox") == 0;
+  // Compared by type, so that a subclass without a meta-object of its own is no exception.
+  return typeid(*widget) == typeid(QTextEdit) || typeid(*widget) == typeid(QSpinBox);
 }
 
 void ColourFrame(QWidget* widget, const QColor& colour) {
