@@ -53,17 +53,28 @@ constexpr int kAdminInitTab = 1932;
 constexpr int kAdminDeviceRefreshDone = 1940;
 
 /// Every number above; a new one joins the list, which must hold no repeat.
-constexpr int kAll[] = {kJogShuttle,           kJoystick,
-                        kRemoteUiMonitor,      kUpdateStatusBar,
-                        kGuiThreadCall,        kSystemDeviceChanged,
-                        kSecurityModeChanged,  kDeviceListUpdated,
-                        kIpCameraConfigState,  kAppMessage,
-                        kActionFailed,         kAudioOutQuery,
-                        kAudioOutConnect,      kStreamPositionUpdate,
-                        kStreamRestartRequest, kMPFDateTime,
-                        kMPFStreamInfoUpdate,  kCpuLoad,
-                        kAdminDeviceAddedRemoved, kAdminUpdateListViewItem,
-                        kAdminInitTab,         kAdminDeviceRefreshDone};
+constexpr int kAll[] = {kJogShuttle,
+                        kJoystick,
+                        kRemoteUiMonitor,
+                        kUpdateStatusBar,
+                        kGuiThreadCall,
+                        kSystemDeviceChanged,
+                        kSecurityModeChanged,
+                        kDeviceListUpdated,
+                        kIpCameraConfigState,
+                        kAppMessage,
+                        kActionFailed,
+                        kAudioOutQuery,
+                        kAudioOutConnect,
+                        kStreamPositionUpdate,
+                        kStreamRestartRequest,
+                        kMPFDateTime,
+                        kMPFStreamInfoUpdate,
+                        kCpuLoad,
+                        kAdminDeviceAddedRemoved,
+                        kAdminUpdateListViewItem,
+                        kAdminInitTab,
+                        kAdminDeviceRefreshDone};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

@@ -37,8 +37,9 @@ QString CAddDlgBase::Initialize(QWidget* parent, QString caption, QString label,
   m_bExit = false;
   if (m_pAddDlg == nullptr) {
     WaitCursor cursor;
-    QWidget* loaded = SlotLoadDialog(QString::fromLatin1(m_strAddUI), parent, QString::fromLatin1(m_strAddDlg),
-                                     QStringLiteral("admin"), QString(), QString());
+    QWidget* loaded =
+        SlotLoadDialog(QString::fromLatin1(m_strAddUI), parent, QString::fromLatin1(m_strAddDlg),
+                       QStringLiteral("admin"), QString(), QString());
     m_pAddDlg = qobject_cast<QDialog*>(loaded);
     if (m_pAddDlg == nullptr) {
       delete loaded;

@@ -52,8 +52,10 @@ class CListViewPairHndlr : public IZtPlugin {
  public:
   /// The top-level folder row `name` of `tree`, made when missing.
   virtual QTreeWidgetItem* InsertListViewFolder(QTreeWidget* tree, QString name) = 0;
-  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location, QTreeWidgetItem* parent) = 0;
-  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QStringList path, QTreeWidgetItem* parent) = 0;
+  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location,
+                                               QTreeWidgetItem* parent) = 0;
+  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QStringList path,
+                                               QTreeWidgetItem* parent) = 0;
   /// The deepest folder of the device's location path below `parent`; null when it made none.
   virtual QTreeWidgetItem* CreateJustLocationFolders(COnlineDeviceObj* device, QTreeWidget* tree,
                                                      QTreeWidgetItem* parent) = 0;

@@ -27,7 +27,9 @@ void CAdminPlugin::CameraAssociationModified(QString alarmUid, int alarmIndex, Q
                                              QStringList newCameras) {
   m_pAdminPlugin.CameraAssociationModified(alarmUid, alarmIndex, oldCameras, newCameras);
 }
-void CAdminPlugin::SetNVREntryDeleteFlag(CScheduleEntry* entry) { m_pAdminPlugin.SetNVREntryDeleteFlag(entry); }
+void CAdminPlugin::SetNVREntryDeleteFlag(CScheduleEntry* entry) {
+  m_pAdminPlugin.SetNVREntryDeleteFlag(entry);
+}
 QString CAdminPlugin::LaunchAddDlg(QWidget* parent, QString caption, QString label, QString regExp) {
   return m_pAdminPlugin.LaunchAddDlg(parent, caption, label, regExp);
 }
@@ -38,7 +40,9 @@ void CAdminPlugin::LaunchSetAssocDlg(QObject* deviceTab, QWidget* parent, QStrin
 bool CAdminPlugin::IsSetAssocDlgShown() { return m_pAdminPlugin.IsSetAssocDlgShown(); }
 void CAdminPlugin::InitializeDlg(QWidget* mainWidget) { m_pAdminPlugin.InitializeDlg(mainWidget); }
 void CAdminPlugin::ShowDlg() { m_pAdminPlugin.ShowDlg(); }
-void CAdminPlugin::AddVirtualZtFromArbiter(CVirtualZtItem* item) { m_pAdminPlugin.AddVirtualZtFromArbiter(item); }
+void CAdminPlugin::AddVirtualZtFromArbiter(CVirtualZtItem* item) {
+  m_pAdminPlugin.AddVirtualZtFromArbiter(item);
+}
 int CAdminPlugin::CheckToSaveTab(int tabIndex) { return m_pAdminPlugin.CheckToSaveTab(tabIndex); }
 QWidget* CAdminPlugin::GetDlgPtr() { return m_pAdminPlugin.GetDlgPtr(); }
 QWidget* CAdminPlugin::GetTabWidget() { return m_pAdminPlugin.GetTabWidget(); }
@@ -51,8 +55,11 @@ void CAdminPlugin::UpdateMotionSchedules(QString cameraUid, bool reloadSchedules
 void CAdminPlugin::UpdateAlarmSchedules(QString alarmUid, int index) {
   m_pAdminPlugin.UpdateAlarmSchedules(alarmUid, index);
 }
-bool CAdminPlugin::Is24HoursSchedule(QString cameraUid) { return m_pAdminPlugin.Is24HoursSchedule(cameraUid); }
-void CAdminPlugin::GetScheduleWeeklyTotals(QString cameraUid, bool includeContinuous, int& continuous, int& event) {
+bool CAdminPlugin::Is24HoursSchedule(QString cameraUid) {
+  return m_pAdminPlugin.Is24HoursSchedule(cameraUid);
+}
+void CAdminPlugin::GetScheduleWeeklyTotals(QString cameraUid, bool includeContinuous, int& continuous,
+                                           int& event) {
   m_pAdminPlugin.GetScheduleWeeklyTotals(cameraUid, includeContinuous, continuous, event);
 }
 void CAdminPlugin::SetStorageScheduleColumnFlag() { m_pAdminPlugin.SetStorageScheduleColumnFlag(); }

@@ -55,7 +55,8 @@ class CAdminPlugin : public ZtProcessWidePlugin<CAdminPlugin, IZtViewScheduleSer
   virtual void UpdateMotionSchedules(QString cameraUid, bool reloadSchedules);
   virtual void UpdateAlarmSchedules(QString alarmUid, int index);
   virtual bool Is24HoursSchedule(QString cameraUid);
-  virtual void GetScheduleWeeklyTotals(QString cameraUid, bool includeContinuous, int& continuous, int& event);
+  virtual void GetScheduleWeeklyTotals(QString cameraUid, bool includeContinuous, int& continuous,
+                                       int& event);
   virtual void SetStorageScheduleColumnFlag();
   virtual void ShowSysLogDlg();
   virtual void UpdateSysTabUserList();

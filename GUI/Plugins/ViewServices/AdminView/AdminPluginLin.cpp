@@ -34,15 +34,20 @@ const char* const CAdminPluginLin::m_strVkpBtn = "vkpBtn";
 const char* const CAdminPluginLin::m_strAdminApplyBtn = "adminApplyBtn";
 const char* const CAdminPluginLin::pszLoadingString = "ADMIN_LOADING_SETUP";
 
-const char* const CAdminPluginLin::kSysRight = "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgGet";
+const char* const CAdminPluginLin::kSysRight =
+    "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgGet";
 const char* const CAdminPluginLin::kScheduleRight =
     "urn:schemas-varno-com#action#NetworkVideoRecorder#RecordingSchedule#QuerySchedule";
-const char* const CAdminPluginLin::kMonitorWallRight = "urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration";
-const char* const CAdminPluginLin::kUserRight = "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserGetAll";
-const char* const CAdminPluginLin::kSysLogRight = "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#Query";
+const char* const CAdminPluginLin::kMonitorWallRight =
+    "urn:schemas-varno-com#gui#RemoteUI#MonitorWallConfiguration";
+const char* const CAdminPluginLin::kUserRight =
+    "urn:schemas-varno-com#action#SystemManagerDevice#UserAndRole#UserGetAll";
+const char* const CAdminPluginLin::kSysLogRight =
+    "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#Query";
 
 QStringList CAdminPluginLin::DeviceListRight() {
-  return {QStringLiteral("urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SetDeviceAttributeValue"),
+  return {QStringLiteral(
+              "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SetDeviceAttributeValue"),
           QStringLiteral("urn:schemas-varno-com#action#Camera#CameraConfiguration#GetConfiguration"),
           QStringLiteral("urn:schemas-varno-com#action#Camera#MotionDetection#GetEnabled"),
           QStringLiteral("urn:schemas-varno-com#action#Camera#AudioOutput#GetConfiguration"),
@@ -114,7 +119,8 @@ CTabWidget::CTabWidget(QWidget* parent, const char* name) : QTabWidget(parent) {
   setObjectName(QString::fromLatin1(name));
 }
 
-CAdminPluginLin::CAdminPluginLin() : m_LMXAdminPluginHelper(nullptr), m_InfoBar(LMXInfoBar::INVALID_INFO_BAR_ID) {
+CAdminPluginLin::CAdminPluginLin()
+    : m_LMXAdminPluginHelper(nullptr), m_InfoBar(LMXInfoBar::INVALID_INFO_BAR_ID) {
   m_LMXAdminPluginHelper.setParent(this);
 }
 
@@ -144,8 +150,8 @@ void CAdminPluginLin::ShowAdminDlg() {
   BlankCursor cursor;
   InfoBarCloser infoBar(&m_InfoBar);
   try {
-    const QString loading =
-        SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(pszLoadingString), QStringLiteral("text"));
+    const QString loading = SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(pszLoadingString),
+                                            QStringLiteral("text"));
     CDataStore* store = CDataStore::Instance();
     if (CUtility::IsRunning()) {
       m_InfoBar = LMXInfoBar::createInfoBar(0, loading, 80, 180);
@@ -168,13 +174,14 @@ void CAdminPluginLin::ShowAdminDlg() {
             m_pAdminDlg->move((area.left() + area.right()) / 2 - m_pAdminDlg->width() / 2,
                               (area.top() + area.bottom()) / 2 - m_pAdminDlg->height() / 2);
           }
-          if (m_LMXAdminPluginHelper.videoFormat() == LMXAdminPluginHelper::VGA) LMXStyle::roundCorners(m_pAdminDlg);
+          if (m_LMXAdminPluginHelper.videoFormat() == LMXAdminPluginHelper::VGA)
+            LMXStyle::roundCorners(m_pAdminDlg);
           if (m_pApplyBtn != nullptr) m_pApplyBtn->setEnabled(false);
           updateButtons();
         } else {
           if (m_strAdminNoPermTr.isEmpty()) {
-            m_strAdminNoPermTr =
-                SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(m_strAdminNoPerm), QStringLiteral("text"));
+            m_strAdminNoPermTr = SlotGetResource(
+                QStringLiteral("Labels"), QString::fromLatin1(m_strAdminNoPerm), QStringLiteral("text"));
           }
           ZtMessageBox::information(nullptr, QStringLiteral("Ostrel"), m_strAdminNoPermTr, 1024);
         }
@@ -201,7 +208,8 @@ void CAdminPluginLin::InitializeDlg(QWidget* /*mainWidget*/) {
   if (m_pAdminDlg == nullptr) return;
   m_strBuiltForLogin = CurrentLogin();
   m_nPreviousTabIndex = 0;
-  if (qstrcmp(m_pAdminDlg->metaObject()->className(), "QDialog") == 0) m_pDlg = static_cast<QDialog*>(m_pAdminDlg);
+  if (qstrcmp(m_pAdminDlg->metaObject()->className(), "QDialog") == 0)
+    m_pDlg = static_cast<QDialog*>(m_pAdminDlg);
   if (auto* frame = m_pAdminDlg->findChild<QWidget*>(QString::fromLatin1(m_strTabWidgetFrame))) {
     frame->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QVBoxLayout(frame);
@@ -248,7 +256,9 @@ void CAdminPluginLin::InitializeTabs() {
   if (m_pAdminDlg == nullptr || m_pTabWidget == nullptr) return;
   CDataStore* store = CDataStore::Instance();
   // Each right is asked of the session store, which denies without a login or a device manager.
-  auto holds = [&](const char* token) { return m_bDmOnline && store->CheckAccess(QString::fromLatin1(token)); };
+  auto holds = [&](const char* token) {
+    return m_bDmOnline && store->CheckAccess(QString::fromLatin1(token));
+  };
   auto holdsDeviceList = [&] { return m_bDmOnline && store->HasListAccess(DeviceListRight()); };
 
   if (holds(kSysRight)) {
@@ -265,7 +275,8 @@ void CAdminPluginLin::InitializeTabs() {
   m_LMXMonitorTab.ReadOnly(!holds(kMonitorWallRight));
   InstallPageFilters(m_pTabWidget->findChild<QWidget*>(m_LMXMonitorTab.GetTabName()));
   if (holds(kUserRight)) {
-    if (m_UserTab.IsEmpty() != 0) m_UserTab = AdminNeighbour<CAdminUserTab>(AdminGetPlugin("AdminUserPlugin"));
+    if (m_UserTab.IsEmpty() != 0)
+      m_UserTab = AdminNeighbour<CAdminUserTab>(AdminGetPlugin("AdminUserPlugin"));
     if (m_UserTab.IsEmpty() == 0) InstallPageFilters(m_UserTab->InitUserTab(m_pTabWidget, m_pApplyBtn));
   }
   if (holds(kSysLogRight)) InstallPageFilters(m_DVRSysLogTab.InitLogTab(m_pTabWidget, m_pApplyBtn));
@@ -278,8 +289,8 @@ bool CAdminPluginLin::IsUserTabPage(const QString& name) {
 }
 
 bool CAdminPluginLin::ApplyButtonSlot() {
-  if (m_pAdminDlg == nullptr || m_pApplyBtn == nullptr || !m_pApplyBtn->isEnabled() || m_pTabWidget == nullptr ||
-      m_pTabWidget->currentWidget() == nullptr) {
+  if (m_pAdminDlg == nullptr || m_pApplyBtn == nullptr || !m_pApplyBtn->isEnabled() ||
+      m_pTabWidget == nullptr || m_pTabWidget->currentWidget() == nullptr) {
     return true;
   }
   const QString name = m_pTabWidget->currentWidget()->objectName();
@@ -371,7 +382,8 @@ void CAdminPluginLin::CloseDlg() {
     IZtMediaWidget* tile = store->GetCurrentVideoWidget();
     if (ShownUdn(tile) != m_LastSelectedCameraUDN) mainWindow->StartStreaming(device, true, false, nullptr);
     tile = store->GetCurrentVideoWidget();
-    if (tile != nullptr && m_LastSelectedCameraIsRecording && !tile->IsRecording()) mainWindow->RecordButtonPressed(true);
+    if (tile != nullptr && m_LastSelectedCameraIsRecording && !tile->IsRecording())
+      mainWindow->RecordButtonPressed(true);
   } catch (const CRkException& e) {
     CMsgLogger::Instance()->LogException(e, 1);
   }

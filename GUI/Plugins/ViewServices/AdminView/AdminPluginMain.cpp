@@ -52,34 +52,39 @@ void CAdminPluginMain::AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) 
   if (item != nullptr) m_ScheduleTab.AddScheduleFromNVR(item, motionOnly);
 }
 
-void CAdminPluginMain::CameraAssociationModified(QString /*alarmUid*/, int /*alarmIndex*/, QStringList /*oldCameras*/,
-                                                 QStringList /*newCameras*/) {}
+void CAdminPluginMain::CameraAssociationModified(QString /*alarmUid*/, int /*alarmIndex*/,
+                                                 QStringList /*oldCameras*/, QStringList /*newCameras*/) {}
 void CAdminPluginMain::UpdateAlarmSchedules(QString /*alarmUid*/, int /*index*/) {}
 void CAdminPluginMain::UpdateMotionSchedules(QString /*cameraUid*/, bool /*reloadSchedules*/) {}
 bool CAdminPluginMain::Is24HoursSchedule(QString /*cameraUid*/) { return false; }
-void CAdminPluginMain::GetScheduleWeeklyTotals(QString /*cameraUid*/, bool /*includeContinuous*/, int& /*continuous*/,
-                                               int& /*event*/) {}
+void CAdminPluginMain::GetScheduleWeeklyTotals(QString /*cameraUid*/, bool /*includeContinuous*/,
+                                               int& /*continuous*/, int& /*event*/) {}
 void CAdminPluginMain::SetStorageScheduleColumnFlag() {}
-void CAdminPluginMain::SetNVREntryDeleteFlag(CScheduleEntry* entry) { m_ScheduleTab.SetNVREntryDeleteFlag(entry); }
+void CAdminPluginMain::SetNVREntryDeleteFlag(CScheduleEntry* entry) {
+  m_ScheduleTab.SetNVREntryDeleteFlag(entry);
+}
 
 QString CAdminPluginMain::LaunchAddDlg(QWidget* parent, QString caption, QString label, QString regExp) {
   return m_AddBaseDlg.Initialize(parent, caption, label, regExp);
 }
 
-void CAdminPluginMain::LaunchSetAssocDlg(QObject* deviceTab, QWidget* parent, QStringList assoc, bool audioDevice,
-                                         bool* init) {
+void CAdminPluginMain::LaunchSetAssocDlg(QObject* deviceTab, QWidget* parent, QStringList assoc,
+                                         bool audioDevice, bool* init) {
   m_SetAssocDlg.Initialize(deviceTab, parent, assoc, audioDevice, init);
 }
 
 bool CAdminPluginMain::IsSetAssocDlgShown() { return m_SetAssocDlg.IsAssocDlgShown(); }
-void CAdminPluginMain::AddVirtualZtFromArbiter(CVirtualZtItem* item) { m_VirtualZtTab.AddVirtualZtFromArbiter(item); }
+void CAdminPluginMain::AddVirtualZtFromArbiter(CVirtualZtItem* item) {
+  m_VirtualZtTab.AddVirtualZtFromArbiter(item);
+}
 void CAdminPluginMain::ShowDlg() { ShowAdminDlg(); }
 QWidget* CAdminPluginMain::GetDlgPtr() { return m_pAdminDlg; }
 void CAdminPluginMain::ExitMainWindow(QWidget* /*parent*/) {}
 void CAdminPluginMain::InitializeDlg(QWidget* /*mainWidget*/) {}
 int CAdminPluginMain::CheckToSaveTab(int /*tabIndex*/) { return 0; }
 void CAdminPluginMain::ShowAdminDlg() {}
-void CAdminPluginMain::Initialize(IZtViewService* /*service*/, QWidget* /*mainWidget*/, QWidget* /*tabWidget*/) {}
+void CAdminPluginMain::Initialize(IZtViewService* /*service*/, QWidget* /*mainWidget*/,
+                                  QWidget* /*tabWidget*/) {}
 void CAdminPluginMain::ShowExtMonTab() {}
 void CAdminPluginMain::ShowSysConfigTab() {}
 void CAdminPluginMain::ShowDeviceSettings(COnlineDeviceObj* /*device*/, bool /*showAnalytics*/) {}

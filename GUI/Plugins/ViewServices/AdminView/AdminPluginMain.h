@@ -61,7 +61,8 @@ class CAdminPluginMain : public QObject {
   virtual void UpdateMotionSchedules(QString cameraUid, bool reloadSchedules);
   virtual bool Is24HoursSchedule(QString cameraUid);
   /// Leaves both counters as they were.
-  virtual void GetScheduleWeeklyTotals(QString cameraUid, bool includeContinuous, int& continuous, int& event);
+  virtual void GetScheduleWeeklyTotals(QString cameraUid, bool includeContinuous, int& continuous,
+                                       int& event);
   virtual void SetStorageScheduleColumnFlag();
   virtual void SetNVREntryDeleteFlag(CScheduleEntry* entry);
   /// The name entered in the shared name-entry dialog; empty when cancelled.

@@ -25,7 +25,9 @@ bool CAdminScheduleTab::CheckToSaveScheduleProperties(bool reload) {
   return admintabs::Answer(QStringLiteral("check AdminScheduleDlg"), true);
 }
 
-void CAdminScheduleTab::CleanUpSelections() { admintabs::Report(QStringLiteral("tab:AdminScheduleDlg:cleanup")); }
+void CAdminScheduleTab::CleanUpSelections() {
+  admintabs::Report(QStringLiteral("tab:AdminScheduleDlg:cleanup"));
+}
 
 void CAdminScheduleTab::AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) {
   if (item == nullptr) return;

@@ -28,8 +28,8 @@ bool Answer(const QString& question, bool fallback) {
 
 QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName) {
   if (tabs == nullptr) return nullptr;
-  QWidget* page = ui->SlotLoadDialog(pageName + QStringLiteral(".ui"), tabs, pageName, QStringLiteral("admin"),
-                                     QString(), QString());
+  QWidget* page = ui->SlotLoadDialog(pageName + QStringLiteral(".ui"), tabs, pageName,
+                                     QStringLiteral("admin"), QString(), QString());
   if (page == nullptr) return nullptr;
   page->setObjectName(pageName);
   const QString title = page->windowTitle().isEmpty() ? pageName : page->windowTitle();
@@ -53,7 +53,8 @@ bool CDUIAdminSysTab::Save() {
 }
 void CDUIAdminSysTab::UpdateAutoLogin() { Report(QStringLiteral("tab:sys:autologin")); }
 void CDUIAdminSysTab::UpdateEstimatedStorage(COnlineDeviceObj* recorder) {
-  Report(QStringLiteral("tab:sys:storage ") + (recorder != nullptr ? recorder->GetUDN() : QStringLiteral("-")));
+  Report(QStringLiteral("tab:sys:storage ") +
+         (recorder != nullptr ? recorder->GetUDN() : QStringLiteral("-")));
 }
 
 QWidget* CLMXAdminMonitorTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
@@ -91,7 +92,9 @@ bool CDVRDeviceTabBase::CheckToSaveDeviceProperties(bool reload) {
   Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":check ") + QString::number(reload ? 1 : 0));
   return Answer(QStringLiteral("check ") + m_strName, true);
 }
-void CDVRDeviceTabBase::CancelSelections() { Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":cancel")); }
+void CDVRDeviceTabBase::CancelSelections() {
+  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":cancel"));
+}
 void CDVRDeviceTabBase::CleanUpSelections(bool all) {
   Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":cleanup ") + QString::number(all ? 1 : 0));
 }

@@ -25,7 +25,8 @@ void CAdminVirtualZtTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
   admintabs::Report(QStringLiteral("tab:virtual:listupdated ") + QString::number(static_cast<int>(type)));
 }
 void CAdminVirtualZtTab::AddVirtualZtFromArbiter(CVirtualZtItem* item) {
-  admintabs::Report(item != nullptr ? QStringLiteral("tab:virtual:arbiter") : QStringLiteral("tab:virtual:arbiter -"));
+  admintabs::Report(item != nullptr ? QStringLiteral("tab:virtual:arbiter")
+                                    : QStringLiteral("tab:virtual:arbiter -"));
 }
 void CAdminVirtualZtTab::SetNewCameraAssoc(QStringList cameras) {
   admintabs::Report(QStringLiteral("tab:virtual:assoc ") + cameras.join(QLatin1Char(',')));

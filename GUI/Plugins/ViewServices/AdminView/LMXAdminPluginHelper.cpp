@@ -106,8 +106,8 @@ bool LMXAdminPluginHelper::filter(QObject* object, QEvent* event) {
         if (posted != 0) {
           QObject* receiver = getEventReceiver();
           if (receiver != nullptr) {
-            QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, posted, Qt::NoModifier,
-                                                                QString(), false, 1));
+            QCoreApplication::postEvent(
+                receiver, new QKeyEvent(QEvent::KeyPress, posted, Qt::NoModifier, QString(), false, 1));
           }
           return true;
         }

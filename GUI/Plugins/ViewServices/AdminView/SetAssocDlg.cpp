@@ -73,13 +73,14 @@ CSetAssocDlg::CSetAssocDlg() : m_pTreeViewWidget(AdminGetPlugin("TreeViewWidget"
 
 CSetAssocDlg::~CSetAssocDlg() { delete m_pSetAssocDlg; }
 
-void CSetAssocDlg::Initialize(QObject* deviceTab, QWidget* parent, QStringList assoc, bool audioDevice, bool* init) {
+void CSetAssocDlg::Initialize(QObject* deviceTab, QWidget* parent, QStringList assoc, bool audioDevice,
+                              bool* init) {
   m_bAudioDevice = audioDevice;
   m_pDeviceTab = deviceTab;
   if (m_pSetAssocDlg == nullptr) {
-    QWidget* loaded = SlotLoadDialog(QString::fromLatin1(m_strSetAssocUI), parent,
-                                     QString::fromLatin1(m_strSetAssocDlg), QStringLiteral("admin"), QString(),
-                                     QString());
+    QWidget* loaded =
+        SlotLoadDialog(QString::fromLatin1(m_strSetAssocUI), parent, QString::fromLatin1(m_strSetAssocDlg),
+                       QStringLiteral("admin"), QString(), QString());
     m_pSetAssocDlg = qobject_cast<QDialog*>(loaded);
     if (m_pSetAssocDlg == nullptr) {
       delete loaded;
@@ -89,12 +90,13 @@ void CSetAssocDlg::Initialize(QObject* deviceTab, QWidget* parent, QStringList a
     m_pListView = m_pSetAssocDlg->findChild<QTreeWidget*>(QString::fromLatin1(m_strListView));
     if (m_pListView != nullptr) {
       m_pListView->setColumnCount(1);
-      m_pListView->setHeaderLabels(
-          {SlotGetResource(QStringLiteral("Labels"), QString::fromLatin1(m_strDevicesHeader), QStringLiteral("text"))});
+      m_pListView->setHeaderLabels({SlotGetResource(
+          QStringLiteral("Labels"), QString::fromLatin1(m_strDevicesHeader), QStringLiteral("text"))});
     }
     m_pOKButton = m_pSetAssocDlg->findChild<QPushButton*>(QString::fromLatin1(m_strOKButton));
     m_pCancelButton = m_pSetAssocDlg->findChild<QPushButton*>(QString::fromLatin1(m_strCancelButton));
-    if (m_pOKButton != nullptr) connect(m_pOKButton, &QPushButton::clicked, this, &CSetAssocDlg::OKButtonSlot);
+    if (m_pOKButton != nullptr)
+      connect(m_pOKButton, &QPushButton::clicked, this, &CSetAssocDlg::OKButtonSlot);
     if (m_pCancelButton != nullptr) {
       connect(m_pCancelButton, &QPushButton::clicked, this, &CSetAssocDlg::CancelButtonSlot);
     }
@@ -113,7 +115,9 @@ void CSetAssocDlg::Initialize(QObject* deviceTab, QWidget* parent, QStringList a
   m_pSetAssocDlg->exec();
 }
 
-bool CSetAssocDlg::IsAssocDlgShown() const { return m_pSetAssocDlg != nullptr && !m_pSetAssocDlg->isHidden(); }
+bool CSetAssocDlg::IsAssocDlgShown() const {
+  return m_pSetAssocDlg != nullptr && !m_pSetAssocDlg->isHidden();
+}
 
 bool CSetAssocDlg::AddDeviceItem(QTreeWidget* tree, CListViewPairHndlr* pairs, COnlineDeviceObj* device,
                                  bool audioDevice) {

@@ -20,11 +20,13 @@ namespace {
 TEST(ListViewItemTest, RowsSortByTextWithoutCaseAndStartWithTheirDefaults) {
   GUI_APP_OR_SKIP();
   QTreeWidget tree;
-  for (const char* text : {"camera B", "Camera a", "camera c"}) new CListViewItem(&tree, QString::fromLatin1(text));
+  for (const char* text : {"camera B", "Camera a", "camera c"})
+    new CListViewItem(&tree, QString::fromLatin1(text));
   tree.sortItems(0, Qt::AscendingOrder);
   QStringList order;
   for (int i = 0; i < tree.topLevelItemCount(); ++i) order.append(tree.topLevelItem(i)->text(0));
-  EXPECT_EQ(order, (QStringList{QStringLiteral("Camera a"), QStringLiteral("camera B"), QStringLiteral("camera c")}));
+  EXPECT_EQ(order, (QStringList{QStringLiteral("Camera a"), QStringLiteral("camera B"),
+                                QStringLiteral("camera c")}));
 
   auto* top = new CListViewItem(&tree, QStringLiteral("Building 1"));
   EXPECT_EQ(top->GetLocation(), QStringLiteral("Building 1"));
@@ -61,8 +63,9 @@ TEST(LMXAdminPluginHelperTest, FormVariantFollowsMonitorZerosDisplayType) {
   const struct {
     int type;
     LMXAdminPluginHelper::VideoFormat format;
-  } cases[] = {{0, LMXAdminPluginHelper::VGA}, {1, LMXAdminPluginHelper::NTSC}, {2, LMXAdminPluginHelper::PAL},
-               {3, LMXAdminPluginHelper::NTSC}, {4, LMXAdminPluginHelper::PAL}, {5, LMXAdminPluginHelper::VGA},
+  } cases[] = {{0, LMXAdminPluginHelper::VGA}, {1, LMXAdminPluginHelper::NTSC},
+               {2, LMXAdminPluginHelper::PAL}, {3, LMXAdminPluginHelper::NTSC},
+               {4, LMXAdminPluginHelper::PAL}, {5, LMXAdminPluginHelper::VGA},
                {-1, LMXAdminPluginHelper::VGA}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -87,15 +90,18 @@ TEST(LMXAdminPluginHelperTest, FocusColoursEditFieldsAndCtrlArrowsMoveTheFocus) 
   auto* derivedSpin = new DerivedSpinBox;
   auto* label = new QWidget;
   label->setFocusPolicy(Qt::NoFocus);
-  for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin), static_cast<QWidget*>(derivedSpin), label})
+  for (QWidget* w :
+       {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin), static_cast<QWidget*>(derivedSpin), label})
     layout->addWidget(w);
   const QColor before = derivedSpin->palette().color(QPalette::Active, QPalette::Shadow);
   QFocusEvent in(QEvent::FocusIn);
-  for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin), static_cast<QWidget*>(derivedSpin)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(edit), static_cast<QWidget*>(spin), static_cast<QWidget*>(derivedSpin)})
     helper.filter(w, &in);
   EXPECT_EQ(edit->palette().color(QPalette::Inactive, QPalette::Mid), QColor(255, 255, 0));
   EXPECT_EQ(spin->palette().color(QPalette::Disabled, QPalette::Light), QColor(255, 255, 0));
-  EXPECT_EQ(derivedSpin->palette().color(QPalette::Active, QPalette::Shadow), before) << "only exactly QSpinBox";
+  EXPECT_EQ(derivedSpin->palette().color(QPalette::Active, QPalette::Shadow), before)
+      << "only exactly QSpinBox";
   QFocusEvent out(QEvent::FocusOut);
   helper.filter(edit, &out);
   EXPECT_EQ(edit->palette().color(QPalette::Active, QPalette::Dark), QColor(69, 143, 254));

@@ -58,8 +58,9 @@ class FakeKeypad : public ZtProcessWidePlugin<FakeKeypad, VkpPlugin> {
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
   int ShowKeyboard(QWidget* parent, QWidget* receiver) override {
-    Hook(QStringLiteral("vkp:%1 %2").arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"),
-                                         receiver != nullptr ? receiver->objectName() : QStringLiteral("-")));
+    Hook(QStringLiteral("vkp:%1 %2")
+             .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-"),
+                  receiver != nullptr ? receiver->objectName() : QStringLiteral("-")));
     return qobject_cast<QLineEdit*>(receiver) != nullptr ? 1 : 0;
   }
 };
@@ -79,17 +80,20 @@ class FakePairs : public ZtProcessWidePlugin<FakePairs, CListViewPairHndlr> {
     folder->setText(0, name);
     return folder;
   }
-  QTreeWidgetItem* InitLocationFolders(QTreeWidget* /*tree*/, QString /*location*/, QTreeWidgetItem* /*parent*/) override {
+  QTreeWidgetItem* InitLocationFolders(QTreeWidget* /*tree*/, QString /*location*/,
+                                       QTreeWidgetItem* /*parent*/) override {
     return nullptr;
   }
-  QTreeWidgetItem* InitLocationFolders(QTreeWidget* /*tree*/, QStringList /*path*/, QTreeWidgetItem* /*parent*/) override {
+  QTreeWidgetItem* InitLocationFolders(QTreeWidget* /*tree*/, QStringList /*path*/,
+                                       QTreeWidgetItem* /*parent*/) override {
     return nullptr;
   }
   QTreeWidgetItem* CreateJustLocationFolders(COnlineDeviceObj* device, QTreeWidget* tree,
                                              QTreeWidgetItem* /*parent*/) override {
     return InsertListViewFolder(tree, device->GetAttribute(QStringLiteral("SYS_PERM_Location")));
   }
-  bool IsDeviceInListViewItems(QTreeWidget* /*tree*/, QString /*uid*/, int /*index*/, int /*motion*/) override {
+  bool IsDeviceInListViewItems(QTreeWidget* /*tree*/, QString /*uid*/, int /*index*/,
+                               int /*motion*/) override {
     return false;
   }
   int MoveListViewItem(QTreeWidget* /*from*/, QTreeWidget* /*to*/, bool /*keep*/) override { return 0; }

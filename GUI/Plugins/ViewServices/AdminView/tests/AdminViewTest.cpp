@@ -85,7 +85,8 @@ class AdminViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GUI_APP_OR_SKIP();
-    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
+    ASSERT_TRUE(CFactory::Instance()->InitializeFrom(
+        QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Private/GuiCatalogue.xml")));
     CUtility::SetRunningFlag();
     LogOn(QStringLiteral("admin"));
     m_plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
@@ -104,7 +105,9 @@ class AdminViewTest : public ::testing::Test {
   }
   QDialog* Dialog() { return qobject_cast<QDialog*>(admin->GetDlgPtr()); }
   QTabWidget* Tabs() { return qobject_cast<QTabWidget*>(admin->GetTabWidget()); }
-  QPushButton* Button(const char* name) { return Dialog()->findChild<QPushButton*>(QString::fromLatin1(name)); }
+  QPushButton* Button(const char* name) {
+    return Dialog()->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
   void Key(QObject* to, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QCoreApplication::sendEvent(to, &press);
@@ -124,11 +127,13 @@ TEST_F(AdminViewTest, TabsFollowTheRightsOfTheUserLoggedIn) {
   const QString deviceList = CAdminPluginLin::DeviceListRight().constLast();
   const Case cases[] = {
       {"full",
-       {QString::fromLatin1(CAdminPluginLin::kSysRight), deviceList, QString::fromLatin1(CAdminPluginLin::kScheduleRight),
-        QString::fromLatin1(CAdminPluginLin::kMonitorWallRight), QString::fromLatin1(CAdminPluginLin::kSysLogRight)},
-       {QStringLiteral("DUIAdminSysDialog"), QStringLiteral("AdminCameraDlg"), QStringLiteral("AdminScheduleDlg"),
-        QStringLiteral("AdminAlarmDlg"), QStringLiteral("AdminRelayDlg"), QStringLiteral("DUIAdminMonitorDlg"),
-        QStringLiteral("DVRSysLogDlg")},
+       {QString::fromLatin1(CAdminPluginLin::kSysRight), deviceList,
+        QString::fromLatin1(CAdminPluginLin::kScheduleRight),
+        QString::fromLatin1(CAdminPluginLin::kMonitorWallRight),
+        QString::fromLatin1(CAdminPluginLin::kSysLogRight)},
+       {QStringLiteral("DUIAdminSysDialog"), QStringLiteral("AdminCameraDlg"),
+        QStringLiteral("AdminScheduleDlg"), QStringLiteral("AdminAlarmDlg"), QStringLiteral("AdminRelayDlg"),
+        QStringLiteral("DUIAdminMonitorDlg"), QStringLiteral("DVRSysLogDlg")},
        "tab:monitor:readonly 0"},
       {"logger",
        {QString::fromLatin1(CAdminPluginLin::kSysLogRight)},
@@ -190,7 +195,8 @@ TEST_F(AdminViewTest, WithoutAnyPageTheNoPermissionBoxShowsInstead) {
   ASSERT_TRUE(QDir().mkpath(views));
   const QDir source(QStringLiteral(ZT_ADMIN_DEVICE_DIR "/Packages/Views/LMX"));
   for (const QString& form : source.entryList({QStringLiteral("*.ui")}, QDir::Files)) {
-    if (form != QLatin1String("DUIAdminMonitorDlg.ui")) ASSERT_TRUE(QFile::copy(source.filePath(form), views + QLatin1Char('/') + form));
+    if (form != QLatin1String("DUIAdminMonitorDlg.ui"))
+      ASSERT_TRUE(QFile::copy(source.filePath(form), views + QLatin1Char('/') + form));
   }
   const QString home = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(dir.Path())));
@@ -201,7 +207,8 @@ TEST_F(AdminViewTest, WithoutAnyPageTheNoPermissionBoxShowsInstead) {
   EXPECT_EQ(Tabs()->count(), 0);
   const QStringList boxes = Matching(GuiTestHost::TakeEvents(), QStringLiteral("lmxbox:"));
   ASSERT_EQ(boxes.size(), 1);
-  EXPECT_TRUE(boxes.constFirst().startsWith(QStringLiteral("lmxbox:0|-|Ostrel|"))) << boxes.constFirst().toStdString();
+  EXPECT_TRUE(boxes.constFirst().startsWith(QStringLiteral("lmxbox:0|-|Ostrel|")))
+      << boxes.constFirst().toStdString();
   EXPECT_TRUE(boxes.constFirst().endsWith(QStringLiteral("|400,0,0")));
 }
 
@@ -299,10 +306,14 @@ TEST_F(AdminViewTest, KeyLightsFollowTheApplyButton) {
   GrantAll(QStringLiteral("admin"));
   LogOn(QStringLiteral("admin"));
   admin->ShowDlg();
-  const QStringList lights = {QStringLiteral("hid:ApplyLightTemplate 11"), QStringLiteral("hid:SetLightOn 1000031 0"),
-                              QStringLiteral("hid:SetLightOn 1000030 6"),  QStringLiteral("hid:SetLightOn 1000032 2"),
-                              QStringLiteral("hid:SetLightOn 1000033 1"),  QStringLiteral("hid:SetLightOn 2b 7"),
-                              QStringLiteral("hid:SetLightOn 2d 7"),       QStringLiteral("hid:SetLightOn 1000005 7"),
+  const QStringList lights = {QStringLiteral("hid:ApplyLightTemplate 11"),
+                              QStringLiteral("hid:SetLightOn 1000031 0"),
+                              QStringLiteral("hid:SetLightOn 1000030 6"),
+                              QStringLiteral("hid:SetLightOn 1000032 2"),
+                              QStringLiteral("hid:SetLightOn 1000033 1"),
+                              QStringLiteral("hid:SetLightOn 2b 7"),
+                              QStringLiteral("hid:SetLightOn 2d 7"),
+                              QStringLiteral("hid:SetLightOn 1000005 7"),
                               QStringLiteral("hid:Apply")};
   GuiTestHost::TakeEvents();
   admin->DialogObject()->updateButtons();
@@ -340,19 +351,20 @@ TEST_F(AdminViewTest, TheFacadeForwardsAndTheEmptyHooksStayEmpty) {
   admin->UpdateSysTabUserList();
   admin->UpdateEstimatedStorage(nullptr);
   EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("tab:")),
-            (QStringList{QStringLiteral("tab:AdminScheduleDlg:add Night 1"), QStringLiteral("tab:sys:autologin"),
-                         QStringLiteral("tab:sys:storage -")}));
+            (QStringList{QStringLiteral("tab:AdminScheduleDlg:add Night 1"),
+                         QStringLiteral("tab:sys:autologin"), QStringLiteral("tab:sys:storage -")}));
   // Device notices before the console runs are dropped; then they reach the camera and virtual tabs.
-  std::unique_ptr<COnlineDeviceObj> camera(COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"),
-                                                                                      QString(), {}, {}));
+  std::unique_ptr<COnlineDeviceObj> camera(
+      COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"), QString(), {}, {}));
   CUtility::SetLoadingFlag();
   admin->DeviceOnline(camera.get());
   EXPECT_TRUE(GuiTestHost::TakeEvents().isEmpty());
   CUtility::SetRunningFlag();
   admin->DeviceOnline(camera.get());
-  EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("tab:")),
-            (QStringList{QStringLiteral("tab:monitor:load"), QStringLiteral("tab:AdminCameraDlg:online uuid:cam"),
-                         QStringLiteral("tab:virtual:online uuid:cam")}));
+  EXPECT_EQ(
+      Matching(GuiTestHost::TakeEvents(), QStringLiteral("tab:")),
+      (QStringList{QStringLiteral("tab:monitor:load"), QStringLiteral("tab:AdminCameraDlg:online uuid:cam"),
+                   QStringLiteral("tab:virtual:online uuid:cam")}));
 }
 
 TEST_F(AdminViewTest, TheLastReleaseUnloadsTheLibraryAfterTheCall) {
@@ -393,10 +405,12 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
   CDataStore* store = CDataStore::Instance();
   auto add = [&](const char* udn, const char* name, const char* location, bool audio, bool disabled) {
     ZtStringMap attributes{{QStringLiteral("friendlyName"), QString::fromLatin1(name)}};
-    if (location[0] != '\0') attributes.insert(QStringLiteral("SYS_PERM_Location"), QString::fromLatin1(location));
+    if (location[0] != '\0')
+      attributes.insert(QStringLiteral("SYS_PERM_Location"), QString::fromLatin1(location));
     if (disabled) attributes.insert(QStringLiteral("SYS_Disabled"), QStringLiteral("1"));
     ZtStringMap services;
-    if (audio) services.insert(QStringLiteral("urn:schemas-varno-com:service:AudioOutput:1"), QStringLiteral("a"));
+    if (audio)
+      services.insert(QStringLiteral("urn:schemas-varno-com:service:AudioOutput:1"), QStringLiteral("a"));
     store->AddOnlineDevice(1, COnlineCameraDeviceObj::CreateCameraDevice(QString::fromLatin1(udn), QString(),
                                                                          attributes, services));
   };
@@ -412,11 +426,13 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
     });
   };
   pressOk();
-  admin->LaunchSetAssocDlg(&panel, nullptr, {QStringLiteral("uuid:c3"), QStringLiteral("uuid:gone"), QStringLiteral("uuid:c1")},
-                           false, &init);
+  admin->LaunchSetAssocDlg(
+      &panel, nullptr, {QStringLiteral("uuid:c3"), QStringLiteral("uuid:gone"), QStringLiteral("uuid:c1")},
+      false, &init);
   EXPECT_FALSE(init);
   EXPECT_EQ(panel.calls, 1);
-  EXPECT_EQ(panel.handed, (QStringList{QStringLiteral("uuid:c1"), QStringLiteral("uuid:c3")})) << "tree order, listed only";
+  EXPECT_EQ(panel.handed, (QStringList{QStringLiteral("uuid:c1"), QStringLiteral("uuid:c3")}))
+      << "tree order, listed only";
   EXPECT_FALSE(admin->IsSetAssocDlgShown());
   // The tree is kept: a device online since is not listed; nothing ticked hands back nothing.
   add("uuid:c4", "Late", "", false, false);
@@ -426,7 +442,8 @@ TEST_F(AdminViewTest, PanelsBorrowTheAssociationAndNameDialogs) {
   // Audio devices, rebuilt on request.
   init = true;
   pressOk();
-  admin->LaunchSetAssocDlg(&panel, nullptr, {QStringLiteral("uuid:c2"), QStringLiteral("uuid:c1")}, true, &init);
+  admin->LaunchSetAssocDlg(&panel, nullptr, {QStringLiteral("uuid:c2"), QStringLiteral("uuid:c1")}, true,
+                           &init);
   EXPECT_EQ(panel.handed, QStringList{QStringLiteral("uuid:c2")});
   // Cancel hands nothing back.
   QTimer::singleShot(0, [] {
