@@ -85,6 +85,8 @@ class CAdminPluginLin : public CAdminPluginMain, public LMXDlgBase {
   LMXAdminPluginHelper* Helper() { return &m_LMXAdminPluginHelper; }
   bool IsClosing() const { return m_IsClosing; }
   QPushButton* ApplyButton() const { return m_pApplyBtn; }
+  /// The record of the tabs without a body of the library that made this object.
+  admintabs::Record* TabRecord() const { return m_pTabRecord; }
 
  public slots:
   void CancelButtonSlot();
@@ -117,6 +119,7 @@ class CAdminPluginLin : public CAdminPluginMain, public LMXDlgBase {
   int m_InfoBar;
   /// The login the dialog's tabs were built for: another user gets a dialog of their own rights.
   QString m_strBuiltForLogin;
+  admintabs::Record* m_pTabRecord = &admintabs::TheRecord();
 };
 
 #endif

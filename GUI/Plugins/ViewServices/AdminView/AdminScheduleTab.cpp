@@ -11,32 +11,30 @@ CAdminScheduleTab::CAdminScheduleTab() = default;
 CAdminScheduleTab::~CAdminScheduleTab() = default;
 
 QWidget* CAdminScheduleTab::InitScheduleTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
-  admintabs::Report(QStringLiteral("tab:AdminScheduleDlg:init"));
+  Report(QStringLiteral("tab:AdminScheduleDlg:init"));
   return admintabs::LoadPage(this, tabs, QString::fromLatin1(m_strScheduleTab));
 }
 
 bool CAdminScheduleTab::SaveScheduleProperties() {
-  admintabs::Report(QStringLiteral("tab:AdminScheduleDlg:save"));
-  return admintabs::Answer(QStringLiteral("save AdminScheduleDlg"), true);
+  Report(QStringLiteral("tab:AdminScheduleDlg:save"));
+  return Answer(QStringLiteral("save AdminScheduleDlg"), true);
 }
 
 bool CAdminScheduleTab::CheckToSaveScheduleProperties(bool reload) {
-  admintabs::Report(QStringLiteral("tab:AdminScheduleDlg:check ") + QString::number(reload ? 1 : 0));
-  return admintabs::Answer(QStringLiteral("check AdminScheduleDlg"), true);
+  Report(QStringLiteral("tab:AdminScheduleDlg:check ") + QString::number(reload ? 1 : 0));
+  return Answer(QStringLiteral("check AdminScheduleDlg"), true);
 }
 
-void CAdminScheduleTab::CleanUpSelections() {
-  admintabs::Report(QStringLiteral("tab:AdminScheduleDlg:cleanup"));
-}
+void CAdminScheduleTab::CleanUpSelections() { Report(QStringLiteral("tab:AdminScheduleDlg:cleanup")); }
 
 void CAdminScheduleTab::AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) {
   if (item == nullptr) return;
-  admintabs::Report(QStringLiteral("tab:AdminScheduleDlg:add ") + item->GetName() + QStringLiteral(" ") +
-                    QString::number(motionOnly ? 1 : 0));
+  Report(QStringLiteral("tab:AdminScheduleDlg:add ") + item->GetName() + QStringLiteral(" ") +
+         QString::number(motionOnly ? 1 : 0));
   m_items.append(item);
 }
 
 void CAdminScheduleTab::SetNVREntryDeleteFlag(CScheduleEntry* entry) {
-  admintabs::Report(entry != nullptr ? QStringLiteral("tab:AdminScheduleDlg:deleteflag")
-                                     : QStringLiteral("tab:AdminScheduleDlg:deleteflag -"));
+  Report(entry != nullptr ? QStringLiteral("tab:AdminScheduleDlg:deleteflag")
+                          : QStringLiteral("tab:AdminScheduleDlg:deleteflag -"));
 }

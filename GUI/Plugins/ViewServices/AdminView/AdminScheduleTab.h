@@ -1,8 +1,10 @@
 // AdminScheduleTab.h: the recording-schedule tab the administration dialog holds (page
 // "AdminScheduleDlg"). Until its body lands it builds an empty page from its form, keeps the items
-// the recorders report and reports each call as the other tabs do (AdminTabs.h).
+// the recorders report and notes each call as the other tabs do (AdminTabs.h).
 #ifndef ZT_ADMINVIEW_ADMINSCHEDULETAB_H
 #define ZT_ADMINVIEW_ADMINSCHEDULETAB_H
+
+#include "AdminTabs.h"
 
 #include "System/ZtAutoDeletePtrList.h"
 #include "System/ZtUIBase.h"
@@ -15,7 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-class CAdminScheduleTab : public QObject, public IZtUIBase {
+class CAdminScheduleTab : public QObject, public IZtUIBase, protected admintabs::Recorder {
  public:
   static const char* const m_strScheduleTab;
   CAdminScheduleTab();

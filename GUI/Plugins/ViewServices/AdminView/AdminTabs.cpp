@@ -8,22 +8,21 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include <dlfcn.h>
-
 namespace admintabs {
 
-void Report(const QString& event) {
-  using HookFn = int (*)(const char*);
-  static const auto hook = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
-  if (hook != nullptr) hook(event.toUtf8().constData());
+Record& TheRecord() {
+  static Record record;
+  return record;
 }
 
-bool Answer(const QString& question, bool fallback) {
-  using AnswerFn = int (*)(const char*);
-  static const auto answer = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "AdminTabAnswer"));
-  if (answer == nullptr) return fallback;
-  const int a = answer(question.toUtf8().constData());
-  return a < 0 ? fallback : a > 0;
+void Recorder::Report(const QString& event) {
+  QStringList& calls = m_pRecord->calls;
+  if (calls.size() >= Record::kMaxCalls) calls.removeFirst();
+  calls.append(event);
+}
+
+bool Recorder::Answer(const QString& question, bool fallback) const {
+  return m_pRecord->answers.value(question, fallback);
 }
 
 QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName) {
@@ -38,9 +37,6 @@ QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName) {
 }
 
 }  // namespace admintabs
-
-using admintabs::Answer;
-using admintabs::Report;
 
 QWidget* CDUIAdminSysTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
   Report(QStringLiteral("tab:sys:init"));

@@ -1,15 +1,17 @@
 // AdminTabs.h: the console and recorder tabs that the administration dialog holds. Their names,
 // operations and order are final; until their bodies land each builds its page from its own form
-// ("<page name>.ui"), an empty page of that object name, and reports each call to a host that
-// asks for the reports (the tests), answering saves and checks as that host says.
+// ("<page name>.ui"), an empty page of that object name, and notes each call in the library's
+// record of them (admintabs::Record), answering saves and checks as the record says.
 #ifndef ZT_ADMINVIEW_ADMINTABS_H
 #define ZT_ADMINVIEW_ADMINTABS_H
 
 #include "System/ZtUIBase.h"
 #include "System/ZtViewService.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class COnlineDeviceObj;
 class QPushButton;
@@ -18,16 +20,40 @@ class QWidget;
 class WidgetMap;
 
 namespace admintabs {
-/// Reports `event` to the host's hook, when the host has one.
-void Report(const QString& event);
-/// The host's answer to `question`; `fallback` when the host gives none.
-bool Answer(const QString& question, bool fallback);
+/// The calls the tabs without a body were given, oldest first, and the answers their saves and
+/// checks give ("save <page>", "check <page>"; unnamed ones succeed). GUI thread.
+struct Record {
+  /// The most calls kept: a console that runs for months keeps only the newest.
+  static constexpr qsizetype kMaxCalls = 4096;
+  QStringList calls;
+  QHash<QString, bool> answers;
+  /// The calls noted since the last take.
+  QStringList Take() {
+    QStringList taken;
+    taken.swap(calls);
+    return taken;
+  }
+};
+/// This library's record.
+Record& TheRecord();
+/// What a tab without a body notes its calls with: the record of the library that made it, so
+/// that every copy of the tab's code notes into the same one.
+class Recorder {
+ protected:
+  /// Notes `event` in the record.
+  void Report(const QString& event);
+  /// The record's answer to `question`; `fallback` when it names none.
+  bool Answer(const QString& question, bool fallback) const;
+
+ private:
+  Record* m_pRecord = &TheRecord();
+};
 /// Loads the form "<pageName>.ui" into `tabs` as a page of that name, with the form's title.
 QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName);
 }  // namespace admintabs
 
 /// Base of the console tabs.
-class LMXTabBase : public QObject, public IZtUIBase {
+class LMXTabBase : public QObject, public IZtUIBase, protected admintabs::Recorder {
  public:
   explicit LMXTabBase(const QString& name) : m_strTabName(name) {}
   /// The page's object name.
@@ -65,7 +91,7 @@ class CLMXAdminMonitorTab : public LMXTabBase {
 };
 
 /// The monitor model of the spot-monitor sequence.
-class DvrMonitorModel {
+class DvrMonitorModel : protected admintabs::Recorder {
  public:
   DvrMonitorModel() = default;
   virtual ~DvrMonitorModel() = default;
@@ -76,14 +102,14 @@ class DvrMonitorModel {
 };
 
 /// The camera tab's controls.
-class CDVRCameraCtrls : public QObject {
+class CDVRCameraCtrls : public QObject, protected admintabs::Recorder {
  public:
   virtual void CancelSelections();
   virtual void CleanUpSelections();
 };
 
 /// Base of the recorder device tabs.
-class CDVRDeviceTabBase : public QObject, public IZtUIBase {
+class CDVRDeviceTabBase : public QObject, public IZtUIBase, protected admintabs::Recorder {
  public:
   explicit CDVRDeviceTabBase(const QString& name) : m_strName(name) {}
   virtual QWidget* InitDeviceTab(QTabWidget* tabs, QPushButton* applyButton);
@@ -126,7 +152,7 @@ class CDVRRelayArrayTab : public CDVRDeviceTabBase {
 };
 
 /// The system-log tab (page "DVRSysLogDlg").
-class CDVRSysLogTab : public QObject, public IZtUIBase {
+class CDVRSysLogTab : public QObject, public IZtUIBase, protected admintabs::Recorder {
  public:
   static const char* const m_strLogDlg;
   virtual QWidget* InitLogTab(QTabWidget* tabs, QPushButton* applyButton);

@@ -11,23 +11,22 @@ QString Udn(COnlineDeviceObj* device) { return device != nullptr ? device->GetUD
 }  // namespace
 
 void CAdminVirtualZtTab::DeviceOnline(COnlineDeviceObj* device) {
-  admintabs::Report(QStringLiteral("tab:virtual:online ") + Udn(device));
+  Report(QStringLiteral("tab:virtual:online ") + Udn(device));
 }
 void CAdminVirtualZtTab::DeviceOffline(COnlineDeviceObj* device, bool deleted) {
-  admintabs::Report(QStringLiteral("tab:virtual:offline ") + Udn(device) + QStringLiteral(" ") +
-                    QString::number(deleted ? 1 : 0));
+  Report(QStringLiteral("tab:virtual:offline ") + Udn(device) + QStringLiteral(" ") +
+         QString::number(deleted ? 1 : 0));
 }
 void CAdminVirtualZtTab::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) {
-  admintabs::Report(QStringLiteral("tab:virtual:modified ") + Udn(device) + QStringLiteral(" ") +
-                    QString::number(static_cast<int>(state)));
+  Report(QStringLiteral("tab:virtual:modified ") + Udn(device) + QStringLiteral(" ") +
+         QString::number(static_cast<int>(state)));
 }
 void CAdminVirtualZtTab::DeviceListUpdated(ZT_DEVICE_TYPES type) {
-  admintabs::Report(QStringLiteral("tab:virtual:listupdated ") + QString::number(static_cast<int>(type)));
+  Report(QStringLiteral("tab:virtual:listupdated ") + QString::number(static_cast<int>(type)));
 }
 void CAdminVirtualZtTab::AddVirtualZtFromArbiter(CVirtualZtItem* item) {
-  admintabs::Report(item != nullptr ? QStringLiteral("tab:virtual:arbiter")
-                                    : QStringLiteral("tab:virtual:arbiter -"));
+  Report(item != nullptr ? QStringLiteral("tab:virtual:arbiter") : QStringLiteral("tab:virtual:arbiter -"));
 }
 void CAdminVirtualZtTab::SetNewCameraAssoc(QStringList cameras) {
-  admintabs::Report(QStringLiteral("tab:virtual:assoc ") + cameras.join(QLatin1Char(',')));
+  Report(QStringLiteral("tab:virtual:assoc ") + cameras.join(QLatin1Char(',')));
 }

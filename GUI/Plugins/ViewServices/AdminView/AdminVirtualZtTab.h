@@ -1,7 +1,10 @@
 // AdminVirtualZtTab.h: the virtual-event tab object the administration dialog holds and forwards
-// device notices and the arbiter's events to. The dialog installs no page for it.
+// device notices and the arbiter's events to. The dialog installs no page for it; until its body
+// lands it notes each call as the tabs do (AdminTabs.h).
 #ifndef ZT_ADMINVIEW_ADMINVIRTUALZTTAB_H
 #define ZT_ADMINVIEW_ADMINVIRTUALZTTAB_H
+
+#include "AdminTabs.h"
 
 #include "System/ZtViewService.h"
 
@@ -11,7 +14,7 @@
 class COnlineDeviceObj;
 class CVirtualZtItem;
 
-class CAdminVirtualZtTab : public QObject {
+class CAdminVirtualZtTab : public QObject, protected admintabs::Recorder {
  public:
   virtual void DeviceOnline(COnlineDeviceObj* device);
   virtual void DeviceOffline(COnlineDeviceObj* device, bool deleted);

@@ -1,6 +1,7 @@
 // AdminViewTest.cpp: the administration plug-in as the console reaches it: loaded by name from the
 // test device directory, an operator logged in through the fake device manager whose rights the
-// cases grant, the tabs' calls, the key lights and the message box reported through the host's hook.
+// cases grant, the tabs' calls read from the plug-in's record of them, the key lights and the message
+// box reported through the host's hook.
 #include "AdminPlugin.h"
 
 #include "GuiTesting/GuiTestHost.h"
@@ -11,6 +12,7 @@
 #include "System/OnlineDeviceObj.h"
 #include "System/ScheduleItem.h"
 #include "System/Utility.h"
+#include "System/ZtMediaWidget.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,14 +27,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <gtest/gtest.h>
+#include <memory>
 
-#include <map>
-#include <string>
+#include <gtest/gtest.h>
 
 namespace {
 QSet<QString> g_grants;
-std::map<std::string, int> g_tabAnswers;
 }  // namespace
 
 // The fake device manager asks for logons ("logon <user>") and rights ("grant <login> <token>").
@@ -40,12 +40,6 @@ extern "C" __attribute__((visibility("default"))) int AdminAnswer(const char* qu
   const QString q = QString::fromUtf8(question);
   if (q.startsWith(QLatin1String("logon "))) return 1;
   return g_grants.contains(q) ? 1 : 0;
-}
-
-// The tabs ask "save <page>" and "check <page>"; -1 lets them answer as they would.
-extern "C" __attribute__((visibility("default"))) int AdminTabAnswer(const char* question) {
-  auto it = g_tabAnswers.find(question);
-  return it == g_tabAnswers.end() ? -1 : it->second;
 }
 
 namespace {
@@ -92,7 +86,7 @@ class AdminViewTest : public ::testing::Test {
     m_plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
     ASSERT_NE(m_plugin, nullptr);
     admin = AsAdmin(m_plugin);
-    GuiTestHost::TakeEvents();
+    TakeEvents();
   }
   void TearDown() override {
     if (admin != nullptr) admin->ExitMainWindow(nullptr);
@@ -102,6 +96,16 @@ class AdminViewTest : public ::testing::Test {
   static void LogOn(const QString& user) {
     CDataStore::Instance()->Logout();
     ASSERT_TRUE(CDataStore::Instance()->LogonUser(user, QStringLiteral("pw")));
+  }
+  // The neighbours' reports and the tabs' calls since the last look.
+  QStringList TakeEvents() {
+    QStringList events = GuiTestHost::TakeEvents();
+    if (admin != nullptr) events += admin->DialogObject()->TabRecord()->Take();
+    return events;
+  }
+  // What the tabs' saves ("save <page>") and checks ("check <page>") answer.
+  void TabAnswer(const char* question, bool answer) {
+    admin->DialogObject()->TabRecord()->answers[QString::fromLatin1(question)] = answer;
   }
   QDialog* Dialog() { return qobject_cast<QDialog*>(admin->GetDlgPtr()); }
   QTabWidget* Tabs() { return qobject_cast<QTabWidget*>(admin->GetTabWidget()); }
@@ -149,14 +153,18 @@ TEST_F(AdminViewTest, TabsFollowTheRightsOfTheUserLoggedIn) {
     const QString user = QString::fromLatin1(c.user);
     for (const QString& right : c.rights) Grant(user, right);
     LogOn(user);
-    GuiTestHost::TakeEvents();
+    TakeEvents();
     admin->ShowDlg();
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_TRUE(Dialog()->isVisible());
     EXPECT_EQ(TabNames(admin->GetTabWidget()), c.tabs);
-    EXPECT_TRUE(GuiTestHost::TakeEvents().contains(QString::fromLatin1(c.monitorReadOnly)));
+    EXPECT_TRUE(TakeEvents().contains(QString::fromLatin1(c.monitorReadOnly)));
     EXPECT_FALSE(QApplication::overrideCursor() != nullptr) << "the blank pointer was left pushed";
     if (QString::fromLatin1(c.user) == QLatin1String("full")) {
+      // The engine fits a loaded form to its contents: the form's minimum keeps the size it asks,
+      // that of the form of monitor 0's display type.
+      const QSize sizes[] = {QSize(800, 560), QSize(704, 460), QSize(704, 540)};
+      EXPECT_EQ(Dialog()->size(), sizes[admin->DialogObject()->Helper()->videoFormat()]);
       EXPECT_TRUE(Dialog()->grab().save(QStringLiteral(ZT_ADMIN_PNG_DIR "/admin-dialog.png")));
     }
   }
@@ -171,11 +179,11 @@ TEST_F(AdminViewTest, RightsAreAskedOnceForOneUserAndAgainForTheNext) {
   // The same user again: the dialog is reused, reloading the system tab and selecting the first tab.
   g_grants.clear();
   Tabs()->setCurrentIndex(3);
-  GuiTestHost::TakeEvents();
+  TakeEvents();
   admin->ShowDlg();
   EXPECT_EQ(TabNames(admin->GetTabWidget()), full);
   EXPECT_EQ(Tabs()->currentIndex(), 0);
-  const QStringList events = GuiTestHost::TakeEvents();
+  const QStringList events = TakeEvents();
   EXPECT_TRUE(events.contains(QStringLiteral("tab:sys:load")));
   EXPECT_TRUE(Matching(events, QStringLiteral("tab:monitor:load")).isEmpty());
   EXPECT_FALSE(Button("adminApplyBtn")->isEnabled());
@@ -206,7 +214,7 @@ TEST_F(AdminViewTest, WithoutAnyPageTheNoPermissionBoxShowsInstead) {
   ASSERT_NE(Dialog(), nullptr);
   EXPECT_FALSE(Dialog()->isVisible());
   EXPECT_EQ(Tabs()->count(), 0);
-  const QStringList boxes = Matching(GuiTestHost::TakeEvents(), QStringLiteral("lmxbox:"));
+  const QStringList boxes = Matching(TakeEvents(), QStringLiteral("lmxbox:"));
   ASSERT_EQ(boxes.size(), 1);
   EXPECT_TRUE(boxes.constFirst().startsWith(QStringLiteral("lmxbox:0|-|Ostrel|")))
       << boxes.constFirst().toStdString();
@@ -220,22 +228,22 @@ TEST_F(AdminViewTest, ApplySavesTheCurrentPageOnly) {
   CAdminPluginLin* dlg = admin->DialogObject();
   QPushButton* apply = Button("adminApplyBtn");
   // Disabled: success without asking any tab.
-  GuiTestHost::TakeEvents();
+  TakeEvents();
   EXPECT_TRUE(dlg->ApplyButtonSlot());
-  EXPECT_TRUE(Matching(GuiTestHost::TakeEvents(), QStringLiteral("tab:")).isEmpty());
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("tab:")).isEmpty());
   // A failing schedule save keeps Apply on and the dialog open on OK.
   Tabs()->setCurrentIndex(TabNames(Tabs()).indexOf(QStringLiteral("AdminScheduleDlg")));
-  g_tabAnswers["save AdminScheduleDlg"] = 0;
+  TabAnswer("save AdminScheduleDlg", false);
   apply->setEnabled(true);
-  GuiTestHost::TakeEvents();
+  TakeEvents();
   EXPECT_FALSE(dlg->ApplyButtonSlot());
-  EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("tab:")),
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("tab:")),
             QStringList{QStringLiteral("tab:AdminScheduleDlg:save")});
   EXPECT_TRUE(apply->isEnabled());
   dlg->AdminOKSlot();
   EXPECT_TRUE(Dialog()->isVisible());
   // Success disables Apply, until the dialog has once been closed.
-  g_tabAnswers["save AdminScheduleDlg"] = 1;
+  TabAnswer("save AdminScheduleDlg", true);
   EXPECT_TRUE(dlg->ApplyButtonSlot());
   EXPECT_FALSE(apply->isEnabled());
   Dialog()->close();
@@ -243,9 +251,9 @@ TEST_F(AdminViewTest, ApplySavesTheCurrentPageOnly) {
   admin->ShowDlg();
   Tabs()->setCurrentIndex(TabNames(Tabs()).indexOf(QStringLiteral("AdminCameraDlg")));
   apply->setEnabled(true);
-  GuiTestHost::TakeEvents();
+  TakeEvents();
   EXPECT_TRUE(dlg->ApplyButtonSlot());
-  EXPECT_TRUE(GuiTestHost::TakeEvents().contains(QStringLiteral("tab:AdminCameraDlg:save")));
+  EXPECT_TRUE(TakeEvents().contains(QStringLiteral("tab:AdminCameraDlg:save")));
   EXPECT_TRUE(apply->isEnabled()) << "after the first close a successful Apply leaves Apply on";
 }
 
@@ -257,18 +265,18 @@ TEST_F(AdminViewTest, LeavingATabAsksItsOwnerAndMovesOnWhateverItSays) {
   const int camera = names.indexOf(QStringLiteral("AdminCameraDlg"));
   const int monitor = names.indexOf(QStringLiteral("DUIAdminMonitorDlg"));
   Tabs()->setCurrentIndex(camera);
-  g_tabAnswers["check AdminCameraDlg"] = 0;
-  GuiTestHost::TakeEvents();
+  TabAnswer("check AdminCameraDlg", false);
+  TakeEvents();
   Tabs()->setCurrentIndex(monitor);
-  EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("tab:")),
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("tab:")),
             QStringList{QStringLiteral("tab:AdminCameraDlg:check 1")});
   EXPECT_EQ(Tabs()->currentIndex(), monitor) << "a refused leave still leaves";
   // Leaving the monitor tab asks nothing.
   Tabs()->setCurrentIndex(0);
-  EXPECT_TRUE(Matching(GuiTestHost::TakeEvents(), QStringLiteral("tab:")).isEmpty());
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("tab:")).isEmpty());
   // The answer for a refused leave names the page left while it exists.
   Tabs()->setCurrentIndex(camera);
-  GuiTestHost::TakeEvents();
+  TakeEvents();
   EXPECT_EQ(admin->CheckToSaveTab(monitor), camera);
   EXPECT_EQ(admin->CheckToSaveTab(0), 0) << "the monitor tab is left without a question";
 }
@@ -297,10 +305,10 @@ TEST_F(AdminViewTest, ConsoleKeysDriveTheDialog) {
   // Escape in any watched widget cancels and closes.
   auto* edit = Tabs()->widget(0)->findChild<QLineEdit*>();
   ASSERT_NE(edit, nullptr);
-  GuiTestHost::TakeEvents();
+  TakeEvents();
   Key(edit, Qt::Key_Escape);
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_TRUE(GuiTestHost::TakeEvents().contains(QStringLiteral("tab:DVRSysLogDlg:cancel")));
+  EXPECT_TRUE(TakeEvents().contains(QStringLiteral("tab:DVRSysLogDlg:cancel")));
 }
 
 TEST_F(AdminViewTest, KeyLightsFollowTheApplyButton) {
@@ -316,9 +324,9 @@ TEST_F(AdminViewTest, KeyLightsFollowTheApplyButton) {
                               QStringLiteral("hid:SetLightOn 2d 7"),
                               QStringLiteral("hid:SetLightOn 1000005 7"),
                               QStringLiteral("hid:Apply")};
-  GuiTestHost::TakeEvents();
+  TakeEvents();
   admin->DialogObject()->updateButtons();
-  EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("hid:")), lights);
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("hid:")), lights);
   // Enabling Apply shows at its next paint.
   QPushButton* apply = Button("adminApplyBtn");
   apply->setEnabled(true);
@@ -326,10 +334,10 @@ TEST_F(AdminViewTest, KeyLightsFollowTheApplyButton) {
   QCoreApplication::sendEvent(apply, &paint);
   QStringList on = lights;
   on[1] = QStringLiteral("hid:SetLightOn 1000031 3");
-  EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("hid:")), on);
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("hid:")), on);
   // Every paint sends the whole sequence again.
   for (int i = 0; i < 1000; ++i) QCoreApplication::sendEvent(apply, &paint);
-  const int calls = static_cast<int>(Matching(GuiTestHost::TakeEvents(), QStringLiteral("hid:")).size());
+  const int calls = static_cast<int>(Matching(TakeEvents(), QStringLiteral("hid:")).size());
   EXPECT_EQ(calls, 1000 * lights.size());
   std::printf("key-light calls per 1000 paints of Apply: %d\n", calls);
 }
@@ -351,7 +359,7 @@ TEST_F(AdminViewTest, TheFacadeForwardsAndTheEmptyHooksStayEmpty) {
   receiver->AddScheduleFromNVR(new CScheduleItem(QStringLiteral("Night"), QStringLiteral("s1")), true);
   admin->UpdateSysTabUserList();
   admin->UpdateEstimatedStorage(nullptr);
-  EXPECT_EQ(Matching(GuiTestHost::TakeEvents(), QStringLiteral("tab:")),
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("tab:")),
             (QStringList{QStringLiteral("tab:AdminScheduleDlg:add Night 1"),
                          QStringLiteral("tab:sys:autologin"), QStringLiteral("tab:sys:storage -")}));
   // Device notices before the console runs are dropped; then they reach the camera and virtual tabs.
@@ -359,13 +367,80 @@ TEST_F(AdminViewTest, TheFacadeForwardsAndTheEmptyHooksStayEmpty) {
       COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"), QString(), {}, {}));
   CUtility::SetLoadingFlag();
   admin->DeviceOnline(camera.get());
-  EXPECT_TRUE(GuiTestHost::TakeEvents().isEmpty());
+  EXPECT_TRUE(TakeEvents().isEmpty());
   CUtility::SetRunningFlag();
   admin->DeviceOnline(camera.get());
   EXPECT_EQ(
-      Matching(GuiTestHost::TakeEvents(), QStringLiteral("tab:")),
+      Matching(TakeEvents(), QStringLiteral("tab:")),
       (QStringList{QStringLiteral("tab:monitor:load"), QStringLiteral("tab:AdminCameraDlg:online uuid:cam"),
                    QStringLiteral("tab:virtual:online uuid:cam")}));
+}
+
+// The current tile: it shows the listed device it is given.
+class ShownTile : public ZtPerRequestPlugin<ShownTile, IZtMediaWidget> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("ShownTile"); }
+  QString GetPluginType() override { return QStringLiteral("MediaWidget"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+};
+
+TEST_F(AdminViewTest, ClosingGivesTheCurrentTileItsCameraBack) {
+  CDataStore* store = CDataStore::Instance();
+  for (const char* udn : {"uuid:cam-a", "uuid:cam-b"}) {
+    store->AddOnlineDevice(
+        1, COnlineCameraDeviceObj::CreateCameraDevice(QString::fromLatin1(udn), QString(), {}, {}));
+  }
+  COnlineDeviceObj* a = store->FindOnlineDevice(QStringLiteral("uuid:cam-a"));
+  COnlineDeviceObj* b = store->FindOnlineDevice(QStringLiteral("uuid:cam-b"));
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  auto* tile = new ShownTile();
+  store->SetCurrentVideoWidget(tile);
+  struct Case {
+    const char* what;
+    COnlineDeviceObj* shownAtOpen;
+    bool recordingAtOpen;
+    COnlineDeviceObj* shownAtClose;
+    bool recordingAtClose;
+    QStringList calls;
+  };
+  const Case cases[] = {
+      {"the same camera", a, false, a, false, {}},
+      {"another camera", a, false, b, false, {QStringLiteral("main:StartStreaming uuid:cam-a")}},
+      {"still recording", a, true, a, true, {}},
+      {"no longer recording", a, true, a, false, {QStringLiteral("main:RecordButtonPressed 1")}},
+      {"another camera, recording before",
+       a,
+       true,
+       b,
+       true,
+       {QStringLiteral("main:StartStreaming uuid:cam-a"), QStringLiteral("main:RecordButtonPressed 1")}},
+      {"recording only since", a, false, a, true, {}},
+      {"no camera at the opening", nullptr, false, b, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tile->SetDevice(c.shownAtOpen);
+    tile->SetRecording(c.recordingAtOpen);
+    admin->ShowDlg();
+    tile->SetDevice(c.shownAtClose);
+    tile->SetRecording(c.recordingAtClose);
+    TakeEvents();
+    admin->DialogObject()->CancelButtonSlot();
+    EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("main:")), c.calls);
+  }
+  // A camera no longer listed is not asked for.
+  tile->SetDevice(a);
+  admin->ShowDlg();
+  tile->SetDevice(b);
+  ASSERT_TRUE(store->RemoveOnlineDevice(a));
+  TakeEvents();
+  admin->DialogObject()->CancelButtonSlot();
+  EXPECT_TRUE(Matching(TakeEvents(), QStringLiteral("main:")).isEmpty());
+  store->SetCurrentVideoWidget(nullptr);
+  tile->SetDevice(nullptr);
+  tile->Release(-1);
 }
 
 TEST_F(AdminViewTest, TheLastReleaseUnloadsTheLibraryAfterTheCall) {
