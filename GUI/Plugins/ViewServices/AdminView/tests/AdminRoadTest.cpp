@@ -86,7 +86,8 @@ class AdminRoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")}, &error);
+    s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")},
+                          &error);
     s_error = error;
     if (s_ready) s_ready = Prepare(&s_error);
   }
@@ -101,7 +102,8 @@ class AdminRoadTest : public ::testing::Test {
   // The test's neighbours, the forms in the console's views folder, the control socket and the
   // log reader: a user whose only role holds a permission on a token set of the system log's right.
   static bool Prepare(std::string* error) {
-    if (!CFactory::Instance()->InitializeFrom(QString::fromStdString(BuildPath("AdminRoadDevice/Private/GuiCatalogue.xml")))) {
+    if (!CFactory::Instance()->InitializeFrom(
+            QString::fromStdString(BuildPath("AdminRoadDevice/Private/GuiCatalogue.xml")))) {
       *error = "no catalogue with the neighbours";
       return false;
     }
@@ -196,10 +198,13 @@ class AdminRoadTest : public ::testing::Test {
   }
   QDialog* Dialog() { return qobject_cast<QDialog*>(m_admin->GetDlgPtr()); }
   QTabWidget* Tabs() { return qobject_cast<QTabWidget*>(m_admin->GetTabWidget()); }
-  QPushButton* Button(const char* name) { return Dialog()->findChild<QPushButton*>(QString::fromLatin1(name)); }
+  QPushButton* Button(const char* name) {
+    return Dialog()->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
   QStringList TabNames() {
     QStringList names;
-    for (int i = 0; Tabs() != nullptr && i < Tabs()->count(); ++i) names.append(Tabs()->widget(i)->objectName());
+    for (int i = 0; Tabs() != nullptr && i < Tabs()->count(); ++i)
+      names.append(Tabs()->widget(i)->objectName());
     return names;
   }
   // The dialog shown, active, and the focus in the first page's edit field.
@@ -277,7 +282,8 @@ TEST_F(AdminRoadTest, TabsFollowTheSystemManagersRolesFromOneRunToTheNext) {
       // The form of monitor 0's display type, at the size it asks.
       const QSize sizes[] = {QSize(800, 560), QSize(704, 460), QSize(704, 540)};
       EXPECT_EQ(Dialog()->size(), sizes[m_admin->DialogObject()->Helper()->videoFormat()]);
-      EXPECT_TRUE(Dialog()->grab().save(QString::fromStdString(BuildPath("AdminRoadDevice/admin-dialog.png"))));
+      EXPECT_TRUE(
+          Dialog()->grab().save(QString::fromStdString(BuildPath("AdminRoadDevice/admin-dialog.png"))));
       EXPECT_EQ(Control({"png"}).size(), 1u);
     }
     m_admin->DialogObject()->CancelButtonSlot();
@@ -320,8 +326,8 @@ TEST_F(AdminRoadTest, ConsoleKeysActOnTheDialogAndTheLastReleaseUnloadsIt) {
   QCoreApplication::postEvent(Dialog(), new ZtExtendedKeyEvent(QEvent::KeyPress, Qt::Key_Backtab,
                                                                Qt::ControlModifier | Qt::ShiftModifier, 527));
   EXPECT_TRUE(Until([&] { return Tabs()->currentIndex() == count - 1; }, 10));
-  QCoreApplication::postEvent(Dialog(),
-                              new ZtExtendedKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier, 527));
+  QCoreApplication::postEvent(
+      Dialog(), new ZtExtendedKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier, 527));
   EXPECT_TRUE(Until([&] { return Tabs()->currentIndex() == 0; }, 10));
 
   // F3 is OK: the current page is saved and the dialog closes; F4 and Escape cancel.

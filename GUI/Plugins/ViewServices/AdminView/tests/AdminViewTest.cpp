@@ -3,6 +3,7 @@
 // cases grant, the tabs' calls read from the plug-in's record of them, the key lights and the message
 // box reported through the host's hook.
 #include "AdminPlugin.h"
+#include "SlotClient/SlotClient.h"
 
 #include "GuiTesting/GuiTestHost.h"
 #include "ZtTesting/TempDir.h"
@@ -441,6 +442,53 @@ TEST_F(AdminViewTest, ClosingGivesTheCurrentTileItsCameraBack) {
   store->SetCurrentVideoWidget(nullptr);
   tile->SetDevice(nullptr);
   tile->Release(-1);
+}
+
+TEST_F(AdminViewTest, AnotherLibraryReachesEveryOperationByItsSlot) {
+  GrantAll(QStringLiteral("admin"));
+  LogOn(QStringLiteral("admin"));
+  std::unique_ptr<COnlineDeviceObj> camera(
+      COnlineCameraDeviceObj::CreateCameraDevice(QStringLiteral("uuid:cam"), QString(), {}, {}));
+  adminslots::HandOverSchedule(m_plugin, QStringLiteral("Night"), true);
+  EXPECT_EQ(Matching(TakeEvents(), QStringLiteral("tab:")),
+            QStringList{QStringLiteral("tab:AdminScheduleDlg:add Night 1")});
+  // Each operation shows what only it does: a call that took another slot would show another's.
+  const QString tabs = QStringLiteral(
+      "tab:sys:init, tab:AdminCameraDlg:init, tab:AdminScheduleDlg:init, tab:AdminAlarmDlg:init, "
+      "tab:AdminRelayDlg:init, tab:monitor:init, tab:monitor:readonly 0, tab:DVRSysLogDlg:init");
+  const QStringList expected = {
+      QStringLiteral("GetPluginName: AdminPlugin"),
+      QStringLiteral("GetPluginType: ViewService"),
+      QStringLiteral("GetPluginSubType: UpdateDevices"),
+      QStringLiteral("Initialize: "),
+      QStringLiteral("GetShutDownFlag: 1"),
+      QStringLiteral("DeviceOnline:  [tab:monitor:load, tab:AdminCameraDlg:online uuid:cam, "
+                     "tab:virtual:online uuid:cam]"),
+      QStringLiteral("DeviceOffline:  [tab:monitor:load, tab:AdminCameraDlg:offline uuid:cam 1, "
+                     "tab:virtual:offline uuid:cam 1]"),
+      QStringLiteral("DeviceModified:  [tab:AdminCameraDlg:modified uuid:cam 0, tab:monitor:load, "
+                     "tab:virtual:modified uuid:cam 0]"),
+      QStringLiteral("DeviceListUpdated:  [tab:virtual:listupdated 0]"),
+      QStringLiteral("IsSetAssocDlgShown: 0"),
+      QStringLiteral("GetDlgPtr before: none"),
+      QStringLiteral("ShowDlg: AdminDlg [") + tabs + QLatin1Char(']'),
+      QStringLiteral("GetTabWidget: 7"),
+      QStringLiteral("CheckToSaveTab: 2"),
+      QStringLiteral("Is24HoursSchedule: 0"),
+      QStringLiteral("GetScheduleWeeklyTotals: 3 4"),
+      QStringLiteral("SetNVREntryDeleteFlag:  [tab:AdminScheduleDlg:deleteflag -]"),
+      QStringLiteral("AddVirtualZtFromArbiter:  [tab:virtual:arbiter -]"),
+      QStringLiteral("ShowSysLogDlg:  [tab:DVRSysLogDlg:dialog]"),
+      QStringLiteral("UpdateSysTabUserList:  [tab:sys:autologin]"),
+      QStringLiteral("UpdateEstimatedStorage:  [tab:sys:storage uuid:cam]"),
+      QStringLiteral("main GetDlgPtr: same"),
+      QStringLiteral("main UpdateSysTabUserList:  [tab:sys:autologin]"),
+      // Leaving the schedule tab (the one CheckToSaveTab moved to) asks it.
+      QStringLiteral("main CheckToSaveTab: 1 [tab:AdminScheduleDlg:check 1]"),
+      QStringLiteral("InitializeTabs: 7 more tabs [") + tabs + QLatin1Char(']'),
+      QStringLiteral("ExitMainWindow: closed"),
+  };
+  EXPECT_EQ(adminslots::Transcript(m_plugin, camera.get()), expected);
 }
 
 TEST_F(AdminViewTest, TheLastReleaseUnloadsTheLibraryAfterTheCall) {

@@ -47,7 +47,8 @@ class StandInMainWindow : public CDUIMainWindowPlugin {
 
   bool StartStreaming(COnlineDeviceObj* device, bool /*trigger*/, bool /*remote*/,
                       CVideoWidget* /*tile*/) override {
-    Hook(QStringLiteral("main:StartStreaming ") + (device != nullptr ? device->GetUDN() : QStringLiteral("-")));
+    Hook(QStringLiteral("main:StartStreaming ") +
+         (device != nullptr ? device->GetUDN() : QStringLiteral("-")));
     if (IZtMediaWidget* current = CDataStore::Instance()->GetCurrentVideoWidget()) {
       current->SetDevice(device);
       current->SetRecording(false);
@@ -56,7 +57,8 @@ class StandInMainWindow : public CDUIMainWindowPlugin {
   }
   bool RecordButtonPressed(bool record) override {
     Hook(QStringLiteral("main:RecordButtonPressed %1").arg(record ? 1 : 0));
-    if (IZtMediaWidget* current = CDataStore::Instance()->GetCurrentVideoWidget()) current->SetRecording(record);
+    if (IZtMediaWidget* current = CDataStore::Instance()->GetCurrentVideoWidget())
+      current->SetRecording(record);
     return true;
   }
 };
