@@ -8,7 +8,7 @@ namespace adminslots {
 
 void HandOverSchedule(IZtPlugin* plugin, const QString& name, bool motionOnly) {
   AsViewScheduleService(plugin)->AddScheduleFromNVR(new CScheduleItem(name, name + QStringLiteral("-id")),
-                                                     motionOnly);
+                                                    motionOnly);
 }
 
 }  // namespace adminslots

@@ -33,8 +33,9 @@ QStringList Transcript(IZtPlugin* plugin, COnlineDeviceObj* device) {
   auto note = [&](const char* call, const QString& result) {
     const QStringList calls = record->Take();
     out.append(QString::fromLatin1(call) + QStringLiteral(": ") + result +
-               (calls.isEmpty() ? QString() : QStringLiteral(" [") + calls.join(QStringLiteral(", ")) +
-                                                  QLatin1Char(']')));
+               (calls.isEmpty()
+                    ? QString()
+                    : QStringLiteral(" [") + calls.join(QStringLiteral(", ")) + QLatin1Char(']')));
   };
 
   IZtPlugin* asPlugin = plugin;
@@ -66,8 +67,8 @@ QStringList Transcript(IZtPlugin* plugin, COnlineDeviceObj* device) {
   note("ShowDlg", dialog != nullptr && dialog->isVisible() ? dialog->objectName() : QStringLiteral("hidden"));
   note("GetTabWidget", QString::number(TabCount(admin->GetTabWidget())));
   note("CheckToSaveTab", QString::number(admin->CheckToSaveTab(2)));
-  note("Is24HoursSchedule", admin->Is24HoursSchedule(QStringLiteral("uuid:cam")) ? QStringLiteral("1")
-                                                                                  : QStringLiteral("0"));
+  note("Is24HoursSchedule",
+       admin->Is24HoursSchedule(QStringLiteral("uuid:cam")) ? QStringLiteral("1") : QStringLiteral("0"));
   int continuous = 3;
   int event = 4;
   admin->GetScheduleWeeklyTotals(QStringLiteral("uuid:cam"), true, continuous, event);
