@@ -48,6 +48,14 @@ constexpr int kMPFStreamInfoUpdate = 2051;
 /// turned (CGenericMsg, MediaWorkspace.h).
 constexpr int kGenericMsg = 2002;
 
+/// The administration tabs' own events: a device came or went (1916), re-select a list row
+/// (CUpdateListViewItem, 1927), the lazy set-up of a tab at the first showing of its page
+/// (CInitAdminTab, 1932) and the end of a device refresh (1940).
+constexpr int kAdminDeviceAddedRemoved = 1916;
+constexpr int kAdminUpdateListViewItem = 1927;
+constexpr int kAdminInitTab = 1932;
+constexpr int kAdminDeviceRefreshDone = 1940;
+
 /// Every number above; a new one joins the list, which must hold no repeat.
 constexpr int kAll[] = {kJogShuttle,
                         kJoystick,
@@ -67,7 +75,11 @@ constexpr int kAll[] = {kJogShuttle,
                         kMPFDateTime,
                         kMPFStreamInfoUpdate,
                         kCpuLoad,
-                        kGenericMsg};
+                        kGenericMsg,
+                        kAdminDeviceAddedRemoved,
+                        kAdminUpdateListViewItem,
+                        kAdminInitTab,
+                        kAdminDeviceRefreshDone};
 
 constexpr bool AllDistinct() {
   constexpr std::size_t n = sizeof(kAll) / sizeof(kAll[0]);

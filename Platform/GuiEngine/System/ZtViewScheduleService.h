@@ -1,15 +1,16 @@
-// ZtViewScheduleService.h: the interface of the view plug-ins that take schedule items read from
+// ZtViewScheduleService.h: the interface of the view services that take schedule items read from
 // recorders.
 #ifndef ZT_GUIENGINE_ZTVIEWSCHEDULESERVICE_H
 #define ZT_GUIENGINE_ZTVIEWSCHEDULESERVICE_H
 
-#include "System/ZtPlugin.h"
+#include "System/ZtViewService.h"
 
 class CScheduleItem;
 
-/// A view plug-in that receives the schedule items a recorder holds (the administration's
-/// recording-schedule tab, through its plug-in).
-class IZtViewScheduleService : public IZtPlugin {
+/// A view service that receives the schedule items a recorder holds (the administration's
+/// recording-schedule tab, through its plug-in). Its one operation comes directly after the view
+/// service's own, so callers in other modules reach it by that position.
+class IZtViewScheduleService : public IZtViewService {
  public:
   /// Takes `item` over; `motionOnly` tells that only motion-triggered schedules were asked for.
   virtual void AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) = 0;

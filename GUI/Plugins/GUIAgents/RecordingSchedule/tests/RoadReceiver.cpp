@@ -13,6 +13,14 @@ class RoadReceiver : public ZtProcessWidePlugin<RoadReceiver, rsroad::IRoadSched
   QString GetPluginType() override { return QStringLiteral("ViewService"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
+  void Initialize(QWidget* /*parent*/, QWidget* /*mainWindow*/) override {}
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
 
   void AddScheduleFromNVR(CScheduleItem* item, bool motionOnly) override {
     QMutexLocker lock(&m_mutex);

@@ -1,0 +1,79 @@
+// AdminNeighbours.h: the plug-ins of other deliverables that the administration reaches by name
+// through the factory: the users tab, the on-screen keyboard, the paired-list helper and the tree
+// helper. Their virtual operations are called by position, so the order below is the interface.
+#ifndef ZT_ADMINVIEW_ADMINNEIGHBOURS_H
+#define ZT_ADMINVIEW_ADMINNEIGHBOURS_H
+
+#include "System/ZtPlugin.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class COnlineDeviceObj;
+class QEvent;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+/// The users tab "AdminUserPlugin". After the plug-in operations come the three meta operations of
+/// its QObject (its Q_OBJECT), then its own and its event handlers, in this order.
+class CAdminUserTab : public IZtPlugin, public QObject {
+ public:
+  const QMetaObject* metaObject() const override = 0;
+  void* qt_metacast(const char* name) override = 0;
+  int qt_metacall(QMetaObject::Call call, int id, void** args) override = 0;
+  virtual void CleanUpSelections() = 0;
+  /// Adds the users page to `tabs` and returns it.
+  virtual QWidget* InitUserTab(QTabWidget* tabs, QPushButton* applyButton) = 0;
+  virtual void UpdateUsers() = 0;
+  /// True when the page may be left.
+  virtual bool CheckToSaveUserProperties(bool reload) = 0;
+  /// The page's object name.
+  virtual QString GetTabName() = 0;
+  virtual bool GetPermUserAddedFlag() = 0;
+  virtual void SetPermUserAddedFlag(bool added) = 0;
+  void customEvent(QEvent* event) override = 0;
+  bool eventFilter(QObject* watched, QEvent* event) override = 0;
+  virtual bool SaveUserProperties() = 0;
+};
+
+/// The on-screen keyboard "VirtualKeypadPlugin".
+class VkpPlugin : public IZtPlugin {
+ public:
+  /// 1 when `receiver` is an edit field and the keyboard was shown for it, else 0.
+  virtual int ShowKeyboard(QWidget* parent, QWidget* receiver) = 0;
+};
+
+/// The paired-list helper "ListViewPairHndlr": location folders of the administration's trees.
+class CListViewPairHndlr : public IZtPlugin {
+ public:
+  /// The top-level folder row `name` of `tree`, made when missing.
+  virtual QTreeWidgetItem* InsertListViewFolder(QTreeWidget* tree, QString name) = 0;
+  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QString location,
+                                               QTreeWidgetItem* parent) = 0;
+  virtual QTreeWidgetItem* InitLocationFolders(QTreeWidget* tree, QStringList path,
+                                               QTreeWidgetItem* parent) = 0;
+  /// The deepest folder of the device's location path below `parent`; null when it made none.
+  virtual QTreeWidgetItem* CreateJustLocationFolders(COnlineDeviceObj* device, QTreeWidget* tree,
+                                                     QTreeWidgetItem* parent) = 0;
+  virtual bool IsDeviceInListViewItems(QTreeWidget* tree, QString uid, int index, int motion) = 0;
+  virtual int MoveListViewItem(QTreeWidget* from, QTreeWidget* to, bool keep) = 0;
+};
+
+/// The tree helper "TreeViewWidget".
+class CTreeViewWidget : public IZtPlugin {
+ public:
+  virtual QTreeWidgetItem* FindFolderItemText(QTreeWidget* tree, QString text) = 0;
+};
+
+/// The plug-in `name` as its own class, or null (a static conversion: its type information lives in
+/// its own module).
+template <class T>
+__attribute__((no_sanitize("vptr"))) T* AdminNeighbour(IZtPlugin* plugin) {
+  return static_cast<T*>(plugin);
+}
+
+#endif

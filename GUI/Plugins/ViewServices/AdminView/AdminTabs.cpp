@@ -1,0 +1,129 @@
+// AdminTabs.cpp: the console and recorder tabs' pages and calls until their bodies land.
+#include "AdminTabs.h"
+
+#include "System/OnlineDeviceObj.h"
+
+#include <QByteArray>
+#include <QIcon>
+#include <QTabWidget>
+#include <QWidget>
+
+namespace admintabs {
+
+Record& TheRecord() {
+  static Record record;
+  return record;
+}
+
+void Recorder::Report(const QString& event) {
+  QStringList& calls = m_pRecord->calls;
+  if (calls.size() >= Record::kMaxCalls) calls.removeFirst();
+  calls.append(event);
+}
+
+bool Recorder::Answer(const QString& question, bool fallback) const {
+  return m_pRecord->answers.value(question, fallback);
+}
+
+QWidget* LoadPage(IZtUIBase* ui, QTabWidget* tabs, const QString& pageName) {
+  if (tabs == nullptr) return nullptr;
+  QWidget* page = ui->SlotLoadDialog(pageName + QStringLiteral(".ui"), tabs, pageName,
+                                     QStringLiteral("admin"), QString(), QString());
+  if (page == nullptr) return nullptr;
+  page->setObjectName(pageName);
+  const QString title = page->windowTitle().isEmpty() ? pageName : page->windowTitle();
+  tabs->addTab(page, page->windowIcon(), title);
+  return page;
+}
+
+}  // namespace admintabs
+
+QWidget* CDUIAdminSysTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
+  Report(QStringLiteral("tab:sys:init"));
+  return admintabs::LoadPage(this, tabs, m_strTabName);
+}
+void CDUIAdminSysTab::Load() { Report(QStringLiteral("tab:sys:load")); }
+bool CDUIAdminSysTab::Save() {
+  Report(QStringLiteral("tab:sys:save"));
+  return Answer(QStringLiteral("save ") + m_strTabName, true);
+}
+void CDUIAdminSysTab::UpdateAutoLogin() { Report(QStringLiteral("tab:sys:autologin")); }
+void CDUIAdminSysTab::UpdateEstimatedStorage(COnlineDeviceObj* recorder) {
+  Report(QStringLiteral("tab:sys:storage ") +
+         (recorder != nullptr ? recorder->GetUDN() : QStringLiteral("-")));
+}
+
+QWidget* CLMXAdminMonitorTab::InitializeTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
+  Report(QStringLiteral("tab:monitor:init"));
+  return admintabs::LoadPage(this, tabs, m_strTabName);
+}
+void CLMXAdminMonitorTab::Load() { Report(QStringLiteral("tab:monitor:load")); }
+bool CLMXAdminMonitorTab::Save() {
+  Report(QStringLiteral("tab:monitor:save"));
+  return Answer(QStringLiteral("save ") + m_strTabName, true);
+}
+void CLMXAdminMonitorTab::ReadOnly(bool readOnly) {
+  m_bReadOnly = readOnly;
+  Report(readOnly ? QStringLiteral("tab:monitor:readonly 1") : QStringLiteral("tab:monitor:readonly 0"));
+}
+
+bool DvrMonitorModel::Load() {
+  Report(QStringLiteral("monitormodel:load"));
+  return true;
+}
+void DvrMonitorModel::RemoveDisabledCameras() { Report(QStringLiteral("monitormodel:removedisabled")); }
+
+void CDVRCameraCtrls::CancelSelections() { Report(QStringLiteral("tab:cameractrls:cancel")); }
+void CDVRCameraCtrls::CleanUpSelections() { Report(QStringLiteral("tab:cameractrls:cleanup")); }
+
+QWidget* CDVRDeviceTabBase::InitDeviceTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
+  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":init"));
+  return admintabs::LoadPage(this, tabs, m_strName);
+}
+bool CDVRDeviceTabBase::SaveDeviceProperties() {
+  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":save"));
+  return Answer(QStringLiteral("save ") + m_strName, true);
+}
+bool CDVRDeviceTabBase::CheckToSaveDeviceProperties(bool reload) {
+  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":check ") + QString::number(reload ? 1 : 0));
+  return Answer(QStringLiteral("check ") + m_strName, true);
+}
+void CDVRDeviceTabBase::CancelSelections() {
+  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":cancel"));
+}
+void CDVRDeviceTabBase::CleanUpSelections(bool all) {
+  Report(QStringLiteral("tab:") + m_strName + QStringLiteral(":cleanup ") + QString::number(all ? 1 : 0));
+}
+
+const char* const CDVRCameraTab::m_strCameraTab = "AdminCameraDlg";
+const char* const CDVRAlarmArrayTab::m_strAlarmTab = "AdminAlarmDlg";
+const char* const CDVRRelayArrayTab::m_strRelayTab = "AdminRelayDlg";
+const char* const CDVRSysLogTab::m_strLogDlg = "DVRSysLogDlg";
+
+void CDVRCameraTab::DeviceOnline(COnlineDeviceObj* device) {
+  Report(QStringLiteral("tab:AdminCameraDlg:online ") + (device != nullptr ? device->GetUDN() : QString()));
+}
+void CDVRCameraTab::DeviceOffline(COnlineDeviceObj* device, bool deleted) {
+  Report(QStringLiteral("tab:AdminCameraDlg:offline ") + (device != nullptr ? device->GetUDN() : QString()) +
+         QStringLiteral(" ") + QString::number(deleted ? 1 : 0));
+}
+void CDVRCameraTab::DeviceModified(COnlineDeviceObj* device, ZT_MODIFIED_STATE state) {
+  Report(QStringLiteral("tab:AdminCameraDlg:modified ") + (device != nullptr ? device->GetUDN() : QString()) +
+         QStringLiteral(" ") + QString::number(static_cast<int>(state)));
+}
+
+QWidget* CDVRSysLogTab::InitLogTab(QTabWidget* tabs, QPushButton* /*applyButton*/) {
+  Report(QStringLiteral("tab:DVRSysLogDlg:init"));
+  return admintabs::LoadPage(this, tabs, QString::fromLatin1(m_strLogDlg));
+}
+bool CDVRSysLogTab::SaveSysLogProperties() {
+  Report(QStringLiteral("tab:DVRSysLogDlg:save"));
+  return Answer(QStringLiteral("save DVRSysLogDlg"), true);
+}
+bool CDVRSysLogTab::CheckToSaveSysLogProperties(bool reload) {
+  Report(QStringLiteral("tab:DVRSysLogDlg:check ") + QString::number(reload ? 1 : 0));
+  return Answer(QStringLiteral("check DVRSysLogDlg"), true);
+}
+void CDVRSysLogTab::CancelSelections() { Report(QStringLiteral("tab:DVRSysLogDlg:cancel")); }
+void CDVRSysLogTab::CleanUpSelections() { Report(QStringLiteral("tab:DVRSysLogDlg:cleanup")); }
+void CDVRSysLogTab::InitializeDlg() { Report(QStringLiteral("tab:DVRSysLogDlg:dialog")); }

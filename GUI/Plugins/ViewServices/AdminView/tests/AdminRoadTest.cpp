@@ -1,0 +1,369 @@
+// AdminRoadTest.cpp: the administration plug-in on the GUI agents' road: the simulated installation
+// with its system manager, the console's own "DMAbstract" asking it for the operator's rights, the
+// plug-in taken from the factory as the toolbar takes it, and the console's keys synthesised
+// through the engine's control socket. The key lights, the message box and the on-screen keyboard
+// are the recording neighbours of the test's device directory.
+#include "AdminPlugin.h"
+#include "GuiAgentRoad.h"
+
+#include "GuiTesting/ControlClient.h"
+#include "GuiTesting/GuiTestHost.h"
+#include "SimInstallation.h"
+#include "ZtTesting/TempDir.h"
+
+#include "System/DataStore.h"
+#include "System/DeviceManagerSeam.h"
+#include "System/DMAbstractSlots.h"
+#include "System/DmdAttr.h"
+#include "System/Factory.h"
+#include "System/GuiInputEvents.h"
+#include "System/Utility.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLibrary>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using guiagenttest::Road;
+using GuiTestHost::WaitFor;
+
+// As WaitFor, with the window system's events and the timers run too: activation, focus and the
+// buttons' animated clicks come through them.
+bool Until(const std::function<bool()>& done, int seconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < seconds * 1000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (done()) return true;
+  }
+  return done();
+}
+
+constexpr int kTextPassword = 1;
+constexpr int kAdministratorsRole = 1;
+constexpr int kOperatorsRole = 2;
+const char kSysLogToken[] = "urn:schemas-varno-com#action#SystemLogDevice#SystemLog#Query";
+const char kLogger[] = "logger";
+const char kLoggerPassword[] = "log-pw";
+
+// The build tree's folder `name`, beside the installed catalogue's "Private".
+std::string BuildPath(const std::string& name) {
+  std::string path = ZT_GUI_AGENT_ROAD_CATALOGUE;
+  return path.replace(path.rfind("/Private/"), std::string::npos, "/" + name);
+}
+
+__attribute__((no_sanitize("vptr"))) CAdminPlugin* AsAdmin(IZtPlugin* plugin) {
+  return static_cast<CAdminPlugin*>(plugin);
+}
+__attribute__((no_sanitize("vptr"))) IZtDeviceManagerSeam* AsDm(IZtPlugin* plugin) {
+  return static_cast<IZtDeviceManagerSeam*>(plugin);
+}
+
+QStringList Matching(const QStringList& events, const char* prefix) {
+  QStringList out;
+  for (const QString& e : events) {
+    if (e.startsWith(QLatin1String(prefix))) out.append(e);
+  }
+  return out;
+}
+
+class AdminRoadTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string error;
+    s_ready = Road::Start({guiagenttest::Planned(siminstall::PlannedDevice::Kind::AlarmArray, "Alarm array")},
+                          &error);
+    s_error = error;
+    if (s_ready) s_ready = Prepare(&s_error);
+  }
+  static void TearDownTestSuite() {
+    if (s_dm != nullptr) s_dm->Release(-1);
+    s_dm = nullptr;
+    Road::Stop();
+    delete s_control;
+    s_control = nullptr;
+  }
+
+  // The test's neighbours, the forms in the console's views folder, the control socket and the
+  // log reader: a user whose only role holds a permission on a token set of the system log's right.
+  static bool Prepare(std::string* error) {
+    if (!CFactory::Instance()->InitializeFrom(
+            QString::fromStdString(BuildPath("AdminRoadDevice/Private/GuiCatalogue.xml")))) {
+      *error = "no catalogue with the neighbours";
+      return false;
+    }
+    const QDir forms(QString::fromStdString(BuildPath("AdminViewDevice/Packages/Views/LMX")));
+    QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
+    for (const QString& form : forms.entryList({QStringLiteral("*.ui")}, QDir::Files)) {
+      QFile::copy(forms.filePath(form), QStringLiteral("Packages/Views/LMX/") + form);
+    }
+    s_control = new zttest::TempDir("adminctl");
+    const std::string dir = s_control->Path("ctl");
+    ::mkdir(dir.c_str(), 0700);
+    s_socket = dir + "/socket";
+    QLibrary module(QString::fromStdString(BuildPath("lib/GuiEngineTestControl.so")));
+    auto start = reinterpret_cast<int (*)(const char*)>(module.resolve("GuiEngineTestControlStart"));
+    if (start == nullptr || start(s_socket.c_str()) != 1) {
+      *error = "no control socket";
+      return false;
+    }
+    s_dm = AsDm(CFactory::Instance()->GetPlugin("DMAbstract"));
+    if (s_dm == nullptr) {
+      *error = "no \"DMAbstract\"";
+      return false;
+    }
+    int tokenId = 0;
+    int setId = 0;
+    int roleId = 0;
+    int permId = 0;
+    DMD_ATTR_EXPR always;
+    if (!s_dm->CreatePermToken(QString::fromLatin1(kSysLogToken), &tokenId) ||
+        !s_dm->CreatePermTokenSet(QStringLiteral("Log reading"), &setId) || !AddToSet(setId, tokenId) ||
+        !s_dm->CreateRole(QStringLiteral("Log readers"), 20, &roleId) ||
+        !s_dm->DefineTokenSetPermission(roleId, setId, 20, &always, &permId) ||
+        !s_dm->CreateUser(QString::fromLatin1(kLogger), kTextPassword, QString::fromLatin1(kLoggerPassword),
+                          kOperatorsRole, &s_loggerId) ||
+        !s_dm->RoleUserAdd(roleId, s_loggerId)) {
+      *error = "the log reader could not be made";
+      return false;
+    }
+    s_logRole = roleId;
+    return true;
+  }
+
+  // The user-and-role service defines token sets but not what they hold: that is the
+  // installation's seed, written here into the system manager's store as its seeding writes it.
+  static bool AddToSet(int setId, int tokenId) {
+    sqlite3* db = nullptr;
+    const std::string path = Road::Installation()->Sm().Dir("Private/SystemManager.db");
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    if (ok) {
+      sqlite3_busy_timeout(db, 10000);
+      const std::string sql =
+          "INSERT INTO token_set_members(set_id, token_id) VALUES(" + std::to_string(setId) + ", " +
+          std::to_string(tokenId) +
+          ");"
+          "INSERT INTO sys_config(name, value) VALUES('SYS_CFG_PermSeq', '1') ON CONFLICT(name)"
+          " DO UPDATE SET value = CAST(value AS INTEGER) + 1;";
+      ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_close(db);
+    return ok;
+  }
+
+  void SetUp() override {
+    GUI_APP_OR_SKIP();
+    ASSERT_TRUE(s_ready) << s_error;
+    m_plugin = CFactory::Instance()->GetPlugin("AdminPlugin");
+    ASSERT_NE(m_plugin, nullptr);
+    m_admin = AsAdmin(m_plugin);
+    ASSERT_TRUE(LogOn(Road::Installation()->AdminUser(), Road::Installation()->AdminPassword()));
+    TakeEvents();
+  }
+  void TearDown() override {
+    if (m_admin != nullptr) m_admin->ExitMainWindow(nullptr);
+    if (m_plugin != nullptr) m_plugin->Release(-1);
+    GuiTestHost::RunPostedEvents();
+    LogOn(Road::Installation()->AdminUser(), Road::Installation()->AdminPassword());
+  }
+
+  static bool LogOn(const std::string& user, const std::string& password) {
+    CDataStore::Instance()->Logout();
+    return CDataStore::Instance()->LogonUser(QString::fromStdString(user), QString::fromStdString(password));
+  }
+  // The administrator changes the log reader's roles through the system manager's service.
+  static bool AsAdministrator(const std::function<bool()>& change) {
+    return LogOn(Road::Installation()->AdminUser(), Road::Installation()->AdminPassword()) && change();
+  }
+
+  QStringList TakeEvents() {
+    QStringList events = GuiTestHost::TakeEvents();
+    if (m_admin != nullptr) events += m_admin->DialogObject()->TabRecord()->Take();
+    return events;
+  }
+  QDialog* Dialog() { return qobject_cast<QDialog*>(m_admin->GetDlgPtr()); }
+  QTabWidget* Tabs() { return qobject_cast<QTabWidget*>(m_admin->GetTabWidget()); }
+  QPushButton* Button(const char* name) {
+    return Dialog()->findChild<QPushButton*>(QString::fromLatin1(name));
+  }
+  QStringList TabNames() {
+    QStringList names;
+    for (int i = 0; Tabs() != nullptr && i < Tabs()->count(); ++i)
+      names.append(Tabs()->widget(i)->objectName());
+    return names;
+  }
+  // The dialog shown, active, and the focus in the first page's edit field.
+  void ShowWithFocus() {
+    m_admin->ShowDlg();
+    ASSERT_NE(Dialog(), nullptr);
+    Dialog()->activateWindow();
+    // The offscreen platform activates a dialog shown again only when told, as a window manager would.
+    if (!Until([&] { return Dialog()->isActiveWindow(); }, 2)) QApplication::setActiveWindow(Dialog());
+    ASSERT_TRUE(Until([&] { return Dialog()->isActiveWindow(); }, 10));
+    auto* edit = Tabs()->currentWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    ASSERT_TRUE(Until([&] { return QApplication::focusWidget() == edit; }, 10));
+  }
+  static std::vector<std::string> Control(const std::vector<std::string>& lines) {
+    return GuiTestHost::AskControl(s_socket, lines);
+  }
+  // A console key, pressed and let go, through the control socket.
+  static void Key(int key) {
+    ASSERT_EQ(Control({"key " + std::to_string(key) + " 527"}), std::vector<std::string>{"ok"});
+  }
+
+  static bool s_ready;
+  static std::string s_error;
+  static zttest::TempDir* s_control;
+  static std::string s_socket;
+  static IZtDeviceManagerSeam* s_dm;
+  static int s_loggerId;
+  static int s_logRole;
+  IZtPlugin* m_plugin = nullptr;
+  CAdminPlugin* m_admin = nullptr;
+};
+
+bool AdminRoadTest::s_ready = false;
+std::string AdminRoadTest::s_error;
+zttest::TempDir* AdminRoadTest::s_control = nullptr;
+std::string AdminRoadTest::s_socket;
+IZtDeviceManagerSeam* AdminRoadTest::s_dm = nullptr;
+int AdminRoadTest::s_loggerId = 0;
+int AdminRoadTest::s_logRole = 0;
+
+TEST_F(AdminRoadTest, TabsFollowTheSystemManagersRolesFromOneRunToTheNext) {
+  const QStringList monitorAndLog = {QStringLiteral("DUIAdminMonitorDlg"), QStringLiteral("DVRSysLogDlg")};
+  const QStringList everything = {QStringLiteral("DUIAdminSysDialog"), QStringLiteral("AdminCameraDlg"),
+                                  QStringLiteral("AdminScheduleDlg"),  QStringLiteral("AdminAlarmDlg"),
+                                  QStringLiteral("AdminRelayDlg"),     QStringLiteral("DUIAdminMonitorDlg"),
+                                  QStringLiteral("DVRSysLogDlg")};
+  struct Run {
+    const char* what;
+    std::function<bool()> change;
+    QStringList tabs;
+    const char* monitor;
+  };
+  const Run runs[] = {
+      {"the log reader's own role", [] { return true; }, monitorAndLog, "tab:monitor:readonly 1"},
+      {"made an administrator", [] { return s_dm->RoleUserAdd(kAdministratorsRole, s_loggerId); }, everything,
+       "tab:monitor:readonly 0"},
+      {"an administrator no more", [] { return s_dm->RoleUserDelete(kAdministratorsRole, s_loggerId); },
+       monitorAndLog, "tab:monitor:readonly 1"},
+      {"without the log role", [] { return s_dm->RoleUserDelete(s_logRole, s_loggerId); },
+       QStringList{QStringLiteral("DUIAdminMonitorDlg")}, "tab:monitor:readonly 1"},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    ASSERT_TRUE(AsAdministrator(run.change));
+    ASSERT_TRUE(LogOn(kLogger, kLoggerPassword));
+    TakeEvents();
+    m_admin->ShowDlg();
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_TRUE(Dialog()->isVisible());
+    EXPECT_EQ(TabNames(), run.tabs);
+    EXPECT_TRUE(TakeEvents().contains(QString::fromLatin1(run.monitor)));
+    if (run.tabs == everything) {
+      // The form of monitor 0's display type, at the size it asks.
+      const QSize sizes[] = {QSize(800, 560), QSize(704, 460), QSize(704, 540)};
+      EXPECT_EQ(Dialog()->size(), sizes[m_admin->DialogObject()->Helper()->videoFormat()]);
+      EXPECT_TRUE(
+          Dialog()->grab().save(QString::fromStdString(BuildPath("AdminRoadDevice/admin-dialog.png"))));
+      EXPECT_EQ(Control({"png"}).size(), 1u);
+    }
+    m_admin->DialogObject()->CancelButtonSlot();
+    EXPECT_FALSE(Dialog()->isVisible());
+  }
+}
+
+TEST_F(AdminRoadTest, ConsoleKeysActOnTheDialogAndTheLastReleaseUnloadsIt) {
+  const QStringList lights = {QStringLiteral("hid:ApplyLightTemplate 11"),
+                              QStringLiteral("hid:SetLightOn 1000031 0"),
+                              QStringLiteral("hid:SetLightOn 1000030 6"),
+                              QStringLiteral("hid:SetLightOn 1000032 2"),
+                              QStringLiteral("hid:SetLightOn 1000033 1"),
+                              QStringLiteral("hid:SetLightOn 2b 7"),
+                              QStringLiteral("hid:SetLightOn 2d 7"),
+                              QStringLiteral("hid:SetLightOn 1000005 7"),
+                              QStringLiteral("hid:Apply")};
+  ShowWithFocus();
+  // Showing the dialog lights the keys, the Apply key dark while there is nothing to apply.
+  QStringList shown = Matching(TakeEvents(), "hid:");
+  ASSERT_GE(shown.size(), lights.size());
+  EXPECT_EQ(shown.mid(shown.size() - lights.size()), lights);
+
+  // F2 without anything to apply does nothing; with a change it saves the current page.
+  Key(Qt::Key_F2);
+  GuiTestHost::RunPostedEvents();
+  EXPECT_TRUE(Matching(TakeEvents(), "tab:").isEmpty());
+  QPushButton* apply = Button("adminApplyBtn");
+  apply->setEnabled(true);
+  Key(Qt::Key_F2);
+  EXPECT_TRUE(Until([&] { return !apply->isEnabled(); }, 10));
+  EXPECT_TRUE(Matching(TakeEvents(), "tab:").contains(QStringLiteral("tab:sys:save")));
+
+  // F1: the on-screen keyboard for the field last touched.
+  Key(Qt::Key_F1);
+  EXPECT_TRUE(Until([&] { return !Matching(GuiTestHost::TakeEvents(), "vkp:").isEmpty(); }, 10));
+
+  // Ctrl+Tab and Ctrl+Shift+Tab, as the console keyboard sends them to the dialog.
+  const int count = Tabs()->count();
+  QCoreApplication::postEvent(Dialog(), new ZtExtendedKeyEvent(QEvent::KeyPress, Qt::Key_Backtab,
+                                                               Qt::ControlModifier | Qt::ShiftModifier, 527));
+  EXPECT_TRUE(Until([&] { return Tabs()->currentIndex() == count - 1; }, 10));
+  QCoreApplication::postEvent(
+      Dialog(), new ZtExtendedKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier, 527));
+  EXPECT_TRUE(Until([&] { return Tabs()->currentIndex() == 0; }, 10));
+
+  // F3 is OK: the current page is saved and the dialog closes; F4 and Escape cancel.
+  ShowWithFocus();
+  apply->setEnabled(true);
+  TakeEvents();
+  Key(Qt::Key_F3);
+  EXPECT_TRUE(Until([&] { return !Dialog()->isVisible(); }, 10));
+  EXPECT_TRUE(TakeEvents().contains(QStringLiteral("tab:sys:save")));
+  for (int key : {Qt::Key_F4, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    ShowWithFocus();
+    TakeEvents();
+    Key(key);
+    EXPECT_TRUE(Until([&] { return !Dialog()->isVisible(); }, 10));
+    const QStringList events = TakeEvents();
+    EXPECT_TRUE(events.contains(QStringLiteral("tab:DVRSysLogDlg:cancel")));
+    EXPECT_FALSE(events.contains(QStringLiteral("tab:sys:save")));
+  }
+
+  // The tab bar holds the plug-in while the dialog lives; the console's exit closes the dialog. Then
+  // the toolbar's release leaves the factory's reference, and the last release unloads the library
+  // once the call has returned.
+  auto registry = [] { return QString::fromStdString(Control({"factory"}).front()); };
+  EXPECT_TRUE(registry().contains(QStringLiteral("AdminPlugin ViewService libAdminView.so")));
+  m_admin->ExitMainWindow(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  IZtPlugin* plugin = m_plugin;
+  m_plugin = nullptr;
+  m_admin = nullptr;
+  EXPECT_EQ(plugin->Release(-1), 1);
+  EXPECT_TRUE(GuiTestHost::IsMapped("libAdminView.so"));
+  EXPECT_EQ(plugin->Release(-1), 0);
+  EXPECT_TRUE(GuiTestHost::IsMapped("libAdminView.so")) << "unloaded while its code ran";
+  EXPECT_TRUE(WaitFor([] { return !GuiTestHost::IsMapped("libAdminView.so"); }, 30));
+  EXPECT_FALSE(registry().contains(QStringLiteral("AdminPlugin")));
+}
+
+}  // namespace
