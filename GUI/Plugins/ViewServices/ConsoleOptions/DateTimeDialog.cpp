@@ -341,6 +341,8 @@ void LMXDateTimeConfigDlg::SaveDateTimeFormat() {
 void LMXDateTimeConfigDlg::handleOkButton() {
   // Without the right to change the settings OK only closes: nothing is written, nothing runs.
   if (m_mayChange) {
+    // What the format combos show is what is stored, also when a showing reloaded other indices.
+    DateTimeFormatChanged();
     setTimeZone();
     setDate();
     SaveDateTimeFormat();
