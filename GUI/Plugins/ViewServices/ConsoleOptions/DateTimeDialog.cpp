@@ -97,7 +97,8 @@ void LMXDateTimeConfigDlg::setupControls() {
     QObject::connect(m_pDateFormatBox, qOverload<int>(&QComboBox::activated), this,
                      [this](int) { DateTimeFormatChanged(); });
     // An index the combo does not have leaves it without a selection.
-    m_pDateFormatBox->setCurrentIndex(m_dateFormat < m_pDateFormatBox->count() ? std::max(m_dateFormat, 0) : -1);
+    m_pDateFormatBox->setCurrentIndex(m_dateFormat < m_pDateFormatBox->count() ? std::max(m_dateFormat, 0)
+                                                                               : -1);
     m_pMap.add(m_pDateFormatBox, 0, 1);
   }
   m_pGroupBoxSystemClock = getGroupBoxPtr("groupBoxSystemClock");
@@ -139,8 +140,8 @@ void LMXDateTimeConfigDlg::setupControls() {
   fillRegions();
   DateTimeFormatChanged();
   showClock();
-  const QList<QWidget*> controls = {m_pTimeFormatBox,       m_pDateFormatBox,      m_pGroupBoxSystemClock,
-                                    m_pComboTimeZone2,      m_pComboTimeZone,      m_pDateEditSystemTime,
+  const QList<QWidget*> controls = {m_pTimeFormatBox,     m_pDateFormatBox, m_pGroupBoxSystemClock,
+                                    m_pComboTimeZone2,    m_pComboTimeZone, m_pDateEditSystemTime,
                                     m_pDateEditSystemDate};
   for (QWidget* control : controls) {
     if (control != nullptr) control->setEnabled(m_mayChange);
@@ -154,7 +155,8 @@ void LMXDateTimeConfigDlg::setupControls() {
 
 void LMXDateTimeConfigDlg::showClock() {
   if (m_pDateEditSystemDate != nullptr) {
-    m_pDateEditSystemDate->setDate(QDate(m_timeInfo.tm_year + 1900, m_timeInfo.tm_mon + 1, m_timeInfo.tm_mday));
+    m_pDateEditSystemDate->setDate(
+        QDate(m_timeInfo.tm_year + 1900, m_timeInfo.tm_mon + 1, m_timeInfo.tm_mday));
   }
   if (m_pDateEditSystemTime != nullptr) {
     m_pDateEditSystemTime->setTime(QTime(m_timeInfo.tm_hour, m_timeInfo.tm_min, m_timeInfo.tm_sec));
@@ -225,7 +227,8 @@ bool LMXDateTimeConfigDlg::isTimeZoneDifferent() {
 
 bool LMXDateTimeConfigDlg::setTimeZone() {
   if (!isTimeZoneDifferent() || !m_tzInfo) return false;
-  if (m_pComboTimeZone2 == nullptr || m_pComboTimeZone == nullptr || m_pComboTimeZone->currentText().isEmpty()) {
+  if (m_pComboTimeZone2 == nullptr || m_pComboTimeZone == nullptr ||
+      m_pComboTimeZone->currentText().isEmpty()) {
     return false;
   }
   // The question comes first; only its reboot answer writes the zone, and only a written zone
@@ -273,7 +276,8 @@ bool LMXDateTimeConfigDlg::setDate() {
     IOptionsCommandRunner* runner = OptionsSystem::Runner();
     if (argument.size() != 15 ||
         runner->run(QLatin1String(OptionsSystem::kDateProgram), QStringList{argument}) != 0 ||
-        runner->run(QLatin1String(OptionsSystem::kHwclockProgram), QStringList{QStringLiteral("--systohc")}) != 0) {
+        runner->run(QLatin1String(OptionsSystem::kHwclockProgram),
+                    QStringList{QStringLiteral("--systohc")}) != 0) {
       OptionsCommon::ShowChangeFailed(QStringLiteral("DATETIME_CHANGE_FAILED"),
                                       QStringLiteral("The date and time could not be set."));
       return false;
@@ -293,8 +297,10 @@ void LMXDateTimeConfigDlg::DateTimeFormatChanged() {
   m_dateFormat = date == 0 || date == 1 ? date : 2;
   const int time = m_pTimeFormatBox != nullptr ? m_pTimeFormatBox->currentIndex() : -1;
   m_timeFormat = time == 0 ? 0 : 1;
-  if (m_pDateEditSystemDate != nullptr) m_pDateEditSystemDate->setDisplayFormat(DateDisplayFormat(m_dateFormat));
-  if (m_pDateEditSystemTime != nullptr) m_pDateEditSystemTime->setDisplayFormat(TimeDisplayFormat(m_timeFormat));
+  if (m_pDateEditSystemDate != nullptr)
+    m_pDateEditSystemDate->setDisplayFormat(DateDisplayFormat(m_dateFormat));
+  if (m_pDateEditSystemTime != nullptr)
+    m_pDateEditSystemTime->setDisplayFormat(TimeDisplayFormat(m_timeFormat));
 }
 
 void LMXDateTimeConfigDlg::LoadDateTimeFormat() {
@@ -317,7 +323,8 @@ void LMXDateTimeConfigDlg::SaveDateTimeFormat() {
   try {
     CDataStore::Instance()->SetDateTimeFormat(DateDisplayFormat(m_dateFormat) + QLatin1Char(' ') +
                                               TimeDisplayFormat(m_timeFormat));
-    CZtAutoRef<IZtXmlParser> parser(static_cast<IZtXmlParser*>(CFactory::Instance()->GetPlugin("XMLParser")), 0);
+    CZtAutoRef<IZtXmlParser> parser(static_cast<IZtXmlParser*>(CFactory::Instance()->GetPlugin("XMLParser")),
+                                    0);
     if (parser.IsEmpty() != 0) return;
     const QString path = OptionsSystem::DeviceFile(kPreferencesFile);
     QDomDocument doc;
@@ -371,7 +378,9 @@ void LMXDateTimeConfigDlg::hideDlg() {
   }
 }
 
-bool LMXDateTimeConfigDlg::handleF3Key(QObject* /*object*/) { return OptionsCommon::ClickButton(m_pOkButton); }
+bool LMXDateTimeConfigDlg::handleF3Key(QObject* /*object*/) {
+  return OptionsCommon::ClickButton(m_pOkButton);
+}
 
 bool LMXDateTimeConfigDlg::handleF4Key(QObject* /*object*/) {
   return OptionsCommon::ClickButton(m_pCancelButton);

@@ -17,7 +17,8 @@ namespace {
 
 // The disk plug-in for one call, or empty.
 CZtAutoRef<HotplugDisk> Disk() {
-  return CZtAutoRef<HotplugDisk>(static_cast<HotplugDisk*>(CFactory::Instance()->GetPlugin("HotplugDisk")), 0);
+  return CZtAutoRef<HotplugDisk>(static_cast<HotplugDisk*>(CFactory::Instance()->GetPlugin("HotplugDisk")),
+                                 0);
 }
 
 void SetExportDirectory(const QString& dir) {

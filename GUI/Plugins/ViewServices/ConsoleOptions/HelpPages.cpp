@@ -80,7 +80,7 @@ void DVRHelpHelp::handleButtonClick(const QString& buttonName) {
 bool DVRHelpHelp::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const char* target = key == Qt::Key_F1 ? "BtnShowHelp"
+    const char* target = key == Qt::Key_F1   ? "BtnShowHelp"
                          : key == Qt::Key_F2 ? "BtnSystemInfo"
                          : key == Qt::Key_F4 ? "BtnCancel"
                                              : nullptr;
@@ -179,8 +179,8 @@ void DVRFpHelp::CloseBtnSlot() {
 bool DVRFpHelp::eventFilter(QObject* watched, QEvent* event) {
   if (watched == m_pHelpDlg && m_pHelpDlg != nullptr && event->type() == QEvent::Paint) {
     QPainter painter(m_pHelpDlg);
-    painter.drawPixmap(0, 0, m_currentPixmap.scaled(m_pHelpDlg->size(), Qt::IgnoreAspectRatio,
-                                                     Qt::SmoothTransformation));
+    painter.drawPixmap(
+        0, 0, m_currentPixmap.scaled(m_pHelpDlg->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     return true;
   }
   if (event->type() == QEvent::KeyPress) {

@@ -61,14 +61,20 @@ RK_BOOL LMXNumberEntry::Initialize(const QString& title, UI_DEVICE_MODEL model) 
     QPushButton** member;
     int key;
   } buttons[] = {
-      {"dynButton1", &m_pDynButton1, Qt::Key_F1},         {"dynButton2", &m_pDynButton2, Qt::Key_F2},
-      {"dynButton3", &m_pDynButton3, Qt::Key_F3},         {"auxButton", &m_pAuxButton, Ostrel::Key_Aux},
-      {"cameraButton", &m_pCameraButton, Ostrel::Key_Camera}, {"monitorButton", &m_pMonitorButton, Ostrel::Key_Monitor},
-      {"channelButton", &m_pChannelButton, Ostrel::Key_Single}, {"clockButton", &m_pClockButton, Ostrel::Key_Live},
-      {"volumeButton", &m_pVolumeButton, Ostrel::Key_Aux},    {"dynButton4", &m_pDynButton4, Qt::Key_F4},
+      {"dynButton1", &m_pDynButton1, Qt::Key_F1},
+      {"dynButton2", &m_pDynButton2, Qt::Key_F2},
+      {"dynButton3", &m_pDynButton3, Qt::Key_F3},
+      {"auxButton", &m_pAuxButton, Ostrel::Key_Aux},
+      {"cameraButton", &m_pCameraButton, Ostrel::Key_Camera},
+      {"monitorButton", &m_pMonitorButton, Ostrel::Key_Monitor},
+      {"channelButton", &m_pChannelButton, Ostrel::Key_Single},
+      {"clockButton", &m_pClockButton, Ostrel::Key_Live},
+      {"volumeButton", &m_pVolumeButton, Ostrel::Key_Aux},
+      {"dynButton4", &m_pDynButton4, Qt::Key_F4},
   };
   if (m_pNumberEdit != nullptr) {
-    QObject::connect(m_pNumberEdit, &QLineEdit::textChanged, this, [this](const QString& text) { textChanged(text); });
+    QObject::connect(m_pNumberEdit, &QLineEdit::textChanged, this,
+                     [this](const QString& text) { textChanged(text); });
     m_map.add(m_pNumberEdit, 0, 0, 1, 1);
   }
   int column = 1;
@@ -350,8 +356,8 @@ void LMXNumberEntry::setInactiveLights() {
   if (hid == nullptr) return;
   for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4}) light(key, kOff);
   if (!m_dynLightsOn) {
-    for (int key : {Ostrel::Key_Camera, Ostrel::Key_Monitor, Ostrel::Key_Single, Ostrel::Key_Quad, Ostrel::Key_Nine,
-                    Ostrel::Key_Hex, Ostrel::Key_Live}) {
+    for (int key : {Ostrel::Key_Camera, Ostrel::Key_Monitor, Ostrel::Key_Single, Ostrel::Key_Quad,
+                    Ostrel::Key_Nine, Ostrel::Key_Hex, Ostrel::Key_Live}) {
       light(key, kOff);
     }
   }

@@ -43,8 +43,8 @@ QString MessageText(RK_UINT32 id, const QString& arg) {
 
 bool AskReboot(const QString& textKey) {
   const int answer = ZtMessageBox::information(nullptr, Tr(QStringLiteral("ADMIN_REBOOT_TITLE")), Tr(textKey),
-                                               Tr(QStringLiteral("DLG_REBOOT")), Tr(QStringLiteral("DLG_UNDO")),
-                                               QString(), 0, -1);
+                                               Tr(QStringLiteral("DLG_REBOOT")),
+                                               Tr(QStringLiteral("DLG_UNDO")), QString(), 0, -1);
   if (answer != kFirstButton) return false;
   LogRebootAndExit();
   return true;
@@ -52,7 +52,8 @@ bool AskReboot(const QString& textKey) {
 
 void LogRebootAndExit() {
   CDataStore* store = CDataStore::Instance();
-  CMsgLogger::Instance()->LogText(MessageText(MSG_INFO_USER_LOGOFF_1, store->GetPreferences()->GetUserName()), 1);
+  CMsgLogger::Instance()->LogText(MessageText(MSG_INFO_USER_LOGOFF_1, store->GetPreferences()->GetUserName()),
+                                  1);
   store->SetExitCode(kRebootExitCode);
 }
 
@@ -79,7 +80,8 @@ bool StepComboList(QObject* watched, QEvent* event) {
   if (view == nullptr) return true;
   const QModelIndex current = view->currentIndex();
   const QModelIndex next = current.sibling(current.row() + (key == Qt::Key_Up ? -1 : 1), 0);
-  if (next.isValid() && next.row() >= 0 && next.column() >= 0 && next.model() != nullptr) view->setCurrentIndex(next);
+  if (next.isValid() && next.row() >= 0 && next.column() >= 0 && next.model() != nullptr)
+    view->setCurrentIndex(next);
   return true;
 }
 

@@ -29,7 +29,9 @@
 
 namespace {
 
-QString AutoLoginPath() { return OptionsSystem::DeviceFile(QLatin1String(LMXPreferencesDlg::kAutoLoginFile)); }
+QString AutoLoginPath() {
+  return OptionsSystem::DeviceFile(QLatin1String(LMXPreferencesDlg::kAutoLoginFile));
+}
 
 CZtAutoRef<IDMAbstract> DeviceManager() {
   return CZtAutoRef<IDMAbstract>(static_cast<IDMAbstract*>(CFactory::Instance()->GetPlugin("DMAbstract")), 0);
@@ -81,8 +83,9 @@ RK_BOOL LMXPreferencesDlg::Initialize() {
     m_pMap.add(m_pAutoLoginTimeout, 1, 0, 1, 2);
   }
   showStored();
-  for (QWidget* control : {static_cast<QWidget*>(m_pEnableAutoLogin), static_cast<QWidget*>(m_pComboAutoLoginUser),
-                           static_cast<QWidget*>(m_pAutoLoginTimeout)}) {
+  for (QWidget* control :
+       {static_cast<QWidget*>(m_pEnableAutoLogin), static_cast<QWidget*>(m_pComboAutoLoginUser),
+        static_cast<QWidget*>(m_pAutoLoginTimeout)}) {
     if (control != nullptr) control->setEnabled(m_mayChange);
   }
   LMXStyle::roundCorners(m_pDlg);
@@ -150,7 +153,8 @@ bool LMXPreferencesDlg::CurrentAutoLoginInfo(bool& enabled, QString& userName, i
 
 void LMXPreferencesDlg::SaveAutoLoginInfo(const QString& userName, bool enabled, int timeout) {
   try {
-    CZtAutoRef<IZtXmlParser> parser(static_cast<IZtXmlParser*>(CFactory::Instance()->GetPlugin("XMLParser")), 0);
+    CZtAutoRef<IZtXmlParser> parser(static_cast<IZtXmlParser*>(CFactory::Instance()->GetPlugin("XMLParser")),
+                                    0);
     if (parser.IsEmpty() != 0) return;
     const QString path = AutoLoginPath();
     QDomDocument doc;
@@ -226,7 +230,9 @@ void LMXPreferencesDlg::hideDlg() {
 
 bool LMXPreferencesDlg::handleF3Key(QObject* /*object*/) { return OptionsCommon::ClickButton(m_pOkButton); }
 
-bool LMXPreferencesDlg::handleF4Key(QObject* /*object*/) { return OptionsCommon::ClickButton(m_pCancelButton); }
+bool LMXPreferencesDlg::handleF4Key(QObject* /*object*/) {
+  return OptionsCommon::ClickButton(m_pCancelButton);
+}
 
 bool LMXPreferencesDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::WindowActivate && m_pCancelButton != nullptr) m_pCancelButton->setFocus();

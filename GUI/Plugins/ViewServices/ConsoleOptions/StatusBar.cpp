@@ -156,7 +156,8 @@ void LMXStatusBarDlg::updateCameraName() {
   }
   QString text = m_pCurrentDevice->GetAttribute(QStringLiteral("friendlyName"));
   if (text.isEmpty()) text = m_pCurrentDevice->GetUdn();
-  if (CDataStore::Instance()->GetDeviceObjClassName(m_pCurrentDevice) == QLatin1String("COnlineCameraDeviceObj")) {
+  if (CDataStore::Instance()->GetDeviceObjClassName(m_pCurrentDevice) ==
+      QLatin1String("COnlineCameraDeviceObj")) {
     bool ok = false;
     const int number = m_pCurrentDevice->GetAttribute(QStringLiteral("SYS_CameraNumber")).toInt(&ok);
     if (ok && number > 0) text += QStringLiteral("  [%1]").arg(number);

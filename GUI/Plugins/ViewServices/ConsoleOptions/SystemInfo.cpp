@@ -138,9 +138,10 @@ int LMXTextInfo::Show() {
   if (isSet() == 0) {
     QByteArray form("LMXTextInfo");
     QByteArray name("LMXTextInfo");
-    ZtDlgBase::Initialize(reinterpret_cast<RK_BUFFER>(form.data()), reinterpret_cast<RK_BUFFER>(name.data()),
-                          static_cast<ZT_DLG_INIT_FLAG>(ZTDLGINIT_Default & ~ZTDLGINIT_RespectRunningFlagInEventFilter),
-                          QStringLiteral("lmx_opts"), QString());
+    ZtDlgBase::Initialize(
+        reinterpret_cast<RK_BUFFER>(form.data()), reinterpret_cast<RK_BUFFER>(name.data()),
+        static_cast<ZT_DLG_INIT_FLAG>(ZTDLGINIT_Default & ~ZTDLGINIT_RespectRunningFlagInEventFilter),
+        QStringLiteral("lmx_opts"), QString());
     if (isSet() == 0) return 0;
   }
   Bind();

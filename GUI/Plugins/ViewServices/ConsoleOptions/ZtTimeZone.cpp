@@ -128,7 +128,8 @@ bool ZtTimeZone::setCurrentZone(QString zone, const QString& fileName) {
   if (!writeSysZoneFile(zone)) return false;
   if (!hasClockFile) {
     CMsgLogger::Instance()->LogText(
-        QStringLiteral("Time zone %1: no clock file %2, only the localtime link changed").arg(zone, fileName), 0);
+        QStringLiteral("Time zone %1: no clock file %2, only the localtime link changed").arg(zone, fileName),
+        0);
     return true;
   }
   return writeZone(zone, fileName);
@@ -195,7 +196,8 @@ QStringList ZtZoneTableNames(const QString& directory) {
     return names;
   }
   // Another directory (a test's tree): the same line reader on its own table.
-  const QByteArray path = QFile::encodeName(QDir(directory).filePath(QLatin1String(ZtOS::TIME_ZONE_TAB_FILE)));
+  const QByteArray path =
+      QFile::encodeName(QDir(directory).filePath(QLatin1String(ZtOS::TIME_ZONE_TAB_FILE)));
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> table(std::fopen(path.constData(), "re"), &std::fclose);
   if (!table) return names;
   while (CRkTimeZone* zone = ZtOS::GetTimeZonesNext(table.get(), 0)) {

@@ -185,7 +185,9 @@ class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
   void ShowThermalSettingsDlg() override {}
   void ShowDVRHelpHelper() override {}
   void ShowDVRHelpDlgs(int /*page*/) override {}
-  bool ShowNumberEntryWindow(int /*initialValue*/, bool /*show*/, QWidget* /*parent*/) override { return false; }
+  bool ShowNumberEntryWindow(int /*initialValue*/, bool /*show*/, QWidget* /*parent*/) override {
+    return false;
+  }
   bool ToggleStatusBar() override { return false; }
   LMXStatusBar* GetStatusBarPtr() override { return nullptr; }
   LMXHotplugDriveListener* GetHotplugDrivePtr() override {

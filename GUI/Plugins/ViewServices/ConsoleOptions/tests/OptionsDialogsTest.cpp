@@ -66,12 +66,13 @@ class OptionsDialogsTest : public ::testing::Test {
   OptionsHost::RecordingRunner m_runner;
 };
 
-std::unique_ptr<COnlineDeviceObj> Device(const char* className, const char* udn, const char* name, const char* number) {
+std::unique_ptr<COnlineDeviceObj> Device(const char* className, const char* udn, const char* name,
+                                         const char* number) {
   ZtStringMap attributes;
   if (name != nullptr) attributes.insert(QStringLiteral("friendlyName"), QString::fromLatin1(name));
   if (number != nullptr) attributes.insert(QStringLiteral("SYS_CameraNumber"), QString::fromLatin1(number));
-  std::unique_ptr<COnlineDeviceObj> device(
-      CreateDeviceOfClass(QString::fromLatin1(className), QString::fromLatin1(udn), QString(), attributes, {}));
+  std::unique_ptr<COnlineDeviceObj> device(CreateDeviceOfClass(
+      QString::fromLatin1(className), QString::fromLatin1(udn), QString(), attributes, {}));
   return device;
 }
 
@@ -83,12 +84,15 @@ TEST_F(OptionsDialogsTest, StatusBarShowsHidesAndPlacesItself) {
   EXPECT_EQ(bar.ToggleVisibility(), 1);
   EXPECT_TRUE(dialog->isVisible());
   const QSize screen = QGuiApplication::screens().value(0)->geometry().size();
-  EXPECT_EQ(dialog->pos(), QPoint((0 + screen.width() - 1) / 2 - dialog->width() / 2, screen.height() - 1 - 100));
+  EXPECT_EQ(dialog->pos(),
+            QPoint((0 + screen.width() - 1) / 2 - dialog->width() / 2, screen.height() - 1 - 100));
   ASSERT_NE(bar.UpdateTimer(), nullptr);
   EXPECT_TRUE(bar.UpdateTimer()->isActive());
   EXPECT_EQ(bar.UpdateTimer()->interval(), 1000);
-  EXPECT_TRUE(bar.dialogPtr()->findChild<QLabel*>(QStringLiteral("lblDateTime"))->text().endsWith(
-      QStringLiteral("  Local")));
+  EXPECT_TRUE(bar.dialogPtr()
+                  ->findChild<QLabel*>(QStringLiteral("lblDateTime"))
+                  ->text()
+                  .endsWith(QStringLiteral("  Local")));
   dialog->move(5, 5);
   EXPECT_EQ(bar.Show(), 1);
   EXPECT_EQ(dialog->pos(), QPoint(5, 5)) << "showing again places nothing";
@@ -123,11 +127,13 @@ TEST_F(OptionsDialogsTest, StatusBarShowsHidesAndPlacesItself) {
   EXPECT_EQ(bar.DisplayTimer()->interval(), 60000);
   bar.Hide();
   bar.SetLMXStatusBarDisplayTime(50);
-  EXPECT_TRUE(OptionsHost::WaitEvents([&] { return bar.IsShowing() == 0 && !bar.DisplayTimer()->isActive(); }, 10));
+  EXPECT_TRUE(
+      OptionsHost::WaitEvents([&] { return bar.IsShowing() == 0 && !bar.DisplayTimer()->isActive(); }, 10));
   bar.Show();
   EXPECT_FALSE(bar.DisplayTimer()->isActive()) << "showing starts no display timer";
   bar.SetLMXStatusBarDisplayTime(50);
-  EXPECT_TRUE(OptionsHost::WaitEvents([&] { return bar.IsShowing() == 0; }, 10)) << "the display time hides it";
+  EXPECT_TRUE(OptionsHost::WaitEvents([&] { return bar.IsShowing() == 0; }, 10))
+      << "the display time hides it";
 }
 
 TEST_F(OptionsDialogsTest, StatusBarCameraLabel) {
@@ -271,7 +277,9 @@ TEST_F(OptionsDateTimeDialogTest, FailuresAndUndoNeverReboot) {
     Ok(dialog);
     const QStringList boxes = Events(QStringLiteral("box:"));
     EXPECT_EQ(boxes.size(), c.boxes) << boxes.join(QLatin1Char('\n')).toStdString();
-    if (c.failing != nullptr) EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("box:1|Ostrel|")));
+    if (c.failing != nullptr) {
+      EXPECT_TRUE(boxes.value(0).startsWith(QStringLiteral("box:1|Ostrel|")));
+    }
     EXPECT_NE(CDataStore::Instance()->GetExitCode(), 40);
     EXPECT_EQ(tree.LinkTarget(), tree.ZoneDir() + QLatin1Char('/') + QLatin1String(c.link));
   }
@@ -302,7 +310,8 @@ TEST_F(OptionsDateTimeDialogTest, FormatsFromAndToTheFile) {
                  "</Global_Preferences>");
   LMXDateTimeConfigDlg dialog(nullptr);
   Open(dialog);
-  EXPECT_EQ(Find<QComboBox>(dialog, "comboDateFormat")->currentIndex(), -1) << "an unknown index selects nothing";
+  EXPECT_EQ(Find<QComboBox>(dialog, "comboDateFormat")->currentIndex(), -1)
+      << "an unknown index selects nothing";
   EXPECT_EQ(Find<QDateEdit>(dialog, "dateEditSystemDate")->displayFormat(), QStringLiteral("yyyy/MM/dd"));
   EXPECT_EQ(Find<QTimeEdit>(dialog, "dateEditSystemTime")->displayFormat(), QStringLiteral("hh:mm:ss AP"));
   // Only the formats change: no question, no command.
@@ -382,7 +391,8 @@ TEST_F(OptionsPreferencesTest, ShowsTheFileAndWritesItBack) {
     const QString text = FileText(tree);
     EXPECT_TRUE(text.contains(QStringLiteral("<userName>%1</userName>").arg(QString::fromUtf8(c.user))))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("<userId>%1</userId>").arg(QLatin1String(c.id)))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<userId>%1</userId>").arg(QLatin1String(c.id))))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("<timeout>10</timeout>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<enableFlag>1</enableFlag>")));
   }
@@ -524,9 +534,9 @@ TEST_F(OptionsDialogsTest, PluginThroughTheFactory) {
   options->ShowDVRHelpDlgs(99);
   GuiTestHost::TakeEvents();
   options->Initialize(nullptr, nullptr);
-  EXPECT_EQ(Events(QStringLiteral("disk:")), (QStringList{QStringLiteral("disk:AddListener"),
-                                                          QStringLiteral("disk:Unmount /mnt/Export"),
-                                                          QStringLiteral("disk:Check")}));
+  EXPECT_EQ(Events(QStringLiteral("disk:")),
+            (QStringList{QStringLiteral("disk:AddListener"), QStringLiteral("disk:Unmount /mnt/Export"),
+                         QStringLiteral("disk:Check")}));
   ASSERT_NE(options->GetHotplugDrivePtr(), nullptr);
   LMXStatusBar* bar = options->GetStatusBarPtr();
   ASSERT_NE(bar, nullptr);

@@ -127,7 +127,8 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     if (fn == nullptr) return false;
     char name[128] = {};
     int id = 0;
-    for (int index = 0; fn(index, &id, name, sizeof name) > 0; ++index) users->insert(id, QString::fromUtf8(name));
+    for (int index = 0; fn(index, &id, name, sizeof name) > 0; ++index)
+      users->insert(id, QString::fromUtf8(name));
     return true;
   }
 };
@@ -138,14 +139,18 @@ class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  int ShowButtons(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text, int /*button0*/,
-                  int /*button1*/, int /*button2*/) override {
+  int ShowButtons(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text,
+                  int /*button0*/, int /*button1*/, int /*button2*/) override {
     Hook(QStringLiteral("box:%1|%2|%3").arg(kind).arg(caption, text));
     return Ask("GuiFixtureBoxAnswer", text.toUtf8().constData());
   }
-  int ShowTexts(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text, const QString& t0,
-                const QString& t1, const QString& t2, int def, int esc) override {
-    Hook(QStringLiteral("box:%1|%2|%3|[%4][%5][%6] %7 %8").arg(kind).arg(caption, text, t0, t1, t2).arg(def).arg(esc));
+  int ShowTexts(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text,
+                const QString& t0, const QString& t1, const QString& t2, int def, int esc) override {
+    Hook(QStringLiteral("box:%1|%2|%3|[%4][%5][%6] %7 %8")
+             .arg(kind)
+             .arg(caption, text, t0, t1, t2)
+             .arg(def)
+             .arg(esc));
     return Ask("GuiFixtureBoxAnswer", text.toUtf8().constData());
   }
 };

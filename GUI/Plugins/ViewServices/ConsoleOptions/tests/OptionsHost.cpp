@@ -50,14 +50,15 @@ bool WaitEvents(const std::function<bool()>& done, int seconds) {
 }
 
 void UseFixtureCatalogue() {
-  static const bool done =
-      CFactory::Instance()->InitializeFrom(QStringLiteral(ZT_OPTIONS_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
+  static const bool done = CFactory::Instance()->InitializeFrom(
+      QStringLiteral(ZT_OPTIONS_FIXTURE_DIR "/Private/GuiCatalogue.xml"));
   (void)done;
 }
 
 void LogOn() {
   UseFixtureCatalogue();
-  if (!CDataStore::Instance()->IsLoggedIn()) CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("pw"));
+  if (!CDataStore::Instance()->IsLoggedIn())
+    CDataStore::Instance()->LogonUser(QStringLiteral("operator"), QStringLiteral("pw"));
 }
 
 int RecordingRunner::run(const QString& program, const QStringList& argv) {
@@ -125,11 +126,14 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureDisk(const char*
 extern "C" __attribute__((visibility("default"))) int GuiFixtureAccess(const char* /*token*/) {
   return OptionsHost::g_access.load();
 }
-extern "C" __attribute__((visibility("default"))) int GuiFixtureHidMode() { return OptionsHost::g_hidMode.load(); }
+extern "C" __attribute__((visibility("default"))) int GuiFixtureHidMode() {
+  return OptionsHost::g_hidMode.load();
+}
 extern "C" __attribute__((visibility("default"))) int GuiFixtureBoxAnswer(const char* /*text*/) {
   return OptionsHost::g_boxAnswer.load();
 }
-extern "C" __attribute__((visibility("default"))) int GuiFixtureUser(int index, int* id, char* name, int size) {
+extern "C" __attribute__((visibility("default"))) int GuiFixtureUser(int index, int* id, char* name,
+                                                                     int size) {
   QMutexLocker lock(&OptionsHost::g_usersMutex);
   if (index < 0 || index >= OptionsHost::g_users.size()) return 0;
   auto it = std::next(OptionsHost::g_users.cbegin(), index);

@@ -62,7 +62,7 @@ TEST_F(OptionsNumberPadTest, PlusMinusAndTyping) {
     int key;
     const char* after;
   } cases[] = {
-      {"", Ostrel::Key_Plus, "0"},  {"0", Ostrel::Key_Minus, "0"},      {"5", Ostrel::Key_Minus, "4"},
+      {"", Ostrel::Key_Plus, "0"},    {"0", Ostrel::Key_Minus, "0"},   {"5", Ostrel::Key_Minus, "4"},
       {"007", Ostrel::Key_Plus, "8"}, {"12", Qt::Key_Backspace, "12"}, {"12", Qt::Key_A, "12"},
       {"12", Qt::Key_3, "123"},
   };
@@ -151,7 +151,8 @@ TEST_F(OptionsNumberPadTest, GroupsAndLightsFollowTheMode) {
     UI_DEVICE_MODEL model;
     int mode;
     bool camera, script, aux, volume;
-  } cases[] = {{LMX2600, 1, true, false, false, true}, {LMX2600, 0, false, true, true, false},
+  } cases[] = {{LMX2600, 1, true, false, false, true},
+               {LMX2600, 0, false, true, true, false},
                {RDX2200, 1, false, true, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model * 10 + c.mode);

@@ -16,7 +16,9 @@ using OptionsHost::SystemTree;
 
 namespace {
 
-QStringList Lines(const char* text) { return QString::fromLatin1(text).split(QLatin1Char(','), Qt::SkipEmptyParts); }
+QStringList Lines(const char* text) {
+  return QString::fromLatin1(text).split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
 
 }  // namespace
 
@@ -28,9 +30,10 @@ TEST(OptionsZoneListTest, TwoLevelsFirstLevelFilteredIgnoringCase) {
                            "zoneinfo/right/UTC", "zoneinfo/Etc/GMT+1", "zoneinfo/Etc.old/X"}) {
     tree.WriteFile(QString::fromLatin1(name), "TZif2");
   }
-  EXPECT_EQ(ZtTimeZone::ListZones(tree.ZoneDir()),
-            Lines("aaa,Factory,UTC,America/New_York,America/Port_of_Spain,Etc/GMT+1,Europe/Berlin,Europe/Paris,"
-                  "right/UTC"))
+  EXPECT_EQ(
+      ZtTimeZone::ListZones(tree.ZoneDir()),
+      Lines("aaa,Factory,UTC,America/New_York,America/Port_of_Spain,Etc/GMT+1,Europe/Berlin,Europe/Paris,"
+            "right/UTC"))
       << "files first, then each directory's files; the third level (America/Argentina/...) is not listed";
 }
 
@@ -60,7 +63,7 @@ TEST(OptionsZoneListTest, CurrentZoneFromTheClockFileOrTheLink) {
 
 TEST(OptionsZoneSetTest, RefusedNamesTouchNothing) {
   const char* const refused[] = {"Europe/Nowhere", "Europe", "../clock", "/etc/passwd", "Europe/../UTC",
-                                 "Europe//Berlin", "./UTC", "", "Outside/Link"};
+                                 "Europe//Berlin", "./UTC",  "",         "Outside/Link"};
   for (const char* name : refused) {
     SCOPED_TRACE(name);
     SystemTree tree;
@@ -85,8 +88,10 @@ TEST(OptionsZoneSetTest, AcceptedZoneMovesTheLinkAndEveryZoneLine) {
   ASSERT_TRUE(zone.Set(asked));
   EXPECT_EQ(asked, QStringLiteral("America/Argentina/Buenos_Aires"));
   EXPECT_EQ(tree.LinkTarget(), tree.ZoneDir() + QStringLiteral("/America/Argentina/Buenos_Aires"));
-  EXPECT_EQ(tree.ClockText(),
-            QStringLiteral("# clock\nZONE=America/Argentina/Buenos_Aires\nUTC=true\nZONE=America/Argentina/Buenos_Aires\n"))
+  EXPECT_EQ(
+      tree.ClockText(),
+      QStringLiteral(
+          "# clock\nZONE=America/Argentina/Buenos_Aires\nUTC=true\nZONE=America/Argentina/Buenos_Aires\n"))
       << "every ZONE= line replaced, empty lines dropped, other lines kept";
   EXPECT_EQ(zone.Get(), QStringLiteral("America/Argentina/Buenos_Aires"));
   EXPECT_FALSE(QFileInfo::exists(tree.Link() + QStringLiteral(".new-") + QString::number(getpid())))
@@ -134,10 +139,11 @@ TEST(OptionsRegionMapTest, SplitAtTheFirstSlashInByteOrder) {
 }
 
 TEST(OptionsRegionMapTest, ZoneTableOfATestTreeAndOfTheMachine) {
-  if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/zone.tab"))) GTEST_SKIP() << "no zone table here";
+  if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/zone.tab")))
+    GTEST_SKIP() << "no zone table here";
   SystemTree tree;
-  EXPECT_EQ(ZtZoneTableNames(tree.ZoneDir()),
-            Lines("Europe/Berlin,Europe/Paris,America/New_York,America/Port_of_Spain,America/Argentina/Buenos_Aires"));
+  EXPECT_EQ(ZtZoneTableNames(tree.ZoneDir()), Lines("Europe/Berlin,Europe/Paris,America/New_York,America/"
+                                                    "Port_of_Spain,America/Argentina/Buenos_Aires"));
   // Read only: the machine's own table through the framework's reader.
   const QStringList machine = ZtZoneTableNames(QStringLiteral("/usr/share/zoneinfo"));
   EXPECT_GT(machine.size(), 100);
@@ -155,7 +161,9 @@ TEST(OptionsCommandRunnerTest, ArgumentVectorsWithoutAShell) {
   EXPECT_EQ(runner.run(QStringLiteral("/bin/true"), {}), 0);
   EXPECT_EQ(runner.run(QStringLiteral("/bin/false"), {}), 1);
   // A word with spaces stays one argument.
-  EXPECT_EQ(runner.run(QStringLiteral("/usr/bin/test"), {QStringLiteral("a b"), QStringLiteral("="), QStringLiteral("a b")}), 0);
+  EXPECT_EQ(runner.run(QStringLiteral("/usr/bin/test"),
+                       {QStringLiteral("a b"), QStringLiteral("="), QStringLiteral("a b")}),
+            0);
   // Shell text is only text.
   const QString shellText = QStringLiteral("$(touch %1); touch %1").arg(QString::fromStdString(marker));
   EXPECT_EQ(runner.run(QStringLiteral("/bin/echo"), {shellText}), 0);
