@@ -3,6 +3,7 @@
 // fixture directory's stand-ins and a temporary system tree.
 #include "DateTimeDialog.h"
 #include "HelpPages.h"
+#include "OptionsCommon.h"
 #include "OptionsHost.h"
 #include "PreferencesDialog.h"
 #include "StatusBar.h"
@@ -13,6 +14,7 @@
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -443,6 +445,45 @@ TEST_F(OptionsPreferencesTest, WithoutTheRightNothingIsWritten) {
   EXPECT_FALSE(dialog.dialogPtr()->isVisible());
 }
 
+TEST_F(OptionsPreferencesTest, ComboListSteppingAndFunctionKeys) {
+  SystemTree tree;
+  LMXPreferencesDlg dialog;
+  ASSERT_NE(dialog.Initialize(), 0);
+  dialog.dialogPtr()->show();
+  auto* users = Find<QComboBox>(dialog, "comboAutoLoginUser");
+  QAbstractItemView* list = users->view();
+  ASSERT_STREQ(list->metaObject()->className(), "QComboBoxListView")
+      << "the class name the stepping looks for";
+  auto step = [&](int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    return dialog.eventFilter(list, &press);
+  };
+  const int last = users->count() - 1;
+  list->setCurrentIndex(list->model()->index(0, 0));
+  EXPECT_TRUE(step(Qt::Key_Up)) << "consumed at the first row";
+  EXPECT_EQ(list->currentIndex().row(), 0);
+  EXPECT_TRUE(step(Qt::Key_Down));
+  EXPECT_EQ(list->currentIndex().row(), 1);
+  list->setCurrentIndex(list->model()->index(last, 0));
+  EXPECT_TRUE(step(Qt::Key_Down)) << "consumed at the last row";
+  EXPECT_EQ(list->currentIndex().row(), last);
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  EXPECT_FALSE(OptionsCommon::StepComboList(users, &up)) << "only an open list steps";
+
+  // F3 clicks OK (animated, 100 ms): the file is written and the dialog closes.
+  QKeyEvent f3(QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
+  EXPECT_TRUE(dialog.eventFilter(users, &f3));
+  EXPECT_TRUE(OptionsHost::WaitEvents([&] { return !dialog.dialogPtr()->isVisible(); }, 10));
+  EXPECT_TRUE(QFileInfo::exists(tree.DeviceDir() + QStringLiteral("/autologin.xml")));
+  // F4 clicks Cancel: nothing more is written.
+  QFile::remove(tree.DeviceDir() + QStringLiteral("/autologin.xml"));
+  dialog.dialogPtr()->show();
+  QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+  EXPECT_TRUE(dialog.eventFilter(users, &f4));
+  EXPECT_TRUE(OptionsHost::WaitEvents([&] { return !dialog.dialogPtr()->isVisible(); }, 10));
+  EXPECT_FALSE(QFileInfo::exists(tree.DeviceDir() + QStringLiteral("/autologin.xml")));
+}
+
 TEST_F(OptionsDialogsTest, FrontPanelHelpPagesInTheUsersLanguage) {
   SystemTree tree;
   QImage red(8, 8, QImage::Format_RGB32);
@@ -548,6 +589,11 @@ TEST_F(OptionsDialogsTest, PluginThroughTheFactory) {
   options->ExitMainWindow(nullptr);
   EXPECT_EQ(Events(QStringLiteral("disk:")), QStringList{QStringLiteral("disk:RemoveListener")});
   EXPECT_EQ(options->GetHotplugDrivePtr(), nullptr);
+  // After the exit a request makes its window again.
+  LMXStatusBar* again = options->GetStatusBarPtr();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->IsShowing(), 0);
+  options->ExitMainWindow(nullptr);
   plugin->Release(-1);
 }
 
