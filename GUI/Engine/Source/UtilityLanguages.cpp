@@ -198,7 +198,9 @@ void UtilityInternal::ReleaseLanguageData() {
 }
 
 QString CUtility::GetValidUserLanguage() {
-  static const QRegularExpression kLanguageCode(QStringLiteral("^[A-Za-z]{2,3}([_-][A-Za-z]{2,4})?$"));
+  // Anchored to the whole text: "$" alone would also match before a final line end.
+  static const QRegularExpression kLanguageCode(
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2,3}([_-][A-Za-z]{2,4})?")));
   const QString language = CDataStore::Instance()->GetPreferences()->GetUserLanguage();
   return kLanguageCode.match(language).hasMatch() ? language : QStringLiteral("en");
 }

@@ -3,6 +3,8 @@
 #include "DateTimeDialog.h"
 #include "OptionsHost.h"
 #include "OptionsSystem.h"
+#include "System/DataStore.h"
+#include "System/Utility.h"
 #include "ZtTimeZone.h"
 #include "ZtTesting/TempDir.h"
 
@@ -182,6 +184,24 @@ TEST(OptionsCommandRunnerTest, TheSeamHandsOutTheReplacement) {
   EXPECT_EQ(defaults.zoneDirectory, QStringLiteral("/usr/share/zoneinfo"));
   EXPECT_EQ(defaults.localtimeLink, QStringLiteral("/etc/localtime"));
   EXPECT_EQ(defaults.clockFile, QStringLiteral("/etc/sysconfig/clock"));
+}
+
+TEST(OptionsHelpLanguageTest, OnlyALanguageCodeBecomesPartOfAFileName) {
+  const struct {
+    const char* language;
+    const char* used;
+  } cases[] = {
+      {"de", "de"},       {"deu", "deu"},         {"d", "en"},    {"deut", "en"},       {"de_DE", "de_DE"},
+      {"pt-BR", "pt-BR"}, {"zh_Hant", "zh_Hant"}, {"de_D", "en"}, {"de_ABCDE", "en"},   {"de/DE", "en"},
+      {"..", "en"},       {"de_DE\n", "en"},      {"", "en"},     {"../../etc/x", "en"}};
+  CPreferences* prefs = CDataStore::Instance()->GetPreferences();
+  const QString before = prefs->GetUserLanguage();
+  for (const auto& c : cases) {
+    const QString language = QString::fromLatin1(c.language);
+    prefs->SetUserLanguage(language);
+    EXPECT_EQ(CUtility::GetValidUserLanguage(), QString::fromLatin1(c.used)) << c.language;
+  }
+  prefs->SetUserLanguage(before);
 }
 
 TEST(OptionsDateArgumentTest, TwoDigitFieldsThenTheYearAndSeconds) {
