@@ -1,10 +1,19 @@
 // SystemInfo.cpp: the information pages.
 #include "SystemInfo.h"
 
+#include "GuiDiagnosticReportingAg.h"
 #include "OptionsSystem.h"
 #include "System/ConsolePlugins.h"
 #include "System/DataStore.h"
+#include "System/Factory.h"
+#include "System/IRkDiagThresholds.h"
 #include "System/LMXStyle.h"
+#include "System/MsgLogger.h"
+#include "System/RkDiagStatesQuery.h"
+#include "System/RkDiagnostic.h"
+#include "System/RkException.h"
+#include "System/ZentorrDevice.h"
+#include "System/ZentorrLoader.h"
 #include "System/OstrelKeys.h"
 #include "System/Utility.h"
 #include "System/WidgetMap.h"
@@ -20,6 +29,27 @@
 #include <QTextBrowser>
 
 namespace {
+
+constexpr const char* kDiagnosticsToken =
+    "urn:schemas-varno-com#action#Varno#DiagnosticReporting#GetRkDiagnostics";
+constexpr const char* kDeviceUdnPermission = "SYS_PERM_DeviceUdn";
+constexpr int kStatesQueryId = 20030;
+constexpr int kTemperatureId = 20140;
+// The current reading among a diagnostic's values.
+constexpr unsigned int kCurrentValue = 2;
+
+/// The console's device plug-in from the factory, with the factory's reference.
+CZtAutoRef<CAppDevice> AppDevice() {
+  return CZtAutoRef<CAppDevice>(static_cast<CAppDevice*>(CFactory::Instance()->GetPlugin("ZentorrDevice")),
+                                0);
+}
+
+/// The embedded device of the store's device kind `key`, with the reference the look-up took.
+CZtAutoRef<ZentorrDevice> SubDevice(ZentorrDevice* console, const char* key) {
+  const QByteArray type =
+      (CDataStore::Instance()->GetDeviceTypeByKey(QLatin1String(key)) + QStringLiteral(":1")).toUtf8();
+  return CZtAutoRef<ZentorrDevice>(console->GetSubDevice(type.constData(), 1), 0);
+}
 
 RK_BOOL InfoLights(HIDManager* hid) {
   if (hid == nullptr) return 0;
@@ -60,7 +90,26 @@ bool InfoPageEvent(ZtDlgBase* page, QObject* watched, QEvent* event, const char*
   return page->ZtDlgBase::eventFilter(watched, event);
 }
 
-LMXSystemInfo::LMXSystemInfo(QWidget* parent) : ZtDlgBase(parent) {}
+LMXSystemInfo::LMXSystemInfo(QWidget* parent) : ZtDlgBase(parent) {
+  m_AppDevice = AppDevice();
+  try {
+    Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+    if (ZentorrLoader::LoadClass(CRkHALManager::Guid(), &made, 1) == 1 && made != nullptr) {
+      m_halManager.RawPtrAssign(static_cast<CRkHALManager*>(made), 0);
+    } else if (made != nullptr) {
+      made->Release(-1);
+    }
+  } catch (...) {
+    // An installation without the hardware manager: the page goes without it.
+  }
+  if (m_halManager.IsEmpty() == 0) {
+    try {
+      m_halManager->LoadComponent("HcNetwork", nullptr, 1);
+    } catch (...) {
+      // What the manager makes of its network component is its own affair.
+    }
+  }
+}
 
 LMXSystemInfo::~LMXSystemInfo() {
   if (m_pDlg != nullptr) m_pDlg->close();
@@ -99,6 +148,7 @@ void LMXSystemInfo::Fill() {
     if (CUtility::GetMACAddress(text)) SetLabel(this, "lblHWAddressText", QString::fromStdString(text));
   }
   SetLabel(this, "lblVersionText", CUtility::GetImageVersion());
+  fillModel();
   SetLabel(this, "lblUserText", CDataStore::Instance()->GetPreferences()->GetUserName());
   QTime time = QTime::currentTime();
   time = QTime(time.hour(), time.minute(), time.second());
@@ -119,6 +169,67 @@ void LMXSystemInfo::fillTemperature() {
     if (label != nullptr) label->hide();
   }
   value->setText(QStringLiteral("---"));
+
+  CZtAutoRef<CAppDevice> plugin = AppDevice();
+  ZentorrDevice* console = plugin.IsEmpty() == 0 ? plugin->GetZentorrDevice() : nullptr;
+  if (console == nullptr) return;
+  CZtAutoRef<ZentorrDevice> base = SubDevice(console, "VARNO_BASE");
+  CZtAutoRef<ZentorrDevice> remote = SubDevice(console, "REMOTE_UI");
+  if (base.IsEmpty() != 0 || remote.IsEmpty() != 0) return;
+  const std::string baseUdn = base->GetDeviceUDN();
+  const std::string remoteUdn = remote->GetDeviceUDN();
+  const QString baseText = QString::fromStdString(baseUdn);
+  COnlineDeviceObj* device = CDataStore::Instance()->GetOnlineDevice(baseText);
+  if (device == nullptr) return;
+  if (!CDataStore::Instance()->CheckAccess(QLatin1String(kDiagnosticsToken),
+                                           QLatin1String(kDeviceUdnPermission), baseText))
+    return;
+  for (const char* name : {"lblTemp", "lblTempText", "lblTempText_2"}) {
+    QLabel* label = getLabelPtr(name);
+    if (label != nullptr) label->show();
+  }
+
+  CZtAutoRef<IZtPlugin> agent(CFactory::Instance()->GetPlugin(STR_DIAGREPORTING_AGENT), 0);
+  if (agent.IsEmpty() != 0) return;
+  CZtAutoRef<CRkDiagStatesQuery> query;
+  ZtPtrList<CRkDiagnostic> diagnostics;
+  try {
+    Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+    if (ZentorrLoader::LoadClass(kStatesQueryId, &made, 1) == 1 && made != nullptr) {
+      query.RawPtrAssign(static_cast<CRkDiagStatesQuery*>(made), 0);
+      if (!remoteUdn.empty()) query->Add(kTemperatureId, remoteUdn.c_str());
+      if (!baseUdn.empty()) query->Add(kTemperatureId, baseUdn.c_str());
+    }
+    AsDiagnosticReportingAg(agent.Raw())->GetRkDiagnostics(device, query.Raw(), &diagnostics);
+    for (int i = 0; i < diagnostics.count(); ++i) {
+      CRkDiagnostic* diagnostic = diagnostics.at(i);
+      if (diagnostic == nullptr) continue;
+      void* part = nullptr;
+      if (diagnostic->QueryInterface(IRkDiagThresholds::Guid(), &part) != 1 || part == nullptr) continue;
+      double reading = 0.0;
+      if (static_cast<IRkDiagThresholds*>(part)->DthGet(kCurrentValue, &reading) != 0) {
+        value->setText(QString::number(static_cast<int>(reading)));
+        break;
+      }
+    }
+  } catch (CRkException& e) {
+    CMsgLogger::Instance()->LogException(e, 1);
+  }
+  for (int i = 0; i < diagnostics.count(); ++i) {
+    if (diagnostics.at(i) != nullptr) diagnostics.at(i)->Release(-1);
+  }
+}
+
+void LMXSystemInfo::fillModel() {
+  CZtAutoRef<CAppDevice> plugin = AppDevice();
+  ZentorrDevice* console = plugin.IsEmpty() == 0 ? plugin->GetZentorrDevice() : nullptr;
+  if (console == nullptr) return;
+  CZtAutoRef<ZentorrDevice> root(console->GetRootDevice(), 0);
+  if (root.IsEmpty() != 0) return;
+  COnlineDeviceObj* device =
+      CDataStore::Instance()->GetOnlineDevice(QString::fromStdString(root->GetDeviceUDN()));
+  if (device != nullptr)
+    SetLabel(this, "lblModelText", device->GetAttribute(QStringLiteral("SYS_UpnpModelName")));
 }
 
 RK_BOOL LMXSystemInfo::setKeyboardLightsOnEnter() { return InfoLights(getHIDManager()); }

@@ -1,9 +1,12 @@
-// SystemInfo.h: the system information page (version, model, user, date, time, zone and, on the
-// LMX2600, the addresses) and the text information page; both modal, both closed by their button,
-// Return, Enter or F3. GUI thread.
+// SystemInfo.h: the system information page (version, model, user, date, time, zone, on the
+// LMX2600 the addresses, and with the diagnostic right the console's temperature) and the text
+// information page; both modal, both closed by their button, Return, Enter or F3. GUI thread.
 #ifndef ZT_CONSOLEOPTIONS_SYSTEMINFO_H
 #define ZT_CONSOLEOPTIONS_SYSTEMINFO_H
 
+#include "RkHALManager.h"
+#include "System/ConsoleServices.h"
+#include "System/ZtAutoRef.h"
 #include "System/ZtDlgBase.h"
 
 class QAbstractButton;
@@ -14,6 +17,8 @@ class WidgetMap;
 /// Closes either page: shared by both.
 bool InfoPageEvent(ZtDlgBase* page, QObject* watched, QEvent* event, const char* buttonName);
 
+/// Holds the console's device plug-in and, when the installation has one, the hardware manager
+/// (its network component prepared) for its whole life.
 class LMXSystemInfo : public ZtDlgBase {
  public:
   explicit LMXSystemInfo(QWidget* parent);
@@ -31,6 +36,9 @@ class LMXSystemInfo : public ZtDlgBase {
 
  private:
   void fillTemperature();
+  void fillModel();
+  CZtAutoRef<CRkHALManager> m_halManager;
+  CZtAutoRef<CAppDevice> m_AppDevice;
   bool m_loaded = false;
 };
 

@@ -13,6 +13,7 @@
 #include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/OnlineDeviceObj.h"
+#include "System/ZentorrLoader.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -563,6 +564,109 @@ TEST_F(OptionsDialogsTest, SystemInformationPage) {
   EXPECT_EQ(text("lblTimeText").size(), 8);
   EXPECT_EQ(text("lblTempText"), QStringLiteral("---"));
   EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("lblTemp"))->isHidden());
+}
+
+// Runs the page until Return closes it; its dialog.
+QDialog* RunInfoPage(LMXSystemInfo& page) {
+  QTimer::singleShot(0, [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(page.dialogPtr()->findChild<QPushButton*>(QStringLiteral("btnOkay")), &press);
+  });
+  EXPECT_EQ(page.Show(), 0);
+  return page.dialogPtr();
+}
+
+void ListConsoleDevices() {
+  CDataStore* store = CDataStore::Instance();
+  if (store->FindOnlineDevice(QStringLiteral("uuid:console-root")) == nullptr) {
+    ZtStringMap attributes;
+    attributes.insert(QStringLiteral("SYS_UpnpModelName"), QStringLiteral("Console Model 9"));
+    store->AddOnlineDevice(1, COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:console-root"),
+                                                                 QString(), attributes, {}));
+  }
+  if (store->FindOnlineDevice(QStringLiteral("uuid:console-base")) == nullptr) {
+    store->AddOnlineDevice(1,
+                           COnlineDeviceObj::CreateBaseDevice(QStringLiteral("uuid:console-base"),
+                                                              QStringLiteral("uuid:console-root"), {}, {}));
+  }
+}
+
+TEST_F(OptionsDialogsTest, SystemInformationModelAndTemperature) {
+  struct Case {
+    const char* what;
+    int tree;
+    int access;
+    std::vector<int> readings;
+    bool shown;
+    const char* value;
+    QStringList asked;
+  };
+  const QStringList both{
+      QStringLiteral("diag:GetRkDiagnostics uuid:console-base [uuid:console-remote uuid:console-base]")};
+  const Case cases[] = {
+      {"the first reading of the list wins", 3, 1, {41, 57}, true, "41", both},
+      {"no reading: caption and placeholder", 3, 1, {}, true, "---", both},
+      {"without the right nothing shows and nothing is asked", 3, 0, {41}, false, "---", {}},
+      {"without the remote-UI device", 1, 1, {41}, false, "---", {}},
+      {"without the base device", 2, 1, {41}, false, "---", {}},
+  };
+  SystemTree tree;
+  ListConsoleDevices();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OptionsHost::g_tree = c.tree;
+    OptionsHost::g_access = c.access;
+    OptionsHost::SetReadings(c.readings);
+    LMXSystemInfo page(nullptr);
+    GuiTestHost::TakeEvents();
+    QDialog* dialog = RunInfoPage(page);
+    ASSERT_NE(dialog, nullptr);
+    auto label = [&](const char* name) { return dialog->findChild<QLabel*>(QString::fromLatin1(name)); };
+    EXPECT_EQ(label("lblModelText")->text(), QStringLiteral("Console Model 9"));
+    EXPECT_EQ(label("lblTempText")->text(), QLatin1String(c.value));
+    for (const char* name : {"lblTemp", "lblTempText", "lblTempText_2"})
+      EXPECT_EQ(!label(name)->isHidden(), c.shown) << name;
+    EXPECT_EQ(Events(QStringLiteral("diag:")).join(QLatin1Char('|')).toStdString(),
+              c.asked.join(QLatin1Char('|')).toStdString());
+  }
+  OptionsHost::g_tree = 0;
+  OptionsHost::SetReadings({});
+}
+
+TEST_F(OptionsDialogsTest, TemperatureReadAfreshOnEveryShowing) {
+  SystemTree tree;
+  ListConsoleDevices();
+  OptionsHost::g_tree = 3;
+  OptionsHost::SetReadings({38});
+  LMXSystemInfo page(nullptr);
+  QDialog* dialog = RunInfoPage(page);
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("lblTempText"))->text(), QStringLiteral("38"));
+  OptionsHost::g_access = 0;
+  RunInfoPage(page);
+  EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("lblTempText"))->text(), QStringLiteral("---"));
+  EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("lblTemp"))->isHidden());
+  OptionsHost::g_tree = 0;
+  OptionsHost::SetReadings({});
+}
+
+// The simulated devices' hardware manager, from the fixture's library map: its network component
+// only, which takes NTP servers and changes nothing.
+TEST(SimulatedHardwareManager, HandsOutItsNetworkComponentOnly) {
+  Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+  ASSERT_EQ(ZentorrLoader::LoadClass(CRkHALManager::Guid(), &made, 0), 1);
+  CZtAutoRef<CRkHALManager> hal(static_cast<CRkHALManager*>(made), 0);
+  EXPECT_EQ(hal->IsComponentLoaded("HcNetwork", nullptr), 0);
+  CZtAutoRef<IZentorr> keep;
+  EXPECT_EQ(hal->Get<IHM_Network>(keep, "HcNetwork", nullptr, 0), nullptr) << "not before it is loaded";
+  EXPECT_EQ(hal->LoadComponent("HcNetwork", nullptr, 1), 0);
+  EXPECT_EQ(hal->IsComponentLoaded("HcNetwork", nullptr), 1);
+  IHM_Network* network = hal->Get<IHM_Network>(keep, "HcNetwork", nullptr, 0);
+  ASSERT_NE(network, nullptr);
+  EXPECT_EQ(network->SetNTPaddresses("10.0.0.1", "", ""), 1);
+  EXPECT_LT(hal->LoadComponent("HcWatchdog", nullptr, 0), 0);
+  EXPECT_LT(hal->LoadComponent("HcNetworkX", nullptr, 0), 0);
+  EXPECT_EQ(hal->IsComponentLoaded("HcWatchdog", nullptr), 0);
+  EXPECT_EQ(hal->GetComponent("HcWatchdog", nullptr, 0), nullptr);
 }
 
 TEST_F(OptionsDialogsTest, PluginThroughTheFactory) {

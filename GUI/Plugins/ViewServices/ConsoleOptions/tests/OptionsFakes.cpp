@@ -2,7 +2,10 @@
 // disk plug-in "HotplugDisk" (it mounts nothing: it records, and the host's "GuiFixtureDisk" says
 // whether the drive is there and whether a mount succeeds), 2 the device manager "DMAbstract" (a
 // logon for any name, rights and users from the host), 3 the message box "LMXMessageBox" (the host's
-// "GuiFixtureBoxAnswer" chooses the button). Each call is reported through the host's GuiFixtureHook.
+// "GuiFixtureBoxAnswer" chooses the button), 4 the console's device "ZentorrDevice" (a device tree whose
+// embedded base and remote-UI devices the host's "GuiFixtureTree" makes present), 5 the diagnostics
+// agent "GuiDiagnosticReportingAg" (temperature diagnostics of the readings the host's
+// "GuiFixtureReading" lists). Each call is reported through the host's GuiFixtureHook.
 #include "System/ConsoleOptionsPlugin.h"
 #include "System/ConsolePlugins.h"
 #include "System/DeviceManagerSeam.h"
@@ -12,7 +15,19 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#if FAKE_KIND == 4
+#include "System/ConsoleServices.h"
+#include "System/ZentorrDevice.h"
+#elif FAKE_KIND == 5
+#include "GuiDiagnosticReportingAg.h"
+#include "System/RkDiagStatesQuery.h"
+#include "System/RkDiagTemperature.h"
+#include "System/ZentorrLoader.h"
+#endif
+
 #include <dlfcn.h>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -132,7 +147,7 @@ class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManage
     return true;
   }
 };
-#else
+#elif FAKE_KIND == 3
 class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
  public:
   QString GetPluginName() override { return QStringLiteral("LMXMessageBox"); }
@@ -154,14 +169,103 @@ class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
     return Ask("GuiFixtureBoxAnswer", text.toUtf8().constData());
   }
 };
+#elif FAKE_KIND == 4
+constexpr const char* kRootUdn = "uuid:console-root";
+constexpr const char* kBaseType = "urn:schemas-varno-com:device:Varno:1";
+constexpr const char* kRemoteType = "urn:schemas-varno-com:device:RemoteUI:1";
+
+/// A device of the tree: its UDN, and embedded devices by URN while the host makes them present.
+class TreeDevice : public ZentorrDevice {
+ public:
+  explicit TreeDevice(std::string udn) : m_udn(std::move(udn)) {}
+  std::string GetDeviceUDN() override { return m_udn; }
+  ZentorrDevice* GetRootDevice() override {
+    AddRef(1);
+    return this;
+  }
+  ZentorrDevice* GetSubDevice(const char* id, int recurse) override {
+    const std::string urn = id != nullptr ? id : "";
+    Hook(QStringLiteral("device:GetSubDevice %1 %2").arg(QString::fromStdString(urn)).arg(recurse));
+    const char* which = urn == kBaseType ? "base" : urn == kRemoteType ? "remote" : nullptr;
+    if (which == nullptr || Ask("GuiFixtureTree", which) == 0) return nullptr;
+    auto* child = new TreeDevice(std::string("uuid:console-") + which);
+    return child;
+  }
+
+ private:
+  std::string m_udn;
+};
+
+class FakeConsole : public ZtProcessWidePlugin<FakeConsole, CAppDevice> {
+ public:
+  ~FakeConsole() override { m_tree->Release(-1); }
+  QString GetPluginName() override { return QStringLiteral("ZentorrDevice"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void RunDevice() override {}
+  void StopDevice() override {}
+  void AddOwnStatusAgent() override {}
+  ZentorrDevice* GetZentorrDevice() override { return m_tree; }
+
+ private:
+  TreeDevice* m_tree = new TreeDevice(kRootUdn);
+};
+#elif FAKE_KIND == 5
+/// Answers every query with one temperature diagnostic per reading the host lists, in its order.
+class FakeDiagnostics : public CGuiDiagnosticReportingAg {
+ public:
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    auto* p = new FakeDiagnostics();
+    ZtMoveToGuiThread(p);
+    GetNonSingletonRefCntPtr()->AddRef(1);
+    p->SetIsSingleton(0, GetNonSingletonRefCntPtr());
+    p->SetLibraryKeyNamePtr(GetLibraryKeyNamePtr());
+    p->SetQLibrary(GetQLibrary());
+    return p;
+  }
+  void GetRkDiagnostics(COnlineDeviceObj* device, CRkDiagStatesQuery* query,
+                        ZtPtrList<CRkDiagnostic>* list) override {
+    QStringList asked;
+    for (const char* udn : {"uuid:console-remote", "uuid:console-base"}) {
+      if (query != nullptr && query->Exists(20140, udn) != 0) asked.append(QLatin1String(udn));
+    }
+    Hook(QStringLiteral("diag:GetRkDiagnostics %1 [%2]").arg(device->GetUdn(), asked.join(QLatin1Char(' '))));
+    for (int i = 0;; ++i) {
+      const int reading = Ask("GuiFixtureReading", std::to_string(i).c_str());
+      if (reading < 0) break;
+      Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+      if (ZentorrLoader::LoadClass(CRkDiagTemperature::Guid(), &made, 0) != 1 || made == nullptr) break;
+      auto* temperature = static_cast<CRkDiagTemperature*>(made);
+      temperature->SetCur(reading);
+      list->append(temperature);
+    }
+  }
+};
 #endif
 
 }  // namespace
+
+#if FAKE_KIND == 5
+extern "C" __attribute__((visibility("default"))) int NewInstance(IZtPlugin** instance, QString* name,
+                                                                  QString* type) {
+  auto* p = new FakeDiagnostics();
+  ZtMoveToGuiThread(p);
+  p->SetIsSingleton(0, p->GetNonSingletonRefCntPtr());
+  p->SetLibraryKeyNamePtr(p->GetLibraryKeyNamePtr());
+  *instance = p;
+  *name = p->GetPluginName();
+  *type = p->GetPluginType();
+  return 1;
+}
+#endif
 
 #if FAKE_KIND == 1
 ZT_GUI_PLUGIN_ENTRY(FakeDisk)
 #elif FAKE_KIND == 2
 ZT_GUI_PLUGIN_ENTRY(FakeDM)
-#else
+#elif FAKE_KIND == 3
 ZT_GUI_PLUGIN_ENTRY(FakeBox)
+#elif FAKE_KIND == 4
+ZT_GUI_PLUGIN_ENTRY(FakeConsole)
 #endif

@@ -15,6 +15,7 @@
 #include <QMutexLocker>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <unistd.h>
@@ -27,11 +28,18 @@ std::atomic<int> g_diskFree{4096};
 std::atomic<int> g_access{1};
 std::atomic<int> g_hidMode{0};
 std::atomic<int> g_boxAnswer{1024};
+std::atomic<int> g_tree{0};
 
 namespace {
 QMutex g_usersMutex;
 QMap<int, QString> g_users;
+std::vector<int> g_readings;
 }  // namespace
+
+void SetReadings(const std::vector<int>& readings) {
+  QMutexLocker lock(&g_usersMutex);
+  g_readings = readings;
+}
 
 void SetUsers(const QMap<int, QString>& users) {
   QMutexLocker lock(&g_usersMutex);
@@ -142,4 +150,13 @@ extern "C" __attribute__((visibility("default"))) int GuiFixtureUser(int index, 
   std::strncpy(name, bytes.constData(), static_cast<size_t>(size) - 1);
   name[size - 1] = '\0';
   return 1;
+}
+extern "C" __attribute__((visibility("default"))) int GuiFixtureTree(const char* which) {
+  const int bit = std::strcmp(which, "base") == 0 ? 1 : std::strcmp(which, "remote") == 0 ? 2 : 0;
+  return (OptionsHost::g_tree.load() & bit) != 0 ? 1 : 0;
+}
+extern "C" __attribute__((visibility("default"))) int GuiFixtureReading(const char* index) {
+  QMutexLocker lock(&OptionsHost::g_usersMutex);
+  const size_t i = static_cast<size_t>(std::atoi(index));
+  return i < OptionsHost::g_readings.size() ? OptionsHost::g_readings[i] : -1;
 }

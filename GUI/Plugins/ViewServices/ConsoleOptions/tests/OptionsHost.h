@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QTemporaryDir;
 
@@ -26,6 +27,10 @@ extern std::atomic<int> g_diskFree;
 extern std::atomic<int> g_access;
 extern std::atomic<int> g_hidMode;
 extern std::atomic<int> g_boxAnswer;
+/// The console device's embedded devices present: 1 the base device, 2 the remote-UI device.
+extern std::atomic<int> g_tree;
+/// The temperatures the diagnostics agent reports, in its list's order.
+void SetReadings(const std::vector<int>& readings);
 /// The users the device manager lists.
 void SetUsers(const QMap<int, QString>& users);
 
