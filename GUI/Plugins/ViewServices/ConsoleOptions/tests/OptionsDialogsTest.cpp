@@ -566,9 +566,11 @@ TEST_F(OptionsDialogsTest, SystemInformationPage) {
   EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("lblTemp"))->isHidden());
 }
 
-// Runs the page until Return closes it; its dialog.
-QDialog* RunInfoPage(LMXSystemInfo& page) {
-  QTimer::singleShot(0, [&] {
+// Runs the page until Return closes it, its picture saved as `png` when given; its dialog.
+QDialog* RunInfoPage(LMXSystemInfo& page, const char* png = nullptr) {
+  QTimer::singleShot(0, [&page, png] {
+    if (png != nullptr)
+      page.dialogPtr()->grab().save(QStringLiteral(ZT_GUI_PNG_DIR "/") + QLatin1String(png));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(page.dialogPtr()->findChild<QPushButton*>(QStringLiteral("btnOkay")), &press);
   });
@@ -639,7 +641,7 @@ TEST_F(OptionsDialogsTest, TemperatureReadAfreshOnEveryShowing) {
   OptionsHost::g_tree = 3;
   OptionsHost::SetReadings({38});
   LMXSystemInfo page(nullptr);
-  QDialog* dialog = RunInfoPage(page);
+  QDialog* dialog = RunInfoPage(page, "SystemInfoTemperature.png");
   EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("lblTempText"))->text(), QStringLiteral("38"));
   OptionsHost::g_access = 0;
   RunInfoPage(page);
