@@ -1,8 +1,10 @@
 // OptionsPadTest.cpp: the number entry pad: typing, plus and minus, the deciding keys in the
 // keyboard's two modes and on the recorder model, the volume entry, cancels, the jog, and the keys'
 // lights through the fixture input-device manager.
+#include "DUIMainWindowPlugin.h"
 #include "NumberEntry.h"
 #include "OptionsHost.h"
+#include "System/Factory.h"
 #include "GuiTesting/GuiTestHost.h"
 #include "System/GuiInputEvents.h"
 #include "System/OstrelKeys.h"
@@ -111,6 +113,45 @@ TEST_F(OptionsNumberPadTest, DecidingKeysByModeAndModel) {
     EXPECT_EQ(m_posted[0], c.posted) << m_posted[0].number << " " << std::hex << m_posted[0].key;
     EXPECT_FALSE(pad->dialogPtr()->isVisible());
   }
+}
+
+// Without a stand-in the pad hands its entry to the main view the factory holds, through the
+// view's own table, for a console model and a recorder model. The view takes every entry; a volume
+// it keeps while its video is in a raw mode (only a UI-mode volume is set), while a number with a
+// deciding key, and a cancel, leave nothing entered.
+TEST_F(OptionsNumberPadTest, EntryReachesTheMainView) {
+  LMXNumberEntry::SetPostForTests(nullptr);
+  IZtPlugin* plugin = CFactory::Instance()->GetPlugin("MainWindow");
+  ASSERT_NE(plugin, nullptr);
+  auto* view = static_cast<CDUIMainWindowPlugin*>(plugin);
+  view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_RAW_CONTROL;
+  const struct {
+    const char* name;
+    UI_DEVICE_MODEL model;
+    int mode;
+    const char* typed;
+    int key;
+    int entered;
+  } cases[] = {
+      {"console, UI aux: a volume", LMX2600, 1, "12", Ostrel::Key_Aux, 12},
+      {"recorder, UI aux: no volume", RDX2200, 1, "34", Ostrel::Key_Aux, -1},
+      {"console, raw F1", LMX2600, 0, "56", Qt::Key_F1, -1},
+      {"recorder, F1 in UI mode", RDX2200, 1, "78", Qt::Key_F1, -1},
+      {"Return cancels", LMX2600, 1, "90", Qt::Key_Return, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->m_nNumberEntered = -2;
+    auto pad = Pad(c.model, c.mode);
+    pad->Show(0);
+    pad->NumberEdit()->setText(QString::fromLatin1(c.typed));
+    Key(*pad, c.key);
+    EXPECT_EQ(view->m_nNumberEntered, c.entered);
+    EXPECT_FALSE(pad->dialogPtr()->isVisible());
+  }
+  EXPECT_TRUE(m_posted.empty());
+  view->m_nVideoMode = CDUIMainWindowPlugin::VIDEO_MODE_UI;
+  plugin->Release(-1);
 }
 
 TEST_F(OptionsNumberPadTest, ModeMismatchAndEmptyFieldPostNothing) {
