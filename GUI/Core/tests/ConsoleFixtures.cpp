@@ -176,6 +176,8 @@ class FakeDevice : public ZtProcessWidePlugin<FakeDevice, CAppDevice> {
   void AddOwnStatusAgent() override {
     Hook(QStringLiteral("device:AddOwnStatusAgent %1").arg(m_bDeviceStarted.load() ? 1 : 0));
   }
+  // The console program never asks for the device tree.
+  ZentorrDevice* GetZentorrDevice() override { return nullptr; }
 
  private:
   std::thread m_thread;

@@ -2,6 +2,7 @@
 #include "System/Utility.h"
 
 #include "Source/UtilityInternal.h"
+#include "System/DataStore.h"
 #include "System/Factory.h"
 #include "System/RkException.h"
 #include "System/XmlParserPlugin.h"
@@ -10,6 +11,7 @@
 #include "System/ZtUIBase.h"
 
 #include <QDomDocument>
+#include <QRegularExpression>
 
 #include <array>
 #include <mutex>
@@ -193,4 +195,12 @@ void UtilityInternal::ReleaseLanguageData() {
   while (!g_langList.isEmpty()) delete g_langList.takeFirst();  // NOLINT(cppcoreguidelines-owning-memory)
   for (QString& text : g_texts) text = QString();
   // The tooltips are kept: nothing empties them.
+}
+
+QString CUtility::GetValidUserLanguage() {
+  // Anchored to the whole text: "$" alone would also match before a final line end.
+  static const QRegularExpression kLanguageCode(
+      QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z]{2,3}([_-][A-Za-z]{2,4})?")));
+  const QString language = CDataStore::Instance()->GetPreferences()->GetUserLanguage();
+  return kLanguageCode.match(language).hasMatch() ? language : QStringLiteral("en");
 }

@@ -188,6 +188,9 @@ class GUIENGINE_EXPORT CUtility {
   /// The catalogue code ("cc") of the language `languageID` in "Packages/Resources/Languages.xml";
   /// "en" when it is not there. The file is read on every call.
   static QString GetLanguageCC(QString languageID);
+  /// The logged-in user's language code when it is a language code (two or three letters, then
+  /// optionally "_" or "-" and two to four letters), else "en": it becomes part of file names.
+  static QString GetValidUserLanguage();
 
   /// Centres `pDialog` on the default screen, or on monitor 0 when there are exactly two screens;
   /// its size stays.

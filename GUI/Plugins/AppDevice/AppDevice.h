@@ -119,6 +119,7 @@ class CConsoleDevice : public CAppDevice,
   void StopDevice() override;
   /// The device's own status agent: this object's system-status view.
   void AddOwnStatusAgent() override;
+  ZentorrDevice* GetZentorrDevice() override { return this; }
 
   // ISystemStatus.
   void OnDmAlive(const char*, const char*) override {}

@@ -2,9 +2,11 @@
 // device.
 //
 // A types library created through the loader by the manager's class GUID
-// (a row of the device directory's library map names it). It has no
-// watchdog or network components. A test asks it, through the entry
-// SimHalReport, to report a diagnostic as the real manager's threads do.
+// (a row of the device directory's library map names it). Its one component
+// is the network component "HcNetwork", whose settings change nothing: a
+// simulated device has no host of its own to configure. It has no watchdog.
+// A test asks it, through the entry SimHalReport, to report a diagnostic as
+// the real manager's threads do.
 #include "RkHALManager.h"
 #include "System/IHpDiagStateReporter.h"
 #include "System/RkTypeAllocMap.h"
@@ -12,6 +14,7 @@
 #include "System/ZtPluginEntry.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -19,6 +22,26 @@
 namespace {
 
 class CSimHalManager;
+
+constexpr const char* kNetworkComponent = "HcNetwork";
+
+bool IsNetwork(const char* component) {
+  return component != nullptr && std::strcmp(component, kNetworkComponent) == 0;
+}
+
+/// "HcNetwork": takes the NTP servers and sets nothing.
+class CSimNetwork : public Zentorr<DynamicRef<MultiLock>>, public IHM_Network {
+ public:
+  using Zentorr<DynamicRef<MultiLock>>::QueryInterface;
+  E_RESULT QueryInterface(const CRkGuid& iid, INTERFACE_ZT* out) override {
+    if (out != nullptr && iid.IsEqual(IHM_Network::Guid())) {
+      *out = static_cast<IHM_Network*>(this);
+      return ZT_RESULT::kOk;
+    }
+    return Zentorr<DynamicRef<MultiLock>>::QueryInterface(iid, out);
+  }
+  RK_BOOL SetNTPaddresses(const std::string&, const std::string&, const std::string&) override { return 1; }
+};
 
 // Never destroyed: a device that ends through exit() releases its managers
 // after this library's static objects are gone.
@@ -41,9 +64,23 @@ class CSimHalManager : public CRkHALManager {
   CSimHalManager(const CSimHalManager&) = delete;
   CSimHalManager& operator=(const CSimHalManager&) = delete;
 
-  int LoadComponent(const char*, const char*, int) override { return -1; }
-  int IsComponentLoaded(const char*, const char*) override { return 0; }
-  IZentorr* GetComponent(const char*, const char*, int) override { return nullptr; }
+  /// 0 for "HcNetwork" (whatever the name), -1 for any other component.
+  int LoadComponent(const char* component, const char*, int) override {
+    if (!IsNetwork(component)) return -1;
+    std::lock_guard<std::mutex> held(m_clientLock);
+    m_networkLoaded = true;
+    return 0;
+  }
+  int IsComponentLoaded(const char* component, const char*) override {
+    if (!IsNetwork(component)) return 0;
+    std::lock_guard<std::mutex> held(m_clientLock);
+    return m_networkLoaded ? 1 : 0;
+  }
+  /// A new network component once it is loaded; null otherwise.
+  IZentorr* GetComponent(const char* component, const char* name, int) override {
+    if (IsComponentLoaded(component, name) == 0) return nullptr;
+    return new CSimNetwork();
+  }
 
   /// Holds `client` (one reference) until it is replaced or withdrawn.
   void SetClient(IZentorr* client) override {
@@ -81,6 +118,7 @@ class CSimHalManager : public CRkHALManager {
  private:
   std::mutex m_clientLock;
   IZentorr* m_client = nullptr;
+  bool m_networkLoaded = false;
 };
 
 void Fill(RK_TYPE_ALLOC_MAP::Mappings& map) { RK_TYPE_ALLOC_MAP::Register<CSimHalManager>(map); }

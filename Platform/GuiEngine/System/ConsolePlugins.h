@@ -50,6 +50,32 @@ class HIDManager : public IZtPlugin {
   /// Each device applies its pending settings.
   virtual void Apply() = 0;
   virtual void SetMode(Ostrel::OstrelDeviceMode mode) = 0;
+  /// The keyboard's mode.
+  virtual Ostrel::OstrelDeviceMode GetMode() = 0;
+};
+
+class IZtHotplugEventListener;
+
+/// A device node followed by the hotplug manager: its listeners hear when the node appears and
+/// disappears.
+class ZtHotplugDevice : public IZtPlugin {
+ public:
+  /// Takes a reference on the listener and tells it the present state at once.
+  virtual void AddListener(IZtHotplugEventListener* listener) = 0;
+  /// Forgets the listener and gives its reference back; nothing when it is not listed.
+  virtual void RemoveListener(IZtHotplugEventListener* listener) = 0;
+  /// Looks at the node now and tells the listeners of a change.
+  virtual void Check() = 0;
+};
+
+/// The removable disk "HotplugDisk", got by name and released with Release(-1).
+class HotplugDisk : public ZtHotplugDevice {
+ public:
+  /// True only when the drive is mounted at `mountPoint` afterwards.
+  virtual bool Mount(const char* mountPoint) = 0;
+  virtual void Unmount(const char* mountPoint) = 0;
+  /// Free bytes of the file system at `mountPoint`; 0 when it cannot be read.
+  virtual unsigned long long Free(const char* mountPoint) = 0;
 };
 
 /// The console message box: shows `text` under `caption` modally; the parent widget gets the focus

@@ -14,6 +14,7 @@
 
 class QStyle;
 class QWidget;
+class ZentorrDevice;
 
 /// The console's own UPnP device.
 class CAppDevice : public IZtPlugin {
@@ -24,6 +25,10 @@ class CAppDevice : public IZtPlugin {
   virtual void StopDevice() = 0;
   /// Registers the device's own system-status interface with the device.
   virtual void AddOwnStatusAgent() = 0;
+  /// The device runtime's part of the plug-in, for the device tree (its UDN, its embedded devices),
+  /// which other plug-ins cannot reach by a cast across their library's edge. No reference of its
+  /// own: it lives as long as the plug-in is held. Null when the plug-in has no device part.
+  virtual ZentorrDevice* GetZentorrDevice() = 0;
 
   std::atomic<bool> m_bDeviceStarted{false};
   /// Set when the device's thread ends without the device having started (no description, or it

@@ -207,6 +207,10 @@ TEST_F(AppDeviceTest, InterfaceIdsGiveTheirViews) {
   EXPECT_EQ(device->QueryInterface(5010, nullptr), -9);
   EXPECT_EQ(device->GetPluginName(), QStringLiteral("ZentorrDevice"));
   EXPECT_TRUE(device->GetPluginType().isEmpty());
+  // Through the plug-in's interface, as other libraries reach the device tree.
+  const int count = device->RefCnt();
+  EXPECT_EQ(static_cast<CAppDevice*>(device)->GetZentorrDevice(), static_cast<ZentorrDevice*>(device));
+  EXPECT_EQ(device->RefCnt(), count) << "handed out without a reference";
 }
 
 TEST_F(AppDeviceTest, OneCountForBothSidesAndReleaseWaitsForTheFactory) {

@@ -124,6 +124,12 @@ class FakeHidManager : public ZtProcessWidePlugin<FakeHidManager, HIDManager> {
   void SetMode(Ostrel::OstrelDeviceMode mode) override {
     Hook(mode == Ostrel::RAW ? QStringLiteral("hid:SetMode RAW") : QStringLiteral("hid:SetMode UI"));
   }
+  // The host's "GuiFixtureHidMode" answers 1 for the UI mode; raw without it.
+  Ostrel::OstrelDeviceMode GetMode() override {
+    using ModeFn = int (*)();
+    auto fn = reinterpret_cast<ModeFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHidMode"));
+    return fn != nullptr && fn() == 1 ? Ostrel::UI : Ostrel::RAW;
+  }
 };
 #elif FAKE_KIND == 4
 // Asks the host: "mount" and "unmount" answer 1 or 0; "listener" 0 means the plug-in has none.
@@ -132,8 +138,17 @@ int DriveAnswer(const char* what) {
   auto fn = reinterpret_cast<AnswerFn>(dlsym(RTLD_DEFAULT, "GuiFixtureDrive"));
   return fn != nullptr ? fn(what) : 0;
 }
-class FakeDrive : public LMXHotplugDriveListener {
+class FakeDrive : public ZtProcessWidePlugin<FakeDrive, LMXHotplugDriveListener> {
  public:
+  QString GetPluginName() override { return QStringLiteral("LMXHotPlugDriveListener"); }
+  QString GetPluginType() override { return QStringLiteral("OstrelDevice"); }
+  QString GetPluginSubType() override { return GetPluginName(); }
+  void InitPlugin() override {}
+  // Held as a member, never the process-wide instance: the count only moves.
+  RK_INT32 Release(RK_INT32 n) override { return CountRelease(n); }
+  void AddHotplugDevice(const char* /*devicePath*/) override {}
+  void RemoveHotplugDevice(const char* /*devicePath*/) override {}
+  bool IsMounted() override { return false; }
   bool Mount() override {
     Hook(QStringLiteral("drive:mount"));
     return DriveAnswer("mount") > 0;
@@ -142,6 +157,8 @@ class FakeDrive : public LMXHotplugDriveListener {
     Hook(QStringLiteral("drive:unmount"));
     return true;
   }
+  std::uint64_t Free() override { return 0; }
+  QString GetUserExportDir() override { return QString(); }
 };
 class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
  public:
@@ -150,7 +167,29 @@ class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  bool Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override { return DriveAnswer("listener") > 0; }
+  void Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override {}
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  void ShowProgrammingOptionsDialog() override {}
+  void ShowDateTimeDialog() override {}
+  void ShowPreferencesDialog() override {}
+  void ShowMonitorWallDialog() override {}
+  void ShowMonitorFormatDialog() override {}
+  void ShowMonitorOverlaysDialog() override {}
+  void ShowPTZDefSettingsDlg() override {}
+  void ShowThermalSettingsDlg() override {}
+  void ShowDVRHelpHelper() override {}
+  void ShowDVRHelpDlgs(int /*page*/) override {}
+  bool ShowNumberEntryWindow(int /*initialValue*/, bool /*show*/, QWidget* /*parent*/) override {
+    return false;
+  }
+  bool ToggleStatusBar() override { return false; }
+  LMXStatusBar* GetStatusBarPtr() override { return nullptr; }
   LMXHotplugDriveListener* GetHotplugDrivePtr() override {
     return DriveAnswer("listener") > 0 ? &m_drive : nullptr;
   }

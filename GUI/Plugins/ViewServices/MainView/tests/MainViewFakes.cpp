@@ -384,21 +384,40 @@ ZT_GUI_PLUGIN_ENTRY(FakeToolbar)
 #elif FAKE_KIND == 4
 class FakeStatusBar : public LMXStatusBar {
  public:
-  bool IsShowing() override { return m_showing; }
-  void Show() override {
+  FakeStatusBar() : LMXStatusBar(nullptr) {}
+  RK_BOOL Initialize() override { return 1; }
+  RK_BOOL IsShowing() override { return m_showing ? 1 : 0; }
+  int Show() override {
     m_showing = true;
     Hook(QStringLiteral("bar:Show"));
+    return 1;
   }
-  void Hide() override {
+  RK_BOOL Hide() override {
     m_showing = false;
     Hook(QStringLiteral("bar:Hide"));
+    return 1;
   }
-  void SetDevice(COnlineDeviceObj* device) override {
+  RK_BOOL ToggleVisibility() override {
+    if (m_showing) {
+      Hide();
+    } else {
+      Show();
+    }
+    return IsShowing();
+  }
+  void SetLMXStatusBarType(LMXStatusBarType /*type*/) override {}
+  void SetLMXStatusBarDisplayTime(long /*milliseconds*/) override {}
+  E_RESULT SetDevice(COnlineDeviceObj* device) override {
     Hook(QStringLiteral("bar:SetDevice ") + (device != nullptr ? device->GetUdn() : QStringLiteral("-")));
+    return 1;
   }
-  void SetStatusText(QString& text, LMXStatusTextOptions option) override {
+  E_RESULT SetStatusText(QString& text, LMXStatusTextOptions option) override {
     Hook(QStringLiteral("bar:SetStatusText [%1] %2").arg(text).arg(option));
+    return 1;
   }
+  void SetPctComplete(int /*percent*/) override {}
+  E_RESULT ShowControl(LMXStatusBarCtrls /*control*/) override { return 1; }
+  E_RESULT HideControl(LMXStatusBarCtrls /*control*/) override { return 1; }
 
  private:
   bool m_showing = false;
@@ -410,7 +429,23 @@ class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
   QString GetPluginType() override { return QStringLiteral("Utility"); }
   QString GetPluginSubType() override { return QString(); }
   void InitPlugin() override {}
-  bool Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override { return false; }
+  void Initialize(QWidget* /*widget*/, QWidget* /*parent*/) override {}
+  void InstallActionEventFilter(QWidget* /*widget*/) override {}
+  void SetEnabledFlag() override {}
+  void ExitMainWindow(QWidget* /*mainWindow*/) override {}
+  void DeviceOnline(COnlineDeviceObj* /*device*/) override {}
+  void DeviceOffline(COnlineDeviceObj* /*device*/, bool /*deleted*/) override {}
+  void DeviceModified(COnlineDeviceObj* /*device*/, ZT_MODIFIED_STATE /*state*/) override {}
+  void DeviceListUpdated(ZT_DEVICE_TYPES /*type*/) override {}
+  void ShowProgrammingOptionsDialog() override {}
+  void ShowDateTimeDialog() override {}
+  void ShowPreferencesDialog() override {}
+  void ShowMonitorWallDialog() override {}
+  void ShowMonitorFormatDialog() override {}
+  void ShowMonitorOverlaysDialog() override {}
+  void ShowPTZDefSettingsDlg() override {}
+  void ShowThermalSettingsDlg() override {}
+  void ShowDVRHelpHelper() override {}
   LMXHotplugDriveListener* GetHotplugDrivePtr() override { return nullptr; }
   // No status bar when the host says so.
   LMXStatusBar* GetStatusBarPtr() override {
@@ -420,11 +455,12 @@ class FakeOptions : public ZtProcessWidePlugin<FakeOptions, LMXOptionsPI> {
     Hook(QStringLiteral("opt:ToggleStatusBar"));
     return true;
   }
-  void ShowNumberEntryWindow(int initialValue, bool fShow, QWidget* parent) override {
+  bool ShowNumberEntryWindow(int initialValue, bool fShow, QWidget* parent) override {
     Hook(QStringLiteral("opt:ShowNumberEntryWindow %1 %2 %3")
              .arg(initialValue)
              .arg(fShow ? 1 : 0)
              .arg(parent != nullptr ? parent->objectName() : QStringLiteral("-")));
+    return false;
   }
   void ShowDVRHelpDlgs(int which) override { Hook(QStringLiteral("opt:ShowDVRHelpDlgs %1").arg(which)); }
 

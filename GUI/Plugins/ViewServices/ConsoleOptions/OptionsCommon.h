@@ -1,0 +1,38 @@
+// OptionsCommon.h: what the option dialogs share: the translated texts, the change right, the reboot
+// question after a clock change, the function-key click and the stepping inside open combo lists.
+#ifndef ZT_CONSOLEOPTIONS_OPTIONSCOMMON_H
+#define ZT_CONSOLEOPTIONS_OPTIONSCOMMON_H
+
+#include <QString>
+
+class QAbstractButton;
+class QEvent;
+class QObject;
+
+namespace OptionsCommon {
+/// The right to change the console's settings.
+inline constexpr const char* kSysCfgSetRight =
+    "urn:schemas-varno-com#action#SystemManagerDevice#DeviceRegistry#SysCfgSet";
+/// The answer of the first button of a box with texts.
+inline constexpr int kFirstButton = 1024;
+/// The exit code that asks for a reboot.
+inline constexpr int kRebootExitCode = 40;
+
+/// The label `key` of the engine's translations; the key itself without one.
+QString Tr(const QString& key);
+bool MayChangeSettings();
+/// Offers the reboot for the change `textKey`; on "Reboot" logs it and sets the exit code 40.
+/// True when the reboot was chosen.
+bool AskReboot(const QString& textKey);
+/// Logs the reboot the operator chose and sets the exit code 40.
+void LogRebootAndExit();
+/// The error box of a change that did not happen.
+void ShowChangeFailed(const QString& textKey, const QString& fallback);
+/// Focus and a 100 ms animated click on `button`; nothing without one. True always.
+bool ClickButton(QAbstractButton* button);
+/// Up and Down on an open combo list move its current row when there is one to move to; true
+/// (consumed) for those keys on such a list whether or not it moved.
+bool StepComboList(QObject* watched, QEvent* event);
+}  // namespace OptionsCommon
+
+#endif

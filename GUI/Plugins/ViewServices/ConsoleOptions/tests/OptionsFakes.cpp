@@ -1,0 +1,271 @@
+// OptionsFakes.cpp: stand-ins of what the options plug-in calls, one library per FAKE_KIND: 1 the
+// disk plug-in "HotplugDisk" (it mounts nothing: it records, and the host's "GuiFixtureDisk" says
+// whether the drive is there and whether a mount succeeds), 2 the device manager "DMAbstract" (a
+// logon for any name, rights and users from the host), 3 the message box "LMXMessageBox" (the host's
+// "GuiFixtureBoxAnswer" chooses the button), 4 the console's device "ZentorrDevice" (a device tree whose
+// embedded base and remote-UI devices the host's "GuiFixtureTree" makes present), 5 the diagnostics
+// agent "GuiDiagnosticReportingAg" (temperature diagnostics of the readings the host's
+// "GuiFixtureReading" lists). Each call is reported through the host's GuiFixtureHook.
+#include "System/ConsoleOptionsPlugin.h"
+#include "System/ConsolePlugins.h"
+#include "System/DeviceManagerSeam.h"
+#include "System/ZtMessageBox.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+
+#if FAKE_KIND == 4
+#include "System/ConsoleServices.h"
+#include "System/ZentorrDevice.h"
+#elif FAKE_KIND == 5
+#include "GuiDiagnosticReportingAg.h"
+#include "System/RkDiagStatesQuery.h"
+#include "System/RkDiagTemperature.h"
+#include "System/ZentorrLoader.h"
+#endif
+
+#include <dlfcn.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Hook(const QString& event) {
+  using HookFn = int (*)(const char*);
+  auto fn = reinterpret_cast<HookFn>(dlsym(RTLD_DEFAULT, "GuiFixtureHook"));
+  if (fn != nullptr) fn(event.toUtf8().constData());
+}
+
+// The host's answer to `what`; 0 without a host function of that name.
+int Ask(const char* function, const char* what) {
+  using AskFn = int (*)(const char*);
+  auto fn = reinterpret_cast<AskFn>(dlsym(RTLD_DEFAULT, function));
+  return fn != nullptr ? fn(what) : 0;
+}
+
+#if FAKE_KIND == 1
+constexpr const char* kNode = "/dev/sdz1";
+
+class FakeDisk : public ZtProcessWidePlugin<FakeDisk, HotplugDisk> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("HotplugDisk"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void AddListener(IZtHotplugEventListener* listener) override {
+    Hook(QStringLiteral("disk:AddListener"));
+    listener->AddRef(1);
+    {
+      QMutexLocker lock(&m_mutex);
+      m_listeners.push_back(listener);
+    }
+    Tell(listener, m_present);
+  }
+  void RemoveListener(IZtHotplugEventListener* listener) override {
+    Hook(QStringLiteral("disk:RemoveListener"));
+    bool found = false;
+    {
+      QMutexLocker lock(&m_mutex);
+      for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
+        if (*it == listener) {
+          m_listeners.erase(it);
+          found = true;
+          break;
+        }
+      }
+    }
+    if (found) listener->Release(-1);
+  }
+  void Check() override {
+    Hook(QStringLiteral("disk:Check"));
+    const bool present = Ask("GuiFixtureDisk", "present") > 0;
+    std::vector<IZtHotplugEventListener*> listeners;
+    {
+      QMutexLocker lock(&m_mutex);
+      if (present == m_present) return;
+      m_present = present;
+      listeners = m_listeners;
+    }
+    for (IZtHotplugEventListener* listener : listeners) Tell(listener, present);
+  }
+  bool Mount(const char* mountPoint) override {
+    Hook(QStringLiteral("disk:Mount %1").arg(QLatin1String(mountPoint)));
+    return Ask("GuiFixtureDisk", "mount") > 0;
+  }
+  void Unmount(const char* mountPoint) override {
+    Hook(QStringLiteral("disk:Unmount %1").arg(QLatin1String(mountPoint)));
+  }
+  unsigned long long Free(const char* mountPoint) override {
+    Hook(QStringLiteral("disk:Free %1").arg(QLatin1String(mountPoint)));
+    return static_cast<unsigned long long>(Ask("GuiFixtureDisk", "free"));
+  }
+
+ private:
+  static void Tell(IZtHotplugEventListener* listener, bool present) {
+    if (present) {
+      listener->AddHotplugDevice(kNode);
+    } else {
+      listener->RemoveHotplugDevice(kNode);
+    }
+  }
+
+  QMutex m_mutex;
+  std::vector<IZtHotplugEventListener*> m_listeners;
+  bool m_present = false;
+};
+#elif FAKE_KIND == 2
+
+class FakeDM : public ZtProcessWidePlugin<FakeDM, ZtDMFailClosed<IZtDeviceManagerSeam>> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("DMAbstract"); }
+  QString GetPluginType() override { return QStringLiteral("DeviceManager"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  bool DMIsAvailable() override { return true; }
+  QString SessionLogon(const QString& user, const QString& /*password*/) override {
+    return QStringLiteral("login-") + user;
+  }
+  QString UserLanguage(const QString& /*user*/) override { return QStringLiteral("en"); }
+  bool CheckAccess(const QString& /*loginId*/, const QString& token, const QString& attrName,
+                   const QString& attrValue) override {
+    Hook(QStringLiteral("dm:CheckAccess %1 [%2] [%3]").arg(token, attrName, attrValue));
+    return Ask("GuiFixtureAccess", token.toUtf8().constData()) > 0;
+  }
+  bool SessionLogout(const QString& /*loginId*/) override { return true; }
+  QString SessionLoginByDbId(int /*userDbId*/) override { return QString(); }
+  // The users the host lists through "GuiFixtureUser"; none without one.
+  bool GetUsers(QMap<int, QString>* users) override {
+    using UserFn = int (*)(int index, int* id, char* name, int size);
+    auto fn = reinterpret_cast<UserFn>(dlsym(RTLD_DEFAULT, "GuiFixtureUser"));
+    if (fn == nullptr) return false;
+    char name[128] = {};
+    int id = 0;
+    for (int index = 0; fn(index, &id, name, sizeof name) > 0; ++index)
+      users->insert(id, QString::fromUtf8(name));
+    return true;
+  }
+};
+#elif FAKE_KIND == 3
+class FakeBox : public ZtPerRequestPlugin<FakeBox, ILMXMessageBox> {
+ public:
+  QString GetPluginName() override { return QStringLiteral("LMXMessageBox"); }
+  QString GetPluginType() override { return QStringLiteral("Utility"); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  int ShowButtons(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text,
+                  int /*button0*/, int /*button1*/, int /*button2*/) override {
+    Hook(QStringLiteral("box:%1|%2|%3").arg(kind).arg(caption, text));
+    return Ask("GuiFixtureBoxAnswer", text.toUtf8().constData());
+  }
+  int ShowTexts(Kind kind, QWidget* /*parent*/, const QString& caption, const QString& text,
+                const QString& t0, const QString& t1, const QString& t2, int def, int esc) override {
+    Hook(QStringLiteral("box:%1|%2|%3|[%4][%5][%6] %7 %8")
+             .arg(kind)
+             .arg(caption, text, t0, t1, t2)
+             .arg(def)
+             .arg(esc));
+    return Ask("GuiFixtureBoxAnswer", text.toUtf8().constData());
+  }
+};
+#elif FAKE_KIND == 4
+constexpr const char* kRootUdn = "uuid:console-root";
+constexpr const char* kBaseType = "urn:schemas-varno-com:device:Varno:1";
+constexpr const char* kRemoteType = "urn:schemas-varno-com:device:RemoteUI:1";
+
+/// A device of the tree: its UDN, and embedded devices by URN while the host makes them present.
+class TreeDevice : public ZentorrDevice {
+ public:
+  explicit TreeDevice(std::string udn) : m_udn(std::move(udn)) {}
+  std::string GetDeviceUDN() override { return m_udn; }
+  ZentorrDevice* GetRootDevice() override {
+    AddRef(1);
+    return this;
+  }
+  ZentorrDevice* GetSubDevice(const char* id, int recurse) override {
+    const std::string urn = id != nullptr ? id : "";
+    Hook(QStringLiteral("device:GetSubDevice %1 %2").arg(QString::fromStdString(urn)).arg(recurse));
+    const char* which = urn == kBaseType ? "base" : urn == kRemoteType ? "remote" : nullptr;
+    if (which == nullptr || Ask("GuiFixtureTree", which) == 0) return nullptr;
+    auto* child = new TreeDevice(std::string("uuid:console-") + which);
+    return child;
+  }
+
+ private:
+  std::string m_udn;
+};
+
+class FakeConsole : public ZtProcessWidePlugin<FakeConsole, CAppDevice> {
+ public:
+  ~FakeConsole() override { m_tree->Release(-1); }
+  QString GetPluginName() override { return QStringLiteral("ZentorrDevice"); }
+  QString GetPluginType() override { return QString(); }
+  QString GetPluginSubType() override { return QString(); }
+  void InitPlugin() override {}
+  void RunDevice() override {}
+  void StopDevice() override {}
+  void AddOwnStatusAgent() override {}
+  ZentorrDevice* GetZentorrDevice() override { return m_tree; }
+
+ private:
+  TreeDevice* m_tree = new TreeDevice(kRootUdn);
+};
+#elif FAKE_KIND == 5
+/// Answers every query with one temperature diagnostic per reading the host lists, in its order.
+class FakeDiagnostics : public CGuiDiagnosticReportingAg {
+ public:
+  IZtPlugin* Clone(IPluginParams* /*params*/) override {
+    auto* p = new FakeDiagnostics();
+    ZtMoveToGuiThread(p);
+    GetNonSingletonRefCntPtr()->AddRef(1);
+    p->SetIsSingleton(0, GetNonSingletonRefCntPtr());
+    p->SetLibraryKeyNamePtr(GetLibraryKeyNamePtr());
+    p->SetQLibrary(GetQLibrary());
+    return p;
+  }
+  void GetRkDiagnostics(COnlineDeviceObj* device, CRkDiagStatesQuery* query,
+                        ZtPtrList<CRkDiagnostic>* list) override {
+    QStringList asked;
+    for (const char* udn : {"uuid:console-remote", "uuid:console-base"}) {
+      if (query != nullptr && query->Exists(20140, udn) != 0) asked.append(QLatin1String(udn));
+    }
+    Hook(QStringLiteral("diag:GetRkDiagnostics %1 [%2]").arg(device->GetUdn(), asked.join(QLatin1Char(' '))));
+    for (int i = 0;; ++i) {
+      const int reading = Ask("GuiFixtureReading", std::to_string(i).c_str());
+      if (reading < 0) break;
+      Zentorr<DynamicRef<MultiLock>>* made = nullptr;
+      if (ZentorrLoader::LoadClass(CRkDiagTemperature::Guid(), &made, 0) != 1 || made == nullptr) break;
+      auto* temperature = static_cast<CRkDiagTemperature*>(made);
+      temperature->SetCur(reading);
+      list->append(temperature);
+    }
+  }
+};
+#endif
+
+}  // namespace
+
+#if FAKE_KIND == 5
+extern "C" __attribute__((visibility("default"))) int NewInstance(IZtPlugin** instance, QString* name,
+                                                                  QString* type) {
+  auto* p = new FakeDiagnostics();
+  ZtMoveToGuiThread(p);
+  p->SetIsSingleton(0, p->GetNonSingletonRefCntPtr());
+  p->SetLibraryKeyNamePtr(p->GetLibraryKeyNamePtr());
+  *instance = p;
+  *name = p->GetPluginName();
+  *type = p->GetPluginType();
+  return 1;
+}
+#endif
+
+#if FAKE_KIND == 1
+ZT_GUI_PLUGIN_ENTRY(FakeDisk)
+#elif FAKE_KIND == 2
+ZT_GUI_PLUGIN_ENTRY(FakeDM)
+#elif FAKE_KIND == 3
+ZT_GUI_PLUGIN_ENTRY(FakeBox)
+#elif FAKE_KIND == 4
+ZT_GUI_PLUGIN_ENTRY(FakeConsole)
+#endif
