@@ -87,7 +87,7 @@ Holds WaitsDuringSave() {
       // A gap in the waiter's own asking is time it was not running (the machine is shared): the
       // interval starts again, so that only time it spent asking counts.
       const Clock::time_point now = Clock::now();
-      if (now - previous > std::chrono::microseconds(50)) {
+      if (now - previous > std::chrono::microseconds(5)) {
         last = now;
         saverCpuAtStart = -1;
       }
@@ -97,10 +97,15 @@ Holds WaitsDuringSave() {
         continue;
       }
       const Clock::time_point got = Clock::now();
+      // The saver's clock is read while the waiter holds the mutex, so that none of the saver's work
+      // after its hold counts; and an interval in which the waiter lost its processor between
+      // getting the mutex and that reading is left out, as the saver ran on meanwhile.
+      const double saverCpuAtEnd = saverCpuAtStart >= 0 ? CpuClockNow(saverClock) : 0;
+      const bool readAtOnce = Clock::now() - got <= std::chrono::microseconds(5);
       mutex->unlock();
-      if (saverCpuAtStart >= 0 && holds.wall.size() < holds.wall.capacity()) {
+      if (saverCpuAtStart >= 0 && readAtOnce && holds.wall.size() < holds.wall.capacity()) {
         holds.wall.push_back(std::chrono::duration<double>(got - last).count());
-        holds.cpu.push_back(CpuClockNow(saverClock) - saverCpuAtStart);
+        holds.cpu.push_back(saverCpuAtEnd - saverCpuAtStart);
       }
       saverCpuAtStart = -1;
       last = previous = Clock::now();
@@ -178,6 +183,11 @@ int main(int argc, char** argv) {
     const Holds holds = WaitsDuringSave();
     const double maxWall = Quantile(holds.wall, 1);
     const double maxCpu = Quantile(holds.cpu, 1);
+    // Where in the save the longest hold fell: a hold at a fixed place (the first, the last) has a
+    // cause of its own, one at a random place is the machine's or the allocator's.
+    const auto longestAt =
+        static_cast<size_t>(std::max_element(holds.cpu.begin(), holds.cpu.end()) - holds.cpu.begin());
+    std::printf("sample %d: the longest hold (CPU) was wait %zu of %zu\n", i, longestAt, holds.cpu.size());
     std::printf(
         "sample %d: %zu waits; kept out of the list: longest %.1f us, median %.1f us, p99 %.1f us; the "
         "saver's CPU time meanwhile: longest %.1f us, p99 %.1f us; one record of the raw dump %.1f us "

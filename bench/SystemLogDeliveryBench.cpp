@@ -426,15 +426,24 @@ int main(int argc, char** argv) {
         if (ratios.empty()) rc = 1;
         // Where the time goes: the service's pages read alone, and the wait of the worker's flow
         // control, which posts three entries ahead of the GUI thread and then sleeps 1 ms.
+        // The reads alone are taken in turns with bare runs too: the delivery fetches each page
+        // after the one before is handed over, so these reads are its floor.
         std::vector<double> walks;
-        for (int i = 0; i < 3; ++i) {
+        std::vector<double> walkRatios;
+        for (int i = 0; i < kRatioSamples; ++i) {
           const Clock::time_point start = Clock::now();
-          if (witness.PageSizes(bulk).size() == kEntries / kPageSize)
-            walks.push_back(Ms(Clock::now() - start));
+          const bool whole = witness.PageSizes(bulk).size() == kEntries / kPageSize;
+          const double walk = Ms(Clock::now() - start);
+          const double bare = chain.Run(kEntries, &tab);
+          if (!whole || bare <= 0) continue;
+          walks.push_back(walk);
+          walkRatios.push_back(walk / bare);
         }
         const double sleepUs = SleepUs();
         std::printf("the same pages read alone (Query and GetPage, synchronous): median %.1f ms over %zu\n",
                     MedianOf(walks), walks.size());
+        PrintRatioSpread("the same pages read alone / bare postEvent round trips (the service's floor)",
+                         walkRatios);
         std::printf("one sleep of 1 ms takes %.0f us; %d entries three at a time: %.0f ms of sleeps\n",
                     sleepUs, kEntries, kEntries / 3.0 * sleepUs / 1000);
 

@@ -28,12 +28,12 @@
 
 #include <QDateTime>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QKeyEvent>
 #include <QMutexLocker>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <iostream>
 #include <optional>
@@ -514,8 +514,10 @@ void CVW_Export::GetSnapshotOverlayLoc(MONITOR_CONFIGURATION::STAMP_LOCATION nLo
 void CVW_Export::DrawTextOnSnapshot(QImage* pImage) {
   if (pImage == nullptr || m_pVideoWidget == nullptr || pImage->isNull()) return;
   CVW_Overlays* overlays = m_pVideoWidget->GetOverlays();
-  const CVW_Overlay dateLabel = overlays->GetDateTimeLabel();
+  // The name label gives the font and colour of both; of the date label only its text is needed
+  // (a whole label is a copy of its font and a palette of its own).
   const CVW_Overlay nameLabel = overlays->GetCameraNameLabel();
+  const QString dateText = overlays->GetDateTimeText();
   const MONITOR_CONFIGURATION::STAMP_LOCATION dateLoc = overlays->GetDateTimeLoc();
   const MONITOR_CONFIGURATION::STAMP_LOCATION nameLoc = overlays->GetCameraNameLoc();
 
@@ -532,36 +534,50 @@ void CVW_Export::DrawTextOnSnapshot(QImage* pImage) {
   const int p = font.pointSize();
   painter.setFont(font);
   const QColor textColour = nameLabel.m_palette.color(QPalette::WindowText);
-  // Only a label at the right edge needs its width: measuring lays the text out once more.
-  const QFontMetrics metrics(font);
-  const auto widthAt = [&metrics](MONITOR_CONFIGURATION::STAMP_LOCATION loc, const QString& text) {
+  // Each text is shaped once, for its shadow, itself and (at the right edge) its width: shaping is
+  // most of what drawing a short text costs. The layouts take the font at the picture's resolution,
+  // as the painter draws it.
+  const auto shaped = [](QTextLayout* layout) {
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    layout->endLayout();
+    return line;
+  };
+  const auto widthAt = [](MONITOR_CONFIGURATION::STAMP_LOCATION loc, const QTextLine& line) {
     return loc == MONITOR_CONFIGURATION::TOP_RIGHT || loc == MONITOR_CONFIGURATION::BOTTOM_RIGHT
-               ? metrics.horizontalAdvance(text)
+               ? qRound(line.horizontalAdvance())
                : 0;
   };
   // y is the baseline; the shadow is opaque black one pixel down and right.
-  const auto stamp = [&](const QString& text, int x, int y) {
+  const auto stamp = [&](const QTextLayout& layout, const QTextLine& line, int x, int y) {
+    if (!line.isValid()) return;
+    const qreal top = y - line.ascent();
     painter.setPen(QColor(Qt::black));
-    painter.drawText(x + 1, y + 1, text);
+    layout.draw(&painter, QPointF(x + 1, top + 1));
     painter.setPen(textColour);
-    painter.drawText(x, y, text);
+    layout.draw(&painter, QPointF(x, top));
   };
   const bool sameCorner = nameLoc == dateLoc;
 
+  QTextLayout nameLayout(nameLabel.m_text, font, pImage);
+  const QTextLine nameLine = shaped(&nameLayout);
   int x = 5;
   int y = p + 5;
-  GetSnapshotOverlayLoc(nameLoc, widthAt(nameLoc, nameLabel.m_text), w, h, x, y);
+  GetSnapshotOverlayLoc(nameLoc, widthAt(nameLoc, nameLine), w, h, x, y);
   if (sameCorner &&
       (nameLoc == MONITOR_CONFIGURATION::BOTTOM_LEFT || nameLoc == MONITOR_CONFIGURATION::BOTTOM_RIGHT))
     y -= p + 5;
-  stamp(nameLabel.m_text, x, y);
+  stamp(nameLayout, nameLine, x, y);
 
+  QTextLayout dateLayout(dateText, font, pImage);
+  const QTextLine dateLine = shaped(&dateLayout);
   x = 5;
   y = p + 5;
-  GetSnapshotOverlayLoc(dateLoc, widthAt(dateLoc, dateLabel.m_text), w, h, x, y);
+  GetSnapshotOverlayLoc(dateLoc, widthAt(dateLoc, dateLine), w, h, x, y);
   if (sameCorner &&
       (dateLoc == MONITOR_CONFIGURATION::TOP_LEFT || dateLoc == MONITOR_CONFIGURATION::TOP_RIGHT))
     y += p + 5;
-  stamp(dateLabel.m_text, x, y);
+  stamp(dateLayout, dateLine, x, y);
   painter.end();
 }
