@@ -89,7 +89,8 @@ inline int32_t BufferTime(MPF_SDK::BaseMediaObject& object, const char* moduleId
       data->SetVariant(MPF_PLUGINS::kEventDataTimestampTimeMicro, microValue);
       data->SetVariant(MPF_PLUGINS::kEventDataTimestampTimeZone, zone);
       data->SetVariant(MPF_PLUGINS::kEventDataTimestampDSTOffset, dst);
-      const uint16_t id = kind == kVideoEvent ? MPF::EVT_ID_EXPORT_TIME_STAMP : MPF::EVT_ID_EXPORT_AUDIO_TIME_STAMP;
+      const uint16_t id =
+          kind == kVideoEvent ? MPF::EVT_ID_EXPORT_TIME_STAMP : MPF::EVT_ID_EXPORT_AUDIO_TIME_STAMP;
       object.Notify(MPF::MakeEvent(MPF::MakeEventCode(id)), data.RawPtr());
     }
   }
@@ -103,8 +104,8 @@ inline void Raise(MPF_SDK::BaseMediaObject& object, uint16_t id) {
 
 /// The five events both exporters declare, in their order.
 inline void AddExportEvents(MPF_SDK::BaseMediaObject& object) {
-  for (uint16_t id : {MPF::EVT_ID_EXPORT_TIME_STAMP, MPF::EVT_ID_EXPORT_AUDIO_TIME_STAMP, MPF::EVT_ID_COMPLETE,
-                      MPF::EVT_ID_AUDIO_COMPLETE, MPF::EVT_ID_EXPORT_WRITE_FAILED})
+  for (uint16_t id : {MPF::EVT_ID_EXPORT_TIME_STAMP, MPF::EVT_ID_EXPORT_AUDIO_TIME_STAMP,
+                      MPF::EVT_ID_COMPLETE, MPF::EVT_ID_AUDIO_COMPLETE, MPF::EVT_ID_EXPORT_WRITE_FAILED})
     object.AddSupportedEvent(MPF::MakeEvent(MPF::MakeEventCode(id)));
 }
 

@@ -30,7 +30,9 @@ using Meta = std::map<std::string, RK_BASE::_RK_VARIANT>;
 constexpr uint32_t kStartSecond = 1700000000;  // 2023-11-14T22:13:20Z
 constexpr int kFps = 25;
 
-inline bool HaveFfmpeg() { return access("/usr/bin/ffmpeg", X_OK) == 0 && access("/usr/bin/ffprobe", X_OK) == 0; }
+inline bool HaveFfmpeg() {
+  return access("/usr/bin/ffmpeg", X_OK) == 0 && access("/usr/bin/ffprobe", X_OK) == 0;
+}
 
 inline std::string Run(const std::string& command) {
   bool ran = false;
@@ -38,7 +40,9 @@ inline std::string Run(const std::string& command) {
   return ran ? out : std::string("FAILED: ") + out;
 }
 
-inline bool StartCodeAt(const Bytes& s, size_t i) { return i + 3 < s.size() && s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1; }
+inline bool StartCodeAt(const Bytes& s, size_t i) {
+  return i + 3 < s.size() && s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1;
+}
 
 /// An MPEG-4 elementary stream cut into frames: each frame ends before the first start
 /// code after its picture, so the configuration before an I picture travels with it.
@@ -69,7 +73,8 @@ inline std::vector<Bytes> H264Frames(const Bytes& stream) {
     if (!StartCodeAt(stream, i)) continue;
     const size_t unitStart = (i > 0 && stream[i - 1] == 0) ? i - 1 : i;
     if (slice) {
-      frames.emplace_back(stream.begin() + static_cast<long>(begin), stream.begin() + static_cast<long>(unitStart));
+      frames.emplace_back(stream.begin() + static_cast<long>(begin),
+                          stream.begin() + static_cast<long>(unitStart));
       begin = unitStart;
       slice = false;
     }
@@ -92,15 +97,20 @@ struct Streams {
   explicit Streams(const std::string& dir, bool withH264 = false) {
     const std::string m4v = dir + "/clip.m4v";
     const std::string ulaw = dir + "/clip.ulaw";
-    std::string out = Run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=352x240:rate=25 "
-                          "-frames:v 60 -c:v mpeg4 -g 25 -bf 0 -f m4v " + m4v + " 2>&1");
-    out += Run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=440:sample_rate=8000 "
-               "-t 2.4 -c:a pcm_mulaw -f mulaw " + ulaw + " 2>&1");
+    std::string out =
+        Run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=352x240:rate=25 "
+            "-frames:v 60 -c:v mpeg4 -g 25 -bf 0 -f m4v " +
+            m4v + " 2>&1");
+    out +=
+        Run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i sine=frequency=440:sample_rate=8000 "
+            "-t 2.4 -c:a pcm_mulaw -f mulaw " +
+            ulaw + " 2>&1");
     if (withH264) {
       const std::string h264File = dir + "/clip.h264";
-      out += Run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=320x240:rate=25 "
-                 "-frames:v 50 -c:v libx264 -g 25 -bf 0 -x264-params slices=1:threads=1 -f h264 " + h264File +
-                 " 2>&1");
+      out +=
+          Run("ffmpeg -hide_banner -loglevel error -nostdin -y -f lavfi -i testsrc=size=320x240:rate=25 "
+              "-frames:v 50 -c:v libx264 -g 25 -bf 0 -x264-params slices=1:threads=1 -f h264 " +
+              h264File + " 2>&1");
       h264 = H264Frames(PluginHostTest::ReadFile(h264File));
     }
     mpeg4 = Mpeg4Frames(PluginHostTest::ReadFile(m4v));
@@ -148,9 +158,9 @@ class ExporterRig {
     video.RawPtrAssign(new mediatest::Feeder(framework.Factory(), allocator,
                                              {{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4}}),
                        0);
-    audio.RawPtrAssign(
-        new mediatest::Feeder(framework.Factory(), allocator, {{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM}}),
-        0);
+    audio.RawPtrAssign(new mediatest::Feeder(framework.Factory(), allocator,
+                                             {{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM}}),
+                       0);
     RkAutoRef<MPF::IObjectInfo> info(
         MPF_SDK::ObjectInfoUtils::New({MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_INPUT_SOURCE,
                                        MPF_SDK::MakeUuid("00000000-0000-0000-0000-000000000007")},
@@ -214,7 +224,8 @@ class ExporterRig {
   int LastErrorFound() {
     int found = -1;
     for (const mediatest::Event& e : events->Of(MPF::MakeEventCode(MPF::EVT_ID_COMPLETE)))
-      if (e.hasData && e.values.count("error_found") != 0) found = static_cast<int>(mediatest::AsUInt(e.values.at("error_found")));
+      if (e.hasData && e.values.count("error_found") != 0)
+        found = static_cast<int>(mediatest::AsUInt(e.values.at("error_found")));
     return found;
   }
 

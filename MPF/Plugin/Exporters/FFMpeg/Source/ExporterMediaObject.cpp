@@ -64,10 +64,10 @@ enum Param {
 };
 
 const char* const kParamNames[kParamCount] = {
-    "ffmpeg_codec_id", "ffmpeg_time_base_num", "ffmpeg_time_base_den", "ffmpeg_bit_rate",   "ffmpeg_gop_size",
-    "file_name",       "video_end_time",       "audio_end_time",       "audio_codec_id",    "audio_bit_rate",
-    "audio_sample_rate", "audio_channel_number", "total_clip_number",  "has_audio",         "set_bit_rate",
-    "finalize",        "max_queued_buffers"};
+    "ffmpeg_codec_id",   "ffmpeg_time_base_num", "ffmpeg_time_base_den", "ffmpeg_bit_rate", "ffmpeg_gop_size",
+    "file_name",         "video_end_time",       "audio_end_time",       "audio_codec_id",  "audio_bit_rate",
+    "audio_sample_rate", "audio_channel_number", "total_clip_number",    "has_audio",       "set_bit_rate",
+    "finalize",          "max_queued_buffers"};
 
 // The FFmpeg codec of an old number; AV_CODEC_ID_NONE for one the exporter does not write.
 AVCodecID CodecOf(int oldId) {
@@ -103,7 +103,8 @@ bool IsKeyFrame(int oldCodec, const unsigned char* data, unsigned length) {
 void AppendUnit(std::vector<unsigned char>& out, const unsigned char* unit, unsigned length) {
   static const unsigned char kStart[] = {0, 0, 0, 1};
   if (unit == nullptr || length == 0) return;
-  const bool hasStart = length > 3 && unit[0] == 0 && unit[1] == 0 && (unit[2] == 1 || (unit[2] == 0 && unit[3] == 1));
+  const bool hasStart =
+      length > 3 && unit[0] == 0 && unit[1] == 0 && (unit[2] == 1 || (unit[2] == 0 && unit[3] == 1));
   if (!hasStart) out.insert(out.end(), kStart, kStart + 4);
   out.insert(out.end(), unit, unit + length);
 }
@@ -112,10 +113,10 @@ void AppendUnit(std::vector<unsigned char>& out, const unsigned char* unit, unsi
 
 ExporterMediaObject::ExporterMediaObject(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator)
     : BaseMediaObject(kObjectName, kModuleId, factory, std::move(allocator), 1, 0) {
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> video(new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>,
-                                                         0);
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> audio(new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>,
-                                                         0);
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> video(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> audio(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
   if (!video || !audio) MPF_THROW(kModuleId, MPF::F_MEM_ALLOCATION);
   MPF::_MEDIA_TYPE anyVideo{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
   MPF::_MEDIA_TYPE pcm{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM};
@@ -165,9 +166,18 @@ void ExporterMediaObject::ParamsChanged(MPF::IObjectParams* params, std::string 
       break;
     default: {
       const int value = params->GetInt(name);
-      int* const ints[] = {&s.codecId,      &s.timeBaseNum,     &s.timeBaseDen,   &s.bitRate,
-                           &s.gopSize,      nullptr,            nullptr,          nullptr,
-                           &s.audioCodecId, &s.audioBitRate,    &s.audioSampleRate, &s.audioChannels,
+      int* const ints[] = {&s.codecId,
+                           &s.timeBaseNum,
+                           &s.timeBaseDen,
+                           &s.bitRate,
+                           &s.gopSize,
+                           nullptr,
+                           nullptr,
+                           nullptr,
+                           &s.audioCodecId,
+                           &s.audioBitRate,
+                           &s.audioSampleRate,
+                           &s.audioChannels,
                            &s.totalClipNumber};
       if (param == kHasAudio)
         s.hasAudio = value != 0;
@@ -213,8 +223,9 @@ void ExporterMediaObject::ProcessStop() {
   m_videoQueue.clear();
   m_audioQueue.clear();
   if (m_framesLost != 0) {
-    MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO, "[INFO] %s: %u buffers dropped before the container was ready\n",
-                        LogName().c_str(), m_framesLost);
+    MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_INFO,
+                        "[INFO] %s: %u buffers dropped before the container was ready\n", LogName().c_str(),
+                        m_framesLost);
     m_framesLost = 0;
   }
   const AvSettings s = Settings();
@@ -244,9 +255,10 @@ void ExporterMediaObject::Enqueue(std::deque<RkAutoRef<MPF::IBuffer>>& queue, MP
     queue.pop_front();
     ++m_framesLost;
     if (!m_dropLogged) {
-      MPF_SDK::Log::Write(MPF_SDK::LOGLEVEL_WARNING,
-                          "[WARNING] %s: the container is not ready after %u buffers: the oldest are dropped\n",
-                          LogName().c_str(), s.maxQueued);
+      MPF_SDK::Log::Write(
+          MPF_SDK::LOGLEVEL_WARNING,
+          "[WARNING] %s: the container is not ready after %u buffers: the oldest are dropped\n",
+          LogName().c_str(), s.maxQueued);
       m_dropLogged = true;
     }
   }
@@ -310,7 +322,8 @@ void ExporterMediaObject::_CheckMetaData(MPF::IMetaData* metadata, MPF::IBuffer*
   }
   if (metadata->HasValue(MPF_PLUGINS::kEventDataQuartzFrameRate) != 0) {
     m_mask |= 2U;
-    const double x = RK_CORE::RkVariant(metadata->GetVariant(MPF_PLUGINS::kEventDataQuartzFrameRate)).GetAsDouble() + 0.5;
+    const double x =
+        RK_CORE::RkVariant(metadata->GetVariant(MPF_PLUGINS::kEventDataQuartzFrameRate)).GetAsDouble() + 0.5;
     if (x < 1.0) {
       m_timeBaseNum = x > 0.0 ? static_cast<int>(1.0 / x) : 1;
       m_timeBaseDen = 1;
@@ -500,8 +513,9 @@ void ExporterMediaObject::_WriteBuffer(MPF::IBuffer* buffer, bool isVideo) {
     packet->size = static_cast<int>(FindStartCode(data, length, kUserDataHeaderSig[3]));
     const AVCodecParameters* par = stream->codecpar;
     const int channels = par->ch_layout.nb_channels > 0 ? par->ch_layout.nb_channels : 1;
-    const int64_t samples =
-        par->codec_id == AV_CODEC_ID_PCM_MULAW ? packet->size / channels : (par->frame_size > 0 ? par->frame_size : 1024);
+    const int64_t samples = par->codec_id == AV_CODEC_ID_PCM_MULAW
+                                ? packet->size / channels
+                                : (par->frame_size > 0 ? par->frame_size : 1024);
     const AVRational sample{1, par->sample_rate};
     packet->pts = av_rescale_q(m_audioSamples, sample, stream->time_base);
     packet->dts = packet->pts;
@@ -509,9 +523,10 @@ void ExporterMediaObject::_WriteBuffer(MPF::IBuffer* buffer, bool isVideo) {
     packet->flags |= AV_PKT_FLAG_KEY;
     m_audioSamples += samples;
   }
-  const int result = packet->size > 0 ? (m_audioStream != nullptr ? av_interleaved_write_frame(m_context, packet)
-                                                                    : av_write_frame(m_context, packet))
-                                      : 0;
+  const int result = packet->size > 0
+                         ? (m_audioStream != nullptr ? av_interleaved_write_frame(m_context, packet)
+                                                     : av_write_frame(m_context, packet))
+                         : 0;
   av_packet_free(&packet);
   if (result < 0) {
     m_writeFailed = true;

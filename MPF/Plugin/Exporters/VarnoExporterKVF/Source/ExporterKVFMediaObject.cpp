@@ -120,12 +120,13 @@ bool Earlier(const timeb& a, const timeb& b) {
 
 }  // namespace
 
-ExporterKVFMediaObject::ExporterKVFMediaObject(MPF::IFactory* factory, RkAutoRef<MPF::IMemoryAllocator> allocator)
+ExporterKVFMediaObject::ExporterKVFMediaObject(MPF::IFactory* factory,
+                                               RkAutoRef<MPF::IMemoryAllocator> allocator)
     : BaseMediaObject(kObjectName, kModuleId, factory, std::move(allocator), 1, 0) {
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> video(new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>,
-                                                         0);
-  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> audio(new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>,
-                                                         0);
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> video(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
+  RkAutoRef<MPF_SDK::Collection<MPF::_MEDIA_TYPE>> audio(
+      new (std::nothrow) MPF_SDK::Collection<MPF::_MEDIA_TYPE>, 0);
   if (!video || !audio) MEDIA_PLUGIN_RAISE(kModuleId, MPF::F_MEM_ALLOCATION, false);
   MPF::_MEDIA_TYPE anyVideo{MPF::MEDIACLS_VIDEO, MPF::MEDIASUBCLS_VIDEO_MPEG4};
   MPF::_MEDIA_TYPE pcm{MPF::MEDIACLS_AUDIO, MPF::MEDIASUBCLS_AUDIO_PCM};

@@ -50,7 +50,9 @@ std::string Dump(const std::string& file, bool* ok) {
 
 class KvfExporterTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { g_framework = new mediatest::Framework(ZT_KVFEXPORTER_SCRATCH, {kPluginFile}); }
+  static void SetUpTestSuite() {
+    g_framework = new mediatest::Framework(ZT_KVFEXPORTER_SCRATCH, {kPluginFile});
+  }
   static void TearDownTestSuite() {
     delete g_framework;
     g_framework = nullptr;
@@ -84,7 +86,8 @@ class KvfExporterTest : public ::testing::Test {
       for (size_t k = 2 * i; k < 2 * i + 2; ++k) {
         const size_t at = (k * 160) % (s.mulaw.size() - 160);
         const size_t length = static_cast<int>(k) == emptyAudioFrame ? 0 : 160;
-        ASSERT_EQ(rig.audio->Write(s.mulaw.data() + at, length, Stamp(static_cast<int64_t>(k) * 20 + offsetMs)), 1);
+        ASSERT_EQ(
+            rig.audio->Write(s.mulaw.data() + at, length, Stamp(static_cast<int64_t>(k) * 20 + offsetMs)), 1);
       }
     }
   }
@@ -93,7 +96,8 @@ class KvfExporterTest : public ::testing::Test {
 };
 
 TEST_F(KvfExporterTest, PluginIdentityAndObject) {
-  RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> plugins(static_cast<PluginHostTest::ScratchFramework*>(g_framework)->Framework()->GetPlugins(nullptr), 0);
+  RkAutoRef<MPF::ICollection<RK_BASE::IRkUnknown>> plugins(
+      static_cast<PluginHostTest::ScratchFramework*>(g_framework)->Framework()->GetPlugins(nullptr), 0);
   ASSERT_EQ(plugins->Count(), 1);
   RkAutoRef<RK_BASE::IRkUnknown> item(plugins->Item(0), 0);
   RkAutoRef<MPF::IPlugin> plugin = mediatest::As<MPF::IPlugin>(item.RawPtr());
@@ -107,7 +111,8 @@ TEST_F(KvfExporterTest, PluginIdentityAndObject) {
   EXPECT_EQ(type.Class, MPF::OBJCLS_MEDIA);
   EXPECT_EQ(type.Subclass, MPF::OBJSUBCLS_OUTPUT_TARGET);
   EXPECT_TRUE(mediatest::Same(type.ClassId, KVF::kClsIdMediaObject));
-  EXPECT_EQ(info->GetName(), "VarnoExporterKVF: BaseMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_OUTPUT_TARGET");
+  EXPECT_EQ(info->GetName(),
+            "VarnoExporterKVF: BaseMediaObject: Class=OBJCLS_MEDIA, Subclass=OBJSUBCLS_OUTPUT_TARGET");
   try {
     base->GetDeviceByIndex(0);
     ADD_FAILURE() << "a device";
@@ -175,10 +180,13 @@ TEST_F(KvfExporterTest, OneClipFileReadsBack) {
   bool ok = false;
   const std::string dump = Dump(Out(), &ok);
   ASSERT_TRUE(ok) << dump;
-  EXPECT_NE(dump.find("vdcl frames 25 iframes 1 format \"Mpeg-4\" size 352x240 ticks 1001/30030"), std::string::npos)
+  EXPECT_NE(dump.find("vdcl frames 25 iframes 1 format \"Mpeg-4\" size 352x240 ticks 1001/30030"),
+            std::string::npos)
       << dump;
-  EXPECT_NE(dump.find("vdcl start 1700000001.000 zone -60 dst 0 end 1700000001.960"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("adcl frames 98 format \"G.711\" bitrate 64000 largest 160"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("vdcl start 1700000001.000 zone -60 dst 0 end 1700000001.960"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("adcl frames 98 format \"G.711\" bitrate 64000 largest 160"), std::string::npos)
+      << dump;
   EXPECT_NE(dump.find("mnhd user \"Zo\xC3\xAB\""), std::string::npos) << dump;
   EXPECT_NE(dump.find("mnhd start 1700000000.040"), std::string::npos) << dump;
   EXPECT_NE(dump.find("vtok \"vtoken\""), std::string::npos) << dump;
@@ -235,7 +243,8 @@ TEST_F(KvfExporterTest, TwoClipsShareOneFile) {
   EXPECT_NE(dump.find("vdcl frames 50 iframes 2 "), std::string::npos) << dump;
   EXPECT_EQ(dump.find("adcl"), std::string::npos) << dump;
   EXPECT_EQ(dump.find("atok"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("vdcl start 1700000000.000 zone -60 dst 0 end 1700000002.960"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("vdcl start 1700000000.000 zone -60 dst 0 end 1700000002.960"), std::string::npos)
+      << dump;
 }
 
 // A stop before the end: without the finalising flag the file has no trailer, with it the
@@ -268,7 +277,8 @@ TEST_F(KvfExporterTest, StopBeforeTheEnd) {
     ASSERT_TRUE(ok) << dump;
     EXPECT_NE(dump.find("vdcl frames 60 iframes 3 "), std::string::npos) << dump;
     EXPECT_NE(dump.find("adcl frames 120 "), std::string::npos) << dump;
-    for (const std::string& name : Files(m_dir.Path())) EXPECT_EQ(name.find("out.kvf_"), std::string::npos) << name;
+    for (const std::string& name : Files(m_dir.Path()))
+      EXPECT_EQ(name.find("out.kvf_"), std::string::npos) << name;
   }
 }
 
@@ -291,7 +301,8 @@ TEST_F(KvfExporterTest, FailedWritesAreReported) {
   ASSERT_TRUE(rig.WaitFor(MPF::EVT_ID_COMPLETE, 2));
   EXPECT_EQ(rig.LastErrorFound(), 1);
   EXPECT_GE(rig.Count(MPF::EVT_ID_EXPORT_WRITE_FAILED), 1U);
-  for (const std::string& name : Files(m_dir.Path())) EXPECT_EQ(name.find("side_"), std::string::npos) << name;
+  for (const std::string& name : Files(m_dir.Path()))
+    EXPECT_EQ(name.find("side_"), std::string::npos) << name;
 }
 
 // H.264 timing from the sequence parameters: x264 at 25 frames/s says 1 tick per frame at 50
@@ -301,16 +312,21 @@ TEST_F(KvfExporterTest, H264DeclarationTicks) {
   if (!s.ok) GTEST_SKIP() << "no H.264 encoder";
   ExporterRig rig(*g_framework, KVF::kClsIdPlugin, KVF::kClsIdMediaObject);
   ASSERT_TRUE(rig.Ready());
-  rig.Set({{"file_name", Out()}, {"video_format", "H.264"}, {"video_export", "1"}, {"video_end_time", TimeText(1)}});
+  rig.Set({{"file_name", Out()},
+           {"video_format", "H.264"},
+           {"video_export", "1"},
+           {"video_end_time", TimeText(1)}});
   rig.Run();
-  for (size_t i = 0; i < s.h264.size(); ++i) ASSERT_EQ(rig.video->Write(s.h264[i], Stamp(static_cast<int64_t>(i) * 40)), 1);
+  for (size_t i = 0; i < s.h264.size(); ++i)
+    ASSERT_EQ(rig.video->Write(s.h264[i], Stamp(static_cast<int64_t>(i) * 40)), 1);
   ASSERT_TRUE(rig.WaitFor(MPF::EVT_ID_COMPLETE, 1));
   rig.Stop();
   ASSERT_TRUE(rig.WaitFor(MPF::EVT_ID_COMPLETE, 2));
   bool ok = false;
   const std::string dump = Dump(Out(), &ok);
   ASSERT_TRUE(ok) << dump;
-  EXPECT_NE(dump.find("vdcl frames 25 iframes 1 format \"H.264\" size 320x240 ticks 2/50"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("vdcl frames 25 iframes 1 format \"H.264\" size 320x240 ticks 2/50"), std::string::npos)
+      << dump;
 }
 
 }  // namespace
