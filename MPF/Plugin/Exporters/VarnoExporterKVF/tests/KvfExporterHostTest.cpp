@@ -2,6 +2,7 @@
 // clip files read back by kvfdump, the stop before the end, and writes that fail.
 #include "ExportFixtures.h"
 #include "KvfExporterIds.h"
+#include "Mp4Builder.h"
 
 #include "MPF/SDK/IPlugin.h"
 #include "MPF/SDK/MPFErrors.h"
@@ -303,6 +304,38 @@ TEST_F(KvfExporterTest, FailedWritesAreReported) {
   EXPECT_GE(rig.Count(MPF::EVT_ID_EXPORT_WRITE_FAILED), 1U);
   for (const std::string& name : Files(m_dir.Path()))
     EXPECT_EQ(name.find("side_"), std::string::npos) << name;
+}
+
+// MPEG-4 with a fixed rate of 25: 1001 ticks a frame at 25025 a second.
+TEST_F(KvfExporterTest, Mpeg4FixedRateTicks) {
+  kvftest::Vol vol;
+  vol.fixed = true;
+  vol.resolution = 25;
+  vol.fixedIncrement = 1;
+  vol.width = 176;
+  vol.height = 144;
+  const unsigned bits = kvftest::IncrementBits(vol.resolution);
+  ExporterRig rig(*g_framework, KVF::kClsIdPlugin, KVF::kClsIdMediaObject);
+  ASSERT_TRUE(rig.Ready());
+  rig.Set({{"file_name", Out()},
+           {"video_format", "Mpeg-4"},
+           {"video_export", "1"},
+           {"video_end_time", TimeText(1)}});
+  rig.Run();
+  for (unsigned i = 0; i < 26; ++i) {
+    const Bytes frame = i % 25 == 0 ? kvftest::Join({kvftest::Header(vol), kvftest::Plane(0, i % 25, bits)})
+                                    : kvftest::Plane(1, i % 25, bits);
+    ASSERT_EQ(rig.video->Write(frame, Stamp(static_cast<int64_t>(i) * 40)), 1);
+  }
+  ASSERT_TRUE(rig.WaitFor(MPF::EVT_ID_COMPLETE, 1));
+  rig.Stop();
+  ASSERT_TRUE(rig.WaitFor(MPF::EVT_ID_COMPLETE, 2));
+  bool ok = false;
+  const std::string dump = Dump(Out(), &ok);
+  ASSERT_TRUE(ok) << dump;
+  EXPECT_NE(dump.find("vdcl frames 25 iframes 1 format \"Mpeg-4\" size 176x144 ticks 1001/25025"),
+            std::string::npos)
+      << dump;
 }
 
 // H.264 timing from the sequence parameters: x264 at 25 frames/s says 1 tick per frame at 50
