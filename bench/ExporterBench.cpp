@@ -215,7 +215,9 @@ double CommandSeconds(const std::string& command) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // --kvf: the ".kvf" pipeline alone, five times, for a profiler.
+  const bool kvfOnly = argc > 1 && std::string(argv[1]) == "--kvf";
   const std::string dir = ZT_EXPORTER_BENCH_DIR;
   mkdir(dir.c_str(), 0755);
   const std::string input = dir + "/input-2m.avi";
@@ -245,6 +247,11 @@ int main() {
   if (!framework.Ready()) {
     std::fprintf(stderr, "ExporterBench: no framework\n");
     return 1;
+  }
+  if (kvfOnly) {
+    for (int i = 0; i < kRatioSamples; ++i)
+      std::printf("kvf %.3f s\n", PipelineSeconds(framework, input, dir + "/out.kvf", true));
+    return 0;
   }
   const std::string ffmpeg = "ffmpeg -v error -nostdin -i " + input + " -c copy -y " + dir + "/ffmpeg.avi";
   std::vector<double> kvfRatios, aviRatios, adatRatios;
