@@ -170,6 +170,34 @@ TEST_F(AvExporterTest, ContainersReadBack) {
       "key_frame=1\nkey_frame=1\n");
 }
 
+// H.264 into MP4: the parameter sets of the first key frame become the stream's header, and
+// the byte-stream frames are read back as the coded pictures they are.
+TEST_F(AvExporterTest, H264IntoMp4) {
+  exporttest::Streams s(m_dir.Path(), true);
+  if (s.h264.empty()) GTEST_SKIP() << "no H.264 encoder";
+  ASSERT_TRUE(s.ok);
+  const std::string file = m_dir.Path() + "/h264.mp4";
+  {
+    ExporterRig rig(*g_framework, AV::kClsIdPlugin, AV::kClsIdMediaObject);
+    ASSERT_TRUE(rig.Ready());
+    SetClip(rig, file, false, 1);
+    rig.Set({}, {{"ffmpeg_codec_id", 28}});
+    rig.Run();
+    for (size_t i = 0; i < s.h264.size(); ++i) {
+      Meta meta = VideoMeta(static_cast<int64_t>(i) * 40);
+      meta["stream_info_frame_width"] = mediatest::UInt32(320);
+      ASSERT_EQ(rig.video->Write(s.h264[i], meta), 1);
+    }
+    ASSERT_TRUE(rig.WaitFor(MPF::EVT_ID_COMPLETE, 1));
+    rig.Stop();
+  }
+  EXPECT_EQ(
+      Probe("-count_frames -select_streams v -show_entries stream=codec_name,width,height,nb_read_frames",
+            file),
+      "codec_name=h264\nwidth=320\nheight=240\nnb_read_frames=25\n");
+  EXPECT_EQ(exporttest::Run("ffmpeg -v error -nostdin -i " + file + " -f null - 2>&1"), "");
+}
+
 // The time base from "quartz_frame_rate": rounded to the nearest whole rate, and below one
 // frame a second the numerator grows instead.
 TEST_F(AvExporterTest, FrameRateGivesTimeBase) {
