@@ -10,8 +10,9 @@
 //   adat: the stop of a kvfExporter holding a 200 MB temporary audio file (the audio block
 //         appended to the export file, then the trailer), against "cp" of a file of that size;
 //         the ratio printed is ours over cp's time (at most 1.3 wanted).
-// Every side runs on the same file system with its input in the page cache, the sides take turns
-// (A B A B ...), five samples each.
+// Every side runs on the same file system with its input in the page cache and writes a file that
+// did not exist (ext4 writes back a file truncated at its open when it is closed, which would
+// time the disk instead); the sides take turns (A B A B ...), five samples each.
 #include "AvBenchSupport.h"
 #include "MediaHarness.h"
 #include "RatioReporter.h"
@@ -106,6 +107,7 @@ void Register(IRkUnknown* exporter, mediatest::EventRecorder* events) {
 // avImporter -> stamp -> exporter until the exporter has closed its file; -1 on a failure.
 double PipelineSeconds(mediatest::Framework& framework, const std::string& input, const std::string& output,
                        bool kvf) {
+  unlink(output.c_str());
   const double start = Now();
   RkAutoRef<MPF::IMemoryAllocator> allocator = framework.Allocator(kImporterPlugin);
   RkAutoRef<IRkUnknown> importer = framework.Create(kImporterObject);
@@ -164,6 +166,7 @@ double PipelineSeconds(mediatest::Framework& framework, const std::string& input
 
 // A kvfExporter holding `bytes` of audio in its temporary file: the seconds of its stop.
 double AppendSeconds(mediatest::Framework& framework, const std::string& output) {
+  unlink(output.c_str());
   RkAutoRef<MPF::IMemoryAllocator> allocator = framework.Allocator(kImporterPlugin);
   RkAutoRef<IRkUnknown> exporter = framework.Create(kKvfObject);
   if (!allocator || !exporter) return -1;
@@ -208,7 +211,8 @@ double AppendSeconds(mediatest::Framework& framework, const std::string& output)
              : -1;
 }
 
-double CommandSeconds(const std::string& command) {
+double CommandSeconds(const std::string& command, const std::string& output) {
+  unlink(output.c_str());
   const double start = Now();
   return avbench::Run(command) ? Now() - start : -1;
 }
@@ -253,14 +257,15 @@ int main(int argc, char** argv) {
       std::printf("kvf %.3f s\n", PipelineSeconds(framework, input, dir + "/out.kvf", true));
     return 0;
   }
-  const std::string ffmpeg = "ffmpeg -v error -nostdin -i " + input + " -c copy -y " + dir + "/ffmpeg.avi";
+  const std::string ffmpegOut = dir + "/ffmpeg.avi";
+  const std::string ffmpeg = "ffmpeg -v error -nostdin -i " + input + " -c copy -y " + ffmpegOut;
   std::vector<double> kvfRatios, aviRatios, adatRatios;
   for (int i = 0; i < kRatioSamples; ++i) {
     const double ours = PipelineSeconds(framework, input, dir + "/out.kvf", true);
-    const double theirs = CommandSeconds(ffmpeg);
+    const double theirs = CommandSeconds(ffmpeg, ffmpegOut);
     const double avi = PipelineSeconds(framework, input, dir + "/out.avi", false);
     const double append = AppendSeconds(framework, dir + "/audio.kvf");
-    const double cp = CommandSeconds("cp " + blob + " " + dir + "/copy.bin");
+    const double cp = CommandSeconds("cp " + blob + " " + dir + "/copy.bin", dir + "/copy.bin");
     std::printf(
         "sample %d: kvf %.3f s (%.1f MB/s), ffmpeg %.3f s (%.1f MB/s), avExporter %.3f s, stop with "
         "200 MB audio %.3f s, cp %.3f s\n",
