@@ -211,7 +211,7 @@ void ExporterKVFMediaObject::ProcessStop() {
   const bool allEnded = static_cast<int64_t>(m_clipsEnded) == static_cast<int64_t>(s.totalClipNumber);
   // A stop the exporter SDK marks as the last ends the file whatever the clips; one that
   // comes before every clip ended leaves a readable file that is reported as partial.
-  if (allEnded || (s.finalize != 0 && m_headerSet && m_file.IsOpen() != 0)) {
+  if (allEnded || (s.finalize != 0 && !m_finalised)) {
     if (!allEnded) m_errorFound = true;
     StopExport();
   }
@@ -532,6 +532,7 @@ bool ExporterKVFMediaObject::AppendAdats(CDynaFile& file) {
 }
 
 void ExporterKVFMediaObject::StopExport() {
+  m_finalised = true;
   if (m_file.IsOpen() != 0) {
     try {
       m_ifof.StopSavingOffsets();

@@ -111,6 +111,7 @@ class ExporterKVFMediaObject : public MPF_SDK::BaseMediaObject {
   bool m_audioTokenSet = false;
   bool m_errorFound = false;
   bool m_sideFilesOpen = false;
+  bool m_finalised = false;
 
   // The last parsed video frame.
   bool m_isKeyFrame = false;

@@ -306,6 +306,23 @@ TEST_F(KvfExporterTest, FailedWritesAreReported) {
     EXPECT_EQ(name.find("side_"), std::string::npos) << name;
 }
 
+// An export file that never opens: the last stop still ends the export, reported as failed.
+TEST_F(KvfExporterTest, FileThatNeverOpensEndsWithAnError) {
+  exporttest::Streams s(m_dir.Path());
+  ASSERT_TRUE(s.ok);
+  ExporterRig rig(*g_framework, KVF::kClsIdPlugin, KVF::kClsIdMediaObject);
+  ASSERT_TRUE(rig.Ready());
+  auto params = ClipParams(0);
+  params["file_name"] = m_dir.Path() + "/missing/out.kvf";
+  rig.Set(params, {{"finalize", 1}});
+  rig.Run();
+  Feed(rig, s, 0, 5);
+  rig.Stop();
+  ASSERT_TRUE(rig.WaitFor(MPF::EVT_ID_COMPLETE, 1));
+  EXPECT_EQ(rig.LastErrorFound(), 1);
+  EXPECT_EQ(Files(m_dir.Path()).count("missing"), 0U);
+}
+
 // MPEG-4 with a fixed rate of 25: 1001 ticks a frame at 25025 a second.
 TEST_F(KvfExporterTest, Mpeg4FixedRateTicks) {
   kvftest::Vol vol;
