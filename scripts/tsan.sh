@@ -20,6 +20,8 @@
 # loopback (MonitorConfigGuiAgentTests, "GUI-tsan") is too.
 # The system-log agent against the simulated installation's system log
 # (SystemLogGuiAgentTests, "GUI-tsan") is too.
+# The exporter media plug-ins fed through the framework on their worker threads
+# (KvfExporterHostTests, AvExporterHostTests, "MPF-tsan") are too.
 # --build-only builds and runs nothing: CI builds beside the clang tests and runs later.
 # Built with clang at -O1, as ThreadSanitizer's own documentation advises: a third of the compile
 # time of g++ at -O2 for the same checks.

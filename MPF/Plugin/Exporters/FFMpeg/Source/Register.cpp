@@ -1,0 +1,43 @@
+// Register.cpp: the FFmpeg exporter plug-in: its identity, its one object row and the two entry points.
+#include "AvExporterIds.h"
+#include "ExporterMediaObject.h"
+
+#include "MediaPlugin/PluginPackage.h"
+
+namespace VARNO_EXPORTER_FFMPEG_PLUGIN {
+
+namespace {
+
+const MEDIA_PLUGIN::PluginIdentity& Identity() {
+  static const MEDIA_PLUGIN::PluginIdentity identity = {kPluginName, kModuleId, kClsIdPlugin, true, true};
+  return identity;
+}
+
+}  // namespace
+
+class Plugin : public MEDIA_PLUGIN::SimplePlugin<Plugin> {
+ public:
+  using SimplePlugin::SimplePlugin;
+
+  static const MEDIA_PLUGIN::PluginIdentity& Identity() { return VARNO_EXPORTER_FFMPEG_PLUGIN::Identity(); }
+  static const OBJECT_INFORMATION& Row() {
+    static const OBJECT_INFORMATION objectInformationTable[] = {
+        {{MPF::OBJCLS_MEDIA, MPF::OBJSUBCLS_OUTPUT_TARGET, kClsIdMediaObject}, kObjectDescription}};
+    return objectInformationTable[0];
+  }
+  static MPF_SDK::BaseMediaObject* NewObject(MPF::IFactory* factory,
+                                             RkAutoRef<MPF::IMemoryAllocator> allocator) {
+    return new (std::nothrow) ExporterMediaObject(factory, std::move(allocator));
+  }
+};
+
+}  // namespace VARNO_EXPORTER_FFMPEG_PLUGIN
+
+MPF_PLUGIN_ENTRY MPF::IPlugin* MPFLoadPlugin(RK_BASE::IRkUnknown* manager, RK_BASE::RkException** error) {
+  return MEDIA_PLUGIN::LoadPlugin<VARNO_EXPORTER_FFMPEG_PLUGIN::Plugin>(
+      VARNO_EXPORTER_FFMPEG_PLUGIN::Identity(), manager, error);
+}
+
+MPF_PLUGIN_ENTRY void MPFUnloadPlugin() {
+  MEDIA_PLUGIN::UnloadPlugin(VARNO_EXPORTER_FFMPEG_PLUGIN::Identity());
+}
