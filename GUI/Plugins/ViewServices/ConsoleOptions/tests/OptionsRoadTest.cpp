@@ -54,8 +54,9 @@ class OptionsRoadTest : public ::testing::Test {
     QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
     for (const char* form : {"LMXPreferencesDlg", "LMXSystemInfo"}) {
       for (const char* variant : {"", "NTSC", "PAL"}) {
-        QFile::copy(QStringLiteral(ZT_OPTIONS_FORMS_DIR "/%1.ui").arg(QLatin1String(form)),
-                    QStringLiteral("Packages/Views/LMX/%1%2.ui").arg(QLatin1String(form), QLatin1String(variant)));
+        QFile::copy(
+            QStringLiteral(ZT_OPTIONS_FORMS_DIR "/%1.ui").arg(QLatin1String(form)),
+            QStringLiteral("Packages/Views/LMX/%1%2.ui").arg(QLatin1String(form), QLatin1String(variant)));
       }
     }
   }
@@ -113,7 +114,8 @@ TEST_F(OptionsRoadTest, PreferencesOfferTheSystemManagersUsersAndStoreTheChosenO
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the operator may change the console's settings";
   const QString text = QString::fromUtf8(file.readAll());
   EXPECT_TRUE(text.contains(QStringLiteral("<userName>%1</userName>").arg(chosen))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("<userId>%1</userId>").arg(users.lastKey()))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("<userId>%1</userId>").arg(users.lastKey())))
+      << text.toStdString();
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600U);
