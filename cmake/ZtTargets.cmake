@@ -204,7 +204,10 @@ function(zt_add_target name kind)
       list(APPEND private ${dir})
     endforeach()
     list(REMOVE_DUPLICATES private)
-    set_property(GLOBAL APPEND PROPERTY ZT_SHARED_LIBRARIES ${name})
+    # A library that is never installed is a test's own: its exports are no one's interface.
+    if(NOT A_NO_INSTALL)
+      set_property(GLOBAL APPEND PROPERTY ZT_SHARED_LIBRARIES ${name})
+    endif()
     set_property(GLOBAL APPEND PROPERTY ZT_PUBLIC_HEADER_DIRS ${headers})
     set_target_properties(${name} PROPERTIES ZT_PUBLIC_HEADERS "${headers}" ZT_PRIVATE_CODE "${private}"
                           ZT_ENTRIES "${A_ENTRIES}" ZT_REQUIRED_EXPORTS "${A_REQUIRED_EXPORTS}")
