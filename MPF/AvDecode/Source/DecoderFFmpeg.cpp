@@ -309,8 +309,9 @@ int DecoderFFmpeg::DecodeUnit(const unsigned char* data, unsigned int length, bo
 
   const h264_units::H264Units units = h264_units::LookAtH264(data, length);
   bool got = false;
-  // A unit that can only begin an access unit ends the one collected, when its last unit
-  // came unmarked: a sender that sets no marker bit, or a lost marker packet.
+  // A picture whose end came while another was being taken goes first. Otherwise a unit
+  // that can only begin an access unit ends the one collected, whose last unit came unmarked:
+  // a sender that sets no marker bit, or a lost marker packet.
   if (!p.unit.empty() && (p.unitComplete || (p.unitHasSlice && units.opensAccessUnit)))
     got = DecodeCollected();
   if (!got && !p.unit.empty() && p.unit.size() + length > h264_units::kMaxKeptPictureBytes)
@@ -321,7 +322,9 @@ int DecoderFFmpeg::DecodeUnit(const unsigned char* data, unsigned int length, bo
     p.unitHasSlice = p.unitHasSlice || units.carriesSlice;
   }
   if (endsAccessUnit && !p.unit.empty()) {
-    // One picture out per call: a picture just taken keeps this one for the next call.
+    // One picture out per call: a picture just taken keeps this one for the next call. Each
+    // later picture then comes one call late, until a call that takes none (a parameter set,
+    // a slice before the last of its picture) catches up.
     if (got)
       p.unitComplete = true;
     else
