@@ -230,7 +230,8 @@ void KeepCodecLine(void*, int, const char* format, va_list args) {
 // patched up slice by slice.
 TEST_F(AvDecoderStreamTest, MarkedUnitsComeOutAsWholePictures) {
   const std::string path = m_dir.Path("s.h264");
-  ASSERT_TRUE(avtest::MakeStream(path, "352x240", 10, "-c:v libx264 -g 5 -bf 0 -x264-params slices=4 -f h264"));
+  ASSERT_TRUE(
+      avtest::MakeStream(path, "352x240", 10, "-c:v libx264 -g 5 -bf 0 -x264-params slices=4 -f h264"));
   const std::vector<std::string> expected = avtest::FrameMd5(path);
   ASSERT_EQ(expected.size(), 10u);
   const avtest::Bytes bytes = avtest::ReadFile(path);
@@ -260,9 +261,9 @@ TEST_F(AvDecoderStreamTest, MarkedUnitsComeOutAsWholePictures) {
   av_log_set_callback(&KeepCodecLine);
   Run();
   for (size_t i = 0; i < units.size(); ++i) {
-    ASSERT_TRUE(m_feeder->Write(units[i], {{MPF_PLUGINS::kMetaDataInputCodecId,
-                                            mediatest::Int16(MEDIA_PARSER::MEDIA_TYPE_H264)},
-                                           {MPF_PLUGINS::kMetaDataH264AccessUnitEnd, mediatest::Int16(last[i])}}));
+    ASSERT_TRUE(m_feeder->Write(
+        units[i], {{MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(MEDIA_PARSER::MEDIA_TYPE_H264)},
+                   {MPF_PLUGINS::kMetaDataH264AccessUnitEnd, mediatest::Int16(last[i])}}));
   }
   const std::vector<mediatest::Received> got = m_sink->WaitFor(10);
   av_log_set_callback(av_log_default_callback);
@@ -270,8 +271,9 @@ TEST_F(AvDecoderStreamTest, MarkedUnitsComeOutAsWholePictures) {
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(avtest::Md5(got[i].data.data(), got[i].data.size()), expected[i]) << i;
   }
-  EXPECT_TRUE(std::none_of(CodecLines().begin(), CodecLines().end(),
-                           [](const std::string& line) { return line.find("concealing") != std::string::npos; }));
+  EXPECT_TRUE(std::none_of(CodecLines().begin(), CodecLines().end(), [](const std::string& line) {
+    return line.find("concealing") != std::string::npos;
+  }));
 }
 
 // No stream parser claims JPEG: each picture, whole with its own tables and frame header, opens
