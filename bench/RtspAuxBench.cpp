@@ -83,7 +83,7 @@ bool MakePackets() {
 class ConsumerLike : public RTSPAUX::FrameHandler {
  public:
   ConsumerLike() : m_buffer(8 * 1024 * 1024) {}
-  void onFrame(const uint8_t* data, size_t size, unsigned, const timeval&) override {
+  void onFrame(const uint8_t* data, size_t size, unsigned, const timeval&, bool) override {
     if (data == nullptr || size + 4 > m_buffer.size()) return;
     static const uint8_t kStart[4] = {0, 0, 0, 1};
     std::memcpy(m_buffer.data(), kStart, 4);

@@ -48,6 +48,17 @@ struct DecoderFFmpegPrivate {
     kept.clear();
     keptAll = true;
   }
+  // H.264 given unit by unit with their access unit ends (DecodeUnit): the units of the
+  // picture being collected, whether one of them is a slice, and whether its end was marked
+  // while another picture was being taken.
+  std::vector<uint8_t> unit;
+  bool unitHasSlice = false;
+  bool unitComplete = false;
+  void ForgetUnit() {
+    unit.clear();
+    unitHasSlice = false;
+    unitComplete = false;
+  }
   // What the scaler was built for: it is rebuilt when any of these change.
   int scalerWidth = 0;
   int scalerHeight = 0;
@@ -254,12 +265,25 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
     }
   }
 
+  const bool got = SendAndReceive(data, static_cast<int>(length));
+  if (got) {
+    p.pictureOpen = false;
+    p.ForgetKept();
+  } else if (units.carriesSlice) {
+    p.pictureOpen = true;
+  }
+  if (!got) return -1;
+  return TakePicture(out, outSize);
+}
+
+bool DecoderFFmpeg::SendAndReceive(const uint8_t* data, int size) {
+  DecoderFFmpegPrivate& p = *m_private;
   // Only data and size reach the codec: no time stamps. The packet does not own the
   // bytes, so the codec copies what it keeps.
   AVPacket* packet = p.packet;
   av_packet_unref(packet);
   packet->data = const_cast<uint8_t*>(data);
-  packet->size = static_cast<int>(length);
+  packet->size = size;
 
   // One unit in (an access unit, or one NAL unit of H.264), at most one picture out. A codec
   // that holds too many pictures to take the unit gives one back first; the unit is then sent
@@ -273,14 +297,56 @@ int DecoderFFmpeg::DecodeVideo(const unsigned char* data, unsigned int length, u
   packet->data = nullptr;
   packet->size = 0;
   if (!got && (sent >= 0 || sent == AVERROR(EAGAIN))) got = avcodec_receive_frame(p.context, p.picture) == 0;
-  if (got) {
-    p.pictureOpen = false;
-    p.ForgetKept();
-  } else if (units.carriesSlice) {
-    p.pictureOpen = true;
+  return got;
+}
+
+int DecoderFFmpeg::DecodeUnit(const unsigned char* data, unsigned int length, bool endsAccessUnit,
+                              unsigned char* out, unsigned int outSize) {
+  if (data == nullptr || out == nullptr || length == 0 || !m_private->opened) return -1;
+  DecoderFFmpegPrivate& p = *m_private;
+  if (p.codecId != AV_CODEC_ID_H264) return DecodeFrame(data, length, out, outSize);
+  if (length > static_cast<unsigned int>(INT32_MAX)) return -1;
+
+  const h264_units::H264Units units = h264_units::LookAtH264(data, length);
+  bool got = false;
+  // A picture whose end came while another was being taken goes first. Otherwise a unit
+  // that can only begin an access unit ends the one collected, whose last unit came unmarked:
+  // a sender that sets no marker bit, or a lost marker packet.
+  if (!p.unit.empty() && (p.unitComplete || (p.unitHasSlice && units.opensAccessUnit)))
+    got = DecodeCollected();
+  if (!got && !p.unit.empty() && p.unit.size() + length > h264_units::kMaxKeptPictureBytes)
+    got = DecodeCollected();
+  // A unit that alone passes the bound is no unit of a picture a camera sends: it is dropped.
+  if (p.unit.size() + length <= h264_units::kMaxKeptPictureBytes) {
+    p.unit.insert(p.unit.end(), data, data + length);
+    p.unitHasSlice = p.unitHasSlice || units.carriesSlice;
+  }
+  if (endsAccessUnit && !p.unit.empty()) {
+    // One picture out per call: a picture just taken keeps this one for the next call. Each
+    // later picture then comes one call late, until a call that takes none (a parameter set,
+    // a slice before the last of its picture) catches up.
+    if (got)
+      p.unitComplete = true;
+    else
+      got = DecodeCollected();
   }
   if (!got) return -1;
+  return TakePicture(out, outSize);
+}
 
+bool DecoderFFmpeg::DecodeCollected() {
+  // One packet that holds the whole picture, outside chunk mode: the codec decodes its
+  // slices and ends the picture at once, and conceals only what is really missing.
+  DecoderFFmpegPrivate& p = *m_private;
+  p.context->flags2 &= ~AV_CODEC_FLAG2_CHUNKS;
+  const bool got = SendAndReceive(p.unit.data(), static_cast<int>(p.unit.size()));
+  p.context->flags2 |= AV_CODEC_FLAG2_CHUNKS;
+  p.ForgetUnit();
+  return got;
+}
+
+int DecoderFFmpeg::TakePicture(unsigned char* out, unsigned int outSize) {
+  DecoderFFmpegPrivate& p = *m_private;
   AVFrame* picture = p.picture;
   struct Unref {
     AVFrame* frame;
@@ -378,6 +444,7 @@ void DecoderFFmpeg::FlushCodec() {
   if (m_private->context != nullptr && m_private->opened) avcodec_flush_buffers(m_private->context);
   m_private->pictureOpen = false;
   m_private->ForgetKept();
+  m_private->ForgetUnit();
 }
 
 void DecoderFFmpeg::DropOpenPicture() {

@@ -7,10 +7,17 @@
 
 #include "ZtTesting/TempDir.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using AV_DECODE::DecoderFFmpeg;
@@ -233,11 +240,11 @@ struct SlicedStream {
   std::vector<std::string> expected;
 };
 
-SlicedStream MakeSliced(const std::string& path, int pictures, int gop) {
+SlicedStream MakeSliced(const std::string& path, int pictures, int gop, int slices = 4) {
   SlicedStream s;
   if (!avtest::MakeStream(path, "352x240", pictures,
                           "-c:v libx264 -pix_fmt yuv420p -g " + std::to_string(gop) +
-                              " -bf 0 -x264-params slices=4 -f h264")) {
+                              " -bf 0 -x264-params slices=" + std::to_string(slices) + " -f h264")) {
     return s;
   }
   s.bytes = avtest::ReadFile(path);
@@ -294,6 +301,162 @@ TEST_F(DecoderStreamTest, SlicedPicturesComeOutWholeUnitByUnitOrAccessUnitByAcce
       ++at;
     }
   }
+}
+
+// What libavcodec logs while a test decodes: a picture it patched up says "concealing".
+class CodecLog {
+ public:
+  CodecLog() {
+    Lines().clear();
+    av_log_set_callback(&CodecLog::Keep);
+  }
+  ~CodecLog() { av_log_set_callback(av_log_default_callback); }
+  size_t Concealed() const {
+    return static_cast<size_t>(std::count_if(Lines().begin(), Lines().end(), [](const std::string& line) {
+      return line.find("concealing") != std::string::npos;
+    }));
+  }
+
+ private:
+  static std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  static void Keep(void*, int, const char* format, va_list args) {
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    Lines().emplace_back(line);
+  }
+};
+
+// Fed one NAL unit at a time with the last unit of each picture marked, as the RTSP receiver
+// hands them on, the decoder joins each picture and decodes it whole: one picture per access
+// unit, with its marked unit, equal to ffmpeg's, and nothing concealed. Without marks (a sender
+// that sets no marker bit) each picture comes with the first unit of the next access unit; a
+// lost mark delays only its own picture. No picture is lost either way.
+TEST_F(DecoderStreamTest, MarkedUnitsAreJoinedIntoWholePictures) {
+  const SlicedStream four = MakeSliced(m_dir.Path("m4.h264"), 12, 6);
+  const SlicedStream one = MakeSliced(m_dir.Path("m1.h264"), 12, 6, 1);
+  for (const SlicedStream* s : {&four, &one}) {
+    ASSERT_EQ(s->slices.size(), 12u);
+    ASSERT_EQ(s->expected.size(), 12u);
+  }
+  for (const std::vector<size_t>& picture : four.slices) ASSERT_EQ(picture.size(), 4u);
+  const struct {
+    const char* name;
+    const SlicedStream* stream;
+    std::vector<size_t> unmarked;  // pictures whose last unit comes without its mark
+    bool marks;                    // false: no unit is marked at all
+  } kCases[] = {
+      {"four slices, marked", &four, {}, true},
+      {"four slices, never marked", &four, {}, false},
+      {"four slices, mark of picture 2 lost", &four, {2}, true},
+      // The next picture's only unit both ends the one collected and is marked itself.
+      {"one slice, mark of picture 2 lost", &one, {2}, true},
+      {"one slice, marks of the pictures before the key picture lost", &one, {4, 5}, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const SlicedStream& s = *c.stream;
+    std::vector<bool> marked(s.units.size(), false);
+    for (size_t picture = 0; c.marks && picture < s.slices.size(); ++picture) {
+      if (std::find(c.unmarked.begin(), c.unmarked.end(), picture) == c.unmarked.end())
+        marked[s.slices[picture].back()] = true;
+    }
+    DecoderFFmpeg decoder;
+    ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+    const unsigned int outSize = 352 * 240 * 3 / 2;
+    std::vector<unsigned char> out(outSize + 64, kFill);
+    std::vector<std::string> got;
+    std::vector<size_t> at;  // the unit that gave each picture
+    CodecLog log;
+    for (size_t i = 0; i < s.units.size(); ++i) {
+      const int n = decoder.DecodeUnit(s.units[i].data(), static_cast<unsigned int>(s.units[i].size()),
+                                       marked[i], out.data(), outSize);
+      ASSERT_TRUE(n == -1 || n == static_cast<int>(outSize)) << n;
+      if (n > 0) {
+        got.push_back(avtest::Md5(out.data(), outSize));
+        at.push_back(i);
+      }
+    }
+    ASSERT_TRUE(std::all_of(out.begin() + outSize, out.end(), [](unsigned char b) { return b == kFill; }));
+    EXPECT_EQ(log.Concealed(), 0u);
+    // Never marked: the last picture waits for an access unit that never comes.
+    const size_t pictures = c.marks ? 12 : 11;
+    ASSERT_EQ(got.size(), pictures);
+    for (size_t i = 0; i < pictures; ++i) EXPECT_EQ(got[i], s.expected[i]) << "picture " << i;
+    for (size_t i = 0; i < pictures; ++i) {
+      const size_t last = s.slices[i].back();
+      const bool late = !c.marks || std::find(c.unmarked.begin(), c.unmarked.end(), i) != c.unmarked.end();
+      // A late picture comes with the next unit; one marked comes with its own last unit, or,
+      // right behind a late one that took the call, with the next unit after it.
+      if (late)
+        EXPECT_EQ(at[i], last + 1) << "picture " << i;
+      else if (i > 0 && at[i - 1] == last)
+        EXPECT_EQ(at[i], last + 1) << "picture " << i;
+      else
+        EXPECT_EQ(at[i], last) << "picture " << i;
+    }
+  }
+}
+
+// A picture being joined holds up to kMaxKeptPictureBytes: a unit that would take it past the
+// bound has what was joined decoded first. A filler unit among a picture's slices brings the
+// picture exactly to the bound, which still decodes whole, or one byte past it.
+TEST_F(DecoderStreamTest, AJoinedPictureIsBounded) {
+  const SlicedStream s = MakeSliced(m_dir.Path("jb.h264"), 6, 30);
+  ASSERT_EQ(s.slices.size(), 6u);
+  ASSERT_EQ(s.expected.size(), 6u);
+  const std::vector<size_t>& picture = s.slices[2];
+  size_t slices = 0;
+  for (size_t i : picture) slices += s.units[i].size();
+  const auto run = [&](size_t fillerBytes) {
+    DecoderFFmpeg decoder;
+    EXPECT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+    const unsigned int outSize = 352 * 240 * 3 / 2;
+    std::vector<unsigned char> out(outSize);
+    std::vector<std::string> got;
+    const auto give = [&](const avtest::Bytes& unit, bool last) {
+      if (decoder.DecodeUnit(unit.data(), static_cast<unsigned int>(unit.size()), last, out.data(), outSize) >
+          0)
+        got.push_back(avtest::Md5(out.data(), outSize));
+    };
+    for (size_t i = 0; i < s.units.size(); ++i) {
+      if (i == picture.back()) {
+        // A filler unit: start code, type 12, 0xFF bytes, the stop bit.
+        avtest::Bytes filler(fillerBytes, 0xFF);
+        filler[0] = filler[1] = filler[2] = 0;
+        filler[3] = 1;
+        filler[4] = 12;
+        filler.back() = 0x80;
+        give(filler, false);
+      }
+      bool last = false;
+      for (const std::vector<size_t>& p : s.slices) last = last || p.back() == i;
+      give(s.units[i], last);
+    }
+    return got;
+  };
+  const size_t bound = AV_DECODE::h264_units::kMaxKeptPictureBytes;
+  ASSERT_GT(bound, slices + 6);
+  EXPECT_EQ(run(bound - slices), s.expected);
+  const std::vector<std::string> early = run(bound - slices + 1);
+  ASSERT_GE(early.size(), 3u);
+  EXPECT_EQ(early[1], s.expected[1]);
+  EXPECT_NE(early[2], s.expected[2]);
+}
+
+// The same units through the chunk mode of DecodeFrame: the codec patches up every picture
+// after each slice but its last, which is what the marks spare.
+TEST_F(DecoderStreamTest, UnitsWithoutMarksThroughDecodeFrameAreConcealedSliceBySlice) {
+  const SlicedStream s = MakeSliced(m_dir.Path("c.h264"), 4, 6);
+  ASSERT_EQ(s.slices.size(), 4u);
+  DecoderFFmpeg decoder;
+  ASSERT_EQ(decoder.Open(MEDIA_TYPE_H264), 0);
+  CodecLog log;
+  const std::vector<std::string> got = DecodeAll(decoder, s.units, 352 * 240 * 3 / 2);
+  EXPECT_EQ(got, s.expected);
+  EXPECT_GT(log.Concealed(), 0u);
 }
 
 // A picture whose last slices are lost (a lost packet; a pause that let the socket overflow)

@@ -11,7 +11,7 @@ H264VideoRTPSource* H264VideoRTPSource::createNew(UsageEnvironment& env, Groupso
   return new H264VideoRTPSource(env, gs, payloadType, frequency);
 }
 
-void H264VideoRTPSource::processPayload(const uint8_t* payload, size_t size, bool /*marker*/,
+void H264VideoRTPSource::processPayload(const uint8_t* payload, size_t size, bool marker,
                                         uint32_t /*timestamp*/, bool gap, const timeval& presentation) {
   if (gap && m_inUnit) {
     // A fragment of the unit being joined was lost: the unit is not delivered broken.
@@ -28,7 +28,7 @@ void H264VideoRTPSource::processPayload(const uint8_t* payload, size_t size, boo
       deliver(nullptr, 0, 0, presentation);
     }
     const size_t kept = size > kMaxFrameSize ? kMaxFrameSize : size;
-    deliver(payload, kept, static_cast<unsigned>(size - kept), presentation);
+    deliver(payload, kept, static_cast<unsigned>(size - kept), presentation, marker);
     return;
   }
   if (type == 24) {
@@ -39,10 +39,11 @@ void H264VideoRTPSource::processPayload(const uint8_t* payload, size_t size, boo
       if (length > size - offset) {
         // The last unit claims more than the packet holds: what is there is delivered.
         deliver(payload + offset, size - offset, static_cast<unsigned>(length - (size - offset)),
-                presentation);
+                presentation, marker);
         return;
       }
-      if (length > 0) deliver(payload + offset, length, 0, presentation);
+      if (length > 0)
+        deliver(payload + offset, length, 0, presentation, marker && offset + length + 2 > size);
       offset += length;
     }
     return;
@@ -67,7 +68,8 @@ void H264VideoRTPSource::processPayload(const uint8_t* payload, size_t size, boo
     m_truncated += static_cast<unsigned>(body - kept);
     if (end) {
       m_inUnit = false;
-      deliver(reinterpret_cast<const uint8_t*>(m_unit.data()), m_unit.size(), m_truncated, presentation);
+      deliver(reinterpret_cast<const uint8_t*>(m_unit.data()), m_unit.size(), m_truncated, presentation,
+              marker);
       m_unit.clear();
     }
   }

@@ -387,8 +387,9 @@ bool RTPSource::onBye(uint32_t ssrc) {
   return true;
 }
 
-void RTPSource::deliver(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation) {
-  if (m_handler != nullptr) m_handler->onFrame(data, size, truncated, presentation);
+void RTPSource::deliver(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation,
+                        bool endsAccessUnit) {
+  if (m_handler != nullptr) m_handler->onFrame(data, size, truncated, presentation, endsAccessUnit);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -527,11 +528,12 @@ void VarnoSink::onSourceClosure() {
   if (m_afterFunc != nullptr) m_afterFunc(m_afterData);
 }
 
-void VarnoSink::onFrame(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation) {
+void VarnoSink::onFrame(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation,
+                        bool endsAccessUnit) {
   if (m_consumer == nullptr) return;
   // The consumer copies the bytes during the call; it never writes to them.
-  m_consumer->OnData(const_cast<unsigned char*>(data), static_cast<unsigned>(size), truncated, presentation,
-                     0);
+  m_consumer->OnDataUnit(const_cast<unsigned char*>(data), static_cast<unsigned>(size), truncated,
+                         presentation, 0, endsAccessUnit);
 }
 
 }  // namespace RTSPAUX

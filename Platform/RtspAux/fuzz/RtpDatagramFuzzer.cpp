@@ -13,7 +13,7 @@ namespace {
 // Counts frames; never looks past what it was given.
 class Sink : public RTSPAUX::FrameHandler {
  public:
-  void onFrame(const uint8_t* data, size_t size, unsigned, const timeval&) override {
+  void onFrame(const uint8_t* data, size_t size, unsigned, const timeval&, bool) override {
     if (data != nullptr && size > 0) total += data[size - 1];
   }
   void onSourceClosure() override {}

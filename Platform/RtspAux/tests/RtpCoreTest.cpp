@@ -41,15 +41,17 @@ std::vector<uint8_t> Rtp(uint16_t seq, uint32_t ts, bool marker, const std::vect
 }
 
 struct Frames : FrameHandler {
-  void onFrame(const uint8_t* data, size_t size, unsigned truncated, const timeval&) override {
+  void onFrame(const uint8_t* data, size_t size, unsigned truncated, const timeval&, bool ends) override {
     if (data == nullptr)
       frames.push_back("LOST");
     else
       frames.emplace_back(reinterpret_cast<const char*>(data), size);
     truncatedTotal += truncated;
+    endsAccessUnit.push_back(ends);
   }
   void onSourceClosure() override {}
   std::vector<std::string> frames;
+  std::vector<bool> endsAccessUnit;
   unsigned truncatedTotal = 0;
 };
 
@@ -257,6 +259,40 @@ TEST(RtpCoreTest, H264SourceGivesOneNalUnitPerFrame) {
                                              Bytes({0x65, 1, 2, 3, 4})};
   EXPECT_EQ(out.frames, expected);
   Medium::close(source);
+}
+
+TEST(RtpCoreTest, H264SourceMarksTheLastUnitOfTheMarkerPacket) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<uint8_t>> payloads;  // the last one carries the marker bit
+    std::vector<bool> marks;
+  };
+  const Case cases[] = {
+      {"single units", {{0x67, 0x42}, {0x65, 1}}, {false, true}},
+      {"STAP-A",
+       {{0x18, 0x00, 0x02, 0x67, 0x42, 0x00, 0x01, 0x68, 0x00, 0x02, 0x65, 9}},
+       {false, false, true}},
+      // The last unit of a STAP-A ends one byte before the end: a stray byte cannot hold another.
+      {"STAP-A with a stray byte", {{0x18, 0x00, 0x01, 0x68, 0x00, 0x02, 0x65, 9, 0x00}}, {false, true}},
+      {"STAP-A whose last unit is cut", {{0x18, 0x00, 0x01, 0x68, 0x00, 0x05, 0x65, 9}}, {false, true}},
+      {"FU-A", {{0x7C, 0x85, 1}, {0x7C, 0x05, 2}, {0x7C, 0x45, 3}}, {true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SourceFixture f;
+    H264VideoRTPSource* source = H264VideoRTPSource::createNew(f.loop.Envir(), &f.gs, 96);
+    Frames out;
+    source->setFrameHandler(&out);
+    uint16_t seq = 1;
+    for (size_t i = 0; i < c.payloads.size(); ++i)
+      f.Feed(source, Rtp(seq++, 0, i + 1 == c.payloads.size(), c.payloads[i]));
+    EXPECT_EQ(out.endsAccessUnit, c.marks);
+    // Without the marker bit nothing is marked.
+    out.endsAccessUnit.clear();
+    for (const auto& payload : c.payloads) f.Feed(source, Rtp(seq++, 3000, false, payload));
+    EXPECT_EQ(out.endsAccessUnit, std::vector<bool>(c.marks.size(), false));
+    Medium::close(source);
+  }
 }
 
 TEST(RtpCoreTest, H264SourceReportsAUnitWithALostFragmentAsLost) {

@@ -30,6 +30,13 @@ class AVDECODE_EXPORT DecoderFFmpeg : public Decoder {
   int Open(MEDIA_PARSER::_MEDIA_TYPE type) override;
   int DecodeFrame(const unsigned char* data, unsigned int length, unsigned char* out,
                   unsigned int outSize) override;
+  /// H.264 given one NAL unit at a time (with its start code), `endsAccessUnit` telling the
+  /// last unit of a picture: the units are joined and the picture decoded whole once its end
+  /// comes, or once a unit comes that can only begin the next access unit (an end never
+  /// marked or lost). Results as DecodeFrame; -1 while a picture is being collected. Other
+  /// codecs go to DecodeFrame.
+  int DecodeUnit(const unsigned char* data, unsigned int length, bool endsAccessUnit, unsigned char* out,
+                 unsigned int outSize);
   /// Never writes the two trailing arguments.
   int GetDecodedPicInfo(unsigned char** planes, unsigned int* strides, unsigned int& reserved1,
                         unsigned int& reserved2) override;
@@ -52,6 +59,9 @@ class AVDECODE_EXPORT DecoderFFmpeg : public Decoder {
   int DecodeMuLaw(const unsigned char* data, unsigned int length, unsigned char* out, unsigned int outSize);
   int DecodeVideo(const unsigned char* data, unsigned int length, unsigned char* out, unsigned int outSize);
   void DropOpenPicture();
+  bool SendAndReceive(const uint8_t* data, int size);
+  bool DecodeCollected();
+  int TakePicture(unsigned char* out, unsigned int outSize);
 
   DecoderFFmpegPrivate* m_private;
 };

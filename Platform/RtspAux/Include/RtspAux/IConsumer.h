@@ -21,6 +21,15 @@ class IConsumer : public RK_BASE::IRkUnknown {
   /// the bytes the source had to drop from it.
   virtual void OnData(unsigned char* data, unsigned int frameSize, unsigned int numTruncatedBytes,
                       timeval presentationTime, unsigned int durationInMicroseconds) = 0;
+  /// As OnData, telling also whether an H.264 unit is the last of its access unit (it came
+  /// in the packet with the RTP marker bit), so that a decoder can take a picture whole.
+  /// Consumers that do not care keep this default.
+  virtual void OnDataUnit(unsigned char* data, unsigned int frameSize, unsigned int numTruncatedBytes,
+                          timeval presentationTime, unsigned int durationInMicroseconds,
+                          bool endsAccessUnit) {
+    (void)endsAccessUnit;
+    OnData(data, frameSize, numTruncatedBytes, presentationTime, durationInMicroseconds);
+  }
   /// The sender ended the stream (RTCP BYE of the sender followed) or the source closed.
   virtual void OnEndOfStream() = 0;
 };

@@ -169,7 +169,8 @@ class RTSPAUX_EXPORT RTPSource : public FramedSource {
   virtual void processPayload(const uint8_t* payload, size_t size, bool marker, uint32_t timestamp, bool gap,
                               const timeval& presentation) = 0;
   /// Hands one frame to the handler; null data reports a lost frame.
-  void deliver(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation);
+  void deliver(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation,
+               bool endsAccessUnit = false);
 
  private:
   static void readHandler(void* self, int mask);
@@ -191,7 +192,8 @@ class RTSPAUX_EXPORT RTPSource : public FramedSource {
 constexpr size_t kMaxFrameSize = 4 * 1024 * 1024;
 
 /// H.264 over RTP (RFC 6184): one NAL unit per frame, without start code; single NAL
-/// unit packets, STAP-A and FU-A. A unit with a lost fragment is reported lost.
+/// unit packets, STAP-A and FU-A. A unit with a lost fragment is reported lost. The last
+/// unit of a packet with the marker bit is delivered as the end of its access unit.
 class RTSPAUX_EXPORT H264VideoRTPSource : public RTPSource {
  public:
   static H264VideoRTPSource* createNew(UsageEnvironment& env, Groupsock* gs, unsigned char payloadType,
@@ -315,7 +317,10 @@ class RTSPAUX_EXPORT RTCPInstance : public Medium {
 /// Gets the frames of a source; the sink's own handling is in the derived class.
 class RTSPAUX_EXPORT FrameHandler {
  public:
-  virtual void onFrame(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation) = 0;
+  /// `endsAccessUnit`: H.264 only, the unit came in the packet with the RTP marker bit and
+  /// is the last of its picture.
+  virtual void onFrame(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation,
+                       bool endsAccessUnit) = 0;
   /// The source is being destroyed while it still delivers to this handler.
   virtual void onSourceClosure() = 0;
 
@@ -339,7 +344,8 @@ class RTSPAUX_EXPORT VarnoSink : public Medium, private FrameHandler {
   ~VarnoSink() override;
 
  private:
-  void onFrame(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation) override;
+  void onFrame(const uint8_t* data, size_t size, unsigned truncated, const timeval& presentation,
+               bool endsAccessUnit) override;
   void onSourceClosure() override;
 
   IConsumer* m_consumer;

@@ -115,6 +115,7 @@ void DecoderMediaObject::_Cleanup() {
   m_decoder = nullptr;
   m_needsInitialize = true;
   m_streamInfoSeen = false;
+  m_unitsMarked = false;
 }
 
 void DecoderMediaObject::_Initialize() {
@@ -205,7 +206,15 @@ void DecoderMediaObject::DecodeInto(MPF_SDK::BufferGuard& inputGuard, MPF::IMeta
         RK_CORE::RkVariant(metadata->GetVariant(MPF_PLUGINS::kMetaDataUserDataOffset)).GetAsUint32();
     toDecode = std::min(audio, length);
   }
-  const int result = m_decoder->DecodeFrame(data, toDecode, out, size);
+  bool endsAccessUnit = false;
+  if (video && metadata != nullptr && metadata->HasValue(MPF_PLUGINS::kMetaDataH264AccessUnitEnd)) {
+    m_unitsMarked = true;
+    endsAccessUnit =
+        RK_CORE::RkVariant(metadata->GetVariant(MPF_PLUGINS::kMetaDataH264AccessUnitEnd)).GetAsInt16() != 0;
+  }
+  const int result = m_unitsMarked && m_codecId == MEDIA_PARSER::MEDIA_TYPE_H264
+                         ? m_decoder->DecodeUnit(data, toDecode, endsAccessUnit, out, size)
+                         : m_decoder->DecodeFrame(data, toDecode, out, size);
   if (result < 1) {
     if (result == -1) {
       Notify(MPF::MakeEvent(FRAME_LOST_EVENT), nullptr);

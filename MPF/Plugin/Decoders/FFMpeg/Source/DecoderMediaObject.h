@@ -58,6 +58,9 @@ class DecoderMediaObject : public MPF_SDK::BaseMediaObject {
   uint32_t m_height = 0;
   bool m_needsInitialize = false;
   bool m_streamInfoSeen = false;
+  // H.264 comes one NAL unit a buffer with the access unit ends marked: the decoder joins
+  // each picture's units. Stays for the decoder's life once a marked buffer came.
+  bool m_unitsMarked = false;
   std::atomic<uint32_t> m_outputBufferSize{3200000};
   RkAutoRef<MPF::IBuffer> m_pending;
 };

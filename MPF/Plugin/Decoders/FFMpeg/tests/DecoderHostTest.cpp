@@ -16,7 +16,13 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -205,6 +211,69 @@ TEST_F(AvDecoderStreamTest, VideoWaitsForStreamInformation) {
     EXPECT_EQ(avtest::Md5(got[i].data.data(), got[i].data.size()), expected[10 + i]) << i;
   }
   EXPECT_TRUE(m_events->Of(DEC::FRAME_LOST_EVENT).empty());
+}
+
+// What libavcodec logs in this process while a case decodes: a patched-up picture says so.
+std::vector<std::string>& CodecLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void KeepCodecLine(void*, int, const char* format, va_list args) {
+  char line[512];
+  std::vsnprintf(line, sizeof line, format, args);
+  CodecLines().emplace_back(line);
+}
+
+// Units of a picture cut into four slices, one a buffer with the last of each picture marked as
+// the RTSP receiver marks them: every picture comes out whole, equal to ffmpeg's, and none was
+// patched up slice by slice.
+TEST_F(AvDecoderStreamTest, MarkedUnitsComeOutAsWholePictures) {
+  const std::string path = m_dir.Path("s.h264");
+  ASSERT_TRUE(
+      avtest::MakeStream(path, "352x240", 10, "-c:v libx264 -g 5 -bf 0 -x264-params slices=4 -f h264"));
+  const std::vector<std::string> expected = avtest::FrameMd5(path);
+  ASSERT_EQ(expected.size(), 10u);
+  const avtest::Bytes bytes = avtest::ReadFile(path);
+  std::vector<size_t> starts;
+  std::vector<bool> last;
+  size_t lastSlice = 0;
+  bool open = false;  // a slice came since the last mark
+  for (const zttest::Unit& u : zttest::Units(bytes)) {
+    const int type = bytes[u.header] & 0x1F;
+    const bool slice = type == 1 || type == 5;
+    // A parameter set, or a slice at macroblock 0, begins the next picture.
+    if (open && (type == 7 || (slice && (bytes[u.header + 1] & 0x80)))) {
+      last[lastSlice] = true;
+      open = false;
+    }
+    if (slice) {
+      lastSlice = starts.size();
+      open = true;
+    }
+    starts.push_back(u.begin);
+    last.push_back(false);
+  }
+  if (open) last[lastSlice] = true;
+  const std::vector<avtest::Bytes> units = zttest::Cut(bytes, starts);
+  ASSERT_EQ(std::count(last.begin(), last.end(), true), 10);
+  CodecLines().clear();
+  av_log_set_callback(&KeepCodecLine);
+  Run();
+  for (size_t i = 0; i < units.size(); ++i) {
+    ASSERT_TRUE(m_feeder->Write(
+        units[i], {{MPF_PLUGINS::kMetaDataInputCodecId, mediatest::Int16(MEDIA_PARSER::MEDIA_TYPE_H264)},
+                   {MPF_PLUGINS::kMetaDataH264AccessUnitEnd, mediatest::Int16(last[i])}}));
+  }
+  const std::vector<mediatest::Received> got = m_sink->WaitFor(10);
+  av_log_set_callback(av_log_default_callback);
+  ASSERT_EQ(got.size(), 10u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(avtest::Md5(got[i].data.data(), got[i].data.size()), expected[i]) << i;
+  }
+  EXPECT_TRUE(std::none_of(CodecLines().begin(), CodecLines().end(), [](const std::string& line) {
+    return line.find("concealing") != std::string::npos;
+  }));
 }
 
 // No stream parser claims JPEG: each picture, whole with its own tables and frame header, opens

@@ -168,8 +168,10 @@ void Live555Consumer::WriteMeta(MPF::IBuffer* buffer, const FrameMeta& meta) {
       store->SetVariant(MPF_PLUGINS::kMetaDataRtpDurationMicro, UIntVariant(meta.duration));
   }
   store->SetVariant(MPF_PLUGINS::kMetaDataInputCodecId, IntVariant(static_cast<int>(m_mediaType)));
-  if (m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264)
+  if (m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264) {
     store->SetVariant(MPF_PLUGINS::kMetaDataH264ByteStreamFmt, IntVariant(m_byteStreamFormat));
+    store->SetVariant(MPF_PLUGINS::kMetaDataH264AccessUnitEnd, IntVariant(meta.endsAccessUnit ? 1 : 0));
+  }
 }
 
 RkAutoRef<MPF::IBuffer> Live555Consumer::Copy(const unsigned char* data, unsigned length) {
@@ -298,7 +300,10 @@ void Live555Consumer::NalSplit(RkAutoRef<MPF::IBuffer> buffer, bool push, const 
       if (n > 4) std::memcpy(bytes + 4, data + span.start, n - 4);
       out.SetDataLength(n);
     }
-    WriteMeta(unit.RawPtr(), meta);
+    // Only the frame's last unit can end an access unit.
+    FrameMeta unitMeta = meta;
+    unitMeta.endsAccessUnit = false;
+    WriteMeta(unit.RawPtr(), unitMeta);
     if (push)
       FramePush(unit);
     else
@@ -338,6 +343,12 @@ void Live555Consumer::ClearQueue() {
 
 void Live555Consumer::OnData(unsigned char* data, unsigned int frameSize, unsigned int numTruncatedBytes,
                              timeval presentationTime, unsigned int durationInMicroseconds) {
+  OnDataUnit(data, frameSize, numTruncatedBytes, presentationTime, durationInMicroseconds, false);
+}
+
+void Live555Consumer::OnDataUnit(unsigned char* data, unsigned int frameSize, unsigned int numTruncatedBytes,
+                                 timeval presentationTime, unsigned int durationInMicroseconds,
+                                 bool endsAccessUnit) {
   bool lost = false;
   unsigned truncated = numTruncatedBytes;
   try {
@@ -368,6 +379,7 @@ void Live555Consumer::OnData(unsigned char* data, unsigned int frameSize, unsign
         FrameMeta meta;
         meta.presentation = presentationTime;
         meta.duration = durationInMicroseconds;
+        meta.endsAccessUnit = endsAccessUnit;
         const bool h264 =
             m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264 || m_mediaType == MEDIA_PARSER::MEDIA_TYPE_H264_RAW;
         {

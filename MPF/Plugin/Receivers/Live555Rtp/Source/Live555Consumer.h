@@ -35,6 +35,11 @@ class Live555Consumer : public MPF_SDK::BaseObject, public RTSPAUX::IConsumer {
 
   void OnData(unsigned char* data, unsigned int frameSize, unsigned int numTruncatedBytes,
               timeval presentationTime, unsigned int durationInMicroseconds) override;
+  /// An H.264 unit that ends its access unit marks its buffer so (metadata
+  /// "h264_access_unit_end" 1; every other H.264 buffer carries 0).
+  void OnDataUnit(unsigned char* data, unsigned int frameSize, unsigned int numTruncatedBytes,
+                  timeval presentationTime, unsigned int durationInMicroseconds,
+                  bool endsAccessUnit) override;
   void OnEndOfStream() override;
 
   void SetMediaType(MEDIA_PARSER::_MEDIA_TYPE type);
@@ -59,6 +64,7 @@ class Live555Consumer : public MPF_SDK::BaseObject, public RTSPAUX::IConsumer {
     timeval presentation{0, 0};
     unsigned duration = 0;
     bool withTimes = true;
+    bool endsAccessUnit = false;
   };
 
   static void MediaChangeTask(void* self);

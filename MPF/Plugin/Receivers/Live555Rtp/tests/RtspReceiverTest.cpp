@@ -60,6 +60,7 @@ struct Received {
   int discontinuity;
   int codec;
   int byteStream;
+  int endsAccessUnit;
   bool hasTime;
 };
 
@@ -83,6 +84,9 @@ class Downstream : public MPF_SDK::BaseMediaObject {
     r.byteStream = meta->HasValue(MPF_PLUGINS::kMetaDataH264ByteStreamFmt)
                        ? meta->GetVariant(MPF_PLUGINS::kMetaDataH264ByteStreamFmt).value.i
                        : -1;
+    r.endsAccessUnit = meta->HasValue(MPF_PLUGINS::kMetaDataH264AccessUnitEnd)
+                           ? meta->GetVariant(MPF_PLUGINS::kMetaDataH264AccessUnitEnd).value.i
+                           : -1;
     r.hasTime = meta->HasValue(MPF_PLUGINS::kMetaDataRtpPresentationTime) != 0;
     std::lock_guard<std::mutex> guard(m_lock);
     m_buffers.push_back(r);
@@ -606,9 +610,12 @@ TEST_F(DirectModeTest, NalUnitsGetTheirOwnBuffersAndIFramesTheStoredParameterSet
                                              kStart + kSlice, kStart + kSps, kStart + kPps, kStart + kIdr};
   EXPECT_EQ(Nals(buffers), expected);
   const int paceable[] = {0, 0, 0, 1, 1, 0, 0, 1};
+  // The unit of a packet with the marker bit ends its access unit; injected sets never do.
+  const int endsAccessUnit[] = {0, 0, 0, 1, 1, 0, 0, 1};
   for (size_t i = 0; i < buffers.size() && i < 8; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(buffers[i].paceable, paceable[i]);
+    EXPECT_EQ(buffers[i].endsAccessUnit, endsAccessUnit[i]);
     EXPECT_EQ(buffers[i].codec, 2);
     EXPECT_EQ(buffers[i].byteStream, 1);
     // Injected copies carry no times; frames from the network do.

@@ -95,6 +95,10 @@ constexpr char kMetaDataRtpPresentationTime[] = "rtp_presentation_time";
 constexpr char kMetaDataRtpPresentationTimeMicro[] = "rtp_presentation_microtm";
 constexpr char kMetaDataRtpDurationMicro[] = "rtp_duration_micro";
 constexpr char kMetaDataH264ByteStreamFmt[] = "h264_byte_stream_fmt";
+// Int on every H.264 buffer that holds one NAL unit of a live stream: 1 on the last unit of
+// an access unit (the RTP marker bit), 0 on the others. Its presence tells a decoder that the
+// buffers are units to be joined into pictures.
+constexpr char kMetaDataH264AccessUnitEnd[] = "h264_access_unit_end";
 constexpr char kEventParamRtpFrameLength[] = "rtp_frame_length";
 
 // Parameters, metadata and event data of the plain RTP receiver.
