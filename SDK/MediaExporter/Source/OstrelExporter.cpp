@@ -35,11 +35,13 @@ OstrelExporter::~OstrelExporter() {
 }
 
 void OstrelExporter::Setup(const char* pluginsDir, const char* smAddress, const char* hostAddress,
-                           const char* userName, int firstRtpPort, int lastRtpPort, bool qapplicationCreated) {
+                           const char* userName, int firstRtpPort, int lastRtpPort,
+                           bool qapplicationCreated) {
   EXPORTER_TRACE("OstrelExporter::Setup()\n");
   if (!m_pObj) return;
   try {
-    m_pObj->Setup(pluginsDir, smAddress, hostAddress, userName, firstRtpPort, lastRtpPort, qapplicationCreated);
+    m_pObj->Setup(pluginsDir, smAddress, hostAddress, userName, firstRtpPort, lastRtpPort,
+                  qapplicationCreated);
   } catch (...) {
     EXPORTER_TRACE("OstrelExporter::Setup(() failed\n");
   }
@@ -56,8 +58,8 @@ void OstrelExporter::SetRequestUserId(const char* userId) {
 }
 
 bool OstrelExporter::StartExport(const char* fileName, const char* cameraUuid, const char* nvrUuid,
-                                 VideoCodecType codec, const char* startTime, const char* endTime, bool videoOnly,
-                                 const char* audioUuid, const char* audioNvrUuid) {
+                                 VideoCodecType codec, const char* startTime, const char* endTime,
+                                 bool videoOnly, const char* audioUuid, const char* audioNvrUuid) {
   EXPORTER_TRACE("OstrelExporter::StartExport()\n");
   if (!m_pObj) return false;
   try {

@@ -60,7 +60,9 @@ bool OstrelExporterPrivate::StartExport(const char*, const char*, VideoCodecType
   return RefuseStart();
 }
 
-bool OstrelExporterPrivate::StartExport(const char*, VideoCodecType, ExportInfo*, int) { return RefuseStart(); }
+bool OstrelExporterPrivate::StartExport(const char*, VideoCodecType, ExportInfo*, int) {
+  return RefuseStart();
+}
 
 bool OstrelExporterPrivate::StartPpxClipExport(const char*, ExportInfo2*, int) { return RefuseStart(); }
 
@@ -104,7 +106,8 @@ void OstrelExporterPrivate::StoreOverlay(OverlayType type, OverlayLocation locat
     m_picturePath = value;
     struct stat info {};
     if (stat(value, &info) != 0) {
-      Trace::Write(Trace::ERROR, __FILE__, __LINE__, "OverlayData: Invalid overlay picture path: %s\n", value);
+      Trace::Write(Trace::ERROR, __FILE__, __LINE__, "OverlayData: Invalid overlay picture path: %s\n",
+                   value);
     }
     return;
   }

@@ -63,8 +63,8 @@ class OstrelExporterPrivate {
   bool StartPpxClipExport(const char* playlistFile, ExportInfo2* clips, int count);
 
   void OverlayData(OverlayType type, OverlayLocation location, const char* value, const char* fontName,
-                   int fontSize, _COLOR fontColor, _COLOR fontBgColor, int pictureOpacity, DateFormat dateFormat,
-                   TimeFormat timeFormat);
+                   int fontSize, _COLOR fontColor, _COLOR fontBgColor, int pictureOpacity,
+                   DateFormat dateFormat, TimeFormat timeFormat);
   void OverlayData(OverlayType type, int x, int y, const char* value, const char* fontName, int fontSize,
                    _COLOR fontColor, _COLOR fontBgColor, int pictureOpacity, DateFormat dateFormat,
                    TimeFormat timeFormat);
@@ -93,8 +93,8 @@ class OstrelExporterPrivate {
 
  private:
   void StoreOverlay(OverlayType type, OverlayLocation location, int x, int y, const char* value,
-                    const char* fontName, int fontSize, _COLOR fontColor, _COLOR fontBgColor, int pictureOpacity,
-                    DateFormat dateFormat, TimeFormat timeFormat);
+                    const char* fontName, int fontSize, _COLOR fontColor, _COLOR fontBgColor,
+                    int pictureOpacity, DateFormat dateFormat, TimeFormat timeFormat);
   bool RefuseStart();
 
   static constexpr int kOverlayKinds = 4;

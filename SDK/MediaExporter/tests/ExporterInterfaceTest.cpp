@@ -27,8 +27,8 @@ TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession
     OstrelExporter exporter;
     exporter.Setup("/plugins", "192.168.1.2", "192.168.1.3", "operator", 5000, -1, false);
     exporter.SetRequestUserId("op-17");
-    exporter.OverlayData(OVERLAY_TYPE_TIMESTAMP, OVERLAY_LOCATION_TOP_LEFT, nullptr, "Sans", 12, kRed, kBlack, 0,
-                         DATE_FORMAT_YYYY_MM_DD, TIME_FORMAT_HHMMSS);
+    exporter.OverlayData(OVERLAY_TYPE_TIMESTAMP, OVERLAY_LOCATION_TOP_LEFT, nullptr, "Sans", 12, kRed, kBlack,
+                         0, DATE_FORMAT_YYYY_MM_DD, TIME_FORMAT_HHMMSS);
     exporter.OverlayData(OVERLAY_TYPE_CAMERANAME, _POINT{10, 20}, nullptr, "Sans", 12, kRed, kBlack, 0,
                          DATE_FORMAT_MDYYYY, TIME_FORMAT_HHMMSSTT);
     EXPECT_FALSE(exporter.StartExport("a.kvf", "cam", "nvr", CODEC_ID_MPEG4, "2026-12-28T10:00:00",
@@ -125,14 +125,14 @@ TEST(MediaExporterInterface, OverlaysAreStoredPerKind) {
   OstrelExporter exporter;
   OstrelExporterPrivate* impl = Impl(exporter);
   TraceCapture trace;
-  exporter.OverlayData(OVERLAY_TYPE_TIMESTAMP, OVERLAY_LOCATION_BOTTOM_RIGHT, nullptr, nullptr, 14, kRed, kBlack,
-                       0, DATE_FORMAT_DDMMYYYY, TIME_FORMAT_HMS);
+  exporter.OverlayData(OVERLAY_TYPE_TIMESTAMP, OVERLAY_LOCATION_BOTTOM_RIGHT, nullptr, nullptr, 14, kRed,
+                       kBlack, 0, DATE_FORMAT_DDMMYYYY, TIME_FORMAT_HMS);
   exporter.OverlayData(OVERLAY_TYPE_TEXTSTRING, _POINT{30, 40}, "Gate 3", "Mono", 9, kBlack, kRed, 0,
                        DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
   exporter.OverlayData(OVERLAY_TYPE_TEXTSTRING, OVERLAY_LOCATION_CENTER, nullptr, "Mono", 9, kBlack, kRed, 0,
                        DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
-  exporter.OverlayData(OVERLAY_TYPE_PICTURE, OVERLAY_LOCATION_TOP_RIGHT, "/no/such/logo.png", nullptr, 0, kRed,
-                       kRed, 60, DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
+  exporter.OverlayData(OVERLAY_TYPE_PICTURE, OVERLAY_LOCATION_TOP_RIGHT, "/no/such/logo.png", nullptr, 0,
+                       kRed, kRed, 60, DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
   exporter.OverlayData(OVERLAY_TYPE_PICTURE, OVERLAY_LOCATION_TOP_RIGHT, nullptr, nullptr, 0, kRed, kRed, 70,
                        DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
   exporter.OverlayData(static_cast<OverlayType>(4), OVERLAY_LOCATION_TOP_LEFT, "x", "Sans", 1, kRed, kRed, 0,

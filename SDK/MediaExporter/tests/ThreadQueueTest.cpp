@@ -106,7 +106,7 @@ TEST(EXPORTERQUEUE_SUITE, ResizeKeepsTheOldestOfEachStore) {
   CRkThreadQueue<int> queue;
   for (int i = 0; i < 6; ++i) PushInt(queue, i);
   int value = -1;
-  ASSERT_TRUE(queue.Pop(value));  // output store: 1..5
+  ASSERT_TRUE(queue.Pop(value));                    // output store: 1..5
   for (int i = 10; i < 15; ++i) PushInt(queue, i);  // input store: 10..14
   queue.Resize(2);
   EXPECT_EQ(Drain(queue, 4), (std::vector<int>{1, 2, 10, 11}));
