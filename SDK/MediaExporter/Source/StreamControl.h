@@ -48,6 +48,18 @@ class StreamControl {
   /// The endpoint up to its last "/control" and 9 characters on, then the service id from its first
   /// "StreamControl"; empty for an endpoint without "/control".
   static std::string StreamControlEndpoint(const std::string& endpoint, const std::string& serviceId);
+  // The recorder sessions of a clip.
+  /// One Play request: video with m_nRequestSize bytes, audio (when connected) with 32768.
+  bool StreamControlPlay(bool video);
+  bool StreamControlSeek(const std::string& time, bool video);
+  /// Refreshes the video session and, when audio is connected and not stopped, the audio session.
+  bool StreamControlRefresh();
+  /// Sets the stream's stopped flag before sending Disconnect, so it holds even when the recorder is gone.
+  bool StreamDisconnect(bool video);
+  bool StopExport(bool video);
+  /// The id of the recorder's service of this type; the fallback when the look-up fails.
+  std::string ServiceId(const std::string& udn, const char* type, const char* fallback);
+
   /// "rtp://<local address>:<port>".
   std::string TransportUrl(int port) const;
   /// Address and port of an answered transport URL; false unless the address is IPv4 dotted.
@@ -75,6 +87,11 @@ class StreamControl {
   std::string m_videoNvrUuid;
   std::string m_audioNvrUuid;
   VarnoAPI::OstrelExporterPrivate* m_pOwner;
+
+  // Time-outs of every SOAP context, in seconds: no peer can hold a call without end.
+  int m_connectTimeout = 10;
+  int m_sendTimeout = 30;
+  int m_receiveTimeout = 30;
 };
 
 #endif
