@@ -57,6 +57,12 @@ class StreamControl {
   /// Sets the stream's stopped flag before sending Disconnect, so it holds even when the recorder is gone.
   bool StreamDisconnect(bool video);
   bool StopExport(bool video);
+  /// Queries the recorded video of the record's window from m_videoEndpoint, connects the first entry
+  /// to a free local port and seeks it to the window's start (a failed seek is only traced).
+  bool QueryAndConnectToVideo(std::string& source);
+  /// The same for audio; the window is narrowed to the first entry's times.
+  bool QueryAndConnectToAudio(std::string& source);
+
   /// The id of the recorder's service of this type; the fallback when the look-up fails.
   std::string ServiceId(const std::string& udn, const char* type, const char* fallback);
 

@@ -3,6 +3,7 @@
 #include "DeviceTestServer.h"
 #include "SoapTestServer.h"
 #include "StreamControl.h"
+#include "StreamParameters.h"
 #include "SystemManager/SystemManagerWrapper.h"
 #include "TraceCapture.h"
 #include "VideoOutputTestServer.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -227,6 +229,98 @@ TEST_F(MediaExporterStreamSession, DisconnectMarksTheStreamStoppedEvenWhenThePee
   EXPECT_EQ(soaptest::VideoOutputCalls(),
             (std::vector<std::string>{"Disconnect sessionId=vs-1 asyncId=none"}));
   EXPECT_EQ(Users(2), std::vector<std::string>(2, "op-7"));
+}
+
+// An even port with it and the port 80 above free now (the machine is shared, so found, not fixed).
+int FreePort(StreamControl& control) {
+  for (int p = 43000; p < 60000; p += 10) {
+    if (!control.PortInUse(p) && !control.PortInUse(p + 80)) return p;
+  }
+  return -1;
+}
+
+TEST_F(MediaExporterStreamSession, RecordedVideoIsQueriedConnectedToALocalPortAndRead) {
+  StreamParameters params;
+  params.SetVideoStartTime("2026-01-01T00:00:00");
+  params.SetVideoEndTime("2026-01-01T00:10:00");
+  m_control.m_pStreamParams = &params;
+  m_control.m_localIp = "127.0.0.1";
+  m_control.m_videoEndpoint = m_video.Url("/control/VideoOutput-1");
+  const int port = FreePort(m_control);
+  ASSERT_GT(port, 0);
+  m_control.m_nNextPort = port;
+  std::string source = "uuid:camera-1/urn:varno-com:serviceId:VideoOutput-1";
+  TraceCapture trace;
+  const long before = static_cast<long>(std::time(nullptr));
+  ASSERT_TRUE(m_control.QueryAndConnectToVideo(source));
+  const std::string transport = "rtp://127.0.0.1:" + std::to_string(port);
+  EXPECT_EQ(soaptest::VideoOutputCalls(),
+            (std::vector<std::string>{"Query asyncId=1 sourceURI=" + source + " eventURN=AllRecord",
+                                      "Connect asyncId=1 transportURL=" + transport}));
+  EXPECT_EQ(Users(3), std::vector<std::string>(3, "op-7")) << "query, connect and the refused seek";
+  EXPECT_EQ(m_control.m_videoSessionId, "session-1");
+  EXPECT_EQ(m_control.m_nNextPort, port + 80);
+  EXPECT_EQ(params.GetVideoRtpAddress(), "127.0.0.1");
+  EXPECT_EQ(params.GetVideoRtpPort(), std::to_string(port));
+  EXPECT_EQ(params.GetVideoFrameWidth(), 704);
+  EXPECT_EQ(params.GetVideoFrameHeight(), 576);
+  EXPECT_EQ(params.GetVideoBitRate(), 1024000);
+  EXPECT_EQ(params.GetVideoFrameRate(), 25);
+  EXPECT_EQ(params.GetVideoGopSize(), 25);
+  EXPECT_GE(params.GetPreviousRefreshTime(), before);
+  // This recorder answers no StreamControl: the failed seek is traced and the connection stands.
+  EXPECT_TRUE(Has(trace, "StreamControl::QueryAndConnectToVideo(): Video seek failed on Search\n"));
+
+  // A recorder that is gone fails the query, and the old session id is gone too.
+  m_control.m_videoEndpoint = m_gone;
+  TraceCapture failed;
+  EXPECT_FALSE(m_control.QueryAndConnectToVideo(source));
+  EXPECT_TRUE(m_control.m_videoSessionId.empty());
+  EXPECT_TRUE(Has(failed, "StreamControl::QueryAndConnectToVideo(): Video query failed\n"));
+
+  m_control.m_pStreamParams = nullptr;
+  EXPECT_FALSE(m_control.QueryAndConnectToVideo(source));
+}
+
+TEST_F(MediaExporterStreamSession, RecordedAudioIsQueriedConnectedAndSeekedToItsWindow) {
+  StreamParameters params;
+  params.SetAudioStartTime("2026-01-01T00:00:00");
+  params.SetAudioEndTime("2026-01-01T01:00:00");
+  m_control.m_pStreamParams = &params;
+  m_control.m_localIp = "127.0.0.1";
+  m_control.m_audioEndpoint = m_device.Url("/control/AudioOutput-1");
+  m_control.m_audioSessionId.clear();
+  const int port = FreePort(m_control);
+  ASSERT_GT(port, 0);
+  m_control.m_nNextPort = port;
+  std::string source = "uuid:mic-1/urn:varno-com:serviceId:AudioOutput-1";
+  ASSERT_TRUE(m_control.QueryAndConnectToAudio(source));
+  const std::string transport = "rtp://127.0.0.1:" + std::to_string(port);
+  EXPECT_EQ(soaptest::DeviceCalls(),
+            (std::vector<std::string>{
+                "Query asyncId=2 sourceURI=" + source + " eventURN=AllRecord startTime=2026-01-01T00:00:00",
+                "Connect asyncId=2 transportURL=" + transport,
+                "Seek sessionId=audio-1 startTime=2026-01-01T00:00:00"}));
+  EXPECT_EQ(Users(3), std::vector<std::string>(3, "op-7"));
+  EXPECT_TRUE(m_control.m_bAudioConnected);
+  EXPECT_EQ(m_control.m_audioSessionId, "audio-1");
+  EXPECT_EQ(params.GetAudioRtpAddress(), "127.0.0.1");
+  EXPECT_EQ(params.GetAudioRtpPort(), std::to_string(port));
+  EXPECT_EQ(params.GetAudioBitRate(), 64000);
+  EXPECT_EQ(params.GetAudioSampleRate(), 8000);
+  EXPECT_EQ(params.GetAudioFormat(), "G711");
+  EXPECT_EQ(params.GetAudioStartTime(), "2026-01-01T00:00:00");
+  EXPECT_EQ(params.GetAudioEndTime(), "2026-01-01T01:00:00");
+
+  // No free port: nothing is connected.
+  soaptest::ResetDevice();
+  m_control.m_bAudioConnected = false;
+  m_control.m_nNextPort = 65536;
+  TraceCapture trace;
+  EXPECT_FALSE(m_control.QueryAndConnectToAudio(source));
+  EXPECT_FALSE(m_control.m_bAudioConnected);
+  EXPECT_EQ(soaptest::DeviceCalls().size(), 1u) << "the query only";
+  EXPECT_TRUE(Has(trace, "StreamControl::QueryAndConnectToAudio() No more port available\n"));
 }
 
 }  // namespace
