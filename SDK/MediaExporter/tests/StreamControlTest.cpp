@@ -37,7 +37,9 @@ class HeldPort {
 
 // An even port p with p, p + 2 and p + 4 free now (the machine is shared, so found, not fixed).
 int FreeRun(StreamControl& control) {
-  for (int p = 42000; p < 60000; p += 10) {
+  // Each process starts elsewhere, so that cases running side by side rarely meet on a port.
+  const int offset = static_cast<int>(getpid() % 800) * 20;
+  for (int p = 42000 + offset; p < 60000; p += 10) {
     if (!control.PortInUse(p) && !control.PortInUse(p + 2) && !control.PortInUse(p + 4)) return p;
   }
   return -1;

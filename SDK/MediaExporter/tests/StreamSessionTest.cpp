@@ -9,6 +9,7 @@
 #include "VideoOutputTestServer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -233,7 +234,9 @@ TEST_F(MediaExporterStreamSession, DisconnectMarksTheStreamStoppedEvenWhenThePee
 
 // An even port with it and the port 80 above free now (the machine is shared, so found, not fixed).
 int FreePort(StreamControl& control) {
-  for (int p = 43000; p < 60000; p += 10) {
+  // Each process starts elsewhere, so that cases running side by side rarely meet on a port.
+  const int offset = static_cast<int>(getpid() % 800) * 20;
+  for (int p = 43000 + offset; p < 60000; p += 10) {
     if (!control.PortInUse(p) && !control.PortInUse(p + 80)) return p;
   }
   return -1;
