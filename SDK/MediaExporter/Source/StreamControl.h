@@ -63,6 +63,31 @@ class StreamControl {
   /// The same for audio; the window is narrowed to the first entry's times.
   bool QueryAndConnectToAudio(std::string& source);
 
+  // The recorded clip search.
+  /// One entry of a recorder's catalog, as far as the search reads it.
+  struct CatalogEntry {
+    std::string eventType;
+    std::string format;
+    std::string startTime;
+    std::string endTime;
+  };
+  /// Adds the parts of the entries that lie in the window [start, end] to `clips` (this request's clips
+  /// from position clips.size() on) and sets `inputCodec` to the codec of the last entry read. True when
+  /// the entries reach from the window's start to its end (gaps between them count as covered); false
+  /// otherwise or at an entry of unknown format, which ends the reading.
+  bool AddCatalogClips(const std::vector<CatalogEntry>& entries, const std::string& nvr,
+                       const std::string& audioNvr, const char* camera, const char* audioDevice,
+                       const char* start, const char* end, bool videoOnly, int overlayCount,
+                       VarnoAPI::OverlayInfo* overlays, std::vector<VarnoAPI::ExportInfo*>& clips,
+                       VarnoAPI::VideoCodecType& inputCodec);
+  /// Inserts one clip among the request's clips (from position k on), in start order without overlaps.
+  void AddExportInfo(const char* camera, const char* nvr, const char* audioDevice, const char* audioNvr,
+                     const char* start, const char* end, long startTime, bool videoOnly,
+                     VarnoAPI::VideoCodecType codec, int overlayCount, VarnoAPI::OverlayInfo* overlays,
+                     unsigned k, std::vector<VarnoAPI::ExportInfo*>& clips);
+  /// Frees a clip the search made, with its overlay array.
+  static void DeleteExportInfo(VarnoAPI::ExportInfo* clip);
+
   /// The id of the recorder's service of this type; the fallback when the look-up fails.
   std::string ServiceId(const std::string& udn, const char* type, const char* fallback);
 
