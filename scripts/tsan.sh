@@ -22,6 +22,8 @@
 # (SystemLogGuiAgentTests, "GUI-tsan") is too.
 # The exporter media plug-ins fed through the framework on their worker threads
 # (KvfExporterHostTests, AvExporterHostTests, "MPF-tsan") are too.
+# The exporter SDK's command queue with four producers and one consumer, and its
+# session stream record (MediaExporterTsanTests, "SDK-tsan") are too.
 # --build-only builds and runs nothing: CI builds beside the clang tests and runs later.
 # Built with clang at -O1, as ThreadSanitizer's own documentation advises: a third of the compile
 # time of g++ at -O2 for the same checks.

@@ -1,0 +1,128 @@
+// OstrelExporterPrivate.h: the implementation behind the public exporter: its settings, its command
+// queue and its session state. The session worker, the stream control and the pipeline come later;
+// until then every start is refused.
+#ifndef MEDIAEXPORTER_SOURCE_OSTRELEXPORTERPRIVATE_H
+#define MEDIAEXPORTER_SOURCE_OSTRELEXPORTERPRIVATE_H
+
+#include "MediaExporter/OstrelExporter.h"
+#include "RkThreadQueue.h"
+
+#include <ace/Recursive_Thread_Mutex.h>
+
+#include <atomic>
+#include <string>
+
+namespace VarnoAPI {
+
+class OstrelExporterPrivate {
+ public:
+  enum COMMAND {
+    CMD_PLAY_VIDEO = 1,
+    CMD_STOP = 2,
+    CMD_USER_STOP = 3,
+    CMD_STOP_VIDEO = 5,
+    CMD_PLAY_AUDIO = 6,
+    CMD_STOP_AUDIO = 7
+  };
+
+  /// A queued command; two records are equal when their commands are, whatever their retry counts.
+  struct COMMANDQUEUE {
+    COMMAND command;
+    int retryCount;
+    bool operator==(const COMMANDQUEUE& other) const { return command == other.command; }
+  };
+
+  /// The settings of one overlay kind.
+  struct OverlaySettings {
+    OverlayLocation location = OVERLAY_LOCATION_UNKNOWN;
+    int x = -1;
+    int y = -1;
+    std::string fontName;
+    int fontSize = 0;
+    _COLOR fontColor{0};
+    _COLOR fontBgColor{0};
+  };
+
+  OstrelExporterPrivate();
+  ~OstrelExporterPrivate();
+  OstrelExporterPrivate(const OstrelExporterPrivate&) = delete;
+  OstrelExporterPrivate& operator=(const OstrelExporterPrivate&) = delete;
+
+  /// Stores the values (null texts as empty); throws std::invalid_argument afterwards when the
+  /// system-manager or host address is null.
+  void Setup(const char* pluginsDir, const char* smAddress, const char* hostAddress, const char* userName,
+             int firstRtpPort, int lastRtpPort, bool qapplicationCreated);
+  void SetRequestUserId(const char* userId);
+
+  bool StartExport(const char* fileName, const char* cameraUuid, const char* nvrUuid, VideoCodecType codec,
+                   const char* startTime, const char* endTime, bool videoOnly, const char* audioUuid,
+                   const char* audioNvrUuid);
+  bool StartExport(const char* fileName, const char* cameraUuid, VideoCodecType codec, const char* startTime,
+                   const char* endTime, bool videoOnly, const char* audioUuid);
+  bool StartExport(const char* fileName, VideoCodecType codec, ExportInfo* list, int count);
+  bool StartPpxClipExport(const char* playlistFile, ExportInfo2* clips, int count);
+
+  void OverlayData(OverlayType type, OverlayLocation location, const char* value, const char* fontName,
+                   int fontSize, _COLOR fontColor, _COLOR fontBgColor, int pictureOpacity,
+                   DateFormat dateFormat, TimeFormat timeFormat);
+  void OverlayData(OverlayType type, int x, int y, const char* value, const char* fontName, int fontSize,
+                   _COLOR fontColor, _COLOR fontBgColor, int pictureOpacity, DateFormat dateFormat,
+                   TimeFormat timeFormat);
+
+  int AddCommandToQueue(COMMAND command);
+  int PollStatus(int unused);
+  void LogError(ExportErrorCode code) { m_errorCode.store(code); }
+  ExportErrorCode GetErrorCode() const { return m_errorCode.load(); }
+
+  // Read by tests and, later, by the session code.
+  const std::string& PluginsDir() const { return m_pluginsDir; }
+  const std::string& HostAddress() const { return m_hostAddress; }
+  const std::string& UserName() const { return m_userName; }
+  const std::string& SmAddress() const { return m_smAddress; }
+  const std::string& RequestUserId() const { return m_requestUserId; }
+  bool QApplicationCreated() const { return m_qapplicationCreated; }
+  int FirstRtpPort() const { return m_firstRtpPort; }
+  int LastRtpPort() const { return m_lastRtpPort; }
+  const OverlaySettings& Overlay(OverlayType type) const { return m_overlays[type]; }
+  const std::string& OverlayText() const { return m_overlayText; }
+  const std::string& PicturePath() const { return m_picturePath; }
+  int PictureOpacity() const { return m_pictureOpacity; }
+  DateFormat GetDateFormat() const { return m_dateFormat; }
+  TimeFormat GetTimeFormat() const { return m_timeFormat; }
+  CRkThreadQueue<COMMANDQUEUE>& Queue() { return m_queue; }
+
+ private:
+  void StoreOverlay(OverlayType type, OverlayLocation location, int x, int y, const char* value,
+                    const char* fontName, int fontSize, _COLOR fontColor, _COLOR fontBgColor,
+                    int pictureOpacity, DateFormat dateFormat, TimeFormat timeFormat);
+  bool RefuseStart();
+
+  static constexpr int kOverlayKinds = 4;
+  OverlaySettings m_overlays[kOverlayKinds];
+  DateFormat m_dateFormat = DATE_FORMAT_MDYYYY;
+  TimeFormat m_timeFormat = TIME_FORMAT_HHMMSSTT;
+  std::string m_overlayText;
+  std::string m_picturePath;
+  int m_pictureOpacity = 0;
+
+  std::string m_pluginsDir;
+  std::string m_smAddress;
+  std::string m_hostAddress;
+  std::string m_userName;
+  std::string m_requestUserId = "0";
+  bool m_qapplicationCreated = false;
+  int m_firstRtpPort = 0;
+  int m_lastRtpPort = -1;
+
+  CRkThreadQueue<COMMANDQUEUE> m_queue;
+  ACE_Recursive_Thread_Mutex m_stateMutex;
+  std::atomic<ExportErrorCode> m_errorCode{EXPORT_STATUS_NO_ERROR};
+  bool m_exporting = false;
+  int m_lastStatus = 0;
+  int m_segmentNumber = 0;
+  int m_segmentCount = 0;
+};
+
+}  // namespace VarnoAPI
+
+#endif

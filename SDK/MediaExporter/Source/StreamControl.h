@@ -1,0 +1,128 @@
+// StreamControl.h: the exporter's client of the recorders: which recorder sends a clip, the RTP ports
+// of this host it goes to, and the recorder sessions of its video and audio.
+#ifndef MEDIAEXPORTER_SOURCE_STREAMCONTROL_H
+#define MEDIAEXPORTER_SOURCE_STREAMCONTROL_H
+
+#include "MediaExporter/OstrelExporter.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+enum VideoOutput__RESOLUTIONS : int;
+class StreamParameters;
+
+namespace VarnoAPI {
+class OstrelExporterPrivate;
+class SystemManagerWrapper;
+}  // namespace VarnoAPI
+
+/// Called from one thread at a time (a public start, or the exporter's worker); the flags that other
+/// threads of the exporter read without a lock are atomic.
+///
+/// The port search tests each candidate by binding it and closing it again; the receiver binds the
+/// port later, so another program can take it in between. The receiver's bind failure is therefore a
+/// start failure of that clip.
+class StreamControl {
+ public:
+  explicit StreamControl(VarnoAPI::OstrelExporterPrivate* owner);
+  ~StreamControl();
+  StreamControl(const StreamControl&) = delete;
+  StreamControl& operator=(const StreamControl&) = delete;
+
+  /// The first free RTP port from m_nNextPort, in steps of 2 with each candidate tested three times a
+  /// second apart; -1 past the last port or 65535. Moves m_nNextPort 80 on (2 near the last port).
+  int FindAvailablePort();
+  /// Whether an IPv4 UDP socket cannot be bound to the port on every local address.
+  bool PortInUse(int port);
+
+  /// The picture size of a resolution name, compared exactly; false for an unknown name, outputs kept.
+  static bool GetResolution(const std::string& name, int& width, int& height, bool ntsc);
+  static std::string ConvertResolutionToString(VideoOutput__RESOLUTIONS resolution);
+
+  // The texts cut from recorder URLs.
+  /// A description URL up to, not including, its last "/".
+  static std::string BaseUrl(const std::string& descriptionUrl);
+  /// The base URL's text between its first "//" and its last ":"; empty unless an IPv4 dotted address.
+  static std::string HostOf(const std::string& baseUrl);
+  /// The endpoint up to its last "/control" and 9 characters on, then the service id from its first
+  /// "StreamControl"; empty for an endpoint without "/control".
+  static std::string StreamControlEndpoint(const std::string& endpoint, const std::string& serviceId);
+  // The recorder sessions of a clip.
+  /// One Play request: video with m_nRequestSize bytes, audio (when connected) with 32768.
+  bool StreamControlPlay(bool video);
+  bool StreamControlSeek(const std::string& time, bool video);
+  /// Refreshes the video session and, when audio is connected and not stopped, the audio session.
+  bool StreamControlRefresh();
+  /// Sets the stream's stopped flag before sending Disconnect, so it holds even when the recorder is gone.
+  bool StreamDisconnect(bool video);
+  bool StopExport(bool video);
+  /// Queries the recorded video of the record's window from m_videoEndpoint, connects the first entry
+  /// to a free local port and seeks it to the window's start (a failed seek is only traced).
+  bool QueryAndConnectToVideo(std::string& source);
+  /// The same for audio; the window is narrowed to the first entry's times.
+  bool QueryAndConnectToAudio(std::string& source);
+
+  // The recorded clip search.
+  /// One entry of a recorder's catalog, as far as the search reads it.
+  struct CatalogEntry {
+    std::string eventType;
+    std::string format;
+    std::string startTime;
+    std::string endTime;
+  };
+  /// Adds the parts of the entries that lie in the window [start, end] to `clips` (this request's clips
+  /// from position clips.size() on) and sets `inputCodec` to the codec of the last entry read. True when
+  /// the entries reach from the window's start to its end (gaps between them count as covered); false
+  /// otherwise or at an entry of unknown format, which ends the reading.
+  bool AddCatalogClips(const std::vector<CatalogEntry>& entries, const std::string& nvr,
+                       const std::string& audioNvr, const char* camera, const char* audioDevice,
+                       const char* start, const char* end, bool videoOnly, int overlayCount,
+                       VarnoAPI::OverlayInfo* overlays, std::vector<VarnoAPI::ExportInfo*>& clips,
+                       VarnoAPI::VideoCodecType& inputCodec);
+  /// Inserts one clip among the request's clips (from position k on), in start order without overlaps.
+  void AddExportInfo(const char* camera, const char* nvr, const char* audioDevice, const char* audioNvr,
+                     const char* start, const char* end, long startTime, bool videoOnly,
+                     VarnoAPI::VideoCodecType codec, int overlayCount, VarnoAPI::OverlayInfo* overlays,
+                     unsigned k, std::vector<VarnoAPI::ExportInfo*>& clips);
+  /// Frees a clip the search made, with its overlay array.
+  static void DeleteExportInfo(VarnoAPI::ExportInfo* clip);
+
+  /// The id of the recorder's service of this type; the fallback when the look-up fails.
+  std::string ServiceId(const std::string& udn, const char* type, const char* fallback);
+
+  /// "rtp://<local address>:<port>".
+  std::string TransportUrl(int port) const;
+  /// Address and port of an answered transport URL; false unless the address is IPv4 dotted.
+  static bool SplitTransportUrl(const std::string& url, std::string& address, std::string& port);
+
+  std::string m_smAddress;
+  std::string m_localIp;
+  int m_nFirstPort = 8000;
+  int m_nLastPort = -1;
+  int m_nNextPort = 8000;
+  int m_nRequestSize = 524288;
+  int m_nLoginId = 0;
+  std::string m_userId = "0";
+  VarnoAPI::SystemManagerWrapper* m_pSystemManager = nullptr;
+  StreamParameters* m_pStreamParams = nullptr;
+  std::string m_videoSessionId;
+  std::string m_audioSessionId;
+  std::vector<std::string> m_nvrUuids;
+  bool m_bTryAudio = true;
+  std::atomic<bool> m_bAudioConnected{false};
+  std::atomic<bool> m_bVideoStopped{true};
+  std::atomic<bool> m_bAudioStopped{true};
+  std::string m_videoEndpoint;
+  std::string m_audioEndpoint;
+  std::string m_videoNvrUuid;
+  std::string m_audioNvrUuid;
+  VarnoAPI::OstrelExporterPrivate* m_pOwner;
+
+  // Time-outs of every SOAP context, in seconds: no peer can hold a call without end.
+  int m_connectTimeout = 10;
+  int m_sendTimeout = 30;
+  int m_receiveTimeout = 30;
+};
+
+#endif

@@ -1,0 +1,198 @@
+// ExporterInterfaceTest.cpp: the public exporter as another program sees it: every operation, its
+// entry lines and results, the ACE flag, the settings it stores and the colour packing.
+#include "MediaExporter/OstrelExporter.h"
+#include "OstrelExporterPrivate.h"
+#include "TraceCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using namespace VarnoAPI;
+
+// The private object behind a facade: its only member.
+OstrelExporterPrivate* Impl(OstrelExporter& exporter) {
+  return *reinterpret_cast<OstrelExporterPrivate**>(&exporter);
+}
+
+const _COLOR kRed = _COLOR::FromRgba(0xFF, 0, 0, 0x80);
+const _COLOR kBlack = _COLOR::FromRgba(0, 0, 0, 0xFF);
+
+TEST(MediaExporterInterface, EveryOperationLogsItsEntryAndAnswersWithoutASession) {
+  TraceCapture trace;
+  {
+    OstrelExporter exporter;
+    exporter.Setup("/plugins", "192.168.1.2", "192.168.1.3", "operator", 5000, -1, false);
+    exporter.SetRequestUserId("op-17");
+    exporter.OverlayData(OVERLAY_TYPE_TIMESTAMP, OVERLAY_LOCATION_TOP_LEFT, nullptr, "Sans", 12, kRed, kBlack,
+                         0, DATE_FORMAT_YYYY_MM_DD, TIME_FORMAT_HHMMSS);
+    exporter.OverlayData(OVERLAY_TYPE_CAMERANAME, _POINT{10, 20}, nullptr, "Sans", 12, kRed, kBlack, 0,
+                         DATE_FORMAT_MDYYYY, TIME_FORMAT_HHMMSSTT);
+    EXPECT_FALSE(exporter.StartExport("a.kvf", "cam", "nvr", CODEC_ID_MPEG4, "2026-12-28T10:00:00",
+                                      "2026-12-28T10:05:00", false, nullptr, nullptr));
+    EXPECT_FALSE(exporter.StartExport("a.kvf", "cam", CODEC_ID_H264, "2026-12-28T10:00:00", "INFINITE", true,
+                                      nullptr));
+    ExportInfo entry{};
+    EXPECT_FALSE(exporter.StartExport("a.mp4", CODEC_ID_NONE, &entry, 1));
+    ExportInfo2 clip{};
+    EXPECT_FALSE(exporter.StartExport("p.xml", &clip, 1));
+    EXPECT_EQ(exporter.PollStatus(0), -1) << "an exporter that never exported";
+    EXPECT_EQ(exporter.PollStatus(0), -1);
+    EXPECT_EQ(exporter.GetErrorCode(), EXPORT_STATUS_NO_ERROR);
+  }
+  const std::string expected =
+      "OstrelExporter::OstrelExporter()\n"
+      "OstrelExporter::Setup()\n"
+      "OstrelExporter::SetRequestUserId()\n"
+      "OstrelExporter::OverlayData()\n"
+      "OstrelExporter::OverlayData()\n"
+      "OstrelExporter::StartExport()\n"
+      "Export sessions are not available in this build\n"
+      "OstrelExporter::StartExport()\n"
+      "Export sessions are not available in this build\n"
+      "OstrelExporter::StartExport(), the second\n"
+      "Export sessions are not available in this build\n"
+      "OstrelExporter::StartPpxClipExport()\n"
+      "Export sessions are not available in this build\n"
+      "OstrelExporter::~OstrelExporter()\n";
+  EXPECT_EQ(trace.Joined(), expected);
+}
+
+TEST(MediaExporterInterface, StopWithoutAnExportBlocksAboutOneSecondAndChangesNothing) {
+  OstrelExporter exporter;
+  TraceCapture trace;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(exporter.StopExport());
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(950));
+  EXPECT_LT(elapsed, std::chrono::seconds(5));
+  EXPECT_EQ(trace.Joined(), "OstrelExporter::StopExport()\n");
+  EXPECT_EQ(exporter.PollStatus(0), -1);
+  EXPECT_EQ(exporter.GetErrorCode(), EXPORT_STATUS_NO_ERROR);
+}
+
+TEST(MediaExporterInterface, SetupStoresItsValuesAndFailsOnAMissingAddress) {
+  OstrelExporter exporter;
+  OstrelExporterPrivate* impl = Impl(exporter);
+  ASSERT_NE(impl, nullptr);
+  EXPECT_EQ(impl->RequestUserId(), "0") << "without the call the requests carry user 0";
+
+  exporter.Setup("/plugins", "10.0.0.1", "10.0.0.2", "operator", 6000, 6100, true);
+  EXPECT_EQ(impl->PluginsDir(), "/plugins");
+  EXPECT_EQ(impl->SmAddress(), "10.0.0.1");
+  EXPECT_EQ(impl->HostAddress(), "10.0.0.2");
+  EXPECT_EQ(impl->UserName(), "operator");
+  EXPECT_EQ(impl->FirstRtpPort(), 6000);
+  EXPECT_EQ(impl->LastRtpPort(), 6100);
+  EXPECT_TRUE(impl->QApplicationCreated());
+  exporter.SetRequestUserId("jdoe");
+  EXPECT_EQ(impl->RequestUserId(), "jdoe");
+  exporter.SetRequestUserId(nullptr);
+  EXPECT_EQ(impl->RequestUserId(), "0");
+
+  struct Case {
+    const char* sm;
+    const char* host;
+  } cases[] = {{nullptr, "10.0.0.9"}, {"10.0.0.8", nullptr}};
+  for (const Case& c : cases) {
+    TraceCapture trace;
+    exporter.Setup(nullptr, c.sm, c.host, nullptr, 1, 2, false);
+    EXPECT_EQ(trace.Joined(), "OstrelExporter::Setup()\nOstrelExporter::Setup(() failed\n");
+    // What comes before the addresses' check is stored; null texts as empty.
+    EXPECT_EQ(impl->PluginsDir(), "");
+    EXPECT_EQ(impl->UserName(), "");
+    EXPECT_EQ(impl->HostAddress(), c.host ? c.host : "");
+    EXPECT_FALSE(impl->QApplicationCreated());
+  }
+}
+
+TEST(MediaExporterInterface, TheLastConstructorDecidesTheAceFlag) {
+  OstrelExporter first;
+  {
+    OstrelExporter second;
+    EXPECT_FALSE(bDeinitAce) << "ACE was initialised already when the second was made";
+  }
+  // With the flag false neither destructor finalises ACE, so a third exporter still finds it
+  // initialised.
+  OstrelExporter third;
+  EXPECT_FALSE(bDeinitAce);
+}
+
+TEST(MediaExporterInterface, OverlaysAreStoredPerKind) {
+  OstrelExporter exporter;
+  OstrelExporterPrivate* impl = Impl(exporter);
+  TraceCapture trace;
+  exporter.OverlayData(OVERLAY_TYPE_TIMESTAMP, OVERLAY_LOCATION_BOTTOM_RIGHT, nullptr, nullptr, 14, kRed,
+                       kBlack, 0, DATE_FORMAT_DDMMYYYY, TIME_FORMAT_HMS);
+  exporter.OverlayData(OVERLAY_TYPE_TEXTSTRING, _POINT{30, 40}, "Gate 3", "Mono", 9, kBlack, kRed, 0,
+                       DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
+  exporter.OverlayData(OVERLAY_TYPE_TEXTSTRING, OVERLAY_LOCATION_CENTER, nullptr, "Mono", 9, kBlack, kRed, 0,
+                       DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
+  exporter.OverlayData(OVERLAY_TYPE_PICTURE, OVERLAY_LOCATION_TOP_RIGHT, "/no/such/logo.png", nullptr, 0,
+                       kRed, kRed, 60, DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
+  exporter.OverlayData(OVERLAY_TYPE_PICTURE, OVERLAY_LOCATION_TOP_RIGHT, nullptr, nullptr, 0, kRed, kRed, 70,
+                       DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
+  exporter.OverlayData(static_cast<OverlayType>(4), OVERLAY_LOCATION_TOP_LEFT, "x", "Sans", 1, kRed, kRed, 0,
+                       DATE_FORMAT_MDYY, TIME_FORMAT_TTHMS);
+  EXPECT_EQ(trace.Joined(),
+            "OstrelExporter::OverlayData()\n"
+            "OstrelExporter::OverlayData()\n"
+            "OstrelExporter::OverlayData()\n"
+            "OverlayData: NULL text string pointer\n"
+            "OstrelExporter::OverlayData()\n"
+            "OverlayData: Invalid overlay picture path: /no/such/logo.png\n"
+            "OstrelExporter::OverlayData()\n"
+            "OverlayData: NULL picture path pointer\n"
+            "OstrelExporter::OverlayData()\n"
+            "OverlayData: Bad OverlayType\n");
+
+  const auto& stamp = impl->Overlay(OVERLAY_TYPE_TIMESTAMP);
+  EXPECT_EQ(stamp.location, OVERLAY_LOCATION_BOTTOM_RIGHT);
+  EXPECT_EQ(stamp.fontName, "") << "a null font name is stored empty";
+  EXPECT_EQ(stamp.fontSize, 14);
+  EXPECT_EQ(stamp.fontColor, kRed);
+  EXPECT_EQ(impl->GetDateFormat(), DATE_FORMAT_DDMMYYYY) << "only the time stamp sets the forms";
+  EXPECT_EQ(impl->GetTimeFormat(), TIME_FORMAT_HMS);
+
+  const auto& text = impl->Overlay(OVERLAY_TYPE_TEXTSTRING);
+  EXPECT_EQ(text.location, OVERLAY_LOCATION_CENTER);
+  EXPECT_EQ(text.x, 30) << "the point form's coordinates stay until replaced";
+  EXPECT_EQ(text.y, 40);
+  EXPECT_EQ(impl->OverlayText(), "Gate 3") << "a null text keeps the last one";
+
+  EXPECT_EQ(impl->Overlay(OVERLAY_TYPE_PICTURE).location, OVERLAY_LOCATION_TOP_RIGHT);
+  EXPECT_EQ(impl->PicturePath(), "/no/such/logo.png") << "an invalid path is kept";
+  EXPECT_EQ(impl->PictureOpacity(), 70);
+  EXPECT_EQ(impl->Overlay(OVERLAY_TYPE_CAMERANAME).location, OVERLAY_LOCATION_UNKNOWN);
+}
+
+TEST(MediaExporterInterface, ColoursTravelAsArgbNumbers) {
+  struct Case {
+    uint8_t r, g, b, a;
+    uint32_t number;
+  } cases[] = {
+      {0x11, 0x22, 0x33, 0x44, 0x44112233u},
+      {0xFF, 0x00, 0x00, 0x00, 0x00FF0000u},
+      {0x00, 0x00, 0xFF, 0x80, 0x800000FFu},
+  };
+  for (const Case& c : cases) {
+    const _COLOR color = _COLOR::FromRgba(c.r, c.g, c.b, c.a);
+    EXPECT_EQ(ColorToNumber(color), c.number);
+    const _COLOR back = ColorFromNumber(c.number);
+    EXPECT_EQ(back, color);
+    EXPECT_EQ(back.Red(), c.r);
+    EXPECT_EQ(back.Blue(), c.b);
+    EXPECT_EQ(back.Alpha(), c.a);
+  }
+  // In memory the bytes are alpha, red, green, blue: not the number's order.
+  const _COLOR color = _COLOR::FromRgba(0x11, 0x22, 0x33, 0x44);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&color);
+  EXPECT_EQ(bytes[0], 0x44);
+  EXPECT_EQ(bytes[1], 0x11);
+  EXPECT_EQ(bytes[3], 0x33);
+}
+
+}  // namespace
