@@ -74,12 +74,13 @@ class OptionsRoadTest : public ::testing::Test {
     s_ready = Road::Start({}, &error);
     s_error = error;
     if (!s_ready) return;
-    // The operator logs on as the console's login does, against the system manager.
+    // The road logs the operator on as the console's login does: the session store holds the
+    // operator, whose rights the dialogs ask for.
     const simtest::SimInstallation* installation = Road::Installation();
-    if (!CDataStore::Instance()->LogonUser(QString::fromStdString(installation->AdminUser()),
-                                           QString::fromStdString(installation->AdminPassword()))) {
+    if (!CDataStore::Instance()->IsLoggedIn() ||
+        CDataStore::Instance()->GetPreferences()->GetUserName().toStdString() != installation->AdminUser()) {
       s_ready = false;
-      s_error = "the operator could not log on";
+      s_error = "the road's operator is not logged on in the session store";
       return;
     }
     QDir().mkpath(QStringLiteral("Packages/Views/LMX"));
