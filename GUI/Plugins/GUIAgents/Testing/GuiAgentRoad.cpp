@@ -28,8 +28,6 @@ namespace guiagenttest {
 
 namespace {
 
-constexpr int kTextPassword = 1;
-
 simtest::SimInstallation* g_installation = nullptr;
 zttest::TempDir* g_dir = nullptr;
 IZtDeviceManagerSeam* g_dm = nullptr;
@@ -115,13 +113,13 @@ bool Road::Start(const std::vector<siminstall::PlannedDevice>& devices, std::str
   g_dm->StartRegistration();
   if (!GuiTestHost::WaitFor([] { return !g_dm->GetDmUDN().isEmpty(); }, 90))
     return Fail(error, "the system manager was not heard");
-  QString loginId;
-  if (!g_dm->LogonUser(Q(g_installation->AdminUser()), kTextPassword, Q(g_installation->AdminPassword()),
-                       &loginId) ||
-      loginId.isEmpty()) {
+  // As the console's login does: the session store holds the operator, so that its rights are
+  // asked of the system manager.
+  if (!CDataStore::Instance()->LogonUser(Q(g_installation->AdminUser()),
+                                         Q(g_installation->AdminPassword())) ||
+      CDataStore::Instance()->GetPreferences()->GetUserID().isEmpty()) {
     return Fail(error, "the administrator could not log in");
   }
-  CDataStore::Instance()->GetPreferences()->SetUserID(loginId);
   if (!g_installation->AwaitDevices()) return Fail(error, "installation: " + g_installation->Error());
   QStringList udns;
   for (const simtest::Device& d : g_installation->Devices()) {

@@ -1,6 +1,7 @@
 // GuiAgentRoad.h: the GUI agents' road: the simulated installation with the console's own
 // control-point plug-in and device manager as the engine's factory loads them, the operator logged
-// in through "DMAbstract" and the devices in the engine's online list.
+// in through the session store (so that the operator's rights are asked of the system manager) and
+// the devices in the engine's online list.
 #ifndef ZT_GUIAGENTS_TESTING_GUIAGENTROAD_H
 #define ZT_GUIAGENTS_TESTING_GUIAGENTROAD_H
 
